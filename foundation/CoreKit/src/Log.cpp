@@ -1,0 +1,132 @@
+// The log functions: one lock, one line format, the file decided once per run.
+#include "CoreKit/Log.h"
+
+#include "CoreKit/LString.h"
+#include "os/Clock.h"
+#include "os/DebugOutput.h"
+#include "os/Format.h"
+#include "os/Path.h"
+#include "os/TempFolder.h"
+
+#include <fcntl.h>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+
+namespace Velmora {
+namespace {
+
+constexpr size_t kMessageUnits = 1023; // the caller's text, terminator excluded
+constexpr size_t kLineUnits = 1045;    // the finished line, terminator excluded
+
+struct LogState {
+    std::mutex lock;
+    bool pathDecided = false;
+    std::string nativePath; // empty: file logging is off for the run
+    LString path;
+};
+
+LogState& State() {
+    static LogState* state = new LogState; // lives past every static destructor that may still log
+    return *state;
+}
+
+// Creates RLQLOG.txt in the per-user temporary folder when missing; refuses a planted link.
+void DecideLogPath(LogState& state) {
+    state.pathDecided = true;
+    std::u16string folder;
+    if (!Os::GetTempFolder(folder)) {
+        return;
+    }
+    std::u16string path = folder + u"RLQLOG.txt";
+    std::string native = Os::ToNativePath(path);
+    int fd = open(native.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return;
+    }
+    close(fd);
+    state.nativePath = native;
+    state.path = LString(path);
+}
+
+std::u16string MakeLine(const char16_t* format, const Os::FormatArg* args, size_t count) {
+    std::u16string message = Os::FormatText(format ? format : u"", args, count, kMessageUnits);
+    const Os::FormatArg lineArgs[] = {Os::FormatArg(Os::GetTickCount()), Os::FormatArg(Os::CurrentThreadId()),
+                                      Os::FormatArg(message)};
+    return Os::FormatText(u"%10lu: %08X: %s", lineArgs, 3, kLineUnits);
+}
+
+// Appends the line as UTF-16LE with bare line feeds made CR LF, in one write so that lines of two
+// processes never interleave. A file that cannot be opened loses the line silently.
+void AppendToFile(const std::string& nativePath, std::u16string_view line) {
+    std::string bytes;
+    bytes.reserve(line.size() * 2 + 8);
+    char16_t previous = 0;
+    for (char16_t unit : line) {
+        if (unit == u'\n' && previous != u'\r') {
+            bytes.push_back('\r');
+            bytes.push_back('\0');
+        }
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+        previous = unit;
+    }
+    int fd = open(nativePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return;
+    }
+    ssize_t written = write(fd, bytes.data(), bytes.size());
+    (void)written;
+    close(fd);
+}
+
+} // namespace
+
+namespace Detail {
+
+void LogToFile(const char16_t* format, const Os::FormatArg* args, size_t count) {
+    LogState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (!state.pathDecided) {
+        DecideLogPath(state);
+    }
+    if (state.nativePath.empty()) {
+        return;
+    }
+    AppendToFile(state.nativePath, MakeLine(format, args, count));
+}
+
+void LogToDebugger(const char16_t* format, const Os::FormatArg* args, size_t count) {
+    LogState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    Os::WriteDebugOutput(MakeLine(format, args, count));
+}
+
+void LogToDebuggerAndFile(const char16_t* format, const Os::FormatArg* args, size_t count) {
+    LogState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    std::u16string line = MakeLine(format, args, count);
+    Os::WriteDebugOutput(line);
+    if (!state.pathDecided) {
+        DecideLogPath(state);
+    }
+    if (!state.nativePath.empty()) {
+        AppendToFile(state.nativePath, line);
+    }
+}
+
+void LogToNamedFile(const LString& path, const char16_t* format, const Os::FormatArg* args, size_t count) {
+    LogState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    AppendToFile(Os::ToNativePath(path.Text()), MakeLine(format, args, count));
+}
+
+} // namespace Detail
+
+LString GetLogFilePath() {
+    LogState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.path;
+}
+
+} // namespace Velmora

@@ -1,0 +1,1 @@
+// QelThread: placeholder translation unit until the library lands.

@@ -1,0 +1,15 @@
+// The per-user temporary folder (Win32's GetTempPath).
+#pragma once
+
+#include "os/OsExport.h"
+
+#include <string>
+
+namespace Velmora::Os {
+
+// The temporary folder with a trailing '/': $TMPDIR when set, else /tmp/velmora-<uid>/, which is
+// created with mode 0700 and must be a folder owned by the user, not a symbolic link. Returns false
+// (and leaves `path` empty) when no such folder can be had. Decided again on every call.
+OS_API bool GetTempFolder(std::u16string& path);
+
+} // namespace Velmora::Os

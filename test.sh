@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every target with the sanitizers on, runs every test under ctest
+# and then each fuzz target briefly on its corpus. Exits non-zero when anything fails.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps.sh
+
+build_dir=${VELMORA_TEST_BUILD_DIR:-build/test}
+jobs=$(nproc)
+
+cmake -S . -B "$build_dir" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DVELMORA_SANITIZE=ON -DVELMORA_FUZZ=ON -DVELMORA_WERROR=ON
+cmake --build "$build_dir" -j "$jobs"
+
+ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure --timeout 120
+
+scripts/run-fuzzers.sh "$build_dir" "${VELMORA_FUZZ_SECONDS:-5}"

@@ -1,0 +1,35 @@
+// The main of every test executable: points the environment into a scratch folder, runs the tests.
+#include "TestSupport/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+void PointEnvironmentIntoScratch() {
+    const std::string& root = TestSupport::ScratchRoot();
+    const char* names[][2] = {
+        {"TMPDIR", "tmp"},      {"VELMORA_REGISTRY_DIR", "registry"}, {"XDG_RUNTIME_DIR", "runtime"},
+        {"XDG_CONFIG_HOME", "config"}, {"HOME", "home"},
+    };
+    for (const auto& entry : names) {
+        std::string path = root + "/" + entry[1];
+        std::filesystem::create_directories(path);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        setenv(entry[0], path.c_str(), 1);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    PointEnvironmentIntoScratch();
+    int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(TestSupport::ScratchRoot(), ignored);
+    return result;
+}
