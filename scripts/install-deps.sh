@@ -9,6 +9,8 @@ packages=(
   clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev libxml2-dev
+  libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev libexif-dev
+  libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
 )
 
 missing=()
