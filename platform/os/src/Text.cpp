@@ -12,6 +12,7 @@
 #include <iconv.h>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace Velmora::Os {
 namespace {
@@ -222,8 +223,14 @@ int CompareShellNoCase(std::u16string_view left, std::u16string_view right) {
     static std::unique_ptr<UCollator, CollatorDeleter> collator;
     static std::once_flag once;
     std::call_once(once, [] {
+        // The C and POSIX locales map to ICU's en_US_POSIX, whose order is the code point order of
+        // ASCII; the shell sorts linguistically there too, so those use the root collation.
+        std::string locale = uloc_getDefault();
+        if (locale.find("POSIX") != std::string::npos) {
+            locale.clear();
+        }
         UErrorCode status = U_ZERO_ERROR;
-        UCollator* made = ucol_open(uloc_getDefault(), &status);
+        UCollator* made = ucol_open(locale.c_str(), &status);
         if (U_FAILURE(status)) {
             status = U_ZERO_ERROR;
             made = ucol_open("", &status);
