@@ -1,10 +1,15 @@
-// A tour of the foundation types: strings, formatting, the ANSI form, and the log.
+// A tour of the foundation types: strings, formatting, the ANSI form, dates, numbers, and the log.
+#include "CoreKit/LDateTime.h"
+#include "CoreKit/LDateTimeSpan.h"
+#include "CoreKit/LDuration.h"
+#include "CoreKit/LInteger.h"
 #include "CoreKit/LString.h"
 #include "CoreKit/LStringArray.h"
 #include "CoreKit/Log.h"
 #include "os/Text.h"
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -38,6 +43,29 @@ int main() {
     }
     line.Format(u"Movie extensions: %s", list);
     Print(line);
+
+    Velmora::LDateTime captured(LString(u"2006/04/01 13:05:09"));
+    Velmora::LDateTime burned = captured + Velmora::LDateTimeSpan(1, 2, 30, 0);
+    LString capturedText;
+    LString burnedText;
+    captured.ToStringForProjectFile(capturedText);
+    burned.ToString(burnedText);
+    line.Format(u"Captured %s (day %d of the week), burned %s, %d hours later", capturedText,
+                captured.GetDayOfWeek(), burnedText, (burned - captured).GetTotalHours());
+    Print(line);
+
+    Velmora::LDuration duration;
+    duration.Parse(u"1:02:03.004");
+    Velmora::LInteger split(7);
+    line.Format(u"A movie of %s (%lu ms), part %s of the capture", duration.ToString(),
+                static_cast<unsigned long>(duration), split.ToFixedBeamString(3));
+    Print(line);
+    try {
+        Velmora::LInteger damaged(LString(u"007"));
+    } catch (const std::invalid_argument& error) {
+        line.Format(u"The text 007 is not a number here: %S", error.what());
+        Print(line);
+    }
 
     Velmora::LFILE_LOG(u"corekit_tour: %s\n", line);
     Velmora::LFILE_LOG(u"corekit_tour: %d extensions, %I64d bytes free of nothing\n", extensions.GetCount(),
