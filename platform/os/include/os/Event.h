@@ -1,0 +1,49 @@
+// Events on eventfd, as Win32's unnamed events: manual or automatic reset, waits on one or several.
+#pragma once
+
+#include "os/OsExport.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Velmora::Os {
+
+// Manual: a set event stays set until reset, releasing every waiter. Automatic: one wait consumes it.
+enum class EventReset { Manual, Automatic };
+
+enum class WaitStatus { Signalled, TimedOut, Failed };
+
+// A time-out that never ends (Win32's INFINITE).
+inline constexpr uint32_t kWaitForever = 0xFFFFFFFFu;
+
+// One eventfd. Owned by the object (not copied); any thread may set, reset or wait on it.
+class OS_API Event {
+public:
+    Event(EventReset reset, bool signalled);
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+    ~Event();
+
+    // False when the kernel gave no eventfd; every other call then fails.
+    bool IsValid() const { return fd_ >= 0; }
+    EventReset ResetMode() const { return reset_; }
+
+    bool Set();
+    bool Reset();
+    // Waits until the event is set; an automatic event is consumed by the wait that returns Signalled.
+    // A time-out of 0 only tests.
+    WaitStatus Wait(uint32_t timeoutMs);
+
+    // The eventfd, readable while the event is set, for poll loops of the caller's own.
+    int NativeHandle() const { return fd_; }
+
+private:
+    int fd_ = -1;
+    EventReset reset_;
+};
+
+// Waits until one of `events` is set (WaitForMultipleObjects without wait-all). On Signalled,
+// `index` is the lowest index of a set event; only that event is consumed when it is automatic.
+OS_API WaitStatus WaitForAnyEvent(Event* const* events, size_t count, uint32_t timeoutMs, size_t& index);
+
+} // namespace Velmora::Os

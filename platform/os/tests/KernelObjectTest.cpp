@@ -1,0 +1,270 @@
+// Events and the named kernel objects: reset modes, waits on several, second openers, dying holders.
+#include "os/Event.h"
+#include "os/NamedEvent.h"
+#include "os/NamedMapping.h"
+#include "os/NamedMutex.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace Velmora::Os;
+
+constexpr uint32_t kLongWaitMs = 10000;
+
+TEST(Event, ManualEventsStaySetAutomaticEventsAreConsumed) {
+    Event manual(EventReset::Manual, true);
+    ASSERT_TRUE(manual.IsValid());
+    EXPECT_EQ(manual.Wait(0), WaitStatus::Signalled);
+    EXPECT_EQ(manual.Wait(0), WaitStatus::Signalled);
+    ASSERT_TRUE(manual.Reset());
+    EXPECT_EQ(manual.Wait(10), WaitStatus::TimedOut);
+    ASSERT_TRUE(manual.Reset()) << "resetting a reset event";
+
+    Event automatic(EventReset::Automatic, false);
+    EXPECT_EQ(automatic.Wait(0), WaitStatus::TimedOut);
+    automatic.Set();
+    automatic.Set();
+    EXPECT_EQ(automatic.Wait(0), WaitStatus::Signalled);
+    EXPECT_EQ(automatic.Wait(0), WaitStatus::TimedOut) << "two sets make one release";
+}
+
+TEST(Event, WaitForAnyReportsTheEventThatWasSetByAnotherThread) {
+    Event first(EventReset::Manual, false);
+    Event second(EventReset::Automatic, false);
+    Event* events[] = {&first, &second};
+    size_t index = 99;
+    EXPECT_EQ(WaitForAnyEvent(events, 2, 20, index), WaitStatus::TimedOut);
+
+    std::thread setter([&] { second.Set(); });
+    EXPECT_EQ(WaitForAnyEvent(events, 2, kLongWaitMs, index), WaitStatus::Signalled);
+    setter.join();
+    EXPECT_EQ(index, 1u);
+    EXPECT_EQ(second.Wait(0), WaitStatus::TimedOut) << "the wait consumed the automatic event";
+
+    first.Set();
+    second.Set();
+    EXPECT_EQ(WaitForAnyEvent(events, 2, 0, index), WaitStatus::Signalled);
+    EXPECT_EQ(index, 0u);
+    EXPECT_EQ(second.Wait(0), WaitStatus::Signalled) << "only the reported event is consumed";
+}
+
+TEST(Event, OneSetOfAnAutomaticEventReleasesOneOfManyWaiters) {
+    Event automatic(EventReset::Automatic, false);
+    Event start(EventReset::Manual, false);
+    std::atomic<int> released{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 4; ++i) {
+        waiters.emplace_back([&] {
+            start.Wait(kLongWaitMs);
+            if (automatic.Wait(200) == WaitStatus::Signalled) {
+                ++released;
+            }
+        });
+    }
+    automatic.Set();
+    start.Set();
+    for (std::thread& waiter : waiters) {
+        waiter.join();
+    }
+    EXPECT_EQ(released.load(), 1);
+}
+
+// A child process that runs `body` and reports one byte through a pipe, then waits to be killed.
+class Child {
+public:
+    template <class Body> explicit Child(Body body) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            char result = body();
+            (void)!write(fds[1], &result, 1);
+            for (;;) {
+                pause();
+            }
+        }
+        close(fds[1]);
+        readFd_ = fds[0];
+    }
+    ~Child() {
+        Kill();
+        if (readFd_ >= 0) {
+            close(readFd_);
+        }
+    }
+    char Report() {
+        char result = 0;
+        return readFd_ >= 0 && read(readFd_, &result, 1) == 1 ? result : '?';
+    }
+    void Kill() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    int readFd_ = -1;
+};
+
+TEST(NamedMutex, ASecondProcessSeesItAndTheKernelFreesItWhenTheHolderDies) {
+    const std::u16string name = u"Global\\Reelcraft single instance";
+    Child holder([&] {
+        // The handle stays open (and owned) until the process is killed.
+        auto* mutex = new NamedMutex;
+        bool existed = true;
+        bool made = mutex->Create(name, true, existed);
+        return made && !existed ? 'y' : 'n';
+    });
+    ASSERT_EQ(holder.Report(), 'y');
+
+    NamedMutex mutex;
+    bool existed = false;
+    ASSERT_TRUE(mutex.Create(u"Local\\Reelcraft single instance", false, existed));
+    EXPECT_TRUE(existed);
+    NamedMutex opened;
+    EXPECT_TRUE(opened.Open(name));
+    EXPECT_EQ(mutex.Wait(0), WaitStatus::TimedOut) << "the child owns it";
+
+    holder.Kill();
+    EXPECT_EQ(mutex.Wait(kLongWaitMs), WaitStatus::Signalled);
+    EXPECT_TRUE(mutex.Release());
+    mutex.Close();
+    opened.Close();
+
+    NamedMutex again;
+    ASSERT_TRUE(again.Create(name, false, existed));
+    EXPECT_FALSE(existed) << "no handle is open anywhere any more";
+    NamedMutex missing;
+    EXPECT_FALSE(missing.Open(u"Nobody made this"));
+}
+
+TEST(NamedMutex, IsOwnedByOneThreadAndRecursiveForIt) {
+    NamedMutex mutex;
+    bool existed = true;
+    ASSERT_TRUE(mutex.Create(u"Recursive/../odd name", true, existed));
+    EXPECT_FALSE(existed);
+    EXPECT_EQ(mutex.Wait(0), WaitStatus::Signalled);
+    EXPECT_TRUE(mutex.Release());
+
+    WaitStatus other = WaitStatus::Failed;
+    bool otherReleased = true;
+    std::thread([&] {
+        other = mutex.Wait(20);
+        otherReleased = mutex.Release();
+    }).join();
+    EXPECT_EQ(other, WaitStatus::TimedOut);
+    EXPECT_FALSE(otherReleased) << "a thread that does not own it cannot release it";
+
+    EXPECT_TRUE(mutex.Release());
+    EXPECT_FALSE(mutex.Release());
+    std::thread([&] {
+        other = mutex.Wait(kLongWaitMs);
+        otherReleased = mutex.Release();
+    }).join();
+    EXPECT_EQ(other, WaitStatus::Signalled);
+    EXPECT_TRUE(otherReleased);
+}
+
+TEST(NamedMutex, TwoHandlesInOneProcessExcludeEachOther) {
+    NamedMutex first;
+    NamedMutex second;
+    bool existed = false;
+    ASSERT_TRUE(first.Create(u"Pair", false, existed));
+    ASSERT_TRUE(second.Create(u"Pair", false, existed));
+    EXPECT_TRUE(existed);
+    ASSERT_EQ(first.Wait(0), WaitStatus::Signalled);
+    EXPECT_EQ(second.Wait(10), WaitStatus::TimedOut);
+    first.Close();
+    EXPECT_EQ(second.Wait(kLongWaitMs), WaitStatus::Signalled) << "closing releases ownership";
+}
+
+TEST(NamedMapping, ASecondOpenerSharesTheBytesUntilTheLastHandleGoes) {
+    NamedMapping writer;
+    bool existed = true;
+    ASSERT_TRUE(writer.Create(u"RlqProjectFileName", 520, existed));
+    EXPECT_FALSE(existed);
+    ASSERT_EQ(writer.Size(), 520u);
+    std::memcpy(writer.Data(), "project.rlq", 12);
+
+    Child reader([] {
+        NamedMapping mapping;
+        bool found = mapping.Open(u"Global\\RlqProjectFileName");
+        return found && std::strcmp(static_cast<const char*>(mapping.Data()), "project.rlq") == 0 ? 'y' : 'n';
+    });
+    EXPECT_EQ(reader.Report(), 'y');
+
+    NamedMapping second;
+    ASSERT_TRUE(second.Create(u"RlqProjectFileName", 8, existed));
+    EXPECT_TRUE(existed);
+    EXPECT_EQ(second.Size(), 520u) << "an existing mapping keeps its size";
+    reader.Kill();
+    writer.Close();
+    second.Close();
+    NamedMapping gone;
+    EXPECT_FALSE(gone.Open(u"RlqProjectFileName"));
+    EXPECT_FALSE(gone.Create(u"", 8, existed));
+    EXPECT_FALSE(gone.Create(u"ZeroSize", 0, existed));
+}
+
+TEST(NamedEvent, IsSetByAnotherProcessAndKeepsItsMode) {
+    NamedEvent event;
+    bool existed = true;
+    ASSERT_TRUE(event.Create(u"Global\\TvDeviceEvent", EventReset::Automatic, false, existed));
+    EXPECT_FALSE(existed);
+    EXPECT_EQ(event.Wait(0), WaitStatus::TimedOut);
+
+    Child setter([] {
+        NamedEvent other;
+        bool existed = false;
+        bool opened = other.Create(u"Local\\TvDeviceEvent", EventReset::Manual, true, existed);
+        return opened && existed && other.Set() ? 'y' : 'n';
+    });
+    ASSERT_EQ(setter.Report(), 'y');
+    EXPECT_EQ(event.Wait(kLongWaitMs), WaitStatus::Signalled);
+    EXPECT_EQ(event.Wait(0), WaitStatus::TimedOut) << "still automatic: the creator's mode holds";
+
+    std::thread([&] { event.Set(); }).join();
+    EXPECT_EQ(event.Wait(kLongWaitMs), WaitStatus::Signalled);
+    NamedEvent missing;
+    EXPECT_FALSE(missing.Open(u"NoSuchEvent"));
+}
+
+TEST(NamedEvent, AManualEventReleasesEveryWaiter) {
+    NamedEvent event;
+    bool existed = false;
+    ASSERT_TRUE(event.Create(u"Broadcast", EventReset::Manual, false, existed));
+    NamedEvent second;
+    ASSERT_TRUE(second.Open(u"Broadcast"));
+    std::atomic<int> released{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 3; ++i) {
+        waiters.emplace_back([&] {
+            if (second.Wait(kLongWaitMs) == WaitStatus::Signalled) {
+                ++released;
+            }
+        });
+    }
+    event.Set();
+    for (std::thread& waiter : waiters) {
+        waiter.join();
+    }
+    EXPECT_EQ(released.load(), 3);
+    ASSERT_TRUE(event.Reset());
+    EXPECT_EQ(second.Wait(10), WaitStatus::TimedOut);
+}
+
+} // namespace
