@@ -1,6 +1,8 @@
 // The log functions: one lock, one line format, the file decided once per run.
 #include "CoreKit/Log.h"
 
+#include "CoreKit/Exceptions.h"
+#include "CoreKit/LFile.h"
 #include "CoreKit/LString.h"
 #include "os/Clock.h"
 #include "os/DebugOutput.h"
@@ -20,10 +22,13 @@ constexpr size_t kMessageUnits = 1023; // the caller's text, terminator excluded
 constexpr size_t kLineUnits = 1045;    // the finished line, terminator excluded
 
 struct LogState {
-    std::mutex lock;
+    // Recursive: deciding the path makes an LFile, whose failures are logged from inside the lock
+    // (and then find the path decided and empty).
+    std::recursive_mutex lock;
     bool pathDecided = false;
     std::string nativePath; // empty: file logging is off for the run
     LString path;
+    LFile* file = nullptr; // the LFile that decided the path, kept for the process
 };
 
 LogState& State() {
@@ -31,22 +36,28 @@ LogState& State() {
     return *state;
 }
 
-// Creates RLQLOG.txt in the per-user temporary folder when missing; refuses a planted link.
+// Decides RLQLOG.txt in the per-user temporary folder through an LFile, which makes the path absolute
+// and creates the file (exclusively, never through a link) when missing; then refuses a planted link.
+// The LFile is kept for the whole process, so it never removes the file.
 void DecideLogPath(LogState& state) {
     state.pathDecided = true;
     std::u16string folder;
     if (!Os::GetTempFolder(folder)) {
         return;
     }
-    std::u16string path = folder + u"RLQLOG.txt";
-    std::string native = Os::ToNativePath(path);
+    try {
+        state.file = new LFile(LString(folder + u"RLQLOG.txt"), 0);
+    } catch (const FileErrorException&) {
+        return;
+    }
+    std::string native = Os::ToNativePath(state.file->GetPathName().Text());
     int fd = open(native.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         return;
     }
     close(fd);
     state.nativePath = native;
-    state.path = LString(path);
+    state.path = state.file->GetPathName();
 }
 
 std::u16string MakeLine(const char16_t* format, const Os::FormatArg* args, size_t count) {
@@ -86,7 +97,7 @@ namespace Detail {
 
 void LogToFile(const char16_t* format, const Os::FormatArg* args, size_t count) {
     LogState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
+    std::lock_guard<std::recursive_mutex> guard(state.lock);
     if (!state.pathDecided) {
         DecideLogPath(state);
     }
@@ -98,13 +109,13 @@ void LogToFile(const char16_t* format, const Os::FormatArg* args, size_t count) 
 
 void LogToDebugger(const char16_t* format, const Os::FormatArg* args, size_t count) {
     LogState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
+    std::lock_guard<std::recursive_mutex> guard(state.lock);
     Os::WriteDebugOutput(MakeLine(format, args, count));
 }
 
 void LogToDebuggerAndFile(const char16_t* format, const Os::FormatArg* args, size_t count) {
     LogState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
+    std::lock_guard<std::recursive_mutex> guard(state.lock);
     std::u16string line = MakeLine(format, args, count);
     Os::WriteDebugOutput(line);
     if (!state.pathDecided) {
@@ -117,7 +128,7 @@ void LogToDebuggerAndFile(const char16_t* format, const Os::FormatArg* args, siz
 
 void LogToNamedFile(const LString& path, const char16_t* format, const Os::FormatArg* args, size_t count) {
     LogState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
+    std::lock_guard<std::recursive_mutex> guard(state.lock);
     AppendToFile(Os::ToNativePath(path.Text()), MakeLine(format, args, count));
 }
 
@@ -125,7 +136,7 @@ void LogToNamedFile(const LString& path, const char16_t* format, const Os::Forma
 
 LString GetLogFilePath() {
     LogState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
+    std::lock_guard<std::recursive_mutex> guard(state.lock);
     return state.path;
 }
 

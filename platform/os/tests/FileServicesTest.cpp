@@ -1,0 +1,176 @@
+// File services: the read-only rule, copies, moves, exclusive creation, atomic saves, folders.
+#include "os/File.h"
+
+#include "TestSupport/ScratchFolder.h"
+#include "os/Path.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace Velmora::Os;
+using TestSupport::ReadFileBytes;
+using TestSupport::WriteFileBytes;
+
+std::u16string Wide(const std::string& native) {
+    return FromNativePath(native);
+}
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0);
+    return info.st_mode & 07777;
+}
+
+size_t EntryCount(const std::string& folder) {
+    size_t count = 0;
+    for (const char* name : {"a", "b", "c", "d", "link", "new", "target", "source", "doc.xml"}) {
+        count += Exists(folder + "/" + name) ? 1 : 0;
+    }
+    return count;
+}
+
+class FileServices : public testing::Test {
+protected:
+    std::string folder_ = TestSupport::MakeScratchFolder("files");
+    std::string source_ = folder_ + "/source";
+    std::string target_ = folder_ + "/target";
+    void SetUp() override { WriteFileBytes(source_, "source bytes"); }
+};
+
+// Tests run as root: the rule must hold although the kernel would let root write anything.
+TEST_F(FileServices, ReadOnlyFilesAreNeitherDeletedNorOverwrittenEvenByRoot) {
+    WriteFileBytes(target_, "keep");
+    ASSERT_EQ(SetReadOnly(Wide(target_), true), 0);
+    EXPECT_EQ(ModeOf(target_) & 0222, 0u);
+    FileInfo info;
+    ASSERT_EQ(GetFileInfo(Wide(target_), info), 0);
+    EXPECT_TRUE(info.readOnly);
+
+    EXPECT_EQ(DeleteFile(Wide(target_)), EACCES);
+    EXPECT_EQ(CopyFile(Wide(source_), Wide(target_), ExistingTarget::Replace), EACCES);
+    EXPECT_EQ(MoveFile(Wide(source_), Wide(target_), ExistingTarget::Replace), EACCES);
+    EXPECT_EQ(SaveFileAtomically(Wide(target_), "x", 1), EACCES);
+    EXPECT_EQ(ReadFileBytes(target_), "keep");
+    EXPECT_TRUE(Exists(source_));
+
+    ASSERT_EQ(SetReadOnly(Wide(target_), false), 0);
+    EXPECT_EQ(DeleteFile(Wide(target_)), 0);
+    EXPECT_FALSE(Exists(target_));
+}
+
+TEST_F(FileServices, CopyKeepsBytesModeAndTimeAndHonoursTheExistingTarget) {
+    chmod(source_.c_str(), 0640);
+    const timespec times[2] = {{1000000000, 0}, {1200000000, 0}};
+    utimensat(AT_FDCWD, source_.c_str(), times, 0);
+    ASSERT_EQ(CopyFile(Wide(source_), Wide(target_), ExistingTarget::Fail), 0);
+    EXPECT_EQ(ReadFileBytes(target_), "source bytes");
+    EXPECT_EQ(ModeOf(target_), 0640u);
+    FileInfo info;
+    ASSERT_EQ(GetFileInfo(Wide(target_), info), 0);
+    EXPECT_EQ(info.modifiedSeconds, 1200000000);
+
+    WriteFileBytes(target_, "old");
+    EXPECT_EQ(CopyFile(Wide(source_), Wide(target_), ExistingTarget::Fail), EEXIST);
+    EXPECT_EQ(ReadFileBytes(target_), "old");
+    EXPECT_EQ(CopyFile(Wide(source_), Wide(target_), ExistingTarget::Replace), 0);
+    EXPECT_EQ(ReadFileBytes(target_), "source bytes");
+    EXPECT_EQ(EntryCount(folder_), 2u) << "no temporary file is left beside the target";
+}
+
+TEST_F(FileServices, FailuresLeaveNoPartialTarget) {
+    EXPECT_EQ(CopyFile(Wide(folder_ + "/missing"), Wide(target_), ExistingTarget::Fail), ENOENT);
+    EXPECT_FALSE(Exists(target_));
+    EXPECT_EQ(CopyFile(Wide(source_), Wide(source_ + "/below"), ExistingTarget::Fail), ENOTDIR);
+    EXPECT_EQ(CopyFile(Wide(folder_), Wide(target_), ExistingTarget::Fail), EISDIR);
+    EXPECT_FALSE(Exists(target_));
+}
+
+TEST_F(FileServices, NothingIsWrittenThroughALinkPlantedInAFilesPlace) {
+    std::string victim = TestSupport::MakeScratchFolder("elsewhere") + "/victim";
+    WriteFileBytes(victim, "victim");
+    std::string link = folder_ + "/link";
+    ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+
+    EXPECT_EQ(CreateEmptyFile(Wide(link)), EEXIST);
+    EXPECT_EQ(CopyFile(Wide(source_), Wide(link), ExistingTarget::Fail), EEXIST);
+    EXPECT_EQ(CopyFile(Wide(source_), Wide(link), ExistingTarget::Replace), 0)
+        << "the link itself is replaced";
+    EXPECT_EQ(ReadFileBytes(victim), "victim");
+    EXPECT_EQ(DeleteFile(Wide(link)), 0);
+
+    std::string dangling = folder_ + "/new";
+    ASSERT_EQ(symlink((folder_ + "/d").c_str(), dangling.c_str()), 0);
+    EXPECT_TRUE(PathNameTaken(Wide(dangling)));
+    EXPECT_EQ(CreateEmptyFile(Wide(dangling)), EEXIST);
+    EXPECT_FALSE(Exists(folder_ + "/d"));
+}
+
+TEST_F(FileServices, CreateEmptyFileAcceptsTheCallersOwnExistingFile) {
+    EXPECT_EQ(CreateEmptyFile(Wide(folder_ + "/a")), 0);
+    EXPECT_EQ(CreateEmptyFile(Wide(folder_ + "/a")), 0);
+    EXPECT_EQ(CreateEmptyFile(Wide(folder_)), EEXIST);
+}
+
+TEST_F(FileServices, UniqueFilesAreNewPrivateAndDistinct) {
+    std::u16string first;
+    std::u16string second;
+    ASSERT_EQ(CreateUniqueFile(Wide(folder_), u"RCQ", u".tmp", first), 0);
+    ASSERT_EQ(CreateUniqueFile(Wide(folder_), u"RCQ", u".tmp", second), 0);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(ModeOf(ToNativePath(first)), 0600u);
+    EXPECT_EQ(first.substr(0, Wide(folder_).size() + 4), Wide(folder_) + u"/RCQ");
+    EXPECT_EQ(CreateUniqueFile(Wide(source_), u"RCQ", u"", first), ENOTDIR);
+}
+
+TEST_F(FileServices, MoveRenamesAndRefusesToReplaceUnlessAsked) {
+    WriteFileBytes(target_, "old");
+    EXPECT_EQ(MoveFile(Wide(source_), Wide(target_), ExistingTarget::Fail), EEXIST);
+    EXPECT_EQ(ReadFileBytes(target_), "old");
+    EXPECT_EQ(MoveFile(Wide(source_), Wide(target_), ExistingTarget::Replace), 0);
+    EXPECT_EQ(ReadFileBytes(target_), "source bytes");
+    EXPECT_FALSE(Exists(source_));
+}
+
+TEST_F(FileServices, AtomicSaveReplacesTheWholeFileAndKeepsItsMode) {
+    std::string document = folder_ + "/doc.xml";
+    WriteFileBytes(document, "a much longer old document");
+    chmod(document.c_str(), 0604);
+    ASSERT_EQ(SaveFileAtomically(Wide(document), "new", 3), 0);
+    EXPECT_EQ(ReadFileBytes(document), "new");
+    EXPECT_EQ(ModeOf(document), 0604u);
+    EXPECT_EQ(SaveFileAtomically(Wide(source_ + "/below"), "x", 1), ENOTDIR);
+    EXPECT_EQ(EntryCount(folder_), 2u);
+}
+
+TEST_F(FileServices, FoldersAreMadeWithTheirParentsButNotBelowAFile) {
+    std::string deep = folder_ + "/a/b/c";
+    EXPECT_EQ(CreateFolders(Wide(deep)), 0);
+    EXPECT_EQ(CreateFolders(Wide(deep)), 0);
+    FileInfo info;
+    ASSERT_EQ(GetFileInfo(Wide(deep), info), 0);
+    EXPECT_TRUE(info.isFolder);
+    EXPECT_EQ(CreateFolders(Wide(source_ + "/x/y")), ENOTDIR);
+    EXPECT_EQ(DeleteFile(Wide(deep)), EISDIR);
+    EXPECT_EQ(RemoveFolder(Wide(folder_ + "/a")), ENOTEMPTY);
+    EXPECT_EQ(RemoveFolder(Wide(deep)), 0);
+}
+
+TEST_F(FileServices, ErrorTextIsTheSystemsMessageWithALineEnd) {
+    std::u16string text = ErrorText(ENOENT);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), u'\n');
+    EXPECT_NE(text.find(u"No such file"), std::u16string::npos);
+}
+
+} // namespace
