@@ -1,0 +1,27 @@
+// TEffectImage: resizing, depth conversion and quarter-turn rotation of pictures (own arithmetic).
+#pragma once
+
+#include "TBaseU/TBaseUExport.h"
+
+class TImage;
+
+// All static. Each operation returns false and leaves the picture unchanged for a null or invalid
+// picture or an unsupported argument. Results are exact integer arithmetic, the same on every machine.
+class TBASEU_API TEffectImage {
+public:
+    // Resizes `image` in place to width x height. Each direction that shrinks takes the area average of
+    // the source pixels it covers; each that grows interpolates bilinearly between pixel centres.
+    // Indexed pictures come out as 24-bit, others keep their format.
+    static bool Resize(TImage* image, int width, int height);
+    // Resizes `source` into the whole of `destination` (its size and format stay; an indexed
+    // destination is refused).
+    static bool Resize(TImage* destination, const TImage* source);
+    // Converts `image` to `bitCount` bits per pixel: 24 or 32 (alpha 255 unless the source has alpha).
+    static bool ConvertDepth(TImage* image, int bitCount);
+    // Quarter turn counter-clockwise (the top row becomes the left column, read bottom up).
+    static bool RotateLeft90(TImage* image);
+    // Quarter turn clockwise.
+    static bool RotateRight90(TImage* image);
+    // Half turn.
+    static bool RotateRight180(TImage* image);
+};

@@ -1,0 +1,43 @@
+// TImageStill: the common base of the still-picture kinds (read from a file's bytes, written by Encode).
+#pragma once
+
+#include "TBaseU/TBaseUExport.h"
+#include "TBaseU/TImage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Open and Load keep the encoded bytes in memory (files up to 1 GiB); GetDimension reads only the
+// header; GetImage decodes the whole picture into this object; GetPreview decodes and then shrinks the
+// picture into the asked size (area average). Broken or foreign data gives negative results, never a
+// crash; a decoded picture is at most 2^28 pixels.
+class TBASEU_API TImageStill : public TImage {
+public:
+    int Open(const char16_t* path, int mode, int reserved = -1, int flags = 0) override;
+    int Load(const void* bytes, int mode, size_t length) override;
+    void Close() override;
+    int GetDimension(int* width, int* height) override;
+    int GetImage(uint32_t milliseconds) override;
+    int GetPreview(int width, int height) override;
+
+    // True when the opened bytes are of this kind (by their signature).
+    bool IsOpen() const { return !m_source.empty(); }
+
+protected:
+    // The kind's decoder. ReadSize gives the picture size from the header; Decode builds the whole
+    // picture into `picture` (and may set attributes on it). Both return false for foreign or broken
+    // data; neither throws.
+    virtual bool ReadSize(const uint8_t* bytes, size_t length, int& width, int& height) const = 0;
+    virtual bool Decode(const uint8_t* bytes, size_t length, TImage& picture) const = 0;
+    // A decode that may come out smaller than the full picture but never smaller than width x height
+    // (a size of the picture's proportions); by default the full Decode.
+    virtual bool DecodeReduced(const uint8_t* bytes, size_t length, int width, int height,
+                               TImage& picture) const;
+
+private:
+    // Takes the decoded picture and its attributes.
+    void Adopt(TImage& picture);
+
+    std::vector<uint8_t> m_source;
+};

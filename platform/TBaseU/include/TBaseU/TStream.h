@@ -1,0 +1,36 @@
+// TStream: the library's byte stream interface.
+#pragma once
+
+#include "TBaseU/TBaseUExport.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// A sequential stream with a position. Failures are return values; nothing throws. One thread at a time.
+class TBASEU_API TStream {
+public:
+    enum : int { ModeRead = 1, ModeCreate = 2 };
+    enum : int { SeekBegin = 0, SeekCurrent = 1, SeekEnd = 2 };
+
+    TStream() = default;
+    TStream(const TStream&) = delete;
+    TStream& operator=(const TStream&) = delete;
+    virtual ~TStream();
+
+    // Opens `path`: ModeRead for reading, ModeCreate to create (or truncate) for writing. Nonzero on
+    // success.
+    virtual int Open(const char16_t* path, int mode) = 0;
+    // Open(path, ModeRead).
+    int OpenRead(const char16_t* path) { return Open(path, ModeRead); }
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+    // The size in bytes, -1 when not open.
+    virtual int64_t GetSize() const = 0;
+    virtual int64_t GetPosition() const = 0;
+    // Moves to `offset` from `origin`; nonzero on success.
+    virtual int Seek(int64_t offset, int origin) = 0;
+    // Reads up to `length` bytes; the count read (0 at the end, -1 on error).
+    virtual int64_t Read(void* buffer, size_t length) = 0;
+    // Writes `length` bytes; the count written (-1 on error).
+    virtual int64_t Write(const void* buffer, size_t length) = 0;
+};

@@ -1,0 +1,184 @@
+// TEffectImage: resizing (area average down, bilinear up), depth conversion and quarter turns.
+#include "TBaseU/TEffectImage.h"
+
+#include "PixelRows.h"
+#include "TBaseU/TImage.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kChannels = 4;
+
+// Resamples `srcCount` pixels (4 channels, `srcStep` bytes apart) into `dstCount` pixels. Shrinking
+// averages the exact area each output pixel covers; growing interpolates between pixel centres; both in
+// integers with rounding to nearest.
+void Resample(const uint8_t* src, int srcCount, size_t srcStep, uint8_t* dst, int dstCount, size_t dstStep) {
+    const int64_t s = srcCount;
+    const int64_t d = dstCount;
+    for (int64_t i = 0; i < d; ++i) {
+        uint8_t* out = dst + static_cast<size_t>(i) * dstStep;
+        if (d == s) {
+            std::memcpy(out, src + static_cast<size_t>(i) * srcStep, kChannels);
+            continue;
+        }
+        if (d < s) {
+            const int64_t start = i * s;
+            const int64_t end = start + s;
+            int64_t sums[kChannels] = {0, 0, 0, 0};
+            for (int64_t j = start / d; j * d < end; ++j) {
+                const int64_t weight = std::min(end, (j + 1) * d) - std::max(start, j * d);
+                const uint8_t* in = src + static_cast<size_t>(j) * srcStep;
+                for (int c = 0; c < kChannels; ++c) {
+                    sums[c] += weight * in[c];
+                }
+            }
+            for (int c = 0; c < kChannels; ++c) {
+                out[c] = static_cast<uint8_t>((sums[c] + s / 2) / s);
+            }
+            continue;
+        }
+        // Centre of output pixel i in source pixel units, as a fraction num / den, minus one half.
+        const int64_t den = 2 * d;
+        const int64_t num = (2 * i + 1) * s - d;
+        int64_t j0 = num <= 0 ? 0 : num / den;
+        int64_t r = num <= 0 ? 0 : num % den;
+        if (j0 >= s - 1) {
+            j0 = s - 1;
+            r = 0;
+        }
+        const uint8_t* a = src + static_cast<size_t>(j0) * srcStep;
+        const uint8_t* b = r == 0 ? a : a + srcStep;
+        for (int c = 0; c < kChannels; ++c) {
+            out[c] = static_cast<uint8_t>((a[c] * (den - r) + b[c] * r + den / 2) / den);
+        }
+    }
+}
+
+bool Usable(const TImage* image) {
+    return image != nullptr && image->IsValid();
+}
+
+// Makes `out` an empty picture of `width` x `height` in the format (and palette) of `like`.
+bool CreateLike(const TImage& like, int width, int height, TImage& out) {
+    if (!out.Create(width, height, like.GetPixelFormat())) {
+        return false;
+    }
+    out.SetPalette(like.GetPalette());
+    return true;
+}
+
+enum class Turn { Left, Right, Half };
+
+bool Rotate(TImage* image, Turn turn) {
+    if (!Usable(image) || image->GetBitCount() % 8 != 0) {
+        return false;
+    }
+    const int w = image->GetWidth();
+    const int h = image->GetHeight();
+    const bool quarter = turn != Turn::Half;
+    TImage rotated;
+    if (!CreateLike(*image, quarter ? h : w, quarter ? w : h, rotated)) {
+        return false;
+    }
+    const size_t bytes = static_cast<size_t>(image->GetBitCount() / 8);
+    for (int y = 0; y < rotated.GetHeight(); ++y) {
+        uint8_t* out = rotated.GetLine(y);
+        for (int x = 0; x < rotated.GetWidth(); ++x) {
+            int sx = 0;
+            int sy = 0;
+            switch (turn) {
+            case Turn::Left: // the top row becomes the left column, read from the bottom up
+                sx = w - 1 - y;
+                sy = x;
+                break;
+            case Turn::Right: // the left column becomes the top row, read from the right
+                sx = y;
+                sy = h - 1 - x;
+                break;
+            case Turn::Half:
+                sx = w - 1 - x;
+                sy = h - 1 - y;
+                break;
+            }
+            std::memcpy(out + static_cast<size_t>(x) * bytes,
+                        image->GetLine(sy) + static_cast<size_t>(sx) * bytes, bytes);
+        }
+    }
+    image->TakePicture(rotated);
+    return true;
+}
+
+} // namespace
+
+bool TEffectImage::Resize(TImage* destination, const TImage* source) {
+    if (!Usable(destination) || !Usable(source) || destination->GetPixelFormat() == TPixelFormatIndex8) {
+        return false;
+    }
+    const int sw = source->GetWidth();
+    const int sh = source->GetHeight();
+    const int dw = destination->GetWidth();
+    const int dh = destination->GetHeight();
+    const size_t rowBytes = static_cast<size_t>(sw) * kChannels;
+    std::vector<uint8_t> unpacked(rowBytes);
+    // Horizontal pass row by row into dw x sh, then the vertical pass column by column into dw x dh.
+    std::vector<uint8_t> across(static_cast<size_t>(dw) * kChannels * static_cast<size_t>(sh));
+    const size_t acrossRow = static_cast<size_t>(dw) * kChannels;
+    for (int y = 0; y < sh; ++y) {
+        TBaseUDetail::UnpackRow(*source, y, unpacked.data());
+        Resample(unpacked.data(), sw, kChannels, across.data() + static_cast<size_t>(y) * acrossRow, dw,
+                 kChannels);
+    }
+    std::vector<uint8_t> done(acrossRow * static_cast<size_t>(dh));
+    for (int x = 0; x < dw; ++x) {
+        const size_t column = static_cast<size_t>(x) * kChannels;
+        Resample(across.data() + column, sh, acrossRow, done.data() + column, dh, acrossRow);
+    }
+    for (int y = 0; y < dh; ++y) {
+        TBaseUDetail::PackRow(*destination, y, done.data() + static_cast<size_t>(y) * acrossRow);
+    }
+    return true;
+}
+
+bool TEffectImage::Resize(TImage* image, int width, int height) {
+    if (!Usable(image) || width <= 0 || height <= 0) {
+        return false;
+    }
+    const TPixelFormat format =
+        image->GetPixelFormat() == TPixelFormatIndex8 ? TPixelFormatRGB24 : image->GetPixelFormat();
+    TImage resized;
+    if (!resized.Create(width, height, format) || !Resize(&resized, image)) {
+        return false;
+    }
+    image->TakePicture(resized);
+    return true;
+}
+
+bool TEffectImage::ConvertDepth(TImage* image, int bitCount) {
+    if (!Usable(image) || (bitCount != 24 && bitCount != 32)) {
+        return false;
+    }
+    const TPixelFormat target = bitCount == 24 ? TPixelFormatRGB24 : TPixelFormatARGB32;
+    if (image->GetPixelFormat() == target) {
+        return true;
+    }
+    TImage converted;
+    if (!TBaseUDetail::ConvertCopy(*image, target, converted)) {
+        return false;
+    }
+    image->TakePicture(converted);
+    return true;
+}
+
+bool TEffectImage::RotateLeft90(TImage* image) {
+    return Rotate(image, Turn::Left);
+}
+
+bool TEffectImage::RotateRight90(TImage* image) {
+    return Rotate(image, Turn::Right);
+}
+
+bool TEffectImage::RotateRight180(TImage* image) {
+    return Rotate(image, Turn::Half);
+}

@@ -1,0 +1,97 @@
+// TImageStill: keeping a still file's bytes and decoding them on demand.
+#include "TBaseU/TImageStill.h"
+
+#include "FileBytes.h"
+#include "TBaseU/TEffectImage.h"
+#include "TBaseU/TRect.h"
+
+namespace {
+constexpr size_t kMaxStillFileBytes = size_t{1} << 30;
+constexpr int kModeFile = 1;
+constexpr int kModeMemory = 4;
+} // namespace
+
+int TImageStill::Open(const char16_t* path, int mode, int /*reserved*/, int /*flags*/) {
+    if (mode != kModeFile) {
+        return -1;
+    }
+    std::vector<uint8_t> bytes;
+    if (!TBaseUDetail::ReadWholeFile(path, kMaxStillFileBytes, bytes) || bytes.empty()) {
+        return -1;
+    }
+    m_source = std::move(bytes);
+    return 0;
+}
+
+int TImageStill::Load(const void* bytes, int mode, size_t length) {
+    if (mode != kModeMemory || bytes == nullptr || length == 0 || length > kMaxStillFileBytes) {
+        return -1;
+    }
+    const auto* first = static_cast<const uint8_t*>(bytes);
+    m_source.assign(first, first + length);
+    return 0;
+}
+
+void TImageStill::Close() {
+    m_source.clear();
+    m_source.shrink_to_fit();
+}
+
+int TImageStill::GetDimension(int* width, int* height) {
+    int w = 0;
+    int h = 0;
+    if (m_source.empty() || !ReadSize(m_source.data(), m_source.size(), w, h) || w <= 0 || h <= 0) {
+        return -1;
+    }
+    if (width != nullptr) {
+        *width = w;
+    }
+    if (height != nullptr) {
+        *height = h;
+    }
+    return 0;
+}
+
+int TImageStill::GetImage(uint32_t /*milliseconds*/) {
+    TImage picture;
+    if (m_source.empty() || !Decode(m_source.data(), m_source.size(), picture) || !picture.IsValid()) {
+        return -1;
+    }
+    Adopt(picture);
+    return 0;
+}
+
+int TImageStill::GetPreview(int width, int height) {
+    int fullWidth = 0;
+    int fullHeight = 0;
+    if (width <= 0 || height <= 0 || GetDimension(&fullWidth, &fullHeight) != 0) {
+        return -1;
+    }
+    int fitWidth = 0;
+    int fitHeight = 0;
+    TRect::GetFitRect(fullWidth, fullHeight, width, height, &fitWidth, &fitHeight);
+    if (fitWidth >= fullWidth || fitHeight >= fullHeight) {
+        return GetImage(0);
+    }
+    TImage picture;
+    if (!DecodeReduced(m_source.data(), m_source.size(), fitWidth, fitHeight, picture) ||
+        !picture.IsValid()) {
+        return -1;
+    }
+    const bool exact = picture.GetWidth() == fitWidth && picture.GetHeight() == fitHeight;
+    if (!exact && !TEffectImage::Resize(&picture, fitWidth, fitHeight)) {
+        return -1;
+    }
+    Adopt(picture);
+    return 0;
+}
+
+bool TImageStill::DecodeReduced(const uint8_t* bytes, size_t length, int /*width*/, int /*height*/,
+                                TImage& picture) const {
+    return Decode(bytes, length, picture);
+}
+
+void TImageStill::Adopt(TImage& picture) {
+    TakePicture(picture);
+    picture.CopyAttr(this);
+}

@@ -1,0 +1,214 @@
+// Tests of resizing, depth conversion and quarter turns: exact pixels and sizes.
+#include "TBaseU/TEffectImage.h"
+#include "TBaseU/TImage.h"
+#include "TBaseU/TRect.h"
+
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using TBaseUTest::LargestDifference;
+using TBaseUTest::MakePattern;
+using TBaseUTest::PixelAt;
+
+struct TurnCase {
+    TPixelFormat format;
+    int width;
+    int height;
+};
+
+class TEffectImageTurn : public ::testing::TestWithParam<TurnCase> {};
+
+TEST_P(TEffectImageTurn, MovesEveryPixelToItsPlace) {
+    const TurnCase& c = GetParam();
+    const TImage original = MakePattern(c.width, c.height, c.format);
+    TImage left = original;
+    TImage right = original;
+    TImage half = original;
+    ASSERT_TRUE(TEffectImage::RotateLeft90(&left));
+    ASSERT_TRUE(TEffectImage::RotateRight90(&right));
+    ASSERT_TRUE(TEffectImage::RotateRight180(&half));
+    ASSERT_EQ(left.GetWidth(), c.height);
+    ASSERT_EQ(left.GetHeight(), c.width);
+    ASSERT_EQ(right.GetWidth(), c.height);
+    ASSERT_EQ(half.GetWidth(), c.width);
+    EXPECT_EQ(left.GetPixelFormat(), c.format);
+    for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x) {
+            const uint32_t pixel = PixelAt(original, x, y);
+            // Counter-clockwise: the top-right corner goes to the top left.
+            ASSERT_EQ(PixelAt(left, y, c.width - 1 - x), pixel);
+            // Clockwise: the top-left corner goes to the top right.
+            ASSERT_EQ(PixelAt(right, c.height - 1 - y, x), pixel);
+            ASSERT_EQ(PixelAt(half, c.width - 1 - x, c.height - 1 - y), pixel);
+        }
+    }
+    ASSERT_TRUE(TEffectImage::RotateLeft90(&right));
+    EXPECT_EQ(LargestDifference(right, original), 0);
+    ASSERT_TRUE(TEffectImage::RotateRight180(&half));
+    EXPECT_EQ(LargestDifference(half, original), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, TEffectImageTurn,
+    ::testing::Values(TurnCase{TPixelFormatRGB24, 1, 1}, TurnCase{TPixelFormatRGB24, 3, 2},
+                      TurnCase{TPixelFormatRGB24, 7, 5}, TurnCase{TPixelFormatARGB32, 4, 9},
+                      TurnCase{TPixelFormatRGB555, 5, 3}, TurnCase{TPixelFormatRGB565, 2, 6},
+                      TurnCase{TPixelFormatIndex8, 9, 4}, TurnCase{TPixelFormatGray8, 1, 13},
+                      TurnCase{TPixelFormatRGB24, 64, 48}));
+
+// A one-row 24-bit picture of the given blue values (green and red 0).
+TImage Row(std::initializer_list<int> blues) {
+    TImage image;
+    image.Create(static_cast<int>(blues.size()), 1, TPixelFormatRGB24);
+    int x = 0;
+    for (int blue : blues) {
+        image.GetLine(0)[3 * x++] = static_cast<uint8_t>(blue);
+    }
+    return image;
+}
+
+std::vector<int> Blues(const TImage& image) {
+    std::vector<int> blues;
+    for (int x = 0; x < image.GetWidth(); ++x) {
+        blues.push_back(image.GetLine(0)[3 * x]);
+    }
+    return blues;
+}
+
+TEST(TEffectImageResize, ShrinksByTheAreaAverage) {
+    TImage halve = Row({0, 100, 200, 50});
+    ASSERT_TRUE(TEffectImage::Resize(&halve, 2, 1));
+    EXPECT_EQ(Blues(halve), (std::vector<int>{50, 125}));
+    // Three into two: each output pixel covers one and a half source pixels.
+    TImage thirds = Row({0, 90, 180});
+    ASSERT_TRUE(TEffectImage::Resize(&thirds, 2, 1));
+    EXPECT_EQ(Blues(thirds), (std::vector<int>{30, 150}));
+    TImage one = Row({10, 20, 31});
+    ASSERT_TRUE(TEffectImage::Resize(&one, 1, 1));
+    EXPECT_EQ(Blues(one), (std::vector<int>{20}));
+}
+
+TEST(TEffectImageResize, GrowsBilinearlyBetweenPixelCentres) {
+    TImage doubled = Row({0, 200});
+    ASSERT_TRUE(TEffectImage::Resize(&doubled, 4, 1));
+    EXPECT_EQ(Blues(doubled), (std::vector<int>{0, 50, 150, 200}));
+    TImage single = Row({77});
+    ASSERT_TRUE(TEffectImage::Resize(&single, 3, 1));
+    EXPECT_EQ(Blues(single), (std::vector<int>{77, 77, 77}));
+}
+
+TEST(TEffectImageResize, AveragesBothDirectionsOfABlock) {
+    TImage block;
+    ASSERT_TRUE(block.Create(2, 2, TPixelFormatARGB32));
+    const uint8_t values[2][8] = {{10, 20, 30, 255, 30, 40, 50, 255}, {50, 60, 70, 255, 70, 80, 90, 255}};
+    std::copy_n(values[0], 8, block.GetLine(0));
+    std::copy_n(values[1], 8, block.GetLine(1));
+    ASSERT_TRUE(TEffectImage::Resize(&block, 1, 1));
+    EXPECT_EQ(PixelAt(block, 0, 0), 0xFF3C3228u); // 40, 50, 60 (blue, green, red), alpha 255
+}
+
+struct SizeCase {
+    int width, height, toWidth, toHeight;
+};
+
+class TEffectImageResizeSizes : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(TEffectImageResizeSizes, KeepsUniformColourAndGivesTheAskedSize) {
+    const SizeCase& c = GetParam();
+    TImage image;
+    ASSERT_TRUE(image.Create(c.width, c.height, TPixelFormatRGB24));
+    for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x) {
+            uint8_t* p = image.GetLine(y) + 3 * x;
+            p[0] = 12;
+            p[1] = 200;
+            p[2] = 99;
+        }
+    }
+    image.AddString(u"date_time", u"kept");
+    ASSERT_TRUE(TEffectImage::Resize(&image, c.toWidth, c.toHeight));
+    EXPECT_EQ(image.GetWidth(), c.toWidth);
+    EXPECT_EQ(image.GetHeight(), c.toHeight);
+    EXPECT_NE(image.FindString(u"date_time"), nullptr);
+    for (int y = 0; y < c.toHeight; ++y) {
+        for (int x = 0; x < c.toWidth; ++x) {
+            ASSERT_EQ(PixelAt(image, x, y), 0xFF63C80Cu);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TEffectImageResizeSizes,
+                         ::testing::Values(SizeCase{1920, 1080, 80, 45}, SizeCase{640, 480, 720, 480},
+                                           SizeCase{7, 3, 3, 7}, SizeCase{1, 1, 9, 4},
+                                           SizeCase{100, 1, 1, 100}, SizeCase{720, 480, 640, 480}));
+
+TEST(TEffectImageResize, ResizesIntoADestinationOfAnotherFormat) {
+    const TImage source = MakePattern(8, 8, TPixelFormatRGB24);
+    TImage destination;
+    ASSERT_TRUE(destination.Create(8, 8, TPixelFormatRGB565));
+    ASSERT_TRUE(TEffectImage::Resize(&destination, &source));
+    EXPECT_LE(LargestDifference(destination, source), 7);
+    TImage indexed;
+    ASSERT_TRUE(indexed.Create(4, 4, TPixelFormatIndex8));
+    EXPECT_FALSE(TEffectImage::Resize(&indexed, &source));
+}
+
+TEST(TEffectImageResize, IndexedPicturesComeOutAsTwentyFourBit) {
+    TImage indexed = MakePattern(6, 6, TPixelFormatIndex8);
+    const TImage original = indexed;
+    ASSERT_TRUE(TEffectImage::Resize(&indexed, 6, 6));
+    EXPECT_EQ(indexed.GetPixelFormat(), TPixelFormatRGB24);
+    EXPECT_EQ(LargestDifference(indexed, original), 0);
+}
+
+TEST(TEffectImage, RefusesNullInvalidAndBadArguments) {
+    TImage empty;
+    TImage picture = MakePattern(4, 4, TPixelFormatRGB24);
+    EXPECT_FALSE(TEffectImage::Resize(nullptr, 4, 4));
+    EXPECT_FALSE(TEffectImage::Resize(&empty, 4, 4));
+    EXPECT_FALSE(TEffectImage::Resize(&picture, 0, 4));
+    EXPECT_FALSE(TEffectImage::ConvertDepth(&picture, 16));
+    EXPECT_FALSE(TEffectImage::RotateLeft90(&empty));
+    EXPECT_FALSE(TEffectImage::RotateRight90(nullptr));
+    EXPECT_EQ(picture.GetWidth(), 4);
+}
+
+class TEffectImageDepth : public ::testing::TestWithParam<TPixelFormat> {};
+
+TEST_P(TEffectImageDepth, ConvertsEveryFormatExactly) {
+    const TImage original = MakePattern(11, 7, GetParam());
+    TImage deep = original;
+    ASSERT_TRUE(TEffectImage::ConvertDepth(&deep, 24));
+    EXPECT_EQ(deep.GetPixelFormat(), TPixelFormatRGB24);
+    EXPECT_EQ(deep.GetWidthBytes(), 36);
+    EXPECT_EQ(LargestDifference(deep, original), 0);
+    TImage deeper = original;
+    ASSERT_TRUE(TEffectImage::ConvertDepth(&deeper, 32));
+    EXPECT_EQ(deeper.GetPixelFormat(), TPixelFormatARGB32);
+    EXPECT_EQ(LargestDifference(deeper, original), 0);
+    EXPECT_EQ(PixelAt(deeper, 3, 3) >> 24, 255u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TEffectImageDepth,
+                         ::testing::Values(TPixelFormatIndex8, TPixelFormatGray8, TPixelFormatRGB555,
+                                           TPixelFormatRGB565, TPixelFormatRGB24, TPixelFormatARGB32));
+
+TEST(TEffectImageDepth, ExpandsFiveAndSixBitFieldsByRepeatingTheirTopBits) {
+    TImage image;
+    ASSERT_TRUE(image.Create(2, 1, TPixelFormatRGB565));
+    // Pixel 0: blue 31, green 0, red 16; pixel 1: blue 0, green 63, red 1.
+    const uint16_t pixels[2] = {static_cast<uint16_t>(31 | (16 << 11)),
+                                static_cast<uint16_t>((63 << 5) | (1 << 11))};
+    std::memcpy(image.GetLine(0), pixels, 4);
+    ASSERT_TRUE(TEffectImage::ConvertDepth(&image, 24));
+    const uint8_t* p = image.GetLine(0);
+    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3], p[4], p[5]}),
+              (std::vector<int>{255, 0, 132, 0, 255, 8}));
+}
+
+} // namespace

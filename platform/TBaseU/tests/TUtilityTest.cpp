@@ -1,0 +1,158 @@
+// Tests of the small services: Exif time text, paths, file mappings, file streams, locks.
+#include "TBaseU/TAutoLock.h"
+#include "TBaseU/TCriticalSection.h"
+#include "TBaseU/TExifFile.h"
+#include "TBaseU/TFileMapping.h"
+#include "TBaseU/TPathTool.h"
+#include "TBaseU/TStreamFile.h"
+
+#include "TestPictures.h"
+#include "TestSupport/ScratchFolder.h"
+#include "os/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+namespace {
+
+TEST(TExifFile, ConvertsBothWays) {
+    Velmora::Os::SystemTime time{2024, 2, 0, 29, 0, 0, 59, 999};
+    EXPECT_EQ(TExifFile::ConvertLocalTimeToExifTime(&time).str(), u"2024:02:29 00:00:59");
+    Velmora::Os::SystemTime back{};
+    ASSERT_EQ(TExifFile::ConvertExifTimeToSysTime(u"2024:02:29 00:00:59", &back), 1);
+    EXPECT_EQ(back.wYear, 2024);
+    EXPECT_EQ(back.wMonth, 2);
+    EXPECT_EQ(back.wDay, 29);
+    EXPECT_EQ(back.wSecond, 59);
+    EXPECT_EQ(back.wMilliseconds, 0);
+    EXPECT_EQ(back.wDayOfWeek, 4); // a Thursday
+}
+
+TEST(TExifFile, RefusesTimesOutOfRangeAndMalformedText) {
+    const Velmora::Os::SystemTime bad[] = {{2023, 2, 0, 29, 0, 0, 0, 0}, {2023, 13, 0, 1, 0, 0, 0, 0},
+                                           {0, 1, 0, 1, 0, 0, 0, 0},     {2023, 1, 0, 1, 24, 0, 0, 0},
+                                           {2023, 1, 0, 1, 0, 60, 0, 0}, {2023, 1, 0, 0, 0, 0, 0, 0}};
+    for (const auto& time : bad) {
+        EXPECT_TRUE(TExifFile::ConvertLocalTimeToExifTime(&time).IsEmpty());
+    }
+    EXPECT_TRUE(TExifFile::ConvertLocalTimeToExifTime(nullptr).IsEmpty());
+    const char16_t* texts[] = {u"",
+                               u"2024:02:29",
+                               u"2024-02-29 00:00:59",
+                               u"2024:02:29 00:00:59 ",
+                               u"2023:02:29 00:00:59",
+                               u"2024:02:29 0a:00:59",
+                               u"    :  :     :  :  "};
+    Velmora::Os::SystemTime kept{1999, 1, 5, 1, 1, 1, 1, 1};
+    for (const char16_t* text : texts) {
+        EXPECT_EQ(TExifFile::ConvertExifTimeToSysTime(text, &kept), 0) << Velmora::Os::Utf16ToUtf8(text);
+    }
+    EXPECT_EQ(kept.wYear, 1999);
+    EXPECT_EQ(TExifFile::ConvertExifTimeToSysTime(nullptr, &kept), 0);
+}
+
+TEST(TPathTool, SplitsPaths) {
+    const struct {
+        const char16_t* path;
+        const char16_t* folder;
+        const char16_t* name;
+        const char16_t* body;
+        const char16_t* ext;
+    } cases[] = {{u"/a/b/photo.JPE", u"/a/b/", u"photo.JPE", u"photo", u".JPE"},
+                 {u"/a.dir/file", u"/a.dir/", u"file", u"file", u""},
+                 {u"clip.tar.gz", u"", u"clip.tar.gz", u"clip.tar", u".gz"},
+                 {u"/home/.profile", u"/home/", u".profile", u".profile", u""},
+                 {u"/folder/", u"/folder/", u"", u"", u""},
+                 {u"", u"", u"", u"", u""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(TPathTool::GetFilePath(c.path).str(), c.folder);
+        EXPECT_EQ(TPathTool::GetFileName(c.path).str(), c.name);
+        EXPECT_EQ(TPathTool::GetFileBody(c.path).str(), c.body);
+        EXPECT_EQ(TPathTool::GetFileExt(c.path).str(), c.ext);
+    }
+    EXPECT_EQ(TPathTool::GetFileExt(nullptr).Length(), 0);
+    EXPECT_EQ(TPathTool::AddBackslash(u"/tmp").str(), u"/tmp/");
+    EXPECT_EQ(TPathTool::AddBackslash(u"/tmp/").str(), u"/tmp/");
+    EXPECT_EQ(TPathTool::AddBackslash(u"").str(), u"");
+    EXPECT_EQ((TString(u"a") + TString(u"b")).str(), u"ab");
+}
+
+TEST(TFileMapping, MapsRangesOfAFile) {
+    const std::string folder = TestSupport::MakeScratchFolder("mapping");
+    std::string content(10000, 'x');
+    for (size_t i = 0; i < content.size(); ++i) {
+        content[i] = static_cast<char>('a' + i % 26);
+    }
+    TestSupport::WriteFileBytes(folder + "/data", content);
+    const std::u16string path = Velmora::Os::Utf8ToUtf16(folder + "/data");
+    TFileMapping mapping;
+    ASSERT_NE(mapping.Create(path.c_str(), 1, 0), 0);
+    EXPECT_EQ(mapping.GetSize(), 10000);
+    const uint8_t* whole = mapping.Lock(0, 0);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(std::memcmp(whole, content.data(), content.size()), 0);
+    // An offset that is not page aligned, and a length past the end (cut to the end).
+    const uint8_t* part = mapping.Lock(4099, 100000);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(std::memcmp(part, content.data() + 4099, content.size() - 4099), 0);
+    EXPECT_EQ(mapping.Lock(10000, 1), nullptr);
+    mapping.Unlock();
+    mapping.Release();
+    EXPECT_EQ(mapping.GetSize(), 0);
+}
+
+TEST(TFileMapping, RefusesMissingEmptyAndFolderPaths) {
+    const std::string folder = TestSupport::MakeScratchFolder("mapping-bad");
+    TestSupport::WriteFileBytes(folder + "/empty", "");
+    TFileMapping mapping;
+    EXPECT_EQ(mapping.Create(Velmora::Os::Utf8ToUtf16(folder + "/missing").c_str(), 1, 0), 0);
+    EXPECT_EQ(mapping.Create(Velmora::Os::Utf8ToUtf16(folder).c_str(), 1, 0), 0);
+    EXPECT_EQ(mapping.Create(nullptr, 1, 0), 0);
+    ASSERT_NE(mapping.Create(Velmora::Os::Utf8ToUtf16(folder + "/empty").c_str(), 1, 0), 0);
+    EXPECT_EQ(mapping.Lock(0, 0), nullptr);
+}
+
+TEST(TStreamFile, WritesSeeksAndReads) {
+    const std::u16string path = TBaseUTest::ScratchPath("stream", "data.bin");
+    TStreamFile stream;
+    EXPECT_EQ(stream.OpenRead(path.c_str()), 0);
+    ASSERT_NE(stream.Open(path.c_str(), TStream::ModeCreate), 0);
+    EXPECT_EQ(stream.Write("hello world", 11), 11);
+    EXPECT_EQ(stream.GetPosition(), 11);
+    ASSERT_NE(stream.Seek(6, TStream::SeekBegin), 0);
+    char word[6] = {0};
+    EXPECT_EQ(stream.Read(word, 5), 5);
+    EXPECT_STREQ(word, "world");
+    stream.Close();
+    EXPECT_FALSE(stream.IsOpen());
+    ASSERT_NE(stream.OpenRead(path.c_str()), 0);
+    EXPECT_EQ(stream.GetSize(), 11);
+    EXPECT_EQ(stream.Write("x", 1), -1);
+    EXPECT_EQ(stream.Seek(0, 7), 0);
+}
+
+TEST(TCriticalSection, IsReentrantAndExcludesOtherThreads) {
+    TCriticalSection section;
+    int counter = 0;
+    {
+        TAutoLock outer(&section);
+        TAutoLock inner(&section);
+        ++counter;
+    }
+    auto work = [&] {
+        for (int i = 0; i < 10000; ++i) {
+            TAutoLock lock(&section);
+            ++counter;
+        }
+    };
+    std::thread first(work);
+    std::thread second(work);
+    first.join();
+    second.join();
+    EXPECT_EQ(counter, 20001);
+    TAutoLock none(nullptr);
+}
+
+} // namespace
