@@ -1,0 +1,46 @@
+// FormatInput: an opened libavformat demuxer over a file or a block of memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct AVFormatContext;
+struct AVIOContext;
+
+namespace Velmora {
+
+// The read position in a block of memory that a FormatInput reads.
+struct FormatMemoryCursor {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t position = 0;
+};
+
+class FormatInput {
+public:
+    // Opens the file (UTF-8 path). A name ending in ".pcm" is read as raw 48 kHz 16-bit stereo PCM.
+    // Null when FFmpeg cannot open it or finds no stream.
+    static std::unique_ptr<FormatInput> OpenFile(const std::string& path);
+    // Opens `size` bytes at `data`, which must outlive the input. Null as above.
+    static std::unique_ptr<FormatInput> OpenMemory(const uint8_t* data, size_t size);
+
+    FormatInput(const FormatInput&) = delete;
+    FormatInput& operator=(const FormatInput&) = delete;
+    ~FormatInput();
+
+    AVFormatContext* Context() const { return context_; }
+    // The size of the input in bytes, or 0 when unknown.
+    int64_t SizeBytes() const;
+
+private:
+    FormatInput() = default;
+    bool Open(const char* url, bool rawPcm);
+
+    AVFormatContext* context_ = nullptr;
+    AVIOContext* memoryIo_ = nullptr; // owned when reading memory
+    FormatMemoryCursor memory_;
+};
+
+} // namespace Velmora

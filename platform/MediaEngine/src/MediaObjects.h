@@ -1,0 +1,83 @@
+// The media objects' implementation: plain records filled by the probe, with a reference count.
+#pragma once
+
+#include "MediaEngine/IQivMpegObject.h"
+
+#include <atomic>
+#include <vector>
+
+namespace Velmora {
+
+// What the probe reads for any media object.
+struct QivMediaDescription {
+    int kind = 0;
+    int streamCount = 0;
+    bool hasVideo = false;
+    QivVideoInfo video;
+    bool hasAudio = false;
+    QivAudioInfo audio;
+    bool hasRecordingTime = false;
+    QivRecordingTime recordingTime;
+};
+
+// What the probe reads for an MPEG object in addition.
+struct QivMpegDescription {
+    QivMpegInfo mpeg;
+    std::vector<QivMpegAudioStream> audioStreams;
+};
+
+template <class Interface> class QivMediaObjectBase : public Interface {
+public:
+    explicit QivMediaObjectBase(const QivMediaDescription& description) : description_(description) {}
+
+    long AddRef() override { return ++references_; }
+    long Release() override {
+        const long left = --references_;
+        if (left == 0) {
+            delete this;
+        }
+        return left;
+    }
+    int GetKind() const override { return description_.kind; }
+    int GetStreamCount() const override { return description_.streamCount; }
+    bool HasVideo() const override { return description_.hasVideo; }
+    const QivVideoInfo& GetVideoInfo() const override { return description_.video; }
+    bool HasAudio() const override { return description_.hasAudio; }
+    const QivAudioInfo& GetAudioInfo() const override { return description_.audio; }
+    bool GetRecordingTime(QivRecordingTime& time) const override {
+        if (description_.hasRecordingTime) {
+            time = description_.recordingTime;
+        }
+        return description_.hasRecordingTime;
+    }
+
+private:
+    QivMediaDescription description_;
+    std::atomic<long> references_{1};
+};
+
+class QivMediaObject final : public QivMediaObjectBase<IQivMediaObject> {
+public:
+    using QivMediaObjectBase::QivMediaObjectBase;
+};
+
+class QivMpegObject final : public QivMediaObjectBase<IQivMpegObject> {
+public:
+    QivMpegObject(const QivMediaDescription& description, const QivMpegDescription& mpeg)
+        : QivMediaObjectBase(description), mpeg_(mpeg) {}
+
+    const QivMpegInfo& GetMpegInfo() const override { return mpeg_.mpeg; }
+    int GetAudioStreamCount() const override { return static_cast<int>(mpeg_.audioStreams.size()); }
+    bool GetAudioStream(int index, QivMpegAudioStream& stream) const override {
+        if (index < 0 || index >= GetAudioStreamCount()) {
+            return false;
+        }
+        stream = mpeg_.audioStreams[static_cast<size_t>(index)];
+        return true;
+    }
+
+private:
+    QivMpegDescription mpeg_;
+};
+
+} // namespace Velmora

@@ -1,0 +1,210 @@
+// Frame decoding at a position: seek to the key frame before it, decode up to it, scale with swscale.
+#include "MovieFrameReader.h"
+
+#include "FormatInput.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+
+namespace Velmora {
+namespace {
+
+// Seeks that land past the target before decoding starts from the beginning.
+constexpr int kSeekAttempts = 4;
+
+} // namespace
+
+struct MovieFrameReader::State {
+    int streamIndex = -1;
+    AVCodecContext* decoder = nullptr;
+    AVFrame* frame = nullptr;   // the frame decoded last
+    AVFrame* pending = nullptr; // a decoded frame not yet returned
+    AVPacket* packet = nullptr;
+    SwsContext* scaler = nullptr;
+    int64_t startPts = 0;
+    int64_t lastPts = AV_NOPTS_VALUE; // the last frame's time stamp, where the length is known
+    int64_t frameDuration = 1;        // in stream time-base units
+    AVRational timeBase{1, 1};
+    bool haveFrame = false;
+    bool endOfInput = false;
+
+    ~State() {
+        sws_freeContext(scaler);
+        av_packet_free(&packet);
+        av_frame_free(&pending);
+        av_frame_free(&frame);
+        avcodec_free_context(&decoder);
+    }
+};
+
+std::unique_ptr<MovieFrameReader> MovieFrameReader::Open(const std::string& path) {
+    std::unique_ptr<MovieFrameReader> reader(new MovieFrameReader());
+    reader->input_ = FormatInput::OpenFile(path);
+    if (!reader->input_) {
+        return nullptr;
+    }
+    AVFormatContext* c = reader->input_->Context();
+    const AVCodec* codec = nullptr;
+    const int index = av_find_best_stream(c, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (index < 0 || !codec) {
+        return nullptr;
+    }
+    auto state = std::make_unique<State>();
+    AVStream* stream = c->streams[index];
+    state->streamIndex = index;
+    state->decoder = avcodec_alloc_context3(codec);
+    state->frame = av_frame_alloc();
+    state->pending = av_frame_alloc();
+    state->packet = av_packet_alloc();
+    if (!state->decoder || !state->frame || !state->pending || !state->packet ||
+        avcodec_parameters_to_context(state->decoder, stream->codecpar) < 0) {
+        return nullptr;
+    }
+    state->decoder->thread_count = 1;
+    if (avcodec_open2(state->decoder, codec, nullptr) < 0 || stream->codecpar->width <= 0 ||
+        stream->codecpar->height <= 0) {
+        return nullptr;
+    }
+    state->timeBase = stream->time_base;
+    state->startPts = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+    if (rate.num > 0 && rate.den > 0) {
+        state->frameDuration = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), stream->time_base));
+    }
+    const int64_t duration =
+        stream->duration != AV_NOPTS_VALUE && stream->duration > 0
+            ? stream->duration
+            : (c->duration > 0 ? av_rescale_q(c->duration, AVRational{1, AV_TIME_BASE}, stream->time_base)
+                               : 0);
+    if (duration > state->frameDuration) {
+        state->lastPts = state->startPts + duration - state->frameDuration;
+    }
+    reader->width_ = stream->codecpar->width;
+    reader->height_ = stream->codecpar->height;
+    reader->state_ = std::move(state);
+    return reader;
+}
+
+MovieFrameReader::~MovieFrameReader() = default;
+
+bool MovieFrameReader::Seek(int64_t targetPts) {
+    if (av_seek_frame(input_->Context(), state_->streamIndex, targetPts, AVSEEK_FLAG_BACKWARD) < 0) {
+        return SeekToStart();
+    }
+    ResetDecoder();
+    return true;
+}
+
+bool MovieFrameReader::SeekToStart() {
+    AVFormatContext* c = input_->Context();
+    if (av_seek_frame(c, -1, 0, AVSEEK_FLAG_BYTE) < 0 &&
+        av_seek_frame(c, state_->streamIndex, state_->startPts, AVSEEK_FLAG_BACKWARD) < 0) {
+        return false;
+    }
+    ResetDecoder();
+    return true;
+}
+
+void MovieFrameReader::ResetDecoder() {
+    avcodec_flush_buffers(state_->decoder);
+    state_->endOfInput = false;
+    state_->haveFrame = false;
+}
+
+// Decodes the next frame into state_->pending; false at the end of the stream.
+bool MovieFrameReader::ReadFrame() {
+    State& s = *state_;
+    for (;;) {
+        const int received = avcodec_receive_frame(s.decoder, s.pending);
+        if (received >= 0) {
+            return true;
+        }
+        if (received != AVERROR(EAGAIN)) {
+            return false;
+        }
+        if (s.endOfInput) {
+            return false;
+        }
+        const int read = av_read_frame(input_->Context(), s.packet);
+        if (read < 0) {
+            s.endOfInput = true;
+            avcodec_send_packet(s.decoder, nullptr);
+            continue;
+        }
+        if (s.packet->stream_index == s.streamIndex) {
+            avcodec_send_packet(s.decoder, s.packet); // a damaged packet is skipped, as a player does
+        }
+        av_packet_unref(s.packet);
+    }
+}
+
+bool MovieFrameReader::Scale(int width, int height, uint8_t* pixels, int stride) {
+    State& s = *state_;
+    const AVFrame* f = s.frame;
+    s.scaler = sws_getCachedContext(s.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format),
+                                    width, height, AV_PIX_FMT_BGR24,
+                                    SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
+    if (!s.scaler) {
+        return false;
+    }
+    uint8_t* planes[4] = {pixels, nullptr, nullptr, nullptr};
+    int strides[4] = {stride, 0, 0, 0};
+    return sws_scale(s.scaler, f->data, f->linesize, 0, f->height, planes, strides) == height;
+}
+
+// Takes the frame decoded last as the current one and returns its time stamp.
+int64_t MovieFrameReader::TakeFrame() {
+    State& s = *state_;
+    std::swap(s.frame, s.pending);
+    av_frame_unref(s.pending);
+    s.haveFrame = true;
+    return s.frame->best_effort_timestamp;
+}
+
+bool MovieFrameReader::DecodeAt(uint32_t milliseconds, int width, int height, uint8_t* pixels, int stride) {
+    State& s = *state_;
+    int64_t target =
+        s.startPts + av_rescale_q_rnd(milliseconds, AVRational{1, 1000}, s.timeBase, AV_ROUND_DOWN);
+    if (s.lastPts != AV_NOPTS_VALUE) {
+        target = std::min(target, s.lastPts);
+    }
+    // Time-stamp seeking in program streams may land a group of pictures late: when the first frame
+    // after the seek is past the target, seek again further back, in the end from the very start.
+    const int64_t second = av_rescale_q(1, AVRational{1, 1}, s.timeBase);
+    int64_t seekTo = target;
+    int64_t pts = AV_NOPTS_VALUE;
+    for (int attempt = 0;; ++attempt) {
+        const bool fromStart = seekTo <= s.startPts || attempt >= kSeekAttempts;
+        if (!(fromStart ? SeekToStart() : Seek(seekTo))) {
+            return false;
+        }
+        const bool decoded = ReadFrame();
+        if (decoded) {
+            pts = TakeFrame();
+        }
+        if (fromStart || (decoded && (pts == AV_NOPTS_VALUE || pts <= target))) {
+            break;
+        }
+        seekTo = target - second * (int64_t{1} << attempt);
+    }
+    // The frame shown at the target is the first whose display interval reaches past it.
+    while (s.haveFrame && pts != AV_NOPTS_VALUE && pts + s.frameDuration <= target && ReadFrame()) {
+        pts = TakeFrame();
+    }
+    return s.haveFrame && Scale(width, height, pixels, stride);
+}
+
+bool MovieFrameReader::DecodeNext(int width, int height, uint8_t* pixels, int stride) {
+    if (!ReadFrame()) {
+        return false;
+    }
+    TakeFrame();
+    return Scale(width, height, pixels, stride);
+}
+
+} // namespace Velmora

@@ -1,0 +1,46 @@
+// MovieFrameReader: decodes single frames of a movie file at millisecond positions, scaled.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Velmora {
+
+class FormatInput;
+
+class MovieFrameReader {
+public:
+    // Opens the first video stream of the file (UTF-8 path) and its decoder; null when there is none.
+    static std::unique_ptr<MovieFrameReader> Open(const std::string& path);
+    ~MovieFrameReader();
+    MovieFrameReader(const MovieFrameReader&) = delete;
+    MovieFrameReader& operator=(const MovieFrameReader&) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    // Decodes the frame shown at `milliseconds` from the start (the last frame when the position is
+    // past the end) and scales it to width x height into rows of 24-bit blue-green-red pixels,
+    // `stride` bytes apart. False when no frame could be decoded.
+    bool DecodeAt(uint32_t milliseconds, int width, int height, uint8_t* pixels, int stride);
+    // The frame after the one decoded last, in the same way.
+    bool DecodeNext(int width, int height, uint8_t* pixels, int stride);
+
+private:
+    MovieFrameReader() = default;
+    bool Seek(int64_t targetPts);
+    bool SeekToStart();
+    void ResetDecoder();
+    bool ReadFrame();
+    int64_t TakeFrame();
+    bool Scale(int width, int height, uint8_t* pixels, int stride);
+
+    struct State;
+    std::unique_ptr<FormatInput> input_;
+    std::unique_ptr<State> state_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+} // namespace Velmora

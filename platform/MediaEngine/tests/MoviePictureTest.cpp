@@ -1,0 +1,133 @@
+// Movie pictures: frames at millisecond positions, reduced decodes, and the provider in TImageGenerator.
+#include "MediaEngine/TImageSkelda.h"
+
+#include "MediaFixtures/FixturePath.h"
+#include "TestSupport/ScratchFolder.h"
+
+#include "TBaseU/TImageGenerator.h"
+#include "TBaseU/TMovieImageProvider.h"
+#include "TBaseU/TRect.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace {
+
+bool SamePixels(const TImage& a, const TImage& b) {
+    return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() && a.GetSize() == b.GetSize() &&
+           std::memcmp(a.GetBits(), b.GetBits(), a.GetSize()) == 0;
+}
+
+struct MovieCase {
+    const char* file;
+    int frameAtOneSecond; // the frame shown at 1000 ms: 29 at 29.97 fps, 25 at 25 fps
+    friend void PrintTo(const MovieCase& c, std::ostream* out) {
+        *out << c.file;
+    } // test output names the file
+};
+
+class MoviePicture : public testing::TestWithParam<MovieCase> {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(movie_.Open(MediaFixtures::FixturePath16(GetParam().file).c_str(), 1), 0);
+    }
+    TImageSkelda movie_;
+};
+
+TEST_P(MoviePicture, FramesAtZeroAndOneSecondHaveTheirSizeAndDiffer) {
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(movie_.GetDimension(&width, &height), 0);
+    ASSERT_EQ(movie_.GetImage(0), 0);
+    EXPECT_EQ(movie_.GetWidth(), width);
+    EXPECT_EQ(movie_.GetHeight(), height);
+    EXPECT_EQ(movie_.GetPixelFormat(), TPixelFormatRGB24);
+    const TImage first(movie_);
+    ASSERT_EQ(movie_.GetImage(1000), 0);
+    EXPECT_EQ(movie_.GetWidth(), width);
+    EXPECT_FALSE(SamePixels(first, movie_)) << "the test pattern moves between 0 and 1000 ms";
+    const TImage atOneSecond(movie_);
+    // Seeking back gives the same picture again, and counting frames from there reaches the one shown
+    // at 1000 ms.
+    ASSERT_EQ(movie_.GetImage(0), 0);
+    EXPECT_TRUE(SamePixels(first, movie_));
+    for (int frame = 1; frame <= GetParam().frameAtOneSecond; ++frame) {
+        ASSERT_EQ(movie_.GetNextImage(), 0) << frame;
+    }
+    EXPECT_TRUE(SamePixels(atOneSecond, movie_));
+}
+
+TEST_P(MoviePicture, AReducedDecodeHasTheFittedSize) {
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(movie_.GetDimension(&width, &height), 0);
+    int fittedWidth = 0;
+    int fittedHeight = 0;
+    TRect::GetFitRect(width, height, 80, 60, &fittedWidth, &fittedHeight);
+    ASSERT_EQ(movie_.GetPreview(80, 60), 0);
+    EXPECT_EQ(movie_.GetWidth(), fittedWidth);
+    EXPECT_EQ(movie_.GetHeight(), fittedHeight);
+    // A box larger than the picture gives the full picture, never more.
+    ASSERT_EQ(movie_.GetPreview(width * 2, height * 2), 0);
+    EXPECT_EQ(movie_.GetWidth(), width);
+    EXPECT_EQ(movie_.GetHeight(), height);
+}
+
+TEST_P(MoviePicture, APositionPastTheEndGivesTheLastFrame) {
+    ASSERT_EQ(movie_.GetImage(600000), 0);
+    EXPECT_TRUE(movie_.IsValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, MoviePicture,
+                         testing::Values(MovieCase{"dv_ntsc.dv", 29}, MovieCase{"dv_pal_wide.avi", 25},
+                                         MovieCase{"dvd.vob", 29}, MovieCase{"mpeg1.mpg", 25},
+                                         MovieCase{"sd.ts", 29}),
+                         MediaFixtures::FixtureCaseName());
+
+TEST(MoviePictureFailures, KeepThePreviousPicture) {
+    TImageSkelda movie;
+    EXPECT_LT(movie.GetImage(0), 0);
+    EXPECT_LT(movie.GetPreview(80, 60), 0);
+    int width = 0;
+    int height = 0;
+    EXPECT_LT(movie.GetDimension(&width, &height), 0);
+    EXPECT_LT(movie.Open(nullptr, 1), 0);
+    EXPECT_LT(movie.Open(MediaFixtures::FixturePath16("dv_pal.dv").c_str(), 4), 0);
+    EXPECT_LT(movie.Open(MediaFixtures::FixturePath16("tone.wav").c_str(), 1), 0);
+    EXPECT_LT(movie.Load("abc", 4, 3), 0);
+
+    ASSERT_EQ(movie.Open(MediaFixtures::FixturePath16("dv_pal.dv").c_str(), 1), 0);
+    ASSERT_EQ(movie.GetPreview(80, 60), 0);
+    const TImage kept(movie);
+    movie.Close();
+    EXPECT_LT(movie.GetImage(0), 0);
+    EXPECT_TRUE(SamePixels(kept, movie));
+}
+
+TEST(MoviePictureProvider, IsInstalledAndHandsOutMoviePictures) {
+    TMovieImageProvider* provider = TImageGenerator::GetMovieImageProvider();
+    ASSERT_NE(provider, nullptr);
+    const std::string dv =
+        TestSupport::ReadFileBytes(MediaFixtures::FixturePath("dv_ntsc.dv")).substr(0, 1024);
+    std::unique_ptr<TImage> movie(TImageGenerator::CreateInstance(dv.data(), dv.size(), TImageTypeMovie));
+    ASSERT_TRUE(movie);
+    EXPECT_NE(movie->GetTypeFlags() & TImageTypeMovieMask, 0u);
+    EXPECT_EQ(movie->GetImageType(), TImageTypeMovie);
+    std::unique_ptr<TImage> copy(movie->CreateObject());
+    EXPECT_NE(copy->GetTypeFlags() & TImageTypeMovieMask, 0u);
+
+    const std::string wav =
+        TestSupport::ReadFileBytes(MediaFixtures::FixturePath("tone.wav")).substr(0, 1024);
+    EXPECT_EQ(provider->CreateMovieImage(wav.data(), wav.size()), nullptr);
+    EXPECT_TRUE(provider->IsSupported(wav.data(), wav.size()));
+    EXPECT_EQ(provider->GetImageType(MediaFixtures::FixturePath16("dvd.vob").c_str()), TImageTypeMovie);
+    EXPECT_EQ(provider->GetImageType(MediaFixtures::FixturePath16("tone.wav").c_str()), 0u);
+    EXPECT_EQ(provider->GetImageType(MediaFixtures::FixturePath16("still.png").c_str()), 0u);
+    EXPECT_EQ(provider->GetImageType(nullptr), 0u);
+}
+
+} // namespace

@@ -1,0 +1,222 @@
+// The table of media fixtures and the key that identifies each recipe in the cache.
+#include "Recipes.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+}
+
+#include <sstream>
+
+namespace MediaFixtures {
+namespace {
+
+// Bump when the generator changes what it writes for an unchanged recipe.
+constexpr int kGeneratorRevision = 1;
+
+constexpr int kNtscFrames = 45; // 1.5 s at 29.97 fps
+constexpr int kPalFrames = 38;  // 1.52 s at 25 fps
+
+VideoRecipe DvVideo(bool pal, bool wide) {
+    VideoRecipe v;
+    v.codec = "dvvideo";
+    v.width = 720;
+    v.height = pal ? 576 : 480;
+    v.pixelFormat = pal ? "yuv420p" : "yuv411p";
+    v.rateNumerator = pal ? 25 : 30000;
+    v.rateDenominator = pal ? 1 : 1001;
+    // The sample aspect ratios that the DV decoder reports for 4:3 and 16:9 pictures.
+    v.aspectNumerator = pal ? (wide ? 64 : 16) : (wide ? 32 : 8);
+    v.aspectDenominator = pal ? (wide ? 45 : 15) : (wide ? 27 : 9);
+    v.frames = pal ? kPalFrames : kNtscFrames;
+    return v;
+}
+
+VideoRecipe MpegVideo(const char* codec, int width, int height, bool pal, int frames) {
+    VideoRecipe v;
+    v.codec = codec;
+    v.pixelFormat = "yuv420p";
+    v.width = width;
+    v.height = height;
+    v.rateNumerator = pal ? 25 : 30000;
+    v.rateDenominator = pal ? 1 : 1001;
+    v.frames = frames;
+    v.gopSize = pal ? 12 : 15;
+    v.bFrames = 2;
+    return v;
+}
+
+// Sample aspect ratio of a picture of `width` by `height` shown at display aspect x:y.
+void SetDisplayAspect(VideoRecipe& v, int x, int y) {
+    AVRational sar = av_mul_q(AVRational{x, y}, AVRational{v.height, v.width});
+    av_reduce(&sar.num, &sar.den, sar.num, sar.den, 1 << 16);
+    v.aspectNumerator = sar.num;
+    v.aspectDenominator = sar.den;
+}
+
+AudioRecipe Audio(const char* codec, int sampleRate, int channels, int64_t bitRate, double seconds = 0) {
+    AudioRecipe a;
+    a.codec = codec;
+    a.sampleRate = sampleRate;
+    a.channels = channels;
+    a.bitRate = bitRate;
+    a.seconds = seconds;
+    return a;
+}
+
+Recipe Named(const char* fileName, const char* muxer) {
+    Recipe r;
+    r.fileName = fileName;
+    r.muxer = muxer;
+    return r;
+}
+
+Recipe Movie(const char* fileName, const char* muxer, const VideoRecipe& video) {
+    Recipe r = Named(fileName, muxer);
+    r.hasVideo = true;
+    r.video = video;
+    return r;
+}
+
+Recipe WithAudio(Recipe r, const AudioRecipe& audio) {
+    r.hasAudio = true;
+    r.audio = audio;
+    return r;
+}
+
+Recipe Sound(const char* fileName, const char* muxer, const AudioRecipe& audio) {
+    return WithAudio(Named(fileName, muxer), audio);
+}
+
+Recipe Still(const char* fileName, const char* muxer, const char* codec, const char* pixelFormat) {
+    VideoRecipe v;
+    v.codec = codec;
+    v.pixelFormat = pixelFormat;
+    v.width = 64;
+    v.height = 48;
+    v.rateNumerator = 25;
+    v.frames = 1;
+    return Movie(fileName, muxer, v);
+}
+
+std::vector<Recipe> BuildRecipes() {
+    const AudioRecipe dvSound = Audio("pcm_s16le", 48000, 2, 0);
+    std::vector<Recipe> all;
+
+    // DV: NTSC raw with sound and a recording date; PAL raw silent; NTSC AVI with sound and the same
+    // date; PAL 16:9 AVI silent.
+    Recipe dvNtsc = WithAudio(Movie("dv_ntsc.dv", "dv", DvVideo(false, false)), dvSound);
+    dvNtsc.recordedUtc = "2009-07-14T10:20:30Z";
+    all.push_back(dvNtsc);
+    Recipe dvPal = Movie("dv_pal.dv", "", DvVideo(true, false));
+    dvPal.packaging = Packaging::RawDvFrames;
+    all.push_back(dvPal);
+    Recipe dvNtscAvi = WithAudio(Movie("dv_ntsc.avi", "avi", DvVideo(false, false)), dvSound);
+    dvNtscAvi.packaging = Packaging::DvInAvi;
+    dvNtscAvi.recordedUtc = "2009-07-14T10:20:30Z";
+    all.push_back(dvNtscAvi);
+    Recipe dvPalWide = Movie("dv_pal_wide.avi", "avi", DvVideo(true, true));
+    dvPalWide.packaging = Packaging::DvInAvi;
+    all.push_back(dvPalWide);
+
+    // DVD-style MPEG-2 program stream: 720x480, 16:9, variable rate, AC-3, closed captions.
+    VideoRecipe dvd = MpegVideo("mpeg2video", 720, 480, false, kNtscFrames);
+    SetDisplayAspect(dvd, 16, 9);
+    dvd.bitRate = 4000000;
+    dvd.maxRate = 9800000;
+    dvd.bufferSize = 1835008;
+    dvd.closedCaptions = true;
+    all.push_back(WithAudio(Movie("dvd.vob", "dvd", dvd), Audio("ac3", 48000, 2, 192000)));
+
+    // MPEG-1 program stream, PAL SIF, constant rate, MPEG audio.
+    VideoRecipe sif = MpegVideo("mpeg1video", 352, 288, true, kPalFrames);
+    SetDisplayAspect(sif, 4, 3);
+    sif.bitRate = sif.maxRate = sif.minRate = 1150000;
+    sif.bufferSize = 327680;
+    all.push_back(WithAudio(Movie("mpeg1.mpg", "mpeg", sif), Audio("mp2", 44100, 2, 224000)));
+
+    // HDV-style transport stream: 1440x1080 interlaced, 16:9, MPEG audio; one second.
+    VideoRecipe hdv = MpegVideo("mpeg2video", 1440, 1080, false, 30);
+    SetDisplayAspect(hdv, 16, 9);
+    hdv.bitRate = hdv.maxRate = hdv.minRate = 25000000;
+    hdv.bufferSize = 7340032;
+    hdv.interlaced = true;
+    all.push_back(WithAudio(Movie("hdv.m2t", "mpegts", hdv), Audio("mp2", 48000, 2, 384000)));
+
+    // Standard-definition transport stream: 720x480, 4:3, AC-3.
+    VideoRecipe sdTs = MpegVideo("mpeg2video", 720, 480, false, kNtscFrames);
+    SetDisplayAspect(sdTs, 4, 3);
+    sdTs.bitRate = 6000000;
+    sdTs.maxRate = 8000000;
+    sdTs.bufferSize = 1835008;
+    all.push_back(WithAudio(Movie("sd.ts", "mpegts", sdTs), Audio("ac3", 48000, 2, 256000)));
+
+    // Elementary streams.
+    VideoRecipe m2v = MpegVideo("mpeg2video", 720, 480, false, kNtscFrames);
+    SetDisplayAspect(m2v, 4, 3);
+    m2v.bitRate = 5000000;
+    all.push_back(Movie("video.m2v", "mpeg2video", m2v));
+    VideoRecipe m1v = MpegVideo("mpeg1video", 352, 240, false, kNtscFrames);
+    SetDisplayAspect(m1v, 4, 3);
+    m1v.bitRate = 1150000;
+    all.push_back(Movie("video.m1v", "mpeg1video", m1v));
+    all.push_back(Sound("audio.mp2", "mp2", Audio("mp2", 48000, 2, 224000, 1.5)));
+
+    // Sound files.
+    all.push_back(Sound("tone.wav", "wav", Audio("pcm_s16le", 48000, 2, 0, 1.5)));
+    all.push_back(Sound("tone.mp3", "mp3", Audio("libmp3lame", 44100, 2, 128000, 1.5)));
+    all.push_back(Sound("tone.ac3", "ac3", Audio("ac3", 48000, 2, 192000, 1.5)));
+    all.push_back(Sound("tone.pcm", "s16le", Audio("pcm_s16le", 48000, 2, 0, 1.5)));
+
+    // Windows Media with a title.
+    VideoRecipe wmv = MpegVideo("wmv2", 320, 240, true, kPalFrames);
+    wmv.bFrames = 0;
+    wmv.bitRate = 400000;
+    Recipe asf = WithAudio(Movie("title.wmv", "asf", wmv), Audio("wmav2", 44100, 2, 64000));
+    asf.title = "Harbour Walk";
+    asf.tags = {{"IsVBR", "1"}, {"WM/VideoClosedCaptioning", "1"}};
+    all.push_back(asf);
+
+    // Stills.
+    all.push_back(Still("still.png", "image2", "png", "rgb24"));
+    all.push_back(Still("still.jpg", "image2", "mjpeg", "yuvj420p"));
+    all.push_back(Still("still.bmp", "image2", "bmp", "bgr24"));
+    all.push_back(Still("still.gif", "gif", "gif", "rgb8"));
+    all.push_back(Still("still.tif", "image2", "tiff", "rgb24"));
+    return all;
+}
+
+} // namespace
+
+const std::vector<Recipe>& AllRecipes() {
+    static const std::vector<Recipe> recipes = BuildRecipes();
+    return recipes;
+}
+
+std::string RecipeKey(const Recipe& r) {
+    std::ostringstream key;
+    key << "revision=" << kGeneratorRevision << " avformat=" << avformat_version()
+        << " avcodec=" << avcodec_version() << " avutil=" << avutil_version() << "\n"
+        << r.fileName << " muxer=" << r.muxer << " packaging=" << static_cast<int>(r.packaging)
+        << " title=" << r.title << " recorded=" << r.recordedUtc << "\n";
+    for (const auto& [name, value] : r.tags) {
+        key << "tag " << name << "=" << value << "\n";
+    }
+    if (r.hasVideo) {
+        const VideoRecipe& v = r.video;
+        key << "video " << v.codec << " " << v.pixelFormat << " " << v.width << "x" << v.height << " "
+            << v.rateNumerator << "/" << v.rateDenominator << " sar=" << v.aspectNumerator << ":"
+            << v.aspectDenominator << " b=" << v.bitRate << " max=" << v.maxRate << " min=" << v.minRate
+            << " buf=" << v.bufferSize << " gop=" << v.gopSize << " bf=" << v.bFrames
+            << " frames=" << v.frames << " interlaced=" << v.interlaced << " cc=" << v.closedCaptions << "\n";
+    }
+    if (r.hasAudio) {
+        const AudioRecipe& a = r.audio;
+        key << "audio " << a.codec << " " << a.sampleRate << " " << a.channels << " b=" << a.bitRate
+            << " s=" << a.seconds << "\n";
+    }
+    return key.str();
+}
+
+} // namespace MediaFixtures

@@ -1,0 +1,67 @@
+// The recipes of the media fixtures: what each generated file holds, and the key that names a recipe.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <utility>
+#include <vector>
+
+namespace MediaFixtures {
+
+// How the encoded streams become a file.
+enum class Packaging {
+    Muxer,       // an FFmpeg muxer writes the file
+    RawDvFrames, // DV frames written back to back, the recording date patched into their packs
+    DvInAvi,     // DV frames in AVI, the recording date patched into their packs
+};
+
+struct VideoRecipe {
+    std::string codec;       // FFmpeg encoder name
+    std::string pixelFormat; // FFmpeg pixel format name
+    int width = 0;
+    int height = 0;
+    int rateNumerator = 0;
+    int rateDenominator = 1;
+    int aspectNumerator = 1; // sample aspect ratio
+    int aspectDenominator = 1;
+    int64_t bitRate = 0;
+    int64_t maxRate = 0;
+    int64_t minRate = 0;
+    int bufferSize = 0;
+    int gopSize = 12;
+    int bFrames = 0;
+    int frames = 0;
+    bool interlaced = false;
+    bool closedCaptions = false;
+};
+
+struct AudioRecipe {
+    std::string codec;
+    int sampleRate = 48000;
+    int channels = 2;
+    int64_t bitRate = 0;
+    double seconds = 0; // only for files without video; otherwise the video's length
+};
+
+struct Recipe {
+    std::string fileName;
+    std::string muxer; // FFmpeg muxer name (for DV packaging: unused by RawDvFrames)
+    Packaging packaging = Packaging::Muxer;
+    bool hasVideo = false;
+    VideoRecipe video;
+    bool hasAudio = false;
+    AudioRecipe audio;
+    std::string title;                                     // container title, empty for none
+    std::vector<std::pair<std::string, std::string>> tags; // further container attributes
+    std::string recordedUtc; // "YYYY-MM-DDTHH:MM:SSZ", the DV recording date of the first frame
+};
+
+// Every fixture, in generation order.
+const std::vector<Recipe>& AllRecipes();
+
+// A text that names every input of the recipe, the generator's revision and the FFmpeg library
+// versions; two runs that give the same key write the same bytes.
+std::string RecipeKey(const Recipe& recipe);
+
+} // namespace MediaFixtures
