@@ -1,0 +1,14 @@
+// ILAssetItemAudio: marks a media item as an audio file; callers tell the kind by dynamic cast.
+#pragma once
+
+#include "AssetItem/AssetItemExport.h"
+#include "AssetItem/ILAssetItem.h"
+
+namespace Velmora {
+
+class ASSETITEM_API ILAssetItemAudio : public virtual ILAssetItem {
+public:
+    ~ILAssetItemAudio() override;
+};
+
+} // namespace Velmora

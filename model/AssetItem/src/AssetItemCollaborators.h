@@ -1,0 +1,25 @@
+// AssetItemCollaborators: where the catalogue and the movie items get their conversion manager and
+// media probe from.
+#pragma once
+
+#include "AssetItem/AssetItemExport.h"
+
+namespace Velmora {
+
+class ILFormatShifterManager;
+struct ILAssetProbe;
+
+using FormatShifterManagerFactory = ILFormatShifterManager* (*)();
+using AssetProbeFactory = ILAssetProbe* (*)();
+
+// The factories in force: the FormatShifter and AssetProbe deliverables' own by default. The
+// conversion manager's is null while FormatShifter does not define it (no conversions then).
+FormatShifterManagerFactory CurrentFormatShifterManagerFactory();
+AssetProbeFactory CurrentAssetProbeFactory();
+
+// Replace the factories (null restores the defaults). For tests, which put doubles in their place;
+// set them before the catalogue first needs them.
+ASSETITEM_API void SetFormatShifterManagerFactory(FormatShifterManagerFactory factory);
+ASSETITEM_API void SetAssetProbeFactory(AssetProbeFactory factory);
+
+} // namespace Velmora
