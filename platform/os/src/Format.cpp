@@ -141,7 +141,7 @@ Spec ReadSpec(std::u16string_view format, size_t& i, const FormatArg* args, size
 
 bool HasFlag(const Spec& spec, char flag) { return spec.flags.find(flag) != std::string::npos; }
 
-// Pads `text` to the spec's width, on the left unless the '-' flag is set.
+// Pads `text` to the conversion's width, on the left unless the '-' flag is set.
 void WritePadded(Writer& writer, const Spec& spec, std::u16string_view text) {
     int padding = spec.width > static_cast<int>(text.size()) ? spec.width - static_cast<int>(text.size()) : 0;
     if (!HasFlag(spec, '-')) {

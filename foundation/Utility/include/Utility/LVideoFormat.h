@@ -25,7 +25,7 @@ struct UTILITY_API LVideoFormat : public LMediaFormat {
         VC_WMV = 10,         // Windows Media video (WMV1, WMV2, WMV3)
     };
 
-    // The given codec and video system (VIDEO_SYSTEM), every other field at its default.
+    // The given codec and video system VIDEO_SYSTEM, every other field at its default.
     LVideoFormat(int codecValue, int videoSystemValue);
     LVideoFormat(const LVideoFormat& other) = default;
     LVideoFormat& operator=(const LVideoFormat& other) = default;

@@ -1,4 +1,4 @@
-// LVideoTime: a frame-accurate time on the grid of the process video system (NTSC or PAL).
+// LVideoTime: a frame-accurate time on the grid of the process video system, NTSC or PAL.
 #pragma once
 
 #include "Utility/UtilityExport.h"
