@@ -1,6 +1,8 @@
 // LMpegConversionState: the repair state of MPEG files and its project-file text.
 #include "Utility/LMpegConversionState.h"
 
+#include "Utility/LMpegRepairSetting.h"
+
 #include "CoreKit/LInteger.h"
 #include "CoreKit/LString.h"
 
@@ -36,6 +38,14 @@ void LMpegConversionState::ToConvertedStateIfPossible() {
 
 bool LMpegConversionState::IsNeedAnyConversionOperation() const {
     return m_state == CONVERSION_QUICK_NEEDED || m_state == CONVERSION_STRONG_NEEDED;
+}
+
+LMpegConversionState LMpegConversionState::GetDefaultMpegState() {
+    if (!LMpegRepairSetting::IsForceRepairSetting()) {
+        return LMpegConversionState(CONVERSION_NONE);
+    }
+    return LMpegConversionState(LMpegRepairSetting::IsStrongRepairMode() ? CONVERSION_STRONG_NEEDED
+                                                                         : CONVERSION_QUICK_NEEDED);
 }
 
 } // namespace Velmora

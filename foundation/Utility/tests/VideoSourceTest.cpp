@@ -1,5 +1,6 @@
 // LMpegConversionState, LVideoIndexInfo, LVideoSource and the source and capsule id lists.
 #include "Utility/LMpegConversionState.h"
+#include "Utility/LMpegRepairSetting.h"
 #include "Utility/LVideoCapsuleIdList.h"
 #include "Utility/LVideoIndexInfo.h"
 #include "Utility/LVideoSource.h"
@@ -40,6 +41,17 @@ TEST(LMpegConversionState, ReadsItsProjectFileText) {
     }
     EXPECT_EQ(State(State::CONVERSION_STRONG_DONE).GetIntegerString(), LString(u"4"));
     EXPECT_EQ(State().GetIntegerString(), LString(u"0"));
+}
+
+TEST(LMpegConversionState, DefaultForNewMaterialFollowsTheRepairSetting) {
+    EXPECT_EQ(State::GetDefaultMpegState().GetState(), State::CONVERSION_NONE); // nothing stored
+    LMpegRepairSetting::SetForceRepairOption(true);
+    LMpegRepairSetting::SetStrongRepairMode(false);
+    EXPECT_EQ(State::GetDefaultMpegState().GetState(), State::CONVERSION_QUICK_NEEDED);
+    LMpegRepairSetting::SetStrongRepairMode(true);
+    EXPECT_EQ(State::GetDefaultMpegState().GetState(), State::CONVERSION_STRONG_NEEDED);
+    LMpegRepairSetting::SetForceRepairOption(false);
+    EXPECT_EQ(State::GetDefaultMpegState().GetState(), State::CONVERSION_NONE);
 }
 
 TEST(LMpegConversionState, OnlyMovesForward) {

@@ -44,6 +44,10 @@ public:
     // True while a repair is still to be done (1 or 3).
     bool IsNeedAnyConversionOperation() const;
 
+    // The state for newly added MPEG material: none unless the MPEG repair setting forces repair,
+    // then a strong or a quick repair still to be done, as the setting's mode says.
+    static LMpegConversionState GetDefaultMpegState();
+
 private:
     CONVERSION_STATE m_state;
 };
