@@ -1,0 +1,8 @@
+// ILStructBase: the out-of-line destructor that anchors the interface's type information in this library.
+#include "DiscLayout/ILStructBase.h"
+
+namespace Velmora {
+
+ILStructBase::~ILStructBase() = default;
+
+} // namespace Velmora

@@ -1,0 +1,20 @@
+// The three process-wide locks of the DVD structure and the lock mode every model transaction uses.
+#pragma once
+
+#include "DiscLayout/DiscLayoutExport.h"
+
+#include "QelThread/QelRWLock.h"
+
+namespace Velmora {
+
+// Every holder takes a QelTransaction in this mode for the whole operation.
+inline constexpr LockMode StructLockMode = QelLockExclusive;
+
+// Held by the disc root's walk.
+DISCLAYOUT_API QelRWLock& GetStructDvdLock();
+// Shared by all cut lists: their walks and their structural edits.
+DISCLAYOUT_API QelRWLock& GetCutListLock();
+// Shared by all still lists: their walks.
+DISCLAYOUT_API QelRWLock& GetStillListLock();
+
+} // namespace Velmora
