@@ -3,7 +3,7 @@
 
 #include "CoreKit/LFolder.h"
 #include "CoreKit/LRegistry.h"
-#include "CoreKit/LRegistryLoader.h"
+#include "Utility/LAsSessionFolderRemoveSetting.h"
 #include "os/Path.h"
 #include "os/Text.h"
 
@@ -13,19 +13,6 @@
 
 namespace Velmora {
 namespace {
-
-constexpr unsigned long kRemoveAllFolders = 2; // the level at which every session folder goes
-constexpr unsigned long kDefaultRemoveLevel = 1;
-
-// The machine's removal level, read once per process; 1 when the value is missing.
-unsigned long RemoveLevel() {
-    static const unsigned long level = [] {
-        unsigned long value = kDefaultRemoveLevel;
-        LRegistryLoader loader(u"Software\\Kovo Corporation\\Reelcraft 2\\2.4\\AuthoringEngine");
-        return loader.Load(u"SessionFolderRemoveLevel", value) ? value : kDefaultRemoveLevel;
-    }();
-    return level;
-}
 
 LString InstallPath() {
     LString path;
@@ -75,7 +62,8 @@ std::u16string SessionFolderOf(const std::u16string& mediaPath) {
 AsSessionFolderDestructor::~AsSessionFolderDestructor() = default;
 
 void AsSessionFolderDestructor::Execute() {
-    if (m_pCore == nullptr || RemoveLevel() < kRemoveAllFolders) {
+    if (m_pCore == nullptr || LAsSessionFolderRemoveSetting::GetAsSessionRemoveLevel() <
+                                  LAsSessionFolderRemoveSetting::AS_SES_FOLDER_REMOVE_ALL_FOLDER) {
         return;
     }
     const std::u16string& mediaPath = m_pCore->path.Text();
