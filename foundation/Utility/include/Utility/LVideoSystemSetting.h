@@ -22,10 +22,10 @@ public:
     static bool IsVideoSystemPal();
     // True only when `DefaultVideoSetting` is 0; a missing default means PAL.
     static bool IsDefaultVideoSystemNtsc();
-    // Save the mode, then choose the process video system (LVideoTime) and cache the mode.
+    // Save the mode, then choose the process video system of LVideoTime and cache the mode.
     static void SetVideoSystemToNtsc();
     static void SetVideoSystemToPal();
-    // Chooses the process video system (NTSC when true, PAL when false) for this process only.
+    // Chooses the process video system, NTSC when true and PAL when false, for this process only.
     static void SetVideoSystemToNtscTemporary(bool ntsc);
     // From the cached mode only (no registry read): 480 / 576 lines, 2997 / 2500; 0 when unknown.
     static unsigned long GetResolution();
