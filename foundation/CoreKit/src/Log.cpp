@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Velmora {
@@ -55,7 +56,14 @@ void DecideLogPath(LogState& state) {
     if (fd < 0) {
         return;
     }
+    // The temporary folder may be shared ($TMPDIR=/tmp): a file of that fixed name that another user
+    // made (and may read) is not ours to write the trace into.
+    struct stat info {};
+    bool ours = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid();
     close(fd);
+    if (!ours) {
+        return;
+    }
     state.nativePath = native;
     state.path = state.file->GetPathName();
 }

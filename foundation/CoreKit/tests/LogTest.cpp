@@ -80,6 +80,16 @@ TEST(Log, RefusesALinkPlantedInPlaceOfTheFile) {
     EXPECT_TRUE(GetLogFilePath().IsEmpty());
 }
 
+// Tests run as root, so the planted file can be given to another user.
+TEST(Log, RefusesAFileOfAnotherUserInASharedTemporaryFolder) {
+    TestSupport::WriteFileBytes(LogPath(), "theirs");
+    ASSERT_EQ(chown(LogPath().c_str(), 12345, 12345), 0);
+    ASSERT_EQ(chmod(LogPath().c_str(), 0666), 0);
+    LFILE_LOG(u"secret\n");
+    EXPECT_EQ(TestSupport::ReadFileBytes(LogPath()), "theirs");
+    EXPECT_TRUE(GetLogFilePath().IsEmpty());
+}
+
 TEST(Log, DebuggerOutputIsWrittenEvenWhenFileLoggingIsOff) {
     struct Sink : Os::DebugOutputSink {
         void Write(std::u16string_view line) override { lines.emplace_back(line); }

@@ -1,6 +1,8 @@
 // QelQueue: a bounded blocking queue of fixed-size entries.
 #include "QelThread/QelQueue.h"
 
+#include "WaitLimits.h"
+
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -20,7 +22,7 @@ QelQueue::~QelQueue() {
 template <typename Ready>
 bool QelQueue::waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, long milliseconds,
                        Ready ready) {
-    if (milliseconds < 0) {
+    if (milliseconds < 0 || milliseconds > QelDetail::kLongestTimedWaitMs) {
         cv.wait(lock, ready);
         return true;
     }

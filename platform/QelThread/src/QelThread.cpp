@@ -1,6 +1,8 @@
 // QelThread: a thread object whose run method runs on a thread of its own.
 #include "QelThread/QelThread.h"
 
+#include "WaitLimits.h"
+
 #include "os/DebugOutput.h"
 #include "os/Text.h"
 
@@ -140,7 +142,7 @@ bool QelThread::join(long milliseconds) {
         return state_->ended;
     }
     auto ended = [this] { return state_->ended; };
-    if (milliseconds < 0) {
+    if (milliseconds < 0 || milliseconds > QelDetail::kLongestTimedWaitMs) {
         state_->endedChanged.wait(lock, ended);
     } else if (!state_->endedChanged.wait_for(lock, std::chrono::milliseconds(milliseconds), ended)) {
         return false;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <stdexcept>
 #include <thread>
@@ -41,6 +42,14 @@ TEST(QelQueue, TimesOutWhenEmptyOrFull) {
     EXPECT_FALSE(queue.put(&value, 0));
     EXPECT_FALSE(queue.put(&value, 20));
     EXPECT_EQ(queue.count(), 1u);
+}
+
+// A time-out too long for the clock's arithmetic (LONG_MAX milliseconds) is a wait without limit.
+TEST(QelQueue, HugeTimeOutsAreWaitsWithoutLimit) {
+    QelQueue queue(1, sizeof(int));
+    int value = 9;
+    EXPECT_TRUE(queue.put(&value, LONG_MAX));
+    EXPECT_EQ(Take(queue, LONG_MAX), 9);
 }
 
 TEST(QelQueue, BlockedTakeWakesOnPut) {

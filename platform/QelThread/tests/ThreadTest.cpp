@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
@@ -78,7 +79,7 @@ TEST(QelThread, RunsOnANewThreadOnce) {
     EXPECT_TRUE(thread.join(0));
     ASSERT_TRUE(thread.start());
     EXPECT_FALSE(thread.start());
-    EXPECT_TRUE(thread.join(-1));
+    EXPECT_TRUE(thread.join(LONG_MAX)); // too long for the clock's arithmetic: no limit
     EXPECT_TRUE(thread.join(0));
     EXPECT_EQ(runs, 1);
     EXPECT_NE(runner, Velmora::Os::CurrentThreadId());

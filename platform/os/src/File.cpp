@@ -51,10 +51,36 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+// The prefix of the temporary file that is renamed over `path`: "." and the file's name, cut so that
+// the whole temporary name (with its digits and ".tmp") stays within the 255 bytes of a file name.
+std::string TemporaryPrefix(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    return "." + name.substr(0, 200) + ".";
+}
+
 // The target is read-only in our sense: it exists, is not a link, and its owner may not write it.
 bool IsReadOnlyTarget(const std::string& path) {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0 && !S_ISLNK(info.st_mode) && (info.st_mode & S_IWUSR) == 0;
+}
+
+// The process's umask, read without changing it: umask() can only be read by setting it, and a
+// umask(0) probe lets files that other threads make meanwhile go without it (world-writable), and two
+// overlapping probes can leave the process at 0. When it cannot be read, new documents stay private.
+mode_t ProcessUmask() {
+    std::FILE* status = std::fopen("/proc/self/status", "re");
+    if (!status) {
+        return 077;
+    }
+    char line[256];
+    unsigned mask = 077;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "Umask: %o", &mask) == 1) {
+            break;
+        }
+    }
+    std::fclose(status);
+    return static_cast<mode_t>(mask & 0777);
 }
 
 // A few random hexadecimal digits for names that must not be guessed.
@@ -155,8 +181,8 @@ int CopyNative(const std::string& source, const std::string& target, ExistingTar
     }
     std::string temporary;
     Descriptor to;
-    std::string name = target.substr(target.find_last_of('/') + 1);
-    if (int error = OpenUnique(FolderOf(target), "." + name + ".", ".tmp", 0600, temporary, to); error != 0) {
+    if (int error = OpenUnique(FolderOf(target), TemporaryPrefix(target), ".tmp", 0600, temporary, to);
+        error != 0) {
         return error;
     }
     int error = FillCopy(from.Get(), info, to.Get());
@@ -326,14 +352,12 @@ int SaveFileAtomically(std::u16string_view path, const void* data, size_t sizeBy
     if (stat(native.c_str(), &old) == 0) {
         mode = old.st_mode & 07777;
     } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode &= ~mask;
+        mode &= ~ProcessUmask();
     }
     std::string temporary;
     Descriptor fd;
-    std::string name = native.substr(native.find_last_of('/') + 1);
-    if (int error = OpenUnique(FolderOf(native), "." + name + ".", ".tmp", 0600, temporary, fd); error != 0) {
+    if (int error = OpenUnique(FolderOf(native), TemporaryPrefix(native), ".tmp", 0600, temporary, fd);
+        error != 0) {
         return error;
     }
     int error = WriteAll(fd.Get(), static_cast<const char*>(data), sizeBytes);

@@ -4,6 +4,8 @@
 #include "os/Text.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -172,13 +174,28 @@ std::string RenderNumber(const Spec& spec, const char* size, char conversion, au
     return std::string(buffer, std::min<size_t>(static_cast<size_t>(written), sizeof(buffer) - 1));
 }
 
+// The whole part of a floating argument, clamped to int64_t (NaN gives 0): converting a value
+// outside the range is undefined.
+int64_t WholePart(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= 9223372036854775808.0) {
+        return INT64_MAX;
+    }
+    if (value < -9223372036854775808.0) {
+        return INT64_MIN;
+    }
+    return static_cast<int64_t>(value);
+}
+
 // The argument as the integer of the conversion's size and signedness, as the C run time reads it.
 bool IntegerValue(const FormatArg& arg, const Spec& spec, long long& asSigned, unsigned long long& asUnsigned) {
     uint64_t raw = 0;
     switch (arg.kind()) {
     case FormatArg::Kind::Signed: raw = static_cast<uint64_t>(arg.signedValue()); break;
     case FormatArg::Kind::Unsigned: raw = arg.unsignedValue(); break;
-    case FormatArg::Kind::Floating: raw = static_cast<uint64_t>(static_cast<int64_t>(arg.floatingValue())); break;
+    case FormatArg::Kind::Floating: raw = static_cast<uint64_t>(WholePart(arg.floatingValue())); break;
     case FormatArg::Kind::Pointer: raw = reinterpret_cast<uintptr_t>(arg.pointerValue()); break;
     default: return false;
     }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -151,6 +153,46 @@ TEST_F(FileServices, AtomicSaveReplacesTheWholeFileAndKeepsItsMode) {
     EXPECT_EQ(ModeOf(document), 0604u);
     EXPECT_EQ(SaveFileAtomically(Wide(source_ + "/below"), "x", 1), ENOTDIR);
     EXPECT_EQ(EntryCount(folder_), 2u);
+}
+
+// A name near the 255-byte limit is valid; the temporary file beside it must still fit.
+TEST_F(FileServices, SavesAndCopiesReplaceFilesWithTheLongestNames) {
+    std::string longest = folder_ + "/" + std::string(251, 'n') + ".xml";
+    WriteFileBytes(longest, "old");
+    EXPECT_EQ(SaveFileAtomically(Wide(longest), "new", 3), 0);
+    EXPECT_EQ(ReadFileBytes(longest), "new");
+    EXPECT_EQ(CopyFile(Wide(source_), Wide(longest), ExistingTarget::Replace), 0);
+    EXPECT_EQ(ReadFileBytes(longest), "source bytes");
+}
+
+// New documents get 0666 less the umask; saves on several threads must neither see nor leave another
+// umask (a umask(0) probe would leave the process at 0 when two saves overlap).
+TEST_F(FileServices, ConcurrentSavesOfNewFilesKeepTheProcessUmask) {
+    mode_t before = umask(022);
+    constexpr int kThreads = 4;
+    constexpr int kSaves = 150;
+    std::vector<std::thread> savers;
+    for (int t = 0; t < kThreads; ++t) {
+        savers.emplace_back([this, t] {
+            for (int i = 0; i < kSaves; ++i) {
+                std::string name = folder_ + "/new" + std::to_string(t) + "-" + std::to_string(i);
+                SaveFileAtomically(Wide(name), "x", 1);
+            }
+        });
+    }
+    for (std::thread& saver : savers) {
+        saver.join();
+    }
+    mode_t after = umask(before);
+    EXPECT_EQ(after, 022u);
+    int wrongModes = 0;
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kSaves; ++i) {
+            wrongModes +=
+                ModeOf(folder_ + "/new" + std::to_string(t) + "-" + std::to_string(i)) != 0644u ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(wrongModes, 0);
 }
 
 TEST_F(FileServices, FoldersAreMadeWithTheirParentsButNotBelowAFile) {

@@ -54,6 +54,11 @@ TEST(FormatText, MissingOrUnsuitableArgumentsNeverReadBeyondWhatWasGiven) {
     EXPECT_EQ(Fmt(u"%n%d", {3}), u"3"); // %n writes nothing and takes no argument
     EXPECT_EQ(Fmt(u"50%", {}), u"50");
     EXPECT_EQ(Fmt(u"%y", {1}), u"(?)");
+    // A floating argument to an integer conversion is taken as its whole part; one no integer can
+    // hold (NaN, infinities, 1e300) must not be converted beyond the integer's range.
+    EXPECT_EQ(Fmt(u"%d|%I64d", {2.9, -2.9}), u"2|-2");
+    EXPECT_EQ(Fmt(u"%I64d|%I64d|%I64d", {1e300, -1e300, __builtin_nan("")}),
+              u"9223372036854775807|-9223372036854775808|0");
 }
 
 TEST(FormatText, OutputIsCutAtTheLimit) {
