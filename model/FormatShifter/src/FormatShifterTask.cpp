@@ -1,0 +1,46 @@
+// FormatShifterTask: running a conversion and reporting its end.
+#include "FormatShifterTask.h"
+
+#include "FormatShifter/FormatShifterCommandId.h"
+#include "FormatShifter/IFormatShifter.h"
+#include "FormatShifter/LConvertCommandResult.h"
+#include "AssetItem/ILAssetItem.h"
+
+namespace Velmora {
+
+namespace {
+constexpr uint32_t kConversionExclusiveBit = 1;
+constexpr ERROR_CODE kErrorNotPrepared = static_cast<ERROR_CODE>(1);
+} // namespace
+
+FormatShifterTask::FormatShifterTask(uint32_t conversionId, bool urgent,
+                                     std::shared_ptr<IFormatShifter> shifter)
+    : FormatShifterTaskBase(std::move(shifter), 0, urgent, kConversionExclusiveBit),
+      m_conversionId(conversionId) {}
+
+FormatShifterTask::~FormatShifterTask() = default;
+
+void FormatShifterTask::Run() {
+    LConvertCommandResult result(FORMAT_SHIFTER_COMMAND_ID);
+    result.SetMediaConvertInfoID(m_conversionId);
+    result.SetResult(COMMAND_RESULT_FAILED);
+    if (!BeginRun(result)) {
+        return;
+    }
+    if (const std::shared_ptr<IFormatShifter>& shifter = GetShifter()) {
+        if (std::shared_ptr<ILAssetItem> item = shifter->GetSource()) {
+            result.SetAssetItemID(static_cast<uint32_t>(item->GetID()));
+        }
+        if (!shifter->Prepare()) {
+            result.SetError(kErrorNotPrepared);
+        } else if (shifter->Execute(result)) {
+            shifter->Finish();
+            SetFinished(true);
+            result.SetResult(COMMAND_RESULT_COMPLETED);
+        }
+    }
+    ReportFinal(result);
+    EndRun();
+}
+
+} // namespace Velmora
