@@ -10,6 +10,7 @@
 #include "AssetItem/ILAssetItem.h"
 #include "AssetItem/ILAssetItemInfo.h"
 
+#include "CoreKit/LFolder.h"
 #include "CoreKit/LString.h"
 #include "CoreKit/LTemporaryNameCreator.h"
 #include "TBaseU/TEffectImage.h"
@@ -23,9 +24,9 @@
 #include "TBaseU/TImageTIFF.h"
 #include "Utility/LPictureFormat.h"
 #include "Utility/LVideoFormat.h"
+#include "Utility/LUnique.h"
 #include "Utility/LVideoTime.h"
 #include "os/SystemTime.h"
-#include "os/TempFolder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -144,17 +145,14 @@ TImage* CreateWriter(int32_t codec) {
     }
 }
 
-// A free name "PIC..." with the writer's extension in the temporary folder.
+// A free name "PIC..." with the writer's extension in the process's temporary folder.
 bool OutputName(const TImage& writer, LString& path) {
-    std::u16string folder;
-    if (!Os::GetTempFolder(folder)) {
-        return false;
-    }
+    const LFolder& folder = LUnique::GetInstance()->GetTempFolder();
     const char16_t* extension = writer.GetDefaultExt();
     if (extension[0] == u'.') {
         ++extension;
     }
-    return LTemporaryNameCreator::CreateTempFileName(LString(folder.c_str()), u"PIC", extension, path);
+    return LTemporaryNameCreator::CreateTempFileName(folder.GetPath(), u"PIC", extension, path);
 }
 
 void AttachExifDate(TImage& picture, const LPictureFormat& target) {
