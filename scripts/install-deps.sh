@@ -11,6 +11,7 @@ packages=(
   libicu-dev libxml2-dev
   libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev libexif-dev
   libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
+  ffmpeg
 )
 
 missing=()

@@ -7,6 +7,8 @@
 #include "FormatShifterTask.h"
 #include "MediaConvertInfo.h"
 #include "MediaExtracterTask.h"
+#include "MovieConverter.h"
+#include "MpegRegulator.h"
 #include "PictureConverter.h"
 #include "SyncObserver.h"
 #include "AssetItem/ILAssetItem.h"
@@ -152,7 +154,10 @@ void FormatShifterManager::CancelAll() {
 ILFormatShifterManager* CreateFormatShifterManager() {
     try {
         auto manager = std::make_unique<FormatShifterManager>();
+        // The first converter that accepts a request wins, so the order is part of the contract.
         manager->RegisterShifter(std::make_shared<PictureConverter>());
+        manager->RegisterShifter(std::make_shared<MpegRegulator>());
+        manager->RegisterShifter(std::make_shared<MovieConverter>());
         manager->Start();
         return manager.release();
     } catch (const std::bad_alloc&) {

@@ -1,0 +1,69 @@
+// QivRenderShifter: the part the movie converters share - a one-clip timeline of the media engine
+// rendered into a new file that is registered on the item.
+#pragma once
+
+#include "FormatShifter/FormatShifterExport.h"
+#include "FormatShifterBase.h"
+#include "MovieRenderRequest.h"
+#include "QivMpegRenderNotify.h"
+
+#include "CoreKit/LString.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace Velmora {
+
+class IQivMediaObject;
+class QivClip;
+class QivGroup;
+class QivRenderer;
+class QivTimeline;
+class QivTrack;
+
+// Prepare builds the timeline and hands the renderer the request that MakeRequest gives; Execute
+// renders, blocking its worker until the render ends, and registers the file on success. Abort may
+// come from any thread: it stops the render (or one about to start), and Execute then reports
+// ABORTED once; a stopped render leaves no file. Errors: 4 without a prepared render, a refused
+// start or a render that failed; a start refused for an engine error gives that error's code.
+class FORMATSHIFTER_API QivRenderShifter : public FormatShifterBase {
+public:
+    ~QivRenderShifter() override;
+
+    void SetSource(const std::shared_ptr<ILAssetItem>& item, const LMediaFormat& target) override;
+    bool Prepare() override;
+    bool Execute(LConvertCommandResult& result) override;
+    bool Finish() override;
+    void Abort() override;
+
+    // The file of the last Prepare; empty before.
+    const LString& GetOutputPath() const { return m_outputPath; }
+
+protected:
+    QivRenderShifter();
+    explicit QivRenderShifter(const QivRenderShifter& prototype);
+
+    // The request for rendering `media` (the opened source) into the target; false when the target
+    // is not produced.
+    virtual bool MakeRequest(const IQivMediaObject& media, MovieRenderTarget& target) = 0;
+
+private:
+    bool BuildTimeline(IQivMediaObject* media, const LString& path);
+    bool OutputName(const MovieRenderTarget& target, LString& path) const;
+    void ReleaseEngine();
+    bool Fail(LConvertCommandResult& result, ERROR_CODE error);
+
+    std::mutex m_engineMutex; // the renderer pointer, against Abort on other threads
+    IQivMediaObject* m_media = nullptr;
+    std::shared_ptr<QivTimeline> m_timeline;
+    std::shared_ptr<QivGroup> m_group;
+    std::shared_ptr<QivTrack> m_track;
+    std::shared_ptr<QivClip> m_clip;
+    std::shared_ptr<QivRenderer> m_renderer;
+    QivMpegRenderNotify m_notify;
+    LString m_outputPath;
+    std::atomic<bool> m_abortRequested{false};
+};
+
+} // namespace Velmora

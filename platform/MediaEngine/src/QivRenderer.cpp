@@ -1,0 +1,198 @@
+// QivRenderer: checks requests, opens a render's clips and output, and runs it on its own thread.
+#include "MediaEngine/QivRenderer.h"
+
+#include "MediaEngine/IQivRenderNotify.h"
+#include "MediaEngine/QivTimeline.h"
+#include "MediaEngine/TSkeldaMediaObjectManager.h"
+#include "RenderClipSource.h"
+#include "RenderError.h"
+#include "RenderOutput.h"
+#include "RenderPlan.h"
+
+#include "os/Path.h"
+
+#include <atomic>
+#include <chrono>
+#include <new>
+#include <thread>
+#include <vector>
+
+namespace Velmora {
+
+struct QivRenderer::State {
+    QivTimeline* timeline = nullptr;
+    std::optional<RenderPlan> plan;
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> rendering{false};
+    IQivRenderNotify* notify = nullptr;
+    uint32_t timeLimitMs = 0;
+    std::unique_ptr<RenderOutput> output;
+    std::vector<std::unique_ptr<RenderClipSource>> sources;
+    int64_t frameTotal = 0;
+};
+
+namespace {
+
+constexpr int kProgressBeforeEnd = 9999; // 100 % is said by the end notification alone
+
+int ReportError(IQivRenderNotify* notify, int64_t code, int notifyType, int errorType, int ffmpegError,
+                const std::string& file) {
+    if (!notify) {
+        return 0;
+    }
+    const std::u16string file16 = Os::FromNativePath(file);
+    QivRenderErrorInfo info;
+    info.notifyType = notifyType;
+    info.errorType = errorType;
+    info.errorCode = ffmpegError;
+    info.errorFile = file.empty() ? nullptr : file16.c_str();
+    return notify->Error(code, info);
+}
+
+int ReportError(IQivRenderNotify* notify, const RenderError& error, int notifyType) {
+    return ReportError(notify, error.Code(), notifyType, error.Type(), error.FfmpegError(), error.File());
+}
+
+} // namespace
+
+QivRenderer::QivRenderer(QivTimeline& timeline) : m_state(std::make_unique<State>()) {
+    m_state->timeline = &timeline;
+}
+
+QivRenderer::~QivRenderer() {
+    Stop();
+    if (!m_state->thread.joinable()) {
+        return;
+    }
+    // A notifier that lets the last reference go from its end notification runs on the thread itself.
+    if (m_state->thread.get_id() == std::this_thread::get_id()) {
+        m_state->thread.detach();
+    } else {
+        m_state->thread.join();
+    }
+}
+
+void QivRenderer::DetachTimeline() {
+    m_state->timeline = nullptr;
+}
+
+uint32_t QivRenderer::GetCapabilities() const {
+    return QIV_RENDER_CAN_DV_AVI;
+}
+
+bool QivRenderer::IsRendering() const {
+    return m_state->rendering.load();
+}
+
+int32_t QivRenderer::SetRequest(const QivRenderRequest& request) {
+    if (IsRendering()) {
+        return QIV_E_UNSUPPORTED;
+    }
+    RenderPlanResult result = MakeRenderPlan(request);
+    if (!result.plan) {
+        return result.refusal;
+    }
+    m_state->plan = std::move(result.plan);
+    return QIV_S_OK;
+}
+
+int32_t QivRenderer::Stop() {
+    m_state->stop.store(true);
+    return QIV_S_OK;
+}
+
+int32_t QivRenderer::Start(IQivRenderNotify* notify, uint32_t timeLimitMs) {
+    State& s = *m_state;
+    if (IsRendering()) {
+        return QIV_E_UNSUPPORTED;
+    }
+    if (!notify || !s.timeline || !s.plan) {
+        return QIV_E_INVALIDARG;
+    }
+    if (s.thread.joinable()) {
+        s.thread.join();
+    }
+    std::vector<RenderClipSpec> specs;
+    for (const std::shared_ptr<QivClip>& clip : s.timeline->GetRenderedClips()) {
+        if (clip->GetMediaObject() && clip->GetFrameCount() > 0) {
+            specs.push_back(RenderClipSpec{Os::ToNativePath(clip->GetMediaPath()), clip->GetMediaIn(),
+                                           clip->GetMediaOut(), clip->IsSoundEnabled(), s.plan->threadCount});
+        }
+    }
+    if (specs.empty()) {
+        ReportError(notify, QIV_RENDER_ERROR_NOTHING_TO_RENDER, QIV_NOTIFY_RENDER_STARTED,
+                    QIV_ERROR_IN_SOURCE, 0, "");
+        return QIV_E_UNSUPPORTED;
+    }
+    try {
+        s.output = RenderOutput::Open(*s.plan);
+        s.frameTotal = 0;
+        for (const RenderClipSpec& spec : specs) {
+            s.sources.push_back(std::make_unique<RenderClipSource>(spec, s.output->Format()));
+            s.frameTotal += s.sources.back()->FrameCount();
+        }
+    } catch (const RenderError& error) {
+        s.sources.clear();
+        s.output.reset();
+        ReportError(notify, error, QIV_NOTIFY_RENDER_STARTED);
+        return error.Code() == QIV_RENDER_ERROR_OUT_OF_MEMORY ? QIV_E_OUTOFMEMORY : QIV_E_UNSUPPORTED;
+    } catch (const std::bad_alloc&) {
+        s.sources.clear();
+        s.output.reset();
+        return QIV_E_OUTOFMEMORY;
+    }
+    s.notify = notify;
+    s.timeLimitMs = timeLimitMs;
+    s.stop.store(false);
+    s.rendering.store(true);
+    s.thread = std::thread([this] { Run(); });
+    return QIV_S_OK;
+}
+
+void QivRenderer::Run() {
+    State& s = *m_state;
+    s.notify->Notify(QIV_NOTIFY_RENDER_STARTED, 0);
+    const auto started = std::chrono::steady_clock::now();
+    const auto limit = std::chrono::milliseconds(s.timeLimitMs);
+    int end = QIV_RENDER_END_COMPLETED;
+    int reported = -1;
+    try {
+        for (const std::unique_ptr<RenderClipSource>& source : s.sources) {
+            const auto warn = [&s](int ffmpegError) {
+                return ReportError(s.notify, QIV_RENDER_ERROR_WARNING, QIV_NOTIFY_RENDER_PROGRESS,
+                                   QIV_ERROR_IN_SOURCE, ffmpegError, "") != 0;
+            };
+            while (end == QIV_RENDER_END_COMPLETED && source->Step(*s.output, warn)) {
+                const bool late = s.timeLimitMs != 0 && std::chrono::steady_clock::now() - started > limit;
+                if (s.stop.load() || late) {
+                    end = QIV_RENDER_END_ABORTED;
+                }
+                const int64_t done = s.output->PicturesWritten();
+                const int progress =
+                    static_cast<int>(std::min<int64_t>(done * 10000 / s.frameTotal, kProgressBeforeEnd));
+                if (progress != reported) {
+                    reported = progress;
+                    s.notify->Notify(QIV_NOTIFY_RENDER_PROGRESS, progress);
+                }
+            }
+        }
+        if (end == QIV_RENDER_END_COMPLETED) {
+            s.output->Finish();
+        }
+    } catch (const RenderError& error) {
+        ReportError(s.notify, error, QIV_NOTIFY_RENDER_PROGRESS);
+        end = QIV_RENDER_END_FAILED;
+    } catch (const std::exception&) {
+        end = QIV_RENDER_END_FAILED;
+    }
+    if (end != QIV_RENDER_END_COMPLETED) {
+        s.output->Discard();
+    }
+    s.sources.clear();
+    s.output.reset();
+    s.rendering.store(false);
+    s.notify->Notify(QIV_NOTIFY_RENDER_ENDED, end);
+}
+
+} // namespace Velmora

@@ -1,0 +1,415 @@
+// RenderClipSource: demuxing, decoding, frame-accurate trimming and the conversion filters of a clip.
+#include "RenderClipSource.h"
+
+#include "RenderFileIo.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <algorithm>
+#include <string>
+
+namespace Velmora {
+
+struct RenderClipSource::Streams {
+    std::unique_ptr<RenderFileIo> io;
+    AVFormatContext* format = nullptr;
+    int videoIndex = -1;
+    int audioIndex = -1;
+    AVCodecContext* videoDecoder = nullptr;
+    AVCodecContext* audioDecoder = nullptr;
+    AVRational rate{0, 1};
+    int64_t videoStart = 0; // first time stamp of the video, in its time base
+    AVFilterGraph* videoGraph = nullptr;
+    AVFilterContext* videoIn = nullptr;
+    AVFilterContext* videoOut = nullptr;
+    AVFilterGraph* audioGraph = nullptr;
+    AVFilterContext* audioIn = nullptr;
+    AVFilterContext* audioOut = nullptr;
+    AVFrame* frame = nullptr;
+    AVFrame* filtered = nullptr;
+    AVPacket* packet = nullptr;
+    int64_t lastIndex = -1;
+    int64_t picturesTaken = 0;
+    int64_t soundWritten = 0;
+    int64_t soundTotal = 0;
+    bool videoDone = false;
+    bool audioDone = true;
+    bool ended = false;
+
+    ~Streams() {
+        avfilter_graph_free(&videoGraph);
+        avfilter_graph_free(&audioGraph);
+        avcodec_free_context(&videoDecoder);
+        avcodec_free_context(&audioDecoder);
+        av_frame_free(&frame);
+        av_frame_free(&filtered);
+        av_packet_free(&packet);
+        if (format) {
+            avformat_close_input(&format);
+        }
+    }
+};
+
+namespace {
+
+bool IsDamage(int code) {
+    return code < 0 && code != AVERROR(EAGAIN) && code != AVERROR_EOF;
+}
+
+AVCodecContext* OpenDecoder(const AVStream* stream, int threads, const std::string& path) {
+    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!decoder) {
+        throw RenderError(QIV_RENDER_ERROR_SOURCE, QIV_ERROR_IN_SOURCE, AVERROR_DECODER_NOT_FOUND, path);
+    }
+    AVCodecContext* context = avcodec_alloc_context3(decoder);
+    if (!context) {
+        throw RenderError(QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_SOURCE, AVERROR(ENOMEM), path);
+    }
+    int result = avcodec_parameters_to_context(context, stream->codecpar);
+    context->thread_count = threads;
+    context->pkt_timebase = stream->time_base;
+    if (result >= 0) {
+        result = avcodec_open2(context, decoder, nullptr);
+    }
+    if (result < 0) {
+        avcodec_free_context(&context);
+        throw RenderError(RenderErrorCode(result, QIV_RENDER_ERROR_SOURCE), QIV_ERROR_IN_SOURCE, result,
+                          path);
+    }
+    return context;
+}
+
+// Links `source` -> `chain` -> `sink` in `graph` and configures it.
+void ConfigureGraph(AVFilterGraph* graph, AVFilterContext* source, AVFilterContext* sink,
+                    const std::string& chain, const std::string& path) {
+    AVFilterInOut* outputs = avfilter_inout_alloc();
+    AVFilterInOut* inputs = avfilter_inout_alloc();
+    int result = outputs && inputs ? 0 : AVERROR(ENOMEM);
+    if (result == 0) {
+        outputs->name = av_strdup("in");
+        outputs->filter_ctx = source;
+        inputs->name = av_strdup("out");
+        inputs->filter_ctx = sink;
+        result = avfilter_graph_parse_ptr(graph, chain.c_str(), &inputs, &outputs, nullptr);
+    }
+    avfilter_inout_free(&inputs);
+    avfilter_inout_free(&outputs);
+    if (result >= 0) {
+        result = avfilter_graph_config(graph, nullptr);
+    }
+    CheckRender(result, QIV_RENDER_ERROR_ENCODER, QIV_ERROR_IN_ENCODER, path);
+}
+
+AVFilterContext* CreateFilter(AVFilterGraph* graph, const char* filter, const char* name,
+                              const std::string& args, const std::string& path) {
+    AVFilterContext* context = nullptr;
+    CheckRender(avfilter_graph_create_filter(&context, avfilter_get_by_name(filter), name,
+                                             args.empty() ? nullptr : args.c_str(), nullptr, graph),
+                QIV_RENDER_ERROR_ENCODER, QIV_ERROR_IN_ENCODER, path);
+    return context;
+}
+
+} // namespace
+
+RenderClipSource::RenderClipSource(const RenderClipSpec& spec, const RenderStreamFormat& format)
+    : m_spec(spec), m_format(format), m_streams(std::make_unique<Streams>()) {
+    Streams& s = *m_streams;
+    s.frame = av_frame_alloc();
+    s.filtered = av_frame_alloc();
+    s.packet = av_packet_alloc();
+    if (!s.frame || !s.filtered || !s.packet) {
+        throw RenderError(QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_SOURCE, AVERROR(ENOMEM), spec.path);
+    }
+    OpenInput();
+    OpenDecoders();
+    SeekToIn();
+    s.soundTotal =
+        m_format.hasAudio
+            ? av_rescale(FrameCount(), int64_t{m_format.audioSamplingRate} * m_format.rateDenominator,
+                         m_format.rateNumerator)
+            : 0;
+}
+
+RenderClipSource::~RenderClipSource() = default;
+
+int64_t RenderClipSource::FrameCount() const {
+    return m_spec.mediaOut >= m_spec.mediaIn ? m_spec.mediaOut - m_spec.mediaIn + 1 : 0;
+}
+
+void RenderClipSource::OpenInput() {
+    Streams& s = *m_streams;
+    s.io = RenderFileIo::Open(m_spec.path, RenderFileIo::Access::Read);
+    s.format = avformat_alloc_context();
+    if (!s.format) {
+        throw RenderError(QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_SOURCE, AVERROR(ENOMEM), m_spec.path);
+    }
+    s.format->pb = s.io->Context();
+    s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    int result = avformat_open_input(&s.format, m_spec.path.c_str(), nullptr, nullptr);
+    if (result >= 0) {
+        result = avformat_find_stream_info(s.format, nullptr);
+    }
+    CheckRender(result, QIV_RENDER_ERROR_SOURCE, QIV_ERROR_IN_SOURCE, m_spec.path);
+}
+
+void RenderClipSource::OpenDecoders() {
+    Streams& s = *m_streams;
+    s.videoIndex = av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (s.videoIndex < 0) {
+        throw RenderError(QIV_RENDER_ERROR_SOURCE, QIV_ERROR_IN_SOURCE, s.videoIndex, m_spec.path);
+    }
+    const AVStream* video = s.format->streams[s.videoIndex];
+    s.videoDecoder = OpenDecoder(video, m_spec.threadCount, m_spec.path);
+    s.rate = video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;
+    if (s.rate.num <= 0 || s.rate.den <= 0) {
+        s.rate = AVRational{m_format.rateNumerator, m_format.rateDenominator};
+    }
+    s.videoStart = video->start_time == AV_NOPTS_VALUE ? 0 : video->start_time;
+    if (!m_spec.sound || !m_format.hasAudio) {
+        return;
+    }
+    s.audioIndex = av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, s.videoIndex, nullptr, 0);
+    if (s.audioIndex >= 0) {
+        s.audioDecoder = OpenDecoder(s.format->streams[s.audioIndex], m_spec.threadCount, m_spec.path);
+        s.audioDone = false;
+    }
+}
+
+void RenderClipSource::SeekToIn() {
+    Streams& s = *m_streams;
+    if (m_spec.mediaIn <= 0) {
+        return;
+    }
+    const AVStream* video = s.format->streams[s.videoIndex];
+    const int64_t target = s.videoStart + av_rescale_q(m_spec.mediaIn, av_inv_q(s.rate), video->time_base);
+    // A failed seek only costs time: the frames before the in point are decoded and dropped.
+    av_seek_frame(s.format, s.videoIndex, target, AVSEEK_FLAG_BACKWARD);
+}
+
+bool RenderClipSource::ReadPacket(RenderOutput& output, int& damaged) {
+    Streams& s = *m_streams;
+    if (s.ended) {
+        return false;
+    }
+    const int read = av_read_frame(s.format, s.packet);
+    if (read < 0) {
+        if (read != AVERROR_EOF && !avio_feof(s.format->pb)) {
+            throw RenderError(RenderErrorCode(read, QIV_RENDER_ERROR_SOURCE), QIV_ERROR_IN_SOURCE, read,
+                              m_spec.path);
+        }
+        // The end of the file: what the decoders still hold comes out now.
+        if (!s.videoDone) {
+            DecodeVideo(output, nullptr, damaged);
+        }
+        if (!s.audioDone) {
+            DecodeAudio(output, nullptr, damaged);
+        }
+        End(output);
+        return false;
+    }
+    if (s.packet->stream_index == s.videoIndex && !s.videoDone) {
+        DecodeVideo(output, s.packet, damaged);
+    } else if (s.packet->stream_index == s.audioIndex && !s.audioDone) {
+        DecodeAudio(output, s.packet, damaged);
+    }
+    av_packet_unref(s.packet);
+    if (s.videoDone && s.audioDone) {
+        End(output);
+        return false;
+    }
+    return true;
+}
+
+void RenderClipSource::DecodeVideo(RenderOutput& output, const AVPacket* packet, int& damaged) {
+    Decode(m_streams->videoDecoder, packet, damaged, [&](AVFrame* frame) { TakePicture(output, frame); });
+}
+
+void RenderClipSource::DecodeAudio(RenderOutput& output, const AVPacket* packet, int& damaged) {
+    Decode(m_streams->audioDecoder, packet, damaged, [&](AVFrame* frame) { TakeSound(output, frame); });
+}
+
+template <class Take>
+void RenderClipSource::Decode(AVCodecContext* decoder, const AVPacket* packet, int& damaged, Take&& take) {
+    const int sent = avcodec_send_packet(decoder, packet);
+    if (IsDamage(sent)) {
+        damaged = sent;
+    }
+    AVFrame* frame = m_streams->frame;
+    for (;;) {
+        const int received = avcodec_receive_frame(decoder, frame);
+        if (received < 0) {
+            damaged = IsDamage(received) ? received : damaged;
+            return;
+        }
+        take(frame);
+        av_frame_unref(frame);
+    }
+}
+
+void RenderClipSource::TakePicture(RenderOutput& output, AVFrame* frame) {
+    Streams& s = *m_streams;
+    if (s.videoDone) {
+        return;
+    }
+    const AVStream* video = s.format->streams[s.videoIndex];
+    const int64_t stamp = frame->best_effort_timestamp;
+    const int64_t index =
+        stamp == AV_NOPTS_VALUE
+            ? s.lastIndex + 1
+            : av_rescale_q_rnd(stamp - s.videoStart, video->time_base, av_inv_q(s.rate),
+                               static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+    s.lastIndex = index;
+    if (index < m_spec.mediaIn) {
+        return;
+    }
+    if (index > m_spec.mediaOut || s.picturesTaken >= FrameCount()) {
+        s.videoDone = true;
+        return;
+    }
+    if (!s.videoGraph) {
+        BuildVideoFilter(frame);
+    }
+    CheckRender(av_buffersrc_add_frame(s.videoIn, frame), QIV_RENDER_ERROR_ENCODER, QIV_ERROR_IN_ENCODER,
+                m_spec.path);
+    PullPictures(output);
+}
+
+void RenderClipSource::PullPictures(RenderOutput& output) {
+    Streams& s = *m_streams;
+    while (av_buffersink_get_frame(s.videoOut, s.filtered) >= 0) {
+        if (s.picturesTaken < FrameCount()) {
+            output.WritePicture(s.filtered);
+            ++s.picturesTaken;
+        }
+        av_frame_unref(s.filtered);
+    }
+    s.videoDone = s.videoDone || s.picturesTaken >= FrameCount();
+}
+
+void RenderClipSource::TakeSound(RenderOutput& output, AVFrame* frame) {
+    Streams& s = *m_streams;
+    const AVStream* audio = s.format->streams[s.audioIndex];
+    const AVRational samples{1, frame->sample_rate};
+    const int64_t videoStart =
+        av_rescale_q(s.videoStart, s.format->streams[s.videoIndex]->time_base, samples);
+    if (frame->best_effort_timestamp != AV_NOPTS_VALUE) {
+        frame->pts = av_rescale_q(frame->best_effort_timestamp, audio->time_base, samples) - videoStart;
+    }
+    const int64_t end = av_rescale(m_spec.mediaOut + 1, int64_t{frame->sample_rate} * s.rate.den, s.rate.num);
+    if (frame->pts != AV_NOPTS_VALUE && frame->pts >= end) {
+        s.audioDone = true;
+        return;
+    }
+    if (!s.audioGraph) {
+        BuildAudioFilter(frame);
+    }
+    CheckRender(av_buffersrc_add_frame(s.audioIn, frame), QIV_RENDER_ERROR_ENCODER, QIV_ERROR_IN_ENCODER,
+                m_spec.path);
+    PullSound(output);
+}
+
+void RenderClipSource::PullSound(RenderOutput& output) {
+    Streams& s = *m_streams;
+    while (av_buffersink_get_frame(s.audioOut, s.filtered) >= 0) {
+        const int64_t room = s.soundTotal - s.soundWritten;
+        const int count =
+            static_cast<int>(std::min<int64_t>(s.filtered->nb_samples, std::max<int64_t>(room, 0)));
+        output.WriteSound(s.filtered, count);
+        s.soundWritten += count;
+        av_frame_unref(s.filtered);
+    }
+}
+
+void RenderClipSource::BuildVideoFilter(const AVFrame* frame) {
+    Streams& s = *m_streams;
+    const AVStream* video = s.format->streams[s.videoIndex];
+    s.videoGraph = avfilter_graph_alloc();
+    if (!s.videoGraph) {
+        throw RenderError(QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_ENCODER, AVERROR(ENOMEM), m_spec.path);
+    }
+    s.videoGraph->nb_threads = m_spec.threadCount;
+    const AVRational sar = frame->sample_aspect_ratio.num > 0 ? frame->sample_aspect_ratio : AVRational{1, 1};
+    const std::string args = "video_size=" + std::to_string(frame->width) + "x" +
+                             std::to_string(frame->height) + ":pix_fmt=" + std::to_string(frame->format) +
+                             ":time_base=" + std::to_string(video->time_base.num) + "/" +
+                             std::to_string(video->time_base.den) +
+                             ":pixel_aspect=" + std::to_string(sar.num) + "/" + std::to_string(sar.den);
+    s.videoIn = CreateFilter(s.videoGraph, "buffer", "in", args, m_spec.path);
+    s.videoOut = CreateFilter(s.videoGraph, "buffersink", "out", "", m_spec.path);
+    // Only what the output needs: the scaler passes frames through when size and format already fit,
+    // and the field-order filter leaves frames alone that are progressive or already in order.
+    std::string chain;
+    if (m_format.fieldOrder != RenderFieldOrder::Progressive) {
+        chain += m_format.fieldOrder == RenderFieldOrder::TopFirst ? "fieldorder=tff," : "fieldorder=bff,";
+    }
+    const char* pixelFormat = av_get_pix_fmt_name(static_cast<AVPixelFormat>(m_format.pixelFormat));
+    chain += "scale=" + std::to_string(m_format.width) + ":" + std::to_string(m_format.height);
+    if (m_format.fieldOrder != RenderFieldOrder::Progressive) {
+        chain += ":interl=1";
+    }
+    chain += ",format=pix_fmts=" + std::string(pixelFormat ? pixelFormat : "yuv420p");
+    chain += ",setsar=" + std::to_string(m_format.aspectNumerator) + "/" +
+             std::to_string(m_format.aspectDenominator);
+    ConfigureGraph(s.videoGraph, s.videoIn, s.videoOut, chain, m_spec.path);
+}
+
+void RenderClipSource::BuildAudioFilter(const AVFrame* frame) {
+    Streams& s = *m_streams;
+    s.audioGraph = avfilter_graph_alloc();
+    if (!s.audioGraph) {
+        throw RenderError(QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_ENCODER, AVERROR(ENOMEM), m_spec.path);
+    }
+    s.audioGraph->nb_threads = 1;
+    char layout[128] = {};
+    AVChannelLayout input{};
+    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+        av_channel_layout_default(&input, frame->ch_layout.nb_channels);
+    } else {
+        av_channel_layout_copy(&input, &frame->ch_layout);
+    }
+    av_channel_layout_describe(&input, layout, sizeof(layout));
+    av_channel_layout_uninit(&input);
+    const char* sampleFormat = av_get_sample_fmt_name(static_cast<AVSampleFormat>(frame->format));
+    const std::string args = "time_base=1/" + std::to_string(frame->sample_rate) +
+                             ":sample_rate=" + std::to_string(frame->sample_rate) +
+                             ":sample_fmt=" + std::string(sampleFormat ? sampleFormat : "s16") +
+                             ":channel_layout=" + layout;
+    s.audioIn = CreateFilter(s.audioGraph, "abuffer", "in", args, m_spec.path);
+    s.audioOut = CreateFilter(s.audioGraph, "abuffersink", "out", "", m_spec.path);
+    const int64_t rate = frame->sample_rate;
+    const int64_t start = av_rescale(m_spec.mediaIn, rate * s.rate.den, s.rate.num);
+    const int64_t end = av_rescale(m_spec.mediaOut + 1, rate * s.rate.den, s.rate.num);
+    const char* outFormat = av_get_sample_fmt_name(static_cast<AVSampleFormat>(m_format.audioSampleFormat));
+    const std::string chain = "atrim=start_sample=" + std::to_string(start) +
+                              ":end_sample=" + std::to_string(end) +
+                              ",aresample=" + std::to_string(m_format.audioSamplingRate) +
+                              ",aformat=sample_fmts=" + std::string(outFormat ? outFormat : "s16") +
+                              ":channel_layouts=" + (m_format.audioChannels == 1 ? "mono" : "stereo");
+    ConfigureGraph(s.audioGraph, s.audioIn, s.audioOut, chain, m_spec.path);
+}
+
+void RenderClipSource::End(RenderOutput& output) {
+    Streams& s = *m_streams;
+    if (s.ended) {
+        return;
+    }
+    s.ended = true;
+    if (s.audioGraph && av_buffersrc_add_frame(s.audioIn, nullptr) >= 0) {
+        PullSound(output);
+    }
+    // Sound that is missing or short still fills the clip, so later clips stay in step.
+    if (s.soundTotal > s.soundWritten) {
+        output.WriteSilence(s.soundTotal - s.soundWritten);
+        s.soundWritten = s.soundTotal;
+    }
+}
+
+} // namespace Velmora

@@ -1,0 +1,72 @@
+// RenderClipSource: decodes one clip's frames between its in and out points and converts them to
+// what the output encodes.
+#pragma once
+
+#include "MediaEngine/IQivRenderNotify.h"
+#include "RenderError.h"
+#include "RenderOutput.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+
+namespace Velmora {
+
+struct RenderClipSpec {
+    std::string path; // UTF-8
+    int64_t mediaIn = 0;
+    int64_t mediaOut = -1; // inclusive
+    bool sound = true;
+    int threadCount = 0;
+};
+
+class RenderClipSource {
+public:
+    // Opens the file, its decoders and seeks to the in point. Throws RenderError.
+    RenderClipSource(const RenderClipSpec& spec, const RenderStreamFormat& format);
+    ~RenderClipSource();
+    RenderClipSource(const RenderClipSource&) = delete;
+    RenderClipSource& operator=(const RenderClipSource&) = delete;
+
+    int64_t FrameCount() const;
+    // Reads one packet and passes what it gives to `output`: pictures, sound of at most the clip's
+    // length. At the clip's end, pads its sound with silence to the clip's length and returns false.
+    // `warn` is asked about a damaged packet and returns whether to go on. Throws RenderError.
+    template <class Warn> bool Step(RenderOutput& output, Warn&& warn) {
+        int damaged = 0;
+        const bool more = ReadPacket(output, damaged);
+        if (damaged < 0 && !warn(damaged)) {
+            throw RenderError(QIV_RENDER_ERROR_SOURCE, QIV_ERROR_IN_SOURCE, damaged, m_spec.path);
+        }
+        return more;
+    }
+
+private:
+    bool ReadPacket(RenderOutput& output, int& damaged);
+    void OpenInput();
+    void OpenDecoders();
+    void SeekToIn();
+    void DecodeVideo(RenderOutput& output, const AVPacket* packet, int& damaged);
+    void DecodeAudio(RenderOutput& output, const AVPacket* packet, int& damaged);
+    // Sends `packet` (null: the end) to `decoder` and hands every frame it gives to `take`.
+    template <class Take>
+    void Decode(AVCodecContext* decoder, const AVPacket* packet, int& damaged, Take&& take);
+    void TakePicture(RenderOutput& output, AVFrame* frame);
+    void TakeSound(RenderOutput& output, AVFrame* frame);
+    void BuildVideoFilter(const AVFrame* frame);
+    void BuildAudioFilter(const AVFrame* frame);
+    void PullPictures(RenderOutput& output);
+    void PullSound(RenderOutput& output);
+    void End(RenderOutput& output);
+
+    struct Streams;
+    RenderClipSpec m_spec;
+    RenderStreamFormat m_format;
+    std::unique_ptr<Streams> m_streams;
+};
+
+} // namespace Velmora

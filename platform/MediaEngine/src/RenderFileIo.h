@@ -1,0 +1,40 @@
+// RenderFileIo: a libavformat I/O context over a file descriptor, reading and writing in large
+// blocks.
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct AVIOContext;
+
+namespace Velmora {
+
+class RenderFileIo {
+public:
+    enum class Access { Read, Write };
+
+    // Opens `path` (UTF-8): for reading, or for writing (created or truncated, never through a
+    // symbolic link). Throws RenderError (source or output code by `access`) when it cannot.
+    static std::unique_ptr<RenderFileIo> Open(const std::string& path, Access access);
+    ~RenderFileIo();
+    RenderFileIo(const RenderFileIo&) = delete;
+    RenderFileIo& operator=(const RenderFileIo&) = delete;
+
+    AVIOContext* Context() const { return m_io; }
+    // Flushes what is buffered and closes the file; throws RenderError when a write failed.
+    void Close();
+
+private:
+    RenderFileIo(int fd, std::string path, Access access);
+    static int ReadPacket(void* opaque, uint8_t* buffer, int size);
+    static int WritePacket(void* opaque, uint8_t* buffer, int size);
+    static int64_t Seek(void* opaque, int64_t offset, int whence);
+
+    int m_fd = -1;
+    std::string m_path;
+    Access m_access;
+    AVIOContext* m_io = nullptr;
+    int m_writeError = 0; // the first write failure, as an FFmpeg error number
+};
+
+} // namespace Velmora

@@ -1,0 +1,342 @@
+// RenderOutput: encoders configured from the plan, a muxer over a large-block file, sound framing.
+#include "RenderOutput.h"
+
+#include "MediaEngine/IQivRenderNotify.h"
+#include "RenderError.h"
+#include "RenderFileIo.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libavutil/samplefmt.h>
+}
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Velmora {
+
+struct RenderOutput::Codecs {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* video = nullptr;
+    AVCodecContext* audio = nullptr;
+    AVStream* videoStream = nullptr;
+    AVStream* audioStream = nullptr;
+    AVAudioFifo* fifo = nullptr;
+    AVFrame* soundFrame = nullptr;
+    AVPacket* packet = nullptr;
+    std::unique_ptr<RenderFileIo> io;
+    bool headerWritten = false;
+
+    ~Codecs() {
+        avcodec_free_context(&video);
+        avcodec_free_context(&audio);
+        if (fifo) {
+            av_audio_fifo_free(fifo);
+        }
+        av_frame_free(&soundFrame);
+        av_packet_free(&packet);
+        if (format) {
+            format->pb = nullptr; // owned by io
+            avformat_free_context(format);
+        }
+    }
+};
+
+namespace {
+
+constexpr int kPcmFrameSamples = 1600; // one NTSC-ish video frame of 48 kHz sound
+
+void ThrowMemory(const std::string& path) {
+    throw RenderError(QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_ENCODER, AVERROR(ENOMEM), path);
+}
+
+// A context for `encoder`; throws when FFmpeg has no such encoder or memory ran out.
+AVCodecContext* AllocateEncoder(const AVCodec* encoder, const std::string& path) {
+    if (!encoder) {
+        throw RenderError(QIV_RENDER_ERROR_ENCODER, QIV_ERROR_IN_ENCODER, AVERROR_ENCODER_NOT_FOUND, path);
+    }
+    AVCodecContext* context = avcodec_alloc_context3(encoder);
+    if (!context) {
+        ThrowMemory(path);
+    }
+    return context;
+}
+
+uint16_t* CopyMatrix(const QivQuantiserMatrix& matrix) {
+    auto* values = static_cast<uint16_t*>(av_malloc(64 * sizeof(uint16_t)));
+    if (values) {
+        std::copy(matrix.begin(), matrix.end(), values);
+    }
+    return values;
+}
+
+void SetRateControl(AVCodecContext& video, const RenderPlan& plan) {
+    video.bit_rate = plan.bitRate;
+    video.rc_max_rate = plan.maxBitRate;
+    video.rc_min_rate = plan.minBitRate;
+    video.rc_buffer_size = plan.bufferSizeBits;
+    video.gop_size = plan.gopSize;
+    video.max_b_frames = plan.bFrames;
+    if (plan.customMatrices) {
+        video.intra_matrix = CopyMatrix(plan.intraMatrix);
+        video.inter_matrix = CopyMatrix(plan.nonIntraMatrix);
+    }
+}
+
+void SetFieldOrder(AVCodecContext& video, RenderFieldOrder order) {
+    if (order == RenderFieldOrder::Progressive) {
+        video.field_order = AV_FIELD_PROGRESSIVE;
+        return;
+    }
+    video.flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
+    video.field_order = order == RenderFieldOrder::TopFirst ? AV_FIELD_TT : AV_FIELD_BB;
+}
+
+AVStream* AddStream(AVFormatContext* format, AVCodecContext* codec, const std::string& path) {
+    AVStream* stream = avformat_new_stream(format, nullptr);
+    if (!stream) {
+        ThrowMemory(path);
+    }
+    CheckRender(avcodec_parameters_from_context(stream->codecpar, codec), QIV_RENDER_ERROR_ENCODER,
+                QIV_ERROR_IN_ENCODER, path);
+    stream->time_base = codec->time_base;
+    // The encoder's buffer and rate properties, which the program-stream muxer sizes its packs by.
+    for (int i = 0; i < codec->nb_coded_side_data; ++i) {
+        const AVPacketSideData& side = codec->coded_side_data[i];
+        uint8_t* data = av_stream_new_side_data(stream, side.type, side.size);
+        if (!data) {
+            ThrowMemory(path);
+        }
+        std::copy(side.data, side.data + side.size, data);
+    }
+    return stream;
+}
+
+} // namespace
+
+std::unique_ptr<RenderOutput> RenderOutput::Open(const RenderPlan& plan) {
+    std::unique_ptr<RenderOutput> output(new RenderOutput());
+    output->m_path = plan.outputPath;
+    output->m_codecs = std::make_unique<Codecs>();
+    Codecs& c = *output->m_codecs;
+    c.packet = av_packet_alloc();
+    c.soundFrame = av_frame_alloc();
+    if (!c.packet || !c.soundFrame) {
+        ThrowMemory(plan.outputPath);
+    }
+    CheckRender(avformat_alloc_output_context2(&c.format, nullptr, plan.muxer.c_str(), nullptr),
+                QIV_RENDER_ERROR_OUTPUT, QIV_ERROR_IN_OUTPUT, plan.outputPath);
+    output->OpenVideo(plan);
+    if (plan.audioCodec != RenderAudioCodec::None) {
+        output->OpenAudio(plan);
+    }
+    output->OpenFile(plan);
+    return output;
+}
+
+RenderOutput::~RenderOutput() {
+    if (m_codecs && m_codecs->io && !m_finished) {
+        Discard();
+    }
+}
+
+void RenderOutput::OpenVideo(const RenderPlan& plan) {
+    Codecs& c = *m_codecs;
+    const AVCodec* encoder = avcodec_find_encoder_by_name(plan.videoCodec.c_str());
+    c.video = AllocateEncoder(encoder, m_path);
+    AVCodecContext& video = *c.video;
+    video.width = plan.width;
+    video.height = plan.height;
+    video.pix_fmt = static_cast<AVPixelFormat>(plan.pixelFormat);
+    video.time_base = AVRational{plan.rateDenominator, plan.rateNumerator};
+    video.framerate = AVRational{plan.rateNumerator, plan.rateDenominator};
+    video.sample_aspect_ratio = AVRational{plan.aspectNumerator, plan.aspectDenominator};
+    video.thread_count = plan.threadCount;
+    if (plan.mpegRateControl) {
+        SetRateControl(video, plan);
+    }
+    SetFieldOrder(video, plan.fieldOrder);
+    if (c.format->oformat->flags & AVFMT_GLOBALHEADER) {
+        video.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
+    CheckRender(avcodec_open2(c.video, encoder, nullptr), QIV_RENDER_ERROR_ENCODER, QIV_ERROR_IN_ENCODER,
+                m_path);
+    c.videoStream = AddStream(c.format, c.video, m_path);
+    c.videoStream->avg_frame_rate = video.framerate;
+    c.videoStream->sample_aspect_ratio = video.sample_aspect_ratio;
+
+    m_format.width = plan.width;
+    m_format.height = plan.height;
+    m_format.pixelFormat = plan.pixelFormat;
+    m_format.aspectNumerator = plan.aspectNumerator;
+    m_format.aspectDenominator = plan.aspectDenominator;
+    m_format.rateNumerator = plan.rateNumerator;
+    m_format.rateDenominator = plan.rateDenominator;
+    m_format.fieldOrder = plan.fieldOrder;
+}
+
+void RenderOutput::OpenAudio(const RenderPlan& plan) {
+    Codecs& c = *m_codecs;
+    const bool pcm = plan.audioCodec == RenderAudioCodec::Pcm16;
+    const AVCodec* encoder = avcodec_find_encoder(pcm ? AV_CODEC_ID_PCM_S16LE : AV_CODEC_ID_MP2);
+    c.audio = AllocateEncoder(encoder, m_path);
+    AVCodecContext& audio = *c.audio;
+    audio.sample_fmt = AV_SAMPLE_FMT_S16;
+    audio.sample_rate = plan.audioSamplingRate;
+    // Layer II knows only the MPEG-1 rates at the bit rates a disc uses: others are resampled to 48 kHz.
+    if (!pcm && audio.sample_rate != 32000 && audio.sample_rate != 44100 && audio.sample_rate != 48000) {
+        audio.sample_rate = 48000;
+    }
+    av_channel_layout_default(&audio.ch_layout, plan.audioChannels);
+    audio.bit_rate = pcm ? 0 : plan.audioBitRate;
+    audio.time_base = AVRational{1, audio.sample_rate};
+    audio.thread_count = plan.threadCount;
+    CheckRender(avcodec_open2(c.audio, encoder, nullptr), QIV_RENDER_ERROR_ENCODER, QIV_ERROR_IN_ENCODER,
+                m_path);
+    c.audioStream = AddStream(c.format, c.audio, m_path);
+    c.fifo = av_audio_fifo_alloc(audio.sample_fmt, audio.ch_layout.nb_channels, 4 * kPcmFrameSamples);
+    if (!c.fifo) {
+        ThrowMemory(m_path);
+    }
+    m_format.hasAudio = true;
+    m_format.audioSamplingRate = audio.sample_rate;
+    m_format.audioChannels = audio.ch_layout.nb_channels;
+    m_format.audioSampleFormat = audio.sample_fmt;
+}
+
+void RenderOutput::OpenFile(const RenderPlan& plan) {
+    Codecs& c = *m_codecs;
+    c.io = RenderFileIo::Open(m_path, RenderFileIo::Access::Write);
+    c.format->pb = c.io->Context();
+    if (plan.packetSize > 0) {
+        c.format->packet_size = static_cast<unsigned>(plan.packetSize);
+    }
+    AVDictionary* options = nullptr;
+    if (plan.muxRate > 0) {
+        av_dict_set_int(&options, "muxrate", plan.muxRate, 0);
+    }
+    const int written = avformat_write_header(c.format, &options);
+    av_dict_free(&options);
+    CheckRender(written, QIV_RENDER_ERROR_OUTPUT, QIV_ERROR_IN_OUTPUT, m_path);
+    c.headerWritten = true;
+}
+
+namespace {
+
+// Gives `frame` fresh buffers for `samples` samples in the encoder's format.
+void PrepareSoundFrame(AVFrame& frame, const AVCodecContext& audio, int samples, const std::string& path) {
+    av_frame_unref(&frame);
+    frame.nb_samples = samples;
+    frame.format = audio.sample_fmt;
+    frame.sample_rate = audio.sample_rate;
+    CheckRender(av_channel_layout_copy(&frame.ch_layout, &audio.ch_layout), QIV_RENDER_ERROR_OUT_OF_MEMORY,
+                QIV_ERROR_IN_ENCODER, path);
+    CheckRender(av_frame_get_buffer(&frame, 0), QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_ENCODER, path);
+}
+
+// Sends `frame` (null: the end) to `codec` and writes every packet it gives.
+void Encode(AVFormatContext* format, AVCodecContext* codec, AVStream* stream, AVPacket* packet,
+            AVFrame* frame, const std::string& path) {
+    CheckRender(avcodec_send_frame(codec, frame), QIV_RENDER_ERROR_ENCODER, QIV_ERROR_IN_ENCODER, path);
+    for (;;) {
+        const int received = avcodec_receive_packet(codec, packet);
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) {
+            return;
+        }
+        CheckRender(received, QIV_RENDER_ERROR_ENCODER, QIV_ERROR_IN_ENCODER, path);
+        packet->stream_index = stream->index;
+        av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+        CheckRender(av_interleaved_write_frame(format, packet), QIV_RENDER_ERROR_OUTPUT, QIV_ERROR_IN_OUTPUT,
+                    path);
+    }
+}
+
+} // namespace
+
+void RenderOutput::WritePicture(AVFrame* frame) {
+    Codecs& c = *m_codecs;
+    frame->pts = m_pictures++;
+    frame->pict_type = AV_PICTURE_TYPE_NONE;
+    if (m_format.fieldOrder != RenderFieldOrder::Progressive) {
+        frame->interlaced_frame = 1;
+        frame->top_field_first = m_format.fieldOrder == RenderFieldOrder::TopFirst ? 1 : 0;
+    }
+    Encode(c.format, c.video, c.videoStream, c.packet, frame, m_path);
+}
+
+void RenderOutput::WriteSound(const AVFrame* frame, int sampleCount) {
+    Codecs& c = *m_codecs;
+    if (!c.audio || sampleCount <= 0) {
+        return;
+    }
+    void* const* planes = reinterpret_cast<void* const*>(frame->extended_data);
+    if (av_audio_fifo_write(c.fifo, const_cast<void**>(planes), sampleCount) < sampleCount) {
+        ThrowMemory(m_path);
+    }
+    EncodeSound(false);
+}
+
+void RenderOutput::WriteSilence(int64_t sampleCount) {
+    Codecs& c = *m_codecs;
+    if (!c.audio) {
+        return;
+    }
+    while (sampleCount > 0) {
+        const int chunk = static_cast<int>(std::min<int64_t>(sampleCount, kPcmFrameSamples));
+        PrepareSoundFrame(*c.soundFrame, *c.audio, chunk, m_path);
+        av_samples_set_silence(c.soundFrame->extended_data, 0, chunk, c.audio->ch_layout.nb_channels,
+                               c.audio->sample_fmt);
+        WriteSound(c.soundFrame, chunk);
+        sampleCount -= chunk;
+    }
+}
+
+void RenderOutput::EncodeSound(bool flush) {
+    Codecs& c = *m_codecs;
+    const int frameSize = c.audio->frame_size > 0 ? c.audio->frame_size : kPcmFrameSamples;
+    for (;;) {
+        const int queued = av_audio_fifo_size(c.fifo);
+        if (queued == 0 || (queued < frameSize && !flush)) {
+            return;
+        }
+        const int take = std::min(queued, frameSize);
+        PrepareSoundFrame(*c.soundFrame, *c.audio, take, m_path);
+        av_audio_fifo_read(c.fifo, reinterpret_cast<void**>(c.soundFrame->extended_data), take);
+        c.soundFrame->pts = m_samples;
+        m_samples += take;
+        Encode(c.format, c.audio, c.audioStream, c.packet, c.soundFrame, m_path);
+    }
+}
+
+void RenderOutput::Finish() {
+    Codecs& c = *m_codecs;
+    Encode(c.format, c.video, c.videoStream, c.packet, nullptr, m_path);
+    if (c.audio) {
+        EncodeSound(true);
+        Encode(c.format, c.audio, c.audioStream, c.packet, nullptr, m_path);
+    }
+    CheckRender(av_write_trailer(c.format), QIV_RENDER_ERROR_OUTPUT, QIV_ERROR_IN_OUTPUT, m_path);
+    c.io->Close();
+    m_finished = true;
+}
+
+void RenderOutput::Discard() {
+    Codecs& c = *m_codecs;
+    if (c.io) {
+        try {
+            c.io->Close();
+        } catch (const RenderError&) {
+            // The file goes anyway.
+        }
+        c.io.reset();
+        c.format->pb = nullptr;
+    }
+    std::remove(m_path.c_str());
+    m_finished = true;
+}
+
+} // namespace Velmora

@@ -1,0 +1,67 @@
+// RenderOutput: the encoders and the muxer of one render, writing the output file.
+#pragma once
+
+#include "RenderPlan.h"
+
+#include <cstdint>
+#include <memory>
+
+struct AVFrame;
+
+namespace Velmora {
+
+// What the clips must deliver: pictures of exactly this size, pixel format and aspect, sound of this
+// rate, layout and sample format (any number of samples per frame).
+struct RenderStreamFormat {
+    int width = 0;
+    int height = 0;
+    int pixelFormat = 0;
+    int aspectNumerator = 1;
+    int aspectDenominator = 1;
+    int rateNumerator = 0;
+    int rateDenominator = 1;
+    RenderFieldOrder fieldOrder = RenderFieldOrder::Progressive;
+    bool hasAudio = false;
+    int audioSamplingRate = 0;
+    int audioChannels = 0;
+    int audioSampleFormat = 0; // AVSampleFormat, interleaved
+};
+
+class RenderOutput {
+public:
+    // Opens the encoders and the output file and writes its header. Throws RenderError.
+    static std::unique_ptr<RenderOutput> Open(const RenderPlan& plan);
+    ~RenderOutput();
+    RenderOutput(const RenderOutput&) = delete;
+    RenderOutput& operator=(const RenderOutput&) = delete;
+
+    const RenderStreamFormat& Format() const { return m_format; }
+    // Encodes the next picture (its time stamp is set here). Throws RenderError.
+    void WritePicture(AVFrame* frame);
+    // Queues sound samples; they are encoded in the encoder's frame size. Throws RenderError.
+    void WriteSound(const AVFrame* frame, int sampleCount);
+    // Queues `sampleCount` samples of silence.
+    void WriteSilence(int64_t sampleCount);
+    int64_t PicturesWritten() const { return m_pictures; }
+    // Flushes the encoders, writes the trailer and closes the file. Throws RenderError.
+    void Finish();
+    // Closes and removes the file (after a failure or a stop).
+    void Discard();
+
+private:
+    RenderOutput() = default;
+    void OpenVideo(const RenderPlan& plan);
+    void OpenAudio(const RenderPlan& plan);
+    void OpenFile(const RenderPlan& plan);
+    void EncodeSound(bool flush);
+
+    struct Codecs;
+    std::unique_ptr<Codecs> m_codecs;
+    RenderStreamFormat m_format;
+    std::string m_path;
+    int64_t m_pictures = 0;
+    int64_t m_samples = 0;
+    bool m_finished = false;
+};
+
+} // namespace Velmora

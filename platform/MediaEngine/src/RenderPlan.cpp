@@ -1,0 +1,181 @@
+// RenderPlan: which muxer and encoders a request needs, and the settings the disc formats want.
+#include "RenderPlan.h"
+
+#include "MediaEngine/TSkeldaMediaObjectManager.h"
+
+#include "os/Path.h"
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+#include <libavutil/rational.h>
+}
+
+#include <algorithm>
+
+namespace Velmora {
+
+namespace {
+
+// The MPEG output kinds, whatever encoder the request names.
+enum class MpegOutput { Unknown, Mpeg1System, Mpeg2Program, VideoElementary, Transport };
+
+MpegOutput OutputOfStream(int streamType) {
+    switch (streamType) {
+    case QIV_RENDER_STREAM_CAMCORDER_TS:
+    case QIV_RENDER_STREAM_TRANSPORT:
+        return MpegOutput::Transport;
+    case QIV_RENDER_STREAM_MPEG2_PROGRAM:
+        return MpegOutput::Mpeg2Program;
+    case QIV_RENDER_STREAM_VIDEO_ES:
+        return MpegOutput::VideoElementary;
+    case QIV_RENDER_STREAM_MPEG1_SYSTEM:
+        return MpegOutput::Mpeg1System;
+    default:
+        return MpegOutput::Unknown;
+    }
+}
+
+bool IsUsable(const QivVideoSettings& video, const std::u16string& path) {
+    return !path.empty() && video.width > 0 && video.height > 0 && video.rateNumerator > 0 &&
+           video.rateDenominator > 0 && video.width <= 4096 && video.height <= 4096;
+}
+
+bool IsPal(const QivVideoSettings& video) {
+    return video.rateNumerator == 25 * video.rateDenominator;
+}
+
+void SetPicture(RenderPlan& plan, const QivVideoSettings& video, const std::u16string& path) {
+    plan.outputPath = Os::ToNativePath(path);
+    plan.width = static_cast<int>(video.width);
+    plan.height = static_cast<int>(video.height);
+    plan.rateNumerator = static_cast<int>(video.rateNumerator);
+    plan.rateDenominator = static_cast<int>(video.rateDenominator);
+    // Sample aspect = picture aspect * height / width: the encoders derive the header's code from it.
+    const uint32_t x = video.aspectX ? video.aspectX : 4;
+    const uint32_t y = video.aspectY ? video.aspectY : 3;
+    av_reduce(&plan.aspectNumerator, &plan.aspectDenominator, static_cast<int64_t>(x) * video.height,
+              static_cast<int64_t>(y) * video.width, 65535);
+}
+
+RenderPlan DvPlan(const QivAviRenderSettings& avi) {
+    RenderPlan plan;
+    SetPicture(plan, avi.video, avi.outputPath);
+    plan.muxer = "avi";
+    plan.videoCodec = "dvvideo";
+    plan.pixelFormat = avi.video.height == 576 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV411P;
+    plan.fieldOrder = avi.progressive ? RenderFieldOrder::Progressive : RenderFieldOrder::BottomFirst;
+    plan.audioCodec = RenderAudioCodec::Pcm16;
+    plan.audioSamplingRate = 48000;
+    plan.audioChannels = 2;
+    return plan;
+}
+
+// VBV sizes: the DVD's for standard pictures, main profile at high-1440 level above it; MPEG-1's
+// constrained-parameters buffer for the video-CD rates.
+int BufferSizeBits(const QivMpegVideoSettings& video, int width, int64_t peakRate) {
+    if (video.version == QIV_MPEG_VIDEO_1 && peakRate <= 1856000) {
+        return 327680;
+    }
+    return width > 720 ? 7340032 : 1835008;
+}
+
+void SetMpegVideo(RenderPlan& plan, const QivMpegVideoSettings& video, bool pal) {
+    plan.mpegRateControl = true;
+    plan.videoCodec = video.version == QIV_MPEG_VIDEO_1 ? "mpeg1video" : "mpeg2video";
+    plan.pixelFormat = AV_PIX_FMT_YUV420P;
+    plan.variableBitRate = video.variableBitRate;
+    plan.bitRate = video.bitRate ? video.bitRate : video.maxBitRate;
+    plan.maxBitRate =
+        video.variableBitRate ? std::max<int64_t>(video.maxBitRate, plan.bitRate) : plan.bitRate;
+    plan.minBitRate = video.variableBitRate ? video.minBitRate : plan.bitRate;
+    plan.bufferSizeBits = BufferSizeBits(video, plan.width, plan.maxBitRate);
+    plan.gopSize = pal ? 12 : 15; // about half a second, the longest a DVD allows for either system
+    plan.bFrames = 2;
+    plan.customMatrices = true;
+    plan.intraMatrix = video.intraMatrix;
+    plan.nonIntraMatrix = video.nonIntraMatrix;
+    const bool progressive = video.progressive || video.version == QIV_MPEG_VIDEO_1;
+    plan.fieldOrder =
+        progressive ? RenderFieldOrder::Progressive
+                    : (video.topFieldFirst ? RenderFieldOrder::TopFirst : RenderFieldOrder::BottomFirst);
+}
+
+void SetMpegAudio(RenderPlan& plan, const QivAudioSettings& audio) {
+    plan.audioCodec =
+        audio.kind == QIV_RENDER_AUDIO_PCM ? RenderAudioCodec::Pcm16 : RenderAudioCodec::MpegLayer2;
+    plan.audioSamplingRate = audio.samplingRate ? static_cast<int>(audio.samplingRate) : 48000;
+    // Layer II carries at most two channels: more are mixed down.
+    plan.audioChannels = audio.channels == 1 ? 1 : 2;
+    plan.audioBitRate = audio.mpeg.bitRate ? audio.mpeg.bitRate : 256000;
+}
+
+std::optional<RenderPlan> MpegPlan(const QivRenderRequest& request) {
+    const QivMpegRenderSettings& mpeg = request.mpeg;
+    const MpegOutput output = OutputOfStream(request.streamType);
+    if (output == MpegOutput::Unknown) {
+        return std::nullopt;
+    }
+    RenderPlan plan;
+    SetPicture(plan, mpeg.video, mpeg.outputPath);
+    SetMpegVideo(plan, mpeg.mpegVideo, IsPal(mpeg.video));
+    const bool mpeg1 = mpeg.mpegVideo.version == QIV_MPEG_VIDEO_1;
+    switch (output) {
+    case MpegOutput::Mpeg1System:
+        plan.muxer = "mpeg";
+        break;
+    case MpegOutput::Mpeg2Program:
+        plan.muxer = "dvd";
+        plan.packetSize = 2048;  // one DVD sector per pack
+        plan.muxRate = 10080000; // the DVD's multiplex rate
+        break;
+    case MpegOutput::Transport:
+        plan.muxer = "mpegts";
+        break;
+    case MpegOutput::VideoElementary:
+    case MpegOutput::Unknown:
+        plan.muxer = mpeg1 ? "mpeg1video" : "mpeg2video";
+        return plan;
+    }
+    SetMpegAudio(plan, mpeg.audio);
+    return plan;
+}
+
+} // namespace
+
+RenderPlanResult MakeRenderPlan(const QivRenderRequest& request) {
+    RenderPlanResult result;
+    result.refusal = QIV_E_INVALIDARG;
+    switch (request.mode) {
+    case QIV_RENDER_MODE_DV_AVI: {
+        if (!IsUsable(request.avi.video, request.avi.outputPath)) {
+            return result;
+        }
+        if (request.avi.video.width != 720 ||
+            (request.avi.video.height != 480 && request.avi.video.height != 576)) {
+            result.refusal = QIV_E_UNSUPPORTED;
+            return result;
+        }
+        result.plan = DvPlan(request.avi);
+        break;
+    }
+    case QIV_RENDER_MODE_MPEG:
+        if (!IsUsable(request.mpeg.video, request.mpeg.outputPath)) {
+            return result;
+        }
+        result.plan = MpegPlan(request);
+        break;
+    case QIV_RENDER_MODE_MPEG_EXTERNAL:
+        // No outside encoder is installed with this engine (no QIV_RENDER_CAN_EXTERNAL_MPEG).
+        result.refusal = QIV_E_UNSUPPORTED;
+        return result;
+    default:
+        return result;
+    }
+    if (result.plan) {
+        result.plan->threadCount = request.threadCount;
+        result.refusal = QIV_S_OK;
+    }
+    return result;
+}
+
+} // namespace Velmora

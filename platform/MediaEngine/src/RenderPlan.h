@@ -1,0 +1,54 @@
+// RenderPlan: a render request worked out into FFmpeg's terms - muxer, encoders and their settings.
+#pragma once
+
+#include "MediaEngine/QivRenderRequest.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Velmora {
+
+enum class RenderFieldOrder { Progressive, TopFirst, BottomFirst };
+enum class RenderAudioCodec { None, MpegLayer2, Pcm16 };
+
+struct RenderPlan {
+    std::string muxer;      // FFmpeg muxer name
+    std::string outputPath; // UTF-8
+    std::string videoCodec; // FFmpeg encoder name
+    int pixelFormat = 0;    // AVPixelFormat
+    int width = 0;
+    int height = 0;
+    int rateNumerator = 0;
+    int rateDenominator = 1;
+    int aspectNumerator = 1; // sample aspect ratio that gives the picture aspect ratio
+    int aspectDenominator = 1;
+    RenderFieldOrder fieldOrder = RenderFieldOrder::Progressive;
+    bool mpegRateControl = false; // the MPEG settings below apply
+    bool variableBitRate = false;
+    int64_t bitRate = 0;
+    int64_t maxBitRate = 0;
+    int64_t minBitRate = 0;
+    int bufferSizeBits = 0;
+    int gopSize = 0;
+    int bFrames = 0;
+    bool customMatrices = false;
+    QivQuantiserMatrix intraMatrix{};
+    QivQuantiserMatrix nonIntraMatrix{};
+    RenderAudioCodec audioCodec = RenderAudioCodec::None;
+    int audioSamplingRate = 48000;
+    int audioChannels = 2;
+    int64_t audioBitRate = 0;
+    int packetSize = 0;  // muxer packet size in bytes, 0 for the muxer's default
+    int64_t muxRate = 0; // bits per second, 0 for the muxer's default
+    int threadCount = 0;
+};
+
+// The plan for `request`, or the QIV_E_ code that refuses it.
+struct RenderPlanResult {
+    std::optional<RenderPlan> plan;
+    int32_t refusal = 0;
+};
+RenderPlanResult MakeRenderPlan(const QivRenderRequest& request);
+
+} // namespace Velmora

@@ -1,0 +1,189 @@
+// RenderStreamReader: probing, decoding and sequence-header parsing of rendered files.
+#include "RenderStreamReader.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace RenderTesting {
+
+namespace {
+
+// Zig-zag scan position -> row-first position of an 8x8 block.
+constexpr std::array<uint8_t, 64> kZigZag = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                             12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                             35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                             58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+class BitReader {
+public:
+    BitReader(const std::vector<uint8_t>& bytes, size_t at) : m_bytes(bytes), m_bit(at * 8) {}
+    unsigned Read(int count) {
+        unsigned value = 0;
+        for (int i = 0; i < count; ++i, ++m_bit) {
+            const size_t byte = m_bit / 8;
+            const unsigned bit = byte < m_bytes.size() ? (m_bytes[byte] >> (7 - m_bit % 8)) & 1u : 0u;
+            value = (value << 1) | bit;
+        }
+        return value;
+    }
+
+private:
+    const std::vector<uint8_t>& m_bytes;
+    size_t m_bit;
+};
+
+void ReadMatrix(BitReader& bits, std::array<uint8_t, 64>& matrix) {
+    for (uint8_t position : kZigZag) {
+        matrix[position] = static_cast<uint8_t>(bits.Read(8));
+    }
+}
+
+struct Decoding {
+    AVCodecContext* codec = nullptr;
+    AVFrame* frame = av_frame_alloc();
+    int sinceKey = 0;
+    ~Decoding() {
+        avcodec_free_context(&codec);
+        av_frame_free(&frame);
+    }
+};
+
+void Drain(Decoding& decoding, RenderedFile& file) {
+    while (avcodec_receive_frame(decoding.codec, decoding.frame) >= 0) {
+        ++file.frames;
+        file.bFrames += decoding.frame->pict_type == AV_PICTURE_TYPE_B ? 1 : 0;
+        if (decoding.frame->pict_type == AV_PICTURE_TYPE_I) {
+            decoding.sinceKey = 0;
+        }
+        ++decoding.sinceKey;
+        file.longestGop = std::max(file.longestGop, decoding.sinceKey);
+        file.interlaced = file.interlaced || decoding.frame->interlaced_frame;
+        file.topFieldFirst = decoding.frame->top_field_first != 0;
+        av_frame_unref(decoding.frame);
+    }
+}
+
+} // namespace
+
+RenderedFile ReadRendered(const std::string& path) {
+    RenderedFile file;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
+        return file;
+    }
+    avformat_find_stream_info(format, nullptr);
+    file.opened = true;
+    file.format = format->iformat->name;
+    const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int audio = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    Decoding decoding;
+    if (video >= 0) {
+        const AVCodecParameters* parameters = format->streams[video]->codecpar;
+        file.videoCodec = avcodec_get_name(parameters->codec_id);
+        file.width = parameters->width;
+        file.height = parameters->height;
+        const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
+        decoding.codec = avcodec_alloc_context3(decoder);
+        avcodec_parameters_to_context(decoding.codec, parameters);
+        decoding.codec->thread_count = 1;
+        avcodec_open2(decoding.codec, decoder, nullptr);
+    }
+    if (audio >= 0) {
+        const AVCodecParameters* parameters = format->streams[audio]->codecpar;
+        file.audioCodec = avcodec_get_name(parameters->codec_id);
+        file.sampleRate = parameters->sample_rate;
+        file.channels = parameters->ch_layout.nb_channels;
+    }
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == video && decoding.codec) {
+            avcodec_send_packet(decoding.codec, packet);
+            Drain(decoding, file);
+        }
+        av_packet_unref(packet);
+    }
+    if (decoding.codec) {
+        avcodec_send_packet(decoding.codec, nullptr);
+        Drain(decoding, file);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return file;
+}
+
+std::vector<std::vector<uint8_t>> DecodeLuma(const std::string& path) {
+    std::vector<std::vector<uint8_t>> planes;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
+        return planes;
+    }
+    avformat_find_stream_info(format, nullptr);
+    const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    Decoding decoding;
+    const AVCodecParameters* parameters = format->streams[video]->codecpar;
+    const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
+    decoding.codec = avcodec_alloc_context3(decoder);
+    avcodec_parameters_to_context(decoding.codec, parameters);
+    decoding.codec->thread_count = 1;
+    avcodec_open2(decoding.codec, decoder, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    const auto take = [&] {
+        while (avcodec_receive_frame(decoding.codec, decoding.frame) >= 0) {
+            std::vector<uint8_t> plane;
+            for (int y = 0; y < decoding.frame->height; ++y) {
+                const uint8_t* row = decoding.frame->data[0] + y * decoding.frame->linesize[0];
+                plane.insert(plane.end(), row, row + decoding.frame->width);
+            }
+            planes.push_back(std::move(plane));
+            av_frame_unref(decoding.frame);
+        }
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == video) {
+            avcodec_send_packet(decoding.codec, packet);
+            take();
+        }
+        av_packet_unref(packet);
+    }
+    avcodec_send_packet(decoding.codec, nullptr);
+    take();
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return planes;
+}
+
+SequenceHeader ReadSequenceHeader(const std::string& path) {
+    SequenceHeader header;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (size_t i = 0; i + 4 < bytes.size(); ++i) {
+        if (bytes[i] != 0 || bytes[i + 1] != 0 || bytes[i + 2] != 1 || bytes[i + 3] != 0xB3) {
+            continue;
+        }
+        BitReader bits(bytes, i + 4);
+        header.found = true;
+        header.width = static_cast<int>(bits.Read(12));
+        header.height = static_cast<int>(bits.Read(12));
+        header.aspectCode = static_cast<int>(bits.Read(4));
+        bits.Read(4 + 18 + 1 + 10 + 1); // frame rate, bit rate, marker, buffer size, constrained flag
+        header.hasIntraMatrix = bits.Read(1) != 0;
+        if (header.hasIntraMatrix) {
+            ReadMatrix(bits, header.intraMatrix);
+        }
+        header.hasNonIntraMatrix = bits.Read(1) != 0;
+        if (header.hasNonIntraMatrix) {
+            ReadMatrix(bits, header.nonIntraMatrix);
+        }
+        break;
+    }
+    return header;
+}
+
+} // namespace RenderTesting

@@ -1,0 +1,365 @@
+// The renderer: timelines of clips rendered into each output kind, read back with libavformat;
+// progress, stop, refusals and errors.
+#include "RenderStreamReader.h"
+
+#include "MediaEngine/IQivMediaObject.h"
+#include "MediaEngine/IQivRenderNotify.h"
+#include "MediaEngine/QivRenderRequest.h"
+#include "MediaEngine/QivRenderer.h"
+#include "MediaEngine/QivTimeline.h"
+#include "MediaEngine/TSkeldaMediaObjectManager.h"
+#include "MediaFixtures/FixturePath.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Velmora {
+namespace {
+
+using RenderTesting::ReadRendered;
+using RenderTesting::ReadSequenceHeader;
+
+constexpr QivQuantiserMatrix kNonIntra = {16, 17, 18, 19, 20, 21, 22, 23, 17, 18, 19, 20, 21, 22, 23, 24,
+                                          18, 19, 20, 21, 22, 23, 24, 25, 19, 20, 21, 22, 23, 24, 26, 27,
+                                          20, 21, 22, 23, 25, 26, 27, 28, 21, 22, 23, 24, 26, 27, 28, 30,
+                                          22, 23, 24, 26, 27, 28, 30, 31, 23, 24, 25, 27, 28, 30, 31, 33};
+
+// Records every call and lets a test wait for the end.
+class RecordingNotify : public IQivRenderNotify {
+public:
+    int Notify(int type, int value) override {
+        std::lock_guard lock(m_mutex);
+        if (type == QIV_NOTIFY_RENDER_PROGRESS) {
+            progress.push_back(value);
+            if (stopAtFirstProgress && renderer) {
+                renderer->Stop();
+            }
+        }
+        if (type == QIV_NOTIFY_RENDER_STARTED) {
+            ++started;
+        }
+        if (type == QIV_NOTIFY_RENDER_ENDED) {
+            endValue = value;
+            ended = true;
+            m_ended.notify_all();
+        }
+        return 0;
+    }
+    int Error(int64_t code, const QivRenderErrorInfo& info) override {
+        std::lock_guard lock(m_mutex);
+        errors.push_back(code);
+        errorFiles.push_back(info.errorFile ? std::u16string(info.errorFile) : std::u16string());
+        return 0;
+    }
+    bool WaitEnd() {
+        std::unique_lock lock(m_mutex);
+        return m_ended.wait_for(lock, std::chrono::seconds(60), [this] { return ended; });
+    }
+
+    std::vector<int> progress;
+    std::vector<int64_t> errors;
+    std::vector<std::u16string> errorFiles;
+    int started = 0;
+    int endValue = -1;
+    bool ended = false;
+    bool stopAtFirstProgress = false;
+    QivRenderer* renderer = nullptr;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+};
+
+// A timeline of one clip of `source` from `in` to `out`.
+std::shared_ptr<QivTimeline> OneClipTimeline(const std::u16string& source, int64_t in, int64_t out) {
+    auto timeline = std::make_shared<QivTimeline>();
+    auto group = std::make_shared<QivGroup>();
+    group->SetKind(QIV_GROUP_VIDEO);
+    auto track = std::make_shared<QivTrack>();
+    auto clip = std::make_shared<QivClip>();
+    EXPECT_TRUE(timeline->AddGroup(group, 0));
+    group->AddTrack(track, 0);
+    track->AddClip(clip, 0);
+    clip->SetTimelineStart(0);
+    clip->SetTimelineEnd(out - in);
+    clip->SetMediaIn(in);
+    clip->SetMediaOut(out);
+    const std::string existing = std::string(VELMORA_MEDIA_FIXTURES_DIR) + "/dv_ntsc.avi";
+    IQivMediaObject* media = TSkeldaMediaObjectManager::Instance().CreateMediaObject(
+        std::u16string(existing.begin(), existing.end()).c_str(), nullptr);
+    EXPECT_NE(media, nullptr);
+    clip->SetMediaObject(media, source);
+    if (media) {
+        media->Release();
+    }
+    return timeline;
+}
+
+std::string Scratch(const std::string& name) {
+    const char* folder = std::getenv("TMPDIR");
+    return std::string(folder ? folder : "/tmp") + "/" + name;
+}
+
+std::u16string Wide(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+QivMpegRenderSettings MpegSettings(const std::string& output, uint32_t width, uint32_t height, int version) {
+    QivMpegRenderSettings mpeg;
+    mpeg.outputPath = Wide(output);
+    mpeg.video.width = width;
+    mpeg.video.height = height;
+    mpeg.video.aspectX = 16;
+    mpeg.video.aspectY = 9;
+    mpeg.mpegVideo.version = version;
+    mpeg.mpegVideo.variableBitRate = true;
+    mpeg.mpegVideo.bitRate = version == QIV_MPEG_VIDEO_1 ? 1151929 : 6000000;
+    mpeg.mpegVideo.maxBitRate = 9000000;
+    mpeg.mpegVideo.intraMatrix = QivDefaultIntraMatrix();
+    mpeg.mpegVideo.nonIntraMatrix = kNonIntra;
+    mpeg.mpegVideo.topFieldFirst = true;
+    return mpeg;
+}
+
+QivRenderRequest MpegRequest(int streamType, const QivMpegRenderSettings& mpeg) {
+    QivRenderRequest request;
+    request.mode = QIV_RENDER_MODE_MPEG;
+    request.streamType = streamType;
+    request.mpeg = mpeg;
+    request.threadCount = 1;
+    return request;
+}
+
+// Renders frames 5 to 34 of the NTSC DV fixture with `request` and waits for the end.
+void Render(const QivRenderRequest& request, RecordingNotify& notify, int64_t in = 5, int64_t out = 34) {
+    auto timeline = OneClipTimeline(MediaFixtures::FixturePath16("dv_ntsc.avi"), in, out);
+    std::shared_ptr<QivRenderer> renderer = timeline->GetRenderer();
+    notify.renderer = renderer.get();
+    ASSERT_EQ(renderer->SetRequest(request), QIV_S_OK);
+    ASSERT_EQ(renderer->Start(&notify, 0), QIV_S_OK);
+    ASSERT_TRUE(notify.WaitEnd());
+}
+
+TEST(RenderTest, DvdProgramStreamCarriesTheRequestedPictureMatricesAndFrames) {
+    const std::string output = Scratch("dvd.mpg");
+    RecordingNotify notify;
+    Render(MpegRequest(QIV_RENDER_STREAM_MPEG2_PROGRAM, MpegSettings(output, 720, 480, QIV_MPEG_VIDEO_2)),
+           notify);
+    ASSERT_EQ(notify.endValue, QIV_RENDER_END_COMPLETED);
+    EXPECT_TRUE(notify.errors.empty());
+
+    const RenderTesting::RenderedFile file = ReadRendered(output);
+    EXPECT_EQ(file.format, "mpeg");
+    EXPECT_EQ(file.videoCodec, "mpeg2video");
+    EXPECT_EQ(file.width, 720);
+    EXPECT_EQ(file.height, 480);
+    EXPECT_EQ(file.frames, 30);
+    EXPECT_GT(file.bFrames, 0);
+    EXPECT_LE(file.longestGop, 15);
+    EXPECT_TRUE(file.interlaced);
+    EXPECT_TRUE(file.topFieldFirst);
+    EXPECT_EQ(file.audioCodec, "mp2");
+    EXPECT_EQ(file.sampleRate, 48000);
+    EXPECT_EQ(file.channels, 2);
+
+    const RenderTesting::SequenceHeader header = ReadSequenceHeader(output);
+    ASSERT_TRUE(header.found);
+    EXPECT_EQ(header.aspectCode, 3); // 16:9
+    ASSERT_TRUE(header.hasNonIntraMatrix);
+    EXPECT_EQ(header.nonIntraMatrix, kNonIntra);
+    ASSERT_TRUE(header.hasIntraMatrix);
+    EXPECT_EQ(header.intraMatrix, QivDefaultIntraMatrix());
+    // DVD packs are one sector each.
+    EXPECT_EQ(std::filesystem::file_size(output) % 2048, 0u);
+}
+
+struct OutputCase {
+    const char* name;
+    int mode;
+    int streamType;
+    int version;
+    uint32_t width;
+    uint32_t height;
+    const char* format;
+    const char* videoCodec;
+    const char* audioCodec;
+    int aspectCode; // 0: not checked
+};
+
+class RenderOutputTest : public testing::TestWithParam<OutputCase> {};
+
+TEST_P(RenderOutputTest, WritesTheStreamKindAtTheRequestedSize) {
+    const OutputCase& c = GetParam();
+    const std::string output = Scratch(std::string(c.name) + ".out");
+    QivRenderRequest request = MpegRequest(c.streamType, MpegSettings(output, c.width, c.height, c.version));
+    if (c.mode == QIV_RENDER_MODE_DV_AVI) {
+        request.mode = c.mode;
+        request.avi.outputPath = Wide(output);
+        request.avi.video.width = c.width;
+        request.avi.video.height = c.height;
+    }
+    RecordingNotify notify;
+    Render(request, notify, 0, 14);
+    ASSERT_EQ(notify.endValue, QIV_RENDER_END_COMPLETED);
+    const RenderTesting::RenderedFile file = ReadRendered(output);
+    EXPECT_EQ(file.format, c.format);
+    EXPECT_EQ(file.videoCodec, c.videoCodec);
+    EXPECT_EQ(file.audioCodec, c.audioCodec);
+    EXPECT_EQ(file.width, static_cast<int>(c.width));
+    EXPECT_EQ(file.height, static_cast<int>(c.height));
+    EXPECT_EQ(file.frames, 15);
+    if (c.aspectCode) {
+        EXPECT_EQ(ReadSequenceHeader(output).aspectCode, c.aspectCode);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RenderOutputTest,
+    testing::Values(OutputCase{"mpeg1_system", QIV_RENDER_MODE_MPEG, QIV_RENDER_STREAM_MPEG1_SYSTEM,
+                               QIV_MPEG_VIDEO_1, 352, 240, "mpeg", "mpeg1video", "mp2", 0},
+                    OutputCase{"mpeg1_es", QIV_RENDER_MODE_MPEG, QIV_RENDER_STREAM_VIDEO_ES, QIV_MPEG_VIDEO_1,
+                               352, 240, "mpegvideo", "mpeg1video", "", 0},
+                    OutputCase{"mpeg2_es", QIV_RENDER_MODE_MPEG, QIV_RENDER_STREAM_VIDEO_ES, QIV_MPEG_VIDEO_2,
+                               176, 120, "mpegvideo", "mpeg2video", "", 3},
+                    OutputCase{"transport", QIV_RENDER_MODE_MPEG, QIV_RENDER_STREAM_TRANSPORT,
+                               QIV_MPEG_VIDEO_2, 176, 120, "mpegts", "mpeg2video", "mp2", 3},
+                    OutputCase{"camcorder_ts", QIV_RENDER_MODE_MPEG, QIV_RENDER_STREAM_CAMCORDER_TS,
+                               QIV_MPEG_VIDEO_2, 176, 120, "mpegts", "mpeg2video", "mp2", 3},
+                    OutputCase{"dv_avi", QIV_RENDER_MODE_DV_AVI, 0, 0, 720, 480, "avi", "dvvideo",
+                               "pcm_s16le", 0}),
+    [](const testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.name); });
+
+// The index of the picture in `candidates` closest to `picture` (sum of absolute luma differences
+// over every fifth sample, which tells the fixture's pictures apart).
+size_t Closest(const std::vector<uint8_t>& picture, const std::vector<std::vector<uint8_t>>& candidates) {
+    size_t best = 0;
+    uint64_t bestDistance = UINT64_MAX;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        uint64_t distance = 0;
+        for (size_t p = 0; p < picture.size() && p < candidates[i].size(); p += 5) {
+            distance += static_cast<uint64_t>(std::abs(int{picture[p]} - int{candidates[i][p]}));
+        }
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return best;
+}
+
+TEST(RenderTest, InAndOutPointsAreFrameAccurate) {
+    const std::string output = Scratch("cut.m2v");
+    QivMpegRenderSettings mpeg = MpegSettings(output, 720, 480, QIV_MPEG_VIDEO_2);
+    mpeg.mpegVideo.progressive = true; // pictures as decoded, without the field-order shift
+    mpeg.mpegVideo.variableBitRate = false;
+    mpeg.mpegVideo.bitRate = 9000000;
+    RecordingNotify notify;
+    Render(MpegRequest(QIV_RENDER_STREAM_VIDEO_ES, mpeg), notify, 10, 19);
+    ASSERT_EQ(notify.endValue, QIV_RENDER_END_COMPLETED);
+    const std::vector<std::vector<uint8_t>> rendered = RenderTesting::DecodeLuma(output);
+    const std::vector<std::vector<uint8_t>> source =
+        RenderTesting::DecodeLuma(MediaFixtures::FixturePath("dv_ntsc.avi"));
+    ASSERT_EQ(rendered.size(), 10u);
+    ASSERT_GE(source.size(), 21u);
+    EXPECT_EQ(Closest(rendered.front(), source), 10u);
+    EXPECT_EQ(Closest(rendered.back(), source), 19u);
+}
+
+TEST(RenderTest, ProgressRisesInHundredthsBelowTheEnd) {
+    RecordingNotify notify;
+    Render(
+        MpegRequest(QIV_RENDER_STREAM_VIDEO_ES, MpegSettings(Scratch("p.m2v"), 176, 120, QIV_MPEG_VIDEO_2)),
+        notify);
+    EXPECT_EQ(notify.started, 1);
+    ASSERT_FALSE(notify.progress.empty());
+    for (size_t i = 1; i < notify.progress.size(); ++i) {
+        EXPECT_GT(notify.progress[i], notify.progress[i - 1]);
+    }
+    EXPECT_LT(notify.progress.back(), 10000);
+    EXPECT_GE(notify.progress.back(), 9000);
+    EXPECT_EQ(notify.endValue, QIV_RENDER_END_COMPLETED);
+}
+
+TEST(RenderTest, StopEndsTheRenderAbortedAndRemovesTheOutput) {
+    const std::string output = Scratch("stopped.mpg");
+    RecordingNotify notify;
+    notify.stopAtFirstProgress = true;
+    Render(MpegRequest(QIV_RENDER_STREAM_MPEG2_PROGRAM, MpegSettings(output, 176, 120, QIV_MPEG_VIDEO_2)),
+           notify);
+    EXPECT_EQ(notify.endValue, QIV_RENDER_END_ABORTED);
+    EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+TEST(RenderTest, StartRefusesWithTheErrorCodeOfWhatFailed) {
+    struct Case {
+        std::string source;
+        std::string output;
+        int64_t code;
+        std::string file;
+    };
+    const std::string missing = Scratch("no-such-movie.avi");
+    const std::string badOutput = Scratch("no-such-folder/out.mpg");
+    const std::vector<Case> cases = {
+        {missing, Scratch("a.mpg"), QIV_RENDER_ERROR_SOURCE, missing},
+        {MediaFixtures::FixturePath("dv_ntsc.avi"), badOutput, QIV_RENDER_ERROR_OUTPUT, badOutput},
+    };
+    for (const Case& c : cases) {
+        auto timeline = OneClipTimeline(Wide(c.source), 0, 9);
+        RecordingNotify notify;
+        std::shared_ptr<QivRenderer> renderer = timeline->GetRenderer();
+        ASSERT_EQ(renderer->SetRequest(MpegRequest(QIV_RENDER_STREAM_MPEG2_PROGRAM,
+                                                   MpegSettings(c.output, 176, 120, QIV_MPEG_VIDEO_2))),
+                  QIV_S_OK);
+        EXPECT_LT(renderer->Start(&notify, 0), 0);
+        ASSERT_EQ(notify.errors.size(), 1u) << c.source;
+        EXPECT_EQ(notify.errors[0], c.code);
+        EXPECT_EQ(notify.errorFiles[0], Wide(c.file));
+        EXPECT_FALSE(notify.ended);
+        EXPECT_FALSE(std::filesystem::exists(c.output));
+    }
+}
+
+TEST(RenderTest, AnEmptyTimelineHasNothingToRender) {
+    QivTimeline timeline;
+    std::shared_ptr<QivRenderer> renderer = timeline.GetRenderer();
+    RecordingNotify notify;
+    ASSERT_EQ(renderer->SetRequest(MpegRequest(QIV_RENDER_STREAM_MPEG2_PROGRAM,
+                                               MpegSettings(Scratch("e.mpg"), 176, 120, QIV_MPEG_VIDEO_2))),
+              QIV_S_OK);
+    EXPECT_LT(renderer->Start(&notify, 0), 0);
+    ASSERT_EQ(notify.errors.size(), 1u);
+    EXPECT_EQ(notify.errors[0], QIV_RENDER_ERROR_NOTHING_TO_RENDER);
+}
+
+TEST(RenderTest, SetRequestRefusesWhatTheEngineCannotRender) {
+    QivTimeline timeline;
+    std::shared_ptr<QivRenderer> renderer = timeline.GetRenderer();
+    const QivMpegRenderSettings good = MpegSettings(Scratch("r.mpg"), 176, 120, QIV_MPEG_VIDEO_2);
+    QivRenderRequest external = MpegRequest(QIV_EXTERNAL_STREAM_VIDEO_ES, good);
+    external.mode = QIV_RENDER_MODE_MPEG_EXTERNAL;
+    external.external = good;
+    QivRenderRequest unknownStream = MpegRequest(2, good);
+    QivRenderRequest noSize =
+        MpegRequest(QIV_RENDER_STREAM_MPEG2_PROGRAM, MpegSettings(Scratch("r.mpg"), 0, 120, 2));
+    QivRenderRequest smallDv;
+    smallDv.mode = QIV_RENDER_MODE_DV_AVI;
+    smallDv.avi.outputPath = u"x.avi";
+    smallDv.avi.video.width = 352;
+    smallDv.avi.video.height = 240;
+    EXPECT_EQ(renderer->SetRequest(external), QIV_E_UNSUPPORTED);
+    EXPECT_EQ(renderer->SetRequest(unknownStream), QIV_E_INVALIDARG);
+    EXPECT_EQ(renderer->SetRequest(noSize), QIV_E_INVALIDARG);
+    EXPECT_EQ(renderer->SetRequest(smallDv), QIV_E_UNSUPPORTED);
+    EXPECT_EQ(renderer->GetCapabilities() & QIV_RENDER_CAN_EXTERNAL_MPEG, 0u);
+}
+
+} // namespace
+} // namespace Velmora
