@@ -1,0 +1,9 @@
+// ILDvdStructManager: the out-of-line destructor that anchors the interface's type information in this
+// library.
+#include "DiscLayout/ILDvdStructManager.h"
+
+namespace Velmora {
+
+ILDvdStructManager::~ILDvdStructManager() = default;
+
+} // namespace Velmora

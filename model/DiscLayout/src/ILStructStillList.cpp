@@ -1,0 +1,9 @@
+// ILStructStillList: the out-of-line destructor that anchors the interface's type information in this
+// library.
+#include "DiscLayout/ILStructStillList.h"
+
+namespace Velmora {
+
+ILStructStillList::~ILStructStillList() = default;
+
+} // namespace Velmora
