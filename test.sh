@@ -18,3 +18,8 @@ cmake --build "$build_dir" -j "$jobs"
 ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure --timeout 120
 
 scripts/run-fuzzers.sh "$build_dir" "${VELMORA_FUZZ_SECONDS:-5}"
+
+# What ./run.sh builds (the default compiler, optimised) must build too, warnings as errors.
+release_dir=${VELMORA_BUILD_DIR:-build/release}
+cmake -S . -B "$release_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_WERROR=ON
+cmake --build "$release_dir" -j "$jobs"

@@ -4,7 +4,9 @@ include_guard(GLOBAL)
 set(VELMORA_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  list(APPEND VELMORA_WARNINGS -Wno-missing-field-initializers)
+  # GCC 12 at -O3 reports these inside libstdc++'s string and tuple code for correct callers; clang
+  # keeps checking null dereferences.
+  list(APPEND VELMORA_WARNINGS -Wno-missing-field-initializers -Wno-restrict -Wno-null-dereference)
 endif()
 
 set(VELMORA_SANITIZE_FLAGS "")

@@ -61,7 +61,7 @@ public:
                 return 0;
             }
             const int video = av_find_best_stream(input->Context(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-            return video >= 0 ? TImageTypeMovie : 0;
+            return video >= 0 ? static_cast<int>(TImageTypeMovie) : 0;
         } catch (const std::bad_alloc&) {
             return 0;
         }

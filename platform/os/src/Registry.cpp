@@ -221,7 +221,7 @@ struct RegistryStore::State {
     }
 
     // Runs `read` on the up-to-date cached tree.
-    template <class Read> RegistryStatus Read(const Read& read) {
+    template <class Reader> RegistryStatus Read(const Reader& read) {
         std::lock_guard<std::mutex> guard(mutex);
         Refresh();
         return read(static_cast<const RegistryHiveKey&>(root));
