@@ -268,10 +268,10 @@ LString AssetItem::PathCopy() {
     return m_file.GetPathName();
 }
 
-std::shared_ptr<ILAssetItemInfo> AssetItem::FindSourceRecord() {
+std::shared_ptr<ILAssetItemInfo> AssetItem::FindSourceRecord(const LString& path) {
     TAutoLock lock(&m_lock);
     for (const std::shared_ptr<ILAssetItemInfo>& info : m_infos) {
-        if (info->IsSource()) {
+        if (info->IsSource() && info->GetFile().GetPathName() == path) {
             return info;
         }
     }
@@ -349,7 +349,7 @@ std::shared_ptr<ILAssetItemInfo> AssetItem::findSharedSourceRecord() {
         if (other == nullptr || typeid(*other) != typeid(*this) || other->PathCopy() != path) {
             continue;
         }
-        if (std::shared_ptr<ILAssetItemInfo> source = other->FindSourceRecord()) {
+        if (std::shared_ptr<ILAssetItemInfo> source = other->FindSourceRecord(path)) {
             return source;
         }
     }

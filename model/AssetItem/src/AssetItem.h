@@ -49,8 +49,9 @@ public:
 
     // A copy of the file's path, taken under the lock.
     LString PathCopy();
-    // The first record marked as source, under this item's lock; empty when none.
-    std::shared_ptr<ILAssetItemInfo> FindSourceRecord();
+    // The first record marked as source whose file is `path`, under this item's lock; empty when none.
+    // (A record of an earlier file keeps its mark after AdoptInfo, but describes another file.)
+    std::shared_ptr<ILAssetItemInfo> FindSourceRecord(const LString& path);
 
 protected:
     // The kind's analysis of the item's file, run under the lock: a new format, or null. It may set

@@ -99,6 +99,28 @@ TEST_F(AudioItemTest, SetSpanKeepsRecordsForTheSameSpanAndDropsThemForAnother) {
     EXPECT_EQ(item->GetSpan().GetOutMilliSec(), part.GetOutMilliSec());
 }
 
+// After AdoptInfo the item's file is the converted one: the next source record describes that file,
+// not the earlier source, whose record is still in the list with its source mark.
+TEST_F(AudioItemTest, AnAdoptedVersionIsAnalysedAsTheItemsNewFile) {
+    ASSERT_TRUE(item->GetSourceInfo());
+    const LString converted = WriteScratchFile("adopted", "b.wav", Wav(1, 48000, 16, 96000));
+    const LAudioFormat target(LAudioFormat::AC_LPCM, LAudioFormat::AM_MONO, 1, 48000, 1000, 16, 768000);
+    auto version = item->CreateInfo(LFile(converted, 0), target, item->GetSpan());
+    version->SetTemporary(true);
+    version->SetConverted(true);
+    item->AddInfo(version);
+    item->AdoptInfo(target);
+    EXPECT_EQ(item->GetPathName(), converted);
+
+    auto source = item->GetSourceInfo();
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->GetFile().GetPathName(), converted);
+    const auto* format = dynamic_cast<const LAudioFormat*>(source->GetFormat());
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(format->samplingRate, 48000u);
+    EXPECT_EQ(format->channels, 1u);
+}
+
 TEST_F(AudioItemTest, InformationIdsCountOnAndSkipIdsAlreadyAdded) {
     const LAudioFormat format;
     const LVideoTimeSpan span(0, 100);
