@@ -1,6 +1,7 @@
 // Whole-file reading and writing for the codecs.
 #include "FileBytes.h"
 
+#include "os/File.h"
 #include "os/Path.h"
 
 #include <cerrno>
@@ -87,24 +88,9 @@ bool WriteWholeFile(const char16_t* path, const std::vector<uint8_t>& bytes) {
     if (path == nullptr) {
         return false;
     }
-    const std::string native = Velmora::Os::ToNativePath(path);
-    FileDescriptor file(::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (file.get() < 0) {
-        return false;
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(file.get(), bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            ::unlink(native.c_str());
-            return false;
-        }
-        done += static_cast<size_t>(put);
-    }
-    return true;
+    // A new file beside the old one renamed over it: a failed write never costs the picture that
+    // was there, and a read-only picture is refused.
+    return Velmora::Os::SaveFileAtomically(path, bytes.data(), bytes.size()) == 0;
 }
 
 } // namespace TBaseUDetail

@@ -15,6 +15,8 @@
 #include "os/Text.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 #include <libexif/exif-data.h>
 
 #include <cstdlib>
@@ -240,6 +242,20 @@ TEST(ImageWriters, RefuseInvalidPicturesAndUnwritablePaths) {
     TImage picture = MakePattern(4, 4, TPixelFormatRGB24);
     EXPECT_LT(picture.SetImage(TImagePNG(), u"/nonexistent-folder/x.png", 1), 0);
     EXPECT_LT(picture.SetImage(TImagePNG(), static_cast<const char16_t*>(nullptr), 1), 0);
+}
+
+TEST(ImageWriters, AWriteThatFailsKeepsThePictureThatWasThere) {
+    const std::u16string path = TBaseUTest::ScratchPath("keep", "kept.png");
+    const TImage first = MakePattern(6, 6, TPixelFormatRGB24);
+    ASSERT_EQ(first.SetImage(TImagePNG(), path.c_str(), 1), 0);
+    const std::string native = Velmora::Os::Utf16ToUtf8(path);
+    ASSERT_EQ(chmod(native.c_str(), 0444), 0); // read-only in our sense, refused also for root
+    const TImage second = MakePattern(9, 9, TPixelFormatRGB24);
+    EXPECT_LT(second.SetImage(TImagePNG(), path.c_str(), 1), 0);
+    TImagePNG reader;
+    ASSERT_EQ(reader.Open(path.c_str(), 1), 0);
+    ASSERT_EQ(reader.GetImage(0), 0);
+    EXPECT_EQ(LargestDifference(reader, first), 0);
 }
 
 class ImageReaderRefuses : public ::testing::TestWithParam<Kind> {};
