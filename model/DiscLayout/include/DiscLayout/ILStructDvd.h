@@ -45,7 +45,7 @@ public:
     virtual ILStructMenuGroup* CreateCategory4Group() = 0;
     virtual int& GetDiscAttributeA() = 0;
     virtual void SetDiscAttributeA(const int& value) = 0;
-    // The process video system (the root keeps none of its own).
+    // The process video system; the root keeps none of its own.
     virtual bool IsNtsc() = 0;
     // Switches the process video system for this process; IllegalStateException
     // "StructDvd::SetNtscSetting()" while a title holds a cut.
