@@ -142,21 +142,20 @@ void DvdStructManager::nextMovieMaterial() {
     CutListMaterialCursor cursor(m_cutLists);
     const bool restarting = m_materialRestart;
     CutListPosition position;
-    if (restarting) {
-        m_materialRestart = false;
-    } else if (cursor.FindCutListPosition(m_materialId, position)) {
+    if (!restarting && cursor.FindCutListPosition(m_materialId, position)) {
         ++position.unit;
-    } else {
-        position = {};
     }
     cursor.NextMaterialPosition(position);
-    if (!restarting && position == CutListPosition{}) {
-        m_materialRestart = true;
-    }
+    // The material first: without a cut at the position it throws, and the cursor (the restart due
+    // included) stays as it was, so a later refresh tries again.
+    std::shared_ptr<ILAssetItem> material =
+        cursor.GetMaterialItem(cutAt(position.list, position.cut), position.unit);
+    const unsigned long materialId = unitItemId(position.list, position.cut, position.unit);
+    m_materialRestart = !restarting && position == CutListPosition{};
     m_firstMaterial.reset();
-    m_secondMaterial = cursor.GetMaterialItem(cutAt(position.list, position.cut), position.unit);
+    m_secondMaterial = std::move(material);
     m_root.SetGreatMenuMaterialMovie(true);
-    m_materialId = unitItemId(position.list, position.cut, position.unit);
+    m_materialId = materialId;
 }
 
 StillListPosition DvdStructManager::nextStillPosition() {

@@ -308,6 +308,9 @@ void StructCutList::InsertTitlerTransition(unsigned index, ILStructTitlerTransit
     }
     if (cut) {
         StructCut& chapter = getCut(index);
+        // A full list refuses the titler's cut before the chapter loses its mark or its place on
+        // the menu, so the refused insertion leaves the list as it was.
+        checkRoom("StructCutList::insertCut()");
         chapter.ClearSelected();
         StructCut* placed = cut.get();
         if (source.GetTitlerType() == ENDROLL_TITLER) {

@@ -193,6 +193,11 @@ void StructDvd::SetFirstPlayUnit(ILStructMediaUnit* unit) {
             delete unit;
         }
         m_firstPlay.reset(own);
+        if (own != nullptr) {
+            // The root owns it now: its marks climb here, not into the tree it was copied from,
+            // which may be gone long before the root.
+            own->SetParent(this);
+        }
     }
     SetModified();
 }

@@ -71,11 +71,21 @@ StructBase& StructLinkInfo::requireTarget(const char* site) const {
 
 void StructLinkInfo::SetTransitionData(ILStructMediaUnit* unit) {
     auto* own = dynamic_cast<StructMediaUnit*>(unit);
+    if (own != nullptr && own == m_transitionData.get()) {
+        // The data the link already owns: replacing it by itself must not delete it.
+        SetModified();
+        return;
+    }
     if (own == nullptr) {
         // Ownership came with the pointer; a unit of another implementation is not kept.
         delete unit;
     }
     m_transitionData.reset(own);
+    if (own != nullptr) {
+        // Transition data belongs to the button (the link's parent), as the factories make it; a
+        // copy of a unit elsewhere must not keep marking that unit's tree, which may go first.
+        own->SetParent(GetParentNode());
+    }
     SetModified();
 }
 

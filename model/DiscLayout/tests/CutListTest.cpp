@@ -332,6 +332,21 @@ TEST_F(CutListTest, TitlersArePlacedByTheirType) {
     EXPECT_FALSE(list.GetCombinableCutRange(4, last));
 }
 
+TEST_F(CutListTest, ATitlerRefusedByAFullListLeavesTheChapterAsItWas) {
+    StructCutList& list = title();
+    fill(list, StructCutList::MaxCutCount);
+    list.getCut(0).SetSelected();
+    for (const TITLER_TYPE type : {OPENING_TITLER, ENDROLL_TITLER}) {
+        StructTitlerTransitionUnit titler(type, nullptr, LGuid(), LGuid());
+        titler.SetMediaItem(MakeVideo(u"/m/t.mpg", 0, 3000));
+        expectThrowWith<NumberOfElementsIsAlreadyMaximumException>(
+            [&] { list.InsertTitlerTransition(0, titler); }, "StructCutList::insertCut()");
+        EXPECT_EQ(list.GetCutCount(), StructCutList::MaxCutCount);
+        EXPECT_TRUE(list.getCut(0).IsSelected());
+        EXPECT_TRUE(list.getCut(0).GetDisplayOnMenu());
+    }
+}
+
 TEST_F(CutListTest, OnlyTitlesCanBeSelected) {
     StructCutList& first = title();
     StructCutList& second = title();
@@ -501,8 +516,10 @@ TEST_F(CutListTest, WalkIsNestedInTheDocumentedOrderUnderTheCutListLock) {
         EXPECT_EQ(visitor.calls, "list cut unit /unit /cut cut transition /transition unit /unit /cut /list");
         EXPECT_FALSE(visitor.lockFreeDuringWalk);
     }
-    // Once the walk is over the lock is free again.
-    QelTransaction after(&GetCutListLock(), StructLockMode);
+    // Once the walk is over the lock is free again, for another thread too (the walking thread
+    // itself could take it again in any case).
+    auto after = std::async(std::launch::async, [] { QelTransaction t(&GetCutListLock(), StructLockMode); });
+    EXPECT_EQ(after.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
 TEST_F(CutListTest, AnExceptionFromTheVisitorReleasesTheLock) {

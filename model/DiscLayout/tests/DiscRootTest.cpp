@@ -6,8 +6,10 @@
 #include "DiscLayout/ILGlyphButton.h"
 #include "DiscLayout/ILGlyphEffectText.h"
 #include "DiscLayout/ILGlyphPicture.h"
+#include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"
+#include "DiscLayout/ILStructMediaUnit.h"
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayout/ILStructMenuGroup.h"
 #include "DiscLayout/ILStructTransitionUnit.h"
@@ -213,6 +215,24 @@ TEST_F(DiscRootTest, ShakeOpeningAndForeignUnits) {
     EXPECT_NE(root->GetFirstPlayUnit(), nullptr);
     root->SetFirstPlayUnit(root->GetFirstPlayUnit());
     EXPECT_NE(root->GetFirstPlayUnit(), nullptr) << "handing back its own unit keeps it";
+}
+
+TEST_F(DiscRootTest, AFirstPlayUnitCopiedFromAChapterBelongsToTheRoot) {
+    manager->MakeCutList();
+    ILStructCutList* title = manager->GetCutList(0);
+    title->MakeStructCut();
+    title->GetStructCut(0)->AddMediaUnitFromMedia(MakeVideo(u"/m/a.mpg", 0, 5000), nullptr);
+    root->SetFirstPlayUnit(title->GetStructCut(0)->GetMediaUnit(0)->Clone());
+    ILStructMediaUnit* opening = root->GetFirstPlayUnit();
+    ASSERT_NE(opening, nullptr);
+    ASSERT_NE(opening->GetParent(), nullptr);
+    EXPECT_TRUE(opening->GetParent()->IsSameNode(root));
+
+    // The chapter it was copied from goes; a later edit of the opening marks the root.
+    manager->DeleteCutList(0);
+    manager->ClearModified();
+    opening->SetModified();
+    EXPECT_TRUE(root->IsModified());
 }
 
 TEST_F(DiscRootTest, GreatMenuMaterialsRebuildATransitionOpening) {

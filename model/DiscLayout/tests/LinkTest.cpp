@@ -191,6 +191,14 @@ TEST_F(ModelTest, LinkIsNeverSelectedAndTransitionDataMarksOnlyWhenSet) {
     link.SetTransitionData(new StructMediaUnit(nullptr));
     EXPECT_TRUE(link.IsModified());
     link.ClearModified();
+    // Handing back the data the link holds keeps it alive (the walk below reads it).
+    link.SetTransitionData(link.GetTransitionData());
+    EXPECT_TRUE(link.IsModified());
+    ASSERT_NE(link.GetTransitionData(), nullptr);
+    RecordingVisitor visitor;
+    link.Accept(visitor);
+    EXPECT_EQ(visitor.calls, (std::vector<std::string>{"+Link", "+Unit", "-Unit", "-Link"}));
+    link.ClearModified();
     link.DeleteTransitionData();
     EXPECT_EQ(link.GetTransitionData(), nullptr);
     EXPECT_FALSE(link.IsModified());
@@ -214,6 +222,27 @@ TEST_F(ModelTest, FactoriesChooseTheKindOfTransitionData) {
         CreateLinkInfoWithTransition(nullptr, &node, nullptr, nullptr, plugin, plugin));
     ASSERT_TRUE(link);
     EXPECT_NE(dynamic_cast<StructTransitionUnit*>(link->GetTransitionData()), nullptr);
+}
+
+TEST_F(ModelTest, TransitionDataHandedToALinkBelongsToItsButton) {
+    LinkWorld world;
+    LTextProperty style;
+    GlyphButton button(nullptr, 0, Rect(0, 0, 1, 1), Rect(0, 0, 1, 1), nullptr, nullptr, Rect(0, 0, 1, 1),
+                       nullptr, u"", Rect(0, 0, 1, 1), style, &world.chapter());
+    auto& chapter = dynamic_cast<StructCut&>(world.chapter());
+    chapter.AddMediaUnitFromMedia(MakeVideo(u"/m/a.mpg", 0, 5000), nullptr);
+    ASSERT_NE(button.GetLink(), nullptr);
+    button.GetLink()->SetTransitionData(chapter.GetMediaUnit(0)->Clone());
+    ILStructMediaUnit* data = button.GetLinkedTransitionData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(data->GetParent(), nullptr);
+    EXPECT_TRUE(data->GetParent()->IsSameNode(&button));
+
+    // The chapter the data was copied from goes; an edit of the data marks the button.
+    world.titles.DeleteCutList(1);
+    button.ClearModified();
+    data->SetModified();
+    EXPECT_TRUE(button.IsModified());
 }
 
 TEST_F(ModelTest, ButtonOfADeletedTitleHasNoTargetAnyMore) {

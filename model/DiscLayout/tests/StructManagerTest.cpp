@@ -304,6 +304,19 @@ TEST_F(ManagerTest, MovieCursorPrefersLongUnitsAndRestartsAtTheEnd) {
     EXPECT_EQ(list, 1u) << "refresh does nothing while no restart is due";
 }
 
+TEST_F(ManagerTest, AMovieRefreshWithoutCutsKeepsTheRestartDue) {
+    expectThrowWith<ArrayIndexOutOfBoundsException>([&] { manager->RefreshGreatMenuMaterial(); },
+                                                    "CutListKeeper::GetCutList");
+    EXPECT_EQ(secondMaterialId(), 0u);
+    addTitle({50000});
+    manager->RefreshGreatMenuMaterial();
+    EXPECT_NE(secondMaterialId(), 0u)
+        << "the failed refresh left the restart due, so this one takes the unit";
+    unsigned list = 9, item = 9, unit = 9;
+    EXPECT_TRUE(manager->GetGreatMenuMaterialPosition(&list, &item, &unit));
+    EXPECT_TRUE(manager->IsGreatMenuMaterialIdValid());
+}
+
 TEST_F(ManagerTest, SetGreatMenuMaterialsHandsThemToTheRoot) {
     auto first = MakeVideo(u"/first.mpg", 0, 1000);
     auto second = MakePicture(u"/second.png");
