@@ -4,6 +4,10 @@
 #include "CalculatorRules.h"
 #include "SettingsStore.h"
 
+// The structure is used through its abstract interface only: no DiscLayout symbol is linked.
+#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayout/ILStructStillList.h"
+
 namespace Velmora {
 
 void LConvertTimeEstimateUtility::CompensateTime(unsigned int& seconds) {
@@ -15,6 +19,17 @@ void LConvertTimeEstimateUtility::CompensateTime(unsigned int& seconds) {
     seconds = Detail::CompensateSeconds(seconds, static_cast<uint32_t>(processor.GetProcessorSpeed()),
                                         LProcessorInformation::GetCpuCount(), processor.GetProcessorFamily(),
                                         clock, ratio);
+}
+
+unsigned int LConvertTimeEstimateUtility::GetEstimatedBuildingSlideShowTime(const ILDvdStructManager& manager) {
+    constexpr unsigned int kSecondsPerStill = 19;
+    // The structure's interface has no const questions; counting changes nothing.
+    ILDvdStructManager& structure = const_cast<ILDvdStructManager&>(manager);
+    unsigned int stills = 0;
+    for (unsigned index = 0; index < structure.GetStillListCount(); ++index) {
+        stills += structure.GetStillList(index)->GetStillCount();
+    }
+    return kSecondsPerStill * stills;
 }
 
 } // namespace Velmora

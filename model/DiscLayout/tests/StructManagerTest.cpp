@@ -11,6 +11,7 @@
 #include "DiscLayout/ILStructStillList.h"
 
 #include "CoreKit/Exceptions.h"
+#include "Utility/LConvertTimeEstimateUtility.h"
 #include "Utility/LGuid.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,14 @@ protected:
 private:
     int m_files = 0;
 };
+
+TEST_F(ManagerTest, SlideShowBuildingIsEstimatedAt19SecondsAStill) {
+    EXPECT_EQ(LConvertTimeEstimateUtility::GetEstimatedBuildingSlideShowTime(*manager), 0u);
+    addAlbum(3);
+    addAlbum(0);
+    addAlbum(2);
+    EXPECT_EQ(LConvertTimeEstimateUtility::GetEstimatedBuildingSlideShowTime(*manager), 95u);
+}
 
 TEST_F(ManagerTest, NewManagerIsEmptyWithItsSwitchesOn) {
     EXPECT_EQ(manager->GetCutListCount(), 0u);

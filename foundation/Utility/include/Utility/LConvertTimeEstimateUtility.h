@@ -5,6 +5,8 @@
 
 namespace Velmora {
 
+class ILDvdStructManager;
+
 class UTILITY_API LConvertTimeEstimateUtility {
 public:
     static constexpr unsigned int RATIO_CONVERT_MPEG1MP2_TO_AC3_6CH = 50;
@@ -25,6 +27,10 @@ public:
     // default 2400) to this processor's speed, family and count (`EstimateTimeHTRatio`, default 1500,
     // per further processor). When the speed reads as 0 the time stays as it is.
     static void CompensateTime(unsigned int& seconds);
+
+    // The seconds the authoring engine needs to build the slide shows of `manager`: 19 for every still
+    // of every still list. Reads the structure only; the caller serialises it against edits.
+    static unsigned int GetEstimatedBuildingSlideShowTime(const ILDvdStructManager& manager);
 };
 
 } // namespace Velmora
