@@ -196,6 +196,9 @@ void BuildRegulatorRenderRequest(const LVideoFormat& format, const IQivMediaObje
     request.mode = QIV_RENDER_MODE_MPEG;
     request.streamType = QIV_RENDER_STREAM_MPEG2_PROGRAM;
     QivMpegRenderSettings& block = request.mpeg;
+    // Settings that are the source's own ask for the source as it is: its packets are copied into
+    // the new stream. Only the rates of a target whose quick regulation is done ask for an encode.
+    block.remultiplex = format.conversionState != kQuickRegulationDone;
     const QivVideoInfo& video = media.GetVideoInfo();
     block.video.width = video.width;
     block.video.height = video.height;

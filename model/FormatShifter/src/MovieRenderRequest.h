@@ -33,8 +33,9 @@ FORMATSHIFTER_API bool BuildMovieRenderRequest(const LVideoFormat& format, const
                                                MovieRenderTarget& target);
 
 // Fills `target` for re-multiplexing the MPEG-2 program stream `media` into a new one by the
-// engine's own encoder: the source's own settings, or, for a target whose conversion state is 2
-// (quick regulation done), the target's rates. `palSystem` is the process's video system.
+// engine's own encoder: the source's own settings, its packets copied without an encode; or, for a
+// target whose conversion state is 2 (quick regulation done), an encode at the target's rates.
+// `palSystem` is the process's video system.
 FORMATSHIFTER_API void BuildRegulatorRenderRequest(const LVideoFormat& format, const IQivMediaObject& media,
                                                    bool palSystem, MovieRenderTarget& target);
 

@@ -1,4 +1,4 @@
-// MpegRegulator: which items need regulating, and the request that copies the source's settings.
+// MpegRegulator: which items need regulating, and the request that copies the source's packets.
 #include "MpegRegulator.h"
 
 #include "AssetItem/ILAssetItem.h"

@@ -8,8 +8,10 @@
 
 #include "FormatShifter/FormatShifterCommandId.h"
 #include "FormatShifter/LConvertCommandResult.h"
+#include "FormatShifter/LExtractCommandResult.h"
 #include "FormatShifter/LMpegTranscodeSetting.h"
 #include "MediaEngine/IQivMediaObject.h"
+#include "MediaEngine/IQivMpegObject.h"
 #include "MediaEngine/TSkeldaMediaObjectManager.h"
 #include "MediaFixtures/FixturePath.h"
 #include "QelThread/QelObserver.h"
@@ -17,6 +19,9 @@
 
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/LString.h"
+#include "TBaseU/TImage.h"
+#include "TBaseU/TRect.h"
+#include "Utility/LAudioFormat.h"
 #include "Utility/LUnique.h"
 #include "Utility/LVideoFormat.h"
 #include "Utility/LVideoTimeSpan.h"
@@ -25,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <vector>
@@ -381,6 +387,33 @@ TEST_F(MovieConversionTest, ProgressRisesToAHundredOnceAndAnAbortLeavesNothing) 
     }
 }
 
+TEST_F(MovieConversionTest, CaptionsReachTheOutputOnlyWhenTheSourceFormatSaysSo) {
+    const std::u16string dvd = MediaFixtures::FixturePath16("dvd.vob");
+    struct Case {
+        int codec;
+        bool captions;
+    };
+    for (const Case c : {Case{5, true}, Case{5, false}, Case{7, true}}) {
+        SCOPED_TRACE(testing::Message() << "codec " << c.codec << " captions " << c.captions);
+        LVideoFormat own(LVideoFormat::VC_MPEG2_PS, 1);
+        own.closedCaptions = c.captions;
+        auto item = std::make_shared<FakeAssetItem>(9, dvd.c_str(), own);
+        item->SetSpan(LVideoTimeSpan(0, 1001));
+        LVideoFormat target = Target(c.codec, 352, 240);
+        MovieConverter converter;
+        converter.SetSource(item, target);
+        ASSERT_TRUE(converter.Prepare());
+        LConvertCommandResult result(FORMAT_SHIFTER_COMMAND_ID);
+        ASSERT_TRUE(converter.Execute(result));
+        IQivMediaObject* media = TSkeldaMediaObjectManager::Instance().CreateMediaObject(
+            converter.GetOutputPath().GetString(), nullptr);
+        ASSERT_NE(media, nullptr);
+        EXPECT_EQ(media->GetVideoInfo().closedCaptions, c.captions);
+        media->Release();
+        converter.Finish();
+    }
+}
+
 TEST_F(MovieConversionTest, ASourceThatVanishedBeforeTheStartFailsWithTheMappedCode) {
     const std::string copy = TestSupport::MakeScratchFolder("copy") + "/movie.avi";
     std::filesystem::copy_file(Os::Utf16ToUtf8(m_source), copy);
@@ -395,6 +428,80 @@ TEST_F(MovieConversionTest, ASourceThatVanishedBeforeTheStartFailsWithTheMappedC
     EXPECT_EQ(result.GetResult(), COMMAND_RESULT_FAILED);
     EXPECT_EQ(result.GetError(), static_cast<ERROR_CODE>(7));
     EXPECT_FALSE(std::filesystem::exists(Os::Utf16ToUtf8(converter.GetOutputPath().GetString())));
+}
+
+// Keeps the extraction reports a converter sends.
+class ExtractObserver : public QelObserver {
+public:
+    void update(QelObservable&, void* record) override {
+        auto* result = dynamic_cast<LExtractCommandResult*>(static_cast<LCommandResult*>(record));
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->GetCommandId(), FORMAT_SHIFTER_COMMAND_ID);
+        EXPECT_EQ(result->GetError(), ERROR_CODE{});
+        failures += result->GetResult() == COMMAND_RESULT_FAILED ? 1 : 0;
+    }
+    int failures = 0;
+};
+
+bool SamePixels(const TImage& a, const TImage& b) {
+    return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() && a.GetSize() == b.GetSize() &&
+           std::memcmp(a.GetBits(), b.GetBits(), a.GetSize()) == 0;
+}
+
+TEST_F(MovieConversionTest, ExtractingAFrameWithoutASourceOrFromAnUnreadableFileReportsAFailure) {
+    MovieConverter unset;
+    ExtractObserver observer;
+    unset.addObserver(&observer);
+    EXPECT_EQ(unset.ExtractFrame(LVideoTime(0)), nullptr);
+    EXPECT_EQ(observer.failures, 1);
+    unset.removeObserver(&observer);
+
+    // A sound target is no picture target.
+    MovieConverter audioTarget;
+    audioTarget.addObserver(&observer);
+    audioTarget.SetSource(Item(), LAudioFormat());
+    EXPECT_EQ(audioTarget.ExtractFrame(LVideoTime(0)), nullptr);
+    EXPECT_EQ(observer.failures, 2);
+    audioTarget.removeObserver(&observer);
+
+    MovieConverter missing;
+    missing.addObserver(&observer);
+    missing.SetSource(std::make_shared<FakeAssetItem>(7, u"/no/such/movie.avi", LVideoFormat(1, 1)),
+                      Target(5, 176, 120));
+    EXPECT_EQ(missing.ExtractFrame(LVideoTime(0)), nullptr);
+    EXPECT_EQ(observer.failures, 3);
+    missing.removeObserver(&observer);
+}
+
+TEST_F(MovieConversionTest, ExtractedFramesFitTheTargetAndShowTheirPosition) {
+    int fitWidth = 0;
+    int fitHeight = 0;
+    TRect::GetFitRect(720, 480, 176, 120, &fitWidth, &fitHeight);
+    MovieConverter converter;
+    ExtractObserver observer;
+    converter.addObserver(&observer);
+    converter.SetSource(Item(), Target(5, 176, 120));
+    // 0 ms takes the reduced decode, 1000 ms a full decode and a resize; both give the fitted size.
+    std::unique_ptr<TImage> first(converter.ExtractFrame(LVideoTime(0)));
+    std::unique_ptr<TImage> later(converter.ExtractFrame(LVideoTime(1000)));
+    std::unique_ptr<TImage> again(converter.ExtractFrame(LVideoTime(1000)));
+    ASSERT_TRUE(first && later && again);
+    for (const TImage* image : {first.get(), later.get()}) {
+        EXPECT_TRUE(image->IsValid());
+        EXPECT_EQ(image->GetWidth(), fitWidth);
+        EXPECT_EQ(image->GetHeight(), fitHeight);
+    }
+    EXPECT_FALSE(SamePixels(*first, *later)) << "the test pattern moves between 0 and 1000 ms";
+    EXPECT_TRUE(SamePixels(*later, *again));
+
+    // A target more than half the source's size is decoded at the source's size and not resized.
+    converter.SetSource(Item(), Target(5, 720, 480));
+    std::unique_ptr<TImage> full(converter.ExtractFrame(LVideoTime(0)));
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->GetWidth(), 720);
+    EXPECT_EQ(full->GetHeight(), 480);
+    EXPECT_EQ(observer.failures, 0);
+    converter.removeObserver(&observer);
 }
 
 TEST_F(MovieConversionTest, OnlySizedVideoTargetsOfOpenableFilesAreAccepted) {
@@ -422,6 +529,7 @@ TEST_F(MovieConverterTest, TheRegulatorCopiesTheSourceUnlessTheQuickRegulationIs
     EXPECT_TRUE(target.request.mpeg.mpegVideo.progressive); // the NTSC progressive SIF size
     EXPECT_EQ(target.request.mpeg.audio.samplingRate, 44100u);
     EXPECT_EQ(target.request.mpeg.audio.mpeg.layer, 0);
+    EXPECT_TRUE(target.request.mpeg.remultiplex); // the source's own settings: its packets are copied
 
     format.conversionState = 2;
     format.bitRateMode = 2;
@@ -431,6 +539,7 @@ TEST_F(MovieConverterTest, TheRegulatorCopiesTheSourceUnlessTheQuickRegulationIs
     EXPECT_EQ(target.request.mpeg.mpegVideo.bitRate, 6000000u);
     EXPECT_EQ(target.request.mpeg.mpegVideo.maxBitRate, 8000000u);
     EXPECT_FALSE(target.request.mpeg.mpegVideo.progressive);
+    EXPECT_FALSE(target.request.mpeg.remultiplex); // the target's rates need an encode
 }
 
 TEST_F(MovieConversionTest, TheRegulatorTakesProgramStreamsThatNeedTheQuickRegulation) {
@@ -440,7 +549,7 @@ TEST_F(MovieConversionTest, TheRegulatorTakesProgramStreamsThatNeedTheQuickRegul
     target.conversionState = 1;
     MpegRegulator regulator;
     auto item = std::make_shared<FakeAssetItem>(9, dvd.c_str(), programStream);
-    item->SetSpan(LVideoTimeSpan(0, 1001));
+    item->SetSpan(LVideoTimeSpan(0, 1502)); // the fixture's 45 frames
     EXPECT_TRUE(regulator.CanConvert(item, target));
     EXPECT_FALSE(
         regulator.CanConvert(std::make_shared<FakeAssetItem>(9, dvd.c_str(), LVideoFormat(1, 1)), target));
@@ -456,13 +565,29 @@ TEST_F(MovieConversionTest, TheRegulatorTakesProgramStreamsThatNeedTheQuickRegul
     ASSERT_NE(info, nullptr);
     const std::string path = Os::Utf16ToUtf8(info->GetFile().GetPathName().GetString());
     EXPECT_EQ(std::filesystem::path(path).extension().string(), ".mpg");
-    IQivMediaObject* media =
-        TSkeldaMediaObjectManager::Instance().CreateMediaObject(Os::Utf8ToUtf16(path).c_str(), nullptr);
-    ASSERT_NE(media, nullptr);
-    EXPECT_EQ(media->GetVideoInfo().width, 720u);
-    EXPECT_EQ(media->GetVideoInfo().aspectX, 16u);
-    EXPECT_EQ(media->GetVideoInfo().aspectY, 9u);
-    media->Release();
+    EXPECT_EQ(std::filesystem::file_size(path) % 2048, 0u); // DVD packs
+
+    // The new program stream holds the source's pictures, AC-3 sound and captions unchanged.
+    auto* original = dynamic_cast<IQivMpegObject*>(
+        TSkeldaMediaObjectManager::Instance().CreateMediaObject(dvd.c_str(), nullptr));
+    auto* copy = dynamic_cast<IQivMpegObject*>(
+        TSkeldaMediaObjectManager::Instance().CreateMediaObject(Os::Utf8ToUtf16(path).c_str(), nullptr));
+    ASSERT_NE(original, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetMpegInfo().streamType, QIV_MPEG2_PROGRAM);
+    EXPECT_EQ(copy->GetVideoInfo().width, 720u);
+    EXPECT_EQ(copy->GetVideoInfo().aspectX, 16u);
+    EXPECT_EQ(copy->GetVideoInfo().aspectY, 9u);
+    EXPECT_EQ(original->GetVideoInfo().frameCount, 45);
+    EXPECT_EQ(copy->GetVideoInfo().frameCount, original->GetVideoInfo().frameCount);
+    EXPECT_TRUE(copy->GetVideoInfo().closedCaptions);
+    QivMpegAudioStream sound;
+    ASSERT_TRUE(copy->GetAudioStream(0, sound));
+    EXPECT_EQ(sound.streamType, QIV_MPEG_AUDIO_AC3);
+    EXPECT_EQ(copy->GetAudioInfo().channels, original->GetAudioInfo().channels);
+    EXPECT_EQ(copy->GetAudioInfo().bitRate, original->GetAudioInfo().bitRate);
+    original->Release();
+    copy->Release();
     regulator.Finish();
 }
 

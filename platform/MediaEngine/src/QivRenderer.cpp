@@ -8,6 +8,7 @@
 #include "RenderError.h"
 #include "RenderOutput.h"
 #include "RenderPlan.h"
+#include "RenderRemux.h"
 
 #include "os/Path.h"
 
@@ -29,7 +30,14 @@ struct QivRenderer::State {
     uint32_t timeLimitMs = 0;
     std::unique_ptr<RenderOutput> output;
     std::vector<std::unique_ptr<RenderClipSource>> sources;
+    std::unique_ptr<RenderRemux> remux; // instead of output and sources when packets are copied
     int64_t frameTotal = 0;
+
+    void Release() {
+        sources.clear();
+        output.reset();
+        remux.reset();
+    }
 };
 
 namespace {
@@ -126,20 +134,23 @@ int32_t QivRenderer::Start(IQivRenderNotify* notify, uint32_t timeLimitMs) {
         return QIV_E_UNSUPPORTED;
     }
     try {
-        s.output = RenderOutput::Open(*s.plan);
-        s.frameTotal = 0;
-        for (const RenderClipSpec& spec : specs) {
-            s.sources.push_back(std::make_unique<RenderClipSource>(spec, s.output->Format()));
-            s.frameTotal += s.sources.back()->FrameCount();
+        if (s.plan->copyStreams) {
+            s.remux = RenderRemux::Open(*s.plan, specs);
+            s.frameTotal = s.remux->FrameCount();
+        } else {
+            s.output = RenderOutput::Open(*s.plan);
+            s.frameTotal = 0;
+            for (const RenderClipSpec& spec : specs) {
+                s.sources.push_back(std::make_unique<RenderClipSource>(spec, s.output->Format()));
+                s.frameTotal += s.sources.back()->FrameCount();
+            }
         }
     } catch (const RenderError& error) {
-        s.sources.clear();
-        s.output.reset();
+        s.Release();
         ReportError(notify, error, QIV_NOTIFY_RENDER_STARTED);
         return error.Code() == QIV_RENDER_ERROR_OUT_OF_MEMORY ? QIV_E_OUTOFMEMORY : QIV_E_UNSUPPORTED;
     } catch (const std::bad_alloc&) {
-        s.sources.clear();
-        s.output.reset();
+        s.Release();
         return QIV_E_OUTOFMEMORY;
     }
     s.notify = notify;
@@ -157,28 +168,40 @@ void QivRenderer::Run() {
     const auto limit = std::chrono::milliseconds(s.timeLimitMs);
     int end = QIV_RENDER_END_COMPLETED;
     int reported = -1;
+    const auto warn = [&s](int ffmpegError) {
+        return ReportError(s.notify, QIV_RENDER_ERROR_WARNING, QIV_NOTIFY_RENDER_PROGRESS,
+                           QIV_ERROR_IN_SOURCE, ffmpegError, "") != 0;
+    };
+    // After each step: a stop or the time limit ends the render; progress is said when it moved.
+    const auto stepped = [&](int64_t done) {
+        const bool late = s.timeLimitMs != 0 && std::chrono::steady_clock::now() - started > limit;
+        if (s.stop.load() || late) {
+            end = QIV_RENDER_END_ABORTED;
+        }
+        const int progress = static_cast<int>(
+            std::min<int64_t>(s.frameTotal > 0 ? done * 10000 / s.frameTotal : 0, kProgressBeforeEnd));
+        if (progress != reported) {
+            reported = progress;
+            s.notify->Notify(QIV_NOTIFY_RENDER_PROGRESS, progress);
+        }
+    };
     try {
-        for (const std::unique_ptr<RenderClipSource>& source : s.sources) {
-            const auto warn = [&s](int ffmpegError) {
-                return ReportError(s.notify, QIV_RENDER_ERROR_WARNING, QIV_NOTIFY_RENDER_PROGRESS,
-                                   QIV_ERROR_IN_SOURCE, ffmpegError, "") != 0;
-            };
-            while (end == QIV_RENDER_END_COMPLETED && source->Step(*s.output, warn)) {
-                const bool late = s.timeLimitMs != 0 && std::chrono::steady_clock::now() - started > limit;
-                if (s.stop.load() || late) {
-                    end = QIV_RENDER_END_ABORTED;
-                }
-                const int64_t done = s.output->PicturesWritten();
-                const int progress =
-                    static_cast<int>(std::min<int64_t>(done * 10000 / s.frameTotal, kProgressBeforeEnd));
-                if (progress != reported) {
-                    reported = progress;
-                    s.notify->Notify(QIV_NOTIFY_RENDER_PROGRESS, progress);
+        if (s.remux) {
+            while (end == QIV_RENDER_END_COMPLETED && s.remux->Step(warn)) {
+                stepped(s.remux->PicturesWritten());
+            }
+            if (end == QIV_RENDER_END_COMPLETED) {
+                s.remux->Finish();
+            }
+        } else {
+            for (const std::unique_ptr<RenderClipSource>& source : s.sources) {
+                while (end == QIV_RENDER_END_COMPLETED && source->Step(*s.output, warn)) {
+                    stepped(s.output->PicturesWritten());
                 }
             }
-        }
-        if (end == QIV_RENDER_END_COMPLETED) {
-            s.output->Finish();
+            if (end == QIV_RENDER_END_COMPLETED) {
+                s.output->Finish();
+            }
         }
     } catch (const RenderError& error) {
         ReportError(s.notify, error, QIV_NOTIFY_RENDER_PROGRESS);
@@ -187,10 +210,13 @@ void QivRenderer::Run() {
         end = QIV_RENDER_END_FAILED;
     }
     if (end != QIV_RENDER_END_COMPLETED) {
-        s.output->Discard();
+        if (s.remux) {
+            s.remux->Discard();
+        } else {
+            s.output->Discard();
+        }
     }
-    s.sources.clear();
-    s.output.reset();
+    s.Release();
     s.rendering.store(false);
     s.notify->Notify(QIV_NOTIFY_RENDER_ENDED, end);
 }

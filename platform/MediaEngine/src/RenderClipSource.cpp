@@ -27,6 +27,7 @@ struct RenderClipSource::Streams {
     AVCodecContext* audioDecoder = nullptr;
     AVRational rate{0, 1};
     int64_t videoStart = 0; // first time stamp of the video, in its time base
+    RenderVideoClock clock;
     AVFilterGraph* videoGraph = nullptr;
     AVFilterContext* videoIn = nullptr;
     AVFilterContext* videoOut = nullptr;
@@ -119,6 +120,43 @@ AVFilterContext* CreateFilter(AVFilterGraph* graph, const char* filter, const ch
 
 } // namespace
 
+RenderVideoClock MakeVideoClock(const AVStream* video, int fallbackNumerator, int fallbackDenominator) {
+    AVRational rate = video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0) {
+        rate = AVRational{fallbackNumerator, fallbackDenominator};
+    }
+    RenderVideoClock clock;
+    clock.rateNumerator = rate.num;
+    clock.rateDenominator = rate.den;
+    clock.start = video->start_time == AV_NOPTS_VALUE ? 0 : video->start_time;
+    return clock;
+}
+
+int64_t PictureIndex(const RenderVideoClock& clock, const AVStream* video, int64_t stamp) {
+    return av_rescale_q_rnd(stamp - clock.start, video->time_base,
+                            AVRational{clock.rateDenominator, clock.rateNumerator},
+                            static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+}
+
+void SeekToPicture(AVFormatContext* format, int videoIndex, const RenderVideoClock& clock, int64_t picture) {
+    if (picture <= 0) {
+        return;
+    }
+    const AVStream* video = format->streams[videoIndex];
+    // Demuxers such as the program stream's seek by time stamp and land anywhere: with pictures that
+    // lean on others, two seconds early the key picture at or before the wanted one is certainly read.
+    const AVCodecDescriptor* codec = avcodec_descriptor_get(video->codecpar->codec_id);
+    const bool intraOnly = codec && (codec->props & AV_CODEC_PROP_INTRA_ONLY);
+    const int64_t lead = intraOnly ? 0 : 2 * clock.rateNumerator / std::max(clock.rateDenominator, 1);
+    if (picture - lead <= 0) {
+        return;
+    }
+    const int64_t target =
+        clock.start + av_rescale_q(picture - lead, AVRational{clock.rateDenominator, clock.rateNumerator},
+                                   video->time_base);
+    av_seek_frame(format, videoIndex, target, AVSEEK_FLAG_BACKWARD);
+}
+
 RenderClipSource::RenderClipSource(const RenderClipSpec& spec, const RenderStreamFormat& format)
     : m_spec(spec), m_format(format), m_streams(std::make_unique<Streams>()) {
     Streams& s = *m_streams;
@@ -146,18 +184,7 @@ int64_t RenderClipSource::FrameCount() const {
 
 void RenderClipSource::OpenInput() {
     Streams& s = *m_streams;
-    s.io = RenderFileIo::Open(m_spec.path, RenderFileIo::Access::Read);
-    s.format = avformat_alloc_context();
-    if (!s.format) {
-        throw RenderError(QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_SOURCE, AVERROR(ENOMEM), m_spec.path);
-    }
-    s.format->pb = s.io->Context();
-    s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    int result = avformat_open_input(&s.format, m_spec.path.c_str(), nullptr, nullptr);
-    if (result >= 0) {
-        result = avformat_find_stream_info(s.format, nullptr);
-    }
-    CheckRender(result, QIV_RENDER_ERROR_SOURCE, QIV_ERROR_IN_SOURCE, m_spec.path);
+    s.format = OpenRenderInput(m_spec.path, s.io);
 }
 
 void RenderClipSource::OpenDecoders() {
@@ -168,11 +195,9 @@ void RenderClipSource::OpenDecoders() {
     }
     const AVStream* video = s.format->streams[s.videoIndex];
     s.videoDecoder = OpenDecoder(video, m_spec.threadCount, m_spec.path);
-    s.rate = video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;
-    if (s.rate.num <= 0 || s.rate.den <= 0) {
-        s.rate = AVRational{m_format.rateNumerator, m_format.rateDenominator};
-    }
-    s.videoStart = video->start_time == AV_NOPTS_VALUE ? 0 : video->start_time;
+    s.clock = MakeVideoClock(video, m_format.rateNumerator, m_format.rateDenominator);
+    s.rate = AVRational{s.clock.rateNumerator, s.clock.rateDenominator};
+    s.videoStart = s.clock.start;
     if (!m_spec.sound || !m_format.hasAudio) {
         return;
     }
@@ -185,13 +210,7 @@ void RenderClipSource::OpenDecoders() {
 
 void RenderClipSource::SeekToIn() {
     Streams& s = *m_streams;
-    if (m_spec.mediaIn <= 0) {
-        return;
-    }
-    const AVStream* video = s.format->streams[s.videoIndex];
-    const int64_t target = s.videoStart + av_rescale_q(m_spec.mediaIn, av_inv_q(s.rate), video->time_base);
-    // A failed seek only costs time: the frames before the in point are decoded and dropped.
-    av_seek_frame(s.format, s.videoIndex, target, AVSEEK_FLAG_BACKWARD);
+    SeekToPicture(s.format, s.videoIndex, s.clock, m_spec.mediaIn);
 }
 
 bool RenderClipSource::ReadPacket(RenderOutput& output, int& damaged) {
@@ -259,13 +278,10 @@ void RenderClipSource::TakePicture(RenderOutput& output, AVFrame* frame) {
     if (s.videoDone) {
         return;
     }
-    const AVStream* video = s.format->streams[s.videoIndex];
     const int64_t stamp = frame->best_effort_timestamp;
-    const int64_t index =
-        stamp == AV_NOPTS_VALUE
-            ? s.lastIndex + 1
-            : av_rescale_q_rnd(stamp - s.videoStart, video->time_base, av_inv_q(s.rate),
-                               static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+    const int64_t index = stamp == AV_NOPTS_VALUE
+                              ? s.lastIndex + 1
+                              : PictureIndex(s.clock, s.format->streams[s.videoIndex], stamp);
     s.lastIndex = index;
     if (index < m_spec.mediaIn) {
         return;

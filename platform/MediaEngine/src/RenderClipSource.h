@@ -11,10 +11,26 @@
 #include <string>
 
 struct AVCodecContext;
+struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
+struct AVStream;
 
 namespace Velmora {
+
+// How a clip's pictures are counted: the video's frame rate (a fallback when the file names none)
+// and its first time stamp, in the stream's time base. Picture 0 is the first of the file.
+struct RenderVideoClock {
+    int rateNumerator = 0;
+    int rateDenominator = 1;
+    int64_t start = 0;
+};
+RenderVideoClock MakeVideoClock(const AVStream* video, int fallbackNumerator, int fallbackDenominator);
+// The picture a time stamp of the video stream (not AV_NOPTS_VALUE) shows, rounded to the nearest.
+int64_t PictureIndex(const RenderVideoClock& clock, const AVStream* video, int64_t stamp);
+// Seeks the input to a place before `picture` from which the key picture at or before it is read
+// (nothing near the start). A failed seek only costs time: the input then reads from where it is.
+void SeekToPicture(AVFormatContext* format, int videoIndex, const RenderVideoClock& clock, int64_t picture);
 
 struct RenderClipSpec {
     std::string path; // UTF-8

@@ -5,6 +5,7 @@
 #include "RenderError.h"
 
 extern "C" {
+#include <libavformat/avformat.h>
 #include <libavformat/avio.h>
 #include <libavutil/error.h>
 #include <libavutil/mem.h>
@@ -111,6 +112,26 @@ int64_t RenderFileIo::Seek(void* opaque, int64_t offset, int whence) {
     }
     const off_t at = ::lseek(self->m_fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
     return at < 0 ? AVERROR(errno) : static_cast<int64_t>(at);
+}
+
+AVFormatContext* OpenRenderInput(const std::string& path, std::unique_ptr<RenderFileIo>& io) {
+    io = RenderFileIo::Open(path, RenderFileIo::Access::Read);
+    AVFormatContext* format = avformat_alloc_context();
+    if (!format) {
+        throw RenderError(QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_SOURCE, AVERROR(ENOMEM), path);
+    }
+    format->pb = io->Context();
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // avformat_open_input frees the context when it fails.
+    int result = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
+    if (result >= 0) {
+        result = avformat_find_stream_info(format, nullptr);
+        if (result < 0) {
+            avformat_close_input(&format);
+        }
+    }
+    CheckRender(result, QIV_RENDER_ERROR_SOURCE, QIV_ERROR_IN_SOURCE, path);
+    return format;
 }
 
 } // namespace Velmora

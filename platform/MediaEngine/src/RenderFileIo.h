@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+struct AVFormatContext;
 struct AVIOContext;
 
 namespace Velmora {
@@ -36,5 +37,10 @@ private:
     AVIOContext* m_io = nullptr;
     int m_writeError = 0; // the first write failure, as an FFmpeg error number
 };
+
+// Opens the file at `path` (UTF-8) for demuxing through a new `io` and reads its stream information.
+// The caller closes the result with avformat_close_input before `io` goes. Throws RenderError (the
+// source's codes).
+AVFormatContext* OpenRenderInput(const std::string& path, std::unique_ptr<RenderFileIo>& io);
 
 } // namespace Velmora

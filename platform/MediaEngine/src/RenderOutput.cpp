@@ -163,8 +163,15 @@ void RenderOutput::OpenVideo(const RenderPlan& plan) {
     if (c.format->oformat->flags & AVFMT_GLOBALHEADER) {
         video.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
-    CheckRender(avcodec_open2(c.video, encoder, nullptr), QIV_RENDER_ERROR_ENCODER, QIV_ERROR_IN_ENCODER,
-                m_path);
+    // The decoder hands the source's captions on with each picture and the MPEG-2 encoder writes
+    // them as A/53 user data unless told not to.
+    AVDictionary* options = nullptr;
+    if (plan.videoCodec == "mpeg2video") {
+        av_dict_set(&options, "a53cc", plan.closedCaptions ? "1" : "0", 0);
+    }
+    const int opened = avcodec_open2(c.video, encoder, &options);
+    av_dict_free(&options);
+    CheckRender(opened, QIV_RENDER_ERROR_ENCODER, QIV_ERROR_IN_ENCODER, m_path);
     c.videoStream = AddStream(c.format, c.video, m_path);
     c.videoStream->avg_frame_rate = video.framerate;
     c.videoStream->sample_aspect_ratio = video.sample_aspect_ratio;
@@ -208,20 +215,37 @@ void RenderOutput::OpenAudio(const RenderPlan& plan) {
     m_format.audioSampleFormat = audio.sample_fmt;
 }
 
-void RenderOutput::OpenFile(const RenderPlan& plan) {
-    Codecs& c = *m_codecs;
-    c.io = RenderFileIo::Open(m_path, RenderFileIo::Access::Write);
-    c.format->pb = c.io->Context();
+void WriteRenderHeader(AVFormatContext* format, const RenderPlan& plan, std::unique_ptr<RenderFileIo>& io) {
+    io = RenderFileIo::Open(plan.outputPath, RenderFileIo::Access::Write);
+    format->pb = io->Context();
     if (plan.packetSize > 0) {
-        c.format->packet_size = static_cast<unsigned>(plan.packetSize);
+        format->packet_size = static_cast<unsigned>(plan.packetSize);
     }
     AVDictionary* options = nullptr;
     if (plan.muxRate > 0) {
         av_dict_set_int(&options, "muxrate", plan.muxRate, 0);
     }
-    const int written = avformat_write_header(c.format, &options);
+    const int written = avformat_write_header(format, &options);
     av_dict_free(&options);
-    CheckRender(written, QIV_RENDER_ERROR_OUTPUT, QIV_ERROR_IN_OUTPUT, m_path);
+    CheckRender(written, QIV_RENDER_ERROR_OUTPUT, QIV_ERROR_IN_OUTPUT, plan.outputPath);
+}
+
+void RemoveRenderOutput(AVFormatContext* format, std::unique_ptr<RenderFileIo>& io, const std::string& path) {
+    if (io) {
+        try {
+            io->Close();
+        } catch (const RenderError&) {
+            // The file goes anyway.
+        }
+        io.reset();
+        format->pb = nullptr;
+    }
+    std::remove(path.c_str());
+}
+
+void RenderOutput::OpenFile(const RenderPlan& plan) {
+    Codecs& c = *m_codecs;
+    WriteRenderHeader(c.format, plan, c.io);
     c.headerWritten = true;
 }
 
@@ -326,16 +350,7 @@ void RenderOutput::Finish() {
 
 void RenderOutput::Discard() {
     Codecs& c = *m_codecs;
-    if (c.io) {
-        try {
-            c.io->Close();
-        } catch (const RenderError&) {
-            // The file goes anyway.
-        }
-        c.io.reset();
-        c.format->pb = nullptr;
-    }
-    std::remove(m_path.c_str());
+    RemoveRenderOutput(c.format, c.io, m_path);
     m_finished = true;
 }
 

@@ -6,9 +6,18 @@
 #include <cstdint>
 #include <memory>
 
+struct AVFormatContext;
 struct AVFrame;
 
 namespace Velmora {
+
+class RenderFileIo;
+
+// Opens the plan's output file as `io` for `format`, sets the plan's packet size and multiplex rate
+// and writes the header. Throws RenderError; `io` is set as soon as the file exists.
+void WriteRenderHeader(AVFormatContext* format, const RenderPlan& plan, std::unique_ptr<RenderFileIo>& io);
+// Closes `io` (when set) whatever its writes did, detaches it from `format` and removes `path`.
+void RemoveRenderOutput(AVFormatContext* format, std::unique_ptr<RenderFileIo>& io, const std::string& path);
 
 // What the clips must deliver: pictures of exactly this size, pixel format and aspect, sound of this
 // rate, layout and sample format (any number of samples per frame).

@@ -100,13 +100,27 @@ void SetMpegVideo(RenderPlan& plan, const QivMpegVideoSettings& video, bool pal)
                     : (video.topFieldFirst ? RenderFieldOrder::TopFirst : RenderFieldOrder::BottomFirst);
 }
 
+// Layer II has a fixed set of rates: a request between them takes the next lower one, one above them
+// (a source's AC-3 rate, say) the highest.
+int64_t LayerTwoBitRate(uint32_t requested) {
+    static const int64_t kRates[] = {32000,  48000,  56000,  64000,  80000,  96000,  112000,
+                                     128000, 160000, 192000, 224000, 256000, 320000, 384000};
+    int64_t chosen = kRates[0];
+    for (const int64_t rate : kRates) {
+        if (rate <= requested) {
+            chosen = rate;
+        }
+    }
+    return chosen;
+}
+
 void SetMpegAudio(RenderPlan& plan, const QivAudioSettings& audio) {
     plan.audioCodec =
         audio.kind == QIV_RENDER_AUDIO_PCM ? RenderAudioCodec::Pcm16 : RenderAudioCodec::MpegLayer2;
     plan.audioSamplingRate = audio.samplingRate ? static_cast<int>(audio.samplingRate) : 48000;
     // Layer II carries at most two channels: more are mixed down.
     plan.audioChannels = audio.channels == 1 ? 1 : 2;
-    plan.audioBitRate = audio.mpeg.bitRate ? audio.mpeg.bitRate : 256000;
+    plan.audioBitRate = LayerTwoBitRate(audio.mpeg.bitRate ? audio.mpeg.bitRate : 256000);
 }
 
 std::optional<RenderPlan> MpegPlan(const QivRenderRequest& request) {
@@ -117,7 +131,14 @@ std::optional<RenderPlan> MpegPlan(const QivRenderRequest& request) {
     }
     RenderPlan plan;
     SetPicture(plan, mpeg.video, mpeg.outputPath);
+    if (mpeg.remultiplex) {
+        if (output != MpegOutput::Mpeg2Program) {
+            return std::nullopt;
+        }
+        plan.copyStreams = true;
+    }
     SetMpegVideo(plan, mpeg.mpegVideo, IsPal(mpeg.video));
+    plan.closedCaptions = mpeg.video.closedCaptions && plan.videoCodec == "mpeg2video";
     const bool mpeg1 = mpeg.mpegVideo.version == QIV_MPEG_VIDEO_1;
     switch (output) {
     case MpegOutput::Mpeg1System:

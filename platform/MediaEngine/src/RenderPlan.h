@@ -42,6 +42,8 @@ struct RenderPlan {
     int packetSize = 0;  // muxer packet size in bytes, 0 for the muxer's default
     int64_t muxRate = 0; // bits per second, 0 for the muxer's default
     int threadCount = 0;
+    bool copyStreams = false;    // packets are copied (RenderRemux): no encoder settings apply
+    bool closedCaptions = false; // the source's captions are carried into the MPEG-2 video
 };
 
 // The plan for `request`, or the QIV_E_ code that refuses it.

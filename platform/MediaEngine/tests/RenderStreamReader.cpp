@@ -159,6 +159,47 @@ std::vector<std::vector<uint8_t>> DecodeLuma(const std::string& path) {
     return planes;
 }
 
+PacketTimes ReadPacketTimes(const std::string& path) {
+    PacketTimes times;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
+        times.increasing = false;
+        return times;
+    }
+    avformat_find_stream_info(format, nullptr);
+    std::vector<int64_t> last(format->nb_streams, AV_NOPTS_VALUE);
+    bool videoSeen = false;
+    bool audioSeen = false;
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(format, packet) >= 0) {
+        const AVStream* stream = format->streams[packet->stream_index];
+        const double base = av_q2d(stream->time_base);
+        int64_t& previous = last[static_cast<size_t>(packet->stream_index)];
+        if (packet->dts != AV_NOPTS_VALUE) {
+            times.increasing = times.increasing && (previous == AV_NOPTS_VALUE || packet->dts > previous);
+            previous = packet->dts;
+        }
+        const double end = packet->pts == AV_NOPTS_VALUE ? 0 : (packet->pts + packet->duration) * base;
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+            if (!videoSeen && packet->dts != AV_NOPTS_VALUE) {
+                times.videoFirstDts = packet->dts * base;
+                videoSeen = true;
+            }
+            times.videoEnd = std::max(times.videoEnd, end);
+        } else if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && packet->pts != AV_NOPTS_VALUE) {
+            if (!audioSeen) {
+                times.audioFirst = packet->pts * base;
+                audioSeen = true;
+            }
+            times.audioEnd = std::max(times.audioEnd, end);
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return times;
+}
+
 SequenceHeader ReadSequenceHeader(const std::string& path) {
     SequenceHeader header;
     std::ifstream in(path, std::ios::binary);

@@ -30,6 +30,16 @@ RenderedFile ReadRendered(const std::string& path);
 // The luma planes (rows packed) of every picture of the file's video, in display order.
 std::vector<std::vector<uint8_t>> DecodeLuma(const std::string& path);
 
+// The time stamps of a file's packets, in seconds.
+struct PacketTimes {
+    bool increasing = true; // every stream's decoding times rise from packet to packet
+    double videoFirstDts = 0;
+    double videoEnd = 0; // the latest presentation time plus the packet's duration
+    double audioFirst = 0;
+    double audioEnd = 0;
+};
+PacketTimes ReadPacketTimes(const std::string& path);
+
 // The first MPEG video sequence header of a file.
 struct SequenceHeader {
     bool found = false;

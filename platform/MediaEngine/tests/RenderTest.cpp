@@ -78,29 +78,43 @@ private:
     std::condition_variable m_ended;
 };
 
-// A timeline of one clip of `source` from `in` to `out`.
-std::shared_ptr<QivTimeline> OneClipTimeline(const std::u16string& source, int64_t in, int64_t out) {
+struct ClipSpan {
+    int64_t in;
+    int64_t out;
+};
+
+// A timeline of clips of `source`, one after the other.
+std::shared_ptr<QivTimeline> ClipsTimeline(const std::u16string& source, const std::vector<ClipSpan>& spans) {
     auto timeline = std::make_shared<QivTimeline>();
     auto group = std::make_shared<QivGroup>();
     group->SetKind(QIV_GROUP_VIDEO);
     auto track = std::make_shared<QivTrack>();
-    auto clip = std::make_shared<QivClip>();
     EXPECT_TRUE(timeline->AddGroup(group, 0));
     group->AddTrack(track, 0);
-    track->AddClip(clip, 0);
-    clip->SetTimelineStart(0);
-    clip->SetTimelineEnd(out - in);
-    clip->SetMediaIn(in);
-    clip->SetMediaOut(out);
     const std::string existing = std::string(VELMORA_MEDIA_FIXTURES_DIR) + "/dv_ntsc.avi";
     IQivMediaObject* media = TSkeldaMediaObjectManager::Instance().CreateMediaObject(
         std::u16string(existing.begin(), existing.end()).c_str(), nullptr);
     EXPECT_NE(media, nullptr);
-    clip->SetMediaObject(media, source);
+    int64_t at = 0;
+    for (const ClipSpan& span : spans) {
+        auto clip = std::make_shared<QivClip>();
+        track->AddClip(clip, INT_MAX);
+        clip->SetTimelineStart(at);
+        clip->SetTimelineEnd(at + span.out - span.in);
+        at += span.out - span.in + 1;
+        clip->SetMediaIn(span.in);
+        clip->SetMediaOut(span.out);
+        clip->SetMediaObject(media, source);
+    }
     if (media) {
         media->Release();
     }
     return timeline;
+}
+
+// A timeline of one clip of `source` from `in` to `out`.
+std::shared_ptr<QivTimeline> OneClipTimeline(const std::u16string& source, int64_t in, int64_t out) {
+    return ClipsTimeline(source, {{in, out}});
 }
 
 std::string Scratch(const std::string& name) {
@@ -138,14 +152,20 @@ QivRenderRequest MpegRequest(int streamType, const QivMpegRenderSettings& mpeg) 
     return request;
 }
 
-// Renders frames 5 to 34 of the NTSC DV fixture with `request` and waits for the end.
-void Render(const QivRenderRequest& request, RecordingNotify& notify, int64_t in = 5, int64_t out = 34) {
-    auto timeline = OneClipTimeline(MediaFixtures::FixturePath16("dv_ntsc.avi"), in, out);
+// Renders `spans` of `source` with `request` and waits for the end.
+void RenderClips(const QivRenderRequest& request, RecordingNotify& notify, const std::string& source,
+                 const std::vector<ClipSpan>& spans) {
+    auto timeline = ClipsTimeline(MediaFixtures::FixturePath16(source), spans);
     std::shared_ptr<QivRenderer> renderer = timeline->GetRenderer();
     notify.renderer = renderer.get();
     ASSERT_EQ(renderer->SetRequest(request), QIV_S_OK);
     ASSERT_EQ(renderer->Start(&notify, 0), QIV_S_OK);
     ASSERT_TRUE(notify.WaitEnd());
+}
+
+// Renders frames 5 to 34 of the NTSC DV fixture with `request` and waits for the end.
+void Render(const QivRenderRequest& request, RecordingNotify& notify, int64_t in = 5, int64_t out = 34) {
+    RenderClips(request, notify, "dv_ntsc.avi", {{in, out}});
 }
 
 TEST(RenderTest, DvdProgramStreamCarriesTheRequestedPictureMatricesAndFrames) {
@@ -179,6 +199,19 @@ TEST(RenderTest, DvdProgramStreamCarriesTheRequestedPictureMatricesAndFrames) {
     EXPECT_EQ(header.intraMatrix, QivDefaultIntraMatrix());
     // DVD packs are one sector each.
     EXPECT_EQ(std::filesystem::file_size(output) % 2048, 0u);
+}
+
+TEST(RenderTest, ASoundRateLayerTwoLacksTakesTheNextLowerOne) {
+    // 448 kb/s is an AC-3 rate; 200 kb/s lies between two Layer II rates.
+    for (const uint32_t rate : {448000u, 200000u}) {
+        const std::string output = Scratch("rate.mpg");
+        QivMpegRenderSettings mpeg = MpegSettings(output, 176, 120, QIV_MPEG_VIDEO_2);
+        mpeg.audio.mpeg.bitRate = rate;
+        RecordingNotify notify;
+        Render(MpegRequest(QIV_RENDER_STREAM_MPEG2_PROGRAM, mpeg), notify, 0, 9);
+        ASSERT_EQ(notify.endValue, QIV_RENDER_END_COMPLETED) << rate;
+        EXPECT_EQ(ReadRendered(output).audioCodec, "mp2");
+    }
 }
 
 struct OutputCase {
@@ -256,21 +289,101 @@ size_t Closest(const std::vector<uint8_t>& picture, const std::vector<std::vecto
 }
 
 TEST(RenderTest, InAndOutPointsAreFrameAccurate) {
-    const std::string output = Scratch("cut.m2v");
+    struct Case {
+        const char* source;
+        int64_t in;
+        int64_t out;
+    };
+    // DV seeks exactly; a program stream seeks by time stamp, here into the middle of a group of
+    // pictures (key pictures at 0, 15 and 30).
+    for (const Case& c : {Case{"dv_ntsc.avi", 10, 19}, Case{"dvd.vob", 20, 29}}) {
+        SCOPED_TRACE(c.source);
+        const std::string output = Scratch("cut.m2v");
+        QivMpegRenderSettings mpeg = MpegSettings(output, 720, 480, QIV_MPEG_VIDEO_2);
+        mpeg.mpegVideo.progressive = true; // pictures as decoded, without the field-order shift
+        mpeg.mpegVideo.variableBitRate = false;
+        mpeg.mpegVideo.bitRate = 9000000;
+        RecordingNotify notify;
+        RenderClips(MpegRequest(QIV_RENDER_STREAM_VIDEO_ES, mpeg), notify, c.source, {{c.in, c.out}});
+        ASSERT_EQ(notify.endValue, QIV_RENDER_END_COMPLETED);
+        const std::vector<std::vector<uint8_t>> rendered = RenderTesting::DecodeLuma(output);
+        const std::vector<std::vector<uint8_t>> source =
+            RenderTesting::DecodeLuma(MediaFixtures::FixturePath(c.source));
+        ASSERT_EQ(rendered.size(), static_cast<size_t>(c.out - c.in + 1));
+        ASSERT_GT(source.size(), static_cast<size_t>(c.out + 1));
+        EXPECT_EQ(Closest(rendered.front(), source), static_cast<size_t>(c.in));
+        EXPECT_EQ(Closest(rendered.back(), source), static_cast<size_t>(c.out));
+    }
+}
+
+// A copy of the DVD fixture's packets (MPEG-2 video, AC-3 sound, captions) into a new program stream.
+QivRenderRequest RemultiplexRequest(const std::string& output) {
     QivMpegRenderSettings mpeg = MpegSettings(output, 720, 480, QIV_MPEG_VIDEO_2);
-    mpeg.mpegVideo.progressive = true; // pictures as decoded, without the field-order shift
-    mpeg.mpegVideo.variableBitRate = false;
-    mpeg.mpegVideo.bitRate = 9000000;
+    mpeg.remultiplex = true;
+    return MpegRequest(QIV_RENDER_STREAM_MPEG2_PROGRAM, mpeg);
+}
+
+TEST(RenderTest, RemultiplexingCopiesTheProgramStreamsPacketsIntoDvdPacks) {
+    const std::string source = MediaFixtures::FixturePath("dvd.vob");
+    const std::string output = Scratch("copy.mpg");
     RecordingNotify notify;
-    Render(MpegRequest(QIV_RENDER_STREAM_VIDEO_ES, mpeg), notify, 10, 19);
+    RenderClips(RemultiplexRequest(output), notify, "dvd.vob", {{0, 44}});
     ASSERT_EQ(notify.endValue, QIV_RENDER_END_COMPLETED);
-    const std::vector<std::vector<uint8_t>> rendered = RenderTesting::DecodeLuma(output);
-    const std::vector<std::vector<uint8_t>> source =
-        RenderTesting::DecodeLuma(MediaFixtures::FixturePath("dv_ntsc.avi"));
-    ASSERT_EQ(rendered.size(), 10u);
-    ASSERT_GE(source.size(), 21u);
-    EXPECT_EQ(Closest(rendered.front(), source), 10u);
-    EXPECT_EQ(Closest(rendered.back(), source), 19u);
+    EXPECT_TRUE(notify.errors.empty());
+    EXPECT_FALSE(notify.progress.empty());
+
+    const RenderTesting::RenderedFile copy = ReadRendered(output);
+    const RenderTesting::RenderedFile original = ReadRendered(source);
+    EXPECT_EQ(copy.format, "mpeg");
+    EXPECT_EQ(copy.videoCodec, "mpeg2video");
+    EXPECT_EQ(copy.audioCodec, "ac3"); // a sound no Layer II encoding could have kept
+    EXPECT_EQ(copy.frames, original.frames);
+    EXPECT_EQ(copy.channels, original.channels);
+    EXPECT_EQ(std::filesystem::file_size(output) % 2048, 0u);
+    // Nothing was decoded and encoded again: the pictures are the source's to the sample.
+    EXPECT_EQ(RenderTesting::DecodeLuma(output), RenderTesting::DecodeLuma(source));
+    const RenderTesting::PacketTimes times = RenderTesting::ReadPacketTimes(output);
+    EXPECT_TRUE(times.increasing);
+    EXPECT_LT(times.videoFirstDts, 1.0); // from the stream's start (the muxer's own preload aside)
+    EXPECT_NEAR(times.videoEnd - times.videoFirstDts, 45 * 1001 / 30000.0, 0.1);
+}
+
+TEST(RenderTest, RemultiplexedClipsFollowOnWithoutAGapAndAreCutAtKeyPictures) {
+    const std::string source = MediaFixtures::FixturePath("dvd.vob");
+    const std::string output = Scratch("joined.mpg");
+    RecordingNotify notify;
+    // The second clip starts inside the second group of pictures (frames 15 to 29).
+    RenderClips(RemultiplexRequest(output), notify, "dvd.vob", {{0, 44}, {20, 44}});
+    ASSERT_EQ(notify.endValue, QIV_RENDER_END_COMPLETED);
+    const RenderTesting::PacketTimes times = RenderTesting::ReadPacketTimes(output);
+    EXPECT_TRUE(times.increasing);
+    const double frame = 1001 / 30000.0;
+    EXPECT_NEAR(times.videoEnd - times.videoFirstDts, 75 * frame, 2 * frame);
+    EXPECT_NEAR(times.audioEnd, times.videoEnd, 0.2);
+
+    const std::vector<std::vector<uint8_t>> copy = RenderTesting::DecodeLuma(output);
+    const std::vector<std::vector<uint8_t>> original = RenderTesting::DecodeLuma(source);
+    ASSERT_EQ(copy.size(), 75u);
+    EXPECT_EQ(copy[45], original[15]);
+    EXPECT_EQ(copy.back(), original.back());
+}
+
+TEST(RenderTest, RemultiplexingIsOnlyForProgramStreams) {
+    QivTimeline timeline;
+    std::shared_ptr<QivRenderer> renderer = timeline.GetRenderer();
+    QivRenderRequest request = RemultiplexRequest(Scratch("x.m2v"));
+    request.streamType = QIV_RENDER_STREAM_VIDEO_ES;
+    EXPECT_EQ(renderer->SetRequest(request), QIV_E_INVALIDARG);
+    // A DV source has no MPEG packets to copy.
+    const std::string output = Scratch("dv-copy.mpg");
+    auto dv = OneClipTimeline(MediaFixtures::FixturePath16("dv_ntsc.avi"), 0, 9);
+    std::shared_ptr<QivRenderer> dvRenderer = dv->GetRenderer();
+    RecordingNotify notify;
+    ASSERT_EQ(dvRenderer->SetRequest(RemultiplexRequest(output)), QIV_S_OK);
+    EXPECT_LT(dvRenderer->Start(&notify, 0), 0);
+    ASSERT_EQ(notify.errors.size(), 1u);
+    EXPECT_EQ(notify.errors[0], QIV_RENDER_ERROR_ENCODER);
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 TEST(RenderTest, ProgressRisesInHundredthsBelowTheEnd) {

@@ -51,7 +51,9 @@ struct QivVideoSettings {
     uint32_t aspectY = 3;
     uint32_t rateNumerator = 30000; // frame rate of the output, the same as the source's
     uint32_t rateDenominator = 1001;
-    bool closedCaptions = false; // kept for the caller; the engine writes no caption data
+    // Whether the source's closed captions (A/53 or DVD user data) are carried into an MPEG-2
+    // output; without it an encoded output has none.
+    bool closedCaptions = false;
 };
 
 enum QivMpegVersion : int {
@@ -90,6 +92,11 @@ struct QivMpegRenderSettings {
     QivVideoSettings video;
     QivMpegVideoSettings mpegVideo;
     QivAudioSettings audio;
+    // QIV_RENDER_STREAM_MPEG2_PROGRAM only: copy the clips' MPEG video and sound packets into the
+    // new program stream without decoding or encoding them. The copy keeps the sources' pictures,
+    // rates, sound and captions as they are, so only the output path of this block is read; clips
+    // are cut at the key pictures at or before their in points and after their out points.
+    bool remultiplex = false;
 };
 
 struct QivAviRenderSettings {
