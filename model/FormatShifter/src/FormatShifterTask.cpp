@@ -31,12 +31,18 @@ void FormatShifterTask::Run() {
         if (std::shared_ptr<ILAssetItem> item = shifter->GetSource()) {
             result.SetAssetItemID(static_cast<uint32_t>(item->GetID()));
         }
-        if (!shifter->Prepare()) {
-            result.SetError(kErrorNotPrepared);
-        } else if (shifter->Execute(result)) {
-            shifter->Finish();
-            SetFinished(true);
-            result.SetResult(COMMAND_RESULT_COMPLETED);
+        try {
+            if (!shifter->Prepare()) {
+                result.SetError(kErrorNotPrepared);
+            } else if (shifter->Execute(result)) {
+                shifter->Finish();
+                SetFinished(true);
+                result.SetResult(COMMAND_RESULT_COMPLETED);
+            }
+        } catch (...) {
+            // A converter that throws has failed; its request still gets its one end report, which a
+            // synchronous caller waits for.
+            result.SetResult(COMMAND_RESULT_FAILED);
         }
     }
     ReportFinal(result);

@@ -38,7 +38,11 @@ void MediaExtracterTask::Run() {
     if (!GetShifter()) {
         result.SetError(kErrorNoConverter);
     } else {
-        image.reset(GetShifter()->ExtractFrame(m_position));
+        try {
+            image.reset(GetShifter()->ExtractFrame(m_position));
+        } catch (...) {
+            // A converter that throws gave no frame; the request still ends with its report.
+        }
         if (!image) {
             result.SetError(kErrorNoFrame);
         }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <stdexcept>
 #include <thread>
 
 namespace Velmora::Testing {
@@ -112,6 +113,24 @@ TEST_F(FormatShifterManagerTest, SynchronousRequestsWaitForTheirEndAndAnswerByIt
     script->succeeds = false;
     EXPECT_EQ(nullptr, manager->Convert(true, Item(3), target, nullptr));
     EXPECT_EQ(nullptr, manager->Extract(true, Item(4), target, LVideoTime(0), nullptr));
+}
+
+TEST_F(FormatShifterManagerTest, AConverterThatThrowsStillEndsItsRequestsFailed) {
+    script->onExecute = [](ILAssetItem&) { throw std::runtime_error("ScriptedShifter::Execute"); };
+    manager->Start();
+    RecordingObserver conversion;
+    RecordingObserver extraction;
+    ASSERT_NE(nullptr, manager->Convert(false, Item(1), target, &conversion));
+    EXPECT_EQ(nullptr, manager->Extract(false, Item(2), target, LVideoTime(0), &extraction));
+    ASSERT_TRUE(conversion.WaitForEnd());
+    ASSERT_TRUE(extraction.WaitForEnd());
+    ASSERT_EQ(1u, conversion.Ends().size());
+    EXPECT_EQ(COMMAND_RESULT_FAILED, conversion.Ends()[0].result);
+    ASSERT_EQ(1u, extraction.Ends().size());
+    EXPECT_EQ(COMMAND_RESULT_FAILED, extraction.Ends()[0].result);
+    EXPECT_EQ(3, extraction.Ends()[0].error);
+    // A synchronous caller is woken by that report.
+    EXPECT_EQ(nullptr, manager->Convert(true, Item(3), target, nullptr));
 }
 
 TEST_F(FormatShifterManagerTest, SynchronousRequestFromAWorkerFailsAtOnce) {

@@ -166,7 +166,8 @@ int64_t VideoBitRate(const AVFormatContext* c, const AVCodecParameters* p, const
         return c->bit_rate;
     }
     if (v.frameCount > 0 && v.scale > 0) {
-        return av_rescale(sizeBytes * 8, v.rate, v.frameCount * v.scale);
+        // Divided in two steps: a crafted frame count times the scale could overflow 64 bits.
+        return av_rescale(sizeBytes * 8, v.rate, v.frameCount) / v.scale;
     }
     return 0;
 }

@@ -418,6 +418,11 @@ void RenderClipSource::End(RenderOutput& output) {
         return;
     }
     s.ended = true;
+    // A clip that gave no picture (damaged throughout, or its span past the file's end) would make a
+    // file of silence pass for the movie.
+    if (s.picturesTaken == 0) {
+        throw RenderError(QIV_RENDER_ERROR_SOURCE, QIV_ERROR_IN_SOURCE, AVERROR_INVALIDDATA, m_spec.path);
+    }
     if (s.audioGraph && av_buffersrc_add_frame(s.audioIn, nullptr) >= 0) {
         PullSound(output);
     }

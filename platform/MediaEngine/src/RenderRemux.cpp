@@ -50,6 +50,7 @@ struct RenderRemux::Clip {
     bool started = false;
     int64_t startTicks = 0;         // display time of the first copied picture
     int64_t shiftTicks = 0;         // added to the source's time stamps
+    int64_t lastPicture = -1;       // the latest picture read
     std::vector<AVPacket*> pending; // read before the copy's start was known, in file order
 
     void ClearPending() {
@@ -223,6 +224,11 @@ bool RenderRemux::CopyPacket(int& damaged) {
             throw RenderError(RenderErrorCode(read, QIV_RENDER_ERROR_SOURCE), QIV_ERROR_IN_SOURCE, read,
                               clip.spec.path);
         }
+        // Nothing of the clip's span is in the file: a copy of what comes before would pass for it.
+        if (!clip.started && (clip.pending.empty() || clip.lastPicture < clip.spec.mediaIn)) {
+            throw RenderError(QIV_RENDER_ERROR_SOURCE, QIV_ERROR_IN_SOURCE, AVERROR_INVALIDDATA,
+                              clip.spec.path);
+        }
         // A clip too short to tell where its copy starts starts at its last key picture.
         StartClip(clip);
         NextClip();
@@ -243,6 +249,7 @@ bool RenderRemux::CopyPacket(int& damaged) {
     const bool key = (packet->flags & AV_PKT_FLAG_KEY) != 0;
     const int64_t picture =
         video ? PictureIndex(clip.clock, in, packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts) : 0;
+    clip.lastPicture = video ? std::max(clip.lastPicture, picture) : clip.lastPicture;
     if (clip.started) {
         if (video && key && picture > clip.spec.mediaOut) {
             // The group of pictures after the out point: the clip is done.

@@ -411,6 +411,24 @@ TEST(RenderTest, StopEndsTheRenderAbortedAndRemovesTheOutput) {
     EXPECT_FALSE(std::filesystem::exists(output));
 }
 
+// A clip past the end of its file gives no picture: that render failed, and leaves no file.
+TEST(RenderTest, ARenderThatGetsNoPictureFailsAndRemovesTheOutput) {
+    const std::string encoded = Scratch("nothing.mpg");
+    RecordingNotify notify;
+    Render(MpegRequest(QIV_RENDER_STREAM_MPEG2_PROGRAM, MpegSettings(encoded, 176, 120, QIV_MPEG_VIDEO_2)),
+           notify, 5000, 5029);
+    EXPECT_EQ(notify.endValue, QIV_RENDER_END_FAILED);
+    EXPECT_FALSE(notify.errors.empty());
+    EXPECT_FALSE(std::filesystem::exists(encoded));
+
+    const std::string copied = Scratch("nothing-copied.mpg");
+    RecordingNotify copyNotify;
+    RenderClips(RemultiplexRequest(copied), copyNotify, "dvd.vob", {{5000, 5029}});
+    EXPECT_EQ(copyNotify.endValue, QIV_RENDER_END_FAILED);
+    EXPECT_FALSE(copyNotify.errors.empty());
+    EXPECT_FALSE(std::filesystem::exists(copied));
+}
+
 TEST(RenderTest, StartRefusesWithTheErrorCodeOfWhatFailed) {
     struct Case {
         std::string source;
