@@ -14,8 +14,12 @@ namespace TestSupport {
 namespace {
 
 std::string MakeRoot() {
+    // A process started by a test of this run (a death test's child, which ends without clean-up)
+    // makes its folder inside the parent's, so the parent's clean-up takes it too.
+    const char* parent = std::getenv("VELMORA_TEST_SCRATCH_ROOT");
     const char* base = std::getenv("VELMORA_TEST_SCRATCH_BASE");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmora-test-XXXXXX";
+    std::string folder = parent && *parent ? parent : base && *base ? base : "/tmp";
+    std::string pattern = folder + "/velmora-test-XXXXXX";
     std::string buffer = pattern;
     if (!mkdtemp(buffer.data())) {
         std::abort();

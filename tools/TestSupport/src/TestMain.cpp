@@ -11,6 +11,7 @@ namespace {
 
 void PointEnvironmentIntoScratch() {
     const std::string& root = TestSupport::ScratchRoot();
+    setenv("VELMORA_TEST_SCRATCH_ROOT", root.c_str(), 1);
     const char* names[][2] = {
         {"TMPDIR", "tmp"},      {"VELMORA_REGISTRY_DIR", "registry"}, {"XDG_RUNTIME_DIR", "runtime"},
         {"XDG_CONFIG_HOME", "config"}, {"HOME", "home"},
