@@ -8,10 +8,6 @@
 
 namespace Velmora {
 
-// A weak reference: null while the FormatShifter deliverable does not define the factory, so the
-// catalogue then simply has no conversion manager.
-ILFormatShifterManager* CreateFormatShifterManager() __attribute__((weak));
-
 namespace {
 
 std::atomic<FormatShifterManagerFactory> g_managerFactory{nullptr};

@@ -5,17 +5,6 @@
 
 namespace Velmora {
 
-namespace {
-
-StructBase* requireParent(StructBase* parent, const char* site) {
-    if (parent == nullptr) {
-        throw NoSuchElementException(site);
-    }
-    return parent;
-}
-
-} // namespace
-
 StructBase::StructBase(StructBase* parent) : m_parent(parent), m_nodeId(reinterpret_cast<uintptr_t>(this)) {}
 
 StructBase::StructBase(const StructBase& other)
@@ -83,24 +72,31 @@ void StructBase::SetParent(StructBase* parent) {
     m_parent = parent;
 }
 
+StructBase* StructBase::RequireParent(const char* method) const {
+    if (m_parent == nullptr) {
+        throw NoSuchElementException(method);
+    }
+    return m_parent;
+}
+
 int* StructBase::getThemeMenuType() {
-    return requireParent(m_parent, "StructBase::getThemeMenuType")->getThemeMenuType();
+    return RequireParent("StructBase::getThemeMenuType")->getThemeMenuType();
 }
 
 unsigned StructBase::getListIndex(StructBase* node) {
-    return requireParent(m_parent, "StructBase::getListIndex")->getListIndex(node);
+    return RequireParent("StructBase::getListIndex")->getListIndex(node);
 }
 
 unsigned StructBase::getContentIndex(StructBase* node) {
-    return requireParent(m_parent, "StructBase::getListIndex")->getContentIndex(node);
+    return RequireParent("StructBase::getListIndex")->getContentIndex(node);
 }
 
 unsigned StructBase::getMenuGroupIndex(StructBase* node) {
-    return requireParent(m_parent, "StructBase::getListIndex")->getMenuGroupIndex(node);
+    return RequireParent("StructBase::getListIndex")->getMenuGroupIndex(node);
 }
 
 unsigned StructBase::getMenuIndex(StructBase* node) {
-    return requireParent(m_parent, "StructBase::getListIndex")->getMenuIndex(node);
+    return RequireParent("StructBase::getListIndex")->getMenuIndex(node);
 }
 
 } // namespace Velmora

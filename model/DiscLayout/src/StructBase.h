@@ -50,6 +50,10 @@ public:
     virtual unsigned getMenuGroupIndex(StructBase* node);
     virtual unsigned getMenuIndex(StructBase* node);
 
+protected:
+    // The parent, or NoSuchElementException with `method` as its message for a node without one.
+    StructBase* RequireParent(const char* method) const;
+
 private:
     bool m_selected = false;
     bool m_modified = false;

@@ -128,18 +128,12 @@ void StructCut::Accept(ILStructVisitor& visitor) {
 }
 
 unsigned StructCut::getListIndex(StructBase* node) {
-    StructBase* list = GetParentNode();
-    if (list == nullptr) {
-        throw NoSuchElementException("StructCut::getListIndex");
-    }
+    StructBase* list = RequireParent("StructCut::getListIndex");
     return list->getListIndex(IsSameNode(node) ? list : node);
 }
 
 unsigned StructCut::getContentIndex(StructBase* node) {
-    StructBase* list = GetParentNode();
-    if (list == nullptr) {
-        throw NoSuchElementException("StructCut::getContentIndex");
-    }
+    StructBase* list = RequireParent("StructCut::getContentIndex");
     return list->getContentIndex(node);
 }
 
@@ -365,10 +359,7 @@ unsigned StructCut::GetCutIndex() {
 }
 
 unsigned StructCut::GetCutListIndex() {
-    StructBase* list = GetParentNode();
-    if (list == nullptr) {
-        throw NoSuchElementException("StructCut::GetCutListIndex");
-    }
+    StructBase* list = RequireParent("StructCut::GetCutListIndex");
     return list->getListIndex(list);
 }
 

@@ -128,20 +128,14 @@ void StructMenu::Accept(ILStructVisitor& visitor) {
 }
 
 unsigned StructMenu::getMenuGroupIndex(StructBase* node) {
-    StructBase* parent = GetParentNode();
-    if (parent == nullptr) {
-        throw NoSuchElementException("StructMenu::getMenuGroupIndex");
-    }
+    StructBase* parent = RequireParent("StructMenu::getMenuGroupIndex");
     // Asked about itself, a menu answers with its group's index (the group stands for it), as cuts and
     // stills answer with their list's.
     return parent->getMenuGroupIndex(IsSameNode(node) ? parent : node);
 }
 
 unsigned StructMenu::getMenuIndex(StructBase* node) {
-    StructBase* parent = GetParentNode();
-    if (parent == nullptr) {
-        throw NoSuchElementException("StructMenu::getMenuIndex");
-    }
+    StructBase* parent = RequireParent("StructMenu::getMenuIndex");
     return parent->getMenuIndex(IsSameNode(node) ? this : node);
 }
 

@@ -107,18 +107,12 @@ void StructStill::Accept(ILStructVisitor& visitor) {
 }
 
 unsigned StructStill::getListIndex(StructBase* node) {
-    StructBase* list = GetParentNode();
-    if (list == nullptr) {
-        throw NoSuchElementException("StructStill::getListIndex");
-    }
+    StructBase* list = RequireParent("StructStill::getListIndex");
     return list->getListIndex(IsSameNode(node) ? list : node);
 }
 
 unsigned StructStill::getContentIndex(StructBase* node) {
-    StructBase* list = GetParentNode();
-    if (list == nullptr) {
-        throw NoSuchElementException("StructStill::getContentIndex");
-    }
+    StructBase* list = RequireParent("StructStill::getContentIndex");
     return list->getContentIndex(node);
 }
 
