@@ -1,0 +1,77 @@
+// TransitionPlugin: what a plug-in library declares of itself (its record and class table), the
+// class-table walk behind its two exports, and the module data kept when the library is loaded.
+#pragma once
+
+#include "TransitionInterface/TransitionInfo.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace Velmora {
+
+class ITransition;
+
+// One row of a plug-in's class table: the kind it serves, the class's factory (the same function as the
+// class's Create: no arguments, a new object or null when memory runs out) and the video systems it
+// serves (non-zero flags). A kind has one row serving both systems, or an NTSC row and its PAL twin.
+struct TransitionClassEntry {
+    GUID kind;
+    ITransition* (*factory)();
+    uint8_t ntsc;
+    uint8_t pal;
+};
+
+// What a plug-in publishes: the record's category, 8-bit name and GUID, an optional display name (null
+// leaves the host's empty one, as menu themes do) and the class table, rows in walk order.
+struct TransitionPluginDefinition {
+    TransitionCategory category;
+    const char* name;
+    GUID pluginId;
+    const char16_t* displayName;
+    const TransitionClassEntry* rows;
+    size_t rowCount;
+};
+
+// A plug-in declares itself with one object of this type at namespace scope, built from constant data
+// during the library's static initialisation, before any export can be called:
+//
+//     const TransitionPluginRegistration registration(definition);
+//
+// The definition (and what it points to) must live as long as the library. A second registration
+// replaces the first (one plug-in library has one). Defining this object also links the two exports
+// into the plug-in: they live in the same object file of the framework library.
+class TransitionPluginRegistration {
+public:
+    explicit TransitionPluginRegistration(const TransitionPluginDefinition& definition);
+    TransitionPluginRegistration(const TransitionPluginRegistration&) = delete;
+    TransitionPluginRegistration& operator=(const TransitionPluginRegistration&) = delete;
+};
+
+// The registered definition, or null when the library registered none.
+const TransitionPluginDefinition* GetTransitionPluginDefinition();
+
+// GetTransitionInfo's work: nothing for a null record or one whose size is below 408; otherwise the
+// category, the name's bytes with their one terminating NUL (the rest of the name field as it was),
+// the display name with its NUL when the definition has one (cut to 127 units), and the GUID.
+void FillTransitionInfo(const TransitionPluginDefinition& definition, TransitionInfo* info);
+
+// CreateInstance's work: the factory result of the first row whose kind equals `kind` byte for byte and
+// whose flag for the asked video system is set; null when no row matches or `kind` is null. Exceptions
+// of a factory are logged and give null.
+ITransition* CreateFromClassTable(const TransitionClassEntry* rows, size_t rowCount, const GUID* kind,
+                                  bool pal);
+
+// The module data, decided when the library is loaded and fixed afterwards: the base address of the
+// library's image (its module handle) and the folder of its file with a trailing '/' (files there
+// replace the plug-in's built-in pictures). Empty folder and null handle when they cannot be found.
+const void* GetModuleHandle();
+const std::u16string& GetModuleFolder();
+
+} // namespace Velmora
+
+// The two exports, unmangled and the only symbols a plug-in library shows. No exception leaves them.
+extern "C" {
+__attribute__((visibility("default"))) void GetTransitionInfo(Velmora::TransitionInfo* info);
+__attribute__((visibility("default"))) Velmora::ITransition* CreateInstance(const Velmora::GUID* kind, bool pal);
+}

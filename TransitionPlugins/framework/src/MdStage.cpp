@@ -1,0 +1,98 @@
+// MdStage: scene registry, rendering and the scaling of stage coordinates to output pixels.
+#include "TransitionFramework/MdStage.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace Velmora {
+
+namespace {
+
+int ScaleCoordinate(int value, double scale) {
+    // nearbyint rounds in the default mode: to nearest, ties to even.
+    return static_cast<int>(std::nearbyint(value * scale));
+}
+
+} // namespace
+
+MdCast::~MdCast() = default;
+
+MdStage::~MdStage() {
+    m_sprites.clear();
+    m_casts.clear();
+}
+
+void MdStage::SetSize(int width, int height) {
+    m_width = width;
+    m_height = height;
+}
+
+int MdStage::AddSprite(std::unique_ptr<MdSprite> sprite) {
+    m_sprites.push_back(std::move(sprite));
+    return static_cast<int>(m_sprites.size()) - 1;
+}
+
+void MdStage::AddCast(std::unique_ptr<MdCast> cast) {
+    if (!cast) {
+        return;
+    }
+    std::string name = cast->GetName();
+    m_casts[name] = std::move(cast);
+}
+
+MdCast* MdStage::FindCast(const std::string& name) const {
+    if (name.empty()) {
+        return nullptr;
+    }
+    auto found = m_casts.find(name);
+    return found == m_casts.end() ? nullptr : found->second.get();
+}
+
+void MdStage::SetFrameRate(int numerator, int denominator) {
+    m_frameRateNumerator = numerator;
+    m_frameRateDenominator = denominator;
+}
+
+void MdStage::Render(int frame, int width, int height) {
+    m_currentFrame = frame;
+    if (width == 0) {
+        width = m_width;
+    }
+    if (height == 0) {
+        height = m_height;
+    }
+    if (!m_picture.IsValid() || m_picture.GetWidth() != width || m_picture.GetHeight() != height ||
+        m_picture.GetPixelFormat() != TPixelFormatRGB24) {
+        m_picture.Create(width, height, TPixelFormatRGB24);
+    }
+    if (!m_picture.IsValid()) {
+        return;
+    }
+    // A stage without a size has no scale; the scales of the last usable render stay.
+    if (m_width > 0 && m_height > 0) {
+        m_scaleX = static_cast<double>(width) / m_width;
+        m_scaleY = static_cast<double>(height) / m_height;
+    }
+    std::memset(m_picture.GetBits(), 0, m_picture.GetSize());
+    for (const auto& sprite : m_sprites) {
+        sprite->Update(*this);
+    }
+}
+
+void MdStage::ScalePoints(MdPoint* points, int count) const {
+    if (points == nullptr || count <= 0) {
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        points[i].x = ScaleCoordinate(points[i].x, m_scaleX);
+        points[i].y = ScaleCoordinate(points[i].y, m_scaleY);
+    }
+}
+
+void MdStage::ScaleRect(MdRect& rect) const {
+    MdPoint corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+    ScalePoints(corners, 2);
+    rect = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+} // namespace Velmora

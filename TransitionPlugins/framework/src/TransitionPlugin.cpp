@@ -1,0 +1,128 @@
+// The plug-in's registration, its two exports, the class-table walk and the module data. The exports
+// live in this file on purpose: a plug-in that registers itself pulls this object file, and with it
+// the exports, out of the static framework library.
+#include "TransitionFramework/TransitionPlugin.h"
+
+#include "CoreKit/Log.h"
+#include "TransitionInterface/TransitionKind.h"
+#include "os/Path.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <string>
+
+namespace Velmora {
+
+namespace {
+
+const TransitionPluginDefinition* g_definition = nullptr;
+
+struct ModuleData {
+    const void* handle = nullptr;
+    std::u16string folder;
+};
+
+void ModuleAnchor() {}
+
+ModuleData FindModuleData() {
+    ModuleData data;
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&ModuleAnchor), &info) == 0 || info.dli_fname == nullptr) {
+        return data;
+    }
+    data.handle = info.dli_fbase;
+    std::string path = info.dli_fname;
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos) {
+        data.folder = Os::FromNativePath(path.substr(0, slash + 1));
+    }
+    return data;
+}
+
+// Filled while the library is loaded, before any export can be called (the entry point's work).
+const ModuleData& Module() {
+    static const ModuleData data = FindModuleData();
+    return data;
+}
+
+[[maybe_unused]] const ModuleData& g_moduleAtLoad = Module();
+
+} // namespace
+
+TransitionPluginRegistration::TransitionPluginRegistration(const TransitionPluginDefinition& definition) {
+    g_definition = &definition;
+}
+
+const TransitionPluginDefinition* GetTransitionPluginDefinition() {
+    return g_definition;
+}
+
+void FillTransitionInfo(const TransitionPluginDefinition& definition, TransitionInfo* info) {
+    if (info == nullptr || info->size < TransitionInfo::RECORD_SIZE) {
+        return;
+    }
+    info->category = static_cast<int32_t>(definition.category);
+    const char* name = definition.name ? definition.name : "";
+    size_t nameBytes = std::min(std::strlen(name), TransitionInfo::NAME_BYTES - 1);
+    std::memcpy(info->name, name, nameBytes);
+    info->name[nameBytes] = '\0';
+    if (definition.displayName != nullptr) {
+        std::u16string_view displayName(definition.displayName);
+        size_t units = std::min(displayName.size(), TransitionInfo::DISPLAY_NAME_UNITS - 1);
+        std::copy_n(displayName.data(), units, info->displayName);
+        info->displayName[units] = u'\0';
+    }
+    info->pluginId = definition.pluginId;
+}
+
+ITransition* CreateFromClassTable(const TransitionClassEntry* rows, size_t rowCount, const GUID* kind,
+                                  bool pal) {
+    if (rows == nullptr || kind == nullptr) {
+        return nullptr;
+    }
+    for (size_t i = 0; i < rowCount; ++i) {
+        const TransitionClassEntry& row = rows[i];
+        const bool serves = pal ? row.pal != 0 : row.ntsc != 0;
+        if (!serves || !TransitionKind::SameGuid(row.kind, *kind) || row.factory == nullptr) {
+            continue;
+        }
+        try {
+            return row.factory();
+        } catch (const std::exception& error) {
+            LFILE_LOG(u"CreateInstance: the factory failed: %S\n", error.what());
+            return nullptr;
+        } catch (...) {
+            LFILE_LOG(u"CreateInstance: the factory failed\n");
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+const void* GetModuleHandle() {
+    return Module().handle;
+}
+
+const std::u16string& GetModuleFolder() {
+    return Module().folder;
+}
+
+} // namespace Velmora
+
+extern "C" void GetTransitionInfo(Velmora::TransitionInfo* info) {
+    const Velmora::TransitionPluginDefinition* definition = Velmora::GetTransitionPluginDefinition();
+    if (definition != nullptr) {
+        Velmora::FillTransitionInfo(*definition, info);
+    }
+}
+
+extern "C" Velmora::ITransition* CreateInstance(const Velmora::GUID* kind, bool pal) {
+    const Velmora::TransitionPluginDefinition* definition = Velmora::GetTransitionPluginDefinition();
+    if (definition == nullptr) {
+        return nullptr;
+    }
+    return Velmora::CreateFromClassTable(definition->rows, definition->rowCount, kind, pal);
+}

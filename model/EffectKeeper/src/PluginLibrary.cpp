@@ -1,0 +1,48 @@
+// PluginLibrary: dlopen, dlsym and dlclose of one plug-in library.
+#include "PluginLibrary.h"
+
+#include "os/Path.h"
+
+#include <dlfcn.h>
+
+#include <utility>
+
+namespace Velmora {
+
+PluginLibrary::PluginLibrary(PluginLibrary&& other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}
+
+PluginLibrary& PluginLibrary::operator=(PluginLibrary&& other) noexcept {
+    if (this != &other) {
+        Close();
+        m_handle = std::exchange(other.m_handle, nullptr);
+    }
+    return *this;
+}
+
+PluginLibrary::~PluginLibrary() {
+    Close();
+}
+
+bool PluginLibrary::Load(const std::u16string& path, std::string& error) {
+    Close();
+    m_handle = dlopen(Os::ToNativePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (m_handle == nullptr) {
+        const char* message = dlerror();
+        error = message != nullptr ? message : "unknown error";
+        return false;
+    }
+    return true;
+}
+
+void* PluginLibrary::Find(const char* name) const {
+    return m_handle != nullptr ? dlsym(m_handle, name) : nullptr;
+}
+
+void PluginLibrary::Close() {
+    if (m_handle != nullptr) {
+        dlclose(m_handle);
+        m_handle = nullptr;
+    }
+}
+
+} // namespace Velmora
