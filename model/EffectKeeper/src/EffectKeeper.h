@@ -20,7 +20,8 @@ struct TransitionPluginRecord {
     CreateInstanceFunction createInstance;
 };
 
-class EffectKeeper final : public ILEffectKeeper {
+// Exported for the tests, which give it a program path of their own.
+class EFFECTKEEPER_API EffectKeeper final : public ILEffectKeeper {
 public:
     // `programPath` decides the installation's plug-in folder (PluginFolder::DefaultFolder).
     EffectKeeper(ILDvdStructManager& manager, std::u16string programPath);

@@ -53,9 +53,10 @@ std::u16string DefaultFolder(std::u16string_view programPath) {
     }
     std::u16string_view programFolder = programPath.substr(0, slash);
     size_t parentSlash = programFolder.rfind(u'/');
-    std::u16string prefix(parentSlash == std::u16string_view::npos ? std::u16string_view(u".")
+    // A program directly in "/" counts as in "/bin": the prefix is then the root itself.
+    std::u16string prefix(parentSlash == std::u16string_view::npos ? std::u16string_view()
                                                                    : programFolder.substr(0, parentSlash));
-    return WithTrailingSlash(prefix) + std::u16string(INSTALLED_PLUGIN_FOLDER);
+    return prefix + u"/" + std::u16string(INSTALLED_PLUGIN_FOLDER);
 }
 
 std::u16string Choose(const std::u16string& configured, std::u16string_view programPath) {

@@ -83,16 +83,16 @@ public:
     int GetEffectId(int index) override { return index >= 0 && index < EFFECT_COUNT ? EFFECT_IDS[index] : 0; }
 };
 
-ITransition* CreateMenu() {
+[[maybe_unused]] ITransition* CreateMenu() {
     return new ProbeMenu(TransitionKind::Top);
 }
-ITransition* CreateShake() {
+[[maybe_unused]] ITransition* CreateShake() {
     return new ProbeShake(TransitionKind::Shake);
 }
-ITransition* CreateSceneChange() {
+[[maybe_unused]] ITransition* CreateSceneChange() {
     return new ProbeSceneChange(TransitionKind::SceneChange);
 }
-ITransition* CreateDefaultSlideShowTransition() {
+[[maybe_unused]] ITransition* CreateDefaultSlideShowTransition() {
     return new ProbeSceneChange(TransitionKind::SceneChangeEffectGuid(0x4C525053));
 }
 
