@@ -21,5 +21,7 @@ function(velmora_transition_plugin name)
     set(A_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/velmora/TransitionPlugins)
     install(TARGETS ${name} LIBRARY DESTINATION lib/velmora/TransitionPlugins)
   endif()
-  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${A_OUTPUT_DIRECTORY})
+  # Installed in lib/velmora/TransitionPlugins, a plug-in finds the suite's libraries one folder up.
+  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${A_OUTPUT_DIRECTORY}
+                        INSTALL_RPATH "$ORIGIN/..")
 endfunction()

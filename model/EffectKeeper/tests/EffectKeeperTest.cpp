@@ -16,8 +16,10 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Velmora {
@@ -42,6 +44,17 @@ constexpr int PAL_RATE = 25000 * 10000 + 1000;
 
 std::u16string U16(const std::string& text) {
     return std::u16string(text.begin(), text.end()); // scratch and build paths are ASCII
+}
+
+// The lines of the suite's log (RLQLOG.txt in the temporary folder, UTF-16LE) as narrow text; the test
+// paths are ASCII.
+std::string LogText() {
+    const std::string bytes = TestSupport::ReadFileBytes(std::string(std::getenv("TMPDIR")) + "/RLQLOG.txt");
+    std::string text;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        text.push_back(bytes[i + 1] == 0 ? bytes[i] : '?');
+    }
+    return text;
 }
 
 // Whether the library at `path` is loaded in this process now.
@@ -145,6 +158,13 @@ TEST_F(EffectKeeperTest, TheScanTakesOnlyPrefixedSafeLibrariesDirectlyInTheFolde
     EXPECT_TRUE(Listed(4).empty());
     EXPECT_EQ(Keeper().CreateTransition(&INCOMPLETE, &TransitionKind::Top), nullptr);
     EXPECT_EQ(Keeper().CreateTransition(&MENU_OTHER, &TransitionKind::Top), nullptr);
+
+    const std::string log = LogText();
+    EXPECT_NE(log.find("loaded " + loaded), std::string::npos) << log;
+    EXPECT_NE(log.find("refused " + incomplete), std::string::npos);
+    EXPECT_NE(log.find("refused " + writable), std::string::npos);
+    EXPECT_NE(log.find("refused " + m_folder + "/tiLink.so"), std::string::npos);
+    EXPECT_EQ(log.find(otherPrefix), std::string::npos);
 
     m_keeper.reset();
     EXPECT_FALSE(IsLoaded(loaded)); // the manager frees its libraries
@@ -273,6 +293,24 @@ TEST_F(EffectKeeperTest, TheFirstLibraryOfAGuidWinsAndLaterLibrariesAreNotSeen) 
 
     Install("keeperProbeShake", m_installed, "shLate.so");
     EXPECT_TRUE(Listed(4).empty());
+}
+
+TEST_F(EffectKeeperTest, ThreadsThatStartTogetherShareOneScan) {
+    Install("keeperProbeMenu", m_installed, "gmMenu.so");
+    EffectKeeper& keeper = Keeper();
+    std::vector<size_t> counts(4, 0);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        threads.emplace_back([&keeper, &counts, i] {
+            ILTransitionContainer* container = keeper.GetTransitionContainer(2);
+            counts[i] = container->GetCount();
+            container->Release();
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(counts, std::vector<size_t>(4, 1));
 }
 
 TEST(CreateEffectKeeper, MakesAManagerThatLoadsNothingYet) {
