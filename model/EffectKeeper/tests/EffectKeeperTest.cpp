@@ -282,6 +282,25 @@ TEST_F(EffectKeeperTest, SceneChangeEntriesAnswerThroughTheSharedObject) {
     container->Release();
 }
 
+TEST_F(EffectKeeperTest, WithoutASharedObjectSceneChangeEntriesAnswerAsEmpty) {
+    Install("keeperProbeSceneRefusing", m_installed, "scRefusing.so");
+    ILTransitionContainer* container = Keeper().GetTransitionContainer(3);
+    ASSERT_EQ(container->GetCount(), 1u);
+    ILTransitionData** first = nullptr;
+    container->Begin(first);
+    auto* entry = dynamic_cast<ILTransitionDataSceneChange*>(*first);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetEffectCount(), 0);
+    EXPECT_TRUE(entry->GetEffectName(0).IsEmpty());
+    EXPECT_EQ(entry->GetEffectGuid(0).Data1, 0u);
+    EXPECT_EQ(entry->GetEffectDuration(0), 0);
+    EXPECT_EQ(entry->CreateEffect(0), nullptr);
+    ITransition* direct = entry->CreateTransition(&TransitionKind::DefaultSlideShowTransition);
+    ASSERT_NE(direct, nullptr); // the entry still makes the effects its plug-in serves
+    direct->Release();
+    container->Release();
+}
+
 TEST_F(EffectKeeperTest, TheFirstLibraryOfAGuidWinsAndLaterLibrariesAreNotSeen) {
     Install("keeperProbeMenu", m_installed, "gmA.so");
     Install("keeperProbeMenuTwin", m_installed, "gmB.so");

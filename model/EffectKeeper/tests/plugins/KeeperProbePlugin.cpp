@@ -100,6 +100,10 @@ public:
 const TransitionClassEntry g_rows[] = {{TransitionKind::Top, &CreateMenu, 1, 1}};
 #elif PROBE_CATEGORY == 4
 const TransitionClassEntry g_rows[] = {{TransitionKind::Shake, &CreateShake, 1, 1}};
+#elif PROBE_MARKER == 6 // a scene change that refuses the kind of the shared object
+const TransitionClassEntry g_rows[] = {
+    {TransitionKind::SceneChangeEffectGuid(0x4C525053), &CreateDefaultSlideShowTransition, 1, 1},
+};
 #else
 const TransitionClassEntry g_rows[] = {
     {TransitionKind::SceneChange, &CreateSceneChange, 1, 1},
