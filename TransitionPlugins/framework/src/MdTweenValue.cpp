@@ -35,29 +35,24 @@ double MdArray::iterator::GetValue() const {
     return (1.0 - w) * (*array)[k] + w * (*array)[k + 1];
 }
 
-template <>
-int MdTweenValue<int>::Interpolate(double t) const {
+template <> int MdTweenValue<int>::Interpolate(double t) const {
     return BlendInt(from, to, t);
 }
 
-template <>
-double MdTweenValue<double>::Interpolate(double t) const {
+template <> double MdTweenValue<double>::Interpolate(double t) const {
     return Blend(from, to, t);
 }
 
-template <>
-MdPoint MdTweenValue<MdPoint>::Interpolate(double t) const {
+template <> MdPoint MdTweenValue<MdPoint>::Interpolate(double t) const {
     return {BlendInt(from.x, to.x, t), BlendInt(from.y, to.y, t)};
 }
 
-template <>
-MdRect MdTweenValue<MdRect>::Interpolate(double t) const {
+template <> MdRect MdTweenValue<MdRect>::Interpolate(double t) const {
     return {BlendInt(from.left, to.left, t), BlendInt(from.top, to.top, t), BlendInt(from.right, to.right, t),
             BlendInt(from.bottom, to.bottom, t)};
 }
 
-template <>
-MdArray::iterator MdTweenValue<MdArray::iterator>::Interpolate(double t) const {
+template <> MdArray::iterator MdTweenValue<MdArray::iterator>::Interpolate(double t) const {
     return {from.array, Blend(from.position, to.position, t)};
 }
 

@@ -23,10 +23,14 @@ std::array<int, 4> WidenedPixel(TPixelFormat format, uint16_t word, int32_t (*co
 }
 
 TEST(PictureConversion, SixteenBitWordsWiden) {
-    EXPECT_EQ(WidenedPixel(TPixelFormatRGB555, 0x7FFF, &ConvertRgb555ToRgb32), (std::array<int, 4>{255, 255, 255, 255}));
-    EXPECT_EQ(WidenedPixel(TPixelFormatRGB555, 0x0421, &ConvertRgb555ToRgb32), (std::array<int, 4>{8, 8, 8, 255}));
-    EXPECT_EQ(WidenedPixel(TPixelFormatRGB565, 0x07E0, &ConvertRgb565ToRgb32), (std::array<int, 4>{0, 255, 0, 255}));
-    EXPECT_EQ(WidenedPixel(TPixelFormatRGB565, 0xF800, &ConvertRgb565ToRgb32), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(WidenedPixel(TPixelFormatRGB555, 0x7FFF, &ConvertRgb555ToRgb32),
+              (std::array<int, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(WidenedPixel(TPixelFormatRGB555, 0x0421, &ConvertRgb555ToRgb32),
+              (std::array<int, 4>{8, 8, 8, 255}));
+    EXPECT_EQ(WidenedPixel(TPixelFormatRGB565, 0x07E0, &ConvertRgb565ToRgb32),
+              (std::array<int, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(WidenedPixel(TPixelFormatRGB565, 0xF800, &ConvertRgb565ToRgb32),
+              (std::array<int, 4>{0, 0, 255, 255}));
 }
 
 TEST(PictureConversion, TwentyFourBitPicturesKeepColoursAndAttributes) {

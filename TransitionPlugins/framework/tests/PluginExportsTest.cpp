@@ -148,7 +148,8 @@ TEST(PluginSymbols, OnlyTheExportsLeaveAPlugin) {
     EXPECT_EQ(names.count("CreateInstance"), 1u);
     for (const std::string& name : names) {
         const bool toolchain = name == "_init" || name == "_fini" || name.rfind("__", 0) == 0;
-        const bool ours = name == "GetTransitionInfo" || name == "CreateInstance" || name == "ProbeModuleFolder";
+        const bool ours =
+            name == "GetTransitionInfo" || name == "CreateInstance" || name == "ProbeModuleFolder";
         EXPECT_TRUE(toolchain || ours) << name;
     }
 }

@@ -28,7 +28,8 @@ public:
         : MdCast(std::move(name)), m_calls(calls), m_size(size) {}
     int GetType() const override { return 5; }
     void Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double progress) override {
-        m_calls.push_back({GetName(), stage.GetCurrentFrame(), &tween, progress, sprite.GetRect(), sprite.GetAlpha()});
+        m_calls.push_back(
+            {GetName(), stage.GetCurrentFrame(), &tween, progress, sprite.GetRect(), sprite.GetAlpha()});
         stage.GetPicture()->GetBits()[0] = 0xFF;
     }
     MdPoint GetSize() const override { return m_size; }

@@ -23,7 +23,8 @@ TEST(TransitionPlugin, TitlersWriteTheirDisplayNameAndLongNamesAreCut) {
     const std::string longName(200, 'n');
     const std::u16string longDisplay(300, u'd');
     const TransitionPluginDefinition definition = {
-        TransitionCategory::Titler, longName.c_str(), TransitionKind::Titler, longDisplay.c_str(), nullptr, 0};
+        TransitionCategory::Titler, longName.c_str(), TransitionKind::Titler,
+        longDisplay.c_str(),        nullptr,          0};
     TransitionInfo info = HostRecord();
     FillTransitionInfo(definition, &info);
     EXPECT_EQ(info.category, 1);
@@ -51,7 +52,8 @@ TEST(TransitionPlugin, AFactoryThatThrowsGivesNull) {
 TEST(TransitionPlugin, SceneChangeEffectGuids) {
     const GUID expected = {0x44DC170E, 0x059C, 0x4735, {0xAD, 0xE2, 0xCB, 0x23, 0x05, 0x00, 0xA4, 0x9F}};
     EXPECT_TRUE(TransitionKind::SameGuid(TransitionKind::SceneChangeEffectGuid(0x4C525053), expected));
-    EXPECT_TRUE(TransitionKind::SameGuid(TransitionKind::SceneChangeEffectGuid(0), TransitionKind::SceneChange));
+    EXPECT_TRUE(
+        TransitionKind::SameGuid(TransitionKind::SceneChangeEffectGuid(0), TransitionKind::SceneChange));
 }
 
 } // namespace

@@ -12,7 +12,8 @@ TEST(MdTweenValue, InterpolationTruncatesTowardZero) {
     EXPECT_EQ((MdTweenValue<int>{255, 0}.Interpolate(1.0)), 0);
     EXPECT_EQ((MdTweenValue<MdPoint>{{100, 100}, {0, 0}}.Interpolate(0.5)), (MdPoint{50, 50}));
     EXPECT_EQ((MdTweenValue<MdPoint>{{0, 0}, {-5, 3}}.Interpolate(0.5)), (MdPoint{-2, 1}));
-    EXPECT_EQ((MdTweenValue<MdRect>{{0, 0, 10, 10}, {-3, 5, 20, 11}}.Interpolate(0.5)), (MdRect{-1, 2, 15, 10}));
+    EXPECT_EQ((MdTweenValue<MdRect>{{0, 0, 10, 10}, {-3, 5, 20, 11}}.Interpolate(0.5)),
+              (MdRect{-1, 2, 15, 10}));
     EXPECT_DOUBLE_EQ((MdTweenValue<double>{1.0, 2.0}.Interpolate(0.25)), 1.25);
 }
 

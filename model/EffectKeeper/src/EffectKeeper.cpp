@@ -101,7 +101,8 @@ void EffectKeeper::LoadCandidate(const std::u16string& path) {
         LFILE_LOG(u"EffectKeeper::Scan: refused %s: %S\n", path, error);
         return;
     }
-    row.getTransitionInfo = reinterpret_cast<GetTransitionInfoFunction>(row.library.Find(GET_TRANSITION_INFO_EXPORT));
+    row.getTransitionInfo =
+        reinterpret_cast<GetTransitionInfoFunction>(row.library.Find(GET_TRANSITION_INFO_EXPORT));
     row.createInstance = reinterpret_cast<CreateInstanceFunction>(row.library.Find(CREATE_INSTANCE_EXPORT));
     if (row.getTransitionInfo == nullptr || row.createInstance == nullptr) {
         LFILE_LOG(u"EffectKeeper::Scan: refused %s: it lacks an entry point\n", path);
@@ -110,7 +111,8 @@ void EffectKeeper::LoadCandidate(const std::u16string& path) {
     row.info = HostRecord();
     row.getTransitionInfo(&row.info);
     TerminateTexts(row.info);
-    LFILE_LOG(u"EffectKeeper::Scan: loaded %s (category %d, \"%S\")\n", path, row.info.category, row.info.name);
+    LFILE_LOG(u"EffectKeeper::Scan: loaded %s (category %d, \"%S\")\n", path, row.info.category,
+              row.info.name);
     m_rows.push_back(std::move(row));
 }
 
@@ -145,8 +147,8 @@ ILTransitionContainer* EffectKeeper::GetTransitionContainer(int category) {
         LString name(row.info.displayName);
         if (category == static_cast<int>(TransitionCategory::SceneChange)) {
             ITransition* shared = SharedSceneChange(row);
-            container->Add(std::make_unique<TransitionDataSceneChange>(&m_manager, shared, std::move(name),
-                                                                       row.info.pluginId, row.createInstance));
+            container->Add(std::make_unique<TransitionDataSceneChange>(
+                &m_manager, shared, std::move(name), row.info.pluginId, row.createInstance));
         } else {
             container->Add(std::make_unique<TransitionData>(&m_manager, std::move(name), row.info.pluginId,
                                                             row.createInstance));

@@ -9,7 +9,8 @@
 
 namespace Velmora {
 
-PluginLibrary::PluginLibrary(PluginLibrary&& other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}
+PluginLibrary::PluginLibrary(PluginLibrary&& other) noexcept
+    : m_handle(std::exchange(other.m_handle, nullptr)) {}
 
 PluginLibrary& PluginLibrary::operator=(PluginLibrary&& other) noexcept {
     if (this != &other) {

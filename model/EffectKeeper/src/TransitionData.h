@@ -17,7 +17,8 @@ ITransition* CreateEffect(CreateInstanceFunction create, const GUID* kind, ILDvd
 // An entry for one plug-in library: its display name, GUID and CreateInstance.
 class TransitionData : public virtual ILTransitionData {
 public:
-    TransitionData(ILDvdStructManager* host, LString name, const GUID& pluginId, CreateInstanceFunction create);
+    TransitionData(ILDvdStructManager* host, LString name, const GUID& pluginId,
+                   CreateInstanceFunction create);
     ~TransitionData() override;
 
     const GUID* GetGuid() const override { return &m_pluginId; }
@@ -41,7 +42,9 @@ public:
 
     int GetEffectCount() override;
     ITransition* CreateEffect(int index) override;
-    ITransition* CreateTransition(const GUID* kind) override { return TransitionData::CreateTransition(kind); }
+    ITransition* CreateTransition(const GUID* kind) override {
+        return TransitionData::CreateTransition(kind);
+    }
     LString GetEffectName(int index) override;
     GUID GetEffectGuid(int index) override;
     int GetEffectDuration(int index) override;

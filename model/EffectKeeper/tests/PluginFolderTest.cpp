@@ -55,8 +55,8 @@ TEST(PluginFolder, AConfiguredFolderIsUsedOnlyWhenItIsAFolderOthersCannotWrite) 
 TEST(PluginFolder, OnlyPrivateRegularFilesMayBeLoaded) {
     const std::string folder = TestSupport::MakeScratchFolder("files");
     TestSupport::WriteFileBytes(folder + "/gmGood.so", "x");
-    fs::permissions(folder + "/gmGood.so", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                               fs::perms::others_read);
+    fs::permissions(folder + "/gmGood.so", fs::perms::owner_read | fs::perms::owner_write |
+                                               fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(PluginFolder::RefusalReason(U16(folder + "/gmGood.so")), nullptr);
 
     TestSupport::WriteFileBytes(folder + "/gmGroup.so", "x");
@@ -81,7 +81,8 @@ TEST(PluginFolder, OnlyPrivateRegularFilesMayBeLoaded) {
 
 TEST(PluginFolder, CandidatesAreSharedObjectsWithAPluginPrefix) {
     const std::string folder = TestSupport::MakeScratchFolder("list");
-    for (const char* name : {"GMx.SO", "shA.so", "Tiq.so", "sCene.so", "abc.so", "gm.txt", "g.so", "gmz.so.1"}) {
+    for (const char* name :
+         {"GMx.SO", "shA.so", "Tiq.so", "sCene.so", "abc.so", "gm.txt", "g.so", "gmz.so.1"}) {
         TestSupport::WriteFileBytes(folder + "/" + name, "x");
     }
     fs::create_directory(folder + "/gmSub.so");

@@ -26,19 +26,14 @@ public:
     // Moves the tween to start at `frame`, keeping last - first.
     void SetStart(int frame);
 
-    template <class T>
-    void SetValue(const std::string& key, const T& from, const T& to) {
+    template <class T> void SetValue(const std::string& key, const T& from, const T& to) {
         m_values[key] = MdTweenValue<T>{from, to};
     }
-    template <class T>
-    void SetValue(const std::string& key, const T& value) {
-        SetValue(key, value, value);
-    }
+    template <class T> void SetValue(const std::string& key, const T& value) { SetValue(key, value, value); }
     bool HasValue(const std::string& key) const { return m_values.count(key) != 0; }
     // True and the stored pair when `key` holds a value of exactly type T; false, `out` unchanged, when
     // the key is missing or holds another type.
-    template <class T>
-    bool GetValue(const std::string& key, MdTweenValue<T>& out) const {
+    template <class T> bool GetValue(const std::string& key, MdTweenValue<T>& out) const {
         auto found = m_values.find(key);
         if (found == m_values.end()) {
             return false;

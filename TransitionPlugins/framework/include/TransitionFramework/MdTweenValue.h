@@ -9,8 +9,7 @@
 namespace Velmora {
 
 // For T = int, double, MdPoint, MdRect or MdArray::iterator. A constant value has from = to.
-template <class T>
-struct MdTweenValue {
+template <class T> struct MdTweenValue {
     static_assert(std::is_same_v<T, int> || std::is_same_v<T, double> || std::is_same_v<T, MdPoint> ||
                       std::is_same_v<T, MdRect> || std::is_same_v<T, MdArray::iterator>,
                   "MdTweenValue holds int, double, MdPoint, MdRect or MdArray::iterator");
@@ -24,15 +23,10 @@ struct MdTweenValue {
 };
 
 // The interpolations of the five value types (defined in the framework library).
-template <>
-int MdTweenValue<int>::Interpolate(double t) const;
-template <>
-double MdTweenValue<double>::Interpolate(double t) const;
-template <>
-MdPoint MdTweenValue<MdPoint>::Interpolate(double t) const;
-template <>
-MdRect MdTweenValue<MdRect>::Interpolate(double t) const;
-template <>
-MdArray::iterator MdTweenValue<MdArray::iterator>::Interpolate(double t) const;
+template <> int MdTweenValue<int>::Interpolate(double t) const;
+template <> double MdTweenValue<double>::Interpolate(double t) const;
+template <> MdPoint MdTweenValue<MdPoint>::Interpolate(double t) const;
+template <> MdRect MdTweenValue<MdRect>::Interpolate(double t) const;
+template <> MdArray::iterator MdTweenValue<MdArray::iterator>::Interpolate(double t) const;
 
 } // namespace Velmora

@@ -73,5 +73,6 @@ const std::u16string& GetModuleFolder();
 // The two exports, unmangled and the only symbols a plug-in library shows. No exception leaves them.
 extern "C" {
 __attribute__((visibility("default"))) void GetTransitionInfo(Velmora::TransitionInfo* info);
-__attribute__((visibility("default"))) Velmora::ITransition* CreateInstance(const Velmora::GUID* kind, bool pal);
+__attribute__((visibility("default"))) Velmora::ITransition* CreateInstance(const Velmora::GUID* kind,
+                                                                            bool pal);
 }

@@ -26,11 +26,11 @@ struct TransitionInfo {
     static constexpr size_t NAME_BYTES = 128;
     static constexpr size_t DISPLAY_NAME_UNITS = 128;
 
-    uint32_t size;                             // set by the host
-    int32_t category;                          // a TransitionCategory value
-    char name[NAME_BYTES];                     // 8-bit plug-in name, NUL-terminated
-    char16_t displayName[DISPLAY_NAME_UNITS];  // the name shown to the user, NUL-terminated
-    GUID pluginId;                             // identifies the plug-in library
+    uint32_t size;                            // set by the host
+    int32_t category;                         // a TransitionCategory value
+    char name[NAME_BYTES];                    // 8-bit plug-in name, NUL-terminated
+    char16_t displayName[DISPLAY_NAME_UNITS]; // the name shown to the user, NUL-terminated
+    GUID pluginId;                            // identifies the plug-in library
 };
 static_assert(sizeof(TransitionInfo) == 408, "TransitionInfo keeps its 408-byte layout");
 static_assert(offsetof(TransitionInfo, size) == 0);
