@@ -15,7 +15,8 @@ constexpr char READER_MESSAGE[] = "ButtonGroupInformationLoader::getReader";
 using ThemeXml::ElementScope;
 
 // An optional picture attribute: missing or empty leaves the path empty; otherwise it must resolve.
-bool ReadOptionalPicture(LXmlFileReader& reader, const ILDvdTheme* theme, const char16_t* name, LString& path) {
+bool ReadOptionalPicture(LXmlFileReader& reader, const ILDvdTheme* theme, const char16_t* name,
+                         LString& path) {
     LString value;
     if (!ThemeXml::ReadText(reader, name, value) || value.IsEmpty()) {
         return true;
@@ -30,21 +31,14 @@ ButtonInformationLoader::ButtonInformationLoader(LXmlFileReader* reader, const I
 
 bool ButtonInformationLoader::LoadAll(ButtonInformationSet& buttons) {
     try {
-        LXmlFileReader& reader = getReader();
-        ElementScope elements(reader, u"Button");
-        if (!elements) {
-            return false;
-        }
-        bool all = true;
-        do {
+        return ThemeXml::VisitEach(getReader(), u"Button", [&] {
             ButtonInformation button;
-            if (Load(button)) {
-                buttons.AddButtonInformation(button);
-            } else {
-                all = false;
+            if (!Load(button)) {
+                return false;
             }
-        } while (reader.MoveToNextElement());
-        return all;
+            buttons.AddButtonInformation(button);
+            return true;
+        });
     } catch (const IOException&) {
         return false;
     }
@@ -55,7 +49,8 @@ bool ButtonInformationLoader::Load(ButtonInformation& button) {
         LXmlFileReader& reader = getReader();
         using ThemeXml::ReadInteger;
         if (!ReadInteger(reader, u"id", button.id) || !ReadInteger(reader, u"up_id", button.upId) ||
-            !ReadInteger(reader, u"down_id", button.downId) || !ReadInteger(reader, u"left_id", button.leftId) ||
+            !ReadInteger(reader, u"down_id", button.downId) ||
+            !ReadInteger(reader, u"left_id", button.leftId) ||
             !ReadInteger(reader, u"right_id", button.rightId) ||
             !ThemeXml::ReadCoordinate(reader, button.buttonCoordinate)) {
             return false;

@@ -7,19 +7,21 @@
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LXmlFileReader.h"
 
-#include <iterator>
-
 namespace Velmora {
 namespace {
 
 int LanguageFromWord(const LString& word) {
-    static constexpr const char16_t* WORDS[] = {u"ja", u"en", u"de", u"fr", u"it", u"pt", u"es", u"zh", u"ko"};
-    for (int i = 0; i < static_cast<int>(std::size(WORDS)); ++i) {
-        if (word == WORDS[i]) {
-            return LANGUAGE_JA + i;
-        }
-    }
-    return LANGUAGE_NONE;
+    return ThemeXml::ValueOfWord(word,
+                                 {{u"ja", LANGUAGE_JA},
+                                  {u"en", LANGUAGE_EN},
+                                  {u"de", LANGUAGE_DE},
+                                  {u"fr", LANGUAGE_FR},
+                                  {u"it", LANGUAGE_IT},
+                                  {u"pt", LANGUAGE_PT},
+                                  {u"es", LANGUAGE_ES},
+                                  {u"zh", LANGUAGE_ZH},
+                                  {u"ko", LANGUAGE_KO}},
+                                 LANGUAGE_NONE);
 }
 
 } // namespace
@@ -35,7 +37,8 @@ bool DvdInformationLoader::Load(DvdInformation& information) {
             return false;
         }
         LString word;
-        information.language = ThemeXml::ReadText(reader, u"language", word) ? LanguageFromWord(word) : LANGUAGE_NONE;
+        information.language =
+            ThemeXml::ReadText(reader, u"language", word) ? LanguageFromWord(word) : LANGUAGE_NONE;
         const bool groupsRead = MenuGroupInformationLoader(&reader, getTheme()).LoadAll(information);
         ThemeGuidInformation guids;
         if (ThemeGuidInformationLoader(&reader).Load(guids)) {

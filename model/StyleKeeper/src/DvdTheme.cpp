@@ -15,8 +15,8 @@ namespace Velmora {
 
 DvdTheme::DvdTheme(const LString& name, const LGuid& guid, int menuType, std::unique_ptr<ThemeFileGroup> ntsc,
                    std::unique_ptr<ThemeFileGroup> pal)
-    : m_name(name), m_guid(guid), m_menuType(menuType), m_ntscFiles(std::move(ntsc)), m_palFiles(std::move(pal)),
-      m_currentFiles(nullptr) {
+    : m_name(name), m_guid(guid), m_menuType(menuType), m_ntscFiles(std::move(ntsc)),
+      m_palFiles(std::move(pal)), m_currentFiles(nullptr) {
     assert(m_ntscFiles && m_palFiles);
     m_currentFiles = LVideoSystemSetting::IsVideoSystemPal() ? m_palFiles.get() : m_ntscFiles.get();
 }

@@ -12,7 +12,7 @@
 
 namespace Velmora {
 
-class DvdInformation;
+struct DvdInformation;
 class ThemeFileGroup;
 
 // A theme that several categories list exists once per category. At construction the PAL files are

@@ -40,22 +40,13 @@ bool ReadSourceElement(LXmlFileReader& reader, const ILDvdTheme* theme, const ch
 }
 
 int GroupKindFromWord(const LString& word) {
-    static constexpr struct {
-        const char16_t* word;
-        int kind;
-    } KINDS[] = {
-        {u"Top", TOP_GROUP},
-        {u"Chapter", CHAPTER_GROUP},
-        {u"Still", STILL_GROUP},
-        {u"ChapterGroup", CHAPTER_FOLDER_GROUP},
-        {u"StillGroup", STILL_FOLDER_GROUP},
-    };
-    for (const auto& entry : KINDS) {
-        if (word == entry.word) {
-            return entry.kind;
-        }
-    }
-    return NO_GROUP;
+    return ThemeXml::ValueOfWord(word,
+                                 {{u"Top", TOP_GROUP},
+                                  {u"Chapter", CHAPTER_GROUP},
+                                  {u"Still", STILL_GROUP},
+                                  {u"ChapterGroup", CHAPTER_FOLDER_GROUP},
+                                  {u"StillGroup", STILL_FOLDER_GROUP}},
+                                 NO_GROUP);
 }
 
 } // namespace
@@ -100,18 +91,7 @@ MenuGroupInformationLoader::MenuGroupInformationLoader(LXmlFileReader* reader, c
 
 bool MenuGroupInformationLoader::LoadAll(DvdInformation& information) {
     try {
-        LXmlFileReader& reader = getReader();
-        ElementScope groups(reader, u"MenuGroup");
-        if (!groups) {
-            return false;
-        }
-        bool all = true;
-        do {
-            if (!loadGroup(information)) {
-                all = false;
-            }
-        } while (reader.MoveToNextElement());
-        return all;
+        return ThemeXml::VisitEach(getReader(), u"MenuGroup", [&] { return loadGroup(information); });
     } catch (const IOException&) {
         return false;
     }
@@ -126,8 +106,8 @@ bool MenuGroupInformationLoader::loadGroup(DvdInformation& information) {
         !MenuInformationLoader(&reader, getTheme()).Load(group.menu)) {
         return false;
     }
-    ThemeXml::ReadAttackItems(reader, getTheme(), group.attackMovie, group.attackPlugin, group.attackPluginType,
-                              group.attackBgm);
+    ThemeXml::ReadAttackItems(reader, getTheme(), group.attackMovie, group.attackPlugin,
+                              group.attackPluginType, group.attackBgm);
     if (MenuGroupInformation* field = information.GetGroup(kind)) {
         *field = group;
     }

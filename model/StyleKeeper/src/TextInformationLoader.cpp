@@ -17,7 +17,8 @@ bool ReadColour(LXmlFileReader& reader, uint32_t& colour) {
     int red = 0;
     int green = 0;
     int blue = 0;
-    if (!ReadInteger(reader, u"r", red) || !ReadInteger(reader, u"g", green) || !ReadInteger(reader, u"b", blue)) {
+    if (!ReadInteger(reader, u"r", red) || !ReadInteger(reader, u"g", green) ||
+        !ReadInteger(reader, u"b", blue)) {
         return false;
     }
     colour = ThemeXml::PackColour(red, green, blue);
@@ -60,17 +61,21 @@ bool ReadStyle(LXmlFileReader& reader, TextPropertyInformation& style) {
 }
 
 LTextProperty::HORIZONTAL_ALIGNMENT HorizontalFromWord(const LString& word) {
-    if (word == u"left") {
-        return LTextProperty::HA_LEFT;
-    }
-    return word == u"right" ? LTextProperty::HA_RIGHT : LTextProperty::HA_CENTER;
+    return static_cast<LTextProperty::HORIZONTAL_ALIGNMENT>(
+        ThemeXml::ValueOfWord(word,
+                              {{u"left", LTextProperty::HA_LEFT},
+                               {u"center", LTextProperty::HA_CENTER},
+                               {u"right", LTextProperty::HA_RIGHT}},
+                              LTextProperty::HA_CENTER));
 }
 
 LTextProperty::VERTICAL_ALIGNMENT VerticalFromWord(const LString& word) {
-    if (word == u"up") {
-        return LTextProperty::VA_TOP;
-    }
-    return word == u"bottom" ? LTextProperty::VA_BOTTOM : LTextProperty::VA_MIDDLE;
+    return static_cast<LTextProperty::VERTICAL_ALIGNMENT>(
+        ThemeXml::ValueOfWord(word,
+                              {{u"up", LTextProperty::VA_TOP},
+                               {u"middle", LTextProperty::VA_MIDDLE},
+                               {u"bottom", LTextProperty::VA_BOTTOM}},
+                              LTextProperty::VA_MIDDLE));
 }
 
 bool ReadAlign(LXmlFileReader& reader, TextPropertyInformation& style) {
@@ -145,7 +150,7 @@ bool TextInformationLoader::Load(TextInformation& text) {
         ElementScope element(reader, u"Text");
         TextInformation read;
         if (!element || !ThemeXml::ReadCoordinate(reader, read.box) ||
-!TextPropertyInformationLoader(&reader).Load(read)) {
+            !TextPropertyInformationLoader(&reader).Load(read)) {
             return false;
         }
         text = read;

@@ -21,24 +21,14 @@
 namespace Velmora {
 namespace {
 
-// The category file's menu-type words; anything else rejects the element.
-bool MenuTypeFromWord(const LString& word, int& menuType) {
-    static constexpr struct {
-        const char16_t* word;
-        int menuType;
-    } WORDS[] = {
-        {u"still", STILL_MENU},
-        {u"motion", MOTION_MENU},
-        {u"great", GREAT_MENU},
-        {u"still_ony", STILL_ONLY_MENU},
-    };
-    for (const auto& entry : WORDS) {
-        if (word == entry.word) {
-            menuType = entry.menuType;
-            return true;
-        }
-    }
-    return false;
+// The category file's menu-type words; -1 for any other word, which rejects the element.
+int MenuTypeFromWord(const LString& word) {
+    return ThemeXml::ValueOfWord(word,
+                                 {{u"still", STILL_MENU},
+                                  {u"motion", MOTION_MENU},
+                                  {u"great", GREAT_MENU},
+                                  {u"still_ony", STILL_ONLY_MENU}},
+                                 -1);
 }
 
 } // namespace
@@ -78,17 +68,16 @@ bool ThemeCategoryLoader::readDescription(ThemeCategoryList& list) const {
         LXmlFileReader& reader = getReader();
         LString name, fileName, backgroundPicture, backgroundMovie, thumbnail, bgm;
         LGuid guid;
-        if (!ThemeLoader(&reader).Load(name, fileName, backgroundPicture, backgroundMovie, thumbnail, bgm, guid)) {
+        if (!ThemeLoader(&reader).Load(name, fileName, backgroundPicture, backgroundMovie, thumbnail, bgm,
+                                       guid)) {
             return false;
         }
-        const ThemeCreator creator(m_folderPath, name, fileName, backgroundPicture, backgroundMovie, thumbnail, bgm,
-                                   guid);
-        ThemeXml::ElementScope categories(reader, u"ThemeCategory");
-        if (categories) {
-            do {
-                readCategory(reader, creator, list);
-            } while (reader.MoveToNextElement());
-        }
+        const ThemeCreator creator(m_folderPath, name, fileName, backgroundPicture, backgroundMovie,
+                                   thumbnail, bgm, guid);
+        ThemeXml::VisitEach(reader, u"ThemeCategory", [&] {
+            readCategory(reader, creator, list);
+            return true;
+        });
         return true;
     } catch (const IOException&) {
         return false;
@@ -100,9 +89,12 @@ void ThemeCategoryLoader::readCategory(LXmlFileReader& reader, const ThemeCreato
     LString name;
     LGuid guid;
     LString word;
-    int menuType = STILL_MENU;
     if (!ThemeXml::ReadText(reader, u"name", name) || !ThemeXml::ReadGuid(reader, u"guid", guid) ||
-        !ThemeXml::ReadText(reader, u"menu_type", word) || !MenuTypeFromWord(word, menuType)) {
+        !ThemeXml::ReadText(reader, u"menu_type", word)) {
+        return;
+    }
+    const int menuType = MenuTypeFromWord(word);
+    if (menuType < 0) {
         return;
     }
     ThemeCategory* category = list.FindThemeCategory(guid);

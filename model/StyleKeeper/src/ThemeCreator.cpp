@@ -49,8 +49,8 @@ std::unique_ptr<ThemeFileGroup> ThemeCreator::createFileGroup(const char16_t* su
         return nullptr;
     }
     std::unique_ptr<LFile> sampleMovie = ExistingFile(m_folderPath, subFolder, m_backgroundMovie);
-    return std::make_unique<ThemeFileGroup>(std::move(themeXml), std::move(samplePicture), std::move(sampleMovie),
-                                            std::move(thumbnail), std::move(bgm));
+    return std::make_unique<ThemeFileGroup>(std::move(themeXml), std::move(samplePicture),
+                                            std::move(sampleMovie), std::move(thumbnail), std::move(bgm));
 }
 
 } // namespace Velmora

@@ -19,8 +19,8 @@ class ThemeFileGroup;
 class STYLEKEEPER_API ThemeCreator {
 public:
     ThemeCreator(const LString& folderPath, const LString& name, const LString& fileName,
-                 const LString& backgroundPicture, const LString& backgroundMovie, const LString& thumbnailPicture,
-                 const LString& bgm, const LGuid& guid);
+                 const LString& backgroundPicture, const LString& backgroundMovie,
+                 const LString& thumbnailPicture, const LString& bgm, const LGuid& guid);
 
     // A new theme of `menuType` with both file groups; null when the NTSC or the PAL folder lacks its
     // layout file, sample picture, thumbnail picture or BGM. The sample movie is taken when it exists.

@@ -10,10 +10,12 @@ namespace Velmora {
 namespace {
 
 constexpr const char16_t* ATTRIBUTES[ThemeGuidInformation::SLOT_COUNT] = {
-    u"plugin_guid",         u"top_attack_guid",     u"top_guid",          u"top_to_chapter_guid",
-    u"top_to_free_guid",    u"scene_chapter_guid",  u"play_chapter_guid", u"next_chapter_guid",
-    u"prev_chapter_guid",   u"chapter_to_top_guid", u"chapter_to_free_guid", u"free_guid",
-    u"next_free_guid",      u"prev_free_guid",      u"free_to_top_guid",  u"free_to_chapter_guid",
+    u"plugin_guid",          u"top_attack_guid",      u"top_guid",
+    u"top_to_chapter_guid",  u"top_to_free_guid",     u"scene_chapter_guid",
+    u"play_chapter_guid",    u"next_chapter_guid",    u"prev_chapter_guid",
+    u"chapter_to_top_guid",  u"chapter_to_free_guid", u"free_guid",
+    u"next_free_guid",       u"prev_free_guid",       u"free_to_top_guid",
+    u"free_to_chapter_guid",
 };
 
 } // namespace

@@ -18,22 +18,22 @@ class LXmlFileReader;
 class STYLEKEEPER_API ThemeGuidInformation {
 public:
     enum Slot : unsigned {
-        PLUGIN = 0,            // plugin_guid: the menu effect plug-in
-        TOP_ATTACK = 1,        // top_attack_guid: the opening page before the top menu
-        TOP = 2,               // top_guid
-        TOP_TO_CHAPTER = 3,    // top_to_chapter_guid
-        TOP_TO_FREE = 4,       // top_to_free_guid
-        CHAPTER = 5,           // scene_chapter_guid
-        PLAY_CHAPTER = 6,      // play_chapter_guid
-        NEXT_CHAPTER = 7,      // next_chapter_guid
-        PREVIOUS_CHAPTER = 8,  // prev_chapter_guid
-        CHAPTER_TO_TOP = 9,    // chapter_to_top_guid
-        CHAPTER_TO_FREE = 10,  // chapter_to_free_guid
-        FREE = 11,             // free_guid
-        NEXT_FREE = 12,        // next_free_guid
-        PREVIOUS_FREE = 13,    // prev_free_guid
-        FREE_TO_TOP = 14,      // free_to_top_guid
-        FREE_TO_CHAPTER = 15,  // free_to_chapter_guid
+        PLUGIN = 0,           // plugin_guid: the menu effect plug-in
+        TOP_ATTACK = 1,       // top_attack_guid: the opening page before the top menu
+        TOP = 2,              // top_guid
+        TOP_TO_CHAPTER = 3,   // top_to_chapter_guid
+        TOP_TO_FREE = 4,      // top_to_free_guid
+        CHAPTER = 5,          // scene_chapter_guid
+        PLAY_CHAPTER = 6,     // play_chapter_guid
+        NEXT_CHAPTER = 7,     // next_chapter_guid
+        PREVIOUS_CHAPTER = 8, // prev_chapter_guid
+        CHAPTER_TO_TOP = 9,   // chapter_to_top_guid
+        CHAPTER_TO_FREE = 10, // chapter_to_free_guid
+        FREE = 11,            // free_guid
+        NEXT_FREE = 12,       // next_free_guid
+        PREVIOUS_FREE = 13,   // prev_free_guid
+        FREE_TO_TOP = 14,     // free_to_top_guid
+        FREE_TO_CHAPTER = 15, // free_to_chapter_guid
         SLOT_COUNT = 16,
     };
 

@@ -9,7 +9,8 @@
 
 namespace Velmora {
 
-ThemeLoader::ThemeLoader(LXmlFileReader* reader) : ThemeXmlLoader(reader, nullptr, "ThemeLoader::getReader") {}
+ThemeLoader::ThemeLoader(LXmlFileReader* reader)
+    : ThemeXmlLoader(reader, nullptr, "ThemeLoader::getReader") {}
 
 bool ThemeLoader::Load(LString& name, LString& fileName, LString& backgroundPicture, LString& backgroundMovie,
                        LString& thumbnailPicture, LString& bgm, LGuid& guid) {

@@ -39,13 +39,22 @@ bool LayoutFolder(const ILDvdTheme* theme, LString& folder) {
 } // namespace
 
 ElementScope::ElementScope(LXmlFileReader& reader, const char16_t* tag, Search search)
-    : m_reader(reader),
-      m_entered(search == Search::Below ? reader.ReadStartElement(tag) : reader.ReadStartElementOnlyChild(tag)) {}
+    : m_reader(reader), m_entered(search == Search::Below ? reader.ReadStartElement(tag)
+                                                          : reader.ReadStartElementOnlyChild(tag)) {}
 
 ElementScope::~ElementScope() {
     if (m_entered) {
         m_reader.ReadEndElement();
     }
+}
+
+int ValueOfWord(const LString& word, std::initializer_list<WordValue> table, int fallback) {
+    for (const WordValue& entry : table) {
+        if (word == entry.word) {
+            return entry.value;
+        }
+    }
+    return fallback;
 }
 
 bool ReadText(LXmlFileReader& reader, const char16_t* name, LString& value) {
@@ -76,8 +85,8 @@ bool ReadCoordinate(LXmlFileReader& reader, LGlyphCoordinate& coordinate) {
     int y = 0;
     int width = 0;
     int height = 0;
-    if (!ReadInteger(reader, u"x", x) || !ReadInteger(reader, u"y", y) || !ReadInteger(reader, u"width", width) ||
-        !ReadInteger(reader, u"height", height)) {
+    if (!ReadInteger(reader, u"x", x) || !ReadInteger(reader, u"y", y) ||
+        !ReadInteger(reader, u"width", width) || !ReadInteger(reader, u"height", height)) {
         return false;
     }
     LGlyphCoordinate read;

@@ -4,7 +4,10 @@
 
 #include "StyleKeeper/StyleKeeperExport.h"
 
+#include "CoreKit/LXmlFileReader.h"
+
 #include <cstdint>
+#include <initializer_list>
 
 namespace Velmora {
 
@@ -12,7 +15,6 @@ class ILDvdTheme;
 class LGlyphCoordinate;
 class LGuid;
 class LString;
-class LXmlFileReader;
 
 namespace ThemeXml {
 
@@ -35,6 +37,29 @@ private:
     LXmlFileReader& m_reader;
     bool m_entered;
 };
+
+// Enters the elements named `tag` below the current element and calls `read` with each one current,
+// in document order, then leaves. False when there is none or `read` answered false for any (the
+// visit still goes on to the end).
+template <typename Read> bool VisitEach(LXmlFileReader& reader, const char16_t* tag, Read read) {
+    ElementScope elements(reader, tag);
+    if (!elements) {
+        return false;
+    }
+    bool all = true;
+    do {
+        all = read() && all;
+    } while (reader.MoveToNextElement());
+    return all;
+}
+
+// One keyword of an attribute and the value it stands for.
+struct WordValue {
+    const char16_t* word;
+    int value;
+};
+// The value of `word` (compared case-sensitively) in `table`, else `fallback`.
+STYLEKEEPER_API int ValueOfWord(const LString& word, std::initializer_list<WordValue> table, int fallback);
 
 // The attribute as written (an empty value counts as present); false when it is missing.
 STYLEKEEPER_API bool ReadText(LXmlFileReader& reader, const char16_t* name, LString& value);

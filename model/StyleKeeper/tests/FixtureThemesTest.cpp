@@ -87,15 +87,18 @@ protected:
         EXPECT_EQ(found.size(), fixture.stylePrefixes.size());
     }
 
-    void checkButtons(LXmlFileReader& reader, const MenuInformation& menu, int capacity, const std::string& style) {
+    void checkButtons(LXmlFileReader& reader, const MenuInformation& menu, int capacity,
+                      const std::string& style) {
         ASSERT_TRUE(reader.ReadStartElement(u"Button")) << style;
         int index = 0;
         do {
             ++index;
             EXPECT_EQ(IntegerAttribute(reader, u"index"), index) << style;
             ASSERT_LE(static_cast<unsigned>(index), menu.mainButtons.GetButtonCount()) << style;
-            const ButtonInformation& button = menu.mainButtons.GetButtonInformation(static_cast<unsigned>(index - 1));
-            EXPECT_EQ(ReadRect(reader), FromCoordinate(button.buttonCoordinate)) << style << " button " << index;
+            const ButtonInformation& button =
+                menu.mainButtons.GetButtonInformation(static_cast<unsigned>(index - 1));
+            EXPECT_EQ(ReadRect(reader), FromCoordinate(button.buttonCoordinate))
+                << style << " button " << index;
             const int up = IntegerAttribute(reader, u"up");
             EXPECT_EQ(up, button.upId <= capacity ? button.upId : 0) << style;
             const int right = IntegerAttribute(reader, u"right_of");
@@ -174,7 +177,8 @@ TEST_F(FixtureThemesTest, EveryLayoutReadsWithEveryGroupAndItsStyleFile) {
                 for (const LString* path : {&first.picture, &first.maskPicture, &first.framePicture}) {
                     EXPECT_TRUE(LFileUtility::IsFileExist(*path)) << Narrow(*path);
                 }
-                EXPECT_LE(first.buttonCoordinate.GetPositionY() + first.buttonCoordinate.GetHeight(), pal ? 576 : 480);
+                EXPECT_LE(first.buttonCoordinate.GetPositionY() + first.buttonCoordinate.GetHeight(),
+                          pal ? 576 : 480);
                 CheckStyleFile(groups[kind], group, fixture.name);
             }
         }

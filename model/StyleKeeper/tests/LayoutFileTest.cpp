@@ -27,8 +27,8 @@ protected:
     // Reads `dvdBody` inside a `Dvd` element as the NTSC layout; the loader's result.
     bool Read(const std::string& dvdBody, const std::string& dvdAttributes = "") {
         m_made = MakeLayoutTheme(m_root + "/" + std::to_string(++m_count),
-                                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Dvd" + dvdAttributes + ">" + dvdBody +
-                                     "</Dvd>");
+                                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Dvd" + dvdAttributes + ">" +
+                                     dvdBody + "</Dvd>");
         m_information = DvdInformation();
         return ReadLayout(*m_made.theme, m_information);
     }
@@ -48,14 +48,15 @@ TEST_F(LayoutFileTest, AWholeMenuGroupReadsIntoItsField) {
                                    "</PreviousMenuButton><NextMenuButton>" + ButtonXml(8) +
                                    "</NextMenuButton><TopMenuButton>" + ButtonXml(9) +
                                    "</TopMenuButton></NaviButtonGroup>";
-    ASSERT_TRUE(Read(GroupXml("Chapter",
-                              "<Menu chapter_menu_title=\"Scenes\" slide_show_title=\"Show\">"
-                              "<BackGroundPicture source=\"back.png\"/><BackGroundMovie source=\"loop.mpg\"/>"
-                              "<Bgm source=\"music/tune.wav\"/>" +
-                                  TextXml(30, 40) + navigation +
-                                  "<ButtonListTable max_button_num=\"12\"><ButtonGroup button_group_type=\"main\">" +
-                                  ButtonXml(1) + ButtonXml(2) + "</ButtonGroup></ButtonListTable></Menu>"),
-                     " language=\"de\""));
+    ASSERT_TRUE(
+        Read(GroupXml("Chapter",
+                      "<Menu chapter_menu_title=\"Scenes\" slide_show_title=\"Show\">"
+                      "<BackGroundPicture source=\"back.png\"/><BackGroundMovie source=\"loop.mpg\"/>"
+                      "<Bgm source=\"music/tune.wav\"/>" +
+                          TextXml(30, 40) + navigation +
+                          "<ButtonListTable max_button_num=\"12\"><ButtonGroup button_group_type=\"main\">" +
+                          ButtonXml(1) + ButtonXml(2) + "</ButtonGroup></ButtonListTable></Menu>"),
+             " language=\"de\""));
     EXPECT_EQ(m_information.language, LANGUAGE_DE);
     const MenuGroupInformation& group = m_information.chapterGroup;
     EXPECT_EQ(Narrow(group.styleSource), Ntsc("style.xml"));
@@ -103,20 +104,23 @@ TEST_F(LayoutFileTest, ColoursPackRedInTheLowByteAndKeepEightBitsOfEachComponent
         {"r=\"-1\" g=\"0\" b=\"511\"", 0xFFu + 0xFFu * 65536u},
     };
     for (const auto& entry : cases) {
-        const std::string menu = "<Menu><BackGroundPicture source=\"b.png\"/>" + TextXml(1, 2, entry.font) +
-                                 "<ButtonListTable max_button_num=\"1\"><ButtonGroup button_group_type=\"main\">" +
-                                 ButtonXml(1) + "</ButtonGroup></ButtonListTable></Menu>";
+        const std::string menu =
+            "<Menu><BackGroundPicture source=\"b.png\"/>" + TextXml(1, 2, entry.font) +
+            "<ButtonListTable max_button_num=\"1\"><ButtonGroup button_group_type=\"main\">" + ButtonXml(1) +
+            "</ButtonGroup></ButtonListTable></Menu>";
         ASSERT_TRUE(Read(GroupXml("Top", menu))) << entry.font;
         EXPECT_EQ(TopMenu().titleText.style.GetFontColor(), entry.colour) << entry.font;
     }
 }
 
 TEST_F(LayoutFileTest, TextStyleValues) {
-    const std::string more = "<Edge r=\"0\" g=\"255\" b=\"0\" alpha=\"7\" width=\"3\"/>"
-                             "<Shade r=\"0\" g=\"0\" b=\"1\" alpha=\"9\" offset_x=\"4\" offset_y=\"5\" shade=\"on\"/>";
-    ASSERT_TRUE(Read(GroupXml("Top", MenuXml(ButtonXml(1)).replace(
-                                         MenuXml(ButtonXml(1)).find(TextXml()), TextXml().size(),
-                                         TextXml(10, 20, "r=\"1\" g=\"2\" b=\"3\" auto_size=\"on\"", more)))));
+    const std::string more =
+        "<Edge r=\"0\" g=\"255\" b=\"0\" alpha=\"7\" width=\"3\"/>"
+        "<Shade r=\"0\" g=\"0\" b=\"1\" alpha=\"9\" offset_x=\"4\" offset_y=\"5\" shade=\"on\"/>";
+    ASSERT_TRUE(Read(
+        GroupXml("Top", MenuXml(ButtonXml(1))
+                            .replace(MenuXml(ButtonXml(1)).find(TextXml()), TextXml().size(),
+                                     TextXml(10, 20, "r=\"1\" g=\"2\" b=\"3\" auto_size=\"on\"", more)))));
     const TextPropertyInformation& style = TopMenu().titleText.style;
     EXPECT_EQ(style.GetFontColorAlpha(), 255u);
     EXPECT_EQ(style.GetFontSize(), 24u);
@@ -153,9 +157,10 @@ TEST_F(LayoutFileTest, AlignmentWordsAndAShadeThatIsNotOn) {
                                    "<Shade r=\"1\" g=\"0\" b=\"0\" alpha=\"2\" blur=\"6\" offset_x=\"1\" "
                                    "offset_y=\"1\" shade=\"off\"/>");
         text.replace(text.find("horiz_align=\"left\" vert_align=\"up\""), 34, entry.align);
-        const std::string menu = "<Menu><BackGroundPicture source=\"b.png\"/>" + text +
-                                 "<ButtonListTable max_button_num=\"1\"><ButtonGroup button_group_type=\"main\">" +
-                                 ButtonXml(1) + "</ButtonGroup></ButtonListTable></Menu>";
+        const std::string menu =
+            "<Menu><BackGroundPicture source=\"b.png\"/>" + text +
+            "<ButtonListTable max_button_num=\"1\"><ButtonGroup button_group_type=\"main\">" + ButtonXml(1) +
+            "</ButtonGroup></ButtonListTable></Menu>";
         ASSERT_TRUE(Read(GroupXml("Top", menu))) << entry.align;
         const TextPropertyInformation& style = TopMenu().titleText.style;
         EXPECT_EQ(style.GetHorizontalAlignment(), entry.horizontal) << entry.align;
@@ -170,9 +175,11 @@ TEST_F(LayoutFileTest, AlignmentWordsAndAShadeThatIsNotOn) {
 // group and the whole layout, while the other groups are still read.
 TEST_F(LayoutFileTest, AnIntegerWithAUnitFailsTheMainGroupAndTheLayout) {
     for (const char* bad : {"12px", " 12", "+12", "1.5", "", "0x10", "012"}) {
-        EXPECT_FALSE(Read(GroupXml("Top", MenuXml(ButtonXml(1, bad))) + GroupXml("Still", MenuXml(ButtonXml(1)))))
+        EXPECT_FALSE(
+            Read(GroupXml("Top", MenuXml(ButtonXml(1, bad))) + GroupXml("Still", MenuXml(ButtonXml(1)))))
             << "x=\"" << bad << "\"";
-        EXPECT_EQ(m_information.stillGroup.menu.mainButtons.GetButtonCount(), 1u) << "later groups are still read";
+        EXPECT_EQ(m_information.stillGroup.menu.mainButtons.GetButtonCount(), 1u)
+            << "later groups are still read";
         EXPECT_EQ(TopMenu().mainButtons.GetButtonCount(), 0u);
     }
     EXPECT_TRUE(Read(GroupXml("Top", MenuXml(ButtonXml(1, "-12")))));
@@ -184,8 +191,8 @@ TEST_F(LayoutFileTest, OneBadMainButtonFailsTheLayout) {
     lacking.replace(lacking.find(" left_id=\"1\""), 12, "");
     EXPECT_FALSE(Read(GroupXml("Top", MenuXml(ButtonXml(1) + lacking))));
     std::string noPicture = ButtonXml(2);
-    noPicture.replace(noPicture.find("<ButtonPicture"), noPicture.find("<ButtonFrame") - noPicture.find("<ButtonPicture"),
-                      "");
+    noPicture.replace(noPicture.find("<ButtonPicture"),
+                      noPicture.find("<ButtonFrame") - noPicture.find("<ButtonPicture"), "");
     EXPECT_FALSE(Read(GroupXml("Top", MenuXml(ButtonXml(1) + noPicture))));
 }
 
@@ -195,13 +202,14 @@ TEST_F(LayoutFileTest, OptionalPartsThatFailLeaveTheirFieldsEmpty) {
     std::string badButton = ButtonXml(5, "bad");
     const std::string menu =
         "<Menu><BackGroundPicture source=\"b.png\"/>" + TextXml() + "<NaviButtonGroup><PreviousMenuButton>" +
-        ButtonXml(7) + "</PreviousMenuButton><TopMenuButton>" + ButtonXml(9) + "</TopMenuButton></NaviButtonGroup>" +
+        ButtonXml(7) + "</PreviousMenuButton><TopMenuButton>" + ButtonXml(9) +
+        "</TopMenuButton></NaviButtonGroup>" +
         "<ButtonListTable max_button_num=\"4\"><ButtonGroup button_group_type=\"main\">" + ButtonXml(1) +
         "</ButtonGroup><ButtonGroup button_group_type=\"sub\">" + ButtonXml(4) + badButton +
         "</ButtonGroup></ButtonListTable></Menu>";
     ASSERT_TRUE(Read("<ThemeGuid plugin_guid=\"" + std::string(PLUGIN) + "\"/>" +
-                     GroupXml("Top", menu, "<AttackMovie/><AttackBgm/>") + "<AttackMovie plugin_guid=\"" + PLUGIN +
-                     "\"/><AttackBgm/>"));
+                     GroupXml("Top", menu, "<AttackMovie/><AttackBgm/>") + "<AttackMovie plugin_guid=\"" +
+                     PLUGIN + "\"/><AttackBgm/>"));
     EXPECT_EQ(TopMenu().mainButtons.GetButtonCount(), 1u);
     EXPECT_EQ(TopMenu().subButtons.GetButtonCount(), 0u) << "a set is kept only when all its buttons read";
     ASSERT_NE(TopMenu().GetPreviousButton(), nullptr);
@@ -218,10 +226,12 @@ TEST_F(LayoutFileTest, OptionalPartsThatFailLeaveTheirFieldsEmpty) {
 TEST_F(LayoutFileTest, AShakeOpeningHasNoMovieButItsPlugIn) {
     const std::string group =
         GroupXml("Top", MenuXml(ButtonXml(1)),
-                 "<AttackMovie source=\"open.mpg\" plugin_guid=\"" + std::string(PLUGIN) + "\"/>"
-                 "<AttackBgm source=\"open.wav\"/>");
-    ASSERT_TRUE(Read(group + "<AttackMovie source=\"###shake###\" plugin_guid=\"" + PLUGIN +
-                     "\" plugin_type_guid=\"20000000-0000-0000-0000-000000000002\"/><AttackBgm source=\"../a.wav\"/>"));
+                 "<AttackMovie source=\"open.mpg\" plugin_guid=\"" + std::string(PLUGIN) +
+                     "\"/>"
+                     "<AttackBgm source=\"open.wav\"/>");
+    ASSERT_TRUE(Read(
+        group + "<AttackMovie source=\"###shake###\" plugin_guid=\"" + PLUGIN +
+        "\" plugin_type_guid=\"20000000-0000-0000-0000-000000000002\"/><AttackBgm source=\"../a.wav\"/>"));
     EXPECT_TRUE(m_information.attackMovie.IsEmpty());
     EXPECT_EQ(Narrow(m_information.attackPlugin.GetGuidString()), PLUGIN);
     EXPECT_TRUE(m_information.attackPluginType.IsNullGuid()) << "a GUID without braces stays null";
@@ -252,7 +262,8 @@ TEST_F(LayoutFileTest, PalCoordinatesAreTakenAsTheFileGivesThem) {
 TEST_F(LayoutFileTest, GroupKindsAndLanguages) {
     std::string groups;
     for (const char* kind : {"Top", "Chapter", "Still", "ChapterGroup", "StillGroup", "top", ""}) {
-        groups += GroupXml(kind, MenuXml(ButtonXml(1, std::to_string(static_cast<int>(groups.size() % 997)))));
+        groups +=
+            GroupXml(kind, MenuXml(ButtonXml(1, std::to_string(static_cast<int>(groups.size() % 997)))));
     }
     ASSERT_TRUE(Read(groups, " language=\"EN\""));
     EXPECT_EQ(m_information.language, LANGUAGE_NONE) << "languages are lower case";
@@ -260,8 +271,9 @@ TEST_F(LayoutFileTest, GroupKindsAndLanguages) {
         EXPECT_EQ(m_information.GetGroup(kind)->menu.mainButtons.GetButtonCount(), 1u) << kind;
     }
     EXPECT_EQ(m_information.GetGroup(NO_GROUP), nullptr);
-    ASSERT_TRUE(Read(GroupXml("Top", MenuXml(ButtonXml(1, "10"))) + GroupXml("Top", MenuXml(ButtonXml(1, "20"))),
-                     " language=\"ko\""));
+    ASSERT_TRUE(
+        Read(GroupXml("Top", MenuXml(ButtonXml(1, "10"))) + GroupXml("Top", MenuXml(ButtonXml(1, "20"))),
+             " language=\"ko\""));
     EXPECT_EQ(m_information.language, LANGUAGE_KO);
     EXPECT_EQ(TopMenu().mainButtons.GetButtonInformation(0).buttonCoordinate.GetPositionX(), 20)
         << "the later group of a kind replaces the earlier";
@@ -282,17 +294,19 @@ TEST_F(LayoutFileTest, RequiredPartsOfTheFile) {
     std::string noPicture = MenuXml(ButtonXml(1));
     noPicture.replace(noPicture.find("<BackGroundPicture source=\"back.png\"/>"), 38, "<BackGroundPicture/>");
     EXPECT_FALSE(Read(GroupXml("Top", noPicture)));
-    EXPECT_FALSE(Read("<MenuGroup menu_type=\"Top\">" + MenuXml(ButtonXml(1)) + "</MenuGroup>")) << "no style_source";
+    EXPECT_FALSE(Read("<MenuGroup menu_type=\"Top\">" + MenuXml(ButtonXml(1)) + "</MenuGroup>"))
+        << "no style_source";
 }
 
 TEST_F(LayoutFileTest, ATitleTextAfterTheButtonsIsTheFirstButtonsCaption) {
     const std::string menu = "<Menu><BackGroundPicture source=\"\"/><ButtonListTable max_button_num=\"1\">"
                              "<ButtonGroup button_group_type=\"main\">" +
-                             ButtonXml(3, "100", "", "") + "</ButtonGroup></ButtonListTable>" + TextXml(99, 98) +
-                             "</Menu>";
+                             ButtonXml(3, "100", "", "") + "</ButtonGroup></ButtonListTable>" +
+                             TextXml(99, 98) + "</Menu>";
     ASSERT_TRUE(Read(GroupXml("Top", menu)));
     EXPECT_EQ(TopMenu().titleText.box.GetPositionX(), 3);
-    EXPECT_EQ(Narrow(TopMenu().backgroundPicture), m_made.folder + "/NTSC/") << "an empty source is the folder";
+    EXPECT_EQ(Narrow(TopMenu().backgroundPicture), m_made.folder + "/NTSC/")
+        << "an empty source is the folder";
     EXPECT_TRUE(TopMenu().mainButtons.GetButtonInformation(0).picture.IsEmpty());
 }
 

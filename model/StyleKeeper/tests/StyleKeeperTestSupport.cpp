@@ -46,7 +46,7 @@ std::string AttributeXml(const char* name, const std::string& value) {
 
 } // namespace
 
-std::string ThemeXml(const ThemeElement& theme) {
+std::string ThemeElementXml(const ThemeElement& theme) {
     std::string xml = "<Theme";
     const std::pair<const char*, const std::string*> fields[] = {
         {"name", &theme.name},
@@ -86,14 +86,17 @@ void MakeThemeFolder(const std::string& folder, const ThemeElement& theme, const
     }
 }
 
-LayoutTheme MakeLayoutTheme(const std::string& folder, const std::string& ntscLayout, const std::string& palLayout) {
+LayoutTheme MakeLayoutTheme(const std::string& folder, const std::string& ntscLayout,
+                            const std::string& palLayout) {
     LayoutTheme made{folder, nullptr};
     std::unique_ptr<ThemeFileGroup> groups[2];
     for (int system = 0; system < 2; ++system) {
         const std::string files = folder + (system == 0 ? "/NTSC" : "/PAL");
         fs::create_directories(files);
         TestSupport::WriteFileBytes(files + "/Layout.xml", system == 0 ? ntscLayout : palLayout);
-        const auto file = [&](const char* name) { return std::make_unique<LFile>(Wide(files + "/" + name), 0); };
+        const auto file = [&](const char* name) {
+            return std::make_unique<LFile>(Wide(files + "/" + name), 0);
+        };
         groups[system] = std::make_unique<ThemeFileGroup>(file("Layout.xml"), file("Sample.png"), nullptr,
                                                           file("Thumb.png"), file("Music.wav"));
     }
@@ -116,10 +119,12 @@ std::string TextXml(int x, int y, const std::string& fontAttributes, const std::
            more + "</Text>";
 }
 
-std::string ButtonXml(int id, const std::string& x, const std::string& extra, const std::string& pictureSource) {
-    return "<Button id=\"" + std::to_string(id) + "\" up_id=\"0\" down_id=\"0\" left_id=\"" + std::to_string(id - 1) +
-           "\" right_id=\"" + std::to_string(id + 1) + "\" x=\"" + x + "\" y=\"50\" width=\"80\" height=\"60\"" +
-           extra + ">" + TextXml(id, 55) + "<ButtonPicture source=\"" + pictureSource +
+std::string ButtonXml(int id, const std::string& x, const std::string& extra,
+                      const std::string& pictureSource) {
+    return "<Button id=\"" + std::to_string(id) + "\" up_id=\"0\" down_id=\"0\" left_id=\"" +
+           std::to_string(id - 1) + "\" right_id=\"" + std::to_string(id + 1) + "\" x=\"" + x +
+           "\" y=\"50\" width=\"80\" height=\"60\"" + extra + ">" + TextXml(id, 55) +
+           "<ButtonPicture source=\"" + pictureSource +
            "\" mask_picture_source=\"mask.png\" x=\"1\" y=\"2\" width=\"3\" height=\"4\"/>"
            "<ButtonFrame source=\"frame.png\" x=\"5\" y=\"6\" width=\"7\" height=\"8\"/></Button>";
 }
@@ -131,7 +136,8 @@ std::string MenuXml(const std::string& mainButtons, const std::string& rest) {
 }
 
 std::string GroupXml(const std::string& menuType, const std::string& menu, const std::string& rest) {
-    return "<MenuGroup menu_type=\"" + menuType + "\" style_source=\"style.xml\">" + menu + rest + "</MenuGroup>";
+    return "<MenuGroup menu_type=\"" + menuType + "\" style_source=\"style.xml\">" + menu + rest +
+           "</MenuGroup>";
 }
 
 } // namespace StyleKeeperTest

@@ -16,6 +16,12 @@ namespace StyleKeeperTest {
 Velmora::LString Wide(const std::string& text);
 std::string Narrow(const Velmora::LString& text);
 
+// GUIDs of test categories and themes.
+inline constexpr char CATEGORY_A[] = "{00000000-0000-0000-0000-00000000000A}";
+inline constexpr char CATEGORY_B[] = "{00000000-0000-0000-0000-00000000000B}";
+inline constexpr char THEME_1[] = "{10000000-0000-0000-0000-000000000001}";
+inline constexpr char THEME_2[] = "{10000000-0000-0000-0000-000000000002}";
+
 // The description file name every test theme folder uses.
 inline constexpr char DESCRIPTION[] = "Description.xml";
 
@@ -35,7 +41,7 @@ struct ThemeElement {
 };
 
 // `<Theme .../>` with the element's attributes, and `<ThemeCategory .../>`.
-std::string ThemeXml(const ThemeElement& theme);
+std::string ThemeElementXml(const ThemeElement& theme);
 std::string CategoryXml(const std::string& name, const std::string& guid, const std::string& menuType);
 
 // Makes `folder` with a description file holding `body` inside a root element, and "NTSC" and "PAL"

@@ -26,11 +26,6 @@ using namespace Velmora;
 using namespace StyleKeeperTest;
 namespace fs = std::filesystem;
 
-constexpr char CATEGORY_A[] = "{00000000-0000-0000-0000-00000000000A}";
-constexpr char CATEGORY_B[] = "{00000000-0000-0000-0000-00000000000B}";
-constexpr char THEME_1[] = "{10000000-0000-0000-0000-000000000001}";
-constexpr char THEME_2[] = "{10000000-0000-0000-0000-000000000002}";
-
 class ThemeCatalogueTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,7 +41,7 @@ protected:
     }
 
     void AddFolder(const std::string& folder, const ThemeElement& theme, const std::string& categories) {
-        MakeThemeFolder(m_root + "/" + folder, theme, ThemeXml(theme) + categories);
+        MakeThemeFolder(m_root + "/" + folder, theme, ThemeElementXml(theme) + categories);
     }
 
     bool Load() { return ThemeCategoryListLoader(LFolder(Wide(m_root))).Load(m_list); }
@@ -75,10 +70,12 @@ TEST_F(ThemeCatalogueTest, CategoriesMergeByGuidAndTheFirstFolderFixesNameAndMen
 }
 
 TEST_F(ThemeCatalogueTest, CategoriesSortByGuidTextWhileThemesKeepFolderOrder) {
-    AddFolder("1", Theme("One", THEME_1), CategoryXml("Bee", CATEGORY_B, "great") + CategoryXml("Ay", CATEGORY_A, "still"));
+    AddFolder("1", Theme("One", THEME_1),
+              CategoryXml("Bee", CATEGORY_B, "great") + CategoryXml("Ay", CATEGORY_A, "still"));
     AddFolder("2", Theme("Two", THEME_2), CategoryXml("Bee", CATEGORY_B, "great"));
     // A theme folder whose GUID sorts first still comes after "1" in its category.
-    AddFolder("3", Theme("Three", "{00000000-0000-0000-0000-000000000001}"), CategoryXml("Bee", CATEGORY_B, "great"));
+    AddFolder("3", Theme("Three", "{00000000-0000-0000-0000-000000000001}"),
+              CategoryXml("Bee", CATEGORY_B, "great"));
     ASSERT_TRUE(Load());
     ASSERT_EQ(m_list.GetThemeCategoryCount(), 2u);
     EXPECT_EQ(CategoryGuid(0), CATEGORY_A);
@@ -92,7 +89,8 @@ TEST_F(ThemeCatalogueTest, CategoriesSortByGuidTextWhileThemesKeepFolderOrder) {
 }
 
 TEST_F(ThemeCatalogueTest, OneFolderInTwoCategoriesGivesTwoThemeObjects) {
-    AddFolder("1", Theme("Shared", THEME_1), CategoryXml("A", CATEGORY_A, "still") + CategoryXml("B", CATEGORY_B, "motion"));
+    AddFolder("1", Theme("Shared", THEME_1),
+              CategoryXml("A", CATEGORY_A, "still") + CategoryXml("B", CATEGORY_B, "motion"));
     ASSERT_TRUE(Load());
     ASSERT_EQ(m_list.GetThemeCategoryCount(), 2u);
     ILDvdTheme* still = m_list.GetThemeCategory(0)->GetTheme(0);
@@ -114,18 +112,20 @@ TEST_F(ThemeCatalogueTest, TheSameThemeGuidTwiceInACategoryKeepsTheFirstFolder) 
 // the categories it names still appear.
 TEST_F(ThemeCatalogueTest, AThemeMissingARequiredFileIsLeftOutOfEveryCategory) {
     const ThemeElement theme = Theme("Gap", THEME_1);
-    const std::string required[] = {theme.fileName, theme.backgroundPicture, theme.thumbnailPicture, theme.bgm};
+    const std::string required[] = {theme.fileName, theme.backgroundPicture, theme.thumbnailPicture,
+                                    theme.bgm};
     int folder = 0;
     for (const char* system : {"NTSC", "PAL"}) {
         for (const std::string& name : required) {
             const std::string path = m_root + "/" + std::to_string(++folder);
-            MakeThemeFolder(path, theme, ThemeXml(theme) + CategoryXml("A", CATEGORY_A, "still") +
-                                             CategoryXml("B", CATEGORY_B, "still"));
+            MakeThemeFolder(path, theme,
+                            ThemeElementXml(theme) + CategoryXml("A", CATEGORY_A, "still") +
+                                CategoryXml("B", CATEGORY_B, "still"));
             fs::remove(path + "/" + system + "/" + name);
         }
     }
     const std::string noPal = m_root + "/" + std::to_string(++folder);
-    MakeThemeFolder(noPal, theme, ThemeXml(theme) + CategoryXml("A", CATEGORY_A, "still"));
+    MakeThemeFolder(noPal, theme, ThemeElementXml(theme) + CategoryXml("A", CATEGORY_A, "still"));
     fs::remove_all(noPal + "/PAL");
     ASSERT_TRUE(Load());
     ASSERT_EQ(m_list.GetThemeCategoryCount(), 2u);
@@ -145,12 +145,14 @@ TEST_F(ThemeCatalogueTest, TheSampleMovieIsOptional) {
     AddFolder("2", named, CategoryXml("A", CATEGORY_A, "still"));
     // The description names a movie that no folder holds.
     named.backgroundMovie = "Absent.mpg";
-    TestSupport::WriteFileBytes(m_root + "/2/" + DESCRIPTION,
-                                "<Themes>" + ThemeXml(named) + CategoryXml("A", CATEGORY_A, "still") + "</Themes>");
+    TestSupport::WriteFileBytes(m_root + "/2/" + DESCRIPTION, "<Themes>" + ThemeElementXml(named) +
+                                                                  CategoryXml("A", CATEGORY_A, "still") +
+                                                                  "</Themes>");
     ASSERT_TRUE(Load());
     ThemeCategory* category = m_list.GetThemeCategory(0);
     ASSERT_EQ(category->GetThemeCount(), 2u);
-    EXPECT_EQ(Narrow(category->GetTheme(0)->GetSampleMovieFile()->GetPathName()), m_root + "/1/NTSC/Sample.mpg");
+    EXPECT_EQ(Narrow(category->GetTheme(0)->GetSampleMovieFile()->GetPathName()),
+              m_root + "/1/NTSC/Sample.mpg");
     try {
         category->GetTheme(1)->GetSampleMovieFile();
         FAIL() << "no sample movie";
@@ -204,7 +206,8 @@ TEST_F(ThemeCatalogueTest, UnreadableDescriptionsShrinkTheCatalogueOnly) {
 }
 
 TEST_F(ThemeCatalogueTest, SelectionsByIndexAndGuid) {
-    AddFolder("1", Theme("One", THEME_1), CategoryXml("A", CATEGORY_A, "still") + CategoryXml("B", CATEGORY_B, "still"));
+    AddFolder("1", Theme("One", THEME_1),
+              CategoryXml("A", CATEGORY_A, "still") + CategoryXml("B", CATEGORY_B, "still"));
     AddFolder("2", Theme("Two", THEME_2), CategoryXml("B", CATEGORY_B, "still"));
     ASSERT_TRUE(Load());
     EXPECT_EQ(m_list.GetSelectedThemeCategoryIndex(), 0u);

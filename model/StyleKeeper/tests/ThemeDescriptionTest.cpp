@@ -25,17 +25,13 @@ namespace {
 using namespace Velmora;
 using namespace StyleKeeperTest;
 
-constexpr char CATEGORY_A[] = "{00000000-0000-0000-0000-00000000000A}";
-constexpr char CATEGORY_B[] = "{00000000-0000-0000-0000-00000000000B}";
-constexpr char THEME_GUID[] = "{10000000-0000-0000-0000-000000000001}";
-
 // Loads a catalogue from one theme folder whose description holds `body`.
 class DescriptionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_root = TestSupport::MakeScratchFolder("themes");
         WriteThemeSettings(m_root);
-        m_theme.guid = THEME_GUID;
+        m_theme.guid = THEME_1;
     }
 
     void LoadBody(const std::string& body) {
@@ -49,7 +45,7 @@ protected:
 };
 
 TEST_F(DescriptionTest, AGuidWithoutBracesRejectsTheCategoryElementOnly) {
-    LoadBody(ThemeXml(m_theme) + CategoryXml("Bare", "00000000-0000-0000-0000-00000000000A", "still") +
+    LoadBody(ThemeElementXml(m_theme) + CategoryXml("Bare", "00000000-0000-0000-0000-00000000000A", "still") +
              CategoryXml("Braced", CATEGORY_B, "still"));
     ASSERT_EQ(m_list.GetThemeCategoryCount(), 1u);
     EXPECT_EQ(Narrow(m_list.GetThemeCategory(0)->GetName()), "Braced");
@@ -58,20 +54,24 @@ TEST_F(DescriptionTest, AGuidWithoutBracesRejectsTheCategoryElementOnly) {
 
 TEST_F(DescriptionTest, AThemeGuidWithoutBracesRejectsTheWholeFolder) {
     m_theme.guid = "10000000-0000-0000-0000-000000000001";
-    LoadBody(ThemeXml(m_theme) + CategoryXml("A", CATEGORY_A, "still"));
+    LoadBody(ThemeElementXml(m_theme) + CategoryXml("A", CATEGORY_A, "still"));
     EXPECT_EQ(m_list.GetThemeCategoryCount(), 0u);
 }
 
 // Each required attribute of `Theme`, left out, makes the folder contribute nothing.
 TEST_F(DescriptionTest, AThemeWithoutARequiredAttributeContributesNothing) {
-    std::string ThemeElement::*required[] = {&ThemeElement::name,     &ThemeElement::fileName,
-                                             &ThemeElement::backgroundPicture, &ThemeElement::thumbnailPicture,
-                                             &ThemeElement::bgm,      &ThemeElement::guid};
+    std::string ThemeElement::*required[] = {&ThemeElement::name,
+                                             &ThemeElement::fileName,
+                                             &ThemeElement::backgroundPicture,
+                                             &ThemeElement::thumbnailPicture,
+                                             &ThemeElement::bgm,
+                                             &ThemeElement::guid};
     for (auto field : required) {
         ThemeElement incomplete = m_theme;
         incomplete.*field = "";
         ThemeCategoryList list;
-        MakeThemeFolder(m_root + "/theme", m_theme, ThemeXml(incomplete) + CategoryXml("A", CATEGORY_A, "still"));
+        MakeThemeFolder(m_root + "/theme", m_theme,
+                        ThemeElementXml(incomplete) + CategoryXml("A", CATEGORY_A, "still"));
         ASSERT_TRUE(ThemeCategoryListLoader(LFolder(Wide(m_root))).Load(list));
         EXPECT_EQ(list.GetThemeCategoryCount(), 0u);
     }
@@ -88,11 +88,11 @@ TEST_F(DescriptionTest, MenuTypeWordsAreCaseSensitive) {
         {"great", GREAT_MENU, true},
         {"still_ony", STILL_ONLY_MENU, false},
     };
-    std::string body = ThemeXml(m_theme);
+    std::string body = ThemeElementXml(m_theme);
     int index = 0;
     for (const auto& entry : cases) {
-        body += CategoryXml(entry.word, "{00000000-0000-0000-0000-00000000000" + std::to_string(++index) + "}",
-                            entry.word);
+        body += CategoryXml(
+            entry.word, "{00000000-0000-0000-0000-00000000000" + std::to_string(++index) + "}", entry.word);
     }
     for (const char* refused : {"Motion", "still_only", "", "none"}) {
         body += CategoryXml(refused, CATEGORY_A, refused);
@@ -109,19 +109,20 @@ TEST_F(DescriptionTest, MenuTypeWordsAreCaseSensitive) {
 }
 
 TEST_F(DescriptionTest, ACategoryNestedInsideTheThemeElementCounts) {
-    const std::string theme = ThemeXml(m_theme);
-    LoadBody("<Group>" + theme.substr(0, theme.size() - 2) + ">" + CategoryXml("Inside", CATEGORY_A, "still") +
-             "</Theme></Group>" + CategoryXml("A category without menu type", CATEGORY_B, "") +
+    const std::string theme = ThemeElementXml(m_theme);
+    LoadBody("<Group>" + theme.substr(0, theme.size() - 2) + ">" +
+             CategoryXml("Inside", CATEGORY_A, "still") + "</Theme></Group>" +
+             CategoryXml("A category without menu type", CATEGORY_B, "") +
              "<ThemeCategory name=\"No guid\" menu_type=\"still\"/>");
     ASSERT_EQ(m_list.GetThemeCategoryCount(), 1u);
     EXPECT_EQ(Narrow(m_list.GetThemeCategory(0)->GetName()), "Inside");
-    EXPECT_EQ(Narrow(m_list.GetThemeCategory(0)->GetTheme(0)->GetGuid().GetGuidString()), THEME_GUID);
+    EXPECT_EQ(Narrow(m_list.GetThemeCategory(0)->GetTheme(0)->GetGuid().GetGuidString()), THEME_1);
 }
 
 TEST_F(DescriptionTest, TheFirstThemeElementOfTheDocumentCounts) {
     ThemeElement second = m_theme;
     second.name = "Second";
-    LoadBody(ThemeXml(m_theme) + ThemeXml(second) + CategoryXml("A", CATEGORY_A, "still"));
+    LoadBody(ThemeElementXml(m_theme) + ThemeElementXml(second) + CategoryXml("A", CATEGORY_A, "still"));
     EXPECT_EQ(Narrow(m_list.GetThemeCategory(0)->GetTheme(0)->GetName()), "Theme");
 }
 
@@ -132,7 +133,8 @@ TEST(ThemeGuidTest, FifteenAttributesLeaveAllSixteenGuidsNull) {
     for (unsigned slot = 0; slot < ThemeGuidInformation::SLOT_COUNT; ++slot) {
         char guid[64];
         std::snprintf(guid, sizeof guid, "{00000000-0000-0000-0000-0000000000%02X}", slot + 1);
-        const std::string attribute = " " + Narrow(ThemeGuidInformation::AttributeName(slot)) + "=\"" + guid + "\"";
+        const std::string attribute =
+            " " + Narrow(ThemeGuidInformation::AttributeName(slot)) + "=\"" + guid + "\"";
         complete += attribute;
         partial += slot == 9 ? std::string() : attribute;
     }

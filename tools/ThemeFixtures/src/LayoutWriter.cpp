@@ -61,8 +61,8 @@ std::vector<GridButton> GridButtons(size_t groupIndex, bool pal) {
             const Rect rect{place.first.x + column * place.stepX, place.first.y + row * place.stepY,
                             place.first.width, place.first.height};
             buttons.push_back(GridButton{ForSystem(rect, pal), id, row > 0 ? id - group.columns : 0,
-                                         row + 1 < group.rows ? id + group.columns : 0, column > 0 ? id - 1 : 0,
-                                         column + 1 < group.columns ? id + 1 : 0});
+                                         row + 1 < group.rows ? id + group.columns : 0,
+                                         column > 0 ? id - 1 : 0, column + 1 < group.columns ? id + 1 : 0});
         }
     }
     return buttons;
@@ -134,8 +134,8 @@ void WriteButton(LXmlFileWriter& writer, const GridButton& button, const char* p
     writer.WriteEndElement();
     StartElement(writer, "ButtonFrame");
     Attribute(writer, "source", "Frame.png");
-    CoordinateAttributes(writer, Rect{rect.x - FRAME_MARGIN, rect.y - FRAME_MARGIN, rect.width + 2 * FRAME_MARGIN,
-                                      rect.height + 2 * FRAME_MARGIN});
+    CoordinateAttributes(writer, Rect{rect.x - FRAME_MARGIN, rect.y - FRAME_MARGIN,
+                                      rect.width + 2 * FRAME_MARGIN, rect.height + 2 * FRAME_MARGIN});
     writer.WriteEndElement();
     writer.WriteEndElement();
 }
@@ -199,10 +199,12 @@ void WriteMenu(LXmlFileWriter& writer, size_t groupIndex, bool pal) {
 
 void WriteThemeGuid(LXmlFileWriter& writer, const FixtureTheme& theme) {
     static constexpr const char* ATTRIBUTES[16] = {
-        "plugin_guid",         "top_attack_guid",      "top_guid",          "top_to_chapter_guid",
-        "top_to_free_guid",    "scene_chapter_guid",   "play_chapter_guid", "next_chapter_guid",
-        "prev_chapter_guid",   "chapter_to_top_guid",  "chapter_to_free_guid", "free_guid",
-        "next_free_guid",      "prev_free_guid",       "free_to_top_guid",  "free_to_chapter_guid",
+        "plugin_guid",          "top_attack_guid",      "top_guid",
+        "top_to_chapter_guid",  "top_to_free_guid",     "scene_chapter_guid",
+        "play_chapter_guid",    "next_chapter_guid",    "prev_chapter_guid",
+        "chapter_to_top_guid",  "chapter_to_free_guid", "free_guid",
+        "next_free_guid",       "prev_free_guid",       "free_to_top_guid",
+        "free_to_chapter_guid",
     };
     StartElement(writer, "ThemeGuid");
     for (unsigned slot = 0; slot < 16; ++slot) {
@@ -257,8 +259,8 @@ void WriteStyleNavigation(LXmlFileWriter& writer, const char* kind, const Rect& 
     writer.WriteEndElement();
 }
 
-void WriteStyle(LXmlFileWriter& writer, const std::string& prefix, const FixtureTheme& theme, size_t groupIndex,
-                bool pal) {
+void WriteStyle(LXmlFileWriter& writer, const std::string& prefix, const FixtureTheme& theme,
+                size_t groupIndex, bool pal) {
     const FixtureGroup& group = Groups()[groupIndex];
     const std::vector<GridButton> buttons = GridButtons(groupIndex, pal);
     const int capacity = Capacity(prefix, static_cast<int>(buttons.size()));

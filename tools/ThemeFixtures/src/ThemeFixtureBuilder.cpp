@@ -135,7 +135,12 @@ const std::vector<FixtureGroup>& Groups() {
         chapterFolder.insert(chapterFolder.end(), folderStyles.begin(), folderStyles.end());
         return std::vector<FixtureGroup>{
             {"Top", "Style_Top.xml", 1, 3, false, true, {"GT", "1T", "2T", "3T"}},
-            {"Chapter", "Style_Chapter.xml", 3, 2, true, false,
+            {"Chapter",
+             "Style_Chapter.xml",
+             3,
+             2,
+             true,
+             false,
              {"G1UP", "G2UP", "G3UP", "G4UP", "G5UP", "G6UPN", "G6UN", "6UPN", "6UN", "6U"}},
             {"Still", "Style_Still.xml", 3, 2, true, false, {"6UPN", "6UN", "6U"}},
             {"ChapterGroup", "Style_ChapterGroup.xml", 4, 2, true, false, chapterFolder},
@@ -147,7 +152,8 @@ const std::vector<FixtureGroup>& Groups() {
 
 std::string ThemeGuidValue(const FixtureTheme& theme, unsigned slot) {
     char text[40];
-    std::snprintf(text, sizeof text, "{C0DE000%c-0000-4000-8000-%012X}", theme.shakeOpening ? '2' : '1', slot + 1);
+    std::snprintf(text, sizeof text, "{C0DE000%c-0000-4000-8000-%012X}", theme.shakeOpening ? '2' : '1',
+                  slot + 1);
     return text;
 }
 

@@ -60,8 +60,8 @@ DvdTheme& LayoutTheme() {
         const std::string layout = WorkFolder() + "/NTSC/Layout.xml";
         WriteInput(layout, nullptr, 0);
         auto group = [&] {
-            return std::make_unique<ThemeFileGroup>(std::make_unique<LFile>(Wide(layout), 0), nullptr, nullptr,
-                                                    nullptr, nullptr);
+            return std::make_unique<ThemeFileGroup>(std::make_unique<LFile>(Wide(layout), 0), nullptr,
+                                                    nullptr, nullptr, nullptr);
         };
         auto* made = new DvdTheme(LString(u"fuzz"), LGuid(), 0, group(), group());
         made->UseNtscFiles();

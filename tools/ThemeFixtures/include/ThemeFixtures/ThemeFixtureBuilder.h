@@ -40,8 +40,8 @@ struct FixtureGroup {
     const char* styleFile;
     int columns;
     int rows;
-    bool navigation;  // previous, next and top buttons
-    bool subButtons;  // a "sub" button group of one button
+    bool navigation; // previous, next and top buttons
+    bool subButtons; // a "sub" button group of one button
     std::vector<std::string> stylePrefixes;
 };
 
