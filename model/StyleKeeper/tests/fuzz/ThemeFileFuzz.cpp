@@ -76,6 +76,10 @@ DvdTheme& LayoutTheme() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The video-system setting reads the registry: keep it in the process's own folder.
     setenv("VELMORA_REGISTRY_DIR", (WorkFolder() + "/registry").c_str(), 1);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(WorkFolder(), ignored);
+    });
     return 0;
 }
 
