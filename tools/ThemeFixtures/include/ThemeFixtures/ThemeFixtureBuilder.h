@@ -1,0 +1,69 @@
+// ThemeFixtureBuilder: writes the minimal menu themes that the theme, project and authoring tests
+// read, since no theme data ships with the suite's sources.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Velmora::ThemeFixtures {
+
+// The names every theme uses in its NTSC and PAL folders, and the description file's name (the
+// machine value `DvdTheme\ThemeCategoryXmlFileName` must name it).
+inline constexpr char DESCRIPTION_FILE_NAME[] = "ThemeDescription.xml";
+inline constexpr char LAYOUT_FILE_NAME[] = "Theme.xml";
+inline constexpr char SAMPLE_PICTURE_FILE_NAME[] = "Sample.png";
+inline constexpr char THUMBNAIL_FILE_NAME[] = "Thumbnail.png";
+inline constexpr char BGM_FILE_NAME[] = "Bgm.wav";
+
+// A category of the description files.
+struct FixtureCategory {
+    const char* name;
+    const char* guid;     // braced, upper case
+    const char* menuType; // the description file's word
+};
+
+struct FixtureTheme {
+    const char* folderName; // the theme's sub-folder
+    const char* name;
+    const char* guid;
+    const char* categoryGuid;
+    // The motion theme opens with a movie shake (`AttackMovie` "###shake###" with the two GUIDs
+    // below); the still theme plays its BGM before the top menu instead (`AttackBgm` of its top group).
+    bool shakeOpening;
+    const char* languageWord; // the layout's `language`
+};
+
+// One menu group of every layout: its `menu_type` word, its style file (beside the layout file) and
+// the style-name prefixes that file carries. Its main buttons form a grid of `columns` x `rows`.
+struct FixtureGroup {
+    const char* menuType;
+    const char* styleFile;
+    int columns;
+    int rows;
+    bool navigation; // previous, next and top buttons
+    bool subButtons; // a "sub" button group of one button
+    std::vector<std::string> stylePrefixes;
+};
+
+inline constexpr char SHAKE_PLUGIN_GUID[] = "{5A4E0000-0000-4000-8000-000000000001}";
+inline constexpr char SHAKE_PLUGIN_TYPE_GUID[] = "{5A4E0000-0000-4000-8000-000000000002}";
+
+// Two categories (still, motion), in GUID order.
+const std::vector<FixtureCategory>& Categories();
+// The still theme, then the motion theme; each is listed in one category.
+const std::vector<FixtureTheme>& Themes();
+// Top, Chapter, Still, ChapterGroup, StillGroup.
+const std::vector<FixtureGroup>& Groups();
+// The `ThemeGuid` attribute value of `slot` (0..15) in `theme`'s layout.
+std::string ThemeGuidValue(const FixtureTheme& theme, unsigned slot);
+
+// Writes every theme below `folder` (made when missing): one sub-folder per theme with its
+// description file and its "NTSC" and "PAL" folders holding the layout, style files, pictures and
+// BGM. Existing files are replaced. Throws std::runtime_error naming the file that failed.
+void WriteThemes(const std::string& folder);
+
+// The REGEDIT4 lines of the machine hive's DvdTheme section that point the suite at `folder`
+// (`ThemeFolder`, `ThemeCategoryXmlFileName`), ending with a blank line.
+std::string MachineRegistrySection(const std::string& folder);
+
+} // namespace Velmora::ThemeFixtures

@@ -1,0 +1,353 @@
+// The layout file and the per-group style files of a fixture theme, for one video system.
+#include "FixtureFiles.h"
+
+#include "CoreKit/LXmlFileWriter.h"
+
+#include <cctype>
+#include <stdexcept>
+
+namespace Velmora::ThemeFixtures::Detail {
+namespace {
+
+// Where a group's main buttons sit on the NTSC picture: the first button and the step to the next
+// column and row.
+struct GridPlacement {
+    Rect first;
+    int stepX;
+    int stepY;
+};
+
+// By the group's position in Groups().
+constexpr GridPlacement PLACEMENTS[] = {
+    {{260, 190, 200, 44}, 0, 64},    // Top: one column
+    {{80, 110, 160, 110}, 200, 150}, // Chapter: 3 x 2
+    {{80, 110, 160, 110}, 200, 150}, // Still: 3 x 2
+    {{56, 110, 130, 100}, 152, 140}, // ChapterGroup: 4 x 2
+    {{56, 110, 130, 100}, 152, 140}, // StillGroup: 4 x 2
+};
+constexpr Rect TITLE_BOX{60, 30, 600, 56};
+constexpr Rect SUB_BUTTON{260, 390, 200, 44};
+constexpr Rect PREVIOUS_BUTTON{60, 404, 96, 40};
+constexpr Rect TOP_BUTTON{312, 404, 96, 40};
+constexpr Rect NEXT_BUTTON{564, 404, 96, 40};
+constexpr int CAPTION_HEIGHT = 24;
+constexpr int FRAME_MARGIN = 4;
+
+// PAL pictures have 576 lines for NTSC's 480: vertical values grow by 6/5.
+Rect ForSystem(const Rect& rect, bool pal) {
+    if (!pal) {
+        return rect;
+    }
+    return Rect{rect.x, rect.y * 6 / 5, rect.width, rect.height * 6 / 5};
+}
+
+// A main button of a grid and its neighbours by id (1-based, 0 for none).
+struct GridButton {
+    Rect rect;
+    int id;
+    int upId;
+    int downId;
+    int leftId;
+    int rightId;
+};
+
+std::vector<GridButton> GridButtons(size_t groupIndex, bool pal) {
+    const FixtureGroup& group = Groups()[groupIndex];
+    const GridPlacement& place = PLACEMENTS[groupIndex];
+    std::vector<GridButton> buttons;
+    for (int row = 0; row < group.rows; ++row) {
+        for (int column = 0; column < group.columns; ++column) {
+            const int id = row * group.columns + column + 1;
+            const Rect rect{place.first.x + column * place.stepX, place.first.y + row * place.stepY,
+                            place.first.width, place.first.height};
+            buttons.push_back(GridButton{ForSystem(rect, pal), id, row > 0 ? id - group.columns : 0,
+                                         row + 1 < group.rows ? id + group.columns : 0,
+                                         column > 0 ? id - 1 : 0, column + 1 < group.columns ? id + 1 : 0});
+        }
+    }
+    return buttons;
+}
+
+void CoordinateAttributes(LXmlFileWriter& writer, const Rect& rect) {
+    Attribute(writer, "x", rect.x);
+    Attribute(writer, "y", rect.y);
+    Attribute(writer, "width", rect.width);
+    Attribute(writer, "height", rect.height);
+}
+
+void ColourAttributes(LXmlFileWriter& writer, int red, int green, int blue, int alpha) {
+    Attribute(writer, "r", red);
+    Attribute(writer, "g", green);
+    Attribute(writer, "b", blue);
+    Attribute(writer, "alpha", alpha);
+}
+
+// A `Text` with its style; titles are larger, bold, with an edge and a shade.
+void WriteText(LXmlFileWriter& writer, const Rect& box, bool title) {
+    StartElement(writer, "Text");
+    CoordinateAttributes(writer, box);
+    StartElement(writer, "Font");
+    ColourAttributes(writer, 255, 255, 255, 255);
+    Attribute(writer, "font_size", title ? 32 : 18);
+    Attribute(writer, "single_byte_font_face", "DejaVu Sans");
+    Attribute(writer, "multi_byte_font_face", "Noto Sans CJK JP");
+    Attribute(writer, "auto_size", title ? "off" : "on");
+    writer.WriteEndElement();
+    StartElement(writer, "Style");
+    Attribute(writer, "bold", title ? "on" : "off");
+    Attribute(writer, "italic", "off");
+    writer.WriteEndElement();
+    StartElement(writer, "Align");
+    Attribute(writer, "horiz_align", "center");
+    Attribute(writer, "vert_align", title ? "middle" : "bottom");
+    writer.WriteEndElement();
+    if (title) {
+        StartElement(writer, "Edge");
+        ColourAttributes(writer, 0, 0, 64, 255);
+        Attribute(writer, "width", 2);
+        writer.WriteEndElement();
+        StartElement(writer, "Shade");
+        ColourAttributes(writer, 0, 0, 0, 128);
+        Attribute(writer, "blur", 2);
+        Attribute(writer, "offset_x", 3);
+        Attribute(writer, "offset_y", 3);
+        Attribute(writer, "shade", "on");
+        writer.WriteEndElement();
+    }
+    writer.WriteEndElement();
+}
+
+void WriteButton(LXmlFileWriter& writer, const GridButton& button, const char* picture) {
+    StartElement(writer, "Button");
+    Attribute(writer, "id", button.id);
+    Attribute(writer, "up_id", button.upId);
+    Attribute(writer, "down_id", button.downId);
+    Attribute(writer, "left_id", button.leftId);
+    Attribute(writer, "right_id", button.rightId);
+    CoordinateAttributes(writer, button.rect);
+    const Rect& rect = button.rect;
+    WriteText(writer, Rect{rect.x, rect.y + rect.height - CAPTION_HEIGHT, rect.width, CAPTION_HEIGHT}, false);
+    StartElement(writer, "ButtonPicture");
+    Attribute(writer, "source", picture);
+    Attribute(writer, "mask_picture_source", "ButtonMask.png");
+    CoordinateAttributes(writer, rect);
+    writer.WriteEndElement();
+    StartElement(writer, "ButtonFrame");
+    Attribute(writer, "source", "Frame.png");
+    CoordinateAttributes(writer, Rect{rect.x - FRAME_MARGIN, rect.y - FRAME_MARGIN,
+                                      rect.width + 2 * FRAME_MARGIN, rect.height + 2 * FRAME_MARGIN});
+    writer.WriteEndElement();
+    writer.WriteEndElement();
+}
+
+void WriteNavigation(LXmlFileWriter& writer, bool pal) {
+    static constexpr struct {
+        const char* holder;
+        Rect rect;
+        int id;
+    } HOLDERS[] = {
+        {"PreviousMenuButton", PREVIOUS_BUTTON, 101},
+        {"NextMenuButton", NEXT_BUTTON, 102},
+        {"TopMenuButton", TOP_BUTTON, 103},
+    };
+    StartElement(writer, "NaviButtonGroup");
+    for (const auto& holder : HOLDERS) {
+        StartElement(writer, holder.holder);
+        WriteButton(writer, GridButton{ForSystem(holder.rect, pal), holder.id, 0, 0, 0, 0}, "Navigation.png");
+        writer.WriteEndElement();
+    }
+    writer.WriteEndElement();
+}
+
+void WriteMenu(LXmlFileWriter& writer, size_t groupIndex, bool pal) {
+    const FixtureGroup& group = Groups()[groupIndex];
+    const std::vector<GridButton> buttons = GridButtons(groupIndex, pal);
+    StartElement(writer, "Menu");
+    Attribute(writer, "all_play_title", "Play all");
+    Attribute(writer, "chapter_menu_title", "Chapters");
+    Attribute(writer, "still_menu_title", "Pictures");
+    Attribute(writer, "chapter_sub_button_title", "Chapter list");
+    Attribute(writer, "still_sub_button_title", "Album");
+    Attribute(writer, "calender_view_title", "Calendar");
+    StartElement(writer, "BackGroundPicture");
+    Attribute(writer, "source", "Background.png");
+    writer.WriteEndElement();
+    StartElement(writer, "Bgm");
+    Attribute(writer, "source", BGM_FILE_NAME);
+    writer.WriteEndElement();
+    WriteText(writer, ForSystem(TITLE_BOX, pal), true);
+    if (group.navigation) {
+        WriteNavigation(writer, pal);
+    }
+    StartElement(writer, "ButtonListTable");
+    Attribute(writer, "max_button_num", static_cast<int>(buttons.size()));
+    StartElement(writer, "ButtonGroup");
+    Attribute(writer, "button_group_type", "main");
+    for (const GridButton& button : buttons) {
+        WriteButton(writer, button, "Button.png");
+    }
+    writer.WriteEndElement();
+    if (group.subButtons) {
+        StartElement(writer, "ButtonGroup");
+        Attribute(writer, "button_group_type", "sub");
+        WriteButton(writer, GridButton{ForSystem(SUB_BUTTON, pal), 1, 0, 0, 0, 0}, "Button.png");
+        writer.WriteEndElement();
+    }
+    writer.WriteEndElement();
+    writer.WriteEndElement();
+}
+
+void WriteThemeGuid(LXmlFileWriter& writer, const FixtureTheme& theme) {
+    static constexpr const char* ATTRIBUTES[16] = {
+        "plugin_guid",          "top_attack_guid",      "top_guid",
+        "top_to_chapter_guid",  "top_to_free_guid",     "scene_chapter_guid",
+        "play_chapter_guid",    "next_chapter_guid",    "prev_chapter_guid",
+        "chapter_to_top_guid",  "chapter_to_free_guid", "free_guid",
+        "next_free_guid",       "prev_free_guid",       "free_to_top_guid",
+        "free_to_chapter_guid",
+    };
+    StartElement(writer, "ThemeGuid");
+    for (unsigned slot = 0; slot < 16; ++slot) {
+        Attribute(writer, ATTRIBUTES[slot], ThemeGuidValue(theme, slot));
+    }
+    writer.WriteEndElement();
+}
+
+// The style prefix's number of buttons: its digit, or for "GT" the top group's buttons.
+int Capacity(const std::string& prefix, int groupButtons) {
+    for (char c : prefix) {
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            return c - '0';
+        }
+    }
+    return groupButtons;
+}
+
+// Buttons per row: "8" styles and the four-column "G4UP"/"G6UP" of folder menus have 4, "G2UP" 2.
+int Columns(const std::string& prefix, const FixtureGroup& group) {
+    if (group.columns < 4) {
+        return group.columns;
+    }
+    if (prefix == "G2UP") {
+        return 2;
+    }
+    const bool four = prefix[0] == '8' || prefix.rfind("G8", 0) == 0 || prefix == "G4UP" || prefix == "G6UP";
+    return four ? 4 : 3;
+}
+
+// The navigation letters after the "G" and the digit: U top, P previous, N next; "T" and "ONLY" none.
+std::string NavigationLetters(const std::string& prefix) {
+    size_t start = prefix[0] == 'G' ? 1 : 0;
+    while (start < prefix.size() && std::isdigit(static_cast<unsigned char>(prefix[start]))) {
+        ++start;
+    }
+    const std::string letters = prefix.substr(start);
+    return letters == "T" || letters == "ONLY" ? std::string() : letters;
+}
+
+int NeighbourIndex(int id, int capacity) {
+    return id >= 1 && id <= capacity ? id : 0;
+}
+
+void WriteStyleNavigation(LXmlFileWriter& writer, const char* kind, const Rect& rect) {
+    StartElement(writer, "Navigation");
+    Attribute(writer, "kind", kind);
+    Attribute(writer, "left", rect.x);
+    Attribute(writer, "top", rect.y);
+    Attribute(writer, "right", rect.x + rect.width);
+    Attribute(writer, "bottom", rect.y + rect.height);
+    writer.WriteEndElement();
+}
+
+void WriteStyle(LXmlFileWriter& writer, const std::string& prefix, const FixtureTheme& theme,
+                size_t groupIndex, bool pal) {
+    const FixtureGroup& group = Groups()[groupIndex];
+    const std::vector<GridButton> buttons = GridButtons(groupIndex, pal);
+    const int capacity = Capacity(prefix, static_cast<int>(buttons.size()));
+    StartElement(writer, "Style");
+    Attribute(writer, "name", prefix + "_" + theme.name);
+    Attribute(writer, "columns", Columns(prefix, group));
+    Attribute(writer, "capacity", capacity);
+    for (int index = 0; index < capacity; ++index) {
+        const GridButton& button = buttons[static_cast<size_t>(index)];
+        StartElement(writer, "Button");
+        Attribute(writer, "index", index + 1);
+        Attribute(writer, "left", button.rect.x);
+        Attribute(writer, "top", button.rect.y);
+        Attribute(writer, "right", button.rect.x + button.rect.width);
+        Attribute(writer, "bottom", button.rect.y + button.rect.height);
+        Attribute(writer, "up", NeighbourIndex(button.upId, capacity));
+        Attribute(writer, "down", NeighbourIndex(button.downId, capacity));
+        Attribute(writer, "left_of", NeighbourIndex(button.leftId, capacity));
+        Attribute(writer, "right_of", NeighbourIndex(button.rightId, capacity));
+        writer.WriteEndElement();
+    }
+    const std::string letters = NavigationLetters(prefix);
+    if (letters.find('N') != std::string::npos) {
+        WriteStyleNavigation(writer, "next", ForSystem(NEXT_BUTTON, pal));
+    }
+    if (letters.find('P') != std::string::npos) {
+        WriteStyleNavigation(writer, "previous", ForSystem(PREVIOUS_BUTTON, pal));
+    }
+    if (letters.find('U') != std::string::npos) {
+        WriteStyleNavigation(writer, "top", ForSystem(TOP_BUTTON, pal));
+    }
+    StartElement(writer, "Highlight");
+    Attribute(writer, "colour", "#FFD700");
+    writer.WriteEndElement();
+    StartElement(writer, "Select");
+    Attribute(writer, "colour", "#FF4500");
+    writer.WriteEndElement();
+    writer.WriteEndElement();
+}
+
+void WriteStyleFile(const std::string& folder, const FixtureTheme& theme, size_t groupIndex, bool pal) {
+    const FixtureGroup& group = Groups()[groupIndex];
+    const std::string path = folder + "/" + group.styleFile;
+    LXmlFileWriter writer;
+    Open(writer, path);
+    StartElement(writer, "StyleSet");
+    Attribute(writer, "name", std::string(theme.name) + " " + group.menuType);
+    for (const std::string& prefix : group.stylePrefixes) {
+        WriteStyle(writer, prefix, theme, groupIndex, pal);
+    }
+    Save(writer, path);
+}
+
+} // namespace
+
+void WriteLayout(const std::string& folder, const FixtureTheme& theme, bool pal) {
+    const std::string path = folder + "/" + LAYOUT_FILE_NAME;
+    LXmlFileWriter writer;
+    Open(writer, path);
+    StartElement(writer, "Dvd");
+    Attribute(writer, "language", theme.languageWord);
+    WriteThemeGuid(writer, theme);
+    if (theme.shakeOpening) {
+        StartElement(writer, "AttackMovie");
+        Attribute(writer, "source", "###shake###");
+        Attribute(writer, "plugin_guid", SHAKE_PLUGIN_GUID);
+        Attribute(writer, "plugin_type_guid", SHAKE_PLUGIN_TYPE_GUID);
+        writer.WriteEndElement();
+        StartElement(writer, "AttackBgm");
+        Attribute(writer, "source", BGM_FILE_NAME);
+        writer.WriteEndElement();
+    }
+    for (size_t groupIndex = 0; groupIndex < Groups().size(); ++groupIndex) {
+        const FixtureGroup& group = Groups()[groupIndex];
+        StartElement(writer, "MenuGroup");
+        Attribute(writer, "menu_type", group.menuType);
+        Attribute(writer, "style_source", group.styleFile);
+        WriteMenu(writer, groupIndex, pal);
+        if (!theme.shakeOpening && groupIndex == 0) {
+            StartElement(writer, "AttackBgm");
+            Attribute(writer, "source", BGM_FILE_NAME);
+            writer.WriteEndElement();
+        }
+        writer.WriteEndElement();
+        WriteStyleFile(folder, theme, groupIndex, pal);
+    }
+    Save(writer, path);
+}
+
+} // namespace Velmora::ThemeFixtures::Detail
