@@ -36,7 +36,7 @@ struct Handle {
 
 struct Sdk {
     std::mutex mutex;
-    uint32_t openCount = 0;
+    bool open = false;
     std::map<char, std::shared_ptr<Unit>> units;
     std::map<uint32_t, std::shared_ptr<Handle>> handles;
     uint32_t nextHandle = 1;
@@ -131,7 +131,7 @@ std::vector<char> GetUnitLetters() {
     Detail::Sdk& sdk = Detail::TheSdk();
     std::lock_guard<std::mutex> hold(sdk.mutex);
     std::vector<char> letters;
-    if (sdk.openCount > 0) {
+    if (sdk.open) {
         for (const auto& [letter, unit] : sdk.units) {
             letters.push_back(letter);
         }
@@ -161,11 +161,12 @@ uint32_t PrimoSDK_Init(uint32_t* release) {
         }
         Sdk& sdk = TheSdk();
         std::lock_guard<std::mutex> hold(sdk.mutex);
-        if (sdk.openCount++ == 0) {
+        if (!sdk.open) {
             for (auto& unit : MakeDriveTable()) {
                 char letter = unit->Letter();
                 sdk.units[letter] = std::shared_ptr<Unit>(std::move(unit));
             }
+            sdk.open = true;
         }
         return result;
     });
@@ -178,12 +179,10 @@ uint32_t PrimoSDK_End(void) {
         {
             Sdk& sdk = TheSdk();
             std::lock_guard<std::mutex> hold(sdk.mutex);
-            if (sdk.openCount == 0) {
+            if (!sdk.open) {
                 return PRIMOSDK_CMDSEQUENCE;
             }
-            if (--sdk.openCount > 0) {
-                return PRIMOSDK_OK;
-            }
+            sdk.open = false;
             units.swap(sdk.units);
             sdk.handles.clear();
         }
@@ -204,7 +203,7 @@ uint32_t PrimoSDK_GetHandle(uint32_t* handle) {
         }
         Sdk& sdk = TheSdk();
         std::lock_guard<std::mutex> hold(sdk.mutex);
-        if (sdk.openCount == 0) {
+        if (!sdk.open) {
             return PRIMOSDK_CMDSEQUENCE;
         }
         *handle = sdk.nextHandle++;

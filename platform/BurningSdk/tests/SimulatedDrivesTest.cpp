@@ -48,24 +48,24 @@ protected:
     }
 };
 
-TEST_F(SimulatedDrives, InitIsCountedAndEndReleasesTheUnits) {
+TEST_F(SimulatedDrives, InitOpensOnceAndEndClosesEverything) {
     Install(SimulatedDrive{});
     uint32_t release = 0;
     EXPECT_EQ(PrimoSDK_Init(&release), PRIMOSDK_INIT_END_NEEDED);
-    EXPECT_EQ(PrimoSDK_Init(nullptr), PRIMOSDK_INIT_END_NEEDED);
+    EXPECT_NE(release, 0u);
     uint32_t handle = 0;
     ASSERT_EQ(PrimoSDK_GetHandle(&handle), PRIMOSDK_OK);
+    EXPECT_EQ(PrimoSDK_Init(nullptr), PRIMOSDK_INIT_END_NEEDED); // open already: the handle stays
     uint32_t unit = Unit('E');
     EXPECT_EQ(PrimoSDK_UnitReady(handle, &unit), PRIMOSDK_OK);
-    EXPECT_EQ(PrimoSDK_End(), PRIMOSDK_OK);
-    EXPECT_EQ(PrimoSDK_UnitReady(handle, &unit), PRIMOSDK_OK); // still open once
+    EXPECT_EQ(GetSimulatedCalls().handlesOpen, 1u);
     EXPECT_EQ(PrimoSDK_End(), PRIMOSDK_OK);
     EXPECT_EQ(PrimoSDK_UnitReady(handle, &unit), PRIMOSDK_BADPARAM);
     EXPECT_EQ(PrimoSDK_End(), PRIMOSDK_CMDSEQUENCE);
     EXPECT_EQ(PrimoSDK_GetHandle(&handle), PRIMOSDK_CMDSEQUENCE);
     SimulatedCalls calls = GetSimulatedCalls();
     EXPECT_EQ(calls.init, 2u);
-    EXPECT_EQ(calls.end, 3u);
+    EXPECT_EQ(calls.end, 2u);
 }
 
 TEST_F(SimulatedDrives, AFailedInitOpensNothing) {

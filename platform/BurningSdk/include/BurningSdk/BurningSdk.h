@@ -80,7 +80,8 @@ extern "C" {
  * pointer may be null where the value is not wanted, except the ones a function reads. Any thread may
  * call; calls on one handle are serialised. */
 
-/* Opens the SDK for the process (counted): PRIMOSDK_INIT_END_NEEDED. `release` gets the version. */
+/* Opens the SDK for the process: PRIMOSDK_INIT_END_NEEDED. Init while open changes nothing. `release`
+ * gets the version. */
 BURNINGSDK_API uint32_t PrimoSDK_Init(uint32_t* release);
 /* Ends what Init opened: drives are released, running operations aborted, handles dropped. */
 BURNINGSDK_API uint32_t PrimoSDK_End(void);
