@@ -617,31 +617,26 @@ int PrimoSdkWrapper::UnlockAutoInsert() {
     return IsOpen() ? MapResult(PrimoSDK_UnitAIN(handle_, Unit(), 8)) : ERROR_SDK_NOT_OPEN;
 }
 
-int PrimoSdkWrapper::LockDrive() {
+int PrimoSdkWrapper::TrayLock(bool lock) {
     QelMonitor monitor(this);
     if (!IsOpen()) {
         return ERROR_SDK_NOT_OPEN;
     }
-    uint32_t result = PrimoSDK_UnitLock(handle_, Unit(), 4);
-    LFILE_LOG(u"Drive Lock: return %d\n", static_cast<int>(result));
+    uint32_t result = PrimoSDK_UnitLock(handle_, Unit(), lock ? 4 : 8);
+    LFILE_LOG(lock ? u"Drive Lock: return %d\n" : u"Drive Unlock: return %d\n", static_cast<int>(result));
     if (result == 0) {
-        locked_ = true;
+        locked_ = lock;
+        cacheValid_ = cacheValid_ && lock; // an unlocked tray may get another disc
     }
     return MapResult(result);
 }
 
+int PrimoSdkWrapper::LockDrive() {
+    return TrayLock(true);
+}
+
 int PrimoSdkWrapper::UnlockDrive() {
-    QelMonitor monitor(this);
-    if (!IsOpen()) {
-        return ERROR_SDK_NOT_OPEN;
-    }
-    uint32_t result = PrimoSDK_UnitLock(handle_, Unit(), 8);
-    LFILE_LOG(u"Drive Unlock: return %d\n", static_cast<int>(result));
-    if (result == 0) {
-        locked_ = false;
-        cacheValid_ = false;
-    }
-    return MapResult(result);
+    return TrayLock(false);
 }
 
 int PrimoSdkWrapper::OccupyDrive() {

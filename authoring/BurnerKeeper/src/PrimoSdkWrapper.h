@@ -97,6 +97,7 @@ private:
     int MapResult(uint32_t sdkResult) const;
     int MoveMedium(uint32_t code, bool logged);
     int ExclusiveBlock(uint32_t action);
+    int TrayLock(bool lock);
     uint64_t AddFolderTree(const LFolder& folder, bool addSelf, const std::string& prefix);
     void CheckUnitAfterEnd(uint32_t& status, int& result);
     void ReadSpeeds();

@@ -156,14 +156,9 @@ public:
 
     uint32_t Erase(uint32_t mode) override {
         std::lock_guard<std::mutex> hold(mutex_);
-        if (Running()) {
-            return PRIMOSDK_BUSY;
-        }
-        Join();
         DiscFacts facts;
-        uint32_t read = ReadDisc(facts);
-        if (read != PRIMOSDK_OK) {
-            return read;
+        if (uint32_t idle = ReadyForNext(facts)) {
+            return idle;
         }
         if (!facts.erasable) {
             return PRIMOSDK_WRITEERROR;
@@ -175,14 +170,9 @@ public:
 
     uint32_t StartWrite(const ImageJob& job, uint32_t& sectors) override {
         std::lock_guard<std::mutex> hold(mutex_);
-        if (Running()) {
-            return PRIMOSDK_BUSY;
-        }
-        Join();
         DiscFacts facts;
-        uint32_t read = ReadDisc(facts);
-        if (read != PRIMOSDK_OK) {
-            return read;
+        if (uint32_t idle = ReadyForNext(facts)) {
+            return idle;
         }
         auto maker = std::make_shared<ImageMaker>(job);
         uint32_t prepared = maker->Prepare(sectors);
@@ -248,6 +238,15 @@ protected:
     std::mutex mutex_;
 
 private:
+    // Before a new operation (mutex_ held): nothing runs, the last worker is gone, the disc is read.
+    uint32_t ReadyForNext(DiscFacts& facts) {
+        if (Running()) {
+            return PRIMOSDK_BUSY;
+        }
+        Join();
+        return ReadDisc(facts);
+    }
+
     void Begin(uint32_t total) {
         started_ = true;
         running_ = true;

@@ -90,6 +90,23 @@ uint32_t OnUnit(const char* name, uint32_t handle, const uint32_t* unit, Body&& 
     });
 }
 
+// The open image of a handle, for the calls that add to it.
+template <typename Body>
+uint32_t OnImage(const char* name, uint32_t handle, const char* imagePath, Body&& body) {
+    return Guarded(name, [&]() -> uint32_t {
+        std::shared_ptr<Handle> session = FindHandle(handle);
+        if (!session) {
+            return PRIMOSDK_BADPARAM;
+        }
+        std::lock_guard<std::mutex> hold(session->mutex);
+        if (!session->imageOpen) {
+            return PRIMOSDK_CMDSEQUENCE;
+        }
+        RecordSimulatedCall([&](SimulatedCalls& calls) { calls.imagePaths.push_back(imagePath ? imagePath : ""); });
+        return body(session->tree);
+    });
+}
+
 void CopyText(const std::string& text, char* buffer, size_t room) {
     if (!buffer || room == 0) {
         return;
@@ -406,33 +423,12 @@ uint32_t PrimoSDK_NewImage(uint32_t handle, uint32_t* units, char* label, uint32
 }
 
 uint32_t PrimoSDK_AddFolder(uint32_t handle, const char* imagePath) {
-    return Guarded("PrimoSDK_AddFolder", [&]() -> uint32_t {
-        std::shared_ptr<Handle> session = FindHandle(handle);
-        if (!session) {
-            return PRIMOSDK_BADPARAM;
-        }
-        std::lock_guard<std::mutex> hold(session->mutex);
-        if (!session->imageOpen) {
-            return PRIMOSDK_CMDSEQUENCE;
-        }
-        RecordSimulatedCall([&](Velmora::BurningSdk::SimulatedCalls& calls) { calls.imagePaths.push_back(imagePath ? imagePath : ""); });
-        return session->tree.AddFolder(imagePath);
-    });
+    return OnImage("PrimoSDK_AddFolder", handle, imagePath, [&](ImageTree& tree) { return tree.AddFolder(imagePath); });
 }
 
 uint32_t PrimoSDK_AddFile(uint32_t handle, const char* imagePath, const char* sourcePath) {
-    return Guarded("PrimoSDK_AddFile", [&]() -> uint32_t {
-        std::shared_ptr<Handle> session = FindHandle(handle);
-        if (!session) {
-            return PRIMOSDK_BADPARAM;
-        }
-        std::lock_guard<std::mutex> hold(session->mutex);
-        if (!session->imageOpen) {
-            return PRIMOSDK_CMDSEQUENCE;
-        }
-        RecordSimulatedCall([&](Velmora::BurningSdk::SimulatedCalls& calls) { calls.imagePaths.push_back(imagePath ? imagePath : ""); });
-        return session->tree.AddFile(imagePath, sourcePath);
-    });
+    return OnImage("PrimoSDK_AddFile", handle, imagePath,
+                   [&](ImageTree& tree) { return tree.AddFile(imagePath, sourcePath); });
 }
 
 uint32_t PrimoSDK_WriteImage(uint32_t handle, uint32_t flags, uint32_t, uint32_t* sectors) {

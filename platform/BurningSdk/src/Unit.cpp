@@ -46,24 +46,24 @@ uint32_t Unit::Exclusive(uint32_t action, std::string& owner) {
     }
 }
 
-uint32_t Unit::AutoInsert(uint32_t action) {
+namespace {
+
+// The lock and unlock actions; a scripted fault answers in place of the drive.
+uint32_t LockAction(uint32_t action, uint32_t fault) {
     if (action != PRIMOSDK_LOCK && action != PRIMOSDK_UNLOCK) {
         return PRIMOSDK_BADPARAM;
     }
-    if (uint32_t fault = AutoInsertFault()) {
-        return fault;
-    }
-    return PRIMOSDK_OK;
+    return fault;
+}
+
+} // namespace
+
+uint32_t Unit::AutoInsert(uint32_t action) {
+    return LockAction(action, AutoInsertFault());
 }
 
 uint32_t Unit::TrayLock(uint32_t action) {
-    if (action != PRIMOSDK_LOCK && action != PRIMOSDK_UNLOCK) {
-        return PRIMOSDK_BADPARAM;
-    }
-    if (uint32_t fault = TrayLockFault()) {
-        return fault;
-    }
-    return PRIMOSDK_OK;
+    return LockAction(action, TrayLockFault());
 }
 
 } // namespace Velmora::BurningSdk::Detail
