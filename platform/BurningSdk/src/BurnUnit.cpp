@@ -152,7 +152,8 @@ uint32_t BurnImageFile(const std::string& address, const std::string& imagePath,
 class LibburnUnit : public Unit {
 public:
     using Unit::Unit;
-    ~LibburnUnit() override { Shutdown(); }
+    // Each drive class stops the worker in its own destructor (Shutdown), while it is still whole.
+    ~LibburnUnit() override = default;
 
     uint32_t Erase(uint32_t mode) override {
         std::lock_guard<std::mutex> hold(mutex_);
@@ -307,6 +308,8 @@ public:
         usedSectors_ = disc.appendable ? static_cast<uint32_t>((existing + 2047) / 2048) : 0;
         status_ = disc.appendable ? PRIMOSDK_DISC_OPEN : PRIMOSDK_DISC_BLANK;
     }
+    // The worker calls back into this class: it must have stopped before the members go.
+    ~PseudoUnit() override { Shutdown(); }
 
     std::string Identification() override { return "VELMORA IMAGE-FILE 1.00"; }
 
@@ -404,6 +407,7 @@ class OpticalUnit : public LibburnUnit {
 public:
     OpticalUnit(char letter, std::string device, std::string identification)
         : LibburnUnit(letter), device_(std::move(device)), identification_(std::move(identification)) {}
+    ~OpticalUnit() override { Shutdown(); }
 
     std::string Identification() override { return identification_; }
 

@@ -74,15 +74,12 @@ public:
                     if (pwrite(fd_, &flags, 1, static_cast<off_t>(uint64_t(extent) * kSector + at + 25)) != 1) {
                         return false;
                     }
-                    found_.insert(path);
                 }
             }
             at += size;
         }
         return true;
     }
-
-    const std::set<std::string>& Found() const { return found_; }
 
 private:
     std::string NameOf(const uint8_t* record, uint8_t size) {
@@ -127,7 +124,6 @@ private:
     int fd_;
     bool joliet_;
     const std::set<std::string>& paths_;
-    std::set<std::string> found_;
 };
 
 } // namespace
@@ -149,7 +145,7 @@ bool MarkHidden(int fd, const std::set<std::string>& paths) {
         }
         const uint8_t* root = descriptor + 156;
         TreeWalk walk(fd, joliet, paths);
-        if (!walk.Walk(Le32(root + 2), Le32(root + 10), {}, 0) || walk.Found() != paths) {
+        if (!walk.Walk(Le32(root + 2), Le32(root + 10), {}, 0)) {
             return false;
         }
         (joliet ? jolietDone : plainDone) = true;

@@ -6,8 +6,9 @@
 
 namespace Velmora::BurningSdk::Detail {
 
-// `paths` are image paths ("DiscInfo.ini", "a/b.txt") as the Rock Ridge names give them; the image
-// file open read-write as `fd`. False when the image cannot be read or a path was not found.
+// `paths` are image paths ("DiscInfo.ini", "a/b.txt") as the Rock Ridge and Joliet names give them;
+// the image file is open read-write as `fd`. False when the image cannot be read or written; a path
+// that a tree does not hold by that name (a Joliet name cut short) stays as it is there.
 bool MarkHidden(int fd, const std::set<std::string>& paths);
 
 } // namespace Velmora::BurningSdk::Detail

@@ -242,6 +242,7 @@ uint32_t ImageMaker::Prepare(uint32_t& sectors) {
     iso_write_opts_set_rockridge(options, 1);
     iso_write_opts_set_joliet(options, 1);
     iso_write_opts_set_joliet_longer_paths(options, 1);
+    iso_write_opts_set_joliet_long_names(options, 1);
     iso_write_opts_set_replace_mode(options, 1, 1, 1, 1); // plain modes and owners, not the builder's
     int created = iso_image_create_burn_source(backend_->image, options, &backend_->source);
     iso_write_opts_free(options);
