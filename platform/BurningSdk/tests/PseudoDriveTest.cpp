@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -239,6 +240,29 @@ TEST_F(PseudoDrives, AFailedWriteLeavesTheOldImageAndNothingElse) {
     EXPECT_EQ(TestSupport::ReadFileBytes(image), "the disc as it was");
     EXPECT_EQ(Names(folder_).size(), 2u); // the drive file and the old image only
     EXPECT_TRUE(Names(temp_).empty());
+}
+
+TEST_F(PseudoDrives, AnAbortedWriteRemovesItsImageAndLeavesNoDisc) {
+    std::string image = folder_ + "/aborted.iso";
+    DriveFile("E stdio:" + image + " dvd+r 4700000000\n");
+    std::string root = TestSupport::MakeScratchFolder("large");
+    // A sparse gibibyte: instant to make, far too long to copy before the abort arrives.
+    std::string large = root + "/large.bin";
+    TestSupport::WriteFileBytes(large, "");
+    ASSERT_EQ(truncate(large.c_str(), 1 << 30), 0);
+    Session session;
+    uint32_t sectors = 0;
+    ASSERT_EQ(Write(session.handle, 'E', root, "LARGE", sectors), PRIMOSDK_OK);
+    EXPECT_GT(sectors, (1u << 30) / 2048);
+    EXPECT_EQ(PrimoSDK_RunningStatus(session.handle, PRIMOSDK_ABORT, nullptr, nullptr), uint32_t(PRIMOSDK_USERABORT));
+    EXPECT_EQ(SdkTest::PollToEnd(session.handle, 20).result, uint32_t(PRIMOSDK_USERABORT));
+    EXPECT_FALSE(Exists(image));
+    EXPECT_TRUE(Names(temp_).empty());
+    EXPECT_EQ(Names(folder_).size(), 1u); // the drive file only: no partial image beside the disc
+    uint32_t unit = Unit('E');
+    uint32_t status = 0;
+    ASSERT_EQ(PrimoSDK_DiscInfo(session.handle, &unit, &status, nullptr, nullptr, nullptr, nullptr, nullptr), PRIMOSDK_OK);
+    EXPECT_EQ(status, uint32_t(PRIMOSDK_DISC_BLANK));
 }
 
 TEST_F(PseudoDrives, AnErasedPseudoDiscIsBlankAgain) {
