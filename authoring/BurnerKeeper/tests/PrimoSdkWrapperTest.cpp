@@ -117,6 +117,24 @@ TEST_F(SdkSession, AnSdkThatCannotBeOpenedThrowsAndCountsNothing) {
     EXPECT_EQ(BurningSdk::GetSimulatedCalls().end, 1u);
 }
 
+TEST_F(SdkSession, SdkResultsMapToSystemCodes) {
+    struct Case {
+        uint32_t sdk;
+        int code;
+    } cases[] = {{0, 0},      {10, 0},     {24, 0},     {1, 10000},  {3, 10000},  {26, 10000}, {29, 10000},
+                 {30, 10000}, {31, 10000}, {32, 10000}, {33, 10000}, {34, 10000}, {35, 10000}, {37, 10000},
+                 {4, 10001},  {8, 330008}, {14, 1},     {36, 1},     {18, 3},     {2, 330000}, {25, 330000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sdk);
+        SimulatedDrive drive;
+        drive.exclusiveResult = c.sdk;
+        Install(drive);
+        PrimoSdkWrapper session(kDriveE);
+        EXPECT_EQ(session.TakeExclusiveAccess(), c.code);
+        BurningSdk::UninstallSimulation();
+    }
+}
+
 TEST_F(SdkSession, MediumCodesReadAsMediaKinds) {
     struct Case {
         uint32_t code;
