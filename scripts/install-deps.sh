@@ -12,6 +12,7 @@ packages=(
   libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev libexif-dev
   libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
   ffmpeg
+  libburn-dev libisofs-dev genisoimage xorriso libdvdread-dev dvdauthor
 )
 
 missing=()

@@ -1,0 +1,14 @@
+// The drive letters the burning SDK can reach, for callers that list its units.
+#pragma once
+
+#include "BurningSdk/BurningSdk.h"
+
+#include <vector>
+
+namespace Velmora::BurningSdk {
+
+// The letters of the SDK's units in letter order: the machine's optical drives that libburn finds,
+// the lines of the file named by VELMORA_BURN_DRIVES, or the installed simulation alone.
+BURNINGSDK_API std::vector<char> GetUnitLetters();
+
+} // namespace Velmora::BurningSdk

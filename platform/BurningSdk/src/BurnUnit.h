@@ -1,0 +1,35 @@
+// Drives written through libburn: the machine's optical drives and "stdio:" image files.
+#pragma once
+
+#include "Unit.h"
+
+#include <memory>
+#include <string>
+
+namespace Velmora::BurningSdk::Detail {
+
+// A "stdio:" pseudo-drive: an image file that stands for the disc, with the medium it plays.
+struct PseudoDisc {
+    std::string path; // the image file
+    uint32_t mediumCode = 0;
+    uint64_t capacityBytes = 0;
+    bool appendable = false; // else blank
+};
+
+// Makes libburn ready for the process (once); false when it cannot be.
+bool LibburnReady();
+
+// A drive that libburn writes. A pseudo-drive's disc is its image file: a write goes into a new file
+// beside it that replaces it only when the whole image was written, so a failed or aborted write never
+// leaves a partial image under the disc's name.
+std::unique_ptr<Unit> MakePseudoUnit(char letter, const PseudoDisc& disc);
+std::unique_ptr<Unit> MakeOpticalUnit(char letter, const std::string& device, const std::string& identification);
+
+// The optical drives libburn finds: device path and "VENDOR PRODUCT REV".
+struct FoundDrive {
+    std::string device;
+    std::string identification;
+};
+std::vector<FoundDrive> ScanOpticalDrives();
+
+} // namespace Velmora::BurningSdk::Detail

@@ -1,0 +1,73 @@
+// One drive of the burning SDK as the C functions see it; the simulated and libburn drives implement it.
+#pragma once
+
+#include "ImageTree.h"
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Velmora::BurningSdk::Detail {
+
+using SpeedLists = std::array<std::vector<uint32_t>, 3>;
+
+// What PrimoSDK_DiscInfo and PrimoSDK_DiscInfo2 report.
+struct DiscFacts {
+    uint32_t mediumCode = 0;
+    uint32_t discStatus = 0;
+    uint32_t erasable = 0;
+    uint32_t usedSectors = 0;
+    uint32_t freeSectors = 0;
+    uint32_t writeProtected = 0;
+};
+
+// A drive. Every operation answers an SDK result (BurningSdk.h). Thread-safe: each drive guards its
+// own state. An erase or write runs on after its start; Poll reports and ends it.
+class Unit {
+public:
+    explicit Unit(char letter);
+    virtual ~Unit();
+    Unit(const Unit&) = delete;
+    Unit& operator=(const Unit&) = delete;
+
+    char Letter() const { return letter_; }
+
+    virtual std::string Identification() = 0;
+    virtual uint32_t Speeds(SpeedLists& cd, SpeedLists& dvd) = 0;
+    // The medium code, PRIMOSDK_NOMEDIUM when the drive is empty.
+    virtual uint32_t MediumCode() = 0;
+    virtual std::vector<uint32_t> Supported() = 0;
+    virtual uint32_t Ready() = 0;
+    virtual uint32_t Disc(DiscFacts& facts) = 0;
+    // `written` false: the drive gives no answer and `resulting` is left alone.
+    virtual uint32_t DiscSpeed(uint32_t requested, uint32_t& resulting, bool& written) = 0;
+    virtual uint32_t Move(uint32_t code) = 0;
+    virtual uint32_t Erase(uint32_t mode) = 0;
+    // Starts writing `job`; `sectors` gets the image's size on the disc.
+    virtual uint32_t StartWrite(const ImageJob& job, uint32_t& sectors) = 0;
+    virtual uint32_t Poll(bool abort, uint32_t& currentSector, uint32_t& totalSectors) = 0;
+    virtual uint32_t Status(std::array<uint32_t, 4>& sense) = 0;
+    // Aborts what runs and waits until it has stopped (SDK end).
+    virtual void Shutdown() {}
+
+    // Exclusive access under an owner name: take, give back, ask (PrimoSDK_UnitVxBlock).
+    uint32_t Exclusive(uint32_t action, std::string& owner);
+    uint32_t AutoInsert(uint32_t action);
+    uint32_t TrayLock(uint32_t action);
+
+protected:
+    // Scripted answers of the simulation; the libburn drives keep the defaults.
+    virtual uint32_t ExclusiveFault() { return 0; }
+    virtual uint32_t AutoInsertFault() { return 0; }
+    virtual uint32_t TrayLockFault() { return 0; }
+    void SetHolder(const std::string& name);
+
+private:
+    const char letter_;
+    std::mutex ownerMutex_;
+    std::string owner_;
+};
+
+} // namespace Velmora::BurningSdk::Detail
