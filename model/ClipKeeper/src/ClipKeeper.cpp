@@ -74,13 +74,13 @@ int ClipKeeper::MakeCuts(const LVideoSourceList& movies) {
 }
 
 int ClipKeeper::MakeCutsAndDivide(const LVideoSourceList& movies) {
-    return submit(new (std::nothrow)
-                      CommandMakeCutsAndDivide(getCommandObservable(), getDvdStructManager(), *m_registry, movies));
+    return submit(new (std::nothrow) CommandMakeCutsAndDivide(getCommandObservable(), getDvdStructManager(),
+                                                              *m_registry, movies));
 }
 
 int ClipKeeper::MakeCutsWithSuperChapter(const LVideoSourceList& movies) {
-    return submit(new (std::nothrow) CommandMakeCutsWithSuperChapter(getCommandObservable(), getDvdStructManager(),
-                                                                     *m_registry, movies));
+    return submit(new (std::nothrow) CommandMakeCutsWithSuperChapter(
+        getCommandObservable(), getDvdStructManager(), *m_registry, movies));
 }
 
 int ClipKeeper::MakeCutsFromBatchCapture(const LVideoSource&, bool, int32_t) {

@@ -13,7 +13,8 @@ class ILDvdStructManager;
 // kind (2 on success, 4 with an error code on failure) and returns the record.
 class ClipKeeperCommand : public ILCommand {
 public:
-    ClipKeeperCommand(ILCommandObservable& observable, ILDvdStructManager& structManager, const LCommandId& id);
+    ClipKeeperCommand(ILCommandObservable& observable, ILDvdStructManager& structManager,
+                      const LCommandId& id);
     ~ClipKeeperCommand() override;
 
 protected:

@@ -27,7 +27,8 @@ void* CommandMakeCuts::DoCommand() {
 }
 
 CommandMakeCutsAndDivide::CommandMakeCutsAndDivide(ILCommandObservable& observable,
-                                                   ILDvdStructManager& structManager, ILAssetItemManager& registry,
+                                                   ILDvdStructManager& structManager,
+                                                   ILAssetItemManager& registry,
                                                    const LVideoSourceList& movies)
     : CutMakingCommand(observable, structManager, CLIPKEEPER_MAKE_CUTS_AND_DIVIDE, registry, movies) {}
 
@@ -40,7 +41,8 @@ CommandMakeCutsWithSuperChapter::CommandMakeCutsWithSuperChapter(ILCommandObserv
                                                                  ILDvdStructManager& structManager,
                                                                  ILAssetItemManager& registry,
                                                                  const LVideoSourceList& movies)
-    : CutMakingCommand(observable, structManager, CLIPKEEPER_MAKE_CUTS_WITH_SUPER_CHAPTER, registry, movies) {}
+    : CutMakingCommand(observable, structManager, CLIPKEEPER_MAKE_CUTS_WITH_SUPER_CHAPTER, registry, movies) {
+}
 
 void* CommandMakeCutsWithSuperChapter::DoCommand() {
     const unsigned long minutes = LSuperChapterTimeIntervalSetting::GetValue();
@@ -49,7 +51,8 @@ void* CommandMakeCutsWithSuperChapter::DoCommand() {
     return &result();
 }
 
-CommandMakeMovieFolder::CommandMakeMovieFolder(ILCommandObservable& observable, ILDvdStructManager& structManager)
+CommandMakeMovieFolder::CommandMakeMovieFolder(ILCommandObservable& observable,
+                                               ILDvdStructManager& structManager)
     : ClipKeeperCommand(observable, structManager, CLIPKEEPER_MAKE_MOVIE_FOLDER) {}
 
 void* CommandMakeMovieFolder::DoCommand() {

@@ -7,7 +7,8 @@ LClipKeeperCommandResult::LClipKeeperCommandResult(const LCommandId& id) : LComm
 
 LClipKeeperCommandResult::LClipKeeperCommandResult(const LClipKeeperCommandResult& other) = default;
 
-LClipKeeperCommandResult& LClipKeeperCommandResult::operator=(const LClipKeeperCommandResult& other) = default;
+LClipKeeperCommandResult&
+LClipKeeperCommandResult::operator=(const LClipKeeperCommandResult& other) = default;
 
 LClipKeeperCommandResult::~LClipKeeperCommandResult() = default;
 

@@ -50,7 +50,8 @@ struct DeleteList {
 
 } // namespace
 
-MakeCutsFromVideoSource::MakeCutsFromVideoSource(ILDvdStructManager& structManager, ILAssetItemManager& registry,
+MakeCutsFromVideoSource::MakeCutsFromVideoSource(ILDvdStructManager& structManager,
+                                                 ILAssetItemManager& registry,
                                                  LClipKeeperCommandResult& result)
     : m_structManager(&structManager), m_registry(&registry), m_result(&result) {}
 
@@ -124,7 +125,8 @@ bool MakeCutsFromVideoSource::CutsFromMovie(ILStructCutList& temporary, const LV
         const LVideoIndexInfo& point = movie.GetInPointInfo(i);
         const LVideoTime time = AtFrame(point.GetInPoint().GetFrameIndex());
         if (IsChapterPoint(time, start, end)) {
-            if (MakeCut(temporary, video, audio, movie, LVideoTimeSpan(start, time), name, display) != nullptr) {
+            if (MakeCut(temporary, video, audio, movie, LVideoTimeSpan(start, time), name, display) !=
+                nullptr) {
                 start = time;
                 name = point.GetTitle();
                 display = point.IsSuperChapter();
@@ -139,15 +141,18 @@ bool MakeCutsFromVideoSource::CutsFromMovie(ILStructCutList& temporary, const LV
     return true;
 }
 
-bool MakeCutsFromVideoSource::IsChapterPoint(const LVideoTime& time, const LVideoTime& in, const LVideoTime& out) {
+bool MakeCutsFromVideoSource::IsChapterPoint(const LVideoTime& time, const LVideoTime& in,
+                                             const LVideoTime& out) {
     const long long oneSecond = LVideoTime(1000).GetFrameIndex();
     return in < time && time < out && time.GetFrameIndex() - in.GetFrameIndex() > oneSecond &&
            out.GetFrameIndex() - time.GetFrameIndex() > oneSecond;
 }
 
-ILStructCut* MakeCutsFromVideoSource::MakeCut(ILStructCutList& temporary, const std::shared_ptr<ILAssetItem>& video,
-                                              const std::shared_ptr<ILAssetItem>& audio, const LVideoSource& movie,
-                                              const LVideoTimeSpan& span, const LString& name, bool display) {
+ILStructCut* MakeCutsFromVideoSource::MakeCut(ILStructCutList& temporary,
+                                              const std::shared_ptr<ILAssetItem>& video,
+                                              const std::shared_ptr<ILAssetItem>& audio,
+                                              const LVideoSource& movie, const LVideoTimeSpan& span,
+                                              const LString& name, bool display) {
     try {
         std::shared_ptr<ILAssetItem> videoClone = CloneOver<ILAssetItemVideo>(video, span);
         std::shared_ptr<ILAssetItem> audioClone = CloneOver<ILAssetItemAudio>(audio, span);
@@ -171,10 +176,12 @@ ILStructCut* MakeCutsFromVideoSource::MakeCut(ILStructCutList& temporary, const 
     }
 }
 
-ILStructCut* MakeCutsFromVideoSource::MakePieces(ILStructCutList& temporary, const std::shared_ptr<ILAssetItem>& video,
-                                                 const std::shared_ptr<ILAssetItem>& audio, const LVideoSource& movie,
-                                                 const LVideoTimeSpan& span, const LString& name, bool firstDisplay,
-                                                 bool laterDisplay, uint32_t pieceMs) {
+ILStructCut* MakeCutsFromVideoSource::MakePieces(ILStructCutList& temporary,
+                                                 const std::shared_ptr<ILAssetItem>& video,
+                                                 const std::shared_ptr<ILAssetItem>& audio,
+                                                 const LVideoSource& movie, const LVideoTimeSpan& span,
+                                                 const LString& name, bool firstDisplay, bool laterDisplay,
+                                                 uint32_t pieceMs) {
     const LVideoTime piece(static_cast<long long>(pieceMs));
     const LVideoTime tail(180000);
     const LVideoTime& out = span.GetOutPoint();
@@ -186,8 +193,8 @@ ILStructCut* MakeCutsFromVideoSource::MakePieces(ILStructCutList& temporary, con
         if (end + tail > out) {
             end = out;
         }
-        last = MakeCutsFromVideoSource::MakeCut(temporary, video, audio, movie, LVideoTimeSpan(start, end), name,
-                                                display);
+        last = MakeCutsFromVideoSource::MakeCut(temporary, video, audio, movie, LVideoTimeSpan(start, end),
+                                                name, display);
         display = laterDisplay;
         if (end >= out) {
             return last;
@@ -343,14 +350,15 @@ void MakeCutsFromVideoSourceWithSuperChapter::OnSource(const LVideoSource&) {
 ILStructCut* MakeCutsFromVideoSourceWithSuperChapter::MakeCut(ILStructCutList& temporary,
                                                               const std::shared_ptr<ILAssetItem>& video,
                                                               const std::shared_ptr<ILAssetItem>& audio,
-                                                              const LVideoSource& movie, const LVideoTimeSpan& span,
-                                                              const LString& name, bool) {
+                                                              const LVideoSource& movie,
+                                                              const LVideoTimeSpan& span, const LString& name,
+                                                              bool) {
     bool display = false;
     if (m_newMovie) {
         m_newMovie = false;
         const LDateTime& recorded = movie.GetRecordingDate();
-        const bool startsGroup = !m_groupStart.IsValid() || recorded >= m_groupStart + m_groupInterval ||
-                                 recorded < m_groupStart;
+        const bool startsGroup =
+            !m_groupStart.IsValid() || recorded >= m_groupStart + m_groupInterval || recorded < m_groupStart;
         if (startsGroup) {
             m_groupStart = recorded;
         }

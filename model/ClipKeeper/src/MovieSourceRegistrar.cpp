@@ -134,7 +134,8 @@ bool MovieSourceRegistrar::registerFiles(const LVideoSource& movie, std::shared_
 }
 
 bool MovieSourceRegistrar::checkFormats(const LVideoSource& movie, const std::shared_ptr<ILAssetItem>& video,
-                                        const std::shared_ptr<ILAssetItem>& audio, VIDEO_SYSTEM& movieSystem) {
+                                        const std::shared_ptr<ILAssetItem>& audio,
+                                        VIDEO_SYSTEM& movieSystem) {
     const LVideoTime oneSecond(1000);
     const LVideoFormat* videoFormat = VideoFormatOf(video);
     const LMediaFormat* audioFormat = AudioFormatOf(audio);

@@ -49,7 +49,8 @@ void FakeRegistry::AddAudio(const LString& path, const LMediaFormat* format, lon
 }
 
 template <class Item>
-std::shared_ptr<ILAssetItem> FakeRegistry::make(const std::map<std::u16string, Entry>& entries, const LFile& file) {
+std::shared_ptr<ILAssetItem> FakeRegistry::make(const std::map<std::u16string, Entry>& entries,
+                                                const LFile& file) {
     ++registrations;
     auto found = entries.find(file.GetPathName().GetString());
     if (found == entries.end()) {

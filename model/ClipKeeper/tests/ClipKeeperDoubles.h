@@ -64,8 +64,8 @@ class FakeRegistry;
 // registered with (none when the file has no usable format).
 class FakeItem : public virtual ILAssetItem {
 public:
-    FakeItem(FakeRegistry& registry, unsigned long id, const LFile& file, std::shared_ptr<ILAssetItemInfo> info,
-             const LVideoTimeSpan& span);
+    FakeItem(FakeRegistry& registry, unsigned long id, const LFile& file,
+             std::shared_ptr<ILAssetItemInfo> info, const LVideoTimeSpan& span);
     unsigned long GetID() const override { return m_id; }
     TImage* ExtractImage(const LMediaFormat&, const LVideoTime&) override { return nullptr; }
     // Answers at once, on the calling thread, that no picture could be extracted.
@@ -77,7 +77,8 @@ public:
     void SetFile(const LFile& file) override { m_file = file; }
     const LFile& GetFile() override { return m_file; }
     void AdoptInfo(const LMediaFormat&) override {}
-    std::shared_ptr<ILAssetItemInfo> CreateInfo(const LFile&, const LMediaFormat&, const LVideoTimeSpan&) override {
+    std::shared_ptr<ILAssetItemInfo> CreateInfo(const LFile&, const LMediaFormat&,
+                                                const LVideoTimeSpan&) override {
         return {};
     }
     std::shared_ptr<ILAssetItemInfo> GetSourceInfo() override { return m_info; }
@@ -118,11 +119,17 @@ public:
     void AddAudio(const LString& path, const LMediaFormat* format, long long durationMs);
 
     void Release() override {}
-    std::shared_ptr<ILAssetItem> RegisterVideoWithFormat(const LFile&, const LMediaFormat&) override { return {}; }
+    std::shared_ptr<ILAssetItem> RegisterVideoWithFormat(const LFile&, const LMediaFormat&) override {
+        return {};
+    }
     std::shared_ptr<ILAssetItem> RegisterVideo(const LFile& file) override;
-    std::shared_ptr<ILAssetItem> RegisterAudioWithFormat(const LFile&, const LMediaFormat&) override { return {}; }
+    std::shared_ptr<ILAssetItem> RegisterAudioWithFormat(const LFile&, const LMediaFormat&) override {
+        return {};
+    }
     std::shared_ptr<ILAssetItem> RegisterAudio(const LFile& file) override;
-    std::shared_ptr<ILAssetItem> RegisterPictureWithFormat(const LFile&, const LMediaFormat&) override { return {}; }
+    std::shared_ptr<ILAssetItem> RegisterPictureWithFormat(const LFile&, const LMediaFormat&) override {
+        return {};
+    }
     std::shared_ptr<ILAssetItem> RegisterPicture(const LFile&) override { return {}; }
     void AddItem(const std::shared_ptr<ILAssetItem>&) override {}
     std::shared_ptr<ILAssetItem> FindItem(unsigned long) override { return {}; }

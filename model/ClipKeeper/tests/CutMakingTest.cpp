@@ -112,15 +112,15 @@ TEST_P(DivideTest, PiecesOfTenMinutesWithAShortRestJoiningTheLast) {
     EXPECT_EQ(onMenu(), std::vector<bool>(GetParam().pieces.size(), true));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, DivideTest,
-    ::testing::Values(DivideCase{12 * kMinute + 59000, {12 * kMinute + 59000}},
-                      DivideCase{13 * kMinute, {10 * kMinute, 3 * kMinute}},
-                      DivideCase{22 * kMinute, {10 * kMinute, 12 * kMinute}},
-                      DivideCase{23 * kMinute, {10 * kMinute, 10 * kMinute, 3 * kMinute}}),
-    [](const ::testing::TestParamInfo<DivideCase>& info) {
-        return "Ms" + std::to_string(info.param.durationMs);
-    });
+INSTANTIATE_TEST_SUITE_P(Lengths, DivideTest,
+                         ::testing::Values(DivideCase{12 * kMinute + 59000, {12 * kMinute + 59000}},
+                                           DivideCase{13 * kMinute, {10 * kMinute, 3 * kMinute}},
+                                           DivideCase{22 * kMinute, {10 * kMinute, 12 * kMinute}},
+                                           DivideCase{23 * kMinute,
+                                                      {10 * kMinute, 10 * kMinute, 3 * kMinute}}),
+                         [](const ::testing::TestParamInfo<DivideCase>& info) {
+                             return "Ms" + std::to_string(info.param.durationMs);
+                         });
 
 TEST_F(CutMakingTest, DividingFollowsTheMachineIntervalAndShowsOnlyEachChaptersFirstPiece) {
     writeMachineHive("[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\General]\n"
@@ -135,8 +135,8 @@ TEST_F(CutMakingTest, DividingFollowsTheMachineIntervalAndShowsOnlyEachChaptersF
     LVideoSource longer = AddPalMovie("b.dv", 20 * kMinute);
     longer.SetInPointInfo(Chapter(12 * kMinute, u"Later"));
     keeper->MakeCutsAndDivide(LVideoSourceList(longer));
-    EXPECT_EQ(durations(), (std::vector<long long>{5 * kMinute, 4 * kMinute, 7 * kMinute, 5 * kMinute, 7 * kMinute,
-                                                   5 * kMinute, 3 * kMinute}));
+    EXPECT_EQ(durations(), (std::vector<long long>{5 * kMinute, 4 * kMinute, 7 * kMinute, 5 * kMinute,
+                                                   7 * kMinute, 5 * kMinute, 3 * kMinute}));
     EXPECT_EQ(onMenu(), (std::vector<bool>{true, false, true, true, false, true, false}));
     writeMachineHive("");
 }
@@ -150,7 +150,8 @@ TEST_F(CutMakingTest, BilingualFromTheThresholdShareOn) {
     const Case cases[] = {{20000, 0, true}, {19000, 0, false}, {20000, 25, false}, {25000, 25, true}};
     for (const Case& c : cases) {
         if (c.threshold != 0) {
-            LRegistry(u"Kovo Corporation\\Reelcraft 2\\2.4\\VideoCapsule").Save(u"\\BilingualThreshold", c.threshold);
+            LRegistry(u"Kovo Corporation\\Reelcraft 2\\2.4\\VideoCapsule")
+                .Save(u"\\BilingualThreshold", c.threshold);
         }
         const unsigned before = structure->GetCutListCount() == 0 ? 0 : folderAt(0).GetCutCount();
         LVideoSource movie = AddPalMovie("a.dv", 100000);
@@ -158,7 +159,8 @@ TEST_F(CutMakingTest, BilingualFromTheThresholdShareOn) {
         movie.SetInPointInfo(Chapter(c.dualMs, u"", true, LAudioFormat::AM_STEREO));
         keeper->MakeCuts(LVideoSourceList(movie));
         ASSERT_EQ(folderAt(0).GetCutCount(), before + 2);
-        EXPECT_EQ(folderAt(0).GetStructCut(before)->IsBilingual(), c.bilingual) << c.dualMs << " " << c.threshold;
+        EXPECT_EQ(folderAt(0).GetStructCut(before)->IsBilingual(), c.bilingual)
+            << c.dualMs << " " << c.threshold;
         EXPECT_EQ(folderAt(0).GetStructCut(before + 1)->IsBilingual(), c.bilingual);
     }
 }

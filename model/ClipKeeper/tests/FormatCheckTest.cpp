@@ -70,7 +70,9 @@ TEST_P(PictureFormatTest, VideoSystemIsThatOfTheFirstMatchingSet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KnownSets, PictureFormatTest, ::testing::ValuesIn(kPictureCases),
-                         [](const ::testing::TestParamInfo<PictureCase>& info) { return CaseName(info.param.what); });
+                         [](const ::testing::TestParamInfo<PictureCase>& info) {
+                             return CaseName(info.param.what);
+                         });
 
 TEST(PictureFormatSets, SifMatchesTheSetOfItsCodecClassOnlyAndOnlyProgressive) {
     LVideoTime::SetVideoSystem(VS_NTSC);
@@ -145,7 +147,8 @@ const RefusalCase kRefusalCases[] = {
     {"audio file gives no item", kGood, kNoItem, kDv, 720, true, FAILED_FILE_NO_USABLE_FORMAT},
     {"audio format without video format", kNoFormat, kGood, kDv, 720, true, FAILED_FILE_NO_USABLE_FORMAT},
     {"video without audio format", kGood, kNoFormat, kDv, 720, false, FAILED_FILE_NO_USABLE_FORMAT},
-    {"video without audio format, transcodable", kGood, kNoFormat, kDv, 720, true, FAILED_FILE_TRANSCODE_REFUSED},
+    {"video without audio format, transcodable", kGood, kNoFormat, kDv, 720, true,
+     FAILED_FILE_TRANSCODE_REFUSED},
     {"short video without audio format", kOneSecond, kNoFormat, kDv, 720, true, FAILED_FILE_TOO_SHORT},
     {"neither format", kNoFormat, kNoFormat, kDv, 720, true, FAILED_FILE_TRANSCODE_REFUSED},
     {"refused codec", kGood, kGood, kWm, 720, false, FAILED_FILE_NO_USABLE_FORMAT},
@@ -210,7 +213,9 @@ TEST_P(RefusalTest, RefusedMoviesAreListedWithTheirCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, RefusalTest, ::testing::ValuesIn(kRefusalCases),
-                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return CaseName(info.param.what); });
+                         [](const ::testing::TestParamInfo<RefusalCase>& info) {
+                             return CaseName(info.param.what);
+                         });
 
 using VideoSystemTest = ClipKeeperTest;
 

@@ -5,7 +5,8 @@
 
 namespace Velmora {
 
-ILCommand::ILCommand(ILCommandObservable& observable, CommandType type) : m_observable(observable), m_type(type) {}
+ILCommand::ILCommand(ILCommandObservable& observable, CommandType type)
+    : m_observable(observable), m_type(type) {}
 
 ILCommand::~ILCommand() = default;
 

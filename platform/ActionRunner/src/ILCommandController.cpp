@@ -6,7 +6,8 @@
 
 namespace Velmora {
 
-ILCommandController::ILCommandController(ILActionRunnerManager& runnerManager, ILDvdStructManager& structManager)
+ILCommandController::ILCommandController(ILActionRunnerManager& runnerManager,
+                                         ILDvdStructManager& structManager)
     : m_runnerManager(runnerManager), m_structManager(structManager) {}
 
 ILCommandController::ILCommandController(const ILCommandController& other) = default;

@@ -6,7 +6,8 @@
 
 namespace Velmora {
 
-CommandExecutionException::CommandExecutionException(const std::string& message) : std::runtime_error(message) {}
+CommandExecutionException::CommandExecutionException(const std::string& message)
+    : std::runtime_error(message) {}
 CommandExecutionException::~CommandExecutionException() = default;
 
 ILCommandObservable::~ILCommandObservable() = default;

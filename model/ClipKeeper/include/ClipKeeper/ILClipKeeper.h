@@ -107,6 +107,7 @@ protected:
 
 // A new manager, owned by the caller (end it with Release); null when memory runs out.
 CLIPKEEPER_API ILClipKeeper* CreateClipKeeper(ILActionRunnerManager& runnerManager,
-                                              ILDvdStructManager& structManager, ILAssetItemManager& registry);
+                                              ILDvdStructManager& structManager,
+                                              ILAssetItemManager& registry);
 
 } // namespace Velmora
