@@ -1,0 +1,237 @@
+// ClipKeeper: the movie manager's operations, the submission of its commands and its factory.
+#include "ClipKeeper.h"
+
+#include "CutMakingCommands.h"
+#include "MovieSourceRegistrar.h"
+
+#include "ActionRunner/ILActionRunner.h"
+#include "AssetItem/ILAssetItem.h"
+#include "CoreKit/Exceptions.h"
+#include "CoreKit/LErrorFileList.h"
+#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayout/ILStructCut.h"
+#include "DiscLayout/ILStructCutList.h"
+#include "DiscLayout/ILStructDvd.h"
+
+#include <new>
+#include <string>
+
+namespace Velmora {
+namespace {
+
+constexpr int32_t kMaxMovieFolderCount = 16;
+
+[[noreturn]] void NotAvailable(const char* operation) {
+    throw IllegalStateException(std::string("ClipKeeper::") + operation);
+}
+
+} // namespace
+
+ILClipKeeper::ILClipKeeper(ILActionRunnerManager& runnerManager, ILDvdStructManager& structManager)
+    : ILCommandController(runnerManager, structManager) {}
+
+ILClipKeeper::ILClipKeeper(const ILClipKeeper& other) = default;
+
+ILClipKeeper::~ILClipKeeper() = default;
+
+ClipKeeper::ClipKeeper(ILActionRunnerManager& runnerManager, ILDvdStructManager& structManager,
+                       ILAssetItemManager& registry)
+    : ILClipKeeper(runnerManager, structManager), m_registry(&registry) {
+    setCommandObservable(&m_observable);
+}
+
+ClipKeeper::~ClipKeeper() {
+    m_observable.removeObservers();
+}
+
+void ClipKeeper::Release() {
+    delete this;
+}
+
+void ClipKeeper::AddObserver(QelObserver* observer) {
+    m_observable.addObserver(observer);
+}
+
+void ClipKeeper::RemoveObserver(QelObserver* observer) {
+    m_observable.removeObserver(observer);
+}
+
+int32_t ClipKeeper::GetMaxMovieFolderCount() {
+    return kMaxMovieFolderCount;
+}
+
+bool ClipKeeper::CanChangeVideoSystem() {
+    return getDvdStructManager().GetStructDvd()->CanChangeVideoSystem();
+}
+
+int ClipKeeper::submit(ILCommand* command) {
+    return getActionRunner().Run(command);
+}
+
+int ClipKeeper::MakeCuts(const LVideoSourceList& movies) {
+    return submit(new (std::nothrow)
+                      CommandMakeCuts(getCommandObservable(), getDvdStructManager(), *m_registry, movies));
+}
+
+int ClipKeeper::MakeCutsAndDivide(const LVideoSourceList& movies) {
+    return submit(new (std::nothrow) CommandMakeCutsAndDivide(getCommandObservable(), getDvdStructManager(),
+                                                              *m_registry, movies));
+}
+
+int ClipKeeper::MakeCutsWithSuperChapter(const LVideoSourceList& movies) {
+    return submit(new (std::nothrow) CommandMakeCutsWithSuperChapter(
+        getCommandObservable(), getDvdStructManager(), *m_registry, movies));
+}
+
+int ClipKeeper::MakeCutsFromBatchCapture(const LVideoSource&, bool, int32_t) {
+    NotAvailable("MakeCutsFromBatchCapture");
+}
+
+void ClipKeeper::AbortBatchCapture() {
+    m_batchAbort.store(1);
+}
+
+int ClipKeeper::RemoveCuts() {
+    NotAvailable("RemoveCuts");
+}
+
+int ClipKeeper::RestoreCuts() {
+    NotAvailable("RestoreCuts");
+}
+
+int ClipKeeper::EmptyMovieTrash() {
+    NotAvailable("EmptyMovieTrash");
+}
+
+int ClipKeeper::DeleteCuts() {
+    NotAvailable("DeleteCuts");
+}
+
+int ClipKeeper::CombineCuts(int32_t, int32_t) {
+    NotAvailable("CombineCuts");
+}
+
+int ClipKeeper::DivideCut(int32_t, const LVideoTime&, bool) {
+    NotAvailable("DivideCut");
+}
+
+int ClipKeeper::MoveCutsTo(int32_t) {
+    NotAvailable("MoveCutsTo");
+}
+
+int ClipKeeper::MoveCutsToAnotherFolder(uint32_t) {
+    NotAvailable("MoveCutsToAnotherFolder");
+}
+
+int ClipKeeper::SetChapterName(int32_t, const LString&) {
+    NotAvailable("SetChapterName");
+}
+
+int ClipKeeper::MakeMovieFolder() {
+    return submit(new (std::nothrow) CommandMakeMovieFolder(getCommandObservable(), getDvdStructManager()));
+}
+
+int ClipKeeper::DeleteMovieFolder() {
+    NotAvailable("DeleteMovieFolder");
+}
+
+int ClipKeeper::SelectMovieFolder(int32_t) {
+    NotAvailable("SelectMovieFolder");
+}
+
+bool ClipKeeper::GetIndexThumbnailAsync(int32_t cutIndex, QelObserver* observer) {
+    try {
+        ILStructCutList* folder = getDvdStructManager().GetSelectedCutList();
+        if (folder == nullptr || cutIndex < 0) {
+            return false;
+        }
+        folder->GetStructCut(static_cast<unsigned>(cutIndex))->GetIndexThumbnailAsync(observer);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+int ClipKeeper::SetTitlerCut(int32_t, ILStructTitlerTransitionUnit*) {
+    NotAvailable("SetTitlerCut");
+}
+
+int ClipKeeper::RemoveTitlerCut(int32_t) {
+    NotAvailable("RemoveTitlerCut");
+}
+
+int32_t ClipKeeper::GetMovieFolderCount() {
+    return static_cast<int32_t>(getDvdStructManager().GetCutListCount());
+}
+
+ILStructCutList* ClipKeeper::GetMovieFolder(int32_t index) {
+    return getDvdStructManager().GetCutList(static_cast<unsigned>(index));
+}
+
+ILStructCutList* ClipKeeper::GetSelectedMovieFolder() {
+    ILDvdStructManager& structure = getDvdStructManager();
+    if (ILStructCutList* selected = structure.GetSelectedCutList()) {
+        return selected;
+    }
+    if (structure.GetCutListCount() == 0) {
+        MakeMovieFolder();
+    }
+    const unsigned count = structure.GetCutListCount();
+    try {
+        if (count == 0) {
+            throw ArrayIndexOutOfBoundsException("ClipKeeper::GetSelectedMovieFolder");
+        }
+        structure.SelectCutList(count - 1);
+    } catch (const ArrayIndexOutOfBoundsException&) {
+        throw NoSuchElementException("ClipKeeper::GetSelectedMovieFolder");
+    }
+    return structure.GetSelectedCutList();
+}
+
+int32_t ClipKeeper::GetSelectedMovieFolderIndex() {
+    return static_cast<int32_t>(getDvdStructManager().GetSelectedCutListIndex());
+}
+
+ILStructCutList* ClipKeeper::GetMovieTrash() {
+    return getDvdStructManager().GetTrashCutList();
+}
+
+int ClipKeeper::MoveMovieFolderTo(int32_t) {
+    NotAvailable("MoveMovieFolderTo");
+}
+
+int ClipKeeper::SetMovieFolderName(int32_t, const LString&) {
+    NotAvailable("SetMovieFolderName");
+}
+
+ILClipPreviewerManager* ClipKeeper::GetClipPreviewerManager() {
+    NotAvailable("GetClipPreviewerManager");
+}
+
+void ClipKeeper::ReleaseClipPreviewerManager() {
+    // No movie player manager is ever made yet, so there is none to release.
+}
+
+int ClipKeeper::SetPlayListOnClipPreviewer() {
+    NotAvailable("SetPlayListOnClipPreviewer");
+}
+
+int ClipKeeper::SetPlayAllListOnClipPreviewer() {
+    NotAvailable("SetPlayAllListOnClipPreviewer");
+}
+
+bool ClipKeeper::CheckVideoSource(const LVideoSource& movie) {
+    LErrorFileList failedFiles;
+    std::shared_ptr<ILAssetItem> video;
+    std::shared_ptr<ILAssetItem> audio;
+    MovieSourceRegistrar registrar(*m_registry, *getDvdStructManager().GetStructDvd(), failedFiles);
+    // The registry keeps the registered items; this check holds them no longer.
+    return registrar.RegisterAndCheck(movie, video, audio);
+}
+
+ILClipKeeper* CreateClipKeeper(ILActionRunnerManager& runnerManager, ILDvdStructManager& structManager,
+                               ILAssetItemManager& registry) {
+    return new (std::nothrow) ClipKeeper(runnerManager, structManager, registry);
+}
+
+} // namespace Velmora
