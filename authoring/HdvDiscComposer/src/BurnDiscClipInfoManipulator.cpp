@@ -56,7 +56,7 @@ void BurnDiscClipInfoManipulator::Measure() {
     std::shared_ptr<ILAssetItem> picture = unit->GetMediaItem();
     std::shared_ptr<ILAssetItemInfo> info = picture ? picture->GetSourceInfo() : nullptr;
     m_mediaDuration = info && info->GetFormat() != nullptr ? info->GetFormat()->duration : LVideoTime(0);
-    m_fileSize = GetFileSize(unit);
+    m_fileSize = Velmora::GetFileSize(unit);
     m_mediaMilliSec = m_mediaDuration.GetMilliSec();
     m_mediaFrames = m_mediaDuration.GetFrameIndex();
     keeper.Restore();
@@ -74,7 +74,7 @@ void BurnDiscClipInfoManipulator::Measure() {
     m_outMilliSec = m_outPosition.GetMilliSec();
 
     m_spanDuration = m_outFrame >= m_inFrame ? m_outPosition - m_inPosition : LVideoTime(0);
-    m_spanSize = GetFileSize(unit, m_inFrame, m_outFrame);
+    m_spanSize = Velmora::GetFileSize(unit, m_inFrame, m_outFrame);
     m_spanMilliSec = m_outMilliSec - m_inMilliSec;
     m_spanFrames = m_outFrame - m_inFrame;
     m_frameSize = GetByteOffset(unit, 1);
