@@ -21,7 +21,8 @@ BurnDiscClipInfo::BurnDiscClipInfo(const BurnDiscUnitInfo& unit, ILStructCutList
                                    ILStructMediaUnit& mediaUnit)
     : m_unit(unit), m_mediaUnit(cloneUnit(mediaUnit)), m_titleName(cutList.GetCutListName()),
       m_cutName(cut.GetCaptionTitle()), m_thumbnailPosition(cut.GetThumbnailIndexTime()) {
-    if (std::shared_ptr<ILAssetItem> picture = m_mediaUnit->GetMediaItem()) {
+    // The id names the project's own item; the span is the same in the clone.
+    if (std::shared_ptr<ILAssetItem> picture = mediaUnit.GetMediaItem()) {
         m_mediaId = static_cast<int32_t>(picture->GetID());
         m_span = picture->GetSpan();
     }

@@ -9,10 +9,15 @@
 #include "AssetItem/ILAssetItem.h"
 #include "AssetItem/ILAssetItemInfo.h"
 #include "DiscLayout/ILStructMediaUnit.h"
+#include "CoreKit/LDateTime.h"
+#include "CoreKit/LFile.h"
+#include "Utility/LAudioFormat.h"
 #include "Utility/LMediaFormat.h"
+#include "Utility/LVideoFormat.h"
 
 #include <cassert>
 #include <memory>
+#include <string>
 
 namespace Velmora {
 
@@ -97,6 +102,113 @@ void BurnDiscClipInfoManipulator::SetSoundSpan(const LVideoTimeSpan& span) {
 LString BurnDiscClipInfoManipulator::GetSourcePath() const {
     std::shared_ptr<ILAssetItem> picture = m_clip->GetMediaUnit()->GetMediaItem();
     return picture ? LString(picture->GetPathName()) : LString();
+}
+
+const BurnDiscUnitInfo& BurnDiscClipInfoManipulator::GetUnit() const { return m_clip->GetUnit(); }
+ILStructMediaUnit* BurnDiscClipInfoManipulator::GetMediaUnit() const { return m_clip->GetMediaUnit(); }
+const LString& BurnDiscClipInfoManipulator::GetTitleName() const { return m_clip->GetTitleName(); }
+const LString& BurnDiscClipInfoManipulator::GetCutName() const { return m_clip->GetCutName(); }
+const LVideoTime& BurnDiscClipInfoManipulator::GetThumbnailPosition() const { return m_clip->GetThumbnailPosition(); }
+
+LDateTime BurnDiscClipInfoManipulator::GetRecordingDate() const {
+    return m_clip->GetMediaUnit()->GetRecordingDateTime();
+}
+
+LFile BurnDiscClipInfoManipulator::GetSourceFile() const {
+    std::shared_ptr<ILAssetItem> picture = m_clip->GetMediaUnit()->GetMediaItem();
+    return picture ? picture->GetFile() : LFile();
+}
+
+LVideoTimeSpan BurnDiscClipInfoManipulator::GetSourceSpan() const {
+    std::shared_ptr<ILAssetItem> picture = m_clip->GetMediaUnit()->GetMediaItem();
+    return picture ? picture->GetSpan() : LVideoTimeSpan();
+}
+
+int32_t BurnDiscClipInfoManipulator::GetSourceId() const {
+    std::shared_ptr<ILAssetItem> picture = m_clip->GetMediaUnit()->GetMediaItem();
+    return picture ? static_cast<int32_t>(picture->GetID()) : 0;
+}
+
+namespace {
+
+template <class Format> const Format* formatOf(const std::shared_ptr<ILAssetItem>& item) {
+    std::shared_ptr<ILAssetItemInfo> info = item ? item->GetSourceInfo() : nullptr;
+    return info ? dynamic_cast<const Format*>(info->GetFormat()) : nullptr;
+}
+
+} // namespace
+
+const LVideoFormat* BurnDiscClipInfoManipulator::videoFormat() const {
+    return formatOf<LVideoFormat>(m_clip->GetMediaUnit()->GetMediaItem());
+}
+
+const LAudioFormat* BurnDiscClipInfoManipulator::audioFormat() const {
+    return formatOf<LAudioFormat>(m_clip->GetMediaUnit()->GetAudioItem());
+}
+
+int32_t BurnDiscClipInfoManipulator::GetVideoFormatKind() const {
+    const LVideoFormat* f = videoFormat();
+    return f != nullptr ? f->codec : -1;
+}
+
+uint32_t BurnDiscClipInfoManipulator::GetVideoBitRate() const {
+    const LVideoFormat* f = videoFormat();
+    return f != nullptr ? f->bitRate : 0;
+}
+
+int32_t BurnDiscClipInfoManipulator::GetVideoBitRateMode() const {
+    const LVideoFormat* f = videoFormat();
+    return f != nullptr ? f->bitRateMode : 0;
+}
+
+uint32_t BurnDiscClipInfoManipulator::GetVideoWidth() const {
+    const LVideoFormat* f = videoFormat();
+    return f != nullptr ? f->width : 0;
+}
+
+uint32_t BurnDiscClipInfoManipulator::GetVideoHeight() const {
+    const LVideoFormat* f = videoFormat();
+    return f != nullptr ? f->height : 0;
+}
+
+LString BurnDiscClipInfoManipulator::GetAspectRatioText() const {
+    const LVideoFormat* f = videoFormat();
+    const std::string text = f != nullptr ? std::to_string(f->aspectX) + ":" + std::to_string(f->aspectY) : "0:0";
+    return LString(std::u16string(text.begin(), text.end()));
+}
+
+uint32_t BurnDiscClipInfoManipulator::GetFrameRate() const {
+    const LVideoFormat* f = videoFormat();
+    return f != nullptr ? f->frameRate : 0;
+}
+
+int32_t BurnDiscClipInfoManipulator::GetAudioFormatKind() const {
+    const LAudioFormat* f = audioFormat();
+    return f != nullptr ? f->codec : -1;
+}
+
+uint32_t BurnDiscClipInfoManipulator::GetAudioChannels() const {
+    const LAudioFormat* f = audioFormat();
+    return f != nullptr ? f->channels : 0;
+}
+
+uint32_t BurnDiscClipInfoManipulator::GetSamplingFrequency() const {
+    const LAudioFormat* f = audioFormat();
+    return f != nullptr ? f->samplingRate : 0;
+}
+
+uint32_t BurnDiscClipInfoManipulator::GetBitsPerSample() const {
+    const LAudioFormat* f = audioFormat();
+    return f != nullptr ? f->bitsPerSample : 0;
+}
+
+uint32_t BurnDiscClipInfoManipulator::GetAudioBitRate() const {
+    const LAudioFormat* f = audioFormat();
+    return f != nullptr ? f->bitRate : 0;
+}
+
+int32_t BurnDiscClipInfoManipulator::GetAudioBitRateMode() const {
+    return audioFormat() != nullptr ? 1 : 0;
 }
 
 BurnDiscClipInfoListManipulator::~BurnDiscClipInfoListManipulator() = default;

@@ -14,7 +14,13 @@ namespace Velmora {
 
 class BurnDiscClipInfo;
 class BurnDiscClipInfoList;
+class BurnDiscUnitInfo;
 class BurnEstimateLogicalInfo;
+class ILStructMediaUnit;
+class LDateTime;
+class LFile;
+struct LAudioFormat;
+struct LVideoFormat;
 
 // Built on a clip it does not own (the clip must outlive it) and measures at once. Measuring lets
 // the byte-position service's std::invalid_argument (and std::bad_cast) pass. Not thread-safe.
@@ -53,7 +59,38 @@ public:
     // The picture item's path (empty without one).
     LString GetSourcePath() const;
 
+    // What the index pages and playlists show of the clip.
+    const BurnDiscUnitInfo& GetUnit() const;
+    ILStructMediaUnit* GetMediaUnit() const;
+    const LString& GetTitleName() const;
+    const LString& GetCutName() const;
+    const LVideoTime& GetThumbnailPosition() const;
+    LDateTime GetRecordingDate() const;
+    LFile GetSourceFile() const;
+    LVideoTimeSpan GetSourceSpan() const;
+    int32_t GetSourceId() const;
+    // The picture's format record: kind (codec, -1 unknown), bit rate and mode (1 constant,
+    // 2 variable), size, aspect ratio as "x:y" and frame rate in hundredths of a frame per second.
+    int32_t GetVideoFormatKind() const;
+    uint32_t GetVideoBitRate() const;
+    int32_t GetVideoBitRateMode() const;
+    uint32_t GetVideoWidth() const;
+    uint32_t GetVideoHeight() const;
+    LString GetAspectRatioText() const;
+    uint32_t GetFrameRate() const;
+    // The sound's format record (a sound record has no rate mode: it counts as constant, 1).
+    int32_t GetAudioFormatKind() const;
+    uint32_t GetAudioChannels() const;
+    uint32_t GetSamplingFrequency() const;
+    uint32_t GetBitsPerSample() const;
+    uint32_t GetAudioBitRate() const;
+    int32_t GetAudioBitRateMode() const;
+
 private:
+    // The picture's (sound's) format record when it is one of that kind, else null.
+    const LVideoFormat* videoFormat() const;
+    const LAudioFormat* audioFormat() const;
+
     BurnDiscClipInfo* m_clip;
     LVideoTime m_mediaDuration;
     uint64_t m_fileSize = 0;

@@ -8,6 +8,7 @@
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"
+#include "DiscLayout/ILStructMediaUnit.h"
 #include "MediaFixtures/FixturePath.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,19 @@ TEST_F(StructWalkTest, AConstantRateFixtureMeasuresItsOwnFile) {
     EXPECT_EQ(clip.GetSpanSize(), fileSize);
     EXPECT_GT(clip.GetMediaFrames(), 0);
     EXPECT_EQ(clip.GetFrameSize(), fileSize / static_cast<uint64_t>(clip.GetMediaFrames()));
+    // What the index pages show of it.
+    EXPECT_EQ(clip.GetVideoWidth(), 1440u);
+    EXPECT_EQ(clip.GetVideoHeight(), 1080u);
+    EXPECT_EQ(clip.GetVideoBitRateMode(), 1);
+    EXPECT_EQ(clip.GetAudioChannels(), 2u);
+    EXPECT_EQ(clip.GetSamplingFrequency(), 48000u);
+    EXPECT_EQ(clip.GetAudioBitRateMode(), 1);
+    EXPECT_EQ(clip.GetSourcePath(), LString(MediaFixtures::FixturePath16("hdv.m2t")));
+    ILStructMediaUnit* original = project.Structure().GetCutList(0)->GetStructCut(0)->GetMediaUnit(0);
+    EXPECT_EQ(list.begin()->GetMediaId(), static_cast<int32_t>(original->GetMediaItem()->GetID()));
+    EXPECT_NE(clip.GetSourceId(), list.begin()->GetMediaId());
+    const std::u16string aspect = clip.GetAspectRatioText().Text();
+    EXPECT_NE(aspect.find(u':'), std::u16string::npos);
 }
 
 TEST_F(StructWalkTest, AVariableRateFixtureIsRefused) {
