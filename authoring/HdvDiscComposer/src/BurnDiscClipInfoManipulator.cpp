@@ -131,6 +131,12 @@ int32_t BurnDiscClipInfoManipulator::GetSourceId() const {
 
 namespace {
 
+// A field of a format record, or `fallback` without the record.
+template <class Format, class Value, class Base>
+Value fieldOf(const Format* format, Value Base::*member, Value fallback) {
+    return format != nullptr ? format->*member : fallback;
+}
+
 template <class Format> const Format* formatOf(const std::shared_ptr<ILAssetItem>& item) {
     std::shared_ptr<ILAssetItemInfo> info = item ? item->GetSourceInfo() : nullptr;
     return info ? dynamic_cast<const Format*>(info->GetFormat()) : nullptr;
@@ -147,28 +153,23 @@ const LAudioFormat* BurnDiscClipInfoManipulator::audioFormat() const {
 }
 
 int32_t BurnDiscClipInfoManipulator::GetVideoFormatKind() const {
-    const LVideoFormat* f = videoFormat();
-    return f != nullptr ? f->codec : -1;
+    return fieldOf(videoFormat(), &LVideoFormat::codec, int32_t{-1});
 }
 
 uint32_t BurnDiscClipInfoManipulator::GetVideoBitRate() const {
-    const LVideoFormat* f = videoFormat();
-    return f != nullptr ? f->bitRate : 0;
+    return fieldOf(videoFormat(), &LVideoFormat::bitRate, uint32_t{0});
 }
 
 int32_t BurnDiscClipInfoManipulator::GetVideoBitRateMode() const {
-    const LVideoFormat* f = videoFormat();
-    return f != nullptr ? f->bitRateMode : 0;
+    return fieldOf(videoFormat(), &LVideoFormat::bitRateMode, int32_t{0});
 }
 
 uint32_t BurnDiscClipInfoManipulator::GetVideoWidth() const {
-    const LVideoFormat* f = videoFormat();
-    return f != nullptr ? f->width : 0;
+    return fieldOf(videoFormat(), &LVideoFormat::width, uint32_t{0});
 }
 
 uint32_t BurnDiscClipInfoManipulator::GetVideoHeight() const {
-    const LVideoFormat* f = videoFormat();
-    return f != nullptr ? f->height : 0;
+    return fieldOf(videoFormat(), &LVideoFormat::height, uint32_t{0});
 }
 
 LString BurnDiscClipInfoManipulator::GetAspectRatioText() const {
@@ -178,33 +179,27 @@ LString BurnDiscClipInfoManipulator::GetAspectRatioText() const {
 }
 
 uint32_t BurnDiscClipInfoManipulator::GetFrameRate() const {
-    const LVideoFormat* f = videoFormat();
-    return f != nullptr ? f->frameRate : 0;
+    return fieldOf(videoFormat(), &LVideoFormat::frameRate, uint32_t{0});
 }
 
 int32_t BurnDiscClipInfoManipulator::GetAudioFormatKind() const {
-    const LAudioFormat* f = audioFormat();
-    return f != nullptr ? f->codec : -1;
+    return fieldOf(audioFormat(), &LAudioFormat::codec, int32_t{-1});
 }
 
 uint32_t BurnDiscClipInfoManipulator::GetAudioChannels() const {
-    const LAudioFormat* f = audioFormat();
-    return f != nullptr ? f->channels : 0;
+    return fieldOf(audioFormat(), &LAudioFormat::channels, uint32_t{0});
 }
 
 uint32_t BurnDiscClipInfoManipulator::GetSamplingFrequency() const {
-    const LAudioFormat* f = audioFormat();
-    return f != nullptr ? f->samplingRate : 0;
+    return fieldOf(audioFormat(), &LAudioFormat::samplingRate, uint32_t{0});
 }
 
 uint32_t BurnDiscClipInfoManipulator::GetBitsPerSample() const {
-    const LAudioFormat* f = audioFormat();
-    return f != nullptr ? f->bitsPerSample : 0;
+    return fieldOf(audioFormat(), &LAudioFormat::bitsPerSample, uint32_t{0});
 }
 
 uint32_t BurnDiscClipInfoManipulator::GetAudioBitRate() const {
-    const LAudioFormat* f = audioFormat();
-    return f != nullptr ? f->bitRate : 0;
+    return fieldOf(audioFormat(), &LAudioFormat::bitRate, uint32_t{0});
 }
 
 int32_t BurnDiscClipInfoManipulator::GetAudioBitRateMode() const {
