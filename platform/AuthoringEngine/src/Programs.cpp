@@ -334,7 +334,10 @@ AS_Error AS_Track_InsertSubtitle(const AS_Track* t, const AS_Layout* layout, con
 
 AS_Error AS_Track_GetDuration(const AS_Track* t, AS_Time* duration) {
     return Run("AS_Track_GetDuration",
-               [&](Call& c) { PutTime(duration, TrackDuration(*c.project->model, c.Get<Track>(t))); });
+               [&](Call& c) {
+                   Track& track = c.Get<Track>(t);
+                   PutTime(duration, TrackDuration(*c.project->model, track));
+               });
 }
 
 AS_Error AS_Track_SetDuration(const AS_Track* t, const AS_Time* duration) {
