@@ -121,9 +121,9 @@ void WriteString(AS_String* out, std::u16string_view text) {
         const std::string bytes = narrow ? NarrowForm(text, kind) : std::string();
         const size_t units = narrow ? bytes.size() / 2 + 1 : text.size() + 1;
         char16_t* buffer = new char16_t[units]();
-        if (narrow) {
+        if (narrow && !bytes.empty()) {
             std::memcpy(buffer, bytes.data(), bytes.size());
-        } else if (kind == AS_STRING_UTF16) {
+        } else if (kind == AS_STRING_UTF16 && !text.empty()) {
             std::memcpy(buffer, text.data(), text.size() * sizeof(char16_t));
         }
         out->text = buffer;
@@ -136,13 +136,17 @@ void WriteString(AS_String* out, std::u16string_view text) {
     if (narrow) {
         const std::string bytes = FitBytes(text, kind, out->length);
         char* target = static_cast<char*>(out->text);
-        std::memcpy(target, bytes.data(), bytes.size());
+        if (!bytes.empty()) {
+            std::memcpy(target, bytes.data(), bytes.size());
+        }
         target[bytes.size()] = '\0';
         return;
     }
     char16_t* target = static_cast<char16_t*>(out->text);
     const std::u16string_view fitted = kind == AS_STRING_UTF16 ? FitUnits(text, out->length) : std::u16string_view();
-    std::memcpy(target, fitted.data(), fitted.size() * sizeof(char16_t));
+    if (!fitted.empty()) {
+        std::memcpy(target, fitted.data(), fitted.size() * sizeof(char16_t));
+    }
     target[fitted.size()] = u'\0';
 }
 
@@ -271,6 +275,35 @@ void ClearInjectedErrors() {
     Engine& e = Engine::Get();
     std::lock_guard<std::recursive_mutex> lock(e.mutex);
     e.injections.clear();
+}
+
+int32_t RaiseAlert(const std::u16string& message) {
+    Engine& e = Engine::Get();
+    AS_AlertProc proc = nullptr;
+    void* userData = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(e.mutex);
+        proc = e.alertProc;
+        userData = e.alertUserData;
+    }
+    if (proc == nullptr) {
+        return -1;
+    }
+    struct Text {
+        static AS_Error Get(const void* ref, AS_String* out, int32_t* errorNumber) {
+            try {
+                WriteString(out, *static_cast<const std::u16string*>(ref));
+            } catch (const AsFailure& failure) {
+                return failure.code;
+            }
+            if (errorNumber != nullptr) {
+                *errorNumber = 0;
+            }
+            return AS_OK;
+        }
+    };
+    const AS_Alert alert{1, message.empty() ? nullptr : &message, &Text::Get};
+    return proc(&alert, userData);
 }
 
 void SetOutputStringKind(int32_t kind) { Engine::Get().outputKind.store(kind); }

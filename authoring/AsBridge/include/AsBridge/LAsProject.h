@@ -10,8 +10,8 @@
 // project it names. Outputs are written only on success. One thread at a time.
 class ASBRIDGE_API LAsProject : public LAsBase {
 public:
-    enum Type { TYPE_DEFAULT = 0, TYPE_1 = 1, TYPE_2 = 2, TYPE_3 = 3 };
-    enum TV { TV_NTSC = 0, TV_PAL = 1 };
+    enum Type : int { TYPE_DEFAULT = 0, TYPE_1 = 1, TYPE_2 = 2, TYPE_3 = 3 };
+    enum TV : int { TV_NTSC = 0, TV_PAL = 1 };
 
     // Cleans up first when asked (that error wins), closes the engine project, then deletes this
     // object whatever the results.

@@ -26,6 +26,10 @@ AUTHORINGENGINE_API void ClearInjectedErrors();
 // as the kind with an empty text). 0 restores the normal UTF-16 outputs.
 AUTHORINGENGINE_API void SetOutputStringKind(int32_t kind);
 
+// Raises an alert with `message` (none when empty) through the registered alert procedure and
+// returns its answer; -1 when no procedure is registered.
+AUTHORINGENGINE_API int32_t RaiseAlert(const std::u16string& message);
+
 // A simulated drive. A build onto it writes into `volumeFolder`, which must exist.
 struct SimulatedDevice {
     std::u16string name = u"Simulated DVD Writer";
