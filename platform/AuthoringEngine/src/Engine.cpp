@@ -9,6 +9,14 @@
 
 namespace Velmora::AsEngine {
 
+// The records whose layout callers rely on.
+static_assert(sizeof(AS_Time) == 16 && sizeof(AS_Audio) == 16 && sizeof(AS_Rect) == 16);
+static_assert(sizeof(AS_Segment) == 56 && sizeof(AS_Project) == 4 && sizeof(AS_Program) == 36);
+static_assert(sizeof(AS_Slide) == 52 && sizeof(AS_Track) == 52 && sizeof(AS_Button) == 52);
+static_assert(sizeof(AS_Stream) == 24 && sizeof(AS_Metadata) == 28 && sizeof(AS_Remote) == 20);
+static_assert(sizeof(AS_Session) == 20 && sizeof(AS_Style) == 12 && sizeof(AS_Styleset) == 8);
+static_assert(sizeof(AS_Preview) == 4 && sizeof(AS_DDP) == 4 && sizeof(AS_ROM) == 4 && sizeof(AS_Device) == 4);
+
 Engine& Engine::Get() {
     static Engine* engine = new Engine(); // never destroyed: AS_ calls may come during exit
     return *engine;
@@ -58,10 +66,13 @@ std::u16string ReadString(const AS_String* text) {
         return {};
     }
     if (text->kind == AS_STRING_UTF16) {
+        // Up to the terminator, and never past the length the record gives.
         const char16_t* units = static_cast<const char16_t*>(text->text);
-        return std::u16string(units, std::char_traits<char16_t>::length(units) < text->length
-                                         ? std::char_traits<char16_t>::length(units)
-                                         : text->length);
+        size_t count = 0;
+        while (count < text->length && units[count] != u'\0') {
+            ++count;
+        }
+        return std::u16string(units, count);
     }
     const char* bytes = static_cast<const char*>(text->text);
     const size_t length = strnlen(bytes, text->length);
@@ -311,6 +322,11 @@ void SetOutputStringKind(int32_t kind) { Engine::Get().outputKind.store(kind); }
 void SetDevices(const std::vector<SimulatedDevice>& devices) {
     Engine& e = Engine::Get();
     std::lock_guard<std::recursive_mutex> lock(e.mutex);
+    for (const DeviceRuntime& device : e.devices) {
+        if (device.building) {
+            return; // a build writes to it right now
+        }
+    }
     e.devices.clear();
     e.selections.clear();
     for (const SimulatedDevice& device : devices) {

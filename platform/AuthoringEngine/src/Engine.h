@@ -92,7 +92,7 @@ void WriteString(AS_String* out, std::u16string_view text);
 // One AS_ call in progress: the engine under its lock, and the project the call is about.
 class Call {
 public:
-    Call(Engine& engine, std::unique_lock<std::recursive_mutex>& lock) : engine(engine), lock_(lock) {}
+    Call(Engine& owner, std::unique_lock<std::recursive_mutex>& lock) : engine(owner), lock_(lock) {}
     Engine& engine;
     ProjectRuntime* project = nullptr;
 

@@ -45,6 +45,7 @@ struct SimulatedDevice {
     uint64_t capacityBytes = 4700372992ull;
     std::vector<uint32_t> speeds{4, 8};
 };
+// Ignored while a build onto one of the current drives runs.
 AUTHORINGENGINE_API void SetDevices(const std::vector<SimulatedDevice>& devices);
 
 } // namespace Velmora::AsEngineTest
