@@ -207,7 +207,7 @@ AS_Error AS_Device_GetError(const AS_Device* d) {
 
 AS_Error AS_Device_GetErrorMessage(const AS_Device* d, AS_String* message) {
     return Run("AS_Device_GetErrorMessage",
-               [&](Call& c) { WriteString(message, ErrorMessage(c.Device(d).lastError)); });
+               [&](Call& c) { WriteString(message, ErrorMessage(c.Device(d).lastError)); }, true, false);
 }
 
 } // extern "C"

@@ -220,13 +220,15 @@ bool TakeInjection(Engine& engine, const char* name, AS_Error& code) {
     return true;
 }
 
-AS_Error Finish(Engine& engine, const char* name, AS_Error code, ProjectRuntime* project) {
+AS_Error Finish(Engine& engine, const char* name, AS_Error code, ProjectRuntime* project, bool recordsError) {
     if (code == AS_OK) {
         return code;
     }
-    engine.lastError = code;
-    if (project != nullptr) {
-        project->lastError = code;
+    if (recordsError) {
+        engine.lastError = code;
+        if (project != nullptr) {
+            project->lastError = code;
+        }
     }
     LString line;
     line.Format(u"%S failed: %d %s", name, code, ErrorMessage(code));

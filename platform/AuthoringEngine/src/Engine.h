@@ -147,13 +147,14 @@ inline void PutTime(AS_Time* out, double seconds) {
 }
 
 namespace Detail {
-AS_Error Finish(Engine& engine, const char* name, AS_Error code, ProjectRuntime* project);
+AS_Error Finish(Engine& engine, const char* name, AS_Error code, ProjectRuntime* project, bool recordsError = true);
 bool TakeInjection(Engine& engine, const char* name, AS_Error& code);
 } // namespace Detail
 
 // Runs `body` as the AS_ function `name`: under the engine's lock, recorded, with injected codes,
-// the initialisation check, and every failure turned into a code.
-template <class F> AS_Error Run(const char* name, F&& body, bool needsInit = true) {
+// the initialisation check, and every failure turned into a code. A call that does not record its
+// error (the message queries) leaves the last errors as they were.
+template <class F> AS_Error Run(const char* name, F&& body, bool needsInit = true, bool recordsError = true) {
     Engine& engine = Engine::Get();
     std::unique_lock<std::recursive_mutex> lock(engine.mutex);
     AS_Error code = AS_OK;
@@ -174,7 +175,7 @@ template <class F> AS_Error Run(const char* name, F&& body, bool needsInit = tru
     if (!lock.owns_lock()) {
         lock.lock();
     }
-    return Detail::Finish(engine, name, code, call.project);
+    return Detail::Finish(engine, name, code, call.project, recordsError);
 }
 
 // Functions of the families implemented elsewhere in the engine.

@@ -109,7 +109,8 @@ AS_Error AS_GetError(void) {
 }
 
 AS_Error AS_GetErrorMessage(AS_String* message) {
-    return Run("AS_GetErrorMessage", [&](Call& c) { WriteString(message, ErrorMessage(c.engine.lastError)); }, false);
+    return Run("AS_GetErrorMessage", [&](Call& c) { WriteString(message, ErrorMessage(c.engine.lastError)); }, false,
+               false);
 }
 
 AS_Error AS_GetErrorLanguageCount(uint32_t* count) {

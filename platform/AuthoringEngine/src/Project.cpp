@@ -269,8 +269,7 @@ AS_Error AS_Project_GetErrorMessage(const AS_Project* p, AS_String* message) {
     return Run("AS_Project_GetErrorMessage", [&](Call& c) {
         const AS_Error code = c.Project(p).lastError;
         WriteString(message, ErrorMessage(code));
-        c.project = nullptr; // a failure here is not the project's
-    });
+    }, true, false);
 }
 
 // The model back end writes nothing into the work folder, so there is nothing to remove.

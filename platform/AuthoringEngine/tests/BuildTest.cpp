@@ -152,3 +152,12 @@ TEST_F(BuildFixture, BuildsOntoASimulatedDisc) {
     EXPECT_EQ(AS_Device_FindProject(&device, &In(u"Other")), AS_ERR_NOT_FOUND);
     Hooks::SetDevices({});
 }
+
+TEST_F(BuildFixture, SaveWritesTheManifestUnderASafeName) {
+    const std::string folder = TestSupport::MakeScratchFolder("saved");
+    EXPECT_EQ(AS_Project_Save(&project, &In(folder), &In(u"../escape.xml"), 0), AS_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(AS_Project_Save(&project, &In(folder + "/none"), &In(u"project.xml"), 0), AS_ERR_FOLDER_NOT_FOUND);
+    ASSERT_EQ(AS_Project_Save(&project, &In(folder), &In(u"project.xml"), 0), AS_OK);
+    Velmora::LXmlFileReader reader{Velmora::LString(U16(folder + "/project.xml"))};
+    EXPECT_TRUE(reader.ReadStartElement(u"StyleMenu"));
+}

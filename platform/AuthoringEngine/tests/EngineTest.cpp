@@ -209,6 +209,12 @@ TEST_F(EngineFixture, ErrorsReachTheMessageQueriesAndTheLogFile) {
     Out projectMessage;
     ASSERT_EQ(AS_Project_GetErrorMessage(&project, &projectMessage), AS_OK);
     EXPECT_EQ(projectMessage.Text(), message.Text());
+    // A failing message query leaves the last error as it was.
+    AS_String broken{AS_STRING_UTF16, 4, nullptr};
+    EXPECT_EQ(AS_GetErrorMessage(&broken), AS_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(AS_Project_GetErrorMessage(&project, &broken), AS_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(AS_GetError(), AS_ERR_INDEX_OUT_OF_RANGE);
+    EXPECT_EQ(AS_Project_GetError(&project), AS_ERR_INDEX_OUT_OF_RANGE);
     const std::string log = TestSupport::ReadFileBytes(logFolder + "/engine.txt");
     std::string narrow;
     for (size_t i = 0; i + 1 < log.size(); i += 2) {

@@ -19,6 +19,8 @@ struct ImportCase {
     std::vector<int32_t> legal;  // per stream
 };
 
+void PrintTo(const ImportCase& c, std::ostream* out) { *out << c.file << (c.tv == 2 ? " PAL" : " NTSC"); }
+
 class Import : public testing::TestWithParam<ImportCase> {
 protected:
     void SetUp() override {
