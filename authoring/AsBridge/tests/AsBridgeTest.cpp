@@ -87,6 +87,9 @@ TEST_F(Bridge, AFailingInitStillSetsTheEngineLog) {
     EXPECT_EQ(result.GetErrorNum(), 5);
     EXPECT_FALSE(Called("AS_SetAlertProc"));
     EXPECT_TRUE(Called("AS_SetLogFile"));
+    std::u16string temp;
+    ASSERT_TRUE(Velmora::Os::GetTempFolder(temp));
+    EXPECT_TRUE(std::filesystem::exists(Velmora::Os::Utf16ToUtf8(temp) + "rlqaslog.txt"));
     EXPECT_NE(SuiteLog().find("AuthorScript Error! 5, description is"), std::string::npos);
     // The flag stayed clear: the next Init starts the engine.
     Hooks::ClearRecordedCalls();
@@ -134,6 +137,20 @@ TEST_F(Bridge, CloseWithAFailingCleanUpReturnsItsErrorAndStillCloses) {
     EXPECT_EQ(project->Close(true).GetErrorNum(), 9);
     int32_t kind = 0;
     EXPECT_EQ(AS_Project_GetType(&handle, &kind), AS_ERR_INVALID_HANDLE);
+}
+
+TEST_F(Bridge, AStaleHandleGivesACodeAndChangesNothing) {
+    ASSERT_FALSE(LAsBasicFunction::Init(u"Reelcraft").IsError());
+    LAsProject* project = nullptr;
+    ASSERT_FALSE(LAsBasicFunction::CreateProject(workFolder, LAsProject::TYPE_2, LAsProject::TV_PAL, &project).IsError());
+    ASSERT_EQ(AS_Project_Close(static_cast<const AS_Project*>(project->GetCImpl()), 0), AS_OK); // behind its back
+    LAsProject::Type type = LAsProject::TYPE_1;
+    LAsProject::TV tv = LAsProject::TV_NTSC;
+    EXPECT_EQ(project->GetType(type).GetErrorNum(), AS_ERR_INVALID_HANDLE);
+    EXPECT_EQ(project->GetTV(tv).GetErrorNum(), AS_ERR_INVALID_HANDLE);
+    EXPECT_EQ(type, LAsProject::TYPE_1);
+    EXPECT_EQ(tv, LAsProject::TV_NTSC);
+    EXPECT_EQ(project->Close(true).GetErrorNum(), AS_ERR_INVALID_HANDLE);
 }
 
 TEST(LAsErrorValue, CancelledCodeAndItsLogLines) {
