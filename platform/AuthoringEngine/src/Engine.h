@@ -183,6 +183,8 @@ AS_Error ImportInto(Call& call, ProjectModel& model, const std::u16string& path,
 uint64_t EstimateProgramBytes(const ProjectModel& model, ObjectRef program);
 uint64_t EstimateProjectBytes(const ProjectModel& model);
 void DeleteProgramObject(ProjectModel& model, ObjectRef ref);
+// The style set of `folder` (made, and the folder too, when the project has none for it yet).
+void LoadStyleFolder(ProjectModel& model, const std::u16string& folder);
 double MovieDuration(const ProjectModel& model, const Program& program);
 double SlideshowDuration(const ProjectModel& model, const Slideshow& show);
 AS_Error EraseDeviceVolume(const std::u16string& folder);

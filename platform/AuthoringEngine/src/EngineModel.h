@@ -202,9 +202,12 @@ struct Style : Object {
     StyleDefinition definition;
 };
 
+// The styles kept in one style folder: those of its style files in listing order, and those that
+// installing a style file appends (the file is copied into the folder, so a later load of the folder
+// finds them under the same indexes).
 struct StyleSet : Object {
     AS_ENGINE_CLONEABLE(StyleSet)
-    std::u16string name, sourcePath;
+    std::u16string name, folder;
     std::vector<ObjectRef> styles;
 };
 

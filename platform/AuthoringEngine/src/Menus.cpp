@@ -386,38 +386,6 @@ AS_Error AS_Stylemenu_Delete(const AS_Stylemenu* m) {
     });
 }
 
-// Copies the set's style file into `folder`, so another project can load it from there.
-AS_Error AS_Styleset_Install(const AS_Styleset* s, const AS_String* folder) {
-    return Run("AS_Styleset_Install", [&](Call& c) {
-        StyleSet& set = c.Get<StyleSet>(s);
-        const std::u16string target = ReadString(folder);
-        Os::FileInfo info;
-        FailIf(Os::GetFileInfo(target, info) != 0 || !info.isFolder, AS_ERR_FOLDER_NOT_FOUND);
-        const size_t slash = set.sourcePath.find_last_of(u'/');
-        const std::u16string name = slash == std::u16string::npos ? set.sourcePath : set.sourcePath.substr(slash + 1);
-        FailIf(Os::CopyFile(set.sourcePath, target + u"/" + name, Os::ExistingTarget::Replace) != 0,
-               AS_ERR_WRITE_FAILED);
-    });
-}
-
-AS_Error AS_Styleset_GetName(const AS_Styleset* s, AS_String* name) {
-    return Run("AS_Styleset_GetName", [&](Call& c) { WriteString(name, c.Get<StyleSet>(s).name); });
-}
-
-AS_Error AS_Styleset_GetStyle(const AS_Styleset* s, uint32_t index, AS_Style* style) {
-    return Run("AS_Styleset_GetStyle", [&](Call& c) {
-        StyleSet& set = c.Get<StyleSet>(s);
-        Out(style);
-        FailIf(index >= set.styles.size(), AS_ERR_INDEX_OUT_OF_RANGE);
-        c.Put(style, set.styles[index]);
-    });
-}
-
-AS_Error AS_Styleset_GetStyleCount(const AS_Styleset* s, uint32_t* count) {
-    return Run("AS_Styleset_GetStyleCount",
-               [&](Call& c) { Out(count) = static_cast<uint32_t>(c.Get<StyleSet>(s).styles.size()); });
-}
-
 AS_Error AS_Style_GetName(const AS_Style* s, AS_String* name) {
     return Run("AS_Style_GetName", [&](Call& c) { WriteString(name, c.Get<Style>(s).definition.name); });
 }

@@ -4,7 +4,6 @@
 
 #include "CoreKit/Exceptions.h"
 #include "os/File.h"
-#include "os/FolderListing.h"
 
 using namespace Velmora;
 using namespace Velmora::AsEngine;
@@ -24,43 +23,6 @@ template <class T> ObjectRef AddProgram(ProjectModel& model, int32_t type, std::
     const ObjectRef ref = model.Add(std::move(object));
     list.push_back(ref);
     return ref;
-}
-
-void LoadSets(ProjectModel& model, const std::u16string& folder) {
-    std::vector<Os::FolderEntry> entries;
-    FailIf(Os::ListFolder(folder, u"*.xml", entries) != 0, AS_ERR_FOLDER_NOT_FOUND);
-    std::vector<StyleSetDefinition> sets;
-    for (const Os::FolderEntry& entry : entries) {
-        if (entry.kind != Os::FolderEntry::Kind::File) {
-            continue;
-        }
-        try {
-            sets.push_back(ReadStyleSetFile(folder + u"/" + entry.name));
-        } catch (const std::exception&) {
-            Fail(AS_ERR_STYLE_FILE); // nothing of the folder is taken
-        }
-    }
-    for (StyleSetDefinition& definition : sets) {
-        bool known = false;
-        for (ObjectRef ref : model.styleSets) {
-            known = known || model.Find<StyleSet>(ref)->name == definition.name;
-        }
-        if (known) {
-            continue; // a set loaded before stays as it was
-        }
-        auto set = std::make_unique<StyleSet>();
-        set->name = definition.name;
-        set->sourcePath = definition.sourcePath;
-        const ObjectRef setRef = model.Add(std::move(set));
-        for (StyleDefinition& styleDefinition : definition.styles) {
-            auto style = std::make_unique<Style>();
-            style->set = setRef;
-            style->definition = std::move(styleDefinition);
-            const ObjectRef styleRef = model.Add(std::move(style));
-            model.Find<StyleSet>(setRef)->styles.push_back(styleRef);
-        }
-        model.styleSets.push_back(setRef);
-    }
 }
 
 } // namespace
@@ -197,7 +159,7 @@ AS_Error AS_Project_ImportMedia(const AS_Project* p, const AS_String* path, AS_S
 }
 
 AS_Error AS_Project_LoadStylesets(const AS_Project* p, const AS_String* folder) {
-    return Run("AS_Project_LoadStylesets", [&](Call& c) { LoadSets(c.Model(p), ReadString(folder)); });
+    return Run("AS_Project_LoadStylesets", [&](Call& c) { LoadStyleFolder(c.Model(p), ReadString(folder)); });
 }
 
 // Writes the project's manifest to `first`/`second` (the folder and the file name); `third` is kept

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace EngineTest;
 using Velmora::AsEngine::ReadStyleSetFile;
 
@@ -77,30 +79,69 @@ TEST(StyleFile, RefusesWhatBreaksTheRules) {
     EXPECT_THROW(ReadStyleSetFile(u"/nonexistent/set.xml"), Velmora::FileErrorException);
 }
 
-TEST_F(EngineFixture, LoadStylesetsTakesAFolderWholeOrNothing) {
+TEST_F(EngineFixture, AStyleFolderIsOneSetWholeOrNothing) {
     const std::string folder = TestSupport::MakeScratchFolder("styles");
     TestSupport::WriteFileBytes(folder + "/a.xml", StyleSetXml("Chronicle", 2));
     TestSupport::WriteFileBytes(folder + "/b.xml", StyleSetXml("Harbour", 4));
-    TestSupport::WriteFileBytes(folder + "/notes.txt", "not a style");
+    TestSupport::WriteFileBytes(folder + "/cache", "not a style");
     ASSERT_EQ(AS_Project_LoadStylesets(&project, &In(folder)), AS_OK);
-    ASSERT_EQ(AS_Project_LoadStylesets(&project, &In(folder)), AS_OK); // known sets are not added twice
+    ASSERT_EQ(AS_Project_LoadStylesets(&project, &In(folder + "/")), AS_OK); // the same folder adds nothing
     uint32_t count = 0;
     ASSERT_EQ(AS_Project_GetStylesetCount(&project, &count), AS_OK);
-    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(count, 1u);
     AS_Styleset set{};
-    ASSERT_EQ(AS_Project_GetStyleset(&project, 1, &set), AS_OK);
-    Out name(0 + 64);
-    ASSERT_EQ(AS_Styleset_GetName(&set, &name), AS_OK);
-    EXPECT_EQ(name.Text(), u"Harbour");
-    const std::string installed = TestSupport::MakeScratchFolder("installed");
-    ASSERT_EQ(AS_Styleset_Install(&set, &In(installed)), AS_OK);
-    EXPECT_EQ(TestSupport::ReadFileBytes(installed + "/b.xml"), StyleSetXml("Harbour", 4));
+    ASSERT_EQ(AS_Project_GetStyleset(&project, 0, &set), AS_OK);
+    ASSERT_EQ(AS_Styleset_GetStyleCount(&set, &count), AS_OK);
+    EXPECT_EQ(count, 2u);
 
     const std::string broken = TestSupport::MakeScratchFolder("broken");
     TestSupport::WriteFileBytes(broken + "/a.xml", StyleSetXml("Third", 2));
     TestSupport::WriteFileBytes(broken + "/b.xml", "<StyleSet name=\"x\">");
     EXPECT_EQ(AS_Project_LoadStylesets(&project, &In(broken)), AS_ERR_STYLE_FILE);
-    EXPECT_EQ(AS_Project_LoadStylesets(&project, &In(broken + "/none")), AS_ERR_FOLDER_NOT_FOUND);
+    EXPECT_EQ(AS_Project_LoadStylesets(&project, &In(broken + "/none/deeper")), AS_ERR_FOLDER_NOT_FOUND);
+    EXPECT_EQ(AS_Project_LoadStylesets(&project, &In(folder + "/a.xml")), AS_ERR_FOLDER_NOT_FOUND);
     ASSERT_EQ(AS_Project_GetStylesetCount(&project, &count), AS_OK);
+    EXPECT_EQ(count, 1u);
+}
+
+TEST_F(EngineFixture, InstalledStylesFollowAndComeBackUnderTheSameIndexes) {
+    const std::string cache = TestSupport::MakeScratchFolder("cache") + "/theme";
+    ASSERT_EQ(AS_Project_LoadStylesets(&project, &In(cache)), AS_OK); // a style folder not made yet
+    AS_Styleset set{};
+    ASSERT_EQ(AS_Project_GetStyleset(&project, 0, &set), AS_OK);
+    const std::string themes = TestSupport::MakeScratchFolder("theme");
+    TestSupport::WriteFileBytes(themes + "/menu.xml", StyleSetXml("Chronicle", 2));
+    TestSupport::WriteFileBytes(themes + "/chapters.xml", StyleSetXml("Chronicle chapters", 4));
+    TestSupport::WriteFileBytes(themes + "/bad.xml", "<StyleSet/>");
+    uint32_t before = 9, after = 0;
+    ASSERT_EQ(AS_Styleset_GetStyleCount(&set, &before), AS_OK);
+    EXPECT_EQ(before, 0u);
+    EXPECT_EQ(AS_Styleset_Install(&set, &In(themes + "/bad.xml")), AS_ERR_STYLE_FILE);
+    EXPECT_EQ(AS_Styleset_Install(&set, &In(themes + "/none.xml")), AS_ERR_FILE_NOT_FOUND);
+    ASSERT_EQ(AS_Styleset_Install(&set, &In(themes + "/menu.xml")), AS_OK);
+    ASSERT_EQ(AS_Styleset_Install(&set, &In(themes + "/chapters.xml")), AS_OK);
+    ASSERT_EQ(AS_Styleset_GetStyleCount(&set, &after), AS_OK);
+    EXPECT_EQ(after, 2u);
+
+    // Another project finds the installed styles in the folder, in install order.
+    AS_Project next{};
+    ASSERT_EQ(AS_CreateProject(&In(workFolder), 1, 1, &next), AS_OK);
+    ASSERT_EQ(AS_Project_LoadStylesets(&next, &In(cache)), AS_OK);
+    AS_Styleset again{};
+    ASSERT_EQ(AS_Project_GetStyleset(&next, 0, &again), AS_OK);
+    for (uint32_t i = 0; i < 2; ++i) {
+        AS_Style first{}, second{};
+        ASSERT_EQ(AS_Styleset_GetStyle(&set, i, &first), AS_OK);
+        ASSERT_EQ(AS_Styleset_GetStyle(&again, i, &second), AS_OK);
+        AS_Stylemenu a{}, b{};
+        ASSERT_EQ(AS_Project_CreateStylemenu(&project, &first, &a), AS_OK);
+        ASSERT_EQ(AS_Project_CreateStylemenu(&next, &second, &b), AS_OK);
+    }
+    uint32_t count = 0;
+    ASSERT_EQ(AS_Styleset_GetStyleCount(&again, &count), AS_OK);
     EXPECT_EQ(count, 2u);
+    EXPECT_TRUE(std::filesystem::exists(cache + "/style-000001.xml"));
+    EXPECT_TRUE(std::filesystem::exists(cache + "/style-000002.xml"));
+    EXPECT_EQ(TestSupport::ReadFileBytes(cache + "/style-000002.xml"), StyleSetXml("Chronicle chapters", 4));
+    AS_Project_Close(&next, 0);
 }

@@ -210,6 +210,8 @@ AUTHORINGENGINE_API AS_Error AS_Project_GetStylesetCount(const AS_Project* p, ui
 AUTHORINGENGINE_API AS_Error AS_Project_GetTV(const AS_Project* p, int32_t* tv);
 AUTHORINGENGINE_API AS_Error AS_Project_GetType(const AS_Project* p, int32_t* kind);
 AUTHORINGENGINE_API AS_Error AS_Project_ImportMedia(const AS_Project* p, const AS_String* path, AS_Session* session);
+/* Makes the style set of a style folder (the folder too, when only its parent exists): the styles of
+ * its style files in listing order. A folder loaded before adds nothing; one broken file refuses all. */
 AUTHORINGENGINE_API AS_Error AS_Project_LoadStylesets(const AS_Project* p, const AS_String* folder);
 AUTHORINGENGINE_API AS_Error AS_Project_Save(const AS_Project* p, const AS_String* first, const AS_String* second, uint32_t third);
 AUTHORINGENGINE_API AS_Error AS_Project_SetJacketPicture(const AS_Project* p, const AS_Stream* picture);
@@ -317,7 +319,9 @@ AUTHORINGENGINE_API AS_Error AS_Stylemenu_SetBackgroundOffset(const AS_Stylemenu
 AUTHORINGENGINE_API AS_Error AS_Stylemenu_Delete(const AS_Stylemenu* m);
 
 /* Style sets and styles (read from style files, see docs/authoring-style-files.md). */
-AUTHORINGENGINE_API AS_Error AS_Styleset_Install(const AS_Styleset* s, const AS_String* folder);
+/* A set holds the styles of one style folder (AS_Project_LoadStylesets); installing a style file (or
+ * every style file of a folder) appends its styles and copies the file into the set's folder. */
+AUTHORINGENGINE_API AS_Error AS_Styleset_Install(const AS_Styleset* s, const AS_String* path);
 AUTHORINGENGINE_API AS_Error AS_Styleset_GetName(const AS_Styleset* s, AS_String* name);
 AUTHORINGENGINE_API AS_Error AS_Styleset_GetStyle(const AS_Styleset* s, uint32_t index, AS_Style* style);
 AUTHORINGENGINE_API AS_Error AS_Styleset_GetStyleCount(const AS_Styleset* s, uint32_t* count);
