@@ -107,7 +107,9 @@ LAsError LAsBasicFunction::CreateProject(const LString& workFolder, LAsProject::
     AS_Project record{};
     LAsError result;
     result = AS_CreateProject(folder.Get(), kind, system, &record);
-    if (!result.IsError() && project != nullptr) {
+    if (!result.IsError() && project == nullptr) {
+        AS_Project_Close(&record, 0); // nobody would own it
+    } else if (!result.IsError()) {
         AsProjectImpl* made = MakeProject(record);
         *project = made;
         AsBridgeDetail::CurrentProject() = made;
@@ -120,7 +122,9 @@ LAsError LAsBasicFunction::OpenProject(const LString& first, const LString& seco
     LAsStringIn secondText(second);
     AS_Project record{};
     const LAsError result(AS_OpenProject(firstText.Get(), secondText.Get(), &record));
-    if (!result.IsError() && project != nullptr) {
+    if (!result.IsError() && project == nullptr) {
+        AS_Project_Close(&record, 0); // nobody would own it
+    } else if (!result.IsError()) {
         *project = MakeProject(record);
     }
     return result;
