@@ -1,0 +1,77 @@
+// Size estimates: segments by their share of the file, menus at 8 Mb/s, slide shows at 6 Mb/s, the
+// DVD-ROM files, and 2 % for the disc's structures.
+#include "Engine.h"
+
+using namespace Velmora;
+
+namespace Velmora::AsEngine {
+namespace {
+
+constexpr double kMenuBytesPerSecond = 8000000.0 / 8.0;
+constexpr double kSlideshowBytesPerSecond = 6000000.0 / 8.0;
+constexpr double kStillMenuSeconds = 1.0; // a menu without motion is one still picture's worth
+
+double SegmentBytes(const ProjectModel& model, const Track& track) {
+    double bytes = 0.0;
+    for (const Segment& segment : track.segments) {
+        const Stream* stream = model.Find<Stream>(segment.stream);
+        if (stream && stream->duration > 0.0) {
+            bytes += static_cast<double>(stream->facts.fileSizeBytes) * segment.length / stream->duration;
+        }
+    }
+    return bytes;
+}
+
+double MenuSeconds(const Motion& motion) { return motion.duration > 0.0 ? motion.duration : kStillMenuSeconds; }
+
+double ProgramBytes(const ProjectModel& model, const Program& program) {
+    if (const Chapter* chapter = dynamic_cast<const Chapter*>(&program)) {
+        const Movie* movie = model.Find<Movie>(chapter->movie);
+        return movie ? ProgramBytes(model, *movie) : 0.0;
+    }
+    if (const Slideshow* show = dynamic_cast<const Slideshow*>(&program)) {
+        return SlideshowDuration(model, *show) * kSlideshowBytesPerSecond;
+    }
+    if (const Slide* slide = dynamic_cast<const Slide*>(&program)) {
+        return slide->duration * kSlideshowBytesPerSecond;
+    }
+    if (const StyleMenu* menu = dynamic_cast<const StyleMenu*>(&program)) {
+        return MenuSeconds(menu->motion) * kMenuBytesPerSecond;
+    }
+    if (const Menu* menu = dynamic_cast<const Menu*>(&program)) {
+        return MenuSeconds(menu->motion) * kMenuBytesPerSecond;
+    }
+    double bytes = 0.0;
+    for (ObjectRef ref : program.tracks) {
+        if (const Track* track = model.Find<Track>(ref)) {
+            bytes += SegmentBytes(model, *track);
+        }
+    }
+    return bytes;
+}
+
+uint64_t WithMargin(double bytes) { return static_cast<uint64_t>(bytes * 1.02 + 0.5); }
+
+} // namespace
+
+uint64_t EstimateProgramBytes(const ProjectModel& model, ObjectRef ref) {
+    const Program* program = model.Find<Program>(ref);
+    return program ? WithMargin(ProgramBytes(model, *program)) : 0;
+}
+
+uint64_t EstimateProjectBytes(const ProjectModel& model) {
+    double bytes = 0.0;
+    for (const std::vector<ObjectRef>* list : {&model.movies, &model.menus, &model.styleMenus, &model.slideshows}) {
+        for (ObjectRef ref : *list) {
+            if (const Program* program = model.Find<Program>(ref)) {
+                bytes += ProgramBytes(model, *program);
+            }
+        }
+    }
+    for (const RomEntry& entry : model.rom) {
+        bytes += static_cast<double>(entry.sizeBytes);
+    }
+    return WithMargin(bytes);
+}
+
+} // namespace Velmora::AsEngine

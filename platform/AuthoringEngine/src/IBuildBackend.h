@@ -1,0 +1,39 @@
+// IBuildBackend: what turns a project snapshot into a disc image (folder or simulated drive volume).
+#pragma once
+
+#include "AuthoringEngine/AsEngine.h"
+#include "EngineModel.h"
+
+#include <memory>
+#include <string>
+
+namespace Velmora::AsEngine {
+
+struct BuildTarget {
+    std::u16string folder;     // the image folder, or the device's volume folder
+    std::u16string volumeName;
+    bool toDevice = false;
+    bool eraseFirst = false;   // device builds: the medium is erased first
+};
+
+// The progress path of a build. Report answers true when the caller asked the build to stop.
+class IBuildProgress {
+public:
+    virtual ~IBuildProgress() = default;
+    virtual bool Report(double progress, const char16_t* stateText) = 0;
+};
+
+// A build back end. Build runs on the caller's thread without the engine's lock, over a snapshot of
+// the project that nobody else changes. It answers AS_OK, AS_ERR_CANCELLED when a report answered
+// true, or another code; on anything but AS_OK it leaves nothing of what it wrote.
+class IBuildBackend {
+public:
+    virtual ~IBuildBackend() = default;
+    virtual const char* Name() const = 0;
+    virtual AS_Error Build(const ProjectModel& project, const BuildTarget& target, IBuildProgress& progress) = 0;
+};
+
+// The model back end: a manifest of the project and the DVD-ROM files.
+std::unique_ptr<IBuildBackend> CreateModelBackend();
+
+} // namespace Velmora::AsEngine

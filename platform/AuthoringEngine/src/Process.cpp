@@ -1,0 +1,220 @@
+// Process functions: start and stop, the log file, alerts, errors, languages, devices, projects.
+#include "Engine.h"
+
+#include "CoreKit/LString.h"
+#include "os/File.h"
+#include "os/Text.h"
+
+#include <cstdlib>
+
+using namespace Velmora;
+using namespace Velmora::AsEngine;
+
+namespace {
+
+struct Language {
+    const char16_t* name;
+    char first, second;
+};
+constexpr Language kLanguages[] = {
+    {u"English", 'e', 'n'}, {u"French", 'f', 'r'}, {u"German", 'd', 'e'}, {u"Spanish", 'e', 's'},
+    {u"Italian", 'i', 't'}, {u"Dutch", 'n', 'l'},  {u"Japanese", 'j', 'a'}, {u"Chinese", 'z', 'h'},
+};
+constexpr uint32_t kLanguageCount = sizeof kLanguages / sizeof kLanguages[0];
+constexpr const char16_t* kErrorLanguages[] = {u"English"};
+
+bool IsFolder(const std::u16string& path) {
+    Os::FileInfo info;
+    return !path.empty() && Os::GetFileInfo(path, info) == 0 && info.isFolder;
+}
+
+std::u16string ParentOf(const std::u16string& path) {
+    const size_t slash = path.find_last_of(u'/');
+    return slash == std::u16string::npos ? u"." : slash == 0 ? u"/" : path.substr(0, slash);
+}
+
+std::unique_ptr<IBuildBackend> ChooseBackend(Engine& engine) {
+    std::string name;
+    if (engine.backendOverride) {
+        name = *engine.backendOverride;
+    } else if (const char* value = std::getenv("VELMORA_AUTHORING_BACKEND")) {
+        name = value;
+    }
+    if (name.empty() || name == "model") {
+        return CreateModelBackend();
+    }
+    // "real" (the VIDEO_TS back end) is not part of this engine yet; any other name is a mistake.
+    // Either way the engine refuses to start rather than build something else than was asked.
+    engine.LogLine(u"AS_Init: build back end \"" + Os::Utf8ToUtf16(name) + u"\" is not available");
+    Fail(AS_ERR_BACKEND);
+}
+
+} // namespace
+
+extern "C" {
+
+AS_Error AS_Init(const AS_String* applicationName) {
+    return Run("AS_Init", [&](Call& c) {
+        const std::u16string name = ReadString(applicationName);
+        if (c.engine.initialized) {
+            return;
+        }
+        c.engine.backend = ChooseBackend(c.engine);
+        c.engine.applicationName = name;
+        c.engine.initialized = true;
+        c.engine.LogLine(u"AS_Init: " + name + u", back end " + Os::Utf8ToUtf16(c.engine.backend->Name()));
+    }, false);
+}
+
+AS_Error AS_Quit(void) {
+    return Run("AS_Quit", [&](Call& c) {
+        for (const auto& [id, project] : c.engine.projects) {
+            FailIf(project.building, AS_ERR_BUSY);
+        }
+        c.engine.projects.clear();
+        c.engine.selections.clear();
+        c.engine.backend.reset();
+        c.engine.alertProc = nullptr;
+        c.engine.alertUserData = nullptr;
+        c.engine.initialized = false;
+        c.engine.LogLine(u"AS_Quit");
+    });
+}
+
+AS_Error AS_SetLogFile(const AS_String* path) {
+    return Run("AS_SetLogFile", [&](Call& c) {
+        const std::u16string file = ReadString(path);
+        FailIf(file.empty(), AS_ERR_INVALID_ARGUMENT);
+        FailIf(!IsFolder(ParentOf(file)), AS_ERR_FOLDER_NOT_FOUND);
+        c.engine.logPath = file;
+        c.engine.LogLine(u"Log opened");
+    }, false);
+}
+
+AS_Error AS_SetAlertProc(AS_AlertProc proc, void* userData) {
+    return Run("AS_SetAlertProc", [&](Call& c) {
+        c.engine.alertProc = proc;
+        c.engine.alertUserData = userData;
+    });
+}
+
+AS_Error AS_GetError(void) {
+    Engine& engine = Engine::Get();
+    std::lock_guard<std::recursive_mutex> lock(engine.mutex);
+    AS_Error injected = AS_OK;
+    if (AsEngine::Detail::TakeInjection(engine, "AS_GetError", injected)) {
+        return injected;
+    }
+    return engine.lastError;
+}
+
+AS_Error AS_GetErrorMessage(AS_String* message) {
+    return Run("AS_GetErrorMessage", [&](Call& c) { WriteString(message, ErrorMessage(c.engine.lastError)); }, false,
+               false);
+}
+
+AS_Error AS_GetErrorLanguageCount(uint32_t* count) {
+    return Run("AS_GetErrorLanguageCount", [&](Call&) { Out(count) = 1; }, false);
+}
+
+AS_Error AS_GetErrorLanguageName(uint32_t index, AS_String* name) {
+    return Run("AS_GetErrorLanguageName", [&](Call&) {
+        FailIf(index >= 1, AS_ERR_INDEX_OUT_OF_RANGE);
+        WriteString(name, kErrorLanguages[index]);
+    }, false);
+}
+
+AS_Error AS_SetErrorLanguage(uint32_t index) {
+    return Run("AS_SetErrorLanguage", [&](Call& c) {
+        FailIf(index >= 1, AS_ERR_INDEX_OUT_OF_RANGE);
+        c.engine.errorLanguage = index;
+    }, false);
+}
+
+AS_Error AS_GetLanguageCount(uint32_t* count) {
+    return Run("AS_GetLanguageCount", [&](Call&) { Out(count) = kLanguageCount; }, false);
+}
+
+AS_Error AS_GetLanguageName(uint32_t index, AS_String* name) {
+    return Run("AS_GetLanguageName", [&](Call&) {
+        FailIf(index >= kLanguageCount, AS_ERR_INDEX_OUT_OF_RANGE);
+        WriteString(name, kLanguages[index].name);
+    }, false);
+}
+
+AS_Error AS_GetLanguageCode(uint32_t index, uint16_t* code) {
+    return Run("AS_GetLanguageCode", [&](Call&) {
+        FailIf(index >= kLanguageCount, AS_ERR_INDEX_OUT_OF_RANGE);
+        Out(code) = static_cast<uint16_t>((kLanguages[index].first << 8) | kLanguages[index].second);
+    }, false);
+}
+
+AS_Error AS_GetVersion(uint16_t* major, uint16_t* minor) {
+    return Run("AS_GetVersion", [&](Call&) {
+        Out(major) = 1;
+        Out(minor) = 0;
+    }, false);
+}
+
+AS_Error AS_GetDeviceCount(uint32_t* count) {
+    return Run("AS_GetDeviceCount", [&](Call& c) { Out(count) = static_cast<uint32_t>(c.engine.devices.size()); });
+}
+
+AS_Error AS_SelectDevice(uint32_t index, AS_Device* device) {
+    return Run("AS_SelectDevice", [&](Call& c) {
+        Out(device);
+        FailIf(index >= c.engine.devices.size(), AS_ERR_INDEX_OUT_OF_RANGE);
+        const uint32_t id = c.engine.nextSelection++;
+        c.engine.selections[id] = index;
+        std::memcpy(device->opaque, &id, sizeof id);
+    });
+}
+
+AS_Error AS_CreateProject(const AS_String* workFolder, int32_t kind, int32_t tv, AS_Project* project) {
+    return Run("AS_CreateProject", [&](Call& c) {
+        Out(project);
+        std::u16string folder = ReadString(workFolder);
+        while (folder.size() > 1 && folder.back() == u'/') {
+            folder.pop_back();
+        }
+        FailIf(!IsFolder(folder), AS_ERR_FOLDER_NOT_FOUND);
+        FailIf(kind < 1 || kind > 3 || (tv != 1 && tv != 2), AS_ERR_INVALID_ARGUMENT);
+        auto model = std::make_unique<ProjectModel>();
+        model->id = c.engine.nextProjectId++;
+        model->workFolder = folder;
+        model->kind = kind;
+        model->tv = tv;
+        auto null = std::make_unique<NullProgram>();
+        null->programType = kProgramNull;
+        model->nullProgram = model->Add(std::move(null));
+        model->remote = model->Add(std::make_unique<Remote>());
+        const uint32_t id = model->id;
+        c.engine.projects[id].model = std::move(model);
+        std::memcpy(project->opaque, &id, sizeof id);
+        c.engine.LogLine(u"AS_CreateProject: " + folder);
+    });
+}
+
+// Saved projects are not read back by this engine.
+AS_Error AS_OpenProject(const AS_String* first, const AS_String* second, AS_Project* project) {
+    return Run("AS_OpenProject", [&](Call&) {
+        ReadString(first);
+        ReadString(second);
+        Out(project);
+        Fail(AS_ERR_NOT_SUPPORTED);
+    });
+}
+
+AS_Error AS_Host_SetPluginTransitions(const char16_t* const* names, uint32_t count) {
+    return Run("AS_Host_SetPluginTransitions", [&](Call& c) {
+        FailIf(names == nullptr && count != 0, AS_ERR_INVALID_ARGUMENT);
+        std::vector<std::u16string> list;
+        for (uint32_t i = 0; i < count; ++i) {
+            FailIf(names[i] == nullptr, AS_ERR_INVALID_ARGUMENT);
+            list.emplace_back(names[i]);
+        }
+        c.engine.pluginTransitions = std::move(list);
+    }, false);
+}
+
+} // extern "C"
