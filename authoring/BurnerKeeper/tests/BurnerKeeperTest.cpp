@@ -277,6 +277,7 @@ TEST_F(DriveManager, StartChecksLabelBeforeBusyAndFolderFirst) {
     EXPECT_EQ(Write(kE, folder, label32), 10000);
     EXPECT_EQ(keeper_->StartFormat(kE, 1), 10000);
     EXPECT_EQ(Write(kE, folder + "/missing", label33), 3);
+    recorder_.WaitFor(1); // the write runs (one poll a second)
     keeper_->Abort(kE);
     std::vector<Seen> seen = recorder_.WaitForEnds();
     EXPECT_EQ(seen.back().result, 3);
