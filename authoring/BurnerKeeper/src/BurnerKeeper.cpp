@@ -1,6 +1,8 @@
 // BurnerKeeper: enumeration of the SDK's drives and the manager's operations on them.
 #include "BurnerKeeper.h"
 
+#include "DriveCommands.h"
+
 #include "BurningSdk/UnitLetters.h"
 #include "CoreKit/Log.h"
 #include "QelThread/QelMonitor.h"
@@ -14,10 +16,6 @@ constexpr int kLastLetter = 25;
 constexpr int kNotListed = 10001;
 constexpr int kNotListedForFormat = 1;
 constexpr int kStateNotListed = 4;
-
-bool IsListedKind(int kind) {
-    return kind == LMediaInfo::MEDIA_TYPE_DVDMINUSR || (kind >= LMediaInfo::MEDIA_TYPE_DVDMINUSRW && kind <= LMediaInfo::MEDIA_TYPE_DVDROM);
-}
 
 } // namespace
 
@@ -50,7 +48,7 @@ DvdDriveController* BurnerKeeper::Find(int letter) const {
 
 bool BurnerKeeper::IsWriter(DvdDriveController& drive) {
     int kind = drive.GetUnitType();
-    return kind == LMediaInfo::MEDIA_TYPE_DVDMINUSR || (kind >= LMediaInfo::MEDIA_TYPE_DVDMINUSRW && kind <= LMediaInfo::MEDIA_TYPE_DVDRAM);
+    return IsDvdMediaKind(kind) && kind != LMediaInfo::MEDIA_TYPE_DVDROM;
 }
 
 void BurnerKeeper::Enumerate() {
@@ -61,7 +59,7 @@ void BurnerKeeper::Enumerate() {
             continue;
         }
         auto drive = std::make_unique<DvdDriveController>(observable_, static_cast<uint32_t>(letter - 'A'));
-        if (IsListedKind(drive->GetUnitType())) {
+        if (IsDvdMediaKind(drive->GetUnitType())) {
             drives_.push_back(std::move(drive));
         }
     }

@@ -17,15 +17,15 @@ constexpr uint64_t kSmallestImage = 614400;
 constexpr uint64_t kBytesPerSecondAtOneStep = 1418240;
 constexpr uint64_t kLargeImage = uint64_t(1) << 30;
 
-bool IsDvdKind(int kind) {
-    return kind == LMediaInfo::MEDIA_TYPE_DVDMINUSR || (kind >= LMediaInfo::MEDIA_TYPE_DVDMINUSRW && kind <= LMediaInfo::MEDIA_TYPE_DVDROM);
-}
-
 unsigned SecondsOver(double seconds, double x) {
     return x == 0 ? 0 : static_cast<unsigned>(seconds / x);
 }
 
 } // namespace
+
+bool IsDvdMediaKind(int kind) {
+    return kind == LMediaInfo::MEDIA_TYPE_DVDMINUSR || (kind >= LMediaInfo::MEDIA_TYPE_DVDMINUSRW && kind <= LMediaInfo::MEDIA_TYPE_DVDROM);
+}
 
 unsigned EstimateFormatMilliseconds(const LMediaInfo& medium, unsigned speed, int formatKind) {
     if (medium.isBlank) {
@@ -91,7 +91,7 @@ unsigned EstimateWriteMilliseconds(int mediaKind, unsigned speed, uint64_t bytes
 int CommandFormat::Prepare() {
     LMediaInfo medium;
     sdk_->GetMediaInformation(medium);
-    if (!IsDvdKind(medium.type)) {
+    if (!IsDvdMediaKind(medium.type)) {
         return COMMAND_MEDIUM_NOT_DVD;
     }
     if (medium.isBlank) {
@@ -116,7 +116,7 @@ int CommandFormat::EstimateTime() {
 int CommandWrite::Prepare() {
     LMediaInfo medium;
     sdk_->GetMediaInformation(medium);
-    if (!IsDvdKind(medium.type)) {
+    if (!IsDvdMediaKind(medium.type)) {
         return COMMAND_MEDIUM_NOT_DVD;
     }
     if (!medium.isWritable) {

@@ -23,6 +23,9 @@ enum : int {
     COMMAND_MEDIUM_ALREADY_BLANK = 335000,
 };
 
+// True for the DVD media kinds a drive command takes: 5 and 7 to 11.
+bool IsDvdMediaKind(int kind);
+
 // Milliseconds an erase of `medium` takes at `speed` KB/s with `formatKind` (1 quick, else full).
 BURNERKEEPER_API unsigned EstimateFormatMilliseconds(const LMediaInfo& medium, unsigned speed, int formatKind);
 // Milliseconds a write of `bytes` onto a medium of `mediaKind` takes at `speed` KB/s.
