@@ -20,7 +20,11 @@ constexpr int kStateNotListed = 4;
 } // namespace
 
 ILBurnerKeeper* CreateBurnerKeeper() {
-    return new (std::nothrow) BurnerKeeper();
+    try {
+        return new BurnerKeeper();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 BurnerKeeper::BurnerKeeper() : observable_(std::make_shared<BurnerKeeperObservable>()) {}
@@ -183,18 +187,42 @@ int BurnerKeeper::OnSdk(int letter, int (PrimoSdkWrapper::*step)()) {
     return drive ? (drive->Sdk().*step)() : kNotListed;
 }
 
-int BurnerKeeper::EjectAndWait(int letter) { return OnSdk(letter, &PrimoSdkWrapper::EjectAndWait); }
-void BurnerKeeper::Eject(int letter) { OnSdk(letter, &PrimoSdkWrapper::Eject); }
-int BurnerKeeper::CloseTrayAndWait(int letter) { return OnSdk(letter, &PrimoSdkWrapper::CloseTrayAndWait); }
-void BurnerKeeper::CloseTray(int letter) { OnSdk(letter, &PrimoSdkWrapper::CloseTray); }
-int BurnerKeeper::OccupyDrive(int letter) { return OnSdk(letter, &PrimoSdkWrapper::OccupyDrive); }
-int BurnerKeeper::ReleaseDrive(int letter) { return OnSdk(letter, &PrimoSdkWrapper::ReleaseDrive); }
-int BurnerKeeper::TakeExclusiveAccess(int letter) { return OnSdk(letter, &PrimoSdkWrapper::TakeExclusiveAccess); }
-int BurnerKeeper::ReleaseExclusiveAccess(int letter) { return OnSdk(letter, &PrimoSdkWrapper::ReleaseExclusiveAccess); }
-int BurnerKeeper::LockAutoInsert(int letter) { return OnSdk(letter, &PrimoSdkWrapper::LockAutoInsert); }
-int BurnerKeeper::UnlockAutoInsert(int letter) { return OnSdk(letter, &PrimoSdkWrapper::UnlockAutoInsert); }
-int BurnerKeeper::LockDrive(int letter) { return OnSdk(letter, &PrimoSdkWrapper::LockDrive); }
-int BurnerKeeper::UnlockDrive(int letter) { return OnSdk(letter, &PrimoSdkWrapper::UnlockDrive); }
+int BurnerKeeper::EjectAndWait(int letter) {
+    return OnSdk(letter, &PrimoSdkWrapper::EjectAndWait);
+}
+void BurnerKeeper::Eject(int letter) {
+    OnSdk(letter, &PrimoSdkWrapper::Eject);
+}
+int BurnerKeeper::CloseTrayAndWait(int letter) {
+    return OnSdk(letter, &PrimoSdkWrapper::CloseTrayAndWait);
+}
+void BurnerKeeper::CloseTray(int letter) {
+    OnSdk(letter, &PrimoSdkWrapper::CloseTray);
+}
+int BurnerKeeper::OccupyDrive(int letter) {
+    return OnSdk(letter, &PrimoSdkWrapper::OccupyDrive);
+}
+int BurnerKeeper::ReleaseDrive(int letter) {
+    return OnSdk(letter, &PrimoSdkWrapper::ReleaseDrive);
+}
+int BurnerKeeper::TakeExclusiveAccess(int letter) {
+    return OnSdk(letter, &PrimoSdkWrapper::TakeExclusiveAccess);
+}
+int BurnerKeeper::ReleaseExclusiveAccess(int letter) {
+    return OnSdk(letter, &PrimoSdkWrapper::ReleaseExclusiveAccess);
+}
+int BurnerKeeper::LockAutoInsert(int letter) {
+    return OnSdk(letter, &PrimoSdkWrapper::LockAutoInsert);
+}
+int BurnerKeeper::UnlockAutoInsert(int letter) {
+    return OnSdk(letter, &PrimoSdkWrapper::UnlockAutoInsert);
+}
+int BurnerKeeper::LockDrive(int letter) {
+    return OnSdk(letter, &PrimoSdkWrapper::LockDrive);
+}
+int BurnerKeeper::UnlockDrive(int letter) {
+    return OnSdk(letter, &PrimoSdkWrapper::UnlockDrive);
+}
 
 int BurnerKeeper::StartWrite(int letter, const LFolder& imageFolder, const LString& volumeLabel,
                              const LString& temporaryFolder) {

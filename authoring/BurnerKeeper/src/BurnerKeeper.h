@@ -48,8 +48,8 @@ public:
     int StartWrite(int letter, const LFolder& imageFolder, const LString& volumeLabel,
                    const LString& temporaryFolder) override;
     int StartFormat(int letter, int formatKind) override;
-    int StartFormatAndWrite(int letter, int formatKind, const LFolder& imageFolder, const LString& volumeLabel,
-                            const LString& temporaryFolder) override;
+    int StartFormatAndWrite(int letter, int formatKind, const LFolder& imageFolder,
+                            const LString& volumeLabel, const LString& temporaryFolder) override;
     void Abort(int letter) override;
 
 protected:

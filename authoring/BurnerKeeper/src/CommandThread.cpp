@@ -69,8 +69,8 @@ void CommandThread::NotifyStarted() {
     Notify(PrimoSdkWrapper::OPERATION_IDLE, 0, progress_.ReportedRemainingTime(), 0);
 }
 
-int CommandThread::RunStep(uint32_t& status, const std::function<int()>& prepare, const std::function<int()>& execute,
-                           const std::function<void()>& finish) {
+int CommandThread::RunStep(uint32_t& status, const std::function<int()>& prepare,
+                           const std::function<int()>& execute, const std::function<void()>& finish) {
     int code = prepare();
     if (code != 0) {
         return code;
@@ -161,7 +161,9 @@ void CommandThread::Notify(uint32_t status, uint32_t progress, uint32_t remainin
     result.SetProgress(progress);
     result.SetRemainingTime(remaining);
     switch (status) {
-    case PrimoSdkWrapper::OPERATION_IDLE: result.SetResult(COMMAND_RESULT_STARTED); break;
+    case PrimoSdkWrapper::OPERATION_IDLE:
+        result.SetResult(COMMAND_RESULT_STARTED);
+        break;
     case PrimoSdkWrapper::OPERATION_ERASING:
     case PrimoSdkWrapper::OPERATION_WRITE_STARTED:
     case PrimoSdkWrapper::OPERATION_WRITING:
@@ -169,7 +171,9 @@ void CommandThread::Notify(uint32_t status, uint32_t progress, uint32_t remainin
         result.SetResult(COMMAND_RESULT_PROGRESS);
         result.SetDriveProgressStatus(static_cast<Status>(status - 0x20000));
         break;
-    case PrimoSdkWrapper::OPERATION_ABORTING: result.SetResult(BURNER_KEEPER_RESULT_ABORTING); break;
+    case PrimoSdkWrapper::OPERATION_ABORTING:
+        result.SetResult(BURNER_KEEPER_RESULT_ABORTING);
+        break;
     case PrimoSdkWrapper::OPERATION_ERASE_DONE:
     case PrimoSdkWrapper::OPERATION_WRITE_DONE:
         result.SetResult(COMMAND_RESULT_COMPLETED);
@@ -182,7 +186,9 @@ void CommandThread::Notify(uint32_t status, uint32_t progress, uint32_t remainin
             result.SetTotalWriteByte(progress_.imageSectors * 2048);
         }
         break;
-    case PrimoSdkWrapper::OPERATION_ABORTED: result.SetResult(COMMAND_RESULT_ABORTED); break;
+    case PrimoSdkWrapper::OPERATION_ABORTED:
+        result.SetResult(COMMAND_RESULT_ABORTED);
+        break;
     default:
         result.SetResult(COMMAND_RESULT_FAILED);
         result.SetError(static_cast<ERROR_CODE>(error));
@@ -225,7 +231,8 @@ void CommandThreadWrite::RunCommand() {
 }
 
 CommandThreadFormatAndWrite::CommandThreadFormatAndWrite(const CommandContext& context, int formatKind,
-                                                         const LString& imageFolder, const LString& volumeLabel,
+                                                         const LString& imageFolder,
+                                                         const LString& volumeLabel,
                                                          const LString& temporaryFolder)
     : CommandThread(BURNER_KEEPER_COMMAND_FORMAT, context), format_(*context.sdk, formatKind),
       write_(*context.sdk, imageFolder, volumeLabel, temporaryFolder), formatKind_(formatKind),

@@ -24,7 +24,8 @@ unsigned SecondsOver(double seconds, double x) {
 } // namespace
 
 bool IsDvdMediaKind(int kind) {
-    return kind == LMediaInfo::MEDIA_TYPE_DVDMINUSR || (kind >= LMediaInfo::MEDIA_TYPE_DVDMINUSRW && kind <= LMediaInfo::MEDIA_TYPE_DVDROM);
+    return kind == LMediaInfo::MEDIA_TYPE_DVDMINUSR ||
+           (kind >= LMediaInfo::MEDIA_TYPE_DVDMINUSRW && kind <= LMediaInfo::MEDIA_TYPE_DVDROM);
 }
 
 unsigned EstimateFormatMilliseconds(const LMediaInfo& medium, unsigned speed, int formatKind) {
@@ -36,10 +37,17 @@ unsigned EstimateFormatMilliseconds(const LMediaInfo& medium, unsigned speed, in
     if (formatKind == 1) {
         double base = 0;
         switch (medium.type) {
-        case LMediaInfo::MEDIA_TYPE_DVDMINUSRW: base = 120; break;
-        case LMediaInfo::MEDIA_TYPE_DVDPLUSRW: base = 16; break;
-        case LMediaInfo::MEDIA_TYPE_DVDRAM: base = 20; break;
-        default: return 0;
+        case LMediaInfo::MEDIA_TYPE_DVDMINUSRW:
+            base = 120;
+            break;
+        case LMediaInfo::MEDIA_TYPE_DVDPLUSRW:
+            base = 16;
+            break;
+        case LMediaInfo::MEDIA_TYPE_DVDRAM:
+            base = 20;
+            break;
+        default:
+            return 0;
         }
         seconds = SecondsOver(base, x);
     } else {
@@ -57,7 +65,9 @@ unsigned EstimateWriteMilliseconds(int mediaKind, unsigned speed, uint64_t bytes
     uint64_t closing = 0;
     uint64_t data = 0;
     uint64_t constant = 0;
-    auto dataTerm = [&](double perByte) { return static_cast<uint64_t>(static_cast<double>(c) + size * perByte); };
+    auto dataTerm = [&](double perByte) {
+        return static_cast<uint64_t>(static_cast<double>(c) + size * perByte);
+    };
     switch (mediaKind) {
     case LMediaInfo::MEDIA_TYPE_DVDMINUSR:
         closing = large ? static_cast<uint64_t>(size * 2.5e-9 + 30) : 920;
@@ -83,7 +93,8 @@ unsigned EstimateWriteMilliseconds(int mediaKind, unsigned speed, uint64_t bytes
         uint64_t term = 16 + static_cast<uint64_t>(2.3 * static_cast<double>(c));
         return SecondsOver(static_cast<double>(term), x) * 1000;
     }
-    default: return 0;
+    default:
+        return 0;
     }
     return SecondsOver(static_cast<double>(closing + data + constant), x) * 1000;
 }
@@ -162,7 +173,8 @@ void DvdDriveRunningProgress::Update() {
     remainingTime = elapsed < remainingTime ? remainingTime - elapsed : 1000;
     remainingTime = std::max<uint32_t>(remainingTime, 1000);
     if (estimatedTime != 0) {
-        percent = std::min<uint32_t>(static_cast<uint32_t>(uint64_t(estimatedTime - remainingTime) * 100 / estimatedTime), 99);
+        percent = std::min<uint32_t>(
+            static_cast<uint32_t>(uint64_t(estimatedTime - remainingTime) * 100 / estimatedTime), 99);
     }
 }
 

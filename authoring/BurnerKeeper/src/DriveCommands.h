@@ -27,7 +27,8 @@ enum : int {
 bool IsDvdMediaKind(int kind);
 
 // Milliseconds an erase of `medium` takes at `speed` KB/s with `formatKind` (1 quick, else full).
-BURNERKEEPER_API unsigned EstimateFormatMilliseconds(const LMediaInfo& medium, unsigned speed, int formatKind);
+BURNERKEEPER_API unsigned EstimateFormatMilliseconds(const LMediaInfo& medium, unsigned speed,
+                                                     int formatKind);
 // Milliseconds a write of `bytes` onto a medium of `mediaKind` takes at `speed` KB/s.
 BURNERKEEPER_API unsigned EstimateWriteMilliseconds(int mediaKind, unsigned speed, uint64_t bytes);
 
@@ -51,7 +52,8 @@ class CommandWrite {
 public:
     CommandWrite(PrimoSdkWrapper& sdk, const LString& imageFolder, const LString& volumeLabel,
                  const LString& temporaryFolder)
-        : sdk_(&sdk), volumeLabel_(volumeLabel), temporaryFolder_(temporaryFolder), imageFolder_(imageFolder) {}
+        : sdk_(&sdk), volumeLabel_(volumeLabel), temporaryFolder_(temporaryFolder),
+          imageFolder_(imageFolder) {}
     virtual ~CommandWrite() = default;
     virtual LString GetImageFolder() const { return imageFolder_; }
     virtual LString GetVolumeLabel() const { return volumeLabel_; }

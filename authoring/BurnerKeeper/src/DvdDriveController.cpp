@@ -19,7 +19,8 @@ constexpr uint64_t kEstimateSlack = 1048576;
 
 } // namespace
 
-DvdDriveController::DvdDriveController(std::shared_ptr<BurnerKeeperObservable> observable, uint32_t letterIndex)
+DvdDriveController::DvdDriveController(std::shared_ptr<BurnerKeeperObservable> observable,
+                                       uint32_t letterIndex)
     : observable_(std::move(observable)), sdk_(letterIndex), letterIndex_(letterIndex),
       signals_(std::make_shared<DriveSignals>()) {}
 
@@ -52,8 +53,9 @@ LDriveInformation DvdDriveController::GetDriveInformation() {
         std::u16string version = text.size() >= 4 ? text.substr(text.size() - 4) : text;
         std::u16string letter = {static_cast<char16_t>(u'A' + letterIndex_), u':'};
         int unitType = GetUnitType();
-        driveInformation_.SetDriveInformation(0, LString(letter), LString(vendor), LString(product), LString(version),
-                                              LMediaInfo(), unitType != LMediaInfo::MEDIA_TYPE_DVDROM);
+        driveInformation_.SetDriveInformation(0, LString(letter), LString(vendor), LString(product),
+                                              LString(version), LMediaInfo(),
+                                              unitType != LMediaInfo::MEDIA_TYPE_DVDROM);
     }
     return driveInformation_;
 }
@@ -89,7 +91,8 @@ unsigned DvdDriveController::EstimateFormatTime(int formatKind) {
 }
 
 unsigned DvdDriveController::EstimateWriteTime(uint64_t bytes) {
-    return static_cast<unsigned>(CommandWrite(sdk_, LString(), LString(), LString()).EstimateTime(bytes + kEstimateSlack));
+    return static_cast<unsigned>(
+        CommandWrite(sdk_, LString(), LString(), LString()).EstimateTime(bytes + kEstimateSlack));
 }
 
 unsigned DvdDriveController::EstimateFormatAndWriteTime(uint64_t bytes, int formatKind) {
@@ -144,11 +147,12 @@ int DvdDriveController::StartWrite(const LFolder& imageFolder, const LString& vo
 }
 
 int DvdDriveController::StartFormat(int formatKind) {
-    return Launch([&](const CommandContext& context) { return new CommandThreadFormat(context, formatKind); });
+    return Launch(
+        [&](const CommandContext& context) { return new CommandThreadFormat(context, formatKind); });
 }
 
-int DvdDriveController::StartFormatAndWrite(int formatKind, const LFolder& imageFolder, const LString& volumeLabel,
-                                            const LString& temporaryFolder) {
+int DvdDriveController::StartFormatAndWrite(int formatKind, const LFolder& imageFolder,
+                                            const LString& volumeLabel, const LString& temporaryFolder) {
     if (int code = CheckImageArguments(imageFolder, volumeLabel)) {
         return code;
     }

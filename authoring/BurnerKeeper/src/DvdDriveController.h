@@ -40,7 +40,8 @@ public:
     virtual void Eject() { sdk_.Eject(); }
     virtual int CloseTrayAndWait() { return sdk_.CloseTrayAndWait(); }
     virtual void CloseTray() { sdk_.CloseTray(); }
-    virtual int StartWrite(const LFolder& imageFolder, const LString& volumeLabel, const LString& temporaryFolder);
+    virtual int StartWrite(const LFolder& imageFolder, const LString& volumeLabel,
+                           const LString& temporaryFolder);
     virtual int StartFormat(int formatKind);
     virtual int StartFormatAndWrite(int formatKind, const LFolder& imageFolder, const LString& volumeLabel,
                                     const LString& temporaryFolder);

@@ -51,9 +51,9 @@ class Recorder : public QelObserver {
 public:
     void update(QelObservable&, void* record) override {
         const auto& result = *static_cast<LBurnerKeeperCommandResult*>(record);
-        Seen seen{result.GetCommandId(), result.GetResult(), result.GetProgress(), result.GetError(),
-                  result.GetRemainingTime(), result.GetDriveProgressStatus(), result.GetTotalWriteByte(),
-                  result.GetTotalFileSize()};
+        Seen seen{result.GetCommandId(),      result.GetResult(),        result.GetProgress(),
+                  result.GetError(),          result.GetRemainingTime(), result.GetDriveProgressStatus(),
+                  result.GetTotalWriteByte(), result.GetTotalFileSize()};
         if (onResult) {
             onResult(seen);
         }
@@ -137,7 +137,8 @@ protected:
         return root;
     }
     int Write(int letter, const std::string& folder, const LString& label = u"Reelcraft") {
-        return keeper_->StartWrite(letter, LFolder(L(folder)), label, L(TestSupport::MakeScratchFolder("temp")));
+        return keeper_->StartWrite(letter, LFolder(L(folder)), label,
+                                   L(TestSupport::MakeScratchFolder("temp")));
     }
 
     ILBurnerKeeper* keeper_ = nullptr;
@@ -205,8 +206,10 @@ TEST_F(DriveManager, EstimatesAddOneMebibyteToTheSize) {
     Install({dvdr, dvdrw});
     ASSERT_EQ(keeper_->GetMaxSpeedToWrite(kE), 5540u);
     const uint64_t justBelowLarge = (uint64_t(1) << 30) - 1048576;
-    EXPECT_EQ(keeper_->EstimateWriteTime(kE, justBelowLarge), EstimateWriteMilliseconds(5, 5540, uint64_t(1) << 30));
-    EXPECT_NE(keeper_->EstimateWriteTime(kE, justBelowLarge), EstimateWriteMilliseconds(5, 5540, justBelowLarge));
+    EXPECT_EQ(keeper_->EstimateWriteTime(kE, justBelowLarge),
+              EstimateWriteMilliseconds(5, 5540, uint64_t(1) << 30));
+    EXPECT_NE(keeper_->EstimateWriteTime(kE, justBelowLarge),
+              EstimateWriteMilliseconds(5, 5540, justBelowLarge));
     EXPECT_EQ(keeper_->EstimateWriteTime(kE, 0), 232000u);
     EXPECT_EQ(keeper_->EstimateFormatTime(kF, 1), 60000u); // 120 s over x = 2
     EXPECT_EQ(keeper_->EstimateFormatTime(kE, 1), 0u);     // blank
@@ -221,7 +224,9 @@ TEST_F(DriveManager, FormatAndWriteOnABlankMediumSkipsTheEraseAndWrites) {
     Install({drive});
     keeper_->SetPollingInterval(0);
     std::string folder = ImageFolder();
-    ASSERT_EQ(keeper_->StartFormatAndWrite(kE, 1, LFolder(L(folder)), u"Reelcraft", L(TestSupport::MakeScratchFolder("t"))), 0);
+    ASSERT_EQ(keeper_->StartFormatAndWrite(kE, 1, LFolder(L(folder)), u"Reelcraft",
+                                           L(TestSupport::MakeScratchFolder("t"))),
+              0);
     std::vector<Seen> seen = recorder_.WaitForEnds();
     ASSERT_GE(seen.size(), 5u);
     EXPECT_EQ(seen[0].command, 8003);

@@ -31,7 +31,7 @@ TEST(DriveEstimates, WriteTimesFollowTheMediaTable) {
         {LMediaInfo::MEDIA_TYPE_DVDRAM, 2770, 4254720, 11000},     // (16 + trunc(2.3 * 3)) / 2
         {LMediaInfo::MEDIA_TYPE_DVDMINUSRW, 1385, 614400, 342000}, // 220 + 122
         {LMediaInfo::MEDIA_TYPE_DVDPLUSR, 1385, 614400, 526000},
-        {LMediaInfo::MEDIA_TYPE_DVDPLUSRW, 2770, 614400, 246000},  // (420 + 72) / 2
+        {LMediaInfo::MEDIA_TYPE_DVDPLUSRW, 2770, 614400, 246000}, // (420 + 72) / 2
         // 2^30 bytes on DVD-R at x = 1: c = 757; closing trunc(2.68 + 30) = 32; data trunc(757 + 53.7) = 810
         {LMediaInfo::MEDIA_TYPE_DVDMINUSR, 1385, uint64_t(1) << 30, 850000},
         {LMediaInfo::MEDIA_TYPE_DVDPLUSRW, 1385, uint64_t(1) << 30, 839000}, // 10 + 757 + 72
@@ -52,7 +52,8 @@ TEST(DriveEstimates, FormatTimesDependOnKindMediumAndSpeed) {
     EXPECT_EQ(EstimateFormatMilliseconds(Medium(LMediaInfo::MEDIA_TYPE_DVDMINUSR), 1385, 1), 0u);
     EXPECT_EQ(EstimateFormatMilliseconds(Medium(LMediaInfo::MEDIA_TYPE_DVDMINUSRW, true), 1385, 1), 0u);
     EXPECT_EQ(EstimateFormatMilliseconds(Medium(LMediaInfo::MEDIA_TYPE_DVDMINUSRW), 2770, 0), 1697000u);
-    EXPECT_EQ(EstimateFormatMilliseconds(Medium(LMediaInfo::MEDIA_TYPE_DVDPLUSRW, false, true), 1385, 2), 6137000u);
+    EXPECT_EQ(EstimateFormatMilliseconds(Medium(LMediaInfo::MEDIA_TYPE_DVDPLUSRW, false, true), 1385, 2),
+              6137000u);
     EXPECT_EQ(EstimateFormatMilliseconds(Medium(LMediaInfo::MEDIA_TYPE_DVDMINUSRW), 0, 1), 0u);
 }
 

@@ -50,10 +50,12 @@ void Author(const std::string& xml) {
 // An image folder authored by dvdauthor from the DVD fixture, in `work`/DVDVolume.
 std::string AuthorVolume(const std::string& work) {
     std::string volume = work + "/DVDVolume";
-    TestSupport::WriteFileBytes(work + "/dvd.xml",
-                                "<dvdauthor dest=\"" + volume + "\"><vmgm><menus><video format=\"ntsc\"/></menus></vmgm>"
-                                "<titleset><titles><video format=\"ntsc\" aspect=\"16:9\"/><pgc><vob file=\"" +
-                                    MediaFixtures::FixturePath("dvd.vob") + "\"/></pgc></titles></titleset></dvdauthor>");
+    TestSupport::WriteFileBytes(
+        work + "/dvd.xml", "<dvdauthor dest=\"" + volume +
+                               "\"><vmgm><menus><video format=\"ntsc\"/></menus></vmgm>"
+                               "<titleset><titles><video format=\"ntsc\" aspect=\"16:9\"/><pgc><vob file=\"" +
+                               MediaFixtures::FixturePath("dvd.vob") +
+                               "\"/></pgc></titles></titleset></dvdauthor>");
     Author(work + "/dvd.xml");
     return volume;
 }
@@ -65,14 +67,13 @@ std::string ReadDiscFile(dvd_reader_t* reader, int title, dvd_read_domain_t doma
         ADD_FAILURE() << "no file for title " << title << " domain " << domain;
         return {};
     }
-    std::string bytes;
+    std::string bytes(size_t(DVDFileSize(file)) * 2048, '\0');
     if (domain == DVD_READ_INFO_FILE || domain == DVD_READ_INFO_BACKUP_FILE) {
-        bytes.resize(size_t(DVDFileSize(file)) * 2048);
         ssize_t read = DVDReadBytes(file, bytes.data(), bytes.size());
         bytes.resize(read > 0 ? size_t(read) : 0);
     } else {
-        bytes.resize(size_t(DVDFileSize(file)) * 2048);
-        ssize_t blocks = DVDReadBlocks(file, 0, bytes.size() / 2048, reinterpret_cast<unsigned char*>(bytes.data()));
+        ssize_t blocks =
+            DVDReadBlocks(file, 0, bytes.size() / 2048, reinterpret_cast<unsigned char*>(bytes.data()));
         bytes.resize(blocks > 0 ? size_t(blocks) * 2048 : 0);
     }
     DVDCloseFile(file);
@@ -118,7 +119,9 @@ TEST(PseudoDriveWrite, TheDriveManagerWritesAVideoFolderWhoseFilesReadBackEqual)
     keeper->BeginDriveControl();
     ASSERT_EQ(keeper->GetDriveCount(1), 1u);
     keeper->SetPollingInterval(0);
-    ASSERT_EQ(keeper->StartWrite(4, LFolder(L(volume)), u"Reelcraft", L(TestSupport::MakeScratchFolder("temp"))), 0);
+    ASSERT_EQ(
+        keeper->StartWrite(4, LFolder(L(volume)), u"Reelcraft", L(TestSupport::MakeScratchFolder("temp"))),
+        0);
     LBurnerKeeperCommandResult result;
     ASSERT_TRUE(observer.Wait(result));
     keeper->Release();
@@ -136,8 +139,10 @@ TEST(PseudoDriveWrite, TheDriveManagerWritesAVideoFolderWhoseFilesReadBackEqual)
         const char* name;
         int title;
         dvd_read_domain_t domain;
-    } files[] = {{"VIDEO_TS.IFO", 0, DVD_READ_INFO_FILE}, {"VIDEO_TS.BUP", 0, DVD_READ_INFO_BACKUP_FILE},
-                 {"VTS_01_0.IFO", 1, DVD_READ_INFO_FILE}, {"VTS_01_0.BUP", 1, DVD_READ_INFO_BACKUP_FILE},
+    } files[] = {{"VIDEO_TS.IFO", 0, DVD_READ_INFO_FILE},
+                 {"VIDEO_TS.BUP", 0, DVD_READ_INFO_BACKUP_FILE},
+                 {"VTS_01_0.IFO", 1, DVD_READ_INFO_FILE},
+                 {"VTS_01_0.BUP", 1, DVD_READ_INFO_BACKUP_FILE},
                  {"VTS_01_1.VOB", 1, DVD_READ_TITLE_VOBS}};
     for (const File& file : files) {
         std::string original = TestSupport::ReadFileBytes(folder + file.name);

@@ -28,9 +28,9 @@ namespace Velmora {
 class BURNERKEEPER_API ILBurnerKeeper {
 public:
     virtual void Release() = 0;
-    virtual void BeginDriveControl() = 0;  // enumerates when the list is empty
-    virtual void EndDriveControl() = 0;    // stops running commands and empties the list
-    virtual void ResetDriveControl() = 0;  // empties the list and enumerates again
+    virtual void BeginDriveControl() = 0; // enumerates when the list is empty
+    virtual void EndDriveControl() = 0;   // stops running commands and empties the list
+    virtual void ResetDriveControl() = 0; // empties the list and enumerates again
     virtual void AddObserver(QelObserver* observer) = 0;
     virtual void RemoveObserver(QelObserver* observer) = 0;
     virtual void SetPollingInterval(uint32_t seconds) = 0;
@@ -38,19 +38,19 @@ public:
     virtual unsigned GetDriveCount(int kind) = 0;
     // Appends the letters of the drives of `kind` (as GetDriveCount) in list order.
     virtual void GetDriveLetterIndexList(std::vector<uint32_t>& letters, int kind) = 0;
-    virtual LDriveInformation GetDriveInformation(int letter) = 0;  // empty when not listed
-    virtual int GetDriveState(int letter) = 0;                      // 4 when not listed
-    virtual unsigned GetMaxSpeedToWrite(int letter) = 0;            // KB/s; 1385 when not listed
-    virtual LMediaInfo GetMediaInformation(int letter) = 0;         // default record when not listed
+    virtual LDriveInformation GetDriveInformation(int letter) = 0; // empty when not listed
+    virtual int GetDriveState(int letter) = 0;                     // 4 when not listed
+    virtual unsigned GetMaxSpeedToWrite(int letter) = 0;           // KB/s; 1385 when not listed
+    virtual LMediaInfo GetMediaInformation(int letter) = 0;        // default record when not listed
     // Milliseconds; 0 when not listed.
     virtual unsigned EstimateFormatTime(int letter, int formatKind) = 0;
     virtual unsigned EstimateWriteTime(int letter, uint64_t bytes) = 0;
     virtual unsigned EstimateFormatAndWriteTime(int letter, uint64_t bytes, int formatKind) = 0;
     // Bytes the folder tree takes on the disc; 0 when the folder is missing or the letter not listed.
     virtual uint64_t GetFolderSizeOnDisc(int letter, const LFolder& folder) = 0;
-    virtual int EjectAndWait(int letter) = 0;       // 10001 when not listed
+    virtual int EjectAndWait(int letter) = 0; // 10001 when not listed
     virtual void Eject(int letter) = 0;
-    virtual int CloseTrayAndWait(int letter) = 0;   // 10001 when not listed
+    virtual int CloseTrayAndWait(int letter) = 0; // 10001 when not listed
     virtual void CloseTray(int letter) = 0;
     // The occupy and lock steps; 10001 when not listed.
     virtual int OccupyDrive(int letter) = 0;
