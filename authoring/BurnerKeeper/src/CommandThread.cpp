@@ -48,7 +48,7 @@ void CommandThread::run() {
     try {
         RunCommand();
     } catch (const std::exception& error) {
-        LFILE_LOG(u"BurnerKeeper command stopped by an exception: %hs\n", error.what());
+        LFILE_LOG(u"BurnerKeeper command stopped by an exception: %s\n", error.what());
     } catch (...) {
         LFILE_LOG(u"BurnerKeeper command stopped by an exception\n");
     }
