@@ -1,5 +1,11 @@
-// The session writing a DVD image folder to a "stdio:" pseudo-drive, read back with libdvdread.
+// The session and the drive manager writing a DVD image folder to a "stdio:" pseudo-drive, read back
+// with libdvdread.
 #include "PrimoSdkWrapper.h"
+
+#include "BurnerKeeper/ILBurnerKeeper.h"
+#include "BurnerKeeper/LBurnerKeeperCommandResult.h"
+#include "CoreKit/LFolder.h"
+#include "QelThread/QelObserver.h"
 
 #include "CoreKit/LString.h"
 
@@ -14,7 +20,10 @@
 
 #include <dvdread/dvd_reader.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace {
@@ -38,14 +47,113 @@ void Author(const std::string& xml) {
     ASSERT_TRUE(child.Succeeded()) << child.CapturedOutput();
 }
 
+// An image folder authored by dvdauthor from the DVD fixture, in `work`/DVDVolume.
+std::string AuthorVolume(const std::string& work) {
+    std::string volume = work + "/DVDVolume";
+    TestSupport::WriteFileBytes(
+        work + "/dvd.xml", "<dvdauthor dest=\"" + volume +
+                               "\"><vmgm><menus><video format=\"ntsc\"/></menus></vmgm>"
+                               "<titleset><titles><video format=\"ntsc\" aspect=\"16:9\"/><pgc><vob file=\"" +
+                               MediaFixtures::FixturePath("dvd.vob") +
+                               "\"/></pgc></titles></titleset></dvdauthor>");
+    Author(work + "/dvd.xml");
+    return volume;
+}
+
+// Bytes of one file of the disc's VIDEO_TS folder, read through libdvdread.
+std::string ReadDiscFile(dvd_reader_t* reader, int title, dvd_read_domain_t domain) {
+    dvd_file_t* file = DVDOpenFile(reader, title, domain);
+    if (file == nullptr) {
+        ADD_FAILURE() << "no file for title " << title << " domain " << domain;
+        return {};
+    }
+    std::string bytes(size_t(DVDFileSize(file)) * 2048, '\0');
+    if (domain == DVD_READ_INFO_FILE || domain == DVD_READ_INFO_BACKUP_FILE) {
+        ssize_t read = DVDReadBytes(file, bytes.data(), bytes.size());
+        bytes.resize(read > 0 ? size_t(read) : 0);
+    } else {
+        ssize_t blocks =
+            DVDReadBlocks(file, 0, bytes.size() / 2048, reinterpret_cast<unsigned char*>(bytes.data()));
+        bytes.resize(blocks > 0 ? size_t(blocks) * 2048 : 0);
+    }
+    DVDCloseFile(file);
+    return bytes;
+}
+
+// Waits for the command's final result (progress 100, remaining 0).
+class FinalResult : public QelObserver {
+public:
+    void update(QelObservable&, void* record) override {
+        const auto& result = *static_cast<LBurnerKeeperCommandResult*>(record);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (result.GetProgress() == 100 && result.GetRemainingTime() == 0) {
+            final_ = result;
+            ended_ = true;
+            changed_.notify_all();
+        }
+    }
+    bool Wait(LBurnerKeeperCommandResult& result) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait_for(lock, std::chrono::seconds(60), [&] { return ended_; });
+        result = final_;
+        return ended_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    LBurnerKeeperCommandResult final_;
+    bool ended_ = false;
+};
+
+TEST(PseudoDriveWrite, TheDriveManagerWritesAVideoFolderWhoseFilesReadBackEqual) {
+    std::string work = TestSupport::MakeScratchFolder("manager");
+    std::string volume = AuthorVolume(work);
+    std::string image = work + "/disc.iso";
+    TestSupport::WriteFileBytes(work + "/drives", "E stdio:" + image + " dvd-r 4700000000\n");
+    setenv("VELMORA_BURN_DRIVES", (work + "/drives").c_str(), 1);
+    ILBurnerKeeper* keeper = CreateBurnerKeeper();
+    ASSERT_NE(keeper, nullptr);
+    FinalResult observer;
+    keeper->AddObserver(&observer);
+    keeper->BeginDriveControl();
+    ASSERT_EQ(keeper->GetDriveCount(1), 1u);
+    keeper->SetPollingInterval(0);
+    ASSERT_EQ(
+        keeper->StartWrite(4, LFolder(L(volume)), u"Reelcraft", L(TestSupport::MakeScratchFolder("temp"))),
+        0);
+    LBurnerKeeperCommandResult result;
+    ASSERT_TRUE(observer.Wait(result));
+    keeper->Release();
+    unsetenv("VELMORA_BURN_DRIVES");
+    EXPECT_EQ(result.GetResult(), COMMAND_RESULT_COMPLETED) << result.GetError();
+    EXPECT_GT(result.GetTotalWriteByte(), result.GetTotalFileSize());
+
+    dvd_reader_t* reader = DVDOpen(image.c_str());
+    ASSERT_NE(reader, nullptr);
+    char volumeId[33] = {};
+    EXPECT_EQ(DVDUDFVolumeInfo(reader, volumeId, sizeof volumeId, nullptr, 0), 0);
+    EXPECT_STREQ(volumeId, "Reelcraft");
+    const std::string folder = volume + "/VIDEO_TS/";
+    struct File {
+        const char* name;
+        int title;
+        dvd_read_domain_t domain;
+    } files[] = {{"VIDEO_TS.IFO", 0, DVD_READ_INFO_FILE},
+                 {"VIDEO_TS.BUP", 0, DVD_READ_INFO_BACKUP_FILE},
+                 {"VTS_01_0.IFO", 1, DVD_READ_INFO_FILE},
+                 {"VTS_01_0.BUP", 1, DVD_READ_INFO_BACKUP_FILE},
+                 {"VTS_01_1.VOB", 1, DVD_READ_TITLE_VOBS}};
+    for (const File& file : files) {
+        std::string original = TestSupport::ReadFileBytes(folder + file.name);
+        EXPECT_TRUE(ReadDiscFile(reader, file.title, file.domain) == original) << file.name;
+    }
+    DVDClose(reader);
+}
+
 TEST(PseudoDriveWrite, AnImageFolderBecomesADiscImageThatDvdReadOpens) {
     std::string work = TestSupport::MakeScratchFolder("write");
-    std::string volume = work + "/DVDVolume";
-    TestSupport::WriteFileBytes(work + "/dvd.xml",
-                                "<dvdauthor dest=\"" + volume + "\"><vmgm><menus><video format=\"ntsc\"/></menus></vmgm>"
-                                "<titleset><titles><video format=\"ntsc\" aspect=\"16:9\"/><pgc><vob file=\"" +
-                                    MediaFixtures::FixturePath("dvd.vob") + "\"/></pgc></titles></titleset></dvdauthor>");
-    Author(work + "/dvd.xml");
+    std::string volume = AuthorVolume(work);
     std::string image = work + "/disc.iso";
     TestSupport::WriteFileBytes(work + "/drives", "E stdio:" + image + " dvd-r 4700000000\n");
     setenv("VELMORA_BURN_DRIVES", (work + "/drives").c_str(), 1);
