@@ -12,6 +12,7 @@ packages=(
   libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev libexif-dev
   libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
   ffmpeg
+  libcairo2-dev libpango1.0-dev libfontconfig-dev libsdl2-dev fonts-dejavu-core fonts-liberation2 fonts-vlgothic
 )
 
 missing=()
