@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -329,16 +330,26 @@ bool Polyline(HDC dc, const POINT* points, int count) {
     if (pen.null) {
         return true;
     }
-    if (pen.width <= 1) {
+    auto limit = [](int v) { return std::clamp(v, -(1 << 27), 1 << 27); };
+    auto steps = [&](int i) {
+        return std::max(std::abs(int64_t{limit(points[i].x)} - limit(points[i - 1].x)),
+                        std::abs(int64_t{limit(points[i].y)} - limit(points[i - 1].y)));
+    };
+    bool walkable = true;
+    for (int i = 1; i < count; ++i) {
+        walkable = walkable && steps(i) <= (1 << 18);
+    }
+    if (pen.width <= 1 && walkable) {
         for (int i = 1; i < count; ++i) {
             Ui::PutLine(*context, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, pen.colour);
         }
         return true;
     }
-    RECT bounds{points[0].x, points[0].y, points[0].x, points[0].y};
+    // Wide pens, and lines too long to walk pixel by pixel, go through Cairo. = [](int v) { return std::clamp(v, -(1 << 27), 1 << 27); };
+    RECT bounds{limit(points[0].x), limit(points[0].y), limit(points[0].x), limit(points[0].y)};
     for (int i = 1; i < count; ++i) {
-        bounds = RECT{std::min(bounds.left, points[i].x), std::min(bounds.top, points[i].y),
-                      std::max(bounds.right, points[i].x), std::max(bounds.bottom, points[i].y)};
+        bounds = RECT{std::min(bounds.left, limit(points[i].x)), std::min(bounds.top, limit(points[i].y)),
+                      std::max(bounds.right, limit(points[i].x)), std::max(bounds.bottom, limit(points[i].y))};
     }
     int reach = pen.width / 2 + 2;
     bounds = RECT{bounds.left - reach, bounds.top - reach, bounds.right + reach + 1, bounds.bottom + reach + 1};
@@ -349,9 +360,9 @@ bool Polyline(HDC dc, const POINT* points, int count) {
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         Ui::SetSourceColour(cr, pen.colour);
-        cairo_move_to(cr, points[0].x + 0.5, points[0].y + 0.5);
+        cairo_move_to(cr, limit(points[0].x) + 0.5, limit(points[0].y) + 0.5);
         for (int i = 1; i < count; ++i) {
-            cairo_line_to(cr, points[i].x + 0.5, points[i].y + 0.5);
+            cairo_line_to(cr, limit(points[i].x) + 0.5, limit(points[i].y) + 0.5);
         }
         cairo_stroke(cr);
     });
@@ -429,6 +440,11 @@ int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom) {
     if (!context) {
         return ERROR;
     }
+    auto limit = [](int v) { return std::clamp(v, -(1 << 27), 1 << 27); };
+    left = limit(left);
+    top = limit(top);
+    right = limit(right);
+    bottom = limit(bottom);
     if (right > left && bottom > top) {
         cairo_rectangle_int_t cut{left, top, right - left, bottom - top};
         cairo_region_subtract_rectangle(context->clip, &cut);

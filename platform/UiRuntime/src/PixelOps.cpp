@@ -107,6 +107,16 @@ void CopyPixels(Dc& dc, int x, int y, int w, int h, const PixelBuffer& source, b
     if (w == 0 || h == 0 || sw == 0 || sh == 0) {
         return;
     }
+    // Held to GDI's 28-bit coordinate range, so no sum below overflows.
+    auto limit = [](int v) { return std::clamp(v, -(1 << 27), 1 << 27); };
+    x = limit(x);
+    y = limit(y);
+    w = limit(w);
+    h = limit(h);
+    sx = limit(sx);
+    sy = limit(sy);
+    sw = limit(sw);
+    sh = limit(sh);
     // Negative sizes mirror: a rectangle from the far edge back to the near one.
     bool mirrorX = false;
     bool mirrorY = false;

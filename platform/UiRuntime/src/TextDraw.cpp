@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace Velmora {
@@ -76,6 +77,8 @@ RECT Union(const RECT& a, const RECT& b) {
 
 // Draws the layout at (x, y): the background of each line in OPAQUE mode, then the glyphs.
 void PaintLayout(Ui::Dc& dc, PangoLayout* layout, int x, int y, const RECT* clip, bool background) {
+    x = std::clamp(x, -(1 << 27), 1 << 27);
+    y = std::clamp(y, -(1 << 27), 1 << 27);
     PangoRectangle ink;
     PangoRectangle logical;
     pango_layout_get_extents(layout, &ink, &logical);
@@ -150,8 +153,10 @@ int DrawTextW(HDC dc, const char16_t* text, int count, RECT* rect, uint32_t form
     }
     const bool single = (format & DT_SINGLELINE) != 0;
     const bool measureOnly = (format & DT_CALCRECT) != 0;
-    const int width = rect->right - rect->left;
-    const int height = rect->bottom - rect->top;
+    // Sizes in 64 bits, held to what Pango's units can carry.
+    constexpr int64_t kMaxSide = 1 << 20;
+    const int width = static_cast<int>(std::clamp<int64_t>(int64_t{rect->right} - rect->left, 0, kMaxSide));
+    const int height = static_cast<int>(std::clamp<int64_t>(int64_t{rect->bottom} - rect->top, 0, kMaxSide));
     pango_layout_set_single_paragraph_mode(layout, single);
     bool widthSet = false;
     if ((format & DT_WORDBREAK) && !single) {
@@ -186,16 +191,16 @@ int DrawTextW(HDC dc, const char16_t* text, int count, RECT* rect, uint32_t form
     if (!widthSet) {
         // The lines are aligned among themselves by Pango; the block is placed here.
         if (format & DT_CENTER) {
-            x = rect->left + (width - textWidth) / 2;
+            x = static_cast<int>(rect->left + (int64_t{width} - textWidth) / 2);
         } else if (format & DT_RIGHT) {
-            x = rect->right - textWidth;
+            x = static_cast<int>(int64_t{rect->right} - textWidth);
         }
     }
     int y = rect->top;
     if (single && (format & DT_VCENTER)) {
-        y = rect->top + (height - textHeight) / 2;
+        y = static_cast<int>(rect->top + (int64_t{height} - textHeight) / 2);
     } else if (single && (format & DT_BOTTOM)) {
-        y = rect->bottom - textHeight;
+        y = static_cast<int>(int64_t{rect->bottom} - textHeight);
     }
     const RECT* clip = (format & DT_NOCLIP) ? nullptr : rect;
     PaintLayout(*context, layout, x, y, clip, context->bkMode == OPAQUE);

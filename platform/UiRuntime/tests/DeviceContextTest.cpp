@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 using namespace Velmora;
@@ -256,4 +257,25 @@ TEST(DeviceContextTest, RectangleHelpersFollowWin32) {
     EXPECT_TRUE(EqualRect(&out, &r));
     EXPECT_TRUE(InflateRect(&out, 2, 3));
     EXPECT_TRUE(EqualRect(&out, std::array<RECT, 1>{RECT{8, 17, 32, 43}}.data()));
+}
+
+TEST(DeviceContextTest, ExtremeCoordinatesAreCutToTheTarget) {
+    Picture picture(4, 3, 32);
+    Context context(picture);
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    RECT everything{kMin, kMin, kMax, kMax};
+    EXPECT_NE(FillRect(context.dc, &everything, HBRUSH(GetStockObject(WHITE_BRUSH))), 0);
+    EXPECT_EQ(GetPixel(context.dc, 3, 2), RGB(255, 255, 255));
+    EXPECT_TRUE(Rectangle(context.dc, kMin, kMin, kMax, kMax));
+    POINT far[] = {{kMin, kMin}, {kMax, kMax}, {kMin, kMax}};
+    EXPECT_TRUE(Polyline(context.dc, far, 3));
+    HPEN wide = CreatePen(PS_SOLID, 5, RGB(1, 1, 1));
+    SelectObject(context.dc, HGDIOBJ(wide));
+    EXPECT_TRUE(Polyline(context.dc, far, 3));
+    SelectObject(context.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(HGDIOBJ(wide));
+    EXPECT_TRUE(StretchBlt(context.dc, kMax, kMin, kMin, kMax, context.dc, kMin, kMax, kMax, kMin, SRCCOPY));
+    EXPECT_TRUE(BitBlt(context.dc, kMin, kMin, kMax, kMax, context.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(ExcludeClipRect(context.dc, kMin, kMin, kMax, kMax), NULLREGION);
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
 #include <vector>
 
 using namespace Velmora;
@@ -193,4 +195,18 @@ TEST(CodePageTest, DefaultIsWindows1252) {
 TEST(CodePageTest, JapaneseFromTheEnvironment) {
     setenv("VELMORA_ACP", "CP932", 1);
     EXPECT_EQ(GetACP(), 932u);
+}
+
+TEST_F(TextTest, ExtremeRectanglesDrawNothingOutside) {
+    Canvas canvas(20, 20);
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    for (uint32_t format : {0u, DT_CENTER | DT_WORDBREAK, DT_RIGHT | DT_SINGLELINE | DT_VCENTER, 0x8810u}) {
+        RECT huge{kMin, kMin, kMax, kMax};
+        DrawTextW(canvas.dc, u"huge", -1, &huge, format);
+        RECT inverted{10, 10, 0, 0};
+        DrawTextW(canvas.dc, u"inverted", -1, &inverted, format);
+    }
+    EXPECT_TRUE(ExtTextOutW(canvas.dc, kMax, kMin, 0, nullptr, u"far", 3, nullptr));
+    EXPECT_FALSE(ExtTextOutW(canvas.dc, 0, 0, 0, nullptr, u"x", 1, std::array<int, 1>{5}.data()));
 }
