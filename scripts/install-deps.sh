@@ -13,6 +13,7 @@ packages=(
   libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
   ffmpeg
   libburn-dev libisofs-dev genisoimage xorriso libdvdread-dev dvdauthor
+  libcairo2-dev libpango1.0-dev libfontconfig-dev libsdl2-dev fonts-dejavu-core fonts-liberation2 fonts-vlgothic
 )
 
 missing=()

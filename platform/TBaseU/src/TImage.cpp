@@ -74,6 +74,7 @@ bool TImage::Create(int width, int height, int bitCount) {
 }
 
 void TImage::Destroy() {
+    m_dc.Release();
     m_bits.clear();
     m_bits.shrink_to_fit();
     m_palette.clear();
@@ -105,6 +106,7 @@ void TImage::SetPalette(const std::vector<uint32_t>& palette) {
 }
 
 void TImage::TakePicture(TImage& source) {
+    m_dc.Release();
     m_width = source.m_width;
     m_height = source.m_height;
     m_format = source.m_format;

@@ -2,21 +2,13 @@
 #pragma once
 
 #include "Utility/UtilityExport.h"
+#include "os/Win32Records.h"
 
 #include <cstdint>
 
 namespace Velmora {
 
 class LString;
-
-// The identifier in the layout of the Win32 GUID record.
-struct GUID {
-    uint32_t Data1;
-    uint16_t Data2;
-    uint16_t Data3;
-    uint8_t Data4[8];
-};
-static_assert(sizeof(GUID) == 16, "GUID keeps the Win32 record size");
 
 // A value class over one GUID; all zero is the null identifier. One thread at a time, or a copy.
 class UTILITY_API LGuid {

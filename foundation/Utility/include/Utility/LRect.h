@@ -2,19 +2,11 @@
 #pragma once
 
 #include "Utility/UtilityExport.h"
+#include "os/Win32Records.h"
 
 #include <cstdint>
 
 namespace Velmora {
-
-// The Win32 RECT layout: right and bottom are exclusive edges.
-struct RECT {
-    int32_t left;
-    int32_t top;
-    int32_t right;
-    int32_t bottom;
-};
-static_assert(sizeof(RECT) == 16, "RECT keeps the Win32 record size");
 
 // A plain value. No operation checks its values.
 class UTILITY_API LRect {

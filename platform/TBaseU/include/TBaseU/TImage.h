@@ -4,6 +4,7 @@
 #include "TBaseU/TBaseUExport.h"
 #include "TBaseU/TObject.h"
 #include "TBaseU/TPixelFormat.h"
+#include "UiRuntime/Handles.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -67,9 +68,21 @@ public:
     // Replaces the palette of an indexed picture; shorter palettes are padded with black. Ignored for
     // other formats.
     void SetPalette(const std::vector<uint32_t>& palette);
-    // Kept for callers that ask for pictures without a drawing handle; there is no such handle here.
-    void SetNoHandleMode(int mode) { m_noHandleMode = mode; }
+    // Mode 1: the picture holds no device context (an existing one is ended; GetDC gives none).
+    void SetNoHandleMode(int mode);
     int GetNoHandleMode() const { return m_noHandleMode; }
+
+    // --- Drawing ---------------------------------------------------------------------------------
+    // A device context that draws into this picture's pixels (24 and 32 bits; GDI leaves alpha 0 where
+    // it draws). The picture owns it: made on first use, ended when the pixels are dropped or
+    // replaced (Create, Destroy, assignment, TakePicture) or in no-handle mode. Null for an invalid
+    // picture, other depths, or in no-handle mode. Copies never share it.
+    Velmora::HDC GetDC();
+    // Copies the whole picture to (x, y) of `dc`. Only SRCCOPY (0x00CC0020). False on a bad context,
+    // an invalid picture or another raster operation.
+    bool Blt(Velmora::HDC dc, int x, int y, uint32_t rop) const;
+    // Scales the whole picture (nearest pixel) onto the rectangle x, y, width, height of `dc`.
+    bool Stretch(Velmora::HDC dc, int x, int y, int width, int height, uint32_t rop) const;
 
     // --- Writing through a writer kind ----------------------------------------------------------
     // Encodes this picture with `writer` (a TImageJPEG, TImagePNG, ...) into the file at `path`
@@ -115,6 +128,19 @@ public:
     void TakePicture(TImage& source);
 
 private:
+    // The picture's own context: not copied, ended when the picture's pixels change place.
+    struct TBASEU_API DcSlot {
+        DcSlot() = default;
+        DcSlot(const DcSlot&) {}
+        DcSlot& operator=(const DcSlot&) {
+            Release();
+            return *this;
+        }
+        ~DcSlot() { Release(); }
+        void Release();
+        Velmora::HDC dc;
+    };
+
     int m_width = 0;
     int m_height = 0;
     TPixelFormat m_format = TPixelFormatNone;
@@ -122,4 +148,5 @@ private:
     int m_noHandleMode = 0;
     std::vector<uint8_t> m_bits;
     std::vector<uint32_t> m_palette;
+    DcSlot m_dc;
 };

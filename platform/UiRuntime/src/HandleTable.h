@@ -1,0 +1,54 @@
+// The process's table of UI objects behind the 32-bit handles: windows, contexts, brushes, pens, fonts.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Velmora::Ui {
+
+enum class ObjectKind : uint8_t { Window, Dc, Brush, Pen, Font };
+
+// The base of every object the table holds. Objects are shared: a call holds its own reference while
+// it works, so removing a handle never frees an object under another thread.
+struct UiObject {
+    explicit UiObject(ObjectKind objectKind) : kind(objectKind) {}
+    virtual ~UiObject() = default;
+    UiObject(const UiObject&) = delete;
+    UiObject& operator=(const UiObject&) = delete;
+    const ObjectKind kind;
+};
+
+// Thread-safe. A value is slot (6 bits) | index (16 bits) | generation (10 bits); a freed entry's
+// generation moves on, so an old value never names a new object.
+class HandleTable {
+public:
+    static HandleTable& Instance();
+
+    // 0 when the table is full.
+    uint32_t Add(std::shared_ptr<UiObject> object);
+    // The object of that value, or null when the value is stale or names another kind.
+    std::shared_ptr<UiObject> Find(uint32_t value) const;
+    std::shared_ptr<UiObject> Find(uint32_t value, ObjectKind kind) const;
+    // Drops the entry; false when the value is stale.
+    bool Remove(uint32_t value);
+
+    template <typename T>
+    std::shared_ptr<T> FindAs(uint32_t value, ObjectKind kind) const {
+        return std::static_pointer_cast<T>(Find(value, kind));
+    }
+
+private:
+    struct Entry {
+        std::shared_ptr<UiObject> object;
+        uint32_t generation = 1;
+    };
+    bool Decode(uint32_t value, uint32_t& index) const;
+
+    mutable std::mutex m_lock;
+    std::vector<Entry> m_entries;
+    std::vector<uint32_t> m_free;
+};
+
+} // namespace Velmora::Ui
