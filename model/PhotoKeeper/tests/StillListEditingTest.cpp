@@ -119,7 +119,7 @@ TEST_F(EditingTest, RestoringIntoANearlyFullListTakesTheLastOfTheTrash) {
     ILStructStillList* list = ListOf(5);
     Select(list, "ABCDE");
     keeper->RemoveStills();
-    ILStructStillList* trash = structure->GetStillTrash();
+    ILStructStillList* trash = structure->GetTrashStillList();
     ASSERT_EQ(trash->GetStillCount(), 5u);
     EXPECT_EQ(list->GetStillCount(), 0u);
     for (unsigned i = 0; i < 97; ++i) {
@@ -141,13 +141,13 @@ TEST_F(EditingTest, DeletingTrashStillsCompletesAndOtherCommandsStayStarted) {
     EXPECT_EQ(Names(list), "B");
     EXPECT_EQ(recorder.Results().back().GetResult(), COMMAND_RESULT_STARTED);
     EXPECT_EQ(recorder.Results().back().GetCommandId(), PHOTOKEEPER_REMOVE_STILLS);
-    structure->GetStillTrash()->GetStructStill(0)->SetSelected();
-    structure->GetStillTrash()->GetStructStill(1)->ClearSelected();
+    structure->GetTrashStillList()->GetStructStill(0)->SetSelected();
+    structure->GetTrashStillList()->GetStructStill(1)->ClearSelected();
     keeper->DeleteStills();
     EXPECT_EQ(recorder.Results().back().GetResult(), COMMAND_RESULT_COMPLETED);
-    EXPECT_EQ(structure->GetStillTrash()->GetStillCount(), 1u);
+    EXPECT_EQ(structure->GetTrashStillList()->GetStillCount(), 1u);
     keeper->EmptyStillTrash();
-    EXPECT_EQ(structure->GetStillTrash()->GetStillCount(), 0u);
+    EXPECT_EQ(structure->GetTrashStillList()->GetStillCount(), 0u);
 }
 
 TEST_F(EditingTest, CommandsOnTheSelectedListFailWithoutOne) {
@@ -168,12 +168,12 @@ TEST_F(EditingTest, DeletingAListSelectsItsNeighbourAndTrashesItsStills) {
     ListOf(1);
     EXPECT_EQ(keeper->DeleteStillList(2), 1u);
     EXPECT_EQ(keeper->GetSelectedStillListIndex(), 1u);
-    EXPECT_EQ(structure->GetStillTrash()->GetStillCount(), 1u);
+    EXPECT_EQ(structure->GetTrashStillList()->GetStillCount(), 1u);
     EXPECT_EQ(keeper->DeleteStillList(5), 2u);
     keeper->DeleteStillList(0);
     EXPECT_EQ(keeper->DeleteStillList(0), 0u);
     EXPECT_EQ(structure->GetSelectedStillList(), nullptr);
-    EXPECT_EQ(structure->GetStillTrash()->GetStillCount(), 4u);
+    EXPECT_EQ(structure->GetTrashStillList()->GetStillCount(), 4u);
 }
 
 TEST_F(EditingTest, SelectedStillsMoveToAnotherList) {
