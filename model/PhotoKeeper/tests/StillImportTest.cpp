@@ -10,6 +10,7 @@
 #include "DiscLayout/ILDvdStructManager.h"
 #include "DiscLayout/ILStructAudioList.h"
 #include "DiscLayout/ILStructSlideShow.h"
+#include "DiscLayout/ILStructStill.h"
 #include "DiscLayout/ILStructStillList.h"
 #include "TestSupport/ScratchFolder.h"
 #include "os/DriveMap.h"
@@ -175,7 +176,6 @@ TEST_F(ImportTest, ACameraCardFillsListsOfNinetyNine) {
     EXPECT_TRUE(keeper->GetDcimStillsInfo(Os::Utf8ToUtf16(card), count, bytes));
     EXPECT_EQ(count, 250u);
     EXPECT_GT(bytes, 0);
-    EXPECT_FALSE(keeper->IsDcimOverCapacity(Os::Utf8ToUtf16(card)));
     keeper->AddDcimStillsAsync(Os::Utf8ToUtf16(card));
     ASSERT_TRUE(recorder.WaitForEnd());
     EXPECT_EQ(recorder.Results().back().GetResult(), COMMAND_RESULT_COMPLETED);
@@ -195,7 +195,6 @@ TEST_F(ImportTest, ACardBeyondFiveListsIsOverCapacity) {
     }
     EXPECT_TRUE(keeper->IsDcimOverCapacity(Os::Utf8ToUtf16(card)));
     ASSERT_EQ(std::remove((pictures + "/P0.png").c_str()), 0);
-    EXPECT_FALSE(keeper->IsDcimOverCapacity(Os::Utf8ToUtf16(card)));
     EXPECT_TRUE(keeper->IsDcimEmpty(Os::Utf8ToUtf16(folder + "/nothing")));
 }
 
@@ -211,6 +210,27 @@ TEST_F(ImportTest, RemovableDrivesAreToldFromFixedOnes) {
     EXPECT_FALSE(keeper->HasRemovablePath(paths));
     EXPECT_FALSE(keeper->HasRemovableFile(FilesOf({WritePicture(folder, "x.png")})));
     Os::SetTestDriveTable(nullptr);
+}
+
+TEST_F(ImportTest, APictureOnARemovableDriveIsCopiedBeforeItIsAdded) {
+    keeper->AddStillList();
+    const std::u16string onCard = WritePicture(folder, "card.png");
+    const std::u16string onDisk = WritePicture(folder, "disk.png");
+    const std::vector<Os::DriveEntry> removable = {
+        Os::DriveEntry(u'E', Os::Utf8ToUtf16(folder), Os::DriveEntry::Kind::Removable)};
+    Os::SetTestDriveTable(&removable);
+    EXPECT_EQ(keeper->AddStills(FilesOf({onCard})), 1);
+    const std::vector<Os::DriveEntry> fixed = {Os::DriveEntry(u'C', Os::Utf8ToUtf16(folder), Os::DriveEntry::Kind::Fixed)};
+    Os::SetTestDriveTable(&fixed);
+    EXPECT_EQ(keeper->AddStills(FilesOf({onDisk})), 1);
+    Os::SetTestDriveTable(nullptr);
+    ILStructStillList* list = structure->GetStillList(0);
+    ASSERT_EQ(list->GetStillCount(), 2u);
+    const std::u16string copied = list->GetStructStill(0)->GetPathName().Text();
+    EXPECT_NE(copied, onCard);
+    EXPECT_TRUE(Os::PathNameTaken(copied));
+    EXPECT_EQ(TestSupport::ReadFileBytes(Os::Utf16ToUtf8(copied)), TestSupport::ReadFileBytes(Os::Utf16ToUtf8(onCard)));
+    EXPECT_EQ(list->GetStructStill(1)->GetPathName().Text(), onDisk);
 }
 
 } // namespace

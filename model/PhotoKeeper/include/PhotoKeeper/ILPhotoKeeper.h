@@ -42,7 +42,8 @@ public:
     ILPhotoKeeper(const ILPhotoKeeper& other);
 
     virtual ILCommandObservable& GetObservable() = 0;
-    // Releases the scene-change catalogue, then deletes the manager.
+    // Releases the scene-change catalogue, then deletes the manager. Call it only when no import runs
+    // (after the runner manager's Release, or after an import's end report).
     virtual void Release() = 0;
     virtual void AddObserver(QelObserver* observer) = 0;
     virtual void RemoveObserver(QelObserver* observer) = 0;
