@@ -99,7 +99,8 @@ bool CommandAddStillFileListAsync::run() {
         count = std::min<size_t>(count, held < maximum ? maximum - held : 0);
     }
     for (size_t i = 0; i < count; ++i) {
-        ImportPicture(m_catalogue, m_paths[i], m_structure.GetSelectedStillList(), result().GetErrorFileList());
+        ImportPicture(m_catalogue, m_paths[i], m_structure.GetSelectedStillList(),
+                      result().GetErrorFileList());
         report(COMMAND_RESULT_PROGRESS, Percent(i + 1, count));
         if (abortAsked()) {
             return false;
@@ -135,11 +136,12 @@ bool CommandAddDcimStillsFileListAsync::run() {
 }
 
 CommandAddBgmsFileListAsync::CommandAddBgmsFileListAsync(ILCommandObservable& observable,
-                                                         ILAssetItemManager& catalogue, const LStringArray& paths,
+                                                         ILAssetItemManager& catalogue,
+                                                         const LStringArray& paths,
                                                          ILStructAudioList* audioList, LErrorFileList& failed,
                                                          std::atomic<uint8_t>& abortFlag)
-    : ImportCommand(observable, PHOTOKEEPER_ADD_BGMS_ASYNC, abortFlag), m_catalogue(catalogue), m_paths(paths),
-      m_audioList(audioList), m_failed(failed) {}
+    : ImportCommand(observable, PHOTOKEEPER_ADD_BGMS_ASYNC, abortFlag), m_catalogue(catalogue),
+      m_paths(paths), m_audioList(audioList), m_failed(failed) {}
 
 bool CommandAddBgmsFileListAsync::run() {
     if (m_audioList == nullptr) {

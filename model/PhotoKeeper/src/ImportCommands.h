@@ -75,8 +75,8 @@ private:
 class CommandAddBgmsFileListAsync final : public ImportCommand {
 public:
     CommandAddBgmsFileListAsync(ILCommandObservable& observable, ILAssetItemManager& catalogue,
-                                const LStringArray& paths, ILStructAudioList* audioList, LErrorFileList& failed,
-                                std::atomic<uint8_t>& abortFlag);
+                                const LStringArray& paths, ILStructAudioList* audioList,
+                                LErrorFileList& failed, std::atomic<uint8_t>& abortFlag);
 
 private:
     bool run() override;

@@ -73,7 +73,8 @@ LFile CopyMusic(const LString& source) {
         throw FileErrorException("PhotoKeeper::CopyMusic");
     }
     LString folder;
-    if (!LTemporaryNameCreator::CreateTempFolderName(unique->GetWorkAndCaptureFolder().GetPath(), u"SB", folder)) {
+    if (!LTemporaryNameCreator::CreateTempFolderName(unique->GetWorkAndCaptureFolder().GetPath(), u"SB",
+                                                     folder)) {
         throw FileErrorException("PhotoKeeper::CopyMusic");
     }
     LFolder(folder).CreateFolder(nullptr);

@@ -189,7 +189,8 @@ int PhotoKeeper::ChangeStillListOrder(unsigned from, unsigned to) {
 }
 
 int PhotoKeeper::ChangeStillListName(const LString& name) {
-    return submit(new (std::nothrow) CommandChangeStillListName(getCommandObservable(), getDvdStructManager(), name));
+    return submit(new (std::nothrow)
+                      CommandChangeStillListName(getCommandObservable(), getDvdStructManager(), name));
 }
 
 unsigned PhotoKeeper::GetStillCount() {
@@ -212,17 +213,18 @@ unsigned PhotoKeeper::GetMaxStillCount() {
 }
 
 int PhotoKeeper::ChangeStillListForStills(unsigned listIndex) {
-    return submit(new (std::nothrow)
-                      CommandChangeStillListforStill(getCommandObservable(), getDvdStructManager(), listIndex));
+    return submit(new (std::nothrow) CommandChangeStillListforStill(getCommandObservable(),
+                                                                    getDvdStructManager(), listIndex));
 }
 
 int PhotoKeeper::ChangeStillOrder(unsigned from, unsigned to) {
-    return submit(new (std::nothrow) CommandChangeStillOrder(getCommandObservable(), getDvdStructManager(), from, to));
+    return submit(new (std::nothrow)
+                      CommandChangeStillOrder(getCommandObservable(), getDvdStructManager(), from, to));
 }
 
 int PhotoKeeper::ChangeSelectedStillOrder(unsigned position) {
-    return submit(new (std::nothrow)
-                      CommandChangeSelectedStillOrder(getCommandObservable(), getDvdStructManager(), position));
+    return submit(new (std::nothrow) CommandChangeSelectedStillOrder(getCommandObservable(),
+                                                                     getDvdStructManager(), position));
 }
 
 int PhotoKeeper::SortStillsByName() {
@@ -234,7 +236,8 @@ int PhotoKeeper::SortStillsByDate() {
 }
 
 int PhotoKeeper::RotateStills(int32_t angleStep) {
-    return submit(new (std::nothrow) CommandRotateStills(getCommandObservable(), getDvdStructManager(), angleStep));
+    return submit(new (std::nothrow)
+                      CommandRotateStills(getCommandObservable(), getDvdStructManager(), angleStep));
 }
 
 int PhotoKeeper::ChangeShootDate(ILStructStill* still, const LDateTime& date) {
@@ -247,7 +250,8 @@ int PhotoKeeper::RemoveStills() {
 }
 
 int PhotoKeeper::RemoveStill(unsigned index) {
-    return submit(new (std::nothrow) CommandRemoveStill(getCommandObservable(), getDvdStructManager(), index));
+    return submit(new (std::nothrow)
+                      CommandRemoveStill(getCommandObservable(), getDvdStructManager(), index));
 }
 
 int PhotoKeeper::RestoreStills() {
@@ -281,7 +285,8 @@ int PhotoKeeper::AddStills(const LFileList& files) {
         if (FileExists(path) && IsOnRemovableDrive(path)) {
             path = CopyIntoStillFolder(path, false).GetPathName();
         }
-        submit(new (std::nothrow) CommandAddStill(getCommandObservable(), getDvdStructManager(), m_catalogue, path));
+        submit(new (std::nothrow)
+                   CommandAddStill(getCommandObservable(), getDvdStructManager(), m_catalogue, path));
     }
     return static_cast<int>(count);
 }
@@ -292,8 +297,8 @@ int PhotoKeeper::AddStillFileListAsync(const LFileList& files) {
         paths.push_back(files.GetFile(i).GetPathName());
     }
     m_stillAbort.store(0);
-    return submit(new (std::nothrow) CommandAddStillFileListAsync(getCommandObservable(), getDvdStructManager(),
-                                                                  m_catalogue, std::move(paths), m_stillAbort));
+    return submit(new (std::nothrow) CommandAddStillFileListAsync(
+        getCommandObservable(), getDvdStructManager(), m_catalogue, std::move(paths), m_stillAbort));
 }
 
 void PhotoKeeper::AbortAddStills() {

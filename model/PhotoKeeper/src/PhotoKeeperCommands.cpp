@@ -71,7 +71,8 @@ void CommandChangeSelectedStillOrder::work(ILStructStillList* selected) {
 }
 
 CommandChangeStillOrder::CommandChangeStillOrder(ILCommandObservable& observable,
-                                                 ILDvdStructManager& structManager, unsigned from, unsigned to)
+                                                 ILDvdStructManager& structManager, unsigned from,
+                                                 unsigned to)
     : PhotoKeeperCommand(observable, structManager, PHOTOKEEPER_CHANGE_STILL_ORDER, true), m_from(from),
       m_to(to) {}
 

@@ -125,7 +125,8 @@ void PhotoKeeper::SelectTransition(int effect) {
     if (show == nullptr) {
         return;
     }
-    show->SetTransitionGuid(effect >= 0 && effect < GetSceneChangeCount() ? GetSceneChangeGuid(effect) : LGuid());
+    show->SetTransitionGuid(effect >= 0 && effect < GetSceneChangeCount() ? GetSceneChangeGuid(effect)
+                                                                          : LGuid());
     show->SetTransitionKind(effect);
     show->SetPluginGuid(pluginGuid());
     show->SetTransitionTime(GetSceneChangeDuration(effect));
@@ -493,8 +494,9 @@ int64_t PhotoKeeper::EstimateDcimSlideShowTime(const LString& path, int64_t& tra
     }
     const size_t capacity = static_cast<size_t>(GetMaxStillCount()) * GetMaxStillListCount();
     const unsigned pictures = static_cast<unsigned>(std::min(UsableDcimPictures(path).size(), capacity));
-    const int64_t transition =
-        show->IsRandomTransitionMode() ? GetMaxSceneChangeDuration() : GetSceneChangeDuration(show->GetTransitionKind());
+    const int64_t transition = show->IsRandomTransitionMode()
+                                   ? GetMaxSceneChangeDuration()
+                                   : GetSceneChangeDuration(show->GetTransitionKind());
     return EstimateSlideShowTime(pictures, show->IsCalculateByMusic(), show->GetPlayTime(),
                                  show->GetPresetTransitionTime(), transition, show->GetTotalMusicTime(),
                                  transitionTime);

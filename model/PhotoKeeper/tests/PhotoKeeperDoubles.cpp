@@ -50,7 +50,8 @@ private:
 
 } // namespace
 
-const GUID kDefaultTransition = {0x44DC170E, 0x059C, 0x4735, {0xAD, 0xE2, 0xCB, 0x23, 0x05, 0x00, 0xA4, 0x9F}};
+const GUID kDefaultTransition = {
+    0x44DC170E, 0x059C, 0x4735, {0xAD, 0xE2, 0xCB, 0x23, 0x05, 0x00, 0xA4, 0x9F}};
 
 GUID MakeGuid(uint32_t first) {
     GUID guid{};
@@ -129,7 +130,8 @@ void ResultRecorder::update(QelObservable&, void* record) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_results.push_back(result);
         const int kind = result.GetResult();
-        if (kind == COMMAND_RESULT_COMPLETED || kind == COMMAND_RESULT_ABORTED || kind == COMMAND_RESULT_FAILED) {
+        if (kind == COMMAND_RESULT_COMPLETED || kind == COMMAND_RESULT_ABORTED ||
+            kind == COMMAND_RESULT_FAILED) {
             ++m_ends;
         }
         callback = onResult;
@@ -158,9 +160,8 @@ void PhotoKeeperTest::SetUp() {
     structure = CreateDvdStructManager();
     ASSERT_NE(runners, nullptr);
     ASSERT_NE(structure, nullptr);
-    UseEffects({{MakeGuid(1), u"Fade", 1000},
-                {kDefaultTransition, u"Wipe", 2000},
-                {MakeGuid(3), u"Slide", 1500}});
+    UseEffects(
+        {{MakeGuid(1), u"Fade", 1000}, {kDefaultTransition, u"Wipe", 2000}, {MakeGuid(3), u"Slide", 1500}});
 }
 
 void PhotoKeeperTest::UseEffects(std::vector<FakeEffect> list) {

@@ -65,7 +65,8 @@ private:
 // An item of a file: its span, its source record (none for music without a usable format).
 class FakeItem : public virtual ILAssetItem {
 public:
-    FakeItem(unsigned long id, const LFile& file, std::shared_ptr<ILAssetItemInfo> info, const LVideoTimeSpan& span)
+    FakeItem(unsigned long id, const LFile& file, std::shared_ptr<ILAssetItemInfo> info,
+             const LVideoTimeSpan& span)
         : m_id(id), m_file(file), m_info(std::move(info)), m_span(span) {}
     std::shared_ptr<ILAssetItem> Clone() override { return {}; }
     unsigned long GetID() const override { return m_id; }
@@ -78,7 +79,8 @@ public:
     void SetFile(const LFile& file) override { m_file = file; }
     const LFile& GetFile() override { return m_file; }
     void AdoptInfo(const LMediaFormat&) override {}
-    std::shared_ptr<ILAssetItemInfo> CreateInfo(const LFile&, const LMediaFormat&, const LVideoTimeSpan&) override {
+    std::shared_ptr<ILAssetItemInfo> CreateInfo(const LFile&, const LMediaFormat&,
+                                                const LVideoTimeSpan&) override {
         return {};
     }
     std::shared_ptr<ILAssetItemInfo> GetSourceInfo() override { return m_info; }
@@ -121,11 +123,17 @@ public:
     void SetMusicLength(const std::u16string& fileName, long long ms) { m_music[fileName] = ms; }
 
     void Release() override {}
-    std::shared_ptr<ILAssetItem> RegisterVideoWithFormat(const LFile&, const LMediaFormat&) override { return {}; }
+    std::shared_ptr<ILAssetItem> RegisterVideoWithFormat(const LFile&, const LMediaFormat&) override {
+        return {};
+    }
     std::shared_ptr<ILAssetItem> RegisterVideo(const LFile&) override { return {}; }
-    std::shared_ptr<ILAssetItem> RegisterAudioWithFormat(const LFile&, const LMediaFormat&) override { return {}; }
+    std::shared_ptr<ILAssetItem> RegisterAudioWithFormat(const LFile&, const LMediaFormat&) override {
+        return {};
+    }
     std::shared_ptr<ILAssetItem> RegisterAudio(const LFile& file) override;
-    std::shared_ptr<ILAssetItem> RegisterPictureWithFormat(const LFile&, const LMediaFormat&) override { return {}; }
+    std::shared_ptr<ILAssetItem> RegisterPictureWithFormat(const LFile&, const LMediaFormat&) override {
+        return {};
+    }
     std::shared_ptr<ILAssetItem> RegisterPicture(const LFile& file) override;
     void AddItem(const std::shared_ptr<ILAssetItem>&) override {}
     std::shared_ptr<ILAssetItem> FindItem(unsigned long) override { return {}; }

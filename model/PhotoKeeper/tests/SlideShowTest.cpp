@@ -95,7 +95,8 @@ TEST_F(SlideShowTest, FittingWithoutMusicGivesThreeSecondsAStill) {
     ListOf(4);
     keeper->SetFitToBgm(true);
     keeper->RebuildSlideShow(0);
-    EXPECT_EQ(ShowTimes(structure->GetStillList(0)->GetSlideShow()), (std::vector<int64_t>{3000, 3000, 3000, 3000}));
+    EXPECT_EQ(ShowTimes(structure->GetStillList(0)->GetSlideShow()),
+              (std::vector<int64_t>{3000, 3000, 3000, 3000}));
 }
 
 TEST_F(SlideShowTest, FittingSharesTheMusicAndCarriesTheCutMilliseconds) {

@@ -46,8 +46,8 @@ LFileList FilesOf(const std::vector<std::u16string>& paths) {
 TEST_F(ImportTest, AThreadedImportReportsProgressAfterEachFile) {
     keeper->AddStillList();
     recorder.Results(); // the rename of the new list
-    const LFileList files = FilesOf({WritePicture(folder, "a.png"), WritePicture(folder, "b.png"),
-                                     WritePicture(folder, "c.png")});
+    const LFileList files = FilesOf(
+        {WritePicture(folder, "a.png"), WritePicture(folder, "b.png"), WritePicture(folder, "c.png")});
     keeper->AddStillFileListAsync(files);
     ASSERT_TRUE(recorder.WaitForEnd());
     const auto results = recorder.Results();
@@ -205,7 +205,8 @@ TEST_F(ImportTest, RemovableDrivesAreToldFromFixedOnes) {
         Os::DriveEntry(u'E', Os::Utf8ToUtf16(folder), Os::DriveEntry::Kind::Removable)};
     Os::SetTestDriveTable(&removable);
     EXPECT_TRUE(keeper->HasRemovablePath(paths));
-    const std::vector<Os::DriveEntry> fixed = {Os::DriveEntry(u'C', Os::Utf8ToUtf16(folder), Os::DriveEntry::Kind::Fixed)};
+    const std::vector<Os::DriveEntry> fixed = {
+        Os::DriveEntry(u'C', Os::Utf8ToUtf16(folder), Os::DriveEntry::Kind::Fixed)};
     Os::SetTestDriveTable(&fixed);
     EXPECT_FALSE(keeper->HasRemovablePath(paths));
     EXPECT_FALSE(keeper->HasRemovableFile(FilesOf({WritePicture(folder, "x.png")})));
@@ -220,7 +221,8 @@ TEST_F(ImportTest, APictureOnARemovableDriveIsCopiedBeforeItIsAdded) {
         Os::DriveEntry(u'E', Os::Utf8ToUtf16(folder), Os::DriveEntry::Kind::Removable)};
     Os::SetTestDriveTable(&removable);
     EXPECT_EQ(keeper->AddStills(FilesOf({onCard})), 1);
-    const std::vector<Os::DriveEntry> fixed = {Os::DriveEntry(u'C', Os::Utf8ToUtf16(folder), Os::DriveEntry::Kind::Fixed)};
+    const std::vector<Os::DriveEntry> fixed = {
+        Os::DriveEntry(u'C', Os::Utf8ToUtf16(folder), Os::DriveEntry::Kind::Fixed)};
     Os::SetTestDriveTable(&fixed);
     EXPECT_EQ(keeper->AddStills(FilesOf({onDisk})), 1);
     Os::SetTestDriveTable(nullptr);
@@ -229,7 +231,8 @@ TEST_F(ImportTest, APictureOnARemovableDriveIsCopiedBeforeItIsAdded) {
     const std::u16string copied = list->GetStructStill(0)->GetPathName().Text();
     EXPECT_NE(copied, onCard);
     EXPECT_TRUE(Os::PathNameTaken(copied));
-    EXPECT_EQ(TestSupport::ReadFileBytes(Os::Utf16ToUtf8(copied)), TestSupport::ReadFileBytes(Os::Utf16ToUtf8(onCard)));
+    EXPECT_EQ(TestSupport::ReadFileBytes(Os::Utf16ToUtf8(copied)),
+              TestSupport::ReadFileBytes(Os::Utf16ToUtf8(onCard)));
     EXPECT_EQ(list->GetStructStill(1)->GetPathName().Text(), onDisk);
 }
 
