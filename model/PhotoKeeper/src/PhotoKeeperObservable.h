@@ -1,0 +1,20 @@
+// PhotoKeeperObservable: the still manager's observable, also the face its commands report through.
+#pragma once
+
+#include "ActionRunner/ILCommandObservable.h"
+#include "QelThread/QelObservable.h"
+
+namespace Velmora {
+
+// Notify hands the record to every observer on the calling thread; MarkChanged sets the mark that a
+// notification needs; NotifyResult does both.
+class PhotoKeeperObservable final : public QelObservable, public ILCommandObservable {
+public:
+    PhotoKeeperObservable();
+    ~PhotoKeeperObservable() override;
+    void Notify(void* result) override;
+    void MarkChanged() override;
+    void NotifyResult(void* result);
+};
+
+} // namespace Velmora
