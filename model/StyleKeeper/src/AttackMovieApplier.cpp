@@ -7,6 +7,7 @@
 #include "StyleKeeper/ThemeMenuType.h"
 
 #include "AssetItem/ILAssetItem.h"
+#include "AssetItem/ILAssetItemPicture.h"
 #include "DiscLayout/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"

@@ -210,6 +210,7 @@ bool DvdStructTreeGenerator::buildMenuTree(ILDvdTheme& theme) {
         applier.ApplyMaterial(*layout);
         return true;
     } catch (const std::exception&) {
+        // Creators, adapters and item sets fail through exceptions; the caller sees only the result.
         return false;
     }
 }

@@ -73,7 +73,8 @@ unsigned LinkedStructInformationSet::GetCount() {
     return static_cast<unsigned>(m_links.size());
 }
 
-TopMenuLinkedStructInformationSet::TopMenuLinkedStructInformationSet(unsigned count, AbstractMenuCreator& creator)
+TopMenuLinkedStructInformationSet::TopMenuLinkedStructInformationSet(unsigned& position, unsigned count,
+                                                                     AbstractMenuCreator& creator)
     : LinkedStructInformationSet("TopMenuLinkedStructInformationSet::GetTextString") {
     ILDvdStructManager& manager = creator.GetManager();
     ILStructDvd& root = creator.GetRoot();
@@ -103,9 +104,13 @@ TopMenuLinkedStructInformationSet::TopMenuLinkedStructInformationSet(unsigned co
             m_texts.push_back(top.stillMenuTitle);
         }
     }
-    if (m_links.size() != count) {
+    // A top menu of several pages takes its page's share of the entries.
+    if (position > m_links.size() || m_links.size() - position < count) {
         throw NoSuchElementException("TopMenuLinkedStructInformationSet::TopMenuLinkedStructInformationSet");
     }
+    m_links = std::vector<ILStructBase*>(m_links.begin() + position, m_links.begin() + position + count);
+    m_texts = std::vector<LString>(m_texts.begin() + position, m_texts.begin() + position + count);
+    position += count;
 }
 
 ChapterMenuLinkedStructInformationSet::ChapterMenuLinkedStructInformationSet(unsigned& position, unsigned count,

@@ -46,10 +46,11 @@ private:
     const char* m_textError;
 };
 
-// Play-all, chapter entry and still entry of the top menu, found fresh in the structure.
+// Play-all, chapter entry and still entry of the top menu, found fresh in the structure; the page
+// gets `count` of them from `position`, which advances.
 class STYLEKEEPER_API TopMenuLinkedStructInformationSet : public LinkedStructInformationSet {
 public:
-    TopMenuLinkedStructInformationSet(unsigned count, AbstractMenuCreator& creator);
+    TopMenuLinkedStructInformationSet(unsigned& position, unsigned count, AbstractMenuCreator& creator);
 };
 
 // The listed cuts of a title from `position` on; `position` moves past the cuts looked at.

@@ -14,6 +14,7 @@
 #include "DiscLayout/ILStructStill.h"
 #include "DiscLayout/ILStructStillList.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Velmora {
@@ -106,15 +107,35 @@ ILStructMenuGroup* TopMenuCreator::GetMenuGroup(unsigned) {
     return GetRoot().GetTopMenuGroup();
 }
 
-std::unique_ptr<LinkedStructInformationSet> TopMenuCreator::CreateLinkedStructInformationSet(unsigned, unsigned&,
-                                                                                            unsigned count) {
-    return std::make_unique<TopMenuLinkedStructInformationSet>(count, *this);
+std::unique_ptr<LinkedStructInformationSet>
+TopMenuCreator::CreateLinkedStructInformationSet(unsigned, unsigned& position, unsigned count) {
+    return std::make_unique<TopMenuLinkedStructInformationSet>(position, count, *this);
 }
 
-std::unique_ptr<MenuAdapter> TopMenuCreator::CreateMenuAdapter(unsigned, const MenuInformation& page,
+std::unique_ptr<MenuAdapter> TopMenuCreator::CreateMenuAdapter(unsigned pageNumber, const MenuInformation& page,
                                                                MenuGroupAdapter& group) {
-    return std::make_unique<TopMenuAdapter>(page, LString(), group, HasPlayAll(), GetChapterEntryKind(),
-                                            GetStillEntryKind());
+    // The entries in placing order; a page shows its share of them.
+    enum Entry { PLAY_ALL, CHAPTER, STILL };
+    std::vector<Entry> entries;
+    const int chapterKind = GetChapterEntryKind();
+    const int stillKind = GetStillEntryKind();
+    if (GetManager().WillCreateMovieTitle()) {
+        if (HasPlayAll()) {
+            entries.push_back(PLAY_ALL);
+        }
+        if (chapterKind != 0) {
+            entries.push_back(CHAPTER);
+        }
+    }
+    if (GetManager().WillCreateStillTitle() && stillKind != 0) {
+        entries.push_back(STILL);
+    }
+    const size_t per = page.maxButtonCount > 0 ? static_cast<size_t>(page.maxButtonCount) : entries.size();
+    const size_t first = std::min(entries.size(), (pageNumber - 1) * per);
+    const size_t last = std::min(entries.size(), first + per);
+    auto shows = [&](Entry entry) { return std::find(entries.begin() + first, entries.begin() + last, entry) != entries.begin() + last; };
+    return std::make_unique<TopMenuAdapter>(page, LString(), group, shows(PLAY_ALL),
+                                            shows(CHAPTER) ? chapterKind : 0, shows(STILL) ? stillKind : 0);
 }
 
 LGuid TopMenuCreator::GetPageGuid() {

@@ -12,6 +12,7 @@
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayout/ILStructMenuGroup.h"
 #include "DiscLayout/ILStructTransitionUnit.h"
+#include "Utility/LGuid.h"
 
 #include "CoreKit/Exceptions.h"
 

@@ -98,6 +98,11 @@ protected:
         LFirstPlaySetting::SetFirstPlayToTopMenuTemporary(true);
         m_still = m_list.GetThemeCategory(0)->GetTheme(0);
         m_motion = m_list.GetThemeCategory(1)->GetTheme(0);
+        // The fixture folder layouts have no sub buttons; a folder page needs one per title.
+        for (ILDvdTheme* theme : {m_still, m_motion}) {
+            AddSubButtons(Layout(*theme).chapterFolderGroup.menu);
+            AddSubButtons(Layout(*theme).stillFolderGroup.menu);
+        }
     }
 
     // The theme's layout, read through the generator and cached on the theme, so a test can bend it.
@@ -115,9 +120,14 @@ protected:
         ILStructCutList* list = m_manager->GetCutList(m_manager->GetCutListCount() - 1);
         list->SetCutListName(Wide(prefix + " title"));
         for (unsigned index = 0; index < cuts; ++index) {
-            list->MakeStructCut();
+            list->MakeStructCutFromMedia(std::make_shared<SpanVideo>(0, 4000), nullptr, LVideoSource());
             list->GetStructCut(index)->SetCaptionTitle(Wide(prefix + " " + std::to_string(index + 1)));
         }
+    }
+
+    void AddCut(unsigned title) {
+        m_manager->GetCutList(title)->MakeStructCutFromMedia(std::make_shared<SpanVideo>(0, 4000), nullptr,
+                                                             LVideoSource());
     }
 
     // An album of `stills` pictures of the fixture, with a slide show when asked.
@@ -211,8 +221,6 @@ TEST_F(MenuTreeTest, TopMenuHasPlayAllAndTheChapterMenuWhenThereIsNoFolder) {
 
 TEST_F(MenuTreeTest, FoldersCarryTheirTitlesAndLeadTheChildMenusBack) {
     DvdInformation& layout = Layout(*m_motion);
-    AddSubButtons(layout.chapterFolderGroup.menu);
-    AddSubButtons(layout.stillFolderGroup.menu);
     AddTitle(2, "A");
     AddTitle(1, "B");
     AddAlbum(2);
@@ -280,7 +288,7 @@ TEST_F(MenuTreeTest, RegenerationKeepsCaptionStylesAndTitles) {
     titleStyle.SetBold(!titleStyle.IsBold());
     second->SetTitleTextProperty(titleStyle);
 
-    m_manager->GetCutList(0)->MakeStructCut(); // a third button on page 2
+    AddCut(0); // a third button on page 2
     ASSERT_TRUE(generator.Regenerate(*m_still, false));
     second = m_dvd->GetCategory3Group(0)->GetStructMenu(1);
     ASSERT_EQ(second->GetButtonCount(), 3u);
@@ -314,8 +322,8 @@ TEST_F(MenuTreeTest, UniformCaptionStylesReachNewPages) {
             }
         }
     }
-    m_manager->GetCutList(0)->MakeStructCut();
-    m_manager->GetCutList(0)->MakeStructCut();
+    AddCut(0);
+    AddCut(0);
     ASSERT_TRUE(generator.Regenerate(*m_still, false));
     ILStructMenuGroup* group = m_dvd->GetCategory3Group(0);
     ASSERT_EQ(group->GetMenuCount(), 2u);
@@ -338,6 +346,9 @@ TEST_F(MenuTreeTest, TopCaptionsComeBackOnlyForOnePage) {
     ASSERT_EQ(m_dvd->GetTopMenuGroup()->GetMenuCount(), 2u);
     top = m_dvd->GetTopMenuGroup()->GetStructMenu(0);
     EXPECT_EQ(Narrow(top->GetButton(0)->GetEffectText()->GetText()), Narrow(layout.topGroup.menu.allPlayTitle));
+    ILStructMenu* second = m_dvd->GetTopMenuGroup()->GetStructMenu(1);
+    ASSERT_EQ(second->GetButtonCount(), 1u);
+    EXPECT_EQ(second->GetButton(0)->GetLinkedStruct(), m_dvd->GetCategory3Group(0)->GetStructMenu(0));
 }
 
 TEST_F(MenuTreeTest, ShakeClipsStartInsideTheSpanAndRunToItsEnd) {
@@ -383,7 +394,14 @@ TEST_F(MenuTreeTest, StillFolderShortfallIsLogged) {
     AddAlbum(2, false);
     Layout(*m_still);
     EXPECT_FALSE(DvdStructTreeGenerator(*m_manager).Generate(*m_still));
-    const std::string log = TestSupport::ReadFileBytes(std::string(std::getenv("TMPDIR")) + "/RLQLOG.txt");
+    // The log is UTF-16LE; the lines are ASCII.
+    const std::string bytes = TestSupport::ReadFileBytes(std::string(std::getenv("TMPDIR")) + "/RLQLOG.txt");
+    std::string log;
+    for (size_t index = 0; index + 1 < bytes.size(); index += 2) {
+        if (bytes[index] != '\r' || bytes[index + 1] != 0) {
+            log.push_back(bytes[index + 1] == 0 ? bytes[index] : '?');
+        }
+    }
     const size_t first = log.find("<<MenuTree Generate Error>>\n");
     ASSERT_NE(first, std::string::npos) << log;
     const size_t second = log.find("  SlideShow-count != requiredCount\n", first);
@@ -433,8 +451,6 @@ TEST_F(MenuTreeTest, ResetTextPropertiesFailsPastTheLayoutButtons) {
 }
 
 TEST_F(MenuTreeTest, CaptionScrollTurnsOnForTitleButtonsOnly) {
-    DvdInformation& layout = Layout(*m_still);
-    AddSubButtons(layout.chapterFolderGroup.menu);
     TestSupport::WriteFileBytes(std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg",
                                 "REGEDIT4\n\n[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\DvdTheme]\n"
                                 "\"EnableFolderMenuCaptionScroll\"=dword:00000001\n");
