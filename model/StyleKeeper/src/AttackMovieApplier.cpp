@@ -30,7 +30,8 @@ constexpr unsigned long DEFAULT_SHAKE_OUT_COUNT = 5;
 
 // Calls `visit` with every unit's media item in shake order: the stills of every album, then the media
 // units of every cut of every title. `visit` answers false to stop.
-void walkUnits(ILDvdStructManager& manager, const std::function<bool(const std::shared_ptr<ILAssetItem>&)>& visit) {
+void walkUnits(ILDvdStructManager& manager,
+               const std::function<bool(const std::shared_ptr<ILAssetItem>&)>& visit) {
     for (unsigned list = 0; list < manager.GetStillListCount(); ++list) {
         ILStructStillList* stills = manager.GetStillList(list);
         for (unsigned index = 0; index < stills->GetStillCount(); ++index) {

@@ -226,7 +226,8 @@ void DvdStructTreeGenerator::applyChapterTitles() {
         if (title < root.GetCategory3GroupCount()) {
             const LString text = list->GetExtraText();
             if (!text.IsEmpty()) {
-                eachPage(root.GetCategory3Group(title), [&](ILStructMenu& menu) { menu.GetTitle()->SetText(text); });
+                eachPage(root.GetCategory3Group(title),
+                         [&](ILStructMenu& menu) { menu.GetTitle()->SetText(text); });
             }
         }
         ++title;
@@ -338,13 +339,16 @@ bool DvdStructTreeResetter::ResetBgms(ILDvdTheme& theme) {
         return true;
     };
     try {
-        return setGroups(root.GetCategory3GroupCount(), [&](unsigned i) { return root.GetCategory3Group(i); },
-                         layout->chapterGroup.menu.bgm) &&
+        return setGroups(
+                   root.GetCategory3GroupCount(), [&](unsigned i) { return root.GetCategory3Group(i); },
+                   layout->chapterGroup.menu.bgm) &&
                setMusic(root.GetCategory3MainGroup(), layout->chapterFolderGroup.menu.bgm, false) &&
-               setGroups(root.GetCategory4GroupCount(), [&](unsigned i) { return root.GetCategory4Group(i); },
-                         layout->stillGroup.menu.bgm) &&
+               setGroups(
+                   root.GetCategory4GroupCount(), [&](unsigned i) { return root.GetCategory4Group(i); },
+                   layout->stillGroup.menu.bgm) &&
                setMusic(root.GetCategory4MainGroup(), layout->stillFolderGroup.menu.bgm, false) &&
-               (!hasPage(root.GetTopMenuGroup()) || setMusic(root.GetTopMenuGroup(), layout->topGroup.menu.bgm, true));
+               (!hasPage(root.GetTopMenuGroup()) ||
+                setMusic(root.GetTopMenuGroup(), layout->topGroup.menu.bgm, true));
     } catch (const std::exception&) {
         return false;
     }
@@ -378,7 +382,8 @@ bool DvdStructTreeResetter::ResetTextProperties(ILDvdTheme& theme) {
     }
 }
 
-void DvdStructTreeResetter::resetPageTextProperties(ILStructMenu& menu, const MenuInformation& layout, bool folder) {
+void DvdStructTreeResetter::resetPageTextProperties(ILStructMenu& menu, const MenuInformation& layout,
+                                                    bool folder) {
     menu.SetTitleTextProperty(layout.titleText.style);
     const std::pair<ILGlyphButton*, const ButtonInformation*> navigation[] = {
         {menu.GetNextButton(), layout.GetNextButton()},

@@ -90,16 +90,16 @@ TopMenuLinkedStructInformationSet::TopMenuLinkedStructInformationSet(unsigned& p
             }
         }
         ILStructMenuGroup* first = root.GetCategory3GroupCount() > 0 ? root.GetCategory3Group(0) : nullptr;
-        if (ILStructMenuGroup* group = TopMenuCreator::FindEntryGroup(root.GetCategory3MainGroup(),
-                                                                      root.GetCategory3GroupCount(), first, kind)) {
+        if (ILStructMenuGroup* group = TopMenuCreator::FindEntryGroup(
+                root.GetCategory3MainGroup(), root.GetCategory3GroupCount(), first, kind)) {
             m_links.push_back(group->GetStructMenu(0));
             m_texts.push_back(top.chapterMenuTitle);
         }
     }
     if (manager.WillCreateStillTitle()) {
         ILStructMenuGroup* first = root.GetCategory4GroupCount() > 0 ? root.GetCategory4Group(0) : nullptr;
-        if (ILStructMenuGroup* group = TopMenuCreator::FindEntryGroup(root.GetCategory4MainGroup(),
-                                                                      root.GetCategory4GroupCount(), first, kind)) {
+        if (ILStructMenuGroup* group = TopMenuCreator::FindEntryGroup(
+                root.GetCategory4MainGroup(), root.GetCategory4GroupCount(), first, kind)) {
             m_links.push_back(group->GetStructMenu(0));
             m_texts.push_back(top.stillMenuTitle);
         }
@@ -113,7 +113,8 @@ TopMenuLinkedStructInformationSet::TopMenuLinkedStructInformationSet(unsigned& p
     position += count;
 }
 
-ChapterMenuLinkedStructInformationSet::ChapterMenuLinkedStructInformationSet(unsigned& position, unsigned count,
+ChapterMenuLinkedStructInformationSet::ChapterMenuLinkedStructInformationSet(unsigned& position,
+                                                                             unsigned count,
                                                                              ILStructCutList& cutList)
     : LinkedStructInformationSet("ChapterMenuLinkedStructInformationSet::GetTextString") {
     for (; position < cutList.GetCutCount() && m_links.size() < count; ++position) {
@@ -124,7 +125,8 @@ ChapterMenuLinkedStructInformationSet::ChapterMenuLinkedStructInformationSet(uns
         }
     }
     if (m_links.size() < count) {
-        throw NoSuchElementException("ChapterMenuLinkedStructInformationSet::ChapterMenuLinkedStructInformationSet");
+        throw NoSuchElementException(
+            "ChapterMenuLinkedStructInformationSet::ChapterMenuLinkedStructInformationSet");
     }
 }
 
@@ -139,7 +141,8 @@ StillMenuLinkedStructInformationSet::StillMenuLinkedStructInformationSet(unsigne
         }
     }
     if (m_links.size() < count) {
-        throw NoSuchElementException("StillMenuLinkedGlyphInformationSet::StillMenuLinkedGlyphInformationSet");
+        throw NoSuchElementException(
+            "StillMenuLinkedGlyphInformationSet::StillMenuLinkedGlyphInformationSet");
     }
 }
 
@@ -178,7 +181,8 @@ StillFolderMenuLinkedStructInformationSet::StillFolderMenuLinkedStructInformatio
     ILStructDvd& root = *manager.GetStructDvd();
     std::vector<ILStructBase*> slideShows;
     if (manager.WillCreateSlideShow()) {
-        for (unsigned index = position; index < manager.GetStillListCount() && slideShows.size() < count; ++index) {
+        for (unsigned index = position; index < manager.GetStillListCount() && slideShows.size() < count;
+             ++index) {
             ILStructStillList* list = manager.GetStillList(index);
             if (list->GetStillCount() > 0 && list->GetSlideShow() != nullptr) {
                 slideShows.push_back(list->GetSlideShow());
@@ -230,7 +234,8 @@ void StillFolderMenuLinkedStructInformationSet::reportShortfall(const char16_t* 
     LFILE_LOG(u"<<MenuTree Generate Error>>\n");
     LFILE_LOG(line);
     LFILE_LOG(u"  @StillFolderMenuLinkedStructInformationSet::StillFolderMenuLinkedStructInformationSet\n");
-    throw NoSuchElementException("StillFolderMenuLinkedStructInformationSet::StillFolderMenuLinkedStructInformationSet");
+    throw NoSuchElementException(
+        "StillFolderMenuLinkedStructInformationSet::StillFolderMenuLinkedStructInformationSet");
 }
 
 } // namespace Velmora

@@ -68,8 +68,8 @@ public:
 // The non-empty titles from `position` on, each with the first page of its chapter menu group.
 class STYLEKEEPER_API ChapterFolderMenuLinkedStructInformationSet : public LinkedStructInformationSet {
 public:
-    ChapterFolderMenuLinkedStructInformationSet(unsigned& position, unsigned count, ILDvdStructManager& manager,
-                                                const LString& subButtonText);
+    ChapterFolderMenuLinkedStructInformationSet(unsigned& position, unsigned count,
+                                                ILDvdStructManager& manager, const LString& subButtonText);
 };
 
 // The non-empty albums from `position` on: their slide shows (when wanted) with the first page of

@@ -22,7 +22,8 @@ MenuGroupAdapter::MenuGroupAdapter(const MenuGroupInformation& layout, unsigned 
                                    AbstractMenuCreator& creator)
     : m_creator(creator), m_groupIndex(groupIndex) {
     m_group = creator.GetMenuGroup(groupIndex);
-    if (m_group == nullptr || layout.styleSource.IsEmpty() || !LFileUtility::IsFileExist(layout.styleSource)) {
+    if (m_group == nullptr || layout.styleSource.IsEmpty() ||
+        !LFileUtility::IsFileExist(layout.styleSource)) {
         throw InstantiationException("MenuGroupAdapter::MenuGroupAdapter");
     }
     m_group->SetFile(LFile(layout.styleSource, 0));
@@ -154,7 +155,8 @@ void MenuAdapter::AddPreviousButton(const ButtonInformation& button, MenuAdapter
     const bool guids = creator().HasPreviousTransition();
     m_menu->SetPreviousButton(button.buttonCoordinate, button.frameCoordinate,
                               MenuMedia::RegisterPicture(catalogue, button.framePicture), button.caption.box,
-                              button.caption.style, previous.GetMenu(), guids ? creator().GetPluginGuid() : LGuid(),
+                              button.caption.style, previous.GetMenu(),
+                              guids ? creator().GetPluginGuid() : LGuid(),
                               guids ? creator().GetPreviousGuid() : LGuid());
 }
 
@@ -178,26 +180,28 @@ unsigned MenuAdapter::AddContentButtons(const MenuInformation& page, LinkedStruc
     return count;
 }
 
-void MenuAdapter::addContentButton(const ButtonInformation& button, const LString& caption, ILStructBase* link,
-                                   const LGuid& pluginGuid, const LGuid& transitionGuid,
+void MenuAdapter::addContentButton(const ButtonInformation& button, const LString& caption,
+                                   ILStructBase* link, const LGuid& pluginGuid, const LGuid& transitionGuid,
                                    ILAssetItemManager& catalogue) {
     std::shared_ptr<ILAssetItem> picture = MenuMedia::RegisterPicture(catalogue, button.picture);
     std::shared_ptr<ILAssetItem> mask = MenuMedia::RegisterPicture(catalogue, button.maskPicture);
     std::shared_ptr<ILAssetItem> frame = MenuMedia::RegisterPicture(catalogue, button.framePicture);
     if (creator().HasButtonTransition()) {
-        m_menu->AddButton(button.buttonCoordinate, button.pictureCoordinate, picture, mask, button.frameCoordinate,
-                          frame, caption, button.caption.box, button.caption.style, link, pluginGuid,
-                          transitionGuid);
+        m_menu->AddButton(button.buttonCoordinate, button.pictureCoordinate, picture, mask,
+                          button.frameCoordinate, frame, caption, button.caption.box, button.caption.style,
+                          link, pluginGuid, transitionGuid);
     } else {
-        m_menu->AddButton(button.buttonCoordinate, button.pictureCoordinate, picture, mask, button.frameCoordinate,
-                          frame, caption, button.caption.box, button.caption.style, link);
+        m_menu->AddButton(button.buttonCoordinate, button.pictureCoordinate, picture, mask,
+                          button.frameCoordinate, frame, caption, button.caption.box, button.caption.style,
+                          link);
     }
 }
 
 // Folder page.
 
 unsigned FolderMenuAdapter::AddContentButtons(const MenuInformation& page, LinkedStructInformationSet& items,
-                                              const ThemeGuidInformation& guids, ILAssetItemManager& catalogue) {
+                                              const ThemeGuidInformation& guids,
+                                              ILAssetItemManager& catalogue) {
     const LGuid& plugin = guids.GetGuid(ThemeGuidInformation::PLUGIN);
     const LGuid& toChapter = guids.GetGuid(ThemeGuidInformation::FREE_TO_CHAPTER);
     const unsigned count = items.GetCount();
@@ -207,8 +211,8 @@ unsigned FolderMenuAdapter::AddContentButtons(const MenuInformation& page, Linke
         if (ILStructBase* sub = items.GetSubLinkedStruct(index)) {
             addContentButton(button, items.GetTextString(index), link, LGuid(), LGuid(), catalogue);
             linkChildTopButtons(link, guids);
-            addContentButton(page.subButtons.GetButtonInformation(index), items.GetSubButtonText(index), sub, plugin,
-                             toChapter, catalogue);
+            addContentButton(page.subButtons.GetButtonInformation(index), items.GetSubButtonText(index), sub,
+                             plugin, toChapter, catalogue);
             linkChildTopButtons(sub, guids);
         } else {
             addContentButton(button, items.GetTextString(index), link, plugin, toChapter, catalogue);
@@ -228,16 +232,17 @@ void FolderMenuAdapter::linkChildTopButtons(ILStructBase* node, const ThemeGuidI
         return;
     }
     const bool transition = creator().HasTopTransition();
-    TopMenuButtonLinkVisitor::LinkGroup(*group, m_menu,
-                                        transition ? guids.GetGuid(ThemeGuidInformation::PLUGIN) : LGuid(),
-                                        transition ? guids.GetGuid(ThemeGuidInformation::CHAPTER_TO_FREE) : LGuid());
+    TopMenuButtonLinkVisitor::LinkGroup(
+        *group, m_menu, transition ? guids.GetGuid(ThemeGuidInformation::PLUGIN) : LGuid(),
+        transition ? guids.GetGuid(ThemeGuidInformation::CHAPTER_TO_FREE) : LGuid());
 }
 
 // Top page.
 
 TopMenuAdapter::TopMenuAdapter(const MenuInformation& page, const LString& caption, MenuGroupAdapter& group,
                                bool playAll, int chapterKind, int stillKind)
-    : MenuAdapter(page, caption, group), m_playAll(playAll), m_chapterKind(chapterKind), m_stillKind(stillKind) {}
+    : MenuAdapter(page, caption, group), m_playAll(playAll), m_chapterKind(chapterKind),
+      m_stillKind(stillKind) {}
 
 unsigned TopMenuAdapter::AddContentButtons(const MenuInformation& page, LinkedStructInformationSet& items,
                                            const ThemeGuidInformation& guids, ILAssetItemManager& catalogue) {
@@ -253,7 +258,8 @@ unsigned TopMenuAdapter::AddContentButtons(const MenuInformation& page, LinkedSt
             return;
         }
         place(guids.GetGuid(ThemeGuidInformation::PLUGIN),
-              guids.GetGuid(kind == 2 ? ThemeGuidInformation::TOP_TO_FREE : ThemeGuidInformation::TOP_TO_CHAPTER));
+              guids.GetGuid(kind == 2 ? ThemeGuidInformation::TOP_TO_FREE
+                                      : ThemeGuidInformation::TOP_TO_CHAPTER));
     };
     if (count == 0) {
         return 0;
@@ -268,7 +274,8 @@ unsigned TopMenuAdapter::AddContentButtons(const MenuInformation& page, LinkedSt
 
 // Top-button links.
 
-TopMenuButtonLinkVisitor::TopMenuButtonLinkVisitor(ILStructMenu* target, const LGuid& first, const LGuid& second)
+TopMenuButtonLinkVisitor::TopMenuButtonLinkVisitor(ILStructMenu* target, const LGuid& first,
+                                                   const LGuid& second)
     : m_target(target), m_first(first), m_second(second) {}
 
 void TopMenuButtonLinkVisitor::VisitStructMenu(ILStructMenu* node) {

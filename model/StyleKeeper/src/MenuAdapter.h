@@ -35,8 +35,8 @@ public:
 
     // False for `max_button_num` 0, no items or a page that could not be made; the item sets' and
     // the page adapters' exceptions pass through.
-    virtual bool BuildMenus(const MenuInformation& page, const LString& title, const ThemeGuidInformation& guids,
-                            unsigned itemCount);
+    virtual bool BuildMenus(const MenuInformation& page, const LString& title,
+                            const ThemeGuidInformation& guids, unsigned itemCount);
     // A new page of the group over the layout's background; null when its picture or music file is
     // missing or there is no media catalogue.
     ILStructMenu* CreateMenu(const MenuInformation& page);
@@ -50,8 +50,8 @@ private:
         const ButtonInformation* top;
     };
     bool createPage(unsigned pageNumber, const MenuInformation& page, const LString& title,
-                    const ThemeGuidInformation& guids, LinkedStructInformationSet& items, const PageButtons& buttons,
-                    MenuAdapter* previousPage);
+                    const ThemeGuidInformation& guids, LinkedStructInformationSet& items,
+                    const PageButtons& buttons, MenuAdapter* previousPage);
 
     AbstractMenuCreator& m_creator;
     unsigned m_groupIndex;
@@ -83,7 +83,8 @@ public:
 
 protected:
     void addContentButton(const ButtonInformation& button, const LString& caption, ILStructBase* link,
-                          const LGuid& pluginGuid, const LGuid& transitionGuid, ILAssetItemManager& catalogue);
+                          const LGuid& pluginGuid, const LGuid& transitionGuid,
+                          ILAssetItemManager& catalogue);
     AbstractMenuCreator& creator();
 
     ILStructMenu* m_menu;
@@ -157,7 +158,8 @@ public:
     void LeaveStructSlideShow(ILStructSlideShow*) override {}
 
     // Walks every menu of `group`.
-    static void LinkGroup(ILStructMenuGroup& group, ILStructMenu* target, const LGuid& first, const LGuid& second);
+    static void LinkGroup(ILStructMenuGroup& group, ILStructMenu* target, const LGuid& first,
+                          const LGuid& second);
 
 private:
     ILStructMenu* m_target;

@@ -98,7 +98,8 @@ ILStructDvd& AbstractMenuCreator::GetRoot() {
 
 // Top menu.
 
-TopMenuCreator::TopMenuCreator(ILDvdStructManager& manager, const DvdInformation& layout, const ILDvdTheme& theme)
+TopMenuCreator::TopMenuCreator(ILDvdStructManager& manager, const DvdInformation& layout,
+                               const ILDvdTheme& theme)
     : AbstractMenuCreator(manager, layout, theme) {
     m_motionBackground = IsMotionMenuType(m_menuType);
 }
@@ -112,8 +113,8 @@ TopMenuCreator::CreateLinkedStructInformationSet(unsigned, unsigned& position, u
     return std::make_unique<TopMenuLinkedStructInformationSet>(position, count, *this);
 }
 
-std::unique_ptr<MenuAdapter> TopMenuCreator::CreateMenuAdapter(unsigned pageNumber, const MenuInformation& page,
-                                                               MenuGroupAdapter& group) {
+std::unique_ptr<MenuAdapter>
+TopMenuCreator::CreateMenuAdapter(unsigned pageNumber, const MenuInformation& page, MenuGroupAdapter& group) {
     // The entries in placing order; a page shows its share of them.
     enum Entry { PLAY_ALL, CHAPTER, STILL };
     std::vector<Entry> entries;
@@ -133,7 +134,9 @@ std::unique_ptr<MenuAdapter> TopMenuCreator::CreateMenuAdapter(unsigned pageNumb
     const size_t per = page.maxButtonCount > 0 ? static_cast<size_t>(page.maxButtonCount) : entries.size();
     const size_t first = std::min(entries.size(), (pageNumber - 1) * per);
     const size_t last = std::min(entries.size(), first + per);
-    auto shows = [&](Entry entry) { return std::find(entries.begin() + first, entries.begin() + last, entry) != entries.begin() + last; };
+    auto shows = [&](Entry entry) {
+        return std::find(entries.begin() + first, entries.begin() + last, entry) != entries.begin() + last;
+    };
     return std::make_unique<TopMenuAdapter>(page, LString(), group, shows(PLAY_ALL),
                                             shows(CHAPTER) ? chapterKind : 0, shows(STILL) ? stillKind : 0);
 }
@@ -217,14 +220,17 @@ ILStructMenuGroup* ChapterMenuCreator::GetMenuGroup(unsigned groupIndex) {
 }
 
 std::unique_ptr<LinkedStructInformationSet>
-ChapterMenuCreator::CreateLinkedStructInformationSet(unsigned groupIndex, unsigned& position, unsigned count) {
+ChapterMenuCreator::CreateLinkedStructInformationSet(unsigned groupIndex, unsigned& position,
+                                                     unsigned count) {
     return std::make_unique<ChapterMenuLinkedStructInformationSet>(position, count,
                                                                    *GetManager().GetCutList(groupIndex));
 }
 
-std::unique_ptr<MenuAdapter> ChapterMenuCreator::CreateMenuAdapter(unsigned pageNumber, const MenuInformation& page,
+std::unique_ptr<MenuAdapter> ChapterMenuCreator::CreateMenuAdapter(unsigned pageNumber,
+                                                                   const MenuInformation& page,
                                                                    MenuGroupAdapter& group) {
-    return std::make_unique<MenuAdapter>(page, pageCaption(GetTopMenu().chapterSubButtonTitle, pageNumber), group);
+    return std::make_unique<MenuAdapter>(page, pageCaption(GetTopMenu().chapterSubButtonTitle, pageNumber),
+                                         group);
 }
 
 unsigned ChapterMenuCreator::GetItemCount(unsigned groupIndex) {
@@ -269,8 +275,8 @@ ChapterFolderMenuCreator::CreateLinkedStructInformationSet(unsigned, unsigned& p
                                                                          GetTopMenu().chapterSubButtonTitle);
 }
 
-std::unique_ptr<MenuAdapter> ChapterFolderMenuCreator::CreateMenuAdapter(unsigned, const MenuInformation& page,
-                                                                         MenuGroupAdapter& group) {
+std::unique_ptr<MenuAdapter>
+ChapterFolderMenuCreator::CreateMenuAdapter(unsigned, const MenuInformation& page, MenuGroupAdapter& group) {
     return std::make_unique<FolderMenuAdapter>(page, GetTopMenu().chapterMenuTitle, group);
 }
 
@@ -321,9 +327,11 @@ StillMenuCreator::CreateLinkedStructInformationSet(unsigned groupIndex, unsigned
                                                                  *GetManager().GetStillList(groupIndex));
 }
 
-std::unique_ptr<MenuAdapter> StillMenuCreator::CreateMenuAdapter(unsigned pageNumber, const MenuInformation& page,
+std::unique_ptr<MenuAdapter> StillMenuCreator::CreateMenuAdapter(unsigned pageNumber,
+                                                                 const MenuInformation& page,
                                                                  MenuGroupAdapter& group) {
-    return std::make_unique<MenuAdapter>(page, pageCaption(GetTopMenu().stillSubButtonTitle, pageNumber), group);
+    return std::make_unique<MenuAdapter>(page, pageCaption(GetTopMenu().stillSubButtonTitle, pageNumber),
+                                         group);
 }
 
 unsigned StillMenuCreator::GetItemCount(unsigned groupIndex) {

@@ -36,9 +36,8 @@ public:
     // The group to fill (made here for chapter and still menus); null is a failure.
     virtual ILStructMenuGroup* GetMenuGroup(unsigned groupIndex) = 0;
     // The items of the next page: `count` items from `position`, which advances.
-    virtual std::unique_ptr<LinkedStructInformationSet> CreateLinkedStructInformationSet(unsigned groupIndex,
-                                                                                        unsigned& position,
-                                                                                        unsigned count) = 0;
+    virtual std::unique_ptr<LinkedStructInformationSet>
+    CreateLinkedStructInformationSet(unsigned groupIndex, unsigned& position, unsigned count) = 0;
     // Makes page `pageNumber` (from 1) of the group.
     virtual std::unique_ptr<MenuAdapter> CreateMenuAdapter(unsigned pageNumber, const MenuInformation& page,
                                                            MenuGroupAdapter& group) = 0;
@@ -81,9 +80,8 @@ class STYLEKEEPER_API TopMenuCreator : public AbstractMenuCreator {
 public:
     TopMenuCreator(ILDvdStructManager& manager, const DvdInformation& layout, const ILDvdTheme& theme);
     ILStructMenuGroup* GetMenuGroup(unsigned groupIndex) override;
-    std::unique_ptr<LinkedStructInformationSet> CreateLinkedStructInformationSet(unsigned groupIndex,
-                                                                                unsigned& position,
-                                                                                unsigned count) override;
+    std::unique_ptr<LinkedStructInformationSet>
+    CreateLinkedStructInformationSet(unsigned groupIndex, unsigned& position, unsigned count) override;
     std::unique_ptr<MenuAdapter> CreateMenuAdapter(unsigned pageNumber, const MenuInformation& page,
                                                    MenuGroupAdapter& group) override;
     LGuid GetPageGuid() override;
@@ -105,9 +103,8 @@ class STYLEKEEPER_API ChapterMenuCreator : public AbstractMenuCreator {
 public:
     ChapterMenuCreator(ILDvdStructManager& manager, const DvdInformation& layout, const ILDvdTheme& theme);
     ILStructMenuGroup* GetMenuGroup(unsigned groupIndex) override;
-    std::unique_ptr<LinkedStructInformationSet> CreateLinkedStructInformationSet(unsigned groupIndex,
-                                                                                unsigned& position,
-                                                                                unsigned count) override;
+    std::unique_ptr<LinkedStructInformationSet>
+    CreateLinkedStructInformationSet(unsigned groupIndex, unsigned& position, unsigned count) override;
     std::unique_ptr<MenuAdapter> CreateMenuAdapter(unsigned pageNumber, const MenuInformation& page,
                                                    MenuGroupAdapter& group) override;
     bool HasButtonTransition() override { return false; }
@@ -118,11 +115,11 @@ public:
 
 class STYLEKEEPER_API ChapterFolderMenuCreator : public AbstractMenuCreator {
 public:
-    ChapterFolderMenuCreator(ILDvdStructManager& manager, const DvdInformation& layout, const ILDvdTheme& theme);
+    ChapterFolderMenuCreator(ILDvdStructManager& manager, const DvdInformation& layout,
+                             const ILDvdTheme& theme);
     ILStructMenuGroup* GetMenuGroup(unsigned groupIndex) override;
-    std::unique_ptr<LinkedStructInformationSet> CreateLinkedStructInformationSet(unsigned groupIndex,
-                                                                                unsigned& position,
-                                                                                unsigned count) override;
+    std::unique_ptr<LinkedStructInformationSet>
+    CreateLinkedStructInformationSet(unsigned groupIndex, unsigned& position, unsigned count) override;
     std::unique_ptr<MenuAdapter> CreateMenuAdapter(unsigned pageNumber, const MenuInformation& page,
                                                    MenuGroupAdapter& group) override;
     LGuid GetPageGuid() override;
@@ -138,9 +135,8 @@ class STYLEKEEPER_API StillMenuCreator : public AbstractMenuCreator {
 public:
     StillMenuCreator(ILDvdStructManager& manager, const DvdInformation& layout, const ILDvdTheme& theme);
     ILStructMenuGroup* GetMenuGroup(unsigned groupIndex) override;
-    std::unique_ptr<LinkedStructInformationSet> CreateLinkedStructInformationSet(unsigned groupIndex,
-                                                                                unsigned& position,
-                                                                                unsigned count) override;
+    std::unique_ptr<LinkedStructInformationSet>
+    CreateLinkedStructInformationSet(unsigned groupIndex, unsigned& position, unsigned count) override;
     std::unique_ptr<MenuAdapter> CreateMenuAdapter(unsigned pageNumber, const MenuInformation& page,
                                                    MenuGroupAdapter& group) override;
     bool HasButtonTransition() override { return false; }
@@ -154,11 +150,11 @@ public:
 
 class STYLEKEEPER_API StillFolderMenuCreator : public AbstractMenuCreator {
 public:
-    StillFolderMenuCreator(ILDvdStructManager& manager, const DvdInformation& layout, const ILDvdTheme& theme);
+    StillFolderMenuCreator(ILDvdStructManager& manager, const DvdInformation& layout,
+                           const ILDvdTheme& theme);
     ILStructMenuGroup* GetMenuGroup(unsigned groupIndex) override;
-    std::unique_ptr<LinkedStructInformationSet> CreateLinkedStructInformationSet(unsigned groupIndex,
-                                                                                unsigned& position,
-                                                                                unsigned count) override;
+    std::unique_ptr<LinkedStructInformationSet>
+    CreateLinkedStructInformationSet(unsigned groupIndex, unsigned& position, unsigned count) override;
     std::unique_ptr<MenuAdapter> CreateMenuAdapter(unsigned pageNumber, const MenuInformation& page,
                                                    MenuGroupAdapter& group) override;
     LGuid GetPageGuid() override;

@@ -39,15 +39,18 @@ ILAssetItemManager* FindCatalogue() {
 }
 
 std::shared_ptr<ILAssetItem> RegisterPicture(ILAssetItemManager& catalogue, const LString& path) {
-    return registerAs<ILAssetItemPicture>(path, [&](const LFile& file) { return catalogue.RegisterPicture(file); });
+    return registerAs<ILAssetItemPicture>(path,
+                                          [&](const LFile& file) { return catalogue.RegisterPicture(file); });
 }
 
 std::shared_ptr<ILAssetItem> RegisterAudio(ILAssetItemManager& catalogue, const LString& path) {
-    return registerAs<ILAssetItemAudio>(path, [&](const LFile& file) { return catalogue.RegisterAudio(file); });
+    return registerAs<ILAssetItemAudio>(path,
+                                        [&](const LFile& file) { return catalogue.RegisterAudio(file); });
 }
 
 std::shared_ptr<ILAssetItem> RegisterVideo(ILAssetItemManager& catalogue, const LString& path) {
-    return registerAs<ILAssetItemVideo>(path, [&](const LFile& file) { return catalogue.RegisterVideo(file); });
+    return registerAs<ILAssetItemVideo>(path,
+                                        [&](const LFile& file) { return catalogue.RegisterVideo(file); });
 }
 
 } // namespace Velmora::MenuMedia

@@ -302,7 +302,8 @@ void MenuPropertyBackup::restoreGroup(MenuPropertySet& properties, ILStructMenuG
                 continue;
             }
             const LTextProperty* style = properties.GetCaptionTextProperty(page, index);
-            if (style == nullptr && !(folder && dynamic_cast<ILStructMenu*>(button->GetLinkedStruct()) != nullptr)) {
+            if (style == nullptr &&
+                !(folder && dynamic_cast<ILStructMenu*>(button->GetLinkedStruct()) != nullptr)) {
                 if (m_uniform) {
                     style = properties.GetCaptionTextProperty(0, 0);
                 } else if ((style = properties.GetCaptionTextProperty(page, 0)) == nullptr) {

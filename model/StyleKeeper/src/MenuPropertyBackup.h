@@ -101,7 +101,14 @@ public:
     void RestoreTitles();
 
 private:
-    enum SetIndex : unsigned { TOP = 0, CHAPTER = 1, CHAPTER_FOLDER = 2, STILL = 3, STILL_FOLDER = 4, SET_COUNT = 5 };
+    enum SetIndex : unsigned {
+        TOP = 0,
+        CHAPTER = 1,
+        CHAPTER_FOLDER = 2,
+        STILL = 3,
+        STILL_FOLDER = 4,
+        SET_COUNT = 5
+    };
 
     void captureGroup(MenuPropertySet& set, ILStructMenuGroup* group);
     void keepTopButtonTexts();

@@ -49,7 +49,9 @@ namespace Fixtures = Velmora::ThemeFixtures;
 // A movie item with a span and nothing else; clones copy it.
 class SpanVideo : public ILAssetItemVideo {
 public:
-    SpanVideo(long long inMs, long long outMs) { m_span.SetVideoTimeSpan(LVideoTime(inMs), LVideoTime(outMs)); }
+    SpanVideo(long long inMs, long long outMs) {
+        m_span.SetVideoTimeSpan(LVideoTime(inMs), LVideoTime(outMs));
+    }
     std::shared_ptr<ILAssetItem> Clone() override { return std::make_shared<SpanVideo>(*this); }
     unsigned long GetID() const override { return 1; }
     TImage* ExtractImage(const LMediaFormat&, const LVideoTime&) override { return nullptr; }
@@ -61,7 +63,8 @@ public:
     void SetFile(const LFile&) override {}
     const LFile& GetFile() override { return m_file; }
     void AdoptInfo(const LMediaFormat&) override {}
-    std::shared_ptr<ILAssetItemInfo> CreateInfo(const LFile&, const LMediaFormat&, const LVideoTimeSpan&) override {
+    std::shared_ptr<ILAssetItemInfo> CreateInfo(const LFile&, const LMediaFormat&,
+                                                const LVideoTimeSpan&) override {
         return {};
     }
     std::shared_ptr<ILAssetItemInfo> GetSourceInfo() override { return {}; }
@@ -137,7 +140,8 @@ protected:
         const LString picture = Wide(m_root + "/" + Fixtures::Themes()[0].folderName + "/PAL/" +
                                      Fixtures::SAMPLE_PICTURE_FILE_NAME);
         for (unsigned index = 0; index < stills; ++index) {
-            auto item = std::dynamic_pointer_cast<ILAssetItemPicture>(GetAssetItemManager()->RegisterPicture(LFile(picture, 0)));
+            auto item = std::dynamic_pointer_cast<ILAssetItemPicture>(
+                GetAssetItemManager()->RegisterPicture(LFile(picture, 0)));
             ASSERT_NE(item, nullptr);
             list->MakeStructStill(item);
         }
@@ -201,7 +205,8 @@ TEST_F(MenuTreeTest, SevenChaptersOfThreePerPageMakeThreeLinkedPages) {
         EXPECT_EQ(menu->GetTopButton()->GetLinkedStruct(), m_dvd->GetTopMenuGroup()->GetStructMenu(0));
     }
     EXPECT_EQ(Narrow(group->GetStructMenu(2)->GetButton(0)->GetEffectText()->GetText()), "Cut 7");
-    EXPECT_EQ(group->GetStructMenu(2)->GetButton(0)->GetLinkedStruct(), m_manager->GetCutList(0)->GetStructCut(6));
+    EXPECT_EQ(group->GetStructMenu(2)->GetButton(0)->GetLinkedStruct(),
+              m_manager->GetCutList(0)->GetStructCut(6));
 }
 
 TEST_F(MenuTreeTest, TopMenuHasPlayAllAndTheChapterMenuWhenThereIsNoFolder) {
@@ -303,7 +308,8 @@ TEST_F(MenuTreeTest, RegenerationKeepsCaptionStylesAndTitles) {
     ASSERT_TRUE(generator.Generate(*m_still));
     second = m_dvd->GetCategory3Group(0)->GetStructMenu(1);
     EXPECT_EQ(Narrow(second->GetTitle()->GetText()), "My page");
-    EXPECT_EQ(second->GetTitle()->GetTextProperty(), static_cast<const LTextProperty&>(layout.chapterGroup.menu.titleText.style));
+    EXPECT_EQ(second->GetTitle()->GetTextProperty(),
+              static_cast<const LTextProperty&>(layout.chapterGroup.menu.titleText.style));
 }
 
 TEST_F(MenuTreeTest, UniformCaptionStylesReachNewPages) {
@@ -312,7 +318,8 @@ TEST_F(MenuTreeTest, UniformCaptionStylesReachNewPages) {
     AddTitle(2);
     DvdStructTreeGenerator generator(*m_manager);
     ASSERT_TRUE(generator.Generate(*m_still));
-    LTextProperty uniform = m_dvd->GetCategory3Group(0)->GetStructMenu(0)->GetButton(0)->GetEffectText()->GetTextProperty();
+    LTextProperty uniform =
+        m_dvd->GetCategory3Group(0)->GetStructMenu(0)->GetButton(0)->GetEffectText()->GetTextProperty();
     uniform.SetItalic(!uniform.IsItalic());
     for (ILStructMenuGroup* group : {m_dvd->GetCategory3Group(0), m_dvd->GetTopMenuGroup()}) {
         for (unsigned page = 0; page < group->GetMenuCount(); ++page) {
@@ -345,7 +352,8 @@ TEST_F(MenuTreeTest, TopCaptionsComeBackOnlyForOnePage) {
     ASSERT_TRUE(generator.Regenerate(*m_still, false));
     ASSERT_EQ(m_dvd->GetTopMenuGroup()->GetMenuCount(), 2u);
     top = m_dvd->GetTopMenuGroup()->GetStructMenu(0);
-    EXPECT_EQ(Narrow(top->GetButton(0)->GetEffectText()->GetText()), Narrow(layout.topGroup.menu.allPlayTitle));
+    EXPECT_EQ(Narrow(top->GetButton(0)->GetEffectText()->GetText()),
+              Narrow(layout.topGroup.menu.allPlayTitle));
     ILStructMenu* second = m_dvd->GetTopMenuGroup()->GetStructMenu(1);
     ASSERT_EQ(second->GetButtonCount(), 1u);
     EXPECT_EQ(second->GetButton(0)->GetLinkedStruct(), m_dvd->GetCategory3Group(0)->GetStructMenu(0));
@@ -353,7 +361,8 @@ TEST_F(MenuTreeTest, TopCaptionsComeBackOnlyForOnePage) {
 
 TEST_F(MenuTreeTest, ShakeClipsStartInsideTheSpanAndRunToItsEnd) {
     AddTitle(0);
-    m_manager->GetCutList(0)->MakeStructCutFromMedia(std::make_shared<SpanVideo>(2000, 12000), nullptr, LVideoSource());
+    m_manager->GetCutList(0)->MakeStructCutFromMedia(std::make_shared<SpanVideo>(2000, 12000), nullptr,
+                                                     LVideoSource());
     ASSERT_EQ(m_manager->GetCutList(0)->GetCutCount(), 1u);
     const uint32_t seed = 28;
     ShakeListGenerator generator(*m_manager, seed);
@@ -378,7 +387,8 @@ TEST_F(MenuTreeTest, ShakeListIsEmptyWithoutUnitsOrCount) {
     LVideoTime duration(15000);
     EXPECT_TRUE(generator.MakeShakeList(list, duration, 5).items.empty());
     AddTitle(0);
-    m_manager->GetCutList(0)->MakeStructCutFromMedia(std::make_shared<SpanVideo>(0, 4096), nullptr, LVideoSource());
+    m_manager->GetCutList(0)->MakeStructCutFromMedia(std::make_shared<SpanVideo>(0, 4096), nullptr,
+                                                     LVideoSource());
     EXPECT_TRUE(generator.MakeShakeList(list, duration, 0).items.empty());
 }
 
@@ -406,8 +416,10 @@ TEST_F(MenuTreeTest, StillFolderShortfallIsLogged) {
     ASSERT_NE(first, std::string::npos) << log;
     const size_t second = log.find("  SlideShow-count != requiredCount\n", first);
     ASSERT_NE(second, std::string::npos);
-    EXPECT_NE(log.find("  @StillFolderMenuLinkedStructInformationSet::StillFolderMenuLinkedStructInformationSet\n", second),
-              std::string::npos);
+    EXPECT_NE(
+        log.find("  @StillFolderMenuLinkedStructInformationSet::StillFolderMenuLinkedStructInformationSet\n",
+                 second),
+        std::string::npos);
 }
 
 TEST_F(MenuTreeTest, ResetBgmsFailsWithoutTheChapterMusic) {
@@ -435,7 +447,8 @@ TEST_F(MenuTreeTest, ResetTextPropertiesFailsPastTheLayoutButtons) {
     }
     EXPECT_TRUE(resetter.ResetTextProperties(*m_still));
     EXPECT_EQ(page->GetButton(3)->GetEffectText()->GetTextProperty(),
-              static_cast<const LTextProperty&>(layout.chapterGroup.menu.mainButtons.GetButtonInformation(3).caption.style));
+              static_cast<const LTextProperty&>(
+                  layout.chapterGroup.menu.mainButtons.GetButtonInformation(3).caption.style));
 
     ButtonInformationSet three;
     for (unsigned index = 0; index < 3; ++index) {
