@@ -477,3 +477,31 @@ TEST_F(MenuTreeTest, CaptionScrollTurnsOnForTitleButtonsOnly) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MenuTreeTest, ShakeOpeningIsKeptOrMadeAgain) {
+    DvdInformation& layout = Layout(*m_motion);
+    layout.topGroup.attackPlugin = layout.attackPlugin;
+    layout.topGroup.attackPluginType = layout.attackPluginType;
+    ASSERT_FALSE(layout.topGroup.attackPlugin.IsNullGuid());
+    AddTitle(1);
+    DvdStructTreeGenerator generator(*m_manager);
+    ASSERT_TRUE(generator.Generate(*m_motion));
+    auto* shake = dynamic_cast<ILStructTransitionUnit*>(m_dvd->GetFirstPlayUnit());
+    ASSERT_NE(shake, nullptr);
+    EXPECT_EQ(shake->GetPluginGuid(), layout.topGroup.attackPlugin);
+
+    // Kept: the old tree's missing opening replaces the new one.
+    m_dvd->RemoveFirstPlay();
+    ASSERT_TRUE(generator.Regenerate(*m_motion, true));
+    EXPECT_EQ(m_dvd->GetFirstPlayUnit(), nullptr);
+    ASSERT_TRUE(generator.Regenerate(*m_motion, false));
+    EXPECT_NE(m_dvd->GetFirstPlayUnit(), nullptr);
+    // Restore supplies a missing opening.
+    m_dvd->RemoveFirstPlay();
+    ASSERT_TRUE(generator.Restore(*m_motion));
+    EXPECT_NE(m_dvd->GetFirstPlayUnit(), nullptr);
+}
+
+} // namespace
