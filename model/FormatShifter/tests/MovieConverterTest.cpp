@@ -357,6 +357,35 @@ TEST_F(MovieConversionTest, EachTargetCodecWritesAFileThatProbesAsTheTarget) {
     }
 }
 
+TEST_F(MovieConversionTest, AMovieOfTheOtherSystemIsConvertedWholeAtTheTargetsRate) {
+    // An NTSC movie (45 pictures, 1.5 s) in a PAL process: the item's span counts PAL frames, the
+    // clip the movie's own; the PAL stream lasts as long as the movie.
+    LVideoTime::SetVideoSystem(VS_PAL);
+    auto item = Item();
+    item->SetSpan(LVideoTimeSpan(0, 1502));
+    LVideoFormat target = Target(5, 720, 576);
+    target.aspectX = 4;
+    target.aspectY = 3;
+    MovieConverter converter;
+    converter.SetSource(item, target);
+    ASSERT_TRUE(converter.Prepare());
+    LConvertCommandResult result(FORMAT_SHIFTER_COMMAND_ID);
+    ASSERT_TRUE(converter.Execute(result));
+    std::shared_ptr<ILAssetItemInfo> info = item->FindInfoByID(converter.GetResultInfoId());
+    ASSERT_NE(info, nullptr);
+    IQivMediaObject* media = TSkeldaMediaObjectManager::Instance().CreateMediaObject(
+        info->GetFile().GetPathName().GetString(), nullptr);
+    ASSERT_NE(media, nullptr);
+    const QivVideoInfo& video = media->GetVideoInfo();
+    EXPECT_EQ(video.rate, 25000u);
+    EXPECT_EQ(video.scale, 1000u);
+    EXPECT_EQ(video.height, 576u);
+    EXPECT_NEAR(static_cast<double>(video.frameCount), 45 * 25 * 1.001 / 30, 1.0);
+    media->Release();
+    converter.Finish();
+    LVideoTime::SetVideoSystem(VS_NTSC);
+}
+
 TEST_F(MovieConversionTest, ProgressRisesToAHundredOnceAndAnAbortLeavesNothing) {
     const LVideoFormat target = Target(7, 176, 120);
     for (const bool abort : {false, true}) {
