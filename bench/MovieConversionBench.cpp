@@ -46,7 +46,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kFrames = 1800; // 60 s at 29.97 frames per second
-constexpr long long kSpanMs = 60060;
 constexpr uint32_t kBitRate = 6000000;
 constexpr uint32_t kMaxBitRate = 8000000;
 
@@ -132,7 +131,10 @@ struct Run {
 Run ConvertWithMovieConverter(const std::string& clip) {
     auto item = std::make_shared<Velmora::Testing::FakeAssetItem>(1, Velmora::Os::Utf8ToUtf16(clip).c_str(),
                                                                   Velmora::LVideoFormat(1, 1));
-    item->SetSpan(Velmora::LVideoTimeSpan(0, kSpanMs));
+    // The whole clip, by frames: 60 s at 29.97 frames per second does not end on a whole millisecond.
+    Velmora::LVideoTime end;
+    end.SetFrameIndex(kFrames);
+    item->SetSpan(Velmora::LVideoTimeSpan(Velmora::LVideoTime(0), end));
     Velmora::MovieConverter converter;
     converter.SetSource(item, DvdTarget());
     const auto start = Clock::now();

@@ -294,6 +294,18 @@ protected:
         return item;
     }
 
+    // Runs `converter` on `item` for `target` to its end; the record it registered, or null.
+    static std::shared_ptr<ILAssetItemInfo> ConvertWith(IFormatShifter& converter,
+                                                        const std::shared_ptr<FakeAssetItem>& item,
+                                                        const LMediaFormat& target) {
+        converter.SetSource(item, target);
+        LConvertCommandResult result(FORMAT_SHIFTER_COMMAND_ID);
+        if (!converter.Prepare() || !converter.Execute(result)) {
+            return nullptr;
+        }
+        return item->FindInfoByID(converter.GetResultInfoId());
+    }
+
     std::string m_base;
     std::vector<Os::DriveEntry> m_drives;
     std::u16string m_source;
@@ -367,11 +379,7 @@ TEST_F(MovieConversionTest, AMovieOfTheOtherSystemIsConvertedWholeAtTheTargetsRa
     target.aspectX = 4;
     target.aspectY = 3;
     MovieConverter converter;
-    converter.SetSource(item, target);
-    ASSERT_TRUE(converter.Prepare());
-    LConvertCommandResult result(FORMAT_SHIFTER_COMMAND_ID);
-    ASSERT_TRUE(converter.Execute(result));
-    std::shared_ptr<ILAssetItemInfo> info = item->FindInfoByID(converter.GetResultInfoId());
+    std::shared_ptr<ILAssetItemInfo> info = ConvertWith(converter, item, target);
     ASSERT_NE(info, nullptr);
     IQivMediaObject* media = TSkeldaMediaObjectManager::Instance().CreateMediaObject(
         info->GetFile().GetPathName().GetString(), nullptr);
@@ -616,11 +624,7 @@ TEST_F(MovieConversionTest, TheRegulatorTakesProgramStreamsThatNeedTheQuickRegul
     noState.conversionState = 0;
     EXPECT_FALSE(regulator.CanConvert(item, noState));
 
-    regulator.SetSource(item, target);
-    ASSERT_TRUE(regulator.Prepare());
-    LConvertCommandResult result(FORMAT_SHIFTER_COMMAND_ID);
-    ASSERT_TRUE(regulator.Execute(result));
-    std::shared_ptr<ILAssetItemInfo> info = item->FindInfoByID(regulator.GetResultInfoId());
+    std::shared_ptr<ILAssetItemInfo> info = ConvertWith(regulator, item, target);
     ASSERT_NE(info, nullptr);
     const std::string path = Os::Utf16ToUtf8(info->GetFile().GetPathName().GetString());
     EXPECT_EQ(std::filesystem::path(path).extension().string(), ".mpg");
