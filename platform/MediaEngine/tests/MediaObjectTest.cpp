@@ -1,5 +1,6 @@
 // Media objects over the generated fixtures: kinds, fields, DV recording times, failures.
 #include "MediaEngine/IQivMpegObject.h"
+#include "MediaEngine/MediaEngineLog.h"
 #include "MediaEngine/TSkeldaMediaObjectManager.h"
 
 #include "MediaFixtures/FixturePath.h"
@@ -8,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
 #include <ostream>
 #include <string>
 
@@ -319,6 +323,35 @@ TEST(MediaObjectManager, RefusesWhatIsNoMovieOrSound) {
         EXPECT_FALSE(Open(std::u16string(path.begin(), path.end()), &result));
         EXPECT_EQ(result, QIV_E_UNSUPPORTED);
     }
+}
+
+// Collects what FFmpeg's libraries report while installed.
+class CollectingSink : public MediaEngineLogSink {
+public:
+    void Write(std::u16string_view line) override {
+        std::lock_guard lock(mutex);
+        lines.emplace_back(line);
+    }
+    std::mutex mutex;
+    std::vector<std::u16string> lines;
+};
+
+TEST(MediaEngineLog, FfmpegsWarningsGoToTheInstalledSinkAsWholeLines) {
+    const std::string folder = TestSupport::MakeScratchFolder("log");
+    const std::string dv = TestSupport::ReadFileBytes(MediaFixtures::FixturePath("dv_ntsc.dv"));
+    TestSupport::WriteFileBytes(folder + "/cut.dv", dv.substr(0, 50000));
+    CollectingSink sink;
+    SetMediaEngineLogSink(&sink);
+    EXPECT_FALSE(Open(std::u16string(folder.begin(), folder.end()) + u"/cut.dv"));
+    SetMediaEngineLogSink(nullptr);
+    ASSERT_FALSE(sink.lines.empty()) << "the DV reader warns about a file it has to guess the length of";
+    for (const std::u16string& line : sink.lines) {
+        EXPECT_EQ(line.find(u'\n'), std::u16string::npos);
+        EXPECT_FALSE(line.empty());
+    }
+    const size_t seen = sink.lines.size();
+    EXPECT_FALSE(Open(std::u16string(folder.begin(), folder.end()) + u"/cut.dv"));
+    EXPECT_EQ(sink.lines.size(), seen) << "a removed sink hears nothing";
 }
 
 TEST(MediaObjectManager, AReferenceKeepsTheObject) {
