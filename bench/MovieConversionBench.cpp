@@ -162,6 +162,7 @@ std::string MatrixText(const Velmora::QivQuantiserMatrix& matrix) {
 }
 
 Run ConvertWithFfmpeg(const std::string& clip, const std::string& output) {
+    // DV is bottom field first, and the converter keeps a source's field order (-top 0).
     const std::vector<std::string> arguments = {
         "ffmpeg",
         "-nostdin",
@@ -171,7 +172,6 @@ Run ConvertWithFfmpeg(const std::string& clip, const std::string& output) {
         "-i",
         clip,
         "-vf",
-        // DV is bottom field first, and the converter keeps a source's field order.
         "scale=720:480:interl=1,format=pix_fmts=yuv420p,setsar=8/9",
         "-c:v",
         "mpeg2video",
