@@ -107,9 +107,10 @@ StreamFacts ReadStream(const std::string& path) {
             const AVCodecParameters* v = format->streams[video]->codecpar;
             const AVCodecParameters* a = format->streams[audio]->codecpar;
             const AVRational rate = av_guess_frame_rate(format, format->streams[video], nullptr);
-            facts.dvd = std::string(format->iformat->name) == "mpeg" && v->codec_id == AV_CODEC_ID_MPEG2VIDEO &&
-                        v->width == 720 && v->height == 480 && rate.num == 30000 && rate.den == 1001 &&
-                        a->codec_id == AV_CODEC_ID_MP2 && a->sample_rate == 48000;
+            facts.dvd = std::string(format->iformat->name) == "mpeg" &&
+                        v->codec_id == AV_CODEC_ID_MPEG2VIDEO && v->width == 720 && v->height == 480 &&
+                        rate.num == 30000 && rate.den == 1001 && a->codec_id == AV_CODEC_ID_MP2 &&
+                        a->sample_rate == 48000;
             AVPacket* packet = av_packet_alloc();
             while (packet && av_read_frame(format, packet) >= 0) {
                 facts.pictures += packet->stream_index == video ? 1 : 0;

@@ -42,7 +42,9 @@ bool Fail(const std::string& file, const std::string& reason) {
     return false;
 }
 
-std::string Utf8(const std::u16string& text) { return Os::Utf16ToUtf8(text); }
+std::string Utf8(const std::u16string& text) {
+    return Os::Utf16ToUtf8(text);
+}
 
 // Why `path` cannot be read as a movie file, or empty when it is a regular file.
 std::string MovieFileProblem(const std::string& path) {
@@ -109,7 +111,9 @@ void DescribeSource(const LVideoFormat& video) {
     LString line;
     line.Format(u"Source: codec %d, %ux%u, aspect %u:%u, %s, %u bit/s, %I64d ms", video.codec, video.width,
                 video.height, video.aspectX, video.aspectY,
-                video.videoSystem == VS_PAL ? u"PAL" : video.videoSystem == VS_NTSC ? u"NTSC" : u"other rate",
+                video.videoSystem == VS_PAL    ? u"PAL"
+                : video.videoSystem == VS_NTSC ? u"NTSC"
+                                               : u"other rate",
                 video.bitRate, video.duration.GetMilliSec());
     Print(line);
 }
@@ -131,7 +135,8 @@ bool SaveThumbnail(ILAssetItem& item, const std::string& movie, const std::u16st
         return Fail(Utf8(path), "the thumbnail could not be written");
     }
     LString line;
-    line.Format(u"Thumbnail at 1 s: %dx%d, saved as %s", picture->GetWidth(), picture->GetHeight(), path.c_str());
+    line.Format(u"Thumbnail at 1 s: %dx%d, saved as %s", picture->GetWidth(), picture->GetHeight(),
+                path.c_str());
     Print(line);
     return true;
 }
@@ -168,11 +173,13 @@ bool ConvertForDvd(ILAssetItem& item, const LVideoFormat& source, const std::str
     target.maxBitRate = 8000000;
     std::shared_ptr<ILAssetItemInfo> converted = item.ConvertTo(target);
     if (!converted || converted->GetFile().GetFileSize() <= 0) {
-        return Fail(movie, "the conversion into a DVD stream failed (the suite's log RLQLOG.txt has the details)");
+        return Fail(movie,
+                    "the conversion into a DVD stream failed (the suite's log RLQLOG.txt has the details)");
     }
     LString line;
-    line.Format(u"Converted for a %s %s disc: %s, %I64d bytes", pal ? u"PAL" : u"NTSC", wide ? u"16:9" : u"4:3",
-                converted->GetFile().GetPathName(), converted->GetFile().GetFileSize());
+    line.Format(u"Converted for a %s %s disc: %s, %I64d bytes", pal ? u"PAL" : u"NTSC",
+                wide ? u"16:9" : u"4:3", converted->GetFile().GetPathName(),
+                converted->GetFile().GetFileSize());
     Print(line);
     // The converted version is a temporary file that goes with its last holder; keep a copy.
     const std::u16string kept = folder + u"dvd-movie.mpg";
@@ -186,8 +193,8 @@ bool ConvertForDvd(ILAssetItem& item, const LVideoFormat& source, const std::str
 
 // The folder given, else the process's work-and-capture folder; ends with "/".
 std::u16string OutputFolder(int argc, char** argv) {
-    std::u16string folder =
-        argc > 2 ? Os::FromNativePath(argv[2]) : LUnique::GetInstance()->GetWorkAndCaptureFolder().GetPath().Text();
+    std::u16string folder = argc > 2 ? Os::FromNativePath(argv[2])
+                                     : LUnique::GetInstance()->GetWorkAndCaptureFolder().GetPath().Text();
     if (!folder.empty() && folder.back() != u'/') {
         folder.push_back(u'/');
     }
@@ -247,7 +254,8 @@ int main(int argc, char** argv) {
         // The exception names the function that failed, which means nothing to the user: the log
         // keeps it, the message says what the tour was doing.
         LFILE_LOG(u"media_tour - stopped by an exception(%s)\n", Os::Utf8ToUtf16(error.what()));
-        made = Fail(argv[1], "the tour stopped on an unexpected failure (the suite's log RLQLOG.txt has the details)");
+        made = Fail(argv[1],
+                    "the tour stopped on an unexpected failure (the suite's log RLQLOG.txt has the details)");
     }
     try {
         GetAssetItemManager()->Release();

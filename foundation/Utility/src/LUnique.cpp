@@ -136,7 +136,8 @@ LUnique* LUnique::createSingletonObject() {
             try {
                 const LUnique* instance = m_pInstance.load();
                 if (instance && instance->m_pWorkAndCaptureFolder) {
-                    RemoveIfOnlyEmptyFolders(Os::ToNativePath(instance->m_pWorkAndCaptureFolder->GetPath().Text()));
+                    RemoveIfOnlyEmptyFolders(
+                        Os::ToNativePath(instance->m_pWorkAndCaptureFolder->GetPath().Text()));
                 }
             } catch (...) {
                 // Nothing may leave an exit handler; the folder stays.

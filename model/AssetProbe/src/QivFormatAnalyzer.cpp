@@ -54,7 +54,8 @@ bool IsWindowsMediaFile(const char16_t* path) {
 }
 
 // The format by the object's kind; false for a kind the probe does not take.
-bool FormatByKind(const IQivMediaObject& object, int videoSystem, const char16_t* path, LVideoFormat& format) {
+bool FormatByKind(const IQivMediaObject& object, int videoSystem, const char16_t* path,
+                  LVideoFormat& format) {
     switch (object.GetKind()) {
     case QIV_MEDIA_MPEG: {
         const QivMpegInfo& mpeg = dynamic_cast<const IQivMpegObject&>(object).GetMpegInfo();

@@ -552,7 +552,9 @@ TEST_F(MovieConversionTest, ThumbnailsShowThePictureAtItsDisplayAspect) {
         int height;
     };
     // 4:3 DV fills the box; 16:9 DV, a 16:9 phone clip and 2.35:1 film are letterbox-shaped.
-    const Case cases[] = {{"dv_ntsc.avi", 80, 60}, {"dv_pal_wide.avi", 80, 45}, {"phone_25.mp4", 80, 45},
+    const Case cases[] = {{"dv_ntsc.avi", 80, 60},
+                          {"dv_pal_wide.avi", 80, 45},
+                          {"phone_25.mp4", 80, 45},
                           {"film_23976.mkv", 80, 34}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kMemoryBufferBytes = 32 * 1024;
 
-
 bool EndsWithPcm(const std::string& path) {
     if (path.size() < 4) {
         return false;

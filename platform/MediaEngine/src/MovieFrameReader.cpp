@@ -89,7 +89,7 @@ std::unique_ptr<MovieFrameReader> MovieFrameReader::Open(const std::string& path
     reader->height_ = stream->codecpar->height;
     // The width the picture shows at: the coded width stretched by the sample aspect ratio.
     const AVRational sar = stream->sample_aspect_ratio.num > 0 ? stream->sample_aspect_ratio
-                                                                : stream->codecpar->sample_aspect_ratio;
+                                                               : stream->codecpar->sample_aspect_ratio;
     reader->displayWidth_ = reader->width_;
     if (sar.num > 0 && sar.den > 0) {
         reader->displayWidth_ = static_cast<int>(av_rescale(reader->width_, sar.num, sar.den));

@@ -31,11 +31,11 @@ struct RenderClipSource::Streams {
     int64_t videoStart = 0; // first time stamp of the video, in its time base
     RenderVideoClock clock;
     RenderRateChange rateChange = RenderRateChange::None;
-    AVRational label{0, 1};  // the rate the pictures enter the filters at
-    int64_t outputFrames = 0; // the pictures the clip gives the output
-    int64_t picturesFed = 0;  // source pictures given to the filters
-    bool videoClosed = false; // the filters were told the clip's pictures ended
-    bool topFieldFirst = true; // the field order of the clip's interlaced pictures
+    AVRational label{0, 1};         // the rate the pictures enter the filters at
+    int64_t outputFrames = 0;       // the pictures the clip gives the output
+    int64_t picturesFed = 0;        // source pictures given to the filters
+    bool videoClosed = false;       // the filters were told the clip's pictures ended
+    bool topFieldFirst = true;      // the field order of the clip's interlaced pictures
     AVFrame* lastPicture = nullptr; // a reference to the last picture written, to fill a short end
     AVFilterGraph* videoGraph = nullptr;
     AVFilterContext* videoIn = nullptr;
@@ -141,7 +141,9 @@ RenderRateChange ChooseRenderRateChange(int sourceNumerator, int sourceDenominat
         return RenderRateChange::None;
     }
     // 30 and 29.97 (or 24 and 23.976) differ by exactly 0.1 %: a hair's margin keeps them together.
-    const auto within = [](AVRational a, AVRational b) { return std::fabs(av_q2d(a) / av_q2d(b) - 1.0) < 0.0010001; };
+    const auto within = [](AVRational a, AVRational b) {
+        return std::fabs(av_q2d(a) / av_q2d(b) - 1.0) < 0.0010001;
+    };
     if (within(source, output)) {
         return RenderRateChange::Retime;
     }
@@ -223,9 +225,9 @@ int64_t RenderClipSource::FrameCount() const {
 
 void RenderClipSource::ChooseRateChange() {
     Streams& s = *m_streams;
-    s.rateChange = ChooseRenderRateChange(s.rate.num, s.rate.den, m_format.rateNumerator,
-                                          m_format.rateDenominator,
-                                          m_format.fieldOrder != RenderFieldOrder::Progressive);
+    s.rateChange =
+        ChooseRenderRateChange(s.rate.num, s.rate.den, m_format.rateNumerator, m_format.rateDenominator,
+                               m_format.fieldOrder != RenderFieldOrder::Progressive);
     const AVRational output{m_format.rateNumerator, m_format.rateDenominator};
     switch (s.rateChange) {
     case RenderRateChange::None:
@@ -468,14 +470,15 @@ void RenderClipSource::BuildVideoFilter(const AVFrame* frame) {
     const AVRational sar = frame->sample_aspect_ratio.num > 0 ? frame->sample_aspect_ratio : AVRational{1, 1};
     const std::string args = "video_size=" + std::to_string(frame->width) + "x" +
                              std::to_string(frame->height) + ":pix_fmt=" + std::to_string(frame->format) +
-                             ":time_base=" + RateText(av_inv_q(s.label)) + ":frame_rate=" + RateText(s.label) +
-                             ":pixel_aspect=" + RateText(sar);
+                             ":time_base=" + RateText(av_inv_q(s.label)) +
+                             ":frame_rate=" + RateText(s.label) + ":pixel_aspect=" + RateText(sar);
     s.videoIn = CreateFilter(s.videoGraph, "buffer", "in", args, m_spec.path);
     s.videoOut = CreateFilter(s.videoGraph, "buffersink", "out", "", m_spec.path);
     // Only what the output needs: the scaler passes frames through when size and format already fit,
     // and the field-order filter leaves frames alone that are progressive or already in order.
     const bool interlacedOutput = m_format.fieldOrder != RenderFieldOrder::Progressive;
-    std::string chain = RateFilter(s.rateChange, AVRational{m_format.rateNumerator, m_format.rateDenominator});
+    std::string chain =
+        RateFilter(s.rateChange, AVRational{m_format.rateNumerator, m_format.rateDenominator});
     if (interlacedOutput && m_format.fieldOrderFixed) {
         chain += m_format.fieldOrder == RenderFieldOrder::TopFirst ? "fieldorder=tff," : "fieldorder=bff,";
     }

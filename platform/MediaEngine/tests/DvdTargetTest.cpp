@@ -56,8 +56,8 @@ struct SourceCase {
     const char* file;
     uint32_t aspectX; // the display aspect the disc gets, the source's
     uint32_t aspectY;
-    bool interlaced;  // the source's pictures are interlaced, bottom field first (DV)
-    bool film;        // 23.976 pictures, pulled down for NTSC
+    bool interlaced; // the source's pictures are interlaced, bottom field first (DV)
+    bool film;       // 23.976 pictures, pulled down for NTSC
 };
 
 struct TargetCase {
@@ -72,9 +72,9 @@ void PrintTo(const TargetCase& c, std::ostream* out) {
 
 std::vector<TargetCase> AllCases() {
     const SourceCase sources[] = {
-        {"dv_ntsc.dv", 4, 3, true, false},       {"dv_pal_wide.avi", 16, 9, true, false},
-        {"phone_25.mp4", 16, 9, false, false},   {"phone_30.mp4", 16, 9, false, false},
-        {"camera_60.avi", 4, 3, false, false},   {"film_23976.mkv", 16, 9, false, true},
+        {"dv_ntsc.dv", 4, 3, true, false},     {"dv_pal_wide.avi", 16, 9, true, false},
+        {"phone_25.mp4", 16, 9, false, false}, {"phone_30.mp4", 16, 9, false, false},
+        {"camera_60.avi", 4, 3, false, false}, {"film_23976.mkv", 16, 9, false, true},
     };
     std::vector<TargetCase> cases;
     for (const SourceCase& source : sources) {
@@ -94,7 +94,8 @@ std::string ScratchFolder(const std::string& name) {
 
 // The request the movie converter makes for a DVD target: the source's rate, the disc's size and
 // the source's aspect.
-QivRenderRequest DvdRequest(const std::string& output, const QivVideoInfo& source, const SourceCase& c, bool pal) {
+QivRenderRequest DvdRequest(const std::string& output, const QivVideoInfo& source, const SourceCase& c,
+                            bool pal) {
     QivRenderRequest request;
     request.mode = QIV_RENDER_MODE_MPEG;
     request.streamType = QIV_RENDER_STREAM_MPEG2_PROGRAM;
@@ -188,7 +189,8 @@ TEST_P(DvdTargetTest, EverySourceBecomesAStreamTheDiscTakes) {
     EXPECT_NE(authored.output.find("48khz"), std::string::npos) << authored.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, DvdTargetTest, testing::ValuesIn(AllCases()), MediaFixtures::FixtureCaseName());
+INSTANTIATE_TEST_SUITE_P(Sources, DvdTargetTest, testing::ValuesIn(AllCases()),
+                         MediaFixtures::FixtureCaseName());
 
 } // namespace
 } // namespace Velmora

@@ -113,12 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
                     MovieCase{"title.wmv", QIV_MEDIA_FOREIGN, 2, QIV_VIDEO_BY_RATE, kPal, kPalScale, 39, 320,
                               240, 4, 3, 0, false, 44100, QIV_SAMPLE_OTHER},
                     // Foreign movie containers of a desktop, and rates of their own.
-                    MovieCase{"phone_25.mp4", QIV_MEDIA_FOREIGN, 2, QIV_VIDEO_BY_RATE, kPal, kPalScale, 30, 640,
-                              360, 16, 9, 0, false, 44100, QIV_SAMPLE_OTHER},
+                    MovieCase{"phone_25.mp4", QIV_MEDIA_FOREIGN, 2, QIV_VIDEO_BY_RATE, kPal, kPalScale, 30,
+                              640, 360, 16, 9, 0, false, 44100, QIV_SAMPLE_OTHER},
                     MovieCase{"phone_30.mp4", QIV_MEDIA_FOREIGN, 2, QIV_VIDEO_BY_RATE, 30000, 1000, 36, 640,
                               360, 16, 9, 0, false, 44100, QIV_SAMPLE_OTHER},
-                    MovieCase{"camera_60.avi", QIV_MEDIA_AVI, 2, QIV_VIDEO_BY_RATE, 60000, 1000, 72, 640, 480, 4,
-                              3, 0, false, 44100, QIV_SAMPLE_PCM},
+                    MovieCase{"camera_60.avi", QIV_MEDIA_AVI, 2, QIV_VIDEO_BY_RATE, 60000, 1000, 72, 640, 480,
+                              4, 3, 0, false, 44100, QIV_SAMPLE_PCM},
                     MovieCase{"film_23976.mkv", QIV_MEDIA_FOREIGN, 2, QIV_VIDEO_BY_RATE, 24000, 1001, 29, 640,
                               272, 40, 17, 0, false, 48000, QIV_SAMPLE_AC3}),
     MediaFixtures::FixtureCaseName());

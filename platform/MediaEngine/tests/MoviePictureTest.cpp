@@ -96,8 +96,8 @@ TEST(MoviePictureDisplay, TheDisplaySizeIsTheCodedHeightAtThePicturesAspect) {
         int height;
     };
     // 4:3 DV, 16:9 DV, square pixels.
-    for (const Case& c : {Case{"dv_ntsc.dv", 640, 480}, Case{"dv_pal_wide.avi", 1024, 576},
-                          Case{"phone_25.mp4", 640, 360}}) {
+    for (const Case& c :
+         {Case{"dv_ntsc.dv", 640, 480}, Case{"dv_pal_wide.avi", 1024, 576}, Case{"phone_25.mp4", 640, 360}}) {
         TImageSkelda movie;
         ASSERT_EQ(movie.Open(MediaFixtures::FixturePath16(c.file).c_str(), 1), 0) << c.file;
         int width = 0;

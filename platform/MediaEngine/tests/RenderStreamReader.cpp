@@ -263,7 +263,8 @@ AuthoringResult AuthorDvdTitle(const std::string& stream, const std::string& fol
     int status = 0;
     const bool started = posix_spawnp(&child, "dvdauthor", &actions, nullptr, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
-    result.ran = started && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.ran =
+        started && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     std::ifstream in(log);
     result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return result;

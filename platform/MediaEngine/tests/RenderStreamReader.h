@@ -62,7 +62,7 @@ bool IsDvdPackStream(const std::string& path);
 
 // What dvdauthor said of a program stream it made a title of.
 struct AuthoringResult {
-    bool ran = false; // started and ended with status 0
+    bool ran = false;   // started and ended with status 0
     std::string output; // its standard output and error
 };
 // Runs dvdauthor (argument vector, no shell) in `folder` with a one-title disc of `stream`, the

@@ -204,8 +204,9 @@ std::vector<Recipe> BuildRecipes() {
                             Audio("aac", 44100, 2, 96000)));
     all.push_back(WithAudio(Movie("camera_60.avi", "avi", Modern("mpeg4", 640, 480, 60, 1, 72, 0)),
                             Audio("pcm_s16le", 44100, 2, 0)));
-    all.push_back(WithAudio(Movie("film_23976.mkv", "matroska", Modern("libx264", 640, 272, 24000, 1001, 29, 2)),
-                            Audio("ac3", 48000, 2, 192000)));
+    all.push_back(
+        WithAudio(Movie("film_23976.mkv", "matroska", Modern("libx264", 640, 272, 24000, 1001, 29, 2)),
+                  Audio("ac3", 48000, 2, 192000)));
 
     // Stills.
     all.push_back(Still("still.png", "image2", "png", "rgb24"));
