@@ -1,6 +1,7 @@
 // bench_movie_conversion: a 60-second NTSC DV clip converted into a DVD MPEG-2 program stream by the
-// movie converter, and by FFmpeg's command-line program with the same encoder settings and threads,
-// alternately; prints the best time of each and their ratio.
+// movie converter, and by FFmpeg's command-line program with the same filters, encoder settings and
+// threads, alternately. Both streams are checked to be the same kind of DVD stream with the same
+// number of pictures; each run prints its own times, the end the median of the runs' ratios.
 //
 // Usage: bench_movie_conversion [work folder] [repetitions]
 // The clip is made once by the media fixture generator's writer and kept in the work folder.
@@ -9,6 +10,7 @@
 #include "MovieConverter.h"
 #include "MovieRenderRequest.h"
 
+#include "AssetItem/ILAssetItemInfo.h"
 #include "FormatShifter/FormatShifterCommandId.h"
 #include "FormatShifter/LConvertCommandResult.h"
 
@@ -18,12 +20,15 @@
 #include "Utility/LVideoTime.h"
 #include "Utility/LVideoTimeSpan.h"
 #include "os/DriveMap.h"
+#include "os/Path.h"
 #include "os/Text.h"
 
 extern "C" {
+#include <libavformat/avformat.h>
 #include <libavutil/log.h>
 }
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +46,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kFrames = 1800; // 60 s at 29.97 frames per second
-constexpr long long kSpanMs = 60060;
 constexpr uint32_t kBitRate = 6000000;
 constexpr uint32_t kMaxBitRate = 8000000;
 
@@ -79,22 +83,75 @@ Velmora::LVideoFormat DvdTarget() {
     return target;
 }
 
-double ConvertWithMovieConverter(const std::string& clip) {
+[[noreturn]] void Abandon(const std::string& why) {
+    std::fprintf(stderr, "bench_movie_conversion: %s\n", why.c_str());
+    std::exit(1);
+}
+
+// What a DVD stream of the bench must be, and the pictures it holds (one video packet each).
+struct StreamFacts {
+    bool dvd = false; // an MPEG-2 program stream, 720x480 at 30000/1001, 48 kHz MPEG audio
+    int64_t pictures = 0;
+};
+
+StreamFacts ReadStream(const std::string& path) {
+    StreamFacts facts;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
+        return facts;
+    }
+    if (avformat_find_stream_info(format, nullptr) >= 0) {
+        const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        const int audio = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        if (video >= 0 && audio >= 0) {
+            const AVCodecParameters* v = format->streams[video]->codecpar;
+            const AVCodecParameters* a = format->streams[audio]->codecpar;
+            const AVRational rate = av_guess_frame_rate(format, format->streams[video], nullptr);
+            facts.dvd = std::string(format->iformat->name) == "mpeg" &&
+                        v->codec_id == AV_CODEC_ID_MPEG2VIDEO && v->width == 720 && v->height == 480 &&
+                        rate.num == 30000 && rate.den == 1001 && a->codec_id == AV_CODEC_ID_MP2 &&
+                        a->sample_rate == 48000;
+            AVPacket* packet = av_packet_alloc();
+            while (packet && av_read_frame(format, packet) >= 0) {
+                facts.pictures += packet->stream_index == video ? 1 : 0;
+                av_packet_unref(packet);
+            }
+            av_packet_free(&packet);
+        }
+    }
+    avformat_close_input(&format);
+    return facts;
+}
+
+// Runs one conversion: its time in seconds and what its stream holds.
+struct Run {
+    double seconds = 0;
+    StreamFacts stream;
+};
+
+Run ConvertWithMovieConverter(const std::string& clip) {
     auto item = std::make_shared<Velmora::Testing::FakeAssetItem>(1, Velmora::Os::Utf8ToUtf16(clip).c_str(),
                                                                   Velmora::LVideoFormat(1, 1));
-    item->SetSpan(Velmora::LVideoTimeSpan(0, kSpanMs));
+    // The whole clip, by frames: 60 s at 29.97 frames per second does not end on a whole millisecond.
+    Velmora::LVideoTime end;
+    end.SetFrameIndex(kFrames);
+    item->SetSpan(Velmora::LVideoTimeSpan(Velmora::LVideoTime(0), end));
     Velmora::MovieConverter converter;
     converter.SetSource(item, DvdTarget());
     const auto start = Clock::now();
     Velmora::LConvertCommandResult result(Velmora::FORMAT_SHIFTER_COMMAND_ID);
     if (!converter.Prepare() || !converter.Execute(result)) {
-        std::fprintf(stderr, "bench_movie_conversion: the movie converter failed (error %d)\n",
-                     static_cast<int>(result.GetError()));
-        std::exit(1);
+        Abandon("the movie converter failed (error " + std::to_string(result.GetError()) + ")");
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    Run run;
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     converter.Finish();
-    return seconds; // the converted file goes with the item's record
+    const std::shared_ptr<Velmora::ILAssetItemInfo> info = item->FindInfoByID(result.GetAsestItemInfoID());
+    if (!info) {
+        Abandon("the movie converter registered no stream");
+    }
+    run.stream = ReadStream(Velmora::Os::ToNativePath(info->GetFile().GetPathName().Text()));
+    return run; // the converted file goes with the item's record
 }
 
 std::string MatrixText(const Velmora::QivQuantiserMatrix& matrix) {
@@ -105,7 +162,8 @@ std::string MatrixText(const Velmora::QivQuantiserMatrix& matrix) {
     return text;
 }
 
-double ConvertWithFfmpeg(const std::string& clip, const std::string& output) {
+Run ConvertWithFfmpeg(const std::string& clip, const std::string& output) {
+    // DV is bottom field first, and the converter keeps a source's field order (-top 0).
     const std::vector<std::string> arguments = {
         "ffmpeg",
         "-nostdin",
@@ -115,7 +173,7 @@ double ConvertWithFfmpeg(const std::string& clip, const std::string& output) {
         "-i",
         clip,
         "-vf",
-        "fieldorder=tff,scale=720:480:interl=1,format=pix_fmts=yuv420p,setsar=8/9",
+        "scale=720:480:interl=1,format=pix_fmts=yuv420p,setsar=8/9",
         "-c:v",
         "mpeg2video",
         "-b:v",
@@ -133,7 +191,7 @@ double ConvertWithFfmpeg(const std::string& clip, const std::string& output) {
         "-flags",
         "+ilme+ildct",
         "-top",
-        "1",
+        "0",
         "-intra_matrix",
         MatrixText(Velmora::QivDefaultIntraMatrix()),
         "-inter_matrix",
@@ -163,12 +221,19 @@ double ConvertWithFfmpeg(const std::string& clip, const std::string& output) {
     int status = 0;
     if (posix_spawnp(&child, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0 ||
         waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "bench_movie_conversion: ffmpeg failed (run scripts/install-deps.sh)\n");
-        std::exit(1);
+        Abandon("ffmpeg failed (run scripts/install-deps.sh)");
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    Run run;
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.stream = ReadStream(output);
     fs::remove(output);
-    return seconds;
+    return run;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // A registry, temporary folder and drive table of the bench's own, below `folder`.
@@ -201,13 +266,28 @@ int main(int argc, char** argv) {
         fs::rename(clip + ".partial", clip);
     }
     Velmora::LVideoTime::SetVideoSystem(Velmora::VS_NTSC);
-    double best = 1e9;
-    double reference = 1e9;
+    std::vector<double> ratios;
+    std::vector<double> own;
+    std::vector<double> references;
     for (int i = 0; i < repetitions; ++i) {
-        best = std::min(best, ConvertWithMovieConverter(clip));
-        reference = std::min(reference, ConvertWithFfmpeg(clip, (folder / "ffmpeg.mpg").string()));
-        std::printf("run %d: movie converter %.3f s, ffmpeg %.3f s\n", i + 1, best, reference);
+        const Run converted = ConvertWithMovieConverter(clip);
+        const Run reference = ConvertWithFfmpeg(clip, (folder / "ffmpeg.mpg").string());
+        if (!converted.stream.dvd || !reference.stream.dvd) {
+            Abandon(std::string(converted.stream.dvd ? "ffmpeg" : "the movie converter") +
+                    " did not make a 720x480 29.97 fps MPEG-2 program stream with 48 kHz MPEG audio");
+        }
+        if (converted.stream.pictures != reference.stream.pictures || converted.stream.pictures != kFrames) {
+            Abandon("the streams hold " + std::to_string(converted.stream.pictures) + " and " +
+                    std::to_string(reference.stream.pictures) + " pictures, not " + std::to_string(kFrames));
+        }
+        ratios.push_back(converted.seconds / reference.seconds);
+        own.push_back(converted.seconds);
+        references.push_back(reference.seconds);
+        std::printf("run %d: movie converter %.3f s, ffmpeg %.3f s, ratio %.3f (%lld pictures each)\n", i + 1,
+                    converted.seconds, reference.seconds, ratios.back(),
+                    static_cast<long long>(converted.stream.pictures));
     }
-    std::printf("movie converter %.3f s, ffmpeg %.3f s, ratio %.3f\n", best, reference, best / reference);
+    std::printf("median of %d runs: movie converter %.3f s, ffmpeg %.3f s, ratio %.3f\n", repetitions,
+                Median(own), Median(references), Median(ratios));
     return 0;
 }

@@ -20,6 +20,8 @@
 #include "os/TempFolder.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <ctime>
 #include <mutex>
 #include <new>
@@ -55,6 +57,24 @@ bool TempPath(LString& path) {
     }
     path = LString(folder);
     return true;
+}
+
+// Removes `path` when it holds nothing but folders that hold nothing (a run that made no file);
+// a file or a link anywhere below keeps it all.
+void RemoveIfOnlyEmptyFolders(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (path.empty() || !fs::is_directory(fs::symlink_status(path, error))) {
+        return;
+    }
+    for (fs::recursive_directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_directory(error) || it->is_symlink(error)) {
+            return;
+        }
+    }
+    if (!error) {
+        fs::remove_all(path, error);
+    }
 }
 
 std::mutex& CreationLock() {
@@ -108,7 +128,23 @@ LUnique* LUnique::GetInstance() {
 }
 
 LUnique* LUnique::createSingletonObject() {
-    return new LUnique();
+    LUnique* made = new LUnique();
+    // A process that ends without Destroy still takes away the run folder it made and never used.
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        std::atexit([] {
+            try {
+                const LUnique* instance = m_pInstance.load();
+                if (instance && instance->m_pWorkAndCaptureFolder) {
+                    RemoveIfOnlyEmptyFolders(
+                        Os::ToNativePath(instance->m_pWorkAndCaptureFolder->GetPath().Text()));
+                }
+            } catch (...) {
+                // Nothing may leave an exit handler; the folder stays.
+            }
+        });
+    });
+    return made;
 }
 
 void LUnique::Destroy() {

@@ -197,6 +197,40 @@ TEST_F(LUniqueTest, RunFolderHoldingACaptureStaysAtExit) {
     EXPECT_FALSE(fs::exists(run + "/OriginalPhotos")) << "the empty still folder goes";
 }
 
+// A process that ends without Destroy: its run folder goes when it made nothing there (empty
+// sub-folders only), and stays with everything in it otherwise.
+TEST_F(LUniqueTest, AProcessThatEndsWithoutDestroyTakesItsUnusedRunFolder) {
+    const auto runFolders = [this] {
+        std::vector<std::string> found;
+        for (const fs::directory_entry& entry : fs::directory_iterator(base_)) {
+            if (entry.path().filename().string().rfind("P", 0) == 0) {
+                found.push_back(entry.path().string());
+            }
+        }
+        return found;
+    };
+    // Forked children ("fast" death tests) share this test's base folder; the singleton is theirs.
+    testing::FLAGS_gtest_death_test_style = "fast";
+    EXPECT_EXIT(
+        {
+            fs::create_directories(RunFolder() + "/Trip/inner");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(runFolders().empty());
+    EXPECT_EXIT(
+        {
+            fs::create_directories(RunFolder() + "/Trip");
+            Touch(RunFolder() + "/Trip/capture.dv");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    const std::vector<std::string> kept = runFolders();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(fs::exists(kept[0] + "/Trip/capture.dv"));
+    EXPECT_TRUE(fs::exists(kept[0] + "/OriginalPhotos"));
+}
+
 TEST_F(LUniqueTest, SessionFoldersStayWhenTheRemovalLevelIsZero) {
     PutDword(Hive::Machine, u"AuthoringEngine", u"SessionFolderRemoveLevel", 0);
     const std::string run = RunFolder();

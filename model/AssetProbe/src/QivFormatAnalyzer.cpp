@@ -5,7 +5,10 @@
 #include "MediaEngine/TSkeldaMediaObjectManager.h"
 #include "os/Path.h"
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <system_error>
 
@@ -41,8 +44,18 @@ int MpegCodec(int streamType) {
     }
 }
 
+// Whether the file starts with the header object of an ASF (Windows Media) file.
+bool IsWindowsMediaFile(const char16_t* path) {
+    static const unsigned char kAsfHeader[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                                                 0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+    std::ifstream in(Os::ToNativePath(path), std::ios::binary);
+    char start[16] = {};
+    return in.read(start, sizeof start) && std::memcmp(start, kAsfHeader, sizeof start) == 0;
+}
+
 // The format by the object's kind; false for a kind the probe does not take.
-bool FormatByKind(const IQivMediaObject& object, int videoSystem, LVideoFormat& format) {
+bool FormatByKind(const IQivMediaObject& object, int videoSystem, const char16_t* path,
+                  LVideoFormat& format) {
     switch (object.GetKind()) {
     case QIV_MEDIA_MPEG: {
         const QivMpegInfo& mpeg = dynamic_cast<const IQivMpegObject&>(object).GetMpegInfo();
@@ -70,9 +83,31 @@ bool FormatByKind(const IQivMediaObject& object, int videoSystem, LVideoFormat& 
     case QIV_MEDIA_AVI:
         format = LVideoFormat(LVideoFormat::VC_ENGINE_KIND4, videoSystem);
         return true;
+    case QIV_MEDIA_FOREIGN:
+        // MP4/MOV and Matroska/WebM movies convert as other movies the engine opens; Windows Media
+        // files are the Windows Media analyser's, which reads their header attributes.
+        if (IsWindowsMediaFile(path)) {
+            return false;
+        }
+        format = LVideoFormat(LVideoFormat::VC_ENGINE_KIND4, videoSystem);
+        return true;
     default:
         return false;
     }
+}
+
+// The movie's own length as a time of the process's video system: its frame count where the
+// movie runs at the process's rate, else its milliseconds (rounded up, so that a movie on the
+// process's grid keeps its last frame).
+LVideoTime SourceDuration(const QivVideoInfo& video, int movieSystem) {
+    LVideoTime duration;
+    if (video.rate == 0 || video.scale == 0 || movieSystem == LVideoTime::GetVideoSystem()) {
+        duration.SetFrameIndex(video.frameCount);
+        return duration;
+    }
+    const long double ms = static_cast<long double>(video.frameCount) * video.scale * 1000.0L / video.rate;
+    duration.SetMilliSec(static_cast<long long>(std::ceil(ms - 1e-6L)));
+    return duration;
 }
 
 struct MediaObjectRelease {
@@ -96,7 +131,7 @@ ProbeResult* QivFormatAnalyzer::Analyze(const char16_t* path) {
     }
     const QivVideoInfo& video = object->GetVideoInfo();
     LVideoFormat format(LVideoFormat::VC_UNKNOWN, VS_UNKNOWN);
-    if (!FormatByKind(*object, VideoSystemOf(video), format)) {
+    if (!FormatByKind(*object, VideoSystemOf(video), path, format)) {
         return nullptr;
     }
     format.scanCode = 0;
@@ -114,7 +149,7 @@ ProbeResult* QivFormatAnalyzer::Analyze(const char16_t* path) {
     format.width = video.width;
     format.height = video.height;
     format.frameRate = video.scale ? static_cast<uint32_t>(uint64_t{video.rate} * 100 / video.scale) : 0;
-    format.duration.SetFrameIndex(video.frameCount);
+    format.duration = SourceDuration(video, format.videoSystem);
     const uint64_t size = FileSizeBytes(path);
     format.fileSizeLow = static_cast<uint32_t>(size & 0xFFFFFFFFu);
     format.fileSizeHigh = static_cast<uint32_t>(size >> 32);

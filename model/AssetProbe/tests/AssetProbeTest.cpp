@@ -91,7 +91,14 @@ TEST_P(ProbeTable, ReportsTheFormatOfEachFixture) {
     EXPECT_EQ(f.fileSizeLow, static_cast<uint32_t>(size));
     EXPECT_EQ(f.fileSizeHigh, 0u);
     if (e.frames >= 0) {
-        EXPECT_EQ(f.duration.GetFrameIndex(), e.frames);
+        // The source's own length, on the process's frame grid (NTSC here): a movie of that system
+        // keeps its frame count, others their milliseconds to within one frame.
+        if (e.videoSystem == VS_NTSC || e.frameRate == 0) {
+            EXPECT_EQ(f.duration.GetFrameIndex(), e.frames);
+        } else {
+            EXPECT_NEAR(static_cast<double>(f.duration.GetMilliSec()), e.frames * 100000.0 / e.frameRate,
+                        1000.0 * 1001 / 30000);
+        }
     }
 }
 
@@ -111,6 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Expected{"video.m2v", -1, 1, 2997, 720, 480, 4, 3, 45, 2, false, 0, "", u""},
                     Expected{"video.m1v", -1, 1, 2997, 352, 240, 4, 3, 45, 2, false, 0, "", u""},
                     Expected{"audio.mp2", -1, 0, 0, 0, 0, 0, 0, 0, 1, false, 0, "", u""},
+                    Expected{"phone_25.mp4", 2, 2, 2500, 640, 360, 16, 9, 30, 1, false, 0, "", u""},
+                    Expected{"film_23976.mkv", 2, 0, 2397, 640, 272, 40, 17, 29, 1, false, 0, "", u""},
                     Expected{"title.wmv", 10, 0, 25, 320, 240, 0, 0, -1, 2, true, 0, "", u"Harbour Walk"}),
     MediaFixtures::FixtureCaseName());
 

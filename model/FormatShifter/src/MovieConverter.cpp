@@ -1,5 +1,6 @@
 // MovieConverter: which movies it takes, the render request by target codec, frame extraction.
 #include "MovieConverter.h"
+#include "MovieDisplaySize.h"
 
 #include "FormatShifter/FormatShifterCommandId.h"
 #include "FormatShifter/LExtractCommandResult.h"
@@ -83,6 +84,9 @@ TImage* MovieConverter::ExtractFrame(const LVideoTime& position) {
     if (!image || image->Open(path, kOpenMovie) != 0 || image->GetDimension(&width, &height) != 0) {
         return FailExtraction();
     }
+    // Fitted as it shows, not as it is coded: a 720x480 DV frame at 4:3 fills an 80 by 60 box; the
+    // resize below stretches the decoded frame to that shape.
+    UseMovieDisplaySize(*image, width, height);
     int fitWidth = 0;
     int fitHeight = 0;
     TRect::GetFitRect(width, height, static_cast<int>(target->width), static_cast<int>(target->height),

@@ -2,6 +2,7 @@
 #include "PictureConverter.h"
 
 #include "AntiFlickerFilter.h"
+#include "MovieDisplaySize.h"
 #include "PictureLayout.h"
 
 #include "FormatShifter/FormatShifterCommandId.h"
@@ -211,6 +212,7 @@ TImage* PictureConverter::ExtractFrame(const LVideoTime& position) {
         width <= 0 || height <= 0) {
         return nullptr;
     }
+    UseMovieDisplaySize(*image, width, height);
     if (IsWideTransportStream(*item)) {
         height = width * 9 / 16;
     }

@@ -16,6 +16,9 @@
 #include "Utility/LVideoFormat.h"
 #include "Utility/LVideoTimeSpan.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Velmora {
 
 namespace {
@@ -65,6 +68,40 @@ void QivRenderShifter::ReleaseEngine() {
     renderer.reset();
 }
 
+namespace {
+
+// The source pictures [in, out) that a span of the process's video system covers.
+struct SourceSpan {
+    long long in = 0;
+    long long out = 0;
+};
+
+// A span counts frames of the process's video system; the clip counts the source's own. Where the
+// two rates differ (an NTSC movie in a PAL process, a 25 fps phone clip in an NTSC one) the span's
+// times are turned into source pictures: from the one showing at its start to the last one it
+// touches, never past the source's end.
+SourceSpan SourceFrames(const LVideoTimeSpan& span, const QivVideoInfo& video) {
+    SourceSpan result{span.GetInFrame(), span.GetOutFrame()};
+    const bool pal = LVideoTime::GetVideoSystem() == VS_PAL;
+    const long double gridRate = pal ? 25.0L : 30000.0L / 1001.0L;
+    if (video.rate == 0 || video.scale == 0) {
+        return result;
+    }
+    const long double sourceRate = static_cast<long double>(video.rate) / video.scale;
+    const long double ratio = sourceRate / gridRate;
+    if (std::fabs(ratio - 1.0L) > 1e-12L) {
+        result.in = static_cast<long long>(std::floor(result.in * ratio + 1e-6L));
+        result.out = static_cast<long long>(std::ceil(result.out * ratio - 1e-6L));
+    }
+    if (video.frameCount > 0) {
+        result.out = std::min<long long>(result.out, video.frameCount);
+        result.in = std::min(result.in, result.out);
+    }
+    return result;
+}
+
+} // namespace
+
 bool QivRenderShifter::BuildTimeline(IQivMediaObject* media, const LString& path) {
     const std::shared_ptr<ILAssetItem> item = GetSource();
     const auto* target = dynamic_cast<const LVideoFormat*>(GetTargetFormat());
@@ -76,11 +113,11 @@ bool QivRenderShifter::BuildTimeline(IQivMediaObject* media, const LString& path
     if (!timeline->AddGroup(group, 0) || !group->AddTrack(track, 0) || !track->AddClip(clip, 0)) {
         return false;
     }
-    const LVideoTimeSpan& span = item->GetSpan();
+    const SourceSpan source = SourceFrames(item->GetSpan(), media->GetVideoInfo());
     clip->SetTimelineStart(0);
-    clip->SetTimelineEnd(span.GetTotalFrameCount() - 1);
-    clip->SetMediaIn(span.GetInFrame());
-    clip->SetMediaOut(span.GetOutFrame() - 1);
+    clip->SetTimelineEnd(source.out - source.in - 1);
+    clip->SetMediaIn(source.in);
+    clip->SetMediaOut(source.out - 1);
     clip->SetMediaObject(media, path.GetString());
     clip->SetSoundEnabled(true);
     clip->SetRegulated(target && target->conversionState == kQuickDone);

@@ -2,6 +2,7 @@
 // preferences, and whole conversions of a DV fixture into every target codec.
 #include "FakeAssetItem.h"
 #include "MovieConverter.h"
+#include "PictureConverter.h"
 #include "MpegRegulator.h"
 #include "MovieRenderRequest.h"
 #include "QivMpegRenderNotify.h"
@@ -23,6 +24,7 @@
 #include "TBaseU/TRect.h"
 #include "Utility/LAudioFormat.h"
 #include "Utility/LUnique.h"
+#include "Utility/LPictureFormat.h"
 #include "Utility/LVideoFormat.h"
 #include "Utility/LVideoTimeSpan.h"
 #include "os/DriveMap.h"
@@ -292,6 +294,18 @@ protected:
         return item;
     }
 
+    // Runs `converter` on `item` for `target` to its end; the record it registered, or null.
+    static std::shared_ptr<ILAssetItemInfo> ConvertWith(IFormatShifter& converter,
+                                                        const std::shared_ptr<FakeAssetItem>& item,
+                                                        const LMediaFormat& target) {
+        converter.SetSource(item, target);
+        LConvertCommandResult result(FORMAT_SHIFTER_COMMAND_ID);
+        if (!converter.Prepare() || !converter.Execute(result)) {
+            return nullptr;
+        }
+        return item->FindInfoByID(converter.GetResultInfoId());
+    }
+
     std::string m_base;
     std::vector<Os::DriveEntry> m_drives;
     std::u16string m_source;
@@ -353,6 +367,31 @@ TEST_F(MovieConversionTest, EachTargetCodecWritesAFileThatProbesAsTheTarget) {
         media->Release();
         converter->Finish();
     }
+}
+
+TEST_F(MovieConversionTest, AMovieOfTheOtherSystemIsConvertedWholeAtTheTargetsRate) {
+    // An NTSC movie (45 pictures, 1.5 s) in a PAL process: the item's span counts PAL frames, the
+    // clip the movie's own; the PAL stream lasts as long as the movie.
+    LVideoTime::SetVideoSystem(VS_PAL);
+    auto item = Item();
+    item->SetSpan(LVideoTimeSpan(0, 1502));
+    LVideoFormat target = Target(5, 720, 576);
+    target.aspectX = 4;
+    target.aspectY = 3;
+    MovieConverter converter;
+    std::shared_ptr<ILAssetItemInfo> info = ConvertWith(converter, item, target);
+    ASSERT_NE(info, nullptr);
+    IQivMediaObject* media = TSkeldaMediaObjectManager::Instance().CreateMediaObject(
+        info->GetFile().GetPathName().GetString(), nullptr);
+    ASSERT_NE(media, nullptr);
+    const QivVideoInfo& video = media->GetVideoInfo();
+    EXPECT_EQ(video.rate, 25000u);
+    EXPECT_EQ(video.scale, 1000u);
+    EXPECT_EQ(video.height, 576u);
+    EXPECT_NEAR(static_cast<double>(video.frameCount), 45 * 25 * 1.001 / 30, 1.0);
+    media->Release();
+    converter.Finish();
+    LVideoTime::SetVideoSystem(VS_NTSC);
 }
 
 TEST_F(MovieConversionTest, ProgressRisesToAHundredOnceAndAnAbortLeavesNothing) {
@@ -474,9 +513,10 @@ TEST_F(MovieConversionTest, ExtractingAFrameWithoutASourceOrFromAnUnreadableFile
 }
 
 TEST_F(MovieConversionTest, ExtractedFramesFitTheTargetAndShowTheirPosition) {
+    // The 4:3 DV frame is fitted as it shows, 640 by 480.
     int fitWidth = 0;
     int fitHeight = 0;
-    TRect::GetFitRect(720, 480, 176, 120, &fitWidth, &fitHeight);
+    TRect::GetFitRect(640, 480, 176, 120, &fitWidth, &fitHeight);
     MovieConverter converter;
     ExtractObserver observer;
     converter.addObserver(&observer);
@@ -494,14 +534,43 @@ TEST_F(MovieConversionTest, ExtractedFramesFitTheTargetAndShowTheirPosition) {
     EXPECT_FALSE(SamePixels(*first, *later)) << "the test pattern moves between 0 and 1000 ms";
     EXPECT_TRUE(SamePixels(*later, *again));
 
-    // A target more than half the source's size is decoded at the source's size and not resized.
+    // A target more than half the source's size is decoded at the source's size and brought to its
+    // display shape.
     converter.SetSource(Item(), Target(5, 720, 480));
     std::unique_ptr<TImage> full(converter.ExtractFrame(LVideoTime(0)));
     ASSERT_TRUE(full);
-    EXPECT_EQ(full->GetWidth(), 720);
+    EXPECT_EQ(full->GetWidth(), 640);
     EXPECT_EQ(full->GetHeight(), 480);
     EXPECT_EQ(observer.failures, 0);
     converter.removeObserver(&observer);
+}
+
+TEST_F(MovieConversionTest, ThumbnailsShowThePictureAtItsDisplayAspect) {
+    struct Case {
+        const char* file;
+        int width;
+        int height;
+    };
+    // 4:3 DV fills the box; 16:9 DV, a 16:9 phone clip and 2.35:1 film are letterbox-shaped.
+    const Case cases[] = {{"dv_ntsc.avi", 80, 60},
+                          {"dv_pal_wide.avi", 80, 45},
+                          {"phone_25.mp4", 80, 45},
+                          {"film_23976.mkv", 80, 34}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto item = std::make_shared<FakeAssetItem>(7, MediaFixtures::FixturePath16(c.file).c_str(),
+                                                    LVideoFormat(2, 1));
+        LPictureFormat thumbnail;
+        thumbnail.codec = LPictureFormat::PC_PNG;
+        thumbnail.width = 80;
+        thumbnail.height = 60;
+        PictureConverter converter;
+        converter.SetSource(item, thumbnail);
+        std::unique_ptr<TImage> picture(converter.ExtractFrame(LVideoTime(1000)));
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->GetWidth(), c.width);
+        EXPECT_EQ(picture->GetHeight(), c.height);
+    }
 }
 
 TEST_F(MovieConversionTest, OnlySizedVideoTargetsOfOpenableFilesAreAccepted) {
@@ -557,11 +626,7 @@ TEST_F(MovieConversionTest, TheRegulatorTakesProgramStreamsThatNeedTheQuickRegul
     noState.conversionState = 0;
     EXPECT_FALSE(regulator.CanConvert(item, noState));
 
-    regulator.SetSource(item, target);
-    ASSERT_TRUE(regulator.Prepare());
-    LConvertCommandResult result(FORMAT_SHIFTER_COMMAND_ID);
-    ASSERT_TRUE(regulator.Execute(result));
-    std::shared_ptr<ILAssetItemInfo> info = item->FindInfoByID(regulator.GetResultInfoId());
+    std::shared_ptr<ILAssetItemInfo> info = ConvertWith(regulator, item, target);
     ASSERT_NE(info, nullptr);
     const std::string path = Os::Utf16ToUtf8(info->GetFile().GetPathName().GetString());
     EXPECT_EQ(std::filesystem::path(path).extension().string(), ".mpg");

@@ -14,10 +14,6 @@ namespace {
 
 constexpr int kMemoryBufferBytes = 32 * 1024;
 
-// Only the containers of the kinds the engine knows are opened, and only local files: a playlist
-// or a concatenation list disguised as a movie never makes FFmpeg open other files or the network.
-constexpr const char* kFormatWhitelist = "dv,avi,mpeg,mpegts,mpegvideo,mp3,wav,ac3,asf,s16le";
-
 bool EndsWithPcm(const std::string& path) {
     if (path.size() < 4) {
         return false;
@@ -69,6 +65,14 @@ int64_t SeekMemory(void* opaque, int64_t offset, int whence) {
 
 } // namespace
 
+const char* KnownFormatWhitelist() {
+    // Only the containers of the kinds the engine knows are opened, and only local files: a
+    // playlist or a concatenation list disguised as a movie never makes FFmpeg open other files or
+    // the network. MP4/MOV and Matroska/WebM are the foreign movie containers a desktop plays;
+    // camcorders' AVCHD files are transport streams.
+    return "dv,avi,mpeg,mpegts,mpegvideo,mp3,wav,ac3,asf,mov,matroska,s16le";
+}
+
 std::unique_ptr<FormatInput> FormatInput::OpenFile(const std::string& path) {
     std::unique_ptr<FormatInput> input(new FormatInput());
     if (!input->Open(path.c_str(), EndsWithPcm(path))) {
@@ -110,7 +114,7 @@ bool FormatInput::Open(const char* url, bool rawPcm) {
         av_dict_set(&options, "sample_rate", "48000", 0);
         av_dict_set(&options, "ch_layout", "stereo", 0);
     }
-    av_dict_set(&options, "format_whitelist", kFormatWhitelist, 0);
+    av_dict_set(&options, "format_whitelist", KnownFormatWhitelist(), 0);
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     // Probing reads at most a few megabytes, enough for every kind the engine knows.
     av_dict_set(&options, "probesize", "5000000", 0);

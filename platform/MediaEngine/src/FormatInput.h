@@ -18,6 +18,9 @@ struct FormatMemoryCursor {
     size_t position = 0;
 };
 
+// The demuxers the engine opens, as FFmpeg's "format_whitelist" option takes them.
+const char* KnownFormatWhitelist();
+
 class FormatInput {
 public:
     // Opens the file (UTF-8 path). A name ending in ".pcm" is read as raw 48 kHz 16-bit stereo PCM.

@@ -17,8 +17,11 @@ constexpr size_t kMinimumBytes = 12;
 // Demuxers of the kinds the engine and the picture codecs read.
 bool IsKnownDemuxer(std::string_view name) {
     static const std::string_view kKnown[] = {
-        "dv",  "avi",      "mpeg",      "mpegts",   "mpegvideo", "mp3",      "wav",       "ac3",
-        "asf", "png_pipe", "jpeg_pipe", "bmp_pipe", "gif",       "gif_pipe", "tiff_pipe",
+        // clang-format off
+        "dv", "avi", "mpeg", "mpegts", "mpegvideo", "mp3", "wav", "ac3", "asf",
+        "mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm",
+        "png_pipe", "jpeg_pipe", "bmp_pipe", "gif", "gif_pipe", "tiff_pipe",
+        // clang-format on
     };
     for (std::string_view known : kKnown) {
         if (name == known) {

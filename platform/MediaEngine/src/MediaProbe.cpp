@@ -408,6 +408,11 @@ IQivMediaObject* ProbeMediaObject(FormatInput& input) {
     if (videoIndex >= 0) {
         d.hasVideo = true;
         ReadVideo(c, videoIndex, input.SizeBytes(), d.video);
+        // A movie cut off before its first whole picture (a raw DV file shorter than a frame, say)
+        // has nothing to show or convert: the engine does not know it, as with any other bad file.
+        if (d.video.frameCount <= 0) {
+            return nullptr;
+        }
     }
     if (audioIndex >= 0) {
         d.hasAudio = true;

@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <string_view>
 
 namespace Velmora {
 namespace {
@@ -86,6 +87,13 @@ std::unique_ptr<MovieFrameReader> MovieFrameReader::Open(const std::string& path
     }
     reader->width_ = stream->codecpar->width;
     reader->height_ = stream->codecpar->height;
+    // The width the picture shows at: the coded width stretched by the sample aspect ratio.
+    const AVRational sar = stream->sample_aspect_ratio.num > 0 ? stream->sample_aspect_ratio
+                                                               : stream->codecpar->sample_aspect_ratio;
+    reader->displayWidth_ = reader->width_;
+    if (sar.num > 0 && sar.den > 0) {
+        reader->displayWidth_ = static_cast<int>(av_rescale(reader->width_, sar.num, sar.den));
+    }
     reader->state_ = std::move(state);
     return reader;
 }
@@ -102,8 +110,14 @@ bool MovieFrameReader::Seek(int64_t targetPts) {
 
 bool MovieFrameReader::SeekToStart() {
     AVFormatContext* c = input_->Context();
-    if (av_seek_frame(c, -1, 0, AVSEEK_FLAG_BYTE) < 0 &&
-        av_seek_frame(c, state_->streamIndex, state_->startPts, AVSEEK_FLAG_BACKWARD) < 0) {
+    // Streams without an index go back to their first byte; MP4/MOV and Matroska files start with
+    // headers, not pictures, and are rewound by time stamp.
+    const std::string_view name = c->iformat->name;
+    const bool indexed = name.rfind("mov", 0) == 0 || name.rfind("matroska", 0) == 0;
+    const auto byTime = [&] {
+        return av_seek_frame(c, state_->streamIndex, state_->startPts, AVSEEK_FLAG_BACKWARD) >= 0;
+    };
+    if (indexed ? !byTime() : (av_seek_frame(c, -1, 0, AVSEEK_FLAG_BYTE) < 0 && !byTime())) {
         return false;
     }
     ResetDecoder();

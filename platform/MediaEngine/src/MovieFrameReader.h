@@ -19,6 +19,8 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // The width at the picture's display aspect (the coded width when its pixels are square).
+    int DisplayWidth() const { return displayWidth_; }
 
     // Decodes the frame shown at `milliseconds` from the start (the last frame when the position is
     // past the end) and scales it to width x height into rows of 24-bit blue-green-red pixels,
@@ -41,6 +43,7 @@ private:
     std::unique_ptr<State> state_;
     int width_ = 0;
     int height_ = 0;
+    int displayWidth_ = 0;
 };
 
 } // namespace Velmora

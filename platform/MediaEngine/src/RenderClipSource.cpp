@@ -14,6 +14,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace Velmora {
@@ -28,6 +30,13 @@ struct RenderClipSource::Streams {
     AVRational rate{0, 1};
     int64_t videoStart = 0; // first time stamp of the video, in its time base
     RenderVideoClock clock;
+    RenderRateChange rateChange = RenderRateChange::None;
+    AVRational label{0, 1};         // the rate the pictures enter the filters at
+    int64_t outputFrames = 0;       // the pictures the clip gives the output
+    int64_t picturesFed = 0;        // source pictures given to the filters
+    bool videoClosed = false;       // the filters were told the clip's pictures ended
+    bool topFieldFirst = true;      // the field order of the clip's interlaced pictures
+    AVFrame* lastPicture = nullptr; // a reference to the last picture written, to fill a short end
     AVFilterGraph* videoGraph = nullptr;
     AVFilterContext* videoIn = nullptr;
     AVFilterContext* videoOut = nullptr;
@@ -52,6 +61,7 @@ struct RenderClipSource::Streams {
         avcodec_free_context(&audioDecoder);
         av_frame_free(&frame);
         av_frame_free(&filtered);
+        av_frame_free(&lastPicture);
         av_packet_free(&packet);
         if (format) {
             avformat_close_input(&format);
@@ -120,6 +130,31 @@ AVFilterContext* CreateFilter(AVFilterGraph* graph, const char* filter, const ch
 
 } // namespace
 
+RenderRateChange ChooseRenderRateChange(int sourceNumerator, int sourceDenominator, int outputNumerator,
+                                        int outputDenominator, bool interlaced) {
+    if (sourceNumerator <= 0 || sourceDenominator <= 0 || outputNumerator <= 0 || outputDenominator <= 0) {
+        return RenderRateChange::None;
+    }
+    const AVRational source{sourceNumerator, sourceDenominator};
+    const AVRational output{outputNumerator, outputDenominator};
+    if (av_cmp_q(source, output) == 0) {
+        return RenderRateChange::None;
+    }
+    // 30 and 29.97 (or 24 and 23.976) differ by exactly 0.1 %: a hair's margin keeps them together.
+    const auto within = [](AVRational a, AVRational b) {
+        return std::fabs(av_q2d(a) / av_q2d(b) - 1.0) < 0.0010001;
+    };
+    if (within(source, output)) {
+        return RenderRateChange::Retime;
+    }
+    const AVRational film{24000, 1001};
+    if (interlaced && av_cmp_q(output, AVRational{30000, 1001}) == 0 &&
+        (av_cmp_q(source, film) == 0 || within(source, film))) {
+        return RenderRateChange::PullDown;
+    }
+    return RenderRateChange::Convert;
+}
+
 RenderVideoClock MakeVideoClock(const AVStream* video, int fallbackNumerator, int fallbackDenominator) {
     AVRational rate = video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;
     if (rate.num <= 0 || rate.den <= 0) {
@@ -162,12 +197,14 @@ RenderClipSource::RenderClipSource(const RenderClipSpec& spec, const RenderStrea
     Streams& s = *m_streams;
     s.frame = av_frame_alloc();
     s.filtered = av_frame_alloc();
+    s.lastPicture = av_frame_alloc();
     s.packet = av_packet_alloc();
-    if (!s.frame || !s.filtered || !s.packet) {
+    if (!s.frame || !s.filtered || !s.lastPicture || !s.packet) {
         throw RenderError(QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_SOURCE, AVERROR(ENOMEM), spec.path);
     }
     OpenInput();
     OpenDecoders();
+    ChooseRateChange();
     SeekToIn();
     s.soundTotal =
         m_format.hasAudio
@@ -178,8 +215,35 @@ RenderClipSource::RenderClipSource(const RenderClipSpec& spec, const RenderStrea
 
 RenderClipSource::~RenderClipSource() = default;
 
-int64_t RenderClipSource::FrameCount() const {
+int64_t RenderClipSource::SourceFrameCount() const {
     return m_spec.mediaOut >= m_spec.mediaIn ? m_spec.mediaOut - m_spec.mediaIn + 1 : 0;
+}
+
+int64_t RenderClipSource::FrameCount() const {
+    return m_streams->outputFrames;
+}
+
+void RenderClipSource::ChooseRateChange() {
+    Streams& s = *m_streams;
+    s.rateChange =
+        ChooseRenderRateChange(s.rate.num, s.rate.den, m_format.rateNumerator, m_format.rateDenominator,
+                               m_format.fieldOrder != RenderFieldOrder::Progressive);
+    const AVRational output{m_format.rateNumerator, m_format.rateDenominator};
+    switch (s.rateChange) {
+    case RenderRateChange::None:
+    case RenderRateChange::Convert:
+        s.label = s.rate;
+        break;
+    case RenderRateChange::Retime:
+        s.label = output;
+        break;
+    case RenderRateChange::PullDown:
+        s.label = AVRational{24000, 1001}; // 24 becomes 23.976 first, which the pattern makes 29.97
+        break;
+    }
+    // The span lasts its source pictures at the labelled rate; the output fills it at its own.
+    s.outputFrames = av_rescale_rnd(SourceFrameCount(), int64_t{output.num} * s.label.den,
+                                    int64_t{output.den} * s.label.num, AV_ROUND_NEAR_INF);
 }
 
 void RenderClipSource::OpenInput() {
@@ -286,28 +350,48 @@ void RenderClipSource::TakePicture(RenderOutput& output, AVFrame* frame) {
     if (index < m_spec.mediaIn) {
         return;
     }
-    if (index > m_spec.mediaOut || s.picturesTaken >= FrameCount()) {
-        s.videoDone = true;
+    if (index > m_spec.mediaOut || s.picturesFed >= SourceFrameCount()) {
+        CloseVideo(output);
         return;
     }
     if (!s.videoGraph) {
         BuildVideoFilter(frame);
     }
+    // The filters see the clip's pictures numbered from 0 at the labelled rate.
+    frame->pts = index - m_spec.mediaIn;
     CheckRender(av_buffersrc_add_frame(s.videoIn, frame), QIV_RENDER_ERROR_ENCODER, QIV_ERROR_IN_ENCODER,
                 m_spec.path);
+    ++s.picturesFed;
     PullPictures(output);
+    if (s.picturesFed >= SourceFrameCount()) {
+        CloseVideo(output);
+    }
+}
+
+void RenderClipSource::CloseVideo(RenderOutput& output) {
+    Streams& s = *m_streams;
+    if (s.videoGraph && !s.videoClosed) {
+        // The end of the span, so that a rate conversion gives the pictures up to it.
+        CheckRender(av_buffersrc_close(s.videoIn, SourceFrameCount(), AV_BUFFERSRC_FLAG_PUSH),
+                    QIV_RENDER_ERROR_ENCODER, QIV_ERROR_IN_ENCODER, m_spec.path);
+        PullPictures(output);
+    }
+    s.videoClosed = true;
+    s.videoDone = true;
 }
 
 void RenderClipSource::PullPictures(RenderOutput& output) {
     Streams& s = *m_streams;
     while (av_buffersink_get_frame(s.videoOut, s.filtered) >= 0) {
         if (s.picturesTaken < FrameCount()) {
+            s.filtered->top_field_first = s.topFieldFirst ? 1 : 0;
             output.WritePicture(s.filtered);
             ++s.picturesTaken;
+            av_frame_unref(s.lastPicture);
+            av_frame_move_ref(s.lastPicture, s.filtered);
         }
         av_frame_unref(s.filtered);
     }
-    s.videoDone = s.videoDone || s.picturesTaken >= FrameCount();
 }
 
 void RenderClipSource::TakeSound(RenderOutput& output, AVFrame* frame) {
@@ -344,9 +428,40 @@ void RenderClipSource::PullSound(RenderOutput& output) {
     }
 }
 
+namespace {
+
+std::string RateText(AVRational rate) {
+    return std::to_string(rate.num) + "/" + std::to_string(rate.den);
+}
+
+// The filters that bring pictures at the labelled rate to the output's rate.
+std::string RateFilter(RenderRateChange change, AVRational output) {
+    switch (change) {
+    case RenderRateChange::PullDown:
+        return "telecine=first_field=top:pattern=23,";
+    case RenderRateChange::Convert:
+        return "fps=fps=" + RateText(output) + ",";
+    case RenderRateChange::None:
+    case RenderRateChange::Retime:
+        break;
+    }
+    return "";
+}
+
+} // namespace
+
 void RenderClipSource::BuildVideoFilter(const AVFrame* frame) {
     Streams& s = *m_streams;
-    const AVStream* video = s.format->streams[s.videoIndex];
+    // An interlaced source keeps its field order; pulled-down film starts with the top field, and
+    // progressive pictures coded as interlaced take the output's order.
+    const bool interlacedSource = frame->interlaced_frame != 0;
+    if (s.rateChange == RenderRateChange::PullDown) {
+        s.topFieldFirst = true;
+    } else if (interlacedSource && !m_format.fieldOrderFixed) {
+        s.topFieldFirst = frame->top_field_first != 0;
+    } else {
+        s.topFieldFirst = m_format.fieldOrder != RenderFieldOrder::BottomFirst;
+    }
     s.videoGraph = avfilter_graph_alloc();
     if (!s.videoGraph) {
         throw RenderError(QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_ENCODER, AVERROR(ENOMEM), m_spec.path);
@@ -355,20 +470,21 @@ void RenderClipSource::BuildVideoFilter(const AVFrame* frame) {
     const AVRational sar = frame->sample_aspect_ratio.num > 0 ? frame->sample_aspect_ratio : AVRational{1, 1};
     const std::string args = "video_size=" + std::to_string(frame->width) + "x" +
                              std::to_string(frame->height) + ":pix_fmt=" + std::to_string(frame->format) +
-                             ":time_base=" + std::to_string(video->time_base.num) + "/" +
-                             std::to_string(video->time_base.den) +
-                             ":pixel_aspect=" + std::to_string(sar.num) + "/" + std::to_string(sar.den);
+                             ":time_base=" + RateText(av_inv_q(s.label)) +
+                             ":frame_rate=" + RateText(s.label) + ":pixel_aspect=" + RateText(sar);
     s.videoIn = CreateFilter(s.videoGraph, "buffer", "in", args, m_spec.path);
     s.videoOut = CreateFilter(s.videoGraph, "buffersink", "out", "", m_spec.path);
     // Only what the output needs: the scaler passes frames through when size and format already fit,
     // and the field-order filter leaves frames alone that are progressive or already in order.
-    std::string chain;
-    if (m_format.fieldOrder != RenderFieldOrder::Progressive) {
+    const bool interlacedOutput = m_format.fieldOrder != RenderFieldOrder::Progressive;
+    std::string chain =
+        RateFilter(s.rateChange, AVRational{m_format.rateNumerator, m_format.rateDenominator});
+    if (interlacedOutput && m_format.fieldOrderFixed) {
         chain += m_format.fieldOrder == RenderFieldOrder::TopFirst ? "fieldorder=tff," : "fieldorder=bff,";
     }
     const char* pixelFormat = av_get_pix_fmt_name(static_cast<AVPixelFormat>(m_format.pixelFormat));
     chain += "scale=" + std::to_string(m_format.width) + ":" + std::to_string(m_format.height);
-    if (m_format.fieldOrder != RenderFieldOrder::Progressive) {
+    if (interlacedOutput) {
         chain += ":interl=1";
     }
     chain += ",format=pix_fmts=" + std::string(pixelFormat ? pixelFormat : "yuv420p");
@@ -404,8 +520,15 @@ void RenderClipSource::BuildAudioFilter(const AVFrame* frame) {
     const int64_t start = av_rescale(m_spec.mediaIn, rate * s.rate.den, s.rate.num);
     const int64_t end = av_rescale(m_spec.mediaOut + 1, rate * s.rate.den, s.rate.num);
     const char* outFormat = av_get_sample_fmt_name(static_cast<AVSampleFormat>(m_format.audioSampleFormat));
+    // Retimed pictures last a little longer or shorter than the source's; the sound follows them.
+    std::string tempo;
+    if (av_cmp_q(s.label, s.rate) != 0) {
+        char factor[32] = {};
+        std::snprintf(factor, sizeof factor, "%.6f", av_q2d(s.label) / av_q2d(s.rate));
+        tempo = std::string(",atempo=") + factor;
+    }
     const std::string chain = "atrim=start_sample=" + std::to_string(start) +
-                              ":end_sample=" + std::to_string(end) +
+                              ":end_sample=" + std::to_string(end) + tempo +
                               ",aresample=" + std::to_string(m_format.audioSamplingRate) +
                               ",aformat=sample_fmts=" + std::string(outFormat ? outFormat : "s16") +
                               ":channel_layouts=" + (m_format.audioChannels == 1 ? "mono" : "stereo");
@@ -420,8 +543,18 @@ void RenderClipSource::End(RenderOutput& output) {
     s.ended = true;
     // A clip that gave no picture (damaged throughout, or its span past the file's end) would make a
     // file of silence pass for the movie.
+    CloseVideo(output);
     if (s.picturesTaken == 0) {
         throw RenderError(QIV_RENDER_ERROR_SOURCE, QIV_ERROR_IN_SOURCE, AVERROR_INVALIDDATA, m_spec.path);
+    }
+    // A conversion that gave a picture or two fewer than the span lasts (the pull-down pattern
+    // ends with fields it cannot pair) repeats the last one, so the clip keeps its length.
+    while (s.picturesTaken < FrameCount()) {
+        CheckRender(av_frame_ref(s.filtered, s.lastPicture), QIV_RENDER_ERROR_OUT_OF_MEMORY,
+                    QIV_ERROR_IN_ENCODER, m_spec.path);
+        output.WritePicture(s.filtered);
+        av_frame_unref(s.filtered);
+        ++s.picturesTaken;
     }
     if (s.audioGraph && av_buffersrc_add_frame(s.audioIn, nullptr) >= 0) {
         PullSound(output);

@@ -32,6 +32,15 @@ int64_t PictureIndex(const RenderVideoClock& clock, const AVStream* video, int64
 // (nothing near the start). A failed seek only costs time: the input then reads from where it is.
 void SeekToPicture(AVFormatContext* format, int videoIndex, const RenderVideoClock& clock, int64_t picture);
 
+// How a clip's pictures reach the output's rate: unchanged; retimed (within 0.1 %, every picture
+// kept, sound slowed or sped up to match); film pulled down to 29.97 by the 3:2 pattern; converted
+// by dropping or repeating pictures.
+enum class RenderRateChange { None, Retime, PullDown, Convert };
+// The change from `source` to `output` (frame rates as numerator/denominator); `interlaced` says
+// whether the output takes interlaced pictures (pull-down makes them).
+RenderRateChange ChooseRenderRateChange(int sourceNumerator, int sourceDenominator, int outputNumerator,
+                                        int outputDenominator, bool interlaced);
+
 struct RenderClipSpec {
     std::string path; // UTF-8
     int64_t mediaIn = 0;
@@ -48,7 +57,10 @@ public:
     RenderClipSource(const RenderClipSource&) = delete;
     RenderClipSource& operator=(const RenderClipSource&) = delete;
 
+    // The pictures the clip gives the output: its span at the output's frame rate.
     int64_t FrameCount() const;
+    // The source pictures of the clip's span.
+    int64_t SourceFrameCount() const;
     // Reads one packet and passes what it gives to `output`: pictures, sound of at most the clip's
     // length. At the clip's end, pads its sound with silence to the clip's length and returns false.
     // `warn` is asked about a damaged packet and returns whether to go on. Throws RenderError.
@@ -76,6 +88,8 @@ private:
     void BuildVideoFilter(const AVFrame* frame);
     void BuildAudioFilter(const AVFrame* frame);
     void PullPictures(RenderOutput& output);
+    void CloseVideo(RenderOutput& output);
+    void ChooseRateChange();
     void PullSound(RenderOutput& output);
     void End(RenderOutput& output);
 

@@ -1,6 +1,8 @@
 // RenderFileIo: file descriptors behind libavformat, with a 1 MiB buffer.
 #include "RenderFileIo.h"
 
+#include "FormatInput.h"
+
 #include "MediaEngine/IQivRenderNotify.h"
 #include "RenderError.h"
 
@@ -123,7 +125,10 @@ AVFormatContext* OpenRenderInput(const std::string& path, std::unique_ptr<Render
     format->pb = io->Context();
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     // avformat_open_input frees the context when it fails.
-    int result = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "format_whitelist", KnownFormatWhitelist(), 0);
+    int result = avformat_open_input(&format, path.c_str(), nullptr, &options);
+    av_dict_free(&options);
     if (result >= 0) {
         result = avformat_find_stream_info(format, nullptr);
         if (result < 0) {

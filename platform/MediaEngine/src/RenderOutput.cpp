@@ -184,6 +184,7 @@ void RenderOutput::OpenVideo(const RenderPlan& plan) {
     m_format.rateNumerator = plan.rateNumerator;
     m_format.rateDenominator = plan.rateDenominator;
     m_format.fieldOrder = plan.fieldOrder;
+    m_format.fieldOrderFixed = plan.fieldOrderFixed;
 }
 
 void RenderOutput::OpenAudio(const RenderPlan& plan) {
@@ -287,7 +288,9 @@ void RenderOutput::WritePicture(AVFrame* frame) {
     frame->pict_type = AV_PICTURE_TYPE_NONE;
     if (m_format.fieldOrder != RenderFieldOrder::Progressive) {
         frame->interlaced_frame = 1;
-        frame->top_field_first = m_format.fieldOrder == RenderFieldOrder::TopFirst ? 1 : 0;
+        if (m_format.fieldOrderFixed) {
+            frame->top_field_first = m_format.fieldOrder == RenderFieldOrder::TopFirst ? 1 : 0;
+        }
     }
     Encode(c.format, c.video, c.videoStream, c.packet, frame, m_path);
 }

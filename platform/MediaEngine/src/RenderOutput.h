@@ -30,6 +30,7 @@ struct RenderStreamFormat {
     int rateNumerator = 0;
     int rateDenominator = 1;
     RenderFieldOrder fieldOrder = RenderFieldOrder::Progressive;
+    bool fieldOrderFixed = false; // pictures are converted to `fieldOrder`; else they keep their own
     bool hasAudio = false;
     int audioSamplingRate = 0;
     int audioChannels = 0;
@@ -45,7 +46,8 @@ public:
     RenderOutput& operator=(const RenderOutput&) = delete;
 
     const RenderStreamFormat& Format() const { return m_format; }
-    // Encodes the next picture (its time stamp is set here). Throws RenderError.
+    // Encodes the next picture (its time stamp is set here). An interlaced output flags it
+    // interlaced; its field order is the frame's own unless the format fixes one. Throws RenderError.
     void WritePicture(AVFrame* frame);
     // Queues sound samples; they are encoded in the encoder's frame size. Throws RenderError.
     void WriteSound(const AVFrame* frame, int sampleCount);

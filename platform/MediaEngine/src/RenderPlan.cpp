@@ -40,8 +40,23 @@ bool IsUsable(const QivVideoSettings& video, const std::u16string& path) {
            video.rateDenominator > 0 && video.width <= 4096 && video.height <= 4096;
 }
 
-bool IsPal(const QivVideoSettings& video) {
-    return video.rateNumerator == 25 * video.rateDenominator;
+bool IsPalRate(const RenderPlan& plan) {
+    return plan.rateNumerator == 25 * plan.rateDenominator;
+}
+
+// Frame sizes a DVD player takes: full, cropped and half width at the full line count, SIF.
+bool IsDvdFrameSize(int width, int height) {
+    const bool fullHeight = height == 480 || height == 576;
+    const bool halfHeight = height == 240 || height == 288;
+    return (fullHeight && (width == 720 || width == 704 || width == 352)) || (halfHeight && width == 352);
+}
+
+// A disc's pictures come at the rate of its video system, which the line count names: 525-line
+// pictures at 30000/1001, 625-line ones at 25. The clips convert what the sources carry.
+void SetSystemRate(RenderPlan& plan) {
+    const bool pal = plan.height == 576 || plan.height == 288;
+    plan.rateNumerator = pal ? 25 : 30000;
+    plan.rateDenominator = pal ? 1 : 1001;
 }
 
 void SetPicture(RenderPlan& plan, const QivVideoSettings& video, const std::u16string& path) {
@@ -60,6 +75,8 @@ void SetPicture(RenderPlan& plan, const QivVideoSettings& video, const std::u16s
 RenderPlan DvPlan(const QivAviRenderSettings& avi) {
     RenderPlan plan;
     SetPicture(plan, avi.video, avi.outputPath);
+    SetSystemRate(plan);
+    plan.fieldOrderFixed = true; // DV is bottom field first by its format
     plan.muxer = "avi";
     plan.videoCodec = "dvvideo";
     plan.pixelFormat = avi.video.height == 576 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV411P;
@@ -79,7 +96,8 @@ int BufferSizeBits(const QivMpegVideoSettings& video, int width, int64_t peakRat
     return width > 720 ? 7340032 : 1835008;
 }
 
-void SetMpegVideo(RenderPlan& plan, const QivMpegVideoSettings& video, bool pal) {
+void SetMpegVideo(RenderPlan& plan, const QivMpegVideoSettings& video) {
+    const bool pal = IsPalRate(plan);
     plan.mpegRateControl = true;
     plan.videoCodec = video.version == QIV_MPEG_VIDEO_1 ? "mpeg1video" : "mpeg2video";
     plan.pixelFormat = AV_PIX_FMT_YUV420P;
@@ -117,7 +135,9 @@ int64_t LayerTwoBitRate(uint32_t requested) {
 void SetMpegAudio(RenderPlan& plan, const QivAudioSettings& audio) {
     plan.audioCodec =
         audio.kind == QIV_RENDER_AUDIO_PCM ? RenderAudioCodec::Pcm16 : RenderAudioCodec::MpegLayer2;
-    plan.audioSamplingRate = audio.samplingRate ? static_cast<int>(audio.samplingRate) : 48000;
+    // A disc's MPEG and PCM sound is 48 kHz: other rates are resampled.
+    plan.audioSamplingRate =
+        plan.dvdBound || !audio.samplingRate ? 48000 : static_cast<int>(audio.samplingRate);
     // Layer II carries at most two channels: more are mixed down.
     plan.audioChannels = audio.channels == 1 ? 1 : 2;
     plan.audioBitRate = LayerTwoBitRate(audio.mpeg.bitRate ? audio.mpeg.bitRate : 256000);
@@ -137,9 +157,16 @@ std::optional<RenderPlan> MpegPlan(const QivRenderRequest& request) {
         }
         plan.copyStreams = true;
     }
-    SetMpegVideo(plan, mpeg.mpegVideo, IsPal(mpeg.video));
-    plan.closedCaptions = mpeg.video.closedCaptions && plan.videoCodec == "mpeg2video";
     const bool mpeg1 = mpeg.mpegVideo.version == QIV_MPEG_VIDEO_1;
+    // What a disc takes: MPEG-2 at a DVD size in a program stream or alone, MPEG-1 at SIF.
+    const bool sif = plan.width == 352 && (plan.height == 240 || plan.height == 288);
+    plan.dvdBound = output != MpegOutput::Transport && IsDvdFrameSize(plan.width, plan.height) &&
+                    (mpeg1 ? sif : output != MpegOutput::Mpeg1System);
+    if (plan.dvdBound && !plan.copyStreams) {
+        SetSystemRate(plan);
+    }
+    SetMpegVideo(plan, mpeg.mpegVideo);
+    plan.closedCaptions = mpeg.video.closedCaptions && plan.videoCodec == "mpeg2video";
     switch (output) {
     case MpegOutput::Mpeg1System:
         plan.muxer = "mpeg";

@@ -23,7 +23,12 @@ struct RenderPlan {
     int rateDenominator = 1;
     int aspectNumerator = 1; // sample aspect ratio that gives the picture aspect ratio
     int aspectDenominator = 1;
+    // Interlaced outputs keep an interlaced source's field order and flag it; `fieldOrder` is the
+    // order of pictures made from progressive ones. A fixed order (DV) is converted to.
     RenderFieldOrder fieldOrder = RenderFieldOrder::Progressive;
+    bool fieldOrderFixed = false;
+    // A stream for a DVD: pictures at the rate of the system its line count names, 48 kHz sound.
+    bool dvdBound = false;
     bool mpegRateControl = false; // the MPEG settings below apply
     bool variableBitRate = false;
     int64_t bitRate = 0;

@@ -26,7 +26,7 @@ constexpr int kFailed = -1;
 // Demuxers of movie containers whose files the movie picture opens.
 bool IsMovieDemuxer(std::string_view name) {
     return name == "dv" || name == "avi" || name == "mpeg" || name == "mpegts" || name == "mpegvideo" ||
-           name == "asf";
+           name == "asf" || name == "mov,mp4,m4a,3gp,3g2,mj2" || name == "matroska,webm";
 }
 
 class SkeldaMovieImageProvider final : public TMovieImageProvider {
@@ -146,6 +146,15 @@ int TImageSkelda::GetDimension(int* width, int* height) {
         return kFailed;
     }
     *width = m_reader->Width();
+    *height = m_reader->Height();
+    return 0;
+}
+
+int TImageSkelda::GetDisplayDimension(int* width, int* height) {
+    if (!m_reader || !width || !height) {
+        return kFailed;
+    }
+    *width = m_reader->DisplayWidth();
     *height = m_reader->Height();
     return 0;
 }

@@ -30,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, GateAccepts,
                          testing::Values("dv_ntsc.dv", "dv_pal.dv", "dv_ntsc.avi", "dv_pal_wide.avi",
                                          "dvd.vob", "mpeg1.mpg", "hdv.m2t", "sd.ts", "video.m2v", "video.m1v",
                                          "audio.mp2", "tone.wav", "tone.mp3", "tone.ac3", "title.wmv",
-                                         "still.png", "still.jpg", "still.bmp", "still.gif", "still.tif"));
+                                         "still.png", "still.jpg", "still.bmp", "still.gif", "still.tif",
+                                         "phone_25.mp4", "phone_30.mp4", "camera_60.avi", "film_23976.mkv"));
 
 TEST(Gate, RefusesTextEmptyAndShortData) {
     const std::string dv = LeadingBytes("dv_ntsc.dv");

@@ -1,5 +1,6 @@
 // Media objects over the generated fixtures: kinds, fields, DV recording times, failures.
 #include "MediaEngine/IQivMpegObject.h"
+#include "MediaEngine/MediaEngineLog.h"
 #include "MediaEngine/TSkeldaMediaObjectManager.h"
 
 #include "MediaFixtures/FixturePath.h"
@@ -8,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
 #include <ostream>
 #include <string>
 
@@ -107,7 +111,16 @@ INSTANTIATE_TEST_SUITE_P(
                     MovieCase{"video.m1v", QIV_MEDIA_MPEG, 1, QIV_VIDEO_BY_RATE, kNtsc, kNtscScale, 45, 352,
                               240, 4, 3, 0, false, 0, 0},
                     MovieCase{"title.wmv", QIV_MEDIA_FOREIGN, 2, QIV_VIDEO_BY_RATE, kPal, kPalScale, 39, 320,
-                              240, 4, 3, 0, false, 44100, QIV_SAMPLE_OTHER}),
+                              240, 4, 3, 0, false, 44100, QIV_SAMPLE_OTHER},
+                    // Foreign movie containers of a desktop, and rates of their own.
+                    MovieCase{"phone_25.mp4", QIV_MEDIA_FOREIGN, 2, QIV_VIDEO_BY_RATE, kPal, kPalScale, 30,
+                              640, 360, 16, 9, 0, false, 44100, QIV_SAMPLE_OTHER},
+                    MovieCase{"phone_30.mp4", QIV_MEDIA_FOREIGN, 2, QIV_VIDEO_BY_RATE, 30000, 1000, 36, 640,
+                              360, 16, 9, 0, false, 44100, QIV_SAMPLE_OTHER},
+                    MovieCase{"camera_60.avi", QIV_MEDIA_AVI, 2, QIV_VIDEO_BY_RATE, 60000, 1000, 72, 640, 480,
+                              4, 3, 0, false, 44100, QIV_SAMPLE_PCM},
+                    MovieCase{"film_23976.mkv", QIV_MEDIA_FOREIGN, 2, QIV_VIDEO_BY_RATE, 24000, 1001, 29, 640,
+                              272, 40, 17, 0, false, 48000, QIV_SAMPLE_AC3}),
     MediaFixtures::FixtureCaseName());
 
 struct MpegCase {
@@ -289,15 +302,56 @@ TEST(MediaObjectManager, RefusesWhatIsNoMovieOrSound) {
     TestSupport::WriteFileBytes(folder + "/playlist.mpg", "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\n" +
                                                               MediaFixtures::FixturePath("sd.ts") +
                                                               "\n#EXT-X-ENDLIST\n");
+    // Cut off: DV before its first whole frame, an MP4 before its index (written at the end).
+    const std::string dv = TestSupport::ReadFileBytes(MediaFixtures::FixturePath("dv_ntsc.dv"));
+    TestSupport::WriteFileBytes(folder + "/cut.dv", dv.substr(0, 50000));
+    const std::string mp4 = TestSupport::ReadFileBytes(MediaFixtures::FixturePath("phone_25.mp4"));
+    TestSupport::WriteFileBytes(folder + "/cut.mp4", mp4.substr(0, mp4.size() / 2));
+    std::string noise(65536, '\0');
+    uint32_t state = 12345;
+    for (char& c : noise) {
+        state = state * 214013u + 2531011u;
+        c = static_cast<char>(state >> 16);
+    }
+    TestSupport::WriteFileBytes(folder + "/noise.mpg", noise);
     for (const std::string& path :
          {folder + "/notes.txt", folder + "/empty.mpg", folder + "/missing.dv", folder + "/list.dv",
-          folder + "/playlist.mpg", MediaFixtures::FixturePath("still.png"),
-          MediaFixtures::FixturePath("still.jpg")}) {
+          folder + "/playlist.mpg", folder + "/cut.dv", folder + "/cut.mp4", folder + "/noise.mpg", folder,
+          MediaFixtures::FixturePath("still.png"), MediaFixtures::FixturePath("still.jpg")}) {
         SCOPED_TRACE(path);
         result = 0;
         EXPECT_FALSE(Open(std::u16string(path.begin(), path.end()), &result));
         EXPECT_EQ(result, QIV_E_UNSUPPORTED);
     }
+}
+
+// Collects what FFmpeg's libraries report while installed.
+class CollectingSink : public MediaEngineLogSink {
+public:
+    void Write(std::u16string_view line) override {
+        std::lock_guard lock(mutex);
+        lines.emplace_back(line);
+    }
+    std::mutex mutex;
+    std::vector<std::u16string> lines;
+};
+
+TEST(MediaEngineLog, FfmpegsWarningsGoToTheInstalledSinkAsWholeLines) {
+    const std::string folder = TestSupport::MakeScratchFolder("log");
+    const std::string dv = TestSupport::ReadFileBytes(MediaFixtures::FixturePath("dv_ntsc.dv"));
+    TestSupport::WriteFileBytes(folder + "/cut.dv", dv.substr(0, 50000));
+    CollectingSink sink;
+    SetMediaEngineLogSink(&sink);
+    EXPECT_FALSE(Open(std::u16string(folder.begin(), folder.end()) + u"/cut.dv"));
+    SetMediaEngineLogSink(nullptr);
+    ASSERT_FALSE(sink.lines.empty()) << "the DV reader warns about a file it has to guess the length of";
+    for (const std::u16string& line : sink.lines) {
+        EXPECT_EQ(line.find(u'\n'), std::u16string::npos);
+        EXPECT_FALSE(line.empty());
+    }
+    const size_t seen = sink.lines.size();
+    EXPECT_FALSE(Open(std::u16string(folder.begin(), folder.end()) + u"/cut.dv"));
+    EXPECT_EQ(sink.lines.size(), seen) << "a removed sink hears nothing";
 }
 
 TEST(MediaObjectManager, AReferenceKeepsTheObject) {

@@ -85,8 +85,32 @@ TEST_P(MoviePicture, APositionPastTheEndGivesTheLastFrame) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, MoviePicture,
                          testing::Values(MovieCase{"dv_ntsc.dv", 29}, MovieCase{"dv_pal_wide.avi", 25},
                                          MovieCase{"dvd.vob", 29}, MovieCase{"mpeg1.mpg", 25},
-                                         MovieCase{"sd.ts", 29}),
+                                         MovieCase{"sd.ts", 29}, MovieCase{"phone_25.mp4", 25},
+                                         MovieCase{"camera_60.avi", 60}, MovieCase{"film_23976.mkv", 23}),
                          MediaFixtures::FixtureCaseName());
+
+TEST(MoviePictureDisplay, TheDisplaySizeIsTheCodedHeightAtThePicturesAspect) {
+    struct Case {
+        const char* file;
+        int width;
+        int height;
+    };
+    // 4:3 DV, 16:9 DV, square pixels.
+    for (const Case& c :
+         {Case{"dv_ntsc.dv", 640, 480}, Case{"dv_pal_wide.avi", 1024, 576}, Case{"phone_25.mp4", 640, 360}}) {
+        TImageSkelda movie;
+        ASSERT_EQ(movie.Open(MediaFixtures::FixturePath16(c.file).c_str(), 1), 0) << c.file;
+        int width = 0;
+        int height = 0;
+        ASSERT_EQ(movie.GetDisplayDimension(&width, &height), 0);
+        EXPECT_EQ(width, c.width) << c.file;
+        EXPECT_EQ(height, c.height) << c.file;
+    }
+    TImageSkelda closed;
+    int width = 0;
+    int height = 0;
+    EXPECT_LT(closed.GetDisplayDimension(&width, &height), 0);
+}
 
 TEST(MoviePictureFailures, KeepThePreviousPicture) {
     TImageSkelda movie;

@@ -7,9 +7,16 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
 #include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <iterator>
 #include <vector>
+
+extern char** environ;
 
 namespace RenderTesting {
 
@@ -66,6 +73,9 @@ void Drain(Decoding& decoding, RenderedFile& file) {
         file.longestGop = std::max(file.longestGop, decoding.sinceKey);
         file.interlaced = file.interlaced || decoding.frame->interlaced_frame;
         file.topFieldFirst = decoding.frame->top_field_first != 0;
+        if (decoding.frame->interlaced_frame) {
+            ++(file.topFieldFirst ? file.topFirstPictures : file.bottomFirstPictures);
+        }
         av_frame_unref(decoding.frame);
     }
 }
@@ -89,6 +99,9 @@ RenderedFile ReadRendered(const std::string& path) {
         file.videoCodec = avcodec_get_name(parameters->codec_id);
         file.width = parameters->width;
         file.height = parameters->height;
+        const AVRational rate = av_guess_frame_rate(format, format->streams[video], nullptr);
+        file.rateNumerator = rate.num;
+        file.rateDenominator = rate.den;
         const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
         decoding.codec = avcodec_alloc_context3(decoder);
         avcodec_parameters_to_context(decoding.codec, parameters);
@@ -198,6 +211,63 @@ PacketTimes ReadPacketTimes(const std::string& path) {
     av_packet_free(&packet);
     avformat_close_input(&format);
     return times;
+}
+
+bool IsDvdPackStream(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty() || bytes.size() % 2048 != 0) {
+        return false;
+    }
+    for (size_t at = 0; at < bytes.size(); at += 2048) {
+        if (bytes[at] != 0 || bytes[at + 1] != 0 || bytes[at + 2] != 1 || bytes[at + 3] != 0xBA) {
+            return false;
+        }
+    }
+    return true;
+}
+
+AuthoringResult AuthorDvdTitle(const std::string& stream, const std::string& folder, bool pal) {
+    AuthoringResult result;
+    const std::string xml = folder + "/dvd.xml";
+    const std::string log = folder + "/dvdauthor.log";
+    {
+        std::ofstream out(xml);
+        out << "<dvdauthor>\n  <vmgm/>\n  <titleset>\n    <titles>\n      <pgc><vob file=\"" << stream
+            << "\"/></pgc>\n    </titles>\n  </titleset>\n</dvdauthor>\n";
+    }
+    // The menu-less disc takes its video system from the environment, its title from the stream.
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        if (std::string(*entry).rfind("VIDEO_FORMAT=", 0) != 0) {
+            environment.emplace_back(*entry);
+        }
+    }
+    environment.emplace_back(pal ? "VIDEO_FORMAT=PAL" : "VIDEO_FORMAT=NTSC");
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    std::vector<std::string> arguments = {"dvdauthor", "-o", folder + "/disc", "-x", xml};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t child = 0;
+    int status = 0;
+    const bool started = posix_spawnp(&child, "dvdauthor", &actions, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    result.ran =
+        started && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::ifstream in(log);
+    result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return result;
 }
 
 SequenceHeader ReadSequenceHeader(const std::string& path) {

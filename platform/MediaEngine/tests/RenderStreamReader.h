@@ -18,7 +18,11 @@ struct RenderedFile {
     int bFrames = 0;    // decoded B pictures
     int longestGop = 0; // most pictures from one I picture to the next
     bool interlaced = false;
-    bool topFieldFirst = false;
+    bool topFieldFirst = false;   // of the last picture
+    int64_t topFirstPictures = 0; // interlaced pictures of each field order
+    int64_t bottomFirstPictures = 0;
+    int rateNumerator = 0; // the video's frame rate as the demuxer and decoder see it
+    int rateDenominator = 1;
     std::string audioCodec; // empty without sound
     int sampleRate = 0;
     int channels = 0;
@@ -52,5 +56,17 @@ struct SequenceHeader {
     std::array<uint8_t, 64> nonIntraMatrix{}; // rows first
 };
 SequenceHeader ReadSequenceHeader(const std::string& path);
+
+// Whether the file is whole 2048-byte sectors, each a program-stream pack (00 00 01 BA).
+bool IsDvdPackStream(const std::string& path);
+
+// What dvdauthor said of a program stream it made a title of.
+struct AuthoringResult {
+    bool ran = false;   // started and ended with status 0
+    std::string output; // its standard output and error
+};
+// Runs dvdauthor (argument vector, no shell) in `folder` with a one-title disc of `stream`, the
+// disc's video system NTSC or PAL.
+AuthoringResult AuthorDvdTitle(const std::string& stream, const std::string& folder, bool pal);
 
 } // namespace RenderTesting

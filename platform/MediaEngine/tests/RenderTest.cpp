@@ -185,7 +185,7 @@ TEST(RenderTest, DvdProgramStreamCarriesTheRequestedPictureMatricesAndFrames) {
     EXPECT_GT(file.bFrames, 0);
     EXPECT_LE(file.longestGop, 15);
     EXPECT_TRUE(file.interlaced);
-    EXPECT_TRUE(file.topFieldFirst);
+    EXPECT_FALSE(file.topFieldFirst); // the DV source's bottom field first, kept
     EXPECT_EQ(file.audioCodec, "mp2");
     EXPECT_EQ(file.sampleRate, 48000);
     EXPECT_EQ(file.channels, 2);

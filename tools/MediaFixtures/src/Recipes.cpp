@@ -47,6 +47,23 @@ VideoRecipe MpegVideo(const char* codec, int width, int height, bool pal, int fr
     return v;
 }
 
+// A progressive picture with square pixels at a rate of its own, about a second long.
+VideoRecipe Modern(const char* codec, int width, int height, int rateNumerator, int rateDenominator,
+                   int frames, int bFrames) {
+    VideoRecipe v;
+    v.codec = codec;
+    v.pixelFormat = "yuv420p";
+    v.width = width;
+    v.height = height;
+    v.rateNumerator = rateNumerator;
+    v.rateDenominator = rateDenominator;
+    v.frames = frames;
+    v.gopSize = 12;
+    v.bFrames = bFrames;
+    v.bitRate = 800000;
+    return v;
+}
+
 // Sample aspect ratio of a picture of `width` by `height` shown at display aspect x:y.
 void SetDisplayAspect(VideoRecipe& v, int x, int y) {
     AVRational sar = av_mul_q(AVRational{x, y}, AVRational{v.height, v.width});
@@ -177,6 +194,19 @@ std::vector<Recipe> BuildRecipes() {
     asf.title = "Harbour Walk";
     asf.tags = {{"IsVBR", "1"}, {"WM/VideoClosedCaptioning", "1"}};
     all.push_back(asf);
+
+    // Sources a desktop records or downloads, at rates no disc takes as they are: H.264 in MP4 at
+    // 25 fps (B-pictures) and 30 fps, both with 44.1 kHz AAC; MPEG-4 in AVI at 60 fps; 23.976 fps
+    // film in Matroska.
+    all.push_back(WithAudio(Movie("phone_25.mp4", "mp4", Modern("libx264", 640, 360, 25, 1, 30, 2)),
+                            Audio("aac", 44100, 2, 96000)));
+    all.push_back(WithAudio(Movie("phone_30.mp4", "mp4", Modern("libx264", 640, 360, 30, 1, 36, 0)),
+                            Audio("aac", 44100, 2, 96000)));
+    all.push_back(WithAudio(Movie("camera_60.avi", "avi", Modern("mpeg4", 640, 480, 60, 1, 72, 0)),
+                            Audio("pcm_s16le", 44100, 2, 0)));
+    all.push_back(
+        WithAudio(Movie("film_23976.mkv", "matroska", Modern("libx264", 640, 272, 24000, 1001, 29, 2)),
+                  Audio("ac3", 48000, 2, 192000)));
 
     // Stills.
     all.push_back(Still("still.png", "image2", "png", "rgb24"));

@@ -40,6 +40,9 @@ public:
     int Load(const void* bytes, int mode, size_t length) override;
     void Close() override;
     int GetDimension(int* width, int* height) override;
+    // The frame size at its display aspect: the coded height and the width it shows at (720x480
+    // DV at 4:3 gives 640x480). Negative without an open movie.
+    int GetDisplayDimension(int* width, int* height);
     int GetImage(uint32_t milliseconds) override;
     int GetPreview(int width, int height) override;
     int GetNextImage() override;
