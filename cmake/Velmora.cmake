@@ -170,7 +170,7 @@ endfunction()
 
 function(_velmora_write_graph)
   _velmora_collect_targets(${CMAKE_SOURCE_DIR} targets)
-  set(content "")
+  set(content "source ${CMAKE_SOURCE_DIR}\n")
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "UTILITY")

@@ -53,14 +53,18 @@ def split_values(text):
 
 
 def read_graph(path):
+    """The targets of the graph file, and the source folder it was made from."""
     targets = {}
     current = None
     raw = {}
+    source_root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     with open(path, encoding="utf-8") as graph:
         for line in graph:
             line = line.rstrip("\n")
             key, _, value = line.partition(" ")
-            if key == "target":
+            if key == "source":
+                source_root = value
+            elif key == "target":
                 current = Target(value)
                 raw[value] = {}
             elif key == "end":
@@ -82,7 +86,7 @@ def read_graph(path):
         links = split_values(values.get("LINK_LIBRARIES", "")) or interface
         target.links = [l for l, _ in links if l in targets]
         target.public_links = [l for l, private in interface if not private and l in targets]
-    return targets
+    return targets, source_root
 
 
 def deliverable(name):
@@ -253,8 +257,7 @@ class Checker:
 
 
 def check_tree(build_dir):
-    targets = read_graph(os.path.join(build_dir, "velmora-graph.txt"))
-    source_root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    targets, source_root = read_graph(os.path.join(build_dir, "velmora-graph.txt"))
     return Checker(targets, source_root).run()
 
 
@@ -291,7 +294,7 @@ def made_up_tree(root, low_links="", low_include="", tests_links=""):
                    f"High_objects;{tests_links}".rstrip(";"), "", f"{root}/high/src;{root}/high/tests")
     with open(os.path.join(root, "velmora-graph.txt"), "w", encoding="utf-8") as out:
         out.write(graph)
-    return Checker(read_graph(os.path.join(root, "velmora-graph.txt")), root).run()
+    return Checker(read_graph(os.path.join(root, "velmora-graph.txt"))[0], root).run()
 
 
 def self_test(build_dir):
@@ -312,8 +315,7 @@ def self_test(build_dir):
         print(f"check-deps self-test: {title}: {'ok' if ok else 'WRONG'}" + ("" if ok else f" {faults}"))
     if build_dir:
         # The real graph with Utility's code including a DiscLayout header it must not reach.
-        targets = read_graph(os.path.join(build_dir, "velmora-graph.txt"))
-        source_root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+        targets, source_root = read_graph(os.path.join(build_dir, "velmora-graph.txt"))
         victim = os.path.join(source_root, "foundation/Utility/src/LConvertTimeEstimateUtility.cpp")
         faults = Checker(targets, source_root, {victim: ['#include "DiscLayout/ILStructCut.h"']}).run()
         ok = any('#include "DiscLayout/ILStructCut.h": a header of DiscLayout, which Utility does not link' in f
