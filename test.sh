@@ -13,6 +13,9 @@ cmake -S . -B "$build_dir" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DVELMORA_SANITIZE=ON -DVELMORA_FUZZ=ON -DVELMORA_WERROR=ON
+# Libraries call one way: every include reaches only what the target links, no cycle, no test with
+# two copies of a library (the check shows first that it finds each of these).
+scripts/check-deps.py "$build_dir" --self-test
 cmake --build "$build_dir" -j "$jobs"
 
 ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure --timeout 120

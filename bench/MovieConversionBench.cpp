@@ -5,7 +5,6 @@
 //
 // Usage: bench_movie_conversion [work folder] [repetitions]
 // The clip is made once by the media fixture generator's writer and kept in the work folder.
-#include "FakeAssetItem.h"
 #include "FixtureWriter.h"
 #include "MovieConverter.h"
 #include "MovieRenderRequest.h"
@@ -13,6 +12,7 @@
 #include "AssetItem/ILAssetItemInfo.h"
 #include "FormatShifter/FormatShifterCommandId.h"
 #include "FormatShifter/LConvertCommandResult.h"
+#include "ModelDoubles/FakeAssetItem.h"
 
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/LString.h"

@@ -36,36 +36,104 @@ endfunction()
 
 # velmora_library(NAME [MODULE] SOURCES ... [PUBLIC_LINKS ...] [PRIVATE_LINKS ...])
 # A shared library (or a MODULE plug-in) with include/ as its public header folder.
+#
+# The sources are compiled once, into the object library NAME_objects, whose objects make up the
+# shared library and are linked as well into the deliverable's test executable: tests reach the
+# internal classes of src/ without them being exported. Only what other deliverables use carries the
+# export macro. Sources, links, include folders and definitions that the CMakeLists adds to NAME
+# after this call (target_sources(NAME ...), target_link_libraries(NAME ...)) are handed on to
+# NAME_objects when the folder's CMakeLists ends, so they reach the tests too.
 function(velmora_library name)
   cmake_parse_arguments(A "MODULE" "" "SOURCES;PUBLIC_LINKS;PRIVATE_LINKS" ${ARGN})
-  if(A_MODULE)
-    add_library(${name} MODULE ${A_SOURCES})
-  else()
-    add_library(${name} SHARED ${A_SOURCES})
-  endif()
-  target_include_directories(${name}
+  set(objects ${name}_objects)
+  add_library(${objects} OBJECT ${A_SOURCES})
+  target_include_directories(${objects}
     PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${A_PUBLIC_LINKS} PRIVATE ${A_PRIVATE_LINKS})
-  velmora_target_options(${name})
+  target_link_libraries(${objects} PUBLIC ${A_PUBLIC_LINKS} PRIVATE ${A_PRIVATE_LINKS})
+  velmora_target_options(${objects})
+
+  if(A_MODULE)
+    add_library(${name} MODULE)
+  else()
+    add_library(${name} SHARED)
+  endif()
+  set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX VELMORA_OBJECTS ${objects})
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>)
+  target_link_libraries(${name} PUBLIC ${A_PUBLIC_LINKS} PRIVATE ${objects})
   install(TARGETS ${name} LIBRARY DESTINATION lib/velmora)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _velmora_hand_on_to_objects [[${name}]])")
 endfunction()
 
-# velmora_tests(DELIVERABLE SOURCES ... [LINKS ...]): the deliverable's one test executable.
+# velmora_interface(NAME [LINKS ...]): a header-only target with include/ as its header folder; it holds
+# declarations that two libraries share where both reach them downward.
+function(velmora_interface name)
+  cmake_parse_arguments(A "" "" "LINKS" ${ARGN})
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>)
+  target_link_libraries(${name} INTERFACE ${A_LINKS})
+endfunction()
+
+# What the CMakeLists gave NAME itself after velmora_library goes to NAME_objects, where it is compiled.
+function(_velmora_hand_on_to_objects name)
+  set(objects ${name}_objects)
+  get_target_property(sources ${name} SOURCES)
+  if(sources)
+    target_sources(${objects} PRIVATE ${sources})
+    set_property(TARGET ${name} PROPERTY SOURCES "")
+  endif()
+  get_target_property(public_links ${name} INTERFACE_LINK_LIBRARIES)
+  get_target_property(links ${name} LINK_LIBRARIES)
+  get_target_property(object_links ${objects} LINK_LIBRARIES)
+  foreach(link IN LISTS links)
+    if(link STREQUAL objects OR link MATCHES "^::@" OR (object_links AND link IN_LIST object_links))
+      continue()
+    endif()
+    if(public_links AND link IN_LIST public_links)
+      target_link_libraries(${objects} PUBLIC ${link})
+    else()
+      target_link_libraries(${objects} PRIVATE ${link})
+    endif()
+  endforeach()
+  foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+    get_target_property(values ${name} ${property})
+    get_target_property(present ${objects} ${property})
+    foreach(value IN LISTS values)
+      if(value AND NOT (present AND value IN_LIST present))
+        set_property(TARGET ${objects} APPEND PROPERTY ${property} ${value})
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# velmora_tests(DELIVERABLE SOURCES ... [LINKS ...] [MEDIA_FIXTURES]): the deliverable's one test
+# executable, linking the deliverable's objects (not its shared library). Its tests carry the label
+# DELIVERABLE (`ctest -L '^DELIVERABLE$'`); MEDIA_FIXTURES makes them require the media fixtures.
 function(velmora_tests name)
   if(NOT VELMORA_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(A "MEDIA_FIXTURES" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name}_tests ${A_SOURCES})
   target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src
                                                    ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-  target_link_libraries(${name}_tests PRIVATE ${name} ${A_LINKS} TestSupport GTest::gtest GTest::gmock)
+  set(deliverable ${name})
+  if(TARGET ${name}_objects)
+    set(deliverable ${name}_objects)
+  endif()
+  target_link_libraries(${name}_tests PRIVATE ${deliverable} ${A_LINKS} TestSupport GTest::gtest GTest::gmock)
   velmora_target_options(${name}_tests)
-  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS ${name})
+  if(A_MEDIA_FIXTURES)
+    include(${CMAKE_SOURCE_DIR}/tools/MediaFixtures/MediaFixtures.cmake)
+    velmora_require_media_fixtures(${name}_tests)
+  endif()
 endfunction()
 
 # velmora_fuzzer(NAME SOURCES ... LINKS ... [CORPUS dir]): a libFuzzer target, built only with VELMORA_FUZZ.
+# A fuzzer of a deliverable's internal code links NAME_objects of that deliverable rather than
+# compiling its sources again.
 function(velmora_fuzzer name)
   if(NOT VELMORA_FUZZ)
     return()
@@ -86,3 +154,41 @@ function(velmora_write_fuzzer_list)
   list(JOIN fuzzers "\n" content)
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers.txt CONTENT "${content}\n")
 endfunction()
+
+# The build graph for scripts/check-deps.py: one block per target of the source tree with its kind,
+# folder, sources, include folders and links, written to ${CMAKE_BINARY_DIR}/velmora-graph.txt when
+# the top CMakeLists ends.
+function(_velmora_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _velmora_collect_targets(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(_velmora_write_graph)
+  _velmora_collect_targets(${CMAKE_SOURCE_DIR} targets)
+  set(content "source ${CMAKE_SOURCE_DIR}\n")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(dir ${target} SOURCE_DIR)
+    string(APPEND content "target ${target}\ntype ${type}\ndir ${dir}\n")
+    foreach(property SOURCES LINK_LIBRARIES INTERFACE_LINK_LIBRARIES INCLUDE_DIRECTORIES
+                     INTERFACE_INCLUDE_DIRECTORIES)
+      get_target_property(values ${target} ${property})
+      if(NOT values)
+        set(values "")
+      endif()
+      string(REPLACE "\n" " " values "${values}")
+      string(APPEND content "${property} ${values}\n")
+    endforeach()
+    string(APPEND content "end\n")
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/velmora-graph.txt "${content}")
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _velmora_write_graph)

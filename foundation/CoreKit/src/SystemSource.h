@@ -2,8 +2,6 @@
 // double of /proc, /sys, CPUID and the block devices in its place.
 #pragma once
 
-#include "CoreKit/CoreKitExport.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,7 +11,7 @@ namespace Velmora {
 // The machine as the system-information classes see it. Paths are absolute Linux paths
 // ("/proc/meminfo") read below `root` (empty: the real root). Const operations may be called from any
 // thread.
-class COREKIT_API SystemSource {
+class SystemSource {
 public:
     explicit SystemSource(std::string root = std::string());
     virtual ~SystemSource();
@@ -41,9 +39,9 @@ private:
 };
 
 // The source in use: the real machine unless a test installed another.
-COREKIT_API const SystemSource& GetSystemSource();
+const SystemSource& GetSystemSource();
 // Installs `source` (not owned; nullptr: the real machine again) for the whole process. Tests only.
-COREKIT_API void SetSystemSourceForTesting(const SystemSource* source);
+void SetSystemSourceForTesting(const SystemSource* source);
 
 // The value of the first line "key<sep>value" of `text` whose key (trimmed) equals `key`, trimmed;
 // false when there is none. For the "name : value" files of /proc.

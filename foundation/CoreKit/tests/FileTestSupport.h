@@ -4,6 +4,8 @@
 #include "CoreKit/LString.h"
 #include "os/Path.h"
 
+#include "TestSupport/Utf16Bytes.h"
+
 #include <string>
 #include <sys/stat.h>
 
@@ -19,13 +21,6 @@ inline bool Exists(const std::string& path) {
     return lstat(path.c_str(), &info) == 0;
 }
 
-inline std::string Utf16Le(const std::u16string& text) {
-    std::string bytes;
-    for (char16_t unit : text) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    return bytes;
-}
+using TestSupport::Utf16Le;
 
 } // namespace FileTestSupport

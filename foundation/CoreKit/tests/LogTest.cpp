@@ -3,6 +3,7 @@
 
 #include "CoreKit/LString.h"
 #include "TestSupport/ScratchFolder.h"
+#include "TestSupport/Utf16Bytes.h"
 #include "os/Clock.h"
 #include "os/DebugOutput.h"
 #include "os/Path.h"
@@ -19,20 +20,12 @@
 namespace {
 
 using namespace Velmora;
+using TestSupport::Utf16Le;
 
 class FixedClock : public Os::TestClock {
 public:
     uint64_t NowMilliseconds() override { return 1234; }
 };
-
-std::string Utf16Le(const std::u16string& text) {
-    std::string bytes;
-    for (char16_t unit : text) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    return bytes;
-}
 
 std::u16string Prefix() {
     LString prefix;
@@ -121,11 +114,7 @@ TEST(Log, LinesFromManyThreadsStayWhole) {
     }
     std::string bytes = TestSupport::ReadFileBytes(LogPath());
     ASSERT_EQ(bytes.size() % 2, 0u);
-    std::u16string text;
-    for (size_t i = 0; i < bytes.size(); i += 2) {
-        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                             (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-    }
+    std::u16string text = TestSupport::FromUtf16Le(bytes);
     size_t lines = 0;
     size_t start = 0;
     while (start < text.size()) {

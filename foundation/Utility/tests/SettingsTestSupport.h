@@ -4,6 +4,8 @@
 #include "os/Path.h"
 #include "os/Registry.h"
 
+#include "TestSupport/Utf16Bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,23 +24,8 @@ inline std::string Native(const std::u16string& text) {
     return Velmora::Os::ToNativePath(text);
 }
 
-inline std::string Utf16Le(const std::u16string& text) {
-    std::string bytes;
-    for (char16_t unit : text) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    return bytes;
-}
-
-inline std::u16string FromUtf16Le(const std::string& bytes) {
-    std::u16string text;
-    for (size_t index = 0; index + 1 < bytes.size(); index += 2) {
-        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[index]) |
-                                             static_cast<unsigned char>(bytes[index + 1]) << 8));
-    }
-    return text;
-}
+using TestSupport::FromUtf16Le;
+using TestSupport::Utf16Le;
 
 // The lines of a text ending in CR LF, as UTF-8 without their line ends.
 inline std::vector<std::string> CrLfLines(const std::u16string& text) {

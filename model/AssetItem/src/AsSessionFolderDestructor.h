@@ -2,8 +2,6 @@
 // last reference goes.
 #pragma once
 
-#include "AssetItem/AssetItemExport.h"
-
 #include "CoreKit/ILFileCoreDestructAction.h"
 
 namespace Velmora {
@@ -12,7 +10,7 @@ namespace Velmora {
 // once by that record, on the thread that drops its last LFile. Execute removes the non-empty
 // "<title>_ses" folder beside the file when the removal level is 2 (all folders) and the file does
 // not lie inside the installation folder. Folder errors propagate (the record swallows them).
-class ASSETITEM_API AsSessionFolderDestructor final : public ILFileCoreDestructAction {
+class AsSessionFolderDestructor final : public ILFileCoreDestructAction {
 public:
     ~AsSessionFolderDestructor() override;
     void Execute() override;

@@ -2,8 +2,6 @@
 // media probe from.
 #pragma once
 
-#include "AssetItem/AssetItemExport.h"
-
 namespace Velmora {
 
 class ILFormatShifterManager;
@@ -19,7 +17,7 @@ AssetProbeFactory CurrentAssetProbeFactory();
 
 // Replace the factories (null restores the defaults). For tests, which put doubles in their place;
 // set them before the catalogue first needs them.
-ASSETITEM_API void SetFormatShifterManagerFactory(FormatShifterManagerFactory factory);
-ASSETITEM_API void SetAssetProbeFactory(AssetProbeFactory factory);
+void SetFormatShifterManagerFactory(FormatShifterManagerFactory factory);
+void SetAssetProbeFactory(AssetProbeFactory factory);
 
 } // namespace Velmora

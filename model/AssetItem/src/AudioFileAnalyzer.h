@@ -1,8 +1,6 @@
 // AudioFileAnalyzer: the contract of the readers that tell an audio file's format.
 #pragma once
 
-#include "AssetItem/AssetItemExport.h"
-
 namespace Velmora {
 
 class LFile;
@@ -10,7 +8,7 @@ struct LAudioFormat;
 
 // On success Analyze fills `format` and returns true; on any failure it returns false and leaves
 // `format` as it was. Analysers hold no state, so one may serve several threads.
-class ASSETITEM_API AudioFileAnalyzer {
+class AudioFileAnalyzer {
 public:
     virtual ~AudioFileAnalyzer();
     virtual bool Analyze(const LFile& file, LAudioFormat& format) = 0;

@@ -1,8 +1,6 @@
 // ByteSource: random-access reads of a file's bytes, from the file itself or from memory.
 #pragma once
 
-#include "AssetItem/AssetItemExport.h"
-
 #include "CoreKit/LString.h"
 
 #include <cstddef>
@@ -14,7 +12,7 @@ namespace Velmora {
 // The analysers read through this, so the same parsing serves files and in-memory data. A read
 // returns the bytes it could get: fewer than asked at the end of the data or on an input error.
 // One thread at a time.
-class ASSETITEM_API ByteSource {
+class ByteSource {
 public:
     virtual ~ByteSource();
     virtual uint64_t Size() const = 0;
@@ -25,7 +23,7 @@ public:
 };
 
 // A regular file opened read-only; closed by the destructor.
-class ASSETITEM_API FileByteSource final : public ByteSource {
+class FileByteSource final : public ByteSource {
 public:
     FileByteSource() = default;
     FileByteSource(const FileByteSource&) = delete;
@@ -43,7 +41,7 @@ private:
 };
 
 // Bytes that the caller keeps alive while the source is used.
-class ASSETITEM_API MemoryByteSource final : public ByteSource {
+class MemoryByteSource final : public ByteSource {
 public:
     MemoryByteSource(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
     uint64_t Size() const override { return m_size; }

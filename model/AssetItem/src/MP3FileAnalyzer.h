@@ -3,8 +3,6 @@
 
 #include "AudioFileAnalyzer.h"
 
-#include "AssetItem/AssetItemExport.h"
-
 namespace Velmora {
 
 class ByteSource;
@@ -14,7 +12,7 @@ class ByteSource;
 // either a Xing header (frame count) or the frame's bit rate gives the duration. The result always
 // says two channels, audio mode 0 and 16 bits. A Xing frame count of 0 and free-format frames
 // without a Xing header fail.
-class ASSETITEM_API MP3FileAnalyzer final : public AudioFileAnalyzer {
+class MP3FileAnalyzer final : public AudioFileAnalyzer {
 public:
     bool Analyze(const LFile& file, LAudioFormat& format) override;
     // The analysis after the extension check, over bytes already at hand.

@@ -1,15 +1,13 @@
 // MpegAudioHeader: the four-byte header of an MPEG audio frame and the figures derived from it.
 #pragma once
 
-#include "AssetItem/AssetItemExport.h"
-
 #include <cstdint>
 
 namespace Velmora {
 
 // Built from the header bytes b0 to b3 (b0 is the first sync byte and is not looked at). Valid when
 // the layer bits are not 0. The figures come from the MPEG-1 and MPEG-2 audio tables.
-struct ASSETITEM_API MpegAudioHeader {
+struct MpegAudioHeader {
     explicit MpegAudioHeader(const uint8_t bytes[4]);
 
     bool IsValid() const { return layerBits != 0; }

@@ -3,8 +3,6 @@
 
 #include "AudioFileAnalyzer.h"
 
-#include "AssetItem/AssetItemExport.h"
-
 namespace Velmora {
 
 class ByteSource;
@@ -13,7 +11,7 @@ class ByteSource;
 // describes PCM (format tag 1) and that have a "data" chunk; any read that comes up short fails.
 // The result: codec 12, the channels, rate and bits of the "fmt " chunk, the duration of the data
 // chunk's declared size.
-class ASSETITEM_API WavFileAnalyzer final : public AudioFileAnalyzer {
+class WavFileAnalyzer final : public AudioFileAnalyzer {
 public:
     bool Analyze(const LFile& file, LAudioFormat& format) override;
     // The same analysis over bytes already at hand.

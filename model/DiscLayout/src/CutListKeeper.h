@@ -3,8 +3,6 @@
 
 #include "StructCutList.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
-
 #include "Utility/LVideoTime.h"
 
 #include <memory>
@@ -25,7 +23,7 @@ struct CutListPosition {
 
 // Owned by the structure manager; owns the titles and the trash list. No operation locks (the
 // manager's callers serialise); the titles' walks and edits lock for themselves.
-class DISCLAYOUT_API CutListKeeper {
+class CutListKeeper {
 public:
     // The most titles a disc holds; the manager refuses the next one.
     static constexpr unsigned MaxCutListCount = 16;
@@ -97,7 +95,7 @@ private:
 };
 
 // The searches of the great-menu material cursor over the titles.
-class DISCLAYOUT_API CutListMaterialCursor {
+class CutListMaterialCursor {
 public:
     explicit CutListMaterialCursor(CutListKeeper& keeper) : m_keeper(keeper) {}
 

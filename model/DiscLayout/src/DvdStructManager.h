@@ -5,14 +5,13 @@
 #include "StillListKeeper.h"
 #include "StructDvd.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILDvdStructManager.h"
 
 #include <memory>
 
 namespace Velmora {
 
-class DISCLAYOUT_API DvdStructManager : public ILDvdStructManager {
+class DvdStructManager : public ILDvdStructManager {
 public:
     // The material cursor looks for units longer than these, the first first.
     static constexpr long long LongMaterialMs = 45000;

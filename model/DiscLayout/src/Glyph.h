@@ -3,13 +3,12 @@
 
 #include "StructBase.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILGlyph.h"
 
 namespace Velmora {
 
 // Stores the centre of the rectangle it is built from, not its corner. A plain glyph visits nothing.
-class DISCLAYOUT_API Glyph : public StructBase, public virtual ILGlyph {
+class Glyph : public StructBase, public virtual ILGlyph {
 public:
     Glyph(StructBase* parent, const LGlyphCoordinate& coordinate);
     // The node base's copy rules plus the five fields.

@@ -4,7 +4,6 @@
 #include "Glyph.h"
 #include "GlyphEffectText.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILGlyphButton.h"
 
 #include <memory>
@@ -17,7 +16,7 @@ class StructLinkInfo;
 
 // Owns caption (embedded), thumbnail, frame (without parent) and link; they go link first, then
 // frame, thumbnail and caption.
-class DISCLAYOUT_API GlyphButton : public Glyph, public virtual ILGlyphButton {
+class GlyphButton : public Glyph, public virtual ILGlyphButton {
 public:
     // A plain link to `target` (none for a null target).
     GlyphButton(StructBase* parent, const int& naviType, const LGlyphCoordinate& buttonPosition,

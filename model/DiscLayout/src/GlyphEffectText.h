@@ -3,7 +3,6 @@
 
 #include "Glyph.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILGlyphEffectText.h"
 
 #include "CoreKit/LString.h"
@@ -11,7 +10,7 @@
 
 namespace Velmora {
 
-class DISCLAYOUT_API GlyphEffectText : public Glyph, public virtual ILGlyphEffectText {
+class GlyphEffectText : public Glyph, public virtual ILGlyphEffectText {
 public:
     GlyphEffectText(StructBase* parent, const LString& text, const LGlyphCoordinate& position,
                     const LTextProperty& style);

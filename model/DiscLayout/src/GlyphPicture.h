@@ -3,14 +3,13 @@
 
 #include "Glyph.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILGlyphPicture.h"
 
 #include <memory>
 
 namespace Velmora {
 
-class DISCLAYOUT_API GlyphPicture : public Glyph, public virtual ILGlyphPicture {
+class GlyphPicture : public Glyph, public virtual ILGlyphPicture {
 public:
     GlyphPicture(StructBase* parent, const LGlyphCoordinate& position,
                  const std::shared_ptr<ILAssetItem>& picture, std::shared_ptr<ILAssetItem> mask);

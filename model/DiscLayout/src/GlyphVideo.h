@@ -3,14 +3,13 @@
 
 #include "Glyph.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILGlyphVideo.h"
 
 #include <memory>
 
 namespace Velmora {
 
-class DISCLAYOUT_API GlyphVideo : public Glyph, public virtual ILGlyphVideo {
+class GlyphVideo : public Glyph, public virtual ILGlyphVideo {
 public:
     GlyphVideo(StructBase* parent, const LGlyphCoordinate& position,
                const std::shared_ptr<ILAssetItem>& video, std::shared_ptr<ILAssetItem> mask);

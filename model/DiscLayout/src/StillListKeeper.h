@@ -3,8 +3,6 @@
 
 #include "StructStillList.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
-
 #include "CoreKit/LString.h"
 
 #include <memory>
@@ -24,7 +22,7 @@ struct StillListPosition {
 
 // Owned by the structure manager; owns the albums and the trash album. No operation locks; the
 // albums' walks lock for themselves. The albums-changed mark joins the albums' own marks.
-class DISCLAYOUT_API StillListKeeper {
+class StillListKeeper {
 public:
     StillListKeeper();
     StillListKeeper(const StillListKeeper&) = delete;

@@ -3,14 +3,13 @@
 
 #include "StructBase.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILStructAudio.h"
 
 #include <memory>
 
 namespace Velmora {
 
-class DISCLAYOUT_API StructAudio : public StructBase, public virtual ILStructAudio {
+class StructAudio : public StructBase, public virtual ILStructAudio {
 public:
     // Keeps `audio` and, when it has a source record, sets its span to the whole piece.
     StructAudio(StructBase* parent, std::shared_ptr<ILAssetItemAudio> audio);

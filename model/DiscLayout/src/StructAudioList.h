@@ -3,7 +3,6 @@
 
 #include "StructBase.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILStructAudioList.h"
 
 #include <memory>
@@ -13,7 +12,7 @@ namespace Velmora {
 
 class StructAudio;
 
-class DISCLAYOUT_API StructAudioList : public StructBase, public virtual ILStructAudioList {
+class StructAudioList : public StructBase, public virtual ILStructAudioList {
 public:
     explicit StructAudioList(StructBase* parent);
     StructAudioList(const StructAudioList&) = delete;

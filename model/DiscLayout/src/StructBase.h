@@ -1,7 +1,6 @@
 // StructBase: the node base of the DVD structure: parent link, marks, identity and index questions.
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILStructBase.h"
 
 #include <memory>
@@ -11,7 +10,7 @@ namespace Velmora {
 // Every node class derives from StructBase first and from its interface (virtually). The base owns
 // nothing; node classes own their children. The marks and the parent are plain fields: callers
 // serialise edits (walks hold the model locks, see StructLocks.h).
-class DISCLAYOUT_API StructBase : public virtual ILStructBase {
+class StructBase : public virtual ILStructBase {
 public:
     explicit StructBase(StructBase* parent);
     // Takes modified, spare mark and parent; the copy is not selected and has its own id.

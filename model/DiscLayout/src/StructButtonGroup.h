@@ -3,8 +3,6 @@
 
 #include "StructBase.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
-
 #include <memory>
 #include <vector>
 
@@ -14,7 +12,7 @@ class GlyphButton;
 class ILGlyphButton;
 
 // Owns its buttons and becomes their parent. Calls no visitor operation of its own.
-class DISCLAYOUT_API StructButtonGroup : public StructBase {
+class StructButtonGroup : public StructBase {
 public:
     explicit StructButtonGroup(StructBase* parent);
     StructButtonGroup(const StructButtonGroup&) = delete;

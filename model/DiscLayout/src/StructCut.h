@@ -3,7 +3,6 @@
 
 #include "StructBase.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILStructCut.h"
 
 #include "CoreKit/LString.h"
@@ -20,7 +19,7 @@ class StructTitlerTransitionUnit;
 class ThumbnailKeeper;
 
 // Owns its units (unit 0 is the titler while hasTitler is set) and its thumbnail keeper.
-class DISCLAYOUT_API StructCut : public StructBase, public virtual ILStructCut {
+class StructCut : public StructBase, public virtual ILStructCut {
 public:
     // The shortest piece a division may leave.
     static constexpr long long MinimumDurationMs = 1000;

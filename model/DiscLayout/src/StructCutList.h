@@ -3,7 +3,6 @@
 
 #include "StructBase.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILStructCutList.h"
 
 #include "CoreKit/LString.h"
@@ -20,7 +19,7 @@ class StructCut;
 // Owns its cuts; refers to its keeper (which outlives it) for its index, selection and the keeper's
 // lists-changed mark. The locked operations hold GetCutListLock() and share unlocked internal steps,
 // so none of them takes the lock twice.
-class DISCLAYOUT_API StructCutList : public StructBase, public virtual ILStructCutList {
+class StructCutList : public StructBase, public virtual ILStructCutList {
 public:
     static constexpr unsigned MaxCutCount = 98;
     static constexpr unsigned UnlimitedCutCount = 0xFFFFFFFFu;

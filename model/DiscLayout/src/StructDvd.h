@@ -3,7 +3,6 @@
 
 #include "StructBase.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILStructDvd.h"
 
 #include "CoreKit/LString.h"
@@ -19,7 +18,7 @@ class StructMenuGroup;
 class StructMenuGroupCategory;
 
 // Made by the structure manager, whose cut lists it asks through `manager`.
-class DISCLAYOUT_API StructDvd : public StructBase, public virtual ILStructDvd {
+class StructDvd : public StructBase, public virtual ILStructDvd {
 public:
     // The theme menu type under which the first play always goes to the top menu.
     static constexpr int ThemeMenuTypeFirstPlayOnTop = 2;

@@ -3,7 +3,6 @@
 
 #include "StructBase.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILStructLinkInfo.h"
 
 #include <memory>
@@ -17,7 +16,7 @@ class StructMediaUnit;
 
 // Owns its transition data (whose parent is the button, not the link); holds the target weakly
 // through the target's liveness token, so a target deleted elsewhere reads as no target.
-class DISCLAYOUT_API StructLinkInfo : public StructBase, public virtual ILStructLinkInfo {
+class StructLinkInfo : public StructBase, public virtual ILStructLinkInfo {
 public:
     StructLinkInfo(StructBase* parent, StructBase* target);
     StructLinkInfo(StructBase* parent, StructBase* target, StructMediaUnit* transitionData);
@@ -58,17 +57,17 @@ private:
 };
 
 // A plain link from `button` to `target`; null when the target is not a node of this model.
-DISCLAYOUT_API StructLinkInfo* CreateLinkInfo(StructBase* button, ILStructBase* target);
+StructLinkInfo* CreateLinkInfo(StructBase* button, ILStructBase* target);
 // A link with new transition data (see CreateTransitionData); null when the target is not a node of
 // this model or the data cannot be made.
-DISCLAYOUT_API StructLinkInfo* CreateLinkInfoWithTransition(StructBase* button, ILStructBase* target,
+StructLinkInfo* CreateLinkInfoWithTransition(StructBase* button, ILStructBase* target,
                                                             const std::shared_ptr<ILAssetItem>& media,
                                                             std::shared_ptr<ILAssetItem> audio,
                                                             const LGuid& pluginGuid,
                                                             const LGuid& transitionGuid);
 // A plain media unit when `pluginGuid` is null, else a transition unit of the two identifiers; both
 // with `parent`, the two items and CONVERSION_NONE. Null only when memory runs out; the caller owns it.
-DISCLAYOUT_API StructMediaUnit* CreateTransitionData(StructBase* parent,
+StructMediaUnit* CreateTransitionData(StructBase* parent,
                                                      const std::shared_ptr<ILAssetItem>& media,
                                                      std::shared_ptr<ILAssetItem> audio,
                                                      const LGuid& pluginGuid, const LGuid& transitionGuid);

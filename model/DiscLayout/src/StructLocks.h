@@ -1,8 +1,6 @@
 // The three process-wide locks of the DVD structure and the lock mode every model transaction uses.
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
-
 #include "QelThread/QelRWLock.h"
 
 namespace Velmora {
@@ -11,10 +9,10 @@ namespace Velmora {
 inline constexpr LockMode StructLockMode = QelLockExclusive;
 
 // Held by the disc root's walk.
-DISCLAYOUT_API QelRWLock& GetStructDvdLock();
+QelRWLock& GetStructDvdLock();
 // Shared by all cut lists: their walks and their structural edits.
-DISCLAYOUT_API QelRWLock& GetCutListLock();
+QelRWLock& GetCutListLock();
 // Shared by all still lists: their walks.
-DISCLAYOUT_API QelRWLock& GetStillListLock();
+QelRWLock& GetStillListLock();
 
 } // namespace Velmora

@@ -3,7 +3,6 @@
 
 #include "StructBase.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILStructMediaUnit.h"
 
 #include "CoreKit/LDateTime.h"
@@ -19,7 +18,7 @@ namespace Velmora {
 class LVideoSource;
 
 // Owns nothing but its two item references. Copies hold clones of the items, never the same ones.
-class DISCLAYOUT_API StructMediaUnit : public StructBase, public virtual ILStructMediaUnit {
+class StructMediaUnit : public StructBase, public virtual ILStructMediaUnit {
 public:
     // Empty items, CONVERSION_NONE; not marked modified.
     explicit StructMediaUnit(StructBase* parent);

@@ -1,7 +1,6 @@
 // StructMediaUnitList: the free-standing list of media units behind ILStructMediaUnitList.
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILStructMediaUnitList.h"
 
 #include <memory>
@@ -11,7 +10,7 @@ namespace Velmora {
 
 class StructMediaUnit;
 
-class DISCLAYOUT_API StructMediaUnitList final : public ILStructMediaUnitList {
+class StructMediaUnitList final : public ILStructMediaUnitList {
 public:
     StructMediaUnitList();
     StructMediaUnitList(const StructMediaUnitList&) = delete;

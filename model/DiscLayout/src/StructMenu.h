@@ -6,7 +6,6 @@
 #include "StructButtonGroup.h"
 #include "StructNaviButtonGroup.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILStructMenu.h"
 
 #include "Utility/LGuid.h"
@@ -21,13 +20,13 @@ class GlyphPicture;
 class StructMediaUnit;
 
 // The motion-menu plug-in, which renders pages that have no plug-in of their own.
-DISCLAYOUT_API const LGuid& MotionMenuPluginGuid();
+const LGuid& MotionMenuPluginGuid();
 // The top-page kind of menu effect plug-ins.
-DISCLAYOUT_API const LGuid& TopPageKindGuid();
+const LGuid& TopPageKindGuid();
 // The full-frame rectangle of a menu page (the menu resolution, 768 by 576).
-DISCLAYOUT_API LGlyphCoordinate FullFrameCoordinate();
+LGlyphCoordinate FullFrameCoordinate();
 
-class DISCLAYOUT_API StructMenu : public StructBase, public virtual ILStructMenu {
+class StructMenu : public StructBase, public virtual ILStructMenu {
 public:
     // Over a background picture (creation type 0).
     StructMenu(StructBase* parent, std::shared_ptr<ILAssetItem> picture, std::shared_ptr<ILAssetItem> music,

@@ -3,7 +3,6 @@
 
 #include "StructBase.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILStructMenuGroup.h"
 
 #include "CoreKit/LFile.h"
@@ -16,7 +15,7 @@ namespace Velmora {
 
 class StructMenu;
 
-class DISCLAYOUT_API StructMenuGroup : public StructBase, public virtual ILStructMenuGroup {
+class StructMenuGroup : public StructBase, public virtual ILStructMenuGroup {
 public:
     StructMenuGroup(StructBase* parent, const int& kind);
     StructMenuGroup(const StructMenuGroup&) = delete;

@@ -4,8 +4,6 @@
 #include "StructBase.h"
 #include "StructMenuGroup.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
-
 #include <memory>
 #include <vector>
 
@@ -15,7 +13,7 @@ class StructMenu;
 
 // Used by the disc root only. Owns its groups and its embedded main (folder) group, which is never
 // one of the groups. Calls no visitor operation of its own: the main group walks first, then the groups.
-class DISCLAYOUT_API StructMenuGroupCategory : public StructBase {
+class StructMenuGroupCategory : public StructBase {
 public:
     StructMenuGroupCategory(StructBase* parent, const int& kind);
     StructMenuGroupCategory(const StructMenuGroupCategory&) = delete;

@@ -3,8 +3,6 @@
 
 #include "StructBase.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
-
 #include "Utility/LGuid.h"
 
 #include <memory>
@@ -17,7 +15,7 @@ class StructMenu;
 
 // Owns the three buttons but is not their parent (the menu is). Remembers for each the plug-in and
 // transition identifiers its link plays. Modified when its own mark or any button's is set.
-class DISCLAYOUT_API StructNaviButtonGroup : public StructBase {
+class StructNaviButtonGroup : public StructBase {
 public:
     explicit StructNaviButtonGroup(StructBase* parent);
     StructNaviButtonGroup(const StructNaviButtonGroup&) = delete;

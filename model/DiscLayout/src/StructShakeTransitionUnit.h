@@ -3,14 +3,13 @@
 
 #include "StructTransitionUnit.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILStructShakeTransitionUnit.h"
 
 #include "AssetItem/ILAssetItemList.h"
 
 namespace Velmora {
 
-class DISCLAYOUT_API StructShakeTransitionUnit : public StructTransitionUnit,
+class StructShakeTransitionUnit : public StructTransitionUnit,
                                                  public virtual ILStructShakeTransitionUnit {
 public:
     // No media item, the given audio item, CONVERSION_NONE; the list's pointers copied.

@@ -3,7 +3,6 @@
 
 #include "StructBase.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILStructSlideCell.h"
 
 #include <memory>
@@ -16,7 +15,7 @@ class StructStillTransitionUnit;
 
 // Owns its media unit and transition unit; refers to its still weakly, so a still deleted from the
 // album after the cells were built reads as none. Calls no visitor operation of its own.
-class DISCLAYOUT_API StructSlideCell : public StructBase, public virtual ILStructSlideCell {
+class StructSlideCell : public StructBase, public virtual ILStructSlideCell {
 public:
     // A media unit for the still's picture (CONVERSION_STRONG_DONE); OutOfMemoryException
     // "StructSlideCell::StructSlideCell" when it cannot be made.

@@ -4,7 +4,6 @@
 #include "StructAudioList.h"
 #include "StructBase.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILStructSlideShow.h"
 
 #include "CoreKit/LString.h"
@@ -19,7 +18,7 @@ class ILAssetItemPicture;
 class StructSlideCell;
 class StructStillList;
 
-class DISCLAYOUT_API StructSlideShow : public StructBase, public virtual ILStructSlideShow {
+class StructSlideShow : public StructBase, public virtual ILStructSlideShow {
 public:
     // The slide show of `stillList` (its parent), with the reset settings.
     explicit StructSlideShow(StructBase* stillList);

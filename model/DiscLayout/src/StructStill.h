@@ -3,7 +3,6 @@
 
 #include "StructBase.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILStructStill.h"
 
 #include "CoreKit/LDateTime.h"
@@ -13,7 +12,7 @@
 
 namespace Velmora {
 
-class DISCLAYOUT_API StructStill : public StructBase, public virtual ILStructStill {
+class StructStill : public StructBase, public virtual ILStructStill {
 public:
     // Dated by the picture's source record, else by its file's last write; captioned with that date
     // in the user's short form and the time without seconds (empty when the date has no calendar form).
@@ -56,6 +55,6 @@ private:
 
 // The caption of a still dated `date`: the user's short date, a blank, and the time of day without
 // seconds; empty when the date has no calendar form.
-DISCLAYOUT_API LString MakeStillCaption(const LDateTime& date);
+LString MakeStillCaption(const LDateTime& date);
 
 } // namespace Velmora

@@ -3,7 +3,6 @@
 
 #include "StructBase.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILStructStillList.h"
 
 #include "CoreKit/LString.h"
@@ -18,7 +17,7 @@ class StructSlideShow;
 class StructStill;
 
 // No parent: it reports to its keeper. Owns its stills and slide show.
-class DISCLAYOUT_API StructStillList : public StructBase, public virtual ILStructStillList {
+class StructStillList : public StructBase, public virtual ILStructStillList {
 public:
     explicit StructStillList(StillListKeeper* keeper);
     StructStillList(const StructStillList&) = delete;

@@ -3,7 +3,6 @@
 
 #include "StructTransitionUnit.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILStructStillTransitionUnit.h"
 
 #include "Utility/LVideoTime.h"
@@ -13,7 +12,7 @@
 namespace Velmora {
 
 // Its Clone is the transition unit's: a plain StructTransitionUnit without the times and items.
-class DISCLAYOUT_API StructStillTransitionUnit : public StructTransitionUnit,
+class StructStillTransitionUnit : public StructTransitionUnit,
                                                  public virtual ILStructStillTransitionUnit {
 public:
     explicit StructStillTransitionUnit(StructBase* cell);

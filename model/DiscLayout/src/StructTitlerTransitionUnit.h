@@ -3,7 +3,6 @@
 
 #include "StructTransitionUnit.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILStructTitlerTransitionUnit.h"
 
 #include "CoreKit/LString.h"
@@ -15,7 +14,7 @@ namespace Velmora {
 
 // Owns its overlapped unit (whose parent is the titler). Shares its background item, and when built
 // over a cut's unit its media item, with the titler it was made from.
-class DISCLAYOUT_API StructTitlerTransitionUnit : public StructTransitionUnit,
+class StructTitlerTransitionUnit : public StructTransitionUnit,
                                                   public virtual ILStructTitlerTransitionUnit {
 public:
     // A titler placed nowhere: no parent, no media or audio item, `background` shared.

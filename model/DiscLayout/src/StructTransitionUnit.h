@@ -3,14 +3,13 @@
 
 #include "StructMediaUnit.h"
 
-#include "DiscLayout/DiscLayoutExport.h"
 #include "DiscLayout/ILStructTransitionUnit.h"
 
 #include "Utility/LGuid.h"
 
 namespace Velmora {
 
-class DISCLAYOUT_API StructTransitionUnit : public StructMediaUnit, public virtual ILStructTransitionUnit {
+class StructTransitionUnit : public StructMediaUnit, public virtual ILStructTransitionUnit {
 public:
     // The default media unit with null identifiers.
     explicit StructTransitionUnit(StructBase* parent);

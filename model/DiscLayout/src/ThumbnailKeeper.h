@@ -1,8 +1,6 @@
 // ThumbnailKeeper: gets a cut's 80 by 60 thumbnail from its media item and hands copies to observers.
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
-
 #include "QelThread/QelObservable.h"
 #include "QelThread/QelObserver.h"
 #include "Utility/LVideoTime.h"
@@ -26,10 +24,10 @@ class LExtractCommandResult;
 // picture, item and position are guarded by the keeper's lock, which is never held while an observer
 // or the media item runs. The destructor waits for every request it started to report its end, so
 // no observer is called once the keeper is gone.
-class DISCLAYOUT_API ThumbnailKeeper {
+class ThumbnailKeeper {
 public:
     // The observers waiting for a picture.
-    class DISCLAYOUT_API ThumbnailResultObservable : public QelObservable {
+    class ThumbnailResultObservable : public QelObservable {
     public:
         ThumbnailResultObservable() = default;
         ~ThumbnailResultObservable() override;

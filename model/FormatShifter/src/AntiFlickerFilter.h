@@ -1,8 +1,6 @@
 // AntiFlickerFilter: vertical softening of a picture's brightness for interlaced television screens.
 #pragma once
 
-#include "FormatShifter/FormatShifterExport.h"
-
 class TImage;
 
 namespace Velmora {
@@ -12,6 +10,6 @@ namespace Velmora {
 // Works on 16-bit 5-5-5 and 5-6-5, 24-bit and 32-bit pictures; others, invalid pictures and pictures
 // whose work buffer cannot be had are left unchanged. Bit 15 of 5-5-5 pixels and the fourth byte of
 // 32-bit pixels are kept.
-FORMATSHIFTER_API void ApplyAntiFlickerFilter(TImage& image);
+void ApplyAntiFlickerFilter(TImage& image);
 
 } // namespace Velmora

@@ -2,7 +2,6 @@
 // serialised reports, and registering a converted file on the item.
 #pragma once
 
-#include "FormatShifter/FormatShifterExport.h"
 #include "FormatShifter/IFormatShifter.h"
 
 #include "Utility/LMediaFormat.h"
@@ -19,7 +18,7 @@ class LString;
 // never race for the observable's changed mark, and an observer that removeObserver has returned for
 // is never called again (a synchronous caller can then destroy its observer safely). The lock may be
 // taken again by an observer on the notifying thread.
-class FORMATSHIFTER_API FormatShifterBase : public IFormatShifter {
+class FormatShifterBase : public IFormatShifter {
 public:
     ~FormatShifterBase() override;
 

@@ -1,7 +1,6 @@
 // FormatShifterManager: the conversion manager: converter registry, conversion ids and worker pool.
 #pragma once
 
-#include "FormatShifter/FormatShifterExport.h"
 #include "FormatShifter/ILFormatShifterManager.h"
 #include "FormatShifterFactory.h"
 #include "FormatShifterThread.h"
@@ -17,7 +16,7 @@ class IFormatShifterTask;
 // See ILFormatShifterManager. Made with its workers not started and no converters, so that its
 // maker registers the converters first and then calls Start. A synchronous request made on one of
 // the pool's own workers is refused at once (logged, empty answer): it could never be served.
-class FORMATSHIFTER_API FormatShifterManager : public ILFormatShifterManager {
+class FormatShifterManager : public ILFormatShifterManager {
 public:
     // `workerCount` 0 means one worker per processor; `stopTimeoutMs` bounds each wait of Stop.
     explicit FormatShifterManager(unsigned workerCount = 0,

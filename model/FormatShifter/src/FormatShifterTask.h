@@ -1,7 +1,6 @@
 // FormatShifterTask: one queued conversion of a media item by its converter.
 #pragma once
 
-#include "FormatShifter/FormatShifterExport.h"
 #include "FormatShifterTaskBase.h"
 
 #include <cstdint>
@@ -13,7 +12,7 @@ namespace Velmora {
 // conversion id) through its converter: ABORTED when run after Cancel; COMPLETED, or FAILED with the
 // converter's error (1 when there is no converter or Prepare fails), at the end of a run, unless it
 // was cancelled while its work ran (its converter then answers the abort).
-class FORMATSHIFTER_API FormatShifterTask : public FormatShifterTaskBase {
+class FormatShifterTask : public FormatShifterTaskBase {
 public:
     FormatShifterTask(uint32_t conversionId, bool urgent, std::shared_ptr<IFormatShifter> shifter);
     ~FormatShifterTask() override;

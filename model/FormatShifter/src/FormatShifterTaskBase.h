@@ -2,7 +2,6 @@
 // conversion task and the frame-extraction task share.
 #pragma once
 
-#include "FormatShifter/FormatShifterExport.h"
 #include "IFormatShifterTask.h"
 
 #include <atomic>
@@ -19,7 +18,7 @@ class LCommandResult;
 // made under the task's lock, against Cancel, so a task is reported ended exactly once: by its own
 // final report, or (when cancelled while it runs and before its work has finished) by its
 // converter's answer to Abort.
-class FORMATSHIFTER_API FormatShifterTaskBase : public IFormatShifterTask {
+class FormatShifterTaskBase : public IFormatShifterTask {
 public:
     ~FormatShifterTaskBase() override;
 

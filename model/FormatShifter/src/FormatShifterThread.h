@@ -1,7 +1,6 @@
 // FormatShifterThread: the worker pool that runs the conversion manager's queued tasks in order.
 #pragma once
 
-#include "FormatShifter/FormatShifterExport.h"
 #include "IFormatShifterTask.h"
 
 #include <cstdint>
@@ -23,7 +22,7 @@ namespace Velmora {
 // Stop never kills a worker: one whose task outlives the stop time-out has its task cancelled and is
 // given the time-out again; if it still runs it is logged and detached, and ends on its own when its
 // task returns (the workers share the pool's state, so that stays alive for them).
-class FORMATSHIFTER_API FormatShifterThread {
+class FormatShifterThread {
 public:
     static constexpr uint32_t kDefaultStopTimeoutMs = 10000;
 

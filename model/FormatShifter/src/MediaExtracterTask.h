@@ -1,7 +1,6 @@
 // MediaExtracterTask: one queued extraction of a single frame of a media item.
 #pragma once
 
-#include "FormatShifter/FormatShifterExport.h"
 #include "FormatShifterTaskBase.h"
 
 #include "Utility/LVideoTime.h"
@@ -18,7 +17,7 @@ namespace Velmora {
 // image, or FAILED with error 1 (no converter) or 3 (no frame), at the end of a run, unless it was
 // cancelled while its work ran (its converter then answers the abort). The image is shared with the report:
 // whoever keeps it keeps a reference.
-class FORMATSHIFTER_API MediaExtracterTask : public FormatShifterTaskBase {
+class MediaExtracterTask : public FormatShifterTaskBase {
 public:
     MediaExtracterTask(bool urgent, std::shared_ptr<IFormatShifter> shifter, const LVideoTime& position);
     ~MediaExtracterTask() override;

@@ -2,7 +2,6 @@
 // program, transport or elementary stream; also single frames of it.
 #pragma once
 
-#include "FormatShifter/FormatShifterExport.h"
 #include "QivRenderShifter.h"
 
 namespace Velmora {
@@ -10,7 +9,7 @@ namespace Velmora {
 // Media kind 0, exclusive mask 3. Accepts video targets with a frame size for items whose file the
 // media engine opens. Conversions run as QivRenderShifter describes; outputs are named "MOV..." in
 // the work-and-capture folder (elementary streams: the temporary folder).
-class FORMATSHIFTER_API MovieConverter : public QivRenderShifter {
+class MovieConverter : public QivRenderShifter {
 public:
     MovieConverter();
     ~MovieConverter() override;

@@ -1,7 +1,6 @@
 // MovieRenderRequest: the media engine's render request for a movie conversion into a target format.
 #pragma once
 
-#include "FormatShifter/FormatShifterExport.h"
 #include "MediaEngine/QivRenderRequest.h"
 
 #include <string>
@@ -19,16 +18,16 @@ struct MovieRenderTarget {
 };
 
 // The non-intra quantiser matrix of every MPEG render, rows first.
-FORMATSHIFTER_API const QivQuantiserMatrix& MovieNonIntraMatrix();
+const QivQuantiserMatrix& MovieNonIntraMatrix();
 
 // Whether the outside encoder renders a target of `targetCodec` from a source of `sourceCodec`
 // (LVideoFormat codes), by the preferences of LMpegTranscodeSetting.
-FORMATSHIFTER_API bool ShouldRenderWithOutsideEncoder(int targetCodec, int sourceCodec);
+bool ShouldRenderWithOutsideEncoder(int targetCodec, int sourceCodec);
 
 // Fills `target` for converting `media` (whose own format is `source`, null when unknown) into
 // `format`; `outsideEncoder` picks the outside encoder's block for MPEG-2 targets. False when the
 // target's codec (or transport kind) is not produced. The output path is left empty.
-FORMATSHIFTER_API bool BuildMovieRenderRequest(const LVideoFormat& format, const LVideoFormat* source,
+bool BuildMovieRenderRequest(const LVideoFormat& format, const LVideoFormat* source,
                                                const IQivMediaObject& media, bool outsideEncoder,
                                                MovieRenderTarget& target);
 
@@ -36,10 +35,10 @@ FORMATSHIFTER_API bool BuildMovieRenderRequest(const LVideoFormat& format, const
 // engine's own encoder: the source's own settings, its packets copied without an encode; or, for a
 // target whose conversion state is 2 (quick regulation done), an encode at the target's rates.
 // `palSystem` is the process's video system.
-FORMATSHIFTER_API void BuildRegulatorRenderRequest(const LVideoFormat& format, const IQivMediaObject& media,
+void BuildRegulatorRenderRequest(const LVideoFormat& format, const IQivMediaObject& media,
                                                    bool palSystem, MovieRenderTarget& target);
 
 // Writes `path` into the block of the request's mode.
-FORMATSHIFTER_API void SetRenderOutputPath(QivRenderRequest& request, const std::u16string& path);
+void SetRenderOutputPath(QivRenderRequest& request, const std::u16string& path);
 
 } // namespace Velmora

@@ -2,7 +2,6 @@
 // the media engine into a new MPEG-2 program stream.
 #pragma once
 
-#include "FormatShifter/FormatShifterExport.h"
 #include "QivRenderShifter.h"
 
 namespace Velmora {
@@ -10,7 +9,7 @@ namespace Velmora {
 // Media kind 0, exclusive mask 3. Accepts video targets whose conversion state is 1 (quick
 // regulation needed) for items whose own format is an MPEG-2 program stream. Writes "MOV....mpg" in
 // the work-and-capture folder as QivRenderShifter describes; extracts no frames.
-class FORMATSHIFTER_API MpegRegulator : public QivRenderShifter {
+class MpegRegulator : public QivRenderShifter {
 public:
     MpegRegulator();
     ~MpegRegulator() override;

@@ -2,7 +2,6 @@
 // given size and kind.
 #pragma once
 
-#include "FormatShifter/FormatShifterExport.h"
 #include "FormatShifterBase.h"
 
 namespace Velmora {
@@ -14,7 +13,7 @@ struct PictureLayout;
 // its proportions, turned by the target's rotation, optionally placed on a black frame of the box's
 // size and, for television shapes, brought to the target's size and softened by the anti-flicker
 // filter. Runs on the calling thread and holds no lock; Abort only reports (the work runs to its end).
-class FORMATSHIFTER_API PictureConverter : public FormatShifterBase {
+class PictureConverter : public FormatShifterBase {
 public:
     PictureConverter();
     ~PictureConverter() override;

@@ -2,8 +2,6 @@
 // and the options that apply.
 #pragma once
 
-#include "FormatShifter/FormatShifterExport.h"
-
 #include <cstdint>
 
 namespace Velmora {
@@ -35,11 +33,11 @@ struct PictureLayout {
 
 // All three shape flags become the current video system's shape (NTSC or PAL, read from the saved
 // video mode), or none of them when no mode is saved; other options stay.
-FORMATSHIFTER_API uint32_t ResolvePictureShape(uint32_t options);
+uint32_t ResolvePictureShape(uint32_t options);
 
 // The layout of a source of sourceWidth x sourceHeight (stored orientation) in `target`, whose
 // options are taken as already resolved (`options`).
-FORMATSHIFTER_API PictureLayout PlanPictureLayout(int sourceWidth, int sourceHeight,
+PictureLayout PlanPictureLayout(int sourceWidth, int sourceHeight,
                                                   const LPictureFormat& target, uint32_t options);
 
 } // namespace Velmora

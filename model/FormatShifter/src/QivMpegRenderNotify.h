@@ -2,7 +2,6 @@
 // notifications into progress reports and an end event.
 #pragma once
 
-#include "FormatShifter/FormatShifterExport.h"
 #include "MediaEngine/IQivRenderNotify.h"
 #include "Utility/LCommandId.h"
 
@@ -21,7 +20,7 @@ class LConvertCommandResult;
 // Called on the renderer's threads; Wait and the getters on the converter's worker. The item, owner
 // and result record are set before a render starts and not changed while it runs; the result record
 // belongs to the converter's Execute, which waits on this notifier while the renderer fills it.
-class FORMATSHIFTER_API QivMpegRenderNotify : public IQivRenderNotify {
+class QivMpegRenderNotify : public IQivRenderNotify {
 public:
     QivMpegRenderNotify();
     ~QivMpegRenderNotify() override;

@@ -2,7 +2,6 @@
 // rendered into a new file that is registered on the item.
 #pragma once
 
-#include "FormatShifter/FormatShifterExport.h"
 #include "FormatShifterBase.h"
 #include "MovieRenderRequest.h"
 #include "QivMpegRenderNotify.h"
@@ -27,7 +26,7 @@ class QivTrack;
 // come from any thread: it stops the render (or one about to start), and Execute then reports
 // ABORTED once; a stopped render leaves no file. Errors: 4 without a prepared render, a refused
 // start or a render that failed; a start refused for an engine error gives that error's code.
-class FORMATSHIFTER_API QivRenderShifter : public FormatShifterBase {
+class QivRenderShifter : public FormatShifterBase {
 public:
     ~QivRenderShifter() override;
 

@@ -1,7 +1,7 @@
 // Stress test of the conversion queue: many producers, cancellations from every side, one end each.
 #include "FormatShifterManager.h"
 
-#include "FakeAssetItem.h"
+#include "ModelDoubles/FakeAssetItem.h"
 #include "ShifterDoubles.h"
 
 #include "FormatShifter/IMediaConvertInfo.h"

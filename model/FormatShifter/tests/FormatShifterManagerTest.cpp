@@ -1,7 +1,7 @@
 // Tests of the conversion manager: choosing converters, ids, synchronous requests, cancelling, stopping.
 #include "FormatShifterManager.h"
 
-#include "FakeAssetItem.h"
+#include "ModelDoubles/FakeAssetItem.h"
 #include "ShifterDoubles.h"
 
 #include "FormatShifter/IMediaConvertInfo.h"

@@ -1,6 +1,6 @@
 // The movie converter: the render request by target codec, the render notifier, the encoder
 // preferences, and whole conversions of a DV fixture into every target codec.
-#include "FakeAssetItem.h"
+#include "ModelDoubles/FakeAssetItem.h"
 #include "MovieConverter.h"
 #include "PictureConverter.h"
 #include "MpegRegulator.h"

@@ -3,7 +3,7 @@
 #include "PictureConverter.h"
 #include "PictureLayout.h"
 
-#include "FakeAssetItem.h"
+#include "ModelDoubles/FakeAssetItem.h"
 #include "ShifterDoubles.h"
 
 #include "FormatShifter/ILFormatShifterManager.h"

@@ -4,7 +4,7 @@
 #include "MediaExtracterTask.h"
 #include "PriorityQueue.h"
 
-#include "FakeAssetItem.h"
+#include "ModelDoubles/FakeAssetItem.h"
 #include "ShifterDoubles.h"
 
 #include "Utility/LPictureFormat.h"

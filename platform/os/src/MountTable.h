@@ -2,8 +2,6 @@
 // Exported for the layer's own tests only.
 #pragma once
 
-#include "os/OsExport.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,17 +16,17 @@ struct MountEntry {
 };
 
 // The mounts in the order the kernel lists them; empty when the table cannot be read.
-OS_API std::vector<MountEntry> ReadMountTable();
+std::vector<MountEntry> ReadMountTable();
 
 // Parses the text of a mountinfo file (lines of unparseable shape are skipped).
-OS_API std::vector<MountEntry> ParseMountTable(const std::string& text);
+std::vector<MountEntry> ParseMountTable(const std::string& text);
 
 // The nearest existing folder at or above `path` (itself when it is a folder); "/" at worst, "." for
 // a relative path none of whose parts exist.
-OS_API std::string NearestExistingFolder(const std::string& path);
+std::string NearestExistingFolder(const std::string& path);
 
 // The mount of `device` whose mount point is the longest prefix of `folder`; null when none.
-OS_API const MountEntry* FindMount(const std::vector<MountEntry>& mounts, uint64_t device,
+const MountEntry* FindMount(const std::vector<MountEntry>& mounts, uint64_t device,
                                    const std::string& folder);
 
 } // namespace Velmora::Os::Detail

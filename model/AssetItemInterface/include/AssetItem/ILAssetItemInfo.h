@@ -13,7 +13,7 @@ struct LMediaFormat;
 // and the converters while no item lock is held, so callers keep to one thread at a time per record.
 class ASSETITEM_API ILAssetItemInfo {
 public:
-    virtual ~ILAssetItemInfo();
+    virtual ~ILAssetItemInfo() = default;
 
     // Unique among the records of one item.
     virtual unsigned long GetID() const = 0;

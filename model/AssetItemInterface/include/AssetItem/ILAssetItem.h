@@ -24,7 +24,7 @@ struct LMediaFormat;
 // catalogue's lock while holding it. Items are made by the catalogue (ILAssetItemManager).
 class ASSETITEM_API ILAssetItem {
 public:
-    virtual ~ILAssetItem();
+    virtual ~ILAssetItem() = default;
 
     // A new item of the same kind for the same file, registered through the catalogue (so with its
     // own id and the same acceptance check), sharing this item's format, records and span (and

@@ -1,8 +1,0 @@
-// ILAssetItemInfo: the key function of the version record interface.
-#include "AssetItem/ILAssetItemInfo.h"
-
-namespace Velmora {
-
-ILAssetItemInfo::~ILAssetItemInfo() = default;
-
-} // namespace Velmora
