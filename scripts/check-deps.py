@@ -138,7 +138,7 @@ class Checker:
             folders = [os.path.join(target.dir, "tests")]
         for folder in dict.fromkeys(folders):
             for base, subdirs, names in os.walk(folder):
-                subdirs[:] = [d for d in subdirs if d not in ("fuzz", "corpus")] \
+                subdirs[:] = [d for d in subdirs if d not in ("fuzz", "corpus", "plugins")] \
                     if target.name.endswith("_tests") else subdirs
                 files += [os.path.join(base, n) for n in names if n.endswith(CODE_SUFFIXES)]
         return sorted(set(files) | {p for p in self.extra if self.owner_of_file(p) == target.name})
