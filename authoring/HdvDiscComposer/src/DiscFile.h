@@ -17,7 +17,7 @@ inline constexpr const char* kHiddenAttribute = "user.velmora.hidden";
 // Writes `signature` followed by `body` as the whole new content of `path` (replacing a file there)
 // and marks it hidden when asked. On any failure nothing is left at the path and the answer is false.
 HDVDISCCOMPOSER_API bool WriteDiscFile(std::u16string_view path, const std::vector<uint8_t>& signature,
-                   const std::vector<uint8_t>& body, bool hidden);
+                                       const std::vector<uint8_t>& body, bool hidden);
 // Whether the file at `path` carries the hidden mark.
 HDVDISCCOMPOSER_API bool IsHiddenFile(std::u16string_view path);
 // At most `limit` leading bytes of the regular file at `path`; nothing when it cannot be read.

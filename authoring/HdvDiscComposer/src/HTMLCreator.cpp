@@ -9,6 +9,7 @@
 #include "CoreKit/LDateTime.h"
 #include "CoreKit/Log.h"
 
+#include <exception>
 #include <set>
 
 namespace Velmora {
@@ -175,7 +176,14 @@ bool HTMLCreator::OutputHTML(const LString& path, uint32_t discIndex, const LStr
     if (list == nullptr) {
         return false;
     }
-    if (m_template->Output(path, *list, nullptr, nullptr) < 0) {
+    int32_t status = -1;
+    try {
+        status = m_template->Output(path, *list, nullptr, nullptr);
+    } catch (const std::exception&) {
+        // A clip the byte-position service cannot measure: no page rather than a wrong one.
+        status = -1;
+    }
+    if (status < 0) {
         LFILE_LOG(u"HTMLCreator::OutputHTML() cannot write %s\n", path);
         return false;
     }

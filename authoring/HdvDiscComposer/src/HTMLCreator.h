@@ -71,7 +71,8 @@ class HDVDISCCOMPOSER_API HTMLCreator {
 public:
     explicit HTMLCreator(const BurnDiscDataHolder& data) : m_data(data) {}
     // Writes the page of disc `discIndex` with the template of that exact name ("Normal" when empty).
-    // False for an empty path, an unknown name, an unknown disc or a failed template.
+    // False for an empty path, an unknown name, an unknown disc, a clip that cannot be measured or a
+    // failed template.
     bool OutputHTML(const LString& path, uint32_t discIndex, const LString& templateName);
 
 private:

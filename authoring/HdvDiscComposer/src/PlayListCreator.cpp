@@ -9,6 +9,7 @@
 #include "CoreKit/Log.h"
 
 #include <cstdio>
+#include <exception>
 #include <set>
 #include <string_view>
 
@@ -151,7 +152,14 @@ bool BasePlayListCreator::Serialize(const LString& path, uint32_t discIndex) {
         return false;
     }
     std::u16string text;
-    if (buildText(text, *list)) {
+    bool built = false;
+    try {
+        built = buildText(text, *list);
+    } catch (const std::exception&) {
+        // A clip the byte-position service cannot measure: no playlist rather than a wrong one.
+        built = false;
+    }
+    if (built) {
         const auto body = m_convertor.Encode(text);
         if (body.has_value() && WriteDiscFile(path.Text(), m_convertor.GetSignature(), *body, false)) {
             return true;

@@ -20,8 +20,8 @@ class BurnDiscClipInfo;
 inline constexpr const char16_t* kNlNamespace = u"urn:velmora:media-platform:nl";
 
 // Serialize writes the playlist of one disc: false (and no file at the path) for an empty path, an
-// unknown disc, a text the builder refuses or a failed write. Titles, names and file names are escaped
-// as markup. Borrows the data holder. One thread at a time.
+// unknown disc, a text the builder refuses (a clip that cannot be measured included) or a failed write.
+// Titles, names and file names are escaped as markup. Borrows the data holder. One thread at a time.
 class HDVDISCCOMPOSER_API BasePlayListCreator {
 public:
     BasePlayListCreator(const BurnDiscDataHolder& data, uint32_t kind) : m_data(data), m_convertor(kind) {}
