@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace Velmora {
 
@@ -16,5 +18,14 @@ HDVDISCCOMPOSER_API LString FormatPlayTime(uint64_t milliseconds);
 HDVDISCCOMPOSER_API LString ToBase62(uint32_t value);
 // "A:" to "Z:" for 0 to 25; nothing for other indexes.
 HDVDISCCOMPOSER_API std::optional<LString> DriveLetterName(uint32_t letterIndex);
+// The text with & < > " ' written as &amp; &lt; &gt; &quot; &#39; (for markup text and attributes).
+HDVDISCCOMPOSER_API std::u16string EscapeMarkup(std::u16string_view text);
+// The text's UTF-8 bytes with every byte other than A-Z a-z 0-9 - . _ ~ written as %XX (for a file
+// name inside a link).
+HDVDISCCOMPOSER_API std::u16string PercentEscape(std::u16string_view text);
+// The last part of a path after "/" or "\\" (the whole text without either).
+HDVDISCCOMPOSER_API std::u16string FileNameOf(std::u16string_view path);
+// ASCII text as UTF-16.
+HDVDISCCOMPOSER_API std::u16string AsciiText(std::string_view text);
 
 } // namespace Velmora
