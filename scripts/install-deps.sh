@@ -13,6 +13,7 @@ packages=(
   libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
   ffmpeg
   libburn-dev libisofs-dev genisoimage xorriso libdvdread-dev dvdauthor
+  libdvdnav-dev
 )
 
 missing=()
