@@ -255,12 +255,13 @@ void CopyRomFiles(const ProjectModel& project, const fs::path& target, const fs:
         if (copied != 0) {
             throw BuildFailure{copied == ENOENT ? AS_ERR_FILE_NOT_FOUND : AS_ERR_WRITE_FAILED, entry.source};
         }
-        placed.insert(*relative.begin());
+        placed.insert(relative);
     }
 }
 
-// Moves the staged entries into the target; what they replace goes into the private folder first,
-// and comes back when a move fails.
+// Moves the staged entries (folders VIDEO_TS and AUDIO_TS, DVD-ROM files one by one, so other files
+// of their folders stay) into the target; what they replace goes into the private folder first, and
+// comes back when a move fails.
 void MoveIntoPlace(const fs::path& staged, const fs::path& target, const fs::path& aside, const std::set<fs::path>& names) {
     std::error_code error;
     fs::create_directories(target, error);
@@ -276,6 +277,8 @@ void MoveIntoPlace(const fs::path& staged, const fs::path& target, const fs::pat
         }
     };
     for (const fs::path& name : names) {
+        fs::create_directories((target / name).parent_path(), error);
+        fs::create_directories((aside / name).parent_path(), error);
         if (fs::exists(target / name, error)) {
             fs::rename(target / name, aside / name, error);
             if (error) {

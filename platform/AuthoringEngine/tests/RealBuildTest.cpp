@@ -252,3 +252,31 @@ TEST_F(RealBuild, ASourceRemovedAfterImportIsNamedAndNothingIsWritten) {
     EXPECT_NE(message.Text().find(U16(path)), std::u16string::npos) << U8(message.Text());
     EXPECT_TRUE(fs::is_empty(outParent));
 }
+
+TEST_F(RealBuild, RomSourcesInTheOutputOrAtTheirPlaceAreNotCopiedOntoThemselves) {
+    AS_Movie movie{};
+    AddMovie(DvdClip("one.mpg", 1.0), movie);
+    fs::create_directories(output + "/VIDEO_TS");
+    fs::create_directories(output + "/EXTRAS");
+    TestSupport::WriteFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO", "earlier build");
+    TestSupport::WriteFileBytes(output + "/EXTRAS/keep.txt", "already there");
+    const std::string other = TestSupport::MakeScratchFolder("rom") + "/new.txt";
+    TestSupport::WriteFileBytes(other, "new");
+    AS_ROM rom{};
+    ASSERT_EQ(AS_Project_GetROM(&project, &rom), AS_OK);
+    ASSERT_EQ(AS_ROM_AddEntry(&rom, &In(output + "/EXTRAS/keep.txt"), &In(u"EXTRAS/keep.txt")), AS_OK);
+    ASSERT_EQ(AS_ROM_AddEntry(&rom, &In(output + "/VIDEO_TS/VIDEO_TS.IFO"), &In(u"OLD.IFO")), AS_OK);
+    ASSERT_EQ(AS_ROM_AddEntry(&rom, &In(other), &In(u"EXTRAS/new.txt")), AS_OK);
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DISC")), AS_OK);
+    EXPECT_EQ(TestSupport::ReadFileBytes(output + "/EXTRAS/keep.txt"), "already there");
+    EXPECT_EQ(TestSupport::ReadFileBytes(output + "/EXTRAS/new.txt"), "new");
+    EXPECT_FALSE(fs::exists(output + "/OLD.IFO"));
+    dvd_reader_t* dvd = DVDOpen(output.c_str());
+    ASSERT_NE(dvd, nullptr);
+    ifo_handle_t* vmg = ifoOpen(dvd, 0);
+    EXPECT_NE(vmg, nullptr);
+    if (vmg) {
+        ifoClose(vmg);
+    }
+    DVDClose(dvd);
+}
