@@ -7,6 +7,7 @@
 #include "CoreKit/Log.h"
 #include "os/File.h"
 
+#include <initializer_list>
 #include <vector>
 
 namespace Velmora::AsEngine {
@@ -151,13 +152,19 @@ public:
 
 std::vector<const char16_t*> StateTexts(const ProjectModel& project, const BuildTarget& target) {
     std::vector<const char16_t*> texts;
+    texts.reserve(32);
+    const auto add = [&texts](std::initializer_list<const char16_t*> more) {
+        for (const char16_t* text : more) {
+            texts.push_back(text);
+        }
+    };
     if (target.toDevice) {
-        texts.insert(texts.end(), {u"Validating media", u"Loading the disc", u"Reading disc information"});
+        add({u"Validating media", u"Loading the disc", u"Reading disc information"});
         if (target.eraseFirst) {
             texts.push_back(u"Erasing the disc");
         }
     }
-    texts.insert(texts.end(), {u"Reading Authoring Script...", u"Initializing Format Server...",
+    add({u"Reading Authoring Script...", u"Initializing Format Server...",
                                u"Verifying Authoring Script...", u"Analysing Authoring Script..."});
     if (!project.styleMenus.empty() || !project.menus.empty()) {
         texts.push_back(u"Building Menus...");
@@ -165,7 +172,7 @@ std::vector<const char16_t*> StateTexts(const ProjectModel& project, const Build
     if (!project.slideshows.empty()) {
         texts.push_back(u"Building Slideshows...");
     }
-    texts.insert(texts.end(),
+    add(
                  {u"Planning project...", u"Planning project: BLOCKS", u"Planning project: VOB",
                   u"Planning project: VIDEO", u"Planning project: VOBU", u"Planning project: AUDIO/SPU",
                   u"Planning project: MULTIPLEXING", u"Building navigation information... ",

@@ -20,8 +20,6 @@ namespace Velmora::AsEngine {
 namespace {
 
 constexpr int kMpeg2ProgramStream = 1; // the probe's stream type of an MPEG-2 program stream
-constexpr uint32_t kVideoBitRate = 6000000;
-constexpr uint32_t kVideoPeakBitRate = 8000000;
 constexpr uint32_t kPollMs = 100;
 
 // Waits for a render's end, keeping its progress and the first failure it reported.
@@ -110,15 +108,15 @@ QivRenderRequest EncodeRequest(const ProjectModel& project, const Stream& first,
     mpeg.video.rateNumerator = pal ? 25 : 30000;
     mpeg.video.rateDenominator = pal ? 1 : 1001;
     mpeg.mpegVideo.version = QIV_MPEG_VIDEO_2;
-    mpeg.mpegVideo.variableBitRate = true;
-    mpeg.mpegVideo.bitRate = kVideoBitRate;
-    mpeg.mpegVideo.maxBitRate = kVideoPeakBitRate;
+    mpeg.mpegVideo.variableBitRate = false; // a constant rate, so the size estimate holds
+    mpeg.mpegVideo.bitRate = kEncodedVideoBitRate;
+    mpeg.mpegVideo.maxBitRate = kEncodedVideoPeakBitRate;
     mpeg.mpegVideo.intraMatrix = QivDefaultIntraMatrix();
     mpeg.mpegVideo.nonIntraMatrix.fill(16);
     mpeg.audio.samplingRate = 48000;
     mpeg.audio.channels = 2;
     mpeg.audio.kind = QIV_RENDER_AUDIO_MPEG;
-    mpeg.audio.mpeg.bitRate = 224000;
+    mpeg.audio.mpeg.bitRate = kEncodedAudioBitRate;
     return request;
 }
 

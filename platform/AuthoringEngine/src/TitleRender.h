@@ -4,9 +4,15 @@
 #include "EngineModel.h"
 #include "IBuildBackend.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Velmora::AsEngine {
+
+// What an encoded title carries: MPEG-2 video at this average, Layer II sound at this rate.
+constexpr uint32_t kEncodedVideoBitRate = 6000000;
+constexpr uint32_t kEncodedVideoPeakBitRate = 8000000;
+constexpr uint32_t kEncodedAudioBitRate = 224000;
 
 // Why a build step failed: the engine code and what the message adds (a file name, a program).
 struct BuildFailure {

@@ -216,7 +216,12 @@ TEST_F(RealBuild, AnIllegalClipIsEncodedAsDvdVideo) {
     int32_t legal = 1;
     ASSERT_EQ(AS_Stream_GetLegality(&video, &legal), AS_OK);
     EXPECT_EQ(legal, 0);
+    uint64_t estimate = 0;
+    ASSERT_EQ(AS_Project_EstimateSize(&project, &estimate), AS_OK);
     ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"SMALL")), AS_OK);
+    const double ratio = static_cast<double>(estimate) / static_cast<double>(FolderBytes(output));
+    EXPECT_GT(ratio, 0.9);
+    EXPECT_LT(ratio, 1.15);
     dvd_reader_t* dvd = DVDOpen(output.c_str());
     ASSERT_NE(dvd, nullptr);
     ifo_handle_t* vts = ifoOpen(dvd, 1);
