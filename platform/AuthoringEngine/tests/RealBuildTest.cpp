@@ -259,6 +259,8 @@ TEST_F(RealBuild, ASourceRemovedAfterImportIsNamedAndNothingIsWritten) {
 }
 
 TEST_F(RealBuild, RomSourcesInTheOutputOrAtTheirPlaceAreNotCopiedOntoThemselves) {
+    // Also a folder name that is markup and an option: it reaches dvdauthor only escaped in its XML.
+    output = outParent + "/-o a&b<c>\"d' $(x)";
     AS_Movie movie{};
     AddMovie(DvdClip("one.mpg", 1.0), movie);
     fs::create_directories(output + "/VIDEO_TS");
