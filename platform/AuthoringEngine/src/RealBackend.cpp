@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -65,9 +66,30 @@ private:
 struct TitlePlan {
     std::vector<const Movie*> movies;
     std::vector<std::vector<double>> chapterTimes; // per title: 0 first, then ascending
+    std::vector<std::vector<double>> breakTimes;   // per title: where a seamless break starts a new cell
     std::map<uint32_t, std::pair<size_t, size_t>> chapters; // chapter slot -> (title, chapter), 1-based
     std::map<uint32_t, size_t> titles;                      // movie slot -> title
 };
+
+// The times of a movie's seamless breaks: each is the end of the segments before it.
+std::vector<double> BreakTimes(const ProjectModel& project, const Movie& movie, double duration) {
+    const Track* video = nullptr;
+    for (ObjectRef ref : movie.tracks) {
+        const Track* track = project.Find<Track>(ref);
+        video = video ? video : (track && track->type == kTrackVideo ? track : nullptr);
+    }
+    std::vector<double> times;
+    for (const SeamlessBreak& seamless : movie.seamlessBreaks) {
+        double time = 0.0;
+        for (size_t i = 0; video && i < seamless.beforeSegment && i < video->segments.size(); ++i) {
+            time += video->segments[i].length;
+        }
+        if (time > 0.0 && time < duration) {
+            times.push_back(time);
+        }
+    }
+    return times;
+}
 
 TitlePlan PlanTitles(const ProjectModel& project) {
     TitlePlan plan;
@@ -96,6 +118,7 @@ TitlePlan PlanTitles(const ProjectModel& project) {
             plan.chapters[chapterRef.id] = {title, static_cast<size_t>(found - times.begin()) + 1};
         }
         plan.chapterTimes.push_back(times);
+        plan.breakTimes.push_back(BreakTimes(project, *movie, duration));
     }
     return plan;
 }
@@ -119,21 +142,47 @@ std::u16string JumpTo(const ProjectModel& project, const TitlePlan& plan, Object
     return command.Text();
 }
 
+LString TimeText(double time) {
+    const long millis = std::lround(time * 1000.0);
+    LString text;
+    text.Format(u"%ld:%02ld:%02ld.%03ld", millis / 3600000, millis / 60000 % 60, millis / 1000 % 60, millis % 1000);
+    return text;
+}
+
 LString ChapterList(const std::vector<double>& times) {
     LString list;
     for (double time : times) {
-        const long millis = std::lround(time * 1000.0);
-        LString one;
-        one.Format(u"%ld:%02ld:%02ld.%03ld", millis / 3600000, millis / 60000 % 60, millis / 1000 % 60, millis % 1000);
         if (!list.IsEmpty()) {
             list.Append(u",");
         }
-        list.Append(one);
+        list.Append(TimeText(time));
     }
     return list;
 }
 
-// The dvdauthor control file: one title set of the titles, chapters, post links and first play.
+// The cells of a title with seamless breaks: one from each chapter or break to the next; a cell
+// that starts a chapter is marked so.
+void WriteCells(LXmlFileWriter& w, const std::vector<double>& chapters, const std::vector<double>& breaks) {
+    std::map<long, bool> starts; // millisecond -> starts a chapter
+    for (double time : breaks) {
+        starts[std::lround(time * 1000.0)] = false;
+    }
+    for (double time : chapters) {
+        starts[std::lround(time * 1000.0)] = true;
+    }
+    for (auto it = starts.begin(); it != starts.end(); ++it) {
+        w.WriteStartElement(u"cell");
+        w.WriteAttributeString(u"start", TimeText(static_cast<double>(it->first) / 1000.0));
+        if (std::next(it) != starts.end()) {
+            w.WriteAttributeString(u"end", TimeText(static_cast<double>(std::next(it)->first) / 1000.0));
+        }
+        w.WriteAttributeString(u"chapter", it->second ? u"1" : u"0");
+        w.WriteEndElement();
+    }
+}
+
+// The dvdauthor control file: one title set of the titles, chapters (cells where seamless breaks
+// are), post links and first play.
 // Paths appear only as attribute values, which the writer escapes.
 void WriteAuthorXml(const ProjectModel& project, const TitlePlan& plan, const fs::path& folder,
                     const fs::path& output, const fs::path& xml) {
@@ -166,7 +215,11 @@ void WriteAuthorXml(const ProjectModel& project, const TitlePlan& plan, const fs
         LString file;
         file.Format(u"title%02u.mpg", static_cast<unsigned>(i + 1));
         w.WriteAttributeString(u"file", LString(TextOf(folder / Os::Utf16ToUtf8(file.Text()))));
-        w.WriteAttributeString(u"chapters", ChapterList(plan.chapterTimes[i]));
+        if (plan.breakTimes[i].empty()) {
+            w.WriteAttributeString(u"chapters", ChapterList(plan.chapterTimes[i]));
+        } else {
+            WriteCells(w, plan.chapterTimes[i], plan.breakTimes[i]);
+        }
         w.WriteEndElement();
         const std::u16string post = JumpTo(project, plan, plan.movies[i]->postLink, true);
         if (!post.empty()) {

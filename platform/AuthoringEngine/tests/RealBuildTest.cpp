@@ -287,3 +287,30 @@ TEST_F(RealBuild, RomSourcesInTheOutputOrAtTheirPlaceAreNotCopiedOntoThemselves)
     }
     DVDClose(dvd);
 }
+
+TEST_F(RealBuild, ASeamlessBreakStartsACellWithinTheChapter) {
+    AS_Movie movie{};
+    AddMovie(DvdClip("one.mpg", 1.5), movie);
+    ASSERT_EQ(AS_Movie_AddSeamyBreak(&movie, 1), AS_OK);
+    AS_Session session{};
+    ASSERT_EQ(AS_Project_ImportMedia(&project, &In(DvdClip("two.mpg", 1.5)), &session), AS_OK);
+    AS_Stream video{};
+    ASSERT_EQ(AS_Session_GetStream(&session, 0, &video), AS_OK);
+    AS_Time duration{};
+    ASSERT_EQ(AS_Stream_GetDuration(&video, &duration), AS_OK);
+    AS_Track track{};
+    ASSERT_EQ(AS_Program_GetTrack(&movie, 4, 0, &track), AS_OK);
+    const AS_Segment whole{video, EngineTest::Seconds(0.0), EngineTest::Seconds(duration.value)};
+    ASSERT_EQ(AS_Track_AppendSegment(&track, &whole), AS_OK);
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DISC")), AS_OK);
+    dvd_reader_t* dvd = DVDOpen(output.c_str());
+    ASSERT_NE(dvd, nullptr);
+    ifo_handle_t* vmg = ifoOpen(dvd, 0);
+    ifo_handle_t* vts = ifoOpen(dvd, 1);
+    ASSERT_TRUE(vmg && vts);
+    EXPECT_EQ(vmg->tt_srpt->title[0].nr_of_ptts, 1);
+    EXPECT_EQ(vts->vts_pgcit->pgci_srp[0].pgc->nr_of_cells, 2);
+    ifoClose(vts);
+    ifoClose(vmg);
+    DVDClose(dvd);
+}
