@@ -43,10 +43,13 @@ public:
         const Message message{stateText, 0};
         return proc_(progress, userData_, &message, &GetMessage) != 0;
     }
+    void SetFailureDetail(const std::u16string& detail) override { detail_ = detail; }
+    const std::u16string& Detail() const { return detail_; }
 
 private:
     AS_ProgressProc proc_;
     void* userData_;
+    std::u16string detail_;
 };
 
 // Runs the back end with the engine unlocked; the project (and device) stay marked as building.
@@ -56,6 +59,8 @@ AS_Error RunBuild(Call& c, ProjectRuntime& project, const BuildTarget& target, D
     const ProjectModel snapshot(*project.model);
     IBuildBackend& backend = *c.engine.backend;
     ProgressBridge progress(project.progress, project.progressUserData);
+    BuildTarget withLog = target;
+    withLog.logPath = c.engine.logPath;
     project.building = true;
     if (device) {
         device->building = true;
@@ -64,10 +69,13 @@ AS_Error RunBuild(Call& c, ProjectRuntime& project, const BuildTarget& target, D
     c.Unlock();
     AS_Error code = AS_ERR_INTERNAL;
     try {
-        code = backend.Build(snapshot, target, progress);
+        code = backend.Build(snapshot, withLog, progress);
     } catch (...) {
     }
     c.Relock();
+    if (code != AS_OK) {
+        c.engine.pendingErrorDetail = progress.Detail();
+    }
     project.building = false;
     if (device) {
         device->building = false;

@@ -1,6 +1,8 @@
 // Engine: process state, handle records, strings, error texts, the log and the test hooks.
 #include "Engine.h"
 
+#include <utility>
+
 #include "CoreKit/LString.h"
 #include "CoreKit/Log.h"
 #include "os/Text.h"
@@ -203,6 +205,14 @@ DeviceRuntime& Call::Device(const AS_Device* record) {
     return engine.devices[found->second];
 }
 
+std::u16string ErrorMessage(AS_Error code, const std::u16string& detail) {
+    std::u16string message = ErrorMessage(code);
+    if (!detail.empty()) {
+        message += u" " + detail;
+    }
+    return message;
+}
+
 namespace Detail {
 
 bool TakeInjection(Engine& engine, const char* name, AS_Error& code) {
@@ -221,17 +231,20 @@ bool TakeInjection(Engine& engine, const char* name, AS_Error& code) {
 }
 
 AS_Error Finish(Engine& engine, const char* name, AS_Error code, ProjectRuntime* project, bool recordsError) {
+    const std::u16string detail = std::exchange(engine.pendingErrorDetail, {});
     if (code == AS_OK) {
         return code;
     }
     if (recordsError) {
         engine.lastError = code;
+        engine.lastErrorDetail = detail;
         if (project != nullptr) {
             project->lastError = code;
+            project->lastErrorDetail = detail;
         }
     }
     LString line;
-    line.Format(u"%S failed: %d %s", name, code, ErrorMessage(code));
+    line.Format(u"%S failed: %d %s", name, code, ErrorMessage(code, detail).c_str());
     engine.LogLine(line.Text());
     return code;
 }

@@ -35,6 +35,7 @@ struct ProjectRuntime {
     AS_ProgressProc progress = nullptr;
     void* progressUserData = nullptr;
     AS_Error lastError = AS_OK;
+    std::u16string lastErrorDetail; // what the last failure said beyond its code ("" for nothing)
     bool building = false;
 };
 
@@ -57,6 +58,8 @@ public:
     AS_AlertProc alertProc = nullptr;
     void* alertUserData = nullptr;
     AS_Error lastError = AS_OK;
+    std::u16string lastErrorDetail;
+    std::u16string pendingErrorDetail; // the detail of the failure the current call ends with
     uint32_t errorLanguage = 0;
     std::unique_ptr<IBuildBackend> backend;
     std::map<uint32_t, ProjectRuntime> projects;
@@ -83,6 +86,8 @@ public:
 
 // The message text of an engine code.
 const char16_t* ErrorMessage(AS_Error code);
+// The message of a code with its detail: "<message> <detail>", or the message alone.
+std::u16string ErrorMessage(AS_Error code, const std::u16string& detail);
 
 // Reads an input string (kinds 1, 2 and 3, at most `length` units); a null record fails.
 std::u16string ReadString(const AS_String* text);

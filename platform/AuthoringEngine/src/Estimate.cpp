@@ -1,6 +1,7 @@
-// Size estimates: segments by their share of the file, menus at 8 Mb/s, slide shows at 6 Mb/s, the
+// Size estimates: segments by their share of the file (at the encoder's rates when the build encodes them), menus at 8 Mb/s, slide shows at 6 Mb/s, the
 // DVD-ROM files, and 2 % for the disc's structures.
 #include "Engine.h"
+#include "TitleRender.h"
 
 using namespace Velmora;
 
@@ -15,7 +16,10 @@ double SegmentBytes(const ProjectModel& model, const Track& track) {
     double bytes = 0.0;
     for (const Segment& segment : track.segments) {
         const Stream* stream = model.Find<Stream>(segment.stream);
-        if (stream && stream->duration > 0.0) {
+        if (stream && !stream->legal && stream->type == kStreamVideo) {
+            // Encoded by the build: its share is the encoder's rate, not the source file's.
+            bytes += (kEncodedVideoBitRate + kEncodedAudioBitRate) / 8.0 * segment.length;
+        } else if (stream && stream->duration > 0.0) {
             bytes += static_cast<double>(stream->facts.fileSizeBytes) * segment.length / stream->duration;
         }
     }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Velmora::AsEngine {
 
@@ -14,6 +15,7 @@ struct BuildTarget {
     std::u16string volumeName;
     bool toDevice = false;
     bool eraseFirst = false;   // device builds: the medium is erased first
+    std::u16string logPath;    // the engine's log file (empty: none), for what child programs say
 };
 
 // The progress path of a build. Report answers true when the caller asked the build to stop.
@@ -21,6 +23,8 @@ class IBuildProgress {
 public:
     virtual ~IBuildProgress() = default;
     virtual bool Report(double progress, const char16_t* stateText) = 0;
+    // What a failing build says about its failure beyond the code (the file it could not read, ...).
+    virtual void SetFailureDetail(const std::u16string& detail) { (void)detail; }
 };
 
 // A build back end. Build runs on the caller's thread without the engine's lock, over a snapshot of
@@ -33,7 +37,12 @@ public:
     virtual AS_Error Build(const ProjectModel& project, const BuildTarget& target, IBuildProgress& progress) = 0;
 };
 
+// The state texts of a build of `project` to `target`, in build order.
+std::vector<const char16_t*> StateTexts(const ProjectModel& project, const BuildTarget& target);
+
 // The model back end: a manifest of the project and the DVD-ROM files.
 std::unique_ptr<IBuildBackend> CreateModelBackend();
+// The real back end: a DVD-Video folder (VIDEO_TS, AUDIO_TS) made with dvdauthor, and the DVD-ROM files.
+std::unique_ptr<IBuildBackend> CreateRealBackend();
 
 } // namespace Velmora::AsEngine

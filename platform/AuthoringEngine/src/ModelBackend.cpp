@@ -7,6 +7,7 @@
 #include "CoreKit/Log.h"
 #include "os/File.h"
 
+#include <initializer_list>
 #include <vector>
 
 namespace Velmora::AsEngine {
@@ -87,35 +88,6 @@ private:
     bool committed_ = false;
 };
 
-std::vector<const char16_t*> StateTexts(const ProjectModel& project, const BuildTarget& target) {
-    std::vector<const char16_t*> texts;
-    if (target.toDevice) {
-        texts.insert(texts.end(), {u"Validating media", u"Loading the disc", u"Reading disc information"});
-        if (target.eraseFirst) {
-            texts.push_back(u"Erasing the disc");
-        }
-    }
-    texts.insert(texts.end(), {u"Reading Authoring Script...", u"Initializing Format Server...",
-                               u"Verifying Authoring Script...", u"Analysing Authoring Script..."});
-    if (!project.styleMenus.empty() || !project.menus.empty()) {
-        texts.push_back(u"Building Menus...");
-    }
-    if (!project.slideshows.empty()) {
-        texts.push_back(u"Building Slideshows...");
-    }
-    texts.insert(texts.end(),
-                 {u"Planning project...", u"Planning project: BLOCKS", u"Planning project: VOB",
-                  u"Planning project: VIDEO", u"Planning project: VOBU", u"Planning project: AUDIO/SPU",
-                  u"Planning project: MULTIPLEXING", u"Building navigation information... ",
-                  u"Building the disc image map", u"Generating Legal File Names", u"Sorting Directories",
-                  u"Adding Security Information", u"Building ISO9660 Metadata", u"Building UDF Metadata",
-                  u"Sorting Entries", u"Preparing Data", u"Writing files"});
-    if (target.toDevice) {
-        texts.push_back(u"Flushing internal buffers");
-    }
-    return texts;
-}
-
 AS_Error WriteFiles(const ProjectModel& project, const BuildTarget& target, Output& output) {
     for (const RomEntry& entry : project.rom) {
         std::u16string staged;
@@ -177,6 +149,41 @@ public:
 };
 
 } // namespace
+
+std::vector<const char16_t*> StateTexts(const ProjectModel& project, const BuildTarget& target) {
+    std::vector<const char16_t*> texts;
+    texts.reserve(32);
+    const auto add = [&texts](std::initializer_list<const char16_t*> more) {
+        for (const char16_t* text : more) {
+            texts.push_back(text);
+        }
+    };
+    if (target.toDevice) {
+        add({u"Validating media", u"Loading the disc", u"Reading disc information"});
+        if (target.eraseFirst) {
+            texts.push_back(u"Erasing the disc");
+        }
+    }
+    add({u"Reading Authoring Script...", u"Initializing Format Server...",
+                               u"Verifying Authoring Script...", u"Analysing Authoring Script..."});
+    if (!project.styleMenus.empty() || !project.menus.empty()) {
+        texts.push_back(u"Building Menus...");
+    }
+    if (!project.slideshows.empty()) {
+        texts.push_back(u"Building Slideshows...");
+    }
+    add(
+                 {u"Planning project...", u"Planning project: BLOCKS", u"Planning project: VOB",
+                  u"Planning project: VIDEO", u"Planning project: VOBU", u"Planning project: AUDIO/SPU",
+                  u"Planning project: MULTIPLEXING", u"Building navigation information... ",
+                  u"Building the disc image map", u"Generating Legal File Names", u"Sorting Directories",
+                  u"Adding Security Information", u"Building ISO9660 Metadata", u"Building UDF Metadata",
+                  u"Sorting Entries", u"Preparing Data", u"Writing files"});
+    if (target.toDevice) {
+        texts.push_back(u"Flushing internal buffers");
+    }
+    return texts;
+}
 
 std::unique_ptr<IBuildBackend> CreateModelBackend() { return std::make_unique<ModelBackend>(); }
 

@@ -40,11 +40,14 @@ std::unique_ptr<IBuildBackend> ChooseBackend(Engine& engine) {
     } else if (const char* value = std::getenv("VELMORA_AUTHORING_BACKEND")) {
         name = value;
     }
-    if (name.empty() || name == "model") {
+    if (name.empty() || name == "real") {
+        return CreateRealBackend();
+    }
+    if (name == "model") {
         return CreateModelBackend();
     }
-    // "real" (the VIDEO_TS back end) is not part of this engine yet; any other name is a mistake.
-    // Either way the engine refuses to start rather than build something else than was asked.
+    // Any other name is a mistake: the engine refuses to start rather than build something else
+    // than was asked.
     engine.LogLine(u"AS_Init: build back end \"" + Os::Utf8ToUtf16(name) + u"\" is not available");
     Fail(AS_ERR_BACKEND);
 }
@@ -109,7 +112,7 @@ AS_Error AS_GetError(void) {
 }
 
 AS_Error AS_GetErrorMessage(AS_String* message) {
-    return Run("AS_GetErrorMessage", [&](Call& c) { WriteString(message, ErrorMessage(c.engine.lastError)); }, false,
+    return Run("AS_GetErrorMessage", [&](Call& c) { WriteString(message, ErrorMessage(c.engine.lastError, c.engine.lastErrorDetail)); }, false,
                false);
 }
 

@@ -229,8 +229,8 @@ AS_Error AS_Project_GetError(const AS_Project* p) {
 
 AS_Error AS_Project_GetErrorMessage(const AS_Project* p, AS_String* message) {
     return Run("AS_Project_GetErrorMessage", [&](Call& c) {
-        const AS_Error code = c.Project(p).lastError;
-        WriteString(message, ErrorMessage(code));
+        const ProjectRuntime& project = c.Project(p);
+        WriteString(message, ErrorMessage(project.lastError, project.lastErrorDetail));
     }, true, false);
 }
 

@@ -51,8 +51,8 @@ TEST(EngineProcess, BackendChosenAtInit) {
         const char* hook;
         AS_Error expected;
     };
-    const Case cases[] = {{nullptr, nullptr, AS_OK},  {"model", nullptr, AS_OK},        {"real", nullptr, AS_ERR_BACKEND},
-                          {"bogus", nullptr, AS_ERR_BACKEND}, {"real", "model", AS_OK}, {"model", "real", AS_ERR_BACKEND}};
+    const Case cases[] = {{nullptr, nullptr, AS_OK},         {"model", nullptr, AS_OK},  {"real", nullptr, AS_OK},
+                          {"bogus", nullptr, AS_ERR_BACKEND}, {"real", "model", AS_OK},   {"model", "bogus", AS_ERR_BACKEND}};
     for (const Case& c : cases) {
         if (c.env) {
             setenv("VELMORA_AUTHORING_BACKEND", c.env, 1);
@@ -66,7 +66,7 @@ TEST(EngineProcess, BackendChosenAtInit) {
         AS_Quit();
     }
     Hooks::SetBackendName(nullptr);
-    unsetenv("VELMORA_AUTHORING_BACKEND");
+    setenv("VELMORA_AUTHORING_BACKEND", "model", 1);
 }
 
 TEST(EngineProcess, CreateProjectRefusesBadInput) {

@@ -12,6 +12,8 @@ namespace {
 void PointEnvironmentIntoScratch() {
     const std::string& root = TestSupport::ScratchRoot();
     setenv("VELMORA_TEST_SCRATCH_ROOT", root.c_str(), 1);
+    // The authoring engine builds with its model back end unless a suite opts in to the real one.
+    setenv("VELMORA_AUTHORING_BACKEND", "model", 1);
     const char* names[][2] = {
         {"TMPDIR", "tmp"},      {"VELMORA_REGISTRY_DIR", "registry"}, {"XDG_RUNTIME_DIR", "runtime"},
         {"XDG_CONFIG_HOME", "config"}, {"HOME", "home"},

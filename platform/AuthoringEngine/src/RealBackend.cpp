@@ -1,0 +1,430 @@
+// RealBackend: builds a project into a DVD-Video folder. Titles are rendered and authored with
+// dvdauthor in a private folder beside the target, then moved into place with the DVD-ROM files.
+#include "Engine.h"
+#include "IBuildBackend.h"
+#include "TitleRender.h"
+
+#include "CoreKit/LString.h"
+#include "CoreKit/LXmlFileWriter.h"
+#include "CoreKit/Log.h"
+#include "os/ChildProgram.h"
+#include "os/File.h"
+#include "os/Text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <map>
+#include <set>
+
+namespace Velmora::AsEngine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kPollMs = 100;
+
+fs::path PathOf(const std::u16string& path) { return fs::path(Os::Utf16ToUtf8(path)); }
+std::u16string TextOf(const fs::path& path) { return Os::Utf8ToUtf16(path.string()); }
+
+// Whether `path` is `folder` or lies below it (both made absolute and normal).
+bool IsWithin(const fs::path& path, const fs::path& folder) {
+    std::error_code ignored;
+    const fs::path p = fs::weakly_canonical(path, ignored);
+    const fs::path f = fs::weakly_canonical(folder, ignored);
+    auto [fEnd, pAt] = std::mismatch(f.begin(), f.end(), p.begin(), p.end());
+    return fEnd == f.end();
+}
+
+// The private 0700 folder a build writes into, beside the target; removed with what it holds
+// unless Release is called.
+class PrivateFolder {
+public:
+    explicit PrivateFolder(const fs::path& target) {
+        std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".building-XXXXXX")).string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw BuildFailure{errno == ENOENT ? AS_ERR_FOLDER_NOT_FOUND : AS_ERR_WRITE_FAILED, TextOf(target)};
+        }
+        path_ = pattern;
+    }
+    ~PrivateFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Movies by title number (1-based, creation order) and their chapters by object.
+struct TitlePlan {
+    std::vector<const Movie*> movies;
+    std::vector<std::vector<double>> chapterTimes; // per title: 0 first, then ascending
+    std::vector<std::vector<double>> breakTimes;   // per title: where a seamless break starts a new cell
+    std::map<uint32_t, std::pair<size_t, size_t>> chapters; // chapter slot -> (title, chapter), 1-based
+    std::map<uint32_t, size_t> titles;                      // movie slot -> title
+};
+
+// The times of a movie's seamless breaks: each is the end of the segments before it.
+std::vector<double> BreakTimes(const ProjectModel& project, const Movie& movie, double duration) {
+    const Track* video = nullptr;
+    for (ObjectRef ref : movie.tracks) {
+        const Track* track = project.Find<Track>(ref);
+        video = video ? video : (track && track->type == kTrackVideo ? track : nullptr);
+    }
+    std::vector<double> times;
+    for (const SeamlessBreak& seamless : movie.seamlessBreaks) {
+        double time = 0.0;
+        for (size_t i = 0; video && i < seamless.beforeSegment && i < video->segments.size(); ++i) {
+            time += video->segments[i].length;
+        }
+        if (time > 0.0 && time < duration) {
+            times.push_back(time);
+        }
+    }
+    return times;
+}
+
+TitlePlan PlanTitles(const ProjectModel& project) {
+    TitlePlan plan;
+    for (ObjectRef ref : project.movies) {
+        const Movie* movie = project.Find<Movie>(ref);
+        if (movie == nullptr) {
+            continue;
+        }
+        plan.movies.push_back(movie);
+        const size_t title = plan.movies.size();
+        plan.titles[ref.id] = title;
+        const double duration = MovieDuration(project, *movie);
+        std::vector<double> times{0.0};
+        for (ObjectRef chapterRef : movie->chapters) {
+            const Chapter* chapter = project.Find<Chapter>(chapterRef);
+            if (chapter == nullptr) {
+                continue;
+            }
+            // A chapter at the start is the title's own first chapter; one past the end has no pictures.
+            const double time = std::clamp(chapter->time, 0.0, duration);
+            auto found = std::find_if(times.begin(), times.end(), [&](double t) { return std::fabs(t - time) < 0.001; });
+            if (found == times.end() && time < duration) {
+                times.push_back(time);
+                found = times.end() - 1;
+            }
+            plan.chapters[chapterRef.id] = {title, static_cast<size_t>(found - times.begin()) + 1};
+        }
+        plan.chapterTimes.push_back(times);
+        plan.breakTimes.push_back(BreakTimes(project, *movie, duration));
+    }
+    return plan;
+}
+
+// The navigation command that plays `target`, or "" when it is nothing the disc holds.
+std::u16string JumpTo(const ProjectModel& project, const TitlePlan& plan, ObjectRef target, bool inTitle) {
+    LString command;
+    const Object* object = project.FindObject(target);
+    if (dynamic_cast<const Movie*>(object) && plan.titles.count(target.id)) {
+        command.Format(u"jump title %u;", static_cast<unsigned>(plan.titles.at(target.id)));
+    } else if (dynamic_cast<const Chapter*>(object) && plan.chapters.count(target.id)) {
+        const auto [title, chapter] = plan.chapters.at(target.id);
+        if (chapter == 1) {
+            command.Format(u"jump title %u;", static_cast<unsigned>(title));
+        } else {
+            command.Format(u"jump title %u chapter %u;", static_cast<unsigned>(title), static_cast<unsigned>(chapter));
+        }
+    } else if (dynamic_cast<const NullProgram*>(object) && inTitle) {
+        command.SetString(u"exit;");
+    }
+    return command.Text();
+}
+
+LString TimeText(double time) {
+    const long millis = std::lround(time * 1000.0);
+    LString text;
+    text.Format(u"%ld:%02ld:%02ld.%03ld", millis / 3600000, millis / 60000 % 60, millis / 1000 % 60, millis % 1000);
+    return text;
+}
+
+LString ChapterList(const std::vector<double>& times) {
+    LString list;
+    for (double time : times) {
+        if (!list.IsEmpty()) {
+            list.Append(u",");
+        }
+        list.Append(TimeText(time));
+    }
+    return list;
+}
+
+// The cells of a title with seamless breaks: one from each chapter or break to the next; a cell
+// that starts a chapter is marked so.
+void WriteCells(LXmlFileWriter& w, const std::vector<double>& chapters, const std::vector<double>& breaks) {
+    std::map<long, bool> starts; // millisecond -> starts a chapter
+    for (double time : breaks) {
+        starts[std::lround(time * 1000.0)] = false;
+    }
+    for (double time : chapters) {
+        starts[std::lround(time * 1000.0)] = true;
+    }
+    for (auto it = starts.begin(); it != starts.end(); ++it) {
+        w.WriteStartElement(u"cell");
+        w.WriteAttributeString(u"start", TimeText(static_cast<double>(it->first) / 1000.0));
+        if (std::next(it) != starts.end()) {
+            w.WriteAttributeString(u"end", TimeText(static_cast<double>(std::next(it)->first) / 1000.0));
+        }
+        w.WriteAttributeString(u"chapter", it->second ? u"1" : u"0");
+        w.WriteEndElement();
+    }
+}
+
+// The dvdauthor control file: one title set of the titles, chapters (cells where seamless breaks
+// are), post links and first play.
+// Paths appear only as attribute values, which the writer escapes.
+void WriteAuthorXml(const ProjectModel& project, const TitlePlan& plan, const fs::path& folder,
+                    const fs::path& output, const fs::path& xml) {
+    LXmlFileWriter w;
+    w.Open(LString(TextOf(xml)));
+    w.WriteStartElement(u"dvdauthor");
+    w.WriteAttributeString(u"dest", LString(TextOf(output)));
+    w.WriteStartElement(u"vmgm");
+    // The disc's video system, which dvdauthor cannot take from a menu here.
+    w.WriteStartElement(u"menus");
+    w.WriteStartElement(u"video");
+    w.WriteAttributeString(u"format", project.tv == 2 ? u"pal" : u"ntsc");
+    w.WriteEndElement();
+    w.WriteEndElement();
+    const std::u16string first = JumpTo(project, plan, project.firstPlay, false);
+    if (!first.empty()) {
+        w.WriteStartElement(u"fpc");
+        w.WriteString(LString(first));
+        w.WriteEndElement();
+    }
+    w.WriteEndElement();
+    w.WriteStartElement(u"titleset");
+    w.WriteStartElement(u"titles");
+    w.WriteStartElement(u"video");
+    w.WriteAttributeString(u"format", project.tv == 2 ? u"pal" : u"ntsc");
+    w.WriteEndElement();
+    for (size_t i = 0; i < plan.movies.size(); ++i) {
+        w.WriteStartElement(u"pgc");
+        w.WriteStartElement(u"vob");
+        LString file;
+        file.Format(u"title%02u.mpg", static_cast<unsigned>(i + 1));
+        w.WriteAttributeString(u"file", LString(TextOf(folder / Os::Utf16ToUtf8(file.Text()))));
+        if (plan.breakTimes[i].empty()) {
+            w.WriteAttributeString(u"chapters", ChapterList(plan.chapterTimes[i]));
+        } else {
+            WriteCells(w, plan.chapterTimes[i], plan.breakTimes[i]);
+        }
+        w.WriteEndElement();
+        const std::u16string post = JumpTo(project, plan, plan.movies[i]->postLink, true);
+        if (!post.empty()) {
+            w.WriteStartElement(u"post");
+            w.WriteString(LString(post));
+            w.WriteEndElement();
+        }
+        w.WriteEndElement();
+    }
+    w.WriteEndElement();
+    w.WriteEndElement();
+    w.WriteEndElement();
+    w.Close();
+}
+
+// Runs dvdauthor over `xml`, what it says going to the engine's log; polls the progress for a stop.
+void RunDvdAuthor(const fs::path& xml, const BuildTarget& target, IBuildProgress& progress, double at) {
+    Os::ChildProgramSetup setup;
+    setup.program = u"dvdauthor";
+    setup.arguments = {u"-x", TextOf(xml)};
+    if (!target.logPath.empty()) {
+        setup.standardOutput = {Os::ChildStream::Kind::AppendToFile, target.logPath};
+        setup.standardError = {Os::ChildStream::Kind::SameAsOutput, {}};
+    }
+    Os::ChildProgram child;
+    const int started = child.Start(setup);
+    if (started != 0) {
+        throw BuildFailure{AS_ERR_BACKEND, started == ENOENT ? u"(dvdauthor is not installed)" : u"(dvdauthor)"};
+    }
+    while (!child.Wait(kPollMs)) {
+        if (!child.WasCancelled() && progress.Report(at, nullptr)) {
+            child.Cancel();
+        }
+    }
+    if (child.WasCancelled()) {
+        throw BuildFailure{AS_ERR_CANCELLED, {}};
+    }
+    if (!child.Succeeded()) {
+        LString detail;
+        detail.Format(u"(dvdauthor ended with %d)", child.ExitCode());
+        throw BuildFailure{AS_ERR_WRITE_FAILED, detail.Text()};
+    }
+}
+
+// Every file the build reads must still be there; a missing one is named.
+void CheckSources(const ProjectModel& project, const TitlePlan& plan) {
+    std::vector<std::u16string> paths;
+    for (const Movie* movie : plan.movies) {
+        for (ObjectRef ref : movie->tracks) {
+            if (const Track* track = project.Find<Track>(ref)) {
+                for (const Segment& segment : track->segments) {
+                    if (const Stream* stream = project.Find<Stream>(segment.stream)) {
+                        paths.push_back(stream->facts.path);
+                    }
+                }
+            }
+        }
+    }
+    for (const RomEntry& entry : project.rom) {
+        paths.push_back(entry.source);
+    }
+    for (const std::u16string& path : paths) {
+        Os::FileInfo info;
+        if (Os::GetFileInfo(path, info) != 0 || info.isFolder) {
+            throw BuildFailure{AS_ERR_FILE_NOT_FOUND, path};
+        }
+    }
+}
+
+// Copies the DVD-ROM files into the staged folder. A source inside the folders the build makes is
+// skipped (it would be replaced while read), and so is a source that already lies at its place.
+void CopyRomFiles(const ProjectModel& project, const fs::path& target, const fs::path& staged,
+                  std::set<fs::path>& placed) {
+    for (const RomEntry& entry : project.rom) {
+        const fs::path source = PathOf(entry.source);
+        const fs::path relative = PathOf(entry.pathOnDisc);
+        const bool own = IsWithin(source, staged) || IsWithin(source, target / "VIDEO_TS") ||
+                         IsWithin(source, target / "AUDIO_TS");
+        std::error_code error;
+        if (own || fs::equivalent(source, target / relative, error)) {
+            LFILE_LOG(u"RealBackend::CopyRomFiles - %s is not copied onto itself\n", entry.source.c_str());
+            continue;
+        }
+        fs::create_directories((staged / relative).parent_path(), error);
+        const int copied = Os::CopyFile(entry.source, TextOf(staged / relative), Os::ExistingTarget::Replace);
+        if (copied != 0) {
+            throw BuildFailure{copied == ENOENT ? AS_ERR_FILE_NOT_FOUND : AS_ERR_WRITE_FAILED, entry.source};
+        }
+        placed.insert(relative);
+    }
+}
+
+// Moves the staged entries (folders VIDEO_TS and AUDIO_TS, DVD-ROM files one by one, so other files
+// of their folders stay) into the target; what they replace goes into the private folder first, and
+// comes back when a move fails.
+void MoveIntoPlace(const fs::path& staged, const fs::path& target, const fs::path& aside, const std::set<fs::path>& names) {
+    std::error_code error;
+    fs::create_directories(target, error);
+    fs::create_directory(aside, error);
+    std::vector<fs::path> replaced, moved;
+    auto undo = [&] {
+        std::error_code ignored;
+        for (const fs::path& name : moved) {
+            fs::rename(target / name, staged / name, ignored);
+        }
+        for (const fs::path& name : replaced) {
+            fs::rename(aside / name, target / name, ignored);
+        }
+    };
+    for (const fs::path& name : names) {
+        fs::create_directories((target / name).parent_path(), error);
+        fs::create_directories((aside / name).parent_path(), error);
+        if (fs::exists(target / name, error)) {
+            fs::rename(target / name, aside / name, error);
+            if (error) {
+                undo();
+                throw BuildFailure{AS_ERR_WRITE_FAILED, TextOf(target / name)};
+            }
+            replaced.push_back(name);
+        }
+        fs::rename(staged / name, target / name, error);
+        if (error) {
+            undo();
+            throw BuildFailure{AS_ERR_WRITE_FAILED, TextOf(target / name)};
+        }
+        moved.push_back(name);
+    }
+}
+
+class RealBackend : public IBuildBackend {
+public:
+    const char* Name() const override { return "real"; }
+
+    AS_Error Build(const ProjectModel& project, const BuildTarget& target, IBuildProgress& progress) override {
+        try {
+            BuildFolder(project, target, progress);
+            return AS_OK;
+        } catch (const BuildFailure& failure) {
+            progress.SetFailureDetail(failure.detail);
+            return failure.code;
+        } catch (const std::bad_alloc&) {
+            return AS_ERR_OUT_OF_MEMORY;
+        } catch (const std::exception&) {
+            return AS_ERR_WRITE_FAILED;
+        }
+    }
+
+private:
+    static void BuildFolder(const ProjectModel& project, const BuildTarget& target, IBuildProgress& progress) {
+        if (project.movies.empty() && project.slideshows.empty() && project.styleMenus.empty() &&
+            project.menus.empty()) {
+            throw BuildFailure{AS_ERR_EMPTY_PROJECT, {}};
+        }
+        if (!project.slideshows.empty() || !project.styleMenus.empty() || !project.menus.empty()) {
+            throw BuildFailure{AS_ERR_NOT_SUPPORTED, u"(menus and slide shows are not built yet)"};
+        }
+        const TitlePlan plan = PlanTitles(project);
+        CheckSources(project, plan);
+        const fs::path root = fs::absolute(PathOf(target.folder));
+        PrivateFolder work(root);
+        const fs::path staged = work.Path() / "disc";
+        std::set<fs::path> names{"VIDEO_TS", "AUDIO_TS"};
+        const std::vector<const char16_t*> texts = StateTexts(project, target);
+        const double step = 1.0 / static_cast<double>(texts.size());
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const double at = static_cast<double>(i) * step;
+            if (progress.Report(at, texts[i])) {
+                throw BuildFailure{AS_ERR_CANCELLED, {}};
+            }
+            const std::u16string_view text = texts[i];
+            if (text == u"Erasing the disc" && EraseDeviceVolume(target.folder) != AS_OK) {
+                throw BuildFailure{AS_ERR_WRITE_FAILED, target.folder};
+            } else if (text == u"Planning project: MULTIPLEXING") {
+                RenderTitles(project, plan, work.Path(), progress, at, at + step);
+            } else if (text == u"Building navigation information... ") {
+                const fs::path xml = work.Path() / "dvdauthor.xml";
+                WriteAuthorXml(project, plan, work.Path(), staged, xml);
+                RunDvdAuthor(xml, target, progress, at);
+                std::error_code ignored;
+                fs::create_directories(staged / "AUDIO_TS", ignored);
+            } else if (text == u"Writing files") {
+                CopyRomFiles(project, root, staged, names);
+            }
+        }
+        if (progress.Report(1.0, nullptr)) {
+            throw BuildFailure{AS_ERR_CANCELLED, {}};
+        }
+        MoveIntoPlace(staged, root, work.Path() / "replaced", names);
+    }
+
+    static void RenderTitles(const ProjectModel& project, const TitlePlan& plan, const fs::path& folder,
+                             IBuildProgress& progress, double from, double to) {
+        const double share = (to - from) / static_cast<double>(std::max<size_t>(1, plan.movies.size()));
+        for (size_t i = 0; i < plan.movies.size(); ++i) {
+            LString file;
+            file.Format(u"title%02u.mpg", static_cast<unsigned>(i + 1));
+            const double start = from + share * static_cast<double>(i);
+            RenderMovieTitle(project, *plan.movies[i], TextOf(folder / Os::Utf16ToUtf8(file.Text())), progress,
+                             start, start + share);
+        }
+    }
+};
+
+} // namespace
+
+std::unique_ptr<IBuildBackend> CreateRealBackend() { return std::make_unique<RealBackend>(); }
+
+} // namespace Velmora::AsEngine

@@ -1,0 +1,33 @@
+// TitleRender: a movie's video track as one DVD program stream, copied or encoded by the media engine.
+#pragma once
+
+#include "EngineModel.h"
+#include "IBuildBackend.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Velmora::AsEngine {
+
+// What an encoded title carries: MPEG-2 video at this average, Layer II sound at this rate.
+constexpr uint32_t kEncodedVideoBitRate = 6000000;
+constexpr uint32_t kEncodedVideoPeakBitRate = 8000000;
+constexpr uint32_t kEncodedAudioBitRate = 224000;
+
+// Why a build step failed: the engine code and what the message adds (a file name, a program).
+struct BuildFailure {
+    AS_Error code;
+    std::u16string detail;
+};
+
+// Renders the segments of `movie`'s video track, in order and trimmed, into the DVD program stream
+// `output` (TV system `tv`: 1 NTSC, 2 PAL). The packets are copied when every segment is a legal
+// MPEG-2 program stream used whole (its cuts are then the file's own GOP bounds); otherwise the
+// pictures are encoded as MPEG-2 video of 720 wide with Layer II sound. Polls `progress` (with no
+// state text) while it renders. Throws BuildFailure: AS_ERR_CANCELLED when a report answered true
+// (the render is stopped and its output removed), AS_ERR_FILE_NOT_FOUND naming a missing source,
+// AS_ERR_WRITE_FAILED for a failed render.
+void RenderMovieTitle(const ProjectModel& project, const Movie& movie, const std::u16string& output,
+                      IBuildProgress& progress, double progressFrom, double progressTo);
+
+} // namespace Velmora::AsEngine
