@@ -1,7 +1,6 @@
 // The steps of the drive commands (format, write), their time estimates and the running progress.
 #pragma once
 
-#include "BurnerKeeper/BurnerKeeperExport.h"
 
 #include "CoreKit/LString.h"
 #include "Utility/LMediaInfo.h"
@@ -27,10 +26,10 @@ enum : int {
 bool IsDvdMediaKind(int kind);
 
 // Milliseconds an erase of `medium` takes at `speed` KB/s with `formatKind` (1 quick, else full).
-BURNERKEEPER_API unsigned EstimateFormatMilliseconds(const LMediaInfo& medium, unsigned speed,
+unsigned EstimateFormatMilliseconds(const LMediaInfo& medium, unsigned speed,
                                                      int formatKind);
 // Milliseconds a write of `bytes` onto a medium of `mediaKind` takes at `speed` KB/s.
-BURNERKEEPER_API unsigned EstimateWriteMilliseconds(int mediaKind, unsigned speed, uint64_t bytes);
+unsigned EstimateWriteMilliseconds(int mediaKind, unsigned speed, uint64_t bytes);
 
 // The format step of one drive. The session is not owned.
 class CommandFormat {
@@ -72,7 +71,7 @@ private:
 
 // Progress, remaining time and phase marks of a running command, on the suite's tick count (the
 // replaceable clock). Exported for tests.
-class BURNERKEEPER_API DvdDriveRunningProgress {
+class DvdDriveRunningProgress {
 public:
     virtual ~DvdDriveRunningProgress() = default;
 

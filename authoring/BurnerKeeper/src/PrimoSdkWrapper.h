@@ -1,7 +1,6 @@
 // PrimoSdkWrapper: one drive's session with the burning SDK, as the drive controllers use it.
 #pragma once
 
-#include "BurnerKeeper/BurnerKeeperExport.h"
 
 #include "CoreKit/LSignalEvent.h"
 #include "CoreKit/LString.h"
@@ -23,7 +22,7 @@ class LFolder;
 // the SDK; AbortRunning may be called from any thread and cuts short the unit-status waits of a poll
 // that holds the lock. Construction throws InstantiationException ("PrimoSdkWrapper::PrimoSdkWrapper")
 // when the SDK cannot be opened or gives no handle.
-class BURNERKEEPER_API PrimoSdkWrapper : public QelSyncObject {
+class PrimoSdkWrapper : public QelSyncObject {
 public:
     enum : uint32_t {
         OPERATION_IDLE = 0x10001,

@@ -1,7 +1,6 @@
 // The byte-position service: bytes of a constant-bit-rate clip file up to a frame, or between frames.
 #pragma once
 
-#include "HdvDiscComposer/HdvDiscComposerExport.h"
 
 #include <cstdint>
 #include <limits>
@@ -15,11 +14,11 @@ class ILStructMediaUnit;
 // bit rate on both and one file name in both records; otherwise std::invalid_argument with a text
 // that names the operation. Frames are clamped to 0 and the file's frame count; the position is the
 // file size times the frame over the frame count (the whole size at the last frame).
-HDVDISCCOMPOSER_API uint64_t GetByteOffset(ILStructMediaUnit* unit, int64_t frame);
+uint64_t GetByteOffset(ILStructMediaUnit* unit, int64_t frame);
 // Bytes from `from` to `to` (swapped when from > to; 0 when equal). From 0 to the largest value is
 // the whole file.
-HDVDISCCOMPOSER_API uint64_t GetFileSize(ILStructMediaUnit* unit, int64_t from, int64_t to);
-HDVDISCCOMPOSER_API uint64_t GetFileSize(ILStructMediaUnit* unit);
+uint64_t GetFileSize(ILStructMediaUnit* unit, int64_t from, int64_t to);
+uint64_t GetFileSize(ILStructMediaUnit* unit);
 
 constexpr int64_t kWholeFileEnd = std::numeric_limits<int64_t>::max();
 

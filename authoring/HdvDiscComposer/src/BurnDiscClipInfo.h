@@ -5,7 +5,6 @@
 #include "BurnDiscThumbnailInfo.h"
 #include "BurnDiscUnitInfo.h"
 
-#include "HdvDiscComposer/HdvDiscComposerExport.h"
 
 #include "CoreKit/LFile.h"
 #include "CoreKit/LString.h"
@@ -27,7 +26,7 @@ class ILStructMediaUnit;
 // A clip owns a clone of its media unit (with its own picture and sound items), so spans set on the
 // clip's items never reach the project or another clip. Copying clones the unit again. Throws
 // OutOfMemoryException ("BurnDiscClipInfo::cloneUnit") when a unit cannot be cloned. Not thread-safe.
-class HDVDISCCOMPOSER_API BurnDiscClipInfo {
+class BurnDiscClipInfo {
 public:
     // Copies the key, clones `mediaUnit`, takes the names and the thumbnail position from the cut
     // list and the cut, and the media id and span from the unit's picture item.
@@ -71,7 +70,7 @@ private:
 
 // The clips of one distribution in playing order, with the distribution's identity. Elements keep
 // their place while others are inserted or removed. Copying copies every clip. Not thread-safe.
-class HDVDISCCOMPOSER_API BurnDiscClipInfoList {
+class BurnDiscClipInfoList {
 public:
     using Elements = std::list<BurnDiscClipInfo>;
     using iterator = Elements::iterator;
@@ -119,7 +118,7 @@ private:
 };
 
 // The clip lists of a filter stage by disc index, ascending.
-class HDVDISCCOMPOSER_API BurnDiscClipInfoSet {
+class BurnDiscClipInfoSet {
 public:
     BurnDiscClipInfoSet() = default;
     virtual ~BurnDiscClipInfoSet();

@@ -2,7 +2,6 @@
 // per-disc statistics of copied and converted clips.
 #pragma once
 
-#include "HdvDiscComposer/HdvDiscComposerExport.h"
 
 #include "CoreKit/LString.h"
 #include "Utility/LVideoTime.h"
@@ -24,7 +23,7 @@ struct LVideoFormat;
 
 // Built on a clip it does not own (the clip must outlive it) and measures at once. Measuring lets
 // the byte-position service's std::invalid_argument (and std::bad_cast) pass. Not thread-safe.
-class HDVDISCCOMPOSER_API BurnDiscClipInfoManipulator {
+class BurnDiscClipInfoManipulator {
 public:
     explicit BurnDiscClipInfoManipulator(BurnDiscClipInfo* clip);
     BurnDiscClipInfoManipulator(const BurnDiscClipInfoManipulator& other) = default;
@@ -112,7 +111,7 @@ private:
 };
 
 // A view of a list it does not own.
-class HDVDISCCOMPOSER_API BurnDiscClipInfoListManipulator {
+class BurnDiscClipInfoListManipulator {
 public:
     explicit BurnDiscClipInfoListManipulator(BurnDiscClipInfoList* list) : m_list(list) {}
     virtual ~BurnDiscClipInfoListManipulator();
@@ -125,7 +124,7 @@ private:
 
 // The figures of one disc's clips after merging pieces of one file: whole files are copied, others
 // converted (with the conversion margin in the estimate). Borrows the logical info.
-class HDVDISCCOMPOSER_API BurnDiscClipInfoListStatistics {
+class BurnDiscClipInfoListStatistics {
 public:
     BurnDiscClipInfoListStatistics(const BurnEstimateLogicalInfo* logical, const BurnDiscClipInfoList& list);
     virtual ~BurnDiscClipInfoListStatistics();

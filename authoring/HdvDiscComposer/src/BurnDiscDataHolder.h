@@ -1,7 +1,6 @@
 // BurnDiscDataHolder: what the disc-file writers ask of the burn routine's data.
 #pragma once
 
-#include "HdvDiscComposer/HdvDiscComposerExport.h"
 
 #include <cstdint>
 
@@ -11,7 +10,7 @@ class BurnDiscClipInfoList;
 
 // Gives the clip list of a disc (its clips with output files and thumbnails, the project title and the
 // application's name and version). Borrowed by the writers; called on the burn thread.
-class HDVDISCCOMPOSER_API BurnDiscDataHolder {
+class BurnDiscDataHolder {
 public:
     virtual ~BurnDiscDataHolder() = default;
     // The clip list of disc `discIndex` (0-based), or null when the distribution has no such disc.

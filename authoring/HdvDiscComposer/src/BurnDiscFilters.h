@@ -6,7 +6,6 @@
 #include "BurnDiscThumbnailInfo.h"
 #include "BurnDiscUnitInfo.h"
 
-#include "HdvDiscComposer/HdvDiscComposerExport.h"
 
 #include <cstdint>
 #include <optional>
@@ -17,7 +16,7 @@ class BurnEstimateLogicalInfo;
 
 // Decides which clips of the project list go on one disc. Borrows the logical info. Measurement
 // failures of the byte-position service pass through. Not thread-safe.
-class HDVDISCCOMPOSER_API BurnDiscEstimateFilter {
+class BurnDiscEstimateFilter {
 public:
     // The disc is closed when less than this is left.
     static constexpr uint64_t kSmallestUsefulRest = 10485760;
@@ -54,7 +53,7 @@ private:
 };
 
 // Merges consecutive pieces of one source file into one clip.
-class HDVDISCCOMPOSER_API BurnDiscRelocateFilter {
+class BurnDiscRelocateFilter {
 public:
     BurnDiscRelocateFilter() = default;
     virtual ~BurnDiscRelocateFilter();
@@ -62,7 +61,7 @@ public:
 };
 
 // Places each clip of a disc into the video file written for it and attaches its thumbnail.
-class HDVDISCCOMPOSER_API BurnDiscConvertedFilter {
+class BurnDiscConvertedFilter {
 public:
     BurnDiscConvertedFilter() = default;
     virtual ~BurnDiscConvertedFilter();
@@ -72,8 +71,8 @@ public:
 
 // The element whose range holds `unit`: each range runs from its element's unit to the next
 // element's (the highest unit after the last), end exclusive.
-HDVDISCCOMPOSER_API const BurnDiscClipInfo* FindCovering(const BurnDiscClipInfoList& list, const BurnDiscUnitInfo& unit);
-HDVDISCCOMPOSER_API const BurnDiscThumbnailInfo* FindCovering(const BurnDiscThumbnailInfoList& list,
+const BurnDiscClipInfo* FindCovering(const BurnDiscClipInfoList& list, const BurnDiscUnitInfo& unit);
+const BurnDiscThumbnailInfo* FindCovering(const BurnDiscThumbnailInfoList& list,
                                                               const BurnDiscUnitInfo& unit);
 
 } // namespace Velmora

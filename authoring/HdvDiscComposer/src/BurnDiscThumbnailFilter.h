@@ -4,7 +4,6 @@
 #include "BurnDiscClipInfo.h"
 #include "BurnDiscThumbnailInfo.h"
 
-#include "HdvDiscComposer/HdvDiscComposerExport.h"
 
 #include "CoreKit/LString.h"
 
@@ -25,13 +24,13 @@ public:
 };
 
 // "HDT" + the serial number in base 62 padded with "0" to five digits (never cut) + ".jpg".
-HDVDISCCOMPOSER_API LString ThumbnailFileName(uint32_t serial);
+LString ThumbnailFileName(uint32_t serial);
 
 // Writes into `folder` (made when missing) pictures fitted into maxWidth x maxHeight, keeping their
 // aspect ratio. Pictures come through LImageGeneratorWrapper (so only files the media engine's gate
 // accepts); a clip whose picture cannot be opened, rendered or saved gets a record with an empty path.
 // The byte-position service's exceptions from measuring pass. One thread at a time.
-class HDVDISCCOMPOSER_API BurnDiscThumbnailFilter {
+class BurnDiscThumbnailFilter {
 public:
     BurnDiscThumbnailFilter(const LString& folder, int32_t maxWidth, int32_t maxHeight)
         : m_folder(folder), m_maxWidth(maxWidth), m_maxHeight(maxHeight) {}

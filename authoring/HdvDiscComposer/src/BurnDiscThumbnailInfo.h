@@ -3,7 +3,6 @@
 
 #include "BurnDiscUnitInfo.h"
 
-#include "HdvDiscComposer/HdvDiscComposerExport.h"
 
 #include "CoreKit/LString.h"
 
@@ -15,10 +14,10 @@ namespace Velmora {
 
 // The size of the regular file at `path`; 0 when it is missing, not a file or unreadable. Nothing is
 // created.
-HDVDISCCOMPOSER_API uint64_t MeasureFile(const LString& path);
+uint64_t MeasureFile(const LString& path);
 
 // A plain value record; not thread-safe.
-class HDVDISCCOMPOSER_API BurnDiscThumbnailInfo {
+class BurnDiscThumbnailInfo {
 public:
     BurnDiscThumbnailInfo() = default;
     // Measures the file at `path` (0 when it is empty or cannot be read).
@@ -42,7 +41,7 @@ private:
 };
 
 // The thumbnails of one disc in clip order.
-class HDVDISCCOMPOSER_API BurnDiscThumbnailInfoList {
+class BurnDiscThumbnailInfoList {
 public:
     using Elements = std::list<BurnDiscThumbnailInfo>;
     BurnDiscThumbnailInfoList() = default;
@@ -62,7 +61,7 @@ private:
 };
 
 // The thumbnail lists by disc index, ascending.
-class HDVDISCCOMPOSER_API BurnDiscThumbnailInfoSet {
+class BurnDiscThumbnailInfoSet {
 public:
     BurnDiscThumbnailInfoSet() = default;
     virtual ~BurnDiscThumbnailInfoSet();

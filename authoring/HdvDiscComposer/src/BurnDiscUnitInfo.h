@@ -1,14 +1,13 @@
 // BurnDiscUnitInfo: the position key of a clip on an HD data disc (title, cut, unit, part).
 #pragma once
 
-#include "HdvDiscComposer/HdvDiscComposerExport.h"
 
 #include <cstdint>
 
 namespace Velmora {
 
 // A plain value: four unsigned numbers compared in order title, cut, unit, part. Not thread-safe.
-class HDVDISCCOMPOSER_API BurnDiscUnitInfo {
+class BurnDiscUnitInfo {
 public:
     BurnDiscUnitInfo() = default;
     BurnDiscUnitInfo(uint32_t title, uint32_t cut, uint32_t unit, uint32_t part)

@@ -2,7 +2,6 @@
 // an HD disc image other than its video files.
 #pragma once
 
-#include "HdvDiscComposer/HdvDiscComposerExport.h"
 
 #include <cstdint>
 
@@ -10,7 +9,7 @@ namespace Velmora {
 
 // A plain value record; not thread-safe. Every limit getter takes a raw flag: without it the value is
 // rounded up to whole sectors (composite limits round their sum once).
-class HDVDISCCOMPOSER_API BurnEstimateLogicalInfo {
+class BurnEstimateLogicalInfo {
 public:
     // Rounding is on exactly when `sectorSize` is not 0; margin 0, every count and limit 0.
     explicit BurnEstimateLogicalInfo(uint64_t sectorSize = 0);

@@ -1,7 +1,6 @@
 // The progress, real and time estimate records of an HD data-disc burn or estimate.
 #pragma once
 
-#include "HdvDiscComposer/HdvDiscComposerExport.h"
 
 #include "CoreKit/LString.h"
 
@@ -13,7 +12,7 @@ namespace Velmora {
 class BurnEstimateLogicalInfo;
 
 // Capacity, project bytes and written bytes, and from them the estimated disc count. Not thread-safe.
-class HDVDISCCOMPOSER_API BurnEstimateProgressInfo {
+class BurnEstimateProgressInfo {
 public:
     // 300 MiB of every disc larger than that are kept free of video.
     static constexpr uint64_t kReservedSize = 314572800;
@@ -49,7 +48,7 @@ private:
 
 // The paths of the files of the disc image and their measured sizes. Paths are computed on first use
 // and kept; a missing file or folder measures 0. Borrows the logical info, which must outlive it.
-class HDVDISCCOMPOSER_API BurnEstimateRealInfo {
+class BurnEstimateRealInfo {
 public:
     explicit BurnEstimateRealInfo(const BurnEstimateLogicalInfo* logical);
     virtual ~BurnEstimateRealInfo();
@@ -95,7 +94,7 @@ private:
 using BurnWritingTimeEstimate = std::function<uint32_t(uint64_t byteCount)>;
 
 // The four time estimates of one disc, computed when it is made. Not thread-safe.
-class HDVDISCCOMPOSER_API BurnEstimateTimeInfo {
+class BurnEstimateTimeInfo {
 public:
     static constexpr uint64_t kCopyingMsPerGiB = 200000;
     static constexpr uint64_t kConvertingMsPerGiB = 240000;

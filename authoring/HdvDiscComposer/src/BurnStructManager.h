@@ -8,7 +8,6 @@
 #include "BurnEstimateLogicalInfo.h"
 #include "BurnEstimateRecords.h"
 
-#include "HdvDiscComposer/HdvDiscComposerExport.h"
 
 #include "CoreKit/LString.h"
 #include "DiscLayout/ILStructVisitor.h"
@@ -22,7 +21,7 @@ class ILDvdStructManager;
 class LSignalEvent;
 
 // Thrown by a visitor to stop the walk; the message names the operation that stopped it.
-class HDVDISCCOMPOSER_API DiscLayoutVisitAbortedException : public std::logic_error {
+class DiscLayoutVisitAbortedException : public std::logic_error {
 public:
     using std::logic_error::logic_error;
     ~DiscLayoutVisitAbortedException() override;
@@ -31,7 +30,7 @@ public:
 // Walks the titles into the target list: one clip per media unit of every cut, numbered (title,
 // cut, unit, 0) from (1, 1, 1, 0). Borrows the abort event (signalled = active), the structure and
 // the list; runs on the caller's thread inside the structure's walks.
-class HDVDISCCOMPOSER_API BurnStructVisitor : public ILStructVisitor {
+class BurnStructVisitor : public ILStructVisitor {
 public:
     BurnStructVisitor(const LSignalEvent& abort, ILDvdStructManager& structure, BurnDiscClipInfoList& target);
     ~BurnStructVisitor() override;
@@ -87,7 +86,7 @@ private:
 
 // Owned by one burn or estimate thread and used only there. Borrows the structure. Returned lists
 // belong to the manager and live as long as it; a failed request stores nothing.
-class HDVDISCCOMPOSER_API BurnStructManager {
+class BurnStructManager {
 public:
     explicit BurnStructManager(ILDvdStructManager& structure);
     BurnStructManager(const BurnStructManager&) = delete;
@@ -131,6 +130,6 @@ private:
 };
 
 // A new random (version 4) identifier for a distribution.
-HDVDISCCOMPOSER_API LGuid MakeDistributionId();
+LGuid MakeDistributionId();
 
 } // namespace Velmora

@@ -1,7 +1,6 @@
 // HTMLCreator: the index page of an HD data disc through a named page template.
 #pragma once
 
-#include "HdvDiscComposer/HdvDiscComposerExport.h"
 
 #include "BurnDiscDataHolder.h"
 
@@ -25,7 +24,7 @@ inline constexpr const char16_t* kDiscWord = u"Disc";
 // than 0 means go on; without a callback every check goes on.
 using TemplateCallback = int (*)(void* user, int kind, int value);
 
-class HDVDISCCOMPOSER_API TemplateBase {
+class TemplateBase {
 public:
     virtual ~TemplateBase() = default;
     virtual const char16_t* GetName() const = 0;
@@ -45,7 +44,7 @@ protected:
 
 // The page: UTF-8 with its mark, HTML 3.2, one block per clip grouped by title. Texts are escaped,
 // file names in links percent-escaped.
-class HDVDISCCOMPOSER_API TemplateNormal : public TemplateBase {
+class TemplateNormal : public TemplateBase {
 public:
     TemplateNormal() : TemplateBase(7) {}
     const char16_t* GetName() const override { return u"Normal"; }
@@ -58,7 +57,7 @@ private:
 };
 
 // A placeholder that writes nothing and always fails.
-class HDVDISCCOMPOSER_API TemplateSimple : public TemplateBase {
+class TemplateSimple : public TemplateBase {
 public:
     TemplateSimple() : TemplateBase(0) {}
     const char16_t* GetName() const override { return u"Simple"; }
@@ -67,7 +66,7 @@ public:
 };
 
 // Borrows the data holder; one thread at a time.
-class HDVDISCCOMPOSER_API HTMLCreator {
+class HTMLCreator {
 public:
     explicit HTMLCreator(const BurnDiscDataHolder& data) : m_data(data) {}
     // Writes the page of disc `discIndex` with the template of that exact name ("Normal" when empty).

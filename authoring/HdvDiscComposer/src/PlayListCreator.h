@@ -2,7 +2,6 @@
 // and PlayList.wpl (UTF-16 little-endian).
 #pragma once
 
-#include "HdvDiscComposer/HdvDiscComposerExport.h"
 
 #include "BurnDiscDataHolder.h"
 
@@ -22,7 +21,7 @@ inline constexpr const char16_t* kNlNamespace = u"urn:velmora:media-platform:nl"
 // Serialize writes the playlist of one disc: false (and no file at the path) for an empty path, an
 // unknown disc, a text the builder refuses (a clip that cannot be measured included) or a failed write.
 // Titles, names and file names are escaped as markup. Borrows the data holder. One thread at a time.
-class HDVDISCCOMPOSER_API BasePlayListCreator {
+class BasePlayListCreator {
 public:
     BasePlayListCreator(const BurnDiscDataHolder& data, uint32_t kind) : m_data(data), m_convertor(kind) {}
     virtual ~BasePlayListCreator() = default;
@@ -36,7 +35,7 @@ private:
     LCodeConvertor m_convertor;
 };
 
-class HDVDISCCOMPOSER_API NlPLCreator : public BasePlayListCreator {
+class NlPLCreator : public BasePlayListCreator {
 public:
     explicit NlPLCreator(const BurnDiscDataHolder& data) : BasePlayListCreator(data, 7) {}
 
@@ -47,7 +46,7 @@ private:
     static void appendVideo(std::u16string& text, BurnDiscClipInfo& clip);
 };
 
-class HDVDISCCOMPOSER_API WPLCreator : public BasePlayListCreator {
+class WPLCreator : public BasePlayListCreator {
 public:
     explicit WPLCreator(const BurnDiscDataHolder& data) : BasePlayListCreator(data, 6) {}
 
@@ -57,7 +56,7 @@ protected:
 
 // Writes the 67-byte autorun file that starts the disc launcher, hidden; false (and no file) when it
 // cannot be written.
-class HDVDISCCOMPOSER_API AutoRunInfCreator {
+class AutoRunInfCreator {
 public:
     bool Serialize(const LString& path);
 };

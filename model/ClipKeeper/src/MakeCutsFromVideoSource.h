@@ -1,7 +1,6 @@
 // MakeCutsFromVideoSource and its two variants: how a list of movies becomes cuts in movie folders.
 #pragma once
 
-#include "ClipKeeper/ClipKeeperExport.h"
 
 #include "CoreKit/LDateTime.h"
 #include "CoreKit/LDateTimeSpan.h"
@@ -29,7 +28,7 @@ class LVideoTimeSpan;
 // into the current folder, which overflows into new folders. The outcome (kind, error code, failed
 // files) goes into the command's result; cuts already appended stay when a later step fails. None
 // of the references is owned.
-class CLIPKEEPER_API MakeCutsFromVideoSource {
+class MakeCutsFromVideoSource {
 public:
     MakeCutsFromVideoSource(ILDvdStructManager& structManager, ILAssetItemManager& registry,
                             LClipKeeperCommandResult& result);
@@ -81,7 +80,7 @@ private:
 };
 
 // Every chapter span further divided into pieces of the "CutDivideInterval" length.
-class CLIPKEEPER_API MakeCutsFromVideoSourceAndDivide : public MakeCutsFromVideoSource {
+class MakeCutsFromVideoSourceAndDivide : public MakeCutsFromVideoSource {
 public:
     using MakeCutsFromVideoSource::MakeCutsFromVideoSource;
 
@@ -98,7 +97,7 @@ private:
 // Divided as above; only the first piece of a movie that starts a new recording-time group (a
 // movie recorded at or after the group's start plus the interval, or before its start) is on the
 // menu.
-class CLIPKEEPER_API MakeCutsFromVideoSourceWithSuperChapter : public MakeCutsFromVideoSource {
+class MakeCutsFromVideoSourceWithSuperChapter : public MakeCutsFromVideoSource {
 public:
     MakeCutsFromVideoSourceWithSuperChapter(ILDvdStructManager& structManager, ILAssetItemManager& registry,
                                             LClipKeeperCommandResult& result, unsigned long intervalMinutes);
@@ -118,6 +117,6 @@ private:
 
 // Whether at least "\BilingualThreshold" percent of the span plays in a bilingual audio mode (or
 // the movie is marked bilingual).
-CLIPKEEPER_API bool IsBilingual(const LVideoSource& movie, const LVideoTimeSpan& span);
+bool IsBilingual(const LVideoSource& movie, const LVideoTimeSpan& span);
 
 } // namespace Velmora

@@ -1,7 +1,6 @@
 // MovieSourceRegistrar: registers a movie's two files and decides whether it may go on this disc.
 #pragma once
 
-#include "ClipKeeper/ClipKeeperExport.h"
 
 #include "Utility/LVideoTime.h"
 
@@ -20,7 +19,7 @@ struct LVideoFormat;
 // Built for one check; holds the registry, the disc root and the caller's failed-files list, none
 // of them owned. A refusal adds the movie's video file with a ClipKeeperFailedFileCode. Exceptions
 // of the registry or the structure pass through. Runs on the calling command's thread.
-class CLIPKEEPER_API MovieSourceRegistrar {
+class MovieSourceRegistrar {
 public:
     MovieSourceRegistrar(ILAssetItemManager& registry, ILStructDvd& disc, LErrorFileList& failedFiles);
 

@@ -21,7 +21,7 @@ struct TransitionPluginRecord {
 };
 
 // Exported for the tests, which give it a program path of their own.
-class EFFECTKEEPER_API EffectKeeper final : public ILEffectKeeper {
+class EffectKeeper final : public ILEffectKeeper {
 public:
     // `programPath` decides the installation's plug-in folder (PluginFolder::DefaultFolder).
     EffectKeeper(ILDvdStructManager& manager, std::u16string programPath);

@@ -2,7 +2,6 @@
 // of random clips or an effect page) and the random clip list of a shake.
 #pragma once
 
-#include "StyleKeeper/StyleKeeperExport.h"
 
 #include "AssetItem/ILAssetItemList.h"
 #include "Utility/LRandom.h"
@@ -15,7 +14,7 @@ class LVideoTime;
 struct DvdInformation;
 
 // Picks the clips of a movie shake.
-class STYLEKEEPER_API ILShakeListGenerator {
+class ILShakeListGenerator {
 public:
     virtual ~ILShakeListGenerator();
     // Fills `list` with `count` clips (fewer when a position finds no unit) and returns it.
@@ -30,7 +29,7 @@ protected:
 // Random clips of the structure's stills and movie units: each starts at a random position (12-bit
 // resolution over the total duration) and runs to the end of its unit's span. The manager is lent; the
 // generator keeps its own random sequence (seed 1 unless given). One thread.
-class STYLEKEEPER_API ShakeListGenerator : public ILShakeListGenerator {
+class ShakeListGenerator : public ILShakeListGenerator {
 public:
     explicit ShakeListGenerator(ILDvdStructManager& manager, uint32_t seed = 1u);
     ILAssetItemList MakeShakeList(ILAssetItemList& list, LVideoTime& duration, unsigned count) override;
@@ -44,7 +43,7 @@ private:
 // Puts a theme's opening into the structure as the root's first-play unit and hands effect pages their
 // material. The manager (and the shake generator, when given) are lent. Without a media catalogue the
 // openings are skipped. One thread.
-class STYLEKEEPER_API AttackMovieApplier {
+class AttackMovieApplier {
 public:
     // Without `shakes` a ShakeListGenerator of its own (seed 1) picks the clips.
     explicit AttackMovieApplier(ILDvdStructManager& manager, ILShakeListGenerator* shakes = nullptr);

@@ -2,7 +2,6 @@
 // buttons with their pictures, frames and captions, the button groups, and the navigation buttons.
 #pragma once
 
-#include "StyleKeeper/StyleKeeperExport.h"
 #include "ThemeXmlReading.h"
 
 namespace Velmora {
@@ -14,7 +13,7 @@ struct MenuInformation;
 
 // File references resolve against `theme`'s current layout file. A missing reader is IOException
 // ("ButtonGroupInformationLoader::getReader"), answered as false.
-class STYLEKEEPER_API ButtonInformationLoader : private ThemeXmlLoader {
+class ButtonInformationLoader : private ThemeXmlLoader {
 public:
     ButtonInformationLoader(LXmlFileReader* reader, const ILDvdTheme* theme);
 
@@ -38,7 +37,7 @@ private:
 // gives the main buttons, the first "sub" one the sub buttons; a set is kept only when all its buttons
 // read. The result is that of the main group. A missing reader is IOException
 // ("ButtonGroupInformationLoader::getReader"), answered as false.
-class STYLEKEEPER_API ButtonGroupInformationLoader : private ThemeXmlLoader {
+class ButtonGroupInformationLoader : private ThemeXmlLoader {
 public:
     ButtonGroupInformationLoader(LXmlFileReader* reader, const ILDvdTheme* theme);
     bool Load(MenuInformation& menu);

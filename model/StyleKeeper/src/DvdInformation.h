@@ -3,7 +3,6 @@
 #pragma once
 
 #include "LayoutInformation.h"
-#include "StyleKeeper/StyleKeeperExport.h"
 #include "ThemeGuidInformation.h"
 
 #include "Utility/LGuid.h"
@@ -13,7 +12,7 @@
 namespace Velmora {
 
 // One menu group of the layout: its own opening items, its style file and its menu.
-struct STYLEKEEPER_API MenuGroupInformation {
+struct MenuGroupInformation {
     LString attackMovie;
     LString attackBgm;
     LString styleSource;
@@ -24,7 +23,7 @@ struct STYLEKEEPER_API MenuGroupInformation {
 
 // The whole layout file, held by the theme once read. Paths are absolute; the attack movie is empty
 // for a shake opening, whose plug-in GUIDs are then set. A plain value.
-struct STYLEKEEPER_API DvdInformation {
+struct DvdInformation {
     int language = LANGUAGE_NONE;
     MenuGroupInformation topGroup;
     MenuGroupInformation chapterGroup;

@@ -1,7 +1,6 @@
 // DvdInformationLoader: reads a theme layout file into a DvdInformation.
 #pragma once
 
-#include "StyleKeeper/StyleKeeperExport.h"
 #include "ThemeXmlReading.h"
 
 namespace Velmora {
@@ -15,7 +14,7 @@ struct DvdInformation;
 // and the caller then drops the record. The GUIDs and opening items never change the result. A missing
 // reader is IOException ("DvdInformationLoader::getReader"), answered as false. Exceptions of opening
 // the file belong to the caller.
-class STYLEKEEPER_API DvdInformationLoader : private ThemeXmlLoader {
+class DvdInformationLoader : private ThemeXmlLoader {
 public:
     DvdInformationLoader(LXmlFileReader* reader, const ILDvdTheme* theme);
     bool Load(DvdInformation& information);

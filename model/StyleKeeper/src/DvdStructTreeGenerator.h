@@ -2,7 +2,6 @@
 // theme's music, text styles and opening put back onto an existing tree.
 #pragma once
 
-#include "StyleKeeper/StyleKeeperExport.h"
 
 #include <memory>
 
@@ -16,7 +15,7 @@ struct DvdInformation;
 struct MenuInformation;
 
 // What both passes share: the theme's layout, read once and cached on the theme.
-class STYLEKEEPER_API DvdStructTreePass {
+class DvdStructTreePass {
 public:
     DvdStructTreePass(const DvdStructTreePass&) = delete;
     DvdStructTreePass& operator=(const DvdStructTreePass&) = delete;
@@ -43,7 +42,7 @@ private:
 // complete; a failed build leaves the tree as far as it got. Made on the stack around one call by the
 // theme commands; the manager (and the shake generator, when given) are lent. Runs on the command's
 // thread while nothing else edits or walks the structure.
-class STYLEKEEPER_API DvdStructTreeGenerator : public DvdStructTreePass {
+class DvdStructTreeGenerator : public DvdStructTreePass {
 public:
     explicit DvdStructTreeGenerator(ILDvdStructManager& manager, ILShakeListGenerator* shakes = nullptr);
 
@@ -66,7 +65,7 @@ private:
 
 // Puts the theme's opening, background music or text styles back onto the existing menu tree.
 // Lifetime and threads as DvdStructTreeGenerator.
-class STYLEKEEPER_API DvdStructTreeResetter : public DvdStructTreePass {
+class DvdStructTreeResetter : public DvdStructTreePass {
 public:
     explicit DvdStructTreeResetter(ILDvdStructManager& manager, ILShakeListGenerator* shakes = nullptr);
 

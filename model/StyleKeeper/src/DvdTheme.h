@@ -2,7 +2,6 @@
 #pragma once
 
 #include "StyleKeeper/ILDvdTheme.h"
-#include "StyleKeeper/StyleKeeperExport.h"
 
 #include "Utility/LGuid.h"
 
@@ -18,7 +17,7 @@ class ThemeFileGroup;
 // A theme that several categories list exists once per category. At construction the PAL files are
 // current when the saved video mode is PAL, else the NTSC files. The theme owns both groups and the
 // layout information stored in it. One thread at a time.
-class STYLEKEEPER_API DvdTheme : public ILDvdTheme {
+class DvdTheme : public ILDvdTheme {
 public:
     // Takes ownership of both groups; neither may be null.
     DvdTheme(const LString& name, const LGuid& guid, int menuType, std::unique_ptr<ThemeFileGroup> ntsc,

@@ -2,7 +2,6 @@
 // group kinds. DvdInformation.h holds the whole-file record.
 #pragma once
 
-#include "StyleKeeper/StyleKeeperExport.h"
 
 #include "DiscLayout/LGlyphCoordinate.h"
 #include "Utility/LTextProperty.h"
@@ -38,16 +37,16 @@ enum MenuGroupKind : int {
 };
 
 // The text style of a layout text: a text property that adds nothing.
-class STYLEKEEPER_API TextPropertyInformation : public LTextProperty {};
+class TextPropertyInformation : public LTextProperty {};
 
 // A text of the layout: its box (angle 0) and its style.
-struct STYLEKEEPER_API TextInformation {
+struct TextInformation {
     LGlyphCoordinate box;
     TextPropertyInformation style;
 };
 
 // One button; pictures are absolute paths or empty.
-struct STYLEKEEPER_API ButtonInformation {
+struct ButtonInformation {
     TextInformation caption;
     int id = 0;
     int upId = 0;
@@ -63,7 +62,7 @@ struct STYLEKEEPER_API ButtonInformation {
 };
 
 // An ordered list of button copies; copying a set copies its buttons. One thread at a time.
-class STYLEKEEPER_API ButtonInformationSet {
+class ButtonInformationSet {
 public:
     unsigned GetButtonCount() const { return static_cast<unsigned>(m_buttons.size()); }
     // Throws ArrayIndexOutOfBoundsException ("ButtonInformationSet::GetButtonInformation") at or past
@@ -76,7 +75,7 @@ private:
 };
 
 // One menu layout. The navigation buttons count only when their flag is set.
-struct STYLEKEEPER_API MenuInformation {
+struct MenuInformation {
     LString allPlayTitle;
     LString chapterMenuTitle;
     LString slideShowTitle; // no attribute fills it

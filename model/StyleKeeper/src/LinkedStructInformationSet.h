@@ -1,7 +1,6 @@
 // The item sets of the menu creators: what the buttons of one menu page link to and show.
 #pragma once
 
-#include "StyleKeeper/StyleKeeperExport.h"
 
 #include "CoreKit/LString.h"
 
@@ -18,7 +17,7 @@ class ILStructStillList;
 // The items of one page. Nodes are lent by the structure (not owned) and outlive the set; texts are
 // copies. The constructors of the kinds throw NoSuchElementException when the structure does not
 // hold the items their count promises. One thread.
-class STYLEKEEPER_API LinkedStructInformationSet {
+class LinkedStructInformationSet {
 public:
     virtual ~LinkedStructInformationSet();
     // What button i plays or opens; null past the end.
@@ -48,25 +47,25 @@ private:
 
 // Play-all, chapter entry and still entry of the top menu, found fresh in the structure; the page
 // gets `count` of them from `position`, which advances.
-class STYLEKEEPER_API TopMenuLinkedStructInformationSet : public LinkedStructInformationSet {
+class TopMenuLinkedStructInformationSet : public LinkedStructInformationSet {
 public:
     TopMenuLinkedStructInformationSet(unsigned& position, unsigned count, AbstractMenuCreator& creator);
 };
 
 // The listed cuts of a title from `position` on; `position` moves past the cuts looked at.
-class STYLEKEEPER_API ChapterMenuLinkedStructInformationSet : public LinkedStructInformationSet {
+class ChapterMenuLinkedStructInformationSet : public LinkedStructInformationSet {
 public:
     ChapterMenuLinkedStructInformationSet(unsigned& position, unsigned count, ILStructCutList& cutList);
 };
 
 // The listed stills of an album from `position` on.
-class STYLEKEEPER_API StillMenuLinkedStructInformationSet : public LinkedStructInformationSet {
+class StillMenuLinkedStructInformationSet : public LinkedStructInformationSet {
 public:
     StillMenuLinkedStructInformationSet(unsigned& position, unsigned count, ILStructStillList& stillList);
 };
 
 // The non-empty titles from `position` on, each with the first page of its chapter menu group.
-class STYLEKEEPER_API ChapterFolderMenuLinkedStructInformationSet : public LinkedStructInformationSet {
+class ChapterFolderMenuLinkedStructInformationSet : public LinkedStructInformationSet {
 public:
     ChapterFolderMenuLinkedStructInformationSet(unsigned& position, unsigned count,
                                                 ILDvdStructManager& manager, const LString& subButtonText);
@@ -74,7 +73,7 @@ public:
 
 // The non-empty albums from `position` on: their slide shows (when wanted) with the first page of
 // their still menu group as sub-button, or the still menus alone. A shortfall is logged first.
-class STYLEKEEPER_API StillFolderMenuLinkedStructInformationSet : public LinkedStructInformationSet {
+class StillFolderMenuLinkedStructInformationSet : public LinkedStructInformationSet {
 public:
     StillFolderMenuLinkedStructInformationSet(unsigned& position, unsigned count, ILDvdStructManager& manager,
                                               const LString& subButtonText);

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "DvdInformation.h"
-#include "StyleKeeper/StyleKeeperExport.h"
 
 #include "DiscLayout/ILStructVisitor.h"
 #include "Utility/LGuid.h"
@@ -26,7 +25,7 @@ class MenuAdapter;
 // `max_button_num` and makes them one after the other. The creator, the layout and the group are lent;
 // the page adapters are owned (their menus belong to the structure). The constructor throws
 // InstantiationException ("MenuGroupAdapter::MenuGroupAdapter") without a group or a style file.
-class STYLEKEEPER_API MenuGroupAdapter {
+class MenuGroupAdapter {
 public:
     MenuGroupAdapter(const MenuGroupInformation& layout, unsigned groupIndex, AbstractMenuCreator& creator);
     virtual ~MenuGroupAdapter();
@@ -62,7 +61,7 @@ private:
 
 // Makes one chapter or still menu page and its buttons. The constructor makes the menu through the
 // group adapter and throws InstantiationException ("MenuAdapter::MenuAdapter") when it cannot.
-class STYLEKEEPER_API MenuAdapter {
+class MenuAdapter {
 public:
     MenuAdapter(const MenuInformation& page, const LString& caption, MenuGroupAdapter& group);
     virtual ~MenuAdapter();
@@ -94,7 +93,7 @@ protected:
 
 // A chapter-folder or still-folder page: titles (or slide shows) with sub-buttons to their menus,
 // whose top buttons are pointed back at this page.
-class STYLEKEEPER_API FolderMenuAdapter : public MenuAdapter {
+class FolderMenuAdapter : public MenuAdapter {
 public:
     using MenuAdapter::MenuAdapter;
     unsigned AddContentButtons(const MenuInformation& page, LinkedStructInformationSet& items,
@@ -105,7 +104,7 @@ private:
 };
 
 // The top menu page: play-all, chapter and still entries on the layout's main buttons in order.
-class STYLEKEEPER_API TopMenuAdapter : public MenuAdapter {
+class TopMenuAdapter : public MenuAdapter {
 public:
     TopMenuAdapter(const MenuInformation& page, const LString& caption, MenuGroupAdapter& group, bool playAll,
                    int chapterKind, int stillKind);
@@ -119,7 +118,7 @@ private:
 };
 
 // Points the top button of every menu it enters at the target menu, with the two GUIDs.
-class STYLEKEEPER_API TopMenuButtonLinkVisitor : public ILStructVisitor {
+class TopMenuButtonLinkVisitor : public ILStructVisitor {
 public:
     TopMenuButtonLinkVisitor(ILStructMenu* target, const LGuid& first, const LGuid& second);
     void VisitStructDVD(ILStructDvd*) override {}

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "DvdInformation.h"
-#include "StyleKeeper/StyleKeeperExport.h"
 
 #include "Utility/LGuid.h"
 
@@ -23,7 +22,7 @@ class MenuGroupAdapter;
 // MenuGroupAdapter per non-empty group and lets it paginate. The manager and the layout are lent for
 // the creator's life; the adapters are owned (the menus they make belong to the structure).
 // Exceptions of the adapters and item sets pass through Create. One thread.
-class STYLEKEEPER_API AbstractMenuCreator {
+class AbstractMenuCreator {
 public:
     AbstractMenuCreator(ILDvdStructManager& manager, const DvdInformation& layout, const ILDvdTheme& theme);
     virtual ~AbstractMenuCreator();
@@ -76,7 +75,7 @@ private:
     std::vector<std::unique_ptr<MenuGroupAdapter>> m_adapters;
 };
 
-class STYLEKEEPER_API TopMenuCreator : public AbstractMenuCreator {
+class TopMenuCreator : public AbstractMenuCreator {
 public:
     TopMenuCreator(ILDvdStructManager& manager, const DvdInformation& layout, const ILDvdTheme& theme);
     ILStructMenuGroup* GetMenuGroup(unsigned groupIndex) override;
@@ -99,7 +98,7 @@ public:
     bool HasPlayAll();
 };
 
-class STYLEKEEPER_API ChapterMenuCreator : public AbstractMenuCreator {
+class ChapterMenuCreator : public AbstractMenuCreator {
 public:
     ChapterMenuCreator(ILDvdStructManager& manager, const DvdInformation& layout, const ILDvdTheme& theme);
     ILStructMenuGroup* GetMenuGroup(unsigned groupIndex) override;
@@ -113,7 +112,7 @@ public:
     const MenuGroupInformation& GetMenuGroupInformation() override;
 };
 
-class STYLEKEEPER_API ChapterFolderMenuCreator : public AbstractMenuCreator {
+class ChapterFolderMenuCreator : public AbstractMenuCreator {
 public:
     ChapterFolderMenuCreator(ILDvdStructManager& manager, const DvdInformation& layout,
                              const ILDvdTheme& theme);
@@ -131,7 +130,7 @@ public:
     const MenuGroupInformation& GetMenuGroupInformation() override;
 };
 
-class STYLEKEEPER_API StillMenuCreator : public AbstractMenuCreator {
+class StillMenuCreator : public AbstractMenuCreator {
 public:
     StillMenuCreator(ILDvdStructManager& manager, const DvdInformation& layout, const ILDvdTheme& theme);
     ILStructMenuGroup* GetMenuGroup(unsigned groupIndex) override;
@@ -148,7 +147,7 @@ public:
     const MenuGroupInformation& GetMenuGroupInformation() override;
 };
 
-class STYLEKEEPER_API StillFolderMenuCreator : public AbstractMenuCreator {
+class StillFolderMenuCreator : public AbstractMenuCreator {
 public:
     StillFolderMenuCreator(ILDvdStructManager& manager, const DvdInformation& layout,
                            const ILDvdTheme& theme);

@@ -2,7 +2,6 @@
 // menu each one holds.
 #pragma once
 
-#include "StyleKeeper/StyleKeeperExport.h"
 #include "ThemeXmlReading.h"
 
 namespace Velmora {
@@ -16,7 +15,7 @@ struct MenuInformation;
 // (required, with an integer `max_button_num` and a readable main button group). File references
 // resolve against `theme`'s current layout file. A missing reader is IOException
 // ("ButtonGroupInformationLoader::getReader"), answered as false.
-class STYLEKEEPER_API MenuInformationLoader : private ThemeXmlLoader {
+class MenuInformationLoader : private ThemeXmlLoader {
 public:
     MenuInformationLoader(LXmlFileReader* reader, const ILDvdTheme* theme);
     bool Load(MenuInformation& menu);
@@ -26,7 +25,7 @@ public:
 // reads is stored in the field of its `menu_type` (a later group of a kind replaces an earlier one;
 // NO_GROUP stores nothing). False when there is no group or one failed; the others are still read.
 // A missing reader is IOException ("ButtonGroupInformationLoader::getReader"), answered as false.
-class STYLEKEEPER_API MenuGroupInformationLoader : private ThemeXmlLoader {
+class MenuGroupInformationLoader : private ThemeXmlLoader {
 public:
     MenuGroupInformationLoader(LXmlFileReader* reader, const ILDvdTheme* theme);
     bool LoadAll(DvdInformation& information);

@@ -2,7 +2,6 @@
 // the opening), saved before a menu tree is rebuilt and put back on the new tree.
 #pragma once
 
-#include "StyleKeeper/StyleKeeperExport.h"
 
 #include "Utility/LTextProperty.h"
 
@@ -22,7 +21,7 @@ class ILStructMediaUnit;
 class ILStructMenuGroup;
 
 // One menu page: title text, its style, its music and the caption styles of its buttons.
-class STYLEKEEPER_API MenuProperty {
+class MenuProperty {
 public:
     LString title;
     std::unique_ptr<LTextProperty> titleStyle;
@@ -37,7 +36,7 @@ using MenuPropertyArray = std::vector<MenuProperty>;
 
 // The groups of one kind of menu group and the current one. The operations on the current group throw
 // IllegalStateException (with the texts below) when there is none.
-class STYLEKEEPER_API MenuPropertySet {
+class MenuPropertySet {
 public:
     MenuPropertySet() = default;
     virtual ~MenuPropertySet();
@@ -66,7 +65,7 @@ private:
 };
 
 // The top menu group's set with the captions of its buttons and the kept opening.
-class STYLEKEEPER_API TopMenuPropertySet : public MenuPropertySet {
+class TopMenuPropertySet : public MenuPropertySet {
 public:
     enum Role : unsigned { PLAY_ALL = 0, CHAPTER = 1, THIRD = 2, STILL = 3, ROLE_COUNT = 4 };
 
@@ -91,7 +90,7 @@ private:
 
 // One per generation: Capture before the build, RestoreAll (same theme) or RestoreTitles (another
 // theme) after a successful build, or dropped. The manager is lent. One thread.
-class STYLEKEEPER_API MenuPropertyBackup {
+class MenuPropertyBackup {
 public:
     MenuPropertyBackup(ILDvdStructManager& manager, bool keepOpening);
 

@@ -2,7 +2,6 @@
 // (`Font`, `Style`, `Align`, `Edge`, `Shade`).
 #pragma once
 
-#include "StyleKeeper/StyleKeeperExport.h"
 #include "ThemeXmlReading.h"
 
 namespace Velmora {
@@ -13,7 +12,7 @@ struct TextInformation;
 // Enters the first `Text` below the current element and reads its box and style; `text` changes only
 // when all of it reads. A missing reader is IOException ("TextInformationLoader::getReader"), answered
 // as false.
-class STYLEKEEPER_API TextInformationLoader : private ThemeXmlLoader {
+class TextInformationLoader : private ThemeXmlLoader {
 public:
     explicit TextInformationLoader(LXmlFileReader* reader);
     bool Load(TextInformation& text);
@@ -22,7 +21,7 @@ public:
 // Reads the style below the current `Text` from a default style: `Font`, `Style` and `Align` are
 // required, a present `Edge` or `Shade` must read too. Sets `text`'s style only on success. A missing
 // reader is IOException ("TextPropertyInformationLoader::getReader"), answered as false.
-class STYLEKEEPER_API TextPropertyInformationLoader : private ThemeXmlLoader {
+class TextPropertyInformationLoader : private ThemeXmlLoader {
 public:
     explicit TextPropertyInformationLoader(LXmlFileReader* reader);
     bool Load(TextInformation& text);

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "StyleKeeper/ILThemeCategory.h"
-#include "StyleKeeper/StyleKeeperExport.h"
 
 #include "Utility/LGuid.h"
 
@@ -17,7 +16,7 @@ class DvdTheme;
 
 // Owns its themes, kept in the order they were added. The selected index starts at 0 and may point
 // past the end (no theme). One thread at a time.
-class STYLEKEEPER_API ThemeCategory : public ILThemeCategory {
+class ThemeCategory : public ILThemeCategory {
 public:
     ThemeCategory(const LString& name, const LGuid& guid, int menuType);
     ~ThemeCategory() override;

@@ -1,7 +1,6 @@
 // ThemeCategoryList: the theme catalogue: the categories and the selected one.
 #pragma once
 
-#include "StyleKeeper/StyleKeeperExport.h"
 
 #include <memory>
 #include <vector>
@@ -13,7 +12,7 @@ class ThemeCategory;
 
 // Owns its categories. The selected index starts at 0 and may point past the end (empty list),
 // which the selection getters report. One thread at a time.
-class STYLEKEEPER_API ThemeCategoryList {
+class ThemeCategoryList {
 public:
     ThemeCategoryList();
     ~ThemeCategoryList();

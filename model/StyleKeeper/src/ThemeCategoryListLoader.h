@@ -1,7 +1,6 @@
 // ThemeCategoryListLoader: builds the theme catalogue by walking the theme folder.
 #pragma once
 
-#include "StyleKeeper/StyleKeeperExport.h"
 
 #include "CoreKit/LFolder.h"
 
@@ -11,7 +10,7 @@ class ThemeCategoryList;
 
 // Each direct sub-folder of the theme folder, in listing order, is one theme (ThemeCategoryLoader).
 // One thread at a time.
-class STYLEKEEPER_API ThemeCategoryListLoader {
+class ThemeCategoryListLoader {
 public:
     explicit ThemeCategoryListLoader(const LFolder& themeFolder);
 

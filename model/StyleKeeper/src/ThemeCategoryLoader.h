@@ -1,7 +1,6 @@
 // ThemeCategoryLoader: reads one theme folder's description file into the catalogue.
 #pragma once
 
-#include "StyleKeeper/StyleKeeperExport.h"
 #include "ThemeXmlReading.h"
 
 #include "CoreKit/LString.h"
@@ -20,7 +19,7 @@ class ThemeCreator;
 // name and menu type then stay) and, when the theme's files are all there, a theme of that
 // category's menu type unless the category already holds one with the theme's GUID. Other failures
 // (registry, memory) pass to the caller. One thread at a time.
-class STYLEKEEPER_API ThemeCategoryLoader : private ThemeXmlLoader {
+class ThemeCategoryLoader : private ThemeXmlLoader {
 public:
     explicit ThemeCategoryLoader(const LFolder& themeFolder);
 

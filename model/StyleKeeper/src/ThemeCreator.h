@@ -1,7 +1,6 @@
 // ThemeCreator: makes the theme objects of one theme folder from its `Theme` element.
 #pragma once
 
-#include "StyleKeeper/StyleKeeperExport.h"
 
 #include "Utility/LGuid.h"
 
@@ -16,7 +15,7 @@ class ThemeFileGroup;
 
 // Transient: one per theme folder. Each file of a group is the theme folder, "/", "NTSC" or "PAL",
 // "/" and the file name, made absolute. One thread at a time.
-class STYLEKEEPER_API ThemeCreator {
+class ThemeCreator {
 public:
     ThemeCreator(const LString& folderPath, const LString& name, const LString& fileName,
                  const LString& backgroundPicture, const LString& backgroundMovie,

@@ -1,7 +1,6 @@
 // ThemeFileGroup: the five files of a theme for one video system.
 #pragma once
 
-#include "StyleKeeper/StyleKeeperExport.h"
 
 #include <memory>
 
@@ -12,7 +11,7 @@ class LFile;
 // Owns its files: layout file, sample picture, sample movie (may be null), thumbnail picture and
 // theme BGM. Each getter throws NullPointerException ("ThemeFileGroup::<getter>") when its file is
 // null. One thread at a time.
-class STYLEKEEPER_API ThemeFileGroup {
+class ThemeFileGroup {
 public:
     // Takes ownership of every file.
     ThemeFileGroup(std::unique_ptr<LFile> themeXml, std::unique_ptr<LFile> samplePicture,

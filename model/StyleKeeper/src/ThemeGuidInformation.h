@@ -2,7 +2,6 @@
 // theme's menus, from the layout file's `ThemeGuid` element.
 #pragma once
 
-#include "StyleKeeper/StyleKeeperExport.h"
 #include "ThemeXmlReading.h"
 
 #include "Utility/LGuid.h"
@@ -15,7 +14,7 @@ class LXmlFileReader;
 
 // Sixteen GUIDs in the order of the element's attributes; all null until a complete element was read.
 // A plain value.
-class STYLEKEEPER_API ThemeGuidInformation {
+class ThemeGuidInformation {
 public:
     enum Slot : unsigned {
         PLUGIN = 0,           // plugin_guid: the menu effect plug-in
@@ -53,7 +52,7 @@ private:
 // Reads the first `ThemeGuid` below the current element. Load gives true only when all sixteen
 // attributes are present GUIDs; `information` is changed only then. A missing reader is
 // IOException ("ThemeGuidInformationLoader::getReader"), answered as false.
-class STYLEKEEPER_API ThemeGuidInformationLoader : private ThemeXmlLoader {
+class ThemeGuidInformationLoader : private ThemeXmlLoader {
 public:
     explicit ThemeGuidInformationLoader(LXmlFileReader* reader);
     bool Load(ThemeGuidInformation& information);

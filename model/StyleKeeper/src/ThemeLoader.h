@@ -1,7 +1,6 @@
 // ThemeLoader: reads the `Theme` element of a theme description file.
 #pragma once
 
-#include "StyleKeeper/StyleKeeperExport.h"
 #include "ThemeXmlReading.h"
 
 namespace Velmora {
@@ -12,7 +11,7 @@ class LXmlFileReader;
 
 // The fields of the first `Theme` element of the document, which must be current at the document
 // level. A missing reader is IOException ("ThemeLoader::getReader"), answered as false.
-class STYLEKEEPER_API ThemeLoader : private ThemeXmlLoader {
+class ThemeLoader : private ThemeXmlLoader {
 public:
     explicit ThemeLoader(LXmlFileReader* reader);
 

@@ -2,7 +2,6 @@
 // attribute values as texts, integers, GUIDs, flags, colours and file references.
 #pragma once
 
-#include "StyleKeeper/StyleKeeperExport.h"
 
 #include "CoreKit/LXmlFileReader.h"
 
@@ -22,7 +21,7 @@ namespace ThemeXml {
 // reading enters is left on every path. Below: the first element with the tag anywhere below the
 // current one; ChildOnly: among its children only. Entering makes the list of all such elements
 // current, which MoveToNextElement then walks.
-class STYLEKEEPER_API ElementScope {
+class ElementScope {
 public:
     enum class Search { Below, ChildOnly };
 
@@ -59,32 +58,32 @@ struct WordValue {
     int value;
 };
 // The value of `word` (compared case-sensitively) in `table`, else `fallback`.
-STYLEKEEPER_API int ValueOfWord(const LString& word, std::initializer_list<WordValue> table, int fallback);
+int ValueOfWord(const LString& word, std::initializer_list<WordValue> table, int fallback);
 
 // The attribute as written (an empty value counts as present); false when it is missing.
-STYLEKEEPER_API bool ReadText(LXmlFileReader& reader, const char16_t* name, LString& value);
+bool ReadText(LXmlFileReader& reader, const char16_t* name, LString& value);
 // A strict decimal: an optional "-" and digits, as LInteger reads it. False, `value` unchanged, for
 // anything else ("12px", " 12", "").
-STYLEKEEPER_API bool ParseInteger(const LString& text, int& value);
+bool ParseInteger(const LString& text, int& value);
 // A present attribute that ParseInteger accepts.
-STYLEKEEPER_API bool ReadInteger(LXmlFileReader& reader, const char16_t* name, int& value);
+bool ReadInteger(LXmlFileReader& reader, const char16_t* name, int& value);
 // An optional integer: `value` keeps `fallback` when the attribute is missing or not an integer.
-STYLEKEEPER_API int ReadOptionalInteger(LXmlFileReader& reader, const char16_t* name, int fallback);
+int ReadOptionalInteger(LXmlFileReader& reader, const char16_t* name, int fallback);
 // The required integers `x`, `y`, `width` and `height`, in this order, as a coordinate with angle 0;
 // `coordinate` changes only when all four read.
-STYLEKEEPER_API bool ReadCoordinate(LXmlFileReader& reader, LGlyphCoordinate& coordinate);
+bool ReadCoordinate(LXmlFileReader& reader, LGlyphCoordinate& coordinate);
 // A present attribute in the braced GUID form; false, `value` unchanged, otherwise.
-STYLEKEEPER_API bool ReadGuid(LXmlFileReader& reader, const char16_t* name, LGuid& value);
+bool ReadGuid(LXmlFileReader& reader, const char16_t* name, LGuid& value);
 // "on" sets a flag; any other value or a missing attribute leaves it off.
-STYLEKEEPER_API bool ReadFlag(LXmlFileReader& reader, const char16_t* name);
+bool ReadFlag(LXmlFileReader& reader, const char16_t* name);
 // A colour word from its components, red in the low byte; only the low 8 bits of each count.
-STYLEKEEPER_API uint32_t PackColour(int red, int green, int blue);
+uint32_t PackColour(int red, int green, int blue);
 // The folder of the theme's current layout file (up to and including its last "/") followed by
 // `value`, made absolute. Existence is not tested. False, `path` unchanged, when there is no theme or
 // no current layout file, or the result cannot be made absolute.
-STYLEKEEPER_API bool ResolveThemeFilePath(const ILDvdTheme* theme, const LString& value, LString& path);
+bool ResolveThemeFilePath(const ILDvdTheme* theme, const LString& value, LString& path);
 // A present attribute resolved by ResolveThemeFilePath.
-STYLEKEEPER_API bool ReadFileReference(LXmlFileReader& reader, const ILDvdTheme* theme, const char16_t* name,
+bool ReadFileReference(LXmlFileReader& reader, const ILDvdTheme* theme, const char16_t* name,
                                        LString& path);
 
 // The opening items of the current element (a `Dvd` or a `MenuGroup`), read from its direct
@@ -92,14 +91,14 @@ STYLEKEEPER_API bool ReadFileReference(LXmlFileReader& reader, const ILDvdTheme*
 // GUIDs (each null when missing or unparsable); one that names a file gives that file and null GUIDs;
 // one without `source` or with an unresolvable one changes nothing. An `AttackBgm` with a resolvable
 // `source` sets the BGM.
-STYLEKEEPER_API void ReadAttackItems(LXmlFileReader& reader, const ILDvdTheme* theme, LString& movie,
+void ReadAttackItems(LXmlFileReader& reader, const ILDvdTheme* theme, LString& movie,
                                      LGuid& plugin, LGuid& pluginType, LString& bgm);
 
 } // namespace ThemeXml
 
 // The common part of the theme file loaders: the reader they were given (it may be null) and the
 // theme that file references resolve against (null where none occur).
-class STYLEKEEPER_API ThemeXmlLoader {
+class ThemeXmlLoader {
 protected:
     // `readerMessage` names the loader's getReader, e.g. "ThemeLoader::getReader".
     ThemeXmlLoader(LXmlFileReader* reader, const ILDvdTheme* theme, const char* readerMessage);
