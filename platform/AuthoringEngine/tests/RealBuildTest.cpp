@@ -20,14 +20,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Makes a clip with ffmpeg: a test picture and a tone of `seconds`, in the given codecs and container.
-std::string MakeClip(const std::string& name, double seconds, const std::vector<std::u16string>& coding) {
+// Makes a clip with ffmpeg: a test picture at `rate` and a tone of `seconds`, in the given codecs and
+// container.
+std::string MakeClip(const std::string& name, double seconds, const std::vector<std::u16string>& coding,
+                     const std::u16string& rate = u"30000/1001") {
     const std::string path = TestSupport::MakeScratchFolder("clips") + "/" + name;
     const std::u16string length = U16(std::to_string(seconds));
     Velmora::Os::ChildProgramSetup setup;
     setup.program = u"ffmpeg";
     setup.arguments = {u"-v", u"error", u"-y", u"-f", u"lavfi", u"-i",
-                       u"testsrc=size=" + coding[0] + u":rate=30000/1001:duration=" + length,
+                       u"testsrc=size=" + coding[0] + u":rate=" + rate + u":duration=" + length,
                        u"-f", u"lavfi", u"-i", u"sine=frequency=440:sample_rate=48000:duration=" + length};
     setup.arguments.insert(setup.arguments.end(), coding.begin() + 1, coding.end());
     setup.arguments.push_back(U16(path));
@@ -42,6 +44,22 @@ std::string DvdClip(const std::string& name, double seconds) {
     return MakeClip(name, seconds, {u"720x480", u"-c:v", u"mpeg2video", u"-b:v", u"5M", u"-maxrate", u"8M",
                                     u"-bufsize", u"1835k", u"-aspect", u"4:3", u"-c:a", u"ac3", u"-b:a", u"192k",
                                     u"-ac", u"2", u"-f", u"dvd"});
+}
+
+// The height and frame rate of the first video stream of `path`, as ffprobe reports them ("576,25/1").
+std::string VideoHeightAndRate(const std::string& path) {
+    Velmora::Os::ChildProgramSetup setup;
+    setup.program = u"ffprobe";
+    setup.arguments = {u"-v", u"error", u"-select_streams", u"v:0", u"-show_entries", u"stream=r_frame_rate,height",
+                       u"-of", u"csv=p=0", U16(path)};
+    setup.standardOutput = {Velmora::Os::ChildStream::Kind::Capture, {}};
+    Velmora::Os::ChildProgram ffprobe;
+    EXPECT_EQ(ffprobe.Start(setup), 0);
+    EXPECT_TRUE(ffprobe.Wait(60000));
+    EXPECT_TRUE(ffprobe.Succeeded());
+    std::string text = ffprobe.CapturedOutput();
+    text.erase(text.find_last_not_of(",\r\n") + 1);
+    return text;
 }
 
 struct Stop {
@@ -231,6 +249,48 @@ TEST_F(RealBuild, AnIllegalClipIsEncodedAsDvdVideo) {
     EXPECT_EQ(vts->vtsi_mat->vts_video_attr.picture_size, 0);  // 720x480
     ifoClose(vts);
     DVDClose(dvd);
+}
+
+// A DVD clip of the other TV system: not legal, encoded at the rate and size of the project's own.
+TEST_F(RealBuild, AClipOfTheOtherTvSystemIsEncodedAtTheProjectsRate) {
+    struct Case {
+        int32_t tv;
+        std::u16string size, rate;
+        int videoFormat, frameCode; // in the title set: 0 NTSC / 1 PAL; playing time counted at 29.97 (3) / 25 (1)
+        std::string encoded;        // the title's pictures
+    };
+    const Case cases[] = {{1, u"720x576", u"25", 0, 3, "480,30000/1001"},
+                          {2, u"720x480", u"30000/1001", 1, 1, "576,25/1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tv);
+        AS_Project_Close(&project, 1);
+        ASSERT_EQ(AS_CreateProject(&In(TestSupport::MakeScratchFolder("work")), 1, c.tv, &project), AS_OK);
+        const std::string path =
+            MakeClip(c.tv == 1 ? "pal.mpg" : "ntsc.mpg", 3.0,
+                     {c.size, u"-c:v", u"mpeg2video", u"-b:v", u"5M", u"-maxrate", u"8M", u"-bufsize", u"1835k",
+                      u"-aspect", u"4:3", u"-c:a", u"ac3", u"-b:a", u"192k", u"-ac", u"2", u"-f", u"dvd"},
+                     c.rate);
+        AS_Movie movie{};
+        AS_Stream video{};
+        const double length = AddMovie(path, movie, &video);
+        int32_t legal = 1;
+        ASSERT_EQ(AS_Stream_GetLegality(&video, &legal), AS_OK);
+        EXPECT_EQ(legal, 0);
+        const std::string disc = output + (c.tv == 1 ? "NTSC" : "PAL");
+        ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(disc), &In(u"OTHER")), AS_OK);
+        EXPECT_EQ(VideoHeightAndRate(disc + "/VIDEO_TS/VTS_01_1.VOB"), c.encoded);
+        dvd_reader_t* dvd = DVDOpen(disc.c_str());
+        ASSERT_NE(dvd, nullptr);
+        ifo_handle_t* vts = ifoOpen(dvd, 1);
+        ASSERT_NE(vts, nullptr);
+        EXPECT_EQ(vts->vtsi_mat->vts_video_attr.video_format, c.videoFormat);
+        EXPECT_EQ(vts->vtsi_mat->vts_video_attr.picture_size, 0); // 720 wide, the system's full height
+        const dvd_time_t& time = vts->vts_pgcit->pgci_srp[0].pgc->playback_time;
+        EXPECT_EQ(time.frame_u >> 6, c.frameCode);
+        EXPECT_NEAR(Seconds(time), length, 0.3);
+        ifoClose(vts);
+        DVDClose(dvd);
+    }
 }
 
 TEST_F(RealBuild, AStopWhileDvdauthorRunsEndsWith48AndKeepsTheEarlierBuild) {
