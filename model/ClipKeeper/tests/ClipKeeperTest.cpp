@@ -15,6 +15,7 @@
 #include "MediaFixtures/FixturePath.h"
 #include "Utility/LVideoSource.h"
 #include "Utility/LVideoSourceList.h"
+#include "Utility/LVideoSystemSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,8 @@ TEST_F(ManagerTest, EditingOperationsOfLaterWorkRefuseClearly) {
 class RealMediaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LVideoTime::SetVideoSystem(VS_NTSC);
+        // The disc's setting and the process's time base start as one, as the program starts them.
+        LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
         registry = GetAssetItemManager();
         runners = CreateActionRunnerManager();
         structure = CreateDvdStructManager();
