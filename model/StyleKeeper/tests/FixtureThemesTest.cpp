@@ -124,6 +124,36 @@ protected:
         reader.ReadEndElement();
     }
 
+    // A folder menu has a sub-button below each main button, with the main button's neighbours.
+    static void checkSubButtons(Fixtures::SubButtons kind, const MenuInformation& menu) {
+        const unsigned mains = menu.mainButtons.GetButtonCount();
+        const unsigned expected = kind == Fixtures::SubButtons::none     ? 0u
+                                  : kind == Fixtures::SubButtons::single ? 1u
+                                                                         : mains;
+        ASSERT_EQ(menu.subButtons.GetButtonCount(), expected);
+        if (kind != Fixtures::SubButtons::belowEachMain) {
+            return;
+        }
+        for (unsigned index = 0; index < mains; ++index) {
+            const ButtonInformation& main = menu.mainButtons.GetButtonInformation(index);
+            const ButtonInformation& sub = menu.subButtons.GetButtonInformation(index);
+            const StyleRect above = FromCoordinate(main.buttonCoordinate);
+            const StyleRect below = FromCoordinate(sub.buttonCoordinate);
+            EXPECT_GE(below.top, above.bottom) << index;
+            EXPECT_EQ(below.left, above.left) << index;
+            EXPECT_EQ(below.right, above.right) << index;
+            if (main.downId != 0) {
+                const StyleRect next = FromCoordinate(
+                    menu.mainButtons.GetButtonInformation(static_cast<unsigned>(main.downId - 1))
+                        .buttonCoordinate);
+                EXPECT_LE(below.bottom, next.top) << index;
+            }
+            EXPECT_EQ(sub.upId, main.upId);
+            EXPECT_EQ(sub.rightId, main.rightId);
+            EXPECT_FALSE(sub.picture.IsEmpty());
+        }
+    }
+
     std::string m_root;
     ThemeCategoryList m_list;
 };
@@ -159,7 +189,17 @@ TEST_F(FixtureThemesTest, EveryLayoutReadsWithEveryGroupAndItsStyleFile) {
                 EXPECT_EQ(Narrow(information.themeGuids.GetGuid(slot).GetGuidString()),
                           Fixtures::ThemeGuidValue(fixture, slot));
             }
-            EXPECT_EQ(information.attackPlugin.IsNullGuid(), !fixture.shakeOpening);
+            // The shake marker and its GUIDs are the top group's; the disc carries its music.
+            EXPECT_TRUE(information.attackPlugin.IsNullGuid());
+            EXPECT_EQ(information.topGroup.attackPlugin.IsNullGuid(), !fixture.shakeOpening);
+            if (fixture.shakeOpening) {
+                EXPECT_EQ(Narrow(information.topGroup.attackPlugin.GetGuidString()),
+                          Fixtures::SHAKE_PLUGIN_GUID);
+                EXPECT_EQ(Narrow(information.topGroup.attackPluginType.GetGuidString()),
+                          Fixtures::SHAKE_PLUGIN_TYPE_GUID);
+            }
+            EXPECT_TRUE(information.topGroup.attackMovie.IsEmpty());
+            EXPECT_EQ(information.attackBgm.IsEmpty(), !fixture.shakeOpening);
             EXPECT_EQ(information.topGroup.attackBgm.IsEmpty(), fixture.shakeOpening);
             const auto& groups = Fixtures::Groups();
             for (size_t kind = 0; kind < groups.size(); ++kind) {
@@ -167,7 +207,7 @@ TEST_F(FixtureThemesTest, EveryLayoutReadsWithEveryGroupAndItsStyleFile) {
                 const MenuInformation& menu = group.menu;
                 EXPECT_EQ(menu.mainButtons.GetButtonCount(),
                           static_cast<unsigned>(groups[kind].columns * groups[kind].rows));
-                EXPECT_EQ(menu.subButtons.GetButtonCount(), groups[kind].subButtons ? 1u : 0u);
+                checkSubButtons(groups[kind].subButtons, menu);
                 EXPECT_EQ(menu.GetNextButton() != nullptr, groups[kind].navigation);
                 EXPECT_EQ(menu.GetTopButton() != nullptr, groups[kind].navigation);
                 for (const LString* path : {&menu.backgroundPicture, &menu.bgm, &group.styleSource}) {

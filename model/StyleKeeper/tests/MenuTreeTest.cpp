@@ -101,11 +101,6 @@ protected:
         LFirstPlaySetting::SetFirstPlayToTopMenuTemporary(true);
         m_still = m_list.GetThemeCategory(0)->GetTheme(0);
         m_motion = m_list.GetThemeCategory(1)->GetTheme(0);
-        // The fixture folder layouts have no sub buttons; a folder page needs one per title.
-        for (ILDvdTheme* theme : {m_still, m_motion}) {
-            AddSubButtons(Layout(*theme).chapterFolderGroup.menu);
-            AddSubButtons(Layout(*theme).stillFolderGroup.menu);
-        }
     }
 
     // The theme's layout, read through the generator and cached on the theme, so a test can bend it.
@@ -148,15 +143,6 @@ protected:
         if (slideShow) {
             list->CreateSlideShow();
         }
-    }
-
-    // Gives a folder layout as many sub buttons as main buttons.
-    static void AddSubButtons(MenuInformation& menu) {
-        ButtonInformationSet subs;
-        for (unsigned index = 0; index < menu.mainButtons.GetButtonCount(); ++index) {
-            subs.AddButtonInformation(menu.mainButtons.GetButtonInformation(index));
-        }
-        menu.subButtons = subs;
     }
 
     static LGuid LinkPlugin(ILGlyphButton& button) {
@@ -482,8 +468,6 @@ namespace {
 
 TEST_F(MenuTreeTest, ShakeOpeningIsKeptOrMadeAgain) {
     DvdInformation& layout = Layout(*m_motion);
-    layout.topGroup.attackPlugin = layout.attackPlugin;
-    layout.topGroup.attackPluginType = layout.attackPluginType;
     ASSERT_FALSE(layout.topGroup.attackPlugin.IsNullGuid());
     AddTitle(1);
     DvdStructTreeGenerator generator(*m_manager);

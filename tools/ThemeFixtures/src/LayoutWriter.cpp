@@ -31,6 +31,9 @@ constexpr Rect PREVIOUS_BUTTON{60, 404, 96, 40};
 constexpr Rect TOP_BUTTON{312, 404, 96, 40};
 constexpr Rect NEXT_BUTTON{564, 404, 96, 40};
 constexpr int CAPTION_HEIGHT = 24;
+// A folder menu's sub-button sits in the gap below its main button.
+constexpr int SUB_BUTTON_GAP = 4;
+constexpr int SUB_BUTTON_HEIGHT = 30;
 constexpr int FRAME_MARGIN = 4;
 
 // PAL pictures have 576 lines for NTSC's 480: vertical values grow by 6/5.
@@ -64,6 +67,28 @@ std::vector<GridButton> GridButtons(size_t groupIndex, bool pal) {
                                          row + 1 < group.rows ? id + group.columns : 0,
                                          column > 0 ? id - 1 : 0, column + 1 < group.columns ? id + 1 : 0});
         }
+    }
+    return buttons;
+}
+
+// The group's sub buttons: the top menu's one below its list, or one below each main button of a
+// folder menu with that button's id and neighbours.
+std::vector<GridButton> SubButtonsOf(size_t groupIndex, bool pal) {
+    std::vector<GridButton> buttons;
+    switch (Groups()[groupIndex].subButtons) {
+    case SubButtons::none:
+        break;
+    case SubButtons::single:
+        buttons.push_back(GridButton{ForSystem(SUB_BUTTON, pal), 1, 0, 0, 0, 0});
+        break;
+    case SubButtons::belowEachMain:
+        for (GridButton button : GridButtons(groupIndex, false)) {
+            const Rect& main = button.rect;
+            button.rect = ForSystem(
+                Rect{main.x, main.y + main.height + SUB_BUTTON_GAP, main.width, SUB_BUTTON_HEIGHT}, pal);
+            buttons.push_back(button);
+        }
+        break;
     }
     return buttons;
 }
@@ -187,10 +212,13 @@ void WriteMenu(LXmlFileWriter& writer, size_t groupIndex, bool pal) {
         WriteButton(writer, button, "Button.png");
     }
     writer.WriteEndElement();
-    if (group.subButtons) {
+    const std::vector<GridButton> subButtons = SubButtonsOf(groupIndex, pal);
+    if (!subButtons.empty()) {
         StartElement(writer, "ButtonGroup");
         Attribute(writer, "button_group_type", "sub");
-        WriteButton(writer, GridButton{ForSystem(SUB_BUTTON, pal), 1, 0, 0, 0, 0}, "Button.png");
+        for (const GridButton& button : subButtons) {
+            WriteButton(writer, button, "Button.png");
+        }
         writer.WriteEndElement();
     }
     writer.WriteEndElement();
@@ -314,6 +342,22 @@ void WriteStyleFile(const std::string& folder, const FixtureTheme& theme, size_t
     Save(writer, path);
 }
 
+// The top group's opening: the shake marker with its plug-in GUIDs (the music is the disc's
+// `AttackBgm`), or the music alone for the still theme.
+void WriteTopOpening(LXmlFileWriter& writer, const FixtureTheme& theme) {
+    if (theme.shakeOpening) {
+        StartElement(writer, "AttackMovie");
+        Attribute(writer, "source", "###shake###");
+        Attribute(writer, "plugin_guid", SHAKE_PLUGIN_GUID);
+        Attribute(writer, "plugin_type_guid", SHAKE_PLUGIN_TYPE_GUID);
+        writer.WriteEndElement();
+    } else {
+        StartElement(writer, "AttackBgm");
+        Attribute(writer, "source", BGM_FILE_NAME);
+        writer.WriteEndElement();
+    }
+}
+
 } // namespace
 
 void WriteLayout(const std::string& folder, const FixtureTheme& theme, bool pal) {
@@ -324,11 +368,6 @@ void WriteLayout(const std::string& folder, const FixtureTheme& theme, bool pal)
     Attribute(writer, "language", theme.languageWord);
     WriteThemeGuid(writer, theme);
     if (theme.shakeOpening) {
-        StartElement(writer, "AttackMovie");
-        Attribute(writer, "source", "###shake###");
-        Attribute(writer, "plugin_guid", SHAKE_PLUGIN_GUID);
-        Attribute(writer, "plugin_type_guid", SHAKE_PLUGIN_TYPE_GUID);
-        writer.WriteEndElement();
         StartElement(writer, "AttackBgm");
         Attribute(writer, "source", BGM_FILE_NAME);
         writer.WriteEndElement();
@@ -339,10 +378,8 @@ void WriteLayout(const std::string& folder, const FixtureTheme& theme, bool pal)
         Attribute(writer, "menu_type", group.menuType);
         Attribute(writer, "style_source", group.styleFile);
         WriteMenu(writer, groupIndex, pal);
-        if (!theme.shakeOpening && groupIndex == 0) {
-            StartElement(writer, "AttackBgm");
-            Attribute(writer, "source", BGM_FILE_NAME);
-            writer.WriteEndElement();
+        if (groupIndex == 0) {
+            WriteTopOpening(writer, theme);
         }
         writer.WriteEndElement();
         WriteStyleFile(folder, theme, groupIndex, pal);

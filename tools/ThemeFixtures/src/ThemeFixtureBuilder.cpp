@@ -134,17 +134,17 @@ const std::vector<FixtureGroup>& Groups() {
         std::vector<std::string> chapterFolder = {"G2UP", "G4UP", "G6UP", "G6UPN", "G6UN", "G8UPN", "G8UN"};
         chapterFolder.insert(chapterFolder.end(), folderStyles.begin(), folderStyles.end());
         return std::vector<FixtureGroup>{
-            {"Top", "Style_Top.xml", 1, 3, false, true, {"GT", "1T", "2T", "3T"}},
+            {"Top", "Style_Top.xml", 1, 3, false, SubButtons::single, {"GT", "1T", "2T", "3T"}},
             {"Chapter",
              "Style_Chapter.xml",
              3,
              2,
              true,
-             false,
+             SubButtons::none,
              {"G1UP", "G2UP", "G3UP", "G4UP", "G5UP", "G6UPN", "G6UN", "6UPN", "6UN", "6U"}},
-            {"Still", "Style_Still.xml", 3, 2, true, false, {"6UPN", "6UN", "6U"}},
-            {"ChapterGroup", "Style_ChapterGroup.xml", 4, 2, true, false, chapterFolder},
-            {"StillGroup", "Style_StillGroup.xml", 4, 2, true, false, folderStyles},
+            {"Still", "Style_Still.xml", 3, 2, true, SubButtons::none, {"6UPN", "6UN", "6U"}},
+            {"ChapterGroup", "Style_ChapterGroup.xml", 4, 2, true, SubButtons::belowEachMain, chapterFolder},
+            {"StillGroup", "Style_StillGroup.xml", 4, 2, true, SubButtons::belowEachMain, folderStyles},
         };
     }();
     return groups;

@@ -27,11 +27,17 @@ struct FixtureTheme {
     const char* name;
     const char* guid;
     const char* categoryGuid;
-    // The motion theme opens with a movie shake (`AttackMovie` "###shake###" with the two GUIDs
-    // below); the still theme plays its BGM before the top menu instead (`AttackBgm` of its top group).
+    // The motion theme opens with a movie shake (its top group's `AttackMovie` "###shake###" with the
+    // two GUIDs below, and the disc's `AttackBgm` as its music); the still theme plays its BGM before
+    // the top menu instead (`AttackBgm` of its top group).
     bool shakeOpening;
     const char* languageWord; // the layout's `language`
 };
+
+// The "sub" button group of a layout menu: none, one button below the main list (the top menu), or
+// one button below each main button (the folder menus, where each title's sub-button opens its
+// chapter or still menu).
+enum class SubButtons { none, single, belowEachMain };
 
 // One menu group of every layout: its `menu_type` word, its style file (beside the layout file) and
 // the style-name prefixes that file carries. Its main buttons form a grid of `columns` x `rows`.
@@ -41,7 +47,7 @@ struct FixtureGroup {
     int columns;
     int rows;
     bool navigation; // previous, next and top buttons
-    bool subButtons; // a "sub" button group of one button
+    SubButtons subButtons;
     std::vector<std::string> stylePrefixes;
 };
 
