@@ -46,9 +46,9 @@ ItemPair MakeItemsAtFrames(const SourceFile& file, long long inFrame, long long 
     const LVideoTimeSpan span(timeAtFrame(inFrame), timeAtFrame(outFrame));
     ItemPair pair;
     pair.video = std::make_shared<FixedVideoItem>(LString(file.path), none,
-                                                  std::make_shared<FixedInfo>(std::move(video), none), span);
+                                                  std::make_shared<FixedSourceInfo>(*video, none), span);
     pair.audio = std::make_shared<FixedAudioItem>(LString(file.path), none,
-                                                  std::make_shared<FixedInfo>(std::move(audio), none), span);
+                                                  std::make_shared<FixedSourceInfo>(*audio, none), span);
     return pair;
 }
 

@@ -15,39 +15,14 @@
 #include "Utility/LMediaFormat.h"
 #include "Utility/LVideoTimeSpan.h"
 
+#include "ModelDoubles/FakeAssetItem.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
 
 namespace Velmora::Testing {
-
-// A record carrying a format and a file.
-class FixedInfo : public ILAssetItemInfo {
-public:
-    FixedInfo(std::unique_ptr<LMediaFormat> format, const LFile& file) : m_format(std::move(format)), m_file(file) {}
-    unsigned long GetID() const override { return 1; }
-    const LMediaFormat* GetFormat() const override { return m_format.get(); }
-    const LFile& GetFile() const override { return m_file; }
-    bool IsTemporary() const override { return false; }
-    bool IsConverted() const override { return false; }
-    unsigned long GetUserValue() const override { return 0; }
-    void SetFile(const LFile& file) override { m_file = file; }
-    void SetTemporary(bool) override {}
-    void SetConverted(bool) override {}
-    void SetUserValue(unsigned long) override {}
-    void SetReserved(unsigned long) override {}
-    void SetSpan(const LVideoTimeSpan& span) override { m_span = span; }
-    const LVideoTimeSpan& GetSpan() const override { return m_span; }
-    bool IsSource() const override { return true; }
-    void SetSource(bool) override {}
-    ILAssetItemInfo* CloneWithID(unsigned long) const override { return nullptr; }
-
-private:
-    std::unique_ptr<LMediaFormat> m_format;
-    LFile m_file;
-    LVideoTimeSpan m_span;
-};
 
 // An item of a file with a fixed record; clones share the path, file and record, not the span.
 class FixedItem : public virtual ILAssetItem {

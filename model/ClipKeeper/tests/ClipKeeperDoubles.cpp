@@ -41,11 +41,11 @@ std::shared_ptr<ILAssetItem> FakeAudioItem::Clone() {
 }
 
 void FakeRegistry::AddVideo(const LString& path, const LMediaFormat* format, long long durationMs) {
-    m_videos[path.GetString()] = Entry{format ? std::make_shared<FakeInfo>(*format) : nullptr, durationMs};
+    m_videos[path.GetString()] = Entry{format ? std::make_shared<FixedSourceInfo>(*format) : nullptr, durationMs};
 }
 
 void FakeRegistry::AddAudio(const LString& path, const LMediaFormat* format, long long durationMs) {
-    m_audios[path.GetString()] = Entry{format ? std::make_shared<FakeInfo>(*format) : nullptr, durationMs};
+    m_audios[path.GetString()] = Entry{format ? std::make_shared<FixedSourceInfo>(*format) : nullptr, durationMs};
 }
 
 template <class Item>

@@ -12,6 +12,8 @@
 #include "Utility/LMediaFormat.h"
 #include "Utility/LVideoTimeSpan.h"
 
+#include "ModelDoubles/FakeAssetItem.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -30,33 +32,6 @@ struct LAudioFormat;
 struct LVideoFormat;
 
 namespace Testing {
-
-// A record that carries a copy of a format.
-class FakeInfo final : public ILAssetItemInfo {
-public:
-    explicit FakeInfo(const LMediaFormat& format) : m_format(format.Clone()) {}
-    unsigned long GetID() const override { return 1; }
-    const LMediaFormat* GetFormat() const override { return m_format.get(); }
-    const LFile& GetFile() const override { return m_file; }
-    bool IsTemporary() const override { return false; }
-    bool IsConverted() const override { return false; }
-    unsigned long GetUserValue() const override { return 0; }
-    void SetFile(const LFile& file) override { m_file = file; }
-    void SetTemporary(bool) override {}
-    void SetConverted(bool) override {}
-    void SetUserValue(unsigned long) override {}
-    void SetReserved(unsigned long) override {}
-    void SetSpan(const LVideoTimeSpan& span) override { m_span = span; }
-    const LVideoTimeSpan& GetSpan() const override { return m_span; }
-    bool IsSource() const override { return true; }
-    void SetSource(bool) override {}
-    ILAssetItemInfo* CloneWithID(unsigned long) const override { return nullptr; }
-
-private:
-    std::unique_ptr<LMediaFormat> m_format;
-    LFile m_file;
-    LVideoTimeSpan m_span;
-};
 
 class FakeRegistry;
 

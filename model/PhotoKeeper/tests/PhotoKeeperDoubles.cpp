@@ -80,7 +80,7 @@ std::shared_ptr<ILAssetItem> FakeCatalogue::RegisterAudio(const LFile& file) {
     }
     LAudioFormat format;
     format.duration = LVideoTime(found->second);
-    return std::make_shared<FakeMusic>(++m_lastId, file, std::make_shared<FakeInfo>(format),
+    return std::make_shared<FakeMusic>(++m_lastId, file, std::make_shared<FixedSourceInfo>(format),
                                        LVideoTimeSpan(0, found->second));
 }
 

@@ -53,6 +53,20 @@ private:
     bool m_converted = false;
 };
 
+// The source record of a registered file: id 1, always the source, never temporary or converted
+// (those setters are ignored), and it cannot be cloned (CloneWithID answers null). File and span are
+// kept as set.
+class FixedSourceInfo : public FakeAssetItemInfo {
+public:
+    explicit FixedSourceInfo(const LMediaFormat& format, const LFile& file = LFile())
+        : FakeAssetItemInfo(1, file, format, LVideoTimeSpan(), true) {}
+
+    void SetTemporary(bool) override {}
+    void SetConverted(bool) override {}
+    void SetSource(bool) override {}
+    ILAssetItemInfo* CloneWithID(unsigned long) const override { return nullptr; }
+};
+
 // What an item records about the frame requests made of it (shared by an item and its clones).
 struct FrameRequests {
     std::mutex mutex;
