@@ -26,6 +26,11 @@ struct QivMpegDescription {
     std::vector<QivMpegAudioStream> audioStreams;
 };
 
+// A channel selection kept in one word (count high, mask low; 0 for none), so renders on other
+// threads read it whole.
+int32_t StoreChannelSelection(std::atomic<uint64_t>& selection, uint32_t count, uint32_t channelMask);
+bool LoadChannelSelection(const std::atomic<uint64_t>& selection, uint32_t& count, uint32_t& channelMask);
+
 template <class Interface> class QivMediaObjectBase : public Interface {
 public:
     explicit QivMediaObjectBase(const QivMediaDescription& description) : description_(description) {}
@@ -50,10 +55,17 @@ public:
         }
         return description_.hasRecordingTime;
     }
+    int32_t SelectChannels(uint32_t count, uint32_t channelMask, int) override {
+        return StoreChannelSelection(selection_, count, channelMask);
+    }
+    bool GetChannelSelection(uint32_t& count, uint32_t& channelMask) const override {
+        return LoadChannelSelection(selection_, count, channelMask);
+    }
 
 private:
     QivMediaDescription description_;
     std::atomic<long> references_{1};
+    std::atomic<uint64_t> selection_{0};
 };
 
 class QivMediaObject final : public QivMediaObjectBase<IQivMediaObject> {

@@ -4,16 +4,20 @@
 #include "MediaEngine/IQivRenderNotify.h"
 #include "MediaEngine/QivTimeline.h"
 #include "MediaEngine/TSkeldaMediaObjectManager.h"
+#include "MediaEngine/IQivBasebandObject.h"
 #include "RenderClipSource.h"
 #include "RenderError.h"
 #include "RenderOutput.h"
 #include "RenderPlan.h"
+#include "RenderPullSource.h"
 #include "RenderRemux.h"
+#include "RenderSoundSource.h"
 
 #include "os/Path.h"
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <new>
 #include <thread>
 #include <vector>
@@ -29,7 +33,7 @@ struct QivRenderer::State {
     IQivRenderNotify* notify = nullptr;
     uint32_t timeLimitMs = 0;
     std::unique_ptr<RenderOutput> output;
-    std::vector<std::unique_ptr<RenderClipSource>> sources;
+    std::vector<std::unique_ptr<RenderSource>> sources;
     std::unique_ptr<RenderRemux> remux; // instead of output and sources when packets are copied
     int64_t frameTotal = 0;
 
@@ -60,6 +64,50 @@ int ReportError(IQivRenderNotify* notify, int64_t code, int notifyType, int erro
 
 int ReportError(IQivRenderNotify* notify, const RenderError& error, int notifyType) {
     return ReportError(notify, error.Code(), notifyType, error.Type(), error.FfmpegError(), error.File());
+}
+
+// A clip of a file, pictures and sound.
+class FileClipSource : public RenderSource {
+public:
+    FileClipSource(const RenderClipSpec& spec, const RenderStreamFormat& format) : m_clip(spec, format) {}
+    int64_t FrameCount() const override { return m_clip.FrameCount(); }
+    bool Step(RenderOutput& output, const std::function<bool(int)>& warn) override {
+        return m_clip.Step(output, warn);
+    }
+
+private:
+    RenderClipSource m_clip;
+};
+
+// Whether a sound-only render takes its clips from a sound group: their frames then count samples
+// for baseband objects.
+bool PlaysSoundGroup(const QivTimeline& timeline) {
+    for (const std::shared_ptr<QivGroup>& group : timeline.GetGroups()) {
+        if (group->GetKind() == QIV_GROUP_AUDIO && !group->GetTracks().empty() &&
+            !group->GetTracks().front()->GetClips().empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The source that plays `clip` into an output of `format`.
+std::unique_ptr<RenderSource> MakeSource(const QivClip& clip, const RenderClipSpec& spec, const RenderPlan& plan,
+                                         const RenderStreamFormat& format, bool soundGroup) {
+    IQivMediaObject* media = clip.GetMediaObject();
+    RenderChannelTake take;
+    media->GetChannelSelection(take.count, take.mask);
+    if (media->GetKind() == QIV_MEDIA_BASEBAND) {
+        auto* baseband = dynamic_cast<IQivBasebandObject*>(media);
+        if (!baseband) {
+            throw RenderError(QIV_RENDER_ERROR_SOURCE, QIV_ERROR_IN_SOURCE, 0, "");
+        }
+        return std::make_unique<RenderPullSource>(baseband, spec.mediaIn, spec.mediaOut, soundGroup, take, format);
+    }
+    if (plan.soundOnly) {
+        return std::make_unique<RenderSoundSource>(spec, take, format);
+    }
+    return std::make_unique<FileClipSource>(spec, format);
 }
 
 } // namespace
@@ -122,10 +170,13 @@ int32_t QivRenderer::Start(IQivRenderNotify* notify, uint32_t timeLimitMs) {
         s.thread.join();
     }
     std::vector<RenderClipSpec> specs;
-    for (const std::shared_ptr<QivClip>& clip : s.timeline->GetRenderedClips()) {
+    std::vector<std::shared_ptr<QivClip>> clips;
+    for (const std::shared_ptr<QivClip>& clip :
+         s.plan->soundOnly ? s.timeline->GetSoundClips() : s.timeline->GetRenderedClips()) {
         if (clip->GetMediaObject() && clip->GetFrameCount() > 0) {
             specs.push_back(RenderClipSpec{Os::ToNativePath(clip->GetMediaPath()), clip->GetMediaIn(),
                                            clip->GetMediaOut(), clip->IsSoundEnabled(), s.plan->threadCount});
+            clips.push_back(clip);
         }
     }
     if (specs.empty()) {
@@ -140,8 +191,9 @@ int32_t QivRenderer::Start(IQivRenderNotify* notify, uint32_t timeLimitMs) {
         } else {
             s.output = RenderOutput::Open(*s.plan);
             s.frameTotal = 0;
-            for (const RenderClipSpec& spec : specs) {
-                s.sources.push_back(std::make_unique<RenderClipSource>(spec, s.output->Format()));
+            const bool soundGroup = s.plan->soundOnly && PlaysSoundGroup(*s.timeline);
+            for (size_t i = 0; i < clips.size(); ++i) {
+                s.sources.push_back(MakeSource(*clips[i], specs[i], *s.plan, s.output->Format(), soundGroup));
                 s.frameTotal += s.sources.back()->FrameCount();
             }
         }
@@ -194,9 +246,11 @@ void QivRenderer::Run() {
                 s.remux->Finish();
             }
         } else {
-            for (const std::unique_ptr<RenderClipSource>& source : s.sources) {
-                while (end == QIV_RENDER_END_COMPLETED && source->Step(*s.output, warn)) {
-                    stepped(s.output->PicturesWritten());
+            const bool soundOnly = s.plan->soundOnly;
+            const std::function<bool(int)> warnings = warn;
+            for (const std::unique_ptr<RenderSource>& source : s.sources) {
+                while (end == QIV_RENDER_END_COMPLETED && source->Step(*s.output, warnings)) {
+                    stepped(soundOnly ? s.output->SoundWritten() : s.output->PicturesWritten());
                 }
             }
             if (end == QIV_RENDER_END_COMPLETED) {

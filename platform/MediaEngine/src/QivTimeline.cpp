@@ -56,7 +56,8 @@ QivTimeline::~QivTimeline() {
 }
 
 bool QivTimeline::AddGroup(std::shared_ptr<QivGroup> group, int position) {
-    if (!group || (group->GetKind() != QIV_GROUP_VIDEO && group->GetKind() != QIV_GROUP_AUDIO)) {
+    if (!group || (group->GetKind() != QIV_GROUP_VIDEO && group->GetKind() != QIV_GROUP_AUDIO &&
+                   group->GetKind() != QIV_GROUP_PICTURES)) {
         return false;
     }
     return InsertAt(m_groups, std::move(group), position);
@@ -69,9 +70,15 @@ std::shared_ptr<QivRenderer> QivTimeline::GetRenderer() {
     return m_renderer;
 }
 
-std::vector<std::shared_ptr<QivClip>> QivTimeline::GetRenderedClips() const {
-    for (const std::shared_ptr<QivGroup>& group : m_groups) {
-        if (group->GetKind() != QIV_GROUP_VIDEO || group->GetTracks().empty()) {
+namespace {
+
+// The clips of the first track of the first group of a kind `wanted` accepts, in timeline order.
+template <class Wanted>
+std::vector<std::shared_ptr<QivClip>> FirstGroupClips(const std::vector<std::shared_ptr<QivGroup>>& groups,
+                                                      Wanted&& wanted) {
+    for (const std::shared_ptr<QivGroup>& group : groups) {
+        if (!wanted(group->GetKind()) || group->GetTracks().empty() ||
+            group->GetTracks().front()->GetClips().empty()) {
             continue;
         }
         std::vector<std::shared_ptr<QivClip>> clips = group->GetTracks().front()->GetClips();
@@ -81,6 +88,19 @@ std::vector<std::shared_ptr<QivClip>> QivTimeline::GetRenderedClips() const {
         return clips;
     }
     return {};
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<QivClip>> QivTimeline::GetRenderedClips() const {
+    return FirstGroupClips(m_groups,
+                           [](int kind) { return kind == QIV_GROUP_VIDEO || kind == QIV_GROUP_PICTURES; });
+}
+
+std::vector<std::shared_ptr<QivClip>> QivTimeline::GetSoundClips() const {
+    std::vector<std::shared_ptr<QivClip>> clips =
+        FirstGroupClips(m_groups, [](int kind) { return kind == QIV_GROUP_AUDIO; });
+    return clips.empty() ? GetRenderedClips() : clips;
 }
 
 } // namespace Velmora

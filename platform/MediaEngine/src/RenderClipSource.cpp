@@ -75,6 +75,8 @@ bool IsDamage(int code) {
     return code < 0 && code != AVERROR(EAGAIN) && code != AVERROR_EOF;
 }
 
+} // namespace
+
 AVCodecContext* OpenDecoder(const AVStream* stream, int threads, const std::string& path) {
     const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!decoder) {
@@ -127,8 +129,6 @@ AVFilterContext* CreateFilter(AVFilterGraph* graph, const char* filter, const ch
                 QIV_RENDER_ERROR_ENCODER, QIV_ERROR_IN_ENCODER, path);
     return context;
 }
-
-} // namespace
 
 RenderRateChange ChooseRenderRateChange(int sourceNumerator, int sourceDenominator, int outputNumerator,
                                         int outputDenominator, bool interlaced) {
@@ -531,7 +531,7 @@ void RenderClipSource::BuildAudioFilter(const AVFrame* frame) {
                               ":end_sample=" + std::to_string(end) + tempo +
                               ",aresample=" + std::to_string(m_format.audioSamplingRate) +
                               ",aformat=sample_fmts=" + std::string(outFormat ? outFormat : "s16") +
-                              ":channel_layouts=" + (m_format.audioChannels == 1 ? "mono" : "stereo");
+                              ":channel_layouts=" + RenderLayoutName(m_format);
     ConfigureGraph(s.audioGraph, s.audioIn, s.audioOut, chain, m_spec.path);
 }
 

@@ -11,12 +11,23 @@
 #include <string>
 
 struct AVCodecContext;
+struct AVFilterContext;
+struct AVFilterGraph;
 struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
 struct AVStream;
 
 namespace Velmora {
+
+// A decoder opened for `stream` of the file `path`. Throws RenderError (the source's codes).
+AVCodecContext* OpenDecoder(const AVStream* stream, int threads, const std::string& path);
+// Links `source` -> `chain` (filter text) -> `sink` in `graph` and configures it. Throws RenderError.
+void ConfigureGraph(AVFilterGraph* graph, AVFilterContext* source, AVFilterContext* sink,
+                    const std::string& chain, const std::string& path);
+// The filter `filter` named `name` with `args` in `graph`. Throws RenderError.
+AVFilterContext* CreateFilter(AVFilterGraph* graph, const char* filter, const char* name,
+                              const std::string& args, const std::string& path);
 
 // How a clip's pictures are counted: the video's frame rate (a fallback when the file names none)
 // and its first time stamp, in the stream's time base. Picture 0 is the first of the file.

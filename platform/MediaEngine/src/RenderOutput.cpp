@@ -130,7 +130,13 @@ std::unique_ptr<RenderOutput> RenderOutput::Open(const RenderPlan& plan) {
     }
     CheckRender(avformat_alloc_output_context2(&c.format, nullptr, plan.muxer.c_str(), nullptr),
                 QIV_RENDER_ERROR_OUTPUT, QIV_ERROR_IN_OUTPUT, plan.outputPath);
-    output->OpenVideo(plan);
+    if (!plan.soundOnly) {
+        output->OpenVideo(plan);
+    } else {
+        output->m_format.hasVideo = false;
+        output->m_format.rateNumerator = plan.rateNumerator;
+        output->m_format.rateDenominator = plan.rateDenominator;
+    }
     if (plan.audioCodec != RenderAudioCodec::None) {
         output->OpenAudio(plan);
     }
@@ -190,16 +196,23 @@ void RenderOutput::OpenVideo(const RenderPlan& plan) {
 void RenderOutput::OpenAudio(const RenderPlan& plan) {
     Codecs& c = *m_codecs;
     const bool pcm = plan.audioCodec == RenderAudioCodec::Pcm16;
-    const AVCodec* encoder = avcodec_find_encoder(pcm ? AV_CODEC_ID_PCM_S16LE : AV_CODEC_ID_MP2);
+    const bool ac3 = plan.audioCodec == RenderAudioCodec::Ac3;
+    const AVCodec* encoder = ac3   ? avcodec_find_encoder_by_name("ac3")
+                             : pcm ? avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE)
+                                   : avcodec_find_encoder(AV_CODEC_ID_MP2);
     c.audio = AllocateEncoder(encoder, m_path);
     AVCodecContext& audio = *c.audio;
-    audio.sample_fmt = AV_SAMPLE_FMT_S16;
+    audio.sample_fmt = ac3 ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
     audio.sample_rate = plan.audioSamplingRate;
     // Layer II knows only the MPEG-1 rates at the bit rates a disc uses: others are resampled to 48 kHz.
     if (!pcm && audio.sample_rate != 32000 && audio.sample_rate != 44100 && audio.sample_rate != 48000) {
         audio.sample_rate = 48000;
     }
-    av_channel_layout_default(&audio.ch_layout, plan.audioChannels);
+    if (plan.audioChannelMask != 0) {
+        av_channel_layout_from_mask(&audio.ch_layout, RenderLayoutMask(plan.audioChannelMask));
+    } else {
+        av_channel_layout_default(&audio.ch_layout, plan.audioChannels);
+    }
     audio.bit_rate = pcm ? 0 : plan.audioBitRate;
     audio.time_base = AVRational{1, audio.sample_rate};
     audio.thread_count = plan.threadCount;
@@ -214,6 +227,33 @@ void RenderOutput::OpenAudio(const RenderPlan& plan) {
     m_format.audioSamplingRate = audio.sample_rate;
     m_format.audioChannels = audio.ch_layout.nb_channels;
     m_format.audioSampleFormat = audio.sample_fmt;
+    m_format.audioLayoutMask = audio.ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? audio.ch_layout.u.mask : 0;
+}
+
+std::string RenderLayoutName(const RenderStreamFormat& format) {
+    AVChannelLayout layout{};
+    if (format.audioLayoutMask != 0) {
+        av_channel_layout_from_mask(&layout, format.audioLayoutMask);
+    } else {
+        av_channel_layout_default(&layout, format.audioChannels > 0 ? format.audioChannels : 2);
+    }
+    char name[128] = {};
+    av_channel_layout_describe(&layout, name, sizeof name);
+    av_channel_layout_uninit(&layout);
+    return name;
+}
+
+uint64_t RenderLayoutMask(uint32_t channelMask) {
+    // The engine's bits: front left, right, centre, low frequency, back left, right, then as FFmpeg's.
+    static const uint64_t kChannels[] = {AV_CH_FRONT_LEFT,   AV_CH_FRONT_RIGHT, AV_CH_FRONT_CENTER,
+                                         AV_CH_LOW_FREQUENCY, AV_CH_BACK_LEFT,  AV_CH_BACK_RIGHT};
+    uint64_t mask = 0;
+    for (int bit = 0; bit < 32; ++bit) {
+        if (channelMask & (1u << bit)) {
+            mask |= bit < 6 ? kChannels[bit] : uint64_t{1} << bit;
+        }
+    }
+    return mask;
 }
 
 void WriteRenderHeader(AVFormatContext* format, const RenderPlan& plan, std::unique_ptr<RenderFileIo>& io) {
@@ -284,6 +324,9 @@ void Encode(AVFormatContext* format, AVCodecContext* codec, AVStream* stream, AV
 
 void RenderOutput::WritePicture(AVFrame* frame) {
     Codecs& c = *m_codecs;
+    if (!c.video) {
+        return;
+    }
     frame->pts = m_pictures++;
     frame->pict_type = AV_PICTURE_TYPE_NONE;
     if (m_format.fieldOrder != RenderFieldOrder::Progressive) {
@@ -304,6 +347,7 @@ void RenderOutput::WriteSound(const AVFrame* frame, int sampleCount) {
     if (av_audio_fifo_write(c.fifo, const_cast<void**>(planes), sampleCount) < sampleCount) {
         ThrowMemory(m_path);
     }
+    m_soundQueued += sampleCount;
     EncodeSound(false);
 }
 
@@ -341,7 +385,9 @@ void RenderOutput::EncodeSound(bool flush) {
 
 void RenderOutput::Finish() {
     Codecs& c = *m_codecs;
-    Encode(c.format, c.video, c.videoStream, c.packet, nullptr, m_path);
+    if (c.video) {
+        Encode(c.format, c.video, c.videoStream, c.packet, nullptr, m_path);
+    }
     if (c.audio) {
         EncodeSound(true);
         Encode(c.format, c.audio, c.audioStream, c.packet, nullptr, m_path);

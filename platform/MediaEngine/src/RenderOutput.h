@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 struct AVFormatContext;
 struct AVFrame;
@@ -18,6 +19,9 @@ class RenderFileIo;
 void WriteRenderHeader(AVFormatContext* format, const RenderPlan& plan, std::unique_ptr<RenderFileIo>& io);
 // Closes `io` (when set) whatever its writes did, detaches it from `format` and removes `path`.
 void RemoveRenderOutput(AVFormatContext* format, std::unique_ptr<RenderFileIo>& io, const std::string& path);
+
+// FFmpeg's channel bits for the engine's channel mask (QivAudioInfo::channelMask).
+uint64_t RenderLayoutMask(uint32_t channelMask);
 
 // What the clips must deliver: pictures of exactly this size, pixel format and aspect, sound of this
 // rate, layout and sample format (any number of samples per frame).
@@ -34,8 +38,13 @@ struct RenderStreamFormat {
     bool hasAudio = false;
     int audioSamplingRate = 0;
     int audioChannels = 0;
-    int audioSampleFormat = 0; // AVSampleFormat, interleaved
+    int audioSampleFormat = 0; // AVSampleFormat (interleaved, or planar for AC-3)
+    uint64_t audioLayoutMask = 0; // FFmpeg's channel bits of the encoder's layout
+    bool hasVideo = true;
 };
+
+// The layout of the output's sound as FFmpeg's filters name it ("stereo", "5.1", ...).
+std::string RenderLayoutName(const RenderStreamFormat& format);
 
 class RenderOutput {
 public:
@@ -54,6 +63,8 @@ public:
     // Queues `sampleCount` samples of silence.
     void WriteSilence(int64_t sampleCount);
     int64_t PicturesWritten() const { return m_pictures; }
+    // Sample frames queued so far.
+    int64_t SoundWritten() const { return m_soundQueued; }
     // Flushes the encoders, writes the trailer and closes the file. Throws RenderError.
     void Finish();
     // Closes and removes the file (after a failure or a stop).
@@ -72,6 +83,7 @@ private:
     std::string m_path;
     int64_t m_pictures = 0;
     int64_t m_samples = 0;
+    int64_t m_soundQueued = 0;
     bool m_finished = false;
 };
 

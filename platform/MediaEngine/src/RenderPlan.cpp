@@ -17,7 +17,7 @@ namespace Velmora {
 namespace {
 
 // The MPEG output kinds, whatever encoder the request names.
-enum class MpegOutput { Unknown, Mpeg1System, Mpeg2Program, VideoElementary, Transport };
+enum class MpegOutput { Unknown, Mpeg1System, Mpeg2Program, VideoElementary, Transport, AudioElementary };
 
 MpegOutput OutputOfStream(int streamType) {
     switch (streamType) {
@@ -30,6 +30,8 @@ MpegOutput OutputOfStream(int streamType) {
         return MpegOutput::VideoElementary;
     case QIV_RENDER_STREAM_MPEG1_SYSTEM:
         return MpegOutput::Mpeg1System;
+    case QIV_RENDER_STREAM_AUDIO_ES:
+        return MpegOutput::AudioElementary;
     default:
         return MpegOutput::Unknown;
     }
@@ -109,7 +111,12 @@ void SetMpegVideo(RenderPlan& plan, const QivMpegVideoSettings& video) {
     plan.bufferSizeBits = BufferSizeBits(video, plan.width, plan.maxBitRate);
     plan.gopSize = pal ? 12 : 15; // about half a second, the longest a DVD allows for either system
     plan.bFrames = 2;
-    plan.customMatrices = true;
+    // A matrix with a zero in it is no matrix (the quantiser divides by its entries): the encoder's
+    // own ones are used then.
+    const auto usable = [](const QivQuantiserMatrix& matrix) {
+        return std::find(matrix.begin(), matrix.end(), uint8_t{0}) == matrix.end();
+    };
+    plan.customMatrices = usable(video.intraMatrix) && usable(video.nonIntraMatrix);
     plan.intraMatrix = video.intraMatrix;
     plan.nonIntraMatrix = video.nonIntraMatrix;
     const bool progressive = video.progressive || video.version == QIV_MPEG_VIDEO_1;
@@ -132,15 +139,84 @@ int64_t LayerTwoBitRate(uint32_t requested) {
     return chosen;
 }
 
+// AC-3's rates, likewise.
+int64_t Ac3BitRate(uint32_t requested) {
+    static const int64_t kRates[] = {32000,  40000,  48000,  56000,  64000,  80000,  96000,
+                                     112000, 128000, 160000, 192000, 224000, 256000, 320000,
+                                     384000, 448000, 512000, 576000, 640000};
+    int64_t chosen = kRates[0];
+    for (const int64_t rate : kRates) {
+        if (rate <= requested) {
+            chosen = rate;
+        }
+    }
+    return chosen;
+}
+
+int CountBits(uint32_t mask) {
+    int count = 0;
+    for (; mask != 0; mask &= mask - 1) {
+        ++count;
+    }
+    return count;
+}
+
 void SetMpegAudio(RenderPlan& plan, const QivAudioSettings& audio) {
-    plan.audioCodec =
-        audio.kind == QIV_RENDER_AUDIO_PCM ? RenderAudioCodec::Pcm16 : RenderAudioCodec::MpegLayer2;
+    switch (audio.kind) {
+    case QIV_RENDER_AUDIO_PCM:
+        plan.audioCodec = RenderAudioCodec::Pcm16;
+        break;
+    case QIV_RENDER_AUDIO_AC3:
+        plan.audioCodec = RenderAudioCodec::Ac3;
+        break;
+    default:
+        plan.audioCodec = RenderAudioCodec::MpegLayer2;
+        break;
+    }
     // A disc's MPEG and PCM sound is 48 kHz: other rates are resampled.
     plan.audioSamplingRate =
         plan.dvdBound || !audio.samplingRate ? 48000 : static_cast<int>(audio.samplingRate);
-    // Layer II carries at most two channels: more are mixed down.
-    plan.audioChannels = audio.channels == 1 ? 1 : 2;
-    plan.audioBitRate = LayerTwoBitRate(audio.mpeg.bitRate ? audio.mpeg.bitRate : 256000);
+    if (plan.audioCodec == RenderAudioCodec::Ac3) {
+        // AC-3 carries up to five channels and the low-frequency one, at 32, 44.1 or 48 kHz.
+        plan.audioChannels = static_cast<int>(std::clamp<uint32_t>(audio.channels, 1, 6));
+        if (plan.audioSamplingRate != 32000 && plan.audioSamplingRate != 44100) {
+            plan.audioSamplingRate = 48000;
+        }
+        plan.audioBitRate = Ac3BitRate(audio.ac3.bitRate ? audio.ac3.bitRate : 448000);
+    } else {
+        // Layer II carries at most two channels: more are mixed down.
+        plan.audioChannels = audio.channels == 1 ? 1 : 2;
+        plan.audioBitRate = LayerTwoBitRate(audio.mpeg.bitRate ? audio.mpeg.bitRate : 256000);
+    }
+    if (CountBits(audio.channelMask) == plan.audioChannels) {
+        plan.audioChannelMask = audio.channelMask;
+    }
+}
+
+// Sound alone, raw, in the codec of the audio kind. Raw PCM is the suite's ".pcm": 48 kHz, 16-bit
+// little-endian, interleaved, any number of channels up to eight.
+RenderPlan SoundPlan(const QivMpegRenderSettings& mpeg, RenderPlan plan) {
+    plan.soundOnly = true;
+    plan.videoCodec.clear();
+    plan.mpegRateControl = false;
+    SetMpegAudio(plan, mpeg.audio);
+    switch (plan.audioCodec) {
+    case RenderAudioCodec::Pcm16:
+        plan.muxer = "s16le";
+        plan.audioSamplingRate = 48000;
+        plan.audioChannels = static_cast<int>(std::clamp<uint32_t>(mpeg.audio.channels, 1, 8));
+        plan.audioChannelMask =
+            CountBits(mpeg.audio.channelMask) == plan.audioChannels ? mpeg.audio.channelMask : 0;
+        break;
+    case RenderAudioCodec::Ac3:
+        plan.muxer = "ac3";
+        break;
+    case RenderAudioCodec::MpegLayer2:
+    case RenderAudioCodec::None:
+        plan.muxer = "mp2";
+        break;
+    }
+    return plan;
 }
 
 std::optional<RenderPlan> MpegPlan(const QivRenderRequest& request) {
@@ -160,7 +236,8 @@ std::optional<RenderPlan> MpegPlan(const QivRenderRequest& request) {
     const bool mpeg1 = mpeg.mpegVideo.version == QIV_MPEG_VIDEO_1;
     // What a disc takes: MPEG-2 at a DVD size in a program stream or alone, MPEG-1 at SIF.
     const bool sif = plan.width == 352 && (plan.height == 240 || plan.height == 288);
-    plan.dvdBound = output != MpegOutput::Transport && IsDvdFrameSize(plan.width, plan.height) &&
+    plan.dvdBound = output != MpegOutput::Transport && output != MpegOutput::AudioElementary &&
+                    IsDvdFrameSize(plan.width, plan.height) &&
                     (mpeg1 ? sif : output != MpegOutput::Mpeg1System);
     if (plan.dvdBound && !plan.copyStreams) {
         SetSystemRate(plan);
@@ -179,6 +256,8 @@ std::optional<RenderPlan> MpegPlan(const QivRenderRequest& request) {
     case MpegOutput::Transport:
         plan.muxer = "mpegts";
         break;
+    case MpegOutput::AudioElementary:
+        return SoundPlan(mpeg, std::move(plan));
     case MpegOutput::VideoElementary:
     case MpegOutput::Unknown:
         plan.muxer = mpeg1 ? "mpeg1video" : "mpeg2video";

@@ -10,7 +10,7 @@
 namespace Velmora {
 
 enum class RenderFieldOrder { Progressive, TopFirst, BottomFirst };
-enum class RenderAudioCodec { None, MpegLayer2, Pcm16 };
+enum class RenderAudioCodec { None, MpegLayer2, Pcm16, Ac3 };
 
 struct RenderPlan {
     std::string muxer;      // FFmpeg muxer name
@@ -43,7 +43,9 @@ struct RenderPlan {
     RenderAudioCodec audioCodec = RenderAudioCodec::None;
     int audioSamplingRate = 48000;
     int audioChannels = 2;
+    uint32_t audioChannelMask = 0; // the request's channel bits when they name `audioChannels` channels
     int64_t audioBitRate = 0;
+    bool soundOnly = false; // no picture stream: the audio elementary output
     int packetSize = 0;  // muxer packet size in bytes, 0 for the muxer's default
     int64_t muxRate = 0; // bits per second, 0 for the muxer's default
     int threadCount = 0;

@@ -15,6 +15,7 @@ enum QivMediaKind : int {
     QIV_MEDIA_AVI = 4,     // AVI with any other video
     QIV_MEDIA_FOREIGN = 5, // a movie in a container the engine decodes but does not own (Windows Media, ...)
     QIV_MEDIA_SOUND = 6,   // a sound file: WAV, AC-3, raw PCM, other audio
+    QIV_MEDIA_BASEBAND = 7, // pictures and sound handed over by a pull source (IQivBasebandObject)
 };
 
 // The engine's video-system codes.
@@ -90,6 +91,13 @@ public:
     virtual const QivAudioInfo& GetAudioInfo() const = 0;
     // DV only: true and the time of the first frame when its packs hold a recording date and time.
     virtual bool GetRecordingTime(QivRecordingTime& time) const = 0;
+    // Renders take `count` channels of the sound, those of `channelMask` (the bits of
+    // QivAudioInfo::channelMask), instead of mixing all of them down; `reserved` is 0. QIV_S_OK, or
+    // QIV_E_INVALIDARG for a zero count or mask; QIV_E_UNSUPPORTED from an object that cannot select.
+    // Set before a render starts; a channel the file lacks is silent.
+    virtual int32_t SelectChannels(uint32_t count, uint32_t channelMask, int reserved);
+    // The selection of SelectChannels; false while none is made.
+    virtual bool GetChannelSelection(uint32_t& count, uint32_t& channelMask) const;
 
 protected:
     virtual ~IQivMediaObject();

@@ -22,6 +22,7 @@ enum QivMpegRenderStream : int {
     QIV_RENDER_STREAM_CAMCORDER_TS = 0,  // MPEG-2 transport stream of the compact camcorder kind
     QIV_RENDER_STREAM_MPEG2_PROGRAM = 1, // DVD MPEG-2 program stream
     QIV_RENDER_STREAM_VIDEO_ES = 3,      // video elementary stream (MPEG-1 or MPEG-2 by the video block)
+    QIV_RENDER_STREAM_AUDIO_ES = 4,      // sound alone, raw: AC-3, MPEG audio or PCM by the audio kind
     QIV_RENDER_STREAM_MPEG1_SYSTEM = 5,  // MPEG-1 system stream
     QIV_RENDER_STREAM_TRANSPORT = 6,     // MPEG-2 transport stream
 };
@@ -37,6 +38,7 @@ enum QivExternalRenderStream : int {
 enum QivRenderAudioKind : int {
     QIV_RENDER_AUDIO_PCM = 0,
     QIV_RENDER_AUDIO_MPEG = 1,
+    QIV_RENDER_AUDIO_AC3 = 2,
 };
 
 using QivQuantiserMatrix = std::array<uint8_t, 64>; // rows of the 8x8 block, top row first
@@ -78,6 +80,12 @@ struct QivMpegAudioSettings {
     uint32_t bitRate = 256000;
 };
 
+struct QivAc3AudioSettings {
+    uint32_t bitRate = 448000; // bits per second; between AC-3's rates the next lower one is taken
+};
+
+// Raw PCM (audio kind 0 in the audio elementary output) is always 16-bit little-endian,
+// interleaved, at 48 kHz, with `channels` channels, without a header.
 struct QivAudioSettings {
     uint32_t samplingRate = 48000;
     uint32_t channels = 2;
@@ -85,6 +93,7 @@ struct QivAudioSettings {
     uint32_t channelMask = 3; // bit 0 front left, 1 front right, ...
     int kind = QIV_RENDER_AUDIO_MPEG;
     QivMpegAudioSettings mpeg;
+    QivAc3AudioSettings ac3; // QIV_RENDER_AUDIO_AC3
 };
 
 struct QivMpegRenderSettings {

@@ -67,8 +67,11 @@ private:
     std::vector<std::shared_ptr<QivClip>> m_clips;
 };
 
+// A group of kind 2 renders its clips' pictures and sound; kind 1 gives the sound of the render
+// where it is present (a sound-only output takes it from there first); kind 0 gives pictures.
 enum QivGroupKind : int {
     QIV_GROUP_NONE = 0,
+    QIV_GROUP_PICTURES = 0,
     QIV_GROUP_AUDIO = 1,
     QIV_GROUP_VIDEO = 2,
 };
@@ -94,16 +97,20 @@ public:
     QivTimeline(const QivTimeline&) = delete;
     QivTimeline& operator=(const QivTimeline&) = delete;
 
-    // Adds a group of kind QIV_GROUP_VIDEO or QIV_GROUP_AUDIO at `position`; false for a null group
-    // or one of another kind.
+    // Adds a group of kind QIV_GROUP_VIDEO, QIV_GROUP_AUDIO or QIV_GROUP_PICTURES at `position`;
+    // false for a null group or one of another kind.
     bool AddGroup(std::shared_ptr<QivGroup> group, int position);
     const std::vector<std::shared_ptr<QivGroup>>& GetGroups() const { return m_groups; }
     // The timeline's one renderer, made on first use. A render copies the clip list when it starts;
     // a renderer that outlives its timeline refuses to start.
     std::shared_ptr<QivRenderer> GetRenderer();
 
-    // The clips of the first video group's first track, the ones a render plays.
+    // The clips of the first track of the first group of pictures (kind 2 or 0), the ones a render
+    // plays, in timeline order.
     std::vector<std::shared_ptr<QivClip>> GetRenderedClips() const;
+    // The clips a sound-only render plays: those of the first sound group (kind 1) with clips, else
+    // GetRenderedClips.
+    std::vector<std::shared_ptr<QivClip>> GetSoundClips() const;
 
 private:
     std::vector<std::shared_ptr<QivGroup>> m_groups;

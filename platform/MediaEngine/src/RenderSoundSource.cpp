@@ -1,0 +1,282 @@
+// RenderSoundSource: demuxing the sound stream only, trimming it to the clip and converting it.
+#include "RenderSoundSource.h"
+
+#include "RenderFileIo.h"
+#include "RenderOutput.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+}
+
+#include <algorithm>
+
+namespace Velmora {
+
+RenderSource::~RenderSource() = default;
+
+namespace {
+
+std::string LayoutName(const AVChannelLayout& layout) {
+    char name[128] = {};
+    av_channel_layout_describe(&layout, name, sizeof name);
+    return name;
+}
+
+// "pan=<layout>|c0=FL|c1=FR...": the taken channels by name; one the source lacks is silent (a back
+// channel is the side one where the source has that instead).
+std::string PanFilter(const AVChannelLayout& source, const RenderChannelTake& take) {
+    AVChannelLayout wanted{};
+    av_channel_layout_from_mask(&wanted, RenderLayoutMask(take.mask));
+    if (wanted.nb_channels == 0) {
+        return "";
+    }
+    std::string pan = "pan=" + LayoutName(wanted);
+    for (int i = 0; i < wanted.nb_channels; ++i) {
+        AVChannel channel = av_channel_layout_channel_from_index(&wanted, static_cast<unsigned>(i));
+        if (av_channel_layout_index_from_channel(&source, channel) < 0) {
+            if (channel == AV_CHAN_BACK_LEFT) {
+                channel = AV_CHAN_SIDE_LEFT;
+            } else if (channel == AV_CHAN_BACK_RIGHT) {
+                channel = AV_CHAN_SIDE_RIGHT;
+            }
+        }
+        char name[32] = {};
+        av_channel_name(name, sizeof name, channel);
+        const bool present = av_channel_layout_index_from_channel(&source, channel) >= 0;
+        pan += "|c" + std::to_string(i) + (present ? "=" + std::string(name) : "=0*c0");
+    }
+    av_channel_layout_uninit(&wanted);
+    return pan + ",";
+}
+
+constexpr AVRational kMicroseconds{1, AV_TIME_BASE};
+
+void ThrowMemory(const std::string& path) {
+    throw RenderError(QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_ENCODER, AVERROR(ENOMEM), path);
+}
+
+} // namespace
+
+RenderSoundFilter::~RenderSoundFilter() {
+    avfilter_graph_free(&m_graph);
+}
+
+void RenderSoundFilter::Build(const AVFrame& frame, const RenderChannelTake& take, int64_t trimStart,
+                              int64_t trimEnd, const RenderStreamFormat& format, const std::string& path) {
+    m_path = path;
+    m_graph = avfilter_graph_alloc();
+    if (!m_graph) {
+        ThrowMemory(path);
+    }
+    m_graph->nb_threads = 1;
+    AVChannelLayout input{};
+    if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+        av_channel_layout_default(&input, frame.ch_layout.nb_channels);
+    } else {
+        av_channel_layout_copy(&input, &frame.ch_layout);
+    }
+    const std::string layout = LayoutName(input);
+    const std::string pan = take.count > 0 && take.mask != 0 ? PanFilter(input, take) : "";
+    av_channel_layout_uninit(&input);
+    const char* sampleFormat = av_get_sample_fmt_name(static_cast<AVSampleFormat>(frame.format));
+    const std::string args = "time_base=1/" + std::to_string(frame.sample_rate) +
+                             ":sample_rate=" + std::to_string(frame.sample_rate) +
+                             ":sample_fmt=" + std::string(sampleFormat ? sampleFormat : "s16") +
+                             ":channel_layout=" + layout;
+    m_in = CreateFilter(m_graph, "abuffer", "in", args, path);
+    m_out = CreateFilter(m_graph, "abuffersink", "out", "", path);
+    const std::string trim = trimEnd >= 0 ? "atrim=start_sample=" + std::to_string(trimStart) +
+                                                ":end_sample=" + std::to_string(trimEnd) + ","
+                                          : "";
+    const char* outFormat = av_get_sample_fmt_name(static_cast<AVSampleFormat>(format.audioSampleFormat));
+    const std::string chain = pan + trim + "aresample=" + std::to_string(format.audioSamplingRate) +
+                              ",aformat=sample_fmts=" + std::string(outFormat ? outFormat : "s16") +
+                              ":channel_layouts=" + RenderLayoutName(format);
+    ConfigureGraph(m_graph, m_in, m_out, chain, path);
+}
+
+void RenderSoundFilter::Push(AVFrame* frame) {
+    if (m_closed) {
+        return;
+    }
+    m_closed = frame == nullptr;
+    CheckRender(av_buffersrc_add_frame(m_in, frame), QIV_RENDER_ERROR_ENCODER, QIV_ERROR_IN_ENCODER, m_path);
+}
+
+void RenderSoundFilter::Drain(RenderOutput& output, AVFrame* scratch, int64_t total, int64_t& written) {
+    while (m_graph && av_buffersink_get_frame(m_out, scratch) >= 0) {
+        const int64_t room = std::max<int64_t>(total - written, 0);
+        const int count = static_cast<int>(std::min<int64_t>(scratch->nb_samples, room));
+        output.WriteSound(scratch, count);
+        written += count;
+        av_frame_unref(scratch);
+    }
+}
+
+struct RenderSoundSource::Streams {
+    std::unique_ptr<RenderFileIo> io;
+    AVFormatContext* format = nullptr;
+    int audioIndex = -1;
+    AVCodecContext* decoder = nullptr;
+    AVRational rate{0, 1};  // what the clip's frames count
+    int64_t origin = 0;     // the file's time 0 of the clip frames, in AV_TIME_BASE units
+    int64_t soundTotal = 0; // the sample frames the clip gives the output
+    int64_t soundWritten = 0;
+    RenderSoundFilter filter;
+    AVFrame* frame = nullptr;
+    AVFrame* filtered = nullptr;
+    AVPacket* packet = nullptr;
+    bool pastEnd = false; // a frame after the span was decoded
+    bool ended = false;
+
+    ~Streams() {
+        avcodec_free_context(&decoder);
+        av_frame_free(&frame);
+        av_frame_free(&filtered);
+        av_packet_free(&packet);
+        if (format) {
+            avformat_close_input(&format);
+        }
+    }
+};
+
+RenderSoundSource::RenderSoundSource(const RenderClipSpec& spec, const RenderChannelTake& take,
+                                     const RenderStreamFormat& format)
+    : m_spec(spec), m_take(take), m_format(format), m_streams(std::make_unique<Streams>()) {
+    Streams& s = *m_streams;
+    s.frame = av_frame_alloc();
+    s.filtered = av_frame_alloc();
+    s.packet = av_packet_alloc();
+    if (!s.frame || !s.filtered || !s.packet) {
+        throw RenderError(QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_SOURCE, AVERROR(ENOMEM), spec.path);
+    }
+    s.format = OpenRenderInput(spec.path, s.io);
+    s.audioIndex = av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (s.audioIndex < 0) {
+        throw RenderError(QIV_RENDER_ERROR_SOURCE, QIV_ERROR_IN_SOURCE, s.audioIndex, spec.path);
+    }
+    const AVStream* audio = s.format->streams[s.audioIndex];
+    const int videoIndex = av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (videoIndex >= 0) {
+        const AVStream* video = s.format->streams[videoIndex];
+        const RenderVideoClock clock = MakeVideoClock(video, format.rateNumerator, format.rateDenominator);
+        s.rate = AVRational{clock.rateNumerator, clock.rateDenominator};
+        s.origin = av_rescale_q(clock.start, video->time_base, kMicroseconds);
+    } else {
+        s.rate = AVRational{format.rateNumerator, format.rateDenominator};
+        s.origin = audio->start_time == AV_NOPTS_VALUE ? 0 : av_rescale_q(audio->start_time, audio->time_base,
+                                                                           kMicroseconds);
+    }
+    // Only the sound is read: the demuxer skips every other stream's packets.
+    for (unsigned i = 0; i < s.format->nb_streams; ++i) {
+        s.format->streams[i]->discard = static_cast<int>(i) == s.audioIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    }
+    s.decoder = OpenDecoder(audio, spec.threadCount, spec.path);
+    const int64_t frames = spec.mediaOut >= spec.mediaIn ? spec.mediaOut - spec.mediaIn + 1 : 0;
+    s.soundTotal = av_rescale(frames, int64_t{format.audioSamplingRate} * s.rate.den, s.rate.num);
+    if (spec.mediaIn > 0) {
+        // A second early, so that the packet holding the first sample is certainly read.
+        const int64_t at = s.origin + av_rescale(spec.mediaIn, int64_t{AV_TIME_BASE} * s.rate.den, s.rate.num) -
+                           AV_TIME_BASE;
+        if (at > 0) {
+            av_seek_frame(s.format, s.audioIndex, av_rescale_q(at, kMicroseconds, audio->time_base),
+                          AVSEEK_FLAG_BACKWARD);
+        }
+    }
+}
+
+RenderSoundSource::~RenderSoundSource() = default;
+
+int64_t RenderSoundSource::FrameCount() const {
+    return m_streams->soundTotal;
+}
+
+bool RenderSoundSource::Step(RenderOutput& output, const std::function<bool(int)>& warn) {
+    Streams& s = *m_streams;
+    if (s.ended) {
+        return false;
+    }
+    const int read = av_read_frame(s.format, s.packet);
+    if (read < 0 && read != AVERROR_EOF && !avio_feof(s.format->pb)) {
+        throw RenderError(RenderErrorCode(read, QIV_RENDER_ERROR_SOURCE), QIV_ERROR_IN_SOURCE, read, m_spec.path);
+    }
+    const bool atEnd = read < 0;
+    if (!atEnd && s.packet->stream_index != s.audioIndex) {
+        av_packet_unref(s.packet);
+        return true;
+    }
+    int damaged = 0;
+    const int sent = avcodec_send_packet(s.decoder, atEnd ? nullptr : s.packet);
+    av_packet_unref(s.packet);
+    if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_EOF) {
+        damaged = sent;
+    }
+    for (;;) {
+        const int received = avcodec_receive_frame(s.decoder, s.frame);
+        if (received < 0) {
+            if (received != AVERROR(EAGAIN) && received != AVERROR_EOF) {
+                damaged = received;
+            }
+            break;
+        }
+        Take(output, s.frame);
+        av_frame_unref(s.frame);
+    }
+    if (damaged < 0 && !warn(damaged)) {
+        throw RenderError(QIV_RENDER_ERROR_SOURCE, QIV_ERROR_IN_SOURCE, damaged, m_spec.path);
+    }
+    if (atEnd || s.pastEnd || s.soundWritten >= s.soundTotal) {
+        End(output);
+        return false;
+    }
+    return true;
+}
+
+void RenderSoundSource::Take(RenderOutput& output, AVFrame* frame) {
+    Streams& s = *m_streams;
+    const AVStream* audio = s.format->streams[s.audioIndex];
+    const AVRational samples{1, frame->sample_rate};
+    const int64_t origin = av_rescale_q(s.origin, kMicroseconds, samples);
+    if (frame->best_effort_timestamp != AV_NOPTS_VALUE) {
+        frame->pts = av_rescale_q(frame->best_effort_timestamp, audio->time_base, samples) - origin;
+    }
+    const int64_t rate = frame->sample_rate;
+    const int64_t start = av_rescale(m_spec.mediaIn, rate * s.rate.den, s.rate.num);
+    const int64_t end = av_rescale(m_spec.mediaOut + 1, rate * s.rate.den, s.rate.num);
+    if (frame->pts != AV_NOPTS_VALUE && frame->pts >= end) {
+        s.pastEnd = true;
+        return;
+    }
+    if (!s.filter.IsBuilt()) {
+        s.filter.Build(*frame, m_take, start, end, m_format, m_spec.path);
+    }
+    s.filter.Push(frame);
+    s.filter.Drain(output, s.filtered, s.soundTotal, s.soundWritten);
+}
+
+void RenderSoundSource::End(RenderOutput& output) {
+    Streams& s = *m_streams;
+    if (s.ended) {
+        return;
+    }
+    s.ended = true;
+    if (s.filter.IsBuilt()) {
+        s.filter.Push(nullptr);
+        s.filter.Drain(output, s.filtered, s.soundTotal, s.soundWritten);
+    } else {
+        // No sound within the span at all: the file is no source for it.
+        throw RenderError(QIV_RENDER_ERROR_SOURCE, QIV_ERROR_IN_SOURCE, AVERROR_INVALIDDATA, m_spec.path);
+    }
+    // Sound that ends early still fills the clip, so later clips stay in step.
+    if (s.soundTotal > s.soundWritten) {
+        output.WriteSilence(s.soundTotal - s.soundWritten);
+        s.soundWritten = s.soundTotal;
+    }
+}
+
+} // namespace Velmora

@@ -1,0 +1,394 @@
+// The audio elementary output, channel takes, and baseband objects fed by pull sources; outputs are
+// read back with libavformat.
+#include "RenderStreamReader.h"
+
+#include "MediaEngine/IQivBasebandObject.h"
+#include "MediaEngine/IQivDecodeRequest.h"
+#include "MediaEngine/IQivMediaObject.h"
+#include "MediaEngine/IQivRenderNotify.h"
+#include "MediaEngine/QivRenderRequest.h"
+#include "MediaEngine/QivRenderer.h"
+#include "MediaEngine/QivTimeline.h"
+#include "MediaEngine/TSkeldaMediaObjectManager.h"
+#include "MediaFixtures/FixturePath.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Velmora {
+namespace {
+
+using RenderTesting::ReadRendered;
+
+// The end of a render and its errors.
+class EndNotify : public IQivRenderNotify {
+public:
+    int Notify(int type, int value) override {
+        if (type == QIV_NOTIFY_RENDER_ENDED) {
+            std::lock_guard lock(m_mutex);
+            endValue = value;
+            m_ended.notify_all();
+        }
+        return 0;
+    }
+    int Error(int64_t code, const QivRenderErrorInfo&) override {
+        std::lock_guard lock(m_mutex);
+        errors.push_back(code);
+        return 0;
+    }
+    bool WaitEnd() {
+        std::unique_lock lock(m_mutex);
+        return m_ended.wait_for(lock, std::chrono::seconds(60), [this] { return endValue >= 0; });
+    }
+
+    int endValue = -1;
+    std::vector<int64_t> errors;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+};
+
+std::string Scratch(const std::string& name) {
+    const char* folder = std::getenv("TMPDIR");
+    return std::string(folder ? folder : "/tmp") + "/" + name;
+}
+
+std::u16string Wide(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A timeline with one clip of `media` from `in` to `out` in a group of `kind`.
+std::shared_ptr<QivTimeline> OneClip(IQivMediaObject* media, const std::u16string& path, int kind, int64_t in,
+                                     int64_t out) {
+    auto timeline = std::make_shared<QivTimeline>();
+    auto group = std::make_shared<QivGroup>();
+    auto track = std::make_shared<QivTrack>();
+    auto clip = std::make_shared<QivClip>();
+    group->SetKind(kind);
+    EXPECT_TRUE(timeline->AddGroup(group, 0));
+    group->AddTrack(track, 0);
+    track->AddClip(clip, 0);
+    clip->SetTimelineStart(0);
+    clip->SetTimelineEnd(out - in);
+    clip->SetMediaIn(in);
+    clip->SetMediaOut(out);
+    clip->SetMediaObject(media, path);
+    return timeline;
+}
+
+// The request of the audio elementary output, its picture block as the audio converter fills it.
+QivRenderRequest SoundRequest(const std::string& output, int kind, uint32_t channels, uint32_t mask) {
+    QivRenderRequest request;
+    request.mode = QIV_RENDER_MODE_MPEG;
+    request.streamType = QIV_RENDER_STREAM_AUDIO_ES;
+    request.threadCount = 1;
+    QivMpegRenderSettings& mpeg = request.mpeg;
+    mpeg.outputPath = Wide(output);
+    mpeg.video.width = 720;
+    mpeg.video.height = 480;
+    mpeg.audio.kind = kind;
+    mpeg.audio.channels = channels;
+    mpeg.audio.channelMask = mask;
+    mpeg.audio.ac3.bitRate = 448000;
+    mpeg.audio.mpeg.bitRate = 224000;
+    return request;
+}
+
+// Renders `timeline` with `request` to its end.
+void RenderTimeline(QivTimeline& timeline, const QivRenderRequest& request, EndNotify& notify) {
+    std::shared_ptr<QivRenderer> renderer = timeline.GetRenderer();
+    ASSERT_EQ(renderer->SetRequest(request), QIV_S_OK);
+    ASSERT_EQ(renderer->Start(&notify, 0), QIV_S_OK);
+    ASSERT_TRUE(notify.WaitEnd());
+}
+
+// Renders the sound of frames `in` to `out` of the fixture or file `path`, taking `take` channels.
+void RenderSound(const std::u16string& path, const QivRenderRequest& request, EndNotify& notify, int64_t in,
+                 int64_t out, uint32_t takeCount = 0, uint32_t takeMask = 0) {
+    IQivMediaObject* media = TSkeldaMediaObjectManager::Instance().CreateMediaObject(path.c_str(), nullptr);
+    ASSERT_NE(media, nullptr);
+    if (takeCount) {
+        EXPECT_EQ(media->SelectChannels(takeCount, takeMask, 0), QIV_S_OK);
+    }
+    std::shared_ptr<QivTimeline> timeline = OneClip(media, path, QIV_GROUP_VIDEO, in, out);
+    media->Release();
+    RenderTimeline(*timeline, request, notify);
+}
+
+TEST(AudioOutputTest, EachAudioKindWritesItsRawStreamForTheClipsSpan) {
+    struct Case {
+        int kind;
+        const char* name;
+        const char* codec; // empty: raw PCM, checked by its size
+    };
+    const Case cases[] = {{QIV_RENDER_AUDIO_AC3, "sound.ac3", "ac3"},
+                          {QIV_RENDER_AUDIO_MPEG, "sound.mp2", "mp2"},
+                          {QIV_RENDER_AUDIO_PCM, "sound.pcm", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string output = Scratch(c.name);
+        EndNotify notify;
+        RenderSound(MediaFixtures::FixturePath16("dv_ntsc.avi"), SoundRequest(output, c.kind, 2, 3), notify, 5, 34);
+        ASSERT_EQ(notify.endValue, QIV_RENDER_END_COMPLETED);
+        EXPECT_TRUE(notify.errors.empty());
+        if (*c.codec) {
+            const RenderTesting::RenderedFile file = ReadRendered(output);
+            EXPECT_EQ(file.videoCodec, "");
+            EXPECT_EQ(file.audioCodec, c.codec);
+            EXPECT_EQ(file.sampleRate, 48000);
+            EXPECT_EQ(file.channels, 2);
+        } else {
+            // 30 frames at 30000/1001 are 48048 sample frames of 4 bytes.
+            EXPECT_EQ(std::filesystem::file_size(output), 48048u * 4);
+        }
+    }
+}
+
+// Whether every 16-bit sample of the little-endian PCM at `path` is 0.
+bool IsSilent(const std::string& path) {
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    for (uint8_t byte : bytes) {
+        if (byte != 0) {
+            return false;
+        }
+    }
+    return !bytes.empty();
+}
+
+TEST(AudioOutputTest, AMediaObjectGivesTheChannelsItWasToldToTake) {
+    // Five channels and the low-frequency one, made from the fixture's stereo: the front pair carries
+    // the sound, the others are silent.
+    const std::string surround = Scratch("surround.ac3");
+    EndNotify made;
+    RenderSound(MediaFixtures::FixturePath16("dv_ntsc.avi"), SoundRequest(surround, QIV_RENDER_AUDIO_AC3, 6, 0x3f),
+                made, 0, 29);
+    ASSERT_EQ(made.endValue, QIV_RENDER_END_COMPLETED);
+    ASSERT_EQ(ReadRendered(surround).channels, 6);
+
+    struct Case {
+        const char* name;
+        int kind;
+        uint32_t channels;
+        uint32_t takeCount;
+        uint32_t takeMask;
+        int expectChannels; // 0: raw PCM
+        bool silent;
+    };
+    const Case cases[] = {
+        {"front.ac3", QIV_RENDER_AUDIO_AC3, 2, 2, 3, 2, false},
+        {"centre.pcm", QIV_RENDER_AUDIO_PCM, 1, 1, 4, 0, true},   // the centre alone: silent
+        {"front.pcm", QIV_RENDER_AUDIO_PCM, 1, 1, 1, 0, false},   // the front left alone
+        {"mixed.pcm", QIV_RENDER_AUDIO_PCM, 1, 0, 0, 0, false},   // no take: all mixed to one
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string output = Scratch(c.name);
+        EndNotify notify;
+        RenderSound(Wide(surround), SoundRequest(output, c.kind, c.channels, (1u << c.channels) - 1), notify, 0,
+                    29, c.takeCount, c.takeMask);
+        ASSERT_EQ(notify.endValue, QIV_RENDER_END_COMPLETED);
+        if (c.expectChannels) {
+            EXPECT_EQ(ReadRendered(output).channels, c.expectChannels);
+        } else {
+            EXPECT_EQ(std::filesystem::file_size(output), 48048u * 2 * c.channels);
+            EXPECT_EQ(IsSilent(output), c.silent);
+        }
+    }
+    IQivMediaObject* media =
+        TSkeldaMediaObjectManager::Instance().CreateMediaObject(Wide(surround).c_str(), nullptr);
+    ASSERT_NE(media, nullptr);
+    uint32_t count = 0;
+    uint32_t mask = 0;
+    EXPECT_FALSE(media->GetChannelSelection(count, mask));
+    EXPECT_EQ(media->SelectChannels(0, 3, 0), QIV_E_INVALIDARG);
+    EXPECT_EQ(media->SelectChannels(2, 0, 0), QIV_E_INVALIDARG);
+    EXPECT_EQ(media->SelectChannels(2, 3, 0), QIV_S_OK);
+    EXPECT_TRUE(media->GetChannelSelection(count, mask));
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(mask, 3u);
+    media->Release();
+}
+
+// Pictures whose grey level is the frame number, and a rising big-endian ramp of sound; stops at
+// `stopAt` with the answer a stopped producer gives.
+class RampSource : public IQivDecodeRequest {
+public:
+    int32_t GetPicture(uint32_t, uint32_t frameLow, uint32_t frameHigh, uint8_t* buffer, uint32_t length,
+                       QivDecodeResult* result) override {
+        frames.push_back(frameLow | (uint64_t{frameHigh} << 32));
+        if (frameLow == stopAt) {
+            return QIV_E_INPUT_STOPPED;
+        }
+        std::fill(buffer, buffer + length, static_cast<uint8_t>(16 + frameLow * 4));
+        result->filled = 1;
+        pictureLength = length;
+        return QIV_S_OK;
+    }
+    int32_t FillBuffer(uint32_t, uint32_t, uint32_t, uint32_t sampleFrames, uint8_t* buffer,
+                       uint32_t* length) override {
+        requested += sampleFrames;
+        for (uint32_t i = 0; i + 1 < *length; i += 2) {
+            const uint16_t value = next++;
+            buffer[i] = static_cast<uint8_t>(value >> 8);
+            buffer[i + 1] = static_cast<uint8_t>(value & 0xff);
+        }
+        return QIV_S_OK;
+    }
+
+    uint32_t stopAt = UINT32_MAX;
+    std::vector<uint64_t> frames;
+    uint32_t pictureLength = 0;
+    uint64_t requested = 0;
+    uint16_t next = 0;
+};
+
+IQivBasebandObject* Baseband(RampSource& source, uint32_t width, uint32_t height, bool pal) {
+    IQivBasebandObject* media = QivCreateBasebandObject();
+    media->SetPictureSize(width, height);
+    media->SetPictureLayout(QIV_BASEBAND_PICTURE_BGR24);
+    media->SetFrameRate(pal ? 25000 : 30000, pal ? 1000 : 1001);
+    media->SetAspect(4, 3);
+    media->SetPictureSetting(0);
+    media->SetSound(48000, 16, 2, 3);
+    media->SetDecodeRequest(&source);
+    return media;
+}
+
+// The frame rate code of the first MPEG video sequence header of the file.
+int FrameRateCode(const std::string& path) {
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    for (size_t i = 0; i + 8 < bytes.size(); ++i) {
+        if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1 && bytes[i + 3] == 0xb3) {
+            return bytes[i + 7] & 0x0f;
+        }
+    }
+    return -1;
+}
+
+TEST(AudioOutputTest, ABasebandObjectsPicturesAndSoundComeFromItsPullSource) {
+    struct Case {
+        bool pal;
+        uint32_t height;
+        int rateCode;
+    };
+    for (const Case& c : {Case{true, 576, 3}, Case{false, 480, 4}}) {
+        SCOPED_TRACE(c.height);
+        RampSource source;
+        IQivBasebandObject* media = Baseband(source, 720, c.height, c.pal);
+        EXPECT_EQ(media->GetKind(), QIV_MEDIA_BASEBAND);
+        EXPECT_EQ(media->GetPictureBytes(), 720u * 3 * c.height);
+        std::shared_ptr<QivTimeline> timeline = OneClip(media, u"", QIV_GROUP_VIDEO, 0, 19);
+        media->Release();
+        const std::string output = Scratch("pulled.mpg");
+        QivRenderRequest request;
+        request.streamType = QIV_RENDER_STREAM_MPEG2_PROGRAM;
+        request.threadCount = 1;
+        request.mpeg.outputPath = Wide(output);
+        request.mpeg.video.width = 720;
+        request.mpeg.video.height = c.height;
+        request.mpeg.video.rateNumerator = c.pal ? 25000 : 30000;
+        request.mpeg.video.rateDenominator = c.pal ? 1000 : 1001;
+        request.mpeg.mpegVideo.bitRate = 6000000;
+        request.mpeg.mpegVideo.maxBitRate = 6000000;
+        EndNotify notify;
+        RenderTimeline(*timeline, request, notify);
+        ASSERT_EQ(notify.endValue, QIV_RENDER_END_COMPLETED);
+        EXPECT_EQ(source.frames, (std::vector<uint64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+                                                         17, 18, 19}));
+        // 24-bit rows of 720 pixels need no padding.
+        EXPECT_EQ(source.pictureLength, 720u * 3 * c.height);
+        const RenderTesting::RenderedFile file = ReadRendered(output);
+        EXPECT_EQ(file.videoCodec, "mpeg2video");
+        EXPECT_EQ(file.width, 720);
+        EXPECT_EQ(file.height, static_cast<int>(c.height));
+        EXPECT_EQ(file.frames, 20);
+        EXPECT_EQ(file.audioCodec, "mp2");
+        EXPECT_EQ(FrameRateCode(output), c.rateCode);
+        // Grey pictures stay grey, each at its own level: the pictures were taken in order.
+        const std::vector<std::vector<uint8_t>> luma = RenderTesting::DecodeLuma(output);
+        ASSERT_EQ(luma.size(), 20u);
+        EXPECT_LT(luma[0][1000], luma[19][1000]);
+        // The sound of 20 pictures was asked for.
+        EXPECT_EQ(source.requested, static_cast<uint64_t>(c.pal ? 38400 : 32032));
+    }
+}
+
+TEST(AudioOutputTest, SoundOfABasebandObjectOnASoundGroupCountsSampleFramesAndIsSwappedToLittleEndian) {
+    RampSource source;
+    IQivBasebandObject* media = Baseband(source, 720, 480, false);
+    // A sound group's clip counts sample frames: 0 to 47999 is one second.
+    std::shared_ptr<QivTimeline> timeline = OneClip(media, u"", QIV_GROUP_AUDIO, 0, 47999);
+    // A group of pictures beside it gives nothing to a sound-only output.
+    auto pictures = std::make_shared<QivGroup>();
+    pictures->SetKind(QIV_GROUP_PICTURES);
+    EXPECT_TRUE(timeline->AddGroup(pictures, 1));
+    media->Release();
+    const std::string output = Scratch("pulled.pcm");
+    EndNotify notify;
+    RenderTimeline(*timeline, SoundRequest(output, QIV_RENDER_AUDIO_PCM, 2, 3), notify);
+    ASSERT_EQ(notify.endValue, QIV_RENDER_END_COMPLETED);
+    EXPECT_TRUE(source.frames.empty());
+    EXPECT_EQ(source.requested, 48000u);
+    const std::vector<uint8_t> bytes = ReadBytes(output);
+    ASSERT_EQ(bytes.size(), 48000u * 4);
+    for (size_t i = 0; i < 2000; i += 2) {
+        const uint16_t expected = static_cast<uint16_t>(i / 2);
+        ASSERT_EQ(bytes[i] | (bytes[i + 1] << 8), expected) << "sample " << i / 2;
+    }
+}
+
+TEST(AudioOutputTest, APullSourceThatStopsFailsTheRenderAndLeavesNoFile) {
+    RampSource source;
+    source.stopAt = 7;
+    IQivBasebandObject* stopping = Baseband(source, 352, 240, false);
+    std::shared_ptr<QivTimeline> stopped = OneClip(stopping, u"", QIV_GROUP_VIDEO, 0, 29);
+    stopping->Release();
+    const std::string output = Scratch("stopped.mpg");
+    QivRenderRequest stoppedRequest = SoundRequest(output, QIV_RENDER_AUDIO_MPEG, 2, 3);
+    stoppedRequest.streamType = QIV_RENDER_STREAM_MPEG2_PROGRAM;
+    stoppedRequest.mpeg.video.width = 352;
+    stoppedRequest.mpeg.video.height = 240;
+    stoppedRequest.mpeg.mpegVideo.bitRate = 2000000;
+    EndNotify ended;
+    RenderTimeline(*stopped, stoppedRequest, ended);
+    EXPECT_EQ(ended.endValue, QIV_RENDER_END_FAILED);
+    EXPECT_EQ(ended.errors, std::vector<int64_t>{QIV_RENDER_ERROR_SOURCE});
+    EXPECT_EQ(source.frames.back(), 7u) << "nothing is asked after the stop";
+    EXPECT_FALSE(std::filesystem::exists(output));
+
+    // Without a pull source the render does not start.
+    IQivBasebandObject* media = QivCreateBasebandObject();
+    media->SetPictureSize(352, 240);
+    media->SetFrameRate(30000, 1001);
+    std::shared_ptr<QivTimeline> timeline = OneClip(media, u"", QIV_GROUP_VIDEO, 0, 29);
+    media->Release();
+    QivRenderRequest request = SoundRequest(Scratch("unfed.mpg"), QIV_RENDER_AUDIO_MPEG, 2, 3);
+    request.streamType = QIV_RENDER_STREAM_MPEG2_PROGRAM;
+    request.mpeg.video.width = 352;
+    request.mpeg.video.height = 240;
+    request.mpeg.mpegVideo.bitRate = 2000000;
+    std::shared_ptr<QivRenderer> renderer = timeline->GetRenderer();
+    ASSERT_EQ(renderer->SetRequest(request), QIV_S_OK);
+    EndNotify notify;
+    EXPECT_NE(renderer->Start(&notify, 0), QIV_S_OK);
+    EXPECT_EQ(notify.errors, std::vector<int64_t>{QIV_RENDER_ERROR_SOURCE});
+    EXPECT_FALSE(std::filesystem::exists(Scratch("unfed.mpg")));
+}
+
+} // namespace
+} // namespace Velmora
