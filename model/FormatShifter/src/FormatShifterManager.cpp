@@ -10,6 +10,7 @@
 #include "MovieConverter.h"
 #include "MpegRegulator.h"
 #include "PictureConverter.h"
+#include "QivAudioConverter.h"
 #include "SyncObserver.h"
 #include "AssetItem/ILAssetItem.h"
 
@@ -158,6 +159,7 @@ ILFormatShifterManager* CreateFormatShifterManager() {
         manager->RegisterShifter(std::make_shared<PictureConverter>());
         manager->RegisterShifter(std::make_shared<MpegRegulator>());
         manager->RegisterShifter(std::make_shared<MovieConverter>());
+        manager->RegisterShifter(std::make_shared<QivAudioConverter>());
         manager->Start();
         return manager.release();
     } catch (const std::bad_alloc&) {

@@ -14,6 +14,7 @@ struct LVideoFormat;
 struct MovieRenderTarget {
     QivRenderRequest request;
     std::u16string extension;
+    std::u16string prefix = u"MOV"; // the output name's start
     bool inTemporaryFolder = false; // else the work-and-capture folder
 };
 

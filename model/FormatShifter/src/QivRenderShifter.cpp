@@ -133,7 +133,7 @@ bool QivRenderShifter::OutputName(const MovieRenderTarget& target, LString& path
     LUnique* unique = LUnique::GetInstance();
     const LFolder& folder =
         target.inTemporaryFolder ? unique->GetTempFolder() : unique->GetWorkAndCaptureFolder();
-    return LTemporaryNameCreator::CreateTempFileName(folder.GetPath(), u"MOV", target.extension.c_str(),
+    return LTemporaryNameCreator::CreateTempFileName(folder.GetPath(), target.prefix.c_str(), target.extension.c_str(),
                                                      path);
 }
 
@@ -157,6 +157,11 @@ bool QivRenderShifter::Prepare() {
     LString output;
     if (!BuildTimeline(media, path) || !MakeRequest(*media, target) || !OutputName(target, output)) {
         ReleaseEngine();
+        return false;
+    }
+    if (!TakeChannels(*media)) {
+        ReleaseEngine();
+        RemoveOutput(output);
         return false;
     }
     SetRenderOutputPath(target.request, output.GetString());

@@ -46,6 +46,9 @@ protected:
     // The request for rendering `media` (the opened source) into the target; false when the target
     // is not produced.
     virtual bool MakeRequest(const IQivMediaObject& media, MovieRenderTarget& target) = 0;
+    // Chooses which of the sound's channels `media` gives the render; false fails Prepare. All of
+    // them, mixed as the output needs, unless a converter says otherwise.
+    virtual bool TakeChannels(IQivMediaObject&) { return true; }
 
 private:
     bool BuildTimeline(IQivMediaObject* media, const LString& path);
