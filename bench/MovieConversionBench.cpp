@@ -5,7 +5,7 @@
 //
 // Usage: bench_movie_conversion [work folder] [repetitions]
 // The clip is made once by the media fixture generator's writer and kept in the work folder.
-#include "FixtureWriter.h"
+#include "BenchSupport.h"
 #include "MovieConverter.h"
 #include "MovieRenderRequest.h"
 
@@ -14,12 +14,10 @@
 #include "FormatShifter/LConvertCommandResult.h"
 #include "ModelDoubles/FakeAssetItem.h"
 
-#include "CoreKit/LRegistry.h"
 #include "CoreKit/LString.h"
 #include "Utility/LVideoFormat.h"
 #include "Utility/LVideoTime.h"
 #include "Utility/LVideoTimeSpan.h"
-#include "os/DriveMap.h"
 #include "os/Path.h"
 #include "os/Text.h"
 
@@ -33,43 +31,17 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kFrames = 1800; // 60 s at 29.97 frames per second
+constexpr int kFrames = Bench::kClipFrames;
 constexpr uint32_t kBitRate = 6000000;
 constexpr uint32_t kMaxBitRate = 8000000;
-
-MediaFixtures::Recipe DvClipRecipe(const std::string& name) {
-    MediaFixtures::Recipe recipe;
-    recipe.fileName = name;
-    recipe.muxer = "avi";
-    recipe.packaging = MediaFixtures::Packaging::DvInAvi;
-    recipe.hasVideo = true;
-    recipe.video.codec = "dvvideo";
-    recipe.video.pixelFormat = "yuv411p";
-    recipe.video.width = 720;
-    recipe.video.height = 480;
-    recipe.video.rateNumerator = 30000;
-    recipe.video.rateDenominator = 1001;
-    recipe.video.aspectNumerator = 8;
-    recipe.video.aspectDenominator = 9;
-    recipe.video.frames = kFrames;
-    recipe.hasAudio = true;
-    recipe.audio.codec = "pcm_s16le";
-    recipe.audio.sampleRate = 48000;
-    recipe.audio.channels = 2;
-    return recipe;
-}
 
 Velmora::LVideoFormat DvdTarget() {
     Velmora::LVideoFormat target(Velmora::LVideoFormat::VC_MPEG2_PS, 1);
@@ -83,9 +55,10 @@ Velmora::LVideoFormat DvdTarget() {
     return target;
 }
 
+constexpr char kProgram[] = "bench_movie_conversion";
+
 [[noreturn]] void Abandon(const std::string& why) {
-    std::fprintf(stderr, "bench_movie_conversion: %s\n", why.c_str());
-    std::exit(1);
+    Bench::Abandon(kProgram, why);
 }
 
 // What a DVD stream of the bench must be, and the pictures it holds (one video packet each).
@@ -211,44 +184,11 @@ Run ConvertWithFfmpeg(const std::string& clip, const std::string& output) {
         "-packetsize",
         "2048",
         output};
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    const auto start = Clock::now();
-    pid_t child = 0;
-    int status = 0;
-    if (posix_spawnp(&child, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0 ||
-        waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        Abandon("ffmpeg failed (run scripts/install-deps.sh)");
-    }
     Run run;
-    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.seconds = Bench::TimeProgram(arguments, kProgram);
     run.stream = ReadStream(output);
     fs::remove(output);
     return run;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// A registry, temporary folder and drive table of the bench's own, below `folder`.
-void Isolate(const fs::path& folder, std::vector<Velmora::Os::DriveEntry>& drives) {
-    fs::create_directories(folder / "registry");
-    fs::create_directories(folder / "tmp");
-    fs::create_directories(folder / "work");
-    setenv("VELMORA_REGISTRY_DIR", (folder / "registry").c_str(), 1);
-    setenv("TMPDIR", (folder / "tmp").c_str(), 1);
-    drives = {Velmora::Os::DriveEntry{u'C', Velmora::Os::Utf8ToUtf16(folder.string()),
-                                      Velmora::Os::DriveEntry::Kind::Fixed}};
-    Velmora::Os::SetTestDriveTable(&drives);
-    Velmora::LRegistry(Velmora::LString(u"Kovo Corporation\\Reelcraft 2\\2.4"))
-        .Save(Velmora::LString(u"WorkAndCaptureFolder"),
-              Velmora::LString(Velmora::Os::Utf8ToUtf16((folder / "work").string()).c_str()));
 }
 
 } // namespace
@@ -258,13 +198,8 @@ int main(int argc, char** argv) {
     const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     av_log_set_level(AV_LOG_ERROR);
     std::vector<Velmora::Os::DriveEntry> drives;
-    Isolate(folder, drives);
-    const std::string clip = (folder / "dv_ntsc_60s.avi").string();
-    if (!fs::exists(clip)) {
-        std::printf("bench_movie_conversion: writing the 60-second DV clip\n");
-        MediaFixtures::WriteFixture(DvClipRecipe("dv_ntsc_60s.avi"), clip + ".partial");
-        fs::rename(clip + ".partial", clip);
-    }
+    Bench::Isolate(folder, drives);
+    const std::string clip = Bench::DvClip(folder, kProgram);
     Velmora::LVideoTime::SetVideoSystem(Velmora::VS_NTSC);
     std::vector<double> ratios;
     std::vector<double> own;
@@ -288,6 +223,6 @@ int main(int argc, char** argv) {
                     static_cast<long long>(converted.stream.pictures));
     }
     std::printf("median of %d runs: movie converter %.3f s, ffmpeg %.3f s, ratio %.3f\n", repetitions,
-                Median(own), Median(references), Median(ratios));
+                Bench::Median(own), Bench::Median(references), Bench::Median(ratios));
     return 0;
 }

@@ -125,13 +125,10 @@ void SetMpegVideo(RenderPlan& plan, const QivMpegVideoSettings& video) {
                     : (video.topFieldFirst ? RenderFieldOrder::TopFirst : RenderFieldOrder::BottomFirst);
 }
 
-// Layer II has a fixed set of rates: a request between them takes the next lower one, one above them
-// (a source's AC-3 rate, say) the highest.
-int64_t LayerTwoBitRate(uint32_t requested) {
-    static const int64_t kRates[] = {32000,  48000,  56000,  64000,  80000,  96000,  112000,
-                                     128000, 160000, 192000, 224000, 256000, 320000, 384000};
-    int64_t chosen = kRates[0];
-    for (const int64_t rate : kRates) {
+// The highest of `rates` (ascending) at or below `requested`, the lowest when all are above it.
+template <size_t N> int64_t RateAtOrBelow(const int64_t (&rates)[N], uint32_t requested) {
+    int64_t chosen = rates[0];
+    for (const int64_t rate : rates) {
         if (rate <= requested) {
             chosen = rate;
         }
@@ -139,18 +136,20 @@ int64_t LayerTwoBitRate(uint32_t requested) {
     return chosen;
 }
 
+// Layer II has a fixed set of rates: a request between them takes the next lower one, one above them
+// (a source's AC-3 rate, say) the highest.
+int64_t LayerTwoBitRate(uint32_t requested) {
+    static const int64_t kRates[] = {32000,  48000,  56000,  64000,  80000,  96000,  112000,
+                                     128000, 160000, 192000, 224000, 256000, 320000, 384000};
+    return RateAtOrBelow(kRates, requested);
+}
+
 // AC-3's rates, likewise.
 int64_t Ac3BitRate(uint32_t requested) {
     static const int64_t kRates[] = {32000,  40000,  48000,  56000,  64000,  80000,  96000,
                                      112000, 128000, 160000, 192000, 224000, 256000, 320000,
                                      384000, 448000, 512000, 576000, 640000};
-    int64_t chosen = kRates[0];
-    for (const int64_t rate : kRates) {
-        if (rate <= requested) {
-            chosen = rate;
-        }
-    }
-    return chosen;
+    return RateAtOrBelow(kRates, requested);
 }
 
 int CountBits(uint32_t mask) {

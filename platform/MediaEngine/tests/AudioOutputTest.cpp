@@ -1,5 +1,6 @@
 // The audio elementary output, channel takes, and baseband objects fed by pull sources; outputs are
 // read back with libavformat.
+#include "EndNotify.h"
 #include "RenderStreamReader.h"
 
 #include "MediaEngine/IQivBasebandObject.h"
@@ -29,34 +30,7 @@ namespace {
 
 using RenderTesting::ReadRendered;
 
-// The end of a render and its errors.
-class EndNotify : public IQivRenderNotify {
-public:
-    int Notify(int type, int value) override {
-        if (type == QIV_NOTIFY_RENDER_ENDED) {
-            std::lock_guard lock(m_mutex);
-            endValue = value;
-            m_ended.notify_all();
-        }
-        return 0;
-    }
-    int Error(int64_t code, const QivRenderErrorInfo&) override {
-        std::lock_guard lock(m_mutex);
-        errors.push_back(code);
-        return 0;
-    }
-    bool WaitEnd() {
-        std::unique_lock lock(m_mutex);
-        return m_ended.wait_for(lock, std::chrono::seconds(60), [this] { return endValue >= 0; });
-    }
-
-    int endValue = -1;
-    std::vector<int64_t> errors;
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_ended;
-};
+using RenderTesting::EndNotify;
 
 std::string Scratch(const std::string& name) {
     const char* folder = std::getenv("TMPDIR");
@@ -114,7 +88,7 @@ void RenderTimeline(QivTimeline& timeline, const QivRenderRequest& request, EndN
     std::shared_ptr<QivRenderer> renderer = timeline.GetRenderer();
     ASSERT_EQ(renderer->SetRequest(request), QIV_S_OK);
     ASSERT_EQ(renderer->Start(&notify, 0), QIV_S_OK);
-    ASSERT_TRUE(notify.WaitEnd());
+    ASSERT_GE(notify.WaitEnd(), 0);
 }
 
 // Renders the sound of frames `in` to `out` of the fixture or file `path`, taking `take` channels.
@@ -144,7 +118,7 @@ TEST(AudioOutputTest, EachAudioKindWritesItsRawStreamForTheClipsSpan) {
         const std::string output = Scratch(c.name);
         EndNotify notify;
         RenderSound(MediaFixtures::FixturePath16("dv_ntsc.avi"), SoundRequest(output, c.kind, 2, 3), notify, 5, 34);
-        ASSERT_EQ(notify.endValue, QIV_RENDER_END_COMPLETED);
+        ASSERT_EQ(notify.WaitEnd(), QIV_RENDER_END_COMPLETED);
         EXPECT_TRUE(notify.errors.empty());
         if (*c.codec) {
             const RenderTesting::RenderedFile file = ReadRendered(output);
@@ -177,7 +151,7 @@ TEST(AudioOutputTest, AMediaObjectGivesTheChannelsItWasToldToTake) {
     EndNotify made;
     RenderSound(MediaFixtures::FixturePath16("dv_ntsc.avi"), SoundRequest(surround, QIV_RENDER_AUDIO_AC3, 6, 0x3f),
                 made, 0, 29);
-    ASSERT_EQ(made.endValue, QIV_RENDER_END_COMPLETED);
+    ASSERT_EQ(made.WaitEnd(), QIV_RENDER_END_COMPLETED);
     ASSERT_EQ(ReadRendered(surround).channels, 6);
 
     struct Case {
@@ -201,7 +175,7 @@ TEST(AudioOutputTest, AMediaObjectGivesTheChannelsItWasToldToTake) {
         EndNotify notify;
         RenderSound(Wide(surround), SoundRequest(output, c.kind, c.channels, (1u << c.channels) - 1), notify, 0,
                     29, c.takeCount, c.takeMask);
-        ASSERT_EQ(notify.endValue, QIV_RENDER_END_COMPLETED);
+        ASSERT_EQ(notify.WaitEnd(), QIV_RENDER_END_COMPLETED);
         if (c.expectChannels) {
             EXPECT_EQ(ReadRendered(output).channels, c.expectChannels);
         } else {
@@ -307,7 +281,7 @@ TEST(AudioOutputTest, ABasebandObjectsPicturesAndSoundComeFromItsPullSource) {
         request.mpeg.mpegVideo.maxBitRate = 6000000;
         EndNotify notify;
         RenderTimeline(*timeline, request, notify);
-        ASSERT_EQ(notify.endValue, QIV_RENDER_END_COMPLETED);
+        ASSERT_EQ(notify.WaitEnd(), QIV_RENDER_END_COMPLETED);
         EXPECT_EQ(source.frames, (std::vector<uint64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
                                                          17, 18, 19}));
         // 24-bit rows of 720 pixels need no padding.
@@ -341,7 +315,7 @@ TEST(AudioOutputTest, SoundOfABasebandObjectOnASoundGroupCountsSampleFramesAndIs
     const std::string output = Scratch("pulled.pcm");
     EndNotify notify;
     RenderTimeline(*timeline, SoundRequest(output, QIV_RENDER_AUDIO_PCM, 2, 3), notify);
-    ASSERT_EQ(notify.endValue, QIV_RENDER_END_COMPLETED);
+    ASSERT_EQ(notify.WaitEnd(), QIV_RENDER_END_COMPLETED);
     EXPECT_TRUE(source.frames.empty());
     EXPECT_EQ(source.requested, 48000u);
     const std::vector<uint8_t> bytes = ReadBytes(output);
@@ -366,7 +340,7 @@ TEST(AudioOutputTest, APullSourceThatStopsFailsTheRenderAndLeavesNoFile) {
     stoppedRequest.mpeg.mpegVideo.bitRate = 2000000;
     EndNotify ended;
     RenderTimeline(*stopped, stoppedRequest, ended);
-    EXPECT_EQ(ended.endValue, QIV_RENDER_END_FAILED);
+    EXPECT_EQ(ended.WaitEnd(), QIV_RENDER_END_FAILED);
     EXPECT_EQ(ended.errors, std::vector<int64_t>{QIV_RENDER_ERROR_SOURCE});
     EXPECT_EQ(source.frames.back(), 7u) << "nothing is asked after the stop";
     EXPECT_FALSE(std::filesystem::exists(output));

@@ -1,5 +1,6 @@
 // Sources of every kind rendered for NTSC and PAL discs: each stream is probed with libavformat and
 // made into a title by dvdauthor.
+#include "EndNotify.h"
 #include "RenderStreamReader.h"
 
 #include "MediaEngine/IQivMediaObject.h"
@@ -24,33 +25,7 @@
 namespace Velmora {
 namespace {
 
-class EndNotify : public IQivRenderNotify {
-public:
-    int Notify(int type, int value) override {
-        std::lock_guard lock(m_mutex);
-        if (type == QIV_NOTIFY_RENDER_ENDED) {
-            m_end = value;
-            m_cv.notify_all();
-        }
-        return 0;
-    }
-    int Error(int64_t code, const QivRenderErrorInfo&) override {
-        std::lock_guard lock(m_mutex);
-        errors.push_back(code);
-        return 0;
-    }
-    int WaitEnd() {
-        std::unique_lock lock(m_mutex);
-        m_cv.wait_for(lock, std::chrono::seconds(120), [this] { return m_end >= 0; });
-        return m_end;
-    }
-    std::vector<int64_t> errors;
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    int m_end = -1;
-};
+using RenderTesting::EndNotify;
 
 struct SourceCase {
     const char* file;

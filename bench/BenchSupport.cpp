@@ -1,0 +1,100 @@
+// BenchSupport: isolation, the DV clip recipe, timed child programs.
+#include "BenchSupport.h"
+
+#include "FixtureWriter.h"
+
+#include "CoreKit/LRegistry.h"
+#include "CoreKit/LString.h"
+#include "os/Text.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace Bench {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+MediaFixtures::Recipe DvClipRecipe(const std::string& name) {
+    MediaFixtures::Recipe recipe;
+    recipe.fileName = name;
+    recipe.muxer = "avi";
+    recipe.packaging = MediaFixtures::Packaging::DvInAvi;
+    recipe.hasVideo = true;
+    recipe.video.codec = "dvvideo";
+    recipe.video.pixelFormat = "yuv411p";
+    recipe.video.width = 720;
+    recipe.video.height = 480;
+    recipe.video.rateNumerator = 30000;
+    recipe.video.rateDenominator = 1001;
+    recipe.video.aspectNumerator = 8;
+    recipe.video.aspectDenominator = 9;
+    recipe.video.frames = kClipFrames;
+    recipe.hasAudio = true;
+    recipe.audio.codec = "pcm_s16le";
+    recipe.audio.sampleRate = 48000;
+    recipe.audio.channels = 2;
+    return recipe;
+}
+
+} // namespace
+
+void Isolate(const fs::path& folder, std::vector<Velmora::Os::DriveEntry>& drives) {
+    fs::create_directories(folder / "registry");
+    fs::create_directories(folder / "tmp");
+    fs::create_directories(folder / "work");
+    setenv("VELMORA_REGISTRY_DIR", (folder / "registry").c_str(), 1);
+    setenv("TMPDIR", (folder / "tmp").c_str(), 1);
+    drives = {Velmora::Os::DriveEntry{u'C', Velmora::Os::Utf8ToUtf16(folder.string()),
+                                      Velmora::Os::DriveEntry::Kind::Fixed}};
+    Velmora::Os::SetTestDriveTable(&drives);
+    Velmora::LRegistry(Velmora::LString(u"Kovo Corporation\\Reelcraft 2\\2.4"))
+        .Save(Velmora::LString(u"WorkAndCaptureFolder"),
+              Velmora::LString(Velmora::Os::Utf8ToUtf16((folder / "work").string()).c_str()));
+}
+
+std::string DvClip(const fs::path& folder, const char* program) {
+    const std::string clip = (folder / "dv_ntsc_60s.avi").string();
+    if (!fs::exists(clip)) {
+        std::printf("%s: writing the 60-second DV clip\n", program);
+        MediaFixtures::WriteFixture(DvClipRecipe("dv_ntsc_60s.avi"), clip + ".partial");
+        fs::rename(clip + ".partial", clip);
+    }
+    return clip;
+}
+
+void Abandon(const char* program, const std::string& why) {
+    std::fprintf(stderr, "%s: %s\n", program, why.c_str());
+    std::exit(1);
+}
+
+double TimeProgram(const std::vector<std::string>& arguments, const char* program) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    int status = 0;
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
+        waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        Abandon(program, arguments[0] + " failed (run scripts/install-deps.sh)");
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+} // namespace Bench
