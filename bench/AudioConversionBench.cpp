@@ -115,10 +115,11 @@ Run ConvertWithAudioConverter(const std::string& clip) {
 }
 
 Run ConvertWithFfmpeg(const std::string& clip, const std::string& output) {
-    const std::vector<std::string> arguments = {"ffmpeg", "-nostdin", "-y",   "-v", "error", "-i",
-                                                clip,     "-vn",      "-c:a", "ac3", "-b:a", std::to_string(kBitRate),
-                                                "-ar",    "48000",    "-ac",  "2",   "-f",   "ac3",
-                                                output};
+    const std::vector<std::string> arguments = {"ffmpeg", "-nostdin", "-y",   "-v",
+                                                "error",  "-i",       clip,   "-vn",
+                                                "-c:a",   "ac3",      "-b:a", std::to_string(kBitRate),
+                                                "-ar",    "48000",    "-ac",  "2",
+                                                "-f",     "ac3",      output};
     Run run;
     run.seconds = Bench::TimeProgram(arguments, kProgram);
     run.good = IsClipAc3(output);

@@ -54,8 +54,8 @@ void BuildEncoderRenderRequest(const LVideoFormat& target, QivRenderRequest& req
         video.maxBitRate = kMpeg1MaxBitRate;
     } else {
         if (codec == LVideoFormat::VC_MPEG2_TS) {
-            request.streamType =
-                target.transportStreamKind == 4 ? QIV_RENDER_STREAM_TRANSPORT : QIV_RENDER_STREAM_CAMCORDER_TS;
+            request.streamType = target.transportStreamKind == 4 ? QIV_RENDER_STREAM_TRANSPORT
+                                                                 : QIV_RENDER_STREAM_CAMCORDER_TS;
         } else {
             request.streamType = QIV_RENDER_STREAM_MPEG2_PROGRAM;
         }
@@ -254,11 +254,12 @@ int MpegEncoder::Notify(int type, int value) {
 
 int MpegEncoder::Error(int64_t code, const QivRenderErrorInfo& info) {
     if (info.errorFile) {
-        LFILE_LOG(u"Skelda Render error!  notify_type = %d, error_type = %d, error_code = %d, error_file = %s\n",
-                  info.notifyType, info.errorType, info.errorCode, LString(info.errorFile));
+        LFILE_LOG(
+            u"Skelda Render error!  notify_type = %d, error_type = %d, error_code = %d, error_file = %s\n",
+            info.notifyType, info.errorType, info.errorCode, LString(info.errorFile));
     } else {
-        LFILE_LOG(u"Skelda Render error!  notify_type = %d, error_type = %d, error_code = %d\n", info.notifyType,
-                  info.errorType, info.errorCode);
+        LFILE_LOG(u"Skelda Render error!  notify_type = %d, error_type = %d, error_code = %d\n",
+                  info.notifyType, info.errorType, info.errorCode);
     }
     if (code < 0 && m_negativeErrors.fetch_add(1) == 0) {
         return 1;
@@ -272,8 +273,8 @@ int MpegEncoder::Error(int64_t code, const QivRenderErrorInfo& info) {
     return 0;
 }
 
-int32_t MpegEncoder::GetPicture(uint32_t, uint32_t frameLow, uint32_t frameHigh, uint8_t* buffer, uint32_t length,
-                                QivDecodeResult* result) {
+int32_t MpegEncoder::GetPicture(uint32_t, uint32_t frameLow, uint32_t frameHigh, uint8_t* buffer,
+                                uint32_t length, QivDecodeResult* result) {
     if (!buffer || length == 0) {
         return QIV_E_OUTOFMEMORY;
     }

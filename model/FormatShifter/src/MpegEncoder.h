@@ -50,10 +50,10 @@ public:
     int Notify(int type, int value) override;
     int Error(int64_t code, const QivRenderErrorInfo& info) override;
 
-    int32_t GetPicture(uint32_t stream, uint32_t frameLow, uint32_t frameHigh, uint8_t* buffer, uint32_t length,
-                       QivDecodeResult* result) override;
-    int32_t FillBuffer(uint32_t stream, uint32_t first, uint32_t second, uint32_t sampleFrames, uint8_t* buffer,
-                       uint32_t* length) override;
+    int32_t GetPicture(uint32_t stream, uint32_t frameLow, uint32_t frameHigh, uint8_t* buffer,
+                       uint32_t length, QivDecodeResult* result) override;
+    int32_t FillBuffer(uint32_t stream, uint32_t first, uint32_t second, uint32_t sampleFrames,
+                       uint8_t* buffer, uint32_t* length) override;
 
 private:
     void Report(LCommandResultId result, uint32_t progress, ERROR_CODE error);

@@ -133,8 +133,8 @@ bool QivRenderShifter::OutputName(const MovieRenderTarget& target, LString& path
     LUnique* unique = LUnique::GetInstance();
     const LFolder& folder =
         target.inTemporaryFolder ? unique->GetTempFolder() : unique->GetWorkAndCaptureFolder();
-    return LTemporaryNameCreator::CreateTempFileName(folder.GetPath(), target.prefix.c_str(), target.extension.c_str(),
-                                                     path);
+    return LTemporaryNameCreator::CreateTempFileName(folder.GetPath(), target.prefix.c_str(),
+                                                     target.extension.c_str(), path);
 }
 
 bool QivRenderShifter::Prepare() {

@@ -179,8 +179,8 @@ TEST_F(AudioConverterTest, Ac3FromADvMovieIsWrittenAtTheLargerRateForTheSpan) {
     ASSERT_FALSE(output.empty());
     const std::filesystem::path file(output);
     EXPECT_TRUE(std::regex_match(file.filename().string(), std::regex("AUD[0-9a-f]{6}\\.ac3")));
-    EXPECT_EQ(file.parent_path(),
-              std::filesystem::path(Os::Utf16ToUtf8(LUnique::GetInstance()->GetTempFolder().GetPath().GetString())));
+    EXPECT_EQ(file.parent_path(), std::filesystem::path(Os::Utf16ToUtf8(
+                                      LUnique::GetInstance()->GetTempFolder().GetPath().GetString())));
     const FormatShifterTesting::ProbedStream probed = ProbeStream(output);
     EXPECT_EQ(probed.format, "ac3");
     EXPECT_EQ(probed.audioCodec, "ac3");
@@ -234,8 +234,8 @@ TEST_F(AudioConverterTest, TheManagerHandsSoundTargetsToTheAudioConverter) {
     std::unique_ptr<ILFormatShifterManager, void (*)(ILFormatShifterManager*)> manager(
         CreateFormatShifterManager(), [](ILFormatShifterManager* m) { m->Release(); });
     ASSERT_TRUE(manager);
-    std::unique_ptr<IFormatShifter> shifter(
-        manager->CreateShifter(Item(MediaFixtures::FixturePath16("dv_ntsc.avi"), LVideoFormat(1, 1)), AudioTarget(11)));
+    std::unique_ptr<IFormatShifter> shifter(manager->CreateShifter(
+        Item(MediaFixtures::FixturePath16("dv_ntsc.avi"), LVideoFormat(1, 1)), AudioTarget(11)));
     EXPECT_NE(dynamic_cast<QivAudioConverter*>(shifter.get()), nullptr);
 }
 

@@ -185,7 +185,8 @@ TEST_F(MpegEncoderTest, FramesOfTheCallbackBecomeAProgramStreamWithSilentSound) 
             EXPECT_EQ(log.results[i], COMMAND_RESULT_PROGRESS);
             percents.push_back(log.progress[i]);
         }
-        EXPECT_TRUE(std::adjacent_find(percents.begin(), percents.end(), std::greater_equal<>()) == percents.end());
+        EXPECT_TRUE(std::adjacent_find(percents.begin(), percents.end(), std::greater_equal<>()) ==
+                    percents.end());
         EXPECT_LE(percents.back(), 100u);
         for (LCommandId id : log.ids) {
             EXPECT_EQ(id, FORMAT_SHIFTER_COMMAND_ID);
@@ -204,8 +205,8 @@ TEST_F(MpegEncoderTest, AnEncodeThatCannotGoOnReturnsFalseAndLeavesNoFile) {
         ReportLog log;
         EncoderPointer encoder = NewEncoder();
         encoder->AddObserver(&log);
-        EXPECT_FALSE(encoder->EncodeAndWait(LString(Os::Utf8ToUtf16(output).c_str()), EncodeTarget(5, 352, 240, 2997),
-                                            30, &FrameMaker::Fill, &maker));
+        EXPECT_FALSE(encoder->EncodeAndWait(LString(Os::Utf8ToUtf16(output).c_str()),
+                                            EncodeTarget(5, 352, 240, 2997), 30, &FrameMaker::Fill, &maker));
         encoder.reset(); // waits for the render's end
         EXPECT_EQ(maker.frames, std::vector<uint64_t>{0});
         EXPECT_FALSE(std::filesystem::exists(output));
@@ -229,8 +230,8 @@ TEST_F(MpegEncoderTest, AnEncodeThatCannotGoOnReturnsFalseAndLeavesNoFile) {
         } aborter;
         EncoderPointer encoder = NewEncoder();
         aborter.encoder = encoder.get();
-        EXPECT_FALSE(encoder->EncodeAndWait(LString(Os::Utf8ToUtf16(output).c_str()), EncodeTarget(5, 352, 240, 2997),
-                                            60, &Aborter::Fill, &aborter));
+        EXPECT_FALSE(encoder->EncodeAndWait(LString(Os::Utf8ToUtf16(output).c_str()),
+                                            EncodeTarget(5, 352, 240, 2997), 60, &Aborter::Fill, &aborter));
         encoder.reset();
         EXPECT_LT(aborter.maker.frames.size(), 60u);
         EXPECT_FALSE(std::filesystem::exists(output));

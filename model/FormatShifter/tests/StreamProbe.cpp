@@ -17,7 +17,8 @@ namespace {
 
 int FirstFrameRateCode(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
     for (size_t i = 0; i + 8 < bytes.size(); ++i) {
         if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1 && bytes[i + 3] == 0xb3) {
             return bytes[i + 7] & 0x0f;
@@ -27,7 +28,8 @@ int FirstFrameRateCode(const std::string& path) {
 }
 
 bool IsSilent(const AVFrame& frame) {
-    const int planes = av_sample_fmt_is_planar(static_cast<AVSampleFormat>(frame.format)) ? frame.ch_layout.nb_channels : 1;
+    const int planes =
+        av_sample_fmt_is_planar(static_cast<AVSampleFormat>(frame.format)) ? frame.ch_layout.nb_channels : 1;
     const int bytes = av_samples_get_buffer_size(nullptr, frame.ch_layout.nb_channels, frame.nb_samples,
                                                  static_cast<AVSampleFormat>(frame.format), 1) /
                       planes;
@@ -73,7 +75,8 @@ ProbedStream ProbeStream(const std::string& path) {
         probed.bitRate = a->bit_rate;
         const AVCodec* codec = avcodec_find_decoder(a->codec_id);
         decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
-        if (decoder && (avcodec_parameters_to_context(decoder, a) < 0 || avcodec_open2(decoder, codec, nullptr) < 0)) {
+        if (decoder &&
+            (avcodec_parameters_to_context(decoder, a) < 0 || avcodec_open2(decoder, codec, nullptr) < 0)) {
             avcodec_free_context(&decoder);
         }
     }

@@ -18,9 +18,9 @@ struct ProbedStream {
     std::string audioCodec; // empty without sound
     int sampleRate = 0;
     int channels = 0;
-    int64_t bitRate = 0;      // the sound's
-    int64_t samples = 0;      // decoded sample frames of the sound
-    bool silent = true;       // every decoded sample is 0
+    int64_t bitRate = 0; // the sound's
+    int64_t samples = 0; // decoded sample frames of the sound
+    bool silent = true;  // every decoded sample is 0
 };
 
 // Opens `path` (UTF-8), reads every packet and decodes the sound.

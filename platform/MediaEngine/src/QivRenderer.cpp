@@ -92,8 +92,9 @@ bool PlaysSoundGroup(const QivTimeline& timeline) {
 }
 
 // The source that plays `clip` into an output of `format`.
-std::unique_ptr<RenderSource> MakeSource(const QivClip& clip, const RenderClipSpec& spec, const RenderPlan& plan,
-                                         const RenderStreamFormat& format, bool soundGroup) {
+std::unique_ptr<RenderSource> MakeSource(const QivClip& clip, const RenderClipSpec& spec,
+                                         const RenderPlan& plan, const RenderStreamFormat& format,
+                                         bool soundGroup) {
     IQivMediaObject* media = clip.GetMediaObject();
     RenderChannelTake take;
     media->GetChannelSelection(take.count, take.mask);
@@ -102,7 +103,8 @@ std::unique_ptr<RenderSource> MakeSource(const QivClip& clip, const RenderClipSp
         if (!baseband) {
             throw RenderError(QIV_RENDER_ERROR_SOURCE, QIV_ERROR_IN_SOURCE, 0, "");
         }
-        return std::make_unique<RenderPullSource>(baseband, spec.mediaIn, spec.mediaOut, soundGroup, take, format);
+        return std::make_unique<RenderPullSource>(baseband, spec.mediaIn, spec.mediaOut, soundGroup, take,
+                                                  format);
     }
     if (plan.soundOnly) {
         return std::make_unique<RenderSoundSource>(spec, take, format);

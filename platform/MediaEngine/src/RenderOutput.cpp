@@ -245,8 +245,8 @@ std::string RenderLayoutName(const RenderStreamFormat& format) {
 
 uint64_t RenderLayoutMask(uint32_t channelMask) {
     // The engine's bits: front left, right, centre, low frequency, back left, right, then as FFmpeg's.
-    static const uint64_t kChannels[] = {AV_CH_FRONT_LEFT,   AV_CH_FRONT_RIGHT, AV_CH_FRONT_CENTER,
-                                         AV_CH_LOW_FREQUENCY, AV_CH_BACK_LEFT,  AV_CH_BACK_RIGHT};
+    static const uint64_t kChannels[] = {AV_CH_FRONT_LEFT,    AV_CH_FRONT_RIGHT, AV_CH_FRONT_CENTER,
+                                         AV_CH_LOW_FREQUENCY, AV_CH_BACK_LEFT,   AV_CH_BACK_RIGHT};
     uint64_t mask = 0;
     for (int bit = 0; bit < 32; ++bit) {
         if (channelMask & (1u << bit)) {

@@ -39,7 +39,8 @@ struct RenderStreamFormat {
     int audioSamplingRate = 0;
     int audioChannels = 0;
     int audioSampleFormat = 0; // AVSampleFormat (interleaved, or planar for AC-3)
-    uint64_t audioLayoutMask = 0; // FFmpeg's channel bits of the encoder's layout
+    // FFmpeg's channel bits of the encoder's layout.
+    uint64_t audioLayoutMask = 0;
     bool hasVideo = true;
 };
 

@@ -43,9 +43,11 @@ struct RenderPlan {
     RenderAudioCodec audioCodec = RenderAudioCodec::None;
     int audioSamplingRate = 48000;
     int audioChannels = 2;
-    uint32_t audioChannelMask = 0; // the request's channel bits when they name `audioChannels` channels
+    // The request's channel bits when they name `audioChannels` channels.
+    uint32_t audioChannelMask = 0;
     int64_t audioBitRate = 0;
-    bool soundOnly = false; // no picture stream: the audio elementary output
+    // No picture stream: the audio elementary output.
+    bool soundOnly = false;
     int packetSize = 0;  // muxer packet size in bytes, 0 for the muxer's default
     int64_t muxRate = 0; // bits per second, 0 for the muxer's default
     int threadCount = 0;

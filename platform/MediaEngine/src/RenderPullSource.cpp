@@ -42,7 +42,7 @@ struct RenderPullSource::State {
     int64_t frames = 0; // clip frames
     int64_t next = 0;   // the next clip frame, from 0
     bool pictures = false;
-    bool sound = false; // the object has sound and the output takes it
+    bool sound = false;        // the object has sound and the output takes it
     int64_t sourceSamples = 0; // sample frames asked of the source for the clip, sound alone
     int64_t sourcePulled = 0;
     int64_t soundTotal = 0; // sample frames the clip gives the output
@@ -70,8 +70,9 @@ struct RenderPullSource::State {
     }
 };
 
-RenderPullSource::RenderPullSource(IQivBasebandObject* media, int64_t mediaIn, int64_t mediaOut, bool soundGroup,
-                                   const RenderChannelTake& take, const RenderStreamFormat& format)
+RenderPullSource::RenderPullSource(IQivBasebandObject* media, int64_t mediaIn, int64_t mediaOut,
+                                   bool soundGroup, const RenderChannelTake& take,
+                                   const RenderStreamFormat& format)
     : m_state(std::make_unique<State>()) {
     State& s = *m_state;
     media->AddRef();
@@ -99,7 +100,9 @@ RenderPullSource::RenderPullSource(IQivBasebandObject* media, int64_t mediaIn, i
     }
     const int64_t outRate = format.audioSamplingRate;
     if (s.pictures) {
-        s.soundTotal = format.hasAudio ? av_rescale(s.frames, outRate * format.rateDenominator, format.rateNumerator) : 0;
+        s.soundTotal = format.hasAudio
+                           ? av_rescale(s.frames, outRate * format.rateDenominator, format.rateNumerator)
+                           : 0;
         s.pictureBytes.resize(media->GetPictureBytes());
         s.picture = av_frame_alloc();
         if (!s.picture) {
@@ -108,10 +111,12 @@ RenderPullSource::RenderPullSource(IQivBasebandObject* media, int64_t mediaIn, i
         s.picture->width = format.width;
         s.picture->height = format.height;
         s.picture->format = format.pixelFormat;
-        CheckRender(av_frame_get_buffer(s.picture, 0), QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_SOURCE, "");
-        s.scaler = sws_getContext(static_cast<int>(video.width), static_cast<int>(video.height), AV_PIX_FMT_BGR24,
-                                  format.width, format.height, static_cast<AVPixelFormat>(format.pixelFormat),
-                                  SWS_BICUBIC, nullptr, nullptr, nullptr);
+        CheckRender(av_frame_get_buffer(s.picture, 0), QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_SOURCE,
+                    "");
+        s.scaler =
+            sws_getContext(static_cast<int>(video.width), static_cast<int>(video.height), AV_PIX_FMT_BGR24,
+                           format.width, format.height, static_cast<AVPixelFormat>(format.pixelFormat),
+                           SWS_BICUBIC, nullptr, nullptr, nullptr);
         if (!s.scaler) {
             throw RenderError(QIV_RENDER_ERROR_ENCODER, QIV_ERROR_IN_ENCODER, AVERROR(EINVAL), "");
         }
@@ -144,12 +149,13 @@ bool RenderPullSource::Step(RenderOutput& output, const std::function<bool(int)>
         ++s.next;
         // The sound of the pictures so far, at the output's picture rate.
         if (s.sound) {
-            const int64_t due = av_rescale(s.next, int64_t{s.sourceRate} * s.format.rateDenominator,
-                                           s.format.rateNumerator);
+            const int64_t due =
+                av_rescale(s.next, int64_t{s.sourceRate} * s.format.rateDenominator, s.format.rateNumerator);
             WriteSound(output, due - s.sourcePulled);
         } else if (s.format.hasAudio) {
-            const int64_t due = av_rescale(s.next, int64_t{s.format.audioSamplingRate} * s.format.rateDenominator,
-                                           s.format.rateNumerator);
+            const int64_t due =
+                av_rescale(s.next, int64_t{s.format.audioSamplingRate} * s.format.rateDenominator,
+                           s.format.rateNumerator);
             output.WriteSilence(due - s.soundWritten);
             s.soundWritten = due;
         }
@@ -170,7 +176,8 @@ void RenderPullSource::WritePicture(RenderOutput& output) {
     QivDecodeResult result;
     std::fill(s.pictureBytes.begin(), s.pictureBytes.end(), uint8_t{0});
     if (s.source->GetPicture(0, static_cast<uint32_t>(frame), static_cast<uint32_t>(frame >> 32),
-                             s.pictureBytes.data(), static_cast<uint32_t>(s.pictureBytes.size()), &result) != 0) {
+                             s.pictureBytes.data(), static_cast<uint32_t>(s.pictureBytes.size()),
+                             &result) != 0) {
         ThrowStopped();
     }
     // The encoder may still hold the last picture's buffer (pictures wait for the ones they lean on).
@@ -178,7 +185,8 @@ void RenderPullSource::WritePicture(RenderOutput& output) {
     const QivVideoInfo& video = s.media->GetVideoInfo();
     const uint8_t* planes[1] = {s.pictureBytes.data()};
     const int strides[1] = {static_cast<int>((video.width * 3 + 3) / 4 * 4)};
-    sws_scale(s.scaler, planes, strides, 0, static_cast<int>(video.height), s.picture->data, s.picture->linesize);
+    sws_scale(s.scaler, planes, strides, 0, static_cast<int>(video.height), s.picture->data,
+              s.picture->linesize);
     s.picture->sample_aspect_ratio = AVRational{s.format.aspectNumerator, s.format.aspectDenominator};
     s.picture->top_field_first = s.format.fieldOrder == RenderFieldOrder::BottomFirst ? 0 : 1;
     output.WritePicture(s.picture);

@@ -169,19 +169,22 @@ RenderSoundSource::RenderSoundSource(const RenderClipSpec& spec, const RenderCha
         s.origin = av_rescale_q(clock.start, video->time_base, kMicroseconds);
     } else {
         s.rate = AVRational{format.rateNumerator, format.rateDenominator};
-        s.origin = audio->start_time == AV_NOPTS_VALUE ? 0 : av_rescale_q(audio->start_time, audio->time_base,
-                                                                           kMicroseconds);
+        s.origin = audio->start_time == AV_NOPTS_VALUE
+                       ? 0
+                       : av_rescale_q(audio->start_time, audio->time_base, kMicroseconds);
     }
     // Only the sound is read: the demuxer skips every other stream's packets.
     for (unsigned i = 0; i < s.format->nb_streams; ++i) {
-        s.format->streams[i]->discard = static_cast<int>(i) == s.audioIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+        s.format->streams[i]->discard =
+            static_cast<int>(i) == s.audioIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     }
     s.decoder = OpenDecoder(audio, spec.threadCount, spec.path);
     const int64_t frames = spec.mediaOut >= spec.mediaIn ? spec.mediaOut - spec.mediaIn + 1 : 0;
     s.soundTotal = av_rescale(frames, int64_t{format.audioSamplingRate} * s.rate.den, s.rate.num);
     if (spec.mediaIn > 0) {
         // A second early, so that the packet holding the first sample is certainly read.
-        const int64_t at = s.origin + av_rescale(spec.mediaIn, int64_t{AV_TIME_BASE} * s.rate.den, s.rate.num) -
+        const int64_t at = s.origin +
+                           av_rescale(spec.mediaIn, int64_t{AV_TIME_BASE} * s.rate.den, s.rate.num) -
                            AV_TIME_BASE;
         if (at > 0) {
             av_seek_frame(s.format, s.audioIndex, av_rescale_q(at, kMicroseconds, audio->time_base),
@@ -203,7 +206,8 @@ bool RenderSoundSource::Step(RenderOutput& output, const std::function<bool(int)
     }
     const int read = av_read_frame(s.format, s.packet);
     if (read < 0 && read != AVERROR_EOF && !avio_feof(s.format->pb)) {
-        throw RenderError(RenderErrorCode(read, QIV_RENDER_ERROR_SOURCE), QIV_ERROR_IN_SOURCE, read, m_spec.path);
+        throw RenderError(RenderErrorCode(read, QIV_RENDER_ERROR_SOURCE), QIV_ERROR_IN_SOURCE, read,
+                          m_spec.path);
     }
     const bool atEnd = read < 0;
     if (!atEnd && s.packet->stream_index != s.audioIndex) {

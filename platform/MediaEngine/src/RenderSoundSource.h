@@ -57,7 +57,8 @@ private:
 // the file's video, or of the output's frame rate in a file without video.
 class RenderSoundSource : public RenderSource {
 public:
-    RenderSoundSource(const RenderClipSpec& spec, const RenderChannelTake& take, const RenderStreamFormat& format);
+    RenderSoundSource(const RenderClipSpec& spec, const RenderChannelTake& take,
+                      const RenderStreamFormat& format);
     ~RenderSoundSource() override;
 
     int64_t FrameCount() const override;

@@ -117,7 +117,8 @@ TEST(AudioOutputTest, EachAudioKindWritesItsRawStreamForTheClipsSpan) {
         SCOPED_TRACE(c.name);
         const std::string output = Scratch(c.name);
         EndNotify notify;
-        RenderSound(MediaFixtures::FixturePath16("dv_ntsc.avi"), SoundRequest(output, c.kind, 2, 3), notify, 5, 34);
+        RenderSound(MediaFixtures::FixturePath16("dv_ntsc.avi"), SoundRequest(output, c.kind, 2, 3), notify,
+                    5, 34);
         ASSERT_EQ(notify.WaitEnd(), QIV_RENDER_END_COMPLETED);
         EXPECT_TRUE(notify.errors.empty());
         if (*c.codec) {
@@ -149,8 +150,8 @@ TEST(AudioOutputTest, AMediaObjectGivesTheChannelsItWasToldToTake) {
     // the sound, the others are silent.
     const std::string surround = Scratch("surround.ac3");
     EndNotify made;
-    RenderSound(MediaFixtures::FixturePath16("dv_ntsc.avi"), SoundRequest(surround, QIV_RENDER_AUDIO_AC3, 6, 0x3f),
-                made, 0, 29);
+    RenderSound(MediaFixtures::FixturePath16("dv_ntsc.avi"),
+                SoundRequest(surround, QIV_RENDER_AUDIO_AC3, 6, 0x3f), made, 0, 29);
     ASSERT_EQ(made.WaitEnd(), QIV_RENDER_END_COMPLETED);
     ASSERT_EQ(ReadRendered(surround).channels, 6);
 
@@ -165,16 +166,16 @@ TEST(AudioOutputTest, AMediaObjectGivesTheChannelsItWasToldToTake) {
     };
     const Case cases[] = {
         {"front.ac3", QIV_RENDER_AUDIO_AC3, 2, 2, 3, 2, false},
-        {"centre.pcm", QIV_RENDER_AUDIO_PCM, 1, 1, 4, 0, true},   // the centre alone: silent
-        {"front.pcm", QIV_RENDER_AUDIO_PCM, 1, 1, 1, 0, false},   // the front left alone
-        {"mixed.pcm", QIV_RENDER_AUDIO_PCM, 1, 0, 0, 0, false},   // no take: all mixed to one
+        {"centre.pcm", QIV_RENDER_AUDIO_PCM, 1, 1, 4, 0, true}, // the centre alone: silent
+        {"front.pcm", QIV_RENDER_AUDIO_PCM, 1, 1, 1, 0, false}, // the front left alone
+        {"mixed.pcm", QIV_RENDER_AUDIO_PCM, 1, 0, 0, 0, false}, // no take: all mixed to one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string output = Scratch(c.name);
         EndNotify notify;
-        RenderSound(Wide(surround), SoundRequest(output, c.kind, c.channels, (1u << c.channels) - 1), notify, 0,
-                    29, c.takeCount, c.takeMask);
+        RenderSound(Wide(surround), SoundRequest(output, c.kind, c.channels, (1u << c.channels) - 1), notify,
+                    0, 29, c.takeCount, c.takeMask);
         ASSERT_EQ(notify.WaitEnd(), QIV_RENDER_END_COMPLETED);
         if (c.expectChannels) {
             EXPECT_EQ(ReadRendered(output).channels, c.expectChannels);
@@ -282,8 +283,8 @@ TEST(AudioOutputTest, ABasebandObjectsPicturesAndSoundComeFromItsPullSource) {
         EndNotify notify;
         RenderTimeline(*timeline, request, notify);
         ASSERT_EQ(notify.WaitEnd(), QIV_RENDER_END_COMPLETED);
-        EXPECT_EQ(source.frames, (std::vector<uint64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
-                                                         17, 18, 19}));
+        EXPECT_EQ(source.frames, (std::vector<uint64_t>{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
+                                                        10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
         // 24-bit rows of 720 pixels need no padding.
         EXPECT_EQ(source.pictureLength, 720u * 3 * c.height);
         const RenderTesting::RenderedFile file = ReadRendered(output);

@@ -17,7 +17,8 @@ struct LVideoFormat;
 // of the target's size (blue, green, red; rows top first, each padded to 4 bytes); `userValue` is
 // the caller's. Answers 0 or 1 when the buffer is filled, anything else to stop the encode. Called
 // on the engine's thread.
-using MpegEncoderFrameCallback = int (*)(uint32_t frameLow, uint32_t frameHigh, void* buffer, void* userValue);
+using MpegEncoderFrameCallback = int (*)(uint32_t frameLow, uint32_t frameHigh, void* buffer,
+                                         void* userValue);
 
 // Each encoder encodes once. Observers receive LEncodeCommandResult records (command id 12000) on
 // the engine's thread: STARTED, PROGRESS in whole per cents, then COMPLETED, ABORTED or FAILED with

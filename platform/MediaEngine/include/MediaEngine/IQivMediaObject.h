@@ -15,7 +15,8 @@ enum QivMediaKind : int {
     QIV_MEDIA_AVI = 4,     // AVI with any other video
     QIV_MEDIA_FOREIGN = 5, // a movie in a container the engine decodes but does not own (Windows Media, ...)
     QIV_MEDIA_SOUND = 6,   // a sound file: WAV, AC-3, raw PCM, other audio
-    QIV_MEDIA_BASEBAND = 7, // pictures and sound handed over by a pull source (IQivBasebandObject)
+    // Pictures and sound handed over by a pull source (IQivBasebandObject).
+    QIV_MEDIA_BASEBAND = 7,
 };
 
 // The engine's video-system codes.
