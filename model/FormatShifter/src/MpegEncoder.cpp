@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace Velmora {
 
@@ -40,8 +41,8 @@ void MpegEncoderObservable::Report(void* record) {
     notifyObservers(record);
 }
 
-void BuildEncoderRenderRequest(const LVideoFormat& target, QivRenderRequest& request) {
-    request = QivRenderRequest{};
+void BuildEncoderRenderRequest(const LVideoFormat& target, QivRenderRequest& out) {
+    QivRenderRequest request;
     request.mode = QIV_RENDER_MODE_MPEG;
     QivMpegRenderSettings& block = request.mpeg;
     QivMpegVideoSettings& video = block.mpegVideo;
@@ -83,6 +84,7 @@ void BuildEncoderRenderRequest(const LVideoFormat& target, QivRenderRequest& req
     block.audio.kind = QIV_RENDER_AUDIO_MPEG;
     block.audio.mpeg.layer = 0;
     block.audio.mpeg.bitRate = 256000;
+    out = std::move(request);
 }
 
 MpegEncoder::MpegEncoder() = default;

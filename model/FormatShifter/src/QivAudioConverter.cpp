@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 namespace Velmora {
 
@@ -67,28 +68,28 @@ bool QivAudioConverter::CanConvert(const std::shared_ptr<ILAssetItem>& item, con
 }
 
 bool BuildAudioRenderRequest(const LAudioFormat& format, MovieRenderTarget& target) {
-    target = MovieRenderTarget{};
-    target.prefix = u"AUD";
-    target.inTemporaryFolder = true;
-    QivRenderRequest& request = target.request;
+    MovieRenderTarget built;
+    built.prefix = u"AUD";
+    built.inTemporaryFolder = true;
+    QivRenderRequest& request = built.request;
     request.mode = QIV_RENDER_MODE_MPEG;
     request.streamType = QIV_RENDER_STREAM_AUDIO_ES;
     QivMpegRenderSettings& block = request.mpeg;
     QivAudioSettings& audio = block.audio;
     switch (format.codec) {
     case LAudioFormat::AC_MPEG_AUDIO:
-        target.extension = u"mp2";
+        built.extension = u"mp2";
         audio.kind = QIV_RENDER_AUDIO_MPEG;
         audio.mpeg.layer = LayerOf(format.codec);
         audio.mpeg.bitRate = format.bitRate;
         break;
     case LAudioFormat::AC_AC3:
-        target.extension = u"ac3";
+        built.extension = u"ac3";
         audio.kind = QIV_RENDER_AUDIO_AC3;
         audio.ac3.bitRate = std::max(format.bitRate, static_cast<uint32_t>(std::max(format.auxiliary2, 0)));
         break;
     case LAudioFormat::AC_RAW_PCM:
-        target.extension = u"pcm";
+        built.extension = u"pcm";
         audio.kind = QIV_RENDER_AUDIO_PCM;
         break;
     default:
@@ -111,6 +112,7 @@ bool BuildAudioRenderRequest(const LAudioFormat& format, MovieRenderTarget& targ
     audio.channels = format.GetSelectedChannelCount();
     audio.bitsPerSample = format.bitsPerSample;
     audio.channelMask = format.selectedChannelMask;
+    target = std::move(built);
     return true;
 }
 
