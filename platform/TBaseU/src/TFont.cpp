@@ -139,26 +139,29 @@ bool TFont::Blt(TImage* picture, int x, int y, const char16_t* text, int count, 
     int bottom = 0;
     TBaseUDetail::LayoutBounds(layout, left, top, right, bottom);
     const double stretch = m_state->stretch;
-    const int maskLeft = static_cast<int>(std::floor(left * stretch));
-    const int maskRight = static_cast<int>(std::ceil(right * stretch));
-    const int width = maskRight - maskLeft;
-    const int height = bottom - top;
-    if (width > 0 && height > 0) {
-        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    const int shift = m_state->baseLine - m_state->naturalBaseLine;
+    // The ink's place on the picture; only the part on it is rasterised.
+    const int inkLeft = x + static_cast<int>(std::floor(left * stretch));
+    const int inkTop = y + shift + top;
+    const int x0 = std::max(inkLeft, 0);
+    const int y0 = std::max(inkTop, 0);
+    const int x1 = std::min(x + static_cast<int>(std::ceil(right * stretch)), picture->GetWidth());
+    const int y1 = std::min(y + shift + bottom, picture->GetHeight());
+    if (x1 > x0 && y1 > y0) {
+        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, x1 - x0, y1 - y0);
         if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(mask);
             g_object_unref(layout);
             return false;
         }
         cairo_t* cr = cairo_create(mask);
-        cairo_translate(cr, -maskLeft, -top);
+        cairo_translate(cr, x - x0, y + shift - y0);
         cairo_scale(cr, stretch, 1.0);
         pango_cairo_show_layout(cr, layout);
         cairo_destroy(cr);
         cairo_surface_flush(mask);
-        const int shift = m_state->baseLine - m_state->naturalBaseLine;
-        TBaseUDetail::LayMask(*picture, x + maskLeft, y + shift + top, cairo_image_surface_get_data(mask), width,
-                              height, cairo_image_surface_get_stride(mask), colour);
+        TBaseUDetail::LayMask(*picture, x0, y0, cairo_image_surface_get_data(mask), x1 - x0, y1 - y0,
+                              cairo_image_surface_get_stride(mask), colour);
         cairo_surface_destroy(mask);
     }
     g_object_unref(layout);

@@ -122,6 +122,15 @@ TEST(TFont, DrawsInStraightAlphaOnTheBaseLine) {
         }
     }
     EXPECT_GT(full, 10);
+    // Off the picture's top left, the rest is drawn as it was, moved.
+    TImage cut = Clear(60, 40);
+    ASSERT_TRUE(font.Blt(&cut, 2 - ink.left - 1, 2 - ink.top - 2, u"I", -1, 0x80800000u | 0xFFu));
+    for (int y = 0; y + ink.top + 2 < 40; ++y) {
+        for (int x = 0; x + ink.left + 1 < 60; ++x) {
+            ASSERT_EQ(std::memcmp(cut.GetLine(y) + 4 * x, picture.GetLine(y + ink.top + 2) + 4 * (x + ink.left + 1), 4), 0)
+                << x << "," << y;
+        }
+    }
     // The base line moved down by 5 moves the ink by 5 rows.
     TImage lower = Clear(60, 40);
     font.SetBaseLineHeight(font.GetBaseLineHeight() + 5);
