@@ -5,9 +5,9 @@ set(arrays "")
 set(entries "")
 set(index 0)
 foreach(file IN LISTS files)
-  get_filename_component(name ${file} NAME)
+  get_filename_component(name "${file}" NAME)
   string(TOUPPER "${name}" name)
-  file(READ ${file} hex HEX)
+  file(READ "${file}" hex HEX)
   string(LENGTH "${hex}" digits)
   if(digits EQUAL 0)
     message(FATAL_ERROR "${file} is empty")
@@ -52,4 +52,4 @@ const Registration g_registration;
 
 } // namespace
 ")
-file(WRITE ${OUTPUT} "${text}")
+file(WRITE "${OUTPUT}" "${text}")
