@@ -192,3 +192,5 @@ function(_velmora_write_graph)
   file(WRITE ${CMAKE_BINARY_DIR}/velmora-graph.txt "${content}")
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _velmora_write_graph)
+
+include(${CMAKE_CURRENT_LIST_DIR}/PngResources.cmake)

@@ -4,6 +4,7 @@
 #include "PixelRows.h"
 #include "TBaseU/TImage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -181,4 +182,61 @@ bool TEffectImage::RotateRight90(TImage* image) {
 
 bool TEffectImage::RotateRight180(TImage* image) {
     return Rotate(image, Turn::Half);
+}
+
+bool TEffectImage::Blur(TImage* image, int width, int height) {
+    if (!Usable(image) || image->GetPixelFormat() == TPixelFormatIndex8 || width < 1 || height < 1 ||
+        width > 255 || height > 255 || width % 2 == 0 || height % 2 == 0) {
+        return false;
+    }
+    const int w = image->GetWidth();
+    const int h = image->GetHeight();
+    const int rx = width / 2;
+    const int ry = height / 2;
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    // Horizontal pass: per pixel the box sums of alpha and of alpha-weighted colour.
+    std::vector<uint32_t> across(count * kChannels);
+    std::vector<uint8_t> row(static_cast<size_t>(w) * kChannels);
+    for (int y = 0; y < h; ++y) {
+        TBaseUDetail::UnpackRow(*image, y, row.data());
+        uint32_t* sums = across.data() + static_cast<size_t>(y) * w * kChannels;
+        for (int x = 0; x < w; ++x) {
+            uint32_t a = 0;
+            uint32_t c[3] = {0, 0, 0};
+            for (int k = x - rx; k <= x + rx; ++k) {
+                const uint8_t* p = row.data() + static_cast<size_t>(std::clamp(k, 0, w - 1)) * kChannels;
+                a += p[3];
+                for (int i = 0; i < 3; ++i) {
+                    c[i] += p[i] * uint32_t{p[3]};
+                }
+            }
+            uint32_t* out = sums + static_cast<size_t>(x) * kChannels;
+            out[0] = c[0];
+            out[1] = c[1];
+            out[2] = c[2];
+            out[3] = a;
+        }
+    }
+    // Vertical pass over the sums, then back to pixels.
+    const uint64_t area = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint64_t total[kChannels] = {0, 0, 0, 0};
+            for (int k = y - ry; k <= y + ry; ++k) {
+                const uint32_t* p = across.data() +
+                                    (static_cast<size_t>(std::clamp(k, 0, h - 1)) * w + static_cast<size_t>(x)) * kChannels;
+                for (int i = 0; i < kChannels; ++i) {
+                    total[i] += p[i];
+                }
+            }
+            uint8_t* out = row.data() + static_cast<size_t>(x) * kChannels;
+            const uint64_t a = total[3];
+            for (int i = 0; i < 3; ++i) {
+                out[i] = a == 0 ? 0 : static_cast<uint8_t>((total[i] + a / 2) / a);
+            }
+            out[3] = static_cast<uint8_t>((a + area / 2) / area);
+        }
+        TBaseUDetail::PackRow(*image, y, row.data());
+    }
+    return true;
 }

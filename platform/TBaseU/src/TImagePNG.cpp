@@ -21,6 +21,14 @@ bool BeginRead(const uint8_t* bytes, size_t length, png_image& image) {
 
 } // namespace
 
+int TImagePNG::Open(const char16_t* path, int mode, int reserved, int flags) {
+    constexpr int kModeResource = 2;
+    if (mode == kModeResource) {
+        return OpenResource(path, "PNG");
+    }
+    return TImageStill::Open(path, mode, reserved, flags);
+}
+
 TImage* TImagePNG::CreateObject() const {
     return new TImagePNG();
 }

@@ -4,6 +4,7 @@
 #include "FileBytes.h"
 #include "TBaseU/TEffectImage.h"
 #include "TBaseU/TRect.h"
+#include "TBaseU/TResource.h"
 
 namespace {
 constexpr size_t kMaxStillFileBytes = size_t{1} << 30;
@@ -20,7 +21,38 @@ int TImageStill::Open(const char16_t* path, int mode, int /*reserved*/, int /*fl
         return -1;
     }
     m_source = std::move(bytes);
+    m_resourcePath.clear();
     return 0;
+}
+
+int TImageStill::OpenResource(const char16_t* path, const char* type) {
+    m_source.clear();
+    m_resourcePath.clear();
+    if (path == nullptr || *path == u'\0') {
+        return -1;
+    }
+    if (TResource::GetResource() != nullptr) {
+        std::vector<uint8_t> bytes;
+        if (!TResource::Load(type, path, bytes) || bytes.empty()) {
+            return -1;
+        }
+        m_source = std::move(bytes);
+        return 0;
+    }
+    m_resourcePath = path;
+    m_resourceType = type;
+    return 0;
+}
+
+bool TImageStill::FetchSource() {
+    if (m_source.empty() && !m_resourcePath.empty()) {
+        std::vector<uint8_t> bytes;
+        if (TResource::Load(m_resourceType, m_resourcePath.c_str(), bytes) && !bytes.empty()) {
+            m_source = std::move(bytes);
+            m_resourcePath.clear();
+        }
+    }
+    return !m_source.empty();
 }
 
 int TImageStill::Load(const void* bytes, int mode, size_t length) {
@@ -29,10 +61,12 @@ int TImageStill::Load(const void* bytes, int mode, size_t length) {
     }
     const auto* first = static_cast<const uint8_t*>(bytes);
     m_source.assign(first, first + length);
+    m_resourcePath.clear();
     return 0;
 }
 
 void TImageStill::Close() {
+    m_resourcePath.clear();
     m_source.clear();
     m_source.shrink_to_fit();
 }
@@ -40,7 +74,7 @@ void TImageStill::Close() {
 int TImageStill::GetDimension(int* width, int* height) {
     int w = 0;
     int h = 0;
-    if (m_source.empty() || !ReadSize(m_source.data(), m_source.size(), w, h) || w <= 0 || h <= 0) {
+    if (!FetchSource() || !ReadSize(m_source.data(), m_source.size(), w, h) || w <= 0 || h <= 0) {
         return -1;
     }
     if (width != nullptr) {
@@ -54,7 +88,7 @@ int TImageStill::GetDimension(int* width, int* height) {
 
 int TImageStill::GetImage(uint32_t /*milliseconds*/) {
     TImage picture;
-    if (m_source.empty() || !Decode(m_source.data(), m_source.size(), picture) || !picture.IsValid()) {
+    if (!FetchSource() || !Decode(m_source.data(), m_source.size(), picture) || !picture.IsValid()) {
         return -1;
     }
     Adopt(picture);

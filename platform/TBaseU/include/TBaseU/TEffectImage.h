@@ -1,4 +1,4 @@
-// TEffectImage: resizing, depth conversion and quarter-turn rotation of pictures (own arithmetic).
+// TEffectImage: resizing, depth conversion, quarter-turn rotation and blurring of pictures (own arithmetic).
 #pragma once
 
 #include "TBaseU/TBaseUExport.h"
@@ -24,4 +24,9 @@ public:
     static bool RotateRight90(TImage* image);
     // Half turn.
     static bool RotateRight180(TImage* image);
+    // Box blur in place: every pixel becomes the mean of the width x height box around it (odd sizes
+    // from 1 to 255; pixels beyond the edges repeat the edge pixel), rounded to nearest. In a picture
+    // with alpha the colours are weighted by alpha, so transparent pixels lend no colour. Indexed
+    // pictures are refused.
+    static bool Blur(TImage* image, int width, int height);
 };

@@ -8,6 +8,10 @@
 // pictures, other formats as 24-bit.
 class TBASEU_API TImagePNG : public TImageStill {
 public:
+    // Mode 1 opens a file; mode 2 the "PNG" resource named by the path's file name in upper case
+    // ("TEXT_FRAME.PNG" for ".../text_frame.png") in the current resource module (see
+    // TImageStill::OpenResource). 0 or negative.
+    int Open(const char16_t* path, int mode, int reserved = -1, int flags = 0) override;
     TImage* CreateObject() const override;
     const char16_t* GetDefaultExt() const override;
     uint32_t GetImageType() const override;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Open and Load keep the encoded bytes in memory (files up to 1 GiB); GetDimension reads only the
@@ -25,6 +26,12 @@ public:
     bool IsOpen() const { return !m_source.empty(); }
 
 protected:
+    // Opening mode 2 of a kind that is embedded as a resource of `type`: the resource named by the file
+    // name of `path` in the current resource module (TResource). With a current module the bytes are
+    // taken now (negative when it has no such resource); without one the name is kept and the bytes
+    // are taken by the first GetDimension, GetImage or GetPreview from the module current then.
+    int OpenResource(const char16_t* path, const char* type);
+
     // The kind's decoder. ReadSize gives the picture size from the header; Decode builds the whole
     // picture into `picture` (and may set attributes on it). Both return false for foreign or broken
     // data; neither throws.
@@ -38,6 +45,10 @@ protected:
 private:
     // Takes the decoded picture and its attributes.
     void Adopt(TImage& picture);
+    // Reads a resource opened without a current module; false when there are still no bytes.
+    bool FetchSource();
 
     std::vector<uint8_t> m_source;
+    std::u16string m_resourcePath;
+    const char* m_resourceType = nullptr;
 };

@@ -15,7 +15,8 @@ public:
 
     // A new, not yet opened movie picture (a TImage subclass whose GetTypeFlags() has bits of
     // TImageTypeMovieMask) for a file that starts with `bytes`, owned by the caller; null when the
-    // bytes are not a movie the engine decodes.
+    // bytes are not a movie the engine decodes. After every decode (GetImage, GetNextImage) the
+    // picture's number attribute "current_frame" is the index of the frame it holds.
     virtual TImage* CreateMovieImage(const void* bytes, size_t length) = 0;
     // True when the engine knows the data that starts with `bytes` (movies and the stills it accepts):
     // the engine's known-data gate.

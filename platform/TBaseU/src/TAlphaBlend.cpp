@@ -1,0 +1,73 @@
+// TAlphaBlend: per-pixel alpha blending and block copies, row by row.
+#include "TBaseU/TAlphaBlend.h"
+
+#include "StraightAlpha.h"
+#include "TBaseU/TImage.h"
+
+#include <cstring>
+#include <vector>
+
+using TBaseUDetail::ClipBlock;
+using TBaseUDetail::ClippedBlock;
+
+namespace {
+
+int PixelBytes(const TImage& image) {
+    const int bits = image.GetBitCount();
+    return bits == 24 || bits == 32 ? bits / 8 : 0;
+}
+
+} // namespace
+
+bool TAlphaBlend::BltAlpha(TImage* destination, int x, int y, int width, int height, const TImage* source,
+                           int sourceX, int sourceY, int alpha) {
+    if (destination == nullptr || source == nullptr || !destination->IsValid() || !source->IsValid() ||
+        width < 0 || height < 0 || alpha < 0 || alpha > 255) {
+        return false;
+    }
+    const int db = PixelBytes(*destination);
+    const int sb = PixelBytes(*source);
+    if (db == 0 || sb == 0) {
+        return false;
+    }
+    ClippedBlock b{x, y, sourceX, sourceY, width, height};
+    if (!ClipBlock(b, destination->GetWidth(), destination->GetHeight(), source->GetWidth(),
+                   source->GetHeight())) {
+        return true;
+    }
+    const auto k = static_cast<unsigned>(alpha);
+    for (int row = 0; row < b.height; ++row) {
+        const uint8_t* in = source->GetLine(b.sourceY + row) + static_cast<size_t>(b.sourceX) * sb;
+        uint8_t* out = destination->GetLine(b.y + row) + static_cast<size_t>(b.x) * db;
+        for (int i = 0; i < b.width; ++i, in += sb, out += db) {
+            const unsigned a = sb == 4 ? in[3] * k / 255 : k;
+            TBaseUDetail::MixPixel(out, db, in[0], in[1], in[2], a);
+        }
+    }
+    return true;
+}
+
+bool TAlphaBlend::BlockCopy(TImage* destination, int x, int y, int width, int height, const TImage* source,
+                            int sourceX, int sourceY) {
+    if (destination == nullptr || source == nullptr || !destination->IsValid() || !source->IsValid() ||
+        width < 0 || height < 0 || destination->GetPixelFormat() != source->GetPixelFormat() ||
+        source->GetBitCount() % 8 != 0) {
+        return false;
+    }
+    ClippedBlock b{x, y, sourceX, sourceY, width, height};
+    if (!ClipBlock(b, destination->GetWidth(), destination->GetHeight(), source->GetWidth(),
+                   source->GetHeight())) {
+        return true;
+    }
+    const size_t bytes = static_cast<size_t>(source->GetBitCount() / 8);
+    const size_t rowBytes = static_cast<size_t>(b.width) * bytes;
+    // One picture onto itself: walk the rows against the direction of the move; memmove handles a row.
+    const bool upward = destination == source && b.y > b.sourceY;
+    for (int i = 0; i < b.height; ++i) {
+        const int row = upward ? b.height - 1 - i : i;
+        const uint8_t* in = source->GetLine(b.sourceY + row) + static_cast<size_t>(b.sourceX) * bytes;
+        uint8_t* out = destination->GetLine(b.y + row) + static_cast<size_t>(b.x) * bytes;
+        std::memmove(out, in, rowBytes);
+    }
+    return true;
+}

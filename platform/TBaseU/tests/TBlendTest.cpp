@@ -1,0 +1,296 @@
+// Tests of the pixel operations of the effects: alpha blending, block copies, solid fills, the box blur,
+// the quadrilateral warp and the processor count.
+#include "TBaseU/TAlphaBlend.h"
+#include "TBaseU/TBrushSolid.h"
+#include "TBaseU/TCPUInfo.h"
+#include "TBaseU/TEffectImage.h"
+#include "TBaseU/TImage.h"
+#include "TBaseU/TIplImage.h"
+#include "TBaseU/TRegion.h"
+
+#include "StraightAlpha.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using TBaseUTest::LargestDifference;
+using TBaseUTest::MakePattern;
+using TBaseUTest::PixelAt;
+
+// 0xAARRGGBB as PixelAt reports it.
+constexpr uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+TImage Solid(int width, int height, TPixelFormat format, uint32_t argb) {
+    TImage image;
+    image.Create(width, height, format);
+    const int bytes = image.GetBitCount() / 8;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* p = image.GetLine(y);
+        for (int x = 0; x < width; ++x, p += bytes) {
+            p[0] = static_cast<uint8_t>(argb);
+            p[1] = static_cast<uint8_t>(argb >> 8);
+            p[2] = static_cast<uint8_t>(argb >> 16);
+            if (bytes == 4) {
+                p[3] = static_cast<uint8_t>(argb >> 24);
+            }
+        }
+    }
+    return image;
+}
+
+struct BlendCase {
+    const char* name;
+    uint32_t source;      // 0xAARRGGBB
+    TPixelFormat destinationFormat;
+    uint32_t destination; // 0xAARRGGBB
+    int constant;
+    uint32_t expected;
+};
+
+class BltAlphaTable : public ::testing::TestWithParam<BlendCase> {};
+
+TEST_P(BltAlphaTable, BlendsByAlphaTimesConstant) {
+    const BlendCase& c = GetParam();
+    const TImage source = Solid(2, 2, TPixelFormatARGB32, c.source);
+    TImage destination = Solid(2, 2, c.destinationFormat, c.destination);
+    ASSERT_TRUE(TAlphaBlend::BltAlpha(&destination, 0, 0, 2, 2, &source, 0, 0, c.constant));
+    EXPECT_EQ(PixelAt(destination, 1, 1), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, BltAlphaTable,
+    ::testing::Values(
+        // (200, 100, 50) at alpha 128 over black: (200 x 128 + 127) / 255 = 100 and so on.
+        BlendCase{"HalfOverBlack", Argb(128, 200, 100, 50), TPixelFormatRGB24, 0, 255, Argb(255, 100, 50, 25)},
+        BlendCase{"HalfOverOpaqueBlack", Argb(128, 200, 100, 50), TPixelFormatARGB32, Argb(255, 0, 0, 0), 255,
+                  Argb(255, 100, 50, 25)},
+        // Constant 128: a = 128 x 128 / 255 = 64; 200 x 64 / 255 -> 50.
+        BlendCase{"ConstantHalvesAlpha", Argb(128, 200, 100, 50), TPixelFormatRGB24, 0, 128, Argb(255, 50, 25, 13)},
+        BlendCase{"OpaqueCopies", Argb(255, 200, 100, 50), TPixelFormatRGB24, Argb(255, 9, 9, 9), 255,
+                  Argb(255, 200, 100, 50)},
+        BlendCase{"TransparentLeaves", Argb(0, 200, 100, 50), TPixelFormatRGB24, Argb(255, 7, 8, 9), 255,
+                  Argb(255, 7, 8, 9)},
+        // The alpha byte of a 32-bit destination: 128 + 0 x 127 / 255.
+        BlendCase{"DestinationAlphaGrows", Argb(128, 200, 100, 50), TPixelFormatARGB32, 0, 255,
+                  Argb(128, 100, 50, 25)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TAlphaBlend, ConstantAlphaOnAnOpaqueSourceAndClipping) {
+    const TImage source = Solid(4, 4, TPixelFormatRGB24, Argb(255, 200, 100, 50));
+    TImage destination = Solid(3, 3, TPixelFormatRGB24, 0);
+    // Starts one pixel above and left of the destination: that row and column are cut on both sides.
+    ASSERT_TRUE(TAlphaBlend::BltAlpha(&destination, -1, -1, 4, 4, &source, 0, 0, 64));
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            EXPECT_EQ(PixelAt(destination, x, y), Argb(255, 50, 25, 13)) << x << "," << y;
+        }
+    }
+    EXPECT_TRUE(TAlphaBlend::BltAlpha(&destination, 5, 5, 2, 2, &source, 0, 0));
+    EXPECT_FALSE(TAlphaBlend::BltAlpha(&destination, 0, 0, 2, 2, &source, 0, 0, 256));
+    const TImage grey = MakePattern(2, 2, TPixelFormatGray8);
+    EXPECT_FALSE(TAlphaBlend::BltAlpha(&destination, 0, 0, 2, 2, &grey, 0, 0));
+    EXPECT_FALSE(TAlphaBlend::BltAlpha(nullptr, 0, 0, 2, 2, &source, 0, 0));
+}
+
+TEST(TAlphaBlend, BlockCopyCopiesBytesAndRefusesMixedFormats) {
+    for (const TPixelFormat format : {TPixelFormatRGB565, TPixelFormatRGB24, TPixelFormatARGB32}) {
+        const TImage source = MakePattern(6, 5, format, true);
+        TImage destination;
+        ASSERT_TRUE(destination.Create(3, 2, format));
+        ASSERT_TRUE(TAlphaBlend::BlockCopy(&destination, 0, 0, 3, 2, &source, 2, 1));
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                EXPECT_EQ(PixelAt(destination, x, y), PixelAt(source, x + 2, y + 1));
+            }
+        }
+    }
+    // Within one picture, overlapping: the result is as if copied from the original.
+    TImage picture = MakePattern(5, 5, TPixelFormatRGB24);
+    const TImage original = picture;
+    ASSERT_TRUE(TAlphaBlend::BlockCopy(&picture, 1, 1, 4, 4, &picture, 0, 0));
+    for (int y = 1; y < 5; ++y) {
+        for (int x = 1; x < 5; ++x) {
+            EXPECT_EQ(PixelAt(picture, x, y), PixelAt(original, x - 1, y - 1));
+        }
+    }
+    TImage wide;
+    wide.Create(3, 3, TPixelFormatARGB32);
+    EXPECT_FALSE(TAlphaBlend::BlockCopy(&wide, 0, 0, 1, 1, &original, 0, 0));
+}
+
+TEST(TBrushSolid, FillsTheClippedRegionAtTheColoursAlpha) {
+    TImage picture = Solid(4, 3, TPixelFormatRGB24, 0);
+    // COLORREF order: red in the low byte. Alpha 128 over black.
+    const TBrushSolid brush((128u << 24) | 0x3264C8u); // red 200, green 100, blue 50
+    ASSERT_TRUE(brush.FillRegion(&picture, TRegion(2, -5, 10, 2), 1));
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const bool inside = x >= 2 && y < 2;
+            EXPECT_EQ(PixelAt(picture, x, y), inside ? Argb(255, 100, 50, 25) : Argb(255, 0, 0, 0)) << x << y;
+        }
+    }
+    TImage opaque = Solid(2, 2, TPixelFormatARGB32, 0);
+    ASSERT_TRUE(TBrushSolid(0xFF3264C8u).FillRegion(&opaque, TRegion(0, 0, 2, 2), 1));
+    EXPECT_EQ(PixelAt(opaque, 1, 1), Argb(255, 200, 100, 50));
+    EXPECT_TRUE(TRegion(3, 3, 3, 9).IsEmpty());
+    EXPECT_FALSE(brush.FillRegion(&picture, TRegion(0, 0, 1, 1), 3));
+}
+
+TEST(TEffectImageBlur, ImpulseGivesTheBoxValues) {
+    // 24-bit: one white pixel in black spreads 255 / 9 -> 28 over its 3 x 3 box.
+    TImage picture = Solid(5, 5, TPixelFormatRGB24, 0);
+    std::memset(picture.GetLine(2) + 2 * 3, 255, 3);
+    ASSERT_TRUE(TEffectImage::Blur(&picture, 3, 3));
+    const int expected[5][5] = {{0, 0, 0, 0, 0}, {0, 28, 28, 28, 0}, {0, 28, 28, 28, 0}, {0, 28, 28, 28, 0}, {0, 0, 0, 0, 0}};
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            EXPECT_EQ(PixelAt(picture, x, y) & 0xFF, static_cast<uint32_t>(expected[y][x])) << x << "," << y;
+        }
+    }
+    // An impulse in the corner counts four times in the corner's box (edges repeat).
+    TImage corner = Solid(3, 3, TPixelFormatRGB24, 0);
+    std::memset(corner.GetLine(0), 90, 3);
+    ASSERT_TRUE(TEffectImage::Blur(&corner, 3, 3));
+    EXPECT_EQ(PixelAt(corner, 0, 0) & 0xFF, 40u); // 4 x 90 / 9
+    EXPECT_EQ(PixelAt(corner, 1, 0) & 0xFF, 20u); // 2 x 90 / 9
+    EXPECT_EQ(PixelAt(corner, 1, 1) & 0xFF, 10u);
+    EXPECT_EQ(PixelAt(corner, 2, 2) & 0xFF, 0u);
+}
+
+TEST(TEffectImageBlur, TransparentPixelsLendNoColour) {
+    // An opaque red pixel among transparent white ones: alpha spreads, the colour stays red.
+    TImage picture = Solid(3, 3, TPixelFormatARGB32, Argb(0, 255, 255, 255));
+    uint8_t* centre = picture.GetLine(1) + 4;
+    centre[0] = 0;
+    centre[1] = 0;
+    centre[2] = 255;
+    centre[3] = 255;
+    ASSERT_TRUE(TEffectImage::Blur(&picture, 3, 3));
+    EXPECT_EQ(PixelAt(picture, 0, 0), Argb(28, 255, 0, 0));
+    EXPECT_EQ(PixelAt(picture, 1, 1), Argb(28, 255, 0, 0));
+    TImage same = MakePattern(4, 4, TPixelFormatRGB24);
+    const TImage before = same;
+    ASSERT_TRUE(TEffectImage::Blur(&same, 1, 1));
+    EXPECT_EQ(LargestDifference(same, before), 0);
+    EXPECT_FALSE(TEffectImage::Blur(&same, 2, 3));
+    TImage indexed = MakePattern(2, 2, TPixelFormatIndex8);
+    EXPECT_FALSE(TEffectImage::Blur(&indexed, 3, 3));
+}
+
+// The corners as a turning cast passes them: the turned (x0, y1), (x1, y1), (x1, y0), (x0, y0), each as
+// (x - minX, maxY - 1 - y).
+struct Corners {
+    TPoint p[4];
+};
+
+Corners CastCorners(const int turned[4][2]) {
+    int minX = turned[0][0];
+    int maxY = turned[0][1];
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, turned[i][0]);
+        maxY = std::max(maxY, turned[i][1]);
+    }
+    Corners c;
+    for (int i = 0; i < 4; ++i) {
+        c.p[i] = TPoint{turned[i][0] - minX, maxY - 1 - turned[i][1]};
+    }
+    return c;
+}
+
+TEST(TIplImageBilinear, OwnRectangleIsTheIdentity) {
+    for (const TPixelFormat format : {TPixelFormatARGB32, TPixelFormatRGB24}) {
+        const TImage source = MakePattern(7, 5, format, true);
+        TImage work;
+        ASSERT_TRUE(work.Create(7, 5, TPixelFormatARGB32));
+        // (x0, y1), (x1, y1), (x1, y0), (x0, y0) of the rectangle (0, 0, 7, 5).
+        const int corners[4][2] = {{0, 5}, {7, 5}, {7, 0}, {0, 0}};
+        const Corners quad = CastCorners(corners);
+        ASSERT_TRUE(TIplImage::Bilinear(&source, &work, quad.p, 17));
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 7; ++x) {
+                ASSERT_EQ(PixelAt(work, x, y), PixelAt(source, x, y)) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(TIplImageBilinear, QuarterTurnsGiveTheTurnedPixels) {
+    const TImage source = MakePattern(6, 4, TPixelFormatARGB32, true);
+    // The rectangle (0, 0, 6, 4) turned by +90 degrees about its centre (3, 2): a counter-clockwise
+    // turn on the screen, so the picture comes out as RotateLeft90 gives it.
+    struct Turn {
+        int corners[4][2];
+        bool (*rotate)(TImage*);
+    };
+    const Turn turns[] = {
+        // (dx, dy) -> (dy, -dx) + centre: (0,4)->(5,5), (6,4)->(5,-1), (6,0)->(1,-1), (0,0)->(1,5).
+        {{{5, 5}, {5, -1}, {1, -1}, {1, 5}}, &TEffectImage::RotateLeft90},
+        // -90 degrees: (dx, dy) -> (-dy, dx) + centre.
+        {{{1, -1}, {1, 5}, {5, 5}, {5, -1}}, &TEffectImage::RotateRight90},
+        // 180 degrees.
+        {{{6, 0}, {0, 0}, {0, 4}, {6, 4}}, &TEffectImage::RotateRight180},
+    };
+    for (const Turn& turn : turns) {
+        TImage expected = source;
+        ASSERT_TRUE(turn.rotate(&expected));
+        TImage work;
+        ASSERT_TRUE(work.Create(expected.GetWidth(), expected.GetHeight(), TPixelFormatARGB32));
+        const Corners quad = CastCorners(turn.corners);
+        ASSERT_TRUE(TIplImage::Bilinear(&source, &work, quad.p, 17));
+        EXPECT_EQ(LargestDifference(work, expected), 0);
+    }
+}
+
+TEST(TIplImageBilinear, SlantedEdgesAreSmoothedAndTheOutsideIsLeft) {
+    const TImage source = Solid(8, 8, TPixelFormatARGB32, Argb(255, 10, 20, 30));
+    TImage work;
+    ASSERT_TRUE(work.Create(12, 12, TPixelFormatARGB32));
+    // A diamond: corners on the middles of the picture's sides.
+    const TPoint diamond[4] = {{6, 11}, {12, 5}, {6, -1}, {0, 5}};
+    ASSERT_TRUE(TIplImage::Bilinear(&source, &work, diamond, 17));
+    EXPECT_EQ(PixelAt(work, 6, 6), Argb(255, 10, 20, 30));
+    EXPECT_EQ(PixelAt(work, 0, 0), 0u);
+    // A pixel that the edge cuts through its centre diagonally is about half covered.
+    const uint32_t edge = PixelAt(work, 3, 2) >> 24;
+    EXPECT_GT(edge, 40u);
+    EXPECT_LT(edge, 215u);
+    EXPECT_EQ(PixelAt(work, 3, 2) & 0xFFFFFF, 0x0A141Eu);
+    EXPECT_FALSE(TIplImage::Bilinear(&source, &work, diamond, 1));
+}
+
+TEST(TCPUInfo, CountsAtLeastOneThread) {
+    EXPECT_GE(TCPUInfo::GetThreadCount(), 1);
+}
+
+TEST(StraightAlpha, HalfTransparentPixelBothWays) {
+    // Straight (200, 100, 50) at 128 premultiplies to (100, 50, 25) and comes back within one step.
+    EXPECT_EQ(TBaseUDetail::Premultiply(200, 128), 100);
+    EXPECT_EQ(TBaseUDetail::Premultiply(50, 128), 25);
+    EXPECT_EQ(TBaseUDetail::Unpremultiply(100, 128), 199);
+    EXPECT_EQ(TBaseUDetail::Unpremultiply(64, 128), 128);
+    EXPECT_EQ(TBaseUDetail::Unpremultiply(128, 128), 255);
+    EXPECT_EQ(TBaseUDetail::Unpremultiply(9, 0), 0);
+    // "Over" onto a transparent pixel keeps the source's straight colour; onto an opaque one it mixes.
+    uint8_t clear[4] = {1, 2, 3, 0};
+    TBaseUDetail::OverPixel(clear, 50, 100, 200, 128);
+    EXPECT_EQ(clear[0], 50);
+    EXPECT_EQ(clear[2], 200);
+    EXPECT_EQ(clear[3], 128);
+    uint8_t opaque[4] = {0, 0, 0, 255};
+    TBaseUDetail::OverPixel(opaque, 50, 100, 200, 128);
+    EXPECT_EQ(opaque[2], 100);
+    EXPECT_EQ(opaque[3], 255);
+    uint8_t half[4] = {0, 0, 0, 128};
+    TBaseUDetail::OverPixel(half, 0, 0, 255, 128);
+    // Output alpha 128 + 128 x 127 / 255 = 192; red 255 x 128 / 192 = 170.
+    EXPECT_EQ(half[3], 192);
+    EXPECT_EQ(half[2], 170);
+}
+
+} // namespace
