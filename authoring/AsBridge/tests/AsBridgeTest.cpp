@@ -76,6 +76,7 @@ TEST_F(Bridge, DestroyingAnyProjectClearsTheRecord) {
     const std::vector<std::string> expected{"AS_Quit"};
     EXPECT_EQ(Calls(), expected);
     EXPECT_EQ(SuiteLog().find("Quit called without closing"), std::string::npos);
+    EXPECT_TRUE(second->Close(false).IsError()); // the engine is gone; the object is deleted all the same
 }
 
 TEST_F(Bridge, CloseWithAFailingCleanUpReturnsItsErrorAndStillCloses) {
