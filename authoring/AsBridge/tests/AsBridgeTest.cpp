@@ -2,6 +2,7 @@
 #include "AsBridge/LAsBasicFunction.h"
 #include "AsBridge/LAsDevice.h"
 #include "AsBridge/LAsStringRecord.h"
+#include "BridgeTestSupport.h"
 
 #include "AuthoringEngine/AsEngineTest.h"
 #include "CoreKit/Log.h"
@@ -18,58 +19,8 @@
 #include <sstream>
 
 using Velmora::LString;
-namespace Hooks = Velmora::AsEngineTest;
 
-namespace {
-
-// The suite's log (RLQLOG.txt, UTF-16LE) as UTF-8; empty when nothing was logged yet.
-std::string SuiteLog() {
-    const LString path = Velmora::GetLogFilePath();
-    if (path.IsEmpty()) {
-        return {};
-    }
-    std::ifstream file(Velmora::Os::Utf16ToUtf8(path.Text()), std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    const std::string raw = bytes.str();
-    std::u16string text;
-    for (size_t i = 0; i + 1 < raw.size(); i += 2) {
-        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(raw[i]) | (static_cast<unsigned char>(raw[i + 1]) << 8)));
-    }
-    return Velmora::Os::Utf16ToUtf8(text);
-}
-
-size_t Count(const std::string& text, const std::string& needle) {
-    size_t count = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
-std::vector<std::string> Calls() { return Hooks::GetRecordedCalls(); }
-
-bool Called(const std::string& name) {
-    const std::vector<std::string> calls = Calls();
-    return std::find(calls.begin(), calls.end(), name) != calls.end();
-}
-
-class Bridge : public testing::Test {
-protected:
-    void SetUp() override {
-        Hooks::ClearRecordedCalls();
-        Hooks::SetCallRecording(true);
-        workFolder = LString(Velmora::Os::Utf8ToUtf16(TestSupport::MakeScratchFolder("work")));
-    }
-    void TearDown() override {
-        Hooks::ClearInjectedErrors();
-        LAsBasicFunction::Quit();
-        Hooks::SetCallRecording(false);
-    }
-    LString workFolder;
-};
-
-} // namespace
+using namespace BridgeTest;
 
 TEST_F(Bridge, InitTwiceCallsTheEngineOnce) {
     ASSERT_FALSE(LAsBasicFunction::Init(u"Reelcraft").IsError());
@@ -125,6 +76,7 @@ TEST_F(Bridge, DestroyingAnyProjectClearsTheRecord) {
     const std::vector<std::string> expected{"AS_Quit"};
     EXPECT_EQ(Calls(), expected);
     EXPECT_EQ(SuiteLog().find("Quit called without closing"), std::string::npos);
+    EXPECT_TRUE(second->Close(false).IsError()); // the engine is gone; the object is deleted all the same
 }
 
 TEST_F(Bridge, CloseWithAFailingCleanUpReturnsItsErrorAndStillCloses) {

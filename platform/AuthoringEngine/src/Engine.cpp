@@ -1,5 +1,6 @@
 // Engine: process state, handle records, strings, error texts, the log and the test hooks.
 #include "Engine.h"
+#include "TestHooks.h"
 
 #include <utility>
 
@@ -218,6 +219,9 @@ namespace Detail {
 bool TakeInjection(Engine& engine, const char* name, AS_Error& code) {
     if (engine.recording) {
         engine.calls.emplace_back(name);
+    }
+    if (TakeException(name)) {
+        throw AsEngineTest::EngineFault{name};
     }
     auto found = engine.injections.find(name);
     if (found == engine.injections.end()) {

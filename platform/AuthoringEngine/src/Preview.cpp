@@ -1,5 +1,6 @@
 // Preview functions: the engine has no player yet, so each answers AS_ERR_NOT_SUPPORTED.
 #include "Engine.h"
+#include "TestHooks.h"
 
 using namespace Velmora::AsEngine;
 
@@ -15,10 +16,19 @@ extern "C" {
 
 AS_Error AS_Project_CreatePreview(const AS_Project*, AS_Preview*) { return NotSupported("AS_Project_CreatePreview"); }
 AS_Error AS_Program_CreatePreview(const AS_Program*, AS_Preview*) { return NotSupported("AS_Program_CreatePreview"); }
-AS_Error AS_Preview_SetWindow(const AS_Preview*, void*, const AS_Rect*) { return NotSupported("AS_Preview_SetWindow"); }
+AS_Error AS_Preview_SetWindow(const AS_Preview*, void*, const AS_Rect* area) {
+    if (area != nullptr) {
+        KeepArguments("AS_Preview_SetWindow", {static_cast<double>(area->top), static_cast<double>(area->left),
+                                               static_cast<double>(area->bottom), static_cast<double>(area->right)});
+    }
+    return NotSupported("AS_Preview_SetWindow");
+}
 AS_Error AS_Preview_Load(const AS_Preview*) { return NotSupported("AS_Preview_Load"); }
 AS_Error AS_Preview_Idle(const AS_Preview*) { return NotSupported("AS_Preview_Idle"); }
-AS_Error AS_Preview_Button(const AS_Preview*, int32_t) { return NotSupported("AS_Preview_Button"); }
+AS_Error AS_Preview_Button(const AS_Preview*, int32_t button) {
+    KeepArguments("AS_Preview_Button", {static_cast<double>(button)});
+    return NotSupported("AS_Preview_Button");
+}
 AS_Error AS_Preview_MouseMove(const AS_Preview*, uint32_t, uint32_t) { return NotSupported("AS_Preview_MouseMove"); }
 AS_Error AS_Preview_MouseClick(const AS_Preview*, uint32_t, uint32_t) { return NotSupported("AS_Preview_MouseClick"); }
 AS_Error AS_Preview_GetState(const AS_Preview*, int32_t*) { return NotSupported("AS_Preview_GetState"); }

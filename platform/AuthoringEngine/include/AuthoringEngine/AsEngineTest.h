@@ -48,4 +48,19 @@ struct SimulatedDevice {
 // Ignored while a build onto one of the current drives runs.
 AUTHORINGENGINE_API void SetDevices(const std::vector<SimulatedDevice>& devices);
 
+// The numeric arguments of the last call of `function`, for the functions that keep them:
+// AS_Preview_Button (the button), AS_Preview_SetWindow (the area's top, left, bottom, right),
+// AS_Track_AppendSegment (start, length), AS_DDP_SetAPS and AS_DDP_SetCGMS (the value). Empty when
+// there was none since ClearLastArguments.
+AUTHORINGENGINE_API std::vector<double> GetLastArguments(const char* function);
+AUTHORINGENGINE_API void ClearLastArguments();
+
+// The next `times` calls of `function` (-1: every call) throw out of the AS_ function, as an engine
+// that faults inside a call would, instead of answering.
+struct EngineFault {
+    const char* function;
+};
+AUTHORINGENGINE_API void InjectException(const char* function, int times = 1);
+AUTHORINGENGINE_API void ClearInjectedExceptions();
+
 } // namespace Velmora::AsEngineTest
