@@ -31,8 +31,10 @@ struct MovieFrameReader::State {
     int64_t lastPts = AV_NOPTS_VALUE; // the last frame's time stamp, where the length is known
     int64_t frameDuration = 1;        // in stream time-base units
     AVRational timeBase{1, 1};
+    AVRational frameRate{0, 1};       // frames per second, {0, 1} when the stream does not say
     bool haveFrame = false;
     bool endOfInput = false;
+    int64_t frameIndex = -1; // of `frame`; counted on from a seek when the stream gives no time stamps
 
     ~State() {
         sws_freeContext(scaler);
@@ -75,6 +77,7 @@ std::unique_ptr<MovieFrameReader> MovieFrameReader::Open(const std::string& path
     state->startPts = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
     const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
     if (rate.num > 0 && rate.den > 0) {
+        state->frameRate = rate;
         state->frameDuration = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), stream->time_base));
     }
     const int64_t duration =
@@ -105,6 +108,7 @@ bool MovieFrameReader::Seek(int64_t targetPts) {
         return SeekToStart();
     }
     ResetDecoder();
+    state_->frameIndex = (targetPts - state_->startPts) / state_->frameDuration - 1;
     return true;
 }
 
@@ -121,6 +125,7 @@ bool MovieFrameReader::SeekToStart() {
         return false;
     }
     ResetDecoder();
+    state_->frameIndex = -1;
     return true;
 }
 
@@ -177,7 +182,21 @@ int64_t MovieFrameReader::TakeFrame() {
     std::swap(s.frame, s.pending);
     av_frame_unref(s.pending);
     s.haveFrame = true;
-    return s.frame->best_effort_timestamp;
+    const int64_t pts = s.frame->best_effort_timestamp;
+    // Frames are numbered from their time stamps at the stream's frame rate, rounded to the nearest.
+    if (pts == AV_NOPTS_VALUE) {
+        ++s.frameIndex;
+    } else if (s.frameRate.num > 0) {
+        s.frameIndex = std::max<int64_t>(
+            0, av_rescale_q_rnd(pts - s.startPts, s.timeBase, av_inv_q(s.frameRate), AV_ROUND_NEAR_INF));
+    } else {
+        s.frameIndex = std::max<int64_t>(0, (pts - s.startPts + s.frameDuration / 2) / s.frameDuration);
+    }
+    return pts;
+}
+
+int64_t MovieFrameReader::FrameIndex() const {
+    return state_->haveFrame ? state_->frameIndex : -1;
 }
 
 bool MovieFrameReader::DecodeAt(uint32_t milliseconds, int width, int height, uint8_t* pixels, int stride) {

@@ -28,6 +28,8 @@ public:
     bool DecodeAt(uint32_t milliseconds, int width, int height, uint8_t* pixels, int stride);
     // The frame after the one decoded last, in the same way.
     bool DecodeNext(int width, int height, uint8_t* pixels, int stride);
+    // The index of the frame decoded last (0 is the first frame of the movie), -1 before any decode.
+    int64_t FrameIndex() const;
 
 private:
     MovieFrameReader() = default;

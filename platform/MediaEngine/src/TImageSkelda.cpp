@@ -169,6 +169,7 @@ int TImageSkelda::Decode(uint32_t milliseconds, int width, int height) {
         return kFailed;
     }
     TakePicture(picture);
+    AddUInt32(u"current_frame", static_cast<uint32_t>(m_reader->FrameIndex()));
     return 0;
 }
 
@@ -204,6 +205,7 @@ int TImageSkelda::GetNextImage() {
         return kFailed;
     }
     TakePicture(picture);
+    AddUInt32(u"current_frame", static_cast<uint32_t>(m_reader->FrameIndex()));
     return 0;
 }
 

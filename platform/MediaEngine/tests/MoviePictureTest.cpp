@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -35,6 +36,11 @@ protected:
     void SetUp() override {
         ASSERT_EQ(movie_.Open(MediaFixtures::FixturePath16(GetParam().file).c_str(), 1), 0);
     }
+    uint32_t CurrentFrame() {
+        uint32_t frame = 0;
+        EXPECT_TRUE(movie_.FindUInt32(u"current_frame", &frame));
+        return frame;
+    }
     TImageSkelda movie_;
 };
 
@@ -55,10 +61,15 @@ TEST_P(MoviePicture, FramesAtZeroAndOneSecondHaveTheirSizeAndDiffer) {
     // at 1000 ms.
     ASSERT_EQ(movie_.GetImage(0), 0);
     EXPECT_TRUE(SamePixels(first, movie_));
+    EXPECT_EQ(CurrentFrame(), 0u);
     for (int frame = 1; frame <= GetParam().frameAtOneSecond; ++frame) {
         ASSERT_EQ(movie_.GetNextImage(), 0) << frame;
+        EXPECT_EQ(CurrentFrame(), static_cast<uint32_t>(frame));
     }
     EXPECT_TRUE(SamePixels(atOneSecond, movie_));
+    // A seek names the frame it landed on, as counting did.
+    ASSERT_EQ(movie_.GetImage(1000), 0);
+    EXPECT_EQ(CurrentFrame(), static_cast<uint32_t>(GetParam().frameAtOneSecond));
 }
 
 TEST_P(MoviePicture, AReducedDecodeHasTheFittedSize) {
