@@ -34,7 +34,10 @@ struct MovieFrameReader::State {
     AVRational frameRate{0, 1};       // frames per second, {0, 1} when the stream does not say
     bool haveFrame = false;
     bool endOfInput = false;
-    int64_t frameIndex = -1; // of `frame`; counted on from a seek when the stream gives no time stamps
+    int64_t frameIndex = -1; // of `frame`
+    // After a rewind frames are counted: the time stamps of some demuxers (raw DV) do not restart
+    // after a seek to the first byte. After a seek by time stamp they are taken from the stamps.
+    bool countFrames = true;
 
     ~State() {
         sws_freeContext(scaler);
@@ -109,6 +112,7 @@ bool MovieFrameReader::Seek(int64_t targetPts) {
     }
     ResetDecoder();
     state_->frameIndex = (targetPts - state_->startPts) / state_->frameDuration - 1;
+    state_->countFrames = false;
     return true;
 }
 
@@ -126,6 +130,7 @@ bool MovieFrameReader::SeekToStart() {
     }
     ResetDecoder();
     state_->frameIndex = -1;
+    state_->countFrames = true;
     return true;
 }
 
@@ -183,8 +188,8 @@ int64_t MovieFrameReader::TakeFrame() {
     av_frame_unref(s.pending);
     s.haveFrame = true;
     const int64_t pts = s.frame->best_effort_timestamp;
-    // Frames are numbered from their time stamps at the stream's frame rate, rounded to the nearest.
-    if (pts == AV_NOPTS_VALUE) {
+    // Otherwise frames are numbered from their time stamps at the stream's frame rate, rounded.
+    if (s.countFrames || pts == AV_NOPTS_VALUE) {
         ++s.frameIndex;
     } else if (s.frameRate.num > 0) {
         s.frameIndex = std::max<int64_t>(
