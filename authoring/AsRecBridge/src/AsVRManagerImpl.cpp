@@ -118,31 +118,26 @@ LAsVRError AsVRManagerImpl::ChangeDevice(int32_t index) {
     return LAsVRError();
 }
 
-ILAsVRBurnController* AsVRManagerImpl::GetBurnController() {
+template <class Impl, class Face> Face* AsVRManagerImpl::replace(std::unique_ptr<Impl>& current, Face& null) {
     if (!hasSelection()) {
-        return &m_burnControllerNull;
+        return &null;
     }
-    m_burnController.reset();
-    m_burnController = std::make_unique<AsVRBurnControllerImpl>(*m_devices[m_selected], m_project);
-    return m_burnController.get();
+    // The previous object of the kind ends first: a pointer from an earlier call is no longer valid.
+    current.reset();
+    current = std::make_unique<Impl>(*m_devices[m_selected], m_project);
+    return current.get();
+}
+
+ILAsVRBurnController* AsVRManagerImpl::GetBurnController() {
+    return replace<AsVRBurnControllerImpl, ILAsVRBurnController>(m_burnController, m_burnControllerNull);
 }
 
 ILAsVRMediaInfoForAppend* AsVRManagerImpl::GetMediaInfoForAppend() {
-    if (!hasSelection()) {
-        return &m_mediaInfoNull;
-    }
-    m_mediaInfo.reset();
-    m_mediaInfo = std::make_unique<AsVRMediaInfoForAppendImpl>(*m_devices[m_selected], m_project);
-    return m_mediaInfo.get();
+    return replace<AsVRMediaInfoForAppendImpl, ILAsVRMediaInfoForAppend>(m_mediaInfo, m_mediaInfoNull);
 }
 
 ILAsVRMetaDataController* AsVRManagerImpl::GetMetaDataController() {
-    if (!hasSelection()) {
-        return &m_metaDataControllerNull;
-    }
-    m_metaDataController.reset();
-    m_metaDataController = std::make_unique<AsVRMetaDataControllerImpl>(*m_devices[m_selected], m_project);
-    return m_metaDataController.get();
+    return replace<AsVRMetaDataControllerImpl, ILAsVRMetaDataController>(m_metaDataController, m_metaDataControllerNull);
 }
 
 LAsVRError AsVRManagerImpl::DeleteProgram(uint8_t program) {

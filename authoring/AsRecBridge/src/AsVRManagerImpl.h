@@ -37,6 +37,8 @@ private:
     ~AsVRManagerImpl() override;
     // Ends the three current objects and every drive, and forgets the selection.
     void dropDevices();
+    // The null object without a selection, else a new object of the kind in place of the current one.
+    template <class Impl, class Face> Face* replace(std::unique_ptr<Impl>& current, Face& null);
     bool hasSelection() const { return m_selected != kNoSelection && m_selected < m_devices.size(); }
 
     uint32_t m_selected;

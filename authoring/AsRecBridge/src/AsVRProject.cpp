@@ -92,20 +92,42 @@ bool AsVRProject::getCharset(int& charset) {
     return true;
 }
 
+bool AsVRProject::encodeName(const LString& primary, const LString& text, AS_DashVRText& record) {
+    int charset = 0;
+    if (!getCharset(charset)) {
+        return false;
+    }
+    const std::optional<AS_DashVRText> encoded = EncodeNameText(charset, primary, text);
+    if (!encoded) {
+        return false;
+    }
+    record = *encoded;
+    return true;
+}
+
+LAsVRError AsVRProject::decodeName(const AS_DashVRText& record, LString& name) {
+    int charset = 0;
+    if (!getCharset(charset)) {
+        return InvalidParameter();
+    }
+    const std::optional<LString> text = DecodeNameText(charset, record);
+    if (!text) {
+        return InvalidParameter();
+    }
+    name = *text;
+    return LAsVRError();
+}
+
 LAsVRError AsVRProject::SetDiscName(const LString& primary, const LString& text) {
     LFILE_LOG(u"AsVRProject::SetDiscName \n");
     if (!IsOpen()) {
         return InvalidOperation();
     }
-    int charset = 0;
-    if (!getCharset(charset)) {
+    AS_DashVRText record{};
+    if (!encodeName(primary, text, record)) {
         return InvalidParameter();
     }
-    const std::optional<AS_DashVRText> record = EncodeNameText(charset, primary, text);
-    if (!record) {
-        return InvalidParameter();
-    }
-    return ReportIfFailed(VREngine().SetDiscName(m_record.get(), &*record));
+    return ReportIfFailed(VREngine().SetDiscName(m_record.get(), &record));
 }
 
 LAsVRError AsVRProject::SetProgramName(int program, const LString& primary, const LString& text) {
@@ -113,15 +135,11 @@ LAsVRError AsVRProject::SetProgramName(int program, const LString& primary, cons
     if (LAsVRError error = checkProgram(program); error.IsError()) {
         return error;
     }
-    int charset = 0;
-    if (!getCharset(charset)) {
+    AS_DashVRText record{};
+    if (!encodeName(primary, text, record)) {
         return InvalidParameter();
     }
-    const std::optional<AS_DashVRText> record = EncodeNameText(charset, primary, text);
-    if (!record) {
-        return InvalidParameter();
-    }
-    return ReportIfFailed(VREngine().SetProgramText(m_record.get(), static_cast<uint32_t>(program), &*record));
+    return ReportIfFailed(VREngine().SetProgramText(m_record.get(), static_cast<uint32_t>(program), &record));
 }
 
 LAsVRError AsVRProject::GetDiscName(LString& name) {
@@ -133,16 +151,7 @@ LAsVRError AsVRProject::GetDiscName(LString& name) {
     if (LAsVRError error = ReportIfFailed(VREngine().GetDiscName(m_record.get(), &record)); error.IsError()) {
         return error;
     }
-    int charset = 0;
-    if (!getCharset(charset)) {
-        return InvalidParameter();
-    }
-    const std::optional<LString> text = DecodeNameText(charset, record);
-    if (!text) {
-        return InvalidParameter();
-    }
-    name = *text;
-    return LAsVRError();
+    return decodeName(record, name);
 }
 
 LAsVRError AsVRProject::GetProgramName(int program, LString& name) {
@@ -155,16 +164,7 @@ LAsVRError AsVRProject::GetProgramName(int program, LString& name) {
         error.IsError()) {
         return error;
     }
-    int charset = 0;
-    if (!getCharset(charset)) {
-        return InvalidParameter();
-    }
-    const std::optional<LString> text = DecodeNameText(charset, record);
-    if (!text) {
-        return InvalidParameter();
-    }
-    name = *text;
-    return LAsVRError();
+    return decodeName(record, name);
 }
 
 LAsVRError AsVRProject::SetProgramStationName(int program, const LString& name) {

@@ -46,6 +46,10 @@ private:
     LAsVRError checkProgram(int program);
     // The disc's character set; false (the caller answers 20) when it cannot be read.
     bool getCharset(int& charset);
+    // The text record of a name under the disc's character set; false when it cannot be made.
+    bool encodeName(const Velmora::LString& primary, const Velmora::LString& text, AS_DashVRText& record);
+    // The name of a text record under the disc's character set; 20 when it cannot be read.
+    LAsVRError decodeName(const AS_DashVRText& record, Velmora::LString& name);
     LAsVRError getCellCount(uint32_t program, uint32_t& count);
     LAsVRError getCellDuration(uint32_t program, uint32_t cell, uint32_t count, int64_t& seconds);
 

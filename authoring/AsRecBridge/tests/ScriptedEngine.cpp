@@ -3,12 +3,12 @@
 
 #include "CoreKit/LString.h"
 #include "CoreKit/Log.h"
+#include "TestSupport/ScratchFolder.h"
+#include "TestSupport/Utf16Bytes.h"
 #include "os/Text.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace Scripted {
 
@@ -148,16 +148,9 @@ std::string SuiteLog() {
     if (path.IsEmpty()) {
         return {};
     }
-    std::ifstream file(Velmora::Os::Utf16ToUtf8(path.Text()), std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    const std::string raw = bytes.str();
-    std::u16string text;
-    for (size_t i = 0; i + 1 < raw.size(); i += 2) {
-        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(raw[i]) | (static_cast<unsigned char>(raw[i + 1]) << 8)));
-    }
     // The log ends its lines with CR LF.
-    std::string lines = Velmora::Os::Utf16ToUtf8(text);
+    const std::string lines =
+        Velmora::Os::Utf16ToUtf8(TestSupport::FromUtf16Le(TestSupport::ReadFileBytes(Velmora::Os::Utf16ToUtf8(path.Text()))));
     std::string out;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (!(lines[i] == '\r' && i + 1 < lines.size() && lines[i + 1] == '\n')) {
