@@ -1,4 +1,5 @@
 // Device functions over the table of simulated drives.
+#include "DashVR.h"
 #include "Engine.h"
 #include "Manifest.h"
 
@@ -85,9 +86,11 @@ AS_Error AS_Device_GetType(const AS_Device* d, int32_t* type) {
     return DeviceCall("AS_Device_GetType", d, [&](Call&, DeviceRuntime& r) { Out(type) = r.device.type; });
 }
 
-// State 1 idle, 2 busy (building).
-AS_Error AS_Device_GetState(const AS_Device* d, uint32_t, int32_t* state) {
-    return DeviceCall("AS_Device_GetState", d, [&](Call&, DeviceRuntime& r) { Out(state) = r.building ? 2 : 1; });
+// State 1 idle, 2 busy (building); the DVD-VR query answers the recorder's drive state.
+AS_Error AS_Device_GetState(const AS_Device* d, uint32_t which, int32_t* state) {
+    return DeviceCall("AS_Device_GetState", d, [&](Call& c, DeviceRuntime& r) {
+        Out(state) = which == kDashVRStateQuery ? DashVRDriveState(c.engine, r) : r.building ? 2 : 1;
+    });
 }
 
 AS_Error AS_Device_GetCaps(const AS_Device* d, AS_DeviceCaps* caps) {

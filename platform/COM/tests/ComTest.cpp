@@ -1,0 +1,119 @@
+// Apartments per thread, new GUIDs and reference counting through IUnknown.
+#include "COM/ComBase.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+#include <tuple>
+
+using namespace Velmora;
+
+namespace {
+
+TEST(ComApartment, SameKindCountsOtherKindIsRefused) {
+    EXPECT_EQ(CurrentApartmentKind(), -1);
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_FALSE);
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), RPC_E_CHANGED_MODE);
+    EXPECT_TRUE(FAILED(CoInitialize(nullptr)));
+    EXPECT_EQ(CurrentApartmentEntries(), 2u); // the refused entries were not counted
+    CoUninitialize();
+    EXPECT_EQ(CurrentApartmentKind(), COINIT_MULTITHREADED);
+    CoUninitialize();
+    EXPECT_EQ(CurrentApartmentKind(), -1);
+    CoUninitialize(); // without an entry: nothing happens
+    EXPECT_EQ(CurrentApartmentEntries(), 0u);
+    // Out of every apartment, the thread may take the other kind.
+    EXPECT_EQ(CoInitialize(nullptr), S_OK);
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), RPC_E_CHANGED_MODE);
+    CoUninitialize();
+    int reserved = 0;
+    EXPECT_EQ(CoInitializeEx(&reserved, COINIT_MULTITHREADED), E_INVALIDARG);
+    EXPECT_EQ(CurrentApartmentEntries(), 0u);
+}
+
+TEST(ComApartment, EachThreadHasItsOwn) {
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    HRESULT other = E_FAIL;
+    std::thread worker([&] {
+        other = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        CoUninitialize();
+    });
+    worker.join();
+    EXPECT_EQ(other, S_OK);
+    EXPECT_EQ(CurrentApartmentKind(), COINIT_APARTMENTTHREADED);
+    CoUninitialize();
+}
+
+TEST(ComGuid, NewGuidsAreRandomVersionFourAndDistinct) {
+    EXPECT_EQ(CoCreateGuid(nullptr), E_POINTER);
+    std::set<std::tuple<uint32_t, uint16_t, uint16_t, uint64_t>> seen;
+    for (int i = 0; i < 1000; ++i) {
+        GUID guid{};
+        ASSERT_EQ(CoCreateGuid(&guid), S_OK);
+        EXPECT_EQ(guid.Data3 >> 12, 4);           // version 4
+        EXPECT_EQ(guid.Data4[0] & 0xC0, 0x80);    // the variant of RFC 4122
+        uint64_t tail = 0;
+        for (uint8_t byte : guid.Data4) {
+            tail = (tail << 8) | byte;
+        }
+        seen.emplace(guid.Data1, guid.Data2, guid.Data3, tail);
+    }
+    EXPECT_EQ(seen.size(), 1000u);
+    GUID a{}, b{};
+    ASSERT_EQ(CoCreateGuid(&a), S_OK);
+    b = a;
+    EXPECT_TRUE(IsEqualGUID(a, b));
+    b.Data4[7] ^= 1;
+    EXPECT_NE(a, b);
+}
+
+constexpr IID IID_ICounter{0x1c2d3e4f, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
+
+class Counter final : public IUnknown {
+public:
+    explicit Counter(int& destroyed) : destroyed_(destroyed) {}
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr) {
+            return E_POINTER;
+        }
+        if (iid == IID_IUnknown || iid == IID_ICounter) {
+            *object = this;
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    uint32_t AddRef() override { return ++count_; }
+    uint32_t Release() override {
+        const uint32_t left = --count_;
+        if (left == 0) {
+            delete this;
+        }
+        return left;
+    }
+
+private:
+    ~Counter() { ++destroyed_; }
+    int& destroyed_;
+    uint32_t count_ = 1;
+};
+
+TEST(ComUnknown, QueriesCountAndTheLastReleaseEndsTheObject) {
+    int destroyed = 0;
+    IUnknown* object = new Counter(destroyed);
+    void* asCounter = nullptr;
+    EXPECT_EQ(object->QueryInterface(IID_ICounter, &asCounter), S_OK);
+    EXPECT_EQ(asCounter, object);
+    void* none = &destroyed;
+    EXPECT_EQ(object->QueryInterface(GUID{}, &none), E_NOINTERFACE);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(object->Release(), 1u);
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(object->Release(), 0u);
+    EXPECT_EQ(destroyed, 1);
+}
+
+} // namespace
