@@ -2,7 +2,7 @@
 // the opening's background materials, with the walks they use.
 #pragma once
 
-#include "MenuTreeVisitor.h"
+#include "DiscLayout/StructVisitorBase.h"
 #include "PageKeeperCommand.h"
 
 #include "CoreKit/LFile.h"
@@ -19,7 +19,7 @@ class ILStructMenu;
 class ILStructMenuGroup;
 
 // Sets the title text of every menu it enters.
-class SetMenuTitleVisitor final : public MenuTreeVisitor {
+class SetMenuTitleVisitor final : public StructVisitorBase {
 public:
     explicit SetMenuTitleVisitor(const LString& text) : m_text(text) {}
     void VisitStructMenu(ILStructMenu* node) override;
@@ -44,7 +44,7 @@ private:
 
 // Registers the music file with the media catalogue for every menu it enters and makes the item
 // the menu's music; a file the catalogue does not take as audio leaves the menu without music.
-class SetMenuBgmVisitor final : public MenuTreeVisitor {
+class SetMenuBgmVisitor final : public StructVisitorBase {
 public:
     explicit SetMenuBgmVisitor(const LFile& music) : m_music(music) {}
     void VisitStructMenu(ILStructMenu* node) override;
@@ -54,7 +54,7 @@ private:
 };
 
 // Takes the music of every menu it enters.
-class SetMuteMenuBgmVisitor final : public MenuTreeVisitor {
+class SetMuteMenuBgmVisitor final : public StructVisitorBase {
 public:
     void VisitStructMenu(ILStructMenu* node) override;
 };

@@ -1,7 +1,7 @@
 // The selected-menu search and the walks that clear the selection marks of the menu tree.
 #pragma once
 
-#include "MenuTreeVisitor.h"
+#include "DiscLayout/StructVisitorBase.h"
 
 namespace Velmora {
 
@@ -25,14 +25,14 @@ private:
 };
 
 // Clears the mark of every menu group and every menu it enters.
-class ClearSelectedMenuVisitor final : public MenuTreeVisitor {
+class ClearSelectedMenuVisitor final : public StructVisitorBase {
 public:
     void VisitStructMenuGroup(ILStructMenuGroup* node) override;
     void VisitStructMenu(ILStructMenu* node) override;
 };
 
 // Clears the mark of every button it enters, the navigation buttons among them.
-class ClearSelectedButtonVisitor final : public MenuTreeVisitor {
+class ClearSelectedButtonVisitor final : public StructVisitorBase {
 public:
     void VisitGlyphButton(ILGlyphButton* node) override;
 };

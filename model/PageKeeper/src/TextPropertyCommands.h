@@ -1,7 +1,7 @@
 // The menu text styles: the template holder, its two walks and the six restyle commands.
 #pragma once
 
-#include "MenuTreeVisitor.h"
+#include "DiscLayout/StructVisitorBase.h"
 #include "PageKeeperCommand.h"
 
 #include "PageKeeper/PageKeeperCommandId.h"
@@ -37,7 +37,7 @@ private:
 };
 
 // Restyles the titles (buttons) of every menu group it enters.
-class ApplyTextPropertyTitleVisitor final : public MenuTreeVisitor {
+class ApplyTextPropertyTitleVisitor final : public StructVisitorBase {
 public:
     explicit ApplyTextPropertyTitleVisitor(ILGlyphEffectText* textTemplate) : m_applier(textTemplate) {}
     void VisitStructMenuGroup(ILStructMenuGroup* node) override;
@@ -46,7 +46,7 @@ private:
     TextPropertyApplier m_applier;
 };
 
-class ApplyTextPropertyButtonVisitor final : public MenuTreeVisitor {
+class ApplyTextPropertyButtonVisitor final : public StructVisitorBase {
 public:
     explicit ApplyTextPropertyButtonVisitor(ILGlyphEffectText* textTemplate) : m_applier(textTemplate) {}
     void VisitStructMenuGroup(ILStructMenuGroup* node) override;

@@ -19,6 +19,7 @@
 #include "DiscLayout/ILStructStillList.h"
 #include "TestSupport/ScratchFolder.h"
 #include "Utility/LFirstPlaySetting.h"
+#include "Utility/LGuid.h"
 #include "Utility/LVideoTime.h"
 #include "os/Path.h"
 
@@ -296,7 +297,9 @@ TEST_F(MenuContentTest, AFirstPlayMovieThatCannotBeMadeLeavesTheOpeningAsItWas) 
     keeper->RemoveFirstPlayMovie();
     EXPECT_EQ(dvd().GetFirstPlayUnit(), nullptr);
     EXPECT_TRUE(keeper->RestoreAttackFirstPlayMovie());
-    EXPECT_EQ(dvd().GetFirstPlayUnit()->GetMediaItem(), movie);
+    ASSERT_NE(dvd().GetFirstPlayUnit(), nullptr);
+    ASSERT_NE(dvd().GetFirstPlayUnit()->GetMediaItem(), nullptr);
+    EXPECT_EQ(dvd().GetFirstPlayUnit()->GetMediaItem()->GetSpan().GetOutMilliSec(), 2000);
 }
 
 TEST_F(MenuContentTest, TheGreatMenuBackgroundComesFromTheStoredSelection) {

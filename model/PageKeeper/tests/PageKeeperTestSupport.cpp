@@ -26,7 +26,7 @@
 #include "Utility/LVideoTime.h"
 #include "os/Path.h"
 
-#include "MenuTreeVisitor.h"
+#include "DiscLayout/StructVisitorBase.h"
 
 #include <cstdlib>
 
@@ -39,7 +39,7 @@ LString Wide(const std::string& text) {
     return LString(Os::FromNativePath(text));
 }
 
-class SelectionCounter final : public MenuTreeVisitor {
+class SelectionCounter final : public StructVisitorBase {
 public:
     void VisitStructMenuGroup(ILStructMenuGroup* node) override { count.groups += node->IsSelected() ? 1 : 0; }
     void VisitStructMenu(ILStructMenu* node) override { count.menus += node->IsSelected() ? 1 : 0; }
@@ -47,7 +47,7 @@ public:
     SelectionCount count;
 };
 
-class MenuCollector final : public MenuTreeVisitor {
+class MenuCollector final : public StructVisitorBase {
 public:
     void VisitStructMenu(ILStructMenu* node) override { menus.push_back(node); }
     std::vector<ILStructMenu*> menus;
@@ -78,7 +78,9 @@ void PageKeeperTest::SetUp() {
         ILStructCutList* list = structure->GetCutList(title);
         list->SetCutListName(Wide(std::string(titles[title]) + " title"));
         for (unsigned index = 0; index < cuts[title]; ++index) {
-            list->MakeStructCutFromMedia(std::make_shared<FakeMovie>(0, 4000), nullptr, LVideoSource());
+            // Four seconds each, starting at other points, so that the material search tells them apart.
+            const long long in = 1000LL * index;
+            list->MakeStructCutFromMedia(std::make_shared<FakeMovie>(in, in + 4000), nullptr, LVideoSource());
             list->GetStructCut(index)->SetCaptionTitle(
                 Wide(std::string(titles[title]) + " " + std::to_string(index + 1)));
         }

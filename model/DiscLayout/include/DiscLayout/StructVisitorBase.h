@@ -1,12 +1,13 @@
-// MenuTreeVisitor: a structure visitor that does nothing, the base of the menu manager's walks.
+// StructVisitorBase: a structure visitor whose every operation does nothing, the base of walks that
+// look at a few node kinds only.
 #pragma once
 
 #include "DiscLayout/ILStructVisitor.h"
 
 namespace Velmora {
 
-// Each walk overrides the one or two operations it needs.
-class MenuTreeVisitor : public ILStructVisitor {
+// A walk derives from it and overrides the operations it needs.
+class StructVisitorBase : public ILStructVisitor {
 public:
     void VisitStructDVD(ILStructDvd*) override {}
     void LeaveStructDVD(ILStructDvd*) override {}
