@@ -157,6 +157,17 @@ void WaitForRender(QivRenderer& renderer, RenderWatch& watch, IBuildProgress& pr
     }
 }
 
+// A timeline of one video group with one track, which `clips` is given.
+std::shared_ptr<QivTimeline> VideoTimeline(std::shared_ptr<QivTrack>& clips) {
+    auto timeline = std::make_shared<QivTimeline>();
+    auto group = std::make_shared<QivGroup>();
+    clips = std::make_shared<QivTrack>();
+    group->SetKind(QIV_GROUP_VIDEO);
+    timeline->AddGroup(group, 0);
+    group->AddTrack(clips, 0);
+    return timeline;
+}
+
 void Render(QivTimeline& timeline, const QivRenderRequest& request, const std::u16string& output,
             IBuildProgress& progress, double from, double to) {
     std::shared_ptr<QivRenderer> renderer = timeline.GetRenderer();
@@ -176,12 +187,8 @@ void RenderMovieTitle(const ProjectModel& project, const Movie& movie, const std
     if (track == nullptr || track->segments.empty()) {
         throw BuildFailure{AS_ERR_EMPTY_PROJECT, {}};
     }
-    auto timeline = std::make_shared<QivTimeline>();
-    auto group = std::make_shared<QivGroup>();
-    auto clips = std::make_shared<QivTrack>();
-    group->SetKind(QIV_GROUP_VIDEO);
-    timeline->AddGroup(group, 0);
-    group->AddTrack(clips, 0);
+    std::shared_ptr<QivTrack> clips;
+    const std::shared_ptr<QivTimeline> timeline = VideoTimeline(clips);
     MediaHolder media;
     bool copy = true;
     const Stream* first = nullptr;
@@ -214,12 +221,8 @@ void RenderMovieTitle(const ProjectModel& project, const Movie& movie, const std
 void RenderMenuBackground(const ProjectModel& project, const Stream& background, double offset, double length,
                           const std::u16string& output, IBuildProgress& progress, double progressFrom,
                           double progressTo) {
-    auto timeline = std::make_shared<QivTimeline>();
-    auto group = std::make_shared<QivGroup>();
-    auto clips = std::make_shared<QivTrack>();
-    group->SetKind(QIV_GROUP_VIDEO);
-    timeline->AddGroup(group, 0);
-    group->AddTrack(clips, 0);
+    std::shared_ptr<QivTrack> clips;
+    const std::shared_ptr<QivTimeline> timeline = VideoTimeline(clips);
     MediaHolder media;
     const bool still = background.type == kStreamStill;
     const double fps = still ? (project.tv == 2 ? 25.0 : 30000.0 / 1001.0) : FramesPerSecond(background);
