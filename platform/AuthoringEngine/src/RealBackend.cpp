@@ -2,6 +2,7 @@
 // dvdauthor in a private folder beside the target, then moved into place with the DVD-ROM files.
 #include "Engine.h"
 #include "IBuildBackend.h"
+#include "MenuBuild.h"
 #include "TitleRender.h"
 
 #include "CoreKit/LString.h"
@@ -25,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kPollMs = 100;
 
 fs::path PathOf(const std::u16string& path) { return fs::path(Os::Utf16ToUtf8(path)); }
 std::u16string TextOf(const fs::path& path) { return Os::Utf8ToUtf16(path.string()); }
@@ -123,8 +123,18 @@ TitlePlan PlanTitles(const ProjectModel& project) {
     return plan;
 }
 
+// Where a navigation command runs: the first-play or title-menu program of the video manager, a
+// title's post commands, a menu page's button or the root menu's dispatch.
+enum class Domain { Manager, Title, Menu };
+
+// The register that names the style menu a jump into the title set's menus wants (0: none), and the
+// one that holds the title playing (0 on the menus).
+constexpr const char16_t* kWantedMenu = u"g1";
+constexpr const char16_t* kPlayingTitle = u"g2";
+
 // The navigation command that plays `target`, or "" when it is nothing the disc holds.
-std::u16string JumpTo(const ProjectModel& project, const TitlePlan& plan, ObjectRef target, bool inTitle) {
+std::u16string JumpTo(const ProjectModel& project, const TitlePlan& plan, const MenuPlan& menus, ObjectRef target,
+                      Domain domain) {
     LString command;
     const Object* object = project.FindObject(target);
     if (dynamic_cast<const Movie*>(object) && plan.titles.count(target.id)) {
@@ -136,10 +146,58 @@ std::u16string JumpTo(const ProjectModel& project, const TitlePlan& plan, Object
         } else {
             command.Format(u"jump title %u chapter %u;", static_cast<unsigned>(title), static_cast<unsigned>(chapter));
         }
-    } else if (dynamic_cast<const NullProgram*>(object) && inTitle) {
+    } else if (dynamic_cast<const StyleMenu*>(object) && menus.firstPage.count(target.id)) {
+        const unsigned page = menus.firstPage.at(target.id);
+        if (domain == Domain::Menu) {
+            command.Format(u"jump menu %u;", page);
+        } else if (domain == Domain::Title) {
+            command.Format(u"%s = %u; call menu entry root;", kWantedMenu, page);
+        } else {
+            command.Format(u"%s = %u; jump titleset 1 menu entry root;", kWantedMenu, page);
+        }
+    } else if (dynamic_cast<const NullProgram*>(object) && domain == Domain::Title) {
         command.SetString(u"exit;");
+    } else if (dynamic_cast<const NullProgram*>(object) && domain == Domain::Menu) {
+        command.SetString(u"resume;");
     }
     return command.Text();
+}
+
+// The root link a remote gives, or none.
+ObjectRef RootLinkOf(const ProjectModel& project, ObjectRef remote) {
+    const Remote* links = project.Find<Remote>(remote);
+    return links ? links->links[Remote::Root] : ObjectRef{};
+}
+
+// The title set's root menu: a jump from elsewhere goes to the menu it names in the wanted-menu
+// register; the root key during a title goes where that title's remote says (its null program
+// resumes the title), else where the disc's remote says, else to the first page.
+std::u16string RootDispatch(const ProjectModel& project, const TitlePlan& plan, const MenuPlan& menus) {
+    LString commands;
+    commands.Format(u"if (%s gt 0) { g0 = %s; %s = 0; ", kWantedMenu, kWantedMenu, kWantedMenu);
+    for (const MenuPage& page : menus.pages) {
+        LString jump;
+        jump.Format(u"if (g0 eq %u) jump menu %u; ", page.number, page.number);
+        commands.Append(jump);
+    }
+    commands.Append(u"} ");
+    for (size_t i = 0; i < plan.movies.size(); ++i) {
+        const std::u16string jump =
+            JumpTo(project, plan, menus, RootLinkOf(project, plan.movies[i]->remote), Domain::Menu);
+        if (!jump.empty()) {
+            LString test;
+            test.Format(u"if (%s eq %u) ", kPlayingTitle, static_cast<unsigned>(i + 1));
+            commands.Append(test);
+            commands.Append(LString(jump));
+            commands.Append(u" ");
+        }
+    }
+    std::u16string fallback = JumpTo(project, plan, menus, RootLinkOf(project, project.remote), Domain::Menu);
+    if (fallback.empty() || fallback == u"resume;") {
+        fallback = menus.pages.empty() ? u"exit;" : u"jump menu 2;";
+    }
+    commands.Append(LString(fallback));
+    return commands.Text();
 }
 
 LString TimeText(double time) {
@@ -181,11 +239,66 @@ void WriteCells(LXmlFileWriter& w, const std::vector<double>& chapters, const st
     }
 }
 
+// The title set's menus: the root menu that dispatches, then every style menu page with its buttons
+// (in link order, then previous and next), its stream and a loop back to its start.
+void WriteMenuPages(LXmlFileWriter& w, const ProjectModel& project, const TitlePlan& plan, const MenuPlan& menus) {
+    w.WriteStartElement(u"menus");
+    w.WriteStartElement(u"video");
+    w.WriteAttributeString(u"format", project.tv == 2 ? u"pal" : u"ntsc");
+    w.WriteEndElement();
+    w.WriteStartElement(u"pgc");
+    w.WriteAttributeString(u"entry", u"root");
+    w.WriteStartElement(u"pre");
+    w.WriteString(LString(RootDispatch(project, plan, menus)));
+    w.WriteEndElement();
+    w.WriteEndElement();
+    for (size_t p = 0; p < menus.pages.size(); ++p) {
+        const MenuPage& page = menus.pages[p];
+        w.WriteStartElement(u"pgc");
+        LString stay;
+        stay.Format(u"jump menu %u;", page.number);
+        LString pre;
+        pre.Format(u"%s = 0;", kPlayingTitle);
+        w.WriteStartElement(u"pre");
+        w.WriteString(pre);
+        w.WriteEndElement();
+        for (size_t b = 0; b < page.links.size(); ++b) {
+            const StyleLink& link = page.menu->links[page.links[b]];
+            std::u16string command = JumpTo(project, plan, menus, link.target, Domain::Menu);
+            w.WriteStartElement(u"button");
+            LString name;
+            name.Format(u"%u", static_cast<unsigned>(b + 1));
+            w.WriteAttributeString(u"name", name);
+            w.WriteString(command.empty() ? stay : LString(command));
+            w.WriteEndElement();
+        }
+        const std::pair<bool, const char16_t*> navigation[] = {{page.previous, u"previous"}, {page.next, u"next"}};
+        for (const auto& [present, name] : navigation) {
+            if (present) {
+                LString jump;
+                jump.Format(u"jump menu %u;", name[0] == u'n' ? page.number + 1 : page.number - 1);
+                w.WriteStartElement(u"button");
+                w.WriteAttributeString(u"name", name);
+                w.WriteString(jump);
+                w.WriteEndElement();
+            }
+        }
+        w.WriteStartElement(u"vob");
+        w.WriteAttributeString(u"file", LString(TextOf(page.stream)));
+        w.WriteEndElement();
+        w.WriteStartElement(u"post");
+        w.WriteString(u"jump cell 1;");
+        w.WriteEndElement();
+        w.WriteEndElement();
+    }
+    w.WriteEndElement();
+}
+
 // The dvdauthor control file: one title set of the titles, chapters (cells where seamless breaks
 // are), post links and first play.
 // Paths appear only as attribute values, which the writer escapes.
-void WriteAuthorXml(const ProjectModel& project, const TitlePlan& plan, const fs::path& folder,
-                    const fs::path& output, const fs::path& xml) {
+void WriteAuthorXml(const ProjectModel& project, const TitlePlan& plan, const MenuPlan& menus,
+                    const fs::path& folder, const fs::path& output, const fs::path& xml) {
     LXmlFileWriter w;
     w.Open(LString(TextOf(xml)));
     w.WriteStartElement(u"dvdauthor");
@@ -196,8 +309,20 @@ void WriteAuthorXml(const ProjectModel& project, const TitlePlan& plan, const fs
     w.WriteStartElement(u"video");
     w.WriteAttributeString(u"format", project.tv == 2 ? u"pal" : u"ntsc");
     w.WriteEndElement();
+    // The title key leads where the disc's remote says.
+    const Remote* remote = project.Find<Remote>(project.remote);
+    const std::u16string titleMenu =
+        remote ? JumpTo(project, plan, menus, remote->links[Remote::Title], Domain::Manager) : std::u16string();
+    if (!titleMenu.empty()) {
+        w.WriteStartElement(u"pgc");
+        w.WriteAttributeString(u"entry", u"title");
+        w.WriteStartElement(u"pre");
+        w.WriteString(LString(titleMenu));
+        w.WriteEndElement();
+        w.WriteEndElement();
+    }
     w.WriteEndElement();
-    const std::u16string first = JumpTo(project, plan, project.firstPlay, false);
+    const std::u16string first = JumpTo(project, plan, menus, project.firstPlay, Domain::Manager);
     if (!first.empty()) {
         w.WriteStartElement(u"fpc");
         w.WriteString(LString(first));
@@ -205,12 +330,23 @@ void WriteAuthorXml(const ProjectModel& project, const TitlePlan& plan, const fs
     }
     w.WriteEndElement();
     w.WriteStartElement(u"titleset");
+    if (!menus.pages.empty()) {
+        WriteMenuPages(w, project, plan, menus);
+    }
     w.WriteStartElement(u"titles");
     w.WriteStartElement(u"video");
     w.WriteAttributeString(u"format", project.tv == 2 ? u"pal" : u"ntsc");
     w.WriteEndElement();
     for (size_t i = 0; i < plan.movies.size(); ++i) {
         w.WriteStartElement(u"pgc");
+        if (!menus.pages.empty()) {
+            // The root menu's dispatch knows which title the root key left.
+            LString playing;
+            playing.Format(u"%s = %u;", kPlayingTitle, static_cast<unsigned>(i + 1));
+            w.WriteStartElement(u"pre");
+            w.WriteString(playing);
+            w.WriteEndElement();
+        }
         w.WriteStartElement(u"vob");
         LString file;
         file.Format(u"title%02u.mpg", static_cast<unsigned>(i + 1));
@@ -221,7 +357,7 @@ void WriteAuthorXml(const ProjectModel& project, const TitlePlan& plan, const fs
             WriteCells(w, plan.chapterTimes[i], plan.breakTimes[i]);
         }
         w.WriteEndElement();
-        const std::u16string post = JumpTo(project, plan, plan.movies[i]->postLink, true);
+        const std::u16string post = JumpTo(project, plan, menus, plan.movies[i]->postLink, Domain::Title);
         if (!post.empty()) {
             w.WriteStartElement(u"post");
             w.WriteString(LString(post));
@@ -240,32 +376,11 @@ void RunDvdAuthor(const fs::path& xml, const BuildTarget& target, IBuildProgress
     Os::ChildProgramSetup setup;
     setup.program = u"dvdauthor";
     setup.arguments = {u"-x", TextOf(xml)};
-    if (!target.logPath.empty()) {
-        setup.standardOutput = {Os::ChildStream::Kind::AppendToFile, target.logPath};
-        setup.standardError = {Os::ChildStream::Kind::SameAsOutput, {}};
-    }
-    Os::ChildProgram child;
-    const int started = child.Start(setup);
-    if (started != 0) {
-        throw BuildFailure{AS_ERR_BACKEND, started == ENOENT ? u"(dvdauthor is not installed)" : u"(dvdauthor)"};
-    }
-    while (!child.Wait(kPollMs)) {
-        if (!child.WasCancelled() && progress.Report(at, nullptr)) {
-            child.Cancel();
-        }
-    }
-    if (child.WasCancelled()) {
-        throw BuildFailure{AS_ERR_CANCELLED, {}};
-    }
-    if (!child.Succeeded()) {
-        LString detail;
-        detail.Format(u"(dvdauthor ended with %d)", child.ExitCode());
-        throw BuildFailure{AS_ERR_WRITE_FAILED, detail.Text()};
-    }
+    RunBuildChild(setup, u"dvdauthor", target, progress, at);
 }
 
 // Every file the build reads must still be there; a missing one is named.
-void CheckSources(const ProjectModel& project, const TitlePlan& plan) {
+void CheckSources(const ProjectModel& project, const TitlePlan& plan, const MenuPlan& menus) {
     std::vector<std::u16string> paths;
     for (const Movie* movie : plan.movies) {
         for (ObjectRef ref : movie->tracks) {
@@ -276,6 +391,11 @@ void CheckSources(const ProjectModel& project, const TitlePlan& plan) {
                     }
                 }
             }
+        }
+    }
+    for (const MenuPage& page : menus.pages) {
+        if (const Stream* stream = project.Find<Stream>(page.menu->background)) {
+            paths.push_back(stream->facts.path);
         }
     }
     for (const RomEntry& entry : project.rom) {
@@ -362,7 +482,8 @@ public:
             return failure.code;
         } catch (const std::bad_alloc&) {
             return AS_ERR_OUT_OF_MEMORY;
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            LFILE_LOG(u"RealBackend::Build - %s\n", Os::Utf8ToUtf16(error.what()).c_str());
             return AS_ERR_WRITE_FAILED;
         }
     }
@@ -373,11 +494,12 @@ private:
             project.menus.empty()) {
             throw BuildFailure{AS_ERR_EMPTY_PROJECT, {}};
         }
-        if (!project.slideshows.empty() || !project.styleMenus.empty() || !project.menus.empty()) {
-            throw BuildFailure{AS_ERR_NOT_SUPPORTED, u"(menus and slide shows are not built yet)"};
+        if (!project.slideshows.empty() || !project.menus.empty()) {
+            throw BuildFailure{AS_ERR_NOT_SUPPORTED, u"(button menus and slide shows are not built yet)"};
         }
         const TitlePlan plan = PlanTitles(project);
-        CheckSources(project, plan);
+        MenuPlan menus = PlanMenus(project);
+        CheckSources(project, plan, menus);
         const fs::path root = fs::absolute(PathOf(target.folder));
         PrivateFolder work(root);
         const fs::path staged = work.Path() / "disc";
@@ -392,11 +514,13 @@ private:
             const std::u16string_view text = texts[i];
             if (text == u"Erasing the disc" && EraseDeviceVolume(target.folder) != AS_OK) {
                 throw BuildFailure{AS_ERR_WRITE_FAILED, target.folder};
+            } else if (text == u"Building Menus...") {
+                BuildMenuPages(project, menus, work.Path(), target, progress, at, at + step);
             } else if (text == u"Planning project: MULTIPLEXING") {
                 RenderTitles(project, plan, work.Path(), progress, at, at + step);
             } else if (text == u"Building navigation information... ") {
                 const fs::path xml = work.Path() / "dvdauthor.xml";
-                WriteAuthorXml(project, plan, work.Path(), staged, xml);
+                WriteAuthorXml(project, plan, menus, work.Path(), staged, xml);
                 RunDvdAuthor(xml, target, progress, at);
                 std::error_code ignored;
                 fs::create_directories(staged / "AUDIO_TS", ignored);

@@ -51,6 +51,8 @@ std::vector<StyleSetDefinition> ReadAll(const std::vector<std::u16string>& files
         try {
             definitions.push_back(ReadStyleSetFile(file));
         } catch (const std::exception&) {
+            // The message names the file that was refused.
+            Engine::Get().pendingErrorDetail = file;
             Fail(AS_ERR_STYLE_FILE);
         }
     }

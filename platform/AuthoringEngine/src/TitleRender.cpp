@@ -157,6 +157,28 @@ void WaitForRender(QivRenderer& renderer, RenderWatch& watch, IBuildProgress& pr
     }
 }
 
+// A timeline of one video group with one track, which `clips` is given.
+std::shared_ptr<QivTimeline> VideoTimeline(std::shared_ptr<QivTrack>& clips) {
+    auto timeline = std::make_shared<QivTimeline>();
+    auto group = std::make_shared<QivGroup>();
+    clips = std::make_shared<QivTrack>();
+    group->SetKind(QIV_GROUP_VIDEO);
+    timeline->AddGroup(group, 0);
+    group->AddTrack(clips, 0);
+    return timeline;
+}
+
+void Render(QivTimeline& timeline, const QivRenderRequest& request, const std::u16string& output,
+            IBuildProgress& progress, double from, double to) {
+    std::shared_ptr<QivRenderer> renderer = timeline.GetRenderer();
+    RenderWatch watch;
+    if (renderer->SetRequest(request) != QIV_S_OK || renderer->Start(&watch, 0) != QIV_S_OK) {
+        Os::DeleteFile(output);
+        throw BuildFailure{AS_ERR_WRITE_FAILED, watch.ErrorFile()};
+    }
+    WaitForRender(*renderer, watch, progress, from, to);
+}
+
 } // namespace
 
 void RenderMovieTitle(const ProjectModel& project, const Movie& movie, const std::u16string& output,
@@ -165,12 +187,8 @@ void RenderMovieTitle(const ProjectModel& project, const Movie& movie, const std
     if (track == nullptr || track->segments.empty()) {
         throw BuildFailure{AS_ERR_EMPTY_PROJECT, {}};
     }
-    auto timeline = std::make_shared<QivTimeline>();
-    auto group = std::make_shared<QivGroup>();
-    auto clips = std::make_shared<QivTrack>();
-    group->SetKind(QIV_GROUP_VIDEO);
-    timeline->AddGroup(group, 0);
-    group->AddTrack(clips, 0);
+    std::shared_ptr<QivTrack> clips;
+    const std::shared_ptr<QivTimeline> timeline = VideoTimeline(clips);
     MediaHolder media;
     bool copy = true;
     const Stream* first = nullptr;
@@ -197,13 +215,32 @@ void RenderMovieTitle(const ProjectModel& project, const Movie& movie, const std
     QivRenderRequest request = EncodeRequest(project, *first, output);
     request.mpeg.remultiplex = copy;
     LFILE_LOG(u"RenderMovieTitle - %s %s\n", copy ? u"copying into" : u"encoding", output.c_str());
-    std::shared_ptr<QivRenderer> renderer = timeline->GetRenderer();
-    RenderWatch watch;
-    if (renderer->SetRequest(request) != QIV_S_OK || renderer->Start(&watch, 0) != QIV_S_OK) {
-        Os::DeleteFile(output);
-        throw BuildFailure{AS_ERR_WRITE_FAILED, watch.ErrorFile()};
-    }
-    WaitForRender(*renderer, watch, progress, progressFrom, progressTo);
+    Render(*timeline, request, output, progress, progressFrom, progressTo);
+}
+
+void RenderMenuBackground(const ProjectModel& project, const Stream& background, double offset, double length,
+                          const std::u16string& output, IBuildProgress& progress, double progressFrom,
+                          double progressTo) {
+    std::shared_ptr<QivTrack> clips;
+    const std::shared_ptr<QivTimeline> timeline = VideoTimeline(clips);
+    MediaHolder media;
+    const bool still = background.type == kStreamStill;
+    const double fps = still ? (project.tv == 2 ? 25.0 : 30000.0 / 1001.0) : FramesPerSecond(background);
+    const int64_t frames = std::max<int64_t>(1, std::llround(length * fps));
+    const int64_t in = still ? 0 : std::llround(std::max(0.0, offset) * fps);
+    const int64_t available =
+        still ? 1 : std::max<int64_t>(1, std::llround(background.duration * fps) - in);
+    auto clip = std::make_shared<QivClip>();
+    clip->SetMediaObject(media.Open(background.facts.path), background.facts.path);
+    clip->SetMediaIn(in);
+    clip->SetMediaOut(in + std::min(frames, available) - 1);
+    clip->SetTimelineStart(0);
+    clip->SetTimelineEnd(frames - 1);
+    clips->AddClip(clip, 0);
+    QivRenderRequest request = EncodeRequest(project, background, output);
+    request.mpeg.remultiplex = false;
+    LFILE_LOG(u"RenderMenuBackground - encoding %s\n", output.c_str());
+    Render(*timeline, request, output, progress, progressFrom, progressTo);
 }
 
 } // namespace Velmora::AsEngine

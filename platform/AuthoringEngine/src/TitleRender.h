@@ -30,4 +30,11 @@ struct BuildFailure {
 void RenderMovieTitle(const ProjectModel& project, const Movie& movie, const std::u16string& output,
                       IBuildProgress& progress, double progressFrom, double progressTo);
 
+// Renders `length` seconds of `background` from `offset` into the DVD program stream `output` as a
+// menu's background: always encoded (MPEG-2, Layer II sound, the project's TV system); a still, or a
+// movie shorter than the length, holds its last picture. Progress and failures as RenderMovieTitle.
+void RenderMenuBackground(const ProjectModel& project, const Stream& background, double offset, double length,
+                          const std::u16string& output, IBuildProgress& progress, double progressFrom,
+                          double progressTo);
+
 } // namespace Velmora::AsEngine

@@ -374,3 +374,225 @@ TEST_F(RealBuild, ASeamlessBreakStartsACellWithinTheChapter) {
     ifoClose(vmg);
     DVDClose(dvd);
 }
+
+namespace {
+
+// A style set folder with one style "GT_Column" of `capacity` buttons in a column, with previous and
+// next buttons below them; `lastBottom` moves the last button's bottom edge.
+std::string ColumnStyleFolder(int capacity, int lastBottom = 0) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<StyleSet name=\"Column\">\n";
+    xml += "  <Style name=\"GT_Column\" columns=\"1\" capacity=\"" + std::to_string(capacity) + "\">\n";
+    for (int i = 1; i <= capacity; ++i) {
+        const int top = 40 + (i - 1) * 50;
+        const int bottom = i == capacity && lastBottom > 0 ? lastBottom : top + 40;
+        xml += "    <Button index=\"" + std::to_string(i) + "\" left=\"100\" top=\"" + std::to_string(top) +
+               "\" right=\"300\" bottom=\"" + std::to_string(bottom) + "\" up=\"" + std::to_string(i - 1) +
+               "\" down=\"" + std::to_string(i == capacity ? 0 : i + 1) + "\" left_of=\"0\" right_of=\"0\"/>\n";
+    }
+    xml += "    <Navigation kind=\"previous\" left=\"400\" top=\"400\" right=\"460\" bottom=\"440\"/>\n";
+    xml += "    <Navigation kind=\"next\" left=\"560\" top=\"400\" right=\"620\" bottom=\"440\"/>\n";
+    xml += "    <Highlight colour=\"#FFCC00\"/>\n    <Select colour=\"#FF0000\"/>\n  </Style>\n</StyleSet>\n";
+    const std::string folder = TestSupport::MakeScratchFolder("styles");
+    TestSupport::WriteFileBytes(folder + "/column.xml", xml);
+    return folder;
+}
+
+// What a player saw: the titles it played in order and the button count of each menu page shown.
+struct Played {
+    std::vector<int32_t> titles;
+    std::vector<int> buttonCounts;
+};
+
+// Plays `folder` from first play; on each menu page shown it activates the next button of
+// `presses`, and it stops at the first page shown once every press is used.
+Played PlayPressing(const std::string& folder, std::vector<int> presses) {
+    Played played;
+    dvdnav_t* nav = nullptr;
+    EXPECT_EQ(dvdnav_open(&nav, folder.c_str()), DVDNAV_STATUS_OK);
+    if (nav == nullptr) {
+        return played;
+    }
+    uint8_t block[DVD_VIDEO_LB_LEN];
+    bool waitingForMenu = true;
+    size_t pressed = 0;
+    for (int i = 0; i < 200000; ++i) {
+        int32_t event = 0, length = 0;
+        if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK || event == DVDNAV_STOP) {
+            break;
+        }
+        const bool inMenu = dvdnav_is_domain_vtsm(nav) || dvdnav_is_domain_vmgm(nav);
+        if (event == DVDNAV_STILL_FRAME) {
+            dvdnav_still_skip(nav);
+        } else if (event == DVDNAV_WAIT) {
+            dvdnav_wait_skip(nav);
+        } else if (event == DVDNAV_CELL_CHANGE) {
+            int32_t title = 0, part = 0;
+            if (!inMenu && dvdnav_current_title_info(nav, &title, &part) == DVDNAV_STATUS_OK && title > 0 &&
+                (played.titles.empty() || played.titles.back() != title)) {
+                played.titles.push_back(title);
+            }
+            // A page (or a page again after a title) shows its buttons from its cell's start.
+            waitingForMenu = true;
+        } else if (event == DVDNAV_NAV_PACKET && inMenu && waitingForMenu) {
+            pci_t* pci = dvdnav_get_current_nav_pci(nav);
+            if (pci != nullptr && pci->hli.hl_gi.btn_ns > 0) {
+                played.buttonCounts.push_back(pci->hli.hl_gi.btn_ns);
+                if (pressed == presses.size()) {
+                    break;
+                }
+                waitingForMenu = false;
+                dvdnav_button_select_and_activate(nav, pci, presses[pressed++]);
+            }
+        }
+    }
+    dvdnav_close(nav);
+    return played;
+}
+
+// Whether a child of this process named `name` runs. Called from the engine's progress path, so it
+// reads only this process's own child lists (each thread's) and never throws.
+bool ChildNamed(const std::string& name) {
+    std::error_code error;
+    for (fs::directory_iterator it("/proc/self/task", error), end; !error && it != end; it.increment(error)) {
+        std::ifstream children(it->path() / "children");
+        for (std::string pid; children >> pid;) {
+            std::ifstream comm("/proc/" + pid + "/comm");
+            std::string command;
+            if (std::getline(comm, command) && command == name) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int32_t StopWhileSpumuxRuns(double, void*, const void*, AS_MessageGetter) {
+    return ChildNamed("spumux") ? 1 : 0;
+}
+
+class RealMenuBuild : public RealBuild {
+protected:
+    // A style menu of the column style (of `capacity` buttons) over a 2-second background movie.
+    void MakeMenu(int capacity, int lastBottom = 0) {
+        ASSERT_EQ(AS_Project_LoadStylesets(&project, &In(ColumnStyleFolder(capacity, lastBottom))), AS_OK);
+        AS_Styleset set{};
+        ASSERT_EQ(AS_Project_GetStyleset(&project, 0, &set), AS_OK);
+        AS_Style style{};
+        ASSERT_EQ(AS_Styleset_GetStyle(&set, 0, &style), AS_OK);
+        ASSERT_EQ(AS_Project_CreateStylemenu(&project, &style, &menu), AS_OK);
+        AS_Stream stream{};
+        AS_Session session{};
+        ASSERT_EQ(AS_Project_ImportMedia(&project, &In(DvdClip("background.mpg", 2.0)), &session), AS_OK);
+        ASSERT_EQ(AS_Session_GetStream(&session, 0, &stream), AS_OK);
+        ASSERT_EQ(AS_Stylemenu_SetBackground(&menu, &stream), AS_OK);
+        const AS_Time loop = EngineTest::Seconds(2.0);
+        ASSERT_EQ(AS_Stylemenu_SetMotion(&menu, &loop, 1, 0), AS_OK);
+    }
+    AS_Stylemenu menu{};
+};
+
+} // namespace
+
+TEST_F(RealMenuBuild, AMenuOfTwoMoviesLeadsToEachAndTheMoviesLeadBack) {
+    MakeMenu(6);
+    AS_Movie movies[2]{};
+    for (int i = 0; i < 2; ++i) {
+        AddMovie(DvdClip("movie" + std::to_string(i) + ".mpg", 1.0), movies[i]);
+        uint32_t button = 0;
+        ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movies[i], &button), AS_OK);
+        EXPECT_EQ(button, static_cast<uint32_t>(i + 1));
+        ASSERT_EQ(AS_Program_SetPostLink(&movies[i], &menu), AS_OK);
+    }
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
+    AS_Remote remote{};
+    ASSERT_EQ(AS_Project_GetRemote(&project, &remote), AS_OK);
+    ASSERT_EQ(AS_Remote_SetTitleLink(&remote, &menu), AS_OK);
+    ASSERT_EQ(AS_Remote_SetRootLink(&remote, &menu), AS_OK);
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"MENU")), AS_OK);
+
+    dvd_reader_t* dvd = DVDOpen(output.c_str());
+    ASSERT_NE(dvd, nullptr);
+    ifo_handle_t* vmg = ifoOpen(dvd, 0);
+    ASSERT_NE(vmg, nullptr);
+    EXPECT_EQ(vmg->tt_srpt->nr_of_srpts, 2);
+    ifo_handle_t* vts = ifoOpen(dvd, 1);
+    ASSERT_NE(vts, nullptr);
+    ASSERT_NE(vts->pgci_ut, nullptr);
+    EXPECT_GE(vts->pgci_ut->lu[0].pgcit->nr_of_pgci_srp, 2); // the root menu and the page at least
+    ifoClose(vts);
+    ifoClose(vmg);
+    DVDClose(dvd);
+
+    const Played played = PlayPressing(output, {2, 1});
+    EXPECT_EQ(played.buttonCounts, (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(played.titles, (std::vector<int32_t>{2, 1}));
+}
+
+TEST_F(RealMenuBuild, EightLinksOnAStyleOfSixMakeTwoPagesChainedByTheNextButton) {
+    MakeMenu(6);
+    AS_Movie movie{};
+    AddMovie(DvdClip("movie.mpg", 1.0), movie);
+    for (int i = 0; i < 8; ++i) {
+        uint32_t button = 0;
+        ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
+    }
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"PAGES")), AS_OK);
+    dvd_reader_t* dvd = DVDOpen(output.c_str());
+    ASSERT_NE(dvd, nullptr);
+    ifo_handle_t* vts = ifoOpen(dvd, 1);
+    ASSERT_NE(vts, nullptr);
+    ASSERT_NE(vts->pgci_ut, nullptr);
+    EXPECT_GE(vts->pgci_ut->lu[0].pgcit->nr_of_pgci_srp, 3); // the root menu and two pages at least
+    ifoClose(vts);
+    DVDClose(dvd);
+    // Page 1: six links and next (button 7); page 2: two links and previous.
+    const Played played = PlayPressing(output, {7});
+    EXPECT_EQ(played.buttonCounts, (std::vector<int>{7, 3}));
+}
+
+TEST_F(RealMenuBuild, AStyleThatDoesNotFitTheNtscPictureIsRefusedByName) {
+    MakeMenu(6, 520);
+    AS_Movie movie{};
+    AddMovie(DvdClip("movie.mpg", 1.0), movie);
+    uint32_t button = 0;
+    ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
+    EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DISC")), AS_ERR_STYLE_FILE);
+    Out message;
+    ASSERT_EQ(AS_Project_GetErrorMessage(&project, &message), AS_OK);
+    EXPECT_NE(message.Text().find(u"GT_Column"), std::u16string::npos) << U8(message.Text());
+    EXPECT_TRUE(fs::is_empty(outParent));
+}
+
+TEST_F(RealMenuBuild, AStyleFileWithAButtonOutsideThePictureIsRefusedByNameAndTheSetStays) {
+    MakeMenu(2);
+    AS_Styleset set{};
+    ASSERT_EQ(AS_Project_GetStyleset(&project, 0, &set), AS_OK);
+    const std::string bad = TestSupport::MakeScratchFolder("bad") + "/wide.xml";
+    TestSupport::WriteFileBytes(bad, "<StyleSet name=\"Wide\"><Style name=\"GT_Wide\" columns=\"1\" capacity=\"1\">"
+                                     "<Button index=\"1\" left=\"600\" top=\"40\" right=\"800\" bottom=\"80\" up=\"0\" "
+                                     "down=\"0\" left_of=\"0\" right_of=\"0\"/><Highlight colour=\"#FFCC00\"/>"
+                                     "<Select colour=\"#FF0000\"/></Style></StyleSet>");
+    EXPECT_EQ(AS_Styleset_Install(&set, &In(bad)), AS_ERR_STYLE_FILE);
+    Out message;
+    ASSERT_EQ(AS_GetErrorMessage(&message), AS_OK);
+    EXPECT_NE(message.Text().find(U16(bad)), std::u16string::npos) << U8(message.Text());
+    uint32_t count = 0;
+    ASSERT_EQ(AS_Styleset_GetStyleCount(&set, &count), AS_OK);
+    EXPECT_EQ(count, 1u);
+}
+
+TEST_F(RealMenuBuild, AStopWhileSpumuxRunsEndsWith48AndKeepsTheEarlierBuild) {
+    MakeMenu(6);
+    AS_Movie movie{};
+    AddMovie(DvdClip("movie.mpg", 1.0), movie);
+    uint32_t button = 0;
+    ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
+    fs::create_directories(output + "/VIDEO_TS");
+    TestSupport::WriteFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO", "earlier build");
+    ASSERT_EQ(AS_Project_SetProgressProc(&project, &StopWhileSpumuxRuns, nullptr), AS_OK);
+    EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DISC")), AS_ERR_CANCELLED);
+    EXPECT_EQ(ChildCount(), 0);
+    EXPECT_EQ(TestSupport::ReadFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO"), "earlier build");
+    EXPECT_EQ(std::distance(fs::directory_iterator(outParent), fs::directory_iterator()), 1);
+}

@@ -1,0 +1,4 @@
+// PAGEKEEPER_API: the export macro of the menu manager's shared library.
+#pragma once
+
+#define PAGEKEEPER_API __attribute__((visibility("default")))

@@ -1,0 +1,56 @@
+// MenuBuild: the real back end's style menus: pages, their background programs with the button
+// subpictures, and the child programs a build runs.
+#pragma once
+
+#include "EngineModel.h"
+#include "IBuildBackend.h"
+#include "TitleRender.h"
+
+#include "os/ChildProgram.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Velmora::AsEngine {
+
+// One page of a style menu: the links it shows (indexes into the menu's links), whether it has a
+// page before and after it, its menu number in the title set (the title set's menu 1 is the root
+// menu that dispatches) and the program stream the build makes for it.
+struct MenuPage {
+    const StyleMenu* menu = nullptr;
+    const StyleDefinition* style = nullptr;
+    std::vector<size_t> links;
+    bool previous = false, next = false;
+    uint32_t number = 0;
+    std::filesystem::path stream;
+};
+
+struct MenuPlan {
+    std::vector<MenuPage> pages;
+    std::map<uint32_t, uint32_t> firstPage; // style menu slot -> menu number of its first page
+};
+
+// The most buttons a DVD menu page can carry, navigation buttons included.
+constexpr uint32_t kMenuPageMaxButtons = 36;
+
+// The pages of every style menu of the project, in project order. Throws BuildFailure: a style menu
+// without a style or background, a style whose buttons do not fit the picture of the project's TV
+// system, or a page of more than 36 buttons.
+MenuPlan PlanMenus(const ProjectModel& project);
+
+// Renders each page's background for its loop length, draws its highlight and select pictures and
+// multiplexes them with spumux into the page's stream inside `folder`. Throws BuildFailure
+// (AS_ERR_CANCELLED when a report answered true).
+void BuildMenuPages(const ProjectModel& project, MenuPlan& plan, const std::filesystem::path& folder,
+                    const BuildTarget& target, IBuildProgress& progress, double from, double to);
+
+// Runs a child program of the build to its end, polling `progress` for a stop (the child is then
+// cancelled and AS_ERR_CANCELLED thrown). What it says goes to the engine's log unless `setup` sends
+// its output elsewhere. A failure to start or a failed end throws BuildFailure naming `name`.
+void RunBuildChild(Os::ChildProgramSetup setup, const char16_t* name, const BuildTarget& target,
+                   IBuildProgress& progress, double at);
+
+} // namespace Velmora::AsEngine
