@@ -91,9 +91,11 @@ void SaveProjectVisitor::LeaveStructMenu(ILStructMenu*) {
 
 void SaveProjectVisitor::VisitGlyphButton(ILGlyphButton* node) {
     m_button->Start(*node);
+    ++m_buttonDepth;
 }
 
 void SaveProjectVisitor::LeaveGlyphButton(ILGlyphButton*) {
+    --m_buttonDepth;
     m_button->Leave();
 }
 
@@ -120,31 +122,38 @@ void SaveProjectVisitor::LeaveGlyphEffectText(ILGlyphEffectText*) {
 void SaveProjectVisitor::VisitGlyphVideo(ILGlyphVideo* node) {
     std::shared_ptr<ILAssetItem> video;
     node->GetVideo(video);
+    m_openMedia.push_back(video != nullptr);
     if (video) {
         m_video->Start(*video, GlyphVideoSaver::NO_STATE);
     }
 }
 
-void SaveProjectVisitor::LeaveGlyphVideo(ILGlyphVideo* node) {
-    std::shared_ptr<ILAssetItem> video;
-    node->GetVideo(video);
-    if (video) {
-        m_video->Leave();
-    }
+void SaveProjectVisitor::LeaveGlyphVideo(ILGlyphVideo*) {
+    leaveMediaGlyph();
 }
 
 void SaveProjectVisitor::VisitGlyphPicture(ILGlyphPicture* node) {
+    // A button's pictures (its thumbnail and its frame, which knows no parent) are not written.
     std::shared_ptr<ILAssetItem> picture;
-    node->GetPicture(picture);
-    if (picture && !ownedByButton(*node)) {
+    if (m_buttonDepth == 0) {
+        node->GetPicture(picture);
+    }
+    m_openMedia.push_back(picture != nullptr);
+    if (picture) {
         m_picture->Start(*picture);
     }
 }
 
-void SaveProjectVisitor::LeaveGlyphPicture(ILGlyphPicture* node) {
-    std::shared_ptr<ILAssetItem> picture;
-    node->GetPicture(picture);
-    if (picture && !ownedByButton(*node)) {
+void SaveProjectVisitor::LeaveGlyphPicture(ILGlyphPicture*) {
+    leaveMediaGlyph();
+}
+
+void SaveProjectVisitor::leaveMediaGlyph() {
+    const bool started = !m_openMedia.empty() && m_openMedia.back();
+    if (!m_openMedia.empty()) {
+        m_openMedia.pop_back();
+    }
+    if (started) {
         m_picture->Leave();
     }
 }

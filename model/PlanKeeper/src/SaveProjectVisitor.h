@@ -6,6 +6,8 @@
 
 #include "DiscLayout/ILStructVisitor.h"
 
+#include <vector>
+
 namespace Velmora {
 
 class ILStructBase;
@@ -63,6 +65,8 @@ protected:
 private:
     static bool hasMenuGroups(ILStructDvd& dvd);
     static bool ownedByButton(ILStructBase& node);
+    // Ends the media element of the glyph being left when its visit started one.
+    void leaveMediaGlyph();
 
     std::unique_ptr<GlyphCutListSaver> m_cutList;
     std::unique_ptr<GlyphCutSaver> m_cut;
@@ -82,6 +86,10 @@ private:
     std::unique_ptr<GlyphLinkInfoSaver> m_linkInfo;
     std::unique_ptr<StructTitlerTransitionUnitSaver> m_titler;
     ILWriter& m_writer;
+    // Whether each media glyph on the way down started an element.
+    std::vector<bool> m_openMedia;
+    // Buttons entered and not yet left.
+    unsigned m_buttonDepth = 0;
 };
 
 // The walk of the two trash lists: their elements carry "is_trash" = "true".

@@ -17,6 +17,7 @@
 #include "TestSupport/ScratchFolder.h"
 #include "Utility/LUnique.h"
 #include "Utility/LVideoSource.h"
+#include "Utility/LWritingSetting.h"
 #include "os/File.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +255,21 @@ TEST_F(PlanKeeperTest, ProjectListAndDeletes) {
     EXPECT_FALSE(fs::exists(outside + "/e.rlq"));
     EXPECT_TRUE(fs::is_directory(outside));
     EXPECT_TRUE(fs::is_symlink(m_base + "/Linked"));
+}
+
+TEST_F(PlanKeeperTest, DiscCreatorTypeIsReadFromTheSelectedWriterDrive) {
+    const std::string disc = TestSupport::MakeScratchFolder("disc");
+    fs::create_directories(disc + "/Reel");
+    TestSupport::WriteFileBytes(disc + "/Reel/OnDisc.rlq",
+                                "<?xml version=\"1.0\"?>\r\n<ReelcraftProject version=\"2.0\">"
+                                "<DvdInformation latest_creator_info=\"Music\"/></ReelcraftProject>\r\n");
+    m_drives.push_back(Os::DriveEntry{u'F', Wide(disc).Text(), Os::DriveEntry::Kind::Optical, u"/dev/sr0"});
+    Os::SetTestDriveTable(&m_drives);
+    ASSERT_TRUE(LWritingSetting::SetDriveIndexTemporary(0, 5)); // F:
+    EXPECT_EQ(m_keeper->GetDiscProjectCreatorType(), 2);
+    // Read once: a changed disc is not read again.
+    fs::remove(disc + "/Reel/OnDisc.rlq");
+    EXPECT_EQ(m_keeper->GetDiscProjectCreatorType(), 2);
 }
 
 TEST_F(PlanKeeperTest, NewProjectEmptiesPathAndStructure) {

@@ -191,6 +191,13 @@ TEST_F(ProjectWriterTest, GeneratedMenusAreWrittenBelowDvd) {
     EXPECT_NE(document.find("<LinkInfo link_content_type=\"chapter\" list_index=\"0\" content_index=\"0\""),
               std::string::npos);
     EXPECT_NE(document.find("<NaviButton navi_type=\"top\"><NaviLinkInfo link_menu_type=\"top\""), std::string::npos);
+    // Menu backgrounds are written, button pictures and frames are not.
+    EXPECT_NE(document.find("<Picture", dvd), std::string::npos);
+    for (size_t button = document.find("<Button>"); button != std::string::npos;
+         button = document.find("<Button>", button + 1)) {
+        const std::string element = document.substr(button, document.find("</Button>", button) - button);
+        EXPECT_EQ(element.find("<Picture"), std::string::npos) << element;
+    }
     // The applied theme is recorded.
     LGuid category;
     LGuid theme;
