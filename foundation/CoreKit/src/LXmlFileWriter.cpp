@@ -291,6 +291,10 @@ void LXmlFileWriter::Flush() {
     impl_->Flush();
 }
 
+void LXmlFileWriter::Discard() {
+    impl_->Release();
+}
+
 LXmlFileWriter& LXmlFileWriter::WriteStartElement(const LString& tag) {
     impl_->WriteStartElement(tag);
     return *this;

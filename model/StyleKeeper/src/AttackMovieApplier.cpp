@@ -60,7 +60,6 @@ long long spanLength(ILAssetItem& item) {
 
 } // namespace
 
-ILShakeListGenerator::~ILShakeListGenerator() = default;
 
 ShakeListGenerator::ShakeListGenerator(ILDvdStructManager& manager, uint32_t seed)
     : m_manager(manager), m_random(seed) {}

@@ -3,6 +3,8 @@
 #pragma once
 
 
+#include "StyleKeeper/ILShakeListGenerator.h"
+
 #include "AssetItem/ILAssetItemList.h"
 #include "Utility/LRandom.h"
 
@@ -12,19 +14,6 @@ class ILDvdStructManager;
 class ILDvdTheme;
 class LVideoTime;
 struct DvdInformation;
-
-// Picks the clips of a movie shake.
-class ILShakeListGenerator {
-public:
-    virtual ~ILShakeListGenerator();
-    // Fills `list` with `count` clips (fewer when a position finds no unit) and returns it.
-    virtual ILAssetItemList MakeShakeList(ILAssetItemList& list, LVideoTime& duration, unsigned count) = 0;
-
-protected:
-    ILShakeListGenerator() = default;
-    ILShakeListGenerator(const ILShakeListGenerator&) = default;
-    ILShakeListGenerator& operator=(const ILShakeListGenerator&) = default;
-};
 
 // Random clips of the structure's stills and movie units: each starts at a random position (12-bit
 // resolution over the total duration) and runs to the end of its unit's span. The manager is lent; the

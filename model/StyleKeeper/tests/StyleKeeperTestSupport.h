@@ -4,7 +4,11 @@
 #include "DvdInformation.h"
 #include "DvdTheme.h"
 
+#include "AssetItem/ILAssetItemVideo.h"
+#include "CoreKit/LFile.h"
 #include "CoreKit/LString.h"
+#include "Utility/LVideoTime.h"
+#include "Utility/LVideoTimeSpan.h"
 
 #include <memory>
 #include <string>
@@ -68,5 +72,43 @@ std::string ButtonXml(int id, const std::string& x = "100", const std::string& e
                       const std::string& pictureSource = "button.png");
 std::string MenuXml(const std::string& mainButtons, const std::string& rest = "");
 std::string GroupXml(const std::string& menuType, const std::string& menu, const std::string& rest = "");
+
+using namespace Velmora;
+
+// A movie item with a span and nothing else; clones copy it.
+class SpanVideo : public Velmora::ILAssetItemVideo {
+public:
+    SpanVideo(long long inMs, long long outMs) {
+        m_span.SetVideoTimeSpan(LVideoTime(inMs), LVideoTime(outMs));
+    }
+    std::shared_ptr<ILAssetItem> Clone() override { return std::make_shared<SpanVideo>(*this); }
+    unsigned long GetID() const override { return 1; }
+    TImage* ExtractImage(const LMediaFormat&, const LVideoTime&) override { return nullptr; }
+    TImage* RequestImage(const LMediaFormat&, const LVideoTime&, QelObserver*) override { return nullptr; }
+    std::shared_ptr<ILAssetItemInfo> ConvertTo(const LMediaFormat&) override { return {}; }
+    void RequestConversion(const LMediaFormat&, QelObserver*) override {}
+    bool GetThumbnailTime(long, LVideoTime&, long long&) override { return false; }
+    const LString& GetPathName() override { return m_path; }
+    void SetFile(const LFile&) override {}
+    const LFile& GetFile() override { return m_file; }
+    void AdoptInfo(const LMediaFormat&) override {}
+    std::shared_ptr<ILAssetItemInfo> CreateInfo(const LFile&, const LMediaFormat&,
+                                                const LVideoTimeSpan&) override {
+        return {};
+    }
+    std::shared_ptr<ILAssetItemInfo> GetSourceInfo() override { return {}; }
+    std::shared_ptr<ILAssetItemInfo> FindInfo(const LMediaFormat&) override { return {}; }
+    std::shared_ptr<ILAssetItemInfo> FindInfoByID(unsigned long) override { return {}; }
+    void AddInfo(std::shared_ptr<ILAssetItemInfo>) override {}
+    const LVideoTimeSpan& GetSpan() override { return m_span; }
+    void SetSpan(const LVideoTimeSpan& span) override { m_span = span; }
+    void RecomputeTimes() override {}
+    void SetFormat(const LMediaFormat&) override {}
+
+private:
+    LString m_path = u"/media/span.mpg";
+    LFile m_file;
+    LVideoTimeSpan m_span;
+};
 
 } // namespace StyleKeeperTest

@@ -46,6 +46,8 @@ public:
     // Closes every open element but the outermost one, which becomes current, then saves.
     // IllegalStateException "MsXmlFileWriter::save" without a document.
     void Flush() override;
+    // Drops the document unsaved (the file on disk stays as it was); harmless without one.
+    void Discard();
 
     // Appends element `tag` to the current node and makes it current. IllegalStateException
     // "MsXmlFileWriter::createElement" without a document; a tag that is not an XML name is logged and

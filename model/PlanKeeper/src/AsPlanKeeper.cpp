@@ -1,0 +1,135 @@
+// AsPlanKeeper: the current-format save walk and the new-project body.
+#include "AsPlanKeeper.h"
+
+#include "PlanKeeperCommandContext.h"
+#include "ProjectDataSaver.h"
+#include "SaveProjectVisitor.h"
+
+#include "PlanKeeper/PlanKeeperCommandId.h"
+#include "StyleKeeper/ILStyleKeeper.h"
+
+#include "CoreKit/Exceptions.h"
+#include "CoreKit/ILWriter.h"
+#include "CoreKit/LXmlFileWriter.h"
+#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayout/ILStructCutList.h"
+#include "DiscLayout/ILStructDvd.h"
+#include "DiscLayout/ILStructStillList.h"
+#include "Utility/LUnique.h"
+
+#include <exception>
+#include <thread>
+
+namespace Velmora {
+
+int ProjectErrorCode(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const FileOpenErrorException&) {
+        return PLANKEEPER_FILE_OPEN_ERROR;
+    } catch (const FileReadErrorException&) {
+        return PLANKEEPER_FILE_READ_ERROR;
+    } catch (const FileErrorException&) {
+        return PLANKEEPER_FILE_ERROR;
+    } catch (const IllegalStateException&) {
+        return PLANKEEPER_ILLEGAL_STATE;
+    } catch (...) {
+        return PLANKEEPER_ERROR;
+    }
+}
+
+AsPlanKeeper::AsPlanKeeper(ILDvdStructManager& manager, ILStyleKeeper& styles, PlanKeeperCommandContext& context)
+    : m_manager(manager), m_styles(styles), m_context(context) {}
+
+void AsPlanKeeper::Save(ILWriter& writer, const LString& navigationArea, std::chrono::milliseconds delay) {
+    if (delay.count() > 0) {
+        std::this_thread::sleep_for(delay);
+    }
+    LPlanKeeperCommandResult& result = m_context.Result();
+    result.SetCommandId(PLANKEEPER_SAVE_PROJECT);
+    try {
+        writeDocument(writer, navigationArea);
+        result.SetNavigationArea(navigationArea);
+        m_context.Complete();
+    } catch (...) {
+        m_context.Fail(static_cast<ERROR_CODE>(ProjectErrorCode(std::current_exception())));
+    }
+}
+
+void AsPlanKeeper::writePart(ILWriter& writer, const std::function<void()>& part) {
+    const unsigned depth = ProjectDataSaver::OpenElementCount();
+    try {
+        part();
+    } catch (const IOException&) {
+        throw;
+    } catch (const std::exception&) {
+        // The part stays as far as it got; its open elements are closed so the next part is the
+        // root's child.
+        ProjectDataSaver::CloseElementsTo(writer, depth);
+    }
+}
+
+void AsPlanKeeper::writeDocument(ILWriter& writer, const LString& navigationArea) {
+    LXmlFileWriter* xml = writer.GetXmlFileWriter();
+    if (xml == nullptr) {
+        throw IOException("ProjectDataSaver::getWriter");
+    }
+    xml->WriteStartElement(LString(ProjectRootNames::ROOT));
+    xml->WriteAttributeString(LString(ProjectRootNames::VERSION), LString(ProjectRootNames::VERSION_2_0));
+
+    writePart(writer, [&] {
+        AsThemeInformationSaver saver(writer, m_styles);
+        saver.Start();
+        saver.Leave();
+    });
+    writePart(writer, [&] {
+        AsDvdInformationSaver saver(writer, m_manager);
+        saver.Start();
+        saver.Leave();
+    });
+    writePart(writer, [&] {
+        SaveProjectVisitor visitor(writer);
+        for (unsigned index = 0; index < m_manager.GetCutListCount(); ++index) {
+            m_manager.GetCutList(index)->Accept(visitor);
+        }
+        SaveTrashBinVisitor trash(writer);
+        m_manager.GetTrashCutList()->Accept(trash);
+    });
+    writePart(writer, [&] {
+        SaveProjectVisitor visitor(writer);
+        for (unsigned index = 0; index < m_manager.GetStillListCount(); ++index) {
+            m_manager.GetStillList(index)->Accept(visitor);
+        }
+        SaveTrashBinVisitor trash(writer);
+        m_manager.GetTrashStillList()->Accept(trash);
+    });
+    writePart(writer, [&] {
+        SaveProjectVisitor visitor(writer);
+        m_manager.GetStructDvd()->Accept(visitor);
+    });
+
+    xml->WriteStartElement(ProjectElementNames().Get(ProjectElementNames::APP_INFO));
+    xml->WriteAttributeString(LString(u"navigate_area_name"),
+                              navigationArea.Text().empty() ? LString(u"MovieCapturePage") : navigationArea);
+    xml->WriteEndElement();
+    xml->WriteEndElement();
+}
+
+void AsPlanKeeper::NewProject() {
+    m_manager.ClearStructure();
+    m_context.Start();
+    m_context.Result().SetCommandId(PLANKEEPER_NEW_PROJECT);
+    m_manager.ClearStructure();
+    try {
+        LUnique::GetInstance()->CreateAndSetWorkAndCaptureFolder();
+    } catch (...) {
+        // Without a work folder the project cannot keep its media: the new project is reported failed.
+        m_context.Fail(static_cast<ERROR_CODE>(ProjectErrorCode(std::current_exception())));
+        return;
+    }
+    m_manager.ClearModified();
+    m_styles.ClearAppliedTheme();
+    m_context.Complete();
+}
+
+} // namespace Velmora

@@ -1,0 +1,49 @@
+// AsPlanKeeper: the bodies of the current-format save and of a new project.
+#pragma once
+
+#include "CoreKit/LString.h"
+
+#include <chrono>
+#include <functional>
+
+namespace Velmora {
+
+class ILDvdStructManager;
+class ILStyleKeeper;
+class ILWriter;
+class PlanKeeperCommandContext;
+
+// Holds the structure manager, the theme manager and the command's context (all lent). Runs on the
+// command's thread while nothing else edits the structure.
+class AsPlanKeeper {
+public:
+    // The pause a save makes before writing, as the program always has.
+    static constexpr std::chrono::milliseconds SAVE_DELAY{1000};
+
+    AsPlanKeeper(ILDvdStructManager& manager, ILStyleKeeper& styles, PlanKeeperCommandContext& context);
+
+    // Writes the whole document into `writer` (ending with the root element; saving it is the
+    // caller's) and sets the result: id 9003, completed with `navigationArea`, or failed with the
+    // code of the error's class. A part that fails for other than an I/O error is cut short and
+    // the next part follows.
+    void Save(ILWriter& writer, const LString& navigationArea,
+              std::chrono::milliseconds delay = SAVE_DELAY);
+    // The structure reset, a fresh work-and-capture folder, no applied theme; the result completes
+    // with id 9001.
+    void NewProject();
+
+private:
+    void writeDocument(ILWriter& writer, const LString& navigationArea);
+    // Runs one part of the document; I/O errors pass on, others end the part.
+    static void writePart(ILWriter& writer, const std::function<void()>& part);
+
+    ILDvdStructManager& m_manager;
+    ILStyleKeeper& m_styles;
+    PlanKeeperCommandContext& m_context;
+};
+
+// The error code of an exception's class: 460002 file open, 460003 file read, 460004 other file
+// errors, 460005 illegal state, 460001 anything else.
+int ProjectErrorCode(const std::exception_ptr& error);
+
+} // namespace Velmora

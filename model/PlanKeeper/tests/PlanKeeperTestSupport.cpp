@@ -1,0 +1,52 @@
+// Helpers of the project tests.
+#include "PlanKeeperTestSupport.h"
+
+#include "ThemeFixtures/ThemeFixtureBuilder.h"
+
+#include "CoreKit/LString.h"
+#include "TestSupport/ScratchFolder.h"
+#include "Utility/LFirstPlaySetting.h"
+#include "Utility/LVideoTime.h"
+#include "DiscLayout/ILStructDvd.h"
+#include "os/Path.h"
+
+#include <cstdlib>
+
+namespace PlanKeeperTest {
+
+LString Wide(const std::string& text) {
+    return LString(Os::FromNativePath(text));
+}
+
+std::string Narrow(const LString& text) {
+    return Os::ToNativePath(text.Text());
+}
+
+void ProjectFixture::SetUp() {
+    LVideoTime::SetVideoSystem(VS_PAL);
+    LFirstPlaySetting::SetFirstPlayToTopMenuTemporary(true);
+    m_root = TestSupport::MakeScratchFolder("themes");
+    m_base = TestSupport::MakeScratchFolder("work");
+    ThemeFixtures::WriteThemes(m_root);
+    const std::string registry = std::getenv("VELMORA_REGISTRY_DIR");
+    TestSupport::WriteFileBytes(registry + "/machine.reg", "REGEDIT4\n\n" + ThemeFixtures::MachineRegistrySection(m_root));
+    TestSupport::WriteFileBytes(registry + "/user.reg", "REGEDIT4\n\n[Software\\Kovo Corporation\\Reelcraft 2\\2.4]\n"
+                                                        "\"WorkAndCaptureFolder\"=\"" + m_base + "\"\n\n");
+    m_drives = {Os::DriveEntry{u'C', Wide(TestSupport::ScratchRoot()).Text(), Os::DriveEntry::Kind::Fixed}};
+    Os::SetTestDriveTable(&m_drives);
+    m_structure.reset(CreateDvdStructManager());
+    ASSERT_NE(m_structure, nullptr);
+    m_structure->GetStructDvd()->SetNtscSetting(false);
+    m_runner.reset(CreateActionRunnerManager());
+    m_effects.reset(CreateEffectKeeper(*m_structure));
+    m_styles.reset(CreateStyleKeeper(*m_runner, *m_structure, *m_effects));
+    ASSERT_TRUE(m_runner && m_effects && m_styles);
+    ASSERT_EQ(m_styles->GetThemeCategoryCount(), 2u);
+}
+
+void ProjectFixture::TearDown() {
+    m_runner.reset();
+    Os::SetTestDriveTable(nullptr);
+}
+
+} // namespace PlanKeeperTest
