@@ -4,15 +4,21 @@
 #include "BurnDiscClipInfoManipulator.h"
 #include "BurnDiscFilters.h"
 
+#include "AssetItem/ILAssetItem.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/LSignalEvent.h"
 #include "CoreKit/Log.h"
+#include "Utility/ILHdDiscMediaInfoList.h"
+#include "Utility/ILHdDiscMediaKey.h"
+#include "Utility/LVideoTimeSpan.h"
 #include "DiscLayout/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"
+#include "DiscLayout/ILStructMediaUnit.h"
 
 #include <chrono>
+#include <memory>
 #include <cstring>
 #include <random>
 
@@ -225,6 +231,92 @@ BurnDiscClipInfoList* BurnStructManager::GetRelocatedDiscClipInfo(uint32_t discI
 
 BurnDiscClipInfoList* BurnStructManager::FindConvertedDiscClipInfo(uint32_t discIndex) {
     return m_converted.Find(discIndex);
+}
+
+BurnDiscClipInfoList* BurnStructManager::StoreConvertedDiscClipInfo(uint32_t discIndex,
+                                                                    const BurnDiscClipInfoList& list) {
+    BurnDiscClipInfoList copy(list);
+    return stamp(m_converted, discIndex, copy);
+}
+
+const BurnDiscClipInfoList* BurnStructManager::FindClipList(uint32_t discIndex) const {
+    return const_cast<BurnDiscClipInfoSet&>(m_converted).Find(discIndex);
+}
+
+const BurnDiscClipInfoList* BurnStructManager::FindEstimatedDiscClipInfo(uint32_t discIndex) const {
+    return const_cast<BurnDiscClipInfoSet&>(m_estimated).Find(discIndex);
+}
+
+BurnDiscThumbnailInfoList* BurnStructManager::GetCreatedThumbnailInfo(BurnThumbnailJob& job, const LString& folder,
+                                                                      uint32_t discIndex, int32_t width,
+                                                                      int32_t height) {
+    auto& lists = m_thumbnails.Lists();
+    if (auto stored = lists.find(discIndex); stored != lists.end()) {
+        return &stored->second;
+    }
+    const BurnDiscClipInfoList* estimated = m_estimated.Find(discIndex);
+    if (estimated == nullptr) {
+        return nullptr;
+    }
+    BurnDiscThumbnailFilter filter(folder, width, height);
+    BurnDiscThumbnailInfoList output;
+    if (!filter.MakeThumbnails(job, output, *estimated)) {
+        return nullptr;
+    }
+    return &(lists[discIndex] = output);
+}
+
+bool BurnStructManager::FillDiscMediaInfoList(ILHdDiscMediaInfoList& media, uint32_t discIndex) {
+    media.Clear();
+    const BurnDiscClipInfoList* estimated = m_estimated.Find(discIndex);
+    const BurnDiscClipInfoList* converted = m_converted.Find(discIndex);
+    if (estimated == nullptr || converted == nullptr) {
+        return false;
+    }
+    int64_t running = 0;
+    std::u16string currentFile;
+    for (const BurnDiscClipInfo& source : *estimated) {
+        std::unique_ptr<ILHdDiscMediaKey> clipKey(ILHdDiscMediaKey::Create());
+        std::unique_ptr<ILHdDiscMediaKey> fileKey(ILHdDiscMediaKey::Create());
+        std::unique_ptr<ILHdDiscMediaInfo> info(ILHdDiscMediaInfo::Create());
+        if (!clipKey || !fileKey || !info) {
+            media.Clear();
+            return false;
+        }
+        BurnDiscClipInfo sourceClip(source);
+        const BurnDiscClipInfoManipulator measured(&sourceClip);
+        const std::shared_ptr<ILAssetItem> picture =
+            sourceClip.GetMediaUnit() != nullptr ? sourceClip.GetMediaUnit()->GetMediaItem() : nullptr;
+        clipKey->SetName(measured.GetSourcePath());
+        clipKey->SetId(picture ? static_cast<uint32_t>(picture->GetID()) : 0);
+        clipKey->SetTimeSpan(LVideoTimeSpan(measured.GetInPosition(), measured.GetOutPosition()));
+
+        const BurnDiscClipInfo* target = FindCovering(*converted, source.GetUnit());
+        if (target == nullptr) {
+            media.Clear();
+            return false;
+        }
+        const std::u16string outputPath = target->GetOutputFile().GetPathName().Text();
+        if (outputPath != currentFile) {
+            currentFile = outputPath;
+            running = 0;
+        }
+        const std::shared_ptr<ILAssetItem> targetPicture =
+            target->GetMediaUnit() != nullptr ? target->GetMediaUnit()->GetMediaItem() : nullptr;
+        LVideoTime from;
+        from.SetFrameIndex(running);
+        LVideoTime to;
+        to.SetFrameIndex(running + measured.GetSpanFrames());
+        fileKey->SetName(target->GetOutputFile().GetFileName());
+        fileKey->SetId(targetPicture ? static_cast<uint32_t>(targetPicture->GetID()) : 0);
+        fileKey->SetTimeSpan(LVideoTimeSpan(from, to));
+        running += measured.GetSpanFrames();
+
+        info->SetClipKey(*clipKey);
+        info->SetFileKey(*fileKey);
+        media.PushBack(*info);
+    }
+    return converted->GetSize() == media.GetCount();
 }
 
 } // namespace Velmora

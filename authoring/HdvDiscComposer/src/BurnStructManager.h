@@ -3,6 +3,8 @@
 #pragma once
 
 #include "BurnDiscClipInfo.h"
+#include "BurnDiscDataHolder.h"
+#include "BurnDiscThumbnailFilter.h"
 #include "BurnDiscThumbnailInfo.h"
 #include "BurnDiscUnitInfo.h"
 #include "BurnEstimateLogicalInfo.h"
@@ -18,6 +20,7 @@
 namespace Velmora {
 
 class ILDvdStructManager;
+class ILHdDiscMediaInfoList;
 class LSignalEvent;
 
 // Thrown by a visitor to stop the walk; the message names the operation that stopped it.
@@ -85,22 +88,38 @@ private:
 };
 
 // Owned by one burn or estimate thread and used only there. Borrows the structure. Returned lists
-// belong to the manager and live as long as it; a failed request stores nothing.
-class BurnStructManager {
+// belong to the manager and live as long as it; a failed request stores nothing. As the data holder of
+// the disc-file writers it gives each disc's converted list.
+class BurnStructManager : public BurnDiscDataHolder {
 public:
     explicit BurnStructManager(ILDvdStructManager& structure);
     BurnStructManager(const BurnStructManager&) = delete;
     BurnStructManager& operator=(const BurnStructManager&) = delete;
-    virtual ~BurnStructManager();
+    ~BurnStructManager() override;
 
     // Walks the structure once into the project list; null when aborted or nothing was found.
     BurnDiscClipInfoList* CollectDiscClips(const LSignalEvent& abort);
     // The clips placed on disc `discIndex` (distribution from the end of the previous disc's list).
     BurnDiscClipInfoList* GetEstimatedDiscClipInfo(uint32_t discIndex);
+    // The estimated list of the disc if one was made; it makes nothing.
+    const BurnDiscClipInfoList* FindEstimatedDiscClipInfo(uint32_t discIndex) const;
     // The disc's estimated clips with pieces of one file merged; null without an estimated list.
     BurnDiscClipInfoList* GetRelocatedDiscClipInfo(uint32_t discIndex);
+    // The thumbnails of the disc's estimated clips, made once into `folder` within width x height;
+    // null without an estimated list, when aborted or when no thumbnail record was made.
+    BurnDiscThumbnailInfoList* GetCreatedThumbnailInfo(BurnThumbnailJob& job, const LString& folder,
+                                                       uint32_t discIndex, int32_t width, int32_t height);
     // The converted list of the disc if one was stored.
     BurnDiscClipInfoList* FindConvertedDiscClipInfo(uint32_t discIndex);
+    // Stamps and stores the disc's converted list (the clips mapped onto the disc's video files).
+    BurnDiscClipInfoList* StoreConvertedDiscClipInfo(uint32_t discIndex, const BurnDiscClipInfoList& list);
+    // The converted list of the disc (null when none was stored).
+    const BurnDiscClipInfoList* FindClipList(uint32_t discIndex) const override;
+    // Fills `media` with one (source key, disc key) pair per estimated clip of the disc: the source
+    // file's name, picture id and span, and the disc file's name, picture id and frames within that
+    // file. False (and `media` cleared) without estimated and converted lists, for a clip no converted
+    // clip covers, or when the counts differ.
+    bool FillDiscMediaInfoList(ILHdDiscMediaInfoList& media, uint32_t discIndex);
 
     BurnEstimateProgressInfo& GetProgressInfo() { return m_progress; }
     BurnEstimateLogicalInfo& GetLogicalInfo() { return m_logical; }

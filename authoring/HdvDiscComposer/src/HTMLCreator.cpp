@@ -80,14 +80,14 @@ void TemplateNormal::appendHead(std::u16string& text, const BurnDiscClipInfoList
     text += u"</HEAD>\r\n\r\n";
 }
 
-void TemplateNormal::appendBodyStart(std::u16string& text, const BurnDiscClipInfoList& list) {
+void TemplateNormal::appendBodyStart(std::u16string& text, const BurnDiscClipInfoList& list) const {
     text +=
         u"<BODY BGCOLOR=\"#ffffff\" TEXT=\"#000000\" LINK=\"#330099\" ALINK=\"#330099\" VLINK=\"#666666\" "
         u"LEFTMARGIN=\"0\" TOPMARGIN=\"24\" MARGINWIDTH=\"0\" MARGINHEIGNT=\"0\" >\r\n";
     text += u"\t<BLOCKQUOTE>\r\n";
     text += u"\t\t<FONT SIZE=\"4\"><STRONG>" + EscapeMarkup(list.GetProjectTitle().Text()) +
             u"</STRONG></FONT><BR>\r\n";
-    text += u"\t\t<FONT SIZE=\"3\">" + std::u16string(kDiscWord) + u" " + number(list.GetDiscIndex() + 1ULL) +
+    text += u"\t\t<FONT SIZE=\"3\">" + EscapeMarkup(m_discWord) + u" " + number(list.GetDiscIndex() + 1ULL) +
             u"</FONT><BR>\r\n";
     text += u"\t</BLOCKQUOTE>\r\n\r\n";
     text += kRule + u"\r\n";
@@ -166,7 +166,13 @@ bool HTMLCreator::OutputHTML(const LString& path, uint32_t discIndex, const LStr
     }
     const std::u16string name = templateName.Text().empty() ? std::u16string(u"Normal") : templateName.Text();
     if (name == m_catalogue[0]) {
-        m_template = std::make_unique<TemplateNormal>();
+        auto normal = std::make_unique<TemplateNormal>();
+        const std::optional<LString> word =
+            LoadResourceString(ResourceModuleFolder(m_programFolder, u"ReelcraftRes"), kDiscWordStringId);
+        if (word.has_value() && !word->Text().empty()) {
+            normal->SetDiscWord(word->Text());
+        }
+        m_template = std::move(normal);
     } else if (name == m_catalogue[1]) {
         m_template = std::make_unique<TemplateSimple>();
     } else {

@@ -3,6 +3,7 @@
 
 
 #include "BurnDiscDataHolder.h"
+#include "ResourceStrings.h"
 
 #include "HdvDiscComposer/LCodeConvertor.h"
 
@@ -17,8 +18,10 @@ namespace Velmora {
 
 class BurnDiscClipInfoList;
 
-// The word before the disc number in the page's heading.
+// The word before the disc number in the page's heading: string 50216 of the program's resource
+// module ReelcraftRes, this word without it.
 inline constexpr const char16_t* kDiscWord = u"Disc";
+inline constexpr uint32_t kDiscWordStringId = 50216;
 
 // Progress checks of a page template: kind 0 start, 1 progress (value in per cent), 3 error. More
 // than 0 means go on; without a callback every check goes on.
@@ -50,10 +53,13 @@ public:
     const char16_t* GetName() const override { return u"Normal"; }
     int32_t Output(const LString& path, const BurnDiscClipInfoList& list, TemplateCallback callback,
                    void* user) override;
+    void SetDiscWord(const std::u16string& word) { m_discWord = word; }
 
 private:
     static void appendHead(std::u16string& text, const BurnDiscClipInfoList& list);
-    static void appendBodyStart(std::u16string& text, const BurnDiscClipInfoList& list);
+    void appendBodyStart(std::u16string& text, const BurnDiscClipInfoList& list) const;
+
+    std::u16string m_discWord = kDiscWord;
 };
 
 // A placeholder that writes nothing and always fails.
@@ -65,10 +71,12 @@ public:
                    void* user) override;
 };
 
-// Borrows the data holder; one thread at a time.
+// Borrows the data holder; one thread at a time. The disc word is read from the resource module beside
+// the program in `programFolder` on every page.
 class HTMLCreator {
 public:
-    explicit HTMLCreator(const BurnDiscDataHolder& data) : m_data(data) {}
+    explicit HTMLCreator(const BurnDiscDataHolder& data, const LString& programFolder = ProgramFolder())
+        : m_data(data), m_programFolder(programFolder) {}
     // Writes the page of disc `discIndex` with the template of that exact name ("Normal" when empty).
     // False for an empty path, an unknown name, an unknown disc, a clip that cannot be measured or a
     // failed template.
@@ -76,6 +84,7 @@ public:
 
 private:
     const BurnDiscDataHolder& m_data;
+    LString m_programFolder;
     std::unique_ptr<TemplateBase> m_template;
     std::vector<std::u16string> m_catalogue;
 };

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -193,6 +194,32 @@ TEST_F(DiscPagesTest, TitlesThatComeBackGetAHeadingAgain) {
         ++headings;
     }
     EXPECT_EQ(headings, 3u);
+}
+
+TEST_F(DiscPagesTest, TheDiscWordComesFromTheResourceModuleBesideTheProgram) {
+    std::filesystem::create_directories(ScratchPath("prog/bin"));
+    std::filesystem::create_directories(ScratchPath("prog/share/velmora/res/ReelcraftRes"));
+    const std::string table = ScratchPath("prog/share/velmora/res/ReelcraftRes/strings.txt");
+    const struct {
+        const char* table;
+        const char* heading;
+    } cases[] = {
+        {"50215\tTitle\n50216\tDisque & co\\\\\r\n", "Disque &amp; co\\ 1"},
+        {"50216\t\n", "Disc 1"},
+        {"502160\tLonger id\n", "Disc 1"},
+        {nullptr, "Disc 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heading);
+        std::filesystem::remove(table);
+        if (c.table != nullptr) {
+            WriteAll(table, Bytes(c.table));
+        }
+        HTMLCreator creator(data, LString(ScratchPath16("prog/bin")));
+        ASSERT_TRUE(creator.OutputHTML(LString(ScratchPath16("index.htm")), 0, LString()));
+        const std::string page = utf8(ReadAll(ScratchPath("index.htm")), 3);
+        EXPECT_NE(page.find(std::string("<FONT SIZE=\"3\">") + c.heading + "</FONT>"), std::string::npos);
+    }
 }
 
 TEST_F(DiscPagesTest, PagesThatCannotBeMadeFailWithoutAFile) {

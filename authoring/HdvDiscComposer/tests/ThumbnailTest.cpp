@@ -1,7 +1,18 @@
-// Thumbnails: file names from serial numbers, fitted JPEG pictures read back, records and abort.
+// Thumbnails: file names from serial numbers, fitted JPEG pictures read back, records and abort; and
+// a burn's data (thumbnails, converted list) feeding DiscInfo.ini and the project file's media.
+#include "BurnDiscFilters.h"
 #include "BurnDiscThumbnailFilter.h"
+#include "BurnStructManager.h"
 #include "ClipTestSupport.h"
+#include "ComposerTestSupport.h"
 #include "DiscFileTestSupport.h"
+#include "DiscInfoCreator.h"
+#include "RlqProjectSaveWrapper.h"
+
+#include "DiscLayout/ILStructDvd.h"
+#include "HdvDiscComposer/LHdDiscInfoAccess.h"
+#include "Utility/ILHdDiscMediaInfoList.h"
+#include "Utility/ILHdDiscMediaKey.h"
 
 #include "TBaseU/TImage.h"
 #include "TBaseU/TImageGenerator.h"
@@ -10,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,6 +138,100 @@ TEST_F(ThumbnailTest, EmptyListsAndAbortMakeNothing) {
     EXPECT_FALSE(filter.MakeThumbnails(job, records, clips));
     EXPECT_TRUE(records.IsEmpty());
     EXPECT_TRUE(job.values.empty());
+}
+
+TEST_F(ThumbnailTest, TheBurnDataFeedsDiscInfoAndTheProjectMedia) {
+    const std::u16string wide = writeStill("wide.jpg", 1920, 1080);
+    const std::u16string hdv = writeStill("hdv.jpg", 1440, 1080);
+    const SourceFile files[] = {{wide.c_str(), 10000, 250000}, {hdv.c_str(), 10000, 250000}};
+    // A whole file, then four seconds of the other one.
+    project.AddCutsToNewTitle({MakeItems(files[0], 0, 10000), MakeItems(files[1], 0, 4000)});
+    project.Structure().GetStructDvd()->SetDiscTitle(LString(u"Summer"));
+    LSignalEvent abort;
+    abort.SetEventInActive();
+    BurnStructManager data(project.Structure());
+    ASSERT_NE(data.CollectDiscClips(abort), nullptr);
+    data.GetProgressInfo().SetCapacity(BurnEstimateProgressInfo::CapacityOrDefault(0));
+    const BurnDiscClipInfoList* estimated = data.GetEstimatedDiscClipInfo(0);
+    const BurnDiscClipInfoList* relocated = data.GetRelocatedDiscClipInfo(0);
+    ASSERT_TRUE(estimated != nullptr && relocated != nullptr);
+    ASSERT_EQ(estimated->GetSize(), 2u);
+
+    RecordingJob job;
+    const LString htmldata(ScratchPath16("image/htmldata"));
+    EXPECT_EQ(data.GetCreatedThumbnailInfo(job, htmldata, 1, 320, 180), nullptr); // no such disc
+    BurnDiscThumbnailInfoList* thumbnails = data.GetCreatedThumbnailInfo(job, htmldata, 0, 320, 180);
+    ASSERT_NE(thumbnails, nullptr);
+    EXPECT_EQ(thumbnails->GetSize(), 2u);
+    EXPECT_EQ(data.GetCreatedThumbnailInfo(job, htmldata, 0, 320, 180), thumbnails); // made once
+    EXPECT_EQ(job.values.size(), 2u);
+
+    // The project media need the disc's converted list: each merged clip in a video file of its own.
+    auto projectMedia = std::unique_ptr<ILHdDiscMediaInfoList>(ILHdDiscMediaInfoList::Create());
+    EXPECT_FALSE(data.FillDiscMediaInfoList(*projectMedia, 0));
+    EXPECT_EQ(data.FindClipList(0), nullptr);
+    BurnDiscClipInfoList written(*relocated);
+    int fileNumber = 0;
+    for (BurnDiscClipInfo& clip : written) {
+        const std::string name = "image/VideoFiles/HD-1-00" + std::to_string(++fileNumber) + ".m2t";
+        clip.SetOutputFile(LFile(LString(ScratchPath16(name)), 0));
+    }
+    BurnDiscClipInfoList converted;
+    ASSERT_TRUE(BurnDiscConvertedFilter().MapToOutputFiles(converted, *estimated, *thumbnails, written));
+    data.StoreConvertedDiscClipInfo(0, converted);
+    ASSERT_NE(data.FindClipList(0), nullptr);
+    EXPECT_EQ(data.FindClipList(0)->GetProjectTitle(), u"Summer");
+
+    ASSERT_TRUE(data.FillDiscMediaInfoList(*projectMedia, 0));
+    ASSERT_EQ(projectMedia->GetCount(), 2u);
+    const ILHdDiscMediaInfo* first = projectMedia->First();
+    EXPECT_EQ(first->GetClipKey().GetName(), LString(wide));
+    EXPECT_EQ(first->GetClipKey().GetTimeSpan().GetOutMilliSec(), 10000);
+    EXPECT_EQ(first->GetFileKey().GetName(), u"HD-1-001.m2t");
+    EXPECT_EQ(first->GetFileKey().GetTimeSpan().GetInFrame(), 0);
+    EXPECT_EQ(first->GetFileKey().GetTimeSpan().GetOutFrame(), 250);
+    const ILHdDiscMediaInfo* second = projectMedia->Next();
+    EXPECT_EQ(second->GetClipKey().GetName(), LString(hdv));
+    EXPECT_EQ(second->GetClipKey().GetTimeSpan().GetOutMilliSec(), 4000);
+    EXPECT_EQ(second->GetFileKey().GetName(), u"HD-1-002.m2t");
+    EXPECT_EQ(second->GetFileKey().GetTimeSpan().GetOutFrame(), 100);
+
+    // DiscInfo.ini of the first of two discs.
+    const std::string iniPath = ScratchPath("image/DiscInfo.ini");
+    EXPECT_FALSE(DiscInfoCreator(data).Serialize(LString(ScratchPath16("image/Other.ini")), 3, false));
+    EXPECT_FALSE(std::filesystem::exists(ScratchPath("image/Other.ini")));
+    ASSERT_TRUE(DiscInfoCreator(data).Serialize(LString(ScratchPath16("image/DiscInfo.ini")), 0, true));
+    LHdDiscInfoAccess back;
+    ASSERT_TRUE(back.ReadDiscInfo(LString(ScratchPath16("image/DiscInfo.ini"))));
+    EXPECT_TRUE(LGuid(back.GetProjectGUID()) == data.GetDistributionId());
+    EXPECT_EQ(back.GetProjectTitle(), u"Summer");
+    EXPECT_EQ(back.GetProjectTotalSize(), data.GetProgressInfo().GetProjectSize());
+    EXPECT_EQ(back.GetProjectTotalTime(), 0u);
+    EXPECT_EQ(back.GetProjectAppName(), u"Reelcraft");
+    EXPECT_EQ(back.GetProjectFileName(), u"VideoFiles\\RlqHDPj.xml");
+    EXPECT_EQ(back.GetHTMLTopFileName(), u"VideoFiles\\index.htm");
+    EXPECT_EQ(back.GetNlplFileName(), u"VideoFiles\\PlayList.nlpl");
+    EXPECT_EQ(back.GetDiscNo(), 1u);
+    EXPECT_TRUE(back.GetDiscContinued());
+    const Os::FileTime created = back.GetDiscCreateDate();
+    EXPECT_EQ((uint64_t{created.dwHighDateTime} << 32) | created.dwLowDateTime, data.GetCollectTime());
+    EXPECT_EQ(back.GetWritedSize(), 0u);
+    EXPECT_EQ(back.GetWritingSize(), 350000u); // the whole file and 4 of its 10 seconds
+
+    // The project file is saved with the disc's two media.
+    ILActionRunnerManager* runners = CreateActionRunnerManager();
+    {
+        ScriptedPlanKeeper planKeeper(*runners, project.Structure());
+        planKeeper.script.reports = {{PLANKEEPER_SAVE_PROJECT, COMMAND_RESULT_COMPLETED}};
+        RlqProjectSaveWrapper wrapper(planKeeper, data, abort);
+        EXPECT_TRUE(wrapper.Serialize(LString(ScratchPath16("image/VideoFiles/RlqHDPj.xml")), 0));
+        ASSERT_EQ(planKeeper.saves.size(), 1u);
+        EXPECT_EQ(planKeeper.saves[0].first, 2u);
+        // A disc without lists saves nothing.
+        EXPECT_FALSE(wrapper.Serialize(LString(ScratchPath16("image/VideoFiles/RlqHDPj.xml")), 1));
+        EXPECT_EQ(planKeeper.saves.size(), 1u);
+    }
+    runners->Release();
 }
 
 } // namespace
