@@ -61,16 +61,8 @@ LAsStepID StepOf(std::u16string_view text) {
 
 LAsStep::~LAsStep() = default;
 
-// wchar_t carries the engine's UTF-16 units here (one per character of the state texts).
-LAsStepID LAsStep::ConvertMessage(const wchar_t* text) {
-    if (text == nullptr) {
-        return LAS_STEP_NONE;
-    }
-    std::u16string units;
-    for (const wchar_t* at = text; *at != L'\0'; ++at) {
-        units.push_back(static_cast<char16_t>(*at));
-    }
-    return StepOf(units);
+LAsStepID LAsStep::ConvertMessage(const char16_t* text) {
+    return text == nullptr ? LAS_STEP_NONE : StepOf(std::u16string_view(text));
 }
 
 LAsStepID LAsStep::ConvertMessage(const Velmora::LString& text) { return StepOf(text.Text()); }

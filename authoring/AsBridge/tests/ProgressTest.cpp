@@ -212,12 +212,11 @@ TEST(Steps, EveryStateTextMapsCaseBlind) {
         for (char16_t& unit : lower) {
             unit = Velmora::Os::ToLowerUnit(unit);
         }
-        const std::wstring wide(upper.begin(), upper.end());
         EXPECT_EQ(LAsStep::ConvertMessage(LString(c.text)), c.step) << Velmora::Os::Utf16ToUtf8(c.text);
-        EXPECT_EQ(LAsStep::ConvertMessage(wide.c_str()), c.step) << Velmora::Os::Utf16ToUtf8(upper);
+        EXPECT_EQ(LAsStep::ConvertMessage(upper.c_str()), c.step) << Velmora::Os::Utf16ToUtf8(upper);
         EXPECT_EQ(LAsStep::ConvertMessage(LString(lower)), c.step) << Velmora::Os::Utf16ToUtf8(lower);
     }
-    EXPECT_EQ(LAsStep::ConvertMessage(static_cast<const wchar_t*>(nullptr)), LAS_STEP_NONE);
+    EXPECT_EQ(LAsStep::ConvertMessage(static_cast<const char16_t*>(nullptr)), LAS_STEP_NONE);
 }
 
 TEST(Steps, ListPositionsAndTotals) {

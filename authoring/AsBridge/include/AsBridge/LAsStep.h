@@ -39,7 +39,7 @@ public:
 
     // The step of an engine state text, compared without regard to case; LAS_STEP_NONE for any
     // other text, an empty text and null.
-    static LAsStepID ConvertMessage(const wchar_t* text);
+    static LAsStepID ConvertMessage(const char16_t* text);
     static LAsStepID ConvertMessage(const Velmora::LString& text);
 
 private:
