@@ -2,6 +2,7 @@
 #include "ClipKeeper.h"
 
 #include "CutMakingCommands.h"
+#include "EditingCommands.h"
 #include "MovieSourceRegistrar.h"
 
 #include "ActionRunner/ILActionRunner.h"
@@ -92,39 +93,40 @@ void ClipKeeper::AbortBatchCapture() {
 }
 
 int ClipKeeper::RemoveCuts() {
-    NotAvailable("RemoveCuts");
+    return submit(new (std::nothrow) CommandRemoveCuts(getCommandObservable(), getDvdStructManager()));
 }
 
 int ClipKeeper::RestoreCuts() {
-    NotAvailable("RestoreCuts");
+    return submit(new (std::nothrow) CommandRestoreCuts(getCommandObservable(), getDvdStructManager()));
 }
 
 int ClipKeeper::EmptyMovieTrash() {
-    NotAvailable("EmptyMovieTrash");
+    return submit(new (std::nothrow) CommandEmptyMovieTrash(getCommandObservable(), getDvdStructManager()));
 }
 
 int ClipKeeper::DeleteCuts() {
-    NotAvailable("DeleteCuts");
+    return submit(new (std::nothrow) CommandDeleteCuts(getCommandObservable(), getDvdStructManager()));
 }
 
-int ClipKeeper::CombineCuts(int32_t, int32_t) {
-    NotAvailable("CombineCuts");
+int ClipKeeper::CombineCuts(int32_t sourceIndex, int32_t targetIndex) {
+    return submit(new (std::nothrow) CommandCombineCuts(getCommandObservable(), getDvdStructManager(), sourceIndex, targetIndex));
 }
 
-int ClipKeeper::DivideCut(int32_t, const LVideoTime&, bool) {
-    NotAvailable("DivideCut");
+int ClipKeeper::DivideCut(int32_t cutIndex, const LVideoTime& position, bool allowRemovingTransition) {
+    return submit(new (std::nothrow)
+                      CommandDivideCut(getCommandObservable(), getDvdStructManager(), cutIndex, position, allowRemovingTransition));
 }
 
-int ClipKeeper::MoveCutsTo(int32_t) {
-    NotAvailable("MoveCutsTo");
+int ClipKeeper::MoveCutsTo(int32_t targetPosition) {
+    return submit(new (std::nothrow) CommandMoveCutsTo(getCommandObservable(), getDvdStructManager(), targetPosition));
 }
 
-int ClipKeeper::MoveCutsToAnotherFolder(uint32_t) {
-    NotAvailable("MoveCutsToAnotherFolder");
+int ClipKeeper::MoveCutsToAnotherFolder(uint32_t folderIndex) {
+    return submit(new (std::nothrow) CommandMoveCutsToAnotherFolder(getCommandObservable(), getDvdStructManager(), folderIndex));
 }
 
-int ClipKeeper::SetChapterName(int32_t, const LString&) {
-    NotAvailable("SetChapterName");
+int ClipKeeper::SetChapterName(int32_t cutIndex, const LString& name) {
+    return submit(new (std::nothrow) CommandSetChapterName(getCommandObservable(), getDvdStructManager(), cutIndex, name));
 }
 
 int ClipKeeper::MakeMovieFolder() {
@@ -132,11 +134,11 @@ int ClipKeeper::MakeMovieFolder() {
 }
 
 int ClipKeeper::DeleteMovieFolder() {
-    NotAvailable("DeleteMovieFolder");
+    return submit(new (std::nothrow) CommandDeleteMovieFolder(getCommandObservable(), getDvdStructManager()));
 }
 
-int ClipKeeper::SelectMovieFolder(int32_t) {
-    NotAvailable("SelectMovieFolder");
+int ClipKeeper::SelectMovieFolder(int32_t folderIndex) {
+    return submit(new (std::nothrow) CommandSelectMovieFolder(getCommandObservable(), getDvdStructManager(), folderIndex));
 }
 
 bool ClipKeeper::GetIndexThumbnailAsync(int32_t cutIndex, QelObserver* observer) {
@@ -152,12 +154,12 @@ bool ClipKeeper::GetIndexThumbnailAsync(int32_t cutIndex, QelObserver* observer)
     }
 }
 
-int ClipKeeper::SetTitlerCut(int32_t, ILStructTitlerTransitionUnit*) {
-    NotAvailable("SetTitlerCut");
+int ClipKeeper::SetTitlerCut(int32_t cutIndex, ILStructTitlerTransitionUnit* titler) {
+    return submit(new (std::nothrow) CommandSetTitlerCut(getCommandObservable(), getDvdStructManager(), cutIndex, titler));
 }
 
-int ClipKeeper::RemoveTitlerCut(int32_t) {
-    NotAvailable("RemoveTitlerCut");
+int ClipKeeper::RemoveTitlerCut(int32_t cutIndex) {
+    return submit(new (std::nothrow) CommandRemoveTitlerCut(getCommandObservable(), getDvdStructManager(), cutIndex));
 }
 
 int32_t ClipKeeper::GetMovieFolderCount() {
@@ -196,12 +198,13 @@ ILStructCutList* ClipKeeper::GetMovieTrash() {
     return getDvdStructManager().GetTrashCutList();
 }
 
-int ClipKeeper::MoveMovieFolderTo(int32_t) {
-    NotAvailable("MoveMovieFolderTo");
+int ClipKeeper::MoveMovieFolderTo(int32_t targetIndex) {
+    return submit(new (std::nothrow)
+                      CommandMoveMovieFolderTo(getCommandObservable(), getDvdStructManager(), static_cast<uint32_t>(targetIndex)));
 }
 
-int ClipKeeper::SetMovieFolderName(int32_t, const LString&) {
-    NotAvailable("SetMovieFolderName");
+int ClipKeeper::SetMovieFolderName(int32_t folderIndex, const LString& name) {
+    return submit(new (std::nothrow) CommandSetMovieFolderName(getCommandObservable(), getDvdStructManager(), folderIndex, name));
 }
 
 ILClipPreviewerManager* ClipKeeper::GetClipPreviewerManager() {

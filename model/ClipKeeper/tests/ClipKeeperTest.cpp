@@ -70,12 +70,12 @@ TEST_F(ManagerTest, CheckingAMovieThatCannotBeRegisteredTellsNobody) {
     EXPECT_TRUE(recorder.results.empty());
 }
 
-TEST_F(ManagerTest, EditingOperationsOfLaterWorkRefuseClearly) {
+TEST_F(ManagerTest, OperationsOfLaterWorkRefuseClearly) {
     try {
-        keeper->RemoveCuts();
-        ADD_FAILURE() << "RemoveCuts did something";
+        keeper->MakeCutsFromBatchCapture(AddPalMovie("a.dv", 30000), false, 0);
+        ADD_FAILURE() << "MakeCutsFromBatchCapture did something";
     } catch (const IllegalStateException& e) {
-        EXPECT_STREQ(e.what(), "ClipKeeper::RemoveCuts");
+        EXPECT_STREQ(e.what(), "ClipKeeper::MakeCutsFromBatchCapture");
     }
     EXPECT_THROW(keeper->GetClipPreviewerManager(), IllegalStateException);
     keeper->ReleaseClipPreviewerManager();
