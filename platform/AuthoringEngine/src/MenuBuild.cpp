@@ -9,8 +9,6 @@
 #include "CoreKit/LXmlFileWriter.h"
 #include "os/Text.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -33,8 +31,6 @@ LString Number(uint32_t value) {
     text.Format(u"%u", static_cast<unsigned>(value));
     return text;
 }
-
-int32_t PictureHeight(const ProjectModel& project) { return project.tv == 2 ? 576 : 480; }
 
 bool Fits(const AS_Rect& rect, int32_t height) {
     return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
@@ -81,12 +77,8 @@ std::vector<PageButton> ButtonsOf(const MenuPage& page) {
 // A picture of the whole menu, transparent but for a frame of `rgb` around each button: at most two
 // colours, no blending, as a DVD subpicture needs.
 void DrawButtonFrames(const fs::path& png, int32_t height, const std::vector<PageButton>& buttons, uint32_t rgb) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kStylePictureWidth, height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0);
-    cairo_paint(cr);
+    const SubpictureCanvas canvas(kStylePictureWidth, height);
+    cairo_t* cr = canvas.Cr();
     cairo_set_source_rgba(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, 1.0);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     for (const PageButton& button : buttons) {
@@ -96,12 +88,7 @@ void DrawButtonFrames(const fs::path& png, int32_t height, const std::vector<Pag
         cairo_rectangle(cr, r.left + frame, r.top + frame, r.right - r.left - 2 * frame, r.bottom - r.top - 2 * frame);
         cairo_fill(cr);
     }
-    cairo_destroy(cr);
-    const cairo_status_t written = cairo_surface_write_to_png(surface, png.string().c_str());
-    cairo_surface_destroy(surface);
-    if (written != CAIRO_STATUS_SUCCESS) {
-        throw BuildFailure{AS_ERR_WRITE_FAILED, TextOf(png)};
-    }
+    canvas.Save(png);
 }
 
 // spumux's control file: one subpicture shown from the start, the buttons with their neighbours.
@@ -140,6 +127,26 @@ void WriteSpumuxXml(const fs::path& xml, const ProjectModel& project, const fs::
 }
 
 } // namespace
+
+SubpictureCanvas::SubpictureCanvas(int32_t width, int32_t height)
+    : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), cr_(cairo_create(surface_)) {
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr_, 0, 0, 0, 0);
+    cairo_paint(cr_);
+}
+
+SubpictureCanvas::~SubpictureCanvas() {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+}
+
+void SubpictureCanvas::Save(const fs::path& png) const {
+    cairo_surface_flush(surface_);
+    if (cairo_surface_write_to_png(surface_, png.string().c_str()) != CAIRO_STATUS_SUCCESS) {
+        throw BuildFailure{AS_ERR_WRITE_FAILED, TextOf(png)};
+    }
+}
 
 MenuPlan PlanMenus(const ProjectModel& project) {
     MenuPlan plan;

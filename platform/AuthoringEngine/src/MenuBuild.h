@@ -8,6 +8,8 @@
 
 #include "os/ChildProgram.h"
 
+#include <cairo.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -31,6 +33,27 @@ struct MenuPage {
 struct MenuPlan {
     std::vector<MenuPage> pages;
     std::map<uint32_t, uint32_t> firstPage; // style menu slot -> menu number of its first page
+};
+
+// The lines of the project's picture: 576 for PAL, else 480.
+inline int32_t PictureHeight(const ProjectModel& project) { return project.tv == 2 ? 576 : 480; }
+
+// A subpicture being drawn: a transparent picture of `width` x `height` whose drawing is neither
+// antialiased nor blended (each pixel takes the colour drawn last), so it keeps to the few colours
+// a DVD subpicture has.
+class SubpictureCanvas {
+public:
+    SubpictureCanvas(int32_t width, int32_t height);
+    ~SubpictureCanvas();
+    SubpictureCanvas(const SubpictureCanvas&) = delete;
+    SubpictureCanvas& operator=(const SubpictureCanvas&) = delete;
+    cairo_t* Cr() const { return cr_; }
+    // Writes the picture as a PNG file; throws BuildFailure (AS_ERR_WRITE_FAILED) naming it.
+    void Save(const std::filesystem::path& png) const;
+
+private:
+    cairo_surface_t* surface_;
+    cairo_t* cr_;
 };
 
 // The most buttons a DVD menu page can carry, navigation buttons included.

@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "IBuildBackend.h"
 #include "MenuBuild.h"
+#include "SubtitleBuild.h"
 #include "TitleRender.h"
 
 #include "CoreKit/LString.h"
@@ -337,6 +338,15 @@ void WriteAuthorXml(const ProjectModel& project, const TitlePlan& plan, const Me
     w.WriteStartElement(u"video");
     w.WriteAttributeString(u"format", project.tv == 2 ? u"pal" : u"ntsc");
     w.WriteEndElement();
+    // One subpicture stream for each subtitle track of the title that has the most.
+    size_t subpictures = 0;
+    for (const Movie* movie : plan.movies) {
+        subpictures = std::max(subpictures, SubtitleTracksOf(project, *movie).size());
+    }
+    for (size_t i = 0; i < subpictures; ++i) {
+        w.WriteStartElement(u"subpicture");
+        w.WriteEndElement();
+    }
     for (size_t i = 0; i < plan.movies.size(); ++i) {
         w.WriteStartElement(u"pgc");
         if (!menus.pages.empty()) {
@@ -517,7 +527,7 @@ private:
             } else if (text == u"Building Menus...") {
                 BuildMenuPages(project, menus, work.Path(), target, progress, at, at + step);
             } else if (text == u"Planning project: MULTIPLEXING") {
-                RenderTitles(project, plan, work.Path(), progress, at, at + step);
+                RenderTitles(project, plan, work.Path(), target, progress, at, at + step);
             } else if (text == u"Building navigation information... ") {
                 const fs::path xml = work.Path() / "dvdauthor.xml";
                 WriteAuthorXml(project, plan, menus, work.Path(), staged, xml);
@@ -535,14 +545,15 @@ private:
     }
 
     static void RenderTitles(const ProjectModel& project, const TitlePlan& plan, const fs::path& folder,
-                             IBuildProgress& progress, double from, double to) {
+                             const BuildTarget& target, IBuildProgress& progress, double from, double to) {
         const double share = (to - from) / static_cast<double>(std::max<size_t>(1, plan.movies.size()));
         for (size_t i = 0; i < plan.movies.size(); ++i) {
             LString file;
             file.Format(u"title%02u.mpg", static_cast<unsigned>(i + 1));
             const double start = from + share * static_cast<double>(i);
-            RenderMovieTitle(project, *plan.movies[i], TextOf(folder / Os::Utf16ToUtf8(file.Text())), progress,
-                             start, start + share);
+            const fs::path title = folder / Os::Utf16ToUtf8(file.Text());
+            RenderMovieTitle(project, *plan.movies[i], TextOf(title), progress, start, start + share);
+            MuxSubtitles(project, *plan.movies[i], title, target, progress, start + share);
         }
     }
 };

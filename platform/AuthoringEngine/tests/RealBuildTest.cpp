@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <unistd.h>
 
 using namespace EngineTest;
@@ -377,6 +378,97 @@ TEST_F(RealBuild, ASeamlessBreakStartsACellWithinTheChapter) {
 
 namespace {
 
+// A folder read with libdvdread: its video manager and its first title set (null when unread).
+struct DiscRead {
+    explicit DiscRead(const std::string& folder) : dvd(DVDOpen(folder.c_str())) {
+        vmg = dvd ? ifoOpen(dvd, 0) : nullptr;
+        vts = vmg ? ifoOpen(dvd, 1) : nullptr;
+    }
+    ~DiscRead() {
+        if (vts) {
+            ifoClose(vts);
+        }
+        if (vmg) {
+            ifoClose(vmg);
+        }
+        if (dvd) {
+            DVDClose(dvd);
+        }
+    }
+    DiscRead(const DiscRead&) = delete;
+    DiscRead& operator=(const DiscRead&) = delete;
+    dvd_reader_t* dvd = nullptr;
+    ifo_handle_t* vmg = nullptr;
+    ifo_handle_t* vts = nullptr;
+};
+
+// The subpicture stream numbers (0x20 + n) of the private stream 1 packets in a program stream.
+std::set<int> SubpictureStreams(const std::string& vob) {
+    const std::string bytes = TestSupport::ReadFileBytes(vob);
+    std::set<int> streams;
+    for (size_t at = bytes.find("\x00\x00\x01\xBD", 0, 4); at != std::string::npos && at + 9 < bytes.size();
+         at = bytes.find("\x00\x00\x01\xBD", at + 4, 4)) {
+        const size_t sub = at + 9 + static_cast<uint8_t>(bytes[at + 8]);
+        const int id = sub < bytes.size() ? static_cast<uint8_t>(bytes[sub]) : 0;
+        if (id >= 0x20 && id < 0x40) {
+            streams.insert(id - 0x20);
+        }
+    }
+    return streams;
+}
+
+// A subtitle track on `movie` with the date-subtitle layout: yellow body, no outline or background.
+void AddDateSubtitles(const AS_Movie& movie, const std::vector<std::pair<double, double>>& spans,
+                      const AS_Rect& rect = {410, 380, 469, 709}) {
+    AS_Track track{};
+    ASSERT_EQ(AS_Program_CreateTrack(&movie, 2, &track), AS_OK);
+    const AS_Color colours[] = {{{255, 255, 0}}, {{0, 0, 0}}, {{255, 255, 255}}};
+    for (uint32_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(AS_Program_SetColor(&movie, i, &colours[i]), AS_OK);
+    }
+    AS_Layout layout{};
+    layout.fontSize = 24;
+    layout.rect = rect;
+    layout.align = 2;
+    layout.bodyColor = 0;
+    layout.bodyContrast = 15;
+    layout.outlineColor = 1;
+    layout.backColor = 2;
+    for (const auto& [from, to] : spans) {
+        const AS_Time start = EngineTest::Seconds(from), end = EngineTest::Seconds(to);
+        ASSERT_EQ(AS_Track_InsertSubtitle(&track, &layout, &In(u"2026/12/17 \"06:20\" <&> $(x)"), &start, &end, 0),
+                  AS_OK);
+    }
+}
+
+TEST_F(RealBuild, DateSubtitlesBecomeOneSubpictureStreamOfTheTitleSet) {
+    AS_Movie dated{}, plain{};
+    AddMovie(DvdClip("dated.mpg", 4.0), dated);
+    AddMovie(DvdClip("plain.mpg", 1.0), plain);
+    // Out of order and reaching past the picture's right edge (clipped to it); a second track
+    // without texts makes no stream.
+    AddDateSubtitles(dated, {{2.6, 3.4}, {0.6, 1.4}}, {410, 380, 469, 760});
+    AddDateSubtitles(dated, {});
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DATED")), AS_OK);
+
+    const DiscRead disc(output);
+    ASSERT_NE(disc.vts, nullptr);
+    EXPECT_EQ(disc.vmg->tt_srpt->nr_of_srpts, 2);
+    EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_subp_streams, 1);
+    EXPECT_EQ(SubpictureStreams(output + "/VIDEO_TS/VTS_01_1.VOB"), (std::set<int>{0}));
+}
+
+TEST_F(RealBuild, ASubtitleOutsideThePictureIsLeftOutAndTheTitleBuilds) {
+    AS_Movie movie{};
+    AddMovie(DvdClip("one.mpg", 2.0), movie);
+    AddDateSubtitles(movie, {{0.2, 1.0}}, {500, 800, 560, 900});
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DISC")), AS_OK);
+    const DiscRead disc(output);
+    ASSERT_NE(disc.vts, nullptr);
+    EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_subp_streams, 0);
+    EXPECT_TRUE(SubpictureStreams(output + "/VIDEO_TS/VTS_01_1.VOB").empty());
+}
+
 // A style set folder with one style "GT_Column" of `capacity` buttons in a column, with previous and
 // next buttons below them; `lastBottom` moves the last button's bottom edge.
 std::string ColumnStyleFolder(int capacity, int lastBottom = 0) {
@@ -510,18 +602,13 @@ TEST_F(RealMenuBuild, AMenuOfTwoMoviesLeadsToEachAndTheMoviesLeadBack) {
     ASSERT_EQ(AS_Remote_SetRootLink(&remote, &menu), AS_OK);
     ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"MENU")), AS_OK);
 
-    dvd_reader_t* dvd = DVDOpen(output.c_str());
-    ASSERT_NE(dvd, nullptr);
-    ifo_handle_t* vmg = ifoOpen(dvd, 0);
-    ASSERT_NE(vmg, nullptr);
-    EXPECT_EQ(vmg->tt_srpt->nr_of_srpts, 2);
-    ifo_handle_t* vts = ifoOpen(dvd, 1);
-    ASSERT_NE(vts, nullptr);
-    ASSERT_NE(vts->pgci_ut, nullptr);
-    EXPECT_GE(vts->pgci_ut->lu[0].pgcit->nr_of_pgci_srp, 2); // the root menu and the page at least
-    ifoClose(vts);
-    ifoClose(vmg);
-    DVDClose(dvd);
+    {
+        const DiscRead disc(output);
+        ASSERT_NE(disc.vts, nullptr);
+        EXPECT_EQ(disc.vmg->tt_srpt->nr_of_srpts, 2);
+        ASSERT_NE(disc.vts->pgci_ut, nullptr);
+        EXPECT_GE(disc.vts->pgci_ut->lu[0].pgcit->nr_of_pgci_srp, 2); // the root menu and the page at least
+    }
 
     const Played played = PlayPressing(output, {2, 1});
     EXPECT_EQ(played.buttonCounts, (std::vector<int>{2, 2, 2}));

@@ -1,0 +1,26 @@
+// SubtitleBuild: the real back end's subtitles: each text of a movie's subtitle tracks drawn into a
+// picture of its rectangle and multiplexed with spumux as a subpicture stream of the movie's title.
+#pragma once
+
+#include "EngineModel.h"
+#include "IBuildBackend.h"
+
+#include <cstdint>
+#include <filesystem>
+
+namespace Velmora::AsEngine {
+
+// The subtitle tracks of `movie` that hold at least one text shown inside the picture, in track order: each becomes one
+// subpicture stream of the title (stream 0 first).
+std::vector<const Track*> SubtitleTracksOf(const ProjectModel& project, const Movie& movie);
+
+// Draws every text of `movie`'s subtitle tracks with Pango into a picture of its rectangle (the
+// layout's body, outline and background colour indexes into the movie's colour table, their
+// contrasts as opacity, no blending, so at most four colours), and multiplexes them with spumux
+// into the program stream `title` (replaced when all went well; a partial stream is removed).
+// Texts reach spumux only as pictures. Throws BuildFailure (AS_ERR_CANCELLED when a report answered
+// true).
+void MuxSubtitles(const ProjectModel& project, const Movie& movie, const std::filesystem::path& title,
+                  const BuildTarget& target, IBuildProgress& progress, double at);
+
+} // namespace Velmora::AsEngine
