@@ -10,6 +10,7 @@
 #include <dvdread/ifo_read.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -670,6 +671,18 @@ TEST_F(RealMenuBuild, AStyleFileWithAButtonOutsideThePictureIsRefusedByNameAndTh
 }
 
 TEST_F(RealMenuBuild, AStopWhileSpumuxRunsEndsWith48AndKeepsTheEarlierBuild) {
+    // A stand-in spumux that runs until it is stopped, first on PATH, so the stop always finds it
+    // running however fast the real program would have been.
+    const std::string slowBin = outParent + "/../slow-bin";
+    fs::create_directories(slowBin);
+    TestSupport::WriteFileBytes(slowBin + "/spumux", "#!/bin/sh\nsleep 60\n");
+    fs::permissions(slowBin + "/spumux", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ASSERT_EQ(setenv("PATH", (slowBin + ":" + path).c_str(), 1), 0);
+    struct RestorePath {
+        std::string path;
+        ~RestorePath() { setenv("PATH", path.c_str(), 1); }
+    } restore{path};
     MakeMenu(6);
     AS_Movie movie{};
     AddMovie(DvdClip("movie.mpg", 1.0), movie);
