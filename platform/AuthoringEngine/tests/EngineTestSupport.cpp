@@ -38,7 +38,3 @@ void EngineFixture::TearDown() {
 AS_Time Seconds(double value) { return AS_Time{1, 0, value}; }
 
 } // namespace EngineTest
-
-// fontconfig loses a block while it reads its configuration, once a process; the subtitle drawing
-// lets go of what it loads itself.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -36,3 +36,7 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(TestSupport::ScratchRoot(), ignored);
     return result;
 }
+
+// fontconfig loses a few blocks while it reads its configuration (once a process, inside the library,
+// and only on some runs); what our code loads through it is let go.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
