@@ -5,7 +5,7 @@
 //
 // Usage: bench_clip_preview [work folder] [repetitions]
 // The clip is made once by the media fixture generator's writer and kept in the work folder.
-#include "FixtureWriter.h"
+#include "BenchSupport.h"
 
 #include "MediaEngine/IQivMediaObject.h"
 #include "MediaEngine/IQivPreviewNotify.h"
@@ -22,45 +22,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kFrames = 1800; // 60 s at 29.97 frames per second
-
-MediaFixtures::Recipe DvClipRecipe(const std::string& name) {
-    MediaFixtures::Recipe recipe;
-    recipe.fileName = name;
-    recipe.muxer = "avi";
-    recipe.packaging = MediaFixtures::Packaging::DvInAvi;
-    recipe.hasVideo = true;
-    recipe.video.codec = "dvvideo";
-    recipe.video.pixelFormat = "yuv411p";
-    recipe.video.width = 720;
-    recipe.video.height = 480;
-    recipe.video.rateNumerator = 30000;
-    recipe.video.rateDenominator = 1001;
-    recipe.video.aspectNumerator = 8;
-    recipe.video.aspectDenominator = 9;
-    recipe.video.frames = kFrames;
-    recipe.hasAudio = true;
-    recipe.audio.codec = "pcm_s16le";
-    recipe.audio.sampleRate = 48000;
-    recipe.audio.channels = 2;
-    return recipe;
-}
+constexpr int kFrames = Bench::kClipFrames;
 
 [[noreturn]] void Abandon(const std::string& why) {
-    std::fprintf(stderr, "bench_clip_preview: %s\n", why.c_str());
-    std::exit(1);
+    Bench::Abandon("bench_clip_preview", why);
 }
 
 // Counts the position reports and waits for the end.
@@ -147,19 +120,7 @@ std::pair<double, int64_t> PlayWithPreview(const std::string& clip) {
 std::pair<double, int64_t> DecodeWithFfmpeg(const std::string& clip, const std::string& report) {
     const std::vector<std::string> arguments = {"ffmpeg", "-nostdin", "-y", "-v", "error", "-i", clip, "-map", "0:v",
                                                 "-f", "null", "-progress", report, "-"};
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    const auto start = Clock::now();
-    pid_t child = 0;
-    int status = 0;
-    if (posix_spawnp(&child, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0 ||
-        waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        Abandon("ffmpeg failed (run scripts/install-deps.sh)");
-    }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = Bench::TimeProgram(arguments, "bench_clip_preview");
     // The last "frame=N" line of the progress report.
     int64_t frames = -1;
     if (FILE* file = std::fopen(report.c_str(), "r")) {
@@ -176,24 +137,13 @@ std::pair<double, int64_t> DecodeWithFfmpeg(const std::string& clip, const std::
     return {seconds, frames};
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     const fs::path folder = fs::absolute(argc > 1 ? argv[1] : "bench-clip-preview");
     const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     fs::create_directories(folder);
-    const std::string clip = (folder / "dv_ntsc_60s.avi").string();
-    if (!fs::exists(clip)) {
-        std::printf("bench_clip_preview: writing the 60-second DV clip\n");
-        MediaFixtures::WriteFixture(DvClipRecipe("dv_ntsc_60s.avi"), clip + ".partial");
-        fs::rename(clip + ".partial", clip);
-    }
+    const std::string clip = Bench::DvClip(folder, "bench_clip_preview");
     std::vector<double> ratios;
     std::vector<double> own;
     std::vector<double> references;
@@ -210,7 +160,7 @@ int main(int argc, char** argv) {
         std::printf("run %d: preview %.3f s, ffmpeg %.3f s, ratio %.3f (%d pictures each)\n", i + 1, played.first,
                     reference.first, ratios.back(), kFrames);
     }
-    std::printf("median of %d runs: preview %.3f s, ffmpeg %.3f s\n", repetitions, Median(own), Median(references));
-    std::printf("ratio %.3f\n", Median(ratios));
+    std::printf("median of %d runs: preview %.3f s, ffmpeg %.3f s\n", repetitions, Bench::Median(own), Bench::Median(references));
+    std::printf("ratio %.3f\n", Bench::Median(ratios));
     return 0;
 }
