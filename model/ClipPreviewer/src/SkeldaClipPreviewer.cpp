@@ -277,6 +277,9 @@ void SkeldaClipPreviewer::SetPlaySourceList(LPlaySourceList* list, const LWindow
         BuildPreview(*window);
         Stop();
     } else {
+        // The manager owns every list it is given: one it cannot play goes at once, so the caller
+        // never has to guess whether the list is still its own.
+        delete list;
         Reset();
     }
 }

@@ -56,7 +56,8 @@ public:
     bool SkipBackward() override;
     bool Seek(const LVideoTime& time) override;
 
-    // What the manager asks of its controller. `window` is the manager's output window, or null.
+    // What the manager asks of its controller. `window` is the manager's output window, or null;
+    // `list` is taken in every case (deleted when there is no window to play it in).
     void SetPlaySourceList(LPlaySourceList* list, const LWindow* window);
     void Reset();
     // Places the preview (when one exists) and redraws the still.

@@ -168,14 +168,38 @@ TEST_F(ClipPreviewer, ANewManagerHasNoListAndTheOperationsNeedAPreview) {
     EXPECT_TRUE(m_recorder.Take().empty());
 }
 
-TEST_F(ClipPreviewer, AListWithoutAWindowStaysTheCallers) {
-    auto list = std::make_unique<LPlaySourceList>();
-    list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dv_ntsc.avi"), 0, 30), nullptr, 1, LString(u"a"),
-                           nullptr);
-    m_manager->SetPlaySourceList(list.get());
+// The manager owns every list handed to it; each is freed once, when it can no longer be played.
+TEST_F(ClipPreviewer, EveryListHandedOverIsTheManagersAndIsFreedOnce) {
+    // A list of one clip, and a watch on the clip's item, which only the list holds.
+    auto makeList = [](std::weak_ptr<FakeAssetItem>& watch) {
+        auto item = Movie(MediaFixtures::FixturePath16("dv_ntsc.avi"), 0, 30);
+        watch = item;
+        auto* list = new LPlaySourceList();
+        list->CreatePlaySource(item, nullptr, 1, LString(u"a"), nullptr);
+        return list;
+    };
+
+    // Without a window the list cannot be played: it goes at once and nothing is built.
+    std::weak_ptr<FakeAssetItem> unplayable;
+    m_manager->SetPlaySourceList(makeList(unplayable));
+    EXPECT_TRUE(unplayable.expired());
     EXPECT_EQ(m_manager->GetPlayListDuration(), 0);
     EXPECT_EQ(Controller().GetPreview(), nullptr);
     EXPECT_TRUE(m_recorder.Take().empty());
+
+    // With a window it is kept until a later list replaces it ...
+    std::weak_ptr<FakeAssetItem> first;
+    SetList(makeList(first));
+    EXPECT_FALSE(first.expired());
+    EXPECT_GT(m_manager->GetPlayListDuration(), 0);
+    std::weak_ptr<FakeAssetItem> second;
+    m_manager->SetPlaySourceList(makeList(second));
+    EXPECT_TRUE(first.expired());
+    EXPECT_FALSE(second.expired());
+    // ... or the list is cleared.
+    m_manager->ClearPlaySourceList();
+    EXPECT_TRUE(second.expired());
+    EXPECT_EQ(m_manager->GetPlayListDuration(), 0);
 }
 
 TEST_F(ClipPreviewer, TwoClipsMakeOneTimelineAndTheStateFollowsThePosition) {

@@ -29,8 +29,9 @@ public:
     virtual ClipPlayInfo& GetPlayInfo(ClipPlayInfo& out) = 0;
     // Milliseconds of the current list; 0 without one.
     virtual long long GetPlayListDuration() = 0;
-    // Takes the list when an output window is set (state 13, then the preview is built and stopped);
-    // without a window the list stays the caller's and the controller is reset.
+    // Always takes the list (made with new). With an output window set it becomes the current list
+    // (state 13, then the preview is built and stopped); without one it is deleted at once and the
+    // controller is reset. Null resets the controller.
     virtual void SetPlaySourceList(LPlaySourceList* list) = 0;
     virtual LWindow* SetOutputWindow(const LWindow& window) = 0;
     // Places the preview and redraws the still; false without clips.
