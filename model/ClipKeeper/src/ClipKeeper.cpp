@@ -4,9 +4,11 @@
 #include "CutMakingCommands.h"
 #include "EditingCommands.h"
 #include "MovieSourceRegistrar.h"
+#include "PlayListCommands.h"
 
 #include "ActionRunner/ILActionRunner.h"
 #include "AssetItem/ILAssetItem.h"
+#include "ClipPreviewer/ILClipPreviewerManager.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LErrorFileList.h"
 #include "DiscLayout/ILDvdStructManager.h"
@@ -43,6 +45,7 @@ ClipKeeper::ClipKeeper(ILActionRunnerManager& runnerManager, ILDvdStructManager&
 
 ClipKeeper::~ClipKeeper() {
     m_observable.removeObservers();
+    ReleaseClipPreviewerManager();
 }
 
 void ClipKeeper::Release() {
@@ -208,19 +211,30 @@ int ClipKeeper::SetMovieFolderName(int32_t folderIndex, const LString& name) {
 }
 
 ILClipPreviewerManager* ClipKeeper::GetClipPreviewerManager() {
-    NotAvailable("GetClipPreviewerManager");
+    if (m_previewer == nullptr) {
+        m_previewer = CreateClipPreviewerManager();
+    }
+    return m_previewer;
 }
 
 void ClipKeeper::ReleaseClipPreviewerManager() {
-    // No movie player manager is ever made yet, so there is none to release.
+    if (m_previewer != nullptr) {
+        ILClipPreviewerManager* previewer = m_previewer;
+        m_previewer = nullptr;
+        previewer->Release();
+    }
 }
 
 int ClipKeeper::SetPlayListOnClipPreviewer() {
-    NotAvailable("SetPlayListOnClipPreviewer");
+    ILClipPreviewerManager* player = GetClipPreviewerManager();
+    return submit(new (std::nothrow)
+                      CommandSetPlayListOnClipPreviewer(getCommandObservable(), getDvdStructManager(), player));
 }
 
 int ClipKeeper::SetPlayAllListOnClipPreviewer() {
-    NotAvailable("SetPlayAllListOnClipPreviewer");
+    ILClipPreviewerManager* player = GetClipPreviewerManager();
+    return submit(new (std::nothrow)
+                      CommandSetPlayAllListOnClipPreviewer(getCommandObservable(), getDvdStructManager(), player));
 }
 
 bool ClipKeeper::CheckVideoSource(const LVideoSource& movie) {

@@ -65,6 +65,8 @@ private:
     std::atomic<int32_t> m_batchAbort{0};
     ClipKeeperObservable m_observable;
     ILAssetItemManager* m_registry;
+    // Made on first demand; owned.
+    ILClipPreviewerManager* m_previewer = nullptr;
 };
 
 } // namespace Velmora

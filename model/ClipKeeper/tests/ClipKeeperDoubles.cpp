@@ -6,6 +6,8 @@
 
 #include "ActionRunner/ILActionRunnerManager.h"
 #include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayout/ILStructCut.h"
+#include "DiscLayout/ILStructCutList.h"
 #include "FormatShifter/FormatShifterCommandId.h"
 #include "FormatShifter/LExtractCommandResult.h"
 #include "QelThread/QelObservable.h"
@@ -145,6 +147,24 @@ const LClipKeeperCommandResult& ClipKeeperTest::OnlyResult() {
     static const LClipKeeperCommandResult none(static_cast<LCommandId>(0));
     EXPECT_EQ(recorder.results.size(), 1u);
     return recorder.results.empty() ? none : recorder.results.back();
+}
+
+ILStructCut* ClipKeeperTest::AddCut(ILStructCutList& list, const std::string& name, const LVideoFormat& format) {
+    const LString path = PathOf(name);
+    const long long ms = format.duration.GetMilliSec();
+    const LAudioFormat audio = StereoFormat(ms);
+    registry.AddVideo(path, &format, ms);
+    registry.AddAudio(path, &audio, ms);
+    list.MakeStructCutFromMedia(registry.RegisterVideo(LFile(path, 0)), registry.RegisterAudio(LFile(path, 0)),
+                                LVideoSource(LFile(path, 0), false));
+    ILStructCut* cut = list.GetStructCut(list.GetCutCount() - 1);
+    cut->SetCaptionTitle(LString(std::u16string(name.begin(), name.end())));
+    cut->ClearSelected();
+    return cut;
+}
+
+ILStructCut* ClipKeeperTest::AddPalCut(ILStructCutList& list, const std::string& name, long long ms) {
+    return AddCut(list, name, DvFormat(true, ms));
 }
 
 } // namespace Velmora::Testing

@@ -26,6 +26,8 @@ namespace Velmora {
 class ILActionRunnerManager;
 class ILClipKeeper;
 class ILDvdStructManager;
+class ILStructCut;
+class ILStructCutList;
 class LClipKeeperCommandResult;
 class LVideoSource;
 struct LAudioFormat;
@@ -167,6 +169,9 @@ protected:
     LVideoSource AddPalMovie(const std::string& name, long long durationMs);
     // The result of the one command run since the recorder was last cleared.
     const LClipKeeperCommandResult& OnlyResult();
+    // Appends to `list` a cut of a movie `name` of `format`, captioned with its name, not selected.
+    ILStructCut* AddCut(ILStructCutList& list, const std::string& name, const LVideoFormat& format);
+    ILStructCut* AddPalCut(ILStructCutList& list, const std::string& name, long long ms = 10000);
 
     FakeRegistry registry;
     ResultRecorder recorder;

@@ -77,8 +77,6 @@ TEST_F(ManagerTest, OperationsOfLaterWorkRefuseClearly) {
     } catch (const IllegalStateException& e) {
         EXPECT_STREQ(e.what(), "ClipKeeper::MakeCutsFromBatchCapture");
     }
-    EXPECT_THROW(keeper->GetClipPreviewerManager(), IllegalStateException);
-    keeper->ReleaseClipPreviewerManager();
     EXPECT_TRUE(recorder.results.empty());
 }
 

@@ -27,23 +27,6 @@ constexpr ERROR_CODE kSucceeded = static_cast<ERROR_CODE>(0);
 
 class EditingTest : public ClipKeeperTest {
 protected:
-    // Appends to `list` a cut of a movie `name` of `format`, captioned with its name, not selected.
-    ILStructCut* addCut(ILStructCutList& list, const std::string& name, const LVideoFormat& format) {
-        const LString path = PathOf(name);
-        const long long ms = format.duration.GetMilliSec();
-        const LAudioFormat audio = StereoFormat(ms);
-        registry.AddVideo(path, &format, ms);
-        registry.AddAudio(path, &audio, ms);
-        list.MakeStructCutFromMedia(registry.RegisterVideo(LFile(path, 0)), registry.RegisterAudio(LFile(path, 0)),
-                                    LVideoSource(LFile(path, 0), false));
-        ILStructCut* cut = list.GetStructCut(list.GetCutCount() - 1);
-        cut->SetCaptionTitle(LString(std::u16string(name.begin(), name.end())));
-        cut->ClearSelected();
-        return cut;
-    }
-    ILStructCut* addPalCut(ILStructCutList& list, const std::string& name, long long ms = 10000) {
-        return addCut(list, name, DvFormat(true, ms));
-    }
     ILStructCutList& selectedFolder() { return *keeper->GetSelectedMovieFolder(); }
     // The captions of the cuts of `list`, in order.
     static std::vector<std::u16string> captions(ILStructCutList& list) {
@@ -98,8 +81,8 @@ TEST_F(EditingTest, CombiningRefusesMismatchedOrImpossibleCutsAndChangesNothing)
         SCOPED_TRACE(c.what);
         ILStructCutList& folder = selectedFolder();
         folder.DeleteAllStructCuts();
-        addCut(folder, CaseName(c.what) + "_target.mpg", c.target);
-        addPalCut(folder, CaseName(c.what) + "_source.dv");
+        AddCut(folder, CaseName(c.what) + "_target.mpg", c.target);
+        AddPalCut(folder, CaseName(c.what) + "_source.dv");
         recorder.results.clear();
         keeper->CombineCuts(c.source, 0);
         expectResult(CLIPKEEPER_COMBINE_CUTS, c.error);
@@ -109,7 +92,7 @@ TEST_F(EditingTest, CombiningRefusesMismatchedOrImpossibleCutsAndChangesNothing)
     // A cut that begins with a titler cannot be merged into another.
     ILStructCutList& folder = selectedFolder();
     folder.DeleteAllStructCuts();
-    addPalCut(folder, "plain.dv");
+    AddPalCut(folder, "plain.dv");
     const LVideoFormat titlerFormat = DvFormat(true, 2000);
     registry.AddVideo(PathOf("t.dv"), &titlerFormat, 2000);
     registry.AddVideo(PathOf("after.dv"), &titlerFormat, 2000);
@@ -134,7 +117,7 @@ TEST_F(EditingTest, CombiningRefusesMismatchedOrImpossibleCutsAndChangesNothing)
 TEST_F(EditingTest, CombiningKeepsTheCombinedCutSelected) {
     ILStructCutList& folder = selectedFolder();
     for (const char* name : {"0", "1", "2", "3"}) {
-        addPalCut(folder, name, 10000);
+        AddPalCut(folder, name, 10000);
     }
     recorder.results.clear();
     keeper->CombineCuts(3, 2);
@@ -167,7 +150,7 @@ TEST_F(EditingTest, MovingSelectedCutsPutsThemInFrontOfTheTargetInTheirOrder) {
         ILStructCutList& folder = selectedFolder();
         folder.DeleteAllStructCuts();
         for (const char* name : {"0", "1", "2", "3", "4"}) {
-            addPalCut(folder, std::to_string(c.target) + "_" + name);
+            AddPalCut(folder, std::to_string(c.target) + "_" + name);
             folder.GetStructCut(folder.GetCutCount() - 1)->SetCaptionTitle(LString(std::u16string(1, name[0])));
         }
         folder.GetStructCut(1)->SetSelected();
@@ -186,10 +169,10 @@ TEST_F(EditingTest, CutsMoveToAnotherFolderAsFarAsItHasRoom) {
     ILStructCutList& second = *keeper->GetMovieFolder(1);
     const unsigned max = second.GetMaxCutCount();
     for (unsigned i = 0; i + 1 < max; ++i) {
-        addPalCut(second, "full" + std::to_string(i));
+        AddPalCut(second, "full" + std::to_string(i));
     }
     for (const char* name : {"a", "b", "c"}) {
-        addPalCut(first, name)->SetSelected();
+        AddPalCut(first, name)->SetSelected();
     }
     recorder.results.clear();
     keeper->MoveCutsToAnotherFolder(1);
@@ -205,7 +188,7 @@ TEST_F(EditingTest, CutsMoveToAnotherFolderAsFarAsItHasRoom) {
 
 TEST_F(EditingTest, DividingSelectsTheSecondPieceAndAFullFolderWithAllFoldersGives420002) {
     ILStructCutList& folder = selectedFolder();
-    addPalCut(folder, "long.dv", 20000);
+    AddPalCut(folder, "long.dv", 20000);
     recorder.results.clear();
     keeper->DivideCut(0, LVideoTime(8000), false);
     expectResult(CLIPKEEPER_DIVIDE_CUT, kSucceeded);
@@ -216,7 +199,7 @@ TEST_F(EditingTest, DividingSelectsTheSecondPieceAndAFullFolderWithAllFoldersGiv
     expectResult(CLIPKEEPER_DIVIDE_CUT, CLIPKEEPER_ERROR_BAD_REQUEST);
 
     while (folder.GetCutCount() < folder.GetMaxCutCount()) {
-        addPalCut(folder, "f" + std::to_string(folder.GetCutCount()), 20000);
+        AddPalCut(folder, "f" + std::to_string(folder.GetCutCount()), 20000);
     }
     while (keeper->GetMovieFolderCount() < keeper->GetMaxMovieFolderCount()) {
         keeper->MakeMovieFolder();
@@ -232,8 +215,8 @@ TEST_F(EditingTest, TrashCutsComeBackSwitchingAnEmptyDiscOnceAndAreDeletedForGoo
     ILStructCutList& folder = selectedFolder();
     ILStructCutList& trash = *keeper->GetMovieTrash();
     ASSERT_FALSE(structure->GetStructDvd()->IsNtsc());
-    addCut(trash, "ntsc.dv", DvFormat(false, 10000))->SetSelected();
-    addPalCut(trash, "pal.dv")->SetSelected();
+    AddCut(trash, "ntsc.dv", DvFormat(false, 10000))->SetSelected();
+    AddPalCut(trash, "pal.dv")->SetSelected();
     recorder.results.clear();
     keeper->RestoreCuts();
     LClipKeeperCommandResult result = take();
@@ -276,7 +259,7 @@ TEST_F(EditingTest, TrashCutsComeBackSwitchingAnEmptyDiscOnceAndAreDeletedForGoo
 
 TEST_F(EditingTest, NamesAreTakenAsGivenAndFoldersAreSelectedMovedAndDeleted) {
     ILStructCutList& first = selectedFolder();
-    addPalCut(first, "a.dv");
+    AddPalCut(first, "a.dv");
     recorder.results.clear();
     keeper->SetChapterName(0, LString(u"Beach"));
     expectResult(CLIPKEEPER_SET_CHAPTER_NAME, kSucceeded);

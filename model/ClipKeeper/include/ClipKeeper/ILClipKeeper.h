@@ -57,8 +57,7 @@ public:
     virtual int MakeCutsFromBatchCapture(const LVideoSource& movie, bool append, int32_t videoBitRate) = 0;
     // Asks a running batch capture to stop.
     virtual void AbortBatchCapture() = 0;
-    // The editing operations below are not available yet: each throws IllegalStateException with
-    // "ClipKeeper::<operation>".
+    // The editing operations below work on the selected folder (420000 without one).
     virtual int RemoveCuts() = 0;
     virtual int RestoreCuts() = 0;
     virtual int EmptyMovieTrash() = 0;
@@ -89,11 +88,15 @@ public:
     virtual ILStructCutList* GetMovieTrash() = 0;
     virtual int MoveMovieFolderTo(int32_t targetIndex) = 0;
     virtual int SetMovieFolderName(int32_t folderIndex, const LString& name) = 0;
-    // The movie player is not available yet: throws IllegalStateException
-    // ("ClipKeeper::GetClipPreviewerManager"), as do the two play-list operations.
+    // The movie player, made on the first call and kept (owned by the manager) until
+    // ReleaseClipPreviewerManager or the manager's end; null when it cannot be made.
     virtual ILClipPreviewerManager* GetClipPreviewerManager() = 0;
-    // Releases the movie player manager when one exists.
+    // Releases the movie player manager when one exists; the next call of GetClipPreviewerManager
+    // makes a new one.
     virtual void ReleaseClipPreviewerManager() = 0;
+    // Hands the movie player (made when needed) a play list of the selected folder's selected cuts
+    // (cleared when none is selected), or of all its cuts (420000 for an empty folder). Each media
+    // unit of a cut is one play source tagged with the cut's index in the folder.
     virtual int SetPlayListOnClipPreviewer() = 0;
     virtual int SetPlayAllListOnClipPreviewer() = 0;
     // Registers and checks one movie as cut making does (which may switch the disc's video system
