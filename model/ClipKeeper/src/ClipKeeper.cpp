@@ -1,6 +1,7 @@
 // ClipKeeper: the movie manager's operations, the submission of its commands and its factory.
 #include "ClipKeeper.h"
 
+#include "BatchCaptureCommand.h"
 #include "CutMakingCommands.h"
 #include "EditingCommands.h"
 #include "MovieSourceRegistrar.h"
@@ -17,16 +18,11 @@
 #include "DiscLayout/ILStructDvd.h"
 
 #include <new>
-#include <string>
 
 namespace Velmora {
 namespace {
 
 constexpr int32_t kMaxMovieFolderCount = 16;
-
-[[noreturn]] void NotAvailable(const char* operation) {
-    throw IllegalStateException(std::string("ClipKeeper::") + operation);
-}
 
 } // namespace
 
@@ -87,8 +83,10 @@ int ClipKeeper::MakeCutsWithSuperChapter(const LVideoSourceList& movies) {
         getCommandObservable(), getDvdStructManager(), *m_registry, movies));
 }
 
-int ClipKeeper::MakeCutsFromBatchCapture(const LVideoSource&, bool, int32_t) {
-    NotAvailable("MakeCutsFromBatchCapture");
+int ClipKeeper::MakeCutsFromBatchCapture(const LVideoSource& movie, bool append, int32_t videoBitRate) {
+    m_batchAbort.store(0);
+    return submit(new (std::nothrow) CommandMakeCutsFromBatchCaptureAsync(
+        getCommandObservable(), *m_registry, getDvdStructManager(), movie, append, videoBitRate, &m_batchAbort));
 }
 
 void ClipKeeper::AbortBatchCapture() {

@@ -70,8 +70,15 @@ protected:
                             const LVideoTimeSpan& span, const LString& name, bool firstDisplay,
                             bool laterDisplay, uint32_t pieceMs);
 
-private:
+    ILDvdStructManager& structManager() const { return *m_structManager; }
+    ILAssetItemManager& registry() const { return *m_registry; }
+    LClipKeeperCommandResult& result() const { return *m_result; }
+    // The movies refused so far (copied into the result only where a step says so).
+    LErrorFileList& failedFiles() { return m_failedFiles; }
+    // Sets kind 4 with `error`.
     void fail(int error);
+
+private:
 
     ILDvdStructManager* m_structManager;
     ILAssetItemManager* m_registry;

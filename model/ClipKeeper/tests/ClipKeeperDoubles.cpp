@@ -10,11 +10,13 @@
 #include "DiscLayout/ILStructCutList.h"
 #include "FormatShifter/FormatShifterCommandId.h"
 #include "FormatShifter/LExtractCommandResult.h"
+#include "MediaFixtures/FixturePath.h"
 #include "QelThread/QelObservable.h"
 #include "TestSupport/ScratchFolder.h"
 #include "Utility/LAudioFormat.h"
 #include "Utility/LVideoFormat.h"
 #include "Utility/LVideoSource.h"
+#include "Utility/LVideoSystemSetting.h"
 #include "os/Text.h"
 
 namespace Velmora::Testing {
@@ -165,6 +167,34 @@ ILStructCut* ClipKeeperTest::AddCut(ILStructCutList& list, const std::string& na
 
 ILStructCut* ClipKeeperTest::AddPalCut(ILStructCutList& list, const std::string& name, long long ms) {
     return AddCut(list, name, DvFormat(true, ms));
+}
+
+void RealMediaTest::SetUp() {
+    // The disc's setting and the process's time base start as one, as the program starts them.
+    LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
+    registry = GetAssetItemManager();
+    runners = CreateActionRunnerManager();
+    structure = CreateDvdStructManager();
+    ASSERT_TRUE(registry && runners && structure);
+    keeper = CreateClipKeeper(*runners, *structure, *registry);
+    ASSERT_NE(keeper, nullptr);
+    keeper->AddObserver(&recorder);
+}
+
+void RealMediaTest::TearDown() {
+    if (runners != nullptr) {
+        runners->Release();
+    }
+    if (keeper != nullptr) {
+        keeper->Release();
+    }
+    if (structure != nullptr) {
+        structure->Release();
+    }
+}
+
+LVideoSource RealMediaTest::Fixture(const char* name) {
+    return LVideoSource(LFile(LString(MediaFixtures::FixturePath16(name)), 0), false);
 }
 
 } // namespace Velmora::Testing

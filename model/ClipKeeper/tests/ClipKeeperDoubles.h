@@ -181,5 +181,20 @@ protected:
     std::string folder;
 };
 
+// The manager over the real media registry and the generated fixtures, NTSC chosen. The runners
+// go first at the end, so that no threaded command outlives the manager.
+class RealMediaTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    static LVideoSource Fixture(const char* name);
+
+    ILAssetItemManager* registry = nullptr;
+    ILActionRunnerManager* runners = nullptr;
+    ILDvdStructManager* structure = nullptr;
+    ILClipKeeper* keeper = nullptr;
+    ResultRecorder recorder;
+};
+
 } // namespace Testing
 } // namespace Velmora

@@ -70,46 +70,6 @@ TEST_F(ManagerTest, CheckingAMovieThatCannotBeRegisteredTellsNobody) {
     EXPECT_TRUE(recorder.results.empty());
 }
 
-TEST_F(ManagerTest, OperationsOfLaterWorkRefuseClearly) {
-    try {
-        keeper->MakeCutsFromBatchCapture(AddPalMovie("a.dv", 30000), false, 0);
-        ADD_FAILURE() << "MakeCutsFromBatchCapture did something";
-    } catch (const IllegalStateException& e) {
-        EXPECT_STREQ(e.what(), "ClipKeeper::MakeCutsFromBatchCapture");
-    }
-    EXPECT_TRUE(recorder.results.empty());
-}
-
-// The same manager over the real media registry and the generated fixtures.
-class RealMediaTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // The disc's setting and the process's time base start as one, as the program starts them.
-        LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
-        registry = GetAssetItemManager();
-        runners = CreateActionRunnerManager();
-        structure = CreateDvdStructManager();
-        ASSERT_TRUE(registry && runners && structure);
-        keeper = CreateClipKeeper(*runners, *structure, *registry);
-        ASSERT_NE(keeper, nullptr);
-        keeper->AddObserver(&recorder);
-    }
-    void TearDown() override {
-        keeper->Release();
-        structure->Release();
-        runners->Release();
-    }
-    static LVideoSource Fixture(const char* name) {
-        return LVideoSource(LFile(LString(MediaFixtures::FixturePath16(name)), 0), false);
-    }
-
-    ILAssetItemManager* registry = nullptr;
-    ILActionRunnerManager* runners = nullptr;
-    ILDvdStructManager* structure = nullptr;
-    ILClipKeeper* keeper = nullptr;
-    ResultRecorder recorder;
-};
-
 TEST_F(RealMediaTest, ADvMovieBecomesACutOfItsWholeLength) {
     keeper->MakeCuts(LVideoSourceList(Fixture("dv_ntsc.dv")));
     ASSERT_EQ(recorder.results.size(), 1u);

@@ -26,7 +26,8 @@ class LVideoTime;
 // Every change of the structure runs as a command on the action runner: an operation that
 // "submits" builds its command, hands it to the runner and returns the runner's number; the result
 // reaches the observers as an LClipKeeperCommandResult (ids and codes in ClipKeeperCommandId.h)
-// before the call returns, on the caller's thread. Submitting operations do not throw for structure
+// before the call returns, on the caller's thread (the batch-capture cut alone runs and reports on a
+// thread of its own). Submitting operations do not throw for structure
 // reasons: failures come back as results of kind 4. The runner manager, the structure manager and
 // the media registry belong to the caller and must outlive the manager. Call the operations from
 // one thread at a time. The three cut-making operations keep a pointer to the caller's list, which
@@ -53,9 +54,15 @@ public:
     // As MakeCutsAndDivide; only the first piece of a movie that starts a new recording-time group
     // is put on the menu.
     virtual int MakeCutsWithSuperChapter(const LVideoSourceList& movies) = 0;
-    // Not available yet: throws IllegalStateException ("ClipKeeper::MakeCutsFromBatchCapture").
+    // Converts a captured clip (sound to 48 kHz AC-3 stereo, picture to MPEG-2 at `videoBitRate`) and
+    // places it as one cut at the end of the selected folder: merged into the previous cut with
+    // `append`, else put on the menu when its recording time starts a new group. Runs on a thread
+    // of its own and returns at once; the observers hear, on that thread, started, progress 0 and
+    // 100 for the sound, 0 and 100 for the picture, then completed, aborted or failed (id 2024).
+    // The manager must outlive the run.
     virtual int MakeCutsFromBatchCapture(const LVideoSource& movie, bool append, int32_t videoBitRate) = 0;
-    // Asks a running batch capture to stop.
+    // Asks a running batch capture to stop: its conversion is cancelled within about 100 ms and
+    // the run ends aborted, without a cut.
     virtual void AbortBatchCapture() = 0;
     // The editing operations below work on the selected folder (420000 without one).
     virtual int RemoveCuts() = 0;
