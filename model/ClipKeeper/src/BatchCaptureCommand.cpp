@@ -16,6 +16,7 @@
 #include "DiscLayout/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
+#include "DiscLayout/ILStructMediaUnit.h"
 #include "FormatShifter/LConvertCommandResult.h"
 #include "Utility/LCommandResult.h"
 #include "Utility/LSuperChapterTimeIntervalSetting.h"
@@ -93,10 +94,23 @@ MakeCutFromBatchCapture::~MakeCutFromBatchCapture() {
         }
     }
     if (!m_cutPlaced) {
-        // Nothing uses the converted files: they go with the last reference to them.
+        // Nothing uses the converted files: they go with the last reference to them, also the
+        // references of a cut that was made but found no folder.
         for (const std::shared_ptr<ILAssetItem>* item : {&m_convertedVideo, &m_convertedAudio}) {
             if (*item) {
                 registry().RemoveItem((*item)->GetID());
+            }
+        }
+        const unsigned unplaced = m_temporary != nullptr ? m_temporary->GetCutCount() : 0;
+        for (unsigned i = 0; i < unplaced; ++i) {
+            ILStructCut* cut = m_temporary->GetStructCut(i);
+            for (unsigned u = 0; u < cut->GetMediaUnitCount(); ++u) {
+                ILStructMediaUnit* unit = cut->GetMediaUnit(u);
+                for (const std::shared_ptr<ILAssetItem>& item : {unit->GetMediaItem(), unit->GetAudioItem()}) {
+                    if (item) {
+                        registry().RemoveItem(item->GetID());
+                    }
+                }
             }
         }
     }

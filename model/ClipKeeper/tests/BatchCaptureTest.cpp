@@ -223,6 +223,26 @@ INSTANTIATE_TEST_SUITE_P(Conversions, BatchAbortTest, ::testing::Values(1, 2),
                              return info.param == 1 ? std::string("Sound") : std::string("Picture");
                          });
 
+TEST_F(BatchCaptureTest, AClipThatFindsNoRoomFailsWith420002AndLeavesNoConvertedFile) {
+    while (structure->GetCutListCount() < 16) {
+        keeper->MakeMovieFolder();
+    }
+    ILStructCutList& full = *structure->GetSelectedCutList();
+    const LVideoSource movie = clip(At(10, 0));
+    while (full.GetCutCount() < full.GetMaxCutCount()) {
+        full.MakeStructCutNoLimit();
+    }
+    const std::set<std::string> before = ConversionOutputs();
+    const LClipKeeperCommandResult result = capture(movie, false);
+    EXPECT_EQ(result.GetResult(), COMMAND_RESULT_FAILED);
+    EXPECT_EQ(result.GetError(), CLIPKEEPER_ERROR_FOLDER_FULL);
+    // Both conversions ran; then the cut found no folder.
+    EXPECT_EQ(batch.reports.size(), 6u);
+    EXPECT_EQ(structure->GetCutListCount(), 16u);
+    EXPECT_EQ(full.GetCutCount(), full.GetMaxCutCount());
+    EXPECT_EQ(ConversionOutputs(), before);
+}
+
 TEST(BatchCaptureGroups, ALaterClipStartsAGroupOnlyAfterTheWholeInterval) {
     LSuperChapterTimeIntervalSetting::SetValue(30);
     struct Case {
