@@ -6,16 +6,13 @@
 #include "ClipKeeper/LClipKeeperCommandResult.h"
 
 #include "ActionRunner/ILActionRunnerManager.h"
-#include "AssetItem/ILAssetItemManager.h"
 #include "CoreKit/Exceptions.h"
 #include "DiscLayout/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"
-#include "MediaFixtures/FixturePath.h"
 #include "Utility/LVideoSource.h"
 #include "Utility/LVideoSourceList.h"
-#include "Utility/LVideoSystemSetting.h"
 
 #include <gtest/gtest.h>
 
