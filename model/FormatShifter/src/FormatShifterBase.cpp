@@ -52,9 +52,14 @@ void FormatShifterBase::RegisterConvertedFile(const LString& path, LConvertComma
     LFile file(path, 0);
     file.SetFileRemovedAfterDestroy(true);
     file.SetParentFolderRemovedAfterFileDeleted(true);
+    RegisterConvertedFile(file, result);
+}
+
+void FormatShifterBase::RegisterConvertedFile(const LFile& file, LConvertCommandResult& result,
+                                              const LVideoTime* duration) {
     const std::shared_ptr<ILAssetItem> item = GetSource();
     const LVideoTimeSpan& span = item->GetSpan();
-    m_target->duration = span.GetDuration();
+    m_target->duration = duration ? *duration : span.GetDuration();
     std::shared_ptr<ILAssetItemInfo> info = item->CreateInfo(file, *m_target, span);
     info->SetTemporary(true);
     info->SetConverted(true);
