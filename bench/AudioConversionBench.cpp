@@ -55,54 +55,59 @@ constexpr double kClipSeconds = Bench::kClipFrames * 1001.0 / 30000;
     Bench::Abandon(kProgram, why);
 }
 
-// Whether the file at `path` is raw 48 kHz stereo AC-3 at 448 kb/s lasting the clip within `slack`
-// seconds.
-bool IsClipAc3(const std::string& path, double slack = 1001.0 / 30000) {
+// What a written stream holds: its demuxer, codec, rate, channels, bit rate and its length in seconds
+// (AC-3 frames of 1536 samples, PCM bytes of 16-bit stereo).
+struct Probed {
+    std::string format;
+    AVCodecID codec = AV_CODEC_ID_NONE;
+    int sampleRate = 0;
+    int channels = 0;
+    int64_t bitRate = 0;
+    double seconds = -1;
+};
+
+Probed Probe(const std::string& path) {
+    Probed probed;
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
-        return false;
+        return probed;
     }
-    bool good = false;
     if (avformat_find_stream_info(format, nullptr) >= 0 && format->nb_streams == 1) {
         const AVCodecParameters* a = format->streams[0]->codecpar;
-        int64_t samples = 0;
+        int64_t packets = 0;
+        int64_t bytes = 0;
         AVPacket* packet = av_packet_alloc();
         while (packet && av_read_frame(format, packet) >= 0) {
-            samples += 1536; // one AC-3 frame
+            ++packets;
+            bytes += packet->size;
             av_packet_unref(packet);
         }
         av_packet_free(&packet);
-        good = std::string(format->iformat->name) == "ac3" && a->codec_id == AV_CODEC_ID_AC3 &&
-               a->sample_rate == 48000 && a->ch_layout.nb_channels == 2 && a->bit_rate == kBitRate &&
-               std::fabs(static_cast<double>(samples) / 48000 - kClipSeconds) <= slack;
+        probed.format = format->iformat->name;
+        probed.codec = a->codec_id;
+        probed.sampleRate = a->sample_rate;
+        probed.channels = a->ch_layout.nb_channels;
+        probed.bitRate = a->bit_rate;
+        probed.seconds = a->codec_id == AV_CODEC_ID_AC3 ? packets * 1536.0 / 48000 : bytes / 192000.0;
     }
     avformat_close_input(&format);
-    return good;
+    return probed;
+}
+
+// Whether the file at `path` is raw 48 kHz stereo AC-3 at 448 kb/s lasting the clip within `slack`
+// seconds.
+bool IsClipAc3(const std::string& path, double slack = 1001.0 / 30000) {
+    const Probed p = Probe(path);
+    return p.format == "ac3" && p.codec == AV_CODEC_ID_AC3 && p.sampleRate == 48000 && p.channels == 2 &&
+           p.bitRate == kBitRate && std::fabs(p.seconds - kClipSeconds) <= slack;
 }
 
 // Whether the file at `path` is a RIFF WAVE of 48000 Hz 16-bit stereo lasting the clip within `slack`
 // seconds.
 bool IsClipWave(const std::string& path, double slack) {
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
-        return false;
-    }
-    bool good = false;
-    if (avformat_find_stream_info(format, nullptr) >= 0 && format->nb_streams == 1) {
-        const AVCodecParameters* a = format->streams[0]->codecpar;
-        int64_t bytes = 0;
-        AVPacket* packet = av_packet_alloc();
-        while (packet && av_read_frame(format, packet) >= 0) {
-            bytes += packet->size;
-            av_packet_unref(packet);
-        }
-        av_packet_free(&packet);
-        good = std::string(format->iformat->name) == "wav" && a->codec_id == AV_CODEC_ID_PCM_S16LE &&
-               a->sample_rate == 48000 && a->ch_layout.nb_channels == 2 &&
-               std::fabs(static_cast<double>(bytes) / 192000 - kClipSeconds) <= slack;
-    }
-    avformat_close_input(&format);
-    return good;
+    const Probed p = Probe(path);
+    return p.format == "wav" && p.codec == AV_CODEC_ID_PCM_S16LE && p.sampleRate == 48000 && p.channels == 2 &&
+           std::fabs(p.seconds - kClipSeconds) <= slack;
 }
 
 // MP3 encoders pad the start and the end; the decoders take out what the stream declares.

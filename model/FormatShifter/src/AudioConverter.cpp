@@ -24,12 +24,6 @@ bool OneOf(int value, std::initializer_list<int> values) {
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
-bool Fail(LConvertCommandResult& result) {
-    result.SetResult(COMMAND_RESULT_FAILED);
-    result.SetError(kErrorConversion);
-    return false;
-}
-
 } // namespace
 
 AudioConverter::AudioConverter() = default;
@@ -116,16 +110,16 @@ bool AudioConverter::Execute(LConvertCommandResult& result) {
         std::lock_guard lock(m_shifterMutex);
         shifter = m_shifter.get();
     }
-    if (!shifter || !item) return Fail(result);
+    if (!shifter || !item) return Fail(result, kErrorConversion);
     result.SetAssetItemID(static_cast<uint32_t>(item->GetID()));
     result.SetResult(COMMAND_RESULT_STARTED);
     Notify(result);
     if (!shifter->Start()) {
         DropShifter();
-        return Fail(result);
+        return Fail(result, kErrorConversion);
     }
     DropShifter();
-    if (!m_completed.load()) return Fail(result);
+    if (!m_completed.load()) return Fail(result, kErrorConversion);
     RegisterConvertedFile(m_output, result);
     return true;
 }

@@ -106,6 +106,22 @@ AVFormatContext* OpenOutput(const char* muxer, const std::string& path, const AV
     return output;
 }
 
+// Sends `packet` (null flushes) to `decoder` and hands every frame it gives to `take`; a damaged
+// packet is skipped. False when `take` fails or memory runs out.
+template <class Take>
+bool DecodeInto(AVCodecContext* decoder, const AVPacket* packet, Take&& take) {
+    if (avcodec_send_packet(decoder, packet) < 0 && packet) return true;
+    AVFrame* frame = av_frame_alloc();
+    if (!frame) return false;
+    bool ok = true;
+    while (ok && avcodec_receive_frame(decoder, frame) >= 0) {
+        ok = take(frame);
+        av_frame_unref(frame);
+    }
+    av_frame_free(&frame);
+    return ok;
+}
+
 void CloseOutput(AVFormatContext*& output) {
     if (!output) return;
     if (output->pb) avio_closep(&output->pb);
@@ -185,19 +201,7 @@ struct DvConvertFilterGraph::VideoBranch {
             av_packet_free(&out);
             return ok;
         }
-        if (avcodec_send_packet(decoder, packet) < 0 && packet) return true; // a damaged frame is skipped
-        AVFrame* frame = av_frame_alloc();
-        if (!frame) return false;
-        bool ok = true;
-        for (;;) {
-            const int err = avcodec_receive_frame(decoder, frame);
-            if (err == AVERROR(EAGAIN) || err == AVERROR_EOF || err < 0) break;
-            ok = Encode(frame);
-            av_frame_unref(frame);
-            if (!ok) break;
-        }
-        av_frame_free(&frame);
-        return ok;
+        return DecodeInto(decoder, packet, [this](AVFrame* frame) { return Encode(frame); });
     }
 
     bool Finish() {
@@ -286,20 +290,7 @@ struct DvConvertFilterGraph::Pipeline {
     }
 
     bool Decode(const AVPacket* packet) {
-        if (avcodec_send_packet(decoder, packet) < 0 && packet) return true; // a damaged packet is skipped
-        AVFrame* frame = av_frame_alloc();
-        if (!frame) return false;
-        bool ok = true;
-        for (;;) {
-            const int err = avcodec_receive_frame(decoder, frame);
-            if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) break;
-            if (err < 0) break;
-            ok = Take(frame);
-            av_frame_unref(frame);
-            if (!ok) break;
-        }
-        av_frame_free(&frame);
-        return ok;
+        return DecodeInto(decoder, packet, [this](AVFrame* frame) { return Take(frame); });
     }
 
     bool FinishAudio() {

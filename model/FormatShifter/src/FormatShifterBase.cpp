@@ -33,6 +33,12 @@ void FormatShifterBase::ClearSource() {
     m_target.reset();
 }
 
+bool FormatShifterBase::Fail(LConvertCommandResult& result, ERROR_CODE error) {
+    result.SetResult(COMMAND_RESULT_FAILED);
+    result.SetError(error);
+    return false;
+}
+
 TImage* FormatShifterBase::ExtractFrame(const LVideoTime&) {
     return nullptr;
 }

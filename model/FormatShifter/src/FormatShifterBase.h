@@ -4,6 +4,7 @@
 
 #include "FormatShifter/IFormatShifter.h"
 
+#include "Utility/LCommandId.h"
 #include "Utility/LMediaFormat.h"
 
 #include <atomic>
@@ -44,6 +45,8 @@ protected:
     explicit FormatShifterBase(const FormatShifterBase& prototype);
     FormatShifterBase& operator=(const FormatShifterBase&) = delete;
 
+    // Leaves `result` FAILED with `error`; false.
+    static bool Fail(LConvertCommandResult& result, ERROR_CODE error);
     // Drops the source and the target copy.
     void ClearSource();
     // Hands the file at `path` to the item as a new temporary, converted record with the target

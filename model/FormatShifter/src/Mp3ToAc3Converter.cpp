@@ -1,5 +1,6 @@
 // Mp3ToAc3Converter: the decode into PCM, the two-group timeline of baseband objects, the pull source.
 #include "Mp3ToAc3Converter.h"
+#include "QivAudioConverter.h"
 #include "ShifterCodes.h"
 
 #include "AssetItem/ILAssetItem.h"
@@ -105,13 +106,7 @@ void Mp3ToAc3Converter::ClosePcm() {
 IFormatShifter* Mp3ToAc3Converter::Clone() const { return new Mp3ToAc3Converter(*this); }
 
 bool Mp3ToAc3Converter::CanConvert(const std::shared_ptr<ILAssetItem>& item, const LMediaFormat& target) {
-    const auto* audio = dynamic_cast<const LAudioFormat*>(&target);
-    if (!item || !audio || audio->mediaKind != LMediaFormat::MK_AUDIO || audio->codec != LAudioFormat::AC_AC3) {
-        return false;
-    }
-    const std::shared_ptr<ILAssetItemInfo> info = item->GetSourceInfo();
-    const LMediaFormat* source = info ? info->GetFormat() : nullptr;
-    return source && source->mediaKind == LMediaFormat::MK_AUDIO && source->codec == LAudioFormat::AC_MP3;
+    return IsMp3ToAudio(item, target, LAudioFormat::AC_AC3);
 }
 
 bool Mp3ToAc3Converter::DecodeToPcm(const LString& source) {
@@ -175,30 +170,14 @@ bool Mp3ToAc3Converter::BuildRender(uint32_t channelMask) {
 
     LString output;
     if (!CreateAudioOutputName(u"ac3", output)) return false;
+    // The audio elementary output of the media-engine audio converter; the rate fields of the video
+    // block, which a sound-only render does not read, as this path has always given them.
     MovieRenderTarget built;
+    if (!BuildAudioRenderRequest(*target, built)) return false;
     QivRenderRequest& request = built.request;
-    request.mode = QIV_RENDER_MODE_MPEG;
-    request.streamType = QIV_RENDER_STREAM_AUDIO_ES;
-    QivMpegRenderSettings& block = request.mpeg;
-    const bool ntsc = !LVideoSystemSetting::IsVideoSystemPal();
-    const unsigned long lines = LVideoSystemSetting::GetResolution();
-    block.video.width = 720;
-    block.video.height = static_cast<uint32_t>(lines != 0 ? lines : (ntsc ? 480 : 576));
-    block.video.aspectX = 4;
-    block.video.aspectY = 3;
-    block.video.rateNumerator = ntsc ? 30000 : 25000;
-    block.video.rateDenominator = ntsc ? 1001 : 1000;
-    block.mpegVideo.variableBitRate = false;
-    block.mpegVideo.bitRate = 720;
-    block.mpegVideo.maxBitRate = 480;
-    block.mpegVideo.minBitRate = 0;
-    block.mpegVideo.topFieldFirst = true;
-    block.audio.samplingRate = target->samplingRate;
-    block.audio.channels = target->GetSelectedChannelCount();
-    block.audio.bitsPerSample = target->bitsPerSample;
-    block.audio.channelMask = target->selectedChannelMask;
-    block.audio.kind = QIV_RENDER_AUDIO_AC3;
-    block.audio.ac3.bitRate = std::max(target->bitRate, static_cast<uint32_t>(std::max(target->auxiliary2, 0)));
+    request.mpeg.mpegVideo.bitRate = 720;
+    request.mpeg.mpegVideo.maxBitRate = 480;
+    request.mpeg.mpegVideo.minBitRate = 0;
     SetRenderOutputPath(request, output.GetString());
     std::shared_ptr<QivRenderer> renderer = timeline->GetRenderer();
     if (renderer->SetRequest(request) != QIV_S_OK) {

@@ -22,12 +22,6 @@ namespace {
 constexpr ERROR_CODE kErrorConversion = static_cast<ERROR_CODE>(4);
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 
-bool Fail(LConvertCommandResult& result) {
-    result.SetResult(COMMAND_RESULT_FAILED);
-    result.SetError(kErrorConversion);
-    return false;
-}
-
 } // namespace
 
 NlAudioConverter::NlAudioConverter() = default;
@@ -39,13 +33,7 @@ NlAudioConverter::~NlAudioConverter() { DropConversion(); }
 IFormatShifter* NlAudioConverter::Clone() const { return new NlAudioConverter(*this); }
 
 bool NlAudioConverter::CanConvert(const std::shared_ptr<ILAssetItem>& item, const LMediaFormat& target) {
-    const auto* audio = dynamic_cast<const LAudioFormat*>(&target);
-    if (!item || !audio || audio->mediaKind != LMediaFormat::MK_AUDIO || audio->codec != LAudioFormat::AC_LPCM) {
-        return false;
-    }
-    const std::shared_ptr<ILAssetItemInfo> info = item->GetSourceInfo();
-    const LMediaFormat* source = info ? info->GetFormat() : nullptr;
-    return source && source->mediaKind == LMediaFormat::MK_AUDIO && source->codec == LAudioFormat::AC_MP3;
+    return IsMp3ToAudio(item, target, LAudioFormat::AC_LPCM);
 }
 
 uint32_t NlAudioConverter::ProgressOf(int64_t position, int64_t total) {
@@ -107,7 +95,7 @@ bool NlAudioConverter::Execute(LConvertCommandResult& result) {
         std::lock_guard lock(m_conversionMutex);
         conversion = m_conversion.get();
     }
-    if (!conversion || !item) return Fail(result);
+    if (!conversion || !item) return Fail(result, kErrorConversion);
     result.SetAssetItemID(static_cast<uint32_t>(item->GetID()));
     result.SetResult(COMMAND_RESULT_STARTED);
     Notify(result);
@@ -119,7 +107,7 @@ bool NlAudioConverter::Execute(LConvertCommandResult& result) {
     if (m_aborted.load() || !conversion->Start()) {
         DropConversion();
         RemoveOutput();
-        if (!m_aborted.load()) return Fail(result);
+        if (!m_aborted.load()) return Fail(result, kErrorConversion);
     } else {
         std::unique_lock lock(m_eventMutex);
         while (!m_eventChanged.wait_for(lock, kProgressInterval, [this] { return m_finished; })) {
@@ -142,7 +130,7 @@ bool NlAudioConverter::Execute(LConvertCommandResult& result) {
     if (m_failed.load()) {
         DropConversion();
         RemoveOutput();
-        return Fail(result);
+        return Fail(result, kErrorConversion);
     }
     RegisterConvertedFile(m_outputPath, result);
     return true;

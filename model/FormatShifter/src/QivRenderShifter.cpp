@@ -177,12 +177,6 @@ bool QivRenderShifter::Prepare() {
     return true;
 }
 
-bool QivRenderShifter::Fail(LConvertCommandResult& result, ERROR_CODE error) {
-    result.SetResult(COMMAND_RESULT_FAILED);
-    result.SetError(error);
-    return false;
-}
-
 bool QivRenderShifter::Execute(LConvertCommandResult& result) {
     const std::shared_ptr<ILAssetItem> item = GetSource();
     std::shared_ptr<QivRenderer> renderer;

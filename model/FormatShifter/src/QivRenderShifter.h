@@ -64,7 +64,6 @@ protected:
 private:
     bool BuildTimeline(IQivMediaObject* media, const LString& path);
     bool OutputName(const MovieRenderTarget& target, LString& path) const;
-    bool Fail(LConvertCommandResult& result, ERROR_CODE error);
 
     std::mutex m_engineMutex; // the renderer pointer, against Abort on other threads
     IQivMediaObject* m_media = nullptr;

@@ -1,8 +1,12 @@
 #include "ShifterCodes.h"
 
+#include "AssetItem/ILAssetItem.h"
+#include "AssetItem/ILAssetItemInfo.h"
+
 #include "CoreKit/LFolder.h"
 #include "CoreKit/LString.h"
 #include "CoreKit/LTemporaryNameCreator.h"
+#include "Utility/LAudioFormat.h"
 #include "Utility/LUnique.h"
 
 namespace Velmora {
@@ -50,6 +54,14 @@ int32_t ShifterVideoCode(int codec) {
     case 7: return codec;
     default: return 0;
     }
+}
+
+bool IsMp3ToAudio(const std::shared_ptr<ILAssetItem>& item, const LMediaFormat& target, int targetCodec) {
+    const auto* audio = dynamic_cast<const LAudioFormat*>(&target);
+    if (!item || !audio || audio->mediaKind != LMediaFormat::MK_AUDIO || audio->codec != targetCodec) return false;
+    const std::shared_ptr<ILAssetItemInfo> info = item->GetSourceInfo();
+    const LMediaFormat* source = info ? info->GetFormat() : nullptr;
+    return source && source->mediaKind == LMediaFormat::MK_AUDIO && source->codec == LAudioFormat::AC_MP3;
 }
 
 bool CreateAudioOutputName(const char16_t* extension, LString& path) {

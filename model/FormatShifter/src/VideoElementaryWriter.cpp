@@ -1,5 +1,6 @@
 // VideoElementaryWriter: the one-clip timeline, the request, the render and its end.
 #include "VideoElementaryWriter.h"
+#include "MovieRenderRequest.h"
 
 #include "MediaEngine/IQivMediaObject.h"
 #include "MediaEngine/QivRenderer.h"
@@ -107,13 +108,7 @@ VideoElementaryWriter::Outcome VideoElementaryWriter::Write(const std::u16string
     block.mpegVideo.minBitRate = 0;
     block.mpegVideo.progressive = false;
     block.mpegVideo.topFieldFirst = true;
-    block.audio.samplingRate = 48000;
-    block.audio.channels = 2;
-    block.audio.bitsPerSample = 16;
-    block.audio.channelMask = 3;
-    block.audio.kind = QIV_RENDER_AUDIO_MPEG;
-    block.audio.mpeg.layer = 0;
-    block.audio.mpeg.bitRate = 128000;
+    SetStereoMpegSound(block.audio, 128000);
 
     std::shared_ptr<QivRenderer> renderer = timeline->GetRenderer();
     const int32_t accepted = renderer->SetRequest(request);
