@@ -205,7 +205,9 @@ TEST_F(DvFormatShifterTest, MovieInputsSplitIntoAVideoStreamAndTheirSound) {
         DvFormatShifter shifter;
         ASSERT_TRUE(shifter.SetInputFile(FileAt(MediaFixtures::FixturePath(c.fixture)), c.inputCode));
         ASSERT_TRUE(shifter.SetOutputVideoFile(FileAt(video), c.videoCode, 6000000));
-        if (c.audioCode) ASSERT_TRUE(shifter.SetOutputAudioFile(FileAt(audio), c.audioCode, 0));
+        // An AC-3 rate is asked for, but with a DV input's video the encoder keeps its default.
+        const uint32_t audioRate = c.audioCode == 2 ? 448000 : 0;
+        if (c.audioCode) ASSERT_TRUE(shifter.SetOutputAudioFile(FileAt(audio), c.audioCode, audioRate));
         const auto records = RunToEnd(shifter);
         ASSERT_FALSE(records.empty());
         EXPECT_EQ(records.front().GetResult(), LDvFormatShifterResult::NOTIFY_STARTED);
@@ -222,6 +224,7 @@ TEST_F(DvFormatShifterTest, MovieInputsSplitIntoAVideoStreamAndTheirSound) {
             EXPECT_EQ(sound.format, c.audioFormat);
             EXPECT_EQ(sound.sampleRate, 48000);
             EXPECT_NEAR(static_cast<double>(sound.samples) / 48000.0, 1.5, 0.1);
+            if (audioRate != 0) EXPECT_NE(sound.bitRate, audioRate);
         } else if (c.audioCode == 1) {
             EXPECT_NEAR(static_cast<double>(std::filesystem::file_size(audio)) / 192000.0, 1.5, 0.1);
         }
