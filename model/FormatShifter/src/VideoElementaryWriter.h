@@ -4,6 +4,7 @@
 
 #include "MediaEngine/IQivRenderNotify.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
