@@ -1,11 +1,17 @@
 // bench_audio_conversion: the sound of a 60-second NTSC DV clip converted into AC-3 at 448 kb/s by
-// the media-engine audio converter, and by FFmpeg's command-line program with the same encoder and
-// settings, alternately. Both streams are checked to be 48 kHz stereo AC-3 at 448 kb/s lasting the
-// clip within one frame; each run prints its own times, the end the median of the runs.
+// the media-engine audio converter ("ac3-from-dv"), and a 60-second MP3 of the same sound converted
+// into a 48000 Hz 16-bit stereo WAVE by the MP3-to-WAVE converter ("mp3-to-wav") and into AC-3 at
+// 448 kb/s by the MP3-to-AC-3 converter ("mp3-to-ac3": a decode into PCM, then the engine's encode),
+// each against FFmpeg's command-line program with the same encoder and settings, alternately. Every
+// output is checked for its format and the clip's length; each run prints its own times, the end the
+// median of the runs per line.
 //
 // Usage: bench_audio_conversion [work folder] [repetitions]
-// The clip is made once by the media fixture generator's writer and kept in the work folder.
+// The clip is made once by the media fixture generator's writer, the MP3 from its sound by FFmpeg's
+// program; both are kept in the work folder.
 #include "BenchSupport.h"
+#include "Mp3ToAc3Converter.h"
+#include "NlAudioConverter.h"
 #include "QivAudioConverter.h"
 
 #include "AssetItem/ILAssetItemInfo.h"
@@ -49,29 +55,63 @@ constexpr double kClipSeconds = Bench::kClipFrames * 1001.0 / 30000;
     Bench::Abandon(kProgram, why);
 }
 
-// Whether the file at `path` is raw 48 kHz stereo AC-3 at 448 kb/s lasting the clip within a frame.
-bool IsClipAc3(const std::string& path) {
+// What a written stream holds: its demuxer, codec, rate, channels, bit rate and its length in seconds
+// (AC-3 frames of 1536 samples, PCM bytes of 16-bit stereo).
+struct Probed {
+    std::string format;
+    AVCodecID codec = AV_CODEC_ID_NONE;
+    int sampleRate = 0;
+    int channels = 0;
+    int64_t bitRate = 0;
+    double seconds = -1;
+};
+
+Probed Probe(const std::string& path) {
+    Probed probed;
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
-        return false;
+        return probed;
     }
-    bool good = false;
     if (avformat_find_stream_info(format, nullptr) >= 0 && format->nb_streams == 1) {
         const AVCodecParameters* a = format->streams[0]->codecpar;
-        int64_t samples = 0;
+        int64_t packets = 0;
+        int64_t bytes = 0;
         AVPacket* packet = av_packet_alloc();
         while (packet && av_read_frame(format, packet) >= 0) {
-            samples += 1536; // one AC-3 frame
+            ++packets;
+            bytes += packet->size;
             av_packet_unref(packet);
         }
         av_packet_free(&packet);
-        good = std::string(format->iformat->name) == "ac3" && a->codec_id == AV_CODEC_ID_AC3 &&
-               a->sample_rate == 48000 && a->ch_layout.nb_channels == 2 && a->bit_rate == kBitRate &&
-               std::fabs(static_cast<double>(samples) / 48000 - kClipSeconds) <= 1001.0 / 30000;
+        probed.format = format->iformat->name;
+        probed.codec = a->codec_id;
+        probed.sampleRate = a->sample_rate;
+        probed.channels = a->ch_layout.nb_channels;
+        probed.bitRate = a->bit_rate;
+        probed.seconds = a->codec_id == AV_CODEC_ID_AC3 ? packets * 1536.0 / 48000 : bytes / 192000.0;
     }
     avformat_close_input(&format);
-    return good;
+    return probed;
 }
+
+// Whether the file at `path` is raw 48 kHz stereo AC-3 at 448 kb/s lasting the clip within `slack`
+// seconds.
+bool IsClipAc3(const std::string& path, double slack = 1001.0 / 30000) {
+    const Probed p = Probe(path);
+    return p.format == "ac3" && p.codec == AV_CODEC_ID_AC3 && p.sampleRate == 48000 && p.channels == 2 &&
+           p.bitRate == kBitRate && std::fabs(p.seconds - kClipSeconds) <= slack;
+}
+
+// Whether the file at `path` is a RIFF WAVE of 48000 Hz 16-bit stereo lasting the clip within `slack`
+// seconds.
+bool IsClipWave(const std::string& path, double slack) {
+    const Probed p = Probe(path);
+    return p.format == "wav" && p.codec == AV_CODEC_ID_PCM_S16LE && p.sampleRate == 48000 && p.channels == 2 &&
+           std::fabs(p.seconds - kClipSeconds) <= slack;
+}
+
+// MP3 encoders pad the start and the end; the decoders take out what the stream declares.
+constexpr double kMp3Slack = 0.1;
 
 Velmora::LAudioFormat Ac3Target() {
     Velmora::LAudioFormat target;
@@ -85,47 +125,98 @@ Velmora::LAudioFormat Ac3Target() {
     return target;
 }
 
+Velmora::LAudioFormat WaveTarget() {
+    Velmora::LAudioFormat target;
+    target.codec = Velmora::LAudioFormat::AC_LPCM;
+    target.samplingRate = 48000;
+    target.bitsPerSample = 16;
+    target.channelMask = 3;
+    target.selectedChannelMask = 3;
+    return target;
+}
+
 struct Run {
     double seconds = 0;
     bool good = false;
 };
 
-Run ConvertWithAudioConverter(const std::string& clip) {
-    auto item = std::make_shared<Velmora::Testing::FakeAssetItem>(1, Velmora::Os::Utf8ToUtf16(clip).c_str(),
-                                                                  Velmora::LVideoFormat(1, 1));
+// Runs a `Converter` on the file at `path` whose own format is `source`, for the clip's span; the
+// time from Prepare to the end of Execute, and whether `check` passes on the registered file.
+template <class Converter, class Check>
+Run ConvertWith(const std::string& path, const Velmora::LMediaFormat& source, const Velmora::LAudioFormat& target,
+                Check check) {
+    auto item =
+        std::make_shared<Velmora::Testing::FakeAssetItem>(1, Velmora::Os::Utf8ToUtf16(path).c_str(), source);
     Velmora::LVideoTime end;
     end.SetFrameIndex(Bench::kClipFrames);
     item->SetSpan(Velmora::LVideoTimeSpan(Velmora::LVideoTime(0), end));
-    Velmora::QivAudioConverter converter;
-    converter.SetSource(item, Ac3Target());
+    Converter converter;
+    converter.SetSource(item, target);
     const auto start = Clock::now();
     Velmora::LConvertCommandResult result(Velmora::FORMAT_SHIFTER_COMMAND_ID);
     if (!converter.Prepare() || !converter.Execute(result)) {
-        Abandon("the audio converter failed (error " + std::to_string(result.GetError()) + ")");
+        Abandon("the converter failed (error " + std::to_string(result.GetError()) + ")");
     }
     Run run;
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     converter.Finish();
     const std::shared_ptr<Velmora::ILAssetItemInfo> info = item->FindInfoByID(result.GetAsestItemInfoID());
     if (!info) {
-        Abandon("the audio converter registered no stream");
+        Abandon("the converter registered no stream");
     }
-    run.good = IsClipAc3(Velmora::Os::ToNativePath(info->GetFile().GetPathName().Text()));
+    run.good = check(Velmora::Os::ToNativePath(info->GetFile().GetPathName().Text()));
     return run; // the converted file goes with the item's record
 }
 
-Run ConvertWithFfmpeg(const std::string& clip, const std::string& output) {
-    const std::vector<std::string> arguments = {"ffmpeg", "-nostdin", "-y",   "-v",
-                                                "error",  "-i",       clip,   "-vn",
-                                                "-c:a",   "ac3",      "-b:a", std::to_string(kBitRate),
-                                                "-ar",    "48000",    "-ac",  "2",
-                                                "-f",     "ac3",      output};
+template <class Check>
+Run ConvertWithFfmpeg(const std::string& input, const std::vector<std::string>& settings, const std::string& output,
+                      Check check) {
+    std::vector<std::string> arguments = {"ffmpeg", "-nostdin", "-y", "-v", "error", "-i", input, "-vn"};
+    arguments.insert(arguments.end(), settings.begin(), settings.end());
+    arguments.push_back(output);
     Run run;
     run.seconds = Bench::TimeProgram(arguments, kProgram);
-    run.good = IsClipAc3(output);
+    run.good = check(output);
     fs::remove(output);
     return run;
 }
+
+// The clip's sound as a 44.1 kHz stereo MP3 at 192 kb/s, made once.
+std::string Mp3Clip(const fs::path& folder, const std::string& clip) {
+    const fs::path mp3 = folder / "sound_60s.mp3";
+    if (!fs::exists(mp3)) {
+        const fs::path partial = folder / "sound_60s.partial.mp3";
+        Bench::TimeProgram({"ffmpeg", "-nostdin", "-y", "-v", "error", "-i", clip, "-vn", "-c:a", "libmp3lame",
+                            "-b:a", "192000", "-ar", "44100", "-ac", "2", partial.string()},
+                           kProgram);
+        fs::rename(partial, mp3);
+    }
+    return mp3.string();
+}
+
+// One line of the benchmark: `runs` alternate conversions by ours and by FFmpeg's program.
+struct Line {
+    const char* name;
+    std::vector<double> ratios;
+    std::vector<double> own;
+    std::vector<double> references;
+
+    void Add(const Run& converted, const Run& reference, int index) {
+        if (!converted.good || !reference.good) {
+            Abandon(std::string(name) + ": " + (converted.good ? "ffmpeg" : "the converter") +
+                    " did not make the expected stream as long as the clip");
+        }
+        ratios.push_back(converted.seconds / reference.seconds);
+        own.push_back(converted.seconds);
+        references.push_back(reference.seconds);
+        std::printf("run %d %s: converter %.3f s, ffmpeg %.3f s, ratio %.3f\n", index, name, converted.seconds,
+                    reference.seconds, ratios.back());
+    }
+    void Print() const {
+        std::printf("%s: converter %.3f s, ffmpeg %.3f s, ratio %.3f\n", name, Bench::Median(own),
+                    Bench::Median(references), Bench::Median(ratios));
+    }
+};
 
 } // namespace
 
@@ -136,25 +227,30 @@ int main(int argc, char** argv) {
     std::vector<Velmora::Os::DriveEntry> drives;
     Bench::Isolate(folder, drives);
     const std::string clip = Bench::DvClip(folder, kProgram);
+    const std::string mp3 = Mp3Clip(folder, clip);
     Velmora::LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
     Velmora::LVideoTime::SetVideoSystem(Velmora::VS_NTSC);
-    std::vector<double> ratios;
-    std::vector<double> own;
-    std::vector<double> references;
-    for (int i = 0; i < repetitions; ++i) {
-        const Run converted = ConvertWithAudioConverter(clip);
-        const Run reference = ConvertWithFfmpeg(clip, (folder / "ffmpeg.ac3").string());
-        if (!converted.good || !reference.good) {
-            Abandon(std::string(converted.good ? "ffmpeg" : "the audio converter") +
-                    " did not make 48 kHz stereo AC-3 at 448 kb/s as long as the clip");
-        }
-        ratios.push_back(converted.seconds / reference.seconds);
-        own.push_back(converted.seconds);
-        references.push_back(reference.seconds);
-        std::printf("run %d: converter %.3f s, ffmpeg %.3f s, ratio %.3f\n", i + 1, converted.seconds,
-                    reference.seconds, ratios.back());
+    Velmora::LAudioFormat mp3Source(Velmora::LAudioFormat::AC_MP3, 0, 2, 44100, 60000, 16, 192000);
+    mp3Source.channelMask = 3;
+    const std::vector<std::string> ac3Settings = {"-c:a", "ac3", "-b:a", std::to_string(kBitRate), "-ar", "48000",
+                                                  "-ac", "2", "-f", "ac3"};
+    const std::vector<std::string> waveSettings = {"-c:a", "pcm_s16le", "-ar", "48000", "-ac", "2", "-f", "wav"};
+    const auto ac3Check = [](const std::string& path) { return IsClipAc3(path); };
+    const auto mp3Ac3Check = [](const std::string& path) { return IsClipAc3(path, kMp3Slack); };
+    const auto waveCheck = [](const std::string& path) { return IsClipWave(path, kMp3Slack); };
+    Line fromDv{"ac3-from-dv", {}, {}, {}};
+    Line toWave{"mp3-to-wav", {}, {}, {}};
+    Line toAc3{"mp3-to-ac3", {}, {}, {}};
+    for (int i = 1; i <= repetitions; ++i) {
+        fromDv.Add(ConvertWith<Velmora::QivAudioConverter>(clip, Velmora::LVideoFormat(1, 1), Ac3Target(), ac3Check),
+                   ConvertWithFfmpeg(clip, ac3Settings, (folder / "ffmpeg.ac3").string(), ac3Check), i);
+        toWave.Add(ConvertWith<Velmora::NlAudioConverter>(mp3, mp3Source, WaveTarget(), waveCheck),
+                   ConvertWithFfmpeg(mp3, waveSettings, (folder / "ffmpeg.wav").string(), waveCheck), i);
+        toAc3.Add(ConvertWith<Velmora::Mp3ToAc3Converter>(mp3, mp3Source, Ac3Target(), mp3Ac3Check),
+                  ConvertWithFfmpeg(mp3, ac3Settings, (folder / "ffmpeg_mp3.ac3").string(), mp3Ac3Check), i);
     }
-    std::printf("ac3-from-dv: converter %.3f s, ffmpeg %.3f s, ratio %.3f\n", Bench::Median(own),
-                Bench::Median(references), Bench::Median(ratios));
+    fromDv.Print();
+    toWave.Print();
+    toAc3.Print();
     return 0;
 }

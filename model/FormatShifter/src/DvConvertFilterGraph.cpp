@@ -6,7 +6,9 @@ extern "C" {
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -58,6 +60,74 @@ const char* DemuxerOfKind(int32_t kind) {
 }
 
 constexpr int kOutputRate = 48000;
+constexpr int64_t kVbvBufferBits = 1835008; // the DVD video buffer
+constexpr int64_t kPeakVideoRate = 9800000; // the DVD video peak
+
+// Writes what `encoder` has ready into stream 0 of `output`.
+bool WriteEncoded(AVCodecContext* encoder, AVFormatContext* output) {
+    AVPacket* packet = av_packet_alloc();
+    if (!packet) return false;
+    bool ok = true;
+    for (;;) {
+        const int err = avcodec_receive_packet(encoder, packet);
+        if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) break;
+        if (err < 0) {
+            ok = false;
+            break;
+        }
+        packet->stream_index = 0;
+        av_packet_rescale_ts(packet, encoder->time_base, output->streams[0]->time_base);
+        if (av_interleaved_write_frame(output, packet) < 0) {
+            ok = false;
+            break;
+        }
+    }
+    av_packet_free(&packet);
+    return ok;
+}
+
+// An output file of `muxer` at `path` with one stream of `parameters`, its header written.
+AVFormatContext* OpenOutput(const char* muxer, const std::string& path, const AVCodecParameters* parameters,
+                            AVRational timeBase) {
+    AVFormatContext* output = nullptr;
+    if (avformat_alloc_output_context2(&output, nullptr, muxer, path.c_str()) < 0) return nullptr;
+    AVStream* stream = avformat_new_stream(output, nullptr);
+    bool ok = stream && avcodec_parameters_copy(stream->codecpar, parameters) >= 0;
+    if (ok) {
+        stream->codecpar->codec_tag = 0;
+        stream->time_base = timeBase;
+        ok = avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(output, nullptr) >= 0;
+    }
+    if (!ok) {
+        if (output->pb) avio_closep(&output->pb);
+        avformat_free_context(output);
+        return nullptr;
+    }
+    return output;
+}
+
+// Sends `packet` (null flushes) to `decoder` and hands every frame it gives to `take`; a damaged
+// packet is skipped. False when `take` fails or memory runs out.
+template <class Take>
+bool DecodeInto(AVCodecContext* decoder, const AVPacket* packet, Take&& take) {
+    if (avcodec_send_packet(decoder, packet) < 0 && packet) return true;
+    AVFrame* frame = av_frame_alloc();
+    if (!frame) return false;
+    bool ok = true;
+    while (ok && avcodec_receive_frame(decoder, frame) >= 0) {
+        ok = take(frame);
+        av_frame_unref(frame);
+    }
+    av_frame_free(&frame);
+    return ok;
+}
+
+void CloseOutput(AVFormatContext*& output) {
+    if (!output) return;
+    if (output->pb) avio_closep(&output->pb);
+    avformat_free_context(output);
+    output = nullptr;
+}
 
 } // namespace
 
@@ -84,7 +154,66 @@ int64_t MediaDurationMs(const std::string& path) {
     return duration;
 }
 
-// The demuxer, the sound's decoder, the resampler to 48000 Hz, the sink's encoder and muxer.
+// The video branch: the DV-to-MPEG writer (decoder, scaler, mpeg2video encoder) or the video dump
+// (packets copied), and its elementary stream output.
+struct DvConvertFilterGraph::VideoBranch {
+    int stream = -1;
+    bool copy = false;
+    AVCodecContext* decoder = nullptr;
+    AVCodecContext* encoder = nullptr;
+    SwsContext* scaler = nullptr;
+    AVFrame* picture = nullptr; // the scaled picture handed to the encoder
+    AVFormatContext* output = nullptr;
+    int64_t nextPts = 0;
+
+    ~VideoBranch() {
+        CloseOutput(output);
+        av_frame_free(&picture);
+        sws_freeContext(scaler);
+        avcodec_free_context(&encoder);
+        avcodec_free_context(&decoder);
+    }
+
+    bool Encode(AVFrame* decoded) {
+        AVFrame* frame = decoded;
+        if (scaler) {
+            if (av_frame_make_writable(picture) < 0) return false;
+            sws_scale(scaler, decoded->data, decoded->linesize, 0, decoded->height, picture->data,
+                      picture->linesize);
+            frame = picture;
+        }
+        // DV pictures are interlaced, bottom field first; the encoder keeps that order.
+        frame->interlaced_frame = 1;
+        frame->top_field_first = 0;
+        frame->pts = nextPts++;
+        frame->pict_type = AV_PICTURE_TYPE_NONE;
+        return avcodec_send_frame(encoder, frame) >= 0 && WriteEncoded(encoder, output);
+    }
+
+    bool Take(const AVPacket* packet) {
+        if (copy) {
+            if (!packet) return true;
+            AVPacket* out = av_packet_clone(packet);
+            if (!out) return false;
+            out->stream_index = 0;
+            out->pts = out->dts = AV_NOPTS_VALUE; // an elementary stream has no time stamps
+            const bool ok = av_write_frame(output, out) >= 0;
+            av_packet_free(&out);
+            return ok;
+        }
+        return DecodeInto(decoder, packet, [this](AVFrame* frame) { return Encode(frame); });
+    }
+
+    bool Finish() {
+        bool ok = Take(nullptr);
+        if (ok && !copy) ok = avcodec_send_frame(encoder, nullptr) >= 0 && WriteEncoded(encoder, output);
+        ok = ok && av_write_trailer(output) >= 0;
+        if (output->pb && avio_closep(&output->pb) < 0) ok = false;
+        return ok;
+    }
+};
+
+// The demuxer, the sound's decoder, the resampler, the sink's encoder and muxer, and the video branch.
 struct DvConvertFilterGraph::Pipeline {
     AVFormatContext* input = nullptr;
     int audioStream = -1;
@@ -94,41 +223,19 @@ struct DvConvertFilterGraph::Pipeline {
     AVFormatContext* output = nullptr;
     AVAudioFifo* fifo = nullptr;
     int64_t nextPts = 0;
-    bool headerWritten = false;
+    std::unique_ptr<VideoBranch> video;
 
     ~Pipeline() {
+        video.reset();
         av_audio_fifo_free(fifo);
-        if (output) {
-            if (output->pb) avio_closep(&output->pb);
-            avformat_free_context(output);
-        }
+        CloseOutput(output);
         avcodec_free_context(&encoder);
         swr_free(&resampler);
         avcodec_free_context(&decoder);
         avformat_close_input(&input);
     }
 
-    bool WritePackets() {
-        AVPacket* packet = av_packet_alloc();
-        if (!packet) return false;
-        bool ok = true;
-        for (;;) {
-            const int err = avcodec_receive_packet(encoder, packet);
-            if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) break;
-            if (err < 0) {
-                ok = false;
-                break;
-            }
-            packet->stream_index = 0;
-            av_packet_rescale_ts(packet, encoder->time_base, output->streams[0]->time_base);
-            if (av_interleaved_write_frame(output, packet) < 0) {
-                ok = false;
-                break;
-            }
-        }
-        av_packet_free(&packet);
-        return ok;
-    }
+    bool HasAudio() const { return audioStream >= 0 && output; }
 
     // Encodes whole encoder frames from the FIFO; with `flush` also the last partial one, padded
     // with silence where the encoder needs fixed frames.
@@ -154,7 +261,7 @@ struct DvConvertFilterGraph::Pipeline {
             if (ok) {
                 frame->pts = nextPts;
                 nextPts += frame->nb_samples;
-                ok = avcodec_send_frame(encoder, frame) >= 0 && WritePackets();
+                ok = avcodec_send_frame(encoder, frame) >= 0 && WriteEncoded(encoder, output);
             }
             av_frame_free(&frame);
             if (!ok) return false;
@@ -183,25 +290,21 @@ struct DvConvertFilterGraph::Pipeline {
     }
 
     bool Decode(const AVPacket* packet) {
-        if (avcodec_send_packet(decoder, packet) < 0 && packet) return true; // a damaged packet is skipped
-        AVFrame* frame = av_frame_alloc();
-        if (!frame) return false;
-        bool ok = true;
-        for (;;) {
-            const int err = avcodec_receive_frame(decoder, frame);
-            if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) break;
-            if (err < 0) break;
-            ok = Take(frame);
-            av_frame_unref(frame);
-            if (!ok) break;
-        }
-        av_frame_free(&frame);
+        return DecodeInto(decoder, packet, [this](AVFrame* frame) { return Take(frame); });
+    }
+
+    bool FinishAudio() {
+        bool ok = Decode(nullptr) && Take(nullptr) && Drain(true) && avcodec_send_frame(encoder, nullptr) >= 0 &&
+                  WriteEncoded(encoder, output) && av_write_trailer(output) >= 0;
+        if (output->pb && avio_closep(&output->pb) < 0) ok = false;
         return ok;
     }
 
     bool Finish() {
-        return Decode(nullptr) && Take(nullptr) && Drain(true) && avcodec_send_frame(encoder, nullptr) >= 0 &&
-               WritePackets() && av_write_trailer(output) >= 0;
+        bool ok = true;
+        if (video) ok = video->Finish();
+        if (HasAudio()) ok = FinishAudio() && ok;
+        return ok;
     }
 };
 
@@ -213,9 +316,167 @@ DvConvertFilterGraph::DvConvertFilterGraph(std::string inputPath, int32_t kind, 
 
 DvConvertFilterGraph::~DvConvertFilterGraph() { Stop(); }
 
+void DvConvertFilterGraph::SetWaveFormat(int32_t samplingRate, int32_t channels, int32_t bitsPerSample) {
+    m_waveRate = samplingRate;
+    m_waveChannels = channels;
+    m_waveBits = bitsPerSample;
+}
+
+int32_t DvConvertFilterGraph::WriterMode(int32_t videoCode) {
+    switch (videoCode) {
+    case 5: return 2;
+    case 7: return 4;
+    default: return 0;
+    }
+}
+
+bool DvConvertFilterGraph::OpenVideo(Pipeline& pipeline) {
+    const int stream = av_find_best_stream(pipeline.input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (stream < 0) return false;
+    const AVStream* in = pipeline.input->streams[stream];
+    auto branch = std::make_unique<VideoBranch>();
+    branch->stream = stream;
+    if (m_kind == 3 || m_kind == 4) {
+        // The video dump: the MPEG video stream copied into an elementary stream.
+        const AVCodecID codec = in->codecpar->codec_id;
+        const char* muxer = codec == AV_CODEC_ID_MPEG1VIDEO ? "mpeg1video"
+                            : codec == AV_CODEC_ID_MPEG2VIDEO ? "mpeg2video"
+                                                              : nullptr;
+        if (!muxer) return false;
+        branch->copy = true;
+        branch->output = OpenOutput(muxer, m_videoPath, in->codecpar, in->time_base);
+        if (!branch->output) return false;
+        pipeline.video = std::move(branch);
+        return true;
+    }
+    // The DV-to-MPEG writer.
+    const AVCodec* decoderCodec = avcodec_find_decoder(in->codecpar->codec_id);
+    const AVCodec* encoderCodec = avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO);
+    if (!decoderCodec || !encoderCodec) return false;
+    branch->decoder = avcodec_alloc_context3(decoderCodec);
+    if (!branch->decoder || avcodec_parameters_to_context(branch->decoder, in->codecpar) < 0 ||
+        avcodec_open2(branch->decoder, decoderCodec, nullptr) < 0 || branch->decoder->width <= 0 ||
+        branch->decoder->height <= 0) {
+        return false;
+    }
+    AVRational rate = in->avg_frame_rate.num > 0 ? in->avg_frame_rate : in->r_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0) rate = branch->decoder->height == 576 ? AVRational{25, 1} : AVRational{30000, 1001};
+    AVCodecContext* enc = avcodec_alloc_context3(encoderCodec);
+    branch->encoder = enc;
+    if (!enc) return false;
+    enc->width = branch->decoder->width;
+    enc->height = branch->decoder->height;
+    enc->pix_fmt = AV_PIX_FMT_YUV420P;
+    enc->time_base = av_inv_q(rate);
+    enc->framerate = rate;
+    enc->sample_aspect_ratio = branch->decoder->sample_aspect_ratio.num > 0 ? branch->decoder->sample_aspect_ratio
+                                                                             : in->sample_aspect_ratio;
+    enc->gop_size = rate.num == 25 * rate.den ? 12 : 15;
+    enc->max_b_frames = 2;
+    enc->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
+    enc->field_order = AV_FIELD_BB;
+    enc->bit_rate = m_videoBitRate;
+    enc->rc_buffer_size = static_cast<int>(kVbvBufferBits);
+    if (WriterMode(m_videoCode) == 2) {
+        enc->rc_min_rate = m_videoBitRate;
+        enc->rc_max_rate = m_videoBitRate;
+    } else {
+        enc->rc_max_rate = std::max<int64_t>(kPeakVideoRate, m_videoBitRate);
+    }
+    enc->rc_initial_buffer_occupancy = static_cast<int>(kVbvBufferBits * 3 / 4);
+    if (avcodec_open2(enc, encoderCodec, nullptr) < 0) return false;
+    if (branch->decoder->pix_fmt != AV_PIX_FMT_YUV420P) {
+        branch->scaler = sws_getContext(enc->width, enc->height, branch->decoder->pix_fmt, enc->width, enc->height,
+                                        AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        branch->picture = av_frame_alloc();
+        if (!branch->scaler || !branch->picture) return false;
+        branch->picture->format = AV_PIX_FMT_YUV420P;
+        branch->picture->width = enc->width;
+        branch->picture->height = enc->height;
+        if (av_frame_get_buffer(branch->picture, 0) < 0) return false;
+    }
+    AVCodecParameters* parameters = avcodec_parameters_alloc();
+    if (!parameters) return false;
+    const bool described = avcodec_parameters_from_context(parameters, enc) >= 0;
+    if (described) branch->output = OpenOutput("mpeg2video", m_videoPath, parameters, enc->time_base);
+    avcodec_parameters_free(&parameters);
+    if (!branch->output) return false;
+    pipeline.video = std::move(branch);
+    return true;
+}
+
+bool DvConvertFilterGraph::OpenAudio(Pipeline& pipeline) {
+    if (m_audioCode < 1 || m_audioCode > 3 || m_audioPath.empty()) return false;
+    const AVCodec* decoderCodec = nullptr;
+    pipeline.audioStream = av_find_best_stream(pipeline.input, AVMEDIA_TYPE_AUDIO, -1, -1, &decoderCodec, 0);
+    if (pipeline.audioStream < 0 || !decoderCodec) return false;
+    const AVStream* stream = pipeline.input->streams[pipeline.audioStream];
+    pipeline.decoder = avcodec_alloc_context3(decoderCodec);
+    if (!pipeline.decoder || avcodec_parameters_to_context(pipeline.decoder, stream->codecpar) < 0 ||
+        avcodec_open2(pipeline.decoder, decoderCodec, nullptr) < 0 || pipeline.decoder->ch_layout.nb_channels <= 0) {
+        return false;
+    }
+    // PCM keeps the channel count at 48000 Hz, AC-3 too (up to 5.1); WAVE takes its own format.
+    const int inChannels = pipeline.decoder->ch_layout.nb_channels;
+    const bool wave = m_audioCode == 3;
+    int channels = std::min(inChannels, m_audioCode == 2 ? 6 : inChannels);
+    int rate = kOutputRate;
+    AVCodecID encoderId = m_audioCode == 2 ? AV_CODEC_ID_AC3 : AV_CODEC_ID_PCM_S16LE;
+    AVSampleFormat sampleFormat = m_audioCode == 2 ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
+    if (wave) {
+        channels = m_waveChannels;
+        rate = m_waveRate;
+        switch (m_waveBits) {
+        case 8: encoderId = AV_CODEC_ID_PCM_U8; sampleFormat = AV_SAMPLE_FMT_U8; break;
+        case 16: break;
+        case 24: encoderId = AV_CODEC_ID_PCM_S24LE; sampleFormat = AV_SAMPLE_FMT_S32; break;
+        case 32: encoderId = AV_CODEC_ID_PCM_S32LE; sampleFormat = AV_SAMPLE_FMT_S32; break;
+        default: return false;
+        }
+        if (channels < 1 || channels > 8 || rate < 8000 || rate > 192000) return false;
+    }
+    const AVCodec* encoderCodec = avcodec_find_encoder(encoderId);
+    const char* muxerName = m_audioCode == 1 ? "s16le" : m_audioCode == 2 ? "ac3" : "wav";
+    pipeline.encoder = encoderCodec ? avcodec_alloc_context3(encoderCodec) : nullptr;
+    if (!pipeline.encoder) return false;
+    AVCodecContext* enc = pipeline.encoder;
+    av_channel_layout_default(&enc->ch_layout, channels);
+    enc->sample_rate = rate;
+    enc->sample_fmt = sampleFormat;
+    enc->time_base = AVRational{1, rate};
+    // With a DV input's video branch the AC-3 encoder keeps its default rate.
+    const bool dvWithVideo = (m_kind == 1 || m_kind == 2) && m_videoCode != 0;
+    if (m_audioCode == 2 && m_audioBitRate != 0 && !dvWithVideo) {
+        enc->bit_rate = Ac3BitRateOfCode(Ac3BitRateCode(m_audioBitRate));
+    }
+    if (avcodec_open2(enc, encoderCodec, nullptr) < 0) return false;
+    AVChannelLayout inLayout;
+    if (pipeline.decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+        av_channel_layout_default(&inLayout, inChannels);
+    } else {
+        av_channel_layout_copy(&inLayout, &pipeline.decoder->ch_layout);
+    }
+    const bool resampler = swr_alloc_set_opts2(&pipeline.resampler, &enc->ch_layout, enc->sample_fmt, rate,
+                                               &inLayout, pipeline.decoder->sample_fmt,
+                                               pipeline.decoder->sample_rate, 0, nullptr) >= 0 &&
+                           swr_init(pipeline.resampler) >= 0;
+    av_channel_layout_uninit(&inLayout);
+    if (!resampler) return false;
+    pipeline.fifo = av_audio_fifo_alloc(enc->sample_fmt, channels, 4096);
+    if (!pipeline.fifo) return false;
+    AVCodecParameters* parameters = avcodec_parameters_alloc();
+    if (!parameters) return false;
+    const bool described = avcodec_parameters_from_context(parameters, enc) >= 0;
+    if (described) pipeline.output = OpenOutput(muxerName, m_audioPath, parameters, enc->time_base);
+    avcodec_parameters_free(&parameters);
+    return pipeline.output != nullptr;
+}
+
 bool DvConvertFilterGraph::Build() {
     const char* demuxerName = DemuxerOfKind(m_kind);
     if (!demuxerName) return false;
+    // The DV-to-MPEG writer knows modes 2 and 4 only: any other video code fails its configuration.
+    if ((m_kind == 1 || m_kind == 2) && m_videoCode != 0 && WriterMode(m_videoCode) == 0) return false;
     auto pipeline = std::make_unique<Pipeline>();
     const AVInputFormat* demuxer = av_find_input_format(demuxerName);
     AVDictionary* options = nullptr;
@@ -229,76 +490,17 @@ bool DvConvertFilterGraph::Build() {
     if (opened < 0 || avformat_find_stream_info(pipeline->input, nullptr) < 0) return false;
     m_duration = pipeline->input->duration > 0 ? pipeline->input->duration : 0;
 
-    // The video branches are not made by this pipeline: a video code is given up like a missing stream.
-    m_videoCode = 0;
-
-    bool audioOk = m_audioCode >= 1 && m_audioCode <= 3 && !m_audioPath.empty();
-    const AVCodec* decoderCodec = nullptr;
-    if (audioOk) {
-        pipeline->audioStream = av_find_best_stream(pipeline->input, AVMEDIA_TYPE_AUDIO, -1, -1, &decoderCodec, 0);
-        audioOk = pipeline->audioStream >= 0 && decoderCodec;
+    // A branch that cannot be made is given up.
+    if (m_videoCode != 0 && (m_videoPath.empty() || !OpenVideo(*pipeline))) {
+        pipeline->video.reset();
+        m_videoCode = 0;
     }
-    if (audioOk) {
-        const AVStream* stream = pipeline->input->streams[pipeline->audioStream];
-        pipeline->decoder = avcodec_alloc_context3(decoderCodec);
-        audioOk = pipeline->decoder && avcodec_parameters_to_context(pipeline->decoder, stream->codecpar) >= 0 &&
-                  avcodec_open2(pipeline->decoder, decoderCodec, nullptr) >= 0 &&
-                  pipeline->decoder->ch_layout.nb_channels > 0;
-    }
-    if (audioOk) {
-        // PCM keeps the channel count, AC-3 too (up to 5.1); WAVE is always stereo.
-        const int inChannels = pipeline->decoder->ch_layout.nb_channels;
-        const int channels = m_audioCode == 3 ? 2 : std::min(inChannels, m_audioCode == 2 ? 6 : inChannels);
-        const AVCodec* encoderCodec = avcodec_find_encoder(m_audioCode == 2 ? AV_CODEC_ID_AC3 : AV_CODEC_ID_PCM_S16LE);
-        const char* muxerName = m_audioCode == 1 ? "s16le" : m_audioCode == 2 ? "ac3" : "wav";
-        pipeline->encoder = encoderCodec ? avcodec_alloc_context3(encoderCodec) : nullptr;
-        audioOk = pipeline->encoder != nullptr;
-        if (audioOk) {
-            AVCodecContext* enc = pipeline->encoder;
-            av_channel_layout_default(&enc->ch_layout, channels);
-            enc->sample_rate = kOutputRate;
-            enc->sample_fmt = m_audioCode == 2 ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
-            enc->time_base = AVRational{1, kOutputRate};
-            if (m_audioCode == 2 && m_audioBitRate != 0) {
-                enc->bit_rate = Ac3BitRateOfCode(Ac3BitRateCode(m_audioBitRate));
-            }
-            audioOk = avcodec_open2(enc, encoderCodec, nullptr) >= 0;
-        }
-        AVChannelLayout inLayout;
-        if (audioOk && pipeline->decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-            av_channel_layout_default(&inLayout, inChannels);
-        } else if (audioOk) {
-            av_channel_layout_copy(&inLayout, &pipeline->decoder->ch_layout);
-        }
-        if (audioOk) {
-            audioOk = swr_alloc_set_opts2(&pipeline->resampler, &pipeline->encoder->ch_layout,
-                                          pipeline->encoder->sample_fmt, kOutputRate, &inLayout,
-                                          pipeline->decoder->sample_fmt, pipeline->decoder->sample_rate, 0,
-                                          nullptr) >= 0 &&
-                      swr_init(pipeline->resampler) >= 0;
-            av_channel_layout_uninit(&inLayout);
-        }
-        if (audioOk) {
-            pipeline->fifo = av_audio_fifo_alloc(pipeline->encoder->sample_fmt, channels, 4096);
-            audioOk = pipeline->fifo && avformat_alloc_output_context2(&pipeline->output, nullptr, muxerName,
-                                                                       m_audioPath.c_str()) >= 0;
-        }
-        if (audioOk) {
-            AVStream* out = avformat_new_stream(pipeline->output, nullptr);
-            audioOk = out && avcodec_parameters_from_context(out->codecpar, pipeline->encoder) >= 0;
-            if (audioOk) out->time_base = pipeline->encoder->time_base;
-        }
-        if (audioOk) {
-            audioOk = avio_open(&pipeline->output->pb, m_audioPath.c_str(), AVIO_FLAG_WRITE) >= 0 &&
-                      avformat_write_header(pipeline->output, nullptr) >= 0;
-            pipeline->headerWritten = audioOk;
-        }
-    }
-    if (!audioOk) {
-        // The branch is given up.
+    if (!OpenAudio(*pipeline)) {
+        CloseOutput(pipeline->output);
+        pipeline->audioStream = -1;
         m_audioCode = 0;
-        return false;
     }
+    if (!pipeline->video && !pipeline->HasAudio()) return false;
     m_pipeline = std::move(pipeline);
     return true;
 }
@@ -313,23 +515,25 @@ void DvConvertFilterGraph::Stream() {
     Pipeline& p = *m_pipeline;
     AVPacket* packet = av_packet_alloc();
     bool ok = packet != nullptr;
-    const AVRational timeBase = p.input->streams[p.audioStream]->time_base;
+    // The position follows the video branch when there is one, else the sound.
+    const int timed = p.video ? p.video->stream : p.audioStream;
+    const AVRational timeBase = p.input->streams[timed]->time_base;
     while (ok && !m_stop) {
         const int err = av_read_frame(p.input, packet);
         if (err < 0) break;
-        if (packet->stream_index == p.audioStream) {
-            if (packet->pts != AV_NOPTS_VALUE) {
-                m_position = av_rescale_q(packet->pts, timeBase, AVRational{1, AV_TIME_BASE});
-            }
+        if (packet->stream_index == timed && packet->pts != AV_NOPTS_VALUE) {
+            m_position = av_rescale_q(packet->pts - std::max<int64_t>(p.input->streams[timed]->start_time, 0),
+                                      timeBase, AVRational{1, AV_TIME_BASE});
+        }
+        if (p.video && packet->stream_index == p.video->stream) {
+            ok = p.video->Take(packet);
+        } else if (p.HasAudio() && packet->stream_index == p.audioStream) {
             ok = p.Decode(packet);
         }
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
-    if (ok && !m_stop) {
-        ok = p.Finish();
-        if (avio_closep(&p.output->pb) < 0) ok = false;
-    }
+    if (ok && !m_stop) ok = p.Finish();
     if (ok && !m_stop) {
         m_position = m_duration;
         m_complete = true;

@@ -62,9 +62,17 @@ public:
     void SetAudioBitRate(uint32_t bitRate) { m_audioBitRate = bitRate; }
     uint32_t GetVideoBitRate() const { return m_videoBitRate; }
     uint32_t GetAudioBitRate() const { return m_audioBitRate; }
+    // The WAVE output's sampling rate, channel count and sample size (8, 16, 24 or 32 bits); 48000 Hz,
+    // 2 channels and 16 bits unless set before Build.
+    void SetWaveFormat(int32_t samplingRate, int32_t channels, int32_t bitsPerSample);
 
     // Opens the input and every output branch; a branch whose stream is missing is given up (its code
-    // becomes 0). False when no branch is left; the pipeline is then dropped.
+    // becomes 0). False when no branch is left; the pipeline is then dropped. Video branches: a DV
+    // input is encoded by the DV-to-MPEG writer into an MPEG-2 video elementary stream (output video
+    // code 5: mode 2, constant bit rate; 7: mode 4, variable bit rate with the video bit rate as its
+    // average; any other code fails the build); an MPEG input's video stream is copied as it is into
+    // an elementary stream (the video dump). The sound-file kinds have no video branch, and in them
+    // the sound branch must connect.
     bool Build();
     // Starts streaming; false without a built pipeline or when already run.
     bool Run();
@@ -74,6 +82,9 @@ public:
     bool IsComplete() const;
     // Position times `scale` over the input's duration; 0 when either is unknown.
     uint32_t GetProgress(uint32_t scale) const;
+    // The streaming position and the input's duration, microseconds (0 when unknown).
+    int64_t GetPosition() const { return m_position.load(); }
+    int64_t GetDuration() const { return m_duration; }
     // Ends streaming and waits for it.
     bool Stop();
 
@@ -83,7 +94,12 @@ public:
 
 private:
     struct Pipeline;
+    struct VideoBranch;
     void Stream();
+    bool OpenAudio(Pipeline& pipeline);
+    bool OpenVideo(Pipeline& pipeline);
+    // The DV-to-MPEG writer's mode of an output video code: 2 for 5, 4 for 7, 0 for any other.
+    static int32_t WriterMode(int32_t videoCode);
 
     std::string m_inputPath;
     int32_t m_kind;
@@ -93,6 +109,9 @@ private:
     int32_t m_audioCode;
     uint32_t m_videoBitRate = 7620000;
     uint32_t m_audioBitRate = 0;
+    int32_t m_waveRate = 48000;
+    int32_t m_waveChannels = 2;
+    int32_t m_waveBits = 16;
     std::unique_ptr<Pipeline> m_pipeline;
     std::thread m_streamer;
     std::atomic<bool> m_stop{false};

@@ -1,5 +1,8 @@
 #include "DvFormatShifter.h"
 #include "DvConvertFilterGraph.h"
+#include "VideoElementaryWriter.h"
+
+#include "COM/ComBase.h"
 
 #include "CoreKit/LFolder.h"
 #include "CoreKit/Log.h"
@@ -155,15 +158,42 @@ bool DvFormatShifter::HasEnoughSpace() const {
 }
 
 void DvFormatShifter::run() {
+    if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {
+        Report(LDvFormatShifterResult::NOTIFY_FAILED, LDvFormatShifterResult::ERROR_FAILED);
+        return;
+    }
     try {
         if (m_outputVideoCode == 4 || m_outputVideoCode == 7) {
-            // The MPEG video elementary stream render is not available in this build.
-            Report(LDvFormatShifterResult::NOTIFY_FAILED, LDvFormatShifterResult::ERROR_RENDER_INCOMPLETE);
+            RunMediaEngine();
         } else {
             RunGraph();
         }
     } catch (const std::exception&) {
         Report(LDvFormatShifterResult::NOTIFY_FAILED, LDvFormatShifterResult::ERROR_FAILED);
+    }
+    CoUninitialize();
+}
+
+void DvFormatShifter::RunMediaEngine() {
+    VideoElementaryWriter writer(
+        [this](int32_t code, uint32_t progress) {
+            if (code == LDvFormatShifterResult::NOTIFY_STARTED) {
+                Report(LDvFormatShifterResult::NOTIFY_STARTED, LDvFormatShifterResult::ERROR_NONE);
+            } else {
+                ReportProgress(progress);
+            }
+        },
+        [this](long milliseconds) { return WaitAbort(milliseconds); });
+    switch (writer.Write(m_inputFile.GetPathName().Text(), m_videoFile.GetPathName().Text())) {
+    case VideoElementaryWriter::OUTCOME_COMPLETED:
+        ReportCompleted();
+        break;
+    case VideoElementaryWriter::OUTCOME_ABORTED:
+        Report(LDvFormatShifterResult::NOTIFY_ABORTED, LDvFormatShifterResult::ERROR_NONE);
+        break;
+    default:
+        Report(LDvFormatShifterResult::NOTIFY_FAILED, LDvFormatShifterResult::ERROR_RENDER_INCOMPLETE);
+        break;
     }
 }
 

@@ -47,6 +47,8 @@ public:
 private:
     void run() override;
     void RunGraph();
+    // Output video codes 4 and 7: the media engine renders an MPEG-2 video elementary stream.
+    void RunMediaEngine();
     // Runs the built pipeline, reports while it streams and reports its end.
     void ReportLoopAndFinish(DvConvertFilterGraph& graph);
     bool IsMovieToPcm() const;

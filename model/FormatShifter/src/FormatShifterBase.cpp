@@ -33,6 +33,12 @@ void FormatShifterBase::ClearSource() {
     m_target.reset();
 }
 
+bool FormatShifterBase::Fail(LConvertCommandResult& result, ERROR_CODE error) {
+    result.SetResult(COMMAND_RESULT_FAILED);
+    result.SetError(error);
+    return false;
+}
+
 TImage* FormatShifterBase::ExtractFrame(const LVideoTime&) {
     return nullptr;
 }
@@ -52,9 +58,14 @@ void FormatShifterBase::RegisterConvertedFile(const LString& path, LConvertComma
     LFile file(path, 0);
     file.SetFileRemovedAfterDestroy(true);
     file.SetParentFolderRemovedAfterFileDeleted(true);
+    RegisterConvertedFile(file, result);
+}
+
+void FormatShifterBase::RegisterConvertedFile(const LFile& file, LConvertCommandResult& result,
+                                              const LVideoTime* duration) {
     const std::shared_ptr<ILAssetItem> item = GetSource();
     const LVideoTimeSpan& span = item->GetSpan();
-    m_target->duration = span.GetDuration();
+    m_target->duration = duration ? *duration : span.GetDuration();
     std::shared_ptr<ILAssetItemInfo> info = item->CreateInfo(file, *m_target, span);
     info->SetTemporary(true);
     info->SetConverted(true);

@@ -4,6 +4,7 @@
 
 #include "FormatShifter/IFormatShifter.h"
 
+#include "Utility/LCommandId.h"
 #include "Utility/LMediaFormat.h"
 
 #include <atomic>
@@ -12,7 +13,9 @@
 
 namespace Velmora {
 
+class LFile;
 class LString;
+class LVideoTime;
 
 // Reports are serialised: Notify and removeObserver take the converter's report lock, so two reports
 // never race for the observable's changed mark, and an observer that removeObserver has returned for
@@ -42,6 +45,8 @@ protected:
     explicit FormatShifterBase(const FormatShifterBase& prototype);
     FormatShifterBase& operator=(const FormatShifterBase&) = delete;
 
+    // Leaves `result` FAILED with `error`; false.
+    static bool Fail(LConvertCommandResult& result, ERROR_CODE error);
     // Drops the source and the target copy.
     void ClearSource();
     // Hands the file at `path` to the item as a new temporary, converted record with the target
@@ -49,6 +54,10 @@ protected:
     // folder once empty, is deleted with the last holder. Keeps the record's id as the result id
     // and puts it into `result`. Throws what the item and the file throw.
     void RegisterConvertedFile(const LString& path, LConvertCommandResult& result);
+    // The same for a file that the converter already holds (its copies share the record, so the file
+    // goes with the last of them); with `duration` set, the target's duration is that instead of the
+    // span's.
+    void RegisterConvertedFile(const LFile& file, LConvertCommandResult& result, const LVideoTime* duration = nullptr);
 
 private:
     std::atomic<int32_t> m_priority{0};

@@ -1,6 +1,7 @@
 // FormatShifterManager: answering conversion, extraction and converter requests.
 #include "FormatShifterManager.h"
 
+#include "AudioConverter.h"
 #include "FormatShifter/FormatShifterCommandId.h"
 #include "FormatShifter/LConvertCommandResult.h"
 #include "FormatShifter/UnsupportedAudioFileException.h"
@@ -8,7 +9,9 @@
 #include "MediaConvertInfo.h"
 #include "MediaExtracterTask.h"
 #include "MovieConverter.h"
+#include "Mp3ToAc3Converter.h"
 #include "MpegRegulator.h"
+#include "NlAudioConverter.h"
 #include "PictureConverter.h"
 #include "QivAudioConverter.h"
 #include "SyncObserver.h"
@@ -159,7 +162,10 @@ ILFormatShifterManager* CreateFormatShifterManager() {
         manager->RegisterShifter(std::make_shared<PictureConverter>());
         manager->RegisterShifter(std::make_shared<MpegRegulator>());
         manager->RegisterShifter(std::make_shared<MovieConverter>());
+        manager->RegisterShifter(std::make_shared<Mp3ToAc3Converter>());
+        manager->RegisterShifter(std::make_shared<NlAudioConverter>());
         manager->RegisterShifter(std::make_shared<QivAudioConverter>());
+        manager->RegisterShifter(std::make_shared<AudioConverter>());
         manager->Start();
         return manager.release();
     } catch (const std::bad_alloc&) {

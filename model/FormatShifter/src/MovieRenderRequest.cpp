@@ -238,6 +238,16 @@ void BuildRegulatorRenderRequest(const LVideoFormat& format, const IQivMediaObje
     block.audio.mpeg.bitRate = audio.bitRate;
 }
 
+void SetStereoMpegSound(QivAudioSettings& audio, uint32_t bitRate) {
+    audio.samplingRate = 48000;
+    audio.channels = 2;
+    audio.bitsPerSample = 16;
+    audio.channelMask = 3;
+    audio.kind = QIV_RENDER_AUDIO_MPEG;
+    audio.mpeg.layer = 0;
+    audio.mpeg.bitRate = bitRate;
+}
+
 void SetRenderOutputPath(QivRenderRequest& request, const std::u16string& path) {
     switch (request.mode) {
     case QIV_RENDER_MODE_DV_AVI:

@@ -39,6 +39,9 @@ bool BuildMovieRenderRequest(const LVideoFormat& format, const LVideoFormat* sou
 void BuildRegulatorRenderRequest(const LVideoFormat& format, const IQivMediaObject& media,
                                                    bool palSystem, MovieRenderTarget& target);
 
+// 48000 Hz 16-bit stereo (channel mask 3) MPEG-1 Layer II sound at `bitRate`.
+void SetStereoMpegSound(QivAudioSettings& audio, uint32_t bitRate);
+
 // Writes `path` into the block of the request's mode.
 void SetRenderOutputPath(QivRenderRequest& request, const std::u16string& path);
 

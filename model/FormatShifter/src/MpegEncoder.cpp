@@ -77,13 +77,7 @@ void BuildEncoderRenderRequest(const LVideoFormat& target, QivRenderRequest& out
     const bool pal = target.frameRate == kPalFrameRate;
     block.video.rateNumerator = pal ? 25000 : 30000;
     block.video.rateDenominator = pal ? 1000 : 1001;
-    block.audio.samplingRate = 48000;
-    block.audio.channels = 2;
-    block.audio.bitsPerSample = 16;
-    block.audio.channelMask = 3;
-    block.audio.kind = QIV_RENDER_AUDIO_MPEG;
-    block.audio.mpeg.layer = 0;
-    block.audio.mpeg.bitRate = 256000;
+    SetStereoMpegSound(block.audio, 256000);
     out = std::move(request);
 }
 

@@ -57,12 +57,6 @@ bool IsWideTransportStream(ILAssetItem& item) {
            video->aspectY * 16 == video->aspectX * 9;
 }
 
-bool Fail(LConvertCommandResult& result, ERROR_CODE error) {
-    result.SetResult(COMMAND_RESULT_FAILED);
-    result.SetError(error);
-    return false;
-}
-
 bool ToTrueColour(TImage& image) {
     return image.GetBitCount() > 8 || TEffectImage::ConvertDepth(&image, 24);
 }

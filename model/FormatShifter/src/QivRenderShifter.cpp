@@ -177,12 +177,6 @@ bool QivRenderShifter::Prepare() {
     return true;
 }
 
-bool QivRenderShifter::Fail(LConvertCommandResult& result, ERROR_CODE error) {
-    result.SetResult(COMMAND_RESULT_FAILED);
-    result.SetError(error);
-    return false;
-}
-
 bool QivRenderShifter::Execute(LConvertCommandResult& result) {
     const std::shared_ptr<ILAssetItem> item = GetSource();
     std::shared_ptr<QivRenderer> renderer;
@@ -190,7 +184,7 @@ bool QivRenderShifter::Execute(LConvertCommandResult& result) {
         std::lock_guard lock(m_engineMutex);
         renderer = m_renderer;
     }
-    if (!m_media || !GetTargetFormat() || !renderer || !item) {
+    if (!GetTargetFormat() || !renderer || !item) {
         return Fail(result, kErrorRender);
     }
     m_notify.SetResult(&result);
@@ -212,7 +206,7 @@ bool QivRenderShifter::Execute(LConvertCommandResult& result) {
         m_notify.WaitForEnd();
     }
     if (started && m_notify.IsCompleted()) {
-        RegisterConvertedFile(m_outputPath, result);
+        RegisterOutput(m_outputPath, result);
         return true;
     }
     if (!started || m_notify.IsAborted()) {
@@ -223,6 +217,18 @@ bool QivRenderShifter::Execute(LConvertCommandResult& result) {
         return false;
     }
     return Fail(result, kErrorRender);
+}
+
+void QivRenderShifter::RegisterOutput(const LString& path, LConvertCommandResult& result) {
+    RegisterConvertedFile(path, result);
+}
+
+void QivRenderShifter::AdoptRender(std::shared_ptr<QivTimeline> timeline, std::shared_ptr<QivRenderer> renderer,
+                                   const LString& output) {
+    std::lock_guard lock(m_engineMutex);
+    m_timeline = std::move(timeline);
+    m_renderer = std::move(renderer);
+    m_outputPath = output;
 }
 
 bool QivRenderShifter::Finish() {

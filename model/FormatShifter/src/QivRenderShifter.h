@@ -49,12 +49,21 @@ protected:
     // Chooses which of the sound's channels `media` gives the render; false fails Prepare. All of
     // them, mixed as the output needs, unless a converter says otherwise.
     virtual bool TakeChannels(IQivMediaObject&) { return true; }
+    // Registers the rendered file on the item once the render has completed.
+    virtual void RegisterOutput(const LString& path, LConvertCommandResult& result);
+
+    // For a converter that builds its own timeline in its Prepare: keeps the timeline, its renderer
+    // (the request already set) and the output that Execute renders and registers.
+    void AdoptRender(std::shared_ptr<QivTimeline> timeline, std::shared_ptr<QivRenderer> renderer,
+                     const LString& output);
+    bool IsRendering() const { return m_notify.IsRendering(); }
+    // Stops a running render, waits for it and drops the engine objects. A converter that feeds the
+    // render itself calls it in its own destructor, before its members go.
+    void ReleaseEngine();
 
 private:
     bool BuildTimeline(IQivMediaObject* media, const LString& path);
     bool OutputName(const MovieRenderTarget& target, LString& path) const;
-    void ReleaseEngine();
-    bool Fail(LConvertCommandResult& result, ERROR_CODE error);
 
     std::mutex m_engineMutex; // the renderer pointer, against Abort on other threads
     IQivMediaObject* m_media = nullptr;

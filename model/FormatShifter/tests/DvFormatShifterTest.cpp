@@ -175,6 +175,84 @@ TEST_F(DvFormatShifterTest, SoundInputsBecomeWaveAc3AndPcm) {
     }
 }
 
+TEST_F(DvFormatShifterTest, MovieInputsSplitIntoAVideoStreamAndTheirSound) {
+    struct Case {
+        const char* fixture;
+        int32_t inputCode;
+        int32_t videoCode;
+        int32_t audioCode; // 0: no sound output
+        const char* videoCodec;
+        int width;
+        int height;
+        int64_t pictures;
+        const char* audioFormat;
+    };
+    const Case cases[] = {
+        // DV-to-MPEG writer, mode 2; the AC-3 encoder keeps its default rate.
+        {"dv_ntsc.avi", 2, 5, 2, "mpeg2video", 720, 480, 45, "ac3"},
+        {"dv_ntsc.dv", 1, 5, 1, "mpeg2video", 720, 480, 45, nullptr},
+        // The media engine's elementary stream.
+        {"dv_ntsc.dv", 1, 4, 0, "mpeg2video", 720, 480, 45, nullptr},
+        {"dv_pal_wide.avi", 2, 7, 0, "mpeg2video", 720, 576, 38, nullptr},
+        // The video dump: the stream copied.
+        {"mpeg1.mpg", 3, 5, 3, "mpeg1video", 352, 288, 38, "wav"},
+        {"dvd.vob", 5, 3, 0, "mpeg2video", 720, 480, 45, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture + std::string(" video ") + std::to_string(c.videoCode));
+        const std::string video = Out("video" + std::to_string(c.videoCode) + ".m2v");
+        const std::string audio = Out("audio" + std::to_string(c.audioCode));
+        DvFormatShifter shifter;
+        ASSERT_TRUE(shifter.SetInputFile(FileAt(MediaFixtures::FixturePath(c.fixture)), c.inputCode));
+        ASSERT_TRUE(shifter.SetOutputVideoFile(FileAt(video), c.videoCode, 6000000));
+        // An AC-3 rate is asked for, but with a DV input's video the encoder keeps its default.
+        const uint32_t audioRate = c.audioCode == 2 ? 448000 : 0;
+        if (c.audioCode) ASSERT_TRUE(shifter.SetOutputAudioFile(FileAt(audio), c.audioCode, audioRate));
+        const auto records = RunToEnd(shifter);
+        ASSERT_FALSE(records.empty());
+        EXPECT_EQ(records.front().GetResult(), LDvFormatShifterResult::NOTIFY_STARTED);
+        ASSERT_EQ(records.back().GetResult(), LDvFormatShifterResult::NOTIFY_COMPLETED);
+        EXPECT_EQ(records.back().GetOutputVideoFile().GetPathName().Text(), FileAt(video).GetPathName().Text());
+        const auto probed = ProbeStream(video);
+        ASSERT_TRUE(probed.opened);
+        EXPECT_EQ(probed.videoCodec, c.videoCodec);
+        EXPECT_EQ(probed.width, c.width);
+        EXPECT_EQ(probed.height, c.height);
+        EXPECT_EQ(probed.pictures, c.pictures);
+        if (c.audioFormat) {
+            const auto sound = ProbeStream(audio);
+            EXPECT_EQ(sound.format, c.audioFormat);
+            EXPECT_EQ(sound.sampleRate, 48000);
+            EXPECT_NEAR(static_cast<double>(sound.samples) / 48000.0, 1.5, 0.1);
+            if (audioRate != 0) EXPECT_NE(sound.bitRate, audioRate);
+        } else if (c.audioCode == 1) {
+            EXPECT_NEAR(static_cast<double>(std::filesystem::file_size(audio)) / 192000.0, 1.5, 0.1);
+        }
+    }
+}
+
+TEST_F(DvFormatShifterTest, AVideoCodeTheWriterDoesNotKnowFailsTheBuild) {
+    // DV input with output video code 3: not a writer mode, so the whole pipeline fails.
+    DvFormatShifter shifter;
+    ASSERT_TRUE(shifter.SetInputFile(FileAt(MediaFixtures::FixturePath("dv_ntsc.avi")), 2));
+    ASSERT_TRUE(shifter.SetOutputVideoFile(FileAt(Out("bad.m2v")), 3, 0));
+    ASSERT_TRUE(shifter.SetOutputAudioFile(FileAt(Out("bad.ac3")), 2, 0));
+    const auto records = RunToEnd(shifter);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].GetResult(), LDvFormatShifterResult::NOTIFY_FAILED);
+    EXPECT_EQ(records[0].GetError(), LDvFormatShifterResult::ERROR_FAILED);
+
+    // The media engine's path with an input it cannot open: error 4.
+    { std::ofstream(Out("junk.dv"), std::ios::binary).write("junk", 4); }
+    DvFormatShifter engine;
+    ASSERT_TRUE(engine.SetInputFile(FileAt(Out("junk.dv")), 1));
+    ASSERT_TRUE(engine.SetOutputVideoFile(FileAt(Out("junk.m2v")), 4, 0));
+    const auto failed = RunToEnd(engine);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].GetResult(), LDvFormatShifterResult::NOTIFY_FAILED);
+    EXPECT_EQ(failed[0].GetError(), LDvFormatShifterResult::ERROR_RENDER_INCOMPLETE);
+}
+
 TEST_F(DvFormatShifterTest, MovieWithoutSoundToPcmIsPaddedToItsLength) {
     const std::string movie = MediaFixtures::FixturePath("dv_pal_wide.avi");
     const int64_t length = MediaDurationMs(movie);
