@@ -253,6 +253,7 @@ int32_t VRWriter::executeVrProc() {
     m_plan.resetCursor();
     m_dataWritten = false;
     m_lastFileEnded = false;
+    m_recordedFiles.clear();
     ILAsVRBurnController* burn = m_manager->GetBurnController();
     if (burn->IsNull()) {
         return VR_ERROR_NULL_CONTROLLER;
@@ -347,9 +348,9 @@ int32_t VRWriter::writeDisc(ILAsVRBurnController* burn) {
         if (m_plan.isCurrentSkipped() || m_abortEvent.IsActive()) {
             continue;
         }
-        if (!writeFile(path, burn)) {
-            // The file made no program: the metadata goes to the programs that were made.
-            m_plan.skipCurrent();
+        if (writeFile(path, burn)) {
+            m_recordedFiles.push_back(m_plan.getCursor());
+        } else {
             if (m_plan.isInputFinished()) {
                 break;
             }
@@ -555,7 +556,9 @@ bool VRWriter::setMetaData() {
     }
     LString path;
     while (m_plan.nextFile(path)) {
-        if (m_plan.isCurrentSkipped()) {
+        // The program data goes to the programs that were made, in their order on the disc.
+        if (m_plan.isCurrentSkipped() || std::find(m_recordedFiles.begin(), m_recordedFiles.end(),
+                                                   m_plan.getCursor()) == m_recordedFiles.end()) {
             continue;
         }
         LString name1;

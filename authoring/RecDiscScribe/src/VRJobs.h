@@ -135,6 +135,8 @@ private:
     bool m_dataWritten = false;
     bool m_lastFileEnded = false;
     int32_t m_fileError = 0;
+    // The plan's indices of the files that became programs.
+    std::vector<int> m_recordedFiles;
     std::unique_ptr<VRBurnNotifyThread> m_progressThread;
 };
 

@@ -483,6 +483,7 @@ void VRWritingDiscInfo::setEntryPoint(size_t index, const LVideoSource& source, 
         }
     };
 
+    bool pastEnd = false;
     for (unsigned i = 0; i < source.GetInPointCount(); ++i) {
         const long long point = source.GetInPointInfo(i).GetInPoint().GetFrameIndex();
         if (point == previous) {
@@ -491,10 +492,15 @@ void VRWritingDiscInfo::setEntryPoint(size_t index, const LVideoSource& source, 
         cutGap(point, u"VRWritingDiscInfo::setEntryPoint  over playtime1 \n");
         if (point >= end) {
             LFILE_LOG(u"VRWritingDiscInfo::setEntryPoint  over playtime2 \n");
+            pastEnd = true;
             break;
         }
         points.push_back(AtFrame(point));
         previous = point;
+    }
+    // A walk that stopped at a point past the end has cut the last gap up to the end already.
+    if (pastEnd) {
+        return;
     }
     if (end >= previous) {
         cutGap(end, u"VRWritingDiscInfo::setEntryPoint  over playtime4 \n");
