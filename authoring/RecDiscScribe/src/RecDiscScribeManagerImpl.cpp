@@ -91,7 +91,14 @@ void RecDiscScribeManagerImpl::endJob() {
 }
 
 void RecDiscScribeManagerImpl::startWriter(bool direct) {
-    auto writer = std::make_unique<VRWriter>(&m_notifier, m_plan);
+    QelMonitor monitor(this);
+    endJob();
+    std::unique_ptr<VRWriter> writer;
+    try {
+        writer = std::make_unique<VRWriter>(&m_notifier, m_plan);
+    } catch (const std::exception&) {
+        return; // no writer: nothing to report
+    }
     m_plan.resetCursor();
     writer->setDirectRecording(direct);
     VRWriter* started = writer.get();
@@ -99,25 +106,9 @@ void RecDiscScribeManagerImpl::startWriter(bool direct) {
     started->start();
 }
 
-void RecDiscScribeManagerImpl::StartWriting() {
-    QelMonitor monitor(this);
-    endJob();
-    try {
-        startWriter(false);
-    } catch (const std::exception&) {
-        m_job.reset(); // no writer: nothing to report
-    }
-}
+void RecDiscScribeManagerImpl::StartWriting() { startWriter(false); }
 
-void RecDiscScribeManagerImpl::StartDirectRecording() {
-    QelMonitor monitor(this);
-    endJob();
-    try {
-        startWriter(true);
-    } catch (const std::exception&) {
-        m_job.reset();
-    }
-}
+void RecDiscScribeManagerImpl::StartDirectRecording() { startWriter(true); }
 
 void RecDiscScribeManagerImpl::Abort() {
     if (QelMonitor monitor(this); monitor == 0) {

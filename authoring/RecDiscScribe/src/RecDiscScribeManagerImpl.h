@@ -66,7 +66,7 @@ protected:
 private:
     // Aborts, joins and forgets the current job (callers hold the manager lock).
     void endJob();
-    // Starts a writer over the plan (callers hold the manager lock).
+    // Ends the current job and starts a writer over the plan, under the manager lock.
     void startWriter(bool direct);
 
     VRWriterObservable m_observable;

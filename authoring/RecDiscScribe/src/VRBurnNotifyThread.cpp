@@ -51,8 +51,10 @@ void VRBurnNotifyThread::run() {
     for (;;) {
         const uint64_t elapsed = VRClock::Now() - begin;
         const double duration = m_durationMs == 0 ? 1.0 : static_cast<double>(m_durationMs);
-        const unsigned value = static_cast<unsigned>(
-            (static_cast<double>(elapsed) / duration * m_span * 0.01 + m_start * 0.01) * 100.0);
+        // Never past the span: a late look at the clock would report more than the step's share.
+        const unsigned value = std::min(
+            m_start + m_span,
+            static_cast<unsigned>((static_cast<double>(elapsed) / duration * m_span * 0.01 + m_start * 0.01) * 100.0));
         if (value > last) {
             report(value);
             last = value;

@@ -612,6 +612,12 @@ unsigned Share(double part, unsigned total) {
 }
 } // namespace
 
+void VRWriter::logShares() const {
+    LFILE_LOG(u"VRWriter::setProgressParam  [ InitializeRate : %d ] [ WriteTimeRate : %d ] [ FinishRate : %d ] "
+              u"[ CloseRate : %d ] \n",
+              m_initializeShare, m_writeShare, m_finishShare, m_closeShare);
+}
+
 void VRWriter::setProgressParam() {
     m_totalTime = m_plan.getEstimatedTime();
     const uint64_t writeSeconds =
@@ -620,9 +626,7 @@ void VRWriter::setProgressParam() {
     m_writeShare = Share(static_cast<double>(writeSeconds), m_totalTime);
     m_finishShare = Share(m_plan.getFinishTime(), m_totalTime);
     m_closeShare = Share(m_plan.getCloseTime(), m_totalTime);
-    LFILE_LOG(u"VRWriter::setProgressParam  [ InitializeRate : %d ] [ WriteTimeRate : %d ] [ FinishRate : %d ] "
-              u"[ CloseRate : %d ] \n",
-              m_initializeShare, m_writeShare, m_finishShare, m_closeShare);
+    logShares();
 }
 
 void VRWriter::planDirectProgress(uint64_t base) {
@@ -635,9 +639,7 @@ void VRWriter::planDirectProgress(uint64_t base) {
     m_closeShare = Share(m_plan.getCloseTime(), m_totalTime);
     // The rest is measured on a scale of its own, from 0.
     m_progress = 0;
-    LFILE_LOG(u"VRWriter::setProgressParam  [ InitializeRate : %d ] [ WriteTimeRate : %d ] [ FinishRate : %d ] "
-              u"[ CloseRate : %d ] \n",
-              m_initializeShare, m_writeShare, m_finishShare, m_closeShare);
+    logShares();
 }
 
 unsigned VRWriter::normalPercentage() {

@@ -112,6 +112,7 @@ private:
     void setEntryPoint(ILAsVRMetaDataController* meta, int program);
 
     void setProgressParam();
+    void logShares() const;
     void planDirectProgress(uint64_t base);
     unsigned normalPercentage();
     unsigned directPercentage(uint64_t base);

@@ -1,7 +1,9 @@
 // The manager's own rules, the character sets, the recording parameters and the result record.
 #include "RecDiscScribeTestSupport.h"
 #include "VRJobs.h"
+#include "VRBurnNotifyThread.h"
 #include "VRPrepare.h"
+#include "VRWritingProgressNotifier.h"
 
 #include "MediaFixtures/FixturePath.h"
 #include "RecDiscScribe/LBurningCommandResult.h"
@@ -73,6 +75,53 @@ TEST(RecDiscScribeManager, TheResultRecordStartsAsTheWorkflowExpects) {
     record.SetSize(5000000000LL);
     const Velmora::LBurningCommandResult copy = record;
     EXPECT_EQ(copy.GetSize(), 5000000000LL);
+}
+
+TEST(ProgressTimer, MovesAlongItsSpanAndStopsWhenAsked) {
+    RecTest::FastClock clock(1000);
+    Velmora::Os::SetTestClock(&clock);
+    VRWriterObservable observable;
+    VRWritingProgressNotifier notifier(observable);
+    RecTest::ResultLog log;
+    observable.addObserver(&log);
+    Velmora::LSignalEvent ended;
+    Velmora::LSignalEvent stop;
+    {
+        // 10 to 30 per cent over 15 s of a 100-second whole.
+        VRBurnNotifyThread timer(&notifier, ended, stop, 10, 20, 15000, 100);
+        EXPECT_FALSE(ended.IsActive());
+        ASSERT_TRUE(timer.start());
+        ASSERT_TRUE(timer.join(30000));
+    }
+    EXPECT_TRUE(ended.IsActive());
+    std::vector<RecTest::Result> results = log.Results();
+    ASSERT_GE(results.size(), 2u);
+    EXPECT_EQ(results.front().progress, 10u);
+    EXPECT_EQ(results.front().remaining, 90);
+    EXPECT_EQ(results.back().progress, 30u);
+    EXPECT_EQ(results.back().remaining, 70);
+    for (size_t i = 1; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].event, 203);
+        EXPECT_GE(results[i].progress, results[i - 1].progress);
+    }
+
+    // The direct-recording kind, stopped at once: its start only.
+    RecTest::ResultLog direct;
+    observable.removeObservers();
+    observable.addObserver(&direct);
+    {
+        VRBurnNotifyThreadForDirectRecording timer(&notifier, ended, stop, 40, 50, 3600000, 100);
+        stop.SetEventActive();
+        ASSERT_TRUE(timer.start());
+        ASSERT_TRUE(timer.join(30000));
+    }
+    results = direct.Results();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].event, 1250);
+    EXPECT_EQ(results[0].step, 22);
+    EXPECT_EQ(results[0].progress, 40u);
+    observable.removeObservers();
+    Velmora::Os::SetTestClock(nullptr);
 }
 
 class PrepareTest : public ::testing::Test {

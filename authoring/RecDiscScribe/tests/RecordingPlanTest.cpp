@@ -2,6 +2,9 @@
 #include "RecDiscScribeTestSupport.h"
 #include "VRWritingDiscInfo.h"
 
+#include "QelThread/QelMonitor.h"
+
+#include "MediaFixtures/FixturePath.h"
 #include "TestSupport/ScratchFolder.h"
 #include "os/Text.h"
 
@@ -189,6 +192,45 @@ TEST_F(PlanTest, TheCutIntervalIsTheMachinesValueOrTenMinutes) {
                                 "REGEDIT4\n\n[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\General]\n"
                                 "\"CutDivideInterval\"=dword:000493e0\n\n");
     EXPECT_EQ(VRWritingDiscInfo::readCutInterval(), 300000u);
+}
+
+TEST_F(PlanTest, ASourceFillsTheFirstIncompleteFileWithItsMeasuredDuration) {
+    const std::string movie = MediaFixtures::FixturePath("dvd.vob"); // 1.5 s
+    const Velmora::LVideoSource source =
+        RecTest::Source(movie, u"Name", u"Other", u"Station", {500, 1000, 600000}, 1000);
+    for (const bool generate : {false, true}) {
+        VRWritingDiscInfo plan;
+        plan.addFile(LString(Velmora::Os::Utf8ToUtf16(movie)));
+        plan.addFile(LString(u"second.mpg"));
+        {
+            QelMonitor monitor(&plan);
+            plan.setFileInfo(source, LString(), LString(u"Given"), generate);
+        }
+        plan.completeFirstIncomplete();
+        LString path;
+        ASSERT_TRUE(plan.nextFile(path));
+        EXPECT_TRUE(plan.isCurrentComplete());
+        LString name1;
+        LString name2;
+        plan.getCurrentProgramNames(name1, name2);
+        EXPECT_TRUE(name1.IsEmpty());
+        EXPECT_EQ(name2, u"Given");
+        LString station;
+        plan.getCurrentStationName(station);
+        EXPECT_EQ(station, u"Station");
+        LVideoTime frame;
+        ASSERT_TRUE(plan.getCurrentPictureFrame(frame));
+        EXPECT_EQ(frame.GetFrameIndex(), 29);
+        Velmora::LDateTime date;
+        EXPECT_TRUE(plan.getCurrentRecordingDate(date));
+        // Copied, every chapter point stays; generated, the walk stops at the point past the end.
+        EXPECT_EQ(plan.getCurrentEntryPointCount(), generate ? 2u : 3u);
+        plan.finishInput();
+        EXPECT_NEAR(static_cast<double>(plan.getTotalDuration().GetMilliSec()), 1500.0, 40.0);
+        ASSERT_TRUE(plan.nextFile(path));
+        EXPECT_EQ(path, u"second.mpg");
+        EXPECT_EQ(plan.getCurrentEntryPointCount(), 0u);
+    }
 }
 
 } // namespace

@@ -364,4 +364,43 @@ TEST_F(DirectRecordingTest, AFullDiscEndsTheRecordingAndClosesTheDisc) {
     EXPECT_EQ(disc.programs[0].bytes, Movie('f', 4000000).substr(0, 2000000));
 }
 
+TEST_F(DirectRecordingTest, AnAbortAfterSomeDataKeepsWhatWasRecorded) {
+    const std::string path = MoviePath("capture.mpg");
+    RecTest::WriteMovie(path, 3000000, false, false, 'r');
+    manager_->AddRecordingVideoSource(RecTest::Source(path, u"Live", u"", u"", {}));
+    manager_->StartDirectRecording();
+    ASSERT_TRUE(WaitForWrittenSize(3000000));
+    manager_->Abort();
+    ASSERT_TRUE(log_.WaitForEvent(109));
+    manager_->Release();
+    manager_ = nullptr;
+    const std::vector<Result> results = log_.Results();
+    EXPECT_EQ(results.back().event, 109);
+    EXPECT_EQ(OfEvent(results, 109).size(), 1u);
+    EXPECT_TRUE(OfEvent(results, 204).empty());
+    EXPECT_EQ(CountOf(RecTest::EngineCalls(), "CloseDisc 1"), 1u);
+    const RecTest::DiscContent disc = RecTest::ReadDisc(volume_);
+    ASSERT_EQ(disc.programs.size(), 1u);
+    EXPECT_EQ(disc.programs[0].bytes, Movie('r', 3000000));
+}
+
+TEST_F(DirectRecordingTest, WaitingForCompleteFilesWritesNothingBeforeTheFileIsComplete) {
+    const std::string path = MoviePath("capture.mpg");
+    RecTest::WriteMovie(path, 3000000, false, false, 'w');
+    manager_->AddRecordingVideoSource(RecTest::Source(path, u"Live", u"", u"", {}));
+    manager_->SetWaitForCompleteFiles(true);
+    manager_->StartDirectRecording();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // five minutes on the writer's clock
+    EXPECT_EQ(CountOf(RecTest::EngineCalls(), "Prepare"), 0u);
+    EXPECT_TRUE(OfEvent(log_.Results(), 1250).empty());
+    manager_->SetVideoSourceChapters(RecTest::Source(path, u"", u"", u"", {}));
+    manager_->FinishInput();
+    ASSERT_TRUE(log_.WaitForEvent(204));
+    manager_->WaitForWriter();
+    for (const Result& r : OfEvent(log_.Results(), 1250)) {
+        EXPECT_EQ(r.step, 22); // never a written-size record: the file was complete when it was read
+    }
+    EXPECT_EQ(RecTest::ReadDisc(volume_).programs.size(), 1u);
+}
+
 } // namespace
