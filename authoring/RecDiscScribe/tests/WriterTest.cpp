@@ -3,6 +3,7 @@
 #include "RecDiscScribeTestSupport.h"
 
 #include "TestSupport/ScratchFolder.h"
+#include "Utility/LWritingSetting.h"
 #include "os/Text.h"
 
 #include <gtest/gtest.h>
@@ -267,6 +268,41 @@ TEST_F(WriterTest, EngineSetUpFailuresAreReported) {
         ASSERT_TRUE(log.WaitForEvent(107));
         EXPECT_EQ(OfEvent(log.Results(), 107)[0].error, c.error);
         manager->Release();
+    }
+}
+
+TEST_F(WriterTest, EngineFaultsBecomeTheWritersErrorCodes) {
+    const struct {
+        const char* function;
+        int writingMode;
+        int32_t error;
+    } cases[] = {
+        {"AS_DashVR_GetTVSystem", 2, 345017}, // adding mode cannot read the disc's TV system
+        {"AS_DashVR_Close", 0, 345008},       // the disc cannot be closed after the writing
+        {nullptr, 0, 345004},                 // the writing drive is not among the drives
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SetRecorder(4700372992ull, {RecTest::Hooks::DashVRProgram{"x"}});
+        ILRecDiscScribeManager* manager = CreateRecDiscScribeManager();
+        RecTest::ResultLog log;
+        manager->AddObserver(&log);
+        const std::string path = MoviePath("fault" + std::to_string(n++) + ".mpg");
+        RecTest::WriteMovie(path, kMovieBytes);
+        manager->AddFile(U16(path));
+        manager->FinishInput();
+        manager->SetWritingMode(c.writingMode);
+        if (c.function != nullptr) {
+            RecTest::Hooks::InjectDashVRErrorAt(c.function, -67001, 1);
+        } else {
+            Velmora::LWritingSetting::SetDriveIndexTemporary(5, 0);
+        }
+        manager->StartWriting();
+        ASSERT_TRUE(log.WaitForEvent(107)) << c.error;
+        EXPECT_EQ(OfEvent(log.Results(), 107)[0].error, c.error);
+        manager->Release();
+        RecTest::Hooks::ClearDashVRInjections();
+        Velmora::LWritingSetting::SetDriveIndexTemporary(0, 0);
     }
 }
 
