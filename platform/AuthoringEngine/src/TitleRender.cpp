@@ -1,6 +1,8 @@
 // TitleRender: a movie's video track as one DVD program stream, through the media engine's renderer.
 #include "TitleRender.h"
 
+#include "StillRender.h"
+
 #include "MediaEngine/IQivMediaObject.h"
 #include "MediaEngine/IQivRenderNotify.h"
 #include "MediaEngine/QivRenderer.h"
@@ -93,7 +95,9 @@ bool CopiesWhole(const Stream& stream, const Segment& segment) {
            std::fabs(segment.start + segment.length - stream.duration) < frame;
 }
 
-QivRenderRequest EncodeRequest(const ProjectModel& project, const Stream& first, const std::u16string& output) {
+} // namespace
+
+QivRenderRequest EncodeRequest(const ProjectModel& project, bool wide, const std::u16string& output) {
     QivRenderRequest request;
     request.mode = QIV_RENDER_MODE_MPEG;
     request.streamType = QIV_RENDER_STREAM_MPEG2_PROGRAM;
@@ -102,7 +106,6 @@ QivRenderRequest EncodeRequest(const ProjectModel& project, const Stream& first,
     const bool pal = project.tv == 2;
     mpeg.video.width = 720;
     mpeg.video.height = pal ? 576 : 480;
-    const bool wide = first.facts.aspectY != 0 && first.facts.aspectX * 9 == first.facts.aspectY * 16;
     mpeg.video.aspectX = wide ? 16 : 4;
     mpeg.video.aspectY = wide ? 9 : 3;
     mpeg.video.rateNumerator = pal ? 25 : 30000;
@@ -118,6 +121,12 @@ QivRenderRequest EncodeRequest(const ProjectModel& project, const Stream& first,
     mpeg.audio.kind = QIV_RENDER_AUDIO_MPEG;
     mpeg.audio.mpeg.bitRate = kEncodedAudioBitRate;
     return request;
+}
+
+namespace {
+
+bool IsWide(const Stream& stream) {
+    return stream.facts.aspectY != 0 && stream.facts.aspectX * 9 == stream.facts.aspectY * 16;
 }
 
 // The media objects of a timeline, released when the render is over.
@@ -157,19 +166,20 @@ void WaitForRender(QivRenderer& renderer, RenderWatch& watch, IBuildProgress& pr
     }
 }
 
-// A timeline of one video group with one track, which `clips` is given.
-std::shared_ptr<QivTimeline> VideoTimeline(std::shared_ptr<QivTrack>& clips) {
+} // namespace
+
+std::shared_ptr<QivTimeline> OneTrackTimeline(int kind, std::shared_ptr<QivTrack>& clips) {
     auto timeline = std::make_shared<QivTimeline>();
     auto group = std::make_shared<QivGroup>();
     clips = std::make_shared<QivTrack>();
-    group->SetKind(QIV_GROUP_VIDEO);
+    group->SetKind(kind);
     timeline->AddGroup(group, 0);
     group->AddTrack(clips, 0);
     return timeline;
 }
 
-void Render(QivTimeline& timeline, const QivRenderRequest& request, const std::u16string& output,
-            IBuildProgress& progress, double from, double to) {
+void RenderTimeline(QivTimeline& timeline, const QivRenderRequest& request, const std::u16string& output,
+                    IBuildProgress& progress, double from, double to) {
     std::shared_ptr<QivRenderer> renderer = timeline.GetRenderer();
     RenderWatch watch;
     if (renderer->SetRequest(request) != QIV_S_OK || renderer->Start(&watch, 0) != QIV_S_OK) {
@@ -179,8 +189,6 @@ void Render(QivTimeline& timeline, const QivRenderRequest& request, const std::u
     WaitForRender(*renderer, watch, progress, from, to);
 }
 
-} // namespace
-
 void RenderMovieTitle(const ProjectModel& project, const Movie& movie, const std::u16string& output,
                       IBuildProgress& progress, double progressFrom, double progressTo) {
     const Track* track = VideoTrack(project, movie);
@@ -188,7 +196,7 @@ void RenderMovieTitle(const ProjectModel& project, const Movie& movie, const std
         throw BuildFailure{AS_ERR_EMPTY_PROJECT, {}};
     }
     std::shared_ptr<QivTrack> clips;
-    const std::shared_ptr<QivTimeline> timeline = VideoTimeline(clips);
+    const std::shared_ptr<QivTimeline> timeline = OneTrackTimeline(QIV_GROUP_VIDEO, clips);
     MediaHolder media;
     bool copy = true;
     const Stream* first = nullptr;
@@ -212,24 +220,27 @@ void RenderMovieTitle(const ProjectModel& project, const Movie& movie, const std
         timelineFrame += frames;
         clips->AddClip(clip, static_cast<int>(clips->GetClips().size()));
     }
-    QivRenderRequest request = EncodeRequest(project, *first, output);
+    QivRenderRequest request = EncodeRequest(project, IsWide(*first), output);
     request.mpeg.remultiplex = copy;
     LFILE_LOG(u"RenderMovieTitle - %s %s\n", copy ? u"copying into" : u"encoding", output.c_str());
-    Render(*timeline, request, output, progress, progressFrom, progressTo);
+    RenderTimeline(*timeline, request, output, progress, progressFrom, progressTo);
 }
 
 void RenderMenuBackground(const ProjectModel& project, const Stream& background, double offset, double length,
                           const std::u16string& output, IBuildProgress& progress, double progressFrom,
                           double progressTo) {
+    if (background.type == kStreamStill) {
+        RenderStills(project, {StillSpan{background.facts.path, 0.0, 0.0}}, AS_Color{}, length, output, progress,
+                     progressFrom, progressTo);
+        return;
+    }
     std::shared_ptr<QivTrack> clips;
-    const std::shared_ptr<QivTimeline> timeline = VideoTimeline(clips);
+    const std::shared_ptr<QivTimeline> timeline = OneTrackTimeline(QIV_GROUP_VIDEO, clips);
     MediaHolder media;
-    const bool still = background.type == kStreamStill;
-    const double fps = still ? (project.tv == 2 ? 25.0 : 30000.0 / 1001.0) : FramesPerSecond(background);
+    const double fps = FramesPerSecond(background);
     const int64_t frames = std::max<int64_t>(1, std::llround(length * fps));
-    const int64_t in = still ? 0 : std::llround(std::max(0.0, offset) * fps);
-    const int64_t available =
-        still ? 1 : std::max<int64_t>(1, std::llround(background.duration * fps) - in);
+    const int64_t in = std::llround(std::max(0.0, offset) * fps);
+    const int64_t available = std::max<int64_t>(1, std::llround(background.duration * fps) - in);
     auto clip = std::make_shared<QivClip>();
     clip->SetMediaObject(media.Open(background.facts.path), background.facts.path);
     clip->SetMediaIn(in);
@@ -237,10 +248,10 @@ void RenderMenuBackground(const ProjectModel& project, const Stream& background,
     clip->SetTimelineStart(0);
     clip->SetTimelineEnd(frames - 1);
     clips->AddClip(clip, 0);
-    QivRenderRequest request = EncodeRequest(project, background, output);
+    QivRenderRequest request = EncodeRequest(project, IsWide(background), output);
     request.mpeg.remultiplex = false;
     LFILE_LOG(u"RenderMenuBackground - encoding %s\n", output.c_str());
-    Render(*timeline, request, output, progress, progressFrom, progressTo);
+    RenderTimeline(*timeline, request, output, progress, progressFrom, progressTo);
 }
 
 } // namespace Velmora::AsEngine

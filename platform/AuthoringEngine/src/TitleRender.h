@@ -4,8 +4,16 @@
 #include "EngineModel.h"
 #include "IBuildBackend.h"
 
+#include "MediaEngine/QivRenderRequest.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
+
+namespace Velmora {
+class QivTimeline;
+class QivTrack;
+} // namespace Velmora
 
 namespace Velmora::AsEngine {
 
@@ -31,10 +39,27 @@ void RenderMovieTitle(const ProjectModel& project, const Movie& movie, const std
                       IBuildProgress& progress, double progressFrom, double progressTo);
 
 // Renders `length` seconds of `background` from `offset` into the DVD program stream `output` as a
-// menu's background: always encoded (MPEG-2, Layer II sound, the project's TV system); a still, or a
-// movie shorter than the length, holds its last picture. Progress and failures as RenderMovieTitle.
+// menu's background: always encoded (MPEG-2, Layer II sound, the project's TV system); a movie
+// shorter than the length holds its last picture, a still is shown for the whole length. Progress and failures as RenderMovieTitle.
 void RenderMenuBackground(const ProjectModel& project, const Stream& background, double offset, double length,
                           const std::u16string& output, IBuildProgress& progress, double progressFrom,
                           double progressTo);
+
+// The request of an encoded DVD program stream at `output`: MPEG-2 video of 720 wide in the
+// project's TV system, 16:9 when `wide`, Layer II sound.
+QivRenderRequest EncodeRequest(const ProjectModel& project, bool wide, const std::u16string& output);
+
+// A timeline of one group of `kind` with one track, which `clips` is given.
+std::shared_ptr<QivTimeline> OneTrackTimeline(int kind, std::shared_ptr<QivTrack>& clips);
+
+// Renders `timeline` by `request` into `output`, polling `progress` as RenderMovieTitle does; the
+// same failures.
+void RenderTimeline(QivTimeline& timeline, const QivRenderRequest& request, const std::u16string& output,
+                    IBuildProgress& progress, double from, double to);
+
+// The frames per second of the project's TV system.
+inline double ProjectFramesPerSecond(const ProjectModel& project) {
+    return project.tv == 2 ? 25.0 : 30000.0 / 1001.0;
+}
 
 } // namespace Velmora::AsEngine

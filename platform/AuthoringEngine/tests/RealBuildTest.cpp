@@ -696,3 +696,265 @@ TEST_F(RealMenuBuild, AStopWhileSpumuxRunsEndsWith48AndKeepsTheEarlierBuild) {
     EXPECT_EQ(TestSupport::ReadFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO"), "earlier build");
     EXPECT_EQ(std::distance(fs::directory_iterator(outParent), fs::directory_iterator()), 1);
 }
+
+namespace {
+
+// Runs a program to its end and answers what it wrote to standard output.
+std::string CaptureOutput(const std::u16string& program, const std::vector<std::u16string>& arguments) {
+    Velmora::Os::ChildProgramSetup setup;
+    setup.program = program;
+    setup.arguments = arguments;
+    setup.standardOutput = {Velmora::Os::ChildStream::Kind::Capture, {}};
+    Velmora::Os::ChildProgram child;
+    EXPECT_EQ(child.Start(setup), 0);
+    EXPECT_TRUE(child.Wait(60000));
+    EXPECT_TRUE(child.Succeeded());
+    return child.CapturedOutput();
+}
+
+// A still picture of one colour (an ffmpeg colour name) and `size`, in the format of `name`'s extension.
+std::string MakePicture(const std::string& name, const std::u16string& size, const std::u16string& colour) {
+    const std::string path = TestSupport::MakeScratchFolder("pictures") + "/" + name;
+    CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-y", u"-f", u"lavfi", u"-i", u"color=c=" + colour + u":s=" + size,
+                              u"-frames:v", u"1", U16(path)});
+    return path;
+}
+
+// A stereo tone of `seconds` at `frequency` Hz as a WAV file.
+std::string MakeTone(const std::string& name, double seconds, int frequency) {
+    const std::string path = TestSupport::MakeScratchFolder("tones") + "/" + name;
+    CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-y", u"-f", u"lavfi", u"-i",
+                              U16("sine=frequency=" + std::to_string(frequency) +
+                                  ":sample_rate=48000:duration=" + std::to_string(seconds)),
+                              u"-ac", u"2", U16(path)});
+    return path;
+}
+
+// The mean colour (red, green, blue) of the 8x8 block at (`x`, `y`) of the picture shown `seconds`
+// into the program stream `vob`.
+std::vector<int> ColourAt(const std::string& vob, double seconds, int x, int y) {
+    const std::string bytes = CaptureOutput(
+        u"ffmpeg", {u"-v", u"error", u"-ss", U16(std::to_string(seconds)), u"-i", U16(vob), u"-frames:v", u"1", u"-vf",
+                    U16("crop=8:8:" + std::to_string(x) + ":" + std::to_string(y) + ",scale=1:1"), u"-f", u"rawvideo",
+                    u"-pix_fmt", u"rgb24", u"-"});
+    if (bytes.size() < 3) {
+        return {};
+    }
+    return {static_cast<uint8_t>(bytes[0]), static_cast<uint8_t>(bytes[1]), static_cast<uint8_t>(bytes[2])};
+}
+
+// Whether each of `colour` lies within 40 of `expected`.
+bool Near(const std::vector<int>& colour, const std::vector<int>& expected) {
+    if (colour.size() != expected.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < colour.size(); ++i) {
+        if (std::abs(colour[i] - expected[i]) > 40) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The codec names of the audio streams of `path`, as ffprobe reports them.
+std::string AudioCodecs(const std::string& path) {
+    std::string text = CaptureOutput(u"ffprobe", {u"-v", u"error", u"-select_streams", u"a", u"-show_entries",
+                                                  u"stream=codec_name", u"-of", u"csv=p=0", U16(path)});
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+AS_Stream ImportFirst(const AS_Project& project, const std::string& path) {
+    AS_Session session{};
+    EXPECT_EQ(AS_Project_ImportMedia(&project, &In(path), &session), AS_OK);
+    AS_Stream stream{};
+    EXPECT_EQ(AS_Session_GetStream(&session, 0, &stream), AS_OK);
+    return stream;
+}
+
+// An audio track of `program` holding the whole of `tone`, in language `language`.
+void AddSoundTrack(const AS_Project& project, const AS_Program& program, const std::string& tone,
+                   uint16_t language = 0xFFFF) {
+    const AS_Stream sound = ImportFirst(project, tone);
+    AS_Time duration{};
+    ASSERT_EQ(AS_Stream_GetDuration(&sound, &duration), AS_OK);
+    AS_Track track{};
+    ASSERT_EQ(AS_Program_CreateTrack(&program, 1, &track), AS_OK);
+    ASSERT_EQ(AS_Track_SetLanguageCode(&track, language), AS_OK);
+    const AS_Segment whole{sound, EngineTest::Seconds(0.0), EngineTest::Seconds(duration.value)};
+    ASSERT_EQ(AS_Track_AppendSegment(&track, &whole), AS_OK);
+}
+
+// A slide show of red (a DVD-sized picture), blue (2:1, so letterboxed) and green, two seconds each;
+// blue fades in over red for one second. `slides` gets the slides.
+void MakeSlideshow(const AS_Project& project, AS_Slideshow& show, std::vector<AS_Slide>& slides) {
+    ASSERT_EQ(AS_Project_CreateSlideshow(&project, &show), AS_OK);
+    const AS_Color grey{{128, 128, 128}};
+    ASSERT_EQ(AS_Slideshow_SetBackgroundColor(&show, &grey), AS_OK);
+    const std::string pictures[] = {MakePicture("red.png", u"720x480", u"red"),
+                                    MakePicture("blue.jpg", u"1000x500", u"blue"),
+                                    MakePicture("green.bmp", u"300x300", u"lime")};
+    for (const std::string& picture : pictures) {
+        const AS_Stream still = ImportFirst(project, picture);
+        AS_Slide slide{};
+        ASSERT_EQ(AS_Slideshow_AppendSlide(&show, &still, &slide), AS_OK);
+        const AS_Time two = EngineTest::Seconds(2.0);
+        ASSERT_EQ(AS_Slide_SetDuration(&slide, &two), AS_OK);
+        const AS_Time fade = EngineTest::Seconds(slides.size() == 1 ? 1.0 : 0.0);
+        ASSERT_EQ(AS_Slide_SetTransition(&slide, &fade, 1, 0), AS_OK);
+        slides.push_back(slide);
+    }
+}
+
+} // namespace
+
+TEST_F(RealBuild, ASlideShowIsATitleOfOneChapterPerSlideWithCrossfadeMusicAndSlideSubtitles) {
+    AS_Slideshow show{};
+    std::vector<AS_Slide> slides;
+    MakeSlideshow(project, show, slides);
+    AddSoundTrack(project, show, MakeTone("music.wav", 8.0, 660));
+    AS_Layout layout{};
+    layout.fontSize = 24;
+    layout.rect = {410, 380, 469, 709};
+    layout.align = 1;
+    layout.bodyContrast = 15;
+    const AS_Color yellow{{255, 255, 0}};
+    ASSERT_EQ(AS_Program_SetColor(&show, 0, &yellow), AS_OK);
+    ASSERT_EQ(AS_Slide_SetSubtitle(&slides[0], &layout, &In(u"2026/12/17 <07:30>"), 0, 0), AS_OK);
+    ASSERT_EQ(AS_Slide_SetSubtitle(&slides[2], &layout, &In(u""), 0, 0), AS_OK); // nothing to draw
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"SLIDES")), AS_OK);
+
+    const std::string vob = output + "/VIDEO_TS/VTS_01_1.VOB";
+    {
+        const DiscRead disc(output);
+        ASSERT_NE(disc.vts, nullptr);
+        ASSERT_EQ(disc.vmg->tt_srpt->nr_of_srpts, 1);
+        EXPECT_EQ(disc.vmg->tt_srpt->title[0].nr_of_ptts, 3);
+        const int pgcn = disc.vts->vts_ptt_srpt->title[0].ptt[0].pgcn;
+        EXPECT_NEAR(Seconds(disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), 6.0, 0.3);
+        EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_audio_streams, 1);
+        EXPECT_EQ(disc.vts->vtsi_mat->vts_audio_attr[0].audio_format, 0); // AC-3
+        EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_subp_streams, 1);
+    }
+    EXPECT_EQ(SubpictureStreams(vob), (std::set<int>{0}));
+    EXPECT_EQ(AudioCodecs(vob), "ac3 ");
+    // Red, then half red and half blue while blue fades in, blue with grey bars above and below
+    // (its 2:1 shape in the 4:3 picture), then green between grey bars at the sides.
+    EXPECT_TRUE(Near(ColourAt(vob, 0.5, 356, 236), {255, 0, 0}));
+    EXPECT_TRUE(Near(ColourAt(vob, 1.5, 356, 236), {128, 0, 128}));
+    EXPECT_TRUE(Near(ColourAt(vob, 3.0, 356, 236), {0, 0, 255}));
+    EXPECT_TRUE(Near(ColourAt(vob, 3.0, 356, 20), {128, 128, 128}));
+    EXPECT_TRUE(Near(ColourAt(vob, 5.0, 356, 236), {0, 255, 0}));
+    EXPECT_TRUE(Near(ColourAt(vob, 5.0, 20, 236), {128, 128, 128}));
+}
+
+TEST_F(RealBuild, SeparateAudioTracksBecomeTheTitlesAc3StreamsWithTheirLanguages) {
+    AS_Movie movie{};
+    const double length = AddMovie(DvdClip("movie.mpg", 3.0), movie);
+    AddSoundTrack(project, movie, MakeTone("english.wav", 3.0, 440), 0x656E);
+    AddSoundTrack(project, movie, MakeTone("german.wav", 5.0, 880), 0x6465); // cut at the movie's end
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"SOUND")), AS_OK);
+    const DiscRead disc(output);
+    ASSERT_NE(disc.vts, nullptr);
+    const int pgcn = disc.vts->vts_ptt_srpt->title[0].ptt[0].pgcn;
+    EXPECT_NEAR(Seconds(disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), length, 0.3);
+    ASSERT_EQ(disc.vts->vtsi_mat->nr_of_vts_audio_streams, 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(disc.vts->vtsi_mat->vts_audio_attr[i].audio_format, 0) << i;
+    }
+    EXPECT_EQ(disc.vts->vtsi_mat->vts_audio_attr[0].lang_code, 0x656E);
+    EXPECT_EQ(disc.vts->vtsi_mat->vts_audio_attr[1].lang_code, 0x6465);
+    EXPECT_EQ(AudioCodecs(output + "/VIDEO_TS/VTS_01_1.VOB"), "ac3 ac3 ");
+}
+
+// What a player saw after pressing one button of the first menu page: the title and chapter it
+// played first.
+std::pair<int32_t, int32_t> PartAfterPressing(const std::string& folder, int button) {
+    dvdnav_t* nav = nullptr;
+    EXPECT_EQ(dvdnav_open(&nav, folder.c_str()), DVDNAV_STATUS_OK);
+    std::pair<int32_t, int32_t> part{0, 0};
+    uint8_t block[DVD_VIDEO_LB_LEN];
+    bool pressed = false;
+    for (int i = 0; nav && i < 200000 && part.first == 0; ++i) {
+        int32_t event = 0, length = 0;
+        if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK || event == DVDNAV_STOP) {
+            break;
+        }
+        const bool inMenu = dvdnav_is_domain_vtsm(nav) || dvdnav_is_domain_vmgm(nav);
+        if (event == DVDNAV_STILL_FRAME) {
+            dvdnav_still_skip(nav);
+        } else if (event == DVDNAV_WAIT) {
+            dvdnav_wait_skip(nav);
+        } else if (event == DVDNAV_CELL_CHANGE && !inMenu && pressed) {
+            dvdnav_current_title_info(nav, &part.first, &part.second);
+        } else if (event == DVDNAV_NAV_PACKET && inMenu && !pressed) {
+            pci_t* pci = dvdnav_get_current_nav_pci(nav);
+            if (pci != nullptr && pci->hli.hl_gi.btn_ns > 0) {
+                dvdnav_button_select_and_activate(nav, pci, button);
+                pressed = true;
+            }
+        }
+    }
+    if (nav) {
+        dvdnav_close(nav);
+    }
+    return part;
+}
+
+TEST_F(RealMenuBuild, AButtonLinkedToASlidePlaysTheSlideShowFromThatSlide) {
+    MakeMenu(6);
+    AS_Slideshow show{};
+    std::vector<AS_Slide> slides;
+    MakeSlideshow(project, show, slides);
+    uint32_t button = 0;
+    ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, reinterpret_cast<const AS_Program*>(&slides[2]), &button), AS_OK);
+    ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &show, &button), AS_OK);
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"LINKS")), AS_OK);
+    EXPECT_EQ(PartAfterPressing(output, 1), (std::pair<int32_t, int32_t>{1, 3}));
+    EXPECT_EQ(PartAfterPressing(output, 2), (std::pair<int32_t, int32_t>{1, 1}));
+}
+
+TEST_F(RealMenuBuild, AStillBackgroundMenuWithItsOwnSoundShowsItsButtonsForItsLength) {
+    ASSERT_EQ(AS_Project_LoadStylesets(&project, &In(ColumnStyleFolder(2))), AS_OK);
+    AS_Styleset set{};
+    ASSERT_EQ(AS_Project_GetStyleset(&project, 0, &set), AS_OK);
+    AS_Style style{};
+    ASSERT_EQ(AS_Styleset_GetStyle(&set, 0, &style), AS_OK);
+    ASSERT_EQ(AS_Project_CreateStylemenu(&project, &style, &menu), AS_OK);
+    const AS_Stream still = ImportFirst(project, MakePicture("background.png", u"640x480", u"navy"));
+    ASSERT_EQ(AS_Stylemenu_SetBackground(&menu, &still), AS_OK);
+    // The style menu's own audio track (every style menu has one) carries its music.
+    const AS_Stream music = ImportFirst(project, MakeTone("menu.wav", 3.0, 523));
+    AS_Track track{};
+    ASSERT_EQ(AS_Program_GetTrack(&menu, 1, 0, &track), AS_OK);
+    const AS_Segment whole{music, EngineTest::Seconds(0.0), EngineTest::Seconds(3.0)};
+    ASSERT_EQ(AS_Track_AppendSegment(&track, &whole), AS_OK);
+    const AS_Time loop = EngineTest::Seconds(3.0);
+    ASSERT_EQ(AS_Stylemenu_SetMotion(&menu, &loop, 0, 0), AS_OK);
+    AS_Movie movie{};
+    AddMovie(DvdClip("movie.mpg", 1.0), movie);
+    uint32_t button = 0;
+    ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
+    ASSERT_EQ(AS_Program_SetPostLink(&movie, &menu), AS_OK);
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"STILL")), AS_OK);
+
+    const std::string menuVob = output + "/VIDEO_TS/VTS_01_0.VOB";
+    EXPECT_EQ(AudioCodecs(menuVob), "ac3 ");
+    EXPECT_TRUE(Near(ColourAt(menuVob, 1.0, 500, 100), {0, 0, 128}));
+    {
+        const DiscRead disc(output);
+        ASSERT_NE(disc.vts, nullptr);
+        ASSERT_NE(disc.vts->pgci_ut, nullptr);
+        pgcit_t* menus = disc.vts->pgci_ut->lu[0].pgcit;
+        double longest = 0.0;
+        for (int i = 0; i < menus->nr_of_pgci_srp; ++i) {
+            longest = std::max(longest, Seconds(menus->pgci_srp[i].pgc->playback_time));
+        }
+        EXPECT_NEAR(longest, 3.0, 0.3);
+    }
+    const Played played = PlayPressing(output, {1});
+    EXPECT_EQ(played.buttonCounts, (std::vector<int>{1, 1}));
+    EXPECT_EQ(played.titles, (std::vector<int32_t>{1}));
+}
