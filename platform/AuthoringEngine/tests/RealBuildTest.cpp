@@ -420,9 +420,10 @@ std::set<int> SubpictureStreams(const std::string& vob) {
 
 // A subtitle track on `movie` with the date-subtitle layout: yellow body, no outline or background.
 void AddDateSubtitles(const AS_Movie& movie, const std::vector<std::pair<double, double>>& spans,
-                      const AS_Rect& rect = {410, 380, 469, 709}) {
+                      const AS_Rect& rect = {410, 380, 469, 709}, uint16_t language = 0xFFFF) {
     AS_Track track{};
     ASSERT_EQ(AS_Program_CreateTrack(&movie, 2, &track), AS_OK);
+    ASSERT_EQ(AS_Track_SetLanguageCode(&track, language), AS_OK);
     const AS_Color colours[] = {{{255, 255, 0}}, {{0, 0, 0}}, {{255, 255, 255}}};
     for (uint32_t i = 0; i < 3; ++i) {
         ASSERT_EQ(AS_Program_SetColor(&movie, i, &colours[i]), AS_OK);
@@ -448,7 +449,7 @@ TEST_F(RealBuild, DateSubtitlesBecomeOneSubpictureStreamOfTheTitleSet) {
     AddMovie(DvdClip("plain.mpg", 1.0), plain);
     // Out of order and reaching past the picture's right edge (clipped to it); a second track
     // without texts makes no stream.
-    AddDateSubtitles(dated, {{2.6, 3.4}, {0.6, 1.4}}, {410, 380, 469, 760});
+    AddDateSubtitles(dated, {{2.6, 3.4}, {0.6, 1.4}}, {410, 380, 469, 760}, 0x6A61); // Japanese
     AddDateSubtitles(dated, {});
     ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DATED")), AS_OK);
 
@@ -456,6 +457,7 @@ TEST_F(RealBuild, DateSubtitlesBecomeOneSubpictureStreamOfTheTitleSet) {
     ASSERT_NE(disc.vts, nullptr);
     EXPECT_EQ(disc.vmg->tt_srpt->nr_of_srpts, 2);
     EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_subp_streams, 1);
+    EXPECT_EQ(disc.vts->vtsi_mat->vts_subp_attr[0].lang_code, 0x6A61);
     EXPECT_EQ(SubpictureStreams(output + "/VIDEO_TS/VTS_01_1.VOB"), (std::set<int>{0}));
 }
 
@@ -957,4 +959,58 @@ TEST_F(RealMenuBuild, AStillBackgroundMenuWithItsOwnSoundShowsItsButtonsForItsLe
     const Played played = PlayPressing(output, {1});
     EXPECT_EQ(played.buttonCounts, (std::vector<int>{1, 1}));
     EXPECT_EQ(played.titles, (std::vector<int32_t>{1}));
+}
+
+// Plays `folder` from first play; once title `from` plays, presses the remote key `key` and answers
+// the title played next (0: none).
+int32_t TitleAfterKey(const std::string& folder, int32_t from, DVDMenuID_t key) {
+    dvdnav_t* nav = nullptr;
+    EXPECT_EQ(dvdnav_open(&nav, folder.c_str()), DVDNAV_STATUS_OK);
+    int32_t next = 0;
+    bool pressed = false;
+    uint8_t block[DVD_VIDEO_LB_LEN];
+    for (int i = 0; nav && i < 200000 && next == 0; ++i) {
+        int32_t event = 0, length = 0;
+        if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK || event == DVDNAV_STOP) {
+            break;
+        }
+        int32_t title = 0, part = 0;
+        const bool inTitle = !dvdnav_is_domain_vtsm(nav) && !dvdnav_is_domain_vmgm(nav) &&
+                             dvdnav_current_title_info(nav, &title, &part) == DVDNAV_STATUS_OK && title > 0;
+        if (event == DVDNAV_STILL_FRAME) {
+            dvdnav_still_skip(nav);
+        } else if (event == DVDNAV_WAIT) {
+            dvdnav_wait_skip(nav);
+        } else if (event == DVDNAV_NAV_PACKET && inTitle && !pressed && title == from) {
+            pressed = dvdnav_menu_call(nav, key) == DVDNAV_STATUS_OK;
+        } else if (event == DVDNAV_CELL_CHANGE && inTitle && pressed && title != from) {
+            next = title;
+        }
+    }
+    if (nav) {
+        dvdnav_close(nav);
+    }
+    return next;
+}
+
+TEST_F(RealBuild, TheAudioSubtitleAngleAndChapterKeysLeadWhereTheRemotesSay) {
+    AS_Movie movies[4]{};
+    for (int i = 0; i < 4; ++i) {
+        AddMovie(DvdClip("movie" + std::to_string(i) + ".mpg", 1.0), movies[i]);
+    }
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &movies[0]), AS_OK);
+    // The disc's remote gives the audio, subtitle and angle keys; the first movie's own remote
+    // gives its chapter key.
+    AS_Remote disc{}, own{};
+    ASSERT_EQ(AS_Project_GetRemote(&project, &disc), AS_OK);
+    ASSERT_EQ(AS_Remote_SetAudioLink(&disc, &movies[1]), AS_OK);
+    ASSERT_EQ(AS_Remote_SetSubtitleLink(&disc, &movies[2]), AS_OK);
+    ASSERT_EQ(AS_Remote_SetAngleLink(&disc, &movies[3]), AS_OK);
+    ASSERT_EQ(AS_Program_GetRemote(&movies[0], &own), AS_OK);
+    ASSERT_EQ(AS_Remote_SetChapterLink(&own, &movies[3]), AS_OK);
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"KEYS")), AS_OK);
+    EXPECT_EQ(TitleAfterKey(output, 1, DVD_MENU_Audio), 2);
+    EXPECT_EQ(TitleAfterKey(output, 1, DVD_MENU_Subpicture), 3);
+    EXPECT_EQ(TitleAfterKey(output, 1, DVD_MENU_Angle), 4);
+    EXPECT_EQ(TitleAfterKey(output, 1, DVD_MENU_Part), 4);
 }
