@@ -118,8 +118,9 @@ QivRenderRequest EncodeRequest(const ProjectModel& project, bool wide, const std
     mpeg.mpegVideo.nonIntraMatrix.fill(16);
     mpeg.audio.samplingRate = 48000;
     mpeg.audio.channels = 2;
-    mpeg.audio.kind = QIV_RENDER_AUDIO_MPEG;
-    mpeg.audio.mpeg.bitRate = kEncodedAudioBitRate;
+    // AC-3, as the separately rendered sound tracks are, so the streams of a title set agree.
+    mpeg.audio.kind = QIV_RENDER_AUDIO_AC3;
+    mpeg.audio.ac3.bitRate = kEncodedAudioBitRate;
     return request;
 }
 

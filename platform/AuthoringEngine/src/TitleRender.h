@@ -17,7 +17,7 @@ class QivTrack;
 
 namespace Velmora::AsEngine {
 
-// What an encoded title carries: MPEG-2 video at this average, Layer II sound at this rate.
+// What an encoded title carries: MPEG-2 video at this average, AC-3 sound at this rate.
 constexpr uint32_t kEncodedVideoBitRate = 6000000;
 constexpr uint32_t kEncodedVideoPeakBitRate = 8000000;
 constexpr uint32_t kEncodedAudioBitRate = 224000;
@@ -31,7 +31,7 @@ struct BuildFailure {
 // Renders the segments of `movie`'s video track, in order and trimmed, into the DVD program stream
 // `output` (TV system `tv`: 1 NTSC, 2 PAL). The packets are copied when every segment is a legal
 // MPEG-2 program stream used whole (its cuts are then the file's own GOP bounds); otherwise the
-// pictures are encoded as MPEG-2 video of 720 wide with Layer II sound. Polls `progress` (with no
+// pictures are encoded as MPEG-2 video of 720 wide with AC-3 sound. Polls `progress` (with no
 // state text) while it renders. Throws BuildFailure: AS_ERR_CANCELLED when a report answered true
 // (the render is stopped and its output removed), AS_ERR_FILE_NOT_FOUND naming a missing source,
 // AS_ERR_WRITE_FAILED for a failed render.
@@ -39,14 +39,14 @@ void RenderMovieTitle(const ProjectModel& project, const Movie& movie, const std
                       IBuildProgress& progress, double progressFrom, double progressTo);
 
 // Renders `length` seconds of `background` from `offset` into the DVD program stream `output` as a
-// menu's background: always encoded (MPEG-2, Layer II sound, the project's TV system); a movie
+// menu's background: always encoded (MPEG-2, AC-3 sound, the project's TV system); a movie
 // shorter than the length holds its last picture, a still is shown for the whole length. Progress and failures as RenderMovieTitle.
 void RenderMenuBackground(const ProjectModel& project, const Stream& background, double offset, double length,
                           const std::u16string& output, IBuildProgress& progress, double progressFrom,
                           double progressTo);
 
 // The request of an encoded DVD program stream at `output`: MPEG-2 video of 720 wide in the
-// project's TV system, 16:9 when `wide`, Layer II sound.
+// project's TV system, 16:9 when `wide`, AC-3 sound.
 QivRenderRequest EncodeRequest(const ProjectModel& project, bool wide, const std::u16string& output);
 
 // A timeline of one group of `kind` with one track, which `clips` is given.

@@ -249,6 +249,7 @@ TEST_F(RealBuild, AnIllegalClipIsEncodedAsDvdVideo) {
     EXPECT_EQ(vts->vtsi_mat->vts_video_attr.mpeg_version, 1);  // MPEG-2
     EXPECT_EQ(vts->vtsi_mat->vts_video_attr.video_format, 0);  // NTSC
     EXPECT_EQ(vts->vtsi_mat->vts_video_attr.picture_size, 0);  // 720x480
+    EXPECT_EQ(vts->vtsi_mat->vts_audio_attr[0].audio_format, 0); // AC-3
     ifoClose(vts);
     DVDClose(dvd);
 }
@@ -824,7 +825,12 @@ TEST_F(RealBuild, ASlideShowIsATitleOfOneChapterPerSlideWithCrossfadeMusicAndSli
     ASSERT_EQ(AS_Program_SetColor(&show, 0, &yellow), AS_OK);
     ASSERT_EQ(AS_Slide_SetSubtitle(&slides[0], &layout, &In(u"2026/12/17 <07:30>"), 0, 0), AS_OK);
     ASSERT_EQ(AS_Slide_SetSubtitle(&slides[2], &layout, &In(u""), 0, 0), AS_OK); // nothing to draw
+    uint64_t estimate = 0;
+    ASSERT_EQ(AS_Project_EstimateSize(&project, &estimate), AS_OK);
     ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"SLIDES")), AS_OK);
+    const double ratio = static_cast<double>(estimate) / static_cast<double>(FolderBytes(output));
+    EXPECT_GT(ratio, 0.9);
+    EXPECT_LT(ratio, 1.15);
 
     const std::string vob = output + "/VIDEO_TS/VTS_01_1.VOB";
     {
@@ -855,7 +861,12 @@ TEST_F(RealBuild, SeparateAudioTracksBecomeTheTitlesAc3StreamsWithTheirLanguages
     const double length = AddMovie(DvdClip("movie.mpg", 3.0), movie);
     AddSoundTrack(project, movie, MakeTone("english.wav", 3.0, 440), 0x656E);
     AddSoundTrack(project, movie, MakeTone("german.wav", 5.0, 880), 0x6465); // cut at the movie's end
+    uint64_t estimate = 0;
+    ASSERT_EQ(AS_Project_EstimateSize(&project, &estimate), AS_OK);
     ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"SOUND")), AS_OK);
+    const double ratio = static_cast<double>(estimate) / static_cast<double>(FolderBytes(output));
+    EXPECT_GT(ratio, 0.9);
+    EXPECT_LT(ratio, 1.15);
     const DiscRead disc(output);
     ASSERT_NE(disc.vts, nullptr);
     const int pgcn = disc.vts->vts_ptt_srpt->title[0].ptt[0].pgcn;
@@ -1013,4 +1024,30 @@ TEST_F(RealBuild, TheAudioSubtitleAngleAndChapterKeysLeadWhereTheRemotesSay) {
     EXPECT_EQ(TitleAfterKey(output, 1, DVD_MENU_Subpicture), 3);
     EXPECT_EQ(TitleAfterKey(output, 1, DVD_MENU_Angle), 4);
     EXPECT_EQ(TitleAfterKey(output, 1, DVD_MENU_Part), 4);
+}
+
+// Display mode 4 (subtitles over a wide picture): each stream of a 16:9 title is the one its wide
+// picture shows.
+TEST_F(RealBuild, TheSubtitlesOfAWideTitleAreShownOverItsWidePicture) {
+    AS_Movie movie{};
+    AddMovie(MakeClip("wide.mpg", 2.0, {u"720x480", u"-c:v", u"mpeg2video", u"-b:v", u"5M", u"-maxrate", u"8M",
+                                        u"-bufsize", u"1835k", u"-aspect", u"16:9", u"-c:a", u"ac3", u"-b:a",
+                                        u"192k", u"-ac", u"2", u"-f", u"dvd"}),
+             movie);
+    AddDateSubtitles(movie, {{0.2, 1.4}});
+    AddDateSubtitles(movie, {{0.2, 1.4}});
+    AS_Track track{};
+    ASSERT_EQ(AS_Program_GetTrack(&movie, 2, 1, &track), AS_OK);
+    ASSERT_EQ(AS_Track_SetSubtitleDisplayMode(&track, 4), AS_OK);
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"WIDE")), AS_OK);
+    const DiscRead disc(output);
+    ASSERT_NE(disc.vts, nullptr);
+    EXPECT_EQ(disc.vts->vtsi_mat->vts_video_attr.display_aspect_ratio, 3); // 16:9
+    EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_subp_streams, 2);
+    const int pgcn = disc.vts->vts_ptt_srpt->title[0].ptt[0].pgcn;
+    const uint32_t* control = disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->subp_control;
+    for (uint32_t i = 0; i < 2; ++i) {
+        EXPECT_NE(control[i] & 0x80000000u, 0u) << i;
+        EXPECT_EQ((control[i] >> 16) & 0x1F, i) << i; // the wide picture shows stream i
+    }
 }
