@@ -28,7 +28,7 @@ double SegmentBytes(const ProjectModel& model, const Track& track, double pictur
             const double length = std::clamp(pictureSeconds - soundSeconds, 0.0, segment.length);
             soundSeconds += length;
             bytes += kSoundTrackBitRate / 8.0 * length;
-        } else if (stream && !stream->legal && stream->type == kStreamVideo) {
+        } else if (stream && ((!stream->legal && stream->type == kStreamVideo) || stream->type == kStreamStill)) {
             // Encoded by the build: its share is the encoder's rate, not the source file's.
             bytes += (kEncodedVideoBitRate + (ownSound ? 0 : kEncodedAudioBitRate)) / 8.0 * segment.length;
         } else if (stream && stream->duration > 0.0) {

@@ -323,6 +323,34 @@ TitleStreams StreamsOf(const ProjectModel& project, const Program& program) {
     return streams;
 }
 
+// The pictures of a title made of stills: a slide show's slides, or a movie whose video track holds
+// only stills (each shown for its segment's length); empty for any other title.
+std::vector<StillSpan> StillsOf(const ProjectModel& project, const Program& program) {
+    std::vector<StillSpan> stills;
+    if (const Slideshow* show = dynamic_cast<const Slideshow*>(&program)) {
+        for (const SlideTime& time : SlideTimes(project, *show)) {
+            stills.push_back({project.Find<Stream>(time.slide->picture)->facts.path, time.start, time.blend});
+        }
+        return stills;
+    }
+    double at = 0.0;
+    for (ObjectRef ref : program.tracks) {
+        const Track* track = project.Find<Track>(ref);
+        for (size_t i = 0; track && track->type == kTrackVideo && i < track->segments.size(); ++i) {
+            const Stream* stream = project.Find<Stream>(track->segments[i].stream);
+            if (stream == nullptr || stream->type != kStreamStill) {
+                return {};
+            }
+            stills.push_back({stream->facts.path, at, 0.0});
+            at += track->segments[i].length;
+        }
+        if (track && track->type == kTrackVideo) {
+            break;
+        }
+    }
+    return stills;
+}
+
 // A two-letter language code (first letter in the high byte) as text; empty for none.
 std::u16string LanguageText(uint16_t code) {
     const char16_t first = static_cast<char16_t>(code >> 8), second = static_cast<char16_t>(code & 0xFF);
@@ -721,13 +749,11 @@ private:
             const Program& program = *plan.programs[i];
             const TitleStreams streams = StreamsOf(project, program);
             const double pictures = streams.sound.empty() ? start + share : start + share / 2;
-            if (const Slideshow* show = dynamic_cast<const Slideshow*>(&program)) {
-                std::vector<StillSpan> stills;
-                for (const SlideTime& time : SlideTimes(project, *show)) {
-                    stills.push_back({project.Find<Stream>(time.slide->picture)->facts.path, time.start, time.blend});
-                }
-                RenderStills(project, stills, show->background, plan.lengths[i], TextOf(title), progress, start,
-                             pictures);
+            const std::vector<StillSpan> stills = StillsOf(project, program);
+            if (!stills.empty()) {
+                const Slideshow* show = dynamic_cast<const Slideshow*>(&program);
+                RenderStills(project, stills, show ? show->background : AS_Color{}, plan.lengths[i], TextOf(title),
+                             progress, start, pictures);
             } else {
                 RenderMovieTitle(project, static_cast<const Movie&>(program), TextOf(title), progress, start,
                                  pictures);

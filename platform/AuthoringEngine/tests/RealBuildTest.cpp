@@ -1051,3 +1051,38 @@ TEST_F(RealBuild, TheSubtitlesOfAWideTitleAreShownOverItsWidePicture) {
         EXPECT_EQ((control[i] >> 16) & 0x1F, i) << i; // the wide picture shows stream i
     }
 }
+
+TEST_F(RealBuild, AMovieOfStillsShowsEachForItsSegment) {
+    AS_Movie movie{};
+    ASSERT_EQ(AS_Project_CreateMovie(&project, &movie), AS_OK);
+    AS_Track track{};
+    ASSERT_EQ(AS_Program_GetTrack(&movie, 4, 0, &track), AS_OK);
+    for (const char16_t* colour : {u"red", u"blue"}) {
+        const AS_Stream still = ImportFirst(project, MakePicture(U8(colour) + ".png", u"720x480", colour));
+        const AS_Segment shown{still, EngineTest::Seconds(0.0), EngineTest::Seconds(1.5)};
+        ASSERT_EQ(AS_Track_AppendSegment(&track, &shown), AS_OK);
+    }
+    uint64_t estimate = 0;
+    ASSERT_EQ(AS_Project_EstimateSize(&project, &estimate), AS_OK);
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"STILLS")), AS_OK);
+    const double ratio = static_cast<double>(estimate) / static_cast<double>(FolderBytes(output));
+    EXPECT_GT(ratio, 0.9);
+    EXPECT_LT(ratio, 1.15);
+    const DiscRead disc(output);
+    ASSERT_NE(disc.vts, nullptr);
+    const int pgcn = disc.vts->vts_ptt_srpt->title[0].ptt[0].pgcn;
+    EXPECT_NEAR(Seconds(disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), 3.0, 0.3);
+    const std::string vob = output + "/VIDEO_TS/VTS_01_1.VOB";
+    EXPECT_TRUE(Near(ColourAt(vob, 0.7, 356, 236), {255, 0, 0}));
+    EXPECT_TRUE(Near(ColourAt(vob, 2.2, 356, 236), {0, 0, 255}));
+}
+
+TEST_F(RealBuild, AStopWhileASlideShowRendersEndsWith48AndLeavesNothing) {
+    AS_Slideshow show{};
+    std::vector<AS_Slide> slides;
+    MakeSlideshow(project, show, slides);
+    stop.atText = u"Planning project: MULTIPLEXING"; // the render's own reports answer true
+    EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"SLIDES")), AS_ERR_CANCELLED);
+    EXPECT_EQ(ChildCount(), 0);
+    EXPECT_TRUE(fs::is_empty(outParent));
+}
