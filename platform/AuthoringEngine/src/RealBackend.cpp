@@ -752,8 +752,10 @@ private:
             const std::vector<StillSpan> stills = StillsOf(project, program);
             if (!stills.empty()) {
                 const Slideshow* show = dynamic_cast<const Slideshow*>(&program);
-                RenderStills(project, stills, show ? show->background : AS_Color{}, plan.lengths[i], TextOf(title),
-                             progress, start, pictures);
+                // Stills take the shape of the title set's pictures, which its first title gives.
+                const bool wide = IsWideMovie(project, *plan.programs[0]);
+                RenderStills(project, stills, show ? show->background : AS_Color{}, wide, plan.lengths[i],
+                             TextOf(title), progress, start, pictures);
             } else {
                 RenderMovieTitle(project, static_cast<const Movie&>(program), TextOf(title), progress, start,
                                  pictures);

@@ -74,9 +74,10 @@ uint32_t PixelOf(const TImage& image, int x, int y) {
     }
 }
 
-// The still fitted, at its own shape, into the `height`-line picture shown at 4:3, on `background`;
-// answered as the 24-bit TImage layout the engine's pull source hands over (blue, green, red).
-std::vector<uint8_t> FittedPicture(const TImage& image, int32_t height, const AS_Color& background) {
+// The still fitted, at its own shape, into the `height`-line picture shown at 4:3 (16:9 when
+// `wide`), on `background`; answered as the 24-bit TImage layout the engine's pull source hands over
+// (blue, green, red).
+std::vector<uint8_t> FittedPicture(const TImage& image, int32_t height, bool wide, const AS_Color& background) {
     const int w = image.GetWidth(), h = image.GetHeight();
     cairo_surface_t* source = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     const int stride = cairo_image_surface_get_stride(source);
@@ -93,8 +94,8 @@ std::vector<uint8_t> FittedPicture(const TImage& image, int32_t height, const AS
     cairo_t* cr = cairo_create(frame);
     cairo_set_source_rgb(cr, background.value[0] / 255.0, background.value[1] / 255.0, background.value[2] / 255.0);
     cairo_paint(cr);
-    // The 4:3 picture is height * 4 / 3 square pixels wide, stored in 720 columns.
-    const double squareWidth = height * 4.0 / 3.0;
+    // The 4:3 picture is height * 4 / 3 square pixels wide (16:9: height * 16 / 9), stored in 720 columns.
+    const double squareWidth = wide ? height * 16.0 / 9.0 : height * 4.0 / 3.0;
     const double scale = std::min(squareWidth / w, static_cast<double>(height) / h);
     const double xScale = scale * kWidth / squareWidth;
     cairo_translate(cr, (kWidth - w * xScale) / 2.0, (height - h * scale) / 2.0);
@@ -125,8 +126,9 @@ std::vector<uint8_t> FittedPicture(const TImage& image, int32_t height, const AS
 // Hands the encoder the pictures of the stills, frame by frame, on the render thread.
 class StillSource : public IQivDecodeRequest {
 public:
-    StillSource(const std::vector<StillSpan>& stills, const AS_Color& background, int32_t height, double fps)
-        : stills_(stills), background_(background), height_(height), fps_(fps) {}
+    StillSource(const std::vector<StillSpan>& stills, const AS_Color& background, int32_t height, bool wide,
+                double fps)
+        : stills_(stills), background_(background), height_(height), wide_(wide), fps_(fps) {}
     ~StillSource() override = default;
 
     int32_t GetPicture(uint32_t, uint32_t frameLow, uint32_t frameHigh, uint8_t* buffer, uint32_t length,
@@ -188,7 +190,7 @@ private:
                 failed_ = stills_[index].path;
                 return nullptr;
             }
-            found = pictures_.emplace(index, FittedPicture(*image, height_, background_)).first;
+            found = pictures_.emplace(index, FittedPicture(*image, height_, wide_, background_)).first;
         }
         return &found->second;
     }
@@ -196,6 +198,7 @@ private:
     const std::vector<StillSpan>& stills_;
     const AS_Color background_;
     const int32_t height_;
+    const bool wide_;
     const double fps_;
     std::map<size_t, std::vector<uint8_t>> pictures_;
     std::mutex mutex_;
@@ -209,7 +212,7 @@ struct ReleaseMedia {
 } // namespace
 
 void RenderStills(const ProjectModel& project, const std::vector<StillSpan>& stills, const AS_Color& background,
-                  double length, const std::u16string& output, IBuildProgress& progress, double progressFrom,
+                  bool wide, double length, const std::u16string& output, IBuildProgress& progress, double progressFrom,
                   double progressTo) {
     if (stills.empty()) {
         throw BuildFailure{AS_ERR_EMPTY_PROJECT, {}};
@@ -217,7 +220,7 @@ void RenderStills(const ProjectModel& project, const std::vector<StillSpan>& sti
     const bool pal = project.tv == 2;
     const int32_t height = pal ? 576 : 480;
     const double fps = ProjectFramesPerSecond(project);
-    StillSource source(stills, background, height, fps);
+    StillSource source(stills, background, height, wide, fps);
     const std::unique_ptr<IQivBasebandObject, ReleaseMedia> media(QivCreateBasebandObject());
     if (!media) {
         throw std::bad_alloc();
@@ -225,7 +228,7 @@ void RenderStills(const ProjectModel& project, const std::vector<StillSpan>& sti
     media->SetPictureSize(kWidth, static_cast<uint32_t>(height));
     media->SetPictureLayout(QIV_BASEBAND_PICTURE_BGR24);
     media->SetFrameRate(pal ? 25 : 30000, pal ? 1 : 1001);
-    media->SetAspect(4, 3);
+    media->SetAspect(wide ? 16 : 4, wide ? 9 : 3);
     media->SetPictureSetting(0);
     media->SetDecodeRequest(&source);
 
@@ -239,7 +242,7 @@ void RenderStills(const ProjectModel& project, const std::vector<StillSpan>& sti
     clip->SetTimelineStart(0);
     clip->SetTimelineEnd(frames - 1);
     clips->AddClip(clip, 0);
-    const QivRenderRequest request = EncodeRequest(project, false, output);
+    const QivRenderRequest request = EncodeRequest(project, wide, output);
     LFILE_LOG(u"RenderStills - encoding %u stills into %s\n", static_cast<unsigned>(stills.size()), output.c_str());
     try {
         RenderTimeline(*timeline, request, output, progress, progressFrom, progressTo);

@@ -190,6 +190,13 @@ void RenderTimeline(QivTimeline& timeline, const QivRenderRequest& request, cons
     WaitForRender(*renderer, watch, progress, from, to);
 }
 
+bool IsWideMovie(const ProjectModel& project, const Program& program) {
+    const Movie* movie = dynamic_cast<const Movie*>(&program);
+    const Track* track = movie ? VideoTrack(project, *movie) : nullptr;
+    const Stream* first = track && !track->segments.empty() ? project.Find<Stream>(track->segments[0].stream) : nullptr;
+    return first != nullptr && first->type != kStreamStill && IsWide(*first);
+}
+
 void RenderMovieTitle(const ProjectModel& project, const Movie& movie, const std::u16string& output,
                       IBuildProgress& progress, double progressFrom, double progressTo) {
     const Track* track = VideoTrack(project, movie);
@@ -231,7 +238,7 @@ void RenderMenuBackground(const ProjectModel& project, const Stream& background,
                           const std::u16string& output, IBuildProgress& progress, double progressFrom,
                           double progressTo) {
     if (background.type == kStreamStill) {
-        RenderStills(project, {StillSpan{background.facts.path, 0.0, 0.0}}, AS_Color{}, length, output, progress,
+        RenderStills(project, {StillSpan{background.facts.path, 0.0, 0.0}}, AS_Color{}, false, length, output, progress,
                      progressFrom, progressTo);
         return;
     }

@@ -45,6 +45,9 @@ void RenderMenuBackground(const ProjectModel& project, const Stream& background,
                           const std::u16string& output, IBuildProgress& progress, double progressFrom,
                           double progressTo);
 
+// Whether `program` is a movie whose pictures are 16:9 (those of its first source).
+bool IsWideMovie(const ProjectModel& project, const Program& program);
+
 // The request of an encoded DVD program stream at `output`: MPEG-2 video of 720 wide in the
 // project's TV system, 16:9 when `wide`, AC-3 sound.
 QivRenderRequest EncodeRequest(const ProjectModel& project, bool wide, const std::u16string& output);

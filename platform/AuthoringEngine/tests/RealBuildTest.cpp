@@ -1086,3 +1086,35 @@ TEST_F(RealBuild, AStopWhileASlideShowRendersEndsWith48AndLeavesNothing) {
     EXPECT_EQ(ChildCount(), 0);
     EXPECT_TRUE(fs::is_empty(outParent));
 }
+
+TEST_F(RealBuild, AfterAWideMovieASlideShowIsWideTooWithItsPicturesBetweenBars) {
+    AS_Movie movie{};
+    AddMovie(MakeClip("wide.mpg", 2.0, {u"720x480", u"-c:v", u"mpeg2video", u"-b:v", u"5M", u"-maxrate", u"8M",
+                                        u"-bufsize", u"1835k", u"-aspect", u"16:9", u"-c:a", u"ac3", u"-b:a",
+                                        u"192k", u"-ac", u"2", u"-f", u"dvd"}),
+             movie);
+    AS_Slideshow show{};
+    std::vector<AS_Slide> slides;
+    MakeSlideshow(project, show, slides);
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"WIDE")), AS_OK);
+    std::string vob;
+    {
+        const DiscRead disc(output);
+        ASSERT_NE(disc.vts, nullptr);
+        ASSERT_EQ(disc.vmg->tt_srpt->nr_of_srpts, 2);
+        EXPECT_EQ(disc.vts->vtsi_mat->vts_video_attr.display_aspect_ratio, 3); // 16:9
+        // The slide show's own sectors of the title set's VOB.
+        const int pgcn = disc.vts->vts_ptt_srpt->title[1].ptt[0].pgcn;
+        const pgc_t* pgc = disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc;
+        const std::string all = TestSupport::ReadFileBytes(output + "/VIDEO_TS/VTS_01_1.VOB");
+        const size_t first = size_t{pgc->cell_playback[0].first_sector} * DVD_VIDEO_LB_LEN;
+        const size_t last = size_t{pgc->cell_playback[pgc->nr_of_cells - 1].last_sector + 1} * DVD_VIDEO_LB_LEN;
+        ASSERT_LE(last, all.size());
+        vob = TestSupport::MakeScratchFolder("title") + "/slides.vob";
+        TestSupport::WriteFileBytes(vob, all.substr(first, last - first));
+    }
+    // The 4:3 red slide fills the middle three quarters of the wide picture, grey at the sides.
+    EXPECT_TRUE(Near(ColourAt(vob, 0.5, 356, 236), {255, 0, 0}));
+    EXPECT_TRUE(Near(ColourAt(vob, 0.5, 30, 236), {128, 128, 128}));
+    EXPECT_TRUE(Near(ColourAt(vob, 0.5, 682, 236), {128, 128, 128}));
+}
