@@ -73,16 +73,17 @@ struct SlideTime {
     double blend = 0.0; // how long before its start it fades in over the slide before it
 };
 
-// The slides of `show` that begin inside its length, one after the other for their durations; a
-// slide's transition fades it in during the end of the slide before it (every transition is drawn
-// as a crossfade). The last slide lasts to the show's end.
+// The slides of `show` that begin inside its length, one after the other for their durations (a
+// slide of no duration is left out); a slide's transition fades it in during the end of the slide
+// before it (every transition is drawn as a crossfade). The last slide lasts to the show's end.
 std::vector<SlideTime> SlideTimes(const ProjectModel& project, const Slideshow& show) {
     const double length = SlideshowDuration(project, show);
     std::vector<SlideTime> times;
     double at = 0.0;
     for (ObjectRef ref : show.slides) {
         const Slide* slide = project.Find<Slide>(ref);
-        if (slide == nullptr || project.Find<Stream>(slide->picture) == nullptr) {
+        // A slide of no duration is never shown.
+        if (slide == nullptr || project.Find<Stream>(slide->picture) == nullptr || !(slide->duration > 0.0)) {
             continue;
         }
         if (!times.empty() && at >= length - 0.001) {

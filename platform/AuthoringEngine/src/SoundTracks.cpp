@@ -28,15 +28,6 @@ namespace fs = std::filesystem;
 
 std::u16string TextOf(const fs::path& path) { return Os::Utf8ToUtf16(path.string()); }
 
-// Removes `path` when it is still there at the end of the scope.
-struct RemoveLater {
-    fs::path path;
-    ~RemoveLater() {
-        std::error_code ignored;
-        fs::remove(path, ignored);
-    }
-};
-
 struct MediaList {
     std::vector<IQivMediaObject*> media;
     ~MediaList() {
@@ -241,14 +232,14 @@ void ReplaceSound(const ProjectModel& project, const std::vector<const Track*>& 
         return;
     }
     const std::string base = (title.parent_path() / title.stem()).string();
-    std::vector<std::unique_ptr<RemoveLater>> sounds;
+    std::vector<std::unique_ptr<RemoveUnlessKept>> sounds;
     const double share = (to - from) / static_cast<double>(tracks.size() + 1);
     for (size_t i = 0; i < tracks.size(); ++i) {
-        sounds.push_back(std::make_unique<RemoveLater>(RemoveLater{base + "-sound" + std::to_string(i) + ".ac3"}));
+        sounds.push_back(std::make_unique<RemoveUnlessKept>(base + "-sound" + std::to_string(i) + ".ac3"));
         const double start = from + share * static_cast<double>(i);
         RenderTrack(project, *tracks[i], length, sounds.back()->path, progress, start, start + share);
     }
-    RemoveLater muxed{base + "-sound.mpg"};
+    RemoveUnlessKept muxed{base + "-sound.mpg"};
     {
         Remux remux;
         remux.Add(title, AVMEDIA_TYPE_VIDEO);

@@ -3,6 +3,7 @@
 // or two of them mixed while one fades into the next. At most two decoded stills are held.
 #include "StillRender.h"
 
+#include "Engine.h"
 #include "TitleRender.h"
 
 #include "MediaEngine/IQivBasebandObject.h"
@@ -11,15 +12,11 @@
 
 #include "CoreKit/Log.h"
 #include "TBaseU/TImage.h"
-#include "TBaseU/TImageGenerator.h"
-#include "os/File.h"
-#include "os/Path.h"
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,20 +24,12 @@
 namespace Velmora::AsEngine {
 namespace {
 
-constexpr uint32_t kStillTypes = TImageTypePNG | TImageTypeGIF | TImageTypeTIFF | TImageTypeJPEG | TImageTypeBMP;
 constexpr int32_t kWidth = 720;
 
 // Decodes the still at `path` into a picture; null when it is no picture the library reads.
 std::unique_ptr<TImage> DecodeStill(const std::u16string& path) {
-    std::vector<uint8_t> head(4096);
-    FILE* file = std::fopen(Os::ToNativePath(path).c_str(), "rb");
-    if (file == nullptr) {
-        return nullptr;
-    }
-    head.resize(std::fread(head.data(), 1, head.size(), file));
-    std::fclose(file);
-    std::unique_ptr<TImage> image(TImageGenerator::CreateInstance(head.data(), head.size(), kStillTypes));
-    if (!image || image->Open(path.c_str(), 1) < 0 || image->GetImage(0) < 0 || !image->IsValid()) {
+    std::unique_ptr<TImage> image = OpenStillPicture(path);
+    if (!image || image->GetImage(0) < 0 || !image->IsValid()) {
         return nullptr;
     }
     return image;

@@ -137,18 +137,6 @@ struct FontMap {
     ~FontMap() { g_object_unref(map); }
 };
 
-// Removes `path` when it is still there at the end of the scope.
-struct RemoveUnlessKept {
-    fs::path path;
-    bool keep = false;
-    ~RemoveUnlessKept() {
-        std::error_code ignored;
-        if (!keep) {
-            fs::remove(path, ignored);
-        }
-    }
-};
-
 } // namespace
 
 bool SubtitleShown(const ProjectModel& project, const Subtitle& subtitle) {

@@ -7,8 +7,10 @@
 #include "MediaEngine/QivRenderRequest.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace Velmora {
 class QivTimeline;
@@ -21,6 +23,21 @@ namespace Velmora::AsEngine {
 constexpr uint32_t kEncodedVideoBitRate = 6000000;
 constexpr uint32_t kEncodedVideoPeakBitRate = 8000000;
 constexpr uint32_t kEncodedAudioBitRate = 224000;
+
+// Removes the file `path` at the end of the scope unless `keep` was set (or it is gone already).
+struct RemoveUnlessKept {
+    explicit RemoveUnlessKept(std::filesystem::path file) : path(std::move(file)) {}
+    RemoveUnlessKept(const RemoveUnlessKept&) = delete;
+    RemoveUnlessKept& operator=(const RemoveUnlessKept&) = delete;
+    ~RemoveUnlessKept() {
+        std::error_code ignored;
+        if (!keep) {
+            std::filesystem::remove(path, ignored);
+        }
+    }
+    std::filesystem::path path;
+    bool keep = false;
+};
 
 // Why a build step failed: the engine code and what the message adds (a file name, a program).
 struct BuildFailure {

@@ -22,44 +22,46 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Runs a program to its end and answers what it wrote to standard output.
+std::string CaptureOutput(const std::u16string& program, const std::vector<std::u16string>& arguments) {
+    Velmora::Os::ChildProgramSetup setup;
+    setup.program = program;
+    setup.arguments = arguments;
+    setup.standardOutput = {Velmora::Os::ChildStream::Kind::Capture, {}};
+    Velmora::Os::ChildProgram child;
+    EXPECT_EQ(child.Start(setup), 0);
+    EXPECT_TRUE(child.Wait(60000));
+    EXPECT_TRUE(child.Succeeded());
+    return child.CapturedOutput();
+}
+
 // Makes a clip with ffmpeg: a test picture at `rate` and a tone of `seconds`, in the given codecs and
 // container.
 std::string MakeClip(const std::string& name, double seconds, const std::vector<std::u16string>& coding,
                      const std::u16string& rate = u"30000/1001") {
     const std::string path = TestSupport::MakeScratchFolder("clips") + "/" + name;
     const std::u16string length = U16(std::to_string(seconds));
-    Velmora::Os::ChildProgramSetup setup;
-    setup.program = u"ffmpeg";
-    setup.arguments = {u"-v", u"error", u"-y", u"-f", u"lavfi", u"-i",
-                       u"testsrc=size=" + coding[0] + u":rate=" + rate + u":duration=" + length,
-                       u"-f", u"lavfi", u"-i", u"sine=frequency=440:sample_rate=48000:duration=" + length};
-    setup.arguments.insert(setup.arguments.end(), coding.begin() + 1, coding.end());
-    setup.arguments.push_back(U16(path));
-    Velmora::Os::ChildProgram ffmpeg;
-    EXPECT_EQ(ffmpeg.Start(setup), 0);
-    EXPECT_TRUE(ffmpeg.Wait(60000));
-    EXPECT_TRUE(ffmpeg.Succeeded());
+    std::vector<std::u16string> arguments = {u"-v", u"error", u"-y", u"-f", u"lavfi", u"-i",
+                                             u"testsrc=size=" + coding[0] + u":rate=" + rate + u":duration=" + length,
+                                             u"-f", u"lavfi", u"-i",
+                                             u"sine=frequency=440:sample_rate=48000:duration=" + length};
+    arguments.insert(arguments.end(), coding.begin() + 1, coding.end());
+    arguments.push_back(U16(path));
+    CaptureOutput(u"ffmpeg", arguments);
     return path;
 }
 
-std::string DvdClip(const std::string& name, double seconds) {
+// A legal DVD clip (MPEG-2 NTSC, AC-3) of picture shape `aspect`.
+std::string DvdClip(const std::string& name, double seconds, const std::u16string& aspect = u"4:3") {
     return MakeClip(name, seconds, {u"720x480", u"-c:v", u"mpeg2video", u"-b:v", u"5M", u"-maxrate", u"8M",
-                                    u"-bufsize", u"1835k", u"-aspect", u"4:3", u"-c:a", u"ac3", u"-b:a", u"192k",
+                                    u"-bufsize", u"1835k", u"-aspect", aspect, u"-c:a", u"ac3", u"-b:a", u"192k",
                                     u"-ac", u"2", u"-f", u"dvd"});
 }
 
 // The height and frame rate of the first video stream of `path`, as ffprobe reports them ("576,25/1").
 std::string VideoHeightAndRate(const std::string& path) {
-    Velmora::Os::ChildProgramSetup setup;
-    setup.program = u"ffprobe";
-    setup.arguments = {u"-v", u"error", u"-select_streams", u"v:0", u"-show_entries", u"stream=r_frame_rate,height",
-                       u"-of", u"csv=p=0", U16(path)};
-    setup.standardOutput = {Velmora::Os::ChildStream::Kind::Capture, {}};
-    Velmora::Os::ChildProgram ffprobe;
-    EXPECT_EQ(ffprobe.Start(setup), 0);
-    EXPECT_TRUE(ffprobe.Wait(60000));
-    EXPECT_TRUE(ffprobe.Succeeded());
-    std::string text = ffprobe.CapturedOutput();
+    std::string text = CaptureOutput(u"ffprobe", {u"-v", u"error", u"-select_streams", u"v:0", u"-show_entries",
+                                                  u"stream=r_frame_rate,height", u"-of", u"csv=p=0", U16(path)});
     text.erase(text.find_last_not_of(",\r\n") + 1);
     return text;
 }
@@ -702,19 +704,6 @@ TEST_F(RealMenuBuild, AStopWhileSpumuxRunsEndsWith48AndKeepsTheEarlierBuild) {
 
 namespace {
 
-// Runs a program to its end and answers what it wrote to standard output.
-std::string CaptureOutput(const std::u16string& program, const std::vector<std::u16string>& arguments) {
-    Velmora::Os::ChildProgramSetup setup;
-    setup.program = program;
-    setup.arguments = arguments;
-    setup.standardOutput = {Velmora::Os::ChildStream::Kind::Capture, {}};
-    Velmora::Os::ChildProgram child;
-    EXPECT_EQ(child.Start(setup), 0);
-    EXPECT_TRUE(child.Wait(60000));
-    EXPECT_TRUE(child.Succeeded());
-    return child.CapturedOutput();
-}
-
 // A still picture of one colour (an ffmpeg colour name) and `size`, in the format of `name`'s extension.
 std::string MakePicture(const std::string& name, const std::u16string& size, const std::u16string& colour) {
     const std::string path = TestSupport::MakeScratchFolder("pictures") + "/" + name;
@@ -880,6 +869,8 @@ TEST_F(RealBuild, SeparateAudioTracksBecomeTheTitlesAc3StreamsWithTheirLanguages
     EXPECT_EQ(AudioCodecs(output + "/VIDEO_TS/VTS_01_1.VOB"), "ac3 ac3 ");
 }
 
+namespace {
+
 // What a player saw after pressing one button of the first menu page: the title and chapter it
 // played first.
 std::pair<int32_t, int32_t> PartAfterPressing(const std::string& folder, int button) {
@@ -913,6 +904,8 @@ std::pair<int32_t, int32_t> PartAfterPressing(const std::string& folder, int but
     }
     return part;
 }
+
+} // namespace
 
 TEST_F(RealMenuBuild, AButtonLinkedToASlidePlaysTheSlideShowFromThatSlide) {
     MakeMenu(6);
@@ -972,6 +965,8 @@ TEST_F(RealMenuBuild, AStillBackgroundMenuWithItsOwnSoundShowsItsButtonsForItsLe
     EXPECT_EQ(played.titles, (std::vector<int32_t>{1}));
 }
 
+namespace {
+
 // Plays `folder` from first play; once title `from` plays, presses the remote key `key` and answers
 // the title played next (0: none).
 int32_t TitleAfterKey(const std::string& folder, int32_t from, DVDMenuID_t key) {
@@ -1004,6 +999,8 @@ int32_t TitleAfterKey(const std::string& folder, int32_t from, DVDMenuID_t key) 
     return next;
 }
 
+} // namespace
+
 TEST_F(RealBuild, TheAudioSubtitleAngleAndChapterKeysLeadWhereTheRemotesSay) {
     AS_Movie movies[4]{};
     for (int i = 0; i < 4; ++i) {
@@ -1030,10 +1027,7 @@ TEST_F(RealBuild, TheAudioSubtitleAngleAndChapterKeysLeadWhereTheRemotesSay) {
 // picture shows.
 TEST_F(RealBuild, TheSubtitlesOfAWideTitleAreShownOverItsWidePicture) {
     AS_Movie movie{};
-    AddMovie(MakeClip("wide.mpg", 2.0, {u"720x480", u"-c:v", u"mpeg2video", u"-b:v", u"5M", u"-maxrate", u"8M",
-                                        u"-bufsize", u"1835k", u"-aspect", u"16:9", u"-c:a", u"ac3", u"-b:a",
-                                        u"192k", u"-ac", u"2", u"-f", u"dvd"}),
-             movie);
+    AddMovie(DvdClip("wide.mpg", 2.0, u"16:9"), movie);
     AddDateSubtitles(movie, {{0.2, 1.4}});
     AddDateSubtitles(movie, {{0.2, 1.4}});
     AS_Track track{};
@@ -1089,10 +1083,7 @@ TEST_F(RealBuild, AStopWhileASlideShowRendersEndsWith48AndLeavesNothing) {
 
 TEST_F(RealBuild, AfterAWideMovieASlideShowIsWideTooWithItsPicturesBetweenBars) {
     AS_Movie movie{};
-    AddMovie(MakeClip("wide.mpg", 2.0, {u"720x480", u"-c:v", u"mpeg2video", u"-b:v", u"5M", u"-maxrate", u"8M",
-                                        u"-bufsize", u"1835k", u"-aspect", u"16:9", u"-c:a", u"ac3", u"-b:a",
-                                        u"192k", u"-ac", u"2", u"-f", u"dvd"}),
-             movie);
+    AddMovie(DvdClip("wide.mpg", 2.0, u"16:9"), movie);
     AS_Slideshow show{};
     std::vector<AS_Slide> slides;
     MakeSlideshow(project, show, slides);
