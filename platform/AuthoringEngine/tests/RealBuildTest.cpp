@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <sstream>
 #include <set>
 #include <unistd.h>
 
@@ -866,7 +868,23 @@ TEST_F(RealBuild, SeparateAudioTracksBecomeTheTitlesAc3StreamsWithTheirLanguages
     }
     EXPECT_EQ(disc.vts->vtsi_mat->vts_audio_attr[0].lang_code, 0x656E);
     EXPECT_EQ(disc.vts->vtsi_mat->vts_audio_attr[1].lang_code, 0x6465);
-    EXPECT_EQ(AudioCodecs(output + "/VIDEO_TS/VTS_01_1.VOB"), "ac3 ac3 ");
+    const std::string vob = output + "/VIDEO_TS/VTS_01_1.VOB";
+    EXPECT_EQ(AudioCodecs(vob), "ac3 ac3 ");
+    // The sound starts with the pictures.
+    const std::string starts = CaptureOutput(u"ffprobe", {u"-v", u"error", u"-show_entries", u"stream=codec_type,start_time",
+                                                          u"-of", u"csv=p=0", U16(vob)});
+    std::istringstream lines(starts);
+    std::map<std::string, double> first;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t comma = line.find(',');
+        if (comma != std::string::npos && line.substr(0, comma) != "N/A") {
+            const std::string type = line.substr(0, comma);
+            const double start = std::stod(line.substr(comma + 1));
+            first[type] = first.count(type) ? std::min(first[type], start) : start;
+        }
+    }
+    ASSERT_TRUE(first.count("video") && first.count("audio")) << starts;
+    EXPECT_NEAR(first["audio"], first["video"], 0.1) << starts;
 }
 
 namespace {
