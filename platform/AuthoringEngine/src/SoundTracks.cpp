@@ -57,12 +57,17 @@ void RenderTrack(const ProjectModel& project, const Track& track, double length,
             throw BuildFailure{AS_ERR_FILE_NOT_FOUND, stream->facts.path};
         }
         held.media.push_back(media);
-        const int64_t in = std::llround(segment.start * fps);
+        // The clip's frames are the pictures of a file that has them, else frames of the output.
+        const double fileFps = stream->facts.rate > 0 && stream->facts.scale > 0
+                                   ? static_cast<double>(stream->facts.rate) / stream->facts.scale
+                                   : fps;
         const int64_t frames = std::min(end - at, std::max<int64_t>(1, std::llround(segment.length * fps)));
+        const int64_t in = std::llround(segment.start * fileFps);
+        const int64_t fileFrames = std::max<int64_t>(1, std::llround(static_cast<double>(frames) / fps * fileFps));
         auto clip = std::make_shared<QivClip>();
         clip->SetMediaObject(media, stream->facts.path);
         clip->SetMediaIn(in);
-        clip->SetMediaOut(in + frames - 1);
+        clip->SetMediaOut(in + fileFrames - 1);
         clip->SetTimelineStart(at);
         clip->SetTimelineEnd(at + frames - 1);
         clips->AddClip(clip, static_cast<int>(clips->GetClips().size()));

@@ -1127,3 +1127,40 @@ TEST_F(RealBuild, AfterAWideMovieASlideShowIsWideTooWithItsPicturesBetweenBars) 
     EXPECT_TRUE(Near(ColourAt(vob, 0.5, 30, 236), {128, 128, 128}));
     EXPECT_TRUE(Near(ColourAt(vob, 0.5, 682, 236), {128, 128, 128}));
 }
+
+// The time from the first to the end of the last sound packet of stream 0 in `vob`.
+double SoundSeconds(const std::string& vob) {
+    std::istringstream lines(CaptureOutput(u"ffprobe", {u"-v", u"error", u"-select_streams", u"a:0", u"-show_entries",
+                                                        u"packet=pts_time,duration_time", u"-of", u"csv=p=0",
+                                                        U16(vob)}));
+    double first = -1.0, end = 0.0;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t comma = line.find(',');
+        if (comma == std::string::npos || line.compare(0, 3, "N/A") == 0) {
+            continue;
+        }
+        const double pts = std::stod(line.substr(0, comma));
+        const double duration = line.compare(comma + 1, 3, "N/A") == 0 ? 0.0 : std::stod(line.substr(comma + 1));
+        first = first < 0.0 ? pts : std::min(first, pts);
+        end = std::max(end, pts + duration);
+    }
+    return first < 0.0 ? 0.0 : end - first;
+}
+
+TEST_F(RealBuild, ASoundSegmentOfAMovieOfTheOtherTvSystemKeepsItsTimes) {
+    AS_Movie movie{};
+    AddMovie(DvdClip("movie.mpg", 4.0), movie);
+    // Two seconds from 1 s into the sound of a 25 fps clip, under the 29.97 fps movie.
+    const std::string pal = MakeClip("pal.mpg", 4.0, {u"720x576", u"-c:v", u"mpeg2video", u"-c:a", u"ac3", u"-f", u"dvd"},
+                                     u"25");
+    AS_Session session{};
+    ASSERT_EQ(AS_Project_ImportMedia(&project, &In(pal), &session), AS_OK);
+    AS_Stream sound{};
+    ASSERT_EQ(AS_Session_GetStream(&session, 1, &sound), AS_OK);
+    AS_Track track{};
+    ASSERT_EQ(AS_Program_CreateTrack(&movie, 1, &track), AS_OK);
+    const AS_Segment part{sound, EngineTest::Seconds(1.0), EngineTest::Seconds(2.0)};
+    ASSERT_EQ(AS_Track_AppendSegment(&track, &part), AS_OK);
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"SOUND")), AS_OK);
+    EXPECT_NEAR(SoundSeconds(output + "/VIDEO_TS/VTS_01_1.VOB"), 2.0, 0.1);
+}
