@@ -251,6 +251,8 @@ void RenderMenuBackground(const ProjectModel& project, const Stream& background,
     const int64_t available = std::max<int64_t>(1, std::llround(background.duration * fps) - in);
     auto clip = std::make_shared<QivClip>();
     clip->SetMediaObject(media.Open(background.facts.path), background.facts.path);
+    // A menu sounds only its own audio track: the background's sound is left out.
+    clip->SetSoundEnabled(false);
     clip->SetMediaIn(in);
     clip->SetMediaOut(in + std::min(frames, available) - 1);
     clip->SetTimelineStart(0);

@@ -56,8 +56,9 @@ void RenderMovieTitle(const ProjectModel& project, const Movie& movie, const std
                       IBuildProgress& progress, double progressFrom, double progressTo);
 
 // Renders `length` seconds of `background` from `offset` into the DVD program stream `output` as a
-// menu's background: always encoded (MPEG-2, AC-3 sound, the project's TV system); a movie
-// shorter than the length holds its last picture, a still is shown for the whole length. Progress and failures as RenderMovieTitle.
+// menu's background: always encoded (MPEG-2, the project's TV system, silent AC-3 sound: a menu
+// sounds its own audio track only); a movie shorter than the length holds its last picture, a still
+// is shown for the whole length. Progress and failures as RenderMovieTitle.
 void RenderMenuBackground(const ProjectModel& project, const Stream& background, double offset, double length,
                           const std::u16string& output, IBuildProgress& progress, double progressFrom,
                           double progressTo);

@@ -758,6 +758,18 @@ std::string AudioCodecs(const std::string& path) {
     return text;
 }
 
+// The largest sample (absolute, 16-bit) of the first sound stream of `path`.
+int SoundPeak(const std::string& path) {
+    const std::string bytes = CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-i", U16(path), u"-map", u"0:a:0", u"-f",
+                                                        u"s16le", u"-ac", u"1", u"-"});
+    int peak = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const int16_t sample = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
+        peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    }
+    return peak;
+}
+
 AS_Stream ImportFirst(const AS_Project& project, const std::string& path) {
     AS_Session session{};
     EXPECT_EQ(AS_Project_ImportMedia(&project, &In(path), &session), AS_OK);
@@ -935,6 +947,8 @@ TEST_F(RealMenuBuild, AButtonLinkedToASlidePlaysTheSlideShowFromThatSlide) {
     ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &show, &button), AS_OK);
     ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
     ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"LINKS")), AS_OK);
+    // The menu has no audio track of its own: the tone of its background movie is not heard.
+    EXPECT_LT(SoundPeak(output + "/VIDEO_TS/VTS_01_0.VOB"), 100);
     EXPECT_EQ(PartAfterPressing(output, 1), (std::pair<int32_t, int32_t>{1, 3}));
     EXPECT_EQ(PartAfterPressing(output, 2), (std::pair<int32_t, int32_t>{1, 1}));
 }
@@ -966,6 +980,7 @@ TEST_F(RealMenuBuild, AStillBackgroundMenuWithItsOwnSoundShowsItsButtonsForItsLe
 
     const std::string menuVob = output + "/VIDEO_TS/VTS_01_0.VOB";
     EXPECT_EQ(AudioCodecs(menuVob), "ac3 ");
+    EXPECT_GT(SoundPeak(menuVob), 1000); // the menu's music
     EXPECT_TRUE(Near(ColourAt(menuVob, 1.0, 500, 100), {0, 0, 128}));
     {
         const DiscRead disc(output);
