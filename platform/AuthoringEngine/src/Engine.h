@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class TImage;
+
 namespace Velmora::AsEngine {
 
 constexpr AS_Error AS_ERR_INTERNAL = 22;
@@ -192,6 +194,9 @@ void DeleteProgramObject(ProjectModel& model, ObjectRef ref);
 void LoadStyleFolder(ProjectModel& model, const std::u16string& folder);
 double MovieDuration(const ProjectModel& model, const Program& program);
 double SlideshowDuration(const ProjectModel& model, const Slideshow& show);
+// The still picture at `path` opened by the picture library (not yet decoded); null when it is no
+// picture the library knows.
+std::unique_ptr<TImage> OpenStillPicture(const std::u16string& path);
 AS_Error EraseDeviceVolume(const std::u16string& folder);
 // The page (0 the first) of every link of a style menu: a page holds the style's capacity, and a link
 // with a page break ends its page.

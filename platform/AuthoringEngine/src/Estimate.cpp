@@ -1,7 +1,11 @@
-// Size estimates: segments by their share of the file (at the encoder's rates when the build encodes them), menus at 8 Mb/s, slide shows at 6 Mb/s, the
+// Size estimates: segments by their share of the file (at the encoder's rates when the build encodes
+// them; sound tracks at the AC-3 rate the build gives them), menus at 8 Mb/s, slide shows at 6 Mb/s, the
 // DVD-ROM files, and 2 % for the disc's structures.
 #include "Engine.h"
+#include "SoundTracks.h"
 #include "TitleRender.h"
+
+#include <algorithm>
 
 using namespace Velmora;
 
@@ -12,13 +16,21 @@ constexpr double kMenuBytesPerSecond = 8000000.0 / 8.0;
 constexpr double kSlideshowBytesPerSecond = 6000000.0 / 8.0;
 constexpr double kStillMenuSeconds = 1.0; // a menu without motion is one still picture's worth
 
-double SegmentBytes(const ProjectModel& model, const Track& track) {
+// The bytes of a track's segments. A separate sound track is encoded by the build as AC-3 up to the
+// length of the pictures (`pictureSeconds`); when a program has one (`ownSound`), an encoded
+// picture track carries no sound of its own.
+double SegmentBytes(const ProjectModel& model, const Track& track, double pictureSeconds, bool ownSound) {
     double bytes = 0.0;
+    double soundSeconds = 0.0;
     for (const Segment& segment : track.segments) {
         const Stream* stream = model.Find<Stream>(segment.stream);
-        if (stream && !stream->legal && stream->type == kStreamVideo) {
+        if (stream && track.type == kTrackAudio) {
+            const double length = std::clamp(pictureSeconds - soundSeconds, 0.0, segment.length);
+            soundSeconds += length;
+            bytes += kSoundTrackBitRate / 8.0 * length;
+        } else if (stream && ((!stream->legal && stream->type == kStreamVideo) || stream->type == kStreamStill)) {
             // Encoded by the build: its share is the encoder's rate, not the source file's.
-            bytes += (kEncodedVideoBitRate + kEncodedAudioBitRate) / 8.0 * segment.length;
+            bytes += (kEncodedVideoBitRate + (ownSound ? 0 : kEncodedAudioBitRate)) / 8.0 * segment.length;
         } else if (stream && stream->duration > 0.0) {
             bytes += static_cast<double>(stream->facts.fileSizeBytes) * segment.length / stream->duration;
         }
@@ -46,9 +58,11 @@ double ProgramBytes(const ProjectModel& model, const Program& program) {
         return MenuSeconds(menu->motion) * kMenuBytesPerSecond;
     }
     double bytes = 0.0;
+    const double pictureSeconds = MovieDuration(model, program);
+    const bool ownSound = !SoundTracksOf(model, program).empty();
     for (ObjectRef ref : program.tracks) {
         if (const Track* track = model.Find<Track>(ref)) {
-            bytes += SegmentBytes(model, *track);
+            bytes += SegmentBytes(model, *track, pictureSeconds, ownSound);
         }
     }
     return bytes;

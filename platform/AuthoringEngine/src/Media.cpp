@@ -14,9 +14,27 @@
 using namespace Velmora;
 using namespace Velmora::AsEngine;
 
-namespace {
+namespace Velmora::AsEngine {
 
-constexpr uint32_t kStillMask = TImageTypePNG | TImageTypeGIF | TImageTypeTIFF | TImageTypeJPEG | TImageTypeBMP;
+std::unique_ptr<TImage> OpenStillPicture(const std::u16string& path) {
+    constexpr uint32_t kStillMask = TImageTypePNG | TImageTypeGIF | TImageTypeTIFF | TImageTypeJPEG | TImageTypeBMP;
+    std::vector<uint8_t> head(4096);
+    FILE* file = std::fopen(Os::ToNativePath(path).c_str(), "rb");
+    if (!file) {
+        return nullptr;
+    }
+    head.resize(std::fread(head.data(), 1, head.size(), file));
+    std::fclose(file);
+    std::unique_ptr<TImage> image(TImageGenerator::CreateInstance(head.data(), head.size(), kStillMask));
+    if (!image || image->Open(path.c_str(), 1) < 0) {
+        return nullptr;
+    }
+    return image;
+}
+
+} // namespace Velmora::AsEngine
+
+namespace {
 
 // The DVD picture formats: size, aspect (4:3 or 16:9), MPEG family (1 or 2), frame rate.
 struct DvdPicture {
@@ -124,17 +142,9 @@ double AudioSeconds(IQivMediaObject& media) {
 
 // Reads a still's size through the picture library; false when the file is no picture it knows.
 bool ProbeStill(const std::u16string& path, MediaFacts& f) {
-    std::vector<uint8_t> head(4096);
-    FILE* file = std::fopen(Os::ToNativePath(path).c_str(), "rb");
-    if (!file) {
-        return false;
-    }
-    head.resize(std::fread(head.data(), 1, head.size(), file));
-    std::fclose(file);
-    std::unique_ptr<TImage> image(TImageGenerator::CreateInstance(head.data(), head.size(), kStillMask));
+    const std::unique_ptr<TImage> image = OpenStillPicture(path);
     int width = 0, height = 0;
-    if (!image || image->Open(path.c_str(), 1) < 0 || image->GetDimension(&width, &height) < 0 || width <= 0 ||
-        height <= 0) {
+    if (!image || image->GetDimension(&width, &height) < 0 || width <= 0 || height <= 0) {
         return false;
     }
     f.width = static_cast<uint32_t>(width);

@@ -4,6 +4,7 @@
 #include "MenuBuild.h"
 
 #include "Engine.h"
+#include "SoundTracks.h"
 
 #include "CoreKit/LString.h"
 #include "CoreKit/LXmlFileWriter.h"
@@ -216,7 +217,10 @@ void BuildMenuPages(const ProjectModel& project, MenuPlan& plan, const fs::path&
         }
         const fs::path base = folder / Os::Utf16ToUtf8(u"menu" + Number(page.number).Text());
         const fs::path plain = base.string() + "-background.mpg";
-        RenderMenuBackground(project, background, offset, length, TextOf(plain), progress, start, start + share / 2);
+        RenderMenuBackground(project, background, offset, length, TextOf(plain), progress, start, start + share / 4);
+        // The menu's own audio track, when it has one, in place of the background's sound.
+        ReplaceSound(project, SoundTracksOf(project, *page.menu), length, plain, progress, start + share / 4,
+                     start + share / 2);
 
         const std::vector<PageButton> buttons = ButtonsOf(page);
         const fs::path highlight = base.string() + "-highlight.png";

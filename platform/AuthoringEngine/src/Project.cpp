@@ -44,6 +44,12 @@ AS_Error AS_Project_CreateStylemenu(const AS_Project* p, const AS_Style* style, 
         const ObjectRef styleRef = c.Link<Style>(style);
         const ObjectRef ref = AddProgram<StyleMenu>(model, kProgramStylemenu, model.styleMenus);
         model.Find<StyleMenu>(ref)->style = styleRef;
+        // Its background sound goes on the audio track every style menu has.
+        auto track = std::make_unique<Track>();
+        track->program = ref;
+        track->type = kTrackAudio;
+        const ObjectRef trackRef = model.Add(std::move(track));
+        model.Find<StyleMenu>(ref)->tracks.push_back(trackRef);
         c.Put(menu, ref);
     });
 }

@@ -3,6 +3,8 @@
 #include "Engine.h"
 #include "IBuildBackend.h"
 #include "MenuBuild.h"
+#include "SoundTracks.h"
+#include "StillRender.h"
 #include "SubtitleBuild.h"
 #include "TitleRender.h"
 
@@ -63,13 +65,52 @@ private:
     fs::path path_;
 };
 
-// Movies by title number (1-based, creation order) and their chapters by object.
+// A slide of a slide show's title: where it is shown whole and where the next one is.
+struct SlideTime {
+    const Slide* slide = nullptr;
+    ObjectRef ref;
+    double start = 0.0, end = 0.0;
+    double blend = 0.0; // how long before its start it fades in over the slide before it
+};
+
+// The slides of `show` that begin inside its length, one after the other for their durations (a
+// slide of no duration is left out); a slide's transition fades it in during the end of the slide
+// before it (every transition is drawn as a crossfade). The last slide lasts to the show's end.
+std::vector<SlideTime> SlideTimes(const ProjectModel& project, const Slideshow& show) {
+    const double length = SlideshowDuration(project, show);
+    std::vector<SlideTime> times;
+    double at = 0.0;
+    for (ObjectRef ref : show.slides) {
+        const Slide* slide = project.Find<Slide>(ref);
+        // A slide of no duration is never shown.
+        if (slide == nullptr || project.Find<Stream>(slide->picture) == nullptr || !(slide->duration > 0.0)) {
+            continue;
+        }
+        if (!times.empty() && at >= length - 0.001) {
+            break;
+        }
+        SlideTime time{slide, ref, at, at + slide->duration, 0.0};
+        if (!times.empty()) {
+            time.blend = std::min(slide->transition.duration, times.back().end - times.back().start);
+        }
+        times.push_back(time);
+        at += slide->duration;
+    }
+    if (!times.empty()) {
+        times.back().end = std::max(times.back().start, length);
+    }
+    return times;
+}
+
+// The titles in number order (1-based): the movies in creation order, then the slide shows; their
+// chapters by object (a movie's chapters, a show's slides).
 struct TitlePlan {
-    std::vector<const Movie*> movies;
+    std::vector<const Program*> programs;
+    std::vector<double> lengths;
     std::vector<std::vector<double>> chapterTimes; // per title: 0 first, then ascending
     std::vector<std::vector<double>> breakTimes;   // per title: where a seamless break starts a new cell
-    std::map<uint32_t, std::pair<size_t, size_t>> chapters; // chapter slot -> (title, chapter), 1-based
-    std::map<uint32_t, size_t> titles;                      // movie slot -> title
+    std::map<uint32_t, std::pair<size_t, size_t>> chapters; // chapter or slide slot -> (title, chapter), 1-based
+    std::map<uint32_t, size_t> titles;                      // movie or slide show slot -> title
 };
 
 // The times of a movie's seamless breaks: each is the end of the segments before it.
@@ -99,10 +140,11 @@ TitlePlan PlanTitles(const ProjectModel& project) {
         if (movie == nullptr) {
             continue;
         }
-        plan.movies.push_back(movie);
-        const size_t title = plan.movies.size();
+        plan.programs.push_back(movie);
+        const size_t title = plan.programs.size();
         plan.titles[ref.id] = title;
         const double duration = MovieDuration(project, *movie);
+        plan.lengths.push_back(duration);
         std::vector<double> times{0.0};
         for (ObjectRef chapterRef : movie->chapters) {
             const Chapter* chapter = project.Find<Chapter>(chapterRef);
@@ -121,6 +163,24 @@ TitlePlan PlanTitles(const ProjectModel& project) {
         plan.chapterTimes.push_back(times);
         plan.breakTimes.push_back(BreakTimes(project, *movie, duration));
     }
+    for (ObjectRef ref : project.slideshows) {
+        const Slideshow* show = project.Find<Slideshow>(ref);
+        const std::vector<SlideTime> slides = show ? SlideTimes(project, *show) : std::vector<SlideTime>{};
+        if (slides.empty()) {
+            continue; // a show without pictures makes no title
+        }
+        plan.programs.push_back(show);
+        const size_t title = plan.programs.size();
+        plan.titles[ref.id] = title;
+        plan.lengths.push_back(slides.back().end);
+        std::vector<double> times;
+        for (const SlideTime& slide : slides) {
+            times.push_back(slide.start);
+            plan.chapters[slide.ref.id] = {title, times.size()};
+        }
+        plan.chapterTimes.push_back(times);
+        plan.breakTimes.emplace_back();
+    }
     return plan;
 }
 
@@ -138,9 +198,10 @@ std::u16string JumpTo(const ProjectModel& project, const TitlePlan& plan, const 
                       Domain domain) {
     LString command;
     const Object* object = project.FindObject(target);
-    if (dynamic_cast<const Movie*>(object) && plan.titles.count(target.id)) {
+    if ((dynamic_cast<const Movie*>(object) || dynamic_cast<const Slideshow*>(object)) && plan.titles.count(target.id)) {
         command.Format(u"jump title %u;", static_cast<unsigned>(plan.titles.at(target.id)));
-    } else if (dynamic_cast<const Chapter*>(object) && plan.chapters.count(target.id)) {
+    } else if ((dynamic_cast<const Chapter*>(object) || dynamic_cast<const Slide*>(object)) &&
+               plan.chapters.count(target.id)) {
         const auto [title, chapter] = plan.chapters.at(target.id);
         if (chapter == 1) {
             command.Format(u"jump title %u;", static_cast<unsigned>(title));
@@ -164,10 +225,56 @@ std::u16string JumpTo(const ProjectModel& project, const TitlePlan& plan, const 
     return command.Text();
 }
 
-// The root link a remote gives, or none.
-ObjectRef RootLinkOf(const ProjectModel& project, ObjectRef remote) {
+// The link a remote gives for `key`, or none.
+ObjectRef KeyLinkOf(const ProjectModel& project, ObjectRef remote, Remote::Key key) {
     const Remote* links = project.Find<Remote>(remote);
-    return links ? links->links[Remote::Root] : ObjectRef{};
+    return links ? links->links[key] : ObjectRef{};
+}
+
+// Where a remote key leads, as commands of its title-set menu: from a title, where that title's
+// remote says; else where the disc's remote says; else `fallback`.
+LString KeyDispatch(const ProjectModel& project, const TitlePlan& plan, const MenuPlan& menus, Remote::Key key,
+                    std::u16string fallback) {
+    LString commands;
+    for (size_t i = 0; i < plan.programs.size(); ++i) {
+        const std::u16string jump =
+            JumpTo(project, plan, menus, KeyLinkOf(project, plan.programs[i]->remote, key), Domain::Menu);
+        if (!jump.empty()) {
+            LString test;
+            test.Format(u"if (%s eq %u) ", kPlayingTitle, static_cast<unsigned>(i + 1));
+            commands.Append(test);
+            commands.Append(LString(jump));
+            commands.Append(u" ");
+        }
+    }
+    const std::u16string disc = JumpTo(project, plan, menus, KeyLinkOf(project, project.remote, key), Domain::Menu);
+    if (!disc.empty() && !(key == Remote::Root && disc == u"resume;")) {
+        fallback = disc;
+    }
+    commands.Append(LString(fallback));
+    return commands;
+}
+
+// Whether any remote of the disc or its titles gives a link for `key`.
+bool KeyLinked(const ProjectModel& project, const TitlePlan& plan, Remote::Key key) {
+    bool linked = static_cast<bool>(KeyLinkOf(project, project.remote, key));
+    for (const Program* program : plan.programs) {
+        linked = linked || static_cast<bool>(KeyLinkOf(project, program->remote, key));
+    }
+    return linked;
+}
+
+// The remote keys that lead into the title set's menus besides root, with dvdauthor's entry names.
+constexpr std::pair<Remote::Key, const char16_t*> kMenuKeys[] = {
+    {Remote::Audio, u"audio"}, {Remote::Subtitle, u"subtitle"}, {Remote::Angle, u"angle"}, {Remote::Chapter, u"ptt"}};
+
+// Whether the title set has menus: style menu pages, or a remote key that leads somewhere.
+bool HasTitleSetMenus(const ProjectModel& project, const TitlePlan& plan, const MenuPlan& menus) {
+    bool keys = KeyLinked(project, plan, Remote::Root);
+    for (const auto& [key, entry] : kMenuKeys) {
+        keys = keys || KeyLinked(project, plan, key);
+    }
+    return !menus.pages.empty() || keys;
 }
 
 // The title set's root menu: a jump from elsewhere goes to the menu it names in the wanted-menu
@@ -182,23 +289,74 @@ std::u16string RootDispatch(const ProjectModel& project, const TitlePlan& plan, 
         commands.Append(jump);
     }
     commands.Append(u"} ");
-    for (size_t i = 0; i < plan.movies.size(); ++i) {
-        const std::u16string jump =
-            JumpTo(project, plan, menus, RootLinkOf(project, plan.movies[i]->remote), Domain::Menu);
-        if (!jump.empty()) {
-            LString test;
-            test.Format(u"if (%s eq %u) ", kPlayingTitle, static_cast<unsigned>(i + 1));
-            commands.Append(test);
-            commands.Append(LString(jump));
-            commands.Append(u" ");
+    commands.Append(KeyDispatch(project, plan, menus, Remote::Root, menus.pages.empty() ? u"resume;" : u"jump menu 2;"));
+    return commands.Text();
+}
+
+// What a title carries besides its pictures: its own sound tracks (none: the sound of its
+// pictures) and its subtitle streams (a slide show's slide subtitles first).
+struct TitleStreams {
+    std::vector<const Track*> sound;
+    std::vector<SubtitleStream> subtitles;
+};
+
+TitleStreams StreamsOf(const ProjectModel& project, const Program& program) {
+    TitleStreams streams;
+    streams.sound = SoundTracksOf(project, program);
+    if (const Slideshow* show = dynamic_cast<const Slideshow*>(&program)) {
+        SubtitleStream slides;
+        for (const SlideTime& time : SlideTimes(project, *show)) {
+            const Subtitle& subtitle = time.slide->subtitle;
+            const bool drawn = !subtitle.text.empty() || subtitle.layout.backContrast > 0;
+            if (time.slide->hasSubtitle && drawn && SubtitleShown(project, subtitle)) {
+                slides.texts.push_back(subtitle);
+                slides.texts.back().start = time.start;
+                slides.texts.back().end = time.end;
+            }
+        }
+        if (!slides.texts.empty()) {
+            streams.subtitles.push_back(std::move(slides));
         }
     }
-    std::u16string fallback = JumpTo(project, plan, menus, RootLinkOf(project, project.remote), Domain::Menu);
-    if (fallback.empty() || fallback == u"resume;") {
-        fallback = menus.pages.empty() ? u"exit;" : u"jump menu 2;";
+    for (SubtitleStream& stream : SubtitleStreamsOf(project, program)) {
+        streams.subtitles.push_back(std::move(stream));
     }
-    commands.Append(LString(fallback));
-    return commands.Text();
+    return streams;
+}
+
+// The pictures of a title made of stills: a slide show's slides, or a movie whose video track holds
+// only stills (each shown for its segment's length); empty for any other title.
+std::vector<StillSpan> StillsOf(const ProjectModel& project, const Program& program) {
+    std::vector<StillSpan> stills;
+    if (const Slideshow* show = dynamic_cast<const Slideshow*>(&program)) {
+        for (const SlideTime& time : SlideTimes(project, *show)) {
+            stills.push_back({project.Find<Stream>(time.slide->picture)->facts.path, time.start, time.blend});
+        }
+        return stills;
+    }
+    double at = 0.0;
+    for (ObjectRef ref : program.tracks) {
+        const Track* track = project.Find<Track>(ref);
+        for (size_t i = 0; track && track->type == kTrackVideo && i < track->segments.size(); ++i) {
+            const Stream* stream = project.Find<Stream>(track->segments[i].stream);
+            if (stream == nullptr || stream->type != kStreamStill) {
+                return {};
+            }
+            stills.push_back({stream->facts.path, at, 0.0});
+            at += track->segments[i].length;
+        }
+        if (track && track->type == kTrackVideo) {
+            break;
+        }
+    }
+    return stills;
+}
+
+// A two-letter language code (first letter in the high byte) as text; empty for none.
+std::u16string LanguageText(uint16_t code) {
+    const char16_t first = static_cast<char16_t>(code >> 8), second = static_cast<char16_t>(code & 0xFF);
+    const auto letter = [](char16_t c) { return c >= u'a' && c <= u'z'; };
+    return letter(first) && letter(second) ? std::u16string{first, second} : std::u16string();
 }
 
 LString TimeText(double time) {
@@ -253,6 +411,16 @@ void WriteMenuPages(LXmlFileWriter& w, const ProjectModel& project, const TitleP
     w.WriteString(LString(RootDispatch(project, plan, menus)));
     w.WriteEndElement();
     w.WriteEndElement();
+    for (const auto& [key, entry] : kMenuKeys) {
+        if (KeyLinked(project, plan, key)) {
+            w.WriteStartElement(u"pgc");
+            w.WriteAttributeString(u"entry", entry);
+            w.WriteStartElement(u"pre");
+            w.WriteString(KeyDispatch(project, plan, menus, key, u"resume;"));
+            w.WriteEndElement();
+            w.WriteEndElement();
+        }
+    }
     for (size_t p = 0; p < menus.pages.size(); ++p) {
         const MenuPage& page = menus.pages[p];
         w.WriteStartElement(u"pgc");
@@ -331,26 +499,44 @@ void WriteAuthorXml(const ProjectModel& project, const TitlePlan& plan, const Me
     }
     w.WriteEndElement();
     w.WriteStartElement(u"titleset");
-    if (!menus.pages.empty()) {
+    if (HasTitleSetMenus(project, plan, menus)) {
         WriteMenuPages(w, project, plan, menus);
     }
     w.WriteStartElement(u"titles");
     w.WriteStartElement(u"video");
     w.WriteAttributeString(u"format", project.tv == 2 ? u"pal" : u"ntsc");
     w.WriteEndElement();
-    // One subpicture stream for each subtitle track of the title that has the most.
-    size_t subpictures = 0;
-    for (const Movie* movie : plan.movies) {
-        subpictures = std::max(subpictures, SubtitleTracksOf(project, *movie).size());
+    // The title set's sound and subpicture streams: as many as the title that has the most, each
+    // with the language the first title that has it gives.
+    std::vector<uint16_t> soundLanguages, subtitleLanguages;
+    bool ownSound = false;
+    for (const Program* program : plan.programs) {
+        const TitleStreams streams = StreamsOf(project, *program);
+        ownSound = ownSound || !streams.sound.empty();
+        for (size_t i = soundLanguages.size(); i < streams.sound.size(); ++i) {
+            soundLanguages.push_back(streams.sound[i]->languageCode);
+        }
+        for (size_t i = subtitleLanguages.size(); i < streams.subtitles.size(); ++i) {
+            subtitleLanguages.push_back(streams.subtitles[i].languageCode);
+        }
     }
-    for (size_t i = 0; i < subpictures; ++i) {
-        w.WriteStartElement(u"subpicture");
-        w.WriteEndElement();
+    const std::pair<const char16_t*, const std::vector<uint16_t>*> declared[] = {
+        {u"audio", ownSound ? &soundLanguages : nullptr}, {u"subpicture", &subtitleLanguages}};
+    for (const auto& [element, languages] : declared) {
+        for (size_t i = 0; languages && i < languages->size(); ++i) {
+            w.WriteStartElement(element);
+            const std::u16string language = LanguageText((*languages)[i]);
+            if (!language.empty()) {
+                w.WriteAttributeString(u"lang", LString(language));
+            }
+            w.WriteEndElement();
+        }
     }
-    for (size_t i = 0; i < plan.movies.size(); ++i) {
+    const bool titleSetMenus = HasTitleSetMenus(project, plan, menus);
+    for (size_t i = 0; i < plan.programs.size(); ++i) {
         w.WriteStartElement(u"pgc");
-        if (!menus.pages.empty()) {
-            // The root menu's dispatch knows which title the root key left.
+        if (titleSetMenus) {
+            // The title set's menus know which title a remote key left.
             LString playing;
             playing.Format(u"%s = %u;", kPlayingTitle, static_cast<unsigned>(i + 1));
             w.WriteStartElement(u"pre");
@@ -367,7 +553,7 @@ void WriteAuthorXml(const ProjectModel& project, const TitlePlan& plan, const Me
             WriteCells(w, plan.chapterTimes[i], plan.breakTimes[i]);
         }
         w.WriteEndElement();
-        const std::u16string post = JumpTo(project, plan, menus, plan.movies[i]->postLink, Domain::Title);
+        const std::u16string post = JumpTo(project, plan, menus, plan.programs[i]->postLink, Domain::Title);
         if (!post.empty()) {
             w.WriteStartElement(u"post");
             w.WriteString(LString(post));
@@ -392,8 +578,8 @@ void RunDvdAuthor(const fs::path& xml, const BuildTarget& target, IBuildProgress
 // Every file the build reads must still be there; a missing one is named.
 void CheckSources(const ProjectModel& project, const TitlePlan& plan, const MenuPlan& menus) {
     std::vector<std::u16string> paths;
-    for (const Movie* movie : plan.movies) {
-        for (ObjectRef ref : movie->tracks) {
+    const auto addTracks = [&](const Program& program) {
+        for (ObjectRef ref : program.tracks) {
             if (const Track* track = project.Find<Track>(ref)) {
                 for (const Segment& segment : track->segments) {
                     if (const Stream* stream = project.Find<Stream>(segment.stream)) {
@@ -402,11 +588,20 @@ void CheckSources(const ProjectModel& project, const TitlePlan& plan, const Menu
                 }
             }
         }
+    };
+    for (const Program* program : plan.programs) {
+        addTracks(*program);
+        if (const Slideshow* show = dynamic_cast<const Slideshow*>(program)) {
+            for (const SlideTime& time : SlideTimes(project, *show)) {
+                paths.push_back(project.Find<Stream>(time.slide->picture)->facts.path);
+            }
+        }
     }
     for (const MenuPage& page : menus.pages) {
         if (const Stream* stream = project.Find<Stream>(page.menu->background)) {
             paths.push_back(stream->facts.path);
         }
+        addTracks(*page.menu);
     }
     for (const RomEntry& entry : project.rom) {
         paths.push_back(entry.source);
@@ -504,8 +699,8 @@ private:
             project.menus.empty()) {
             throw BuildFailure{AS_ERR_EMPTY_PROJECT, {}};
         }
-        if (!project.slideshows.empty() || !project.menus.empty()) {
-            throw BuildFailure{AS_ERR_NOT_SUPPORTED, u"(button menus and slide shows are not built yet)"};
+        if (!project.menus.empty()) {
+            throw BuildFailure{AS_ERR_NOT_SUPPORTED, u"(button menus are not built)"};
         }
         const TitlePlan plan = PlanTitles(project);
         MenuPlan menus = PlanMenus(project);
@@ -546,14 +741,28 @@ private:
 
     static void RenderTitles(const ProjectModel& project, const TitlePlan& plan, const fs::path& folder,
                              const BuildTarget& target, IBuildProgress& progress, double from, double to) {
-        const double share = (to - from) / static_cast<double>(std::max<size_t>(1, plan.movies.size()));
-        for (size_t i = 0; i < plan.movies.size(); ++i) {
+        const double share = (to - from) / static_cast<double>(std::max<size_t>(1, plan.programs.size()));
+        for (size_t i = 0; i < plan.programs.size(); ++i) {
             LString file;
             file.Format(u"title%02u.mpg", static_cast<unsigned>(i + 1));
             const double start = from + share * static_cast<double>(i);
             const fs::path title = folder / Os::Utf16ToUtf8(file.Text());
-            RenderMovieTitle(project, *plan.movies[i], TextOf(title), progress, start, start + share);
-            MuxSubtitles(project, *plan.movies[i], title, target, progress, start + share);
+            const Program& program = *plan.programs[i];
+            const TitleStreams streams = StreamsOf(project, program);
+            const double pictures = streams.sound.empty() ? start + share : start + share / 2;
+            const std::vector<StillSpan> stills = StillsOf(project, program);
+            if (!stills.empty()) {
+                const Slideshow* show = dynamic_cast<const Slideshow*>(&program);
+                // Stills take the shape of the title set's pictures, which its first title gives.
+                const bool wide = IsWideMovie(project, *plan.programs[0]);
+                RenderStills(project, stills, show ? show->background : AS_Color{}, wide, plan.lengths[i],
+                             TextOf(title), progress, start, pictures);
+            } else {
+                RenderMovieTitle(project, static_cast<const Movie&>(program), TextOf(title), progress, start,
+                                 pictures);
+            }
+            ReplaceSound(project, streams.sound, plan.lengths[i], title, progress, pictures, start + share);
+            MuxSubtitles(project, program, streams.subtitles, title, target, progress, start + share);
         }
     }
 };

@@ -137,38 +137,27 @@ struct FontMap {
     ~FontMap() { g_object_unref(map); }
 };
 
-// Removes `path` when it is still there at the end of the scope.
-struct RemoveUnlessKept {
-    fs::path path;
-    bool keep = false;
-    ~RemoveUnlessKept() {
-        std::error_code ignored;
-        if (!keep) {
-            fs::remove(path, ignored);
-        }
-    }
-};
-
 } // namespace
 
-std::vector<const Track*> SubtitleTracksOf(const ProjectModel& project, const Movie& movie) {
-    std::vector<const Track*> tracks;
-    for (ObjectRef ref : movie.tracks) {
-        const Track* track = project.Find<Track>(ref);
-        const auto shown = [&](const Subtitle& subtitle) {
-            const AS_Rect rect = ClippedRect(subtitle.layout.rect, PictureHeight(project));
-            return rect.right > rect.left && rect.bottom > rect.top;
-        };
-        if (track && track->type == kTrackSubtitle && std::any_of(track->subtitles.begin(), track->subtitles.end(), shown)) {
-            tracks.push_back(track);
-        }
-    }
-    return tracks;
+bool SubtitleShown(const ProjectModel& project, const Subtitle& subtitle) {
+    const AS_Rect rect = ClippedRect(subtitle.layout.rect, PictureHeight(project));
+    return rect.right > rect.left && rect.bottom > rect.top;
 }
 
-void MuxSubtitles(const ProjectModel& project, const Movie& movie, const fs::path& title, const BuildTarget& target,
-                  IBuildProgress& progress, double at) {
-    const std::vector<const Track*> tracks = SubtitleTracksOf(project, movie);
+std::vector<SubtitleStream> SubtitleStreamsOf(const ProjectModel& project, const Program& program) {
+    std::vector<SubtitleStream> streams;
+    for (ObjectRef ref : program.tracks) {
+        const Track* track = project.Find<Track>(ref);
+        const auto shown = [&](const Subtitle& subtitle) { return SubtitleShown(project, subtitle); };
+        if (track && track->type == kTrackSubtitle && std::any_of(track->subtitles.begin(), track->subtitles.end(), shown)) {
+            streams.push_back({track->subtitles, track->languageCode});
+        }
+    }
+    return streams;
+}
+
+void MuxSubtitles(const ProjectModel& project, const Program& program, const std::vector<SubtitleStream>& tracks,
+                  const fs::path& title, const BuildTarget& target, IBuildProgress& progress, double at) {
     const int32_t height = PictureHeight(project);
     const std::string base = (title.parent_path() / title.stem()).string();
     const FontMap fonts;
@@ -182,7 +171,7 @@ void MuxSubtitles(const ProjectModel& project, const Movie& movie, const fs::pat
         w.WriteStartElement(u"stream");
         // spumux wants the pictures in time order.
         std::vector<const Subtitle*> ordered;
-        for (const Subtitle& subtitle : tracks[s]->subtitles) {
+        for (const Subtitle& subtitle : tracks[s].texts) {
             ordered.push_back(&subtitle);
         }
         std::stable_sort(ordered.begin(), ordered.end(),
@@ -193,7 +182,7 @@ void MuxSubtitles(const ProjectModel& project, const Movie& movie, const fs::pat
                 continue;
             }
             const fs::path png = stream + "-" + std::to_string(i + 1) + ".png";
-            DrawSubtitle(fonts.map, png, movie, *ordered[i], rect);
+            DrawSubtitle(fonts.map, png, program, *ordered[i], rect);
             w.WriteStartElement(u"spu");
             w.WriteAttributeString(u"start", SpuTime(ordered[i]->start));
             w.WriteAttributeString(u"end", SpuTime(ordered[i]->end));

@@ -10,17 +10,25 @@
 
 namespace Velmora::AsEngine {
 
-// The subtitle tracks of `movie` that hold at least one text shown inside the picture, in track order: each becomes one
-// subpicture stream of the title (stream 0 first).
-std::vector<const Track*> SubtitleTracksOf(const ProjectModel& project, const Movie& movie);
+// One subpicture stream of a title: its texts with their times, and its language (0xFFFF: none).
+struct SubtitleStream {
+    std::vector<Subtitle> texts;
+    uint16_t languageCode = 0xFFFF;
+};
 
-// Draws every text of `movie`'s subtitle tracks with Pango into a picture of its rectangle (the
-// layout's body, outline and background colour indexes into the movie's colour table, their
-// contrasts as opacity, no blending, so at most four colours), and multiplexes them with spumux
-// into the program stream `title` (replaced when all went well; a partial stream is removed).
-// Texts reach spumux only as pictures. Throws BuildFailure (AS_ERR_CANCELLED when a report answered
-// true).
-void MuxSubtitles(const ProjectModel& project, const Movie& movie, const std::filesystem::path& title,
-                  const BuildTarget& target, IBuildProgress& progress, double at);
+// Whether any of `subtitle` lies inside the picture of the project's TV system.
+bool SubtitleShown(const ProjectModel& project, const Subtitle& subtitle);
+
+// The subtitle tracks of `program` that hold at least one text shown inside the picture, in track
+// order: each becomes one subpicture stream of the title (stream 0 first).
+std::vector<SubtitleStream> SubtitleStreamsOf(const ProjectModel& project, const Program& program);
+
+// Draws every text of `streams` with Pango into a picture of its rectangle (the layout's body,
+// outline and background colour indexes into `program`'s colour table, their contrasts as opacity,
+// no blending, so at most four colours), and multiplexes them with spumux into the program stream
+// `title` (replaced when all went well; a partial stream is removed). Texts reach spumux only as
+// pictures. Throws BuildFailure (AS_ERR_CANCELLED when a report answered true).
+void MuxSubtitles(const ProjectModel& project, const Program& program, const std::vector<SubtitleStream>& streams,
+                  const std::filesystem::path& title, const BuildTarget& target, IBuildProgress& progress, double at);
 
 } // namespace Velmora::AsEngine

@@ -1,6 +1,8 @@
 // TitleRender: a movie's video track as one DVD program stream, through the media engine's renderer.
 #include "TitleRender.h"
 
+#include "StillRender.h"
+
 #include "MediaEngine/IQivMediaObject.h"
 #include "MediaEngine/IQivRenderNotify.h"
 #include "MediaEngine/QivRenderer.h"
@@ -93,7 +95,9 @@ bool CopiesWhole(const Stream& stream, const Segment& segment) {
            std::fabs(segment.start + segment.length - stream.duration) < frame;
 }
 
-QivRenderRequest EncodeRequest(const ProjectModel& project, const Stream& first, const std::u16string& output) {
+} // namespace
+
+QivRenderRequest EncodeRequest(const ProjectModel& project, bool wide, const std::u16string& output) {
     QivRenderRequest request;
     request.mode = QIV_RENDER_MODE_MPEG;
     request.streamType = QIV_RENDER_STREAM_MPEG2_PROGRAM;
@@ -102,7 +106,6 @@ QivRenderRequest EncodeRequest(const ProjectModel& project, const Stream& first,
     const bool pal = project.tv == 2;
     mpeg.video.width = 720;
     mpeg.video.height = pal ? 576 : 480;
-    const bool wide = first.facts.aspectY != 0 && first.facts.aspectX * 9 == first.facts.aspectY * 16;
     mpeg.video.aspectX = wide ? 16 : 4;
     mpeg.video.aspectY = wide ? 9 : 3;
     mpeg.video.rateNumerator = pal ? 25 : 30000;
@@ -115,9 +118,16 @@ QivRenderRequest EncodeRequest(const ProjectModel& project, const Stream& first,
     mpeg.mpegVideo.nonIntraMatrix.fill(16);
     mpeg.audio.samplingRate = 48000;
     mpeg.audio.channels = 2;
-    mpeg.audio.kind = QIV_RENDER_AUDIO_MPEG;
-    mpeg.audio.mpeg.bitRate = kEncodedAudioBitRate;
+    // AC-3, as the separately rendered sound tracks are, so the streams of a title set agree.
+    mpeg.audio.kind = QIV_RENDER_AUDIO_AC3;
+    mpeg.audio.ac3.bitRate = kEncodedAudioBitRate;
     return request;
+}
+
+namespace {
+
+bool IsWide(const Stream& stream) {
+    return stream.facts.aspectY != 0 && stream.facts.aspectX * 9 == stream.facts.aspectY * 16;
 }
 
 // The media objects of a timeline, released when the render is over.
@@ -157,19 +167,20 @@ void WaitForRender(QivRenderer& renderer, RenderWatch& watch, IBuildProgress& pr
     }
 }
 
-// A timeline of one video group with one track, which `clips` is given.
-std::shared_ptr<QivTimeline> VideoTimeline(std::shared_ptr<QivTrack>& clips) {
+} // namespace
+
+std::shared_ptr<QivTimeline> OneTrackTimeline(int kind, std::shared_ptr<QivTrack>& clips) {
     auto timeline = std::make_shared<QivTimeline>();
     auto group = std::make_shared<QivGroup>();
     clips = std::make_shared<QivTrack>();
-    group->SetKind(QIV_GROUP_VIDEO);
+    group->SetKind(kind);
     timeline->AddGroup(group, 0);
     group->AddTrack(clips, 0);
     return timeline;
 }
 
-void Render(QivTimeline& timeline, const QivRenderRequest& request, const std::u16string& output,
-            IBuildProgress& progress, double from, double to) {
+void RenderTimeline(QivTimeline& timeline, const QivRenderRequest& request, const std::u16string& output,
+                    IBuildProgress& progress, double from, double to) {
     std::shared_ptr<QivRenderer> renderer = timeline.GetRenderer();
     RenderWatch watch;
     if (renderer->SetRequest(request) != QIV_S_OK || renderer->Start(&watch, 0) != QIV_S_OK) {
@@ -179,7 +190,12 @@ void Render(QivTimeline& timeline, const QivRenderRequest& request, const std::u
     WaitForRender(*renderer, watch, progress, from, to);
 }
 
-} // namespace
+bool IsWideMovie(const ProjectModel& project, const Program& program) {
+    const Movie* movie = dynamic_cast<const Movie*>(&program);
+    const Track* track = movie ? VideoTrack(project, *movie) : nullptr;
+    const Stream* first = track && !track->segments.empty() ? project.Find<Stream>(track->segments[0].stream) : nullptr;
+    return first != nullptr && first->type != kStreamStill && IsWide(*first);
+}
 
 void RenderMovieTitle(const ProjectModel& project, const Movie& movie, const std::u16string& output,
                       IBuildProgress& progress, double progressFrom, double progressTo) {
@@ -188,7 +204,7 @@ void RenderMovieTitle(const ProjectModel& project, const Movie& movie, const std
         throw BuildFailure{AS_ERR_EMPTY_PROJECT, {}};
     }
     std::shared_ptr<QivTrack> clips;
-    const std::shared_ptr<QivTimeline> timeline = VideoTimeline(clips);
+    const std::shared_ptr<QivTimeline> timeline = OneTrackTimeline(QIV_GROUP_VIDEO, clips);
     MediaHolder media;
     bool copy = true;
     const Stream* first = nullptr;
@@ -212,35 +228,40 @@ void RenderMovieTitle(const ProjectModel& project, const Movie& movie, const std
         timelineFrame += frames;
         clips->AddClip(clip, static_cast<int>(clips->GetClips().size()));
     }
-    QivRenderRequest request = EncodeRequest(project, *first, output);
+    QivRenderRequest request = EncodeRequest(project, IsWide(*first), output);
     request.mpeg.remultiplex = copy;
     LFILE_LOG(u"RenderMovieTitle - %s %s\n", copy ? u"copying into" : u"encoding", output.c_str());
-    Render(*timeline, request, output, progress, progressFrom, progressTo);
+    RenderTimeline(*timeline, request, output, progress, progressFrom, progressTo);
 }
 
 void RenderMenuBackground(const ProjectModel& project, const Stream& background, double offset, double length,
                           const std::u16string& output, IBuildProgress& progress, double progressFrom,
                           double progressTo) {
+    if (background.type == kStreamStill) {
+        RenderStills(project, {StillSpan{background.facts.path, 0.0, 0.0}}, AS_Color{}, false, length, output, progress,
+                     progressFrom, progressTo);
+        return;
+    }
     std::shared_ptr<QivTrack> clips;
-    const std::shared_ptr<QivTimeline> timeline = VideoTimeline(clips);
+    const std::shared_ptr<QivTimeline> timeline = OneTrackTimeline(QIV_GROUP_VIDEO, clips);
     MediaHolder media;
-    const bool still = background.type == kStreamStill;
-    const double fps = still ? (project.tv == 2 ? 25.0 : 30000.0 / 1001.0) : FramesPerSecond(background);
+    const double fps = FramesPerSecond(background);
     const int64_t frames = std::max<int64_t>(1, std::llround(length * fps));
-    const int64_t in = still ? 0 : std::llround(std::max(0.0, offset) * fps);
-    const int64_t available =
-        still ? 1 : std::max<int64_t>(1, std::llround(background.duration * fps) - in);
+    const int64_t in = std::llround(std::max(0.0, offset) * fps);
+    const int64_t available = std::max<int64_t>(1, std::llround(background.duration * fps) - in);
     auto clip = std::make_shared<QivClip>();
     clip->SetMediaObject(media.Open(background.facts.path), background.facts.path);
+    // A menu sounds only its own audio track: the background's sound is left out.
+    clip->SetSoundEnabled(false);
     clip->SetMediaIn(in);
     clip->SetMediaOut(in + std::min(frames, available) - 1);
     clip->SetTimelineStart(0);
     clip->SetTimelineEnd(frames - 1);
     clips->AddClip(clip, 0);
-    QivRenderRequest request = EncodeRequest(project, background, output);
+    QivRenderRequest request = EncodeRequest(project, IsWide(background), output);
     request.mpeg.remultiplex = false;
     LFILE_LOG(u"RenderMenuBackground - encoding %s\n", output.c_str());
-    Render(*timeline, request, output, progress, progressFrom, progressTo);
+    RenderTimeline(*timeline, request, output, progress, progressFrom, progressTo);
 }
 
 } // namespace Velmora::AsEngine

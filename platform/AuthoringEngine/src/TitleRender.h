@@ -4,15 +4,40 @@
 #include "EngineModel.h"
 #include "IBuildBackend.h"
 
+#include "MediaEngine/QivRenderRequest.h"
+
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
+
+namespace Velmora {
+class QivTimeline;
+class QivTrack;
+} // namespace Velmora
 
 namespace Velmora::AsEngine {
 
-// What an encoded title carries: MPEG-2 video at this average, Layer II sound at this rate.
+// What an encoded title carries: MPEG-2 video at this average, AC-3 sound at this rate.
 constexpr uint32_t kEncodedVideoBitRate = 6000000;
 constexpr uint32_t kEncodedVideoPeakBitRate = 8000000;
 constexpr uint32_t kEncodedAudioBitRate = 224000;
+
+// Removes the file `path` at the end of the scope unless `keep` was set (or it is gone already).
+struct RemoveUnlessKept {
+    explicit RemoveUnlessKept(std::filesystem::path file) : path(std::move(file)) {}
+    RemoveUnlessKept(const RemoveUnlessKept&) = delete;
+    RemoveUnlessKept& operator=(const RemoveUnlessKept&) = delete;
+    ~RemoveUnlessKept() {
+        std::error_code ignored;
+        if (!keep) {
+            std::filesystem::remove(path, ignored);
+        }
+    }
+    std::filesystem::path path;
+    bool keep = false;
+};
 
 // Why a build step failed: the engine code and what the message adds (a file name, a program).
 struct BuildFailure {
@@ -23,7 +48,7 @@ struct BuildFailure {
 // Renders the segments of `movie`'s video track, in order and trimmed, into the DVD program stream
 // `output` (TV system `tv`: 1 NTSC, 2 PAL). The packets are copied when every segment is a legal
 // MPEG-2 program stream used whole (its cuts are then the file's own GOP bounds); otherwise the
-// pictures are encoded as MPEG-2 video of 720 wide with Layer II sound. Polls `progress` (with no
+// pictures are encoded as MPEG-2 video of 720 wide with AC-3 sound. Polls `progress` (with no
 // state text) while it renders. Throws BuildFailure: AS_ERR_CANCELLED when a report answered true
 // (the render is stopped and its output removed), AS_ERR_FILE_NOT_FOUND naming a missing source,
 // AS_ERR_WRITE_FAILED for a failed render.
@@ -31,10 +56,31 @@ void RenderMovieTitle(const ProjectModel& project, const Movie& movie, const std
                       IBuildProgress& progress, double progressFrom, double progressTo);
 
 // Renders `length` seconds of `background` from `offset` into the DVD program stream `output` as a
-// menu's background: always encoded (MPEG-2, Layer II sound, the project's TV system); a still, or a
-// movie shorter than the length, holds its last picture. Progress and failures as RenderMovieTitle.
+// menu's background: always encoded (MPEG-2, the project's TV system, silent AC-3 sound: a menu
+// sounds its own audio track only); a movie shorter than the length holds its last picture, a still
+// is shown for the whole length. Progress and failures as RenderMovieTitle.
 void RenderMenuBackground(const ProjectModel& project, const Stream& background, double offset, double length,
                           const std::u16string& output, IBuildProgress& progress, double progressFrom,
                           double progressTo);
+
+// Whether `program` is a movie whose pictures are 16:9 (those of its first source).
+bool IsWideMovie(const ProjectModel& project, const Program& program);
+
+// The request of an encoded DVD program stream at `output`: MPEG-2 video of 720 wide in the
+// project's TV system, 16:9 when `wide`, AC-3 sound.
+QivRenderRequest EncodeRequest(const ProjectModel& project, bool wide, const std::u16string& output);
+
+// A timeline of one group of `kind` with one track, which `clips` is given.
+std::shared_ptr<QivTimeline> OneTrackTimeline(int kind, std::shared_ptr<QivTrack>& clips);
+
+// Renders `timeline` by `request` into `output`, polling `progress` as RenderMovieTitle does; the
+// same failures.
+void RenderTimeline(QivTimeline& timeline, const QivRenderRequest& request, const std::u16string& output,
+                    IBuildProgress& progress, double from, double to);
+
+// The frames per second of the project's TV system.
+inline double ProjectFramesPerSecond(const ProjectModel& project) {
+    return project.tv == 2 ? 25.0 : 30000.0 / 1001.0;
+}
 
 } // namespace Velmora::AsEngine

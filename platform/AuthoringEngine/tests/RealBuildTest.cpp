@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <sstream>
 #include <set>
 #include <unistd.h>
 
@@ -22,44 +24,46 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Runs a program to its end and answers what it wrote to standard output.
+std::string CaptureOutput(const std::u16string& program, const std::vector<std::u16string>& arguments) {
+    Velmora::Os::ChildProgramSetup setup;
+    setup.program = program;
+    setup.arguments = arguments;
+    setup.standardOutput = {Velmora::Os::ChildStream::Kind::Capture, {}};
+    Velmora::Os::ChildProgram child;
+    EXPECT_EQ(child.Start(setup), 0);
+    EXPECT_TRUE(child.Wait(60000));
+    EXPECT_TRUE(child.Succeeded());
+    return child.CapturedOutput();
+}
+
 // Makes a clip with ffmpeg: a test picture at `rate` and a tone of `seconds`, in the given codecs and
 // container.
 std::string MakeClip(const std::string& name, double seconds, const std::vector<std::u16string>& coding,
                      const std::u16string& rate = u"30000/1001") {
     const std::string path = TestSupport::MakeScratchFolder("clips") + "/" + name;
     const std::u16string length = U16(std::to_string(seconds));
-    Velmora::Os::ChildProgramSetup setup;
-    setup.program = u"ffmpeg";
-    setup.arguments = {u"-v", u"error", u"-y", u"-f", u"lavfi", u"-i",
-                       u"testsrc=size=" + coding[0] + u":rate=" + rate + u":duration=" + length,
-                       u"-f", u"lavfi", u"-i", u"sine=frequency=440:sample_rate=48000:duration=" + length};
-    setup.arguments.insert(setup.arguments.end(), coding.begin() + 1, coding.end());
-    setup.arguments.push_back(U16(path));
-    Velmora::Os::ChildProgram ffmpeg;
-    EXPECT_EQ(ffmpeg.Start(setup), 0);
-    EXPECT_TRUE(ffmpeg.Wait(60000));
-    EXPECT_TRUE(ffmpeg.Succeeded());
+    std::vector<std::u16string> arguments = {u"-v", u"error", u"-y", u"-f", u"lavfi", u"-i",
+                                             u"testsrc=size=" + coding[0] + u":rate=" + rate + u":duration=" + length,
+                                             u"-f", u"lavfi", u"-i",
+                                             u"sine=frequency=440:sample_rate=48000:duration=" + length};
+    arguments.insert(arguments.end(), coding.begin() + 1, coding.end());
+    arguments.push_back(U16(path));
+    CaptureOutput(u"ffmpeg", arguments);
     return path;
 }
 
-std::string DvdClip(const std::string& name, double seconds) {
+// A legal DVD clip (MPEG-2 NTSC, AC-3) of picture shape `aspect`.
+std::string DvdClip(const std::string& name, double seconds, const std::u16string& aspect = u"4:3") {
     return MakeClip(name, seconds, {u"720x480", u"-c:v", u"mpeg2video", u"-b:v", u"5M", u"-maxrate", u"8M",
-                                    u"-bufsize", u"1835k", u"-aspect", u"4:3", u"-c:a", u"ac3", u"-b:a", u"192k",
+                                    u"-bufsize", u"1835k", u"-aspect", aspect, u"-c:a", u"ac3", u"-b:a", u"192k",
                                     u"-ac", u"2", u"-f", u"dvd"});
 }
 
 // The height and frame rate of the first video stream of `path`, as ffprobe reports them ("576,25/1").
 std::string VideoHeightAndRate(const std::string& path) {
-    Velmora::Os::ChildProgramSetup setup;
-    setup.program = u"ffprobe";
-    setup.arguments = {u"-v", u"error", u"-select_streams", u"v:0", u"-show_entries", u"stream=r_frame_rate,height",
-                       u"-of", u"csv=p=0", U16(path)};
-    setup.standardOutput = {Velmora::Os::ChildStream::Kind::Capture, {}};
-    Velmora::Os::ChildProgram ffprobe;
-    EXPECT_EQ(ffprobe.Start(setup), 0);
-    EXPECT_TRUE(ffprobe.Wait(60000));
-    EXPECT_TRUE(ffprobe.Succeeded());
-    std::string text = ffprobe.CapturedOutput();
+    std::string text = CaptureOutput(u"ffprobe", {u"-v", u"error", u"-select_streams", u"v:0", u"-show_entries",
+                                                  u"stream=r_frame_rate,height", u"-of", u"csv=p=0", U16(path)});
     text.erase(text.find_last_not_of(",\r\n") + 1);
     return text;
 }
@@ -249,6 +253,7 @@ TEST_F(RealBuild, AnIllegalClipIsEncodedAsDvdVideo) {
     EXPECT_EQ(vts->vtsi_mat->vts_video_attr.mpeg_version, 1);  // MPEG-2
     EXPECT_EQ(vts->vtsi_mat->vts_video_attr.video_format, 0);  // NTSC
     EXPECT_EQ(vts->vtsi_mat->vts_video_attr.picture_size, 0);  // 720x480
+    EXPECT_EQ(vts->vtsi_mat->vts_audio_attr[0].audio_format, 0); // AC-3
     ifoClose(vts);
     DVDClose(dvd);
 }
@@ -420,9 +425,10 @@ std::set<int> SubpictureStreams(const std::string& vob) {
 
 // A subtitle track on `movie` with the date-subtitle layout: yellow body, no outline or background.
 void AddDateSubtitles(const AS_Movie& movie, const std::vector<std::pair<double, double>>& spans,
-                      const AS_Rect& rect = {410, 380, 469, 709}) {
+                      const AS_Rect& rect = {410, 380, 469, 709}, uint16_t language = 0xFFFF) {
     AS_Track track{};
     ASSERT_EQ(AS_Program_CreateTrack(&movie, 2, &track), AS_OK);
+    ASSERT_EQ(AS_Track_SetLanguageCode(&track, language), AS_OK);
     const AS_Color colours[] = {{{255, 255, 0}}, {{0, 0, 0}}, {{255, 255, 255}}};
     for (uint32_t i = 0; i < 3; ++i) {
         ASSERT_EQ(AS_Program_SetColor(&movie, i, &colours[i]), AS_OK);
@@ -448,7 +454,7 @@ TEST_F(RealBuild, DateSubtitlesBecomeOneSubpictureStreamOfTheTitleSet) {
     AddMovie(DvdClip("plain.mpg", 1.0), plain);
     // Out of order and reaching past the picture's right edge (clipped to it); a second track
     // without texts makes no stream.
-    AddDateSubtitles(dated, {{2.6, 3.4}, {0.6, 1.4}}, {410, 380, 469, 760});
+    AddDateSubtitles(dated, {{2.6, 3.4}, {0.6, 1.4}}, {410, 380, 469, 760}, 0x6A61); // Japanese
     AddDateSubtitles(dated, {});
     ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DATED")), AS_OK);
 
@@ -456,6 +462,7 @@ TEST_F(RealBuild, DateSubtitlesBecomeOneSubpictureStreamOfTheTitleSet) {
     ASSERT_NE(disc.vts, nullptr);
     EXPECT_EQ(disc.vmg->tt_srpt->nr_of_srpts, 2);
     EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_subp_streams, 1);
+    EXPECT_EQ(disc.vts->vtsi_mat->vts_subp_attr[0].lang_code, 0x6A61);
     EXPECT_EQ(SubpictureStreams(output + "/VIDEO_TS/VTS_01_1.VOB"), (std::set<int>{0}));
 }
 
@@ -695,4 +702,480 @@ TEST_F(RealMenuBuild, AStopWhileSpumuxRunsEndsWith48AndKeepsTheEarlierBuild) {
     EXPECT_EQ(ChildCount(), 0);
     EXPECT_EQ(TestSupport::ReadFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO"), "earlier build");
     EXPECT_EQ(std::distance(fs::directory_iterator(outParent), fs::directory_iterator()), 1);
+}
+
+namespace {
+
+// A still picture of one colour (an ffmpeg colour name) and `size`, in the format of `name`'s extension.
+std::string MakePicture(const std::string& name, const std::u16string& size, const std::u16string& colour) {
+    const std::string path = TestSupport::MakeScratchFolder("pictures") + "/" + name;
+    CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-y", u"-f", u"lavfi", u"-i", u"color=c=" + colour + u":s=" + size,
+                              u"-frames:v", u"1", U16(path)});
+    return path;
+}
+
+// A stereo tone of `seconds` at `frequency` Hz as a WAV file.
+std::string MakeTone(const std::string& name, double seconds, int frequency) {
+    const std::string path = TestSupport::MakeScratchFolder("tones") + "/" + name;
+    CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-y", u"-f", u"lavfi", u"-i",
+                              U16("sine=frequency=" + std::to_string(frequency) +
+                                  ":sample_rate=48000:duration=" + std::to_string(seconds)),
+                              u"-ac", u"2", U16(path)});
+    return path;
+}
+
+// The mean colour (red, green, blue) of the 8x8 block at (`x`, `y`) of the picture shown `seconds`
+// into the program stream `vob`.
+std::vector<int> ColourAt(const std::string& vob, double seconds, int x, int y) {
+    const std::string bytes = CaptureOutput(
+        u"ffmpeg", {u"-v", u"error", u"-ss", U16(std::to_string(seconds)), u"-i", U16(vob), u"-frames:v", u"1", u"-vf",
+                    U16("crop=8:8:" + std::to_string(x) + ":" + std::to_string(y) + ",scale=1:1"), u"-f", u"rawvideo",
+                    u"-pix_fmt", u"rgb24", u"-"});
+    if (bytes.size() < 3) {
+        return {};
+    }
+    return {static_cast<uint8_t>(bytes[0]), static_cast<uint8_t>(bytes[1]), static_cast<uint8_t>(bytes[2])};
+}
+
+// Whether each of `colour` lies within 40 of `expected`.
+bool Near(const std::vector<int>& colour, const std::vector<int>& expected) {
+    if (colour.size() != expected.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < colour.size(); ++i) {
+        if (std::abs(colour[i] - expected[i]) > 40) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The codec names of the audio streams of `path`, as ffprobe reports them.
+std::string AudioCodecs(const std::string& path) {
+    std::string text = CaptureOutput(u"ffprobe", {u"-v", u"error", u"-select_streams", u"a", u"-show_entries",
+                                                  u"stream=codec_name", u"-of", u"csv=p=0", U16(path)});
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+// The largest sample (absolute, 16-bit) of the first sound stream of `path`.
+int SoundPeak(const std::string& path) {
+    const std::string bytes = CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-i", U16(path), u"-map", u"0:a:0", u"-f",
+                                                        u"s16le", u"-ac", u"1", u"-"});
+    int peak = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const int16_t sample = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
+        peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    }
+    return peak;
+}
+
+AS_Stream ImportFirst(const AS_Project& project, const std::string& path) {
+    AS_Session session{};
+    EXPECT_EQ(AS_Project_ImportMedia(&project, &In(path), &session), AS_OK);
+    AS_Stream stream{};
+    EXPECT_EQ(AS_Session_GetStream(&session, 0, &stream), AS_OK);
+    return stream;
+}
+
+// An audio track of `program` holding the whole of `tone`, in language `language`.
+void AddSoundTrack(const AS_Project& project, const AS_Program& program, const std::string& tone,
+                   uint16_t language = 0xFFFF) {
+    const AS_Stream sound = ImportFirst(project, tone);
+    AS_Time duration{};
+    ASSERT_EQ(AS_Stream_GetDuration(&sound, &duration), AS_OK);
+    AS_Track track{};
+    ASSERT_EQ(AS_Program_CreateTrack(&program, 1, &track), AS_OK);
+    ASSERT_EQ(AS_Track_SetLanguageCode(&track, language), AS_OK);
+    const AS_Segment whole{sound, EngineTest::Seconds(0.0), EngineTest::Seconds(duration.value)};
+    ASSERT_EQ(AS_Track_AppendSegment(&track, &whole), AS_OK);
+}
+
+// A slide show of red (a DVD-sized picture), blue (2:1, so letterboxed) and green, two seconds each;
+// blue fades in over red for one second. `slides` gets the slides.
+void MakeSlideshow(const AS_Project& project, AS_Slideshow& show, std::vector<AS_Slide>& slides) {
+    ASSERT_EQ(AS_Project_CreateSlideshow(&project, &show), AS_OK);
+    const AS_Color grey{{128, 128, 128}};
+    ASSERT_EQ(AS_Slideshow_SetBackgroundColor(&show, &grey), AS_OK);
+    const std::string pictures[] = {MakePicture("red.png", u"720x480", u"red"),
+                                    MakePicture("blue.jpg", u"1000x500", u"blue"),
+                                    MakePicture("green.bmp", u"300x300", u"lime")};
+    for (const std::string& picture : pictures) {
+        const AS_Stream still = ImportFirst(project, picture);
+        AS_Slide slide{};
+        ASSERT_EQ(AS_Slideshow_AppendSlide(&show, &still, &slide), AS_OK);
+        const AS_Time two = EngineTest::Seconds(2.0);
+        ASSERT_EQ(AS_Slide_SetDuration(&slide, &two), AS_OK);
+        const AS_Time fade = EngineTest::Seconds(slides.size() == 1 ? 1.0 : 0.0);
+        ASSERT_EQ(AS_Slide_SetTransition(&slide, &fade, 1, 0), AS_OK);
+        slides.push_back(slide);
+    }
+}
+
+} // namespace
+
+TEST_F(RealBuild, ASlideShowIsATitleOfOneChapterPerSlideWithCrossfadeMusicAndSlideSubtitles) {
+    AS_Slideshow show{};
+    std::vector<AS_Slide> slides;
+    MakeSlideshow(project, show, slides);
+    AddSoundTrack(project, show, MakeTone("music.wav", 8.0, 660));
+    AS_Layout layout{};
+    layout.fontSize = 24;
+    layout.rect = {410, 380, 469, 709};
+    layout.align = 1;
+    layout.bodyContrast = 15;
+    const AS_Color yellow{{255, 255, 0}};
+    ASSERT_EQ(AS_Program_SetColor(&show, 0, &yellow), AS_OK);
+    ASSERT_EQ(AS_Slide_SetSubtitle(&slides[0], &layout, &In(u"2026/12/17 <07:30>"), 0, 0), AS_OK);
+    ASSERT_EQ(AS_Slide_SetSubtitle(&slides[2], &layout, &In(u""), 0, 0), AS_OK); // nothing to draw
+    uint64_t estimate = 0;
+    ASSERT_EQ(AS_Project_EstimateSize(&project, &estimate), AS_OK);
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"SLIDES")), AS_OK);
+    const double ratio = static_cast<double>(estimate) / static_cast<double>(FolderBytes(output));
+    EXPECT_GT(ratio, 0.9);
+    EXPECT_LT(ratio, 1.15);
+
+    const std::string vob = output + "/VIDEO_TS/VTS_01_1.VOB";
+    {
+        const DiscRead disc(output);
+        ASSERT_NE(disc.vts, nullptr);
+        ASSERT_EQ(disc.vmg->tt_srpt->nr_of_srpts, 1);
+        EXPECT_EQ(disc.vmg->tt_srpt->title[0].nr_of_ptts, 3);
+        const int pgcn = disc.vts->vts_ptt_srpt->title[0].ptt[0].pgcn;
+        EXPECT_NEAR(Seconds(disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), 6.0, 0.3);
+        EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_audio_streams, 1);
+        EXPECT_EQ(disc.vts->vtsi_mat->vts_audio_attr[0].audio_format, 0); // AC-3
+        EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_subp_streams, 1);
+    }
+    EXPECT_EQ(SubpictureStreams(vob), (std::set<int>{0}));
+    EXPECT_EQ(AudioCodecs(vob), "ac3 ");
+    // Red, then half red and half blue while blue fades in, blue with grey bars above and below
+    // (its 2:1 shape in the 4:3 picture), then green between grey bars at the sides.
+    EXPECT_TRUE(Near(ColourAt(vob, 0.5, 356, 236), {255, 0, 0}));
+    EXPECT_TRUE(Near(ColourAt(vob, 1.5, 356, 236), {128, 0, 128}));
+    EXPECT_TRUE(Near(ColourAt(vob, 3.0, 356, 236), {0, 0, 255}));
+    EXPECT_TRUE(Near(ColourAt(vob, 3.0, 356, 20), {128, 128, 128}));
+    EXPECT_TRUE(Near(ColourAt(vob, 5.0, 356, 236), {0, 255, 0}));
+    EXPECT_TRUE(Near(ColourAt(vob, 5.0, 20, 236), {128, 128, 128}));
+}
+
+TEST_F(RealBuild, SeparateAudioTracksBecomeTheTitlesAc3StreamsWithTheirLanguages) {
+    AS_Movie movie{};
+    const double length = AddMovie(DvdClip("movie.mpg", 3.0), movie);
+    AddSoundTrack(project, movie, MakeTone("english.wav", 3.0, 440), 0x656E);
+    AddSoundTrack(project, movie, MakeTone("german.wav", 5.0, 880), 0x6465); // cut at the movie's end
+    uint64_t estimate = 0;
+    ASSERT_EQ(AS_Project_EstimateSize(&project, &estimate), AS_OK);
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"SOUND")), AS_OK);
+    const double ratio = static_cast<double>(estimate) / static_cast<double>(FolderBytes(output));
+    EXPECT_GT(ratio, 0.9);
+    EXPECT_LT(ratio, 1.15);
+    const DiscRead disc(output);
+    ASSERT_NE(disc.vts, nullptr);
+    const int pgcn = disc.vts->vts_ptt_srpt->title[0].ptt[0].pgcn;
+    EXPECT_NEAR(Seconds(disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), length, 0.3);
+    ASSERT_EQ(disc.vts->vtsi_mat->nr_of_vts_audio_streams, 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(disc.vts->vtsi_mat->vts_audio_attr[i].audio_format, 0) << i;
+    }
+    EXPECT_EQ(disc.vts->vtsi_mat->vts_audio_attr[0].lang_code, 0x656E);
+    EXPECT_EQ(disc.vts->vtsi_mat->vts_audio_attr[1].lang_code, 0x6465);
+    const std::string vob = output + "/VIDEO_TS/VTS_01_1.VOB";
+    EXPECT_EQ(AudioCodecs(vob), "ac3 ac3 ");
+    // The sound starts with the pictures.
+    const std::string starts = CaptureOutput(u"ffprobe", {u"-v", u"error", u"-show_entries", u"stream=codec_type,start_time",
+                                                          u"-of", u"csv=p=0", U16(vob)});
+    std::istringstream lines(starts);
+    std::map<std::string, double> first;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t comma = line.find(',');
+        if (comma != std::string::npos && line.substr(0, comma) != "N/A") {
+            const std::string type = line.substr(0, comma);
+            const double start = std::stod(line.substr(comma + 1));
+            first[type] = first.count(type) ? std::min(first[type], start) : start;
+        }
+    }
+    ASSERT_TRUE(first.count("video") && first.count("audio")) << starts;
+    EXPECT_NEAR(first["audio"], first["video"], 0.1) << starts;
+}
+
+namespace {
+
+// What a player saw after pressing one button of the first menu page: the title and chapter it
+// played first.
+std::pair<int32_t, int32_t> PartAfterPressing(const std::string& folder, int button) {
+    dvdnav_t* nav = nullptr;
+    EXPECT_EQ(dvdnav_open(&nav, folder.c_str()), DVDNAV_STATUS_OK);
+    std::pair<int32_t, int32_t> part{0, 0};
+    uint8_t block[DVD_VIDEO_LB_LEN];
+    bool pressed = false;
+    for (int i = 0; nav && i < 200000 && part.first == 0; ++i) {
+        int32_t event = 0, length = 0;
+        if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK || event == DVDNAV_STOP) {
+            break;
+        }
+        const bool inMenu = dvdnav_is_domain_vtsm(nav) || dvdnav_is_domain_vmgm(nav);
+        if (event == DVDNAV_STILL_FRAME) {
+            dvdnav_still_skip(nav);
+        } else if (event == DVDNAV_WAIT) {
+            dvdnav_wait_skip(nav);
+        } else if (event == DVDNAV_CELL_CHANGE && !inMenu && pressed) {
+            dvdnav_current_title_info(nav, &part.first, &part.second);
+        } else if (event == DVDNAV_NAV_PACKET && inMenu && !pressed) {
+            pci_t* pci = dvdnav_get_current_nav_pci(nav);
+            if (pci != nullptr && pci->hli.hl_gi.btn_ns > 0) {
+                dvdnav_button_select_and_activate(nav, pci, button);
+                pressed = true;
+            }
+        }
+    }
+    if (nav) {
+        dvdnav_close(nav);
+    }
+    return part;
+}
+
+} // namespace
+
+TEST_F(RealMenuBuild, AButtonLinkedToASlidePlaysTheSlideShowFromThatSlide) {
+    MakeMenu(6);
+    AS_Slideshow show{};
+    std::vector<AS_Slide> slides;
+    MakeSlideshow(project, show, slides);
+    uint32_t button = 0;
+    ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, reinterpret_cast<const AS_Program*>(&slides[2]), &button), AS_OK);
+    ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &show, &button), AS_OK);
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"LINKS")), AS_OK);
+    // The menu has no audio track of its own: the tone of its background movie is not heard.
+    EXPECT_LT(SoundPeak(output + "/VIDEO_TS/VTS_01_0.VOB"), 100);
+    EXPECT_EQ(PartAfterPressing(output, 1), (std::pair<int32_t, int32_t>{1, 3}));
+    EXPECT_EQ(PartAfterPressing(output, 2), (std::pair<int32_t, int32_t>{1, 1}));
+}
+
+TEST_F(RealMenuBuild, AStillBackgroundMenuWithItsOwnSoundShowsItsButtonsForItsLength) {
+    ASSERT_EQ(AS_Project_LoadStylesets(&project, &In(ColumnStyleFolder(2))), AS_OK);
+    AS_Styleset set{};
+    ASSERT_EQ(AS_Project_GetStyleset(&project, 0, &set), AS_OK);
+    AS_Style style{};
+    ASSERT_EQ(AS_Styleset_GetStyle(&set, 0, &style), AS_OK);
+    ASSERT_EQ(AS_Project_CreateStylemenu(&project, &style, &menu), AS_OK);
+    const AS_Stream still = ImportFirst(project, MakePicture("background.png", u"640x480", u"navy"));
+    ASSERT_EQ(AS_Stylemenu_SetBackground(&menu, &still), AS_OK);
+    // The style menu's own audio track (every style menu has one) carries its music.
+    const AS_Stream music = ImportFirst(project, MakeTone("menu.wav", 3.0, 523));
+    AS_Track track{};
+    ASSERT_EQ(AS_Program_GetTrack(&menu, 1, 0, &track), AS_OK);
+    const AS_Segment whole{music, EngineTest::Seconds(0.0), EngineTest::Seconds(3.0)};
+    ASSERT_EQ(AS_Track_AppendSegment(&track, &whole), AS_OK);
+    const AS_Time loop = EngineTest::Seconds(3.0);
+    ASSERT_EQ(AS_Stylemenu_SetMotion(&menu, &loop, 0, 0), AS_OK);
+    AS_Movie movie{};
+    AddMovie(DvdClip("movie.mpg", 1.0), movie);
+    uint32_t button = 0;
+    ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
+    ASSERT_EQ(AS_Program_SetPostLink(&movie, &menu), AS_OK);
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"STILL")), AS_OK);
+
+    const std::string menuVob = output + "/VIDEO_TS/VTS_01_0.VOB";
+    EXPECT_EQ(AudioCodecs(menuVob), "ac3 ");
+    EXPECT_GT(SoundPeak(menuVob), 1000); // the menu's music
+    EXPECT_TRUE(Near(ColourAt(menuVob, 1.0, 500, 100), {0, 0, 128}));
+    {
+        const DiscRead disc(output);
+        ASSERT_NE(disc.vts, nullptr);
+        ASSERT_NE(disc.vts->pgci_ut, nullptr);
+        pgcit_t* menus = disc.vts->pgci_ut->lu[0].pgcit;
+        double longest = 0.0;
+        for (int i = 0; i < menus->nr_of_pgci_srp; ++i) {
+            longest = std::max(longest, Seconds(menus->pgci_srp[i].pgc->playback_time));
+        }
+        EXPECT_NEAR(longest, 3.0, 0.3);
+    }
+    const Played played = PlayPressing(output, {1});
+    EXPECT_EQ(played.buttonCounts, (std::vector<int>{1, 1}));
+    EXPECT_EQ(played.titles, (std::vector<int32_t>{1}));
+}
+
+namespace {
+
+// Plays `folder` from first play; once title `from` plays, presses the remote key `key` and answers
+// the title played next (0: none).
+int32_t TitleAfterKey(const std::string& folder, int32_t from, DVDMenuID_t key) {
+    dvdnav_t* nav = nullptr;
+    EXPECT_EQ(dvdnav_open(&nav, folder.c_str()), DVDNAV_STATUS_OK);
+    int32_t next = 0;
+    bool pressed = false;
+    uint8_t block[DVD_VIDEO_LB_LEN];
+    for (int i = 0; nav && i < 200000 && next == 0; ++i) {
+        int32_t event = 0, length = 0;
+        if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK || event == DVDNAV_STOP) {
+            break;
+        }
+        int32_t title = 0, part = 0;
+        const bool inTitle = !dvdnav_is_domain_vtsm(nav) && !dvdnav_is_domain_vmgm(nav) &&
+                             dvdnav_current_title_info(nav, &title, &part) == DVDNAV_STATUS_OK && title > 0;
+        if (event == DVDNAV_STILL_FRAME) {
+            dvdnav_still_skip(nav);
+        } else if (event == DVDNAV_WAIT) {
+            dvdnav_wait_skip(nav);
+        } else if (event == DVDNAV_NAV_PACKET && inTitle && !pressed && title == from) {
+            pressed = dvdnav_menu_call(nav, key) == DVDNAV_STATUS_OK;
+        } else if (event == DVDNAV_CELL_CHANGE && inTitle && pressed && title != from) {
+            next = title;
+        }
+    }
+    if (nav) {
+        dvdnav_close(nav);
+    }
+    return next;
+}
+
+} // namespace
+
+TEST_F(RealBuild, TheAudioSubtitleAngleAndChapterKeysLeadWhereTheRemotesSay) {
+    AS_Movie movies[4]{};
+    for (int i = 0; i < 4; ++i) {
+        AddMovie(DvdClip("movie" + std::to_string(i) + ".mpg", 1.0), movies[i]);
+    }
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &movies[0]), AS_OK);
+    // The disc's remote gives the audio, subtitle and angle keys; the first movie's own remote
+    // gives its chapter key.
+    AS_Remote disc{}, own{};
+    ASSERT_EQ(AS_Project_GetRemote(&project, &disc), AS_OK);
+    ASSERT_EQ(AS_Remote_SetAudioLink(&disc, &movies[1]), AS_OK);
+    ASSERT_EQ(AS_Remote_SetSubtitleLink(&disc, &movies[2]), AS_OK);
+    ASSERT_EQ(AS_Remote_SetAngleLink(&disc, &movies[3]), AS_OK);
+    ASSERT_EQ(AS_Program_GetRemote(&movies[0], &own), AS_OK);
+    ASSERT_EQ(AS_Remote_SetChapterLink(&own, &movies[3]), AS_OK);
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"KEYS")), AS_OK);
+    EXPECT_EQ(TitleAfterKey(output, 1, DVD_MENU_Audio), 2);
+    EXPECT_EQ(TitleAfterKey(output, 1, DVD_MENU_Subpicture), 3);
+    EXPECT_EQ(TitleAfterKey(output, 1, DVD_MENU_Angle), 4);
+    EXPECT_EQ(TitleAfterKey(output, 1, DVD_MENU_Part), 4);
+}
+
+// Display mode 4 (subtitles over a wide picture): each stream of a 16:9 title is the one its wide
+// picture shows.
+TEST_F(RealBuild, TheSubtitlesOfAWideTitleAreShownOverItsWidePicture) {
+    AS_Movie movie{};
+    AddMovie(DvdClip("wide.mpg", 2.0, u"16:9"), movie);
+    AddDateSubtitles(movie, {{0.2, 1.4}});
+    AddDateSubtitles(movie, {{0.2, 1.4}});
+    AS_Track track{};
+    ASSERT_EQ(AS_Program_GetTrack(&movie, 2, 1, &track), AS_OK);
+    ASSERT_EQ(AS_Track_SetSubtitleDisplayMode(&track, 4), AS_OK);
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"WIDE")), AS_OK);
+    const DiscRead disc(output);
+    ASSERT_NE(disc.vts, nullptr);
+    EXPECT_EQ(disc.vts->vtsi_mat->vts_video_attr.display_aspect_ratio, 3); // 16:9
+    EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_subp_streams, 2);
+    const int pgcn = disc.vts->vts_ptt_srpt->title[0].ptt[0].pgcn;
+    const uint32_t* control = disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->subp_control;
+    for (uint32_t i = 0; i < 2; ++i) {
+        EXPECT_NE(control[i] & 0x80000000u, 0u) << i;
+        EXPECT_EQ((control[i] >> 16) & 0x1F, i) << i; // the wide picture shows stream i
+    }
+}
+
+TEST_F(RealBuild, AMovieOfStillsShowsEachForItsSegment) {
+    AS_Movie movie{};
+    ASSERT_EQ(AS_Project_CreateMovie(&project, &movie), AS_OK);
+    AS_Track track{};
+    ASSERT_EQ(AS_Program_GetTrack(&movie, 4, 0, &track), AS_OK);
+    for (const char16_t* colour : {u"red", u"blue"}) {
+        const AS_Stream still = ImportFirst(project, MakePicture(U8(colour) + ".png", u"720x480", colour));
+        const AS_Segment shown{still, EngineTest::Seconds(0.0), EngineTest::Seconds(1.5)};
+        ASSERT_EQ(AS_Track_AppendSegment(&track, &shown), AS_OK);
+    }
+    uint64_t estimate = 0;
+    ASSERT_EQ(AS_Project_EstimateSize(&project, &estimate), AS_OK);
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"STILLS")), AS_OK);
+    const double ratio = static_cast<double>(estimate) / static_cast<double>(FolderBytes(output));
+    EXPECT_GT(ratio, 0.9);
+    EXPECT_LT(ratio, 1.15);
+    const DiscRead disc(output);
+    ASSERT_NE(disc.vts, nullptr);
+    const int pgcn = disc.vts->vts_ptt_srpt->title[0].ptt[0].pgcn;
+    EXPECT_NEAR(Seconds(disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), 3.0, 0.3);
+    const std::string vob = output + "/VIDEO_TS/VTS_01_1.VOB";
+    EXPECT_TRUE(Near(ColourAt(vob, 0.7, 356, 236), {255, 0, 0}));
+    EXPECT_TRUE(Near(ColourAt(vob, 2.2, 356, 236), {0, 0, 255}));
+}
+
+TEST_F(RealBuild, AStopWhileASlideShowRendersEndsWith48AndLeavesNothing) {
+    AS_Slideshow show{};
+    std::vector<AS_Slide> slides;
+    MakeSlideshow(project, show, slides);
+    stop.atText = u"Planning project: MULTIPLEXING"; // the render's own reports answer true
+    EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"SLIDES")), AS_ERR_CANCELLED);
+    EXPECT_EQ(ChildCount(), 0);
+    EXPECT_TRUE(fs::is_empty(outParent));
+}
+
+TEST_F(RealBuild, AfterAWideMovieASlideShowIsWideTooWithItsPicturesBetweenBars) {
+    AS_Movie movie{};
+    AddMovie(DvdClip("wide.mpg", 2.0, u"16:9"), movie);
+    AS_Slideshow show{};
+    std::vector<AS_Slide> slides;
+    MakeSlideshow(project, show, slides);
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"WIDE")), AS_OK);
+    std::string vob;
+    {
+        const DiscRead disc(output);
+        ASSERT_NE(disc.vts, nullptr);
+        ASSERT_EQ(disc.vmg->tt_srpt->nr_of_srpts, 2);
+        EXPECT_EQ(disc.vts->vtsi_mat->vts_video_attr.display_aspect_ratio, 3); // 16:9
+        // The slide show's own sectors of the title set's VOB.
+        const int pgcn = disc.vts->vts_ptt_srpt->title[1].ptt[0].pgcn;
+        const pgc_t* pgc = disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc;
+        const std::string all = TestSupport::ReadFileBytes(output + "/VIDEO_TS/VTS_01_1.VOB");
+        const size_t first = size_t{pgc->cell_playback[0].first_sector} * DVD_VIDEO_LB_LEN;
+        const size_t last = size_t{pgc->cell_playback[pgc->nr_of_cells - 1].last_sector + 1} * DVD_VIDEO_LB_LEN;
+        ASSERT_LE(last, all.size());
+        vob = TestSupport::MakeScratchFolder("title") + "/slides.vob";
+        TestSupport::WriteFileBytes(vob, all.substr(first, last - first));
+    }
+    // The 4:3 red slide fills the middle three quarters of the wide picture, grey at the sides.
+    EXPECT_TRUE(Near(ColourAt(vob, 0.5, 356, 236), {255, 0, 0}));
+    EXPECT_TRUE(Near(ColourAt(vob, 0.5, 30, 236), {128, 128, 128}));
+    EXPECT_TRUE(Near(ColourAt(vob, 0.5, 682, 236), {128, 128, 128}));
+}
+
+// The time from the first to the end of the last sound packet of stream 0 in `vob`.
+double SoundSeconds(const std::string& vob) {
+    std::istringstream lines(CaptureOutput(u"ffprobe", {u"-v", u"error", u"-select_streams", u"a:0", u"-show_entries",
+                                                        u"packet=pts_time,duration_time", u"-of", u"csv=p=0",
+                                                        U16(vob)}));
+    double first = -1.0, end = 0.0;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t comma = line.find(',');
+        if (comma == std::string::npos || line.compare(0, 3, "N/A") == 0) {
+            continue;
+        }
+        const double pts = std::stod(line.substr(0, comma));
+        const double duration = line.compare(comma + 1, 3, "N/A") == 0 ? 0.0 : std::stod(line.substr(comma + 1));
+        first = first < 0.0 ? pts : std::min(first, pts);
+        end = std::max(end, pts + duration);
+    }
+    return first < 0.0 ? 0.0 : end - first;
+}
+
+TEST_F(RealBuild, ASoundSegmentOfAMovieOfTheOtherTvSystemKeepsItsTimes) {
+    AS_Movie movie{};
+    AddMovie(DvdClip("movie.mpg", 4.0), movie);
+    // Two seconds from 1 s into the sound of a 25 fps clip, under the 29.97 fps movie.
+    const std::string pal = MakeClip("pal.mpg", 4.0, {u"720x576", u"-c:v", u"mpeg2video", u"-c:a", u"ac3", u"-f", u"dvd"},
+                                     u"25");
+    AS_Session session{};
+    ASSERT_EQ(AS_Project_ImportMedia(&project, &In(pal), &session), AS_OK);
+    AS_Stream sound{};
+    ASSERT_EQ(AS_Session_GetStream(&session, 1, &sound), AS_OK);
+    AS_Track track{};
+    ASSERT_EQ(AS_Program_CreateTrack(&movie, 1, &track), AS_OK);
+    const AS_Segment part{sound, EngineTest::Seconds(1.0), EngineTest::Seconds(2.0)};
+    ASSERT_EQ(AS_Track_AppendSegment(&track, &part), AS_OK);
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"SOUND")), AS_OK);
+    EXPECT_NEAR(SoundSeconds(output + "/VIDEO_TS/VTS_01_1.VOB"), 2.0, 0.1);
 }
