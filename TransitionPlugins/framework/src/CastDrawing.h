@@ -1,0 +1,40 @@
+// What the picture casts share: widening, fitting to the stage, turning by "angle", placing a picture
+// on the stage, and reading a picture beside the plug-in or from its resources.
+#pragma once
+
+#include "TransitionFramework/MdGeometry.h"
+
+#include <memory>
+
+class TImage;
+
+namespace Velmora {
+
+class MdStage;
+class MdTween;
+
+// 8-bit and smaller pictures become 24-bit first; 16- and 24-bit pictures become 32-bit with alpha 255.
+void ConvertToRgb32(TImage* picture);
+// With `fit`, a valid picture that is not 640 x 480 is replaced by a 640 x 480 32-bit picture that
+// holds it at the largest size of its aspect, centred, with opaque black borders.
+void FitToStage(TImage& picture, bool fit);
+// The tween's "angle" at `progress`, 0 when absent.
+double AngleAt(const MdTween& tween, double progress);
+// Turns `source` by `degrees` onto the bounding box of the turned `destination` rectangle (stage
+// coordinates): the warped picture goes into `work` and `destination` becomes the box. False (nothing
+// changed) for an angle of 0 or a failed warp.
+bool TurnPicture(const TImage& source, double degrees, MdRect& destination, TImage& work);
+// Blends the part `sourceRect` of `picture` onto `destination` (output pixels) of the stage picture,
+// scaled when the sizes differ, by its per-pixel alpha times `alpha`.
+void PlacePicture(MdStage& stage, const MdRect& destination, const TImage& picture, const MdRect& sourceRect,
+                  int alpha);
+// The tween's "clip_rect" at `progress`, else the whole picture.
+MdRect SourceRectAt(const TImage& picture, const MdTween& tween, double progress);
+// Scales `destination` from stage coordinates to output pixels and places the picture there.
+void PlaceScaled(MdStage& stage, MdRect destination, const TImage& picture, const MdRect& sourceRect, int alpha);
+// The picture at `path`: the file when one exists there, else the plug-in's PNG resource of that file
+// name; decoded under the plug-in's resource module. Null when neither can be read. With
+// `noHandleMode` the object is switched to no-handle mode before it is opened.
+std::unique_ptr<TImage> ReadPluginPicture(const char16_t* path, bool noHandleMode);
+
+} // namespace Velmora
