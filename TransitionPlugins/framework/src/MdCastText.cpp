@@ -207,11 +207,15 @@ std::vector<std::u16string> SplitTextLines(const std::u16string& text) {
 }
 
 std::vector<MdTextRun> SplitTextRuns(const std::u16string& line) {
+    return SplitTextRuns(line, GetACP());
+}
+
+std::vector<MdTextRun> SplitTextRuns(const std::u16string& line, unsigned codePage) {
     std::vector<MdTextRun> runs;
     if (line.empty()) {
         return runs;
     }
-    if (GetACP() != kJapaneseCodePage) {
+    if (codePage != kJapaneseCodePage) {
         runs.push_back(MdTextRun{line, 1});
         return runs;
     }

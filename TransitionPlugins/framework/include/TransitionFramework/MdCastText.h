@@ -45,6 +45,8 @@ std::vector<std::u16string> SplitTextLines(const std::u16string& text);
 // Under ANSI code page 932 the stretches of characters below U+0100 (face 1) and of the others (face 2);
 // on every other code page the whole line with face 1.
 std::vector<MdTextRun> SplitTextRuns(const std::u16string& line);
+// The same for the ANSI code page `codePage`.
+std::vector<MdTextRun> SplitTextRuns(const std::u16string& line, unsigned codePage);
 // True when the face is installed under exactly this name (what the system picks for it is the name).
 bool FontFaceExists(const char16_t* name);
 
