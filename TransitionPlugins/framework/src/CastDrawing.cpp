@@ -145,6 +145,12 @@ bool TurnPicture(const TImage& source, double degrees, MdRect& destination, TIma
 
 void PlacePicture(MdStage& stage, const MdRect& destination, const TImage& picture, const MdRect& sourceRect,
                   int alpha) {
+    ScaleCache once;
+    once.Place(stage, destination, picture, sourceRect, alpha, false);
+}
+
+void ScaleCache::Place(MdStage& stage, const MdRect& destination, const TImage& picture, const MdRect& sourceRect,
+                       int alpha, bool reusable) {
     TImage* output = stage.GetPicture();
     const int width = destination.GetWidth();
     const int height = destination.GetHeight();
@@ -160,23 +166,29 @@ void PlacePicture(MdStage& stage, const MdRect& destination, const TImage& pictu
     if (sourceRect.GetWidth() <= 0 || sourceRect.GetHeight() <= 0) {
         return;
     }
-    TImage work;
-    if (sourceRect.GetWidth() == picture.GetWidth() && sourceRect.GetHeight() == picture.GetHeight()) {
-        if (!work.Create(width, height, picture.GetPixelFormat()) || !TEffectImage::Resize(&work, &picture)) {
-            return;
+    const bool kept = reusable && m_valid && m_source == sourceRect && m_width == width && m_height == height;
+    if (!kept) {
+        m_valid = false;
+        if (sourceRect.GetWidth() == picture.GetWidth() && sourceRect.GetHeight() == picture.GetHeight()) {
+            if (!m_work.Create(width, height, picture.GetPixelFormat()) || !TEffectImage::Resize(&m_work, &picture)) {
+                return;
+            }
+        } else {
+            if (!m_work.Create(sourceRect.GetWidth(), sourceRect.GetHeight(), picture.GetPixelFormat())) {
+                return;
+            }
+            TAlphaBlend::BlockCopy(&m_work, 0, 0, sourceRect.GetWidth(), sourceRect.GetHeight(), &picture,
+                                   sourceRect.left, sourceRect.top);
+            if (!TEffectImage::Resize(&m_work, width, height)) {
+                return;
+            }
         }
-    } else {
-        if (!work.Create(sourceRect.GetWidth(), sourceRect.GetHeight(), picture.GetPixelFormat())) {
-            return;
-        }
-        std::memset(work.GetBits(), 0, work.GetSize());
-        TAlphaBlend::BlockCopy(&work, 0, 0, sourceRect.GetWidth(), sourceRect.GetHeight(), &picture,
-                               sourceRect.left, sourceRect.top);
-        if (!TEffectImage::Resize(&work, width, height)) {
-            return;
-        }
+        m_source = sourceRect;
+        m_width = width;
+        m_height = height;
+        m_valid = reusable;
     }
-    TAlphaBlend::BltAlpha(output, destination.left, destination.top, width, height, &work, 0, 0, constant);
+    TAlphaBlend::BltAlpha(output, destination.left, destination.top, width, height, &m_work, 0, 0, constant);
 }
 
 MdRect SourceRectAt(const TImage& picture, const MdTween& tween, double progress) {
@@ -187,9 +199,14 @@ MdRect SourceRectAt(const TImage& picture, const MdTween& tween, double progress
     return {0, 0, picture.GetWidth(), picture.GetHeight()};
 }
 
-void PlaceScaled(MdStage& stage, MdRect destination, const TImage& picture, const MdRect& sourceRect, int alpha) {
+void PlaceScaled(MdStage& stage, MdRect destination, const TImage& picture, const MdRect& sourceRect, int alpha,
+                 ScaleCache* cache, bool reusable) {
     stage.ScaleRect(destination);
-    PlacePicture(stage, destination, picture, sourceRect, alpha);
+    if (cache != nullptr) {
+        cache->Place(stage, destination, picture, sourceRect, alpha, reusable);
+    } else {
+        PlacePicture(stage, destination, picture, sourceRect, alpha);
+    }
 }
 
 std::unique_ptr<TImage> ReadPluginPicture(const char16_t* path, bool noHandleMode) {

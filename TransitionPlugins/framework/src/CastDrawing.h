@@ -4,9 +4,10 @@
 
 #include "TransitionFramework/MdGeometry.h"
 
+#include "TBaseU/TImage.h"
+
 #include <memory>
 
-class TImage;
 
 namespace Velmora {
 
@@ -28,10 +29,29 @@ bool TurnPicture(const TImage& source, double degrees, MdRect& destination, TIma
 // scaled when the sizes differ, by its per-pixel alpha times `alpha`.
 void PlacePicture(MdStage& stage, const MdRect& destination, const TImage& picture, const MdRect& sourceRect,
                   int alpha);
+
+// What a cast keeps of its last scaled picture: a still picture drawn at the same size frame after frame
+// is scaled once. The owner invalidates it whenever its picture changes.
+class ScaleCache {
+public:
+    void Invalidate() { m_valid = false; }
+    // As PlacePicture; with `reusable` the scaled copy is kept and reused while the part and the size
+    // stay the same.
+    void Place(MdStage& stage, const MdRect& destination, const TImage& picture, const MdRect& sourceRect, int alpha,
+               bool reusable);
+
+private:
+    TImage m_work;
+    MdRect m_source;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_valid = false;
+};
 // The tween's "clip_rect" at `progress`, else the whole picture.
 MdRect SourceRectAt(const TImage& picture, const MdTween& tween, double progress);
 // Scales `destination` from stage coordinates to output pixels and places the picture there.
-void PlaceScaled(MdStage& stage, MdRect destination, const TImage& picture, const MdRect& sourceRect, int alpha);
+void PlaceScaled(MdStage& stage, MdRect destination, const TImage& picture, const MdRect& sourceRect, int alpha,
+                 ScaleCache* cache = nullptr, bool reusable = false);
 // The picture at `path`: the file when one exists there, else the plug-in's PNG resource of that file
 // name; decoded under the plug-in's resource module. Null when neither can be read. With
 // `noHandleMode` the object is switched to no-handle mode before it is opened.

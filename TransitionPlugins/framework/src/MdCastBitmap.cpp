@@ -21,11 +21,12 @@ constexpr size_t kMaxFileNameUnits = 519;
 
 } // namespace
 
-MdCastBitmap::MdCastBitmap(std::string name) : MdCast(std::move(name)) {}
+MdCastBitmap::MdCastBitmap(std::string name) : MdCast(std::move(name)), m_scaled(std::make_unique<ScaleCache>()) {}
 MdCastBitmap::~MdCastBitmap() = default;
 
 void MdCastBitmap::Load(const char16_t* path) {
     m_picture.reset();
+    m_scaled->Invalidate();
     std::unique_ptr<TImage> picture = ReadPluginPicture(path, true);
     if (picture) {
         ConvertToRgb32(picture.get());
@@ -38,6 +39,7 @@ void MdCastBitmap::SetImage(const TImage& picture) {
     *copy = picture;
     ConvertToRgb32(copy.get());
     m_picture = std::move(copy);
+    m_scaled->Invalidate();
 }
 
 void MdCastBitmap::AddFilter(MdImageFilter filter, bool now) {
@@ -50,6 +52,7 @@ void MdCastBitmap::AddFilter(MdImageFilter filter, bool now) {
     }
     if (m_picture && m_picture->IsValid()) {
         filter(m_picture.get());
+        m_scaled->Invalidate();
     }
 }
 
@@ -64,7 +67,11 @@ void MdCastBitmap::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double
     if (!m_picture || !m_picture->IsValid()) {
         return;
     }
+    const MdPoint before = GetSize();
     FitToStage(*m_picture, m_fitToStage);
+    if (GetSize() != before) {
+        m_scaled->Invalidate();
+    }
     TImage filtered;
     const TImage* source = m_picture.get();
     if (!m_filters.empty()) {
@@ -76,10 +83,13 @@ void MdCastBitmap::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double
     }
     MdRect destination = sprite.GetRect();
     TImage turned;
-    if (TurnPicture(*source, AngleAt(tween, progress), destination, turned)) {
+    const bool isTurned = TurnPicture(*source, AngleAt(tween, progress), destination, turned);
+    if (isTurned) {
         source = &turned;
     }
-    PlaceScaled(stage, destination, *source, SourceRectAt(*source, tween, progress), sprite.GetAlpha());
+    // Only the held picture itself stays the same from one draw to the next.
+    PlaceScaled(stage, destination, *source, SourceRectAt(*source, tween, progress), sprite.GetAlpha(),
+                m_scaled.get(), source == m_picture.get());
 }
 
 MdCastMultiBitmap::MdCastMultiBitmap(std::string name) : MdCast(std::move(name)) {}

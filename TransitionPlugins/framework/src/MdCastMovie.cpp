@@ -159,7 +159,7 @@ TImage* MdMovieFrameSource::GetFrame(int frame, bool* changed) {
     return &picture;
 }
 
-MdCastMovie::MdCastMovie(std::string name) : MdCast(std::move(name)) {}
+MdCastMovie::MdCastMovie(std::string name) : MdCast(std::move(name)), m_scaled(std::make_unique<ScaleCache>()) {}
 MdCastMovie::~MdCastMovie() = default;
 
 void MdCastMovie::SetMediaList(AssetItemListEx list) {
@@ -209,6 +209,7 @@ void MdCastMovie::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double 
         }
         m_cached = *prepared;
         ConvertToRgb32(&m_cached);
+        m_scaled->Invalidate();
     }
     MdRect destination = rect;
     TImage turned;
@@ -216,7 +217,8 @@ void MdCastMovie::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double 
     if (TurnPicture(m_cached, AngleAt(tween, progress), destination, turned)) {
         shown = &turned;
     }
-    PlaceScaled(stage, destination, *shown, SourceRectAt(*shown, tween, progress), sprite.GetAlpha());
+    PlaceScaled(stage, destination, *shown, SourceRectAt(*shown, tween, progress), sprite.GetAlpha(), m_scaled.get(),
+                shown == &m_cached);
 }
 
 } // namespace Velmora

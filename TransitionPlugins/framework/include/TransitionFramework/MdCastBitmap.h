@@ -13,6 +13,8 @@
 
 namespace Velmora {
 
+class ScaleCache;
+
 // One picture, read from a file beside the plug-in or from the plug-in's PNG resource of that file
 // name, or handed over; always held as 32 bits. Tween keys: "angle" (double, degrees) and "clip_rect"
 // (MdRect in the picture's pixels).
@@ -44,6 +46,7 @@ private:
     std::unique_ptr<TImage> m_picture;
     bool m_fitToStage = false;
     MdImageFilterList m_filters;
+    std::unique_ptr<ScaleCache> m_scaled; // the held picture scaled to the last size drawn
 };
 
 // A numbered series of pictures played as a flip-book from the first frame of the sprite's tween: each

@@ -13,6 +13,8 @@
 
 namespace Velmora {
 
+class ScaleCache;
+
 // Plays its list in a loop from the list's start position: stage frame 1 is the start position. One
 // stage frame is one frame of the media. Keeps the item being played open between frames.
 class MdMovieFrameSource {
@@ -68,6 +70,7 @@ private:
     TImage m_filtered;
     MdImageFilterList m_filters;
     MdMovieFrameSource m_source;
+    std::unique_ptr<ScaleCache> m_scaled; // the cached frame scaled to the last size drawn
 };
 
 } // namespace Velmora
