@@ -143,6 +143,35 @@ TEST_F(CastTest, FittingToTheStageCentresBetweenOpaqueBlackBands) {
     EXPECT_EQ(widened.GetImage()->GetLine(1)[7], 255);
 }
 
+TEST_F(CastTest, ScaledPicturesFollowEveryChangeOfThePicture) {
+    const uint32_t red[4] = {kRed, kRed, kRed, kRed};
+    const uint32_t blue[4] = {kBlue, kBlue, kBlue, kBlue};
+    auto bitmap = std::make_unique<MdCastBitmap>("bitmap");
+    MdCastBitmap& held = *bitmap;
+    held.SetImage(Quarters(10, 10, red));
+    Show(std::move(bitmap), {0, 0, 40, 40});
+    stage.Render(1, 640, 480);
+    EXPECT_EQ(Pixel(20, 20), kRed);
+    held.SetImage(Quarters(10, 10, blue));
+    stage.Render(1, 640, 480);
+    EXPECT_EQ(Pixel(20, 20), kBlue);
+    held.AddFilter([](TImage* picture) { std::memset(picture->GetBits(), 0xFF, picture->GetSize()); }, true);
+    stage.Render(1, 640, 480);
+    EXPECT_EQ(Pixel(20, 20), 0xFFFFFFu) << "a filter run at once changes the held picture";
+    int runs = 0;
+    held.AddFilter(
+        [&runs](TImage* picture) {
+            ++runs;
+            std::memset(picture->GetBits(), 0, picture->GetSize());
+        },
+        false);
+    stage.Render(1, 640, 480);
+    stage.Render(2, 640, 480);
+    EXPECT_EQ(runs, 2) << "a listed filter runs at every draw";
+    EXPECT_EQ(Pixel(20, 20), 0u);
+    EXPECT_EQ(held.GetImage()->GetBits()[0], 0xFF) << "on a copy";
+}
+
 // The test program is the module here: its resource table stands in for a plug-in's.
 TEST_F(CastTest, AFileBesideThePlugInWinsOverTheResource) {
     TImage small;
