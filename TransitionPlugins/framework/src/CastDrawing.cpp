@@ -39,6 +39,22 @@ public:
 
 } // namespace
 
+void TurnByOrientation(TImage* picture, int code) {
+    switch (code) {
+    case 1:
+        TEffectImage::RotateLeft90(picture);
+        break;
+    case 2:
+        TEffectImage::RotateRight180(picture);
+        break;
+    case 3:
+        TEffectImage::RotateRight90(picture);
+        break;
+    default:
+        break;
+    }
+}
+
 void ConvertToRgb32(TImage* picture) {
     if (picture == nullptr || !picture->IsValid()) {
         return;

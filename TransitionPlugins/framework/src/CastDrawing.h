@@ -14,6 +14,9 @@ namespace Velmora {
 class MdStage;
 class MdTween;
 
+// Turns a picture in place by an orientation code: 1 left by 90 degrees, 2 by 180, 3 right by 90; other
+// codes leave it as it is.
+void TurnByOrientation(TImage* picture, int code);
 // 8-bit and smaller pictures become 24-bit first; 16- and 24-bit pictures become 32-bit with alpha 255.
 void ConvertToRgb32(TImage* picture);
 // With `fit`, a valid picture that is not 640 x 480 is replaced by a 640 x 480 32-bit picture that

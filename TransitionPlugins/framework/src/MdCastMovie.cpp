@@ -32,22 +32,6 @@ bool IsMovie(const TImage& picture) {
     return (picture.GetImageType() & TImageTypeMovieMask) != 0;
 }
 
-void Turn(TImage& picture, int code) {
-    switch (code) {
-    case 1:
-        TEffectImage::RotateLeft90(&picture);
-        break;
-    case 2:
-        TEffectImage::RotateRight180(&picture);
-        break;
-    case 3:
-        TEffectImage::RotateRight90(&picture);
-        break;
-    default:
-        break;
-    }
-}
-
 } // namespace
 
 MdMovieFrameSource::MdMovieFrameSource() = default;
@@ -152,7 +136,7 @@ TImage* MdMovieFrameSource::GetFrame(int frame, bool* changed) {
     if (picture.IsValid() && entry->orientation >= 1 && entry->orientation <= 3) {
         if (decoded || !m_work.IsValid()) {
             m_work = picture;
-            Turn(m_work, entry->orientation);
+            TurnByOrientation(&m_work, entry->orientation);
         }
         return &m_work;
     }

@@ -1,13 +1,14 @@
 // Transition and TransitionMenu: scene building, frame rendering, cloning and the menu helpers.
 #include "TransitionFramework/Transition.h"
 
+#include "CastDrawing.h"
+
 #include "TransitionFramework/MdCastText.h"
 #include "TransitionInterface/TransitionKind.h"
 
 #include "DiscLayout/ILStructLinkInfo.h"
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayout/ILStructMenuGroup.h"
-#include "TBaseU/TEffectImage.h"
 #include "Utility/LTextProperty.h"
 
 #include <new>
@@ -122,19 +123,7 @@ void TransitionMenu::SetMenus(ILStructMenu* source, ILStructLinkInfo* link) {
 }
 
 void TransitionMenu::RotateImage(TImage* picture, int code) {
-    switch (code) {
-    case 1:
-        TEffectImage::RotateLeft90(picture);
-        break;
-    case 2:
-        TEffectImage::RotateRight180(picture);
-        break;
-    case 3:
-        TEffectImage::RotateRight90(picture);
-        break;
-    default:
-        break;
-    }
+    TurnByOrientation(picture, code);
 }
 
 std::u16string TransitionMenu::BuildFaceSpec(const LTextProperty& property, bool singleByte) {

@@ -238,6 +238,16 @@ std::shared_ptr<ILAssetItem> TransitionEncoder::RegisterClip() {
     }
 }
 
+void TransitionEncoder::BeginRun(ITransition* effect, const LVideoFormat& video) {
+    m_effect = effect;
+    m_width = static_cast<int>(video.width);
+    m_height = static_cast<int>(video.height);
+    Report(COMMAND_RESULT_STARTED);
+    const bool transportStream = IsTransportStream(video);
+    StartRenderers(effect, transportStream);
+    ChooseOutputPath(transportStream);
+}
+
 bool TransitionEncoder::StartEncodeTransition(ITransition* effect, const LMediaFormat* format) {
     Reset();
     m_finished.Reset();
@@ -259,13 +269,7 @@ bool TransitionEncoder::StartEncodeTransition(ITransition* effect, const LMediaF
         m_finished.Set();
         return false;
     }
-    m_effect = effect;
-    m_width = static_cast<int>(video->width);
-    m_height = static_cast<int>(video->height);
-    Report(COMMAND_RESULT_STARTED);
-    const bool transportStream = IsTransportStream(*video);
-    StartRenderers(effect, transportStream);
-    ChooseOutputPath(transportStream);
+    BeginRun(effect, *video);
     m_mpeg->AddObserver(this);
     if (!m_mpeg->Encode(m_path, *video, effect->GetLength(), &ProvideFrame, this)) {
         m_mpeg->RemoveObserver(this);
@@ -290,13 +294,7 @@ std::shared_ptr<ILAssetItem> TransitionEncoder::EncodeTransition(ITransition* ef
     std::unique_ptr<LVideoFormat> video = mpeg != nullptr ? TakeFormat(format) : nullptr;
     std::shared_ptr<ILAssetItem> item;
     if (video) {
-        m_effect = effect;
-        m_width = static_cast<int>(video->width);
-        m_height = static_cast<int>(video->height);
-        Report(COMMAND_RESULT_STARTED);
-        const bool transportStream = IsTransportStream(*video);
-        StartRenderers(effect, transportStream);
-        ChooseOutputPath(transportStream);
+        BeginRun(effect, *video);
         if (mpeg->EncodeAndWait(m_path, *video, effect->GetLength(), &ProvideFrame, this)) {
             item = RegisterClip();
         }

@@ -109,6 +109,8 @@ private:
     void Report(LCommandResultId result, std::shared_ptr<ILAssetItem> item = nullptr);
     // Takes a copy of the format (or the default); null when it is not a video format.
     std::unique_ptr<LVideoFormat> TakeFormat(const LMediaFormat* format);
+    // Takes the run's effect and size, reports the start, starts the renderers and names the output.
+    void BeginRun(ITransition* effect, const LVideoFormat& video);
     void StartRenderers(ITransition* effect, bool transportStream);
     bool ChooseOutputPath(bool transportStream);
     std::shared_ptr<ILAssetItem> RegisterClip();
