@@ -150,15 +150,14 @@ TransitionEncoder::~TransitionEncoder() {
         mpeg = m_mpeg;
         m_mpeg = nullptr;
     }
+    // The MPEG encoder goes first: once it has ended nothing asks the store for frames any more.
     if (mpeg != nullptr) {
         mpeg->RemoveObserver(this);
         m_store.Abort();
         mpeg->Abort();
-    }
-    Reset();
-    if (mpeg != nullptr) {
         mpeg->Release();
     }
+    Reset();
 }
 
 int TransitionEncoder::GetRendererCount() const {
@@ -299,10 +298,11 @@ std::shared_ptr<ILAssetItem> TransitionEncoder::EncodeTransition(ITransition* ef
             item = RegisterClip();
         }
     }
-    Reset();
     if (mpeg != nullptr) {
+        m_store.Abort(); // a refused or failed encode may leave the provider waiting
         mpeg->Release();
     }
+    Reset();
     if (item) {
         Report(COMMAND_RESULT_COMPLETED, item);
     } else {
