@@ -2,6 +2,8 @@
 #pragma once
 
 #include "AssetItem/ILAssetItemPicture.h"
+#include "AssetItem/ILAssetItemVideo.h"
+#include "Utility/LVideoTimeSpan.h"
 #include "DiscLayout/ILDvdStructManager.h"
 #include "DiscLayout/ILGlyphButton.h"
 #include "DiscLayout/ILGlyphEffectText.h"
@@ -28,6 +30,20 @@ public:
 
 private:
     long m_tag = 0;
+};
+
+class FakeVideo : public FakeAssetItem, public ILAssetItemVideo {
+public:
+    // A movie piece of `frames` frames from frame 0.
+    FakeVideo(const char16_t* path, long long frames) : FakeAssetItem(path, 0, 0) {
+        LVideoTime out;
+        out.SetFrameIndex(frames);
+        SetSpan(LVideoTimeSpan(LVideoTime(), out));
+    }
+    std::shared_ptr<ILAssetItem> Clone() override { return std::shared_ptr<FakeVideo>(new FakeVideo(*this)); }
+
+private:
+    FakeVideo(const FakeVideo& other) = default;
 };
 
 inline std::shared_ptr<FakePicture> MakePicture(const char16_t* path) {

@@ -4,7 +4,10 @@
 #include "TransitionFramework/MenuInformation.h"
 
 #include "DiscLayout/ILGlyphPicture.h"
+#include "DiscLayout/ILStructCut.h"
+#include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructStill.h"
+#include "Utility/LVideoSource.h"
 #include "DiscLayout/ILStructStillList.h"
 
 #include <string>
@@ -109,6 +112,31 @@ TEST_F(MenuInformationTest, StillListsPlayFromTheirThumbnailStill) {
     EXPECT_TRUE(view.GetButtonMediaList(1).IsEmpty());
     EXPECT_TRUE(view.GetButtonMediaList(2).IsEmpty());
     EXPECT_TRUE(view.GetButtonMediaList(9).IsEmpty()) << "past the buttons";
+}
+
+TEST_F(MenuInformationTest, CutListsStartAtTheirThumbnailCut) {
+    manager->MakeCutList();
+    ILStructCutList& cuts = *manager->GetCutList(manager->GetCutListCount() - 1);
+    for (long long frames : {100, 200, 300}) {
+        cuts.MakeStructCutFromMedia(std::make_shared<FakeVideo>(u"/v.mpg", frames), nullptr, LVideoSource());
+    }
+    ASSERT_EQ(cuts.GetCutCount(), 3u);
+    LVideoTime thumbnail;
+    thumbnail.SetFrameIndex(40);
+    cuts.GetStructCut(2)->SetThumbnailIndexTime(thumbnail);
+    cuts.SetThumbnailCutindex(2);
+    ILStructMenu& menu = AddMenu();
+    AddButtons(menu, 1, &cuts);
+    AddButtons(menu, 1, cuts.GetStructCut(2));
+    MenuInformation view;
+    view.SetMenu(&menu);
+    AssetItemListEx list = view.GetButtonMediaList(0);
+    EXPECT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.GetStartPosition().GetFrameIndex(), 340);
+    EXPECT_EQ(view.GetItemMediaList(0).GetCount(), 3);
+    AssetItemListEx one = view.GetButtonMediaList(1);
+    EXPECT_EQ(one.GetCount(), 1);
+    EXPECT_EQ(one.GetStartPosition().GetFrameIndex(), 40) << "a cut starts at its own thumbnail time";
 }
 
 } // namespace
