@@ -83,21 +83,25 @@ protected:
     }
     // The rows that hold ink (from, to exclusive) and the brightest channel.
     struct Ink {
-        int top = 480;
+        int top = 1 << 20;
         int bottom = -1;
+        int left = 1 << 20;
+        int right = -1;
         int brightest = 0;
     };
-    Ink Render(int mode) {
+    Ink Render(int mode, int frame = 1, int width = 640) {
         stage.SetRenderMode(mode);
-        stage.Render(1, 640, 480);
+        stage.Render(frame, width, 480);
         Ink ink;
         const TImage& picture = *stage.GetPicture();
-        for (int y = 0; y < 480; ++y) {
+        for (int y = 0; y < picture.GetHeight(); ++y) {
             const uint8_t* row = picture.GetLine(y);
-            for (int x = 0; x < 3 * 640; ++x) {
+            for (int x = 0; x < 3 * picture.GetWidth(); ++x) {
                 if (row[x] != 0) {
                     ink.top = std::min(ink.top, y);
                     ink.bottom = std::max(ink.bottom, y + 1);
+                    ink.left = std::min(ink.left, x / 3);
+                    ink.right = std::max(ink.right, x / 3 + 1);
                     ink.brightest = std::max<int>(ink.brightest, row[x]);
                 }
             }
@@ -145,6 +149,37 @@ TEST_F(TextStageTest, EffectsSwitchToTheOutlineRenderer) {
     const Ink ink = Render(0);
     EXPECT_LT(ink.top, ink.bottom);
     EXPECT_EQ(ink.brightest, 255);
+}
+
+TEST_F(TextStageTest, OutlinedTextStretchesWithTheOutputAspectOnlyBeyondFivePerCent) {
+    MdCastText& cast = Show(u"Menu");
+    cast.SetVerticalSmoothing(false);
+    cast.SetEdge(2, 0x0000FF);
+    const Ink square = Render(0, 1, 640);
+    const Ink wide = Render(0, 1, 720);
+    const Ink nearly = Render(0, 1, 666); // x scale 1.04
+    const double squareWidth = square.right - square.left;
+    EXPECT_NEAR((wide.right - wide.left) / squareWidth, 1.125, 0.03);
+    EXPECT_NEAR(nearly.right - nearly.left, squareWidth, 2.0);
+    EXPECT_EQ(wide.bottom - wide.top, square.bottom - square.top);
+}
+
+TEST_F(TextStageTest, FontScaleGrowsTheTextOverTheTween) {
+    MdCastText& cast = Show(u"Menu");
+    cast.SetVerticalSmoothing(false);
+    MdTween& tween = stage.GetSprite(0).GetTweens()[0];
+    tween.SetValue<double>("font_scale", 1.0, 2.0);
+    for (bool outlined : {false, true}) {
+        if (outlined) {
+            cast.SetEdge(1, 0x0000FF);
+        }
+        const Ink start = Render(0, 1);
+        const Ink end = Render(0, 10);
+        EXPECT_NEAR(static_cast<double>(end.right - end.left) / (start.right - start.left), 2.0, 0.15)
+            << (outlined ? "outlined" : "plain");
+        EXPECT_NEAR(static_cast<double>(end.bottom - end.top) / (start.bottom - start.top), 2.0, 0.2)
+            << (outlined ? "outlined" : "plain");
+    }
 }
 
 } // namespace
