@@ -237,6 +237,36 @@ protected:
     }
 };
 
+TEST_F(MovieListTest, StillsAreDecodedOnceFittedAndTurned) {
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("TMPDIR")) / "stills";
+    std::filesystem::create_directories(folder);
+    const std::u16string file = Os::FromNativePath((folder / "large.png").string());
+    const uint32_t colours[4] = {kRed, kBlue, kBlue, kBlue};
+    TImage large = Quarters(800, 600, colours);
+    ASSERT_EQ(large.SetImage(TImagePNG(), file.c_str(), 1), 0);
+    auto item = std::make_shared<Testing::FakeAssetItem>(file.c_str(), 0, 0);
+    LVideoTime out;
+    out.SetFrameIndex(10);
+    item->SetSpan(LVideoTimeSpan(LVideoTime(), out));
+    AssetItemListEx list;
+    list.Add(item, 2);
+    MdMovieFrameSource source;
+    source.SetList(list);
+    bool changed = false;
+    TImage* first = source.GetFrame(1, &changed);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(first->GetWidth(), 640);
+    EXPECT_EQ(first->GetHeight(), 480);
+    // Turned by 180 degrees: the red top-left quarter is now bottom right.
+    const uint8_t* bottomRight = first->GetLine(479) + (first->GetBitCount() / 8) * 639;
+    EXPECT_EQ(bottomRight[2], 255);
+    EXPECT_EQ(bottomRight[0], 0);
+    EXPECT_EQ(source.GetFrame(2, &changed), first);
+    EXPECT_FALSE(changed) << "a still is decoded once";
+    EXPECT_EQ(source.GetCachedIndex(), 0);
+}
+
 TEST_F(MovieListTest, TheListPlaysInALoopFromItsStartPosition) {
     AssetItemListEx list;
     list.Add(Item(10, 60));
