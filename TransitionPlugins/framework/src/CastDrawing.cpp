@@ -1,0 +1,258 @@
+// The picture casts' shared drawing steps.
+#include "CastDrawing.h"
+
+#include "TransitionFramework/MdStage.h"
+#include "TransitionFramework/MdTween.h"
+#include "TransitionFramework/PictureConversion.h"
+#include "TransitionFramework/TransitionPlugin.h"
+
+#include "FormatShifter/LImageGeneratorWrapper.h"
+#include "TBaseU/TAlphaBlend.h"
+#include "TBaseU/TEffectImage.h"
+#include "TBaseU/TImage.h"
+#include "TBaseU/TImagePNG.h"
+#include "TBaseU/TIplImage.h"
+#include "TBaseU/TRect.h"
+#include "TBaseU/TResource.h"
+#include "os/File.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace Velmora {
+
+namespace {
+
+constexpr int kStageWidth = 640;
+constexpr int kStageHeight = 480;
+
+// Keeps the plug-in's resource module current for its lifetime.
+class ResourceScope {
+public:
+    ResourceScope() { TResource::PushResource(GetModuleHandle()); }
+    ~ResourceScope() { TResource::PopResource(); }
+    ResourceScope(const ResourceScope&) = delete;
+    ResourceScope& operator=(const ResourceScope&) = delete;
+};
+
+} // namespace
+
+void TurnByOrientation(TImage* picture, int code) {
+    switch (code) {
+    case 1:
+        TEffectImage::RotateLeft90(picture);
+        break;
+    case 2:
+        TEffectImage::RotateRight180(picture);
+        break;
+    case 3:
+        TEffectImage::RotateRight90(picture);
+        break;
+    default:
+        break;
+    }
+}
+
+void ConvertToRgb32(TImage* picture) {
+    if (picture == nullptr || !picture->IsValid()) {
+        return;
+    }
+    const TPixelFormat format = picture->GetPixelFormat();
+    if (format == TPixelFormatARGB32) {
+        return;
+    }
+    if (picture->GetBitCount() <= 8) {
+        TEffectImage::ConvertDepth(picture, 24);
+    }
+    switch (picture->GetPixelFormat()) {
+    case TPixelFormatRGB555:
+        ConvertRgb555ToRgb32(picture);
+        break;
+    case TPixelFormatRGB565:
+        ConvertRgb565ToRgb32(picture);
+        break;
+    case TPixelFormatRGB24:
+        ConvertRgb24ToRgb32(picture);
+        break;
+    default:
+        break;
+    }
+}
+
+void FitToStage(TImage& picture, bool fit) {
+    if (!fit || !picture.IsValid() ||
+        (picture.GetWidth() == kStageWidth && picture.GetHeight() == kStageHeight)) {
+        return;
+    }
+    int fitWidth = 0;
+    int fitHeight = 0;
+    TRect::GetFitRect(picture.GetWidth(), picture.GetHeight(), kStageWidth, kStageHeight, &fitWidth, &fitHeight);
+    if (fitWidth <= 0 || fitHeight <= 0) {
+        return;
+    }
+    TImage scaled(picture);
+    ConvertToRgb32(&scaled);
+    if (!TEffectImage::Resize(&scaled, fitWidth, fitHeight)) {
+        return;
+    }
+    TImage stage;
+    if (!stage.Create(kStageWidth, kStageHeight, TPixelFormatARGB32)) {
+        return;
+    }
+    std::memset(stage.GetBits(), 0, stage.GetSize());
+    TAlphaBlend::BlockCopy(&stage, (kStageWidth - fitWidth) / 2, (kStageHeight - fitHeight) / 2, fitWidth,
+                           fitHeight, &scaled, 0, 0);
+    for (int y = 0; y < kStageHeight; ++y) {
+        uint8_t* row = stage.GetLine(y);
+        for (int x = 0; x < kStageWidth; ++x) {
+            row[4 * x + 3] = 255;
+        }
+    }
+    picture.TakePicture(stage);
+}
+
+double AngleAt(const MdTween& tween, double progress) {
+    MdTweenValue<double> angle;
+    if (!tween.GetValue("angle", angle)) {
+        return 0.0;
+    }
+    return angle.from + (angle.to - angle.from) * progress;
+}
+
+bool TurnPicture(const TImage& source, double degrees, MdRect& destination, TImage& work) {
+    if (degrees == 0.0 || !source.IsValid()) {
+        return false;
+    }
+    const int cx = (destination.left + destination.right) / 2;
+    const int cy = (destination.top + destination.bottom) / 2;
+    MdPoint corners[4];
+    RotateRectCorners(cx, cy, degrees * std::numbers::pi / 180.0, destination, corners);
+    int minX = corners[0].x;
+    int maxX = corners[0].x;
+    int minY = corners[0].y;
+    int maxY = corners[0].y;
+    for (const MdPoint& corner : corners) {
+        minX = std::min(minX, corner.x);
+        maxX = std::max(maxX, corner.x);
+        minY = std::min(minY, corner.y);
+        maxY = std::max(maxY, corner.y);
+    }
+    const int width = maxX - minX;
+    const int height = maxY - minY;
+    if (width <= 0 || height <= 0 || !work.Create(width, height, TPixelFormatARGB32)) {
+        return false;
+    }
+    std::memset(work.GetBits(), 0, work.GetSize());
+    // Corners (left, top), (right, top), (right, bottom), (left, bottom) turned; the warp takes the
+    // source's bottom-left, bottom-right, top-right, top-left with rows counted from the bottom.
+    const MdPoint* order[4] = {&corners[3], &corners[2], &corners[1], &corners[0]};
+    TPoint quad[4];
+    for (int i = 0; i < 4; ++i) {
+        quad[i] = TPoint{order[i]->x - minX, maxY - 1 - order[i]->y};
+    }
+    if (!TIplImage::Bilinear(&source, &work, quad, TIplImage::kBilinearSmooth)) {
+        return false;
+    }
+    destination = {minX, minY, maxX, maxY};
+    return true;
+}
+
+void PlacePicture(MdStage& stage, const MdRect& destination, const TImage& picture, const MdRect& sourceRect,
+                  int alpha) {
+    ScaleCache once;
+    once.Place(stage, destination, picture, sourceRect, alpha, false);
+}
+
+void ScaleCache::Place(MdStage& stage, const MdRect& destination, const TImage& picture, const MdRect& sourceRect,
+                       int alpha, bool reusable) {
+    TImage* output = stage.GetPicture();
+    const int width = destination.GetWidth();
+    const int height = destination.GetHeight();
+    if (output == nullptr || !output->IsValid() || !picture.IsValid() || width <= 0 || height <= 0) {
+        return;
+    }
+    const int constant = std::clamp(alpha, 0, 255);
+    if (sourceRect.GetWidth() == width && sourceRect.GetHeight() == height) {
+        TAlphaBlend::BltAlpha(output, destination.left, destination.top, width, height, &picture,
+                              sourceRect.left, sourceRect.top, constant);
+        return;
+    }
+    if (sourceRect.GetWidth() <= 0 || sourceRect.GetHeight() <= 0) {
+        return;
+    }
+    const bool kept = reusable && m_valid && m_source == sourceRect && m_width == width && m_height == height;
+    if (!kept) {
+        m_valid = false;
+        if (sourceRect.GetWidth() == picture.GetWidth() && sourceRect.GetHeight() == picture.GetHeight()) {
+            if (!m_work.Create(width, height, picture.GetPixelFormat()) || !TEffectImage::Resize(&m_work, &picture)) {
+                return;
+            }
+        } else {
+            if (!m_work.Create(sourceRect.GetWidth(), sourceRect.GetHeight(), picture.GetPixelFormat())) {
+                return;
+            }
+            TAlphaBlend::BlockCopy(&m_work, 0, 0, sourceRect.GetWidth(), sourceRect.GetHeight(), &picture,
+                                   sourceRect.left, sourceRect.top);
+            if (!TEffectImage::Resize(&m_work, width, height)) {
+                return;
+            }
+        }
+        m_source = sourceRect;
+        m_width = width;
+        m_height = height;
+        m_valid = reusable;
+    }
+    TAlphaBlend::BltAlpha(output, destination.left, destination.top, width, height, &m_work, 0, 0, constant);
+}
+
+MdRect SourceRectAt(const TImage& picture, const MdTween& tween, double progress) {
+    MdTweenValue<MdRect> clip;
+    if (tween.GetValue("clip_rect", clip)) {
+        return clip.Interpolate(progress);
+    }
+    return {0, 0, picture.GetWidth(), picture.GetHeight()};
+}
+
+void PlaceScaled(MdStage& stage, MdRect destination, const TImage& picture, const MdRect& sourceRect, int alpha,
+                 ScaleCache* cache, bool reusable) {
+    stage.ScaleRect(destination);
+    if (cache != nullptr) {
+        cache->Place(stage, destination, picture, sourceRect, alpha, reusable);
+    } else {
+        PlacePicture(stage, destination, picture, sourceRect, alpha);
+    }
+}
+
+std::unique_ptr<TImage> ReadPluginPicture(const char16_t* path, bool noHandleMode) {
+    if (path == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<TImage> picture;
+    int kind = 2;
+    Os::FileInfo info;
+    if (Os::GetFileInfo(path, info) == 0) {
+        picture.reset(LImageGeneratorWrapper::CreateInstance(path));
+        kind = 1;
+    } else {
+        picture = std::make_unique<TImagePNG>();
+    }
+    if (!picture) {
+        return nullptr;
+    }
+    if (noHandleMode) {
+        picture->SetNoHandleMode(1);
+    }
+    ResourceScope resources;
+    if (picture->Open(path, kind, -1, 0) < 0) {
+        return nullptr;
+    }
+    picture->GetImage(0);
+    if (!picture->IsValid()) {
+        return nullptr;
+    }
+    return picture;
+}
+
+} // namespace Velmora

@@ -1,0 +1,63 @@
+// What the picture casts share: widening, fitting to the stage, turning by "angle", placing a picture
+// on the stage, and reading a picture beside the plug-in or from its resources.
+#pragma once
+
+#include "TransitionFramework/MdGeometry.h"
+
+#include "TBaseU/TImage.h"
+
+#include <memory>
+
+
+namespace Velmora {
+
+class MdStage;
+class MdTween;
+
+// Turns a picture in place by an orientation code: 1 left by 90 degrees, 2 by 180, 3 right by 90; other
+// codes leave it as it is.
+void TurnByOrientation(TImage* picture, int code);
+// 8-bit and smaller pictures become 24-bit first; 16- and 24-bit pictures become 32-bit with alpha 255.
+void ConvertToRgb32(TImage* picture);
+// With `fit`, a valid picture that is not 640 x 480 is replaced by a 640 x 480 32-bit picture that
+// holds it at the largest size of its aspect, centred, with opaque black borders.
+void FitToStage(TImage& picture, bool fit);
+// The tween's "angle" at `progress`, 0 when absent.
+double AngleAt(const MdTween& tween, double progress);
+// Turns `source` by `degrees` onto the bounding box of the turned `destination` rectangle (stage
+// coordinates): the warped picture goes into `work` and `destination` becomes the box. False (nothing
+// changed) for an angle of 0 or a failed warp.
+bool TurnPicture(const TImage& source, double degrees, MdRect& destination, TImage& work);
+// Blends the part `sourceRect` of `picture` onto `destination` (output pixels) of the stage picture,
+// scaled when the sizes differ, by its per-pixel alpha times `alpha`.
+void PlacePicture(MdStage& stage, const MdRect& destination, const TImage& picture, const MdRect& sourceRect,
+                  int alpha);
+
+// What a cast keeps of its last scaled picture: a still picture drawn at the same size frame after frame
+// is scaled once. The owner invalidates it whenever its picture changes.
+class ScaleCache {
+public:
+    void Invalidate() { m_valid = false; }
+    // As PlacePicture; with `reusable` the scaled copy is kept and reused while the part and the size
+    // stay the same.
+    void Place(MdStage& stage, const MdRect& destination, const TImage& picture, const MdRect& sourceRect, int alpha,
+               bool reusable);
+
+private:
+    TImage m_work;
+    MdRect m_source;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_valid = false;
+};
+// The tween's "clip_rect" at `progress`, else the whole picture.
+MdRect SourceRectAt(const TImage& picture, const MdTween& tween, double progress);
+// Scales `destination` from stage coordinates to output pixels and places the picture there.
+void PlaceScaled(MdStage& stage, MdRect destination, const TImage& picture, const MdRect& sourceRect, int alpha,
+                 ScaleCache* cache = nullptr, bool reusable = false);
+// The picture at `path`: the file when one exists there, else the plug-in's PNG resource of that file
+// name; decoded under the plug-in's resource module. Null when neither can be read. With
+// `noHandleMode` the object is switched to no-handle mode before it is opened.
+std::unique_ptr<TImage> ReadPluginPicture(const char16_t* path, bool noHandleMode);
+
+} // namespace Velmora

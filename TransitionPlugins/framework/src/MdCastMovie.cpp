@@ -1,0 +1,208 @@
+// MdCastMovie and MdMovieFrameSource: finding the entry that plays at a frame, opening and decoding it,
+// and drawing the prepared frame.
+#include "TransitionFramework/MdCastMovie.h"
+
+#include "CastDrawing.h"
+
+#include "TransitionFramework/MdSprite.h"
+#include "TransitionFramework/MdStage.h"
+#include "TransitionFramework/MdTween.h"
+
+#include "AssetItem/ILAssetItem.h"
+#include "CoreKit/LString.h"
+#include "FormatShifter/LImageGeneratorWrapper.h"
+#include "TBaseU/TEffectImage.h"
+#include "TBaseU/TRect.h"
+#include "Utility/LVideoTimeSpan.h"
+
+#include <algorithm>
+
+namespace Velmora {
+
+namespace {
+
+constexpr int kStageWidth = 640;
+constexpr int kStageHeight = 480;
+
+int64_t FrameCount(const AssetItemPtrEx& entry) {
+    return entry.item ? entry.item->GetSpan().GetTotalFrameCount() : 0;
+}
+
+bool IsMovie(const TImage& picture) {
+    return (picture.GetImageType() & TImageTypeMovieMask) != 0;
+}
+
+} // namespace
+
+MdMovieFrameSource::MdMovieFrameSource() = default;
+MdMovieFrameSource::~MdMovieFrameSource() = default;
+
+void MdMovieFrameSource::SetList(AssetItemListEx list) {
+    m_list = std::move(list);
+    m_cachedIndex = -1;
+}
+
+const AssetItemPtrEx* MdMovieFrameSource::FindItem(int64_t position, LVideoTime& time, int& index) const {
+    time.SetFrameIndex(0);
+    index = 0;
+    if (m_list.IsEmpty()) {
+        return nullptr;
+    }
+    int64_t d = position + m_list.GetStartPosition().GetFrameIndex();
+    for (int pass = 0; pass < 2; ++pass) {
+        int64_t total = 0;
+        for (int j = 0; j < m_list.GetCount(); ++j) {
+            const AssetItemPtrEx& entry = m_list[j];
+            const int64_t duration = FrameCount(entry);
+            if (d >= 0 && d < duration) {
+                time.SetFrameIndex(entry.item->GetSpan().GetInFrame() + d);
+                index = j;
+                return &entry;
+            }
+            d -= duration;
+            total += duration;
+        }
+        if (total == 0) {
+            return &m_list[0];
+        }
+        // The list plays in a loop: the remainder (made positive) lands in the second pass.
+        d = ((d + total) % total + total) % total;
+    }
+    return &m_list[0];
+}
+
+TImage* MdMovieFrameSource::GetFrame(int frame, bool* changed) {
+    bool decoded = false;
+    if (changed != nullptr) {
+        *changed = false;
+    }
+    LVideoTime time;
+    int index = 0;
+    const AssetItemPtrEx* entry = FindItem(static_cast<int64_t>(frame) - 1, time, index);
+    if (entry == nullptr) {
+        return nullptr;
+    }
+    if (!m_open || index != m_cachedIndex) {
+        m_open.reset();
+        if (entry->item) {
+            const LString& path = entry->item->GetPathName();
+            m_open.reset(LImageGeneratorWrapper::CreateInstance(path.GetString()));
+            if (m_open && m_open->Open(path.GetString(), 1, -1, 0) < 0) {
+                m_open.reset();
+            }
+            if (m_open && IsMovie(*m_open)) {
+                m_open->SetSetting(0);
+            }
+        }
+        m_cachedIndex = index;
+    }
+    if (!m_open) {
+        return nullptr;
+    }
+    TImage& picture = *m_open;
+    uint32_t current = 0;
+    if (!picture.FindUInt32(u"current_frame", &current)) {
+        current = 0;
+    }
+    const bool movie = IsMovie(picture);
+    const bool upToDate =
+        picture.IsValid() && (!movie || static_cast<int64_t>(current) == time.GetFrameIndex());
+    if (!upToDate) {
+        const auto milliseconds = static_cast<uint32_t>(time.GetMilliSec());
+        if (!movie) {
+            if (picture.GetPreview(kStageWidth, kStageHeight) < 0) {
+                picture.GetImage(milliseconds);
+            }
+            if (picture.IsValid()) {
+                if (picture.GetBitCount() <= 16) {
+                    TEffectImage::ConvertDepth(&picture, 24);
+                }
+                if (picture.GetWidth() > kStageWidth || picture.GetHeight() > kStageHeight) {
+                    int width = 0;
+                    int height = 0;
+                    TRect::GetFitRect(picture.GetWidth(), picture.GetHeight(), kStageWidth, kStageHeight, &width,
+                                      &height);
+                    TEffectImage::Resize(&picture, std::max(width, 1), std::max(height, 1));
+                }
+            }
+        } else {
+            picture.GetImage(milliseconds);
+        }
+        decoded = true;
+        if (changed != nullptr) {
+            *changed = true;
+        }
+    }
+    if (picture.IsValid() && entry->orientation >= 1 && entry->orientation <= 3) {
+        if (decoded || !m_work.IsValid()) {
+            m_work = picture;
+            TurnByOrientation(&m_work, entry->orientation);
+        }
+        return &m_work;
+    }
+    return &picture;
+}
+
+MdCastMovie::MdCastMovie(std::string name) : MdCast(std::move(name)), m_scaled(std::make_unique<ScaleCache>()) {}
+MdCastMovie::~MdCastMovie() = default;
+
+void MdCastMovie::SetMediaList(AssetItemListEx list) {
+    m_source.SetList(std::move(list));
+}
+
+void MdCastMovie::SetMediaItem(const AssetItemPtrEx& entry) {
+    if (!entry.item) {
+        return;
+    }
+    AssetItemListEx list;
+    list.Add(entry);
+    list.SetStartPosition(LVideoTime());
+    m_source.SetList(std::move(list));
+}
+
+void MdCastMovie::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double progress) {
+    if (!m_source.HasItems()) {
+        return;
+    }
+    const MdRect rect = sprite.GetRect();
+    if (rect.right <= 0 || rect.bottom <= 0 || rect.left >= stage.GetWidth() || rect.top >= stage.GetHeight() ||
+        rect.GetWidth() <= 0 || rect.GetHeight() <= 0) {
+        return;
+    }
+    bool changed = false;
+    TImage* frame = m_source.GetFrame(stage.GetCurrentFrame(), &changed);
+    if (frame == nullptr || !frame->IsValid()) {
+        return;
+    }
+    if (changed || !m_cached.IsValid()) {
+        TImage fitted;
+        const TImage* prepared = frame;
+        if (m_fitToStage) {
+            fitted = *frame;
+            FitToStage(fitted, true);
+            prepared = &fitted;
+        }
+        if (!m_filters.empty()) {
+            if (changed) {
+                m_filtered = *prepared;
+                for (const MdImageFilter& filter : m_filters) {
+                    filter(&m_filtered);
+                }
+            }
+            prepared = &m_filtered;
+        }
+        m_cached = *prepared;
+        ConvertToRgb32(&m_cached);
+        m_scaled->Invalidate();
+    }
+    MdRect destination = rect;
+    TImage turned;
+    const TImage* shown = &m_cached;
+    if (TurnPicture(m_cached, AngleAt(tween, progress), destination, turned)) {
+        shown = &turned;
+    }
+    PlaceScaled(stage, destination, *shown, SourceRectAt(*shown, tween, progress), sprite.GetAlpha(), m_scaled.get(),
+                shown == &m_cached);
+}
+
+} // namespace Velmora

@@ -1,0 +1,306 @@
+// The picture, shape and movie casts drawn on a real stage: turning, clipping, fitting, reading pictures
+// beside the plug-in or from its resources, flip-books and the movie list's timing.
+#include "TransitionFramework/MdCastBitmap.h"
+#include "TransitionFramework/MdCastMovie.h"
+#include "TransitionFramework/MdStage.h"
+#include "TransitionFramework/TransitionPlugin.h"
+
+#include "ModelDoubles/FakeAssetItem.h"
+#include "TBaseU/TImagePNG.h"
+#include "TBaseU/TResource.h"
+#include "Utility/LVideoSystemSetting.h"
+#include "os/File.h"
+#include "os/Path.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace Velmora {
+namespace {
+
+constexpr uint32_t kRed = 0x0000FF;  // COLORREF
+constexpr uint32_t kBlue = 0xFF0000; // COLORREF
+
+// A 32-bit picture whose quarters are top-left, top-right, bottom-left and bottom-right colours.
+TImage Quarters(int width, int height, const uint32_t colours[4]) {
+    TImage picture;
+    picture.Create(width, height, TPixelFormatARGB32);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = picture.GetLine(y);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = colours[(y < height / 2 ? 0 : 2) + (x < width / 2 ? 0 : 1)];
+            row[4 * x] = static_cast<uint8_t>(c >> 16);
+            row[4 * x + 1] = static_cast<uint8_t>(c >> 8);
+            row[4 * x + 2] = static_cast<uint8_t>(c);
+            row[4 * x + 3] = 255;
+        }
+    }
+    return picture;
+}
+
+class CastTest : public testing::Test {
+protected:
+    void SetUp() override { stage.SetSize(640, 480); }
+
+    // One sprite over `rect` with one tween of frames 1 to 10.
+    MdTween& Show(std::unique_ptr<MdCast> cast, const MdRect& rect, int alpha = 255) {
+        const std::string name = cast->GetName();
+        stage.AddCast(std::move(cast));
+        auto sprite = std::make_unique<MdSprite>(&stage, name);
+        sprite->SetPosition(rect.left, rect.top);
+        sprite->SetSize(rect.GetWidth(), rect.GetHeight());
+        sprite->SetAlpha(alpha);
+        MdTween& tween = *new MdTween(1, 10);
+        sprite->AddTween(std::unique_ptr<MdTween>(&tween));
+        stage.AddSprite(std::move(sprite));
+        return tween;
+    }
+    // Blue, green, red of the output pixel.
+    uint32_t Pixel(int x, int y) {
+        const uint8_t* p = stage.GetPicture()->GetLine(y) + 3 * x;
+        return static_cast<uint32_t>(p[2]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[0]) << 16;
+    }
+    // The bounding box of the pixels that are not black.
+    MdRect Drawn() {
+        MdRect box{640, 480, -1, -1};
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                if (Pixel(x, y) != 0) {
+                    box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                           std::max(box.bottom, y + 1)};
+                }
+            }
+        }
+        return box;
+    }
+
+    MdStage stage;
+};
+
+TEST_F(CastTest, ShapesFillTheirRectangleAtTheSpriteAlpha) {
+    auto shape = std::make_unique<MdCastShape>("shape", 0xAA0000FF);
+    Show(std::move(shape), {10, 20, 30, 25}, 255);
+    stage.Render(1, 640, 480);
+    EXPECT_EQ(Pixel(10, 20), kRed) << "the top byte of the colour is not used";
+    EXPECT_EQ(Drawn(), (MdRect{10, 20, 30, 25}));
+    stage.GetSprite(0).SetAlpha(0);
+    stage.Render(1, 640, 480);
+    EXPECT_EQ(Drawn().right, -1);
+}
+
+TEST_F(CastTest, AnAngleOfNinetyTurnsTheRectangleAboutItsCentre) {
+    const uint32_t colours[4] = {kRed, kBlue, kRed, kBlue};
+    auto bitmap = std::make_unique<MdCastBitmap>("bitmap");
+    bitmap->SetImage(Quarters(200, 100, colours));
+    MdTween& tween = Show(std::move(bitmap), {100, 100, 300, 200});
+    tween.SetValue<double>("angle", 0.0, 180.0);
+    stage.Render(1, 640, 480); // progress 0: not turned
+    EXPECT_EQ(Drawn(), (MdRect{100, 100, 300, 200}));
+    tween.SetValue<double>("angle", 90.0);
+    stage.Render(1, 640, 480);
+    EXPECT_EQ(Drawn(), (MdRect{150, 50, 250, 250}));
+    // Counter-clockwise on the screen: the left (red) half goes down.
+    EXPECT_EQ(Pixel(200, 230), kRed);
+    EXPECT_EQ(Pixel(200, 70), kBlue);
+}
+
+TEST_F(CastTest, AClipRectangleShowsThatPartScaledToTheDestination) {
+    const uint32_t colours[4] = {kRed, kBlue, 0x00FF00, 0xFFFFFF};
+    auto bitmap = std::make_unique<MdCastBitmap>("bitmap");
+    bitmap->SetImage(Quarters(100, 100, colours));
+    MdTween& tween = Show(std::move(bitmap), {0, 0, 100, 100});
+    tween.SetValue<MdRect>("clip_rect", MdRect{0, 0, 50, 50});
+    stage.Render(1, 640, 480);
+    for (const MdPoint& at : {MdPoint{0, 0}, MdPoint{99, 0}, MdPoint{50, 50}, MdPoint{0, 99}, MdPoint{99, 99}}) {
+        EXPECT_EQ(Pixel(at.x, at.y), kRed) << at.x << "," << at.y;
+    }
+    EXPECT_EQ(Drawn(), (MdRect{0, 0, 100, 100}));
+}
+
+TEST_F(CastTest, FittingToTheStageCentresBetweenOpaqueBlackBands) {
+    const uint32_t white[4] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+    auto bitmap = std::make_unique<MdCastBitmap>("bitmap");
+    bitmap->SetImage(Quarters(720, 480, white));
+    bitmap->SetFitToStage(true);
+    MdCastBitmap* held = bitmap.get();
+    Show(std::move(bitmap), {0, 0, 640, 480});
+    stage.Render(1, 640, 480);
+    EXPECT_EQ(held->GetSize(), (MdPoint{640, 480}));
+    EXPECT_EQ(held->GetImage()->GetLine(0)[3], 255) << "the bands are opaque";
+    EXPECT_EQ(Drawn(), (MdRect{0, 26, 640, 453}));
+
+    TImage indexed;
+    ASSERT_TRUE(indexed.Create(2, 2, TPixelFormatIndex8));
+    std::memset(indexed.GetBits(), 0, indexed.GetSize());
+    MdCastBitmap widened("widened");
+    widened.SetImage(indexed);
+    EXPECT_EQ(widened.GetImage()->GetPixelFormat(), TPixelFormatARGB32);
+    EXPECT_EQ(widened.GetImage()->GetLine(1)[7], 255);
+}
+
+TEST_F(CastTest, ScaledPicturesFollowEveryChangeOfThePicture) {
+    const uint32_t red[4] = {kRed, kRed, kRed, kRed};
+    const uint32_t blue[4] = {kBlue, kBlue, kBlue, kBlue};
+    auto bitmap = std::make_unique<MdCastBitmap>("bitmap");
+    MdCastBitmap& held = *bitmap;
+    held.SetImage(Quarters(10, 10, red));
+    Show(std::move(bitmap), {0, 0, 40, 40});
+    stage.Render(1, 640, 480);
+    EXPECT_EQ(Pixel(20, 20), kRed);
+    held.SetImage(Quarters(10, 10, blue));
+    stage.Render(1, 640, 480);
+    EXPECT_EQ(Pixel(20, 20), kBlue);
+    held.AddFilter([](TImage* picture) { std::memset(picture->GetBits(), 0xFF, picture->GetSize()); }, true);
+    stage.Render(1, 640, 480);
+    EXPECT_EQ(Pixel(20, 20), 0xFFFFFFu) << "a filter run at once changes the held picture";
+    int runs = 0;
+    held.AddFilter(
+        [&runs](TImage* picture) {
+            ++runs;
+            std::memset(picture->GetBits(), 0, picture->GetSize());
+        },
+        false);
+    stage.Render(1, 640, 480);
+    stage.Render(2, 640, 480);
+    EXPECT_EQ(runs, 2) << "a listed filter runs at every draw";
+    EXPECT_EQ(Pixel(20, 20), 0u);
+    EXPECT_EQ(held.GetImage()->GetBits()[0], 0xFF) << "on a copy";
+}
+
+// The test program is the module here: its resource table stands in for a plug-in's.
+TEST_F(CastTest, AFileBesideThePlugInWinsOverTheResource) {
+    TImage small;
+    small.Create(2, 2, TPixelFormatRGB24);
+    std::vector<uint8_t> resource;
+    ASSERT_TRUE(TImagePNG().Encode(small, resource));
+    const TResourceEntry entries[] = {{"PNG", "SPOT.PNG", resource.data(), resource.size()}};
+    TResource::RegisterModule(GetModuleHandle(), entries, 1);
+
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("TMPDIR")) / "plugin";
+    std::filesystem::create_directories(folder);
+    const std::u16string file = Os::FromNativePath((folder / "spot.png").string());
+    TImage large;
+    large.Create(3, 5, TPixelFormatRGB24);
+    ASSERT_EQ(large.SetImage(TImagePNG(), file.c_str(), 1), 0);
+
+    MdCastBitmap bitmap("spot");
+    bitmap.Load(file.c_str());
+    EXPECT_EQ(bitmap.GetSize(), (MdPoint{3, 5}));
+    std::filesystem::remove(folder / "spot.png");
+    bitmap.Load(file.c_str());
+    EXPECT_EQ(bitmap.GetSize(), (MdPoint{2, 2}));
+    EXPECT_EQ(bitmap.GetImage()->GetPixelFormat(), TPixelFormatARGB32);
+    bitmap.Load((Os::FromNativePath(folder.string()) + u"/none.png").c_str());
+    EXPECT_EQ(bitmap.GetImage(), nullptr);
+    EXPECT_EQ(bitmap.GetSize(), (MdPoint{0, 0}));
+    TResource::UnregisterModule(GetModuleHandle());
+}
+
+TEST(MultiBitmap, PicturesFollowTheTweenAndAnEmptyRangeCountsAsOne) {
+    struct Case {
+        int first;
+        int last;
+        double perPicture;
+        int framesIn;
+        int number;
+    };
+    for (const Case& c : {Case{1, 45, 1.0, 0, 1}, Case{1, 45, 1.0, 44, 45}, Case{1, 45, 1.0, 45, 1},
+                          Case{1, 45, 2.0, 1, 1}, Case{1, 45, 2.0, 2, 2}, Case{5, 5, 1.0, 7, 5},
+                          Case{5, 3, 1.0, 7, 5}}) {
+        MdCastMultiBitmap series("flare");
+        series.SetSequence(u"/p/flare_%03d.png", c.first, c.last, 0, c.perPicture);
+        EXPECT_EQ(series.GetPictureNumber(c.framesIn), c.number)
+            << c.first << ".." << c.last << " at " << c.framesIn;
+    }
+    MdCastMultiBitmap series("flare");
+    series.SetSequence(u"/p/flare_%03d.png", 1, 45, 0, 1.0);
+    EXPECT_EQ(series.GetFileName(7), u"/p/flare_007.png");
+}
+
+class MovieListTest : public testing::Test {
+protected:
+    MovieListTest() { LVideoSystemSetting::SetVideoSystemToNtscTemporary(true); }
+
+    static std::shared_ptr<Testing::FakeAssetItem> Item(long long inFrame, long long frames) {
+        auto item = std::make_shared<Testing::FakeAssetItem>(u"/m.mpg", 0, 0);
+        LVideoTime in;
+        in.SetFrameIndex(inFrame);
+        LVideoTime out;
+        out.SetFrameIndex(inFrame + frames);
+        item->SetSpan(LVideoTimeSpan(in, out));
+        return item;
+    }
+};
+
+TEST_F(MovieListTest, StillsAreDecodedOnceFittedAndTurned) {
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("TMPDIR")) / "stills";
+    std::filesystem::create_directories(folder);
+    const std::u16string file = Os::FromNativePath((folder / "large.png").string());
+    const uint32_t colours[4] = {kRed, kBlue, kBlue, kBlue};
+    TImage large = Quarters(800, 600, colours);
+    ASSERT_EQ(large.SetImage(TImagePNG(), file.c_str(), 1), 0);
+    auto item = std::make_shared<Testing::FakeAssetItem>(file.c_str(), 0, 0);
+    LVideoTime out;
+    out.SetFrameIndex(10);
+    item->SetSpan(LVideoTimeSpan(LVideoTime(), out));
+    AssetItemListEx list;
+    list.Add(item, 2);
+    MdMovieFrameSource source;
+    source.SetList(list);
+    bool changed = false;
+    TImage* first = source.GetFrame(1, &changed);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(first->GetWidth(), 640);
+    EXPECT_EQ(first->GetHeight(), 480);
+    // Turned by 180 degrees: the red top-left quarter is now bottom right.
+    const uint8_t* bottomRight = first->GetLine(479) + (first->GetBitCount() / 8) * 639;
+    EXPECT_EQ(bottomRight[2], 255);
+    EXPECT_EQ(bottomRight[0], 0);
+    EXPECT_EQ(source.GetFrame(2, &changed), first);
+    EXPECT_FALSE(changed) << "a still is decoded once";
+    EXPECT_EQ(source.GetCachedIndex(), 0);
+}
+
+TEST_F(MovieListTest, TheListPlaysInALoopFromItsStartPosition) {
+    AssetItemListEx list;
+    list.Add(Item(10, 60));
+    list.Add(Item(500, 40));
+    MdMovieFrameSource source;
+    struct Case {
+        long long start;
+        int frame;
+        int index;
+        long long time;
+    };
+    for (const Case& c : {Case{0, 1, 0, 10}, Case{0, 61, 1, 500}, Case{0, 100, 1, 539}, Case{0, 101, 0, 10},
+                          Case{30, 1, 0, 40}, Case{30, 31, 1, 500}, Case{30, 71, 0, 10}}) {
+        LVideoTime start;
+        start.SetFrameIndex(c.start);
+        list.SetStartPosition(start);
+        source.SetList(list);
+        LVideoTime time;
+        int index = -1;
+        ASSERT_NE(source.FindItem(c.frame - 1, time, index), nullptr);
+        EXPECT_EQ(index, c.index) << "frame " << c.frame << " from " << c.start;
+        EXPECT_EQ(time.GetFrameIndex(), c.time) << "frame " << c.frame << " from " << c.start;
+    }
+    AssetItemListEx empty;
+    empty.Add(Item(0, 0));
+    source.SetList(empty);
+    LVideoTime time;
+    int index = -1;
+    EXPECT_NE(source.FindItem(5, time, index), nullptr) << "spans of 0 frames play the first entry";
+    EXPECT_EQ(time.GetFrameIndex(), 0);
+    source.SetList(AssetItemListEx());
+    EXPECT_EQ(source.FindItem(0, time, index), nullptr);
+    EXPECT_FALSE(source.HasItems());
+}
+
+} // namespace
+} // namespace Velmora

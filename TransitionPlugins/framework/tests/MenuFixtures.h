@@ -1,0 +1,86 @@
+// Menus of the real disc structure, built in code for the framework's tests, and picture items.
+#pragma once
+
+#include "AssetItem/ILAssetItemPicture.h"
+#include "AssetItem/ILAssetItemVideo.h"
+#include "Utility/LVideoTimeSpan.h"
+#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayout/ILGlyphButton.h"
+#include "DiscLayout/ILGlyphEffectText.h"
+#include "DiscLayout/ILStructDvd.h"
+#include "DiscLayout/ILStructMenu.h"
+#include "DiscLayout/ILStructMenuGroup.h"
+#include "DiscLayout/LGlyphCoordinate.h"
+#include "ModelDoubles/FakeAssetItem.h"
+#include "Utility/LTextProperty.h"
+#include "Utility/LVideoSystemSetting.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace Velmora::Testing {
+
+class FakePicture : public FakeAssetItem, public ILAssetItemPicture {
+public:
+    explicit FakePicture(const char16_t* path) : FakeAssetItem(path, 0, 0) {}
+    TImage* CreateImage() override { return nullptr; }
+    void SetPictureTag(long tag) override { m_tag = tag; }
+    long GetPictureTag() override { return m_tag; }
+
+private:
+    long m_tag = 0;
+};
+
+class FakeVideo : public FakeAssetItem, public ILAssetItemVideo {
+public:
+    // A movie piece of `frames` frames from frame 0.
+    FakeVideo(const char16_t* path, long long frames) : FakeAssetItem(path, 0, 0) {
+        LVideoTime out;
+        out.SetFrameIndex(frames);
+        SetSpan(LVideoTimeSpan(LVideoTime(), out));
+    }
+    std::shared_ptr<ILAssetItem> Clone() override { return std::shared_ptr<FakeVideo>(new FakeVideo(*this)); }
+
+private:
+    FakeVideo(const FakeVideo& other) = default;
+};
+
+inline std::shared_ptr<FakePicture> MakePicture(const char16_t* path) {
+    return std::make_shared<FakePicture>(path);
+}
+
+inline LGlyphCoordinate Box(int x, int y, int width, int height) {
+    LGlyphCoordinate box;
+    box.SetPositionX(x);
+    box.SetPositionY(y);
+    box.SetWidth(width);
+    box.SetHeight(height);
+    return box;
+}
+
+// A disc structure under NTSC whose top group makes menus.
+class MenuTest : public ::testing::Test {
+protected:
+    MenuTest() {
+        LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
+        manager = CreateDvdStructManager();
+    }
+    ~MenuTest() override { manager->Release(); }
+
+    ILStructMenuGroup& TopGroup() { return *manager->GetStructDvd()->GetTopMenuGroup(); }
+    ILStructMenu& AddMenu(std::shared_ptr<ILAssetItem> background = MakePicture(u"/bg.png")) {
+        return *TopGroup().CreateStructMenu(background, nullptr, Box(0, 0, 100, 40), style);
+    }
+    void AddButtons(ILStructMenu& menu, int count, ILStructBase* target = nullptr) {
+        for (int i = 0; i < count; ++i) {
+            menu.AddButton(Box(0, 0, 10, 10), Box(0, 0, 10, 10), nullptr, nullptr, Box(0, 0, 10, 10), nullptr,
+                           u"caption", Box(0, 0, 10, 10), style, target);
+        }
+    }
+
+    ILDvdStructManager* manager = nullptr;
+    LTextProperty style;
+};
+
+} // namespace Velmora::Testing

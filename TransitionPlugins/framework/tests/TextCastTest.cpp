@@ -1,0 +1,186 @@
+// The text cast: lines and runs, face specifications, and both renderers on a real stage.
+#include "TransitionFramework/MdCastText.h"
+#include "TransitionFramework/MdStage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Velmora {
+namespace {
+
+// Before any font is looked up: the pinned fonts and the program's alias file.
+[[maybe_unused]] const bool g_pinned = [] {
+    setenv("FONTCONFIG_FILE", VELMORA_UI_TEST_FONTS_CONF, 1);
+    return true;
+}();
+
+TEST(TextLines, BreaksAtCrLfAndCrLfAndDropsEmptyLines) {
+    struct Case {
+        std::u16string text;
+        std::vector<std::u16string> lines;
+    };
+    for (const Case& c : {Case{u"a\r\n\r\nb", {u"a", u"b"}}, Case{u"one\ntwo", {u"one", u"two"}},
+                          Case{u"one\rtwo\r", {u"one", u"two"}}, Case{u"\n\rx", {u"x"}}, Case{u"", {}},
+                          Case{u"\r\n", {}}}) {
+        EXPECT_EQ(SplitTextLines(c.text), c.lines);
+    }
+}
+
+TEST(TextRuns, OnlyCodePage932SplitsWideCharactersIntoTheSecondFace) {
+    const std::u16string line = u"ab\u65E5\u672Cc";
+    EXPECT_EQ(SplitTextRuns(line, 932),
+              (std::vector<MdTextRun>{{u"ab", 1}, {u"\u65E5\u672C", 2}, {u"c", 1}}));
+    EXPECT_EQ(SplitTextRuns(line, 1252), (std::vector<MdTextRun>{{line, 1}}));
+}
+
+TEST(TextFaces, StyleTokensAnywhereAndFallbacksForMissingFaces) {
+    struct Case {
+        std::u16string spec;
+        std::u16string first;
+        std::u16string second;
+        bool bold;
+        bool italic;
+    };
+    for (const Case& c : {Case{u"Liberation Sans:BOLD", u"Liberation Sans", u"Liberation Sans", true, false},
+                          Case{u"bold:Liberation Sans", u"Liberation Sans", u"Liberation Sans", true, false},
+                          Case{u"Liberation Sans:Italic:bold", u"Liberation Sans", u"Liberation Sans", true, true},
+                          Case{u":bold", u"Arial", u"Tahoma", true, false},
+                          Case{u"No Such Face", u"Arial", u"Tahoma", false, false},
+                          Case{u"liberation sans", u"Arial", u"Tahoma", false, false}}) {
+        MdCastText cast("text");
+        cast.SetFontFace(c.spec);
+        cast.SetWideFontFace(c.spec);
+        EXPECT_EQ(cast.GetFirstFace().faceName, c.first) << std::string(c.spec.begin(), c.spec.end());
+        EXPECT_EQ(cast.GetSecondFace().faceName, c.second);
+        EXPECT_EQ(cast.GetFirstFace().bold, c.bold);
+        EXPECT_EQ(cast.GetSecondFace().italic, c.italic);
+    }
+    EXPECT_FALSE(FontFaceExists(nullptr));
+}
+
+class TextStageTest : public testing::Test {
+protected:
+    void SetUp() override { stage.SetSize(640, 480); }
+
+    MdCastText& Show(const std::u16string& text) {
+        auto cast = std::make_unique<MdCastText>("text");
+        MdCastText& held = *cast;
+        cast->SetText(text);
+        cast->SetFontFace(u"DejaVu Sans");
+        cast->SetWideFontFace(u"DejaVu Sans");
+        cast->SetFontSize(40);
+        stage.AddCast(std::move(cast));
+        auto sprite = std::make_unique<MdSprite>(&stage, "text");
+        sprite->SetPosition(20, 100);
+        sprite->SetSize(600, 200);
+        sprite->AddTween(std::make_unique<MdTween>(1, 10));
+        stage.AddSprite(std::move(sprite));
+        return held;
+    }
+    // The rows that hold ink (from, to exclusive) and the brightest channel.
+    struct Ink {
+        int top = 1 << 20;
+        int bottom = -1;
+        int left = 1 << 20;
+        int right = -1;
+        int brightest = 0;
+    };
+    Ink Render(int mode, int frame = 1, int width = 640) {
+        stage.SetRenderMode(mode);
+        stage.Render(frame, width, 480);
+        Ink ink;
+        const TImage& picture = *stage.GetPicture();
+        for (int y = 0; y < picture.GetHeight(); ++y) {
+            const uint8_t* row = picture.GetLine(y);
+            for (int x = 0; x < 3 * picture.GetWidth(); ++x) {
+                if (row[x] != 0) {
+                    ink.top = std::min(ink.top, y);
+                    ink.bottom = std::max(ink.bottom, y + 1);
+                    ink.left = std::min(ink.left, x / 3);
+                    ink.right = std::max(ink.right, x / 3 + 1);
+                    ink.brightest = std::max<int>(ink.brightest, row[x]);
+                }
+            }
+        }
+        return ink;
+    }
+
+    MdStage stage;
+};
+
+TEST_F(TextStageTest, ModeOneSkipsTheVerticalSmoothing) {
+    Show(u"Menu");
+    const Ink smoothed = Render(0);
+    const Ink sharp = Render(1);
+    ASSERT_LT(sharp.top, sharp.bottom);
+    EXPECT_EQ(smoothed.top, sharp.top - 1);
+    EXPECT_EQ(smoothed.bottom, sharp.bottom + 1);
+    EXPECT_EQ(Render(2).top, smoothed.top);
+}
+
+TEST_F(TextStageTest, ThePlainColourAlphaScalesTheText) {
+    MdCastText& cast = Show(u"Menu");
+    cast.SetVerticalSmoothing(false);
+    struct Case {
+        uint32_t colour;
+        int low;
+        int high;
+    };
+    for (const Case& c : {Case{0x00FFFFFF, 250, 255}, Case{0xFFFFFFFF, 250, 255}, Case{0x80FFFFFF, 120, 130}}) {
+        cast.SetColor(c.colour);
+        const int brightest = Render(0).brightest;
+        EXPECT_GE(brightest, c.low) << std::hex << c.colour;
+        EXPECT_LE(brightest, c.high) << std::hex << c.colour;
+    }
+}
+
+TEST_F(TextStageTest, EffectsSwitchToTheOutlineRenderer) {
+    MdCastText& cast = Show(u"Menu");
+    const MdPoint plain = cast.GetSize();
+    cast.SetShadow(true, 0x000000, 0, 0, 0);
+    const MdPoint outlined = cast.GetSize();
+    EXPECT_GT(outlined.x, plain.x) << "the measure includes one-pixel edges";
+    cast.SetVerticalSmoothing(false);
+    cast.SetEdge(3, 0x0000FF);
+    const Ink ink = Render(0);
+    EXPECT_LT(ink.top, ink.bottom);
+    EXPECT_EQ(ink.brightest, 255);
+}
+
+TEST_F(TextStageTest, OutlinedTextStretchesWithTheOutputAspectOnlyBeyondFivePerCent) {
+    MdCastText& cast = Show(u"Menu");
+    cast.SetVerticalSmoothing(false);
+    cast.SetEdge(2, 0x0000FF);
+    const Ink square = Render(0, 1, 640);
+    const Ink wide = Render(0, 1, 720);
+    const Ink nearly = Render(0, 1, 666); // x scale 1.04
+    const double squareWidth = square.right - square.left;
+    EXPECT_NEAR((wide.right - wide.left) / squareWidth, 1.125, 0.03);
+    EXPECT_NEAR(nearly.right - nearly.left, squareWidth, 2.0);
+    EXPECT_EQ(wide.bottom - wide.top, square.bottom - square.top);
+}
+
+TEST_F(TextStageTest, FontScaleGrowsTheTextOverTheTween) {
+    MdCastText& cast = Show(u"Menu");
+    cast.SetVerticalSmoothing(false);
+    MdTween& tween = stage.GetSprite(0).GetTweens()[0];
+    tween.SetValue<double>("font_scale", 1.0, 2.0);
+    for (bool outlined : {false, true}) {
+        if (outlined) {
+            cast.SetEdge(1, 0x0000FF);
+        }
+        const Ink start = Render(0, 1);
+        const Ink end = Render(0, 10);
+        EXPECT_NEAR(static_cast<double>(end.right - end.left) / (start.right - start.left), 2.0, 0.15)
+            << (outlined ? "outlined" : "plain");
+        EXPECT_NEAR(static_cast<double>(end.bottom - end.top) / (start.bottom - start.top), 2.0, 0.2)
+            << (outlined ? "outlined" : "plain");
+    }
+}
+
+} // namespace
+} // namespace Velmora

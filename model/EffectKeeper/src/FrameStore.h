@@ -1,0 +1,47 @@
+// FrameStore: the rendered frames waiting for the MPEG encoder, handed over in frame order.
+#pragma once
+
+#include "TBaseU/TImage.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace Velmora {
+
+// Renderers put frames (a null picture for a frame the effect could not render); the encoder's frame
+// provider takes them by index. A renderer waits while its frame lies 64 or more frames ahead of the
+// frame the provider needs next, so the store never holds more than 64 pictures. Thread-safe.
+class FrameStore {
+public:
+    static constexpr int64_t kMaxAhead = 64;
+
+    enum class Taken { Frame, Failed, Aborted };
+
+    // Stores the picture (replacing one of the same index); waits for room first. False, nothing
+    // stored, when the store was stopped meanwhile.
+    bool Put(int64_t index, std::unique_ptr<TImage> picture);
+    // Waits until frame `index` is there (Frame, the picture in `picture`; Failed for a frame stored as
+    // unrenderable) or the store is aborted (Aborted).
+    Taken Take(int64_t index, std::unique_ptr<TImage>& picture);
+
+    // Makes Take give up.
+    void Abort();
+    // Makes Put give up.
+    void Stop();
+    // Drops every picture and clears both marks; the next wanted frame becomes 0.
+    void Reset();
+    size_t GetCount() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::map<int64_t, std::unique_ptr<TImage>> m_frames; // a null picture marks an unrenderable frame
+    int64_t m_next = 0;
+    bool m_aborted = false;
+    bool m_stopped = false;
+};
+
+} // namespace Velmora
