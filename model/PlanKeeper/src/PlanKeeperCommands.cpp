@@ -2,6 +2,7 @@
 #include "PlanKeeperCommands.h"
 
 #include "AsPlanKeeper.h"
+#include "ProjectElementNames.h"
 
 #include "PlanKeeper/PlanKeeperCommandId.h"
 
@@ -9,6 +10,7 @@
 #include "CoreKit/LFileList.h"
 #include "CoreKit/LFolder.h"
 #include "CoreKit/LStringArray.h"
+#include "CoreKit/LXmlFileReader.h"
 #include "CoreKit/LXmlFileWriter.h"
 #include "os/File.h"
 #include "os/Path.h"
@@ -36,6 +38,31 @@ CommandNewProject::CommandNewProject(ILCommandObservable& observable, ILDvdStruc
 
 void CommandNewProject::body() {
     AsPlanKeeper(m_manager, m_styles, context()).NewProject();
+}
+
+CommandLoadProject::CommandLoadProject(ILCommandObservable& observable, ILDvdStructManager& manager,
+                                       ILStyleKeeper& styles, ILPhotoKeeper& stills,
+                                       std::unique_ptr<LXmlFileReader> reader, const LString& path, bool notOwned,
+                                       const std::atomic<int32_t>* cancel, const LString& title)
+    : PlanKeeperCommand(observable), m_manager(manager), m_styles(styles), m_stills(stills),
+      m_reader(std::move(reader)), m_path(path), m_notOwned(notOwned), m_cancel(cancel), m_title(title) {}
+
+CommandLoadProject::~CommandLoadProject() = default;
+
+void CommandLoadProject::body() {
+    PlanKeeperCommandContext& progress = context();
+    progress.Start();
+    if (!m_reader) {
+        return;
+    }
+    LXmlFileReader& reader = *m_reader;
+    if (reader.ReadStartElement(LString(ProjectRootNames::ROOT))) {
+        LString version;
+        if (reader.ReadAttributeString(LString(ProjectRootNames::VERSION), version) &&
+            version.Text() == ProjectRootNames::VERSION_2_0) {
+            AsPlanKeeper(m_manager, m_styles, progress).Load(reader, m_path);
+        }
+    }
 }
 
 CommandSaveProject::CommandSaveProject(ILCommandObservable& observable, ILDvdStructManager& manager,

@@ -6,14 +6,18 @@
 #include "ActionRunner/ILThreadedCommand.h"
 #include "CoreKit/LString.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace Velmora {
 
 class ILDvdStructManager;
+class ILPhotoKeeper;
 class ILStyleKeeper;
+class LXmlFileReader;
 class LXmlFileWriter;
 
 // The base: the context (result id 9000 until the body sets its own). The runner's thread runs the
@@ -40,6 +44,28 @@ private:
     void body() override;
     ILDvdStructManager& m_manager;
     ILStyleKeeper& m_styles;
+};
+
+// Owns the reader of the opened file. The root decides: "ReelcraftProject" of version "2.0" is read
+// into the structure; version "1.0" and the HDV root are not read by this program yet, and any other
+// document loads nothing (the result keeps id 9000 and kind 0).
+class CommandLoadProject final : public PlanKeeperCommand {
+public:
+    CommandLoadProject(ILCommandObservable& observable, ILDvdStructManager& manager, ILStyleKeeper& styles,
+                       ILPhotoKeeper& stills, std::unique_ptr<LXmlFileReader> reader, const LString& path,
+                       bool notOwned, const std::atomic<int32_t>* cancel, const LString& title);
+    ~CommandLoadProject() override;
+
+private:
+    void body() override;
+    ILDvdStructManager& m_manager;
+    ILStyleKeeper& m_styles;
+    [[maybe_unused]] ILPhotoKeeper& m_stills;
+    std::unique_ptr<LXmlFileReader> m_reader;
+    LString m_path;
+    [[maybe_unused]] bool m_notOwned;
+    [[maybe_unused]] const std::atomic<int32_t>* m_cancel;
+    LString m_title;
 };
 
 // Owns the writer (none when it could not be made for the path). The document is saved only when the
