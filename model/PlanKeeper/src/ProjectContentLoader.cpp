@@ -208,8 +208,7 @@ void StructTitlerTransitionUnitLoader::Read(ILStructCut& cut) {
         titler->SetTextProperty(style);
         std::shared_ptr<ILAssetItem> background;
         LString backgroundPath;
-        if (attribute(u"background_data_source", backgroundPath) && !backgroundPath.Text().empty() &&
-            LFileUtility::IsFileExist(backgroundPath)) {
+        if (attribute(u"background_data_source", backgroundPath) && IsProjectMediaFile(backgroundPath)) {
             const LFile file(backgroundPath, 0);
             ILAssetItemManager* catalogue = GetAssetItemManager();
             background = kind == OVERWRAP_TITLER ? catalogue->RegisterVideo(file) : catalogue->RegisterPicture(file);

@@ -144,6 +144,15 @@ bool LiesInside(const LString& path, const LString& folder) {
     return fileIt != file.end();
 }
 
+} // namespace
+
+bool IsProjectMediaFile(const LString& path) {
+    std::error_code error;
+    return !path.Text().empty() && fs::is_regular_file(Os::ToNativePath(path.Text()), error) && !error;
+}
+
+namespace {
+
 const LMediaFormat* FormatOf(ILAssetItem& item) {
     const std::shared_ptr<ILAssetItemInfo> info = item.GetSourceInfo();
     return info ? info->GetFormat() : nullptr;
@@ -162,7 +171,7 @@ bool GlyphMediaLoader::readSpan(LString& path, int64_t& in, int64_t& out) {
 
 std::shared_ptr<ILAssetItem> GlyphMediaLoader::registerFile(Kind kind, const LString& path) {
     // A handle on a path without a file would make an empty one there.
-    if (path.Text().empty() || !LFileUtility::IsFileExist(path)) {
+    if (!IsProjectMediaFile(path)) {
         if (kind != AUDIO) {
             addFailedFile(path, FILE_MISSING);
         }
@@ -221,7 +230,7 @@ bool GlyphVideoLoader::ReadCurrent() {
     }
     m_item = registerFile(VIDEO, path);
     if (!m_item) {
-        if (!path.Text().empty() && !LFileUtility::IsFileExist(path)) {
+        if (!path.Text().empty() && !IsProjectMediaFile(path)) {
             step();
         }
         return false;

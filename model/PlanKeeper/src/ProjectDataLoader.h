@@ -41,6 +41,10 @@ struct ProjectLoadSession {
     LString projectFolder;
 };
 
+// Whether a media path of a project names a regular file (links followed). Devices, pipes and
+// folders are never opened for a project: reading one could block or never end.
+bool IsProjectMediaFile(const LString& path);
+
 // Enters an element when it is there and always leaves it again, also when an exception passes: the
 // reader's position after a scope is the one before it.
 class ElementScope {

@@ -392,6 +392,23 @@ TEST_F(ProjectLoadCommandTest, OtherVersionsLoadNothing) {
     EXPECT_EQ(m_structure->GetCutListCount(), 0u) << "the structure was reset before the command";
 }
 
+// A project on a removable drive is shown without becoming the open project.
+TEST_F(ProjectLoadCommandTest, LoadWithoutResetFromARemovableDriveKeepsThePath) {
+    TestSupport::WriteFileBytes(m_path, Document("<CutList cut_list_name=\"Open\"/>"));
+    m_keeper->LoadProject(Wide(m_path));
+    ASSERT_EQ(m_waiter.Next().kind, COMMAND_RESULT_COMPLETED);
+    const std::string removable = TestSupport::MakeScratchFolder("stick");
+    m_drives = {Os::DriveEntry{u'E', Wide(removable).Text(), Os::DriveEntry::Kind::Removable}};
+    Os::SetTestDriveTable(&m_drives);
+    const std::string onStick = removable + "/Disc.rlq";
+    TestSupport::WriteFileBytes(onStick, Document("<CutList cut_list_name=\"Stick\"/>"));
+    m_keeper->LoadProjectNoReset(Wide(onStick), u"Shown");
+    EXPECT_EQ(m_waiter.Next().kind, COMMAND_RESULT_COMPLETED);
+    EXPECT_EQ(Narrow(m_keeper->GetProjectPath()), m_path);
+    ASSERT_EQ(m_structure->GetCutListCount(), 1u);
+    EXPECT_EQ(m_structure->GetCutList(0)->GetCutListName(), u"Stick");
+}
+
 // A damaged or hostile file is refused at once, before the open project changes.
 TEST_F(ProjectLoadCommandTest, DamagedAndHostileFilesThrowBeforeAnythingChanges) {
     std::string bomb = "<?xml version=\"1.0\"?><!DOCTYPE ReelcraftProject [<!ENTITY a0 \"xxxxxxxxxxxxxxxxxxxx\">";
