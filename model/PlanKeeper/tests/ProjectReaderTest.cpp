@@ -275,7 +275,6 @@ TEST_F(ProjectReaderTest, AlbumsStillsAndSlideShowTiming) {
         ILStructStillList& list = *m_structure->GetStillList(0);
         EXPECT_EQ(list.GetStillCount(), static_cast<unsigned>(test.stills));
         EXPECT_EQ(list.GetThumbnailStillIndex(), list.GetStillCount() - 1) << "clamped to the album";
-        EXPECT_FALSE(list.GetStructStill(0)->IsDisplayOnMenu() == false);
         ILStructSlideShow& show = *list.GetSlideShow();
         EXPECT_EQ(show.GetPlayTime(), test.slideTime);
         EXPECT_TRUE(show.IsUseTransition());
@@ -299,7 +298,8 @@ TEST_F(ProjectReaderTest, BadValuesTakeDefaultsAndTheRestIsRead) {
         "</Text></TitlerTransitionUnit></Cut><Cut caption_title=\"second\" thumbnail_point=\"soon\"/></CutList>"
         "<CutList cut_list_name=\"After\"/>"
         "<StillList still_list_name=\"Album\" thumnail_index=\"x\">" +
-        Still("yesterday") +
+        Still("yesterday") + "<Still photo_date_time=\"2001/02/03 04:05:06\" source=\"" +
+        MediaFixtures::FixturePath("still.png") + "\"/>" +
         "<SlideShowInformation transition_duration=\"long\"/></StillList>"
         "<Dvd system_information=\"NTSC\" top_menu_start=\"off\"><MenuGroup heading_text=\"lost\"><Menu/></MenuGroup>"
         "</Dvd><AppInfo navigate_area_name=\"StillEditPage\"/>";
@@ -312,8 +312,10 @@ TEST_F(ProjectReaderTest, BadValuesTakeDefaultsAndTheRestIsRead) {
     ASSERT_EQ(m_structure->GetStillListCount(), 1u);
     ILStructStillList& album = *m_structure->GetStillList(0);
     EXPECT_EQ(album.GetName(), u"Album");
-    ASSERT_EQ(album.GetStillCount(), 1u);
+    ASSERT_EQ(album.GetStillCount(), 2u);
     EXPECT_FALSE(album.GetStructStill(0)->GetDateTime().IsValid()) << "a date that does not read is no date";
+    EXPECT_TRUE(album.GetStructStill(0)->IsDisplayOnMenu());
+    EXPECT_FALSE(album.GetStructStill(1)->IsDisplayOnMenu()) << "a still is not shown by default";
     ASSERT_NE(album.GetSlideShow(), nullptr);
     EXPECT_FALSE(LVideoSystemSetting::IsVideoSystemNtsc()) << "only \"ntsc\" is NTSC";
     EXPECT_EQ(m_structure->GetStructDvd()->GetTopMenuGroup()->GetMenuCount(), 0u)
