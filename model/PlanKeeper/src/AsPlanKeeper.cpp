@@ -61,19 +61,6 @@ void AsPlanKeeper::Save(ILWriter& writer, const LString& navigationArea, std::ch
     }
 }
 
-void AsPlanKeeper::writePart(ILWriter& writer, const std::function<void()>& part) {
-    const unsigned depth = ProjectDataSaver::OpenElementCount();
-    try {
-        part();
-    } catch (const IOException&) {
-        throw;
-    } catch (const std::exception&) {
-        // The part stays as far as it got; its open elements are closed so the next part is the
-        // root's child.
-        ProjectDataSaver::CloseElementsTo(writer, depth);
-    }
-}
-
 void AsPlanKeeper::writeDocument(ILWriter& writer, const LString& navigationArea) {
     LXmlFileWriter* xml = writer.GetXmlFileWriter();
     if (xml == nullptr) {
@@ -82,17 +69,17 @@ void AsPlanKeeper::writeDocument(ILWriter& writer, const LString& navigationArea
     xml->WriteStartElement(LString(ProjectRootNames::ROOT));
     xml->WriteAttributeString(LString(ProjectRootNames::VERSION), LString(ProjectRootNames::VERSION_2_0));
 
-    writePart(writer, [&] {
+    WriteProjectPart(writer, [&] {
         AsThemeInformationSaver saver(writer, m_styles);
         saver.Start();
         saver.Leave();
     });
-    writePart(writer, [&] {
+    WriteProjectPart(writer, [&] {
         AsDvdInformationSaver saver(writer, m_manager);
         saver.Start();
         saver.Leave();
     });
-    writePart(writer, [&] {
+    WriteProjectPart(writer, [&] {
         SaveProjectVisitor visitor(writer);
         for (unsigned index = 0; index < m_manager.GetCutListCount(); ++index) {
             m_manager.GetCutList(index)->Accept(visitor);
@@ -100,7 +87,7 @@ void AsPlanKeeper::writeDocument(ILWriter& writer, const LString& navigationArea
         SaveTrashBinVisitor trash(writer);
         m_manager.GetTrashCutList()->Accept(trash);
     });
-    writePart(writer, [&] {
+    WriteProjectPart(writer, [&] {
         SaveProjectVisitor visitor(writer);
         for (unsigned index = 0; index < m_manager.GetStillListCount(); ++index) {
             m_manager.GetStillList(index)->Accept(visitor);
@@ -108,7 +95,7 @@ void AsPlanKeeper::writeDocument(ILWriter& writer, const LString& navigationArea
         SaveTrashBinVisitor trash(writer);
         m_manager.GetTrashStillList()->Accept(trash);
     });
-    writePart(writer, [&] {
+    WriteProjectPart(writer, [&] {
         SaveProjectVisitor visitor(writer);
         m_manager.GetStructDvd()->Accept(visitor);
     });
@@ -121,12 +108,6 @@ void AsPlanKeeper::writeDocument(ILWriter& writer, const LString& navigationArea
 }
 
 namespace {
-
-LString FolderOf(const LString& path) {
-    const std::u16string& text = path.Text();
-    const size_t separator = text.find_last_of(u"/\\");
-    return separator == std::u16string::npos ? LString() : LString(text.substr(0, separator));
-}
 
 bool HasMenuGroups(ILStructDvd& dvd) {
     return dvd.GetCategory3GroupCount() > 0 || dvd.GetCategory4GroupCount() > 0 ||
@@ -152,7 +133,7 @@ void AsPlanKeeper::Load(ILReader& reader, const LString& projectPath) {
         }
         m_context.SetTotal(total);
 
-        ProjectLoadSession session{reader, m_context, FolderOf(projectPath)};
+        ProjectLoadSession session{reader, m_context, ProjectFolderOf(projectPath)};
         GlyphDvdLoader(session, m_manager).ReadVideoSystem();
         AsThemeInformationLoader(session, m_styles).Read();
         AsDvdInformationLoader information(session, m_manager);
@@ -180,7 +161,7 @@ void AsPlanKeeper::Load(ILReader& reader, const LString& projectPath) {
         if (result.GetErrorFileList().GetCount() > 0) {
             m_context.Fail(PLANKEEPER_MEDIA_FAILED);
         } else {
-            LUnique::GetInstance()->ChangeWorkAndCaptureFolderIfPossible(FolderOf(projectPath));
+            LUnique::GetInstance()->ChangeWorkAndCaptureFolderIfPossible(ProjectFolderOf(projectPath));
             m_context.Complete();
         }
         result.SetProjectKind(PLANKEEPER_DVD_PROJECT);

@@ -4,7 +4,6 @@
 #include "CoreKit/LString.h"
 
 #include <chrono>
-#include <functional>
 
 namespace Velmora {
 
@@ -40,8 +39,6 @@ public:
 
 private:
     void writeDocument(ILWriter& writer, const LString& navigationArea);
-    // Runs one part of the document; I/O errors pass on, others end the part.
-    static void writePart(ILWriter& writer, const std::function<void()>& part);
 
     ILDvdStructManager& m_manager;
     ILStyleKeeper& m_styles;

@@ -13,6 +13,7 @@
 #include "CoreKit/LXmlFileReader.h"
 #include "CoreKit/LXmlFileWriter.h"
 #include "DiscLayout/ILDvdStructManager.h"
+#include "Utility/ILHdDiscMediaInfoList.h"
 #include "Utility/LUnique.h"
 #include "Utility/LWritingSetting.h"
 #include "os/DriveMap.h"
@@ -188,12 +189,30 @@ int PlanKeeper::SaveProjectAs(const LString& name, const LString& navigationArea
     return saveTo(path, navigationArea);
 }
 
-int PlanKeeper::SaveHdvProject(ILHdDiscMediaInfoList&, const LString&) {
-    throw IllegalStateException("PlanKeeper::SaveHdvProject");
+int PlanKeeper::SaveHdvProject(ILHdDiscMediaInfoList& media, const LString& path) {
+    if (media.GetCount() > 0) {
+        return SaveHdvDiscProject(media, path);
+    }
+    return runHdvSave(path, nullptr);
 }
 
-int PlanKeeper::SaveHdvDiscProject(ILHdDiscMediaInfoList&, const LString&) {
-    throw IllegalStateException("PlanKeeper::SaveHdvDiscProject");
+int PlanKeeper::SaveHdvDiscProject(ILHdDiscMediaInfoList& media, const LString& path) {
+    std::unique_ptr<ILHdDiscMediaInfoList> clone(media.Clone());
+    if (!clone) {
+        throw OutOfMemoryException("PlanKeeper::SaveHdvDiscProject");
+    }
+    return runHdvSave(path, std::move(clone));
+}
+
+int PlanKeeper::runHdvSave(const LString& path, std::unique_ptr<ILHdDiscMediaInfoList> discList) {
+    std::unique_ptr<LXmlFileWriter> writer;
+    try {
+        writer = std::make_unique<LXmlFileWriter>(path);
+    } catch (const FileOpenErrorException&) {
+        writer.reset();
+    }
+    return run(new CommandHdvSaveProject(m_observable, getDvdStructManager(), m_styles, std::move(writer),
+                                         std::move(discList)));
 }
 
 int PlanKeeper::DeleteProject(unsigned index) {

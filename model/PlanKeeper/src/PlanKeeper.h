@@ -14,6 +14,7 @@
 namespace Velmora {
 
 class ILCommand;
+class ILHdDiscMediaInfoList;
 class LXmlFileReader;
 
 class PlanKeeper final : public ILPlanKeeper {
@@ -54,6 +55,7 @@ private:
     void setProjectPath(const LString& path);
     void clearProjectPath();
     int saveTo(const LString& path, const LString& navigationArea);
+    int runHdvSave(const LString& path, std::unique_ptr<ILHdDiscMediaInfoList> discList);
     int runLoad(std::unique_ptr<LXmlFileReader> reader, const LString& path, bool notOwned, const LString& title);
     int run(ILCommand* command);
 

@@ -2,6 +2,7 @@
 #include "PlanKeeperCommands.h"
 
 #include "AsPlanKeeper.h"
+#include "HdvPlanKeeper.h"
 #include "ProjectElementNames.h"
 
 #include "PlanKeeper/PlanKeeperCommandId.h"
@@ -12,6 +13,7 @@
 #include "CoreKit/LStringArray.h"
 #include "CoreKit/LXmlFileReader.h"
 #include "CoreKit/LXmlFileWriter.h"
+#include "Utility/ILHdDiscMediaInfoList.h"
 #include "os/File.h"
 #include "os/Path.h"
 
@@ -62,6 +64,12 @@ void CommandLoadProject::body() {
             version.Text() == ProjectRootNames::VERSION_2_0) {
             AsPlanKeeper(m_manager, m_styles, progress).Load(reader, m_path);
         }
+        return;
+    }
+    if (reader.ReadStartElement(LString(ProjectRootNames::HDV_ROOT))) {
+        reader.ReadEndElement();
+        const HdDiscImport import{m_cancel, m_title, m_path};
+        HdvPlanKeeper(m_manager, m_styles, progress).Load(reader, m_path, m_notOwned ? &import : nullptr);
     }
 }
 
@@ -99,6 +107,39 @@ void CommandSaveProject::body() {
     } catch (const std::exception&) {
         m_writer->Discard();
         progress.Fail(PLANKEEPER_SAVE_FAILED);
+    }
+}
+
+CommandHdvSaveProject::CommandHdvSaveProject(ILCommandObservable& observable, ILDvdStructManager& manager,
+                                             ILStyleKeeper& styles, std::unique_ptr<LXmlFileWriter> writer,
+                                             std::unique_ptr<ILHdDiscMediaInfoList> discList)
+    : PlanKeeperCommand(observable), m_manager(manager), m_styles(styles), m_writer(std::move(writer)),
+      m_discList(std::move(discList)) {}
+
+CommandHdvSaveProject::~CommandHdvSaveProject() {
+    if (m_writer) {
+        m_writer->Discard();
+    }
+}
+
+void CommandHdvSaveProject::body() {
+    PlanKeeperCommandContext& progress = context();
+    progress.Start();
+    if (!m_writer) {
+        progress.Result().SetCommandId(PLANKEEPER_SAVE_PROJECT);
+        progress.Fail(PLANKEEPER_SAVE_FAILED);
+        return;
+    }
+    HdvPlanKeeper(m_manager, m_styles, progress).Save(*m_writer, m_discList.get());
+    if (progress.Result().GetResult() != COMMAND_RESULT_COMPLETED) {
+        m_writer->Discard();
+        return;
+    }
+    try {
+        m_writer->Close();
+    } catch (const std::exception&) {
+        // The flush does not change the result of this save.
+        m_writer->Discard();
     }
 }
 

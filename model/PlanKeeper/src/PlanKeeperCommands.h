@@ -15,6 +15,7 @@
 namespace Velmora {
 
 class ILDvdStructManager;
+class ILHdDiscMediaInfoList;
 class ILPhotoKeeper;
 class ILStyleKeeper;
 class LXmlFileReader;
@@ -84,6 +85,22 @@ private:
     std::unique_ptr<LXmlFileWriter> m_writer;
     LString m_navigationArea;
     std::chrono::milliseconds m_delay;
+};
+
+// The HDV project file: the user's project, or (with a clone of the disc's media list, which the
+// command owns) one HD data disc's share. Saved only after a complete walk, as the project save.
+class CommandHdvSaveProject final : public PlanKeeperCommand {
+public:
+    CommandHdvSaveProject(ILCommandObservable& observable, ILDvdStructManager& manager, ILStyleKeeper& styles,
+                          std::unique_ptr<LXmlFileWriter> writer, std::unique_ptr<ILHdDiscMediaInfoList> discList);
+    ~CommandHdvSaveProject() override;
+
+private:
+    void body() override;
+    ILDvdStructManager& m_manager;
+    ILStyleKeeper& m_styles;
+    std::unique_ptr<LXmlFileWriter> m_writer;
+    std::unique_ptr<ILHdDiscMediaInfoList> m_discList;
 };
 
 // Deletes a saved project: the file, or its whole folder when that holds no other project and is a

@@ -146,6 +146,12 @@ bool LiesInside(const LString& path, const LString& folder) {
 
 } // namespace
 
+LString ProjectFolderOf(const LString& path) {
+    const std::u16string& text = path.Text();
+    const size_t separator = text.find_last_of(u"/\\");
+    return separator == std::u16string::npos ? LString() : LString(text.substr(0, separator));
+}
+
 bool IsProjectMediaFile(const LString& path) {
     std::error_code error;
     return !path.Text().empty() && fs::is_regular_file(Os::ToNativePath(path.Text()), error) && !error;

@@ -41,6 +41,9 @@ struct ProjectLoadSession {
     LString projectFolder;
 };
 
+// The folder of a project file's path (before its last separator); empty without one.
+LString ProjectFolderOf(const LString& path);
+
 // Whether a media path of a project names a regular file (links followed). Devices, pipes and
 // folders are never opened for a project: reading one could block or never end.
 bool IsProjectMediaFile(const LString& path);

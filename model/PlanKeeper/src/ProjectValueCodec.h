@@ -75,6 +75,9 @@ LString Date(const LDateTime& date);
 // NO_DATE and text that gives no valid date read as the null date.
 LDateTime ReadDate(const LString& text);
 
+// A date's seconds since 1970 (its calendar fields taken as local time); false for no date.
+bool SecondsSince1970(const LDateTime& date, int64_t& seconds);
+
 // A colour held as 0x00BBGGRR: its red, green and blue bytes.
 inline uint32_t Red(uint32_t colour) { return colour & 0xFFu; }
 inline uint32_t Green(uint32_t colour) { return (colour >> 8) & 0xFFu; }
