@@ -3,6 +3,7 @@
 
 #include "AsPlanKeeper.h"
 #include "HdvPlanKeeper.h"
+#include "Reel1PlanKeeper.h"
 #include "ProjectElementNames.h"
 
 #include "PlanKeeper/PlanKeeperCommandId.h"
@@ -60,9 +61,11 @@ void CommandLoadProject::body() {
     LXmlFileReader& reader = *m_reader;
     if (reader.ReadStartElement(LString(ProjectRootNames::ROOT))) {
         LString version;
-        if (reader.ReadAttributeString(LString(ProjectRootNames::VERSION), version) &&
-            version.Text() == ProjectRootNames::VERSION_2_0) {
+        const bool hasVersion = reader.ReadAttributeString(LString(ProjectRootNames::VERSION), version);
+        if (hasVersion && version.Text() == ProjectRootNames::VERSION_2_0) {
             AsPlanKeeper(m_manager, m_styles, progress).Load(reader, m_path);
+        } else if (hasVersion && version.Text() == ProjectRootNames::VERSION_1_0) {
+            Reel1PlanKeeper(m_manager, m_styles, m_stills, progress).Load(reader, m_path);
         }
         return;
     }

@@ -47,8 +47,8 @@ private:
     ILStyleKeeper& m_styles;
 };
 
-// Owns the reader of the opened file. The root decides: "ReelcraftProject" of version "2.0" is read
-// into the structure; version "1.0" and the HDV root are not read by this program yet, and any other
+// Owns the reader of the opened file. The root decides: "ReelcraftProject" of version "2.0" or "1.0",
+// or "ReelcraftHdvProject" (an HD-disc import when the file is not on a fixed drive); any other
 // document loads nothing (the result keeps id 9000 and kind 0).
 class CommandLoadProject final : public PlanKeeperCommand {
 public:
@@ -61,11 +61,11 @@ private:
     void body() override;
     ILDvdStructManager& m_manager;
     ILStyleKeeper& m_styles;
-    [[maybe_unused]] ILPhotoKeeper& m_stills;
+    ILPhotoKeeper& m_stills;
     std::unique_ptr<LXmlFileReader> m_reader;
     LString m_path;
-    [[maybe_unused]] bool m_notOwned;
-    [[maybe_unused]] const std::atomic<int32_t>* m_cancel;
+    bool m_notOwned;
+    const std::atomic<int32_t>* m_cancel;
     LString m_title;
 };
 
