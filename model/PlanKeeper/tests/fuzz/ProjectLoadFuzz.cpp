@@ -1,13 +1,18 @@
-// Fuzzes the project load: the input is written as a project file and read into a structure as the
-// load command reads it (the theme manager has no themes; media paths of the input rarely exist).
+// Fuzzes the project load: the input is written as a project file and read into a structure by the
+// reader its root and version choose, as the load command does (current, first-generation or HDV; the
+// theme manager has no themes; media paths of the input rarely exist).
 #include "AsPlanKeeper.h"
+#include "HdvPlanKeeper.h"
 #include "PlanKeeperCommandContext.h"
 #include "PlanKeeperObservable.h"
 #include "ProjectElementNames.h"
+#include "Reel1PlanKeeper.h"
 
+#include "PhotoKeeper/ILPhotoKeeper.h"
 #include "StyleKeeper/ILStyleKeeper.h"
 
 #include "ActionRunner/ILActionRunnerManager.h"
+#include "AssetItem/ILAssetItemManager.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LXmlFileReader.h"
 #include "DiscLayout/ILDvdStructManager.h"
@@ -46,6 +51,7 @@ struct Managers {
     ILActionRunnerManager* runner = nullptr;
     ILEffectKeeper* effects = nullptr;
     ILStyleKeeper* styles = nullptr;
+    ILPhotoKeeper* stills = nullptr;
 };
 
 Managers& TheManagers() {
@@ -55,6 +61,7 @@ Managers& TheManagers() {
         made.runner = CreateActionRunnerManager();
         made.effects = CreateEffectKeeper(*made.structure);
         made.styles = CreateStyleKeeper(*made.runner, *made.structure, *made.effects);
+        made.stills = CreatePhotoKeeper(*made.runner, *made.structure, *GetAssetItemManager(), *made.effects);
         return made;
     }();
     return managers;
@@ -84,19 +91,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     Managers& managers = TheManagers();
-    if (managers.structure == nullptr || managers.styles == nullptr) {
+    if (managers.structure == nullptr || managers.styles == nullptr || managers.stills == nullptr) {
         return 0;
     }
     const LString projectPath(Os::FromNativePath(path));
     try {
         LXmlFileReader reader(projectPath);
-        if (!reader.ReadStartElement(LString(ProjectRootNames::ROOT))) {
-            return 0;
-        }
         PlanKeeperObservable observable;
         PlanKeeperCommandContext context(observable);
-        // Every error ends in the result; nothing may escape the load.
-        AsPlanKeeper(*managers.structure, *managers.styles, context).Load(reader, projectPath);
+        // Every error ends in the result; nothing may escape a load.
+        if (reader.ReadStartElement(LString(ProjectRootNames::ROOT))) {
+            LString version;
+            reader.ReadAttributeString(LString(ProjectRootNames::VERSION), version);
+            if (version.Text() == ProjectRootNames::VERSION_2_0) {
+                AsPlanKeeper(*managers.structure, *managers.styles, context).Load(reader, projectPath);
+            } else if (version.Text() == ProjectRootNames::VERSION_1_0) {
+                Reel1PlanKeeper(*managers.structure, *managers.styles, *managers.stills, context)
+                    .Load(reader, projectPath);
+            }
+        } else if (reader.ReadStartElement(LString(ProjectRootNames::HDV_ROOT))) {
+            reader.ReadEndElement();
+            managers.structure->ClearStructure();
+            HdvPlanKeeper(*managers.structure, *managers.styles, context).Load(reader, projectPath);
+        }
     } catch (const FileErrorException&) {
         // Input that is not well-formed is refused when the file is opened.
     }
