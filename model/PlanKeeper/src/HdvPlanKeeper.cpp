@@ -64,12 +64,6 @@ int64_t LastFrame(int64_t in, int64_t out) {
     return out > in ? out - 1 : in;
 }
 
-LVideoTime FrameTime(int64_t frame) {
-    LVideoTime time;
-    time.SetFrameIndex(frame);
-    return time;
-}
-
 class HdvProjectDataSaver : public ProjectDataSaver {
 public:
     using ProjectDataSaver::ProjectDataSaver;
@@ -286,71 +280,6 @@ void HdvPlanKeeper::writeDocument(ILWriter& writer, ILHdDiscMediaInfoList* discL
 
 namespace {
 
-// One "Video" of a "Cut": the movie and its sound from the same file, over frames [in, last + 1).
-class HdvVideoLoader : public GlyphMediaLoader {
-public:
-    HdvVideoLoader(ProjectLoadSession& session, ILStructCut& cut) : GlyphMediaLoader(session), m_cut(cut) {}
-
-    // `path` is the file to read (the "source" itself, or its copy during an import).
-    // `ownsFile`: the file is an import's copy, which goes with the last item that holds it.
-    bool Read(const LString& path, bool ownsFile) {
-        int64_t in = 0;
-        int64_t last = 0;
-        longLong(u"in_point", in);
-        longLong(u"out_point", last);
-        const bool bilingual = attributeIs(u"bilingual", u"true");
-        std::shared_ptr<ILAssetItem> video;
-        try {
-            video = registerFile(VIDEO, path);
-        } catch (const FileErrorException&) {
-            addFailedFile(path, 6);
-            return false;
-        }
-        if (!video) {
-            if (IsProjectMediaFile(path)) {
-                addFailedFile(path, 6);
-            }
-            step();
-            return false;
-        }
-        const std::shared_ptr<ILAssetItemInfo> info = video->GetSourceInfo();
-        const LMediaFormat* format = info ? info->GetFormat() : nullptr;
-        if (format == nullptr || format->duration.GetFrameIndex() < LVideoTime(1000).GetFrameIndex()) {
-            refuse(*video);
-            step();
-            return false;
-        }
-        const LVideoTimeSpan span(FrameTime(in), FrameTime(last + 1));
-        video->SetSpan(span);
-        step();
-        std::shared_ptr<ILAssetItem> audio = registerFile(AUDIO, path);
-        const std::shared_ptr<ILAssetItemInfo> audioInfo = audio ? audio->GetSourceInfo() : nullptr;
-        if (!audioInfo || audioInfo->GetFormat() == nullptr) {
-            if (audio) {
-                refuse(*audio);
-            } else {
-                addFailedFile(path, 6);
-            }
-            return false;
-        }
-        audio->SetSpan(span);
-        if (ownsFile) {
-            for (ILAssetItem* item : {video.get(), audio.get()}) {
-                LFile file = item->GetFile();
-                file.SetFileRemovedAfterDestroy(true);
-            }
-        }
-        m_cut.AddMediaUnitFromMedia(video, audio);
-        if (m_cut.GetMediaUnitCount() > 0) {
-            m_cut.GetMediaUnit(m_cut.GetMediaUnitCount() - 1)->SetBilingual(bilingual);
-        }
-        return true;
-    }
-
-private:
-    ILStructCut& m_cut;
-};
-
 // A disc's file named by a "source": a plain name of a regular file directly in the disc's folder.
 // Names with separators, "." or "..", absolute names and links are refused.
 bool DiscFilePath(const LString& folder, const LString& source, LString& path) {
@@ -542,33 +471,22 @@ void HdvPlanKeeper::readDocument(ILReader& reader, const LString& projectPath, c
                                 read = false;
                                 continue;
                             }
-                            if (!HdvVideoLoader(session, cut).Read(readPath(source), import != nullptr)) {
-                                read = false;
+                            const LString path = readPath(source);
+                            const auto outcome = FrameSpanMovieLoader(session).Read(cut, path, import != nullptr);
+                            if (outcome == FrameSpanMovieLoader::NOT_REGISTERED) {
+                                // A file the catalogue does not take is no usable movie.
+                                session.context.Result().GetErrorFileList().AddErrorFile(path, 6);
+                                m_context.AddDone(1);
                             }
+                            read = read && outcome == FrameSpanMovieLoader::ADDED;
                         } while (videos.Next());
                     }
                     if (!read) {
                         list->DeleteStructCut(list->GetCutCount() - 1);
                         continue;
                     }
+                    FrameSpanCutLoader(session).Read(cut);
                     LString text;
-                    cut.SetDisplayOnMenu(!xml->ReadAttributeString(LString(u"chapter"), text) || text.Text() == u"on");
-                    if (xml->ReadAttributeString(LString(u"caption_title"), text)) {
-                        cut.SetCaptionTitle(text);
-                    }
-                    int64_t frame = 0;
-                    if (xml->ReadAttributeString(LString(u"in_point"), text)) {
-                        frame = LLongLong(text).ToNumeric();
-                    }
-                    try {
-                        cut.SetThumbnailIndexTime(FrameTime(frame));
-                    } catch (const IllegalArgumentException&) {
-                        // A thumbnail beyond the cut stays at its start.
-                    }
-                    if (xml->ReadAttributeString(LString(u"recording_date_time"), text)) {
-                        int64_t seconds = LLongLong(text).ToNumeric();
-                        cut.SetRecordingDateTime(LDateTime(seconds < 0 ? int64_t{0} : seconds));
-                    }
                     if (xml->ReadAttributeString(LString(u"bilingual"), text) && text.Text() == u"true") {
                         bool any = false;
                         for (unsigned unit = 0; unit < cut.GetMediaUnitCount(); ++unit) {

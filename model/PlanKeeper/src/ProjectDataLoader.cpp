@@ -306,6 +306,73 @@ bool GlyphPictureLoader::ReadCurrent() {
     return usable;
 }
 
+FrameSpanMovieLoader::Outcome FrameSpanMovieLoader::Read(ILStructCut& cut, const LString& path, bool ownsFile) {
+    int64_t in = 0;
+    int64_t last = 0;
+    longLong(u"in_point", in);
+    longLong(u"out_point", last);
+    const bool bilingual = attributeIs(u"bilingual", u"true");
+    std::shared_ptr<ILAssetItem> video;
+    std::shared_ptr<ILAssetItem> audio;
+    try {
+        video = registerFile(VIDEO, path);
+        if (video) {
+            audio = registerFile(AUDIO, path);
+        }
+    } catch (const FileErrorException&) {
+        addFailedFile(path, FILE_UNUSABLE);
+        return FAILED;
+    }
+    if (!video || !audio) {
+        if (!IsProjectMediaFile(path)) {
+            step();
+            return FAILED;
+        }
+        return NOT_REGISTERED;
+    }
+    const LMediaFormat* format = FormatOf(*video);
+    if (format == nullptr || format->duration.GetFrameIndex() < LVideoTime(1000).GetFrameIndex() ||
+        FormatOf(*audio) == nullptr) {
+        refuse(*video);
+        step();
+        return FAILED;
+    }
+    const LVideoTimeSpan span(FrameTime(in), FrameTime(last + 1));
+    video->SetSpan(span);
+    audio->SetSpan(span);
+    step();
+    if (ownsFile) {
+        for (ILAssetItem* item : {video.get(), audio.get()}) {
+            LFile file = item->GetFile();
+            file.SetFileRemovedAfterDestroy(true);
+        }
+    }
+    cut.AddMediaUnitFromMedia(video, audio);
+    if (cut.GetMediaUnitCount() > 0) {
+        cut.GetMediaUnit(cut.GetMediaUnitCount() - 1)->SetBilingual(bilingual);
+    }
+    return ADDED;
+}
+
+void FrameSpanCutLoader::Read(ILStructCut& cut) {
+    LString text;
+    cut.SetDisplayOnMenu(!attribute(u"chapter", text) || text.Text() == u"on");
+    if (attribute(u"caption_title", text)) {
+        cut.SetCaptionTitle(text);
+    }
+    int64_t frame = 0;
+    longLong(u"in_point", frame);
+    try {
+        cut.SetThumbnailIndexTime(FrameTime(frame));
+    } catch (const IllegalArgumentException&) {
+        // A thumbnail beyond the cut stays at its start.
+    }
+    int64_t seconds = 0;
+    if (longLong(u"recording_date_time", seconds)) {
+        cut.SetRecordingDateTime(LDateTime(seconds < 0 ? int64_t{0} : seconds));
+    }
+}
+
 // Movie units.
 
 bool GlyphMovieUnitLoader::ReadInto(ILStructCut& cut) {

@@ -149,6 +149,27 @@ public:
     bool ReadCurrent();
 };
 
+// A movie and its sound taken from one file over the frames [in_point, out_point + 1) of the current
+// element, added to a cut as one unit with the element's "bilingual" (the HDV and first-generation
+// files). Refused media are listed with code 6 (a missing file with code 1).
+class FrameSpanMovieLoader : public GlyphMediaLoader {
+public:
+    enum Outcome { ADDED, FAILED, NOT_REGISTERED };
+    using GlyphMediaLoader::GlyphMediaLoader;
+    // `ownsFile`: the file is a copy made for the project, which goes with the last item holding it.
+    // NOT_REGISTERED: the catalogue took no item for an existing file (nothing listed, no step).
+    Outcome Read(ILStructCut& cut, const LString& path, bool ownsFile);
+};
+
+// The values of the current "Cut" of those files: "chapter" (on or missing: shown on the menu),
+// "caption_title", "in_point" (the thumbnail's frame) and "recording_date_time" (seconds since 1970,
+// "-1" read as 0).
+class FrameSpanCutLoader : public ProjectDataLoader {
+public:
+    using ProjectDataLoader::ProjectDataLoader;
+    void Read(ILStructCut& cut);
+};
+
 // "MovieUnit" children: into a cut (new units), or into a given unit (first play, link transitions).
 class GlyphMovieUnitLoader : public ProjectDataLoader {
 public:

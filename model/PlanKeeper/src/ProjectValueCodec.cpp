@@ -127,6 +127,12 @@ LDateTime ReadDate(const LString& text) {
     }
 }
 
+LVideoTime FrameTime(int64_t frame) {
+    LVideoTime time;
+    time.SetFrameIndex(frame);
+    return time;
+}
+
 bool SecondsSince1970(const LDateTime& date, int64_t& seconds) {
     if (!date.IsValid() || date.GetYear() < 1970) {
         return false;

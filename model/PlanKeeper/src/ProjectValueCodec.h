@@ -66,6 +66,8 @@ bool IsUpperOn(const LString& word);
 LString Integer(int32_t value);
 LString Unsigned(uint32_t value);
 LString LongLong(int64_t value);
+// The time that starts frame `frame` of the current video system.
+LVideoTime FrameTime(int64_t frame);
 // Whole milliseconds of a time.
 LString Milliseconds(const LVideoTime& time);
 

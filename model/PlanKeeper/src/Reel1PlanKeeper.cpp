@@ -50,12 +50,6 @@ using namespace ProjectWords;
 
 namespace {
 
-LVideoTime FrameTime(int64_t frame) {
-    LVideoTime time;
-    time.SetFrameIndex(frame);
-    return time;
-}
-
 // An "EffectText" child of the current element into a text item, with the first generation's
 // defaults for what its files do not carry.
 class Reel1GlyphEffectTextLoader : public ProjectDataLoader {
@@ -163,7 +157,8 @@ class Reel1MediaLoader : public GlyphMediaLoader {
 public:
     using GlyphMediaLoader::GlyphMediaLoader;
 
-    // A "Video" of a "Cut" into a new cut at the end of `list`; false when the video failed.
+    // A "Video" of a "Cut" into a new cut at the end of `list`; false when the video failed. A movie
+    // the catalogue does not take leaves its cut empty.
     bool ReadVideo(ILStructCutList& list) {
         LString path;
         if (!attribute(u"source", path)) {
@@ -172,46 +167,7 @@ public:
         }
         list.MakeStructCut();
         ILStructCut& cut = *list.GetStructCut(list.GetCutCount() - 1);
-        int64_t in = 0;
-        int64_t last = 0;
-        longLong(u"in_point", in);
-        longLong(u"out_point", last);
-        const bool bilingual = attributeIs(u"bilingual", u"true");
-        std::shared_ptr<ILAssetItem> video;
-        std::shared_ptr<ILAssetItem> audio;
-        try {
-            video = registerFile(VIDEO, path);
-            if (video) {
-                audio = registerFile(AUDIO, path);
-            }
-        } catch (const FileErrorException&) {
-            addFailedFile(path, 6);
-            return false;
-        }
-        if (!video || !audio) {
-            if (!IsProjectMediaFile(path)) {
-                step();
-                return false;
-            }
-            // The catalogue took neither: the cut stays empty.
-            return true;
-        }
-        const LMediaFormat* format = formatOf(*video);
-        if (format == nullptr || format->duration.GetFrameIndex() < LVideoTime(1000).GetFrameIndex() ||
-            formatOf(*audio) == nullptr) {
-            refuse(*video);
-            step();
-            return false;
-        }
-        const LVideoTimeSpan span(FrameTime(in), FrameTime(last + 1));
-        video->SetSpan(span);
-        step();
-        audio->SetSpan(span);
-        cut.AddMediaUnitFromMedia(video, audio);
-        if (cut.GetMediaUnitCount() > 0) {
-            cut.GetMediaUnit(cut.GetMediaUnitCount() - 1)->SetBilingual(bilingual);
-        }
-        return true;
+        return FrameSpanMovieLoader(session()).Read(cut, path, false) != FrameSpanMovieLoader::FAILED;
     }
 
     // A "Still" into `list`; every still takes one step.
@@ -401,15 +357,6 @@ void Reel1PlanKeeper::readDocument(ILReader& reader, const LString& projectPath)
             return false;
         }
         do {
-            const bool chapter = !xml->ReadAttributeString(LString(u"chapter"), text) || text.Text() == u"on";
-            LString caption;
-            const bool hasCaption = xml->ReadAttributeString(LString(u"caption_title"), caption);
-            int64_t frame = 0;
-            if (xml->ReadAttributeString(LString(u"in_point"), text)) {
-                frame = LLongLong(text).ToNumeric();
-            }
-            LString dateText;
-            const bool hasDate = xml->ReadAttributeString(LString(u"recording_date_time"), dateText);
             ILStructCutList* target = list != nullptr ? list : m_manager.GetTrashCutList();
             bool read = true;
             {
@@ -432,20 +379,7 @@ void Reel1PlanKeeper::readDocument(ILReader& reader, const LString& projectPath)
                 }
                 continue;
             }
-            ILStructCut& cut = *target->GetStructCut(target->GetCutCount() - 1);
-            cut.SetDisplayOnMenu(chapter);
-            if (hasCaption) {
-                cut.SetCaptionTitle(caption);
-            }
-            try {
-                cut.SetThumbnailIndexTime(FrameTime(frame));
-            } catch (const IllegalArgumentException&) {
-                // A thumbnail beyond the cut stays at its start.
-            }
-            if (hasDate) {
-                const int64_t seconds = LLongLong(dateText).ToNumeric();
-                cut.SetRecordingDateTime(LDateTime(seconds < 0 ? int64_t{0} : seconds));
-            }
+            FrameSpanCutLoader(session).Read(*target->GetStructCut(target->GetCutCount() - 1));
             any = true;
         } while (cuts.Next());
         return any;
