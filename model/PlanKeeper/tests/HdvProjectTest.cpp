@@ -268,6 +268,27 @@ TEST_F(HdDiscImportTest, MoviesAreCopiedOnceAndCutsBuiltOverTheCopies) {
     EXPECT_TRUE(m_keeper->GetProjectPath().Text().empty()) << "a disc is not the open project";
 }
 
+// Opened as the user's project, the same file is read in place, without copies.
+TEST_F(HdDiscImportTest, LoadProjectReadsAnHdvFileInPlace) {
+    WriteDisc({"00001.m2t", "00002.m2t"});
+    m_keeper->LoadProject(Wide(m_disc + "/RlqHDPj.xml"));
+    const PlanOutcome outcome = m_waiter.Next();
+    EXPECT_EQ(outcome.id, PLANKEEPER_LOAD_PROJECT);
+    EXPECT_EQ(outcome.kind, COMMAND_RESULT_FAILED) << "the names are not paths of their own";
+    EXPECT_EQ(outcome.error, PLANKEEPER_MEDIA_FAILED);
+    EXPECT_TRUE(Copies().empty());
+
+    TestSupport::WriteFileBytes(m_path, "<ReelcraftHdvProject version=\"1.0\"><CutList cut_list_name=\"Own\"><Cut>"
+                                        "<Video source=\"" + m_disc + "/00001.m2t\" in_point=\"0\" "
+                                        "out_point=\"29\"/></Cut></CutList></ReelcraftHdvProject>");
+    m_keeper->LoadProject(Wide(m_path));
+    const PlanOutcome own = m_waiter.Next();
+    EXPECT_EQ(own.kind, COMMAND_RESULT_COMPLETED) << own.error;
+    ASSERT_EQ(m_structure->GetCutListCount(), 1u);
+    EXPECT_EQ(m_structure->GetCutList(0)->GetCutListName(), u"Own");
+    EXPECT_EQ(Narrow(m_keeper->GetProjectPath()), m_path);
+}
+
 TEST_F(HdDiscImportTest, NoRoomForAFolderOrTheFilesFails) {
     WriteDisc({"00001.m2t"});
     for (unsigned index = 0; index < 16; ++index) {
