@@ -2,6 +2,7 @@
 #include "AsPlanKeeper.h"
 
 #include "PlanKeeperCommandContext.h"
+#include "ProjectDataLoader.h"
 #include "ProjectDataSaver.h"
 #include "SaveProjectVisitor.h"
 
@@ -9,11 +10,15 @@
 #include "StyleKeeper/ILStyleKeeper.h"
 
 #include "CoreKit/Exceptions.h"
+#include "CoreKit/ILReader.h"
+#include "CoreKit/LErrorFileList.h"
+#include "CoreKit/LXmlFileReader.h"
 #include "CoreKit/ILWriter.h"
 #include "CoreKit/LXmlFileWriter.h"
 #include "DiscLayout/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"
+#include "DiscLayout/ILStructMenuGroup.h"
 #include "DiscLayout/ILStructStillList.h"
 #include "Utility/LUnique.h"
 
@@ -56,19 +61,6 @@ void AsPlanKeeper::Save(ILWriter& writer, const LString& navigationArea, std::ch
     }
 }
 
-void AsPlanKeeper::writePart(ILWriter& writer, const std::function<void()>& part) {
-    const unsigned depth = ProjectDataSaver::OpenElementCount();
-    try {
-        part();
-    } catch (const IOException&) {
-        throw;
-    } catch (const std::exception&) {
-        // The part stays as far as it got; its open elements are closed so the next part is the
-        // root's child.
-        ProjectDataSaver::CloseElementsTo(writer, depth);
-    }
-}
-
 void AsPlanKeeper::writeDocument(ILWriter& writer, const LString& navigationArea) {
     LXmlFileWriter* xml = writer.GetXmlFileWriter();
     if (xml == nullptr) {
@@ -77,17 +69,17 @@ void AsPlanKeeper::writeDocument(ILWriter& writer, const LString& navigationArea
     xml->WriteStartElement(LString(ProjectRootNames::ROOT));
     xml->WriteAttributeString(LString(ProjectRootNames::VERSION), LString(ProjectRootNames::VERSION_2_0));
 
-    writePart(writer, [&] {
+    WriteProjectPart(writer, [&] {
         AsThemeInformationSaver saver(writer, m_styles);
         saver.Start();
         saver.Leave();
     });
-    writePart(writer, [&] {
+    WriteProjectPart(writer, [&] {
         AsDvdInformationSaver saver(writer, m_manager);
         saver.Start();
         saver.Leave();
     });
-    writePart(writer, [&] {
+    WriteProjectPart(writer, [&] {
         SaveProjectVisitor visitor(writer);
         for (unsigned index = 0; index < m_manager.GetCutListCount(); ++index) {
             m_manager.GetCutList(index)->Accept(visitor);
@@ -95,7 +87,7 @@ void AsPlanKeeper::writeDocument(ILWriter& writer, const LString& navigationArea
         SaveTrashBinVisitor trash(writer);
         m_manager.GetTrashCutList()->Accept(trash);
     });
-    writePart(writer, [&] {
+    WriteProjectPart(writer, [&] {
         SaveProjectVisitor visitor(writer);
         for (unsigned index = 0; index < m_manager.GetStillListCount(); ++index) {
             m_manager.GetStillList(index)->Accept(visitor);
@@ -103,7 +95,7 @@ void AsPlanKeeper::writeDocument(ILWriter& writer, const LString& navigationArea
         SaveTrashBinVisitor trash(writer);
         m_manager.GetTrashStillList()->Accept(trash);
     });
-    writePart(writer, [&] {
+    WriteProjectPart(writer, [&] {
         SaveProjectVisitor visitor(writer);
         m_manager.GetStructDvd()->Accept(visitor);
     });
@@ -113,6 +105,71 @@ void AsPlanKeeper::writeDocument(ILWriter& writer, const LString& navigationArea
                               navigationArea.Text().empty() ? LString(u"MovieCapturePage") : navigationArea);
     xml->WriteEndElement();
     xml->WriteEndElement();
+}
+
+namespace {
+
+bool HasMenuGroups(ILStructDvd& dvd) {
+    return dvd.GetCategory3GroupCount() > 0 || dvd.GetCategory4GroupCount() > 0 ||
+           (dvd.GetTopMenuGroup() != nullptr && dvd.GetTopMenuGroup()->GetMenuCount() > 0);
+}
+
+} // namespace
+
+void AsPlanKeeper::Load(ILReader& reader, const LString& projectPath) {
+    LPlanKeeperCommandResult& result = m_context.Result();
+    result.SetCommandId(PLANKEEPER_LOAD_PROJECT);
+    m_manager.ClearStructure();
+    try {
+        LXmlFileReader* xml = reader.GetXmlFileReader();
+        if (xml == nullptr) {
+            throw IOException("ProjectDataLoader::getReader");
+        }
+        const ProjectElementNames names;
+        uint64_t total = 0;
+        for (const ProjectElementNames::Name kind : {ProjectElementNames::VIDEO, ProjectElementNames::PICTURE,
+                                                     ProjectElementNames::AUDIO, ProjectElementNames::STILL}) {
+            total += xml->GetElementCount(names.Get(kind));
+        }
+        m_context.SetTotal(total);
+
+        ProjectLoadSession session{reader, m_context, ProjectFolderOf(projectPath)};
+        GlyphDvdLoader(session, m_manager).ReadVideoSystem();
+        AsThemeInformationLoader(session, m_styles).Read();
+        AsDvdInformationLoader information(session, m_manager);
+        information.Read();
+        GlyphCutListLoader(session, m_manager).Read();
+        GlyphStillListLoader(session, m_manager).Read();
+        if (information.HasReadGreatMenu()) {
+            m_manager.RelocateGreatMenuMaterial();
+            m_manager.SetGreatMenuMaterialRestored(true);
+        }
+        GlyphDvdLoader(session, m_manager).ReadMenus();
+
+        if (ElementScope appInfo(*xml, names.Get(ProjectElementNames::APP_INFO)); appInfo) {
+            LString page;
+            if (xml->ReadAttributeString(LString(u"navigate_area_name"), page)) {
+                result.SetNavigationArea(page);
+            }
+        }
+        // The loaded tree is rebuilt from its theme keeping what the project saved (titles, styles,
+        // music, captions and the opening): the restore pass.
+        if (HasMenuGroups(*m_manager.GetStructDvd())) {
+            m_styles.RestoreDvdStructTree();
+        }
+        m_manager.ClearModified();
+        if (result.GetErrorFileList().GetCount() > 0) {
+            m_context.Fail(PLANKEEPER_MEDIA_FAILED);
+        } else {
+            LUnique::GetInstance()->ChangeWorkAndCaptureFolderIfPossible(ProjectFolderOf(projectPath));
+            m_context.Complete();
+        }
+        result.SetProjectKind(PLANKEEPER_DVD_PROJECT);
+    } catch (...) {
+        const int code = ProjectErrorCode(std::current_exception());
+        m_manager.ClearStructure();
+        m_context.Fail(static_cast<ERROR_CODE>(code));
+    }
 }
 
 void AsPlanKeeper::NewProject() {

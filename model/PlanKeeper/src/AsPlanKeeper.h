@@ -4,11 +4,11 @@
 #include "CoreKit/LString.h"
 
 #include <chrono>
-#include <functional>
 
 namespace Velmora {
 
 class ILDvdStructManager;
+class ILReader;
 class ILStyleKeeper;
 class ILWriter;
 class PlanKeeperCommandContext;
@@ -28,14 +28,17 @@ public:
     // the next part follows.
     void Save(ILWriter& writer, const LString& navigationArea,
               std::chrono::milliseconds delay = SAVE_DELAY);
+    // Reads a current-format document whose root element is the reader's current element into the
+    // structure (reset first) and sets the result: id 9002, completed, or failed with 460009 when media
+    // failed (the structure stays), or with the code of the error's class (the structure is reset).
+    // The menu tree is restored from the theme; nothing is written anywhere.
+    void Load(ILReader& reader, const LString& projectPath);
     // The structure reset, a fresh work-and-capture folder, no applied theme; the result completes
     // with id 9001.
     void NewProject();
 
 private:
     void writeDocument(ILWriter& writer, const LString& navigationArea);
-    // Runs one part of the document; I/O errors pass on, others end the part.
-    static void writePart(ILWriter& writer, const std::function<void()>& part);
 
     ILDvdStructManager& m_manager;
     ILStyleKeeper& m_styles;

@@ -7,9 +7,13 @@
 
 #include "ActionRunner/ILActionRunner.h"
 #include "CoreKit/Exceptions.h"
+#include "CoreKit/LFileUtility.h"
 #include "CoreKit/LFolder.h"
+#include "CoreKit/LStorageInformation.h"
 #include "CoreKit/LXmlFileReader.h"
 #include "CoreKit/LXmlFileWriter.h"
+#include "DiscLayout/ILDvdStructManager.h"
+#include "Utility/ILHdDiscMediaInfoList.h"
 #include "Utility/LUnique.h"
 #include "Utility/LWritingSetting.h"
 #include "os/DriveMap.h"
@@ -82,12 +86,51 @@ int PlanKeeper::NewProjectKeepingName() {
     return run(new CommandNewProject(m_observable, getDvdStructManager(), m_styles));
 }
 
-int PlanKeeper::LoadProject(const LString&) {
-    throw IllegalStateException("PlanKeeper::LoadProject");
+namespace {
+
+// The checks before a load: a path, and a file at it.
+void RequireProjectFile(const LString& path, const char* message) {
+    if (path.Text().empty()) {
+        throw IllegalStateException(message);
+    }
+    if (!LFileUtility::IsFileExist(path)) {
+        throw FileOpenErrorException(message);
+    }
 }
 
-int PlanKeeper::LoadProjectNoReset(const LString&, const LString&) {
-    throw IllegalStateException("PlanKeeper::LoadProjectNoReset");
+} // namespace
+
+int PlanKeeper::LoadProject(const LString& path) {
+    RequireProjectFile(path, "PlanKeeper::LoadProject");
+    // The file is read before anything changes: one that does not parse leaves the open project.
+    auto reader = std::make_unique<LXmlFileReader>(path);
+    getDvdStructManager().ClearStructure();
+    setProjectPath(path);
+    return runLoad(std::move(reader), path, false, LString());
+}
+
+int PlanKeeper::LoadProjectNoReset(const LString& path, const LString& title) {
+    RequireProjectFile(path, "PlanKeeper::LoadProjectNoReset");
+    m_importCancel.store(0);
+    const char16_t letter = Os::GetDriveLetterOf(path.Text());
+    const char16_t root[] = {letter, u':', u'\\', 0};
+    const bool notOwned = letter == 0 || !LStorageInformation(root).IsFixedDrive();
+    auto reader = std::make_unique<LXmlFileReader>(path);
+    if (!notOwned) {
+        setProjectPath(path);
+    }
+    return runLoad(std::move(reader), path, notOwned, title);
+}
+
+int PlanKeeper::runLoad(std::unique_ptr<LXmlFileReader> reader, const LString& path, bool notOwned,
+                        const LString& title) {
+    try {
+        return run(new CommandLoadProject(m_observable, getDvdStructManager(), m_styles, m_stills, std::move(reader),
+                                          path, notOwned, &m_importCancel, title));
+    } catch (...) {
+        clearProjectPath();
+        throw;
+    }
 }
 
 void PlanKeeper::CancelProjectImport() {
@@ -146,12 +189,30 @@ int PlanKeeper::SaveProjectAs(const LString& name, const LString& navigationArea
     return saveTo(path, navigationArea);
 }
 
-int PlanKeeper::SaveHdvProject(ILHdDiscMediaInfoList&, const LString&) {
-    throw IllegalStateException("PlanKeeper::SaveHdvProject");
+int PlanKeeper::SaveHdvProject(ILHdDiscMediaInfoList& media, const LString& path) {
+    if (media.GetCount() > 0) {
+        return SaveHdvDiscProject(media, path);
+    }
+    return runHdvSave(path, nullptr);
 }
 
-int PlanKeeper::SaveHdvDiscProject(ILHdDiscMediaInfoList&, const LString&) {
-    throw IllegalStateException("PlanKeeper::SaveHdvDiscProject");
+int PlanKeeper::SaveHdvDiscProject(ILHdDiscMediaInfoList& media, const LString& path) {
+    std::unique_ptr<ILHdDiscMediaInfoList> clone(media.Clone());
+    if (!clone) {
+        throw OutOfMemoryException("PlanKeeper::SaveHdvDiscProject");
+    }
+    return runHdvSave(path, std::move(clone));
+}
+
+int PlanKeeper::runHdvSave(const LString& path, std::unique_ptr<ILHdDiscMediaInfoList> discList) {
+    std::unique_ptr<LXmlFileWriter> writer;
+    try {
+        writer = std::make_unique<LXmlFileWriter>(path);
+    } catch (const FileOpenErrorException&) {
+        writer.reset();
+    }
+    return run(new CommandHdvSaveProject(m_observable, getDvdStructManager(), m_styles, std::move(writer),
+                                         std::move(discList)));
 }
 
 int PlanKeeper::DeleteProject(unsigned index) {

@@ -9,10 +9,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 
 namespace Velmora {
 
 class ILCommand;
+class ILHdDiscMediaInfoList;
+class LXmlFileReader;
 
 class PlanKeeper final : public ILPlanKeeper {
 public:
@@ -52,11 +55,13 @@ private:
     void setProjectPath(const LString& path);
     void clearProjectPath();
     int saveTo(const LString& path, const LString& navigationArea);
+    int runHdvSave(const LString& path, std::unique_ptr<ILHdDiscMediaInfoList> discList);
+    int runLoad(std::unique_ptr<LXmlFileReader> reader, const LString& path, bool notOwned, const LString& title);
     int run(ILCommand* command);
 
     ILStyleKeeper& m_styles;
     // Handed on to the version-1 reader only.
-    [[maybe_unused]] ILPhotoKeeper& m_stills;
+    ILPhotoKeeper& m_stills;
     LString m_projectPath;
     LString m_projectName;
     PlanKeeperObservable m_observable;

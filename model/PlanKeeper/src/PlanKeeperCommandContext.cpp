@@ -41,4 +41,9 @@ void PlanKeeperCommandContext::Complete() {
     m_result.SetError(ERROR_CODE{});
 }
 
+void PlanKeeperCommandContext::Abort() {
+    m_result.SetResult(COMMAND_RESULT_ABORTED);
+    m_result.SetError(ERROR_CODE{});
+}
+
 } // namespace Velmora

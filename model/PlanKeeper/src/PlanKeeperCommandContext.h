@@ -18,12 +18,16 @@ public:
     // At the start of a body: the failed files are cleared, total and done zeroed.
     void Start();
     void SetTotal(uint64_t total);
+    // More work found on the way (the bytes of an import's copies).
+    void AddTotal(uint64_t units) { m_total += units; }
     void AddDone(uint64_t units = 1);
 
     LPlanKeeperCommandResult& Result() { return m_result; }
     // The result fails with `error` (kind 4).
     void Fail(ERROR_CODE error);
     void Complete();
+    // Kind 3, no error code.
+    void Abort();
 
 private:
     ILCommandObservable& m_observable;

@@ -2,6 +2,9 @@
 #include "PlanKeeperCommands.h"
 
 #include "AsPlanKeeper.h"
+#include "HdvPlanKeeper.h"
+#include "Reel1PlanKeeper.h"
+#include "ProjectElementNames.h"
 
 #include "PlanKeeper/PlanKeeperCommandId.h"
 
@@ -9,7 +12,9 @@
 #include "CoreKit/LFileList.h"
 #include "CoreKit/LFolder.h"
 #include "CoreKit/LStringArray.h"
+#include "CoreKit/LXmlFileReader.h"
 #include "CoreKit/LXmlFileWriter.h"
+#include "Utility/ILHdDiscMediaInfoList.h"
 #include "os/File.h"
 #include "os/Path.h"
 
@@ -36,6 +41,39 @@ CommandNewProject::CommandNewProject(ILCommandObservable& observable, ILDvdStruc
 
 void CommandNewProject::body() {
     AsPlanKeeper(m_manager, m_styles, context()).NewProject();
+}
+
+CommandLoadProject::CommandLoadProject(ILCommandObservable& observable, ILDvdStructManager& manager,
+                                       ILStyleKeeper& styles, ILPhotoKeeper& stills,
+                                       std::unique_ptr<LXmlFileReader> reader, const LString& path, bool notOwned,
+                                       const std::atomic<int32_t>* cancel, const LString& title)
+    : PlanKeeperCommand(observable), m_manager(manager), m_styles(styles), m_stills(stills),
+      m_reader(std::move(reader)), m_path(path), m_notOwned(notOwned), m_cancel(cancel), m_title(title) {}
+
+CommandLoadProject::~CommandLoadProject() = default;
+
+void CommandLoadProject::body() {
+    PlanKeeperCommandContext& progress = context();
+    progress.Start();
+    if (!m_reader) {
+        return;
+    }
+    LXmlFileReader& reader = *m_reader;
+    if (reader.ReadStartElement(LString(ProjectRootNames::ROOT))) {
+        LString version;
+        const bool hasVersion = reader.ReadAttributeString(LString(ProjectRootNames::VERSION), version);
+        if (hasVersion && version.Text() == ProjectRootNames::VERSION_2_0) {
+            AsPlanKeeper(m_manager, m_styles, progress).Load(reader, m_path);
+        } else if (hasVersion && version.Text() == ProjectRootNames::VERSION_1_0) {
+            Reel1PlanKeeper(m_manager, m_styles, m_stills, progress).Load(reader, m_path);
+        }
+        return;
+    }
+    if (reader.ReadStartElement(LString(ProjectRootNames::HDV_ROOT))) {
+        reader.ReadEndElement();
+        const HdDiscImport import{m_cancel, m_title, m_path};
+        HdvPlanKeeper(m_manager, m_styles, progress).Load(reader, m_path, m_notOwned ? &import : nullptr);
+    }
 }
 
 CommandSaveProject::CommandSaveProject(ILCommandObservable& observable, ILDvdStructManager& manager,
@@ -72,6 +110,39 @@ void CommandSaveProject::body() {
     } catch (const std::exception&) {
         m_writer->Discard();
         progress.Fail(PLANKEEPER_SAVE_FAILED);
+    }
+}
+
+CommandHdvSaveProject::CommandHdvSaveProject(ILCommandObservable& observable, ILDvdStructManager& manager,
+                                             ILStyleKeeper& styles, std::unique_ptr<LXmlFileWriter> writer,
+                                             std::unique_ptr<ILHdDiscMediaInfoList> discList)
+    : PlanKeeperCommand(observable), m_manager(manager), m_styles(styles), m_writer(std::move(writer)),
+      m_discList(std::move(discList)) {}
+
+CommandHdvSaveProject::~CommandHdvSaveProject() {
+    if (m_writer) {
+        m_writer->Discard();
+    }
+}
+
+void CommandHdvSaveProject::body() {
+    PlanKeeperCommandContext& progress = context();
+    progress.Start();
+    if (!m_writer) {
+        progress.Result().SetCommandId(PLANKEEPER_SAVE_PROJECT);
+        progress.Fail(PLANKEEPER_SAVE_FAILED);
+        return;
+    }
+    HdvPlanKeeper(m_manager, m_styles, progress).Save(*m_writer, m_discList.get());
+    if (progress.Result().GetResult() != COMMAND_RESULT_COMPLETED) {
+        m_writer->Discard();
+        return;
+    }
+    try {
+        m_writer->Close();
+    } catch (const std::exception&) {
+        // The flush does not change the result of this save.
+        m_writer->Discard();
     }
 }
 

@@ -99,6 +99,17 @@ void ProjectDataSaver::attribute(const char16_t* name, const LString& value) {
     getWriter().WriteAttributeString(LString(name), value);
 }
 
+void WriteProjectPart(ILWriter& writer, const std::function<void()>& part) {
+    const unsigned depth = ProjectDataSaver::OpenElementCount();
+    try {
+        part();
+    } catch (const IOException&) {
+        throw;
+    } catch (const std::exception&) {
+        ProjectDataSaver::CloseElementsTo(writer, depth);
+    }
+}
+
 void MakeMediaFilePermanent(ILAssetItem& item) {
     // The copy shares the item's file record, so the marks change for every holder.
     LFile file = item.GetFile();
@@ -185,16 +196,20 @@ void MediaItemWriter::WriteAudio(const std::shared_ptr<ILAssetItem>& item) {
 AsThemeInformationSaver::AsThemeInformationSaver(ILWriter& writer, ILStyleKeeper& styles)
     : ProjectDataSaver(writer), m_styles(styles) {}
 
+void ThemeGuidsToSave(ILStyleKeeper& styles, LGuid& category, LGuid& theme) {
+    styles.GetAppliedThemeGuids(category, theme);
+    if (category.IsNullGuid()) {
+        category = styles.GetSelectedThemeCategory()->GetGuid();
+    }
+    if (theme.IsNullGuid()) {
+        theme = styles.GetSelectedThemeCategory()->GetSelectedTheme()->GetGuid();
+    }
+}
+
 void AsThemeInformationSaver::Start() {
     LGuid category;
     LGuid theme;
-    m_styles.GetAppliedThemeGuids(category, theme);
-    if (category.IsNullGuid()) {
-        category = m_styles.GetSelectedThemeCategory()->GetGuid();
-    }
-    if (theme.IsNullGuid()) {
-        theme = m_styles.GetSelectedThemeCategory()->GetSelectedTheme()->GetGuid();
-    }
+    ThemeGuidsToSave(m_styles, category, theme);
     start(Names::THEME_INFORMATION);
     attribute(u"active_category_guid", category.GetGuidString());
     attribute(u"active_theme_guid", theme.GetGuidString());

@@ -6,6 +6,7 @@
 
 #include "CoreKit/LString.h"
 
+#include <functional>
 #include <memory>
 
 namespace Velmora {
@@ -29,6 +30,7 @@ class ILStructTitlerTransitionUnit;
 class ILStructTransitionUnit;
 class ILStyleKeeper;
 class ILWriter;
+class LGuid;
 class LMpegConversionState;
 class LTextProperty;
 class LXmlFileWriter;
@@ -66,6 +68,13 @@ private:
     ILWriter& m_writer;
     ProjectElementNames m_names;
 };
+
+// Runs one part of a document; I/O errors pass on, others end the part, whose open elements are
+// closed so the next part starts where this one did.
+void WriteProjectPart(ILWriter& writer, const std::function<void()>& part);
+
+// The category and theme a project names: the applied ones, else the selected ones.
+void ThemeGuidsToSave(ILStyleKeeper& styles, LGuid& category, LGuid& theme);
 
 // The media item's file stays on disk when the last reference goes: a saved project needs it.
 void MakeMediaFilePermanent(ILAssetItem& item);

@@ -6,6 +6,7 @@
 #include "CoreKit/LLongLong.h"
 #include "Utility/LVideoTime.h"
 
+#include <ctime>
 #include <exception>
 #include <string>
 
@@ -124,6 +125,32 @@ LDateTime ReadDate(const LString& text) {
     } catch (const std::exception&) {
         return LDateTime::m_nullDateTime;
     }
+}
+
+LVideoTime FrameTime(int64_t frame) {
+    LVideoTime time;
+    time.SetFrameIndex(frame);
+    return time;
+}
+
+bool SecondsSince1970(const LDateTime& date, int64_t& seconds) {
+    if (!date.IsValid() || date.GetYear() < 1970) {
+        return false;
+    }
+    std::tm fields{};
+    fields.tm_year = date.GetYear() - 1900;
+    fields.tm_mon = date.GetMonth() - 1;
+    fields.tm_mday = date.GetDay();
+    fields.tm_hour = date.GetHour();
+    fields.tm_min = date.GetMinute();
+    fields.tm_sec = date.GetSecond();
+    fields.tm_isdst = -1;
+    const std::time_t made = std::mktime(&fields);
+    if (made == static_cast<std::time_t>(-1)) {
+        return false;
+    }
+    seconds = static_cast<int64_t>(made);
+    return true;
 }
 
 } // namespace ProjectWords

@@ -66,6 +66,8 @@ bool IsUpperOn(const LString& word);
 LString Integer(int32_t value);
 LString Unsigned(uint32_t value);
 LString LongLong(int64_t value);
+// The time that starts frame `frame` of the current video system.
+LVideoTime FrameTime(int64_t frame);
 // Whole milliseconds of a time.
 LString Milliseconds(const LVideoTime& time);
 
@@ -74,6 +76,9 @@ extern const char16_t* const NO_DATE; // "1899/12/30 00:00:00"
 LString Date(const LDateTime& date);
 // NO_DATE and text that gives no valid date read as the null date.
 LDateTime ReadDate(const LString& text);
+
+// A date's seconds since 1970 (its calendar fields taken as local time); false for no date.
+bool SecondsSince1970(const LDateTime& date, int64_t& seconds);
 
 // A colour held as 0x00BBGGRR: its red, green and blue bytes.
 inline uint32_t Red(uint32_t colour) { return colour & 0xFFu; }

@@ -34,47 +34,8 @@ using namespace Velmora;
 using namespace PlanKeeperTest;
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int id = 0;
-    int kind = -1;
-    int error = 0;
-    std::vector<std::pair<std::string, int>> failedFiles;
-};
-
-// Waits for the final report (completed or failed) of the commands.
-class Waiter : public QelObserver {
-public:
-    void update(QelObservable&, void* record) override {
-        const auto& result = *static_cast<const LPlanKeeperCommandResult*>(record);
-        if (result.GetResult() != COMMAND_RESULT_COMPLETED && result.GetResult() != COMMAND_RESULT_FAILED) {
-            return;
-        }
-        Outcome outcome{static_cast<int>(result.GetCommandId()), static_cast<int>(result.GetResult()),
-                        static_cast<int>(result.GetError()), {}};
-        for (unsigned index = 0; index < result.GetErrorFileList().GetCount(); ++index) {
-            outcome.failedFiles.emplace_back(Narrow(result.GetErrorFileList().GetFilePath(index)),
-                                             result.GetErrorFileList().GetErrorCode(index));
-        }
-        std::lock_guard lock(m_mutex);
-        m_outcomes.push_back(outcome);
-        m_changed.notify_all();
-    }
-    Outcome Next() {
-        std::unique_lock lock(m_mutex);
-        EXPECT_TRUE(m_changed.wait_for(lock, std::chrono::seconds(60), [&] { return !m_outcomes.empty(); }));
-        if (m_outcomes.empty()) {
-            return {};
-        }
-        Outcome outcome = m_outcomes.front();
-        m_outcomes.erase(m_outcomes.begin());
-        return outcome;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<Outcome> m_outcomes;
-};
+using Outcome = PlanOutcome;
+using Waiter = FinalResultWaiter;
 
 class PlanKeeperTest : public ProjectFixture {
 protected:

@@ -10,6 +10,7 @@
 #include "DiscLayout/ILStructDvd.h"
 #include "os/Path.h"
 
+#include <chrono>
 #include <cstdlib>
 
 namespace PlanKeeperTest {
@@ -47,6 +48,17 @@ void ProjectFixture::SetUp() {
 void ProjectFixture::TearDown() {
     m_runner.reset();
     Os::SetTestDriveTable(nullptr);
+}
+
+PlanOutcome FinalResultWaiter::Next() {
+    std::unique_lock lock(m_mutex);
+    EXPECT_TRUE(m_changed.wait_for(lock, std::chrono::seconds(60), [&] { return !m_outcomes.empty(); }));
+    if (m_outcomes.empty()) {
+        return {};
+    }
+    PlanOutcome outcome = m_outcomes.front();
+    m_outcomes.erase(m_outcomes.begin());
+    return outcome;
 }
 
 } // namespace PlanKeeperTest

@@ -13,10 +13,16 @@
 #include "EffectKeeper/ILEffectKeeper.h"
 #include "ModelDoubles/FakeAssetItem.h"
 #include "os/DriveMap.h"
+#include "QelThread/QelObserver.h"
+#include "PlanKeeper/LPlanKeeperCommandResult.h"
+#include "CoreKit/LErrorFileList.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -70,6 +76,39 @@ protected:
     std::unique_ptr<ILActionRunnerManager, Releaser<ILActionRunnerManager>> m_runner;
     std::unique_ptr<ILEffectKeeper, Releaser<ILEffectKeeper>> m_effects;
     std::unique_ptr<ILStyleKeeper, Releaser<ILStyleKeeper>> m_styles;
+};
+
+struct PlanOutcome {
+    int id = 0;
+    int kind = -1;
+    int error = 0;
+    std::vector<std::pair<std::string, int>> failedFiles;
+};
+
+// Waits for the final report of the commands (every report but progress).
+class FinalResultWaiter : public QelObserver {
+public:
+    void update(QelObservable&, void* record) override {
+        const auto& result = *static_cast<const LPlanKeeperCommandResult*>(record);
+        if (result.GetResult() == COMMAND_RESULT_PROGRESS) {
+            return;
+        }
+        PlanOutcome outcome{static_cast<int>(result.GetCommandId()), static_cast<int>(result.GetResult()),
+                            static_cast<int>(result.GetError()), {}};
+        for (unsigned index = 0; index < result.GetErrorFileList().GetCount(); ++index) {
+            outcome.failedFiles.emplace_back(Narrow(result.GetErrorFileList().GetFilePath(index)),
+                                             result.GetErrorFileList().GetErrorCode(index));
+        }
+        std::lock_guard lock(m_mutex);
+        m_outcomes.push_back(outcome);
+        m_changed.notify_all();
+    }
+    PlanOutcome Next();
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<PlanOutcome> m_outcomes;
 };
 
 } // namespace PlanKeeperTest
