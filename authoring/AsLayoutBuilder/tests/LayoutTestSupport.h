@@ -127,3 +127,44 @@ inline std::shared_ptr<AudioItem> Sound(const std::u16string& path, long long in
 }
 
 } // namespace LayoutTest
+
+#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayout/ILStructCut.h"
+#include "DiscLayout/ILStructCutList.h"
+#include "DiscLayout/ILStructMediaUnit.h"
+#include "MediaFixtures/FixturePath.h"
+
+namespace LayoutTest {
+
+// A DVD structure of the real model, released at the end.
+class Structure {
+public:
+    Structure() : manager(Velmora::CreateDvdStructManager()) {}
+    ~Structure() { manager->Release(); }
+    Structure(const Structure&) = delete;
+    Structure& operator=(const Structure&) = delete;
+
+    Velmora::ILStructCutList& NewTitle() {
+        manager->MakeCutList();
+        return *manager->GetCutList(manager->GetCutListCount() - 1);
+    }
+    // A new cut at the end of `list` holding one unit of the two items (audio may be null).
+    static Velmora::ILStructCut& AddCut(Velmora::ILStructCutList& list, std::shared_ptr<Velmora::ILAssetItem> video,
+                                        std::shared_ptr<Velmora::ILAssetItem> audio) {
+        list.MakeStructCut();
+        Velmora::ILStructCut& cut = *list.GetStructCut(list.GetCutCount() - 1);
+        cut.AddMediaUnitFromMedia(video, std::move(audio));
+        return cut;
+    }
+    static Velmora::ILStructMediaUnit& UnitOf(Velmora::ILStructCut& cut, unsigned index = 0) {
+        return *cut.GetMediaUnit(index);
+    }
+
+    Velmora::ILDvdStructManager* manager;
+};
+
+inline std::u16string Fixture(const char* name) {
+    return MediaFixtures::FixturePath16(name);
+}
+
+} // namespace LayoutTest
