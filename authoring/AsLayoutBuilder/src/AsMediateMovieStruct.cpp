@@ -132,6 +132,23 @@ bool AppendIntoGap(LAsMovie& movie, LAsTrack& track, LAsStream& stream, double i
     return true;
 }
 
+// The movie's last chapter when it lies at `time`; null (logged when there is none) otherwise.
+LAsChapter* LastChapterAt(LAsMovie& movie, double time) {
+    unsigned long count = 0;
+    if (movie.GetChapterCount(count).IsError() || count == 0) {
+        LFILE_LOG(u"error - Add Chapter \n");
+        return nullptr;
+    }
+    LAsChapter* chapter = nullptr;
+    double at = -1.0;
+    if (movie.GetChapter(count - 1, chapter).IsError() || chapter == nullptr || chapter->GetTime(at).IsError() ||
+        std::fabs(at - time) > 0.001) {
+        delete chapter;
+        return nullptr;
+    }
+    return chapter;
+}
+
 void FillAudioList(std::vector<std::unique_ptr<AsMediateMovieAudioStream>>& list, const ILAssetItemList* items) {
     if (items == nullptr) {
         return;
@@ -380,14 +397,11 @@ bool AsMediateMovieStruct::appendVideoStreamForPreview(LAsProject& project, LAsM
         LAsChapter* chapter = nullptr;
         bool had = false;
         if (time == chapterPoint && seamlessChapter) {
-            // The seamless break made the chapter already: it is the movie's last one.
-            unsigned long count = 0;
-            if (!movie.GetChapterCount(count).IsError() && count > 0) {
-                had = !movie.GetChapter(count - 1, chapter).IsError() && chapter != nullptr;
-            } else {
-                LFILE_LOG(u"error - Add Chapter \n");
-            }
-        } else {
+            // An engine that marks the seamless break as a chapter made it already: the movie's last.
+            chapter = LastChapterAt(movie, time);
+            had = chapter != nullptr;
+        }
+        if (!had) {
             had = !movie.AddChapter(time, chapter).IsError() && chapter != nullptr;
         }
         if (!had) {
@@ -577,16 +591,17 @@ std::vector<DateSubtitleSlot> AsMediateMovieStruct::PlanDateSubtitles(const LDat
         return slots;
     }
     const long long interval = static_cast<long long>(intervalMs);
-    const LDateTimeSpan step(0, 0, 0, static_cast<int>(interval / 1000));
-    LDateTime shown = first;
+    const long long stepSeconds = interval / 1000;
     const long long end = startMs + lengthMs;
-    for (long long t = startMs; t < end; t += interval) {
+    long long step = 0;
+    for (long long t = startMs; t < end; t += interval, ++step) {
         const long long slot = end - t < interval ? end - t : interval;
         if (slot > 1200) {
+            // Counted from the first moment each time, so no rounding piles up along a long movie.
+            const LDateTime shown = first + LDateTimeSpan(0, 0, 0, static_cast<int>(stepSeconds * step));
             const double from = Seconds(t) + 0.6;
             slots.push_back({from, from + Seconds(slot - 1200), shown});
         }
-        shown += step;
     }
     return slots;
 }
