@@ -4,6 +4,7 @@
 
 #include "AsProgramRegistry.h"
 #include "AssetItemConversionList.h"
+#include "EngineStreams.h"
 
 #include "AsBridge/LAsObjects.h"
 #include "AsBridge/LAsProgram.h"
@@ -69,31 +70,6 @@ LAsTrack* TrackOf(LAsMovie& movie, LAsTrack::Type type, unsigned long index) {
         return nullptr;
     }
     return track;
-}
-
-// The first audio stream of `session`, logging as the audio imports do; the caller owns it.
-bool FirstAudioStream(LAsSession& session, const LString& path, LAsStream*& stream) {
-    unsigned long count = 0;
-    if (session.GetStreamCount(count).IsError()) {
-        LFILE_LOG(u"Failed to get audio stream count: \"%s\"\n", path);
-        return false;
-    }
-    for (unsigned long index = 0; index < count; ++index) {
-        LAsStream* candidate = nullptr;
-        if (session.GetStream(index, candidate).IsError() || candidate == nullptr) {
-            LFILE_LOG(u"Failed to get audio stream: \"%s\"\n", path);
-            delete candidate;
-            return false;
-        }
-        LAsStream::Type type = LAsStream::STREAM_UNKNOWN;
-        if (!candidate->GetType(type).IsError() && type == LAsStream::STREAM_AUDIO) {
-            stream = candidate;
-            return true;
-        }
-        delete candidate;
-    }
-    LFILE_LOG(u"Failed to Get stream from sessoin %s!\n", path);
-    return false;
 }
 
 // Appends `stream` from `inTrim` to the audio track, cut to the gap between the track's end and the
@@ -287,26 +263,37 @@ LVideoTimeSpan AsMediateMovieStruct::combineVideoStreamIfPossible(double chapter
     return result;
 }
 
-bool AsMediateMovieStruct::appendVideoStreamForBurning(LAsProject& project, LAsMovie& movie, size_t first,
-                                                       size_t& last, ProgramList& programs) {
+bool AsMediateMovieStruct::beginAppend(LAsProject& project, LAsMovie& movie, size_t first, size_t& last,
+                                       bool checkLegality, AppendStart& start) {
     LAsStream* rawVideo = nullptr;
-    if (!m_streams[first]->GenerateAsVideoStream(project, rawVideo, true) || rawVideo == nullptr) {
+    if (!m_streams[first]->GenerateAsVideoStream(project, rawVideo, checkLegality) || rawVideo == nullptr) {
         return false;
     }
-    std::unique_ptr<LAsStream> video(rawVideo);
+    start.video.reset(rawVideo);
     LAsTrack* rawTrack = nullptr;
     if (movie.GetTrack(LAsTrack::TRACK_VIDEO, 0, rawTrack).IsError() || rawTrack == nullptr) {
         delete rawTrack;
         return false;
     }
-    std::unique_ptr<LAsTrack> track(rawTrack);
-    const double chapterPoint = MovieDuration(movie);
-    double streamSeconds = 0.0;
-    (void)video->GetDuration(streamSeconds);
+    start.track.reset(rawTrack);
+    start.chapterPoint = MovieDuration(movie);
+    (void)start.video->GetDuration(start.streamSeconds);
+    start.span = combineVideoStreamIfPossible(start.chapterPoint, first, last, start.points, start.seamlessChapter);
+    return true;
+}
 
-    ChapterPoints points;
-    bool seamlessChapter = false;
-    const LVideoTimeSpan span = combineVideoStreamIfPossible(chapterPoint, first, last, points, seamlessChapter);
+bool AsMediateMovieStruct::appendVideoStreamForBurning(LAsProject& project, LAsMovie& movie, size_t first,
+                                                       size_t& last, ProgramList& programs) {
+    AppendStart start;
+    if (!beginAppend(project, movie, first, last, true, start)) {
+        return false;
+    }
+    LAsTrack* track = start.track.get();
+    const std::unique_ptr<LAsStream>& video = start.video;
+    const double chapterPoint = start.chapterPoint;
+    const double streamSeconds = start.streamSeconds;
+    const ChapterPoints& points = start.points;
+    const LVideoTimeSpan& span = start.span;
     const double inTrim = Seconds(span.GetInMilliSec());
     double outTrim = streamSeconds - Seconds(span.GetOutMilliSec());
     if (!(outTrim > 0.0)) {
@@ -348,24 +335,17 @@ bool AsMediateMovieStruct::appendVideoStreamForBurning(LAsProject& project, LAsM
 
 bool AsMediateMovieStruct::appendVideoStreamForPreview(LAsProject& project, LAsMovie& movie, size_t first,
                                                        size_t& last, bool& seamlessBreak, ProgramList& programs) {
-    LAsStream* rawVideo = nullptr;
-    if (!m_streams[first]->GenerateAsVideoStream(project, rawVideo, false) || rawVideo == nullptr) {
+    AppendStart start;
+    if (!beginAppend(project, movie, first, last, false, start)) {
         return false;
     }
-    std::unique_ptr<LAsStream> video(rawVideo);
-    LAsTrack* rawTrack = nullptr;
-    if (movie.GetTrack(LAsTrack::TRACK_VIDEO, 0, rawTrack).IsError() || rawTrack == nullptr) {
-        delete rawTrack;
-        return false;
-    }
-    std::unique_ptr<LAsTrack> track(rawTrack);
-    const double chapterPoint = MovieDuration(movie);
-    double streamSeconds = 0.0;
-    (void)video->GetDuration(streamSeconds);
-
-    ChapterPoints points;
-    bool seamlessChapter = false;
-    const LVideoTimeSpan span = combineVideoStreamIfPossible(chapterPoint, first, last, points, seamlessChapter);
+    LAsTrack* track = start.track.get();
+    const std::unique_ptr<LAsStream>& video = start.video;
+    const double chapterPoint = start.chapterPoint;
+    const double streamSeconds = start.streamSeconds;
+    const ChapterPoints& points = start.points;
+    const bool seamlessChapter = start.seamlessChapter;
+    const LVideoTimeSpan& span = start.span;
     const double inTrim = Seconds(span.GetInMilliSec());
     double tail = streamSeconds - Seconds(span.GetOutMilliSec());
     if (tail < 0.0) {

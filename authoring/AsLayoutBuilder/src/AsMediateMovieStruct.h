@@ -102,6 +102,20 @@ private:
     using ProgramList = std::vector<std::pair<LAsProgram*, ILStructBase*>>;
     using ChapterPoints = std::map<double, AsMediateStreamStruct*>;
 
+    // What every append starts from: the first stream's engine stream, the movie's video track, the
+    // movie's duration so far (the chapter point), the stream's duration and the joined span.
+    struct AppendStart {
+        std::unique_ptr<LAsStream> video;
+        std::unique_ptr<LAsTrack> track;
+        double chapterPoint = 0.0;
+        double streamSeconds = 0.0;
+        ChapterPoints points;
+        bool seamlessChapter = false;
+        LVideoTimeSpan span;
+    };
+
+    bool beginAppend(LAsProject& project, LAsMovie& movie, size_t first, size_t& last, bool checkLegality,
+                     AppendStart& start);
     LAsMovie* newMovie(LAsProject& project, LAsProgram*& previous, AsMediateStreamStruct& first, ProgramList& programs);
     bool appendVideoStreamForBurning(LAsProject& project, LAsMovie& movie, size_t first, size_t& last,
                                      ProgramList& programs);

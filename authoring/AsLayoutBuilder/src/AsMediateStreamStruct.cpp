@@ -2,6 +2,7 @@
 #include "AsMediateStreamStruct.h"
 
 #include "AssetItemConversionList.h"
+#include "EngineStreams.h"
 
 #include "AsBridge/LAsObjects.h"
 #include "AsBridge/LAsProject.h"
@@ -67,23 +68,25 @@ LString AsMediateStreamStruct::GetItemPath(const std::shared_ptr<ILAssetItem>& i
     }
 }
 
-AsMediateStreamStruct::Choice AsMediateStreamStruct::chooseVideoSession(LAsProject& project, const LString& path) {
-    if (m_videoSession != nullptr && path == m_videoSessionPath) {
+// The session for `path` in the slot `mine`: the slot's own when it has that path, the other slot's
+// when that one has it (the two then share it), else a new import (the slot's old session deleted
+// unless the other slot shares it).
+AsMediateStreamStruct::Choice AsMediateStreamStruct::chooseSession(LAsProject& project, const LString& path,
+                                                                   LAsSession*& mine, LString& minePath,
+                                                                   LAsSession* other, const LString& otherPath) {
+    if (mine != nullptr && path == minePath) {
         return Choice::Chosen;
     }
-    if (m_audioSession != nullptr && path == m_audioSessionPath) {
-        if (m_videoSession != m_audioSession) {
-            delete m_videoSession;
-        }
-        m_videoSession = m_audioSession;
-        m_videoSessionPath = path;
+    if (mine != other) {
+        delete mine;
+    }
+    mine = nullptr;
+    minePath = LString();
+    if (other != nullptr && path == otherPath) {
+        mine = other;
+        minePath = path;
         return Choice::Chosen;
     }
-    if (m_videoSession != m_audioSession) {
-        delete m_videoSession;
-    }
-    m_videoSession = nullptr;
-    m_videoSessionPath = LString();
     LAsSession* session = nullptr;
     if (project.ImportMedia(path, session).IsError()) {
         delete session;
@@ -92,38 +95,8 @@ AsMediateStreamStruct::Choice AsMediateStreamStruct::chooseVideoSession(LAsProje
     if (session == nullptr) {
         return Choice::NoSession;
     }
-    m_videoSession = session;
-    m_videoSessionPath = path;
-    return Choice::Chosen;
-}
-
-AsMediateStreamStruct::Choice AsMediateStreamStruct::chooseAudioSession(LAsProject& project, const LString& path) {
-    if (m_audioSession != nullptr && path == m_audioSessionPath) {
-        return Choice::Chosen;
-    }
-    if (m_videoSession != nullptr && path == m_videoSessionPath) {
-        if (m_audioSession != m_videoSession) {
-            delete m_audioSession;
-        }
-        m_audioSession = m_videoSession;
-        m_audioSessionPath = path;
-        return Choice::Chosen;
-    }
-    if (m_audioSession != m_videoSession) {
-        delete m_audioSession;
-    }
-    m_audioSession = nullptr;
-    m_audioSessionPath = LString();
-    LAsSession* session = nullptr;
-    if (project.ImportMedia(path, session).IsError()) {
-        delete session;
-        return Choice::ImportFailed;
-    }
-    if (session == nullptr) {
-        return Choice::NoSession;
-    }
-    m_audioSession = session;
-    m_audioSessionPath = path;
+    mine = session;
+    minePath = path;
     return Choice::Chosen;
 }
 
@@ -136,7 +109,7 @@ bool AsMediateStreamStruct::GenerateAsVideoStream(LAsProject& project, LAsStream
     if (path.IsEmpty()) {
         return false;
     }
-    if (chooseVideoSession(project, path) != Choice::Chosen) {
+    if (chooseSession(project, path, m_videoSession, m_videoSessionPath, m_audioSession, m_audioSessionPath) != Choice::Chosen) {
         LFILE_LOG(u"Failed to import \"%s\".(original:\"%s\")\n", path, m_videoItem->GetPathName());
         throw AuthorScriptErrorCouldRetryReEncodingException("AsMediateStreamStruct::GenerateAsVideoStream");
     }
@@ -184,7 +157,7 @@ bool AsMediateStreamStruct::GenerateAsVideoStream(LAsProject& project, LAsStream
 }
 
 bool AsMediateStreamStruct::pickAudioStream(LAsProject& project, LAsStream*& stream, const LString& path) {
-    const Choice choice = chooseAudioSession(project, path);
+    const Choice choice = chooseSession(project, path, m_audioSession, m_audioSessionPath, m_videoSession, m_videoSessionPath);
     if (choice == Choice::ImportFailed) {
         LFILE_LOG(u"Failed to import %s!\n", path);
         return false;
@@ -192,27 +165,7 @@ bool AsMediateStreamStruct::pickAudioStream(LAsProject& project, LAsStream*& str
     if (choice == Choice::NoSession) {
         return false;
     }
-    unsigned long count = 0;
-    if (m_audioSession->GetStreamCount(count).IsError()) {
-        LFILE_LOG(u"Failed to get audio stream count: \"%s\"\n", path);
-        return false;
-    }
-    for (unsigned long index = 0; index < count; ++index) {
-        LAsStream* candidate = nullptr;
-        if (m_audioSession->GetStream(index, candidate).IsError() || candidate == nullptr) {
-            LFILE_LOG(u"Failed to get audio stream: \"%s\"\n", path);
-            delete candidate;
-            return false;
-        }
-        LAsStream::Type type = LAsStream::STREAM_UNKNOWN;
-        if (!candidate->GetType(type).IsError() && type == LAsStream::STREAM_AUDIO) {
-            stream = candidate;
-            return true;
-        }
-        delete candidate;
-    }
-    LFILE_LOG(u"Failed to Get stream from sessoin %s!\n", path);
-    return false;
+    return FirstAudioStream(*m_audioSession, path, stream);
 }
 
 bool AsMediateStreamStruct::GenerateAsAudioStream(LAsProject& project, LAsStream*& stream, bool preferPreviewMp3) {

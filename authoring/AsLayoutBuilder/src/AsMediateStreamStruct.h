@@ -72,8 +72,8 @@ public:
 
 private:
     enum class Choice { Chosen, ImportFailed, NoSession };
-    Choice chooseVideoSession(LAsProject& project, const LString& path);
-    Choice chooseAudioSession(LAsProject& project, const LString& path);
+    static Choice chooseSession(LAsProject& project, const LString& path, LAsSession*& mine, LString& minePath,
+                                LAsSession* other, const LString& otherPath);
     bool pickAudioStream(LAsProject& project, LAsStream*& stream, const LString& path);
     LString resolve(const std::shared_ptr<ILAssetItem>& item);
     // The sound's file as the list forms choose it; `orVideo` falls back to the movie's own file.

@@ -126,17 +126,6 @@ void AsProjectSession::quitOf(AsProjectSession* session) {
     session->m_engineInitialised = false;
 }
 
-LAsError AsProjectSession::CreatePreview(LAsPreview*& preview) {
-    SessionState& state = State();
-    QelTransaction transaction(&state.lock, QelLockExclusive);
-    AsProjectSession* session = state.current.load();
-    LAsProject* project = session != nullptr ? session->m_project.load() : nullptr;
-    if (project == nullptr) {
-        throw IllegalStateException("AsProjectSession::CreatePreview");
-    }
-    return project->CreatePreview(preview);
-}
-
 void AsProjectSession::Quit() {
     SessionState& state = State();
     QelTransaction transaction(&state.lock, QelLockExclusive);
@@ -154,26 +143,36 @@ LAsError AsProjectSession::CloseProject(bool cleanUp) {
     return closeProjectOf(state.current.load(), cleanUp);
 }
 
-LAsError AsProjectSession::SetProgressCallback(ProgressFunction function, void* userData) {
+namespace {
+
+// Runs `action` on the current session's project under the session lock; 65535 without one.
+template <class Action> LAsError WithCurrentProject(Action&& action) {
     SessionState& state = State();
     QelTransaction transaction(&state.lock, QelLockExclusive);
     AsProjectSession* session = state.current.load();
-    LAsProject* project = session != nullptr ? session->m_project.load() : nullptr;
-    if (project == nullptr) {
-        return LAsError(kNoProject);
-    }
-    return project->SetProgressCallback(function, userData);
+    LAsProject* project = session != nullptr ? session->GetProject() : nullptr;
+    return project != nullptr ? action(*project) : LAsError(kNoProject);
+}
+
+} // namespace
+
+LAsError AsProjectSession::SetProgressCallback(ProgressFunction function, void* userData) {
+    return WithCurrentProject([&](LAsProject& project) { return project.SetProgressCallback(function, userData); });
 }
 
 LAsError AsProjectSession::ResetProgressCallback() {
+    return WithCurrentProject([](LAsProject& project) { return project.ResetProgressCallback(); });
+}
+
+LAsError AsProjectSession::CreatePreview(LAsPreview*& preview) {
     SessionState& state = State();
     QelTransaction transaction(&state.lock, QelLockExclusive);
     AsProjectSession* session = state.current.load();
     LAsProject* project = session != nullptr ? session->m_project.load() : nullptr;
     if (project == nullptr) {
-        return LAsError(kNoProject);
+        throw IllegalStateException("AsProjectSession::CreatePreview");
     }
-    return project->ResetProgressCallback();
+    return project->CreatePreview(preview);
 }
 
 void AsProjectSession::SetProject(LAsProject* project) {

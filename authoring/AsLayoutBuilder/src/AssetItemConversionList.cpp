@@ -21,17 +21,12 @@ AssetItemConversionInfo::AssetItemConversionInfo(const AssetItemConversionInfo& 
 
 AssetItemConversionInfo& AssetItemConversionInfo::operator=(const AssetItemConversionInfo& other) {
     if (this != &other) {
-        m_target.reset(other.m_target ? other.m_target->Clone() : nullptr);
-        m_estimatedSeconds = other.m_estimatedSeconds;
-        m_progress = other.m_progress;
-        m_source = other.m_source;
-        m_state = other.m_state;
-        m_kind = other.m_kind;
-        m_outputInfoId = other.m_outputInfoId;
-        m_span = other.m_span;
+        *this = AssetItemConversionInfo(other);
     }
     return *this;
 }
+
+AssetItemConversionInfo& AssetItemConversionInfo::operator=(AssetItemConversionInfo&& other) noexcept = default;
 
 AssetItemConversionInfo::~AssetItemConversionInfo() = default;
 

@@ -26,6 +26,7 @@ public:
                             const LVideoTimeSpan& span);
     AssetItemConversionInfo(const AssetItemConversionInfo& other);
     AssetItemConversionInfo& operator=(const AssetItemConversionInfo& other);
+    AssetItemConversionInfo& operator=(AssetItemConversionInfo&& other) noexcept;
     ~AssetItemConversionInfo();
 
     const LMediaFormat* GetTargetFormat() const { return m_target.get(); }
