@@ -6,12 +6,13 @@
 #include "AuthoringEngine/AsEngineTest.h"
 #include "CoreKit/Log.h"
 #include "TestSupport/ScratchFolder.h"
-#include "TestSupport/SuiteLog.h"
 #include "os/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,31 @@ namespace BridgeTest {
 
 namespace Hooks = Velmora::AsEngineTest;
 
-using TestSupport::Count;
-using TestSupport::SuiteLog;
+// The suite's log (RLQLOG.txt, UTF-16LE) as UTF-8; empty when nothing was logged yet.
+inline std::string SuiteLog() {
+    const Velmora::LString path = Velmora::GetLogFilePath();
+    if (path.IsEmpty()) {
+        return {};
+    }
+    std::ifstream file(Velmora::Os::Utf16ToUtf8(path.Text()), std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    const std::string raw = bytes.str();
+    std::u16string text;
+    for (size_t i = 0; i + 1 < raw.size(); i += 2) {
+        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(raw[i]) |
+                                             (static_cast<unsigned char>(raw[i + 1]) << 8)));
+    }
+    return Velmora::Os::Utf16ToUtf8(text);
+}
+
+inline size_t Count(const std::string& text, const std::string& needle) {
+    size_t count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
+        ++count;
+    }
+    return count;
+}
 
 inline std::vector<std::string> Calls() { return Hooks::GetRecordedCalls(); }
 

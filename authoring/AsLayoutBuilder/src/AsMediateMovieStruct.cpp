@@ -288,25 +288,19 @@ bool AsMediateMovieStruct::appendVideoStreamForBurning(LAsProject& project, LAsM
     if (!beginAppend(project, movie, first, last, true, start)) {
         return false;
     }
-    LAsTrack* track = start.track.get();
-    const std::unique_ptr<LAsStream>& video = start.video;
-    const double chapterPoint = start.chapterPoint;
-    const double streamSeconds = start.streamSeconds;
-    const ChapterPoints& points = start.points;
-    const LVideoTimeSpan& span = start.span;
-    const double inTrim = Seconds(span.GetInMilliSec());
-    double outTrim = streamSeconds - Seconds(span.GetOutMilliSec());
+    const double inTrim = Seconds(start.span.GetInMilliSec());
+    double outTrim = start.streamSeconds - Seconds(start.span.GetOutMilliSec());
     if (!(outTrim > 0.0)) {
         outTrim = 0.0;
     }
     LFILE_LOG(u"AsMediateMovieStruct::appendVideoStreamForBurning:\n");
     LFILE_LOG(u"  file: %s\n", m_streams[first]->GetItemPath(m_streams[first]->GetVideoItem()));
-    LFILE_LOG(u"  in trim: %f, out trim: %f, stream duration: %f, movie duration: %f\n", inTrim, outTrim, streamSeconds,
-              chapterPoint);
-    if (track->AppendStream(*video, inTrim, outTrim).IsError()) {
+    LFILE_LOG(u"  in trim: %f, out trim: %f, stream duration: %f, movie duration: %f\n", inTrim, outTrim, start.streamSeconds,
+              start.chapterPoint);
+    if (start.track->AppendStream(*start.video, inTrim, outTrim).IsError()) {
         return false;
     }
-    for (const auto& [time, stream] : points) {
+    for (const auto& [time, stream] : start.points) {
         LAsChapter* chapter = nullptr;
         if (!movie.AddChapter(time, chapter).IsError() && chapter != nullptr) {
             programs.emplace_back(chapter, stream->m_cut);
@@ -319,7 +313,7 @@ bool AsMediateMovieStruct::appendVideoStreamForBurning(LAsProject& project, LAsM
         unsigned long subtitleTracks = 0;
         const bool hasSubtitles =
             !movie.GetTrackCount(LAsTrack::TRACK_SUBTITLE, subtitleTracks).IsError() && subtitleTracks > 0;
-        long long startMs = hasSubtitles ? std::llround(chapterPoint * 1000.0) : 0;
+        long long startMs = hasSubtitles ? std::llround(start.chapterPoint * 1000.0) : 0;
         for (size_t i = first; i <= last; ++i) {
             AsMediateStreamStruct& stream = *m_streams[i];
             const LVideoTimeSpan* streamSpan = stream.GetVideoSpan();
@@ -339,20 +333,13 @@ bool AsMediateMovieStruct::appendVideoStreamForPreview(LAsProject& project, LAsM
     if (!beginAppend(project, movie, first, last, false, start)) {
         return false;
     }
-    LAsTrack* track = start.track.get();
-    const std::unique_ptr<LAsStream>& video = start.video;
-    const double chapterPoint = start.chapterPoint;
-    const double streamSeconds = start.streamSeconds;
-    const ChapterPoints& points = start.points;
-    const bool seamlessChapter = start.seamlessChapter;
-    const LVideoTimeSpan& span = start.span;
-    const double inTrim = Seconds(span.GetInMilliSec());
-    double tail = streamSeconds - Seconds(span.GetOutMilliSec());
+    const double inTrim = Seconds(start.span.GetInMilliSec());
+    double tail = start.streamSeconds - Seconds(start.span.GetOutMilliSec());
     if (tail < 0.0) {
         tail = 0.0;
     }
     // Whole hundredths of a second, and a tail under half a second is not worth a trim.
-    const double available = streamSeconds - inTrim;
+    const double available = start.streamSeconds - inTrim;
     const double wanted = tail >= 0.5 ? available - tail : available;
     const double length = std::floor(wanted * 100.0 + 1e-9) / 100.0;
     double outTrim = available - length;
@@ -361,22 +348,22 @@ bool AsMediateMovieStruct::appendVideoStreamForPreview(LAsProject& project, LAsM
     }
     LFILE_LOG(u"AsMediateMovieStruct::appendVideoStreamForPreview:\n");
     LFILE_LOG(u"  file: %s\n", m_streams[first]->GetItemPath(m_streams[first]->GetVideoItem()));
-    LFILE_LOG(u"  in trim: %f, out trim: %f, stream duration: %f, movie duration: %f\n", inTrim, outTrim, streamSeconds,
-              chapterPoint);
+    LFILE_LOG(u"  in trim: %f, out trim: %f, stream duration: %f, movie duration: %f\n", inTrim, outTrim, start.streamSeconds,
+              start.chapterPoint);
     if (seamlessBreak) {
         LFILE_LOG(u"- Add Seamy Break - \n");
     }
-    if (seamlessChapter) {
+    if (start.seamlessChapter) {
         LFILE_LOG(u"- Add Seamy Break Chapter - \n");
     }
-    if (track->AppendStreamForMultiSegment(*video, inTrim, outTrim, movie, seamlessBreak, true, seamlessChapter)
+    if (start.track->AppendStreamForMultiSegment(*start.video, inTrim, outTrim, movie, seamlessBreak, true, start.seamlessChapter)
             .IsError()) {
         return false;
     }
-    for (const auto& [time, stream] : points) {
+    for (const auto& [time, stream] : start.points) {
         LAsChapter* chapter = nullptr;
         bool had = false;
-        if (time == chapterPoint && seamlessChapter) {
+        if (time == start.chapterPoint && start.seamlessChapter) {
             // An engine that marks the seamless break as a chapter made it already: the movie's last.
             chapter = LastChapterAt(movie, time);
             had = chapter != nullptr;

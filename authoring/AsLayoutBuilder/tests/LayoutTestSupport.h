@@ -12,7 +12,6 @@
 #include "CoreKit/Log.h"
 #include "ModelDoubles/FakeAssetItem.h"
 #include "TestSupport/ScratchFolder.h"
-#include "TestSupport/SuiteLog.h"
 #include "Utility/LAudioFormat.h"
 #include "Utility/LVideoFormat.h"
 #include "Utility/LVideoTime.h"
@@ -21,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,23 @@ inline size_t CallCount(const std::string& name) {
     return static_cast<size_t>(std::count(calls.begin(), calls.end(), name));
 }
 
-using TestSupport::Count;
-using TestSupport::SuiteLog;
+// The suite's log (RLQLOG.txt, UTF-16LE) as UTF-8.
+inline std::string SuiteLog() {
+    const LString path = Velmora::GetLogFilePath();
+    if (path.IsEmpty()) {
+        return {};
+    }
+    std::ifstream file(Velmora::Os::Utf16ToUtf8(path.Text()), std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    const std::string raw = bytes.str();
+    std::u16string text;
+    for (size_t i = 0; i + 1 < raw.size(); i += 2) {
+        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(raw[i]) |
+                                             (static_cast<unsigned char>(raw[i + 1]) << 8)));
+    }
+    return Velmora::Os::Utf16ToUtf8(text);
+}
 
 // The engine on the model back end with one NTSC project; calls recorded from the project on.
 class EngineTest : public testing::Test {
