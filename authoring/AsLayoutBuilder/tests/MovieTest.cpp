@@ -53,13 +53,18 @@ protected:
         EngineTest::TearDown();
     }
     // Builds the project on the model back end and reads its manifest's movies.
-    std::vector<ManifestMovie> Built() {
+    std::vector<ManifestMovie> Built() { return Built(nullptr); }
+    std::vector<ManifestMovie> Built(std::string* firstPlay) {
         const std::string folder = TestSupport::MakeScratchFolder("disc");
         EXPECT_FALSE(project->BuildToFolder(LString(Os::Utf8ToUtf16(folder)), LString(u"DVDVolume")).IsError());
         std::ifstream file(folder + "/manifest.xml", std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();
         const std::string xml = text.str();
+        if (firstPlay != nullptr) {
+            const size_t at = xml.find("<FirstPlay ");
+            *firstPlay = at == std::string::npos ? std::string() : Attribute(xml.substr(at, xml.find("/>", at) - at), "target");
+        }
         std::vector<ManifestMovie> movies;
         for (size_t at = xml.find("<Movie "); at != std::string::npos; at = xml.find("<Movie ", at + 1)) {
             const std::string body = xml.substr(at, xml.find("</Movie>", at) - at);
@@ -235,6 +240,39 @@ TEST_F(MovieTest, APreviewLeavesTheBreakBetweenTwoFilesToTheEngineWithAChapterTh
     ASSERT_EQ(movies[0].chapters.size(), 1u);
     EXPECT_NEAR(movies[0].chapters[0], movies[0].video[0].length, 0.002);
     EXPECT_NE(SuiteLog().find("- Add Seamy Break Chapter - "), std::string::npos);
+}
+
+TEST_F(MovieTest, TheOpeningMovieContinuesIntoTheFirstPlayAndTakesItsPlace) {
+    ILStructCutList& title = structure.NewTitle();
+    ILStructCut& cut = Structure::AddCut(title, Movie(vob, 0, 1000), Sound(vob, 0, 1000));
+    const ILAssetItemList main = ListOf({Sound(ac3, 0, 1000)});
+    AsMediateStruct root(nullptr, nullptr);
+    root.GenerateMovie(title, &main, nullptr, nullptr).GenerateAsMovieForBurning(*project, nullptr);
+    ASSERT_TRUE(root.SetFirstPlayProgram(&title, *project));
+    EXPECT_FALSE(root.SetFirstPlayProgram(nullptr, *project));
+    // Without an opening stream nothing changes.
+    root.GenerateAttackMovie(*project, true);
+    ASSERT_TRUE(root.GenerateAttack(Structure::UnitOf(cut)));
+    root.GenerateAttackMovie(*project, true);
+    std::string firstPlay;
+    const std::vector<ManifestMovie> movies = Built(&firstPlay);
+    ASSERT_EQ(movies.size(), 2u);
+    EXPECT_EQ(firstPlay, "movie 2");
+    EXPECT_EQ(movies[1].post, "movie 1");
+    EXPECT_EQ(movies[1].video.size(), 1u);
+    ASSERT_EQ(movies[1].audio.size(), 1u);
+    EXPECT_EQ(movies[1].audio[0].size(), 1u);
+}
+
+TEST_F(MovieTest, AnOpeningStillIsNoOpeningMovie) {
+    ILStructCutList& title = structure.NewTitle();
+    ILStructCut& cut = Structure::AddCut(title, Movie(Fixture("still.png"), 0, 1000), nullptr);
+    AsMediateStruct root(nullptr, nullptr);
+    ASSERT_TRUE(root.GenerateAttack(Structure::UnitOf(cut)));
+    Hooks::ClearRecordedCalls();
+    root.GenerateAttackMovie(*project, false);
+    EXPECT_EQ(CallCount("AS_Project_CreateMovie"), 0u);
+    EXPECT_EQ(CallCount("AS_Project_SetFirstPlay"), 0u);
 }
 
 TEST(DateSubtitles, OneSubtitlePerIntervalInsideItsSlot) {
