@@ -3,11 +3,13 @@
 
 #include "WaitLimits.h"
 
+#include "os/Clock.h"
 #include "os/DebugOutput.h"
 #include "os/Text.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -26,6 +28,7 @@ struct QelThread::State {
     bool started = false;
     bool ended = false;
     bool detached = false;
+    bool joinable = true;
     bool prioritySet = false;
     int priority = 0;
     pid_t tid = 0;
@@ -95,13 +98,25 @@ void QelThread::runThread(std::shared_ptr<State> state, QelThread* self) {
     {
         std::lock_guard lock(state->mutex);
         state->ended = true;
-        deleteSelf = state->detached;
+        deleteSelf = state->detached || !state->joinable;
         state->endedChanged.notify_all();
     }
     // After this point a joined owner may be gone: only `state` (our own reference) is touched.
     if (deleteSelf) {
         delete self;
     }
+}
+
+void QelThread::setJoinable(bool joinable) {
+    std::lock_guard lock(state_->mutex);
+    if (!state_->started) {
+        state_->joinable = joinable;
+    }
+}
+
+bool QelThread::isJoinable() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->joinable;
 }
 
 bool QelThread::start() {
@@ -152,6 +167,21 @@ bool QelThread::join(long milliseconds) {
         state_->thread.join();
     }
     return true;
+}
+
+int QelThread::join() {
+    return join(-1) ? 0 : -1;
+}
+
+void QelThread::sleep(long milliseconds) {
+    if (milliseconds <= 0) {
+        return;
+    }
+    const uint64_t due = Velmora::Os::MonotonicMilliseconds() + static_cast<uint64_t>(milliseconds);
+    // Short slices, so that a test clock moved forward ends the sleep soon after.
+    for (uint64_t now = Velmora::Os::MonotonicMilliseconds(); now < due; now = Velmora::Os::MonotonicMilliseconds()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint64_t>(due - now, 10)));
+    }
 }
 
 void QelThread::detach() {

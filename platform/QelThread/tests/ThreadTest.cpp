@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
@@ -215,3 +218,75 @@ TEST(QelThread, DestructorWaitsForARunningThread) {
 }
 
 } // namespace
+
+TEST(QelThread, ANonJoinableThreadDeletesItselfWhenRunReturns) {
+    auto release = std::make_shared<TestSignal>();
+    TestSignal destroyed;
+    auto* thread = new LambdaThread("worker", [release](LambdaThread&) { release->wait(); });
+    EXPECT_TRUE(thread->isJoinable());
+    thread->setJoinable(false);
+    EXPECT_FALSE(thread->isJoinable());
+    thread->destroyed = &destroyed;
+    ASSERT_TRUE(thread->start());
+    // The creator lets go of the pointer here; the thread lives on until run() returns.
+    EXPECT_FALSE(destroyed.isSet());
+    release->set();
+    EXPECT_TRUE(destroyed.wait());
+}
+
+TEST(QelThread, JoinabilityIsFixedOnceStarted) {
+    TestSignal release;
+    LambdaThread thread("fixed", [&](LambdaThread&) { release.wait(); });
+    ASSERT_TRUE(thread.start());
+    thread.setJoinable(false);
+    EXPECT_TRUE(thread.isJoinable());
+    release.set();
+    EXPECT_EQ(thread.join(), 0);
+}
+
+TEST(QelThread, JoinWithoutLimitWaitsForTheEndAndRefusesTheThreadItself) {
+    LambdaThread unstarted("idle", [](LambdaThread&) {});
+    EXPECT_EQ(unstarted.join(), 0);
+
+    int fromInside = 1;
+    bool finished = false;
+    LambdaThread thread("long", [&](LambdaThread& self) {
+        fromInside = self.join();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        finished = true;
+    });
+    ASSERT_TRUE(thread.start());
+    EXPECT_EQ(thread.join(), 0);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(fromInside, -1);
+}
+
+// A clock that stands still until the test moves it.
+class SteppedClock : public Velmora::Os::TestClock {
+public:
+    uint64_t NowMilliseconds() override { return now.load(); }
+    std::atomic<uint64_t> now{5000};
+};
+
+TEST(QelThread, SleepCountsOnTheProcessClock) {
+    SteppedClock clock;
+    Velmora::Os::SetTestClock(&clock);
+    TestSignal woke;
+    std::thread sleeper([&] {
+        QelThread::sleep(60000);
+        woke.set();
+    });
+    EXPECT_FALSE(woke.wait(50));
+    clock.now += 59999;
+    EXPECT_FALSE(woke.wait(50));
+    clock.now += 1;
+    EXPECT_TRUE(woke.wait());
+    sleeper.join();
+    Velmora::Os::SetTestClock(nullptr);
+
+    const uint64_t before = Velmora::Os::MonotonicMilliseconds();
+    QelThread::sleep(20);
+    EXPECT_GE(Velmora::Os::MonotonicMilliseconds() - before, 20u);
+    QelThread::sleep(0);
+    QelThread::sleep(-5);
+}

@@ -124,10 +124,14 @@ int GetDateFormat(const SystemTime& time, char16_t* buffer, int units) {
 }
 
 int GetTimeFormat(const SystemTime& time, char16_t* buffer, int units) {
+    return GetTimeFormat(time, 0, buffer, units);
+}
+
+int GetTimeFormat(const SystemTime& time, unsigned flags, char16_t* buffer, int units) {
     if (!Detail::IsRealTimeOfDay(time.wHour, time.wMinute, time.wSecond)) {
         return 0;
     }
-    FormatHandle format = OpenFormat(UDAT_MEDIUM, UDAT_NONE);
+    FormatHandle format = OpenFormat((flags & TIME_NOSECONDS) != 0 ? UDAT_SHORT : UDAT_MEDIUM, UDAT_NONE);
     if (!format) {
         return 0;
     }

@@ -191,10 +191,14 @@ TEST(DateFormat, ShowsTheShortDateAndTheTimeWithSecondsOfTheDefaultLocale) {
         const char* locale;
         const char16_t* date;
         const char16_t* time;
+        const char16_t* timeWithoutSeconds;
+    };
+    auto withoutSeconds = [](const SystemTime& time, char16_t* buffer, int units) {
+        return GetTimeFormat(time, TIME_NOSECONDS, buffer, units);
     };
     const Case cases[] = {
-        {"en_US", u"4/1/2006", u"1:05:09 PM"},
-        {"de_DE", u"01.04.2006", u"13:05:09"},
+        {"en_US", u"4/1/2006", u"1:05:09 PM", u"1:05 PM"},
+        {"de_DE", u"01.04.2006", u"13:05:09", u"13:05"},
     };
     const SystemTime moment = Make(2006, 4, 1, 13, 5, 9);
     for (const Case& c : cases) {
@@ -203,6 +207,7 @@ TEST(DateFormat, ShowsTheShortDateAndTheTimeWithSecondsOfTheDefaultLocale) {
         ASSERT_FALSE(U_FAILURE(status));
         EXPECT_EQ(Measured(GetDateFormat, moment), c.date) << c.locale;
         EXPECT_EQ(Measured(GetTimeFormat, moment), c.time) << c.locale;
+        EXPECT_EQ(Measured(withoutSeconds, moment), c.timeWithoutSeconds) << c.locale;
     }
 }
 

@@ -25,6 +25,11 @@ public:
     // The thread's work; runs once on the new thread.
     virtual void run() = 0;
 
+    // Before start(): a thread made not joinable belongs to itself once started. Its creator never
+    // touches it again; it is deleted (through the virtual destructor) when run() returns. Threads are
+    // joinable unless told otherwise; a call after start() changes nothing.
+    void setJoinable(bool joinable);
+    bool isJoinable() const;
     // Starts the thread. False when it was started before or no thread could be made.
     bool start();
     // Priority -2 (lowest) to 2 (highest), 0 normal; other values are clamped. Becomes the nice
@@ -35,6 +40,12 @@ public:
     // Waits for the end of run(): at most `milliseconds`, -1 without limit. True when the thread
     // has ended or was never started; false on time-out and when called from the thread itself.
     bool join(long milliseconds);
+    // Waits without limit for the end of run(): 0 once it has ended (or was never started), -1 when
+    // called from the thread itself.
+    int join();
+    // Blocks the caller for `milliseconds` as the process clock counts them (Os::MonotonicMilliseconds,
+    // which a test clock replaces); 0 or less returns at once.
+    static void sleep(long milliseconds);
     // Gives up on the thread: the caller hands over this object (made with new) and must not use
     // it again. Deleted at once when the thread has ended or never started, else by the thread
     // when run() returns. run() must not rely on anything the caller frees after this.

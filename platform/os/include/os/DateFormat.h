@@ -19,4 +19,10 @@ OS_API int GetDateFormat(const SystemTime& time, char16_t* buffer, int units);
 // minute and second are read. Buffer rules and results as GetDateFormat; 0 when the time is not real.
 OS_API int GetTimeFormat(const SystemTime& time, char16_t* buffer, int units);
 
+// Win32's flag of GetTimeFormatW that leaves the seconds out.
+inline constexpr unsigned TIME_NOSECONDS = 0x2;
+// As above with Win32's flags; TIME_NOSECONDS gives the time without seconds (ICU's short time
+// style). Other flags are ignored.
+OS_API int GetTimeFormat(const SystemTime& time, unsigned flags, char16_t* buffer, int units);
+
 } // namespace Velmora::Os

@@ -1,0 +1,79 @@
+// AssetItemConversionList: the conversion plan of a run's media items, keyed by item identifier.
+#pragma once
+
+#include "CoreKit/LString.h"
+#include "QelThread/QelSyncObject.h"
+#include "Utility/LMediaFormat.h"
+#include "Utility/LVideoTimeSpan.h"
+
+#include <map>
+#include <memory>
+
+namespace Velmora {
+
+class ILAssetItem;
+
+// One item's conversion: target format (none: usable as it is), estimate, progress, state
+// (0 idle, 1 converting, 3 aborted, 4 failed, 5 done), estimate rule (0 movie, 1 audio, 2 still),
+// the id of the converted rendition inside the source item (-1 none) and the part to convert.
+// Copies clone the target format.
+class AssetItemConversionInfo {
+public:
+    enum State : int { STATE_IDLE = 0, STATE_CONVERTING = 1, STATE_ABORTED = 3, STATE_FAILED = 4, STATE_DONE = 5 };
+    enum Kind : int { KIND_MOVIE = 0, KIND_AUDIO = 1, KIND_STILL = 2 };
+
+    AssetItemConversionInfo(std::shared_ptr<ILAssetItem> source, Kind kind, const LMediaFormat* target,
+                            const LVideoTimeSpan& span);
+    AssetItemConversionInfo(const AssetItemConversionInfo& other);
+    AssetItemConversionInfo& operator=(const AssetItemConversionInfo& other);
+    AssetItemConversionInfo& operator=(AssetItemConversionInfo&& other) noexcept;
+    ~AssetItemConversionInfo();
+
+    const LMediaFormat* GetTargetFormat() const { return m_target.get(); }
+    const std::shared_ptr<ILAssetItem>& GetSourceItem() const { return m_source; }
+    Kind GetKind() const { return m_kind; }
+    int GetState() const { return m_state; }
+    void SetState(int state) { m_state = state; }
+    int GetProgress() const { return m_progress; }
+    void SetProgress(int progress) { m_progress = progress; }
+    int GetEstimatedSeconds() const { return m_estimatedSeconds; }
+    void SetEstimatedSeconds(int seconds) { m_estimatedSeconds = seconds; }
+    long GetOutputInfoId() const { return m_outputInfoId; }
+    void SetOutputInfoId(long id) { m_outputInfoId = id; }
+    const LVideoTimeSpan& GetSpan() const { return m_span; }
+
+    // The file the authoring engine is to read for the item: the converted rendition's file, or the
+    // source item's own file while there is no rendition (none planned, or not made yet).
+    LString GetConvertedFilePath() const;
+
+private:
+    std::unique_ptr<LMediaFormat> m_target;
+    int m_estimatedSeconds = -1;
+    int m_progress = 0;
+    std::shared_ptr<ILAssetItem> m_source;
+    int m_state = STATE_IDLE;
+    Kind m_kind;
+    long m_outputInfoId = -1;
+    LVideoTimeSpan m_span;
+};
+
+// Every operation holds the list's monitor. The first entry for an identifier wins.
+class AssetItemConversionList : public QelSyncObject {
+public:
+    AssetItemConversionList();
+    ~AssetItemConversionList() override;
+
+    // Inserts a copy of `info` under `id` unless the id is present.
+    void Insert(unsigned long id, const AssetItemConversionInfo& info);
+    // The entry, or null (also for id -1). The entry stays valid until the list is cleared.
+    AssetItemConversionInfo* FindById(unsigned long id);
+    // NoSuchElementException "AssetItemConversionList::FindReferenceById" when absent.
+    AssetItemConversionInfo& FindReferenceById(unsigned long id);
+    unsigned GetCount() const;
+    void Clear();
+
+private:
+    std::map<unsigned long, AssetItemConversionInfo> m_infos;
+};
+
+} // namespace Velmora

@@ -1,0 +1,51 @@
+// ConvertNotifier: the one result record of a generator, and how the stages report through it.
+#pragma once
+
+#include "ConvertObservable.h"
+
+#include "AsLayoutBuilder/LGenerationResult.h"
+#include "QelThread/QelSyncObject.h"
+
+namespace Velmora {
+
+class LFile;
+
+// Every operation holds the notifier's monitor, so the stages' threads never interleave a change
+// and its send. "Send" hands the result to the observable's observers on the calling thread;
+// observers must not call back into the notifier. Failures and aborts are held back (pending)
+// until NotifyIfChanged sends them.
+class ConvertNotifier : public virtual QelSyncObject {
+public:
+    explicit ConvertNotifier(ConvertObservable& observable);
+    ~ConvertNotifier() override;
+
+    // Command id, progress 0, started; sends.
+    void Start(LCommandId commandId);
+    // Sends progress `percent` of `stage` when it is above the last progress or the stage changed.
+    void Progress(unsigned percent, unsigned stage);
+    // Progress 100, completed; sends.
+    void NotifyCompleted();
+    // Aborted; sends.
+    void NotifyAborted();
+    // Aborted, held back.
+    void SetAborted();
+    // Failed with `code`, held back.
+    void SetErrorCode(ERROR_CODE code);
+    // Failed with `code` because of `file` (the only failed file from now on), held back.
+    void SetError(ERROR_CODE code, const LFile& file);
+    bool IsFailed() const;
+    bool IsAborted() const;
+    // Sends what is held back; a failure with failed files goes out as error 10006.
+    void NotifyIfChanged();
+    // A copy of the result as it stands.
+    LGenerationResult GetResult() const;
+
+private:
+    void send();
+
+    ConvertObservable& m_observable;
+    LGenerationResult m_result;
+    bool m_pending = false;
+};
+
+} // namespace Velmora

@@ -1,0 +1,20 @@
+// ConvertObservable: the observable through which a generation reports its results.
+#pragma once
+
+#include "QelThread/QelObservable.h"
+
+namespace Velmora {
+
+// A plain observable whose owner's notifier may send: mark changed, then notify with the record.
+class ConvertObservable : public QelObservable {
+public:
+    ~ConvertObservable() override = default;
+    // Every observer's update runs on the calling thread before this returns; `record` stays the
+    // caller's.
+    void Send(void* record) {
+        setChanged();
+        notifyObservers(record);
+    }
+};
+
+} // namespace Velmora
