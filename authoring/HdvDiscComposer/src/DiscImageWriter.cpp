@@ -52,10 +52,11 @@ bool DiscImageWriter::changeMedium(uint32_t drive) {
         record.SetResult(COMMAND_RESULT_PROGRESS);
         record.SetStatus(HDV_DISC_COMPOSER_STATUS_WAITING_FOR_DISC);
         record.SetError(static_cast<ERROR_CODE>(kChangeMedium));
+        // Reset before the request is seen, so that an early ContinueBurning is not lost.
+        m_continue.SetEventInActive();
         m_manager.NotifyBurnResult();
     }
     while (!m_job.IsAbortRequested()) {
-        m_continue.SetEventInActive();
         m_continue.Wait();
         if (m_job.IsAbortRequested()) {
             break;
