@@ -562,6 +562,20 @@ TEST_F(BurnTest, TheCopierNamesAroundExistingFilesAndReportsAFullDisk) {
     Os::SetTestChunkedCopySpace(std::numeric_limits<uint64_t>::max());
     EXPECT_EQ(full.failure, 6);
     EXPECT_TRUE(fs::is_empty(folder));
+
+    // An abort asked during a copy stops it without a code and leaves no partial file.
+    class AbortingJob : public CopierJob {
+    public:
+        void UpdateProgress(uint32_t stage, uint32_t value, bool notify) override {
+            CopierJob::UpdateProgress(stage, value, notify);
+            aborted = true;
+        }
+    } aborting;
+    BurnDiscClipInfoList third(clips);
+    EXPECT_FALSE(FileCopier(aborting).Copy(logical, third, LString(fs::path(folder).u16string())));
+    EXPECT_EQ(aborting.failure, 0);
+    EXPECT_EQ(aborting.values.size(), 1u);
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 } // namespace
