@@ -3,6 +3,8 @@
 
 #include "BurnDiscClipInfoManipulator.h"
 #include "BurnDiscFilters.h"
+#include "BurnJob.h"
+#include "FileCopier.h"
 
 #include "AssetItem/ILAssetItem.h"
 #include "CoreKit/Exceptions.h"
@@ -227,6 +229,30 @@ BurnDiscClipInfoList* BurnStructManager::GetRelocatedDiscClipInfo(uint32_t discI
         return nullptr;
     }
     return stamp(m_relocated, discIndex, output);
+}
+
+BurnDiscClipInfoList* BurnStructManager::GetConvertedDiscClipInfo(BurnJob& job, uint32_t discIndex,
+                                                                  const LString& videoFolder) {
+    if (BurnDiscClipInfoList* stored = m_converted.Find(discIndex)) {
+        return stored;
+    }
+    const BurnDiscClipInfoList* estimated = m_estimated.Find(discIndex);
+    BurnDiscClipInfoList* relocated = m_relocated.Find(discIndex);
+    if (estimated == nullptr || relocated == nullptr || job.IsAbortRequested()) {
+        return nullptr;
+    }
+    const auto& thumbnailLists = m_thumbnails.Lists();
+    const auto thumbnails = thumbnailLists.find(discIndex);
+    const BurnDiscThumbnailInfoList none;
+    if (!FileCopier(job).Copy(m_logical, *relocated, videoFolder) || job.IsAbortRequested()) {
+        return nullptr;
+    }
+    BurnDiscClipInfoList output;
+    if (!BurnDiscConvertedFilter().MapToOutputFiles(
+            output, *estimated, thumbnails != thumbnailLists.end() ? thumbnails->second : none, *relocated)) {
+        return nullptr;
+    }
+    return stamp(m_converted, discIndex, output);
 }
 
 BurnDiscClipInfoList* BurnStructManager::FindConvertedDiscClipInfo(uint32_t discIndex) {

@@ -19,6 +19,7 @@
 
 namespace Velmora {
 
+class BurnJob;
 class ILDvdStructManager;
 class ILHdDiscMediaInfoList;
 class LSignalEvent;
@@ -109,6 +110,10 @@ public:
     // null without an estimated list, when aborted or when no thumbnail record was made.
     BurnDiscThumbnailInfoList* GetCreatedThumbnailInfo(BurnThumbnailJob& job, const LString& folder,
                                                        uint32_t discIndex, int32_t width, int32_t height);
+    // The disc's clips mapped onto its video files, which the file copier places in `videoFolder`;
+    // made once. Null without the estimated and relocated lists, when aborted or when a file could not
+    // be placed. A disc whose thumbnails could not be made gets pages without pictures.
+    BurnDiscClipInfoList* GetConvertedDiscClipInfo(BurnJob& job, uint32_t discIndex, const LString& videoFolder);
     // The converted list of the disc if one was stored.
     BurnDiscClipInfoList* FindConvertedDiscClipInfo(uint32_t discIndex);
     // Stamps and stores the disc's converted list (the clips mapped onto the disc's video files).

@@ -1,26 +1,27 @@
 // The worker threads the composer manager starts for a burn and for an estimate.
+#include "BurnThread.h"
 #include "HdvDiscComposerMgr.h"
 
 namespace Velmora {
 
 namespace {
 
-// The disc-after-disc burn routine and the estimation routine are not in this library yet: no thread
-// is made, and the manager reports the job as failed.
-class NoJobMaker : public HdvDiscComposerJobMaker {
+class ProductJobMaker : public HdvDiscComposerJobMaker {
 public:
-    HdvDiscComposerJob* MakeBurnJob(HdvDiscComposerMgr&, ILDvdStructManager&, ILPlanKeeper&) override {
-        return nullptr;
+    HdvDiscComposerJob* MakeBurnJob(HdvDiscComposerMgr& manager, ILDvdStructManager& structure,
+                                    ILPlanKeeper& project) override {
+        return new BurnThread(manager, structure, project);
     }
-    HdvDiscComposerJob* MakeEstimationJob(HdvDiscComposerMgr&, ILDvdStructManager&, uint64_t) override {
-        return nullptr;
+    HdvDiscComposerJob* MakeEstimationJob(HdvDiscComposerMgr& manager, ILDvdStructManager& structure,
+                                          uint64_t mode) override {
+        return new EstimationThread(manager, structure, mode);
     }
 };
 
 } // namespace
 
 std::unique_ptr<HdvDiscComposerJobMaker> MakeHdvDiscComposerJobMaker() {
-    return std::make_unique<NoJobMaker>();
+    return std::make_unique<ProductJobMaker>();
 }
 
 } // namespace Velmora

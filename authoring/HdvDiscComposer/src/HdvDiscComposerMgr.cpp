@@ -80,7 +80,10 @@ int32_t HdvDiscComposerMgr::Burn(ILDvdStructManager& structure, ILPlanKeeper& pr
     stopRunningJobs();
     m_abort.SetEventInActive();
     m_overwriteAllowed = overwriteAllowed;
-    m_burnResult = LHdvDiscComposerBurnCommandResult(kHdvDiscComposerBurnCommand);
+    {
+        const std::lock_guard<std::recursive_mutex> hold(m_burnLock);
+        m_burnResult = LHdvDiscComposerBurnCommandResult(kHdvDiscComposerBurnCommand);
+    }
     HdvDiscComposerJob* job = nullptr;
     try {
         job = m_jobs->MakeBurnJob(*this, structure, project);
@@ -89,6 +92,7 @@ int32_t HdvDiscComposerMgr::Burn(ILDvdStructManager& structure, ILPlanKeeper& pr
     }
     if (!startJob(job, m_burnIdle)) {
         LFILE_LOG(u"HdvDiscComposerMgr::Burn no burn thread\n");
+        const std::lock_guard<std::recursive_mutex> hold(m_burnLock);
         m_burnResult.SetResult(COMMAND_RESULT_FAILED);
         NotifyBurnResult();
     }
@@ -120,6 +124,7 @@ bool HdvDiscComposerMgr::CancelBurning() {
 
 bool HdvDiscComposerMgr::GetProgress(LHdvDiscComposerBurnCommandResult& record) {
     LFILE_LOG(u"HdvDiscComposerMgr::GetProgress Called\n");
+    const std::lock_guard<std::recursive_mutex> hold(m_burnLock);
     record = m_burnResult;
     return true;
 }
@@ -128,6 +133,7 @@ int32_t HdvDiscComposerMgr::GetEstimationInfo(ILDvdStructManager& structure, con
     LFILE_LOG(u"HdvDiscComposerMgr::GetEstimationInfo Called\n");
     stopRunningJobs();
     m_abort.SetEventInActive();
+    m_estimationResult = LHdvDiscComposerEstCommandResult(kHdvDiscComposerEstimateCommand);
     HdvDiscComposerJob* job = nullptr;
     try {
         job = m_jobs->MakeEstimationJob(*this, structure, mode != nullptr ? *mode : 0);

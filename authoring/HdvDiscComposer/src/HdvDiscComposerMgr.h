@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace Velmora {
 
@@ -71,6 +72,9 @@ public:
     bool CancelEstimating() override;
 
     // What only the worker threads use.
+    // The burn record and the burn's progress block are written holding this lock, and notified
+    // holding it; GetProgress copies the record under it.
+    std::recursive_mutex& GetBurnLock() { return m_burnLock; }
     virtual LHdvDiscComposerBurnCommandResult& GetBurnResult() { return m_burnResult; }
     virtual LHdvDiscComposerEstCommandResult& GetEstimationResult() { return m_estimationResult; }
     virtual void NotifyBurnResult() { m_observable.Notify(&m_burnResult); }
@@ -91,6 +95,7 @@ private:
 
     ILBurnerKeeper& m_burnerKeeper;
     HdvDiscComposerObservable m_observable;
+    std::recursive_mutex m_burnLock;
     LHdvDiscComposerBurnCommandResult m_burnResult{kHdvDiscComposerBurnCommand};
     LHdvDiscComposerEstCommandResult m_estimationResult{kHdvDiscComposerEstimateCommand};
     LSignalEvent m_abort;

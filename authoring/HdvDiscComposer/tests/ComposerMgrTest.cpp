@@ -377,22 +377,25 @@ TEST_F(ComposerMgrTest, ReleaseStopsARunningJobAndWaitsForIt) {
     EXPECT_EQ(counters.burnsEnded, 1);
 }
 
-TEST_F(ComposerMgrTest, TheLibrarysOwnManagerReportsJobsItCannotRunAsFailed) {
+TEST_F(ComposerMgrTest, TheLibrarysOwnManagerRunsItsThreadsOverAnEmptyProject) {
     IHdvDiscComposerMgr* product = CreateHdvDiscComposerMgr(drives);
     ASSERT_NE(product, nullptr);
     RecordingObserver seen;
     product->AddObserver(&seen);
-    EXPECT_EQ(product->GetEstimationInfo(project.Structure(), nullptr), 0);
     EXPECT_EQ(product->Burn(project.Structure(), *planKeeper, true, 0), 0);
     EXPECT_EQ(product->ContinueBurning(false), kHdvDiscComposerFail);
+    LHdvDiscComposerBurnCommandResult record;
+    for (int i = 0; i < 1000 && record.GetResult() != COMMAND_RESULT_FAILED; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        product->GetProgress(record);
+    }
+    EXPECT_EQ(record.GetError(), 10000); // nothing to write
+    product->Release(); // the observable goes with the manager
     const std::vector<Seen> records = seen.Snapshot();
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].command, 8501);
-    EXPECT_EQ(records[0].kind, COMMAND_RESULT_FAILED);
-    EXPECT_EQ(records[1].command, 8500);
-    EXPECT_EQ(records[1].kind, COMMAND_RESULT_FAILED);
-    product->RemoveObserver(&seen);
-    product->Release();
+    ASSERT_GE(records.size(), 2u);
+    EXPECT_EQ(records.front().command, 8500);
+    EXPECT_EQ(records.front().kind, COMMAND_RESULT_STARTED);
+    EXPECT_EQ(records.back().kind, COMMAND_RESULT_FAILED);
 }
 
 } // namespace

@@ -1,0 +1,319 @@
+// A tour of the HD data-disc creator: a project of two titles, each one cut of one whole movie, burnt
+// through the drive manager onto a "stdio:" pseudo-drive whose disc is an image file.
+//
+// Usage: hd_disc_tour IMAGE TITLE MOVIE1 FOLDER1 CUT1 MOVIE2 FOLDER2 CUT2. TITLE names the disc, each
+// FOLDER its title and each CUT its cut. The drive table "IMAGE.drives" is written beside IMAGE (one
+// blank DVD-R of 4.7 GB). Prints "disc N of M" for each disc written; exit code 0 when the project is
+// on disc.
+#include "AssetItem/ILAssetItem.h"
+#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItem/ILAssetItemManager.h"
+#include "BurnerKeeper/ILBurnerKeeper.h"
+#include "CoreKit/LFile.h"
+#include "CoreKit/LString.h"
+#include "CoreKit/Log.h"
+#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayout/ILStructCut.h"
+#include "DiscLayout/ILStructCutList.h"
+#include "DiscLayout/ILStructDvd.h"
+#include "HdvDiscComposer/IHdvDiscComposerMgr.h"
+#include "ActionRunner/ILActionRunnerManager.h"
+#include "PlanKeeper/ILPlanKeeper.h"
+#include "PlanKeeper/LPlanKeeperCommandResult.h"
+#include "PlanKeeper/PlanKeeperCommandId.h"
+#include "QelThread/QelObservable.h"
+#include "QelThread/QelObserver.h"
+#include "Utility/ILHdDiscMediaInfoList.h"
+#include "Utility/ILHdDiscMediaKey.h"
+#include "Utility/LUnique.h"
+#include "Utility/LVideoFormat.h"
+#include "Utility/LVideoSystemSetting.h"
+#include "Utility/LVideoTime.h"
+#include "Utility/LWritingSetting.h"
+#include "os/Path.h"
+#include "os/Text.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace Velmora;
+
+std::string Narrow(const LString& text) {
+    return Os::Utf16ToUtf8(text.Text());
+}
+
+int Stop(const std::string& what) {
+    std::fprintf(stderr, "hd_disc_tour: %s\n", what.c_str());
+    return 1;
+}
+
+const LVideoFormat* VideoOf(const std::shared_ptr<ILAssetItem>& item) {
+    std::shared_ptr<ILAssetItemInfo> source = item ? item->GetSourceInfo() : nullptr;
+    return source ? dynamic_cast<const LVideoFormat*>(source->GetFormat()) : nullptr;
+}
+
+// The disc's HD project file: the tour keeps the list of each clip and the disc file it went to, in
+// the project manager's place (its HD-disc saver is not part of this tour).
+class TourProjectFile : public ILPlanKeeper {
+public:
+    TourProjectFile(ILActionRunnerManager& runners, ILDvdStructManager& structure) : ILPlanKeeper(runners, structure) {}
+    ~TourProjectFile() override {
+        if (m_reporter.joinable()) {
+            m_reporter.join();
+        }
+    }
+    ILCommandObservable* GetObservable() override { return nullptr; }
+    void Release() override {}
+    void AddObserver(QelObserver* observer) override { m_observable.addObserver(observer); }
+    void RemoveObserver(QelObserver* observer) override { m_observable.removeObserver(observer); }
+    int NewProject(const LString&) override { return 0; }
+    int NewProjectKeepingName() override { return 0; }
+    int LoadProject(const LString&) override { return 0; }
+    int LoadProjectNoReset(const LString&, const LString&) override { return 0; }
+    void CancelProjectImport() override {}
+    int SaveProject(const LString&) override { return 0; }
+    int SaveProjectAs(const LString&, const LString&) override { return 0; }
+    int SaveHdvProject(ILHdDiscMediaInfoList& media, const LString& path) override {
+        std::ofstream out(std::filesystem::path(path.Text()), std::ios::binary | std::ios::trunc);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<HdDiscProject>\n";
+        for (ILHdDiscMediaInfo* info = media.First(); info != nullptr; info = media.Next()) {
+            out << "  <Media clip=\"" << Narrow(info->GetClipKey().GetName()) << "\" file=\""
+                << Narrow(info->GetFileKey().GetName()) << "\"/>\n";
+        }
+        out << "</HdDiscProject>\n";
+        const bool written = static_cast<bool>(out);
+        out.close();
+        if (m_reporter.joinable()) {
+            m_reporter.join();
+        }
+        // The result comes later, from another thread, as the project manager's does.
+        m_reporter = std::thread([this, written] {
+            LPlanKeeperCommandResult result;
+            result.SetCommandId(PLANKEEPER_SAVE_PROJECT);
+            result.SetResult(written ? COMMAND_RESULT_COMPLETED : COMMAND_RESULT_FAILED);
+            m_observable.Report(&result);
+        });
+        return ++m_saves;
+    }
+    int SaveHdvDiscProject(ILHdDiscMediaInfoList& media, const LString& path) override {
+        return SaveHdvProject(media, path);
+    }
+    int DeleteProject(unsigned) override { return 0; }
+    bool QueryFlag() override { return false; }
+    const LString& GetProjectName() override { return m_empty; }
+    const LString& GetProjectPath() override { return m_empty; }
+    bool HasProjectPath() override { return false; }
+    const int& GetDiscProjectCreatorType() override { return m_creatorType; }
+    unsigned GetProjectFileCount() override { return 0; }
+    LFile GetProjectFile(unsigned) override { return LFile(); }
+    int OverwriteProjectFile(const LFile&) override { return 0; }
+
+private:
+    class Observable : public QelObservable {
+    public:
+        void Report(void* record) {
+            setChanged();
+            notifyObservers(record);
+        }
+    };
+    Observable m_observable;
+    std::thread m_reporter;
+    LString m_empty;
+    int m_creatorType = 0;
+    int m_saves = 0;
+};
+
+// Prints each disc written and keeps the burn's last record.
+class BurnWatch : public QelObserver {
+public:
+    void update(QelObservable&, void* record) override {
+        const auto& result = *static_cast<LHdvDiscComposerBurnCommandResult*>(record);
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        m_kind = result.GetResult();
+        m_status = result.GetStatus();
+        m_error = result.GetError();
+        m_index = result.GetMediaIndex();
+        m_max = result.GetMediaMax();
+        if (m_kind == COMMAND_RESULT_COMPLETED || m_kind == COMMAND_RESULT_FAILED || m_kind == COMMAND_RESULT_ABORTED ||
+            (m_kind == COMMAND_RESULT_PROGRESS && m_status == HDV_DISC_COMPOSER_STATUS_WAITING_FOR_DISC)) {
+            m_changed.notify_all();
+        }
+    }
+    // The burn's end or its request for another disc.
+    void WaitForTurn() {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        m_changed.wait(hold, [this] {
+            return m_kind == COMMAND_RESULT_COMPLETED || m_kind == COMMAND_RESULT_FAILED ||
+                   m_kind == COMMAND_RESULT_ABORTED ||
+                   (m_kind == COMMAND_RESULT_PROGRESS && m_status == HDV_DISC_COMPOSER_STATUS_WAITING_FOR_DISC);
+        });
+    }
+    LCommandResultId Kind() {
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        return m_kind;
+    }
+    std::string Describe() {
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        return "result " + std::to_string(m_kind) + ", status " + std::to_string(m_status) + ", error " +
+               std::to_string(m_error) + ", disc " + std::to_string(m_index) + " of " + std::to_string(m_max);
+    }
+    int Index() {
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        return m_index;
+    }
+    int Max() {
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        return m_max;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    LCommandResultId m_kind = COMMAND_RESULT_STARTED;
+    int32_t m_status = HDV_DISC_COMPOSER_STATUS_IDLE;
+    int32_t m_error = 0;
+    int m_index = 0;
+    int m_max = 0;
+};
+
+struct Title {
+    std::string movie;
+    std::string folder;
+    std::string cut;
+};
+
+// Registers the movie and adds a title holding one cut of all of it.
+bool AddTitle(ILDvdStructManager& structure, const Title& title) {
+    const LFile file(LString(Os::FromNativePath(title.movie)), 0);
+    std::shared_ptr<ILAssetItem> video = GetAssetItemManager()->RegisterVideo(file);
+    std::shared_ptr<ILAssetItem> audio = GetAssetItemManager()->RegisterAudio(file);
+    if (VideoOf(video) == nullptr) {
+        std::fprintf(stderr, "hd_disc_tour: %s: not a movie the media engine knows\n", title.movie.c_str());
+        return false;
+    }
+    structure.MakeCutList();
+    ILStructCutList* list = structure.GetCutList(structure.GetCutListCount() - 1);
+    list->SetCutListName(LString(Os::Utf8ToUtf16(title.folder)));
+    list->MakeStructCutNoLimit();
+    ILStructCut* cut = list->GetStructCut(list->GetCutCount() - 1);
+    cut->SetCaptionTitle(LString(Os::Utf8ToUtf16(title.cut)));
+    cut->AddMediaUnitFromMedia(video, audio);
+    return true;
+}
+
+int Tour(char** argv) {
+    const std::string image = std::filesystem::absolute(argv[1]).string();
+    const Title titles[] = {{argv[3], argv[4], argv[5]}, {argv[6], argv[7], argv[8]}};
+    for (const Title& title : titles) {
+        if (!std::filesystem::is_regular_file(title.movie)) {
+            return Stop(title.movie + ": no such movie file");
+        }
+    }
+    // The first movie chooses the disc's video system.
+    {
+        const LFile file(LString(Os::FromNativePath(titles[0].movie)), 0);
+        std::shared_ptr<ILAssetItem> first = GetAssetItemManager()->RegisterVideo(file);
+        const LVideoFormat* format = VideoOf(first);
+        if (format == nullptr) {
+            return Stop(titles[0].movie + ": not a movie the media engine knows");
+        }
+        const uint32_t rate = format->frameRate;
+        const bool pal = format->videoSystem == VS_PAL ||
+                         (format->videoSystem != VS_NTSC && ((rate >= 2475 && rate <= 2525) || (rate >= 4950 && rate <= 5050)));
+        LVideoSystemSetting::SetVideoSystemToNtscTemporary(!pal);
+        GetAssetItemManager()->RemoveItem(first->GetID());
+    }
+
+    const std::string drives = image + ".drives";
+    {
+        std::ofstream table(drives, std::ios::trunc);
+        table << "E stdio:" << image << " dvd-r 4700000000\n";
+        if (!table) {
+            return Stop(drives + ": cannot be written");
+        }
+    }
+    std::filesystem::remove(image);
+    setenv("VELMORA_BURN_DRIVES", drives.c_str(), 1);
+
+    ILDvdStructManager* structure = CreateDvdStructManager();
+    if (structure == nullptr) {
+        return Stop("no DVD structure");
+    }
+    structure->GetStructDvd()->SetDiscTitle(LString(Os::Utf8ToUtf16(argv[2])));
+    for (const Title& title : titles) {
+        if (!AddTitle(*structure, title)) {
+            structure->Release();
+            return 1;
+        }
+    }
+    ILBurnerKeeper* keeper = CreateBurnerKeeper();
+    if (keeper == nullptr) {
+        structure->Release();
+        return Stop("no drive manager");
+    }
+    keeper->BeginDriveControl();
+    keeper->SetPollingInterval(0);
+    std::vector<uint32_t> letters;
+    keeper->GetDriveLetterIndexList(letters, 1);
+    int result = 1;
+    if (letters.empty()) {
+        result = Stop(drives + ": the pseudo-drive is not listed");
+    } else {
+        LWritingSetting::SetDriveIndexTemporary(0, letters.front());
+        ILActionRunnerManager* runners = CreateActionRunnerManager();
+        TourProjectFile project(*runners, *structure);
+        IHdvDiscComposerMgr* composer = CreateHdvDiscComposerMgr(*keeper);
+        BurnWatch watch;
+        composer->AddObserver(&watch);
+        composer->Burn(*structure, project, true, 0);
+        watch.WaitForTurn();
+        if (watch.Kind() == COMMAND_RESULT_COMPLETED) {
+            std::printf("disc %d of %d\n", watch.Index(), watch.Max());
+            result = 0;
+        } else {
+            // One image holds one disc: a project that needs another disc stops here.
+            result = Stop("the burn did not complete (" + watch.Describe() + ")");
+            composer->CancelBurning();
+        }
+        composer->RemoveObserver(&watch);
+        composer->Release();
+        runners->Release();
+    }
+    keeper->Release();
+    structure->Release();
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 9) {
+        std::fprintf(stderr, "usage: hd_disc_tour IMAGE TITLE MOVIE1 FOLDER1 CUT1 MOVIE2 FOLDER2 CUT2\n");
+        return 2;
+    }
+    int result = 1;
+    try {
+        LUnique::GetInstance();
+        result = Tour(argv);
+    } catch (const std::exception& error) {
+        LFILE_LOG(u"hd_disc_tour - stopped by an exception(%s)\n", Os::Utf8ToUtf16(error.what()));
+        result = Stop("stopped on an unexpected failure (the suite's log RLQLOG.txt has the details)");
+    }
+    try {
+        GetAssetItemManager()->Release();
+    } catch (const std::exception&) {
+        result = 1;
+    }
+    return result;
+}

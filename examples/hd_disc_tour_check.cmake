@@ -1,0 +1,36 @@
+# Runs hd_disc_tour on two movies and reads the image back with isoinfo: the disc-1 layout (Joliet
+# names) and the first video file byte-equal to its movie.
+# cmake -DTOUR=<program> -DISOINFO=<isoinfo> -DMOVIE=<movie> -DWORK=<folder> -P hd_disc_tour_check.cmake
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/registry ${WORK}/tmp)
+set(ENV{VELMORA_REGISTRY_DIR} ${WORK}/registry)
+set(ENV{TMPDIR} ${WORK}/tmp)
+execute_process(COMMAND ${TOUR} ${WORK}/disc.iso Summer ${MOVIE} Beach Waves ${MOVIE} Hills Walk
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT result EQUAL 0 OR NOT output MATCHES "disc 1 of 1")
+  message(FATAL_ERROR "hd_disc_tour: ${result}\n${output}\n${errors}")
+endif()
+execute_process(COMMAND ${ISOINFO} -J -f -i ${WORK}/disc.iso RESULT_VARIABLE result OUTPUT_VARIABLE listing)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "isoinfo cannot list the image")
+endif()
+string(REGEX REPLACE ";1" "" listing "${listing}")
+foreach(name /AutoRun.inf /DiscInfo.ini /index.htm /htmldata /VideoFiles /VideoFiles/HD-1-001.m2t
+             /VideoFiles/HD-1-002.m2t /VideoFiles/RlqHDPj.xml /VideoFiles/PlayList.nlpl /VideoFiles/PlayList.wpl)
+  string(FIND "${listing}" "${name}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${name} is not on the disc:\n${listing}")
+  endif()
+endforeach()
+string(FIND "${listing}" "VIDEO_TS" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "a VIDEO_TS folder is on the disc")
+endif()
+execute_process(COMMAND ${ISOINFO} -J -i ${WORK}/disc.iso -x /VideoFiles/HD-1-001.m2t\;1 OUTPUT_FILE ${WORK}/back.m2t
+  RESULT_VARIABLE result)
+file(SHA256 ${WORK}/back.m2t back)
+file(SHA256 ${MOVIE} original)
+if(NOT result EQUAL 0 OR NOT back STREQUAL original)
+  message(FATAL_ERROR "HD-1-001.m2t read back differs from ${MOVIE}")
+endif()
+file(REMOVE_RECURSE ${WORK})

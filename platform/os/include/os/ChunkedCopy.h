@@ -1,0 +1,33 @@
+// A file copy in blocks that reports its progress and can be cancelled.
+#pragma once
+
+#include "os/OsExport.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace Velmora::Os {
+
+// Called after each block with the bytes copied so far and the source's size; answering false stops
+// the copy as a cancel does.
+using ChunkedCopyProgress = std::function<bool(uint64_t copiedBytes, uint64_t totalBytes)>;
+
+// The block size of CopyFileInBlocks.
+inline constexpr size_t kChunkedCopyBlockBytes = 1048576;
+
+// Copies the bytes of the regular file `source` to the new file `target`, 1 MiB at a time. The target
+// is created exclusively (O_CREAT | O_EXCL | O_NOFOLLOW, mode 0666 less the umask): an existing target,
+// a link included, gives EEXIST and is left alone. `progress` (may be empty) runs on the calling thread
+// after every block and once for an empty file. `cancel` (may be null) is read before every block; a
+// set flag or a false progress answer gives ECANCELED. A full disk gives ENOSPC. On every failure after
+// the target was created it is removed again. Answers 0 or the errno value.
+OS_API int CopyFileInBlocks(std::u16string_view source, std::u16string_view target,
+                            const ChunkedCopyProgress& progress, const std::atomic<bool>* cancel);
+
+// For tests: from now on a copy whose target would grow beyond `bytes` fails with ENOSPC there, as on
+// a full disk; UINT64_MAX (the start value) turns this off. Affects every thread.
+OS_API void SetTestChunkedCopySpace(uint64_t bytes);
+
+} // namespace Velmora::Os
