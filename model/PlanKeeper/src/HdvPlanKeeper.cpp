@@ -38,6 +38,7 @@
 #include "Utility/LVideoSystemSetting.h"
 #include "Utility/LVideoTime.h"
 #include "Utility/LVideoTimeSpan.h"
+#include "os/ChunkedCopy.h"
 #include "os/DiskSpace.h"
 #include "os/File.h"
 
@@ -351,11 +352,14 @@ bool HdvPlanKeeper::copyDiscFiles(LXmlFileReader& xml, const HdDiscImport& impor
             return abandon();
         }
         uint64_t reported = 0;
-        const int error = Os::CopyFileInChunks(source.Text(), target.Text(), [&](uint64_t copied) {
-            m_context.AddDone(copied - reported);
-            reported = copied;
-            return import.cancel == nullptr || import.cancel->load() == 0;
-        });
+        const int error = Os::CopyFileInBlocks(
+            source.Text(), target.Text(),
+            [&](uint64_t copied, uint64_t) {
+                m_context.AddDone(copied - reported);
+                reported = copied;
+                return import.cancel == nullptr || import.cancel->load() == 0;
+            },
+            nullptr);
         if (error != 0) {
             return abandon();
         }

@@ -320,65 +320,6 @@ int CreateUniqueFile(std::u16string_view folder, std::u16string_view prefix, std
     return error;
 }
 
-int CopyFileInChunks(std::u16string_view source, std::u16string_view target,
-                     const std::function<bool(uint64_t copied)>& progress) {
-    const std::string from = ToNativePath(source);
-    const std::string to = ToNativePath(target);
-    Descriptor input(open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (input.Get() < 0 || fstat(input.Get(), &info) != 0) {
-        return LastError();
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return EINVAL;
-    }
-    Descriptor output(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (output.Get() < 0) {
-        return LastError();
-    }
-    constexpr size_t BLOCK = size_t{1} << 20;
-    std::vector<char> buffer(BLOCK);
-    uint64_t copied = 0;
-    int error = 0;
-    for (;;) {
-        const ssize_t got = read(input.Get(), buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            error = LastError();
-            break;
-        }
-        if (got == 0) {
-            if (copied == 0 && progress && !progress(0)) {
-                error = ECANCELED;
-            }
-            break;
-        }
-        error = WriteAll(output.Get(), buffer.data(), static_cast<size_t>(got));
-        if (error != 0) {
-            break;
-        }
-        copied += static_cast<uint64_t>(got);
-        if (progress && !progress(copied)) {
-            error = ECANCELED;
-            break;
-        }
-    }
-    if (error == 0) {
-        const timespec times[2] = {info.st_atim, info.st_mtim};
-        if (futimens(output.Get(), times) != 0 || fchmod(output.Get(), info.st_mode & 07777) != 0 ||
-            fsync(output.Get()) != 0) {
-            error = LastError();
-        }
-    }
-    if (error != 0) {
-        output.Reset();
-        unlink(to.c_str());
-    }
-    return error;
-}
-
 int CopyFile(std::u16string_view source, std::u16string_view target, ExistingTarget existing) {
     return CopyNative(ToNativePath(source), ToNativePath(target), existing);
 }

@@ -215,34 +215,4 @@ TEST_F(FileServices, ErrorTextIsTheSystemsMessageWithALineEnd) {
     EXPECT_NE(text.find(u"No such file"), std::u16string::npos);
 }
 
-// The chunked copy: progress by blocks, cancel and failure leave no target, existing targets stay.
-TEST_F(FileServices, ChunkedCopyReportsBlocksAndLeavesNothingWhenStopped) {
-    const std::string big(2 * 1024 * 1024 + 5, 'x');
-    WriteFileBytes(source_, big);
-    std::vector<uint64_t> reports;
-    ASSERT_EQ(CopyFileInChunks(Wide(source_), Wide(target_), [&](uint64_t copied) {
-                  reports.push_back(copied);
-                  return true;
-              }),
-              0);
-    EXPECT_EQ(ReadFileBytes(target_), big);
-    EXPECT_EQ(reports, (std::vector<uint64_t>{1u << 20, 2u << 20, big.size()}));
-
-    EXPECT_EQ(CopyFileInChunks(Wide(source_), Wide(target_), nullptr), EEXIST);
-    EXPECT_EQ(ReadFileBytes(target_), big) << "an existing target stays";
-
-    const std::string second = folder_ + "/new";
-    EXPECT_EQ(CopyFileInChunks(Wide(source_), Wide(second), [](uint64_t copied) { return copied < (1u << 20); }),
-              ECANCELED);
-    EXPECT_FALSE(Exists(second)) << "a cancelled copy is removed";
-    EXPECT_EQ(CopyFileInChunks(Wide(folder_), Wide(second), nullptr), EINVAL) << "a folder is no file";
-    EXPECT_EQ(CopyFileInChunks(Wide(folder_ + "/missing"), Wide(second), nullptr), ENOENT);
-    EXPECT_FALSE(Exists(second));
-
-    WriteFileBytes(source_, "");
-    int calls = 0;
-    ASSERT_EQ(CopyFileInChunks(Wide(source_), Wide(folder_ + "/d"), [&](uint64_t) { return ++calls > 0; }), 0);
-    EXPECT_EQ(calls, 1);
-}
-
 } // namespace

@@ -79,14 +79,6 @@ enum class ExistingTarget { Fail, Replace };
 // copy leaves no partial target behind.
 OS_API int CopyFile(std::u16string_view source, std::u16string_view target, ExistingTarget existing);
 
-// Copies a regular file in blocks of 1 MiB into a new file `target`, created exclusively (an existing
-// target, a link included, gives EEXIST) with the source's permission bits and last-write time.
-// `progress` is called with the bytes copied so far after every block (and once for an empty file);
-// when it answers false the copy stops with ECANCELED. A source that is not a regular file gives
-// EINVAL. A cancelled or failed copy removes the target.
-OS_API int CopyFileInChunks(std::u16string_view source, std::u16string_view target,
-                            const std::function<bool(uint64_t copied)>& progress);
-
 // Moves or renames a file or folder. With ExistingTarget::Fail an existing target gives EEXIST; with
 // Replace a read-only target file is refused with EACCES. Between file systems a file is copied and
 // the source deleted; a folder then gives EXDEV.
