@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -27,6 +28,7 @@ namespace Velmora {
 namespace {
 
 std::atomic<int> g_processorsForTesting{0};
+std::atomic<int64_t> g_startLevelForTesting{0};
 
 struct SlotBudget {
     std::mutex mutex;
@@ -52,6 +54,10 @@ int RenderProcessorCount() {
 
 void SetRenderProcessorCountForTesting(int count) {
     g_processorsForTesting.store(std::max(count, 0));
+}
+
+void SetRenderSegmentStartLevelForTesting(int64_t bits) {
+    g_startLevelForTesting.store(std::max<int64_t>(bits, 0));
 }
 
 int AcquireRenderSlots(int wanted, const std::function<bool()>& stopped) {
@@ -201,9 +207,12 @@ public:
                     const std::function<bool(int)>& warn, const std::function<bool(int64_t)>& stepped)
         : m_plan(plan), m_output(output), m_input(input), m_warn(warn), m_stepped(stepped),
           m_states(input.segments.size()), m_soundLeft(input.soundTotals) {
+        // Every segment assumes the level the stream starts from; where the stream before it left
+        // less, the join finds out and the segment is encoded again from that level.
         const RenderVbvModel model(plan);
-        for (SegmentState& state : m_states) {
-            state.bufferLevelBits = model.StartLevel();
+        const int64_t assumed = g_startLevelForTesting.load();
+        for (size_t i = 0; i < m_states.size(); ++i) {
+            m_states[i].bufferLevelBits = i > 0 && assumed > 0 ? assumed : model.StartLevel();
         }
     }
 

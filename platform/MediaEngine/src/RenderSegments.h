@@ -20,6 +20,11 @@ namespace Velmora {
 int RenderProcessorCount();
 void SetRenderProcessorCountForTesting(int count);
 
+// The buffer level (bits) segments after the first assume when first encoded; 0 gives the rule's
+// back (the stream's start level). A test sets more than the buffer holds to have every join found
+// short and its segment encoded again.
+void SetRenderSegmentStartLevelForTesting(int64_t bits);
+
 // Encoder threads of every segmented render of the process together: at most RenderProcessorCount().
 // A render takes up to `wanted` (at least one, waiting while none is free and `stopped` says no) and
 // gives them back when it ends. 0 when `stopped` said yes first.

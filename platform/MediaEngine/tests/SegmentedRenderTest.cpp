@@ -2,6 +2,7 @@
 // with libavformat and made into a title by dvdauthor; a stopped render and a source damaged in its
 // third segment leave no file and no thread behind.
 #include "EndNotify.h"
+#include "RenderPlan.h"
 #include "RenderSegments.h"
 #include "RenderStreamReader.h"
 
@@ -27,6 +28,7 @@ extern "C" {
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -235,59 +237,10 @@ VideoPackets ReadVideoPackets(const std::string& path, int wholeRate) {
     return video;
 }
 
-class SegmentedRenderTest : public testing::TestWithParam<SystemCase> {
-protected:
-    void SetUp() override { SetRenderProcessorCountForTesting(kWorkers); }
-    void TearDown() override { SetRenderProcessorCountForTesting(0); }
-};
-
-TEST(RenderSegmentLayout, CutsAtWholeGroupsIntoSegmentsSizedToTheWorkers) {
-    struct Case {
-        const char* name;
-        std::vector<RenderSegmentClip> clips;
-        int gop;
-        int rateNumerator;
-        int rateDenominator;
-        int workers;
-        std::vector<int64_t> lengths; // of the segments, in order
-    };
-    const std::vector<int64_t> fiveMinutes(30, 300); // 9000 pictures: capped at 10 s a segment
-    std::vector<int64_t> twoClips(41, 90);           // 3 s each; the second clip's rest goes last
-    twoClips.push_back(110);
-    const Case cases[] = {
-        {"five NTSC minutes on 8", {{0, 9000}}, 15, 30000, 1001, 8, fiveMinutes},
-        {"twelve PAL seconds on 4, at least 3 s", {{0, 300}}, 12, 25, 1, 4, {84, 84, 84 + 48}},
-        {"a clip shorter than a segment", {{10, 100}}, 15, 30000, 1001, 8, {100}},
-        {"two clips on 16, at least 3 s", {{0, 3600}, {500, 200}}, 15, 30000, 1001, 16, twoClips},
-    };
-    for (const Case& c : cases) {
-        const std::vector<RenderSegment> segments =
-            LayOutRenderSegments(c.clips, c.gop, c.rateNumerator, c.rateDenominator, c.workers);
-        std::vector<int64_t> lengths;
-        int64_t next = 0;
-        for (const RenderSegment& segment : segments) {
-            lengths.push_back(segment.Frames());
-            EXPECT_EQ(segment.firstPicture, next) << c.name;
-            const int64_t clipStart = c.clips[segment.clip].mediaIn;
-            EXPECT_EQ((segment.mediaIn - clipStart) % c.gop, 0) << c.name;
-            next += segment.Frames();
-        }
-        EXPECT_EQ(lengths, c.lengths) << c.name;
-    }
-}
-
-TEST_P(SegmentedRenderTest, SegmentsJoinIntoOneStreamTheDiscTakes) {
-    const SystemCase& system = GetParam();
-    const std::string folder = Scratch(std::string(system.name) + "_joined");
-    const std::string output = folder + "/title.mpg";
-    Movie movie = MovieOf(DvClip(system));
-    ASSERT_TRUE(movie.renderer);
-    ASSERT_EQ(movie.renderer->SetRequest(DvdRequest(output, system.pal)), QIV_S_OK);
-    RenderTesting::EndNotify notify;
-    ASSERT_EQ(movie.renderer->Start(&notify, 0), QIV_S_OK);
-    ASSERT_EQ(notify.WaitEnd(), QIV_RENDER_END_COMPLETED);
-    EXPECT_TRUE(notify.errors.empty());
-
+// What a joined stream of `system`'s clip must be: the clip's pictures in closed groups of the DVD's
+// length with one stream's time codes and time stamps, its buffer never empty, its sound as long as
+// its pictures, a title dvdauthor makes without a warning.
+void ExpectDiscStream(const std::string& output, const std::string& folder, const SystemCase& system) {
     const RenderTesting::RenderedFile file = RenderTesting::ReadRendered(output);
     EXPECT_EQ(file.frames, system.frames);
     EXPECT_LE(file.longestGop, system.longestGop);
@@ -338,11 +291,99 @@ TEST_P(SegmentedRenderTest, SegmentsJoinIntoOneStreamTheDiscTakes) {
     const double seconds = static_cast<double>(system.frames) * step / 90000;
     EXPECT_LE(static_cast<double>(bits) / seconds, 6000000.0 * 1.05);
 
+    // The sound lasts as long as the pictures.
+    const RenderTesting::PacketTimes times = RenderTesting::ReadPacketTimes(output);
+    EXPECT_TRUE(times.increasing);
+    EXPECT_NEAR(times.audioEnd - times.audioFirst, times.videoEnd - times.videoFirstDts, 0.05);
+    EXPECT_NEAR(times.audioFirst, times.videoFirstDts, 0.05);
+
     EXPECT_TRUE(RenderTesting::IsDvdPackStream(output));
     const RenderTesting::AuthoringResult authored = RenderTesting::AuthorDvdTitle(output, folder, system.pal);
     EXPECT_TRUE(authored.ran) << authored.output;
     EXPECT_EQ(authored.output.find("WARN"), std::string::npos) << authored.output;
     EXPECT_EQ(authored.output.find("ERR"), std::string::npos) << authored.output;
+}
+
+class SegmentedRenderTest : public testing::TestWithParam<SystemCase> {
+protected:
+    void SetUp() override { SetRenderProcessorCountForTesting(kWorkers); }
+    void TearDown() override {
+        SetRenderProcessorCountForTesting(0);
+        SetRenderSegmentStartLevelForTesting(0);
+    }
+};
+
+TEST(RenderSegmentLayout, CutsAtWholeGroupsIntoSegmentsSizedToTheWorkers) {
+    struct Case {
+        const char* name;
+        std::vector<RenderSegmentClip> clips;
+        int gop;
+        int rateNumerator;
+        int rateDenominator;
+        int workers;
+        std::vector<int64_t> lengths; // of the segments, in order
+    };
+    const std::vector<int64_t> fiveMinutes(30, 300); // 9000 pictures: capped at 10 s a segment
+    std::vector<int64_t> twoClips(41, 90);           // 3 s each; the second clip's rest goes last
+    twoClips.push_back(110);
+    const Case cases[] = {
+        {"five NTSC minutes on 8", {{0, 9000}}, 15, 30000, 1001, 8, fiveMinutes},
+        {"twelve PAL seconds on 4, at least 3 s", {{0, 300}}, 12, 25, 1, 4, {84, 84, 84 + 48}},
+        {"a clip shorter than a segment", {{10, 100}}, 15, 30000, 1001, 8, {100}},
+        {"two clips on 16, at least 3 s", {{0, 3600}, {500, 200}}, 15, 30000, 1001, 16, twoClips},
+    };
+    for (const Case& c : cases) {
+        const std::vector<RenderSegment> segments =
+            LayOutRenderSegments(c.clips, c.gop, c.rateNumerator, c.rateDenominator, c.workers);
+        std::vector<int64_t> lengths;
+        int64_t next = 0;
+        for (const RenderSegment& segment : segments) {
+            lengths.push_back(segment.Frames());
+            EXPECT_EQ(segment.firstPicture, next) << c.name;
+            const int64_t clipStart = c.clips[segment.clip].mediaIn;
+            EXPECT_EQ((segment.mediaIn - clipStart) % c.gop, 0) << c.name;
+            next += segment.Frames();
+        }
+        EXPECT_EQ(lengths, c.lengths) << c.name;
+    }
+}
+
+TEST_P(SegmentedRenderTest, SegmentsJoinIntoOneStreamTheDiscTakes) {
+    const SystemCase& system = GetParam();
+    const std::string folder = Scratch(std::string(system.name) + "_joined");
+    const std::string output = folder + "/title.mpg";
+    Movie movie = MovieOf(DvClip(system));
+    ASSERT_TRUE(movie.renderer);
+    ASSERT_EQ(movie.renderer->SetRequest(DvdRequest(output, system.pal)), QIV_S_OK);
+    RenderTesting::EndNotify notify;
+    ASSERT_EQ(movie.renderer->Start(&notify, 0), QIV_S_OK);
+    ASSERT_EQ(notify.WaitEnd(), QIV_RENDER_END_COMPLETED);
+    EXPECT_TRUE(notify.errors.empty());
+
+    ExpectDiscStream(output, folder, system);
+}
+
+TEST_P(SegmentedRenderTest, ASegmentThatAssumedMoreBufferThanItsJoinLeftIsEncodedAgain) {
+    const SystemCase& system = GetParam();
+    const std::string folder = Scratch(std::string(system.name) + "_encoded_again");
+    const std::string output = folder + "/title.mpg";
+    SetRenderSegmentStartLevelForTesting(1835008 + 1); // more than any join can leave
+    const RenderPlanResult planned = MakeRenderPlan(DvdRequest(output, system.pal));
+    ASSERT_TRUE(planned.plan);
+    const RenderPlan& plan = *planned.plan;
+    std::unique_ptr<RenderOutput> stream = RenderOutput::Open(plan);
+    const RenderClipSpec spec{DvClip(system), 0, system.frames - 1, true, 0};
+    const RenderClipSource whole(spec, stream->Format());
+    std::optional<RenderSegmentedInput> input =
+        PrepareSegmentedRender(plan, *stream, {RenderSegmentCandidate{&whole, spec, system.frames}});
+    ASSERT_TRUE(input);
+    const size_t segments = input->segments.size();
+    const RenderSegmentedResult result = RunSegmentedRender(
+        plan, *stream, *input, [](int) { return false; }, [](int64_t) { return true; });
+    stream->Finish();
+    EXPECT_TRUE(result.completed);
+    EXPECT_EQ(result.reencoded, static_cast<int64_t>(segments) - 1);
+    ExpectDiscStream(output, folder, system);
 }
 
 // Stops the render once it has said `percent` per cent.
