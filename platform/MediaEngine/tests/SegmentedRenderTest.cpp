@@ -245,6 +245,7 @@ void ExpectDiscStream(const std::string& output, const std::string& folder, cons
     EXPECT_EQ(file.frames, system.frames);
     EXPECT_LE(file.longestGop, system.longestGop);
     EXPECT_EQ(file.audioCodec, "mp2");
+    EXPECT_EQ(file.bottomFirstPictures, file.frames); // DV's field order, kept and flagged by every segment
     const int wholeRate = system.pal ? 25 : 30;
     const VideoPackets video = ReadVideoPackets(output, wholeRate);
     EXPECT_EQ(video.videoStreams, 1);
