@@ -62,18 +62,20 @@ void SetRenderSegmentStartLevelForTesting(int64_t bits) {
 
 int AcquireRenderSlots(int wanted, const std::function<bool()>& stopped) {
     SlotBudget& budget = Slots();
-    std::unique_lock lock(budget.mutex);
     for (;;) {
-        const int free = RenderProcessorCount() - budget.inUse;
-        if (free > 0) {
-            const int taken = std::min(std::max(wanted, 1), free);
-            budget.inUse += taken;
-            return taken;
+        {
+            std::unique_lock lock(budget.mutex);
+            const int free = RenderProcessorCount() - budget.inUse;
+            if (free > 0) {
+                const int taken = std::min(std::max(wanted, 1), free);
+                budget.inUse += taken;
+                return taken;
+            }
+            budget.freed.wait_for(lock, std::chrono::milliseconds(50));
         }
-        if (stopped()) {
+        if (stopped()) { // asked without the budget's lock: it may notify its owner
             return 0;
         }
-        budget.freed.wait_for(lock, std::chrono::milliseconds(50));
     }
 }
 
@@ -228,7 +230,10 @@ private:
     bool FindWaiting(size_t& index) const;
     void Encode(size_t index, int generation, int64_t level);
     bool IsAbandoned(size_t index, int generation);
-    // Throws the error of the first failed segment, if any (lock held).
+    // Past the last segment a worker may take now (lock held).
+    size_t WindowEnd() const;
+    // Whether a segment failed; throws the error of the first that did, if any (lock held).
+    bool HasFailed() const;
     void ThrowFailure();
     void PlaySoundUpTo(int64_t samples);
     int64_t SoundWanted() const;
@@ -280,8 +285,7 @@ void SegmentedRender::StopWorkers() {
 }
 
 bool SegmentedRender::FindWaiting(size_t& index) const {
-    const size_t end = std::min(m_states.size(), m_head + m_window);
-    for (size_t i = m_head; i < end; ++i) {
+    for (size_t i = m_head; i < WindowEnd(); ++i) {
         if (m_states[i].phase == SegmentState::Phase::Waiting) {
             index = i;
             return true;
@@ -384,8 +388,21 @@ void SegmentedRender::Encode(size_t index, int generation, int64_t level) {
     m_ready.notify_all();
 }
 
+size_t SegmentedRender::WindowEnd() const {
+    return std::min(m_states.size(), m_head + m_window);
+}
+
+bool SegmentedRender::HasFailed() const {
+    for (size_t i = m_head; i < WindowEnd(); ++i) {
+        if (m_states[i].phase == SegmentState::Phase::Failed) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void SegmentedRender::ThrowFailure() {
-    for (size_t i = m_head; i < m_states.size(); ++i) {
+    for (size_t i = m_head; i < WindowEnd(); ++i) {
         if (m_states[i].phase == SegmentState::Phase::Failed) {
             std::rethrow_exception(m_states[i].error);
         }
@@ -440,9 +457,7 @@ RenderSegmentedResult SegmentedRender::Run() {
             std::unique_lock lock(m_mutex);
             const auto ready = [&] {
                 const SegmentState& head = m_states[m_head];
-                return !head.packets.empty() || head.phase == SegmentState::Phase::Done ||
-                       std::any_of(m_states.begin() + static_cast<std::ptrdiff_t>(m_head), m_states.end(),
-                                   [](const SegmentState& s) { return s.phase == SegmentState::Phase::Failed; });
+                return !head.packets.empty() || head.phase == SegmentState::Phase::Done || HasFailed();
             };
             m_ready.wait_for(lock, std::chrono::milliseconds(50), ready);
             ThrowFailure();
