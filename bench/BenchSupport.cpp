@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <spawn.h>
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-MediaFixtures::Recipe DvClipRecipe(const std::string& name) {
+MediaFixtures::Recipe DvClipRecipe(const std::string& name, int frames) {
     MediaFixtures::Recipe recipe;
     recipe.fileName = name;
     recipe.muxer = "avi";
@@ -36,7 +37,7 @@ MediaFixtures::Recipe DvClipRecipe(const std::string& name) {
     recipe.video.rateDenominator = 1001;
     recipe.video.aspectNumerator = 8;
     recipe.video.aspectDenominator = 9;
-    recipe.video.frames = kClipFrames;
+    recipe.video.frames = frames;
     recipe.hasAudio = true;
     recipe.audio.codec = "pcm_s16le";
     recipe.audio.sampleRate = 48000;
@@ -61,10 +62,17 @@ void Isolate(const fs::path& folder, std::vector<Velmora::Os::DriveEntry>& drive
 }
 
 std::string DvClip(const fs::path& folder, const char* program) {
-    const std::string clip = (folder / "dv_ntsc_60s.avi").string();
+    return DvClip(folder, program, kClipFrames);
+}
+
+std::string DvClip(const fs::path& folder, const char* program, int frames) {
+    const int seconds = static_cast<int>(static_cast<int64_t>(frames) * 1001 / 30000);
+    const std::string name = "dv_ntsc_" + std::to_string(seconds) + "s.avi";
+    const std::string clip = (folder / name).string();
     if (!fs::exists(clip)) {
-        std::printf("%s: writing the 60-second DV clip\n", program);
-        MediaFixtures::WriteFixture(DvClipRecipe("dv_ntsc_60s.avi"), clip + ".partial");
+        std::printf("%s: writing the %d-second DV clip\n", program, seconds);
+        std::fflush(stdout);
+        MediaFixtures::WriteFixture(DvClipRecipe(name, frames), clip + ".partial");
         fs::rename(clip + ".partial", clip);
     }
     return clip;

@@ -19,6 +19,8 @@ void Isolate(const std::filesystem::path& folder, std::vector<Velmora::Os::Drive
 // The 60-second NTSC DV clip with 48 kHz stereo sound in `folder`, written by the media fixture
 // writer on first use; its UTF-8 path.
 std::string DvClip(const std::filesystem::path& folder, const char* program);
+// The same kind of clip of `frames` pictures.
+std::string DvClip(const std::filesystem::path& folder, const char* program, int frames);
 
 // Prints "<program>: <why>" and ends the program with status 1.
 [[noreturn]] void Abandon(const char* program, const std::string& why);

@@ -1,7 +1,11 @@
-// bench_movie_conversion: a 60-second NTSC DV clip converted into a DVD MPEG-2 program stream by the
-// movie converter, and by FFmpeg's command-line program with the same filters, encoder settings and
-// threads, alternately. Both streams are checked to be the same kind of DVD stream with the same
-// number of pictures; each run prints its own times, the end the median of the runs' ratios.
+// bench_movie_conversion: a 5-minute NTSC DV clip converted into a DVD MPEG-2 program stream by the
+// movie converter, and by FFmpeg's command-line program (`-target ntsc-dvd` with the converter's
+// rates, matrices, filters and sound), alternately: first on every processor the process may use,
+// then pinned to two of them (as taskset pins a program; the converter then encodes one stream).
+// Both streams are checked to be the same kind of DVD stream with the same number of pictures;
+// each run prints its own times, each setting the median of its runs' ratios, and the first run on
+// every processor both streams' PSNR against the source (libavfilter's psnr filter, through
+// FFmpeg's program).
 //
 // Usage: bench_movie_conversion [work folder] [repetitions]
 // The clip is made once by the media fixture generator's writer and kept in the work folder.
@@ -15,6 +19,8 @@
 #include "ModelDoubles/FakeAssetItem.h"
 
 #include "CoreKit/LString.h"
+#include "os/ChildProgram.h"
+#include "os/Event.h"
 #include "Utility/LVideoFormat.h"
 #include "Utility/LVideoTime.h"
 #include "Utility/LVideoTimeSpan.h"
@@ -28,9 +34,13 @@ extern "C" {
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <sched.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,7 +49,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kFrames = Bench::kClipFrames;
+constexpr int kFrames = 9000; // 5 minutes at 29.97 pictures a second
 constexpr uint32_t kBitRate = 6000000;
 constexpr uint32_t kMaxBitRate = 8000000;
 
@@ -102,7 +112,37 @@ struct Run {
     StreamFacts stream;
 };
 
-Run ConvertWithMovieConverter(const std::string& clip) {
+// The luma PSNR (average, dB) of the DVD stream `stream` against the DV clip `clip`, both brought
+// to 720x480 4:2:0 as the converter brings the clip, timed from their first pictures.
+double Psnr(const std::string& stream, const std::string& clip) {
+    Velmora::Os::ChildProgramSetup setup;
+    setup.program = u"ffmpeg";
+    for (const char* argument :
+         {"-nostdin", "-nostats", "-hide_banner", "-i", stream.c_str(), "-i", clip.c_str(), "-lavfi",
+          "[0:v]setpts=PTS-STARTPTS,format=yuv420p[made];"
+          "[1:v]setpts=PTS-STARTPTS,scale=720:480:interl=1,format=yuv420p[source];[made][source]psnr",
+          "-f", "null", "-"}) {
+        setup.arguments.push_back(Velmora::Os::Utf8ToUtf16(argument));
+    }
+    setup.standardOutput.kind = Velmora::Os::ChildStream::Kind::Capture;
+    setup.standardError.kind = Velmora::Os::ChildStream::Kind::SameAsOutput;
+    Velmora::Os::ChildProgram program;
+    if (program.Start(setup) != 0 || !program.Wait(Velmora::Os::kWaitForever) || !program.Succeeded()) {
+        Abandon("ffmpeg could not measure the PSNR of " + stream);
+    }
+    const std::string said = program.CapturedOutput();
+    const size_t at = said.find("PSNR y:");
+    const size_t average = said.find("average:", at == std::string::npos ? 0 : at);
+    if (at == std::string::npos || average == std::string::npos) {
+        Abandon("ffmpeg gave no PSNR for " + stream);
+    }
+    return std::strtod(said.c_str() + average + 8, nullptr);
+}
+
+// Called with the converted stream's path while it still exists.
+using StreamCheck = std::function<void(const std::string&)>;
+
+Run ConvertWithMovieConverter(const std::string& clip, const StreamCheck& check) {
     auto item = std::make_shared<Velmora::Testing::FakeAssetItem>(1, Velmora::Os::Utf8ToUtf16(clip).c_str(),
                                                                   Velmora::LVideoFormat(1, 1));
     // The whole clip, by frames: 60 s at 29.97 frames per second does not end on a whole millisecond.
@@ -123,7 +163,11 @@ Run ConvertWithMovieConverter(const std::string& clip) {
     if (!info) {
         Abandon("the movie converter registered no stream");
     }
-    run.stream = ReadStream(Velmora::Os::ToNativePath(info->GetFile().GetPathName().Text()));
+    const std::string stream = Velmora::Os::ToNativePath(info->GetFile().GetPathName().Text());
+    run.stream = ReadStream(stream);
+    if (check) {
+        check(stream);
+    }
     return run; // the converted file goes with the item's record
 }
 
@@ -135,7 +179,8 @@ std::string MatrixText(const Velmora::QivQuantiserMatrix& matrix) {
     return text;
 }
 
-Run ConvertWithFfmpeg(const std::string& clip, const std::string& output) {
+Run ConvertWithFfmpeg(const std::string& clip, const std::string& output, const StreamCheck& check) {
+    // The DVD target's settings, then the converter's own: its rates, GOP, matrices and MPEG sound.
     // DV is bottom field first, and the converter keeps a source's field order (-top 0).
     const std::vector<std::string> arguments = {
         "ffmpeg",
@@ -145,6 +190,8 @@ Run ConvertWithFfmpeg(const std::string& clip, const std::string& output) {
         "error",
         "-i",
         clip,
+        "-target",
+        "ntsc-dvd",
         "-vf",
         "scale=720:480:interl=1,format=pix_fmts=yuv420p,setsar=8/9",
         "-c:v",
@@ -187,9 +234,40 @@ Run ConvertWithFfmpeg(const std::string& clip, const std::string& output) {
     Run run;
     run.seconds = Bench::TimeProgram(arguments, kProgram);
     run.stream = ReadStream(output);
+    if (check) {
+        check(output);
+    }
     fs::remove(output);
     return run;
 }
+
+// Keeps this thread, and what it starts from now on, to the first `count` processors of `all`.
+void PinTo(const cpu_set_t& all, int count) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &set);
+            ++taken;
+        }
+    }
+    if (sched_setaffinity(0, sizeof set, &set) != 0) {
+        Abandon("cannot pin the benchmark to " + std::to_string(count) + " processors");
+    }
+}
+
+double LoadAverage() {
+    std::ifstream file("/proc/loadavg");
+    double load = 0;
+    file >> load;
+    return load;
+}
+
+struct Setting {
+    int processors = 0;
+    double ratio = 0;
+};
 
 } // namespace
 
@@ -199,30 +277,62 @@ int main(int argc, char** argv) {
     av_log_set_level(AV_LOG_ERROR);
     std::vector<Velmora::Os::DriveEntry> drives;
     Bench::Isolate(folder, drives);
-    const std::string clip = Bench::DvClip(folder, kProgram);
+    const std::string clip = Bench::DvClip(folder, kProgram, kFrames);
     Velmora::LVideoTime::SetVideoSystem(Velmora::VS_NTSC);
-    std::vector<double> ratios;
-    std::vector<double> own;
-    std::vector<double> references;
-    for (int i = 0; i < repetitions; ++i) {
-        const Run converted = ConvertWithMovieConverter(clip);
-        const Run reference = ConvertWithFfmpeg(clip, (folder / "ffmpeg.mpg").string());
-        if (!converted.stream.dvd || !reference.stream.dvd) {
-            Abandon(std::string(converted.stream.dvd ? "ffmpeg" : "the movie converter") +
-                    " did not make a 720x480 29.97 fps MPEG-2 program stream with 48 kHz MPEG audio");
-        }
-        if (converted.stream.pictures != reference.stream.pictures || converted.stream.pictures != kFrames) {
-            Abandon("the streams hold " + std::to_string(converted.stream.pictures) + " and " +
-                    std::to_string(reference.stream.pictures) + " pictures, not " + std::to_string(kFrames));
-        }
-        ratios.push_back(converted.seconds / reference.seconds);
-        own.push_back(converted.seconds);
-        references.push_back(reference.seconds);
-        std::printf("run %d: movie converter %.3f s, ffmpeg %.3f s, ratio %.3f (%lld pictures each)\n", i + 1,
-                    converted.seconds, reference.seconds, ratios.back(),
-                    static_cast<long long>(converted.stream.pictures));
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    if (sched_getaffinity(0, sizeof all, &all) != 0) {
+        Abandon("cannot read the processors the benchmark may use");
     }
-    std::printf("median of %d runs: movie converter %.3f s, ffmpeg %.3f s, ratio %.3f\n", repetitions,
-                Bench::Median(own), Bench::Median(references), Bench::Median(ratios));
+    const int processors = CPU_COUNT(&all);
+    double ownPsnr = 0;
+    double referencePsnr = 0;
+    std::vector<Setting> settings;
+    for (const int count : {processors, 2}) {
+        PinTo(all, count);
+        std::vector<double> ratios;
+        std::vector<double> own;
+        std::vector<double> references;
+        for (int i = 0; i < repetitions; ++i) {
+            const bool measure = count == processors && i == 0;
+            const Run converted = ConvertWithMovieConverter(
+                clip, measure ? StreamCheck([&](const std::string& stream) { ownPsnr = Psnr(stream, clip); })
+                              : StreamCheck());
+            const Run reference = ConvertWithFfmpeg(
+                clip, (folder / "ffmpeg.mpg").string(),
+                measure ? StreamCheck([&](const std::string& stream) { referencePsnr = Psnr(stream, clip); })
+                        : StreamCheck());
+            if (!converted.stream.dvd || !reference.stream.dvd) {
+                Abandon(std::string(converted.stream.dvd ? "ffmpeg" : "the movie converter") +
+                        " did not make a 720x480 29.97 fps MPEG-2 program stream with 48 kHz MPEG audio");
+            }
+            if (converted.stream.pictures != reference.stream.pictures || converted.stream.pictures != kFrames) {
+                Abandon("the streams hold " + std::to_string(converted.stream.pictures) + " and " +
+                        std::to_string(reference.stream.pictures) + " pictures, not " + std::to_string(kFrames));
+            }
+            ratios.push_back(converted.seconds / reference.seconds);
+            own.push_back(converted.seconds);
+            references.push_back(reference.seconds);
+            std::printf("%d processors, run %d: movie converter %.3f s, ffmpeg %.3f s, ratio %.3f "
+                        "(%lld pictures each, load average %.2f)\n",
+                        count, i + 1, converted.seconds, reference.seconds, ratios.back(),
+                        static_cast<long long>(converted.stream.pictures), LoadAverage());
+            std::fflush(stdout);
+        }
+        settings.push_back(Setting{count, Bench::Median(ratios)});
+        std::printf("%d processors, median of %d runs: movie converter %.3f s, ffmpeg %.3f s, ratio %.3f\n", count,
+                    repetitions, Bench::Median(own), Bench::Median(references), settings.back().ratio);
+        std::fflush(stdout);
+    }
+    std::printf("PSNR against the source: movie converter %.2f dB, ffmpeg %.2f dB, difference %.2f dB\n", ownPsnr,
+                referencePsnr, ownPsnr - referencePsnr);
+    for (const Setting& setting : settings) {
+        const double bound = setting.processors >= 8 ? 0.5 : setting.processors <= 2 ? 1.0 : 0.0;
+        if (bound > 0) {
+            std::printf("ratio on %d processors %.3f: %s (at most %.1f)\n", setting.processors, setting.ratio,
+                        setting.ratio <= bound ? "met" : "NOT met", bound);
+        }
+    }
+    std::printf("PSNR within 0.2 dB of ffmpeg's: %s\n", std::fabs(ownPsnr - referencePsnr) <= 0.2 ? "met" : "NOT met");
     return 0;
 }

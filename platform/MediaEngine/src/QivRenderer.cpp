@@ -11,6 +11,7 @@
 #include "RenderPlan.h"
 #include "RenderPullSource.h"
 #include "RenderRemux.h"
+#include "RenderSegments.h"
 #include "RenderSoundSource.h"
 
 #include "os/Path.h"
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
@@ -35,9 +37,12 @@ struct QivRenderer::State {
     std::unique_ptr<RenderOutput> output;
     std::vector<std::unique_ptr<RenderSource>> sources;
     std::unique_ptr<RenderRemux> remux; // instead of output and sources when packets are copied
+    std::optional<RenderSegmentedInput> segmented; // instead of sources when segments are encoded
+    std::mutex warnMutex; // segments' threads ask about damaged packets one at a time
     int64_t frameTotal = 0;
 
     void Release() {
+        segmented.reset();
         sources.clear();
         output.reset();
         remux.reset();
@@ -74,6 +79,7 @@ public:
     bool Step(RenderOutput& output, const std::function<bool(int)>& warn) override {
         return m_clip.Step(output, warn);
     }
+    const RenderClipSource& Clip() const { return m_clip; }
 
 private:
     RenderClipSource m_clip;
@@ -198,6 +204,16 @@ int32_t QivRenderer::Start(IQivRenderNotify* notify, uint32_t timeLimitMs) {
                 s.sources.push_back(MakeSource(*clips[i], specs[i], *s.plan, s.output->Format(), soundGroup));
                 s.frameTotal += s.sources.back()->FrameCount();
             }
+            std::vector<RenderSegmentCandidate> candidates;
+            for (size_t i = 0; i < clips.size(); ++i) {
+                const auto* file = dynamic_cast<const FileClipSource*>(s.sources[i].get());
+                candidates.push_back(RenderSegmentCandidate{file ? &file->Clip() : nullptr, specs[i],
+                                                            clips[i]->GetMediaObject()->GetVideoInfo().frameCount});
+            }
+            s.segmented = PrepareSegmentedRender(*s.plan, *s.output, candidates);
+            if (s.segmented) {
+                s.sources.clear(); // each segment opens its own
+            }
         }
     } catch (const RenderError& error) {
         s.Release();
@@ -223,6 +239,7 @@ void QivRenderer::Run() {
     int end = QIV_RENDER_END_COMPLETED;
     int reported = -1;
     const auto warn = [&s](int ffmpegError) {
+        std::lock_guard lock(s.warnMutex);
         return ReportError(s.notify, QIV_RENDER_ERROR_WARNING, QIV_NOTIFY_RENDER_PROGRESS,
                            QIV_ERROR_IN_SOURCE, ffmpegError, "") != 0;
     };
@@ -236,6 +253,7 @@ void QivRenderer::Run() {
             std::min<int64_t>(s.frameTotal > 0 ? done * 10000 / s.frameTotal : 0, kProgressBeforeEnd));
         if (progress != reported) {
             reported = progress;
+            std::lock_guard lock(s.warnMutex); // not while a segment's thread reports a damaged packet
             s.notify->Notify(QIV_NOTIFY_RENDER_PROGRESS, progress);
         }
     };
@@ -246,6 +264,18 @@ void QivRenderer::Run() {
             }
             if (end == QIV_RENDER_END_COMPLETED) {
                 s.remux->Finish();
+            }
+        } else if (s.segmented) {
+            const std::function<bool(int)> warnings = warn;
+            const std::function<bool(int64_t)> onward = [&](int64_t done) {
+                stepped(done);
+                return end == QIV_RENDER_END_COMPLETED;
+            };
+            if (!RunSegmentedRender(*s.plan, *s.output, *s.segmented, warnings, onward).completed) {
+                end = QIV_RENDER_END_ABORTED;
+            }
+            if (end == QIV_RENDER_END_COMPLETED) {
+                s.output->Finish();
             }
         } else {
             const bool soundOnly = s.plan->soundOnly;

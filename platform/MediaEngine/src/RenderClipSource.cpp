@@ -223,6 +223,14 @@ int64_t RenderClipSource::FrameCount() const {
     return m_streams->outputFrames;
 }
 
+RenderRateChange RenderClipSource::RateChange() const {
+    return m_streams->rateChange;
+}
+
+bool RenderClipSource::HasSound() const {
+    return m_streams->audioDecoder != nullptr;
+}
+
 void RenderClipSource::ChooseRateChange() {
     Streams& s = *m_streams;
     s.rateChange =

@@ -72,6 +72,10 @@ public:
     int64_t FrameCount() const;
     // The source pictures of the clip's span.
     int64_t SourceFrameCount() const;
+    // How the clip's pictures reach the output's rate.
+    RenderRateChange RateChange() const;
+    // Whether the clip plays sound of its file (a sound stream, the clip's sound on, an output with sound).
+    bool HasSound() const;
     // Reads one packet and passes what it gives to `output`: pictures, sound of at most the clip's
     // length. At the clip's end, pads its sound with silence to the clip's length and returns false.
     // `warn` is asked about a damaged packet and returns whether to go on. Throws RenderError.

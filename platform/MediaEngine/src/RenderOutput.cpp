@@ -29,6 +29,7 @@ struct RenderOutput::Codecs {
     AVFrame* soundFrame = nullptr;
     AVPacket* packet = nullptr;
     std::unique_ptr<RenderFileIo> io;
+    RenderPacketSink sink; // a segment's encoder: where its packets go instead of a muxer
     bool headerWritten = false;
 
     ~Codecs() {
@@ -131,7 +132,7 @@ std::unique_ptr<RenderOutput> RenderOutput::Open(const RenderPlan& plan) {
     CheckRender(avformat_alloc_output_context2(&c.format, nullptr, plan.muxer.c_str(), nullptr),
                 QIV_RENDER_ERROR_OUTPUT, QIV_ERROR_IN_OUTPUT, plan.outputPath);
     if (!plan.soundOnly) {
-        output->OpenVideo(plan);
+        output->OpenVideo(plan, nullptr);
     } else {
         output->m_format.hasVideo = false;
         output->m_format.rateNumerator = plan.rateNumerator;
@@ -144,13 +145,44 @@ std::unique_ptr<RenderOutput> RenderOutput::Open(const RenderPlan& plan) {
     return output;
 }
 
+std::unique_ptr<RenderOutput> RenderOutput::OpenSegment(const RenderPlan& plan, const RenderSegmentStart& start,
+                                                        RenderPacketSink sink) {
+    std::unique_ptr<RenderOutput> output(new RenderOutput());
+    output->m_path = plan.outputPath;
+    output->m_codecs = std::make_unique<Codecs>();
+    Codecs& c = *output->m_codecs;
+    c.sink = std::move(sink);
+    c.packet = av_packet_alloc();
+    c.soundFrame = av_frame_alloc();
+    if (!c.packet || !c.soundFrame) {
+        ThrowMemory(plan.outputPath);
+    }
+    output->OpenVideo(plan, &start);
+    output->m_pictures = start.firstPicture;
+    return output;
+}
+
 RenderOutput::~RenderOutput() {
     if (m_codecs && m_codecs->io && !m_finished) {
         Discard();
     }
 }
 
-void RenderOutput::OpenVideo(const RenderPlan& plan) {
+namespace {
+
+// "hh:mm:ss:ff" of picture `number` at `rate` pictures a second (whole, without dropped numbers).
+std::string TimeCodeText(int64_t number, int rate) {
+    char text[32] = {};
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld:%02lld",
+                  static_cast<long long>(number / (int64_t{rate} * 3600) % 24),
+                  static_cast<long long>(number / (int64_t{rate} * 60) % 60),
+                  static_cast<long long>(number / rate % 60), static_cast<long long>(number % rate));
+    return text;
+}
+
+} // namespace
+
+void RenderOutput::OpenVideo(const RenderPlan& plan, const RenderSegmentStart* segment) {
     Codecs& c = *m_codecs;
     const AVCodec* encoder = avcodec_find_encoder_by_name(plan.videoCodec.c_str());
     c.video = AllocateEncoder(encoder, m_path);
@@ -161,12 +193,12 @@ void RenderOutput::OpenVideo(const RenderPlan& plan) {
     video.time_base = AVRational{plan.rateDenominator, plan.rateNumerator};
     video.framerate = AVRational{plan.rateNumerator, plan.rateDenominator};
     video.sample_aspect_ratio = AVRational{plan.aspectNumerator, plan.aspectDenominator};
-    video.thread_count = plan.threadCount;
+    video.thread_count = segment ? 1 : plan.threadCount;
     if (plan.mpegRateControl) {
         SetRateControl(video, plan);
     }
     SetFieldOrder(video, plan.fieldOrder);
-    if (c.format->oformat->flags & AVFMT_GLOBALHEADER) {
+    if (c.format && (c.format->oformat->flags & AVFMT_GLOBALHEADER)) {
         video.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
     // The decoder hands the source's captions on with each picture and the MPEG-2 encoder writes
@@ -175,12 +207,27 @@ void RenderOutput::OpenVideo(const RenderPlan& plan) {
     if (plan.videoCodec == "mpeg2video") {
         av_dict_set(&options, "a53cc", plan.closedCaptions ? "1" : "0", 0);
     }
+    if (segment) {
+        // A segment stands alone: its groups refer to no picture before them, it starts with the
+        // buffer at the level the join hands it, and its groups' time codes go on from the stream's.
+        video.flags |= AV_CODEC_FLAG_CLOSED_GOP;
+        av_dict_set(&options, "sc_threshold", "1000000000", 0);
+        av_dict_set(&options, "mpv_flags", "+strict_gop", 0); // groups of the whole size, closed or not
+        video.rc_initial_buffer_occupancy =
+            static_cast<int>(std::clamp<int64_t>(segment->bufferLevelBits, 1, std::max(plan.bufferSizeBits, 1)));
+        if (segment->firstPicture > 0) {
+            const int rate = (plan.rateNumerator + plan.rateDenominator / 2) / plan.rateDenominator;
+            av_dict_set(&options, "gop_timecode", TimeCodeText(segment->firstPicture, rate).c_str(), 0);
+        }
+    }
     const int opened = avcodec_open2(c.video, encoder, &options);
     av_dict_free(&options);
     CheckRender(opened, QIV_RENDER_ERROR_ENCODER, QIV_ERROR_IN_ENCODER, m_path);
-    c.videoStream = AddStream(c.format, c.video, m_path);
-    c.videoStream->avg_frame_rate = video.framerate;
-    c.videoStream->sample_aspect_ratio = video.sample_aspect_ratio;
+    if (c.format) {
+        c.videoStream = AddStream(c.format, c.video, m_path);
+        c.videoStream->avg_frame_rate = video.framerate;
+        c.videoStream->sample_aspect_ratio = video.sample_aspect_ratio;
+    }
 
     m_format.width = plan.width;
     m_format.height = plan.height;
@@ -303,9 +350,10 @@ void PrepareSoundFrame(AVFrame& frame, const AVCodecContext& audio, int samples,
     CheckRender(av_frame_get_buffer(&frame, 0), QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_ENCODER, path);
 }
 
-// Sends `frame` (null: the end) to `codec` and writes every packet it gives.
+// Sends `frame` (null: the end) to `codec` and writes every packet it gives, or hands it to `sink`
+// when there is one.
 void Encode(AVFormatContext* format, AVCodecContext* codec, AVStream* stream, AVPacket* packet,
-            AVFrame* frame, const std::string& path) {
+            AVFrame* frame, const std::string& path, const RenderPacketSink& sink = nullptr) {
     CheckRender(avcodec_send_frame(codec, frame), QIV_RENDER_ERROR_ENCODER, QIV_ERROR_IN_ENCODER, path);
     for (;;) {
         const int received = avcodec_receive_packet(codec, packet);
@@ -313,6 +361,15 @@ void Encode(AVFormatContext* format, AVCodecContext* codec, AVStream* stream, AV
             return;
         }
         CheckRender(received, QIV_RENDER_ERROR_ENCODER, QIV_ERROR_IN_ENCODER, path);
+        if (sink) {
+            AVPacket* handed = av_packet_alloc();
+            if (!handed) {
+                ThrowMemory(path);
+            }
+            av_packet_move_ref(handed, packet);
+            sink(handed);
+            continue;
+        }
         packet->stream_index = stream->index;
         av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
         CheckRender(av_interleaved_write_frame(format, packet), QIV_RENDER_ERROR_OUTPUT, QIV_ERROR_IN_OUTPUT,
@@ -335,7 +392,16 @@ void RenderOutput::WritePicture(AVFrame* frame) {
             frame->top_field_first = m_format.fieldOrder == RenderFieldOrder::TopFirst ? 1 : 0;
         }
     }
-    Encode(c.format, c.video, c.videoStream, c.packet, frame, m_path);
+    Encode(c.format, c.video, c.videoStream, c.packet, frame, m_path, c.sink);
+}
+
+void RenderOutput::WriteVideoPacket(AVPacket* packet) {
+    Codecs& c = *m_codecs;
+    packet->stream_index = c.videoStream->index;
+    av_packet_rescale_ts(packet, c.video->time_base, c.videoStream->time_base);
+    ++m_pictures;
+    CheckRender(av_interleaved_write_frame(c.format, packet), QIV_RENDER_ERROR_OUTPUT, QIV_ERROR_IN_OUTPUT,
+                m_path);
 }
 
 void RenderOutput::WriteSound(const AVFrame* frame, int sampleCount) {
@@ -386,7 +452,11 @@ void RenderOutput::EncodeSound(bool flush) {
 void RenderOutput::Finish() {
     Codecs& c = *m_codecs;
     if (c.video) {
-        Encode(c.format, c.video, c.videoStream, c.packet, nullptr, m_path);
+        Encode(c.format, c.video, c.videoStream, c.packet, nullptr, m_path, c.sink);
+    }
+    if (!c.format) {
+        m_finished = true;
+        return;
     }
     if (c.audio) {
         EncodeSound(true);
@@ -399,6 +469,10 @@ void RenderOutput::Finish() {
 
 void RenderOutput::Discard() {
     Codecs& c = *m_codecs;
+    if (!c.format) {
+        m_finished = true;
+        return;
+    }
     RemoveRenderOutput(c.format, c.io, m_path);
     m_finished = true;
 }

@@ -4,11 +4,13 @@
 #include "RenderPlan.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 struct AVFormatContext;
 struct AVFrame;
+struct AVPacket;
 
 namespace Velmora {
 
@@ -47,10 +49,24 @@ struct RenderStreamFormat {
 // The layout of the output's sound as FFmpeg's filters name it ("stereo", "5.1", ...).
 std::string RenderLayoutName(const RenderStreamFormat& format);
 
+// How a segment of a movie encoded on its own joins the others: its first picture's number in the
+// whole stream, and the video buffer's level (bits) its rate control starts from.
+struct RenderSegmentStart {
+    int64_t firstPicture = 0;
+    int64_t bufferLevelBits = 0;
+};
+
+// Takes an encoded video packet of a segment (its time stamps in pictures); owns it from then on.
+using RenderPacketSink = std::function<void(AVPacket* packet)>;
+
 class RenderOutput {
 public:
     // Opens the encoders and the output file and writes its header. Throws RenderError.
     static std::unique_ptr<RenderOutput> Open(const RenderPlan& plan);
+    // Opens the plan's video encoder alone, one thread, closed groups of pictures, its pictures
+    // numbered from `start.firstPicture`: its packets go to `sink`, not to a file. Throws RenderError.
+    static std::unique_ptr<RenderOutput> OpenSegment(const RenderPlan& plan, const RenderSegmentStart& start,
+                                                     RenderPacketSink sink);
     ~RenderOutput();
     RenderOutput(const RenderOutput&) = delete;
     RenderOutput& operator=(const RenderOutput&) = delete;
@@ -59,6 +75,9 @@ public:
     // Encodes the next picture (its time stamp is set here). An interlaced output flags it
     // interlaced; its field order is the frame's own unless the format fixes one. Throws RenderError.
     void WritePicture(AVFrame* frame);
+    // Writes a segment's encoded picture (time stamps in pictures) into the file and counts it.
+    // Throws RenderError.
+    void WriteVideoPacket(AVPacket* packet);
     // Queues sound samples; they are encoded in the encoder's frame size. Throws RenderError.
     void WriteSound(const AVFrame* frame, int sampleCount);
     // Queues `sampleCount` samples of silence.
@@ -73,7 +92,7 @@ public:
 
 private:
     RenderOutput() = default;
-    void OpenVideo(const RenderPlan& plan);
+    void OpenVideo(const RenderPlan& plan, const RenderSegmentStart* segment);
     void OpenAudio(const RenderPlan& plan);
     void OpenFile(const RenderPlan& plan);
     void EncodeSound(bool flush);
