@@ -109,14 +109,12 @@ TEST_F(ProjectBridge, TrackTypesReachTheEngineAndTypeTwoIsRefused) {
     EXPECT_EQ(Count(SuiteLog(), "AuthorScript Error! 20,"), logged + 1);
 }
 
-// The engine offers no player yet: what matters is what reaches it.
+// What reaches the engine's player: button numbers, the area, states and codes.
 TEST_F(ProjectBridge, PreviewButtonsAndAreaReachTheEngine) {
-    LAsPreview* none = nullptr;
-    EXPECT_EQ(project->CreatePreview(none).GetErrorNum(), AS_ERR_NOT_SUPPORTED);
-    EXPECT_EQ(none, nullptr);
-    LAsPreview preview;
-    const AS_Preview record{};
-    preview.SetImpl(&record, sizeof record);
+    LAsPreview* created = nullptr;
+    ASSERT_FALSE(project->CreatePreview(created).IsError());
+    ASSERT_NE(created, nullptr);
+    std::unique_ptr<LAsPreview> preview(created);
     std::vector<Row> rows;
     for (int button = 0; button <= 15; ++button) {
         rows.push_back({button, button + 1});
@@ -125,18 +123,22 @@ TEST_F(ProjectBridge, PreviewButtonsAndAreaReachTheEngine) {
     rows.push_back({3, 4});
     for (const Row& row : rows) {
         Hooks::ClearLastArguments();
-        EXPECT_EQ(preview.PushButton(static_cast<LAsPreview::Button>(row.in)).GetErrorNum(), AS_ERR_NOT_SUPPORTED);
+        EXPECT_EQ(preview->PushButton(static_cast<LAsPreview::Button>(row.in)).GetErrorNum(), AS_ERR_NOT_LOADED);
         EXPECT_EQ(Hooks::GetLastArguments("AS_Preview_Button"), std::vector<double>{static_cast<double>(row.out)})
             << row.in;
     }
-    EXPECT_EQ(preview.SetWindow(Velmora::HWND(), Velmora::RECT{10, 20, 110, 70}).GetErrorNum(), AS_ERR_NOT_SUPPORTED);
+    EXPECT_FALSE(preview->SetWindow(Velmora::HWND(), Velmora::RECT{10, 20, 110, 70}).IsError());
     EXPECT_EQ(Hooks::GetLastArguments("AS_Preview_SetWindow"), (std::vector<double>{20, 10, 70, 110}));
     LAsPreview::State state = LAsPreview::STATE_3;
-    EXPECT_TRUE(preview.GetState(state).IsError());
+    ASSERT_FALSE(preview->GetState(state).IsError());
+    EXPECT_EQ(state, LAsPreview::STATE_NONE); // not loaded
+    EXPECT_FALSE(preview->Delete().IsError());
+    state = LAsPreview::STATE_3;
+    EXPECT_TRUE(preview->GetState(state).IsError());
     EXPECT_EQ(state, LAsPreview::STATE_3);
-    const size_t logged = Count(SuiteLog(), "AuthorScript Error! 10,");
-    EXPECT_EQ(preview.Delete().GetErrorNum(), AS_ERR_NOT_SUPPORTED);
-    EXPECT_EQ(Count(SuiteLog(), "AuthorScript Error! 10,"), logged); // Delete logs nothing
+    const size_t logged = Count(SuiteLog(), "AuthorScript Error! 3,");
+    EXPECT_EQ(preview->Delete().GetErrorNum(), AS_ERR_INVALID_HANDLE);
+    EXPECT_EQ(Count(SuiteLog(), "AuthorScript Error! 3,"), logged); // Delete logs nothing
 }
 
 TEST(SubtitleUnit, LayoutRecord) {

@@ -193,6 +193,8 @@ void DeleteProgramObject(ProjectModel& model, ObjectRef ref);
 // The style set of `folder` (made, and the folder too, when the project has none for it yet).
 void LoadStyleFolder(ProjectModel& model, const std::u16string& folder);
 double MovieDuration(const ProjectModel& model, const Program& program);
+// The program's live tracks of one engine track type, in program order.
+std::vector<ObjectRef> TracksOfType(const ProjectModel& model, const Program& program, int32_t type);
 double SlideshowDuration(const ProjectModel& model, const Slideshow& show);
 // The still picture at `path` opened by the picture library (not yet decoded); null when it is no
 // picture the library knows.

@@ -46,6 +46,12 @@ Track* VideoTrack(const ProjectModel& model, const Program& program) {
     return nullptr;
 }
 
+bool KnownTrackType(int32_t type) { return type == kTrackAudio || type == kTrackSubtitle || type == kTrackVideo; }
+
+} // namespace
+
+namespace Velmora::AsEngine {
+
 std::vector<ObjectRef> TracksOfType(const ProjectModel& model, const Program& program, int32_t type) {
     std::vector<ObjectRef> result;
     for (ObjectRef ref : program.tracks) {
@@ -56,12 +62,6 @@ std::vector<ObjectRef> TracksOfType(const ProjectModel& model, const Program& pr
     }
     return result;
 }
-
-bool KnownTrackType(int32_t type) { return type == kTrackAudio || type == kTrackSubtitle || type == kTrackVideo; }
-
-} // namespace
-
-namespace Velmora::AsEngine {
 
 double MovieDuration(const ProjectModel& model, const Program& program) {
     const Track* video = VideoTrack(model, program);

@@ -43,13 +43,7 @@ class BuildFixture : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        const std::string styles = TestSupport::MakeScratchFolder("styles");
-        TestSupport::WriteFileBytes(styles + "/a.xml", StyleSetXml("Chronicle", 2));
-        ASSERT_EQ(AS_Project_LoadStylesets(&project, &In(styles)), AS_OK);
-        AS_Styleset set{};
-        AS_Style style{};
-        ASSERT_EQ(AS_Project_GetStyleset(&project, 0, &set), AS_OK);
-        ASSERT_EQ(AS_Styleset_GetStyle(&set, 0, &style), AS_OK);
+        const AS_Style style = LoadTestStyle(project, "Chronicle", 2);
         ASSERT_EQ(AS_Project_CreateStylemenu(&project, &style, &menu), AS_OK);
         ASSERT_EQ(AS_Stylemenu_SetTitle(&menu, &In(u"Summer")), AS_OK);
         AS_Slideshow show{};

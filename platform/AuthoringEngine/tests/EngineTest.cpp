@@ -347,13 +347,6 @@ TEST_F(EngineFixture, SimulatedDevices) {
     Hooks::SetDevices({});
 }
 
-TEST_F(EngineFixture, PreviewIsNotSupportedYet) {
-    AS_Preview preview{};
-    EXPECT_EQ(AS_Project_CreatePreview(&project, &preview), AS_ERR_NOT_SUPPORTED);
-    EXPECT_EQ(AS_Preview_Load(&preview), AS_ERR_NOT_SUPPORTED);
-    EXPECT_EQ(AS_Preview_Delete(&preview), AS_ERR_NOT_SUPPORTED);
-}
-
 TEST_F(EngineFixture, MetadataValues) {
     AS_Movie movie{};
     ASSERT_EQ(AS_Project_CreateMovie(&project, &movie), AS_OK);

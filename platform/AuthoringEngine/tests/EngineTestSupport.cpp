@@ -24,6 +24,17 @@ std::string StyleSetXml(const std::string& setName, int capacity) {
     return xml;
 }
 
+AS_Style LoadTestStyle(const AS_Project& project, const std::string& setName, int capacity) {
+    const std::string folder = TestSupport::MakeScratchFolder("styles");
+    TestSupport::WriteFileBytes(folder + "/" + setName + ".xml", StyleSetXml(setName, capacity));
+    EXPECT_EQ(AS_Project_LoadStylesets(&project, &In(folder)), AS_OK);
+    AS_Styleset set{};
+    AS_Style style{};
+    EXPECT_EQ(AS_Project_GetStyleset(&project, 0, &set), AS_OK);
+    EXPECT_EQ(AS_Styleset_GetStyle(&set, 0, &style), AS_OK);
+    return style;
+}
+
 void EngineFixture::SetUp() {
     ASSERT_EQ(AS_Init(&In(u"Engine tests")), AS_OK);
     workFolder = TestSupport::MakeScratchFolder("work");

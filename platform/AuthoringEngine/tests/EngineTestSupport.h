@@ -60,6 +60,10 @@ std::string U8(const std::u16string& text);
 // A style file with one style "GT_Test" of `capacity` buttons in a row, in the RULES format.
 std::string StyleSetXml(const std::string& setName, int capacity);
 
+// Loads a scratch style folder holding StyleSetXml(setName, capacity) into `project` and answers
+// its style (the project's first style set must be this one).
+AS_Style LoadTestStyle(const AS_Project& project, const std::string& setName, int capacity);
+
 // The engine started, one NTSC project in a scratch work folder, torn down after the test.
 class EngineFixture : public testing::Test {
 protected:

@@ -41,8 +41,10 @@ enum {
     AS_ERR_MEDIA_NOT_WRITABLE = 19,
     AS_ERR_UNKNOWN_TRACK_TYPE = 20,
     AS_ERR_INVALID_TIME = 21,
+    AS_ERR_NOT_LOADED = 23,
     AS_ERR_STREAM_TOO_SHORT = 28,
-    AS_ERR_CANCELLED = 48
+    AS_ERR_CANCELLED = 48,
+    AS_ERR_NO_POSITION = -4804
 };
 
 /* A string. Inputs: kind 3 (UTF-16), length = characters with the terminator. Outputs: the caller
@@ -437,7 +439,20 @@ AUTHORINGENGINE_API AS_Error AS_Device_SetTestMode(const AS_Device* d, int32_t t
 AUTHORINGENGINE_API AS_Error AS_Device_GetError(const AS_Device* d);
 AUTHORINGENGINE_API AS_Error AS_Device_GetErrorMessage(const AS_Device* d, AS_String* message);
 
-/* Preview: not offered by this engine yet; every call answers AS_ERR_NOT_SUPPORTED. */
+/* Preview: the engine's player of a project (from its first play) or of one program, a headless
+ * navigator over the project as it is now. States: 1 not loaded, 2 playing, 3 paused, 4 stopped.
+ * AS_Preview_Load starts playing; the buttons, the mouse and the track setters answer
+ * AS_ERR_NOT_LOADED before. Each AS_Preview_Idle moves the player's clock 100 ms on: titles end into
+ * their post links (or stop), a menu's motion loops. Buttons: 9 play, 13 stop, 8 pause (again:
+ * resume), 15 top menu (the remote's title link), 6 menu (the remote's root link; the program's
+ * remote first, then the project's), 16 up, 2 down, 5 left, 12 right (menu buttons' neighbours, of a
+ * style menu from its style), 4 enter, 7 next and 10 previous (chapter, slide, style-menu page); other
+ * numbers AS_ERR_NOT_SUPPORTED. A button with nothing to do here answers AS_OK. Mouse positions are
+ * window pixels of the area given to AS_Preview_SetWindow. AS_Preview_GetPosition answers
+ * AS_ERR_NO_POSITION while nothing plays, AS_Preview_GetProgram AS_ERR_NOT_FOUND; the program is the
+ * movie, slide show, menu or style menu, and AS_Preview_GetChapter its chapter or slide (1 the first;
+ * a movie's first chapter begins at 0). Audio and subpicture tracks are indexes among the current
+ * program's tracks of that type; the audio format is the project's for that number. */
 AUTHORINGENGINE_API AS_Error AS_Preview_SetWindow(const AS_Preview* v, void* window, const AS_Rect* area);
 AUTHORINGENGINE_API AS_Error AS_Preview_Load(const AS_Preview* v);
 AUTHORINGENGINE_API AS_Error AS_Preview_Idle(const AS_Preview* v);

@@ -63,4 +63,7 @@ struct EngineFault {
 AUTHORINGENGINE_API void InjectException(const char* function, int times = 1);
 AUTHORINGENGINE_API void ClearInjectedExceptions();
 
+// Moves a preview player's clock on by `seconds`, as that many AS_Preview_Idle steps would, at once.
+AUTHORINGENGINE_API AS_Error AdvancePreviewClock(const AS_Preview* preview, double seconds);
+
 } // namespace Velmora::AsEngineTest
