@@ -164,6 +164,37 @@ bool DvdDrive::Capacity(uint64_t& bytes) {
     return true;
 }
 
+int32_t DvdDrive::Burn(LAsProject& project, const LString& volumeName) {
+    unsigned long long size = 0;
+    const LAsError estimated = project.EstimateSize(size);
+    if (estimated.IsError()) {
+        LFILE_LOG(u"failed while Burn project.EstimateSize AS_Error = %d \n", estimated.GetErrorNum());
+        return kErrorGeneral;
+    }
+    LFILE_LOG(u"DvdDrive: project --- size(%I64u)\n", static_cast<uint64_t>(size));
+    unsigned long long reported = 0;
+    const LAsError read = device_->GetMediaCapacity(reported);
+    if (read.IsError()) {
+        LFILE_LOG(u"failed while Burn DvdMedia::GetMediaCapacity AS_Error = %d \n", read.GetErrorNum());
+        return kErrorGeneral;
+    }
+    const uint64_t capacity = AdjustedCapacity(reported);
+    LFILE_LOG(u"DvdDrive: media --- size(%I64u)\n", capacity);
+    if (capacity < size) {
+        LFILE_LOG(u"DvdDrive: ERROR_DISCSCRIBE_MEDIA_IS_FULL - size(%I64u) > capacity(%I64u)\n",
+                  static_cast<uint64_t>(size), capacity);
+        return kErrorMediumFull;
+    }
+    device_->SetMediaErase(false);
+    device_->SetMediaEject(false);
+    const LAsError built = project.BuildToDevice(*device_, volumeName);
+    if (built.IsError()) {
+        LFILE_LOG(u"failed while Burn project.BuildToDevice AS_Error = %d \n", built.GetErrorNum());
+        return kErrorBuildOntoDisc;
+    }
+    return 0;
+}
+
 bool DvdDrive::NeedsErasing() {
     LAsDevice::MediaAttrs attrs;
     return Attributes(attrs).IsError() || !attrs.isBlank;

@@ -79,6 +79,10 @@ public:
     uint32_t HighestWriteSpeed();
     // The adjusted capacity; false on an engine error (logged by the bridge).
     bool Capacity(uint64_t& bytes);
+    // Builds `project` onto the disc with automatic erase and eject off: 0; 330000 when the project's
+    // size or the disc's capacity cannot be read; 330008 when the project is larger than the disc;
+    // 330020 when the build fails.
+    int32_t Burn(LAsProject& project, const LString& volumeName);
 
 private:
     LAsError State(LAsDevice::State& state) override;

@@ -3,12 +3,18 @@
 #include "DvdDrive.h"
 
 #include "AsBridge/LAsBasicFunction.h"
+#include "AsBridge/LAsObjects.h"
+#include "AsBridge/LAsProgram.h"
 #include "AuthoringEngine/AsEngineTest.h"
 #include "CoreKit/Exceptions.h"
 #include "DiscScribe/LDiscScribeCommandResult.h"
+#include "MediaFixtures/FixturePath.h"
+#include "TestSupport/ScratchFolder.h"
+#include "os/Text.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -187,6 +193,38 @@ TEST_F(Drives, TheHighestWriteSpeedIsAtLeastSpeedFactorOne) {
     DvdDrive drive(0);
     Hooks::InjectError("AS_Device_GetSpeedCount", AS_ERR_NO_DEVICE, 1);
     EXPECT_EQ(drive.HighestWriteSpeed(), kDvdSpeedFactor1);
+}
+
+TEST_F(Drives, AProjectOfExactlyTheCapacityIsWrittenAndOneByteMoreIsNot) {
+    LAsProject* made = nullptr;
+    const LString work(Os::Utf8ToUtf16(TestSupport::MakeScratchFolder("work")));
+    ASSERT_FALSE(LAsBasicFunction::CreateProject(work, LAsProject::TYPE_DEFAULT, LAsProject::TV_NTSC, &made).IsError());
+    LAsSession* sessionMade = nullptr;
+    ASSERT_FALSE(made->ImportMedia(LString(MediaFixtures::FixturePath16("dvd.vob")), sessionMade).IsError());
+    std::unique_ptr<LAsSession> session(sessionMade);
+    LAsStream* streamMade = nullptr;
+    ASSERT_FALSE(session->GetStream(0, streamMade).IsError());
+    std::unique_ptr<LAsStream> stream(streamMade);
+    LAsMovie* movieMade = nullptr;
+    ASSERT_FALSE(made->CreateMovie(*stream, movieMade).IsError());
+    std::unique_ptr<LAsMovie> movie(movieMade);
+    unsigned long long size = 0;
+    ASSERT_FALSE(made->EstimateSize(size).IsError());
+    ASSERT_GT(size, 0u);
+    for (const auto& [capacity, expected] : {std::pair<unsigned long long, int32_t>{size, 0}, {size - 1, kErrorMediumFull}}) {
+        Hooks::SimulatedDevice device = Writer(u"E:");
+        device.volumeFolder = Os::Utf8ToUtf16(TestSupport::MakeScratchFolder("disc"));
+        device.capacityBytes = capacity;
+        Hooks::SetDevices({device});
+        DvdDrive drive(0);
+        EXPECT_EQ(drive.Burn(*made, u"DVDVolume"), expected) << capacity;
+    }
+    Hooks::SetDevices({Writer(u"E:")}); // no volume folder: the build fails
+    DvdDrive drive(0);
+    EXPECT_EQ(drive.Burn(*made, u"DVDVolume"), kErrorBuildOntoDisc);
+    Hooks::InjectError("AS_Project_EstimateSize", AS_ERR_NO_DEVICE, 1);
+    EXPECT_EQ(drive.Burn(*made, u"DVDVolume"), kErrorGeneral);
+    made->Close(false);
 }
 
 } // namespace
