@@ -1,6 +1,9 @@
 // Build functions: a snapshot of the project goes to the back end, outside the engine's lock, with
 // the project's progress procedure.
 #include "Engine.h"
+#include "SdkDrives.h"
+
+#include "os/Text.h"
 
 using namespace Velmora;
 using namespace Velmora::AsEngine;
@@ -52,8 +55,10 @@ private:
     std::u16string detail_;
 };
 
-// Runs the back end with the engine unlocked; the project (and device) stay marked as building.
-AS_Error RunBuild(Call& c, ProjectRuntime& project, const BuildTarget& target, DeviceRuntime* device) {
+// Runs the back end with the engine unlocked; the project (and device) stay marked as building. A
+// build onto a drive of the drive table goes through the drive's burn.
+AS_Error RunBuild(Call& c, ProjectRuntime& project, const BuildTarget& target, DeviceRuntime* device,
+                  const DriveBurn* burn = nullptr) {
     FailIf(project.building || (device && device->building), AS_ERR_BUSY);
     FailIf(!c.engine.backend, AS_ERR_BACKEND);
     const ProjectModel snapshot(*project.model);
@@ -69,7 +74,7 @@ AS_Error RunBuild(Call& c, ProjectRuntime& project, const BuildTarget& target, D
     c.Unlock();
     AS_Error code = AS_ERR_INTERNAL;
     try {
-        code = backend.Build(snapshot, withLog, progress);
+        code = burn ? BurnOntoDrive(*burn, backend, snapshot, withLog, progress) : backend.Build(snapshot, withLog, progress);
     } catch (...) {
     }
     c.Relock();
@@ -82,6 +87,30 @@ AS_Error RunBuild(Call& c, ProjectRuntime& project, const BuildTarget& target, D
     }
     c.engine.LogLine(code == AS_OK ? u"Build finished" : u"Build ended without a disc image");
     return code;
+}
+
+// A build onto a drive of the drive table: the medium is checked, and the drive's exclusive access is
+// held for the whole build, so that no burning session writes to it meanwhile (busy when one holds it).
+void BuildOntoDrive(Call& c, ProjectRuntime& project, DeviceRuntime& device, const BuildTarget& target) {
+    FailIf(device.building, AS_ERR_BUSY);
+    ReadDriveMedium(c.engine, device);
+    const AS_MediaAttrs attrs = device.device.attrs;
+    FailIf(device.device.mediaState == 6, AS_ERR_NO_MEDIA);
+    const bool eraseFirst = device.erase && !attrs.blank && attrs.erasable;
+    FailIf(!attrs.writable && !eraseFirst, AS_ERR_MEDIA_NOT_WRITABLE);
+    DriveGrab grab(c.engine.sdkHandle, device.driveLetter);
+    if (!grab.Held()) {
+        c.engine.pendingErrorDetail = u"(the drive is held by " + Os::Utf8ToUtf16(grab.Holder()) + u")";
+        device.lastError = AS_ERR_BUSY;
+        Fail(AS_ERR_BUSY);
+    }
+    const DriveBurn burn{c.engine.sdkHandle, device.driveLetter, eraseFirst};
+    const AS_Error code = RunBuild(c, project, target, &device, &burn);
+    device.lastError = code;
+    FailIf(code != AS_OK, code);
+    if (device.eject) {
+        EjectDrive(c.engine, device);
+    }
 }
 
 } // namespace
@@ -110,6 +139,10 @@ AS_Error AS_Project_BuildToDevice(const AS_Project* p, const AS_Device* d, const
         BuildTarget target;
         target.toDevice = true;
         target.volumeName = ReadString(volumeName);
+        if (device.driveLetter != 0) {
+            BuildOntoDrive(c, project, device, target);
+            return;
+        }
         target.folder = device.device.volumeFolder;
         FailIf(device.device.mediaState == 6, AS_ERR_NO_MEDIA);
         FailIf(!device.device.attrs.writable || (device.device.mediaState == 5 && !device.erase),

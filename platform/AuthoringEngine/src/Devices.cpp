@@ -1,7 +1,8 @@
-// Device functions over the table of simulated drives.
+// Device functions over the burning SDK's drive table, or the simulated drives of the test hooks.
 #include "DashVR.h"
 #include "Engine.h"
 #include "Manifest.h"
+#include "SdkDrives.h"
 
 #include "os/File.h"
 #include "os/FolderListing.h"
@@ -35,9 +36,13 @@ int EmptyFolder(const std::u16string& folder) {
     return 0;
 }
 
-template <class F> AS_Error DeviceCall(const char* name, const AS_Device* d, F&& body) {
+// `readsMedium`: a drive of the drive table has its medium read again first.
+template <class F> AS_Error DeviceCall(const char* name, const AS_Device* d, F&& body, bool readsMedium = false) {
     return Run(name, [&](Call& c) {
         DeviceRuntime& device = c.Device(d);
+        if (readsMedium && device.driveLetter != 0 && !device.building) {
+            ReadDriveMedium(c.engine, device);
+        }
         try {
             body(c, device);
         } catch (const AsFailure& failure) {
@@ -86,10 +91,14 @@ AS_Error AS_Device_GetType(const AS_Device* d, int32_t* type) {
     return DeviceCall("AS_Device_GetType", d, [&](Call&, DeviceRuntime& r) { Out(type) = r.device.type; });
 }
 
-// State 1 idle, 2 busy (building); the DVD-VR query answers the recorder's drive state.
+// A drive of the drive table: 2 busy, 3 no medium, 4 ready; a simulated drive its own state, 2 while a
+// build runs. The DVD-VR query answers the recorder's drive state.
 AS_Error AS_Device_GetState(const AS_Device* d, uint32_t which, int32_t* state) {
     return DeviceCall("AS_Device_GetState", d, [&](Call& c, DeviceRuntime& r) {
-        Out(state) = which == kDashVRStateQuery ? DashVRDriveState(c.engine, r) : r.building ? 2 : 1;
+        Out(state) = which == kDashVRStateQuery ? DashVRDriveState(c.engine, r)
+                     : r.driveLetter != 0       ? DriveState(c.engine, r)
+                     : r.building               ? 2
+                                                : r.device.state;
     });
 }
 
@@ -117,43 +126,53 @@ AS_Error AS_Device_GetMediaAttrs(const AS_Device* d, AS_MediaAttrs* attrs) {
     return DeviceCall("AS_Device_GetMediaAttrs", d, [&](Call&, DeviceRuntime& r) {
         FailIf(r.device.mediaState == kMediaNone, AS_ERR_NO_MEDIA);
         Out(attrs) = r.device.attrs;
-    });
+    }, true);
 }
 
 AS_Error AS_Device_GetMediaCapacity(const AS_Device* d, uint64_t* bytes) {
     return DeviceCall("AS_Device_GetMediaCapacity", d, [&](Call&, DeviceRuntime& r) {
         FailIf(r.device.mediaState == kMediaNone, AS_ERR_NO_MEDIA);
         Out(bytes) = r.device.capacityBytes;
-    });
+    }, true);
 }
 
 AS_Error AS_Device_GetMediaState(const AS_Device* d, int32_t* state) {
-    return DeviceCall("AS_Device_GetMediaState", d, [&](Call&, DeviceRuntime& r) { Out(state) = r.device.mediaState; });
+    return DeviceCall("AS_Device_GetMediaState", d, [&](Call&, DeviceRuntime& r) { Out(state) = r.device.mediaState; }, true);
 }
 
 AS_Error AS_Device_GetMediaType(const AS_Device* d, int32_t* type) {
     return DeviceCall("AS_Device_GetMediaType", d, [&](Call&, DeviceRuntime& r) {
         FailIf(r.device.mediaState == kMediaNone, AS_ERR_NO_MEDIA);
         Out(type) = r.device.mediaType;
-    });
+    }, true);
 }
 
 AS_Error AS_Device_EjectMedia(const AS_Device* d) {
-    return DeviceCall("AS_Device_EjectMedia", d, [&](Call&, DeviceRuntime& r) {
+    return DeviceCall("AS_Device_EjectMedia", d, [&](Call& c, DeviceRuntime& r) {
         FailIf(r.building, AS_ERR_BUSY);
+        if (r.driveLetter != 0) {
+            const AS_Error code = EjectDrive(c.engine, r);
+            FailIf(code != AS_OK, code);
+            return;
+        }
         r.device.mediaState = kMediaNone;
     });
 }
 
 AS_Error AS_Device_EraseMedia(const AS_Device* d) {
-    return DeviceCall("AS_Device_EraseMedia", d, [&](Call&, DeviceRuntime& r) {
+    return DeviceCall("AS_Device_EraseMedia", d, [&](Call& c, DeviceRuntime& r) {
         FailIf(r.building, AS_ERR_BUSY);
         FailIf(r.device.mediaState == kMediaNone, AS_ERR_NO_MEDIA);
         FailIf(!r.device.attrs.erasable, AS_ERR_MEDIA_NOT_WRITABLE);
+        if (r.driveLetter != 0) {
+            const AS_Error code = EraseDrive(c.engine, r);
+            FailIf(code != AS_OK, code);
+            return;
+        }
         FailIf(EraseDeviceVolume(r.device.volumeFolder) != AS_OK, AS_ERR_WRITE_FAILED);
         r.device.mediaState = kMediaBlank;
         r.device.attrs.blank = 1;
-    });
+    }, true);
 }
 
 // Whether the disc in the device holds a project built with that volume name.
@@ -162,8 +181,9 @@ AS_Error AS_Device_FindProject(const AS_Device* d, const AS_String* name) {
         const std::u16string volume = ReadString(name);
         FailIf(r.device.mediaState != kMediaComplete && r.device.mediaState != kMediaAppendable, AS_ERR_NOT_FOUND);
         FailIf(volume.empty(), AS_ERR_INVALID_ARGUMENT);
+        FailIf(r.driveLetter != 0, AS_ERR_NOT_FOUND); // a drive's disc holds no manifest
         FailIf(ReadManifestVolume(r.device.volumeFolder + u"/" + kManifestName) != volume, AS_ERR_NOT_FOUND);
-    });
+    }, true);
 }
 
 AS_Error AS_Device_SetCopyCount(const AS_Device* d, uint32_t count) {

@@ -348,11 +348,27 @@ void SetDevices(const std::vector<SimulatedDevice>& devices) {
             return; // a build writes to it right now
         }
     }
+    e.driveTable = false;
     e.devices.clear();
     e.selections.clear();
     for (const SimulatedDevice& device : devices) {
-        e.devices.push_back(DeviceRuntime{device});
+        DeviceRuntime runtime;
+        runtime.device = device;
+        e.devices.push_back(std::move(runtime));
     }
+}
+
+void UseDriveTable() {
+    Engine& e = Engine::Get();
+    std::lock_guard<std::recursive_mutex> lock(e.mutex);
+    for (const DeviceRuntime& device : e.devices) {
+        if (device.building) {
+            return;
+        }
+    }
+    e.driveTable = true;
+    e.devices.clear();
+    e.selections.clear();
 }
 
 } // namespace Velmora::AsEngineTest

@@ -47,6 +47,9 @@ struct DeviceRuntime {
     int32_t edit = 1;
     bool eject = false, erase = false, testMode = false, building = false;
     AS_Error lastError = AS_OK;
+    // A drive of the burning SDK's table (0: a simulated device of the test hooks) and its address.
+    char driveLetter = 0;
+    std::string driveAddress;
 };
 
 class Engine {
@@ -70,6 +73,11 @@ public:
     std::map<uint32_t, size_t> selections; // selection record -> device index
     uint32_t nextSelection = 1;
     std::vector<std::u16string> pluginTransitions;
+    // The devices are the burning SDK's drive table until a test installs simulated ones.
+    bool driveTable = true;
+    uint32_t sdkHandle = 0;      // the engine's SDK handle, 0 when it has none
+    bool sdkOpenedHere = false;  // the engine opened the SDK and ends it when it quits
+    std::vector<char> ejectedDrives; // pseudo-drives whose disc was ejected since the SDK opened
 
     // Test hooks.
     std::optional<std::string> backendOverride;

@@ -1,5 +1,6 @@
 // Process functions: start and stop, the log file, alerts, errors, languages, devices, projects.
 #include "Engine.h"
+#include "SdkDrives.h"
 
 #include "CoreKit/LString.h"
 #include "os/File.h"
@@ -76,6 +77,7 @@ AS_Error AS_Quit(void) {
         }
         c.engine.projects.clear();
         c.engine.selections.clear();
+        CloseDriveTable(c.engine);
         c.engine.backend.reset();
         c.engine.alertProc = nullptr;
         c.engine.alertUserData = nullptr;
@@ -160,7 +162,11 @@ AS_Error AS_GetVersion(uint16_t* major, uint16_t* minor) {
 }
 
 AS_Error AS_GetDeviceCount(uint32_t* count) {
-    return Run("AS_GetDeviceCount", [&](Call& c) { Out(count) = static_cast<uint32_t>(c.engine.devices.size()); });
+    return Run("AS_GetDeviceCount", [&](Call& c) {
+        Out(count);
+        RefreshDriveTable(c.engine);
+        *count = static_cast<uint32_t>(c.engine.devices.size());
+    });
 }
 
 AS_Error AS_SelectDevice(uint32_t index, AS_Device* device) {

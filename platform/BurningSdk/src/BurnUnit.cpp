@@ -312,6 +312,7 @@ public:
     ~PseudoUnit() override { Shutdown(); }
 
     std::string Identification() override { return "VELMORA IMAGE-FILE 1.00"; }
+    std::string Address() override { return "stdio:" + disc_.path; }
 
     uint32_t Speeds(SpeedLists& cd, SpeedLists& dvd) override {
         cd = {{{48}, {8, 16, 24, 48}, {4, 10}}};
@@ -410,6 +411,7 @@ public:
     ~OpticalUnit() override { Shutdown(); }
 
     std::string Identification() override { return identification_; }
+    std::string Address() override { return device_; }
 
     uint32_t Speeds(SpeedLists& cd, SpeedLists& dvd) override {
         std::lock_guard<std::mutex> hold(mutex_);

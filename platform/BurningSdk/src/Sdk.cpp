@@ -160,6 +160,11 @@ std::vector<char> GetUnitLetters() {
     return letters;
 }
 
+std::string GetUnitAddress(char letter) {
+    std::shared_ptr<Detail::Unit> unit = Detail::FindUnit(static_cast<unsigned char>(letter));
+    return unit ? unit->Address() : std::string();
+}
+
 } // namespace Velmora::BurningSdk
 
 using namespace Velmora::BurningSdk::Detail;

@@ -35,6 +35,9 @@ public:
     char Letter() const { return letter_; }
 
     virtual std::string Identification() = 0;
+    // Where the drive is: the device path of an optical drive, "stdio:<file>" of a pseudo-drive, ""
+    // for a scripted one.
+    virtual std::string Address() { return {}; }
     virtual uint32_t Speeds(SpeedLists& cd, SpeedLists& dvd) = 0;
     // The medium code, PRIMOSDK_NOMEDIUM when the drive is empty.
     virtual uint32_t MediumCode() = 0;

@@ -39,6 +39,7 @@ struct SimulatedDevice {
     std::u16string volumeFolder;
     int32_t type = 1;       // 1..3
     int32_t mediaState = 2; // engine codes: 2 blank, 3 appendable, 5 complete, 6 no media
+    int32_t state = 1;      // what AS_Device_GetState answers while no build runs (a build: 2)
     int32_t mediaType = 1;  // 1..13
     AS_DeviceCaps caps{1, 1, 1, 0, 1};
     AS_MediaAttrs attrs{1, 0, 1, 1};
@@ -47,6 +48,8 @@ struct SimulatedDevice {
 };
 // Ignored while a build onto one of the current drives runs.
 AUTHORINGENGINE_API void SetDevices(const std::vector<SimulatedDevice>& devices);
+// Gives the devices back to the burning SDK's drive table (what the engine uses until SetDevices).
+AUTHORINGENGINE_API void UseDriveTable();
 
 // The numeric arguments of the last call of `function`, for the functions that keep them:
 // AS_Preview_Button (the button), AS_Preview_SetWindow (the area's top, left, bottom, right),
