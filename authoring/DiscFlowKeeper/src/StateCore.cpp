@@ -154,6 +154,9 @@ BaseCorvanneStage::~BaseCorvanneStage() {
         m_current->OnExit(*this);
     }
     m_current = nullptr;
+    for (auto& [id, state] : m_states) {
+        state.reset(); // in id order
+    }
     m_states.clear();
 }
 

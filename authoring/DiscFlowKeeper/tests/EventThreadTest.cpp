@@ -1,6 +1,7 @@
 // The queue, the handler and the event thread over the root stage, with fakes of every package.
 #include "BurningStateObservable.h"
 #include "ControllerManager.h"
+#include "EventCatalogue.h"
 #include "EventQueue.h"
 #include "Events.h"
 #include "FlowTestSupport.h"
@@ -9,6 +10,7 @@
 #include "StateMachine.h"
 
 #include "CoreKit/Exceptions.h"
+#include "Utility/LVideoTime.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +146,8 @@ TEST(EventThreadTest, TheThreadFinishesWhenItsManagersCannotBeMade) {
 }
 
 TEST(EventThreadTest, PostOperationsBuildTheirEvents) {
+    // The captured source of a capture event keeps times, which need the program's video system.
+    LVideoTime::SetVideoSystem(VS_NTSC);
     Machine m(true);
     m.machine->StartAuthoring(true, false);
     m.machine->StartTimedCapture(false, 3);
