@@ -223,3 +223,29 @@ TEST(ControllerManagerTest, CanFinishWithoutAPreview) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ControllerManagerTest, TheProductStandInsFindNoDevice) {
+    const PackageFactories product = PackageFactories::Product();
+    ILVideoDeviceManager* camcorder = product.videoDevices();
+    EXPECT_FALSE(camcorder->InitializeDevice());
+    EXPECT_FALSE(camcorder->IsDeviceReady());
+    EXPECT_THROW(camcorder->GetCapabilities(), IllegalStateException);
+    camcorder->Release();
+    ILAnalogDeviceManager* analog = product.analogDevices();
+    EXPECT_EQ(analog->OpenDevice(), 413000);
+    EXPECT_FALSE(analog->ReportsOwnStatuses());
+    analog->Release();
+    ILClipRecoder* recoder = product.clipRecoder();
+    ASSERT_NE(recoder, nullptr);
+    recoder->Destroy();
+    ILCamLink* link = product.camLink();
+    ASSERT_NE(link, nullptr);
+    link->Open();
+    EXPECT_EQ(link->IsConnected(), 0);
+    link->Close();
+    link->Release();
+}
+
+} // namespace
