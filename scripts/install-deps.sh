@@ -16,6 +16,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libfontconfig-dev libsdl2-dev fonts-dejavu-core fonts-liberation2 fonts-vlgothic
   libdvdnav-dev
   uuid-dev
+  python3
 )
 
 missing=()

@@ -1,0 +1,71 @@
+// The workflow facade over the controller manager, the observable and the state machine.
+#pragma once
+
+#include "DiscFlowKeeper/ILDiscFlowKeeper.h"
+
+#include "BurningStateObservable.h"
+#include "ControllerManager.h"
+#include "StateMachine.h"
+
+#include "CoreKit/LString.h"
+
+#include <memory>
+
+namespace Velmora {
+
+class DiscFlowKeeper final : public ILDiscFlowKeeper {
+public:
+    // OutOfMemoryException "DiscFlowKeeper::DiscFlowKeeper" when a part cannot be had; the controller
+    // manager's and the state machine's own exceptions pass unchanged.
+    explicit DiscFlowKeeper(PackageFactories factories = PackageFactories::Product());
+    ~DiscFlowKeeper() override;
+
+    void Release() override;
+    void RemoveObserver(QelObserver* observer) override;
+    void AddObserver(QelObserver* observer) override;
+    void StartChoosingMedia() override;
+    void EndChoosingMedia() override;
+    void StartEditingMenu() override;
+    void StartEditingMovie() override;
+    void StartEditingStill() override;
+    void PrepareAuthoring() override;
+    void StartEasyrun() override;
+    ILDiscScribe* GetDiscScribe() override { return nullptr; }
+    ILDashVRInfo* GetDashVRInfo() override { return nullptr; }
+    ILEasyrun* GetEasyrun() override { return nullptr; }
+    ILPreviewer* GetPreviewer() override { return nullptr; }
+    ILCamcorderIntake* GetCamcorderIntake() override { return nullptr; }
+    ILContentsImporter* GetContentsImporter() override { return nullptr; }
+    ILProjectManagement* GetProjectManagement() override { return nullptr; }
+    ILLineInIntake* GetLineInIntake() override { return nullptr; }
+    ILCapacityInformation* GetCapacityInformation() override { return nullptr; }
+    ILEffectKeeper& GetEffectKeeper() override;
+    ILClipKeeper& GetClipKeeper() override;
+    ILPhotoKeeper& GetPhotoKeeper() override;
+    ILStyleKeeper& GetStyleKeeper() override;
+    ILPageKeeper& GetPageKeeper() override;
+    ILDvdStructManager& GetDvdStructManager() override;
+    ILAssetItemManager& GetAssetItemManager() override;
+    const LString& GetModuleVersion() override;
+    bool HasPendingContent() override;
+    bool GetStateFlag() override;
+    void Reserved() override {}
+    bool NeedsSaving() override;
+    void RequestStop() override;
+    bool CanFinish() override;
+    void BurnImageAgain() override;
+    void EndBurning() override;
+    void AskBurnOneMoreDisc() override;
+
+    StateMachine& GetStateMachine() { return *m_stateMachine; }
+    ControllerManager& GetControllerManager() { return m_controllers; }
+
+private:
+    ControllerManager m_controllers;
+    BurningStateObservable m_observable;
+    std::unique_ptr<StateMachine> m_stateMachine;
+    LString m_moduleVersion;
+    bool m_stopRequested = false;
+};
+
+} // namespace Velmora

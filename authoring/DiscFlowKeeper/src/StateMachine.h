@@ -1,0 +1,68 @@
+// The owner of the root stage, the event handler and the one event thread, and the post operations of
+// the facade and its sub-facades. Every post builds the event on the heap and returns at once.
+#pragma once
+
+#include "EventQueue.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace Velmora {
+
+class BurningStateObservable;
+class ControllerManager;
+class EventCorvanne;
+class StageCorvanne;
+
+class StateMachine {
+public:
+    // Builds the root stage and starts the event thread; OutOfMemoryException
+    // "StateMachine::StateMachine" when the thread cannot be had.
+    StateMachine(BurningStateObservable& observable, ControllerManager& controllers);
+    StateMachine(const StateMachine&) = delete;
+    StateMachine& operator=(const StateMachine&) = delete;
+    // Removes every UI observer, waits for the event thread, then destroys the tree and the queue.
+    ~StateMachine();
+
+    void Post(int32_t id, int32_t progress);
+    // Takes ownership; a null event is ignored.
+    void Post(EventCorvanne* event);
+    // Stores burn options A and B, then posts 200.
+    void StartAuthoring(bool optionA, bool optionB);
+    void BurnImageAgain();
+    void EndBurning();
+    void AskBurnOneMoreDisc();
+    // Stores burn option A, posts a camcorder capture start (503).
+    void StartCapture(bool optionA);
+    // Stores burn option A, posts a timed camcorder capture of `minutes`: 901 when recording straight to
+    // DVD-VR, 501 otherwise.
+    void StartTimedCapture(bool optionA, int32_t minutes);
+    void SetBurnOptionA(bool on);
+    void SetBurnOptionB(bool on);
+    void SetBurnOptionC(bool on);
+    int32_t GetBurningMode();
+    // Sets the mode and switches the combined progress on exactly for DVD-VR; answers whether it is DVD-VR.
+    bool SetBurningMode(int32_t mode);
+    bool GetStateFlag();
+
+    // True when the event thread has finished or was never made.
+    bool IsThreadFinished() const;
+    // Waits for the event thread to end and forgets it.
+    void Join();
+    // Waits until every posted event has been handled, or the event thread has ended.
+    void WaitUntilIdle();
+
+    EventHandler& GetEventHandler() { return m_handler; }
+    StageCorvanne& GetRootStage() { return *m_root; }
+
+private:
+    class EventThread;
+
+    EventHandler m_handler;
+    std::unique_ptr<StageCorvanne> m_root;
+    std::unique_ptr<EventThread> m_thread;
+    BurningStateObservable& m_observable;
+};
+
+} // namespace Velmora

@@ -1,0 +1,197 @@
+// The workflow facade over fakes of every package: its posting operations, the structure queries, the
+// stop protocol and the end of the event thread.
+#include "DiscFlowKeeper.h"
+#include "FlowTestSupport.h"
+#include "PackageFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace Velmora;
+using Lines = std::vector<std::string>;
+using Seen = std::vector<std::pair<int, int>>;
+
+// A facade over fakes with a recording observer; ended with Release unless the test did.
+struct Facade {
+    FlowTest::FakePackages packages;
+    FlowTest::RecordingObserver observer;
+    FlowTest::Gate started;
+    DiscFlowKeeper* facade = nullptr;
+
+    // The event thread waits until the observer is added, so that it sees the start event too.
+    Facade() {
+        packages.log.onEntry = [this](const std::string& entry) {
+            if (entry == "create videodevices") {
+                started.Wait();
+            }
+        };
+        facade = new DiscFlowKeeper(packages.Factories());
+        facade->AddObserver(&observer);
+        started.Open();
+        Idle();
+    }
+    ~Facade() {
+        if (facade != nullptr) {
+            facade->Release();
+        }
+    }
+    void Idle() { facade->GetStateMachine().WaitUntilIdle(); }
+};
+
+TEST(FacadeTest, PostingOperationsPostTheirEvents) {
+    struct Case {
+        const char* name;
+        std::function<void(ILDiscFlowKeeper&)> call;
+        std::pair<int, int> posted;
+    };
+    const std::vector<Case> cases = {
+        {"StartChoosingMedia", [](ILDiscFlowKeeper& f) { f.StartChoosingMedia(); }, {800, 0}},
+        {"EndChoosingMedia", [](ILDiscFlowKeeper& f) { f.EndChoosingMedia(); }, {802, 0}},
+        {"StartEditingMenu", [](ILDiscFlowKeeper& f) { f.StartEditingMenu(); }, {103, 0}},
+        {"StartEditingMovie", [](ILDiscFlowKeeper& f) { f.StartEditingMovie(); }, {102, 0}},
+        {"StartEditingStill", [](ILDiscFlowKeeper& f) { f.StartEditingStill(); }, {104, 0}},
+        {"PrepareAuthoring", [](ILDiscFlowKeeper& f) { f.PrepareAuthoring(); }, {113, 0}},
+        {"StartEasyrun", [](ILDiscFlowKeeper& f) { f.StartEasyrun(); }, {105, 0}},
+        {"BurnImageAgain", [](ILDiscFlowKeeper& f) { f.BurnImageAgain(); }, {1204, 0}},
+        {"EndBurning", [](ILDiscFlowKeeper& f) { f.EndBurning(); }, {1208, 0}},
+        {"AskBurnOneMoreDisc", [](ILDiscFlowKeeper& f) { f.AskBurnOneMoreDisc(); }, {1206, 1}},
+    };
+    Facade f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = f.observer.Seen().size();
+        c.call(*f.facade);
+        f.Idle();
+        const Seen seen = f.observer.Seen();
+        ASSERT_EQ(seen.size(), before + 1);
+        EXPECT_EQ(seen.back(), c.posted);
+    }
+}
+
+TEST(FacadeTest, MenuEditingFirstBringsTheMenuTreeUpToDate) {
+    Facade f;
+    f.packages.log.Clear();
+    f.facade->StartEditingMenu();
+    f.Idle();
+    EXPECT_EQ(f.packages.log.Entries(), (Lines{"create effects", "create styles", "generate menu tree styles"}));
+    f.facade->StartEditingMenu();
+    f.Idle();
+    EXPECT_EQ(f.packages.log.With("create").size(), 2u);
+}
+
+TEST(FacadeTest, ConstructionOpensTheCamcorderLinkAndStartsTheWorkflow) {
+    Facade f;
+    EXPECT_TRUE(f.packages.log.Has("open camlink"));
+    EXPECT_EQ(f.observer.Ids(), (std::vector<int>{100}));
+    EXPECT_FALSE(f.facade->GetStateFlag());
+    EXPECT_FALSE(f.facade->CanFinish());
+    EXPECT_EQ(f.facade->GetDiscScribe(), nullptr);
+    EXPECT_EQ(&f.facade->GetDvdStructManager(), f.packages.structure);
+}
+
+TEST(FacadeTest, StructureQueries) {
+    struct Case {
+        bool movieTitle, stillTitle, photoContent;
+        bool pending;
+        Lines asked;
+    };
+    const Case pendingCases[] = {
+        {false, false, false, false, {"ask movie title structure", "ask still title structure", "ask photo content structure"}},
+        {true, false, false, true, {"ask movie title structure"}},
+        {false, true, false, true, {"ask movie title structure", "ask still title structure"}},
+        {false, false, true, true, {"ask movie title structure", "ask still title structure", "ask photo content structure"}},
+    };
+    Facade f;
+    for (const Case& c : pendingCases) {
+        f.packages.structure->movieTitle = c.movieTitle;
+        f.packages.structure->stillTitle = c.stillTitle;
+        f.packages.structure->photoContent = c.photoContent;
+        f.packages.log.Clear();
+        EXPECT_EQ(f.facade->HasPendingContent(), c.pending);
+        EXPECT_EQ(f.packages.log.Entries(), c.asked);
+    }
+    const bool savingCases[][3] = {{false, false, false}, {false, true, false}, {true, false, false}, {true, true, true}};
+    for (const auto& [contents, modified, needs] : savingCases) {
+        f.packages.structure->hasContents = contents;
+        f.packages.structure->modified = modified;
+        EXPECT_EQ(f.facade->NeedsSaving(), needs) << contents << modified;
+    }
+}
+
+TEST(FacadeTest, NoObserverIsCalledAfterRequestStopEvenForQueuedEvents) {
+    FlowTest::FakePackages packages;
+    FlowTest::Gate started;
+    packages.log.onEntry = [&](const std::string& entry) {
+        if (entry == "create videodevices") {
+            started.Wait();
+        }
+    };
+    FlowTest::RecordingObserver observer;
+    auto* facade = new DiscFlowKeeper(packages.Factories());
+    facade->AddObserver(&observer);
+    facade->StartEditingMovie();
+    facade->EndBurning();
+    facade->RequestStop();
+    facade->StartEditingStill();
+    started.Open();
+    facade->GetStateMachine().Join();
+    EXPECT_TRUE(observer.Ids().empty());
+    EXPECT_TRUE(facade->CanFinish());
+    facade->Release();
+}
+
+TEST(FacadeTest, CanFinishStaysFalseUntilTheThreadReleasedItsManagers) {
+    FlowTest::FakePackages packages;
+    FlowTest::Gate releasing;
+    FlowTest::Gate proceed;
+    packages.log.onEntry = [&](const std::string& entry) {
+        if (entry == "release analogdevices") {
+            releasing.Open();
+            proceed.Wait();
+        }
+    };
+    auto* facade = new DiscFlowKeeper(packages.Factories());
+    facade->RequestStop();
+    releasing.Wait();
+    // Event 110 has been handled; the thread is still releasing its managers.
+    EXPECT_TRUE(packages.log.Has("release recoder"));
+    EXPECT_FALSE(facade->CanFinish());
+    proceed.Open();
+    facade->GetStateMachine().Join();
+    EXPECT_TRUE(facade->CanFinish());
+    EXPECT_TRUE(packages.log.Has("release videodevices"));
+    facade->Release();
+}
+
+TEST(FacadeTest, ReleaseWithoutRequestStopStopsTheThreadItselfBeforeTheManagersGo) {
+    Facade f;
+    ILDiscFlowKeeper* door = std::exchange(f.facade, nullptr);
+    door->Release();
+    const Lines released = f.packages.log.With("release");
+    ASSERT_FALSE(released.empty());
+    EXPECT_EQ(released.front(), "release recoder");
+    EXPECT_EQ(released.back(), "release runner");
+    EXPECT_EQ(f.observer.Ids(), (std::vector<int>{100}));
+}
+
+TEST(FacadeTest, ObserversAreRemovedAndAddedThroughTheInterface) {
+    Facade f;
+    FlowTest::RecordingObserver second;
+    ILDiscFlowKeeper& door = *f.facade;
+    door.AddObserver(&second);
+    door.StartEditingMovie();
+    f.Idle();
+    door.RemoveObserver(&second);
+    door.StartEditingStill();
+    f.Idle();
+    EXPECT_EQ(second.Ids(), (std::vector<int>{102}));
+    EXPECT_EQ(f.observer.Ids(), (std::vector<int>{100, 102, 104}));
+}
+
+} // namespace
