@@ -2,8 +2,8 @@
 // observers receive on the event thread.
 #pragma once
 
-#include "DiscFlowKeeper/LBurningCommandResult.h"
 #include "QelThread/QelObservable.h"
+#include "RecDiscScribe/LBurningCommandResult.h"
 
 namespace Velmora {
 
@@ -18,7 +18,7 @@ public:
     bool IsCombinedProgress() const { return m_combinedProgress; }
 
 private:
-    LBurningCommandResult m_result;
+    LBurningCommandResult m_result{LCommandId{0}};
     bool m_combinedProgress = false;
 };
 

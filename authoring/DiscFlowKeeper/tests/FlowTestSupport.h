@@ -1,7 +1,7 @@
 // Helpers of the workflow core's tests: the suite log read back, and a recording UI observer.
 #pragma once
 
-#include "DiscFlowKeeper/LBurningCommandResult.h"
+#include "RecDiscScribe/LBurningCommandResult.h"
 
 #include "CoreKit/LString.h"
 #include "CoreKit/Log.h"
