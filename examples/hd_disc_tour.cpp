@@ -16,15 +16,14 @@
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"
+#include "EffectKeeper/ILEffectKeeper.h"
 #include "HdvDiscComposer/IHdvDiscComposerMgr.h"
 #include "ActionRunner/ILActionRunnerManager.h"
+#include "PhotoKeeper/ILPhotoKeeper.h"
 #include "PlanKeeper/ILPlanKeeper.h"
-#include "PlanKeeper/LPlanKeeperCommandResult.h"
-#include "PlanKeeper/PlanKeeperCommandId.h"
 #include "QelThread/QelObservable.h"
 #include "QelThread/QelObserver.h"
-#include "Utility/ILHdDiscMediaInfoList.h"
-#include "Utility/ILHdDiscMediaKey.h"
+#include "StyleKeeper/ILStyleKeeper.h"
 #include "Utility/LUnique.h"
 #include "Utility/LVideoFormat.h"
 #include "Utility/LVideoSystemSetting.h"
@@ -42,16 +41,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 using namespace Velmora;
-
-std::string Narrow(const LString& text) {
-    return Os::Utf16ToUtf8(text.Text());
-}
 
 int Stop(const std::string& what) {
     std::fprintf(stderr, "hd_disc_tour: %s\n", what.c_str());
@@ -62,77 +56,6 @@ const LVideoFormat* VideoOf(const std::shared_ptr<ILAssetItem>& item) {
     std::shared_ptr<ILAssetItemInfo> source = item ? item->GetSourceInfo() : nullptr;
     return source ? dynamic_cast<const LVideoFormat*>(source->GetFormat()) : nullptr;
 }
-
-// The disc's HD project file: the tour keeps the list of each clip and the disc file it went to, in
-// the project manager's place (its HD-disc saver is not part of this tour).
-class TourProjectFile : public ILPlanKeeper {
-public:
-    TourProjectFile(ILActionRunnerManager& runners, ILDvdStructManager& structure) : ILPlanKeeper(runners, structure) {}
-    ~TourProjectFile() override {
-        if (m_reporter.joinable()) {
-            m_reporter.join();
-        }
-    }
-    ILCommandObservable* GetObservable() override { return nullptr; }
-    void Release() override {}
-    void AddObserver(QelObserver* observer) override { m_observable.addObserver(observer); }
-    void RemoveObserver(QelObserver* observer) override { m_observable.removeObserver(observer); }
-    int NewProject(const LString&) override { return 0; }
-    int NewProjectKeepingName() override { return 0; }
-    int LoadProject(const LString&) override { return 0; }
-    int LoadProjectNoReset(const LString&, const LString&) override { return 0; }
-    void CancelProjectImport() override {}
-    int SaveProject(const LString&) override { return 0; }
-    int SaveProjectAs(const LString&, const LString&) override { return 0; }
-    int SaveHdvProject(ILHdDiscMediaInfoList& media, const LString& path) override {
-        std::ofstream out(std::filesystem::path(path.Text()), std::ios::binary | std::ios::trunc);
-        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<HdDiscProject>\n";
-        for (ILHdDiscMediaInfo* info = media.First(); info != nullptr; info = media.Next()) {
-            out << "  <Media clip=\"" << Narrow(info->GetClipKey().GetName()) << "\" file=\""
-                << Narrow(info->GetFileKey().GetName()) << "\"/>\n";
-        }
-        out << "</HdDiscProject>\n";
-        const bool written = static_cast<bool>(out);
-        out.close();
-        if (m_reporter.joinable()) {
-            m_reporter.join();
-        }
-        // The result comes later, from another thread, as the project manager's does.
-        m_reporter = std::thread([this, written] {
-            LPlanKeeperCommandResult result;
-            result.SetCommandId(PLANKEEPER_SAVE_PROJECT);
-            result.SetResult(written ? COMMAND_RESULT_COMPLETED : COMMAND_RESULT_FAILED);
-            m_observable.Report(&result);
-        });
-        return ++m_saves;
-    }
-    int SaveHdvDiscProject(ILHdDiscMediaInfoList& media, const LString& path) override {
-        return SaveHdvProject(media, path);
-    }
-    int DeleteProject(unsigned) override { return 0; }
-    bool QueryFlag() override { return false; }
-    const LString& GetProjectName() override { return m_empty; }
-    const LString& GetProjectPath() override { return m_empty; }
-    bool HasProjectPath() override { return false; }
-    const int& GetDiscProjectCreatorType() override { return m_creatorType; }
-    unsigned GetProjectFileCount() override { return 0; }
-    LFile GetProjectFile(unsigned) override { return LFile(); }
-    int OverwriteProjectFile(const LFile&) override { return 0; }
-
-private:
-    class Observable : public QelObservable {
-    public:
-        void Report(void* record) {
-            setChanged();
-            notifyObservers(record);
-        }
-    };
-    Observable m_observable;
-    std::thread m_reporter;
-    LString m_empty;
-    int m_creatorType = 0;
-    int m_saves = 0;
-};
 
 // Prints each disc written and keeps the burn's last record.
 class BurnWatch : public QelObserver {
@@ -212,6 +135,71 @@ bool AddTitle(ILDvdStructManager& structure, const Title& title) {
     return true;
 }
 
+// The product's managers around the structure: effects, menu themes (from the installed theme
+// folder the settings name), stills and the project manager, whose HD saver writes the disc's
+// project file.
+struct Managers {
+    ILActionRunnerManager* runners = nullptr;
+    ILEffectKeeper* effects = nullptr;
+    ILStyleKeeper* styles = nullptr;
+    ILPhotoKeeper* stills = nullptr;
+    ILPlanKeeper* project = nullptr;
+
+    explicit Managers(ILDvdStructManager& structure) {
+        runners = CreateActionRunnerManager();
+        effects = runners ? CreateEffectKeeper(structure) : nullptr;
+        styles = effects ? CreateStyleKeeper(*runners, structure, *effects) : nullptr;
+        stills = styles ? CreatePhotoKeeper(*runners, structure, *GetAssetItemManager(), *effects) : nullptr;
+        project = stills ? CreatePlanKeeper(*runners, structure, *styles, *stills) : nullptr;
+    }
+    ~Managers() {
+        // The runner ends its commands before the managers they work on go.
+        Release(runners);
+        Release(project);
+        Release(stills);
+        Release(styles);
+        Release(effects);
+    }
+    template <typename Manager> static void Release(Manager* manager) {
+        if (manager != nullptr) {
+            manager->Release();
+        }
+    }
+    Managers(const Managers&) = delete;
+    Managers& operator=(const Managers&) = delete;
+};
+
+int BurnProject(ILDvdStructManager& structure, ILBurnerKeeper& keeper) {
+    Managers managers(structure);
+    if (managers.project == nullptr) {
+        return Stop("the project manager cannot be made");
+    }
+    // The project file names the applied menu theme: without an installed theme there is none.
+    if (managers.styles->GetThemeCategoryCount() == 0) {
+        return Stop("no menu themes are installed (the settings name no readable theme folder)");
+    }
+    IHdvDiscComposerMgr* composer = CreateHdvDiscComposerMgr(keeper);
+    if (composer == nullptr) {
+        return Stop("no HD disc composer");
+    }
+    BurnWatch watch;
+    composer->AddObserver(&watch);
+    composer->Burn(structure, *managers.project, true, 0);
+    watch.WaitForTurn();
+    int result = 1;
+    if (watch.Kind() == COMMAND_RESULT_COMPLETED) {
+        std::printf("disc %d of %d\n", watch.Index(), watch.Max());
+        result = 0;
+    } else {
+        // One image holds one disc: a project that needs another disc stops here.
+        result = Stop("the burn did not complete (" + watch.Describe() + ")");
+        composer->CancelBurning();
+    }
+    composer->RemoveObserver(&watch);
+    composer->Release();
+    return result;
+}
+
 int Tour(char** argv) {
     const std::string image = std::filesystem::absolute(argv[1]).string();
     const Title titles[] = {{argv[3], argv[4], argv[5]}, {argv[6], argv[7], argv[8]}};
@@ -271,24 +259,7 @@ int Tour(char** argv) {
         result = Stop(drives + ": the pseudo-drive is not listed");
     } else {
         LWritingSetting::SetDriveIndexTemporary(0, letters.front());
-        ILActionRunnerManager* runners = CreateActionRunnerManager();
-        TourProjectFile project(*runners, *structure);
-        IHdvDiscComposerMgr* composer = CreateHdvDiscComposerMgr(*keeper);
-        BurnWatch watch;
-        composer->AddObserver(&watch);
-        composer->Burn(*structure, project, true, 0);
-        watch.WaitForTurn();
-        if (watch.Kind() == COMMAND_RESULT_COMPLETED) {
-            std::printf("disc %d of %d\n", watch.Index(), watch.Max());
-            result = 0;
-        } else {
-            // One image holds one disc: a project that needs another disc stops here.
-            result = Stop("the burn did not complete (" + watch.Describe() + ")");
-            composer->CancelBurning();
-        }
-        composer->RemoveObserver(&watch);
-        composer->Release();
-        runners->Release();
+        result = BurnProject(*structure, *keeper);
     }
     keeper->Release();
     structure->Release();

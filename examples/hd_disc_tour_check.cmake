@@ -1,9 +1,18 @@
 # Runs hd_disc_tour on two movies and reads the image back with isoinfo: the disc-1 layout (Joliet
-# names) and the first video file byte-equal to its movie.
-# cmake -DTOUR=<program> -DISOINFO=<isoinfo> -DMOVIE=<movie> -DWORK=<folder> -P hd_disc_tour_check.cmake
+# names), the first video file byte-equal to its movie and the project manager's HD project file
+# naming the disc's movie files.
+# cmake -DTOUR=<program> -DTHEMES=<ThemeFixtures> -DISOINFO=<isoinfo> [-DXMLLINT=<xmllint>] -DMOVIE=<movie>
+#   -DWORK=<folder> -P hd_disc_tour_check.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/registry ${WORK}/tmp)
 set(ENV{VELMORA_REGISTRY_DIR} ${WORK}/registry)
+# The installed menu themes: the fixture themes, named by the machine settings.
+execute_process(COMMAND ${THEMES} ${WORK}/themes RESULT_VARIABLE result ERROR_VARIABLE errors)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the fixture themes cannot be written: ${errors}")
+endif()
+file(WRITE ${WORK}/registry/machine.reg "REGEDIT4\n\n[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\DvdTheme]\n"
+  "\"ThemeFolder\"=\"${WORK}/themes\"\n\"ThemeCategoryXmlFileName\"=\"ThemeDescription.xml\"\n\n")
 set(ENV{TMPDIR} ${WORK}/tmp)
 execute_process(COMMAND ${TOUR} ${WORK}/disc.iso Summer ${MOVIE} Beach Waves ${MOVIE} Hills Walk
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
@@ -32,5 +41,24 @@ file(SHA256 ${WORK}/back.m2t back)
 file(SHA256 ${MOVIE} original)
 if(NOT result EQUAL 0 OR NOT back STREQUAL original)
   message(FATAL_ERROR "HD-1-001.m2t read back differs from ${MOVIE}")
+endif()
+# The project file is the project manager's HD document over the disc's own movie files.
+execute_process(COMMAND ${ISOINFO} -J -i ${WORK}/disc.iso -x /VideoFiles/RlqHDPj.xml\;1 OUTPUT_FILE ${WORK}/RlqHDPj.xml
+  RESULT_VARIABLE result)
+file(READ ${WORK}/RlqHDPj.xml project)
+if(NOT result EQUAL 0 OR NOT project MATCHES "^<\\?xml version=\"1\\.0\"\\?>[^<]*<ReelcraftHdvProject version=\"1\\.0\">"
+   OR NOT project MATCHES "<CutList cut_list_name=\"Beach\"><Cut [^>]*caption_title=\"Waves\"[^>]*><Video source=\"HD-1-001\\.m2t\" in_point=\"0\" out_point=\"[0-9]+\"/>"
+   OR NOT project MATCHES "<CutList cut_list_name=\"Hills\"><Cut [^>]*caption_title=\"Walk\"[^>]*><Video source=\"HD-1-002\\.m2t\" "
+   OR NOT project MATCHES "</ReelcraftHdvProject>[^<>]*$")
+  message(FATAL_ERROR "RlqHDPj.xml on the disc is not the HD project file:\n${project}")
+endif()
+if(XMLLINT)
+  execute_process(COMMAND ${XMLLINT} --xpath
+      "concat(/ReelcraftHdvProject/@version, ' ', count(/ReelcraftHdvProject/CutList/Cut/Video[@source='HD-1-001.m2t']))"
+      ${WORK}/RlqHDPj.xml
+    RESULT_VARIABLE result OUTPUT_VARIABLE parsed ERROR_VARIABLE errors OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT result EQUAL 0 OR NOT parsed STREQUAL "1.0 1")
+    message(FATAL_ERROR "xmllint reads RlqHDPj.xml as '${parsed}' (${result}): ${errors}")
+  endif()
 endif()
 file(REMOVE_RECURSE ${WORK})

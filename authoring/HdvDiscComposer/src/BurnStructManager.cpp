@@ -314,7 +314,8 @@ bool BurnStructManager::FillDiscMediaInfoList(ILHdDiscMediaInfoList& media, uint
         const std::shared_ptr<ILAssetItem> picture =
             sourceClip.GetMediaUnit() != nullptr ? sourceClip.GetMediaUnit()->GetMediaItem() : nullptr;
         clipKey->SetName(measured.GetSourcePath());
-        clipKey->SetId(picture ? static_cast<uint32_t>(picture->GetID()) : 0);
+        // The clip key names the project's own item (the clip's unit is a copy with an id of its own).
+        clipKey->SetId(picture ? static_cast<uint32_t>(sourceClip.GetMediaId()) : 0);
         clipKey->SetTimeSpan(LVideoTimeSpan(measured.GetInPosition(), measured.GetOutPosition()));
 
         const BurnDiscClipInfo* target = FindCovering(*converted, source.GetUnit());

@@ -137,10 +137,12 @@ protected:
         LRegistry settings{LString(kSettingsKey)};
         settings.Save(LString(u"HDDiscDataPath"), LString(fs::path(m_work + "/data").u16string()));
         settings.Save(LString(u"DevidesInsertedMediaCapacityVirtually"), 0ul);
-        // The launcher lies beside the program.
+        // The launcher lies beside the program: ctest's fixture puts one there; a run of the program
+        // on its own gets one for the test, removed again at its end.
         const fs::path launcher = fs::path(ProgramFolder().Text()) / "HdvDiscStarter.exe";
         if (!fs::exists(launcher)) {
             WriteAll(launcher.string(), Bytes("launcher"));
+            m_ownLauncher = launcher;
         }
         LWritingSetting::SetDriveIndexTemporary(0, FakeDriveManager::kDrive);
         BurnWaits& waits = GetBurnWaits();
@@ -166,6 +168,10 @@ protected:
         TImageGenerator::SetMovieImageProvider(m_previous);
         LRegistry settings{LString(kSettingsKey)};
         settings.Save(LString(u"HDDiscDataPath"), LString());
+        if (!m_ownLauncher.empty()) {
+            std::error_code ignored;
+            fs::remove(m_ownLauncher, ignored);
+        }
     }
 
     // A movie of `bytes` bytes lasting 10 s whose content is a small picture (the thumbnails' source).
@@ -202,6 +208,7 @@ protected:
     }
 
     std::string m_work;
+    fs::path m_ownLauncher; // the launcher this test put beside the program
     StillsOnlyEngine m_engine;
     TMovieImageProvider* m_previous = nullptr;
     std::vector<std::u16string> m_paths;

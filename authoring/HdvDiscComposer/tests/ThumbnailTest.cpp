@@ -195,6 +195,14 @@ TEST_F(ThumbnailTest, TheBurnDataFeedsDiscInfoAndTheProjectMedia) {
     EXPECT_EQ(second->GetClipKey().GetTimeSpan().GetOutMilliSec(), 4000);
     EXPECT_EQ(second->GetFileKey().GetName(), u"HD-1-002.m2t");
     EXPECT_EQ(second->GetFileKey().GetTimeSpan().GetOutFrame(), 100);
+    // The clip keys find the project's own cuts, as the project manager looks them up.
+    unsigned position[3] = {9, 9, 9};
+    ASSERT_TRUE(project.Structure().FindCutListPosition(first->GetClipKey().GetId(), &position[0], &position[1],
+                                                        &position[2]));
+    EXPECT_EQ(std::vector<unsigned>(position, position + 3), (std::vector<unsigned>{0, 0, 0}));
+    ASSERT_TRUE(project.Structure().FindCutListPosition(second->GetClipKey().GetId(), &position[0], &position[1],
+                                                        &position[2]));
+    EXPECT_EQ(std::vector<unsigned>(position, position + 3), (std::vector<unsigned>{0, 1, 0}));
 
     // DiscInfo.ini of the first of two discs.
     const std::string iniPath = ScratchPath("image/DiscInfo.ini");
