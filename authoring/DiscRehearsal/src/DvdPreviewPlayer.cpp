@@ -197,7 +197,10 @@ void PlayerStatePoller::Gather(LPreviewPlayerState& block, const LPreviewPlayerS
             }
         }
     }
-    if (!same) {
+    if (!positioned) {
+        // Nothing of this program was read: the next poll reads it afresh.
+        m_held.reset();
+    } else if (!same) {
         m_held = std::move(current);
     }
 }

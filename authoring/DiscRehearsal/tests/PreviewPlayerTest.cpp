@@ -300,3 +300,37 @@ TEST_F(PlayerTest, WindowThreadCallsNeverUseAnEnginePlayerThatStopPlayerDeleted)
     window.join();
     EXPECT_EQ(Calls("AS_Project_CreatePreview"), Calls("AS_Preview_Delete"));
 }
+
+TEST_F(PlayerTest, APollRecordsReadingErrorsButNotAMissingPosition) {
+    LAsPreview* raw = nullptr;
+    ASSERT_FALSE(project->CreatePreview(raw).IsError());
+    const Velmora::EnginePlayer engine(raw, [](LAsPreview* preview) {
+        preview->Delete();
+        delete preview;
+    });
+    ASSERT_FALSE(engine->Load().IsError());
+    Velmora::PreviewPlayerObservable observable;
+    Velmora::PlayerStatePoller poller(observable, engine);
+
+    Hooks::InjectError("AS_Preview_GetPosition", -4804, 1);
+    poller.Poll();
+    LPreviewPlayerCommandResult last = observable.ReadLast();
+    EXPECT_EQ(last.GetCommandId(), 7000);
+    EXPECT_EQ(last.GetError(), 0);
+    EXPECT_EQ(last.GetState().playerState, 2);
+    EXPECT_EQ(last.GetState().programKind, 0); // nothing else read in that poll
+
+    Hooks::InjectError("AS_Preview_GetChapter", AS_ERR_NOT_SUPPORTED, 1);
+    poller.Poll();
+    last = observable.ReadLast();
+    ExpectFailure(last, 7003, 320003);
+    EXPECT_EQ(last.GetState().programKind, 1); // the rest of the poll went on
+    EXPECT_EQ(last.GetState().chapter, -1);
+    EXPECT_EQ(last.GetState().subpictureTrackCount, 3);
+
+    Hooks::InjectError("AS_Preview_GetState", AS_ERR_NOT_SUPPORTED, 1);
+    poller.Poll();
+    last = observable.ReadLast();
+    ExpectFailure(last, 7003, 320002);
+    EXPECT_EQ(last.GetState(), Velmora::LPreviewPlayerState{});
+}
