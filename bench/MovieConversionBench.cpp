@@ -145,7 +145,7 @@ using StreamCheck = std::function<void(const std::string&)>;
 Run ConvertWithMovieConverter(const std::string& clip, const StreamCheck& check) {
     auto item = std::make_shared<Velmora::Testing::FakeAssetItem>(1, Velmora::Os::Utf8ToUtf16(clip).c_str(),
                                                                   Velmora::LVideoFormat(1, 1));
-    // The whole clip, by frames: 60 s at 29.97 frames per second does not end on a whole millisecond.
+    // The whole clip, by frames, so the span ends exactly on its last picture.
     Velmora::LVideoTime end;
     end.SetFrameIndex(kFrames);
     item->SetSpan(Velmora::LVideoTimeSpan(Velmora::LVideoTime(0), end));

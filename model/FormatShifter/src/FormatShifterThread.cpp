@@ -5,6 +5,7 @@
 
 #include "CoreKit/LProcessorInformation.h"
 #include "CoreKit/Log.h"
+#include "MediaEngine/ProcessorSlots.h"
 #include "QelThread/QelThread.h"
 #include "os/Clock.h"
 #include "os/Text.h"
@@ -160,7 +161,16 @@ public:
                 }
                 continue;
             }
-            RunGuarded(*task);
+            {
+                // The conversion keeps a processor busy: it holds a slot of the process's budget,
+                // which its render's encoders run on, for as long as it runs.
+                const ProcessorSlot slot([this] { return m_shared->StopRequested(); });
+                if (slot.IsHeld()) {
+                    RunGuarded(*task);
+                } else {
+                    RunCancelled(*task);
+                }
+            }
             m_shared->SetRunning(workerId, nullptr);
             if (holdsExclusive) {
                 m_shared->ReleaseExclusive();

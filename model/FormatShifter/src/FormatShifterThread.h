@@ -12,7 +12,9 @@ namespace Velmora {
 // The queue is served strictly in order: urgent tasks first, then by priority, each group in its
 // order of arrival; an exclusive task at the front waits (and keeps every task behind it waiting)
 // while another exclusive task runs. Idle workers wait for new work or a freed exclusive slot, and
-// look at the queue at least every 10 ms.
+// look at the queue at least every 10 ms. A worker runs its task holding one slot of the process's
+// processor budget (MediaEngine/ProcessorSlots.h), waiting for one while none is free; asked to stop
+// meanwhile, it runs the task cancelled.
 //
 // Made with its workers not yet started; Start once, Stop once (also at destruction). Any thread may
 // add, remove and cancel. RemoveTask and CancelAll run the removed tasks cancelled on the calling

@@ -7,11 +7,13 @@
 #include "ModelDoubles/FakeAssetItem.h"
 #include "ShifterDoubles.h"
 
+#include "MediaEngine/ProcessorSlots.h"
 #include "Utility/LPictureFormat.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 namespace Velmora::Testing {
@@ -270,6 +272,71 @@ TEST_F(TaskPoolTest, StopCancelsAStuckWorkerAndDetachesItWhenItStillRuns) {
     EXPECT_EQ(Os::WaitStatus::Signalled, script->released.Wait(kWaitMs));
     ASSERT_EQ(1u, observer.Ends().size());
     EXPECT_EQ(COMMAND_RESULT_ABORTED, observer.Ends()[0].result);
+}
+
+// The workers draw on the process's processor budget: with two slots, five workers never run more
+// than two conversions at once, and every conversion ends.
+TEST_F(TaskPoolTest, WorkersRunNoMoreConversionsAtOnceThanTheProcessorBudgetHolds) {
+    constexpr int kBudget = 2;
+    constexpr unsigned long kTasks = 10;
+    SetProcessorSlotCountForTesting(kBudget);
+    script->exclusiveMask = 0;
+    std::atomic<int> active{0};
+    std::atomic<int> mostActive{0};
+    std::atomic<int> mostSlots{0};
+    Os::Event secondStarted(Os::EventReset::Manual, false);
+    script->onExecute = [&](ILAssetItem& item) {
+        const int now = ++active;
+        mostActive = std::max(mostActive.load(), now);
+        mostSlots = std::max(mostSlots.load(), ProcessorSlotsInUse());
+        if (item.GetID() == 2) {
+            secondStarted.Set();
+        }
+        // The first waits for the second, so the budget's two slots are seen in use together.
+        if (item.GetID() == 1) {
+            secondStarted.Wait(kWaitMs);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        --active;
+    };
+    RecordingObserver observer(0, nullptr, static_cast<int>(kTasks));
+    {
+        FormatShifterThread pool(5);
+        for (unsigned long id = 1; id <= kTasks; ++id) {
+            pool.AddTask(Conversion(id, false, observer));
+        }
+        pool.Start();
+        ASSERT_TRUE(observer.WaitForEnd());
+    }
+    SetProcessorSlotCountForTesting(0);
+    EXPECT_EQ(kBudget, mostActive.load());
+    EXPECT_EQ(kBudget, mostSlots.load());
+    EXPECT_EQ(0, ProcessorSlotsInUse());
+    ASSERT_EQ(kTasks, observer.Ends().size());
+    for (const Report& end : observer.Ends()) {
+        EXPECT_EQ(COMMAND_RESULT_COMPLETED, end.result);
+    }
+}
+
+// A worker still waiting for a slot when the pool stops runs its task cancelled: it is reported
+// aborted and does no work.
+TEST_F(TaskPoolTest, AWorkerWaitingForAProcessorSlotWhenThePoolStopsReportsItsTaskAborted) {
+    SetProcessorSlotCountForTesting(1);
+    RecordingObserver observer;
+    {
+        const ProcessorSlot onlySlot([] { return false; });
+        ASSERT_TRUE(onlySlot.IsHeld());
+        FormatShifterThread pool(1);
+        pool.AddTask(Conversion(1, false, observer));
+        pool.Start();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(observer.Reports().empty());
+        pool.Stop();
+    }
+    SetProcessorSlotCountForTesting(0);
+    ASSERT_EQ(1u, observer.Ends().size());
+    EXPECT_EQ(COMMAND_RESULT_ABORTED, observer.Ends()[0].result);
+    EXPECT_TRUE(script->Runs().empty());
 }
 
 } // namespace

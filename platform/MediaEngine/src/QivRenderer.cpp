@@ -213,6 +213,7 @@ int32_t QivRenderer::Start(IQivRenderNotify* notify, uint32_t timeLimitMs) {
             s.segmented = PrepareSegmentedRender(*s.plan, *s.output, candidates);
             if (s.segmented) {
                 s.sources.clear(); // each segment opens its own
+                s.segmented->heldSlots = HeldProcessorSlots();
             }
         }
     } catch (const RenderError& error) {

@@ -4,6 +4,7 @@
 
 #include "RenderSoundSource.h"
 
+#include "MediaEngine/ProcessorSlots.h"
 #include "TBaseU/TCPUInfo.h"
 
 extern "C" {
@@ -29,6 +30,7 @@ namespace {
 
 std::atomic<int> g_processorsForTesting{0};
 std::atomic<int64_t> g_startLevelForTesting{0};
+thread_local int t_heldSlots = 0; // ProcessorSlot objects of this thread
 
 struct SlotBudget {
     std::mutex mutex;
@@ -79,6 +81,24 @@ int AcquireRenderSlots(int wanted, const std::function<bool()>& stopped) {
     }
 }
 
+int TakeFreeRenderSlots(int wanted) {
+    SlotBudget& budget = Slots();
+    std::lock_guard lock(budget.mutex);
+    const int taken = std::clamp(RenderProcessorCount() - budget.inUse, 0, std::max(wanted, 0));
+    budget.inUse += taken;
+    return taken;
+}
+
+int RenderSlotsInUse() {
+    SlotBudget& budget = Slots();
+    std::lock_guard lock(budget.mutex);
+    return budget.inUse;
+}
+
+int HeldProcessorSlots() {
+    return t_heldSlots;
+}
+
 void ReleaseRenderSlots(int count) {
     SlotBudget& budget = Slots();
     {
@@ -86,6 +106,32 @@ void ReleaseRenderSlots(int count) {
         budget.inUse = std::max(budget.inUse - count, 0);
     }
     budget.freed.notify_all();
+}
+
+int ProcessorSlotCount() {
+    return RenderProcessorCount();
+}
+
+int ProcessorSlotsInUse() {
+    return RenderSlotsInUse();
+}
+
+void SetProcessorSlotCountForTesting(int count) {
+    SetRenderProcessorCountForTesting(count);
+}
+
+ProcessorSlot::ProcessorSlot(const std::function<bool()>& stopped)
+    : m_held(AcquireRenderSlots(1, stopped) == 1) {
+    if (m_held) {
+        ++t_heldSlots;
+    }
+}
+
+ProcessorSlot::~ProcessorSlot() {
+    if (m_held) {
+        --t_heldSlots;
+        ReleaseRenderSlots(1);
+    }
 }
 
 std::vector<RenderSegment> LayOutRenderSegments(const std::vector<RenderSegmentClip>& clips, int gopSize,
@@ -443,11 +489,14 @@ RenderSegmentedResult SegmentedRender::Run() {
     RenderSegmentedResult result;
     const int64_t segmentCount = static_cast<int64_t>(m_states.size());
     const int wanted = static_cast<int>(std::min<int64_t>(RenderProcessorCount(), segmentCount));
-    m_slots = AcquireRenderSlots(wanted, [this] { return !m_stepped(m_output.PicturesWritten()); });
-    if (m_slots == 0) {
+    // The slots of the thread that started the render are its own; it waits for none beyond them.
+    const int held = std::clamp(m_input.heldSlots, 0, wanted);
+    m_slots = held > 0 ? TakeFreeRenderSlots(wanted - held)
+                       : AcquireRenderSlots(wanted, [this] { return !m_stepped(m_output.PicturesWritten()); });
+    if (held + m_slots == 0) {
         return result;
     }
-    StartWorkers(m_slots);
+    StartWorkers(held + m_slots);
     RenderVbvModel buffer(m_plan);
     bool headChecked = false;
     while (m_head < m_states.size()) {

@@ -29,7 +29,12 @@ void SetRenderSegmentStartLevelForTesting(int64_t bits);
 // A render takes up to `wanted` (at least one, waiting while none is free and `stopped` says no) and
 // gives them back when it ends. 0 when `stopped` said yes first.
 int AcquireRenderSlots(int wanted, const std::function<bool()>& stopped);
+// Up to `wanted` slots of those free now, without waiting (maybe none).
+int TakeFreeRenderSlots(int wanted);
 void ReleaseRenderSlots(int count);
+int RenderSlotsInUse();
+// The slots the calling thread holds through ProcessorSlot objects.
+int HeldProcessorSlots();
 
 // Shortest and longest segments, in seconds: long enough that the encoders' start-up and the
 // group-aligned cuts cost little, short enough that the few segments waiting for the muxer stay small.
@@ -88,6 +93,9 @@ struct RenderSegmentedInput {
     std::vector<std::unique_ptr<RenderSource>> sound;
     std::vector<int64_t> soundTotals;
     std::vector<RenderSegment> segments;
+    // Slots held by the thread that started the render (which waits for it): the render's encoders
+    // run on them, and on whatever more is free, without waiting for the budget.
+    int heldSlots = 0;
 };
 
 struct RenderSegmentedResult {

@@ -9,6 +9,7 @@
 #include "FixtureWriter.h"
 #include "MediaEngine/IQivMediaObject.h"
 #include "MediaEngine/IQivRenderNotify.h"
+#include "MediaEngine/ProcessorSlots.h"
 #include "MediaEngine/QivRenderRequest.h"
 #include "MediaEngine/QivRenderer.h"
 #include "MediaEngine/QivTimeline.h"
@@ -27,6 +28,7 @@ extern "C" {
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -314,6 +316,12 @@ protected:
     }
 };
 
+class SegmentedRenderSlots : public testing::Test {
+protected:
+    void SetUp() override { SetProcessorSlotCountForTesting(kWorkers); }
+    void TearDown() override { SetProcessorSlotCountForTesting(0); }
+};
+
 TEST(RenderSegmentLayout, CutsAtWholeGroupsIntoSegmentsSizedToTheWorkers) {
     struct Case {
         const char* name;
@@ -454,6 +462,61 @@ TEST_P(SegmentedRenderTest, ASourceThatFailsInItsThirdSegmentFailsTheRender) {
     }
     EXPECT_FALSE(fs::exists(output));
     EXPECT_EQ(ThreadCount(), threadsBefore);
+}
+
+// `count` slots of the budget, held by a thread of their own until destroyed.
+class SlotsHeldElsewhere {
+public:
+    explicit SlotsHeldElsewhere(int count) {
+        std::future<void> isTaken = m_taken.get_future();
+        m_holder = std::thread([this, count, released = m_release.get_future()] {
+            std::vector<std::unique_ptr<ProcessorSlot>> slots;
+            for (int i = 0; i < count; ++i) {
+                slots.push_back(std::make_unique<ProcessorSlot>([] { return false; }));
+            }
+            m_taken.set_value();
+            released.wait();
+        });
+        isTaken.wait();
+    }
+    ~SlotsHeldElsewhere() {
+        m_release.set_value();
+        m_holder.join();
+    }
+    SlotsHeldElsewhere(const SlotsHeldElsewhere&) = delete;
+    SlotsHeldElsewhere& operator=(const SlotsHeldElsewhere&) = delete;
+
+private:
+    std::promise<void> m_taken;
+    std::promise<void> m_release;
+    std::thread m_holder;
+};
+
+// A conversion worker holds a slot while it waits for its render: the render's encoders run on that
+// slot even while every other slot of the budget is taken, and the budget is whole again afterwards.
+TEST_F(SegmentedRenderSlots, ARenderStartedByASlotHolderRunsOnItsSlotWhenNoOtherIsFree) {
+    const SystemCase& system = kSystems[0];
+    const std::string output = Scratch(std::string(system.name) + "_on_held_slot") + "/title.mpg";
+    const std::string clip = DvClip(system);
+    ASSERT_EQ(ProcessorSlotCount(), kWorkers);
+    {
+        const SlotsHeldElsewhere others(kWorkers - 1);
+        const ProcessorSlot mine([] { return true; });
+        ASSERT_TRUE(mine.IsHeld());
+        EXPECT_EQ(ProcessorSlotsInUse(), kWorkers);
+        // Nobody else gets one now: asked to give up, the wait ends empty-handed.
+        EXPECT_FALSE(ProcessorSlot([] { return true; }).IsHeld());
+        Movie movie = MovieOf(clip);
+        ASSERT_TRUE(movie.renderer);
+        ASSERT_EQ(movie.renderer->SetRequest(DvdRequest(output, system.pal)), QIV_S_OK);
+        RenderTesting::EndNotify notify;
+        // A render that waited for a free slot would be stopped by the time limit instead.
+        ASSERT_EQ(movie.renderer->Start(&notify, 300000), QIV_S_OK);
+        EXPECT_EQ(notify.WaitEnd(), QIV_RENDER_END_COMPLETED);
+        EXPECT_EQ(ProcessorSlotsInUse(), kWorkers);
+    }
+    EXPECT_EQ(ProcessorSlotsInUse(), 0);
+    EXPECT_TRUE(fs::exists(output));
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, SegmentedRenderTest, testing::ValuesIn(kSystems),
