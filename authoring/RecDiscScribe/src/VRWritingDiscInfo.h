@@ -18,7 +18,7 @@
 #include <vector>
 
 // One file of the plan and the program data that goes onto the disc with it. Times that need the
-// process video system (duration, picture frame) are empty until a movie source sets them.
+// process video system, with its duration and picture frame, are empty until a movie source sets them.
 struct VRWritingEntry {
     explicit VRWritingEntry(const Velmora::LString& filePath) : path(filePath) {}
 
