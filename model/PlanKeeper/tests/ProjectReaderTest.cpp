@@ -40,6 +40,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -381,6 +382,12 @@ TEST_F(ProjectLoadCommandTest, FailedMediaAreListedAndTheStructureStays) {
     GetAssetItemManager()->RemoveUnusedItems();
     EXPECT_TRUE(fs::exists(outside)) << "an empty movie elsewhere is only listed";
     EXPECT_TRUE(fs::exists(shortMovie));
+    // The command's own result still holds the file until the runner has let go of the command, which
+    // on a busy machine can be after the report arrived here.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (fs::exists(insideFolder) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_FALSE(fs::exists(insideFolder)) << "an empty movie in the project's folder goes with its folder";
 }
 
