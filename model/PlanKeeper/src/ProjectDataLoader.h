@@ -9,7 +9,9 @@
 #include "Utility/LMpegConversionState.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace Velmora {
 
@@ -278,6 +280,12 @@ public:
 private:
     ILDvdStructManager& m_manager;
 };
+
+// Selects the category and theme that `choose` names. When `choose` throws, a GUID is unknown or the
+// catalogue ends up on another theme, the selection there was before is put back (`where` names the
+// reader in the refusal).
+void SelectThemeOrKeepSelection(ILStyleKeeper& styles, const std::function<std::pair<LGuid, LGuid>()>& choose,
+                                const char* where);
 
 // "ThemeInfomation": selects the saved category and theme, or keeps the selection before the load.
 class AsThemeInformationLoader : public ProjectDataLoader {

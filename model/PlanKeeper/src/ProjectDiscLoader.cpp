@@ -468,29 +468,35 @@ void AsThemeInformationLoader::Read() {
     if (!attribute(u"active_category_guid", categoryText) || !attribute(u"active_theme_guid", themeText)) {
         return;
     }
+    SelectThemeOrKeepSelection(
+        m_styles, [&] { return std::make_pair(LGuid(categoryText), LGuid(themeText)); },
+        "AsThemeInformationLoader::Read");
+}
+
+void SelectThemeOrKeepSelection(ILStyleKeeper& styles, const std::function<std::pair<LGuid, LGuid>()>& choose,
+                                const char* where) {
     unsigned oldCategory = 0;
     unsigned oldTheme = 0;
     bool hadSelection = false;
     try {
-        oldCategory = m_styles.GetSelectedThemeCategoryIndex();
-        oldTheme = m_styles.GetSelectedThemeCategory()->GetSelectedThemeIndex();
+        oldCategory = styles.GetSelectedThemeCategoryIndex();
+        oldTheme = styles.GetSelectedThemeCategory()->GetSelectedThemeIndex();
         hadSelection = true;
     } catch (const std::exception&) {
     }
     try {
-        const LGuid category(categoryText);
-        const LGuid theme(themeText);
-        m_styles.SelectThemeCategoryByGuid(category);
-        m_styles.SelectThemeByGuid(theme);
+        const auto [category, theme] = choose();
+        styles.SelectThemeCategoryByGuid(category);
+        styles.SelectThemeByGuid(theme);
         // A refused GUID leaves another selection; that counts as a failure.
-        ILThemeCategory* selected = m_styles.GetSelectedThemeCategory();
+        ILThemeCategory* selected = styles.GetSelectedThemeCategory();
         if (!(selected->GetGuid() == category) || !(selected->GetSelectedTheme()->GetGuid() == theme)) {
-            throw NoSuchElementException("AsThemeInformationLoader::Read");
+            throw NoSuchElementException(where);
         }
     } catch (const std::exception&) {
         if (hadSelection) {
-            m_styles.SelectThemeCategory(oldCategory);
-            m_styles.SelectTheme(oldTheme);
+            styles.SelectThemeCategory(oldCategory);
+            styles.SelectTheme(oldTheme);
         }
     }
 }

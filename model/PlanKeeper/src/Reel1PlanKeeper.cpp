@@ -290,15 +290,6 @@ void Reel1PlanKeeper::readDocument(ILReader& reader, const LString& projectPath)
     }
 
     if (ElementScope theme(*xml, names.Get(Names::THEME_INFORMATION)); theme) {
-        unsigned oldCategory = 0;
-        unsigned oldTheme = 0;
-        bool hadSelection = false;
-        try {
-            oldCategory = m_styles.GetSelectedThemeCategoryIndex();
-            oldTheme = m_styles.GetSelectedThemeCategory()->GetSelectedThemeIndex();
-            hadSelection = true;
-        } catch (const std::exception&) {
-        }
         if (xml->ReadAttributeString(LString(u"content_title"), text)) {
             dvd.SetDiscTitle(text);
         }
@@ -306,25 +297,18 @@ void Reel1PlanKeeper::readDocument(ILReader& reader, const LString& projectPath)
         LString themeText;
         if (xml->ReadAttributeString(LString(u"active_category_index"), categoryText) &&
             xml->ReadAttributeString(LString(u"active_theme_index"), themeText)) {
-            try {
-                LString mapPath;
-                LDvdThemeSetting().LoadThemeCategoryExchangeMapFilePath(mapPath);
-                LGuid category;
-                LGuid chosen;
-                ExchangeThemeIndexes(mapPath, LInteger(categoryText).ToNumeric(), LInteger(themeText).ToNumeric(),
-                                     category, chosen);
-                m_styles.SelectThemeCategoryByGuid(category);
-                m_styles.SelectThemeByGuid(chosen);
-                ILThemeCategory* selected = m_styles.GetSelectedThemeCategory();
-                if (!(selected->GetGuid() == category) || !(selected->GetSelectedTheme()->GetGuid() == chosen)) {
-                    throw NoSuchElementException("Reel1DvdThemeInformationLoader::Read");
-                }
-            } catch (const std::exception&) {
-                if (hadSelection) {
-                    m_styles.SelectThemeCategory(oldCategory);
-                    m_styles.SelectTheme(oldTheme);
-                }
-            }
+            SelectThemeOrKeepSelection(
+                m_styles,
+                [&] {
+                    LString mapPath;
+                    LDvdThemeSetting().LoadThemeCategoryExchangeMapFilePath(mapPath);
+                    LGuid category;
+                    LGuid chosen;
+                    ExchangeThemeIndexes(mapPath, LInteger(categoryText).ToNumeric(),
+                                         LInteger(themeText).ToNumeric(), category, chosen);
+                    return std::make_pair(category, chosen);
+                },
+                "Reel1DvdThemeInformationLoader::Read");
         }
     }
 
