@@ -12,6 +12,7 @@
 #include "CoreKit/Log.h"
 #include "ModelDoubles/FakeAssetItem.h"
 #include "TestSupport/ScratchFolder.h"
+#include "TestSupport/Utf16Bytes.h"
 #include "Utility/LAudioFormat.h"
 #include "Utility/LVideoFormat.h"
 #include "Utility/LVideoTime.h"
@@ -47,13 +48,7 @@ inline std::string SuiteLog() {
     std::ifstream file(Velmora::Os::Utf16ToUtf8(path.Text()), std::ios::binary);
     std::stringstream bytes;
     bytes << file.rdbuf();
-    const std::string raw = bytes.str();
-    std::u16string text;
-    for (size_t i = 0; i + 1 < raw.size(); i += 2) {
-        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(raw[i]) |
-                                             (static_cast<unsigned char>(raw[i + 1]) << 8)));
-    }
-    return Velmora::Os::Utf16ToUtf8(text);
+    return Velmora::Os::Utf16ToUtf8(TestSupport::FromUtf16Le(bytes.str()));
 }
 
 // The engine on the model back end with one NTSC project; calls recorded from the project on.
