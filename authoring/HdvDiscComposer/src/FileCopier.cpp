@@ -6,9 +6,15 @@
 #include "BurnEstimateLogicalInfo.h"
 #include "BurnJob.h"
 
+#include "AssetItem/ILAssetItem.h"
+#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItem/ILAssetItemManager.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/Log.h"
+#include "DiscLayout/ILStructMediaUnit.h"
+#include "FormatShifter/LConvertCommandResult.h"
 #include "Utility/LHdDiscSettings.h"
+#include "Utility/LMediaFormat.h"
 #include "Utility/LVideoTimeSpan.h"
 #include "os/ChunkedCopy.h"
 #include "os/File.h"
@@ -26,6 +32,7 @@ constexpr int32_t kCopyFailed = 2;
 constexpr int32_t kDiskFull = 6;
 constexpr uint64_t kConvertWeight = 12000; // conversion bytes count 1.2 times
 constexpr uint64_t kWeightBase = 10000;
+constexpr unsigned long kConvertWaitStep = 250; // ms between abort checks while a conversion runs
 
 bool fileSize(const LString& path, uint64_t& size) {
     Os::FileInfo info;
@@ -60,6 +67,115 @@ unsigned elapsedMs(std::chrono::steady_clock::time_point start) {
 } // namespace
 
 FileCopier::~FileCopier() = default;
+
+void FileCopier::update(QelObservable&, void* record) {
+    const auto* result = static_cast<const LConvertCommandResult*>(record);
+    if (result == nullptr) {
+        return;
+    }
+    switch (result->GetResult()) {
+    case COMMAND_RESULT_PROGRESS:
+        Progress(std::min<uint32_t>(result->GetProgress(), 100) * 1000, true);
+        break;
+    case COMMAND_RESULT_COMPLETED:
+        m_convertedId = static_cast<int32_t>(result->GetAsestItemInfoID());
+        m_done.SetEventActive();
+        break;
+    case COMMAND_RESULT_ABORTED:
+        m_convertedId = -1;
+        m_done.SetEventActive();
+        break;
+    case COMMAND_RESULT_FAILED:
+        m_convertError = static_cast<int32_t>(result->GetError());
+        m_convertedId = -1;
+        m_done.SetEventActive();
+        break;
+    default:
+        break;
+    }
+}
+
+bool FileCopier::convert(BurnDiscClipInfo& clip, const LString& path) {
+    ILAssetItemManager* catalogue = GetAssetItemManager();
+    std::unique_ptr<ILStructMediaUnit> duplicate(clip.GetMediaUnit()->Clone());
+    if (!duplicate) {
+        LFILE_LOG(u"FileConverting... failed(duplicate).\n");
+        return false;
+    }
+    const std::shared_ptr<ILAssetItem> item = duplicate->GetMediaItem();
+    if (!item) {
+        LFILE_LOG(u"FileConverting... failed(no data).\n");
+        return false;
+    }
+    // The duplicate's items were registered for this clip alone; they leave the catalogue with it.
+    struct Forget {
+        ILAssetItemManager* catalogue;
+        std::shared_ptr<ILAssetItem> video;
+        std::shared_ptr<ILAssetItem> audio;
+        ~Forget() {
+            if (catalogue == nullptr) {
+                return;
+            }
+            for (const std::shared_ptr<ILAssetItem>& forgotten : {video, audio}) {
+                if (forgotten) {
+                    catalogue->RemoveItem(forgotten->GetID());
+                }
+            }
+        }
+    } forget{catalogue, item, duplicate->GetAudioItem()};
+
+    const BurnDiscClipInfoManipulator measured(&clip);
+    const LVideoTimeSpan span(measured.GetInPosition(), measured.GetOutPosition());
+    item->SetSpan(span);
+    // The piece is cut out in the source's own format.
+    const std::shared_ptr<ILAssetItemInfo> source = item->GetSourceInfo();
+    const LMediaFormat* format = source ? source->GetFormat() : nullptr;
+    if (format == nullptr) {
+        LFILE_LOG(u"FileConverting... failed(no data).\n");
+        return false;
+    }
+    const std::unique_ptr<LMediaFormat> target(format->Clone());
+    m_convertedId = -1;
+    m_convertError = 0;
+    m_done.SetEventInActive();
+    const auto start = std::chrono::steady_clock::now();
+    item->RequestConversion(*target, this);
+    // The converted file starts at the clip's in point.
+    clip.SetSpan(LVideoTimeSpan(LVideoTime(0), span.GetOutPoint() - span.GetInPoint()));
+    while (!m_done.WaitByTimeout(kConvertWaitStep)) {
+        if (m_job.IsAbortRequested() && catalogue != nullptr) {
+            catalogue->CancelConversions();
+        }
+    }
+    const int32_t id = m_convertedId;
+    const bool succeeded = id != -1;
+    LFILE_LOG(u"\t####    %7s ConvertAsync called =           %10u ms   ####\n", succeeded ? u"succeed" : u"failed",
+              elapsedMs(start));
+    if (!succeeded) {
+        if (m_job.IsAbortRequested()) {
+            return false;
+        }
+        const int32_t error = m_convertError;
+        LFILE_LOG(u"HdvDiscComposer::FileCopier:: ConvertAsync error %d", error);
+        m_job.Fail(error);
+        return false;
+    }
+    const std::shared_ptr<ILAssetItemInfo> converted = item->FindInfoByID(static_cast<unsigned long>(id));
+    if (!converted) {
+        LFILE_LOG(u"FileConverting... failed(move).\n");
+        return false;
+    }
+    const LString& file = converted->GetFile().GetPathName();
+    const int moved = Os::MoveFile(file.Text(), path.Text(), Os::ExistingTarget::Fail);
+    if (moved != 0) {
+        LFILE_LOG(u"FileConverting... failed(move).\n");
+        if (!m_job.IsAbortRequested()) {
+            m_job.Fail(moved == ENOSPC ? kDiskFull : kCopyFailed);
+        }
+        return false;
+    }
+    return !m_job.IsAbortRequested();
+}
 
 bool FileCopier::IsSameSize(const LString& first, const LString& second) {
     uint64_t a = 0;
@@ -130,7 +246,8 @@ bool FileCopier::Copy(const BurnEstimateLogicalInfo& logical, BurnDiscClipInfoLi
         const LString source = measured.GetSourcePath();
         const bool whole = measured.IsWholeFile();
         m_currentCopy = whole ? measured.GetFileSize() : 0;
-        m_currentConvert = whole ? 0 : logical.AddMargin(measured.GetSpanSize(), true);
+        // The same estimate as the disc's statistics, so the last report of the disc reaches 100000.
+        m_currentConvert = whole ? 0 : logical.AddMargin(measured.GetSpanSize(), false);
 
         LString name;
         LString path;
@@ -144,13 +261,12 @@ bool FileCopier::Copy(const BurnEstimateLogicalInfo& logical, BurnDiscClipInfoLi
         }
         ++counter;
 
-        if (process) {
-            if (!whole) {
-                // Cut-out pieces are made by the conversion queue, which this copier does not drive.
-                LFILE_LOG(u"FileConverting... failed(no data).\n");
-                m_job.Fail(kCopyFailed);
+        if (process && !whole) {
+            if (!convert(clip, path)) {
                 return false;
             }
+            m_converted += m_currentConvert;
+        } else if (process) {
             clip.SetSpan(LVideoTimeSpan(measured.GetInPosition(), measured.GetOutPosition()));
             const auto start = std::chrono::steady_clock::now();
             const uint64_t size = m_currentCopy;

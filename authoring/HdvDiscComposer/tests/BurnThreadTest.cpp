@@ -20,7 +20,14 @@
 #include "TBaseU/TImageJPEG.h"
 #include "TBaseU/TMovieImageProvider.h"
 
+#include "AssetItem/ILAssetItemManager.h"
+#include "MediaFixtures/FixturePath.h"
+
 #include <gtest/gtest.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 #include <algorithm>
 #include <condition_variable>
@@ -519,6 +526,7 @@ TEST_F(BurnTest, TheEstimateGivesSizeDiscCountAndTime) {
 class CopierJob : public BurnJob {
 public:
     bool IsAbortRequested() const override { return aborted; }
+    // Reports arrive from the copying and the conversion threads.
     void UpdateProgress(uint32_t stage, uint32_t value, bool) override {
         EXPECT_EQ(stage, STAGE_CONVERT);
         values.push_back(value);
@@ -532,9 +540,18 @@ public:
     bool IsWritable(uint32_t, uint64_t&, bool&) override { return false; }
     bool UnlockAndEject(uint32_t) override { return true; }
     void SetWriterRemainTime(uint32_t) override {}
-    bool aborted = false;
+    std::atomic<bool> aborted{false};
     int32_t failure = 0;
     std::vector<uint32_t> values;
+};
+
+// Asks for the abort at the first progress report.
+class AbortingJob : public CopierJob {
+public:
+    void UpdateProgress(uint32_t stage, uint32_t value, bool notify) override {
+        CopierJob::UpdateProgress(stage, value, notify);
+        aborted = true;
+    }
 };
 
 TEST_F(BurnTest, TheCopierNamesAroundExistingFilesAndReportsAFullDisk) {
@@ -571,18 +588,115 @@ TEST_F(BurnTest, TheCopierNamesAroundExistingFilesAndReportsAFullDisk) {
     EXPECT_TRUE(fs::is_empty(folder));
 
     // An abort asked during a copy stops it without a code and leaves no partial file.
-    class AbortingJob : public CopierJob {
-    public:
-        void UpdateProgress(uint32_t stage, uint32_t value, bool notify) override {
-            CopierJob::UpdateProgress(stage, value, notify);
-            aborted = true;
-        }
-    } aborting;
+    AbortingJob aborting;
     BurnDiscClipInfoList third(clips);
     EXPECT_FALSE(FileCopier(aborting).Copy(logical, third, LString(fs::path(folder).u16string())));
     EXPECT_EQ(aborting.failure, 0);
     EXPECT_EQ(aborting.values.size(), 1u);
     EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// What FFmpeg reads in a written clip: its video size and the number of pictures.
+struct ProbedClip {
+    bool opened = false;
+    int width = 0;
+    int pictures = 0;
+};
+
+ProbedClip ProbeClip(const std::string& path) {
+    ProbedClip probed;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
+        return probed;
+    }
+    if (avformat_find_stream_info(format, nullptr) >= 0) {
+        const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (video >= 0) {
+            probed.opened = true;
+            probed.width = format->streams[video]->codecpar->width;
+            AVPacket* packet = av_packet_alloc();
+            while (av_read_frame(format, packet) >= 0) {
+                probed.pictures += packet->stream_index == video ? 1 : 0;
+                av_packet_unref(packet);
+            }
+            av_packet_free(&packet);
+        }
+    }
+    avformat_close_input(&format);
+    return probed;
+}
+
+// A clip that is only part of its file is cut out by the conversion queue, in the file's own format.
+class CopierConversionTest : public ClipTest {
+protected:
+    void SetUp() override {
+        ClipTest::SetUp();
+        m_folder = ScratchPath("copier-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+    }
+    // One title of frames [in, out) of the HDV fixture.
+    void AddPart(long long inFrame, long long outFrame) {
+        const LFile file(LString(MediaFixtures::FixturePath16("hdv.m2t")), 0);
+        ItemPair items;
+        items.video = GetAssetItemManager()->RegisterVideo(file);
+        items.audio = GetAssetItemManager()->RegisterAudio(file);
+        ASSERT_TRUE(items.video && items.audio);
+        LVideoTime in;
+        in.SetFrameIndex(inFrame);
+        LVideoTime out;
+        out.SetFrameIndex(outFrame);
+        const LVideoTimeSpan span(in, out);
+        items.video->SetSpan(span);
+        items.audio->SetSpan(span);
+        project.AddCutsToNewTitle({items});
+    }
+    bool Copy(CopierJob& job, BurnDiscClipInfoList& clips) {
+        BurnEstimateLogicalInfo logical(2048);
+        return FileCopier(job).Copy(logical, clips, LString(fs::path(m_folder).u16string()));
+    }
+
+    ProjectBuilder project;
+    std::string m_folder;
+};
+
+TEST_F(CopierConversionTest, APartOfAFileIsConvertedAndMovedUnderItsDiscName) {
+    AddPart(6, 21);
+    BurnDiscClipInfoList clips;
+    ASSERT_TRUE(project.Walk(clips));
+    ASSERT_EQ(clips.GetSize(), 1u);
+    CopierJob job;
+    ASSERT_TRUE(Copy(job, clips));
+    EXPECT_EQ(job.failure, 0);
+
+    const BurnDiscClipInfo& clip = *clips.begin();
+    EXPECT_EQ(clip.GetOutputFile().GetFileName(), u"HD-1-001.m2t");
+    const std::string written = m_folder + "/HD-1-001.m2t";
+    const ProbedClip probed = ProbeClip(written);
+    ASSERT_TRUE(probed.opened);
+    EXPECT_EQ(probed.width, 1440);
+    // The written file starts at the clip's in point and lasts as long as the clip (frames of the
+    // process's video system; the fixture's pictures are 30000/1001 a second).
+    const LVideoTimeSpan& span = clip.GetSpan();
+    EXPECT_EQ(span.GetInPoint().GetFrameIndex(), 0);
+    EXPECT_EQ(span.GetOutPoint().GetFrameIndex(), 15);
+    const double seconds = static_cast<double>(span.GetOutPoint().GetMilliSec()) / 1000.0;
+    EXPECT_NEAR(probed.pictures, seconds * 30000.0 / 1001.0, 1.5);
+    // Progress came from the conversion and ends complete.
+    ASSERT_FALSE(job.values.empty());
+    EXPECT_EQ(job.values.back(), kStageComplete);
+    EXPECT_TRUE(std::is_sorted(job.values.begin(), job.values.end()));
+
+}
+
+TEST_F(CopierConversionTest, AnAbortDuringTheConversionStopsItWithoutACodeOrAFile) {
+    AddPart(3, 27);
+    BurnDiscClipInfoList clips;
+    ASSERT_TRUE(project.Walk(clips));
+    AbortingJob aborting;
+    EXPECT_FALSE(Copy(aborting, clips));
+    EXPECT_EQ(aborting.failure, 0);
+    EXPECT_TRUE(fs::is_empty(m_folder));
 }
 
 } // namespace
