@@ -101,7 +101,7 @@ void AsLayoutBuilderObserver::update(QelObservable&, void* record) {
         break;
     case COMMAND_RESULT_ABORTED:
     case COMMAND_RESULT_FAILED:
-        m_notifier.SetFailed(static_cast<int32_t>(result.GetError()));
+        m_notifier.SetFailed(static_cast<int32_t>(result.GetError()), result.GetFailedFiles());
         m_done.SetEventActive();
         break;
     default:

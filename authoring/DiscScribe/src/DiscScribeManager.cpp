@@ -94,7 +94,7 @@ void DiscScribeManager::finishPreviousJob() {
     }
     // Also an abort asked for while no job ran must not stop the next job.
     m_abortRequest.SetEventInActive();
-    m_notifier.SetStatus(kStatusStarted);
+    m_notifier.ResetForJob();
 }
 
 bool DiscScribeManager::startJob(AbstractAuthoringThread* job) {
@@ -160,9 +160,10 @@ void DiscScribeManager::Eject() {
     m_notifier.SetCommandId(kCommandEject);
     m_notifier.SetStatus(kStatusEjecting);
     LDriveInformation drive;
+    // The drive's engine device ejects, so the engine has to run until it has.
+    std::shared_ptr<ILAsProjectSession> session;
     try {
-        // The drive's engine device ejects, so the engine has to run.
-        const std::shared_ptr<ILAsProjectSession> session = EngineSession();
+        session = EngineSession();
         drive = m_drives.Selected();
     } catch (const std::exception&) {
         LFILE_LOG(u"Could not Initialize Authorscript\n");

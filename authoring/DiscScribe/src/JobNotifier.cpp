@@ -99,6 +99,13 @@ void JobNotifier::SetFailed(int32_t code) {
     m_result.SetError(static_cast<ERROR_CODE>(code));
 }
 
+void JobNotifier::SetFailed(int32_t code, const LErrorFileList& failedFiles) {
+    std::unique_lock hold(m_lock);
+    m_result.SetResult(COMMAND_RESULT_FAILED);
+    m_result.SetError(static_cast<ERROR_CODE>(code));
+    m_result.GetFailedFiles() = failedFiles;
+}
+
 void JobNotifier::ReportFailure(int32_t code) {
     SetFailed(code);
     Send();
@@ -112,6 +119,12 @@ bool JobNotifier::IsFailed() const {
 void JobNotifier::SetStatus(int32_t status) {
     std::unique_lock hold(m_lock);
     m_result.SetStatus(status);
+}
+
+void JobNotifier::ResetForJob() {
+    std::unique_lock hold(m_lock);
+    m_result.SetStatus(kStatusStarted);
+    m_result.GetFailedFiles().Clear();
 }
 
 void JobNotifier::SetCommandId(int32_t id) {

@@ -97,9 +97,13 @@ public:
 
     // Kind 4 and `code`; sends nothing.
     void SetFailed(int32_t code);
+    // The same with the files that made a generation fail.
+    void SetFailed(int32_t code, const LErrorFileList& failedFiles);
     void ReportFailure(int32_t code);
     bool IsFailed() const;
     void SetStatus(int32_t status);
+    // Before a job starts: status 0 and no failed files of an earlier job.
+    void ResetForJob();
     void SetCommandId(int32_t id);
     // Copies the seven records and computes the weights.
     void SetStepEstimates(const StepRecords& steps);
