@@ -24,11 +24,6 @@ namespace {
 std::shared_mutex g_generatorLock;
 ILAsLayoutBuilderManager* g_currentGenerator = nullptr;
 
-ILAsLayoutBuilderManager* NoGenerator(ILDvdStructManager&, ILAssetItemManager&, ILEffectKeeper&,
-                                      std::shared_ptr<ILAsProjectSession>) {
-    return nullptr;
-}
-
 std::atomic<GeneratorFactory> g_factory{nullptr};
 
 // Removes the observer from the generator on every way out.
@@ -56,7 +51,7 @@ private:
 
 GeneratorFactory CurrentGeneratorFactory() {
     const GeneratorFactory factory = g_factory.load();
-    return factory != nullptr ? factory : &NoGenerator;
+    return factory != nullptr ? factory : &CreateAsLayoutBuilderManager;
 }
 
 void SetGeneratorFactory(GeneratorFactory factory) { g_factory.store(factory); }

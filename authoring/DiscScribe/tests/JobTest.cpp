@@ -189,7 +189,10 @@ TEST_F(ManagerTest, JobsThatFail) {
          [](DiscScribeManager& m) { m.Burn(0, 6000000, false, u"DVDVolume", false); }, 1, 0},
         {"a generator that fails", [] { g_script.end = GeneratorScript::Fail; },
          [](DiscScribeManager& m) { m.BuildDvdImage(1000, 6000000, true); }, 310000, 1},
-        {"no generator", [] { SetGeneratorFactory(nullptr); },
+        {"no generator", [] {
+             SetGeneratorFactory([](ILDvdStructManager&, ILAssetItemManager&, ILEffectKeeper&,
+                                    std::shared_ptr<ILAsProjectSession>) -> ILAsLayoutBuilderManager* { return nullptr; });
+         },
          [](DiscScribeManager& m) { m.BuildDvdImage(1000, 6000000, false); }, 1, 0},
         {"the image folder cannot be built", [] { Hooks::InjectError("AS_Project_BuildToFolder", AS_ERR_WRITE_FAILED, 1); },
          [](DiscScribeManager& m) { m.BuildDvdImage(1000, 6000000, false); }, kErrorImageFolder, 0},
