@@ -25,10 +25,12 @@ namespace GeneratorDoubles {
 
 using namespace Velmora;
 
-// The session the generator hands back: the project it built, closed when the last pointer goes.
+// The session the generator hands back: the project it built, closed when the last pointer goes. It
+// keeps the process's session (and so the engine) as long as it lives, as the real one is that session.
 class BuiltSession : public ILAsProjectSession {
 public:
-    explicit BuiltSession(LAsProject* project) : m_project(project) {}
+    BuiltSession(std::shared_ptr<ILAsProjectSession> engine, LAsProject* project)
+        : m_engine(std::move(engine)), m_project(project) {}
     ~BuiltSession() override {
         if (m_project != nullptr) {
             m_project->Close(true);
@@ -47,6 +49,7 @@ public:
     LAsError ResetProgressCallback() override { return m_project->ResetProgressCallback(); }
 
 private:
+    std::shared_ptr<ILAsProjectSession> m_engine;
     LAsProject* m_project;
 };
 
@@ -77,6 +80,7 @@ public:
 // Builds its project at once on the caller's thread and reports as the real generator does.
 class StandInGenerator : public ILAsLayoutBuilderManager {
 public:
+    explicit StandInGenerator(std::shared_ptr<ILAsProjectSession> engine) : m_engine(std::move(engine)) {}
     void Release() override {
         std::lock_guard hold(g_scriptMutex);
         ++g_script.released;
@@ -109,7 +113,7 @@ public:
         std::lock_guard hold(g_scriptMutex);
         ++g_script.created;
         g_script.sessionGiven = session != nullptr;
-        return new StandInGenerator;
+        return new StandInGenerator(std::move(session));
     }
 
 private:
@@ -156,7 +160,7 @@ private:
         } else {
             FillWithOneMovie(*project);
         }
-        m_session = std::make_shared<BuiltSession>(project);
+        m_session = std::make_shared<BuiltSession>(std::move(m_engine), project);
         m_result.SetProgress(100);
         m_result.SetStage(6);
         m_result.SetResult(COMMAND_RESULT_COMPLETED);
@@ -186,6 +190,7 @@ private:
 
     GeneratorObservable m_observable;
     LGenerationResult m_result;
+    std::shared_ptr<ILAsProjectSession> m_engine;
     std::shared_ptr<ILAsProjectSession> m_session;
 };
 
