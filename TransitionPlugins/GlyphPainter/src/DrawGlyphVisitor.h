@@ -6,7 +6,7 @@
 #include "GlyphPainter/ILDrawGlyphVisitor.h"
 #include "GlyphPainter/ILHitTestVisitor.h"
 #include "GlyphPictureDrawer.h"
-#include "QuietVisitor.h"
+#include "DiscLayout/StructVisitorBase.h"
 
 #include "UiRuntime/Handles.h"
 #include "Utility/LVideoTime.h"
@@ -17,7 +17,7 @@ namespace Velmora {
 
 class Canvas;
 
-class DrawGlyphVisitor : public QuietVisitor<ILDrawGlyphVisitor> {
+class DrawGlyphVisitor : public StructVisitorBaseOf<ILDrawGlyphVisitor> {
 public:
     explicit DrawGlyphVisitor(Canvas& canvas);
     ~DrawGlyphVisitor() override;
@@ -38,7 +38,7 @@ private:
     LVideoTime m_time;
 };
 
-class HitTestVisitor : public QuietVisitor<ILHitTestVisitor> {
+class HitTestVisitor : public StructVisitorBaseOf<ILHitTestVisitor> {
 public:
     explicit HitTestVisitor(Canvas& canvas) : m_canvas(canvas) {}
     ~HitTestVisitor() override;
@@ -72,7 +72,7 @@ private:
     std::vector<RECT> m_rects;
 };
 
-class DrawFocusVisitor : public QuietVisitor<ILDrawFocusVisitor> {
+class DrawFocusVisitor : public StructVisitorBaseOf<ILDrawFocusVisitor> {
 public:
     static constexpr COLORREF kFirstColour = 0xFFFFFF;
 

@@ -6,6 +6,7 @@
 #include "TBaseU/TAlphaBlend.h"
 #include "TBaseU/TEffectImage.h"
 #include "TBaseU/TImage.h"
+#include "TBaseU/TRect.h"
 #include "UiRuntime/Gdi.h"
 
 namespace Velmora {
@@ -41,6 +42,37 @@ void ApplyMask(TImage& work, const TImage& mask) {
             pixel[4 * x + 3] = grey ? source[x] : source[4 * x + 3];
         }
     }
+}
+
+TImage* ComposeMasked(std::unique_ptr<TImage>& work, const BaseCanvas& canvas, ILGlyph& glyph, TImage* source,
+                      const TImage* mask, bool cover) {
+    if (source == nullptr || mask == nullptr || !IsMaskFormat(*mask)) {
+        return source;
+    }
+    const int width = canvas.ToDeviceX(glyph.GetWidth());
+    const int height = canvas.ToDeviceY(glyph.GetHeight());
+    if (width <= 0 || height <= 0) {
+        return source;
+    }
+    int drawWidth = width;
+    int drawHeight = height;
+    if (cover) {
+        TRect::GetOutsideRect(source->GetWidth(), source->GetHeight(), width, height, &drawWidth, &drawHeight);
+    }
+    if (!work) {
+        work = std::make_unique<TImage>();
+    }
+    if ((work->GetWidth() != width || work->GetHeight() != height || work->GetBitCount() != 32) &&
+        !work->Create(width, height, 32)) {
+        return source;
+    }
+    HDC dc = work->GetDC();
+    if (!dc || !source->Stretch(dc, (width - drawWidth) / 2, (height - drawHeight) / 2, drawWidth, drawHeight,
+                                SRCCOPY)) {
+        return source;
+    }
+    ApplyMask(*work, *mask);
+    return work.get();
 }
 
 void PlacePicture(TImage& canvas, const TImage& picture, int left, int top, int width, int height) {

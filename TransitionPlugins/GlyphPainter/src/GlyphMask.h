@@ -19,6 +19,15 @@ public:
     TImage* Find(const ILAssetItem* item) const;
     // Keeps `picture` (null is not kept) and returns it.
     TImage* Keep(const ILAssetItem* item, std::unique_ptr<TImage> picture);
+    // The picture kept for `item`, else the one `make()` gives (kept when not null); null for no item.
+    template <class Make>
+    TImage* FindOrMake(const ILAssetItem* item, Make make) {
+        if (item == nullptr) {
+            return nullptr;
+        }
+        TImage* found = Find(item);
+        return found != nullptr ? found : Keep(item, make());
+    }
 
 private:
     std::map<const ILAssetItem*, std::unique_ptr<TImage>> m_pictures;
@@ -30,6 +39,12 @@ bool IsMaskFormat(const TImage& mask);
 // Sets the alpha of every pixel of 32-bit `work` from `mask` resized to the work picture's size: the
 // grey byte of an 8-bit mask, the alpha of a 32-bit one.
 void ApplyMask(TImage& work, const TImage& mask);
+
+// The glyph's picture with a mask: `source` stretched to the 32-bit `work` picture of the glyph's
+// device size (covering it with its aspect kept when `cover`, the overflow cut off) with its alpha
+// from `mask`. `source` itself without a mask of a mask format or when the glyph has no device size.
+TImage* ComposeMasked(std::unique_ptr<TImage>& work, const BaseCanvas& canvas, ILGlyph& glyph, TImage* source,
+                      const TImage* mask, bool cover);
 
 // Paints `picture` into the box at (left, top) of width x height of `canvas` (resized first when it
 // has another size): blended by its alpha when it has 32 bits, else copied.

@@ -10,7 +10,6 @@
 #include "DiscLayout/ILGlyphVideo.h"
 #include "FormatShifter/LImageGeneratorWrapper.h"
 #include "TBaseU/TImage.h"
-#include "TBaseU/TRect.h"
 #include "UiRuntime/Gdi.h"
 #include "Utility/LPictureFormat.h"
 #include "Utility/LVideoTime.h"
@@ -36,19 +35,6 @@ LPictureFormat PictureTarget(int options, int width, int height, int rotation) {
     return format;
 }
 
-// The work picture (made anew only when its size changes) as 32-bit width x height.
-TImage* PrepareWork(std::unique_ptr<TImage>& work, int width, int height) {
-    if (!work) {
-        work = std::make_unique<TImage>();
-    }
-    if (work->GetWidth() != width || work->GetHeight() != height || work->GetBitCount() != 32) {
-        if (!work->Create(width, height, 32)) {
-            return nullptr;
-        }
-    }
-    return work.get();
-}
-
 } // namespace
 
 GlyphPictureDrawer::GlyphPictureDrawer(Canvas& canvas) : m_canvas(canvas) {}
@@ -58,43 +44,18 @@ GlyphPictureDrawer::~GlyphPictureDrawer() = default;
 TImage* GlyphPictureDrawer::GetPicture(ILGlyphPicture& glyph) {
     std::shared_ptr<ILAssetItem> item;
     glyph.GetPicture(item);
-    TImage* picture = nullptr;
-    if (item) {
-        picture = m_pictures.Find(item.get());
-        if (picture == nullptr) {
-            const bool inButton =
-                dynamic_cast<ILGlyphButton*>(static_cast<ILStructBase&>(glyph).GetParent()) != nullptr;
-            const LPictureFormat target =
-                inButton ? PictureTarget(kFitToSize, glyph.GetWidth(), glyph.GetHeight(),
-                                         glyph.GetPictureRotation() / kRotationQuantum)
-                         : PictureTarget(kOwnSize, 0, 0, glyph.GetPictureRotation() / kRotationQuantum);
-            picture = m_pictures.Keep(item.get(), ExtractPicture(*item, target));
-        }
-    }
+    TImage* picture = m_pictures.FindOrMake(item.get(), [&] {
+        const int rotation = glyph.GetPictureRotation() / kRotationQuantum;
+        const bool inButton =
+            dynamic_cast<ILGlyphButton*>(static_cast<ILStructBase&>(glyph).GetParent()) != nullptr;
+        return ExtractPicture(*item, inButton ? PictureTarget(kFitToSize, glyph.GetWidth(), glyph.GetHeight(), rotation)
+                                              : PictureTarget(kOwnSize, 0, 0, rotation));
+    });
     std::shared_ptr<ILAssetItem> maskItem;
     glyph.GetMaskPicture(maskItem);
-    TImage* mask = nullptr;
-    if (maskItem) {
-        mask = m_masks.Find(maskItem.get());
-        if (mask == nullptr) {
-            mask = m_masks.Keep(maskItem.get(), ExtractPicture(*maskItem, PictureTarget(kOwnSize, 0, 0, 0)));
-        }
-    }
-    if (picture == nullptr || mask == nullptr || !IsMaskFormat(*mask)) {
-        return picture;
-    }
-    const int width = m_canvas.ToDeviceX(glyph.GetWidth());
-    const int height = m_canvas.ToDeviceY(glyph.GetHeight());
-    if (width <= 0 || height <= 0) {
-        return picture;
-    }
-    TImage* work = PrepareWork(m_work, width, height);
-    HDC dc = work != nullptr ? work->GetDC() : HDC();
-    if (!dc || !picture->Stretch(dc, 0, 0, width, height, SRCCOPY)) {
-        return picture;
-    }
-    ApplyMask(*work, *mask);
-    return work;
+    TImage* mask = m_masks.FindOrMake(
+        maskItem.get(), [&] { return ExtractPicture(*maskItem, PictureTarget(kOwnSize, 0, 0, 0)); });
+    return ComposeMasked(m_work, m_canvas, glyph, picture, mask, false);
 }
 
 void GlyphPictureDrawer::Draw(ILGlyphPicture& glyph) {
@@ -138,46 +99,22 @@ TImage* GlyphVideoDrawer::GetFrame(ILGlyphVideo& glyph, const LVideoTime& time) 
     std::shared_ptr<ILAssetItem> item;
     LVideoTime position;
     glyph.GetVideoAt(item, time, position);
-    TImage* frame = nullptr;
-    if (item) {
-        frame = m_frames.Find(item.get());
-        if (frame == nullptr) {
-            frame = m_frames.Keep(item.get(), OpenFrameSource(*item, glyph, position));
-        } else {
-            frame->GetImage(static_cast<uint32_t>(position.GetMilliSec()));
-        }
+    TImage* frame = m_frames.Find(item.get());
+    if (frame != nullptr) {
+        frame->GetImage(static_cast<uint32_t>(position.GetMilliSec()));
+    } else if (item) {
+        frame = m_frames.Keep(item.get(), OpenFrameSource(*item, glyph, position));
     }
     std::shared_ptr<ILAssetItem> maskItem;
     glyph.GetMaskPicture(maskItem);
-    TImage* mask = nullptr;
-    if (maskItem) {
-        mask = m_masks.Find(maskItem.get());
-        if (mask == nullptr) {
-            std::shared_ptr<ILAssetItemInfo> info = maskItem->GetSourceInfo();
-            if (info && info->GetFormat() != nullptr) {
-                mask = m_masks.Keep(maskItem.get(), ExtractPicture(*maskItem, *info->GetFormat()));
-            }
+    TImage* mask = m_masks.FindOrMake(maskItem.get(), [&]() -> std::unique_ptr<TImage> {
+        std::shared_ptr<ILAssetItemInfo> info = maskItem->GetSourceInfo();
+        if (!info || info->GetFormat() == nullptr) {
+            return nullptr;
         }
-    }
-    if (frame == nullptr || mask == nullptr || !IsMaskFormat(*mask)) {
-        return frame;
-    }
-    const int width = m_canvas.ToDeviceX(glyph.GetWidth());
-    const int height = m_canvas.ToDeviceY(glyph.GetHeight());
-    if (width <= 0 || height <= 0) {
-        return frame;
-    }
-    int coverWidth = 0;
-    int coverHeight = 0;
-    TRect::GetOutsideRect(frame->GetWidth(), frame->GetHeight(), width, height, &coverWidth, &coverHeight);
-    TImage* work = PrepareWork(m_work, width, height);
-    HDC dc = work != nullptr ? work->GetDC() : HDC();
-    if (!dc || !frame->Stretch(dc, (width - coverWidth) / 2, (height - coverHeight) / 2, coverWidth,
-                               coverHeight, SRCCOPY)) {
-        return frame;
-    }
-    ApplyMask(*work, *mask);
-    return work;
+        return ExtractPicture(*maskItem, *info->GetFormat());
+    });
+    return ComposeMasked(m_work, m_canvas, glyph, frame, mask, true);
 }
 
 void GlyphVideoDrawer::Draw(ILGlyphVideo& glyph, const LVideoTime& time) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GlyphPainter/ILCanvas.h"
+#include "MenuFixtures.h"
 
 #include "AssetItem/ILAssetItemManager.h"
 #include "AssetItem/ILAssetItemPicture.h"
@@ -93,15 +94,6 @@ inline Rgb PixelAt(const TImage& picture, int x, int y) {
 }
 
 inline constexpr Rgb kBackground{188, 190, 200};
-
-inline LGlyphCoordinate Box(int x, int y, int width, int height) {
-    LGlyphCoordinate box;
-    box.SetPositionX(x);
-    box.SetPositionY(y);
-    box.SetWidth(width);
-    box.SetHeight(height);
-    return box;
-}
 
 // A disc structure under NTSC and a 768 x 576 canvas at scale 1 on the process's media registry.
 class PainterTest : public ::testing::Test {

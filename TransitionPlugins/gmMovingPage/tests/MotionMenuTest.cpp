@@ -1,6 +1,7 @@
 // The motion-menu plug-in: its record, its class table, and pages drawn from menus of the real disc
 // structure frame by frame.
 #include "MotionMenuAll.h"
+#include "PainterFixtures.h"
 
 #include "TransitionFramework/TransitionPlugin.h"
 #include "TransitionInterface/ITransitionMenu.h"
@@ -31,14 +32,9 @@
 namespace Velmora {
 namespace {
 
-[[maybe_unused]] const bool g_pinnedFonts = [] {
-    setenv("FONTCONFIG_FILE", VELMORA_UI_TEST_FONTS_CONF, 1);
-    return true;
-}();
+using Testing::PixelAt;
 
 constexpr GUID kPluginId = {0xD4788DBA, 0xDC6B, 0x4C72, {0xB0, 0x85, 0x17, 0x25, 0x59, 0xA2, 0x1F, 0xDC}};
-
-using InfoFunction = void* (*)(TransitionInfo*);
 
 TransitionInfo HostRecord(uint32_t size) {
     TransitionInfo info;
@@ -47,7 +43,7 @@ TransitionInfo HostRecord(uint32_t size) {
     return info;
 }
 
-void ExpectRecordFilled(InfoFunction getInfo) {
+void ExpectRecordFilled(GetTransitionInfoFunction getInfo) {
     TransitionInfo small = HostRecord(407);
     const TransitionInfo before = small;
     EXPECT_EQ(getInfo(&small), &small);
@@ -105,7 +101,7 @@ TEST_F(MotionMenuPlugin, TheClassTableServesTopChapterAndFreeInBothSystems) {
 TEST_F(MotionMenuPlugin, TheLibraryExportsBothEntryPoints) {
     void* library = dlopen(MOVING_PAGE_PLUGIN, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
-    auto getInfo = reinterpret_cast<InfoFunction>(dlsym(library, GET_TRANSITION_INFO_EXPORT));
+    auto getInfo = reinterpret_cast<GetTransitionInfoFunction>(dlsym(library, GET_TRANSITION_INFO_EXPORT));
     auto create = reinterpret_cast<CreateInstanceFunction>(dlsym(library, CREATE_INSTANCE_EXPORT));
     ASSERT_NE(getInfo, nullptr);
     ASSERT_NE(create, nullptr);
@@ -115,53 +111,6 @@ TEST_F(MotionMenuPlugin, TheLibraryExportsBothEntryPoints) {
     EXPECT_EQ(dynamic_cast<ITransitionMenu*>(page)->GetStillFrame(), 1);
     page->Release();
     dlclose(library);
-}
-
-class PictureItem : public Testing::FakeAssetItem, public ILAssetItemPicture {
-public:
-    PictureItem(const char16_t* path, const TImage& picture) : FakeAssetItem(path, 0, 0), m_picture(picture) {}
-    TImage* ExtractImage(const LMediaFormat&, const LVideoTime&) override {
-        return m_picture.IsValid() ? new TImage(m_picture) : nullptr;
-    }
-    TImage* CreateImage() override { return nullptr; }
-    void SetPictureTag(long) override {}
-    long GetPictureTag() override { return 0; }
-
-private:
-    TImage m_picture;
-};
-
-// At the canvas's own size, so that it is painted without resizing.
-TImage SolidRed() {
-    TImage picture;
-    picture.Create(768, 576, 24);
-    for (int y = 0; y < 576; ++y) {
-        for (int x = 0; x < 768; ++x) {
-            picture.GetLine(y)[3 * x + 2] = 255;
-        }
-    }
-    return picture;
-}
-
-LGlyphCoordinate Box(int x, int y, int width, int height) {
-    LGlyphCoordinate box;
-    box.SetPositionX(x);
-    box.SetPositionY(y);
-    box.SetWidth(width);
-    box.SetHeight(height);
-    return box;
-}
-
-struct Rgb {
-    int red;
-    int green;
-    int blue;
-    bool operator==(const Rgb&) const = default;
-};
-Rgb PixelAt(const TImage* picture, int x, int y) {
-    const uint8_t* line = picture->GetLine(y);
-    const int bytes = picture->GetBitCount() / 8;
-    return {line[bytes * x + 2], line[bytes * x + 1], line[bytes * x]};
 }
 
 class MotionMenuPage : public ::testing::Test {
@@ -179,7 +128,7 @@ protected:
     }
     ILStructMenu& AddMenu(std::shared_ptr<ILAssetItem> background) {
         return *manager->GetStructDvd()->GetTopMenuGroup()->CreateStructMenu(std::move(background), nullptr,
-                                                                             Box(0, 0, 0, 0), LTextProperty());
+                                                                             Testing::Box(0, 0, 0, 0), LTextProperty());
     }
 
     struct Releaser {
@@ -191,7 +140,7 @@ protected:
 };
 
 TEST_F(MotionMenuPage, ShowsTheMenuForItsDurationAsOneStageSprite) {
-    ILStructMenu& menu = AddMenu(std::make_shared<PictureItem>(u"/red.png", SolidRed()));
+    ILStructMenu& menu = AddMenu(std::make_shared<Testing::PictureItem>(u"/red.png", Testing::Solid(768, 576, 255, 0, 0)));
     EXPECT_EQ(page->GetLength(), 0) << "no menu yet";
     menuPage->SetMenus(&menu, nullptr);
     const int length = page->GetLength();
@@ -203,21 +152,21 @@ TEST_F(MotionMenuPage, ShowsTheMenuForItsDurationAsOneStageSprite) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetWidth(), 640);
     EXPECT_EQ(first->GetHeight(), 480);
-    EXPECT_EQ(PixelAt(first, 320, 240), (Rgb{255, 0, 0}));
-    EXPECT_EQ(PixelAt(page->RenderFrameMode0(length, 720, 480), 700, 470), (Rgb{255, 0, 0}));
-    EXPECT_EQ(PixelAt(page->RenderFrameMode0(length + 1, 720, 480), 360, 240), (Rgb{0, 0, 0}))
+    EXPECT_EQ(PixelAt(*first, 320, 240), (Testing::Rgb{255, 0, 0}));
+    EXPECT_EQ(PixelAt(*page->RenderFrameMode0(length, 72, 48), 70, 47), (Testing::Rgb{255, 0, 0}));
+    EXPECT_EQ(PixelAt(*page->RenderFrameMode0(length + 1, 72, 48), 36, 24), (Testing::Rgb{0, 0, 0}))
         << "the sprite's tween ends with the menu";
 
     ITransition* clone = page->Clone();
     EXPECT_EQ(clone->GetLength(), length);
-    EXPECT_EQ(PixelAt(clone->RenderFrameMode0(1, 0, 0), 10, 10), (Rgb{255, 0, 0})) << "the clone has the menu";
+    EXPECT_EQ(PixelAt(*clone->RenderFrameMode0(1, 64, 48), 10, 10), (Testing::Rgb{255, 0, 0})) << "the clone has the menu";
     clone->Release();
 }
 
 // A scrolling title starts moving one frame after the frame of the 3000 ms mark (index 89): frame n
 // draws the menu at index n - 1. The background picture covers the previous frame's drawing.
 TEST_F(MotionMenuPage, FrameNDrawsTheMenuAtFrameIndexNMinusOne) {
-    ILStructMenu& menu = AddMenu(std::make_shared<PictureItem>(u"/red.png", SolidRed()));
+    ILStructMenu& menu = AddMenu(std::make_shared<Testing::PictureItem>(u"/red.png", Testing::Solid(768, 576, 255, 0, 0)));
     LTextProperty style;
     style.SetFontColor(0x00FFFFFF);
     style.SetFontColorAlpha(255);
@@ -226,23 +175,23 @@ TEST_F(MotionMenuPage, FrameNDrawsTheMenuAtFrameIndexNMinusOne) {
     style.SetScrollingText(true);
     menu.GetTitle()->SetText(u"A long scrolling title for the page");
     menu.GetTitle()->SetTextProperty(style);
-    menu.GetTitle()->SetCoordinate(Box(100, 100, 150, 60));
+    menu.GetTitle()->SetCoordinate(Testing::Box(100, 100, 150, 60));
     menuPage->SetMenus(&menu, nullptr);
-    const auto frame = [&](int n) { return TImage(*page->RenderFrameMode0(n, 0, 0)); };
+    const auto frame = [&](int n) { return TImage(*page->RenderFrameMode0(n, 320, 240)); };
     const TImage one = frame(1);
     const TImage ninety = frame(90);
     const TImage ninetyOne = frame(91);
     EXPECT_EQ(std::memcmp(one.GetBits(), ninety.GetBits(), one.GetSize()), 0);
     EXPECT_NE(std::memcmp(ninety.GetBits(), ninetyOne.GetBits(), one.GetSize()), 0);
-    EXPECT_EQ(PixelAt(&one, 600, 400), (Rgb{255, 0, 0}));
+    EXPECT_EQ(PixelAt(one, 300, 200), (Testing::Rgb{255, 0, 0}));
 }
 
 TEST_F(MotionMenuPage, WithoutAMenuOrAReadablePictureNothingBreaks) {
-    EXPECT_EQ(PixelAt(page->RenderFrameMode0(1, 0, 0), 320, 240), (Rgb{0, 0, 0})) << "no menu: no picture";
-    ILStructMenu& menu = AddMenu(std::make_shared<PictureItem>(u"/broken.png", TImage()));
+    EXPECT_EQ(PixelAt(*page->RenderFrameMode0(1, 64, 48), 32, 24), (Testing::Rgb{0, 0, 0})) << "no menu: no picture";
+    ILStructMenu& menu = AddMenu(std::make_shared<Testing::PictureItem>(u"/broken.png", TImage()));
     std::unique_ptr<ITransition, Releaser> broken(::CreateInstance(&TransitionKind::Free, true));
     dynamic_cast<ITransitionMenu&>(*broken).SetMenus(&menu, nullptr);
-    EXPECT_EQ(PixelAt(broken->RenderFrameMode0(2, 0, 0), 320, 240), (Rgb{188, 190, 200}));
+    EXPECT_EQ(PixelAt(*broken->RenderFrameMode0(2, 64, 48), 32, 24), (Testing::Rgb{188, 190, 200}));
 }
 
 } // namespace
