@@ -1,12 +1,12 @@
 // ConvertObservable: the observable through which a generation reports its results.
 #pragma once
 
-#include "QelThread/QelObservable.h"
+#include "AsLayoutBuilder/ILAsLayoutBuilderObservable.h"
 
 namespace Velmora {
 
 // A plain observable whose owner's notifier may send: mark changed, then notify with the record.
-class ConvertObservable : public QelObservable {
+class ConvertObservable : public ILAsLayoutBuilderObservable {
 public:
     ~ConvertObservable() override = default;
     // Every observer's update runs on the calling thread before this returns; `record` stays the

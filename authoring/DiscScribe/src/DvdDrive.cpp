@@ -3,7 +3,10 @@
 
 #include "AsBridge/LAsBasicFunction.h"
 #include "CoreKit/Exceptions.h"
+#include "CoreKit/LFolder.h"
+#include "CoreKit/LRegistry.h"
 #include "CoreKit/Log.h"
+#include "Utility/LUnique.h"
 #include "QelThread/QelMonitor.h"
 
 #include <algorithm>
@@ -26,6 +29,16 @@ uint64_t AdjustedCapacity(uint64_t bytes) {
         return 8500000000ull;
     }
     return bytes;
+}
+
+bool BuildToFolderSwitchOn() {
+    try {
+        LRegistry registry(u"Kovo Corporation\\Reelcraft 2\\2.4\\General");
+        unsigned long value = 0;
+        return registry.Load(u"BuildToFolder", value) && value == 1;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 int32_t CheckMedium(IMediumProbe& probe) {
@@ -164,7 +177,7 @@ bool DvdDrive::Capacity(uint64_t& bytes) {
     return true;
 }
 
-int32_t DvdDrive::Burn(LAsProject& project, const LString& volumeName) {
+int32_t DvdDrive::Burn(LAsProject& project, const LString& volumeName, bool* builtToFolder) {
     unsigned long long size = 0;
     const LAsError estimated = project.EstimateSize(size);
     if (estimated.IsError()) {
@@ -187,7 +200,18 @@ int32_t DvdDrive::Burn(LAsProject& project, const LString& volumeName) {
     }
     device_->SetMediaErase(false);
     device_->SetMediaEject(false);
-    const LAsError built = project.BuildToDevice(*device_, volumeName);
+    LAsError built;
+    if (BuildToFolderSwitchOn()) {
+        const LString folder = LUnique::GetInstance()->GetWorkAndCaptureFolder().GetPath();
+        LFILE_LOG(u"DvdDrive: *** BuildToFolder is set: the project is built into %s, no disc was written ***\n",
+                  folder);
+        built = project.BuildToFolder(folder, volumeName);
+        if (builtToFolder != nullptr) {
+            *builtToFolder = true;
+        }
+    } else {
+        built = project.BuildToDevice(*device_, volumeName);
+    }
     if (built.IsError()) {
         LFILE_LOG(u"failed while Burn project.BuildToDevice AS_Error = %d \n", built.GetErrorNum());
         return kErrorBuildOntoDisc;
@@ -310,12 +334,6 @@ int32_t EjectDrive(const LDriveInformation& drive) {
     }
     DvdDrive opened(drive.GetDeviceID());
     return opened.Device().EjectMedia().IsError() ? kErrorEjectFailed : 0;
-}
-
-int32_t EjectSelected(DvdDriveList& list) {
-    const LDriveInformation drive = list.Selected();
-    LFILE_LOG(u"%s Eject step2 method=2\n", u"DiscScribeManager::Eject");
-    return EjectDrive(drive);
 }
 
 } // namespace Velmora::DiscScribe

@@ -33,6 +33,7 @@ enum : int32_t {
     kErrorEraseFailed = 330019,
     kErrorBuildOntoDisc = 330020,
     kErrorDeviceCount = 330021,
+    kErrorImageFolder = 330023,
 };
 
 // 1385 kilobytes per second: speed factor 1 of DVD writing.
@@ -51,6 +52,9 @@ public:
     virtual LAsError MediaType(LAsDevice::MediaType& type) = 0;
     virtual LAsError Attributes(LAsDevice::MediaAttrs& attrs) = 0;
 };
+
+// The debug switch "BuildToFolder" (General, a number): 1 builds disc projects into the work folder.
+bool BuildToFolderSwitchOn();
 
 // 0 when the disc can be written, else the first error code of the checks in order (device state,
 // media state, media type, attributes).
@@ -81,8 +85,9 @@ public:
     bool Capacity(uint64_t& bytes);
     // Builds `project` onto the disc with automatic erase and eject off: 0; 330000 when the project's
     // size or the disc's capacity cannot be read; 330008 when the project is larger than the disc;
-    // 330020 when the build fails.
-    int32_t Burn(LAsProject& project, const LString& volumeName);
+    // 330020 when the build fails. With the "BuildToFolder" switch set the project goes into the
+    // work-and-capture folder instead and `builtToFolder` (when given) is set: no disc is written.
+    int32_t Burn(LAsProject& project, const LString& volumeName, bool* builtToFolder = nullptr);
 
 private:
     LAsError State(LAsDevice::State& state) override;
@@ -125,9 +130,5 @@ int32_t UpdateDriveList(DvdDriveList& list, uint32_t savedLetter);
 // Ejects the drive's medium through its engine device (which opens an optical drive's tray): 0,
 // 330018 when the drive has no letter below 26 or the eject fails.
 int32_t EjectDrive(const LDriveInformation& drive);
-
-// Ejects the selected drive's medium through its engine device: 0, 330018 when the drive has no
-// letter below 26 or the eject fails. Throws NoSuchElementException when the list is empty.
-int32_t EjectSelected(DvdDriveList& list);
 
 } // namespace Velmora::DiscScribe

@@ -168,9 +168,8 @@ TEST_F(Drives, TheListKeepsWritersByLetterAndSelectsTheSavedOne) {
 TEST_F(Drives, EjectGoesToTheSelectedDevice) {
     Hooks::SetDevices({Writer(u"E:")});
     DvdDriveList list;
-    EXPECT_THROW(EjectSelected(list), NoSuchElementException); // the manager reports 330001
     ASSERT_EQ(UpdateDriveList(list, 4), 0);
-    EXPECT_EQ(EjectSelected(list), 0);
+    EXPECT_EQ(EjectDrive(list.Selected()), 0);
     DvdDrive drive(0);
     LAsDevice::MediaState state = LAsDevice::MEDIA_BLANK;
     ASSERT_FALSE(drive.Device().GetMediaState(state).IsError());
@@ -179,7 +178,7 @@ TEST_F(Drives, EjectGoesToTheSelectedDevice) {
     beyondZ.SetDriveInformationOnly(0, u"[:", u"V", u"P", u"1", true); // letter index 26
     EXPECT_EQ(EjectDrive(beyondZ), kErrorEjectFailed);
     Hooks::InjectError("AS_Device_EjectMedia", AS_ERR_BUSY, 1);
-    EXPECT_EQ(EjectSelected(list), kErrorEjectFailed);
+    EXPECT_EQ(EjectDrive(list.Selected()), kErrorEjectFailed);
 }
 
 TEST_F(Drives, TheHighestWriteSpeedIsAtLeastSpeedFactorOne) {
