@@ -398,7 +398,6 @@ class FakeExporter : public IOriginalStillExporter {
 public:
     explicit FakeExporter(std::vector<ExporterResult> results) : m_results(std::move(results)) {}
     void AddObserver(QelObserver* observer) override { m_observable.addObserver(observer); }
-    void RemoveObserver(QelObserver* observer) override { m_observable.removeObserver(observer); }
     int Generate() override {
         for (ExporterResult& result : m_results) {
             m_observable.Send(&result);
@@ -422,6 +421,7 @@ ExporterResult Exported(LCommandResultId kind, uint32_t progress = 0, int error 
 } // namespace
 
 TEST(OriginalStillCopier, RelaysTheExportAsStageFiveOfTheRun) {
+    LVideoTime::SetVideoSystem(VS_NTSC);
     Structure structure;
     ConvertObservable observable;
     ConvertNotifier notifier(observable);
