@@ -300,8 +300,13 @@ int Tour(const std::string& movie, const std::string& outArgument) {
         } else {
             ILThemeCategory* category = managers.styles->GetSelectedThemeCategory();
             Stage("applying the menu theme \"" + Os::Utf16ToUtf8(category->GetSelectedTheme()->GetName().Text()) + "\"");
-            if (managers.styles->GenerateDvdStructTree() != 0) {
-                result = Stop("the theme's menus cannot be made");
+            JobWatch watch;
+            managers.styles->AddObserver(&watch);
+            managers.styles->GenerateDvdStructTree();
+            const bool made = watch.WaitForEnd();
+            managers.styles->RemoveObserver(&watch);
+            if (!made) {
+                result = Stop("the theme's menus cannot be made (" + watch.Describe() + ")");
             }
         }
         if (result == 0) {
