@@ -21,31 +21,6 @@ namespace Bench {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-MediaFixtures::Recipe DvClipRecipe(const std::string& name, int frames) {
-    MediaFixtures::Recipe recipe;
-    recipe.fileName = name;
-    recipe.muxer = "avi";
-    recipe.packaging = MediaFixtures::Packaging::DvInAvi;
-    recipe.hasVideo = true;
-    recipe.video.codec = "dvvideo";
-    recipe.video.pixelFormat = "yuv411p";
-    recipe.video.width = 720;
-    recipe.video.height = 480;
-    recipe.video.rateNumerator = 30000;
-    recipe.video.rateDenominator = 1001;
-    recipe.video.aspectNumerator = 8;
-    recipe.video.aspectDenominator = 9;
-    recipe.video.frames = frames;
-    recipe.hasAudio = true;
-    recipe.audio.codec = "pcm_s16le";
-    recipe.audio.sampleRate = 48000;
-    recipe.audio.channels = 2;
-    return recipe;
-}
-
-} // namespace
 
 void Isolate(const fs::path& folder, std::vector<Velmora::Os::DriveEntry>& drives) {
     fs::create_directories(folder / "registry");
@@ -72,7 +47,7 @@ std::string DvClip(const fs::path& folder, const char* program, int frames) {
     if (!fs::exists(clip)) {
         std::printf("%s: writing the %d-second DV clip\n", program, seconds);
         std::fflush(stdout);
-        MediaFixtures::WriteFixture(DvClipRecipe(name, frames), clip + ".partial");
+        MediaFixtures::WriteFixture(MediaFixtures::DvNtscClipRecipe(name, frames), clip + ".partial");
         fs::rename(clip + ".partial", clip);
     }
     return clip;

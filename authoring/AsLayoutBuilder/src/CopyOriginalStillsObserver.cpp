@@ -61,11 +61,6 @@ void OriginalStillCopier::CopyOriginalStills(const StageTimeEstimate& estimate) 
         throw OutOfMemoryException("ExifFileGenerator::ExifFileGenerator");
     }
     exporter->AddObserver(&m_observer);
-    struct Unregister {
-        IOriginalStillExporter& exporter;
-        QelObserver* observer;
-        ~Unregister() { exporter.RemoveObserver(observer); }
-    } unregister{*exporter, &m_observer};
     (void)exporter->Generate();
 }
 

@@ -33,11 +33,11 @@ private:
 };
 
 // The picture exporter as the copier drives it: Generate runs the export and returns at its end.
+// The copier destroys it before its observer goes.
 class IOriginalStillExporter {
 public:
     virtual ~IOriginalStillExporter() = default;
     virtual void AddObserver(QelObserver* observer) = 0;
-    virtual void RemoveObserver(QelObserver* observer) = 0;
     virtual int Generate() = 0;
 };
 

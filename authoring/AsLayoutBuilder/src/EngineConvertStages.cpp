@@ -2,12 +2,14 @@
 #include "ConvertStages.h"
 
 #include "AsProjectGenerator.h"
+#include "AsStructCreator.h"
 #include "AssetItemConversionList.h"
 #include "AudioTimelineResults.h"
 #include "ConvertNotifier.h"
 #include "CopyOriginalStillsObserver.h"
-
-#include "AsLayoutBuilder/GenerationExceptions.h"
+#include "EstimateTimeLog.h"
+#include "ExifFileGenerator.h"
+#include "TransitionConverter.h"
 
 namespace Velmora {
 namespace {
@@ -33,17 +35,22 @@ private:
     AudioTimelineResults m_results;
 };
 
-class PassThroughTransitionStage : public ITransitionStage {
+class TransitionStage : public ITransitionStage {
 public:
-    unsigned long Estimate() override { return 0; }
-    void StartConvert(const StageTimeEstimate&) override {}
-    void Abort() override {}
+    explicit TransitionStage(const ConvertStageContext& context)
+        : m_converter(context.structure, context.effects, context.notifier) {}
+    unsigned long Estimate() override { return m_converter.EstimateTime(); }
+    void StartConvert(const StageTimeEstimate& estimate) override { m_converter.StartConvert(estimate); }
+    void Abort() override { m_converter.Abort(); }
+
+private:
+    TransitionConverter m_converter;
 };
 
 class ProjectGeneratorStage : public IProjectStage {
 public:
-    ProjectGeneratorStage(const ConvertStageContext& context, AsStructCreatorFactory creators)
-        : m_generator(context.structure, context.items, context.effects, context.notifier, std::move(creators)) {}
+    explicit ProjectGeneratorStage(const ConvertStageContext& context)
+        : m_generator(context.structure, context.items, context.effects, context.notifier, &CreateAsStructCreator) {}
     unsigned long Estimate(bool) override { return m_generator.EstimateGenerationTime(); }
     void GenerateAsProject(bool forBurning, const StageTimeEstimate& estimate, AssetItemConversionList* visualList,
                            const AudioTimelineResults* audioTimelines, AssetItemConversionList* audioList,
@@ -56,9 +63,25 @@ private:
     AsProjectGenerator m_generator;
 };
 
-std::unique_ptr<IAsStructCreator> NoStructCreator(const AsStructCreatorContext&) {
-    throw AuthorScriptProjectErrorException("AsProjectGenerator::GenerateAsProject");
-}
+class ExifExporter : public IOriginalStillExporter {
+public:
+    explicit ExifExporter(ILDvdStructManager& structure) : m_generator(structure) {}
+    void AddObserver(QelObserver* observer) override { m_generator.AddObserver(observer); }
+    int Generate() override { return m_generator.Generate(); }
+
+private:
+    ExifFileGenerator m_generator;
+};
+
+// The run's session of EstimateTime.xml; the file is written when the run lets go of it.
+class EstimateLogRun : public IEstimateLogRun {
+public:
+    EstimateLogRun() { (void)m_log.BeginSession(); }
+    EstimateTimeSession* GetSession() override { return m_log.GetCurrentSession(); }
+
+private:
+    EstimateTimeLog m_log;
+};
 
 } // namespace
 
@@ -67,9 +90,12 @@ ConvertStages MakeEngineConvertStages(const ConvertStageContext& context) {
     stages.music = std::make_unique<PassThroughMediaStage>();
     stages.audioTimeline = std::make_unique<PassThroughMediaStage>();
     stages.contents = std::make_unique<PassThroughMediaStage>();
-    stages.stills = std::make_unique<OriginalStillCopier>(context.notifier, context.structure, nullptr);
-    stages.transitions = std::make_unique<PassThroughTransitionStage>();
-    stages.project = std::make_unique<ProjectGeneratorStage>(context, &NoStructCreator);
+    stages.stills = std::make_unique<OriginalStillCopier>(
+        context.notifier, context.structure,
+        [](ILDvdStructManager& structure) { return std::make_unique<ExifExporter>(structure); });
+    stages.transitions = std::make_unique<TransitionStage>(context);
+    stages.project = std::make_unique<ProjectGeneratorStage>(context);
+    stages.openEstimateLog = [] { return std::make_unique<EstimateLogRun>(); };
     return stages;
 }
 
