@@ -28,7 +28,9 @@ constexpr uint32_t kMaxCount = 99;
 constexpr uint32_t kUnlimitedRate = 9000000;
 constexpr uint64_t kThreeMiB = 3145728;
 
-uint64_t Bytes(uint64_t bitRate, uint64_t ms) { return bitRate * ms / 8 / 1000; }
+uint64_t Bytes(uint64_t bitRate, uint64_t ms) {
+    return bitRate * ms / 8 / 1000;
+}
 
 uint64_t ReadPadding() {
     unsigned long mib = kDefaultPaddingMiB;
@@ -42,10 +44,14 @@ struct Clock {
     uint32_t hours, minutes, seconds;
 };
 
-Clock ClockOf(uint32_t seconds) { return {seconds / 3600, (seconds / 60) % 60, seconds % 60}; }
+Clock ClockOf(uint32_t seconds) {
+    return {seconds / 3600, (seconds / 60) % 60, seconds % 60};
+}
 
 // Categories whose pieces keep up to 9000000 bit/s unless everything is converted.
-bool KeepsItsRate(int category) { return category == 4 || category == 5 || category == 6 || category == 8; }
+bool KeepsItsRate(int category) {
+    return category == 4 || category == 5 || category == 6 || category == 8;
+}
 
 template <class Item>
 Item* Added(std::vector<std::unique_ptr<Item>>& list, Item* item, const char* operation) {
@@ -56,7 +62,9 @@ Item* Added(std::vector<std::unique_ptr<Item>>& list, Item* item, const char* op
     return item;
 }
 
-uint64_t CeilDiv(uint64_t value, uint64_t by) { return (value + by - 1) / by; }
+uint64_t CeilDiv(uint64_t value, uint64_t by) {
+    return (value + by - 1) / by;
+}
 
 } // namespace
 
@@ -72,20 +80,27 @@ uint32_t ClampTo32(int64_t value) {
 
 // ---- items
 
-void AbstractDiscLayout::MovieFolder::AddPiece(int category, uint32_t bitRate, uint32_t durationMs, bool flag) {
+void AbstractDiscLayout::MovieFolder::AddPiece(int category, uint32_t bitRate, uint32_t durationMs,
+                                               bool flag) {
     m_pieces[category].push_back(Piece{bitRate, durationMs, flag});
 }
 
-void AbstractDiscLayout::MovieFolder::RaiseAudioMode(int mode) { m_audioMode = std::max(m_audioMode, mode); }
+void AbstractDiscLayout::MovieFolder::RaiseAudioMode(int mode) {
+    m_audioMode = std::max(m_audioMode, mode);
+}
 
-void AbstractDiscLayout::MovieFolder::SetChapterCount(uint32_t count) { m_chapterCount = std::min(count, kMaxCount); }
+void AbstractDiscLayout::MovieFolder::SetChapterCount(uint32_t count) {
+    m_chapterCount = std::min(count, kMaxCount);
+}
 
 void AbstractDiscLayout::PhotoFolder::AddFile(uint64_t bytes) {
     m_bytes += bytes;
     ++m_fileCount;
 }
 
-void AbstractDiscLayout::PhotoFolder::SetStillCount(uint32_t count) { m_stillCount = std::min(count, kMaxCount); }
+void AbstractDiscLayout::PhotoFolder::SetStillCount(uint32_t count) {
+    m_stillCount = std::min(count, kMaxCount);
+}
 
 uint64_t AbstractDiscLayout::SlideShow::GetBytes() const {
     const uint64_t audio = m_hasAudio ? Bytes(512000, m_durationMs) : 0;
@@ -106,7 +121,9 @@ AbstractDiscLayout::AbstractDiscLayout(CapacityInformationCore* capacity)
 
 AbstractDiscLayout::~AbstractDiscLayout() = default;
 
-uint64_t AbstractDiscLayout::MenuBytes(uint64_t ms) { return Bytes(kMenuBitRate, ms); }
+uint64_t AbstractDiscLayout::MenuBytes(uint64_t ms) {
+    return Bytes(kMenuBitRate, ms);
+}
 
 uint32_t AbstractDiscLayout::AudioBitRate(int mode) {
     switch (mode) {
@@ -232,7 +249,9 @@ uint64_t AbstractDiscLayout::GetStillSize() const {
     return size + GetSlideShowSize();
 }
 
-uint64_t AbstractDiscLayout::GetTotalSize() const { return GetTotalSizeAt(kUnlimitedRate); }
+uint64_t AbstractDiscLayout::GetTotalSize() const {
+    return GetTotalSizeAt(kUnlimitedRate);
+}
 
 uint64_t AbstractDiscLayout::GetTotalSizeAt(uint32_t rateLimit) const {
     return GetExtraSize() + GetMenuSize() + GetMovieSize(rateLimit, false) + GetStillSize();
@@ -264,7 +283,8 @@ uint32_t AbstractDiscLayout::MovieTime(bool fitToDisc, int& flaggedVideoSeconds)
                     flaggedVideoSeconds += static_cast<int>(videoSeconds);
                 }
                 const Clock video = ClockOf(videoSeconds);
-                LFILE_LOG(u"\t MovieFolder - video(bitrate:%u, %umin, %I64ubytes): %2u:%02u:%02u\n", piece.bitRate,
+                LFILE_LOG(u"\t MovieFolder - video(bitrate:%u, %umin, %I64ubytes): %2u:%02u:%02u\n",
+                          piece.bitRate,
                           static_cast<uint32_t>((static_cast<uint64_t>(piece.durationMs) + 59999) / 60000),
                           Bytes(piece.bitRate, piece.durationMs), video.hours, video.minutes, video.seconds);
                 total += audioSeconds + videoSeconds;
@@ -280,8 +300,8 @@ uint32_t AbstractDiscLayout::MenuTime() const {
     const uint64_t menuBytes = GetMenuSize();
     const int32_t frames = static_cast<int32_t>(menuBytes / kMenuBitRate / 8);
     const int32_t rate = static_cast<int32_t>(LVideoSystemSetting::GetFrameRate());
-    const uint32_t seconds = static_cast<uint32_t>(MulDiv(frames, rate, 300)) +
-                             static_cast<uint32_t>(menuBytes / kThreeMiB);
+    const uint32_t seconds =
+        static_cast<uint32_t>(MulDiv(frames, rate, 300)) + static_cast<uint32_t>(menuBytes / kThreeMiB);
     const Clock clock = ClockOf(seconds);
     LFILE_LOG(u"Estimation for creating menu :%2u:%02u:%02u\n", clock.hours, clock.minutes, clock.seconds);
     return seconds;
@@ -354,8 +374,7 @@ uint32_t AbstractDiscLayout::EstimateTime(bool fitToDisc, bool tmpgEnc, bool for
     const uint32_t photo = PhotoTime();
     const uint64_t total = GetTotalSize();
     const uint32_t writing = WritingTime(total, format, caches);
-    const uint32_t seconds =
-        writing + static_cast<uint32_t>(total / 10 / kMiB) + movie + menu + photo + 100;
+    const uint32_t seconds = writing + static_cast<uint32_t>(total / 10 / kMiB) + movie + menu + photo + 100;
     const Clock clock = ClockOf(seconds);
     LFILE_LOG(u"Total estimation time :%2u:%02u:%02u\n", clock.hours, clock.minutes, clock.seconds);
     return seconds;

@@ -52,7 +52,7 @@ uint32_t ClampTo32(int64_t value);
 
 class AbstractDiscLayout {
 public:
-    static constexpr uint64_t kMenuBitRate = 8573589;      // bit/s
+    static constexpr uint64_t kMenuBitRate = 8573589;        // bit/s
     static constexpr uint64_t kSmallDiscPadding = 209715200; // 200 MiB
     static constexpr uint32_t kOpeningMs = 15000;
 

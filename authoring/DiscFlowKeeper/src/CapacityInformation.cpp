@@ -15,9 +15,13 @@ bool CapacityInformation::MayMeasure() {
     return current != nullptr && current->AllowsContentsMeasuring();
 }
 
-uint64_t CapacityInformation::GetFreeSpace() { return m_core.GetWorkFolderFreeSpace(); }
+uint64_t CapacityInformation::GetFreeSpace() {
+    return m_core.GetWorkFolderFreeSpace();
+}
 
-uint64_t CapacityInformation::GetTotalSpace() { return m_core.GetWorkFolderTotalSpace(); }
+uint64_t CapacityInformation::GetTotalSpace() {
+    return m_core.GetWorkFolderTotalSpace();
+}
 
 uint64_t CapacityInformation::GetContentsSize() {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -31,7 +35,9 @@ uint64_t CapacityInformation::GetContentsSize() {
     return m_contentsSize;
 }
 
-uint64_t CapacityInformation::GetDiscCapacity() { return m_core.GetDiscCapacity(); }
+uint64_t CapacityInformation::GetDiscCapacity() {
+    return m_core.GetDiscCapacity();
+}
 
 bool CapacityInformation::IsBitRateSufficient() {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -55,6 +61,8 @@ int32_t CapacityInformation::GetMovieBitRate() {
     return m_movieBitRate;
 }
 
-bool CapacityInformation::IsLargeDisc() { return m_core.IsLargeDisc(); }
+bool CapacityInformation::IsLargeDisc() {
+    return m_core.IsLargeDisc();
+}
 
 } // namespace Velmora

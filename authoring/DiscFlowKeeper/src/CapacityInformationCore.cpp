@@ -50,9 +50,13 @@ int ThemeMenuType(ControllerManager& controllers) {
 
 } // namespace
 
-uint64_t CapacityInformationCore::GetWorkFolderFreeSpace() const { return WorkFolderSpace().freeBytes; }
+uint64_t CapacityInformationCore::GetWorkFolderFreeSpace() const {
+    return WorkFolderSpace().freeBytes;
+}
 
-uint64_t CapacityInformationCore::GetWorkFolderTotalSpace() const { return WorkFolderSpace().totalBytes; }
+uint64_t CapacityInformationCore::GetWorkFolderTotalSpace() const {
+    return WorkFolderSpace().totalBytes;
+}
 
 uint64_t CapacityInformationCore::GetDiscCapacity() const {
     try {
@@ -61,11 +65,13 @@ uint64_t CapacityInformationCore::GetDiscCapacity() const {
         if (index >= caches.GetWritableDriveCount()) {
             return kDefaultDiscCapacity;
         }
-        const LMediaInfo medium = caches.GetDriveInformation(static_cast<unsigned>(index), false).GetMediaInformation();
+        const LMediaInfo medium =
+            caches.GetDriveInformation(static_cast<unsigned>(index), false).GetMediaInformation();
         // The medium counts when it can be written now or formatted for writing (the drive manager
         // reports a rewritable disc that holds data as formattable, not writable); CDs never count.
         const bool usable = medium.isWritable || medium.isFormattable;
-        const bool cd = medium.type >= LMediaInfo::MEDIA_TYPE_CDMINUSR && medium.type <= LMediaInfo::MEDIA_TYPE_CDROM;
+        const bool cd =
+            medium.type >= LMediaInfo::MEDIA_TYPE_CDMINUSR && medium.type <= LMediaInfo::MEDIA_TYPE_CDROM;
         if (medium.capacity <= 0 || !usable || cd) {
             return kDefaultDiscCapacity;
         }
@@ -78,12 +84,14 @@ uint64_t CapacityInformationCore::GetDiscCapacity() const {
     }
 }
 
-bool CapacityInformationCore::IsLargeDisc() const { return GetDiscCapacity() >= kLargeDiscLimit; }
+bool CapacityInformationCore::IsLargeDisc() const {
+    return GetDiscCapacity() >= kLargeDiscLimit;
+}
 
 std::unique_ptr<DvdContentsSizeCalculateVisitor> CapacityInformationCore::Walk() const {
     ILDvdStructManager& structure = m_controllers.GetDvdStructManager();
-    auto visitor = std::make_unique<DvdContentsSizeCalculateVisitor>(structure.GetShouldCreateSlideShow(),
-                                                                     const_cast<CapacityInformationCore*>(this));
+    auto visitor = std::make_unique<DvdContentsSizeCalculateVisitor>(
+        structure.GetShouldCreateSlideShow(), const_cast<CapacityInformationCore*>(this));
     structure.GetStructDvd()->Accept(*visitor);
     if (structure.WillCreateMovieTitle()) {
         for (unsigned i = 0; i < structure.GetCutListCount(); ++i) {
@@ -116,7 +124,8 @@ uint64_t CapacityInformationCore::GetContentsSize() const {
         if (total <= capacity) {
             return total;
         }
-        const uint64_t atLowest = total - visitor->GetMovieSize() + visitor->GetMovieSizeAt(kLowestMovieRate, false);
+        const uint64_t atLowest =
+            total - visitor->GetMovieSize() + visitor->GetMovieSizeAt(kLowestMovieRate, false);
         // Fitted by lowering the movie bit rate.
         return atLowest <= capacity ? capacity : atLowest;
     } catch (const OutOfMemoryException&) {
@@ -126,7 +135,9 @@ uint64_t CapacityInformationCore::GetContentsSize() const {
     }
 }
 
-bool CapacityInformationCore::IsOverCapacity() const { return GetContentsSize() > GetDiscCapacity(); }
+bool CapacityInformationCore::IsOverCapacity() const {
+    return GetContentsSize() > GetDiscCapacity();
+}
 
 bool CapacityInformationCore::HasWorkSpaceForImage() const {
     uint64_t needed = IsLargeDisc() ? kLargeImageWorkSpace : kImageWorkSpace;
@@ -150,16 +161,21 @@ uint32_t CapacityInformationCore::MovieBitRate(bool convertAll) const {
     }
 }
 
-uint32_t CapacityInformationCore::GetMovieBitRate() const { return MovieBitRate(false); }
+uint32_t CapacityInformationCore::GetMovieBitRate() const {
+    return MovieBitRate(false);
+}
 
-uint32_t CapacityInformationCore::GetMovieBitRateConvertingAll() const { return MovieBitRate(true); }
+uint32_t CapacityInformationCore::GetMovieBitRateConvertingAll() const {
+    return MovieBitRate(true);
+}
 
 bool CapacityInformationCore::IsBitRateSufficient() const {
     try {
         if (GetSpaceLeftForMovies() == 0) {
             return false;
         }
-        return !(GetMovieBitRate() < kLowestMovieRate && GetMovieBitRateConvertingAll() < kLowestConvertedRate);
+        return !(GetMovieBitRate() < kLowestMovieRate &&
+                 GetMovieBitRateConvertingAll() < kLowestConvertedRate);
     } catch (const OutOfMemoryException&) {
         return false;
     } catch (const std::bad_alloc&) {

@@ -23,12 +23,15 @@ namespace Velmora {
 
 namespace {
 
-constexpr const char16_t* kAuthoringEngineKey = u"Software\\Kovo Corporation\\Reelcraft 2\\2.4\\AuthoringEngine";
+constexpr const char16_t* kAuthoringEngineKey =
+    u"Software\\Kovo Corporation\\Reelcraft 2\\2.4\\AuthoringEngine";
 constexpr const char16_t* kUseAuthoringEngineValue = u"UseAuthorScriptToGetDriveInformation";
 constexpr int kAllDrives = 0;
 constexpr int kWriterDrives = 1;
 
-int WritingDriveLetter() { return static_cast<int>(LWritingSetting::GetDriveLetter()); }
+int WritingDriveLetter() {
+    return static_cast<int>(LWritingSetting::GetDriveLetter());
+}
 
 } // namespace
 
@@ -38,7 +41,9 @@ DriveControllerWrapper::PrimoSdkController::PrimoSdkController(ControllerManager
                                                                DvdInformationCaches& caches)
     : m_controllers(controllers), m_caches(caches) {}
 
-ILBurnerKeeper& DriveControllerWrapper::PrimoSdkController::Burner() { return m_controllers.GetBurnerKeeper(); }
+ILBurnerKeeper& DriveControllerWrapper::PrimoSdkController::Burner() {
+    return m_controllers.GetBurnerKeeper();
+}
 
 bool DriveControllerWrapper::PrimoSdkController::Eject() {
     LFILE_LOG(u"Eject\n");
@@ -74,7 +79,8 @@ bool DriveControllerWrapper::PrimoSdkController::GetDriveInformationsWithoutMedi
     std::vector<uint32_t> letters;
     burner.GetDriveLetterIndexList(letters, all ? kAllDrives : kWriterDrives);
     for (const uint32_t letter : letters) {
-        list.AddInformation(LDriveInformationWithoutMediaInfo(burner.GetDriveInformation(static_cast<int>(letter))));
+        list.AddInformation(
+            LDriveInformationWithoutMediaInfo(burner.GetDriveInformation(static_cast<int>(letter))));
     }
     LFILE_LOG(u"GetDriveInformationsWithoutMediaInfo End\n");
     return true;
@@ -82,8 +88,8 @@ bool DriveControllerWrapper::PrimoSdkController::GetDriveInformationsWithoutMedi
 
 // ---- the DVD writer manager's controller
 
-DriveControllerWrapper::DiscScribeManagerController::DiscScribeManagerController(ControllerManager& controllers,
-                                                                                 DvdInformationCaches& caches)
+DriveControllerWrapper::DiscScribeManagerController::DiscScribeManagerController(
+    ControllerManager& controllers, DvdInformationCaches& caches)
     : m_controllers(controllers), m_caches(caches) {}
 
 bool DriveControllerWrapper::DiscScribeManagerController::Eject() {
@@ -173,8 +179,9 @@ DriveControllerWrapper::DriveControllerWrapper(ControllerManager& controllers, D
     : m_primoController(controllers, caches), m_discScribeController(controllers, caches),
       m_controllers(controllers), m_caches(caches),
       m_useAuthoringEngine(IsAuthorScriptUsedForDriveInformation()) {
-    DriveControllerBase* chosen = m_useAuthoringEngine ? static_cast<DriveControllerBase*>(&m_discScribeController)
-                                                       : static_cast<DriveControllerBase*>(&m_primoController);
+    DriveControllerBase* chosen = m_useAuthoringEngine
+                                      ? static_cast<DriveControllerBase*>(&m_discScribeController)
+                                      : static_cast<DriveControllerBase*>(&m_primoController);
     m_controllerTable = {&m_nullController, chosen, &m_nullController, &m_nullController};
     m_idleEvent.SetEventActive();
     m_stopEvent.SetEventInActive();
@@ -342,7 +349,9 @@ void DriveControllerWrapper::StopDriveInformationUpdate() {
     m_idleEvent.Wait();
 }
 
-void DriveControllerWrapper::WaitDriveInformationUpdate() { m_idleEvent.Wait(); }
+void DriveControllerWrapper::WaitDriveInformationUpdate() {
+    m_idleEvent.Wait();
+}
 
 bool DriveControllerWrapper::EjectDisc() {
     QelMonitor monitor(this);

@@ -49,7 +49,8 @@ public:
         bool Eject() override;
         bool EnumerateDrives() override;
         uint32_t UpdateMaxWriteSpeed() override;
-        bool GetDriveInformationsWithoutMediaInfo(LDriveInformationWithoutMediaInfoList& list, bool all) override;
+        bool GetDriveInformationsWithoutMediaInfo(LDriveInformationWithoutMediaInfoList& list,
+                                                  bool all) override;
 
     private:
         // Made on first use, so that making the controller manager makes no drive manager.
@@ -109,7 +110,8 @@ private:
     int UpdateDriveInformation();
     void SetMode(DriveControlMode mode);
     // A refresh thread over `callback` started, or -1 (the callback then destroyed). Under the start lock.
-    int StartRefresh(UpdateDriveInformationCallback* callback, bool joinable, UpdateInformationThread** thread);
+    int StartRefresh(UpdateDriveInformationCallback* callback, bool joinable,
+                     UpdateInformationThread** thread);
 
     DriveControllerBase m_nullController;
     PrimoSdkController m_primoController;

@@ -27,7 +27,9 @@ constexpr uint32_t kHighestRate = 9000000;
 constexpr uint32_t kLowestCaptureRate = 4000000;
 constexpr uint32_t kRateStep = 100000;
 
-uint32_t Milliseconds(const LVideoTime& time) { return ClampTo32(time.GetMilliSec()); }
+uint32_t Milliseconds(const LVideoTime& time) {
+    return ClampTo32(time.GetMilliSec());
+}
 
 // The model's category of a movie from its codec and peak rate.
 int CategoryOf(const LVideoFormat& format) {
@@ -62,7 +64,8 @@ uint32_t RateOf(const LVideoFormat& format) {
 
 } // namespace
 
-DvdContentsSizeCalculateVisitor::DvdContentsSizeCalculateVisitor(bool stillFiles, CapacityInformationCore* capacity)
+DvdContentsSizeCalculateVisitor::DvdContentsSizeCalculateVisitor(bool stillFiles,
+                                                                 CapacityInformationCore* capacity)
     : m_model(capacity) {
     m_model.SetStillFileFlag(stillFiles);
 }
@@ -125,7 +128,9 @@ void DvdContentsSizeCalculateVisitor::ReadCutList(ILStructCutList& list, Abstrac
     }
 }
 
-void DvdContentsSizeCalculateVisitor::VisitStructCutList(ILStructCutList* node) { ReadCutList(*node, m_model); }
+void DvdContentsSizeCalculateVisitor::VisitStructCutList(ILStructCutList* node) {
+    ReadCutList(*node, m_model);
+}
 
 void DvdContentsSizeCalculateVisitor::VisitStructStillList(ILStructStillList* node) {
     IPhotoFolder* folder = m_model.AddPhotoFolder();
@@ -207,7 +212,8 @@ uint64_t DvdContentsSizeCalculateVisitor::BuildMenus(int menuType) {
     return GetExtraSize();
 }
 
-uint32_t MovieBitrateCalculator::FindMovieBitRate(uint64_t available, bool convertAll, const AbstractDiscLayout& model) {
+uint32_t MovieBitrateCalculator::FindMovieBitRate(uint64_t available, bool convertAll,
+                                                  const AbstractDiscLayout& model) {
     for (uint32_t rate = kHighestRate; rate >= kRateStep; rate -= kRateStep) {
         if (model.GetMovieSize(rate, convertAll) <= available) {
             return rate;

@@ -46,8 +46,7 @@ private:
         uint64_t bytes = 0;
         bool dirty = true;
     };
-    template <class Measure>
-    uint64_t Cached(CachedSize& cache, Measure measure);
+    template <class Measure> uint64_t Cached(CachedSize& cache, Measure measure);
 
     AbstractDiscLayout m_model;
     CachedSize m_menuSize;
@@ -64,7 +63,8 @@ public:
     // bytes; 0 when none.
     static uint32_t FindMovieBitRate(uint64_t available, bool convertAll, const AbstractDiscLayout& model);
     // The same over the movies of the current DVD structure.
-    static uint32_t FindMovieBitRateForDvd(uint64_t available, bool convertAll, ControllerManager& controllers);
+    static uint32_t FindMovieBitRateForDvd(uint64_t available, bool convertAll,
+                                           ControllerManager& controllers);
     // The video bit rate at which a recording of `durationMs` fits `spaceBytes`, kept between 4000000
     // and 9000000.
     static uint32_t GetCaptureBitRate(uint64_t spaceBytes, uint32_t durationMs);

@@ -135,7 +135,8 @@ void DvdInformationCaches::SetWriteSpeed(int32_t kbPerSecond) {
     m_writeSpeed = kbPerSecond;
 }
 
-int32_t DvdInformationCaches::CheckMediumForWriting(bool reject, bool overwritePermitted, int32_t target) const {
+int32_t DvdInformationCaches::CheckMediumForWriting(bool reject, bool overwritePermitted,
+                                                    int32_t target) const {
     QelMonitor monitor(this);
     if (reject) {
         return kUnsuitableDisc;
@@ -272,11 +273,17 @@ const char16_t* const DriveAccess::kVolumeLabel = u"Reelcraft";
 DriveAccess::DriveAccess(ILBurnerKeeper& burner)
     : m_burner(burner), m_letter(static_cast<int>(LWritingSetting::GetDriveLetter())) {}
 
-void DriveAccess::AddObserver(QelObserver* observer) { m_burner.AddObserver(observer); }
+void DriveAccess::AddObserver(QelObserver* observer) {
+    m_burner.AddObserver(observer);
+}
 
-void DriveAccess::RemoveObserver(QelObserver* observer) { m_burner.RemoveObserver(observer); }
+void DriveAccess::RemoveObserver(QelObserver* observer) {
+    m_burner.RemoveObserver(observer);
+}
 
-int DriveAccess::ReleaseDrive() { return m_burner.ReleaseDrive(m_letter); }
+int DriveAccess::ReleaseDrive() {
+    return m_burner.ReleaseDrive(m_letter);
+}
 
 int DriveAccess::LockDrive() {
     const int code = m_burner.TakeExclusiveAccess(m_letter);
@@ -309,6 +316,8 @@ int DriveAccess::CheckImageFitsMedium() {
     return DvdInformationCaches::CheckImageFitsMedium(bytes, m_burner.GetMediaInformation(m_letter));
 }
 
-void DriveAccess::StopWriting() { m_burner.Abort(m_letter); }
+void DriveAccess::StopWriting() {
+    m_burner.Abort(m_letter);
+}
 
 } // namespace Velmora

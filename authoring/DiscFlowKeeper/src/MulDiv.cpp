@@ -10,7 +10,8 @@ int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator) {
     }
     const int64_t product = static_cast<int64_t>(number) * numerator;
     const bool negative = (product < 0) != (denominator < 0);
-    const uint64_t magnitude = product < 0 ? 0 - static_cast<uint64_t>(product) : static_cast<uint64_t>(product);
+    const uint64_t magnitude =
+        product < 0 ? 0 - static_cast<uint64_t>(product) : static_cast<uint64_t>(product);
     const uint64_t divisor = denominator < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(denominator))
                                              : static_cast<uint64_t>(denominator);
     const uint64_t quotient = (magnitude + divisor / 2) / divisor;
@@ -19,7 +20,8 @@ int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator) {
     if (quotient > limit) {
         return -1;
     }
-    return negative ? static_cast<int32_t>(0 - static_cast<int64_t>(quotient)) : static_cast<int32_t>(quotient);
+    return negative ? static_cast<int32_t>(0 - static_cast<int64_t>(quotient))
+                    : static_cast<int32_t>(quotient);
 }
 
 } // namespace Velmora

@@ -4,9 +4,12 @@
 
 #include "CoreKit/Exceptions.h"
 #include "Utility/LDriveInformationList.h"
+#include "CoreKit/LFolder.h"
 #include "Utility/LDvdProgramInfo.h"
+#include "Utility/LUnique.h"
 #include "Utility/LWritingSetting.h"
 #include "os/Registry.h"
+#include "os/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +66,8 @@ TEST(CachesTest, TheWritingDriveIsFoundByIndexAndLetter) {
 }
 
 TEST(CachesTest, CheckMediumForWritingAppliesItsRulesInOrder) {
-    const DvdInformationCaches::Target video = DvdInformationCaches::DvdVideo, vr = DvdInformationCaches::DvdVr,
+    const DvdInformationCaches::Target video = DvdInformationCaches::DvdVideo,
+                                       vr = DvdInformationCaches::DvdVr,
                                        other = DvdInformationCaches::OtherWriting;
     const LMediaInfo blankDvdR = Medium(M::MEDIA_TYPE_DVDMINUSR);
     const LMediaInfo usedDvdRw = Medium(M::MEDIA_TYPE_DVDMINUSRW, M::MEDIA_READY, false, true);
@@ -81,8 +85,10 @@ TEST(CachesTest, CheckMediumForWritingAppliesItsRulesInOrder) {
         {"rejected", true, D, blankDvdR, true, false, video, 120007},
         {"no writable drive", false, D, blankDvdR, false, false, video, 120004},
         {"writing drive not listed", true, E, blankDvdR, false, false, video, 330002},
-        {"no disc", true, D, Medium(M::MEDIA_TYPE_DVDMINUSR, M::MEDIA_NOTPRESENT), false, false, video, 120005},
-        {"disc not ready", true, D, Medium(M::MEDIA_TYPE_DVDMINUSR, M::MEDIA_UPSIDEDOWN), false, false, video, 120007},
+        {"no disc", true, D, Medium(M::MEDIA_TYPE_DVDMINUSR, M::MEDIA_NOTPRESENT), false, false, video,
+         120005},
+        {"disc not ready", true, D, Medium(M::MEDIA_TYPE_DVDMINUSR, M::MEDIA_UPSIDEDOWN), false, false, video,
+         120007},
         {"blank DVD+RW for DVD-VR", true, D, Medium(M::MEDIA_TYPE_DVDPLUSRW), false, false, vr, 120105},
         {"DVD-RAM for DVD-Video", true, D, usedRam, false, false, video, 120007},
         {"CD", true, D, Medium(M::MEDIA_TYPE_CDMINUSR), false, false, video, 120007},
@@ -91,8 +97,8 @@ TEST(CachesTest, CheckMediumForWritingAppliesItsRulesInOrder) {
         {"DVD-RW with data for DVD-VR", true, D, usedDvdRw, false, false, vr, 120103},
         {"DVD-RW with data for DVD-Video", true, D, usedDvdRw, false, false, video, 120006},
         {"DVD-RW with data, overwrite permitted", true, D, usedDvdRw, false, true, vr, 0},
-        {"written DVD-R", true, D, Medium(M::MEDIA_TYPE_DVDMINUSR, M::MEDIA_READY, false, false), false, true, video,
-         120007},
+        {"written DVD-R", true, D, Medium(M::MEDIA_TYPE_DVDMINUSR, M::MEDIA_READY, false, false), false, true,
+         video, 120007},
         {"blank DVD-R", true, D, blankDvdR, false, false, video, 0},
         {"blank DVD-RW for DVD-VR", true, D, Medium(M::MEDIA_TYPE_DVDMINUSRW), false, false, vr, 0},
     };
@@ -153,6 +159,38 @@ TEST(CachesTest, DvdVrValuesAndWhatEachClearForgets) {
     EXPECT_EQ(caches.GetFreeSpace(), 0u);
     EXPECT_EQ(caches.GetDriveCount(true), 0u);
     EXPECT_EQ(caches.GetQueryStatus(), 346001);
+}
+
+TEST(CachesTest, DriveAccessUsesTheWritingDrive) {
+    FlowTest::FakePackages packages;
+    ControllerManager controllers(packages.Factories());
+    packages.drives.SetDrives({FlowTest::ScriptedDrive{
+        E, true, Medium(M::MEDIA_TYPE_DVDPLUSR, M::MEDIA_READY, true, false, 8500000000LL, true)}});
+    LWritingSetting::SetDriveIndex(0, E);
+    DriveAccess access(controllers.GetBurnerKeeper());
+    FlowTest::CallLog& calls = packages.drives.calls;
+    EXPECT_EQ(access.LockDrive(), 0);
+    EXPECT_EQ(access.UnlockDrive(), 0);
+    EXPECT_EQ(access.ReleaseDrive(), 0);
+    EXPECT_EQ(calls.Entries(),
+              (std::vector<std::string>{"take exclusive access 4", "lock tray 4", "unlock tray 4",
+                                        "release exclusive access 4", "release drive 4"}));
+    packages.drives.exclusiveAccessCode = 10000;
+    calls.Clear();
+    EXPECT_EQ(access.LockDrive(), 10000);
+    EXPECT_EQ(calls.Entries(), (std::vector<std::string>{"take exclusive access 4"}));
+
+    const std::string image =
+        Os::Utf16ToUtf8(LUnique::GetInstance()->GetDvdImageFolder().GetPath().Text()) + "/DVDVolume";
+    calls.Clear();
+    EXPECT_EQ(access.WriteImage(), 0);
+    EXPECT_EQ(calls.Entries(), (std::vector<std::string>{"write 4 format 1 " + image + " as Reelcraft"}));
+    packages.drives.imageBytes = 4250000000ull;
+    EXPECT_EQ(access.CheckImageFitsMedium(), 120017);
+    packages.drives.imageBytes = 9000000000ull;
+    EXPECT_EQ(access.CheckImageFitsMedium(), 120018);
+    access.StopWriting();
+    EXPECT_TRUE(calls.Has("abort 4"));
 }
 
 } // namespace

@@ -83,7 +83,8 @@ TEST_F(Project, TheDiscCapacityCountsAWritableOrFormattableDvd) {
     const Case cases[] = {
         {"blank DVD+R DL", M::MEDIA_TYPE_DVDPLUSR, true, false, 8500000000LL, 8500000000ull},
         {"DVD-RW with data", M::MEDIA_TYPE_DVDMINUSRW, false, true, 4600000000LL, 4600000000ull},
-        {"neither writable nor formattable", M::MEDIA_TYPE_DVDMINUSR, false, false, 4600000000LL, kDefaultCapacity},
+        {"neither writable nor formattable", M::MEDIA_TYPE_DVDMINUSR, false, false, 4600000000LL,
+         kDefaultCapacity},
         {"CD-R", M::MEDIA_TYPE_CDMINUSR, true, false, 700000000LL, kDefaultCapacity},
         {"no bytes", M::MEDIA_TYPE_DVDPLUSR, true, false, 0, kDefaultCapacity},
     };
@@ -106,7 +107,8 @@ TEST_F(Project, AnEmptyProjectHasNoContents) {
 
 TEST_F(Project, ContentsThatFitOnlyAtALowerBitRateAnswerExactlyTheCapacity) {
     // About 4.7 GB of movie at 9000000 bit/s, 2.2 GB at 4000000 bit/s.
-    AddTitle({Movie(2000000, LVideoFormat::VC_WMV, 12000000), Movie(2000000, LVideoFormat::VC_WMV, 12000000)});
+    AddTitle(
+        {Movie(2000000, LVideoFormat::VC_WMV, 12000000), Movie(2000000, LVideoFormat::VC_WMV, 12000000)});
     CapacityInformationCore capacity(*controllers);
     DvdContentsSizeCalculateVisitor walked(false, &capacity);
     Structure().GetStructDvd()->Accept(walked);
@@ -125,7 +127,8 @@ TEST_F(Project, ContentsThatFitOnlyAtALowerBitRateAnswerExactlyTheCapacity) {
     EXPECT_TRUE(capacity.IsBitRateSufficient());
 
     // Twice as much does not fit even at 4000000 bit/s: the size at that rate is answered.
-    AddTitle({Movie(4000000, LVideoFormat::VC_WMV, 12000000), Movie(4000000, LVideoFormat::VC_WMV, 12000000)});
+    AddTitle(
+        {Movie(4000000, LVideoFormat::VC_WMV, 12000000), Movie(4000000, LVideoFormat::VC_WMV, 12000000)});
     EXPECT_GT(capacity.GetContentsSize(), kDefaultCapacity);
     EXPECT_TRUE(capacity.IsOverCapacity());
     EXPECT_FALSE(capacity.IsBitRateSufficient());

@@ -29,7 +29,9 @@ using Lines = std::vector<std::string>;
 constexpr uint32_t D = 3, E = 4, F = 5, H = 7;
 constexpr unsigned long kNone = LWritingSetting::INVALID_INDEX;
 
-std::string MachineHive() { return std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg"; }
+std::string MachineHive() {
+    return std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg";
+}
 
 // Machine values for one test; the hive is removed again when it ends.
 struct MachineValues {
@@ -39,7 +41,8 @@ struct MachineValues {
     ~MachineValues() { std::remove(MachineHive().c_str()); }
 };
 
-ScriptedDrive Writer(uint32_t letter, LMediaInfo medium = FlowTest::Medium(LMediaInfo::MEDIA_TYPE_DVDMINUSR)) {
+ScriptedDrive Writer(uint32_t letter,
+                     LMediaInfo medium = FlowTest::Medium(LMediaInfo::MEDIA_TYPE_DVDMINUSR)) {
     return ScriptedDrive{letter, true, medium, 5540};
 }
 
@@ -68,8 +71,7 @@ struct Callback : DriveControllerWrapper::UpdateDriveInformationCallback {
 };
 
 // Waits (without sleeping) until `done` holds; fails the test after a generous time.
-template <class Condition>
-void AwaitTrue(Condition done) {
+template <class Condition> void AwaitTrue(Condition done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done()) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline);
@@ -110,14 +112,15 @@ TEST(DriveControlTest, TheDriveManagerFillsTheCachesWithEachDrivesMedium) {
     LWritingSetting::SetDriveIndex(0, E);
     const FlowTest::LogTail tail;
     Drives drives({ScriptedDrive{D, false, FlowTest::Medium(LMediaInfo::MEDIA_TYPE_CDROM)},
-                   Writer(E, FlowTest::Medium(LMediaInfo::MEDIA_TYPE_DVDPLUSRW, LMediaInfo::MEDIA_READY, false, true,
-                                              4700000000LL))});
+                   Writer(E, FlowTest::Medium(LMediaInfo::MEDIA_TYPE_DVDPLUSRW, LMediaInfo::MEDIA_READY,
+                                              false, true, 4700000000LL))});
     ASSERT_TRUE(drives.Wrapper().StartDriveControl());
-    EXPECT_EQ(drives.Calls(), (Lines{"quit and lock session", "begin drive control", "reset drive control",
-                                     "max speed 4"}));
+    EXPECT_EQ(drives.Calls(),
+              (Lines{"quit and lock session", "begin drive control", "reset drive control", "max speed 4"}));
     EXPECT_EQ(drives.Caches().GetDriveCount(true), 2u);
     ASSERT_EQ(drives.Caches().GetWritableDriveCount(), 1u);
-    EXPECT_EQ(drives.Caches().GetDriveInformation(0, false).GetMediaInformation().type, LMediaInfo::MEDIA_TYPE_DVDPLUSRW);
+    EXPECT_EQ(drives.Caches().GetDriveInformation(0, false).GetMediaInformation().type,
+              LMediaInfo::MEDIA_TYPE_DVDPLUSRW);
     EXPECT_EQ(drives.Caches().GetWriteSpeed(), 5540);
     EXPECT_EQ(tail.Lines("EnumerateDrives"), (Lines{"EnumerateDrives Start", "EnumerateDrives End"}));
     EXPECT_EQ(tail.Lines("SwitchToDvdDriveController"),
@@ -155,7 +158,8 @@ TEST(DriveControlTest, WithTheMachineValueTheAuthoringEngineAnswersTheDriveQueri
     drives.packages.drives.writerRefreshes = false;
     const FlowTest::LogTail tail;
     EXPECT_EQ(drives.Wrapper().RefreshDriveInformation(), 0);
-    EXPECT_EQ(tail.Lines("DriveControllerWrapper - "), (Lines{"DriveControllerWrapper - enumerateDrives failed."}));
+    EXPECT_EQ(tail.Lines("DriveControllerWrapper - "),
+              (Lines{"DriveControllerWrapper - enumerateDrives failed."}));
     EXPECT_EQ(drives.Caches().GetWritableDriveCount(), 2u);
 }
 
@@ -165,7 +169,8 @@ TEST(DriveControlTest, ModeSwitchesHandTheDriveOverOnce) {
     // Before drive control starts every query goes to the null controller.
     const FlowTest::LogTail tail;
     EXPECT_EQ(drives.Wrapper().RefreshDriveInformation(), 0);
-    EXPECT_EQ(tail.Lines("DriveControllerWrapper - "), (Lines{"DriveControllerWrapper - enumerateDrives failed."}));
+    EXPECT_EQ(tail.Lines("DriveControllerWrapper - "),
+              (Lines{"DriveControllerWrapper - enumerateDrives failed."}));
     EXPECT_FALSE(drives.Wrapper().EjectDisc());
     ASSERT_TRUE(drives.Wrapper().StartDriveControl());
     drives.packages.drives.calls.Clear();

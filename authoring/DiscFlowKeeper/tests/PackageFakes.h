@@ -8,7 +8,9 @@
 
 #include "PackageStubs.h"
 
+#include "CoreKit/LFolder.h"
 #include "Utility/LDriveInformationList.h"
+#include "os/Text.h"
 
 #include <algorithm>
 #include <functional>
@@ -193,8 +195,8 @@ inline LMediaInfo Medium(LMediaInfo::MEDIA_TYPE kind, LMediaInfo::MEDIA_STATE st
 
 inline LDriveInformation DriveRecord(const ScriptedDrive& drive, const LMediaInfo& medium) {
     const char16_t letter[] = {static_cast<char16_t>(u'A' + drive.letter), u':', 0};
-    return LDriveInformation(drive.letter, LString(letter), LString(u"Vendor"), LString(u"Writer"), LString(u"1.0"),
-                             medium, drive.writable);
+    return LDriveInformation(drive.letter, LString(letter), LString(u"Vendor"), LString(u"Writer"),
+                             LString(u"1.0"), medium, drive.writable);
 }
 
 // The drives both drive-manager fakes report, and what the drive engines were asked ("begin drive
@@ -207,6 +209,9 @@ struct DriveScript {
     // The DVD writer manager's answer to a device-list refresh.
     bool writerRefreshes = true;
     unsigned writerSpeed = 5540;
+    // The code the exclusive-access step answers, and the bytes an image folder takes.
+    int exclusiveAccessCode = 0;
+    uint64_t imageBytes = 0;
 
     std::vector<ScriptedDrive> Drives() {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -270,6 +275,31 @@ struct FakeBurner : Logged<Stubs::StubILBurnerKeeper> {
         return drive != nullptr ? drive->maxSpeed : 1385;
     }
     void Eject(int letter) override { script->calls.Add("eject " + std::to_string(letter)); }
+    int TakeExclusiveAccess(int letter) override {
+        return Step("take exclusive access", letter, script->exclusiveAccessCode);
+    }
+    int ReleaseExclusiveAccess(int letter) override { return Step("release exclusive access", letter); }
+    int LockDrive(int letter) override { return Step("lock tray", letter); }
+    int UnlockDrive(int letter) override { return Step("unlock tray", letter); }
+    int ReleaseDrive(int letter) override { return Step("release drive", letter); }
+    uint64_t GetFolderSizeOnDisc(int, const LFolder& folder) override {
+        script->calls.Add("size of " + Velmora::Os::Utf16ToUtf8(folder.GetPath().Text()));
+        return script->imageBytes;
+    }
+    int StartFormatAndWrite(int letter, int formatKind, const LFolder& folder, const LString& label,
+                            const LString&) override {
+        script->calls.Add("write " + std::to_string(letter) + " format " + std::to_string(formatKind) + " " +
+                          Velmora::Os::Utf16ToUtf8(folder.GetPath().Text()) + " as " +
+                          Velmora::Os::Utf16ToUtf8(label.Text()));
+        return 0;
+    }
+    void Abort(int letter) override { script->calls.Add("abort " + std::to_string(letter)); }
+
+private:
+    int Step(const std::string& what, int letter, int code = 0) {
+        script->calls.Add(what + " " + std::to_string(letter));
+        return code;
+    }
 };
 
 // The DVD writer manager's drive operations over the same script.
@@ -350,9 +380,8 @@ struct FakePackages {
         f.clips = [this](ILActionRunnerManager& r, ILDvdStructManager& s, ILAssetItemManager&) {
             return Made(new FakeClips(log, "clips", r, s));
         };
-        f.photos = [this](ILActionRunnerManager& r, ILDvdStructManager& s, ILAssetItemManager&, ILEffectKeeper&) {
-            return Made(new FakePhotos(log, "photos", r, s));
-        };
+        f.photos = [this](ILActionRunnerManager& r, ILDvdStructManager& s, ILAssetItemManager&,
+                          ILEffectKeeper&) { return Made(new FakePhotos(log, "photos", r, s)); };
         f.styles = [this](ILActionRunnerManager& r, ILDvdStructManager& s, ILEffectKeeper&) {
             return Made(new FakeStyles(log, "styles", r, s));
         };
@@ -386,8 +415,7 @@ struct FakePackages {
     }
 
 private:
-    template <class Fake>
-    Fake* Made(Fake* fake) {
+    template <class Fake> Fake* Made(Fake* fake) {
         log.Add("create " + fake->Name());
         return fake;
     }

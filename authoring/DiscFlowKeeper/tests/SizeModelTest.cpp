@@ -22,16 +22,23 @@ namespace {
 using namespace Velmora;
 using Lines = std::vector<std::string>;
 
-constexpr uint64_t kMovieMenu = 16075479;      // 15 s at the menu bit rate
-constexpr uint64_t kLongMenu = 37509451;       // 35 s
+constexpr uint64_t kMovieMenu = 16075479;       // 15 s at the menu bit rate
+constexpr uint64_t kLongMenu = 37509451;        // 35 s
 constexpr uint64_t kPhotoMotionMenu = 32150958; // 30 s
 constexpr uint64_t kStillMenu = 87500;
 constexpr uint64_t kSmallPadding = 209715200;
 
 TEST(SizeModelTest, MulDivRoundsHalfAwayFromZeroAndRefusesZero) {
     const int32_t cases[][4] = {
-        {7, 3, 2, 11},  {-7, 3, 2, -11}, {7, -3, 2, -11}, {1, 1, 3, 0},        {2, 1, 3, 1},
-        {5, 1, 0, -1},  {0x7fffffff, 2, 2, 0x7fffffff},    {0x7fffffff, 2, 1, -1}, {300, 2997, 300, 2997},
+        {7, 3, 2, 11},
+        {-7, 3, 2, -11},
+        {7, -3, 2, -11},
+        {1, 1, 3, 0},
+        {2, 1, 3, 1},
+        {5, 1, 0, -1},
+        {0x7fffffff, 2, 2, 0x7fffffff},
+        {0x7fffffff, 2, 1, -1},
+        {300, 2997, 300, 2997},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MulDiv(c[0], c[1], c[2]), c[3]) << c[0] << " " << c[1] << " " << c[2];
@@ -97,7 +104,9 @@ TEST(SizeModelTest, MovieSizesFollowTheRateLimitAndTheAudioMode) {
 
     AbstractDiscLayout mpeg(nullptr);
     mpeg.AddMovieFolder()->AddPiece(5, 8000000, 60000, false);
-    const uint64_t at = [](uint64_t rate) { return (rate + 256000) * 2048 / 2018 * 60000 / 8 / 1000; }(8000000);
+    const uint64_t at = [](uint64_t rate) {
+        return (rate + 256000) * 2048 / 2018 * 60000 / 8 / 1000;
+    }(8000000);
     EXPECT_EQ(mpeg.GetMovieSize(4000000, false), at);
     EXPECT_EQ(mpeg.GetMovieSize(4000000, true), (4000000ull + 256000) * 2048 / 2018 * 60000 / 8 / 1000);
 }
@@ -139,7 +148,9 @@ TEST(SizeModelTest, CaptureBitRateFitsTheRecordingIntoTheSpace) {
     EXPECT_EQ(MovieBitrateCalculator::GetCaptureBitRate(1000, 60000), 4000000u);
 }
 
-std::string MachineHive() { return std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg"; }
+std::string MachineHive() {
+    return std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg";
+}
 
 // Caches with one writable drive (letter D) chosen as the writing drive.
 struct WritingDrive {
@@ -172,7 +183,8 @@ TEST(SizeModelTest, WritingTimeByMedium) {
         {M::MEDIA_TYPE_CDMINUSR, false, 1000000000, false, 0},
     };
     for (const Case& c : cases) {
-        WritingDrive drive(FlowTest::Medium(c.kind, M::MEDIA_READY, true, false, 8500000000LL, c.doubleLayer));
+        WritingDrive drive(
+            FlowTest::Medium(c.kind, M::MEDIA_READY, true, false, 8500000000LL, c.doubleLayer));
         EXPECT_EQ(AbstractDiscLayout::WritingTime(c.bytes, c.format, drive.caches), c.seconds)
             << c.kind << " " << c.bytes;
     }
@@ -193,7 +205,8 @@ TEST(SizeModelTest, WithoutAWriterDriveTheEstimateCountsNoWritingTime) {
     EXPECT_EQ(flagged, 126);
     EXPECT_EQ(tail.Lines("EstimateTime"), (Lines{"EstimateTime: fit to disc:no, TMPEGEnc: no, format: yes"}));
     EXPECT_EQ(tail.Lines("Estimation for writing"), (Lines{"Estimation for writing : no writer drive"}));
-    EXPECT_EQ(tail.Lines("Estimation for creating movie"), (Lines{"Estimation for creating movie : 0:02:14"}));
+    EXPECT_EQ(tail.Lines("Estimation for creating movie"),
+              (Lines{"Estimation for creating movie : 0:02:14"}));
     EXPECT_EQ(tail.Lines("MovieFolder - video"),
               (Lines{"MovieFolder - video(bitrate:25000000, 1min, 187500000bytes):  0:02:06"}));
     EXPECT_EQ(tail.Lines("Total estimation time"), (Lines{"Total estimation time : 0:04:20"}));
@@ -206,8 +219,8 @@ TEST(SizeModelTest, PaddingGrowsOnALargeDisc) {
     LWritingSetting::SetDriveIndexTemporary(0, 3);
     const auto withDisc = [&](int64_t bytes) {
         controllers.GetDvdInformationCaches().Clear();
-        const LMediaInfo medium = FlowTest::Medium(LMediaInfo::MEDIA_TYPE_DVDPLUSR, LMediaInfo::MEDIA_READY, true,
-                                                   false, bytes, true);
+        const LMediaInfo medium = FlowTest::Medium(LMediaInfo::MEDIA_TYPE_DVDPLUSR, LMediaInfo::MEDIA_READY,
+                                                   true, false, bytes, true);
         controllers.GetDvdInformationCaches().AddDriveInformation(
             FlowTest::DriveRecord(FlowTest::ScriptedDrive{3, true, medium}, medium));
     };
@@ -216,8 +229,9 @@ TEST(SizeModelTest, PaddingGrowsOnALargeDisc) {
     withDisc(4700000000LL);
     EXPECT_EQ(AbstractDiscLayout(&capacity).GetExtraSize(), kSmallPadding);
     withDisc(8500000000LL);
-    TestSupport::WriteFileBytes(MachineHive(), "REGEDIT4\n\n[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\General]\n"
-                                               "\"DvdPadding\"=dword:0000012c\n\n");
+    TestSupport::WriteFileBytes(MachineHive(),
+                                "REGEDIT4\n\n[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\General]\n"
+                                "\"DvdPadding\"=dword:0000012c\n\n");
     EXPECT_EQ(AbstractDiscLayout(&capacity).GetExtraSize(), 300u * 1048576u);
     std::remove(MachineHive().c_str());
 }
