@@ -3,6 +3,7 @@
 #include "CapacityInformationCore.h"
 
 #include "CoreKit/Exceptions.h"
+#include "CoreKit/Log.h"
 #include "DiscLayout/ILDvdStructManager.h"
 #include "PhotoKeeper/ILPhotoKeeper.h"
 #include "StyleKeeper/ILStyleKeeper.h"
@@ -190,7 +191,13 @@ int CanBuildImageForQuickRepeat(LStage& stage) {
     if (!LDvdBuringSetting::IsBurningOneMoreDiskQuickly()) {
         return 0;
     }
-    return CapacityInformationCore(corvanne->GetControllerManager()).HasWorkSpaceForImage() ? 1 : 0;
+    try {
+        return CapacityInformationCore(corvanne->GetControllerManager()).HasWorkSpaceForImage() ? 1 : 0;
+    } catch (...) {
+        // A structure that cannot be measured must not end the workflow: the disc is authored directly.
+        LFILE_LOG(u"CanBuildImageForQuickRepeat - can't measure the work space\n");
+        return 0;
+    }
 }
 
 } // namespace Velmora

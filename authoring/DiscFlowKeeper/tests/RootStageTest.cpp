@@ -13,6 +13,8 @@
 #include "TestSupport/ScratchFolder.h"
 #include "Utility/LUnique.h"
 #include "os/Clock.h"
+#include "os/DiskSpace.h"
+#include "Utility/LDvdBuringSetting.h"
 #include "os/Text.h"
 
 #include <gtest/gtest.h>
@@ -336,6 +338,68 @@ TEST_F(Workflow, APreviewLeftForBurningGoesOnToAuthoringAndALoadAskedMeanwhileIs
     Post({550, 305});
     EXPECT_EQ(SeenSince(seen), (std::vector<int>{550, 305, 551, 107}));
     EXPECT_EQ(Current(), StageCorvanne::kEditing);
+}
+
+TEST_F(Workflow, ARefreshAskedForDuringThePreviewIsPostedWhenEditingIsEntered) {
+    Post({102, 113, 300, 208});
+    EXPECT_TRUE(Root().IsRefreshPending());
+    Post({305});
+    ASSERT_EQ(Current(), StageCorvanne::kEditing);
+    EXPECT_FALSE(Root().IsRefreshPending());
+    controllers->GetDriveControllerWrapper().WaitDriveInformationUpdate();
+    machine->WaitUntilIdle();
+    EXPECT_EQ(observer.Ids().back(), 210);
+}
+
+// The free space of the work folder, as the test sets it.
+struct FixedSpace : Os::DiskSpaceProbe {
+    uint64_t freeBytes = 0;
+    int Query(const std::u16string&, Os::DiskSpace& space) override {
+        space.freeBytes = freeBytes;
+        space.totalBytes = freeBytes * 2;
+        return 0;
+    }
+};
+
+TEST(QuickRepeatTest, TheStartCheckBuildsAnImageOnlyWithQuickRepeatAndRoom) {
+    struct Case {
+        bool quickly;
+        uint64_t freeBytes;
+        const char* next;
+    };
+    const Case cases[] = {
+        {false, 100000000000ull, "SubStateCreatingDvd"},
+        {true, 7000000000ull, "SubStateBuildingImage"},
+        {true, 5000000000ull, "SubStateCreatingDvd"},
+    };
+    FixedSpace space;
+    Os::SetTestDiskSpaceProbe(&space);
+    FlowTest::FakePackages packages;
+    packages.realStructure = true;
+    ControllerManager controllers(packages.Factories());
+    BurningStateObservable observable;
+    StateMachine machine(observable, controllers);
+    machine.WaitUntilIdle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.next);
+        LDvdBuringSetting::SetBurningOneMoreDiskQuickly(c.quickly);
+        space.freeBytes = c.freeBytes;
+        for (const int32_t id : {102, 113, 200, 202}) {
+            machine.Post(id, 0);
+        }
+        machine.WaitUntilIdle();
+        auto* authoring = dynamic_cast<BaseCorvanneMainState*>(machine.GetRootStage().GetCurrentState());
+        ASSERT_EQ(authoring->GetStateId(), StageCorvanne::kAuthoring);
+        EXPECT_EQ(authoring->GetSubStage()->GetCurrentState()->GetStateName(), LString(Os::Utf8ToUtf16(c.next).c_str()));
+        machine.Post(109, 0);
+        machine.Post(102, 0);
+        machine.Post(105, 0);
+        machine.WaitUntilIdle();
+    }
+    LDvdBuringSetting::SetBurningOneMoreDiskQuickly(false);
+    machine.Post(110, 0);
+    machine.Join();
+    Os::SetTestDiskSpaceProbe(nullptr);
 }
 
 // A clock the test moves by hand.
