@@ -67,7 +67,9 @@ TEST(EventThreadTest, EventsPostedBeforeTheStartAreHandledFirstInTheInitialState
     // The progress report 203 reaches the observer but not the tree.
     EXPECT_EQ(tail.Lines("LStage::Transit"),
               (Lines{"LStage::Transit   OnEvent MainStateInitializing, Event(102)",
-                     "LStage::Transit   OnEvent MainStateInitializing, Event(100)"}));
+                     "LStage::Transit   OnEvent MainStateInitializing, Event(100)",
+                     "LStage::Transit   OnExit  MainStateInitializing, Event(100)",
+                     "LStage::Transit   OnEnter MainStateEasyrun, Event(100)"}));
 }
 
 TEST(EventThreadTest, StopIsTransitedReportedAndTheLastEventHandled) {
@@ -81,8 +83,8 @@ TEST(EventThreadTest, StopIsTransitedReportedAndTheLastEventHandled) {
     EXPECT_TRUE(m.machine->IsThreadFinished());
     EXPECT_EQ(m.observer.Ids(), (std::vector<int>{100, 110}));
     EXPECT_EQ(tail.Lines("LStage::Transit"),
-              (Lines{"LStage::Transit   OnEvent MainStateInitializing, Event(110)",
-                     "LStage::Transit   OnExit  MainStateInitializing, Event(110)",
+              (Lines{"LStage::Transit   OnEvent MainStateEasyrun, Event(110)",
+                     "LStage::Transit   OnExit  MainStateEasyrun, Event(110)",
                      "LStage::Transit   OnEnter MainStateTerminated, Event(110)"}));
     EXPECT_EQ(m.machine->GetRootStage().GetCurrentState()->GetStateId(), StageCorvanne::kTerminated);
     // The event posted after the stop stays queued; the queue deletes it when it goes.
@@ -98,9 +100,9 @@ TEST(EventThreadTest, StopIsTransitedReportedAndTheLastEventHandled) {
 TEST(EventThreadTest, AFaultInATransitIsReportedAsFatalAndEndsTheThread) {
     Machine m;
     m.machine->WaitUntilIdle();
-    BaseCorvanneState* initializing = m.machine->GetRootStage().FindState(StageCorvanne::kInitializing);
-    ASSERT_NE(initializing, nullptr);
-    initializing->AddTransition(555, [](LStage&) -> int { throw std::runtime_error("chooser"); }, nullptr);
+    BaseCorvanneState* hub = m.machine->GetRootStage().FindState(StageCorvanne::kEasyrun);
+    ASSERT_EQ(m.machine->GetRootStage().GetCurrentState(), hub);
+    hub->AddTransition(555, [](LStage&) -> int { throw std::runtime_error("chooser"); }, nullptr);
     const FlowTest::LogTail tail;
     m.machine->Post(new EventCorvanne(555, WorkflowCommand::Preview, 0));
     m.machine->Post(102, 0);
