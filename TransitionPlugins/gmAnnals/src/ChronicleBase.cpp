@@ -262,7 +262,10 @@ void ChronicleBase::UpdateFrame(int frame, int, int, bool) {
         try {
             LVideoTime time;
             time.SetFrameIndex(index);
-            if (source.GetPreview(kPreviewWidth, kPreviewHeight) < 0) {
+            // The media engine's preview of a movie is always its first frame: movies are read at
+            // the frame's time, stills through the preview first.
+            const bool previewed = still && source.GetPreview(kPreviewWidth, kPreviewHeight) >= 0;
+            if (!previewed) {
                 source.GetImage(static_cast<uint32_t>(time.GetMilliSec()));
             }
         } catch (const std::exception&) {
