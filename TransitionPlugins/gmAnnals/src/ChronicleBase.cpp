@@ -1,13 +1,14 @@
 // ChronicleBase: the cast builders, the background movie and the sprite groups of the chronicle pages.
 #include "ChronicleBase.h"
 
+#include "ChronicleMovieCast.h"
+
 #include "TransitionFramework/MdCastBitmap.h"
 #include "TransitionFramework/MdCastMovie.h"
 #include "TransitionFramework/TransitionPlugin.h"
 
 #include "AssetItem/ILAssetItem.h"
 #include "FormatShifter/LImageGeneratorWrapper.h"
-#include "TBaseU/TEffectImage.h"
 #include "Utility/LTextProperty.h"
 #include "Utility/LVideoTimeSpan.h"
 
@@ -145,9 +146,7 @@ void ChronicleBase::AddButtonTextCasts() {
 }
 
 void ChronicleBase::AddMovieCast() {
-    auto movie = std::make_unique<MdCastBitmap>("movie");
-    movie->AddFilter([this](TImage* picture) { TintOldPhoto(picture, kTintContrast, kTintBrightness, m_grain); },
-                     false);
+    auto movie = std::make_unique<ChronicleMovieCast>("movie", m_grain, kTintContrast, kTintBrightness);
     movie->SetFitToStage(true);
     GetStage().AddCast(std::move(movie));
 
@@ -284,12 +283,16 @@ void ChronicleBase::UpdateFrame(int frame, int, int, bool) {
         AverageImages(picture, held, source);
     }
     if (picture.IsValid()) {
-        TEffectImage::Blur(&picture, 3, 3);
+        Blur3x3(&picture);
         if (still) {
             RotateImage(&picture, m_orientation);
         }
     }
-    cast->SetImage(picture);
+    if (auto* movie = dynamic_cast<ChronicleMovieCast*>(cast)) {
+        movie->TakeFrame(picture);
+    } else {
+        cast->SetImage(picture);
+    }
 }
 
 // --- Script helpers ----------------------------------------------------------------------------

@@ -206,6 +206,43 @@ void SoftEdge(TImage* picture, int width) {
     }
 }
 
+void Blur3x3(TImage* picture) {
+    if (picture == nullptr || !picture->IsValid()) {
+        return;
+    }
+    const int bytes = PixelBytes(*picture);
+    if (bytes == 0) {
+        return;
+    }
+    const int width = picture->GetWidth();
+    const int height = picture->GetHeight();
+    const int rowBytes = width * bytes;
+    // Sums of three neighbours across each row, then of three rows down each column.
+    std::vector<uint16_t> across(static_cast<size_t>(rowBytes) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* line = picture->GetLine(y);
+        uint16_t* sums = across.data() + static_cast<size_t>(y) * static_cast<size_t>(rowBytes);
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* left = line + (x > 0 ? x - 1 : 0) * bytes;
+            const uint8_t* centre = line + x * bytes;
+            const uint8_t* right = line + (x + 1 < width ? x + 1 : x) * bytes;
+            for (int k = 0; k < bytes; ++k) {
+                sums[x * bytes + k] = static_cast<uint16_t>(left[k] + centre[k] + right[k]);
+            }
+        }
+    }
+    for (int y = 0; y < height; ++y) {
+        const uint16_t* up = across.data() + static_cast<size_t>(y > 0 ? y - 1 : 0) * static_cast<size_t>(rowBytes);
+        const uint16_t* here = across.data() + static_cast<size_t>(y) * static_cast<size_t>(rowBytes);
+        const uint16_t* down =
+            across.data() + static_cast<size_t>(y + 1 < height ? y + 1 : y) * static_cast<size_t>(rowBytes);
+        uint8_t* line = picture->GetLine(y);
+        for (int i = 0; i < rowBytes; ++i) {
+            line[i] = static_cast<uint8_t>((up[i] + here[i] + down[i] + 4) / 9);
+        }
+    }
+}
+
 void AverageImages(TImage& out, const TImage& a, const TImage& b) {
     out.Destroy();
     if (!a.IsValid() || !b.IsValid() || a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() ||

@@ -38,6 +38,10 @@ void TintOldPhoto(TImage* picture, double contrast, double brightness, GrainGene
 // 16-bit and 24-bit pictures are first made 32-bit with alpha 255. Nothing for a width of 0 or less.
 void SoftEdge(TImage* picture, int width);
 
+// A 3 x 3 box blur of a 24-bit or 32-bit picture, edges repeated: every byte becomes the rounded mean of
+// its nine neighbours' bytes. Other formats are left as they are.
+void Blur3x3(TImage* picture);
+
 // The byte-wise mean of two pictures of one size, in a's pixel format: (a + b) >> 1 for every colour
 // byte, and the alpha byte of a 32-bit picture kept from a. `out` is emptied when the sizes or the
 // formats differ.

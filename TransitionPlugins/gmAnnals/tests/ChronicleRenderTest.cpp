@@ -4,7 +4,7 @@
 
 #include "ChroniclePages.h"
 
-#include "TransitionFramework/MdCastBitmap.h"
+#include "ChronicleMovieCast.h"
 
 #include <gtest/gtest.h>
 
@@ -37,15 +37,17 @@ protected:
         return menu;
     }
 
-    // The first pixel of the "movie" cast's held picture (blue, green, red) after `frame`.
+    // The middle pixel of the "movie" cast's frame (blue, green, red) after `frame`.
     static uint32_t MoviePixel(ITransition& page, int frame) {
         page.RenderFrameMode0(frame, 32, 24);
-        auto* cast = dynamic_cast<MdCastBitmap*>(dynamic_cast<Transition&>(page).GetStage().FindCast("movie"));
-        if (cast == nullptr || cast->GetImage() == nullptr || !cast->GetImage()->IsValid()) {
+        auto* cast =
+            dynamic_cast<ChronicleMovieCast*>(dynamic_cast<Transition&>(page).GetStage().FindCast("movie"));
+        if (cast == nullptr || !cast->GetFrame().IsValid()) {
             return 0xFFFFFFFF;
         }
-        const uint8_t* pixel = cast->GetImage()->GetLine(cast->GetImage()->GetHeight() / 2) +
-                               4 * (cast->GetImage()->GetWidth() / 2);
+        const TImage& picture = cast->GetFrame();
+        const uint8_t* pixel =
+            picture.GetLine(picture.GetHeight() / 2) + (picture.GetBitCount() / 8) * (picture.GetWidth() / 2);
         return pixel[0] | (pixel[1] << 8) | (pixel[2] << 16);
     }
 };

@@ -226,23 +226,8 @@ void WriteStills(const Plugin& plugin, const std::string& folder, bool pal) {
     const int lines = pal ? 576 : 480;
     std::unique_ptr<ILDvdStructManager, ManagerRelease> manager(CreateDvdStructManager());
     const std::u16string background = Os::FromNativePath(folder + "/Background.png");
-    std::shared_ptr<ILAssetItem> picture = GetAssetItemManager()->RegisterPicture(LFile(LString(background), 0));
-    LTextProperty style;
-    style.SetFontSize(24);
-    style.SetSingleByteFontFace(u"DejaVu Serif");
-    style.SetMultiByteFontFace(u"DejaVu Serif");
-    style.SetFontColor(0xC8E6F0);
-    style.SetFontColorAlpha(255);
-    ILStructMenu* menu = manager->GetStructDvd()->GetTopMenuGroup()->CreateStructMenu(
-        picture, nullptr, Box(0, 0, 720, 60), style);
-    if (menu == nullptr) {
-        throw std::runtime_error("cannot make the sample menu");
-    }
-    menu->GetTitle()->SetText(u"A Summer by the Sea");
-    for (const char16_t* caption : {u"Play all", u"Chapters", u"Pictures"}) {
-        menu->AddButton(Box(0, 0, 10, 10), Box(0, 0, 10, 10), nullptr, nullptr, Box(0, 0, 10, 10), nullptr,
-                        caption, Box(0, 0, 10, 10), style, nullptr);
-    }
+    ILStructMenu* menu = MakeSampleMenu(
+        *manager, GetAssetItemManager()->RegisterPicture(LFile(LString(background), 0)), false, 3);
     struct Output {
         const char* fileName;
         int width;
@@ -266,6 +251,29 @@ void WriteStills(const Plugin& plugin, const std::string& folder, bool pal) {
 }
 
 } // namespace
+
+ILStructMenu* MakeSampleMenu(ILDvdStructManager& manager, std::shared_ptr<ILAssetItem> background, bool movie,
+                             int buttons) {
+    LTextProperty style;
+    style.SetFontSize(24);
+    style.SetSingleByteFontFace(u"DejaVu Serif");
+    style.SetMultiByteFontFace(u"DejaVu Serif");
+    style.SetFontColor(0xC8E6F0);
+    style.SetFontColorAlpha(255);
+    ILStructMenuGroup& group = *manager.GetStructDvd()->GetTopMenuGroup();
+    ILStructMenu* menu = movie ? group.CreateStructMenu(nullptr, nullptr, background, Box(0, 0, 720, 60), style)
+                               : group.CreateStructMenu(background, nullptr, Box(0, 0, 720, 60), style);
+    if (menu == nullptr) {
+        throw std::runtime_error("cannot make the sample menu");
+    }
+    menu->GetTitle()->SetText(u"A Summer by the Sea");
+    const char16_t* const captions[] = {u"Play all", u"Chapters", u"Pictures", u"Calendar"};
+    for (int i = 0; i < buttons && i < 4; ++i) {
+        menu->AddButton(Box(0, 0, 10, 10), Box(0, 0, 10, 10), nullptr, nullptr, Box(0, 0, 10, 10), nullptr,
+                        captions[i], Box(0, 0, 10, 10), style, nullptr);
+    }
+    return menu;
+}
 
 void WriteThemePack(const std::string& folder, const std::string& pluginPath, const std::string& installedFolder) {
     // Pictures reach the image library through the media engine's gate.

@@ -3,7 +3,14 @@
 // hive section that makes it the default theme.
 #pragma once
 
+#include <memory>
 #include <string>
+
+namespace Velmora {
+class ILAssetItem;
+class ILDvdStructManager;
+class ILStructMenu;
+} // namespace Velmora
 
 namespace Velmora::ThemeArtwork {
 
@@ -15,6 +22,12 @@ inline constexpr char CHRONICLE_CATEGORY_GUID[] = "{6C1B7A52-3E0D-4F8A-9B21-C7D4
 inline constexpr char CHRONICLE_CATEGORY_NAME[] = "Animated menus";
 // The machine hive section beside the theme folder.
 inline constexpr char REGISTRY_FILE_NAME[] = "machine.reg";
+
+// The sample menu the pack's pictures are rendered from: a top menu of `manager` titled "A Summer by the
+// Sea" with `buttons` captions (at most four) over `background`, a picture or, with `movie`, a movie.
+// Throws std::runtime_error when the menu cannot be made.
+ILStructMenu* MakeSampleMenu(ILDvdStructManager& manager, std::shared_ptr<ILAssetItem> background, bool movie,
+                             int buttons);
 
 // Writes the pack below `folder` and `folder`/machine.reg, rendering with the plug-in at `pluginPath`.
 // The hive section names `installedFolder` as the theme folder when it is not empty, else `folder`.
