@@ -216,30 +216,38 @@ void Blur3x3(TImage* picture) {
     }
     const int width = picture->GetWidth();
     const int height = picture->GetHeight();
-    const int rowBytes = width * bytes;
-    // Sums of three neighbours across each row, then of three rows down each column.
-    std::vector<uint16_t> across(static_cast<size_t>(rowBytes) * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
+    const auto rowBytes = static_cast<size_t>(width) * static_cast<size_t>(bytes);
+    // Sums of three neighbours across a row, for the rows above, at and below the one written; a row's
+    // sums are taken before the row itself is overwritten.
+    std::vector<uint16_t> sums(3 * rowBytes);
+    auto across = [&](int y, uint16_t* out) {
         const uint8_t* line = picture->GetLine(y);
-        uint16_t* sums = across.data() + static_cast<size_t>(y) * static_cast<size_t>(rowBytes);
         for (int x = 0; x < width; ++x) {
             const uint8_t* left = line + (x > 0 ? x - 1 : 0) * bytes;
             const uint8_t* centre = line + x * bytes;
             const uint8_t* right = line + (x + 1 < width ? x + 1 : x) * bytes;
             for (int k = 0; k < bytes; ++k) {
-                sums[x * bytes + k] = static_cast<uint16_t>(left[k] + centre[k] + right[k]);
+                out[x * bytes + k] = static_cast<uint16_t>(left[k] + centre[k] + right[k]);
             }
         }
-    }
+    };
+    uint16_t* up = sums.data();
+    uint16_t* here = up + rowBytes;
+    uint16_t* down = here + rowBytes;
+    across(0, here);
+    std::copy_n(here, rowBytes, up);
     for (int y = 0; y < height; ++y) {
-        const uint16_t* up = across.data() + static_cast<size_t>(y > 0 ? y - 1 : 0) * static_cast<size_t>(rowBytes);
-        const uint16_t* here = across.data() + static_cast<size_t>(y) * static_cast<size_t>(rowBytes);
-        const uint16_t* down =
-            across.data() + static_cast<size_t>(y + 1 < height ? y + 1 : y) * static_cast<size_t>(rowBytes);
+        if (y + 1 < height) {
+            across(y + 1, down);
+        } else {
+            std::copy_n(here, rowBytes, down);
+        }
         uint8_t* line = picture->GetLine(y);
-        for (int i = 0; i < rowBytes; ++i) {
+        for (size_t i = 0; i < rowBytes; ++i) {
             line[i] = static_cast<uint8_t>((up[i] + here[i] + down[i] + 4) / 9);
         }
+        std::swap(up, here);
+        std::swap(here, down);
     }
 }
 

@@ -6,9 +6,10 @@
 
 #include "TBaseU/TAlphaBlend.h"
 #include "TBaseU/TBrushSolid.h"
-#include "TBaseU/TEffectImage.h"
 #include "TBaseU/TRect.h"
 #include "TBaseU/TRegion.h"
+
+#include <algorithm>
 
 namespace Velmora::Chronicle {
 
@@ -21,6 +22,96 @@ void ChronicleMovieCast::TakeFrame(TImage& frame) {
     m_frame.Destroy();
     if (frame.IsValid()) {
         m_frame.TakePicture(frame);
+    }
+}
+
+void ChronicleMovieCast::Taps::Make(int sourceCount, int targetCount) {
+    if (source == sourceCount && target == targetCount) {
+        return;
+    }
+    source = sourceCount;
+    target = targetCount;
+    first.assign(static_cast<size_t>(targetCount) + 1, 0);
+    taps.clear();
+    const int64_t s = sourceCount;
+    const int64_t d = targetCount;
+    denominator = d == s ? 1 : d < s ? sourceCount : 2 * targetCount;
+    for (int64_t i = 0; i < d; ++i) {
+        first[static_cast<size_t>(i)] = static_cast<int>(taps.size());
+        if (d == s) {
+            taps.emplace_back(static_cast<int>(i), 1);
+        } else if (d < s) {
+            const int64_t start = i * s;
+            const int64_t end = start + s;
+            for (int64_t j = start / d; j * d < end; ++j) {
+                taps.emplace_back(static_cast<int>(j),
+                                  static_cast<int>(std::min(end, (j + 1) * d) - std::max(start, j * d)));
+            }
+        } else {
+            const int64_t den = 2 * d;
+            const int64_t num = (2 * i + 1) * s - d;
+            int64_t j0 = num <= 0 ? 0 : num / den;
+            int64_t r = num <= 0 ? 0 : num % den;
+            if (j0 >= s - 1) {
+                j0 = s - 1;
+                r = 0;
+            }
+            taps.emplace_back(static_cast<int>(j0), static_cast<int>(den - r));
+            if (r != 0) {
+                taps.emplace_back(static_cast<int>(j0 + 1), static_cast<int>(r));
+            }
+        }
+    }
+    first[static_cast<size_t>(targetCount)] = static_cast<int>(taps.size());
+}
+
+void ChronicleMovieCast::Resample() {
+    const int bytes = m_frame.GetBitCount() / 8;
+    const int width = m_frame.GetWidth();
+    const int targetWidth = m_work.GetWidth();
+    const int targetHeight = m_work.GetHeight();
+    m_down.Make(m_frame.GetHeight(), targetHeight);
+    m_across.Make(width, targetWidth);
+    const auto rowBytes = static_cast<size_t>(width) * 3;
+    m_sums.resize(rowBytes);
+    m_rows.resize(rowBytes);
+    const uint32_t half = static_cast<uint32_t>(m_down.denominator) / 2;
+    const uint32_t halfAcross = static_cast<uint32_t>(m_across.denominator) / 2;
+    for (int y = 0; y < targetHeight; ++y) {
+        std::fill(m_sums.begin(), m_sums.end(), 0u);
+        for (int t = m_down.first[static_cast<size_t>(y)]; t < m_down.first[static_cast<size_t>(y) + 1]; ++t) {
+            const auto [row, weight] = m_down.taps[static_cast<size_t>(t)];
+            const uint8_t* in = m_frame.GetLine(row);
+            const auto w = static_cast<uint32_t>(weight);
+            for (int x = 0; x < width; ++x) {
+                uint32_t* sum = &m_sums[static_cast<size_t>(x) * 3];
+                const uint8_t* pixel = in + x * bytes;
+                sum[0] += w * pixel[0];
+                sum[1] += w * pixel[1];
+                sum[2] += w * pixel[2];
+            }
+        }
+        const auto denominator = static_cast<uint32_t>(m_down.denominator);
+        for (size_t i = 0; i < rowBytes; ++i) {
+            m_rows[i] = static_cast<uint8_t>((m_sums[i] + half) / denominator);
+        }
+        uint8_t* out = m_work.GetLine(y);
+        const auto across = static_cast<uint32_t>(m_across.denominator);
+        for (int x = 0; x < targetWidth; ++x) {
+            uint32_t sum[3] = {0, 0, 0};
+            for (int t = m_across.first[static_cast<size_t>(x)]; t < m_across.first[static_cast<size_t>(x) + 1];
+                 ++t) {
+                const auto [column, weight] = m_across.taps[static_cast<size_t>(t)];
+                const uint8_t* pixel = &m_rows[static_cast<size_t>(column) * 3];
+                const auto w = static_cast<uint32_t>(weight);
+                sum[0] += w * pixel[0];
+                sum[1] += w * pixel[1];
+                sum[2] += w * pixel[2];
+            }
+            out[3 * x] = static_cast<uint8_t>((sum[0] + halfAcross) / across);
+            out[3 * x + 1] = static_cast<uint8_t>((sum[1] + halfAcross) / across);
+            out[3 * x + 2] = static_cast<uint8_t>((sum[2] + halfAcross) / across);
+        }
     }
 }
 
@@ -55,9 +146,10 @@ void ChronicleMovieCast::Draw(MdStage& stage, MdSprite& sprite, MdTween&, double
         m_work.GetPixelFormat() != TPixelFormatRGB24) {
         m_work.Create(picture.GetWidth(), picture.GetHeight(), TPixelFormatRGB24);
     }
-    if (!TEffectImage::Resize(&m_work, &m_frame)) {
+    if (!m_work.IsValid() || m_frame.GetBitCount() < 24) {
         return;
     }
+    Resample();
     TintOldPhoto(&m_work, m_contrast, m_brightness, m_grain);
     TAlphaBlend::BltAlpha(output, picture.left, picture.top, picture.GetWidth(), picture.GetHeight(), &m_work, 0, 0,
                           alpha);

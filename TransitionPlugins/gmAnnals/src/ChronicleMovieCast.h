@@ -9,7 +9,9 @@
 
 #include "TBaseU/TImage.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Velmora::Chronicle {
 
@@ -28,11 +30,28 @@ public:
     MdPoint GetSize() const override;
 
 private:
+    // The source pixels and weights of each output pixel along one direction: area averages when
+    // shrinking, linear between pixel centres when growing.
+    struct Taps {
+        int source = 0;
+        int target = 0;
+        int denominator = 1;
+        std::vector<int> first; // per output pixel, its first entry in `taps`
+        std::vector<std::pair<int, int>> taps; // source index, weight
+        void Make(int sourceCount, int targetCount);
+    };
+    // m_frame into m_work (24-bit, the size of m_work), rows first, then across.
+    void Resample();
+
     GrainGenerator& m_grain;
     double m_contrast;
     double m_brightness;
     TImage m_frame;
     TImage m_work;
+    Taps m_down;
+    Taps m_across;
+    std::vector<uint32_t> m_sums;
+    std::vector<uint8_t> m_rows; // the frame resampled down, at its own width
 };
 
 } // namespace Velmora::Chronicle
