@@ -65,6 +65,19 @@ void ChronicleMovieCast::Taps::Make(int sourceCount, int targetCount) {
     first[static_cast<size_t>(targetCount)] = static_cast<int>(taps.size());
 }
 
+namespace {
+
+// Division by a denominator below 2^16 of numerators below 2^24, as a multiplication: exact for those.
+struct Divider {
+    explicit Divider(uint32_t denominator)
+        : half(denominator / 2), factor((uint64_t{1} << 40) / denominator + 1) {}
+    uint8_t operator()(uint32_t sum) const { return static_cast<uint8_t>(((sum + half) * factor) >> 40); }
+    uint64_t half;
+    uint64_t factor;
+};
+
+} // namespace
+
 void ChronicleMovieCast::Resample() {
     const int bytes = m_frame.GetBitCount() / 8;
     const int width = m_frame.GetWidth();
@@ -75,8 +88,8 @@ void ChronicleMovieCast::Resample() {
     const auto rowBytes = static_cast<size_t>(width) * 3;
     m_sums.resize(rowBytes);
     m_rows.resize(rowBytes);
-    const uint32_t half = static_cast<uint32_t>(m_down.denominator) / 2;
-    const uint32_t halfAcross = static_cast<uint32_t>(m_across.denominator) / 2;
+    const Divider down(static_cast<uint32_t>(m_down.denominator));
+    const Divider across(static_cast<uint32_t>(m_across.denominator));
     for (int y = 0; y < targetHeight; ++y) {
         std::fill(m_sums.begin(), m_sums.end(), 0u);
         for (int t = m_down.first[static_cast<size_t>(y)]; t < m_down.first[static_cast<size_t>(y) + 1]; ++t) {
@@ -91,12 +104,15 @@ void ChronicleMovieCast::Resample() {
                 sum[2] += w * pixel[2];
             }
         }
-        const auto denominator = static_cast<uint32_t>(m_down.denominator);
-        for (size_t i = 0; i < rowBytes; ++i) {
-            m_rows[i] = static_cast<uint8_t>((m_sums[i] + half) / denominator);
-        }
         uint8_t* out = m_work.GetLine(y);
-        const auto across = static_cast<uint32_t>(m_across.denominator);
+        // A frame as wide as its box is done once its rows are.
+        uint8_t* rows = targetWidth == width ? out : m_rows.data();
+        for (size_t i = 0; i < rowBytes; ++i) {
+            rows[i] = down(m_sums[i]);
+        }
+        if (targetWidth == width) {
+            continue;
+        }
         for (int x = 0; x < targetWidth; ++x) {
             uint32_t sum[3] = {0, 0, 0};
             for (int t = m_across.first[static_cast<size_t>(x)]; t < m_across.first[static_cast<size_t>(x) + 1];
@@ -108,9 +124,9 @@ void ChronicleMovieCast::Resample() {
                 sum[1] += w * pixel[1];
                 sum[2] += w * pixel[2];
             }
-            out[3 * x] = static_cast<uint8_t>((sum[0] + halfAcross) / across);
-            out[3 * x + 1] = static_cast<uint8_t>((sum[1] + halfAcross) / across);
-            out[3 * x + 2] = static_cast<uint8_t>((sum[2] + halfAcross) / across);
+            out[3 * x] = across(sum[0]);
+            out[3 * x + 1] = across(sum[1]);
+            out[3 * x + 2] = across(sum[2]);
         }
     }
 }
