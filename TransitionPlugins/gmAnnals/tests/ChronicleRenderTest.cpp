@@ -6,6 +6,8 @@
 
 #include "ChronicleMovieCast.h"
 
+#include "TBaseU/TEffectImage.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,6 +77,54 @@ TEST_F(ChronicleRenderTest, TheBackgroundPlaysAtHalfSpeedWithInBetweenFrames) {
     EXPECT_EQ(MoviePixel(*page, 40), MovieColour(14));
     EXPECT_EQ(MoviePixel(*page, 13), MovieColour(14));
     page->Release();
+}
+
+TEST(ChronicleMovieCast, TheFrameIsFittedWithBlackBordersAndTinted) {
+    TImage frame;
+    ASSERT_TRUE(frame.Create(90, 60, TPixelFormatRGB24));
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 90; ++x) {
+            uint8_t* pixel = frame.GetLine(y) + 3 * x;
+            pixel[0] = static_cast<uint8_t>(x * 2);
+            pixel[1] = static_cast<uint8_t>(y * 4);
+            pixel[2] = static_cast<uint8_t>(255 - x);
+        }
+    }
+    // What the framework's way gives: the frame scaled into the fitted box by TBaseU, then tinted.
+    TImage expected;
+    ASSERT_TRUE(expected.Create(160, 107, TPixelFormatRGB24));
+    ASSERT_TRUE(TEffectImage::Resize(&expected, &frame));
+    GrainGenerator grain;
+    grain.Seed(1);
+    TintOldPhoto(&expected, 1.0, -30.0, grain);
+
+    MdStage stage;
+    stage.SetSize(640, 480);
+    GrainGenerator drawn;
+    auto cast = std::make_unique<ChronicleMovieCast>("movie", drawn, 1.0, -30.0);
+    TImage handed = frame;
+    cast->TakeFrame(handed);
+    EXPECT_FALSE(handed.IsValid());
+    stage.AddCast(std::move(cast));
+    auto sprite = std::make_unique<MdSprite>(&stage, "movie");
+    sprite->SetSize(640, 480);
+    sprite->AddTween(std::make_unique<MdTween>(1, 1));
+    stage.AddSprite(std::move(sprite));
+    drawn.Seed(1);
+    stage.Render(1, 160, 120);
+    const TImage& output = *stage.GetPicture();
+    int worst = 0;
+    for (int y = 0; y < 107; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                worst = std::max(worst, std::abs(output.GetLine(y + 6)[3 * x + c] - expected.GetLine(y)[3 * x + c]));
+            }
+        }
+    }
+    EXPECT_LE(worst, 3) << "the same picture but for rounding";
+    for (const int row : {0, 5, 113, 119}) {
+        EXPECT_EQ(output.GetLine(row)[3 * 80 + 2], 0) << "black border row " << row;
+    }
 }
 
 TEST_F(ChronicleRenderTest, StubTextFramesHashAsRecorded) {
