@@ -1,38 +1,135 @@
 // The stage objects of a generator over the suite's converters and the project generator.
 #include "ConvertStages.h"
 
+#include "Ac3FileListCreator.h"
 #include "AsProjectGenerator.h"
 #include "AsStructCreator.h"
 #include "AssetItemConversionList.h"
+#include "AudioAssetItemConverter.h"
 #include "AudioTimelineResults.h"
 #include "ConvertNotifier.h"
+#include "ConvertObservable.h"
 #include "CopyOriginalStillsObserver.h"
 #include "EstimateTimeLog.h"
 #include "ExifFileGenerator.h"
+#include "SkeldaTimeline.h"
+#include "TimelineRender.h"
 #include "TransitionConverter.h"
+#include "VisualAssetItemConverter.h"
+
+#include "QelThread/QelObserver.h"
 
 namespace Velmora {
 namespace {
 
-// A stage whose media the engine takes as they are: nothing to plan, nothing to convert.
-class PassThroughMediaStage : public IBackgroundMusicStage, public IAudioTimelineStage, public IContentsStage {
+// Target codes of the conversion plans.
+constexpr int kTargetQuickPreview = 0;
+constexpr int kTargetBurning = 2;
+constexpr int kTargetSnugfitBurning = 3;
+
+class MusicStage : public IBackgroundMusicStage {
 public:
-    unsigned long EstimateForBurning() override { return 0; }
-    unsigned long EstimateForQuickPreview() override { return 0; }
-    unsigned long EstimateFull() override { return 0; }
-    unsigned long EstimateAudioOnly() override { return 0; }
-    unsigned long EstimateForBurning(int) override { return 0; }
-    unsigned long EstimateForSnugfitBurning(int) override { return 0; }
-    unsigned long EstimateForQuickPreview(int) override { return 0; }
-    void StartConvert(const StageTimeEstimate&, EstimateTimeSession*) override {}
-    void StartConvert(bool, const StageTimeEstimate&, EstimateTimeSession*) override {}
-    void Abort() override {}
-    AssetItemConversionList* GetConversionList() override { return &m_list; }
-    const AudioTimelineResults* GetResults() override { return &m_results; }
+    explicit MusicStage(const ConvertStageContext& context)
+        : m_converter(context.notifier, context.structure, context.items, &context.abortEvent) {}
+    unsigned long EstimateForBurning() override { return m_converter.EstimateForBurning(); }
+    unsigned long EstimateForQuickPreview() override { return m_converter.EstimateForQuickPreview(); }
+    void StartConvert(const StageTimeEstimate& estimate, EstimateTimeSession* log) override {
+        m_converter.StartConvert(estimate, log);
+    }
+    void Abort() override { m_converter.Abort(); }
+    AssetItemConversionList* GetConversionList() override { return m_converter.GetConversionList(); }
 
 private:
-    AssetItemConversionList m_list;
-    AudioTimelineResults m_results;
+    AudioAssetItemConverter m_converter;
+};
+
+// A timeline render of the media engine as the AC-3 stage drives it: the engine's records are
+// passed on as render results, on the render's threads.
+class SkeldaRender : public ITimelineRender, public QelObserver {
+public:
+    explicit SkeldaRender(std::unique_ptr<SkeldaTimeline> timeline) : m_timeline(std::move(timeline)) {
+        m_timeline->addObserver(this);
+    }
+    ~SkeldaRender() override {
+        m_timeline->removeObserver(this);
+        m_timeline->ReleaseTimelineObjects();
+    }
+    void SetInputMediaUnitList(ILStructMediaUnitList& units) override { (void)m_timeline->SetInputMediaUnitList(units); }
+    void SetOutputFormat(const LMediaFormat& format) override { m_timeline->SetOutputFormat(format); }
+    void AddObserver(QelObserver* observer) override { m_observable.addObserver(observer); }
+    void RemoveObserver(QelObserver* observer) override { m_observable.removeObserver(observer); }
+    bool StartConversion(bool ntsc) override { return m_timeline->StartConversion(ntsc); }
+    bool Abort() override { return m_timeline->Abort(); }
+
+    void update(QelObservable&, void* record) override {
+        if (record == nullptr) {
+            return;
+        }
+        const auto& incoming = *static_cast<const LQivTimelineCommandResult*>(record);
+        LTimelineRenderResult result;
+        result.SetCommandId(incoming.GetCommandId());
+        result.SetResult(incoming.GetResult());
+        result.SetProgress(incoming.GetProgress());
+        result.SetError(incoming.GetError());
+        result.SetOutputItem(incoming.GetMediaItem());
+        m_observable.Send(&result);
+    }
+
+private:
+    std::unique_ptr<SkeldaTimeline> m_timeline;
+    ConvertObservable m_observable;
+};
+
+std::unique_ptr<ITimelineRender> MakeAudioRender(bool oneChannel) {
+    if (oneChannel) {
+        return std::make_unique<SkeldaRender>(std::make_unique<SkeldaAudioTimeline1ch>());
+    }
+    return std::make_unique<SkeldaRender>(std::make_unique<SkeldaAudioTimeline>());
+}
+
+class AudioTimelineStage : public IAudioTimelineStage {
+public:
+    explicit AudioTimelineStage(const ConvertStageContext& context)
+        : m_converter(context.notifier, context.items, context.structure, &MakeAudioRender) {}
+    unsigned long EstimateFull() override { return m_converter.EstimateTime(); }
+    unsigned long EstimateAudioOnly() override { return m_converter.EstimateBilingualTime(); }
+    void StartConvert(bool audioTimeline, const StageTimeEstimate& estimate, EstimateTimeSession* log) override {
+        m_converter.Convert(audioTimeline, estimate, log);
+    }
+    void Abort() override { m_converter.Abort(); }
+    const AudioTimelineResults* GetResults() override { return &m_converter.GetResults(); }
+
+private:
+    AudioTimelineConverter m_converter;
+};
+
+// Movies and pictures: the stills (and the quick-preview movies) through the conversion queue; the
+// contents plan that the project generation reads.
+class ContentsStage : public IContentsStage {
+public:
+    explicit ContentsStage(const ConvertStageContext& context)
+        : m_visual(context.notifier, context.structure, context.items, &context.abortEvent, m_contents) {}
+    unsigned long EstimateForBurning(int targetBitrate) override { return collect(kTargetBurning, targetBitrate); }
+    unsigned long EstimateForSnugfitBurning(int targetBitrate) override {
+        return collect(kTargetSnugfitBurning, targetBitrate);
+    }
+    unsigned long EstimateForQuickPreview(int targetBitrate) override {
+        return collect(kTargetQuickPreview, targetBitrate);
+    }
+    void StartConvert(const StageTimeEstimate& estimate, EstimateTimeSession*) override {
+        m_visual.StartConvert(estimate);
+    }
+    void Abort() override { m_visual.Abort(); }
+    AssetItemConversionList* GetConversionList() override { return &m_contents; }
+
+private:
+    unsigned long collect(int target, int targetBitrate) {
+        m_visual.Collect(target, static_cast<uint32_t>(targetBitrate));
+        return m_visual.EstimateTime();
+    }
+    // Before the converter, which fills it.
+    AssetItemConversionList m_contents;
+    VisualAssetItemConverter m_visual;
 };
 
 class TransitionStage : public ITransitionStage {
@@ -87,9 +184,9 @@ private:
 
 ConvertStages MakeEngineConvertStages(const ConvertStageContext& context) {
     ConvertStages stages;
-    stages.music = std::make_unique<PassThroughMediaStage>();
-    stages.audioTimeline = std::make_unique<PassThroughMediaStage>();
-    stages.contents = std::make_unique<PassThroughMediaStage>();
+    stages.music = std::make_unique<MusicStage>(context);
+    stages.audioTimeline = std::make_unique<AudioTimelineStage>(context);
+    stages.contents = std::make_unique<ContentsStage>(context);
     stages.stills = std::make_unique<OriginalStillCopier>(
         context.notifier, context.structure,
         [](ILDvdStructManager& structure) { return std::make_unique<ExifExporter>(structure); });
