@@ -36,7 +36,9 @@
 #include "DiscLayout/ILStructStillList.h"
 #include "DiscLayout/ILStructStillTransitionUnit.h"
 #include "Utility/LUnique.h"
+#include "os/Path.h"
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -47,6 +49,18 @@ namespace {
 constexpr int kGreatMenuMode = 2;
 // The folder the disc image builds into; never part of its own DVD-ROM data.
 constexpr char16_t kBuildOutputFolder[] = u"DVDVolume";
+constexpr const char* kCreateEntries = "AsRomStructCreator::createEntriesUnderFolder";
+
+// `name` inside the disc folder `folder` (the disc's root when empty).
+LString DiscPathOf(const LString& folder, const LString& name) {
+    if (folder.IsEmpty()) {
+        return name;
+    }
+    LString path = folder;
+    path.Append(u"/");
+    path.Append(name);
+    return path;
+}
 
 ILStructMenu* FirstMenuOf(ILStructMenuGroup* group) {
     return group != nullptr && group->GetMenuCount() > 0 ? group->GetStructMenu(0) : nullptr;
@@ -493,6 +507,10 @@ void AsStructCreator::setFirstPlay() {
 
 void AsStructCreator::createRom() {
     const LFolder& image = LUnique::GetInstance()->GetDvdImageFolder();
+    if (image.GetPath().IsEmpty()) {
+        LFILE_LOG(u"AsStructCreator - no DVD image folder, no DVD-ROM data.\n");
+        return;
+    }
     LString audioPath = image.GetPath();
     audioPath.Append(u"/AUDIO_TS");
     if (!LFileUtility::IsFolderExist(audioPath)) {
@@ -502,29 +520,34 @@ void AsStructCreator::createRom() {
 }
 
 void AsRomStructCreator::createEntriesUnderFolder(const LFolder& folder) {
-    constexpr const char* kMethod = "AsRomStructCreator::createEntriesUnderFolder";
     LAsRom* raw = nullptr;
     const bool got = !m_project.GetRom(raw).IsError();
     std::unique_ptr<LAsRom> rom(raw);
     if (!got || !rom) {
-        throw AuthorScriptProjectErrorException(kMethod);
+        throw AuthorScriptProjectErrorException(kCreateEntries);
     }
+    addFolder(*rom, folder, LString(), true);
+}
+
+void AsRomStructCreator::addFolder(LAsRom& rom, const LFolder& folder, const LString& discFolder, bool top) {
     LFolderList folders;
     folder.GetFolderList(folders);
     for (unsigned i = 0; i < folders.GetCount(); ++i) {
         const LFolder& entry = folders.GetFolder(i);
-        if (entry.GetFolderName() == LString(kBuildOutputFolder)) {
+        const LString name = entry.GetFolderName();
+        std::error_code error;
+        if ((top && name == LString(kBuildOutputFolder)) ||
+            std::filesystem::is_symlink(Os::ToNativePath(entry.GetPath().Text()), error)) {
             continue;
         }
-        if (rom->AddEntry(entry.GetPath(), LString()).IsError()) {
-            throw AuthorScriptProjectErrorException(kMethod);
-        }
+        addFolder(rom, entry, DiscPathOf(discFolder, name), false);
     }
     LFileList files;
     folder.GetFileList(files);
     for (unsigned i = 0; i < files.GetCount(); ++i) {
-        if (rom->AddEntry(files.GetFile(i).GetPathName(), LString()).IsError()) {
-            throw AuthorScriptProjectErrorException(kMethod);
+        const LFile& file = files.GetFile(i);
+        if (rom.AddEntry(file.GetPathName(), DiscPathOf(discFolder, file.GetFileName())).IsError()) {
+            throw AuthorScriptProjectErrorException(kCreateEntries);
         }
     }
 }
