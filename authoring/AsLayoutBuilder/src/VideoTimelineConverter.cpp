@@ -66,7 +66,7 @@ std::shared_ptr<ILAssetItem> VideoTimelineObserver::GetOutputItem() const {
 }
 
 void VideoTimelineObserver::update(QelObservable& /*observable*/, void* record) {
-    const auto* result = static_cast<const LTimelineRenderResult*>(record);
+    const auto* result = static_cast<const LQivTimelineCommandResult*>(record);
     if (result == nullptr) {
         return;
     }
@@ -79,7 +79,7 @@ void VideoTimelineObserver::update(QelObservable& /*observable*/, void* record) 
         return;
     case COMMAND_RESULT_COMPLETED: {
         std::lock_guard lock(m_mutex);
-        m_output = result->GetOutputItem();
+        m_output = result->GetMediaItem();
     }
         m_lastKind = kind;
         m_event.SetEventActive();
@@ -184,10 +184,10 @@ void VideoTimelineConverter::generateTimelineOutput(bool ntsc, TimelineOutputInf
         }
         m_current->SetInputMediaUnitList(info.GetMediaUnitList());
         m_current->SetOutputFormat(info.GetOutputFormat());
-        m_current->AddObserver(&observer);
+        m_current->addObserver(&observer);
         startTick = Os::GetTickCount();
         if (!m_current->StartConversion(ntsc)) {
-            m_current->RemoveObserver(&observer);
+            m_current->removeObserver(&observer);
             m_current.reset();
             throw ConversionFailedException(name);
         }
@@ -210,7 +210,7 @@ void VideoTimelineConverter::generateTimelineOutput(bool ntsc, TimelineOutputInf
     QelThread::sleep(500);
     {
         QelTransaction transaction(&m_lock, QelLockExclusive);
-        m_current->RemoveObserver(&observer);
+        m_current->removeObserver(&observer);
         m_current.reset();
     }
     if (observer.GetLastResultKind() == COMMAND_RESULT_ABORTED) {

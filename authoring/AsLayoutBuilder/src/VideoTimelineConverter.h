@@ -49,7 +49,8 @@ private:
 
 class VideoTimelineConverter {
 public:
-    VideoTimelineConverter(ConvertNotifier& notifier, ILDvdStructManager& structure, VideoTimelineRenderFactory makeRender);
+    VideoTimelineConverter(ConvertNotifier& notifier, ILDvdStructManager& structure,
+                           VideoTimelineRenderFactory makeRender = &MakeSkeldaVideoTimeline);
     ~VideoTimelineConverter();
     VideoTimelineConverter(const VideoTimelineConverter&) = delete;
     VideoTimelineConverter& operator=(const VideoTimelineConverter&) = delete;
@@ -80,13 +81,13 @@ private:
     VideoTimelineConvertInfoList m_timelines;
     VideoTimelineAssetItemInfoList m_items;
     QelRWLock m_lock;
-    std::unique_ptr<ITimelineRender> m_current;
+    std::unique_ptr<ISkeldaTimeline> m_current;
 };
 
 class ContentsConverter {
 public:
     ContentsConverter(ConvertNotifier& notifier, ILDvdStructManager& structure, ILAssetItemManager& items,
-                      ConvertedEvent* abortEvent, VideoTimelineRenderFactory makeRender);
+                      ConvertedEvent* abortEvent, VideoTimelineRenderFactory makeRender = &MakeSkeldaVideoTimeline);
     ~ContentsConverter();
 
     // Burning: stills for target 2 and the burning timelines; snug-fit: stills for 3 and the snug-fit

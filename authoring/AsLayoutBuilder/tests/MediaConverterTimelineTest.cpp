@@ -11,7 +11,13 @@
 #include "QelThread/QelObserver.h"
 #include "Utility/LMpegConversionState.h"
 
+#include "AssetItem/ILAssetItemManager.h"
+#include "CoreKit/LFile.h"
+#include "os/Text.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <atomic>
 #include <thread>
@@ -45,7 +51,7 @@ std::shared_ptr<CopyableMovie> Mpeg2(long long inMs, long long outMs, unsigned f
 
 enum class Ending { Complete, Fail, HoldUntilAbort };
 
-class ScriptedVideoRender : public ITimelineRender {
+class ScriptedVideoRender : public ISkeldaTimeline {
 public:
     ScriptedVideoRender(Ending ending, std::atomic<int>& started) : m_ending(ending), m_started(started) {}
     ~ScriptedVideoRender() override {
@@ -54,14 +60,17 @@ public:
             m_thread.join();
         }
     }
-    void SetInputMediaUnitList(ILStructMediaUnitList&) override {}
+    unsigned SetInputMediaUnitList(ILStructMediaUnitList& units) override { return units.GetMediaUnitCount(); }
     void SetOutputFormat(const LMediaFormat&) override {}
-    void AddObserver(QelObserver* observer) override { m_observable.addObserver(observer); }
-    void RemoveObserver(QelObserver* observer) override { m_observable.removeObserver(observer); }
+    void addObserver(QelObserver* observer) override { m_observable.addObserver(observer); }
+    void removeObserver(QelObserver* observer) override { m_observable.removeObserver(observer); }
+    void removeObservers() override { m_observable.removeObservers(); }
+    void NotifyObservers(LQivTimelineCommandResult& result) override { m_observable.Send(&result); }
+    void ReleaseTimelineObjects() override {}
     bool StartConversion(bool) override {
         ++m_started;
         m_thread = std::thread([this] {
-            LTimelineRenderResult end;
+            LQivTimelineCommandResult end;
             if (m_ending == Ending::HoldUntilAbort) {
                 while (!m_aborted) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -73,7 +82,7 @@ public:
                 end.SetError(static_cast<ERROR_CODE>(5));
             } else {
                 end.SetResult(COMMAND_RESULT_COMPLETED);
-                end.SetOutputItem(Mpeg2(0, 1000));
+                end.SetMediaItem(Mpeg2(0, 1000));
             }
             m_observable.Send(&end);
         });
@@ -184,6 +193,27 @@ TEST_F(MediaConverterTimeline, AFailedTimelineFailsAndAnAbortedOneAborts) {
     EXPECT_THROW(converter.StartConvert(estimate, contents, nullptr), ConversionAbortedException);
     canceller.join();
     EXPECT_EQ(contents.GetCount(), 0u);
+}
+
+TEST_F(MediaConverterTimeline, TheMediaEngineRendersABurningTimeline) {
+    const std::u16string movie = LayoutTest::Fixture("dv_ntsc.avi");
+    std::shared_ptr<ILAssetItem> video = GetAssetItemManager()->RegisterVideo(LFile(LString(movie), 0));
+    ILStructCutList& title = structure.NewTitle();
+    Structure::AddCut(title, video, GetAssetItemManager()->RegisterAudio(LFile(LString(movie), 0)));
+    VideoTimelineConverter converter(*notifier, *structure.manager);
+    converter.EstimateForBurning(6000000);
+    ASSERT_EQ(converter.GetTimelines().GetCount(), 1u);
+    AssetItemConversionList contents;
+
+    converter.StartConvert(estimate, contents, nullptr);
+
+    const AssetItemConversionInfo& entry = contents.FindReferenceById(video->GetID());
+    ASSERT_NE(entry.GetSourceItem(), nullptr);
+    const std::string path = Os::Utf16ToUtf8(entry.GetSourceItem()->GetPathName().Text());
+    EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+    ASSERT_NE(entry.GetTargetFormat(), nullptr);
+    EXPECT_EQ(entry.GetTargetFormat()->codec, LVideoFormat::VC_MPEG2_ES);
 }
 
 } // namespace
