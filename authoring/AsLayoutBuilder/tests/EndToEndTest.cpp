@@ -108,13 +108,16 @@ protected:
         root->Accept(backgrounds);
     }
 
-    // A cut of the DVD fixture from `inMs` to `outMs`: its pictures as a DVD-ready movie item, its
-    // sound registered in the catalogue (the AC-3 stage renders it).
+    // A cut of the DVD fixture's pictures and sound from `inMs` to `outMs`, registered in the catalogue.
     static void AddClip(ILStructCutList& title, long long inMs, long long outMs) {
-        std::shared_ptr<ILAssetItem> audio = GetAssetItemManager()->RegisterAudio(LFile(LString(Fixture("dvd.vob")), 0));
-        ASSERT_TRUE(audio);
+        ILAssetItemManager& items = *GetAssetItemManager();
+        const LFile file(LString(Fixture("dvd.vob")), 0);
+        std::shared_ptr<ILAssetItem> video = items.RegisterVideo(file);
+        std::shared_ptr<ILAssetItem> audio = items.RegisterAudio(file);
+        ASSERT_TRUE(video && audio);
+        video->SetSpan(LVideoTimeSpan(LVideoTime(inMs), LVideoTime(outMs)));
         audio->SetSpan(LVideoTimeSpan(LVideoTime(inMs), LVideoTime(outMs)));
-        Structure::AddCut(title, Movie(Fixture("dvd.vob"), inMs, outMs), audio);
+        Structure::AddCut(title, video, audio);
     }
 
     std::string styles;
