@@ -112,6 +112,25 @@ bool SetRootLink(LAsProgram& program, const LAsProgram& root) {
     return true;
 }
 
+// Makes the first (or `last`) program of one kind the first play; false when the engine has none
+// or cannot hand it out.
+template <typename Program>
+bool PlayFirst(LAsProject& project, LAsError (LAsProject::*count)(unsigned long&),
+               LAsError (LAsProject::*get)(unsigned long, Program*&), bool last) {
+    unsigned long programs = 0;
+    if ((project.*count)(programs).IsError() || programs == 0) {
+        return false;
+    }
+    Program* raw = nullptr;
+    const bool got = !(project.*get)(last ? programs - 1 : 0, raw).IsError();
+    std::unique_ptr<Program> program(raw);
+    if (!got || !program) {
+        return false;
+    }
+    (void)project.SetFirstPlay(*program);
+    return true;
+}
+
 bool IsMovieProgram(LAsProgram& program) {
     LAsProgram::Type type = LAsProgram::PROGRAM_OTHER;
     return !program.GetType(type).IsError() && type == LAsProgram::PROGRAM_MOVIE;
@@ -476,32 +495,10 @@ void AsStructCreator::setFirstPlay() {
     if (root != nullptr && m_struct.SetFirstPlayProgram(root->GetFirstPlayTarget(), m_project)) {
         return;
     }
-    unsigned long count = 0;
-    if (!m_project.GetStyleMenuCount(count).IsError() && count > 0) {
-        LAsStyleMenu* raw = nullptr;
-        const bool got = !m_project.GetStyleMenu(0, raw).IsError();
-        std::unique_ptr<LAsStyleMenu> menu(raw);
-        if (got && menu) {
-            (void)m_project.SetFirstPlay(*menu);
-            return;
-        }
-    }
-    if (!m_project.GetMovieCount(count).IsError() && count > 0) {
-        LAsMovie* raw = nullptr;
-        const bool got = !m_project.GetMovie(count - 1, raw).IsError();
-        std::unique_ptr<LAsMovie> movie(raw);
-        if (got && movie) {
-            (void)m_project.SetFirstPlay(*movie);
-            return;
-        }
-    }
-    if (!m_project.GetSlideshowCount(count).IsError() && count > 0) {
-        LAsSlideshow* raw = nullptr;
-        const bool got = !m_project.GetSlideshow(count - 1, raw).IsError();
-        std::unique_ptr<LAsSlideshow> show(raw);
-        if (got && show) {
-            (void)m_project.SetFirstPlay(*show);
-        }
+    // The first style menu, else the last movie, else the last slide show.
+    if (!PlayFirst(m_project, &LAsProject::GetStyleMenuCount, &LAsProject::GetStyleMenu, false) &&
+        !PlayFirst(m_project, &LAsProject::GetMovieCount, &LAsProject::GetMovie, true)) {
+        (void)PlayFirst(m_project, &LAsProject::GetSlideshowCount, &LAsProject::GetSlideshow, true);
     }
 }
 

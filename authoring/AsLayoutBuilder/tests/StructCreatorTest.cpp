@@ -26,6 +26,7 @@
 #include "ThemeFixtures/ThemeFixtureBuilder.h"
 #include "Utility/LFirstPlaySetting.h"
 #include "Utility/LUnique.h"
+#include "Utility/LVideoSystemSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,8 @@ class StructCreatorTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        // The disc's video system, so that no setting read later switches the process to another.
+        LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
         styles = TestSupport::MakeScratchFolder("engine-styles");
         WriteMachineSettings("");
         // The disc starts at its top menu; without menus the creator chooses what plays first.
