@@ -223,6 +223,10 @@ bool SkeldaTimeline::StartRender(std::shared_ptr<QivTimeline> timeline, const Qi
         setFinished();
         return false;
     }
+    if (m_aborted.load()) {
+        // Abort came between the check and the start: the render ends as aborted.
+        renderer->Stop();
+    }
     return true;
 }
 
