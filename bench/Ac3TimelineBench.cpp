@@ -22,8 +22,6 @@
 #include "os/Text.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/log.h>
 }
 
@@ -53,27 +51,9 @@ constexpr double kClipSeconds = Bench::kClipFrames * 1001.0 / 30000;
 
 // Whether `path` is raw 48 kHz stereo AC-3 at 256 kb/s lasting the clip within one video frame.
 bool IsClipAc3(const std::string& path) {
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
-        return false;
-    }
-    bool good = false;
-    if (avformat_find_stream_info(format, nullptr) >= 0 && format->nb_streams == 1) {
-        const AVCodecParameters* a = format->streams[0]->codecpar;
-        int64_t packets = 0;
-        AVPacket* packet = av_packet_alloc();
-        while (packet && av_read_frame(format, packet) >= 0) {
-            ++packets;
-            av_packet_unref(packet);
-        }
-        av_packet_free(&packet);
-        const double seconds = packets * 1536.0 / 48000;
-        good = std::string(format->iformat->name) == "ac3" && a->codec_id == AV_CODEC_ID_AC3 &&
-               a->sample_rate == 48000 && a->ch_layout.nb_channels == 2 && a->bit_rate == kBitRate &&
-               std::fabs(seconds - kClipSeconds) <= 1001.0 / 30000;
-    }
-    avformat_close_input(&format);
-    return good;
+    const Bench::ProbedSound p = Bench::ProbeSound(path);
+    return p.format == "ac3" && p.codec == "ac3" && p.sampleRate == 48000 && p.channels == 2 &&
+           p.bitRate == kBitRate && std::fabs(p.seconds - kClipSeconds) <= 1001.0 / 30000;
 }
 
 // The final result of a render.

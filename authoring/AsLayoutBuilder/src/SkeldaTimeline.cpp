@@ -35,18 +35,6 @@ namespace {
 constexpr int32_t kNoBuffer = static_cast<int32_t>(0x80000002u);
 constexpr uint32_t kMpeg1BitRate = 1151929;
 
-// The non-intra quantiser matrix of MPEG-1 output, rows first.
-constexpr QivQuantiserMatrix kMpeg1NonIntraMatrix = {
-    16, 17, 18, 19, 20, 21, 22, 23, //
-    17, 18, 19, 20, 21, 22, 23, 24, //
-    18, 19, 20, 21, 22, 23, 24, 25, //
-    19, 20, 21, 22, 23, 24, 26, 27, //
-    20, 21, 22, 23, 25, 26, 27, 28, //
-    21, 22, 23, 24, 26, 27, 28, 30, //
-    22, 23, 24, 26, 27, 28, 30, 31, //
-    23, 24, 25, 27, 28, 30, 31, 33, //
-};
-
 const LResolutionSet& DiscPicture(bool ntsc) {
     return ntsc ? LResolutionSet::MPEG2_NTSC_FULL_NORMAL : LResolutionSet::MPEG2_PAL_FULL_NORMAL;
 }
@@ -234,6 +222,10 @@ bool SkeldaTimeline::StartRender(std::shared_ptr<QivTimeline> timeline, const Qi
         m_renderer.reset();
         setFinished();
         return false;
+    }
+    if (m_aborted.load()) {
+        // Abort came between the check and the start: the render ends as aborted.
+        renderer->Stop();
     }
     return true;
 }
@@ -653,7 +645,7 @@ bool SkeldaVideoTimeline::StartConversion(bool ntsc) {
         mpeg.bitRate = kMpeg1BitRate;
         mpeg.maxBitRate = kMpeg1BitRate;
         mpeg.intraMatrix = QivDefaultIntraMatrix();
-        mpeg.nonIntraMatrix = kMpeg1NonIntraMatrix;
+        mpeg.nonIntraMatrix = QivDiscNonIntraMatrix();
         mpeg.progressive = true;
     } else {
         mpeg.version = QIV_MPEG_VIDEO_2;
