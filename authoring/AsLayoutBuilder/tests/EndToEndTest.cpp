@@ -2,6 +2,7 @@
 // its slide show and a fixture theme's menus, made by the manager's real stages and read back from
 // the engine project and its build.
 #include "CreatorTestSupport.h"
+#include "EstimateTimeLog.h"
 #include "ConvertStageFakes.h"
 
 #include "ActionRunner/ILActionRunnerManager.h"
@@ -215,4 +216,8 @@ TEST_F(GeneratorEndToEnd, ABurnProjectHoldsTheTitlesSlideShowMenusAndRomPart) {
     EXPECT_EQ(manifest.rom, (std::vector<std::string>{"DCIM/100RLCFT/DCF00001.JPG", "DCIM/100RLCFT/DCF00002.JPG"}));
     const std::string image = Os::Utf16ToUtf8(LUnique::GetInstance()->GetDvdImageFolder().GetPath().Text());
     EXPECT_TRUE(std::filesystem::is_directory(image + "/AUDIO_TS"));
+    // The run's measured conversions went into the history file.
+    const EstimateTimeLog history;
+    ASSERT_GE(history.GetSessionCount(), 1u);
+    EXPECT_FALSE(history.GetSession(0).GetAudioRecords().empty());
 }
