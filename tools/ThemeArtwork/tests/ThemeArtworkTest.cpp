@@ -167,7 +167,8 @@ TEST_F(ThemePackTest, EveryGroupFindsItsStylesAndThePicturesAreRendered) {
                 styles.ReadEndElement();
             } while (styles.MoveToNextElement());
             for (const std::string& prefix : groups[kind].stylePrefixes) {
-                EXPECT_EQ(names.count(prefix + "_" + CHRONICLE_NAME), 1u) << groups[kind].menuType << " " << prefix;
+                // A style is found by its prefix and the digits after "_"; the pack's styles carry 1.
+                EXPECT_EQ(names.count(prefix + "_1"), 1u) << groups[kind].menuType << " " << prefix;
             }
         }
         const ReadBack sample = Read(Narrow(m_theme->GetSamplePictureFile()->GetPathName()));
