@@ -1,6 +1,8 @@
 // VisualAssetItemConverter and its observer.
 #include "VisualAssetItemConverter.h"
 
+#include <chrono>
+
 #include "AbortableWait.h"
 #include "ConversionCollectors.h"
 #include "ConvertNotifier.h"
@@ -59,12 +61,51 @@ void AssetItemConvertObserver::reportProgress() {
     m_notifier.Progress(m_estimate.OverallPercent(StageTimeEstimate::VIDEO, static_cast<unsigned>(progress < 0 ? 0 : progress)), 3);
 }
 
+void AssetItemConvertObserver::Requested() {
+    const std::lock_guard<std::mutex> hold(m_outstandingMutex);
+    ++m_outstanding;
+}
+
+void AssetItemConvertObserver::finished() {
+    const std::lock_guard<std::mutex> hold(m_outstandingMutex);
+    if (m_outstanding > 0) {
+        --m_outstanding;
+    }
+    m_outstandingDone.notify_all();
+}
+
+void AssetItemConvertObserver::Settle(ILAssetItemManager& items) {
+    std::unique_lock<std::mutex> hold(m_outstandingMutex);
+    for (int round = 0; m_outstanding > 0; ++round) {
+        if (round == 300) {
+            LFILE_LOG(u"AssetItemConvertObserver::Settle - %d conversions did not end.\n", m_outstanding);
+            return;
+        }
+        hold.unlock();
+        items.CancelConversions();
+        hold.lock();
+        m_outstandingDone.wait_for(hold, std::chrono::milliseconds(100), [this] { return m_outstanding == 0; });
+    }
+}
+
 void AssetItemConvertObserver::update(QelObservable& /*observable*/, void* record) {
-    QelMonitor monitor(this);
     const auto* result = static_cast<const LConvertCommandResult*>(record);
     if (result == nullptr) {
         return;
     }
+    // A final report ends its conversion whatever the plan makes of it; the count drops only once
+    // the report has been handled, under the monitor.
+    struct Final {
+        AssetItemConvertObserver& observer;
+        bool final;
+        ~Final() {
+            if (final) {
+                observer.finished();
+            }
+        }
+    } final{*this, result->GetResult() == COMMAND_RESULT_COMPLETED || result->GetResult() == COMMAND_RESULT_FAILED ||
+                       result->GetResult() == COMMAND_RESULT_ABORTED};
+    QelMonitor monitor(this);
     AssetItemConversionInfo* info = m_list.FindById(result->GetAssetItemID());
     if (info == nullptr || info->GetState() != AssetItemConversionInfo::STATE_CONVERTING) {
         return;
@@ -137,6 +178,13 @@ void VisualAssetItemConverter::StartConvert(const StageTimeEstimate& estimate) {
         QelMonitor monitor(this);
         m_aborted = false;
     }
+    // However the run ends (a failure throws), the conversions still queued for the observer are
+    // given up and their last reports awaited before it returns.
+    struct Settle {
+        AssetItemConvertObserver& observer;
+        ILAssetItemManager& items;
+        ~Settle() { observer.Settle(items); }
+    } settle{m_observer, m_items};
     m_converted->SetEventActive();
     m_observer.SetStageEstimate(estimate);
     const unsigned count = m_list.GetCount();
@@ -173,6 +221,7 @@ void VisualAssetItemConverter::StartConvert(const StageTimeEstimate& estimate) {
         }
         info.SetState(AssetItemConversionInfo::STATE_CONVERTING);
         m_converted->SetEventInActive();
+        m_observer.Requested();
         source->RequestConversion(*target, &m_observer);
     }
     if (m_abortEvent != nullptr) {

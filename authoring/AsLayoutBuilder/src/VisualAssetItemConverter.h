@@ -2,6 +2,9 @@
 // handed to the media catalogue's conversion queue at once (stage 3).
 #pragma once
 
+#include <condition_variable>
+#include <mutex>
+
 #include "AssetItemConversionList.h"
 #include "StageTimeEstimate.h"
 
@@ -29,9 +32,20 @@ public:
     ~AssetItemConvertObserver() override;
     void update(QelObservable& observable, void* record) override;
     void SetStageEstimate(const StageTimeEstimate& estimate) { m_estimate = estimate; }
+    // A conversion was asked for with this observer; its final report is still to come.
+    void Requested();
+    // Returns once every conversion asked for has sent its final report, asking `items` to cancel
+    // them meanwhile, so that no report reaches the observer after its converter is gone. Gives up
+    // (logged) after about 30 s.
+    void Settle(ILAssetItemManager& items);
 
 private:
     void reportProgress();
+    void finished();
+
+    std::mutex m_outstandingMutex;
+    std::condition_variable m_outstandingDone;
+    int m_outstanding = 0;
 
     ConvertNotifier& m_notifier;
     StageTimeEstimate m_estimate;
