@@ -147,12 +147,6 @@ bool IsBilingual(ILStructCutList& title) {
 
 } // namespace
 
-ITimelineRender::~ITimelineRender() = default;
-
-LTimelineRenderResult::LTimelineRenderResult() : LCommandResult(static_cast<LCommandId>(6000)) {}
-
-LTimelineRenderResult::~LTimelineRenderResult() = default;
-
 LAudioFormat Ac3OutputFormat(ILStructMediaUnitList& units, bool fiveOne, uint32_t sourceChannelMask) {
     LAudioFormat format;
     format.codec = LAudioFormat::AC_AC3;
@@ -198,7 +192,7 @@ std::shared_ptr<ILAssetItem> AudioTimelineObserver::GetResultItem() const {
 }
 
 void AudioTimelineObserver::update(QelObservable& /*observable*/, void* record) {
-    const auto* result = static_cast<const LTimelineRenderResult*>(record);
+    const auto* result = static_cast<const LQivTimelineCommandResult*>(record);
     if (result == nullptr) {
         return;
     }
@@ -218,7 +212,7 @@ void AudioTimelineObserver::update(QelObservable& /*observable*/, void* record) 
     }
     case COMMAND_RESULT_COMPLETED: {
         std::lock_guard lock(m_mutex);
-        m_result = result->GetOutputItem();
+        m_result = result->GetMediaItem();
     }
         m_event.SetEventActive();
         return;
@@ -246,7 +240,7 @@ Ac3FileListCreator::Ac3FileListCreator(ConvertNotifier& notifier, LSignalEvent& 
 Ac3FileListCreator::~Ac3FileListCreator() {
     QelTransaction transaction(&m_lock, QelLockExclusive);
     if (m_render) {
-        m_render->RemoveObserver(&m_observer);
+        m_render->removeObserver(&m_observer);
         m_render.reset();
     }
     m_slideShowConverter.reset();
@@ -273,7 +267,7 @@ std::shared_ptr<ILAssetItem> Ac3FileListCreator::createAc3(bool ntsc, ILStructMe
         m_render->SetOutputFormat(output);
         m_converted.SetEventInActive();
         m_observer.Prepare(step, steps, estimate);
-        m_render->AddObserver(&m_observer);
+        m_render->addObserver(&m_observer);
         startTick = Os::GetTickCount();
         started = m_render->StartConversion(ntsc);
     }
@@ -298,7 +292,7 @@ std::shared_ptr<ILAssetItem> Ac3FileListCreator::createAc3(bool ntsc, ILStructMe
     }
     {
         QelTransaction transaction(&m_lock, QelLockExclusive);
-        m_render->RemoveObserver(&m_observer);
+        m_render->removeObserver(&m_observer);
         m_render.reset();
     }
     if (m_observer.GetLastResultKind() == COMMAND_RESULT_FAILED) {

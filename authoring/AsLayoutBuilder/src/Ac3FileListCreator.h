@@ -101,13 +101,13 @@ private:
     AudioTimelineObserver m_observer;
     QelRWLock m_lock;
     std::unique_ptr<SlideShowAudioAssetItemConverter> m_slideShowConverter;
-    std::unique_ptr<ITimelineRender> m_render;
+    std::unique_ptr<ISkeldaTimeline> m_render;
 };
 
 class AudioTimelineConverter {
 public:
     AudioTimelineConverter(ConvertNotifier& notifier, ILAssetItemManager& items, ILDvdStructManager& structure,
-                           AudioTimelineRenderFactory makeRender);
+                           AudioTimelineRenderFactory makeRender = &MakeSkeldaAudioTimeline);
     ~AudioTimelineConverter();
     AudioTimelineConverter(const AudioTimelineConverter&) = delete;
     AudioTimelineConverter& operator=(const AudioTimelineConverter&) = delete;

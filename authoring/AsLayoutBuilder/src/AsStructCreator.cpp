@@ -36,7 +36,9 @@
 #include "DiscLayout/ILStructStillList.h"
 #include "DiscLayout/ILStructStillTransitionUnit.h"
 #include "Utility/LUnique.h"
+#include "os/Path.h"
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -47,6 +49,18 @@ namespace {
 constexpr int kGreatMenuMode = 2;
 // The folder the disc image builds into; never part of its own DVD-ROM data.
 constexpr char16_t kBuildOutputFolder[] = u"DVDVolume";
+constexpr const char* kCreateEntries = "AsRomStructCreator::createEntriesUnderFolder";
+
+// `name` inside the disc folder `folder` (the disc's root when empty).
+LString DiscPathOf(const LString& folder, const LString& name) {
+    if (folder.IsEmpty()) {
+        return name;
+    }
+    LString path = folder;
+    path.Append(u"/");
+    path.Append(name);
+    return path;
+}
 
 ILStructMenu* FirstMenuOf(ILStructMenuGroup* group) {
     return group != nullptr && group->GetMenuCount() > 0 ? group->GetStructMenu(0) : nullptr;
@@ -95,6 +109,25 @@ bool SetRootLink(LAsProgram& program, const LAsProgram& root) {
         return false;
     }
     (void)remote->SetRootLink(root);
+    return true;
+}
+
+// Makes the first (or `last`) program of one kind the first play; false when the engine has none
+// or cannot hand it out.
+template <typename Program>
+bool PlayFirst(LAsProject& project, LAsError (LAsProject::*count)(unsigned long&),
+               LAsError (LAsProject::*get)(unsigned long, Program*&), bool last) {
+    unsigned long programs = 0;
+    if ((project.*count)(programs).IsError() || programs == 0) {
+        return false;
+    }
+    Program* raw = nullptr;
+    const bool got = !(project.*get)(last ? programs - 1 : 0, raw).IsError();
+    std::unique_ptr<Program> program(raw);
+    if (!got || !program) {
+        return false;
+    }
+    (void)project.SetFirstPlay(*program);
     return true;
 }
 
@@ -462,37 +495,19 @@ void AsStructCreator::setFirstPlay() {
     if (root != nullptr && m_struct.SetFirstPlayProgram(root->GetFirstPlayTarget(), m_project)) {
         return;
     }
-    unsigned long count = 0;
-    if (!m_project.GetStyleMenuCount(count).IsError() && count > 0) {
-        LAsStyleMenu* raw = nullptr;
-        const bool got = !m_project.GetStyleMenu(0, raw).IsError();
-        std::unique_ptr<LAsStyleMenu> menu(raw);
-        if (got && menu) {
-            (void)m_project.SetFirstPlay(*menu);
-            return;
-        }
-    }
-    if (!m_project.GetMovieCount(count).IsError() && count > 0) {
-        LAsMovie* raw = nullptr;
-        const bool got = !m_project.GetMovie(count - 1, raw).IsError();
-        std::unique_ptr<LAsMovie> movie(raw);
-        if (got && movie) {
-            (void)m_project.SetFirstPlay(*movie);
-            return;
-        }
-    }
-    if (!m_project.GetSlideshowCount(count).IsError() && count > 0) {
-        LAsSlideshow* raw = nullptr;
-        const bool got = !m_project.GetSlideshow(count - 1, raw).IsError();
-        std::unique_ptr<LAsSlideshow> show(raw);
-        if (got && show) {
-            (void)m_project.SetFirstPlay(*show);
-        }
+    // The first style menu, else the last movie, else the last slide show.
+    if (!PlayFirst(m_project, &LAsProject::GetStyleMenuCount, &LAsProject::GetStyleMenu, false) &&
+        !PlayFirst(m_project, &LAsProject::GetMovieCount, &LAsProject::GetMovie, true)) {
+        (void)PlayFirst(m_project, &LAsProject::GetSlideshowCount, &LAsProject::GetSlideshow, true);
     }
 }
 
 void AsStructCreator::createRom() {
     const LFolder& image = LUnique::GetInstance()->GetDvdImageFolder();
+    if (image.GetPath().IsEmpty()) {
+        LFILE_LOG(u"AsStructCreator - no DVD image folder, no DVD-ROM data.\n");
+        return;
+    }
     LString audioPath = image.GetPath();
     audioPath.Append(u"/AUDIO_TS");
     if (!LFileUtility::IsFolderExist(audioPath)) {
@@ -502,29 +517,34 @@ void AsStructCreator::createRom() {
 }
 
 void AsRomStructCreator::createEntriesUnderFolder(const LFolder& folder) {
-    constexpr const char* kMethod = "AsRomStructCreator::createEntriesUnderFolder";
     LAsRom* raw = nullptr;
     const bool got = !m_project.GetRom(raw).IsError();
     std::unique_ptr<LAsRom> rom(raw);
     if (!got || !rom) {
-        throw AuthorScriptProjectErrorException(kMethod);
+        throw AuthorScriptProjectErrorException(kCreateEntries);
     }
+    addFolder(*rom, folder, LString(), true);
+}
+
+void AsRomStructCreator::addFolder(LAsRom& rom, const LFolder& folder, const LString& discFolder, bool top) {
     LFolderList folders;
     folder.GetFolderList(folders);
     for (unsigned i = 0; i < folders.GetCount(); ++i) {
         const LFolder& entry = folders.GetFolder(i);
-        if (entry.GetFolderName() == LString(kBuildOutputFolder)) {
+        const LString name = entry.GetFolderName();
+        std::error_code error;
+        if ((top && name == LString(kBuildOutputFolder)) ||
+            std::filesystem::is_symlink(Os::ToNativePath(entry.GetPath().Text()), error)) {
             continue;
         }
-        if (rom->AddEntry(entry.GetPath(), LString()).IsError()) {
-            throw AuthorScriptProjectErrorException(kMethod);
-        }
+        addFolder(rom, entry, DiscPathOf(discFolder, name), false);
     }
     LFileList files;
     folder.GetFileList(files);
     for (unsigned i = 0; i < files.GetCount(); ++i) {
-        if (rom->AddEntry(files.GetFile(i).GetPathName(), LString()).IsError()) {
-            throw AuthorScriptProjectErrorException(kMethod);
+        const LFile& file = files.GetFile(i);
+        if (rom.AddEntry(file.GetPathName(), DiscPathOf(discFolder, file.GetFileName())).IsError()) {
+            throw AuthorScriptProjectErrorException(kCreateEntries);
         }
     }
 }

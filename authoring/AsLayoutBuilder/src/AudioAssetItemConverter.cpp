@@ -51,7 +51,7 @@ void AudioAssetItemConvertObserver::update(QelObservable& /*observable*/, void* 
     }
     {
         std::lock_guard lock(m_mutex);
-        if (m_finished) {
+        if (m_finished || result->GetAssetItemID() != m_itemId) {
             return;
         }
         m_result = *result;
@@ -61,6 +61,13 @@ void AudioAssetItemConvertObserver::update(QelObservable& /*observable*/, void* 
         LFILE_LOG(u"AudioAssetItemConvertObserver - error(%d).\n", static_cast<int>(result->GetError()));
     }
     m_event.SetEventActive();
+}
+
+void AudioAssetItemConvertObserver::Reset(unsigned long itemId) {
+    std::lock_guard lock(m_mutex);
+    m_finished = false;
+    m_itemId = itemId;
+    m_result = LConvertCommandResult(static_cast<LCommandId>(10000));
 }
 
 bool AudioAssetItemConvertObserver::IsFinished() const {
@@ -76,7 +83,7 @@ LConvertCommandResult AudioAssetItemConvertObserver::GetResult() const {
 AudioAssetItemConverter::AudioAssetItemConverter(ConvertNotifier& notifier, ILDvdStructManager& structure,
                                                  ILAssetItemManager& items, ConvertedEvent* abortEvent)
     : m_notifier(notifier), m_structure(structure), m_items(items), m_converted(std::make_unique<LSignalEvent>()),
-      m_abortEvent(abortEvent) {}
+      m_observer(*m_converted), m_abortEvent(abortEvent) {}
 
 AudioAssetItemConverter::~AudioAssetItemConverter() = default;
 
@@ -116,23 +123,22 @@ void AudioAssetItemConverter::StartConvert(const StageTimeEstimate& estimate, Es
                 m_notifier.SetErrorCode(ASLAYOUTBUILDER_ERROR_CONVERSION_FAILED);
                 throw ConversionFailedException("AudioAssetItemConverter::StartConvert");
             }
-            AudioAssetItemConvertObserver observer(*m_converted);
             {
                 QelMonitor monitor(this);
                 m_converted->SetEventInActive();
+                m_observer.Reset(source->GetID());
                 if (m_aborted) {
                     return;
                 }
-                source->RequestConversion(*info.GetTargetFormat(), &observer);
+                source->RequestConversion(*info.GetTargetFormat(), &m_observer);
             }
             if (!WaitForEnd(*m_converted, m_abortEvent)) {
-                // Cancelled while converting: the queue is told, and its answer is awaited so that
-                // the observer is not left registered.
+                // Cancelled while converting: the queue is told; its late answer, if any, goes to
+                // the observer, which outlives the run.
                 m_items.CancelConversions();
-                m_converted->Wait();
                 return;
             }
-            const LConvertCommandResult result = observer.GetResult();
+            const LConvertCommandResult result = m_observer.GetResult();
             switch (result.GetResult()) {
             case COMMAND_RESULT_COMPLETED:
                 if (isAborted()) {
@@ -161,7 +167,7 @@ void AudioAssetItemConverter::Abort() {
 }
 
 SlideShowAudioAssetItemConverter::SlideShowAudioAssetItemConverter(ILAssetItemManager& items)
-    : m_items(items), m_converted(std::make_unique<LSignalEvent>()) {}
+    : m_items(items), m_converted(std::make_unique<LSignalEvent>()), m_observer(*m_converted) {}
 
 SlideShowAudioAssetItemConverter::~SlideShowAudioAssetItemConverter() = default;
 
@@ -202,17 +208,17 @@ std::shared_ptr<ILAssetItem> SlideShowAudioAssetItemConverter::ConvertMp3(const 
     } catch (const std::exception&) {
         return item;
     }
-    AudioAssetItemConvertObserver observer(*m_converted);
     {
         QelMonitor monitor(this);
         m_converted->SetEventInActive();
+        m_observer.Reset(item->GetID());
         if (m_aborted) {
             return item;
         }
-        item->RequestConversion(*wav, &observer);
+        item->RequestConversion(*wav, &m_observer);
     }
     m_converted->Wait();
-    const LConvertCommandResult result = observer.GetResult();
+    const LConvertCommandResult result = m_observer.GetResult();
     switch (result.GetResult()) {
     case COMMAND_RESULT_COMPLETED: {
         QelThread::sleep(10);

@@ -29,6 +29,8 @@ public:
     explicit AudioAssetItemConvertObserver(LSignalEvent& event);
     ~AudioAssetItemConvertObserver() override;
     void update(QelObservable& observable, void* record) override;
+    // Forgets the kept result; from now on only results about item `itemId` count.
+    void Reset(unsigned long itemId);
     bool IsFinished() const;
     LConvertCommandResult GetResult() const;
 
@@ -37,6 +39,7 @@ private:
     mutable std::mutex m_mutex;
     LConvertCommandResult m_result;
     bool m_finished = false;
+    unsigned long m_itemId = 0;
 };
 
 // Background music, one item after the other through the media catalogue's conversion queue.
@@ -63,6 +66,8 @@ private:
     ILDvdStructManager& m_structure;
     ILAssetItemManager& m_items;
     std::unique_ptr<LSignalEvent> m_converted;
+    // Lives as long as the converter: the queue may still report after a run gave up waiting.
+    AudioAssetItemConvertObserver m_observer;
     ConvertedEvent* m_abortEvent;
     AssetItemConversionList m_list;
     bool m_aborted = false;
@@ -86,6 +91,7 @@ public:
 private:
     ILAssetItemManager& m_items;
     std::unique_ptr<LSignalEvent> m_converted;
+    AudioAssetItemConvertObserver m_observer;
     bool m_aborted = false;
 };
 

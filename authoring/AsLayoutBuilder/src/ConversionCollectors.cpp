@@ -2,18 +2,22 @@
 #include "ConversionCollectors.h"
 
 #include "AssetItemConversionList.h"
+#include "VideoTimelineLists.h"
 
 #include "AssetItem/ILAssetItem.h"
 #include "AssetItem/ILAssetItemAudio.h"
 #include "AssetItem/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemPicture.h"
 #include "CoreKit/Exceptions.h"
+#include "CoreKit/Log.h"
 #include "DiscLayout/ILDvdStructManager.h"
 #include "DiscLayout/ILStructAudio.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructMediaUnit.h"
+#include "DiscLayout/ILStructMediaUnitList.h"
+#include "DiscLayout/ILStructTransitionUnit.h"
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayout/ILStructStill.h"
 #include "DiscLayout/ILStructStillList.h"
@@ -244,6 +248,120 @@ void ConversionVideoCollector::processStructCutList(ILStructCutList& folder, Ass
             plan.Add(whole);
         }
     }
+}
+
+namespace {
+
+bool IsMpeg1(int codec) {
+    return codec == LVideoFormat::VC_MPEG1_PS || codec == LVideoFormat::VC_MPEG1_ES;
+}
+
+// The same picture: video system, frame rate, captions, size, aspect and MPEG family.
+bool SamePicture(const LVideoFormat& f, const LVideoFormat& g) {
+    return f.videoSystem == g.videoSystem && f.frameRate == g.frameRate && f.closedCaptions == g.closedCaptions &&
+           f.width == g.width && f.height == g.height && f.aspectX == g.aspectX && f.aspectY == g.aspectY &&
+           IsMpeg1(f.codec) == IsMpeg1(g.codec);
+}
+
+} // namespace
+
+int VideoTimelineVideoCollector::Collect(ILDvdStructManager& structure, VideoTimelineConvertInfoList& timelines,
+                                         VideoTimelineAssetItemInfoList& items, uint32_t targetBitRate,
+                                         const CreateConvertMediaFormatBase& chooser) {
+    int seconds = 10;
+    LFILE_LOG(u"VideoTimeline - collect video start.\n");
+    const bool ntsc = structure.GetStructDvd() != nullptr && structure.GetStructDvd()->IsNtsc();
+    const unsigned folders = structure.GetCutListCount();
+    for (unsigned i = 0; i < folders; ++i) {
+        seconds += processStructCutList(*structure.GetCutList(i), timelines, items, targetBitRate, ntsc, chooser);
+    }
+    LFILE_LOG(u"VideoTimeline - collect video end.\n");
+    return seconds;
+}
+
+int VideoTimelineVideoCollector::processStructCutList(ILStructCutList& folder, VideoTimelineConvertInfoList& timelines,
+                                                      VideoTimelineAssetItemInfoList& items, uint32_t targetBitRate,
+                                                      bool ntsc, const CreateConvertMediaFormatBase& chooser) {
+    const char* const name = "VideoTimelineVideoCollector::processStructCutList";
+    int folderSeconds = 0;
+    TimelineOutputInfo* current = nullptr;
+    unsigned counter = 0;
+    ILStructCut* previous = nullptr;
+    const unsigned cuts = folder.GetCutCount();
+    for (unsigned c = 0; c < cuts; ++c) {
+        ILStructCut& cut = *folder.GetStructCut(c);
+        LMpegConversionState cutState = LMpegConversionState::GetDefaultMpegState();
+        std::unique_ptr<LVideoFormat> format;
+        int cutSeconds = 0;
+        const unsigned units = cut.GetMediaUnitCount();
+        for (unsigned u = 0; u < units; ++u) {
+            ILStructMediaUnit& unit = *cut.GetMediaUnit(u);
+            const LMpegConversionState unitState = unit.GetMpegConversionState();
+            cutState.ChangeStateIfPossible(unitState);
+            int estimate = 0;
+            std::unique_ptr<LVideoFormat> target =
+                chooser.Create(ntsc, targetBitRate, unit.GetMediaItem(), unit.GetAudioItem(), &unitState, estimate);
+            if (!target) {
+                if (const auto* own = dynamic_cast<const LVideoFormat*>(FormatOf(unit.GetMediaItem()))) {
+                    target.reset(static_cast<LVideoFormat*>(own->Clone()));
+                    if (estimate == 0) {
+                        estimate = static_cast<int>(own->duration.GetMilliSec() / 1000);
+                    }
+                }
+            }
+            if (target) {
+                format = std::move(target);
+            }
+            if (dynamic_cast<ILStructTransitionUnit*>(&unit) == nullptr) {
+                cutSeconds += estimate;
+            }
+        }
+        if (!format) {
+            throw IllegalStateException(name);
+        }
+        folderSeconds += cutSeconds;
+        bool joins = false;
+        if (current != nullptr) {
+            const LVideoFormat& g = current->GetOutputFormat();
+            if (cutState == LMpegConversionState::CONVERSION_STRONG_NEEDED) {
+                joins = g.bitRate == targetBitRate &&
+                        !(format->codec == LVideoFormat::VC_MPEG1_PS && g.codec == LVideoFormat::VC_MPEG1_PS);
+            } else {
+                joins = SamePicture(*format, g) && (previous == nullptr || previous->CanCombine(&cut)) &&
+                        format->bitRate == g.bitRate && format->bitRateMode == g.bitRateMode;
+            }
+        }
+        if (!joins) {
+            LFILE_LOG(u"  add new timeline.\n");
+            ILStructMediaUnitList* list = ILStructMediaUnitList::Create();
+            if (list == nullptr) {
+                throw OutOfMemoryException(name);
+            }
+            current = &timelines.AddInfo(list, *format);
+            counter = 0;
+        }
+        ILStructMediaUnitList& list = current->GetMediaUnitList();
+        for (unsigned u = 0; u < units; ++u) {
+            ILStructMediaUnit& unit = *cut.GetMediaUnit(u);
+            const long long start = list.GetTotalDuration().GetFrameIndex();
+            list.AddMediaUnit(unit);
+            LVideoTime in;
+            in.SetFrameIndex(start);
+            LVideoTime out;
+            out.SetFrameIndex(start + unit.GetDuration().GetFrameIndex());
+            std::shared_ptr<ILAssetItem> own = unit.GetMediaItem();
+            LFILE_LOG(u"  unit(%d) %s\n", static_cast<int>(counter), own ? own->GetPathName() : LString());
+            LFILE_LOG(u"    in %d out %d\n", static_cast<int>(in.GetFrameIndex()), static_cast<int>(out.GetFrameIndex()));
+            const unsigned count = list.GetMediaUnitCount();
+            std::shared_ptr<ILAssetItem> copy = count > 0 ? list.GetMediaUnit(count - 1)->GetMediaItem() : nullptr;
+            if (copy && own) {
+                items.Add(copy->GetID(), current->GetOutputFormat(), LVideoTimeSpan(in, out), own->GetID());
+            }
+            ++counter;
+        }
+        previous = &cut;
+    }
+    return folderSeconds;
 }
 
 } // namespace Velmora

@@ -14,6 +14,8 @@ namespace Velmora {
 class AssetItemConversionList;
 class ILDvdStructManager;
 class ILStructCutList;
+class VideoTimelineAssetItemInfoList;
+class VideoTimelineConvertInfoList;
 
 // Whether the item's format is sound of more than two channels.
 bool IsMultichannelAudio(const std::shared_ptr<ILAssetItem>& item);
@@ -80,6 +82,21 @@ public:
     static void processStructCutList(ILStructCutList& folder, AssetItemConversionList& plan,
                                      AssetItemConversionList& contents, int targetCode, uint32_t targetBitRate,
                                      bool ntsc);
+};
+
+// The burning timelines: the cuts of every movie folder laid one after the other into timelines of
+// one output format (a folder always starts a new one).
+class VideoTimelineVideoCollector {
+public:
+    // Empties nothing; adds the timelines of every folder and returns 10 s plus their estimates.
+    static int Collect(ILDvdStructManager& structure, VideoTimelineConvertInfoList& timelines,
+                       VideoTimelineAssetItemInfoList& items, uint32_t targetBitRate,
+                       const CreateConvertMediaFormatBase& chooser);
+    // One folder; returns its estimate. IllegalStateException
+    // "VideoTimelineVideoCollector::processStructCutList" for a cut without format.
+    static int processStructCutList(ILStructCutList& folder, VideoTimelineConvertInfoList& timelines,
+                                    VideoTimelineAssetItemInfoList& items, uint32_t targetBitRate, bool ntsc,
+                                    const CreateConvertMediaFormatBase& chooser);
 };
 
 } // namespace Velmora

@@ -15,9 +15,9 @@ namespace Velmora {
 class ConvertNotifier;
 class ILDvdStructManager;
 
-// Turns the picture exporter's results (LCommandResult records) into the run's results: started
-// under the exporter's command id, its progress as stage 5 of the whole run, its abort and failure
-// held back on the notifier. Runs on the exporter's thread.
+// Turns the picture exporter's results (LCommandResult records) into the run's results: its start
+// and progress as stage 5 of the whole run, its abort and failure held back on the notifier. Runs on
+// the exporter's thread.
 class CopyOriginalStillsObserver : public QelObserver {
 public:
     explicit CopyOriginalStillsObserver(ConvertNotifier& notifier);

@@ -1,38 +1,76 @@
 // The stage objects of a generator over the suite's converters and the project generator.
 #include "ConvertStages.h"
 
+#include "Ac3FileListCreator.h"
 #include "AsProjectGenerator.h"
 #include "AsStructCreator.h"
 #include "AssetItemConversionList.h"
+#include "AudioAssetItemConverter.h"
 #include "AudioTimelineResults.h"
 #include "ConvertNotifier.h"
 #include "CopyOriginalStillsObserver.h"
 #include "EstimateTimeLog.h"
 #include "ExifFileGenerator.h"
+#include "TimelineRender.h"
 #include "TransitionConverter.h"
+#include "VideoTimelineConverter.h"
 
 namespace Velmora {
 namespace {
 
-// A stage whose media the engine takes as they are: nothing to plan, nothing to convert.
-class PassThroughMediaStage : public IBackgroundMusicStage, public IAudioTimelineStage, public IContentsStage {
+class MusicStage : public IBackgroundMusicStage {
 public:
-    unsigned long EstimateForBurning() override { return 0; }
-    unsigned long EstimateForQuickPreview() override { return 0; }
-    unsigned long EstimateFull() override { return 0; }
-    unsigned long EstimateAudioOnly() override { return 0; }
-    unsigned long EstimateForBurning(int) override { return 0; }
-    unsigned long EstimateForSnugfitBurning(int) override { return 0; }
-    unsigned long EstimateForQuickPreview(int) override { return 0; }
-    void StartConvert(const StageTimeEstimate&, EstimateTimeSession*) override {}
-    void StartConvert(bool, const StageTimeEstimate&, EstimateTimeSession*) override {}
-    void Abort() override {}
-    AssetItemConversionList* GetConversionList() override { return &m_list; }
-    const AudioTimelineResults* GetResults() override { return &m_results; }
+    explicit MusicStage(const ConvertStageContext& context)
+        : m_converter(context.notifier, context.structure, context.items, &context.abortEvent) {}
+    unsigned long EstimateForBurning() override { return m_converter.EstimateForBurning(); }
+    unsigned long EstimateForQuickPreview() override { return m_converter.EstimateForQuickPreview(); }
+    void StartConvert(const StageTimeEstimate& estimate, EstimateTimeSession* log) override {
+        m_converter.StartConvert(estimate, log);
+    }
+    void Abort() override { m_converter.Abort(); }
+    AssetItemConversionList* GetConversionList() override { return m_converter.GetConversionList(); }
 
 private:
-    AssetItemConversionList m_list;
-    AudioTimelineResults m_results;
+    AudioAssetItemConverter m_converter;
+};
+
+class AudioTimelineStage : public IAudioTimelineStage {
+public:
+    explicit AudioTimelineStage(const ConvertStageContext& context)
+        : m_converter(context.notifier, context.items, context.structure, &MakeSkeldaAudioTimeline) {}
+    unsigned long EstimateFull() override { return m_converter.EstimateTime(); }
+    unsigned long EstimateAudioOnly() override { return m_converter.EstimateBilingualTime(); }
+    void StartConvert(bool audioTimeline, const StageTimeEstimate& estimate, EstimateTimeSession* log) override {
+        m_converter.Convert(audioTimeline, estimate, log);
+    }
+    void Abort() override { m_converter.Abort(); }
+    const AudioTimelineResults* GetResults() override { return &m_converter.GetResults(); }
+
+private:
+    AudioTimelineConverter m_converter;
+};
+
+// Movies and pictures: the stills (and the quick-preview movies) through the conversion queue, the
+// burning movies through the video timelines; the contents plan that the project generation reads.
+class ContentsStage : public IContentsStage {
+public:
+    explicit ContentsStage(const ConvertStageContext& context)
+        : m_converter(context.notifier, context.structure, context.items, &context.abortEvent) {}
+    unsigned long EstimateForBurning(int targetBitrate) override { return m_converter.EstimateForBurning(targetBitrate); }
+    unsigned long EstimateForSnugfitBurning(int targetBitrate) override {
+        return m_converter.EstimateForSnugfitBurning(targetBitrate);
+    }
+    unsigned long EstimateForQuickPreview(int targetBitrate) override {
+        return m_converter.EstimateForQuickPreview(targetBitrate);
+    }
+    void StartConvert(const StageTimeEstimate& estimate, EstimateTimeSession* log) override {
+        m_converter.StartConvert(estimate, log);
+    }
+    void Abort() override { m_converter.Abort(); }
+    AssetItemConversionList* GetConversionList() override { return m_converter.GetConversionList(); }
+
+private:
+    ContentsConverter m_converter;
 };
 
 class TransitionStage : public ITransitionStage {
@@ -87,9 +125,9 @@ private:
 
 ConvertStages MakeEngineConvertStages(const ConvertStageContext& context) {
     ConvertStages stages;
-    stages.music = std::make_unique<PassThroughMediaStage>();
-    stages.audioTimeline = std::make_unique<PassThroughMediaStage>();
-    stages.contents = std::make_unique<PassThroughMediaStage>();
+    stages.music = std::make_unique<MusicStage>(context);
+    stages.audioTimeline = std::make_unique<AudioTimelineStage>(context);
+    stages.contents = std::make_unique<ContentsStage>(context);
     stages.stills = std::make_unique<OriginalStillCopier>(
         context.notifier, context.structure,
         [](ILDvdStructManager& structure) { return std::make_unique<ExifExporter>(structure); });

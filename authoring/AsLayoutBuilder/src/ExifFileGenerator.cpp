@@ -357,6 +357,10 @@ void ExifFileGenerator::AddObserver(QelObserver* observer) {
     m_observable->addObserver(observer);
 }
 
+void ExifFileGenerator::RemoveObserver(QelObserver* observer) {
+    m_observable->removeObserver(observer);
+}
+
 int ExifFileGenerator::Generate() {
     const LString imageFolder = LUnique::GetInstance()->GetDvdImageFolder().GetPath();
     const LString dcimPath = PathIn(imageFolder, u"DCIM");

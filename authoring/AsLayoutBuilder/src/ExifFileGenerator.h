@@ -49,6 +49,7 @@ public:
     ExifFileGenerator& operator=(const ExifFileGenerator&) = delete;
 
     void AddObserver(QelObserver* observer);
+    void RemoveObserver(QelObserver* observer);
     // Removes the old DCIM folder of the DVD image folder (read-only marks included), then exports
     // every still list into DCIM/100RLCFT, DCIM/101RLCFT, ... and returns when the export has ended.
     // A picture that is a JPEG with Exif data is copied as it is; any other is written anew with the

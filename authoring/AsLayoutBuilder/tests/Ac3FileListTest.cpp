@@ -12,7 +12,16 @@
 #include "DiscLayout/ILStructMediaUnitList.h"
 #include "QelThread/QelObserver.h"
 
+#include "DiscLayout/ILStructSlideShow.h"
+#include "DiscLayout/ILStructStillList.h"
+#include "AssetItem/ILAssetItemAudio.h"
+#include "AssetItem/ILAssetItemPicture.h"
+#include "CoreKit/LFile.h"
+#include "os/Text.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <atomic>
 #include <chrono>
@@ -40,7 +49,7 @@ struct RenderLog {
     std::atomic<int> started{0};
 };
 
-class ScriptedRender : public ITimelineRender {
+class ScriptedRender : public ISkeldaTimeline {
 public:
     ScriptedRender(RenderLog& log, bool oneChannel) : m_log(log) {
         std::lock_guard lock(log.mutex);
@@ -56,12 +65,18 @@ public:
             m_thread.join();
         }
     }
-    void SetInputMediaUnitList(ILStructMediaUnitList& units) override { m_units = units.GetMediaUnitCount(); }
+    unsigned SetInputMediaUnitList(ILStructMediaUnitList& units) override {
+        m_units = units.GetMediaUnitCount();
+        return m_units;
+    }
     void SetOutputFormat(const LMediaFormat& format) override {
         m_output = *dynamic_cast<const LAudioFormat*>(&format);
     }
-    void AddObserver(QelObserver* observer) override { m_observable.addObserver(observer); }
-    void RemoveObserver(QelObserver* observer) override { m_observable.removeObserver(observer); }
+    void addObserver(QelObserver* observer) override { m_observable.addObserver(observer); }
+    void removeObserver(QelObserver* observer) override { m_observable.removeObserver(observer); }
+    void removeObservers() override { m_observable.removeObservers(); }
+    void NotifyObservers(LQivTimelineCommandResult& result) override { m_observable.Send(&result); }
+    void ReleaseTimelineObjects() override {}
     bool StartConversion(bool) override {
         bool fail = false;
         bool hold = false;
@@ -78,11 +93,11 @@ public:
         }
         ++m_log.started;
         m_thread = std::thread([this, fail, hold] {
-            LTimelineRenderResult progress;
+            LQivTimelineCommandResult progress;
             progress.SetResult(COMMAND_RESULT_PROGRESS);
             progress.SetProgress(50);
             m_observable.Send(&progress);
-            LTimelineRenderResult end;
+            LQivTimelineCommandResult end;
             if (hold) {
                 std::unique_lock lock(m_mutex);
                 m_wake.wait(lock, [this] { return m_aborted; });
@@ -93,7 +108,7 @@ public:
                 end.SetError(static_cast<ERROR_CODE>(7));
             } else {
                 end.SetResult(COMMAND_RESULT_COMPLETED);
-                end.SetOutputItem(Sound(u"/tmp/AUD000001.ac3", 0, 1000));
+                end.SetMediaItem(Sound(u"/tmp/AUD000001.ac3", 0, 1000));
             }
             m_observable.Send(&end);
         });
@@ -314,6 +329,48 @@ TEST_F(Ac3FileList, AnAbortDuringATitleThrowsAndKeepsTheEarlierTitles) {
     canceller.join();
     ASSERT_EQ(converter.GetMainAc3Lists().size(), 1u);
     EXPECT_NE(converter.GetMainAc3Lists()[0].items[0], nullptr);
+}
+
+// The first two bytes of an AC-3 file are its sync word.
+bool StartsWithAc3Sync(const std::shared_ptr<ILAssetItem>& item) {
+    if (!item) {
+        return false;
+    }
+    std::ifstream file(Os::Utf16ToUtf8(item->GetPathName().Text()), std::ios::binary);
+    unsigned char sync[2] = {};
+    file.read(reinterpret_cast<char*>(sync), 2);
+    return file.gcount() == 2 && sync[0] == 0x0B && sync[1] == 0x77;
+}
+
+TEST_F(Ac3FileList, TheMediaEngineRendersATitleAndSlideShowMusicInMp3) {
+    LVideoTime::SetVideoSystem(VS_NTSC);
+    const std::u16string movie = LayoutTest::Fixture("dv_ntsc.avi");
+    ILStructCutList& title = structure.NewTitle();
+    Structure::AddCut(title, GetAssetItemManager()->RegisterVideo(LFile(LString(movie), 0)),
+                      GetAssetItemManager()->RegisterAudio(LFile(LString(movie), 0)));
+    while (structure.manager->GetStillListCount() > 0) {
+        structure.manager->DeleteStillList(0);
+    }
+    structure.manager->MakeStillList();
+    ILStructStillList& album = *structure.manager->GetStillList(0);
+    album.MakeStructStill(std::dynamic_pointer_cast<ILAssetItemPicture>(
+        GetAssetItemManager()->RegisterPicture(LFile(LString(LayoutTest::Fixture("still.png")), 0))));
+    album.CreateSlideShow();
+    ASSERT_NE(album.GetSlideShow(), nullptr);
+    album.GetSlideShow()->AddMusic(std::dynamic_pointer_cast<ILAssetItemAudio>(
+        GetAssetItemManager()->RegisterAudio(LFile(LString(LayoutTest::Fixture("tone.mp3")), 0))));
+    AudioTimelineConverter converter(*notifier, *GetAssetItemManager(), *structure.manager);
+
+    converter.Convert(true, estimate, nullptr);
+
+    ASSERT_EQ(converter.GetMainAc3Lists().size(), 1u);
+    ASSERT_EQ(converter.GetMainAc3Lists()[0].items.size(), 1u);
+    EXPECT_TRUE(StartsWithAc3Sync(converter.GetMainAc3Lists()[0].items[0]));
+    ASSERT_EQ(converter.GetLeftAc3Lists()[0].items.size(), 1u);
+    EXPECT_EQ(converter.GetLeftAc3Lists()[0].items[0], nullptr) << "not bilingual";
+    ASSERT_EQ(converter.GetSlideShowAc3Files().size(), 1u);
+    EXPECT_TRUE(StartsWithAc3Sync(converter.GetSlideShowAc3Files()[0]));
+    EXPECT_FALSE(notifier->IsFailed());
 }
 
 } // namespace

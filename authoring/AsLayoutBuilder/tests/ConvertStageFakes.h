@@ -172,10 +172,10 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_results;
     }
-    // Waits until `count` final results (completed, aborted, failed) were sent; false after 20 s.
-    bool WaitForFinals(size_t count = 1) {
+    // Waits until `count` final results (completed, aborted, failed) were sent; false after `seconds`.
+    bool WaitForFinals(size_t count = 1, int seconds = 20) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(20), [&] { return finals() >= count; });
+        return m_changed.wait_for(lock, std::chrono::seconds(seconds), [&] { return finals() >= count; });
     }
     std::vector<Velmora::LGenerationResult> Finals() {
         std::lock_guard<std::mutex> lock(m_mutex);

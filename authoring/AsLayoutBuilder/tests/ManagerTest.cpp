@@ -451,8 +451,10 @@ TEST(OriginalStillCopier, RelaysTheExportAsStageFiveOfTheRun) {
     EXPECT_EQ(made, 1);
     const std::vector<LGenerationResult> results = recorder.Results();
     ASSERT_EQ(results.size(), 3u);
-    EXPECT_EQ(static_cast<int>(results[0].GetCommandId()), 6004);
-    EXPECT_EQ(results[0].GetResult(), COMMAND_RESULT_STARTED);
+    // The export's start is the stage's first progress, under the run's own command id.
+    EXPECT_EQ(static_cast<int>(results[0].GetCommandId()), 2);
+    EXPECT_EQ(results[0].GetResult(), COMMAND_RESULT_PROGRESS);
+    EXPECT_EQ(results[0].GetProgress(), 30u);
     // (300 x 100 + 50 x 300) / 1000 and (300 x 100 + 100 x 300) / 1000.
     EXPECT_EQ(results[1].GetProgress(), 45u);
     EXPECT_EQ(results[1].GetStage(), 5u);
