@@ -2,6 +2,7 @@
 #include "Ac3FileListCreator.h"
 
 #include "AbortableWait.h"
+#include "ConversionCollectors.h"
 #include "AudioAssetItemConverter.h"
 #include "ConvertNotifier.h"
 #include "EstimateTimeLog.h"
@@ -35,14 +36,6 @@
 namespace Velmora {
 
 namespace {
-
-const LMediaFormat* FormatOf(const std::shared_ptr<ILAssetItem>& item) {
-    if (!item) {
-        return nullptr;
-    }
-    std::shared_ptr<ILAssetItemInfo> info = item->GetSourceInfo();
-    return info ? info->GetFormat() : nullptr;
-}
 
 // A media-unit list that is released when it goes.
 struct UnitList {
@@ -84,7 +77,7 @@ void RecordConversion(ILStructMediaUnitList& units, const LAudioFormat& output, 
         return;
     }
     const unsigned count = units.GetMediaUnitCount();
-    const auto* first = dynamic_cast<const LAudioFormat*>(FormatOf(units.GetMediaUnit(0)->GetAudioItem()));
+    const auto* first = dynamic_cast<const LAudioFormat*>(SourceFormatOf(units.GetMediaUnit(0)->GetAudioItem()));
     if (first == nullptr) {
         LFILE_LOG(u"Ac3FileListCreator::createAc3 NoSuchElementException occurs \n");
         return;
@@ -92,7 +85,7 @@ void RecordConversion(ILStructMediaUnitList& units, const LAudioFormat& output, 
     long long totalMs = 0;
     for (unsigned i = 0; i < count; ++i) {
         ILStructMediaUnit& unit = *units.GetMediaUnit(i);
-        const LMediaFormat* format = FormatOf(unit.GetAudioItem());
+        const LMediaFormat* format = SourceFormatOf(unit.GetAudioItem());
         if (format == nullptr) {
             LFILE_LOG(u"Ac3FileListCreator::createAc3 NoSuchElementException occurs \n");
             return;
@@ -115,8 +108,8 @@ unsigned long TitleEstimate(ILStructCutList& title) {
         for (unsigned u = 0; u < units; ++u) {
             ILStructMediaUnit& unit = *cut.GetMediaUnit(u);
             unsigned long rate = 7500;
-            const auto* video = dynamic_cast<const LVideoFormat*>(FormatOf(unit.GetMediaItem()));
-            const auto* audio = dynamic_cast<const LAudioFormat*>(FormatOf(unit.GetAudioItem()));
+            const auto* video = dynamic_cast<const LVideoFormat*>(SourceFormatOf(unit.GetMediaItem()));
+            const auto* audio = dynamic_cast<const LAudioFormat*>(SourceFormatOf(unit.GetAudioItem()));
             if (video != nullptr && video->codec == LVideoFormat::VC_MPEG2_TS && video->transportStreamKind == 1) {
                 rate = 650;
             } else if (audio != nullptr) {
@@ -165,7 +158,7 @@ LAudioFormat Ac3OutputFormat(ILStructMediaUnitList& units, bool fiveOne, uint32_
     format.channelMask = 3;
     format.bitRate = 256000;
     if (ILStructMediaUnit* plain = units.GetFirstPlainMediaUnit()) {
-        if (const auto* source = dynamic_cast<const LAudioFormat*>(FormatOf(plain->GetAudioItem()))) {
+        if (const auto* source = dynamic_cast<const LAudioFormat*>(SourceFormatOf(plain->GetAudioItem()))) {
             format.bitRate = source->bitRate <= 128000 ? 128000 : source->bitRate <= 192000 ? 192000 : 256000;
         }
     }
@@ -350,7 +343,7 @@ std::shared_ptr<ILAssetItem> Ac3FileListCreator::CreateSlideshowAc3(bool ntsc, I
             std::shared_ptr<ILAssetItemAudio> audio;
             music->GetStructAudio(i)->GetAudio(audio);
             std::shared_ptr<ILAssetItem> item = audio;
-            const LMediaFormat* format = FormatOf(item);
+            const LMediaFormat* format = SourceFormatOf(item);
             if (format != nullptr && format->codec == LAudioFormat::AC_MP3 && m_slideShowConverter) {
                 try {
                     item = m_slideShowConverter->ConvertMp3(item);

@@ -31,14 +31,6 @@ namespace Velmora {
 
 namespace {
 
-const LMediaFormat* FormatOf(const std::shared_ptr<ILAssetItem>& item) {
-    if (!item) {
-        return nullptr;
-    }
-    std::shared_ptr<ILAssetItemInfo> info = item->GetSourceInfo();
-    return info ? info->GetFormat() : nullptr;
-}
-
 std::shared_ptr<ILAssetItem> AudioOf(ILStructAudio& node) {
     std::shared_ptr<ILAssetItemAudio> audio;
     node.GetAudio(audio);
@@ -56,8 +48,16 @@ std::shared_ptr<ILAssetItem> MenuMusic(ILStructMenu& menu) {
 
 } // namespace
 
+const LMediaFormat* SourceFormatOf(const std::shared_ptr<ILAssetItem>& item) {
+    if (!item) {
+        return nullptr;
+    }
+    std::shared_ptr<ILAssetItemInfo> info = item->GetSourceInfo();
+    return info ? info->GetFormat() : nullptr;
+}
+
 bool IsMultichannelAudio(const std::shared_ptr<ILAssetItem>& item) {
-    const auto* audio = dynamic_cast<const LAudioFormat*>(FormatOf(item));
+    const auto* audio = dynamic_cast<const LAudioFormat*>(SourceFormatOf(item));
     return audio != nullptr && audio->channels > 2;
 }
 
@@ -121,7 +121,7 @@ void ConversionAudioCollectorVisitor::VisitStructCut(ILStructCut* node) {
         if (!audio || !video) {
             throw NoSuchElementException("ConversionAudioCollector::processStructAudio");
         }
-        const auto* movie = dynamic_cast<const LVideoFormat*>(FormatOf(video));
+        const auto* movie = dynamic_cast<const LVideoFormat*>(SourceFormatOf(video));
         if (movie == nullptr || movie->codec != LVideoFormat::VC_MPEG2_TS) {
             request(audio);
         }
@@ -302,7 +302,7 @@ int VideoTimelineVideoCollector::processStructCutList(ILStructCutList& folder, V
             std::unique_ptr<LVideoFormat> target =
                 chooser.Create(ntsc, targetBitRate, unit.GetMediaItem(), unit.GetAudioItem(), &unitState, estimate);
             if (!target) {
-                if (const auto* own = dynamic_cast<const LVideoFormat*>(FormatOf(unit.GetMediaItem()))) {
+                if (const auto* own = dynamic_cast<const LVideoFormat*>(SourceFormatOf(unit.GetMediaItem()))) {
                     target.reset(static_cast<LVideoFormat*>(own->Clone()));
                     if (estimate == 0) {
                         estimate = static_cast<int>(own->duration.GetMilliSec() / 1000);

@@ -17,6 +17,8 @@ class ILStructCutList;
 class VideoTimelineAssetItemInfoList;
 class VideoTimelineConvertInfoList;
 
+// The format of the item's source record; null without item, record or format.
+const LMediaFormat* SourceFormatOf(const std::shared_ptr<ILAssetItem>& item);
 // Whether the item's format is sound of more than two channels.
 bool IsMultichannelAudio(const std::shared_ptr<ILAssetItem>& item);
 

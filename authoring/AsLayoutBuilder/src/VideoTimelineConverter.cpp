@@ -23,14 +23,6 @@ namespace Velmora {
 
 namespace {
 
-const LMediaFormat* FormatOf(const std::shared_ptr<ILAssetItem>& item) {
-    if (!item) {
-        return nullptr;
-    }
-    std::shared_ptr<ILAssetItemInfo> info = item->GetSourceInfo();
-    return info ? info->GetFormat() : nullptr;
-}
-
 // Records the render when every unit's movie has the format of the first.
 void RecordTimeline(ILStructMediaUnitList& units, const LVideoFormat& output, uint64_t elapsedMs,
                     EstimateTimeSession* log) {
@@ -38,12 +30,12 @@ void RecordTimeline(ILStructMediaUnitList& units, const LVideoFormat& output, ui
     if (log == nullptr || count == 0) {
         return;
     }
-    const auto* first = dynamic_cast<const LVideoFormat*>(FormatOf(units.GetMediaUnit(0)->GetMediaItem()));
+    const auto* first = dynamic_cast<const LVideoFormat*>(SourceFormatOf(units.GetMediaUnit(0)->GetMediaItem()));
     if (first == nullptr) {
         return;
     }
     for (unsigned i = 1; i < count; ++i) {
-        const LMediaFormat* format = FormatOf(units.GetMediaUnit(i)->GetMediaItem());
+        const LMediaFormat* format = SourceFormatOf(units.GetMediaUnit(i)->GetMediaItem());
         if (format == nullptr || !first->IsEqual(format) || !format->IsEqual(first)) {
             return;
         }
