@@ -80,7 +80,7 @@ public:
         const auto& result = *static_cast<LCommandResult*>(record);
         const LCommandResultId kind = result.GetResult();
         const std::lock_guard<std::mutex> hold(m_mutex);
-        if (m_wanted != 0 && result.GetCommandId() != m_wanted && kind != COMMAND_RESULT_FAILED) {
+        if (m_wanted != 0 && result.GetCommandId() != m_wanted) {
             return;
         }
         if (kind == COMMAND_RESULT_COMPLETED || kind == COMMAND_RESULT_ABORTED || kind == COMMAND_RESULT_FAILED) {
@@ -90,7 +90,8 @@ public:
             m_changed.notify_all();
         }
     }
-    // Only reports of this command id end the wait (failures of any id do too); 0 takes any.
+    // Only reports of this command id end the wait; 0 takes any. (A format of a blank disc that is
+    // skipped reports failure 335000 under its own id before the write goes on.)
     void Expect(LCommandId command) {
         const std::lock_guard<std::mutex> hold(m_mutex);
         m_wanted = command;

@@ -279,7 +279,10 @@ bool BuildDvdImageThread::PrepareGeneration() {
 }
 
 void BuildDvdImageThread::Build(LAsProject& project) {
-    const LString folder = LUnique::GetInstance()->GetDvdImageFolder().GetPath();
+    // The image folder "DVDVolume" inside the process's DVD image folder, where the burn, the clean-up
+    // of the workflow and the generator's DVD-ROM step look for it; the volume takes the same name.
+    LString folder = LUnique::GetInstance()->GetDvdImageFolder().GetPath();
+    folder.Append(u"/DVDVolume");
     const LAsError built = project.BuildToFolder(folder, u"DVDVolume");
     if (built.IsError()) {
         LFILE_LOG(u"failed while BuildDvdImage project.BuildToFolder AS_Error = %d \n", built.GetErrorNum());

@@ -44,7 +44,8 @@ TEST_F(RealImage, TheImageFolderOfAJobPlays) {
     ASSERT_EQ(last.GetResult(), COMMAND_RESULT_COMPLETED) << last.GetError();
     EXPECT_EQ(last.GetCommandId(), 8006);
 
-    const std::string image = Os::Utf16ToUtf8(LUnique::GetInstance()->GetDvdImageFolder().GetPath().Text());
+    const std::string image =
+        Os::Utf16ToUtf8(LUnique::GetInstance()->GetDvdImageFolder().GetPath().Text()) + "/DVDVolume";
     ASSERT_TRUE(std::filesystem::exists(image + "/VIDEO_TS"));
     dvd_reader_t* dvd = DVDOpen(image.c_str());
     ASSERT_NE(dvd, nullptr);
