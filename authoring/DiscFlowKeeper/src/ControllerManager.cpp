@@ -1,8 +1,12 @@
 #include "ControllerManager.h"
 
+#include "DiscScribeDrives.h"
+#include "DriveControllerWrapper.h"
+#include "DvdInformationCaches.h"
 #include "StandIns.h"
 
 #include "ActionRunner/ILActionRunnerManager.h"
+#include "AsLayoutBuilder/ILAsProjectSession.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "BurnerKeeper/ILBurnerKeeper.h"
 #include "CamLink/ILCamLink.h"
@@ -49,6 +53,8 @@ PackageFactories PackageFactories::Product() {
     f.videoDevices = [] { return CreateNoVideoDeviceManager(); };
     f.analogDevices = [] { return CreateNoAnalogDeviceManager(); };
     f.clipRecoder = [] { return CreateClipRecoder(); };
+    f.quitAndLockAsProjectSession = [] { ILAsProjectSession::QuitAndLockAsProjectSession(); };
+    f.restartAsProjectSession = [] { ILAsProjectSession::RestartAsProjectSession(); };
     return f;
 }
 
@@ -74,7 +80,7 @@ ControllerManager::ControllerManager(PackageFactories factories) : m_factories(s
     m_actionRunner = Make<ILActionRunnerManager>(m_factories.actionRunner);
     m_assetItems = Make<ILAssetItemManager>(m_factories.assetItems);
     m_structure = Make<ILDvdStructManager>(m_factories.structure);
-    if (m_actionRunner == nullptr || m_assetItems == nullptr || m_structure == nullptr) {
+    const auto releaseMade = [this] {
         if (m_structure != nullptr) {
             m_structure->Release();
         }
@@ -84,11 +90,24 @@ ControllerManager::ControllerManager(PackageFactories factories) : m_factories(s
         if (m_actionRunner != nullptr) {
             m_actionRunner->Release();
         }
+    };
+    if (m_actionRunner == nullptr || m_assetItems == nullptr || m_structure == nullptr) {
+        releaseMade();
         throw OutOfMemoryException("ControllerManager::ControllerManager");
+    }
+    try {
+        m_caches = std::make_unique<DvdInformationCaches>();
+        m_driveController = std::make_unique<DriveControllerWrapper>(*this, *m_caches);
+    } catch (...) {
+        releaseMade();
+        throw;
     }
 }
 
 ControllerManager::~ControllerManager() {
+    // First, so that a refresh still running ends before the drive manager goes.
+    m_driveController.reset();
+    m_discScribeDrives.reset();
     if (m_camLink != nullptr) {
         m_camLink->Close();
         m_camLink->Release();
@@ -290,6 +309,27 @@ void ControllerManager::DestroyClipRecoder() {
         // Forgotten before it goes, so that no later getter hands out the freed transcoder.
         ILClipRecoder* recoder = std::exchange(m_clipRecoder, nullptr);
         recoder->Destroy();
+    }
+}
+
+DiscScribeDrives* ControllerManager::FindDiscScribeDrives() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (!m_discScribeDrivesAsked) {
+        m_discScribeDrivesAsked = true;
+        m_discScribeDrives.reset(Make<DiscScribeDrives>(m_factories.discScribeDrives));
+    }
+    return m_discScribeDrives.get();
+}
+
+void ControllerManager::QuitAndLockAsProjectSession() {
+    if (m_factories.quitAndLockAsProjectSession) {
+        m_factories.quitAndLockAsProjectSession();
+    }
+}
+
+void ControllerManager::RestartAsProjectSession() {
+    if (m_factories.restartAsProjectSession) {
+        m_factories.restartAsProjectSession();
     }
 }
 

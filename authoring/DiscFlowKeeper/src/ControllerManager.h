@@ -6,10 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 namespace Velmora {
 
+class DiscScribeDrives;
+class DriveControllerWrapper;
+class DvdInformationCaches;
 class ILActionRunnerManager;
 class ILAnalogDeviceManager;
 class ILAssetItemManager;
@@ -48,6 +52,12 @@ struct PackageFactories {
     std::function<ILVideoDeviceManager*()> videoDevices;
     std::function<ILAnalogDeviceManager*()> analogDevices;
     std::function<ILClipRecoder*()> clipRecoder;
+    // The drive operations of the DVD writer manager; none when missing or when it answers null.
+    std::function<DiscScribeDrives*()> discScribeDrives;
+    // The shared authoring-engine session: ended and locked before the drive manager takes the drives,
+    // allowed again when the authoring engine takes them. Missing ones do nothing.
+    std::function<void()> quitAndLockAsProjectSession;
+    std::function<void()> restartAsProjectSession;
 
     // The real packages; the capture, download and capsule packages are stand-ins that find no device.
     static PackageFactories Product();
@@ -82,6 +92,12 @@ public:
     ILAssetItemManager& GetAssetItemManager() { return *m_assetItems; }
     ILActionRunnerManager& GetActionRunnerManager() { return *m_actionRunner; }
     ProgressCombinerWords& GetProgressCombiner() { return m_progressCombiner; }
+    DvdInformationCaches& GetDvdInformationCaches() { return *m_caches; }
+    DriveControllerWrapper& GetDriveControllerWrapper() { return *m_driveController; }
+    // The DVD writer manager's drive operations, made on first use; null when there are none.
+    DiscScribeDrives* FindDiscScribeDrives();
+    void QuitAndLockAsProjectSession();
+    void RestartAsProjectSession();
 
     // The managers the event thread owns. Make throws IllegalStateException when it exists and
     // OutOfMemoryException when the factory gives null; Get throws NoSuchElementException when it
@@ -122,6 +138,10 @@ private:
     ILVideoDeviceManager* m_videoDevices = nullptr;
     ILCamLink* m_camLink = nullptr;
     ProgressCombinerWords m_progressCombiner{};
+    std::unique_ptr<DiscScribeDrives> m_discScribeDrives;
+    bool m_discScribeDrivesAsked = false;
+    std::unique_ptr<DvdInformationCaches> m_caches;
+    std::unique_ptr<DriveControllerWrapper> m_driveController;
 };
 
 } // namespace Velmora

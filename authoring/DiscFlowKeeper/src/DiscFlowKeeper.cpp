@@ -1,5 +1,6 @@
 #include "DiscFlowKeeper.h"
 
+#include "DriveControllerWrapper.h"
 #include "EventCatalogue.h"
 
 #include "CoreKit/Exceptions.h"
@@ -19,9 +20,13 @@ DiscFlowKeeper::DiscFlowKeeper(PackageFactories factories) : m_controllers(std::
     m_controllers.GetCamLink();
     LUnique::GetInstance();
     m_stateMachine = std::make_unique<StateMachine>(m_observable, m_controllers);
+    m_capacity = std::make_unique<CapacityInformation>(m_controllers, *m_stateMachine);
 }
 
-DiscFlowKeeper::~DiscFlowKeeper() { m_stateMachine.reset(); }
+DiscFlowKeeper::~DiscFlowKeeper() {
+    m_stateMachine.reset();
+    m_capacity.reset();
+}
 
 void DiscFlowKeeper::Release() {
     // A caller that did not stop the workflow would otherwise wait here for ever.
@@ -88,6 +93,7 @@ void DiscFlowKeeper::RequestStop() {
     m_stopRequested = true;
     m_observable.removeObservers();
     m_stateMachine->Post(WorkflowEvent::Stop, 0);
+    m_controllers.GetDriveControllerWrapper().StopDriveInformationUpdate();
 }
 
 bool DiscFlowKeeper::CanFinish() {

@@ -4,6 +4,7 @@
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
 
 #include "BurningStateObservable.h"
+#include "CapacityInformation.h"
 #include "ControllerManager.h"
 #include "StateMachine.h"
 
@@ -38,7 +39,7 @@ public:
     ILContentsImporter* GetContentsImporter() override { return nullptr; }
     ILProjectManagement* GetProjectManagement() override { return nullptr; }
     ILLineInIntake* GetLineInIntake() override { return nullptr; }
-    ILCapacityInformation* GetCapacityInformation() override { return nullptr; }
+    ILCapacityInformation* GetCapacityInformation() override { return m_capacity.get(); }
     ILEffectKeeper& GetEffectKeeper() override;
     ILClipKeeper& GetClipKeeper() override;
     ILPhotoKeeper& GetPhotoKeeper() override;
@@ -64,6 +65,7 @@ private:
     ControllerManager m_controllers;
     BurningStateObservable m_observable;
     std::unique_ptr<StateMachine> m_stateMachine;
+    std::unique_ptr<CapacityInformation> m_capacity;
     LString m_moduleVersion;
     bool m_stopRequested = false;
 };

@@ -54,28 +54,28 @@ int LStage::Transit(EventCorvanne* event) {
     }
     m_event = event;
     const int32_t id = event->GetEventId();
-    LFILE_LOG(u"LStage::Transit   OnEvent %s, Event(%d)\n", m_current->GetStateName(), id);
-    m_current->OnEvent(*this);
-    const TransitionRow* row = m_current->FindTransition(id);
+    LFILE_LOG(u"LStage::Transit   OnEvent %s, Event(%d)\n", m_current.load()->GetStateName(), id);
+    m_current.load()->OnEvent(*this);
+    const TransitionRow* row = m_current.load()->FindTransition(id);
     if (row == nullptr) {
-        return m_current->OnUnhandledEvent(*this);
+        return m_current.load()->OnUnhandledEvent(*this);
     }
     if (!row->precondition(*this)) {
         return 0;
     }
-    LFILE_LOG(u"LStage::Transit   OnExit  %s, Event(%d)\n", m_current->GetStateName(), id);
-    m_current->OnExit(*this);
+    LFILE_LOG(u"LStage::Transit   OnExit  %s, Event(%d)\n", m_current.load()->GetStateName(), id);
+    m_current.load()->OnExit(*this);
     LState* target = row->chooser(*this) != 0 ? row->whenChosen : row->otherwise;
     if (target != nullptr) {
         m_current = target;
     }
-    LFILE_LOG(u"LStage::Transit   OnEnter %s, Event(%d)\n", m_current->GetStateName(), id);
-    return m_current->OnEnter(*this);
+    LFILE_LOG(u"LStage::Transit   OnEnter %s, Event(%d)\n", m_current.load()->GetStateName(), id);
+    return m_current.load()->OnEnter(*this);
 }
 
 void LStage::SetInitialState(LState* state) {
     m_current = state;
-    m_current->OnEnter(*this);
+    m_current.load()->OnEnter(*this);
 }
 
 bool BaseCorvanneState::GetStatusFlag() { return m_stage != nullptr && m_stage->GetStatusFlag(); }
@@ -151,7 +151,7 @@ BaseCorvanneStage::BaseCorvanneStage(BaseCorvanneMainState* owner, ControllerMan
 
 BaseCorvanneStage::~BaseCorvanneStage() {
     if (m_current != nullptr) {
-        m_current->OnExit(*this);
+        m_current.load()->OnExit(*this);
     }
     m_current = nullptr;
     for (auto& [id, state] : m_states) {

@@ -6,6 +6,7 @@
 #include "CoreKit/LString.h"
 #include "QelThread/QelSyncObject.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -78,7 +79,8 @@ public:
     EventCorvanne* GetCurrentEvent() const { return m_event; }
 
 protected:
-    LState* m_current = nullptr;
+    // Read by other threads too (the capacity figures ask which state is current).
+    std::atomic<LState*> m_current{nullptr};
     EventCorvanne* m_event = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "BurningStateObservable.h"
 #include "ControllerManager.h"
+#include "DriveControllerWrapper.h"
 #include "EventCatalogue.h"
 #include "Events.h"
 #include "StageCorvanne.h"
@@ -28,6 +29,7 @@ public:
     void run() override {
         const bool comEntered = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
         if (comEntered && MakeManagers()) {
+            StartDriveControl();
             TransactEvents();
         }
         ReleaseManagers();
@@ -49,6 +51,15 @@ private:
         } catch (...) {
             LFILE_LOG(u"EventTransactionThread - make managers error!\n");
             return false;
+        }
+    }
+
+    // Without drive control the workflow still runs: it finds no writer drive.
+    void StartDriveControl() {
+        try {
+            m_controllers.GetDriveControllerWrapper().StartDriveControl();
+        } catch (...) {
+            LFILE_LOG(u"EventTransactionThread - StartDriveControl error!\n");
         }
     }
 

@@ -4,8 +4,13 @@
 #pragma once
 
 #include "ControllerManager.h"
+#include "DiscScribeDrives.h"
 
 #include "PackageStubs.h"
+
+#include "CoreKit/LFolder.h"
+#include "Utility/LDriveInformationList.h"
+#include "os/Text.h"
 
 #include <algorithm>
 #include <functional>
@@ -163,9 +168,156 @@ struct FakePlans : Logged<Stubs::StubILPlanKeeper> {
     FLOWTEST_RELEASED_BY(Release)
 };
 
+// One drive of the scripted drive managers: its letter index (0 = A), whether it writes, its medium
+// and the fastest speed it writes at.
+struct ScriptedDrive {
+    uint32_t letter;
+    bool writable = true;
+    LMediaInfo medium = LMediaInfo();
+    unsigned maxSpeed = 1385;
+};
+
+// A medium of `kind` in state `state`, with the flags and capacity given.
+inline LMediaInfo Medium(LMediaInfo::MEDIA_TYPE kind, LMediaInfo::MEDIA_STATE state = LMediaInfo::MEDIA_READY,
+                         bool blank = true, bool erasable = false, int64_t capacity = 4700000000LL,
+                         bool doubleLayer = false) {
+    LMediaInfo medium;
+    medium.type = kind;
+    medium.state = state;
+    medium.isBlank = blank;
+    medium.isErasable = erasable;
+    medium.isWritable = blank;
+    medium.isFormattable = erasable;
+    medium.capacity = capacity;
+    medium.isDoubleLayer = doubleLayer;
+    return medium;
+}
+
+inline LDriveInformation DriveRecord(const ScriptedDrive& drive, const LMediaInfo& medium) {
+    const char16_t letter[] = {static_cast<char16_t>(u'A' + drive.letter), u':', 0};
+    return LDriveInformation(drive.letter, LString(letter), LString(u"Vendor"), LString(u"Writer"),
+                             LString(u"1.0"), medium, drive.writable);
+}
+
+// The drives both drive-manager fakes report, and what the drive engines were asked ("begin drive
+// control", "eject 4", "quit and lock session", ...). `onEnumerate` runs inside each enumeration, so a
+// test can hold a refresh there.
+struct DriveScript {
+    std::vector<ScriptedDrive> drives;
+    CallLog calls;
+    std::function<void()> onEnumerate;
+    // The DVD writer manager's answer to a device-list refresh.
+    bool writerRefreshes = true;
+    unsigned writerSpeed = 5540;
+    // The code the exclusive-access step answers, and the bytes an image folder takes.
+    int exclusiveAccessCode = 0;
+    uint64_t imageBytes = 0;
+
+    std::vector<ScriptedDrive> Drives() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return drives;
+    }
+    void SetDrives(std::vector<ScriptedDrive> list) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        drives = std::move(list);
+    }
+    const ScriptedDrive* Find(const std::vector<ScriptedDrive>& list, int letter) {
+        for (const ScriptedDrive& drive : list) {
+            if (static_cast<int>(drive.letter) == letter) {
+                return &drive;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    std::mutex m_mutex;
+};
+
+// A drive manager over the scripted drives.
 struct FakeBurner : Logged<Stubs::StubILBurnerKeeper> {
     using Logged::Logged;
     FLOWTEST_RELEASED_BY(Release)
+    DriveScript* script = nullptr;
+
+    void BeginDriveControl() override { script->calls.Add("begin drive control"); }
+    void EndDriveControl() override { script->calls.Add("end drive control"); }
+    void ResetDriveControl() override {
+        script->calls.Add("reset drive control");
+        if (script->onEnumerate) {
+            script->onEnumerate();
+        }
+    }
+    void GetDriveLetterIndexList(std::vector<uint32_t>& letters, int kind) override {
+        for (const ScriptedDrive& drive : script->Drives()) {
+            const int type = drive.medium.type;
+            const bool holdsDvd = type == 5 || type == 7 || type == 8 || type == 9 || type == 10;
+            if (kind == 0 || (kind == 1 && holdsDvd)) {
+                letters.push_back(drive.letter);
+            }
+        }
+    }
+    // The record carries no medium: the medium comes from GetMediaInformation.
+    LDriveInformation GetDriveInformation(int letter) override {
+        const auto drives = script->Drives();
+        const ScriptedDrive* drive = script->Find(drives, letter);
+        return drive != nullptr ? DriveRecord(*drive, LMediaInfo()) : LDriveInformation();
+    }
+    LMediaInfo GetMediaInformation(int letter) override {
+        const auto drives = script->Drives();
+        const ScriptedDrive* drive = script->Find(drives, letter);
+        return drive != nullptr ? drive->medium : LMediaInfo();
+    }
+    unsigned GetMaxSpeedToWrite(int letter) override {
+        script->calls.Add("max speed " + std::to_string(letter));
+        const auto drives = script->Drives();
+        const ScriptedDrive* drive = script->Find(drives, letter);
+        return drive != nullptr ? drive->maxSpeed : 1385;
+    }
+    void Eject(int letter) override { script->calls.Add("eject " + std::to_string(letter)); }
+    int TakeExclusiveAccess(int letter) override {
+        return Step("take exclusive access", letter, script->exclusiveAccessCode);
+    }
+    int ReleaseExclusiveAccess(int letter) override { return Step("release exclusive access", letter); }
+    int LockDrive(int letter) override { return Step("lock tray", letter); }
+    int UnlockDrive(int letter) override { return Step("unlock tray", letter); }
+    int ReleaseDrive(int letter) override { return Step("release drive", letter); }
+    uint64_t GetFolderSizeOnDisc(int, const LFolder& folder) override {
+        script->calls.Add("size of " + Velmora::Os::Utf16ToUtf8(folder.GetPath().Text()));
+        return script->imageBytes;
+    }
+    int StartFormatAndWrite(int letter, int formatKind, const LFolder& folder, const LString& label,
+                            const LString&) override {
+        script->calls.Add("write " + std::to_string(letter) + " format " + std::to_string(formatKind) + " " +
+                          Velmora::Os::Utf16ToUtf8(folder.GetPath().Text()) + " as " +
+                          Velmora::Os::Utf16ToUtf8(label.Text()));
+        return 0;
+    }
+    void Abort(int letter) override { script->calls.Add("abort " + std::to_string(letter)); }
+
+private:
+    int Step(const std::string& what, int letter, int code = 0) {
+        script->calls.Add(what + " " + std::to_string(letter));
+        return code;
+    }
+};
+
+// The DVD writer manager's drive operations over the same script.
+struct FakeDiscScribeDrives : DiscScribeDrives {
+    explicit FakeDiscScribeDrives(DriveScript& drives) : script(drives) {}
+    void Eject() override { script.calls.Add("writer eject"); }
+    bool RefreshDevices() override {
+        script.calls.Add("writer refresh");
+        return script.writerRefreshes;
+    }
+    uint32_t GetMaxWriteSpeed() override { return script.writerSpeed; }
+    void WaitThreadGuardFunctionsFinished() override { script.calls.Add("writer wait"); }
+    void GetDriveInformationList(LDriveInformationList& list) override {
+        for (const ScriptedDrive& drive : script.Drives()) {
+            list.AddInformation(DriveRecord(drive, drive.medium));
+        }
+    }
+    DriveScript& script;
 };
 
 struct FakeFetcher : Logged<Stubs::StubILItemFetcher> {
@@ -209,19 +361,27 @@ struct FakePackages {
     CallLog log;
     FakeStructure* structure = nullptr;
     bool analogOwnStatuses = false;
+    DriveScript drives;
+    // Gives the DVD writer manager's drive operations too.
+    bool withDiscScribe = false;
+    // Makes the real DVD structure instead of the structure fake.
+    bool realStructure = false;
 
     PackageFactories Factories() {
         PackageFactories f;
         f.actionRunner = [this] { return Made(new FakeRunner(log, "runner")); };
         f.assetItems = [this] { return Made(new FakeAssetItems(log, "assetitems")); };
-        f.structure = [this] { return structure = Made(new FakeStructure(log, "structure")); };
+        if (realStructure) {
+            f.structure = [] { return CreateDvdStructManager(); };
+        } else {
+            f.structure = [this] { return structure = Made(new FakeStructure(log, "structure")); };
+        }
         f.effects = [this](ILDvdStructManager&) { return Made(new FakeEffects(log, "effects")); };
         f.clips = [this](ILActionRunnerManager& r, ILDvdStructManager& s, ILAssetItemManager&) {
             return Made(new FakeClips(log, "clips", r, s));
         };
-        f.photos = [this](ILActionRunnerManager& r, ILDvdStructManager& s, ILAssetItemManager&, ILEffectKeeper&) {
-            return Made(new FakePhotos(log, "photos", r, s));
-        };
+        f.photos = [this](ILActionRunnerManager& r, ILDvdStructManager& s, ILAssetItemManager&,
+                          ILEffectKeeper&) { return Made(new FakePhotos(log, "photos", r, s)); };
         f.styles = [this](ILActionRunnerManager& r, ILDvdStructManager& s, ILEffectKeeper&) {
             return Made(new FakeStyles(log, "styles", r, s));
         };
@@ -231,7 +391,16 @@ struct FakePackages {
         f.plans = [this](ILActionRunnerManager& r, ILDvdStructManager& s, ILStyleKeeper&, ILPhotoKeeper&) {
             return Made(new FakePlans(log, "plans", r, s));
         };
-        f.burner = [this] { return Made(new FakeBurner(log, "burner")); };
+        f.burner = [this] {
+            auto* burner = Made(new FakeBurner(log, "burner"));
+            burner->script = &drives;
+            return burner;
+        };
+        if (withDiscScribe) {
+            f.discScribeDrives = [this] { return new FakeDiscScribeDrives(drives); };
+        }
+        f.quitAndLockAsProjectSession = [this] { drives.calls.Add("quit and lock session"); };
+        f.restartAsProjectSession = [this] { drives.calls.Add("restart session"); };
         f.itemFetcher = [this] { return Made(new FakeFetcher(log, "fetcher")); };
         f.capsuleIntake = [this] { return Made(new FakeCapsules(log, "capsules")); };
         f.camLink = [this] { return Made(new FakeCamLink(log, "camlink")); };
@@ -246,8 +415,7 @@ struct FakePackages {
     }
 
 private:
-    template <class Fake>
-    Fake* Made(Fake* fake) {
+    template <class Fake> Fake* Made(Fake* fake) {
         log.Add("create " + fake->Name());
         return fake;
     }
