@@ -464,3 +464,16 @@ TEST(ProgressCombiner, SharesOfAuthoringWritingAndConversion) {
     combiner.AdjustProgress(conversion);
     EXPECT_EQ(conversion.GetProgress(), 18);
 }
+
+TEST(BurningStateObservable, AFailingCamcorderLinkCostsOnlyItsMessage) {
+    struct BrokenLink : CamLinkSpy {
+        int32_t SendStatus(int32_t, int32_t) override { throw std::runtime_error("link gone"); }
+    } camLink;
+    ProgressCombinerWords words{};
+    BurningStateObservable observable(&camLink, words);
+    ResultSpy spy;
+    observable.addObserver(&spy);
+    EXPECT_NO_THROW(observable.Notify(EventCorvanne(107, 1, 120005)));
+    ASSERT_EQ(spy.seen.size(), 1u);
+    EXPECT_EQ(spy.seen[0].error, 120005);
+}
