@@ -55,58 +55,19 @@ constexpr double kClipSeconds = Bench::kClipFrames * 1001.0 / 30000;
     Bench::Abandon(kProgram, why);
 }
 
-// What a written stream holds: its demuxer, codec, rate, channels, bit rate and its length in seconds
-// (AC-3 frames of 1536 samples, PCM bytes of 16-bit stereo).
-struct Probed {
-    std::string format;
-    AVCodecID codec = AV_CODEC_ID_NONE;
-    int sampleRate = 0;
-    int channels = 0;
-    int64_t bitRate = 0;
-    double seconds = -1;
-};
-
-Probed Probe(const std::string& path) {
-    Probed probed;
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
-        return probed;
-    }
-    if (avformat_find_stream_info(format, nullptr) >= 0 && format->nb_streams == 1) {
-        const AVCodecParameters* a = format->streams[0]->codecpar;
-        int64_t packets = 0;
-        int64_t bytes = 0;
-        AVPacket* packet = av_packet_alloc();
-        while (packet && av_read_frame(format, packet) >= 0) {
-            ++packets;
-            bytes += packet->size;
-            av_packet_unref(packet);
-        }
-        av_packet_free(&packet);
-        probed.format = format->iformat->name;
-        probed.codec = a->codec_id;
-        probed.sampleRate = a->sample_rate;
-        probed.channels = a->ch_layout.nb_channels;
-        probed.bitRate = a->bit_rate;
-        probed.seconds = a->codec_id == AV_CODEC_ID_AC3 ? packets * 1536.0 / 48000 : bytes / 192000.0;
-    }
-    avformat_close_input(&format);
-    return probed;
-}
-
 // Whether the file at `path` is raw 48 kHz stereo AC-3 at 448 kb/s lasting the clip within `slack`
 // seconds.
 bool IsClipAc3(const std::string& path, double slack = 1001.0 / 30000) {
-    const Probed p = Probe(path);
-    return p.format == "ac3" && p.codec == AV_CODEC_ID_AC3 && p.sampleRate == 48000 && p.channels == 2 &&
+    const Bench::ProbedSound p = Bench::ProbeSound(path);
+    return p.format == "ac3" && p.codec == "ac3" && p.sampleRate == 48000 && p.channels == 2 &&
            p.bitRate == kBitRate && std::fabs(p.seconds - kClipSeconds) <= slack;
 }
 
 // Whether the file at `path` is a RIFF WAVE of 48000 Hz 16-bit stereo lasting the clip within `slack`
 // seconds.
 bool IsClipWave(const std::string& path, double slack) {
-    const Probed p = Probe(path);
-    return p.format == "wav" && p.codec == AV_CODEC_ID_PCM_S16LE && p.sampleRate == 48000 && p.channels == 2 &&
+    const Bench::ProbedSound p = Bench::ProbeSound(path);
+    return p.format == "wav" && p.codec == "pcm_s16le" && p.sampleRate == 48000 && p.channels == 2 &&
            std::fabs(p.seconds - kClipSeconds) <= slack;
 }
 

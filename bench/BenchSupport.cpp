@@ -7,6 +7,11 @@
 #include "CoreKit/LString.h"
 #include "os/Text.h"
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -21,31 +26,6 @@ namespace Bench {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-MediaFixtures::Recipe DvClipRecipe(const std::string& name, int frames) {
-    MediaFixtures::Recipe recipe;
-    recipe.fileName = name;
-    recipe.muxer = "avi";
-    recipe.packaging = MediaFixtures::Packaging::DvInAvi;
-    recipe.hasVideo = true;
-    recipe.video.codec = "dvvideo";
-    recipe.video.pixelFormat = "yuv411p";
-    recipe.video.width = 720;
-    recipe.video.height = 480;
-    recipe.video.rateNumerator = 30000;
-    recipe.video.rateDenominator = 1001;
-    recipe.video.aspectNumerator = 8;
-    recipe.video.aspectDenominator = 9;
-    recipe.video.frames = frames;
-    recipe.hasAudio = true;
-    recipe.audio.codec = "pcm_s16le";
-    recipe.audio.sampleRate = 48000;
-    recipe.audio.channels = 2;
-    return recipe;
-}
-
-} // namespace
 
 void Isolate(const fs::path& folder, std::vector<Velmora::Os::DriveEntry>& drives) {
     fs::create_directories(folder / "registry");
@@ -72,7 +52,7 @@ std::string DvClip(const fs::path& folder, const char* program, int frames) {
     if (!fs::exists(clip)) {
         std::printf("%s: writing the %d-second DV clip\n", program, seconds);
         std::fflush(stdout);
-        MediaFixtures::WriteFixture(DvClipRecipe(name, frames), clip + ".partial");
+        MediaFixtures::WriteFixture(MediaFixtures::DvNtscClipRecipe(name, frames), clip + ".partial");
         fs::rename(clip + ".partial", clip);
     }
     return clip;
@@ -103,6 +83,34 @@ double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+ProbedSound ProbeSound(const std::string& path) {
+    ProbedSound probed;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
+        return probed;
+    }
+    if (avformat_find_stream_info(format, nullptr) >= 0 && format->nb_streams == 1) {
+        const AVCodecParameters* a = format->streams[0]->codecpar;
+        int64_t packets = 0;
+        int64_t bytes = 0;
+        AVPacket* packet = av_packet_alloc();
+        while (packet && av_read_frame(format, packet) >= 0) {
+            ++packets;
+            bytes += packet->size;
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+        probed.format = format->iformat->name;
+        probed.codec = avcodec_get_name(a->codec_id);
+        probed.sampleRate = a->sample_rate;
+        probed.channels = a->ch_layout.nb_channels;
+        probed.bitRate = a->bit_rate;
+        probed.seconds = a->codec_id == AV_CODEC_ID_AC3 ? packets * 1536.0 / 48000 : bytes / 192000.0;
+    }
+    avformat_close_input(&format);
+    return probed;
 }
 
 } // namespace Bench

@@ -4,6 +4,7 @@
 
 #include "os/DriveMap.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,5 +31,18 @@ std::string DvClip(const std::filesystem::path& folder, const char* program, int
 double TimeProgram(const std::vector<std::string>& arguments, const char* program);
 
 double Median(std::vector<double> values);
+
+// What a written single-stream sound file holds: its demuxer and codec names, rate, channels, bit
+// rate and its length in seconds (AC-3 frames of 1536 samples at 48 kHz, else PCM bytes of 16-bit
+// stereo at 48 kHz); a length of -1 when it could not be read.
+struct ProbedSound {
+    std::string format;
+    std::string codec;
+    int sampleRate = 0;
+    int channels = 0;
+    int64_t bitRate = 0;
+    double seconds = -1;
+};
+ProbedSound ProbeSound(const std::string& path);
 
 } // namespace Bench

@@ -112,11 +112,13 @@ const std::u16string& GetModuleFolder() {
 
 } // namespace Velmora
 
-extern "C" void GetTransitionInfo(Velmora::TransitionInfo* info) {
+extern "C" void* GetTransitionInfo(Velmora::TransitionInfo* info) {
     const Velmora::TransitionPluginDefinition* definition = Velmora::GetTransitionPluginDefinition();
-    if (definition != nullptr) {
-        Velmora::FillTransitionInfo(*definition, info);
+    if (definition == nullptr || info == nullptr || info->size < Velmora::TransitionInfo::RECORD_SIZE) {
+        return info;
     }
+    Velmora::FillTransitionInfo(*definition, info);
+    return &info->pluginId;
 }
 
 extern "C" Velmora::ITransition* CreateInstance(const Velmora::GUID* kind, bool pal) {

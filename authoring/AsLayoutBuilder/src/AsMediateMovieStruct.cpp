@@ -3,6 +3,7 @@
 #include "AsMediateMovieStruct.h"
 
 #include "AsProgramRegistry.h"
+#include "DateSubtitleStyle.h"
 #include "AssetItemConversionList.h"
 #include "EngineStreams.h"
 
@@ -618,11 +619,7 @@ void AsMediateMovieStruct::AddDateSubtitles(LAsMovie& movie, const LDateTime& fi
             rawTrack = nullptr;
         }
     } else if (!movie.CreateTrack(LAsTrack::TRACK_SUBTITLE, rawTrack).IsError() && rawTrack != nullptr) {
-        const unsigned long font = LDvdSubTitlesSetting::GetFontColor();
-        const unsigned long edge = LDvdSubTitlesSetting::GetEdgeColor();
-        (void)movie.SetColor(0, font & 0xFF, (font >> 8) & 0xFF, (font >> 16) & 0xFF);
-        (void)movie.SetColor(1, edge & 0xFF, (edge >> 8) & 0xFF, (edge >> 16) & 0xFF);
-        (void)movie.SetColor(2, 255, 255, 255);
+        SetDateSubtitleColors(movie);
     } else {
         delete rawTrack;
         rawTrack = nullptr;
@@ -632,17 +629,7 @@ void AsMediateMovieStruct::AddDateSubtitles(LAsMovie& movie, const LDateTime& fi
         return;
     }
     std::unique_ptr<LAsTrack> track(rawTrack);
-    LAsSubtitleUnit unit;
-    unit.SetBodyColor(0, 15);
-    unit.SetOutlineColor(1, 0);
-    unit.SetBackColor(2, 0);
-    unit.SetAlign(LAsSubtitleUnit::ALIGN_1);
-    unit.SetFontStyle(static_cast<LAsSubtitleUnit::Style>(LDvdSubTitlesSetting::GetFontStyle()));
-    unit.SetFontSize(LDvdSubTitlesSetting::GetFontSize());
-    if (!LDvdSubTitlesSetting::GetSingleByteFontFace().IsEmpty()) {
-        unit.SetFontName(LDvdSubTitlesSetting::GetSingleByteFontFace());
-    }
-    unit.SetRect(rect);
+    const LAsSubtitleUnit unit = DateSubtitleUnit(rect);
     for (const DateSubtitleSlot& slot : slots) {
         (void)track->InsertSubtitle(unit, DateSubtitleText(slot.shown), slot.start, slot.end, false, wide);
     }

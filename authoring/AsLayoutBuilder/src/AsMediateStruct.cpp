@@ -8,6 +8,7 @@
 #include "AsLayoutBuilder/GenerationExceptions.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/Log.h"
+#include "DiscLayout/ILStructMenu.h"
 
 #include <new>
 
@@ -18,7 +19,9 @@ AsMediateStruct::AsMediateStruct(AssetItemConversionList* visualList, AssetItemC
 
 AsMediateStruct::~AsMediateStruct() {
     m_attack.reset();
+    m_menus.clear();
     m_movies.clear();
+    m_slideshows.clear();
     m_registry.Clear();
 }
 
@@ -32,6 +35,39 @@ AsMediateMovieStruct& AsMediateStruct::GenerateMovie(ILStructCutList& cutList, c
         throw OutOfMemoryException("AsMediateStruct::GenerateMovie");
     }
     return *m_movies.back();
+}
+
+AsMediateSlideshowStruct& AsMediateStruct::GenerateSlideshow() {
+    try {
+        m_slideshows.push_back(std::make_unique<AsMediateSlideshowStruct>(m_registry));
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryException("AsMediateStruct::GenerateSlideshow");
+    }
+    return *m_slideshows.back();
+}
+
+AsMediateMenuStruct& AsMediateStruct::GenerateMenu(ILStructMenu& menu) {
+    const bool root = m_rootMenu != nullptr && m_rootMenu->IsSameNode(&menu);
+    try {
+        m_menus.push_back(std::make_unique<AsMediateMenuStruct>(menu, m_visualList, root, m_audioList));
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryException("AsMediateStruct::GenerateMenu");
+    }
+    return *m_menus.back();
+}
+
+AsMediateSlideshowStruct& AsMediateStruct::GetSlideshow(unsigned index) {
+    if (index >= m_slideshows.size()) {
+        throw ArrayIndexOutOfBoundsException("AsMediateStruct::GetSlideshow");
+    }
+    return *m_slideshows[index];
+}
+
+AsMediateMenuStruct& AsMediateStruct::GetMenu(unsigned index) {
+    if (index >= m_menus.size()) {
+        throw ArrayIndexOutOfBoundsException("AsMediateStruct::GetMenu");
+    }
+    return *m_menus[index];
 }
 
 bool AsMediateStruct::GenerateAttack(ILStructMediaUnit& unit) {

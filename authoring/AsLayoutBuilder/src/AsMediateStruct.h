@@ -1,7 +1,9 @@
 // AsMediateStruct: the root of the intermediate structure of one generation run.
 #pragma once
 
+#include "AsMediateMenuStruct.h"
 #include "AsMediateMovieStruct.h"
+#include "AsMediateSlideshowStruct.h"
 #include "AsMediateStreamStruct.h"
 #include "AsProgramRegistry.h"
 
@@ -21,9 +23,9 @@ class ILStructMediaUnit;
 class ILStructMenu;
 
 // Its objects stand one to one for the engine objects to be made: one movie object per cut list
-// with content, the opening-movie stream, and the program registry that maps structure nodes to the
+// with content, the slide shows, the menus, the opening-movie stream, and the program registry that maps structure nodes to the
 // engine programs made for them. Lives as long as one structure creator; going, it deletes the
-// opening stream, the movies, then the registry with every program wrapper (the engine objects stay
+// opening stream, the menus, the movies, the slide shows, then the registry with every program wrapper (the engine objects stay
 // in the project). Used by the generation thread only.
 class AsMediateStruct {
 public:
@@ -41,6 +43,17 @@ public:
     // null), appended to the movies. OutOfMemoryException "AsMediateStruct::GenerateMovie".
     AsMediateMovieStruct& GenerateMovie(ILStructCutList& cutList, const ILAssetItemList* mainAudio,
                                         const ILAssetItemList* secondAudio, const ILAssetItemList* thirdAudio);
+    // A new empty slide-show object sharing the registry, appended to the slide shows.
+    // OutOfMemoryException "AsMediateStruct::GenerateSlideshow".
+    AsMediateSlideshowStruct& GenerateSlideshow();
+    // A new menu object for `menu` (the root menu when it is the root menu's node), appended to the
+    // menus. OutOfMemoryException "AsMediateStruct::GenerateMenu".
+    AsMediateMenuStruct& GenerateMenu(ILStructMenu& menu);
+    // ArrayIndexOutOfBoundsException "AsMediateStruct::GetSlideshow" / "AsMediateStruct::GetMenu".
+    AsMediateSlideshowStruct& GetSlideshow(unsigned index);
+    unsigned GetSlideshowCount() const { return static_cast<unsigned>(m_slideshows.size()); }
+    AsMediateMenuStruct& GetMenu(unsigned index);
+    unsigned GetMenuCount() const { return static_cast<unsigned>(m_menus.size()); }
     // Makes the opening-movie stream of `unit`; false, changing nothing, when there is one already.
     bool GenerateAttack(ILStructMediaUnit& unit);
     bool HasAttack() const { return m_attack != nullptr; }
@@ -69,7 +82,9 @@ public:
 
 private:
     ILStructMenu* m_rootMenu = nullptr;
+    std::vector<std::unique_ptr<AsMediateSlideshowStruct>> m_slideshows;
     std::vector<std::unique_ptr<AsMediateMovieStruct>> m_movies;
+    std::vector<std::unique_ptr<AsMediateMenuStruct>> m_menus;
     AsProgramRegistry m_registry;
     std::unique_ptr<AsMediateStreamStruct> m_attack;
     AssetItemConversionList* m_visualList;

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace Velmora {
 
@@ -41,6 +42,13 @@ public:
     long GetOutputInfoId() const { return m_outputInfoId; }
     void SetOutputInfoId(long id) { m_outputInfoId = id; }
     const LVideoTimeSpan& GetSpan() const { return m_span; }
+    // Converting in state 1; every other state is finished.
+    bool IsConverting() const { return m_state == STATE_CONVERTING; }
+
+    // The estimated seconds, worked out once and cached: 0 without target; else by kind: movies
+    // (span seconds x target bit rate / 25165824), sound (span ms / 10000), stills (target size in
+    // units of 4 MiB, 3 when the size is not known).
+    int Estimate();
 
     // The file the authoring engine is to read for the item: the converted rendition's file, or the
     // source item's own file while there is no rendition (none planned, or not made yet).
@@ -57,11 +65,43 @@ private:
     LVideoTimeSpan m_span;
 };
 
+// What a collector hands a plan: the item under its identifier, the estimate rule, the target (borrowed;
+// the plan keeps a clone; null: used as it is), an initial estimate (-1: worked out later) and, for
+// parts of movies, the span to convert (else the item's whole frame count).
+struct AssetItemConversionRequest {
+    unsigned long id = 0;
+    std::shared_ptr<ILAssetItem> item;
+    AssetItemConversionInfo::Kind kind = AssetItemConversionInfo::KIND_MOVIE;
+    const LMediaFormat* target = nullptr;
+    int estimatedSeconds = -1;
+    std::optional<LVideoTimeSpan> span;
+};
+
 // Every operation holds the list's monitor. The first entry for an identifier wins.
 class AssetItemConversionList : public QelSyncObject {
 public:
     AssetItemConversionList();
     ~AssetItemConversionList() override;
+
+    // Builds an entry from the request unless its identifier is present; a request without item is
+    // ignored.
+    void Add(const AssetItemConversionRequest& request);
+    // The entry at `index` in identifier order; ArrayIndexOutOfBoundsException
+    // "AssetItemConversionList::GetReferenceAt" past the end.
+    AssetItemConversionInfo& GetReferenceAt(unsigned index);
+    // The sum of the estimates of the entries that have a target.
+    int EstimateTime();
+    // The percent done, each entry weighted by its estimate; 0 for an empty plan or no weight.
+    int GetProgress();
+    // Every entry idle or done.
+    bool IsAllConverted() const;
+    // Some entry aborted or failed.
+    bool HasFailedOrAborted() const;
+    // Every converting entry that has a target becomes aborted.
+    void AbortAll();
+    // Takes, for each entry, the output info id of the entry of its source item in `from` (none found:
+    // kept), and marks it done.
+    void AdoptResults(AssetItemConversionList& from);
 
     // Inserts a copy of `info` under `id` unless the id is present.
     void Insert(unsigned long id, const AssetItemConversionInfo& info);

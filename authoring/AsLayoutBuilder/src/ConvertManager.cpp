@@ -31,7 +31,10 @@ void WaitWithoutLimit(ConvertedEvent& event) {
 ConvertManager::ConvertManager(ConvertNotifier& notifier, ILDvdStructManager& structure, ILAssetItemManager& items,
                                ILEffectKeeper& effects, const ConvertStageFactory& makeStages)
     : m_notifier(notifier), m_structure(structure),
-      m_stages(makeStages(ConvertStageContext{notifier, structure, items, effects, m_abortEvent})) {}
+      m_stages(makeStages(ConvertStageContext{notifier, structure, items, effects, m_abortEvent})) {
+    // Events are made set: idle, and no stop requested.
+    m_abortEvent.Reset();
+}
 
 ConvertManager::~ConvertManager() {
     QelMonitor monitor(this);

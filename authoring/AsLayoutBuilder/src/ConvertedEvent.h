@@ -22,6 +22,8 @@ public:
     bool Wait(unsigned long milliseconds);
     // Whether it is set, without waiting.
     bool IsSet() const;
+    // The event itself, for waits on several events at once.
+    LSignalEvent& GetSignalEvent() { return *m_event; }
 
 private:
     std::unique_ptr<LSignalEvent> m_event;

@@ -24,7 +24,10 @@ void CopyOriginalStillsObserver::update(QelObservable&, void* record) {
     m_lastResult = result.GetResult();
     switch (result.GetResult()) {
     case COMMAND_RESULT_STARTED:
-        m_notifier.Start(result.GetCommandId());
+        // The export is one stage of the run: its start is the stage's first progress, under the
+        // run's command id (a restart of the run here would drop its progress back to 0 and report
+        // the run's outcome under the exporter's id).
+        m_notifier.Progress(m_estimate.OverallPercent(StageTimeEstimate::STILLS, 0), kStillsStage);
         break;
     case COMMAND_RESULT_PROGRESS:
         m_notifier.Progress(m_estimate.OverallPercent(StageTimeEstimate::STILLS, result.GetProgress()), kStillsStage);
@@ -61,11 +64,6 @@ void OriginalStillCopier::CopyOriginalStills(const StageTimeEstimate& estimate) 
         throw OutOfMemoryException("ExifFileGenerator::ExifFileGenerator");
     }
     exporter->AddObserver(&m_observer);
-    struct Unregister {
-        IOriginalStillExporter& exporter;
-        QelObserver* observer;
-        ~Unregister() { exporter.RemoveObserver(observer); }
-    } unregister{*exporter, &m_observer};
     (void)exporter->Generate();
 }
 

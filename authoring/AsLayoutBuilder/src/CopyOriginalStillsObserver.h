@@ -15,9 +15,9 @@ namespace Velmora {
 class ConvertNotifier;
 class ILDvdStructManager;
 
-// Turns the picture exporter's results (LCommandResult records) into the run's results: started
-// under the exporter's command id, its progress as stage 5 of the whole run, its abort and failure
-// held back on the notifier. Runs on the exporter's thread.
+// Turns the picture exporter's results (LCommandResult records) into the run's results: its start
+// and progress as stage 5 of the whole run, its abort and failure held back on the notifier. Runs on
+// the exporter's thread.
 class CopyOriginalStillsObserver : public QelObserver {
 public:
     explicit CopyOriginalStillsObserver(ConvertNotifier& notifier);
@@ -33,11 +33,11 @@ private:
 };
 
 // The picture exporter as the copier drives it: Generate runs the export and returns at its end.
+// The copier destroys it before its observer goes.
 class IOriginalStillExporter {
 public:
     virtual ~IOriginalStillExporter() = default;
     virtual void AddObserver(QelObserver* observer) = 0;
-    virtual void RemoveObserver(QelObserver* observer) = 0;
     virtual int Generate() = 0;
 };
 

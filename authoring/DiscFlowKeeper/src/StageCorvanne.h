@@ -6,10 +6,31 @@
 
 namespace Velmora {
 
+class MainStateDashVRInfoCheck;
+class MainStateProjectLoading;
+
 class StageCorvanne : public BaseCorvanneStage {
 public:
     static constexpr int32_t kInitializing = 0;
+    static constexpr int32_t kEditing = 2;
+    static constexpr int32_t kEasyrun = 3;
+    static constexpr int32_t kEasyrunDvdVr = 4;
+    static constexpr int32_t kAuthoring = 5;
+    static constexpr int32_t kEasyrunAuthoring = 6;
+    static constexpr int32_t kBurning = 7;
+    static constexpr int32_t kEasyrunBurning = 8;
+    static constexpr int32_t kPreviewing = 9;
     static constexpr int32_t kTerminated = 10;
+    static constexpr int32_t kHdDataEasyrun = 11;
+    static constexpr int32_t kHdDataEasyrunBurning = 12;
+    static constexpr int32_t kWaitingToAuthor = 13;
+    static constexpr int32_t kDashVrInfoCheck = 14;
+    static constexpr int32_t kProjectLoading = 15;
+
+    // The choosers of 519 (the automatic hub for an HD data-disc project) and 305 (authoring when the
+    // preview was left to burn).
+    static int IsHdDataDiscMode(LStage& stage);
+    static int IsPreviewLeftForBurning(LStage& stage);
 
     // OutOfMemoryException "StageCorvanne::StageCorvanne" when a state cannot be added.
     StageCorvanne(ControllerManager& controllers, EventHandler& sink);
@@ -27,6 +48,10 @@ public:
     bool IsRefreshPending() const { return m_refreshPending; }
     void SetRefreshPending(bool pending) { m_refreshPending = pending; }
     BurningMode& GetBurningMode() { return m_burningMode; }
+    // NoSuchElementException "StageCorvanne::getMainStateEasyrun" without a state 3.
+    BaseCorvanneMainState& getMainStateEasyrun();
+    MainStateProjectLoading& GetProjectLoading();
+    MainStateDashVRInfoCheck& GetDashVRInfoCheck();
 
 private:
     bool m_optionA = false;

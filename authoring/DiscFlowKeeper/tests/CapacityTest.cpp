@@ -5,6 +5,8 @@
 #include "DvdContentsSizeCalculateVisitor.h"
 #include "DvdInformationCaches.h"
 #include "PackageFakes.h"
+#include "StageCorvanne.h"
+#include "StateMachine.h"
 
 #include "AssetItem/ILAssetItemVideo.h"
 #include "DiscLayout/ILStructCut.h"
@@ -147,6 +149,35 @@ TEST_F(Project, TheWalkReadsEachMovieOnceWithItsCategory) {
     EXPECT_EQ(walked.GetMenuSize(), 0u);
     walked.BuildMenus(1);
     EXPECT_EQ(walked.GetMenuSize(), 4u * 16075479u);
+}
+
+TEST_F(Project, DuringAuthoringTheContentsSizeIsTheOneMeasuredBefore) {
+    controllers.reset();
+    auto* facade = new DiscFlowKeeper(packages.Factories());
+    StateMachine& machine = facade->GetStateMachine();
+    machine.WaitUntilIdle();
+    ILDvdStructManager& structure = facade->GetDvdStructManager();
+    const auto addTitle = [&structure](long long ms) {
+        structure.MakeCutList();
+        ILStructCutList* list = structure.GetCutList(structure.GetCutListCount() - 1);
+        list->MakeStructCutNoLimit();
+        list->GetStructCut(0)->AddMediaUnitFromMedia(Movie(ms, LVideoFormat::VC_WMV, 6000000), nullptr);
+    };
+    addTitle(600000);
+    ILCapacityInformation& capacity = *facade->GetCapacityInformation();
+    const uint64_t before = capacity.GetContentsSize();
+    ASSERT_GT(before, 0u);
+    for (const int32_t id : {102, 113, 200}) {
+        machine.Post(id, 0);
+    }
+    machine.WaitUntilIdle();
+    ASSERT_EQ(machine.GetRootStage().GetCurrentState()->GetStateId(), StageCorvanne::kAuthoring);
+    addTitle(600000);
+    EXPECT_EQ(capacity.GetContentsSize(), before);
+    machine.Post(204, 0);
+    machine.WaitUntilIdle();
+    EXPECT_GT(capacity.GetContentsSize(), before);
+    facade->Release();
 }
 
 TEST(CapacityFacadeTest, TheFacadeHandsOutTheCapacityFigures) {

@@ -68,7 +68,9 @@ TEST(EventThreadTest, EventsPostedBeforeTheStartAreHandledFirstInTheInitialState
     // The progress report 203 reaches the observer but not the tree.
     EXPECT_EQ(tail.Lines("LStage::Transit"),
               (Lines{"LStage::Transit   OnEvent MainStateInitializing, Event(101)",
-                     "LStage::Transit   OnEvent MainStateInitializing, Event(100)"}));
+                     "LStage::Transit   OnEvent MainStateInitializing, Event(100)",
+                     "LStage::Transit   OnExit  MainStateInitializing, Event(100)",
+                     "LStage::Transit   OnEnter MainStateEasyrun, Event(100)"}));
 }
 
 TEST(EventThreadTest, StopIsTransitedReportedAndTheLastEventHandled) {
@@ -83,8 +85,8 @@ TEST(EventThreadTest, StopIsTransitedReportedAndTheLastEventHandled) {
     // Neither the start nor the stop is reported.
     EXPECT_TRUE(m.observer.Ids().empty());
     EXPECT_EQ(tail.Lines("LStage::Transit"),
-              (Lines{"LStage::Transit   OnEvent MainStateInitializing, Event(110)",
-                     "LStage::Transit   OnExit  MainStateInitializing, Event(110)",
+              (Lines{"LStage::Transit   OnEvent MainStateEasyrun, Event(110)",
+                     "LStage::Transit   OnExit  MainStateEasyrun, Event(110)",
                      "LStage::Transit   OnEnter MainStateTerminated, Event(110)"}));
     EXPECT_EQ(m.machine->GetRootStage().GetCurrentState()->GetStateId(), StageCorvanne::kTerminated);
     // The event posted after the stop stays queued; the queue deletes it when it goes.
@@ -100,9 +102,9 @@ TEST(EventThreadTest, StopIsTransitedReportedAndTheLastEventHandled) {
 TEST(EventThreadTest, AFaultInATransitIsReportedAsFatalAndEndsTheThread) {
     Machine m;
     m.machine->WaitUntilIdle();
-    BaseCorvanneState* initializing = m.machine->GetRootStage().FindState(StageCorvanne::kInitializing);
-    ASSERT_NE(initializing, nullptr);
-    initializing->AddTransition(555, [](LStage&) -> int { throw std::runtime_error("chooser"); }, nullptr);
+    BaseCorvanneState* hub = m.machine->GetRootStage().FindState(StageCorvanne::kEasyrun);
+    ASSERT_EQ(m.machine->GetRootStage().GetCurrentState(), hub);
+    hub->AddTransition(555, [](LStage&) -> int { throw std::runtime_error("chooser"); }, nullptr);
     const FlowTest::LogTail tail;
     m.machine->Post(new EventCorvanne(555, WorkflowCommand::Preview, 0));
     m.machine->Post(102, 0);

@@ -127,6 +127,16 @@ struct FakeStructure : Logged<Stubs::StubILDvdStructManager> {
         Note("ask photo content");
         return photoContent;
     }
+    bool GetAuxiliaryFlag() override { return cleanStart; }
+    void SetAuxiliaryFlag(bool flag) override {
+        Note(flag ? "mark clean start" : "clear clean start");
+        cleanStart = flag;
+    }
+    void ClearModified() override {
+        Note("clear modified");
+        modified = false;
+    }
+    bool cleanStart = false;
     bool hasContents = false;
     bool modified = false;
     bool movieTitle = false;
@@ -147,6 +157,7 @@ struct FakeClips : Logged<Stubs::StubILClipKeeper> {
 struct FakePhotos : Logged<Stubs::StubILPhotoKeeper> {
     using Logged::Logged;
     FLOWTEST_RELEASED_BY(Release)
+    void RebuildAllSlideShows() override { Note("rebuild slide shows"); }
 };
 
 struct FakeStyles : Logged<Stubs::StubILStyleKeeper> {
@@ -166,6 +177,22 @@ struct FakePages : Logged<Stubs::StubILPageKeeper> {
 struct FakePlans : Logged<Stubs::StubILPlanKeeper> {
     using Logged::Logged;
     FLOWTEST_RELEASED_BY(Release)
+    int LoadProject(const LString&) override {
+        Note("load project");
+        if (failLoad) {
+            failLoad();
+        }
+        return 0;
+    }
+    int LoadProjectNoReset(const LString&, const LString&) override {
+        Note("load project keeping the structure");
+        if (failLoad) {
+            failLoad();
+        }
+        return 0;
+    }
+    // Throws what a test wants a load to throw.
+    std::function<void()> failLoad;
 };
 
 // One drive of the scripted drive managers: its letter index (0 = A), whether it writes, its medium
@@ -360,6 +387,7 @@ struct FakeAnalogDevices : Logged<Stubs::StubILAnalogDeviceManager> {
 struct FakePackages {
     CallLog log;
     FakeStructure* structure = nullptr;
+    FakePlans* plans = nullptr;
     bool analogOwnStatuses = false;
     DriveScript drives;
     // Gives the DVD writer manager's drive operations too.
@@ -389,7 +417,7 @@ struct FakePackages {
             return Made(new FakePages(log, "pages", r, s));
         };
         f.plans = [this](ILActionRunnerManager& r, ILDvdStructManager& s, ILStyleKeeper&, ILPhotoKeeper&) {
-            return Made(new FakePlans(log, "plans", r, s));
+            return plans = Made(new FakePlans(log, "plans", r, s));
         };
         f.burner = [this] {
             auto* burner = Made(new FakeBurner(log, "burner"));

@@ -116,17 +116,7 @@ QivMpegRenderSettings& MpegBlock(MovieRenderTarget& target, const LVideoFormat& 
 } // namespace
 
 const QivQuantiserMatrix& MovieNonIntraMatrix() {
-    static const QivQuantiserMatrix matrix = {
-        16, 17, 18, 19, 20, 21, 22, 23, //
-        17, 18, 19, 20, 21, 22, 23, 24, //
-        18, 19, 20, 21, 22, 23, 24, 25, //
-        19, 20, 21, 22, 23, 24, 26, 27, //
-        20, 21, 22, 23, 25, 26, 27, 28, //
-        21, 22, 23, 24, 26, 27, 28, 30, //
-        22, 23, 24, 26, 27, 28, 30, 31, //
-        23, 24, 25, 27, 28, 30, 31, 33, //
-    };
-    return matrix;
+    return QivDiscNonIntraMatrix();
 }
 
 bool ShouldRenderWithOutsideEncoder(int targetCodec, int sourceCodec) {

@@ -66,7 +66,7 @@ protected:
 
     // Checks the style file of one group against the group's layout.
     void CheckStyleFile(const Fixtures::FixtureGroup& fixture, const MenuGroupInformation& group,
-                        const std::string& themeName) {
+                        const std::string& number) {
         LXmlFileReader reader(group.styleSource);
         ASSERT_TRUE(reader.ReadStartElement(u"StyleSet"));
         ASSERT_TRUE(reader.ReadStartElement(u"Style"));
@@ -76,7 +76,7 @@ protected:
             ASSERT_TRUE(reader.ReadAttributeString(u"name", name));
             const std::string styleName = Narrow(name);
             const std::string prefix = styleName.substr(0, styleName.find('_'));
-            EXPECT_EQ(styleName, prefix + "_" + themeName);
+            EXPECT_EQ(styleName, prefix + "_" + number);
             found[prefix] = IntegerAttribute(reader, u"capacity");
             checkButtons(reader, group.menu, found[prefix], styleName);
             checkNavigation(reader, group.menu, styleName);
@@ -219,7 +219,8 @@ TEST_F(FixtureThemesTest, EveryLayoutReadsWithEveryGroupAndItsStyleFile) {
                 }
                 EXPECT_LE(first.buttonCoordinate.GetPositionY() + first.buttonCoordinate.GetHeight(),
                           pal ? 576 : 480);
-                CheckStyleFile(groups[kind], group, fixture.name);
+                // Style names end in the theme's number.
+                CheckStyleFile(groups[kind], group, std::to_string(index + 1));
             }
         }
     }

@@ -739,6 +739,21 @@ private:
         MoveIntoPlace(staged, root, work.Path() / "replaced", names);
     }
 
+    // `title` becomes a name of `source`: a hard link, or a symbolic one across file systems.
+    static void LinkTitle(const std::u16string& source, const fs::path& title) {
+        const fs::path from = PathOf(source);
+        std::error_code error;
+        fs::create_hard_link(from, title, error);
+        if (error) {
+            error.clear();
+            fs::create_symlink(fs::absolute(from), title, error);
+        }
+        if (error) {
+            throw BuildFailure{AS_ERR_WRITE_FAILED, TextOf(title)};
+        }
+        LFILE_LOG(u"RenderTitles - reading %s as it is\n", source.c_str());
+    }
+
     static void RenderTitles(const ProjectModel& project, const TitlePlan& plan, const fs::path& folder,
                              const BuildTarget& target, IBuildProgress& progress, double from, double to) {
         const double share = (to - from) / static_cast<double>(std::max<size_t>(1, plan.programs.size()));
@@ -757,6 +772,14 @@ private:
                 const bool wide = IsWideMovie(project, *plan.programs[0]);
                 RenderStills(project, stills, show ? show->background : AS_Color{}, wide, plan.lengths[i],
                              TextOf(title), progress, start, pictures);
+            } else if (const std::u16string whole = WholeProgramStreamSource(project, static_cast<const Movie&>(program));
+                       !whole.empty() && streams.sound.empty() && streams.subtitles.empty()) {
+                // A DVD program stream used whole with nothing to add is read where it lies: copying
+                // its packets into the work folder would only double the disc's bytes.
+                LinkTitle(whole, title);
+                if (progress.Report(start + share, nullptr)) {
+                    throw BuildFailure{AS_ERR_CANCELLED, {}};
+                }
             } else {
                 RenderMovieTitle(project, static_cast<const Movie&>(program), TextOf(title), progress, start,
                                  pictures);

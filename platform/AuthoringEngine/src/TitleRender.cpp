@@ -234,6 +234,15 @@ void RenderMovieTitle(const ProjectModel& project, const Movie& movie, const std
     RenderTimeline(*timeline, request, output, progress, progressFrom, progressTo);
 }
 
+std::u16string WholeProgramStreamSource(const ProjectModel& project, const Movie& movie) {
+    const Track* track = VideoTrack(project, movie);
+    if (track == nullptr || track->segments.size() != 1) {
+        return {};
+    }
+    const Stream* stream = project.Find<Stream>(track->segments[0].stream);
+    return stream != nullptr && CopiesWhole(*stream, track->segments[0]) ? stream->facts.path : std::u16string();
+}
+
 void RenderMenuBackground(const ProjectModel& project, const Stream& background, double offset, double length,
                           const std::u16string& output, IBuildProgress& progress, double progressFrom,
                           double progressTo) {

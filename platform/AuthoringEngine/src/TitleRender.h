@@ -55,6 +55,10 @@ struct BuildFailure {
 void RenderMovieTitle(const ProjectModel& project, const Movie& movie, const std::u16string& output,
                       IBuildProgress& progress, double progressFrom, double progressTo);
 
+// The file of a movie whose pictures are one legal MPEG-2 program stream used whole, which the
+// navigation builder can read as it is; empty otherwise.
+std::u16string WholeProgramStreamSource(const ProjectModel& project, const Movie& movie);
+
 // Renders `length` seconds of `background` from `offset` into the DVD program stream `output` as a
 // menu's background: always encoded (MPEG-2, the project's TV system, silent AC-3 sound: a menu
 // sounds its own audio track only); a movie shorter than the length holds its last picture, a still

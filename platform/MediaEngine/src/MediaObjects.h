@@ -26,10 +26,11 @@ struct QivMpegDescription {
     std::vector<QivMpegAudioStream> audioStreams;
 };
 
-// A channel selection kept in one word (count high, mask low; 0 for none), so renders on other
-// threads read it whole.
-int32_t StoreChannelSelection(std::atomic<uint64_t>& selection, uint32_t count, uint32_t channelMask);
+// A channel selection kept in one word (mode in the top byte, then the count, mask low; 0 for
+// none), so renders on other threads read it whole.
+int32_t StoreChannelSelection(std::atomic<uint64_t>& selection, uint32_t count, uint32_t channelMask, int mode);
 bool LoadChannelSelection(const std::atomic<uint64_t>& selection, uint32_t& count, uint32_t& channelMask);
+int LoadChannelSelectionMode(const std::atomic<uint64_t>& selection);
 
 template <class Interface> class QivMediaObjectBase : public Interface {
 public:
@@ -55,12 +56,13 @@ public:
         }
         return description_.hasRecordingTime;
     }
-    int32_t SelectChannels(uint32_t count, uint32_t channelMask, int) override {
-        return StoreChannelSelection(selection_, count, channelMask);
+    int32_t SelectChannels(uint32_t count, uint32_t channelMask, int mode) override {
+        return StoreChannelSelection(selection_, count, channelMask, mode);
     }
     bool GetChannelSelection(uint32_t& count, uint32_t& channelMask) const override {
         return LoadChannelSelection(selection_, count, channelMask);
     }
+    int GetChannelSelectionMode() const override { return LoadChannelSelectionMode(selection_); }
 
 private:
     QivMediaDescription description_;

@@ -31,12 +31,13 @@ public:
     bool HasAudio() const override { return m_audio.channels > 0 && m_audio.samplingRate > 0; }
     const QivAudioInfo& GetAudioInfo() const override { return m_audio; }
     bool GetRecordingTime(QivRecordingTime&) const override { return false; }
-    int32_t SelectChannels(uint32_t count, uint32_t channelMask, int) override {
-        return StoreChannelSelection(m_selection, count, channelMask);
+    int32_t SelectChannels(uint32_t count, uint32_t channelMask, int mode) override {
+        return StoreChannelSelection(m_selection, count, channelMask, mode);
     }
     bool GetChannelSelection(uint32_t& count, uint32_t& channelMask) const override {
         return LoadChannelSelection(m_selection, count, channelMask);
     }
+    int GetChannelSelectionMode() const override { return LoadChannelSelectionMode(m_selection); }
 
     void SetPictureSize(uint32_t width, uint32_t height) override {
         m_video.width = width;

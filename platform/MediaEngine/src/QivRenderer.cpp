@@ -104,6 +104,7 @@ std::unique_ptr<RenderSource> MakeSource(const QivClip& clip, const RenderClipSp
     IQivMediaObject* media = clip.GetMediaObject();
     RenderChannelTake take;
     media->GetChannelSelection(take.count, take.mask);
+    take.toEveryOutput = media->GetChannelSelectionMode() == QIV_CHANNELS_TO_EVERY_OUTPUT;
     if (media->GetKind() == QIV_MEDIA_BASEBAND) {
         auto* baseband = dynamic_cast<IQivBasebandObject*>(media);
         if (!baseband) {

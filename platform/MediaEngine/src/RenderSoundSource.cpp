@@ -27,17 +27,31 @@ std::string LayoutName(const AVChannelLayout& layout) {
     return name;
 }
 
-// "pan=<layout>|c0=FL|c1=FR...": the taken channels by name; one the source lacks is silent (a back
-// channel is the side one where the source has that instead).
-std::string PanFilter(const AVChannelLayout& source, const RenderChannelTake& take) {
+// "pan=<layout>|c0=FL|c1=FR...": the taken channels by name, or in turn into every channel of the
+// output's layout; one the source lacks is silent (a back channel is the side one where the source
+// has that instead).
+std::string PanFilter(const AVChannelLayout& source, const RenderChannelTake& take, const RenderStreamFormat& format) {
+    AVChannelLayout taken{};
+    av_channel_layout_from_mask(&taken, RenderLayoutMask(take.mask));
     AVChannelLayout wanted{};
-    av_channel_layout_from_mask(&wanted, RenderLayoutMask(take.mask));
-    if (wanted.nb_channels == 0) {
+    if (take.toEveryOutput) {
+        if (format.audioLayoutMask != 0) {
+            av_channel_layout_from_mask(&wanted, format.audioLayoutMask);
+        } else {
+            av_channel_layout_default(&wanted, format.audioChannels > 0 ? format.audioChannels : 2);
+        }
+    } else {
+        av_channel_layout_copy(&wanted, &taken);
+    }
+    if (wanted.nb_channels == 0 || taken.nb_channels == 0) {
+        av_channel_layout_uninit(&taken);
+        av_channel_layout_uninit(&wanted);
         return "";
     }
     std::string pan = "pan=" + LayoutName(wanted);
     for (int i = 0; i < wanted.nb_channels; ++i) {
-        AVChannel channel = av_channel_layout_channel_from_index(&wanted, static_cast<unsigned>(i));
+        AVChannel channel = av_channel_layout_channel_from_index(
+            &taken, static_cast<unsigned>(take.toEveryOutput ? i % taken.nb_channels : i));
         if (av_channel_layout_index_from_channel(&source, channel) < 0) {
             if (channel == AV_CHAN_BACK_LEFT) {
                 channel = AV_CHAN_SIDE_LEFT;
@@ -51,6 +65,7 @@ std::string PanFilter(const AVChannelLayout& source, const RenderChannelTake& ta
         pan += "|c" + std::to_string(i) + (present ? "=" + std::string(name) : "=0*c0");
     }
     av_channel_layout_uninit(&wanted);
+    av_channel_layout_uninit(&taken);
     return pan + ",";
 }
 
@@ -81,7 +96,7 @@ void RenderSoundFilter::Build(const AVFrame& frame, const RenderChannelTake& tak
         av_channel_layout_copy(&input, &frame.ch_layout);
     }
     const std::string layout = LayoutName(input);
-    const std::string pan = take.count > 0 && take.mask != 0 ? PanFilter(input, take) : "";
+    const std::string pan = take.count > 0 && take.mask != 0 ? PanFilter(input, take, format) : "";
     av_channel_layout_uninit(&input);
     const char* sampleFormat = av_get_sample_fmt_name(static_cast<AVSampleFormat>(frame.format));
     const std::string args = "time_base=1/" + std::to_string(frame.sample_rate) +

@@ -20,10 +20,12 @@ class RenderOutput;
 namespace Velmora {
 
 // Which of a source's channels a clip takes: none (all, mixed to the output's layout), or `count`
-// channels by the engine's channel bits.
+// channels by the engine's channel bits, each where its name says or, `toEveryOutput`, copied into
+// the output's channels in turn.
 struct RenderChannelTake {
     uint32_t count = 0;
     uint32_t mask = 0;
+    bool toEveryOutput = false;
 };
 
 // abuffer -> [pan to the taken channels] -> [atrim] -> aresample -> aformat -> abuffersink.

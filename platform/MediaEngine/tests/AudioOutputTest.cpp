@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -196,6 +197,67 @@ TEST(AudioOutputTest, AMediaObjectGivesTheChannelsItWasToldToTake) {
     EXPECT_TRUE(media->GetChannelSelection(count, mask));
     EXPECT_EQ(count, 2u);
     EXPECT_EQ(mask, 3u);
+    media->Release();
+}
+
+// The left and right samples of stereo little-endian PCM.
+void SplitStereo(const std::string& path, std::vector<int16_t>& left, std::vector<int16_t>& right) {
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
+        left.push_back(static_cast<int16_t>(bytes[i] | (bytes[i + 1] << 8)));
+        right.push_back(static_cast<int16_t>(bytes[i + 2] | (bytes[i + 3] << 8)));
+    }
+}
+
+TEST(AudioOutputTest, OneTakenChannelCanFillEveryOutputChannel) {
+    // Five channels and the low-frequency one made from the fixture's stereo: the front pair carries
+    // the sound, the centre is silent.
+    const std::string source = Scratch("surround_source.ac3");
+    {
+        EndNotify made;
+        RenderSound(MediaFixtures::FixturePath16("dv_ntsc.avi"), SoundRequest(source, QIV_RENDER_AUDIO_AC3, 6, 0x3f),
+                    made, 0, 29);
+        ASSERT_EQ(made.WaitEnd(), QIV_RENDER_END_COMPLETED);
+    }
+    struct Case {
+        const char* name;
+        uint32_t mask;
+        int mode;
+        bool leftSilent;
+        bool rightSilent;
+    };
+    const Case cases[] = {
+        {"right_to_both.pcm", 2, QIV_CHANNELS_TO_EVERY_OUTPUT, false, false},
+        {"centre_to_both.pcm", 4, QIV_CHANNELS_TO_EVERY_OUTPUT, true, true}, // the taken one, not a mix
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string output = Scratch(c.name);
+        IQivMediaObject* media = TSkeldaMediaObjectManager::Instance().CreateMediaObject(Wide(source).c_str(), nullptr);
+        ASSERT_NE(media, nullptr);
+        ASSERT_EQ(media->SelectChannels(1, c.mask, c.mode), QIV_S_OK);
+        EXPECT_EQ(media->GetChannelSelectionMode(), c.mode);
+        std::shared_ptr<QivTimeline> timeline = OneClip(media, Wide(source), QIV_GROUP_VIDEO, 0, 29);
+        media->Release();
+        EndNotify notify;
+        RenderTimeline(*timeline, SoundRequest(output, QIV_RENDER_AUDIO_PCM, 2, 3), notify);
+        ASSERT_EQ(notify.WaitEnd(), QIV_RENDER_END_COMPLETED);
+        std::vector<int16_t> left;
+        std::vector<int16_t> right;
+        SplitStereo(output, left, right);
+        ASSERT_EQ(left.size(), 48048u);
+        auto silent = [](const std::vector<int16_t>& samples) {
+            return std::all_of(samples.begin(), samples.end(), [](int16_t sample) { return std::abs(sample) < 8; });
+        };
+        EXPECT_EQ(silent(left), c.leftSilent);
+        EXPECT_EQ(silent(right), c.rightSilent);
+        if (c.mode == QIV_CHANNELS_TO_EVERY_OUTPUT) {
+            EXPECT_EQ(left, right) << "one channel, copied";
+        }
+    }
+    IQivMediaObject* media = TSkeldaMediaObjectManager::Instance().CreateMediaObject(Wide(source).c_str(), nullptr);
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(media->SelectChannels(1, 2, 2), QIV_E_INVALIDARG);
     media->Release();
 }
 

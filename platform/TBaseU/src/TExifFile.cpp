@@ -1,8 +1,12 @@
 // TExifFile: Exif time text to and from a broken-down local time.
 #include "TBaseU/TExifFile.h"
 
+#include "FileBytes.h"
+#include "JpegExif.h"
+
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,4 +99,11 @@ int TExifFile::ConvertExifTimeToSysTime(const char16_t* text, Velmora::Os::Syste
     time->wMilliseconds = 0;
     time->wDayOfWeek = static_cast<uint16_t>(DayOfWeek(year, month, day));
     return 1;
+}
+
+bool TExifFile::isExifFile(const char16_t* path) {
+    std::vector<uint8_t> bytes;
+    TBaseUDetail::JpegExifParts parts;
+    return path != nullptr && TBaseUDetail::ReadWholeFile(path, size_t{1} << 28, bytes) &&
+           TBaseUDetail::SplitJpegExif(bytes.data(), bytes.size(), parts) && !parts.exif.empty();
 }

@@ -2,6 +2,7 @@
 #include "TBaseU/TImageJPEG.h"
 
 #include "CodecSupport.h"
+#include "JpegExif.h"
 #include "TBaseU/TImageETK.h"
 
 #include <csetjmp>
@@ -148,32 +149,11 @@ std::vector<uint8_t> MakeExifBlock(const std::string& date) {
         return {};
     }
     exif_data_set_byte_order(exif, EXIF_BYTE_ORDER_INTEL);
-    const struct {
-        ExifIfd ifd;
-        ExifTag tag;
-    } kDates[] = {{EXIF_IFD_0, EXIF_TAG_DATE_TIME},
-                  {EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL},
-                  {EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_DIGITIZED}};
-    for (const auto& slot : kDates) {
-        ExifEntry* entry = exif_entry_new();
-        if (entry == nullptr) {
-            continue;
-        }
-        exif_content_add_entry(exif->ifd[slot.ifd], entry);
-        exif_entry_initialize(entry, slot.tag);
-        // Initialisation gives 20 bytes filled with the current time; the picture's date replaces it.
-        if (entry->data != nullptr && entry->size >= 20) {
-            std::memset(entry->data, 0, entry->size);
-            std::memcpy(entry->data, date.data(), std::min<size_t>(date.size(), 19));
-        }
-        exif_entry_unref(entry);
-    }
-    unsigned char* data = nullptr;
-    unsigned int size = 0;
-    exif_data_save_data(exif, &data, &size);
+    TBaseUDetail::SetExifAscii(exif, EXIF_IFD_0, EXIF_TAG_DATE_TIME, date);
+    TBaseUDetail::SetExifAscii(exif, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL, date);
+    TBaseUDetail::SetExifAscii(exif, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_DIGITIZED, date);
+    std::vector<uint8_t> block = TBaseUDetail::SaveExifBlock(exif);
     exif_data_unref(exif);
-    std::vector<uint8_t> block(data, data + size);
-    std::free(data);
     return block;
 }
 
@@ -217,7 +197,10 @@ bool RunEncode(EncodeJob& job) {
     return true;
 }
 
-bool EncodeJpeg(const TImage& picture, const std::vector<uint8_t>* exif, std::vector<uint8_t>& out) {
+
+} // namespace
+
+bool TBaseUDetail::EncodeJpeg(const TImage& picture, const std::vector<uint8_t>* exif, std::vector<uint8_t>& out) {
     TImage storage;
     const TImage* source =
         TBaseUDetail::PictureIn(picture, {TPixelFormatRGB24, TPixelFormatGray8}, TPixelFormatRGB24, storage);
@@ -232,8 +215,6 @@ bool EncodeJpeg(const TImage& picture, const std::vector<uint8_t>* exif, std::ve
     std::free(job.buffer);
     return ok;
 }
-
-} // namespace
 
 TImage* TImageJPEG::CreateObject() const {
     return new TImageJPEG();
@@ -275,7 +256,7 @@ bool TImageJPEG::DecodeReduced(const uint8_t* bytes, size_t length, int width, i
 }
 
 bool TImageJPEG::Encode(const TImage& picture, std::vector<uint8_t>& out) const {
-    return EncodeJpeg(picture, nullptr, out);
+    return TBaseUDetail::EncodeJpeg(picture, nullptr, out);
 }
 
 TImage* TImageETK::CreateObject() const {
@@ -289,5 +270,5 @@ bool TImageETK::Encode(const TImage& picture, std::vector<uint8_t>& out) const {
         narrow.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
     }
     const std::vector<uint8_t> exif = narrow.empty() ? std::vector<uint8_t>() : MakeExifBlock(narrow);
-    return EncodeJpeg(picture, &exif, out);
+    return TBaseUDetail::EncodeJpeg(picture, &exif, out);
 }

@@ -1,6 +1,8 @@
 // MediaFixtures: writes every media fixture into a folder, reusing files whose recipe is unchanged.
 //
 // Usage: MediaFixtures <folder> [file name ...]
+//        MediaFixtures <folder> --dv-ntsc-seconds <seconds>   (writes dv_ntsc_<seconds>s.avi, 30 pictures
+//        a second of the clip at 29.97 per second, as the benchmarks write it)
 // Each file F has a key file .recipes/F.key beside it holding the recipe key it was made from; a
 // file whose key matches is kept. Files are written under a temporary name and renamed, so an
 // interrupted run never leaves a half-written fixture that a later run would reuse.
@@ -12,11 +14,13 @@ extern "C" {
 }
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -66,12 +70,24 @@ int main(int argc, char** argv) {
     }
     av_log_set_level(AV_LOG_ERROR);
     const fs::path folder = argv[1];
-    const std::set<std::string> only(argv + 2, argv + argc);
+    std::vector<MediaFixtures::Recipe> recipes = MediaFixtures::AllRecipes();
+    std::set<std::string> only(argv + 2, argv + argc);
+    if (argc == 4 && std::string(argv[2]) == "--dv-ntsc-seconds") {
+        char* end = nullptr;
+        const long seconds = std::strtol(argv[3], &end, 10);
+        if (end == argv[3] || *end != 0 || seconds < 1 || seconds > 3600) {
+            std::fprintf(stderr, "MediaFixtures: %s: seconds from 1 to 3600\n", argv[3]);
+            return 2;
+        }
+        const std::string name = "dv_ntsc_" + std::to_string(seconds) + "s.avi";
+        recipes = {MediaFixtures::DvNtscClipRecipe(name, static_cast<int>(seconds * 30))};
+        only = {name};
+    }
     int made = 0;
     int reused = 0;
     try {
         fs::create_directories(folder / ".recipes");
-        for (const MediaFixtures::Recipe& recipe : MediaFixtures::AllRecipes()) {
+        for (const MediaFixtures::Recipe& recipe : recipes) {
             if (!only.empty() && !only.count(recipe.fileName)) {
                 continue;
             }

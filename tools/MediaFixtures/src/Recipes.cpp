@@ -219,6 +219,28 @@ std::vector<Recipe> BuildRecipes() {
 
 } // namespace
 
+Recipe DvNtscClipRecipe(const std::string& name, int frames) {
+    Recipe recipe;
+    recipe.fileName = name;
+    recipe.muxer = "avi";
+    recipe.packaging = Packaging::DvInAvi;
+    recipe.hasVideo = true;
+    recipe.video.codec = "dvvideo";
+    recipe.video.pixelFormat = "yuv411p";
+    recipe.video.width = 720;
+    recipe.video.height = 480;
+    recipe.video.rateNumerator = 30000;
+    recipe.video.rateDenominator = 1001;
+    recipe.video.aspectNumerator = 8;
+    recipe.video.aspectDenominator = 9;
+    recipe.video.frames = frames;
+    recipe.hasAudio = true;
+    recipe.audio.codec = "pcm_s16le";
+    recipe.audio.sampleRate = 48000;
+    recipe.audio.channels = 2;
+    return recipe;
+}
+
 const std::vector<Recipe>& AllRecipes() {
     static const std::vector<Recipe> recipes = BuildRecipes();
     return recipes;

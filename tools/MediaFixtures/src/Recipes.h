@@ -60,6 +60,10 @@ struct Recipe {
 // Every fixture, in generation order.
 const std::vector<Recipe>& AllRecipes();
 
+// An NTSC DV clip in AVI of `frames` pictures with 48 kHz stereo sound, named `name`: the long clips
+// that benchmarks and the tours use, written on demand rather than with the fixtures.
+Recipe DvNtscClipRecipe(const std::string& name, int frames);
+
 // A text that names every input of the recipe, the generator's revision and the FFmpeg library
 // versions; two runs that give the same key write the same bytes.
 std::string RecipeKey(const Recipe& recipe);

@@ -287,13 +287,23 @@ void WriteStyleNavigation(LXmlFileWriter& writer, const char* kind, const Rect& 
     writer.WriteEndElement();
 }
 
+// The number a style name carries after its prefix and "_": the theme's place in Themes(), from 1.
+int ThemeNumber(const FixtureTheme& theme) {
+    for (size_t i = 0; i < Themes().size(); ++i) {
+        if (std::string(Themes()[i].guid) == theme.guid) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 1;
+}
+
 void WriteStyle(LXmlFileWriter& writer, const std::string& prefix, const FixtureTheme& theme,
                 size_t groupIndex, bool pal) {
     const FixtureGroup& group = Groups()[groupIndex];
     const std::vector<GridButton> buttons = GridButtons(groupIndex, pal);
     const int capacity = Capacity(prefix, static_cast<int>(buttons.size()));
     StartElement(writer, "Style");
-    Attribute(writer, "name", prefix + "_" + theme.name);
+    Attribute(writer, "name", prefix + "_" + std::to_string(ThemeNumber(theme)));
     Attribute(writer, "columns", Columns(prefix, group));
     Attribute(writer, "capacity", capacity);
     for (int index = 0; index < capacity; ++index) {

@@ -38,12 +38,16 @@ void WriteDescription(const std::string& path, const FixtureTheme& theme) {
     Attribute(writer, "guid", theme.guid);
     writer.WriteEndElement();
     for (const FixtureCategory& category : Categories()) {
-        if (std::string(category.guid) == theme.categoryGuid) {
+        const FixtureCategory& listed = theme.category != nullptr ? *theme.category : category;
+        if (std::string(listed.guid) == theme.categoryGuid) {
             StartElement(writer, "ThemeCategory");
-            Attribute(writer, "name", category.name);
-            Attribute(writer, "guid", category.guid);
-            Attribute(writer, "menu_type", category.menuType);
+            Attribute(writer, "name", listed.name);
+            Attribute(writer, "guid", listed.guid);
+            Attribute(writer, "menu_type", listed.menuType);
             writer.WriteEndElement();
+        }
+        if (theme.category != nullptr) {
+            break;
         }
     }
     Save(writer, path);
@@ -151,19 +155,25 @@ const std::vector<FixtureGroup>& Groups() {
 }
 
 std::string ThemeGuidValue(const FixtureTheme& theme, unsigned slot) {
+    if (theme.themeGuids != nullptr) {
+        return theme.themeGuids[slot];
+    }
     char text[40];
     std::snprintf(text, sizeof text, "{C0DE000%c-0000-4000-8000-%012X}", theme.shakeOpening ? '2' : '1',
                   slot + 1);
     return text;
 }
 
+void WriteTheme(const std::string& themeFolder, const FixtureTheme& theme) {
+    fs::create_directories(themeFolder);
+    WriteSystemFolder(themeFolder + "/NTSC", theme, false);
+    WriteSystemFolder(themeFolder + "/PAL", theme, true);
+    WriteDescription(themeFolder + "/" + DESCRIPTION_FILE_NAME, theme);
+}
+
 void WriteThemes(const std::string& folder) {
     for (const FixtureTheme& theme : Themes()) {
-        const std::string themeFolder = folder + "/" + theme.folderName;
-        fs::create_directories(themeFolder);
-        WriteSystemFolder(themeFolder + "/NTSC", theme, false);
-        WriteSystemFolder(themeFolder + "/PAL", theme, true);
-        WriteDescription(themeFolder + "/" + DESCRIPTION_FILE_NAME, theme);
+        WriteTheme(folder + "/" + theme.folderName, theme);
     }
 }
 

@@ -71,8 +71,10 @@ const std::u16string& GetModuleFolder();
 } // namespace Velmora
 
 // The two exports, unmangled and the only symbols a plug-in library shows. No exception leaves them.
+// GetTransitionInfo answers the address of the record's GUID field when it filled the record, else the
+// pointer it was given (hosts need not use the answer).
 extern "C" {
-__attribute__((visibility("default"))) void GetTransitionInfo(Velmora::TransitionInfo* info);
+__attribute__((visibility("default"))) void* GetTransitionInfo(Velmora::TransitionInfo* info);
 __attribute__((visibility("default"))) Velmora::ITransition* CreateInstance(const Velmora::GUID* kind,
                                                                             bool pal);
 }

@@ -6,8 +6,10 @@
 
 namespace Velmora {
 
-// A walk derives from it and overrides the operations it needs.
-class StructVisitorBase : public ILStructVisitor {
+// A walk derives from it and overrides the operations it needs. `Face` is ILStructVisitor or an
+// interface derived from it that adds operations of its own.
+template <class Face>
+class StructVisitorBaseOf : public Face {
 public:
     void VisitStructDVD(ILStructDvd*) override {}
     void LeaveStructDVD(ILStructDvd*) override {}
@@ -44,5 +46,7 @@ public:
     void VisitStructSlideShow(ILStructSlideShow*) override {}
     void LeaveStructSlideShow(ILStructSlideShow*) override {}
 };
+
+using StructVisitorBase = StructVisitorBaseOf<ILStructVisitor>;
 
 } // namespace Velmora

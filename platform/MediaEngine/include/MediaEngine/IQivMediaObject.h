@@ -19,6 +19,12 @@ enum QivMediaKind : int {
     QIV_MEDIA_BASEBAND = 7,
 };
 
+// Modes of IQivMediaObject::SelectChannels.
+enum QivChannelSelectionMode : int {
+    QIV_CHANNELS_BY_NAME = 0,
+    QIV_CHANNELS_TO_EVERY_OUTPUT = 1,
+};
+
 // The engine's video-system codes.
 enum QivVideoSystem : int {
     QIV_VIDEO_NTSC = 0,
@@ -93,12 +99,17 @@ public:
     // DV only: true and the time of the first frame when its packs hold a recording date and time.
     virtual bool GetRecordingTime(QivRecordingTime& time) const = 0;
     // Renders take `count` channels of the sound, those of `channelMask` (the bits of
-    // QivAudioInfo::channelMask), instead of mixing all of them down; `reserved` is 0. QIV_S_OK, or
-    // QIV_E_INVALIDARG for a zero count or mask; QIV_E_UNSUPPORTED from an object that cannot select.
-    // Set before a render starts; a channel the file lacks is silent.
-    virtual int32_t SelectChannels(uint32_t count, uint32_t channelMask, int reserved);
+    // QivAudioInfo::channelMask), instead of mixing all of them down. `mode` 0
+    // (QIV_CHANNELS_BY_NAME) puts each taken channel where its name says; QIV_CHANNELS_TO_EVERY_OUTPUT
+    // copies the taken channels into every channel of the output in turn (one channel of a bilingual
+    // recording into both sides of a stereo output). QIV_S_OK, or QIV_E_INVALIDARG for a zero count or
+    // mask or an unknown mode; QIV_E_UNSUPPORTED from an object that cannot select. Set before a render
+    // starts; a channel the file lacks is silent.
+    virtual int32_t SelectChannels(uint32_t count, uint32_t channelMask, int mode);
     // The selection of SelectChannels; false while none is made.
     virtual bool GetChannelSelection(uint32_t& count, uint32_t& channelMask) const;
+    // The mode of SelectChannels; 0 while none is made.
+    virtual int GetChannelSelectionMode() const;
 
 protected:
     virtual ~IQivMediaObject();

@@ -45,6 +45,8 @@ using QivQuantiserMatrix = std::array<uint8_t, 64>; // rows of the 8x8 block, to
 
 // The default intra matrix of MPEG-2 video (ISO/IEC 13818-2), rows first.
 MEDIAENGINE_API const QivQuantiserMatrix& QivDefaultIntraMatrix();
+// The suite's non-intra matrix of disc video (16 rising to 33), rows first.
+MEDIAENGINE_API const QivQuantiserMatrix& QivDiscNonIntraMatrix();
 
 struct QivVideoSettings {
     uint32_t width = 0;

@@ -1,4 +1,4 @@
-// TExifFile: the Exif time text ("YYYY:MM:DD HH:MM:SS") of a local time, and back.
+// TExifFile: the Exif time text ("YYYY:MM:DD HH:MM:SS") of a local time, and back; the Exif file test.
 #pragma once
 
 #include "TBaseU/TBaseUExport.h"
@@ -13,4 +13,6 @@ public:
     // Parses Exif time text into `time` (day of week computed, milliseconds 0). Returns nonzero on
     // success; 0 leaves `time` unchanged (null arguments, wrong shape or out-of-range fields).
     static int ConvertExifTimeToSysTime(const char16_t* text, Velmora::Os::SystemTime* time);
+    // Whether the file at `path` is a JPEG picture that carries an Exif block.
+    static bool isExifFile(const char16_t* path);
 };

@@ -32,6 +32,10 @@ struct FixtureTheme {
     // the top menu instead (`AttackBgm` of its top group).
     bool shakeOpening;
     const char* languageWord; // the layout's `language`
+    // A theme written by WriteTheme may carry its own category (else the one of Categories() with
+    // `categoryGuid`) and the sixteen `ThemeGuid` values of its layout (else ThemeGuidValue's).
+    const FixtureCategory* category = nullptr;
+    const char* const* themeGuids = nullptr;
 };
 
 // The "sub" button group of a layout menu: none, one button below the main list (the top menu), or
@@ -62,6 +66,10 @@ const std::vector<FixtureTheme>& Themes();
 const std::vector<FixtureGroup>& Groups();
 // The `ThemeGuid` attribute value of `slot` (0..15) in `theme`'s layout.
 std::string ThemeGuidValue(const FixtureTheme& theme, unsigned slot);
+
+// Writes one theme into `themeFolder` (made when missing): its description file and its "NTSC" and
+// "PAL" folders as WriteThemes does. Throws std::runtime_error naming the file that failed.
+void WriteTheme(const std::string& themeFolder, const FixtureTheme& theme);
 
 // Writes every theme below `folder` (made when missing): one sub-folder per theme with its
 // description file and its "NTSC" and "PAL" folders holding the layout, style files, pictures and

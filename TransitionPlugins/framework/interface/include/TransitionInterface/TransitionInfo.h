@@ -42,8 +42,9 @@ static_assert(offsetof(TransitionInfo, pluginId) == 392);
 // The unmangled names of the two entry points, and their types as the host looks them up.
 inline constexpr const char* GET_TRANSITION_INFO_EXPORT = "GetTransitionInfo";
 inline constexpr const char* CREATE_INSTANCE_EXPORT = "CreateInstance";
-// Fills `info` (see TransitionInfo); its result, if any, is not used.
-using GetTransitionInfoFunction = void (*)(TransitionInfo* info);
+// Fills `info` (see TransitionInfo); answers the address of its GUID field when it filled it, else the
+// pointer given. Hosts need not use the answer.
+using GetTransitionInfoFunction = void* (*)(TransitionInfo* info);
 // A new effect object of `kind` for the PAL (true) or NTSC video system, owned by the caller, or null.
 using CreateInstanceFunction = ITransition* (*)(const GUID* kind, bool pal);
 

@@ -1,0 +1,282 @@
+// The chronicle's picture filters.
+#include "ChronicleFilters.h"
+
+#include "TransitionFramework/PictureConversion.h"
+
+#include "TBaseU/TImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace Velmora::Chronicle {
+
+namespace {
+
+int PixelBytes(const TImage& picture) {
+    switch (picture.GetPixelFormat()) {
+    case TPixelFormatRGB24:
+        return 3;
+    case TPixelFormatARGB32:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+uint8_t ClampByte(int value) {
+    return static_cast<uint8_t>(std::clamp(value, 0, 255));
+}
+
+// One channel of the brown for the lightness terms m1, m2 at hue h (degrees), times 255, rounded.
+int HueChannel(float m1, float m2, float h) {
+    if (h > 360.0f) {
+        h -= 360.0f;
+    } else if (h < 0.0f) {
+        h += 360.0f;
+    }
+    float value = m1;
+    if (h < 60.0f) {
+        value = m1 + (m2 - m1) * h / 60.0f;
+    } else if (h < 180.0f) {
+        value = m2;
+    } else if (h < 240.0f) {
+        value = m1 + (m2 - m1) * (240.0f - h) / 60.0f;
+    }
+    return static_cast<int>(std::lround(value * 255.0f));
+}
+
+// The blue, green and red of the brown for every sum of a pixel's largest and smallest byte.
+struct BrownTable {
+    std::array<std::array<int, 3>, 511> channels{};
+    BrownTable() {
+        for (int sum = 0; sum <= 510; ++sum) {
+            float lightness = static_cast<float>(sum) * 0.5f + 15.0f;
+            lightness = std::clamp(lightness, 0.0f, 255.0f);
+            const float l = lightness * (1.0f / 255.0f);
+            const float m2 = l < 0.5f ? l * 1.2352941f : l + 0.2352941f - l * 0.2352941f;
+            const float m1 = 2.0f * l - m2;
+            channels[static_cast<size_t>(sum)] = {HueChannel(m1, m2, -80.0f), HueChannel(m1, m2, 40.0f),
+                                                  HueChannel(m1, m2, 160.0f)};
+        }
+    }
+};
+
+const BrownTable& Browns() {
+    static const BrownTable table;
+    return table;
+}
+
+} // namespace
+
+void FlipUpsideDown(TImage* picture) {
+    if (picture == nullptr || !picture->IsValid()) {
+        return;
+    }
+    const int height = picture->GetHeight();
+    const auto rowBytes = static_cast<size_t>(picture->GetWidthBytes());
+    std::vector<uint8_t> row(rowBytes);
+    for (int i = 0; i < height / 2; ++i) {
+        uint8_t* top = picture->GetLine(i);
+        uint8_t* bottom = picture->GetLine(height - 1 - i);
+        std::memcpy(row.data(), top, rowBytes);
+        std::memcpy(top, bottom, rowBytes);
+        std::memcpy(bottom, row.data(), rowBytes);
+    }
+}
+
+void MirrorLeftRight(TImage* picture) {
+    if (picture == nullptr || !picture->IsValid()) {
+        return;
+    }
+    const int bytes = PixelBytes(*picture);
+    if (bytes == 0) {
+        return;
+    }
+    const int width = picture->GetWidth();
+    for (int y = 0; y < picture->GetHeight(); ++y) {
+        uint8_t* line = picture->GetLine(y);
+        for (int j = 0; j < width / 2; ++j) {
+            std::swap_ranges(line + j * bytes, line + (j + 1) * bytes, line + (width - 1 - j) * bytes);
+        }
+    }
+}
+
+std::array<uint8_t, 256> MakeToneTable(double contrast, double brightness) {
+    std::array<uint8_t, 256> tone{};
+    for (int i = 0; i < 256; ++i) {
+        const double value = contrast * i + 127.5 - 127.5 * contrast + brightness;
+        tone[static_cast<size_t>(i)] = static_cast<uint8_t>(std::clamp(value, 0.0, 255.0));
+    }
+    return tone;
+}
+
+void GrainGenerator::Seed(uint64_t frame) {
+    // splitmix64 of the frame number: neighbouring frames get unrelated grain.
+    uint64_t z = frame + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    m_state = z ^ (z >> 31);
+}
+
+int GrainGenerator::Next() {
+    // xorshift64*; the top 32 bits scaled to 0..2 without a modulo bias worth noticing.
+    m_state ^= m_state >> 12;
+    m_state ^= m_state << 25;
+    m_state ^= m_state >> 27;
+    const uint64_t value = (m_state * 0x2545F4914F6CDD1Dull) >> 32;
+    return (static_cast<int>((value * 3) >> 32) - 1) * 10;
+}
+
+void TintOldPhoto(TImage* picture, double contrast, double brightness, GrainGenerator& grain) {
+    if (picture == nullptr || !picture->IsValid()) {
+        return;
+    }
+    const int bytes = PixelBytes(*picture);
+    if (bytes == 0) {
+        return;
+    }
+    const std::array<uint8_t, 256> tone = MakeToneTable(contrast, brightness);
+    const BrownTable& browns = Browns();
+    const int width = picture->GetWidth();
+    for (int y = 0; y < picture->GetHeight(); ++y) {
+        uint8_t* pixel = picture->GetLine(y);
+        for (int x = 0; x < width; ++x, pixel += bytes) {
+            const int mx = std::max({pixel[0], pixel[1], pixel[2]});
+            const int mn = std::min({pixel[0], pixel[1], pixel[2]});
+            const std::array<int, 3>& brown = browns.channels[static_cast<size_t>(mx + mn)];
+            const int noise = grain.Next();
+            pixel[0] = tone[ClampByte(brown[0] + noise)];
+            pixel[1] = tone[ClampByte(brown[1] + noise)];
+            pixel[2] = tone[ClampByte(brown[2] + noise)];
+        }
+    }
+}
+
+void SoftEdge(TImage* picture, int width) {
+    if (picture == nullptr || !picture->IsValid() || width <= 0) {
+        return;
+    }
+    switch (picture->GetPixelFormat()) {
+    case TPixelFormatRGB555:
+        ConvertRgb555ToRgb32(picture);
+        break;
+    case TPixelFormatRGB565:
+        ConvertRgb565ToRgb32(picture);
+        break;
+    case TPixelFormatRGB24:
+        ConvertRgb24ToRgb32(picture);
+        break;
+    default:
+        break;
+    }
+    if (picture->GetPixelFormat() != TPixelFormatARGB32) {
+        return;
+    }
+    const int w = picture->GetWidth();
+    const int h = picture->GetHeight();
+    auto scale = [](uint8_t& alpha, int c) { alpha = static_cast<uint8_t>((c * alpha + 255) >> 8); };
+    for (int j = 0; j < width; ++j) {
+        const int q = (255 * (width - 1 - j)) / width;
+        const int c = 255 - (q * q) / 255;
+        // Lines outside a small picture are skipped; a line that is its own opposite is scaled once.
+        if (j < h) {
+            uint8_t* line = picture->GetLine(j);
+            for (int x = 0; x < w; ++x) {
+                scale(line[4 * x + 3], c);
+            }
+        }
+        if (h - 1 - j >= 0 && h - 1 - j != j) {
+            uint8_t* line = picture->GetLine(h - 1 - j);
+            for (int x = 0; x < w; ++x) {
+                scale(line[4 * x + 3], c);
+            }
+        }
+        for (int y = 0; y < h; ++y) {
+            uint8_t* line = picture->GetLine(y);
+            if (j < w) {
+                scale(line[4 * j + 3], c);
+            }
+            if (w - 1 - j >= 0 && w - 1 - j != j) {
+                scale(line[4 * (w - 1 - j) + 3], c);
+            }
+        }
+    }
+}
+
+void Blur3x3(TImage* picture) {
+    if (picture == nullptr || !picture->IsValid()) {
+        return;
+    }
+    const int bytes = PixelBytes(*picture);
+    if (bytes == 0) {
+        return;
+    }
+    const int width = picture->GetWidth();
+    const int height = picture->GetHeight();
+    const auto rowBytes = static_cast<size_t>(width) * static_cast<size_t>(bytes);
+    // Sums of three neighbours across a row, for the rows above, at and below the one written; a row's
+    // sums are taken before the row itself is overwritten.
+    std::vector<uint16_t> sums(3 * rowBytes);
+    auto across = [&](int y, uint16_t* out) {
+        const uint8_t* line = picture->GetLine(y);
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* left = line + (x > 0 ? x - 1 : 0) * bytes;
+            const uint8_t* centre = line + x * bytes;
+            const uint8_t* right = line + (x + 1 < width ? x + 1 : x) * bytes;
+            for (int k = 0; k < bytes; ++k) {
+                out[x * bytes + k] = static_cast<uint16_t>(left[k] + centre[k] + right[k]);
+            }
+        }
+    };
+    uint16_t* up = sums.data();
+    uint16_t* here = up + rowBytes;
+    uint16_t* down = here + rowBytes;
+    across(0, here);
+    std::copy_n(here, rowBytes, up);
+    for (int y = 0; y < height; ++y) {
+        if (y + 1 < height) {
+            across(y + 1, down);
+        } else {
+            std::copy_n(here, rowBytes, down);
+        }
+        uint8_t* line = picture->GetLine(y);
+        for (size_t i = 0; i < rowBytes; ++i) {
+            line[i] = static_cast<uint8_t>((up[i] + here[i] + down[i] + 4) / 9);
+        }
+        std::swap(up, here);
+        std::swap(here, down);
+    }
+}
+
+void AverageImages(TImage& out, const TImage& a, const TImage& b) {
+    out.Destroy();
+    if (!a.IsValid() || !b.IsValid() || a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() ||
+        a.GetPixelFormat() != b.GetPixelFormat()) {
+        return;
+    }
+    const int bytes = a.GetBitCount() / 8;
+    if (bytes < 3 || !out.Create(a.GetWidth(), a.GetHeight(), a.GetPixelFormat())) {
+        out.Destroy();
+        return;
+    }
+    const int width = a.GetWidth();
+    for (int y = 0; y < a.GetHeight(); ++y) {
+        const uint8_t* left = a.GetLine(y);
+        const uint8_t* right = b.GetLine(y);
+        uint8_t* target = out.GetLine(y);
+        for (int x = 0; x < width; ++x) {
+            const int at = x * bytes;
+            for (int k = 0; k < 3; ++k) {
+                target[at + k] = static_cast<uint8_t>((left[at + k] + right[at + k]) >> 1);
+            }
+            for (int k = 3; k < bytes; ++k) {
+                target[at + k] = left[at + k];
+            }
+        }
+    }
+}
+
+} // namespace Velmora::Chronicle

@@ -1,0 +1,50 @@
+// The picture filters of the chronicle casts: upside down, mirror, the old-photo tint with its grain,
+// the soft edge of the thumbnails, and the in-between picture of two movie frames.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+class TImage;
+
+namespace Velmora::Chronicle {
+
+// Swaps row i with row height - 1 - i for i below height / 2.
+void FlipUpsideDown(TImage* picture);
+// Swaps pixel j with pixel width - 1 - j in every row, for 24-bit and 32-bit pictures; others stay.
+void MirrorLeftRight(TImage* picture);
+
+// The tone table of the tint: a x i + 127.5 - 127.5 x a + b, clamped to 0..255 and truncated.
+std::array<uint8_t, 256> MakeToneTable(double contrast, double brightness);
+
+// The film grain: -10, 0 or +10 per pixel from a generator the page owns and seeds from the frame
+// number before every frame, so a frame looks the same whatever order the frames are rendered in.
+class GrainGenerator {
+public:
+    void Seed(uint64_t frame);
+    // -10, 0 or +10, each a third of the time.
+    int Next();
+
+private:
+    uint64_t m_state = 0;
+};
+
+// The old-photo tint: every pixel of a 24-bit or 32-bit picture becomes a brown of hue 40 degrees whose
+// lightness follows the pixel's, with one grain value added to each channel before the tone table;
+// alpha is kept. Other pixel formats are left as they are.
+void TintOldPhoto(TImage* picture, double contrast, double brightness, GrainGenerator& grain);
+
+// Fades the alpha of the outer `width` rows and columns (the outermost line keeps about a sixteenth).
+// 16-bit and 24-bit pictures are first made 32-bit with alpha 255. Nothing for a width of 0 or less.
+void SoftEdge(TImage* picture, int width);
+
+// A 3 x 3 box blur of a 24-bit or 32-bit picture, edges repeated: every byte becomes the rounded mean of
+// its nine neighbours' bytes. Other formats are left as they are.
+void Blur3x3(TImage* picture);
+
+// The byte-wise mean of two pictures of one size, in a's pixel format: (a + b) >> 1 for every colour
+// byte, and the alpha byte of a 32-bit picture kept from a. `out` is emptied when the sizes or the
+// formats differ.
+void AverageImages(TImage& out, const TImage& a, const TImage& b);
+
+} // namespace Velmora::Chronicle

@@ -1,0 +1,278 @@
+// Tests of the transition conversion: which menus, links and openings are collected, their estimates,
+// and their encoding by the real transition encoder with a small test plug-in loaded by the real
+// effect keeper.
+#include "ConvertNotifier.h"
+#include "ConvertObservable.h"
+#include "TransitionConversionInfo.h"
+#include "TransitionConversionObserver.h"
+#include "TransitionConverter.h"
+
+#include "AsLayoutBuilder/GenerationExceptions.h"
+#include "AssetItem/ILAssetItemList.h"
+#include "AssetItem/ILAssetItemPicture.h"
+#include "CoreKit/LRegistry.h"
+#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayout/ILStructDvd.h"
+#include "DiscLayout/ILStructLinkInfo.h"
+#include "DiscLayout/ILStructMenu.h"
+#include "DiscLayout/ILStructMenuGroup.h"
+#include "DiscLayout/ILStructMediaUnit.h"
+#include "DiscLayout/LGlyphCoordinate.h"
+#include "DiscLayout/StructVisitorBase.h"
+#include "EffectKeeper/ILEffectKeeper.h"
+#include "FormatShifter/LEncodeCommandResult.h"
+#include "ModelDoubles/FakeAssetItem.h"
+#include "TestSupport/ScratchFolder.h"
+#include "TransitionInterface/TransitionKind.h"
+#include "Utility/LConvertTimeEstimateUtility.h"
+#include "Utility/LGuid.h"
+#include "Utility/LPictureFormat.h"
+#include "Utility/LTextProperty.h"
+#include "Utility/LVideoSystemSetting.h"
+#include "os/Path.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Velmora;
+
+constexpr GUID kProbe = {0x00007007, 0x7E57, 0x4C2E, {0x91, 0x13, 0x35, 0x57, 0x79, 0x9B, 0xBD, 0xDF}};
+
+class Picture : public Testing::FakeAssetItem, public ILAssetItemPicture {
+public:
+    Picture() : FakeAssetItem(u"/nowhere/picture.png", 0, 0) { SetSource(std::make_unique<LPictureFormat>()); }
+    TImage* CreateImage() override { return nullptr; }
+    void SetPictureTag(long) override {}
+    long GetPictureTag() override { return 0; }
+};
+
+class Movie : public Testing::FakeAssetItem {
+public:
+    Movie() : FakeAssetItem(u"/nowhere/movie.mpg", 0, 1000) {}
+};
+
+// Every result the notifier sends.
+class Sent : public QelObserver {
+public:
+    void update(QelObservable&, void* record) override {
+        std::lock_guard lock(mutex);
+        results.push_back(*static_cast<LGenerationResult*>(record));
+    }
+    std::mutex mutex;
+    std::vector<LGenerationResult> results;
+};
+
+struct Links : public StructVisitorBase {
+    void VisitStructLinkInfo(ILStructLinkInfo* node) override { links.push_back(node); }
+    std::vector<ILStructLinkInfo*> links;
+};
+
+class TransitionConversion : public testing::Test {
+protected:
+    void SetUp() override {
+        LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
+        const std::string root = TestSupport::MakeScratchFolder("transitions");
+        fs::create_directories(root + "/plugins");
+        const std::string target = root + "/plugins/gmTransitionProbe.so";
+        fs::copy_file(std::string(TRANSITION_PROBE_PLUGIN), target);
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                    fs::perms::others_read);
+        LRegistry registry(u"Kovo Corporation\\Reelcraft 2\\2.4\\Transition");
+        ASSERT_TRUE(registry.Save(u"PluginFolderPath", LString(Os::FromNativePath(root + "/plugins"))));
+        manager = CreateDvdStructManager();
+        keeper = CreateEffectKeeper(*manager);
+        notifier = std::make_unique<ConvertNotifier>(observable);
+        observable.addObserver(&sent);
+        estimate.seconds = {0, 0, 0, 0, 100, 0};
+        empty = std::make_unique<TransitionConversionList>(*keeper);
+    }
+    TransitionConversionList& GetEmptyList() { return *empty; }
+    void TearDown() override {
+        observable.removeObserver(&sent);
+        empty.reset();
+        notifier.reset();
+        keeper->Release();
+        manager->Release();
+    }
+
+    ILStructDvd& Root() { return *manager->GetStructDvd(); }
+    // A plug-in page of `kind` in the top group.
+    ILStructMenu& PluginMenu(const GUID& kind) {
+        return *Root().GetTopMenuGroup()->CreateStructMenu(std::make_shared<Picture>(), nullptr, nullptr,
+                                                           LGuid(kProbe), LGuid(kind), LGlyphCoordinate(),
+                                                           LTextProperty());
+    }
+    std::vector<ILStructLinkInfo*> LinksOf(ILStructMenu& menu) {
+        Links links;
+        menu.Accept(links);
+        return links.links;
+    }
+
+    ConvertObservable observable;
+    Sent sent;
+    std::unique_ptr<ConvertNotifier> notifier;
+    StageTimeEstimate estimate;
+    ILDvdStructManager* manager = nullptr;
+    ILEffectKeeper* keeper = nullptr;
+    std::unique_ptr<TransitionConversionList> empty;
+};
+
+TEST(TransitionConversionRule, MenuMotionsByMenuAndGroupKind) {
+    struct Case {
+        int kind;
+        int group;
+        bool rendered;
+    } const cases[] = {
+        {2, -1, true}, {2, MENU_GROUP_STILL, true},        {1, -1, false},
+        {1, MENU_GROUP_STILL, false},   {1, MENU_GROUP_STILL_GROUP, false}, {1, MENU_GROUP_CHAPTER, true},
+        {1, MENU_GROUP_TOP, true},      {3, MENU_GROUP_CHAPTER, true},      {3, MENU_GROUP_CHAPTER_GROUP, true},
+        {0, MENU_GROUP_TOP, false},     {0, MENU_GROUP_STILL, false},       {0, -1, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsMenuMotionRendered(c.kind, c.group), c.rendered) << c.kind << " in " << c.group;
+    }
+}
+
+TEST_F(TransitionConversion, OnlyTransitionsWithoutTheirMovieAreCollected) {
+    ILStructMenu& menu = PluginMenu(TransitionKind::Chapter);
+    ILStructMenu& other = PluginMenu(TransitionKind::Chapter);
+    const LGlyphCoordinate at;
+    const std::shared_ptr<ILAssetItem> none;
+    const std::shared_ptr<ILAssetItem> picture = std::make_shared<Picture>();
+    menu.AddButton(at, at, picture, none, at, none, LString(u"one"), at, LTextProperty(), &other, LGuid(kProbe),
+                   LGuid(TransitionKind::Chapter));
+    menu.AddButton(at, at, picture, none, at, none, LString(u"two"), at, LTextProperty(), &other, LGuid(kProbe),
+                   LGuid(TransitionKind::Chapter));
+    menu.AddButton(at, at, picture, none, at, none, LString(u"plain"), at, LTextProperty(), &other);
+    const std::vector<ILStructLinkInfo*> links = LinksOf(menu);
+
+    TransitionConverter converter(*manager, *keeper, *notifier);
+    converter.Collect();
+    const size_t all = converter.GetList().GetCount();
+    EXPECT_GE(all, 4u) << "two menus and two links with transitions";
+
+    // A link whose unit holds its movie, and a menu whose motion does, are not collected again.
+    ASSERT_FALSE(links.empty());
+    ASSERT_NE(links[0]->GetTransitionData(), nullptr);
+    links[0]->GetTransitionData()->SetMediaItem(std::make_shared<Movie>());
+    other.SetTransitionItem(std::make_shared<Movie>());
+    converter.Collect();
+    EXPECT_EQ(converter.GetList().GetCount(), all - 2);
+    EXPECT_EQ(TransitionConversionInfo::CreateInstance(*keeper, *links[0]), nullptr);
+    EXPECT_EQ(TransitionConversionInfo::CreateInstance(*keeper, other), nullptr);
+}
+
+TEST_F(TransitionConversion, AMotionThatGotItsMovieMeanwhileIsNotRenderedAgain) {
+    EXPECT_EQ(TransitionConversionInfo::CreateInstance(*keeper, Root()), nullptr) << "no opening";
+    ILStructMenu& menu = PluginMenu(TransitionKind::Chapter);
+    std::unique_ptr<TransitionConversionInfo> info(TransitionConversionInfo::CreateInstance(*keeper, menu));
+    ASSERT_NE(info, nullptr);
+    const std::shared_ptr<ILAssetItem> movie = std::make_shared<Movie>();
+    menu.SetTransitionItem(movie);
+    TransitionConversionObserver observer(*notifier, GetEmptyList());
+    LSignalEvent abort;
+    abort.SetEventInActive();
+    info->DoConvert(observer, abort);
+    EXPECT_EQ(info->GetState(), TransitionConversionInfo::STATE_DONE);
+    EXPECT_EQ(menu.GetMenuTransitionData()->GetMediaItem(), movie);
+}
+
+TEST_F(TransitionConversion, SixtySixFramesEstimateTwentyNineSecondsBeforeTheProcessorCorrection) {
+    std::unique_ptr<TransitionConversionInfo> info(
+        TransitionConversionInfo::CreateInstance(*keeper, PluginMenu(TransitionKind::Top)));
+    ASSERT_NE(info, nullptr);
+    unsigned expected = 29;
+    LConvertTimeEstimateUtility::CompensateTime(expected);
+    EXPECT_EQ(info->EstimateTime(), expected);
+}
+
+TEST_F(TransitionConversion, ARunEncodesEveryMotionAndReportsStageFour) {
+    ILStructMenu& menu = PluginMenu(TransitionKind::Chapter);
+    TransitionConverter converter(*manager, *keeper, *notifier);
+    converter.EstimateTime();
+    ASSERT_EQ(converter.GetList().GetCount(), 1u);
+    converter.StartConvert(estimate);
+
+    EXPECT_EQ(converter.GetList().GetAt(0).GetState(), TransitionConversionInfo::STATE_DONE);
+    EXPECT_NE(menu.GetMenuTransitionData()->GetMediaItem(), nullptr);
+    EXPECT_FALSE(notifier->IsFailed());
+    std::lock_guard lock(sent.mutex);
+    ASSERT_FALSE(sent.results.empty());
+    EXPECT_EQ(sent.results.back().GetProgress(), 100u);
+    for (const LGenerationResult& result : sent.results) {
+        EXPECT_EQ(result.GetStage(), 4u);
+    }
+    // A second run has nothing left to render.
+    converter.Collect();
+    EXPECT_EQ(converter.GetList().GetCount(), 0u);
+}
+
+TEST_F(TransitionConversion, AFailedEncodeEndsTheRunWithItsErrorCode) {
+    PluginMenu(TransitionKind::Free);
+    PluginMenu(TransitionKind::Chapter);
+    TransitionConverter converter(*manager, *keeper, *notifier);
+    converter.EstimateTime();
+    ASSERT_EQ(converter.GetList().GetCount(), 2u);
+    EXPECT_THROW(converter.StartConvert(estimate), ConversionFailedException);
+    EXPECT_EQ(converter.GetList().GetAt(0).GetState(), TransitionConversionInfo::STATE_FAILED);
+    EXPECT_EQ(converter.GetList().GetAt(1).GetState(), TransitionConversionInfo::STATE_IDLE);
+    EXPECT_TRUE(notifier->IsFailed());
+    EXPECT_EQ(notifier->GetResult().GetError(), static_cast<ERROR_CODE>(converter.GetList().GetAt(0).GetErrorCode()));
+    EXPECT_NE(converter.GetList().GetAt(0).GetErrorCode(), 0);
+}
+
+TEST_F(TransitionConversion, AnAbortStopsTheRunningEncodeAndTheRest) {
+    PluginMenu(TransitionKind::Attack);
+    PluginMenu(TransitionKind::Chapter);
+    TransitionConverter converter(*manager, *keeper, *notifier);
+    converter.EstimateTime();
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        converter.Abort();
+    });
+    EXPECT_THROW(converter.StartConvert(estimate), ConversionFailedException);
+    canceller.join();
+    EXPECT_NE(converter.GetList().GetAt(0).GetState(), TransitionConversionInfo::STATE_DONE);
+    EXPECT_EQ(converter.GetList().GetAt(1).GetState(), TransitionConversionInfo::STATE_ABORTED);
+    EXPECT_EQ(manager->GetStructDvd()->GetTopMenuGroup()->GetStructMenu(0)->GetMenuTransitionData()->GetMediaItem(),
+              nullptr);
+}
+
+TEST_F(TransitionConversion, TheObserverOnlyServesTheCurrentTransition) {
+    std::unique_ptr<TransitionConversionInfo> info(
+        TransitionConversionInfo::CreateInstance(*keeper, PluginMenu(TransitionKind::Chapter)));
+    ASSERT_NE(info, nullptr);
+    TransitionConversionList& list = GetEmptyList();
+    TransitionConversionObserver observer(*notifier, list);
+    observer.SetStageEstimate(estimate);
+    LEncodeCommandResult progress(static_cast<LCommandId>(13000));
+    progress.SetResult(COMMAND_RESULT_PROGRESS);
+    progress.SetProgress(40);
+    ConvertObservable source;
+
+    observer.update(source, &progress);
+    EXPECT_EQ(info->GetProgress(), 0) << "no transition is current";
+    EXPECT_TRUE(sent.results.empty());
+
+    info->GetFinishedEvent().SetEventInActive();
+    observer.SetCurrentInfo(info.get());
+    observer.update(source, &progress);
+    EXPECT_EQ(info->GetProgress(), 40);
+    EXPECT_EQ(info->GetState(), TransitionConversionInfo::STATE_IDLE);
+    EXPECT_FALSE(info->GetFinishedEvent().IsActive()) << "progress does not end the wait";
+
+    LEncodeCommandResult aborted(static_cast<LCommandId>(13000));
+    aborted.SetResult(COMMAND_RESULT_ABORTED);
+    observer.update(source, &aborted);
+    EXPECT_EQ(info->GetState(), TransitionConversionInfo::STATE_ABORTED);
+    EXPECT_TRUE(info->GetFinishedEvent().IsActive());
+}
+
+} // namespace

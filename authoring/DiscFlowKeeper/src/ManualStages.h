@@ -1,0 +1,48 @@
+// The stages of the manual workflow below the root: editing, authoring, burning (two instances) and
+// previewing, each with its five sub-states, its idle initial sub-state and its table.
+#pragma once
+
+#include "StateCore.h"
+
+namespace Velmora {
+
+// A sub-state of the manual stages; what it does itself is built with the package observers.
+class SubStateShell : public BaseCorvanneSubState {
+public:
+    SubStateShell(int32_t id, const char16_t* name) : m_id(id), m_name(name) {}
+    int32_t GetStateId() override { return m_id; }
+    LString GetStateName() override { return m_name; }
+
+private:
+    int32_t m_id;
+    LString m_name;
+};
+
+class StageEditing final : public BaseCorvanneStage {
+public:
+    StageEditing(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink);
+};
+
+class StageAuthoring final : public BaseCorvanneStage {
+public:
+    StageAuthoring(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink);
+    // The menus are brought up to date before authoring, without marking the project changed.
+    void OnEnterStage() override;
+};
+
+class StageBurning final : public BaseCorvanneStage {
+public:
+    StageBurning(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink);
+};
+
+class StagePreviewing final : public BaseCorvanneStage {
+public:
+    StagePreviewing(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink);
+    void OnEnterStage() override;
+};
+
+// The chooser of 202 in the authoring stage: an image folder first (so a further disc burns quickly)
+// when quick repeat is on and the work folder has room for it; else straight onto the disc.
+int CanBuildImageForQuickRepeat(LStage& stage);
+
+} // namespace Velmora

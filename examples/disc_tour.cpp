@@ -1,0 +1,349 @@
+// A tour of the whole road to a DVD: a movie file becomes one title of a disc that opens on the menus
+// of the default theme; the DVD writer builds the image folder, and the drive manager writes it as a
+// disc image onto a "stdio:" pseudo-drive.
+//
+// Usage: disc_tour MOVIE OUT. The image folder is OUT/DVDVolume and the disc OUT/disc.iso (the drive
+// table OUT/drives names one DVD+RW of 4.7 GB). Exit code 0 when both are made; 1 with one line on
+// standard error otherwise, leaving no DVDVolume behind.
+#include "ActionRunner/ILActionRunnerManager.h"
+#include "AssetItem/ILAssetItem.h"
+#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItem/ILAssetItemManager.h"
+#include "BurnerKeeper/ILBurnerKeeper.h"
+#include "BurnerKeeper/LBurnerKeeperCommandResult.h"
+#include "CoreKit/LFile.h"
+#include "CoreKit/LFolder.h"
+#include "CoreKit/LString.h"
+#include "CoreKit/Log.h"
+#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayout/ILStructCut.h"
+#include "DiscLayout/ILStructCutList.h"
+#include "DiscLayout/ILStructDvd.h"
+#include "DiscScribe/ILDiscScribeManager.h"
+#include "DiscScribe/LDiscScribeCommandResult.h"
+#include "EffectKeeper/ILEffectKeeper.h"
+#include "QelThread/QelObservable.h"
+#include "QelThread/QelObserver.h"
+#include "StyleKeeper/ILStyleKeeper.h"
+#include "StyleKeeper/ILDvdTheme.h"
+#include "StyleKeeper/ILThemeCategory.h"
+#include "Utility/LUnique.h"
+#include "Utility/LVideoFormat.h"
+#include "Utility/LVideoSystemSetting.h"
+#include "Utility/LVideoTime.h"
+#include "os/File.h"
+#include "os/Path.h"
+#include "os/Text.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+using namespace Velmora;
+namespace fs = std::filesystem;
+
+constexpr uint64_t kDiscCapacity = 4700000000ull;
+constexpr int32_t kAudioBitrate = 448000;
+constexpr int32_t kHighestVideoBitrate = 8000000;
+constexpr int32_t kLowestVideoBitrate = 2000000;
+
+int Stop(const std::string& what) {
+    std::fprintf(stderr, "disc_tour: %s\n", what.c_str());
+    return 1;
+}
+
+void Stage(const std::string& what) {
+    std::printf("%s\n", what.c_str());
+    std::fflush(stdout);
+}
+
+const LVideoFormat* VideoOf(const std::shared_ptr<ILAssetItem>& item) {
+    std::shared_ptr<ILAssetItemInfo> source = item ? item->GetSourceInfo() : nullptr;
+    return source ? dynamic_cast<const LVideoFormat*>(source->GetFormat()) : nullptr;
+}
+
+// Waits for the final report of one job: completed, aborted or failed. Keeps its error.
+class JobWatch : public QelObserver {
+public:
+    void update(QelObservable&, void* record) override {
+        const auto& result = *static_cast<LCommandResult*>(record);
+        const LCommandResultId kind = result.GetResult();
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        if (m_wanted != 0 && result.GetCommandId() != m_wanted && kind != COMMAND_RESULT_FAILED) {
+            return;
+        }
+        if (kind == COMMAND_RESULT_COMPLETED || kind == COMMAND_RESULT_ABORTED || kind == COMMAND_RESULT_FAILED) {
+            m_kind = kind;
+            m_error = static_cast<int32_t>(result.GetError());
+            m_ended = true;
+            m_changed.notify_all();
+        }
+    }
+    // Only reports of this command id end the wait (failures of any id do too); 0 takes any.
+    void Expect(LCommandId command) {
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        m_wanted = command;
+        m_ended = false;
+    }
+    bool WaitForEnd() {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        m_changed.wait(hold, [this] { return m_ended; });
+        return m_kind == COMMAND_RESULT_COMPLETED;
+    }
+    std::string Describe() {
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        return "result " + std::to_string(m_kind) + ", error " + std::to_string(m_error);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    LCommandId m_wanted = static_cast<LCommandId>(0);
+    bool m_ended = false;
+    LCommandResultId m_kind = COMMAND_RESULT_STARTED;
+    int32_t m_error = 0;
+};
+
+// The managers the menus and the writer work with: effects (the theme plug-ins) and menu themes.
+struct Managers {
+    ILActionRunnerManager* runners = nullptr;
+    ILEffectKeeper* effects = nullptr;
+    ILStyleKeeper* styles = nullptr;
+
+    explicit Managers(ILDvdStructManager& structure) {
+        runners = CreateActionRunnerManager();
+        effects = runners ? CreateEffectKeeper(structure) : nullptr;
+        styles = effects ? CreateStyleKeeper(*runners, structure, *effects) : nullptr;
+    }
+    ~Managers() {
+        // The runner ends its commands before the managers they work on go.
+        if (runners != nullptr) {
+            runners->Release();
+        }
+        if (styles != nullptr) {
+            styles->Release();
+        }
+        if (effects != nullptr) {
+            effects->Release();
+        }
+    }
+    Managers(const Managers&) = delete;
+    Managers& operator=(const Managers&) = delete;
+};
+
+// The video rate that fits the movie onto one disc with its sound, at most the DVD's usual rate.
+int32_t FittingBitrate(long long milliseconds) {
+    if (milliseconds <= 0) {
+        return kHighestVideoBitrate;
+    }
+    const long double room = static_cast<long double>(kDiscCapacity) * 8 * 0.9L * 1000 / milliseconds;
+    const long double rate = room - kAudioBitrate;
+    return static_cast<int32_t>(std::clamp<long double>(rate, kLowestVideoBitrate, kHighestVideoBitrate));
+}
+
+// Moves the built folder out of the work folder; a copy when the two lie on different file systems.
+bool MoveFolder(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    fs::rename(from, to, error);
+    if (!error) {
+        return true;
+    }
+    fs::copy(from, to, fs::copy_options::recursive, error);
+    if (error) {
+        fs::remove_all(to, error);
+        return false;
+    }
+    fs::remove_all(from, error);
+    return true;
+}
+
+// Builds the image folder of the structure and moves it to `volume`.
+int BuildImage(ILDvdStructManager& structure, Managers& managers, long long milliseconds, uint64_t movieBytes,
+               const fs::path& volume) {
+    ILDiscScribeManager* writer = CreateDiscScribeManager(structure, *GetAssetItemManager(), *managers.effects);
+    if (writer == nullptr) {
+        return Stop("no DVD writer");
+    }
+    JobWatch watch;
+    writer->AddObserver(&watch);
+    const int32_t rate = FittingBitrate(milliseconds);
+    const uint64_t projectSize =
+        std::max<uint64_t>(movieBytes, static_cast<uint64_t>(milliseconds) * (rate + kAudioBitrate) / 8000);
+    Stage("building the image folder (video at " + std::to_string(rate / 1000) + " kb/s, fit to disc)");
+    writer->BuildDvdImage(projectSize, rate, true);
+    const bool built = watch.WaitForEnd();
+    writer->RemoveObserver(&watch);
+    writer->Release();
+    if (!built) {
+        return Stop("the image folder was not built (" + watch.Describe() + "; the suite's log RLQLOG.txt has the details)");
+    }
+    const fs::path made = fs::path(Os::ToNativePath(LUnique::GetInstance()->GetDvdImageFolder().GetPath().Text())) / "DVDVolume";
+    if (!fs::is_directory(made / "VIDEO_TS") || !MoveFolder(made, volume)) {
+        return Stop(volume.string() + ": the image folder cannot be put there");
+    }
+    return 0;
+}
+
+// Writes `volume` onto the pseudo-drive whose disc is `image` the way the burn workflow does.
+int WriteDisc(const fs::path& out, const fs::path& volume, const fs::path& image) {
+    const fs::path drives = out / "drives";
+    {
+        std::ofstream table(drives, std::ios::trunc);
+        table << "E stdio:" << image.string() << " dvd+rw 4700000000\n";
+        if (!table) {
+            return Stop(drives.string() + ": cannot be written");
+        }
+    }
+    std::error_code ignored;
+    fs::remove(image, ignored);
+    setenv("VELMORA_BURN_DRIVES", drives.c_str(), 1);
+    ILBurnerKeeper* keeper = CreateBurnerKeeper();
+    if (keeper == nullptr) {
+        return Stop("no drive manager");
+    }
+    keeper->BeginDriveControl();
+    keeper->SetPollingInterval(0);
+    std::vector<uint32_t> letters;
+    keeper->GetDriveLetterIndexList(letters, 1);
+    int result = 0;
+    if (letters.empty()) {
+        result = Stop(drives.string() + ": the pseudo-drive is not listed");
+    } else {
+        const int letter = static_cast<int>(letters.front());
+        JobWatch watch;
+        keeper->AddObserver(&watch);
+        watch.Expect(BURNER_KEEPER_COMMAND_WRITE);
+        Stage("writing the disc image");
+        keeper->TakeExclusiveAccess(letter);
+        keeper->LockDrive(letter);
+        const LString folder(Os::FromNativePath(volume.string()));
+        const LString temporary(LUnique::GetInstance()->GetTempFolder().GetPath());
+        const int started = keeper->StartFormatAndWrite(letter, 1, LFolder(folder), LString(u"Reelcraft"), temporary);
+        if (started != 0) {
+            result = Stop("the write did not start (" + std::to_string(started) + ")");
+        } else if (!watch.WaitForEnd()) {
+            result = Stop("the disc image was not written (" + watch.Describe() + ")");
+        }
+        keeper->UnlockDrive(letter);
+        keeper->ReleaseExclusiveAccess(letter);
+        keeper->RemoveObserver(&watch);
+    }
+    keeper->EndDriveControl();
+    keeper->Release();
+    return result;
+}
+
+int Tour(const std::string& movie, const std::string& outArgument) {
+    std::error_code error;
+    if (!fs::is_regular_file(movie, error)) {
+        return Stop(movie + ": no such movie file");
+    }
+    if (std::ifstream probe(movie, std::ios::binary); !probe || probe.peek() == std::ifstream::traits_type::eof()) {
+        return Stop(movie + ": the movie cannot be read");
+    }
+    const fs::path out = fs::absolute(outArgument);
+    fs::create_directories(out, error);
+    if (error || !fs::is_directory(out)) {
+        return Stop(out.string() + ": the output folder cannot be made");
+    }
+    const fs::path volume = out / "DVDVolume";
+    const fs::path image = out / "disc.iso";
+    fs::remove_all(volume, error);
+
+    Stage("registering " + movie);
+    const LFile file(LString(Os::FromNativePath(movie)), 0);
+    std::shared_ptr<ILAssetItem> video = GetAssetItemManager()->RegisterVideo(file);
+    std::shared_ptr<ILAssetItem> audio = GetAssetItemManager()->RegisterAudio(file);
+    const LVideoFormat* format = VideoOf(video);
+    if (format == nullptr) {
+        return Stop(movie + ": not a movie the media engine knows");
+    }
+    // The movie chooses the disc's video system.
+    const uint32_t frameRate = format->frameRate;
+    const bool pal = format->videoSystem == VS_PAL ||
+                     (format->videoSystem != VS_NTSC &&
+                      ((frameRate >= 2475 && frameRate <= 2525) || (frameRate >= 4950 && frameRate <= 5050)));
+    LVideoSystemSetting::SetVideoSystemToNtscTemporary(!pal);
+    video->RecomputeTimes();
+    const long long milliseconds = format->duration.GetMilliSec();
+    const uint64_t movieBytes = fs::file_size(movie, error);
+
+    ILDvdStructManager* structure = CreateDvdStructManager();
+    if (structure == nullptr) {
+        return Stop("no DVD structure");
+    }
+    int result = 0;
+    {
+        Managers managers(*structure);
+        Stage("making one title of it");
+        structure->GetStructDvd()->SetDiscTitle(LString(Os::FromNativePath(fs::path(movie).stem().string())));
+        structure->MakeCutList();
+        ILStructCutList* list = structure->GetCutList(structure->GetCutListCount() - 1);
+        list->SetCutListName(LString(Os::FromNativePath(fs::path(movie).stem().string())));
+        list->MakeStructCutNoLimit();
+        ILStructCut* cut = list->GetStructCut(list->GetCutCount() - 1);
+        cut->AddMediaUnitFromMedia(video, audio);
+
+        if (managers.styles == nullptr || managers.styles->GetThemeCategoryCount() == 0) {
+            result = Stop("no menu themes are installed (the settings name no readable theme folder)");
+        } else {
+            ILThemeCategory* category = managers.styles->GetSelectedThemeCategory();
+            Stage("applying the menu theme \"" + Os::Utf16ToUtf8(category->GetSelectedTheme()->GetName().Text()) + "\"");
+            JobWatch watch;
+            managers.styles->AddObserver(&watch);
+            managers.styles->GenerateDvdStructTree();
+            const bool made = watch.WaitForEnd();
+            managers.styles->RemoveObserver(&watch);
+            if (!made) {
+                result = Stop("the theme's menus cannot be made (" + watch.Describe() + ")");
+            }
+        }
+        if (result == 0) {
+            result = BuildImage(*structure, managers, milliseconds, movieBytes, volume);
+        }
+    }
+    structure->Release();
+    if (result == 0) {
+        result = WriteDisc(out, volume, image);
+    }
+    if (result != 0) {
+        fs::remove_all(volume, error);
+        return result;
+    }
+    std::printf("%s\n%s\n", volume.string().c_str(), image.string().c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: disc_tour MOVIE OUT\n");
+        return 2;
+    }
+    int result = 1;
+    try {
+        LUnique::GetInstance();
+        result = Tour(argv[1], argv[2]);
+    } catch (const std::exception& error) {
+        LFILE_LOG(u"disc_tour - stopped by an exception(%s)\n", Os::Utf8ToUtf16(error.what()));
+        result = Stop("stopped on an unexpected failure (the suite's log RLQLOG.txt has the details)");
+    }
+    try {
+        GetAssetItemManager()->Release();
+    } catch (const std::exception&) {
+        result = 1;
+    }
+    return result;
+}

@@ -1,0 +1,412 @@
+// Reads what disc_tour made the way players and disc readers do: the image folder with libdvdread and
+// libdvdnav, the menu's picture with FFmpeg's decoders, the disc image's UDF volume with libdvdread.
+//
+// Usage: disc_tour_check OUT CLIP [--still PNG] [--buttons x,y,w,h;...]
+// Prints one line per fault and exits 1 when there is any.
+extern "C" {
+#include <dvdnav/dvdnav.h>
+#include <dvdread/dvd_reader.h>
+#include <dvdread/ifo_read.h>
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int g_faults = 0;
+
+void Fault(const std::string& what) {
+    std::fprintf(stderr, "disc_tour_check: %s\n", what.c_str());
+    ++g_faults;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Seconds of a clip as FFmpeg reads it; negative when it cannot be read.
+double ClipSeconds(const std::string& path) {
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
+        return -1;
+    }
+    double seconds = -1;
+    if (avformat_find_stream_info(format, nullptr) >= 0 && format->duration > 0) {
+        seconds = static_cast<double>(format->duration) / AV_TIME_BASE;
+    }
+    avformat_close_input(&format);
+    return seconds;
+}
+
+int Bcd(uint8_t value) {
+    return (value >> 4) * 10 + (value & 0x0F);
+}
+
+double PlaybackSeconds(const dvd_time_t& time) {
+    const double rate = (time.frame_u & 0xC0) == 0xC0 ? 30000.0 / 1001.0 : 25.0;
+    return Bcd(time.hour) * 3600.0 + Bcd(time.minute) * 60.0 + Bcd(time.second) + Bcd(time.frame_u & 0x3F) / rate;
+}
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    bool operator==(const Rect& other) const {
+        return x == other.x && y == other.y && w == other.w && h == other.h;
+    }
+};
+
+std::string Describe(const std::vector<Rect>& rects) {
+    std::ostringstream text;
+    for (const Rect& r : rects) {
+        text << r.x << "," << r.y << "," << r.w << "," << r.h << ";";
+    }
+    return text.str();
+}
+
+std::vector<Rect> ParseRects(const std::string& text) {
+    std::vector<Rect> rects;
+    std::istringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ';')) {
+        Rect r;
+        if (std::sscanf(item.c_str(), "%d,%d,%d,%d", &r.x, &r.y, &r.w, &r.h) == 4) {
+            rects.push_back(r);
+        }
+    }
+    return rects;
+}
+
+// What a player sees from first play: the first menu page's buttons, and the title played after
+// activating button `press` on it (0: none pressed, the first title that plays by itself).
+struct Playthrough {
+    bool menuShown = false;
+    std::vector<Rect> buttons;
+    int titlePlayed = 0;
+    bool otherMenu = false; // the press led to another menu page
+};
+
+Playthrough Play(const std::string& folder, int press) {
+    Playthrough seen;
+    dvdnav_t* nav = nullptr;
+    if (dvdnav_open(&nav, folder.c_str()) != DVDNAV_STATUS_OK) {
+        return seen;
+    }
+    uint8_t block[DVD_VIDEO_LB_LEN];
+    bool pressed = false;
+    uint32_t pressedIn = 0;
+    for (int i = 0; i < 400000; ++i) {
+        int32_t event = 0;
+        int32_t length = 0;
+        if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK || event == DVDNAV_STOP) {
+            break;
+        }
+        const bool inMenu = dvdnav_is_domain_vtsm(nav) || dvdnav_is_domain_vmgm(nav);
+        if (event == DVDNAV_STILL_FRAME) {
+            dvdnav_still_skip(nav);
+        } else if (event == DVDNAV_WAIT) {
+            dvdnav_wait_skip(nav);
+        } else if (event == DVDNAV_CELL_CHANGE && !inMenu) {
+            int32_t title = 0;
+            int32_t part = 0;
+            if (dvdnav_current_title_info(nav, &title, &part) == DVDNAV_STATUS_OK && title > 0) {
+                seen.titlePlayed = title;
+                break;
+            }
+        } else if (event == DVDNAV_NAV_PACKET && inMenu) {
+            pci_t* pci = dvdnav_get_current_nav_pci(nav);
+            if (pci == nullptr || pci->hli.hl_gi.btn_ns == 0) {
+                continue;
+            }
+            if (!seen.menuShown) {
+                seen.menuShown = true;
+                for (int b = 0; b < pci->hli.hl_gi.btn_ns; ++b) {
+                    const btni_t& button = pci->hli.btnit[b];
+                    seen.buttons.push_back({static_cast<int>(button.x_start), static_cast<int>(button.y_start),
+                                            static_cast<int>(button.x_end - button.x_start + 1),
+                                            static_cast<int>(button.y_end - button.y_start + 1)});
+                }
+                if (press == 0) {
+                    break;
+                }
+                pressed = true;
+                pressedIn = pci->pci_gi.nv_pck_lbn;
+                dvdnav_button_select_and_activate(nav, pci, press);
+            } else if (pressed && pci->pci_gi.nv_pck_lbn != pressedIn) {
+                // Another page's buttons: the press led to a menu, not to a title.
+                seen.otherMenu = true;
+                break;
+            }
+        }
+    }
+    dvdnav_close(nav);
+    return seen;
+}
+
+// The first picture of a menu program stream as 24-bit RGB at its own size.
+bool DecodeFirstPicture(const std::string& vob, int& width, int& height, std::vector<uint8_t>& rgb) {
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, vob.c_str(), nullptr, nullptr) < 0) {
+        return false;
+    }
+    bool decoded = false;
+    if (avformat_find_stream_info(format, nullptr) >= 0) {
+        const AVCodec* codec = nullptr;
+        const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+        AVCodecContext* context = stream >= 0 ? avcodec_alloc_context3(codec) : nullptr;
+        if (context != nullptr && avcodec_parameters_to_context(context, format->streams[stream]->codecpar) >= 0 &&
+            avcodec_open2(context, codec, nullptr) >= 0) {
+            AVPacket* packet = av_packet_alloc();
+            AVFrame* frame = av_frame_alloc();
+            while (!decoded && av_read_frame(format, packet) >= 0) {
+                if (packet->stream_index == stream && avcodec_send_packet(context, packet) >= 0 &&
+                    avcodec_receive_frame(context, frame) >= 0) {
+                    width = frame->width;
+                    height = frame->height;
+                    rgb.assign(static_cast<size_t>(width) * height * 3, 0);
+                    SwsContext* scale = sws_getContext(width, height, static_cast<AVPixelFormat>(frame->format), width,
+                                                       height, AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr, nullptr);
+                    uint8_t* planes[1] = {rgb.data()};
+                    const int strides[1] = {width * 3};
+                    sws_scale(scale, frame->data, frame->linesize, 0, height, planes, strides);
+                    sws_freeContext(scale);
+                    decoded = true;
+                }
+                av_packet_unref(packet);
+            }
+            av_frame_free(&frame);
+            av_packet_free(&packet);
+        }
+        avcodec_free_context(&context);
+    }
+    avformat_close_input(&format);
+    return decoded;
+}
+
+double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const double d = static_cast<double>(a[i]) - b[i];
+        sum += d * d;
+    }
+    const double mse = sum / static_cast<double>(a.size());
+    return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+// Every file of the title sets read through libdvdread from the disc image, against the folder's.
+void CompareImageFiles(const fs::path& folder, const std::string& image, int titleSets) {
+    dvd_reader_t* disc = DVDOpen(image.c_str());
+    if (disc == nullptr) {
+        Fault(image + ": libdvdread cannot open the disc image");
+        return;
+    }
+    const fs::path videoTs = folder / "VIDEO_TS";
+    for (int set = 0; set <= titleSets; ++set) {
+        char base[16];
+        std::snprintf(base, sizeof base, set == 0 ? "VIDEO_TS" : "VTS_%02d", set);
+        const std::string name = set == 0 ? "VIDEO_TS" : std::string(base) + "_0";
+        struct Part {
+            dvd_read_domain_t domain;
+            std::vector<std::string> files;
+        };
+        std::vector<Part> parts = {{DVD_READ_INFO_FILE, {std::string(base) + (set == 0 ? ".IFO" : "_0.IFO")}},
+                                   {DVD_READ_INFO_BACKUP_FILE, {std::string(base) + (set == 0 ? ".BUP" : "_0.BUP")}},
+                                   {DVD_READ_MENU_VOBS, {name + ".VOB"}}};
+        if (set > 0) {
+            Part titles{DVD_READ_TITLE_VOBS, {}};
+            for (int n = 1; n <= 9; ++n) {
+                titles.files.push_back(std::string(base) + "_" + std::to_string(n) + ".VOB");
+            }
+            parts.push_back(titles);
+        }
+        for (const Part& part : parts) {
+            std::string expected;
+            for (const std::string& file : part.files) {
+                if (fs::exists(videoTs / file)) {
+                    expected += ReadFile(videoTs / file);
+                }
+            }
+            dvd_file_t* file = DVDOpenFile(disc, set, part.domain);
+            if (file == nullptr) {
+                if (!expected.empty()) {
+                    Fault(part.files.front() + ": not on the disc image");
+                }
+                continue;
+            }
+            std::string read;
+            if (part.domain == DVD_READ_INFO_FILE || part.domain == DVD_READ_INFO_BACKUP_FILE) {
+                read.resize(static_cast<size_t>(DVDFileSize(file)) * DVD_VIDEO_LB_LEN);
+                const ssize_t got = DVDReadBytes(file, read.data(), read.size());
+                read.resize(got > 0 ? static_cast<size_t>(got) : 0);
+            } else {
+                const ssize_t blocks = DVDFileSize(file);
+                read.resize(static_cast<size_t>(blocks > 0 ? blocks : 0) * DVD_VIDEO_LB_LEN);
+                const ssize_t got =
+                    blocks > 0 ? DVDReadBlocks(file, 0, static_cast<size_t>(blocks), reinterpret_cast<unsigned char*>(read.data())) : 0;
+                read.resize(got > 0 ? static_cast<size_t>(got) * DVD_VIDEO_LB_LEN : 0);
+            }
+            DVDCloseFile(file);
+            // An information file reads in whole blocks: compare its own length.
+            if (read.size() > expected.size() && part.domain != DVD_READ_TITLE_VOBS && part.domain != DVD_READ_MENU_VOBS) {
+                read.resize(expected.size());
+            }
+            if (read != expected) {
+                Fault(part.files.front() + ": the disc image's bytes differ from the folder's");
+            }
+        }
+    }
+    DVDClose(disc);
+}
+
+bool HasUdf(const std::string& image) {
+    std::ifstream in(image, std::ios::binary);
+    char sector[2048];
+    bool begin = false;
+    for (int s = 16; s < 32 && in.seekg(static_cast<std::streamoff>(s) * 2048) && in.read(sector, sizeof sector); ++s) {
+        begin = begin || std::memcmp(sector + 1, "BEA01", 5) == 0;
+        if (begin && (std::memcmp(sector + 1, "NSR02", 5) == 0 || std::memcmp(sector + 1, "NSR03", 5) == 0)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: disc_tour_check OUT CLIP [--still PNG] [--buttons x,y,w,h;...]\n");
+        return 2;
+    }
+    const fs::path out = argv[1];
+    const std::string clip = argv[2];
+    std::string still;
+    std::vector<Rect> expectedButtons;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--still") == 0) {
+            still = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--buttons") == 0) {
+            expectedButtons = ParseRects(argv[i + 1]);
+        }
+    }
+    const fs::path volume = out / "DVDVolume";
+    const std::string image = (out / "disc.iso").string();
+
+    // The folder: one title as long as the clip, and menus.
+    dvd_reader_t* dvd = DVDOpen(volume.c_str());
+    ifo_handle_t* vmg = dvd ? ifoOpen(dvd, 0) : nullptr;
+    int titleSets = 0;
+    if (vmg == nullptr) {
+        Fault(volume.string() + ": libdvdread cannot read the video manager");
+    } else {
+        titleSets = vmg->vmgi_mat->vmg_nr_of_title_sets;
+        if (vmg->tt_srpt->nr_of_srpts != 1) {
+            Fault("the disc has " + std::to_string(vmg->tt_srpt->nr_of_srpts) + " titles, not 1");
+        } else {
+            const title_info_t& title = vmg->tt_srpt->title[0];
+            ifo_handle_t* vts = ifoOpen(dvd, title.title_set_nr);
+            if (vts == nullptr) {
+                Fault("the title's title set cannot be read");
+            } else {
+                const int pgcn = vts->vts_ptt_srpt->title[title.vts_ttn - 1].ptt[0].pgcn;
+                const double played = PlaybackSeconds(vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time);
+                const double clipSeconds = ClipSeconds(clip);
+                if (clipSeconds < 0 || std::fabs(played - clipSeconds) > 0.5) {
+                    Fault("the title plays " + std::to_string(played) + " s, the clip lasts " +
+                          std::to_string(clipSeconds) + " s");
+                }
+                ifoClose(vts);
+            }
+        }
+        ifoClose(vmg);
+    }
+    if (dvd != nullptr) {
+        DVDClose(dvd);
+    }
+
+    // From first play: a menu with buttons; each button leads to the title or another page, and one
+    // of them plays the title.
+    const Playthrough first = Play(volume.string(), 0);
+    if (!first.menuShown) {
+        Fault("no menu with buttons is shown from first play");
+    } else {
+        if (!expectedButtons.empty() && first.buttons != expectedButtons) {
+            Fault("the menu's buttons are " + Describe(first.buttons) + " where the layout has " +
+                  Describe(expectedButtons));
+        }
+        bool titlePlays = false;
+        for (size_t b = 1; b <= first.buttons.size(); ++b) {
+            const Playthrough pressed = Play(volume.string(), static_cast<int>(b));
+            titlePlays = titlePlays || pressed.titlePlayed == 1;
+            if (pressed.titlePlayed == 0 && !pressed.otherMenu) {
+                Fault("button " + std::to_string(b) + " leads nowhere");
+            }
+        }
+        if (!titlePlays) {
+            Fault("no button of the first menu plays the title");
+        }
+    }
+
+    // The menu's picture against the theme's own render of that page.
+    if (!still.empty()) {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> menu;
+        std::vector<uint8_t> reference;
+        int refWidth = 0;
+        int refHeight = 0;
+        const std::string menuVob = (volume / "VIDEO_TS" / "VTS_01_0.VOB").string();
+        if (!DecodeFirstPicture(menuVob, width, height, menu) ||
+            !DecodeFirstPicture(still, refWidth, refHeight, reference)) {
+            Fault("the menu's picture or the theme's still cannot be decoded");
+        } else if (width != refWidth || height != refHeight) {
+            Fault("the menu is " + std::to_string(width) + "x" + std::to_string(height) + ", the still " +
+                  std::to_string(refWidth) + "x" + std::to_string(refHeight));
+        } else {
+            const double psnr = Psnr(menu, reference);
+            std::printf("menu PSNR %.2f dB\n", psnr);
+            if (psnr <= 30.0) {
+                Fault("the menu's picture is not the theme's still (PSNR " + std::to_string(psnr) + " dB)");
+            }
+        }
+    }
+
+    // The disc image: UDF, the same titles, the same bytes.
+    if (!HasUdf(image)) {
+        Fault(image + ": no UDF volume descriptor");
+    }
+    dvd_reader_t* disc = DVDOpen(image.c_str());
+    ifo_handle_t* discVmg = disc ? ifoOpen(disc, 0) : nullptr;
+    if (discVmg == nullptr || discVmg->tt_srpt->nr_of_srpts != 1) {
+        Fault(image + ": libdvdread does not find the folder's one title on the image");
+    }
+    if (discVmg != nullptr) {
+        ifoClose(discVmg);
+    }
+    if (disc != nullptr) {
+        DVDClose(disc);
+    }
+    CompareImageFiles(volume, image, titleSets);
+    if (g_faults == 0) {
+        std::printf("disc_tour_check: the folder and the image play as made\n");
+    }
+    return g_faults == 0 ? 0 : 1;
+}

@@ -1,0 +1,33 @@
+// ThemeArtwork: draws the chronicle theme's pictures, and writes the chronicle theme pack with sample
+// and thumbnail pictures rendered by the theme's own plug-in.
+//
+// Usage: ThemeArtwork artwork FOLDER
+//        ThemeArtwork pack FOLDER PLUGIN [INSTALLED_FOLDER]
+// "artwork" draws the plug-in's PNG pictures into FOLDER. "pack" writes the theme pack below FOLDER
+// (a theme sub-folder with its description and NTSC and PAL folders) and the machine hive section that
+// names it (INSTALLED_FOLDER, where the pack is installed, else FOLDER), rendering the still frames with
+// the plug-in library PLUGIN.
+#include "Artwork.h"
+#include "ThemePack.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+int main(int argc, char** argv) {
+    try {
+        if (argc == 3 && std::strcmp(argv[1], "artwork") == 0) {
+            Velmora::ThemeArtwork::WriteArtwork(argv[2]);
+            return 0;
+        }
+        if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "pack") == 0) {
+            Velmora::ThemeArtwork::WriteThemePack(argv[2], argv[3], argc == 5 ? argv[4] : "");
+            return 0;
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "ThemeArtwork: %s\n", error.what());
+        return 1;
+    }
+    std::fprintf(stderr, "usage: ThemeArtwork artwork FOLDER\n       ThemeArtwork pack FOLDER PLUGIN [INSTALLED_FOLDER]\n");
+    return 2;
+}

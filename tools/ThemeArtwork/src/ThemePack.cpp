@@ -1,0 +1,302 @@
+// The chronicle theme pack: the fixture writer lays out the description, layouts and style files; this
+// file adds the theme's own background picture, the sample and thumbnail pictures rendered by the
+// plug-in, the background tune and the machine hive section.
+#include "ThemePack.h"
+
+#include "ThemeFixtures/ThemeFixtureBuilder.h"
+
+#include "AssetItem/ILAssetItemManager.h"
+#include "CoreKit/LFile.h"
+#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayout/ILGlyphEffectText.h"
+#include "DiscLayout/ILStructDvd.h"
+#include "DiscLayout/ILStructMenu.h"
+#include "DiscLayout/ILStructMenuGroup.h"
+#include "DiscLayout/LGlyphCoordinate.h"
+#include "MediaEngine/TImageSkelda.h"
+#include "TBaseU/TImage.h"
+#include "TBaseU/TImagePNG.h"
+#include "TransitionInterface/ITransitionMenu.h"
+#include "TransitionInterface/TransitionInfo.h"
+#include "TransitionInterface/TransitionKind.h"
+#include "Utility/LTextProperty.h"
+#include "Utility/LVideoSystemSetting.h"
+#include "os/Path.h"
+#include "os/Text.h"
+
+#include <cairo.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+namespace Velmora::ThemeArtwork {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace Fixtures = Velmora::ThemeFixtures;
+
+// The plug-in GUID, then the fifteen page kinds in the order of the layout's `ThemeGuid` attributes.
+constexpr const char* kThemeGuids[16] = {
+    "{F3C28D09-7A69-494A-ABDA-C4D947A025DB}", // plug-in
+    "{F323370A-FD19-4B85-B23D-5C52BDEA3267}", // Attack
+    "{FB46A96D-B997-4160-B2EC-1D31DE658DD3}", // Top
+    "{189D486B-75DF-465B-A497-CBE5E1707FED}", // TopToChapter
+    "{E9396741-4997-4E29-878D-EF0883D4F385}", // TopToFree
+    "{F9A9EF3D-9FD3-4576-9ACA-370CB73D9A75}", // Chapter
+    "{A415319B-A37D-43B5-AF64-0B7493DEC6EA}", // PlayChapter
+    "{2E1CEEB7-A7BE-4DD5-8B5D-2FEEB08BB1D8}", // NextChapter
+    "{E3C74F2E-AD81-4B0E-A56B-635956C4CEDD}", // PreviousChapter
+    "{00D2CDFD-E66D-4C4A-A525-9EAECB51FDA5}", // ChapterToTop
+    "{C29E0972-FF0C-4F91-9054-49B024AF3A49}", // ChapterToFree
+    "{B83885C9-4DEE-4BA2-AB3A-DE84BE365E2E}", // Free
+    "{6A225354-D705-4D2B-BFD6-F56292D04E67}", // NextFree
+    "{FAE8FD03-E04A-4740-8838-5A401FA66E00}", // PreviousFree
+    "{D5BCFA9F-1650-4615-9A1E-303276D708E8}", // FreeToTop
+    "{4A64D33E-9AE0-40AE-9CA9-508C74530FAA}", // FreeToChapter
+};
+
+constexpr Fixtures::FixtureCategory kCategory = {CHRONICLE_CATEGORY_NAME, CHRONICLE_CATEGORY_GUID, "great"};
+
+Fixtures::FixtureTheme ChronicleTheme() {
+    Fixtures::FixtureTheme theme{CHRONICLE_FOLDER, CHRONICLE_NAME, CHRONICLE_THEME_GUID, CHRONICLE_CATEGORY_GUID,
+                                 false, "en"};
+    theme.category = &kCategory;
+    theme.themeGuids = kThemeGuids;
+    return theme;
+}
+
+// An old photograph of open country: a warm sky over two hills and a path, darker at the edges.
+void WriteBackground(const std::string& path, int width, int height) {
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height), &cairo_surface_destroy);
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> owner(cairo_create(surface.get()), &cairo_destroy);
+    cairo_t* cr = owner.get();
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, height * 0.6);
+    cairo_pattern_add_color_stop_rgb(sky, 0.0, 0.55, 0.62, 0.72);
+    cairo_pattern_add_color_stop_rgb(sky, 1.0, 0.92, 0.86, 0.70);
+    cairo_rectangle(cr, 0, 0, width, height);
+    cairo_set_source(cr, sky);
+    cairo_fill(cr);
+    cairo_pattern_destroy(sky);
+    cairo_arc(cr, width * 0.72, height * 0.28, height * 0.07, 0, 2 * M_PI);
+    cairo_set_source_rgb(cr, 0.98, 0.94, 0.80);
+    cairo_fill(cr);
+    const double hills[2][3] = {{0.55, 0.42, 0.30}, {0.36, 0.30, 0.20}};
+    for (int i = 0; i < 2; ++i) {
+        const double top = height * (0.52 + 0.1 * i);
+        cairo_move_to(cr, 0, top + height * 0.05);
+        cairo_curve_to(cr, width * 0.3, top - height * 0.08, width * 0.6, top + height * 0.1, width, top);
+        cairo_line_to(cr, width, height);
+        cairo_line_to(cr, 0, height);
+        cairo_close_path(cr);
+        cairo_set_source_rgb(cr, hills[i][0], hills[i][1], hills[i][2]);
+        cairo_fill(cr);
+    }
+    cairo_move_to(cr, width * 0.45, height);
+    cairo_curve_to(cr, width * 0.5, height * 0.85, width * 0.6, height * 0.75, width * 0.62, height * 0.66);
+    cairo_curve_to(cr, width * 0.62, height * 0.75, width * 0.58, height * 0.85, width * 0.6, height);
+    cairo_close_path(cr);
+    cairo_set_source_rgb(cr, 0.78, 0.70, 0.52);
+    cairo_fill(cr);
+    cairo_pattern_t* vignette = cairo_pattern_create_radial(width / 2.0, height / 2.0, height * 0.3, width / 2.0,
+                                                            height / 2.0, width * 0.62);
+    cairo_pattern_add_color_stop_rgba(vignette, 0.0, 0, 0, 0, 0.0);
+    cairo_pattern_add_color_stop_rgba(vignette, 1.0, 0.1, 0.05, 0.0, 0.6);
+    cairo_rectangle(cr, 0, 0, width, height);
+    cairo_set_source(cr, vignette);
+    cairo_fill(cr);
+    cairo_pattern_destroy(vignette);
+    cairo_surface_flush(surface.get());
+    if (cairo_surface_write_to_png(surface.get(), path.c_str()) != CAIRO_STATUS_SUCCESS) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+void PutLittleEndian(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));
+    }
+}
+
+// A slow waltz of eight bars in A minor, each note a soft plucked tone with its octave, 48 kHz 16-bit
+// stereo PCM.
+void WriteTune(const std::string& path) {
+    constexpr uint32_t RATE = 48000;
+    constexpr double BEAT = 0.5; // seconds
+    // Semitones above A3 (220 Hz), three beats a bar; -99 rests.
+    constexpr int NOTES[] = {0, 3, 7, 5, 3, 2, 0, -2, 3, 7, 8, 7, 5, 3, 2, 3, 0, -99,
+                             8, 7, 5, 3, 5, 7, 0, 2, 3};
+    constexpr size_t COUNT = sizeof NOTES / sizeof NOTES[0];
+    const auto frames = static_cast<uint32_t>(COUNT * BEAT * RATE);
+    std::vector<double> mix(frames, 0.0);
+    for (size_t n = 0; n < COUNT; ++n) {
+        if (NOTES[n] == -99) {
+            continue;
+        }
+        const double frequency = 220.0 * std::pow(2.0, NOTES[n] / 12.0);
+        const auto start = static_cast<uint32_t>(n * BEAT * RATE);
+        const auto length = static_cast<uint32_t>(2 * BEAT * RATE);
+        for (uint32_t i = 0; i < length && start + i < frames; ++i) {
+            const double t = static_cast<double>(i) / RATE;
+            const double envelope = std::exp(-3.0 * t) * std::min(1.0, t * 200.0);
+            mix[start + i] += envelope * (std::sin(2 * M_PI * frequency * t) +
+                                          0.3 * std::sin(4 * M_PI * frequency * t));
+        }
+    }
+    std::string bytes = "RIFF";
+    PutLittleEndian(bytes, 36 + frames * 4, 4);
+    bytes += "WAVEfmt ";
+    PutLittleEndian(bytes, 16, 4);
+    PutLittleEndian(bytes, 1, 2);
+    PutLittleEndian(bytes, 2, 2);
+    PutLittleEndian(bytes, RATE, 4);
+    PutLittleEndian(bytes, RATE * 4, 4);
+    PutLittleEndian(bytes, 4, 2);
+    PutLittleEndian(bytes, 16, 2);
+    bytes += "data";
+    PutLittleEndian(bytes, frames * 4, 4);
+    for (uint32_t i = 0; i < frames; ++i) {
+        const auto sample = static_cast<int16_t>(std::lround(std::clamp(mix[i] * 6000.0, -32000.0, 32000.0)));
+        PutLittleEndian(bytes, static_cast<uint16_t>(sample), 2);
+        PutLittleEndian(bytes, static_cast<uint16_t>(sample), 2);
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+// The plug-in library, opened for as long as its pages live.
+class Plugin {
+public:
+    explicit Plugin(const std::string& path) : m_library(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        if (m_library == nullptr) {
+            throw std::runtime_error("cannot load " + path + ": " + dlerror());
+        }
+        m_create = reinterpret_cast<CreateInstanceFunction>(dlsym(m_library, CREATE_INSTANCE_EXPORT));
+        if (m_create == nullptr) {
+            dlclose(m_library);
+            throw std::runtime_error(path + " has no " + CREATE_INSTANCE_EXPORT);
+        }
+    }
+    ~Plugin() { dlclose(m_library); }
+    Plugin(const Plugin&) = delete;
+    Plugin& operator=(const Plugin&) = delete;
+    ITransition* Create(const GUID& kind, bool pal) const { return m_create(&kind, pal); }
+
+private:
+    void* m_library;
+    CreateInstanceFunction m_create = nullptr;
+};
+
+struct ManagerRelease {
+    void operator()(ILDvdStructManager* manager) const { manager->Release(); }
+};
+struct EffectRelease {
+    void operator()(ITransition* effect) const { effect->Release(); }
+};
+
+LGlyphCoordinate Box(int x, int y, int width, int height) {
+    LGlyphCoordinate box;
+    box.SetPositionX(x);
+    box.SetPositionY(y);
+    box.SetWidth(width);
+    box.SetHeight(height);
+    return box;
+}
+
+void SavePicture(const TImage& picture, const std::string& path) {
+    const std::u16string widePath = Os::FromNativePath(path);
+    if (!picture.IsValid() || picture.SetImage(TImagePNG(), widePath.c_str(), 1) != 0) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+// Renders the still frame of the theme's top page, for a sample menu over `background`, as the
+// sample picture (720 wide, the system's lines) and the thumbnail.
+void WriteStills(const Plugin& plugin, const std::string& folder, bool pal) {
+    LVideoSystemSetting::SetVideoSystemToNtscTemporary(!pal);
+    const int lines = pal ? 576 : 480;
+    std::unique_ptr<ILDvdStructManager, ManagerRelease> manager(CreateDvdStructManager());
+    const std::u16string background = Os::FromNativePath(folder + "/Background.png");
+    ILStructMenu* menu = MakeSampleMenu(
+        *manager, GetAssetItemManager()->RegisterPicture(LFile(LString(background), 0)), false, 3);
+    struct Output {
+        const char* fileName;
+        int width;
+        int height;
+    } const outputs[] = {{Fixtures::SAMPLE_PICTURE_FILE_NAME, 720, lines},
+                         {Fixtures::THUMBNAIL_FILE_NAME, 96, pal ? 77 : 64}};
+    for (const Output& output : outputs) {
+        std::unique_ptr<ITransition, EffectRelease> effect(plugin.Create(TransitionKind::Top, pal));
+        auto* page = dynamic_cast<ITransitionMenu*>(effect.get());
+        if (page == nullptr) {
+            throw std::runtime_error("the plug-in makes no top page");
+        }
+        effect->SetFrameRate(pal ? 25000 : 30000, pal ? 1000 : 1001);
+        page->SetMenus(menu, nullptr);
+        const TImage* frame = effect->RenderFrameMode0(page->GetStillFrame(), output.width, output.height);
+        if (frame == nullptr) {
+            throw std::runtime_error("the top page renders nothing");
+        }
+        SavePicture(*frame, folder + "/" + output.fileName);
+    }
+}
+
+} // namespace
+
+ILStructMenu* MakeSampleMenu(ILDvdStructManager& manager, std::shared_ptr<ILAssetItem> background, bool movie,
+                             int buttons) {
+    LTextProperty style;
+    style.SetFontSize(24);
+    style.SetSingleByteFontFace(u"DejaVu Serif");
+    style.SetMultiByteFontFace(u"DejaVu Serif");
+    style.SetFontColor(0xC8E6F0);
+    style.SetFontColorAlpha(255);
+    ILStructMenuGroup& group = *manager.GetStructDvd()->GetTopMenuGroup();
+    ILStructMenu* menu = movie ? group.CreateStructMenu(nullptr, nullptr, background, Box(0, 0, 720, 60), style)
+                               : group.CreateStructMenu(background, nullptr, Box(0, 0, 720, 60), style);
+    if (menu == nullptr) {
+        throw std::runtime_error("cannot make the sample menu");
+    }
+    menu->GetTitle()->SetText(u"A Summer by the Sea");
+    const char16_t* const captions[] = {u"Play all", u"Chapters", u"Pictures", u"Calendar"};
+    for (int i = 0; i < buttons && i < 4; ++i) {
+        menu->AddButton(Box(0, 0, 10, 10), Box(0, 0, 10, 10), nullptr, nullptr, Box(0, 0, 10, 10), nullptr,
+                        captions[i], Box(0, 0, 10, 10), style, nullptr);
+    }
+    return menu;
+}
+
+void WriteThemePack(const std::string& folder, const std::string& pluginPath, const std::string& installedFolder) {
+    // Pictures reach the image library through the media engine's gate.
+    TImageSkelda::IsSupported(nullptr, 0);
+    const Plugin plugin(pluginPath);
+    const std::string themeFolder = folder + "/" + CHRONICLE_FOLDER;
+    Fixtures::WriteTheme(themeFolder, ChronicleTheme());
+    for (const bool pal : {false, true}) {
+        const std::string systemFolder = themeFolder + (pal ? "/PAL" : "/NTSC");
+        WriteBackground(systemFolder + "/Background.png", 720, pal ? 576 : 480);
+        WriteTune(systemFolder + "/" + Fixtures::BGM_FILE_NAME);
+        WriteStills(plugin, systemFolder, pal);
+    }
+    std::string section = Fixtures::MachineRegistrySection(installedFolder.empty() ? folder : installedFolder);
+    section.pop_back(); // the blank line that ends the section comes after the default theme
+    section += std::string("\"SelectedCategory\"=\"") + CHRONICLE_CATEGORY_GUID + "\"\n\"SelectedTheme\"=\"" +
+               CHRONICLE_THEME_GUID + "\"\n\n";
+    const std::string registry = folder + "/" + REGISTRY_FILE_NAME;
+    std::ofstream out(registry, std::ios::binary | std::ios::trunc);
+    out << "REGEDIT4\n\n" << section;
+    if (!out.flush()) {
+        throw std::runtime_error("cannot write " + registry);
+    }
+}
+
+} // namespace Velmora::ThemeArtwork

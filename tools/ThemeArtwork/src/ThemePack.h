@@ -1,0 +1,38 @@
+// The chronicle theme pack: description, NTSC and PAL layouts and style files, sample and thumbnail
+// pictures rendered from the plug-in's still frames, a synthesised background tune, and the machine
+// hive section that makes it the default theme.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace Velmora {
+class ILAssetItem;
+class ILDvdStructManager;
+class ILStructMenu;
+} // namespace Velmora
+
+namespace Velmora::ThemeArtwork {
+
+// The theme's sub-folder, name and GUIDs.
+inline constexpr char CHRONICLE_FOLDER[] = "Chronicle";
+inline constexpr char CHRONICLE_NAME[] = "Chronicle";
+inline constexpr char CHRONICLE_THEME_GUID[] = "{6C1B7A52-3E0D-4F8A-9B21-C7D45E0A8F31}";
+inline constexpr char CHRONICLE_CATEGORY_GUID[] = "{6C1B7A52-3E0D-4F8A-9B21-C7D45E0A8F30}";
+inline constexpr char CHRONICLE_CATEGORY_NAME[] = "Animated menus";
+// The machine hive section beside the theme folder.
+inline constexpr char REGISTRY_FILE_NAME[] = "machine.reg";
+
+// The sample menu the pack's pictures are rendered from: a top menu of `manager` titled "A Summer by the
+// Sea" with `buttons` captions (at most four) over `background`, a picture or, with `movie`, a movie.
+// Throws std::runtime_error when the menu cannot be made.
+ILStructMenu* MakeSampleMenu(ILDvdStructManager& manager, std::shared_ptr<ILAssetItem> background, bool movie,
+                             int buttons);
+
+// Writes the pack below `folder` and `folder`/machine.reg, rendering with the plug-in at `pluginPath`.
+// The hive section names `installedFolder` as the theme folder when it is not empty, else `folder`.
+// Throws std::runtime_error naming what failed.
+void WriteThemePack(const std::string& folder, const std::string& pluginPath,
+                    const std::string& installedFolder = {});
+
+} // namespace Velmora::ThemeArtwork

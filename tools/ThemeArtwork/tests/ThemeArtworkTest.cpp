@@ -1,0 +1,226 @@
+// The chronicle theme's pictures read back, and the theme pack generated into the build tree as the
+// theme catalogue, the layout readers and the menu tree generation take it.
+#include "Artwork.h"
+#include "ThemePack.h"
+
+#include "MenuFixtures.h"
+
+#include "DefaultThemeSelector.h"
+#include "DvdInformation.h"
+#include "DvdInformationLoader.h"
+#include "DvdStructTreeGenerator.h"
+#include "StyleKeeper/ILDvdTheme.h"
+#include "StyleKeeper/ThemeMenuType.h"
+#include "ThemeCategory.h"
+#include "ThemeCategoryList.h"
+#include "ThemeCategoryListLoader.h"
+#include "ThemeFixtures/ThemeFixtureBuilder.h"
+
+#include "CoreKit/LFileUtility.h"
+#include "CoreKit/LFolder.h"
+#include "CoreKit/LXmlFileReader.h"
+#include "DiscLayout/ILStructCutList.h"
+#include "TBaseU/TImagePNG.h"
+#include "TestSupport/ScratchFolder.h"
+#include "Utility/LVideoSource.h"
+#include "os/Path.h"
+#include "os/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace Velmora::ThemeArtwork {
+namespace {
+
+namespace Fixtures = Velmora::ThemeFixtures;
+
+std::string Narrow(const LString& text) {
+    return Os::Utf16ToUtf8(text.Text());
+}
+
+LString Wide(const std::string& text) {
+    return LString(Os::Utf8ToUtf16(text));
+}
+
+// Width, height and whether some pixels are clear and some opaque, read back through TBaseU.
+struct ReadBack {
+    int width = 0;
+    int height = 0;
+    bool clear = false; // nearly transparent somewhere
+    bool opaque = false;
+};
+
+ReadBack Read(const std::string& path) {
+    TImagePNG png;
+    const std::u16string wide = Os::FromNativePath(path);
+    ReadBack result;
+    if (png.Open(wide.c_str(), 1) != 0 || png.GetImage(0) != 0 || !png.IsValid()) {
+        return result;
+    }
+    result.width = png.GetWidth();
+    result.height = png.GetHeight();
+    if (png.GetPixelFormat() != TPixelFormatARGB32) {
+        result.opaque = true;
+        return result;
+    }
+    for (int y = 0; y < png.GetHeight(); ++y) {
+        for (int x = 0; x < png.GetWidth(); ++x) {
+            const uint8_t alpha = png.GetLine(y)[4 * x + 3];
+            result.clear |= alpha < 8;
+            result.opaque |= alpha > 128;
+        }
+    }
+    return result;
+}
+
+TEST(ThemeArtwork, EveryPictureHasItsSizeAndAnAlphaChannel) {
+    const std::string folder = TestSupport::MakeScratchFolder("artwork");
+    WriteArtwork(folder);
+    ASSERT_EQ(ArtworkPictures().size(), 11u);
+    for (const ArtworkPicture& picture : ArtworkPictures()) {
+        SCOPED_TRACE(picture.fileName);
+        const ReadBack read = Read(folder + "/" + picture.fileName);
+        EXPECT_EQ(read.width, picture.width);
+        EXPECT_EQ(read.height, picture.height);
+        EXPECT_TRUE(read.opaque);
+    }
+    EXPECT_TRUE(Read(folder + "/arrow_next.png").clear) << "arrows stand free of their box";
+    EXPECT_TRUE(Read(folder + "/gradation.png").clear) << "the gradation fades out";
+}
+
+// The pack of the build tree, found through a machine hive of the test's own.
+class ThemePackTest : public Testing::MenuTest {
+protected:
+    void SetUp() override {
+        m_pack = CHRONICLE_PACK_DIR;
+        std::ifstream hive(m_pack + "/" + REGISTRY_FILE_NAME);
+        std::stringstream text;
+        text << hive.rdbuf();
+        m_installedHive = text.str();
+        // The installed hive names the installed folder; the test points it at the build tree.
+        std::string local = m_installedHive;
+        const std::string key = "\"ThemeFolder\"=\"";
+        const size_t start = local.find(key);
+        ASSERT_NE(start, std::string::npos);
+        const size_t end = local.find('"', start + key.size());
+        local.replace(start + key.size(), end - start - key.size(), m_pack);
+        TestSupport::WriteFileBytes(std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg", local);
+        ASSERT_TRUE(ThemeCategoryListLoader(LFolder(Wide(m_pack))).Load(m_list));
+        ASSERT_EQ(m_list.GetThemeCategoryCount(), 1u);
+        m_theme = m_list.GetThemeCategory(0)->GetTheme(0);
+    }
+
+    std::string m_pack;
+    std::string m_installedHive;
+    ThemeCategoryList m_list;
+    ILDvdTheme* m_theme = nullptr;
+};
+
+TEST_F(ThemePackTest, TheHiveMakesTheChronicleTheDefaultTheme) {
+    EXPECT_NE(m_installedHive.find(std::string("\"SelectedTheme\"=\"") + CHRONICLE_THEME_GUID + "\""),
+              std::string::npos);
+    EXPECT_NE(m_installedHive.find("share/velmora/themes\""), std::string::npos) << m_installedHive;
+    ThemeCategory* category = m_list.GetThemeCategory(0);
+    EXPECT_EQ(Narrow(category->GetGuid().GetGuidString()), CHRONICLE_CATEGORY_GUID);
+    EXPECT_EQ(m_theme->GetMenuType(), GREAT_MENU);
+    EXPECT_EQ(Narrow(m_theme->GetName()), CHRONICLE_NAME);
+    ASSERT_TRUE(DefaultThemeSelector().Select(m_list));
+    EXPECT_EQ(Narrow(m_list.GetSelectedThemeCategory()->GetSelectedTheme()->GetGuid().GetGuidString()),
+              CHRONICLE_THEME_GUID);
+}
+
+TEST_F(ThemePackTest, EveryGroupFindsItsStylesAndThePicturesAreRendered) {
+    for (const bool pal : {false, true}) {
+        SCOPED_TRACE(pal ? "PAL" : "NTSC");
+        pal ? m_theme->UsePalFiles() : m_theme->UseNtscFiles();
+        LXmlFileReader reader(m_theme->GetThemeXmlFile()->GetPathName());
+        DvdInformation information;
+        ASSERT_TRUE(DvdInformationLoader(&reader, m_theme).Load(information));
+        EXPECT_EQ(Narrow(information.themeGuids.GetGuid(0).GetGuidString()), "{F3C28D09-7A69-494A-ABDA-C4D947A025DB}");
+        EXPECT_EQ(Narrow(information.themeGuids.GetGuid(2).GetGuidString()), "{FB46A96D-B997-4160-B2EC-1D31DE658DD3}");
+        const auto& groups = Fixtures::Groups();
+        for (size_t kind = 0; kind < groups.size(); ++kind) {
+            const MenuGroupInformation& group = *information.GetGroup(TOP_GROUP + static_cast<int>(kind));
+            ASSERT_TRUE(LFileUtility::IsFileExist(group.styleSource)) << groups[kind].menuType;
+            // Every style the authoring side asks of the group, each with the layout's first button.
+            LXmlFileReader styles(group.styleSource);
+            ASSERT_TRUE(styles.ReadStartElement(u"StyleSet"));
+            ASSERT_TRUE(styles.ReadStartElement(u"Style"));
+            std::set<std::string> names;
+            do {
+                LString name;
+                ASSERT_TRUE(styles.ReadAttributeString(u"name", name));
+                names.insert(Narrow(name));
+                ASSERT_TRUE(styles.ReadStartElement(u"Button"));
+                LString left;
+                LString top;
+                styles.ReadAttributeString(u"left", left);
+                styles.ReadAttributeString(u"top", top);
+                const LGlyphCoordinate& first = group.menu.mainButtons.GetButtonInformation(0).buttonCoordinate;
+                EXPECT_EQ(Narrow(left), std::to_string(first.GetPositionX())) << Narrow(name);
+                EXPECT_EQ(Narrow(top), std::to_string(first.GetPositionY())) << Narrow(name);
+                styles.ReadEndElement();
+            } while (styles.MoveToNextElement());
+            for (const std::string& prefix : groups[kind].stylePrefixes) {
+                EXPECT_EQ(names.count(prefix + "_" + CHRONICLE_NAME), 1u) << groups[kind].menuType << " " << prefix;
+            }
+        }
+        const ReadBack sample = Read(Narrow(m_theme->GetSamplePictureFile()->GetPathName()));
+        EXPECT_EQ(sample.width, 720);
+        EXPECT_EQ(sample.height, pal ? 576 : 480);
+        const ReadBack thumbnail = Read(Narrow(m_theme->GetThumbnailPictureFile()->GetPathName()));
+        EXPECT_EQ(thumbnail.width, 96);
+        EXPECT_EQ(thumbnail.height, pal ? 77 : 64);
+        const std::string wav = TestSupport::ReadFileBytes(Narrow(m_theme->GetThemeBgmFile()->GetPathName()));
+        ASSERT_GT(wav.size(), 44u + 48000u * 4u * 10u) << "a tune of more than ten seconds";
+        EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    }
+}
+
+TEST_F(ThemePackTest, TheSamplePictureIsTheTopPagesStillFrame) {
+    m_theme->UseNtscFiles();
+    TImagePNG png;
+    const std::u16string path = m_theme->GetSamplePictureFile()->GetPathName().Text();
+    ASSERT_EQ(png.Open(path.c_str(), 1), 0);
+    ASSERT_EQ(png.GetImage(0), 0);
+    // The top band is dark, the middle shows the tinted background.
+    auto brightness = [&](int x, int y) {
+        const uint8_t* pixel = png.GetLine(y) + x * (png.GetBitCount() / 8);
+        return pixel[0] + pixel[1] + pixel[2];
+    };
+    EXPECT_LT(brightness(360, 10), 60);
+    EXPECT_GT(brightness(360, 200), 150);
+    const uint8_t* middle = png.GetLine(200) + 360 * (png.GetBitCount() / 8);
+    EXPECT_GT(middle[2], middle[0]) << "brown: more red than blue";
+}
+
+TEST_F(ThemePackTest, TwoMoviesGiveTopAndChapterMenus) {
+    LVideoTime::SetVideoSystem(VS_NTSC);
+    m_theme->UseNtscFiles();
+    for (int title = 0; title < 2; ++title) {
+        manager->MakeCutList();
+        ILStructCutList* list = manager->GetCutList(manager->GetCutListCount() - 1);
+        for (int cut = 0; cut < 3; ++cut) {
+            list->MakeStructCutFromMedia(std::make_shared<Testing::FakeVideo>(u"/movie.mpg", 300), nullptr,
+                                         LVideoSource());
+        }
+    }
+    ASSERT_TRUE(DvdStructTreeGenerator(*manager).Generate(*m_theme));
+    ILStructDvd* dvd = manager->GetStructDvd();
+    ASSERT_EQ(dvd->GetTopMenuGroup()->GetMenuCount(), 1u);
+    EXPECT_GE(dvd->GetTopMenuGroup()->GetStructMenu(0)->GetButtonCount(), 2u);
+    ASSERT_GE(dvd->GetCategory3GroupCount(), 1u);
+    unsigned chapterMenus = 0;
+    for (unsigned i = 0; i < dvd->GetCategory3GroupCount(); ++i) {
+        chapterMenus += dvd->GetCategory3Group(i)->GetMenuCount();
+    }
+    EXPECT_GE(chapterMenus, 2u) << "one chapter menu per movie";
+}
+
+} // namespace
+} // namespace Velmora::ThemeArtwork
