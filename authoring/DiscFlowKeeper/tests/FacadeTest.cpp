@@ -68,10 +68,13 @@ TEST(FacadeTest, PostingOperationsPostTheirEvents) {
         const FlowTest::LogTail tail;
         c.call(*f.facade);
         f.Idle();
-        // Every posted event is transited; only 1206 is news for the user interface.
+        // Every posted event is transited first (the root may go on to other states with it); only
+        // 1206 is news for the user interface.
         const std::string event = "Event(" + std::to_string(c.posted.first) + ")";
-        EXPECT_EQ(tail.Lines("LStage::Transit").size(), 1u);
-        EXPECT_EQ(tail.Lines(event).size(), 1u);
+        const auto transits = tail.Lines("LStage::Transit");
+        ASSERT_FALSE(transits.empty());
+        EXPECT_NE(transits.front().find(event), std::string::npos) << transits.front();
+        EXPECT_EQ(tail.Lines(event).size(), transits.size());
     }
     EXPECT_EQ(f.observer.Seen(), (Seen{{1206, 1}}));
 }
