@@ -16,6 +16,8 @@
 #include "ClipRecoder/ILClipRecoder.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/Log.h"
+#include "DiscRehearsal/ILDvdPreviewManager.h"
+#include "DiscScribe/ILDiscScribeManager.h"
 #include "DiscLayout/ILDvdStructManager.h"
 #include "EffectKeeper/ILEffectKeeper.h"
 #include "ItemFetcher/ILItemFetcher.h"
@@ -47,6 +49,12 @@ PackageFactories PackageFactories::Product() {
     f.plans = [](ILActionRunnerManager& runner, ILDvdStructManager& dvd, ILStyleKeeper& themes,
                  ILPhotoKeeper& stills) { return CreatePlanKeeper(runner, dvd, themes, stills); };
     f.burner = [] { return CreateBurnerKeeper(); };
+    f.discScribe = [](ILDvdStructManager& dvd, ILAssetItemManager& media, ILEffectKeeper& fx) {
+        return CreateDiscScribeManager(dvd, media, fx);
+    };
+    f.dvdPreview = [](ILDvdStructManager& dvd, ILAssetItemManager& media, ILEffectKeeper& fx) {
+        return CreateDvdPreviewManager(dvd, media, fx);
+    };
     f.itemFetcher = [] { return CreateNoItemFetcher(); };
     f.capsuleIntake = [] { return CreateNoCapsuleIntake(); };
     f.camLink = [] { return CreateCamLink(); };
@@ -108,6 +116,14 @@ ControllerManager::~ControllerManager() {
     // First, so that a refresh still running ends before the drive manager goes.
     m_driveController.reset();
     m_discScribeDrives.reset();
+    if (m_dvdPreview != nullptr) {
+        m_dvdPreview->AbortAndWaitAllFinished();
+        m_dvdPreview->Release();
+    }
+    if (m_discScribe != nullptr) {
+        m_discScribe->WaitThradGurdFunctionsFinished();
+        m_discScribe->Release();
+    }
     if (m_camLink != nullptr) {
         m_camLink->Close();
         m_camLink->Release();
@@ -194,6 +210,24 @@ ILPlanKeeper& ControllerManager::GetPlanKeeper() {
         m_plans = Make<ILPlanKeeper>(m_factories.plans, *m_actionRunner, *m_structure, styles, stills);
     }
     return Created(m_plans, "ControllerManager::GetPlanKeeper");
+}
+
+ILDiscScribeManager& ControllerManager::GetDiscScribeManager() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_discScribe == nullptr) {
+        ILEffectKeeper& effects = GetEffectKeeper();
+        m_discScribe = Make<ILDiscScribeManager>(m_factories.discScribe, *m_structure, *m_assetItems, effects);
+    }
+    return Created(m_discScribe, "ControllerManager::GetDiscScribeManager");
+}
+
+ILDvdPreviewManager& ControllerManager::GetDvdPreviewManager() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_dvdPreview == nullptr) {
+        ILEffectKeeper& effects = GetEffectKeeper();
+        m_dvdPreview = Make<ILDvdPreviewManager>(m_factories.dvdPreview, *m_structure, *m_assetItems, effects);
+    }
+    return Created(m_dvdPreview, "ControllerManager::GetDvdPreviewManager");
 }
 
 ILBurnerKeeper& ControllerManager::GetBurnerKeeper() {
@@ -334,8 +368,8 @@ void ControllerManager::RestartAsProjectSession() {
 }
 
 bool ControllerManager::CanFinishProcess() {
-    // No preview manager is made in this build, so nothing holds the process back.
-    const bool canFinish = true;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const bool canFinish = m_dvdPreview == nullptr || m_dvdPreview->CanFinish();
     LFILE_LOG(u"ControllerManager::CanFinishProcess - %s\n", canFinish ? u"true" : u"false");
     return canFinish;
 }

@@ -22,6 +22,8 @@ class ILCamLink;
 class ILCapsuleIntake;
 class ILClipKeeper;
 class ILClipRecoder;
+class ILDiscScribeManager;
+class ILDvdPreviewManager;
 class ILDvdStructManager;
 class ILEffectKeeper;
 class ILItemFetcher;
@@ -46,6 +48,8 @@ struct PackageFactories {
     std::function<ILPlanKeeper*(ILActionRunnerManager&, ILDvdStructManager&, ILStyleKeeper&, ILPhotoKeeper&)>
         plans;
     std::function<ILBurnerKeeper*()> burner;
+    std::function<ILDiscScribeManager*(ILDvdStructManager&, ILAssetItemManager&, ILEffectKeeper&)> discScribe;
+    std::function<ILDvdPreviewManager*(ILDvdStructManager&, ILAssetItemManager&, ILEffectKeeper&)> dvdPreview;
     std::function<ILItemFetcher*()> itemFetcher;
     std::function<ILCapsuleIntake*()> capsuleIntake;
     std::function<ILCamLink*()> camLink;
@@ -87,6 +91,8 @@ public:
     ILItemFetcher& GetItemFetcher();
     ILCapsuleIntake& GetCapsuleIntake();
     ILCamLink& GetCamLink();
+    ILDiscScribeManager& GetDiscScribeManager();
+    ILDvdPreviewManager& GetDvdPreviewManager();
 
     ILDvdStructManager& GetDvdStructManager() { return *m_structure; }
     ILAssetItemManager& GetAssetItemManager() { return *m_assetItems; }
@@ -137,6 +143,8 @@ private:
     ILAnalogDeviceManager* m_analogDevices = nullptr;
     ILVideoDeviceManager* m_videoDevices = nullptr;
     ILCamLink* m_camLink = nullptr;
+    ILDiscScribeManager* m_discScribe = nullptr;
+    ILDvdPreviewManager* m_dvdPreview = nullptr;
     ProgressCombinerWords m_progressCombiner{};
     std::unique_ptr<DiscScribeDrives> m_discScribeDrives;
     bool m_discScribeDrivesAsked = false;

@@ -21,6 +21,8 @@ DiscFlowKeeper::DiscFlowKeeper(PackageFactories factories) : m_controllers(std::
     LUnique::GetInstance();
     m_stateMachine = std::make_unique<StateMachine>(m_observable, m_controllers);
     m_capacity = std::make_unique<CapacityInformation>(m_controllers, *m_stateMachine);
+    m_discScribe = std::make_unique<DiscScribeFacade>(*m_stateMachine, m_controllers);
+    m_previewer = std::make_unique<PreviewerFacade>(*m_stateMachine, m_controllers);
 }
 
 DiscFlowKeeper::~DiscFlowKeeper() {
@@ -91,6 +93,7 @@ bool DiscFlowKeeper::NeedsSaving() {
 
 void DiscFlowKeeper::RequestStop() {
     m_stopRequested = true;
+    m_discScribe->Disable();
     m_observable.removeObservers();
     m_stateMachine->Post(WorkflowEvent::Stop, 0);
     m_controllers.GetDriveControllerWrapper().StopDriveInformationUpdate();

@@ -7,6 +7,7 @@
 #include "CapacityInformation.h"
 #include "ControllerManager.h"
 #include "StateMachine.h"
+#include "SubFacades.h"
 
 #include "CoreKit/LString.h"
 
@@ -31,10 +32,10 @@ public:
     void StartEditingStill() override;
     void PrepareAuthoring() override;
     void StartEasyrun() override;
-    ILDiscScribe* GetDiscScribe() override { return nullptr; }
+    ILDiscScribe* GetDiscScribe() override { return m_discScribe.get(); }
     ILDashVRInfo* GetDashVRInfo() override { return nullptr; }
     ILEasyrun* GetEasyrun() override { return nullptr; }
-    ILPreviewer* GetPreviewer() override { return nullptr; }
+    ILPreviewer* GetPreviewer() override { return m_previewer.get(); }
     ILCamcorderIntake* GetCamcorderIntake() override { return nullptr; }
     ILContentsImporter* GetContentsImporter() override { return nullptr; }
     ILProjectManagement* GetProjectManagement() override { return nullptr; }
@@ -63,9 +64,11 @@ public:
 
 private:
     ControllerManager m_controllers;
-    BurningStateObservable m_observable;
+    BurningStateObservable m_observable{m_controllers};
     std::unique_ptr<StateMachine> m_stateMachine;
     std::unique_ptr<CapacityInformation> m_capacity;
+    std::unique_ptr<DiscScribeFacade> m_discScribe;
+    std::unique_ptr<PreviewerFacade> m_previewer;
     LString m_moduleVersion;
     bool m_stopRequested = false;
 };

@@ -58,15 +58,16 @@ struct Machine {
 TEST(EventThreadTest, EventsPostedBeforeTheStartAreHandledFirstInTheInitialState) {
     Machine m(true);
     const FlowTest::LogTail tail;
-    m.machine->Post(102, 0);
+    m.machine->Post(101, 0);
     m.machine->Post(203, 0);
     m.started.Open();
     m.machine->WaitUntilIdle();
 
-    EXPECT_EQ(m.observer.Ids(), (std::vector<int>{102, 203, 100}));
+    // The start event 100 is no news for the user interface.
+    EXPECT_EQ(m.observer.Ids(), (std::vector<int>{101, 203}));
     // The progress report 203 reaches the observer but not the tree.
     EXPECT_EQ(tail.Lines("LStage::Transit"),
-              (Lines{"LStage::Transit   OnEvent MainStateInitializing, Event(102)",
+              (Lines{"LStage::Transit   OnEvent MainStateInitializing, Event(101)",
                      "LStage::Transit   OnEvent MainStateInitializing, Event(100)",
                      "LStage::Transit   OnExit  MainStateInitializing, Event(100)",
                      "LStage::Transit   OnEnter MainStateEasyrun, Event(100)"}));
@@ -81,7 +82,8 @@ TEST(EventThreadTest, StopIsTransitedReportedAndTheLastEventHandled) {
     m.machine->Join();
 
     EXPECT_TRUE(m.machine->IsThreadFinished());
-    EXPECT_EQ(m.observer.Ids(), (std::vector<int>{100, 110}));
+    // Neither the start nor the stop is reported.
+    EXPECT_TRUE(m.observer.Ids().empty());
     EXPECT_EQ(tail.Lines("LStage::Transit"),
               (Lines{"LStage::Transit   OnEvent MainStateEasyrun, Event(110)",
                      "LStage::Transit   OnExit  MainStateEasyrun, Event(110)",
@@ -109,7 +111,7 @@ TEST(EventThreadTest, AFaultInATransitIsReportedAsFatalAndEndsTheThread) {
     m.machine->Join();
 
     EXPECT_TRUE(m.machine->IsThreadFinished());
-    EXPECT_EQ(m.observer.Seen(), (std::vector<std::pair<int, int>>{{100, 0}, {107, 2}}));
+    EXPECT_EQ(m.observer.Seen(), (std::vector<std::pair<int, int>>{{107, 2}}));
     EXPECT_EQ(tail.Lines("EventTransactionThread"), (Lines{"EventTransactionThread - transactEvents error!"}));
     EXPECT_EQ(m.packages.log.With("release"),
               (Lines{"release recoder", "release analogdevices", "release videodevices"}));

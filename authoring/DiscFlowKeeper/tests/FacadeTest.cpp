@@ -65,13 +65,18 @@ TEST(FacadeTest, PostingOperationsPostTheirEvents) {
     Facade f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const size_t before = f.observer.Seen().size();
+        const FlowTest::LogTail tail;
         c.call(*f.facade);
         f.Idle();
-        const Seen seen = f.observer.Seen();
-        ASSERT_EQ(seen.size(), before + 1);
-        EXPECT_EQ(seen.back(), c.posted);
+        // Every posted event is transited first (the root may go on to other states with it); only
+        // 1206 is news for the user interface.
+        const std::string event = "Event(" + std::to_string(c.posted.first) + ")";
+        const auto transits = tail.Lines("LStage::Transit");
+        ASSERT_FALSE(transits.empty());
+        EXPECT_NE(transits.front().find(event), std::string::npos) << transits.front();
+        EXPECT_EQ(tail.Lines(event).size(), transits.size());
     }
+    EXPECT_EQ(f.observer.Seen(), (Seen{{1206, 1}}));
 }
 
 TEST(FacadeTest, MenuEditingFirstBringsTheMenuTreeUpToDate) {
@@ -88,10 +93,10 @@ TEST(FacadeTest, MenuEditingFirstBringsTheMenuTreeUpToDate) {
 TEST(FacadeTest, ConstructionOpensTheCamcorderLinkAndStartsTheWorkflow) {
     Facade f;
     EXPECT_TRUE(f.packages.log.Has("open camlink"));
-    EXPECT_EQ(f.observer.Ids(), (std::vector<int>{100}));
+    EXPECT_TRUE(f.observer.Ids().empty()) << "the start event is not reported";
     EXPECT_FALSE(f.facade->GetStateFlag());
     EXPECT_FALSE(f.facade->CanFinish());
-    EXPECT_EQ(f.facade->GetDiscScribe(), nullptr);
+    EXPECT_NE(f.facade->GetDiscScribe(), nullptr);
     EXPECT_EQ(&f.facade->GetDvdStructManager(), f.packages.structure);
 }
 
@@ -177,7 +182,7 @@ TEST(FacadeTest, ReleaseWithoutRequestStopStopsTheThreadItselfBeforeTheManagersG
     ASSERT_FALSE(released.empty());
     EXPECT_EQ(released.front(), "release recoder");
     EXPECT_EQ(released.back(), "release runner");
-    EXPECT_EQ(f.observer.Ids(), (std::vector<int>{100}));
+    EXPECT_TRUE(f.observer.Ids().empty());
 }
 
 TEST(FacadeTest, ObserversAreRemovedAndAddedThroughTheInterface) {
@@ -185,13 +190,13 @@ TEST(FacadeTest, ObserversAreRemovedAndAddedThroughTheInterface) {
     FlowTest::RecordingObserver second;
     ILDiscFlowKeeper& door = *f.facade;
     door.AddObserver(&second);
-    door.StartEditingMovie();
+    door.AskBurnOneMoreDisc();
     f.Idle();
     door.RemoveObserver(&second);
-    door.StartEditingStill();
+    door.AskBurnOneMoreDisc();
     f.Idle();
-    EXPECT_EQ(second.Ids(), (std::vector<int>{102}));
-    EXPECT_EQ(f.observer.Ids(), (std::vector<int>{100, 102, 104}));
+    EXPECT_EQ(second.Ids(), (std::vector<int>{1206}));
+    EXPECT_EQ(f.observer.Ids(), (std::vector<int>{1206, 1206}));
 }
 
 } // namespace

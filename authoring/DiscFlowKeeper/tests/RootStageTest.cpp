@@ -213,7 +213,8 @@ TEST_F(Workflow, EjectWorksInTheNineStatesAndNowhereElse) {
         controllers->GetDvdInformationCaches().SetFreeSpace(77);
         const size_t seen = observer.Ids().size();
         Post({205});
-        const std::vector<int> expected = c.ejects ? std::vector<int>{205, 206, 207} : std::vector<int>{205};
+        // The request itself is no news for the user interface; the eject's start and end are.
+        const std::vector<int> expected = c.ejects ? std::vector<int>{206, 207} : std::vector<int>{};
         EXPECT_EQ(SeenSince(seen), expected);
         EXPECT_EQ(controllers->GetDvdInformationCaches().GetFreeSpace(), c.ejects ? 0u : 77u);
         if (home.count(c.id) != 0) {
@@ -222,14 +223,15 @@ TEST_F(Workflow, EjectWorksInTheNineStatesAndNowhereElse) {
             }
         }
     }
-    // The check and the loading leave on their own; 205 arrives while they are current.
+    // The check and the loading leave on their own; 205 arrives while they are current and ejects
+    // nothing (no 206 or 207 reaches the user interface).
     size_t seen = observer.Ids().size();
     Post({903, 205});
-    EXPECT_EQ(SeenSince(seen), (std::vector<int>{903, 205, 904}));
+    EXPECT_EQ(SeenSince(seen), (std::vector<int>{}));
     EXPECT_EQ(Current(), StageCorvanne::kEasyrun);
     seen = observer.Ids().size();
     Post({551, 205});
-    EXPECT_EQ(SeenSince(seen), (std::vector<int>{551, 205, 107}));
+    EXPECT_EQ(SeenSince(seen), (std::vector<int>{107}));
     EXPECT_EQ(Current(), StageCorvanne::kEditing);
 }
 
@@ -297,7 +299,7 @@ TEST_F(Workflow, ProjectLoadingReportsWhyItCouldNotLoad) {
         EXPECT_EQ(tail.Lines("MainStateProjectLoading::"),
                   (Lines{"MainStateProjectLoading::OnEnter - can't load project(" + std::to_string(c.code) + ")"}));
         const auto seenNow = observer.Seen();
-        ASSERT_EQ(seenNow.size(), seen + 2);
+        ASSERT_EQ(seenNow.size(), seen + 1); // the load request 550 is no news; its failure 107 is
         EXPECT_EQ(seenNow.back().first, 107);
         EXPECT_TRUE(Root().GetProjectLoading().GetProjectPath().IsEmpty());
     }
@@ -336,7 +338,7 @@ TEST_F(Workflow, APreviewLeftForBurningGoesOnToAuthoringAndALoadAskedMeanwhileIs
     // Without a burn request the preview returns to editing; the load asked for meanwhile follows
     // (with no project path it ends in 107, back in editing).
     Post({550, 305});
-    EXPECT_EQ(SeenSince(seen), (std::vector<int>{550, 305, 551, 107}));
+    EXPECT_EQ(SeenSince(seen), (std::vector<int>{305, 107}));
     EXPECT_EQ(Current(), StageCorvanne::kEditing);
 }
 

@@ -1,0 +1,479 @@
+// The package observers fed with real result records from threads of their own, the UI notification
+// with its kinds, combined progress and camcorder messages, the camcorder status check and the writer
+// sub-facade.
+#include "BurningStateObservable.h"
+#include "CamcorderStatusChecker.h"
+#include "EventQueue.h"
+#include "Events.h"
+#include "FlowTestSupport.h"
+#include "PackageObservers.h"
+#include "ProgressCombiner.h"
+#include "ProgressEventSender.h"
+#include "StateCore.h"
+
+#include "PackageStubs.h"
+
+#include "BurnerKeeper/LBurnerKeeperCommandResult.h"
+#include "DiscRehearsal/LDvdPreviewCommandResult.h"
+#include "DiscScribe/LDiscScribeCommandResult.h"
+#include "PlanKeeper/LPlanKeeperCommandResult.h"
+#include "Utility/LMpegRepairSetting.h"
+#include "Utility/LVideoTime.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+using namespace Velmora;
+
+namespace {
+
+struct Posted {
+    int id;
+    int command;
+    int error;
+    int progress;
+    int step;
+    int remaining;
+};
+
+// Notifies `observer` with `record` on a thread of its own, as the packages do, then takes what it posted.
+std::vector<Posted> Deliver(QelObserver& observer, EventHandler& handler, LCommandResult& record) {
+    QelObservable source;
+    std::thread worker([&] { observer.update(source, &record); });
+    worker.join();
+    std::vector<Posted> posted;
+    while (handler.Queue().Count() > 0) {
+        std::unique_ptr<LEvent> entry(handler.Queue().Take());
+        handler.Queue().Handled();
+        auto* event = dynamic_cast<EventCorvanne*>(entry.get());
+        posted.push_back({event->GetEventId(), event->GetCommandId(), event->GetErrorCode(), event->GetProgress(),
+                          event->GetStep(), event->GetRemainingSeconds()});
+    }
+    return posted;
+}
+
+LDiscScribeCommandResult WriterRecord(int command, LCommandResultId kind, int status, int error = 0) {
+    LDiscScribeCommandResult record{static_cast<LCommandId>(command)};
+    record.SetResult(kind);
+    record.SetStatus(status);
+    record.SetError(static_cast<ERROR_CODE>(error));
+    record.SetProgress(40);
+    record.SetRemainingTime(75);
+    return record;
+}
+
+} // namespace
+
+TEST(PackageObservers, WriterJobResultsBecomeAuthoringEvents) {
+    EventHandler handler;
+    DiscScribeObserver observer(handler);
+    struct Case {
+        int command;
+        LCommandResultId kind;
+        int status;
+        std::vector<std::tuple<int, int>> expected; // id, step
+    } cases[] = {
+        {8005, COMMAND_RESULT_PROGRESS, 3, {{203, 7}}},
+        {8005, COMMAND_RESULT_STARTED, 18, {{203, 22}}},
+        {8005, COMMAND_RESULT_PROGRESS, 19, {{203, 0}}},
+        {8005, COMMAND_RESULT_ABORTED, 0, {{109, 0}}},
+        {8005, COMMAND_RESULT_COMPLETED, 3, {}},
+        {8006, COMMAND_RESULT_COMPLETED, 11, {{1201, 0}}},
+        {8006, COMMAND_RESULT_COMPLETED, 18, {{1205, 0}}},
+        {8006, COMMAND_RESULT_COMPLETED, 12, {}},
+        {8006, COMMAND_RESULT_PROGRESS, 3, {}},
+    };
+    for (const Case& c : cases) {
+        LDiscScribeCommandResult record = WriterRecord(c.command, c.kind, c.status);
+        const auto posted = Deliver(observer, handler, record);
+        ASSERT_EQ(posted.size(), c.expected.size()) << c.command << " kind " << c.kind << " status " << c.status;
+        for (size_t i = 0; i < posted.size(); ++i) {
+            EXPECT_EQ(posted[i].id, std::get<0>(c.expected[i]));
+            EXPECT_EQ(posted[i].step, std::get<1>(c.expected[i]));
+            EXPECT_EQ(posted[i].command, 1);
+            if (posted[i].id == 203) {
+                EXPECT_EQ(posted[i].progress, 40);
+                EXPECT_EQ(posted[i].remaining, 75);
+            }
+        }
+    }
+}
+
+TEST(PackageObservers, FailedConversionIsRetryableOnlyUnderStrongRepair) {
+    EventHandler handler;
+    DiscScribeObserver writer(handler);
+    DiscRehearsalObserver preview(handler);
+    const bool force = LMpegRepairSetting::IsForceRepairSetting();
+    const bool strong = LMpegRepairSetting::IsStrongRepairMode();
+    for (bool strongRepair : {true, false}) {
+        LMpegRepairSetting::SetForceRepairOption(true);
+        LMpegRepairSetting::SetStrongRepairMode(strongRepair);
+        FlowTest::LogTail log;
+        LDiscScribeCommandResult record = WriterRecord(8006, COMMAND_RESULT_FAILED, 0, 331000);
+        record.GetFailedFiles().AddErrorFile(LString(u"/a.mpg"), 3);
+        auto posted = Deliver(writer, handler, record);
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].id, 107);
+        EXPECT_EQ(posted[0].error, strongRepair ? 330022 : 331000);
+        LDvdPreviewCommandResult shown{static_cast<LCommandId>(7000)};
+        shown.SetResult(COMMAND_RESULT_FAILED);
+        shown.SetError(static_cast<ERROR_CODE>(331000));
+        posted = Deliver(preview, handler, shown);
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].command, 2);
+        EXPECT_EQ(posted[0].error, strongRepair ? 330022 : 331000);
+        const auto lines = log.Lines("failed in");
+        EXPECT_EQ(lines.size(), strongRepair ? 2u : 0u);
+        if (strongRepair) {
+            EXPECT_EQ(lines[0], "failed in DiscScribeObserver::update() - retryable error(but contents reencoded).");
+        }
+    }
+    LMpegRepairSetting::SetForceRepairOption(force);
+    LMpegRepairSetting::SetStrongRepairMode(strong);
+}
+
+TEST(PackageObservers, DriveCommandsGiveWritingProgressAndEnds) {
+    EventHandler handler;
+    BurnerKeeperObserver observer(handler);
+    struct Case {
+        LCommandId command;
+        LCommandResultId kind;
+        LBurnerKeeperCommandResult::DriveProgressStatus status;
+        int error;
+        int expectedId; // 0: nothing
+        int expectedStep;
+    } cases[] = {
+        {BURNER_KEEPER_COMMAND_WRITE, COMMAND_RESULT_PROGRESS, LBurnerKeeperCommandResult::DRIVE_PROGRESS_FORMATTING, 0, 1203, 20},
+        {BURNER_KEEPER_COMMAND_WRITE, COMMAND_RESULT_PROGRESS, LBurnerKeeperCommandResult::DRIVE_PROGRESS_PREPARING, 0, 1203, 21},
+        {BURNER_KEEPER_COMMAND_WRITE, COMMAND_RESULT_STARTED, LBurnerKeeperCommandResult::DRIVE_PROGRESS_WRITING, 0, 1203, 21},
+        {BURNER_KEEPER_COMMAND_WRITE, COMMAND_RESULT_PROGRESS, LBurnerKeeperCommandResult::DRIVE_PROGRESS_CLOSING, 0, 1203, 22},
+        {BURNER_KEEPER_COMMAND_WRITE, COMMAND_RESULT_PROGRESS, LBurnerKeeperCommandResult::DRIVE_PROGRESS_NONE, 0, 1203, 0},
+        {BURNER_KEEPER_COMMAND_WRITE, COMMAND_RESULT_COMPLETED, LBurnerKeeperCommandResult::DRIVE_PROGRESS_NONE, 0, 1205, 0},
+        {BURNER_KEEPER_COMMAND_WRITE, COMMAND_RESULT_FAILED, LBurnerKeeperCommandResult::DRIVE_PROGRESS_NONE, 330008, 107, 0},
+        {BURNER_KEEPER_COMMAND_WRITE, BURNER_KEEPER_RESULT_ABORTING, LBurnerKeeperCommandResult::DRIVE_PROGRESS_NONE, 0, 0, 0},
+        {BURNER_KEEPER_COMMAND_FORMAT, COMMAND_RESULT_PROGRESS, LBurnerKeeperCommandResult::DRIVE_PROGRESS_CLOSING, 0, 1203, 20},
+        {BURNER_KEEPER_COMMAND_FORMAT, COMMAND_RESULT_FAILED, LBurnerKeeperCommandResult::DRIVE_PROGRESS_NONE, 335000, 0, 0},
+        {BURNER_KEEPER_COMMAND_FORMAT, COMMAND_RESULT_FAILED, LBurnerKeeperCommandResult::DRIVE_PROGRESS_NONE, 0, 0, 0},
+        {BURNER_KEEPER_COMMAND_FORMAT, COMMAND_RESULT_FAILED, LBurnerKeeperCommandResult::DRIVE_PROGRESS_NONE, 335001, 107, 0},
+        {BURNER_KEEPER_COMMAND_FORMAT, COMMAND_RESULT_COMPLETED, LBurnerKeeperCommandResult::DRIVE_PROGRESS_NONE, 0, 0, 0},
+        {BURNER_KEEPER_COMMAND_DEFAULT, COMMAND_RESULT_PROGRESS, LBurnerKeeperCommandResult::DRIVE_PROGRESS_WRITING, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        LBurnerKeeperCommandResult record(c.command);
+        record.SetResult(c.kind);
+        record.SetDriveProgressStatus(c.status);
+        record.SetError(static_cast<ERROR_CODE>(c.error));
+        record.SetProgress(55);
+        record.SetRemainingTime(61999);
+        const auto posted = Deliver(observer, handler, record);
+        if (c.expectedId == 0) {
+            EXPECT_TRUE(posted.empty()) << static_cast<int>(c.command) << " " << c.kind << " " << c.error;
+            continue;
+        }
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].id, c.expectedId);
+        EXPECT_EQ(posted[0].step, c.expectedStep);
+        EXPECT_EQ(posted[0].error, c.error);
+        EXPECT_EQ(posted[0].command, 1);
+        if (c.expectedId == 1203) {
+            EXPECT_EQ(posted[0].progress, 55);
+            EXPECT_EQ(posted[0].remaining, 61);
+        }
+    }
+}
+
+TEST(PackageObservers, LoadedProjectSetsTheBurningMode) {
+    EventHandler handler;
+    BurningMode mode;
+    PlanKeeperObserver observer(handler, mode);
+    LPlanKeeperCommandResult record;
+    record.SetCommandId(static_cast<LCommandId>(9002));
+    record.SetResult(COMMAND_RESULT_COMPLETED);
+    record.SetProjectKind(3);
+    const auto posted = Deliver(observer, handler, record);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].id, 519);
+    EXPECT_EQ(posted[0].command, 9002);
+    EXPECT_EQ(mode.Get(), BurningMode::HdDataDisc);
+}
+
+TEST(PackageObservers, CamcorderBytesAndCaptureEstimate) {
+    EventHandler handler;
+    CamcorderObserver observer(handler);
+    QelObservable source;
+    for (auto [status, id] : std::vector<std::pair<uint8_t, int>>{{0, 750}, {1, 751}, {2, 752}, {4, 754}, {5, 753}, {3, 0}, {9, 0}}) {
+        uint8_t bytes[2] = {0x7f, status};
+        std::thread worker([&] { observer.update(source, bytes); });
+        worker.join();
+        if (id == 0) {
+            EXPECT_EQ(handler.Queue().Count(), 0u);
+            continue;
+        }
+        std::unique_ptr<LEvent> event(handler.Queue().Take());
+        handler.Queue().Handled();
+        EXPECT_EQ(event->GetEventId(), id);
+    }
+    observer.update(source, nullptr);
+    EXPECT_EQ(handler.Queue().Count(), 0u);
+
+    EXPECT_EQ(CaptureEstimate::Percent(5, 0), 0);
+    EXPECT_EQ(CaptureEstimate::Percent(50, 200), 25);
+    EXPECT_EQ(CaptureEstimate::Percent(300, 200), 100);
+    CaptureEstimate estimate;
+    estimate.Set(600, 120);
+    EXPECT_EQ(estimate.RemainingSeconds(25), 120 + 75 * 600 / 100);
+    EXPECT_EQ(estimate.RemainingSeconds(140), 120);
+}
+
+namespace {
+
+struct CamLinkSpy : Stubs::StubILCamLink {
+    std::vector<std::vector<int>> sent;
+    int answer = 0;
+    int32_t SendStatus(int32_t status, int32_t timeout) override {
+        sent.push_back({-1, status, timeout});
+        return 0;
+    }
+    int32_t SendProgress(int32_t kind, int32_t stepCount, int32_t step, int32_t percent, bool flag,
+                         int32_t timeout) override {
+        sent.push_back({kind, stepCount, step, percent, flag ? 1 : 0, timeout});
+        return answer;
+    }
+    int32_t SendError(int32_t code, int32_t timeout) override {
+        sent.push_back({-2, code, timeout});
+        return 0;
+    }
+    int32_t SendProgramInitialized(int32_t timeout) override {
+        sent.push_back({-3, timeout});
+        return 0;
+    }
+};
+
+struct Reported {
+    int id;
+    int kind;
+    int command;
+    int progress;
+    int step;
+    int remaining;
+    int error;
+};
+
+class ResultSpy : public QelObserver {
+public:
+    void update(QelObservable&, void* data) override {
+        const auto* r = static_cast<const LBurningCommandResult*>(data);
+        seen.push_back({r->GetEventId(), static_cast<int>(r->GetResult()), static_cast<int>(r->GetCommandId()),
+                        static_cast<int>(r->GetProgress()), r->GetStep(), r->GetRemainingTime(),
+                        static_cast<int>(r->GetError())});
+    }
+    std::vector<Reported> seen;
+};
+
+EventCorvanne Progress(int id, int progress, int step, int remaining = 0) {
+    return EventCorvanne(id, progress, step, remaining, 1, 0);
+}
+
+} // namespace
+
+TEST(BurningStateObservable, ResultKindsByEventAndUnreportedIds) {
+    BurningStateObservable observable;
+    ResultSpy spy;
+    observable.addObserver(&spy);
+    const std::vector<std::pair<std::vector<int>, int>> table = {
+        {{101, 204, 207, 210, 220, 221, 222, 302, 517, 519, 521, 523, 533, 537, 1106, 1205, 1206, 111, 750, 755, 419, 529}, 2},
+        {{206, 209, 409, 410, 411, 412, 417, 422, 423, 425, 428, 429, 431, 1107, 405, 406, 201, 801, 418, 430, 432, 526,
+          530, 534, 1100, 900, 901, 902, 1109}, 0},
+        {{107, 112, 1209}, 4},
+        {{109, 305}, 3},
+        {{203, 1203, 403, 426, 527, 301, 514, 516, 518, 520, 522, 531, 535, 1101, 1102, 1105}, 1},
+    };
+    for (const auto& [ids, kind] : table) {
+        for (int id : ids) {
+            spy.seen.clear();
+            observable.Notify(EventCorvanne(id, 2, 0));
+            ASSERT_EQ(spy.seen.size(), 1u) << id;
+            EXPECT_EQ(spy.seen[0].kind, kind) << id;
+            EXPECT_EQ(spy.seen[0].id, id);
+            EXPECT_EQ(spy.seen[0].command, 2);
+        }
+    }
+    spy.seen.clear();
+    for (int id : {100, 110, 200, 550, 1201}) {
+        observable.Notify(EventCorvanne(id, 0, 0));
+    }
+    EXPECT_TRUE(spy.seen.empty());
+}
+
+TEST(BurningStateObservable, RemainingSecondsAndCombinedProgress) {
+    BurningStateObservable observable;
+    ResultSpy spy;
+    observable.addObserver(&spy);
+    observable.Notify(Progress(203, 30, 7, 3600001));
+    observable.Notify(Progress(203, 30, 7, 3600000));
+    ASSERT_EQ(spy.seen.size(), 2u);
+    EXPECT_EQ(spy.seen[0].remaining, 0);
+    EXPECT_EQ(spy.seen[1].remaining, 3600000);
+    EXPECT_EQ(spy.seen[1].step, 7);
+    EXPECT_EQ(spy.seen[1].progress, 30);
+
+    static int64_t now = 1000;
+    auto* const realNow = BurningStateObservable::Now;
+    BurningStateObservable::Now = [] { return now; };
+    BurningStateObservable combined;
+    combined.addObserver(&spy);
+    combined.SetCombinedProgress(true);
+    spy.seen.clear();
+    combined.Notify(EventCorvanne(900, 0, 0));
+    combined.Notify(Progress(203, 60, 7, 100));
+    EXPECT_EQ(spy.seen.back().step, 100);
+    EXPECT_EQ(spy.seen.back().progress, 30);
+    EXPECT_EQ(spy.seen.back().remaining, 0) << "no capture length yet";
+    LVideoTime::SetVideoSystem(VS_NTSC);
+    EventCapturing capture(403, 40, 2, 0, 3, 0);
+    capture.SetLength(600);
+    now = 1100;
+    combined.Notify(capture);
+    // capture remaining = 600 + 300 - 100 = 800; (100 * 40 + 60 * 800) / 100
+    EXPECT_EQ(spy.seen.back().progress, 50);
+    EXPECT_EQ(spy.seen.back().remaining, (100 * 40 + 60 * 800) / 100);
+    combined.Notify(EventCorvanne(902, 0, 0));
+    combined.Notify(Progress(203, 80, 7, 90));
+    EXPECT_EQ(spy.seen.back().progress, 80);
+    EXPECT_EQ(spy.seen.back().remaining, 90);
+    BurningStateObservable::Now = realNow;
+}
+
+TEST(BurningStateObservable, CamcorderStatusesForDiscProblems) {
+    CamLinkSpy camLink;
+    ProgressCombinerWords words{};
+    BurningStateObservable observable(&camLink, words);
+    ProgressEventSender::ResetLastSent();
+    FlowTest::LogTail log;
+    observable.Notify(EventCorvanne(107, 1, 120005));
+    observable.Notify(EventCorvanne(1209, 1, 120006));
+    observable.Notify(EventCorvanne(1209, 1, 120007));
+    observable.Notify(EventCorvanne(107, 1, 120105));
+    observable.Notify(EventCorvanne(201, 1, 0)); // no camcorder report
+    EXPECT_EQ(camLink.sent, (std::vector<std::vector<int>>{{-1, 3, 2000}, {-1, 1, 2000}, {-1, 2, 2000}, {-1, 2, 2000}}));
+    for (const char* line : {"Disc not found >> Cam", "Overwrite? >> Cam", "Bad disc for DVD-VR >> Cam"}) {
+        EXPECT_EQ(log.Lines(line), std::vector<std::string>{line});
+    }
+    EXPECT_EQ(log.Lines("Bad disc >> Cam").size(), 1u);
+    camLink.sent.clear();
+    observable.Notify(Progress(203, 40, 7));
+    ASSERT_EQ(camLink.sent.size(), 1u);
+    // Authoring steps have no range of their own: their percent is 0.
+    EXPECT_EQ(camLink.sent[0], (std::vector<int>{5, 6, 2, 0, 1, 500}));
+}
+
+TEST(ProgressEventSender, StepMessagesOnlyWhenMovedOnEnough) {
+    auto* camLink = new CamLinkSpy;
+    ProgressEventSender::ResetLastSent();
+    ProgressEventSender sender;
+    // The closing step of the writing runs from 0 to 100.
+    sender.Send(Progress(1203, 20, 22), *camLink);
+    sender.Send(Progress(1203, 25, 22), *camLink);
+    ASSERT_EQ(camLink->sent.size(), 1u);
+    EXPECT_EQ(camLink->sent[0], (std::vector<int>{7, 1, 1, 20, 0, 500}));
+    sender.Send(Progress(1203, 30, 22), *camLink);
+    EXPECT_EQ(camLink->sent.size(), 2u);
+    camLink->answer = 1;
+    sender.Send(Progress(1203, 100, 22), *camLink);
+    EXPECT_EQ(camLink->sent.size(), 3u);
+    EXPECT_EQ(ProgressEventSender::LastSent().percent, 30) << "a refused send is not the last message";
+    sender.Send(Progress(1203, 35, 22), *camLink);
+    EXPECT_EQ(camLink->sent.size(), 3u) << "35 is measured against the 30 the camcorder took";
+    camLink->answer = 0;
+    sender.Send(Progress(1203, 100, 22), *camLink);
+    EXPECT_EQ(ProgressEventSender::LastSent().percent, 100);
+
+    CamcorderProgressMessage message;
+    EventCorvanne noTasks = Progress(1206, 50, 0);
+    noTasks.Tasks().SetTotal(0);
+    noTasks.Tasks().SetCurrent(0);
+    ASSERT_TRUE(sender.BuildMessage(noTasks, message));
+    EXPECT_EQ(message.percent, 255);
+    EventCorvanne written = Progress(1203, 50, 22);
+    written.Tasks().SetTotal(0);
+    written.Tasks().SetCurrent(0);
+    ASSERT_TRUE(sender.BuildMessage(written, message)) << "no task count divides by one";
+    EXPECT_EQ(message.kind, 7);
+    EXPECT_EQ(message.step, 1);
+    EXPECT_FALSE(sender.BuildMessage(Progress(550, 0, 3), message));
+    delete camLink;
+}
+
+TEST(CamcorderStatusChecker, ReadyConnectedUnknownAndFailingDevices) {
+    struct Devices : Stubs::StubILVideoDeviceManager {
+        int mode = 0;
+        int connection = 0;
+        bool fail = false;
+        int32_t GetCamcorderMode() override {
+            if (fail) {
+                throw std::runtime_error("not initialised");
+            }
+            return mode;
+        }
+        int32_t GetConnectionState() override { return connection; }
+    };
+    struct Case {
+        int mode, connection;
+        bool fail;
+        bool ready;
+        int sent; // -3 program initialised, -2 error, 0 nothing
+    } cases[] = {{1, 1, false, true, -3}, {4, 1, false, false, -2}, {5, 1, false, false, -2},
+                 {1, 0, false, false, 0}, {1, 2, false, false, -2}, {1, 1, true, false, -2}};
+    for (const Case& c : cases) {
+        Devices devices;
+        devices.mode = c.mode;
+        devices.connection = c.connection;
+        devices.fail = c.fail;
+        CamLinkSpy camLink;
+        EXPECT_EQ(CamcorderStatusChecker::CheckCamcorderStatus(devices, camLink), c.ready);
+        if (c.sent == 0) {
+            EXPECT_TRUE(camLink.sent.empty());
+        } else {
+            ASSERT_EQ(camLink.sent.size(), 1u);
+            EXPECT_EQ(camLink.sent[0][0], c.sent);
+            EXPECT_EQ(camLink.sent[0].back(), 2000);
+        }
+    }
+}
+
+TEST(ProgressCombiner, SharesOfAuthoringWritingAndConversion) {
+    ProgressCombinerWords words{};
+    ProgressCombiner combiner(words);
+    combiner.SetWriteTime(600);
+    EventCorvanne authoring = Progress(203, 50, 7, 1800);
+    combiner.AdjustProgress(authoring);
+    EXPECT_EQ(authoring.GetRemainingSeconds(), 2400);
+    EXPECT_EQ(authoring.GetProgress(), 37);
+    EventCorvanne writing = Progress(1203, 40, 21, 10);
+    combiner.AdjustProgress(writing);
+    EXPECT_EQ(writing.GetProgress(), 85);
+    combiner.Reset();
+    combiner.SetTotalEstimate(4800);
+    combiner.StartConversions(1200, 2);
+    combiner.CountConversionDone();
+    EventCorvanne conversion(527, 50, 6, 0);
+    combiner.AdjustProgress(conversion);
+    EXPECT_EQ(conversion.GetProgress(), 18);
+}
+
+TEST(BurningStateObservable, AFailingCamcorderLinkCostsOnlyItsMessage) {
+    struct BrokenLink : CamLinkSpy {
+        int32_t SendStatus(int32_t, int32_t) override { throw std::runtime_error("link gone"); }
+    } camLink;
+    ProgressCombinerWords words{};
+    BurningStateObservable observable(&camLink, words);
+    ResultSpy spy;
+    observable.addObserver(&spy);
+    EXPECT_NO_THROW(observable.Notify(EventCorvanne(107, 1, 120005)));
+    ASSERT_EQ(spy.seen.size(), 1u);
+    EXPECT_EQ(spy.seen[0].error, 120005);
+}
