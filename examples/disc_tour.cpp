@@ -6,6 +6,8 @@
 // table OUT/drives names one DVD+RW of 4.7 GB). Exit code 0 when both are made; 1 with one line on
 // standard error otherwise, leaving no DVDVolume behind.
 #include "ActionRunner/ILActionRunnerManager.h"
+#include "TourSupport.h"
+
 #include "AssetItem/ILAssetItem.h"
 #include "AssetItem/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemManager.h"
@@ -66,11 +68,6 @@ int Stop(const std::string& what) {
 void Stage(const std::string& what) {
     std::printf("%s\n", what.c_str());
     std::fflush(stdout);
-}
-
-const LVideoFormat* VideoOf(const std::shared_ptr<ILAssetItem>& item) {
-    std::shared_ptr<ILAssetItemInfo> source = item ? item->GetSourceInfo() : nullptr;
-    return source ? dynamic_cast<const LVideoFormat*>(source->GetFormat()) : nullptr;
 }
 
 // Waits for the final report of one job: completed, aborted or failed. Keeps its error.
@@ -266,15 +263,12 @@ int Tour(const std::string& movie, const std::string& outArgument) {
     const LFile file(LString(Os::FromNativePath(movie)), 0);
     std::shared_ptr<ILAssetItem> video = GetAssetItemManager()->RegisterVideo(file);
     std::shared_ptr<ILAssetItem> audio = GetAssetItemManager()->RegisterAudio(file);
-    const LVideoFormat* format = VideoOf(video);
+    const LVideoFormat* format = TourSupport::VideoOf(video);
     if (format == nullptr) {
         return Stop(movie + ": not a movie the media engine knows");
     }
     // The movie chooses the disc's video system.
-    const uint32_t frameRate = format->frameRate;
-    const bool pal = format->videoSystem == VS_PAL ||
-                     (format->videoSystem != VS_NTSC &&
-                      ((frameRate >= 2475 && frameRate <= 2525) || (frameRate >= 4950 && frameRate <= 5050)));
+    const bool pal = TourSupport::IsPalMovie(*format);
     LVideoSystemSetting::SetVideoSystemToNtscTemporary(!pal);
     video->RecomputeTimes();
     const long long milliseconds = format->duration.GetMilliSec();

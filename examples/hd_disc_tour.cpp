@@ -5,6 +5,8 @@
 // FOLDER its title and each CUT its cut. The drive table "IMAGE.drives" is written beside IMAGE (one
 // blank DVD-R of 4.7 GB). Prints "disc N of M" for each disc written; exit code 0 when the project is
 // on disc.
+#include "TourSupport.h"
+
 #include "AssetItem/ILAssetItem.h"
 #include "AssetItem/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemManager.h"
@@ -50,11 +52,6 @@ using namespace Velmora;
 int Stop(const std::string& what) {
     std::fprintf(stderr, "hd_disc_tour: %s\n", what.c_str());
     return 1;
-}
-
-const LVideoFormat* VideoOf(const std::shared_ptr<ILAssetItem>& item) {
-    std::shared_ptr<ILAssetItemInfo> source = item ? item->GetSourceInfo() : nullptr;
-    return source ? dynamic_cast<const LVideoFormat*>(source->GetFormat()) : nullptr;
 }
 
 // Prints each disc written and keeps the burn's last record.
@@ -121,7 +118,7 @@ bool AddTitle(ILDvdStructManager& structure, const Title& title) {
     const LFile file(LString(Os::FromNativePath(title.movie)), 0);
     std::shared_ptr<ILAssetItem> video = GetAssetItemManager()->RegisterVideo(file);
     std::shared_ptr<ILAssetItem> audio = GetAssetItemManager()->RegisterAudio(file);
-    if (VideoOf(video) == nullptr) {
+    if (TourSupport::VideoOf(video) == nullptr) {
         std::fprintf(stderr, "hd_disc_tour: %s: not a movie the media engine knows\n", title.movie.c_str());
         return false;
     }
@@ -212,13 +209,11 @@ int Tour(char** argv) {
     {
         const LFile file(LString(Os::FromNativePath(titles[0].movie)), 0);
         std::shared_ptr<ILAssetItem> first = GetAssetItemManager()->RegisterVideo(file);
-        const LVideoFormat* format = VideoOf(first);
+        const LVideoFormat* format = TourSupport::VideoOf(first);
         if (format == nullptr) {
             return Stop(titles[0].movie + ": not a movie the media engine knows");
         }
-        const uint32_t rate = format->frameRate;
-        const bool pal = format->videoSystem == VS_PAL ||
-                         (format->videoSystem != VS_NTSC && ((rate >= 2475 && rate <= 2525) || (rate >= 4950 && rate <= 5050)));
+        const bool pal = TourSupport::IsPalMovie(*format);
         LVideoSystemSetting::SetVideoSystemToNtscTemporary(!pal);
         GetAssetItemManager()->RemoveItem(first->GetID());
     }

@@ -40,25 +40,30 @@ bool HasMovie(ILStructMediaUnit* unit) {
     return unit != nullptr && unit->GetMediaItem() != nullptr;
 }
 
+// `effect` seen through the interface its variant drives; a plug-in whose effect lacks it is
+// released and gives IllegalStateException `name`.
+template <class Face> Face* EffectAs(ITransition* effect, const char* name) {
+    auto* face = dynamic_cast<Face*>(effect);
+    if (face == nullptr) {
+        effect->Release();
+        throw IllegalStateException(name);
+    }
+    return face;
+}
+
 class TransitionConversionInfoForLink : public TransitionConversionInfo {
 public:
     TransitionConversionInfoForLink(ILEffectKeeper& keeper, ILStructLinkInfo& link)
         : TransitionConversionInfo(keeper), m_link(link) {}
 
     void DoConvert(TransitionConversionObserver& observer, LSignalEvent& abort) override {
-        if (GetTransition() == nullptr) {
-            SetState(STATE_DONE);
-            return;
-        }
         ILStructMediaUnit* unit = m_link.GetTransitionData();
-        if (unit == nullptr) {
+        if (GetTransition() != nullptr && unit == nullptr) {
             throw IllegalStateException("TransitionConversionInfoForLink::DoConvert");
         }
-        std::shared_ptr<ILAssetItem> movie = Encode(observer, abort, "TransitionConversionInfoForLink::DoConvert");
-        if (!movie) {
-            throw ConversionFailedException("TransitionConversionInfoForLink::DoConvert");
+        if (std::shared_ptr<ILAssetItem> movie = Encode(observer, abort, "TransitionConversionInfoForLink::DoConvert")) {
+            unit->SetMediaItem(std::move(movie));
         }
-        unit->SetMediaItem(std::move(movie));
     }
 
     ITransition* createTransitionIfNecessaryToCreateMovie() override {
@@ -68,11 +73,7 @@ public:
             return nullptr;
         }
         ITransition* effect = CreateEffect(*unit, name);
-        auto* menuEffect = dynamic_cast<ITransitionMenu*>(effect);
-        if (menuEffect == nullptr) {
-            effect->Release();
-            throw IllegalStateException(name);
-        }
+        auto* menuEffect = EffectAs<ITransitionMenu>(effect, name);
         ILStructMenu* menu = m_link.GetAncestorMenu();
         unsigned option = 0;
         if (menu != nullptr) {
@@ -100,15 +101,9 @@ public:
         : TransitionConversionInfo(keeper), m_menu(menu) {}
 
     void DoConvert(TransitionConversionObserver& observer, LSignalEvent& abort) override {
-        if (GetTransition() == nullptr) {
-            SetState(STATE_DONE);
-            return;
+        if (std::shared_ptr<ILAssetItem> movie = Encode(observer, abort, "TransitionConversionInfoForMenu::DoConvert")) {
+            m_menu.SetTransitionItem(std::move(movie));
         }
-        std::shared_ptr<ILAssetItem> movie = Encode(observer, abort, "TransitionConversionInfoForMenu::DoConvert");
-        if (!movie) {
-            throw ConversionFailedException("TransitionConversionInfoForMenu::DoConvert");
-        }
-        m_menu.SetTransitionItem(std::move(movie));
     }
 
     ITransition* createTransitionIfNecessaryToCreateMovie() override {
@@ -118,11 +113,7 @@ public:
             return nullptr;
         }
         ITransition* effect = CreateEffect(*unit, name);
-        auto* menuEffect = dynamic_cast<ITransitionMenu*>(effect);
-        if (menuEffect == nullptr) {
-            effect->Release();
-            throw IllegalStateException(name);
-        }
+        auto* menuEffect = EffectAs<ITransitionMenu>(effect, name);
         menuEffect->SetMenus(&m_menu, nullptr);
         return effect;
     }
@@ -137,15 +128,9 @@ public:
         : TransitionConversionInfo(keeper), m_unit(unit) {}
 
     void DoConvert(TransitionConversionObserver& observer, LSignalEvent& abort) override {
-        if (GetTransition() == nullptr) {
-            SetState(STATE_DONE);
-            return;
+        if (std::shared_ptr<ILAssetItem> movie = Encode(observer, abort, "TransitionConversionInfoForShake::DoConvert")) {
+            m_unit.SetMediaItem(std::move(movie));
         }
-        std::shared_ptr<ILAssetItem> movie = Encode(observer, abort, "TransitionConversionInfoForShake::DoConvert");
-        if (!movie) {
-            throw ConversionFailedException("TransitionConversionInfoForShake::DoConvert");
-        }
-        m_unit.SetMediaItem(std::move(movie));
     }
 
     ITransition* createTransitionIfNecessaryToCreateMovie() override {
@@ -154,11 +139,7 @@ public:
             return nullptr;
         }
         ITransition* effect = CreateEffect(m_unit, name);
-        auto* shake = dynamic_cast<ITransitionShake*>(effect);
-        if (shake == nullptr) {
-            effect->Release();
-            throw IllegalStateException(name);
-        }
+        auto* shake = EffectAs<ITransitionShake>(effect, name);
         shake->SetMediaList(&m_unit.GetMediaList());
         return effect;
     }
@@ -173,15 +154,9 @@ public:
         : TransitionConversionInfo(keeper), m_unit(unit), m_menu(menu) {}
 
     void DoConvert(TransitionConversionObserver& observer, LSignalEvent& abort) override {
-        if (GetTransition() == nullptr) {
-            SetState(STATE_DONE);
-            return;
+        if (std::shared_ptr<ILAssetItem> movie = Encode(observer, abort, "TransitionConversionInfoForUnit::DoConvert")) {
+            m_unit.SetMediaItem(std::move(movie));
         }
-        std::shared_ptr<ILAssetItem> movie = Encode(observer, abort, "TransitionConversionInfoForUnit::DoConvert");
-        if (!movie) {
-            throw ConversionFailedException("TransitionConversionInfoForUnit::DoConvert");
-        }
-        m_unit.SetMediaItem(std::move(movie));
     }
 
     ITransition* createTransitionIfNecessaryToCreateMovie() override {
@@ -190,11 +165,7 @@ public:
             return nullptr;
         }
         ITransition* effect = CreateEffect(m_unit, name);
-        auto* menuEffect = dynamic_cast<ITransitionMenu*>(effect);
-        if (menuEffect == nullptr) {
-            effect->Release();
-            throw IllegalStateException(name);
-        }
+        auto* menuEffect = EffectAs<ITransitionMenu>(effect, name);
         menuEffect->SetMenus(m_menu, nullptr);
         return effect;
     }
@@ -303,6 +274,19 @@ ITransition* TransitionConversionInfo::CreateEffect(ILStructTransitionUnit& unit
 }
 
 std::shared_ptr<ILAssetItem> TransitionConversionInfo::Encode(TransitionConversionObserver& observer,
+                                                              LSignalEvent& abort, const char* name) {
+    if (GetTransition() == nullptr) {
+        SetState(STATE_DONE);
+        return nullptr;
+    }
+    std::shared_ptr<ILAssetItem> movie = encode(observer, abort, name);
+    if (!movie) {
+        throw ConversionFailedException(name);
+    }
+    return movie;
+}
+
+std::shared_ptr<ILAssetItem> TransitionConversionInfo::encode(TransitionConversionObserver& observer,
                                                               LSignalEvent& abort, const char* name) {
     ILTransitionEncoder* encoder = CreateTransitionEncoder();
     if (encoder == nullptr) {

@@ -68,13 +68,16 @@ protected:
     ILEffectKeeper& GetEffectKeeper() { return m_keeper; }
     // The cached effect, made on first need; null when nothing has to be rendered.
     ITransition* GetTransition();
-    // The shared body of DoConvert: renders the cached effect and returns the movie (null when none
-    // came). `name` is the variant's exception text.
+    // The shared body of DoConvert: renders the cached effect and returns the movie. Null when there
+    // is nothing to render (the info is then done); ConversionFailedException `name` when the render
+    // gives no movie.
     std::shared_ptr<ILAssetItem> Encode(TransitionConversionObserver& observer, LSignalEvent& abort, const char* name);
     // The effect of `unit`'s plug-in and kind, or IllegalStateException `name`.
     ITransition* CreateEffect(ILStructTransitionUnit& unit, const char* name);
 
 private:
+    std::shared_ptr<ILAssetItem> encode(TransitionConversionObserver& observer, LSignalEvent& abort, const char* name);
+
     ILEffectKeeper& m_keeper;
     mutable std::mutex m_mutex;
     std::shared_ptr<ILAssetItem> m_result;
