@@ -4,6 +4,7 @@
 #include "AuthoringEngine/AsEngineTest.h"
 #include "TestSupport/DvdFolder.h"
 #include "TestSupport/ScratchFolder.h"
+#include "TestSupport/Utf16Bytes.h"
 #include "os/ChildProgram.h"
 
 #include <dvdnav/dvdnav.h>
@@ -126,7 +127,7 @@ protected:
     }
     void TearDown() override {
         if (HasFailure() && fs::exists(logPath)) {
-            std::cerr << TestSupport::ReadFileBytes(logPath);
+            std::cerr << EngineLog();
         }
         AS_Project_Close(&project, 1);
         AS_Quit();
@@ -148,6 +149,9 @@ protected:
         EXPECT_EQ(AS_Track_AppendSegment(&track, &whole), AS_OK);
         return duration.value;
     }
+    // The engine's log (UTF-16LE) as UTF-8.
+    std::string EngineLog() const { return U8(TestSupport::FromUtf16Le(TestSupport::ReadFileBytes(logPath))); }
+
     AS_Project project{};
     Stop stop;
     std::string outParent, output, logPath;
@@ -544,6 +548,12 @@ TEST_F(RealMenuBuild, AMenuOfTwoMoviesLeadsToEachAndTheMoviesLeadBack) {
     const Played played = PlayPressing(output, {2, 1});
     EXPECT_EQ(played.buttonCounts, (std::vector<int>{2, 2, 2}));
     EXPECT_EQ(played.titles, (std::vector<int32_t>{2, 1}));
+    // What spumux and dvdauthor said is in the log as lines of its own encoding, which stays readable
+    // to its end.
+    const std::string log = EngineLog();
+    EXPECT_NE(log.find(": spumux: "), std::string::npos);
+    EXPECT_NE(log.find(": dvdauthor: "), std::string::npos);
+    EXPECT_NE(log.find(": Build finished"), std::string::npos);
 }
 
 TEST_F(RealMenuBuild, EightLinksOnAStyleOfSixMakeTwoPagesChainedByTheNextButton) {
