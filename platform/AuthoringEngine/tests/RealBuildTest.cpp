@@ -842,38 +842,10 @@ TEST_F(RealBuild, SeparateAudioTracksBecomeTheTitlesAc3StreamsWithTheirLanguages
 
 namespace {
 
-// What a player saw after pressing one button of the first menu page: the title and chapter it
-// played first.
+// The title and chapter a player plays first after pressing `button` on the first menu page shown.
 std::pair<int32_t, int32_t> PartAfterPressing(const std::string& folder, int button) {
-    dvdnav_t* nav = nullptr;
-    EXPECT_EQ(dvdnav_open(&nav, folder.c_str()), DVDNAV_STATUS_OK);
-    std::pair<int32_t, int32_t> part{0, 0};
-    uint8_t block[DVD_VIDEO_LB_LEN];
-    bool pressed = false;
-    for (int i = 0; nav && i < 200000 && part.first == 0; ++i) {
-        int32_t event = 0, length = 0;
-        if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK || event == DVDNAV_STOP) {
-            break;
-        }
-        const bool inMenu = dvdnav_is_domain_vtsm(nav) || dvdnav_is_domain_vmgm(nav);
-        if (event == DVDNAV_STILL_FRAME) {
-            dvdnav_still_skip(nav);
-        } else if (event == DVDNAV_WAIT) {
-            dvdnav_wait_skip(nav);
-        } else if (event == DVDNAV_CELL_CHANGE && !inMenu && pressed) {
-            dvdnav_current_title_info(nav, &part.first, &part.second);
-        } else if (event == DVDNAV_NAV_PACKET && inMenu && !pressed) {
-            pci_t* pci = dvdnav_get_current_nav_pci(nav);
-            if (pci != nullptr && pci->hli.hl_gi.btn_ns > 0) {
-                dvdnav_button_select_and_activate(nav, pci, button);
-                pressed = true;
-            }
-        }
-    }
-    if (nav) {
-        dvdnav_close(nav);
-    }
-    return part;
+    const Played played = PlayPressing(folder, {button});
+    return played.starts.empty() ? std::pair<int32_t, int32_t>{0, 0} : played.starts.front();
 }
 
 } // namespace

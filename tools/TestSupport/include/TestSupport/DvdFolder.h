@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TestSupport {
@@ -45,9 +46,11 @@ struct DiscRead {
     ifo_handle_t* vts = nullptr;
 };
 
-// What a player saw: the titles it played in order and the button count of each menu page shown.
+// What a player saw: the titles it played in order (each with the chapter it began with) and the
+// button count of each menu page shown.
 struct Played {
     std::vector<int32_t> titles;
+    std::vector<std::pair<int32_t, int32_t>> starts; // per title played: the title and its first chapter
     std::vector<int> buttonCounts;
 };
 
@@ -78,6 +81,7 @@ inline Played PlayPressing(const std::string& folder, std::vector<int> presses) 
             if (!inMenu && dvdnav_current_title_info(nav, &title, &part) == DVDNAV_STATUS_OK && title > 0 &&
                 (played.titles.empty() || played.titles.back() != title)) {
                 played.titles.push_back(title);
+                played.starts.emplace_back(title, part);
             }
             // A page (or a page again after a title) shows its buttons from its cell's start.
             waitingForMenu = true;
