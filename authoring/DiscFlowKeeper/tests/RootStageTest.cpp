@@ -10,6 +10,7 @@
 #include "StateMachine.h"
 
 #include "CoreKit/Exceptions.h"
+#include "PlanKeeper/LPlanKeeperCommandResult.h"
 #include "TestSupport/ScratchFolder.h"
 #include "Utility/LUnique.h"
 #include "os/Clock.h"
@@ -124,15 +125,28 @@ TEST(RootStageTest, EveryRowOfTheRootReachesItsTarget) {
 
 std::string MachineHive() { return std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg"; }
 
-// The state machine over the fakes, started and idle.
+// The free space of the work folder, as the test sets it.
+struct FixedSpace : Os::DiskSpaceProbe {
+    uint64_t freeBytes = 0;
+    int Query(const std::u16string&, Os::DiskSpace& space) override {
+        space.freeBytes = freeBytes;
+        space.totalBytes = freeBytes * 2;
+        return 0;
+    }
+};
+
+// The state machine over the fakes, started and idle, with room in the work folder.
 struct Workflow : ::testing::Test {
     FlowTest::FakePackages packages;
+    FixedSpace space;
     std::unique_ptr<ControllerManager> controllers;
     BurningStateObservable observable;
     FlowTest::RecordingObserver observer;
     std::unique_ptr<StateMachine> machine;
 
     void SetUp() override {
+        space.freeBytes = 100000000000ull;
+        Os::SetTestDiskSpaceProbe(&space);
         controllers = std::make_unique<ControllerManager>(packages.Factories());
         observable.addObserver(&observer);
         machine = std::make_unique<StateMachine>(observable, *controllers);
@@ -142,10 +156,19 @@ struct Workflow : ::testing::Test {
         machine->Post(110, 0);
         machine->Join();
         machine.reset();
+        Os::SetTestDiskSpaceProbe(nullptr);
     }
     StageCorvanne& Root() { return machine->GetRootStage(); }
     int32_t Current() { return Root().GetCurrentState()->GetStateId(); }
+    // Each event is handled, with all it leads to, before the next is posted.
     void Post(std::initializer_list<int32_t> ids) {
+        for (const int32_t id : ids) {
+            machine->Post(id, 0);
+            machine->WaitUntilIdle();
+        }
+    }
+    // The events are queued one after the other before the first is handled.
+    void PostTogether(std::initializer_list<int32_t> ids) {
         for (const int32_t id : ids) {
             machine->Post(id, 0);
         }
@@ -156,6 +179,11 @@ struct Workflow : ::testing::Test {
         const std::vector<int> ids = observer.Ids();
         return std::vector<int>(ids.begin() + static_cast<long>(from), ids.end());
     }
+};
+
+// The same over the real DVD structure, whose contents the start checks and the preview measure.
+struct MeasuredWorkflow : Workflow {
+    MeasuredWorkflow() { packages.realStructure = true; }
 };
 
 TEST_F(Workflow, EditingMovesBetweenItsPagesAndWaitingToAuthorRefreshesTheMenus) {
@@ -178,10 +206,11 @@ TEST_F(Workflow, EditingMovesBetweenItsPagesAndWaitingToAuthorRefreshesTheMenus)
     packages.log.Clear();
     Post({113});
     EXPECT_EQ(Current(), StageCorvanne::kWaitingToAuthor);
-    EXPECT_EQ(packages.log.Entries(), (Lines{"create effects", "create styles", "generate menu tree styles"}));
+    // The theme manager was made with the root, which observes it.
+    EXPECT_EQ(packages.log.Entries(), (Lines{"generate menu tree styles"}));
 }
 
-TEST_F(Workflow, EjectWorksInTheNineStatesAndNowhereElse) {
+TEST_F(MeasuredWorkflow, EjectWorksInTheNineStatesAndNowhereElse) {
     struct Case {
         const char* state;
         std::vector<int32_t> reach; // events that lead there from the hub
@@ -211,12 +240,17 @@ TEST_F(Workflow, EjectWorksInTheNineStatesAndNowhereElse) {
         }
         ASSERT_EQ(Current(), c.id);
         controllers->GetDvdInformationCaches().SetFreeSpace(77);
+        packages.drives.calls.Clear();
         const size_t seen = observer.Ids().size();
         Post({205});
         // The request itself is no news for the user interface; the eject's start and end are.
         const std::vector<int> expected = c.ejects ? std::vector<int>{206, 207} : std::vector<int>{};
         EXPECT_EQ(SeenSince(seen), expected);
         EXPECT_EQ(controllers->GetDvdInformationCaches().GetFreeSpace(), c.ejects ? 0u : 77u);
+        // While the preview runs the authoring engine holds the drive, and the wrapper has no eject for
+        // that mode.
+        const bool atTheDrive = c.ejects && c.id != StageCorvanne::kPreviewing;
+        EXPECT_EQ(packages.drives.calls.With("eject").size(), atTheDrive ? 1u : 0u);
         if (home.count(c.id) != 0) {
             for (const int32_t event : home.at(c.id)) {
                 Post({event});
@@ -226,11 +260,11 @@ TEST_F(Workflow, EjectWorksInTheNineStatesAndNowhereElse) {
     // The check and the loading leave on their own; 205 arrives while they are current and ejects
     // nothing (no 206 or 207 reaches the user interface).
     size_t seen = observer.Ids().size();
-    Post({903, 205});
+    PostTogether({903, 205});
     EXPECT_EQ(SeenSince(seen), (std::vector<int>{}));
     EXPECT_EQ(Current(), StageCorvanne::kEasyrun);
     seen = observer.Ids().size();
-    Post({551, 205});
+    PostTogether({551, 205});
     EXPECT_EQ(SeenSince(seen), (std::vector<int>{107}));
     EXPECT_EQ(Current(), StageCorvanne::kEditing);
 }
@@ -264,7 +298,7 @@ TEST_F(Workflow, AuthoringAndBurningKeepTheCleanStartMark) {
     Post({200});
     EXPECT_EQ(Current(), StageCorvanne::kAuthoring);
     // The menus are brought up to date first; the structure was not modified, so they leave no change.
-    EXPECT_EQ(packages.log.Entries(), (Lines{"create photos", "rebuild slide shows photos", "generate menu tree styles",
+    EXPECT_EQ(packages.log.Entries(), (Lines{"rebuild slide shows photos", "generate menu tree styles",
                                              "clear modified structure", "mark clean start structure"}));
     packages.log.Clear();
     Post({1201});
@@ -309,13 +343,20 @@ TEST_F(Workflow, ALoadedProjectGoesToTheHubOnlyForAnHdDataDisc) {
     Post({102});
     for (const int32_t mode : {1, 2, 3}) {
         SCOPED_TRACE(mode);
-        machine->SetBurningMode(mode);
         Root().GetProjectLoading().SetLoadParameters(0, LString(u"/p/a.rlq"), LString(u"Title"));
         packages.log.Clear();
         Post({550});
         EXPECT_EQ(Current(), StageCorvanne::kProjectLoading);
         EXPECT_TRUE(packages.log.Has("load project keeping the structure plans"));
-        Post({519});
+        // The project manager reports the loaded project through the root's observer, which takes
+        // the project's kind as the burning mode before it posts 519.
+        LPlanKeeperCommandResult loaded;
+        loaded.SetCommandId(static_cast<LCommandId>(9002));
+        loaded.SetResult(COMMAND_RESULT_COMPLETED);
+        loaded.SetProjectKind(mode);
+        packages.plans->observers.Send(loaded);
+        machine->WaitUntilIdle();
+        EXPECT_EQ(machine->GetBurningMode(), mode);
         EXPECT_TRUE(packages.log.Has("rebuild slide shows photos"));
         EXPECT_EQ(Current(), mode == 3 ? StageCorvanne::kEasyrun : StageCorvanne::kEditing);
         if (mode == 3) {
@@ -325,7 +366,7 @@ TEST_F(Workflow, ALoadedProjectGoesToTheHubOnlyForAnHdDataDisc) {
     machine->SetBurningMode(1);
 }
 
-TEST_F(Workflow, APreviewLeftForBurningGoesOnToAuthoringAndALoadAskedMeanwhileIsKept) {
+TEST_F(MeasuredWorkflow, APreviewLeftForBurningGoesOnToAuthoringAndALoadAskedMeanwhileIsKept) {
     Post({102, 113, 300});
     ASSERT_EQ(Current(), StageCorvanne::kPreviewing);
     EXPECT_EQ(controllers->GetDriveControllerWrapper().GetDriveControlMode(), DriveControllerWrapper::AuthoringEngine);
@@ -342,7 +383,7 @@ TEST_F(Workflow, APreviewLeftForBurningGoesOnToAuthoringAndALoadAskedMeanwhileIs
     EXPECT_EQ(Current(), StageCorvanne::kEditing);
 }
 
-TEST_F(Workflow, ARefreshAskedForDuringThePreviewIsPostedWhenEditingIsEntered) {
+TEST_F(MeasuredWorkflow, ARefreshAskedForDuringThePreviewIsPostedWhenEditingIsEntered) {
     Post({102, 113, 300, 208});
     EXPECT_TRUE(Root().IsRefreshPending());
     Post({305});
@@ -353,55 +394,41 @@ TEST_F(Workflow, ARefreshAskedForDuringThePreviewIsPostedWhenEditingIsEntered) {
     EXPECT_EQ(observer.Ids().back(), 210);
 }
 
-// The free space of the work folder, as the test sets it.
-struct FixedSpace : Os::DiskSpaceProbe {
-    uint64_t freeBytes = 0;
-    int Query(const std::u16string&, Os::DiskSpace& space) override {
-        space.freeBytes = freeBytes;
-        space.totalBytes = freeBytes * 2;
-        return 0;
-    }
+// The workflow over the real structure with one writer drive, E:, holding a blank DVD-R.
+struct WriterWorkflow : MeasuredWorkflow {
+    WriterWorkflow() { packages.drives.SetDrives({{4, true, FlowTest::Medium(LMediaInfo::MEDIA_TYPE_DVDMINUSR), 5540}}); }
 };
 
-TEST(QuickRepeatTest, TheStartCheckBuildsAnImageOnlyWithQuickRepeatAndRoom) {
+TEST_F(WriterWorkflow, TheStartCheckBuildsAnImageOnlyWithQuickRepeatAndRoom) {
     struct Case {
         bool quickly;
         uint64_t freeBytes;
         const char* next;
+        const char* job;
     };
     const Case cases[] = {
-        {false, 100000000000ull, "SubStateCreatingDvd"},
-        {true, 7000000000ull, "SubStateBuildingImage"},
-        {true, 5000000000ull, "SubStateCreatingDvd"},
+        {false, 100000000000ull, "SubStateCreatingDvd", "Burn("},
+        {true, 7000000000ull, "SubStateBuildingImage", "BuildDvdImage("},
+        {true, 5000000000ull, "SubStateCreatingDvd", "Burn("},
     };
-    FixedSpace space;
-    Os::SetTestDiskSpaceProbe(&space);
-    FlowTest::FakePackages packages;
-    packages.realStructure = true;
-    ControllerManager controllers(packages.Factories());
-    BurningStateObservable observable;
-    StateMachine machine(observable, controllers);
-    machine.WaitUntilIdle();
+    Post({102, 113});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.next);
         LDvdBuringSetting::SetBurningOneMoreDiskQuickly(c.quickly);
         space.freeBytes = c.freeBytes;
-        for (const int32_t id : {102, 113, 200, 202}) {
-            machine.Post(id, 0);
-        }
-        machine.WaitUntilIdle();
-        auto* authoring = dynamic_cast<BaseCorvanneMainState*>(machine.GetRootStage().GetCurrentState());
-        ASSERT_EQ(authoring->GetStateId(), StageCorvanne::kAuthoring);
-        EXPECT_EQ(authoring->GetSubStage()->GetCurrentState()->GetStateName(), LString(Os::Utf8ToUtf16(c.next).c_str()));
-        machine.Post(109, 0);
-        machine.Post(102, 0);
-        machine.Post(105, 0);
-        machine.WaitUntilIdle();
+        packages.log.Clear();
+        const FlowTest::LogTail tail;
+        Post({200});
+        ASSERT_EQ(Current(), StageCorvanne::kAuthoring);
+        // The check waits for the drive information, then the start passes and the chooser decides.
+        EXPECT_EQ(tail.Lines("OnEnter Sub"), (Lines{"OnEnter SubStateCheckStartAuthoring, Event(200)",
+                                                    std::string("OnEnter ") + c.next + ", Event(202)"}));
+        EXPECT_EQ(packages.log.With(c.job).size(), 1u);
+        // The user cancels the job: back to waiting.
+        Post({109});
+        EXPECT_EQ(Current(), StageCorvanne::kWaitingToAuthor);
     }
     LDvdBuringSetting::SetBurningOneMoreDiskQuickly(false);
-    machine.Post(110, 0);
-    machine.Join();
-    Os::SetTestDiskSpaceProbe(nullptr);
 }
 
 // A clock the test moves by hand.
