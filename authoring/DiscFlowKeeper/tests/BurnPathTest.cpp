@@ -6,6 +6,7 @@
 #include "DvdInformationCaches.h"
 #include "EventCatalogue.h"
 #include "EventQueue.h"
+#include "FlowTestSupport.h"
 #include "Events.h"
 #include "PackageFakes.h"
 #include "SubFacades.h"
@@ -142,25 +143,10 @@ protected:
 
     // "id:kind" of every UI notification since the last call.
     std::vector<std::string> Reported() {
-        std::vector<std::string> seen;
-        for (const auto& r : ui.seen) {
-            seen.push_back(std::to_string(r.id) + ":" + std::to_string(r.kind));
-        }
-        ui.seen.clear();
+        std::vector<std::string> seen = ui.Kinds();
+        ui.Clear();
         return seen;
     }
-
-    struct Spy : QelObserver {
-        struct Seen {
-            int id, kind, command, error, step, progress;
-        };
-        void update(QelObservable&, void* data) override {
-            const auto* r = static_cast<const LBurningCommandResult*>(data);
-            seen.push_back({r->GetEventId(), static_cast<int>(r->GetResult()), static_cast<int>(r->GetCommandId()),
-                            static_cast<int>(r->GetError()), r->GetStep(), static_cast<int>(r->GetProgress())});
-        }
-        std::vector<Seen> seen;
-    };
 
     FlowTest::FakePackages packages;
     FlowTest::FakeBurner* burner = nullptr;
@@ -170,7 +156,7 @@ protected:
     Main* main = nullptr;
     std::unique_ptr<BaseCorvanneStage> stage;
     BurningStateObservable observable;
-    Spy ui;
+    FlowTest::RecordingObserver ui;
     std::unique_ptr<DiscScribeObserver> writerObserver;
     std::shared_ptr<Figures> figures = std::make_shared<Figures>();
 };
@@ -197,11 +183,11 @@ TEST_F(BurnPath, StraightToDisc) {
 
     SendWriter(8005, COMMAND_RESULT_PROGRESS, 3, 45);
     Run();
-    ASSERT_EQ(ui.seen.size(), 1u);
-    EXPECT_EQ(ui.seen[0].id, 203);
-    EXPECT_EQ(ui.seen[0].kind, 1);
-    EXPECT_EQ(ui.seen[0].step, 7);
-    ui.seen.clear();
+    ASSERT_EQ(ui.Count(), 1u);
+    EXPECT_EQ(ui.Reports()[0].id, 203);
+    EXPECT_EQ(ui.Reports()[0].kind, 1);
+    EXPECT_EQ(ui.Reports()[0].step, 7);
+    ui.Clear();
     SendWriter(8006, COMMAND_RESULT_COMPLETED, 18);
     Run();
     EXPECT_EQ(Reported(), (std::vector<std::string>{"1205:2"}));
@@ -255,12 +241,12 @@ TEST_F(BurnPath, ImageThenWriteAndOneMoreDisc) {
         for (const auto& p : progress) {
             burner->SendWrite(COMMAND_RESULT_PROGRESS, p.status, 50);
             Run();
-            ASSERT_EQ(ui.seen.size(), 1u);
-            EXPECT_EQ(ui.seen[0].id, 1203);
-            EXPECT_EQ(ui.seen[0].kind, 1);
-            EXPECT_EQ(ui.seen[0].command, 1);
-            EXPECT_EQ(ui.seen[0].step, p.step);
-            ui.seen.clear();
+            ASSERT_EQ(ui.Count(), 1u);
+            EXPECT_EQ(ui.Reports()[0].id, 1203);
+            EXPECT_EQ(ui.Reports()[0].kind, 1);
+            EXPECT_EQ(ui.Reports()[0].command, 1);
+            EXPECT_EQ(ui.Reports()[0].step, p.step);
+            ui.Clear();
         }
         burner->SendWrite(COMMAND_RESULT_COMPLETED, LBurnerKeeperCommandResult::DRIVE_PROGRESS_NONE, 100);
         Run();
@@ -298,12 +284,12 @@ TEST_F(BurnPath, StartChecks) {
     figures->over = true;
     figures->contents = 5200000000ULL;
     Run(new EventCorvanne(200, 1, 0));
-    ASSERT_EQ(ui.seen.size(), 3u);
-    EXPECT_EQ(ui.seen[2].id, 1209);
-    EXPECT_EQ(ui.seen[2].kind, 4);
-    EXPECT_EQ(ui.seen[2].error, 120002);
+    ASSERT_EQ(ui.Count(), 3u);
+    EXPECT_EQ(ui.Reports()[2].id, 1209);
+    EXPECT_EQ(ui.Reports()[2].kind, 4);
+    EXPECT_EQ(ui.Reports()[2].error, 120002);
     EXPECT_EQ(stage->GetCurrentState(), wait);
-    ui.seen.clear();
+    ui.Clear();
 
     root->optionB = true;
     Run(new EventCorvanne(200, 1, 0));
@@ -331,12 +317,12 @@ TEST_F(BurnPath, StartChecks) {
         caches.Clear();
         const FlowTest::ScriptedDrive drive{E, true, c.medium, 5540};
         caches.AddDriveInformation(FlowTest::DriveRecord(drive, c.medium));
-        ui.seen.clear();
+        ui.Clear();
         Run(new EventCorvanne(200, 1, 0));
-        ASSERT_FALSE(ui.seen.empty()) << c.what;
-        EXPECT_EQ(ui.seen.back().id, 1209) << c.what;
-        EXPECT_EQ(ui.seen.back().error, c.code) << c.what;
-        EXPECT_EQ(ui.seen.back().command, 1) << c.what;
+        ASSERT_FALSE((ui.Count() == 0)) << c.what;
+        EXPECT_EQ(ui.Reports().back().id, 1209) << c.what;
+        EXPECT_EQ(ui.Reports().back().error, c.code) << c.what;
+        EXPECT_EQ(ui.Reports().back().command, 1) << c.what;
     }
 }
 
@@ -368,19 +354,19 @@ TEST_F(BurnPath, PreviewNeedsItsWorkSpace) {
     figures->freeSpace = 5999999999ULL;
     stage->SetInitialState(preparing);
     Run();
-    ASSERT_EQ(ui.seen.size(), 1u);
-    EXPECT_EQ(ui.seen[0].id, 107);
-    EXPECT_EQ(ui.seen[0].kind, 4);
-    EXPECT_EQ(ui.seen[0].error, 120001);
-    EXPECT_EQ(ui.seen[0].command, 2);
+    ASSERT_EQ(ui.Count(), 1u);
+    EXPECT_EQ(ui.Reports()[0].id, 107);
+    EXPECT_EQ(ui.Reports()[0].kind, 4);
+    EXPECT_EQ(ui.Reports()[0].error, 120001);
+    EXPECT_EQ(ui.Reports()[0].command, 2);
     EXPECT_TRUE(Jobs().empty()) << "no preview was started";
 
-    ui.seen.clear();
+    ui.Clear();
     figures->freeSpace = 6000000000ULL;
     root->optionB = true;
     stage->SetInitialState(preparing);
     Run();
-    EXPECT_TRUE(ui.seen.empty());
+    EXPECT_TRUE((ui.Count() == 0));
     EXPECT_EQ(Jobs(), std::vector<std::string>{"quick preview 6000000"});
     const auto notes = packages.log.Entries();
     EXPECT_NE(std::find(notes.begin(), notes.end(), "rebuild slide shows photos"), notes.end());

@@ -8,6 +8,7 @@
 #include "PackageFakes.h"
 #include "StageCorvanne.h"
 #include "StateMachine.h"
+#include "WorkflowFixtures.h"
 
 #include "CoreKit/Exceptions.h"
 #include "PlanKeeper/LPlanKeeperCommandResult.h"
@@ -125,15 +126,7 @@ TEST(RootStageTest, EveryRowOfTheRootReachesItsTarget) {
 
 std::string MachineHive() { return std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg"; }
 
-// The free space of the work folder, as the test sets it.
-struct FixedSpace : Os::DiskSpaceProbe {
-    uint64_t freeBytes = 0;
-    int Query(const std::u16string&, Os::DiskSpace& space) override {
-        space.freeBytes = freeBytes;
-        space.totalBytes = freeBytes * 2;
-        return 0;
-    }
-};
+using FlowTest::FixedSpace;
 
 // The state machine over the fakes, started and idle, with room in the work folder.
 struct Workflow : ::testing::Test {
