@@ -124,6 +124,44 @@ TEST(RootStageTest, EveryRowOfTheRootReachesItsTarget) {
     }
 }
 
+// The root observes the writer, the project and theme managers, the previewer and its player while it
+// lives; a package it cannot have leaves none of them observed.
+TEST(RootStageTest, TheRootObservesItsPackagesWhileItLives) {
+    FlowTest::FakePackages packages;
+    ControllerManager controllers(packages.Factories());
+    EventHandler handler;
+    auto counts = [&] {
+        return std::vector<size_t>{packages.writer->observers.countObservers(),
+                                   packages.plans->observers.countObservers(),
+                                   packages.styles->observers.countObservers(),
+                                   packages.preview->observers.countObservers(),
+                                   packages.preview->player.observers.countObservers()};
+    };
+    {
+        StageCorvanne root(controllers, handler);
+        EXPECT_EQ(packages.log.With("create "),
+                  (Lines{"create runner", "create assetitems", "create structure", "create effects", "create writer",
+                         "create styles", "create photos", "create plans", "create preview"}));
+        EXPECT_EQ(counts(), (std::vector<size_t>{1, 1, 1, 1, 1}));
+    }
+    EXPECT_EQ(counts(), (std::vector<size_t>{0, 0, 0, 0, 0}));
+
+    FlowTest::FakePackages noPreview;
+    PackageFactories factories = noPreview.Factories();
+    factories.dvdPreview = nullptr;
+    ControllerManager without(std::move(factories));
+    try {
+        StageCorvanne root(without, handler);
+        ADD_FAILURE() << "no exception";
+    } catch (const OutOfMemoryException& error) {
+        EXPECT_STREQ(error.what(), "ControllerManager::GetDvdPreviewManager");
+    }
+    EXPECT_EQ(noPreview.writer->observers.countObservers(), 0u);
+    EXPECT_EQ(noPreview.plans->observers.countObservers(), 0u);
+    EXPECT_EQ(noPreview.styles->observers.countObservers(), 0u);
+    EXPECT_EQ(handler.Queue().Count(), 0u);
+}
+
 std::string MachineHive() { return std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg"; }
 
 using FlowTest::FixedSpace;
