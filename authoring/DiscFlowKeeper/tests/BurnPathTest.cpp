@@ -123,11 +123,7 @@ protected:
 
     // A report of the writer's job, sent from a thread of its own.
     void SendWriter(int command, LCommandResultId kind, int status, int progress = 0) {
-        LDiscScribeCommandResult record{static_cast<LCommandId>(command)};
-        record.SetResult(kind);
-        record.SetStatus(status);
-        record.SetProgress(static_cast<uint32_t>(progress));
-        packages.writer->observers.Send(record);
+        packages.writer->SendJob(command, kind, status, progress);
     }
     // What the writer and the previewer were asked, in order.
     std::vector<std::string> Jobs() {

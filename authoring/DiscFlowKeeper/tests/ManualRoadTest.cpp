@@ -94,12 +94,19 @@ struct ManualRoad : ::testing::Test {
         return kinds;
     }
     void SendWriter(int command, LCommandResultId kind, int status, int progress = 0) {
-        LDiscScribeCommandResult record{static_cast<LCommandId>(command)};
-        record.SetResult(kind);
-        record.SetStatus(status);
-        record.SetProgress(static_cast<uint32_t>(progress));
-        packages.writer->observers.Send(record);
+        packages.writer->SendJob(command, kind, status, progress);
         Idle();
+    }
+    // The last of `count` notifications since the last clear told that `command` failed with `error`
+    // as event `id`; clears them.
+    void ExpectFailureLast(size_t count, int id, int error, int command) {
+        const auto reports = ui.Reports();
+        ui.Clear();
+        ASSERT_EQ(reports.size(), count);
+        EXPECT_EQ(reports.back().id, id);
+        EXPECT_EQ(reports.back().kind, 4);
+        EXPECT_EQ(reports.back().error, error);
+        EXPECT_EQ(reports.back().command, command);
     }
     void SendDrive(LCommandResultId kind, Drive::DriveProgressStatus status, int progress) {
         static_cast<FlowTest::FakeBurner&>(facade->GetControllerManager().GetBurnerKeeper())
@@ -240,16 +247,10 @@ TEST_F(ManualRoad, ContentsThatFitOnlyWhenFittedAreAuthoredOnceTheUserAgrees) {
 
     facade->GetDiscScribe()->StartAuthoring(false, false);
     Idle();
-    const auto refused = ui.Reports();
-    ASSERT_EQ(refused.size(), 3u);
-    EXPECT_EQ(refused[2].id, 1209);
-    EXPECT_EQ(refused[2].kind, 4);
-    EXPECT_EQ(refused[2].error, 120002);
-    EXPECT_EQ(refused[2].command, 1);
+    ExpectFailureLast(3, 1209, 120002, 1);
     EXPECT_EQ(MainState(), "MainStateAuthoring");
     EXPECT_EQ(SubState(), "SubStateWaitAuthoring");
     EXPECT_TRUE(packages.log.With("Burn(").empty());
-    ui.Clear();
 
     facade->GetDiscScribe()->StartAuthoring(false, true);
     Idle();
@@ -262,15 +263,9 @@ TEST_F(ManualRoad, ThePreviewNeedsItsWorkSpaceAndEndsWhenThePreviewerSaysSo) {
     space.freeBytes = 5999999999ull;
     facade->GetPreviewer()->StartPreview();
     Idle();
-    const auto refused = ui.Reports();
-    ASSERT_EQ(refused.size(), 1u);
-    EXPECT_EQ(refused[0].id, 107);
-    EXPECT_EQ(refused[0].kind, 4);
-    EXPECT_EQ(refused[0].error, 120001);
-    EXPECT_EQ(refused[0].command, 2);
+    ExpectFailureLast(1, 107, 120001, 2);
     EXPECT_EQ(MainState(), "MainStateWaitingToAuthor");
     EXPECT_TRUE(packages.log.With("quick preview").empty());
-    ui.Clear();
 
     space.freeBytes = 6000000000ull;
     const uint32_t rate = CapacityInformationCore(facade->GetControllerManager()).GetMovieBitRate();
@@ -300,17 +295,14 @@ TEST_F(ManualRoad, ThePreviewNeedsItsWorkSpaceAndEndsWhenThePreviewerSaysSo) {
     facade->PrepareAuthoring();
     facade->GetPreviewer()->StartPreview();
     Idle();
+    ui.Clear();
     LPreviewPlayerCommandResult refusedButton;
     refusedButton.SetCommandId(static_cast<LCommandId>(PREVIEW_PLAYER_COMMAND_BUTTON));
     refusedButton.SetResult(COMMAND_RESULT_FAILED);
     refusedButton.SetError(static_cast<ERROR_CODE>(PREVIEW_PLAYER_ERROR_BUTTON));
     packages.preview->player.observers.Send(refusedButton);
     Idle();
-    const auto failed = ui.Reports();
-    ASSERT_FALSE(failed.empty());
-    EXPECT_EQ(failed.back().id, 107);
-    EXPECT_EQ(failed.back().error, PREVIEW_PLAYER_ERROR_BUTTON);
-    EXPECT_EQ(failed.back().command, 2);
+    ExpectFailureLast(1, 107, PREVIEW_PLAYER_ERROR_BUTTON, 2);
     EXPECT_EQ(MainState(), "MainStateWaitingToAuthor");
 }
 

@@ -117,6 +117,16 @@ protected:
 #define FLOWTEST_RELEASED_BY(Operation)                                                                      \
     void Operation() override { this->Released(); }
 
+// A fake of an observed package: its observers are kept by `observers`, through which a test sends the
+// package's reports.
+template <class Base>
+struct Observed : Base {
+    using Base::Base;
+    void AddObserver(QelObserver* observer) override { observers.addObserver(observer); }
+    void RemoveObserver(QelObserver* observer) override { observers.removeObserver(observer); }
+    Reporter observers;
+};
+
 struct FakeRunner : Logged<Stubs::StubILActionRunnerManager> {
     using Logged::Logged;
     FLOWTEST_RELEASED_BY(Release)
@@ -177,16 +187,13 @@ struct FakePhotos : Logged<Stubs::StubILPhotoKeeper> {
     void RebuildAllSlideShows() override { Note("rebuild slide shows"); }
 };
 
-struct FakeStyles : Logged<Stubs::StubILStyleKeeper> {
-    using Logged::Logged;
+struct FakeStyles : Observed<Logged<Stubs::StubILStyleKeeper>> {
+    using Observed::Observed;
     FLOWTEST_RELEASED_BY(Release)
     int GenerateDvdStructTree() override {
         Note("generate menu tree");
         return 0;
     }
-    void AddObserver(QelObserver* observer) override { observers.addObserver(observer); }
-    void RemoveObserver(QelObserver* observer) override { observers.removeObserver(observer); }
-    Reporter observers;
 };
 
 struct FakePages : Logged<Stubs::StubILPageKeeper> {
@@ -194,8 +201,8 @@ struct FakePages : Logged<Stubs::StubILPageKeeper> {
     FLOWTEST_RELEASED_BY(Release)
 };
 
-struct FakePlans : Logged<Stubs::StubILPlanKeeper> {
-    using Logged::Logged;
+struct FakePlans : Observed<Logged<Stubs::StubILPlanKeeper>> {
+    using Observed::Observed;
     FLOWTEST_RELEASED_BY(Release)
     int LoadProject(const LString&) override {
         Note("load project");
@@ -211,11 +218,8 @@ struct FakePlans : Logged<Stubs::StubILPlanKeeper> {
         }
         return 0;
     }
-    void AddObserver(QelObserver* observer) override { observers.addObserver(observer); }
-    void RemoveObserver(QelObserver* observer) override { observers.removeObserver(observer); }
     // Throws what a test wants a load to throw.
     std::function<void()> failLoad;
-    Reporter observers;
 };
 
 // One drive of the scripted drive managers: its letter index (0 = A), whether it writes, its medium
@@ -287,8 +291,8 @@ private:
 };
 
 // A drive manager over the scripted drives.
-struct FakeBurner : Logged<Stubs::StubILBurnerKeeper> {
-    using Logged::Logged;
+struct FakeBurner : Observed<Logged<Stubs::StubILBurnerKeeper>> {
+    using Observed::Observed;
     FLOWTEST_RELEASED_BY(Release)
     DriveScript* script = nullptr;
 
@@ -351,8 +355,6 @@ struct FakeBurner : Logged<Stubs::StubILBurnerKeeper> {
                           std::to_string(kind));
         return script->writeMilliseconds;
     }
-    void AddObserver(QelObserver* observer) override { observers.addObserver(observer); }
-    void RemoveObserver(QelObserver* observer) override { observers.removeObserver(observer); }
     // A report of the image writing, sent from a thread of its own.
     void SendWrite(LCommandResultId kind, LBurnerKeeperCommandResult::DriveProgressStatus status, int progress) {
         LBurnerKeeperCommandResult record(BURNER_KEEPER_COMMAND_WRITE);
@@ -361,7 +363,6 @@ struct FakeBurner : Logged<Stubs::StubILBurnerKeeper> {
         record.SetProgress(static_cast<uint32_t>(progress));
         observers.Send(record);
     }
-    Reporter observers;
 
 private:
     int Step(const std::string& what, int letter, int code = 0) {
@@ -390,11 +391,9 @@ struct FakeDiscScribeDrives : DiscScribeDrives {
 
 // The DVD writer: its jobs are logged as called ("Burn(size, rate, format, \"label\", fit)",
 // "BuildDvdImage(size, rate, fit)"); a test sends the job's reports through `observers`.
-struct FakeDiscScribe : Logged<Stubs::StubILDiscScribeManager> {
-    using Logged::Logged;
+struct FakeDiscScribe : Observed<Logged<Stubs::StubILDiscScribeManager>> {
+    using Observed::Observed;
     FLOWTEST_RELEASED_BY(Release)
-    void AddObserver(QelObserver* observer) override { observers.addObserver(observer); }
-    void RemoveObserver(QelObserver* observer) override { observers.removeObserver(observer); }
     void Abort() override { Note("abort"); }
     void Burn(uint64_t size, int32_t rate, bool format, const LString& label, bool fit) override {
         m_log.Add("Burn(" + std::to_string(size) + ", " + std::to_string(rate) + ", " + (format ? "true" : "false") +
@@ -410,23 +409,25 @@ struct FakeDiscScribe : Logged<Stubs::StubILDiscScribeManager> {
     void WaitThradGurdFunctionsFinished() override { Note("wait"); }
     uint32_t GetDriveCount() override { return 1; }
     void GetDriveList(LDriveInformationList&) override {}
-    Reporter observers;
+    // A report of the writer's job, sent from a thread of its own.
+    void SendJob(int command, LCommandResultId kind, int status, int progress = 0) {
+        LDiscScribeCommandResult record{static_cast<LCommandId>(command)};
+        record.SetResult(kind);
+        record.SetStatus(status);
+        record.SetProgress(static_cast<uint32_t>(progress));
+        observers.Send(record);
+    }
 };
 
 // The preview's player: it lives as long as its manager.
-struct FakePreviewPlayer : Stubs::StubILDvdPreviewPlayer {
+struct FakePreviewPlayer : Observed<Stubs::StubILDvdPreviewPlayer> {
     void Release() override {}
-    void AddObserver(QelObserver* observer) override { observers.addObserver(observer); }
-    void RemoveObserver(QelObserver* observer) override { observers.removeObserver(observer); }
-    Reporter observers;
 };
 
 // The previewer: "quick preview <rate>", "abort", "abort and wait" are logged.
-struct FakePreview : Logged<Stubs::StubILDvdPreviewManager> {
-    using Logged::Logged;
+struct FakePreview : Observed<Logged<Stubs::StubILDvdPreviewManager>> {
+    using Observed::Observed;
     FLOWTEST_RELEASED_BY(Release)
-    void AddObserver(QelObserver* observer) override { observers.addObserver(observer); }
-    void RemoveObserver(QelObserver* observer) override { observers.removeObserver(observer); }
     void StartQuickPreview(int rate) override { m_log.Add("quick preview " + std::to_string(rate)); }
     ILDvdPreviewPlayer* GetPreviewPlayer() override { return &player; }
     bool AbortPreview() override {
@@ -435,7 +436,6 @@ struct FakePreview : Logged<Stubs::StubILDvdPreviewManager> {
     }
     void AbortAndWaitAllFinished() override { Note("abort and wait"); }
     bool CanFinish() override { return true; }
-    Reporter observers;
     FakePreviewPlayer player;
 };
 

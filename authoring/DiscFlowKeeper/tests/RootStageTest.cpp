@@ -198,18 +198,44 @@ struct Workflow : ::testing::Test {
             machine->WaitUntilIdle();
         }
     }
-    // The events are queued one after the other before the first is handled.
+    // The events are queued one after the other before the first is handled: the event thread is held
+    // in the user interface's notification of a progress report (203, which never reaches the tree)
+    // while they are posted.
     void PostTogether(std::initializer_list<int32_t> ids) {
+        Holder holder;
+        observable.addObserver(&holder);
+        machine->Post(kHoldingReport, 0);
+        holder.held.Wait();
         for (const int32_t id : ids) {
             machine->Post(id, 0);
         }
+        holder.release.Open();
         machine->WaitUntilIdle();
+        observable.removeObserver(&holder);
     }
-    // The ids the observer saw since `from`.
+    // The ids the observer saw since `from`, without the holding reports.
     std::vector<int> SeenSince(size_t from) {
         const std::vector<int> ids = observer.Ids();
-        return std::vector<int>(ids.begin() + static_cast<long>(from), ids.end());
+        std::vector<int> seen;
+        for (size_t i = from; i < ids.size(); ++i) {
+            if (ids[i] != kHoldingReport) {
+                seen.push_back(ids[i]);
+            }
+        }
+        return seen;
     }
+
+private:
+    static constexpr int32_t kHoldingReport = 203;
+    struct Holder : QelObserver {
+        void update(QelObservable&, void* record) override {
+            if (static_cast<const LBurningCommandResult*>(record)->GetEventId() == kHoldingReport) {
+                held.Open();
+                release.Wait();
+            }
+        }
+        FlowTest::Gate held, release;
+    };
 };
 
 // The same over the real DVD structure, whose contents the start checks and the preview measure.
