@@ -1,6 +1,7 @@
 #include "ManualStages.h"
 
 #include "CapacityInformationCore.h"
+#include "CaptureEditingSubStates.h"
 
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/Log.h"
@@ -29,7 +30,11 @@ std::map<int32_t, LState*> AddSubStates(BaseCorvanneStage& stage, std::initializ
     std::map<int32_t, LState*> added;
     try {
         for (const SubStateName& state : states) {
-            auto* made = new SubStateShell(state.id, state.name);
+            // The editing stage's capture pages have their own sub-states.
+            BaseCorvanneState* made = state.id == 201   ? new SubStateEditingMovie(stage.GetEventSink())
+                                      : state.id == 204 ? static_cast<BaseCorvanneState*>(
+                                                              new SubStateChoosingMedia(stage.GetEventSink()))
+                                                        : new SubStateShell(state.id, state.name);
             stage.addState(made);
             added[state.id] = made;
         }
