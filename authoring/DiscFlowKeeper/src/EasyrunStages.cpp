@@ -73,12 +73,6 @@ template <class State, class... Args> Named Make(int32_t id, Args&&... args) {
 
 Named Shell(int32_t id, const char16_t* name) { return Named{id, new SubStateShell(id, name)}; }
 
-void Rows(LState* from, std::initializer_list<int32_t> events, LState* to) {
-    for (const int32_t event : events) {
-        from->AddTransition(event, to);
-    }
-}
-
 // Removes an observer from a device manager that may not exist.
 template <class Remove> void IgnoringMissing(Remove remove) {
     try {
@@ -118,32 +112,32 @@ StageEasyrun::StageEasyrun(BaseCorvanneMainState* owner, ControllerManager& cont
     LState* stills = s[413];
     LState* end = s[414];
     LState* preparing = s[415];
-    Rows(wait, {502}, fromSources);
-    Rows(wait, {500}, scanning);
-    Rows(wait, {501}, analog);
-    Rows(wait, {503}, stills);
-    Rows(wait, {105}, preparing);
-    Rows(preparing, {101}, wait);
-    Rows(scanning, {419}, select);
-    Rows(select, {510}, automatic);
-    Rows(select, {512}, direct);
-    Rows(select, {511}, batch);
-    Rows(fromSources, {504}, cuts);
-    Rows(analog, {428}, analogCuts);
-    Rows(cuts, {508}, end);
-    Rows(automatic, {508}, stills);
-    Rows(direct, {508}, stills);
-    Rows(analogCuts, {508}, stills);
-    Rows(batch, {415}, batchCut);
-    Rows(batchCut, {507}, batch);
-    Rows(batch, {508}, stills);
-    Rows(stills, {509}, end);
-    Rows(end, {204, 1107}, wait);
+    wait->AddTransitions({502}, fromSources);
+    wait->AddTransitions({500}, scanning);
+    wait->AddTransitions({501}, analog);
+    wait->AddTransitions({503}, stills);
+    wait->AddTransitions({105}, preparing);
+    preparing->AddTransitions({101}, wait);
+    scanning->AddTransitions({419}, select);
+    select->AddTransitions({510}, automatic);
+    select->AddTransitions({512}, direct);
+    select->AddTransitions({511}, batch);
+    fromSources->AddTransitions({504}, cuts);
+    analog->AddTransitions({428}, analogCuts);
+    cuts->AddTransitions({508}, end);
+    automatic->AddTransitions({508}, stills);
+    direct->AddTransitions({508}, stills);
+    analogCuts->AddTransitions({508}, stills);
+    batch->AddTransitions({415}, batchCut);
+    batchCut->AddTransitions({507}, batch);
+    batch->AddTransitions({508}, stills);
+    stills->AddTransitions({509}, end);
+    end->AddTransitions({204, 1107}, wait);
     for (const auto& [id, state] : s) {
         if (state != wait) {
-            Rows(state, {107}, wait);
+            state->AddTransitions({107}, wait);
             if (state != preparing) {
-                Rows(state, {109}, wait);
+                state->AddTransitions({109}, wait);
             }
         }
     }
@@ -490,15 +484,15 @@ StageEasyrunAuthoring::StageEasyrunAuthoring(BaseCorvanneMainState* owner, Contr
     LState* creating = s[102];
     LState* image = s[103];
     LState* query = s[803];
-    Rows(wait, {200, 208}, check);
-    Rows(wait, {1206}, query);
+    wait->AddTransitions({200, 208}, check);
+    wait->AddTransitions({1206}, query);
     check->AddTransition(202, &CanBuildImageForQuickRepeat, image, creating);
-    Rows(check, {1209, 107, 109}, wait);
-    Rows(creating, {1206}, query);
-    Rows(creating, {109, 107, 106}, wait);
-    Rows(image, {1201, 109, 107, 106}, wait);
-    Rows(query, {200}, check);
-    Rows(query, {204, 109, 107}, wait);
+    check->AddTransitions({1209, 107, 109}, wait);
+    creating->AddTransitions({1206}, query);
+    creating->AddTransitions({109, 107, 106}, wait);
+    image->AddTransitions({1201, 109, 107, 106}, wait);
+    query->AddTransitions({200}, check);
+    query->AddTransitions({204, 109, 107}, wait);
     SetInitialState(wait);
 }
 
@@ -521,22 +515,22 @@ StageEasyrunDVDdashVR::StageEasyrunDVDdashVR(BaseCorvanneMainState* owner, Contr
     LState* fromAnalog = s[504];
     LState* fromFiles = s[505];
     LState* query = s[803];
-    Rows(wait, {900}, scanning);
-    Rows(wait, {901}, fromAnalog);
-    Rows(wait, {902}, fromFiles);
-    Rows(scanning, {419}, fromCamcorder);
-    Rows(wait, {1205}, wait);
-    Rows(wait, {1206}, query);
+    wait->AddTransitions({900}, scanning);
+    wait->AddTransitions({901}, fromAnalog);
+    wait->AddTransitions({902}, fromFiles);
+    scanning->AddTransitions({419}, fromCamcorder);
+    wait->AddTransitions({1205}, wait);
+    wait->AddTransitions({1206}, query);
     for (LState* writing : {fromCamcorder, fromAnalog, fromFiles}) {
-        Rows(writing, {1206}, query);
+        writing->AddTransitions({1206}, query);
     }
-    Rows(query, {902}, fromFiles);
-    Rows(query, {204, 109, 107}, wait);
+    query->AddTransitions({902}, fromFiles);
+    query->AddTransitions({204, 109, 107}, wait);
     for (LState* state : {wait, scanning, fromCamcorder, fromAnalog, fromFiles}) {
-        Rows(state, {107, 110}, wait);
+        state->AddTransitions({107, 110}, wait);
     }
     for (LState* working : {scanning, fromCamcorder, fromAnalog, fromFiles}) {
-        Rows(working, {109}, wait);
+        working->AddTransitions({109}, wait);
     }
     SetInitialState(wait);
 }
@@ -584,11 +578,11 @@ StageHDVDataEasyrun::StageHDVDataEasyrun(BaseCorvanneMainState* owner, Controlle
     LState* scanning = s[601];
     LState* capturing = s[602];
     LState* end = s[603];
-    Rows(wait, {1000}, scanning);
-    Rows(scanning, {419}, capturing);
-    Rows(scanning, {107, 109}, end);
-    Rows(capturing, {508, 107, 109}, end);
-    Rows(end, {1002, 1100}, wait);
+    wait->AddTransitions({1000}, scanning);
+    scanning->AddTransitions({419}, capturing);
+    scanning->AddTransitions({107, 109}, end);
+    capturing->AddTransitions({508, 107, 109}, end);
+    end->AddTransitions({1002, 1100}, wait);
     SetInitialState(wait);
 }
 
@@ -623,16 +617,16 @@ StageHDVDataEasyrunBurning::StageHDVDataEasyrunBurning(BaseCorvanneMainState* ow
     LState* creating = s[702];
     LState* end = s[703];
     LState* estimating = s[704];
-    Rows(wait, {1100}, checking);
-    Rows(wait, {1108}, estimating);
-    Rows(wait, {107, 109}, end);
+    wait->AddTransitions({1100}, checking);
+    wait->AddTransitions({1108}, estimating);
+    wait->AddTransitions({107, 109}, end);
     estimating->AddTransition(1109, &HasEstimateFinished, checking, wait);
-    Rows(estimating, {107, 109}, end);
-    Rows(checking, {1101, 1103, 1104}, creating);
-    Rows(checking, {107, 109}, end);
-    Rows(creating, {1105}, checking);
-    Rows(creating, {1106, 107, 109, 106}, end);
-    Rows(end, {1107}, wait);
+    estimating->AddTransitions({107, 109}, end);
+    checking->AddTransitions({1101, 1103, 1104}, creating);
+    checking->AddTransitions({107, 109}, end);
+    creating->AddTransitions({1105}, checking);
+    creating->AddTransitions({1106, 107, 109, 106}, end);
+    end->AddTransitions({1107}, wait);
     SetInitialState(wait);
 }
 

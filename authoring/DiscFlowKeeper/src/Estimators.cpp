@@ -47,30 +47,36 @@ uint32_t PieceLength(uint32_t from, uint32_t to) { return to > from ? to - from 
 
 // ---- capture minutes
 
-int CaptureLengthCalculator::CamcorderMinutes(uint32_t rate, bool largeDisc) {
-    int minutes = 120;
-    if (rate >= 9000000) {
-        minutes = 50;
-    } else if (rate >= 8000000) {
-        minutes = 60;
-    } else if (rate >= 6000000) {
-        minutes = 90;
+namespace {
+
+// Minutes of capture on a 4.7 GB disc from the lowest bit rate of each band up.
+struct MinutesBand {
+    uint32_t lowestRate;
+    int camcorder;
+    int analog;
+};
+constexpr MinutesBand kMinutesBands[] = {
+    {9000000, 50, 50}, {8000000, 60, 60},   {7000000, 90, 60}, {6000000, 90, 90},
+    {5000000, 120, 90}, {3500000, 120, 120}, {0, 120, 180},
+};
+
+int MinutesAt(uint32_t rate, bool largeDisc, int MinutesBand::*column) {
+    for (const MinutesBand& band : kMinutesBands) {
+        if (rate >= band.lowestRate) {
+            return largeDisc ? band.*column * 2 : band.*column;
+        }
     }
-    return largeDisc ? minutes * 2 : minutes;
+    return 0;
+}
+
+} // namespace
+
+int CaptureLengthCalculator::CamcorderMinutes(uint32_t rate, bool largeDisc) {
+    return MinutesAt(rate, largeDisc, &MinutesBand::camcorder);
 }
 
 int CaptureLengthCalculator::AnalogMinutes(uint32_t rate, bool largeDisc) {
-    int minutes = 180;
-    if (rate >= 9000000) {
-        minutes = 50;
-    } else if (rate >= 7000000) {
-        minutes = 60;
-    } else if (rate >= 5000000) {
-        minutes = 90;
-    } else if (rate >= 3500000) {
-        minutes = 120;
-    }
-    return largeDisc ? minutes * 2 : minutes;
+    return MinutesAt(rate, largeDisc, &MinutesBand::analog);
 }
 
 int CaptureLengthCalculator::GetCamcorderCaptureMinutes(uint32_t bitRate) {

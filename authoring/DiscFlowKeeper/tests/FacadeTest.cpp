@@ -69,31 +69,33 @@ TEST(FacadeTest, PostingOperationsPostTheirEvents) {
         c.call(*f.facade);
         f.Idle();
         // Every posted event is transited first (the root may go on to other states with it); only
-        // 1206 is news for the user interface.
+        // 1206 is news for the user interface (the 111 came from the automatic wait at the start).
         const std::string event = "Event(" + std::to_string(c.posted.first) + ")";
         const auto transits = tail.Lines("LStage::Transit");
         ASSERT_FALSE(transits.empty());
         EXPECT_NE(transits.front().find(event), std::string::npos) << transits.front();
         EXPECT_EQ(tail.Lines(event).size(), transits.size());
     }
-    EXPECT_EQ(f.observer.Seen(), (Seen{{1206, 1}}));
+    EXPECT_EQ(f.observer.Seen(), (Seen{{111, 0}, {1206, 1}}));
 }
 
 TEST(FacadeTest, MenuEditingFirstBringsTheMenuTreeUpToDate) {
     Facade f;
+    // The automatic hub's entry made the movie manager, and the effects with it.
+    EXPECT_TRUE(f.packages.log.Has("create effects"));
     f.packages.log.Clear();
     f.facade->StartEditingMenu();
     f.Idle();
-    EXPECT_EQ(f.packages.log.Entries(), (Lines{"create effects", "create styles", "generate menu tree styles"}));
+    EXPECT_EQ(f.packages.log.Entries(), (Lines{"create styles", "generate menu tree styles"}));
     f.facade->StartEditingMenu();
     f.Idle();
-    EXPECT_EQ(f.packages.log.With("create").size(), 2u);
+    EXPECT_EQ(f.packages.log.With("create").size(), 1u);
 }
 
 TEST(FacadeTest, ConstructionOpensTheCamcorderLinkAndStartsTheWorkflow) {
     Facade f;
     EXPECT_TRUE(f.packages.log.Has("open camlink"));
-    EXPECT_TRUE(f.observer.Ids().empty()) << "the start event is not reported";
+    EXPECT_EQ(f.observer.Ids(), (std::vector<int>{111})) << "the start event is not reported, the automatic wait is";
     EXPECT_FALSE(f.facade->GetStateFlag());
     EXPECT_FALSE(f.facade->CanFinish());
     EXPECT_NE(f.facade->GetDiscScribe(), nullptr);
@@ -182,7 +184,7 @@ TEST(FacadeTest, ReleaseWithoutRequestStopStopsTheThreadItselfBeforeTheManagersG
     ASSERT_FALSE(released.empty());
     EXPECT_EQ(released.front(), "release recoder");
     EXPECT_EQ(released.back(), "release runner");
-    EXPECT_TRUE(f.observer.Ids().empty());
+    EXPECT_EQ(f.observer.Ids(), (std::vector<int>{111}));
 }
 
 TEST(FacadeTest, ObserversAreRemovedAndAddedThroughTheInterface) {
@@ -196,7 +198,7 @@ TEST(FacadeTest, ObserversAreRemovedAndAddedThroughTheInterface) {
     door.AskBurnOneMoreDisc();
     f.Idle();
     EXPECT_EQ(second.Ids(), (std::vector<int>{1206}));
-    EXPECT_EQ(f.observer.Ids(), (std::vector<int>{1206, 1206}));
+    EXPECT_EQ(f.observer.Ids(), (std::vector<int>{111, 1206, 1206}));
 }
 
 } // namespace

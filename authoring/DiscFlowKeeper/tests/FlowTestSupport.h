@@ -1,18 +1,25 @@
 // Helpers of the workflow core's tests: the suite log read back, and a recording UI observer.
 #pragma once
 
+#include "EventQueue.h"
+#include "Events.h"
+
 #include "RecDiscScribe/LBurningCommandResult.h"
 
 #include "CoreKit/LString.h"
 #include "CoreKit/Log.h"
+#include "QelThread/QelObservable.h"
 #include "QelThread/QelObserver.h"
 #include "os/Text.h"
 #include "TestSupport/Utf16Bytes.h"
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +61,36 @@ private:
     size_t m_start;
 };
 
+// What a package observer posted: the event's figures (length -1 for events that are not captures).
+struct Posted {
+    int id;
+    int command;
+    int error;
+    int progress;
+    int step;
+    int remaining;
+    int length;
+};
+
+// Notifies `observer` with `record` on a thread of its own, as the packages do, then takes what it posted.
+inline std::vector<Posted> Deliver(QelObserver& observer, Velmora::EventHandler& handler,
+                                   Velmora::LCommandResult& record) {
+    QelObservable source;
+    std::thread worker([&] { observer.update(source, &record); });
+    worker.join();
+    std::vector<Posted> posted;
+    while (handler.Queue().Count() > 0) {
+        std::unique_ptr<Velmora::LEvent> entry(handler.Queue().Take());
+        handler.Queue().Handled();
+        auto* event = dynamic_cast<Velmora::EventCorvanne*>(entry.get());
+        auto* capture = dynamic_cast<Velmora::EventCapturing*>(event);
+        posted.push_back({event->GetEventId(), event->GetCommandId(), event->GetErrorCode(), event->GetProgress(),
+                          event->GetStep(), event->GetRemainingSeconds(),
+                          capture != nullptr ? capture->GetLength() : -1});
+    }
+    return posted;
+}
+
 // Records (event id, command id) of every notification.
 class RecordingObserver : public QelObserver {
 public:
@@ -61,6 +98,31 @@ public:
         const auto* result = static_cast<const Velmora::LBurningCommandResult*>(record);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_seen.emplace_back(result->GetEventId(), static_cast<int>(result->GetCommandId()));
+        m_notes.push_back({result->GetEventId(), static_cast<int>(result->GetResult()),
+                           static_cast<int64_t>(result->GetError()), static_cast<int>(result->GetProgress()),
+                           result->GetRemainingTime(), result->GetSize()});
+    }
+    // What one notification carried.
+    struct Note {
+        int id;
+        int kind;
+        int64_t error;
+        int progress;
+        int remaining;
+        int64_t size;
+    };
+    std::vector<Note> Notes() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_notes;
+    }
+    // "id:kind" of every notification, and "id:kind/error" for those with an error code.
+    std::vector<std::string> Kinds() const {
+        std::vector<std::string> kinds;
+        for (const Note& note : Notes()) {
+            kinds.push_back(std::to_string(note.id) + ":" + std::to_string(note.kind) +
+                            (note.error != 0 ? "/" + std::to_string(note.error) : ""));
+        }
+        return kinds;
     }
     std::vector<std::pair<int, int>> Seen() const {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -77,6 +139,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<std::pair<int, int>> m_seen;
+    std::vector<Note> m_notes;
 };
 
 } // namespace FlowTest

@@ -151,6 +151,12 @@ struct Workflow : ::testing::Test {
         }
         machine->WaitUntilIdle();
     }
+    // Posts the events, then lets any drive refresh they started end and its notice be handled.
+    void PostAndSettle(std::initializer_list<int32_t> ids) {
+        Post(ids);
+        controllers->GetDriveControllerWrapper().WaitDriveInformationUpdate();
+        machine->WaitUntilIdle();
+    }
     // The ids the observer saw since `from`.
     std::vector<int> SeenSince(size_t from) {
         const std::vector<int> ids = observer.Ids();
@@ -178,7 +184,8 @@ TEST_F(Workflow, EditingMovesBetweenItsPagesAndWaitingToAuthorRefreshesTheMenus)
     packages.log.Clear();
     Post({113});
     EXPECT_EQ(Current(), StageCorvanne::kWaitingToAuthor);
-    EXPECT_EQ(packages.log.Entries(), (Lines{"create effects", "create styles", "generate menu tree styles"}));
+    // The effects came with the movie manager when the automatic hub was entered.
+    EXPECT_EQ(packages.log.Entries(), (Lines{"create styles", "generate menu tree styles"}));
 }
 
 TEST_F(Workflow, EjectWorksInTheNineStatesAndNowhereElse) {
@@ -206,8 +213,10 @@ TEST_F(Workflow, EjectWorksInTheNineStatesAndNowhereElse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         ASSERT_EQ(Current(), StageCorvanne::kEasyrun);
+        // The automatic authoring's start check refreshes the drive on entry; its notice is settled
+        // before the eject so that only the eject's own reports follow.
         for (const int32_t event : c.reach) {
-            Post({event});
+            PostAndSettle({event});
         }
         ASSERT_EQ(Current(), c.id);
         controllers->GetDvdInformationCaches().SetFreeSpace(77);
@@ -264,7 +273,8 @@ TEST_F(Workflow, AuthoringAndBurningKeepTheCleanStartMark) {
     Post({200});
     EXPECT_EQ(Current(), StageCorvanne::kAuthoring);
     // The menus are brought up to date first; the structure was not modified, so they leave no change.
-    EXPECT_EQ(packages.log.Entries(), (Lines{"create photos", "rebuild slide shows photos", "generate menu tree styles",
+    // (The still manager was made when the automatic hub was entered.)
+    EXPECT_EQ(packages.log.Entries(), (Lines{"rebuild slide shows photos", "generate menu tree styles",
                                              "clear modified structure", "mark clean start structure"}));
     packages.log.Clear();
     Post({1201});
