@@ -355,6 +355,10 @@ DiscScribeDrives* ControllerManager::FindDiscScribeDrives() {
     return m_discScribeDrives.get();
 }
 
+ConversionObserver* ControllerManager::MakeConversionObserver(EventHandler& handler) {
+    return m_factories.conversionObserver ? m_factories.conversionObserver(handler, *this) : nullptr;
+}
+
 void ControllerManager::QuitAndLockAsProjectSession() {
     if (m_factories.quitAndLockAsProjectSession) {
         m_factories.quitAndLockAsProjectSession();
