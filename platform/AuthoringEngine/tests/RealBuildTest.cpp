@@ -899,6 +899,36 @@ TEST_F(RealBuild, SeparateAudioTracksBecomeTheTitlesAc3StreamsWithTheirLanguages
     EXPECT_NEAR(first["audio"], first["video"], 0.1) << starts;
 }
 
+// MPEG-2 video alone, as the generator's timelines render it, used whole: its pictures go into the
+// title as they are, under the separate sound track.
+TEST_F(RealBuild, AWholeMpeg2VideoStreamIsCopiedIntoItsTitleUnderItsSoundTrack) {
+    const std::string video = MakeClip("pictures.m2v", 3.0, {u"720x480", u"-an", u"-c:v", u"mpeg2video", u"-b:v", u"5M",
+                                                             u"-maxrate", u"8M", u"-bufsize", u"1835k", u"-aspect",
+                                                             u"4:3", u"-f", u"mpeg2video"});
+    AS_Movie movie{};
+    AS_Stream stream{};
+    const double length = AddMovie(video, movie, &stream);
+    int32_t legal = 0;
+    ASSERT_EQ(AS_Stream_GetLegality(&stream, &legal), AS_OK);
+    ASSERT_EQ(legal, 1);
+    AddSoundTrack(project, movie, MakeTone("sound.wav", 3.0, 440), 0x656E);
+
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"COPY")), AS_OK);
+
+    const DiscRead disc(output);
+    ASSERT_NE(disc.vts, nullptr);
+    const int pgcn = disc.vts->vts_ptt_srpt->title[0].ptt[0].pgcn;
+    EXPECT_NEAR(Seconds(disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), length, 0.3);
+    const std::string vob = output + "/VIDEO_TS/VTS_01_1.VOB";
+    EXPECT_EQ(AudioCodecs(vob), "ac3 ");
+    // The title's pictures are the stream's own bytes.
+    const auto pictures = [](const std::string& path) {
+        return CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-i", U16(path), u"-map", u"0:v", u"-c", u"copy", u"-f",
+                                         u"md5", u"-"});
+    };
+    EXPECT_EQ(pictures(vob), pictures(video));
+}
+
 namespace {
 
 // What a player saw after pressing one button of the first menu page: the title and chapter it
