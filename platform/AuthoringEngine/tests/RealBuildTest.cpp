@@ -902,7 +902,9 @@ TEST_F(RealBuild, SeparateAudioTracksBecomeTheTitlesAc3StreamsWithTheirLanguages
 // MPEG-2 video alone, as the generator's timelines render it, used whole: its pictures go into the
 // title as they are, under the separate sound track.
 TEST_F(RealBuild, AWholeMpeg2VideoStreamIsCopiedIntoItsTitleUnderItsSoundTrack) {
-    const std::string video = MakeClip("pictures.m2v", 3.0, {u"720x480", u"-an", u"-c:v", u"mpeg2video", u"-b:v", u"5M",
+    // Pictures out of display order (B pictures), as the catalogue's conversions make them: the
+    // stream alone stamps only some of them.
+    const std::string video = MakeClip("pictures.m2v", 3.0, {u"720x480", u"-an", u"-c:v", u"mpeg2video", u"-bf", u"2", u"-b:v", u"5M",
                                                              u"-maxrate", u"8M", u"-bufsize", u"1835k", u"-aspect",
                                                              u"4:3", u"-f", u"mpeg2video"});
     AS_Movie movie{};
