@@ -278,8 +278,13 @@ void RenderMenuBackground(const ProjectModel& project, const Stream& background,
     clip->SetTimelineEnd(frames - 1);
     clips->AddClip(clip, 0);
     QivRenderRequest request = EncodeRequest(project, IsWide(background), output);
-    request.mpeg.remultiplex = false;
-    LFILE_LOG(u"RenderMenuBackground - encoding %s\n", output.c_str());
+    // A legal MPEG-2 background shown whole, as the menu transitions render them, keeps its pictures.
+    Segment shown;
+    shown.start = std::max(0.0, offset);
+    shown.length = length;
+    request.mpeg.remultiplex = CopiesWhole(background, shown);
+    LFILE_LOG(u"RenderMenuBackground - %s %s\n", request.mpeg.remultiplex ? u"copying into" : u"encoding",
+              output.c_str());
     RenderTimeline(*timeline, request, output, progress, progressFrom, progressTo);
 }
 
