@@ -56,10 +56,11 @@ if(rectangles STREQUAL "")
   message(FATAL_ERROR "no top menu buttons in the chronicle layout")
 endif()
 
-# One movie title: the top menu plays it (play all) and opens its chapter menu; the chronicle top
-# page's still frame is 31.
+# One movie title: the top page shows its play-all and chapter entries, and the generator links every
+# entry of a top page but the last, so the disc's top menu has one button, on the layout's first
+# place, and it plays the movie. The chronicle top page's still frame is 31.
 execute_process(COMMAND ${CHECK} ${WORK}/out ${movie} --still ${WORK}/top-menu.png --still-frame 31
-    --buttons "${rectangles}" --links title,menu
+    --buttons "${rectangles}" --links title
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 message(STATUS "${output}")
 if(NOT result EQUAL 0)

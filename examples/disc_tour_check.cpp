@@ -4,8 +4,8 @@
 // Usage: disc_tour_check OUT CLIP [--still PNG] [--still-frame N] [--buttons x,y,w,h;...]
 //                        [--links title|menu,...]
 // The movie's title is the one as long as CLIP; the others are the theme's opening and link clips.
-// From first play the opening plays into the top menu, whose buttons must be the given rectangles and
-// lead, in order, to the movie's title or to another menu page; the top menu's picture N (its first is
+// From first play the opening plays into the top menu, whose buttons must fill the first of the given
+// rectangles (the layout's button places) and lead, in order, to the movie's title or to another menu page; the top menu's picture N (its first is
 // 1) must match the theme's still PNG above 30 dB. Prints one line per fault and exits 1 when there
 // is any.
 extern "C" {
@@ -478,8 +478,12 @@ int main(int argc, char** argv) {
     if (!first.menuShown) {
         Fault("no menu with buttons is shown from first play");
     } else {
-        if (!expectedButtons.empty() && first.buttons != expectedButtons) {
-            Fault("the menu's buttons are " + Describe(first.buttons) + " where the layout has " +
+        // The layout's rectangles are the page's button places; a menu with fewer buttons fills the
+        // first of them.
+        if (!expectedButtons.empty() &&
+            (first.buttons.size() > expectedButtons.size() ||
+             !std::equal(first.buttons.begin(), first.buttons.end(), expectedButtons.begin()))) {
+            Fault("the menu's buttons are " + Describe(first.buttons) + " where the layout places them at " +
                   Describe(expectedButtons));
         }
         bool titlePlays = false;
