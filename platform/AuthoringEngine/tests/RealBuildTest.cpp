@@ -582,16 +582,37 @@ protected:
         ASSERT_EQ(AS_Project_CreateStylemenu(&project, &style, &menu), AS_OK);
         AS_Stream stream{};
         AS_Session session{};
-        ASSERT_EQ(AS_Project_ImportMedia(&project, &In(DvdClip("background.mpg", 2.0)), &session), AS_OK);
+        background = DvdClip("background.mpg", 2.0);
+        ASSERT_EQ(AS_Project_ImportMedia(&project, &In(background), &session), AS_OK);
         ASSERT_EQ(AS_Session_GetStream(&session, 0, &stream), AS_OK);
         ASSERT_EQ(AS_Stylemenu_SetBackground(&menu, &stream), AS_OK);
         const AS_Time loop = EngineTest::Seconds(2.0);
         ASSERT_EQ(AS_Stylemenu_SetMotion(&menu, &loop, 1, 0), AS_OK);
     }
     AS_Stylemenu menu{};
+    std::string background;
 };
 
+// The MPEG-2 pictures of a file, as FFmpeg's md5 of its video packets.
+std::string PicturesOf(const std::string& path) {
+    return CaptureOutput(u"ffmpeg",
+                         {u"-v", u"error", u"-i", U16(path), u"-map", u"0:v", u"-c", u"copy", u"-f", u"md5", u"-"});
+}
+
 } // namespace
+
+// A DVD program stream shown whole as the background (as the generator's rendered menu transitions
+// are) keeps its pictures: the menu's are the background's own bytes.
+TEST_F(RealMenuBuild, AWholeDvdBackgroundKeepsItsPicturesInTheMenu) {
+    MakeMenu(6);
+    AS_Movie movie{};
+    AddMovie(DvdClip("movie.mpg", 1.0), movie);
+    uint32_t button = 0;
+    ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"MENU")), AS_OK);
+    EXPECT_EQ(PicturesOf(output + "/VIDEO_TS/VTS_01_0.VOB"), PicturesOf(background));
+}
 
 TEST_F(RealMenuBuild, AMenuOfTwoMoviesLeadsToEachAndTheMoviesLeadBack) {
     MakeMenu(6);
@@ -758,8 +779,14 @@ std::string AudioCodecs(const std::string& path) {
     return text;
 }
 
-// The largest sample (absolute, 16-bit) of the first sound stream of `path`.
+// The largest sample (absolute, 16-bit) of the first sound stream of `path` (0 when it has none).
 int SoundPeak(const std::string& path) {
+    // No sound stream at all is silence too (a menu whose background's pictures were copied).
+    if (CaptureOutput(u"ffprobe", {u"-v", u"error", u"-select_streams", u"a", u"-show_entries", u"stream=index",
+                                   u"-of", u"csv=p=0", U16(path)})
+            .empty()) {
+        return 0;
+    }
     const std::string bytes = CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-i", U16(path), u"-map", u"0:a:0", u"-f",
                                                         u"s16le", u"-ac", u"1", u"-"});
     int peak = 0;
