@@ -177,7 +177,8 @@ int main(int argc, char** argv) {
         if (!video || !audio) {
             Abandon("the catalogue refused the converted stream");
         }
-        const LVideoTimeSpan span(PictureTime(kClipFrames * i / kChapters), PictureTime(kClipFrames * (i + 1) / kChapters));
+        const LVideoTimeSpan span(PictureTime(kClipFrames * i / kChapters),
+                                  PictureTime(kClipFrames * (i + 1) / kChapters));
         video->SetSpan(span);
         audio->SetSpan(span);
         title.MakeStructCut();

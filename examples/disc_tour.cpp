@@ -159,10 +159,12 @@ int32_t FittingBitrate(long long milliseconds) {
 
 // Saves the top menu's page as the theme's plug-in draws its still frame (the frame the disc's menu
 // shows once its background has faded in) at the disc's picture size.
-int SaveTopMenuStill(ILDvdStructManager& structure, ILEffectKeeper& effects, bool pal, const std::string& path) {
+int SaveTopMenuStill(ILDvdStructManager& structure, ILEffectKeeper& effects, bool pal,
+                     const std::string& path) {
     ILStructMenuGroup* group = structure.GetStructDvd()->GetTopMenuGroup();
     ILStructMenu* menu = group != nullptr && group->GetMenuCount() > 0 ? group->GetStructMenu(0) : nullptr;
-    auto* page = menu != nullptr ? dynamic_cast<ILStructTransitionUnit*>(menu->GetMenuTransitionData()) : nullptr;
+    auto* page =
+        menu != nullptr ? dynamic_cast<ILStructTransitionUnit*>(menu->GetMenuTransitionData()) : nullptr;
     if (page == nullptr) {
         return Stop("the top menu is not a page of the theme's plug-in");
     }

@@ -5,9 +5,9 @@
 //                        [--links title|menu,...]
 // The movie's title is the one as long as CLIP; the others are the theme's opening and link clips.
 // From first play the opening plays into the top menu, whose buttons must fill the first of the given
-// rectangles (the layout's button places) and lead, in order, to the movie's title or to another menu page; the top menu's picture N (its first is
-// 1) must match the theme's still PNG above 30 dB. Prints one line per fault and exits 1 when there
-// is any.
+// rectangles (the layout's button places) and lead, in order, to the movie's title or to another menu page;
+// the top menu's picture N (its first is 1) must match the theme's still PNG above 30 dB. Prints one line per
+// fault and exits 1 when there is any.
 extern "C" {
 #include <dvdnav/dvdnav.h>
 #include <dvdread/dvd_reader.h>
@@ -219,10 +219,10 @@ bool DecodePicture(const std::string& vob, int index, int& width, int& height, s
                         width = frame->width;
                         height = frame->height;
                         rgb.assign(static_cast<size_t>(width) * height * 3, 0);
-                        SwsContext* scale =
-                            sws_getContext(width, height, static_cast<AVPixelFormat>(frame->format), width, height,
-                                           AV_PIX_FMT_RGB24, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT,
-                                           nullptr, nullptr, nullptr);
+                        SwsContext* scale = sws_getContext(
+                            width, height, static_cast<AVPixelFormat>(frame->format), width, height,
+                            AV_PIX_FMT_RGB24, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr,
+                            nullptr, nullptr);
                         uint8_t* planes[1] = {rgb.data()};
                         const int strides[1] = {width * 3};
                         sws_scale(scale, frame->data, frame->linesize, 0, height, planes, strides);
@@ -392,7 +392,8 @@ std::vector<std::string> SplitWords(const std::string& text) {
 }
 
 // The top menu's picture at the theme's still frame against the plug-in's own render of that frame.
-void ComparePicture(const fs::path& out, const std::string& blocks, const std::string& still, int stillFrame) {
+void ComparePicture(const fs::path& out, const std::string& blocks, const std::string& still,
+                    int stillFrame) {
     const std::string menuStream = (out / "top-menu.vob").string();
     {
         std::ofstream file(menuStream, std::ios::binary | std::ios::trunc);
@@ -424,8 +425,9 @@ void ComparePicture(const fs::path& out, const std::string& blocks, const std::s
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: disc_tour_check OUT CLIP [--still PNG] [--still-frame N] [--buttons x,y,w,h;...] "
-                             "[--links title|menu,...]\n");
+        std::fprintf(
+            stderr, "usage: disc_tour_check OUT CLIP [--still PNG] [--still-frame N] [--buttons x,y,w,h;...] "
+                    "[--links title|menu,...]\n");
         return 2;
     }
     const fs::path out = argv[1];
@@ -458,8 +460,8 @@ int main(int argc, char** argv) {
         lengths += " " + std::to_string(titles[t]);
         if (clipSeconds > 0 && std::fabs(titles[t] - clipSeconds) <= 0.5) {
             if (movieTitle != 0) {
-                Fault("titles " + std::to_string(movieTitle) + " and " + std::to_string(t + 1) + " both last the clip's " +
-                      std::to_string(clipSeconds) + " s");
+                Fault("titles " + std::to_string(movieTitle) + " and " + std::to_string(t + 1) +
+                      " both last the clip's " + std::to_string(clipSeconds) + " s");
             }
             movieTitle = static_cast<int>(t + 1);
         }
@@ -467,7 +469,8 @@ int main(int argc, char** argv) {
     if (titles.empty()) {
         Fault(volume.string() + ": libdvdread cannot read the video manager or finds no title");
     } else if (movieTitle == 0) {
-        Fault("no title plays the clip's " + std::to_string(clipSeconds) + " s; the titles play" + lengths + " s");
+        Fault("no title plays the clip's " + std::to_string(clipSeconds) + " s; the titles play" + lengths +
+              " s");
     }
     if (!titles.empty() && !HasMenus(volume.string(), titleSets)) {
         Fault(volume.string() + ": no title set has menus");
@@ -489,12 +492,15 @@ int main(int argc, char** argv) {
         bool titlePlays = false;
         for (size_t b = 1; b <= first.buttons.size(); ++b) {
             const Playthrough pressed = Play(volume.string(), static_cast<int>(b), movieTitle);
-            const std::string where = pressed.titlePlayed != 0 ? "title" : pressed.otherMenu ? "menu" : "nowhere";
+            const std::string where = pressed.titlePlayed != 0 ? "title"
+                                      : pressed.otherMenu      ? "menu"
+                                                               : "nowhere";
             titlePlays = titlePlays || pressed.titlePlayed == movieTitle;
             if (where == "nowhere") {
                 Fault("button " + std::to_string(b) + " leads nowhere");
             } else if (b <= expectedLinks.size() && expectedLinks[b - 1] != where) {
-                Fault("button " + std::to_string(b) + " leads to a " + where + ", not to a " + expectedLinks[b - 1]);
+                Fault("button " + std::to_string(b) + " leads to a " + where + ", not to a " +
+                      expectedLinks[b - 1]);
             }
         }
         if (!titlePlays) {

@@ -55,13 +55,14 @@ bool CarriesOutputAsItIs(ILStructMediaUnit& unit, const LVideoFormat& output, bo
     const auto* source = dynamic_cast<const LVideoFormat*>(SourceFormatOf(unit.GetMediaItem()));
     LMpegConversionState state = unit.GetMpegConversionState();
     state.ChangeStateIfPossible(LMpegConversionState::GetDefaultMpegState());
-    return source != nullptr && source->codec == LVideoFormat::VC_MPEG2_PS && output.codec == LVideoFormat::VC_MPEG2_ES &&
+    return source != nullptr && source->codec == LVideoFormat::VC_MPEG2_PS &&
+           output.codec == LVideoFormat::VC_MPEG2_ES &&
            CreateConvertMediaFormatBase::IsDvdLegal(*source, ntsc) && output.conversionState == 0 &&
            output.reencode == 0 && state.GetState() != LMpegConversionState::CONVERSION_STRONG_NEEDED &&
-           source->width == output.width && source->height == output.height && source->aspectX == output.aspectX &&
-           source->aspectY == output.aspectY && source->frameRate == output.frameRate &&
-           source->closedCaptions == output.closedCaptions && source->maxBitRate == output.maxBitRate &&
-           source->bitRateMode == output.bitRateMode;
+           source->width == output.width && source->height == output.height &&
+           source->aspectX == output.aspectX && source->aspectY == output.aspectY &&
+           source->frameRate == output.frameRate && source->closedCaptions == output.closedCaptions &&
+           source->maxBitRate == output.maxBitRate && source->bitRateMode == output.bitRateMode;
 }
 
 // Whether the item's span reaches the last picture of its file.
@@ -72,7 +73,8 @@ bool EndsItsFile(const std::shared_ptr<ILAssetItem>& item) {
 
 } // namespace
 
-bool VideoTimelineConverter::PlaysWhereItLies(ILStructMediaUnitList& units, const LVideoFormat& output, bool ntsc) {
+bool VideoTimelineConverter::PlaysWhereItLies(ILStructMediaUnitList& units, const LVideoFormat& output,
+                                              bool ntsc) {
     // Every run of units from one file must go from its first picture to its last without a gap: a
     // part of a file is cut where it is asked to, which only a render does to the picture.
     const unsigned count = units.GetMediaUnitCount();
@@ -182,8 +184,8 @@ void VideoTimelineConverter::StartConvert(const StageTimeEstimate& estimate, Ass
         TimelineOutputInfo& info = m_timelines.GetTimelineOutputInfo(i);
         inPlace[i] = PlaysWhereItLies(info.GetMediaUnitList(), info.GetOutputFormat(), ntsc);
         if (inPlace[i]) {
-            LFILE_LOG(u"VideoTimelineConverter - timeline %d of %d plays where it lies.\n", static_cast<int>(i + 1),
-                      static_cast<int>(count));
+            LFILE_LOG(u"VideoTimelineConverter - timeline %d of %d plays where it lies.\n",
+                      static_cast<int>(i + 1), static_cast<int>(count));
             m_notifier.Progress(estimate.OverallPercent(StageTimeEstimate::VIDEO, (i + 1) * 100 / count), 3);
             continue;
         }

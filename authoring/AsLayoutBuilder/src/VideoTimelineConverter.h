@@ -62,7 +62,8 @@ public:
     void Clear();
     // Renders every timeline, then enters each unit's part of its timeline's output into `contents`
     // under the unit's own item id. A timeline that plays where it lies (below) is not rendered and
-    // enters nothing: its units are then read from their own files with their own spans. ConversionAbortedException or ConversionFailedException
+    // enters nothing: its units are then read from their own files with their own spans.
+    // ConversionAbortedException or ConversionFailedException
     // ("VideoTimelineConverter::StartConvert" / "VideoTimelineConverter::generateTimelineOutput").
     void StartConvert(const StageTimeEstimate& estimate, AssetItemConversionList& contents, EstimateTimeSession* log);
     // Activates the abort signal and stops the timeline rendering now. Any thread.

@@ -200,13 +200,21 @@ TEST_F(MediaConverterTimeline, WholeDvdProgramStreamsPlayWhereTheyLieAndAnything
         bool inPlace;
     };
     const Case cases[] = {
-        {"one file in two parts that meet", {Mpeg2(0, 2000, 2997, 4000), Mpeg2(2000, 4000, 2997, 4000)}, none, true},
-        {"two whole files", {Mpeg2(0, 4000, 2997, 4000), Mpeg2(0, 3000, 2997, 3000, u"/media/other.mpg")}, none, true},
+        {"one file in two parts that meet",
+         {Mpeg2(0, 2000, 2997, 4000), Mpeg2(2000, 4000, 2997, 4000)},
+         none,
+         true},
+        {"two whole files",
+         {Mpeg2(0, 4000, 2997, 4000), Mpeg2(0, 3000, 2997, 3000, u"/media/other.mpg")},
+         none,
+         true},
         {"the first part of a file", {Mpeg2(0, 2000, 2997, 4000)}, none, false},
         {"a part from inside", {Mpeg2(1000, 4000, 2997, 4000)}, none, false},
         {"parts with a gap", {Mpeg2(0, 2000, 2997, 4000), Mpeg2(2100, 4000, 2997, 4000)}, none, false},
-        {"a file left before its end", {Mpeg2(0, 2000, 2997, 4000), Mpeg2(0, 3000, 2997, 3000, u"/media/other.mpg")},
-         none, false},
+        {"a file left before its end",
+         {Mpeg2(0, 2000, 2997, 4000), Mpeg2(0, 3000, 2997, 3000, u"/media/other.mpg")},
+         none,
+         false},
         {"a file needing regulation", {Mpeg2(0, 4000, 2997, 4000)}, strongRegulation, false},
         {"another peak rate out", {Mpeg2(0, 4000, 2997, 4000)}, otherPeakRate, false},
         {"DV", {Dv(0, 4000)}, none, false},
@@ -216,9 +224,11 @@ TEST_F(MediaConverterTimeline, WholeDvdProgramStreamsPlayWhereTheyLieAndAnything
         local.manager->GetStructDvd()->SetNtscSetting(true);
         ILStructCutList& title = local.NewTitle();
         for (const auto& movie : c.movies) {
-            ILStructCut& cut = Structure::AddCut(title, movie, LayoutTest::Sound(u"/media/sound.ac3", 0, 4000));
+            ILStructCut& cut =
+                Structure::AddCut(title, movie, LayoutTest::Sound(u"/media/sound.ac3", 0, 4000));
             if (c.change == strongRegulation) {
-                Structure::UnitOf(cut).ChangeMpegConversionState(LMpegConversionState::CONVERSION_STRONG_NEEDED);
+                Structure::UnitOf(cut).ChangeMpegConversionState(
+                    LMpegConversionState::CONVERSION_STRONG_NEEDED);
             }
         }
         VideoTimelineConverter converter(*notifier, *local.manager, Factory(Ending::Complete));
@@ -229,7 +239,8 @@ TEST_F(MediaConverterTimeline, WholeDvdProgramStreamsPlayWhereTheyLieAndAnything
         if (c.change == otherPeakRate) {
             output.maxBitRate = 9000000;
         }
-        EXPECT_EQ(VideoTimelineConverter::PlaysWhereItLies(timeline.GetMediaUnitList(), output, true), c.inPlace)
+        EXPECT_EQ(VideoTimelineConverter::PlaysWhereItLies(timeline.GetMediaUnitList(), output, true),
+                  c.inPlace)
             << c.what;
         EXPECT_FALSE(VideoTimelineConverter::PlaysWhereItLies(timeline.GetMediaUnitList(), output, false))
             << c.what << " on a PAL disc";

@@ -99,7 +99,8 @@ bool UsesWhole(const Stream& stream, const Segment& segment) {
 // or alone (as the generator's own renders are), used whole.
 bool CopiesWhole(const Stream& stream, const Segment& segment) {
     const int type = stream.facts.mpegStreamType;
-    return stream.legal && (type == kMpeg2ProgramStream || type == kMpeg2VideoStream) && UsesWhole(stream, segment);
+    return stream.legal && (type == kMpeg2ProgramStream || type == kMpeg2VideoStream) &&
+           UsesWhole(stream, segment);
 }
 
 } // namespace

@@ -595,8 +595,8 @@ protected:
 
 // The MPEG-2 pictures of a file, as FFmpeg's md5 of its video packets.
 std::string PicturesOf(const std::string& path) {
-    return CaptureOutput(u"ffmpeg",
-                         {u"-v", u"error", u"-i", U16(path), u"-map", u"0:v", u"-c", u"copy", u"-f", u"md5", u"-"});
+    return CaptureOutput(
+        u"ffmpeg", {u"-v", u"error", u"-i", U16(path), u"-map", u"0:v", u"-c", u"copy", u"-f", u"md5", u"-"});
 }
 
 } // namespace
@@ -782,8 +782,8 @@ std::string AudioCodecs(const std::string& path) {
 // The largest sample (absolute, 16-bit) of the first sound stream of `path` (0 when it has none).
 int SoundPeak(const std::string& path) {
     // No sound stream at all is silence too (a menu whose background's pictures were copied).
-    if (CaptureOutput(u"ffprobe", {u"-v", u"error", u"-select_streams", u"a", u"-show_entries", u"stream=index",
-                                   u"-of", u"csv=p=0", U16(path)})
+    if (CaptureOutput(u"ffprobe", {u"-v", u"error", u"-select_streams", u"a", u"-show_entries",
+                                   u"stream=index", u"-of", u"csv=p=0", U16(path)})
             .empty()) {
         return 0;
     }
@@ -931,9 +931,10 @@ TEST_F(RealBuild, SeparateAudioTracksBecomeTheTitlesAc3StreamsWithTheirLanguages
 TEST_F(RealBuild, AWholeMpeg2VideoStreamIsCopiedIntoItsTitleUnderItsSoundTrack) {
     // Pictures out of display order (B pictures), as the catalogue's conversions make them: the
     // stream alone stamps only some of them.
-    const std::string video = MakeClip("pictures.m2v", 3.0, {u"720x480", u"-an", u"-c:v", u"mpeg2video", u"-bf", u"2", u"-b:v", u"5M",
-                                                             u"-maxrate", u"8M", u"-bufsize", u"1835k", u"-aspect",
-                                                             u"4:3", u"-f", u"mpeg2video"});
+    const std::string video =
+        MakeClip("pictures.m2v", 3.0,
+                 {u"720x480", u"-an", u"-c:v", u"mpeg2video", u"-bf", u"2", u"-b:v", u"5M", u"-maxrate",
+                  u"8M", u"-bufsize", u"1835k", u"-aspect", u"4:3", u"-f", u"mpeg2video"});
     AS_Movie movie{};
     AS_Stream stream{};
     const double length = AddMovie(video, movie, &stream);
@@ -952,8 +953,8 @@ TEST_F(RealBuild, AWholeMpeg2VideoStreamIsCopiedIntoItsTitleUnderItsSoundTrack) 
     EXPECT_EQ(AudioCodecs(vob), "ac3 ");
     // The title's pictures are the stream's own bytes.
     const auto pictures = [](const std::string& path) {
-        return CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-i", U16(path), u"-map", u"0:v", u"-c", u"copy", u"-f",
-                                         u"md5", u"-"});
+        return CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-i", U16(path), u"-map", u"0:v", u"-c", u"copy",
+                                         u"-f", u"md5", u"-"});
     };
     EXPECT_EQ(pictures(vob), pictures(video));
 }

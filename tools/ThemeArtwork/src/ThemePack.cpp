@@ -116,7 +116,8 @@ const Fixtures::ThemePlacement& ChroniclePlacement() {
         made.backgroundMovie = kBackgroundMovie;
         for (const bool pal : {false, true}) {
             // Top, Chapter, Still (drawn by the chapter page); ChapterGroup and StillGroup as fixed.
-            made.groups[pal ? 1 : 0] = {TopPlacement(pal), ChapterPlacement(pal), ChapterPlacement(pal), {}, {}};
+            made.groups[pal ? 1 : 0] = {
+                TopPlacement(pal), ChapterPlacement(pal), ChapterPlacement(pal), {}, {}};
         }
         return made;
     }();
@@ -191,7 +192,8 @@ void WriteBackgroundMovie(const std::string& picturePath, const std::string& pat
         cairo_image_surface_create_from_png(picturePath.c_str()), &cairo_surface_destroy);
     const int width = cairo_image_surface_get_width(surface.get());
     const int height = cairo_image_surface_get_height(surface.get());
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS || width != 720 || height != (pal ? 576 : 480)) {
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS || width != 720 ||
+        height != (pal ? 576 : 480)) {
         throw std::runtime_error("cannot read " + picturePath);
     }
     // Cairo's pixels are 32-bit words (blue in the low byte); the renderer takes blue, green, red.

@@ -71,15 +71,17 @@ std::vector<GridButton> GridButtons(const FixtureTheme& theme, size_t groupIndex
     const FixtureGroup& group = Groups()[groupIndex];
     const GridPlacement& place = PLACEMENTS[groupIndex];
     std::vector<GridButton> buttons;
-    if (const GroupPlacement* own = PlacementOf(theme, groupIndex, pal); own != nullptr && !own->mainButtons.empty()) {
+    if (const GroupPlacement* own = PlacementOf(theme, groupIndex, pal);
+        own != nullptr && !own->mainButtons.empty()) {
         const int count = static_cast<int>(own->mainButtons.size());
         const int columns = std::min(group.columns, count);
         for (int index = 0; index < count; ++index) {
             const int id = index + 1;
             const int column = index % columns;
             buttons.push_back(GridButton{own->mainButtons[static_cast<size_t>(index)], id,
-                                         id > columns ? id - columns : 0, id + columns <= count ? id + columns : 0,
-                                         column > 0 ? id - 1 : 0, column + 1 < columns && id < count ? id + 1 : 0});
+                                         id > columns ? id - columns : 0,
+                                         id + columns <= count ? id + columns : 0, column > 0 ? id - 1 : 0,
+                                         column + 1 < columns && id < count ? id + 1 : 0});
         }
         return buttons;
     }
@@ -104,7 +106,8 @@ std::vector<GridButton> SubButtonsOf(const FixtureTheme& theme, size_t groupInde
         own != nullptr && !own->subButtons.empty() && Groups()[groupIndex].subButtons != SubButtons::none) {
         std::vector<GridButton> mains = GridButtons(theme, groupIndex, pal);
         for (size_t i = 0; i < own->subButtons.size(); ++i) {
-            GridButton button = i < mains.size() ? mains[i] : GridButton{{}, static_cast<int>(i) + 1, 0, 0, 0, 0};
+            GridButton button =
+                i < mains.size() ? mains[i] : GridButton{{}, static_cast<int>(i) + 1, 0, 0, 0, 0};
             button.rect = own->subButtons[i];
             buttons.push_back(button);
         }
@@ -208,10 +211,11 @@ struct NavigationRects {
 };
 
 NavigationRects NavigationOf(const FixtureTheme& theme, size_t groupIndex, bool pal) {
-    NavigationRects rects{ForSystem(PREVIOUS_BUTTON, pal), ForSystem(NEXT_BUTTON, pal), ForSystem(TOP_BUTTON, pal)};
+    NavigationRects rects{ForSystem(PREVIOUS_BUTTON, pal), ForSystem(NEXT_BUTTON, pal),
+                          ForSystem(TOP_BUTTON, pal)};
     if (const GroupPlacement* own = PlacementOf(theme, groupIndex, pal)) {
-        for (auto [mine, theirs] : {std::pair{&rects.previous, &own->previous}, std::pair{&rects.next, &own->next},
-                                    std::pair{&rects.top, &own->top}}) {
+        for (auto [mine, theirs] : {std::pair{&rects.previous, &own->previous},
+                                    std::pair{&rects.next, &own->next}, std::pair{&rects.top, &own->top}}) {
             if (theirs->width > 0) {
                 *mine = *theirs;
             }
@@ -361,7 +365,8 @@ void WriteStyle(LXmlFileWriter& writer, const std::string& prefix, const Fixture
                 size_t groupIndex, bool pal) {
     const FixtureGroup& group = Groups()[groupIndex];
     const std::vector<GridButton> buttons = GridButtons(theme, groupIndex, pal);
-    const int capacity = std::min(Capacity(prefix, static_cast<int>(buttons.size())), static_cast<int>(buttons.size()));
+    const int capacity =
+        std::min(Capacity(prefix, static_cast<int>(buttons.size())), static_cast<int>(buttons.size()));
     StartElement(writer, "Style");
     Attribute(writer, "name", prefix + "_" + std::to_string(ThemeNumber(theme)));
     Attribute(writer, "columns", Columns(prefix, group));
