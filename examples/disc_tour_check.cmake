@@ -10,6 +10,10 @@ file(MAKE_DIRECTORY ${WORK}/registry ${WORK}/engine-styles ${WORK}/tmp ${WORK}/h
 set(ENV{VELMORA_REGISTRY_DIR} ${WORK}/registry)
 set(ENV{TMPDIR} ${WORK}/tmp)
 set(ENV{HOME} ${WORK}/home)
+# In the sanitizer build: fontconfig loses a few blocks reading its configuration, inside the library
+# (the tests' main says the same to LeakSanitizer).
+file(WRITE ${WORK}/leaks.supp "leak:libfontconfig.so\n")
+set(ENV{LSAN_OPTIONS} "suppressions=${WORK}/leaks.supp")
 # The installed themes are the build tree's pack; the engine's own style set is empty, so every style
 # the disc uses comes with the theme.
 file(READ ${THEMES}/machine.reg hive)
