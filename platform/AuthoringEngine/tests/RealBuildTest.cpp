@@ -889,7 +889,7 @@ TEST_F(RealBuild, AWholeMpeg2VideoStreamIsCopiedIntoItsTitleUnderItsSoundTrack) 
     const DiscRead disc(output);
     ASSERT_NE(disc.vts, nullptr);
     const int pgcn = disc.vts->vts_ptt_srpt->title[0].ptt[0].pgcn;
-    EXPECT_NEAR(Seconds(disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), length, 0.3);
+    EXPECT_NEAR(PlaybackSeconds(disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), length, 0.3);
     const std::string vob = output + "/VIDEO_TS/VTS_01_1.VOB";
     EXPECT_EQ(AudioCodecs(vob), "ac3 ");
     // The title's pictures are the stream's own bytes.
