@@ -1,6 +1,7 @@
 #include "ManualStages.h"
 
 #include "CapacityInformationCore.h"
+#include "ImportObservers.h"
 
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/Log.h"
@@ -49,7 +50,8 @@ void Rows(LState* from, std::initializer_list<int32_t> events, LState* to) {
 } // namespace
 
 StageEditing::StageEditing(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink)
-    : BaseCorvanneStage(owner, controllers, sink) {
+    : BaseCorvanneStage(owner, controllers, sink),
+      m_imports(std::make_unique<EditingImportObservers>(controllers, sink)) {
     auto s = AddSubStates(*this,
                           {{200, u"SubStateWaitEditing"},
                            {202, u"SubStateEditingMenu"},
@@ -83,6 +85,12 @@ StageEditing::StageEditing(BaseCorvanneMainState* owner, ControllerManager& cont
     Rows(media, {110}, wait);
     SetInitialState(wait);
 }
+
+StageEditing::~StageEditing() = default;
+
+void StageEditing::OnEnterStage() { m_imports->Attach(); }
+
+void StageEditing::OnExitStage() { m_imports->Detach(); }
 
 StageAuthoring::StageAuthoring(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink)
     : BaseCorvanneStage(owner, controllers, sink) {

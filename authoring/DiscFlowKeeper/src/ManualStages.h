@@ -4,7 +4,11 @@
 
 #include "StateCore.h"
 
+#include <memory>
+
 namespace Velmora {
+
+class EditingImportObservers;
 
 // A sub-state of the manual stages; what it does itself is built with the package observers.
 class SubStateShell : public BaseCorvanneSubState {
@@ -21,6 +25,14 @@ private:
 class StageEditing final : public BaseCorvanneStage {
 public:
     StageEditing(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink);
+    ~StageEditing() override;
+    // The transcoder's and the downloader's observers are attached while the stage is current.
+    void OnEnterStage() override;
+    void OnExitStage() override;
+    EditingImportObservers& GetImportObservers() { return *m_imports; }
+
+private:
+    std::unique_ptr<EditingImportObservers> m_imports;
 };
 
 class StageAuthoring final : public BaseCorvanneStage {

@@ -1,6 +1,7 @@
 #include "StageCorvanne.h"
 
 #include "EventCatalogue.h"
+#include "ImportObservers.h"
 #include "MainStates.h"
 
 #include "CoreKit/Exceptions.h"
@@ -122,10 +123,11 @@ StageCorvanne::StageCorvanne(ControllerManager& controllers, EventHandler& sink)
     Rows(previewing, {107}, waiting);
     Rows(previewing, {110}, terminated);
 
+    m_imports = std::make_unique<RootImportObservers>(controllers, sink);
     SetInitialState(initializing);
 }
 
-StageCorvanne::~StageCorvanne() = default;
+StageCorvanne::~StageCorvanne() { m_imports.reset(); }
 
 BaseCorvanneMainState& StageCorvanne::getMainStateEasyrun() {
     auto* easyrun = dynamic_cast<BaseCorvanneMainState*>(FindState(kEasyrun));

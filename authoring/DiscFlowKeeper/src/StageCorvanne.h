@@ -4,9 +4,12 @@
 
 #include "StateCore.h"
 
+#include <memory>
+
 namespace Velmora {
 
 class MainStateDashVRInfoCheck;
+class RootImportObservers;
 class MainStateProjectLoading;
 
 class StageCorvanne : public BaseCorvanneStage {
@@ -60,6 +63,8 @@ private:
     bool m_statusFlag = false;
     bool m_refreshPending = false;
     BurningMode m_burningMode;
+    // The capsule importer's observer, registered while the root lives.
+    std::unique_ptr<RootImportObservers> m_imports;
 };
 
 } // namespace Velmora

@@ -84,10 +84,12 @@ TEST(FacadeTest, MenuEditingFirstBringsTheMenuTreeUpToDate) {
     f.packages.log.Clear();
     f.facade->StartEditingMenu();
     f.Idle();
-    EXPECT_EQ(f.packages.log.Entries(), (Lines{"create effects", "create styles", "generate menu tree styles"}));
+    // Entering editing then adds the editing stage's observer to the downloader, made on first use.
+    EXPECT_EQ(f.packages.log.Entries(),
+              (Lines{"create effects", "create styles", "generate menu tree styles", "create fetcher"}));
     f.facade->StartEditingMenu();
     f.Idle();
-    EXPECT_EQ(f.packages.log.With("create").size(), 2u);
+    EXPECT_EQ(f.packages.log.With("create").size(), 3u);
 }
 
 TEST(FacadeTest, ConstructionOpensTheCamcorderLinkAndStartsTheWorkflow) {

@@ -9,14 +9,20 @@
 #include "PackageStubs.h"
 
 #include "CoreKit/LFolder.h"
+#include "QelThread/QelObservable.h"
 #include "Utility/LDriveInformationList.h"
+#include "Utility/LDvdProgramInfo.h"
+#include "Utility/LResolutionSet.h"
+#include "Utility/LVideoSourceList.h"
 #include "os/Text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace FlowTest {
@@ -152,6 +158,25 @@ struct FakeEffects : Logged<Stubs::StubILEffectKeeper> {
 struct FakeClips : Logged<Stubs::StubILClipKeeper> {
     using Logged::Logged;
     FLOWTEST_RELEASED_BY(Release)
+    // Logs "cuts and divide <file>,<file>... clips" and keeps the list.
+    int MakeCutsAndDivide(const LVideoSourceList& movies) override {
+        std::string files;
+        for (unsigned i = 0; i < movies.GetCount(); ++i) {
+            files += (i == 0 ? "" : ",") + Velmora::Os::Utf16ToUtf8(movies.GetVideoSource(i).GetSourceFile().GetPathName().Text());
+        }
+        Note("cuts and divide " + files);
+        std::lock_guard<std::mutex> lock(m_cutsMutex);
+        cuts.push_back(movies);
+        return 1;
+    }
+    std::vector<LVideoSourceList> Cuts() {
+        std::lock_guard<std::mutex> lock(m_cutsMutex);
+        return cuts;
+    }
+
+private:
+    std::mutex m_cutsMutex;
+    std::vector<LVideoSourceList> cuts;
 };
 
 struct FakePhotos : Logged<Stubs::StubILPhotoKeeper> {
@@ -347,14 +372,53 @@ struct FakeDiscScribeDrives : DiscScribeDrives {
     DriveScript& script;
 };
 
+// A package's observable for the fakes that report: a test sends result records through it from a
+// thread of its own (see Report).
+struct FakeReporter : QelObservable {
+    void AddObserver(QelObserver* observer) { addObserver(observer); }
+    void RemoveObserver(QelObserver* observer) { removeObserver(observer); }
+    // Sends `record` to the observers on a new thread and waits for it.
+    void Report(void* record) {
+        std::thread worker([&] {
+            setChanged();
+            notifyObservers(record);
+        });
+        worker.join();
+    }
+};
+
 struct FakeFetcher : Logged<Stubs::StubILItemFetcher> {
     using Logged::Logged;
     FLOWTEST_RELEASED_BY(Release)
+    void AddObserver(QelObserver* observer) override { reporter.AddObserver(observer); }
+    void RemoveObserver(QelObserver* observer) override { reporter.RemoveObserver(observer); }
+    int32_t QueueDownload(const LContentsDownloadContext&) override {
+        Note("queue download");
+        return answer;
+    }
+    int32_t Abort() override {
+        Note("abort");
+        return 0;
+    }
+    FakeReporter reporter;
+    int32_t answer = 0;
 };
 
 struct FakeCapsules : Logged<Stubs::StubILCapsuleIntake> {
     using Logged::Logged;
     FLOWTEST_RELEASED_BY(Release)
+    void AddObserver(QelObserver* observer) override { reporter.AddObserver(observer); }
+    void RemoveObserver(QelObserver* observer) override { reporter.RemoveObserver(observer); }
+    int32_t QueueImport(int32_t id) override {
+        Note("queue capsule " + std::to_string(id));
+        return answer;
+    }
+    int32_t Abort() override {
+        Note("abort");
+        return 0;
+    }
+    FakeReporter reporter;
+    int32_t answer = 0;
 };
 
 struct FakeCamLink : Logged<Stubs::StubILCamLink> {
@@ -367,6 +431,58 @@ struct FakeCamLink : Logged<Stubs::StubILCamLink> {
 struct FakeRecoder : Logged<Stubs::StubILClipRecoder> {
     using Logged::Logged;
     FLOWTEST_RELEASED_BY(Destroy)
+    void AddObserver(QelObserver* observer) override { reporter.AddObserver(observer); }
+    void RemoveObserver(QelObserver* observer) override { reporter.RemoveObserver(observer); }
+    // Logs "convert <file> <width>x<height> <normal|wide> <rate> recoder".
+    int32_t Convert(const LVideoSource& source, const LResolutionSet& format, int32_t rate) override {
+        Note("convert " + Velmora::Os::Utf16ToUtf8(source.GetSourceFile().GetPathName().Text()) + " " +
+             std::to_string(format.GetWidth()) + "x" + std::to_string(format.GetHeight()) + " " +
+             (format.GetAspectRatio().IsWide() ? "wide " : "normal ") + std::to_string(rate));
+        names.push_back(Velmora::Os::Utf16ToUtf8(source.GetName().Text()));
+        return 0;
+    }
+    void Abort() override { Note("abort"); }
+    int32_t GetQueuedCount() override { return queued; }
+    FakeReporter reporter;
+    std::atomic<int32_t> queued{0};
+    // The names of the converted sources, in order.
+    std::vector<std::string> names;
+};
+
+// What the DVD-VR writer fakes read from the disc; `hold` (when set) is waited for inside the read.
+struct VrDiscScript {
+    int status = 0;
+    uint64_t freeBytes = 0;
+    int attribute = 0;
+    unsigned programs = 0;
+    Gate* hold = nullptr;
+    CallLog calls;
+};
+
+struct FakeVrWriter : Stubs::StubILRecDiscScribeManager {
+    explicit FakeVrWriter(VrDiscScript& disc) : script(disc) {}
+    void Release() override {
+        script.calls.Add("release vr writer");
+        delete this;
+    }
+    void AddObserver(QelObserver*) override {}
+    void RemoveObserver(QelObserver*) override {}
+    void RemoveObservers() override {}
+    int GetProgramInfo(uint64_t& freeBytes, int& attribute, LDvdProgramInfoList& programs) override {
+        script.calls.Add("read vr disc");
+        if (script.hold != nullptr) {
+            script.hold->Wait();
+        }
+        freeBytes = script.freeBytes;
+        attribute = script.attribute;
+        for (unsigned i = 0; i < script.programs; ++i) {
+            LDvdProgramInfo program;
+            program.SetProgramTitle(LString(Velmora::Os::Utf8ToUtf16("Program " + std::to_string(i + 1)).c_str()));
+            programs.AddProgramInfo(program);
+        }
+        return script.status;
+    }
+    VrDiscScript& script;
 };
 
 struct FakeVideoDevices : Logged<Stubs::StubILVideoDeviceManager> {
@@ -394,6 +510,14 @@ struct FakePackages {
     bool withDiscScribe = false;
     // Makes the real DVD structure instead of the structure fake.
     bool realStructure = false;
+    // The import packages the last controller manager made.
+    FakeClips* clips = nullptr;
+    FakeFetcher* fetcher = nullptr;
+    FakeCapsules* capsules = nullptr;
+    FakeRecoder* recoder = nullptr;
+    // Gives a DVD-VR writer over this disc.
+    bool withVrWriter = false;
+    VrDiscScript vrDisc;
 
     PackageFactories Factories() {
         PackageFactories f;
@@ -406,7 +530,7 @@ struct FakePackages {
         }
         f.effects = [this](ILDvdStructManager&) { return Made(new FakeEffects(log, "effects")); };
         f.clips = [this](ILActionRunnerManager& r, ILDvdStructManager& s, ILAssetItemManager&) {
-            return Made(new FakeClips(log, "clips", r, s));
+            return clips = Made(new FakeClips(log, "clips", r, s));
         };
         f.photos = [this](ILActionRunnerManager& r, ILDvdStructManager& s, ILAssetItemManager&,
                           ILEffectKeeper&) { return Made(new FakePhotos(log, "photos", r, s)); };
@@ -429,8 +553,8 @@ struct FakePackages {
         }
         f.quitAndLockAsProjectSession = [this] { drives.calls.Add("quit and lock session"); };
         f.restartAsProjectSession = [this] { drives.calls.Add("restart session"); };
-        f.itemFetcher = [this] { return Made(new FakeFetcher(log, "fetcher")); };
-        f.capsuleIntake = [this] { return Made(new FakeCapsules(log, "capsules")); };
+        f.itemFetcher = [this] { return fetcher = Made(new FakeFetcher(log, "fetcher")); };
+        f.capsuleIntake = [this] { return capsules = Made(new FakeCapsules(log, "capsules")); };
         f.camLink = [this] { return Made(new FakeCamLink(log, "camlink")); };
         f.videoDevices = [this] { return Made(new FakeVideoDevices(log, "videodevices")); };
         f.analogDevices = [this] {
@@ -438,7 +562,10 @@ struct FakePackages {
             analog->ownStatuses = analogOwnStatuses;
             return analog;
         };
-        f.clipRecoder = [this] { return Made(new FakeRecoder(log, "recoder")); };
+        f.clipRecoder = [this] { return recoder = Made(new FakeRecoder(log, "recoder")); };
+        if (withVrWriter) {
+            f.recDiscScribe = [this] { return new FakeVrWriter(vrDisc); };
+        }
         return f;
     }
 
