@@ -15,6 +15,7 @@
 #include "CoreKit/Log.h"
 #include "ItemFetcher/ILItemFetcher.h"
 #include "ItemFetcher/LContentsDownloadCommandResult.h"
+#include "Utility/LImportItemResult.h"
 #include "os/Clock.h"
 
 #include <new>
@@ -52,26 +53,33 @@ void ImportTaskObserver::AdvanceTaskIndex() {
     m_tasks.Advance();
 }
 
-void ImportTaskObserver::Handle(const ImportReport& report) {
+void ImportTaskObserver::update(QelObservable&, void* record) {
+    const auto* result = dynamic_cast<const LImportItemResult*>(static_cast<LCommandResult*>(record));
+    if (result == nullptr || result->GetCommandId() != m_ids.record) {
+        return;
+    }
+    const ILImportItemObservable& report = result->GetInformation();
+    const int32_t status = report.GetStatus();
+    const int32_t remaining = report.GetRemainingCount();
     std::lock_guard lock(m_mutex);
-    switch (report.status) {
+    switch (status) {
     case kStarted:
-        m_tasks.SetTotal(report.remaining + m_tasks.GetCurrent());
-        Post(NewImporting(m_ids.started, 0, m_tasks, m_ids.commandId, 0, &report.itemName));
+        m_tasks.SetTotal(remaining + m_tasks.GetCurrent());
+        Post(NewImporting(m_ids.started, 0, m_tasks, m_ids.commandId, 0, &report.GetItemName()));
         break;
     case kProgress:
-        m_tasks.SetTotal(report.remaining + m_tasks.GetCurrent());
-        Post(NewImporting(m_ids.progress, report.progress, m_tasks, m_ids.commandId, 0, &report.itemName));
+        m_tasks.SetTotal(remaining + m_tasks.GetCurrent());
+        Post(NewImporting(m_ids.progress, report.GetProgress(), m_tasks, m_ids.commandId, 0, &report.GetItemName()));
         break;
     case kFailed:
-        Post(NewImporting(kFatal, report.progress, m_tasks, m_ids.commandId, report.error, &report.itemName));
+        Post(NewImporting(kFatal, report.GetProgress(), m_tasks, m_ids.commandId, report.GetErrorCode(), &report.GetItemName()));
         break;
     case kAborted:
-        Post(NewImporting(kCancelled, report.progress, m_tasks, m_ids.commandId, 0, nullptr));
+        Post(NewImporting(kCancelled, report.GetProgress(), m_tasks, m_ids.commandId, 0, nullptr));
         break;
     case kDone:
-        if (EventImporting* done = NewImporting(m_ids.done, report.progress, m_tasks, m_ids.commandId, 0, nullptr)) {
-            done->Movies() = report.sources;
+        if (EventImporting* done = NewImporting(m_ids.done, report.GetProgress(), m_tasks, m_ids.commandId, 0, nullptr)) {
+            done->Movies() = report.GetSourceList();
             Post(done);
         }
         m_tasks.Advance();
@@ -79,50 +87,29 @@ void ImportTaskObserver::Handle(const ImportReport& report) {
     default:
         return;
     }
-    if (report.remaining != 0) {
+    if (remaining != 0) {
         return;
     }
-    if (report.status == kDone || (report.status == kFailed && m_ids.failureEndsBatch)) {
-        Post(NewImporting(m_ids.batchDone, report.progress, m_tasks, m_ids.commandId, 0, nullptr));
+    if (status == kDone || (status == kFailed && m_ids.failureEndsBatch)) {
+        Post(NewImporting(m_ids.batchDone, report.GetProgress(), m_tasks, m_ids.commandId, 0, nullptr));
         m_tasks.Restart();
-    } else if (report.status == kFailed) {
+    } else if (status == kFailed) {
         m_tasks.Restart();
     }
 }
 
 ItemFetcherObserver::ItemFetcherObserver(EventHandler& handler)
-    : ImportTaskObserver(handler, Ids{530, 531, 532, 533, 5, true}) {}
-
-void ItemFetcherObserver::update(QelObservable&, void* record) {
-    const auto* result =
-        dynamic_cast<const LContentsDownloadCommandResult*>(static_cast<LCommandResult*>(record));
-    if (result == nullptr) {
-        return;
-    }
-    const ILContentsDownloadObservable& info = result->GetInformation();
-    Handle(ImportReport{info.GetStatus(), info.GetProgress(), info.GetItemName(), info.GetSourceList(),
-                        info.GetRemainingCount(), info.GetErrorCode()});
-}
+    : ImportTaskObserver(handler, Ids{CONTENTS_DOWNLOAD_COMMAND, 530, 531, 532, 533, 5, true}) {}
 
 CapsuleIntakeObserver::CapsuleIntakeObserver(EventHandler& handler)
-    : ImportTaskObserver(handler, Ids{534, 535, 536, 537, 7, false}) {}
-
-void CapsuleIntakeObserver::update(QelObservable&, void* record) {
-    const auto* result = dynamic_cast<const LCapsuleIntakeCommandResult*>(static_cast<LCommandResult*>(record));
-    if (result == nullptr) {
-        return;
-    }
-    const ILCapsuleIntakeObservable& info = result->GetInformation();
-    Handle(ImportReport{info.GetStatus(), info.GetProgress(), info.GetItemName(), info.GetSourceList(),
-                        info.GetRemainingCount(), info.GetErrorCode()});
-}
+    : ImportTaskObserver(handler, Ids{CAPSULE_INTAKE_COMMAND, 534, 535, 536, 537, 7, false}) {}
 
 // ---- conversions
 
-void ClipRecoderObserver::SetEstimate(int32_t seconds, int32_t conversions) {
+void ClipRecoderObserver::SetConversionEstimate(uint32_t seconds, uint32_t conversions) {
     std::lock_guard lock(m_mutex);
-    m_estimateSeconds = seconds;
-    m_estimateLeft = conversions;
+    m_estimateSeconds = static_cast<int32_t>(seconds);
+    m_estimateLeft = static_cast<int32_t>(conversions);
     m_startTick = 0;
 }
 

@@ -5,6 +5,8 @@
 #include "PackageObservers.h"
 #include "Events.h"
 
+#include "Utility/LCommandId.h"
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -16,23 +18,14 @@ class LVideoSourceList;
 class StageCorvanne;
 class StageEditing;
 
-// What one downloader or capsule report says: status (0 started, 1 progress, 2 failed, 3 aborted,
-// 4 done), progress, item name, source list, the items after this one, error code.
-struct ImportReport {
-    int32_t status;
-    int32_t progress;
-    const LString& itemName;
-    const LVideoSourceList& sources;
-    int32_t remaining;
-    int32_t error;
-};
-
-// The one algorithm of the downloader's and the capsule importer's observers: started, progress and
-// done events numbered by a task index over the batch, the batch's end, failures and aborts.
+// The one algorithm of the downloader's and the capsule importer's observers over their item reports
+// (LImportItemResult of the package's command id): started, progress and done events numbered by a
+// task index over the batch, the batch's end, failures and aborts.
 class ImportTaskObserver : public PackageObserver {
 public:
     // The ids of started, progress, done and batch-done; the command id of the events.
     struct Ids {
+        LCommandId record;
         int32_t started;
         int32_t progress;
         int32_t done;
@@ -42,18 +35,14 @@ public:
         bool failureEndsBatch;
     };
     ImportTaskObserver(EventHandler& handler, const Ids& ids) : PackageObserver(handler), m_ids(ids) {}
+    void update(QelObservable& observable, void* record) override;
 
     // The task index now (a copy).
     TaskIndex GetTaskIndex();
     // The next task.
     void AdvanceTaskIndex();
 
-protected:
-    void Handle(const ImportReport& report);
-
 private:
-    EventImporting* Imported(int32_t id, int32_t progress, int32_t error = 0);
-
     Ids m_ids;
     // Changed by the package's thread and by the facade's download request.
     std::mutex m_mutex;
@@ -64,14 +53,12 @@ private:
 class ItemFetcherObserver final : public ImportTaskObserver {
 public:
     explicit ItemFetcherObserver(EventHandler& handler);
-    void update(QelObservable& observable, void* record) override;
 };
 
 // The video capsule importer (LCapsuleIntakeCommandResult); command id 7, events 534 to 537.
 class CapsuleIntakeObserver final : public ImportTaskObserver {
 public:
     explicit CapsuleIntakeObserver(EventHandler& handler);
-    void update(QelObservable& observable, void* record) override;
 };
 
 // The media transcoder (LClipRecoderResult); command id 6, events 526 to 529, 107 and 109. The batch
@@ -85,7 +72,7 @@ public:
     // The next report counts the batch again (a new batch of conversions is being queued).
     void SetRecount() { m_firstResult = true; }
     // The automatic stage's estimate of the batch: its seconds and the conversions it covers.
-    void SetEstimate(int32_t seconds, int32_t conversions);
+    void SetConversionEstimate(uint32_t seconds, uint32_t conversions);
     TaskIndex GetTaskIndex();
 
 private:

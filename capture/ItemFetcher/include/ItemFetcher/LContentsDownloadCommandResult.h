@@ -1,58 +1,19 @@
 // LContentsDownloadCommandResult: the downloader's report on one item to its observers.
 #pragma once
 
-#include "CoreKit/LString.h"
-#include "Utility/LCommandResult.h"
-#include "Utility/LVideoSourceList.h"
-
-#include <cstdint>
+#include "Utility/LImportItemResult.h"
 
 namespace Velmora {
 
-// What one report says of the item, operations in this order.
-class ILContentsDownloadObservable {
-public:
-    // 0 started, 1 progress, 2 failed, 3 aborted, 4 done.
-    virtual int32_t GetStatus() const = 0;
-    virtual int32_t GetProgress() const = 0;
-    virtual const LString& GetItemName() const = 0;
-    // The movies the item became (with status 4).
-    virtual const LVideoSourceList& GetSourceList() const = 0;
-    // The items queued after this one.
-    virtual int32_t GetRemainingCount() const = 0;
-    virtual int32_t GetErrorCode() const = 0;
-
-protected:
-    ~ILContentsDownloadObservable() = default;
-};
+// What one report says of the downloaded item.
+using ILContentsDownloadObservable = ILImportItemObservable;
 
 // The command id of the downloader's reports.
 constexpr LCommandId CONTENTS_DOWNLOAD_COMMAND = static_cast<LCommandId>(15000);
 
-// A value record: the report's fields, set by the downloader. One thread at a time, or a copy.
-class LContentsDownloadCommandResult : public LCommandResult, public ILContentsDownloadObservable {
+class LContentsDownloadCommandResult final : public LImportItemResult {
 public:
-    LContentsDownloadCommandResult() : LCommandResult(CONTENTS_DOWNLOAD_COMMAND) {}
-
-    const ILContentsDownloadObservable& GetInformation() const { return *this; }
-
-    int32_t GetStatus() const override { return m_status; }
-    int32_t GetProgress() const override { return static_cast<int32_t>(LCommandResult::GetProgress()); }
-    const LString& GetItemName() const override { return m_itemName; }
-    const LVideoSourceList& GetSourceList() const override { return m_sources; }
-    int32_t GetRemainingCount() const override { return m_remaining; }
-    int32_t GetErrorCode() const override { return static_cast<int32_t>(GetError()); }
-
-    void SetStatus(int32_t status) { m_status = status; }
-    void SetItemName(const LString& name) { m_itemName = name; }
-    LVideoSourceList& SourceList() { return m_sources; }
-    void SetRemainingCount(int32_t remaining) { m_remaining = remaining; }
-
-private:
-    int32_t m_status = 0;
-    LString m_itemName;
-    LVideoSourceList m_sources;
-    int32_t m_remaining = 0;
+    LContentsDownloadCommandResult() : LImportItemResult(CONTENTS_DOWNLOAD_COMMAND) {}
 };
 
 } // namespace Velmora
