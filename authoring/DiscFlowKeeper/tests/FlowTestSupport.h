@@ -61,6 +61,12 @@ public:
         const auto* result = static_cast<const Velmora::LBurningCommandResult*>(record);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_seen.emplace_back(result->GetEventId(), static_cast<int>(result->GetCommandId()));
+        m_kinds.push_back(std::to_string(result->GetEventId()) + ":" + std::to_string(static_cast<int>(result->GetResult())));
+    }
+    // Every notification as "<event id>:<result kind>".
+    std::vector<std::string> Kinds() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_kinds;
     }
     std::vector<std::pair<int, int>> Seen() const {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -77,6 +83,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<std::pair<int, int>> m_seen;
+    std::vector<std::string> m_kinds;
 };
 
 } // namespace FlowTest

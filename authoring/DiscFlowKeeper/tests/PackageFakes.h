@@ -202,14 +202,16 @@ struct FakePages : Logged<Stubs::StubILPageKeeper> {
 struct FakePlans : Logged<Stubs::StubILPlanKeeper> {
     using Logged::Logged;
     FLOWTEST_RELEASED_BY(Release)
-    int LoadProject(const LString&) override {
+    int LoadProject(const LString& path) override {
+        Loaded("load " + Velmora::Os::Utf16ToUtf8(path.Text()));
         Note("load project");
         if (failLoad) {
             failLoad();
         }
         return 0;
     }
-    int LoadProjectNoReset(const LString&, const LString&) override {
+    int LoadProjectNoReset(const LString& path, const LString& title) override {
+        Loaded("load " + Velmora::Os::Utf16ToUtf8(path.Text()) + " as \"" + Velmora::Os::Utf16ToUtf8(title.Text()) + "\"");
         Note("load project keeping the structure");
         if (failLoad) {
             failLoad();
@@ -218,6 +220,19 @@ struct FakePlans : Logged<Stubs::StubILPlanKeeper> {
     }
     // Throws what a test wants a load to throw.
     std::function<void()> failLoad;
+    // "load <path>" and "load <path> as "<title>"" of every load, in order.
+    std::vector<std::string> Loads() {
+        std::lock_guard<std::mutex> lock(m_loadsMutex);
+        return m_loads;
+    }
+
+private:
+    void Loaded(const std::string& what) {
+        std::lock_guard<std::mutex> lock(m_loadsMutex);
+        m_loads.push_back(what);
+    }
+    std::mutex m_loadsMutex;
+    std::vector<std::string> m_loads;
 };
 
 // One drive of the scripted drive managers: its letter index (0 = A), whether it writes, its medium
