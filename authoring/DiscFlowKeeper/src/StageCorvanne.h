@@ -2,6 +2,7 @@
 // burn and the states read, and the burning mode.
 #pragma once
 
+#include "RootObservers.h"
 #include "StateCore.h"
 
 #include <memory>
@@ -35,8 +36,10 @@ public:
     static int IsHdDataDiscMode(LStage& stage);
     static int IsPreviewLeftForBurning(LStage& stage);
 
-    // OutOfMemoryException "StageCorvanne::StageCorvanne" when a state cannot be added.
+    // OutOfMemoryException "StageCorvanne::StageCorvanne" when a state cannot be added; a package
+    // whose observer cannot be registered lets the getter's exception pass.
     StageCorvanne(ControllerManager& controllers, EventHandler& sink);
+    // Removes the observers from their packages before the states go.
     ~StageCorvanne() override;
 
     bool IsBurnOptionB() override { return m_optionB; }
@@ -63,6 +66,7 @@ private:
     bool m_statusFlag = false;
     bool m_refreshPending = false;
     BurningMode m_burningMode;
+    RootObservers m_observers;
     // The capsule importer's observer, registered while the root lives.
     std::unique_ptr<RootImportObservers> m_imports;
 };

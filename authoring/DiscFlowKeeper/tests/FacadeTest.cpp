@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -57,15 +58,21 @@ TEST(FacadeTest, PostingOperationsPostTheirEvents) {
 
 TEST(FacadeTest, MenuEditingFirstBringsTheMenuTreeUpToDate) {
     Facade f;
+    // The root observes the theme manager, so the facade's construction made it.
+    const Lines made = f.packages.log.With("create");
+    EXPECT_NE(std::find(made.begin(), made.end(), "create styles"), made.end());
     f.packages.log.Clear();
+    // The menu tree is generated on the caller's thread, before 103 is even posted.
+    f.packages.log.onEntry = [&f](const std::string& entry) {
+        if (entry == "generate menu tree styles") {
+            EXPECT_EQ(f.facade->GetStateMachine().GetEventHandler().Queue().Count(), 0u);
+        }
+    };
     f.facade->StartEditingMenu();
     f.Idle();
     // Entering editing then adds the editing stage's observer to the downloader, made on first use.
-    EXPECT_EQ(f.packages.log.Entries(),
-              (Lines{"create effects", "create styles", "generate menu tree styles", "create fetcher"}));
-    f.facade->StartEditingMenu();
-    f.Idle();
-    EXPECT_EQ(f.packages.log.With("create").size(), 3u);
+    EXPECT_EQ(f.packages.log.Entries(), (Lines{"generate menu tree styles", "create fetcher"}));
+    EXPECT_EQ(f.packages.log.With("create"), (Lines{"create fetcher"}));
 }
 
 TEST(FacadeTest, ConstructionOpensTheCamcorderLinkAndStartsTheWorkflow) {

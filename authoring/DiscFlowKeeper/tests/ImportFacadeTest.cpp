@@ -153,7 +153,7 @@ TEST_F(ImportFacadeTest, TranscodedMoviesAreReportedAndBecomeMovies) {
     for (const LCommandResultId kind : {COMMAND_RESULT_STARTED, COMMAND_RESULT_PROGRESS, COMMAND_RESULT_COMPLETED}) {
         record.SetResult(kind);
         record.SetProgress(kind == COMMAND_RESULT_PROGRESS ? 50 : 100);
-        f.packages.recoder->reporter.Report(&record);
+        f.packages.recoder->observers.Send(record);
     }
     f.Idle();
     const Lines kinds = f.observer.Kinds();
