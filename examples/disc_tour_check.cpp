@@ -1,7 +1,8 @@
 // Reads what disc_tour made the way players and disc readers do: the image folder with libdvdread and
 // libdvdnav, the menu's picture with FFmpeg's decoders, the disc image's UDF volume with libdvdread.
 //
-// Usage: disc_tour_check OUT CLIP [--still PNG] [--buttons x,y,w,h;...]
+// Usage: disc_tour_check OUT CLIP [--still PNG] [--buttons x,y,w,h;...], or disc_tour_check --image
+// IMAGE CLIP for a disc image alone (disc_flow_tour's).
 // Prints one line per fault and exits 1 when there is any.
 extern "C" {
 #include <dvdnav/dvdnav.h>
@@ -289,33 +290,14 @@ bool HasUdf(const std::string& image) {
     return false;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: disc_tour_check OUT CLIP [--still PNG] [--buttons x,y,w,h;...]\n");
-        return 2;
-    }
-    const fs::path out = argv[1];
-    const std::string clip = argv[2];
-    std::string still;
-    std::vector<Rect> expectedButtons;
-    for (int i = 3; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--still") == 0) {
-            still = argv[i + 1];
-        } else if (std::strcmp(argv[i], "--buttons") == 0) {
-            expectedButtons = ParseRects(argv[i + 1]);
-        }
-    }
-    const fs::path volume = out / "DVDVolume";
-    const std::string image = (out / "disc.iso").string();
-
-    // The folder: one title as long as the clip, and menus.
-    dvd_reader_t* dvd = DVDOpen(volume.c_str());
+// One title as long as the clip on the disc or folder at `where`; the number of title sets (0 when
+// the video manager cannot be read).
+int CheckTitle(const std::string& where, const std::string& clip) {
+    dvd_reader_t* dvd = DVDOpen(where.c_str());
     ifo_handle_t* vmg = dvd ? ifoOpen(dvd, 0) : nullptr;
     int titleSets = 0;
     if (vmg == nullptr) {
-        Fault(volume.string() + ": libdvdread cannot read the video manager");
+        Fault(where + ": libdvdread cannot read the video manager");
     } else {
         titleSets = vmg->vmgi_mat->vmg_nr_of_title_sets;
         if (vmg->tt_srpt->nr_of_srpts != 1) {
@@ -341,6 +323,48 @@ int main(int argc, char** argv) {
     if (dvd != nullptr) {
         DVDClose(dvd);
     }
+    return titleSets;
+}
+
+// A disc image written without its folder: UDF, and one title as long as the clip.
+int CheckImageOnly(const std::string& image, const std::string& clip) {
+    if (!HasUdf(image)) {
+        Fault(image + ": no UDF volume descriptor");
+    }
+    CheckTitle(image, clip);
+    if (g_faults == 0) {
+        std::printf("disc_tour_check: the image plays the clip as its title\n");
+    }
+    return g_faults == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: disc_tour_check OUT CLIP [--still PNG] [--buttons x,y,w,h;...]\n"
+                             "       disc_tour_check --image IMAGE CLIP\n");
+        return 2;
+    }
+    if (std::strcmp(argv[1], "--image") == 0) {
+        return argc == 4 ? CheckImageOnly(argv[2], argv[3]) : 2;
+    }
+    const fs::path out = argv[1];
+    const std::string clip = argv[2];
+    std::string still;
+    std::vector<Rect> expectedButtons;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--still") == 0) {
+            still = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--buttons") == 0) {
+            expectedButtons = ParseRects(argv[i + 1]);
+        }
+    }
+    const fs::path volume = out / "DVDVolume";
+    const std::string image = (out / "disc.iso").string();
+
+    // The folder: one title as long as the clip, and menus.
+    const int titleSets = CheckTitle(volume.string(), clip);
 
     // From first play: a menu with buttons; each button leads to the title or another page, and one
     // of them plays the title.
