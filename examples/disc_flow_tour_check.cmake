@@ -4,16 +4,9 @@
 # temporary file is left.
 # cmake -DTOUR=<program> -DCHECK=<disc_tour_check> -DTHEMES=<ThemeFixtures> -DMOVIE=<movie> -DWORK=<folder>
 #   -P disc_flow_tour_check.cmake
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/registry ${WORK}/tmp ${WORK}/home)
-execute_process(COMMAND ${THEMES} ${WORK}/themes RESULT_VARIABLE result ERROR_VARIABLE errors)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "the fixture themes cannot be written: ${errors}")
-endif()
-file(WRITE ${WORK}/registry/machine.reg "REGEDIT4\n\n[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\DvdTheme]\n"
-  "\"ThemeFolder\"=\"${WORK}/themes\"\n\"ThemeCategoryXmlFileName\"=\"ThemeDescription.xml\"\n\n")
-set(ENV{VELMORA_REGISTRY_DIR} ${WORK}/registry)
-set(ENV{TMPDIR} ${WORK}/tmp)
+include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
+tour_settings(${THEMES} ${WORK})
+file(MAKE_DIRECTORY ${WORK}/home)
 set(ENV{HOME} ${WORK}/home)
 set(ENV{XDG_CONFIG_HOME} ${WORK}/home/.config)
 string(TIMESTAMP started "%s")

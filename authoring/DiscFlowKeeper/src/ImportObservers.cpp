@@ -120,7 +120,12 @@ TaskIndex ClipRecoderObserver::GetTaskIndex() {
 
 void ClipRecoderObserver::EndBatch() { m_firstResult = true; }
 
-void ClipRecoderObserver::CountDownEstimate() {
+void ClipRecoderObserver::NextConversion(bool endsBatch) {
+    if (endsBatch) {
+        EndBatch();
+    } else {
+        m_tasks.Advance();
+    }
     if (m_estimateLeft > 0 && --m_estimateLeft == 0) {
         m_estimateSeconds = 0;
         m_startTick = 0;
@@ -188,14 +193,7 @@ void ClipRecoderObserver::update(QelObservable&, void* record) {
                 event->Details()[EventCorvanne::kRemainingSecondsWord] = RemainingSeconds(now);
             }
         }
-        if (id == 529) {
-            EndBatch();
-        } else {
-            m_tasks.Advance();
-        }
-        if (estimated) {
-            CountDownEstimate();
-        }
+        NextConversion(id == 529);
         break;
     }
     case COMMAND_RESULT_ABORTED:
@@ -205,19 +203,16 @@ void ClipRecoderObserver::update(QelObservable&, void* record) {
         m_estimateLeft = 0;
         m_startTick = 0;
         break;
-    case COMMAND_RESULT_FAILED:
+    case COMMAND_RESULT_FAILED: {
         // Only the batch's last conversion reports its failure; earlier ones are counted off.
-        if (m_tasks.GetCurrent() >= m_tasks.GetTotal()) {
+        const bool last = m_tasks.GetCurrent() >= m_tasks.GetTotal();
+        if (last) {
             event = NewImporting(kFatal, progress, m_tasks, kTranscodeCommand, static_cast<int32_t>(result->GetError()),
                                  &name);
-            EndBatch();
-        } else {
-            m_tasks.Advance();
         }
-        if (estimated) {
-            CountDownEstimate();
-        }
+        NextConversion(last);
         break;
+    }
     default:
         break;
     }

@@ -77,8 +77,9 @@ public:
 
 private:
     void EndBatch();
-    // Counts one conversion off the estimate; the estimate goes when none is left.
-    void CountDownEstimate();
+    // One conversion is done: the batch ends or the next one is counted, and the conversion is counted
+    // off the estimate (which goes when none is left).
+    void NextConversion(bool endsBatch);
     int32_t RemainingSeconds(uint64_t now) const;
 
     ControllerManager& m_controllers;

@@ -6,9 +6,12 @@
 #include "CoreKit/LString.h"
 #include "CoreKit/Log.h"
 #include "QelThread/QelObserver.h"
+#include "os/Clock.h"
 #include "os/Text.h"
 #include "TestSupport/Utf16Bytes.h"
 
+#include <atomic>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -106,6 +109,16 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<Report> m_reports;
+};
+
+// A clock the test moves by hand; it counts its reads.
+struct HandClock : Velmora::Os::TestClock {
+    std::atomic<uint64_t> now{1000};
+    std::atomic<int> reads{0};
+    uint64_t NowMilliseconds() override {
+        ++reads;
+        return now;
+    }
 };
 
 } // namespace FlowTest

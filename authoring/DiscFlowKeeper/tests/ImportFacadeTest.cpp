@@ -257,16 +257,6 @@ TEST_F(ProjectTest, TheOtherOperationsAreTheProjectManagers) {
 
 // ---- DVD-VR information
 
-// A clock the test moves by hand.
-struct HandClock : Os::TestClock {
-    std::atomic<uint64_t> now{1000};
-    std::atomic<int> reads{0};
-    uint64_t NowMilliseconds() override {
-        ++reads;
-        return now;
-    }
-};
-
 struct DashVRTest : ::testing::Test {
     void TearDown() override { LWritingSetting::SetDriveIndexTemporary(0, LWritingSetting::INVALID_INDEX); }
     // Writing drive E: with `medium`, also after the drive list is read again.
@@ -368,7 +358,7 @@ TEST_F(DashVRTest, ACheckThatTimesOutAnswers346002AndTheNextCheckWorks) {
     SelectDrive(*f, FlowTest::Medium(LMediaInfo::MEDIA_TYPE_DVDMINUSRW, LMediaInfo::MEDIA_READY, false));
     FlowTest::Gate held;
     f->packages.vrDisc.hold = &held;
-    HandClock clock;
+    FlowTest::HandClock clock;
     Os::SetTestClock(&clock);
     const FlowTest::LogTail tail;
     auto answer = std::async(std::launch::async, [&] { return info.CheckDisc(); });

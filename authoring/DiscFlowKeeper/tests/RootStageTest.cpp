@@ -491,18 +491,8 @@ TEST_F(WriterWorkflow, TheStartCheckBuildsAnImageOnlyWithQuickRepeatAndRoom) {
     LDvdBuringSetting::SetBurningOneMoreDiskQuickly(false);
 }
 
-// A clock the test moves by hand.
-struct HandClock : Os::TestClock {
-    std::atomic<uint64_t> now{1000};
-    std::atomic<int> reads{0};
-    uint64_t NowMilliseconds() override {
-        ++reads;
-        return now;
-    }
-};
-
 TEST_F(Workflow, TheDvdVrCheckWaitTimesOutOnTheProcessClockAndTheNextCheckStillRuns) {
-    HandClock clock;
+    FlowTest::HandClock clock;
     Os::SetTestClock(&clock);
     MainStateDashVRInfoCheck& check = Root().GetDashVRInfoCheck();
     const FlowTest::LogTail tail;

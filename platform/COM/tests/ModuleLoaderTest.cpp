@@ -1,5 +1,6 @@
 // The module loader: objects from a server library next to the program, one load per library, and the
 // refusals that leave nothing loaded.
+#include "COM/ClassFactory.h"
 #include "COM/ModuleLoader.h"
 #include "comserver/ProbeServer.h"
 
@@ -75,9 +76,9 @@ TEST(ModuleLoaderTest, ObjectsOfOneLibraryShareOneLoadThatStaysAfterAFailure) {
 
     // Failures after the first object leave the library loaded: its objects are alive.
     void* refused = &refused;
-    EXPECT_EQ(Make(kServer, kProbeInterface, nullptr, &refused), ProbeServer::CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(Make(kServer, kProbeInterface, nullptr, &refused), CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(refused, nullptr);
-    EXPECT_EQ(Make(kServer, kProbeClass, first, &refused), ProbeServer::CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(Make(kServer, kProbeClass, first, &refused), CLASS_E_NOAGGREGATION);
     EXPECT_EQ(first->Answer(), 42);
     EXPECT_EQ(LoadedModuleCount(), before + 1);
     for (IProbe* probe : more) {

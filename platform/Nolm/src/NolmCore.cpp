@@ -340,37 +340,12 @@ private:
     bool m_initialized = false;
 };
 
-class Factory final : public IClassFactory {
-public:
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *object = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    // The factory is a static object of the library.
-    uint32_t AddRef() override { return 2; }
-    uint32_t Release() override { return 1; }
-    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        *object = nullptr;
-        if (outer != nullptr) {
-            return static_cast<HRESULT>(0x80040110u); // CLASS_E_NOAGGREGATION
-        }
-        Ref<Core> core(new (std::nothrow) Core());
-        return Hand(core.Get(), iid, object);
-    }
-    HRESULT LockServer(bool) override { return S_OK; }
-};
+HRESULT MakeCore(REFIID iid, void** object) {
+    Ref<Core> core(new (std::nothrow) Core());
+    return Hand(core.Get(), iid, object);
+}
 
-Factory g_factory;
+StaticClassFactory g_factory(MakeCore);
 
 } // namespace
 
@@ -380,7 +355,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFC
     }
     *object = nullptr;
     if (clsid != CLSID_NolmCore) {
-        return static_cast<HRESULT>(0x80040111u); // CLASS_E_CLASSNOTAVAILABLE
+        return CLASS_E_CLASSNOTAVAILABLE;
     }
     return g_factory.QueryInterface(iid, object);
 }
