@@ -12,6 +12,8 @@
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
 #include "DiscFlowKeeper/ILDiscScribe.h"
 #include "DiscFlowKeeper/ILProjectManagement.h"
+#include "ClipKeeper/ClipKeeperCommandId.h"
+#include "ClipKeeper/ILClipKeeper.h"
 #include "RecDiscScribe/LBurningCommandResult.h"
 
 #include "CoreKit/LFile.h"
@@ -21,6 +23,7 @@
 #include "DiscLayout/ILStructCutList.h"
 #include "QelThread/QelObservable.h"
 #include "QelThread/QelObserver.h"
+#include "Utility/LCommandResult.h"
 #include "Utility/LUnique.h"
 #include "Utility/LVideoSystemSetting.h"
 #include "os/Path.h"
@@ -111,6 +114,35 @@ private:
     std::string m_failure;
 };
 
+// Waits for the movie manager to end a making of cuts from a movie list, which it does on a thread of
+// its own after the workflow handed it the converted movie.
+class CutsMade : public QelObserver {
+public:
+    void update(QelObservable&, void* record) override {
+        const auto& result = *static_cast<const LCommandResult*>(record);
+        if (result.GetCommandId() != CLIPKEEPER_MAKE_CUTS_AND_DIVIDE ||
+            (result.GetResult() != COMMAND_RESULT_COMPLETED && result.GetResult() != COMMAND_RESULT_FAILED)) {
+            return;
+        }
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        m_ended = true;
+        m_completed = result.GetResult() == COMMAND_RESULT_COMPLETED;
+        m_changed.notify_all();
+    }
+    // True when the cuts were made within the step's time.
+    bool Wait() {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        m_changed.wait_for(hold, kStepTimeLimit, [&] { return m_ended; });
+        return m_completed;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_ended = false;
+    bool m_completed = false;
+};
+
 unsigned CutCount(ILDvdStructManager& structure) {
     unsigned cuts = 0;
     for (unsigned i = 0; i < structure.GetCutListCount(); ++i) {
@@ -123,19 +155,15 @@ LString Wide(const std::string& text) { return LString(Os::Utf8ToUtf16(text).c_s
 
 int Road(ILDiscFlowKeeper& facade, Notifications& notes, const std::string& movie, const std::string& project) {
     std::string reason;
-    // Editing first; the drive check posted after it answers (210) once editing has been entered and
-    // the drives are read again. The workflow drops what is posted before it has started (its first
-    // event follows the first reading of the drives), so both are posted again until the answer comes.
-    bool editing = false;
-    for (int attempt = 0; attempt < 30 && !editing; ++attempt) {
-        facade.StartEditingMovie();
-        facade.GetDiscScribe()->CheckStartAuthoring();
-        editing = notes.WaitFor({210}, reason, std::chrono::seconds(3));
-        if (!editing && reason != "timed out") {
-            break;
-        }
+    // The workflow has started when the automatic wait's first reading of the drives has ended (what is
+    // posted before its start is not handled). Then editing, and the drive check posted after it
+    // answers (210) once editing has been entered and the drives are read again.
+    if (!notes.WaitFor({210}, reason)) {
+        return Stop("the workflow did not start (" + reason + ")");
     }
-    if (!editing) {
+    facade.StartEditingMovie();
+    facade.GetDiscScribe()->CheckStartAuthoring();
+    if (!notes.WaitFor({210}, reason)) {
         return Stop("editing was not entered (" + reason + ")");
     }
     if (facade.GetDiscScribe()->GetDriveCount() == 0) {
@@ -144,15 +172,19 @@ int Road(ILDiscFlowKeeper& facade, Notifications& notes, const std::string& movi
     facade.GetDiscScribe()->SelectDrive(0);
 
     Say("converting " + movie);
+    CutsMade made;
+    facade.GetClipKeeper().AddObserver(&made);
     LFileList files;
     files.AddFile(LFile(Wide(movie), 0));
     facade.GetContentsImporter()->TranscodeMovieFiles(files, 0);
-    if (!notes.WaitFor({529}, reason)) {
+    const bool converted = notes.WaitFor({529}, reason);
+    const bool placed = converted && made.Wait();
+    facade.GetClipKeeper().RemoveObserver(&made);
+    if (!converted) {
         return Stop("the movie was not converted (" + reason + ")");
     }
-    // The converted movie became cuts before its report reached us.
     const unsigned cuts = CutCount(facade.GetDvdStructManager());
-    if (cuts == 0) {
+    if (!placed || cuts == 0) {
         return Stop("the converted movie is not in the structure");
     }
     Say("movie in the structure: " + std::to_string(cuts) + " cuts");

@@ -9,6 +9,11 @@ tour_settings(${THEMES} ${WORK})
 file(MAKE_DIRECTORY ${WORK}/home)
 set(ENV{HOME} ${WORK}/home)
 set(ENV{XDG_CONFIG_HOME} ${WORK}/home/.config)
+# fontconfig loses a few blocks inside the library while it reads its configuration (the subtitle
+# drawing's font map starts it); the leak check of the sanitizer build leaves them out, as the tests'
+# main does.
+file(WRITE ${WORK}/lsan.supp "leak:libfontconfig.so\n")
+set(ENV{LSAN_OPTIONS} "suppressions=${WORK}/lsan.supp")
 string(TIMESTAMP started "%s")
 execute_process(COMMAND ${TOUR} ${MOVIE} Holiday WORKING_DIRECTORY ${WORK} TIMEOUT 120
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
@@ -70,13 +75,14 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "the image does not play as made:\n${checked}${errors}")
 endif()
 
-# Nothing temporary is left: only the log in the temporary folder, no work-folder temporaries, no
-# drive table.
+# Nothing temporary is left: only the logs of the workflow and the authoring engine in the temporary
+# folder, no work-folder temporaries, no drive table.
 file(GLOB left RELATIVE ${WORK}/tmp ${WORK}/tmp/*)
+list(REMOVE_ITEM left RLQLOG.txt rlqaslog.txt)
 file(GLOB_RECURSE work RELATIVE ${WORK}/home ${WORK}/home/*)
 list(FILTER work INCLUDE REGEX "(^|/)(Temp|cache)(/|$)")
 file(GLOB tables ${WORK}/*.drives)
-if(NOT left STREQUAL "RLQLOG.txt" OR work OR tables)
+if(left OR work OR tables)
   message(FATAL_ERROR "left behind: ${left} ${work} ${tables}")
 endif()
 file(REMOVE_RECURSE ${WORK})

@@ -3,6 +3,7 @@
 #include "DiscScribeDrives.h"
 #include "DriveControllerWrapper.h"
 #include "DvdInformationCaches.h"
+#include "ImportObservers.h"
 #include "StandIns.h"
 #include "VRWriterManager.h"
 
@@ -63,6 +64,9 @@ PackageFactories PackageFactories::Product() {
     f.videoDevices = [] { return CreateNoVideoDeviceManager(); };
     f.analogDevices = [] { return CreateNoAnalogDeviceManager(); };
     f.clipRecoder = [] { return CreateClipRecoder(); };
+    f.conversionObserver = [](EventHandler& handler, ControllerManager& controllers) -> ConversionObserver* {
+        return new ClipRecoderObserver(handler, controllers);
+    };
     f.recDiscScribe = [] { return CreateRecDiscScribeManager(); };
     f.quitAndLockAsProjectSession = [] { ILAsProjectSession::QuitAndLockAsProjectSession(); };
     f.restartAsProjectSession = [] { ILAsProjectSession::RestartAsProjectSession(); };
@@ -358,6 +362,10 @@ DiscScribeDrives* ControllerManager::FindDiscScribeDrives() {
         m_discScribeDrives.reset(Make<DiscScribeDrives>(m_factories.discScribeDrives));
     }
     return m_discScribeDrives.get();
+}
+
+ConversionObserver* ControllerManager::MakeConversionObserver(EventHandler& handler) {
+    return m_factories.conversionObserver ? m_factories.conversionObserver(handler, *this) : nullptr;
 }
 
 void ControllerManager::QuitAndLockAsProjectSession() {

@@ -11,10 +11,13 @@
 
 namespace Velmora {
 
+class ControllerManager;
+class ConversionObserver;
 class DiscScribeDrives;
 class VRWriterManager;
 class DriveControllerWrapper;
 class DvdInformationCaches;
+class EventHandler;
 class ILActionRunnerManager;
 class ILAnalogDeviceManager;
 class ILAssetItemManager;
@@ -70,6 +73,9 @@ struct PackageFactories {
     // allowed again when the authoring engine takes them. Missing ones do nothing.
     std::function<void()> quitAndLockAsProjectSession;
     std::function<void()> restartAsProjectSession;
+    // The observer the automatic stages add to the media transcoder, posting into the given handler;
+    // none when missing or when it answers null (a transcoder that converts nothing reports nothing).
+    std::function<ConversionObserver*(EventHandler&, ControllerManager&)> conversionObserver;
 
     // The real packages; the capture, download and capsule packages are stand-ins that find no device.
     static PackageFactories Product();
@@ -111,6 +117,8 @@ public:
     VRWriterManager& GetVRWriterManager() { return *m_vrWriter; }
     // The DVD writer manager's drive operations, made on first use; null when there are none.
     DiscScribeDrives* FindDiscScribeDrives();
+    // A new transcoder observer for a stage (the caller owns it); null when there is none.
+    ConversionObserver* MakeConversionObserver(EventHandler& handler);
     void QuitAndLockAsProjectSession();
     void RestartAsProjectSession();
 

@@ -2,8 +2,9 @@
 // media transcoder - and the sets of them that the root and the editing stage own and register.
 #pragma once
 
-#include "PackageObservers.h"
+#include "CaptureObservers.h"
 #include "Events.h"
+#include "PackageObservers.h"
 
 #include "Utility/LCommandId.h"
 
@@ -62,17 +63,18 @@ public:
 };
 
 // The media transcoder (LClipRecoderResult); command id 6, events 526 to 529, 107 and 109. The batch
-// counts the conversions queued in the transcoder when its first report comes.
-class ClipRecoderObserver final : public PackageObserver {
+// counts the conversions queued in the transcoder when its first report comes. The editing stage owns
+// one; the automatic stages make theirs through the controller manager and set its estimate.
+class ClipRecoderObserver final : public ConversionObserver {
 public:
     ClipRecoderObserver(EventHandler& handler, ControllerManager& controllers)
-        : PackageObserver(handler), m_controllers(controllers) {}
+        : ConversionObserver(handler), m_controllers(controllers) {}
     void update(QelObservable& observable, void* record) override;
 
     // The next report counts the batch again (a new batch of conversions is being queued).
     void SetRecount() { m_firstResult = true; }
     // The automatic stage's estimate of the batch: its seconds and the conversions it covers.
-    void SetConversionEstimate(uint32_t seconds, uint32_t conversions);
+    void SetConversionEstimate(uint32_t seconds, uint32_t conversions) override;
     TaskIndex GetTaskIndex();
 
 private:

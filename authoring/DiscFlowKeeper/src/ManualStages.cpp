@@ -2,6 +2,7 @@
 
 #include "BurnSubStates.h"
 #include "CapacityInformationCore.h"
+#include "CaptureEditingSubStates.h"
 #include "ControllerManager.h"
 #include "ImportObservers.h"
 
@@ -24,10 +25,12 @@ namespace {
 // A sub-state made on demand, so that one that cannot be had stops the stage before the next is made.
 struct SubStateMaker {
     int32_t id;
-    BaseCorvanneSubState* (*make)();
+    BaseCorvanneSubState* (*make)(EventHandler& sink);
 };
 
-template <class State> BaseCorvanneSubState* Make() { return new State(); }
+template <class State> BaseCorvanneSubState* Make(EventHandler&) { return new State(); }
+// A sub-state with package observers of its own, which post into the stage's handler.
+template <class State> BaseCorvanneSubState* MakeObserving(EventHandler& sink) { return new State(sink); }
 
 // Adds the sub-states in the order given; the stage's name is the message of any failure.
 std::map<int32_t, LState*> AddSubStates(BaseCorvanneStage& stage, std::initializer_list<SubStateMaker> states,
@@ -35,7 +38,7 @@ std::map<int32_t, LState*> AddSubStates(BaseCorvanneStage& stage, std::initializ
     std::map<int32_t, LState*> added;
     try {
         for (const SubStateMaker& state : states) {
-            BaseCorvanneSubState* made = state.make();
+            BaseCorvanneSubState* made = state.make(stage.GetEventSink());
             // addState owns the state from here on, whatever it throws.
             stage.addState(made);
             added[state.id] = made;
@@ -58,14 +61,12 @@ void Rows(LState* from, std::initializer_list<int32_t> events, LState* to) {
 StageEditing::StageEditing(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink)
     : BaseCorvanneStage(owner, controllers, sink),
       m_imports(std::make_unique<EditingImportObservers>(controllers, sink)) {
-    // The movie page and the media choice drive the capture packages; until their observers exist
-    // they only name their place in the table.
     auto s = AddSubStates(*this,
                           {{200, &Make<SubStateWaitEditing>},
                            {202, &Make<SubStateEditingMenu>},
-                           {201, []() -> BaseCorvanneSubState* { return new SubStateShell(201, u"SubStateEditingMovie"); }},
+                           {201, &MakeObserving<SubStateEditingMovie>},
                            {203, &Make<SubStateEditingStill>},
-                           {204, []() -> BaseCorvanneSubState* { return new SubStateShell(204, u"SubStateChoosingMedia"); }}},
+                           {204, &MakeObserving<SubStateChoosingMedia>}},
                           "StageEditing::StageEditing");
     LState* wait = s[200];
     LState* movie = s[201];

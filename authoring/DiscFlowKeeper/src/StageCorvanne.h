@@ -5,6 +5,7 @@
 #include "RootObservers.h"
 #include "StateCore.h"
 
+#include <atomic>
 #include <memory>
 
 namespace Velmora {
@@ -60,11 +61,12 @@ public:
     MainStateDashVRInfoCheck& GetDashVRInfoCheck();
 
 private:
-    bool m_optionA = false;
-    bool m_optionB = false;
-    bool m_optionC = false;
-    bool m_statusFlag = false;
-    bool m_refreshPending = false;
+    // Written by the user interface's thread, read by the event thread.
+    std::atomic<bool> m_optionA{false};
+    std::atomic<bool> m_optionB{false};
+    std::atomic<bool> m_optionC{false};
+    std::atomic<bool> m_statusFlag{false};
+    std::atomic<bool> m_refreshPending{false};
     BurningMode m_burningMode;
     RootObservers m_observers;
     // The capsule importer's observer, registered while the root lives.

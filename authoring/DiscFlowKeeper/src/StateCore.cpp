@@ -41,6 +41,12 @@ void LState::AddTransition(int32_t event, TransitionRow::Chooser chooser, LState
     m_rows[event] = TransitionRow{TransitionRow::Guard, chooser, whenChosen, otherwise};
 }
 
+void LState::AddTransitions(std::initializer_list<int32_t> events, LState* target) {
+    for (const int32_t event : events) {
+        AddTransition(event, target);
+    }
+}
+
 const TransitionRow* LState::FindTransition(int32_t event) const {
     const auto found = m_rows.find(event);
     return found == m_rows.end() ? nullptr : &found->second;

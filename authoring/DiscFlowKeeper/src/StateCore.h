@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 
@@ -57,6 +58,8 @@ public:
     void AddTransition(int32_t event, LState* target);
     void AddTransition(int32_t event, TransitionRow::Chooser chooser, LState* target);
     void AddTransition(int32_t event, TransitionRow::Chooser chooser, LState* whenChosen, LState* otherwise);
+    // One plain row to `target` for each of the events.
+    void AddTransitions(std::initializer_list<int32_t> events, LState* target);
     const TransitionRow* FindTransition(int32_t event) const;
 
 private:

@@ -1,10 +1,14 @@
 // Helpers of the workflow core's tests: the suite log read back, and a recording UI observer.
 #pragma once
 
+#include "EventQueue.h"
+#include "Events.h"
+
 #include "RecDiscScribe/LBurningCommandResult.h"
 
 #include "CoreKit/LString.h"
 #include "CoreKit/Log.h"
+#include "QelThread/QelObservable.h"
 #include "QelThread/QelObserver.h"
 #include "os/Clock.h"
 #include "os/Text.h"
@@ -14,8 +18,10 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,9 +63,47 @@ private:
     size_t m_start;
 };
 
+// What a package observer posted: the event's figures (length -1 for events that are not captures).
+struct Posted {
+    int id;
+    int command;
+    int error;
+    int progress;
+    int step;
+    int remaining;
+    int length;
+    Velmora::ProgressDetails details;
+};
+
+// Notifies `observer` with `record` on a thread of its own, as the packages do, then takes what it posted.
+inline std::vector<Posted> Deliver(QelObserver& observer, Velmora::EventHandler& handler,
+                                   Velmora::LCommandResult& record) {
+    QelObservable source;
+    std::thread worker([&] { observer.update(source, &record); });
+    worker.join();
+    std::vector<Posted> posted;
+    while (handler.Queue().Count() > 0) {
+        std::unique_ptr<Velmora::LEvent> entry(handler.Queue().Take());
+        handler.Queue().Handled();
+        auto* event = dynamic_cast<Velmora::EventCorvanne*>(entry.get());
+        auto* capture = dynamic_cast<Velmora::EventCapturing*>(event);
+        posted.push_back({event->GetEventId(), event->GetCommandId(), event->GetErrorCode(), event->GetProgress(),
+                          event->GetStep(), event->GetRemainingSeconds(),
+                          capture != nullptr ? capture->GetLength() : -1, event->GetDetails()});
+    }
+    return posted;
+}
+
 // What one notification told.
 struct Report {
-    int id, kind, command, error, step, progress;
+    int id;
+    int kind;
+    int command;
+    int64_t error;
+    int step;
+    int progress;
+    int remaining;
+    int64_t size;
 };
 
 // Records every notification.
@@ -69,8 +113,9 @@ public:
         const auto* result = static_cast<const Velmora::LBurningCommandResult*>(record);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_reports.push_back({result->GetEventId(), static_cast<int>(result->GetResult()),
-                             static_cast<int>(result->GetCommandId()), static_cast<int>(result->GetError()),
-                             result->GetStep(), static_cast<int>(result->GetProgress())});
+                             static_cast<int>(result->GetCommandId()), static_cast<int64_t>(result->GetError()),
+                             result->GetStep(), static_cast<int>(result->GetProgress()), result->GetRemainingTime(),
+                             result->GetSize()});
     }
     std::vector<Report> Reports() const {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -90,6 +135,15 @@ public:
         const std::vector<Report> reports = Reports();
         for (size_t i = from; i < reports.size(); ++i) {
             kinds.push_back(std::to_string(reports[i].id) + ":" + std::to_string(reports[i].kind));
+        }
+        return kinds;
+    }
+    // "id:kind" of every notification, and "id:kind/error" for those with an error code.
+    std::vector<std::string> KindsAndErrors() const {
+        std::vector<std::string> kinds;
+        for (const Report& report : Reports()) {
+            kinds.push_back(std::to_string(report.id) + ":" + std::to_string(report.kind) +
+                            (report.error != 0 ? "/" + std::to_string(report.error) : ""));
         }
         return kinds;
     }

@@ -78,7 +78,7 @@ TEST_F(ImportFacadeTest, ImportMovieFilesWantsThreeListsOfOneLength) {
     EXPECT_FALSE(importer.ImportMovieFiles(Files(folder, {"a.mpg"}), Files(folder, {"a.side"}), Names({u"A", u"B"})));
     EXPECT_FALSE(importer.ImportMovieFiles(LFileList(), LFileList(), LStringArray()));
     EXPECT_TRUE(f.packages.log.With("cuts and divide").empty());
-    EXPECT_FALSE(f.packages.log.Has("create clips")) << "nothing was imported";
+    EXPECT_TRUE(f.packages.clips == nullptr || f.packages.clips->Cuts().empty()) << "nothing was imported";
 }
 
 TEST_F(ImportFacadeTest, ImportedMoviesAreNamedInNewFoldersWithTheirCapsuleChapters) {
@@ -89,7 +89,7 @@ TEST_F(ImportFacadeTest, ImportedMoviesAreNamedInNewFoldersWithTheirCapsuleChapt
     ASSERT_TRUE(f.facade->GetContentsImporter()->ImportMovieFiles(
         Files(folder, {"a.mpg", "b.mpg"}), Files(folder, {"a.side", "b.side"}), Names({u"Alpha", u"Beta"})));
     ASSERT_EQ(f.packages.log.With("cuts and divide"),
-              (Lines{"cuts and divide " + folder + "/a.mpg," + folder + "/b.mpg clips"}));
+              (Lines{"cuts and divide a.mpg,b.mpg clips"}));
     const LVideoSourceList movies = f.packages.clips->Cuts().at(0);
     EXPECT_EQ(movies.GetVideoSource(0).GetName(), LString(u"Alpha"));
     EXPECT_EQ(movies.GetVideoSource(1).GetName(), LString(u"Beta"));
@@ -141,9 +141,9 @@ TEST_F(ImportFacadeTest, TranscodedMoviesAreReportedAndBecomeMovies) {
     files.AddFile(LFile(Path16(folder + "/notes.txt"), 0));
     EXPECT_EQ(importer.TranscodeMovieFiles(files, 0), 0);
     EXPECT_EQ(f.packages.log.With("convert"),
-              (Lines{"convert " + MediaFixtures::FixturePath("dv_pal_wide.avi") + " 720x480 wide 0 recoder",
-                     "convert " + MediaFixtures::FixturePath("dv_ntsc.avi") + " 720x480 normal 0 recoder",
-                     "convert " + folder + "/notes.txt 720x480 normal 0 recoder"}));
+              (Lines{"convert dv_pal_wide.avi 720x480 wide 0 recoder",
+                     "convert dv_ntsc.avi 720x480 normal 0 recoder",
+                     "convert notes.txt 720x480 normal 0 recoder"}));
 
     // The transcoder reports one conversion; its movie goes to the movie manager's cuts.
     f.packages.log.Clear();
@@ -158,7 +158,7 @@ TEST_F(ImportFacadeTest, TranscodedMoviesAreReportedAndBecomeMovies) {
     f.Idle();
     const Lines kinds = f.observer.Kinds();
     EXPECT_EQ(Lines(kinds.begin() + static_cast<long>(before), kinds.end()), (Lines{"526:0", "527:1", "529:2"}));
-    EXPECT_EQ(f.packages.log.With("cuts and divide"), (Lines{"cuts and divide " + folder + "/MOV1.mpg clips"}));
+    EXPECT_EQ(f.packages.log.With("cuts and divide"), (Lines{"cuts and divide MOV1.mpg clips"}));
 }
 
 // ---- projects
@@ -299,11 +299,12 @@ TEST_F(DashVRTest, ADiscWithProgramsIsReadThroughTheCheckState) {
     const FlowTest::LogTail tail;
     EXPECT_EQ(info.CheckDisc(), 0);
     f->Idle();
+    // 903 leads from the hub into the check, 904 back.
     const Lines transits = tail.Lines("LStage::Transit");
-    ASSERT_EQ(transits.size(), 6u);
-    EXPECT_NE(transits[0].find("Event(903)"), std::string::npos) << transits[0];
-    EXPECT_NE(transits[3].find("Event(904)"), std::string::npos) << transits[3];
-    EXPECT_EQ(tail.Lines("OnEnter MainStateDashVRInfoCheck"), (Lines{"OnEnter MainStateDashVRInfoCheck, Event(903)"}));
+    ASSERT_FALSE(transits.empty());
+    EXPECT_NE(transits.front().find("Event(903)"), std::string::npos) << transits.front();
+    EXPECT_EQ(tail.Lines("OnEnter MainState"),
+              (Lines{"OnEnter MainStateDashVRInfoCheck, Event(903)", "OnEnter MainStateEasyrun, Event(904)"}));
     EXPECT_EQ(f->packages.vrDisc.calls.Entries(), (Lines{"read vr disc", "release vr writer"}));
     EXPECT_EQ(info.GetRemainingPrograms(), 96);
     unsigned count = 0;

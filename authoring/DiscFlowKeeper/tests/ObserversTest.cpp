@@ -36,31 +36,8 @@ using namespace Velmora;
 
 namespace {
 
-struct Posted {
-    int id;
-    int command;
-    int error;
-    int progress;
-    int step;
-    int remaining;
-    ProgressDetails details;
-};
-
-// Notifies `observer` with `record` on a thread of its own, as the packages do, then takes what it posted.
-std::vector<Posted> Deliver(QelObserver& observer, EventHandler& handler, LCommandResult& record) {
-    QelObservable source;
-    std::thread worker([&] { observer.update(source, &record); });
-    worker.join();
-    std::vector<Posted> posted;
-    while (handler.Queue().Count() > 0) {
-        std::unique_ptr<LEvent> entry(handler.Queue().Take());
-        handler.Queue().Handled();
-        auto* event = dynamic_cast<EventCorvanne*>(entry.get());
-        posted.push_back({event->GetEventId(), event->GetCommandId(), event->GetErrorCode(), event->GetProgress(),
-                          event->GetStep(), event->GetRemainingSeconds(), event->GetDetails()});
-    }
-    return posted;
-}
+using FlowTest::Deliver;
+using FlowTest::Posted;
 
 LDiscScribeCommandResult WriterRecord(int command, LCommandResultId kind, int status, int error = 0) {
     LDiscScribeCommandResult record{static_cast<LCommandId>(command)};

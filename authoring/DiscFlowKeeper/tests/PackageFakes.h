@@ -15,6 +15,7 @@
 #include "Utility/LCommandResult.h"
 #include "Utility/LDriveInformationList.h"
 #include "Utility/LDvdProgramInfo.h"
+#include "Utility/LMovieBitRates.h"
 #include "Utility/LResolutionSet.h"
 #include "Utility/LVideoSourceList.h"
 #include "os/Text.h"
@@ -31,6 +32,15 @@
 namespace FlowTest {
 
 using namespace Velmora;
+
+// The file names of a movie list, joined by commas.
+inline std::string Names(const LVideoSourceList& movies) {
+    std::string names;
+    for (unsigned i = 0; i < movies.GetCount(); ++i) {
+        names += (i == 0 ? "" : ",") + Os::Utf16ToUtf8(movies.GetVideoSource(i).GetSourceFile().GetFileName().Text());
+    }
+    return names;
+}
 
 class CallLog {
 public:
@@ -180,24 +190,37 @@ struct FakeEffects : Logged<Stubs::StubILEffectKeeper> {
     FLOWTEST_RELEASED_BY(Release)
 };
 
-struct FakeClips : Logged<Stubs::StubILClipKeeper> {
-    using Logged::Logged;
+struct FakeClips : Observed<Logged<Stubs::StubILClipKeeper>> {
+    using Observed::Observed;
     FLOWTEST_RELEASED_BY(Release)
-    // Logs "cuts and divide <file>,<file>... clips" and keeps the list.
+    // Logs "cuts and divide <name>,<name>... clips" and keeps the list.
     int MakeCutsAndDivide(const LVideoSourceList& movies) override {
-        std::string files;
-        for (unsigned i = 0; i < movies.GetCount(); ++i) {
-            files += (i == 0 ? "" : ",") + Velmora::Os::Utf16ToUtf8(movies.GetVideoSource(i).GetSourceFile().GetPathName().Text());
-        }
-        Note("cuts and divide " + files);
+        Note("cuts and divide " + Names(movies));
         std::lock_guard<std::mutex> lock(m_cutsMutex);
         cuts.push_back(movies);
-        return 1;
+        return 0;
     }
     std::vector<LVideoSourceList> Cuts() {
         std::lock_guard<std::mutex> lock(m_cutsMutex);
         return cuts;
     }
+    int MakeCutsWithSuperChapter(const LVideoSourceList& movies) override {
+        Note("cuts with super chapters " + Names(movies));
+        return 0;
+    }
+    int MakeCutsFromBatchCapture(const LVideoSource& movie, bool append, int32_t rate) override {
+        Note("batch cut " + Names(LVideoSourceList(movie)) + (append ? " marked " : " ") + std::to_string(rate));
+        return 0;
+    }
+    void AbortBatchCapture() override { Note("abort batch cut"); }
+    int MakeMovieFolder() override {
+        Note("movie folder");
+        return 0;
+    }
+    void ReleaseClipPreviewerManager() override {}
+    // Movies the manager takes as they are; all when unset.
+    bool CheckVideoSource(const LVideoSource& movie) override { return !accepts || accepts(movie); }
+    std::function<bool(const LVideoSource&)> accepts;
 
 private:
     std::mutex m_cutsMutex;
@@ -208,6 +231,27 @@ struct FakePhotos : Logged<Stubs::StubILPhotoKeeper> {
     using Logged::Logged;
     FLOWTEST_RELEASED_BY(Release)
     void RebuildAllSlideShows() override { Note("rebuild slide shows"); }
+    void AddObserver(QelObserver* observer) override { observers.addObserver(observer); }
+    void RemoveObserver(QelObserver* observer) override { observers.removeObserver(observer); }
+    // `stills` pictures on the card; a negative count cannot be read.
+    bool GetDcimStillsInfo(const LString&, unsigned& count, int64_t& bytes) override {
+        count = stills > 0 ? static_cast<unsigned>(stills) : 0;
+        bytes = stillBytes;
+        return stills > 0;
+    }
+    int64_t EstimateDcimSlideShowTime(const LString&, int64_t& transitions) override {
+        transitions = 0;
+        return 0;
+    }
+    bool GetStillListFlag() override { return false; }
+    int AddDcimStillsAsync(const LString& drive) override {
+        Note("import stills from " + Os::Utf16ToUtf8(drive.Text()));
+        return 0;
+    }
+    void AbortAddStills() override { Note("abort still import"); }
+    int stills = -1;
+    int64_t stillBytes = 0;
+    Reporter observers;
 };
 
 struct FakeStyles : Observed<Logged<Stubs::StubILStyleKeeper>> {
@@ -217,11 +261,16 @@ struct FakeStyles : Observed<Logged<Stubs::StubILStyleKeeper>> {
         Note("generate menu tree");
         return 0;
     }
+    ILThemeCategory* GetSelectedThemeCategory() override { return nullptr; }
 };
 
 struct FakePages : Logged<Stubs::StubILPageKeeper> {
     using Logged::Logged;
     FLOWTEST_RELEASED_BY(Release)
+    int SetMuteAllMenuBgm() override {
+        Note("mute menu music");
+        return 0;
+    }
 };
 
 struct FakePlans : Observed<Logged<Stubs::StubILPlanKeeper>> {
@@ -241,6 +290,10 @@ struct FakePlans : Observed<Logged<Stubs::StubILPlanKeeper>> {
         if (failLoad) {
             failLoad();
         }
+        return 0;
+    }
+    int NewProjectKeepingName() override {
+        Note("new project");
         return 0;
     }
     // Throws what a test wants a load to throw.
@@ -510,14 +563,18 @@ struct FakeCamLink : Logged<Stubs::StubILCamLink> {
     FLOWTEST_RELEASED_BY(Release)
     void Open() override { Note("open"); }
     void Close() override { Note("close"); }
+    void AddObserver(QelObserver* observer) override { observers.addObserver(observer); }
+    void RemoveObserver(QelObserver* observer) override { observers.removeObserver(observer); }
+    int32_t Flush(int32_t) override { return 0; }
+    Reporter observers;
 };
 
 struct FakeRecoder : Observed<Logged<Stubs::StubILClipRecoder>> {
     using Observed::Observed;
     FLOWTEST_RELEASED_BY(Destroy)
-    // Logs "convert <file> <width>x<height> <normal|wide> <rate> recoder".
+    // Logs "convert <file name> <width>x<height> <normal|wide> <rate> recoder".
     int32_t Convert(const LVideoSource& source, const LResolutionSet& format, int32_t rate) override {
-        Note("convert " + Velmora::Os::Utf16ToUtf8(source.GetSourceFile().GetPathName().Text()) + " " +
+        Note("convert " + Names(LVideoSourceList(source)) + " " +
              std::to_string(format.GetWidth()) + "x" + std::to_string(format.GetHeight()) + " " +
              (format.GetAspectRatio().IsWide() ? "wide " : "normal ") + std::to_string(rate));
         names.push_back(Velmora::Os::Utf16ToUtf8(source.GetName().Text()));
@@ -566,17 +623,93 @@ struct FakeVrWriter : Stubs::StubILRecDiscScribeManager {
     VrDiscScript& script;
 };
 
+// A camcorder device manager: no device unless a test gives one (`ready`, or `found` by the first
+// initialisation), with the capability flags and answers the test sets.
 struct FakeVideoDevices : Logged<Stubs::StubILVideoDeviceManager> {
     using Logged::Logged;
     FLOWTEST_RELEASED_BY(Release)
+    void AddObserver(QelObserver* observer) override { observers.addObserver(observer); }
+    void RemoveObserver(QelObserver* observer) override { observers.removeObserver(observer); }
+    bool IsDeviceReady() override { return ready; }
+    bool InitializeDevice() override {
+        Note("initialise");
+        ready = ready || found;
+        return found;
+    }
+    void CloseDevice() override { Note("close"); }
+    void SetDeviceValue(int32_t value) override { Note("device value " + std::to_string(value)); }
+    uint32_t GetCapabilities() override { return flags; }
+    void SetCaptureType(int32_t type, int32_t rate) override {
+        Note("capture type " + std::to_string(type) + " " + std::to_string(rate));
+    }
+    void SetCaptureFolder(const LString&) override { Note("capture folder"); }
+    void SetCaptureFlags(uint32_t value) override { Note("capture flags " + std::to_string(value)); }
+    void ScanTape() override { Note("scan"); }
+    bool IsCapturing() override { return scans; }
+    bool StartAutomaticCapture() override {
+        Note("start capture");
+        return starts;
+    }
+    void StartBatchCapture(int32_t value) override { Note("batch capture " + std::to_string(value)); }
+    int32_t GetBatchState() override { return batchState; }
+    void StopCapture() override { Note("stop capture"); }
+    void AbortTapeScan() override { Note("abort scan"); }
+    std::atomic<bool> ready{false};
+    bool found = false;
+    uint32_t flags = 0;
+    bool scans = true;
+    bool starts = true;
+    std::atomic<int32_t> batchState{0};
+    Reporter observers;
 };
 
+// An analog device manager: not ready; opening a device succeeds (its answer comes as a result the
+// test sends) unless a test gives another code.
 struct FakeAnalogDevices : Logged<Stubs::StubILAnalogDeviceManager> {
     using Logged::Logged;
     FLOWTEST_RELEASED_BY(Release)
     void CloseDevice() override { Note("close"); }
     bool ReportsOwnStatuses() override { return ownStatuses; }
+    void AddObserver(QelObserver* observer) override { observers.addObserver(observer); }
+    void RemoveObserver(QelObserver* observer) override { observers.removeObserver(observer); }
+    bool IsReady() override { return ready; }
+    int32_t OpenDevice() override {
+        Note("open");
+        return openCode;
+    }
+    int32_t PrepareRecording(int32_t minutes) override {
+        Note("prepare " + std::to_string(minutes));
+        return 0;
+    }
+    int32_t GetMovieBitRates(LMovieBitRates& rates, int32_t, int64_t) override {
+        rates = LMovieBitRates(videoRate, audioRate);
+        return 0;
+    }
+    int32_t StartRecording(int32_t minutes) override {
+        Note("record " + std::to_string(minutes));
+        return 0;
+    }
+    int32_t StopRecording() override {
+        Note("stop recording");
+        return 0;
+    }
+    // The recorded movie when a test gives one, else the device's refusal.
+    int32_t GetRecordedSource(LVideoSource& source) override {
+        if (!recorded) {
+            return 413000;
+        }
+        recorded(source);
+        return 0;
+    }
+    void CloseAfterRecording() override { Note("close after recording"); }
+    void CloseAfterRecordingFailed() override { Note("close after failed recording"); }
     bool ownStatuses = false;
+    bool ready = false;
+    int32_t openCode = 0;
+    uint32_t videoRate = 6000000;
+    uint32_t audioRate = 256000;
+    std::function<void(LVideoSource&)> recorded;
+    Reporter observers;
 };
 
 // The factory record over the fakes; each factory logs "create <package>" first. `structure` is the
@@ -588,6 +721,13 @@ struct FakePackages {
     FakeStyles* styles = nullptr;
     FakeDiscScribe* writer = nullptr;
     FakePreview* preview = nullptr;
+    FakePhotos* photos = nullptr;
+    FakeVideoDevices* videoDevices = nullptr;
+    FakeAnalogDevices* analogDevices = nullptr;
+    FakeCamLink* camLink = nullptr;
+    // Set on a device fake as it is made (before the event thread uses it).
+    std::function<void(FakeVideoDevices&)> setUpVideo;
+    std::function<void(FakeAnalogDevices&)> setUpAnalog;
     bool analogOwnStatuses = false;
     DriveScript drives;
     // Gives the DVD writer manager's drive operations too.
@@ -617,7 +757,7 @@ struct FakePackages {
             return clips = Made(new FakeClips(log, "clips", r, s));
         };
         f.photos = [this](ILActionRunnerManager& r, ILDvdStructManager& s, ILAssetItemManager&,
-                          ILEffectKeeper&) { return Made(new FakePhotos(log, "photos", r, s)); };
+                          ILEffectKeeper&) { return photos = Made(new FakePhotos(log, "photos", r, s)); };
         f.styles = [this](ILActionRunnerManager& r, ILDvdStructManager& s, ILEffectKeeper&) {
             return styles = Made(new FakeStyles(log, "styles", r, s));
         };
@@ -645,11 +785,20 @@ struct FakePackages {
         f.restartAsProjectSession = [this] { drives.calls.Add("restart session"); };
         f.itemFetcher = [this] { return fetcher = Made(new FakeFetcher(log, "fetcher")); };
         f.capsuleIntake = [this] { return capsules = Made(new FakeCapsules(log, "capsules")); };
-        f.camLink = [this] { return Made(new FakeCamLink(log, "camlink")); };
-        f.videoDevices = [this] { return Made(new FakeVideoDevices(log, "videodevices")); };
+        f.camLink = [this] { return camLink = Made(new FakeCamLink(log, "camlink")); };
+        f.videoDevices = [this] {
+            videoDevices = Made(new FakeVideoDevices(log, "videodevices"));
+            if (setUpVideo) {
+                setUpVideo(*videoDevices);
+            }
+            return videoDevices;
+        };
         f.analogDevices = [this] {
-            auto* analog = Made(new FakeAnalogDevices(log, "analogdevices"));
+            auto* analog = analogDevices = Made(new FakeAnalogDevices(log, "analogdevices"));
             analog->ownStatuses = analogOwnStatuses;
+            if (setUpAnalog) {
+                setUpAnalog(*analog);
+            }
             return analog;
         };
         f.clipRecoder = [this] { return recoder = Made(new FakeRecoder(log, "recoder")); };

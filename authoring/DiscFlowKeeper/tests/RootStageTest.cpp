@@ -140,10 +140,11 @@ TEST(RootStageTest, TheRootObservesItsPackagesWhileItLives) {
     };
     {
         StageCorvanne root(controllers, handler);
-        // The capsule importer's observer joins last.
+        // The automatic hub's stage observes the camcorder link; the capsule importer's observer joins last.
         EXPECT_EQ(packages.log.With("create "),
-                  (Lines{"create runner", "create assetitems", "create structure", "create effects", "create writer",
-                         "create styles", "create photos", "create plans", "create preview", "create capsules"}));
+                  (Lines{"create runner", "create assetitems", "create structure", "create camlink", "create effects",
+                         "create writer", "create styles", "create photos", "create plans", "create preview",
+                         "create capsules"}));
         EXPECT_EQ(counts(), (std::vector<size_t>{1, 1, 1, 1, 1, 1}));
     }
     EXPECT_EQ(counts(), (std::vector<size_t>{0, 0, 0, 0, 0, 0}));
@@ -215,6 +216,12 @@ struct Workflow : ::testing::Test {
         holder.release.Open();
         machine->WaitUntilIdle();
         observable.removeObserver(&holder);
+    }
+    // Posts the events, then lets any drive refresh they started end and its notice be handled.
+    void PostAndSettle(std::initializer_list<int32_t> ids) {
+        Post(ids);
+        controllers->GetDriveControllerWrapper().WaitDriveInformationUpdate();
+        machine->WaitUntilIdle();
     }
     // The ids the observer saw since `from`, without the holding reports.
     std::vector<int> SeenSince(size_t from) {
@@ -295,8 +302,10 @@ TEST_F(MeasuredWorkflow, EjectWorksInTheNineStatesAndNowhereElse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         ASSERT_EQ(Current(), StageCorvanne::kEasyrun);
+        // The automatic authoring's start check refreshes the drive on entry; its notice is settled
+        // before the eject so that only the eject's own reports follow.
         for (const int32_t event : c.reach) {
-            Post({event});
+            PostAndSettle({event});
         }
         ASSERT_EQ(Current(), c.id);
         controllers->GetDvdInformationCaches().SetFreeSpace(77);
