@@ -3,7 +3,9 @@
 #include "DiscScribeDrives.h"
 #include "DriveControllerWrapper.h"
 #include "DvdInformationCaches.h"
+#include "ImportObservers.h"
 #include "StandIns.h"
+#include "VRWriterManager.h"
 
 #include "ActionRunner/ILActionRunnerManager.h"
 #include "AsLayoutBuilder/ILAsProjectSession.h"
@@ -25,6 +27,7 @@
 #include "PageKeeper/ILPageKeeper.h"
 #include "PhotoKeeper/ILPhotoKeeper.h"
 #include "PlanKeeper/ILPlanKeeper.h"
+#include "RecDiscScribe/ILRecDiscScribeManager.h"
 #include "StyleKeeper/ILStyleKeeper.h"
 
 #include <utility>
@@ -61,6 +64,10 @@ PackageFactories PackageFactories::Product() {
     f.videoDevices = [] { return CreateNoVideoDeviceManager(); };
     f.analogDevices = [] { return CreateNoAnalogDeviceManager(); };
     f.clipRecoder = [] { return CreateClipRecoder(); };
+    f.conversionObserver = [](EventHandler& handler, ControllerManager& controllers) -> ConversionObserver* {
+        return new ClipRecoderObserver(handler, controllers);
+    };
+    f.recDiscScribe = [] { return CreateRecDiscScribeManager(); };
     f.quitAndLockAsProjectSession = [] { ILAsProjectSession::QuitAndLockAsProjectSession(); };
     f.restartAsProjectSession = [] { ILAsProjectSession::RestartAsProjectSession(); };
     return f;
@@ -106,6 +113,7 @@ ControllerManager::ControllerManager(PackageFactories factories) : m_factories(s
     try {
         m_caches = std::make_unique<DvdInformationCaches>();
         m_driveController = std::make_unique<DriveControllerWrapper>(*this, *m_caches);
+        m_vrWriter = std::make_unique<VRWriterManager>(m_factories.recDiscScribe);
     } catch (...) {
         releaseMade();
         throw;
@@ -158,6 +166,7 @@ ControllerManager::~ControllerManager() {
     m_structure->Release();
     m_assetItems->Release();
     m_actionRunner->Release();
+    m_vrWriter.reset();
 }
 
 ILEffectKeeper& ControllerManager::GetEffectKeeper() {

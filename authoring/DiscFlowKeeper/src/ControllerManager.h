@@ -14,6 +14,7 @@ namespace Velmora {
 class ControllerManager;
 class ConversionObserver;
 class DiscScribeDrives;
+class VRWriterManager;
 class DriveControllerWrapper;
 class DvdInformationCaches;
 class EventHandler;
@@ -35,6 +36,11 @@ class ILPhotoKeeper;
 class ILPlanKeeper;
 class ILStyleKeeper;
 class ILVideoDeviceManager;
+} // namespace Velmora
+
+class ILRecDiscScribeManager;
+
+namespace Velmora {
 
 // The factory of each package; a factory that answers null stands for a manager that cannot be had.
 struct PackageFactories {
@@ -59,6 +65,8 @@ struct PackageFactories {
     std::function<ILVideoDeviceManager*()> videoDevices;
     std::function<ILAnalogDeviceManager*()> analogDevices;
     std::function<ILClipRecoder*()> clipRecoder;
+    // The DVD-VR writer manager, made for each recording and each disc query.
+    std::function<ILRecDiscScribeManager*()> recDiscScribe;
     // The drive operations of the DVD writer manager; none when missing or when it answers null.
     std::function<DiscScribeDrives*()> discScribeDrives;
     // The shared authoring-engine session: ended and locked before the drive manager takes the drives,
@@ -106,6 +114,7 @@ public:
     ProgressCombinerWords& GetProgressCombiner() { return m_progressCombiner; }
     DvdInformationCaches& GetDvdInformationCaches() { return *m_caches; }
     DriveControllerWrapper& GetDriveControllerWrapper() { return *m_driveController; }
+    VRWriterManager& GetVRWriterManager() { return *m_vrWriter; }
     // The DVD writer manager's drive operations, made on first use; null when there are none.
     DiscScribeDrives* FindDiscScribeDrives();
     // A new transcoder observer for a stage (the caller owns it); null when there is none.
@@ -158,6 +167,7 @@ private:
     bool m_discScribeDrivesAsked = false;
     std::unique_ptr<DvdInformationCaches> m_caches;
     std::unique_ptr<DriveControllerWrapper> m_driveController;
+    std::unique_ptr<VRWriterManager> m_vrWriter;
 };
 
 } // namespace Velmora

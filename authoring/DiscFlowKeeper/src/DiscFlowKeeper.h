@@ -8,6 +8,9 @@
 #include "ControllerManager.h"
 #include "StateMachine.h"
 #include "SubFacades.h"
+#include "DashVRInfoFacade.h"
+#include "ImportFacades.h"
+#include "ProjectManagementFacade.h"
 
 #include "CoreKit/LString.h"
 
@@ -33,12 +36,12 @@ public:
     void PrepareAuthoring() override;
     void StartEasyrun() override;
     ILDiscScribe* GetDiscScribe() override { return m_discScribe.get(); }
-    ILDashVRInfo* GetDashVRInfo() override { return nullptr; }
+    ::ILDashVRInfo* GetDashVRInfo() override { return m_dashVRInfo.get(); }
     ILEasyrun* GetEasyrun() override { return nullptr; }
     ILPreviewer* GetPreviewer() override { return m_previewer.get(); }
     ILCamcorderIntake* GetCamcorderIntake() override { return nullptr; }
-    ILContentsImporter* GetContentsImporter() override { return nullptr; }
-    ILProjectManagement* GetProjectManagement() override { return nullptr; }
+    ILContentsImporter* GetContentsImporter() override { return m_importer.get(); }
+    ILProjectManagement* GetProjectManagement() override { return m_projects.get(); }
     ILLineInIntake* GetLineInIntake() override { return nullptr; }
     ILCapacityInformation* GetCapacityInformation() override { return m_capacity.get(); }
     ILEffectKeeper& GetEffectKeeper() override;
@@ -69,6 +72,9 @@ private:
     std::unique_ptr<CapacityInformation> m_capacity;
     std::unique_ptr<DiscScribeFacade> m_discScribe;
     std::unique_ptr<PreviewerFacade> m_previewer;
+    std::unique_ptr<DashVRInfo> m_dashVRInfo;
+    std::unique_ptr<ContentsImporter> m_importer;
+    std::unique_ptr<ProjectManagement> m_projects;
     LString m_moduleVersion;
     bool m_stopRequested = false;
 };
