@@ -35,7 +35,9 @@ void VRBurnNotifyThread::report(unsigned percentage) {
     }
 }
 
-VRBurnNotifyThreadForDirectRecording::~VRBurnNotifyThreadForDirectRecording() { join(-1); }
+VRBurnNotifyThreadForDirectRecording::~VRBurnNotifyThreadForDirectRecording() {
+    join(-1);
+}
 
 void VRBurnNotifyThreadForDirectRecording::report(unsigned percentage) {
     if (m_notifier != nullptr) {
