@@ -55,10 +55,10 @@ if(rectangles STREQUAL "")
 endif()
 
 # One movie title: the top page shows its play-all and chapter entries, and the generator links every
-# entry of a top page but the last, so the disc's top menu has one button, on the layout's first
-# place, and it plays the movie. The chronicle top page's still frame is 31.
+# entry of a top page, so the disc's top menu has two buttons, on the layout's first two places: the
+# first plays the movie, the second opens its chapter page. The chronicle top page's still frame is 31.
 execute_process(COMMAND ${CHECK} ${WORK}/out ${movie} --still ${WORK}/top-menu.png --still-frame 31
-    --buttons "${rectangles}" --links title
+    --buttons "${rectangles}" --links title,menu
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 message(STATUS "${output}")
 if(NOT result EQUAL 0)

@@ -457,9 +457,11 @@ void AsMediateMenuStruct::LinkTopMenu(AsProgramRegistry& registry) {
     if (GetKind() != MENU_GROUP_TOP) {
         return;
     }
-    for (size_t i = 0; i + 1 < m_buttons.size(); ++i) {
-        if (m_buttons[i]->GetTarget() != nullptr) {
-            createMenuLink(m_buttons[i]->GetTarget(), registry);
+    // Every entry of the page, its last one too: the page shows each of them (play all, the titles,
+    // the albums), and one left unlinked would be a button the remote can never reach.
+    for (const std::unique_ptr<AsMediateMenuButtonStruct>& button : m_buttons) {
+        if (button->GetTarget() != nullptr) {
+            createMenuLink(button->GetTarget(), registry);
         }
     }
 }
@@ -526,10 +528,11 @@ void AsMediateMenuStruct::LinkGroupMenu(AsProgramRegistry& registry, bool pageHa
     if (ILStructBase* target = TargetOf(next)) {
         createMenuLink(target, registry);
     }
-    for (size_t i = 0; i < m_buttons.size(); ++i) {
-        if (i != 1) {
-            link(*m_buttons[i], registry);
-        }
+    // Every button of the page, the second too: on a folder page that is the first title's chapter
+    // button (or the first album's, or the second album's button), which leads to a menu no other
+    // button reaches.
+    for (const std::unique_ptr<AsMediateMenuButtonStruct>& button : m_buttons) {
+        link(*button, registry);
     }
     if (next != nullptr && topLinked) {
         linkTop(aside.get(), registry);

@@ -207,8 +207,8 @@ TEST_F(MediateMenuGenerationTest, AStillWithoutSoundLoopsFifteenSecondsAndTheRoo
     const Manifest manifest = BuildManifest(*project);
     ASSERT_EQ(manifest.menus.size(), 1u);
     EXPECT_EQ(manifest.menus[0].style, "3T_1");
-    // Never the last button of a top page.
-    EXPECT_EQ(manifest.menus[0].links, (std::vector<std::string>{"movie 1", "movie 2"}));
+    // Every entry of a top page, its last one too.
+    EXPECT_EQ(manifest.menus[0].links, (std::vector<std::string>{"movie 1", "movie 2", "movie 3"}));
 }
 
 TEST_F(MediateMenuGenerationTest, AMovingBackgroundLoopsThePagesLengthWithMotion) {
@@ -290,6 +290,65 @@ TEST_F(MediateMenuGenerationTest, LinkPassesAddLinksInTheirOrder) {
               (std::vector<std::string>{"stylemenu 1", "movie 1", "movie 1", "movie 2", "movie 3"}));
     menu.DropNavigationButtons();
     EXPECT_EQ(menu.GetButtonObjectCount(), 1u);
+}
+
+// A folder page lists each title with its chapter button below it: every one of them is linked, the
+// first title's chapter button too, after the top (or the next) page, and the top page last when
+// there is a next page.
+TEST_F(MediateMenuGenerationTest, AFolderPageLinksEveryTitleAndChapterButton) {
+    ILStructMenuGroup& chapters = *root->CreateCategory3Group();
+    chapters.SetFile(LFile(Wide(topFile), 0));
+    ILStructMenuGroup& folders = *root->GetCategory3MainGroup();
+    folders.SetFile(LFile(Wide(topFile), 0));
+    RegisterTitles();
+    ILStructMenu& topPage = TopPage(Picture(Fixture("still.png")));
+    AsMediateMenuStruct topMenu(topPage, nullptr, false, nullptr);
+    topMenu.GenerateAsMenu(*project, registry, *map, true);
+    std::vector<std::unique_ptr<AsMediateMenuStruct>> leaves;
+    for (int i = 0; i < 2; ++i) {
+        ILStructMenu& leaf = Page(chapters, false, 1, 6);
+        leaf.SetTransitionItem(Picture(Fixture("still.png")));
+        leaves.push_back(std::make_unique<AsMediateMenuStruct>(leaf, nullptr, false, nullptr));
+        leaves.back()->GenerateAsMenu(*project, registry, *map, true);
+    }
+    struct Case {
+        const char* what;
+        bool plugin;       // a plug-in page: its navigation buttons follow the others as button objects
+        bool pageHandling; // which drops the previous and next objects and holds the top one aside
+        bool next;
+        std::vector<std::string> links;
+    } cases[] = {
+        {"plain page", false, false, false,
+         {"stylemenu 1", "movie 1", "stylemenu 2", "movie 2", "stylemenu 3"}},
+        {"plug-in page with a next page", true, true, true,
+         {"movie 3", "movie 1", "stylemenu 2", "movie 2", "stylemenu 3", "stylemenu 1"}},
+    };
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        const Case& test = cases[c];
+        ILStructMenu& folder = *AddMenu(folders, test.plugin);
+        for (int i = 0; i < 2; ++i) {
+            AddButtons(folder, 1, titles[static_cast<size_t>(i)]);
+            AddButtons(folder, 1, &leaves[static_cast<size_t>(i)]->GetMenu());
+        }
+        SetNavigation(folder, Navigation::Top, &topPage);
+        if (test.next) {
+            SetNavigation(folder, Navigation::Next, titles[2]);
+        }
+        folder.SetTransitionItem(Picture(Fixture("still.png")));
+        AsMediateMenuStruct menu(folder, nullptr, false, nullptr);
+        for (unsigned i = 0; i < folder.GetButtonCount(); ++i) {
+            menu.AddButton(*folder.GetButton(i));
+        }
+        if (test.plugin) {
+            menu.AddButton(*folder.GetTopButton());
+            menu.AddButton(*folder.GetNextButton());
+        }
+        menu.GenerateAsMenu(*project, registry, *map, true);
+        menu.LinkGroupMenu(registry, test.pageHandling);
+        const Manifest manifest = BuildManifest(*project);
+        ASSERT_EQ(manifest.menus.size(), 4 + c) << test.what;
+        EXPECT_EQ(manifest.menus.back().links, test.links) << test.what;
+    }
 }
 
 } // namespace
