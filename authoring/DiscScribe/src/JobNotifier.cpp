@@ -19,7 +19,9 @@ constexpr uint32_t kMinimumRemaining = 60;
 // The last progress the sends logged in this process.
 std::atomic<int64_t> g_lastLoggedProgress{-1};
 
-uint64_t Now() { return Os::MonotonicMilliseconds(); }
+uint64_t Now() {
+    return Os::MonotonicMilliseconds();
+}
 
 } // namespace
 
@@ -66,10 +68,11 @@ void DiscScribeObservable::Send(LDiscScribeCommandResult& result) {
 }
 
 JobNotifier::JobNotifier(DiscScribeObservable& observable, LSignalEvent& abortRequest)
-    : m_result(static_cast<LCommandId>(kCommandFinished)), m_observable(observable), m_abortRequest(abortRequest) {}
+    : m_result(static_cast<LCommandId>(kCommandFinished)), m_observable(observable),
+      m_abortRequest(abortRequest) {}
 
-void JobNotifier::change(size_t step, int64_t progress, Tick tick, int32_t commandId, int32_t status,
-                         LCommandResultId kind, int64_t error) {
+JobNotifier::Snapshot JobNotifier::change(size_t step, int64_t progress, Tick tick, int32_t commandId,
+                                          int32_t status, LCommandResultId kind, int64_t error) {
     std::unique_lock hold(m_lock);
     if (step < kStepCount) {
         StepRecord& record = m_steps[step];
@@ -91,6 +94,7 @@ void JobNotifier::change(size_t step, int64_t progress, Tick tick, int32_t comma
     if (error >= 0) {
         m_result.SetError(static_cast<ERROR_CODE>(error));
     }
+    return snapshot();
 }
 
 void JobNotifier::SetFailed(int32_t code) {
@@ -107,8 +111,12 @@ void JobNotifier::SetFailed(int32_t code, const LErrorFileList& failedFiles) {
 }
 
 void JobNotifier::ReportFailure(int32_t code) {
-    SetFailed(code);
-    Send();
+    deliver([&] {
+        std::unique_lock hold(m_lock);
+        m_result.SetResult(COMMAND_RESULT_FAILED);
+        m_result.SetError(static_cast<ERROR_CODE>(code));
+        return snapshot();
+    }());
 }
 
 bool JobNotifier::IsFailed() const {
@@ -144,32 +152,32 @@ StepRecord JobNotifier::StepAt(Step step) const {
 }
 
 void JobNotifier::FormatStarted() {
-    change(kStepFormat, kKeep, Tick::Start, kCommandFormatStarted, kStatusFormatting, COMMAND_RESULT_STARTED, 0);
-    Send();
+    deliver(change(kStepFormat, kKeep, Tick::Start, kCommandFormatStarted, kStatusFormatting,
+                   COMMAND_RESULT_STARTED, 0));
 }
 
 void JobNotifier::FormatProgress(uint32_t percent) {
-    change(kStepFormat, percent, Tick::Keep, kCommandFormatProgress, kStatusFormatting, COMMAND_RESULT_PROGRESS, kKeep);
-    Send();
+    deliver(change(kStepFormat, percent, Tick::Keep, kCommandFormatProgress, kStatusFormatting,
+                   COMMAND_RESULT_PROGRESS, kKeep));
 }
 
 void JobNotifier::FormatFinished(LCommandResultId kind, int32_t error) {
-    change(kStepFormat, 100, Tick::Keep, kCommandFormatFinished, kStatusFormatting, kind, error);
-    Send();
+    deliver(change(kStepFormat, 100, Tick::Keep, kCommandFormatFinished, kStatusFormatting, kind, error));
 }
 
 void JobNotifier::SlideShowsStarted() {
-    change(kStepSlideShows, kKeep, Tick::Start, kCommandProgress, kStatusWriting, COMMAND_RESULT_PROGRESS, kKeep);
+    change(kStepSlideShows, kKeep, Tick::Start, kCommandProgress, kStatusWriting, COMMAND_RESULT_PROGRESS,
+           kKeep);
 }
 
 void JobNotifier::SlideShowProgress(uint32_t percent) {
-    change(kStepSlideShows, percent, Tick::Keep, kCommandProgress, kStatusWriting, COMMAND_RESULT_PROGRESS, kKeep);
-    Send();
+    deliver(change(kStepSlideShows, percent, Tick::Keep, kCommandProgress, kStatusWriting,
+                   COMMAND_RESULT_PROGRESS, kKeep));
 }
 
 void JobNotifier::SlideShowsFinished() {
-    change(kStepSlideShows, 100, Tick::Keep, kCommandProgress, kStatusWriting, COMMAND_RESULT_PROGRESS, kKeep);
-    Send();
+    deliver(change(kStepSlideShows, 100, Tick::Keep, kCommandProgress, kStatusWriting,
+                   COMMAND_RESULT_PROGRESS, kKeep));
 }
 
 void JobNotifier::MenusStarted() {
@@ -177,78 +185,75 @@ void JobNotifier::MenusStarted() {
 }
 
 void JobNotifier::MenuProgress(uint32_t percent) {
-    change(kStepMenus, std::min<uint32_t>(percent, 100), Tick::Keep, kCommandProgress, kStatusWriting,
-           COMMAND_RESULT_PROGRESS, kKeep);
-    Send();
+    deliver(change(kStepMenus, std::min<uint32_t>(percent, 100), Tick::Keep, kCommandProgress, kStatusWriting,
+                   COMMAND_RESULT_PROGRESS, kKeep));
 }
 
 void JobNotifier::MenusFinished() {
-    change(kStepMenus, 100, Tick::Keep, kCommandProgress, kStatusWriting, COMMAND_RESULT_PROGRESS, kKeep);
-    Send();
+    deliver(change(kStepMenus, 100, Tick::Keep, kCommandProgress, kStatusWriting, COMMAND_RESULT_PROGRESS,
+                   kKeep));
 }
 
 void JobNotifier::ImageStarted() {
-    change(kStepImage, 0, Tick::Start, kCommandProgress, kStatusBuildingImage, COMMAND_RESULT_STARTED, kKeep);
-    Send();
+    deliver(change(kStepImage, 0, Tick::Start, kCommandProgress, kStatusBuildingImage, COMMAND_RESULT_STARTED,
+                   kKeep));
 }
 
 void JobNotifier::ImageProgress(uint32_t percent) {
-    change(kStepImage, percent, Tick::Keep, kCommandProgress, kStatusBuildingImage, COMMAND_RESULT_PROGRESS, kKeep);
-    Send();
+    deliver(change(kStepImage, percent, Tick::Keep, kCommandProgress, kStatusBuildingImage,
+                   COMMAND_RESULT_PROGRESS, kKeep));
 }
 
 void JobNotifier::ImageFinished() {
-    change(kStepImage, 100, Tick::Keep, kCommandFinished, kStatusBuildingImage, COMMAND_RESULT_COMPLETED, 0);
-    Send();
+    deliver(change(kStepImage, 100, Tick::Keep, kCommandFinished, kStatusBuildingImage,
+                   COMMAND_RESULT_COMPLETED, 0));
 }
 
 void JobNotifier::WritingStarted() {
-    change(kStepWriting, kKeep, Tick::Start, kCommandWritingStarted, kStatusWriting, COMMAND_RESULT_STARTED, 0);
-    Send();
+    deliver(change(kStepWriting, kKeep, Tick::Start, kCommandWritingStarted, kStatusWriting,
+                   COMMAND_RESULT_STARTED, 0));
 }
 
 void JobNotifier::WritingProgress(uint32_t percent) {
-    change(kStepWriting, percent, Tick::Keep, kCommandProgress, kStatusWriting, COMMAND_RESULT_PROGRESS, kKeep);
-    Send();
+    deliver(change(kStepWriting, percent, Tick::Keep, kCommandProgress, kStatusWriting,
+                   COMMAND_RESULT_PROGRESS, kKeep));
 }
 
 void JobNotifier::WritingFinished(LCommandResultId kind, int32_t error) {
-    change(kStepWriting, 100, Tick::Keep, kCommandFinished, kStatusFinalizing, kind, error);
-    Send();
+    deliver(change(kStepWriting, 100, Tick::Keep, kCommandFinished, kStatusFinalizing, kind, error));
 }
 
 void JobNotifier::FinalizingStarted() {
-    change(kStepFinalizing, 0, Tick::Start, kCommandProgress, kStatusFinalizing, COMMAND_RESULT_PROGRESS, kKeep);
-    Send();
+    deliver(change(kStepFinalizing, 0, Tick::Start, kCommandProgress, kStatusFinalizing,
+                   COMMAND_RESULT_PROGRESS, kKeep));
 }
 
 void JobNotifier::FinalizingProgress(uint32_t percent) {
-    change(kStepFinalizing, percent, Tick::Keep, kCommandProgress, kStatusFinalizing, COMMAND_RESULT_PROGRESS, kKeep);
-    Send();
+    deliver(change(kStepFinalizing, percent, Tick::Keep, kCommandProgress, kStatusFinalizing,
+                   COMMAND_RESULT_PROGRESS, kKeep));
 }
 
 void JobNotifier::DiscFinished() {
-    change(kStepFinalizing, 100, Tick::Keep, kCommandProgress, kStatusFinalizing, COMMAND_RESULT_PROGRESS, kKeep);
-    Send();
+    deliver(change(kStepFinalizing, 100, Tick::Keep, kCommandProgress, kStatusFinalizing,
+                   COMMAND_RESULT_PROGRESS, kKeep));
     WritingFinished(COMMAND_RESULT_COMPLETED, 0);
 }
 
 void JobNotifier::Aborted() {
-    change(kStepCount, kKeep, Tick::Keep, kCommandAborted, -1, COMMAND_RESULT_ABORTED, kKeep);
-    Send();
+    deliver(change(kStepCount, kKeep, Tick::Keep, kCommandAborted, -1, COMMAND_RESULT_ABORTED, kKeep));
 }
 
 void JobNotifier::Completed() {
-    {
+    deliver([&] {
         std::unique_lock hold(m_lock);
         m_result.SetResult(COMMAND_RESULT_COMPLETED);
         m_result.SetError(static_cast<ERROR_CODE>(0));
-    }
-    Send();
+        return snapshot();
+    }());
 }
 
 void JobNotifier::GenerationProgress(const LGenerationResult& result) {
-    {
+    deliver([&] {
         std::unique_lock hold(m_lock);
         m_result.SetStatus(static_cast<int32_t>(result.GetStage()));
         m_result.SetCommandId(static_cast<LCommandId>(kCommandGeneration));
@@ -267,23 +272,34 @@ void JobNotifier::GenerationProgress(const LGenerationResult& result) {
         }
         m_result.SetResult(COMMAND_RESULT_PROGRESS);
         m_result.SetError(static_cast<ERROR_CODE>(0));
-    }
-    Send();
+        return snapshot();
+    }());
+}
+
+JobNotifier::Snapshot JobNotifier::snapshot() const {
+    Snapshot taken{m_result, TotalProgress(m_steps, m_weights),
+                   (Now() - m_steps[kStepConvert].startTick) / 1000};
+    taken.result.SetProgress(taken.progress);
+    taken.result.SetRemainingTime(static_cast<int32_t>(RemainingSeconds(m_steps)));
+    return taken;
 }
 
 void JobNotifier::Send() {
-    std::shared_lock hold(m_lock);
-    // The observers get a copy: senders on the job's and the engine's threads may send at once.
-    LDiscScribeCommandResult sent = m_result;
-    const uint32_t progress = TotalProgress(m_steps, m_weights);
-    const uint32_t remaining = RemainingSeconds(m_steps);
-    sent.SetProgress(progress);
-    sent.SetRemainingTime(static_cast<int32_t>(remaining));
-    if (progress % 5 == 0 && g_lastLoggedProgress.exchange(progress) != progress) {
-        const uint64_t elapsed = (Now() - m_steps[kStepConvert].startTick) / 1000;
-        LFILE_LOG(u"Burning notification: error:%d, progress: %d%%, realElapesedTime: %dsec, remain: %dsec.\n",
-                  static_cast<int32_t>(sent.GetError()), static_cast<int32_t>(progress),
-                  static_cast<int32_t>(elapsed), static_cast<int32_t>(remaining));
+    deliver([&] {
+        std::shared_lock hold(m_lock);
+        return snapshot();
+    }());
+}
+
+void JobNotifier::deliver(Snapshot taken) {
+    // The observers get a copy taken with the change it reports: senders on the job's and the engine's
+    // threads may change and send at once, and a copy taken later could already hold the other's kind.
+    LDiscScribeCommandResult& sent = taken.result;
+    if (taken.progress % 5 == 0 && g_lastLoggedProgress.exchange(taken.progress) != taken.progress) {
+        LFILE_LOG(
+            u"Burning notification: error:%d, progress: %d%%, realElapesedTime: %dsec, remain: %dsec.\n",
+            static_cast<int32_t>(sent.GetError()), static_cast<int32_t>(taken.progress),
+            static_cast<int32_t>(taken.elapsedSeconds), static_cast<int32_t>(sent.GetRemainingTime()));
     }
     m_observable.Send(sent);
 }

@@ -139,10 +139,20 @@ public:
 
 private:
     enum class Tick { Keep, Start, Touch };
+    // The result as it goes out, with the total progress and the seconds since conversion started.
+    struct Snapshot {
+        LDiscScribeCommandResult result;
+        uint32_t progress = 0;
+        uint64_t elapsedSeconds = 0;
+    };
     // Under the exclusive lock: the step's progress (when `progress` >= 0) and ticks, command id,
-    // status (when >= 0), kind and error (when >= 0).
-    void change(size_t step, int64_t progress, Tick tick, int32_t commandId, int32_t status, LCommandResultId kind,
-                int64_t error);
+    // status (when >= 0), kind and error (when >= 0); answers the result as it then stands.
+    Snapshot change(size_t step, int64_t progress, Tick tick, int32_t commandId, int32_t status,
+                    LCommandResultId kind, int64_t error);
+    // Under a lock: the result with its progress and remaining time.
+    Snapshot snapshot() const;
+    // Logs every fifth percent once and hands the result to the observers.
+    void deliver(Snapshot taken);
 
     mutable std::shared_mutex m_lock;
     LDiscScribeCommandResult m_result;
