@@ -134,7 +134,14 @@ TEST_F(LUniqueTest, SavedModeWinsOverTheDefault) {
 }
 
 TEST_F(LUniqueTest, RunFolderTakenInTheSameSecondGetsCounterSuffixes) {
-    // Retried when the clock passes a second boundary between two runs.
+    // A run folder is P<date>-<time> and, when that is taken, a two-digit counter: the next counter
+    // after the one the earlier folder has. Retried when the clock passes a second boundary between
+    // two runs (a folder made in an earlier second then starts the next attempt).
+    const auto stamp = [](const std::string& folder) { return fs::path(folder).filename().string().substr(0, 17); };
+    const auto counter = [](const std::string& folder) {
+        const std::string name = fs::path(folder).filename().string();
+        return name.size() > 17 ? std::stoi(name.substr(17)) : 0;
+    };
     for (int attempt = 0; attempt < 5; ++attempt) {
         const std::string first = RunFolder();
         Touch(first + "/capture.dv"); // a folder that holds a capture stays
@@ -143,11 +150,14 @@ TEST_F(LUniqueTest, RunFolderTakenInTheSameSecondGetsCounterSuffixes) {
         Touch(second + "/capture.dv");
         Unique().CreateAndSetWorkAndCaptureFolder();
         const std::string third = RunFolder();
-        if (second.substr(0, first.size()) != first || third.substr(0, first.size()) != first) {
+        if (stamp(second) != stamp(first) || stamp(third) != stamp(first)) {
             continue;
         }
-        EXPECT_EQ(second, first + "01");
-        EXPECT_EQ(third, first + "02");
+        char suffix[8];
+        std::snprintf(suffix, sizeof suffix, "%02d", counter(first) + 1);
+        EXPECT_EQ(second, fs::path(first).parent_path().string() + "/" + stamp(first) + suffix);
+        std::snprintf(suffix, sizeof suffix, "%02d", counter(first) + 2);
+        EXPECT_EQ(third, fs::path(first).parent_path().string() + "/" + stamp(first) + suffix);
         EXPECT_TRUE(fs::exists(first));
         EXPECT_TRUE(fs::is_directory(third + "/OriginalPhotos"));
         return;
