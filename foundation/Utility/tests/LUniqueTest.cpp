@@ -137,7 +137,9 @@ TEST_F(LUniqueTest, RunFolderTakenInTheSameSecondGetsCounterSuffixes) {
     // A run folder is P<date>-<time> and, when that is taken, a two-digit counter: the next counter
     // after the one the earlier folder has. Retried when the clock passes a second boundary between
     // two runs (a folder made in an earlier second then starts the next attempt).
-    const auto stamp = [](const std::string& folder) { return fs::path(folder).filename().string().substr(0, 17); };
+    const auto stamp = [](const std::string& folder) {
+        return fs::path(folder).filename().string().substr(0, 17);
+    };
     const auto counter = [](const std::string& folder) {
         const std::string name = fs::path(folder).filename().string();
         return name.size() > 17 ? std::stoi(name.substr(17)) : 0;
