@@ -34,10 +34,10 @@ void QelObservable::notifyObservers(void* record) {
     std::vector<QelObserver*> snapshot;
     {
         std::lock_guard lock(mutex_);
-        if (!changed_) {
+        if (changes_ == 0) {
             return;
         }
-        changed_ = false;
+        --changes_;
         snapshot = observers_;
     }
     // The lock is not held during update, so observers may change the list; one that was removed
@@ -56,7 +56,7 @@ void QelObservable::notifyObservers() {
 
 bool QelObservable::hasChanged() const {
     std::lock_guard lock(mutex_);
-    return changed_;
+    return changes_ > 0;
 }
 
 unsigned QelObservable::countObservers() const {
@@ -81,12 +81,14 @@ std::vector<QelObserver*> QelObservable::observers() const {
 
 void QelObservable::setChanged() {
     std::lock_guard lock(mutex_);
-    changed_ = true;
+    ++changes_;
 }
 
 void QelObservable::clearChanged() {
     std::lock_guard lock(mutex_);
-    changed_ = false;
+    if (changes_ > 0) {
+        --changes_;
+    }
 }
 
 bool QelObservable::isRegistered(const QelObserver* observer) const {

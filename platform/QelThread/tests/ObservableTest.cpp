@@ -83,6 +83,34 @@ TEST_F(ObservableTest, DeliversOnlyWhileTheMarkIsSet) {
     EXPECT_EQ(at(1).lastRecord, nullptr);
 }
 
+// Threads that each mark and notify one observable at once: every report is delivered (a plain flag
+// let one thread's notification take the other's mark, and the other's report was lost).
+TEST(ObservableThreads, ReportsFromManyThreadsAreAllDelivered) {
+    class Counter : public QelObserver {
+    public:
+        void update(QelObservable&, void*) override { ++count; }
+        std::atomic<int> count{0};
+    };
+    TestObservable observable;
+    Counter counter;
+    observable.addObserver(&counter);
+    constexpr int kThreads = 4;
+    constexpr int kReports = 2000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < kReports; ++i) {
+                observable.report(nullptr);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(counter.count.load(), kThreads * kReports);
+    EXPECT_FALSE(observable.hasChanged());
+}
+
 TEST_F(ObservableTest, RegistrationRules) {
     Recorder stranger(9, journal);
     observable.removeObserver(&stranger);

@@ -11,6 +11,11 @@ class QelObserver;
 // Observers are not owned. The list and the mark are guarded by a lock, so any thread may add,
 // remove and notify; the lock is not held while observers run, so an observer may add or remove
 // observers (itself included) from its update.
+//
+// The mark counts: each setChanged is one change waiting for its notification, and each
+// notifyObservers or clearChanged takes one. Two threads that each mark and then notify the same
+// observable thus both deliver, whichever order their calls interleave in; a single mark and its
+// notification behave as a plain flag.
 class QELTHREAD_API QelObservable {
 public:
     QelObservable();
@@ -24,7 +29,7 @@ public:
     // Removes `observer`; harmless for null or an observer that is not registered.
     virtual void removeObserver(QelObserver* observer);
     virtual void removeObservers();
-    // When the changed mark is set: clears it, then calls `update(*this, record)` of each observer
+    // When the changed mark is set: takes one change off it, then calls `update(*this, record)` of each observer
     // registered at that moment, in registration order, synchronously on the calling thread. An
     // observer removed before its turn is skipped; one added meanwhile waits for the next
     // notification. Without the mark nothing is delivered. `record` stays the caller's.
@@ -49,5 +54,5 @@ private:
 
     mutable std::mutex mutex_;
     mutable std::vector<QelObserver*> observers_;
-    bool changed_ = false;
+    unsigned changes_ = 0;
 };
