@@ -4,6 +4,7 @@
 #include "DriveControllerWrapper.h"
 #include "DvdInformationCaches.h"
 #include "StandIns.h"
+#include "VRWriterManager.h"
 
 #include "ActionRunner/ILActionRunnerManager.h"
 #include "AsLayoutBuilder/ILAsProjectSession.h"
@@ -20,11 +21,13 @@
 #include "DiscScribe/ILDiscScribeManager.h"
 #include "DiscLayout/ILDvdStructManager.h"
 #include "EffectKeeper/ILEffectKeeper.h"
+#include "HdvDiscComposer/IHdvDiscComposerMgr.h"
 #include "ItemFetcher/ILItemFetcher.h"
 #include "LineInIntake/ILAnalogDeviceManager.h"
 #include "PageKeeper/ILPageKeeper.h"
 #include "PhotoKeeper/ILPhotoKeeper.h"
 #include "PlanKeeper/ILPlanKeeper.h"
+#include "RecDiscScribe/ILRecDiscScribeManager.h"
 #include "StyleKeeper/ILStyleKeeper.h"
 
 #include <utility>
@@ -63,6 +66,8 @@ PackageFactories PackageFactories::Product() {
     f.clipRecoder = [] { return CreateClipRecoder(); };
     f.quitAndLockAsProjectSession = [] { ILAsProjectSession::QuitAndLockAsProjectSession(); };
     f.restartAsProjectSession = [] { ILAsProjectSession::RestartAsProjectSession(); };
+    f.recDiscScribe = [] { return CreateRecDiscScribeManager(); };
+    f.hdvDiscComposer = [](ILBurnerKeeper& drives) { return CreateHdvDiscComposerMgr(drives); };
     return f;
 }
 
@@ -106,6 +111,7 @@ ControllerManager::ControllerManager(PackageFactories factories) : m_factories(s
     try {
         m_caches = std::make_unique<DvdInformationCaches>();
         m_driveController = std::make_unique<DriveControllerWrapper>(*this, *m_caches);
+        m_vrWriter = std::make_unique<VRWriterManager>(m_factories.recDiscScribe);
     } catch (...) {
         releaseMade();
         throw;
@@ -158,6 +164,8 @@ ControllerManager::~ControllerManager() {
     m_structure->Release();
     m_assetItems->Release();
     m_actionRunner->Release();
+    // Its writer uses none of the managers above; releasing it ends a write that still runs.
+    m_vrWriter.reset();
 }
 
 ILEffectKeeper& ControllerManager::GetEffectKeeper() {
@@ -353,6 +361,11 @@ DiscScribeDrives* ControllerManager::FindDiscScribeDrives() {
         m_discScribeDrives.reset(Make<DiscScribeDrives>(m_factories.discScribeDrives));
     }
     return m_discScribeDrives.get();
+}
+
+IHdvDiscComposerMgr* ControllerManager::MakeHdvDiscComposer() {
+    ILBurnerKeeper& burner = GetBurnerKeeper();
+    return m_factories.hdvDiscComposer ? m_factories.hdvDiscComposer(burner) : nullptr;
 }
 
 void ControllerManager::QuitAndLockAsProjectSession() {

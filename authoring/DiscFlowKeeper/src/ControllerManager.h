@@ -9,11 +9,14 @@
 #include <memory>
 #include <mutex>
 
+class ILRecDiscScribeManager;
+
 namespace Velmora {
 
 class DiscScribeDrives;
 class DriveControllerWrapper;
 class DvdInformationCaches;
+class IHdvDiscComposerMgr;
 class ILActionRunnerManager;
 class ILAnalogDeviceManager;
 class ILAssetItemManager;
@@ -32,6 +35,7 @@ class ILPhotoKeeper;
 class ILPlanKeeper;
 class ILStyleKeeper;
 class ILVideoDeviceManager;
+class VRWriterManager;
 
 // The factory of each package; a factory that answers null stands for a manager that cannot be had.
 struct PackageFactories {
@@ -62,6 +66,10 @@ struct PackageFactories {
     // allowed again when the authoring engine takes them. Missing ones do nothing.
     std::function<void()> quitAndLockAsProjectSession;
     std::function<void()> restartAsProjectSession;
+    // The DVD-VR writer manager, made for each recording and each disc query.
+    std::function<ILRecDiscScribeManager*()> recDiscScribe;
+    // The HD data-disc creator over the drive manager; its owner releases it.
+    std::function<IHdvDiscComposerMgr*(ILBurnerKeeper&)> hdvDiscComposer;
 
     // The real packages; the capture, download and capsule packages are stand-ins that find no device.
     static PackageFactories Product();
@@ -100,6 +108,10 @@ public:
     ProgressCombinerWords& GetProgressCombiner() { return m_progressCombiner; }
     DvdInformationCaches& GetDvdInformationCaches() { return *m_caches; }
     DriveControllerWrapper& GetDriveControllerWrapper() { return *m_driveController; }
+    VRWriterManager& GetVRWriterManager() { return *m_vrWriter; }
+    // A new HD data-disc creator over the drive manager (made on first use), owned by the caller; null
+    // when the creator cannot be had.
+    IHdvDiscComposerMgr* MakeHdvDiscComposer();
     // The DVD writer manager's drive operations, made on first use; null when there are none.
     DiscScribeDrives* FindDiscScribeDrives();
     void QuitAndLockAsProjectSession();
@@ -150,6 +162,7 @@ private:
     bool m_discScribeDrivesAsked = false;
     std::unique_ptr<DvdInformationCaches> m_caches;
     std::unique_ptr<DriveControllerWrapper> m_driveController;
+    std::unique_ptr<VRWriterManager> m_vrWriter;
 };
 
 } // namespace Velmora
