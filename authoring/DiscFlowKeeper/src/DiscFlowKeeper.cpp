@@ -23,6 +23,8 @@ DiscFlowKeeper::DiscFlowKeeper(PackageFactories factories) : m_controllers(std::
     m_capacity = std::make_unique<CapacityInformation>(m_controllers, *m_stateMachine);
     m_discScribe = std::make_unique<DiscScribeFacade>(*m_stateMachine, m_controllers);
     m_previewer = std::make_unique<PreviewerFacade>(*m_stateMachine, m_controllers);
+    m_camcorderIntake = std::make_unique<CamcorderIntakeFacade>(*m_stateMachine, m_controllers);
+    m_lineInIntake = std::make_unique<LineInIntakeFacade>(m_controllers);
 }
 
 DiscFlowKeeper::~DiscFlowKeeper() {

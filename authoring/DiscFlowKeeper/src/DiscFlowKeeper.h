@@ -5,6 +5,7 @@
 
 #include "BurningStateObservable.h"
 #include "CapacityInformation.h"
+#include "CaptureFacades.h"
 #include "ControllerManager.h"
 #include "StateMachine.h"
 #include "SubFacades.h"
@@ -36,10 +37,10 @@ public:
     ILDashVRInfo* GetDashVRInfo() override { return nullptr; }
     ILEasyrun* GetEasyrun() override { return nullptr; }
     ILPreviewer* GetPreviewer() override { return m_previewer.get(); }
-    ILCamcorderIntake* GetCamcorderIntake() override { return nullptr; }
+    ILCamcorderIntake* GetCamcorderIntake() override { return m_camcorderIntake.get(); }
     ILContentsImporter* GetContentsImporter() override { return nullptr; }
     ILProjectManagement* GetProjectManagement() override { return nullptr; }
-    ILLineInIntake* GetLineInIntake() override { return nullptr; }
+    ILLineInIntake* GetLineInIntake() override { return m_lineInIntake.get(); }
     ILCapacityInformation* GetCapacityInformation() override { return m_capacity.get(); }
     ILEffectKeeper& GetEffectKeeper() override;
     ILClipKeeper& GetClipKeeper() override;
@@ -69,6 +70,8 @@ private:
     std::unique_ptr<CapacityInformation> m_capacity;
     std::unique_ptr<DiscScribeFacade> m_discScribe;
     std::unique_ptr<PreviewerFacade> m_previewer;
+    std::unique_ptr<CamcorderIntakeFacade> m_camcorderIntake;
+    std::unique_ptr<LineInIntakeFacade> m_lineInIntake;
     LString m_moduleVersion;
     bool m_stopRequested = false;
 };

@@ -21,11 +21,14 @@
 
 namespace FlowTest {
 
-inline std::string Utf8(const LString& text) { return Velmora::Os::Utf16ToUtf8(text.Text()); }
+inline std::string Utf8(const LString& text) {
+    return Velmora::Os::Utf16ToUtf8(text.Text());
+}
 
 // The path of `name` in the test's scratch folder.
 inline LString ScratchPath(const std::string& name) {
-    return LString(Velmora::Os::Utf8ToUtf16((std::filesystem::temp_directory_path() / name).string()).c_str());
+    return LString(
+        Velmora::Os::Utf8ToUtf16((std::filesystem::temp_directory_path() / name).string()).c_str());
 }
 // A movie of the test: an empty file `name` in the scratch folder (NTSC when no video system is set).
 inline LVideoSource ScratchMovie(const std::string& name) {
@@ -89,7 +92,9 @@ struct FakeRecWriter : Stubs::StubILRecDiscScribeManager {
         log.Add("writer duration " + std::to_string(milliseconds));
     }
     void SetWritingMode(int mode) override { log.Add("writer mode " + std::to_string(mode)); }
-    void SetWaitForCompleteFiles(bool wait) override { log.Add(std::string("writer wait for files ") + (wait ? "1" : "0")); }
+    void SetWaitForCompleteFiles(bool wait) override {
+        log.Add(std::string("writer wait for files ") + (wait ? "1" : "0"));
+    }
     int GetProgramInfo(uint64_t& freeBytes, int& videoSystem, LDvdProgramInfoList&) override {
         log.Add("writer read programs");
         freeBytes = 1234;
@@ -127,10 +132,11 @@ struct FakeComposer : Stubs::StubIHdvDiscComposerMgr {
         log.Add("composer remove observer");
         observers.removeObserver(observer);
     }
-    int32_t Burn(ILDvdStructManager& structure, ILPlanKeeper& project, bool overwrite, int32_t last) override {
-        log.Add(std::string("composer burn ") + (&structure == expectedStructure ? "structure" : "other") + " " +
-                (&project == expectedProject ? "plan" : "other") + " " + (overwrite ? "true" : "false") + " " +
-                std::to_string(last));
+    int32_t Burn(ILDvdStructManager& structure, ILPlanKeeper& project, bool overwrite,
+                 int32_t last) override {
+        log.Add(std::string("composer burn ") + (&structure == expectedStructure ? "structure" : "other") +
+                " " + (&project == expectedProject ? "plan" : "other") + " " +
+                (overwrite ? "true" : "false") + " " + std::to_string(last));
         return 0;
     }
     int32_t ContinueBurning(bool overwrite) override {
@@ -142,7 +148,8 @@ struct FakeComposer : Stubs::StubIHdvDiscComposerMgr {
         return true;
     }
     int32_t GetEstimationInfo(ILDvdStructManager& structure, const uint64_t* mode) override {
-        log.Add(std::string("composer estimate ") + (&structure == expectedStructure ? "structure" : "other") + " " +
+        log.Add(std::string("composer estimate ") +
+                (&structure == expectedStructure ? "structure" : "other") + " " +
                 (mode != nullptr ? std::to_string(*mode) : "null"));
         return 0;
     }
@@ -175,7 +182,7 @@ struct ScriptedCamcorder : Stubs::StubILVideoDeviceManager {
     int32_t GetCamcorderMode() override { return Answer("mode?", 11); }
     int32_t GetTapeState() override { return Answer("tape?", 12); }
     int32_t GetConnectionState() override { return Answer("connection?", 13); }
-    void Play() override { Do("play"); }
+    void Play(int32_t value) override { Do("play " + std::to_string(value)); }
     void Stop() override { Do("stop"); }
     void Pause() override { Do("pause"); }
     void FastForward() override { Do("fast forward"); }
@@ -236,16 +243,14 @@ struct ScriptedAnalog : Stubs::StubILAnalogDeviceManager {
         log.Add("analog ready?");
         return ready;
     }
-    int32_t GetSetting(int32_t kind) override { return Code("setting? " + std::to_string(kind)); }
-    void SetSetting(int32_t kind, int32_t value) override {
-        log.Add("analog setting " + std::to_string(kind) + " " + std::to_string(value));
-    }
+    int32_t GetSetting(int32_t value) override { return Code("setting? " + std::to_string(value)); }
+    int32_t SetSetting(int32_t value) override { return Code("setting " + std::to_string(value)); }
     int32_t PrepareRecording(int32_t minutes) override { return Code("prepare " + std::to_string(minutes)); }
-    void GetInputNames(LStringArray& names) override {
-        log.Add("analog input names");
+    int32_t GetInputNames(LStringArray& names) override {
         for (const std::u16string& name : inputs) {
             names.AddString(name.c_str());
         }
+        return Code("input names");
     }
     int32_t GetInputCount() override { return Code("input count"); }
     int32_t SelectInput(int32_t index) override { return Code("select " + std::to_string(index)); }
@@ -254,7 +259,9 @@ struct ScriptedAnalog : Stubs::StubILAnalogDeviceManager {
         rates.SetAudioBitRate(audioBitRate);
         return Code("bit rates " + std::to_string(minutes) + " " + std::to_string(capacity));
     }
-    int32_t ApplySettings(const void*) override { return Code("apply settings"); }
+    int32_t ApplySettings(int32_t settings) override {
+        return Code("apply settings " + std::to_string(settings));
+    }
     int32_t StartRecording(int32_t minutes) override { return Code("record " + std::to_string(minutes)); }
     int32_t StopRecording() override { return Code("stop recording"); }
     void CloseAfterRecording() override { log.Add("analog close after recording"); }
