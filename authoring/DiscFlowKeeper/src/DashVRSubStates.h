@@ -4,6 +4,7 @@
 // capture file and tell it when the input is complete. Event thread only.
 #pragma once
 
+#include "StageServices.h"
 #include "StateCore.h"
 
 #include <cstdint>
@@ -14,21 +15,7 @@ namespace Velmora {
 
 class CapacityFigures;
 class EventCapturing;
-class RecDiscScribeObserver;
 class VRWriterManager;
-
-// What the DVD-VR leaves need of their stage: the writer's observer, the capture observers' estimates
-// and the recording points of the scanned tape.
-class DashVRStageServices {
-public:
-    virtual RecDiscScribeObserver& GetRecDiscScribeObserver() = 0;
-    virtual void SetCamcorderCaptureEstimate(int32_t captureSeconds, int32_t estimateSeconds) = 0;
-    virtual void SetAnalogCaptureEstimate(int32_t captureSeconds, int32_t estimateSeconds) = 0;
-    virtual void SetRecordingPoints(uint32_t count, std::vector<int32_t> points) = 0;
-
-protected:
-    ~DashVRStageServices() = default;
-};
 
 // The base of the DVD-VR leaves: the id, the name and the stage's services.
 class DashVRSubState : public BaseCorvanneSubState {

@@ -3,28 +3,12 @@
 // medium check and burn through the HD data-disc creator. Event thread only.
 #pragma once
 
+#include "StageServices.h"
 #include "StateCore.h"
 
 #include <cstdint>
 
 namespace Velmora {
-
-class HdvDiscComposerWrapper;
-
-// What the burning leaves need of their stage: the burn-pending flag, which makes the burn start
-// once per visit of the wait; the creator's wrapper (null while the stage has none); and cancelling a
-// running burn.
-class HdBurningStageServices {
-public:
-    virtual bool IsBurnPending() const = 0;
-    virtual void SetBurnPending(bool pending) = 0;
-    virtual HdvDiscComposerWrapper* GetComposerWrapper() = 0;
-    // The creator's CancelBurning, when the wrapper holds a creator.
-    virtual void CancelBurning() = 0;
-
-protected:
-    ~HdBurningStageServices() = default;
-};
 
 // The base of the HD leaves: the id, the name and the posts they make.
 class HdSubState : public BaseCorvanneSubState {
