@@ -8,16 +8,21 @@ namespace Velmora {
 bool WaitUnlessAborted(LSignalEvent& done, LSignalEvent& abort) {
     Os::Event* const events[] = {done.GetEventHandle(), abort.GetEventHandle()};
     while (true) {
-        if (done.IsActive()) {
-            return true;
-        }
         if (abort.IsActive()) {
             return false;
+        }
+        if (done.IsActive()) {
+            return true;
         }
         size_t index = 0;
         const Os::WaitStatus status = Os::WaitForAnyEvent(events, 2, 10000, index);
         if (status == Os::WaitStatus::Signalled) {
-            return index == 0 || done.IsActive();
+            if (abort.IsActive()) {
+                return false;
+            }
+            if (index == 0) {
+                return true;
+            }
         }
         if (status == Os::WaitStatus::Failed) {
             // As a failed wait on one event: taken as the end.

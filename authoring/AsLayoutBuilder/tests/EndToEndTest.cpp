@@ -1,6 +1,7 @@
-// The whole generator on the engine's model back end: a burn project of two titles, an album with
+// The whole generator on each of the engine's back ends: a burn project of two titles, an album with
 // its slide show and a fixture theme's menus, made by the manager's real stages and read back from
-// the engine project and its build.
+// the engine project and its build - the model back end's manifest, or the real back end's
+// DVD-Video folder as a DVD reader and a player find it.
 #include "CreatorTestSupport.h"
 #include "EstimateTimeLog.h"
 #include "ConvertStageFakes.h"
@@ -23,6 +24,7 @@
 #include "DiscLayout/StructVisitorBase.h"
 #include "EffectKeeper/ILEffectKeeper.h"
 #include "StyleKeeper/ILStyleKeeper.h"
+#include "TestSupport/DvdFolder.h"
 #include "ThemeFixtures/ThemeFixtureBuilder.h"
 #include "Utility/LFirstPlaySetting.h"
 #include "Utility/LUnique.h"
@@ -33,6 +35,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace LayoutTest;
@@ -44,11 +47,12 @@ template <typename T> struct Releaser {
     void operator()(T* object) const { object->Release(); }
 };
 
-class GeneratorEndToEnd : public testing::Test {
+// The parameter names the engine's build back end: "model" or "real".
+class GeneratorEndToEnd : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         LVideoTime::SetVideoSystem(VS_NTSC);
-        Hooks::SetBackendName("model");
+        Hooks::SetBackendName(GetParam());
         styles = TestSupport::MakeScratchFolder("engine-styles");
         const std::string themes = TestSupport::MakeScratchFolder("themes");
         ThemeFixtures::WriteThemes(themes);
@@ -121,6 +125,8 @@ protected:
         Structure::AddCut(title, video, audio);
     }
 
+    static bool RealBackend() { return std::string_view(GetParam()) == "real"; }
+
     std::string styles;
     Structure structure;
     std::shared_ptr<ILAsProjectSession> session;
@@ -129,9 +135,109 @@ protected:
     std::unique_ptr<ILStyleKeeper, Releaser<ILStyleKeeper>> keeper;
 };
 
+// The model back end's build: the programs, their links and the DVD-ROM part as its manifest lists
+// them; `rom` the DVD-ROM files.
+void ExpectManifest(LAsProject& project, std::vector<std::string>& rom) {
+    const Manifest manifest = BuildManifest(project);
+    // The first title's two cuts join into one movie with a chapter point; play all runs through
+    // both titles back to the top menu, which also plays first.
+    ASSERT_EQ(manifest.movies.size(), 2u);
+    EXPECT_EQ(manifest.movies[0].post, "movie 2");
+    EXPECT_EQ(manifest.movies[1].post, "stylemenu 1");
+    const std::vector<std::string> movieElements = Elements(manifest.xml, "Movie");
+    EXPECT_EQ(Elements(movieElements[0], "Chapter").size(), 1u);
+    EXPECT_EQ(Elements(movieElements[0], "Segment").size(), 2u); // one video, one AC-3 segment
+    EXPECT_EQ(Elements(movieElements[1], "Chapter").size(), 0u);
+    EXPECT_EQ(manifest.firstPlay, "stylemenu 1");
+    // The album's stills and its slide show, two slides each.
+    ASSERT_EQ(manifest.shows.size(), 2u);
+    for (const Manifest::Show& show : manifest.shows) {
+        EXPECT_EQ(show.slides.size(), 2u) << show.name;
+    }
+    // The theme's menus: top, title folder, its chapters, album folder, its stills; buttons in link
+    // order.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> menus = {
+        {"stylemenu 1", {"movie 1", "stylemenu 2"}},
+        {"stylemenu 2", {"stylemenu 1", "movie 1", "movie 2", "stylemenu 3"}},
+        {"stylemenu 3", {"movie 2"}},
+        {"stylemenu 4", {"stylemenu 2", "movie 1", "chapter 1.1"}},
+        {"stylemenu 5", {"stylemenu 1", "slideshow 2"}},
+        {"stylemenu 6", {"stylemenu 5", "slide 1.1", "slide 1.2"}},
+    };
+    ASSERT_EQ(manifest.menus.size(), menus.size());
+    for (size_t i = 0; i < menus.size(); ++i) {
+        EXPECT_EQ(manifest.menus[i].name, menus[i].first);
+        EXPECT_EQ(manifest.menus[i].links, menus[i].second) << menus[i].first;
+    }
+    rom = manifest.rom;
+}
+
+// The real back end's build: the titles with their chapters and lengths, the menus and what a player
+// does with them, read from the DVD-Video folder; `rom` the DVD-ROM files found beside VIDEO_TS.
+void ExpectDisc(LAsProject& project, std::vector<std::string>& rom) {
+    const std::string folder = TestSupport::MakeScratchFolder("disc") + "/DVDVolume";
+    ASSERT_FALSE(project.BuildToFolder(Wide(folder), LString(u"DVDVolume")).IsError());
+    // The titles in order: the two movies, the album's stills, its slide show; each as long as its
+    // program, with a chapter per chapter point or slide.
+    std::vector<double> lengths;
+    for (unsigned long i = 0; i < 2; ++i) {
+        LAsMovie* raw = nullptr;
+        ASSERT_FALSE(project.GetMovie(i, raw).IsError());
+        std::unique_ptr<LAsMovie> movie(raw);
+        ASSERT_FALSE(movie->GetDuration(lengths.emplace_back()).IsError());
+    }
+    for (unsigned long i = 0; i < 2; ++i) {
+        LAsSlideshow* raw = nullptr;
+        ASSERT_FALSE(project.GetSlideshow(i, raw).IsError());
+        std::unique_ptr<LAsSlideshow> show(raw);
+        ASSERT_FALSE(show->GetDuration(lengths.emplace_back()).IsError());
+    }
+    const std::vector<int> chapters = {2, 1, 2, 2};
+    {
+        const TestSupport::DiscRead disc(folder);
+        ASSERT_NE(disc.vts, nullptr) << folder;
+        ASSERT_EQ(disc.vmg->tt_srpt->nr_of_srpts, static_cast<int>(chapters.size()));
+        for (size_t t = 0; t < chapters.size(); ++t) {
+            const title_info_t& title = disc.vmg->tt_srpt->title[t];
+            EXPECT_EQ(title.nr_of_ptts, chapters[t]) << "title " << t + 1;
+            const int pgcn = disc.vts->vts_ptt_srpt->title[title.vts_ttn - 1].ptt[0].pgcn;
+            EXPECT_NEAR(
+                TestSupport::PlaybackSeconds(disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time),
+                lengths[t], 0.2)
+                << "title " << t + 1;
+        }
+        // The title key's menu in the video manager; the root menu and a menu of each of the six pages
+        // in the title set.
+        EXPECT_NE(disc.vmg->pgci_ut, nullptr);
+        ASSERT_NE(disc.vts->pgci_ut, nullptr);
+        const pgcit_t& menus = *disc.vts->pgci_ut->lu[0].pgcit;
+        int pages = 0;
+        bool root = false;
+        for (int i = 0; i < menus.nr_of_pgci_srp; ++i) {
+            pages += menus.pgci_srp[i].pgc->nr_of_cells > 0 ? 1 : 0;
+            root = root || menus.pgci_srp[i].entry_id == 0x83; // the entry flag and "root"
+        }
+        EXPECT_EQ(pages, 6);
+        EXPECT_TRUE(root);
+    }
+    // First play shows the top menu of two buttons. Its second opens the title folder of four, whose
+    // last opens the second title's chapter menu of one, which plays that title; the title ends in
+    // the top menu, whose first button plays the first title, which runs into the second and back.
+    const TestSupport::Played played = TestSupport::PlayPressing(folder, {2, 4, 1, 1});
+    EXPECT_EQ(played.buttonCounts, (std::vector<int>{2, 4, 1, 2, 2}));
+    EXPECT_EQ(played.titles, (std::vector<int32_t>{2, 1, 2}));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string path = std::filesystem::relative(entry.path(), folder).generic_string();
+        if (entry.is_regular_file() && path.rfind("VIDEO_TS/", 0) != 0) {
+            rom.push_back(path);
+        }
+    }
+    std::sort(rom.begin(), rom.end());
+}
+
 } // namespace
 
-TEST_F(GeneratorEndToEnd, ABurnProjectHoldsTheTitlesSlideShowMenusAndRomPart) {
+TEST_P(GeneratorEndToEnd, ABurnProjectHoldsTheTitlesSlideShowMenusAndRomPart) {
     BuildStructure();
     ResultRecorder recorder;
     std::unique_ptr<ILAsLayoutBuilderManager, Releaser<ILAsLayoutBuilderManager>> manager(
@@ -181,39 +287,14 @@ TEST_F(GeneratorEndToEnd, ABurnProjectHoldsTheTitlesSlideShowMenusAndRomPart) {
         EXPECT_TRUE(same);
     }
 
-    const Manifest manifest = BuildManifest(*project);
-    // The first title's two cuts join into one movie with a chapter point; play all runs through
-    // both titles back to the top menu, which also plays first.
-    ASSERT_EQ(manifest.movies.size(), 2u);
-    EXPECT_EQ(manifest.movies[0].post, "movie 2");
-    EXPECT_EQ(manifest.movies[1].post, "stylemenu 1");
-    const std::vector<std::string> movieElements = Elements(manifest.xml, "Movie");
-    EXPECT_EQ(Elements(movieElements[0], "Chapter").size(), 1u);
-    EXPECT_EQ(Elements(movieElements[0], "Segment").size(), 2u); // one video, one AC-3 segment
-    EXPECT_EQ(Elements(movieElements[1], "Chapter").size(), 0u);
-    EXPECT_EQ(manifest.firstPlay, "stylemenu 1");
-    // The album's stills and its slide show, two slides each.
-    ASSERT_EQ(manifest.shows.size(), 2u);
-    for (const Manifest::Show& show : manifest.shows) {
-        EXPECT_EQ(show.slides.size(), 2u) << show.name;
-    }
-    // The theme's menus: top, title folder, its chapters, album folder, its stills; buttons in link
-    // order.
-    const std::vector<std::pair<std::string, std::vector<std::string>>> menus = {
-        {"stylemenu 1", {"movie 1", "stylemenu 2"}},
-        {"stylemenu 2", {"stylemenu 1", "movie 1", "movie 2", "stylemenu 3"}},
-        {"stylemenu 3", {"movie 2"}},
-        {"stylemenu 4", {"stylemenu 2", "movie 1", "chapter 1.1"}},
-        {"stylemenu 5", {"stylemenu 1", "slideshow 2"}},
-        {"stylemenu 6", {"stylemenu 5", "slide 1.1", "slide 1.2"}},
-    };
-    ASSERT_EQ(manifest.menus.size(), menus.size());
-    for (size_t i = 0; i < menus.size(); ++i) {
-        EXPECT_EQ(manifest.menus[i].name, menus[i].first);
-        EXPECT_EQ(manifest.menus[i].links, menus[i].second) << menus[i].first;
+    std::vector<std::string> rom;
+    if (RealBackend()) {
+        ExpectDisc(*project, rom);
+    } else {
+        ExpectManifest(*project, rom);
     }
     // The original pictures in the DVD-ROM part, and the empty AUDIO_TS beside them in the image folder.
-    EXPECT_EQ(manifest.rom, (std::vector<std::string>{"DCIM/100RLCFT/DCF00001.JPG", "DCIM/100RLCFT/DCF00002.JPG"}));
+    EXPECT_EQ(rom, (std::vector<std::string>{"DCIM/100RLCFT/DCF00001.JPG", "DCIM/100RLCFT/DCF00002.JPG"}));
     const std::string image = Os::Utf16ToUtf8(LUnique::GetInstance()->GetDvdImageFolder().GetPath().Text());
     EXPECT_TRUE(std::filesystem::is_directory(image + "/AUDIO_TS"));
     // The run's measured conversions went into the history file.
@@ -221,3 +302,8 @@ TEST_F(GeneratorEndToEnd, ABurnProjectHoldsTheTitlesSlideShowMenusAndRomPart) {
     ASSERT_GE(history.GetSessionCount(), 1u);
     EXPECT_FALSE(history.GetSession(0).GetAudioRecords().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(, GeneratorEndToEnd, testing::Values("model", "real"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });

@@ -5,6 +5,7 @@
 #include "DriveControllerWrapper.h"
 #include "DvdInformationCaches.h"
 #include "Events.h"
+#include "MainStates.h"
 #include "ProgressCombiner.h"
 
 #include "BurnerKeeper/ILBurnerKeeper.h"
@@ -172,6 +173,7 @@ int SubStateCreatingDvd::OnEnter(LStage&) {
         PostEvent(new EventCorvanne(107, kWriter, kNoWriterDrive));
         return 0;
     }
+    LogDriveAndMediaInfo(drive);
     controllers.GetDiscScribeManager().Burn(target.size, target.bitRate, IsBurnOptionA(),
                                             LString(DriveAccess::kVolumeLabel), IsBurnOptionB());
     return 0;

@@ -43,14 +43,14 @@ int32_t CheckAuthoringStart(ControllerManager& controllers, CapacityFigures& fig
                             bool fitToDisc);
 
 // A sub-state that only names a position in its stage's table.
-template <int32_t Id>
 class NamedSubState : public BaseCorvanneSubState {
 public:
-    explicit NamedSubState(const char16_t* name) : m_name(name) {}
-    int32_t GetStateId() override { return Id; }
+    NamedSubState(int32_t id, const char16_t* name) : m_id(id), m_name(name) {}
+    int32_t GetStateId() override { return m_id; }
     LString GetStateName() override { return LString(m_name); }
 
 private:
+    int32_t m_id;
     const char16_t* m_name;
 };
 
@@ -145,11 +145,30 @@ private:
     std::unique_ptr<BurnerKeeperObserver> m_observer;
 };
 
-using SubStateWaitEditing = NamedSubState<200>;
-using SubStateEditingMenu = NamedSubState<202>;
-using SubStateEditingStill = NamedSubState<203>;
-using SubStateWaitPreviewing = NamedSubState<300>;
-using SubStatePreviewing = NamedSubState<302>;
+class SubStateWaitEditing final : public NamedSubState {
+public:
+    SubStateWaitEditing() : NamedSubState(200, u"SubStateWaitEditing") {}
+};
+
+class SubStateEditingMenu final : public NamedSubState {
+public:
+    SubStateEditingMenu() : NamedSubState(202, u"SubStateEditingMenu") {}
+};
+
+class SubStateEditingStill final : public NamedSubState {
+public:
+    SubStateEditingStill() : NamedSubState(203, u"SubStateEditingStill") {}
+};
+
+class SubStateWaitPreviewing final : public NamedSubState {
+public:
+    SubStateWaitPreviewing() : NamedSubState(300, u"SubStateWaitPreviewing") {}
+};
+
+class SubStatePreviewing final : public NamedSubState {
+public:
+    SubStatePreviewing() : NamedSubState(302, u"SubStatePreviewing") {}
+};
 
 class SubStatePreparingPreview : public FigureSubState {
 public:

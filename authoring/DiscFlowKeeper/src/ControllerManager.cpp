@@ -122,14 +122,6 @@ ControllerManager::~ControllerManager() {
     // First, so that a refresh still running ends before the drive manager goes.
     m_driveController.reset();
     m_discScribeDrives.reset();
-    if (m_dvdPreview != nullptr) {
-        m_dvdPreview->AbortAndWaitAllFinished();
-        m_dvdPreview->Release();
-    }
-    if (m_discScribe != nullptr) {
-        m_discScribe->WaitThradGurdFunctionsFinished();
-        m_discScribe->Release();
-    }
     if (m_camLink != nullptr) {
         m_camLink->Close();
         m_camLink->Release();
@@ -142,6 +134,14 @@ ControllerManager::~ControllerManager() {
     }
     if (m_burner != nullptr) {
         m_burner->Release();
+    }
+    if (m_dvdPreview != nullptr) {
+        m_dvdPreview->AbortAndWaitAllFinished();
+        m_dvdPreview->Release();
+    }
+    if (m_discScribe != nullptr) {
+        m_discScribe->WaitThradGurdFunctionsFinished();
+        m_discScribe->Release();
     }
     if (m_plans != nullptr) {
         m_plans->Release();

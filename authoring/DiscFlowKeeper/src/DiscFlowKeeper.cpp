@@ -20,9 +20,9 @@ DiscFlowKeeper::DiscFlowKeeper(PackageFactories factories) : m_controllers(std::
     m_controllers.GetCamLink();
     LUnique::GetInstance();
     m_stateMachine = std::make_unique<StateMachine>(m_observable, m_controllers);
-    m_capacity = std::make_unique<CapacityInformation>(m_controllers, *m_stateMachine);
     m_discScribe = std::make_unique<DiscScribeFacade>(*m_stateMachine, m_controllers);
     m_previewer = std::make_unique<PreviewerFacade>(*m_stateMachine, m_controllers);
+    m_capacity = std::make_unique<CapacityInformation>(m_controllers, *m_stateMachine);
     m_camcorderIntake = std::make_unique<CamcorderIntakeFacade>(*m_stateMachine, m_controllers);
     m_lineInIntake = std::make_unique<LineInIntakeFacade>(m_controllers);
 }

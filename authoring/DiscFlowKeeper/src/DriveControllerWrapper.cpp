@@ -137,34 +137,50 @@ public:
         // Everything the thread needs of the wrapper is read before the idle event is given back;
         // after that the wrapper may go.
         LSignalEvent& idle = m_wrapper.m_idleEvent;
+        int writable = 0;
         const bool comEntered = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
         if (comEntered) {
             try {
                 m_wrapper.OnRefreshThreadStarted();
-                const int writable = m_wrapper.UpdateDriveInformation();
-                Tell(writable);
+                writable = m_wrapper.UpdateDriveInformation();
+                Tell(m_callback, writable);
             } catch (...) {
                 LFILE_LOG(u"DriveControllerWrapper - update drive information error!\n");
             }
             CoUninitialize();
         }
         m_callback.reset();
-        idle.SetEventActive();
+        // The callbacks that joined this refresh are told too. The idle event is given back under the
+        // start lock, so that a request either joins in time to be told or starts a refresh of its own.
+        for (;;) {
+            std::vector<std::unique_ptr<UpdateDriveInformationCallback>> joined;
+            {
+                std::lock_guard<std::mutex> starting(m_wrapper.m_refreshStart);
+                joined.swap(m_wrapper.m_joined);
+                if (joined.empty()) {
+                    idle.SetEventActive();
+                    return;
+                }
+            }
+            for (auto& callback : joined) {
+                Tell(callback, writable);
+            }
+        }
     }
 
 private:
-    void Tell(int writable) {
-        if (!m_callback) {
+    static void Tell(std::unique_ptr<UpdateDriveInformationCallback>& callback, int writable) {
+        if (!callback) {
             return;
         }
         try {
-            m_callback->OnDriveInformationUpdated(writable);
+            callback->OnDriveInformationUpdated(writable);
         } catch (...) {
             LFILE_LOG(u"DriveControllerWrapper - drive information callback error!\n");
         }
         // Destroyed also when it failed, so that no callback is lost with its memory.
         try {
-            m_callback.reset();
+            callback.reset();
         } catch (...) {
         }
     }
@@ -188,8 +204,9 @@ DriveControllerWrapper::DriveControllerWrapper(ControllerManager& controllers, D
 }
 
 DriveControllerWrapper::~DriveControllerWrapper() {
-    // A refresh still running uses this object: wait for it.
+    // A refresh still running uses this object: wait for it, and for it to have left the start lock.
     StopDriveInformationUpdate();
+    std::lock_guard<std::mutex> drained(m_refreshStart);
 }
 
 bool DriveControllerWrapper::IsAuthorScriptUsedForDriveInformation() {
@@ -316,10 +333,15 @@ int DriveControllerWrapper::RefreshDriveInformation() {
     return 0;
 }
 
-int DriveControllerWrapper::RequestDriveInformationUpdate(UpdateDriveInformationCallback* callback) {
+int DriveControllerWrapper::RequestDriveInformationUpdate(UpdateDriveInformationCallback* callback,
+                                                          bool joinRunning) {
     std::lock_guard<std::mutex> starting(m_refreshStart);
     if (!m_idleEvent.IsActive()) {
-        delete callback;
+        if (joinRunning && callback != nullptr) {
+            m_joined.emplace_back(callback);
+        } else {
+            delete callback;
+        }
         return 1;
     }
     return StartRefresh(callback, false, nullptr);

@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Velmora {
 
@@ -89,10 +91,13 @@ public:
     // 0 when done, -1 when no refresh thread could be had. While a refresh runs, waits for it.
     int RefreshDriveInformation();
     // 0 started, 1 a refresh already runs, -1 no thread; takes ownership of `callback` (may be null).
-    int RequestDriveInformationUpdate(UpdateDriveInformationCallback* callback);
+    // While a refresh runs the callback is dropped, unless `joinRunning` asks to tell it too when that
+    // refresh ends (the information is then as fresh as asked for).
+    int RequestDriveInformationUpdate(UpdateDriveInformationCallback* callback, bool joinRunning = false);
     // Keeps a refresh that has not begun from doing anything, and waits for the running one.
     void StopDriveInformationUpdate();
     void WaitDriveInformationUpdate();
+    bool IsDriveInformationUpdating() const { return !m_idleEvent.IsActive(); }
     bool EjectDisc();
     bool GetDriveInformationsWithoutMediaInfo(LDriveInformationWithoutMediaInfoList& list, bool all);
     static bool IsAuthorScriptUsedForDriveInformation();
@@ -126,6 +131,8 @@ private:
     // Serialises the starts of refreshes. Not the wrapper's lock, which a running refresh holds while
     // the engine enumerates: a request made meanwhile answers at once instead of waiting for the drives.
     std::mutex m_refreshStart;
+    // Callbacks that joined the running refresh; under the start lock.
+    std::vector<std::unique_ptr<UpdateDriveInformationCallback>> m_joined;
 };
 
 } // namespace Velmora

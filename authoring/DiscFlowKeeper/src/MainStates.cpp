@@ -133,8 +133,10 @@ void CorvanneMainState::RequestRefreshNotice() {
 }
 
 int CorvanneMainState::PostWhenDriveInfoUpdated(int32_t event) {
+    // A refresh already running tells this state too when it ends: a start check waiting for its 210
+    // must not wait for ever because the previous check's refresh had not quite ended.
     return GetControllerManager().GetDriveControllerWrapper().RequestDriveInformationUpdate(
-        new InfoUpdatedCallback(*this, event));
+        new InfoUpdatedCallback(*this, event), true);
 }
 
 void CorvanneMainState::Post(int32_t event) { PostEvent(new EventCorvanne(event, 0, 0)); }

@@ -27,7 +27,7 @@ public:
     bool AllowsContentsMeasuring() override { return m_measuring; }
     // Posts the state's refresh event once the drive information has next been updated.
     void RequestRefreshNotice() override;
-    // 0 started, 1 an update already runs (nothing will be posted), other values: not started.
+    // 0 started, 1 an update already runs (the event follows when it ends), other values: not started.
     virtual int PostWhenDriveInfoUpdated(int32_t event);
 
 protected:

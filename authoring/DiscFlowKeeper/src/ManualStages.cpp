@@ -1,14 +1,16 @@
 #include "ManualStages.h"
 
+#include "BurnSubStates.h"
 #include "CapacityInformationCore.h"
+#include "ControllerManager.h"
 
+#include "ClipKeeper/ILClipKeeper.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/Log.h"
 #include "DiscLayout/ILDvdStructManager.h"
 #include "PhotoKeeper/ILPhotoKeeper.h"
 #include "StyleKeeper/ILStyleKeeper.h"
 #include "Utility/LDvdBuringSetting.h"
-#include "ControllerManager.h"
 
 #include <initializer_list>
 #include <map>
@@ -18,18 +20,22 @@ namespace Velmora {
 
 namespace {
 
-struct SubStateName {
+// A sub-state made on demand, so that one that cannot be had stops the stage before the next is made.
+struct SubStateMaker {
     int32_t id;
-    const char16_t* name;
+    BaseCorvanneSubState* (*make)();
 };
 
+template <class State> BaseCorvanneSubState* Make() { return new State(); }
+
 // Adds the sub-states in the order given; the stage's name is the message of any failure.
-std::map<int32_t, LState*> AddSubStates(BaseCorvanneStage& stage, std::initializer_list<SubStateName> states,
+std::map<int32_t, LState*> AddSubStates(BaseCorvanneStage& stage, std::initializer_list<SubStateMaker> states,
                                         const char* stageName) {
     std::map<int32_t, LState*> added;
     try {
-        for (const SubStateName& state : states) {
-            auto* made = new SubStateShell(state.id, state.name);
+        for (const SubStateMaker& state : states) {
+            BaseCorvanneSubState* made = state.make();
+            // addState owns the state from here on, whatever it throws.
             stage.addState(made);
             added[state.id] = made;
         }
@@ -50,12 +56,14 @@ void Rows(LState* from, std::initializer_list<int32_t> events, LState* to) {
 
 StageEditing::StageEditing(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink)
     : BaseCorvanneStage(owner, controllers, sink) {
+    // The movie page and the media choice drive the capture packages; until their observers exist
+    // they only name their place in the table.
     auto s = AddSubStates(*this,
-                          {{200, u"SubStateWaitEditing"},
-                           {202, u"SubStateEditingMenu"},
-                           {201, u"SubStateEditingMovie"},
-                           {203, u"SubStateEditingStill"},
-                           {204, u"SubStateChoosingMedia"}},
+                          {{200, &Make<SubStateWaitEditing>},
+                           {202, &Make<SubStateEditingMenu>},
+                           {201, []() -> BaseCorvanneSubState* { return new SubStateShell(201, u"SubStateEditingMovie"); }},
+                           {203, &Make<SubStateEditingStill>},
+                           {204, []() -> BaseCorvanneSubState* { return new SubStateShell(204, u"SubStateChoosingMedia"); }}},
                           "StageEditing::StageEditing");
     LState* wait = s[200];
     LState* movie = s[201];
@@ -87,11 +95,11 @@ StageEditing::StageEditing(BaseCorvanneMainState* owner, ControllerManager& cont
 StageAuthoring::StageAuthoring(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink)
     : BaseCorvanneStage(owner, controllers, sink) {
     auto s = AddSubStates(*this,
-                          {{100, u"SubStateWaitAuthoring"},
-                           {101, u"SubStateCheckStartAuthoring"},
-                           {102, u"SubStateCreatingDvd"},
-                           {803, u"SubStateQueryingToBurnOneMoreDisk"},
-                           {103, u"SubStateBuildingImage"}},
+                          {{100, &Make<SubStateWaitAuthoring>},
+                           {101, &Make<SubStateCheckStartAuthoring>},
+                           {102, &Make<SubStateCreatingDvd>},
+                           {803, &Make<SubStateQueryingToBurnOneMoreDisk>},
+                           {103, &Make<SubStateBuildingImage>}},
                           "StageAuthoring::StageAuthoring");
     LState* wait = s[100];
     LState* check = s[101];
@@ -110,6 +118,8 @@ StageAuthoring::StageAuthoring(BaseCorvanneMainState* owner, ControllerManager& 
     SetInitialState(wait);
 }
 
+void StageEditing::HandMovieList(const LVideoSourceList& movies) { GetControllerManager().GetClipKeeper().MakeCutsAndDivide(movies); }
+
 void StageAuthoring::OnEnterStage() {
     ControllerManager& controllers = GetControllerManager();
     ILDvdStructManager& structure = controllers.GetDvdStructManager();
@@ -124,11 +134,11 @@ void StageAuthoring::OnEnterStage() {
 StageBurning::StageBurning(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink)
     : BaseCorvanneStage(owner, controllers, sink) {
     auto s = AddSubStates(*this,
-                          {{800, u"SubStateIdleBurning"},
-                           {801, u"SubStateCheckStartBurning"},
-                           {802, u"SubStateBurningImage"},
-                           {803, u"SubStateQueryingToBurnOneMoreDisk"},
-                           {101, u"SubStateCheckStartAuthoring"}},
+                          {{800, &Make<SubStateIdleBurning>},
+                           {801, &Make<SubStateCheckStartBurning>},
+                           {802, &Make<SubStateBurningImage>},
+                           {803, &Make<SubStateQueryingToBurnOneMoreDisk>},
+                           {101, &Make<SubStateCheckStartAuthoring>}},
                           "StageBurning::StageBurning");
     LState* idle = s[800];
     LState* checkBurning = s[801];
@@ -153,11 +163,11 @@ StageBurning::StageBurning(BaseCorvanneMainState* owner, ControllerManager& cont
 StagePreviewing::StagePreviewing(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink)
     : BaseCorvanneStage(owner, controllers, sink) {
     auto s = AddSubStates(*this,
-                          {{300, u"SubStateWaitPreviewing"},
-                           {301, u"SubStatePreparingPreview"},
-                           {302, u"SubStatePreviewing"},
-                           {304, u"SubStatePreviewAbortingToEdit"},
-                           {303, u"SubStatePreviewAbortingToBurn"}},
+                          {{300, &Make<SubStateWaitPreviewing>},
+                           {301, &Make<SubStatePreparingPreview>},
+                           {302, &Make<SubStatePreviewing>},
+                           {304, &Make<SubStatePreviewAbortingToEdit>},
+                           {303, &Make<SubStatePreviewAbortingToBurn>}},
                           "StagePreviewing::StagePreviewing");
     LState* wait = s[300];
     LState* preparing = s[301];

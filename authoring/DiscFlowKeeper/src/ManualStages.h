@@ -2,25 +2,21 @@
 // previewing, each with its five sub-states, its idle initial sub-state and its table.
 #pragma once
 
+#include "BurnSubStates.h"
 #include "StateCore.h"
 
 namespace Velmora {
 
-// A sub-state of the manual stages; what it does itself is built with the package observers.
-class SubStateShell : public BaseCorvanneSubState {
-public:
-    SubStateShell(int32_t id, const char16_t* name) : m_id(id), m_name(name) {}
-    int32_t GetStateId() override { return m_id; }
-    LString GetStateName() override { return m_name; }
+class LVideoSourceList;
 
-private:
-    int32_t m_id;
-    LString m_name;
-};
+// A sub-state of the manual stages whose own work comes with the capture packages' observers.
+using SubStateShell = NamedSubState;
 
 class StageEditing final : public BaseCorvanneStage {
 public:
     StageEditing(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink);
+    // Hands captured or imported movies to the movie manager, which makes them cuts and divides them.
+    void HandMovieList(const LVideoSourceList& movies);
 };
 
 class StageAuthoring final : public BaseCorvanneStage {

@@ -2,11 +2,13 @@
 
 #include "EventQueue.h"
 #include "Events.h"
+#include "ObserverEvents.h"
 #include "StateCore.h"
 
 #include "BurnerKeeper/LBurnerKeeperCommandResult.h"
 #include "CoreKit/Log.h"
 #include "DiscRehearsal/LDvdPreviewCommandResult.h"
+#include "DiscRehearsal/LPreviewPlayerCommandResult.h"
 #include "DiscScribe/LDiscScribeCommandResult.h"
 #include "PhotoKeeper/LPhotoKeeperCommandResult.h"
 #include "PlanKeeper/LPlanKeeperCommandResult.h"
@@ -25,10 +27,7 @@ constexpr int32_t kJobCompleted = 8006;
 constexpr int32_t kConversionFailed = 331000;
 constexpr int32_t kRetryableConversionFailed = 330022;
 
-int32_t Kind(const LCommandResult& result) { return static_cast<int32_t>(result.GetResult()); }
-int32_t Command(const LCommandResult& result) { return static_cast<int32_t>(result.GetCommandId()); }
-int32_t Error(const LCommandResult& result) { return static_cast<int32_t>(result.GetError()); }
-int32_t Progress(const LCommandResult& result) { return static_cast<int32_t>(result.GetProgress()); }
+using namespace ObserverEvents;
 
 // A conversion that failed while new material is to be strongly repaired can be tried again with the
 // contents converted anew.
@@ -39,22 +38,6 @@ int32_t RetryableError(int32_t error, const char16_t* where) {
         return kRetryableConversionFailed;
     }
     return error;
-}
-
-EventCorvanne* Failed(int32_t error, const LErrorFileList& files, int32_t commandId) {
-    auto* event = new (std::nothrow) EventCorvanne(107, commandId, error);
-    if (event != nullptr) {
-        event->FailedFiles() = files;
-    }
-    return event;
-}
-
-EventCorvanne* Plain(int32_t id, int32_t commandId, int32_t error = 0) {
-    return new (std::nothrow) EventCorvanne(id, commandId, error);
-}
-
-EventCorvanne* WithProgress(int32_t id, int32_t progress, int32_t commandId, int32_t error = 0) {
-    return new (std::nothrow) EventCorvanne(id, progress, commandId, error);
 }
 
 EventCorvanne* Stepped(int32_t id, int32_t progress, int32_t step, int32_t remaining, int32_t commandId) {
@@ -212,7 +195,14 @@ void RecDiscScribeObserver::update(QelObservable&, void* record) {
 }
 
 void DiscRehearsalObserver::update(QelObservable&, void* record) {
-    const auto* result = dynamic_cast<const LDvdPreviewCommandResult*>(static_cast<LCommandResult*>(record));
+    // The preview manager reports its builds; the preview player, which this observer also watches,
+    // reports its own commands with a record of its own and no failed files.
+    const auto* any = static_cast<LCommandResult*>(record);
+    const auto* build = dynamic_cast<const LDvdPreviewCommandResult*>(any);
+    const LCommandResult* result = build;
+    if (result == nullptr) {
+        result = dynamic_cast<const LPreviewPlayerCommandResult*>(any);
+    }
     if (result == nullptr) {
         return;
     }
@@ -232,8 +222,8 @@ void DiscRehearsalObserver::update(QelObservable&, void* record) {
         Post(Plain(305, kPreviewCommand));
         break;
     case COMMAND_RESULT_FAILED:
-        Post(Failed(RetryableError(Error(*result), u"DiscRehearsalObserver::update"), result->GetFailedFiles(),
-                    kPreviewCommand));
+        Post(Failed(RetryableError(Error(*result), u"DiscRehearsalObserver::update"),
+                    build != nullptr ? build->GetFailedFiles() : LErrorFileList(), kPreviewCommand));
         break;
     default:
         break;

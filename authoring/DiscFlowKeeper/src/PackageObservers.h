@@ -46,7 +46,7 @@ public:
     void update(QelObservable& observable, void* record) override;
 };
 
-// The DVD previewer (LDvdPreviewCommandResult); command id 2.
+// The DVD previewer (LDvdPreviewCommandResult) and its player (LPreviewPlayerCommandResult); command id 2.
 class DiscRehearsalObserver : public PackageObserver {
 public:
     using PackageObserver::PackageObserver;

@@ -32,7 +32,7 @@ int StageCorvanne::IsPreviewLeftForBurning(LStage& stage) {
 }
 
 StageCorvanne::StageCorvanne(ControllerManager& controllers, EventHandler& sink)
-    : BaseCorvanneStage(nullptr, controllers, sink) {
+    : BaseCorvanneStage(nullptr, controllers, sink), m_observers(controllers, sink, m_burningMode) {
     // Made in this order, each with its sub-stage, then added in the order of the second list.
     const int32_t made[] = {0, 3, 4, 11, 12, 2, 5, 6, 7, 8, 9, 10, 13, 14, 15};
     const int32_t added[] = {0, 2, 3, 4, 11, 12, 5, 6, 7, 8, 9, 10, 13, 14, 15};
@@ -122,10 +122,11 @@ StageCorvanne::StageCorvanne(ControllerManager& controllers, EventHandler& sink)
     Rows(previewing, {107}, waiting);
     Rows(previewing, {110}, terminated);
 
+    m_observers.Register();
     SetInitialState(initializing);
 }
 
-StageCorvanne::~StageCorvanne() = default;
+StageCorvanne::~StageCorvanne() { m_observers.Unregister(); }
 
 BaseCorvanneMainState& StageCorvanne::getMainStateEasyrun() {
     auto* easyrun = dynamic_cast<BaseCorvanneMainState*>(FindState(kEasyrun));

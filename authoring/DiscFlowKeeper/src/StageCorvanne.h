@@ -2,6 +2,7 @@
 // burn and the states read, and the burning mode.
 #pragma once
 
+#include "RootObservers.h"
 #include "StateCore.h"
 
 namespace Velmora {
@@ -32,8 +33,10 @@ public:
     static int IsHdDataDiscMode(LStage& stage);
     static int IsPreviewLeftForBurning(LStage& stage);
 
-    // OutOfMemoryException "StageCorvanne::StageCorvanne" when a state cannot be added.
+    // OutOfMemoryException "StageCorvanne::StageCorvanne" when a state cannot be added; a package
+    // whose observer cannot be registered lets the getter's exception pass.
     StageCorvanne(ControllerManager& controllers, EventHandler& sink);
+    // Removes the observers from their packages before the states go.
     ~StageCorvanne() override;
 
     bool IsBurnOptionB() override { return m_optionB; }
@@ -60,6 +63,7 @@ private:
     bool m_statusFlag = false;
     bool m_refreshPending = false;
     BurningMode m_burningMode;
+    RootObservers m_observers;
 };
 
 } // namespace Velmora

@@ -130,7 +130,8 @@ private:
 };
 
 StateMachine::StateMachine(BurningStateObservable& observable, ControllerManager& controllers)
-    : m_root(std::make_unique<StageCorvanne>(controllers, m_handler)), m_observable(observable) {
+    : m_root(std::make_unique<StageCorvanne>(controllers, m_handler)), m_observable(observable),
+      m_controllers(controllers) {
     m_thread.reset(new (std::nothrow) EventThread(m_handler, observable, *m_root, controllers));
     if (!m_thread || !m_thread->start()) {
         m_thread.reset();
@@ -140,7 +141,14 @@ StateMachine::StateMachine(BurningStateObservable& observable, ControllerManager
 
 StateMachine::~StateMachine() {
     m_observable.removeObservers();
+    // Without a stop request (a facade whose construction failed after this was made) the thread
+    // would never end: it is stopped here.
+    if (!IsThreadFinished()) {
+        Post(WorkflowEvent::Stop, 0);
+    }
     Join();
+    // A drive refresh still running posts through a main state when it ends: the states stay until then.
+    m_controllers.GetDriveControllerWrapper().WaitDriveInformationUpdate();
     m_root.reset();
 }
 
@@ -203,6 +211,14 @@ void StateMachine::Join() {
     }
 }
 
-void StateMachine::WaitUntilIdle() { m_handler.Queue().WaitUntilIdle(); }
+void StateMachine::WaitUntilIdle() {
+    // A running drive refresh posts its event when it ends, and that event may start the next one.
+    DriveControllerWrapper& drives = m_controllers.GetDriveControllerWrapper();
+    do {
+        m_handler.Queue().WaitUntilIdle();
+        drives.WaitDriveInformationUpdate();
+        m_handler.Queue().WaitUntilIdle();
+    } while (drives.IsDriveInformationUpdating());
+}
 
 } // namespace Velmora

@@ -22,7 +22,8 @@ public:
     StateMachine(BurningStateObservable& observable, ControllerManager& controllers);
     StateMachine(const StateMachine&) = delete;
     StateMachine& operator=(const StateMachine&) = delete;
-    // Removes every UI observer, waits for the event thread, then destroys the tree and the queue.
+    // Removes every UI observer, stops the event thread (110) unless it has ended and waits for it,
+    // waits for a running drive refresh, then destroys the tree and the queue.
     ~StateMachine();
 
     void Post(int32_t id, int32_t progress);
@@ -50,7 +51,8 @@ public:
     bool IsThreadFinished() const;
     // Waits for the event thread to end and forgets it.
     void Join();
-    // Waits until every posted event has been handled, or the event thread has ended.
+    // Waits until every posted event has been handled and no drive refresh is left to post one, or
+    // the event thread has ended.
     void WaitUntilIdle();
 
     EventHandler& GetEventHandler() { return m_handler; }
@@ -63,6 +65,7 @@ private:
     std::unique_ptr<StageCorvanne> m_root;
     std::unique_ptr<EventThread> m_thread;
     BurningStateObservable& m_observable;
+    ControllerManager& m_controllers;
 };
 
 } // namespace Velmora

@@ -6,6 +6,7 @@
 #include "DvdInformationCaches.h"
 #include "EventCatalogue.h"
 #include "EventQueue.h"
+#include "FlowTestSupport.h"
 #include "Events.h"
 #include "PackageFakes.h"
 #include "SubFacades.h"
@@ -37,105 +38,6 @@ using M = LMediaInfo;
 namespace {
 
 constexpr uint32_t E = 4;
-
-// A package's observable: it sends each result record to its observers from a thread of its own.
-struct Reporter : QelObservable {
-    void Send(LCommandResult& record) {
-        std::thread worker([&] {
-            setChanged();
-            notifyObservers(&record);
-        });
-        worker.join();
-    }
-};
-
-class FakeWriter final : public ILDiscScribeManager {
-public:
-    explicit FakeWriter(std::vector<std::string>& calls) : m_calls(calls) {}
-    void Release() override { delete this; }
-    void AddObserver(QelObserver* observer) override { observers.addObserver(observer); }
-    void RemoveObserver(QelObserver* observer) override { observers.removeObserver(observer); }
-    void Abort() override { m_calls.push_back("writer abort"); }
-    void Burn(uint64_t size, int32_t rate, bool format, const LString& label, bool fit) override {
-        m_calls.push_back("Burn(" + std::to_string(size) + ", " + std::to_string(rate) + ", " +
-                          (format ? "true" : "false") + ", \"" + Os::Utf16ToUtf8(label.Text()) + "\", " +
-                          (fit ? "true" : "false") + ")");
-    }
-    void BuildDvdImage(uint64_t size, int32_t rate, bool fit) override {
-        m_calls.push_back("BuildDvdImage(" + std::to_string(size) + ", " + std::to_string(rate) + ", " +
-                          (fit ? "true" : "false") + ")");
-    }
-    void Eject() override {}
-    uint32_t UpdateDriveList() override { return 1; }
-    uint32_t GetMaxWriteSpeed() override { return 5540; }
-    void WaitThradGurdFunctionsFinished() override {}
-    uint32_t GetDriveCount() override { return 1; }
-    void GetDriveList(LDriveInformationList&) override {}
-
-    void Send(int command, LCommandResultId kind, int status, int progress = 0) {
-        LDiscScribeCommandResult record{static_cast<LCommandId>(command)};
-        record.SetResult(kind);
-        record.SetStatus(status);
-        record.SetProgress(static_cast<uint32_t>(progress));
-        observers.Send(record);
-    }
-
-    Reporter observers;
-
-private:
-    std::vector<std::string>& m_calls;
-};
-
-class FakePreview final : public ILDvdPreviewManager {
-public:
-    explicit FakePreview(std::vector<std::string>& calls) : m_calls(calls) {}
-    void Release() override { delete this; }
-    void AddObserver(QelObserver*) override {}
-    void RemoveObserver(QelObserver*) override {}
-    void StartQuickPreview(int rate) override { m_calls.push_back("quick preview " + std::to_string(rate)); }
-    void StartFullPreview(int) override {}
-    ILDvdPreviewPlayer* GetPreviewPlayer() override { return nullptr; }
-    bool AbortPreview() override {
-        m_calls.push_back("preview abort");
-        return true;
-    }
-    void StopPlayer() override {}
-    void AbortAndWaitAllFinished() override { m_calls.push_back("preview abort and wait"); }
-    bool CanFinish() override { return true; }
-
-private:
-    std::vector<std::string>& m_calls;
-};
-
-// A drive manager that also reports its write commands to the observers it was given.
-struct ReportingBurner : FlowTest::FakeBurner {
-    using FakeBurner::FakeBurner;
-    void AddObserver(QelObserver* observer) override { observers.addObserver(observer); }
-    void RemoveObserver(QelObserver* observer) override { observers.removeObserver(observer); }
-    unsigned EstimateFormatAndWriteTime(int letter, uint64_t bytes, int kind) override {
-        script->calls.Add("estimate " + std::to_string(letter) + " " + std::to_string(bytes) + " " +
-                          std::to_string(kind));
-        return 120001;
-    }
-    void SendWrite(LCommandResultId kind, LBurnerKeeperCommandResult::DriveProgressStatus status, int progress) {
-        LBurnerKeeperCommandResult record(BURNER_KEEPER_COMMAND_WRITE);
-        record.SetResult(kind);
-        record.SetDriveProgressStatus(status);
-        record.SetProgress(static_cast<uint32_t>(progress));
-        observers.Send(record);
-    }
-    Reporter observers;
-};
-
-struct SlideShowPhotos : FlowTest::FakePhotos {
-    using FakePhotos::FakePhotos;
-    void RebuildAllSlideShows() override { Note("rebuild slide shows"); }
-};
-
-struct ClearingStructure : FlowTest::FakeStructure {
-    using FakeStructure::FakeStructure;
-    void ClearModified() override { Note("clear modified"); }
-};
 
 struct Figures final : CapacityFigures {
     uint64_t capacity = 4700000000ULL;
@@ -177,22 +79,8 @@ protected:
     void SetUp() override {
         packages.drives.SetDrives({{E, true, Medium(M::MEDIA_TYPE_DVDMINUSR), 5540}});
         packages.drives.imageBytes = 2000000000ULL;
-        PackageFactories factories = packages.Factories();
-        factories.burner = [this] {
-            burner = new ReportingBurner(packages.log, "burner");
-            burner->script = &packages.drives;
-            return burner;
-        };
-        factories.discScribe = [this](ILDvdStructManager&, ILAssetItemManager&, ILEffectKeeper&) {
-            return writer = new FakeWriter(calls);
-        };
-        factories.dvdPreview = [this](ILDvdStructManager&, ILAssetItemManager&, ILEffectKeeper&) {
-            return new FakePreview(calls);
-        };
-        factories.photos = [this](ILActionRunnerManager& r, ILDvdStructManager& s, ILAssetItemManager&,
-                                  ILEffectKeeper&) { return new SlideShowPhotos(packages.log, "photos", r, s); };
-        factories.structure = [this] { return new ClearingStructure(packages.log, "structure"); };
-        controllers = std::make_unique<ControllerManager>(std::move(factories));
+        controllers = std::make_unique<ControllerManager>(packages.Factories());
+        burner = static_cast<FlowTest::FakeBurner*>(&controllers->GetBurnerKeeper());
         const FlowTest::ScriptedDrive drive{E, true, Medium(M::MEDIA_TYPE_DVDMINUSR), 5540};
         controllers->GetDvdInformationCaches().AddDriveInformation(FlowTest::DriveRecord(drive, drive.medium));
         LWritingSetting::SetDriveIndexTemporary(0, E);
@@ -204,8 +92,8 @@ protected:
         writerObserver = std::make_unique<DiscScribeObserver>(handler);
     }
     void TearDown() override {
-        if (writer != nullptr) {
-            writer->RemoveObserver(writerObserver.get());
+        if (packages.writer != nullptr) {
+            packages.writer->RemoveObserver(writerObserver.get());
         }
         stage.reset();
         root.reset();
@@ -233,39 +121,38 @@ protected:
         }
     }
 
+    // A report of the writer's job, sent from a thread of its own.
+    void SendWriter(int command, LCommandResultId kind, int status, int progress = 0) {
+        packages.writer->SendJob(command, kind, status, progress);
+    }
+    // What the writer and the previewer were asked, in order.
+    std::vector<std::string> Jobs() {
+        std::vector<std::string> jobs;
+        for (const std::string& entry : packages.log.Entries()) {
+            if (entry.rfind("Burn(", 0) == 0 || entry.rfind("BuildDvdImage(", 0) == 0 ||
+                entry.rfind("quick preview", 0) == 0 || entry.rfind("abort", 0) == 0) {
+                jobs.push_back(entry);
+            }
+        }
+        return jobs;
+    }
+
     // "id:kind" of every UI notification since the last call.
     std::vector<std::string> Reported() {
-        std::vector<std::string> seen;
-        for (const auto& r : ui.seen) {
-            seen.push_back(std::to_string(r.id) + ":" + std::to_string(r.kind));
-        }
-        ui.seen.clear();
+        std::vector<std::string> seen = ui.Kinds();
+        ui.Clear();
         return seen;
     }
 
-    struct Spy : QelObserver {
-        struct Seen {
-            int id, kind, command, error, step, progress;
-        };
-        void update(QelObservable&, void* data) override {
-            const auto* r = static_cast<const LBurningCommandResult*>(data);
-            seen.push_back({r->GetEventId(), static_cast<int>(r->GetResult()), static_cast<int>(r->GetCommandId()),
-                            static_cast<int>(r->GetError()), r->GetStep(), static_cast<int>(r->GetProgress())});
-        }
-        std::vector<Seen> seen;
-    };
-
     FlowTest::FakePackages packages;
-    std::vector<std::string> calls;
-    ReportingBurner* burner = nullptr;
-    FakeWriter* writer = nullptr;
+    FlowTest::FakeBurner* burner = nullptr;
     std::unique_ptr<ControllerManager> controllers;
     EventHandler handler;
     std::unique_ptr<Root> root;
     Main* main = nullptr;
     std::unique_ptr<BaseCorvanneStage> stage;
     BurningStateObservable observable;
-    Spy ui;
+    FlowTest::RecordingObserver ui;
     std::unique_ptr<DiscScribeObserver> writerObserver;
     std::shared_ptr<Figures> figures = std::make_shared<Figures>();
 };
@@ -288,16 +175,16 @@ TEST_F(BurnPath, StraightToDisc) {
     Run(new EventCorvanne(200, 1, 0));
     EXPECT_EQ(Reported(), (std::vector<std::string>{"210:2", "201:0"}));
     EXPECT_EQ(stage->GetCurrentState(), creating);
-    ASSERT_EQ(calls, (std::vector<std::string>{"Burn(3000000000, 8000000, false, \"Reelcraft\", false)"}));
+    ASSERT_EQ(Jobs(), (std::vector<std::string>{"Burn(3000000000, 8000000, false, \"Reelcraft\", false)"}));
 
-    writer->Send(8005, COMMAND_RESULT_PROGRESS, 3, 45);
+    SendWriter(8005, COMMAND_RESULT_PROGRESS, 3, 45);
     Run();
-    ASSERT_EQ(ui.seen.size(), 1u);
-    EXPECT_EQ(ui.seen[0].id, 203);
-    EXPECT_EQ(ui.seen[0].kind, 1);
-    EXPECT_EQ(ui.seen[0].step, 7);
-    ui.seen.clear();
-    writer->Send(8006, COMMAND_RESULT_COMPLETED, 18);
+    ASSERT_EQ(ui.Count(), 1u);
+    EXPECT_EQ(ui.Reports()[0].id, 203);
+    EXPECT_EQ(ui.Reports()[0].kind, 1);
+    EXPECT_EQ(ui.Reports()[0].step, 7);
+    ui.Clear();
+    SendWriter(8006, COMMAND_RESULT_COMPLETED, 18);
     Run();
     EXPECT_EQ(Reported(), (std::vector<std::string>{"1205:2"}));
     EXPECT_EQ(stage->GetCurrentState(), query);
@@ -331,11 +218,11 @@ TEST_F(BurnPath, ImageThenWriteAndOneMoreDisc) {
 
     Run(new EventCorvanne(200, 1, 0));
     EXPECT_FALSE(std::filesystem::exists(volume + "/VIDEO_TS/VTS_01_1.VOB")) << "the image folder is emptied first";
-    ASSERT_EQ(calls, (std::vector<std::string>{"BuildDvdImage(3000000000, 8000000, false)"}));
+    ASSERT_EQ(Jobs(), (std::vector<std::string>{"BuildDvdImage(3000000000, 8000000, false)"}));
     EXPECT_EQ(controllers->GetProgressCombiner()[6], 121) << "write time in whole seconds, rounded up";
     EXPECT_EQ(Reported(), (std::vector<std::string>{"210:2", "201:0"}));
 
-    writer->Send(8006, COMMAND_RESULT_COMPLETED, 11);
+    SendWriter(8006, COMMAND_RESULT_COMPLETED, 11);
     Run();
     EXPECT_EQ(Reported(), (std::vector<std::string>{"210:2"})) << "1201 and 1202 reach no observer";
     EXPECT_EQ(stage->GetCurrentState(), burning);
@@ -350,12 +237,12 @@ TEST_F(BurnPath, ImageThenWriteAndOneMoreDisc) {
         for (const auto& p : progress) {
             burner->SendWrite(COMMAND_RESULT_PROGRESS, p.status, 50);
             Run();
-            ASSERT_EQ(ui.seen.size(), 1u);
-            EXPECT_EQ(ui.seen[0].id, 1203);
-            EXPECT_EQ(ui.seen[0].kind, 1);
-            EXPECT_EQ(ui.seen[0].command, 1);
-            EXPECT_EQ(ui.seen[0].step, p.step);
-            ui.seen.clear();
+            ASSERT_EQ(ui.Count(), 1u);
+            EXPECT_EQ(ui.Reports()[0].id, 1203);
+            EXPECT_EQ(ui.Reports()[0].kind, 1);
+            EXPECT_EQ(ui.Reports()[0].command, 1);
+            EXPECT_EQ(ui.Reports()[0].step, p.step);
+            ui.Clear();
         }
         burner->SendWrite(COMMAND_RESULT_COMPLETED, LBurnerKeeperCommandResult::DRIVE_PROGRESS_NONE, 100);
         Run();
@@ -393,17 +280,17 @@ TEST_F(BurnPath, StartChecks) {
     figures->over = true;
     figures->contents = 5200000000ULL;
     Run(new EventCorvanne(200, 1, 0));
-    ASSERT_EQ(ui.seen.size(), 3u);
-    EXPECT_EQ(ui.seen[2].id, 1209);
-    EXPECT_EQ(ui.seen[2].kind, 4);
-    EXPECT_EQ(ui.seen[2].error, 120002);
+    ASSERT_EQ(ui.Count(), 3u);
+    EXPECT_EQ(ui.Reports()[2].id, 1209);
+    EXPECT_EQ(ui.Reports()[2].kind, 4);
+    EXPECT_EQ(ui.Reports()[2].error, 120002);
     EXPECT_EQ(stage->GetCurrentState(), wait);
-    ui.seen.clear();
+    ui.Clear();
 
     root->optionB = true;
     Run(new EventCorvanne(200, 1, 0));
     EXPECT_EQ(stage->GetCurrentState(), creating);
-    EXPECT_EQ(calls.back(), "Burn(4700000000, 6000000, false, \"Reelcraft\", true)");
+    EXPECT_EQ(Jobs().back(), "Burn(4700000000, 6000000, false, \"Reelcraft\", true)");
     stage->SetInitialState(wait);
     root->optionB = false;
 
@@ -426,12 +313,12 @@ TEST_F(BurnPath, StartChecks) {
         caches.Clear();
         const FlowTest::ScriptedDrive drive{E, true, c.medium, 5540};
         caches.AddDriveInformation(FlowTest::DriveRecord(drive, c.medium));
-        ui.seen.clear();
+        ui.Clear();
         Run(new EventCorvanne(200, 1, 0));
-        ASSERT_FALSE(ui.seen.empty()) << c.what;
-        EXPECT_EQ(ui.seen.back().id, 1209) << c.what;
-        EXPECT_EQ(ui.seen.back().error, c.code) << c.what;
-        EXPECT_EQ(ui.seen.back().command, 1) << c.what;
+        ASSERT_FALSE((ui.Count() == 0)) << c.what;
+        EXPECT_EQ(ui.Reports().back().id, 1209) << c.what;
+        EXPECT_EQ(ui.Reports().back().error, c.code) << c.what;
+        EXPECT_EQ(ui.Reports().back().command, 1) << c.what;
     }
 }
 
@@ -463,20 +350,20 @@ TEST_F(BurnPath, PreviewNeedsItsWorkSpace) {
     figures->freeSpace = 5999999999ULL;
     stage->SetInitialState(preparing);
     Run();
-    ASSERT_EQ(ui.seen.size(), 1u);
-    EXPECT_EQ(ui.seen[0].id, 107);
-    EXPECT_EQ(ui.seen[0].kind, 4);
-    EXPECT_EQ(ui.seen[0].error, 120001);
-    EXPECT_EQ(ui.seen[0].command, 2);
-    EXPECT_TRUE(calls.empty()) << "no preview was started";
+    ASSERT_EQ(ui.Count(), 1u);
+    EXPECT_EQ(ui.Reports()[0].id, 107);
+    EXPECT_EQ(ui.Reports()[0].kind, 4);
+    EXPECT_EQ(ui.Reports()[0].error, 120001);
+    EXPECT_EQ(ui.Reports()[0].command, 2);
+    EXPECT_TRUE(Jobs().empty()) << "no preview was started";
 
-    ui.seen.clear();
+    ui.Clear();
     figures->freeSpace = 6000000000ULL;
     root->optionB = true;
     stage->SetInitialState(preparing);
     Run();
-    EXPECT_TRUE(ui.seen.empty());
-    EXPECT_EQ(calls, std::vector<std::string>{"quick preview 6000000"});
+    EXPECT_TRUE((ui.Count() == 0));
+    EXPECT_EQ(Jobs(), std::vector<std::string>{"quick preview 6000000"});
     const auto notes = packages.log.Entries();
     EXPECT_NE(std::find(notes.begin(), notes.end(), "rebuild slide shows photos"), notes.end());
     EXPECT_NE(std::find(notes.begin(), notes.end(), "clear modified structure"), notes.end());

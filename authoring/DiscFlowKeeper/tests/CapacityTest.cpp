@@ -7,12 +7,11 @@
 #include "PackageFakes.h"
 #include "StageCorvanne.h"
 #include "StateMachine.h"
+#include "WorkflowFixtures.h"
 
-#include "AssetItem/ILAssetItemVideo.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"
-#include "ModelDoubles/FakeAssetItem.h"
 #include "Utility/LVideoFormat.h"
 #include "Utility/LVideoTime.h"
 #include "Utility/LWritingSetting.h"
@@ -28,22 +27,8 @@ using M = LMediaInfo;
 
 constexpr uint64_t kDefaultCapacity = 4700000000ull;
 
-class Video : public Testing::FakeAssetItem, public ILAssetItemVideo {
-public:
-    using FakeAssetItem::FakeAssetItem;
-    std::shared_ptr<ILAssetItem> Clone() override { return nullptr; }
-};
-
-// A movie of `ms` whose source is `codec` at `rate` bit/s.
-std::shared_ptr<Video> Movie(long long ms, int codec, uint32_t rate) {
-    auto item = std::make_shared<Video>(u"/m/movie.mpg", 0, ms);
-    auto format = std::make_unique<LVideoFormat>(codec, VS_PAL);
-    format->bitRate = rate;
-    format->maxBitRate = rate;
-    format->duration = LVideoTime(ms);
-    item->SetSource(std::move(format));
-    return item;
-}
+using FlowTest::Movie;
+using FlowTest::Video;
 
 // A controller manager over the real DVD structure and fakes of everything else.
 struct Project : ::testing::Test {

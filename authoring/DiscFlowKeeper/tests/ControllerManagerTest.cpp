@@ -105,6 +105,10 @@ TEST(ControllerManagerTest, ANullFactoryThrowsWithTheGettersName) {
          [](ControllerManager& c) { c.GetPlanKeeper(); }},
         {"ControllerManager::GetBurnerKeeper", [](PackageFactories& f) { f.burner = nullptr; },
          [](ControllerManager& c) { c.GetBurnerKeeper(); }},
+        {"ControllerManager::GetDiscScribeManager", [](PackageFactories& f) { f.discScribe = nullptr; },
+         [](ControllerManager& c) { c.GetDiscScribeManager(); }},
+        {"ControllerManager::GetDvdPreviewManager", [](PackageFactories& f) { f.dvdPreview = nullptr; },
+         [](ControllerManager& c) { c.GetDvdPreviewManager(); }},
         {"ControllerManager::GetItemFetcher", [](PackageFactories& f) { f.itemFetcher = nullptr; },
          [](ControllerManager& c) { c.GetItemFetcher(); }},
         {"ControllerManager::GetCapsuleIntake", [](PackageFactories& f) { f.capsuleIntake = nullptr; },
@@ -185,11 +189,13 @@ TEST(ControllerManagerTest, DestructionReleasesInItsOrder) {
         controllers.GetItemFetcher();
         controllers.GetCapsuleIntake();
         controllers.GetCamLink();
+        controllers.GetDiscScribeManager();
+        controllers.GetDvdPreviewManager();
         packages.log.Clear();
     }
     EXPECT_EQ(packages.log.Entries(),
               (Lines{"close camlink", "release camlink", "release capsules", "release fetcher", "release burner",
-                     "release plans", "release pages", "release styles", "release photos", "release clips",
+                     "abort and wait preview", "release preview", "wait writer", "release writer", "release plans", "release pages", "release styles", "release photos", "release clips",
                      "release effects", "release structure", "release assetitems", "release runner"}));
 }
 

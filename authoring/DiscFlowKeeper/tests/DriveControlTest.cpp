@@ -203,13 +203,16 @@ TEST(DriveControlTest, ARequestDuringARefreshAnswersOneAndTheCachesStayReadable)
         entered.Open();
         release.Wait();
     };
-    std::atomic<int> firstTold{-1}, secondTold{-1};
-    std::atomic<bool> firstGone{false}, secondGone{false};
+    std::atomic<int> firstTold{-1}, secondTold{-1}, joinedTold{-1};
+    std::atomic<bool> firstGone{false}, secondGone{false}, joinedGone{false};
     ASSERT_EQ(drives.Wrapper().RequestDriveInformationUpdate(new Callback(firstTold, firstGone)), 0);
     entered.Wait();
     EXPECT_EQ(drives.Wrapper().RequestDriveInformationUpdate(new Callback(secondTold, secondGone)), 1);
     EXPECT_TRUE(secondGone);
     EXPECT_EQ(secondTold, -1);
+    // A request that joins the running refresh is told when it ends.
+    EXPECT_EQ(drives.Wrapper().RequestDriveInformationUpdate(new Callback(joinedTold, joinedGone), true), 1);
+    EXPECT_FALSE(joinedGone);
     // The refresh holds the wrapper, not the caches: they answer while it runs.
     EXPECT_EQ(drives.Caches().GetDriveCount(true), 2u);
     EXPECT_EQ(drives.Caches().CheckMediumForWriting(false, false, DvdInformationCaches::DvdVideo), 0);
@@ -218,7 +221,37 @@ TEST(DriveControlTest, ARequestDuringARefreshAnswersOneAndTheCachesStayReadable)
     stopped.get();
     EXPECT_EQ(firstTold, 2);
     EXPECT_TRUE(firstGone);
+    EXPECT_EQ(joinedTold, 2);
+    EXPECT_TRUE(joinedGone);
     EXPECT_EQ(drives.Caches().GetWritableDriveCount(), 2u);
+}
+
+// Asks for the next refresh from inside the notice of this one, as a start check does that reacts to
+// one refresh (210) by starting the next check while the refresh thread is still ending.
+struct ChainingCallback : DriveControllerWrapper::UpdateDriveInformationCallback {
+    ChainingCallback(DriveControllerWrapper& wrapper, std::atomic<int>& told, std::atomic<bool>& gone)
+        : m_wrapper(wrapper), m_told(told), m_gone(gone) {}
+    void OnDriveInformationUpdated(int) override {
+        answer = m_wrapper.RequestDriveInformationUpdate(new Callback(m_told, m_gone), true);
+    }
+    DriveControllerWrapper& m_wrapper;
+    std::atomic<int>& m_told;
+    std::atomic<bool>& m_gone;
+    static inline std::atomic<int> answer{-2};
+};
+
+TEST(DriveControlTest, ARequestJoiningARefreshThatIsEndingIsNotLost) {
+    LWritingSetting::SetDriveIndex(0, D);
+    Drives drives({Writer(D)});
+    ASSERT_TRUE(drives.Wrapper().StartDriveControl());
+    std::atomic<int> told{-1};
+    std::atomic<bool> gone{false};
+    ASSERT_EQ(drives.Wrapper().RequestDriveInformationUpdate(new ChainingCallback(drives.Wrapper(), told, gone)), 0);
+    drives.Wrapper().WaitDriveInformationUpdate();
+    EXPECT_EQ(ChainingCallback::answer, 1) << "asked while the refresh was still running";
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(gone);
+    EXPECT_FALSE(drives.Wrapper().IsDriveInformationUpdating());
 }
 
 // A wrapper whose refresh thread waits at its start until the test lets it go.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -81,13 +82,20 @@ TEST(FacadeTest, PostingOperationsPostTheirEvents) {
 
 TEST(FacadeTest, MenuEditingFirstBringsTheMenuTreeUpToDate) {
     Facade f;
+    // The root observes the theme manager, so the facade's construction made it.
+    const Lines made = f.packages.log.With("create");
+    EXPECT_NE(std::find(made.begin(), made.end(), "create styles"), made.end());
     f.packages.log.Clear();
+    // The menu tree is generated on the caller's thread, before 103 is even posted.
+    f.packages.log.onEntry = [&f](const std::string& entry) {
+        if (entry == "generate menu tree styles") {
+            EXPECT_EQ(f.facade->GetStateMachine().GetEventHandler().Queue().Count(), 0u);
+        }
+    };
     f.facade->StartEditingMenu();
     f.Idle();
-    EXPECT_EQ(f.packages.log.Entries(), (Lines{"create effects", "create styles", "generate menu tree styles"}));
-    f.facade->StartEditingMenu();
-    f.Idle();
-    EXPECT_EQ(f.packages.log.With("create").size(), 2u);
+    EXPECT_EQ(f.packages.log.Entries(), (Lines{"generate menu tree styles"}));
+    EXPECT_TRUE(f.packages.log.With("create").empty());
 }
 
 TEST(FacadeTest, ConstructionOpensTheCamcorderLinkAndStartsTheWorkflow) {

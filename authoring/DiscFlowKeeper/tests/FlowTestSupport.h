@@ -54,17 +54,46 @@ private:
     size_t m_start;
 };
 
-// Records (event id, command id) of every notification.
+// What one notification told.
+struct Report {
+    int id, kind, command, error, step, progress;
+};
+
+// Records every notification.
 class RecordingObserver : public QelObserver {
 public:
     void update(QelObservable&, void* record) override {
         const auto* result = static_cast<const Velmora::LBurningCommandResult*>(record);
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_seen.emplace_back(result->GetEventId(), static_cast<int>(result->GetCommandId()));
+        m_reports.push_back({result->GetEventId(), static_cast<int>(result->GetResult()),
+                             static_cast<int>(result->GetCommandId()), static_cast<int>(result->GetError()),
+                             result->GetStep(), static_cast<int>(result->GetProgress())});
     }
-    std::vector<std::pair<int, int>> Seen() const {
+    std::vector<Report> Reports() const {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_seen;
+        return m_reports;
+    }
+    // (event id, command id) of each.
+    std::vector<std::pair<int, int>> Seen() const {
+        std::vector<std::pair<int, int>> seen;
+        for (const Report& report : Reports()) {
+            seen.emplace_back(report.id, report.command);
+        }
+        return seen;
+    }
+    // "id:kind" of each notification after the first `from`.
+    std::vector<std::string> Kinds(size_t from = 0) const {
+        std::vector<std::string> kinds;
+        const std::vector<Report> reports = Reports();
+        for (size_t i = from; i < reports.size(); ++i) {
+            kinds.push_back(std::to_string(reports[i].id) + ":" + std::to_string(reports[i].kind));
+        }
+        return kinds;
+    }
+    size_t Count() const { return Reports().size(); }
+    void Clear() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_reports.clear();
     }
     std::vector<int> Ids() const {
         std::vector<int> ids;
@@ -76,7 +105,7 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    std::vector<std::pair<int, int>> m_seen;
+    std::vector<Report> m_reports;
 };
 
 } // namespace FlowTest

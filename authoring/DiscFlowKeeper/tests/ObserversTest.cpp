@@ -3,9 +3,11 @@
 // sub-facade.
 #include "BurningStateObservable.h"
 #include "CamcorderStatusChecker.h"
+#include "ClipKeeperObserver.h"
 #include "EventQueue.h"
 #include "Events.h"
 #include "FlowTestSupport.h"
+#include "HdvDiscComposerObserver.h"
 #include "PackageObservers.h"
 #include "ProgressCombiner.h"
 #include "ProgressEventSender.h"
@@ -14,8 +16,11 @@
 #include "PackageStubs.h"
 
 #include "BurnerKeeper/LBurnerKeeperCommandResult.h"
+#include "ClipKeeper/ClipKeeperCommandId.h"
+#include "ClipKeeper/LClipKeeperCommandResult.h"
 #include "DiscRehearsal/LDvdPreviewCommandResult.h"
 #include "DiscScribe/LDiscScribeCommandResult.h"
+#include "HdvDiscComposer/LHdvDiscComposerBurnCommandResult.h"
 #include "PlanKeeper/LPlanKeeperCommandResult.h"
 #include "Utility/LMpegRepairSetting.h"
 #include "Utility/LVideoTime.h"
@@ -38,6 +43,7 @@ struct Posted {
     int progress;
     int step;
     int remaining;
+    ProgressDetails details;
 };
 
 // Notifies `observer` with `record` on a thread of its own, as the packages do, then takes what it posted.
@@ -51,7 +57,7 @@ std::vector<Posted> Deliver(QelObserver& observer, EventHandler& handler, LComma
         handler.Queue().Handled();
         auto* event = dynamic_cast<EventCorvanne*>(entry.get());
         posted.push_back({event->GetEventId(), event->GetCommandId(), event->GetErrorCode(), event->GetProgress(),
-                          event->GetStep(), event->GetRemainingSeconds()});
+                          event->GetStep(), event->GetRemainingSeconds(), event->GetDetails()});
     }
     return posted;
 }
@@ -227,6 +233,164 @@ TEST(PackageObservers, CamcorderBytesAndCaptureEstimate) {
     estimate.Set(600, 120);
     EXPECT_EQ(estimate.RemainingSeconds(25), 120 + 75 * 600 / 100);
     EXPECT_EQ(estimate.RemainingSeconds(140), 120);
+}
+
+TEST(PackageObservers, CutMakingEndsAsMadeUnlessAMovieFailedForAnotherReason) {
+    EventHandler handler;
+    ClipKeeperObserver observer(handler);
+    constexpr int tooShort = FAILED_FILE_TOO_SHORT;
+    constexpr int noFormat = FAILED_FILE_NO_USABLE_FORMAT;
+    struct Case {
+        LCommandId command;
+        LCommandResultId kind;
+        std::vector<int> failedCodes;
+        int expectedId; // 0: nothing
+    } cases[] = {
+        {CLIPKEEPER_MAKE_CUTS, COMMAND_RESULT_COMPLETED, {}, 506},
+        {CLIPKEEPER_MAKE_CUTS_AND_DIVIDE, COMMAND_RESULT_FAILED, {tooShort, tooShort}, 506},
+        {CLIPKEEPER_MAKE_CUTS_WITH_SUPER_CHAPTER, COMMAND_RESULT_FAILED, {tooShort, noFormat}, 107},
+        {CLIPKEEPER_MAKE_CUTS, COMMAND_RESULT_FAILED, {}, 107},
+        {CLIPKEEPER_MAKE_CUTS, COMMAND_RESULT_PROGRESS, {}, 0},
+        {CLIPKEEPER_MAKE_CUTS, COMMAND_RESULT_ABORTED, {}, 0},
+        {CLIPKEEPER_MAKE_CUTS_FROM_BATCH_CAPTURE, COMMAND_RESULT_PROGRESS, {}, 505},
+        {CLIPKEEPER_MAKE_CUTS_FROM_BATCH_CAPTURE, COMMAND_RESULT_COMPLETED, {}, 506},
+        {CLIPKEEPER_MAKE_CUTS_FROM_BATCH_CAPTURE, COMMAND_RESULT_ABORTED, {}, 109},
+        {CLIPKEEPER_MAKE_CUTS_FROM_BATCH_CAPTURE, COMMAND_RESULT_FAILED, {tooShort, noFormat}, 506},
+        {CLIPKEEPER_MAKE_CUTS_FROM_BATCH_CAPTURE, COMMAND_RESULT_FAILED, {noFormat, 3}, 107},
+        {CLIPKEEPER_MAKE_CUTS_FROM_BATCH_CAPTURE, COMMAND_RESULT_FAILED, {}, 107},
+        {static_cast<LCommandId>(2003), COMMAND_RESULT_COMPLETED, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.command) << " kind " << c.kind << " files "
+                                        << c.failedCodes.size());
+        LClipKeeperCommandResult record(c.command);
+        record.SetResult(c.kind);
+        record.SetProgress(35);
+        record.SetError(static_cast<ERROR_CODE>(c.kind == COMMAND_RESULT_FAILED ? 210004 : 0));
+        for (const int code : c.failedCodes) {
+            record.GetErrorFileList().AddErrorFile(LString(u"/clip.mts"), code);
+        }
+        const auto posted = Deliver(observer, handler, record);
+        if (c.expectedId == 0) {
+            EXPECT_TRUE(posted.empty());
+            continue;
+        }
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].id, c.expectedId);
+        EXPECT_EQ(posted[0].command, 0);
+        EXPECT_EQ(posted[0].error, c.expectedId == 107 ? 210004 : 0);
+        // The batch's progress travels with its progress and its failure, not with the other ends.
+        const bool batch = c.command == CLIPKEEPER_MAKE_CUTS_FROM_BATCH_CAPTURE;
+        EXPECT_EQ(posted[0].progress, batch && (c.expectedId == 505 || c.expectedId == 107) ? 35 : 0);
+    }
+    // Another package's record posts nothing.
+    LDiscScribeCommandResult other = WriterRecord(2001, COMMAND_RESULT_COMPLETED, 0);
+    EXPECT_TRUE(Deliver(observer, handler, other).empty());
+}
+
+TEST(PackageObservers, HdDataDiscBurnsAndEstimatesCarryTheCreatorsFigures) {
+    EventHandler handler;
+    HdvDiscComposerObserver observer(handler);
+    auto burn = [](LCommandResultId kind, HdvDiscComposerStatus status) {
+        LHdvDiscComposerBurnCommandResult record(kHdvDiscComposerBurnCommand);
+        record.SetResult(kind);
+        record.SetStatus(status);
+        record.SetProgress(64);
+        record.SetError(static_cast<ERROR_CODE>(kind == COMMAND_RESULT_FAILED ? 850011 : 0));
+        record.SetMediaIndex(2);
+        record.SetMediaMax(3);
+        record.SetInsertedMediaCapacity(0x1'1800'0000ull);
+        record.SetClipSize(0x2'0000'0005ull);
+        record.SetTotalRemainTime(900);
+        record.SetTotalProgress(51);
+        record.SetTotalSize(0xA'0000'0001ull);
+        record.SetTotalDoneSize(0x5'0000'0002ull);
+        record.SetRemainingBurnTime(300);
+        return record;
+    };
+    const ProgressDetails figures = {2, 3, static_cast<int32_t>(0x1800'0000u), 1, 5, 2, 900, 51, 1, 10, 2, 5,
+                                     300, 64, 0, 0};
+
+    // Progress: the figures word by word, the step mapped from the status; waiting for a disc is 1105.
+    struct Step {
+        HdvDiscComposerStatus status;
+        int step;
+        int id;
+    } steps[] = {{HDV_DISC_COMPOSER_STATUS_CONVERTING, 200, 1102},
+                 {HDV_DISC_COMPOSER_STATUS_CREATING_HTML, 201, 1102},
+                 {HDV_DISC_COMPOSER_STATUS_CREATING_ETC, 204, 1102},
+                 {HDV_DISC_COMPOSER_STATUS_CREATING_PROJECT_FILE, 10, 1102},
+                 {HDV_DISC_COMPOSER_STATUS_FORMATTING, 20, 1102},
+                 {HDV_DISC_COMPOSER_STATUS_WRITING, 21, 1102},
+                 {HDV_DISC_COMPOSER_STATUS_WAITING_FOR_DISC, 205, 1105},
+                 {HDV_DISC_COMPOSER_STATUS_IDLE, 206, 1102},
+                 {static_cast<HdvDiscComposerStatus>(11), 0, 1102}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(static_cast<int>(s.status));
+        auto record = burn(COMMAND_RESULT_PROGRESS, s.status);
+        const auto posted = Deliver(observer, handler, record);
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].id, s.id);
+        EXPECT_EQ(posted[0].command, 8500);
+        EXPECT_EQ(posted[0].step, s.step);
+        EXPECT_EQ(posted[0].progress, 64);
+        EXPECT_EQ(posted[0].remaining, 300);
+        ProgressDetails expected = figures;
+        expected[EventCorvanne::kStepWord] = s.step;
+        EXPECT_EQ(posted[0].details, expected);
+    }
+    EXPECT_EQ(HdvDiscComposerObserver::StepOf(0), 200);
+    EXPECT_EQ(HdvDiscComposerObserver::StepOf(-1), 0);
+
+    // The ends, and the burn time alone (the creator's kind 5) without the figures.
+    struct End {
+        LCommandResultId kind;
+        int id;
+        int error;
+    } ends[] = {{COMMAND_RESULT_COMPLETED, 1106, 0},
+                {COMMAND_RESULT_ABORTED, 109, 0},
+                {COMMAND_RESULT_FAILED, 107, 850011},
+                {static_cast<LCommandResultId>(5), 1102, 0},
+                {COMMAND_RESULT_STARTED, 0, 0}};
+    for (const End& e : ends) {
+        SCOPED_TRACE(e.kind);
+        auto record = burn(e.kind, HDV_DISC_COMPOSER_STATUS_WRITING);
+        const auto posted = Deliver(observer, handler, record);
+        if (e.id == 0) {
+            EXPECT_TRUE(posted.empty());
+            continue;
+        }
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].id, e.id);
+        EXPECT_EQ(posted[0].command, 1);
+        EXPECT_EQ(posted[0].error, e.error);
+        if (e.id == 1102) {
+            EXPECT_EQ(posted[0].progress, 64);
+            EXPECT_EQ(posted[0].step, 21);
+            EXPECT_EQ(posted[0].remaining, 300);
+            EXPECT_EQ(posted[0].details[0], EventCorvanne::DefaultDetails()[0]) << "no figures";
+        }
+    }
+
+    // The estimate: only its completion, with the same figures and command 8501.
+    LHdvDiscComposerEstCommandResult estimate;
+    static_cast<LHdvDiscComposerBurnCommandResult&>(estimate) = burn(COMMAND_RESULT_COMPLETED, HDV_DISC_COMPOSER_STATUS_IDLE);
+    estimate.SetCommandId(kHdvDiscComposerEstimateCommand);
+    auto posted = Deliver(observer, handler, estimate);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].id, 1109);
+    EXPECT_EQ(posted[0].command, 8501);
+    ProgressDetails expected = figures;
+    expected[EventCorvanne::kStepWord] = 206;
+    EXPECT_EQ(posted[0].details, expected);
+    estimate.SetResult(COMMAND_RESULT_PROGRESS);
+    EXPECT_TRUE(Deliver(observer, handler, estimate).empty());
+    // A burn record under the estimate's command is not an estimate.
+    auto notEstimate = burn(COMMAND_RESULT_COMPLETED, HDV_DISC_COMPOSER_STATUS_IDLE);
+    notEstimate.SetCommandId(kHdvDiscComposerEstimateCommand);
+    EXPECT_TRUE(Deliver(observer, handler, notEstimate).empty());
+    LDiscScribeCommandResult other = WriterRecord(8500, COMMAND_RESULT_COMPLETED, 0);
+    EXPECT_TRUE(Deliver(observer, handler, other).empty());
 }
 
 namespace {

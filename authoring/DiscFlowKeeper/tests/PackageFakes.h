@@ -8,7 +8,11 @@
 
 #include "PackageStubs.h"
 
+#include "BurnerKeeper/LBurnerKeeperCommandResult.h"
+
 #include "CoreKit/LFolder.h"
+#include "QelThread/QelObservable.h"
+#include "Utility/LCommandResult.h"
 #include "Utility/LDriveInformationList.h"
 #include "os/Text.h"
 
@@ -17,6 +21,7 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace FlowTest {
@@ -78,6 +83,18 @@ private:
     std::shared_future<void> m_future = m_promise.get_future().share();
 };
 
+// A package's observable: it sends each result record to its observers from a thread of its own, as
+// the packages do.
+struct Reporter : QelObservable {
+    void Send(LCommandResult& record) {
+        std::thread worker([&] {
+            setChanged();
+            notifyObservers(&record);
+        });
+        worker.join();
+    }
+};
+
 // Logs "release <name>" and deletes itself on the interface's release operation.
 template <class Stub>
 class Logged : public Stub {
@@ -99,6 +116,16 @@ protected:
 
 #define FLOWTEST_RELEASED_BY(Operation)                                                                      \
     void Operation() override { this->Released(); }
+
+// A fake of an observed package: its observers are kept by `observers`, through which a test sends the
+// package's reports.
+template <class Base>
+struct Observed : Base {
+    using Base::Base;
+    void AddObserver(QelObserver* observer) override { observers.addObserver(observer); }
+    void RemoveObserver(QelObserver* observer) override { observers.removeObserver(observer); }
+    Reporter observers;
+};
 
 struct FakeRunner : Logged<Stubs::StubILActionRunnerManager> {
     using Logged::Logged;
@@ -160,8 +187,8 @@ struct FakePhotos : Logged<Stubs::StubILPhotoKeeper> {
     void RebuildAllSlideShows() override { Note("rebuild slide shows"); }
 };
 
-struct FakeStyles : Logged<Stubs::StubILStyleKeeper> {
-    using Logged::Logged;
+struct FakeStyles : Observed<Logged<Stubs::StubILStyleKeeper>> {
+    using Observed::Observed;
     FLOWTEST_RELEASED_BY(Release)
     int GenerateDvdStructTree() override {
         Note("generate menu tree");
@@ -174,8 +201,8 @@ struct FakePages : Logged<Stubs::StubILPageKeeper> {
     FLOWTEST_RELEASED_BY(Release)
 };
 
-struct FakePlans : Logged<Stubs::StubILPlanKeeper> {
-    using Logged::Logged;
+struct FakePlans : Observed<Logged<Stubs::StubILPlanKeeper>> {
+    using Observed::Observed;
     FLOWTEST_RELEASED_BY(Release)
     int LoadProject(const LString&) override {
         Note("load project");
@@ -239,6 +266,8 @@ struct DriveScript {
     // The code the exclusive-access step answers, and the bytes an image folder takes.
     int exclusiveAccessCode = 0;
     uint64_t imageBytes = 0;
+    // The drive manager's estimate of the writing time.
+    unsigned writeMilliseconds = 120001;
 
     std::vector<ScriptedDrive> Drives() {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -262,8 +291,8 @@ private:
 };
 
 // A drive manager over the scripted drives.
-struct FakeBurner : Logged<Stubs::StubILBurnerKeeper> {
-    using Logged::Logged;
+struct FakeBurner : Observed<Logged<Stubs::StubILBurnerKeeper>> {
+    using Observed::Observed;
     FLOWTEST_RELEASED_BY(Release)
     DriveScript* script = nullptr;
 
@@ -321,6 +350,19 @@ struct FakeBurner : Logged<Stubs::StubILBurnerKeeper> {
         return 0;
     }
     void Abort(int letter) override { script->calls.Add("abort " + std::to_string(letter)); }
+    unsigned EstimateFormatAndWriteTime(int letter, uint64_t bytes, int kind) override {
+        script->calls.Add("estimate " + std::to_string(letter) + " " + std::to_string(bytes) + " " +
+                          std::to_string(kind));
+        return script->writeMilliseconds;
+    }
+    // A report of the image writing, sent from a thread of its own.
+    void SendWrite(LCommandResultId kind, LBurnerKeeperCommandResult::DriveProgressStatus status, int progress) {
+        LBurnerKeeperCommandResult record(BURNER_KEEPER_COMMAND_WRITE);
+        record.SetResult(kind);
+        record.SetDriveProgressStatus(status);
+        record.SetProgress(static_cast<uint32_t>(progress));
+        observers.Send(record);
+    }
 
 private:
     int Step(const std::string& what, int letter, int code = 0) {
@@ -345,6 +387,56 @@ struct FakeDiscScribeDrives : DiscScribeDrives {
         }
     }
     DriveScript& script;
+};
+
+// The DVD writer: its jobs are logged as called ("Burn(size, rate, format, \"label\", fit)",
+// "BuildDvdImage(size, rate, fit)"); a test sends the job's reports through `observers`.
+struct FakeDiscScribe : Observed<Logged<Stubs::StubILDiscScribeManager>> {
+    using Observed::Observed;
+    FLOWTEST_RELEASED_BY(Release)
+    void Abort() override { Note("abort"); }
+    void Burn(uint64_t size, int32_t rate, bool format, const LString& label, bool fit) override {
+        m_log.Add("Burn(" + std::to_string(size) + ", " + std::to_string(rate) + ", " + (format ? "true" : "false") +
+                  ", \"" + Velmora::Os::Utf16ToUtf8(label.Text()) + "\", " + (fit ? "true" : "false") + ")");
+    }
+    void BuildDvdImage(uint64_t size, int32_t rate, bool fit) override {
+        m_log.Add("BuildDvdImage(" + std::to_string(size) + ", " + std::to_string(rate) + ", " +
+                  (fit ? "true" : "false") + ")");
+    }
+    void Eject() override { Note("eject"); }
+    uint32_t UpdateDriveList() override { return 1; }
+    uint32_t GetMaxWriteSpeed() override { return 5540; }
+    void WaitThradGurdFunctionsFinished() override { Note("wait"); }
+    uint32_t GetDriveCount() override { return 1; }
+    void GetDriveList(LDriveInformationList&) override {}
+    // A report of the writer's job, sent from a thread of its own.
+    void SendJob(int command, LCommandResultId kind, int status, int progress = 0) {
+        LDiscScribeCommandResult record{static_cast<LCommandId>(command)};
+        record.SetResult(kind);
+        record.SetStatus(status);
+        record.SetProgress(static_cast<uint32_t>(progress));
+        observers.Send(record);
+    }
+};
+
+// The preview's player: it lives as long as its manager.
+struct FakePreviewPlayer : Observed<Stubs::StubILDvdPreviewPlayer> {
+    void Release() override {}
+};
+
+// The previewer: "quick preview <rate>", "abort", "abort and wait" are logged.
+struct FakePreview : Observed<Logged<Stubs::StubILDvdPreviewManager>> {
+    using Observed::Observed;
+    FLOWTEST_RELEASED_BY(Release)
+    void StartQuickPreview(int rate) override { m_log.Add("quick preview " + std::to_string(rate)); }
+    ILDvdPreviewPlayer* GetPreviewPlayer() override { return &player; }
+    bool AbortPreview() override {
+        Note("abort");
+        return true;
+    }
+    void AbortAndWaitAllFinished() override { Note("abort and wait"); }
+    bool CanFinish() override { return true; }
+    FakePreviewPlayer player;
 };
 
 struct FakeFetcher : Logged<Stubs::StubILItemFetcher> {
@@ -388,6 +480,9 @@ struct FakePackages {
     CallLog log;
     FakeStructure* structure = nullptr;
     FakePlans* plans = nullptr;
+    FakeStyles* styles = nullptr;
+    FakeDiscScribe* writer = nullptr;
+    FakePreview* preview = nullptr;
     bool analogOwnStatuses = false;
     DriveScript drives;
     // Gives the DVD writer manager's drive operations too.
@@ -411,7 +506,7 @@ struct FakePackages {
         f.photos = [this](ILActionRunnerManager& r, ILDvdStructManager& s, ILAssetItemManager&,
                           ILEffectKeeper&) { return Made(new FakePhotos(log, "photos", r, s)); };
         f.styles = [this](ILActionRunnerManager& r, ILDvdStructManager& s, ILEffectKeeper&) {
-            return Made(new FakeStyles(log, "styles", r, s));
+            return styles = Made(new FakeStyles(log, "styles", r, s));
         };
         f.pages = [this](ILActionRunnerManager& r, ILDvdStructManager& s) {
             return Made(new FakePages(log, "pages", r, s));
@@ -423,6 +518,12 @@ struct FakePackages {
             auto* burner = Made(new FakeBurner(log, "burner"));
             burner->script = &drives;
             return burner;
+        };
+        f.discScribe = [this](ILDvdStructManager&, ILAssetItemManager&, ILEffectKeeper&) {
+            return writer = Made(new FakeDiscScribe(log, "writer"));
+        };
+        f.dvdPreview = [this](ILDvdStructManager&, ILAssetItemManager&, ILEffectKeeper&) {
+            return preview = Made(new FakePreview(log, "preview"));
         };
         if (withDiscScribe) {
             f.discScribeDrives = [this] { return new FakeDiscScribeDrives(drives); };

@@ -8,8 +8,10 @@
 #include "PackageFakes.h"
 #include "StageCorvanne.h"
 #include "StateMachine.h"
+#include "WorkflowFixtures.h"
 
 #include "CoreKit/Exceptions.h"
+#include "PlanKeeper/LPlanKeeperCommandResult.h"
 #include "TestSupport/ScratchFolder.h"
 #include "Utility/LUnique.h"
 #include "os/Clock.h"
@@ -122,17 +124,60 @@ TEST(RootStageTest, EveryRowOfTheRootReachesItsTarget) {
     }
 }
 
+// The root observes the writer, the project and theme managers, the previewer and its player while it
+// lives; a package it cannot have leaves none of them observed.
+TEST(RootStageTest, TheRootObservesItsPackagesWhileItLives) {
+    FlowTest::FakePackages packages;
+    ControllerManager controllers(packages.Factories());
+    EventHandler handler;
+    auto counts = [&] {
+        return std::vector<size_t>{packages.writer->observers.countObservers(),
+                                   packages.plans->observers.countObservers(),
+                                   packages.styles->observers.countObservers(),
+                                   packages.preview->observers.countObservers(),
+                                   packages.preview->player.observers.countObservers()};
+    };
+    {
+        StageCorvanne root(controllers, handler);
+        EXPECT_EQ(packages.log.With("create "),
+                  (Lines{"create runner", "create assetitems", "create structure", "create effects", "create writer",
+                         "create styles", "create photos", "create plans", "create preview"}));
+        EXPECT_EQ(counts(), (std::vector<size_t>{1, 1, 1, 1, 1}));
+    }
+    EXPECT_EQ(counts(), (std::vector<size_t>{0, 0, 0, 0, 0}));
+
+    FlowTest::FakePackages noPreview;
+    PackageFactories factories = noPreview.Factories();
+    factories.dvdPreview = nullptr;
+    ControllerManager without(std::move(factories));
+    try {
+        StageCorvanne root(without, handler);
+        ADD_FAILURE() << "no exception";
+    } catch (const OutOfMemoryException& error) {
+        EXPECT_STREQ(error.what(), "ControllerManager::GetDvdPreviewManager");
+    }
+    EXPECT_EQ(noPreview.writer->observers.countObservers(), 0u);
+    EXPECT_EQ(noPreview.plans->observers.countObservers(), 0u);
+    EXPECT_EQ(noPreview.styles->observers.countObservers(), 0u);
+    EXPECT_EQ(handler.Queue().Count(), 0u);
+}
+
 std::string MachineHive() { return std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg"; }
 
-// The state machine over the fakes, started and idle.
+using FlowTest::FixedSpace;
+
+// The state machine over the fakes, started and idle, with room in the work folder.
 struct Workflow : ::testing::Test {
     FlowTest::FakePackages packages;
+    FixedSpace space;
     std::unique_ptr<ControllerManager> controllers;
     BurningStateObservable observable;
     FlowTest::RecordingObserver observer;
     std::unique_ptr<StateMachine> machine;
 
     void SetUp() override {
+        space.freeBytes = 100000000000ull;
+        Os::SetTestDiskSpaceProbe(&space);
         controllers = std::make_unique<ControllerManager>(packages.Factories());
         observable.addObserver(&observer);
         machine = std::make_unique<StateMachine>(observable, *controllers);
@@ -142,20 +187,60 @@ struct Workflow : ::testing::Test {
         machine->Post(110, 0);
         machine->Join();
         machine.reset();
+        Os::SetTestDiskSpaceProbe(nullptr);
     }
     StageCorvanne& Root() { return machine->GetRootStage(); }
     int32_t Current() { return Root().GetCurrentState()->GetStateId(); }
+    // Each event is handled, with all it leads to, before the next is posted.
     void Post(std::initializer_list<int32_t> ids) {
         for (const int32_t id : ids) {
             machine->Post(id, 0);
+            machine->WaitUntilIdle();
         }
-        machine->WaitUntilIdle();
     }
-    // The ids the observer saw since `from`.
+    // The events are queued one after the other before the first is handled: the event thread is held
+    // in the user interface's notification of a progress report (203, which never reaches the tree)
+    // while they are posted.
+    void PostTogether(std::initializer_list<int32_t> ids) {
+        Holder holder;
+        observable.addObserver(&holder);
+        machine->Post(kHoldingReport, 0);
+        holder.held.Wait();
+        for (const int32_t id : ids) {
+            machine->Post(id, 0);
+        }
+        holder.release.Open();
+        machine->WaitUntilIdle();
+        observable.removeObserver(&holder);
+    }
+    // The ids the observer saw since `from`, without the holding reports.
     std::vector<int> SeenSince(size_t from) {
         const std::vector<int> ids = observer.Ids();
-        return std::vector<int>(ids.begin() + static_cast<long>(from), ids.end());
+        std::vector<int> seen;
+        for (size_t i = from; i < ids.size(); ++i) {
+            if (ids[i] != kHoldingReport) {
+                seen.push_back(ids[i]);
+            }
+        }
+        return seen;
     }
+
+private:
+    static constexpr int32_t kHoldingReport = 203;
+    struct Holder : QelObserver {
+        void update(QelObservable&, void* record) override {
+            if (static_cast<const LBurningCommandResult*>(record)->GetEventId() == kHoldingReport) {
+                held.Open();
+                release.Wait();
+            }
+        }
+        FlowTest::Gate held, release;
+    };
+};
+
+// The same over the real DVD structure, whose contents the start checks and the preview measure.
+struct MeasuredWorkflow : Workflow {
+    MeasuredWorkflow() { packages.realStructure = true; }
 };
 
 TEST_F(Workflow, EditingMovesBetweenItsPagesAndWaitingToAuthorRefreshesTheMenus) {
@@ -178,10 +263,11 @@ TEST_F(Workflow, EditingMovesBetweenItsPagesAndWaitingToAuthorRefreshesTheMenus)
     packages.log.Clear();
     Post({113});
     EXPECT_EQ(Current(), StageCorvanne::kWaitingToAuthor);
-    EXPECT_EQ(packages.log.Entries(), (Lines{"create effects", "create styles", "generate menu tree styles"}));
+    // The theme manager was made with the root, which observes it.
+    EXPECT_EQ(packages.log.Entries(), (Lines{"generate menu tree styles"}));
 }
 
-TEST_F(Workflow, EjectWorksInTheNineStatesAndNowhereElse) {
+TEST_F(MeasuredWorkflow, EjectWorksInTheNineStatesAndNowhereElse) {
     struct Case {
         const char* state;
         std::vector<int32_t> reach; // events that lead there from the hub
@@ -211,12 +297,17 @@ TEST_F(Workflow, EjectWorksInTheNineStatesAndNowhereElse) {
         }
         ASSERT_EQ(Current(), c.id);
         controllers->GetDvdInformationCaches().SetFreeSpace(77);
+        packages.drives.calls.Clear();
         const size_t seen = observer.Ids().size();
         Post({205});
         // The request itself is no news for the user interface; the eject's start and end are.
         const std::vector<int> expected = c.ejects ? std::vector<int>{206, 207} : std::vector<int>{};
         EXPECT_EQ(SeenSince(seen), expected);
         EXPECT_EQ(controllers->GetDvdInformationCaches().GetFreeSpace(), c.ejects ? 0u : 77u);
+        // While the preview runs the authoring engine holds the drive, and the wrapper has no eject for
+        // that mode.
+        const bool atTheDrive = c.ejects && c.id != StageCorvanne::kPreviewing;
+        EXPECT_EQ(packages.drives.calls.With("eject").size(), atTheDrive ? 1u : 0u);
         if (home.count(c.id) != 0) {
             for (const int32_t event : home.at(c.id)) {
                 Post({event});
@@ -226,11 +317,11 @@ TEST_F(Workflow, EjectWorksInTheNineStatesAndNowhereElse) {
     // The check and the loading leave on their own; 205 arrives while they are current and ejects
     // nothing (no 206 or 207 reaches the user interface).
     size_t seen = observer.Ids().size();
-    Post({903, 205});
+    PostTogether({903, 205});
     EXPECT_EQ(SeenSince(seen), (std::vector<int>{}));
     EXPECT_EQ(Current(), StageCorvanne::kEasyrun);
     seen = observer.Ids().size();
-    Post({551, 205});
+    PostTogether({551, 205});
     EXPECT_EQ(SeenSince(seen), (std::vector<int>{107}));
     EXPECT_EQ(Current(), StageCorvanne::kEditing);
 }
@@ -264,7 +355,7 @@ TEST_F(Workflow, AuthoringAndBurningKeepTheCleanStartMark) {
     Post({200});
     EXPECT_EQ(Current(), StageCorvanne::kAuthoring);
     // The menus are brought up to date first; the structure was not modified, so they leave no change.
-    EXPECT_EQ(packages.log.Entries(), (Lines{"create photos", "rebuild slide shows photos", "generate menu tree styles",
+    EXPECT_EQ(packages.log.Entries(), (Lines{"rebuild slide shows photos", "generate menu tree styles",
                                              "clear modified structure", "mark clean start structure"}));
     packages.log.Clear();
     Post({1201});
@@ -309,13 +400,20 @@ TEST_F(Workflow, ALoadedProjectGoesToTheHubOnlyForAnHdDataDisc) {
     Post({102});
     for (const int32_t mode : {1, 2, 3}) {
         SCOPED_TRACE(mode);
-        machine->SetBurningMode(mode);
         Root().GetProjectLoading().SetLoadParameters(0, LString(u"/p/a.rlq"), LString(u"Title"));
         packages.log.Clear();
         Post({550});
         EXPECT_EQ(Current(), StageCorvanne::kProjectLoading);
         EXPECT_TRUE(packages.log.Has("load project keeping the structure plans"));
-        Post({519});
+        // The project manager reports the loaded project through the root's observer, which takes
+        // the project's kind as the burning mode before it posts 519.
+        LPlanKeeperCommandResult loaded;
+        loaded.SetCommandId(static_cast<LCommandId>(9002));
+        loaded.SetResult(COMMAND_RESULT_COMPLETED);
+        loaded.SetProjectKind(mode);
+        packages.plans->observers.Send(loaded);
+        machine->WaitUntilIdle();
+        EXPECT_EQ(machine->GetBurningMode(), mode);
         EXPECT_TRUE(packages.log.Has("rebuild slide shows photos"));
         EXPECT_EQ(Current(), mode == 3 ? StageCorvanne::kEasyrun : StageCorvanne::kEditing);
         if (mode == 3) {
@@ -325,7 +423,7 @@ TEST_F(Workflow, ALoadedProjectGoesToTheHubOnlyForAnHdDataDisc) {
     machine->SetBurningMode(1);
 }
 
-TEST_F(Workflow, APreviewLeftForBurningGoesOnToAuthoringAndALoadAskedMeanwhileIsKept) {
+TEST_F(MeasuredWorkflow, APreviewLeftForBurningGoesOnToAuthoringAndALoadAskedMeanwhileIsKept) {
     Post({102, 113, 300});
     ASSERT_EQ(Current(), StageCorvanne::kPreviewing);
     EXPECT_EQ(controllers->GetDriveControllerWrapper().GetDriveControlMode(), DriveControllerWrapper::AuthoringEngine);
@@ -342,7 +440,7 @@ TEST_F(Workflow, APreviewLeftForBurningGoesOnToAuthoringAndALoadAskedMeanwhileIs
     EXPECT_EQ(Current(), StageCorvanne::kEditing);
 }
 
-TEST_F(Workflow, ARefreshAskedForDuringThePreviewIsPostedWhenEditingIsEntered) {
+TEST_F(MeasuredWorkflow, ARefreshAskedForDuringThePreviewIsPostedWhenEditingIsEntered) {
     Post({102, 113, 300, 208});
     EXPECT_TRUE(Root().IsRefreshPending());
     Post({305});
@@ -353,55 +451,41 @@ TEST_F(Workflow, ARefreshAskedForDuringThePreviewIsPostedWhenEditingIsEntered) {
     EXPECT_EQ(observer.Ids().back(), 210);
 }
 
-// The free space of the work folder, as the test sets it.
-struct FixedSpace : Os::DiskSpaceProbe {
-    uint64_t freeBytes = 0;
-    int Query(const std::u16string&, Os::DiskSpace& space) override {
-        space.freeBytes = freeBytes;
-        space.totalBytes = freeBytes * 2;
-        return 0;
-    }
+// The workflow over the real structure with one writer drive, E:, holding a blank DVD-R.
+struct WriterWorkflow : MeasuredWorkflow {
+    WriterWorkflow() { packages.drives.SetDrives({{4, true, FlowTest::Medium(LMediaInfo::MEDIA_TYPE_DVDMINUSR), 5540}}); }
 };
 
-TEST(QuickRepeatTest, TheStartCheckBuildsAnImageOnlyWithQuickRepeatAndRoom) {
+TEST_F(WriterWorkflow, TheStartCheckBuildsAnImageOnlyWithQuickRepeatAndRoom) {
     struct Case {
         bool quickly;
         uint64_t freeBytes;
         const char* next;
+        const char* job;
     };
     const Case cases[] = {
-        {false, 100000000000ull, "SubStateCreatingDvd"},
-        {true, 7000000000ull, "SubStateBuildingImage"},
-        {true, 5000000000ull, "SubStateCreatingDvd"},
+        {false, 100000000000ull, "SubStateCreatingDvd", "Burn("},
+        {true, 7000000000ull, "SubStateBuildingImage", "BuildDvdImage("},
+        {true, 5000000000ull, "SubStateCreatingDvd", "Burn("},
     };
-    FixedSpace space;
-    Os::SetTestDiskSpaceProbe(&space);
-    FlowTest::FakePackages packages;
-    packages.realStructure = true;
-    ControllerManager controllers(packages.Factories());
-    BurningStateObservable observable;
-    StateMachine machine(observable, controllers);
-    machine.WaitUntilIdle();
+    Post({102, 113});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.next);
         LDvdBuringSetting::SetBurningOneMoreDiskQuickly(c.quickly);
         space.freeBytes = c.freeBytes;
-        for (const int32_t id : {102, 113, 200, 202}) {
-            machine.Post(id, 0);
-        }
-        machine.WaitUntilIdle();
-        auto* authoring = dynamic_cast<BaseCorvanneMainState*>(machine.GetRootStage().GetCurrentState());
-        ASSERT_EQ(authoring->GetStateId(), StageCorvanne::kAuthoring);
-        EXPECT_EQ(authoring->GetSubStage()->GetCurrentState()->GetStateName(), LString(Os::Utf8ToUtf16(c.next).c_str()));
-        machine.Post(109, 0);
-        machine.Post(102, 0);
-        machine.Post(105, 0);
-        machine.WaitUntilIdle();
+        packages.log.Clear();
+        const FlowTest::LogTail tail;
+        Post({200});
+        ASSERT_EQ(Current(), StageCorvanne::kAuthoring);
+        // The check waits for the drive information, then the start passes and the chooser decides.
+        EXPECT_EQ(tail.Lines("OnEnter Sub"), (Lines{"OnEnter SubStateCheckStartAuthoring, Event(200)",
+                                                    std::string("OnEnter ") + c.next + ", Event(202)"}));
+        EXPECT_EQ(packages.log.With(c.job).size(), 1u);
+        // The user cancels the job: back to waiting.
+        Post({109});
+        EXPECT_EQ(Current(), StageCorvanne::kWaitingToAuthor);
     }
     LDvdBuringSetting::SetBurningOneMoreDiskQuickly(false);
-    machine.Post(110, 0);
-    machine.Join();
-    Os::SetTestDiskSpaceProbe(nullptr);
 }
 
 // A clock the test moves by hand.

@@ -8,11 +8,13 @@
 
 #include "CoreKit/LString.h"
 #include "CoreKit/LXmlFileWriter.h"
+#include "CoreKit/Log.h"
 #include "os/Text.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <string_view>
 
 namespace Velmora::AsEngine {
 namespace {
@@ -31,6 +33,27 @@ LString Number(uint32_t value) {
     LString text;
     text.Format(u"%u", static_cast<unsigned>(value));
     return text;
+}
+
+// What a child of the build said, into the engine's log (UTF-16, like every line of it) one line at
+// a time; of a line the program rewrote with carriage returns, what it ended up showing.
+void LogChildOutput(const std::u16string& logPath, const char16_t* name, const std::string& output) {
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        end = end == std::string::npos ? output.size() : end;
+        std::string_view line(output.data() + start, end - start);
+        while (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (const size_t shown = line.rfind('\r'); shown != std::string_view::npos) {
+            line.remove_prefix(shown + 1);
+        }
+        if (!line.empty()) {
+            LDebug2File(LString(logPath), u"%s: %s\n", name, Os::Utf8ToUtf16(line).c_str());
+        }
+        start = end + 1;
+    }
 }
 
 bool Fits(const AS_Rect& rect, int32_t height) {
@@ -236,17 +259,18 @@ void BuildMenuPages(const ProjectModel& project, MenuPlan& plan, const fs::path&
         setup.arguments = {u"-m", u"dvd", u"-s", u"0", TextOf(xml)};
         setup.standardInput = TextOf(plain);
         setup.standardOutput = {Os::ChildStream::Kind::ReplaceFile, TextOf(page.stream)};
-        setup.standardError = target.logPath.empty() ? Os::ChildStream{}
-                                                     : Os::ChildStream{Os::ChildStream::Kind::AppendToFile, target.logPath};
         RunBuildChild(setup, u"spumux", target, progress, start + share / 2);
     }
 }
 
 void RunBuildChild(Os::ChildProgramSetup setup, const char16_t* name, const BuildTarget& target,
                    IBuildProgress& progress, double at) {
-    if (setup.standardOutput.kind == Os::ChildStream::Kind::Null && !target.logPath.empty()) {
-        setup.standardOutput = {Os::ChildStream::Kind::AppendToFile, target.logPath};
+    const bool logged = !target.logPath.empty();
+    if (logged && setup.standardOutput.kind == Os::ChildStream::Kind::Null) {
+        setup.standardOutput = {Os::ChildStream::Kind::Capture, {}};
         setup.standardError = {Os::ChildStream::Kind::SameAsOutput, {}};
+    } else if (logged && setup.standardError.kind == Os::ChildStream::Kind::Null) {
+        setup.standardError = {Os::ChildStream::Kind::Capture, {}};
     }
     Os::ChildProgram child;
     const int started = child.Start(setup);
@@ -258,6 +282,9 @@ void RunBuildChild(Os::ChildProgramSetup setup, const char16_t* name, const Buil
         if (!child.WasCancelled() && progress.Report(at, nullptr)) {
             child.Cancel();
         }
+    }
+    if (logged) {
+        LogChildOutput(target.logPath, name, child.CapturedOutput());
     }
     if (child.WasCancelled()) {
         throw BuildFailure{AS_ERR_CANCELLED, {}};

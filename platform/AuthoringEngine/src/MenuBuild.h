@@ -71,8 +71,8 @@ void BuildMenuPages(const ProjectModel& project, MenuPlan& plan, const std::file
                     const BuildTarget& target, IBuildProgress& progress, double from, double to);
 
 // Runs a child program of the build to its end, polling `progress` for a stop (the child is then
-// cancelled and AS_ERR_CANCELLED thrown). What it says goes to the engine's log unless `setup` sends
-// its output elsewhere. A failure to start or a failed end throws BuildFailure naming `name`.
+// cancelled and AS_ERR_CANCELLED thrown). What it says on the standard streams `setup` leaves
+// unset goes to the engine's log, line by line in the log's own encoding. A failure to start or a failed end throws BuildFailure naming `name`.
 void RunBuildChild(Os::ChildProgramSetup setup, const char16_t* name, const BuildTarget& target,
                    IBuildProgress& progress, double at);
 

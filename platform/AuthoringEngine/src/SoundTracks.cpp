@@ -19,6 +19,8 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <memory>
 #include <string>
 
 namespace Velmora::AsEngine {
@@ -37,7 +39,36 @@ struct MediaList {
     }
 };
 
-// Renders the segments of `track` up to `length` seconds into the raw AC-3 file `output`.
+// A WAV file of a tenth of a second of 48 kHz stereo silence at `path`.
+void WriteSilenceFile(const fs::path& path) {
+    constexpr uint32_t kRate = 48000, kChannels = 2, kBlock = kChannels * 2, kBytes = kRate / 10 * kBlock;
+    std::string bytes = "RIFF";
+    const auto put = [&bytes](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            bytes.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+        }
+    };
+    put(36 + kBytes, 4);
+    bytes += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2); // PCM
+    put(kChannels, 2);
+    put(kRate, 4);
+    put(kRate * kBlock, 4);
+    put(kBlock, 2);
+    put(16, 2);
+    bytes += "data";
+    put(kBytes, 4);
+    bytes.append(kBytes, '\0');
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file.flush()) {
+        throw BuildFailure{AS_ERR_WRITE_FAILED, TextOf(path)};
+    }
+}
+
+// Renders the segments of `track` up to `length` seconds into the raw AC-3 file `output`; silence
+// fills the rest of the length when the segments end before it.
 void RenderTrack(const ProjectModel& project, const Track& track, double length, const fs::path& output,
                  IBuildProgress& progress, double from, double to) {
     std::shared_ptr<QivTrack> clips;
@@ -46,32 +77,48 @@ void RenderTrack(const ProjectModel& project, const Track& track, double length,
     const double fps = ProjectFramesPerSecond(project);
     const int64_t end = std::max<int64_t>(1, std::llround(length * fps));
     int64_t at = 0;
-    for (const Segment& segment : track.segments) {
-        const Stream* stream = project.Find<Stream>(segment.stream);
-        if (stream == nullptr || at >= end) {
-            continue;
-        }
+    // A clip of `fileFrames` frames of `path` from `in`, as the next `frames` frames of the timeline.
+    const auto addClip = [&](const std::u16string& path, AS_Error missing, int64_t in, int64_t fileFrames,
+                             int64_t frames) {
         IQivMediaObject* media =
-            TSkeldaMediaObjectManager::Instance().CreateMediaObject(stream->facts.path.c_str(), nullptr);
+            TSkeldaMediaObjectManager::Instance().CreateMediaObject(path.c_str(), nullptr);
         if (media == nullptr) {
-            throw BuildFailure{AS_ERR_FILE_NOT_FOUND, stream->facts.path};
+            throw BuildFailure{missing, path};
         }
         held.media.push_back(media);
-        // The clip's frames are the pictures of a file that has them, else frames of the output.
-        const double fileFps = stream->facts.rate > 0 && stream->facts.scale > 0
-                                   ? static_cast<double>(stream->facts.rate) / stream->facts.scale
-                                   : fps;
-        const int64_t frames = std::min(end - at, std::max<int64_t>(1, std::llround(segment.length * fps)));
-        const int64_t in = std::llround(segment.start * fileFps);
-        const int64_t fileFrames = std::max<int64_t>(1, std::llround(static_cast<double>(frames) / fps * fileFps));
         auto clip = std::make_shared<QivClip>();
-        clip->SetMediaObject(media, stream->facts.path);
+        clip->SetMediaObject(media, path);
         clip->SetMediaIn(in);
         clip->SetMediaOut(in + fileFrames - 1);
         clip->SetTimelineStart(at);
         clip->SetTimelineEnd(at + frames - 1);
         clips->AddClip(clip, static_cast<int>(clips->GetClips().size()));
         at += frames;
+    };
+    for (const Segment& segment : track.segments) {
+        const Stream* stream = project.Find<Stream>(segment.stream);
+        if (stream == nullptr || at >= end) {
+            continue;
+        }
+        // The clip's frames are the pictures of a file that has them, else frames of the output.
+        const double fileFps = stream->facts.rate > 0 && stream->facts.scale > 0
+                                   ? static_cast<double>(stream->facts.rate) / stream->facts.scale
+                                   : fps;
+        const int64_t frames = std::min(end - at, std::max<int64_t>(1, std::llround(segment.length * fps)));
+        const int64_t fileFrames =
+            std::max<int64_t>(1, std::llround(static_cast<double>(frames) / fps * fileFps));
+        addClip(stream->facts.path, AS_ERR_FILE_NOT_FOUND, std::llround(segment.start * fileFps), fileFrames,
+                frames);
+    }
+    // A sound stream that stopped before the pictures would hold up the multiplexer: every later
+    // picture would wait in memory for sound until the end. A clip of a short silent file runs to
+    // the title's end instead (a clip whose file ends early is filled with silence).
+    std::unique_ptr<RemoveUnlessKept> silence;
+    if (at > 0 && at < end) {
+        silence = std::make_unique<RemoveUnlessKept>(output.parent_path() /
+                                                     (output.stem().string() + "-silence.wav"));
+        WriteSilenceFile(silence->path);
+        addClip(TextOf(silence->path), AS_ERR_WRITE_FAILED, 0, end - at, end - at);
     }
     QivRenderRequest request = EncodeRequest(project, false, TextOf(output));
     request.streamType = QIV_RENDER_STREAM_AUDIO_ES;

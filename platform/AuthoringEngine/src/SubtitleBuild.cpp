@@ -201,8 +201,6 @@ void MuxSubtitles(const ProjectModel& project, const Program& program, const std
         setup.arguments = {u"-m", u"dvd", u"-s", Number(static_cast<uint32_t>(s)).Text(), TextOf(xml)};
         setup.standardInput = TextOf(title);
         setup.standardOutput = {Os::ChildStream::Kind::ReplaceFile, TextOf(muxed.path)};
-        setup.standardError = target.logPath.empty() ? Os::ChildStream{}
-                                                     : Os::ChildStream{Os::ChildStream::Kind::AppendToFile, target.logPath};
         RunBuildChild(setup, u"spumux", target, progress, at);
         std::error_code error;
         fs::rename(muxed.path, title, error);

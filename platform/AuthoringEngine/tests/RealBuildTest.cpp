@@ -2,7 +2,9 @@
 #include "EngineTestSupport.h"
 
 #include "AuthoringEngine/AsEngineTest.h"
+#include "TestSupport/DvdFolder.h"
 #include "TestSupport/ScratchFolder.h"
+#include "TestSupport/Utf16Bytes.h"
 #include "os/ChildProgram.h"
 
 #include <dvdnav/dvdnav.h>
@@ -20,6 +22,10 @@
 #include <unistd.h>
 
 using namespace EngineTest;
+using TestSupport::DiscRead;
+using TestSupport::PlaybackSeconds;
+using TestSupport::Played;
+using TestSupport::PlayPressing;
 namespace fs = std::filesystem;
 
 namespace {
@@ -88,12 +94,6 @@ int32_t OnProgress(double, void* userData, const void* messageRef, AS_MessageGet
     return answer ? 1 : 0;
 }
 
-double Seconds(const dvd_time_t& time) {
-    auto bcd = [](uint8_t v) { return (v >> 4) * 10 + (v & 15); };
-    const double fps = (time.frame_u >> 6) == 3 ? 30000.0 / 1001.0 : 25.0;
-    return bcd(time.hour) * 3600.0 + bcd(time.minute) * 60.0 + bcd(time.second) + bcd(time.frame_u & 0x3f) / fps;
-}
-
 // Children of this process that still run.
 int ChildCount() {
     int count = 0;
@@ -127,7 +127,7 @@ protected:
     }
     void TearDown() override {
         if (HasFailure() && fs::exists(logPath)) {
-            std::cerr << TestSupport::ReadFileBytes(logPath);
+            std::cerr << EngineLog();
         }
         AS_Project_Close(&project, 1);
         AS_Quit();
@@ -149,6 +149,9 @@ protected:
         EXPECT_EQ(AS_Track_AppendSegment(&track, &whole), AS_OK);
         return duration.value;
     }
+    // The engine's log (UTF-16LE) as UTF-8.
+    std::string EngineLog() const { return U8(TestSupport::FromUtf16Le(TestSupport::ReadFileBytes(logPath))); }
+
     AS_Project project{};
     Stop stop;
     std::string outParent, output, logPath;
@@ -204,7 +207,7 @@ TEST_F(RealBuild, TwoMoviesWithChaptersPostLinkFirstPlayAndRomFiles) {
     const double lengths[] = {firstLength, secondLength};
     for (int t = 0; t < 2; ++t) {
         const int pgcn = vts->vts_ptt_srpt->title[vmg->tt_srpt->title[t].vts_ttn - 1].ptt[0].pgcn;
-        EXPECT_NEAR(Seconds(vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), lengths[t], 0.3) << t;
+        EXPECT_NEAR(PlaybackSeconds(vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), lengths[t], 0.3) << t;
     }
     ifoClose(vts);
     ifoClose(vmg);
@@ -294,7 +297,7 @@ TEST_F(RealBuild, AClipOfTheOtherTvSystemIsEncodedAtTheProjectsRate) {
         EXPECT_EQ(vts->vtsi_mat->vts_video_attr.picture_size, 0); // 720 wide, the system's full height
         const dvd_time_t& time = vts->vts_pgcit->pgci_srp[0].pgc->playback_time;
         EXPECT_EQ(time.frame_u >> 6, c.frameCode);
-        EXPECT_NEAR(Seconds(time), length, 0.3);
+        EXPECT_NEAR(PlaybackSeconds(time), length, 0.3);
         ifoClose(vts);
         DVDClose(dvd);
     }
@@ -383,30 +386,6 @@ TEST_F(RealBuild, ASeamlessBreakStartsACellWithinTheChapter) {
 }
 
 namespace {
-
-// A folder read with libdvdread: its video manager and its first title set (null when unread).
-struct DiscRead {
-    explicit DiscRead(const std::string& folder) : dvd(DVDOpen(folder.c_str())) {
-        vmg = dvd ? ifoOpen(dvd, 0) : nullptr;
-        vts = vmg ? ifoOpen(dvd, 1) : nullptr;
-    }
-    ~DiscRead() {
-        if (vts) {
-            ifoClose(vts);
-        }
-        if (vmg) {
-            ifoClose(vmg);
-        }
-        if (dvd) {
-            DVDClose(dvd);
-        }
-    }
-    DiscRead(const DiscRead&) = delete;
-    DiscRead& operator=(const DiscRead&) = delete;
-    dvd_reader_t* dvd = nullptr;
-    ifo_handle_t* vmg = nullptr;
-    ifo_handle_t* vts = nullptr;
-};
 
 // The subpicture stream numbers (0x20 + n) of the private stream 1 packets in a program stream.
 std::set<int> SubpictureStreams(const std::string& vob) {
@@ -497,58 +476,6 @@ std::string ColumnStyleFolder(int capacity, int lastBottom = 0) {
     return folder;
 }
 
-// What a player saw: the titles it played in order and the button count of each menu page shown.
-struct Played {
-    std::vector<int32_t> titles;
-    std::vector<int> buttonCounts;
-};
-
-// Plays `folder` from first play; on each menu page shown it activates the next button of
-// `presses`, and it stops at the first page shown once every press is used.
-Played PlayPressing(const std::string& folder, std::vector<int> presses) {
-    Played played;
-    dvdnav_t* nav = nullptr;
-    EXPECT_EQ(dvdnav_open(&nav, folder.c_str()), DVDNAV_STATUS_OK);
-    if (nav == nullptr) {
-        return played;
-    }
-    uint8_t block[DVD_VIDEO_LB_LEN];
-    bool waitingForMenu = true;
-    size_t pressed = 0;
-    for (int i = 0; i < 200000; ++i) {
-        int32_t event = 0, length = 0;
-        if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK || event == DVDNAV_STOP) {
-            break;
-        }
-        const bool inMenu = dvdnav_is_domain_vtsm(nav) || dvdnav_is_domain_vmgm(nav);
-        if (event == DVDNAV_STILL_FRAME) {
-            dvdnav_still_skip(nav);
-        } else if (event == DVDNAV_WAIT) {
-            dvdnav_wait_skip(nav);
-        } else if (event == DVDNAV_CELL_CHANGE) {
-            int32_t title = 0, part = 0;
-            if (!inMenu && dvdnav_current_title_info(nav, &title, &part) == DVDNAV_STATUS_OK && title > 0 &&
-                (played.titles.empty() || played.titles.back() != title)) {
-                played.titles.push_back(title);
-            }
-            // A page (or a page again after a title) shows its buttons from its cell's start.
-            waitingForMenu = true;
-        } else if (event == DVDNAV_NAV_PACKET && inMenu && waitingForMenu) {
-            pci_t* pci = dvdnav_get_current_nav_pci(nav);
-            if (pci != nullptr && pci->hli.hl_gi.btn_ns > 0) {
-                played.buttonCounts.push_back(pci->hli.hl_gi.btn_ns);
-                if (pressed == presses.size()) {
-                    break;
-                }
-                waitingForMenu = false;
-                dvdnav_button_select_and_activate(nav, pci, presses[pressed++]);
-            }
-        }
-    }
-    dvdnav_close(nav);
-    return played;
-}
-
 // Whether a child of this process named `name` runs. Called from the engine's progress path, so it
 // reads only this process's own child lists (each thread's) and never throws.
 bool ChildNamed(const std::string& name) {
@@ -621,6 +548,12 @@ TEST_F(RealMenuBuild, AMenuOfTwoMoviesLeadsToEachAndTheMoviesLeadBack) {
     const Played played = PlayPressing(output, {2, 1});
     EXPECT_EQ(played.buttonCounts, (std::vector<int>{2, 2, 2}));
     EXPECT_EQ(played.titles, (std::vector<int32_t>{2, 1}));
+    // What spumux and dvdauthor said is in the log as lines of its own encoding, which stays readable
+    // to its end.
+    const std::string log = EngineLog();
+    EXPECT_NE(log.find(": spumux: "), std::string::npos);
+    EXPECT_NE(log.find(": dvdauthor: "), std::string::npos);
+    EXPECT_NE(log.find(": Build finished"), std::string::npos);
 }
 
 TEST_F(RealMenuBuild, EightLinksOnAStyleOfSixMakeTwoPagesChainedByTheNextButton) {
@@ -758,13 +691,21 @@ std::string AudioCodecs(const std::string& path) {
     return text;
 }
 
+// The samples of the first sound stream of `path`, mixed to one channel at 48 kHz.
+std::vector<int16_t> SoundSamples(const std::string& path) {
+    const std::string bytes = CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-i", U16(path), u"-map", u"0:a:0", u"-f",
+                                                        u"s16le", u"-ac", u"1", u"-ar", u"48000", u"-"});
+    std::vector<int16_t> samples;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8));
+    }
+    return samples;
+}
+
 // The largest sample (absolute, 16-bit) of the first sound stream of `path`.
 int SoundPeak(const std::string& path) {
-    const std::string bytes = CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-i", U16(path), u"-map", u"0:a:0", u"-f",
-                                                        u"s16le", u"-ac", u"1", u"-"});
     int peak = 0;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const int16_t sample = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
+    for (const int16_t sample : SoundSamples(path)) {
         peak = std::max(peak, std::abs(static_cast<int>(sample)));
     }
     return peak;
@@ -842,7 +783,7 @@ TEST_F(RealBuild, ASlideShowIsATitleOfOneChapterPerSlideWithCrossfadeMusicAndSli
         ASSERT_EQ(disc.vmg->tt_srpt->nr_of_srpts, 1);
         EXPECT_EQ(disc.vmg->tt_srpt->title[0].nr_of_ptts, 3);
         const int pgcn = disc.vts->vts_ptt_srpt->title[0].ptt[0].pgcn;
-        EXPECT_NEAR(Seconds(disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), 6.0, 0.3);
+        EXPECT_NEAR(PlaybackSeconds(disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), 6.0, 0.3);
         EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_audio_streams, 1);
         EXPECT_EQ(disc.vts->vtsi_mat->vts_audio_attr[0].audio_format, 0); // AC-3
         EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_subp_streams, 1);
@@ -873,7 +814,7 @@ TEST_F(RealBuild, SeparateAudioTracksBecomeTheTitlesAc3StreamsWithTheirLanguages
     const DiscRead disc(output);
     ASSERT_NE(disc.vts, nullptr);
     const int pgcn = disc.vts->vts_ptt_srpt->title[0].ptt[0].pgcn;
-    EXPECT_NEAR(Seconds(disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), length, 0.3);
+    EXPECT_NEAR(PlaybackSeconds(disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), length, 0.3);
     ASSERT_EQ(disc.vts->vtsi_mat->nr_of_vts_audio_streams, 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(disc.vts->vtsi_mat->vts_audio_attr[i].audio_format, 0) << i;
@@ -901,38 +842,10 @@ TEST_F(RealBuild, SeparateAudioTracksBecomeTheTitlesAc3StreamsWithTheirLanguages
 
 namespace {
 
-// What a player saw after pressing one button of the first menu page: the title and chapter it
-// played first.
+// The title and chapter a player plays first after pressing `button` on the first menu page shown.
 std::pair<int32_t, int32_t> PartAfterPressing(const std::string& folder, int button) {
-    dvdnav_t* nav = nullptr;
-    EXPECT_EQ(dvdnav_open(&nav, folder.c_str()), DVDNAV_STATUS_OK);
-    std::pair<int32_t, int32_t> part{0, 0};
-    uint8_t block[DVD_VIDEO_LB_LEN];
-    bool pressed = false;
-    for (int i = 0; nav && i < 200000 && part.first == 0; ++i) {
-        int32_t event = 0, length = 0;
-        if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK || event == DVDNAV_STOP) {
-            break;
-        }
-        const bool inMenu = dvdnav_is_domain_vtsm(nav) || dvdnav_is_domain_vmgm(nav);
-        if (event == DVDNAV_STILL_FRAME) {
-            dvdnav_still_skip(nav);
-        } else if (event == DVDNAV_WAIT) {
-            dvdnav_wait_skip(nav);
-        } else if (event == DVDNAV_CELL_CHANGE && !inMenu && pressed) {
-            dvdnav_current_title_info(nav, &part.first, &part.second);
-        } else if (event == DVDNAV_NAV_PACKET && inMenu && !pressed) {
-            pci_t* pci = dvdnav_get_current_nav_pci(nav);
-            if (pci != nullptr && pci->hli.hl_gi.btn_ns > 0) {
-                dvdnav_button_select_and_activate(nav, pci, button);
-                pressed = true;
-            }
-        }
-    }
-    if (nav) {
-        dvdnav_close(nav);
-    }
-    return part;
+    const Played played = PlayPressing(folder, {button});
+    return played.starts.empty() ? std::pair<int32_t, int32_t>{0, 0} : played.starts.front();
 }
 
 } // namespace
@@ -989,7 +902,7 @@ TEST_F(RealMenuBuild, AStillBackgroundMenuWithItsOwnSoundShowsItsButtonsForItsLe
         pgcit_t* menus = disc.vts->pgci_ut->lu[0].pgcit;
         double longest = 0.0;
         for (int i = 0; i < menus->nr_of_pgci_srp; ++i) {
-            longest = std::max(longest, Seconds(menus->pgci_srp[i].pgc->playback_time));
+            longest = std::max(longest, PlaybackSeconds(menus->pgci_srp[i].pgc->playback_time));
         }
         EXPECT_NEAR(longest, 3.0, 0.3);
     }
@@ -1098,7 +1011,7 @@ TEST_F(RealBuild, AMovieOfStillsShowsEachForItsSegment) {
     const DiscRead disc(output);
     ASSERT_NE(disc.vts, nullptr);
     const int pgcn = disc.vts->vts_ptt_srpt->title[0].ptt[0].pgcn;
-    EXPECT_NEAR(Seconds(disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), 3.0, 0.3);
+    EXPECT_NEAR(PlaybackSeconds(disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), 3.0, 0.3);
     const std::string vob = output + "/VIDEO_TS/VTS_01_1.VOB";
     EXPECT_TRUE(Near(ColourAt(vob, 0.7, 356, 236), {255, 0, 0}));
     EXPECT_TRUE(Near(ColourAt(vob, 2.2, 356, 236), {0, 0, 255}));
@@ -1162,7 +1075,23 @@ double SoundSeconds(const std::string& vob) {
     return first < 0.0 ? 0.0 : end - first;
 }
 
-TEST_F(RealBuild, ASoundSegmentOfAMovieOfTheOtherTvSystemKeepsItsTimes) {
+// The time from the first to the last loud sample (above a sixteenth of full scale) of the first
+// sound stream of `vob`.
+double AudibleSeconds(const std::string& vob) {
+    const std::vector<int16_t> samples = SoundSamples(vob);
+    long first = -1, last = -1;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(static_cast<int>(samples[i])) > 2048) {
+            first = first < 0 ? static_cast<long>(i) : first;
+            last = static_cast<long>(i);
+        }
+    }
+    return first < 0 ? 0.0 : static_cast<double>(last - first) / 48000.0;
+}
+
+// The sound segment keeps its times, and silence follows it to the title's end: the title's sound
+// stream does not stop before its pictures.
+TEST_F(RealBuild, ASoundSegmentOfAMovieOfTheOtherTvSystemKeepsItsTimesAndSilenceFollowsIt) {
     AS_Movie movie{};
     AddMovie(DvdClip("movie.mpg", 4.0), movie);
     // Two seconds from 1 s into the sound of a 25 fps clip, under the 29.97 fps movie.
@@ -1177,5 +1106,6 @@ TEST_F(RealBuild, ASoundSegmentOfAMovieOfTheOtherTvSystemKeepsItsTimes) {
     const AS_Segment part{sound, EngineTest::Seconds(1.0), EngineTest::Seconds(2.0)};
     ASSERT_EQ(AS_Track_AppendSegment(&track, &part), AS_OK);
     ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"SOUND")), AS_OK);
-    EXPECT_NEAR(SoundSeconds(output + "/VIDEO_TS/VTS_01_1.VOB"), 2.0, 0.1);
+    EXPECT_NEAR(AudibleSeconds(output + "/VIDEO_TS/VTS_01_1.VOB"), 2.0, 0.1);
+    EXPECT_NEAR(SoundSeconds(output + "/VIDEO_TS/VTS_01_1.VOB"), 4.0, 0.1);
 }

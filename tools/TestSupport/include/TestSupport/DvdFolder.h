@@ -1,0 +1,104 @@
+// DvdFolder: a DVD-Video folder as a DVD reader (libdvdread) finds it and a player (libdvdnav)
+// plays it. Header only: a test that includes it links dvdread and dvdnav.
+#pragma once
+
+#include <dvdnav/dvdnav.h>
+#include <dvdread/dvd_reader.h>
+#include <dvdread/ifo_read.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace TestSupport {
+
+// A playback time of the folder's information files in seconds.
+inline double PlaybackSeconds(const dvd_time_t& time) {
+    auto bcd = [](uint8_t v) { return (v >> 4) * 10 + (v & 15); };
+    const double fps = (time.frame_u >> 6) == 3 ? 30000.0 / 1001.0 : 25.0;
+    return bcd(time.hour) * 3600.0 + bcd(time.minute) * 60.0 + bcd(time.second) +
+           bcd(time.frame_u & 0x3f) / fps;
+}
+
+// A folder read with libdvdread: its video manager and its first title set (null when unread).
+struct DiscRead {
+    explicit DiscRead(const std::string& folder) : dvd(DVDOpen(folder.c_str())) {
+        vmg = dvd ? ifoOpen(dvd, 0) : nullptr;
+        vts = vmg ? ifoOpen(dvd, 1) : nullptr;
+    }
+    ~DiscRead() {
+        if (vts) {
+            ifoClose(vts);
+        }
+        if (vmg) {
+            ifoClose(vmg);
+        }
+        if (dvd) {
+            DVDClose(dvd);
+        }
+    }
+    DiscRead(const DiscRead&) = delete;
+    DiscRead& operator=(const DiscRead&) = delete;
+    dvd_reader_t* dvd = nullptr;
+    ifo_handle_t* vmg = nullptr;
+    ifo_handle_t* vts = nullptr;
+};
+
+// What a player saw: the titles it played in order (each with the chapter it began with) and the
+// button count of each menu page shown.
+struct Played {
+    std::vector<int32_t> titles;
+    std::vector<std::pair<int32_t, int32_t>> starts; // per title played: the title and its first chapter
+    std::vector<int> buttonCounts;
+};
+
+// Plays `folder` from first play; on each menu page shown it activates the next button of
+// `presses`, and it stops at the first page shown once every press is used.
+inline Played PlayPressing(const std::string& folder, std::vector<int> presses) {
+    Played played;
+    dvdnav_t* nav = nullptr;
+    EXPECT_EQ(dvdnav_open(&nav, folder.c_str()), DVDNAV_STATUS_OK);
+    if (nav == nullptr) {
+        return played;
+    }
+    uint8_t block[DVD_VIDEO_LB_LEN];
+    bool waitingForMenu = true;
+    size_t pressed = 0;
+    for (int i = 0; i < 200000; ++i) {
+        int32_t event = 0, length = 0;
+        if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK || event == DVDNAV_STOP) {
+            break;
+        }
+        const bool inMenu = dvdnav_is_domain_vtsm(nav) || dvdnav_is_domain_vmgm(nav);
+        if (event == DVDNAV_STILL_FRAME) {
+            dvdnav_still_skip(nav);
+        } else if (event == DVDNAV_WAIT) {
+            dvdnav_wait_skip(nav);
+        } else if (event == DVDNAV_CELL_CHANGE) {
+            int32_t title = 0, part = 0;
+            if (!inMenu && dvdnav_current_title_info(nav, &title, &part) == DVDNAV_STATUS_OK && title > 0 &&
+                (played.titles.empty() || played.titles.back() != title)) {
+                played.titles.push_back(title);
+                played.starts.emplace_back(title, part);
+            }
+            // A page (or a page again after a title) shows its buttons from its cell's start.
+            waitingForMenu = true;
+        } else if (event == DVDNAV_NAV_PACKET && inMenu && waitingForMenu) {
+            pci_t* pci = dvdnav_get_current_nav_pci(nav);
+            if (pci != nullptr && pci->hli.hl_gi.btn_ns > 0) {
+                played.buttonCounts.push_back(pci->hli.hl_gi.btn_ns);
+                if (pressed == presses.size()) {
+                    break;
+                }
+                waitingForMenu = false;
+                dvdnav_button_select_and_activate(nav, pci, presses[pressed++]);
+            }
+        }
+    }
+    dvdnav_close(nav);
+    return played;
+}
+
+} // namespace TestSupport
