@@ -20,7 +20,9 @@ constexpr int kNewRecording = 0;
 
 VRWriterManager::VRWriterManager(Factory factory) : m_factory(std::move(factory)) {}
 
-VRWriterManager::~VRWriterManager() { FinalizeVRWriter(); }
+VRWriterManager::~VRWriterManager() {
+    FinalizeVRWriter();
+}
 
 void VRWriterManager::InitializeVRWriter(QelObserver* observer) {
     if (m_writer != nullptr) {
@@ -44,7 +46,8 @@ void VRWriterManager::FinalizeVRWriter() {
     }
 }
 
-int32_t VRWriterManager::ReadDiscPrograms(uint64_t& freeSpace, int& videoSystem, LDvdProgramInfoList& programs) {
+int32_t VRWriterManager::ReadDiscPrograms(uint64_t& freeSpace, int& videoSystem,
+                                          LDvdProgramInfoList& programs) {
     if (m_writer != nullptr) {
         return kWriterInUse;
     }
@@ -113,63 +116,40 @@ VRWriterManager::Values VRWriterManager::Snapshot() const {
 }
 
 void VRWriterManager::SetDiscName(const LString& name) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_values.discName = name;
+    Store(&Values::discName, name);
 }
-
 LString VRWriterManager::GetDiscName() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_values.discName;
+    return Load(&Values::discName);
 }
-
 void VRWriterManager::SetBitRate(int32_t bitsPerSecond) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_values.bitRate = bitsPerSecond;
+    Store(&Values::bitRate, bitsPerSecond);
 }
-
 int32_t VRWriterManager::GetBitRate() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_values.bitRate;
+    return Load(&Values::bitRate);
 }
-
 void VRWriterManager::SetValue(int32_t milliseconds) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_values.value = milliseconds;
+    Store(&Values::value, milliseconds);
 }
-
 int32_t VRWriterManager::GetValue() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_values.value;
+    return Load(&Values::value);
 }
-
 void VRWriterManager::SetLimit(int32_t kilobytesPerSecond) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_values.limit = kilobytesPerSecond;
+    Store(&Values::limit, kilobytesPerSecond);
 }
-
 int32_t VRWriterManager::GetLimit() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_values.limit;
+    return Load(&Values::limit);
 }
-
 void VRWriterManager::SetRateFactor(double factor) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_values.rateFactor = factor;
+    Store(&Values::rateFactor, factor);
 }
-
 double VRWriterManager::GetRateFactor() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_values.rateFactor;
+    return Load(&Values::rateFactor);
 }
-
 void VRWriterManager::SetFlag(bool on) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_values.flag = on;
+    Store(&Values::flag, on);
 }
-
 bool VRWriterManager::GetFlag() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_values.flag;
+    return Load(&Values::flag);
 }
 
 void VRWriterManager::ResetLimits() {

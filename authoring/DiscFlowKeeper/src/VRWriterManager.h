@@ -94,6 +94,14 @@ private:
         bool flag = false;
     };
     Values Snapshot() const;
+    template <class T> void Store(T Values::*field, const T& value) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_values.*field = value;
+    }
+    template <class T> T Load(T Values::*field) const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_values.*field;
+    }
 
     Factory m_factory;
     ILRecDiscScribeManager* m_writer = nullptr;
