@@ -157,6 +157,7 @@ public:
     uint64_t GetPadding() const { return m_padding; }
     size_t GetMenuCount() const { return m_menus.size(); }
     size_t GetMovieFolderCount() const { return m_movieFolders.size(); }
+    const MovieFolder& GetMovieFolder(size_t index) const { return *m_movieFolders.at(index); }
 
     // Bytes of a menu of `ms` at the menu bit rate.
     static uint64_t MenuBytes(uint64_t ms);

@@ -50,6 +50,8 @@ int ThemeMenuType(ControllerManager& controllers) {
 
 } // namespace
 
+int CapacityInformationCore::GetThemeMenuType() const { return ThemeMenuType(m_controllers); }
+
 uint64_t CapacityInformationCore::GetWorkFolderFreeSpace() const {
     return WorkFolderSpace().freeBytes;
 }

@@ -44,6 +44,9 @@ public:
     uint32_t GetMovieBitRate() const;
     uint32_t GetMovieBitRateConvertingAll() const;
 
+    // The selected theme's menu type; 1 when the theme manager cannot tell.
+    int GetThemeMenuType() const;
+
     ControllerManager& GetControllerManager() const { return m_controllers; }
 
 private:

@@ -193,7 +193,7 @@ int32_t CamcorderIntakeFacade::StartCaptureChecked(bool split, int32_t quality) 
         }
         const bool started = (device.GetCapabilities() & kSecondCheckedStart) != 0
                                  ? device.IsCapturing()
-                                 : device.StartTimedCapture(0);
+                                 : device.StartAutomaticCapture();
         return started ? 0 : kNotStarted;
     });
     if (result == 0) {

@@ -368,6 +368,10 @@ IHdvDiscComposerMgr* ControllerManager::MakeHdvDiscComposer() {
     return m_factories.hdvDiscComposer ? m_factories.hdvDiscComposer(burner) : nullptr;
 }
 
+ConversionObserver* ControllerManager::MakeConversionObserver(EventHandler& handler) {
+    return m_factories.conversionObserver ? m_factories.conversionObserver(handler, *this) : nullptr;
+}
+
 void ControllerManager::QuitAndLockAsProjectSession() {
     if (m_factories.quitAndLockAsProjectSession) {
         m_factories.quitAndLockAsProjectSession();

@@ -13,10 +13,13 @@ class ILRecDiscScribeManager;
 
 namespace Velmora {
 
+class ControllerManager;
+class ConversionObserver;
 class DiscScribeDrives;
 class DriveControllerWrapper;
 class DvdInformationCaches;
 class IHdvDiscComposerMgr;
+class EventHandler;
 class ILActionRunnerManager;
 class ILAnalogDeviceManager;
 class ILAssetItemManager;
@@ -70,6 +73,9 @@ struct PackageFactories {
     std::function<ILRecDiscScribeManager*()> recDiscScribe;
     // The HD data-disc creator over the drive manager; its owner releases it.
     std::function<IHdvDiscComposerMgr*(ILBurnerKeeper&)> hdvDiscComposer;
+    // The observer the automatic stages add to the media transcoder, posting into the given handler;
+    // none when missing or when it answers null (a transcoder that converts nothing reports nothing).
+    std::function<ConversionObserver*(EventHandler&, ControllerManager&)> conversionObserver;
 
     // The real packages; the capture, download and capsule packages are stand-ins that find no device.
     static PackageFactories Product();
@@ -114,6 +120,8 @@ public:
     IHdvDiscComposerMgr* MakeHdvDiscComposer();
     // The DVD writer manager's drive operations, made on first use; null when there are none.
     DiscScribeDrives* FindDiscScribeDrives();
+    // A new transcoder observer for a stage (the caller owns it); null when there is none.
+    ConversionObserver* MakeConversionObserver(EventHandler& handler);
     void QuitAndLockAsProjectSession();
     void RestartAsProjectSession();
 

@@ -39,11 +39,6 @@ constexpr int32_t kCaptureLostReported = 411012;
 constexpr uint64_t kPointBytes = 68;
 constexpr uint64_t kAudioAndMultiplexBitRate = 3072000;
 
-// The automatic mode's capture start.
-bool StartAutomaticCapture(ILVideoDeviceManager& camcorder) {
-    return camcorder.StartTimedCapture(0);
-}
-
 // A capture error the camcorder reports during the recording: the code the user interface is told,
 // or 0 when the error ends nothing.
 int32_t ReportedCaptureError(int32_t code) {
@@ -112,6 +107,39 @@ int SubStateEasyrunDVDdashVRWait::OnEvent(LStage& stage) {
         break;
     }
     return 0;
+}
+
+// ---- the tape scan
+
+namespace {
+DashVRStageServices& ServicesOf(BaseCorvanneStage* stage) {
+    auto* services = dynamic_cast<DashVRStageServices*>(stage);
+    if (services == nullptr) {
+        throw IllegalStateException("SubStateEasyrunDVDdashVRScanningForQWIRE");
+    }
+    return *services;
+}
+} // namespace
+
+bool SubStateEasyrunDVDdashVRScanningForQWIRE::ScanFlag() {
+    return ServicesOf(GetStage()).GetScanFlag();
+}
+
+void SubStateEasyrunDVDdashVRScanningForQWIRE::RegisterScanResult(const EventCapturing& scan) {
+    LFILE_LOG(u"VR Scanning Fin. ==> registerScanResult \n");
+    const uint32_t count = scan.GetPointCount();
+    GetControllerManager().GetVRWriterManager().SetValue(scan.GetLength());
+    LFILE_LOG(u"Rec Point Count = %d \n", static_cast<int>(count));
+    // The scan result's list holds the point count first, then the points.
+    const std::vector<int32_t>& given = scan.GetRecordingPoints();
+    std::vector<int32_t> points;
+    for (uint32_t i = 0; i < count; ++i) {
+        // A point the record does not carry counts 0.
+        const int32_t value = i + 1 < given.size() ? given[i + 1] : 0;
+        points.push_back(value);
+        LFILE_LOG(u"Rec Point %d  =>  %d \n", static_cast<int>(i), static_cast<int>(value));
+    }
+    ServicesOf(GetStage()).SetRecordingPoints(count, std::move(points));
 }
 
 // ---- from the camcorder
@@ -193,7 +221,7 @@ void SubStateEasyrunDVDdashVRWriteWithCapturingFromQWIRE::StartCapture() {
     const int32_t seconds = writer.GetValue() / 1000;
     Services().SetCamcorderCaptureEstimate(seconds, 2 * seconds + 300);
     m_capturing = true;
-    if (StartAutomaticCapture(camcorder)) {
+    if (camcorder.StartAutomaticCapture()) {
         return;
     }
     m_capturing = false;

@@ -4,6 +4,7 @@
 // capture file and tell it when the input is complete. Event thread only.
 #pragma once
 
+#include "EasyrunSubStates.h"
 #include "StageServices.h"
 #include "StateCore.h"
 
@@ -42,6 +43,20 @@ class SubStateEasyrunDVDdashVRWait final : public DashVRSubState {
 public:
     SubStateEasyrunDVDdashVRWait() : DashVRSubState(500, u"SubStateEasyrunDVDdashVRWait") {}
     int OnEvent(LStage& stage) override;
+};
+
+// The tape scan before a camcorder recording, in scan mode 4 with the DVD-VR stage's scan option;
+// the scan result sets the recording length of the writer and the stage's recording points.
+class SubStateEasyrunDVDdashVRScanningForQWIRE final : public SubStateScanning {
+public:
+    static constexpr uint32_t kScanMode = 4;
+
+    SubStateEasyrunDVDdashVRScanningForQWIRE()
+        : SubStateScanning(kScanMode, 502, u"SubStateEasyrunDVDdashVRScanningForQWIRE") {}
+
+protected:
+    bool ScanFlag() override;
+    void RegisterScanResult(const EventCapturing& scan) override;
 };
 
 // The camcorder's tape straight onto the disc: the space check, the writer and the capture start on

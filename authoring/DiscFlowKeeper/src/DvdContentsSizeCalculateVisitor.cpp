@@ -31,8 +31,9 @@ uint32_t Milliseconds(const LVideoTime& time) {
     return ClampTo32(time.GetMilliSec());
 }
 
-// The model's category of a movie from its codec and peak rate.
-int CategoryOf(const LVideoFormat& format) {
+} // namespace
+
+int MovieCategoryOf(const LVideoFormat& format) {
     switch (format.codec) {
     case LVideoFormat::VC_RAW_DV:
         return 1;
@@ -51,8 +52,7 @@ int CategoryOf(const LVideoFormat& format) {
     }
 }
 
-// The stated rate, or for a variable-rate file the rate its size and length give.
-uint32_t RateOf(const LVideoFormat& format) {
+uint32_t MovieRateOf(const LVideoFormat& format) {
     uint32_t rate = format.bitRate;
     const uint64_t ms = Milliseconds(format.duration);
     if (format.bitRateMode == 2 && ms != 0) {
@@ -61,8 +61,6 @@ uint32_t RateOf(const LVideoFormat& format) {
     }
     return rate;
 }
-
-} // namespace
 
 DvdContentsSizeCalculateVisitor::DvdContentsSizeCalculateVisitor(bool stillFiles,
                                                                  CapacityInformationCore* capacity)
@@ -123,7 +121,7 @@ void DvdContentsSizeCalculateVisitor::ReadCutList(ILStructCutList& list, Abstrac
             if (format == nullptr) {
                 continue;
             }
-            folder->AddPiece(CategoryOf(*format), RateOf(*format), duration, false);
+            folder->AddPiece(MovieCategoryOf(*format), MovieRateOf(*format), duration, false);
         }
     }
 }

@@ -13,6 +13,12 @@ namespace Velmora {
 class CapacityInformationCore;
 class ControllerManager;
 class ILStructCutList;
+struct LVideoFormat;
+
+// The model's category of a movie from its codec and peak rate (0 for what needs no category).
+int MovieCategoryOf(const LVideoFormat& format);
+// The stated rate, or for a variable-rate file the rate its size and length give.
+uint32_t MovieRateOf(const LVideoFormat& format);
 
 class DvdContentsSizeCalculateVisitor : public StructVisitorBase {
 public:

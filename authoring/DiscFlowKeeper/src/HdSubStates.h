@@ -3,6 +3,7 @@
 // medium check and burn through the HD data-disc creator. Event thread only.
 #pragma once
 
+#include "EasyrunStages.h"
 #include "StageServices.h"
 #include "StateCore.h"
 
@@ -86,14 +87,14 @@ public:
 
 // The disc-count estimate. Whether it finished (the chooser of 1109 asks) is whether the stage was
 // entered from the HD capture stage (event 1100) during this visit.
-class SubStateHDVDataEasyrunBurningDiscCountEstimating final : public HdSubState {
+class SubStateHDVDataEasyrunBurningDiscCountEstimating final : public HdSubState, public FinishingSubState {
 public:
     SubStateHDVDataEasyrunBurningDiscCountEstimating()
         : HdSubState(704, u"SubStateHDVDataEasyrunBurningDiscCountEstimating") {}
     int OnEnter(LStage& stage) override;
     void OnExit(LStage& stage) override;
     int OnEvent(LStage& stage) override;
-    bool HasCaptureEntry() const { return m_captureEntry; }
+    bool HasFinished() const override { return m_captureEntry; }
 
 private:
     bool m_captureEntry = false;

@@ -3,6 +3,7 @@
 #include "ControllerManager.h"
 #include "DriveControllerWrapper.h"
 #include "DvdInformationCaches.h"
+#include "EasyrunStages.h"
 #include "Events.h"
 #include "ManualStages.h"
 #include "StageCorvanne.h"
@@ -218,7 +219,10 @@ protected:
 
 class MainStateEasyrun final : public EjectingMainState {
 public:
-    MainStateEasyrun() : EjectingMainState(3, u"MainStateEasyrun", true, 210, false) {}
+    MainStateEasyrun(ControllerManager& controllers, EventHandler& sink)
+        : EjectingMainState(3, u"MainStateEasyrun", true, 210, false) {
+        SetSubStage(new StageEasyrun(this, controllers, sink));
+    }
     int PostWhenDriveInfoUpdated(int32_t event) override {
         const int started = CorvanneMainState::PostWhenDriveInfoUpdated(event);
         if (started != 0 && started != 1) {
@@ -240,7 +244,10 @@ protected:
 
 class MainStateEasyrunDVDdashVR final : public EjectingMainState {
 public:
-    MainStateEasyrunDVDdashVR() : EjectingMainState(4, u"MainStateEasyrunDVDdashVR", true, 0, true) {}
+    MainStateEasyrunDVDdashVR(ControllerManager& controllers, EventHandler& sink)
+        : EjectingMainState(4, u"MainStateEasyrunDVDdashVR", true, 0, true) {
+        SetSubStage(new StageEasyrunDVDdashVR(this, controllers, sink));
+    }
     int OnEnter(LStage& stage) override {
         LFILE_LOG(u"Easyrun DVD-VR => OnEnter - Start \n");
         try {
@@ -277,7 +284,10 @@ public:
 
 class MainStateEasyrunAuthoring final : public EjectingMainState {
 public:
-    MainStateEasyrunAuthoring() : EjectingMainState(6, u"MainStateEasyrunAuthoring", false, 220, true) {}
+    MainStateEasyrunAuthoring(ControllerManager& controllers, EventHandler& sink)
+        : EjectingMainState(6, u"MainStateEasyrunAuthoring", false, 220, true) {
+        SetSubStage(new StageEasyrunAuthoring(this, controllers, sink));
+    }
     void OnExit(LStage& stage) override {
         BaseCorvanneMainState::OnExit(stage);
         if (StageCorvanne* root = RootOf(*this)) {
@@ -497,13 +507,13 @@ BaseCorvanneMainState* MakeMainState(int32_t id, ControllerManager& controllers,
     case 2:
         return new MainStateEditing(controllers, sink);
     case 3:
-        return new MainStateEasyrun();
+        return new MainStateEasyrun(controllers, sink);
     case 4:
-        return new MainStateEasyrunDVDdashVR();
+        return new MainStateEasyrunDVDdashVR(controllers, sink);
     case 5:
         return new MainStateAuthoring(controllers, sink);
     case 6:
-        return new MainStateEasyrunAuthoring();
+        return new MainStateEasyrunAuthoring(controllers, sink);
     case 7:
         return new MainStateBurning(controllers, sink);
     case 8:
@@ -512,10 +522,16 @@ BaseCorvanneMainState* MakeMainState(int32_t id, ControllerManager& controllers,
         return new MainStatePreviewing(controllers, sink);
     case 10:
         return new MainStateTerminated();
-    case 11:
-        return new CorvanneMainState(11, u"MainStateHDVDataEasyrun");
-    case 12:
-        return new EjectingMainState(12, u"MainStateHDVDataEasyrunBurning", true, 210, false);
+    case 11: {
+        auto state = std::make_unique<CorvanneMainState>(11, u"MainStateHDVDataEasyrun");
+        state->AdoptSubStage(new StageHDVDataEasyrun(state.get(), controllers, sink));
+        return state.release();
+    }
+    case 12: {
+        auto state = std::make_unique<EjectingMainState>(12, u"MainStateHDVDataEasyrunBurning", true, 210, false);
+        state->AdoptSubStage(new StageHDVDataEasyrunBurning(state.get(), controllers, sink));
+        return state.release();
+    }
     case 13:
         return new MainStateWaitingToAuthor();
     case 14:

@@ -29,6 +29,8 @@ public:
     void RequestRefreshNotice() override;
     // 0 started, 1 an update already runs (the event follows when it ends), other values: not started.
     virtual int PostWhenDriveInfoUpdated(int32_t event);
+    // Takes ownership of the state's sub-stage.
+    void AdoptSubStage(BaseCorvanneStage* stage) { SetSubStage(stage); }
 
 protected:
     void Post(int32_t event);

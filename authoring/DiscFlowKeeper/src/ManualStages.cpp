@@ -2,123 +2,91 @@
 
 #include "BurnSubStates.h"
 #include "CapacityInformationCore.h"
+#include "CaptureEditingSubStates.h"
 #include "ControllerManager.h"
 
 #include "ClipKeeper/ILClipKeeper.h"
-#include "CoreKit/Exceptions.h"
 #include "CoreKit/Log.h"
 #include "DiscLayout/ILDvdStructManager.h"
 #include "PhotoKeeper/ILPhotoKeeper.h"
 #include "StyleKeeper/ILStyleKeeper.h"
 #include "Utility/LDvdBuringSetting.h"
 
-#include <initializer_list>
 #include <map>
-#include <utility>
 
 namespace Velmora {
 
-namespace {
-
-// A sub-state made on demand, so that one that cannot be had stops the stage before the next is made.
-struct SubStateMaker {
-    int32_t id;
-    BaseCorvanneSubState* (*make)();
-};
-
-template <class State> BaseCorvanneSubState* Make() { return new State(); }
-
-// Adds the sub-states in the order given; the stage's name is the message of any failure.
-std::map<int32_t, LState*> AddSubStates(BaseCorvanneStage& stage, std::initializer_list<SubStateMaker> states,
-                                        const char* stageName) {
-    std::map<int32_t, LState*> added;
-    try {
-        for (const SubStateMaker& state : states) {
-            BaseCorvanneSubState* made = state.make();
-            // addState owns the state from here on, whatever it throws.
-            stage.addState(made);
-            added[state.id] = made;
-        }
-    } catch (...) {
-        throw OutOfMemoryException(stageName);
-    }
-    return added;
-}
-
-// Rows "from, events, to".
-void Rows(LState* from, std::initializer_list<int32_t> events, LState* to) {
-    for (const int32_t event : events) {
-        from->AddTransition(event, to);
-    }
-}
-
-} // namespace
-
 StageEditing::StageEditing(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink)
     : BaseCorvanneStage(owner, controllers, sink) {
-    // The movie page and the media choice drive the capture packages; until their observers exist
-    // they only name their place in the table.
-    auto s = AddSubStates(*this,
-                          {{200, &Make<SubStateWaitEditing>},
-                           {202, &Make<SubStateEditingMenu>},
-                           {201, []() -> BaseCorvanneSubState* { return new SubStateShell(201, u"SubStateEditingMovie"); }},
-                           {203, &Make<SubStateEditingStill>},
-                           {204, []() -> BaseCorvanneSubState* { return new SubStateShell(204, u"SubStateChoosingMedia"); }}},
+    // The movie page and the media choice drive the capture packages through observers of their own.
+    auto s = AddSubStates({{200, &MakeSubState<SubStateWaitEditing>},
+                           {202, &MakeSubState<SubStateEditingMenu>},
+                           {201, &MakeObservingSubState<SubStateEditingMovie>},
+                           {203, &MakeSubState<SubStateEditingStill>},
+                           {204, &MakeObservingSubState<SubStateChoosingMedia>}},
                           "StageEditing::StageEditing");
     LState* wait = s[200];
     LState* movie = s[201];
     LState* menu = s[202];
     LState* still = s[203];
     LState* media = s[204];
-    Rows(wait, {103}, menu);
-    Rows(wait, {102}, movie);
-    Rows(wait, {104}, still);
-    Rows(menu, {102}, movie);
-    Rows(menu, {104}, still);
-    Rows(menu, {800}, media);
-    Rows(menu, {110}, wait);
-    Rows(movie, {103}, menu);
-    Rows(movie, {104}, still);
-    Rows(movie, {800}, media);
-    Rows(movie, {110}, wait);
-    Rows(still, {103}, menu);
-    Rows(still, {102}, movie);
-    Rows(still, {800}, media);
-    Rows(still, {110}, wait);
-    Rows(media, {103}, menu);
-    Rows(media, {102}, movie);
-    Rows(media, {104}, still);
-    Rows(media, {110}, wait);
+    wait->AddTransitions({103}, menu);
+    wait->AddTransitions({102}, movie);
+    wait->AddTransitions({104}, still);
+    menu->AddTransitions({102}, movie);
+    menu->AddTransitions({104}, still);
+    menu->AddTransitions({800}, media);
+    menu->AddTransitions({110}, wait);
+    movie->AddTransitions({103}, menu);
+    movie->AddTransitions({104}, still);
+    movie->AddTransitions({800}, media);
+    movie->AddTransitions({110}, wait);
+    still->AddTransitions({103}, menu);
+    still->AddTransitions({102}, movie);
+    still->AddTransitions({800}, media);
+    still->AddTransitions({110}, wait);
+    media->AddTransitions({103}, menu);
+    media->AddTransitions({102}, movie);
+    media->AddTransitions({104}, still);
+    media->AddTransitions({110}, wait);
     SetInitialState(wait);
 }
 
 StageAuthoring::StageAuthoring(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink)
     : BaseCorvanneStage(owner, controllers, sink) {
-    auto s = AddSubStates(*this,
-                          {{100, &Make<SubStateWaitAuthoring>},
-                           {101, &Make<SubStateCheckStartAuthoring>},
-                           {102, &Make<SubStateCreatingDvd>},
-                           {803, &Make<SubStateQueryingToBurnOneMoreDisk>},
-                           {103, &Make<SubStateBuildingImage>}},
-                          "StageAuthoring::StageAuthoring");
+    AddAuthoringTable(*this, true, "StageAuthoring::StageAuthoring");
+}
+
+void AddAuthoringTable(BaseCorvanneStage& stage, bool afterPreview, const char* stageName) {
+    auto s = stage.AddSubStates({{100, &MakeSubState<SubStateWaitAuthoring>},
+                                 {101, &MakeSubState<SubStateCheckStartAuthoring>},
+                                 {102, &MakeSubState<SubStateCreatingDvd>},
+                                 {103, &MakeSubState<SubStateBuildingImage>},
+                                 {803, &MakeSubState<SubStateQueryingToBurnOneMoreDisk>}},
+                                stageName);
     LState* wait = s[100];
     LState* check = s[101];
     LState* creating = s[102];
     LState* image = s[103];
     LState* query = s[803];
-    Rows(wait, {200, 305, 208}, check);
-    Rows(wait, {1206}, query);
+    wait->AddTransitions({200, 208}, check);
+    if (afterPreview) {
+        wait->AddTransitions({305}, check);
+    }
+    wait->AddTransitions({1206}, query);
     check->AddTransition(202, &CanBuildImageForQuickRepeat, image, creating);
-    Rows(check, {1209, 107, 109}, wait);
-    Rows(creating, {1206}, query);
-    Rows(creating, {109, 107, 106}, wait);
-    Rows(image, {1201, 109, 107, 106}, wait);
-    Rows(query, {200}, check);
-    Rows(query, {204, 109, 107}, wait);
-    SetInitialState(wait);
+    check->AddTransitions({1209, 107, 109}, wait);
+    creating->AddTransitions({1206}, query);
+    creating->AddTransitions({109, 107, 106}, wait);
+    image->AddTransitions({1201, 109, 107, 106}, wait);
+    query->AddTransitions({200}, check);
+    query->AddTransitions({204, 109, 107}, wait);
+    stage.SetInitialState(wait);
 }
 
-void StageEditing::HandMovieList(const LVideoSourceList& movies) { GetControllerManager().GetClipKeeper().MakeCutsAndDivide(movies); }
+void StageEditing::HandMovieList(const LVideoSourceList& movies) {
+    GetControllerManager().GetClipKeeper().MakeCutsAndDivide(movies);
+}
 
 void StageAuthoring::OnEnterStage() {
     ControllerManager& controllers = GetControllerManager();
@@ -133,61 +101,59 @@ void StageAuthoring::OnEnterStage() {
 
 StageBurning::StageBurning(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink)
     : BaseCorvanneStage(owner, controllers, sink) {
-    auto s = AddSubStates(*this,
-                          {{800, &Make<SubStateIdleBurning>},
-                           {801, &Make<SubStateCheckStartBurning>},
-                           {802, &Make<SubStateBurningImage>},
-                           {803, &Make<SubStateQueryingToBurnOneMoreDisk>},
-                           {101, &Make<SubStateCheckStartAuthoring>}},
+    auto s = AddSubStates({{800, &MakeSubState<SubStateIdleBurning>},
+                           {801, &MakeSubState<SubStateCheckStartBurning>},
+                           {802, &MakeSubState<SubStateBurningImage>},
+                           {803, &MakeSubState<SubStateQueryingToBurnOneMoreDisk>},
+                           {101, &MakeSubState<SubStateCheckStartAuthoring>}},
                           "StageBurning::StageBurning");
     LState* idle = s[800];
     LState* checkBurning = s[801];
     LState* burning = s[802];
     LState* query = s[803];
     LState* checkAuthoring = s[101];
-    Rows(idle, {200, 208}, checkAuthoring);
-    Rows(idle, {1201}, checkBurning);
-    Rows(idle, {1204}, burning);
-    Rows(idle, {1206}, query);
-    Rows(checkBurning, {1202}, burning);
-    Rows(checkBurning, {1209, 109, 107}, idle);
-    Rows(burning, {1206}, query);
-    Rows(burning, {109, 107}, idle);
-    Rows(query, {200}, checkAuthoring);
-    Rows(query, {204, 109, 107}, idle);
-    Rows(checkAuthoring, {202}, checkBurning);
-    Rows(checkAuthoring, {1209, 107, 109}, idle);
+    idle->AddTransitions({200, 208}, checkAuthoring);
+    idle->AddTransitions({1201}, checkBurning);
+    idle->AddTransitions({1204}, burning);
+    idle->AddTransitions({1206}, query);
+    checkBurning->AddTransitions({1202}, burning);
+    checkBurning->AddTransitions({1209, 109, 107}, idle);
+    burning->AddTransitions({1206}, query);
+    burning->AddTransitions({109, 107}, idle);
+    query->AddTransitions({200}, checkAuthoring);
+    query->AddTransitions({204, 109, 107}, idle);
+    checkAuthoring->AddTransitions({202}, checkBurning);
+    checkAuthoring->AddTransitions({1209, 107, 109}, idle);
     SetInitialState(idle);
 }
 
 StagePreviewing::StagePreviewing(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink)
     : BaseCorvanneStage(owner, controllers, sink) {
-    auto s = AddSubStates(*this,
-                          {{300, &Make<SubStateWaitPreviewing>},
-                           {301, &Make<SubStatePreparingPreview>},
-                           {302, &Make<SubStatePreviewing>},
-                           {304, &Make<SubStatePreviewAbortingToEdit>},
-                           {303, &Make<SubStatePreviewAbortingToBurn>}},
+    auto s = AddSubStates({{300, &MakeSubState<SubStateWaitPreviewing>},
+                           {301, &MakeSubState<SubStatePreparingPreview>},
+                           {302, &MakeSubState<SubStatePreviewing>},
+                           {304, &MakeSubState<SubStatePreviewAbortingToEdit>},
+                           {303, &MakeSubState<SubStatePreviewAbortingToBurn>}},
                           "StagePreviewing::StagePreviewing");
     LState* wait = s[300];
     LState* preparing = s[301];
     LState* previewing = s[302];
     LState* toBurn = s[303];
     LState* toEdit = s[304];
-    Rows(wait, {300}, preparing);
-    Rows(preparing, {300}, preparing);
-    Rows(preparing, {302}, previewing);
-    Rows(preparing, {107}, wait);
-    Rows(preparing, {103, 102, 104, 303}, toEdit);
-    Rows(preparing, {200}, toBurn);
-    Rows(toEdit, {300}, preparing);
-    Rows(toEdit, {305, 107}, wait);
-    Rows(toBurn, {300}, preparing);
-    Rows(toBurn, {305, 107}, wait);
-    Rows(previewing, {300}, preparing);
-    Rows(previewing, {103, 102, 104, 303}, toEdit);
-    Rows(previewing, {200}, toBurn);
-    Rows(previewing, {107}, wait);
+    wait->AddTransitions({300}, preparing);
+    preparing->AddTransitions({300}, preparing);
+    preparing->AddTransitions({302}, previewing);
+    preparing->AddTransitions({107}, wait);
+    preparing->AddTransitions({103, 102, 104, 303}, toEdit);
+    preparing->AddTransitions({200}, toBurn);
+    toEdit->AddTransitions({300}, preparing);
+    toEdit->AddTransitions({305, 107}, wait);
+    toBurn->AddTransitions({300}, preparing);
+    toBurn->AddTransitions({305, 107}, wait);
+    previewing->AddTransitions({300}, preparing);
+    previewing->AddTransitions({103, 102, 104, 303}, toEdit);
+    previewing->AddTransitions({200}, toBurn);
+    previewing->AddTransitions({107}, wait);
     SetInitialState(wait);
 }
 

@@ -9,9 +9,6 @@ namespace Velmora {
 
 class LVideoSourceList;
 
-// A sub-state of the manual stages whose own work comes with the capture packages' observers.
-using SubStateShell = NamedSubState;
-
 class StageEditing final : public BaseCorvanneStage {
 public:
     StageEditing(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink);
@@ -36,6 +33,11 @@ public:
     StagePreviewing(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink);
     void OnEnterStage() override;
 };
+
+// The sub-states and table of an authoring stage: the manual one, which the end of a preview left for
+// burning (305) also leads into the start check, and the automatic mode's, which has no preview.
+// OutOfMemoryException with `stageName` when a sub-state cannot be had.
+void AddAuthoringTable(BaseCorvanneStage& stage, bool afterPreview, const char* stageName);
 
 // The chooser of 202 in the authoring stage: an image folder first (so a further disc burns quickly)
 // when quick repeat is on and the work folder has room for it; else straight onto the disc.

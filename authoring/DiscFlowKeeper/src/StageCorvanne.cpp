@@ -10,16 +10,6 @@
 
 namespace Velmora {
 
-namespace {
-
-void Rows(LState* from, std::initializer_list<int32_t> events, LState* to) {
-    for (const int32_t event : events) {
-        from->AddTransition(event, to);
-    }
-}
-
-} // namespace
-
 int StageCorvanne::IsHdDataDiscMode(LStage& stage) {
     auto* root = dynamic_cast<StageCorvanne*>(&stage);
     return root != nullptr && root->GetBurningMode().IsHdDataDisc() ? 1 : 0;
@@ -76,51 +66,51 @@ StageCorvanne::StageCorvanne(ControllerManager& controllers, EventHandler& sink)
     LState* vrCheck = FindState(kDashVrInfoCheck);
     LState* loading = FindState(kProjectLoading);
 
-    Rows(initializing, {100}, easyrun);
-    Rows(initializing, {110}, terminated);
-    Rows(easyrun, {102, 103, 104}, editing);
-    Rows(easyrun, {200}, easyrunAuthoring);
-    Rows(easyrun, {900, 901, 902}, easyrunVr);
-    Rows(easyrun, {1100, 1108}, hdBurning);
-    Rows(easyrun, {1000, 1001}, hdData);
-    Rows(easyrun, {903}, vrCheck);
-    Rows(easyrun, {551}, loading);
-    Rows(easyrun, {110}, terminated);
-    Rows(vrCheck, {904}, easyrun);
-    Rows(vrCheck, {110}, terminated);
-    Rows(easyrunVr, {204, 109, 107, 106}, easyrun);
-    Rows(easyrunVr, {110}, terminated);
-    Rows(hdData, {1002}, easyrun);
-    Rows(hdData, {1100}, hdBurning);
-    Rows(hdData, {110}, terminated);
-    Rows(hdBurning, {1107}, easyrun);
-    Rows(hdBurning, {110}, terminated);
+    initializing->AddTransitions({100}, easyrun);
+    initializing->AddTransitions({110}, terminated);
+    easyrun->AddTransitions({102, 103, 104}, editing);
+    easyrun->AddTransitions({200}, easyrunAuthoring);
+    easyrun->AddTransitions({900, 901, 902}, easyrunVr);
+    easyrun->AddTransitions({1100, 1108}, hdBurning);
+    easyrun->AddTransitions({1000, 1001}, hdData);
+    easyrun->AddTransitions({903}, vrCheck);
+    easyrun->AddTransitions({551}, loading);
+    easyrun->AddTransitions({110}, terminated);
+    vrCheck->AddTransitions({904}, easyrun);
+    vrCheck->AddTransitions({110}, terminated);
+    easyrunVr->AddTransitions({204, 109, 107, 106}, easyrun);
+    easyrunVr->AddTransitions({110}, terminated);
+    hdData->AddTransitions({1002}, easyrun);
+    hdData->AddTransitions({1100}, hdBurning);
+    hdData->AddTransitions({110}, terminated);
+    hdBurning->AddTransitions({1107}, easyrun);
+    hdBurning->AddTransitions({110}, terminated);
     loading->AddTransition(519, &IsHdDataDiscMode, easyrun, editing);
-    Rows(loading, {107, 109}, editing);
-    Rows(loading, {110}, terminated);
-    Rows(editing, {105}, easyrun);
-    Rows(editing, {113}, waiting);
+    loading->AddTransitions({107, 109}, editing);
+    loading->AddTransitions({110}, terminated);
+    editing->AddTransitions({105}, easyrun);
+    editing->AddTransitions({113}, waiting);
     // 551 too: a load asked for during a preview arrives here, after the preview has ended.
-    Rows(editing, {550, 551}, loading);
-    Rows(editing, {110}, terminated);
-    Rows(waiting, {200}, authoring);
-    Rows(waiting, {300}, previewing);
-    Rows(waiting, {102, 103, 104}, editing);
-    Rows(waiting, {550, 551}, loading);
-    Rows(waiting, {110}, terminated);
-    Rows(authoring, {1201}, burning);
-    Rows(authoring, {204, 109, 107}, waiting);
-    Rows(authoring, {110}, terminated);
-    Rows(easyrunAuthoring, {1201}, easyrunBurning);
-    Rows(easyrunAuthoring, {204, 109, 107, 106}, easyrun);
-    Rows(easyrunAuthoring, {110}, terminated);
-    Rows(easyrunBurning, {204, 109, 107}, easyrun);
-    Rows(easyrunBurning, {110}, terminated);
-    Rows(burning, {204, 109, 107}, waiting);
-    Rows(burning, {110}, terminated);
+    editing->AddTransitions({550, 551}, loading);
+    editing->AddTransitions({110}, terminated);
+    waiting->AddTransitions({200}, authoring);
+    waiting->AddTransitions({300}, previewing);
+    waiting->AddTransitions({102, 103, 104}, editing);
+    waiting->AddTransitions({550, 551}, loading);
+    waiting->AddTransitions({110}, terminated);
+    authoring->AddTransitions({1201}, burning);
+    authoring->AddTransitions({204, 109, 107}, waiting);
+    authoring->AddTransitions({110}, terminated);
+    easyrunAuthoring->AddTransitions({1201}, easyrunBurning);
+    easyrunAuthoring->AddTransitions({204, 109, 107, 106}, easyrun);
+    easyrunAuthoring->AddTransitions({110}, terminated);
+    easyrunBurning->AddTransitions({204, 109, 107}, easyrun);
+    easyrunBurning->AddTransitions({110}, terminated);
+    burning->AddTransitions({204, 109, 107}, waiting);
+    burning->AddTransitions({110}, terminated);
     previewing->AddTransition(305, &IsPreviewLeftForBurning, authoring, editing);
-    Rows(previewing, {107}, waiting);
-    Rows(previewing, {110}, terminated);
+    previewing->AddTransitions({107}, waiting);
+    previewing->AddTransitions({110}, terminated);
 
     m_observers.Register();
     SetInitialState(initializing);

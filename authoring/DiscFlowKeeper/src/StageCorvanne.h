@@ -5,6 +5,8 @@
 #include "RootObservers.h"
 #include "StateCore.h"
 
+#include <atomic>
+
 namespace Velmora {
 
 class MainStateDashVRInfoCheck;
@@ -57,11 +59,12 @@ public:
     MainStateDashVRInfoCheck& GetDashVRInfoCheck();
 
 private:
-    bool m_optionA = false;
-    bool m_optionB = false;
-    bool m_optionC = false;
-    bool m_statusFlag = false;
-    bool m_refreshPending = false;
+    // Written by the user interface's thread, read by the event thread.
+    std::atomic<bool> m_optionA{false};
+    std::atomic<bool> m_optionB{false};
+    std::atomic<bool> m_optionC{false};
+    std::atomic<bool> m_statusFlag{false};
+    std::atomic<bool> m_refreshPending{false};
     BurningMode m_burningMode;
     RootObservers m_observers;
 };

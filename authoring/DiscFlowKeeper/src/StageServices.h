@@ -19,6 +19,8 @@ public:
     virtual void SetCamcorderCaptureEstimate(int32_t captureSeconds, int32_t estimateSeconds) = 0;
     virtual void SetAnalogCaptureEstimate(int32_t captureSeconds, int32_t estimateSeconds) = 0;
     virtual void SetRecordingPoints(uint32_t count, std::vector<int32_t> points) = 0;
+    // The scan option of the DVD-VR recording.
+    virtual bool GetScanFlag() const = 0;
 
 protected:
     ~DashVRStageServices() = default;

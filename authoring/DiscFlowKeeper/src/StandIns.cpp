@@ -43,7 +43,7 @@ public:
     void SetCaptureFlags(uint32_t) override { NoDevice("VideoDeviceManager::SetCaptureFlags"); }
     void ScanTape() override { NoDevice("VideoDeviceManager::ScanTape"); }
     bool StartCapture() override { NoDevice("VideoDeviceManager::StartCapture"); }
-    bool StartTimedCapture(int32_t) override { NoDevice("VideoDeviceManager::StartTimedCapture"); }
+    bool StartAutomaticCapture() override { NoDevice("VideoDeviceManager::StartAutomaticCapture"); }
     void StartBatchCapture(int32_t) override { NoDevice("VideoDeviceManager::StartBatchCapture"); }
     int32_t GetBatchState() override { NoDevice("VideoDeviceManager::GetBatchState"); }
     void StopCapture() override { NoDevice("VideoDeviceManager::StopCapture"); }

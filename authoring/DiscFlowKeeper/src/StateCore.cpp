@@ -41,6 +41,12 @@ void LState::AddTransition(int32_t event, TransitionRow::Chooser chooser, LState
     m_rows[event] = TransitionRow{TransitionRow::Guard, chooser, whenChosen, otherwise};
 }
 
+void LState::AddTransitions(std::initializer_list<int32_t> events, LState* target) {
+    for (const int32_t event : events) {
+        AddTransition(event, target);
+    }
+}
+
 const TransitionRow* LState::FindTransition(int32_t event) const {
     const auto found = m_rows.find(event);
     return found == m_rows.end() ? nullptr : &found->second;
@@ -187,6 +193,22 @@ void BaseCorvanneStage::addState(BaseCorvanneState* state) {
         throw IllegalStateException("BaseCorvanneStage::addState"); // `owned` deletes the state
     }
     where->second->SetStage(this);
+}
+
+std::map<int32_t, LState*> BaseCorvanneStage::AddSubStates(std::initializer_list<SubStateMaker> states,
+                                                           const char* stageName) {
+    std::map<int32_t, LState*> added;
+    try {
+        for (const SubStateMaker& state : states) {
+            BaseCorvanneState* made = state.make(*this);
+            // A state made here has no stage yet: addState owns it from here on, whatever it throws.
+            addState(made);
+            added[state.id] = made;
+        }
+    } catch (...) {
+        throw OutOfMemoryException(stageName);
+    }
+    return added;
 }
 
 BaseCorvanneState* BaseCorvanneStage::FindState(int32_t id) const {

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 
@@ -57,6 +59,8 @@ public:
     void AddTransition(int32_t event, LState* target);
     void AddTransition(int32_t event, TransitionRow::Chooser chooser, LState* target);
     void AddTransition(int32_t event, TransitionRow::Chooser chooser, LState* whenChosen, LState* otherwise);
+    // One plain row to `target` for each of the events.
+    void AddTransitions(std::initializer_list<int32_t> events, LState* target);
     const TransitionRow* FindTransition(int32_t event) const;
 
 private:
@@ -147,6 +151,15 @@ public:
     // Takes ownership of `state`. NullPointerException for null; IllegalStateException when the state
     // already has a stage or its id is taken (the state is then deleted); all "BaseCorvanneStage::addState".
     void addState(BaseCorvanneState* state);
+
+    // One sub-state of a stage's table and how it is made.
+    struct SubStateMaker {
+        int32_t id;
+        std::function<BaseCorvanneState*(BaseCorvanneStage& stage)> make;
+    };
+    // Makes and adds the sub-states in the order given, each only once the one before was added, and
+    // answers them by id. Any failure: OutOfMemoryException with `stageName` (the constructor's name).
+    std::map<int32_t, LState*> AddSubStates(std::initializer_list<SubStateMaker> states, const char* stageName);
     // The state with `id`; null when there is none.
     BaseCorvanneState* FindState(int32_t id) const;
     void RequestRefreshNotice();
@@ -162,6 +175,13 @@ private:
     ControllerManager& m_controllers;
     EventHandler& m_sink;
 };
+
+// Makers for AddSubStates: a sub-state of its own, one built over the stage's event handler (it posts
+// through package observers of its own), and one that only names its place in the table.
+template <class State> BaseCorvanneState* MakeSubState(BaseCorvanneStage&) { return new State(); }
+template <class State> BaseCorvanneState* MakeObservingSubState(BaseCorvanneStage& stage) {
+    return new State(stage.GetEventSink());
+}
 
 // The kind of disc the workflow makes: 1 DVD-Video (initial), 2 DVD-VR, 3 HD data disc.
 class BurningMode : public QelSyncObject {

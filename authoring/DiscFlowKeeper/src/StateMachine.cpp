@@ -2,10 +2,15 @@
 
 #include "BurningStateObservable.h"
 #include "ControllerManager.h"
+#include "CapacityInformationCore.h"
 #include "DriveControllerWrapper.h"
+#include "EasyrunStages.h"
+#include "Estimators.h"
 #include "EventCatalogue.h"
 #include "Events.h"
 #include "StageCorvanne.h"
+
+#include "Utility/LVideoSourceList.h"
 
 #include "COM/ComBase.h"
 #include "CoreKit/Exceptions.h"
@@ -201,6 +206,42 @@ bool StateMachine::SetBurningMode(int32_t mode) {
 }
 
 bool StateMachine::GetStateFlag() { return m_root->GetStatusFlag(); }
+
+StageEasyrun& StateMachine::GetEasyrunStage() {
+    return dynamic_cast<StageEasyrun&>(*m_root->getMainStateEasyrun().GetSubStage());
+}
+
+void StateMachine::HandCaptureSources(const LVideoSourceList& sources) { GetEasyrunStage().AppendMovies(sources); }
+
+void StateMachine::SetMuteMenuMusic(bool mute) { GetEasyrunStage().SetMuteMenuMusic(mute); }
+
+void StateMachine::SetScanOption(bool on) {
+    GetEasyrunStage().SetScanFlag(on);
+    if (auto* vr = dynamic_cast<BaseCorvanneMainState*>(m_root->FindState(StageCorvanne::kEasyrunDvdVr))) {
+        if (auto* stage = dynamic_cast<StageEasyrunDVDdashVR*>(vr->GetSubStage())) {
+            stage->SetScanFlag(on);
+        }
+    }
+}
+
+void StateMachine::EstimateEasyrunContents(bool fitToDisc, bool tmpgEnc, bool format) {
+    GetEasyrunStage().EstimateContents(fitToDisc, tmpgEnc, format);
+}
+
+bool StateMachine::StartEasyrunFromSources(bool fitToDisc, bool tmpgEnc) {
+    constexpr int32_t kNoWorkSpace = 6;
+    StageEasyrun& stage = GetEasyrunStage();
+    LVideoSourceList sources;
+    stage.CopyQueue(sources);
+    const CapacityInformationCore capacity(m_root->GetControllerManager());
+    if (capacity.GetWorkFolderFreeSpace() < WorkSpaceForSources(sources, capacity.IsLargeDisc())) {
+        m_handler.PostEvent(new EventCorvanne(WorkflowEvent::FatalError, WorkflowCommand::DiscWriting, kNoWorkSpace));
+        return false;
+    }
+    stage.EstimateContents(fitToDisc, tmpgEnc, true);
+    Post(502, 0);
+    return true;
+}
 
 bool StateMachine::IsThreadFinished() const { return !m_thread || m_thread->IsFinished(); }
 

@@ -13,7 +13,9 @@ namespace Velmora {
 class BurningStateObservable;
 class ControllerManager;
 class EventCorvanne;
+class LVideoSourceList;
 class StageCorvanne;
+class StageEasyrun;
 
 class StateMachine {
 public:
@@ -46,6 +48,19 @@ public:
     // Sets the mode and switches the combined progress on exactly for DVD-VR; answers whether it is DVD-VR.
     bool SetBurningMode(int32_t mode);
     bool GetStateFlag();
+
+    // The automatic mode, from the user interface's thread. The collected sources join the automatic
+    // stage's movie queue.
+    void HandCaptureSources(const LVideoSourceList& sources);
+    void SetMuteMenuMusic(bool mute);
+    // The scan option of the automatic stage and of the DVD-VR stage.
+    void SetScanOption(bool on);
+    // The time estimate of the queued movies (format: the disc is formatted first).
+    void EstimateEasyrunContents(bool fitToDisc, bool tmpgEnc, bool format);
+    // With work space enough for the queued movies: their estimate, then 502. Otherwise 107 with
+    // code 6 and command id 1. Answers whether the run started.
+    bool StartEasyrunFromSources(bool fitToDisc, bool tmpgEnc);
+    StageEasyrun& GetEasyrunStage();
 
     // True when the event thread has finished or was never made.
     bool IsThreadFinished() const;

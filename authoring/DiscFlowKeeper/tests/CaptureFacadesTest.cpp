@@ -110,7 +110,7 @@ protected:
     // The events of the transit log since `tail` was made.
     static std::vector<std::string> Transited(const FlowTest::LogTail& tail) {
         std::vector<std::string> events;
-        for (const std::string& line : tail.Lines("OnEvent")) {
+        for (const std::string& line : tail.Lines("OnEvent MainState")) {
             events.push_back(line.substr(line.rfind("Event(")));
         }
         return events;

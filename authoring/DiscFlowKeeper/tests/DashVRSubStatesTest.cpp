@@ -36,7 +36,9 @@ struct VRStage final : BaseCorvanneStage, DashVRStageServices {
         pointCount = count;
         points = std::move(list);
     }
+    bool GetScanFlag() const override { return scan; }
     RecDiscScribeObserver observer;
+    bool scan = true;
     std::pair<int32_t, int32_t> camcorderEstimate{-1, -1};
     std::pair<int32_t, int32_t> analogEstimate{-1, -1};
     uint32_t pointCount = 0;

@@ -63,14 +63,17 @@ TEST(EventThreadTest, EventsPostedBeforeTheStartAreHandledFirstInTheInitialState
     m.started.Open();
     m.machine->WaitUntilIdle();
 
-    // The start event 100 is no news for the user interface.
-    EXPECT_EQ(m.observer.Ids(), (std::vector<int>{101, 203}));
+    // The start event 100 is no news for the user interface; the automatic wait's 111 that it posts is.
+    EXPECT_EQ(m.observer.Ids(), (std::vector<int>{101, 203, 111}));
     // The progress report 203 reaches the observer but not the tree.
     EXPECT_EQ(tail.Lines("LStage::Transit"),
               (Lines{"LStage::Transit   OnEvent MainStateInitializing, Event(101)",
                      "LStage::Transit   OnEvent MainStateInitializing, Event(100)",
                      "LStage::Transit   OnExit  MainStateInitializing, Event(100)",
-                     "LStage::Transit   OnEnter MainStateEasyrun, Event(100)"}));
+                     "LStage::Transit   OnEnter MainStateEasyrun, Event(100)",
+                     "LStage::Transit   OnEvent SubStateWaitEasyrun, Event(100)",
+                     "LStage::Transit   OnEvent MainStateEasyrun, Event(111)",
+                     "LStage::Transit   OnEvent SubStateWaitEasyrun, Event(111)"}));
 }
 
 TEST(EventThreadTest, StopIsTransitedReportedAndTheLastEventHandled) {
@@ -82,10 +85,11 @@ TEST(EventThreadTest, StopIsTransitedReportedAndTheLastEventHandled) {
     m.machine->Join();
 
     EXPECT_TRUE(m.machine->IsThreadFinished());
-    // Neither the start nor the stop is reported.
-    EXPECT_TRUE(m.observer.Ids().empty());
+    // Neither the start nor the stop is reported; only the automatic wait's 111 came.
+    EXPECT_EQ(m.observer.Ids(), (std::vector<int>{111}));
     EXPECT_EQ(tail.Lines("LStage::Transit"),
               (Lines{"LStage::Transit   OnEvent MainStateEasyrun, Event(110)",
+                     "LStage::Transit   OnEvent SubStateWaitEasyrun, Event(110)",
                      "LStage::Transit   OnExit  MainStateEasyrun, Event(110)",
                      "LStage::Transit   OnEnter MainStateTerminated, Event(110)"}));
     EXPECT_EQ(m.machine->GetRootStage().GetCurrentState()->GetStateId(), StageCorvanne::kTerminated);
@@ -111,7 +115,7 @@ TEST(EventThreadTest, AFaultInATransitIsReportedAsFatalAndEndsTheThread) {
     m.machine->Join();
 
     EXPECT_TRUE(m.machine->IsThreadFinished());
-    EXPECT_EQ(m.observer.Seen(), (std::vector<std::pair<int, int>>{{107, 2}}));
+    EXPECT_EQ(m.observer.Seen(), (std::vector<std::pair<int, int>>{{111, 0}, {107, 2}}));
     EXPECT_EQ(tail.Lines("EventTransactionThread"), (Lines{"EventTransactionThread - transactEvents error!"}));
     EXPECT_EQ(m.packages.log.With("release"),
               (Lines{"release recoder", "release analogdevices", "release videodevices"}));

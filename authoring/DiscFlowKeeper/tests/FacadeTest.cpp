@@ -70,21 +70,23 @@ TEST(FacadeTest, PostingOperationsPostTheirEvents) {
         c.call(*f.facade);
         f.Idle();
         // Every posted event is transited first (the root may go on to other states with it); only
-        // 1206 is news for the user interface.
+        // 1206 is news for the user interface (the 111 came from the automatic wait at the start).
         const std::string event = "Event(" + std::to_string(c.posted.first) + ")";
         const auto transits = tail.Lines("LStage::Transit");
         ASSERT_FALSE(transits.empty());
         EXPECT_NE(transits.front().find(event), std::string::npos) << transits.front();
         EXPECT_EQ(tail.Lines(event).size(), transits.size());
     }
-    EXPECT_EQ(f.observer.Seen(), (Seen{{1206, 1}}));
+    EXPECT_EQ(f.observer.Seen(), (Seen{{111, 0}, {1206, 1}}));
 }
 
 TEST(FacadeTest, MenuEditingFirstBringsTheMenuTreeUpToDate) {
     Facade f;
-    // The root observes the theme manager, so the facade's construction made it.
+    // The root observes the theme manager, so the facade's construction made it; the automatic hub
+    // observes the movie manager, made when the start entered it.
     const Lines made = f.packages.log.With("create");
     EXPECT_NE(std::find(made.begin(), made.end(), "create styles"), made.end());
+    EXPECT_NE(std::find(made.begin(), made.end(), "create clips"), made.end());
     f.packages.log.Clear();
     // The menu tree is generated on the caller's thread, before 103 is even posted.
     f.packages.log.onEntry = [&f](const std::string& entry) {
@@ -101,7 +103,7 @@ TEST(FacadeTest, MenuEditingFirstBringsTheMenuTreeUpToDate) {
 TEST(FacadeTest, ConstructionOpensTheCamcorderLinkAndStartsTheWorkflow) {
     Facade f;
     EXPECT_TRUE(f.packages.log.Has("open camlink"));
-    EXPECT_TRUE(f.observer.Ids().empty()) << "the start event is not reported";
+    EXPECT_EQ(f.observer.Ids(), (std::vector<int>{111})) << "the start event is not reported, the automatic wait is";
     EXPECT_FALSE(f.facade->GetStateFlag());
     EXPECT_FALSE(f.facade->CanFinish());
     EXPECT_NE(f.facade->GetDiscScribe(), nullptr);
@@ -190,7 +192,7 @@ TEST(FacadeTest, ReleaseWithoutRequestStopStopsTheThreadItselfBeforeTheManagersG
     ASSERT_FALSE(released.empty());
     EXPECT_EQ(released.front(), "release recoder");
     EXPECT_EQ(released.back(), "release runner");
-    EXPECT_TRUE(f.observer.Ids().empty());
+    EXPECT_EQ(f.observer.Ids(), (std::vector<int>{111}));
 }
 
 TEST(FacadeTest, ObserversAreRemovedAndAddedThroughTheInterface) {
@@ -204,7 +206,7 @@ TEST(FacadeTest, ObserversAreRemovedAndAddedThroughTheInterface) {
     door.AskBurnOneMoreDisc();
     f.Idle();
     EXPECT_EQ(second.Ids(), (std::vector<int>{1206}));
-    EXPECT_EQ(f.observer.Ids(), (std::vector<int>{1206, 1206}));
+    EXPECT_EQ(f.observer.Ids(), (std::vector<int>{111, 1206, 1206}));
 }
 
 } // namespace

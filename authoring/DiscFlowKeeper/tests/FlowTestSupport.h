@@ -1,18 +1,26 @@
-// Helpers of the workflow core's tests: the suite log read back, and a recording UI observer.
+// Helpers of the workflow core's tests: the suite log read back, a package observer's posts taken
+// from the queue, and a recording UI observer.
 #pragma once
+
+#include "EventQueue.h"
+#include "Events.h"
 
 #include "RecDiscScribe/LBurningCommandResult.h"
 
 #include "CoreKit/LString.h"
 #include "CoreKit/Log.h"
+#include "QelThread/QelObservable.h"
 #include "QelThread/QelObserver.h"
 #include "os/Text.h"
 #include "TestSupport/Utf16Bytes.h"
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,9 +62,47 @@ private:
     size_t m_start;
 };
 
+// What a package observer posted: the event's figures (length -1 for events that are not captures).
+struct Posted {
+    int id;
+    int command;
+    int error;
+    int progress;
+    int step;
+    int remaining;
+    int length;
+    Velmora::ProgressDetails details;
+};
+
+// Notifies `observer` with `record` on a thread of its own, as the packages do, then takes what it posted.
+inline std::vector<Posted> Deliver(QelObserver& observer, Velmora::EventHandler& handler,
+                                   Velmora::LCommandResult& record) {
+    QelObservable source;
+    std::thread worker([&] { observer.update(source, &record); });
+    worker.join();
+    std::vector<Posted> posted;
+    while (handler.Queue().Count() > 0) {
+        std::unique_ptr<Velmora::LEvent> entry(handler.Queue().Take());
+        handler.Queue().Handled();
+        auto* event = dynamic_cast<Velmora::EventCorvanne*>(entry.get());
+        auto* capture = dynamic_cast<Velmora::EventCapturing*>(event);
+        posted.push_back({event->GetEventId(), event->GetCommandId(), event->GetErrorCode(), event->GetProgress(),
+                          event->GetStep(), event->GetRemainingSeconds(),
+                          capture != nullptr ? capture->GetLength() : -1, event->GetDetails()});
+    }
+    return posted;
+}
+
 // What one notification told.
 struct Report {
-    int id, kind, command, error, step, progress;
+    int id;
+    int kind;
+    int command;
+    int64_t error;
+    int step;
+    int progress;
+    int remaining;
+    int64_t size;
 };
 
 // Records every notification.
@@ -66,8 +112,9 @@ public:
         const auto* result = static_cast<const Velmora::LBurningCommandResult*>(record);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_reports.push_back({result->GetEventId(), static_cast<int>(result->GetResult()),
-                             static_cast<int>(result->GetCommandId()), static_cast<int>(result->GetError()),
-                             result->GetStep(), static_cast<int>(result->GetProgress())});
+                             static_cast<int>(result->GetCommandId()), static_cast<int64_t>(result->GetError()),
+                             result->GetStep(), static_cast<int>(result->GetProgress()), result->GetRemainingTime(),
+                             result->GetSize()});
     }
     std::vector<Report> Reports() const {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -81,12 +128,13 @@ public:
         }
         return seen;
     }
-    // "id:kind" of each notification after the first `from`.
+    // "id:kind" of each notification after the first `from`, "id:kind/error" for those with an error code.
     std::vector<std::string> Kinds(size_t from = 0) const {
         std::vector<std::string> kinds;
         const std::vector<Report> reports = Reports();
         for (size_t i = from; i < reports.size(); ++i) {
-            kinds.push_back(std::to_string(reports[i].id) + ":" + std::to_string(reports[i].kind));
+            kinds.push_back(std::to_string(reports[i].id) + ":" + std::to_string(reports[i].kind) +
+                            (reports[i].error != 0 ? "/" + std::to_string(reports[i].error) : ""));
         }
         return kinds;
     }

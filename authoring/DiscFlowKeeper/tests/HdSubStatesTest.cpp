@@ -36,12 +36,6 @@ struct BurningStage final : BaseCorvanneStage, HdBurningStageServices {
     bool pending = true;
 };
 
-int EstimateFinished(LStage& stage) {
-    const auto* estimating =
-        dynamic_cast<const SubStateHDVDataEasyrunBurningDiscCountEstimating*>(stage.GetCurrentState());
-    return estimating != nullptr && estimating->HasCaptureEntry() ? 1 : 0;
-}
-
 void Rows(LState* from, std::initializer_list<int32_t> events, LState* to) {
     for (const int32_t event : events) {
         from->AddTransition(event, to);
@@ -78,7 +72,7 @@ protected:
         Rows(wait, {1100}, checking);
         Rows(wait, {1108}, estimating);
         Rows(wait, {107, 109}, end);
-        estimating->AddTransition(1109, &EstimateFinished, checking, wait);
+        estimating->AddTransition(1109, &StageHDVDataEasyrunBurning::HasEstimateFinished, checking, wait);
         Rows(estimating, {107, 109}, end);
         Rows(checking, {1101, 1103, 1104}, creating);
         Rows(checking, {107, 109}, end);
@@ -132,7 +126,7 @@ TEST_F(HdBurning, TheEstimateFinishesOnlyWhenEnteredFromTheCaptureStage) {
     rig.calls.Clear();
     Post(1108);
     Post(1100);
-    EXPECT_TRUE(estimating->HasCaptureEntry());
+    EXPECT_TRUE(estimating->HasFinished());
     Post(1109);
     EXPECT_EQ(rig.stage->GetCurrentState(), creating) << "the medium check went on to the burn";
     EXPECT_EQ(rig.calls.Entries(),
@@ -141,7 +135,7 @@ TEST_F(HdBurning, TheEstimateFinishesOnlyWhenEnteredFromTheCaptureStage) {
 
     Post(1106);
     Post(1108);
-    EXPECT_FALSE(estimating->HasCaptureEntry()) << "cleared on entry";
+    EXPECT_FALSE(estimating->HasFinished()) << "cleared on entry";
     Post(208);
     EXPECT_EQ(rig.Posted(), (Lines{"1106:0:0", "1107:0:0", "1108:0:0", "208:0:0"})) << "the refresh waits";
     Post(1109);

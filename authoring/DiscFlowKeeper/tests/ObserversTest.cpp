@@ -36,31 +36,7 @@ using namespace Velmora;
 
 namespace {
 
-struct Posted {
-    int id;
-    int command;
-    int error;
-    int progress;
-    int step;
-    int remaining;
-    ProgressDetails details;
-};
-
-// Notifies `observer` with `record` on a thread of its own, as the packages do, then takes what it posted.
-std::vector<Posted> Deliver(QelObserver& observer, EventHandler& handler, LCommandResult& record) {
-    QelObservable source;
-    std::thread worker([&] { observer.update(source, &record); });
-    worker.join();
-    std::vector<Posted> posted;
-    while (handler.Queue().Count() > 0) {
-        std::unique_ptr<LEvent> entry(handler.Queue().Take());
-        handler.Queue().Handled();
-        auto* event = dynamic_cast<EventCorvanne*>(entry.get());
-        posted.push_back({event->GetEventId(), event->GetCommandId(), event->GetErrorCode(), event->GetProgress(),
-                          event->GetStep(), event->GetRemainingSeconds(), event->GetDetails()});
-    }
-    return posted;
-}
+using FlowTest::Deliver;
 
 LDiscScribeCommandResult WriterRecord(int command, LCommandResultId kind, int status, int error = 0) {
     LDiscScribeCommandResult record{static_cast<LCommandId>(command)};
@@ -247,18 +223,25 @@ TEST(PackageObservers, CutMakingEndsAsMadeUnlessAMovieFailedForAnotherReason) {
         int expectedId; // 0: nothing
     } cases[] = {
         {CLIPKEEPER_MAKE_CUTS, COMMAND_RESULT_COMPLETED, {}, 506},
+        {CLIPKEEPER_MAKE_CUTS_AND_DIVIDE, COMMAND_RESULT_COMPLETED, {}, 506},
+        {CLIPKEEPER_MAKE_CUTS_WITH_SUPER_CHAPTER, COMMAND_RESULT_COMPLETED, {}, 506},
         {CLIPKEEPER_MAKE_CUTS_AND_DIVIDE, COMMAND_RESULT_FAILED, {tooShort, tooShort}, 506},
+        {CLIPKEEPER_MAKE_CUTS_WITH_SUPER_CHAPTER, COMMAND_RESULT_FAILED, {tooShort, tooShort}, 506},
         {CLIPKEEPER_MAKE_CUTS_WITH_SUPER_CHAPTER, COMMAND_RESULT_FAILED, {tooShort, noFormat}, 107},
         {CLIPKEEPER_MAKE_CUTS, COMMAND_RESULT_FAILED, {}, 107},
+        {CLIPKEEPER_MAKE_CUTS_WITH_SUPER_CHAPTER, COMMAND_RESULT_FAILED, {}, 107},
         {CLIPKEEPER_MAKE_CUTS, COMMAND_RESULT_PROGRESS, {}, 0},
+        {CLIPKEEPER_MAKE_CUTS_WITH_SUPER_CHAPTER, COMMAND_RESULT_PROGRESS, {}, 0},
         {CLIPKEEPER_MAKE_CUTS, COMMAND_RESULT_ABORTED, {}, 0},
         {CLIPKEEPER_MAKE_CUTS_FROM_BATCH_CAPTURE, COMMAND_RESULT_PROGRESS, {}, 505},
         {CLIPKEEPER_MAKE_CUTS_FROM_BATCH_CAPTURE, COMMAND_RESULT_COMPLETED, {}, 506},
         {CLIPKEEPER_MAKE_CUTS_FROM_BATCH_CAPTURE, COMMAND_RESULT_ABORTED, {}, 109},
         {CLIPKEEPER_MAKE_CUTS_FROM_BATCH_CAPTURE, COMMAND_RESULT_FAILED, {tooShort, noFormat}, 506},
         {CLIPKEEPER_MAKE_CUTS_FROM_BATCH_CAPTURE, COMMAND_RESULT_FAILED, {noFormat, 3}, 107},
+        {CLIPKEEPER_MAKE_CUTS_FROM_BATCH_CAPTURE, COMMAND_RESULT_FAILED, {5}, 107},
         {CLIPKEEPER_MAKE_CUTS_FROM_BATCH_CAPTURE, COMMAND_RESULT_FAILED, {}, 107},
         {static_cast<LCommandId>(2003), COMMAND_RESULT_COMPLETED, {}, 0},
+        {static_cast<LCommandId>(2010), COMMAND_RESULT_COMPLETED, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.command) << " kind " << c.kind << " files "

@@ -11,12 +11,19 @@
 #include "BurnerKeeper/LBurnerKeeperCommandResult.h"
 
 #include "CoreKit/LFolder.h"
+#include "HdvDiscComposer/IHdvDiscComposerMgr.h"
+#include "HdvDiscComposer/LHdvDiscComposerBurnCommandResult.h"
 #include "QelThread/QelObservable.h"
+#include "RecDiscScribe/ILRecDiscScribeManager.h"
+#include "RecDiscScribe/LBurningCommandResult.h"
 #include "Utility/LCommandResult.h"
 #include "Utility/LDriveInformationList.h"
+#include "Utility/LMovieBitRates.h"
+#include "Utility/LVideoSourceList.h"
 #include "os/Text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -27,6 +34,19 @@
 namespace FlowTest {
 
 using namespace Velmora;
+
+// The file names of a movie list, joined by commas.
+inline std::string Names(const LVideoSourceList& movies) {
+    std::string names;
+    for (unsigned i = 0; i < movies.GetCount(); ++i) {
+        names += (i == 0 ? "" : ",") + Os::Utf16ToUtf8(movies.GetVideoSource(i).GetSourceFile().GetFileName().Text());
+    }
+    return names;
+}
+
+inline std::string Utf8(const LString& text) {
+    return Os::Utf16ToUtf8(text.Text());
+}
 
 class CallLog {
 public:
@@ -176,15 +196,54 @@ struct FakeEffects : Logged<Stubs::StubILEffectKeeper> {
     FLOWTEST_RELEASED_BY(Release)
 };
 
-struct FakeClips : Logged<Stubs::StubILClipKeeper> {
-    using Logged::Logged;
+struct FakeClips : Observed<Logged<Stubs::StubILClipKeeper>> {
+    using Observed::Observed;
     FLOWTEST_RELEASED_BY(Release)
+    int MakeCutsAndDivide(const LVideoSourceList& movies) override {
+        Note("cuts and divide " + Names(movies));
+        return 0;
+    }
+    int MakeCutsWithSuperChapter(const LVideoSourceList& movies) override {
+        Note("cuts with super chapters " + Names(movies));
+        return 0;
+    }
+    int MakeCutsFromBatchCapture(const LVideoSource& movie, bool append, int32_t rate) override {
+        Note("batch cut " + Names(LVideoSourceList(movie)) + (append ? " marked " : " ") + std::to_string(rate));
+        return 0;
+    }
+    void AbortBatchCapture() override { Note("abort batch cut"); }
+    int MakeMovieFolder() override {
+        Note("movie folder");
+        return 0;
+    }
+    void ReleaseClipPreviewerManager() override {}
+    // Movies the manager takes as they are; all when unset.
+    bool CheckVideoSource(const LVideoSource& movie) override { return !accepts || accepts(movie); }
+    std::function<bool(const LVideoSource&)> accepts;
 };
 
-struct FakePhotos : Logged<Stubs::StubILPhotoKeeper> {
-    using Logged::Logged;
+struct FakePhotos : Observed<Logged<Stubs::StubILPhotoKeeper>> {
+    using Observed::Observed;
     FLOWTEST_RELEASED_BY(Release)
     void RebuildAllSlideShows() override { Note("rebuild slide shows"); }
+    // `stills` pictures on the card; a negative count cannot be read.
+    bool GetDcimStillsInfo(const LString&, unsigned& count, int64_t& bytes) override {
+        count = stills > 0 ? static_cast<unsigned>(stills) : 0;
+        bytes = stillBytes;
+        return stills > 0;
+    }
+    int64_t EstimateDcimSlideShowTime(const LString&, int64_t& transitions) override {
+        transitions = 0;
+        return 0;
+    }
+    bool GetStillListFlag() override { return false; }
+    int AddDcimStillsAsync(const LString& drive) override {
+        Note("import stills from " + Os::Utf16ToUtf8(drive.Text()));
+        return 0;
+    }
+    void AbortAddStills() override { Note("abort still import"); }
+    int stills = -1;
+    int64_t stillBytes = 0;
 };
 
 struct FakeStyles : Observed<Logged<Stubs::StubILStyleKeeper>> {
@@ -194,11 +253,16 @@ struct FakeStyles : Observed<Logged<Stubs::StubILStyleKeeper>> {
         Note("generate menu tree");
         return 0;
     }
+    ILThemeCategory* GetSelectedThemeCategory() override { return nullptr; }
 };
 
 struct FakePages : Logged<Stubs::StubILPageKeeper> {
     using Logged::Logged;
     FLOWTEST_RELEASED_BY(Release)
+    int SetMuteAllMenuBgm() override {
+        Note("mute menu music");
+        return 0;
+    }
 };
 
 struct FakePlans : Observed<Logged<Stubs::StubILPlanKeeper>> {
@@ -216,6 +280,10 @@ struct FakePlans : Observed<Logged<Stubs::StubILPlanKeeper>> {
         if (failLoad) {
             failLoad();
         }
+        return 0;
+    }
+    int NewProjectKeepingName() override {
+        Note("new project");
         return 0;
     }
     // Throws what a test wants a load to throw.
@@ -449,40 +517,238 @@ struct FakeCapsules : Logged<Stubs::StubILCapsuleIntake> {
     FLOWTEST_RELEASED_BY(Release)
 };
 
-struct FakeCamLink : Logged<Stubs::StubILCamLink> {
-    using Logged::Logged;
+struct FakeCamLink : Observed<Logged<Stubs::StubILCamLink>> {
+    using Observed::Observed;
     FLOWTEST_RELEASED_BY(Release)
     void Open() override { Note("open"); }
     void Close() override { Note("close"); }
+    int32_t Flush(int32_t) override { return 0; }
 };
 
-struct FakeRecoder : Logged<Stubs::StubILClipRecoder> {
-    using Logged::Logged;
+struct FakeRecoder : Observed<Logged<Stubs::StubILClipRecoder>> {
+    using Observed::Observed;
     FLOWTEST_RELEASED_BY(Destroy)
+    int32_t Convert(const LVideoSource& movie, int32_t format, int32_t rate) override {
+        Note("convert " + Names(LVideoSourceList(movie)) + " " + std::to_string(format) + " " + std::to_string(rate));
+        return 0;
+    }
+    void Abort() override { Note("abort conversion"); }
 };
 
-struct FakeVideoDevices : Logged<Stubs::StubILVideoDeviceManager> {
-    using Logged::Logged;
+// A camcorder device manager: no device unless a test gives one (`ready`, or `found` by the first
+// initialisation), with the capability flags and answers the test sets.
+struct FakeVideoDevices : Observed<Logged<Stubs::StubILVideoDeviceManager>> {
+    using Observed::Observed;
     FLOWTEST_RELEASED_BY(Release)
+    bool IsDeviceReady() override { return ready; }
+    bool InitializeDevice() override {
+        Note("initialise");
+        ready = ready || found;
+        return found;
+    }
+    void CloseDevice() override { Note("close"); }
+    void SetDeviceValue(int32_t value) override { Note("device value " + std::to_string(value)); }
+    uint32_t GetCapabilities() override { return flags; }
+    void SetCaptureType(int32_t type, int32_t rate) override {
+        Note("capture type " + std::to_string(type) + " " + std::to_string(rate));
+    }
+    void SetCaptureFolder(const LString&) override { Note("capture folder"); }
+    void SetCaptureFlags(uint32_t value) override { Note("capture flags " + std::to_string(value)); }
+    void ScanTape() override { Note("scan"); }
+    bool IsCapturing() override { return scans; }
+    bool StartAutomaticCapture() override {
+        Note("start capture");
+        return starts;
+    }
+    void StartBatchCapture(int32_t value) override { Note("batch capture " + std::to_string(value)); }
+    int32_t GetBatchState() override { return batchState; }
+    void StopCapture() override { Note("stop capture"); }
+    void AbortTapeScan() override { Note("abort scan"); }
+    std::atomic<bool> ready{false};
+    bool found = false;
+    uint32_t flags = 0;
+    bool scans = true;
+    bool starts = true;
+    std::atomic<int32_t> batchState{0};
 };
 
-struct FakeAnalogDevices : Logged<Stubs::StubILAnalogDeviceManager> {
-    using Logged::Logged;
+// An analog device manager: not ready; opening a device succeeds (its answer comes as a result the
+// test sends) unless a test gives another code.
+struct FakeAnalogDevices : Observed<Logged<Stubs::StubILAnalogDeviceManager>> {
+    using Observed::Observed;
     FLOWTEST_RELEASED_BY(Release)
     void CloseDevice() override { Note("close"); }
     bool ReportsOwnStatuses() override { return ownStatuses; }
+    bool IsReady() override { return ready; }
+    int32_t OpenDevice() override {
+        Note("open");
+        return openCode;
+    }
+    int32_t PrepareRecording(int32_t minutes) override {
+        Note("prepare " + std::to_string(minutes));
+        return 0;
+    }
+    int32_t GetMovieBitRates(LMovieBitRates& rates, int32_t, int64_t) override {
+        rates = LMovieBitRates(videoRate, audioRate);
+        return 0;
+    }
+    int32_t StartRecording(int32_t minutes) override {
+        Note("record " + std::to_string(minutes));
+        return 0;
+    }
+    int32_t StopRecording() override {
+        Note("stop recording");
+        return 0;
+    }
+    // The recorded movie when a test gives one, else the device's refusal.
+    int32_t GetRecordedSource(LVideoSource& source) override {
+        if (!recorded) {
+            return 413000;
+        }
+        recorded(source);
+        return 0;
+    }
+    void CloseAfterRecording() override { Note("close after recording"); }
+    void CloseAfterRecordingFailed() override { Note("close after failed recording"); }
     bool ownStatuses = false;
+    bool ready = false;
+    int32_t openCode = 0;
+    uint32_t videoRate = 6000000;
+    uint32_t audioRate = 256000;
+    std::function<void(LVideoSource&)> recorded;
+};
+
+// The DVD-VR writer manager.
+struct FakeRecWriter : Stubs::StubILRecDiscScribeManager {
+    explicit FakeRecWriter(CallLog& calls) : log(calls) {}
+    void Release() override {
+        log.Add("writer release");
+        delete this;
+    }
+    void AddObserver(QelObserver* observer) override {
+        log.Add("writer add observer");
+        observers.addObserver(observer);
+    }
+    void RemoveObserver(QelObserver* observer) override { observers.removeObserver(observer); }
+    void RemoveObservers() override {
+        log.Add("writer remove observers");
+        observers.removeObservers();
+    }
+    bool AddFile(const LString& path) override {
+        log.Add("writer add file " + Utf8(path));
+        return true;
+    }
+    void SetVideoSourceWithName(const LVideoSource& source, const LString& name, bool entryPoints) override {
+        log.Add("writer source " + Utf8(source.GetSourceFile().GetPathName()) + " named " + Utf8(name) +
+                (entryPoints ? " with entry points" : ""));
+    }
+    void FinishInput() override { log.Add("writer finish input"); }
+    void StartWriting() override { log.Add("writer start"); }
+    void Abort() override { log.Add("writer abort"); }
+    void SetWriteSpeed(unsigned speed) override { log.Add("writer speed " + std::to_string(speed)); }
+    void SetTimeFactor(double factor) override { log.Add("writer rate factor " + std::to_string(factor)); }
+    bool SetCharacterSet(int selector) override {
+        log.Add("writer character set " + std::to_string(selector));
+        return true;
+    }
+    void SetDiscName(const LString& name, const LString& alternative) override {
+        log.Add("writer disc name '" + Utf8(name) + "' '" + Utf8(alternative) + "'");
+    }
+    void SetBitRate(int rate) override { log.Add("writer bit rate " + std::to_string(rate)); }
+    void SetRecordingDuration(int milliseconds) override {
+        log.Add("writer duration " + std::to_string(milliseconds));
+    }
+    void SetWritingMode(int mode) override { log.Add("writer mode " + std::to_string(mode)); }
+    void SetWaitForCompleteFiles(bool wait) override {
+        log.Add(std::string("writer wait for files ") + (wait ? "1" : "0"));
+    }
+    int GetProgramInfo(uint64_t& freeBytes, int& videoSystem, LDvdProgramInfoList&) override {
+        log.Add("writer read programs");
+        freeBytes = 1234;
+        videoSystem = 1;
+        return programInfoCode;
+    }
+    void WaitForWriter() override { log.Add("writer wait"); }
+
+    // A record of the writer: `command` 8006 ends the recording.
+    void Send(int command, LCommandResultId kind, int progress = 0, int error = 0) {
+        LBurningCommandResult record{static_cast<LCommandId>(command)};
+        record.SetResult(kind);
+        record.SetProgress(static_cast<uint32_t>(progress));
+        record.SetError(static_cast<ERROR_CODE>(error));
+        observers.Send(record);
+    }
+
+    CallLog& log;
+    int programInfoCode = 0;
+    Reporter observers;
+};
+
+// The HD data-disc creator.
+struct FakeComposer : Stubs::StubIHdvDiscComposerMgr {
+    explicit FakeComposer(CallLog& calls) : log(calls) {}
+    void Release() override {
+        log.Add("composer release");
+        delete this;
+    }
+    void AddObserver(QelObserver* observer) override {
+        log.Add("composer add observer");
+        observers.addObserver(observer);
+    }
+    void RemoveObserver(QelObserver* observer) override {
+        log.Add("composer remove observer");
+        observers.removeObserver(observer);
+    }
+    int32_t Burn(ILDvdStructManager& structure, ILPlanKeeper& project, bool overwrite,
+                 int32_t last) override {
+        log.Add(std::string("composer burn ") + (&structure == expectedStructure ? "structure" : "other") +
+                " " + (&project == expectedProject ? "plan" : "other") + " " +
+                (overwrite ? "true" : "false") + " " + std::to_string(last));
+        return 0;
+    }
+    int32_t ContinueBurning(bool overwrite) override {
+        log.Add(std::string("composer continue ") + (overwrite ? "true" : "false"));
+        return 0;
+    }
+    bool CancelBurning() override {
+        log.Add("composer cancel burning");
+        return true;
+    }
+    int32_t GetEstimationInfo(ILDvdStructManager& structure, const uint64_t* mode) override {
+        log.Add(std::string("composer estimate ") +
+                (&structure == expectedStructure ? "structure" : "other") + " " +
+                (mode != nullptr ? std::to_string(*mode) : "null"));
+        return 0;
+    }
+
+    void Send(LHdvDiscComposerBurnCommandResult& record) { observers.Send(record); }
+
+    CallLog& log;
+    ILDvdStructManager* expectedStructure = nullptr;
+    ILPlanKeeper* expectedProject = nullptr;
+    Reporter observers;
 };
 
 // The factory record over the fakes; each factory logs "create <package>" first. `structure` is the
 // structure fake the last controller manager made.
 struct FakePackages {
     CallLog log;
+    // What the DVD-VR writer and the HD data-disc creator were asked.
+    CallLog recorders;
     FakeStructure* structure = nullptr;
     FakePlans* plans = nullptr;
     FakeStyles* styles = nullptr;
     FakeDiscScribe* writer = nullptr;
     FakePreview* preview = nullptr;
+    FakeClips* clips = nullptr;
+    FakePhotos* photos = nullptr;
+    FakeRecoder* recoder = nullptr;
+    FakeVideoDevices* videoDevices = nullptr;
+    FakeAnalogDevices* analogDevices = nullptr;
+    FakeCamLink* camLink = nullptr;
+    // Set on a device fake as it is made (before the event thread uses it).
+    std::function<void(FakeVideoDevices&)> setUpVideo;
+    std::function<void(FakeAnalogDevices&)> setUpAnalog;
     bool analogOwnStatuses = false;
     DriveScript drives;
     // Gives the DVD writer manager's drive operations too.
@@ -501,10 +767,10 @@ struct FakePackages {
         }
         f.effects = [this](ILDvdStructManager&) { return Made(new FakeEffects(log, "effects")); };
         f.clips = [this](ILActionRunnerManager& r, ILDvdStructManager& s, ILAssetItemManager&) {
-            return Made(new FakeClips(log, "clips", r, s));
+            return clips = Made(new FakeClips(log, "clips", r, s));
         };
         f.photos = [this](ILActionRunnerManager& r, ILDvdStructManager& s, ILAssetItemManager&,
-                          ILEffectKeeper&) { return Made(new FakePhotos(log, "photos", r, s)); };
+                          ILEffectKeeper&) { return photos = Made(new FakePhotos(log, "photos", r, s)); };
         f.styles = [this](ILActionRunnerManager& r, ILDvdStructManager& s, ILEffectKeeper&) {
             return styles = Made(new FakeStyles(log, "styles", r, s));
         };
@@ -532,14 +798,25 @@ struct FakePackages {
         f.restartAsProjectSession = [this] { drives.calls.Add("restart session"); };
         f.itemFetcher = [this] { return Made(new FakeFetcher(log, "fetcher")); };
         f.capsuleIntake = [this] { return Made(new FakeCapsules(log, "capsules")); };
-        f.camLink = [this] { return Made(new FakeCamLink(log, "camlink")); };
-        f.videoDevices = [this] { return Made(new FakeVideoDevices(log, "videodevices")); };
+        f.camLink = [this] { return camLink = Made(new FakeCamLink(log, "camlink")); };
+        f.videoDevices = [this] {
+            videoDevices = Made(new FakeVideoDevices(log, "videodevices"));
+            if (setUpVideo) {
+                setUpVideo(*videoDevices);
+            }
+            return videoDevices;
+        };
         f.analogDevices = [this] {
-            auto* analog = Made(new FakeAnalogDevices(log, "analogdevices"));
+            auto* analog = analogDevices = Made(new FakeAnalogDevices(log, "analogdevices"));
             analog->ownStatuses = analogOwnStatuses;
+            if (setUpAnalog) {
+                setUpAnalog(*analog);
+            }
             return analog;
         };
-        f.clipRecoder = [this] { return Made(new FakeRecoder(log, "recoder")); };
+        f.recDiscScribe = [this] { return new FakeRecWriter(recorders); };
+        f.hdvDiscComposer = [this](ILBurnerKeeper&) { return new FakeComposer(recorders); };
+        f.clipRecoder = [this] { return recoder = Made(new FakeRecoder(log, "recoder")); };
         return f;
     }
 

@@ -1,6 +1,6 @@
-// Fakes of the packages that record: the DVD-VR writer manager, the HD data-disc creator and the
-// camcorder and analog device managers. Each writes what is done to it into a CallLog as one line
-// ("writer start", "camcorder capture type 5 4648000", ...) and sends result records to its observers
+// Scripted camcorder and analog device managers for the capture sub-facades and the DVD-VR leaves. Each
+// writes every operation done to it into a CallLog as one line ("camcorder capture type 5 4648000",
+// "analog select 2", ...), answers as the test scripts it, and sends result records to its observers
 // from a thread of its own, as the packages do.
 #pragma once
 
@@ -8,9 +8,7 @@
 
 #include "CoreKit/LFile.h"
 #include "CoreKit/LStringArray.h"
-#include "HdvDiscComposer/IHdvDiscComposerMgr.h"
 #include "QelThread/QelObservable.h"
-#include "RecDiscScribe/ILRecDiscScribeManager.h"
 #include "Utility/LMovieBitRates.h"
 #include "Utility/LVideoSource.h"
 #include "Utility/LVideoTime.h"
@@ -20,10 +18,6 @@
 #include <thread>
 
 namespace FlowTest {
-
-inline std::string Utf8(const LString& text) {
-    return Velmora::Os::Utf16ToUtf8(text.Text());
-}
 
 // The path of `name` in the test's scratch folder.
 inline LString ScratchPath(const std::string& name) {
@@ -39,128 +33,6 @@ inline LVideoSource ScratchMovie(const std::string& name) {
     movie.SetSourceFile(LFile(ScratchPath(name), 0));
     return movie;
 }
-
-// An observable that hands each record to its observers on a thread of its own and waits for it.
-struct SendingObservable : QelObservable {
-    void Send(void* record) {
-        std::thread worker([&] {
-            setChanged();
-            notifyObservers(record);
-        });
-        worker.join();
-    }
-};
-
-// The DVD-VR writer manager.
-struct FakeRecWriter : Stubs::StubILRecDiscScribeManager {
-    explicit FakeRecWriter(CallLog& calls) : log(calls) {}
-    void Release() override {
-        log.Add("writer release");
-        delete this;
-    }
-    void AddObserver(QelObserver* observer) override {
-        log.Add("writer add observer");
-        observers.addObserver(observer);
-    }
-    void RemoveObserver(QelObserver* observer) override { observers.removeObserver(observer); }
-    void RemoveObservers() override {
-        log.Add("writer remove observers");
-        observers.removeObservers();
-    }
-    bool AddFile(const LString& path) override {
-        log.Add("writer add file " + Utf8(path));
-        return true;
-    }
-    void SetVideoSourceWithName(const LVideoSource& source, const LString& name, bool entryPoints) override {
-        log.Add("writer source " + Utf8(source.GetSourceFile().GetPathName()) + " named " + Utf8(name) +
-                (entryPoints ? " with entry points" : ""));
-    }
-    void FinishInput() override { log.Add("writer finish input"); }
-    void StartWriting() override { log.Add("writer start"); }
-    void Abort() override { log.Add("writer abort"); }
-    void SetWriteSpeed(unsigned speed) override { log.Add("writer speed " + std::to_string(speed)); }
-    void SetTimeFactor(double factor) override { log.Add("writer rate factor " + std::to_string(factor)); }
-    bool SetCharacterSet(int selector) override {
-        log.Add("writer character set " + std::to_string(selector));
-        return true;
-    }
-    void SetDiscName(const LString& name, const LString& alternative) override {
-        log.Add("writer disc name '" + Utf8(name) + "' '" + Utf8(alternative) + "'");
-    }
-    void SetBitRate(int rate) override { log.Add("writer bit rate " + std::to_string(rate)); }
-    void SetRecordingDuration(int milliseconds) override {
-        log.Add("writer duration " + std::to_string(milliseconds));
-    }
-    void SetWritingMode(int mode) override { log.Add("writer mode " + std::to_string(mode)); }
-    void SetWaitForCompleteFiles(bool wait) override {
-        log.Add(std::string("writer wait for files ") + (wait ? "1" : "0"));
-    }
-    int GetProgramInfo(uint64_t& freeBytes, int& videoSystem, LDvdProgramInfoList&) override {
-        log.Add("writer read programs");
-        freeBytes = 1234;
-        videoSystem = 1;
-        return programInfoCode;
-    }
-    void WaitForWriter() override { log.Add("writer wait"); }
-
-    // A record of the writer: `command` 8006 ends the recording.
-    void Send(int command, LCommandResultId kind, int progress = 0, int error = 0) {
-        LBurningCommandResult record{static_cast<LCommandId>(command)};
-        record.SetResult(kind);
-        record.SetProgress(static_cast<uint32_t>(progress));
-        record.SetError(static_cast<ERROR_CODE>(error));
-        observers.Send(&record);
-    }
-
-    CallLog& log;
-    int programInfoCode = 0;
-    SendingObservable observers;
-};
-
-// The HD data-disc creator.
-struct FakeComposer : Stubs::StubIHdvDiscComposerMgr {
-    explicit FakeComposer(CallLog& calls) : log(calls) {}
-    void Release() override {
-        log.Add("composer release");
-        delete this;
-    }
-    void AddObserver(QelObserver* observer) override {
-        log.Add("composer add observer");
-        observers.addObserver(observer);
-    }
-    void RemoveObserver(QelObserver* observer) override {
-        log.Add("composer remove observer");
-        observers.removeObserver(observer);
-    }
-    int32_t Burn(ILDvdStructManager& structure, ILPlanKeeper& project, bool overwrite,
-                 int32_t last) override {
-        log.Add(std::string("composer burn ") + (&structure == expectedStructure ? "structure" : "other") +
-                " " + (&project == expectedProject ? "plan" : "other") + " " +
-                (overwrite ? "true" : "false") + " " + std::to_string(last));
-        return 0;
-    }
-    int32_t ContinueBurning(bool overwrite) override {
-        log.Add(std::string("composer continue ") + (overwrite ? "true" : "false"));
-        return 0;
-    }
-    bool CancelBurning() override {
-        log.Add("composer cancel burning");
-        return true;
-    }
-    int32_t GetEstimationInfo(ILDvdStructManager& structure, const uint64_t* mode) override {
-        log.Add(std::string("composer estimate ") +
-                (&structure == expectedStructure ? "structure" : "other") + " " +
-                (mode != nullptr ? std::to_string(*mode) : "null"));
-        return 0;
-    }
-
-    void Send(LHdvDiscComposerBurnCommandResult& record) { observers.Send(&record); }
-
-    CallLog& log;
-    ILDvdStructManager* expectedStructure = nullptr;
-    ILPlanKeeper* expectedProject = nullptr;
-    SendingObservable observers;
-};
 
 // The camcorder device manager: the capability flags and what its starts answer are scripted;
 // `throwOn` names an operation that throws IllegalStateException (no device).
@@ -197,14 +69,14 @@ struct ScriptedCamcorder : Stubs::StubILVideoDeviceManager {
     void SetCaptureFlags(uint32_t options) override { Do("capture flags " + std::to_string(options)); }
     void ScanTape() override { Do("scan"); }
     bool StartCapture() override { return Answer("start capture", starts); }
-    bool StartTimedCapture(int32_t) override { return Answer("start automatic capture", starts); }
+    bool StartAutomaticCapture() override { return Answer("start automatic capture", starts); }
     void StartBatchCapture(int32_t value) override { Do("batch " + std::to_string(value)); }
     int32_t GetBatchState() override { return Answer("batch?", 0); }
     void StopCapture() override { Do("stop capture"); }
     bool IsCapturing() override { return Answer("capturing?", capturing); }
     void AbortTapeScan() override { Do("abort scan"); }
 
-    void Send(void* record) { observers.Send(record); }
+    void Send(LCommandResult* record) { observers.Send(*record); }
 
     CallLog& log;
     uint32_t flags = 1;
@@ -213,7 +85,7 @@ struct ScriptedCamcorder : Stubs::StubILVideoDeviceManager {
     bool starts = true;
     bool capturing = true;
     std::string throwOn;
-    SendingObservable observers;
+    Reporter observers;
 
 private:
     void Do(const std::string& what) {
@@ -280,7 +152,7 @@ struct ScriptedAnalog : Stubs::StubILAnalogDeviceManager {
     uint32_t audioBitRate = 256000;
     // The code each operation answers, by the start of its log name; 0 when none is given.
     std::map<std::string, int32_t> codes;
-    SendingObservable observers;
+    Reporter observers;
 
 private:
     int32_t Code(const std::string& what) {

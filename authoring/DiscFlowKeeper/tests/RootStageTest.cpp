@@ -139,9 +139,11 @@ TEST(RootStageTest, TheRootObservesItsPackagesWhileItLives) {
     };
     {
         StageCorvanne root(controllers, handler);
+        // The automatic stage, built with its main state, observes the camcorder communicator; the
+        // managers the automatic hub observes are made only when it is entered.
         EXPECT_EQ(packages.log.With("create "),
-                  (Lines{"create runner", "create assetitems", "create structure", "create effects", "create writer",
-                         "create styles", "create photos", "create plans", "create preview"}));
+                  (Lines{"create runner", "create assetitems", "create structure", "create camlink", "create effects",
+                         "create writer", "create styles", "create photos", "create plans", "create preview"}));
         EXPECT_EQ(counts(), (std::vector<size_t>{1, 1, 1, 1, 1}));
     }
     EXPECT_EQ(counts(), (std::vector<size_t>{0, 0, 0, 0, 0}));
@@ -162,9 +164,9 @@ TEST(RootStageTest, TheRootObservesItsPackagesWhileItLives) {
     EXPECT_EQ(handler.Queue().Count(), 0u);
 }
 
-std::string MachineHive() { return std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg"; }
-
 using FlowTest::FixedSpace;
+using FlowTest::HandClock;
+using FlowTest::MachineHive;
 
 // The state machine over the fakes, started and idle, with room in the work folder.
 struct Workflow : ::testing::Test {
@@ -243,6 +245,24 @@ struct MeasuredWorkflow : Workflow {
     MeasuredWorkflow() { packages.realStructure = true; }
 };
 
+// The root's observers stay for the machine's life; the automatic hub observes the movie and still
+// managers only while it is current.
+TEST_F(Workflow, TheHubObservesTheMovieAndStillManagersOnlyWhileItIsCurrent) {
+    auto counts = [&] {
+        return std::vector<size_t>{packages.writer->observers.countObservers(),
+                                   packages.plans->observers.countObservers(),
+                                   packages.clips->observers.countObservers(),
+                                   packages.photos->observers.countObservers()};
+    };
+    ASSERT_EQ(Current(), StageCorvanne::kEasyrun);
+    EXPECT_EQ(counts(), (std::vector<size_t>{1, 1, 1, 1}));
+    Post({102});
+    EXPECT_EQ(counts(), (std::vector<size_t>{1, 1, 0, 0}));
+    Post({105});
+    ASSERT_EQ(Current(), StageCorvanne::kEasyrun);
+    EXPECT_EQ(counts(), (std::vector<size_t>{1, 1, 1, 1}));
+}
+
 TEST_F(Workflow, EditingMovesBetweenItsPagesAndWaitingToAuthorRefreshesTheMenus) {
     ASSERT_EQ(Current(), StageCorvanne::kEasyrun);
     const FlowTest::LogTail tail;
@@ -292,6 +312,8 @@ TEST_F(MeasuredWorkflow, EjectWorksInTheNineStatesAndNowhereElse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         ASSERT_EQ(Current(), StageCorvanne::kEasyrun);
+        // The automatic authoring's start check refreshes the drive on entry; Post lets that refresh end
+        // and its notice be handled, so that only the eject's own reports follow.
         for (const int32_t event : c.reach) {
             Post({event});
         }
@@ -487,16 +509,6 @@ TEST_F(WriterWorkflow, TheStartCheckBuildsAnImageOnlyWithQuickRepeatAndRoom) {
     }
     LDvdBuringSetting::SetBurningOneMoreDiskQuickly(false);
 }
-
-// A clock the test moves by hand.
-struct HandClock : Os::TestClock {
-    std::atomic<uint64_t> now{1000};
-    std::atomic<int> reads{0};
-    uint64_t NowMilliseconds() override {
-        ++reads;
-        return now;
-    }
-};
 
 TEST_F(Workflow, TheDvdVrCheckWaitTimesOutOnTheProcessClockAndTheNextCheckStillRuns) {
     HandClock clock;

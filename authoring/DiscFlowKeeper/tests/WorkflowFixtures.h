@@ -1,14 +1,18 @@
-// Fixtures of the workflow tests that measure a project: movies of a given codec, length and rate
-// for the real DVD structure, and a work folder whose free space the test sets.
+// Fixtures of the workflow tests: movies of a given codec, length and rate for the real DVD structure, a
+// work folder whose free space the test sets, a process clock the test moves, and the machine's
+// registry hive a test writes settings into.
 #pragma once
 
 #include "AssetItem/ILAssetItemVideo.h"
 #include "ModelDoubles/FakeAssetItem.h"
 #include "Utility/LVideoFormat.h"
 #include "Utility/LVideoTime.h"
+#include "os/Clock.h"
 #include "os/DiskSpace.h"
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -31,14 +35,27 @@ inline std::shared_ptr<Video> Movie(long long ms, int codec, uint32_t rate) {
     return item;
 }
 
-// The free space of the work folder, as the test sets it.
+// The free space of the work folder, as the test sets it (also while the event thread measures).
 struct FixedSpace : Velmora::Os::DiskSpaceProbe {
-    uint64_t freeBytes = 0;
+    std::atomic<uint64_t> freeBytes{0};
     int Query(const std::u16string&, Velmora::Os::DiskSpace& space) override {
         space.freeBytes = freeBytes;
-        space.totalBytes = freeBytes * 2;
+        space.totalBytes = space.freeBytes * 2;
         return 0;
     }
 };
+
+// The process clock, moved by hand; `reads` counts the readings.
+struct HandClock : Velmora::Os::TestClock {
+    std::atomic<uint64_t> now{1000};
+    std::atomic<int> reads{0};
+    uint64_t NowMilliseconds() override {
+        ++reads;
+        return now;
+    }
+};
+
+// The machine's registry hive, which the suite's registry reads its settings from.
+inline std::string MachineHive() { return std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg"; }
 
 } // namespace FlowTest

@@ -1,5 +1,5 @@
 // The registry values of cut making, with their defaults.
-#include "CutMakingSettings.h"
+#include "ClipKeeper/CutMakingSettings.h"
 
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LRegistry.h"

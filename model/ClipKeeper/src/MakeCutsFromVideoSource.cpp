@@ -1,7 +1,7 @@
 // MakeCutsFromVideoSource: registration, chapter spans, the temporary list and folder overflow.
 #include "MakeCutsFromVideoSource.h"
 
-#include "CutMakingSettings.h"
+#include "ClipKeeper/CutMakingSettings.h"
 #include "MovieFolderMaker.h"
 #include "MovieSourceRegistrar.h"
 

@@ -2,6 +2,7 @@
 #pragma once
 
 
+#include "ClipKeeper/CutMakingSettings.h"
 #include "CoreKit/LDateTime.h"
 #include "CoreKit/LDateTimeSpan.h"
 #include "CoreKit/LErrorFileList.h"
@@ -121,9 +122,5 @@ private:
     LDateTime m_groupStart;
     uint32_t m_pieceMs;
 };
-
-// Whether at least "\BilingualThreshold" percent of the span plays in a bilingual audio mode (or
-// the movie is marked bilingual).
-bool IsBilingual(const LVideoSource& movie, const LVideoTimeSpan& span);
 
 } // namespace Velmora

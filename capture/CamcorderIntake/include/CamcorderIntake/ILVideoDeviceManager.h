@@ -38,13 +38,19 @@ public:
     virtual void Record() = 0;
     virtual void SetCaptureType(int32_t type, int32_t bitRate) = 0;
     virtual void SetCaptureFolder(const LString& folder) = 0;
+    // The tape-scan and capture options (1: stop at recording-date breaks).
     virtual void SetCaptureFlags(uint32_t flags) = 0;
+    // Starts the tape scan with the options set last.
     virtual void ScanTape() = 0;
+    // The capture start of the editing pages; false when the capture did not start.
     virtual bool StartCapture() = 0;
-    virtual bool StartTimedCapture(int32_t milliseconds) = 0;
+    // The capture start of the automatic mode and of the checked start; false when it did not start.
+    virtual bool StartAutomaticCapture() = 0;
     virtual void StartBatchCapture(int32_t value) = 0;
     virtual int32_t GetBatchState() = 0;
     virtual void StopCapture() = 0;
+    // Whether the tape scan runs (the automatic mode asks it right after starting the scan); also the
+    // second form of the checked start.
     virtual bool IsCapturing() = 0;
     virtual void AbortTapeScan() = 0;
 
