@@ -55,7 +55,14 @@ using namespace Velmora;
 
 constexpr char kProgram[] = "bench_generation_overhead";
 constexpr int kChapters = 10;
-constexpr long long kClipMs = 60060; // 1800 pictures at 29.97
+constexpr long long kClipFrames = 1800; // the 60-second clip's pictures at 29.97
+
+// The time of picture `frame` (NTSC): the chapters' bounds fall on pictures, the last on the end.
+LVideoTime PictureTime(long long frame) {
+    LVideoTime time;
+    time.SetFrameIndex(frame);
+    return time;
+}
 constexpr int32_t kBitRate = 6000000;
 
 [[noreturn]] void Abandon(const std::string& why) {
@@ -170,7 +177,8 @@ int main(int argc, char** argv) {
         if (!video || !audio) {
             Abandon("the catalogue refused the converted stream");
         }
-        const LVideoTimeSpan span(LVideoTime(kClipMs * i / kChapters), LVideoTime(kClipMs * (i + 1) / kChapters));
+        const LVideoTimeSpan span(PictureTime(kClipFrames * i / kChapters),
+                                  PictureTime(kClipFrames * (i + 1) / kChapters));
         video->SetSpan(span);
         audio->SetSpan(span);
         title.MakeStructCut();

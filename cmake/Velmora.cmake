@@ -27,6 +27,19 @@ endif()
 
 set_property(GLOBAL PROPERTY VELMORA_FUZZERS "")
 
+# velmora_optimise_pictures(TARGET [UNFUZZED]): TARGET works picture by picture (blends, filters,
+# scaling), so it is compiled optimised in the sanitizer build too, with the sanitizers on: a test that
+# renders a whole menu theme then takes minutes, not an hour. UNFUZZED: no fuzzer reaches TARGET, so it
+# also goes without the fuzzers' coverage counters. The release build keeps its own level.
+function(velmora_optimise_pictures target)
+  if(VELMORA_SANITIZE)
+    target_compile_options(${target} PRIVATE -O2)
+  endif()
+  if(VELMORA_FUZZ AND "UNFUZZED" IN_LIST ARGN)
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
+endfunction()
+
 function(velmora_target_options target)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${VELMORA_WARNINGS}>)
   if(VELMORA_WERROR)

@@ -2,9 +2,10 @@
 // of the default theme; the DVD writer builds the image folder, and the drive manager writes it as a
 // disc image onto a "stdio:" pseudo-drive.
 //
-// Usage: disc_tour MOVIE OUT. The image folder is OUT/DVDVolume and the disc OUT/disc.iso (the drive
-// table OUT/drives names one DVD+RW of 4.7 GB). Exit code 0 when both are made; 1 with one line on
-// standard error otherwise, leaving no DVDVolume behind.
+// Usage: disc_tour MOVIE OUT [--top-menu-still PNG]. The image folder is OUT/DVDVolume and the disc
+// OUT/disc.iso (the drive table OUT/drives names one DVD+RW of 4.7 GB). With --top-menu-still the top
+// menu's page, as the theme's plug-in draws it at its still frame, is also saved as PNG. Exit code 0
+// when both are made; 1 with one line on standard error otherwise, leaving no DVDVolume behind.
 #include "ActionRunner/ILActionRunnerManager.h"
 #include "TourSupport.h"
 
@@ -21,6 +22,9 @@
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"
+#include "DiscLayout/ILStructMenu.h"
+#include "DiscLayout/ILStructMenuGroup.h"
+#include "DiscLayout/ILStructTransitionUnit.h"
 #include "DiscScribe/ILDiscScribeManager.h"
 #include "DiscScribe/LDiscScribeCommandResult.h"
 #include "EffectKeeper/ILEffectKeeper.h"
@@ -29,6 +33,9 @@
 #include "StyleKeeper/ILStyleKeeper.h"
 #include "StyleKeeper/ILDvdTheme.h"
 #include "StyleKeeper/ILThemeCategory.h"
+#include "TBaseU/TImage.h"
+#include "TBaseU/TImagePNG.h"
+#include "TransitionInterface/ITransitionMenu.h"
 #include "Utility/LUnique.h"
 #include "Utility/LVideoFormat.h"
 #include "Utility/LVideoSystemSetting.h"
@@ -150,6 +157,39 @@ int32_t FittingBitrate(long long milliseconds) {
     return static_cast<int32_t>(std::clamp<long double>(rate, kLowestVideoBitrate, kHighestVideoBitrate));
 }
 
+// Saves the top menu's page as the theme's plug-in draws its still frame (the frame the disc's menu
+// shows once its background has faded in) at the disc's picture size.
+int SaveTopMenuStill(ILDvdStructManager& structure, ILEffectKeeper& effects, bool pal,
+                     const std::string& path) {
+    ILStructMenuGroup* group = structure.GetStructDvd()->GetTopMenuGroup();
+    ILStructMenu* menu = group != nullptr && group->GetMenuCount() > 0 ? group->GetStructMenu(0) : nullptr;
+    auto* page =
+        menu != nullptr ? dynamic_cast<ILStructTransitionUnit*>(menu->GetMenuTransitionData()) : nullptr;
+    if (page == nullptr) {
+        return Stop("the top menu is not a page of the theme's plug-in");
+    }
+    const GUID plugin = page->GetPluginGuid().GetGuid();
+    const GUID kind = page->GetTransitionGuid().GetGuid();
+    ITransition* effect = effects.CreateTransition(&plugin, &kind);
+    auto* pageEffect = dynamic_cast<ITransitionMenu*>(effect);
+    int result = 0;
+    if (pageEffect == nullptr) {
+        result = Stop("the theme's plug-in does not draw the top menu");
+    } else {
+        effect->SetFrameRate(pal ? 25000 : 30000, pal ? 1000 : 1001);
+        pageEffect->SetMenus(menu, nullptr);
+        const TImage* frame = effect->RenderFrameMode0(pageEffect->GetStillFrame(), 720, pal ? 576 : 480);
+        const std::u16string widePath = Os::FromNativePath(path);
+        if (frame == nullptr || !frame->IsValid() || frame->SetImage(TImagePNG(), widePath.c_str(), 1) != 0) {
+            result = Stop(path + ": the top menu's still cannot be saved");
+        }
+    }
+    if (effect != nullptr) {
+        effect->Release();
+    }
+    return result;
+}
+
 // Moves the built folder out of the work folder; a copy when the two lie on different file systems.
 bool MoveFolder(const fs::path& from, const fs::path& to) {
     std::error_code error;
@@ -242,7 +282,7 @@ int WriteDisc(const fs::path& out, const fs::path& volume, const fs::path& image
     return result;
 }
 
-int Tour(const std::string& movie, const std::string& outArgument) {
+int Tour(const std::string& movie, const std::string& outArgument, const std::string& topMenuStill) {
     std::error_code error;
     if (!fs::is_regular_file(movie, error)) {
         return Stop(movie + ": no such movie file");
@@ -302,6 +342,9 @@ int Tour(const std::string& movie, const std::string& outArgument) {
             managers.styles->RemoveObserver(&watch);
             if (!made) {
                 result = Stop("the theme's menus cannot be made (" + watch.Describe() + ")");
+            } else if (!topMenuStill.empty()) {
+                Stage("saving the top menu's still as " + topMenuStill);
+                result = SaveTopMenuStill(*structure, *managers.effects, pal, topMenuStill);
             }
         }
         if (result == 0) {
@@ -323,14 +366,15 @@ int Tour(const std::string& movie, const std::string& outArgument) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: disc_tour MOVIE OUT\n");
+    const bool still = argc == 5 && std::string(argv[3]) == "--top-menu-still";
+    if (argc != 3 && !still) {
+        std::fprintf(stderr, "usage: disc_tour MOVIE OUT [--top-menu-still PNG]\n");
         return 2;
     }
     int result = 1;
     try {
         LUnique::GetInstance();
-        result = Tour(argv[1], argv[2]);
+        result = Tour(argv[1], argv[2], still ? argv[4] : "");
     } catch (const std::exception& error) {
         LFILE_LOG(u"disc_tour - stopped by an exception(%s)\n", Os::Utf8ToUtf16(error.what()));
         result = Stop("stopped on an unexpected failure (the suite's log RLQLOG.txt has the details)");

@@ -1,8 +1,13 @@
 // Reads what disc_tour made the way players and disc readers do: the image folder with libdvdread and
 // libdvdnav, the menu's picture with FFmpeg's decoders, the disc image's UDF volume with libdvdread.
 //
-// Usage: disc_tour_check OUT CLIP [--still PNG] [--buttons x,y,w,h;...]
-// Prints one line per fault and exits 1 when there is any.
+// Usage: disc_tour_check OUT CLIP [--still PNG] [--still-frame N] [--buttons x,y,w,h;...]
+//                        [--links title|menu,...]
+// The movie's title is the one as long as CLIP; the others are the theme's opening and link clips.
+// From first play the opening plays into the top menu, whose buttons must fill the first of the given
+// rectangles (the layout's button places) and lead, in order, to the movie's title or to another menu page;
+// the top menu's picture N (its first is 1) must match the theme's still PNG above 30 dB. Prints one line per
+// fault and exits 1 when there is any.
 extern "C" {
 #include <dvdnav/dvdnav.h>
 #include <dvdread/dvd_reader.h>
@@ -13,7 +18,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -95,16 +102,27 @@ std::vector<Rect> ParseRects(const std::string& text) {
     return rects;
 }
 
-// What a player sees from first play: the first menu page's buttons, and the title played after
-// activating button `press` on it (0: none pressed, the first title that plays by itself).
+// What a player sees from first play: the titles that play before the first menu with buttons (the
+// opening), that menu's buttons and program-stream blocks, and where pressing button `press` of it
+// leads (0: none pressed). Titles other than `movieTitle` on the way (link clips) are played through.
 struct Playthrough {
+    std::vector<int> titlesBefore;
     bool menuShown = false;
     std::vector<Rect> buttons;
-    int titlePlayed = 0;
+    std::string menuBlocks; // the menu's first blocks, as the player reads them
+    int titlePlayed = 0;    // `movieTitle` when the press plays it
     bool otherMenu = false; // the press led to another menu page
 };
 
-Playthrough Play(const std::string& folder, int press) {
+constexpr size_t kMenuBlocks = 1500; // about two seconds of a menu at the DVD's rate
+
+// The VOB a menu page's pictures come from: each page is a program of its own.
+int MenuVob(dvdnav_t* nav) {
+    const dsi_t* dsi = dvdnav_get_current_nav_dsi(nav);
+    return dsi != nullptr ? dsi->dsi_gi.vobu_vob_idn : -1;
+}
+
+Playthrough Play(const std::string& folder, int press, int movieTitle) {
     Playthrough seen;
     dvdnav_t* nav = nullptr;
     if (dvdnav_open(&nav, folder.c_str()) != DVDNAV_STATUS_OK) {
@@ -112,24 +130,42 @@ Playthrough Play(const std::string& folder, int press) {
     }
     uint8_t block[DVD_VIDEO_LB_LEN];
     bool pressed = false;
-    uint32_t pressedIn = 0;
-    for (int i = 0; i < 400000; ++i) {
+    bool collecting = false;
+    int menuVob = -1;
+    for (int i = 0; i < 2000000; ++i) {
         int32_t event = 0;
         int32_t length = 0;
         if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK || event == DVDNAV_STOP) {
             break;
         }
         const bool inMenu = dvdnav_is_domain_vtsm(nav) || dvdnav_is_domain_vmgm(nav);
-        if (event == DVDNAV_STILL_FRAME) {
+        if (event == DVDNAV_BLOCK_OK && collecting) {
+            seen.menuBlocks.append(reinterpret_cast<const char*>(block), DVD_VIDEO_LB_LEN);
+            if (!inMenu || seen.menuBlocks.size() >= kMenuBlocks * DVD_VIDEO_LB_LEN) {
+                collecting = false;
+                if (press == 0) {
+                    break;
+                }
+            }
+        } else if (event == DVDNAV_STILL_FRAME) {
             dvdnav_still_skip(nav);
         } else if (event == DVDNAV_WAIT) {
             dvdnav_wait_skip(nav);
         } else if (event == DVDNAV_CELL_CHANGE && !inMenu) {
             int32_t title = 0;
             int32_t part = 0;
-            if (dvdnav_current_title_info(nav, &title, &part) == DVDNAV_STATUS_OK && title > 0) {
+            if (dvdnav_current_title_info(nav, &title, &part) != DVDNAV_STATUS_OK || title <= 0) {
+                continue;
+            }
+            if (pressed && title == movieTitle) {
                 seen.titlePlayed = title;
                 break;
+            }
+            if (!seen.menuShown && (seen.titlesBefore.empty() || seen.titlesBefore.back() != title)) {
+                seen.titlesBefore.push_back(title);
+                if (title == movieTitle) {
+                    break; // the movie itself plays before any menu
+                }
             }
         } else if (event == DVDNAV_NAV_PACKET && inMenu) {
             pci_t* pci = dvdnav_get_current_nav_pci(nav);
@@ -138,20 +174,19 @@ Playthrough Play(const std::string& folder, int press) {
             }
             if (!seen.menuShown) {
                 seen.menuShown = true;
+                menuVob = MenuVob(nav);
+                collecting = true;
                 for (int b = 0; b < pci->hli.hl_gi.btn_ns; ++b) {
                     const btni_t& button = pci->hli.btnit[b];
                     seen.buttons.push_back({static_cast<int>(button.x_start), static_cast<int>(button.y_start),
                                             static_cast<int>(button.x_end - button.x_start + 1),
                                             static_cast<int>(button.y_end - button.y_start + 1)});
                 }
-                if (press == 0) {
-                    break;
-                }
+            } else if (press != 0 && !pressed && !collecting) {
                 pressed = true;
-                pressedIn = pci->pci_gi.nv_pck_lbn;
                 dvdnav_button_select_and_activate(nav, pci, press);
-            } else if (pressed && pci->pci_gi.nv_pck_lbn != pressedIn) {
-                // Another page's buttons: the press led to a menu, not to a title.
+            } else if (pressed && MenuVob(nav) != menuVob) {
+                // Another page's buttons: the press led to a menu, not to the movie.
                 seen.otherMenu = true;
                 break;
             }
@@ -161,8 +196,8 @@ Playthrough Play(const std::string& folder, int press) {
     return seen;
 }
 
-// The first picture of a menu program stream as 24-bit RGB at its own size.
-bool DecodeFirstPicture(const std::string& vob, int& width, int& height, std::vector<uint8_t>& rgb) {
+// Picture `index` (from 0, in display order) of a stream or picture file as 24-bit RGB at its own size.
+bool DecodePicture(const std::string& vob, int index, int& width, int& height, std::vector<uint8_t>& rgb) {
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, vob.c_str(), nullptr, nullptr) < 0) {
         return false;
@@ -176,21 +211,34 @@ bool DecodeFirstPicture(const std::string& vob, int& width, int& height, std::ve
             avcodec_open2(context, codec, nullptr) >= 0) {
             AVPacket* packet = av_packet_alloc();
             AVFrame* frame = av_frame_alloc();
+            int seen = 0;
+            // Takes the decoded pictures, keeping picture `index`.
+            const auto receive = [&] {
+                while (!decoded && avcodec_receive_frame(context, frame) >= 0) {
+                    if (seen++ == index) {
+                        width = frame->width;
+                        height = frame->height;
+                        rgb.assign(static_cast<size_t>(width) * height * 3, 0);
+                        SwsContext* scale = sws_getContext(
+                            width, height, static_cast<AVPixelFormat>(frame->format), width, height,
+                            AV_PIX_FMT_RGB24, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr,
+                            nullptr, nullptr);
+                        uint8_t* planes[1] = {rgb.data()};
+                        const int strides[1] = {width * 3};
+                        sws_scale(scale, frame->data, frame->linesize, 0, height, planes, strides);
+                        sws_freeContext(scale);
+                        decoded = true;
+                    }
+                }
+            };
             while (!decoded && av_read_frame(format, packet) >= 0) {
-                if (packet->stream_index == stream && avcodec_send_packet(context, packet) >= 0 &&
-                    avcodec_receive_frame(context, frame) >= 0) {
-                    width = frame->width;
-                    height = frame->height;
-                    rgb.assign(static_cast<size_t>(width) * height * 3, 0);
-                    SwsContext* scale = sws_getContext(width, height, static_cast<AVPixelFormat>(frame->format), width,
-                                                       height, AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr, nullptr);
-                    uint8_t* planes[1] = {rgb.data()};
-                    const int strides[1] = {width * 3};
-                    sws_scale(scale, frame->data, frame->linesize, 0, height, planes, strides);
-                    sws_freeContext(scale);
-                    decoded = true;
+                if (packet->stream_index == stream && avcodec_send_packet(context, packet) >= 0) {
+                    receive();
                 }
                 av_packet_unref(packet);
+            }
+            if (!decoded && avcodec_send_packet(context, nullptr) >= 0) {
+                receive();
             }
             av_frame_free(&frame);
             av_packet_free(&packet);
@@ -289,103 +337,181 @@ bool HasUdf(const std::string& image) {
     return false;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: disc_tour_check OUT CLIP [--still PNG] [--buttons x,y,w,h;...]\n");
-        return 2;
-    }
-    const fs::path out = argv[1];
-    const std::string clip = argv[2];
-    std::string still;
-    std::vector<Rect> expectedButtons;
-    for (int i = 3; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--still") == 0) {
-            still = argv[i + 1];
-        } else if (std::strcmp(argv[i], "--buttons") == 0) {
-            expectedButtons = ParseRects(argv[i + 1]);
-        }
-    }
-    const fs::path volume = out / "DVDVolume";
-    const std::string image = (out / "disc.iso").string();
-
-    // The folder: one title as long as the clip, and menus.
-    dvd_reader_t* dvd = DVDOpen(volume.c_str());
+// The disc's titles and their playing times, read through libdvdread; empty when it cannot be read.
+std::vector<double> TitleSeconds(const std::string& where, int* titleSets) {
+    std::vector<double> seconds;
+    dvd_reader_t* dvd = DVDOpen(where.c_str());
     ifo_handle_t* vmg = dvd ? ifoOpen(dvd, 0) : nullptr;
-    int titleSets = 0;
-    if (vmg == nullptr) {
-        Fault(volume.string() + ": libdvdread cannot read the video manager");
-    } else {
-        titleSets = vmg->vmgi_mat->vmg_nr_of_title_sets;
-        if (vmg->tt_srpt->nr_of_srpts != 1) {
-            Fault("the disc has " + std::to_string(vmg->tt_srpt->nr_of_srpts) + " titles, not 1");
-        } else {
-            const title_info_t& title = vmg->tt_srpt->title[0];
+    if (vmg != nullptr) {
+        if (titleSets != nullptr) {
+            *titleSets = vmg->vmgi_mat->vmg_nr_of_title_sets;
+        }
+        for (int t = 0; t < vmg->tt_srpt->nr_of_srpts; ++t) {
+            const title_info_t& title = vmg->tt_srpt->title[t];
             ifo_handle_t* vts = ifoOpen(dvd, title.title_set_nr);
-            if (vts == nullptr) {
-                Fault("the title's title set cannot be read");
-            } else {
+            double played = -1;
+            if (vts != nullptr) {
                 const int pgcn = vts->vts_ptt_srpt->title[title.vts_ttn - 1].ptt[0].pgcn;
-                const double played = PlaybackSeconds(vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time);
-                const double clipSeconds = ClipSeconds(clip);
-                if (clipSeconds < 0 || std::fabs(played - clipSeconds) > 0.5) {
-                    Fault("the title plays " + std::to_string(played) + " s, the clip lasts " +
-                          std::to_string(clipSeconds) + " s");
-                }
+                played = PlaybackSeconds(vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time);
                 ifoClose(vts);
             }
+            seconds.push_back(played);
         }
         ifoClose(vmg);
     }
     if (dvd != nullptr) {
         DVDClose(dvd);
     }
+    return seconds;
+}
 
-    // From first play: a menu with buttons; each button leads to the title or another page, and one
-    // of them plays the title.
-    const Playthrough first = Play(volume.string(), 0);
+// Whether the video manager or a title set of the folder has menus (a menu program chain unit table).
+bool HasMenus(const std::string& folder, int titleSets) {
+    dvd_reader_t* dvd = DVDOpen(folder.c_str());
+    bool menus = false;
+    for (int set = 0; dvd != nullptr && set <= titleSets && !menus; ++set) {
+        if (ifo_handle_t* vts = ifoOpen(dvd, set)) {
+            menus = vts->pgci_ut != nullptr && vts->pgci_ut->nr_of_lus > 0;
+            ifoClose(vts);
+        }
+    }
+    if (dvd != nullptr) {
+        DVDClose(dvd);
+    }
+    return menus;
+}
+
+std::vector<std::string> SplitWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    std::string word;
+    while (std::getline(in, word, ',')) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// The top menu's picture at the theme's still frame against the plug-in's own render of that frame.
+void ComparePicture(const fs::path& out, const std::string& blocks, const std::string& still,
+                    int stillFrame) {
+    const std::string menuStream = (out / "top-menu.vob").string();
+    {
+        std::ofstream file(menuStream, std::ios::binary | std::ios::trunc);
+        file.write(blocks.data(), static_cast<std::streamsize>(blocks.size()));
+    }
+    int width = 0;
+    int height = 0;
+    int refWidth = 0;
+    int refHeight = 0;
+    std::vector<uint8_t> menu;
+    std::vector<uint8_t> reference;
+    if (!DecodePicture(menuStream, stillFrame - 1, width, height, menu) ||
+        !DecodePicture(still, 0, refWidth, refHeight, reference)) {
+        Fault("the menu's picture " + std::to_string(stillFrame) + " or the theme's still cannot be decoded");
+    } else if (width != refWidth || height != refHeight) {
+        Fault("the menu is " + std::to_string(width) + "x" + std::to_string(height) + ", the still " +
+              std::to_string(refWidth) + "x" + std::to_string(refHeight));
+    } else {
+        const double psnr = Psnr(menu, reference);
+        std::printf("top menu picture %d against the theme's still: PSNR %.2f dB\n", stillFrame, psnr);
+        if (psnr <= 30.0) {
+            Fault("the menu's picture is not the theme's still (PSNR " + std::to_string(psnr) + " dB)");
+        }
+    }
+    fs::remove(menuStream);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(
+            stderr, "usage: disc_tour_check OUT CLIP [--still PNG] [--still-frame N] [--buttons x,y,w,h;...] "
+                    "[--links title|menu,...]\n");
+        return 2;
+    }
+    const fs::path out = argv[1];
+    const std::string clip = argv[2];
+    std::string still;
+    int stillFrame = 1;
+    std::vector<Rect> expectedButtons;
+    std::vector<std::string> expectedLinks;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--still") == 0) {
+            still = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--still-frame") == 0) {
+            stillFrame = std::max(1, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--buttons") == 0) {
+            expectedButtons = ParseRects(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--links") == 0) {
+            expectedLinks = SplitWords(argv[i + 1]);
+        }
+    }
+    const fs::path volume = out / "DVDVolume";
+    const std::string image = (out / "disc.iso").string();
+
+    // The folder: one title as long as the clip (the others are the theme's clips), and menus.
+    int titleSets = 0;
+    const std::vector<double> titles = TitleSeconds(volume.string(), &titleSets);
+    const double clipSeconds = ClipSeconds(clip);
+    int movieTitle = 0;
+    std::string lengths;
+    for (size_t t = 0; t < titles.size(); ++t) {
+        lengths += " " + std::to_string(titles[t]);
+        if (clipSeconds > 0 && std::fabs(titles[t] - clipSeconds) <= 0.5) {
+            if (movieTitle != 0) {
+                Fault("titles " + std::to_string(movieTitle) + " and " + std::to_string(t + 1) +
+                      " both last the clip's " + std::to_string(clipSeconds) + " s");
+            }
+            movieTitle = static_cast<int>(t + 1);
+        }
+    }
+    if (titles.empty()) {
+        Fault(volume.string() + ": libdvdread cannot read the video manager or finds no title");
+    } else if (movieTitle == 0) {
+        Fault("no title plays the clip's " + std::to_string(clipSeconds) + " s; the titles play" + lengths +
+              " s");
+    }
+    if (!titles.empty() && !HasMenus(volume.string(), titleSets)) {
+        Fault(volume.string() + ": no title set has menus");
+    }
+
+    // From first play: the opening, then a menu with buttons; each button leads where it links.
+    const Playthrough first = Play(volume.string(), 0, movieTitle);
     if (!first.menuShown) {
         Fault("no menu with buttons is shown from first play");
     } else {
-        if (!expectedButtons.empty() && first.buttons != expectedButtons) {
-            Fault("the menu's buttons are " + Describe(first.buttons) + " where the layout has " +
+        // The layout's rectangles are the page's button places; a menu with fewer buttons fills the
+        // first of them.
+        if (!expectedButtons.empty() &&
+            (first.buttons.size() > expectedButtons.size() ||
+             !std::equal(first.buttons.begin(), first.buttons.end(), expectedButtons.begin()))) {
+            Fault("the menu's buttons are " + Describe(first.buttons) + " where the layout places them at " +
                   Describe(expectedButtons));
         }
         bool titlePlays = false;
         for (size_t b = 1; b <= first.buttons.size(); ++b) {
-            const Playthrough pressed = Play(volume.string(), static_cast<int>(b));
-            titlePlays = titlePlays || pressed.titlePlayed == 1;
-            if (pressed.titlePlayed == 0 && !pressed.otherMenu) {
+            const Playthrough pressed = Play(volume.string(), static_cast<int>(b), movieTitle);
+            const std::string where = pressed.titlePlayed != 0 ? "title"
+                                      : pressed.otherMenu      ? "menu"
+                                                               : "nowhere";
+            titlePlays = titlePlays || pressed.titlePlayed == movieTitle;
+            if (where == "nowhere") {
                 Fault("button " + std::to_string(b) + " leads nowhere");
+            } else if (b <= expectedLinks.size() && expectedLinks[b - 1] != where) {
+                Fault("button " + std::to_string(b) + " leads to a " + where + ", not to a " +
+                      expectedLinks[b - 1]);
             }
         }
         if (!titlePlays) {
-            Fault("no button of the first menu plays the title");
+            Fault("no button of the first menu plays the movie's title");
         }
-    }
-
-    // The menu's picture against the theme's own render of that page.
-    if (!still.empty()) {
-        int width = 0;
-        int height = 0;
-        std::vector<uint8_t> menu;
-        std::vector<uint8_t> reference;
-        int refWidth = 0;
-        int refHeight = 0;
-        const std::string menuVob = (volume / "VIDEO_TS" / "VTS_01_0.VOB").string();
-        if (!DecodeFirstPicture(menuVob, width, height, menu) ||
-            !DecodeFirstPicture(still, refWidth, refHeight, reference)) {
-            Fault("the menu's picture or the theme's still cannot be decoded");
-        } else if (width != refWidth || height != refHeight) {
-            Fault("the menu is " + std::to_string(width) + "x" + std::to_string(height) + ", the still " +
-                  std::to_string(refWidth) + "x" + std::to_string(refHeight));
-        } else {
-            const double psnr = Psnr(menu, reference);
-            std::printf("menu PSNR %.2f dB\n", psnr);
-            if (psnr <= 30.0) {
-                Fault("the menu's picture is not the theme's still (PSNR " + std::to_string(psnr) + " dB)");
-            }
+        if (!expectedLinks.empty() && expectedLinks.size() != first.buttons.size()) {
+            Fault("the menu has " + std::to_string(first.buttons.size()) + " buttons, not " +
+                  std::to_string(expectedLinks.size()));
+        }
+        if (!still.empty()) {
+            ComparePicture(out, first.menuBlocks, still, stillFrame);
         }
     }
 
@@ -393,16 +519,9 @@ int main(int argc, char** argv) {
     if (!HasUdf(image)) {
         Fault(image + ": no UDF volume descriptor");
     }
-    dvd_reader_t* disc = DVDOpen(image.c_str());
-    ifo_handle_t* discVmg = disc ? ifoOpen(disc, 0) : nullptr;
-    if (discVmg == nullptr || discVmg->tt_srpt->nr_of_srpts != 1) {
-        Fault(image + ": libdvdread does not find the folder's one title on the image");
-    }
-    if (discVmg != nullptr) {
-        ifoClose(discVmg);
-    }
-    if (disc != nullptr) {
-        DVDClose(disc);
+    const std::vector<double> imageTitles = TitleSeconds(image, nullptr);
+    if (imageTitles.empty() || imageTitles != titles) {
+        Fault(image + ": libdvdread does not find the folder's titles on the image");
     }
     CompareImageFiles(volume, image, titleSets);
     if (g_faults == 0) {

@@ -3,6 +3,7 @@
 
 #include "AbortableWait.h"
 #include "ConversionCollectors.h"
+#include "ConvertMediaFormatChoosers.h"
 #include "ConvertNotifier.h"
 #include "EstimateTimeLog.h"
 
@@ -16,8 +17,12 @@
 #include "DiscLayout/ILStructMediaUnitList.h"
 #include "QelThread/QelThread.h"
 #include "QelThread/QelTransaction.h"
+#include "Utility/LMpegConversionState.h"
 #include "Utility/LVideoFormat.h"
+#include "Utility/LVideoTimeSpan.h"
 #include "os/Clock.h"
+
+#include <vector>
 
 namespace Velmora {
 
@@ -44,7 +49,52 @@ void RecordTimeline(ILStructMediaUnitList& units, const LVideoFormat& output, ui
     log->AddVideoConversion(*first, output, static_cast<uint64_t>(ms > 0 ? ms / 1000 : 0), elapsedMs / 1000);
 }
 
+// A unit whose pictures the timeline's output would only decode and encode again: a DVD program
+// stream of the disc's system in the output's own picture and rates, needing no regulation.
+bool CarriesOutputAsItIs(ILStructMediaUnit& unit, const LVideoFormat& output, bool ntsc) {
+    const auto* source = dynamic_cast<const LVideoFormat*>(SourceFormatOf(unit.GetMediaItem()));
+    LMpegConversionState state = unit.GetMpegConversionState();
+    state.ChangeStateIfPossible(LMpegConversionState::GetDefaultMpegState());
+    return source != nullptr && source->codec == LVideoFormat::VC_MPEG2_PS &&
+           output.codec == LVideoFormat::VC_MPEG2_ES &&
+           CreateConvertMediaFormatBase::IsDvdLegal(*source, ntsc) && output.conversionState == 0 &&
+           output.reencode == 0 && state.GetState() != LMpegConversionState::CONVERSION_STRONG_NEEDED &&
+           source->width == output.width && source->height == output.height &&
+           source->aspectX == output.aspectX && source->aspectY == output.aspectY &&
+           source->frameRate == output.frameRate && source->closedCaptions == output.closedCaptions &&
+           source->maxBitRate == output.maxBitRate && source->bitRateMode == output.bitRateMode;
+}
+
+// Whether the item's span reaches the last picture of its file.
+bool EndsItsFile(const std::shared_ptr<ILAssetItem>& item) {
+    const auto* source = dynamic_cast<const LVideoFormat*>(SourceFormatOf(item));
+    return source != nullptr && item->GetSpan().GetOutFrame() >= source->duration.GetFrameIndex();
+}
+
 } // namespace
+
+bool VideoTimelineConverter::PlaysWhereItLies(ILStructMediaUnitList& units, const LVideoFormat& output,
+                                              bool ntsc) {
+    // Every run of units from one file must go from its first picture to its last without a gap: a
+    // part of a file is cut where it is asked to, which only a render does to the picture.
+    const unsigned count = units.GetMediaUnitCount();
+    std::shared_ptr<ILAssetItem> previous;
+    for (unsigned i = 0; i < count; ++i) {
+        ILStructMediaUnit& unit = *units.GetMediaUnit(i);
+        std::shared_ptr<ILAssetItem> item = unit.GetMediaItem();
+        if (!item || !CarriesOutputAsItIs(unit, output, ntsc)) {
+            return false;
+        }
+        const LVideoTimeSpan& span = item->GetSpan();
+        const bool continues = previous && previous->GetPathName() == item->GetPathName() &&
+                               previous->GetSpan().GetOutFrame() == span.GetInFrame();
+        if (!continues && (span.GetInFrame() != 0 || (previous && !EndsItsFile(previous)))) {
+            return false;
+        }
+        previous = item;
+    }
+    return previous && EndsItsFile(previous);
+}
 
 VideoTimelineObserver::VideoTimelineObserver(LSignalEvent& event, ConvertNotifier& notifier, unsigned index,
                                              unsigned count, const StageTimeEstimate& estimate)
@@ -126,14 +176,26 @@ void VideoTimelineConverter::StartConvert(const StageTimeEstimate& estimate, Ass
     m_abort.SetEventInActive();
     const bool ntsc = m_structure.GetStructDvd() != nullptr && m_structure.GetStructDvd()->IsNtsc();
     const unsigned count = m_timelines.GetCount();
+    std::vector<bool> inPlace(count, false);
     for (unsigned i = 0; i < count; ++i) {
         if (m_abort.IsActive()) {
             throw ConversionAbortedException("VideoTimelineConverter::StartConvert");
         }
-        generateTimelineOutput(ntsc, m_timelines.GetTimelineOutputInfo(i), i, count, estimate, log);
+        TimelineOutputInfo& info = m_timelines.GetTimelineOutputInfo(i);
+        inPlace[i] = PlaysWhereItLies(info.GetMediaUnitList(), info.GetOutputFormat(), ntsc);
+        if (inPlace[i]) {
+            LFILE_LOG(u"VideoTimelineConverter - timeline %d of %d plays where it lies.\n",
+                      static_cast<int>(i + 1), static_cast<int>(count));
+            m_notifier.Progress(estimate.OverallPercent(StageTimeEstimate::VIDEO, (i + 1) * 100 / count), 3);
+            continue;
+        }
+        generateTimelineOutput(ntsc, info, i, count, estimate, log);
     }
     bool failed = false;
     for (unsigned i = 0; i < count && !failed; ++i) {
+        if (inPlace[i]) {
+            continue;
+        }
         TimelineOutputInfo& info = m_timelines.GetTimelineOutputInfo(i);
         ILStructMediaUnitList& units = info.GetMediaUnitList();
         const unsigned unitCount = units.GetMediaUnitCount();

@@ -61,11 +61,19 @@ public:
     // Empties both lists.
     void Clear();
     // Renders every timeline, then enters each unit's part of its timeline's output into `contents`
-    // under the unit's own item id. ConversionAbortedException or ConversionFailedException
+    // under the unit's own item id. A timeline that plays where it lies (below) is not rendered and
+    // enters nothing: its units are then read from their own files with their own spans.
+    // ConversionAbortedException or ConversionFailedException
     // ("VideoTimelineConverter::StartConvert" / "VideoTimelineConverter::generateTimelineOutput").
     void StartConvert(const StageTimeEstimate& estimate, AssetItemConversionList& contents, EstimateTimeSession* log);
     // Activates the abort signal and stops the timeline rendering now. Any thread.
     void Abort();
+
+    // Whether rendering `units` into `output` would only decode and encode pictures that a disc takes
+    // as they are: every unit is an MPEG-2 program stream legal for the disc's system (`ntsc`) with
+    // the output's picture, closed captions and rates, needing no regulation, and the units from one
+    // file follow each other without a gap from its first picture to its last.
+    static bool PlaysWhereItLies(ILStructMediaUnitList& units, const LVideoFormat& output, bool ntsc);
 
     VideoTimelineConvertInfoList& GetTimelines() { return m_timelines; }
     VideoTimelineAssetItemInfoList& GetItems() { return m_items; }

@@ -7,6 +7,8 @@
 #include "VideoTimelineConverter.h"
 
 #include "AsLayoutBuilder/GenerationExceptions.h"
+#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructMediaUnitList.h"
 #include "QelThread/QelObserver.h"
 #include "Utility/LMpegConversionState.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include <atomic>
 #include <thread>
@@ -34,8 +37,10 @@ public:
     std::shared_ptr<ILAssetItem> Clone() override { return std::shared_ptr<CopyableMovie>(new CopyableMovie(*this)); }
 };
 
-std::shared_ptr<CopyableMovie> Mpeg2(long long inMs, long long outMs, unsigned frameRate = 2997) {
-    auto item = std::make_shared<CopyableMovie>(u"/media/movie.mpg", inMs, outMs);
+// A part of a DVD program stream of `fileMs` (the file's whole length) in `path`.
+std::shared_ptr<CopyableMovie> Mpeg2(long long inMs, long long outMs, unsigned frameRate = 2997,
+                                     long long fileMs = 10000, const char16_t* path = u"/media/movie.mpg") {
+    auto item = std::make_shared<CopyableMovie>(path, inMs, outMs);
     auto format = std::make_unique<LVideoFormat>(LVideoFormat::VC_MPEG2_PS, VS_NTSC);
     format->width = 720;
     format->height = 480;
@@ -44,6 +49,21 @@ std::shared_ptr<CopyableMovie> Mpeg2(long long inMs, long long outMs, unsigned f
     format->frameRate = frameRate;
     format->bitRate = 6000000;
     format->maxBitRate = 8000000;
+    format->duration = LVideoTime(fileMs);
+    item->SetSource(std::move(format));
+    return item;
+}
+
+// A DV movie of the same length, which a disc never takes as it is.
+std::shared_ptr<CopyableMovie> Dv(long long inMs, long long outMs) {
+    auto item = std::make_shared<CopyableMovie>(u"/media/tape.avi", inMs, outMs);
+    auto format = std::make_unique<LVideoFormat>(LVideoFormat::VC_DV_AVI, VS_NTSC);
+    format->width = 720;
+    format->height = 480;
+    format->aspectX = 4;
+    format->aspectY = 3;
+    format->frameRate = 2997;
+    format->bitRate = 25000000;
     format->duration = LVideoTime(outMs - inMs);
     item->SetSource(std::move(format));
     return item;
@@ -169,6 +189,82 @@ TEST_F(MediaConverterTimeline, RenderedTimelinesEnterEachUnitsPartIntoTheContent
     EXPECT_EQ(next.GetSpan().GetInFrame(), first.GetSpan().GetOutFrame()) << "the second part follows the first";
     ASSERT_NE(first.GetSourceItem(), nullptr);
     EXPECT_EQ(first.GetSourceItem(), next.GetSourceItem()) << "both are parts of the one output";
+}
+
+TEST_F(MediaConverterTimeline, WholeDvdProgramStreamsPlayWhereTheyLieAndAnythingElseIsRendered) {
+    enum Change { none, strongRegulation, otherPeakRate };
+    struct Case {
+        const char* what;
+        std::vector<std::shared_ptr<CopyableMovie>> movies;
+        Change change;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {"one file in two parts that meet",
+         {Mpeg2(0, 2000, 2997, 4000), Mpeg2(2000, 4000, 2997, 4000)},
+         none,
+         true},
+        {"two whole files",
+         {Mpeg2(0, 4000, 2997, 4000), Mpeg2(0, 3000, 2997, 3000, u"/media/other.mpg")},
+         none,
+         true},
+        {"the first part of a file", {Mpeg2(0, 2000, 2997, 4000)}, none, false},
+        {"a part from inside", {Mpeg2(1000, 4000, 2997, 4000)}, none, false},
+        {"parts with a gap", {Mpeg2(0, 2000, 2997, 4000), Mpeg2(2100, 4000, 2997, 4000)}, none, false},
+        {"a file left before its end",
+         {Mpeg2(0, 2000, 2997, 4000), Mpeg2(0, 3000, 2997, 3000, u"/media/other.mpg")},
+         none,
+         false},
+        {"a file needing regulation", {Mpeg2(0, 4000, 2997, 4000)}, strongRegulation, false},
+        {"another peak rate out", {Mpeg2(0, 4000, 2997, 4000)}, otherPeakRate, false},
+        {"DV", {Dv(0, 4000)}, none, false},
+    };
+    for (const Case& c : cases) {
+        Structure local;
+        local.manager->GetStructDvd()->SetNtscSetting(true);
+        ILStructCutList& title = local.NewTitle();
+        for (const auto& movie : c.movies) {
+            ILStructCut& cut =
+                Structure::AddCut(title, movie, LayoutTest::Sound(u"/media/sound.ac3", 0, 4000));
+            if (c.change == strongRegulation) {
+                Structure::UnitOf(cut).ChangeMpegConversionState(
+                    LMpegConversionState::CONVERSION_STRONG_NEEDED);
+            }
+        }
+        VideoTimelineConverter converter(*notifier, *local.manager, Factory(Ending::Complete));
+        converter.EstimateForBurning(8000000);
+        ASSERT_EQ(converter.GetTimelines().GetCount(), 1u) << c.what;
+        TimelineOutputInfo& timeline = converter.GetTimelines().GetTimelineOutputInfo(0);
+        LVideoFormat output = timeline.GetOutputFormat();
+        if (c.change == otherPeakRate) {
+            output.maxBitRate = 9000000;
+        }
+        EXPECT_EQ(VideoTimelineConverter::PlaysWhereItLies(timeline.GetMediaUnitList(), output, true),
+                  c.inPlace)
+            << c.what;
+        EXPECT_FALSE(VideoTimelineConverter::PlaysWhereItLies(timeline.GetMediaUnitList(), output, false))
+            << c.what << " on a PAL disc";
+    }
+}
+
+TEST_F(MediaConverterTimeline, ATimelineThatPlaysWhereItLiesIsNotRenderedAndLeavesItsUnitsTheirOwnFiles) {
+    structure.manager->GetStructDvd()->SetNtscSetting(true);
+    ILStructCutList& title = structure.NewTitle();
+    AddCut(title, Mpeg2(0, 2000, 2997, 4000));
+    AddCut(title, Mpeg2(2000, 4000, 2997, 4000));
+    ILStructCutList& other = structure.NewTitle();
+    std::shared_ptr<CopyableMovie> part = Mpeg2(0, 1000, 2997, 4000, u"/media/other.mpg");
+    AddCut(other, part);
+    VideoTimelineConverter converter(*notifier, *structure.manager, Factory(Ending::Complete));
+    converter.EstimateForBurning(8000000);
+    ASSERT_EQ(converter.GetTimelines().GetCount(), 2u);
+    AssetItemConversionList contents;
+
+    converter.StartConvert(estimate, contents, nullptr);
+
+    EXPECT_EQ(started.load(), 1) << "only the part of the other file is rendered";
+    ASSERT_EQ(contents.GetCount(), 1u);
+    EXPECT_NE(contents.FindById(part->GetID()), nullptr);
 }
 
 TEST_F(MediaConverterTimeline, AFailedTimelineFailsAndAnAbortedOneAborts) {

@@ -13,6 +13,7 @@
 #include "MediaEngine/QivTimeline.h"
 #include "MediaEngine/TSkeldaMediaObjectManager.h"
 #include "QelThread/QelObserver.h"
+#include "TestSupport/ScratchFolder.h"
 #include "Utility/LAudioFormat.h"
 #include "Utility/LUnique.h"
 #include "Utility/LVideoFormat.h"
@@ -26,7 +27,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -162,14 +162,13 @@ void ChannelLevels(const LString& ac3, double& left, double& right) {
         ASSERT_EQ(renderer->Start(&notify, 0), QIV_S_OK);
         ASSERT_EQ(notify.WaitEnd(), QIV_RENDER_END_COMPLETED);
     }
-    std::ifstream file(Os::Utf16ToUtf8(pcm), std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = TestSupport::ReadFileData(Os::Utf16ToUtf8(pcm));
     double sums[2] = {};
     size_t count = 0;
     for (size_t i = 0; i + 3 < bytes.size(); i += 4, ++count) {
         for (int channel = 0; channel < 2; ++channel) {
-            const auto low = static_cast<uint8_t>(bytes[i + channel * 2]);
-            const auto high = static_cast<uint8_t>(bytes[i + channel * 2 + 1]);
+            const uint8_t low = bytes[i + channel * 2];
+            const uint8_t high = bytes[i + channel * 2 + 1];
             const double sample = static_cast<int16_t>(low | (high << 8));
             sums[channel] += sample * sample;
         }

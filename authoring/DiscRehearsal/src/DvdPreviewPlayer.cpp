@@ -88,7 +88,6 @@ PlayerStatePoller::PlayerStatePoller(PreviewPlayerObservable& observable, Engine
     : m_observable(observable), m_player(std::move(player)) {}
 
 void PlayerStatePoller::Poll() {
-    const LPreviewPlayerCommandResult last = m_observable.ReadLast();
     LPreviewPlayerState block;
     LAsPreview::State state = LAsPreview::STATE_NONE;
     const LAsError stateError = m_player->GetState(state);
@@ -98,14 +97,14 @@ void PlayerStatePoller::Poll() {
         block.playerState = static_cast<int32_t>(state) + 1;
     }
     if (block.playerState == 2 || block.playerState == 3) {
-        Gather(block, last.GetState());
+        Gather(block);
     } else {
         m_held.reset();
     }
     m_observable.StoreState(block);
 }
 
-void PlayerStatePoller::Gather(LPreviewPlayerState& block, const LPreviewPlayerState& previous) {
+void PlayerStatePoller::Gather(LPreviewPlayerState& block) {
     const auto failed = [&](const LAsError& error) {
         if (!error.IsError()) {
             return false;
@@ -131,11 +130,11 @@ void PlayerStatePoller::Gather(LPreviewPlayerState& block, const LPreviewPlayerS
         failed(error);
         block.position = position;
         if (same) {
-            block.programKind = previous.programKind;
-            block.chapterCount = previous.chapterCount;
-            block.audioTrackCount = previous.audioTrackCount;
-            block.subpictureTrackCount = previous.subpictureTrackCount;
-            block.menuLanguage = previous.menuLanguage;
+            block.programKind = m_heldBlock.programKind;
+            block.chapterCount = m_heldBlock.chapterCount;
+            block.audioTrackCount = m_heldBlock.audioTrackCount;
+            block.subpictureTrackCount = m_heldBlock.subpictureTrackCount;
+            block.menuLanguage = m_heldBlock.menuLanguage;
         } else {
             [&] {
                 unsigned long count = 0;
@@ -202,6 +201,7 @@ void PlayerStatePoller::Gather(LPreviewPlayerState& block, const LPreviewPlayerS
         m_held.reset();
     } else if (!same) {
         m_held = std::move(current);
+        m_heldBlock = block;
     }
 }
 

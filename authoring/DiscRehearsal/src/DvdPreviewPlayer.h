@@ -47,11 +47,14 @@ public:
     void Poll();
 
 private:
-    void Gather(LPreviewPlayerState& block, const LPreviewPlayerState& previous);
+    void Gather(LPreviewPlayerState& block);
 
     PreviewPlayerObservable& m_observable;
     EnginePlayer m_player;
     std::unique_ptr<LAsProgram> m_held;
+    // What the poll that took `m_held` read of it. Kept here, not taken from the last result: a
+    // result sent meanwhile may have put back an older block.
+    LPreviewPlayerState m_heldBlock;
 };
 
 // The stop request and stopped signals shared by the watcher and its (self-deleting) thread.

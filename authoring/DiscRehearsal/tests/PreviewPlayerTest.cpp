@@ -244,11 +244,14 @@ TEST_F(PlayerTest, AFailingIdleIsReportedOnceUntilItSucceeds) {
 
 TEST_F(PlayerTest, TheWatchersStateReachesTheNextSentResult) {
     StartAndLoad();
+    // One step into the movie, then its clock stands (only Idle moves it): the movie still plays
+    // whenever the watcher's poll comes, however the threads are scheduled.
+    player->Idle();
+    recorder.Take();
     Velmora::LPreviewPlayerState polled;
-    for (int i = 0; i < 200 && polled.chapterCount != 3; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        player->Idle();
-        recorder.Take();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (polled.chapterCount != 3 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10)); // the watcher polls every 50 ms
         player->Menu(); // a button that changes nothing where a title plays; its result carries the block
         const std::vector<LPreviewPlayerCommandResult> sent = recorder.Take();
         ASSERT_EQ(sent.size(), 1u);
@@ -333,4 +336,27 @@ TEST_F(PlayerTest, APollRecordsReadingErrorsButNotAMissingPosition) {
     last = observable.ReadLast();
     ExpectFailure(last, 7003, 320002);
     EXPECT_EQ(last.GetState(), Velmora::LPreviewPlayerState{});
+}
+
+TEST_F(PlayerTest, APollOfTheSameProgramAfterAResultWithAnOlderBlockStillGivesTheWholeBlock) {
+    LAsPreview* raw = nullptr;
+    ASSERT_FALSE(project->CreatePreview(raw).IsError());
+    const Velmora::EnginePlayer engine(raw, [](LAsPreview* preview) {
+        preview->Delete();
+        delete preview;
+    });
+    ASSERT_FALSE(engine->Load().IsError());
+    Velmora::PreviewPlayerObservable observable;
+    Velmora::PlayerStatePoller poller(observable, engine);
+    // A button's result built before the poll is stored after it, as a window thread's would be.
+    const LPreviewPlayerCommandResult before = observable.ReadLast();
+    poller.Poll();
+    ASSERT_EQ(observable.ReadLast().GetState().chapterCount, 3);
+    observable.Store(before);
+    poller.Poll();
+    const Velmora::LPreviewPlayerState block = observable.ReadLast().GetState();
+    EXPECT_EQ(block.programKind, 1);
+    EXPECT_EQ(block.chapterCount, 3);
+    EXPECT_EQ(block.audioTrackCount, 1);
+    EXPECT_EQ(block.subpictureTrackCount, 3);
 }

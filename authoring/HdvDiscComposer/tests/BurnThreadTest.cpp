@@ -8,6 +8,7 @@
 #include "HdvDiscComposerMgr.h"
 #include "QelThread/QelObserver.h"
 #include "ResourceStrings.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include "BurnStructManager.h"
 #include "CoreKit/LRegistry.h"
@@ -187,7 +188,7 @@ protected:
         EXPECT_TRUE(picture.Create(64, 36, TPixelFormatRGB24));
         const std::string jpeg = m_work + "/" + name + ".jpg";
         EXPECT_EQ(picture.SetImage(TImageJPEG(), fs::path(jpeg).u16string().c_str(), 1), 0);
-        std::vector<uint8_t> content = ReadAll(jpeg);
+        std::vector<uint8_t> content = TestSupport::ReadFileData(jpeg);
         content.resize(bytes, 0);
         WriteAll(m_work + "/" + name, content);
         m_paths.push_back(fs::path(m_work + "/" + name).u16string());
@@ -274,10 +275,10 @@ TEST_F(BurnTest, OneDiscIsLaidOutWrittenAndCompleted) {
     EXPECT_EQ(disc.files.count("VIDEO_TS/"), 0u);
     EXPECT_EQ(disc.files.count("AUDIO_TS/"), 0u);
     EXPECT_EQ(disc.hidden, (std::set<std::string>{"AutoRun.inf", "DiscInfo.ini"}));
-    EXPECT_TRUE(ReadAll(disc.folder + "/VideoFiles/HD-1-001.m2t") ==
-                ReadAll(fs::path(m_paths[0]).string()));
-    EXPECT_TRUE(ReadAll(disc.folder + "/VideoFiles/HD-1-002.m2t") ==
-                ReadAll(fs::path(m_paths[1]).string()));
+    EXPECT_TRUE(TestSupport::ReadFileData(disc.folder + "/VideoFiles/HD-1-001.m2t") ==
+                TestSupport::ReadFileData(fs::path(m_paths[0]).string()));
+    EXPECT_TRUE(TestSupport::ReadFileData(disc.folder + "/VideoFiles/HD-1-002.m2t") ==
+                TestSupport::ReadFileData(fs::path(m_paths[1]).string()));
     EXPECT_EQ(std::count_if(disc.files.begin(), disc.files.end(),
                             [](const auto& entry) { return entry.first.rfind("htmldata/HDT", 0) == 0; }),
               2);
@@ -570,7 +571,8 @@ TEST_F(BurnTest, TheCopierNamesAroundExistingFilesAndReportsAFullDisk) {
         names.push_back(clip.GetOutputFile().GetFileName().Text());
     }
     EXPECT_EQ(names, (std::vector<std::u16string>{u"HD-1-002.m2t", u"HD-1-003.m2t"}));
-    EXPECT_TRUE(ReadAll(folder + "/HD-1-002.m2t") == ReadAll(fs::path(m_paths[0]).string()));
+    EXPECT_TRUE(TestSupport::ReadFileData(folder + "/HD-1-002.m2t") ==
+                TestSupport::ReadFileData(fs::path(m_paths[0]).string()));
     ASSERT_FALSE(job.values.empty());
     EXPECT_EQ(job.values.back(), kStageComplete);
     EXPECT_TRUE(std::is_sorted(job.values.begin(), job.values.end()));

@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 namespace Velmora::Testing {
 
@@ -15,11 +14,6 @@ std::string ScratchPath(const std::string& name) {
 std::u16string ScratchPath16(const std::string& name) {
     const std::string path = ScratchPath(name);
     return std::u16string(path.begin(), path.end());
-}
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -1,4 +1,4 @@
-// Helpers of the disc-file tests: the scratch folder, whole-file bytes, UTF-16 little-endian text.
+// Helpers of the disc-file tests: the scratch folder, writing whole files, UTF-16 little-endian text.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,6 @@ namespace Velmora::Testing {
 // The per-test scratch folder (TMPDIR) joined with `name`.
 std::string ScratchPath(const std::string& name);
 std::u16string ScratchPath16(const std::string& name);
-std::vector<uint8_t> ReadAll(const std::string& path);
 void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes);
 // ASCII text as UTF-16 little-endian bytes.
 std::vector<uint8_t> Utf16Le(const std::string& text);

@@ -4,6 +4,7 @@
 
 #include "HdvDiscComposer/LCodeConvertor.h"
 #include "HdvDiscComposer/LHdDiscInfoAccess.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@ namespace Velmora {
 namespace {
 
 using Testing::Bytes;
-using Testing::ReadAll;
 using Testing::ScratchPath;
 using Testing::ScratchPath16;
 using Testing::Utf16Le;
@@ -84,7 +84,7 @@ TEST(DiscInfoTest, WritesTheExactBytesHiddenAndReadsEveryValueBack) {
     const std::string path = ScratchPath("DiscInfo.ini");
     LHdDiscInfoAccess info = sample();
     ASSERT_TRUE(info.WriteDiscInfo(LString(ScratchPath16("DiscInfo.ini"))));
-    EXPECT_EQ(ReadAll(path), withMark(kGolden));
+    EXPECT_EQ(TestSupport::ReadFileData(path), withMark(kGolden));
     EXPECT_TRUE(IsHiddenFile(ScratchPath16("DiscInfo.ini")));
 
     LHdDiscInfoAccess back;
@@ -156,7 +156,7 @@ TEST(DiscInfoTest, ReaderAcceptsAndRefusesByTheTable) {
         } else {
             expectInitial(info);
         }
-        EXPECT_EQ(ReadAll(path), c.bytes); // the file is left as it was
+        EXPECT_EQ(TestSupport::ReadFileData(path), c.bytes); // the file is left as it was
     }
 }
 

@@ -7,6 +7,7 @@
 #include "HTMLCreator.h"
 #include "PlayListCreator.h"
 
+#include "TestSupport/ScratchFolder.h"
 #include "os/File.h"
 
 #include <libxml/HTMLparser.h>
@@ -163,7 +164,7 @@ TEST_F(DiscPagesTest, IndexPageIsTheGoldenTextAndParses) {
     HTMLCreator creator(data);
     const std::string path = ScratchPath("index.htm");
     ASSERT_TRUE(creator.OutputHTML(LString(ScratchPath16("index.htm")), 0, LString()));
-    const std::vector<uint8_t> bytes = ReadAll(path);
+    const std::vector<uint8_t> bytes = TestSupport::ReadFileData(path);
     ASSERT_GE(bytes.size(), 3u);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 3),
               (std::vector<uint8_t>{0xEF, 0xBB, 0xBF}));
@@ -187,7 +188,7 @@ TEST_F(DiscPagesTest, TitlesThatComeBackGetAHeadingAgain) {
     list.Append(returning);
     HTMLCreator creator(data);
     ASSERT_TRUE(creator.OutputHTML(LString(ScratchPath16("index.htm")), 0, LString(u"Normal")));
-    const std::string page = utf8(ReadAll(ScratchPath("index.htm")), 3);
+    const std::string page = utf8(TestSupport::ReadFileData(ScratchPath("index.htm")), 3);
     size_t headings = 0;
     for (size_t at = page.find("<FONT SIZE=4>"); at != std::string::npos;
          at = page.find("<FONT SIZE=4>", at + 1)) {
@@ -217,7 +218,7 @@ TEST_F(DiscPagesTest, TheDiscWordComesFromTheResourceModuleBesideTheProgram) {
         }
         HTMLCreator creator(data, LString(ScratchPath16("prog/bin")));
         ASSERT_TRUE(creator.OutputHTML(LString(ScratchPath16("index.htm")), 0, LString()));
-        const std::string page = utf8(ReadAll(ScratchPath("index.htm")), 3);
+        const std::string page = utf8(TestSupport::ReadFileData(ScratchPath("index.htm")), 3);
         EXPECT_NE(page.find(std::string("<FONT SIZE=\"3\">") + c.heading + "</FONT>"), std::string::npos);
     }
 }
@@ -267,7 +268,7 @@ TEST_F(DiscPagesTest, NlplIsTheGoldenTextAndParses) {
     NlPLCreator creator(data);
     const std::string path = ScratchPath("PlayList.nlpl");
     ASSERT_TRUE(creator.Serialize(LString(ScratchPath16("PlayList.nlpl")), 0));
-    const std::vector<uint8_t> bytes = ReadAll(path);
+    const std::vector<uint8_t> bytes = TestSupport::ReadFileData(path);
     ASSERT_GE(bytes.size(), 3u);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 3),
               (std::vector<uint8_t>{0xEF, 0xBB, 0xBF}));
@@ -301,7 +302,7 @@ TEST_F(DiscPagesTest, WplIsTheGoldenTextAndParses) {
     WPLCreator creator(data);
     const std::string path = ScratchPath("PlayList.wpl");
     ASSERT_TRUE(creator.Serialize(LString(ScratchPath16("PlayList.wpl")), 0));
-    const std::vector<uint8_t> bytes = ReadAll(path);
+    const std::vector<uint8_t> bytes = TestSupport::ReadFileData(path);
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes[0], 0xFF);
     EXPECT_EQ(bytes[1], 0xFE);
@@ -330,7 +331,7 @@ TEST_F(DiscPagesTest, PlaylistsThatCannotBeWrittenLeaveNoFile) {
 TEST(AutoRunInfTest, IsTheSixtySevenBytesHidden) {
     AutoRunInfCreator creator;
     ASSERT_TRUE(creator.Serialize(LString(ScratchPath16("AutoRun.inf"))));
-    const std::vector<uint8_t> bytes = ReadAll(ScratchPath("AutoRun.inf"));
+    const std::vector<uint8_t> bytes = TestSupport::ReadFileData(ScratchPath("AutoRun.inf"));
     EXPECT_EQ(bytes.size(), 67u);
     EXPECT_EQ(utf8(bytes, 0), "[autorun]\r\nShellExecute=HdvDiscStarter.exe\r\nicon=HdvDiscStarter.exe");
     EXPECT_TRUE(IsHiddenFile(ScratchPath16("AutoRun.inf")));

@@ -35,6 +35,10 @@ void VRBurnNotifyThread::report(unsigned percentage) {
     }
 }
 
+VRBurnNotifyThreadForDirectRecording::~VRBurnNotifyThreadForDirectRecording() {
+    join(-1);
+}
+
 void VRBurnNotifyThreadForDirectRecording::report(unsigned percentage) {
     if (m_notifier != nullptr) {
         m_notifier->NotifyDirectProgress(percentage, remainingAt(percentage));

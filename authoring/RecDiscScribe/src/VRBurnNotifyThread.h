@@ -37,9 +37,11 @@ protected:
     unsigned m_totalSeconds;
 };
 
-// The direct-recording kind reports through the direct-recording progress record.
+// The direct-recording kind reports through the direct-recording progress record. It joins in its
+// own destructor: a report made while the base destructor waits would go out as the plain kind.
 class VRBurnNotifyThreadForDirectRecording : public VRBurnNotifyThread {
 public:
     using VRBurnNotifyThread::VRBurnNotifyThread;
+    ~VRBurnNotifyThreadForDirectRecording() override;
     void report(unsigned percentage) override;
 };

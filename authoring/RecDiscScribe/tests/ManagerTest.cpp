@@ -120,6 +120,24 @@ TEST(ProgressTimer, MovesAlongItsSpanAndStopsWhenAsked) {
     EXPECT_EQ(results[0].event, 1250);
     EXPECT_EQ(results[0].step, 22);
     EXPECT_EQ(results[0].progress, 40u);
+
+    // Stopped and destroyed at once, as the writer ends a step: the report its thread makes while
+    // the timer goes is still of its own kind.
+    RecTest::ResultLog destroyed;
+    observable.removeObservers();
+    observable.addObserver(&destroyed);
+    constexpr size_t kTimers = 20;
+    for (size_t i = 0; i < kTimers; ++i) {
+        VRBurnNotifyThreadForDirectRecording timer(&notifier, ended, stop, 40, 50, 3600000, 100);
+        ASSERT_TRUE(timer.start());
+        stop.SetEventActive();
+    }
+    results = destroyed.Results();
+    ASSERT_EQ(results.size(), kTimers);
+    for (const RecTest::Result& result : results) {
+        EXPECT_EQ(result.event, 1250);
+        EXPECT_EQ(result.step, 22);
+    }
     observable.removeObservers();
     Velmora::Os::SetTestClock(nullptr);
 }

@@ -11,7 +11,7 @@
 #include "Utility/LVideoIndexInfo.h"
 #include "os/Text.h"
 
-#include <fstream>
+#include <filesystem>
 
 using Velmora::LString;
 
@@ -226,9 +226,8 @@ DiscContent ReadDisc(const std::u16string& folder) {
         program.picture = picture.value;
         for (; serial < 1000; ++serial) {
             const std::string path = Velmora::Os::Utf16ToUtf8(Hooks::DashVRProgramFile(folder, serial));
-            std::ifstream in(path, std::ios::binary);
-            if (in) {
-                program.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (std::filesystem::exists(path)) {
+                program.bytes = TestSupport::ReadFileBytes(path);
                 ++serial;
                 break;
             }

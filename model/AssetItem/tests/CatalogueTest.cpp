@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <future>
@@ -155,8 +156,11 @@ TEST(CatalogueItems, GetItemsIsASnapshotThatLaterChangesLeaveAlone) {
 TEST(CatalogueItems, WalkingTheItemsWhileAnotherThreadRegistersIsSafe) {
     const LFile file = PictureFile("walk");
     auto kept = Catalogue().RegisterPicture(file);
-    auto writer = std::async(std::launch::async, [&file] {
-        for (int i = 0; i < 300; ++i) {
+    // The writer goes on until the walks below have overlapped it a few times, however the two
+    // threads are scheduled.
+    std::atomic<int> walks{0};
+    auto writer = std::async(std::launch::async, [&file, &walks] {
+        for (int i = 0; i < 300 || walks.load() < 3; ++i) {
             auto item = Catalogue().RegisterPicture(file);
             Catalogue().RemoveItem(item->GetID());
         }
@@ -166,6 +170,7 @@ TEST(CatalogueItems, WalkingTheItemsWhileAnotherThreadRegistersIsSafe) {
         for (const auto& item : Catalogue().GetItems()) {
             walked += item->GetID() != 0 ? 1 : 0;
         }
+        ++walks;
     }
     writer.get();
     EXPECT_GT(walked, 0u);

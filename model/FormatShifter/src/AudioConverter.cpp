@@ -129,6 +129,12 @@ bool AudioConverter::Finish() {
     return true;
 }
 
+void AudioConverter::ReleaseSource() {
+    DropShifter();
+    m_output = LFile();
+    FormatShifterBase::ReleaseSource();
+}
+
 void AudioConverter::Abort() {
     std::lock_guard lock(m_shifterMutex);
     if (m_shifter) m_shifter->Abort();

@@ -32,8 +32,10 @@ public:
     bool Execute(LConvertCommandResult& result) override;
     bool Finish() override;
     void Abort() override;
+    // Ends the shifter and lets go of the output file as well.
+    void ReleaseSource() override;
 
-    // The output file of the last Prepare (its path empty before).
+    // The output file of the last Prepare (its path empty before and after ReleaseSource).
     const LFile& GetOutputFile() const { return m_output; }
 
 private:

@@ -29,6 +29,8 @@ public:
     void SetPriority(int32_t priority) override { m_priority.store(priority); }
     void SetSource(const std::shared_ptr<ILAssetItem>& item, const LMediaFormat& target) override;
     std::shared_ptr<ILAssetItem> GetSource() const override;
+    // Drops the source and the target copy.
+    void ReleaseSource() override { ClearSource(); }
     const LMediaFormat* GetTargetFormat() const override { return m_target.get(); }
     unsigned long GetResultInfoId() const override { return m_resultInfoId.load(); }
     TImage* ExtractFrame(const LVideoTime& position) override;

@@ -72,6 +72,7 @@ bool FormatShifterTaskBase::BeginRun(LCommandResult& aborted) {
     }
     aborted.SetResult(COMMAND_RESULT_ABORTED);
     if (m_shifter) {
+        m_shifter->ReleaseSource();
         m_shifter->Notify(aborted);
     }
     return false;
@@ -88,6 +89,9 @@ bool FormatShifterTaskBase::ReportFinal(LCommandResult& result) {
         m_finalSent = true;
     }
     if (m_shifter) {
+        // The worker lets go of the task only after the report: the item goes now, so that
+        // observers who drop it on this report see its converted files go with it.
+        m_shifter->ReleaseSource();
         m_shifter->Notify(result);
     }
     return true;

@@ -51,7 +51,8 @@ protected:
     // the task is no longer wanted and so must do nothing.
     bool BeginRun(LCommandResult& aborted);
     // Sends the final report unless the task was cancelled (and so its converter aborted) while it
-    // ran; true when it was sent.
+    // ran; true when it was sent. Either final report goes out after the converter has released
+    // its source.
     bool ReportFinal(LCommandResult& result);
     void EndRun() { m_running.store(false); }
 

@@ -93,6 +93,12 @@ Mp3ToAc3Converter::~Mp3ToAc3Converter() {
     ClosePcm();
 }
 
+void Mp3ToAc3Converter::ReleaseSource() {
+    // The render pulls from the PCM file: it ends first.
+    QivRenderShifter::ReleaseSource();
+    ClosePcm();
+}
+
 void Mp3ToAc3Converter::ClosePcm() {
     std::lock_guard lock(m_pcmMutex);
     if (m_pcm) {

@@ -15,7 +15,8 @@ namespace Velmora {
 
 // Media kind 2, exclusive mask 3. Accepts an AC-3 target (codec 11) for an item whose own format is
 // MP3 (codec 6). Prepare runs the shifter to its end (blocking) and sets up the render; the PCM
-// temporary file is deleted with the converter. The engine calls FillBuffer on its render thread.
+// temporary file is deleted by ReleaseSource or with the converter. The engine calls FillBuffer on
+// its render thread.
 class Mp3ToAc3Converter : public QivRenderShifter, public IQivDecodeRequest {
 public:
     Mp3ToAc3Converter();
@@ -26,6 +27,8 @@ public:
     uint32_t GetExclusiveMask() const override { return 3; }
     bool CanConvert(const std::shared_ptr<ILAssetItem>& item, const LMediaFormat& target) override;
     bool Prepare() override;
+    // Also closes and deletes the PCM file.
+    void ReleaseSource() override;
 
     int32_t GetPicture(uint32_t stream, uint32_t frameLow, uint32_t frameHigh, uint8_t* buffer, uint32_t length,
                        QivDecodeResult* result) override;

@@ -50,6 +50,13 @@ void QivRenderShifter::SetSource(const std::shared_ptr<ILAssetItem>& item, const
     m_notify.SetItem(item);
 }
 
+void QivRenderShifter::ReleaseSource() {
+    // No render is left to report once the engine is gone.
+    ReleaseEngine();
+    m_notify.SetItem(nullptr);
+    FormatShifterBase::ReleaseSource();
+}
+
 void QivRenderShifter::ReleaseEngine() {
     std::shared_ptr<QivRenderer> renderer;
     {

@@ -31,6 +31,8 @@ public:
     ~QivRenderShifter() override;
 
     void SetSource(const std::shared_ptr<ILAssetItem>& item, const LMediaFormat& target) override;
+    // Releases the engine, then the item the render reports name.
+    void ReleaseSource() override;
     bool Prepare() override;
     bool Execute(LConvertCommandResult& result) override;
     bool Finish() override;

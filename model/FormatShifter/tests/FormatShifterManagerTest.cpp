@@ -133,6 +133,64 @@ TEST_F(FormatShifterManagerTest, AConverterThatThrowsStillEndsItsRequestsFailed)
     EXPECT_EQ(nullptr, manager->Convert(true, Item(3), target, nullptr));
 }
 
+// Notes at each end report whether anything but the observer still held the item: an observer
+// that drops an item on its final report must be the last to hold it, or the item's converted
+// files outlive what it reported.
+class ItemWatcher final : public RecordingObserver {
+public:
+    explicit ItemWatcher(std::weak_ptr<ILAssetItem> item) : m_item(std::move(item)) {}
+    void update(QelObservable& observable, void* record) override {
+        if (static_cast<LCommandResult*>(record)->GetResult() >= COMMAND_RESULT_COMPLETED) {
+            itemAliveAtEnd.store(!m_item.expired());
+        }
+        RecordingObserver::update(observable, record);
+    }
+    std::atomic<bool> itemAliveAtEnd{true};
+
+private:
+    std::weak_ptr<ILAssetItem> m_item;
+};
+
+TEST_F(FormatShifterManagerTest, EveryEndReportComesAfterTheConverterLetGoOfTheItem) {
+    struct Case {
+        const char* name;
+        bool extraction;
+        bool succeeds;
+        bool cancelledBeforeItRuns;
+        LCommandResultId end;
+    };
+    const Case cases[] = {
+        {"completed conversion", false, true, false, COMMAND_RESULT_COMPLETED},
+        {"failed conversion", false, false, false, COMMAND_RESULT_FAILED},
+        {"completed extraction", true, true, false, COMMAND_RESULT_COMPLETED},
+        {"failed extraction", true, false, false, COMMAND_RESULT_FAILED},
+        {"conversion cancelled in the queue", false, true, true, COMMAND_RESULT_ABORTED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(1);
+        script->succeeds = c.succeeds;
+        std::shared_ptr<ILAssetItem> item = Item(1);
+        ItemWatcher watcher(item);
+        if (c.extraction) {
+            EXPECT_EQ(nullptr, manager->Extract(false, item, target, LVideoTime(0), &watcher));
+        } else {
+            std::shared_ptr<IMediaConvertInfo> handle = manager->Convert(false, item, target, &watcher);
+            ASSERT_NE(nullptr, handle);
+            if (c.cancelledBeforeItRuns) {
+                handle->Cancel();
+            }
+        }
+        item.reset();
+        manager->Start();
+        ASSERT_TRUE(watcher.WaitForEnd());
+        ASSERT_EQ(1u, watcher.Ends().size());
+        EXPECT_EQ(c.end, watcher.Ends()[0].result);
+        EXPECT_FALSE(watcher.itemAliveAtEnd.load());
+        manager.reset();
+    }
+}
+
 TEST_F(FormatShifterManagerTest, SynchronousRequestFromAWorkerFailsAtOnce) {
     bool conversionRefused = false;
     bool extractionRefused = false;

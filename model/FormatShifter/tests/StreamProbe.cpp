@@ -7,8 +7,8 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
-#include <fstream>
-#include <iterator>
+#include "TestSupport/ScratchFolder.h"
+
 #include <vector>
 
 namespace FormatShifterTesting {
@@ -16,9 +16,7 @@ namespace FormatShifterTesting {
 namespace {
 
 int FirstFrameRateCode(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                     std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = TestSupport::ReadFileData(path);
     for (size_t i = 0; i + 8 < bytes.size(); ++i) {
         if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1 && bytes[i + 3] == 0xb3) {
             return bytes[i + 7] & 0x0f;

@@ -3,9 +3,11 @@
 
 #include "ThemeFixtures/ThemeFixtureBuilder.h"
 
+#include "CoreKit/LFolder.h"
 #include "CoreKit/LString.h"
 #include "TestSupport/ScratchFolder.h"
 #include "Utility/LFirstPlaySetting.h"
+#include "Utility/LUnique.h"
 #include "Utility/LVideoTime.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "os/Path.h"
@@ -33,6 +35,12 @@ void ProjectFixture::SetUp() {
     TestSupport::WriteFileBytes(registry + "/machine.reg", "REGEDIT4\n\n" + ThemeFixtures::MachineRegistrySection(m_root));
     TestSupport::WriteFileBytes(registry + "/user.reg", "REGEDIT4\n\n[Software\\Kovo Corporation\\Reelcraft 2\\2.4]\n"
                                                         "\"WorkAndCaptureFolder\"=\"" + m_base + "\"\n\n");
+    // The process has one work-and-capture folder, made with the base of the first test that asks
+    // for it: each test moves it to its own base and starts with no earlier base in the history,
+    // so that it finds only its own projects.
+    LUnique& unique = *LUnique::GetInstance();
+    unique.SetWorkAndCaptureFolderBase(LFolder(Wide(m_base)));
+    TestSupport::WriteFileBytes(Narrow(unique.GetWorkFolderHistoryFile().GetPathName()), "");
     m_drives = {Os::DriveEntry{u'C', Wide(TestSupport::ScratchRoot()).Text(), Os::DriveEntry::Kind::Fixed}};
     Os::SetTestDriveTable(&m_drives);
     m_structure.reset(CreateDvdStructManager());

@@ -6,8 +6,10 @@
 #include "os/Path.h"
 #include "os/Text.h"
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 namespace Velmora::AsEngine {
@@ -17,18 +19,30 @@ namespace {
 constexpr char16_t kFolderName[] = u"DVD_RTAV";
 constexpr const char* kMagic = "velmora-dashvr 1";
 
-std::string Hex(const void* data, size_t size) {
-    if (size == 0) {
-        return "-";
+// Bytes in hexadecimal ("-" for none), written straight into the stream they are put to: the
+// volume is saved after every change, entry points included.
+struct Hex {
+    const void* data;
+    size_t size;
+};
+
+std::ostream& operator<<(std::ostream& out, const Hex& hex) {
+    if (hex.size == 0) {
+        return out << '-';
     }
     static const char digits[] = "0123456789abcdef";
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    std::string out;
-    for (size_t i = 0; i < size; ++i) {
-        out.push_back(digits[bytes[i] >> 4]);
-        out.push_back(digits[bytes[i] & 15]);
+    const auto* bytes = static_cast<const uint8_t*>(hex.data);
+    char buffer[128];
+    size_t used = 0;
+    for (size_t i = 0; i < hex.size; ++i) {
+        buffer[used++] = digits[bytes[i] >> 4];
+        buffer[used++] = digits[bytes[i] & 15];
+        if (used == sizeof buffer) {
+            out.write(buffer, static_cast<std::streamsize>(used));
+            used = 0;
+        }
     }
-    return out;
+    return out.write(buffer, static_cast<std::streamsize>(used));
 }
 
 bool Unhex(const std::string& text, std::string& out) {
@@ -88,21 +102,21 @@ bool SaveDashVRVolume(const std::u16string& folder, const DashVRVolume& volume) 
     out << kMagic << "\n";
     out << "tv " << volume.tv << "\n";
     out << "charset " << volume.charset << "\n";
-    out << "discname " << Hex(&volume.discName, sizeof volume.discName) << "\n";
-    out << "discpicture " << Hex(&volume.discPicture, sizeof volume.discPicture) << "\n";
+    out << "discname " << Hex{&volume.discName, sizeof volume.discName} << "\n";
+    out << "discpicture " << Hex{&volume.discPicture, sizeof volume.discPicture} << "\n";
     const std::string name = Os::Utf16ToUtf8(volume.volumeName);
-    out << "volume " << Hex(name.data(), name.size()) << "\n";
+    out << "volume " << Hex{name.data(), name.size()} << "\n";
     out << "nextserial " << volume.nextSerial << "\n";
     for (const DashVRProgramState& program : volume.programs) {
         out << "program " << program.serial << " " << program.bytes << "\n";
-        out << "text " << Hex(&program.text, sizeof program.text) << "\n";
-        out << "textdata " << Hex(program.textData.data(), program.textData.size()) << "\n";
-        out << "picture " << Hex(&program.picture, sizeof program.picture) << "\n";
+        out << "text " << Hex{&program.text, sizeof program.text} << "\n";
+        out << "textdata " << Hex{program.textData.data(), program.textData.size()} << "\n";
+        out << "picture " << Hex{&program.picture, sizeof program.picture} << "\n";
         for (const DashVRCell& cell : program.cells) {
-            out << "cell " << cell.ticks << " " << Hex(&cell.date, sizeof cell.date) << "\n";
+            out << "cell " << cell.ticks << " " << Hex{&cell.date, sizeof cell.date} << "\n";
         }
         for (const AS_DashVRTime& entry : program.entryPoints) {
-            out << "entry " << Hex(&entry, sizeof entry) << "\n";
+            out << "entry " << Hex{&entry, sizeof entry} << "\n";
         }
         out << "end\n";
     }

@@ -21,7 +21,8 @@
 namespace Velmora::AsEngine {
 namespace {
 
-constexpr int kMpeg2ProgramStream = 1; // the probe's stream type of an MPEG-2 program stream
+constexpr int kMpeg2ProgramStream = 1; // the probe's stream types of an MPEG-2 program stream
+constexpr int kMpeg2VideoStream = 4;   // and of MPEG-2 video alone
 constexpr uint32_t kPollMs = 100;
 
 // Waits for a render's end, keeping its progress and the first failure it reported.
@@ -88,11 +89,18 @@ double FramesPerSecond(const Stream& stream) {
                : 30000.0 / 1001.0;
 }
 
-// A segment that can be copied: a legal MPEG-2 program stream from its first to its last picture.
-bool CopiesWhole(const Stream& stream, const Segment& segment) {
+// A segment used from its first to its last picture.
+bool UsesWhole(const Stream& stream, const Segment& segment) {
     const double frame = 1.0 / FramesPerSecond(stream);
-    return stream.legal && stream.facts.mpegStreamType == kMpeg2ProgramStream && segment.start < frame / 2 &&
-           std::fabs(segment.start + segment.length - stream.duration) < frame;
+    return segment.start < frame / 2 && std::fabs(segment.start + segment.length - stream.duration) < frame;
+}
+
+// A segment whose packets go into the title as they are: legal MPEG-2 pictures, in a program stream
+// or alone (as the generator's own renders are), used whole.
+bool CopiesWhole(const Stream& stream, const Segment& segment) {
+    const int type = stream.facts.mpegStreamType;
+    return stream.legal && (type == kMpeg2ProgramStream || type == kMpeg2VideoStream) &&
+           UsesWhole(stream, segment);
 }
 
 } // namespace
@@ -240,7 +248,10 @@ std::u16string WholeProgramStreamSource(const ProjectModel& project, const Movie
         return {};
     }
     const Stream* stream = project.Find<Stream>(track->segments[0].stream);
-    return stream != nullptr && CopiesWhole(*stream, track->segments[0]) ? stream->facts.path : std::u16string();
+    return stream != nullptr && stream->legal && stream->facts.mpegStreamType == kMpeg2ProgramStream &&
+                   UsesWhole(*stream, track->segments[0])
+               ? stream->facts.path
+               : std::u16string();
 }
 
 void RenderMenuBackground(const ProjectModel& project, const Stream& background, double offset, double length,
@@ -268,8 +279,13 @@ void RenderMenuBackground(const ProjectModel& project, const Stream& background,
     clip->SetTimelineEnd(frames - 1);
     clips->AddClip(clip, 0);
     QivRenderRequest request = EncodeRequest(project, IsWide(background), output);
-    request.mpeg.remultiplex = false;
-    LFILE_LOG(u"RenderMenuBackground - encoding %s\n", output.c_str());
+    // A legal MPEG-2 background shown whole, as the menu transitions render them, keeps its pictures.
+    Segment shown;
+    shown.start = std::max(0.0, offset);
+    shown.length = length;
+    request.mpeg.remultiplex = CopiesWhole(background, shown);
+    LFILE_LOG(u"RenderMenuBackground - %s %s\n", request.mpeg.remultiplex ? u"copying into" : u"encoding",
+              output.c_str());
     RenderTimeline(*timeline, request, output, progress, progressFrom, progressTo);
 }
 

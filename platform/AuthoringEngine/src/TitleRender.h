@@ -47,7 +47,8 @@ struct BuildFailure {
 
 // Renders the segments of `movie`'s video track, in order and trimmed, into the DVD program stream
 // `output` (TV system `tv`: 1 NTSC, 2 PAL). The packets are copied when every segment is a legal
-// MPEG-2 program stream used whole (its cuts are then the file's own GOP bounds); otherwise the
+// MPEG-2 program stream or MPEG-2 video stream used whole (its cuts are then the file's own GOP
+// bounds); otherwise the
 // pictures are encoded as MPEG-2 video of 720 wide with AC-3 sound. Polls `progress` (with no
 // state text) while it renders. Throws BuildFailure: AS_ERR_CANCELLED when a report answered true
 // (the render is stopped and its output removed), AS_ERR_FILE_NOT_FOUND naming a missing source,

@@ -509,16 +509,37 @@ protected:
         ASSERT_EQ(AS_Project_CreateStylemenu(&project, &style, &menu), AS_OK);
         AS_Stream stream{};
         AS_Session session{};
-        ASSERT_EQ(AS_Project_ImportMedia(&project, &In(DvdClip("background.mpg", 2.0)), &session), AS_OK);
+        background = DvdClip("background.mpg", 2.0);
+        ASSERT_EQ(AS_Project_ImportMedia(&project, &In(background), &session), AS_OK);
         ASSERT_EQ(AS_Session_GetStream(&session, 0, &stream), AS_OK);
         ASSERT_EQ(AS_Stylemenu_SetBackground(&menu, &stream), AS_OK);
         const AS_Time loop = EngineTest::Seconds(2.0);
         ASSERT_EQ(AS_Stylemenu_SetMotion(&menu, &loop, 1, 0), AS_OK);
     }
     AS_Stylemenu menu{};
+    std::string background;
 };
 
+// The MPEG-2 pictures of a file, as FFmpeg's md5 of its video packets.
+std::string PicturesOf(const std::string& path) {
+    return CaptureOutput(
+        u"ffmpeg", {u"-v", u"error", u"-i", U16(path), u"-map", u"0:v", u"-c", u"copy", u"-f", u"md5", u"-"});
+}
+
 } // namespace
+
+// A DVD program stream shown whole as the background (as the generator's rendered menu transitions
+// are) keeps its pictures: the menu's are the background's own bytes.
+TEST_F(RealMenuBuild, AWholeDvdBackgroundKeepsItsPicturesInTheMenu) {
+    MakeMenu(6);
+    AS_Movie movie{};
+    AddMovie(DvdClip("movie.mpg", 1.0), movie);
+    uint32_t button = 0;
+    ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"MENU")), AS_OK);
+    EXPECT_EQ(PicturesOf(output + "/VIDEO_TS/VTS_01_0.VOB"), PicturesOf(background));
+}
 
 TEST_F(RealMenuBuild, AMenuOfTwoMoviesLeadsToEachAndTheMoviesLeadBack) {
     MakeMenu(6);
@@ -702,8 +723,14 @@ std::vector<int16_t> SoundSamples(const std::string& path) {
     return samples;
 }
 
-// The largest sample (absolute, 16-bit) of the first sound stream of `path`.
+// The largest sample (absolute, 16-bit) of the first sound stream of `path` (0 when it has none).
 int SoundPeak(const std::string& path) {
+    // No sound stream at all is silence too (a menu whose background's pictures were copied).
+    if (CaptureOutput(u"ffprobe", {u"-v", u"error", u"-select_streams", u"a", u"-show_entries",
+                                   u"stream=index", u"-of", u"csv=p=0", U16(path)})
+            .empty()) {
+        return 0;
+    }
     int peak = 0;
     for (const int16_t sample : SoundSamples(path)) {
         peak = std::max(peak, std::abs(static_cast<int>(sample)));
@@ -838,6 +865,39 @@ TEST_F(RealBuild, SeparateAudioTracksBecomeTheTitlesAc3StreamsWithTheirLanguages
     }
     ASSERT_TRUE(first.count("video") && first.count("audio")) << starts;
     EXPECT_NEAR(first["audio"], first["video"], 0.1) << starts;
+}
+
+// MPEG-2 video alone, as the generator's timelines render it, used whole: its pictures go into the
+// title as they are, under the separate sound track.
+TEST_F(RealBuild, AWholeMpeg2VideoStreamIsCopiedIntoItsTitleUnderItsSoundTrack) {
+    // Pictures out of display order (B pictures), as the catalogue's conversions make them: the
+    // stream alone stamps only some of them.
+    const std::string video =
+        MakeClip("pictures.m2v", 3.0,
+                 {u"720x480", u"-an", u"-c:v", u"mpeg2video", u"-bf", u"2", u"-b:v", u"5M", u"-maxrate",
+                  u"8M", u"-bufsize", u"1835k", u"-aspect", u"4:3", u"-f", u"mpeg2video"});
+    AS_Movie movie{};
+    AS_Stream stream{};
+    const double length = AddMovie(video, movie, &stream);
+    int32_t legal = 0;
+    ASSERT_EQ(AS_Stream_GetLegality(&stream, &legal), AS_OK);
+    ASSERT_EQ(legal, 1);
+    AddSoundTrack(project, movie, MakeTone("sound.wav", 3.0, 440), 0x656E);
+
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"COPY")), AS_OK);
+
+    const DiscRead disc(output);
+    ASSERT_NE(disc.vts, nullptr);
+    const int pgcn = disc.vts->vts_ptt_srpt->title[0].ptt[0].pgcn;
+    EXPECT_NEAR(PlaybackSeconds(disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), length, 0.3);
+    const std::string vob = output + "/VIDEO_TS/VTS_01_1.VOB";
+    EXPECT_EQ(AudioCodecs(vob), "ac3 ");
+    // The title's pictures are the stream's own bytes.
+    const auto pictures = [](const std::string& path) {
+        return CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-i", U16(path), u"-map", u"0:v", u"-c", u"copy",
+                                         u"-f", u"md5", u"-"});
+    };
+    EXPECT_EQ(pictures(vob), pictures(video));
 }
 
 namespace {

@@ -146,6 +146,9 @@ std::unique_ptr<RenderRemux::Clip> RenderRemux::OpenClip(const RenderClipSpec& s
         throw RenderError(QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_SOURCE, AVERROR(ENOMEM), spec.path);
     }
     clip->format = OpenRenderInput(spec.path, clip->io);
+    // MPEG video alone stamps only the pictures shown as they are decoded: the demuxer works out the
+    // others' display times from the pictures after them, as a program stream's packs carry them.
+    clip->format->flags |= AVFMT_FLAG_GENPTS;
     clip->videoIndex = av_find_best_stream(clip->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (clip->videoIndex < 0) {
         throw RenderError(QIV_RENDER_ERROR_SOURCE, QIV_ERROR_IN_SOURCE, clip->videoIndex, spec.path);

@@ -12,6 +12,7 @@
 #include "MediaEngine/QivTimeline.h"
 #include "MediaEngine/TSkeldaMediaObjectManager.h"
 #include "MediaFixtures/FixturePath.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -40,11 +39,6 @@ std::string Scratch(const std::string& name) {
 
 std::u16string Wide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
-}
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // A timeline with one clip of `media` from `in` to `out` in a group of `kind`.
@@ -137,7 +131,7 @@ TEST(AudioOutputTest, EachAudioKindWritesItsRawStreamForTheClipsSpan) {
 
 // Whether every 16-bit sample of the little-endian PCM at `path` is 0.
 bool IsSilent(const std::string& path) {
-    const std::vector<uint8_t> bytes = ReadBytes(path);
+    const std::vector<uint8_t> bytes = TestSupport::ReadFileData(path);
     for (uint8_t byte : bytes) {
         if (byte != 0) {
             return false;
@@ -202,7 +196,7 @@ TEST(AudioOutputTest, AMediaObjectGivesTheChannelsItWasToldToTake) {
 
 // The left and right samples of stereo little-endian PCM.
 void SplitStereo(const std::string& path, std::vector<int16_t>& left, std::vector<int16_t>& right) {
-    const std::vector<uint8_t> bytes = ReadBytes(path);
+    const std::vector<uint8_t> bytes = TestSupport::ReadFileData(path);
     for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
         left.push_back(static_cast<int16_t>(bytes[i] | (bytes[i + 1] << 8)));
         right.push_back(static_cast<int16_t>(bytes[i + 2] | (bytes[i + 3] << 8)));
@@ -308,7 +302,7 @@ IQivBasebandObject* Baseband(RampSource& source, uint32_t width, uint32_t height
 
 // The frame rate code of the first MPEG video sequence header of the file.
 int FrameRateCode(const std::string& path) {
-    const std::vector<uint8_t> bytes = ReadBytes(path);
+    const std::vector<uint8_t> bytes = TestSupport::ReadFileData(path);
     for (size_t i = 0; i + 8 < bytes.size(); ++i) {
         if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1 && bytes[i + 3] == 0xb3) {
             return bytes[i + 7] & 0x0f;
@@ -381,7 +375,7 @@ TEST(AudioOutputTest, SoundOfABasebandObjectOnASoundGroupCountsSampleFramesAndIs
     ASSERT_EQ(notify.WaitEnd(), QIV_RENDER_END_COMPLETED);
     EXPECT_TRUE(source.frames.empty());
     EXPECT_EQ(source.requested, 48000u);
-    const std::vector<uint8_t> bytes = ReadBytes(output);
+    const std::vector<uint8_t> bytes = TestSupport::ReadFileData(output);
     ASSERT_EQ(bytes.size(), 48000u * 4);
     for (size_t i = 0; i < 2000; i += 2) {
         const uint16_t expected = static_cast<uint16_t>(i / 2);

@@ -1,6 +1,8 @@
 // RenderStreamReader: probing, decoding and sequence-header parsing of rendered files.
 #include "RenderStreamReader.h"
 
+#include "TestSupport/ScratchFolder.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -214,8 +216,7 @@ PacketTimes ReadPacketTimes(const std::string& path) {
 }
 
 bool IsDvdPackStream(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = TestSupport::ReadFileData(path);
     if (bytes.empty() || bytes.size() % 2048 != 0) {
         return false;
     }
@@ -272,8 +273,7 @@ AuthoringResult AuthorDvdTitle(const std::string& stream, const std::string& fol
 
 SequenceHeader ReadSequenceHeader(const std::string& path) {
     SequenceHeader header;
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = TestSupport::ReadFileData(path);
     for (size_t i = 0; i + 4 < bytes.size(); ++i) {
         if (bytes[i] != 0 || bytes[i + 1] != 0 || bytes[i + 2] != 1 || bytes[i + 3] != 0xB3) {
             continue;

@@ -13,7 +13,14 @@
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayout/ILStructMenuGroup.h"
 #include "DiscLayout/LGlyphCoordinate.h"
+#include "MediaEngine/IQivBasebandObject.h"
+#include "MediaEngine/IQivDecodeRequest.h"
+#include "MediaEngine/IQivRenderNotify.h"
+#include "MediaEngine/QivRenderRequest.h"
+#include "MediaEngine/QivRenderer.h"
+#include "MediaEngine/QivTimeline.h"
 #include "MediaEngine/TImageSkelda.h"
+#include "MediaEngine/TSkeldaMediaObjectManager.h"
 #include "TBaseU/TImage.h"
 #include "TBaseU/TImagePNG.h"
 #include "TransitionInterface/ITransitionMenu.h"
@@ -28,11 +35,16 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace Velmora::ThemeArtwork {
 
@@ -63,12 +75,190 @@ constexpr const char* kThemeGuids[16] = {
 
 constexpr Fixtures::FixtureCategory kCategory = {CHRONICLE_CATEGORY_NAME, CHRONICLE_CATEGORY_GUID, "great"};
 
+constexpr char kBackgroundMovie[] = "Background.mpg";
+
+// A rectangle of the plug-in's 640 x 480 stage on the system's 720-wide picture, scaled as the stage
+// scales its sprites (to the nearest pixel, ties to even).
+Fixtures::PictureRect OnPicture(double left, double top, double width, double height, bool pal) {
+    const double x = 720.0 / 640.0;
+    const double y = (pal ? 576.0 : 480.0) / 480.0;
+    const int l = static_cast<int>(std::nearbyint(left * x));
+    const int t = static_cast<int>(std::nearbyint(top * y));
+    return {l, t, static_cast<int>(std::nearbyint((left + width) * x)) - l,
+            static_cast<int>(std::nearbyint((top + height) * y)) - t};
+}
+
+// Where the pages draw their buttons: the top page's caption frames (256 x 32 about the points of its
+// column), the chapter page's six thumbnails (160 x 120, three to a row) and its link arrows. The
+// folder pages keep the fixture's places.
+Fixtures::GroupPlacement TopPlacement(bool pal) {
+    Fixtures::GroupPlacement top;
+    for (const int centre : {336, 380, 424}) {
+        top.mainButtons.push_back(OnPicture(320 - 128, centre - 16, 256, 32, pal));
+    }
+    return top;
+}
+
+Fixtures::GroupPlacement ChapterPlacement(bool pal) {
+    Fixtures::GroupPlacement chapter;
+    for (int i = 0; i < 6; ++i) {
+        chapter.mainButtons.push_back(OnPicture(48 + 192 * (i % 3), 48 + 160 * (i / 3), 160, 120, pal));
+    }
+    chapter.top = OnPicture(432, 366, 30, 28, pal);
+    chapter.previous = OnPicture(510, 366, 33, 28, pal);
+    chapter.next = OnPicture(559, 366, 33, 28, pal);
+    return chapter;
+}
+
+const Fixtures::ThemePlacement& ChroniclePlacement() {
+    static const Fixtures::ThemePlacement placement = [] {
+        Fixtures::ThemePlacement made;
+        made.backgroundMovie = kBackgroundMovie;
+        for (const bool pal : {false, true}) {
+            // Top, Chapter, Still (drawn by the chapter page); ChapterGroup and StillGroup as fixed.
+            made.groups[pal ? 1 : 0] = {
+                TopPlacement(pal), ChapterPlacement(pal), ChapterPlacement(pal), {}, {}};
+        }
+        return made;
+    }();
+    return placement;
+}
+
 Fixtures::FixtureTheme ChronicleTheme() {
     Fixtures::FixtureTheme theme{CHRONICLE_FOLDER, CHRONICLE_NAME, CHRONICLE_THEME_GUID, CHRONICLE_CATEGORY_GUID,
                                  false, "en"};
     theme.category = &kCategory;
     theme.themeGuids = kThemeGuids;
+    theme.placement = &ChroniclePlacement();
     return theme;
+}
+
+// Hands the renderer one picture for every frame and silence for the sound.
+class StillPictures : public IQivDecodeRequest {
+public:
+    explicit StillPictures(std::vector<uint8_t> picture) : m_picture(std::move(picture)) {}
+    int32_t GetPicture(uint32_t, uint32_t, uint32_t, uint8_t* buffer, uint32_t length,
+                       QivDecodeResult* result) override {
+        if (buffer == nullptr || length < m_picture.size()) {
+            return QIV_E_OUTOFMEMORY;
+        }
+        std::memcpy(buffer, m_picture.data(), m_picture.size());
+        if (result != nullptr) {
+            result->filled = 1;
+        }
+        return 0;
+    }
+    int32_t FillBuffer(uint32_t, uint32_t, uint32_t, uint32_t, uint8_t* buffer, uint32_t* length) override {
+        if (buffer == nullptr || length == nullptr) {
+            return QIV_E_OUTOFMEMORY;
+        }
+        std::memset(buffer, 0, *length);
+        return 0;
+    }
+
+private:
+    std::vector<uint8_t> m_picture;
+};
+
+// Waits for the end of a render.
+class RenderEnd : public IQivRenderNotify {
+public:
+    int Notify(int type, int value) override {
+        if (type == QIV_NOTIFY_RENDER_ENDED) {
+            const std::lock_guard<std::mutex> hold(m_mutex);
+            m_end = value;
+            m_ended = true;
+            m_changed.notify_all();
+        }
+        return 0;
+    }
+    int Error(int64_t, const QivRenderErrorInfo&) override { return 0; }
+    bool Completed() {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        m_changed.wait(hold, [this] { return m_ended; });
+        return m_end == QIV_RENDER_END_COMPLETED;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_ended = false;
+    int m_end = QIV_RENDER_END_FAILED;
+};
+
+// The theme's background movie: one second of the background picture as a DVD program stream.
+void WriteBackgroundMovie(const std::string& picturePath, const std::string& path, bool pal) {
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        cairo_image_surface_create_from_png(picturePath.c_str()), &cairo_surface_destroy);
+    const int width = cairo_image_surface_get_width(surface.get());
+    const int height = cairo_image_surface_get_height(surface.get());
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS || width != 720 ||
+        height != (pal ? 576 : 480)) {
+        throw std::runtime_error("cannot read " + picturePath);
+    }
+    // Cairo's pixels are 32-bit words (blue in the low byte); the renderer takes blue, green, red.
+    std::vector<uint8_t> picture(static_cast<size_t>(width) * height * 3);
+    const unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    for (int row = 0; row < height; ++row) {
+        const auto* pixels = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(row) * stride);
+        uint8_t* out = picture.data() + static_cast<size_t>(row) * width * 3;
+        for (int column = 0; column < width; ++column) {
+            out[3 * column] = static_cast<uint8_t>(pixels[column]);
+            out[3 * column + 1] = static_cast<uint8_t>(pixels[column] >> 8);
+            out[3 * column + 2] = static_cast<uint8_t>(pixels[column] >> 16);
+        }
+    }
+    StillPictures source(std::move(picture));
+    struct Release {
+        void operator()(IQivBasebandObject* media) const { media->Release(); }
+    };
+    const std::unique_ptr<IQivBasebandObject, Release> media(QivCreateBasebandObject());
+    if (!media) {
+        throw std::runtime_error("no memory for " + path);
+    }
+    media->SetPictureSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    media->SetPictureLayout(QIV_BASEBAND_PICTURE_BGR24);
+    media->SetFrameRate(pal ? 25 : 30000, pal ? 1 : 1001);
+    media->SetAspect(4, 3);
+    media->SetPictureSetting(0);
+    media->SetSound(48000, 16, 2, 3);
+    media->SetDecodeRequest(&source);
+    const int64_t frames = pal ? 25 : 30;
+    auto timeline = std::make_shared<QivTimeline>();
+    auto group = std::make_shared<QivGroup>();
+    auto track = std::make_shared<QivTrack>();
+    auto clip = std::make_shared<QivClip>();
+    group->SetKind(QIV_GROUP_VIDEO);
+    timeline->AddGroup(group, 0);
+    group->AddTrack(track, 0);
+    clip->SetMediaObject(media.get(), u"");
+    clip->SetMediaIn(0);
+    clip->SetMediaOut(frames - 1);
+    clip->SetTimelineStart(0);
+    clip->SetTimelineEnd(frames - 1);
+    track->AddClip(clip, 0);
+    QivRenderRequest request;
+    request.mode = QIV_RENDER_MODE_MPEG;
+    request.streamType = QIV_RENDER_STREAM_MPEG2_PROGRAM;
+    request.threadCount = 1; // the same bytes on every build
+    QivMpegRenderSettings& mpeg = request.mpeg;
+    mpeg.outputPath = Os::FromNativePath(path);
+    mpeg.video.width = static_cast<uint32_t>(width);
+    mpeg.video.height = static_cast<uint32_t>(height);
+    mpeg.video.aspectX = 4;
+    mpeg.video.aspectY = 3;
+    mpeg.video.rateNumerator = pal ? 25 : 30000;
+    mpeg.video.rateDenominator = pal ? 1 : 1001;
+    mpeg.mpegVideo.version = QIV_MPEG_VIDEO_2;
+    mpeg.mpegVideo.bitRate = 4000000;
+    mpeg.mpegVideo.maxBitRate = 6000000;
+    RenderEnd end;
+    const std::shared_ptr<QivRenderer> renderer = timeline->GetRenderer();
+    if (!renderer || renderer->SetRequest(request) != QIV_S_OK || renderer->Start(&end, 0) != QIV_S_OK ||
+        !end.Completed()) {
+        throw std::runtime_error("cannot write " + path);
+    }
 }
 
 // An old photograph of open country: a warm sky over two hills and a path, darker at the edges.
@@ -284,6 +474,7 @@ void WriteThemePack(const std::string& folder, const std::string& pluginPath, co
     for (const bool pal : {false, true}) {
         const std::string systemFolder = themeFolder + (pal ? "/PAL" : "/NTSC");
         WriteBackground(systemFolder + "/Background.png", 720, pal ? 576 : 480);
+        WriteBackgroundMovie(systemFolder + "/Background.png", systemFolder + "/" + kBackgroundMovie, pal);
         WriteTune(systemFolder + "/" + Fixtures::BGM_FILE_NAME);
         WriteStills(plugin, systemFolder, pal);
     }

@@ -13,13 +13,7 @@ class LXmlFileWriter;
 
 namespace Velmora::ThemeFixtures::Detail {
 
-// A rectangle of the DVD picture: left, top, width, height in pixels.
-struct Rect {
-    int x;
-    int y;
-    int width;
-    int height;
-};
+using Rect = PictureRect;
 
 // A flat picture with a darker band across its middle; throws std::runtime_error naming the file.
 void WritePicture(const std::string& path, int width, int height, uint32_t rgb);

@@ -3,7 +3,9 @@
 
 #include "CoreKit/LXmlFileWriter.h"
 
+#include <algorithm>
 #include <cctype>
+#include <utility>
 #include <stdexcept>
 
 namespace Velmora::ThemeFixtures::Detail {
@@ -54,10 +56,35 @@ struct GridButton {
     int rightId;
 };
 
-std::vector<GridButton> GridButtons(size_t groupIndex, bool pal) {
+// The theme's own places for a group's buttons, or null for the fixture grid.
+const GroupPlacement* PlacementOf(const FixtureTheme& theme, size_t groupIndex, bool pal) {
+    if (theme.placement == nullptr) {
+        return nullptr;
+    }
+    const std::vector<GroupPlacement>& groups = theme.placement->groups[pal ? 1 : 0];
+    return groupIndex < groups.size() ? &groups[groupIndex] : nullptr;
+}
+
+// The main buttons of a group in reading order with their neighbours: the theme's places, one
+// after the other (each the next one's up and the previous one's down), or the fixture's grid.
+std::vector<GridButton> GridButtons(const FixtureTheme& theme, size_t groupIndex, bool pal) {
     const FixtureGroup& group = Groups()[groupIndex];
     const GridPlacement& place = PLACEMENTS[groupIndex];
     std::vector<GridButton> buttons;
+    if (const GroupPlacement* own = PlacementOf(theme, groupIndex, pal);
+        own != nullptr && !own->mainButtons.empty()) {
+        const int count = static_cast<int>(own->mainButtons.size());
+        const int columns = std::min(group.columns, count);
+        for (int index = 0; index < count; ++index) {
+            const int id = index + 1;
+            const int column = index % columns;
+            buttons.push_back(GridButton{own->mainButtons[static_cast<size_t>(index)], id,
+                                         id > columns ? id - columns : 0,
+                                         id + columns <= count ? id + columns : 0, column > 0 ? id - 1 : 0,
+                                         column + 1 < columns && id < count ? id + 1 : 0});
+        }
+        return buttons;
+    }
     for (int row = 0; row < group.rows; ++row) {
         for (int column = 0; column < group.columns; ++column) {
             const int id = row * group.columns + column + 1;
@@ -73,8 +100,19 @@ std::vector<GridButton> GridButtons(size_t groupIndex, bool pal) {
 
 // The group's sub buttons: the top menu's one below its list, or one below each main button of a
 // folder menu with that button's id and neighbours.
-std::vector<GridButton> SubButtonsOf(size_t groupIndex, bool pal) {
+std::vector<GridButton> SubButtonsOf(const FixtureTheme& theme, size_t groupIndex, bool pal) {
     std::vector<GridButton> buttons;
+    if (const GroupPlacement* own = PlacementOf(theme, groupIndex, pal);
+        own != nullptr && !own->subButtons.empty() && Groups()[groupIndex].subButtons != SubButtons::none) {
+        std::vector<GridButton> mains = GridButtons(theme, groupIndex, pal);
+        for (size_t i = 0; i < own->subButtons.size(); ++i) {
+            GridButton button =
+                i < mains.size() ? mains[i] : GridButton{{}, static_cast<int>(i) + 1, 0, 0, 0, 0};
+            button.rect = own->subButtons[i];
+            buttons.push_back(button);
+        }
+        return buttons;
+    }
     switch (Groups()[groupIndex].subButtons) {
     case SubButtons::none:
         break;
@@ -82,7 +120,7 @@ std::vector<GridButton> SubButtonsOf(size_t groupIndex, bool pal) {
         buttons.push_back(GridButton{ForSystem(SUB_BUTTON, pal), 1, 0, 0, 0, 0});
         break;
     case SubButtons::belowEachMain:
-        for (GridButton button : GridButtons(groupIndex, false)) {
+        for (GridButton button : GridButtons(theme, groupIndex, false)) {
             const Rect& main = button.rect;
             button.rect = ForSystem(
                 Rect{main.x, main.y + main.height + SUB_BUTTON_GAP, main.width, SUB_BUTTON_HEIGHT}, pal);
@@ -165,28 +203,49 @@ void WriteButton(LXmlFileWriter& writer, const GridButton& button, const char* p
     writer.WriteEndElement();
 }
 
-void WriteNavigation(LXmlFileWriter& writer, bool pal) {
-    static constexpr struct {
+// The previous, next and top buttons of a group's pages: the theme's places, else the fixture's.
+struct NavigationRects {
+    Rect previous;
+    Rect next;
+    Rect top;
+};
+
+NavigationRects NavigationOf(const FixtureTheme& theme, size_t groupIndex, bool pal) {
+    NavigationRects rects{ForSystem(PREVIOUS_BUTTON, pal), ForSystem(NEXT_BUTTON, pal),
+                          ForSystem(TOP_BUTTON, pal)};
+    if (const GroupPlacement* own = PlacementOf(theme, groupIndex, pal)) {
+        for (auto [mine, theirs] : {std::pair{&rects.previous, &own->previous},
+                                    std::pair{&rects.next, &own->next}, std::pair{&rects.top, &own->top}}) {
+            if (theirs->width > 0) {
+                *mine = *theirs;
+            }
+        }
+    }
+    return rects;
+}
+
+void WriteNavigation(LXmlFileWriter& writer, const NavigationRects& rects) {
+    const struct {
         const char* holder;
         Rect rect;
         int id;
     } HOLDERS[] = {
-        {"PreviousMenuButton", PREVIOUS_BUTTON, 101},
-        {"NextMenuButton", NEXT_BUTTON, 102},
-        {"TopMenuButton", TOP_BUTTON, 103},
+        {"PreviousMenuButton", rects.previous, 101},
+        {"NextMenuButton", rects.next, 102},
+        {"TopMenuButton", rects.top, 103},
     };
     StartElement(writer, "NaviButtonGroup");
     for (const auto& holder : HOLDERS) {
         StartElement(writer, holder.holder);
-        WriteButton(writer, GridButton{ForSystem(holder.rect, pal), holder.id, 0, 0, 0, 0}, "Navigation.png");
+        WriteButton(writer, GridButton{holder.rect, holder.id, 0, 0, 0, 0}, "Navigation.png");
         writer.WriteEndElement();
     }
     writer.WriteEndElement();
 }
 
-void WriteMenu(LXmlFileWriter& writer, size_t groupIndex, bool pal) {
+void WriteMenu(LXmlFileWriter& writer, const FixtureTheme& theme, size_t groupIndex, bool pal) {
     const FixtureGroup& group = Groups()[groupIndex];
-    const std::vector<GridButton> buttons = GridButtons(groupIndex, pal);
+    const std::vector<GridButton> buttons = GridButtons(theme, groupIndex, pal);
     StartElement(writer, "Menu");
     Attribute(writer, "all_play_title", "Play all");
     Attribute(writer, "chapter_menu_title", "Chapters");
@@ -197,12 +256,17 @@ void WriteMenu(LXmlFileWriter& writer, size_t groupIndex, bool pal) {
     StartElement(writer, "BackGroundPicture");
     Attribute(writer, "source", "Background.png");
     writer.WriteEndElement();
+    if (theme.placement != nullptr && theme.placement->backgroundMovie != nullptr) {
+        StartElement(writer, "BackGroundMovie");
+        Attribute(writer, "source", theme.placement->backgroundMovie);
+        writer.WriteEndElement();
+    }
     StartElement(writer, "Bgm");
     Attribute(writer, "source", BGM_FILE_NAME);
     writer.WriteEndElement();
     WriteText(writer, ForSystem(TITLE_BOX, pal), true);
     if (group.navigation) {
-        WriteNavigation(writer, pal);
+        WriteNavigation(writer, NavigationOf(theme, groupIndex, pal));
     }
     StartElement(writer, "ButtonListTable");
     Attribute(writer, "max_button_num", static_cast<int>(buttons.size()));
@@ -212,7 +276,7 @@ void WriteMenu(LXmlFileWriter& writer, size_t groupIndex, bool pal) {
         WriteButton(writer, button, "Button.png");
     }
     writer.WriteEndElement();
-    const std::vector<GridButton> subButtons = SubButtonsOf(groupIndex, pal);
+    const std::vector<GridButton> subButtons = SubButtonsOf(theme, groupIndex, pal);
     if (!subButtons.empty()) {
         StartElement(writer, "ButtonGroup");
         Attribute(writer, "button_group_type", "sub");
@@ -300,8 +364,9 @@ int ThemeNumber(const FixtureTheme& theme) {
 void WriteStyle(LXmlFileWriter& writer, const std::string& prefix, const FixtureTheme& theme,
                 size_t groupIndex, bool pal) {
     const FixtureGroup& group = Groups()[groupIndex];
-    const std::vector<GridButton> buttons = GridButtons(groupIndex, pal);
-    const int capacity = Capacity(prefix, static_cast<int>(buttons.size()));
+    const std::vector<GridButton> buttons = GridButtons(theme, groupIndex, pal);
+    const int capacity =
+        std::min(Capacity(prefix, static_cast<int>(buttons.size())), static_cast<int>(buttons.size()));
     StartElement(writer, "Style");
     Attribute(writer, "name", prefix + "_" + std::to_string(ThemeNumber(theme)));
     Attribute(writer, "columns", Columns(prefix, group));
@@ -321,14 +386,15 @@ void WriteStyle(LXmlFileWriter& writer, const std::string& prefix, const Fixture
         writer.WriteEndElement();
     }
     const std::string letters = NavigationLetters(prefix);
+    const NavigationRects navigation = NavigationOf(theme, groupIndex, pal);
     if (letters.find('N') != std::string::npos) {
-        WriteStyleNavigation(writer, "next", ForSystem(NEXT_BUTTON, pal));
+        WriteStyleNavigation(writer, "next", navigation.next);
     }
     if (letters.find('P') != std::string::npos) {
-        WriteStyleNavigation(writer, "previous", ForSystem(PREVIOUS_BUTTON, pal));
+        WriteStyleNavigation(writer, "previous", navigation.previous);
     }
     if (letters.find('U') != std::string::npos) {
-        WriteStyleNavigation(writer, "top", ForSystem(TOP_BUTTON, pal));
+        WriteStyleNavigation(writer, "top", navigation.top);
     }
     StartElement(writer, "Highlight");
     Attribute(writer, "colour", "#FFD700");
@@ -387,7 +453,7 @@ void WriteLayout(const std::string& folder, const FixtureTheme& theme, bool pal)
         StartElement(writer, "MenuGroup");
         Attribute(writer, "menu_type", group.menuType);
         Attribute(writer, "style_source", group.styleFile);
-        WriteMenu(writer, groupIndex, pal);
+        WriteMenu(writer, theme, groupIndex, pal);
         if (groupIndex == 0) {
             WriteTopOpening(writer, theme);
         }

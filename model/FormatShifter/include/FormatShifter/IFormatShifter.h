@@ -38,6 +38,11 @@ public:
     // Keeps `item` and a copy of `target`.
     virtual void SetSource(const std::shared_ptr<ILAssetItem>& item, const LMediaFormat& target) = 0;
     virtual std::shared_ptr<ILAssetItem> GetSource() const = 0;
+    // Lets go of the item, the target copy and every file of the run the converter still holds (a
+    // running render is stopped and waited for first). The task that ran the converter calls it
+    // before its final report, so that the report's observers hold the last references: an item
+    // they drop then takes its converted files with it at once.
+    virtual void ReleaseSource() = 0;
     // The kept copy, null before SetSource.
     virtual const LMediaFormat* GetTargetFormat() const = 0;
     // The id of the record a successful conversion registered on the item; 0 before.

@@ -1,7 +1,10 @@
-// The per-process scratch folder of a test run, and the environment that points into it.
+// The per-process scratch folder of a test run, the environment that points into it, and whole-file
+// reading and writing.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace TestSupport {
 
@@ -18,5 +21,9 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 // The whole content of `path`; fails the test when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
+
+// The whole content of `path` as bytes, read in one piece (streams and media files too); empty
+// when it cannot be read, which the caller judges.
+std::vector<uint8_t> ReadFileData(const std::string& path);
 
 } // namespace TestSupport

@@ -22,6 +22,33 @@ struct FixtureCategory {
     const char* menuType; // the description file's word
 };
 
+// A rectangle of the DVD picture: left, top, width, height in pixels.
+struct PictureRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Where a theme's own pages draw the buttons of one menu group, in pixels of the system's picture.
+// An empty list keeps the fixture's grid (and its sub buttons); a navigation rectangle of width 0
+// keeps the fixture's.
+struct GroupPlacement {
+    std::vector<PictureRect> mainButtons;
+    std::vector<PictureRect> subButtons;
+    PictureRect previous;
+    PictureRect next;
+    PictureRect top;
+};
+
+// A theme whose pages a menu plug-in draws: every menu's `BackGroundMovie` (a file the theme's
+// writer puts beside the layout; the generator makes effect pages of a motion theme's menus only
+// when it exists) and, per video system (NTSC, PAL) and group of Groups(), where its buttons are.
+struct ThemePlacement {
+    const char* backgroundMovie = nullptr;
+    std::vector<GroupPlacement> groups[2];
+};
+
 struct FixtureTheme {
     const char* folderName; // the theme's sub-folder
     const char* name;
@@ -36,6 +63,8 @@ struct FixtureTheme {
     // `categoryGuid`) and the sixteen `ThemeGuid` values of its layout (else ThemeGuidValue's).
     const FixtureCategory* category = nullptr;
     const char* const* themeGuids = nullptr;
+    // The layout's background movie and button places; null for the fixture grids.
+    const ThemePlacement* placement = nullptr;
 };
 
 // The "sub" button group of a layout menu: none, one button below the main list (the top menu), or

@@ -1,0 +1,73 @@
+# Runs disc_tour on a generated 20-second NTSC DV clip with the build tree's chronicle theme pack and
+# reads what it made with disc_tour_check (libdvdread, libdvdnav, FFmpeg): the movie's title, the
+# menus from first play, the top menu's buttons against the layout's rectangles and its picture
+# against the plug-in's still, the disc image against the folder. A missing movie first: exit code 1,
+# one line naming it, no DVDVolume.
+# cmake -DTOUR=<disc_tour> -DCHECK=<disc_tour_check> -DFIXTURES=<MediaFixtures> -DFIXTURES_DIR=<folder>
+#   -DTHEMES=<theme folder> -DWORK=<folder> -P disc_tour_check.cmake
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/registry ${WORK}/engine-styles ${WORK}/tmp ${WORK}/home)
+set(ENV{VELMORA_REGISTRY_DIR} ${WORK}/registry)
+set(ENV{TMPDIR} ${WORK}/tmp)
+set(ENV{HOME} ${WORK}/home)
+# In the sanitizer build: fontconfig loses a few blocks reading its configuration, inside the library
+# (the tests' main says the same to LeakSanitizer).
+file(WRITE ${WORK}/leaks.supp "leak:libfontconfig.so\n")
+set(ENV{LSAN_OPTIONS} "suppressions=${WORK}/leaks.supp")
+# The installed themes are the build tree's pack; the engine's own style set is empty, so every style
+# the disc uses comes with the theme.
+file(READ ${THEMES}/machine.reg hive)
+string(REGEX REPLACE "\"ThemeFolder\"=\"[^\n]*\"\n" "\"ThemeFolder\"=\"${THEMES}\"\n" hive "${hive}")
+file(WRITE ${WORK}/registry/machine.reg "${hive}"
+  "[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\AuthoringEngine]\n\"StylesFolder\"=\"${WORK}/engine-styles\"\n\n")
+
+execute_process(COMMAND ${FIXTURES} ${FIXTURES_DIR} --dv-ntsc-seconds 20 RESULT_VARIABLE result ERROR_VARIABLE errors
+  OUTPUT_QUIET)
+set(movie ${FIXTURES_DIR}/dv_ntsc_20s.avi)
+if(NOT result EQUAL 0 OR NOT EXISTS ${movie})
+  message(FATAL_ERROR "the 20-second clip cannot be written: ${errors}")
+endif()
+
+# A missing movie: one line that names it, exit code 1, nothing made.
+execute_process(COMMAND ${TOUR} ${WORK}/no-such-movie.avi ${WORK}/missing RESULT_VARIABLE result
+  OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT result EQUAL 1 OR NOT errors MATCHES "^disc_tour: [^\n]*no-such-movie\\.avi[^\n]*\n$"
+   OR EXISTS ${WORK}/missing/DVDVolume)
+  message(FATAL_ERROR "disc_tour on a missing movie: exit ${result}\n${output}\n${errors}")
+endif()
+
+execute_process(COMMAND ${TOUR} ${movie} ${WORK}/out --top-menu-still ${WORK}/top-menu.png RESULT_VARIABLE result
+  OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT result EQUAL 0 OR NOT output MATCHES "${WORK}/out/DVDVolume\n${WORK}/out/disc\\.iso\n$")
+  message(FATAL_ERROR "disc_tour: exit ${result}\n${output}\n${errors}")
+endif()
+message(STATUS "${output}")
+
+# The top menu's buttons as the layout places them (NTSC: the clip is an NTSC clip).
+file(READ ${THEMES}/Chronicle/NTSC/Theme.xml layout)
+string(REGEX MATCH "<MenuGroup menu_type=\"Top\"[^>]*><Menu .*" top "${layout}")
+string(FIND "${top}" "button_group_type=\"sub\"" end)
+string(SUBSTRING "${top}" 0 ${end} top)
+string(REGEX MATCHALL "<Button id=\"[0-9]+\" up_id=\"[0-9]+\" down_id=\"[0-9]+\" left_id=\"[0-9]+\" right_id=\"[0-9]+\" x=\"[0-9]+\" y=\"[0-9]+\" width=\"[0-9]+\" height=\"[0-9]+\""
+  buttons "${top}")
+set(rectangles "")
+foreach(button ${buttons})
+  string(REGEX REPLACE ".* x=\"([0-9]+)\" y=\"([0-9]+)\" width=\"([0-9]+)\" height=\"([0-9]+)\"" "\\1,\\2,\\3,\\4;"
+    rectangle "${button}")
+  string(APPEND rectangles "${rectangle}")
+endforeach()
+if(rectangles STREQUAL "")
+  message(FATAL_ERROR "no top menu buttons in the chronicle layout")
+endif()
+
+# One movie title: the top page shows its play-all and chapter entries, and the generator links every
+# entry of a top page but the last, so the disc's top menu has one button, on the layout's first
+# place, and it plays the movie. The chronicle top page's still frame is 31.
+execute_process(COMMAND ${CHECK} ${WORK}/out ${movie} --still ${WORK}/top-menu.png --still-frame 31
+    --buttons "${rectangles}" --links title
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+message(STATUS "${output}")
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "disc_tour_check: exit ${result}\n${output}\n${errors}")
+endif()
+file(REMOVE_RECURSE ${WORK})
