@@ -1,6 +1,7 @@
 #include "CaptureFacades.h"
 
 #include "ControllerManager.h"
+#include "Estimators.h"
 #include "StateMachine.h"
 
 #include "COM/ComBase.h"
@@ -220,6 +221,10 @@ bool CamcorderIntakeFacade::IsDeviceReady() {
                        [](ILVideoDeviceManager& device) { return device.IsDeviceReady(); });
 }
 
+int32_t CamcorderIntakeFacade::GetCaptureLength(uint32_t bitRate) {
+    return CaptureLengthCalculator(m_controllers).GetCamcorderCaptureMinutes(bitRate);
+}
+
 // ---- the analog inputs
 
 // Asks the media platform for its inputs in a COM apartment of its own, while the caller waits.
@@ -278,6 +283,10 @@ int32_t LineInIntakeFacade::AnalogOperation11() {
 
 int32_t LineInIntakeFacade::AnalogOperation16() {
     return IsReady() ? m_controllers.GetAnalogDeviceManager().StopRecording() : kNoDevice;
+}
+
+int32_t LineInIntakeFacade::GetCaptureLength(uint32_t bitRate) {
+    return CaptureLengthCalculator(m_controllers).GetAnalogCaptureMinutes(bitRate);
 }
 
 int64_t LineInIntakeFacade::AnalogValue20() {

@@ -40,6 +40,7 @@ public:
     bool StopCapture() override;
     uint32_t GetDeviceFlags() override;
     bool IsDeviceReady() override;
+    int32_t GetCaptureLength(uint32_t bitRate) override;
 
     static constexpr int32_t kNotStarted = 10000;
     static constexpr int32_t kCaptureLimit = 420010;
@@ -75,6 +76,7 @@ public:
     int32_t AnalogOperation16() override;
     bool IsReady() override;
     int32_t CountPlatformInputs() override;
+    int32_t GetCaptureLength(uint32_t bitRate) override;
     int64_t AnalogValue20() override;
     int32_t GetAnalogKind() override;
 

@@ -420,4 +420,13 @@ TEST_F(CaptureFacades, WithLiveTvThePlatformsInputsAreLeftOutOfTheList) {
         << "this build has no platform core";
 }
 
+TEST_F(CaptureFacades, TheCaptureLengthsAreTheCamcordersAndTheAnalogTables) {
+    // Without a disc in the writing drive the disc is not a large one.
+    EXPECT_EQ(facade->GetCamcorderIntake()->GetCaptureLength(7000000), 90);
+    EXPECT_EQ(facade->GetLineInIntake()->GetCaptureLength(7000000), 60);
+    EXPECT_EQ(facade->GetCamcorderIntake()->GetCaptureLength(3000000), 120);
+    EXPECT_EQ(facade->GetLineInIntake()->GetCaptureLength(3000000), 180);
+    EXPECT_TRUE(calls.Entries().empty()) << "neither device is asked";
+}
+
 } // namespace

@@ -40,6 +40,9 @@ public:
     // 25 Mbit/s stream, 0x40 the second form of the checked start).
     virtual uint32_t GetDeviceFlags() = 0;
     virtual bool IsDeviceReady() = 0;
+    // The minutes of camcorder capture that fit the disc at the bit rate (bit/s), twice as many on
+    // a disc of 8 GB or more.
+    virtual int32_t GetCaptureLength(uint32_t bitRate) = 0;
 
 protected:
     virtual ~ILCamcorderIntake();

@@ -34,6 +34,9 @@ public:
     // Counts the media platform's inputs: -1 while live TV is off (nothing is counted or loaded), else
     // 1 when the platform has an input of its own and 0 when it has none.
     virtual int32_t CountPlatformInputs() = 0;
+    // The minutes of analog recording that fit the disc at the bit rate (bit/s), twice as many on a
+    // disc of 8 GB or more.
+    virtual int32_t GetCaptureLength(uint32_t bitRate) = 0;
     // 1 when the device reports its own statuses, else 0.
     virtual int64_t AnalogValue20() = 0;
     // The device kind 1, 2 or 3; 0 for any other answer or without an analog device manager.
