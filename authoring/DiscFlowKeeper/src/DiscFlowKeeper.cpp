@@ -25,6 +25,7 @@ DiscFlowKeeper::DiscFlowKeeper(PackageFactories factories) : m_controllers(std::
     m_capacity = std::make_unique<CapacityInformation>(m_controllers, *m_stateMachine);
     m_camcorderIntake = std::make_unique<CamcorderIntakeFacade>(*m_stateMachine, m_controllers);
     m_lineInIntake = std::make_unique<LineInIntakeFacade>(m_controllers);
+    m_easyrun = std::make_unique<Easyrun>(*m_stateMachine, m_controllers, *m_capacity);
 }
 
 DiscFlowKeeper::~DiscFlowKeeper() {

@@ -7,6 +7,7 @@
 #include "CapacityInformation.h"
 #include "CaptureFacades.h"
 #include "ControllerManager.h"
+#include "EasyrunFacades.h"
 #include "StateMachine.h"
 #include "SubFacades.h"
 
@@ -35,7 +36,7 @@ public:
     void StartEasyrun() override;
     ILDiscScribe* GetDiscScribe() override { return m_discScribe.get(); }
     ILDashVRInfo* GetDashVRInfo() override { return nullptr; }
-    ILEasyrun* GetEasyrun() override { return nullptr; }
+    ILEasyrun* GetEasyrun() override { return m_easyrun.get(); }
     ILPreviewer* GetPreviewer() override { return m_previewer.get(); }
     ILCamcorderIntake* GetCamcorderIntake() override { return m_camcorderIntake.get(); }
     ILContentsImporter* GetContentsImporter() override { return nullptr; }
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<PreviewerFacade> m_previewer;
     std::unique_ptr<CamcorderIntakeFacade> m_camcorderIntake;
     std::unique_ptr<LineInIntakeFacade> m_lineInIntake;
+    std::unique_ptr<Easyrun> m_easyrun;
     LString m_moduleVersion;
     bool m_stopRequested = false;
 };
