@@ -22,7 +22,10 @@ ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure --timeout 120
 
 scripts/run-fuzzers.sh "$build_dir" "${VELMORA_FUZZ_SECONDS:-5}"
 
-# What ./run.sh builds (the default compiler, optimised) must build too, warnings as errors.
+# What ./run.sh builds (the default compiler, optimised) must build too, warnings as errors. The disc
+# tour runs there, its disc read back as players read it: with the sanitizers it takes minutes.
 release_dir=${VELMORA_BUILD_DIR:-build/release}
-cmake -S . -B "$release_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_WERROR=ON
+cmake -S . -B "$release_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_WERROR=ON \
+  -DVELMORA_TOUR_CHECKS=ON
 cmake --build "$release_dir" -j "$jobs"
+ctest --test-dir "$release_dir" -L Tours --output-on-failure

@@ -5,15 +5,9 @@
 # one line naming it, no DVDVolume.
 # cmake -DTOUR=<disc_tour> -DCHECK=<disc_tour_check> -DFIXTURES=<MediaFixtures> -DFIXTURES_DIR=<folder>
 #   -DTHEMES=<theme folder> -DWORK=<folder> -P disc_tour_check.cmake
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/registry ${WORK}/engine-styles ${WORK}/tmp ${WORK}/home)
-set(ENV{VELMORA_REGISTRY_DIR} ${WORK}/registry)
-set(ENV{TMPDIR} ${WORK}/tmp)
-set(ENV{HOME} ${WORK}/home)
-# In the sanitizer build: fontconfig loses a few blocks reading its configuration, inside the library
-# (the tests' main says the same to LeakSanitizer).
-file(WRITE ${WORK}/leaks.supp "leak:libfontconfig.so\n")
-set(ENV{LSAN_OPTIONS} "suppressions=${WORK}/leaks.supp")
+include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
+tour_folders(${WORK})
+file(MAKE_DIRECTORY ${WORK}/engine-styles)
 # The installed themes are the build tree's pack; the engine's own style set is empty, so every style
 # the disc uses comes with the theme.
 file(READ ${THEMES}/machine.reg hive)

@@ -6,8 +6,9 @@
 // The movie's title is the one as long as CLIP; the others are the theme's opening and link clips.
 // From first play the opening plays into the top menu, whose buttons must fill the first of the given
 // rectangles (the layout's button places) and lead, in order, to the movie's title or to another menu page;
-// the top menu's picture N (its first is 1) must match the theme's still PNG above 30 dB. Prints one line per
-// fault and exits 1 when there is any.
+// the top menu's picture N (its first is 1) must match the theme's still PNG above 30 dB.
+// disc_tour_check --image IMAGE CLIP reads a disc image written without its folder (disc_flow_tour's):
+// UDF, and one title as long as CLIP. Prints one line per fault and exits 1 when there is any.
 extern "C" {
 #include <dvdnav/dvdnav.h>
 #include <dvdread/dvd_reader.h>
@@ -421,14 +422,39 @@ void ComparePicture(const fs::path& out, const std::string& blocks, const std::s
     fs::remove(menuStream);
 }
 
+// A disc image written without its folder: UDF, and one title as long as the clip.
+int CheckImageOnly(const std::string& image, const std::string& clip) {
+    if (!HasUdf(image)) {
+        Fault(image + ": no UDF volume descriptor");
+    }
+    const std::vector<double> titles = TitleSeconds(image, nullptr);
+    const double clipSeconds = ClipSeconds(clip);
+    if (titles.empty()) {
+        Fault(image + ": libdvdread cannot read the video manager or finds no title");
+    } else if (titles.size() != 1) {
+        Fault("the disc has " + std::to_string(titles.size()) + " titles, not 1");
+    } else if (clipSeconds < 0 || std::fabs(titles[0] - clipSeconds) > 0.5) {
+        Fault("the title plays " + std::to_string(titles[0]) + " s, the clip lasts " + std::to_string(clipSeconds) +
+              " s");
+    }
+    if (g_faults == 0) {
+        std::printf("disc_tour_check: the image plays the clip as its title\n");
+    }
+    return g_faults == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(
             stderr, "usage: disc_tour_check OUT CLIP [--still PNG] [--still-frame N] [--buttons x,y,w,h;...] "
-                    "[--links title|menu,...]\n");
+                    "[--links title|menu,...]\n"
+                    "       disc_tour_check --image IMAGE CLIP\n");
         return 2;
+    }
+    if (std::strcmp(argv[1], "--image") == 0) {
+        return argc == 4 ? CheckImageOnly(argv[2], argv[3]) : 2;
     }
     const fs::path out = argv[1];
     const std::string clip = argv[2];

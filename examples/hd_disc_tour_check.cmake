@@ -3,17 +3,8 @@
 # naming the disc's movie files.
 # cmake -DTOUR=<program> -DTHEMES=<ThemeFixtures> -DISOINFO=<isoinfo> [-DXMLLINT=<xmllint>] -DMOVIE=<movie>
 #   -DWORK=<folder> -P hd_disc_tour_check.cmake
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/registry ${WORK}/tmp)
-set(ENV{VELMORA_REGISTRY_DIR} ${WORK}/registry)
-# The installed menu themes: the fixture themes, named by the machine settings.
-execute_process(COMMAND ${THEMES} ${WORK}/themes RESULT_VARIABLE result ERROR_VARIABLE errors)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "the fixture themes cannot be written: ${errors}")
-endif()
-file(WRITE ${WORK}/registry/machine.reg "REGEDIT4\n\n[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\DvdTheme]\n"
-  "\"ThemeFolder\"=\"${WORK}/themes\"\n\"ThemeCategoryXmlFileName\"=\"ThemeDescription.xml\"\n\n")
-set(ENV{TMPDIR} ${WORK}/tmp)
+include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
+tour_settings(${THEMES} ${WORK})
 execute_process(COMMAND ${TOUR} ${WORK}/disc.iso Summer ${MOVIE} Beach Waves ${MOVIE} Hills Walk
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 if(NOT result EQUAL 0 OR NOT output MATCHES "disc 1 of 1")

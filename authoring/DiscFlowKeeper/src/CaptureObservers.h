@@ -45,8 +45,9 @@ private:
 
 // What the automatic stages need of the media transcoder's observer: it is added to the transcoder
 // and told the estimate of the conversions to come (total seconds and the number of conversions).
-class ConversionObserver : public QelObserver {
+class ConversionObserver : public PackageObserver {
 public:
+    using PackageObserver::PackageObserver;
     virtual void SetConversionEstimate(uint32_t seconds, uint32_t conversions) = 0;
 };
 

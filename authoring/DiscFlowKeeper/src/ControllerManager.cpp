@@ -3,6 +3,7 @@
 #include "DiscScribeDrives.h"
 #include "DriveControllerWrapper.h"
 #include "DvdInformationCaches.h"
+#include "ImportObservers.h"
 #include "StandIns.h"
 #include "VRWriterManager.h"
 
@@ -64,9 +65,12 @@ PackageFactories PackageFactories::Product() {
     f.videoDevices = [] { return CreateNoVideoDeviceManager(); };
     f.analogDevices = [] { return CreateNoAnalogDeviceManager(); };
     f.clipRecoder = [] { return CreateClipRecoder(); };
+    f.conversionObserver = [](EventHandler& handler, ControllerManager& controllers) -> ConversionObserver* {
+        return new ClipRecoderObserver(handler, controllers);
+    };
+    f.recDiscScribe = [] { return CreateRecDiscScribeManager(); };
     f.quitAndLockAsProjectSession = [] { ILAsProjectSession::QuitAndLockAsProjectSession(); };
     f.restartAsProjectSession = [] { ILAsProjectSession::RestartAsProjectSession(); };
-    f.recDiscScribe = [] { return CreateRecDiscScribeManager(); };
     f.hdvDiscComposer = [](ILBurnerKeeper& drives) { return CreateHdvDiscComposerMgr(drives); };
     return f;
 }

@@ -18,8 +18,8 @@ class ConversionObserver;
 class DiscScribeDrives;
 class DriveControllerWrapper;
 class DvdInformationCaches;
-class IHdvDiscComposerMgr;
 class EventHandler;
+class IHdvDiscComposerMgr;
 class ILActionRunnerManager;
 class ILAnalogDeviceManager;
 class ILAssetItemManager;
@@ -63,14 +63,14 @@ struct PackageFactories {
     std::function<ILVideoDeviceManager*()> videoDevices;
     std::function<ILAnalogDeviceManager*()> analogDevices;
     std::function<ILClipRecoder*()> clipRecoder;
+    // The DVD-VR writer manager, made for each recording and each disc query.
+    std::function<ILRecDiscScribeManager*()> recDiscScribe;
     // The drive operations of the DVD writer manager; none when missing or when it answers null.
     std::function<DiscScribeDrives*()> discScribeDrives;
     // The shared authoring-engine session: ended and locked before the drive manager takes the drives,
     // allowed again when the authoring engine takes them. Missing ones do nothing.
     std::function<void()> quitAndLockAsProjectSession;
     std::function<void()> restartAsProjectSession;
-    // The DVD-VR writer manager, made for each recording and each disc query.
-    std::function<ILRecDiscScribeManager*()> recDiscScribe;
     // The HD data-disc creator over the drive manager; its owner releases it.
     std::function<IHdvDiscComposerMgr*(ILBurnerKeeper&)> hdvDiscComposer;
     // The observer the automatic stages add to the media transcoder, posting into the given handler;

@@ -7,7 +7,10 @@
 #include "CapacityInformation.h"
 #include "CaptureFacades.h"
 #include "ControllerManager.h"
+#include "DashVRInfoFacade.h"
 #include "EasyrunFacades.h"
+#include "ImportFacades.h"
+#include "ProjectManagementFacade.h"
 #include "StateMachine.h"
 #include "SubFacades.h"
 
@@ -35,12 +38,12 @@ public:
     void PrepareAuthoring() override;
     void StartEasyrun() override;
     ILDiscScribe* GetDiscScribe() override { return m_discScribe.get(); }
-    ILDashVRInfo* GetDashVRInfo() override { return nullptr; }
+    ::ILDashVRInfo* GetDashVRInfo() override { return m_dashVRInfo.get(); }
     ILEasyrun* GetEasyrun() override { return m_easyrun.get(); }
     ILPreviewer* GetPreviewer() override { return m_previewer.get(); }
     ILCamcorderIntake* GetCamcorderIntake() override { return m_camcorderIntake.get(); }
-    ILContentsImporter* GetContentsImporter() override { return nullptr; }
-    ILProjectManagement* GetProjectManagement() override { return nullptr; }
+    ILContentsImporter* GetContentsImporter() override { return m_importer.get(); }
+    ILProjectManagement* GetProjectManagement() override { return m_projects.get(); }
     ILLineInIntake* GetLineInIntake() override { return m_lineInIntake.get(); }
     ILCapacityInformation* GetCapacityInformation() override { return m_capacity.get(); }
     ILEffectKeeper& GetEffectKeeper() override;
@@ -74,6 +77,9 @@ private:
     std::unique_ptr<CamcorderIntakeFacade> m_camcorderIntake;
     std::unique_ptr<LineInIntakeFacade> m_lineInIntake;
     std::unique_ptr<Easyrun> m_easyrun;
+    std::unique_ptr<DashVRInfo> m_dashVRInfo;
+    std::unique_ptr<ContentsImporter> m_importer;
+    std::unique_ptr<ProjectManagement> m_projects;
     LString m_moduleVersion;
     bool m_stopRequested = false;
 };

@@ -268,8 +268,7 @@ void StageEasyrun::Convert(const LVideoSource& movie, uint32_t bitRate) {
     // The transcoder's picture format is the full-size MPEG-2 of the chosen video system.
     const LResolutionSet& format = LVideoSystemSetting::IsVideoSystemPal() ? LResolutionSet::MPEG2_PAL_FULL_NORMAL
                                                                            : LResolutionSet::MPEG2_NTSC_FULL_NORMAL;
-    GetControllerManager().GetClipRecoder().Convert(movie, static_cast<int32_t>(format.GetVideoSystem()),
-                                                    static_cast<int32_t>(bitRate));
+    GetControllerManager().GetClipRecoder().Convert(movie, format, static_cast<int32_t>(bitRate));
 }
 
 void StageEasyrun::ConvertNextMovie() {

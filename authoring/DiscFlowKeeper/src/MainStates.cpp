@@ -7,6 +7,7 @@
 #include "Events.h"
 #include "ManualStages.h"
 #include "StageCorvanne.h"
+#include "VRWriterManager.h"
 
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFolder.h"
@@ -17,6 +18,7 @@
 #include "PhotoKeeper/ILPhotoKeeper.h"
 #include "PlanKeeper/ILPlanKeeper.h"
 #include "StyleKeeper/ILStyleKeeper.h"
+#include "Utility/LDvdProgramInfoList.h"
 #include "Utility/LDriveInformation.h"
 #include "Utility/LUnique.h"
 #include "Utility/LWritingSetting.h"
@@ -32,7 +34,6 @@ namespace {
 constexpr const char16_t* kAuthoringEngineKey = u"Software\\Kovo Corporation\\Reelcraft 2\\2.4\\AuthoringEngine";
 constexpr const char16_t* kDashVrKey = u"Kovo Corporation\\Reelcraft 2\\2.4\\DashVR";
 constexpr unsigned long kDefaultCheckTimeOut = 60000;
-constexpr int32_t kNoDvdVrWriter = 346003;
 constexpr int32_t kCannotLoad = 10004;
 constexpr int32_t kProjectFileUnreadable = 460002;
 constexpr int32_t kProjectLoadFailed = 460001;
@@ -402,11 +403,26 @@ MainStateDashVRInfoCheck::~MainStateDashVRInfoCheck() {
 int MainStateDashVRInfoCheck::OnEnter(LStage&) {
     ControllerManager& controllers = GetControllerManager();
     controllers.GetDriveControllerWrapper().ReleaseDriveControl();
-    // No DVD-VR writer manager is held by this build: the disc cannot be read.
-    const int32_t status = kNoDvdVrWriter;
+    uint64_t freeSpace = 0;
+    int attribute = 0;
+    LDvdProgramInfoList programs;
+    const int32_t status = controllers.GetVRWriterManager().ReadDiscPrograms(freeSpace, attribute, programs);
     DvdInformationCaches& caches = controllers.GetDvdInformationCaches();
     caches.SetQueryStatus(status);
-    caches.ClearDvdVrInformation();
+    if (status != 0) {
+        caches.ClearDvdVrInformation();
+    } else {
+        caches.SetFreeSpace(freeSpace);
+        caches.SetDiscAttribute(attribute);
+        // Programs read before stay: the limit says the list is filled.
+        if (caches.GetProgramLimit() == 0) {
+            caches.SetProgramLimit(
+                static_cast<int32_t>(controllers.GetVRWriterManager().GetMaxProgramCount()));
+            for (unsigned i = 0; i < programs.GetCount(); ++i) {
+                caches.AddProgram(programs.GetProgramInfo(i));
+            }
+        }
+    }
     controllers.GetDriveControllerWrapper().SwitchToDvdDriveController();
     Post(904);
     return 0;

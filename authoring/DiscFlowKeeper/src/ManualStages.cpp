@@ -4,6 +4,7 @@
 #include "CapacityInformationCore.h"
 #include "CaptureEditingSubStates.h"
 #include "ControllerManager.h"
+#include "ImportObservers.h"
 
 #include "ClipKeeper/ILClipKeeper.h"
 #include "CoreKit/Log.h"
@@ -17,7 +18,8 @@
 namespace Velmora {
 
 StageEditing::StageEditing(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink)
-    : BaseCorvanneStage(owner, controllers, sink) {
+    : BaseCorvanneStage(owner, controllers, sink),
+      m_imports(std::make_unique<EditingImportObservers>(controllers, sink)) {
     // The movie page and the media choice drive the capture packages through observers of their own.
     auto s = AddSubStates({{200, &MakeSubState<SubStateWaitEditing>},
                            {202, &MakeSubState<SubStateEditingMenu>},
@@ -51,6 +53,12 @@ StageEditing::StageEditing(BaseCorvanneMainState* owner, ControllerManager& cont
     media->AddTransitions({110}, wait);
     SetInitialState(wait);
 }
+
+StageEditing::~StageEditing() = default;
+
+void StageEditing::OnEnterStage() { m_imports->Attach(); }
+
+void StageEditing::OnExitStage() { m_imports->Detach(); }
 
 StageAuthoring::StageAuthoring(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink)
     : BaseCorvanneStage(owner, controllers, sink) {

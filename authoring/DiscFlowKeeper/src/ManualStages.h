@@ -5,8 +5,11 @@
 #include "BurnSubStates.h"
 #include "StateCore.h"
 
+#include <memory>
+
 namespace Velmora {
 
+class EditingImportObservers;
 class LVideoSourceList;
 
 class StageEditing final : public BaseCorvanneStage {
@@ -14,6 +17,14 @@ public:
     StageEditing(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink);
     // Hands captured or imported movies to the movie manager, which makes them cuts and divides them.
     void HandMovieList(const LVideoSourceList& movies);
+    ~StageEditing() override;
+    // The transcoder's and the downloader's observers are attached while the stage is current.
+    void OnEnterStage() override;
+    void OnExitStage() override;
+    EditingImportObservers& GetImportObservers() { return *m_imports; }
+
+private:
+    std::unique_ptr<EditingImportObservers> m_imports;
 };
 
 class StageAuthoring final : public BaseCorvanneStage {

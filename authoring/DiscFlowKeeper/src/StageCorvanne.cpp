@@ -1,6 +1,7 @@
 #include "StageCorvanne.h"
 
 #include "EventCatalogue.h"
+#include "ImportObservers.h"
 #include "MainStates.h"
 
 #include "CoreKit/Exceptions.h"
@@ -113,10 +114,15 @@ StageCorvanne::StageCorvanne(ControllerManager& controllers, EventHandler& sink)
     previewing->AddTransitions({110}, terminated);
 
     m_observers.Register();
+    // The capsule importer's observer joins the root's observers last and leaves first.
+    m_imports = std::make_unique<RootImportObservers>(controllers, sink);
     SetInitialState(initializing);
 }
 
-StageCorvanne::~StageCorvanne() { m_observers.Unregister(); }
+StageCorvanne::~StageCorvanne() {
+    m_imports.reset();
+    m_observers.Unregister();
+}
 
 BaseCorvanneMainState& StageCorvanne::getMainStateEasyrun() {
     auto* easyrun = dynamic_cast<BaseCorvanneMainState*>(FindState(kEasyrun));

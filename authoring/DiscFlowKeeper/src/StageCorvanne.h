@@ -6,10 +6,12 @@
 #include "StateCore.h"
 
 #include <atomic>
+#include <memory>
 
 namespace Velmora {
 
 class MainStateDashVRInfoCheck;
+class RootImportObservers;
 class MainStateProjectLoading;
 
 class StageCorvanne : public BaseCorvanneStage {
@@ -67,6 +69,8 @@ private:
     std::atomic<bool> m_refreshPending{false};
     BurningMode m_burningMode;
     RootObservers m_observers;
+    // The capsule importer's observer, registered while the root lives.
+    std::unique_ptr<RootImportObservers> m_imports;
 };
 
 } // namespace Velmora

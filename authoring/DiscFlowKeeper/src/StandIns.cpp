@@ -82,7 +82,7 @@ class NoItemFetcher final : public ILItemFetcher {
 public:
     void AddObserver(QelObserver*) override {}
     void RemoveObserver(QelObserver*) override {}
-    void QueueDownload(const LContentsDownloadContext&) override {}
+    int32_t QueueDownload(const LContentsDownloadContext&) override { return -1; }
     int32_t Abort() override { return 0; }
     bool IsBusy() override { return false; }
     void Release() override { delete this; }
@@ -92,7 +92,7 @@ class NoCapsuleIntake final : public ILCapsuleIntake {
 public:
     void AddObserver(QelObserver*) override {}
     void RemoveObserver(QelObserver*) override {}
-    void QueueImport(int32_t) override {}
+    int32_t QueueImport(int32_t) override { return -1; }
     int32_t Abort() override { return 0; }
     bool IsBusy() override { return false; }
     void Release() override { delete this; }

@@ -56,7 +56,14 @@ int32_t VRWriterManager::ReadDiscPrograms(uint64_t& freeSpace, int& videoSystem,
     } catch (const OutOfMemoryException&) {
         return kWriterInUse;
     }
-    const int32_t code = m_writer->GetProgramInfo(freeSpace, videoSystem, programs);
+    int32_t code = kWriterInUse;
+    try {
+        code = m_writer->GetProgramInfo(freeSpace, videoSystem, programs);
+    } catch (...) {
+        // The query's writer manager never outlives the query.
+        FinalizeVRWriter();
+        throw;
+    }
     FinalizeVRWriter();
     return code;
 }

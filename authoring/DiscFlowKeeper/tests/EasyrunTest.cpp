@@ -385,8 +385,8 @@ TEST_F(Automatic, CollectedFilesAreConvertedOrCutAndGoOnToAuthoring) {
     ASSERT_TRUE(machine->StartEasyrunFromSources(false, false));
     machine->WaitUntilIdle();
     EXPECT_EQ(Sub(), "SubStateEasyrunCreatingCuts");
-    const int32_t pal = static_cast<int32_t>(LResolutionSet::MPEG2_PAL_FULL_NORMAL.GetVideoSystem());
-    EXPECT_EQ(Calls(), (Lines{"convert a.dvr-ms " + std::to_string(pal) + " 8000000 recoder"}));
+    // Recordings are converted to the full-size MPEG-2 picture of the video system (PAL here).
+    EXPECT_EQ(Calls(), (Lines{"convert a.dvr-ms 720x576 normal 8000000 recoder"}));
     // The combiner holds the estimate of the run and of its two conversions.
     const ProgressCombinerWords& words = controllers->GetProgressCombiner();
     EXPECT_GT(words[0], 0);
@@ -412,7 +412,7 @@ TEST_F(Automatic, CollectedFilesAreConvertedOrCutAndGoOnToAuthoring) {
     ClipsDone(2001);
     const Lines calls = Calls();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].rfind("convert c.avi " + std::to_string(pal) + " ", 0), 0u) << calls[0];
+    EXPECT_EQ(calls[0].rfind("convert c.avi 720x576 normal ", 0), 0u) << calls[0];
     auto* second = new EventImporting(529, 3, 0);
     second->Movies().AddVideoSource(File("c.mpg"));
     Post(second);

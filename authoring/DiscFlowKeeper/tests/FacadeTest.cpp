@@ -1,6 +1,7 @@
 // The workflow facade over fakes of every package: its posting operations, the structure queries, the
 // stop protocol and the end of the event thread.
 #include "DiscFlowKeeper.h"
+#include "FacadeFixture.h"
 #include "FlowTestSupport.h"
 #include "PackageFakes.h"
 
@@ -18,32 +19,7 @@ using namespace Velmora;
 using Lines = std::vector<std::string>;
 using Seen = std::vector<std::pair<int, int>>;
 
-// A facade over fakes with a recording observer; ended with Release unless the test did.
-struct Facade {
-    FlowTest::FakePackages packages;
-    FlowTest::RecordingObserver observer;
-    FlowTest::Gate started;
-    DiscFlowKeeper* facade = nullptr;
-
-    // The event thread waits until the observer is added, so that it sees the start event too.
-    Facade() {
-        packages.log.onEntry = [this](const std::string& entry) {
-            if (entry == "create videodevices") {
-                started.Wait();
-            }
-        };
-        facade = new DiscFlowKeeper(packages.Factories());
-        facade->AddObserver(&observer);
-        started.Open();
-        Idle();
-    }
-    ~Facade() {
-        if (facade != nullptr) {
-            facade->Release();
-        }
-    }
-    void Idle() { facade->GetStateMachine().WaitUntilIdle(); }
-};
+using FlowTest::Facade;
 
 TEST(FacadeTest, PostingOperationsPostTheirEvents) {
     struct Case {
@@ -96,8 +72,9 @@ TEST(FacadeTest, MenuEditingFirstBringsTheMenuTreeUpToDate) {
     };
     f.facade->StartEditingMenu();
     f.Idle();
-    EXPECT_EQ(f.packages.log.Entries(), (Lines{"generate menu tree styles"}));
-    EXPECT_TRUE(f.packages.log.With("create").empty());
+    // Entering editing then adds the editing stage's observer to the downloader, made on first use.
+    EXPECT_EQ(f.packages.log.Entries(), (Lines{"generate menu tree styles", "create fetcher"}));
+    EXPECT_EQ(f.packages.log.With("create"), (Lines{"create fetcher"}));
 }
 
 TEST(FacadeTest, ConstructionOpensTheCamcorderLinkAndStartsTheWorkflow) {

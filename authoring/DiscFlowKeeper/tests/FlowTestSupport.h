@@ -15,6 +15,7 @@
 #include "TestSupport/Utf16Bytes.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -62,7 +63,8 @@ private:
     size_t m_start;
 };
 
-// What a package observer posted: the event's figures (length -1 for events that are not captures).
+// What a package observer posted: the event's figures (length -1 for events that are not captures),
+// its task index, and the file names of the movies an import event carries.
 struct Posted {
     int id;
     int command;
@@ -72,6 +74,9 @@ struct Posted {
     int remaining;
     int length;
     Velmora::ProgressDetails details;
+    int task;
+    int tasks;
+    std::vector<std::string> movies;
 };
 
 // Notifies `observer` with `record` on a thread of its own, as the packages do, then takes what it posted.
@@ -86,9 +91,18 @@ inline std::vector<Posted> Deliver(QelObserver& observer, Velmora::EventHandler&
         handler.Queue().Handled();
         auto* event = dynamic_cast<Velmora::EventCorvanne*>(entry.get());
         auto* capture = dynamic_cast<Velmora::EventCapturing*>(event);
+        std::vector<std::string> movies;
+        if (auto* imported = dynamic_cast<Velmora::EventImporting*>(event)) {
+            for (unsigned i = 0; i < imported->Movies().GetCount(); ++i) {
+                const std::filesystem::path file = Velmora::Os::Utf16ToUtf8(
+                    imported->Movies().GetVideoSource(i).GetSourceFile().GetPathName().Text());
+                movies.push_back(file.filename().string());
+            }
+        }
         posted.push_back({event->GetEventId(), event->GetCommandId(), event->GetErrorCode(), event->GetProgress(),
                           event->GetStep(), event->GetRemainingSeconds(),
-                          capture != nullptr ? capture->GetLength() : -1, event->GetDetails()});
+                          capture != nullptr ? capture->GetLength() : -1, event->GetDetails(),
+                          event->GetTasks().GetCurrent(), event->GetTasks().GetTotal(), std::move(movies)});
     }
     return posted;
 }

@@ -18,7 +18,9 @@
 #include "RecDiscScribe/LBurningCommandResult.h"
 #include "Utility/LCommandResult.h"
 #include "Utility/LDriveInformationList.h"
+#include "Utility/LDvdProgramInfo.h"
 #include "Utility/LMovieBitRates.h"
+#include "Utility/LResolutionSet.h"
 #include "Utility/LVideoSourceList.h"
 #include "os/Text.h"
 
@@ -199,9 +201,16 @@ struct FakeEffects : Logged<Stubs::StubILEffectKeeper> {
 struct FakeClips : Observed<Logged<Stubs::StubILClipKeeper>> {
     using Observed::Observed;
     FLOWTEST_RELEASED_BY(Release)
+    // Logs "cuts and divide <name>,<name>... clips" and keeps the list.
     int MakeCutsAndDivide(const LVideoSourceList& movies) override {
         Note("cuts and divide " + Names(movies));
+        std::lock_guard<std::mutex> lock(m_cutsMutex);
+        cuts.push_back(movies);
         return 0;
+    }
+    std::vector<LVideoSourceList> Cuts() {
+        std::lock_guard<std::mutex> lock(m_cutsMutex);
+        return cuts;
     }
     int MakeCutsWithSuperChapter(const LVideoSourceList& movies) override {
         Note("cuts with super chapters " + Names(movies));
@@ -220,6 +229,10 @@ struct FakeClips : Observed<Logged<Stubs::StubILClipKeeper>> {
     // Movies the manager takes as they are; all when unset.
     bool CheckVideoSource(const LVideoSource& movie) override { return !accepts || accepts(movie); }
     std::function<bool(const LVideoSource&)> accepts;
+
+private:
+    std::mutex m_cutsMutex;
+    std::vector<LVideoSourceList> cuts;
 };
 
 struct FakePhotos : Observed<Logged<Stubs::StubILPhotoKeeper>> {
@@ -268,14 +281,16 @@ struct FakePages : Logged<Stubs::StubILPageKeeper> {
 struct FakePlans : Observed<Logged<Stubs::StubILPlanKeeper>> {
     using Observed::Observed;
     FLOWTEST_RELEASED_BY(Release)
-    int LoadProject(const LString&) override {
+    int LoadProject(const LString& path) override {
+        Loaded("load " + Velmora::Os::Utf16ToUtf8(path.Text()));
         Note("load project");
         if (failLoad) {
             failLoad();
         }
         return 0;
     }
-    int LoadProjectNoReset(const LString&, const LString&) override {
+    int LoadProjectNoReset(const LString& path, const LString& title) override {
+        Loaded("load " + Velmora::Os::Utf16ToUtf8(path.Text()) + " as \"" + Velmora::Os::Utf16ToUtf8(title.Text()) + "\"");
         Note("load project keeping the structure");
         if (failLoad) {
             failLoad();
@@ -288,6 +303,19 @@ struct FakePlans : Observed<Logged<Stubs::StubILPlanKeeper>> {
     }
     // Throws what a test wants a load to throw.
     std::function<void()> failLoad;
+    // "load <path>" and "load <path> as "<title>"" of every load, in order.
+    std::vector<std::string> Loads() {
+        std::lock_guard<std::mutex> lock(m_loadsMutex);
+        return m_loads;
+    }
+
+private:
+    void Loaded(const std::string& what) {
+        std::lock_guard<std::mutex> lock(m_loadsMutex);
+        m_loads.push_back(what);
+    }
+    std::mutex m_loadsMutex;
+    std::vector<std::string> m_loads;
 };
 
 // One drive of the scripted drive managers: its letter index (0 = A), whether it writes, its medium
@@ -507,14 +535,32 @@ struct FakePreview : Observed<Logged<Stubs::StubILDvdPreviewManager>> {
     FakePreviewPlayer player;
 };
 
-struct FakeFetcher : Logged<Stubs::StubILItemFetcher> {
-    using Logged::Logged;
+struct FakeFetcher : Observed<Logged<Stubs::StubILItemFetcher>> {
+    using Observed::Observed;
     FLOWTEST_RELEASED_BY(Release)
+    int32_t QueueDownload(const LContentsDownloadContext&) override {
+        Note("queue download");
+        return answer;
+    }
+    int32_t Abort() override {
+        Note("abort");
+        return 0;
+    }
+    int32_t answer = 0;
 };
 
-struct FakeCapsules : Logged<Stubs::StubILCapsuleIntake> {
-    using Logged::Logged;
+struct FakeCapsules : Observed<Logged<Stubs::StubILCapsuleIntake>> {
+    using Observed::Observed;
     FLOWTEST_RELEASED_BY(Release)
+    int32_t QueueImport(int32_t id) override {
+        Note("queue capsule " + std::to_string(id));
+        return answer;
+    }
+    int32_t Abort() override {
+        Note("abort");
+        return 0;
+    }
+    int32_t answer = 0;
 };
 
 struct FakeCamLink : Observed<Logged<Stubs::StubILCamLink>> {
@@ -528,11 +574,29 @@ struct FakeCamLink : Observed<Logged<Stubs::StubILCamLink>> {
 struct FakeRecoder : Observed<Logged<Stubs::StubILClipRecoder>> {
     using Observed::Observed;
     FLOWTEST_RELEASED_BY(Destroy)
-    int32_t Convert(const LVideoSource& movie, int32_t format, int32_t rate) override {
-        Note("convert " + Names(LVideoSourceList(movie)) + " " + std::to_string(format) + " " + std::to_string(rate));
+    // Logs "convert <file name> <width>x<height> <normal|wide> <rate> recoder".
+    int32_t Convert(const LVideoSource& source, const LResolutionSet& format, int32_t rate) override {
+        Note("convert " + Names(LVideoSourceList(source)) + " " +
+             std::to_string(format.GetWidth()) + "x" + std::to_string(format.GetHeight()) + " " +
+             (format.GetAspectRatio().IsWide() ? "wide " : "normal ") + std::to_string(rate));
+        names.push_back(Velmora::Os::Utf16ToUtf8(source.GetName().Text()));
         return 0;
     }
-    void Abort() override { Note("abort conversion"); }
+    void Abort() override { Note("abort"); }
+    int32_t GetQueuedCount() override { return queued; }
+    std::atomic<int32_t> queued{0};
+    // The names of the converted sources, in order.
+    std::vector<std::string> names;
+};
+
+// What the DVD-VR writer fake reads from the disc; `hold` (when set) is waited for inside the read.
+struct VrDiscScript {
+    int status = 0;
+    uint64_t freeBytes = 0;
+    int attribute = 0;
+    unsigned programs = 0;
+    Gate* hold = nullptr;
+    CallLog calls;
 };
 
 // A camcorder device manager: no device unless a test gives one (`ready`, or `found` by the first
@@ -618,9 +682,10 @@ struct FakeAnalogDevices : Observed<Logged<Stubs::StubILAnalogDeviceManager>> {
     std::function<void(LVideoSource&)> recorded;
 };
 
-// The DVD-VR writer manager.
+// The DVD-VR writer manager. It reads the disc of `disc` when given one, else a disc of 1234 free
+// bytes in NTSC without programs.
 struct FakeRecWriter : Stubs::StubILRecDiscScribeManager {
-    explicit FakeRecWriter(CallLog& calls) : log(calls) {}
+    explicit FakeRecWriter(CallLog& calls, VrDiscScript* disc = nullptr) : log(calls), disc(disc) {}
     void Release() override {
         log.Add("writer release");
         delete this;
@@ -662,11 +727,24 @@ struct FakeRecWriter : Stubs::StubILRecDiscScribeManager {
     void SetWaitForCompleteFiles(bool wait) override {
         log.Add(std::string("writer wait for files ") + (wait ? "1" : "0"));
     }
-    int GetProgramInfo(uint64_t& freeBytes, int& videoSystem, LDvdProgramInfoList&) override {
+    int GetProgramInfo(uint64_t& freeBytes, int& videoSystem, LDvdProgramInfoList& programs) override {
         log.Add("writer read programs");
-        freeBytes = 1234;
-        videoSystem = 1;
-        return programInfoCode;
+        if (disc == nullptr) {
+            freeBytes = 1234;
+            videoSystem = 1;
+            return 0;
+        }
+        if (disc->hold != nullptr) {
+            disc->hold->Wait();
+        }
+        freeBytes = disc->freeBytes;
+        videoSystem = disc->attribute;
+        for (unsigned i = 0; i < disc->programs; ++i) {
+            LDvdProgramInfo program;
+            program.SetProgramTitle(LString(Velmora::Os::Utf8ToUtf16("Program " + std::to_string(i + 1)).c_str()));
+            programs.AddProgramInfo(program);
+        }
+        return disc->status;
     }
     void WaitForWriter() override { log.Add("writer wait"); }
 
@@ -680,7 +758,7 @@ struct FakeRecWriter : Stubs::StubILRecDiscScribeManager {
     }
 
     CallLog& log;
-    int programInfoCode = 0;
+    VrDiscScript* disc;
     Reporter observers;
 };
 
@@ -733,16 +811,14 @@ struct FakeComposer : Stubs::StubIHdvDiscComposerMgr {
 // structure fake the last controller manager made.
 struct FakePackages {
     CallLog log;
-    // What the DVD-VR writer and the HD data-disc creator were asked.
+    // What the HD data-disc creator was asked.
     CallLog recorders;
     FakeStructure* structure = nullptr;
     FakePlans* plans = nullptr;
     FakeStyles* styles = nullptr;
     FakeDiscScribe* writer = nullptr;
     FakePreview* preview = nullptr;
-    FakeClips* clips = nullptr;
     FakePhotos* photos = nullptr;
-    FakeRecoder* recoder = nullptr;
     FakeVideoDevices* videoDevices = nullptr;
     FakeAnalogDevices* analogDevices = nullptr;
     FakeCamLink* camLink = nullptr;
@@ -755,6 +831,14 @@ struct FakePackages {
     bool withDiscScribe = false;
     // Makes the real DVD structure instead of the structure fake.
     bool realStructure = false;
+    // The import packages the last controller manager made.
+    FakeClips* clips = nullptr;
+    FakeFetcher* fetcher = nullptr;
+    FakeCapsules* capsules = nullptr;
+    FakeRecoder* recoder = nullptr;
+    // Gives a DVD-VR writer over this disc.
+    bool withVrWriter = false;
+    VrDiscScript vrDisc;
 
     PackageFactories Factories() {
         PackageFactories f;
@@ -796,8 +880,8 @@ struct FakePackages {
         }
         f.quitAndLockAsProjectSession = [this] { drives.calls.Add("quit and lock session"); };
         f.restartAsProjectSession = [this] { drives.calls.Add("restart session"); };
-        f.itemFetcher = [this] { return Made(new FakeFetcher(log, "fetcher")); };
-        f.capsuleIntake = [this] { return Made(new FakeCapsules(log, "capsules")); };
+        f.itemFetcher = [this] { return fetcher = Made(new FakeFetcher(log, "fetcher")); };
+        f.capsuleIntake = [this] { return capsules = Made(new FakeCapsules(log, "capsules")); };
         f.camLink = [this] { return camLink = Made(new FakeCamLink(log, "camlink")); };
         f.videoDevices = [this] {
             videoDevices = Made(new FakeVideoDevices(log, "videodevices"));
@@ -814,9 +898,11 @@ struct FakePackages {
             }
             return analog;
         };
-        f.recDiscScribe = [this] { return new FakeRecWriter(recorders); };
         f.hdvDiscComposer = [this](ILBurnerKeeper&) { return new FakeComposer(recorders); };
         f.clipRecoder = [this] { return recoder = Made(new FakeRecoder(log, "recoder")); };
+        if (withVrWriter) {
+            f.recDiscScribe = [this] { return new FakeRecWriter(vrDisc.calls, &vrDisc); };
+        }
         return f;
     }
 

@@ -21,6 +21,15 @@ struct NoteObserver : QelObserver {
     void update(QelObservable&, void*) override {}
 };
 
+// A writer whose disc read fails with an exception.
+struct FailingReadWriter : FlowTest::FakeRecWriter {
+    using FakeRecWriter::FakeRecWriter;
+    int GetProgramInfo(uint64_t&, int&, LDvdProgramInfoList&) override {
+        log.Add("writer read programs");
+        throw IllegalStateException("FailingReadWriter::GetProgramInfo");
+    }
+};
+
 class RecorderHold : public ::testing::Test {
 protected:
     RecorderHold() {
@@ -136,6 +145,19 @@ TEST_F(RecorderHold, TheDiscIsReadWithAWriterOfItsOwnAndNotWhileOneRecords) {
     } catch (const OutOfMemoryException& error) {
         EXPECT_STREQ(error.what(), "VRWriterManager::InitializeVRWriter");
     }
+}
+
+TEST_F(RecorderHold, AFailedDiscReadGivesTheQuerysWriterBack) {
+    VRWriterManager writer([this]() -> ILRecDiscScribeManager* {
+        calls.Add("make writer");
+        return new FailingReadWriter(calls);
+    });
+    uint64_t freeSpace = 0;
+    int videoSystem = 0;
+    LDvdProgramInfoList programs;
+    EXPECT_THROW(writer.ReadDiscPrograms(freeSpace, videoSystem, programs), IllegalStateException);
+    EXPECT_EQ(calls.Entries(), (Lines{"make writer", "writer read programs", "writer remove observers", "writer release"}));
+    EXPECT_FALSE(writer.HasWriter()) << "a recording can still make its own";
 }
 
 TEST_F(RecorderHold, TheWriterGoesAfterEveryOtherManager) {

@@ -135,18 +135,21 @@ TEST(RootStageTest, TheRootObservesItsPackagesWhileItLives) {
                                    packages.plans->observers.countObservers(),
                                    packages.styles->observers.countObservers(),
                                    packages.preview->observers.countObservers(),
-                                   packages.preview->player.observers.countObservers()};
+                                   packages.preview->player.observers.countObservers(),
+                                   packages.capsules->observers.countObservers()};
     };
     {
         StageCorvanne root(controllers, handler);
         // The automatic stage, built with its main state, observes the camcorder communicator; the
-        // managers the automatic hub observes are made only when it is entered.
+        // managers the automatic hub observes are made only when it is entered. The capsule importer's
+        // observer joins the root's last.
         EXPECT_EQ(packages.log.With("create "),
                   (Lines{"create runner", "create assetitems", "create structure", "create camlink", "create effects",
-                         "create writer", "create styles", "create photos", "create plans", "create preview"}));
-        EXPECT_EQ(counts(), (std::vector<size_t>{1, 1, 1, 1, 1}));
+                         "create writer", "create styles", "create photos", "create plans", "create preview",
+                         "create capsules"}));
+        EXPECT_EQ(counts(), (std::vector<size_t>{1, 1, 1, 1, 1, 1}));
     }
-    EXPECT_EQ(counts(), (std::vector<size_t>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(counts(), (std::vector<size_t>{0, 0, 0, 0, 0, 0}));
 
     FlowTest::FakePackages noPreview;
     PackageFactories factories = noPreview.Factories();
@@ -161,6 +164,7 @@ TEST(RootStageTest, TheRootObservesItsPackagesWhileItLives) {
     EXPECT_EQ(noPreview.writer->observers.countObservers(), 0u);
     EXPECT_EQ(noPreview.plans->observers.countObservers(), 0u);
     EXPECT_EQ(noPreview.styles->observers.countObservers(), 0u);
+    EXPECT_EQ(noPreview.capsules, nullptr);
     EXPECT_EQ(handler.Queue().Count(), 0u);
 }
 

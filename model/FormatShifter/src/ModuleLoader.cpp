@@ -1,106 +1,13 @@
-// ModuleLoader: the module's folder, the loaded-library set, the class factory.
+// ModuleLoader: the conversion package's objects come from the suite's one module loader.
 #include "ModuleLoader.h"
 
-#include "COM/ClassFactory.h"
-
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <climits>
-#include <mutex>
-#include <set>
+#include "COM/ModuleLoader.h"
 
 namespace Velmora {
 
-namespace {
-
-// Every library loaded here, once each; freed when the process ends.
-class LoadedModules {
-public:
-    ~LoadedModules() {
-        std::lock_guard lock(m_mutex);
-        for (void* handle : m_handles) dlclose(handle);
-        m_handles.clear();
-    }
-    // Keeps `handle`; a second load of a kept library gives its extra reference back. True when the
-    // library was not kept before.
-    bool Keep(void* handle) {
-        std::lock_guard lock(m_mutex);
-        if (m_handles.insert(handle).second) return true;
-        dlclose(handle);
-        return false;
-    }
-    void Drop(void* handle) {
-        std::lock_guard lock(m_mutex);
-        if (m_handles.erase(handle) != 0) dlclose(handle);
-    }
-
-private:
-    std::mutex m_mutex;
-    std::set<void*> m_handles;
-};
-
-LoadedModules& Modules() {
-    static LoadedModules modules;
-    return modules;
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-} // namespace
-
-std::string ModuleFolderOf(const void* address) {
-    Dl_info info{};
-    std::string path;
-    if (address && dladdr(address, &info) != 0 && info.dli_fname) path = info.dli_fname;
-    void* self = dlopen(nullptr, RTLD_NOW | RTLD_NOLOAD);
-    void* owner = info.dli_fname ? dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD) : nullptr;
-    const bool mainProgram = path.empty() || path[0] != '/' || (owner && owner == self);
-    if (owner) dlclose(owner);
-    if (self) dlclose(self);
-    if (mainProgram) {
-        // The program itself: its name as started may be relative, so ask the kernel.
-        char buffer[PATH_MAX];
-        const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-        if (length <= 0) return {};
-        path.assign(buffer, static_cast<size_t>(length));
-    }
-    return FolderOf(path);
-}
-
 HRESULT CreateObjectFromModule(const void* addressInModule, const std::string& fileName, REFCLSID clsid,
-                               IUnknown* outer, uint32_t, REFIID iid, void** object) {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (fileName.empty() || fileName.find('/') != std::string::npos) return E_INVALIDARG;
-    const std::string folder = ModuleFolderOf(addressInModule);
-    if (folder.empty()) return E_FAIL;
-    void* handle = dlopen((folder + fileName).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return E_FAIL;
-    // A library kept from an earlier call may hold live objects: only one loaded by this call is
-    // unloaded again on failure.
-    const bool loadedNow = Modules().Keep(handle);
-    void* entry = dlsym(handle, "DllGetClassObject");
-    if (!entry) {
-        if (loadedNow) Modules().Drop(handle);
-        return E_FAIL;
-    }
-    const auto getClassObject = reinterpret_cast<DllGetClassObjectFunction>(entry);
-    IClassFactory* factory = nullptr;
-    HRESULT hr = getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory));
-    if (SUCCEEDED(hr) && !factory) hr = E_FAIL;
-    if (SUCCEEDED(hr)) {
-        hr = factory->CreateInstance(outer, iid, object);
-        factory->Release();
-    }
-    if (FAILED(hr)) {
-        *object = nullptr;
-        if (loadedNow) Modules().Drop(handle);
-    }
-    return hr;
+                               IUnknown* outer, uint32_t context, REFIID iid, void** object) {
+    return CreateInstanceBesideModule(addressInModule, fileName, clsid, outer, context, iid, object);
 }
 
 } // namespace Velmora

@@ -1,9 +1,11 @@
 // Apartments per thread, new GUIDs and reference counting through IUnknown.
 #include "COM/ComBase.h"
+#include "COM/Variant.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <thread>
 #include <tuple>
 
@@ -114,6 +116,37 @@ TEST(ComUnknown, QueriesCountAndTheLastReleaseEndsTheObject) {
     EXPECT_EQ(destroyed, 0);
     EXPECT_EQ(object->Release(), 0u);
     EXPECT_EQ(destroyed, 1);
+}
+
+TEST(ComVariant, TextsAreOwnedCopiedAndFreedWithTheValue) {
+    BSTR text = SysAllocString(u"Sections");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(SysStringLen(text), 8u);
+    EXPECT_EQ(std::u16string(text), u"Sections");
+    VARIANT value;
+    VariantInit(&value);
+    EXPECT_EQ(value.vt, VT_EMPTY);
+    value.vt = VT_BSTR;
+    value.bstrVal = text;
+    VARIANT copy;
+    VariantInit(&copy);
+    ASSERT_EQ(VariantCopy(&copy, &value), S_OK);
+    EXPECT_NE(copy.bstrVal, text);
+    EXPECT_EQ(std::u16string(copy.bstrVal), u"Sections");
+    EXPECT_EQ(VariantClear(&value), S_OK);
+    EXPECT_EQ(value.vt, VT_EMPTY);
+    // A number replaces the text it is copied over, which is freed.
+    VARIANT number;
+    number.vt = VT_I8;
+    number.llVal = -5;
+    ASSERT_EQ(VariantCopy(&copy, &number), S_OK);
+    EXPECT_EQ(copy.vt, VT_I8);
+    EXPECT_EQ(copy.llVal, -5);
+    EXPECT_EQ(SysStringLen(nullptr), 0u);
+    BSTR empty = SysAllocString(nullptr);
+    EXPECT_EQ(SysStringLen(empty), 0u);
+    SysFreeString(empty);
+    EXPECT_EQ(VariantClear(nullptr), E_POINTER);
 }
 
 } // namespace

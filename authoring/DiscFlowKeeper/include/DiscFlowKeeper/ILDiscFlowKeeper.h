@@ -6,6 +6,7 @@
 
 #include "DiscFlowKeeper/DiscFlowKeeperExport.h"
 
+class ILDashVRInfo;
 class QelObserver;
 
 namespace Velmora {
@@ -15,7 +16,6 @@ class ILCamcorderIntake;
 class ILCapacityInformation;
 class ILClipKeeper;
 class ILContentsImporter;
-class ILDashVRInfo;
 class ILDiscScribe;
 class ILDvdStructManager;
 class ILEasyrun;
@@ -45,7 +45,8 @@ public:
     virtual void StartEasyrun() = 0;
     // The sub-facades, lent for the facade's lifetime; null while the sub-facade is not available.
     virtual ILDiscScribe* GetDiscScribe() = 0;
-    virtual ILDashVRInfo* GetDashVRInfo() = 0;
+    // The DVD-VR writer's information interface (outside this namespace).
+    virtual ::ILDashVRInfo* GetDashVRInfo() = 0;
     virtual ILEasyrun* GetEasyrun() = 0;
     virtual ILPreviewer* GetPreviewer() = 0;
     virtual ILCamcorderIntake* GetCamcorderIntake() = 0;

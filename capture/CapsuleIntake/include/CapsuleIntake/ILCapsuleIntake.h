@@ -12,7 +12,8 @@ class ILCapsuleIntake {
 public:
     virtual void AddObserver(QelObserver* observer) = 0;
     virtual void RemoveObserver(QelObserver* observer) = 0;
-    virtual void QueueImport(int32_t capsuleId) = 0;
+    // 0 when the capsule was queued.
+    virtual int32_t QueueImport(int32_t capsuleId) = 0;
     virtual int32_t Abort() = 0;
     virtual bool IsBusy() = 0;
     virtual void Release() = 0;

@@ -13,7 +13,8 @@ class ILItemFetcher {
 public:
     virtual void AddObserver(QelObserver* observer) = 0;
     virtual void RemoveObserver(QelObserver* observer) = 0;
-    virtual void QueueDownload(const LContentsDownloadContext& context) = 0;
+    // 0 when the item was queued.
+    virtual int32_t QueueDownload(const LContentsDownloadContext& context) = 0;
     virtual int32_t Abort() = 0;
     virtual bool IsBusy() = 0;
     virtual void Release() = 0;

@@ -11,8 +11,6 @@ using namespace Velmora;
 constexpr CLSID kProbeClass{0x6A1F0C52, 0x3B7E, 0x4C1D, {0x9E, 0x55, 0x1D, 0x2B, 0x7A, 0x4F, 0x0E, 0x01}};
 // {6A1F0C52-3B7E-4C1D-9E55-1D2B7A4F0E02}
 constexpr IID kProbeInterface{0x6A1F0C52, 0x3B7E, 0x4C1D, {0x9E, 0x55, 0x1D, 0x2B, 0x7A, 0x4F, 0x0E, 0x02}};
-constexpr HRESULT CLASS_E_NOAGGREGATION = static_cast<HRESULT>(0x80040110u);
-constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = static_cast<HRESULT>(0x80040111u);
 
 class IProbe : public IUnknown {
 public:

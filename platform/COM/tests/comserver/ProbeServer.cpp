@@ -40,32 +40,14 @@ private:
     std::atomic<uint32_t> m_count{1};
 };
 
-class Factory final : public IClassFactory {
-public:
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *object = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    uint32_t AddRef() override { return 2; }
-    uint32_t Release() override { return 1; }
-    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
-        auto* probe = new Probe();
-        const HRESULT hr = probe->QueryInterface(iid, object);
-        probe->Release();
-        return hr;
-    }
-    HRESULT LockServer(bool) override { return S_OK; }
-};
+HRESULT MakeProbe(REFIID iid, void** object) {
+    auto* probe = new Probe();
+    const HRESULT hr = probe->QueryInterface(iid, object);
+    probe->Release();
+    return hr;
+}
 
-Factory g_factory;
+StaticClassFactory g_factory(MakeProbe);
 
 } // namespace
 

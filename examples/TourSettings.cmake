@@ -1,0 +1,27 @@
+# The settings a tour runs with, all under one work folder: a registry folder the suite reads its
+# settings from, a temporary folder and a home folder, and the sanitizer build's leak check told of
+# fontconfig's own lost blocks (the library loses a few while it reads its configuration; the tests'
+# main leaves them out too).
+# include(TourSettings.cmake), then in a cmake -P script tour_folders(<work folder>), or
+# tour_settings(<ThemeFixtures> <work folder>) for those folders with the fixture menu themes installed.
+function(tour_folders work)
+  file(REMOVE_RECURSE ${work})
+  file(MAKE_DIRECTORY ${work}/registry ${work}/tmp ${work}/home)
+  set(ENV{VELMORA_REGISTRY_DIR} ${work}/registry)
+  set(ENV{TMPDIR} ${work}/tmp)
+  set(ENV{HOME} ${work}/home)
+  file(WRITE ${work}/lsan.supp "leak:libfontconfig.so\n")
+  set(ENV{LSAN_OPTIONS} "suppressions=${work}/lsan.supp")
+endfunction()
+
+# The folders, and machine settings that name the fixture menu themes (written by the ThemeFixtures
+# program) as the installed themes.
+function(tour_settings themes work)
+  tour_folders(${work})
+  execute_process(COMMAND ${themes} ${work}/themes RESULT_VARIABLE result ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the fixture themes cannot be written: ${errors}")
+  endif()
+  file(WRITE ${work}/registry/machine.reg "REGEDIT4\n\n[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\DvdTheme]\n"
+    "\"ThemeFolder\"=\"${work}/themes\"\n\"ThemeCategoryXmlFileName\"=\"ThemeDescription.xml\"\n\n")
+endfunction()

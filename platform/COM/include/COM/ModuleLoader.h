@@ -1,0 +1,43 @@
+// The registration-free object loader: COM objects made straight from a server library's class object,
+// with every library it loaded kept once in one process-wide cache.
+#pragma once
+
+#include "COM/ComBase.h"
+#include "COM/ComExport.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace Velmora {
+
+// The folder (ending in '/') of the module (shared library or the program) that holds `address`; the
+// program's own folder for a null address; empty when it cannot be found.
+COM_API std::string ModuleFolderOf(const void* address);
+
+// Loads the server library `fileName` from the folder of the module that holds `addressInModule` and
+// continues as CreateInstanceFromPath. A file name that is empty or holds a folder separator is
+// refused with E_INVALIDARG (only the module's own folder is searched); E_FAIL when the module's
+// folder cannot be found.
+COM_API HRESULT CreateInstanceBesideModule(const void* addressInModule, const std::string& fileName,
+                                           REFCLSID clsid, IUnknown* outer, uint32_t context, REFIID iid,
+                                           void** object);
+
+// Loads the server library at `path` (RTLD_NOW | RTLD_LOCAL, its own dependencies found through its
+// run path), asks its exported "DllGetClassObject" for the class factory of `clsid` and the factory
+// for a new object queried for `iid`. Answers E_POINTER for a null output, E_FAIL when the library
+// cannot be loaded or has no entry point, else what the class object or CreateInstance answers;
+// `*object` is null on every failure. `context` is accepted for the callers' sake.
+// Each library is held once by the cache until the process ends (or ForgetModule). A library that
+// this call loaded is unloaded again when the creation fails; one cached by an earlier call stays,
+// since objects of it may be alive. Safe from any thread: the cache is locked.
+COM_API HRESULT CreateInstanceFromPath(const std::string& path, REFCLSID clsid, IUnknown* outer,
+                                       uint32_t context, REFIID iid, void** object);
+
+// When `handle` (a dlopen handle) is in the cache: unloads it once and removes it. Nothing otherwise.
+COM_API void ForgetModule(void* handle);
+
+// The number of libraries the cache holds now.
+COM_API size_t LoadedModuleCount();
+
+} // namespace Velmora

@@ -1,0 +1,151 @@
+// The module loader: the module's folder, the locked cache of loaded libraries, the class factory.
+#include "COM/ModuleLoader.h"
+
+#include "COM/ClassFactory.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <mutex>
+#include <set>
+
+namespace Velmora {
+
+namespace {
+
+// Every library loaded here, each held once; the rest are freed when this library is unloaded.
+class LoadedModules {
+public:
+    ~LoadedModules() {
+        std::lock_guard lock(m_mutex);
+        for (void* handle : m_handles) {
+            dlclose(handle);
+        }
+        m_handles.clear();
+    }
+    // Keeps `handle`; a further load of a kept library gives its extra reference back. True when the
+    // library was not kept before.
+    bool Keep(void* handle) {
+        std::lock_guard lock(m_mutex);
+        if (m_handles.insert(handle).second) {
+            return true;
+        }
+        dlclose(handle);
+        return false;
+    }
+    void Drop(void* handle) {
+        std::lock_guard lock(m_mutex);
+        if (m_handles.erase(handle) != 0) {
+            dlclose(handle);
+        }
+    }
+    size_t Count() {
+        std::lock_guard lock(m_mutex);
+        return m_handles.size();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::set<void*> m_handles;
+};
+
+LoadedModules& Modules() {
+    static LoadedModules modules;
+    return modules;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+} // namespace
+
+std::string ModuleFolderOf(const void* address) {
+    Dl_info info{};
+    std::string path;
+    if (address != nullptr && dladdr(address, &info) != 0 && info.dli_fname != nullptr) {
+        path = info.dli_fname;
+    }
+    void* self = dlopen(nullptr, RTLD_NOW | RTLD_NOLOAD);
+    void* owner = info.dli_fname != nullptr ? dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD) : nullptr;
+    const bool mainProgram = path.empty() || path[0] != '/' || (owner != nullptr && owner == self);
+    if (owner != nullptr) {
+        dlclose(owner);
+    }
+    if (self != nullptr) {
+        dlclose(self);
+    }
+    if (mainProgram) {
+        // The program itself: its name as started may be relative, so ask the kernel.
+        char buffer[PATH_MAX];
+        const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        if (length <= 0) {
+            return {};
+        }
+        path.assign(buffer, static_cast<size_t>(length));
+    }
+    return FolderOf(path);
+}
+
+HRESULT CreateInstanceBesideModule(const void* addressInModule, const std::string& fileName, REFCLSID clsid,
+                                   IUnknown* outer, uint32_t context, REFIID iid, void** object) {
+    if (object == nullptr) {
+        return E_POINTER;
+    }
+    *object = nullptr;
+    if (fileName.empty() || fileName.find('/') != std::string::npos) {
+        return E_INVALIDARG;
+    }
+    const std::string folder = ModuleFolderOf(addressInModule);
+    if (folder.empty()) {
+        return E_FAIL;
+    }
+    return CreateInstanceFromPath(folder + fileName, clsid, outer, context, iid, object);
+}
+
+HRESULT CreateInstanceFromPath(const std::string& path, REFCLSID clsid, IUnknown* outer, uint32_t, REFIID iid,
+                               void** object) {
+    if (object == nullptr) {
+        return E_POINTER;
+    }
+    *object = nullptr;
+    void* handle = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        return E_FAIL;
+    }
+    // A library kept from an earlier call may hold live objects: only one loaded by this call is
+    // unloaded again on failure.
+    const bool loadedNow = Modules().Keep(handle);
+    void* entry = dlsym(handle, "DllGetClassObject");
+    if (entry == nullptr) {
+        if (loadedNow) {
+            Modules().Drop(handle);
+        }
+        return E_FAIL;
+    }
+    const auto getClassObject = reinterpret_cast<DllGetClassObjectFunction>(entry);
+    IClassFactory* factory = nullptr;
+    HRESULT hr = getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+    if (SUCCEEDED(hr) && factory == nullptr) {
+        hr = E_FAIL;
+    }
+    if (SUCCEEDED(hr)) {
+        hr = factory->CreateInstance(outer, iid, object);
+        factory->Release();
+    }
+    if (FAILED(hr)) {
+        *object = nullptr;
+        if (loadedNow) {
+            Modules().Drop(handle);
+        }
+    }
+    return hr;
+}
+
+void ForgetModule(void* handle) { Modules().Drop(handle); }
+
+size_t LoadedModuleCount() { return Modules().Count(); }
+
+} // namespace Velmora
