@@ -22,6 +22,7 @@
 #include "DiscScribe/ILDiscScribeManager.h"
 #include "DiscLayout/ILDvdStructManager.h"
 #include "EffectKeeper/ILEffectKeeper.h"
+#include "HdvDiscComposer/IHdvDiscComposerMgr.h"
 #include "ItemFetcher/ILItemFetcher.h"
 #include "LineInIntake/ILAnalogDeviceManager.h"
 #include "PageKeeper/ILPageKeeper.h"
@@ -70,6 +71,7 @@ PackageFactories PackageFactories::Product() {
     f.recDiscScribe = [] { return CreateRecDiscScribeManager(); };
     f.quitAndLockAsProjectSession = [] { ILAsProjectSession::QuitAndLockAsProjectSession(); };
     f.restartAsProjectSession = [] { ILAsProjectSession::RestartAsProjectSession(); };
+    f.hdvDiscComposer = [](ILBurnerKeeper& drives) { return CreateHdvDiscComposerMgr(drives); };
     return f;
 }
 
@@ -166,6 +168,7 @@ ControllerManager::~ControllerManager() {
     m_structure->Release();
     m_assetItems->Release();
     m_actionRunner->Release();
+    // Its writer uses none of the managers above; releasing it ends a write that still runs.
     m_vrWriter.reset();
 }
 
@@ -362,6 +365,11 @@ DiscScribeDrives* ControllerManager::FindDiscScribeDrives() {
         m_discScribeDrives.reset(Make<DiscScribeDrives>(m_factories.discScribeDrives));
     }
     return m_discScribeDrives.get();
+}
+
+IHdvDiscComposerMgr* ControllerManager::MakeHdvDiscComposer() {
+    ILBurnerKeeper& burner = GetBurnerKeeper();
+    return m_factories.hdvDiscComposer ? m_factories.hdvDiscComposer(burner) : nullptr;
 }
 
 ConversionObserver* ControllerManager::MakeConversionObserver(EventHandler& handler) {

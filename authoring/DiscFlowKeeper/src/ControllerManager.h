@@ -9,15 +9,17 @@
 #include <memory>
 #include <mutex>
 
+class ILRecDiscScribeManager;
+
 namespace Velmora {
 
 class ControllerManager;
 class ConversionObserver;
 class DiscScribeDrives;
-class VRWriterManager;
 class DriveControllerWrapper;
 class DvdInformationCaches;
 class EventHandler;
+class IHdvDiscComposerMgr;
 class ILActionRunnerManager;
 class ILAnalogDeviceManager;
 class ILAssetItemManager;
@@ -36,11 +38,7 @@ class ILPhotoKeeper;
 class ILPlanKeeper;
 class ILStyleKeeper;
 class ILVideoDeviceManager;
-} // namespace Velmora
-
-class ILRecDiscScribeManager;
-
-namespace Velmora {
+class VRWriterManager;
 
 // The factory of each package; a factory that answers null stands for a manager that cannot be had.
 struct PackageFactories {
@@ -73,6 +71,8 @@ struct PackageFactories {
     // allowed again when the authoring engine takes them. Missing ones do nothing.
     std::function<void()> quitAndLockAsProjectSession;
     std::function<void()> restartAsProjectSession;
+    // The HD data-disc creator over the drive manager; its owner releases it.
+    std::function<IHdvDiscComposerMgr*(ILBurnerKeeper&)> hdvDiscComposer;
     // The observer the automatic stages add to the media transcoder, posting into the given handler;
     // none when missing or when it answers null (a transcoder that converts nothing reports nothing).
     std::function<ConversionObserver*(EventHandler&, ControllerManager&)> conversionObserver;
@@ -115,6 +115,9 @@ public:
     DvdInformationCaches& GetDvdInformationCaches() { return *m_caches; }
     DriveControllerWrapper& GetDriveControllerWrapper() { return *m_driveController; }
     VRWriterManager& GetVRWriterManager() { return *m_vrWriter; }
+    // A new HD data-disc creator over the drive manager (made on first use), owned by the caller; null
+    // when the creator cannot be had.
+    IHdvDiscComposerMgr* MakeHdvDiscComposer();
     // The DVD writer manager's drive operations, made on first use; null when there are none.
     DiscScribeDrives* FindDiscScribeDrives();
     // A new transcoder observer for a stage (the caller owns it); null when there is none.

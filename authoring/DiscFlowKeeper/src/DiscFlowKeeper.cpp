@@ -23,6 +23,9 @@ DiscFlowKeeper::DiscFlowKeeper(PackageFactories factories) : m_controllers(std::
     m_discScribe = std::make_unique<DiscScribeFacade>(*m_stateMachine, m_controllers);
     m_previewer = std::make_unique<PreviewerFacade>(*m_stateMachine, m_controllers);
     m_capacity = std::make_unique<CapacityInformation>(m_controllers, *m_stateMachine);
+    m_camcorderIntake = std::make_unique<CamcorderIntakeFacade>(*m_stateMachine, m_controllers);
+    m_lineInIntake = std::make_unique<LineInIntakeFacade>(m_controllers);
+    m_easyrun = std::make_unique<Easyrun>(*m_stateMachine, m_controllers, *m_capacity);
     m_dashVRInfo = std::make_unique<DashVRInfo>(*m_stateMachine, m_controllers);
     m_importer = std::make_unique<ContentsImporter>(*m_stateMachine, m_controllers);
     m_projects = std::make_unique<ProjectManagement>(*m_stateMachine, m_controllers);

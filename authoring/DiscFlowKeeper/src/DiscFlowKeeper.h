@@ -5,12 +5,14 @@
 
 #include "BurningStateObservable.h"
 #include "CapacityInformation.h"
+#include "CaptureFacades.h"
 #include "ControllerManager.h"
-#include "StateMachine.h"
-#include "SubFacades.h"
 #include "DashVRInfoFacade.h"
+#include "EasyrunFacades.h"
 #include "ImportFacades.h"
 #include "ProjectManagementFacade.h"
+#include "StateMachine.h"
+#include "SubFacades.h"
 
 #include "CoreKit/LString.h"
 
@@ -37,12 +39,12 @@ public:
     void StartEasyrun() override;
     ILDiscScribe* GetDiscScribe() override { return m_discScribe.get(); }
     ::ILDashVRInfo* GetDashVRInfo() override { return m_dashVRInfo.get(); }
-    ILEasyrun* GetEasyrun() override { return nullptr; }
+    ILEasyrun* GetEasyrun() override { return m_easyrun.get(); }
     ILPreviewer* GetPreviewer() override { return m_previewer.get(); }
-    ILCamcorderIntake* GetCamcorderIntake() override { return nullptr; }
+    ILCamcorderIntake* GetCamcorderIntake() override { return m_camcorderIntake.get(); }
     ILContentsImporter* GetContentsImporter() override { return m_importer.get(); }
     ILProjectManagement* GetProjectManagement() override { return m_projects.get(); }
-    ILLineInIntake* GetLineInIntake() override { return nullptr; }
+    ILLineInIntake* GetLineInIntake() override { return m_lineInIntake.get(); }
     ILCapacityInformation* GetCapacityInformation() override { return m_capacity.get(); }
     ILEffectKeeper& GetEffectKeeper() override;
     ILClipKeeper& GetClipKeeper() override;
@@ -72,6 +74,9 @@ private:
     std::unique_ptr<CapacityInformation> m_capacity;
     std::unique_ptr<DiscScribeFacade> m_discScribe;
     std::unique_ptr<PreviewerFacade> m_previewer;
+    std::unique_ptr<CamcorderIntakeFacade> m_camcorderIntake;
+    std::unique_ptr<LineInIntakeFacade> m_lineInIntake;
+    std::unique_ptr<Easyrun> m_easyrun;
     std::unique_ptr<DashVRInfo> m_dashVRInfo;
     std::unique_ptr<ContentsImporter> m_importer;
     std::unique_ptr<ProjectManagement> m_projects;

@@ -3,12 +3,17 @@
 #include "BurnSubStates.h"
 #include "CapacityInformationCore.h"
 #include "ControllerManager.h"
+#include "DashVRSubStates.h"
 #include "DvdInformationCaches.h"
 #include "EasyrunSubStates.h"
 #include "Estimators.h"
 #include "Events.h"
+#include "HdSubStates.h"
+#include "HdvDiscComposerObserver.h"
+#include "HdvDiscComposerWrapper.h"
 #include "ManualStages.h"
 #include "StageCorvanne.h"
+#include "VRWriterManager.h"
 
 #include "BurnerKeeper/ILBurnerKeeper.h"
 #include "CamLink/ILCamLink.h"
@@ -18,6 +23,7 @@
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/Log.h"
+#include "HdvDiscComposer/IHdvDiscComposerMgr.h"
 #include "LineInIntake/ILAnalogDeviceManager.h"
 #include "PageKeeper/ILPageKeeper.h"
 #include "PhotoKeeper/ILPhotoKeeper.h"
@@ -43,9 +49,9 @@ constexpr uint32_t kSecondsPerStill = 17;
 constexpr int32_t kCamLinkTimeout = 2000;
 constexpr int32_t kCamcorder = 3;
 
-// A sub-state whose own work is not built yet: it only names its place in the table.
-BaseCorvanneStage::SubStateMaker Shell(int32_t id, const char16_t* name) {
-    return {id, [id, name](BaseCorvanneStage&) -> BaseCorvanneState* { return new NamedSubState(id, name); }};
+// A recording leaf over the disc figures of the stage's controller manager.
+template <class State> BaseCorvanneState* MakeMeasuringSubState(BaseCorvanneStage& stage) {
+    return new State(CapacityFigures::Of(stage.GetControllerManager()));
 }
 
 // Removes an observer from a device manager that may not exist.
@@ -463,13 +469,14 @@ StageEasyrunDVDdashVR::StageEasyrunDVDdashVR(BaseCorvanneMainState* owner, Contr
                                              EventHandler& sink)
     : BaseCorvanneStage(owner, controllers, sink), m_camcorderIntake(sink, true), m_lineIn(sink),
       m_writer(sink) {
-    auto s = AddSubStates({Shell(500, u"SubStateEasyrunDVDdashVRWait"),
-                           Shell(502, u"SubStateEasyrunDVDdashVRScanningForQWIRE"),
-                           Shell(503, u"SubStateEasyrunDVDdashVRWriteWithCapturingFromQWIRE"),
-                           Shell(504, u"SubStateEasyrunDVDdashVRWriteWithCapturingFromAnalog"),
-                           Shell(505, u"SubStateEasyrunDVDdashVRWritingFromFiles"),
-                           {803, &MakeSubState<SubStateQueryingToBurnOneMoreDisk>}},
-                          "StageEasyrunDVDdashVR::StageEasyrunDVDdashVR");
+    auto s =
+        AddSubStates({{500, &MakeSubState<SubStateEasyrunDVDdashVRWait>},
+                      {502, &MakeSubState<SubStateEasyrunDVDdashVRScanningForQWIRE>},
+                      {503, &MakeMeasuringSubState<SubStateEasyrunDVDdashVRWriteWithCapturingFromQWIRE>},
+                      {504, &MakeMeasuringSubState<SubStateEasyrunDVDdashVRWriteWithCapturingFromAnalog>},
+                      {505, &MakeSubState<SubStateEasyrunDVDdashVRWritingFromFiles>},
+                      {803, &MakeSubState<SubStateQueryingToBurnOneMoreDisk>}},
+                     "StageEasyrunDVDdashVR::StageEasyrunDVDdashVR");
     LState* wait = s[500];
     LState* scanning = s[502];
     LState* fromCamcorder = s[503];
@@ -496,7 +503,19 @@ StageEasyrunDVDdashVR::StageEasyrunDVDdashVR(BaseCorvanneMainState* owner, Contr
     SetInitialState(wait);
 }
 
-StageEasyrunDVDdashVR::~StageEasyrunDVDdashVR() = default;
+StageEasyrunDVDdashVR::~StageEasyrunDVDdashVR() {
+    // The writer manager reports to this stage's observer: it goes first.
+    GetControllerManager().GetVRWriterManager().FinalizeVRWriter();
+}
+
+void StageEasyrunDVDdashVR::SetRecordingPoints(uint32_t count, std::vector<int32_t> points) {
+    m_pointCount = count;
+    m_points = std::move(points);
+}
+
+void StageEasyrunDVDdashVR::SetDiscName(const LString& name) {
+    GetControllerManager().GetVRWriterManager().SetDiscName(name);
+}
 
 void StageEasyrunDVDdashVR::OnEnterStage() {
     LState* current = GetCurrentState();
@@ -531,10 +550,11 @@ void StageEasyrunDVDdashVR::OnExitStage() {
 StageHDVDataEasyrun::StageHDVDataEasyrun(BaseCorvanneMainState* owner, ControllerManager& controllers,
                                          EventHandler& sink)
     : BaseCorvanneStage(owner, controllers, sink), m_camcorderIntake(sink) {
-    auto s = AddSubStates(
-        {Shell(600, u"SubStateHDVDataEasyrunWait"), Shell(601, u"SubStateHDVDataEasyrunScanning"),
-         Shell(602, u"SubStateHDVDataEasyrunAutoCapturing"), Shell(603, u"SubStateHDVDataEasyrunEnd")},
-        "StageHDVDataEasyrun::StageHDVDataEasyrun");
+    auto s = AddSubStates({{600, &MakeSubState<SubStateHDVDataEasyrunWait>},
+                           {601, &MakeSubState<SubStateHDVDataEasyrunScanning>},
+                           {602, &MakeSubState<SubStateHDVDataEasyrunAutoCapturing>},
+                           {603, &MakeSubState<SubStateHDVDataEasyrunEnd>}},
+                          "StageHDVDataEasyrun::StageHDVDataEasyrun");
     LState* wait = s[600];
     LState* scanning = s[601];
     LState* capturing = s[602];
@@ -566,11 +586,11 @@ void StageHDVDataEasyrun::OnExitStage() {
 StageHDVDataEasyrunBurning::StageHDVDataEasyrunBurning(BaseCorvanneMainState* owner,
                                                        ControllerManager& controllers, EventHandler& sink)
     : BaseCorvanneStage(owner, controllers, sink) {
-    auto s = AddSubStates({Shell(700, u"SubStateHDVDataEasyrunBurningWait"),
-                           Shell(701, u"SubStateHDVDataEasyrunBurningCheckingMedia"),
-                           Shell(702, u"SubStateHDVDataEasyrunBurningCreatingDvd"),
-                           Shell(703, u"SubStateHDVDataEasyrunBurningEnd"),
-                           Shell(704, u"SubStateHDVDataEasyrunBurningDiscCountEstimating")},
+    auto s = AddSubStates({{700, &MakeSubState<SubStateHDVDataEasyrunBurningWait>},
+                           {701, &MakeSubState<SubStateHDVDataEasyrunBurningCheckingMedia>},
+                           {702, &MakeSubState<SubStateHDVDataEasyrunBurningCreatingDvd>},
+                           {703, &MakeSubState<SubStateHDVDataEasyrunBurningEnd>},
+                           {704, &MakeSubState<SubStateHDVDataEasyrunBurningDiscCountEstimating>}},
                           "StageHDVDataEasyrunBurning::StageHDVDataEasyrunBurning");
     LState* wait = s[700];
     LState* checking = s[701];
@@ -588,6 +608,27 @@ StageHDVDataEasyrunBurning::StageHDVDataEasyrunBurning(BaseCorvanneMainState* ow
     creating->AddTransitions({1106, 107, 109, 106}, end);
     end->AddTransitions({1107}, wait);
     SetInitialState(wait);
+}
+
+StageHDVDataEasyrunBurning::~StageHDVDataEasyrunBurning() {
+    // The wrapper takes the observer off the creator and releases it; only then does the observer go.
+    m_wrapper.reset();
+    m_observer.reset();
+}
+
+void StageHDVDataEasyrunBurning::OnEnterStage() {
+    if (m_observer == nullptr) {
+        m_observer.reset(new (std::nothrow) HdvDiscComposerObserver(GetEventSink()));
+    }
+    if (m_observer != nullptr && m_wrapper == nullptr) {
+        m_wrapper.reset(new (std::nothrow) HdvDiscComposerWrapper(GetControllerManager(), *m_observer));
+    }
+}
+
+void StageHDVDataEasyrunBurning::CancelBurning() {
+    if (m_wrapper != nullptr && m_wrapper->GetHdvDiscComposer() != nullptr) {
+        m_wrapper->GetHdvDiscComposer()->CancelBurning();
+    }
 }
 
 int StageHDVDataEasyrunBurning::HasEstimateFinished(LStage& stage) {

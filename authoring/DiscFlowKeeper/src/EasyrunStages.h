@@ -6,6 +6,7 @@
 #include "CaptureObservers.h"
 #include "ClipKeeperObserver.h"
 #include "PackageObservers.h"
+#include "StageServices.h"
 #include "StateCore.h"
 
 #include "Utility/LVideoSource.h"
@@ -15,9 +16,12 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Velmora {
 
+class HdvDiscComposerObserver;
+class HdvDiscComposerWrapper;
 class LVideoSourceList;
 
 // The automatic DVD run. The sub-states work on the stage's members through the operations below.
@@ -145,25 +149,40 @@ public:
     StageEasyrunAuthoring(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink);
 };
 
-// Recording straight onto a DVD-VR disc. Always starts from its wait sub-state.
-class StageEasyrunDVDdashVR final : public BaseCorvanneStage {
+// Recording straight onto a DVD-VR disc. Always starts from its wait sub-state. Its leaves reach the
+// writer's observer, the capture estimates and the scanned tape's recording points through
+// DashVRStageServices. Gives the DVD-VR writer up when it goes.
+class StageEasyrunDVDdashVR final : public BaseCorvanneStage, public DashVRStageServices {
 public:
     StageEasyrunDVDdashVR(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink);
     ~StageEasyrunDVDdashVR() override;
     void OnEnterStage() override;
     void OnExitStage() override;
 
-    bool GetScanFlag() const { return m_scanFlag.load(); }
+    bool GetScanFlag() const override { return m_scanFlag.load(); }
     void SetScanFlag(bool on) { m_scanFlag = on; }
     CamcorderIntakeObserver& GetCamcorderIntakeObserver() { return m_camcorderIntake; }
     LineInIntakeObserver& GetLineInIntakeObserver() { return m_lineIn; }
-    RecDiscScribeObserver& GetRecDiscScribeObserver() { return m_writer; }
+    RecDiscScribeObserver& GetRecDiscScribeObserver() override { return m_writer; }
+    void SetCamcorderCaptureEstimate(int32_t captureSeconds, int32_t estimateSeconds) override {
+        m_camcorderIntake.SetCaptureEstimate(captureSeconds, estimateSeconds);
+    }
+    void SetAnalogCaptureEstimate(int32_t captureSeconds, int32_t estimateSeconds) override {
+        m_lineIn.SetCaptureEstimate(captureSeconds, estimateSeconds);
+    }
+    void SetRecordingPoints(uint32_t count, std::vector<int32_t> points) override;
+    uint32_t GetRecordingPointCount() const { return m_pointCount; }
+    const std::vector<int32_t>& GetRecordingPoints() const { return m_points; }
+    // The disc name of the next recording (any thread).
+    void SetDiscName(const LString& name);
 
 private:
     CamcorderIntakeObserver m_camcorderIntake;
     LineInIntakeObserver m_lineIn;
     RecDiscScribeObserver m_writer;
     std::atomic<bool> m_scanFlag{true};
+    uint32_t m_pointCount = 0;
+    std::vector<int32_t> m_points;
 };
 
 // HDV capture for an HD data disc.
@@ -188,17 +207,25 @@ protected:
     ~FinishingSubState() = default;
 };
 
-// Writing HD data discs. The chooser of 1109 asks whether the disc-count estimate finished.
-class StageHDVDataEasyrunBurning final : public BaseCorvanneStage {
+// Writing HD data discs. The chooser of 1109 asks whether the disc-count estimate finished. The HD
+// data-disc creator's observer and wrapper are made when the stage is first entered and live until it
+// goes; its leaves reach them through HdBurningStageServices.
+class StageHDVDataEasyrunBurning final : public BaseCorvanneStage, public HdBurningStageServices {
 public:
     StageHDVDataEasyrunBurning(BaseCorvanneMainState* owner, ControllerManager& controllers, EventHandler& sink);
-    bool IsBurnPending() const { return m_burnPending; }
-    void SetBurnPending(bool pending) { m_burnPending = pending; }
+    ~StageHDVDataEasyrunBurning() override;
+    void OnEnterStage() override;
+    bool IsBurnPending() const override { return m_burnPending; }
+    void SetBurnPending(bool pending) override { m_burnPending = pending; }
+    HdvDiscComposerWrapper* GetComposerWrapper() override { return m_wrapper.get(); }
+    void CancelBurning() override;
 
     // Whether the current sub-state (the disc-count estimate) has finished.
     static int HasEstimateFinished(LStage& stage);
 
 private:
+    std::unique_ptr<HdvDiscComposerObserver> m_observer;
+    std::unique_ptr<HdvDiscComposerWrapper> m_wrapper;
     bool m_burnPending = true;
 };
 

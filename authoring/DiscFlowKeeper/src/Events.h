@@ -115,6 +115,7 @@ public:
     const LString& GetCaptureText() const { return m_captureText; }
     void SetCaptureText(const LString& text) { m_captureText = text; }
     std::vector<int32_t>& RecordingPoints() { return m_points; }
+    const std::vector<int32_t>& GetRecordingPoints() const { return m_points; }
 
 private:
     uint32_t m_pointCount = 0;

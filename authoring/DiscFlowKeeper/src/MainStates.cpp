@@ -416,7 +416,8 @@ int MainStateDashVRInfoCheck::OnEnter(LStage&) {
         caches.SetDiscAttribute(attribute);
         // Programs read before stay: the limit says the list is filled.
         if (caches.GetProgramLimit() == 0) {
-            caches.SetProgramLimit(controllers.GetVRWriterManager().GetMaximumProgramCount());
+            caches.SetProgramLimit(
+                static_cast<int32_t>(controllers.GetVRWriterManager().GetMaxProgramCount()));
             for (unsigned i = 0; i < programs.GetCount(); ++i) {
                 caches.AddProgram(programs.GetProgramInfo(i));
             }

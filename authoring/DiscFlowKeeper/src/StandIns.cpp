@@ -30,7 +30,7 @@ public:
     int32_t GetCamcorderMode() override { NoDevice("VideoDeviceManager::GetCamcorderMode"); }
     int32_t GetTapeState() override { NoDevice("VideoDeviceManager::GetTapeState"); }
     int32_t GetConnectionState() override { NoDevice("VideoDeviceManager::GetConnectionState"); }
-    void Play() override { NoDevice("VideoDeviceManager::Play"); }
+    void Play(int32_t) override { NoDevice("VideoDeviceManager::Play"); }
     void Stop() override { NoDevice("VideoDeviceManager::Stop"); }
     void Pause() override { NoDevice("VideoDeviceManager::Pause"); }
     void FastForward() override { NoDevice("VideoDeviceManager::FastForward"); }
@@ -62,13 +62,13 @@ public:
     void CloseDevice() override {}
     bool IsReady() override { return false; }
     int32_t GetSetting(int32_t) override { return 0; }
-    void SetSetting(int32_t, int32_t) override {}
+    int32_t SetSetting(int32_t) override { return kNoAnalogDevice; }
     int32_t PrepareRecording(int32_t) override { return kNoAnalogDevice; }
-    void GetInputNames(LStringArray&) override {}
+    int32_t GetInputNames(LStringArray&) override { return kNoAnalogDevice; }
     int32_t GetInputCount() override { return 0; }
     int32_t SelectInput(int32_t) override { return kNoAnalogDevice; }
     int32_t GetMovieBitRates(LMovieBitRates&, int32_t, int64_t) override { return kNoAnalogDevice; }
-    int32_t ApplySettings(const void*) override { return kNoAnalogDevice; }
+    int32_t ApplySettings(int32_t) override { return kNoAnalogDevice; }
     int32_t StartRecording(int32_t) override { return kNoAnalogDevice; }
     int32_t StopRecording() override { return 0; }
     void CloseAfterRecording() override {}

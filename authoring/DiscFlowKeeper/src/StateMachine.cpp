@@ -211,6 +211,14 @@ StageEasyrun& StateMachine::GetEasyrunStage() {
     return dynamic_cast<StageEasyrun&>(*m_root->getMainStateEasyrun().GetSubStage());
 }
 
+void StateMachine::SetDvdVrTitle(const LString& title) {
+    auto* vr = dynamic_cast<BaseCorvanneMainState*>(m_root->FindState(StageCorvanne::kEasyrunDvdVr));
+    if (vr == nullptr) {
+        throw NoSuchElementException("StateMachine::SetDvdVrTitle");
+    }
+    dynamic_cast<StageEasyrunDVDdashVR&>(*vr->GetSubStage()).SetDiscName(title);
+}
+
 void StateMachine::HandCaptureSources(const LVideoSourceList& sources) { GetEasyrunStage().AppendMovies(sources); }
 
 void StateMachine::SetMuteMenuMusic(bool mute) { GetEasyrunStage().SetMuteMenuMusic(mute); }

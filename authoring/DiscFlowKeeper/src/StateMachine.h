@@ -13,6 +13,7 @@ namespace Velmora {
 class BurningStateObservable;
 class ControllerManager;
 class EventCorvanne;
+class LString;
 class LVideoSourceList;
 class StageCorvanne;
 class StageEasyrun;
@@ -61,6 +62,9 @@ public:
     // code 6 and command id 1. Answers whether the run started.
     bool StartEasyrunFromSources(bool fitToDisc, bool tmpgEnc);
     StageEasyrun& GetEasyrunStage();
+    // The disc name of the next recording straight onto DVD-VR (the DVD-VR stage hands it to the
+    // DVD-VR writer wrapper).
+    void SetDvdVrTitle(const LString& title);
 
     // True when the event thread has finished or was never made.
     bool IsThreadFinished() const;

@@ -58,17 +58,4 @@ private:
     ControllerManager& m_controllers;
 };
 
-// Makes the HD data-disc creator on demand, registers its observer and starts its estimation; the
-// HD automatic mode's burning stage owns one. Event thread.
-class HdvDiscComposerWrapper {
-public:
-    virtual ~HdvDiscComposerWrapper() = default;
-    // Nothing when the creator exists; OutOfMemoryException
-    // "HdvDiscComposerWrapper::createHdvDiscComposer, m_pHdvDiscComposer" when it cannot be made.
-    virtual void CreateHdvDiscComposer() = 0;
-    virtual void StartEstimation() = 0;
-    // Removes the observer and releases the creator, when one exists.
-    virtual void DestroyHdvDiscComposer() = 0;
-};
-
 } // namespace Velmora

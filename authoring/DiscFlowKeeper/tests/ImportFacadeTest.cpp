@@ -306,7 +306,8 @@ TEST_F(DashVRTest, ADiscWithProgramsIsReadThroughTheCheckState) {
     EXPECT_NE(transits.front().find("Event(903)"), std::string::npos) << transits.front();
     EXPECT_EQ(tail.Lines("OnEnter MainState"),
               (Lines{"OnEnter MainStateDashVRInfoCheck, Event(903)", "OnEnter MainStateEasyrun, Event(904)"}));
-    EXPECT_EQ(f->packages.vrDisc.calls.Entries(), (Lines{"read vr disc", "release vr writer"}));
+    EXPECT_EQ(f->packages.vrDisc.calls.Entries(),
+              (Lines{"writer read programs", "writer remove observers", "writer release"}));
     EXPECT_EQ(info.GetRemainingPrograms(), 96);
     unsigned count = 0;
     unsigned remaining = 0;

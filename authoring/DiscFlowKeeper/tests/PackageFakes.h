@@ -11,7 +11,11 @@
 #include "BurnerKeeper/LBurnerKeeperCommandResult.h"
 
 #include "CoreKit/LFolder.h"
+#include "HdvDiscComposer/IHdvDiscComposerMgr.h"
+#include "HdvDiscComposer/LHdvDiscComposerBurnCommandResult.h"
 #include "QelThread/QelObservable.h"
+#include "RecDiscScribe/ILRecDiscScribeManager.h"
+#include "RecDiscScribe/LBurningCommandResult.h"
 #include "Utility/LCommandResult.h"
 #include "Utility/LDriveInformationList.h"
 #include "Utility/LDvdProgramInfo.h"
@@ -40,6 +44,10 @@ inline std::string Names(const LVideoSourceList& movies) {
         names += (i == 0 ? "" : ",") + Os::Utf16ToUtf8(movies.GetVideoSource(i).GetSourceFile().GetFileName().Text());
     }
     return names;
+}
+
+inline std::string Utf8(const LString& text) {
+    return Os::Utf16ToUtf8(text.Text());
 }
 
 class CallLog {
@@ -581,7 +589,7 @@ struct FakeRecoder : Observed<Logged<Stubs::StubILClipRecoder>> {
     std::vector<std::string> names;
 };
 
-// What the DVD-VR writer fakes read from the disc; `hold` (when set) is waited for inside the read.
+// What the DVD-VR writer fake reads from the disc; `hold` (when set) is waited for inside the read.
 struct VrDiscScript {
     int status = 0;
     uint64_t freeBytes = 0;
@@ -589,32 +597,6 @@ struct VrDiscScript {
     unsigned programs = 0;
     Gate* hold = nullptr;
     CallLog calls;
-};
-
-struct FakeVrWriter : Stubs::StubILRecDiscScribeManager {
-    explicit FakeVrWriter(VrDiscScript& disc) : script(disc) {}
-    void Release() override {
-        script.calls.Add("release vr writer");
-        delete this;
-    }
-    void AddObserver(QelObserver*) override {}
-    void RemoveObserver(QelObserver*) override {}
-    void RemoveObservers() override {}
-    int GetProgramInfo(uint64_t& freeBytes, int& attribute, LDvdProgramInfoList& programs) override {
-        script.calls.Add("read vr disc");
-        if (script.hold != nullptr) {
-            script.hold->Wait();
-        }
-        freeBytes = script.freeBytes;
-        attribute = script.attribute;
-        for (unsigned i = 0; i < script.programs; ++i) {
-            LDvdProgramInfo program;
-            program.SetProgramTitle(LString(Velmora::Os::Utf8ToUtf16("Program " + std::to_string(i + 1)).c_str()));
-            programs.AddProgramInfo(program);
-        }
-        return script.status;
-    }
-    VrDiscScript& script;
 };
 
 // A camcorder device manager: no device unless a test gives one (`ready`, or `found` by the first
@@ -700,10 +682,137 @@ struct FakeAnalogDevices : Observed<Logged<Stubs::StubILAnalogDeviceManager>> {
     std::function<void(LVideoSource&)> recorded;
 };
 
+// The DVD-VR writer manager. It reads the disc of `disc` when given one, else a disc of 1234 free
+// bytes in NTSC without programs.
+struct FakeRecWriter : Stubs::StubILRecDiscScribeManager {
+    explicit FakeRecWriter(CallLog& calls, VrDiscScript* disc = nullptr) : log(calls), disc(disc) {}
+    void Release() override {
+        log.Add("writer release");
+        delete this;
+    }
+    void AddObserver(QelObserver* observer) override {
+        log.Add("writer add observer");
+        observers.addObserver(observer);
+    }
+    void RemoveObserver(QelObserver* observer) override { observers.removeObserver(observer); }
+    void RemoveObservers() override {
+        log.Add("writer remove observers");
+        observers.removeObservers();
+    }
+    bool AddFile(const LString& path) override {
+        log.Add("writer add file " + Utf8(path));
+        return true;
+    }
+    void SetVideoSourceWithName(const LVideoSource& source, const LString& name, bool entryPoints) override {
+        log.Add("writer source " + Utf8(source.GetSourceFile().GetPathName()) + " named " + Utf8(name) +
+                (entryPoints ? " with entry points" : ""));
+    }
+    void FinishInput() override { log.Add("writer finish input"); }
+    void StartWriting() override { log.Add("writer start"); }
+    void Abort() override { log.Add("writer abort"); }
+    void SetWriteSpeed(unsigned speed) override { log.Add("writer speed " + std::to_string(speed)); }
+    void SetTimeFactor(double factor) override { log.Add("writer rate factor " + std::to_string(factor)); }
+    bool SetCharacterSet(int selector) override {
+        log.Add("writer character set " + std::to_string(selector));
+        return true;
+    }
+    void SetDiscName(const LString& name, const LString& alternative) override {
+        log.Add("writer disc name '" + Utf8(name) + "' '" + Utf8(alternative) + "'");
+    }
+    void SetBitRate(int rate) override { log.Add("writer bit rate " + std::to_string(rate)); }
+    void SetRecordingDuration(int milliseconds) override {
+        log.Add("writer duration " + std::to_string(milliseconds));
+    }
+    void SetWritingMode(int mode) override { log.Add("writer mode " + std::to_string(mode)); }
+    void SetWaitForCompleteFiles(bool wait) override {
+        log.Add(std::string("writer wait for files ") + (wait ? "1" : "0"));
+    }
+    int GetProgramInfo(uint64_t& freeBytes, int& videoSystem, LDvdProgramInfoList& programs) override {
+        log.Add("writer read programs");
+        if (disc == nullptr) {
+            freeBytes = 1234;
+            videoSystem = 1;
+            return 0;
+        }
+        if (disc->hold != nullptr) {
+            disc->hold->Wait();
+        }
+        freeBytes = disc->freeBytes;
+        videoSystem = disc->attribute;
+        for (unsigned i = 0; i < disc->programs; ++i) {
+            LDvdProgramInfo program;
+            program.SetProgramTitle(LString(Velmora::Os::Utf8ToUtf16("Program " + std::to_string(i + 1)).c_str()));
+            programs.AddProgramInfo(program);
+        }
+        return disc->status;
+    }
+    void WaitForWriter() override { log.Add("writer wait"); }
+
+    // A record of the writer: `command` 8006 ends the recording.
+    void Send(int command, LCommandResultId kind, int progress = 0, int error = 0) {
+        LBurningCommandResult record{static_cast<LCommandId>(command)};
+        record.SetResult(kind);
+        record.SetProgress(static_cast<uint32_t>(progress));
+        record.SetError(static_cast<ERROR_CODE>(error));
+        observers.Send(record);
+    }
+
+    CallLog& log;
+    VrDiscScript* disc;
+    Reporter observers;
+};
+
+// The HD data-disc creator.
+struct FakeComposer : Stubs::StubIHdvDiscComposerMgr {
+    explicit FakeComposer(CallLog& calls) : log(calls) {}
+    void Release() override {
+        log.Add("composer release");
+        delete this;
+    }
+    void AddObserver(QelObserver* observer) override {
+        log.Add("composer add observer");
+        observers.addObserver(observer);
+    }
+    void RemoveObserver(QelObserver* observer) override {
+        log.Add("composer remove observer");
+        observers.removeObserver(observer);
+    }
+    int32_t Burn(ILDvdStructManager& structure, ILPlanKeeper& project, bool overwrite,
+                 int32_t last) override {
+        log.Add(std::string("composer burn ") + (&structure == expectedStructure ? "structure" : "other") +
+                " " + (&project == expectedProject ? "plan" : "other") + " " +
+                (overwrite ? "true" : "false") + " " + std::to_string(last));
+        return 0;
+    }
+    int32_t ContinueBurning(bool overwrite) override {
+        log.Add(std::string("composer continue ") + (overwrite ? "true" : "false"));
+        return 0;
+    }
+    bool CancelBurning() override {
+        log.Add("composer cancel burning");
+        return true;
+    }
+    int32_t GetEstimationInfo(ILDvdStructManager& structure, const uint64_t* mode) override {
+        log.Add(std::string("composer estimate ") +
+                (&structure == expectedStructure ? "structure" : "other") + " " +
+                (mode != nullptr ? std::to_string(*mode) : "null"));
+        return 0;
+    }
+
+    void Send(LHdvDiscComposerBurnCommandResult& record) { observers.Send(record); }
+
+    CallLog& log;
+    ILDvdStructManager* expectedStructure = nullptr;
+    ILPlanKeeper* expectedProject = nullptr;
+    Reporter observers;
+};
+
 // The factory record over the fakes; each factory logs "create <package>" first. `structure` is the
 // structure fake the last controller manager made.
 struct FakePackages {
     CallLog log;
+    // What the HD data-disc creator was asked.
+    CallLog recorders;
     FakeStructure* structure = nullptr;
     FakePlans* plans = nullptr;
     FakeStyles* styles = nullptr;
@@ -789,9 +898,10 @@ struct FakePackages {
             }
             return analog;
         };
+        f.hdvDiscComposer = [this](ILBurnerKeeper&) { return new FakeComposer(recorders); };
         f.clipRecoder = [this] { return recoder = Made(new FakeRecoder(log, "recoder")); };
         if (withVrWriter) {
-            f.recDiscScribe = [this] { return new FakeVrWriter(vrDisc); };
+            f.recDiscScribe = [this] { return new FakeRecWriter(vrDisc.calls, &vrDisc); };
         }
         return f;
     }

@@ -45,13 +45,15 @@ struct FixedSpace : Velmora::Os::DiskSpaceProbe {
     }
 };
 
-// The process clock, moved by hand; `reads` counts the readings.
+// The process clock, moved by hand; `reads` counts the readings. A reading is counted only once its
+// value was taken, so a test that moves the clock after seeing a reading never moves it under that one.
 struct HandClock : Velmora::Os::TestClock {
     std::atomic<uint64_t> now{1000};
     std::atomic<int> reads{0};
     uint64_t NowMilliseconds() override {
+        const uint64_t value = now;
         ++reads;
-        return now;
+        return value;
     }
 };
 

@@ -26,6 +26,19 @@ def class_body(text, name):
     return text[match.end():at - 1]
 
 
+def in_namespace(text, name):
+    """Whether the class `name` is declared inside a namespace block of the header."""
+    match = re.search(r"\bclass\s+(?:\w+\s+)?" + re.escape(name) + r"\b[^;{]*\{", text)
+    stack = []
+    for token in re.finditer(r"\bnamespace\s+[\w:]*\s*\{|\{|\}", text[:match.start()]):
+        if token.group(0) == "}":
+            if stack:
+                stack.pop()
+        else:
+            stack.append(token.group(0).startswith("namespace"))
+    return any(stack)
+
+
 def pure_operations(body):
     for match in re.finditer(r"virtual\s+([^;{}]*?)\s*=\s*0\s*;", body, flags=re.S):
         yield " ".join(match.group(1).split())
@@ -49,8 +62,8 @@ def main():
         header, name = pair.split(":")
         include = header.split("/include/", 1)[1]
         lines.append(f'#include "{include}"')
-        body = class_body(strip_comments(open(header, encoding="utf-8").read()), name)
-        classes.append((name, list(pure_operations(body))))
+        text = strip_comments(open(header, encoding="utf-8").read())
+        classes.append((name, list(pure_operations(class_body(text, name))), in_namespace(text, name)))
     lines += [
         "",
         "#pragma GCC diagnostic push",
@@ -63,16 +76,26 @@ def main():
         "};",
         "",
     ]
-    for name, operations in classes:
-        lines.append(f"class Stub{name} : public {name} {{")
-        lines.append("public:")
-        lines.append(f"    using {name}::{name};")
+    def stub(name, operations, indent=""):
+        out = [f"class Stub{name} : public {name} {{", "public:", f"    using {name}::{name};"]
         for operation in operations:
             op_name = re.search(r"(\w+)\s*\(", operation).group(1)
-            lines.append(f"    {operation} override {{ throw NotStubbed(\"{name}::{op_name}\"); }}")
-        lines.append("};")
-        lines.append("")
-    lines += ["} // namespace Velmora::Stubs", "", "#pragma GCC diagnostic pop", ""]
+            out.append(f"    {operation} override {{ throw NotStubbed(\"{name}::{op_name}\"); }}")
+        return out + ["};", ""]
+
+    for name, operations, namespaced in classes:
+        if namespaced:
+            lines += stub(name, operations)
+    lines += ["} // namespace Velmora::Stubs", ""]
+    # An interface of the global namespace is stubbed outside Velmora, so that the global names its
+    # operations use are not taken for names of Velmora; the stub is then named in Velmora::Stubs too.
+    for name, operations, namespaced in classes:
+        if not namespaced:
+            lines += ["namespace VelmoraGlobalStubs {", "", "using NotStubbed = Velmora::Stubs::NotStubbed;", ""]
+            lines += stub(name, operations)
+            lines += ["} // namespace VelmoraGlobalStubs", "",
+                      f"namespace Velmora::Stubs {{ using VelmoraGlobalStubs::Stub{name}; }}", ""]
+    lines += ["#pragma GCC diagnostic pop", ""]
     text = "\n".join(lines)
     try:
         if open(output, encoding="utf-8").read() == text:

@@ -27,7 +27,8 @@ public:
     virtual int32_t GetCamcorderMode() = 0;
     virtual int32_t GetTapeState() = 0;
     virtual int32_t GetConnectionState() = 0;
-    virtual void Play() = 0;
+    // The transport commands; the first takes the camcorder sub-facade's value unchanged.
+    virtual void Play(int32_t value) = 0;
     virtual void Stop() = 0;
     virtual void Pause() = 0;
     virtual void FastForward() = 0;

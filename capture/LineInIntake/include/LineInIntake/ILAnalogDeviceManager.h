@@ -25,14 +25,17 @@ public:
     // Closes the open device; nothing when none is open.
     virtual void CloseDevice() = 0;
     virtual bool IsReady() = 0;
-    virtual int32_t GetSetting(int32_t kind) = 0;
-    virtual void SetSetting(int32_t kind, int32_t value) = 0;
+    // Forwarded unchanged by the analog sub-facade.
+    virtual int32_t GetSetting(int32_t value) = 0;
+    virtual int32_t SetSetting(int32_t value) = 0;
     virtual int32_t PrepareRecording(int32_t minutes) = 0;
-    virtual void GetInputNames(LStringArray& names) = 0;
+    // Appends the device's input names; 0, or an error code.
+    virtual int32_t GetInputNames(LStringArray& names) = 0;
     virtual int32_t GetInputCount() = 0;
     virtual int32_t SelectInput(int32_t deviceIndex) = 0;
     virtual int32_t GetMovieBitRates(LMovieBitRates& rates, int32_t minutes, int64_t capacity) = 0;
-    virtual int32_t ApplySettings(const void* settings) = 0;
+    // Applies a recording settings record made from `settings`; 0, or an error code.
+    virtual int32_t ApplySettings(int32_t settings) = 0;
     virtual int32_t StartRecording(int32_t minutes) = 0;
     virtual int32_t StopRecording() = 0;
     virtual void CloseAfterRecording() = 0;

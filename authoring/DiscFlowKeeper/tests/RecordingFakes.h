@@ -1,0 +1,169 @@
+// Scripted camcorder and analog device managers for the capture sub-facades and the DVD-VR leaves. Each
+// writes every operation done to it into a CallLog as one line ("camcorder capture type 5 4648000",
+// "analog select 2", ...), answers as the test scripts it, and sends result records to its observers
+// from a thread of its own, as the packages do.
+#pragma once
+
+#include "PackageFakes.h"
+
+#include "CoreKit/LFile.h"
+#include "CoreKit/LStringArray.h"
+#include "QelThread/QelObservable.h"
+#include "Utility/LMovieBitRates.h"
+#include "Utility/LVideoSource.h"
+#include "Utility/LVideoTime.h"
+
+#include <filesystem>
+#include <map>
+#include <thread>
+
+namespace FlowTest {
+
+// The path of `name` in the test's scratch folder.
+inline LString ScratchPath(const std::string& name) {
+    return LString(
+        Velmora::Os::Utf8ToUtf16((std::filesystem::temp_directory_path() / name).string()).c_str());
+}
+// A movie of the test: an empty file `name` in the scratch folder (NTSC when no video system is set).
+inline LVideoSource ScratchMovie(const std::string& name) {
+    if (LVideoTime::GetVideoSystem() == VS_UNKNOWN) {
+        LVideoTime::SetVideoSystem(VS_NTSC);
+    }
+    LVideoSource movie;
+    movie.SetSourceFile(LFile(ScratchPath(name), 0));
+    return movie;
+}
+
+// The camcorder device manager: the capability flags and what its starts answer are scripted;
+// `throwOn` names an operation that throws IllegalStateException (no device).
+struct ScriptedCamcorder : Stubs::StubILVideoDeviceManager {
+    explicit ScriptedCamcorder(CallLog& calls) : log(calls) {}
+    void Release() override {
+        log.Add("camcorder release");
+        delete this;
+    }
+    bool InitializeDevice() override { return Answer("initialize", initializes); }
+    void CloseDevice() override { Do("close"); }
+    bool IsDeviceReady() override { return Answer("ready?", ready); }
+    void AddObserver(QelObserver* observer) override { observers.addObserver(observer); }
+    void RemoveObserver(QelObserver* observer) override { observers.removeObserver(observer); }
+    void SetStoredSetting(int32_t value) override { Do("stored setting " + std::to_string(value)); }
+    void SetDeviceValue(int32_t value) override { Do("device value " + std::to_string(value)); }
+    uint32_t GetCapabilities() override { return Answer("flags?", flags); }
+    int32_t GetDeviceState() override { return Answer("state?", 10); }
+    int32_t GetCamcorderMode() override { return Answer("mode?", 11); }
+    int32_t GetTapeState() override { return Answer("tape?", 12); }
+    int32_t GetConnectionState() override { return Answer("connection?", 13); }
+    void Play(int32_t value) override { Do("play " + std::to_string(value)); }
+    void Stop() override { Do("stop"); }
+    void Pause() override { Do("pause"); }
+    void FastForward() override { Do("fast forward"); }
+    void Rewind() override { Do("rewind"); }
+    void StepForward() override { Do("step forward"); }
+    void StepBackward() override { Do("step backward"); }
+    void Record() override { Do("record"); }
+    void SetCaptureType(int32_t type, int32_t rate) override {
+        Do("capture type " + std::to_string(type) + " " + std::to_string(rate));
+    }
+    void SetCaptureFolder(const LString& folder) override { Do("capture folder " + Utf8(folder)); }
+    void SetCaptureFlags(uint32_t options) override { Do("capture flags " + std::to_string(options)); }
+    void ScanTape() override { Do("scan"); }
+    bool StartCapture() override { return Answer("start capture", starts); }
+    bool StartAutomaticCapture() override { return Answer("start automatic capture", starts); }
+    void StartBatchCapture(int32_t value) override { Do("batch " + std::to_string(value)); }
+    int32_t GetBatchState() override { return Answer("batch?", 0); }
+    void StopCapture() override { Do("stop capture"); }
+    bool IsCapturing() override { return Answer("capturing?", capturing); }
+    void AbortTapeScan() override { Do("abort scan"); }
+
+    void Send(LCommandResult* record) { observers.Send(*record); }
+
+    CallLog& log;
+    uint32_t flags = 1;
+    bool initializes = false;
+    bool ready = true;
+    bool starts = true;
+    bool capturing = true;
+    std::string throwOn;
+    Reporter observers;
+
+private:
+    void Do(const std::string& what) {
+        log.Add("camcorder " + what);
+        if (what.rfind(throwOn, 0) == 0 && !throwOn.empty()) {
+            throw IllegalStateException("VideoDeviceManager");
+        }
+    }
+    template <class T> T Answer(const std::string& what, T value) {
+        Do(what);
+        return value;
+    }
+};
+
+// The analog device manager: each operation's code is scripted by its log name.
+struct ScriptedAnalog : Stubs::StubILAnalogDeviceManager {
+    explicit ScriptedAnalog(CallLog& calls) : log(calls) {}
+    void Release() override {
+        log.Add("analog release");
+        delete this;
+    }
+    void AddObserver(QelObserver* observer) override { observers.addObserver(observer); }
+    void RemoveObserver(QelObserver* observer) override { observers.removeObserver(observer); }
+    int32_t OpenDevice() override { return Code("open"); }
+    void CloseDevice() override { log.Add("analog close"); }
+    bool IsReady() override {
+        log.Add("analog ready?");
+        return ready;
+    }
+    int32_t GetSetting(int32_t value) override { return Code("setting? " + std::to_string(value)); }
+    int32_t SetSetting(int32_t value) override { return Code("setting " + std::to_string(value)); }
+    int32_t PrepareRecording(int32_t minutes) override { return Code("prepare " + std::to_string(minutes)); }
+    int32_t GetInputNames(LStringArray& names) override {
+        for (const std::u16string& name : inputs) {
+            names.AddString(name.c_str());
+        }
+        return Code("input names");
+    }
+    int32_t GetInputCount() override { return Code("input count"); }
+    int32_t SelectInput(int32_t index) override { return Code("select " + std::to_string(index)); }
+    int32_t GetMovieBitRates(LMovieBitRates& rates, int32_t minutes, int64_t capacity) override {
+        rates.SetVideoBitRate(videoBitRate);
+        rates.SetAudioBitRate(audioBitRate);
+        return Code("bit rates " + std::to_string(minutes) + " " + std::to_string(capacity));
+    }
+    int32_t ApplySettings(int32_t settings) override {
+        return Code("apply settings " + std::to_string(settings));
+    }
+    int32_t StartRecording(int32_t minutes) override { return Code("record " + std::to_string(minutes)); }
+    int32_t StopRecording() override { return Code("stop recording"); }
+    void CloseAfterRecording() override { log.Add("analog close after recording"); }
+    int32_t GetRecordedSource(LVideoSource& source) override {
+        source = ScratchMovie("analog.mpg");
+        return Code("recorded source");
+    }
+    void CloseAfterRecordingFailed() override { log.Add("analog close after recording failed"); }
+    bool ReportsOwnStatuses() override { return false; }
+    int32_t GetDeviceKind() override { return Code("kind?"); }
+
+    CallLog& log;
+    bool ready = true;
+    std::vector<std::u16string> inputs;
+    uint32_t videoBitRate = 6000000;
+    uint32_t audioBitRate = 256000;
+    // The code each operation answers, by the start of its log name; 0 when none is given.
+    std::map<std::string, int32_t> codes;
+    Reporter observers;
+
+private:
+    int32_t Code(const std::string& what) {
+        log.Add("analog " + what);
+        for (const auto& [name, code] : codes) {
+            if (what.rfind(name, 0) == 0) {
+                return code;
+            }
+        }
+        return 0;
+    }
+};
+
+} // namespace FlowTest
