@@ -9,7 +9,6 @@
 #include "StateMachine.h"
 #include "WorkflowFixtures.h"
 
-#include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "Utility/LVideoFormat.h"
@@ -43,12 +42,7 @@ struct Project : ::testing::Test {
     }
     ILDvdStructManager& Structure() { return controllers->GetDvdStructManager(); }
     void AddTitle(std::initializer_list<std::shared_ptr<Video>> movies) {
-        Structure().MakeCutList();
-        ILStructCutList* list = Structure().GetCutList(Structure().GetCutListCount() - 1);
-        for (const auto& movie : movies) {
-            list->MakeStructCutNoLimit();
-            list->GetStructCut(list->GetCutCount() - 1)->AddMediaUnitFromMedia(movie, nullptr);
-        }
+        FlowTest::AddTitle(Structure(), movies);
     }
     void InsertDisc(const LMediaInfo& medium) {
         DvdInformationCaches& caches = controllers->GetDvdInformationCaches();
@@ -143,10 +137,7 @@ TEST_F(Project, DuringAuthoringTheContentsSizeIsTheOneMeasuredBefore) {
     machine.WaitUntilIdle();
     ILDvdStructManager& structure = facade->GetDvdStructManager();
     const auto addTitle = [&structure](long long ms) {
-        structure.MakeCutList();
-        ILStructCutList* list = structure.GetCutList(structure.GetCutListCount() - 1);
-        list->MakeStructCutNoLimit();
-        list->GetStructCut(0)->AddMediaUnitFromMedia(Movie(ms, LVideoFormat::VC_WMV, 6000000), nullptr);
+        FlowTest::AddTitle(structure, {Movie(ms, LVideoFormat::VC_WMV, 6000000)});
     };
     addTitle(600000);
     ILCapacityInformation& capacity = *facade->GetCapacityInformation();

@@ -1,8 +1,11 @@
 // The automatic DVD mode driven through the real tree: the devices' readiness, the run from a camcorder
 // tape, from an analog source and from collected files, with the capture decision, the cuts, the
-// card's stills and the way on to authoring; device managers, movie and still managers and the
+// card's stills and the way on to authoring, and with a writer drive on through authoring and burning
+// back to the hub; device managers, movie and still managers, the writer, the drive manager and the
 // transcoder are fakes that report through real result records from threads of their own.
 #include "BurningStateObservable.h"
+#include "CapacityInformationCore.h"
+#include "DriveControllerWrapper.h"
 #include "EasyrunStages.h"
 #include "Events.h"
 #include "FlowTestSupport.h"
@@ -13,6 +16,7 @@
 #include "StateMachine.h"
 #include "WorkflowFixtures.h"
 
+#include "BurnerKeeper/LBurnerKeeperCommandResult.h"
 #include "CamcorderIntake/LCamcorderIntakeResult.h"
 #include "ClipKeeper/LClipKeeperCommandResult.h"
 #include "CoreKit/LFile.h"
@@ -20,8 +24,11 @@
 #include "PhotoKeeper/LPhotoKeeperCommandResult.h"
 #include "TestSupport/ScratchFolder.h"
 #include "Utility/LConvertTimeEstimateUtility.h"
+#include "Utility/LDvdBuringSetting.h"
 #include "Utility/LEasyrunImportSettings.h"
 #include "Utility/LResolutionSet.h"
+#include "Utility/LUnique.h"
+#include "Utility/LVideoFormat.h"
 #include "Utility/LVideoSourceList.h"
 #include "Utility/LVideoTime.h"
 #include "os/Clock.h"
@@ -33,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <memory>
@@ -91,6 +99,7 @@ struct Automatic : ::testing::Test {
         observable.reset();
         controllers.reset();
         LEasyrunImportSettings::SetCreatingStillContents(false);
+        LDvdBuringSetting::SetBurningOneMoreDiskQuickly(false);
         std::remove(MachineHive().c_str());
         Os::SetTestDiskSpaceProbe(nullptr);
         Os::SetTestClock(nullptr);
@@ -153,6 +162,101 @@ struct Automatic : ::testing::Test {
         done.SetProgress(100);
         Send(packages.photos->observers, done);
     }
+    // One writer drive, E:, with a blank 4.7 GB DVD-R; the real DVD structure measures the contents.
+    void WithWriterDrive() {
+        packages.realStructure = true;
+        packages.drives.SetDrives({{4, true, FlowTest::Medium(LMediaInfo::MEDIA_TYPE_DVDMINUSR), 5540}});
+        packages.drives.imageBytes = 2000000000ULL;
+    }
+    // The writing has ended (1205, 1206) and the user is asked for one more disc; ending the burning
+    // returns the run to the hub, which waits with an empty run.
+    void EndBurningAtTheHub() {
+        EXPECT_EQ(Reported(), (Lines{"1205:2", "1206:2"}));
+        EXPECT_EQ(Sub(), "SubStateQueryingToBurnOneMoreDisk");
+        machine->EndBurning();
+        machine->WaitUntilIdle();
+        EXPECT_EQ(Reported(), (Lines{"204:2"}));
+        EXPECT_EQ(Main(), StageCorvanne::kEasyrun);
+        EXPECT_EQ(Sub(), "SubStateWaitEasyrun");
+        EXPECT_EQ(Run().GetMovieCount(), 0u);
+    }
+    // The writer was given `job` once since the still import, over the size of the measured contents and
+    // their movie bit rate, then the arguments `rest`.
+    void ExpectWriterJobOnce(const std::string& job, const std::string& rest) {
+        CapacityInformationCore capacity(*controllers);
+        const std::string call = job + "(" + std::to_string(capacity.GetContentsSize()) + ", " +
+                                 std::to_string(capacity.GetMovieBitRate()) + rest + ")";
+        EXPECT_EQ(std::count(authoringCalls.begin(), authoringCalls.end(), call), 1)
+            << call << " in " << ::testing::PrintToString(authoringCalls);
+    }
+    FlowTest::FakeBurner& Burner() {
+        return static_cast<FlowTest::FakeBurner&>(controllers->GetBurnerKeeper());
+    }
+    static std::string ImageFolder() {
+        return Os::Utf16ToUtf8(LUnique::GetInstance()->GetDvdImageFolder().GetPath().Text()) + "/DVDVolume";
+    }
+    // A scanned hour of tape captured in two files, cut, its card's three stills imported, and the menus
+    // made: the run is in automatic authoring, where the start check is under way.
+    void TapeToAuthoring() {
+        LEasyrunImportSettings::SetCreatingStillContents(true);
+        Start();
+        packages.photos->stills = 3;
+        Reported();
+        Calls();
+
+        Post({500});
+        EXPECT_EQ(Sub(), "SubStateScanning");
+        EXPECT_EQ(Reported(), (Lines{"418:0"}));
+        EXPECT_EQ(Calls(), (Lines{"capture flags 2 videodevices", "scan videodevices"}));
+
+        LCamcorderIntakeResult scan = ScanResult(3600000);
+        Send(packages.videoDevices->observers, scan);
+        EXPECT_EQ(Reported(), (Lines{"419:2"}));
+        EXPECT_EQ(Run().GetScanLength(), 3600000);
+        EXPECT_EQ(Run().GetScanPoints(), 2u);
+        EXPECT_EQ(Sub(), "SubStateEasyrunAutoCapturing");
+        EXPECT_EQ(Calls(), (Lines{"capture folder videodevices", "capture type 6 0 videodevices",
+                                  "start capture videodevices"}));
+        // The estimate of what follows the capture went to the capture observer: an hour of tape.
+        EXPECT_EQ(Run().GetCamcorderIntakeObserver().GetCaptureEstimate().GetCaptureSeconds(), 3600);
+        EXPECT_GT(Run().GetCamcorderIntakeObserver().GetCaptureEstimate().GetEstimateSeconds(), 0);
+
+        // Progress of the capture, then its two files and its end.
+        LCamcorderIntakeResult progress(19);
+        progress.SetCounters(1, 4);
+        Send(packages.videoDevices->observers, progress);
+        ASSERT_EQ(Reported(), (Lines{"403:1"}));
+        EXPECT_EQ(observer.Reports().back().progress, 25);
+        for (const char* name : {"tape1.avi", "tape2.avi"}) {
+            LCamcorderIntakeResult file(11);
+            file.SetCapturedSource(File(name));
+            Send(packages.videoDevices->observers, file);
+        }
+        EXPECT_EQ(Run().GetMovieCount(), 2u);
+        LCamcorderIntakeResult ended(18);
+        Send(packages.videoDevices->observers, ended);
+        EXPECT_EQ(Calls(),
+                  (Lines{"movie folder clips", "cuts with super chapters tape1.avi,tape2.avi clips"}));
+
+        // The cuts are made (with a writer drive, the movie manager has put them into the project as a
+        // title of two half hours): on to the card's stills, then the menus and authoring.
+        if (packages.realStructure) {
+            FlowTest::AddTitle(controllers->GetDvdStructManager(),
+                               {FlowTest::Movie(1800000, LVideoFormat::VC_DV_AVI, 25000000),
+                                FlowTest::Movie(1800000, LVideoFormat::VC_DV_AVI, 25000000)});
+        }
+        ClipsDone(2004);
+        EXPECT_EQ(Sub(), "SubStateImportingStill");
+        EXPECT_EQ(Calls(), (Lines{"import stills from M photos"}));
+        StillsDone();
+        EXPECT_EQ(Main(), StageCorvanne::kEasyrunAuthoring);
+        authoringCalls = Calls();
+        ASSERT_GE(authoringCalls.size(), 2u);
+        EXPECT_EQ(Lines(authoringCalls.begin(), authoringCalls.begin() + 2),
+                  (Lines{"rebuild slide shows photos", "generate menu tree styles"}));
+    }
+    // The fakes' calls from the end of the still import on, as TapeToAuthoring took them.
+    Lines authoringCalls;
 };
 
 TEST_F(Automatic, TheStartWaitsForTheAnalogDeviceThenReportsReady) {
@@ -174,52 +278,7 @@ TEST_F(Automatic, TheStartWaitsForTheAnalogDeviceThenReportsReady) {
 }
 
 TEST_F(Automatic, ACamcorderTapeIsScannedCapturedCutAndAuthored) {
-    LEasyrunImportSettings::SetCreatingStillContents(true);
-    Start();
-    packages.photos->stills = 3;
-    Reported();
-    Calls();
-
-    Post({500});
-    EXPECT_EQ(Sub(), "SubStateScanning");
-    EXPECT_EQ(Reported(), (Lines{"418:0"}));
-    EXPECT_EQ(Calls(), (Lines{"capture flags 2 videodevices", "scan videodevices"}));
-
-    LCamcorderIntakeResult scan = ScanResult(3600000);
-    Send(packages.videoDevices->observers, scan);
-    EXPECT_EQ(Reported(), (Lines{"419:2"}));
-    EXPECT_EQ(Run().GetScanLength(), 3600000);
-    EXPECT_EQ(Run().GetScanPoints(), 2u);
-    EXPECT_EQ(Sub(), "SubStateEasyrunAutoCapturing");
-    EXPECT_EQ(Calls(), (Lines{"capture folder videodevices", "capture type 6 0 videodevices", "start capture videodevices"}));
-    // The estimate of what follows the capture went to the capture observer: an hour of tape.
-    EXPECT_EQ(Run().GetCamcorderIntakeObserver().GetCaptureEstimate().GetCaptureSeconds(), 3600);
-    EXPECT_GT(Run().GetCamcorderIntakeObserver().GetCaptureEstimate().GetEstimateSeconds(), 0);
-
-    // Progress of the capture, then its two files and its end.
-    LCamcorderIntakeResult progress(19);
-    progress.SetCounters(1, 4);
-    Send(packages.videoDevices->observers, progress);
-    ASSERT_EQ(Reported(), (Lines{"403:1"}));
-    EXPECT_EQ(observer.Reports().back().progress, 25);
-    for (const char* name : {"tape1.avi", "tape2.avi"}) {
-        LCamcorderIntakeResult file(11);
-        file.SetCapturedSource(File(name));
-        Send(packages.videoDevices->observers, file);
-    }
-    EXPECT_EQ(Run().GetMovieCount(), 2u);
-    LCamcorderIntakeResult ended(18);
-    Send(packages.videoDevices->observers, ended);
-    EXPECT_EQ(Calls(), (Lines{"movie folder clips", "cuts with super chapters tape1.avi,tape2.avi clips"}));
-
-    // The cuts are made: on to the card's stills, then the menus and authoring.
-    ClipsDone(2004);
-    EXPECT_EQ(Sub(), "SubStateImportingStill");
-    EXPECT_EQ(Calls(), (Lines{"import stills from M photos"}));
-    StillsDone();
-    EXPECT_EQ(Main(), StageCorvanne::kEasyrunAuthoring);
-    Lines calls = Calls();
-    EXPECT_EQ(Lines(calls.begin(), calls.begin() + 2), (Lines{"rebuild slide shows photos", "generate menu tree styles"}));
+    ASSERT_NO_FATAL_FAILURE(TapeToAuthoring());
     // The start check of authoring refreshed the drive (220); without a writer drive it refuses with the
     // medium check's code, which the user can answer.
     EXPECT_EQ(Reported(), (Lines{"220:2", "201:0/120004", "1209:4/120004"}));
@@ -237,6 +296,61 @@ TEST_F(Automatic, ACamcorderTapeIsScannedCapturedCutAndAuthored) {
     EXPECT_EQ(Main(), StageCorvanne::kEasyrunBurning);
     Post({204});
     EXPECT_EQ(Main(), StageCorvanne::kEasyrun);
+}
+
+TEST_F(Automatic, WithAWriterDriveTheTapeIsAuthoredStraightOntoTheDiscAndTheRunEndsAtTheHub) {
+    WithWriterDrive();
+    ASSERT_NO_FATAL_FAILURE(TapeToAuthoring());
+    // The start check passes; without quick repeat the contents are written straight onto the disc, at the
+    // movie bit rate of the capacity figures.
+    EXPECT_EQ(Reported(), (Lines{"220:2", "201:0"}));
+    EXPECT_EQ(Main(), StageCorvanne::kEasyrunAuthoring);
+    EXPECT_EQ(Sub(), "SubStateCreatingDvd");
+    ExpectWriterJobOnce("Burn", ", false, \"Reelcraft\", false");
+    EXPECT_EQ(controllers->GetDriveControllerWrapper().GetDriveControlMode(),
+              DriveControllerWrapper::AuthoringEngine);
+
+    packages.writer->SendJob(8005, COMMAND_RESULT_PROGRESS, 3, 45);
+    machine->WaitUntilIdle();
+    ASSERT_EQ(Reported(), (Lines{"203:1"}));
+    EXPECT_EQ(observer.Reports().back().step, 7);
+    EXPECT_EQ(observer.Reports().back().command, 1);
+
+    packages.writer->SendJob(8006, COMMAND_RESULT_COMPLETED, 18);
+    machine->WaitUntilIdle();
+    EXPECT_EQ(Main(), StageCorvanne::kEasyrunAuthoring);
+    EXPECT_EQ(controllers->GetDriveControllerWrapper().GetDriveControlMode(),
+              DriveControllerWrapper::DriveController);
+    EndBurningAtTheHub();
+}
+
+TEST_F(Automatic, WithAWriterDriveAndQuickRepeatTheTapeIsBuiltIntoAnImageAndBurnedFromIt) {
+    WithWriterDrive();
+    LDvdBuringSetting::SetBurningOneMoreDiskQuickly(true);
+    ASSERT_NO_FATAL_FAILURE(TapeToAuthoring());
+    EXPECT_EQ(Reported(), (Lines{"220:2", "201:0"}));
+    EXPECT_EQ(Sub(), "SubStateBuildingImage");
+    ExpectWriterJobOnce("BuildDvdImage", ", false");
+    EXPECT_EQ(controllers->GetProgressCombiner()[6], 121) << "120001 ms to write, in seconds";
+
+    // The image is built: the root goes on to burning, whose start check measures the image and the disc.
+    std::filesystem::create_directories(ImageFolder() + "/VIDEO_TS");
+    packages.writer->SendJob(8006, COMMAND_RESULT_COMPLETED, 11);
+    machine->WaitUntilIdle();
+    EXPECT_EQ(Reported(), (Lines{"210:2"}));
+    EXPECT_EQ(Main(), StageCorvanne::kEasyrunBurning);
+    EXPECT_EQ(Sub(), "SubStateBurningImage");
+    EXPECT_EQ(packages.drives.calls.With("write "),
+              (Lines{"write 4 format 1 " + ImageFolder() + " as Reelcraft"}));
+
+    Burner().SendWrite(COMMAND_RESULT_PROGRESS, LBurnerKeeperCommandResult::DRIVE_PROGRESS_WRITING, 40);
+    machine->WaitUntilIdle();
+    ASSERT_EQ(Reported(), (Lines{"1203:1"}));
+    EXPECT_EQ(observer.Reports().back().step, 21);
+    Burner().SendWrite(COMMAND_RESULT_COMPLETED, LBurnerKeeperCommandResult::DRIVE_PROGRESS_NONE, 100);
+    machine->WaitUntilIdle();
+    EndBurningAtTheHub();
+    EXPECT_FALSE(std::filesystem::exists(ImageFolder())) << "the image folder goes with the burning";
 }
 
 TEST_F(Automatic, ATapeLongerThanTwoHoursAndAHalfIsRefused) {

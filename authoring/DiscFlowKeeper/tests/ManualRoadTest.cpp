@@ -11,8 +11,6 @@
 #include "WorkflowFixtures.h"
 
 #include "BurnerKeeper/LBurnerKeeperCommandResult.h"
-#include "DiscLayout/ILStructCut.h"
-#include "DiscLayout/ILStructCutList.h"
 #include "DiscRehearsal/LDvdPreviewCommandResult.h"
 #include "DiscRehearsal/LPreviewPlayerCommandResult.h"
 #include "DiscScribe/LDiscScribeCommandResult.h"
@@ -65,13 +63,7 @@ struct ManualRoad : ::testing::Test {
     void Idle() { facade->GetStateMachine().WaitUntilIdle(); }
     // A title of `movies`, then editing left for waiting to author.
     void PrepareTitle(std::initializer_list<std::shared_ptr<FlowTest::Video>> movies) {
-        ILDvdStructManager& structure = facade->GetDvdStructManager();
-        structure.MakeCutList();
-        ILStructCutList* list = structure.GetCutList(structure.GetCutListCount() - 1);
-        for (const auto& movie : movies) {
-            list->MakeStructCutNoLimit();
-            list->GetStructCut(list->GetCutCount() - 1)->AddMediaUnitFromMedia(movie, nullptr);
-        }
+        FlowTest::AddTitle(facade->GetDvdStructManager(), movies);
         facade->StartEditingMovie();
         facade->PrepareAuthoring();
         Idle();

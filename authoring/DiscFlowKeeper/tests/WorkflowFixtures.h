@@ -1,9 +1,12 @@
-// Fixtures of the workflow tests: movies of a given codec, length and rate for the real DVD structure, a
-// work folder whose free space the test sets, a process clock the test moves, and the machine's
-// registry hive a test writes settings into.
+// Fixtures of the workflow tests: movies of a given codec, length and rate for the real DVD structure and
+// a title made of them, a work folder whose free space the test sets, a process clock the test moves,
+// and the machine's registry hive a test writes settings into.
 #pragma once
 
 #include "AssetItem/ILAssetItemVideo.h"
+#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayout/ILStructCut.h"
+#include "DiscLayout/ILStructCutList.h"
 #include "ModelDoubles/FakeAssetItem.h"
 #include "Utility/LVideoFormat.h"
 #include "Utility/LVideoTime.h"
@@ -13,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -33,6 +37,17 @@ inline std::shared_ptr<Video> Movie(long long ms, int codec, uint32_t rate) {
     format->duration = Velmora::LVideoTime(ms);
     item->SetSource(std::move(format));
     return item;
+}
+
+// A new title of `structure` with one cut for each of `movies`, in order.
+inline void AddTitle(Velmora::ILDvdStructManager& structure,
+                     std::initializer_list<std::shared_ptr<Video>> movies) {
+    structure.MakeCutList();
+    Velmora::ILStructCutList* list = structure.GetCutList(structure.GetCutListCount() - 1);
+    for (const auto& movie : movies) {
+        list->MakeStructCutNoLimit();
+        list->GetStructCut(list->GetCutCount() - 1)->AddMediaUnitFromMedia(movie, nullptr);
+    }
 }
 
 // The free space of the work folder, as the test sets it (also while the event thread measures).
