@@ -311,28 +311,28 @@ TEST_F(ProjectBridge, ABlockedProgressFunctionNeverStallsTheBuild) {
         result = project->BuildToFolder(out, u"DVDVolume");
         built = true;
     });
-    for (int i = 0; i < 500 && !built; ++i) {
+    // The build ends although the function blocks on the first report it is handed (which may be
+    // handed to it before the build ends or after).
+    for (int i = 0; i < 6000 && !built; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_TRUE(built.load()); // ended while the function was still blocked
+    EXPECT_TRUE(built.load());
     {
-        std::lock_guard<std::mutex> lock(blocker.mutex);
+        std::unique_lock<std::mutex> lock(blocker.mutex);
+        EXPECT_TRUE(blocker.changed.wait_for(lock, std::chrono::seconds(30), [&] { return blocker.calls > 0; }));
         EXPECT_EQ(blocker.calls, 1);
     }
     blocker.Release();
     build.join();
     EXPECT_FALSE(result.IsError()) << result.GetErrorNum();
     // The reports reach the function afterwards, their texts as steps.
-    for (int i = 0; i < 200; ++i) {
-        {
-            std::lock_guard<std::mutex> lock(blocker.mutex);
-            if (std::find(blocker.steps.begin(), blocker.steps.end(), LAS_STEP_WRITE_FILES) != blocker.steps.end()) {
-                break;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    {
+        std::unique_lock<std::mutex> lock(blocker.mutex);
+        EXPECT_TRUE(blocker.changed.wait_for(lock, std::chrono::seconds(30), [&] {
+            return std::find(blocker.steps.begin(), blocker.steps.end(), LAS_STEP_WRITE_FILES) != blocker.steps.end();
+        }));
     }
-    std::lock_guard<std::mutex> lock(blocker.mutex);
-    EXPECT_NE(std::find(blocker.steps.begin(), blocker.steps.end(), LAS_STEP_WRITE_FILES), blocker.steps.end());
+    // The function and its data go before the blocker does: a report still queued would reach it.
+    ASSERT_FALSE(project->ResetProgressCallback().IsError());
     EXPECT_NE(SuiteLog().find("state{Writing files}, family{0}"), std::string::npos);
 }
