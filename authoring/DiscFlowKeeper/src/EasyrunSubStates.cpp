@@ -6,6 +6,7 @@
 #include "Estimators.h"
 #include "Events.h"
 #include "ProgressCombiner.h"
+#include "VRWriterManager.h"
 
 #include "CamcorderIntake/ILVideoDeviceManager.h"
 #include "ClipKeeper/ILClipKeeper.h"
@@ -157,7 +158,8 @@ int SubStateWaitEasyrun::OnEvent(LStage& stage) {
 // ---- a new project for the run
 
 int SubStatePreparingEasyrun::OnEnter(LStage&) {
-    // This build holds no DVD-VR writer, so there is none to give up before the new project.
+    // A new run starts without the writer manager of an earlier DVD-VR recording.
+    GetControllerManager().GetVRWriterManager().FinalizeVRWriter();
     GetControllerManager().GetPlanKeeper().NewProjectKeepingName();
     return 0;
 }

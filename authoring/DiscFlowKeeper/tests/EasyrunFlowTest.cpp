@@ -290,6 +290,12 @@ TEST_F(EasyrunFlow, ACamcorderTapeGoesStraightOntoDvdVrAndBackToTheHub) {
                            [](const std::string& s) { return s.rfind("204:", 0) == 0; }),
               ended.end());
     EXPECT_EQ(MainState(), StageCorvanne::kEasyrun);
+
+    // The next run starts with a new project and without this recording's writer manager.
+    EXPECT_TRUE(facade->GetControllerManager().GetVRWriterManager().HasWriter());
+    facade->StartEasyrun();
+    Idle();
+    EXPECT_FALSE(facade->GetControllerManager().GetVRWriterManager().HasWriter());
 }
 
 TEST_F(EasyrunFlow, ACaptureErrorDuringTheRecordingReachesTheUserInterfaceAsItsOwnCode) {
