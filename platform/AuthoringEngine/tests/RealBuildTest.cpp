@@ -431,6 +431,7 @@ TEST_F(RealBuild, DateSubtitlesBecomeOneSubpictureStreamOfTheTitleSet) {
     AS_Movie dated{}, plain{};
     AddMovie(DvdClip("dated.mpg", 4.0), dated);
     AddMovie(DvdClip("plain.mpg", 1.0), plain);
+    ASSERT_EQ(AS_Program_SetPostLink(&dated, &plain), AS_OK);
     // Out of order and reaching past the picture's right edge (clipped to it); a second track
     // without texts makes no stream.
     AddDateSubtitles(dated, {{2.6, 3.4}, {0.6, 1.4}}, {410, 380, 469, 760}, 0x6A61); // Japanese
@@ -606,6 +607,7 @@ TEST_F(RealMenuBuild, AStyleThatDoesNotFitTheNtscPictureIsRefusedByName) {
     AddMovie(DvdClip("movie.mpg", 1.0), movie);
     uint32_t button = 0;
     ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
     EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DISC")), AS_ERR_STYLE_FILE);
     Out message;
     ASSERT_EQ(AS_Project_GetErrorMessage(&project, &message), AS_OK);
@@ -649,6 +651,7 @@ TEST_F(RealMenuBuild, AStopWhileSpumuxRunsEndsWith48AndKeepsTheEarlierBuild) {
     AddMovie(DvdClip("movie.mpg", 1.0), movie);
     uint32_t button = 0;
     ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
     fs::create_directories(output + "/VIDEO_TS");
     TestSupport::WriteFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO", "earlier build");
     ASSERT_EQ(AS_Project_SetProgressProc(&project, &StopWhileSpumuxRuns, nullptr), AS_OK);
@@ -1093,6 +1096,7 @@ TEST_F(RealBuild, AfterAWideMovieASlideShowIsWideTooWithItsPicturesBetweenBars) 
     AS_Slideshow show{};
     std::vector<AS_Slide> slides;
     MakeSlideshow(project, show, slides);
+    ASSERT_EQ(AS_Program_SetPostLink(&movie, &show), AS_OK);
     ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"WIDE")), AS_OK);
     std::string vob;
     {
