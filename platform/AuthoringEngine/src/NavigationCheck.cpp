@@ -63,6 +63,11 @@ public:
                 return fault;
             }
         }
+        for (ObjectRef ref : project_.menus) {
+            if (std::u16string fault = MenuButtonFault(ref); !fault.empty()) {
+                return fault;
+            }
+        }
         Reach();
         for (ObjectRef ref : menus_) {
             const size_t pages = layouts_.at(ref.id).pages.size();
@@ -129,24 +134,40 @@ private:
         return title || menu ? std::optional<Place>(Place{target.id, 0}) : std::nullopt;
     }
 
-    // The first button of the style menu's pages that leads nowhere, or a navigation button that has
-    // no place.
+    // What is wrong with a button of page `page` of style menu `ref` that leads to `target`: "leads
+    // nowhere" (to nothing the disc holds), "leads back to its own page" (a press that plays nothing
+    // and stays), or "" for none.
+    std::u16string TargetFault(ObjectRef ref, uint32_t page, ObjectRef target) const {
+        const std::optional<Place> place = PlaceOf(target);
+        if (!place) {
+            return u" leads nowhere)";
+        }
+        return *place == Place{ref.id, page} ? u" leads back to its own page)" : u"";
+    }
+
+    // The first button of the style menu's pages that leads nowhere or back to its page, or a
+    // navigation button that has no place.
     std::u16string ButtonFault(ObjectRef ref) const {
         const StyleMenu& menu = *project_.Find<StyleMenu>(ref);
         const StyleMenuLayout& layout = layouts_.at(ref.id);
         for (uint32_t page = 0; page < layout.pages.size(); ++page) {
             const StylePage& shown = layout.pages[page];
             for (size_t b = 0; b < shown.links.size(); ++b) {
-                if (!PlaceOf(menu.links[shown.links[b]].target)) {
+                if (const std::u16string fault = TargetFault(ref, page, menu.links[shown.links[b]].target);
+                    !fault.empty()) {
                     LString text;
                     text.Format(u"(button %u of ", static_cast<unsigned>(b + 1));
-                    return text.Text() + PageName(ref, page) + u" leads nowhere)";
+                    return text.Text() + PageName(ref, page) + fault;
                 }
             }
             for (const StylePageStep& step : shown.navigation) {
-                if (step.link && !PlaceOf(menu.links[*step.link].target)) {
+                if (!step.link) {
+                    continue;
+                }
+                if (const std::u16string fault = TargetFault(ref, page, menu.links[*step.link].target);
+                    !fault.empty()) {
                     return u"(the " + std::u16string(NavigationKindName(step.kind)) + u" button of " +
-                           PageName(ref, page) + u" leads nowhere)";
+                           PageName(ref, page) + fault;
                 }
             }
         }
@@ -154,6 +175,21 @@ private:
             const int32_t kind = menu.links[layout.unplaced.front()].navigation;
             return u"(the " + std::u16string(NavigationKindName(kind)) + u" button of " + PageName(ref, 0) +
                    u" has no place in its style)";
+        }
+        return {};
+    }
+
+    // The first button of button menu `ref` that leads nowhere.
+    std::u16string MenuButtonFault(ObjectRef ref) const {
+        const Menu* menu = project_.Find<Menu>(ref);
+        for (size_t b = 0; menu != nullptr && b < menu->buttons.size(); ++b) {
+            const Button* button = project_.Find<Button>(menu->buttons[b]);
+            if (button != nullptr && !PlaceOf(button->link)) {
+                LString text;
+                text.Format(u"(button %u of button menu %u leads nowhere)", static_cast<unsigned>(b + 1),
+                            Number(project_.menus, ref));
+                return text.Text();
+            }
         }
         return {};
     }
