@@ -2,9 +2,9 @@
 # reads what it made with disc_tour_check (libdvdread, libdvdnav, FFmpeg): the movie's title, a walk
 # of the menus from first play as with a remote, the top menu's buttons against the layout's
 # rectangles and its picture against the plug-in's still, the disc image against the folder. A missing
-# movie first: exit code 1, one line naming it, no DVDVolume. With -DCHAPTERS=N the movie is divided
-# into N chapters instead, and the walk checks the chapter pages against the layout's thumbnail and
-# arrow places (the still and the missing movie are left to the default run).
+# movie first: exit code 1, one line naming it, no DVDVolume. The chapter pages are checked against
+# the layout's thumbnail and arrow places; with -DCHAPTERS=N the movie is divided into N chapters
+# (the still and the missing movie are left to the default run of one chapter).
 # cmake -DTOUR=<disc_tour> -DCHECK=<disc_tour_check> -DFIXTURES=<MediaFixtures> -DFIXTURES_DIR=<folder>
 #   -DTHEMES=<theme folder> -DWORK=<folder> [-DCHAPTERS=<N>] -P disc_tour_check.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
@@ -67,30 +67,33 @@ string(FIND "${top}" "button_group_type=\"sub\"" end)
 string(SUBSTRING "${top}" 0 ${end} top)
 button_places("${top}" rectangles)
 
+# The chapter pages: the main group's thumbnail places, and the arrows top, previous and next.
+string(REGEX MATCH "<MenuGroup menu_type=\"Chapter\".*" chapter "${layout}")
+string(FIND "${chapter}" "</MenuGroup>" end)
+string(SUBSTRING "${chapter}" 0 ${end} chapter)
+string(REGEX MATCH "button_group_type=\"main\">.*" thumbnails "${chapter}")
+button_places("${thumbnails}" thumbnails)
+set(arrows "")
+foreach(arrow TopMenuButton PreviousMenuButton NextMenuButton)
+  string(REGEX MATCH "<${arrow}>.*</${arrow}>" xml "${chapter}")
+  button_places("${xml}" ${arrow})
+  string(APPEND arrows "${${arrow}}")
+endforeach()
+
 # One movie title: the top page shows its play-all and chapter entries, and the generator links every
 # entry of a top page, so the disc's top menu has two buttons, on the layout's first two places: the
-# first plays the movie, the second opens its chapter page. The chronicle top page's still frame is 31.
+# first plays the movie, the second opens its chapter page (one page of one chapter by default). The
+# chronicle top page's still frame is 31.
 if(CHAPTERS)
-  # The chapter pages: the main group's thumbnail places, and the arrows top, previous and next.
-  string(REGEX MATCH "<MenuGroup menu_type=\"Chapter\".*" chapter "${layout}")
-  string(FIND "${chapter}" "</MenuGroup>" end)
-  string(SUBSTRING "${chapter}" 0 ${end} chapter)
-  string(REGEX MATCH "button_group_type=\"main\">.*" thumbnails "${chapter}")
-  button_places("${thumbnails}" thumbnails)
-  set(arrows "")
-  foreach(arrow TopMenuButton PreviousMenuButton NextMenuButton)
-    string(REGEX MATCH "<${arrow}>.*</${arrow}>" xml "${chapter}")
-    button_places("${xml}" ${arrow})
-    string(APPEND arrows "${${arrow}}")
-  endforeach()
-  execute_process(COMMAND ${CHECK} ${WORK}/out ${movie} --chapters ${CHAPTERS} --chapter-places "${thumbnails}"
-      --arrows "${arrows}" --buttons "${rectangles}" --links title,menu
-    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  set(chapters ${CHAPTERS})
+  set(still_options "")
 else()
-  execute_process(COMMAND ${CHECK} ${WORK}/out ${movie} --still ${WORK}/top-menu.png --still-frame 31
-      --buttons "${rectangles}" --links title,menu
-    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  set(chapters 1)
+  set(still_options --still ${WORK}/top-menu.png --still-frame 31)
 endif()
+execute_process(COMMAND ${CHECK} ${WORK}/out ${movie} ${still_options} --buttons "${rectangles}" --links title,menu
+    --chapters ${chapters} --chapter-places "${thumbnails}" --arrows "${arrows}"
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 message(STATUS "${output}")
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "disc_tour_check: exit ${result}\n${output}\n${errors}")
