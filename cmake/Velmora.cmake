@@ -14,15 +14,20 @@ if(VELMORA_SANITIZE)
   set(VELMORA_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize=vptr
       -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 endif()
+if(VELMORA_SANITIZE_FLAGS)
+  add_compile_options(${VELMORA_SANITIZE_FLAGS})
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The fuzzers' coverage counters go only where a fuzzer can reach: the deliverables' own code and the
+# fuzz targets. Tests, tools and examples go without them; in a test's code they only cost compile
+# time (a fifth of a test file's).
+set(VELMORA_FUZZ_COVERAGE "")
 if(VELMORA_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "VELMORA_FUZZ needs clang")
   endif()
-  list(APPEND VELMORA_SANITIZE_FLAGS -fsanitize=fuzzer-no-link)
-endif()
-if(VELMORA_SANITIZE_FLAGS)
-  add_compile_options(${VELMORA_SANITIZE_FLAGS})
-  add_link_options(-fsanitize=address,undefined)
+  set(VELMORA_FUZZ_COVERAGE -fsanitize=fuzzer-no-link)
 endif()
 
 set_property(GLOBAL PROPERTY VELMORA_FUZZERS "")
@@ -65,6 +70,7 @@ function(velmora_library name)
     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${objects} PUBLIC ${A_PUBLIC_LINKS} PRIVATE ${A_PRIVATE_LINKS})
   velmora_target_options(${objects})
+  target_compile_options(${objects} PRIVATE ${VELMORA_FUZZ_COVERAGE})
 
   if(A_MODULE)
     add_library(${name} MODULE)
@@ -119,6 +125,19 @@ function(_velmora_hand_on_to_objects name)
   endforeach()
 endfunction()
 
+# velmora_test_headers(TARGET): TARGET's files compile against one precompiled header of GoogleTest and
+# the standard headers tests use most; parsing them took a third of a test file's compile time.
+function(velmora_test_headers target)
+  target_precompile_headers(${target} PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <atomic> <chrono> <cstdint> <filesystem> <functional> <map> <memory> <mutex>
+    <optional> <set> <string> <thread> <utility> <vector>)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # Without a time stamp in the header, a rebuilt header of the same content keeps ccache's hits.
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>)
+  endif()
+endfunction()
+
 # velmora_tests(DELIVERABLE SOURCES ... [LINKS ...] [MEDIA_FIXTURES]): the deliverable's one test
 # executable, linking the deliverable's objects (not its shared library). Its tests carry the label
 # DELIVERABLE (`ctest -L '^DELIVERABLE$'`); MEDIA_FIXTURES makes them require the media fixtures.
@@ -136,6 +155,7 @@ function(velmora_tests name)
   endif()
   target_link_libraries(${name}_tests PRIVATE ${deliverable} ${A_LINKS} TestSupport GTest::gtest GTest::gmock)
   velmora_target_options(${name}_tests)
+  velmora_test_headers(${name}_tests)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS ${name})
   if(A_MEDIA_FIXTURES)
@@ -155,6 +175,7 @@ function(velmora_fuzzer name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LINKS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_compile_options(${name} PRIVATE ${VELMORA_FUZZ_COVERAGE})
   velmora_target_options(${name})
   if(NOT A_CORPUS)
     set(A_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/corpus/${name})
