@@ -1083,10 +1083,12 @@ TEST_F(RealBuild, TheSubtitlesOfAWideTitleAreShownOverItsWidePicture) {
     EXPECT_EQ(disc.vts->vtsi_mat->vts_video_attr.display_aspect_ratio, 3); // 16:9
     EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_subp_streams, 2);
     const int pgcn = disc.vts->vts_ptt_srpt->title[0].ptt[0].pgcn;
-    const uint32_t* control = disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->subp_control;
+    const pgc_t& pgc = *disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc;
     for (uint32_t i = 0; i < 2; ++i) {
-        EXPECT_NE(control[i] & 0x80000000u, 0u) << i;
-        EXPECT_EQ((control[i] >> 16) & 0x1F, i) << i; // the wide picture shows stream i
+        // A packed record's member is copied out, never read through a pointer.
+        const uint32_t control = pgc.subp_control[i];
+        EXPECT_NE(control & 0x80000000u, 0u) << i;
+        EXPECT_EQ((control >> 16) & 0x1F, i) << i; // the wide picture shows stream i
     }
 }
 
