@@ -153,7 +153,7 @@ inline Manifest BuildManifest(LAsProject& project) {
     const std::string folder = TestSupport::MakeScratchFolder("disc");
     EXPECT_FALSE(project.BuildToFolder(Wide(folder), LString(u"DVDVolume")).IsError());
     Manifest manifest;
-    manifest.xml = TestSupport::ReadFileBytes(folder + "/manifest.xml");
+    manifest.xml = TestSupport::ReadFileBytes(folder + "/DVDVolume/manifest.xml");
     for (const std::string& movie : Elements(manifest.xml, "Movie")) {
         const std::string head = movie.substr(0, movie.find('>'));
         manifest.movies.push_back({ManifestAttribute(head, "name"), ManifestAttribute(head, "post")});

@@ -57,7 +57,7 @@ protected:
     std::vector<ManifestMovie> Built(std::string* firstPlay) {
         const std::string folder = TestSupport::MakeScratchFolder("disc");
         EXPECT_FALSE(project->BuildToFolder(LString(Os::Utf8ToUtf16(folder)), LString(u"DVDVolume")).IsError());
-        std::ifstream file(folder + "/manifest.xml", std::ios::binary);
+        std::ifstream file(folder + "/DVDVolume/manifest.xml", std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();
         const std::string xml = text.str();

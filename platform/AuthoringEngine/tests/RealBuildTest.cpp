@@ -30,6 +30,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Builds the project into `image`: the engine makes the image in the sub-folder of the volume's name,
+// so the volume takes the image folder's name and the build goes into its parent.
+AS_Error BuildInto(const AS_Project& project, const std::string& image) {
+    const fs::path path(image);
+    return AS_Project_BuildToFolder(&project, &In(path.parent_path().string()),
+                                    &In(path.filename().string()));
+}
+
 // Runs a program to its end and answers what it wrote to standard output.
 std::string CaptureOutput(const std::u16string& program, const std::vector<std::u16string>& arguments) {
     Velmora::Os::ChildProgramSetup setup;
@@ -186,7 +194,7 @@ TEST_F(RealBuild, TwoMoviesWithChaptersPostLinkFirstPlayAndRomFiles) {
     uint64_t estimate = 0;
     ASSERT_EQ(AS_Project_EstimateSize(&project, &estimate), AS_OK);
 
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"HOLIDAY")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     EXPECT_EQ(TestSupport::ReadFileBytes(output + "/EXTRAS/read me.txt"), "extras");
     EXPECT_TRUE(fs::is_directory(output + "/AUDIO_TS"));
     EXPECT_EQ(std::distance(fs::directory_iterator(outParent), fs::directory_iterator()), 1); // no work folder left
@@ -245,7 +253,7 @@ TEST_F(RealBuild, AnIllegalClipIsEncodedAsDvdVideo) {
     EXPECT_EQ(legal, 0);
     uint64_t estimate = 0;
     ASSERT_EQ(AS_Project_EstimateSize(&project, &estimate), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"SMALL")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     const double ratio = static_cast<double>(estimate) / static_cast<double>(FolderBytes(output));
     EXPECT_GT(ratio, 0.9);
     EXPECT_LT(ratio, 1.15);
@@ -287,7 +295,7 @@ TEST_F(RealBuild, AClipOfTheOtherTvSystemIsEncodedAtTheProjectsRate) {
         ASSERT_EQ(AS_Stream_GetLegality(&video, &legal), AS_OK);
         EXPECT_EQ(legal, 0);
         const std::string disc = output + (c.tv == 1 ? "NTSC" : "PAL");
-        ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(disc), &In(u"OTHER")), AS_OK);
+        ASSERT_EQ(BuildInto(project, disc), AS_OK);
         EXPECT_EQ(VideoHeightAndRate(disc + "/VIDEO_TS/VTS_01_1.VOB"), c.encoded);
         dvd_reader_t* dvd = DVDOpen(disc.c_str());
         ASSERT_NE(dvd, nullptr);
@@ -309,7 +317,7 @@ TEST_F(RealBuild, AStopWhileDvdauthorRunsEndsWith48AndKeepsTheEarlierBuild) {
     fs::create_directories(output + "/VIDEO_TS");
     TestSupport::WriteFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO", "earlier build");
     stop.atText = u"Building navigation information... ";
-    EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DISC")), AS_ERR_CANCELLED);
+    EXPECT_EQ(BuildInto(project, output), AS_ERR_CANCELLED);
     EXPECT_EQ(ChildCount(), 0);
     EXPECT_TRUE(TestSupport::ReadFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO") == "earlier build");
     EXPECT_EQ(std::distance(fs::directory_iterator(output), fs::directory_iterator()), 1);
@@ -321,7 +329,7 @@ TEST_F(RealBuild, ASourceRemovedAfterImportIsNamedAndNothingIsWritten) {
     const std::string path = DvdClip("gone.mpg", 1.0);
     AddMovie(path, movie);
     fs::remove(path);
-    EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DISC")), AS_ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(BuildInto(project, output), AS_ERR_FILE_NOT_FOUND);
     Out message;
     ASSERT_EQ(AS_Project_GetErrorMessage(&project, &message), AS_OK);
     EXPECT_NE(message.Text().find(U16(path)), std::u16string::npos) << U8(message.Text());
@@ -344,7 +352,7 @@ TEST_F(RealBuild, RomSourcesInTheOutputOrAtTheirPlaceAreNotCopiedOntoThemselves)
     ASSERT_EQ(AS_ROM_AddEntry(&rom, &In(output + "/EXTRAS/keep.txt"), &In(u"EXTRAS/keep.txt")), AS_OK);
     ASSERT_EQ(AS_ROM_AddEntry(&rom, &In(output + "/VIDEO_TS/VIDEO_TS.IFO"), &In(u"OLD.IFO")), AS_OK);
     ASSERT_EQ(AS_ROM_AddEntry(&rom, &In(other), &In(u"EXTRAS/new.txt")), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DISC")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     EXPECT_EQ(TestSupport::ReadFileBytes(output + "/EXTRAS/keep.txt"), "already there");
     EXPECT_EQ(TestSupport::ReadFileBytes(output + "/EXTRAS/new.txt"), "new");
     EXPECT_FALSE(fs::exists(output + "/OLD.IFO"));
@@ -372,7 +380,7 @@ TEST_F(RealBuild, ASeamlessBreakStartsACellWithinTheChapter) {
     ASSERT_EQ(AS_Program_GetTrack(&movie, 4, 0, &track), AS_OK);
     const AS_Segment whole{video, EngineTest::Seconds(0.0), EngineTest::Seconds(duration.value)};
     ASSERT_EQ(AS_Track_AppendSegment(&track, &whole), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DISC")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     dvd_reader_t* dvd = DVDOpen(output.c_str());
     ASSERT_NE(dvd, nullptr);
     ifo_handle_t* vmg = ifoOpen(dvd, 0);
@@ -435,7 +443,7 @@ TEST_F(RealBuild, DateSubtitlesBecomeOneSubpictureStreamOfTheTitleSet) {
     // without texts makes no stream.
     AddDateSubtitles(dated, {{2.6, 3.4}, {0.6, 1.4}}, {410, 380, 469, 760}, 0x6A61); // Japanese
     AddDateSubtitles(dated, {});
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DATED")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
 
     const DiscRead disc(output);
     ASSERT_NE(disc.vts, nullptr);
@@ -449,7 +457,7 @@ TEST_F(RealBuild, ASubtitleOutsideThePictureIsLeftOutAndTheTitleBuilds) {
     AS_Movie movie{};
     AddMovie(DvdClip("one.mpg", 2.0), movie);
     AddDateSubtitles(movie, {{0.2, 1.0}}, {500, 800, 560, 900});
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DISC")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     const DiscRead disc(output);
     ASSERT_NE(disc.vts, nullptr);
     EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_subp_streams, 0);
@@ -537,7 +545,7 @@ TEST_F(RealMenuBuild, AWholeDvdBackgroundKeepsItsPicturesInTheMenu) {
     uint32_t button = 0;
     ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
     ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"MENU")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     EXPECT_EQ(PicturesOf(output + "/VIDEO_TS/VTS_01_0.VOB"), PicturesOf(background));
 }
 
@@ -556,7 +564,7 @@ TEST_F(RealMenuBuild, AMenuOfTwoMoviesLeadsToEachAndTheMoviesLeadBack) {
     ASSERT_EQ(AS_Project_GetRemote(&project, &remote), AS_OK);
     ASSERT_EQ(AS_Remote_SetTitleLink(&remote, &menu), AS_OK);
     ASSERT_EQ(AS_Remote_SetRootLink(&remote, &menu), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"MENU")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
 
     {
         const DiscRead disc(output);
@@ -586,7 +594,7 @@ TEST_F(RealMenuBuild, EightLinksOnAStyleOfSixMakeTwoPagesChainedByTheNextButton)
         ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
     }
     ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"PAGES")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     dvd_reader_t* dvd = DVDOpen(output.c_str());
     ASSERT_NE(dvd, nullptr);
     ifo_handle_t* vts = ifoOpen(dvd, 1);
@@ -606,7 +614,7 @@ TEST_F(RealMenuBuild, AStyleThatDoesNotFitTheNtscPictureIsRefusedByName) {
     AddMovie(DvdClip("movie.mpg", 1.0), movie);
     uint32_t button = 0;
     ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
-    EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DISC")), AS_ERR_STYLE_FILE);
+    EXPECT_EQ(BuildInto(project, output), AS_ERR_STYLE_FILE);
     Out message;
     ASSERT_EQ(AS_Project_GetErrorMessage(&project, &message), AS_OK);
     EXPECT_NE(message.Text().find(u"GT_Column"), std::u16string::npos) << U8(message.Text());
@@ -652,7 +660,7 @@ TEST_F(RealMenuBuild, AStopWhileSpumuxRunsEndsWith48AndKeepsTheEarlierBuild) {
     fs::create_directories(output + "/VIDEO_TS");
     TestSupport::WriteFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO", "earlier build");
     ASSERT_EQ(AS_Project_SetProgressProc(&project, &StopWhileSpumuxRuns, nullptr), AS_OK);
-    EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DISC")), AS_ERR_CANCELLED);
+    EXPECT_EQ(BuildInto(project, output), AS_ERR_CANCELLED);
     EXPECT_EQ(ChildCount(), 0);
     EXPECT_EQ(TestSupport::ReadFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO"), "earlier build");
     EXPECT_EQ(std::distance(fs::directory_iterator(outParent), fs::directory_iterator()), 1);
@@ -798,7 +806,7 @@ TEST_F(RealBuild, ASlideShowIsATitleOfOneChapterPerSlideWithCrossfadeMusicAndSli
     ASSERT_EQ(AS_Slide_SetSubtitle(&slides[2], &layout, &In(u""), 0, 0), AS_OK); // nothing to draw
     uint64_t estimate = 0;
     ASSERT_EQ(AS_Project_EstimateSize(&project, &estimate), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"SLIDES")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     const double ratio = static_cast<double>(estimate) / static_cast<double>(FolderBytes(output));
     EXPECT_GT(ratio, 0.9);
     EXPECT_LT(ratio, 1.15);
@@ -834,7 +842,7 @@ TEST_F(RealBuild, SeparateAudioTracksBecomeTheTitlesAc3StreamsWithTheirLanguages
     AddSoundTrack(project, movie, MakeTone("german.wav", 5.0, 880), 0x6465); // cut at the movie's end
     uint64_t estimate = 0;
     ASSERT_EQ(AS_Project_EstimateSize(&project, &estimate), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"SOUND")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     const double ratio = static_cast<double>(estimate) / static_cast<double>(FolderBytes(output));
     EXPECT_GT(ratio, 0.9);
     EXPECT_LT(ratio, 1.15);
@@ -884,7 +892,7 @@ TEST_F(RealBuild, AWholeMpeg2VideoStreamIsCopiedIntoItsTitleUnderItsSoundTrack) 
     ASSERT_EQ(legal, 1);
     AddSoundTrack(project, movie, MakeTone("sound.wav", 3.0, 440), 0x656E);
 
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"COPY")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
 
     const DiscRead disc(output);
     ASSERT_NE(disc.vts, nullptr);
@@ -919,7 +927,7 @@ TEST_F(RealMenuBuild, AButtonLinkedToASlidePlaysTheSlideShowFromThatSlide) {
     ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, reinterpret_cast<const AS_Program*>(&slides[2]), &button), AS_OK);
     ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &show, &button), AS_OK);
     ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"LINKS")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     // The menu has no audio track of its own: the tone of its background movie is not heard.
     EXPECT_LT(SoundPeak(output + "/VIDEO_TS/VTS_01_0.VOB"), 100);
     EXPECT_EQ(PartAfterPressing(output, 1), (std::pair<int32_t, int32_t>{1, 3}));
@@ -949,7 +957,7 @@ TEST_F(RealMenuBuild, AStillBackgroundMenuWithItsOwnSoundShowsItsButtonsForItsLe
     ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
     ASSERT_EQ(AS_Program_SetPostLink(&movie, &menu), AS_OK);
     ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"STILL")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
 
     const std::string menuVob = output + "/VIDEO_TS/VTS_01_0.VOB";
     EXPECT_EQ(AudioCodecs(menuVob), "ac3 ");
@@ -1022,7 +1030,7 @@ TEST_F(RealBuild, TheAudioSubtitleAngleAndChapterKeysLeadWhereTheRemotesSay) {
     ASSERT_EQ(AS_Remote_SetAngleLink(&disc, &movies[3]), AS_OK);
     ASSERT_EQ(AS_Program_GetRemote(&movies[0], &own), AS_OK);
     ASSERT_EQ(AS_Remote_SetChapterLink(&own, &movies[3]), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"KEYS")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     EXPECT_EQ(TitleAfterKey(output, 1, DVD_MENU_Audio), 2);
     EXPECT_EQ(TitleAfterKey(output, 1, DVD_MENU_Subpicture), 3);
     EXPECT_EQ(TitleAfterKey(output, 1, DVD_MENU_Angle), 4);
@@ -1039,7 +1047,7 @@ TEST_F(RealBuild, TheSubtitlesOfAWideTitleAreShownOverItsWidePicture) {
     AS_Track track{};
     ASSERT_EQ(AS_Program_GetTrack(&movie, 2, 1, &track), AS_OK);
     ASSERT_EQ(AS_Track_SetSubtitleDisplayMode(&track, 4), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"WIDE")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     const DiscRead disc(output);
     ASSERT_NE(disc.vts, nullptr);
     EXPECT_EQ(disc.vts->vtsi_mat->vts_video_attr.display_aspect_ratio, 3); // 16:9
@@ -1064,7 +1072,7 @@ TEST_F(RealBuild, AMovieOfStillsShowsEachForItsSegment) {
     }
     uint64_t estimate = 0;
     ASSERT_EQ(AS_Project_EstimateSize(&project, &estimate), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"STILLS")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     const double ratio = static_cast<double>(estimate) / static_cast<double>(FolderBytes(output));
     EXPECT_GT(ratio, 0.9);
     EXPECT_LT(ratio, 1.15);
@@ -1082,7 +1090,7 @@ TEST_F(RealBuild, AStopWhileASlideShowRendersEndsWith48AndLeavesNothing) {
     std::vector<AS_Slide> slides;
     MakeSlideshow(project, show, slides);
     stop.atText = u"Planning project: MULTIPLEXING"; // the render's own reports answer true
-    EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"SLIDES")), AS_ERR_CANCELLED);
+    EXPECT_EQ(BuildInto(project, output), AS_ERR_CANCELLED);
     EXPECT_EQ(ChildCount(), 0);
     EXPECT_TRUE(fs::is_empty(outParent));
 }
@@ -1093,7 +1101,7 @@ TEST_F(RealBuild, AfterAWideMovieASlideShowIsWideTooWithItsPicturesBetweenBars) 
     AS_Slideshow show{};
     std::vector<AS_Slide> slides;
     MakeSlideshow(project, show, slides);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"WIDE")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     std::string vob;
     {
         const DiscRead disc(output);
@@ -1165,7 +1173,7 @@ TEST_F(RealBuild, ASoundSegmentOfAMovieOfTheOtherTvSystemKeepsItsTimesAndSilence
     ASSERT_EQ(AS_Program_CreateTrack(&movie, 1, &track), AS_OK);
     const AS_Segment part{sound, EngineTest::Seconds(1.0), EngineTest::Seconds(2.0)};
     ASSERT_EQ(AS_Track_AppendSegment(&track, &part), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"SOUND")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     EXPECT_NEAR(AudibleSeconds(output + "/VIDEO_TS/VTS_01_1.VOB"), 2.0, 0.1);
     EXPECT_NEAR(SoundSeconds(output + "/VIDEO_TS/VTS_01_1.VOB"), 4.0, 0.1);
 }

@@ -184,6 +184,8 @@ AUTHORINGENGINE_API void AS_ReleaseString(AS_String* text);
 
 /* Project. */
 AUTHORINGENGINE_API AS_Error AS_Project_BuildToDevice(const AS_Project* p, const AS_Device* device, const AS_String* volumeName);
+/* Builds the image into `folder`/`volumeName` (into `folder` itself for an empty volume name); the
+ * folder must exist, the sub-folder is made. A volume name that is no single folder name is refused. */
 AUTHORINGENGINE_API AS_Error AS_Project_BuildToFolder(const AS_Project* p, const AS_String* folder, const AS_String* volumeName);
 AUTHORINGENGINE_API AS_Error AS_Project_SetProgressProc(const AS_Project* p, AS_ProgressProc proc, void* userData);
 AUTHORINGENGINE_API AS_Error AS_Project_CreateStylemenu(const AS_Project* p, const AS_Style* style, AS_Stylemenu* menu);
@@ -351,7 +353,7 @@ AUTHORINGENGINE_API AS_Error AS_Slide_SetTransition(const AS_Slide* s, const AS_
 AUTHORINGENGINE_API AS_Error AS_Slide_SetSubtitle(const AS_Slide* s, const AS_Layout* layout, const AS_String* text, uint32_t number, int32_t flag);
 AUTHORINGENGINE_API AS_Error AS_Slide_Delete(const AS_Slide* s);
 
-/* Import sessions and streams. Stream types: 1 video, 2 audio, 3 still picture. */
+/* Import sessions and streams. Stream types: 1 audio, 3 motion video, 4 still picture. */
 AUTHORINGENGINE_API AS_Error AS_Session_GetStreamCount(const AS_Session* s, uint32_t* count);
 AUTHORINGENGINE_API AS_Error AS_Session_GetStream(const AS_Session* s, uint32_t index, AS_Stream* stream);
 AUTHORINGENGINE_API AS_Error AS_Stream_GetDuration(const AS_Stream* s, AS_Time* duration);
@@ -377,6 +379,8 @@ AS_REMOTE_LINK(Title)
 #undef AS_REMOTE_LINK
 
 /* The DVD-ROM part: files copied to a relative path on the disc ('/' separated, no "..").
+ * AS_ROM_AddEntry with an empty path puts the source at the disc's root under its own name; a folder
+ * source adds every file below it (links are not followed), as it holds them at the call.
  * AS_ROM_GetEntryCount and AS_ROM_GetEntry look at the entries whose disc folder is `folder`
  * ("" the disc's root). */
 AUTHORINGENGINE_API AS_Error AS_ROM_AddEntry(const AS_ROM* r, const AS_String* source, const AS_String* pathOnDisc);
