@@ -117,6 +117,10 @@ TEST_F(BuildFixture, AFailedBuildLeavesNothingAndKeepsWhatWasThere) {
     EXPECT_EQ(TestSupport::ReadFileBytes(output + "/manifest.xml"), "earlier build");
     EXPECT_FALSE(std::filesystem::exists(output + "/EXTRAS"));
     EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(output + "/missing/deeper"), &In(u"V")), AS_ERR_FOLDER_NOT_FOUND);
+    // The volume's name is the name of the folder the image goes into, never a path.
+    for (const char16_t* name : {u"..", u".", u"a/b", u"../DVDVolume"}) {
+        EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(folder), &In(name)), AS_ERR_INVALID_ARGUMENT);
+    }
 }
 
 TEST_F(EngineFixture, AnEmptyProjectIsNotBuilt) {
