@@ -538,6 +538,39 @@ std::string PicturesOf(const std::string& path) {
 
 } // namespace
 
+// The menu in the first title set leads into a 16:9 movie's own title set and back; the menu key
+// in that set goes on to the first set's root menu.
+TEST_F(RealMenuBuild, AMenuLeadsIntoEachTitleSetAndTheMoviesLeadBack) {
+    MakeMenu(6);
+    AS_Movie movies[2]{};
+    AddMovie(DvdClip("narrow.mpg", 1.0), movies[0]);
+    AddMovie(DvdClip("wide.mpg", 1.0, u"16:9"), movies[1]);
+    for (AS_Movie& movie : movies) {
+        uint32_t button = 0;
+        ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
+        ASSERT_EQ(AS_Program_SetPostLink(&movie, &menu), AS_OK);
+    }
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
+    AS_Remote remote{};
+    ASSERT_EQ(AS_Project_GetRemote(&project, &remote), AS_OK);
+    ASSERT_EQ(AS_Remote_SetRootLink(&remote, &menu), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    {
+        const DiscRead disc(output);
+        ASSERT_NE(disc.vmg, nullptr);
+        EXPECT_EQ(disc.vmg->vmgi_mat->vmg_nr_of_title_sets, 2);
+        ifo_handle_t* wide = ifoOpen(disc.dvd, 2);
+        ASSERT_NE(wide, nullptr);
+        EXPECT_EQ(wide->vtsi_mat->vts_video_attr.display_aspect_ratio, 3);
+        ASSERT_NE(wide->pgci_ut, nullptr); // its root menu, which goes on to the first set's
+        EXPECT_GE(wide->pgci_ut->lu[0].pgcit->nr_of_pgci_srp, 1);
+        ifoClose(wide);
+    }
+    const Played played = PlayPressing(output, {2, 1});
+    EXPECT_EQ(played.buttonCounts, (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(played.titles, (std::vector<int32_t>{2, 1}));
+}
+
 // A DVD program stream shown whole as the background (as the generator's rendered menu transitions
 // are) keeps its pictures: the menu's are the background's own bytes.
 TEST_F(RealMenuBuild, AWholeDvdBackgroundKeepsItsPicturesInTheMenu) {
@@ -1096,6 +1129,82 @@ TEST_F(RealBuild, TheSubtitlesOfAWideTitleAreShownOverItsWidePicture) {
         EXPECT_NE(control[i] & 0x80000000u, 0u) << i;
         EXPECT_EQ((control[i] >> 16) & 0x1F, i) << i; // the wide picture shows stream i
     }
+}
+
+// Display modes 2 and 3 on a wide title: the letterboxed and pan-and-scan forms of the stream before
+// them that the wide picture shows, all one stream to choose; on a 4:3 title every stream is one of
+// its own over the 4:3 picture.
+TEST_F(RealBuild, EachSubtitleStreamShowsOverThePictureItsDisplayModeNames) {
+    AS_Movie wide{}, narrow{};
+    AddMovie(DvdClip("wide.mpg", 2.0, u"16:9"), wide);
+    AddMovie(DvdClip("narrow.mpg", 2.0), narrow);
+    for (AS_Movie* movie : {&wide, &narrow}) {
+        for (int32_t mode : {4, 2, 3}) {
+            AddDateSubtitles(*movie, {{0.2, 1.4}});
+            uint32_t count = 0;
+            ASSERT_EQ(AS_Program_GetTrackCount(movie, 2, &count), AS_OK);
+            AS_Track track{};
+            ASSERT_EQ(AS_Program_GetTrack(movie, 2, count - 1, &track), AS_OK);
+            ASSERT_EQ(AS_Track_SetSubtitleDisplayMode(&track, mode), AS_OK);
+        }
+    }
+    ASSERT_EQ(AS_Program_SetPostLink(&wide, &narrow), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    const DiscRead disc(output);
+    ASSERT_NE(disc.vmg, nullptr);
+    for (int t = 0; t < 2; ++t) {
+        SCOPED_TRACE(t == 0 ? "16:9" : "4:3");
+        const title_info_t& title = disc.vmg->tt_srpt->title[t];
+        ifo_handle_t* vts = ifoOpen(disc.dvd, title.title_set_nr);
+        ASSERT_NE(vts, nullptr);
+        const int pgcn = vts->vts_ptt_srpt->title[title.vts_ttn - 1].ptt[0].pgcn;
+        const uint32_t* control = vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->subp_control;
+        if (t == 0) {
+            EXPECT_EQ(vts->vtsi_mat->nr_of_vts_subp_streams, 1);
+            EXPECT_NE(control[0] & 0x80000000u, 0u);
+            EXPECT_EQ((control[0] >> 16) & 0x1F, 0u) << std::hex << control[0]; // the wide picture: stream 0
+            EXPECT_EQ((control[0] >> 8) & 0x1F, 1u) << std::hex << control[0];  // letterboxed: stream 1
+            EXPECT_EQ(control[0] & 0x1F, 2u) << std::hex << control[0];         // pan and scan: stream 2
+        } else {
+            EXPECT_EQ(vts->vtsi_mat->nr_of_vts_subp_streams, 3);
+            for (uint32_t i = 0; i < 3; ++i) {
+                EXPECT_NE(control[i] & 0x80000000u, 0u) << i;
+                EXPECT_EQ((control[i] >> 24) & 0x1F, i) << i; // the 4:3 picture shows stream i
+            }
+        }
+        ifoClose(vts);
+    }
+}
+
+// A 4:3 and a 16:9 movie are two title sets, each with its movie's shape; the wide one's post link
+// crosses into the other set and a menu in the first set reaches both.
+TEST_F(RealBuild, A43AndA169MovieHaveATitleSetEachInTheirShape) {
+    AS_Movie narrow{}, wide{}, second{};
+    AddMovie(DvdClip("narrow.mpg", 1.0), narrow);
+    AddMovie(DvdClip("wide.mpg", 1.0, u"16:9"), wide);
+    AddMovie(DvdClip("second.mpg", 1.0), second);
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &wide), AS_OK);
+    ASSERT_EQ(AS_Program_SetPostLink(&wide, &second), AS_OK);
+    ASSERT_EQ(AS_Program_SetPostLink(&second, &narrow), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    {
+        const DiscRead disc(output);
+        ASSERT_NE(disc.vmg, nullptr);
+        EXPECT_EQ(disc.vmg->vmgi_mat->vmg_nr_of_title_sets, 2);
+        ASSERT_EQ(disc.vmg->tt_srpt->nr_of_srpts, 3);
+        // Title numbers follow the title sets: the 4:3 set's two movies, then the wide one.
+        const int sets[] = {1, 1, 2}, aspects[] = {0, 0, 3};
+        for (int t = 0; t < 3; ++t) {
+            const title_info_t& title = disc.vmg->tt_srpt->title[t];
+            EXPECT_EQ(title.title_set_nr, sets[t]) << t;
+            ifo_handle_t* vts = ifoOpen(disc.dvd, title.title_set_nr);
+            ASSERT_NE(vts, nullptr);
+            EXPECT_EQ(vts->vtsi_mat->vts_video_attr.display_aspect_ratio, aspects[t]) << t;
+            ifoClose(vts);
+        }
+    }
+    // First play: the wide movie (title 3), its post link the second 4:3 movie (2), then the first (1).
+    EXPECT_EQ(PlayPressing(output, {}).titles, (std::vector<int32_t>{3, 2, 1}));
 }
 
 TEST_F(RealBuild, AMovieOfStillsShowsEachForItsSegment) {

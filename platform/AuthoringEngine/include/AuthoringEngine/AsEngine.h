@@ -261,6 +261,9 @@ AUTHORINGENGINE_API AS_Error AS_Chapter_Delete(const AS_Chapter* c);
 
 /* Tracks. */
 AUTHORINGENGINE_API AS_Error AS_Track_AppendSegment(const AS_Track* t, const AS_Segment* segment);
+/* How a subtitle track's subpicture stream is shown: 1 over the 4:3 picture, 2 over a letterboxed
+ * picture, 3 over a pan-and-scan picture, 4 over the wide picture (a 16:9 title's default). A 4:3
+ * title shows every stream over its picture; a 16:9 title one of mode 1 over its wide picture. */
 AUTHORINGENGINE_API AS_Error AS_Track_SetSubtitleDisplayMode(const AS_Track* t, int32_t mode);
 AUTHORINGENGINE_API AS_Error AS_Track_InsertSubtitle(const AS_Track* t, const AS_Layout* layout, const AS_String* text,
                                                      const AS_Time* start, const AS_Time* end, int32_t flag);
