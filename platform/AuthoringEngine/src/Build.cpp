@@ -1,6 +1,7 @@
 // Build functions: a snapshot of the project goes to the back end, outside the engine's lock, with
 // the project's progress procedure.
 #include "Engine.h"
+#include "NavigationCheck.h"
 #include "SdkDrives.h"
 
 #include "os/Text.h"
@@ -62,6 +63,12 @@ AS_Error RunBuild(Call& c, ProjectRuntime& project, const BuildTarget& target, D
     FailIf(project.building || (device && device->building), AS_ERR_BUSY);
     FailIf(!c.engine.backend, AS_ERR_BACKEND);
     const ProjectModel snapshot(*project.model);
+    // A disc that a person cannot play through is no disc: nothing is written.
+    if (const std::u16string fault = FindNavigationFault(snapshot); !fault.empty()) {
+        c.engine.LogLine(u"Build refused: " + fault);
+        c.engine.pendingErrorDetail = fault;
+        Fail(AS_ERR_NAVIGATION);
+    }
     IBuildBackend& backend = *c.engine.backend;
     ProgressBridge progress(project.progress, project.progressUserData);
     BuildTarget withLog = target;
@@ -127,6 +134,15 @@ AS_Error AS_Project_BuildToFolder(const AS_Project* p, const AS_String* folder, 
             target.folder.pop_back();
         }
         FailIf(target.folder.empty(), AS_ERR_INVALID_ARGUMENT);
+        // The image is built into the folder's sub-folder of the volume's name (the folder itself when
+        // the volume has none); the name is one folder name, never a path.
+        const std::u16string& name = target.volumeName;
+        FailIf(name == u"." || name == u".." ||
+                   name.find_first_of(std::u16string_view(u"/\0", 2)) != std::u16string::npos,
+               AS_ERR_INVALID_ARGUMENT);
+        if (!name.empty()) {
+            target.folder += (target.folder == u"/" ? u"" : u"/") + name;
+        }
         const AS_Error code = RunBuild(c, project, target, nullptr);
         FailIf(code != AS_OK, code);
     });
