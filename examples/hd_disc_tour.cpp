@@ -7,14 +7,14 @@
 // on disc.
 #include "TourSupport.h"
 
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "BurnerKeeper/ILBurnerKeeper.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LString.h"
 #include "CoreKit/Log.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"

@@ -8,8 +8,8 @@
 
 #include "AsLayoutBuilder/AsLayoutBuilderCodes.h"
 #include "AsLayoutBuilder/GenerationExceptions.h"
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFile.h"

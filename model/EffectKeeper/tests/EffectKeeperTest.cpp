@@ -3,7 +3,7 @@
 
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/LString.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "EffectKeeper/ILTransitionContainer.h"
 #include "EffectKeeper/ILTransitionDataSceneChange.h"
 #include "TestSupport/ScratchFolder.h"

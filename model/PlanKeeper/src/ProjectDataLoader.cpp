@@ -5,7 +5,7 @@
 #include "PlanKeeperCommandContext.h"
 #include "ProjectValueCodec.h"
 
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemList.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "AssetItem/ILAssetItemPicture.h"

@@ -11,7 +11,7 @@
 #include "MenuPropertyBackup.h"
 #include "StyleKeeper/ThemeMenuType.h"
 
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILGlyphButton.h"
 #include "DiscLayout/ILGlyphEffectText.h"
 #include "DiscLayout/ILStructCutList.h"

@@ -11,7 +11,7 @@
 #include "ThemeFixtures/ThemeFixtureBuilder.h"
 
 #include "AssetItem/ILAssetItemVideo.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILGlyphButton.h"
 #include "DiscLayout/ILGlyphEffectText.h"
 #include "DiscLayout/ILStructCut.h"
@@ -20,7 +20,7 @@
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayout/ILStructMenuGroup.h"
 #include "DiscLayout/ILStructStill.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "DiscLayout/ILStructTransitionUnit.h"
 #include "Utility/LFirstPlaySetting.h"
 #include "Utility/LRandom.h"

@@ -1,7 +1,7 @@
 // ILStructBase: what every node of the DVD structure answers (parent, marks, identity, visitor entry).
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
 
 #include <cstdint>
 

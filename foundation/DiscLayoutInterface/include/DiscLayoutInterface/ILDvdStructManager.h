@@ -1,7 +1,7 @@
 // ILDvdStructManager: the door to a project's whole DVD structure, and its factory.
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // ILAssetItemInfo: one version of a media item's file (the analysed source or a converted file).
 #pragma once
 
-#include "AssetItem/AssetItemExport.h"
+#include "AssetItemInterface/AssetItemExport.h"
 
 namespace Velmora {
 

@@ -1,8 +1,8 @@
 // ILStructStillList: a photo album: an ordered list of stills with a name and at most one slide show.
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
-#include "DiscLayout/ILStructBase.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
+#include "DiscLayoutInterface/ILStructBase.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // ILAssetItem: one movie, audio file or still picture of a project, shared by reference-counted pointer.
 #pragma once
 
-#include "AssetItem/AssetItemExport.h"
+#include "AssetItemInterface/AssetItemExport.h"
 
 #include <memory>
 
