@@ -59,6 +59,16 @@ bool TempPath(LString& path) {
     return true;
 }
 
+// RLQLOG.txt in the per-user folder of the named objects, where the log functions write it.
+bool LogFilePath(LString& path) {
+    std::u16string folder;
+    if (!Os::GetPrivateFolder(folder)) {
+        return false;
+    }
+    path = LString(folder + u"RLQLOG.txt");
+    return true;
+}
+
 // Removes `path` when it holds nothing but folders that hold nothing (a run that made no file);
 // a file or a link anywhere below keeps it all.
 void RemoveIfOnlyEmptyFolders(const std::string& path) {
@@ -285,10 +295,9 @@ bool LUnique::ShouldKeepMmvErrorFile() const {
 void LUnique::ClearLogFile() {
     try {
         LString path;
-        if (!TempPath(path)) {
+        if (!LogFilePath(path)) {
             return;
         }
-        path.Append(u"RLQLOG.txt");
         // Emptied in place rather than deleted and made again: deleting a file is itself logged, and
         // that line would land in the new log ahead of the dump.
         LFile fresh(path, 0);
@@ -431,10 +440,9 @@ void LUnique::createWorkFolderHistoryFile() {
 
 void LUnique::createLogFile() {
     LString path;
-    if (!TempPath(path)) {
+    if (!LogFilePath(path)) {
         return;
     }
-    path.Append(u"RLQLOG.txt");
     try {
         m_pLogFile = std::make_unique<LFile>(path, 0);
     } catch (const FileErrorException&) {

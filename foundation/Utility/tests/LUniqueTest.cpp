@@ -99,7 +99,8 @@ TEST_F(LUniqueTest, FolderLayoutBelowTheBase) {
     EXPECT_TRUE(fs::is_regular_file(HistoryPath()));
     EXPECT_EQ(fs::file_size(HistoryPath()), 0u);
     ASSERT_NE(unique.GetLogFile(), nullptr);
-    EXPECT_EQ(Native(unique.GetLogFile()->GetPathName()), std::string(std::getenv("TMPDIR")) + "/RLQLOG.txt");
+    EXPECT_EQ(Native(unique.GetLogFile()->GetPathName()),
+              std::string(std::getenv("XDG_RUNTIME_DIR")) + "/velmora/RLQLOG.txt");
     EXPECT_FALSE(unique.IsCamcorderCollaborationMode());
     unique.SetCamcorderCollaborationMode(true);
     EXPECT_TRUE(unique.IsCamcorderCollaborationMode());
@@ -253,7 +254,7 @@ TEST_F(LUniqueTest, SessionFoldersStayWhenTheRemovalLevelIsZero) {
 
 TEST_F(LUniqueTest, EnvironmentDumpOpensTheLog) {
     LUnique& unique = Unique();
-    const std::string log = std::string(std::getenv("TMPDIR")) + "/RLQLOG.txt";
+    const std::string log = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/velmora/RLQLOG.txt";
     TestSupport::WriteFileBytes(log, Utf16Le(u"old line\r\n"));
     unique.ClearLogFile();
     const std::u16string text = FromUtf16Le(TestSupport::ReadFileBytes(log));

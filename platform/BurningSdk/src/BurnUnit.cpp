@@ -196,18 +196,18 @@ public:
         if (!started_) {
             return PRIMOSDK_CMDSEQUENCE;
         }
+        currentSector = current_;
+        totalSectors = total_;
         if (abort && Running()) {
             abort_ = true;
             if (maker_) {
                 maker_->Cancel();
             }
+            return PRIMOSDK_USERABORT; // the request is taken
         }
-        currentSector = current_;
-        totalSectors = total_;
-        if (Running()) {
-            return abort_ ? PRIMOSDK_USERABORT : PRIMOSDK_RUNNING;
-        }
-        return result_;
+        // An aborted operation ends only once its worker has stopped and removed its image file, so
+        // that a caller who sees the end finds nothing of the operation left.
+        return Running() ? PRIMOSDK_RUNNING : result_.load();
     }
 
     uint32_t Status(std::array<uint32_t, 4>& sense) override {
