@@ -100,6 +100,8 @@ message(STATUS "${output}")
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "disc_tour_check: exit ${result}\n${output}\n${errors}")
 endif()
+
+# The kills are the default run's.
 if(CHAPTERS)
   file(REMOVE_RECURSE ${WORK})
   return()
