@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -1160,7 +1161,9 @@ TEST_F(RealBuild, EachSubtitleStreamShowsOverThePictureItsDisplayModeNames) {
         ifo_handle_t* vts = ifoOpen(disc.dvd, title.title_set_nr);
         ASSERT_NE(vts, nullptr);
         const int pgcn = vts->vts_ptt_srpt->title[title.vts_ttn - 1].ptt[0].pgcn;
-        const uint32_t* control = vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->subp_control;
+        // The packed record's words are copied out, never read through a pointer into it.
+        uint32_t control[32];
+        std::memcpy(control, vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->subp_control, sizeof control);
         if (t == 0) {
             EXPECT_EQ(vts->vtsi_mat->nr_of_vts_subp_streams, 1);
             EXPECT_NE(control[0] & 0x80000000u, 0u);
