@@ -226,7 +226,7 @@ int Tour(char** argv) {
             return Stop(drives + ": cannot be written");
         }
     }
-    std::filesystem::remove(image);
+    // An earlier IMAGE stays until the pseudo-drive renames the whole new disc over it.
     setenv("VELMORA_BURN_DRIVES", drives.c_str(), 1);
 
     ILDvdStructManager* structure = CreateDvdStructManager();

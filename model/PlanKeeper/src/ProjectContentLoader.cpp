@@ -208,7 +208,7 @@ void StructTitlerTransitionUnitLoader::Read(ILStructCut& cut) {
         titler->SetTextProperty(style);
         std::shared_ptr<ILAssetItem> background;
         LString backgroundPath;
-        if (attribute(u"background_data_source", backgroundPath) && IsProjectMediaFile(backgroundPath)) {
+        if (mediaPath(u"background_data_source", backgroundPath) && IsProjectMediaFile(backgroundPath)) {
             const LFile file(backgroundPath, 0);
             ILAssetItemManager* catalogue = GetAssetItemManager();
             background = kind == OVERWRAP_TITLER ? catalogue->RegisterVideo(file) : catalogue->RegisterPicture(file);
@@ -312,7 +312,7 @@ bool GlyphStillLoader::readOne() {
     // A date that does not read is no date.
     const LDateTime taken = attribute(u"photo_date_time", text) ? ReadDate(text) : LDateTime::m_nullDateTime;
     LString path;
-    if (!attribute(u"source", path)) {
+    if (!mediaPath(u"source", path)) {
         step();
         return false;
     }

@@ -64,7 +64,7 @@ bool GlyphDvdLoader::ReadVideoSystem() {
     }
     ElementScope video(reader, name(Names::VIDEO));
     LString path;
-    if (!video || !attribute(u"source", path) || !IsProjectMediaFile(path)) {
+    if (!video || !mediaPath(u"source", path) || !IsProjectMediaFile(path)) {
         return true;
     }
     std::shared_ptr<ILAssetItem> item = GetAssetItemManager()->RegisterVideo(LFile(path, 0));

@@ -161,7 +161,7 @@ public:
     // the catalogue does not take leaves its cut empty.
     bool ReadVideo(ILStructCutList& list) {
         LString path;
-        if (!attribute(u"source", path)) {
+        if (!mediaPath(u"source", path)) {
             step();
             return false;
         }
@@ -173,7 +173,7 @@ public:
     // A "Still" into `list`; every still takes one step.
     bool ReadStill(ILStructStillList& list) {
         LString path;
-        if (!attribute(u"original_source", path)) {
+        if (!mediaPath(u"original_source", path)) {
             step();
             return false;
         }

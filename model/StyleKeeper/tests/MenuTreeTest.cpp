@@ -33,7 +33,9 @@
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LFolder.h"
+#include "CoreKit/Log.h"
 #include "TestSupport/ScratchFolder.h"
+#include "os/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -355,7 +357,7 @@ TEST_F(MenuTreeTest, StillFolderShortfallIsLogged) {
     Layout(*m_still);
     EXPECT_FALSE(DvdStructTreeGenerator(*m_manager).Generate(*m_still));
     // The log is UTF-16LE; the lines are ASCII.
-    const std::string bytes = TestSupport::ReadFileBytes(std::string(std::getenv("TMPDIR")) + "/RLQLOG.txt");
+    const std::string bytes = TestSupport::ReadFileBytes(Os::Utf16ToUtf8(GetLogFilePath().Text()));
     std::string log;
     for (size_t index = 0; index + 1 < bytes.size(); index += 2) {
         if (bytes[index] != '\r' || bytes[index + 1] != 0) {
