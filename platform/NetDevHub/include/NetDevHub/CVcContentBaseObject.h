@@ -3,6 +3,7 @@
 #pragma once
 
 #include "NetDevHub/NetDevHubExport.h"
+#include "NetDevHub/VcStatus.h"
 #include "NetDevHub/VcWString.h"
 
 #include <cstdint>
