@@ -124,6 +124,7 @@ protected:
         Velmora::FakeMedia::TraceTo(trace_);
         Velmora::FakeMedia::ListServers({});
         Velmora::FakeMedia::SetFailingCalls("");
+        Velmora::FakeMedia::KeepDiscoveryOnLoopback();
         Velmora::Os::SetTestClock(&clock_);
     }
     void TearDown() override {

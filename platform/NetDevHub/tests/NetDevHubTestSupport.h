@@ -69,6 +69,7 @@ protected:
         Velmora::FakeMedia::TraceTo(trace_);
         Velmora::FakeMedia::ListServers({});
         Velmora::FakeMedia::SetFailingCalls("");
+        Velmora::FakeMedia::KeepDiscoveryOnLoopback();
     }
     void TearDown() override { IVcDeviceManager::DeleteDeviceManager(manager_); }
 

@@ -90,6 +90,8 @@ void ListServers(const std::vector<std::string>& addresses) {
 
 void SetFailingCalls(const std::string& names) { SetUserValue(u"Fail", names); }
 
+void KeepDiscoveryOnLoopback() { SetUserValue(u"Interface", "lo"); }
+
 void TraceTo(const std::string& path) {
     std::ofstream(path, std::ios::trunc);
     setenv("VELMORA_NETDEVHUB_LOG", path.c_str(), 1);

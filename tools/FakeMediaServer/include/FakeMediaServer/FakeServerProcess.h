@@ -33,6 +33,9 @@ private:
 // between) and "Fail" (call names with ';' between; empty: none).
 void ListServers(const std::vector<std::string>& addresses);
 void SetFailingCalls(const std::string& names);
+// Sets the value "Interface" to the loopback interface, so that a library built with SSDP discovery
+// never searches beyond this machine.
+void KeepDiscoveryOnLoopback();
 
 // Points VELMORA_NETDEVHUB_LOG at `path` (emptied first) for the device managers made from now on.
 void TraceTo(const std::string& path);
