@@ -31,8 +31,8 @@ constexpr int32_t kRelayOffset = 180;
 
 } // namespace
 
-// Waits for the end event until the deadline on the process clock; at the deadline it reports through the link, unless
-// the wait was ended meanwhile or the transaction went. Deletes itself when it has run.
+// Waits for the end event until the deadline on the process clock; at the deadline it reports through the
+// link, unless the wait was ended meanwhile or the transaction went. Deletes itself when it has run.
 class CallBackForServerNotify::TimeoutThread final : public QelThread {
 public:
     TimeoutThread(std::shared_ptr<TransactionLink> link, std::shared_ptr<Os::Event> end, uint64_t deadlineMs)
@@ -59,7 +59,8 @@ private:
     uint64_t deadlineMs_;
 };
 
-CallBackForServerNotify::CallBackForServerNotify(IVcLibWrapper* adopter, uint32_t timeoutMs, int32_t eventBase)
+CallBackForServerNotify::CallBackForServerNotify(IVcLibWrapper* adopter, uint32_t timeoutMs,
+                                                 int32_t eventBase)
     : OrbelTransactionBase(adopter, eventBase, nullptr, nullptr),
       timeoutEnd_(std::make_shared<Os::Event>(Os::EventReset::Manual, false)), timeoutMs_(timeoutMs) {
     if (g_serverNoticeMark.load()) {
@@ -70,7 +71,8 @@ CallBackForServerNotify::CallBackForServerNotify(IVcLibWrapper* adopter, uint32_
         throw OrbelNetworkException("CallBackForServerNotify::CallBackForServerNotify");
     }
     g_serverNoticeMark.store(true);
-    serverManager->RegisterServerNoticeCallback(&CallBackForServerNotify::OnServerNotice, CallbackLink()->Token());
+    serverManager->RegisterServerNoticeCallback(&CallBackForServerNotify::OnServerNotice,
+                                                CallbackLink()->Token());
 }
 
 CallBackForServerNotify::~CallBackForServerNotify() {
@@ -82,11 +84,17 @@ CallBackForServerNotify::~CallBackForServerNotify() {
     }
 }
 
-bool CallBackForServerNotify::IsMarked() { return g_serverNoticeMark.load(); }
+bool CallBackForServerNotify::IsMarked() {
+    return g_serverNoticeMark.load();
+}
 
-void CallBackForServerNotify::ClearMark() { g_serverNoticeMark.store(false); }
+void CallBackForServerNotify::ClearMark() {
+    g_serverNoticeMark.store(false);
+}
 
-int CallBackForServerNotify::RunningTimeoutThreads() { return g_runningTimeoutThreads.load(); }
+int CallBackForServerNotify::RunningTimeoutThreads() {
+    return g_runningTimeoutThreads.load();
+}
 
 int32_t CallBackForServerNotify::StartTransaction() {
     const int32_t status = GetAdopter()->Restart();
@@ -112,21 +120,28 @@ void CallBackForServerNotify::Cancel() {
     GetAdopter()->Stop(); // may delete this transaction with every other: nothing of it is touched after
 }
 
-void CallBackForServerNotify::OnFinishing() { GetAdopter()->Stop(); }
+void CallBackForServerNotify::OnFinishing() {
+    GetAdopter()->Stop();
+}
 
-void CallBackForServerNotify::EndTimeoutWait() { timeoutEnd_->Set(); }
+void CallBackForServerNotify::EndTimeoutWait() {
+    timeoutEnd_->Set();
+}
 
 bool CallBackForServerNotify::TimeoutWaitEnded() const {
     return timeoutEnd_->Wait(0) == Os::WaitStatus::Signalled;
 }
 
-void CallBackForServerNotify::ReportTimeout() { Notice(4, 100, 0, 1, LString()); }
+void CallBackForServerNotify::ReportTimeout() {
+    Notice(4, 100, 0, 1, LString());
+}
 
 void CallBackForServerNotify::OnServerNotice(void* context, int32_t kind, const VcWString& serverId) {
     try {
         TransactionLink::Enter(context, [&](OrbelTransactionBase& transaction) {
             if (IsMarked()) {
-                static_cast<CallBackForServerNotify&>(transaction).ServerNotice(kind, LString(serverId.c_str()));
+                static_cast<CallBackForServerNotify&>(transaction)
+                    .ServerNotice(kind, LString(serverId.c_str()));
             }
         });
     } catch (...) {
@@ -134,7 +149,8 @@ void CallBackForServerNotify::OnServerNotice(void* context, int32_t kind, const 
     }
 }
 
-GetLocalExternalInputsTransaction::GetLocalExternalInputsTransaction(IVcLibWrapper* adopter, uint32_t timeoutMs)
+GetLocalExternalInputsTransaction::GetLocalExternalInputsTransaction(IVcLibWrapper* adopter,
+                                                                     uint32_t timeoutMs)
     : CallBackForServerNotify(adopter, timeoutMs, ORBEL_SEARCH_STARTED), parentAdopter_(adopter) {}
 
 GetLocalExternalInputsTransaction::~GetLocalExternalInputsTransaction() {
@@ -181,9 +197,12 @@ int32_t GetLocalExternalInputsTransaction::RequestContent(OrbelLocalLiveServer* 
     return status;
 }
 
-void GetLocalExternalInputsTransaction::ReportFailure() { Notice(4, 100, 0, 1, LString()); }
+void GetLocalExternalInputsTransaction::ReportFailure() {
+    Notice(4, 100, 0, 1, LString());
+}
 
-void GetLocalExternalInputsTransaction::SubTransactionEnd(const LOrbelClientResult& result, OrbelTransactionBase*) {
+void GetLocalExternalInputsTransaction::SubTransactionEnd(const LOrbelClientResult& result,
+                                                          OrbelTransactionBase*) {
     LOrbelClientResult relayed;
     relayed.event = result.event + kRelayOffset;
     relayed.subject = result.subject;
@@ -221,7 +240,9 @@ CallBackForGetServer::~CallBackForGetServer() {
     }
 }
 
-bool CallBackForGetServer::IsMarked() { return g_contentRequestMark.load(); }
+bool CallBackForGetServer::IsMarked() {
+    return g_contentRequestMark.load();
+}
 
 int32_t CallBackForGetServer::StartTransaction() {
     VcLibServerManager* serverManager = GetAdopter()->GetServerManager();

@@ -32,7 +32,9 @@ VELMORA_INTERFACE_MEMBERS(ILOrbelVisitor);
 
 #undef VELMORA_INTERFACE_MEMBERS
 
-void ILOrbelClientManager::Release() { delete this; }
+void ILOrbelClientManager::Release() {
+    delete this;
+}
 
 OrbelNetworkException::OrbelNetworkException(const std::string& message) : std::runtime_error(message) {}
 OrbelNetworkException::~OrbelNetworkException() = default;

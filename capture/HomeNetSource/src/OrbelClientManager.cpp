@@ -26,7 +26,9 @@ OrbelClientManager::~OrbelClientManager() {
     connection_.Stop();
 }
 
-bool OrbelClientManager::Open() { return connection_.Open(); }
+bool OrbelClientManager::Open() {
+    return connection_.Open();
+}
 
 void OrbelClientManager::AddObserver(QelObserver* observer) {
     QelMonitor monitor(connection_.GetConnectionLock().get());
@@ -47,7 +49,9 @@ int32_t OrbelClientManager::GetLocalExternalInputs(uint32_t timeoutMs) {
     return connection_.StartSearch(timeoutMs);
 }
 
-uint32_t OrbelClientManager::GetExternalInputTunerCount() { return keeper_.GetExternalInputTunerCount(); }
+uint32_t OrbelClientManager::GetExternalInputTunerCount() {
+    return keeper_.GetExternalInputTunerCount();
+}
 
 ILOrbelTuner* OrbelClientManager::GetExternalInputTuner(uint32_t index) {
     return keeper_.GetExternalInputTuner(index);
@@ -56,7 +60,7 @@ ILOrbelTuner* OrbelClientManager::GetExternalInputTuner(uint32_t index) {
 ILOrbelClientManager* CreateOrbelClientManager() {
     const auto release = [](OrbelClientManager* manager) { manager->Release(); };
     std::unique_ptr<OrbelClientManager, decltype(release)> manager(new (std::nothrow) OrbelClientManager(),
-                                                                    release);
+                                                                   release);
     if (!manager || !manager->Open()) {
         return nullptr;
     }

@@ -14,7 +14,9 @@ namespace Velmora {
 
 OrbelEventConnector::OrbelEventConnector() = default;
 
-OrbelEventConnector::~OrbelEventConnector() { ClearAll(); }
+OrbelEventConnector::~OrbelEventConnector() {
+    ClearAll();
+}
 
 void OrbelEventConnector::ClearAll() {
     std::vector<OrbelTransactionBase*> removed;

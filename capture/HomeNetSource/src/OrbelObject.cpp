@@ -13,7 +13,9 @@ OrbelObject::OrbelObject(OrbelClientManager* manager) : manager_(manager), flagH
 
 OrbelObject::~OrbelObject() = default;
 
-int32_t OrbelObject::AddRef() { return ++references_; }
+int32_t OrbelObject::AddRef() {
+    return ++references_;
+}
 
 int32_t OrbelObject::Release() {
     const int32_t left = --references_;
@@ -25,9 +27,13 @@ int32_t OrbelObject::Release() {
 
 void OrbelObject::Accept(ILOrbelVisitor*) {}
 
-ILOrbelObject* OrbelObject::GetParent() { return parent_; }
+ILOrbelObject* OrbelObject::GetParent() {
+    return parent_;
+}
 
-bool OrbelObject::IsChanged() { return changed_; }
+bool OrbelObject::IsChanged() {
+    return changed_;
+}
 
 void OrbelObject::SetChanged() {
     changed_ = true;
@@ -45,7 +51,9 @@ void OrbelObject::ClearChanged() {
     }
 }
 
-bool OrbelObject::IsMarked() { return marked_; }
+bool OrbelObject::IsMarked() {
+    return marked_;
+}
 
 void OrbelObject::SetMarked() {
     marked_ = true;
@@ -63,11 +71,17 @@ void OrbelObject::ClearMarked() {
     }
 }
 
-const LString& OrbelObject::GetTitle() { return title_; }
+const LString& OrbelObject::GetTitle() {
+    return title_;
+}
 
-ILOrbelObject* OrbelObject::GetOriginalObject() { return getOriginalObject(); }
+ILOrbelObject* OrbelObject::GetOriginalObject() {
+    return getOriginalObject();
+}
 
-OrbelObject* OrbelObject::GetRoot() { return parent_ != nullptr ? parent_->GetRoot() : flagHolder_; }
+OrbelObject* OrbelObject::GetRoot() {
+    return parent_ != nullptr ? parent_->GetRoot() : flagHolder_;
+}
 
 OrbelObject* OrbelObject::getOriginalObject() {
     if (flagHolder_ == nullptr) {
@@ -112,7 +126,9 @@ void OrbelContainer::SetMarked() {
     }
 }
 
-uint32_t OrbelContainer::GetChildCount() { return static_cast<uint32_t>(children_.size()); }
+uint32_t OrbelContainer::GetChildCount() {
+    return static_cast<uint32_t>(children_.size());
+}
 
 ILOrbelObject* OrbelContainer::GetChild(uint32_t index) {
     if (children_.empty()) {
@@ -124,7 +140,9 @@ ILOrbelObject* OrbelContainer::GetChild(uint32_t index) {
     return children_[index];
 }
 
-bool OrbelContainer::IsTopLevel() { return topLevel_; }
+bool OrbelContainer::IsTopLevel() {
+    return topLevel_;
+}
 
 bool OrbelContainer::HasContentType24() {
     int32_t type = 0;

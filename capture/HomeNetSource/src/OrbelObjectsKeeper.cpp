@@ -13,7 +13,9 @@ namespace Velmora {
 
 OrbelObjectsKeeper::OrbelObjectsKeeper(OrbelClientManager* manager) : manager_(manager) {}
 
-OrbelObjectsKeeper::~OrbelObjectsKeeper() { DropLiveServer(); }
+OrbelObjectsKeeper::~OrbelObjectsKeeper() {
+    DropLiveServer();
+}
 
 OrbelLocalLiveServer* OrbelObjectsKeeper::GetOrCreateLiveServer(const VC_SERVER_INFO& info) {
     QelMonitor monitor(&lock_);

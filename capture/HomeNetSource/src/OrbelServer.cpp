@@ -45,13 +45,21 @@ void OrbelServer::SetMarked() {
     }
 }
 
-int32_t OrbelServer::GetInfoState() { return infoState_; }
+int32_t OrbelServer::GetInfoState() {
+    return infoState_;
+}
 
-bool OrbelServer::IsLiveServer() { return live_; }
+bool OrbelServer::IsLiveServer() {
+    return live_;
+}
 
-bool OrbelServer::IsAuxiliary() { return false; }
+bool OrbelServer::IsAuxiliary() {
+    return false;
+}
 
-int32_t OrbelServer::GetInfoCount() { return infoCount_; }
+int32_t OrbelServer::GetInfoCount() {
+    return infoCount_;
+}
 
 void OrbelServer::InstallRootContainer(OrbelContainer* container) {
     if (root_ != nullptr) {
@@ -68,7 +76,8 @@ void OrbelServer::InstallRootContainer(OrbelContainer* container) {
 CVcContentBaseObject* OrbelServer::GetContentObject() {
     if (content_ == nullptr) {
         try {
-            if (auto* holder = dynamic_cast<OrbelServer*>(getOriginalObject()); holder != nullptr && holder != this) {
+            if (auto* holder = dynamic_cast<OrbelServer*>(getOriginalObject());
+                holder != nullptr && holder != this) {
                 content_ = holder->content_;
             }
         } catch (const NoSuchElementException&) {
@@ -80,7 +89,9 @@ CVcContentBaseObject* OrbelServer::GetContentObject() {
 OrbelLocalLiveServer::OrbelLocalLiveServer(OrbelClientManager* manager, const VC_SERVER_INFO& info)
     : OrbelServer(manager, info) {}
 
-OrbelLocalLiveServer::~OrbelLocalLiveServer() { ReleaseTuners(); }
+OrbelLocalLiveServer::~OrbelLocalLiveServer() {
+    ReleaseTuners();
+}
 
 void OrbelLocalLiveServer::ReleaseTuners() {
     for (OrbelTuner* tuner : tuners_) {
@@ -105,8 +116,9 @@ bool OrbelLocalLiveServer::Attach(CVcContentBaseObject* content) {
     for (int32_t index = 0; index < count; ++index) {
         CVcContentBaseObject* child = nullptr;
         int32_t type = 0;
-        if (content->GetChild(index, &child) != VC_OK || child == nullptr || child->GetContentType(type) != VC_OK ||
-            type != VC_CONTENT_TYPE_EXTERNAL_INPUT || child->AsExternalInput() == nullptr) {
+        if (content->GetChild(index, &child) != VC_OK || child == nullptr ||
+            child->GetContentType(type) != VC_OK || type != VC_CONTENT_TYPE_EXTERNAL_INPUT ||
+            child->AsExternalInput() == nullptr) {
             continue;
         }
         auto* tuner = new OrbelTuner(GetManager(), child->AsExternalInput(), true, true);
@@ -116,7 +128,9 @@ bool OrbelLocalLiveServer::Attach(CVcContentBaseObject* content) {
     return true;
 }
 
-uint32_t OrbelLocalLiveServer::GetExternalInputTunerCount() const { return static_cast<uint32_t>(tuners_.size()); }
+uint32_t OrbelLocalLiveServer::GetExternalInputTunerCount() const {
+    return static_cast<uint32_t>(tuners_.size());
+}
 
 OrbelTuner* OrbelLocalLiveServer::GetExternalInputTunerDirect(uint32_t index) const {
     if (index >= tuners_.size()) {

@@ -11,9 +11,12 @@ IVcLibWrapper::~IVcLibWrapper() = default;
 
 OrbelTransactionBase::OrbelTransactionBase(IVcLibWrapper* adopter, int32_t eventBase, ILOrbelObject* subject,
                                            ILOrbelObject* object)
-    : adopter_(adopter), keeper_(adopter->GetKeeper()), eventBase_(eventBase), subject_(subject), object_(object) {}
+    : adopter_(adopter), keeper_(adopter->GetKeeper()), eventBase_(eventBase), subject_(subject),
+      object_(object) {}
 
-OrbelTransactionBase::~OrbelTransactionBase() { CutCallbacks(); }
+OrbelTransactionBase::~OrbelTransactionBase() {
+    CutCallbacks();
+}
 
 void OrbelTransactionBase::SubTransactionNotice(const LOrbelClientResult&) {}
 
@@ -54,7 +57,9 @@ void OrbelTransactionBase::Progress(int32_t value, int32_t value2, int32_t value
     Notice(1, value, value2, value3, LString());
 }
 
-void OrbelTransactionBase::FileCreated(const LString& path) { Notice(5, 0, 0, 0, path); }
+void OrbelTransactionBase::FileCreated(const LString& path) {
+    Notice(5, 0, 0, 0, path);
+}
 
 void OrbelTransactionBase::Notice(int32_t kind, int32_t value, int32_t value2, int32_t value3,
                                   const LString& text) {
@@ -90,19 +95,28 @@ void OrbelTransactionBase::Failed(int32_t error) {
 SubTransactionAdopter::SubTransactionAdopter(IVcLibWrapper* parentAdopter, OrbelTransactionBase* parent)
     : parentAdopter_(parentAdopter), parent_(parent) {}
 
-void SubTransactionAdopter::Notify(const LOrbelClientResult& result) { parent_->SubTransactionNotice(result); }
+void SubTransactionAdopter::Notify(const LOrbelClientResult& result) {
+    parent_->SubTransactionNotice(result);
+}
 
-void SubTransactionAdopter::NotifyAndFinish(const LOrbelClientResult& result, OrbelTransactionBase* transaction) {
+void SubTransactionAdopter::NotifyAndFinish(const LOrbelClientResult& result,
+                                            OrbelTransactionBase* transaction) {
     parent_->SubTransactionEnd(result, transaction);
 }
 
 void SubTransactionAdopter::Stop() {}
 
-int32_t SubTransactionAdopter::Restart() { return -1; }
+int32_t SubTransactionAdopter::Restart() {
+    return -1;
+}
 
-VcLibServerManager* SubTransactionAdopter::GetServerManager() { return parentAdopter_->GetServerManager(); }
+VcLibServerManager* SubTransactionAdopter::GetServerManager() {
+    return parentAdopter_->GetServerManager();
+}
 
-OrbelObjectsKeeper* SubTransactionAdopter::GetKeeper() { return parentAdopter_->GetKeeper(); }
+OrbelObjectsKeeper* SubTransactionAdopter::GetKeeper() {
+    return parentAdopter_->GetKeeper();
+}
 
 const std::shared_ptr<QelSyncObject>& SubTransactionAdopter::GetConnectionLock() {
     return parentAdopter_->GetConnectionLock();

@@ -19,7 +19,8 @@ class TransactionLink;
 // be touched. Built on the thread that starts it; reports on whichever thread it is on.
 class OrbelTransactionBase {
 public:
-    OrbelTransactionBase(IVcLibWrapper* adopter, int32_t eventBase, ILOrbelObject* subject, ILOrbelObject* object);
+    OrbelTransactionBase(IVcLibWrapper* adopter, int32_t eventBase, ILOrbelObject* subject,
+                         ILOrbelObject* object);
     OrbelTransactionBase(const OrbelTransactionBase&) = delete;
     OrbelTransactionBase& operator=(const OrbelTransactionBase&) = delete;
     virtual ~OrbelTransactionBase();

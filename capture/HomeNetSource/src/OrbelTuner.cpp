@@ -63,7 +63,8 @@ bool ReadSize(const std::u16string& text, uint32_t& width, uint32_t& height) {
 
 uint64_t BitRateFromBytesText(const std::u16string& text) {
     size_t at = 0;
-    while (at < text.size() && (text[at] == u' ' || text[at] == u'\t' || text[at] == u'\n' || text[at] == u'\r')) {
+    while (at < text.size() &&
+           (text[at] == u' ' || text[at] == u'\t' || text[at] == u'\n' || text[at] == u'\r')) {
         ++at;
     }
     if (at < text.size() && text[at] == u'+') {
@@ -105,17 +106,25 @@ OrbelTuner::AvailableSetting::AvailableSetting(CVcExternalInputObject& input, in
     }
 }
 
-int32_t OrbelTuner::AvailableSetting::GetIndex() { return index_; }
+int32_t OrbelTuner::AvailableSetting::GetIndex() {
+    return index_;
+}
 
-int32_t OrbelTuner::AvailableSetting::GetCodec() { return codec_; }
+int32_t OrbelTuner::AvailableSetting::GetCodec() {
+    return codec_;
+}
 
-int32_t OrbelTuner::AvailableSetting::GetFrameRate() { return frameRate_; }
+int32_t OrbelTuner::AvailableSetting::GetFrameRate() {
+    return frameRate_;
+}
 
 uint32_t OrbelTuner::AvailableSetting::GetBitRate() {
     return HasUsableBitRate() ? static_cast<uint32_t>(bitRate_) : 0;
 }
 
-ILResolution* OrbelTuner::AvailableSetting::GetResolution() { return &resolution_; }
+ILResolution* OrbelTuner::AvailableSetting::GetResolution() {
+    return &resolution_;
+}
 
 bool OrbelTuner::AvailableSetting::HasUsableBitRate() const {
     return bitRate_ != 0 && bitRate_ <= std::numeric_limits<uint32_t>::max();
@@ -160,19 +169,33 @@ OrbelTuner::~OrbelTuner() {
     }
 }
 
-uint32_t OrbelTuner::GetChildCount() { return 0; }
+uint32_t OrbelTuner::GetChildCount() {
+    return 0;
+}
 
-ILOrbelObject* OrbelTuner::GetChild(uint32_t) { throw NoSuchElementException("OrbelObject::GetChild"); }
+ILOrbelObject* OrbelTuner::GetChild(uint32_t) {
+    throw NoSuchElementException("OrbelObject::GetChild");
+}
 
-bool OrbelTuner::IsTopLevel() { return true; }
+bool OrbelTuner::IsTopLevel() {
+    return true;
+}
 
-bool OrbelTuner::HasContentType24() { return false; }
+bool OrbelTuner::HasContentType24() {
+    return false;
+}
 
-bool OrbelTuner::IsExternalInput() { return externalInput_; }
+bool OrbelTuner::IsExternalInput() {
+    return externalInput_;
+}
 
-uint32_t OrbelTuner::GetChannelCount() { return channelNames_.GetCount(); }
+uint32_t OrbelTuner::GetChannelCount() {
+    return channelNames_.GetCount();
+}
 
-const LString& OrbelTuner::GetChannelName(uint32_t index) { return channelNames_.GetString(index); }
+const LString& OrbelTuner::GetChannelName(uint32_t index) {
+    return channelNames_.GetString(index);
+}
 
 bool OrbelTuner::SelectChannel(uint32_t index) {
     if (selectedChannel_ >= 0 && static_cast<uint32_t>(selectedChannel_) == index) {
@@ -185,19 +208,33 @@ bool OrbelTuner::SelectChannel(uint32_t index) {
     return true;
 }
 
-void OrbelTuner::SetPreviewWindow(uint32_t window) { previewWindow_ = window; }
+void OrbelTuner::SetPreviewWindow(uint32_t window) {
+    previewWindow_ = window;
+}
 
-int32_t OrbelTuner::StartProbeDownload() { return -1; }
+int32_t OrbelTuner::StartProbeDownload() {
+    return -1;
+}
 
-int32_t OrbelTuner::CancelDownload() { return -1; }
+int32_t OrbelTuner::CancelDownload() {
+    return -1;
+}
 
-int32_t OrbelTuner::StartDownload(uint32_t) { return -1; }
+int32_t OrbelTuner::StartDownload(uint32_t) {
+    return -1;
+}
 
-int32_t OrbelTuner::StopDownload() { return -1; }
+int32_t OrbelTuner::StopDownload() {
+    return -1;
+}
 
-LFile* OrbelTuner::GetFile() { return &file_; }
+LFile* OrbelTuner::GetFile() {
+    return &file_;
+}
 
-void OrbelTuner::ReleaseFile() { file_.SetNull(); }
+void OrbelTuner::ReleaseFile() {
+    file_.SetNull();
+}
 
 bool OrbelTuner::SelectSetting(uint32_t maximumBitRate, bool ntsc) {
     selectedBitRate_ = 0;
@@ -217,9 +254,13 @@ bool OrbelTuner::SelectSetting(uint32_t maximumBitRate, bool ntsc) {
     return selectedBitRate_ != 0;
 }
 
-uint32_t OrbelTuner::GetSelectedBitRate() { return selectedBitRate_; }
+uint32_t OrbelTuner::GetSelectedBitRate() {
+    return selectedBitRate_;
+}
 
-uint32_t OrbelTuner::GetAvailableSettingCount() { return static_cast<uint32_t>(settings_.size()); }
+uint32_t OrbelTuner::GetAvailableSettingCount() {
+    return static_cast<uint32_t>(settings_.size());
+}
 
 ILOrbelTunerSetting* OrbelTuner::GetAvailableSetting(uint32_t index) {
     if (index >= settings_.size()) {

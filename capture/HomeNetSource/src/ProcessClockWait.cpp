@@ -17,7 +17,8 @@ constexpr uint64_t kSliceMs = 10;
 bool WaitOnProcessClock(Os::Event& event, uint64_t deadline) {
     for (;;) {
         const uint64_t now = Os::MonotonicMilliseconds();
-        const uint32_t slice = now >= deadline ? 0 : static_cast<uint32_t>(std::min(deadline - now, kSliceMs));
+        const uint32_t slice =
+            now >= deadline ? 0 : static_cast<uint32_t>(std::min(deadline - now, kSliceMs));
         if (event.Wait(slice) == Os::WaitStatus::Signalled) {
             return true;
         }

@@ -25,7 +25,9 @@ int32_t VcLibServerManager::RequestContent(const LString& serverId) {
     return object_->RequestContent(serverId.GetString());
 }
 
-int32_t VcLibServerManager::CancelContentRequest() { return object_->CancelContentRequest(); }
+int32_t VcLibServerManager::CancelContentRequest() {
+    return object_->CancelContentRequest();
+}
 
 int32_t VcLibServerManager::GetServerInfo(const LString& serverId, VC_SERVER_INFO& info) {
     return object_->GetServerInfo(serverId.GetString(), info);

@@ -34,7 +34,8 @@ VcLibWrapper::~VcLibWrapper() {
 
 bool VcLibWrapper::Open() {
     IVcDeviceManager* manager = nullptr;
-    if (IVcDeviceManager::CreateDeviceManager(&manager, kDeviceManagerVersion) != VC_OK || manager == nullptr) {
+    if (IVcDeviceManager::CreateDeviceManager(&manager, kDeviceManagerVersion) != VC_OK ||
+        manager == nullptr) {
         return false;
     }
     char16_t computerName[Os::kMaxComputerNameLength + 1] = {};
@@ -83,11 +84,17 @@ int32_t VcLibWrapper::Restart() {
     return deviceManager_->StartSearching();
 }
 
-VcLibServerManager* VcLibWrapper::GetServerManager() { return serverManager_.get(); }
+VcLibServerManager* VcLibWrapper::GetServerManager() {
+    return serverManager_.get();
+}
 
-OrbelObjectsKeeper* VcLibWrapper::GetKeeper() { return keeper_; }
+OrbelObjectsKeeper* VcLibWrapper::GetKeeper() {
+    return keeper_;
+}
 
-const std::shared_ptr<QelSyncObject>& VcLibWrapper::GetConnectionLock() { return lock_; }
+const std::shared_ptr<QelSyncObject>& VcLibWrapper::GetConnectionLock() {
+    return lock_;
+}
 
 int32_t VcLibWrapper::StartSearch(uint32_t timeoutMs) {
     QelMonitor monitor(lock_.get());

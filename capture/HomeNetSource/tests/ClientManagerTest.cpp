@@ -25,10 +25,10 @@ TEST_F(ClientTest, OpensTheDeviceLibraryAsAControlPointNamedAfterThisComputer) {
     ASSERT_NE(CreateManager(), nullptr);
     const std::vector<std::string> lines = Velmora::FakeMedia::ReadTrace(trace_);
     const std::vector<std::string> opening(lines.begin(), lines.begin() + std::min<size_t>(lines.size(), 4));
-    EXPECT_EQ(opening, (std::vector<std::string>{
-                           "CreateDeviceManager 1",
-                           "Initialize 2.0|" + ExpectedComputerName() + "|Kovo Corporation|Reelcraft|2.0.00",
-                           "Start 1000", "GetServerManager 1000"}));
+    EXPECT_EQ(opening, (std::vector<std::string>{"CreateDeviceManager 1",
+                                                 "Initialize 2.0|" + ExpectedComputerName() +
+                                                     "|Kovo Corporation|Reelcraft|2.0.00",
+                                                 "Start 1000", "GetServerManager 1000"}));
 
     EXPECT_EQ(manager_->GetExternalInputTunerCount(), 0u);
     try {
@@ -91,7 +91,8 @@ TEST_F(ClientTest, ARemovedObserverHearsNothingMore) {
     manager_->RemoveObserver(&recorder_);
     ASSERT_EQ(manager_->GetLocalExternalInputs(0), 0);
     ASSERT_TRUE(staying.WaitForEvent(Velmora::ORBEL_SEARCH_FAILED));
-    EXPECT_EQ(staying.Events(), (std::vector<int32_t>{Velmora::ORBEL_SEARCH_STARTED, Velmora::ORBEL_SEARCH_FAILED}));
+    EXPECT_EQ(staying.Events(),
+              (std::vector<int32_t>{Velmora::ORBEL_SEARCH_STARTED, Velmora::ORBEL_SEARCH_FAILED}));
     EXPECT_TRUE(recorder_.Records().empty());
     manager_->RemoveObserver(&staying);
 }

@@ -85,7 +85,8 @@ public:
 
 private:
     size_t CountLocked(int32_t event) const {
-        return static_cast<size_t>(std::count_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.event == event; }));
+        return static_cast<size_t>(
+            std::count_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.event == event; }));
     }
 
     std::mutex mutex_;
@@ -137,7 +138,8 @@ protected:
     void StartServers(const std::vector<std::pair<std::string, std::string>>& scenarios) {
         std::vector<std::string> addresses;
         for (const auto& [name, scenario] : scenarios) {
-            servers_.push_back(std::make_unique<Velmora::FakeMedia::FakeServerProcess>(folder_, name, scenario));
+            servers_.push_back(
+                std::make_unique<Velmora::FakeMedia::FakeServerProcess>(folder_, name, scenario));
             addresses.push_back(servers_.back()->BaseUrl());
         }
         Velmora::FakeMedia::ListServers(addresses);
@@ -161,7 +163,8 @@ protected:
     bool SearchAndWait(uint32_t timeoutMs) {
         EXPECT_EQ(manager_->GetLocalExternalInputs(timeoutMs), 0);
         return WaitUntil([&] {
-            return recorder_.Count(Velmora::ORBEL_SEARCH_COMPLETED) + recorder_.Count(Velmora::ORBEL_SEARCH_ABORTED) +
+            return recorder_.Count(Velmora::ORBEL_SEARCH_COMPLETED) +
+                       recorder_.Count(Velmora::ORBEL_SEARCH_ABORTED) +
                        recorder_.Count(Velmora::ORBEL_SEARCH_FAILED) >
                    0;
         });
@@ -176,8 +179,10 @@ protected:
 };
 
 // A live server of `children` (scenario "[child]" sections) and more server lines.
-inline std::string LiveServer(const std::string& id, const std::string& children, const std::string& extra = "") {
-    return "[server]\nid = " + id + "\nname = Living room\nlive = 1\nstate = 0\ninfos = 2\n" + extra + "\n" + children;
+inline std::string LiveServer(const std::string& id, const std::string& children,
+                              const std::string& extra = "") {
+    return "[server]\nid = " + id + "\nname = Living room\nlive = 1\nstate = 0\ninfos = 2\n" + extra + "\n" +
+           children;
 }
 
 inline std::string NotLiveServer(const std::string& id) {

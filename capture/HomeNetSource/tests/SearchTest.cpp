@@ -60,7 +60,8 @@ TEST_F(ClientTest, TheLiveServersExternalInputsBecomeItsTunersInOrder) {
 
     Visits visits;
     server->Accept(&visits);
-    EXPECT_EQ(visits.visited, (std::vector<ILOrbelObject*>{server, second})) << "the second tuner is the root";
+    EXPECT_EQ(visits.visited, (std::vector<ILOrbelObject*>{server, second}))
+        << "the second tuner is the root";
 
     EXPECT_FALSE(server->IsMarked());
     first->SetMarked();
@@ -96,7 +97,8 @@ TEST_F(ClientTest, WithoutALiveServerTheSearchFailsOnceAtItsTimeOut) {
     ASSERT_TRUE(recorder_.WaitForEvent(Velmora::ORBEL_SEARCH_FAILED));
     clock_.Advance(60000);
     ASSERT_TRUE(WaitUntil([] { return Velmora::CallBackForServerNotify::RunningTimeoutThreads() == 0; }));
-    EXPECT_EQ(recorder_.Events(), (std::vector<int32_t>{Velmora::ORBEL_SEARCH_STARTED, Velmora::ORBEL_SEARCH_FAILED}));
+    EXPECT_EQ(recorder_.Events(),
+              (std::vector<int32_t>{Velmora::ORBEL_SEARCH_STARTED, Velmora::ORBEL_SEARCH_FAILED}));
     const Seen failed = recorder_.First(Velmora::ORBEL_SEARCH_FAILED);
     EXPECT_EQ(failed.value, 100);
     EXPECT_EQ(failed.value3, 1);
@@ -109,7 +111,8 @@ TEST_F(ClientTest, ATimeOutOfZeroFailsAtOnce) {
     StartServers({{"shelf", NotLiveServer("uuid:shelf")}});
     ASSERT_NE(CreateManager(), nullptr);
     ASSERT_TRUE(SearchAndWait(0)) << "the clock stands still: no wait at all";
-    EXPECT_EQ(recorder_.Events(), (std::vector<int32_t>{Velmora::ORBEL_SEARCH_STARTED, Velmora::ORBEL_SEARCH_FAILED}));
+    EXPECT_EQ(recorder_.Events(),
+              (std::vector<int32_t>{Velmora::ORBEL_SEARCH_STARTED, Velmora::ORBEL_SEARCH_FAILED}));
 }
 
 TEST_F(ClientTest, ANoticeAfterTheTimeOutIsStillHandled) {
@@ -117,8 +120,9 @@ TEST_F(ClientTest, ANoticeAfterTheTimeOutIsStillHandled) {
     ASSERT_NE(CreateManager(), nullptr);
     ASSERT_EQ(manager_->GetLocalExternalInputs(0), 0);
     ASSERT_TRUE(recorder_.WaitForEvent(Velmora::ORBEL_SEARCH_COMPLETED));
-    EXPECT_EQ(recorder_.Events(), (std::vector<int32_t>{Velmora::ORBEL_SEARCH_STARTED, Velmora::ORBEL_SEARCH_FAILED,
-                                                        Velmora::ORBEL_SEARCH_COMPLETED}));
+    EXPECT_EQ(recorder_.Events(),
+              (std::vector<int32_t>{Velmora::ORBEL_SEARCH_STARTED, Velmora::ORBEL_SEARCH_FAILED,
+                                    Velmora::ORBEL_SEARCH_COMPLETED}));
     EXPECT_EQ(manager_->GetExternalInputTunerCount(), 1u);
 }
 
@@ -159,8 +163,9 @@ TEST_F(ClientTest, ASearchReplacedWhileItWaitsSendsNoFailure) {
     clock_.Advance(3000);
     ASSERT_TRUE(recorder_.WaitForEvent(Velmora::ORBEL_SEARCH_FAILED));
     ASSERT_TRUE(WaitUntil([] { return Velmora::CallBackForServerNotify::RunningTimeoutThreads() == 0; }));
-    EXPECT_EQ(recorder_.Events(), (std::vector<int32_t>{Velmora::ORBEL_SEARCH_STARTED, Velmora::ORBEL_SEARCH_STARTED,
-                                                        Velmora::ORBEL_SEARCH_FAILED}));
+    EXPECT_EQ(recorder_.Events(),
+              (std::vector<int32_t>{Velmora::ORBEL_SEARCH_STARTED, Velmora::ORBEL_SEARCH_STARTED,
+                                    Velmora::ORBEL_SEARCH_FAILED}));
 }
 
 TEST_F(ClientTest, ASecondLiveServersNoticeCannotRequestContentAgain) {
@@ -170,8 +175,9 @@ TEST_F(ClientTest, ASecondLiveServersNoticeCannotRequestContentAgain) {
     ASSERT_EQ(manager_->GetLocalExternalInputs(60000), 0);
     ASSERT_TRUE(recorder_.WaitForEvent(Velmora::ORBEL_SEARCH_COMPLETED));
     ASSERT_TRUE(recorder_.WaitForEvent(Velmora::ORBEL_SEARCH_FAILED));
-    EXPECT_EQ(recorder_.Events(), (std::vector<int32_t>{Velmora::ORBEL_SEARCH_STARTED, Velmora::ORBEL_SEARCH_COMPLETED,
-                                                        Velmora::ORBEL_SEARCH_FAILED}));
+    EXPECT_EQ(recorder_.Events(),
+              (std::vector<int32_t>{Velmora::ORBEL_SEARCH_STARTED, Velmora::ORBEL_SEARCH_COMPLETED,
+                                    Velmora::ORBEL_SEARCH_FAILED}));
     EXPECT_EQ(manager_->GetExternalInputTunerCount(), 2u) << "the first server's tuners stay";
 }
 

@@ -102,7 +102,8 @@ TEST_F(TunerTest, SettingsAreTheServersResourcesAndSelectByBitRateAndVideoSystem
     auto* own = dynamic_cast<Velmora::OrbelTuner*>(tuner);
     ASSERT_NE(own, nullptr);
     for (const Selection& selection : selections) {
-        EXPECT_EQ(tuner->SelectSetting(selection.maximum, selection.ntsc), selection.found) << selection.maximum;
+        EXPECT_EQ(tuner->SelectSetting(selection.maximum, selection.ntsc), selection.found)
+            << selection.maximum;
         EXPECT_EQ(tuner->GetSelectedBitRate(), selection.bitRate) << selection.maximum;
         EXPECT_EQ(own->GetSelectedResource(), selection.resource) << selection.maximum;
     }
@@ -178,7 +179,8 @@ TEST_F(TunerTest, ATunerTheClientKeepsOutlivesTheManager) {
     EXPECT_TRUE(tuner->IsMarked());
     const std::vector<std::string> before = Velmora::FakeMedia::ReadTrace(trace_);
     EXPECT_EQ(tuner->Release(), 0);
-    EXPECT_EQ(Velmora::FakeMedia::ReadTrace(trace_), before) << "the library is closed: the tuner leaves it alone";
+    EXPECT_EQ(Velmora::FakeMedia::ReadTrace(trace_), before)
+        << "the library is closed: the tuner leaves it alone";
 }
 
 } // namespace

@@ -22,7 +22,8 @@ struct AnswerElement {
     std::u16string AttributeText(std::string_view attributeName) const;
     // The attribute read as a whole decimal number (an optional '-' and digits, nothing else) within
     // [lowest, highest]; false, with `value` unchanged, for a missing or other attribute.
-    bool AttributeNumber(std::string_view attributeName, int64_t lowest, int64_t highest, int64_t& value) const;
+    bool AttributeNumber(std::string_view attributeName, int64_t lowest, int64_t highest,
+                         int64_t& value) const;
     // The first child element of that name, or null.
     const AnswerElement* Child(std::string_view childName) const;
 };

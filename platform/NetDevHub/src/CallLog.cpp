@@ -57,6 +57,8 @@ void CallLog::Write(std::string_view name, std::initializer_list<std::u16string_
     close(fd);
 }
 
-std::u16string NumberText(long long value) { return Velmora::Os::Utf8ToUtf16(std::to_string(value)); }
+std::u16string NumberText(long long value) {
+    return Velmora::Os::Utf8ToUtf16(std::to_string(value));
+}
 
 } // namespace NetDevHub

@@ -17,7 +17,9 @@ CVcExternalInputObject::~CVcExternalInputObject() = default;
 namespace NetDevHub {
 namespace {
 
-std::u16string_view Text(const char16_t* text) { return text != nullptr ? text : u""; }
+std::u16string_view Text(const char16_t* text) {
+    return text != nullptr ? text : u"";
+}
 
 } // namespace
 
@@ -30,7 +32,8 @@ int32_t ContentObject::Ask(std::string_view tail, HttpMethod method, std::string
                            AnswerElement& answer) {
     const std::string url = baseUrl_ + "/objects/" + EscapeUrlPart(id_) + std::string(tail);
     std::string body;
-    const int32_t status = HttpRequest(url, method, [this] { return library_.closing.load(); }, body);
+    const int32_t status = HttpRequest(
+        url, method, [this] { return library_.closing.load(); }, body);
     if (status != VC_OK) {
         return status;
     }
@@ -45,7 +48,8 @@ int32_t ContentObject::ReadValues(const char16_t* name, std::vector<std::optiona
         return VC_E_ARGUMENT;
     }
     AnswerElement answer;
-    const int32_t status = Ask("/properties/" + EscapeUrlPart(Text(name)), HttpMethod::Get, "property", answer);
+    const int32_t status =
+        Ask("/properties/" + EscapeUrlPart(Text(name)), HttpMethod::Get, "property", answer);
     if (status != VC_OK) {
         return status;
     }
@@ -129,8 +133,9 @@ int32_t ContentObject::PrepareChildren(int32_t start, const char16_t* filter) {
         return VC_E_ARGUMENT;
     }
     AnswerElement answer;
-    const int32_t status = Ask("/children?start=" + std::to_string(start) + "&filter=" + EscapeUrlPart(Text(filter)),
-                               HttpMethod::Get, "children", answer);
+    const int32_t status =
+        Ask("/children?start=" + std::to_string(start) + "&filter=" + EscapeUrlPart(Text(filter)),
+            HttpMethod::Get, "children", answer);
     if (status != VC_OK) {
         return status;
     }

@@ -14,7 +14,9 @@
 namespace NetDevHub {
 namespace {
 
-std::u16string_view Text(const char16_t* text) { return text != nullptr ? text : u""; }
+std::u16string_view Text(const char16_t* text) {
+    return text != nullptr ? text : u"";
+}
 
 // A listed server's base address: "http://" and more, without a closing '/'. Empty for anything else.
 std::string BaseAddress(std::u16string_view entry) {
@@ -40,9 +42,10 @@ DeviceManager::~DeviceManager() {
 }
 
 int32_t DeviceManager::Initialize(const char16_t* interfaceVersion, const char16_t* computerName,
-                                  const char16_t* maker, const char16_t* product, const char16_t* productVersion) {
-    if (library_.log.Call("Initialize", {Text(interfaceVersion), Text(computerName), Text(maker), Text(product),
-                                         Text(productVersion)})) {
+                                  const char16_t* maker, const char16_t* product,
+                                  const char16_t* productVersion) {
+    if (library_.log.Call("Initialize", {Text(interfaceVersion), Text(computerName), Text(maker),
+                                         Text(product), Text(productVersion)})) {
         return VC_REFUSED;
     }
     initialised_ = true;
@@ -89,7 +92,8 @@ int32_t DeviceManager::StartSearching() {
             library_.log.Note("Skipped", {entry});
             continue;
         }
-        library_.workers.Start([this, base, generation] { ReadDescription(base + "/description", base, generation); });
+        library_.workers.Start(
+            [this, base, generation] { ReadDescription(base + "/description", base, generation); });
     }
     if (SsdpSearch::IsBuilt()) {
         if (!ssdp_) {
@@ -117,7 +121,8 @@ bool DeviceManager::SearchEnded(uint64_t generation) const {
 void DeviceManager::ReadDescription(const std::string& descriptionUrl, const std::string& baseUrl,
                                     uint64_t generation) {
     std::string body;
-    if (HttpRequest(descriptionUrl, HttpMethod::Get, [this, generation] { return SearchEnded(generation); }, body) !=
+    if (HttpRequest(
+            descriptionUrl, HttpMethod::Get, [this, generation] { return SearchEnded(generation); }, body) !=
         VC_OK) {
         library_.log.Note("Unreachable", {Velmora::Os::Utf8ToUtf16(descriptionUrl)});
         return;

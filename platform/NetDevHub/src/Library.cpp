@@ -5,7 +5,9 @@
 
 namespace NetDevHub {
 
-Workers::~Workers() { JoinAll(); }
+Workers::~Workers() {
+    JoinAll();
+}
 
 void Workers::Start(std::function<void()> body) {
     auto ended = std::make_shared<std::atomic<bool>>(false);

@@ -39,8 +39,8 @@ bool ReadUpnpForm(const AnswerElement& root, VC_SERVER_INFO& info) {
         read.name = name->text;
     }
     if (const AnswerElement* services = device->Child("serviceList")) {
-        read.infoCount = static_cast<int32_t>(services->children.size() > INT32_MAX ? INT32_MAX
-                                                                                    : services->children.size());
+        read.infoCount = static_cast<int32_t>(
+            services->children.size() > INT32_MAX ? INT32_MAX : services->children.size());
     }
     info = read;
     return true;

@@ -14,7 +14,9 @@ IVcServerManager::~IVcServerManager() = default;
 namespace NetDevHub {
 namespace {
 
-std::u16string_view Text(const char16_t* text) { return text != nullptr ? text : u""; }
+std::u16string_view Text(const char16_t* text) {
+    return text != nullptr ? text : u"";
+}
 
 } // namespace
 
@@ -96,7 +98,9 @@ void ServerManager::Announce(const std::string& baseUrl, const VC_SERVER_INFO& i
     }
 }
 
-void ServerManager::DropContentRequests() { contentGeneration_.fetch_add(1); }
+void ServerManager::DropContentRequests() {
+    contentGeneration_.fetch_add(1);
+}
 
 void ServerManager::FetchContent(const std::string& baseUrl, uint64_t generation) {
     const auto dropped = [this, generation] {
@@ -111,20 +115,20 @@ void ServerManager::FetchContent(const std::string& baseUrl, uint64_t generation
     }
     AnswerElement answer;
     int64_t status = 0;
-    if (result.status == VC_OK &&
-        (!ParseAnswer(body, answer) || answer.name != "content" ||
-         !answer.AttributeNumber("status", INT32_MIN, INT32_MAX, status))) {
+    if (result.status == VC_OK && (!ParseAnswer(body, answer) || answer.name != "content" ||
+                                   !answer.AttributeNumber("status", INT32_MIN, INT32_MAX, status))) {
         result.status = VC_E_ANSWER;
     } else if (result.status == VC_OK) {
         result.status = static_cast<int32_t>(status);
     }
     if (result.status == VC_OK) {
         int64_t type = 0;
-        if (answer.AttributeText("id").empty() || !answer.AttributeNumber("type", INT32_MIN, INT32_MAX, type)) {
+        if (answer.AttributeText("id").empty() ||
+            !answer.AttributeNumber("type", INT32_MIN, INT32_MAX, type)) {
             result.status = VC_E_ANSWER;
         } else {
-            result.content = library_.Keep(std::make_unique<ContentObject>(library_, baseUrl, answer.AttributeText("id"),
-                                                                           static_cast<int32_t>(type)));
+            result.content = library_.Keep(std::make_unique<ContentObject>(
+                library_, baseUrl, answer.AttributeText("id"), static_cast<int32_t>(type)));
         }
     }
     Deliver(result, generation);

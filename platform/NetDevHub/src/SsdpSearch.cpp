@@ -52,9 +52,12 @@ struct SsdpSearch::Registration {
     void* Cookie() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(token)); }
 };
 
-bool SsdpSearch::IsBuilt() { return true; }
+bool SsdpSearch::IsBuilt() {
+    return true;
+}
 
-SsdpSearch::SsdpSearch(DeviceManager& manager) : manager_(manager), registration_(std::make_unique<Registration>()) {
+SsdpSearch::SsdpSearch(DeviceManager& manager)
+    : manager_(manager), registration_(std::make_unique<Registration>()) {
     const std::string interfaceName = Velmora::Os::Utf16ToUtf8(ReadSetting(u"Interface"));
     {
         std::lock_guard lock(g_startMutex);
@@ -96,8 +99,8 @@ SsdpSearch::~SsdpSearch() {
 void SsdpSearch::Search(uint64_t generation) {
     generation_.store(generation);
     if (registration_->registered) {
-        const int status =
-            UpnpSearchAsync(registration_->handle, kAnswerWindowSeconds, kMediaServers, registration_->Cookie());
+        const int status = UpnpSearchAsync(registration_->handle, kAnswerWindowSeconds, kMediaServers,
+                                           registration_->Cookie());
         manager_.GetLibrary().log.Note("SsdpSearch", {NumberText(status)});
     }
 }

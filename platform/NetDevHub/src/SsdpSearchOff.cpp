@@ -5,9 +5,13 @@ namespace NetDevHub {
 
 struct SsdpSearch::Registration {};
 
-bool SsdpSearch::IsBuilt() { return false; }
+bool SsdpSearch::IsBuilt() {
+    return false;
+}
 
-SsdpSearch::SsdpSearch(DeviceManager& manager) : manager_(manager) { (void)manager_; }
+SsdpSearch::SsdpSearch(DeviceManager& manager) : manager_(manager) {
+    (void)manager_;
+}
 
 SsdpSearch::~SsdpSearch() = default;
 

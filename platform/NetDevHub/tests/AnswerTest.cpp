@@ -50,9 +50,9 @@ TEST(Answer, NumbersAreWholeDecimalsWithinTheirRange) {
         bool read;
         int64_t value;
     };
-    const Case cases[] = {{"12", true, 12},  {"-3", true, -3},   {"0", true, 0},   {"12x", false, 0},
-                          {"", false, 0},    {" 1", false, 0},   {"+1", false, 0}, {"256", false, 0},
-                          {"99999999999999999999", false, 0}};
+    const Case cases[] = {{"12", true, 12},  {"-3", true, -3},  {"0", true, 0},
+                          {"12x", false, 0}, {"", false, 0},    {" 1", false, 0},
+                          {"+1", false, 0},  {"256", false, 0}, {"99999999999999999999", false, 0}};
     for (const Case& expected : cases) {
         AnswerElement root;
         ASSERT_TRUE(ParseAnswer(std::string("<a n=\"") + expected.text + "\"/>", root));
@@ -74,10 +74,11 @@ TEST(ServerDescription, ReadsTheLibrarysOwnFormAndUpnpDescriptions) {
     EXPECT_EQ(info.infoCount, 5);
 
     AnswerElement upnp;
-    ASSERT_TRUE(ParseAnswer("<root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device><UDN>uuid:b</UDN>"
-                            "<friendlyName>Shelf</friendlyName><serviceList><service/><service/></serviceList>"
-                            "</device></root>",
-                            upnp));
+    ASSERT_TRUE(
+        ParseAnswer("<root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device><UDN>uuid:b</UDN>"
+                    "<friendlyName>Shelf</friendlyName><serviceList><service/><service/></serviceList>"
+                    "</device></root>",
+                    upnp));
     ASSERT_TRUE(NetDevHub::ReadServerDescription(upnp, info));
     EXPECT_EQ(info.id.text(), u"uuid:b");
     EXPECT_EQ(info.name.text(), u"Shelf");

@@ -98,9 +98,9 @@ TEST_F(ContentObjectTest, AnExternalInputHasItsInputsResourcesAndSteps) {
         const char16_t* text;
     };
     const Value values[] = {
-        {u"res@bitrate", 0, VC_OK, u"1000000"},       {u"res@bitrate", 1, VC_OK, u"750000"},
-        {u"res@av:codec", 0, VC_OK, u"MPEG2V"},        {u"res@av:codec", 1, VC_E_NOT_FOUND, nullptr},
-        {u"res@av:videoFrameRate", 1, VC_OK, u"25"},   {u"res@resolution", 0, VC_OK, u"720x480"},
+        {u"res@bitrate", 0, VC_OK, u"1000000"},          {u"res@bitrate", 1, VC_OK, u"750000"},
+        {u"res@av:codec", 0, VC_OK, u"MPEG2V"},          {u"res@av:codec", 1, VC_E_NOT_FOUND, nullptr},
+        {u"res@av:videoFrameRate", 1, VC_OK, u"25"},     {u"res@resolution", 0, VC_OK, u"720x480"},
         {u"res@resolution", 1, VC_E_NOT_FOUND, nullptr}, {u"res@bitrate", 2, VC_E_ARGUMENT, nullptr},
     };
     for (const Value& value : values) {

@@ -17,9 +17,12 @@ using DeviceManagerTest = LibraryTest;
 TEST_F(DeviceManagerTest, TracesEachCallWithItsArguments) {
     ASSERT_NE(OpenManager(), nullptr);
     const std::vector<std::string> lines = ReadTrace(trace_);
-    const std::vector<std::string> expected = {
-        "CreateDeviceManager 1", "Initialize 2.0|pc|Kovo Corporation|Reelcraft|2.0.00", "Start 1000",
-        "GetServerManager 1000", "RegisterServerNoticeCallback set", "RegisterContentCallback set"};
+    const std::vector<std::string> expected = {"CreateDeviceManager 1",
+                                               "Initialize 2.0|pc|Kovo Corporation|Reelcraft|2.0.00",
+                                               "Start 1000",
+                                               "GetServerManager 1000",
+                                               "RegisterServerNoticeCallback set",
+                                               "RegisterContentCallback set"};
     EXPECT_EQ(lines, expected);
 }
 
@@ -64,7 +67,8 @@ TEST_F(DeviceManagerTest, CallsKeepTheirOrder) {
 
 TEST_F(DeviceManagerTest, SearchAnnouncesEveryListedServerThatDescribesItself) {
     auto& live = StartServer("live", ServerScenario("uuid:live"));
-    auto& other = StartServer("other", "[server]\nid = uuid:other\nname = Other & <co>\nstate = 4\ninfos = 0\n");
+    auto& other =
+        StartServer("other", "[server]\nid = uuid:other\nname = Other & <co>\nstate = 4\ninfos = 0\n");
     // A port nobody listens on: the fake's own port, once it has ended.
     std::string silent;
     {

@@ -22,8 +22,8 @@ namespace NetDevHubTest {
 // A scenario of one server; `children` are the scenario's "[child]" sections as they stand.
 inline std::string ServerScenario(const std::string& id, const std::string& extra = "",
                                   const std::string& children = "") {
-    return "[server]\nid = " + id + "\nname = Server " + id + "\nlive = 1\nstate = 0\ninfos = 3\n" + extra + "\n" +
-           children;
+    return "[server]\nid = " + id + "\nname = Server " + id + "\nlive = 1\nstate = 0\ninfos = 3\n" + extra +
+           "\n" + children;
 }
 
 // Records the server notices and content results that reach it, from the library's threads.

@@ -12,11 +12,20 @@ std::string Escape(const std::string& text) {
     std::string escaped;
     for (char unit : text) {
         switch (unit) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        default: escaped += unit;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            escaped += unit;
         }
     }
     return escaped;
@@ -43,7 +52,8 @@ void SplitTarget(const std::string& target, std::vector<std::string>& segments,
     const std::string path = target.substr(0, mark);
     for (size_t start = 1; start <= path.size();) {
         const size_t slash = path.find('/', start);
-        segments.push_back(Decode(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start)));
+        segments.push_back(
+            Decode(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start)));
         if (slash == std::string::npos) {
             break;
         }
@@ -57,7 +67,8 @@ void SplitTarget(const std::string& target, std::vector<std::string>& segments,
         const size_t amp = rest.find('&');
         const std::string pair = rest.substr(0, amp);
         const size_t equals = pair.find('=');
-        query[Decode(pair.substr(0, equals))] = equals == std::string::npos ? "" : Decode(pair.substr(equals + 1));
+        query[Decode(pair.substr(0, equals))] =
+            equals == std::string::npos ? "" : Decode(pair.substr(equals + 1));
         rest = amp == std::string::npos ? "" : rest.substr(amp + 1);
     }
 }
@@ -70,7 +81,8 @@ std::string Values(const std::string& name, const std::vector<std::optional<std:
     return body + "</property>";
 }
 
-std::vector<std::optional<std::string>> ChildValues(const Child& child, size_t index, const std::string& name, int port) {
+std::vector<std::optional<std::string>> ChildValues(const Child& child, size_t index, const std::string& name,
+                                                    int port) {
     std::vector<std::optional<std::string>> values;
     if (name == "dc:title") {
         values.push_back(child.title);
@@ -87,15 +99,16 @@ std::vector<std::optional<std::string>> ChildValues(const Child& child, size_t i
         } else if (name == "res@resolution") {
             values.push_back(resource.resolution);
         } else if (name == "res") {
-            values.push_back("http://127.0.0.1:" + std::to_string(port) + "/objects/" + std::to_string(index) +
-                             "/stream/" + std::to_string(j));
+            values.push_back("http://127.0.0.1:" + std::to_string(port) + "/objects/" +
+                             std::to_string(index) + "/stream/" + std::to_string(j));
         }
     }
     return values;
 }
 
-Answer ObjectAnswer(const Scenario& scenario, const std::string& method, const std::vector<std::string>& segments,
-                    std::map<std::string, std::string>& query, int port) {
+Answer ObjectAnswer(const Scenario& scenario, const std::string& method,
+                    const std::vector<std::string>& segments, std::map<std::string, std::string>& query,
+                    int port) {
     const std::string& id = segments[1];
     const std::string what = segments.size() > 2 ? segments[2] : "";
     if (id == "root") {
@@ -152,15 +165,16 @@ Answer ObjectAnswer(const Scenario& scenario, const std::string& method, const s
 
 } // namespace
 
-Answer AnswerRequest(const Scenario& scenario, const std::string& method, const std::string& target, int port) {
+Answer AnswerRequest(const Scenario& scenario, const std::string& method, const std::string& target,
+                     int port) {
     std::vector<std::string> segments;
     std::map<std::string, std::string> query;
     SplitTarget(target, segments, query);
     if (method == "GET" && segments.size() == 1 && segments[0] == "description") {
         return Answer{200,
-                      "<server id=\"" + Escape(scenario.id) + "\" name=\"" + Escape(scenario.name) + "\" live=\"" +
-                          Escape(scenario.live) + "\" state=\"" + Escape(scenario.state) + "\" infos=\"" +
-                          Escape(scenario.infos) + "\"/>",
+                      "<server id=\"" + Escape(scenario.id) + "\" name=\"" + Escape(scenario.name) +
+                          "\" live=\"" + Escape(scenario.live) + "\" state=\"" + Escape(scenario.state) +
+                          "\" infos=\"" + Escape(scenario.infos) + "\"/>",
                       scenario.delayMs};
     }
     if (method == "GET" && segments.size() == 1 && segments[0] == "content") {

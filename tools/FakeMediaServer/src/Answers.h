@@ -15,6 +15,7 @@ struct Answer {
 
 // The answer to `method` `target` (the request line's path and query) under `scenario`, whose stream
 // addresses name `port`.
-Answer AnswerRequest(const Scenario& scenario, const std::string& method, const std::string& target, int port);
+Answer AnswerRequest(const Scenario& scenario, const std::string& method, const std::string& target,
+                     int port);
 
 } // namespace FakeMediaServer

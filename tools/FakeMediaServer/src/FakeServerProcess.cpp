@@ -78,7 +78,9 @@ FakeServerProcess::~FakeServerProcess() {
     program_.Wait(Os::kWaitForever);
 }
 
-std::string FakeServerProcess::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string FakeServerProcess::BaseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
 
 void ListServers(const std::vector<std::string>& addresses) {
     std::string list;
@@ -88,9 +90,13 @@ void ListServers(const std::vector<std::string>& addresses) {
     SetUserValue(u"Servers", list);
 }
 
-void SetFailingCalls(const std::string& names) { SetUserValue(u"Fail", names); }
+void SetFailingCalls(const std::string& names) {
+    SetUserValue(u"Fail", names);
+}
 
-void KeepDiscoveryOnLoopback() { SetUserValue(u"Interface", "lo"); }
+void KeepDiscoveryOnLoopback() {
+    SetUserValue(u"Interface", "lo");
+}
 
 void TraceTo(const std::string& path) {
     std::ofstream(path, std::ios::trunc);

@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
     FakeMediaServer::Scenario scenario;
     std::string error;
     if (!file || !FakeMediaServer::ParseScenario(text, scenario, error)) {
-        std::fprintf(stderr, "FakeMediaServer: %s: %s\n", argv[1], error.empty() ? "cannot be read" : error.c_str());
+        std::fprintf(stderr, "FakeMediaServer: %s: %s\n", argv[1],
+                     error.empty() ? "cannot be read" : error.c_str());
         return 2;
     }
     std::signal(SIGPIPE, SIG_IGN);
@@ -80,7 +81,8 @@ int main(int argc, char** argv) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener, 64) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        listen(listener, 64) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         std::perror("FakeMediaServer");
         return 1;
     }

@@ -20,7 +20,8 @@ std::vector<std::string> SplitFields(const std::string& text) {
     size_t start = 0;
     for (;;) {
         const size_t comma = text.find(',', start);
-        fields.push_back(Trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+        fields.push_back(
+            Trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
         if (comma == std::string::npos) {
             return fields;
         }
@@ -71,7 +72,8 @@ bool SetChild(Child& child, const std::string& key, const std::string& value) {
         child.inputs = SplitFields(value);
     } else if (key == "res") {
         const std::vector<std::string> fields = SplitFields(value);
-        child.resources.push_back(Resource{Field(fields, 0), Field(fields, 1), Field(fields, 2), Field(fields, 3)});
+        child.resources.push_back(
+            Resource{Field(fields, 0), Field(fields, 1), Field(fields, 2), Field(fields, 3)});
     } else {
         return false;
     }

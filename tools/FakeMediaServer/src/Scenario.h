@@ -29,8 +29,8 @@ struct Scenario {
     std::string live = "0";
     std::string state = "0";
     std::string infos = "0";
-    int content = 0;  // 0 the content, 1 aborted, 2 failed
-    int delayMs = 0;  // before the description and the content answer
+    int content = 0; // 0 the content, 1 aborted, 2 failed
+    int delayMs = 0; // before the description and the content answer
     std::vector<Child> children;
 };
 

@@ -27,10 +27,10 @@ enum OrbelClientEvent : int32_t {
 
 // Error codes carried in `error`.
 enum OrbelClientError : int32_t {
-    ORBEL_ERROR_FILE = 2,           // the output file cannot be created, opened or written
-    ORBEL_ERROR_FILE_SIZE = 6,      // the output file cannot be set to its expected size
-    ORBEL_ERROR_GENERAL = 412000,   // the device library refused a step, or a read failed
-    ORBEL_ERROR_PLAYBACK = 412003,  // the playback library refused the stream's start
+    ORBEL_ERROR_FILE = 2,             // the output file cannot be created, opened or written
+    ORBEL_ERROR_FILE_SIZE = 6,        // the output file cannot be set to its expected size
+    ORBEL_ERROR_GENERAL = 412000,     // the device library refused a step, or a read failed
+    ORBEL_ERROR_PLAYBACK = 412003,    // the playback library refused the stream's start
     ORBEL_ERROR_SERVER_BUSY = 412005, // the live server ended the stream with a status 500 to 502
 };
 

@@ -12,10 +12,10 @@ struct NETDEVHUB_API VC_SERVER_INFO {
     VC_SERVER_INFO();
     ~VC_SERVER_INFO();
 
-    VcWString id;           // the server id the notices name it by
-    VcWString name;         // the server's name for people
-    int32_t infoCount = 0;  // how many items of information the server gives about itself
+    VcWString id;          // the server id the notices name it by
+    VcWString name;        // the server's name for people
+    int32_t infoCount = 0; // how many items of information the server gives about itself
     uint8_t reserved = 0;
-    uint8_t stateFlag = 0;  // the server's state: 0 ready
-    uint8_t liveFlag = 0;   // 1: a live server on this machine, offering its external inputs
+    uint8_t stateFlag = 0; // the server's state: 0 ready
+    uint8_t liveFlag = 0;  // 1: a live server on this machine, offering its external inputs
 };
