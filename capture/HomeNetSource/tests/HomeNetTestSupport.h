@@ -20,10 +20,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace HomeNetTest {
@@ -105,15 +105,8 @@ private:
 };
 
 // Waits in short real pauses, up to 10 seconds, until `ready` answers true.
-template <class Ready> bool WaitUntil(Ready ready) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+inline bool WaitUntil(const std::function<bool()>& ready) {
+    return Velmora::FakeMedia::WaitUntil(10000, ready);
 }
 
 // A test with its own folder, trace and clock; the settings list no server and fail no call at first.

@@ -3,9 +3,6 @@
 // loopback interface or nothing answers within the search's window.
 #include "NetDevHubTestSupport.h"
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
 using namespace NetDevHubTest;
@@ -13,18 +10,17 @@ using Velmora::FakeMedia::ReadTrace;
 
 // The first trace line that starts with `prefix`, waiting up to `seconds` for it; empty when none came.
 std::string WaitForLineStarting(const std::string& trace, const std::string& prefix, int seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
+    std::string found;
+    Velmora::FakeMedia::WaitUntil(static_cast<uint32_t>(seconds) * 1000, [&] {
         for (const std::string& line : ReadTrace(trace)) {
             if (line.rfind(prefix, 0) == 0) {
-                return line;
+                found = line;
+                return true;
             }
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return {};
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+        return false;
+    });
+    return found;
 }
 
 using SsdpSearchTest = LibraryTest;

@@ -26,21 +26,6 @@ std::string ReadWhole(const std::string& path) {
     return text.str();
 }
 
-// Waits in short real pauses until `ready` answers true or `timeoutMs` of real time have passed.
-// Real time, not the process clock: the tests that wait here may have stopped that clock.
-template <class Ready> bool WaitUntil(uint32_t timeoutMs, Ready ready) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        if (ready()) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
 void SetUserValue(std::u16string_view name, const std::string& text) {
     Os::RegistryStore& store = Os::RegistryStore::ForHive(Os::RegistryHive::CurrentUser);
     store.CreateKey(kSettingsKey);
@@ -80,6 +65,19 @@ FakeServerProcess::~FakeServerProcess() {
 
 std::string FakeServerProcess::BaseUrl() const {
     return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+bool WaitUntil(uint32_t timeoutMs, const std::function<bool()>& ready) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (ready()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 void ListServers(const std::vector<std::string>& addresses) {

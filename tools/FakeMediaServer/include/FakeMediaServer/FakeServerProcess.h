@@ -5,6 +5,7 @@
 #include "os/ChildProgram.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ void SetFailingCalls(const std::string& names);
 // Sets the value "Interface" to the loopback interface, so that a library built with SSDP discovery
 // never searches beyond this machine.
 void KeepDiscoveryOnLoopback();
+
+// Waits in short real pauses until `ready` answers true or `timeoutMs` of real time have passed (real
+// time, not the process clock, which the tests may have stopped): true when it did.
+bool WaitUntil(uint32_t timeoutMs, const std::function<bool()>& ready);
 
 // Points VELMORA_NETDEVHUB_LOG at `path` (emptied first) for the device managers made from now on.
 void TraceTo(const std::string& path);
