@@ -6,7 +6,11 @@
 
 #include "CoreKit/Exceptions.h"
 
+#include <sched.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
 
 namespace {
 
@@ -40,6 +44,50 @@ TEST_F(ClientTest, OpensTheDeviceLibraryAsAControlPointNamedAfterThisComputer) {
     ASSERT_EQ(manager_->GetLocalExternalInputs(60000), 0);
     EXPECT_EQ(manager_->GetExternalInputTunerCount(), 0u);
     EXPECT_EQ(recorder_.Events(), std::vector<int32_t>{Velmora::ORBEL_SEARCH_STARTED});
+}
+
+// Opens and releases a client manager in a child that has a UTS namespace of its own, named
+// `hostName`: 0 when it opened, 77 when the child cannot have such a namespace (it needs privileges).
+int OpenAndReleaseAs(const char* hostName) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (unshare(CLONE_NEWUTS) != 0 || sethostname(hostName, strlen(hostName)) != 0) {
+            _exit(77);
+        }
+        try {
+            Velmora::ILOrbelClientManager* manager = Velmora::CreateOrbelClientManager();
+            if (manager == nullptr) {
+                _exit(1);
+            }
+            manager->Release();
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(ClientTest, AComputerNameAboveFifteenCharactersLeavesTheControlPointUnnamed) {
+    struct Case {
+        const char* hostName;
+        const char* initialize;
+    };
+    const Case cases[] = {
+        {"fifteen-units-x", "Initialize 2.0|fifteen-units-x|Kovo Corporation|Reelcraft|2.0.00"},
+        {"sixteen-units-xy", "Initialize 2.0||Kovo Corporation|Reelcraft|2.0.00"},
+    };
+    for (const Case& named : cases) {
+        Velmora::FakeMedia::TraceTo(trace_);
+        const int answer = OpenAndReleaseAs(named.hostName);
+        if (answer == 77) {
+            GTEST_SKIP() << "no UTS namespace of our own (needs privileges)";
+        }
+        EXPECT_EQ(answer, 0) << named.hostName;
+        EXPECT_EQ(CountTraceLines(trace_, named.initialize), 1u) << named.hostName;
+    }
 }
 
 TEST_F(ClientTest, ARefusedOpeningGivesNoManager) {

@@ -2,12 +2,16 @@
 // content request's end, and a search replaced while it waits.
 #include "HomeNetTestSupport.h"
 
+#include "OrbelServer.h"
+
 #include "HomeNetSource/ILOrbelServer.h"
 #include "HomeNetSource/ILOrbelTuner.h"
 #include "HomeNetSource/ILOrbelVisitor.h"
 
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LString.h"
+
+#include <thread>
 
 namespace {
 
@@ -80,9 +84,40 @@ TEST_F(ClientTest, TheLiveServersExternalInputsBecomeItsTunersInOrder) {
         EXPECT_STREQ(e.what(), "OrbelObject::GetChild");
     }
 
+    // The content is attached once: a second attach is refused and keeps the tuners.
+    auto* live = dynamic_cast<Velmora::OrbelLocalLiveServer*>(server);
+    ASSERT_NE(live, nullptr);
+    EXPECT_FALSE(live->Attach(live->GetContentObject()));
+    EXPECT_EQ(manager_->GetExternalInputTuner(1), second);
+
     // A new search lets go of the live server at once.
     ASSERT_EQ(manager_->GetLocalExternalInputs(60000), 0);
     EXPECT_EQ(manager_->GetExternalInputTunerCount(), 0u);
+}
+
+TEST_F(ClientTest, TheTunerListCanBeReadWhileTheSearchBuildsIt) {
+    std::string children;
+    for (int i = 0; i < 24; ++i) {
+        children += "[child]\ntype = 7\ninputs = Input " + std::to_string(i) + "\n";
+    }
+    StartServers({{"live", LiveServer("uuid:live", children)}});
+    ASSERT_NE(CreateManager(), nullptr);
+    // The client's thread reads the list while the library's thread fills it: every tuner it is
+    // given is whole.
+    std::atomic<bool> built{false};
+    std::thread reader([&] {
+        while (!built.load()) {
+            const uint32_t count = manager_->GetExternalInputTunerCount();
+            for (uint32_t i = 0; i < count; ++i) {
+                EXPECT_EQ(manager_->GetExternalInputTuner(i)->GetChannelCount(), 1u);
+            }
+        }
+    });
+    EXPECT_EQ(manager_->GetLocalExternalInputs(60000), 0);
+    EXPECT_TRUE(recorder_.WaitForEvent(Velmora::ORBEL_SEARCH_COMPLETED));
+    built = true;
+    reader.join();
+    EXPECT_EQ(manager_->GetExternalInputTunerCount(), 24u);
 }
 
 TEST_F(ClientTest, WithoutALiveServerTheSearchFailsOnceAtItsTimeOut) {
@@ -127,6 +162,7 @@ TEST_F(ClientTest, ANoticeAfterTheTimeOutIsStillHandled) {
 }
 
 struct ContentEnd {
+    const char* name;
     const char* scenarioLine;
     int32_t event;
     int32_t error;
@@ -147,9 +183,11 @@ TEST_P(ContentEndTest, TheContentRequestsEndIsTheSearchs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AbortedAndFailed, ContentEndTest,
-                         ::testing::Values(ContentEnd{"content = 1", Velmora::ORBEL_SEARCH_ABORTED, 0},
-                                           ContentEnd{"content = 2", Velmora::ORBEL_SEARCH_FAILED,
-                                                      Velmora::ORBEL_ERROR_GENERAL}));
+                         ::testing::Values(ContentEnd{"Aborted", "content = 1", Velmora::ORBEL_SEARCH_ABORTED,
+                                                      0},
+                                           ContentEnd{"Failed", "content = 2", Velmora::ORBEL_SEARCH_FAILED,
+                                                      Velmora::ORBEL_ERROR_GENERAL}),
+                         [](const ::testing::TestParamInfo<ContentEnd>& info) { return info.param.name; });
 
 TEST_F(ClientTest, ASearchReplacedWhileItWaitsSendsNoFailure) {
     StartServers({{"shelf", NotLiveServer("uuid:shelf")}});

@@ -129,6 +129,7 @@ TEST_F(ContentObjectTest, AnExternalInputHasItsInputsResourcesAndSteps) {
 }
 
 struct ContentCase {
+    const char* name;
     const char* scenarioLine;
     int32_t status;
 };
@@ -146,7 +147,9 @@ TEST_P(ContentStatusTest, TheContentAnswerGivesTheResultsStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AbortedAndFailed, ContentStatusTest,
-                         ::testing::Values(ContentCase{"content = 1", 1}, ContentCase{"content = 2", 2}));
+                         ::testing::Values(ContentCase{"Aborted", "content = 1", 1},
+                                           ContentCase{"Failed", "content = 2", 2}),
+                         [](const ::testing::TestParamInfo<ContentCase>& info) { return info.param.name; });
 
 TEST_F(ContentObjectTest, ACancelledRequestDeliversNothing) {
     IVcServerManager* servers = FindServer(ServerScenario("uuid:live", "delay = 500"));
