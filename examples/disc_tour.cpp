@@ -2,10 +2,13 @@
 // of the default theme; the DVD writer builds the image folder, and the drive manager writes it as a
 // disc image onto a "stdio:" pseudo-drive.
 //
-// Usage: disc_tour MOVIE OUT [--top-menu-still PNG]. The image folder is OUT/DVDVolume and the disc
-// OUT/disc.iso (the drive table OUT/drives names one DVD+RW of 4.7 GB). With --top-menu-still the top
-// menu's page, as the theme's plug-in draws it at its still frame, is also saved as PNG. Exit code 0
-// when both are made; 1 with one line on standard error otherwise, leaving no DVDVolume behind.
+// Usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--movie MOVIE]... The image folder is
+// OUT/DVDVolume and the disc OUT/disc.iso (the drive table OUT/drives names one DVD+RW of 4.7 GB).
+// With --top-menu-still the top menu's page, as the theme's plug-in draws it at its still frame, is
+// also saved as PNG. Each --movie adds a further movie, played after the ones before as a chapter of
+// its own, that the menus do not list (they show the first movie). A movie whose header names more
+// than the file holds makes a disc of what it holds, and a warning on standard error names it. Exit
+// code 0 when both are made; 1 with one line on standard error otherwise, leaving no DVDVolume behind.
 #include "ActionRunner/ILActionRunnerManager.h"
 #include "TourSupport.h"
 
@@ -28,6 +31,8 @@
 #include "DiscScribe/ILDiscScribeManager.h"
 #include "DiscScribe/LDiscScribeCommandResult.h"
 #include "EffectKeeper/ILEffectKeeper.h"
+#include "MediaEngine/IQivMediaObject.h"
+#include "MediaEngine/TSkeldaMediaObjectManager.h"
 #include "QelThread/QelObservable.h"
 #include "QelThread/QelObserver.h"
 #include "StyleKeeper/ILStyleKeeper.h"
@@ -282,13 +287,76 @@ int WriteDisc(const fs::path& out, const fs::path& volume, const fs::path& image
     return result;
 }
 
-int Tour(const std::string& movie, const std::string& outArgument, const std::string& topMenuStill) {
+// Says on standard error when the movie holds fewer pictures than its header names (a file cut short).
+void WarnIfCutShort(const std::string& movie) {
+    IQivMediaObject* media =
+        TSkeldaMediaObjectManager::Instance().CreateMediaObject(Os::FromNativePath(movie).c_str(), nullptr);
+    if (media == nullptr) {
+        return;
+    }
+    const QivVideoInfo& video = media->GetVideoInfo();
+    if (media->HasVideo() && video.rate != 0 && video.declaredFrameCount > video.frameCount) {
+        const double perFrame = static_cast<double>(video.scale) / video.rate;
+        std::fprintf(
+            stderr,
+            "disc_tour: warning: %s holds %.2f s of the %.2f s its header names; the disc has what it "
+            "holds\n",
+            movie.c_str(), static_cast<double>(video.frameCount) * perFrame,
+            static_cast<double>(video.declaredFrameCount) * perFrame);
+    }
+    media->Release();
+}
+
+// Registers a movie; the line that says why not otherwise.
+std::string RegisterMovie(const std::string& movie, std::shared_ptr<ILAssetItem>& video,
+                          std::shared_ptr<ILAssetItem>& audio) {
+    std::error_code error;
+    if (!fs::is_regular_file(movie, error)) {
+        return movie + ": no such movie file";
+    }
+    if (std::ifstream probe(movie, std::ios::binary); !probe || probe.peek() == std::ifstream::traits_type::eof()) {
+        return movie + ": the movie cannot be read";
+    }
+    Stage("registering " + movie);
+    const LFile file(LString(Os::FromNativePath(movie)), 0);
+    video = GetAssetItemManager()->RegisterVideo(file);
+    audio = GetAssetItemManager()->RegisterAudio(file);
+    if (TourSupport::VideoOf(video) == nullptr) {
+        return movie + ": not a movie the media engine knows";
+    }
+    WarnIfCutShort(movie);
+    return "";
+}
+
+// The further movies as further cuts of the title, after its first, not shown on the menus; their
+// lengths and sizes are added.
+int AddFurtherMovies(ILStructCutList& list, const std::vector<std::string>& movies, long long& milliseconds,
+                     uint64_t& movieBytes) {
+    for (const std::string& movie : movies) {
+        std::shared_ptr<ILAssetItem> video;
+        std::shared_ptr<ILAssetItem> audio;
+        const std::string refusal = RegisterMovie(movie, video, audio);
+        if (!refusal.empty()) {
+            return Stop(refusal);
+        }
+        video->RecomputeTimes();
+        milliseconds += TourSupport::VideoOf(video)->duration.GetMilliSec();
+        std::error_code error;
+        movieBytes += fs::file_size(movie, error);
+        list.MakeStructCutNoLimit();
+        ILStructCut* cut = list.GetStructCut(list.GetCutCount() - 1);
+        cut->AddMediaUnitFromMedia(video, audio);
+        // The chapter pages stay those of one movie: the menus take as long to make as with one.
+        cut->SetDisplayOnMenu(false);
+    }
+    return 0;
+}
+
+int Tour(const std::string& movie, const std::string& outArgument, const std::string& topMenuStill,
+         const std::vector<std::string>& furtherMovies) {
     std::error_code error;
     if (!fs::is_regular_file(movie, error)) {
         return Stop(movie + ": no such movie file");
-    }
-    if (std::ifstream probe(movie, std::ios::binary); !probe || probe.peek() == std::ifstream::traits_type::eof()) {
-        return Stop(movie + ": the movie cannot be read");
     }
     const fs::path out = fs::absolute(outArgument);
     fs::create_directories(out, error);
@@ -299,20 +367,18 @@ int Tour(const std::string& movie, const std::string& outArgument, const std::st
     const fs::path image = out / "disc.iso";
     fs::remove_all(volume, error);
 
-    Stage("registering " + movie);
-    const LFile file(LString(Os::FromNativePath(movie)), 0);
-    std::shared_ptr<ILAssetItem> video = GetAssetItemManager()->RegisterVideo(file);
-    std::shared_ptr<ILAssetItem> audio = GetAssetItemManager()->RegisterAudio(file);
-    const LVideoFormat* format = TourSupport::VideoOf(video);
-    if (format == nullptr) {
-        return Stop(movie + ": not a movie the media engine knows");
+    std::shared_ptr<ILAssetItem> video;
+    std::shared_ptr<ILAssetItem> audio;
+    if (const std::string refusal = RegisterMovie(movie, video, audio); !refusal.empty()) {
+        return Stop(refusal);
     }
+    const LVideoFormat* format = TourSupport::VideoOf(video);
     // The movie chooses the disc's video system.
     const bool pal = TourSupport::IsPalMovie(*format);
     LVideoSystemSetting::SetVideoSystemToNtscTemporary(!pal);
     video->RecomputeTimes();
-    const long long milliseconds = format->duration.GetMilliSec();
-    const uint64_t movieBytes = fs::file_size(movie, error);
+    long long milliseconds = format->duration.GetMilliSec();
+    uint64_t movieBytes = fs::file_size(movie, error);
 
     ILDvdStructManager* structure = CreateDvdStructManager();
     if (structure == nullptr) {
@@ -329,10 +395,11 @@ int Tour(const std::string& movie, const std::string& outArgument, const std::st
         list->MakeStructCutNoLimit();
         ILStructCut* cut = list->GetStructCut(list->GetCutCount() - 1);
         cut->AddMediaUnitFromMedia(video, audio);
+        result = AddFurtherMovies(*list, furtherMovies, milliseconds, movieBytes);
 
-        if (managers.styles == nullptr || managers.styles->GetThemeCategoryCount() == 0) {
+        if (result == 0 && (managers.styles == nullptr || managers.styles->GetThemeCategoryCount() == 0)) {
             result = Stop("no menu themes are installed (the settings name no readable theme folder)");
-        } else {
+        } else if (result == 0) {
             ILThemeCategory* category = managers.styles->GetSelectedThemeCategory();
             Stage("applying the menu theme \"" + Os::Utf16ToUtf8(category->GetSelectedTheme()->GetName().Text()) + "\"");
             JobWatch watch;
@@ -366,15 +433,26 @@ int Tour(const std::string& movie, const std::string& outArgument, const std::st
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool still = argc == 5 && std::string(argv[3]) == "--top-menu-still";
-    if (argc != 3 && !still) {
-        std::fprintf(stderr, "usage: disc_tour MOVIE OUT [--top-menu-still PNG]\n");
+    std::string still;
+    std::vector<std::string> furtherMovies;
+    bool usage = argc < 3 || argc % 2 == 0;
+    for (int i = 3; i + 1 < argc && !usage; i += 2) {
+        if (std::string(argv[i]) == "--top-menu-still") {
+            still = argv[i + 1];
+        } else if (std::string(argv[i]) == "--movie") {
+            furtherMovies.emplace_back(argv[i + 1]);
+        } else {
+            usage = true;
+        }
+    }
+    if (usage) {
+        std::fprintf(stderr, "usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--movie MOVIE]...\n");
         return 2;
     }
     int result = 1;
     try {
         LUnique::GetInstance();
-        result = Tour(argv[1], argv[2], still ? argv[4] : "");
+        result = Tour(argv[1], argv[2], still, furtherMovies);
     } catch (const std::exception& error) {
         LFILE_LOG(u"disc_tour - stopped by an exception(%s)\n", Os::Utf8ToUtf16(error.what()));
         result = Stop("stopped on an unexpected failure (the suite's log RLQLOG.txt has the details)");

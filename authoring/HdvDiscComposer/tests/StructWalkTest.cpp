@@ -10,12 +10,15 @@
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructMediaUnit.h"
 #include "MediaFixtures/FixturePath.h"
+#include "os/DebugOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Velmora::Testing {
@@ -113,8 +116,22 @@ TEST_F(StructWalkTest, AVariableRateFixtureIsRefused) {
     } catch (const std::invalid_argument& e) {
         EXPECT_STREQ(e.what(), "[GetByteOffset] BITRATE_MODE is not CBR. (video or audio)");
     }
+    // The walk refuses the project, and says on the debugger output which clip and why.
+    struct Lines : Os::DebugOutputSink {
+        void Write(std::u16string_view line) override {
+            const std::lock_guard<std::mutex> hold(mutex);
+            text.append(line);
+        }
+        std::mutex mutex;
+        std::u16string text;
+    } lines;
+    Os::SetDebugOutputSink(&lines);
     BurnStructManager manager(project.Structure());
-    EXPECT_THROW(manager.CollectDiscClips(abort), std::invalid_argument);
+    EXPECT_EQ(manager.CollectDiscClips(abort), nullptr);
+    Os::SetDebugOutputSink(nullptr);
+    EXPECT_NE(lines.text.find(std::u16string(MediaFixtures::FixturePath16("sd.ts")) +
+                              u" cannot go on an HD data disc ([GetFileSize] BITRATE_MODE is not CBR."),
+              std::u16string::npos);
 }
 
 TEST_F(StructWalkTest, AnAbortedWalkGivesNothing) {

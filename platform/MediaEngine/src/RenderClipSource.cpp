@@ -1,6 +1,7 @@
 // RenderClipSource: demuxing, decoding, frame-accurate trimming and the conversion filters of a clip.
 #include "RenderClipSource.h"
 
+#include "PictureTurn.h"
 #include "RenderFileIo.h"
 
 extern "C" {
@@ -487,13 +488,29 @@ void RenderClipSource::BuildVideoFilter(const AVFrame* frame) {
     const bool interlacedOutput = m_format.fieldOrder != RenderFieldOrder::Progressive;
     std::string chain =
         RateFilter(s.rateChange, AVRational{m_format.rateNumerator, m_format.rateDenominator});
+    // Pictures a phone recorded turned are turned upright first.
+    const int turns = UprightQuarterTurns(s.format->streams[s.videoIndex]);
+    chain += TurnFilter(turns);
     if (interlacedOutput && m_format.fieldOrderFixed) {
         chain += m_format.fieldOrder == RenderFieldOrder::TopFirst ? "fieldorder=tff," : "fieldorder=bff,";
     }
+    // The picture keeps its shape: shown at the output's aspect it fills it, or a band of it with
+    // black bars, never stretched (interlaced bars in whole pairs of lines of each field).
+    double shape = av_q2d(sar) * frame->width / frame->height;
+    shape = turns % 2 == 1 ? 1.0 / shape : shape;
+    const double outputShape =
+        static_cast<double>(m_format.width) * m_format.aspectNumerator /
+        (static_cast<double>(m_format.height) * std::max(m_format.aspectDenominator, 1));
+    const PictureFit fit =
+        FitPicture(shape, m_format.width, m_format.height, outputShape, interlacedOutput ? 4 : 2);
     const char* pixelFormat = av_get_pix_fmt_name(static_cast<AVPixelFormat>(m_format.pixelFormat));
-    chain += "scale=" + std::to_string(m_format.width) + ":" + std::to_string(m_format.height);
+    chain += "scale=" + std::to_string(fit.width) + ":" + std::to_string(fit.height);
     if (interlacedOutput) {
         chain += ":interl=1";
+    }
+    if (!fit.Whole(m_format.width, m_format.height)) {
+        chain += ",pad=" + std::to_string(m_format.width) + ":" + std::to_string(m_format.height) + ":" +
+                 std::to_string(fit.x) + ":" + std::to_string(fit.y) + ":black";
     }
     chain += ",format=pix_fmts=" + std::string(pixelFormat ? pixelFormat : "yuv420p");
     chain += ",setsar=" + std::to_string(m_format.aspectNumerator) + "/" +
@@ -556,7 +573,14 @@ void RenderClipSource::End(RenderOutput& output) {
         throw RenderError(QIV_RENDER_ERROR_SOURCE, QIV_ERROR_IN_SOURCE, AVERROR_INVALIDDATA, m_spec.path);
     }
     // A conversion that gave a picture or two fewer than the span lasts (the pull-down pattern
-    // ends with fields it cannot pair) repeats the last one, so the clip keeps its length.
+    // ends with fields it cannot pair) repeats the last one, so the clip keeps its length. A source
+    // that ends well before its span (a file cut short since it was measured) is refused: seconds
+    // of a frozen picture would pass for the movie.
+    const int64_t tolerated =
+        std::max<int64_t>(3, m_format.rateNumerator / std::max(m_format.rateDenominator, 1) / 4);
+    if (FrameCount() - s.picturesTaken > tolerated) {
+        throw RenderError(QIV_RENDER_ERROR_SOURCE, QIV_ERROR_IN_SOURCE, AVERROR_EOF, m_spec.path);
+    }
     while (s.picturesTaken < FrameCount()) {
         CheckRender(av_frame_ref(s.filtered, s.lastPicture), QIV_RENDER_ERROR_OUT_OF_MEMORY,
                     QIV_ERROR_IN_ENCODER, m_spec.path);

@@ -63,6 +63,12 @@ bool MakeFixture(const MediaFixtures::Recipe& recipe, const fs::path& folder) {
 
 } // namespace
 
+// libx265 keeps copies of its parameters past the encoder's close (inside the library; the HEVC
+// fixture's encoder is closed like every other).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libx265.so\n";
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s <folder> [file name ...]\n", argv[0]);

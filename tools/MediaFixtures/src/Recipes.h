@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <utility>
-#include <utility>
 #include <vector>
 
 namespace MediaFixtures {
@@ -34,6 +33,10 @@ struct VideoRecipe {
     int frames = 0;
     bool interlaced = false;
     bool closedCaptions = false;
+    int rotation = 0;          // the stream's display matrix turn, counter-clockwise degrees (phones: -90)
+    bool variableRate = false; // the first half of the pictures at the rate, the rest at two thirds of it
+    std::string codecTag;      // the container's tag for the codec (e.g. "hvc1"), empty for the default
+    std::vector<std::pair<std::string, std::string>> encoderOptions;
 };
 
 struct AudioRecipe {
@@ -55,7 +58,11 @@ struct Recipe {
     std::string title;                                     // container title, empty for none
     std::vector<std::pair<std::string, std::string>> tags; // further container attributes
     std::string recordedUtc; // "YYYY-MM-DDTHH:MM:SSZ", the DV recording date of the first frame
+    int keptPercent = 100;   // a broken copy: the file cut to this share of its bytes, its header unchanged
 };
+
+// The length of the recipe's pictures in seconds (its sound's length when it has none).
+double RecipeSeconds(const Recipe& recipe);
 
 // Every fixture, in generation order.
 const std::vector<Recipe>& AllRecipes();
