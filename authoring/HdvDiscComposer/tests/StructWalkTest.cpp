@@ -107,6 +107,18 @@ TEST_F(StructWalkTest, AConstantRateFixtureMeasuresItsOwnFile) {
     EXPECT_NE(aspect.find(u':'), std::u16string::npos);
 }
 
+// A movie without sound (its sound item has no record) is measured by its pictures' file alone.
+TEST_F(StructWalkTest, AMovieWithoutSoundMeasuresItsOwnFile) {
+    project.AddCutsToNewTitle({fixtureItems("no_sound.mp4")});
+    BurnDiscClipInfoList list;
+    ASSERT_TRUE(project.Walk(list));
+    BurnDiscClipInfoManipulator clip(&*list.begin());
+    const uint64_t fileSize = std::filesystem::file_size(MediaFixtures::FixturePath("no_sound.mp4"));
+    EXPECT_TRUE(clip.IsWholeFile());
+    EXPECT_EQ(clip.GetFileSize(), fileSize);
+    EXPECT_GT(clip.GetMediaFrames(), 0);
+}
+
 TEST_F(StructWalkTest, AVariableRateFixtureIsRefused) {
     project.AddCutsToNewTitle({fixtureItems("sd.ts")});
     ILStructMediaUnit* unit = project.Structure().GetCutList(0)->GetStructCut(0)->GetMediaUnit(0);

@@ -19,8 +19,6 @@ namespace {
 
 // Seeks that land past the target before decoding starts from the beginning.
 constexpr int kSeekAttempts = 4;
-// A target at most this far after the frame decoded last is reached by decoding on, not by a seek.
-constexpr int64_t kDecodeOnSeconds = 2;
 
 } // namespace
 
@@ -273,31 +271,11 @@ bool MovieFrameReader::DecodeAt(uint32_t milliseconds, int width, int height, ui
     if (s.lastPts != AV_NOPTS_VALUE) {
         target = std::min(target, s.lastPts);
     }
-    const int64_t second = av_rescale_q(1, AVRational{1, 1}, s.timeBase);
-    // Frames asked for one after another (a menu showing a movie): from the frame decoded last the
-    // decoder goes on; a seek would decode again from the key frame before each one, which costs a
-    // whole group of pictures per frame in long-GOP streams. Frames read from the file's start are
-    // counted (their time stamps may not be known there); the others are found by their stamps.
-    int64_t pts = s.haveFrame ? s.frame->best_effort_timestamp : AV_NOPTS_VALUE;
-    const int64_t reach = kDecodeOnSeconds * second;
-    if (s.haveFrame && s.countFrames) {
-        const int64_t wanted = (target - s.startPts) / std::max<int64_t>(1, s.frameDuration);
-        if (s.frameIndex <= wanted && (wanted - s.frameIndex) * s.frameDuration <= reach) {
-            while (s.frameIndex < wanted && ReadFrame()) {
-                TakeFrame();
-            }
-            return Scale(width, height, pixels, stride);
-        }
-    } else if (s.haveFrame && pts != AV_NOPTS_VALUE && pts <= target && target - pts <= reach) {
-        while (pts + s.frameDuration <= target && ReadFrame()) {
-            pts = TakeFrame();
-        }
-        return Scale(width, height, pixels, stride);
-    }
     // Time-stamp seeking in program streams may land a group of pictures late: when the first frame
     // after the seek is past the target, seek again further back, in the end from the very start.
+    const int64_t second = av_rescale_q(1, AVRational{1, 1}, s.timeBase);
     int64_t seekTo = target;
-    pts = AV_NOPTS_VALUE;
+    int64_t pts = AV_NOPTS_VALUE;
     for (int attempt = 0;; ++attempt) {
         const bool fromStart = seekTo <= s.startPts || attempt >= kSeekAttempts;
         if (!(fromStart ? SeekToStart() : Seek(seekTo))) {

@@ -232,12 +232,7 @@ std::vector<Recipe> BuildRecipes() {
     second.encoderOptions = {{"preset", "veryfast"}};
     all.push_back(
         WithAudio(Movie("n\u00e9v \u00e9s \u00fcnnep 1.mp4", "mp4", second), Audio("aac", 44100, 2, 96000)));
-    VideoRecipe camcorder = Modern("libx264", 1920, 1080, 30000, 1001, 30, 2);
-    camcorder.interlaced = true;
-    camcorder.bitRate = 8000000;
-    camcorder.encoderOptions = {{"preset", "veryfast"}};
-    all.push_back(
-        WithAudio(Movie("camcorder_1080i.m2ts", "mpegts", camcorder), Audio("ac3", 48000, 2, 256000)));
+    all.push_back(Camcorder1080iRecipe("camcorder_1080i.m2ts", 30));
     VideoRecipe film = Modern("libx264", 640, 360, 25, 1, 38, 2);
     film.encoderOptions = {{"preset", "veryfast"}};
     all.push_back(WithAudio(Movie("dts_51.mkv", "matroska", film), Audio("dca", 48000, 6, 768000)));
@@ -258,6 +253,16 @@ std::vector<Recipe> BuildRecipes() {
 }
 
 } // namespace
+
+Recipe Camcorder1080iRecipe(const std::string& name, int frames) {
+    VideoRecipe camcorder = Modern("libx264", 1920, 1080, 30000, 1001, frames, 2);
+    camcorder.interlaced = true;
+    camcorder.bitRate = 8000000;
+    camcorder.encoderOptions = {{"preset", "veryfast"}};
+    Recipe recipe = WithAudio(Movie("", "mpegts", camcorder), Audio("ac3", 48000, 2, 256000));
+    recipe.fileName = name;
+    return recipe;
+}
 
 Recipe DvNtscClipRecipe(const std::string& name, int frames) {
     Recipe recipe;

@@ -71,6 +71,10 @@ const std::vector<Recipe>& AllRecipes();
 // that benchmarks and the tours use, written on demand rather than with the fixtures.
 Recipe DvNtscClipRecipe(const std::string& name, int frames);
 
+// A camcorder's 1080i clip as an M2TS (H.264 at 29.97 pictures a second, top field first, 8 Mb/s, with
+// AC-3 stereo) of `frames` pictures, named `name`: the fixture's recipe, and the benchmark's longer one.
+Recipe Camcorder1080iRecipe(const std::string& name, int frames);
+
 // A text that names every input of the recipe, the generator's revision and the FFmpeg library
 // versions; two runs that give the same key write the same bytes.
 std::string RecipeKey(const Recipe& recipe);
