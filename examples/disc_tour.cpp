@@ -2,13 +2,15 @@
 // of the default theme; the DVD writer builds the image folder, and the drive manager writes it as a
 // disc image onto a "stdio:" pseudo-drive.
 //
-// Usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--movie MOVIE]... The image folder is
-// OUT/DVDVolume and the disc OUT/disc.iso (the drive table OUT/drives names one DVD+RW of 4.7 GB).
-// With --top-menu-still the top menu's page, as the theme's plug-in draws it at its still frame, is
-// also saved as PNG. Each --movie adds a further movie, played after the ones before as a chapter of
-// its own, that the menus do not list (they show the first movie). A movie whose header names more
-// than the file holds makes a disc of what it holds, and a warning on standard error names it. Exit
-// code 0 when both are made; 1 with one line on standard error otherwise, leaving no DVDVolume behind.
+// Usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--movie MOVIE]... The image
+// folder is OUT/DVDVolume and the disc OUT/disc.iso (the drive table OUT/drives names one DVD+RW of
+// 4.7 GB). With --top-menu-still the top menu's page, as the theme's plug-in draws it at its still
+// frame, is also saved as PNG. With --chapters the movie is divided into N chapters of equal length,
+// each shown on the chapter pages. Each --movie adds a further movie, played after the ones before as a
+// chapter of its own, that the menus do not list (they show the first movie). A movie whose header
+// names more than the file holds makes a disc of what it holds, and a warning on standard error names
+// it. Exit code 0 when both are made; 1 with one line on standard error otherwise, leaving no DVDVolume
+// behind.
 #include "ActionRunner/ILActionRunnerManager.h"
 #include "TourSupport.h"
 
@@ -287,6 +289,22 @@ int WriteDisc(const fs::path& out, const fs::path& volume, const fs::path& image
     return result;
 }
 
+// Divides the title's one cut into `chapters` cuts of equal length, each shown on the chapter pages.
+int DivideIntoChapters(ILStructCutList& list, int chapters) {
+    const long long milliseconds = list.GetStructCut(0)->GetDuration().GetMilliSec();
+    for (int c = 1; c < chapters; ++c) {
+        bool divided = false;
+        list.DivideStructCut(list.GetCutCount() - 1, LVideoTime(milliseconds / chapters), false, divided);
+        if (!divided) {
+            return Stop("the movie cannot be divided into " + std::to_string(chapters) + " chapters");
+        }
+    }
+    for (unsigned c = 0; c < list.GetCutCount(); ++c) {
+        list.GetStructCut(c)->SetDisplayOnMenu(true);
+    }
+    return 0;
+}
+
 // Says on standard error when the movie holds fewer pictures than its header names (a file cut short).
 void WarnIfCutShort(const std::string& movie) {
     IQivMediaObject* media =
@@ -353,7 +371,7 @@ int AddFurtherMovies(ILStructCutList& list, const std::vector<std::string>& movi
 }
 
 int Tour(const std::string& movie, const std::string& outArgument, const std::string& topMenuStill,
-         const std::vector<std::string>& furtherMovies) {
+         int chapters, const std::vector<std::string>& furtherMovies) {
     std::error_code error;
     if (!fs::is_regular_file(movie, error)) {
         return Stop(movie + ": no such movie file");
@@ -395,7 +413,12 @@ int Tour(const std::string& movie, const std::string& outArgument, const std::st
         list->MakeStructCutNoLimit();
         ILStructCut* cut = list->GetStructCut(list->GetCutCount() - 1);
         cut->AddMediaUnitFromMedia(video, audio);
-        result = AddFurtherMovies(*list, furtherMovies, milliseconds, movieBytes);
+        if (chapters > 1) {
+            result = DivideIntoChapters(*list, chapters);
+        }
+        if (result == 0) {
+            result = AddFurtherMovies(*list, furtherMovies, milliseconds, movieBytes);
+        }
 
         if (result == 0 && (managers.styles == nullptr || managers.styles->GetThemeCategoryCount() == 0)) {
             result = Stop("no menu themes are installed (the settings name no readable theme folder)");
@@ -434,11 +457,15 @@ int Tour(const std::string& movie, const std::string& outArgument, const std::st
 
 int main(int argc, char** argv) {
     std::string still;
+    int chapters = 1;
     std::vector<std::string> furtherMovies;
     bool usage = argc < 3 || argc % 2 == 0;
     for (int i = 3; i + 1 < argc && !usage; i += 2) {
         if (std::string(argv[i]) == "--top-menu-still") {
             still = argv[i + 1];
+        } else if (std::string(argv[i]) == "--chapters") {
+            chapters = std::atoi(argv[i + 1]);
+            usage = chapters < 1;
         } else if (std::string(argv[i]) == "--movie") {
             furtherMovies.emplace_back(argv[i + 1]);
         } else {
@@ -446,13 +473,14 @@ int main(int argc, char** argv) {
         }
     }
     if (usage) {
-        std::fprintf(stderr, "usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--movie MOVIE]...\n");
+        std::fprintf(stderr,
+                     "usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--movie MOVIE]...\n");
         return 2;
     }
     int result = 1;
     try {
         LUnique::GetInstance();
-        result = Tour(argv[1], argv[2], still, furtherMovies);
+        result = Tour(argv[1], argv[2], still, chapters, furtherMovies);
     } catch (const std::exception& error) {
         LFILE_LOG(u"disc_tour - stopped by an exception(%s)\n", Os::Utf8ToUtf16(error.what()));
         result = Stop("stopped on an unexpected failure (the suite's log RLQLOG.txt has the details)");

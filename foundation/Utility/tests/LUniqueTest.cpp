@@ -47,7 +47,7 @@ std::string Native(const LString& path) {
 std::string Stamp(std::time_t when) {
     Os::SystemTime time{};
     Os::LocalTimeFromCTime(when, time);
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, "P%04d-%02d%02d-%02d%02d%02d", time.wYear, time.wMonth, time.wDay,
                   time.wHour, time.wMinute, time.wSecond);
     return text;
@@ -155,7 +155,7 @@ TEST_F(LUniqueTest, RunFolderTakenInTheSameSecondGetsCounterSuffixes) {
         if (stamp(second) != stamp(first) || stamp(third) != stamp(first)) {
             continue;
         }
-        char suffix[8];
+        char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%02d", counter(first) + 1);
         EXPECT_EQ(second, fs::path(first).parent_path().string() + "/" + stamp(first) + suffix);
         std::snprintf(suffix, sizeof suffix, "%02d", counter(first) + 2);

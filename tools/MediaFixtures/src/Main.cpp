@@ -22,6 +22,8 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -33,8 +35,14 @@ std::string ReadText(const fs::path& path) {
     return text.str();
 }
 
+// A name of this process's own beside `path`: runs writing the same folder at once (tours run in
+// parallel) each write their own file, and the last rename leaves one whole file.
+fs::path Partial(const fs::path& path) {
+    return path.string() + ".partial-" + std::to_string(getpid());
+}
+
 void WriteText(const fs::path& path, const std::string& text) {
-    const fs::path partial = path.string() + ".partial";
+    const fs::path partial = Partial(path);
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         out << text;
@@ -54,7 +62,7 @@ bool MakeFixture(const MediaFixtures::Recipe& recipe, const fs::path& folder) {
         return false;
     }
     fs::remove(keyFile);
-    const fs::path partial = file.string() + ".partial";
+    const fs::path partial = Partial(file);
     MediaFixtures::WriteFixture(recipe, partial.string());
     fs::rename(partial, file);
     WriteText(keyFile, key);
