@@ -52,17 +52,6 @@ constexpr int kGreatMenuMode = 2;
 constexpr char16_t kBuildOutputFolder[] = u"DVDVolume";
 constexpr const char* kCreateEntries = "AsRomStructCreator::createEntriesUnderFolder";
 
-// `name` inside the disc folder `folder` (the disc's root when empty).
-LString DiscPathOf(const LString& folder, const LString& name) {
-    if (folder.IsEmpty()) {
-        return name;
-    }
-    LString path = folder;
-    path.Append(u"/");
-    path.Append(name);
-    return path;
-}
-
 ILStructMenu* FirstMenuOf(ILStructMenuGroup* group) {
     return group != nullptr && group->GetMenuCount() > 0 ? group->GetStructMenu(0) : nullptr;
 }
@@ -548,27 +537,24 @@ void AsRomStructCreator::createEntriesUnderFolder(const LFolder& folder) {
     if (!got || !rom) {
         throw AuthorScriptProjectErrorException(kCreateEntries);
     }
-    addFolder(*rom, folder, LString(), true);
-}
-
-void AsRomStructCreator::addFolder(LAsRom& rom, const LFolder& folder, const LString& discFolder, bool top) {
+    // An empty destination puts the entry at the disc's root; a folder brings all it holds.
     LFolderList folders;
     folder.GetFolderList(folders);
     for (unsigned i = 0; i < folders.GetCount(); ++i) {
         const LFolder& entry = folders.GetFolder(i);
-        const LString name = entry.GetFolderName();
         std::error_code error;
-        if ((top && name == LString(kBuildOutputFolder)) ||
+        if (entry.GetFolderName() == LString(kBuildOutputFolder) ||
             std::filesystem::is_symlink(Os::ToNativePath(entry.GetPath().Text()), error)) {
             continue;
         }
-        addFolder(rom, entry, DiscPathOf(discFolder, name), false);
+        if (rom->AddEntry(entry.GetPath(), LString()).IsError()) {
+            throw AuthorScriptProjectErrorException(kCreateEntries);
+        }
     }
     LFileList files;
     folder.GetFileList(files);
     for (unsigned i = 0; i < files.GetCount(); ++i) {
-        const LFile& file = files.GetFile(i);
-        if (rom.AddEntry(file.GetPathName(), DiscPathOf(discFolder, file.GetFileName())).IsError()) {
+        if (rom->AddEntry(files.GetFile(i).GetPathName(), LString()).IsError()) {
             throw AuthorScriptProjectErrorException(kCreateEntries);
         }
     }

@@ -247,7 +247,20 @@ const LFolder& LUnique::GetStyleFileCacheFolder(const LGuid& styleSet) {
 }
 
 bool LUnique::GetStyleFolderForAuthorScript(LString& path) {
-    return Detail::LoadMachineValue(u"AuthoringEngine", u"StylesFolder", path);
+    if (Detail::LoadMachineValue(u"AuthoringEngine", u"StylesFolder", path)) {
+        return true;
+    }
+    if (Detail::SettingsFolderNamed()) {
+        return false;
+    }
+    // The installation's own style set.
+    const LString installed = Detail::InstalledDataFolder(u"styles");
+    std::error_code error;
+    if (installed.IsEmpty() || !std::filesystem::is_directory(Os::ToNativePath(installed.Text()), error)) {
+        return false;
+    }
+    path = installed;
+    return true;
 }
 
 void LUnique::SetCamcorderCollaborationMode(bool collaboration) {

@@ -171,6 +171,23 @@ TEST_F(EffectKeeperTest, TheScanTakesOnlyPrefixedSafeLibrariesDirectlyInTheFolde
     EXPECT_FALSE(IsLoaded(loaded)); // the manager frees its libraries
 }
 
+TEST_F(EffectKeeperTest, ALibraryWhoseCreateInstanceComesFromAPluginItLinksIsLeftOut) {
+    const std::string linking = Install("keeperProbeLinking", m_folder, "gmLinking.so");
+    Configure(m_folder);
+    // The library it links answers the name, so the name alone does not tell.
+    void* handle = dlopen(linking.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    EXPECT_NE(dlsym(handle, "CreateInstance"), nullptr);
+    dlclose(handle);
+
+    EXPECT_TRUE(Listed(2).empty());
+    EXPECT_FALSE(IsLoaded(linking));
+    EXPECT_EQ(Keeper().CreateTransition(&INCOMPLETE, &TransitionKind::Top), nullptr);
+    EXPECT_EQ(Keeper().CreateTransition(&MENU, &TransitionKind::Top), nullptr);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("refused " + linking + ": it lacks an entry point"), std::string::npos) << log;
+}
+
 TEST_F(EffectKeeperTest, APluginFolderPathNamingAFileFallsBackToTheInstallation) {
     Install("keeperProbeShake", m_installed, "shDefault.so");
     TestSupport::WriteFileBytes(m_root + "/not-a-folder", "x");

@@ -134,6 +134,15 @@ AS_Error AS_Project_BuildToFolder(const AS_Project* p, const AS_String* folder, 
             target.folder.pop_back();
         }
         FailIf(target.folder.empty(), AS_ERR_INVALID_ARGUMENT);
+        // The image is built into the folder's sub-folder of the volume's name (the folder itself when
+        // the volume has none); the name is one folder name, never a path.
+        const std::u16string& name = target.volumeName;
+        FailIf(name == u"." || name == u".." ||
+                   name.find_first_of(std::u16string_view(u"/\0", 2)) != std::u16string::npos,
+               AS_ERR_INVALID_ARGUMENT);
+        if (!name.empty()) {
+            target.folder += (target.folder == u"/" ? u"" : u"/") + name;
+        }
         const AS_Error code = RunBuild(c, project, target, nullptr);
         FailIf(code != AS_OK, code);
     });

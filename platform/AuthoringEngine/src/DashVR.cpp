@@ -132,6 +132,16 @@ void OpenOn(Call& c, const AS_Device* d, AS_DashVR* project, DashVRVolume volume
     std::memcpy(project->opaque, &id, sizeof id);
 }
 
+// DVD-VR recording is simulated: only a simulated device with a volume folder of its own records. A
+// drive of the burning SDK's table has no such folder, and a volume folder that is missing or that its
+// owner may not write (as "/" is for a user) is no recorder either; nothing is written for them.
+void RequireRecorder(const DeviceRuntime& device) {
+    FailIf(device.driveLetter != 0 || device.device.volumeFolder.empty(), AS_ERR_DASHVR_DEVICE);
+    Os::FileInfo folder;
+    FailIf(Os::GetFileInfo(device.device.volumeFolder, folder) != 0 || !folder.isFolder || folder.readOnly,
+           AS_ERR_DASHVR_DEVICE);
+}
+
 bool ValidCharset(int32_t charset) { return charset == 0 || charset == 17 || charset == 18 || charset == 19; }
 
 } // namespace
@@ -156,6 +166,7 @@ AS_Error AS_Device_CreateDashVR(const AS_Device* d, int32_t tv, AS_DashVR* proje
         DeviceRuntime& device = c.Device(d);
         Out(project);
         FailIf(tv != 1 && tv != 2, AS_ERR_INVALID_ARGUMENT);
+        RequireRecorder(device);
         FailIf(device.building, AS_ERR_BUSY);
         FailIf(device.device.mediaState != kMediaBlank && device.device.mediaState != kMediaAppendable,
                AS_ERR_DASHVR_NO_MEDIA);
@@ -173,6 +184,7 @@ AS_Error AS_Device_OpenDashVR(const AS_Device* d, AS_DashVR* project) {
     return DashRun("AS_Device_OpenDashVR", [&](Call& c) {
         DeviceRuntime& device = c.Device(d);
         Out(project);
+        RequireRecorder(device);
         FailIf(device.building, AS_ERR_BUSY);
         FailIf(device.device.mediaState != kMediaAppendable, AS_ERR_DASHVR_NO_MEDIA);
         DashVRVolume volume;

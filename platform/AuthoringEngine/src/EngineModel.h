@@ -34,7 +34,7 @@ struct Object {
 enum : int32_t { kProgramMenu = 1, kProgramMovie = 2, kProgramChapter = 3, kProgramSlideshow = 4,
                  kProgramNull = 5, kProgramStylemenu = 6, kProgramSlide = 7 };
 enum : int32_t { kTrackAudio = 1, kTrackSubtitle = 2, kTrackVideo = 4 };
-enum : int32_t { kStreamVideo = 1, kStreamAudio = 2, kStreamStill = 3 };
+enum : int32_t { kStreamAudio = 1, kStreamVideo = 3, kStreamStill = 4 };
 
 struct Motion {
     double duration = 0.0;

@@ -3,6 +3,7 @@
 #include "TestHooks.h"
 
 #include "os/File.h"
+#include "os/FolderListing.h"
 
 #include <algorithm>
 
@@ -36,6 +37,44 @@ std::u16string DiscPath(const std::u16string& text, bool allowEmpty) {
 std::u16string FolderOf(const std::u16string& discPath) {
     const size_t slash = discPath.find_last_of(u'/');
     return slash == std::u16string::npos ? std::u16string() : discPath.substr(0, slash);
+}
+
+// Adds a file of the DVD-ROM part; the newer source of a path replaces the older.
+void AddRomFile(ProjectModel& model, RomEntry entry) {
+    for (RomEntry& known : model.rom) {
+        if (known.pathOnDisc == entry.pathOnDisc) {
+            known = std::move(entry);
+            return;
+        }
+    }
+    model.rom.push_back(std::move(entry));
+}
+
+// The files below `folder` as entries below the disc folder `discFolder`, in listing order. Links are
+// never followed, so a folder brings only what lies inside it. False when a folder cannot be listed.
+bool ListRomFolder(const std::u16string& folder, const std::u16string& discFolder,
+                   std::vector<RomEntry>& out) {
+    std::vector<Os::FolderEntry> entries;
+    if (Os::ListFolder(folder, u"*", entries) != 0) {
+        return false;
+    }
+    for (const Os::FolderEntry& entry : entries) {
+        const std::u16string path = folder + u"/" + entry.name;
+        const std::u16string discPath = discFolder + u"/" + entry.name;
+        Os::FileInfo info;
+        if (entry.kind == Os::FolderEntry::Kind::LinkToFolder || Os::GetFileInfo(path, info) != 0 ||
+            info.isLink) {
+            continue;
+        }
+        if (entry.kind == Os::FolderEntry::Kind::Folder) {
+            if (!ListRomFolder(path, discPath, out)) {
+                return false;
+            }
+        } else {
+            out.push_back(RomEntry{path, discPath, info.sizeBytes});
+        }
+    }
+    return true;
 }
 
 std::vector<const RomEntry*> EntriesIn(const ProjectModel& model, const std::u16string& folder) {
@@ -112,17 +151,25 @@ AS_REMOTE_LINK(Title)
 AS_Error AS_ROM_AddEntry(const AS_ROM* r, const AS_String* source, const AS_String* pathOnDisc) {
     return Run("AS_ROM_AddEntry", [&](Call& c) {
         ProjectModel& model = c.Model(r);
-        const std::u16string file = ReadString(source);
-        const std::u16string path = DiscPath(ReadString(pathOnDisc), false);
-        Os::FileInfo info;
-        FailIf(file.empty() || Os::GetFileInfo(file, info) != 0 || info.isFolder, AS_ERR_FILE_NOT_FOUND);
-        for (RomEntry& entry : model.rom) {
-            if (entry.pathOnDisc == path) {
-                entry = RomEntry{file, path, info.sizeBytes}; // the newer source replaces the older
-                return;
-            }
+        std::u16string file = ReadString(source);
+        while (file.size() > 1 && file.back() == u'/') {
+            file.pop_back();
         }
-        model.rom.push_back(RomEntry{file, path, info.sizeBytes});
+        Os::FileInfo info;
+        FailIf(file.empty() || Os::GetFileInfo(file, info) != 0, AS_ERR_FILE_NOT_FOUND);
+        // No destination: the file or folder goes to the disc's root under its own name.
+        const std::u16string destination = ReadString(pathOnDisc);
+        const std::u16string path =
+            DiscPath(destination.empty() ? file.substr(file.find_last_of(u'/') + 1) : destination, false);
+        if (!info.isFolder) {
+            AddRomFile(model, RomEntry{file, path, info.sizeBytes});
+            return;
+        }
+        std::vector<RomEntry> entries;
+        FailIf(!ListRomFolder(file, path, entries), AS_ERR_FILE_NOT_FOUND);
+        for (RomEntry& entry : entries) {
+            AddRomFile(model, std::move(entry));
+        }
     });
 }
 

@@ -111,6 +111,10 @@ struct TitlePlan {
     std::vector<std::vector<double>> breakTimes;   // per title: where a seamless break starts a new cell
     std::map<uint32_t, std::pair<size_t, size_t>> chapters; // chapter or slide slot -> (title, chapter), 1-based
     std::map<uint32_t, size_t> titles;                      // movie or slide show slot -> title
+    // The title sets, one per shape of picture (4:3, 16:9) in the order the titles first show it: per
+    // title its set and its number there (1-based).
+    std::vector<size_t> titleSet, setTitle;
+    size_t titleSets = 1;
 };
 
 // The times of a movie's seamless breaks: each is the end of the segments before it.
@@ -193,27 +197,46 @@ enum class Domain { Manager, Title, Menu };
 constexpr const char16_t* kWantedMenu = u"g1";
 constexpr const char16_t* kPlayingTitle = u"g2";
 
-// The navigation command that plays `target`, or "" when it is nothing the disc holds.
-std::u16string JumpTo(const ProjectModel& project, const TitlePlan& plan, const MenuPlan& menus, ObjectRef target,
-                      Domain domain) {
+// The jump to `title` (1-based in the plan) from chapter `chapter` on: on a disc of one title set by
+// the title's number, else by its title set and its number there (dvdauthor's jump pads carry a
+// jump between title sets).
+LString TitleJump(const TitlePlan& plan, size_t title, size_t chapter) {
+    LString command;
+    if (plan.titleSets == 1) {
+        command.Format(u"jump title %u", static_cast<unsigned>(title));
+    } else {
+        command.Format(u"jump titleset %u title %u", static_cast<unsigned>(plan.titleSet[title - 1]),
+                       static_cast<unsigned>(plan.setTitle[title - 1]));
+    }
+    LString rest;
+    if (chapter > 1) {
+        rest.Format(u" chapter %u", static_cast<unsigned>(chapter));
+    }
+    rest.Append(u";");
+    command.Append(rest);
+    return command;
+}
+
+// The navigation command that plays `target`, or "" when it is nothing the disc holds. `from` is
+// the title set a title's commands run in (the menus are the first title set's).
+std::u16string JumpTo(const ProjectModel& project, const TitlePlan& plan, const MenuPlan& menus,
+                      ObjectRef target, Domain domain, size_t from = 1) {
     LString command;
     const Object* object = project.FindObject(target);
     if ((dynamic_cast<const Movie*>(object) || dynamic_cast<const Slideshow*>(object)) && plan.titles.count(target.id)) {
-        command.Format(u"jump title %u;", static_cast<unsigned>(plan.titles.at(target.id)));
+        command = TitleJump(plan, plan.titles.at(target.id), 1);
     } else if ((dynamic_cast<const Chapter*>(object) || dynamic_cast<const Slide*>(object)) &&
                plan.chapters.count(target.id)) {
         const auto [title, chapter] = plan.chapters.at(target.id);
-        if (chapter == 1) {
-            command.Format(u"jump title %u;", static_cast<unsigned>(title));
-        } else {
-            command.Format(u"jump title %u chapter %u;", static_cast<unsigned>(title), static_cast<unsigned>(chapter));
-        }
+        command = TitleJump(plan, title, chapter);
     } else if (dynamic_cast<const StyleMenu*>(object) && menus.firstPage.count(target.id)) {
         const unsigned page = menus.firstPage.at(target.id);
         if (domain == Domain::Menu) {
             command.Format(u"jump menu %u;", page);
-        } else if (domain == Domain::Title) {
+        } else if (domain == Domain::Title && from == 1) {
             command.Format(u"%s = %u; call menu entry root;", kWantedMenu, page);
+        } else if (domain == Domain::Title) {
+            command.Format(u"%s = %u; call titleset 1 menu entry root;", kWantedMenu, page);
         } else {
             command.Format(u"%s = %u; jump titleset 1 menu entry root;", kWantedMenu, page);
         }
@@ -352,6 +375,43 @@ std::vector<StillSpan> StillsOf(const ProjectModel& project, const Program& prog
     return stills;
 }
 
+// Whether title `index` of the plan has wide pictures: a movie as its pictures are, a title of stills
+// as the first title (whose shape the stills take).
+bool IsWideTitle(const ProjectModel& project, const TitlePlan& plan, size_t index) {
+    const Program& program = *plan.programs[index];
+    const Program& shape = StillsOf(project, program).empty() ? program : *plan.programs[0];
+    return IsWideMovie(project, shape);
+}
+
+// `plan` with its title sets: one per shape of picture, numbered as the titles first show them.
+TitlePlan WithTitleSets(const ProjectModel& project, TitlePlan plan) {
+    std::vector<bool> shapes; // the shape of each set
+    for (size_t i = 0; i < plan.programs.size(); ++i) {
+        const bool wide = IsWideTitle(project, plan, i);
+        auto found = std::find(shapes.begin(), shapes.end(), wide);
+        if (found == shapes.end()) {
+            shapes.push_back(wide);
+            found = shapes.end() - 1;
+        }
+        const size_t set = static_cast<size_t>(found - shapes.begin()) + 1;
+        plan.titleSet.push_back(set);
+        plan.setTitle.push_back(
+            static_cast<size_t>(std::count(plan.titleSet.begin(), plan.titleSet.end(), set)));
+    }
+    plan.titleSets = std::max<size_t>(1, shapes.size());
+    return plan;
+}
+
+// dvdauthor's name of the picture a subpicture stream of display `mode` is shown over on a title
+// of that shape: a 4:3 title has its picture only; a 16:9 one its wide picture (modes 1 and 4), a
+// letterboxed one (2) and a pan-and-scan one (3).
+const char16_t* DisplayModeName(int32_t mode, bool wide) {
+    if (!wide) {
+        return u"normal";
+    }
+    return mode == 2 ? u"letterbox" : mode == 3 ? u"panscan" : u"widescreen";
+}
+
 // A two-letter language code (first letter in the high byte) as text; empty for none.
 std::u16string LanguageText(uint16_t code) {
     const char16_t first = static_cast<char16_t>(code >> 8), second = static_cast<char16_t>(code & 0xFF);
@@ -467,8 +527,151 @@ void WriteMenuPages(LXmlFileWriter& w, const ProjectModel& project, const TitleP
     w.WriteEndElement();
 }
 
-// The dvdauthor control file: one title set of the titles, chapters (cells where seamless breaks
-// are), post links and first play.
+// The menus of a title set after the first: each remote key that leads into the first title set's
+// menus goes on to that menu there (the registers tell it the title left).
+void WriteForwardingMenus(LXmlFileWriter& w, const ProjectModel& project, const TitlePlan& plan) {
+    w.WriteStartElement(u"menus");
+    w.WriteStartElement(u"video");
+    w.WriteAttributeString(u"format", project.tv == 2 ? u"pal" : u"ntsc");
+    w.WriteEndElement();
+    std::vector<const char16_t*> entries{u"root"};
+    for (const auto& [key, entry] : kMenuKeys) {
+        if (KeyLinked(project, plan, key)) {
+            entries.push_back(entry);
+        }
+    }
+    for (const char16_t* entry : entries) {
+        w.WriteStartElement(u"pgc");
+        w.WriteAttributeString(u"entry", entry);
+        LString jump;
+        jump.Format(u"jump titleset 1 menu entry %s;", entry);
+        w.WriteStartElement(u"pre");
+        w.WriteString(jump);
+        w.WriteEndElement();
+        w.WriteEndElement();
+    }
+    w.WriteEndElement();
+}
+
+// A title's subtitles as the streams a viewer chooses among, each with the stream (spumux's number)
+// shown over each picture it names. On a 16:9 title a stream of display mode 2 or 3 is the
+// letterboxed or pan-and-scan form of the stream before it that the wide picture shows, when that
+// one has no such form yet; every other stream is one to choose of its own.
+struct ChosenSubtitle {
+    uint16_t languageCode = 0xFFFF;
+    std::vector<std::pair<const char16_t*, size_t>> forms;
+};
+
+std::vector<ChosenSubtitle> ChosenSubtitles(const std::vector<SubtitleStream>& streams, bool wide) {
+    std::vector<ChosenSubtitle> chosen;
+    for (size_t s = 0; s < streams.size(); ++s) {
+        const char16_t* mode = DisplayModeName(streams[s].displayMode, wide);
+        const bool form = wide && (streams[s].displayMode == 2 || streams[s].displayMode == 3);
+        const auto taken = [&](const ChosenSubtitle& c) {
+            return std::any_of(c.forms.begin(), c.forms.end(),
+                               [&](const auto& f) { return f.first == mode; });
+        };
+        const auto shownWide = [](const ChosenSubtitle& c) {
+            return std::any_of(c.forms.begin(), c.forms.end(),
+                               [](const auto& f) { return std::u16string_view(f.first) == u"widescreen"; });
+        };
+        if (form && !chosen.empty() && shownWide(chosen.back()) && !taken(chosen.back())) {
+            chosen.back().forms.emplace_back(mode, s);
+        } else {
+            chosen.push_back({streams[s].languageCode, {{mode, s}}});
+        }
+    }
+    return chosen;
+}
+
+// The titles of title set `set`: their sound and subpicture streams, then each title with its
+// subpicture forms, pictures, chapters (cells where seamless breaks are) and post link.
+void WriteTitles(LXmlFileWriter& w, const ProjectModel& project, const TitlePlan& plan, const MenuPlan& menus,
+                 const fs::path& folder, size_t set, bool titleSetMenus) {
+    w.WriteStartElement(u"titles");
+    w.WriteStartElement(u"video");
+    w.WriteAttributeString(u"format", project.tv == 2 ? u"pal" : u"ntsc");
+    w.WriteEndElement();
+    // The title set's sound and subpicture streams: as many as the title that has the most, each
+    // with the language the first title that has it gives.
+    std::vector<uint16_t> soundLanguages, subtitleLanguages;
+    bool ownSound = false;
+    std::vector<std::vector<ChosenSubtitle>> subtitles(plan.programs.size());
+    for (size_t t = 0; t < plan.programs.size(); ++t) {
+        if (plan.titleSet[t] != set) {
+            continue;
+        }
+        const TitleStreams streams = StreamsOf(project, *plan.programs[t]);
+        subtitles[t] = ChosenSubtitles(streams.subtitles, IsWideTitle(project, plan, t));
+        ownSound = ownSound || !streams.sound.empty();
+        for (size_t i = soundLanguages.size(); i < streams.sound.size(); ++i) {
+            soundLanguages.push_back(streams.sound[i]->languageCode);
+        }
+        for (size_t i = subtitleLanguages.size(); i < subtitles[t].size(); ++i) {
+            subtitleLanguages.push_back(subtitles[t][i].languageCode);
+        }
+    }
+    const std::pair<const char16_t*, const std::vector<uint16_t>*> declared[] = {
+        {u"audio", ownSound ? &soundLanguages : nullptr}, {u"subpicture", &subtitleLanguages}};
+    for (const auto& [element, languages] : declared) {
+        for (size_t i = 0; languages && i < languages->size(); ++i) {
+            w.WriteStartElement(element);
+            const std::u16string language = LanguageText((*languages)[i]);
+            if (!language.empty()) {
+                w.WriteAttributeString(u"lang", LString(language));
+            }
+            w.WriteEndElement();
+        }
+    }
+    for (size_t i = 0; i < plan.programs.size(); ++i) {
+        if (plan.titleSet[i] != set) {
+            continue;
+        }
+        w.WriteStartElement(u"pgc");
+        if (titleSetMenus) {
+            // The title set's menus know which title a remote key left.
+            LString playing;
+            playing.Format(u"%s = %u;", kPlayingTitle, static_cast<unsigned>(i + 1));
+            w.WriteStartElement(u"pre");
+            w.WriteString(playing);
+            w.WriteEndElement();
+        }
+        for (const ChosenSubtitle& chosen : subtitles[i]) {
+            w.WriteStartElement(u"subpicture");
+            for (const auto& [mode, stream] : chosen.forms) {
+                w.WriteStartElement(u"stream");
+                w.WriteAttributeString(u"mode", mode);
+                LString id;
+                id.Format(u"%u", static_cast<unsigned>(stream));
+                w.WriteAttributeString(u"id", id);
+                w.WriteEndElement();
+            }
+            w.WriteEndElement();
+        }
+        w.WriteStartElement(u"vob");
+        LString file;
+        file.Format(u"title%02u.mpg", static_cast<unsigned>(i + 1));
+        w.WriteAttributeString(u"file", LString(TextOf(folder / Os::Utf16ToUtf8(file.Text()))));
+        if (plan.breakTimes[i].empty()) {
+            w.WriteAttributeString(u"chapters", ChapterList(plan.chapterTimes[i]));
+        } else {
+            WriteCells(w, plan.chapterTimes[i], plan.breakTimes[i]);
+        }
+        w.WriteEndElement();
+        const std::u16string post =
+            JumpTo(project, plan, menus, plan.programs[i]->postLink, Domain::Title, plan.titleSet[i]);
+        if (!post.empty()) {
+            w.WriteStartElement(u"post");
+            w.WriteString(LString(post));
+            w.WriteEndElement();
+        }
+        w.WriteEndElement();
+    }
+    w.WriteEndElement();
+}
+
+// The dvdauthor control file: the video manager (first play, the title key), then a title set per
+// shape of picture, the first with the menus.
 // Paths appear only as attribute values, which the writer escapes.
 void WriteAuthorXml(const ProjectModel& project, const TitlePlan& plan, const MenuPlan& menus,
                     const fs::path& folder, const fs::path& output, const fs::path& xml) {
@@ -476,6 +679,10 @@ void WriteAuthorXml(const ProjectModel& project, const TitlePlan& plan, const Me
     w.Open(LString(TextOf(xml)));
     w.WriteStartElement(u"dvdauthor");
     w.WriteAttributeString(u"dest", LString(TextOf(output)));
+    if (plan.titleSets > 1) {
+        // Jumps between title sets go through jump pads of the video manager.
+        w.WriteAttributeString(u"jumppad", u"1");
+    }
     w.WriteStartElement(u"vmgm");
     // The disc's video system, which dvdauthor cannot take from a menu here.
     w.WriteStartElement(u"menus");
@@ -485,7 +692,8 @@ void WriteAuthorXml(const ProjectModel& project, const TitlePlan& plan, const Me
     // The title key leads where the disc's remote says.
     const Remote* remote = project.Find<Remote>(project.remote);
     const std::u16string titleMenu =
-        remote ? JumpTo(project, plan, menus, remote->links[Remote::Title], Domain::Manager) : std::u16string();
+        remote ? JumpTo(project, plan, menus, remote->links[Remote::Title], Domain::Manager)
+               : std::u16string();
     if (!titleMenu.empty()) {
         w.WriteStartElement(u"pgc");
         w.WriteAttributeString(u"entry", u"title");
@@ -502,71 +710,17 @@ void WriteAuthorXml(const ProjectModel& project, const TitlePlan& plan, const Me
         w.WriteEndElement();
     }
     w.WriteEndElement();
-    w.WriteStartElement(u"titleset");
-    if (HasTitleSetMenus(project, plan, menus)) {
-        WriteMenuPages(w, project, plan, menus);
-    }
-    w.WriteStartElement(u"titles");
-    w.WriteStartElement(u"video");
-    w.WriteAttributeString(u"format", project.tv == 2 ? u"pal" : u"ntsc");
-    w.WriteEndElement();
-    // The title set's sound and subpicture streams: as many as the title that has the most, each
-    // with the language the first title that has it gives.
-    std::vector<uint16_t> soundLanguages, subtitleLanguages;
-    bool ownSound = false;
-    for (const Program* program : plan.programs) {
-        const TitleStreams streams = StreamsOf(project, *program);
-        ownSound = ownSound || !streams.sound.empty();
-        for (size_t i = soundLanguages.size(); i < streams.sound.size(); ++i) {
-            soundLanguages.push_back(streams.sound[i]->languageCode);
-        }
-        for (size_t i = subtitleLanguages.size(); i < streams.subtitles.size(); ++i) {
-            subtitleLanguages.push_back(streams.subtitles[i].languageCode);
-        }
-    }
-    const std::pair<const char16_t*, const std::vector<uint16_t>*> declared[] = {
-        {u"audio", ownSound ? &soundLanguages : nullptr}, {u"subpicture", &subtitleLanguages}};
-    for (const auto& [element, languages] : declared) {
-        for (size_t i = 0; languages && i < languages->size(); ++i) {
-            w.WriteStartElement(element);
-            const std::u16string language = LanguageText((*languages)[i]);
-            if (!language.empty()) {
-                w.WriteAttributeString(u"lang", LString(language));
-            }
-            w.WriteEndElement();
-        }
-    }
     const bool titleSetMenus = HasTitleSetMenus(project, plan, menus);
-    for (size_t i = 0; i < plan.programs.size(); ++i) {
-        w.WriteStartElement(u"pgc");
-        if (titleSetMenus) {
-            // The title set's menus know which title a remote key left.
-            LString playing;
-            playing.Format(u"%s = %u;", kPlayingTitle, static_cast<unsigned>(i + 1));
-            w.WriteStartElement(u"pre");
-            w.WriteString(playing);
-            w.WriteEndElement();
+    for (size_t set = 1; set <= plan.titleSets; ++set) {
+        w.WriteStartElement(u"titleset");
+        if (titleSetMenus && set == 1) {
+            WriteMenuPages(w, project, plan, menus);
+        } else if (titleSetMenus) {
+            WriteForwardingMenus(w, project, plan);
         }
-        w.WriteStartElement(u"vob");
-        LString file;
-        file.Format(u"title%02u.mpg", static_cast<unsigned>(i + 1));
-        w.WriteAttributeString(u"file", LString(TextOf(folder / Os::Utf16ToUtf8(file.Text()))));
-        if (plan.breakTimes[i].empty()) {
-            w.WriteAttributeString(u"chapters", ChapterList(plan.chapterTimes[i]));
-        } else {
-            WriteCells(w, plan.chapterTimes[i], plan.breakTimes[i]);
-        }
-        w.WriteEndElement();
-        const std::u16string post = JumpTo(project, plan, menus, plan.programs[i]->postLink, Domain::Title);
-        if (!post.empty()) {
-            w.WriteStartElement(u"post");
-            w.WriteString(LString(post));
-            w.WriteEndElement();
-        }
+        WriteTitles(w, project, plan, menus, folder, set, titleSetMenus);
         w.WriteEndElement();
     }
-    w.WriteEndElement();
-    w.WriteEndElement();
     w.WriteEndElement();
     w.Close();
 }
@@ -706,7 +860,7 @@ private:
         if (!project.menus.empty()) {
             throw BuildFailure{AS_ERR_NOT_SUPPORTED, u"(button menus are not built)"};
         }
-        const TitlePlan plan = PlanTitles(project);
+        const TitlePlan plan = WithTitleSets(project, PlanTitles(project));
         MenuPlan menus = PlanMenus(project);
         CheckSources(project, plan, menus);
         const fs::path root = fs::absolute(PathOf(target.folder));

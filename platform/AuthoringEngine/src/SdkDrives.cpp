@@ -31,7 +31,7 @@ constexpr std::chrono::milliseconds kPollInterval{50};
 
 // Engine media states and types of a drive-table device.
 constexpr int32_t kMediumIn = 3, kNoMedium = 6;
-constexpr int32_t kTypeReader = 1, kTypeWriter = 2;
+constexpr int32_t kTypeReader = 1, kTypeWriter = 3; // a writer is the bridge's device type 2
 constexpr int32_t kStateBusy = 2, kStateNoMedium = 3, kStateReady = 4;
 constexpr int32_t kNoMediaType = 13;
 

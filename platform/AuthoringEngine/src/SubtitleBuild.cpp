@@ -150,7 +150,7 @@ std::vector<SubtitleStream> SubtitleStreamsOf(const ProjectModel& project, const
         const Track* track = project.Find<Track>(ref);
         const auto shown = [&](const Subtitle& subtitle) { return SubtitleShown(project, subtitle); };
         if (track && track->type == kTrackSubtitle && std::any_of(track->subtitles.begin(), track->subtitles.end(), shown)) {
-            streams.push_back({track->subtitles, track->languageCode});
+            streams.push_back({track->subtitles, track->languageCode, track->subtitleDisplayMode});
         }
     }
     return streams;

@@ -10,10 +10,12 @@
 
 namespace Velmora::AsEngine {
 
-// One subpicture stream of a title: its texts with their times, and its language (0xFFFF: none).
+// One subpicture stream of a title: its texts with their times, its language (0xFFFF: none) and
+// the picture it is shown over (AS_Track_SetSubtitleDisplayMode's modes).
 struct SubtitleStream {
     std::vector<Subtitle> texts;
     uint16_t languageCode = 0xFFFF;
+    int32_t displayMode = 1;
 };
 
 // Whether any of `subtitle` lies inside the picture of the project's TV system.

@@ -61,18 +61,19 @@ protected:
         ASSERT_EQ(AS_Project_GetROM(&project, &rom), AS_OK);
         ASSERT_EQ(AS_ROM_AddEntry(&rom, &In(romSource), &In(u"EXTRAS/notes.txt")), AS_OK);
         ASSERT_EQ(AS_Project_SetProgressProc(&project, &OnProgress, &reports), AS_OK);
-        output = TestSupport::MakeScratchFolder("out") + "/DvdImage";
+        folder = TestSupport::MakeScratchFolder("out");
+        output = folder + "/DVDVolume";
     }
     AS_Stylemenu menu{};
     AS_ROM rom{};
-    std::string romSource, output;
+    std::string romSource, folder, output; // the image is built into the folder's sub-folder `output`
     Reports reports;
 };
 
 } // namespace
 
 TEST_F(BuildFixture, BuildsTheManifestAndRomFilesWithStateTextsInOrder) {
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DVDVolume")), AS_OK);
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(folder), &In(u"DVDVolume")), AS_OK);
     EXPECT_EQ(TestSupport::ReadFileBytes(output + "/EXTRAS/notes.txt"), "holiday notes");
     Velmora::LXmlFileReader reader{Velmora::LString(U16(output + "/manifest.xml"))};
     Velmora::LString value;
@@ -100,12 +101,12 @@ TEST_F(BuildFixture, BuildsTheManifestAndRomFilesWithStateTextsInOrder) {
 
 TEST_F(BuildFixture, ACancelledBuildLeavesNothing) {
     reports.stopAt = u"Writing files";
-    EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DVDVolume")), AS_ERR_CANCELLED);
+    EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(folder), &In(u"DVDVolume")), AS_ERR_CANCELLED);
     EXPECT_FALSE(std::filesystem::exists(output));
     // A folder that was there before stays, empty as it was.
     std::filesystem::create_directory(output);
     reports.texts.clear();
-    EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DVDVolume")), AS_ERR_CANCELLED);
+    EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(folder), &In(u"DVDVolume")), AS_ERR_CANCELLED);
     EXPECT_TRUE(std::filesystem::is_empty(output));
 }
 
@@ -117,10 +118,14 @@ TEST_F(BuildFixture, AFailedBuildLeavesNothingAndKeepsWhatWasThere) {
     TestSupport::WriteFileBytes(second, "b");
     ASSERT_EQ(AS_ROM_AddEntry(&rom, &In(second), &In(u"EXTRAS/DEEP/b.txt")), AS_OK);
     std::filesystem::remove(second);
-    EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DVDVolume")), AS_ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(folder), &In(u"DVDVolume")), AS_ERR_FILE_NOT_FOUND);
     EXPECT_EQ(TestSupport::ReadFileBytes(output + "/manifest.xml"), "earlier build");
     EXPECT_FALSE(std::filesystem::exists(output + "/EXTRAS"));
     EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(output + "/missing/deeper"), &In(u"V")), AS_ERR_FOLDER_NOT_FOUND);
+    // The volume's name is the name of the folder the image goes into, never a path.
+    for (const char16_t* name : {u"..", u".", u"a/b", u"../DVDVolume"}) {
+        EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(folder), &In(name)), AS_ERR_INVALID_ARGUMENT);
+    }
 }
 
 TEST_F(EngineFixture, AnEmptyProjectIsNotBuilt) {

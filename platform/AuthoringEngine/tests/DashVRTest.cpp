@@ -178,6 +178,32 @@ TEST_F(DashVRTest, TextsTimesAndPositionsReadBackByteForByteAfterReopening) {
     EXPECT_EQ(duration.value, 900 * 8 * 90000 / 6384000);
 }
 
+// A device records DVD-VR only when it is a simulated recorder with a folder of its own to write: one
+// without a volume folder (whose volume would land at "/DVD_RTAV"), one whose folder is missing and
+// one whose folder its owner may not write (the stand-in of a root folder a user cannot write) are
+// refused with the device error, and nothing is written for them, also when the tests run as root.
+TEST_F(DashVRTest, OnlyARecorderWithAWritableVolumeFolderTakesAVolume) {
+    namespace fs = std::filesystem;
+    const bool rootVolumeBefore = fs::exists("/DVD_RTAV");
+    const std::string readOnly = TestSupport::MakeScratchFolder("dashvr-readonly-root");
+    fs::permissions(readOnly, fs::perms::owner_write, fs::perm_options::remove);
+    Hooks::DashVRDevice noFolder, missing, locked;
+    missing.device.volumeFolder = U16(readOnly + "-missing");
+    locked.device.volumeFolder = U16(readOnly);
+    Configure({noFolder, missing, locked});
+    for (uint32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        AS_Device device = Select(i);
+        AS_DashVR project{};
+        EXPECT_EQ(AS_Device_CreateDashVR(&device, 1, &project), AS_ERR_DASHVR_DEVICE);
+        EXPECT_EQ(AS_Device_OpenDashVR(&device, &project), AS_ERR_DASHVR_DEVICE);
+    }
+    EXPECT_TRUE(fs::is_empty(readOnly));
+    EXPECT_FALSE(fs::exists(readOnly + "-missing"));
+    EXPECT_EQ(fs::exists("/DVD_RTAV"), rootVolumeBefore);
+    fs::permissions(readOnly, fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST_F(DashVRTest, ConfiguredDiscsDrivesAndFaults) {
     const std::string other = TestSupport::MakeScratchFolder("dashvr-other");
     Hooks::DashVRDevice busy, empty, full;

@@ -2,6 +2,7 @@
 // and built onto (model back end), and a drive held by a burning session refused as busy.
 #include "EngineTestSupport.h"
 
+#include "AuthoringEngine/AsDashVR.h"
 #include "AuthoringEngine/AsEngineTest.h"
 #include "BurningSdk/BurningSdk.h"
 #include "TestSupport/ScratchFolder.h"
@@ -82,6 +83,24 @@ protected:
     Reports reports;
 };
 
+// DVD-VR recording is simulated: a pseudo-drive holding a DVD-RW takes no DVD-VR volume, answers the
+// device error and has nothing written, neither onto its disc image nor anywhere else.
+TEST_F(DriveTable, APseudoDriveRecordsNoDashVR) {
+    TestSupport::WriteFileBytes(discs + "/drives.txt", "F stdio:" + discs + "/vr.iso dvd-rw 4700000000\n");
+    const bool rootVolumeBefore = fs::exists("/DVD_RTAV");
+    uint32_t count = 0;
+    ASSERT_EQ(AS_GetDeviceCount(&count), AS_OK);
+    ASSERT_EQ(count, 1u);
+    AS_Device device = Select(0);
+    AS_DashVR volume{};
+    EXPECT_EQ(AS_Device_CreateDashVR(&device, 1, &volume), AS_ERR_DASHVR_DEVICE);
+    EXPECT_EQ(AS_Device_OpenDashVR(&device, &volume), AS_ERR_DASHVR_DEVICE);
+    EXPECT_FALSE(fs::exists(discs + "/vr.iso"));
+    EXPECT_FALSE(fs::exists(discs + "/DVD_RTAV"));
+    EXPECT_EQ(fs::exists("/DVD_RTAV"), rootVolumeBefore);
+    EXPECT_TRUE(fs::is_empty(temp));
+}
+
 TEST_F(DriveTable, PseudoDrivesAreDevicesWithTheirMediaAndSpeeds) {
     uint32_t count = 0;
     ASSERT_EQ(AS_GetDeviceCount(&count), AS_OK);
@@ -95,8 +114,8 @@ TEST_F(DriveTable, PseudoDrivesAreDevicesWithTheirMediaAndSpeeds) {
         size_t speeds;
     };
     const Row rows[] = {
-        {u"F:", 2, 1, 6, {1, 0, 0, 1}, 4},   // blank DVD-R
-        {u"G:", 2, 1, 10, {0, 0, 1, 1}, 4},  // DVD+RW with a session
+        {u"F:", 3, 1, 6, {1, 0, 0, 1}, 4},   // blank DVD-R in a writer
+        {u"G:", 3, 1, 10, {0, 0, 1, 1}, 4},  // DVD+RW with a session
         {u"H:", 1, 0, 12, {0, 0, 0, 0}, 0},  // a pressed DVD-ROM: a reader
     };
     for (uint32_t i = 0; i < count; ++i) {

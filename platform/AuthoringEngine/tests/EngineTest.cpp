@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 using namespace EngineTest;
 namespace Hooks = Velmora::AsEngineTest;
@@ -296,7 +297,7 @@ TEST_F(EngineFixture, RomEntriesKeepToTheDisc) {
     TestSupport::WriteFileBytes(folder + "/a.txt", "hello");
     AS_ROM rom{};
     ASSERT_EQ(AS_Project_GetROM(&project, &rom), AS_OK);
-    for (const char* bad : {"../a.txt", "/etc/a.txt", "x/../../a.txt", "x//a.txt", ""}) {
+    for (const char* bad : {"../a.txt", "/etc/a.txt", "x/../../a.txt", "x//a.txt"}) {
         EXPECT_EQ(AS_ROM_AddEntry(&rom, &In(folder + "/a.txt"), &In(std::string(bad))), AS_ERR_INVALID_ARGUMENT) << bad;
     }
     EXPECT_EQ(AS_ROM_AddEntry(&rom, &In(folder + "/none.txt"), &In(u"a.txt")), AS_ERR_FILE_NOT_FOUND);
@@ -317,6 +318,43 @@ TEST_F(EngineFixture, RomEntriesKeepToTheDisc) {
     EXPECT_EQ(entry.size, 5u);
     EXPECT_EQ(AS_ROM_DeleteEntry(&rom, &In(u"DOCS/a.txt")), AS_OK);
     EXPECT_EQ(AS_ROM_DeleteEntry(&rom, &In(u"DOCS/a.txt")), AS_ERR_NOT_FOUND);
+}
+
+// Without a destination a file or folder goes to the disc's root under its own name; a folder brings
+// every file below it, and a link inside it brings nothing from where it points.
+TEST_F(EngineFixture, RomEntriesWithoutADestinationLandAtTheRoot) {
+    const std::string folder = TestSupport::MakeScratchFolder("rom-root");
+    TestSupport::WriteFileBytes(folder + "/a.txt", "hello");
+    std::filesystem::create_directories(folder + "/DCIM/100KOVO");
+    TestSupport::WriteFileBytes(folder + "/DCIM/100KOVO/p1.jpg", "one");
+    TestSupport::WriteFileBytes(folder + "/DCIM/p0.txt", "zero");
+    const std::string outside = TestSupport::MakeScratchFolder("rom-outside");
+    TestSupport::WriteFileBytes(outside + "/secret.txt", "not for the disc");
+    std::filesystem::create_symlink(outside, folder + "/DCIM/linked");
+    std::filesystem::create_symlink(outside + "/secret.txt", folder + "/DCIM/secret.txt");
+    AS_ROM rom{};
+    ASSERT_EQ(AS_Project_GetROM(&project, &rom), AS_OK);
+    ASSERT_EQ(AS_ROM_AddEntry(&rom, &In(folder + "/a.txt"), &In(u"")), AS_OK);
+    ASSERT_EQ(AS_ROM_AddEntry(&rom, &In(folder + "/DCIM/"), &In(u"")), AS_OK);
+    const auto paths = [&](const char16_t* in) {
+        std::vector<std::string> found;
+        uint32_t count = 0;
+        EXPECT_EQ(AS_ROM_GetEntryCount(&rom, &In(in), &count), AS_OK);
+        for (uint32_t i = 0; i < count; ++i) {
+            Out source(260), path(260);
+            AS_RomEntry entry{};
+            entry.source = *&source;
+            entry.pathOnDisc = *&path;
+            EXPECT_EQ(AS_ROM_GetEntry(&rom, &In(in), i, &entry), AS_OK);
+            found.push_back(U8(path.Text()) + " <- " + U8(source.Text()));
+        }
+        return found;
+    };
+    EXPECT_EQ(paths(u""), (std::vector<std::string>{"a.txt <- " + folder + "/a.txt"}));
+    EXPECT_EQ(paths(u"DCIM"), (std::vector<std::string>{"DCIM/p0.txt <- " + folder + "/DCIM/p0.txt"}));
+    EXPECT_EQ(paths(u"DCIM/100KOVO"),
+              (std::vector<std::string>{"DCIM/100KOVO/p1.jpg <- " + folder + "/DCIM/100KOVO/p1.jpg"}));
+    EXPECT_TRUE(paths(u"DCIM/linked").empty());
 }
 
 TEST_F(EngineFixture, SimulatedDevices) {

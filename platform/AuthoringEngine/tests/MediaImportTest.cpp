@@ -50,7 +50,7 @@ TEST_P(Import, StreamsAndLegality) {
         EXPECT_EQ(legal, c.legal[i]) << i;
         AS_Time duration{};
         ASSERT_EQ(AS_Stream_GetDuration(&stream, &duration), AS_OK);
-        if (type != 3) {
+        if (type != 4) {
             EXPECT_GT(duration.value, 0.9);
             EXPECT_LT(duration.value, 2.0);
         }
@@ -58,18 +58,18 @@ TEST_P(Import, StreamsAndLegality) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Import,
-                         testing::Values(ImportCase{"dvd.vob", 1, {1, 2}, {1, 1}},
-                                         ImportCase{"dvd.vob", 2, {1, 2}, {0, 1}},
-                                         ImportCase{"mpeg1.mpg", 2, {1, 2}, {1, 0}},
-                                         ImportCase{"sd.ts", 1, {1, 2}, {0, 1}},
-                                         ImportCase{"dv_ntsc.dv", 1, {1, 2}, {0, 1}},
-                                         ImportCase{"video.m2v", 1, {1}, {1}},
-                                         ImportCase{"tone.wav", 1, {2}, {1}},
-                                         ImportCase{"tone.ac3", 1, {2}, {1}},
-                                         ImportCase{"audio.mp2", 1, {2}, {1}},
-                                         ImportCase{"tone.mp3", 1, {2}, {0}},
-                                         ImportCase{"still.png", 1, {3}, {0}},
-                                         ImportCase{"still.jpg", 1, {3}, {0}}),
+                         testing::Values(ImportCase{"dvd.vob", 1, {3, 1}, {1, 1}},
+                                         ImportCase{"dvd.vob", 2, {3, 1}, {0, 1}},
+                                         ImportCase{"mpeg1.mpg", 2, {3, 1}, {1, 0}},
+                                         ImportCase{"sd.ts", 1, {3, 1}, {0, 1}},
+                                         ImportCase{"dv_ntsc.dv", 1, {3, 1}, {0, 1}},
+                                         ImportCase{"video.m2v", 1, {3}, {1}},
+                                         ImportCase{"tone.wav", 1, {1}, {1}},
+                                         ImportCase{"tone.ac3", 1, {1}, {1}},
+                                         ImportCase{"audio.mp2", 1, {1}, {1}},
+                                         ImportCase{"tone.mp3", 1, {1}, {0}},
+                                         ImportCase{"still.png", 1, {4}, {0}},
+                                         ImportCase{"still.jpg", 1, {4}, {0}}),
                          [](const testing::TestParamInfo<ImportCase>& info) {
                              return MediaFixtures::FixtureCaseName()(info) + (info.param.tv == 2 ? "_pal" : "_ntsc");
                          });

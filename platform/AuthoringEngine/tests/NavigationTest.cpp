@@ -47,7 +47,8 @@ protected:
         ASSERT_EQ(AS_Project_GetStyleset(&project, 0, &set), AS_OK);
         ASSERT_EQ(AS_Styleset_GetStyle(&set, 0, &arrows), AS_OK);
         ASSERT_EQ(AS_Styleset_GetStyle(&set, 1, &plain), AS_OK);
-        output = TestSupport::MakeScratchFolder("out") + "/DvdImage";
+        parent = TestSupport::MakeScratchFolder("out");
+        output = parent + "/DvdImage";
         // The disc opens on the top menu, whose first button plays the movie; the movie returns.
         top = Menu(u"Summer", arrows);
         ASSERT_EQ(AS_Project_CreateMovie(&project, &movie), AS_OK);
@@ -73,7 +74,7 @@ protected:
 
     // Builds; on a refusal answers the project's error message, and checks that nothing was written.
     std::string Refusal() {
-        if (AS_Project_BuildToFolder(&project, &In(output), &In(u"DISC")) != AS_ERR_NAVIGATION) {
+        if (AS_Project_BuildToFolder(&project, &In(parent), &In(u"DvdImage")) != AS_ERR_NAVIGATION) {
             return "(not refused as AS_ERR_NAVIGATION)";
         }
         EXPECT_FALSE(std::filesystem::exists(output));
@@ -82,12 +83,12 @@ protected:
         return U8(message.Text());
     }
 
-    bool Builds() { return AS_Project_BuildToFolder(&project, &In(output), &In(u"DISC")) == AS_OK; }
+    bool Builds() { return AS_Project_BuildToFolder(&project, &In(parent), &In(u"DvdImage")) == AS_OK; }
 
     AS_Style arrows{}, plain{};
     AS_Stylemenu top{};
     AS_Movie movie{};
-    std::string output;
+    std::string parent, output;
 };
 
 bool Contains(const std::string& text, const std::string& part) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -29,6 +30,14 @@ using TestSupport::PlayPressing;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Builds the project into `image`: the engine makes the image in the sub-folder of the volume's name,
+// so the volume takes the image folder's name and the build goes into its parent.
+AS_Error BuildInto(const AS_Project& project, const std::string& image) {
+    const fs::path path(image);
+    return AS_Project_BuildToFolder(&project, &In(path.parent_path().string()),
+                                    &In(path.filename().string()));
+}
 
 // Runs a program to its end and answers what it wrote to standard output.
 std::string CaptureOutput(const std::u16string& program, const std::vector<std::u16string>& arguments) {
@@ -186,7 +195,7 @@ TEST_F(RealBuild, TwoMoviesWithChaptersPostLinkFirstPlayAndRomFiles) {
     uint64_t estimate = 0;
     ASSERT_EQ(AS_Project_EstimateSize(&project, &estimate), AS_OK);
 
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"HOLIDAY")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     EXPECT_EQ(TestSupport::ReadFileBytes(output + "/EXTRAS/read me.txt"), "extras");
     EXPECT_TRUE(fs::is_directory(output + "/AUDIO_TS"));
     EXPECT_EQ(std::distance(fs::directory_iterator(outParent), fs::directory_iterator()), 1); // no work folder left
@@ -245,7 +254,7 @@ TEST_F(RealBuild, AnIllegalClipIsEncodedAsDvdVideo) {
     EXPECT_EQ(legal, 0);
     uint64_t estimate = 0;
     ASSERT_EQ(AS_Project_EstimateSize(&project, &estimate), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"SMALL")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     const double ratio = static_cast<double>(estimate) / static_cast<double>(FolderBytes(output));
     EXPECT_GT(ratio, 0.9);
     EXPECT_LT(ratio, 1.15);
@@ -287,7 +296,7 @@ TEST_F(RealBuild, AClipOfTheOtherTvSystemIsEncodedAtTheProjectsRate) {
         ASSERT_EQ(AS_Stream_GetLegality(&video, &legal), AS_OK);
         EXPECT_EQ(legal, 0);
         const std::string disc = output + (c.tv == 1 ? "NTSC" : "PAL");
-        ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(disc), &In(u"OTHER")), AS_OK);
+        ASSERT_EQ(BuildInto(project, disc), AS_OK);
         EXPECT_EQ(VideoHeightAndRate(disc + "/VIDEO_TS/VTS_01_1.VOB"), c.encoded);
         dvd_reader_t* dvd = DVDOpen(disc.c_str());
         ASSERT_NE(dvd, nullptr);
@@ -309,7 +318,7 @@ TEST_F(RealBuild, AStopWhileDvdauthorRunsEndsWith48AndKeepsTheEarlierBuild) {
     fs::create_directories(output + "/VIDEO_TS");
     TestSupport::WriteFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO", "earlier build");
     stop.atText = u"Building navigation information... ";
-    EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DISC")), AS_ERR_CANCELLED);
+    EXPECT_EQ(BuildInto(project, output), AS_ERR_CANCELLED);
     EXPECT_EQ(ChildCount(), 0);
     EXPECT_TRUE(TestSupport::ReadFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO") == "earlier build");
     EXPECT_EQ(std::distance(fs::directory_iterator(output), fs::directory_iterator()), 1);
@@ -321,7 +330,7 @@ TEST_F(RealBuild, ASourceRemovedAfterImportIsNamedAndNothingIsWritten) {
     const std::string path = DvdClip("gone.mpg", 1.0);
     AddMovie(path, movie);
     fs::remove(path);
-    EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DISC")), AS_ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(BuildInto(project, output), AS_ERR_FILE_NOT_FOUND);
     Out message;
     ASSERT_EQ(AS_Project_GetErrorMessage(&project, &message), AS_OK);
     EXPECT_NE(message.Text().find(U16(path)), std::u16string::npos) << U8(message.Text());
@@ -344,7 +353,7 @@ TEST_F(RealBuild, RomSourcesInTheOutputOrAtTheirPlaceAreNotCopiedOntoThemselves)
     ASSERT_EQ(AS_ROM_AddEntry(&rom, &In(output + "/EXTRAS/keep.txt"), &In(u"EXTRAS/keep.txt")), AS_OK);
     ASSERT_EQ(AS_ROM_AddEntry(&rom, &In(output + "/VIDEO_TS/VIDEO_TS.IFO"), &In(u"OLD.IFO")), AS_OK);
     ASSERT_EQ(AS_ROM_AddEntry(&rom, &In(other), &In(u"EXTRAS/new.txt")), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DISC")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     EXPECT_EQ(TestSupport::ReadFileBytes(output + "/EXTRAS/keep.txt"), "already there");
     EXPECT_EQ(TestSupport::ReadFileBytes(output + "/EXTRAS/new.txt"), "new");
     EXPECT_FALSE(fs::exists(output + "/OLD.IFO"));
@@ -372,7 +381,7 @@ TEST_F(RealBuild, ASeamlessBreakStartsACellWithinTheChapter) {
     ASSERT_EQ(AS_Program_GetTrack(&movie, 4, 0, &track), AS_OK);
     const AS_Segment whole{video, EngineTest::Seconds(0.0), EngineTest::Seconds(duration.value)};
     ASSERT_EQ(AS_Track_AppendSegment(&track, &whole), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DISC")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     dvd_reader_t* dvd = DVDOpen(output.c_str());
     ASSERT_NE(dvd, nullptr);
     ifo_handle_t* vmg = ifoOpen(dvd, 0);
@@ -436,7 +445,7 @@ TEST_F(RealBuild, DateSubtitlesBecomeOneSubpictureStreamOfTheTitleSet) {
     // without texts makes no stream.
     AddDateSubtitles(dated, {{2.6, 3.4}, {0.6, 1.4}}, {410, 380, 469, 760}, 0x6A61); // Japanese
     AddDateSubtitles(dated, {});
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DATED")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
 
     const DiscRead disc(output);
     ASSERT_NE(disc.vts, nullptr);
@@ -450,7 +459,7 @@ TEST_F(RealBuild, ASubtitleOutsideThePictureIsLeftOutAndTheTitleBuilds) {
     AS_Movie movie{};
     AddMovie(DvdClip("one.mpg", 2.0), movie);
     AddDateSubtitles(movie, {{0.2, 1.0}}, {500, 800, 560, 900});
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DISC")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     const DiscRead disc(output);
     ASSERT_NE(disc.vts, nullptr);
     EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_subp_streams, 0);
@@ -530,6 +539,39 @@ std::string PicturesOf(const std::string& path) {
 
 } // namespace
 
+// The menu in the first title set leads into a 16:9 movie's own title set and back; the menu key
+// in that set goes on to the first set's root menu.
+TEST_F(RealMenuBuild, AMenuLeadsIntoEachTitleSetAndTheMoviesLeadBack) {
+    MakeMenu(6);
+    AS_Movie movies[2]{};
+    AddMovie(DvdClip("narrow.mpg", 1.0), movies[0]);
+    AddMovie(DvdClip("wide.mpg", 1.0, u"16:9"), movies[1]);
+    for (AS_Movie& movie : movies) {
+        uint32_t button = 0;
+        ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
+        ASSERT_EQ(AS_Program_SetPostLink(&movie, &menu), AS_OK);
+    }
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
+    AS_Remote remote{};
+    ASSERT_EQ(AS_Project_GetRemote(&project, &remote), AS_OK);
+    ASSERT_EQ(AS_Remote_SetRootLink(&remote, &menu), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    {
+        const DiscRead disc(output);
+        ASSERT_NE(disc.vmg, nullptr);
+        EXPECT_EQ(disc.vmg->vmgi_mat->vmg_nr_of_title_sets, 2);
+        ifo_handle_t* wide = ifoOpen(disc.dvd, 2);
+        ASSERT_NE(wide, nullptr);
+        EXPECT_EQ(wide->vtsi_mat->vts_video_attr.display_aspect_ratio, 3);
+        ASSERT_NE(wide->pgci_ut, nullptr); // its root menu, which goes on to the first set's
+        EXPECT_GE(wide->pgci_ut->lu[0].pgcit->nr_of_pgci_srp, 1);
+        ifoClose(wide);
+    }
+    const Played played = PlayPressing(output, {2, 1});
+    EXPECT_EQ(played.buttonCounts, (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(played.titles, (std::vector<int32_t>{2, 1}));
+}
+
 // A DVD program stream shown whole as the background (as the generator's rendered menu transitions
 // are) keeps its pictures: the menu's are the background's own bytes.
 TEST_F(RealMenuBuild, AWholeDvdBackgroundKeepsItsPicturesInTheMenu) {
@@ -539,7 +581,7 @@ TEST_F(RealMenuBuild, AWholeDvdBackgroundKeepsItsPicturesInTheMenu) {
     uint32_t button = 0;
     ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
     ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"MENU")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     EXPECT_EQ(PicturesOf(output + "/VIDEO_TS/VTS_01_0.VOB"), PicturesOf(background));
 }
 
@@ -558,7 +600,7 @@ TEST_F(RealMenuBuild, AMenuOfTwoMoviesLeadsToEachAndTheMoviesLeadBack) {
     ASSERT_EQ(AS_Project_GetRemote(&project, &remote), AS_OK);
     ASSERT_EQ(AS_Remote_SetTitleLink(&remote, &menu), AS_OK);
     ASSERT_EQ(AS_Remote_SetRootLink(&remote, &menu), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"MENU")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
 
     {
         const DiscRead disc(output);
@@ -588,7 +630,7 @@ TEST_F(RealMenuBuild, EightLinksOnAStyleOfSixMakeTwoPagesChainedByTheNextButton)
         ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
     }
     ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"PAGES")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     dvd_reader_t* dvd = DVDOpen(output.c_str());
     ASSERT_NE(dvd, nullptr);
     ifo_handle_t* vts = ifoOpen(dvd, 1);
@@ -626,7 +668,7 @@ TEST_F(RealMenuBuild, NavigationButtonsStepBetweenPagesAndLeadUpToTheTopMenu) {
     ASSERT_EQ(AS_Stylemenu_LinkProgram(&chapters, &menu, &button), AS_OK);
     ASSERT_EQ(AS_Stylemenu_SetButtonNavigation(&chapters, button, AS_NAVIGATION_TOP), AS_OK);
     ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"PAGES")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     // Top menu: two buttons; chapter page 1: six chapters, next (7) and top (8); page 2: two chapters,
     // previous (3) and top (4). Next, previous, top lead back to the top menu without a title.
     const Played played = PlayPressing(output, {2, 7, 3, 8});
@@ -643,7 +685,7 @@ TEST_F(RealMenuBuild, AStyleThatDoesNotFitTheNtscPictureIsRefusedByName) {
     uint32_t button = 0;
     ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
     ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
-    EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DISC")), AS_ERR_STYLE_FILE);
+    EXPECT_EQ(BuildInto(project, output), AS_ERR_STYLE_FILE);
     Out message;
     ASSERT_EQ(AS_Project_GetErrorMessage(&project, &message), AS_OK);
     EXPECT_NE(message.Text().find(u"GT_Column"), std::u16string::npos) << U8(message.Text());
@@ -690,7 +732,7 @@ TEST_F(RealMenuBuild, AStopWhileSpumuxRunsEndsWith48AndKeepsTheEarlierBuild) {
     fs::create_directories(output + "/VIDEO_TS");
     TestSupport::WriteFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO", "earlier build");
     ASSERT_EQ(AS_Project_SetProgressProc(&project, &StopWhileSpumuxRuns, nullptr), AS_OK);
-    EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DISC")), AS_ERR_CANCELLED);
+    EXPECT_EQ(BuildInto(project, output), AS_ERR_CANCELLED);
     EXPECT_EQ(ChildCount(), 0);
     EXPECT_EQ(TestSupport::ReadFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO"), "earlier build");
     EXPECT_EQ(std::distance(fs::directory_iterator(outParent), fs::directory_iterator()), 1);
@@ -836,7 +878,7 @@ TEST_F(RealBuild, ASlideShowIsATitleOfOneChapterPerSlideWithCrossfadeMusicAndSli
     ASSERT_EQ(AS_Slide_SetSubtitle(&slides[2], &layout, &In(u""), 0, 0), AS_OK); // nothing to draw
     uint64_t estimate = 0;
     ASSERT_EQ(AS_Project_EstimateSize(&project, &estimate), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"SLIDES")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     const double ratio = static_cast<double>(estimate) / static_cast<double>(FolderBytes(output));
     EXPECT_GT(ratio, 0.9);
     EXPECT_LT(ratio, 1.15);
@@ -872,7 +914,7 @@ TEST_F(RealBuild, SeparateAudioTracksBecomeTheTitlesAc3StreamsWithTheirLanguages
     AddSoundTrack(project, movie, MakeTone("german.wav", 5.0, 880), 0x6465); // cut at the movie's end
     uint64_t estimate = 0;
     ASSERT_EQ(AS_Project_EstimateSize(&project, &estimate), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"SOUND")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     const double ratio = static_cast<double>(estimate) / static_cast<double>(FolderBytes(output));
     EXPECT_GT(ratio, 0.9);
     EXPECT_LT(ratio, 1.15);
@@ -949,7 +991,7 @@ TEST_F(RealBuild, EveryTitleCarriesTheSoundStreamsItsTitleSetDeclares) {
     AS_Movie second{};
     AddMovie(DvdClip("second.mpg", 2.0), second);
     ASSERT_EQ(AS_Program_SetPostLink(&first, &second), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"STREAMS")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     const DiscRead disc(output);
     ASSERT_NE(disc.vts, nullptr);
     ASSERT_EQ(disc.vts->vtsi_mat->nr_of_vts_audio_streams, 2);
@@ -976,7 +1018,7 @@ TEST_F(RealBuild, AWholeMpeg2VideoStreamIsCopiedIntoItsTitleUnderItsSoundTrack) 
     ASSERT_EQ(legal, 1);
     AddSoundTrack(project, movie, MakeTone("sound.wav", 3.0, 440), 0x656E);
 
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"COPY")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
 
     const DiscRead disc(output);
     ASSERT_NE(disc.vts, nullptr);
@@ -1011,7 +1053,7 @@ TEST_F(RealMenuBuild, AButtonLinkedToASlidePlaysTheSlideShowFromThatSlide) {
     ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, reinterpret_cast<const AS_Program*>(&slides[2]), &button), AS_OK);
     ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &show, &button), AS_OK);
     ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"LINKS")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     // The menu has no audio track of its own: the tone of its background movie is not heard.
     EXPECT_LT(SoundPeak(output + "/VIDEO_TS/VTS_01_0.VOB"), 100);
     EXPECT_EQ(PartAfterPressing(output, 1), (std::pair<int32_t, int32_t>{1, 3}));
@@ -1041,7 +1083,7 @@ TEST_F(RealMenuBuild, AStillBackgroundMenuWithItsOwnSoundShowsItsButtonsForItsLe
     ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
     ASSERT_EQ(AS_Program_SetPostLink(&movie, &menu), AS_OK);
     ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"STILL")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
 
     const std::string menuVob = output + "/VIDEO_TS/VTS_01_0.VOB";
     EXPECT_EQ(AudioCodecs(menuVob), "ac3 ");
@@ -1114,7 +1156,7 @@ TEST_F(RealBuild, TheAudioSubtitleAngleAndChapterKeysLeadWhereTheRemotesSay) {
     ASSERT_EQ(AS_Remote_SetAngleLink(&disc, &movies[3]), AS_OK);
     ASSERT_EQ(AS_Program_GetRemote(&movies[0], &own), AS_OK);
     ASSERT_EQ(AS_Remote_SetChapterLink(&own, &movies[3]), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"KEYS")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     EXPECT_EQ(TitleAfterKey(output, 1, DVD_MENU_Audio), 2);
     EXPECT_EQ(TitleAfterKey(output, 1, DVD_MENU_Subpicture), 3);
     EXPECT_EQ(TitleAfterKey(output, 1, DVD_MENU_Angle), 4);
@@ -1131,7 +1173,7 @@ TEST_F(RealBuild, TheSubtitlesOfAWideTitleAreShownOverItsWidePicture) {
     AS_Track track{};
     ASSERT_EQ(AS_Program_GetTrack(&movie, 2, 1, &track), AS_OK);
     ASSERT_EQ(AS_Track_SetSubtitleDisplayMode(&track, 4), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"WIDE")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     const DiscRead disc(output);
     ASSERT_NE(disc.vts, nullptr);
     EXPECT_EQ(disc.vts->vtsi_mat->vts_video_attr.display_aspect_ratio, 3); // 16:9
@@ -1146,6 +1188,84 @@ TEST_F(RealBuild, TheSubtitlesOfAWideTitleAreShownOverItsWidePicture) {
     }
 }
 
+// Display modes 2 and 3 on a wide title: the letterboxed and pan-and-scan forms of the stream before
+// them that the wide picture shows, all one stream to choose; on a 4:3 title every stream is one of
+// its own over the 4:3 picture.
+TEST_F(RealBuild, EachSubtitleStreamShowsOverThePictureItsDisplayModeNames) {
+    AS_Movie wide{}, narrow{};
+    AddMovie(DvdClip("wide.mpg", 2.0, u"16:9"), wide);
+    AddMovie(DvdClip("narrow.mpg", 2.0), narrow);
+    for (AS_Movie* movie : {&wide, &narrow}) {
+        for (int32_t mode : {4, 2, 3}) {
+            AddDateSubtitles(*movie, {{0.2, 1.4}});
+            uint32_t count = 0;
+            ASSERT_EQ(AS_Program_GetTrackCount(movie, 2, &count), AS_OK);
+            AS_Track track{};
+            ASSERT_EQ(AS_Program_GetTrack(movie, 2, count - 1, &track), AS_OK);
+            ASSERT_EQ(AS_Track_SetSubtitleDisplayMode(&track, mode), AS_OK);
+        }
+    }
+    ASSERT_EQ(AS_Program_SetPostLink(&wide, &narrow), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    const DiscRead disc(output);
+    ASSERT_NE(disc.vmg, nullptr);
+    for (int t = 0; t < 2; ++t) {
+        SCOPED_TRACE(t == 0 ? "16:9" : "4:3");
+        const title_info_t& title = disc.vmg->tt_srpt->title[t];
+        ifo_handle_t* vts = ifoOpen(disc.dvd, title.title_set_nr);
+        ASSERT_NE(vts, nullptr);
+        const int pgcn = vts->vts_ptt_srpt->title[title.vts_ttn - 1].ptt[0].pgcn;
+        // The packed record's words are copied out, never read through a pointer into it.
+        uint32_t control[32];
+        std::memcpy(control, vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->subp_control, sizeof control);
+        if (t == 0) {
+            EXPECT_EQ(vts->vtsi_mat->nr_of_vts_subp_streams, 1);
+            EXPECT_NE(control[0] & 0x80000000u, 0u);
+            EXPECT_EQ((control[0] >> 16) & 0x1F, 0u) << std::hex << control[0]; // the wide picture: stream 0
+            EXPECT_EQ((control[0] >> 8) & 0x1F, 1u) << std::hex << control[0];  // letterboxed: stream 1
+            EXPECT_EQ(control[0] & 0x1F, 2u) << std::hex << control[0];         // pan and scan: stream 2
+        } else {
+            EXPECT_EQ(vts->vtsi_mat->nr_of_vts_subp_streams, 3);
+            for (uint32_t i = 0; i < 3; ++i) {
+                EXPECT_NE(control[i] & 0x80000000u, 0u) << i;
+                EXPECT_EQ((control[i] >> 24) & 0x1F, i) << i; // the 4:3 picture shows stream i
+            }
+        }
+        ifoClose(vts);
+    }
+}
+
+// A 4:3 and a 16:9 movie are two title sets, each with its movie's shape; the wide one's post link
+// crosses into the other set and a menu in the first set reaches both.
+TEST_F(RealBuild, A43AndA169MovieHaveATitleSetEachInTheirShape) {
+    AS_Movie narrow{}, wide{}, second{};
+    AddMovie(DvdClip("narrow.mpg", 1.0), narrow);
+    AddMovie(DvdClip("wide.mpg", 1.0, u"16:9"), wide);
+    AddMovie(DvdClip("second.mpg", 1.0), second);
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &wide), AS_OK);
+    ASSERT_EQ(AS_Program_SetPostLink(&wide, &second), AS_OK);
+    ASSERT_EQ(AS_Program_SetPostLink(&second, &narrow), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    {
+        const DiscRead disc(output);
+        ASSERT_NE(disc.vmg, nullptr);
+        EXPECT_EQ(disc.vmg->vmgi_mat->vmg_nr_of_title_sets, 2);
+        ASSERT_EQ(disc.vmg->tt_srpt->nr_of_srpts, 3);
+        // Title numbers follow the title sets: the 4:3 set's two movies, then the wide one.
+        const int sets[] = {1, 1, 2}, aspects[] = {0, 0, 3};
+        for (int t = 0; t < 3; ++t) {
+            const title_info_t& title = disc.vmg->tt_srpt->title[t];
+            EXPECT_EQ(title.title_set_nr, sets[t]) << t;
+            ifo_handle_t* vts = ifoOpen(disc.dvd, title.title_set_nr);
+            ASSERT_NE(vts, nullptr);
+            EXPECT_EQ(vts->vtsi_mat->vts_video_attr.display_aspect_ratio, aspects[t]) << t;
+            ifoClose(vts);
+        }
+    }
+    // First play: the wide movie (title 3), its post link the second 4:3 movie (2), then the first (1).
+    EXPECT_EQ(PlayPressing(output, {}).titles, (std::vector<int32_t>{3, 2, 1}));
+}
+
 TEST_F(RealBuild, AMovieOfStillsShowsEachForItsSegment) {
     AS_Movie movie{};
     ASSERT_EQ(AS_Project_CreateMovie(&project, &movie), AS_OK);
@@ -1158,7 +1278,7 @@ TEST_F(RealBuild, AMovieOfStillsShowsEachForItsSegment) {
     }
     uint64_t estimate = 0;
     ASSERT_EQ(AS_Project_EstimateSize(&project, &estimate), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"STILLS")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     const double ratio = static_cast<double>(estimate) / static_cast<double>(FolderBytes(output));
     EXPECT_GT(ratio, 0.9);
     EXPECT_LT(ratio, 1.15);
@@ -1176,7 +1296,7 @@ TEST_F(RealBuild, AStopWhileASlideShowRendersEndsWith48AndLeavesNothing) {
     std::vector<AS_Slide> slides;
     MakeSlideshow(project, show, slides);
     stop.atText = u"Planning project: MULTIPLEXING"; // the render's own reports answer true
-    EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"SLIDES")), AS_ERR_CANCELLED);
+    EXPECT_EQ(BuildInto(project, output), AS_ERR_CANCELLED);
     EXPECT_EQ(ChildCount(), 0);
     EXPECT_TRUE(fs::is_empty(outParent));
 }
@@ -1188,7 +1308,7 @@ TEST_F(RealBuild, AfterAWideMovieASlideShowIsWideTooWithItsPicturesBetweenBars) 
     std::vector<AS_Slide> slides;
     MakeSlideshow(project, show, slides);
     ASSERT_EQ(AS_Program_SetPostLink(&movie, &show), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"WIDE")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     std::string vob;
     {
         const DiscRead disc(output);
@@ -1260,7 +1380,7 @@ TEST_F(RealBuild, ASoundSegmentOfAMovieOfTheOtherTvSystemKeepsItsTimesAndSilence
     ASSERT_EQ(AS_Program_CreateTrack(&movie, 1, &track), AS_OK);
     const AS_Segment part{sound, EngineTest::Seconds(1.0), EngineTest::Seconds(2.0)};
     ASSERT_EQ(AS_Track_AppendSegment(&track, &part), AS_OK);
-    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"SOUND")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
     EXPECT_NEAR(AudibleSeconds(output + "/VIDEO_TS/VTS_01_1.VOB"), 2.0, 0.1);
     EXPECT_NEAR(SoundSeconds(output + "/VIDEO_TS/VTS_01_1.VOB"), 4.0, 0.1);
 }

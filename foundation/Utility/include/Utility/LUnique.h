@@ -67,9 +67,11 @@ public:
     LFile* GetLogFile() const;
     // The cache folder of a style set, filled from the installed `StylesFolder` when new. The copies
     // are the user's only (owner read and write). Throws SystemApiErrorException
-    // ("LUnique::GetStyleFileCacheFolder") when `StylesFolder` is missing.
+    // ("LUnique::GetStyleFileCacheFolder") when there is no style folder.
     const LFolder& GetStyleFileCacheFolder(const LGuid& styleSet);
-    // Machine only: AuthoringEngine `StylesFolder`.
+    // Machine only: AuthoringEngine `StylesFolder`. Without it, and when no settings folder is named
+    // (VELMORA_REGISTRY_DIR), the installation's own style set: the folder share/velmora/styles beside
+    // the program's bin folder, when it exists.
     bool GetStyleFolderForAuthorScript(LString& path);
     // Recreates RLQLOG.txt empty and writes the runtime-environment dump into it; failures are swallowed.
     void ClearLogFile();

@@ -21,6 +21,7 @@ enum {
     AS_ERR_DASHVR_TEXT_LIMIT = -67016,       /* a text item longer than 257 bytes */
     AS_ERR_DASHVR_CHARSET = -67018,          /* a character-set code other than 0, 17, 18, 19 */
     AS_ERR_DASHVR_NO_VOLUME = -67019,        /* the disc holds no DVD-VR volume to open */
+    AS_ERR_DASHVR_DEVICE = -61001,           /* a device that records no DVD-VR (AS_Device_CreateDashVR) */
     AS_ERR_DASHVR_NO_MEDIA = -61016          /* no disc, or one that cannot take a DVD-VR volume */
 };
 
@@ -58,7 +59,10 @@ typedef struct AS_DashVRDate {
 } AS_DashVRDate;
 
 /* Volume: creating one (tv 1 NTSC, 2 PAL) replaces what the disc held; opening one reads the disc's
- * volume. The project record stays valid until AS_DashVR_Close or the device's deselection. */
+ * volume. The project record stays valid until AS_DashVR_Close or the device's deselection. DVD-VR
+ * recording is simulated: only the recorders of the test hooks (a simulated device whose volume folder
+ * exists and may be written by its owner) take a volume; every other device, the burning SDK's drives
+ * included, answers AS_ERR_DASHVR_DEVICE and nothing is written anywhere. */
 AUTHORINGENGINE_API AS_Error AS_Device_CreateDashVR(const AS_Device* d, int32_t tv, AS_DashVR* project);
 AUTHORINGENGINE_API AS_Error AS_Device_OpenDashVR(const AS_Device* d, AS_DashVR* project);
 /* flag 1, 2 or 3: the volume is written to the disc in every case and the record ends. */

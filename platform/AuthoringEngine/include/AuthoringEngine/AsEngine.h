@@ -185,6 +185,8 @@ AUTHORINGENGINE_API void AS_ReleaseString(AS_String* text);
 
 /* Project. */
 AUTHORINGENGINE_API AS_Error AS_Project_BuildToDevice(const AS_Project* p, const AS_Device* device, const AS_String* volumeName);
+/* Builds the image into `folder`/`volumeName` (into `folder` itself for an empty volume name); the
+ * folder must exist, the sub-folder is made. A volume name that is no single folder name is refused. */
 AUTHORINGENGINE_API AS_Error AS_Project_BuildToFolder(const AS_Project* p, const AS_String* folder, const AS_String* volumeName);
 AUTHORINGENGINE_API AS_Error AS_Project_SetProgressProc(const AS_Project* p, AS_ProgressProc proc, void* userData);
 AUTHORINGENGINE_API AS_Error AS_Project_CreateStylemenu(const AS_Project* p, const AS_Style* style, AS_Stylemenu* menu);
@@ -259,6 +261,9 @@ AUTHORINGENGINE_API AS_Error AS_Chapter_Delete(const AS_Chapter* c);
 
 /* Tracks. */
 AUTHORINGENGINE_API AS_Error AS_Track_AppendSegment(const AS_Track* t, const AS_Segment* segment);
+/* How a subtitle track's subpicture stream is shown: 1 over the 4:3 picture, 2 over a letterboxed
+ * picture, 3 over a pan-and-scan picture, 4 over the wide picture (a 16:9 title's default). A 4:3
+ * title shows every stream over its picture; a 16:9 title one of mode 1 over its wide picture. */
 AUTHORINGENGINE_API AS_Error AS_Track_SetSubtitleDisplayMode(const AS_Track* t, int32_t mode);
 AUTHORINGENGINE_API AS_Error AS_Track_InsertSubtitle(const AS_Track* t, const AS_Layout* layout, const AS_String* text,
                                                      const AS_Time* start, const AS_Time* end, int32_t flag);
@@ -359,7 +364,7 @@ AUTHORINGENGINE_API AS_Error AS_Slide_SetTransition(const AS_Slide* s, const AS_
 AUTHORINGENGINE_API AS_Error AS_Slide_SetSubtitle(const AS_Slide* s, const AS_Layout* layout, const AS_String* text, uint32_t number, int32_t flag);
 AUTHORINGENGINE_API AS_Error AS_Slide_Delete(const AS_Slide* s);
 
-/* Import sessions and streams. Stream types: 1 video, 2 audio, 3 still picture. */
+/* Import sessions and streams. Stream types: 1 audio, 3 motion video, 4 still picture. */
 AUTHORINGENGINE_API AS_Error AS_Session_GetStreamCount(const AS_Session* s, uint32_t* count);
 AUTHORINGENGINE_API AS_Error AS_Session_GetStream(const AS_Session* s, uint32_t index, AS_Stream* stream);
 AUTHORINGENGINE_API AS_Error AS_Stream_GetDuration(const AS_Stream* s, AS_Time* duration);
@@ -385,6 +390,8 @@ AS_REMOTE_LINK(Title)
 #undef AS_REMOTE_LINK
 
 /* The DVD-ROM part: files copied to a relative path on the disc ('/' separated, no "..").
+ * AS_ROM_AddEntry with an empty path puts the source at the disc's root under its own name; a folder
+ * source adds every file below it (links are not followed), as it holds them at the call.
  * AS_ROM_GetEntryCount and AS_ROM_GetEntry look at the entries whose disc folder is `folder`
  * ("" the disc's root). */
 AUTHORINGENGINE_API AS_Error AS_ROM_AddEntry(const AS_ROM* r, const AS_String* source, const AS_String* pathOnDisc);

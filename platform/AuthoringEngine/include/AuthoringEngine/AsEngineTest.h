@@ -37,7 +37,7 @@ struct SimulatedDevice {
     std::u16string product = u"DVD-RW SIM";
     std::u16string version = u"1.00";
     std::u16string volumeFolder;
-    int32_t type = 1;       // 1..3
+    int32_t type = 1;       // 1..3; 3 a DVD writer, 1 a reader
     int32_t mediaState = 2; // engine codes: 2 blank, 3 appendable, 5 complete, 6 no media
     int32_t state = 1;      // what AS_Device_GetState answers while no build runs (a build: 2)
     int32_t mediaType = 1;  // 1..13
