@@ -78,9 +78,15 @@ int Bcd(uint8_t value) {
     return (value >> 4) * 10 + (value & 0x0F);
 }
 
+// An NTSC time is a time code of 30 pictures a "second" at 29.97 pictures a second: its pictures
+// counted, then timed at their rate (a 20-minute movie's code is 1.2 s short of its length).
 double PlaybackSeconds(const dvd_time_t& time) {
-    const double rate = (time.frame_u & 0xC0) == 0xC0 ? 30000.0 / 1001.0 : 25.0;
-    return Bcd(time.hour) * 3600.0 + Bcd(time.minute) * 60.0 + Bcd(time.second) + Bcd(time.frame_u & 0x3F) / rate;
+    const bool ntsc = (time.frame_u & 0xC0) == 0xC0;
+    const int perSecond = ntsc ? 30 : 25;
+    const double pictures =
+        (Bcd(time.hour) * 3600.0 + Bcd(time.minute) * 60.0 + Bcd(time.second)) * perSecond +
+        Bcd(time.frame_u & 0x3F);
+    return pictures / (ntsc ? 30000.0 / 1001.0 : 25.0);
 }
 
 using DiscWalk::Rect;

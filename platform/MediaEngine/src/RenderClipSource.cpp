@@ -131,6 +131,15 @@ AVFilterContext* CreateFilter(AVFilterGraph* graph, const char* filter, const ch
     return context;
 }
 
+namespace {
+
+// Rates within 0.01 % of each other: one rate written two ways, a second in three hours apart.
+bool NearlyTheSameRate(AVRational a, AVRational b) {
+    return std::fabs(av_q2d(a) / av_q2d(b) - 1.0) < 0.0001;
+}
+
+} // namespace
+
 RenderRateChange ChooseRenderRateChange(int sourceNumerator, int sourceDenominator, int outputNumerator,
                                         int outputDenominator, bool interlaced) {
     if (sourceNumerator <= 0 || sourceDenominator <= 0 || outputNumerator <= 0 || outputDenominator <= 0) {
@@ -141,16 +150,15 @@ RenderRateChange ChooseRenderRateChange(int sourceNumerator, int sourceDenominat
     if (av_cmp_q(source, output) == 0) {
         return RenderRateChange::None;
     }
-    // 30 and 29.97 (or 24 and 23.976) differ by exactly 0.1 %: a hair's margin keeps them together.
-    const auto within = [](AVRational a, AVRational b) {
-        return std::fabs(av_q2d(a) / av_q2d(b) - 1.0) < 0.0010001;
-    };
-    if (within(source, output)) {
+    // Only a rate written another way (29.97 as 2997/100) is retimed: 30 retimed to 29.97 would last
+    // 0.1 % longer than its span, and the span's end (1.2 s of a 20-minute movie) would be lost.
+    if (NearlyTheSameRate(source, output)) {
         return RenderRateChange::Retime;
     }
+    // 24 and 23.976 differ by exactly 0.1 %: a hair's margin keeps them together.
     const AVRational film{24000, 1001};
     if (interlaced && av_cmp_q(output, AVRational{30000, 1001}) == 0 &&
-        (av_cmp_q(source, film) == 0 || within(source, film))) {
+        std::fabs(av_q2d(source) / av_q2d(film) - 1.0) < 0.0010001) {
         return RenderRateChange::PullDown;
     }
     return RenderRateChange::Convert;
@@ -247,7 +255,8 @@ void RenderClipSource::ChooseRateChange() {
         s.label = output;
         break;
     case RenderRateChange::PullDown:
-        s.label = AVRational{24000, 1001}; // 24 becomes 23.976 first, which the pattern makes 29.97
+        // 23.976 is what the pattern makes 29.97; 24 keeps its time and loses a picture in 1001 first.
+        s.label = NearlyTheSameRate(s.rate, AVRational{24000, 1001}) ? AVRational{24000, 1001} : s.rate;
         break;
     }
     // The span lasts its source pictures at the labelled rate; the output fills it at its own.
@@ -444,10 +453,12 @@ std::string RateText(AVRational rate) {
 }
 
 // The filters that bring pictures at the labelled rate to the output's rate.
-std::string RateFilter(RenderRateChange change, AVRational output) {
+std::string RateFilter(RenderRateChange change, AVRational label, AVRational output) {
+    const AVRational film{24000, 1001};
     switch (change) {
     case RenderRateChange::PullDown:
-        return "telecine=first_field=top:pattern=23,";
+        return (av_cmp_q(label, film) == 0 ? std::string() : "fps=fps=" + RateText(film) + ",") +
+               "telecine=first_field=top:pattern=23,";
     case RenderRateChange::Convert:
         return "fps=fps=" + RateText(output) + ",";
     case RenderRateChange::None:
@@ -487,7 +498,7 @@ void RenderClipSource::BuildVideoFilter(const AVFrame* frame) {
     // and the field-order filter leaves frames alone that are progressive or already in order.
     const bool interlacedOutput = m_format.fieldOrder != RenderFieldOrder::Progressive;
     std::string chain =
-        RateFilter(s.rateChange, AVRational{m_format.rateNumerator, m_format.rateDenominator});
+        RateFilter(s.rateChange, s.label, AVRational{m_format.rateNumerator, m_format.rateDenominator});
     // Pictures a phone recorded turned are turned upright first.
     const int turns = UprightQuarterTurns(s.format->streams[s.videoIndex]);
     chain += TurnFilter(turns);

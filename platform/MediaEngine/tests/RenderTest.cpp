@@ -1,5 +1,6 @@
 // The renderer: timelines of clips rendered into each output kind, read back with libavformat;
 // progress, stop, refusals and errors.
+#include "FixtureWriter.h"
 #include "RenderStreamReader.h"
 
 #include "MediaEngine/IQivMediaObject.h"
@@ -447,6 +448,55 @@ TEST(RenderTest, AClipEndingWellPastItsFilesEndFailsAndOneAPictureLongKeepsItsLe
     RenderClips(MpegRequest(QIV_RENDER_STREAM_VIDEO_ES, mpeg), whole, "dv_ntsc.avi", {{30, 45}});
     ASSERT_EQ(whole.endValue, QIV_RENDER_END_COMPLETED);
     EXPECT_EQ(ReadRendered(encoded).frames, 16);
+}
+
+// A 64x48 MPEG-4 AVI of 1001 pictures at `numerator`/`denominator` pictures a second, without sound,
+// written once per run of the tests.
+std::string LongClip(const std::string& name, int numerator, int denominator) {
+    const std::string path = Scratch(name);
+    if (!std::filesystem::exists(path)) {
+        MediaFixtures::Recipe recipe;
+        recipe.fileName = name;
+        recipe.muxer = "avi";
+        recipe.hasVideo = true;
+        recipe.video.codec = "mpeg4";
+        recipe.video.pixelFormat = "yuv420p";
+        recipe.video.width = 64;
+        recipe.video.height = 48;
+        recipe.video.rateNumerator = numerator;
+        recipe.video.rateDenominator = denominator;
+        recipe.video.frames = 1001;
+        recipe.video.bitRate = 200000;
+        MediaFixtures::WriteFixture(recipe, path + ".partial");
+        std::filesystem::rename(path + ".partial", path);
+    }
+    return path;
+}
+
+// 30 and 24 pictures a second become 29.97 keeping their time: a picture in 1001 is left out (24 is
+// then pulled down), so a long movie neither grows by 0.1 % nor, cut at its own length, loses its end.
+TEST(RenderTest, ThirtyAndTwentyFourPicturesASecondKeepTheirTimeAtTheDiscsRate) {
+    struct Case {
+        const char* name;
+        int rate;
+        int64_t pictures; // at 29.97: 1001 pictures' time
+    };
+    for (const Case& c : {Case{"thirty.avi", 30, 1000}, Case{"twenty_four.avi", 24, 1250}}) {
+        SCOPED_TRACE(c.name);
+        const std::string source = LongClip(c.name, c.rate, 1);
+        const std::string output = Scratch("kept_time.m2v");
+        QivMpegRenderSettings mpeg = MpegSettings(output, 176, 120, QIV_MPEG_VIDEO_2);
+        mpeg.video.rateNumerator = 30000;
+        mpeg.video.rateDenominator = 1001;
+        auto timeline = ClipsTimeline(Wide(source), {{0, 1000}});
+        std::shared_ptr<QivRenderer> renderer = timeline->GetRenderer();
+        RecordingNotify notify;
+        ASSERT_EQ(renderer->SetRequest(MpegRequest(QIV_RENDER_STREAM_VIDEO_ES, mpeg)), QIV_S_OK);
+        ASSERT_EQ(renderer->Start(&notify, 0), QIV_S_OK);
+        ASSERT_TRUE(notify.WaitEnd());
+        ASSERT_EQ(notify.endValue, QIV_RENDER_END_COMPLETED);
+        EXPECT_EQ(ReadRendered(output).frames, c.pictures);
+    }
 }
 
 // The luma columns of a picture (rows packed, `width` wide) that are black from top to bottom.
