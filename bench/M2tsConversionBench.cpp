@@ -12,7 +12,7 @@
 #include "MovieConverter.h"
 #include "Recipes.h"
 
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "CoreKit/LString.h"
 #include "FormatShifter/FormatShifterCommandId.h"
 #include "FormatShifter/LConvertCommandResult.h"

@@ -35,14 +35,13 @@ std::string ReadText(const fs::path& path) {
     return text.str();
 }
 
-// A name of this process's own beside `path`: runs writing the same folder at once (tours run in
-// parallel) each write their own file, and the last rename leaves one whole file.
-fs::path Partial(const fs::path& path) {
-    return path.string() + ".partial-" + std::to_string(getpid());
-}
+// The name a file is written under before it is renamed into place: one of this process, since two
+// runs that make the same fixture at once (tour checks side by side) must not share a partial file.
+// The fixtures are deterministic, so whichever rename comes last leaves the same bytes.
+fs::path PartialName(const fs::path& path) { return path.string() + ".partial-" + std::to_string(getpid()); }
 
 void WriteText(const fs::path& path, const std::string& text) {
-    const fs::path partial = Partial(path);
+    const fs::path partial = PartialName(path);
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         out << text;
@@ -62,7 +61,7 @@ bool MakeFixture(const MediaFixtures::Recipe& recipe, const fs::path& folder) {
         return false;
     }
     fs::remove(keyFile);
-    const fs::path partial = Partial(file);
+    const fs::path partial = PartialName(file);
     MediaFixtures::WriteFixture(recipe, partial.string());
     fs::rename(partial, file);
     WriteText(keyFile, key);
@@ -70,12 +69,6 @@ bool MakeFixture(const MediaFixtures::Recipe& recipe, const fs::path& folder) {
 }
 
 } // namespace
-
-// libx265 keeps copies of its parameters past the encoder's close (inside the library; the HEVC
-// fixture's encoder is closed like every other).
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libx265.so\n";
-}
 
 int main(int argc, char** argv) {
     if (argc < 2) {
