@@ -522,3 +522,21 @@ TEST_F(ProjectFile, AMediumReplacedByAnotherIsRefused) {
     EXPECT_NE(ErrorText().find("the medium " + media + "/dvd.vob has changed"), std::string::npos)
         << ErrorText();
 }
+
+// The work folder is the saved one while it is there; once it is gone, the project file's folder.
+TEST_F(ProjectFile, AWorkFolderThatIsGoneBecomesTheProjectFilesFolder) {
+    Save(project, "project.xml");
+    const auto workOf = [](const AS_Project& opened) {
+        Velmora::AsEngine::Engine& engine = Velmora::AsEngine::Engine::Get();
+        std::lock_guard<std::recursive_mutex> lock(engine.mutex);
+        uint32_t id = 0;
+        std::memcpy(&id, opened.opaque, sizeof id);
+        return U8(engine.projects.at(id).model->workFolder);
+    };
+    AS_Project opened{}, later{};
+    ASSERT_EQ(Open("project.xml", opened), AS_OK) << ErrorText();
+    EXPECT_EQ(workOf(opened), workFolder);
+    fs::remove_all(workFolder);
+    ASSERT_EQ(Open("project.xml", later), AS_OK) << ErrorText();
+    EXPECT_EQ(workOf(later), saved);
+}
