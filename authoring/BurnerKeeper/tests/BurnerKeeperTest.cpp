@@ -333,7 +333,7 @@ TEST_F(DriveManager, ReleaseReturnsOnlyAfterTheLastResultWasSent) {
     SimulatedDrive drive = Drive('E', PRIMOSDK_DVDR);
     drive.sectorsPerPoll = 1;
     Install({drive});
-    keeper_->SetPollingInterval(0);
+    keeper_->SetPollingInterval(1); // a sector a second: the release meets the write running
     ASSERT_EQ(Write(kE, ImageFolder()), 0);
     recorder_.WaitFor(1);
     keeper_->Release();
