@@ -35,16 +35,10 @@ uint64_t MonotonicMilliseconds() {
     return ReadClock(CLOCK_MONOTONIC);
 }
 
-uint32_t CurrentThreadId() {
-    return static_cast<uint32_t>(syscall(SYS_gettid));
-}
+uint32_t CurrentThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
 
-void SetTestClock(TestClock* clock) {
-    g_testClock.store(clock);
-}
+void SetTestClock(TestClock* clock) { g_testClock.store(clock); }
 
-bool IsTestClockInstalled() {
-    return g_testClock.load() != nullptr;
-}
+bool IsTestClockInstalled() { return g_testClock.load() != nullptr; }
 
 } // namespace Velmora::Os
