@@ -16,17 +16,25 @@ namespace Velmora {
 
 namespace Ui {
 
-PixelBuffer Window::Buffer() const {
-    return PixelBuffer{cairo_image_surface_get_data(surface), width, height, cairo_image_surface_get_stride(surface),
-                       32};
+void Dc::TargetChanged() const {
+    if (surface) {
+        cairo_surface_mark_dirty(surface.get());
+    }
 }
 
-void Dc::TargetChanged() const {
-    if (window && window->surface) {
-        cairo_surface_mark_dirty(window->surface);
-    } else if (screen) {
-        cairo_surface_mark_dirty(screen.get());
+void Dc::FollowWindowSurface() {
+    if (!window || !window->surface || window->surface == surface) {
+        return;
     }
+    PixelBuffer buffer = window->Buffer(area);
+    if (!buffer.bits) {
+        return;
+    }
+    surface = window->surface;
+    target = buffer;
+    cairo_rectangle_int_t whole{0, 0, buffer.width, buffer.height};
+    cairo_region_destroy(clip);
+    clip = cairo_region_create_rectangle(&whole);
 }
 
 bool IsUsableBuffer(const PixelBuffer& buffer) {
@@ -92,7 +100,11 @@ std::shared_ptr<UiObject> StockObject(int index, uint32_t& handle) {
 
 std::shared_ptr<Dc> FindDc(HDC dc) {
     auto found = HandleTable::Instance().FindAs<Dc>(dc.Value(), ObjectKind::Dc);
-    return found && found->TargetAlive() ? found : nullptr;
+    if (!found || !found->TargetAlive()) {
+        return nullptr;
+    }
+    found->FollowWindowSurface(); // window contexts are used on their window's thread only
+    return found;
 }
 
 std::shared_ptr<Dc> MakeDc(const PixelBuffer& target, DcOwner owner, uint32_t& handle) {

@@ -1,7 +1,8 @@
-// The objects behind the handles: drawing objects, device contexts and windows.
+// The objects behind the handles: drawing objects and device contexts (windows: WindowTree.h).
 #pragma once
 
 #include "HandleTable.h"
+#include "WindowTree.h"
 #include "UiRuntime/Gdi.h"
 #include "UiRuntime/Text.h"
 
@@ -37,28 +38,6 @@ struct Font : UiObject {
     const bool stock;
 };
 
-// A window's client surface: a Cairo image surface (RGB24, bytes blue, green, red, unused) that the
-// window's contexts draw into.
-struct Window : UiObject {
-    Window() : UiObject(ObjectKind::Window) {}
-    ~Window() override {
-        if (surface) {
-            cairo_surface_destroy(surface);
-        }
-    }
-    PixelBuffer Buffer() const;
-
-    std::u16string title;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool enabled = true;
-    bool destroyed = false;
-    std::thread::id owner;
-    cairo_surface_t* surface = nullptr;
-};
-
 enum class DcOwner { Buffer, Window, Screen, Information };
 
 // A device context: its target pixels, selected objects, colours and clip region (device pixels).
@@ -71,14 +50,17 @@ struct Dc : UiObject {
     }
     // False when the target went away (its window was destroyed).
     bool TargetAlive() const { return !window || !window->destroyed; }
+    // A window context whose window got a new surface (it was resized) draws on the new one.
+    void FollowWindowSurface();
     // Marks the target changed for Cairo's readers.
     void TargetChanged() const;
 
     DcOwner owner = DcOwner::Buffer;
     PixelBuffer target;
     bool targetHasAlpha = false;             // a lent 32-bit buffer: the fourth byte is alpha
-    std::shared_ptr<Window> window;          // keeps a window's surface alive
-    std::shared_ptr<cairo_surface_t> screen; // the screen surface, for screen contexts
+    std::shared_ptr<Window> window;           // a window context's window
+    WindowArea area = WindowArea::Client;     // what of the window it draws on
+    std::shared_ptr<cairo_surface_t> surface; // the window's or the screen's surface it draws on
     std::vector<uint8_t> ownPixels;          // an information context's 1 x 1 target
     uint32_t windowHandle = 0;
 

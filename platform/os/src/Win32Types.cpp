@@ -27,4 +27,8 @@ DWORD GetCurrentProcessId() {
     return static_cast<DWORD>(getpid());
 }
 
+DWORD GetTickCount() {
+    return Os::GetTickCount();
+}
+
 } // namespace Velmora

@@ -1,5 +1,5 @@
 // The Win32 scalar types, word helpers, the error numbers the platform layers report, the calling
-// thread's last error, and the thread and process ids, for every layer.
+// thread's last error, the thread and process ids and the tick count, for every layer.
 #pragma once
 
 #include "os/OsExport.h"
@@ -112,5 +112,7 @@ OS_API void SetLastError(DWORD error);
 // The kernel's id of the calling thread (gettid) and the process id.
 OS_API DWORD GetCurrentThreadId();
 OS_API DWORD GetCurrentProcessId();
+// Milliseconds as Os::GetTickCount counts them (the test clock's while one is installed).
+OS_API DWORD GetTickCount();
 
 } // namespace Velmora
