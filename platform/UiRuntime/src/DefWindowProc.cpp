@@ -39,7 +39,8 @@ RECT ClientOf(const Window& window, const RECT& rect) {
     }
     bool menu = window.id != 0 && !(window.style & WS_CHILD);
     RECT insets = Ui::FrameInsets(window.style, window.exStyle, menu, true);
-    RECT client{rect.left + insets.left, rect.top + insets.top, rect.right - insets.right, rect.bottom - insets.bottom};
+    RECT client{rect.left + insets.left, rect.top + insets.top, rect.right - insets.right,
+                rect.bottom - insets.bottom};
     client.right = std::max(client.right, client.left);
     client.bottom = std::max(client.bottom, client.top);
     return client;
@@ -62,8 +63,10 @@ void LimitSize(HWND handle, const Window& window, WINDOWPOS& position) {
     }
     MINMAXINFO info = Ui::DefaultMinMax(window);
     SendMessageW(handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    position.cx = std::clamp(position.cx, std::min(info.ptMinTrackSize.x, info.ptMaxTrackSize.x), info.ptMaxTrackSize.x);
-    position.cy = std::clamp(position.cy, std::min(info.ptMinTrackSize.y, info.ptMaxTrackSize.y), info.ptMaxTrackSize.y);
+    position.cx = std::clamp(position.cx, std::min(info.ptMinTrackSize.x, info.ptMaxTrackSize.x),
+                             info.ptMaxTrackSize.x);
+    position.cy = std::clamp(position.cy, std::min(info.ptMinTrackSize.y, info.ptMaxTrackSize.y),
+                             info.ptMaxTrackSize.y);
 }
 
 } // namespace

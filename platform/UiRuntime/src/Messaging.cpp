@@ -63,7 +63,8 @@ bool HasInput(ThreadQueue& queue, UINT mask, bool available, uint64_t& nextDue) 
 // Waits until the queue has input of `mask`; false when the time-out ended first.
 bool WaitForInput(ThreadQueue& queue, UINT mask, DWORD timeoutMs, bool available) {
     bool forever = timeoutMs == INFINITE;
-    SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
+    SteadyClock::time_point deadline =
+        SteadyClock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
     for (;;) {
         uint64_t nextDue = UINT64_MAX;
         if (HasInput(queue, mask, available, nextDue)) {
@@ -85,7 +86,9 @@ struct Filter {
     UINT first = 0;
     UINT last = 0;
 
-    bool InRange(UINT message) const { return (first == 0 && last == 0) || (message >= first && message <= last); }
+    bool InRange(UINT message) const {
+        return (first == 0 && last == 0) || (message >= first && message <= last);
+    }
     bool Matches(HWND window, UINT message) const {
         if (!InRange(message)) {
             return false;
@@ -129,7 +132,8 @@ bool MakeFilter(HWND window, UINT first, UINT last, Filter& filter) {
     return true;
 }
 
-bool TakeFrom(std::deque<PostedMessage>& list, ThreadQueue& queue, const Filter& filter, bool remove, MSG& out) {
+bool TakeFrom(std::deque<PostedMessage>& list, ThreadQueue& queue, const Filter& filter, bool remove,
+              MSG& out) {
     for (auto at = list.begin(); at != list.end(); ++at) {
         if (!filter.Matches(at->msg.hwnd, at->msg.message)) {
             continue;
@@ -163,7 +167,8 @@ bool FindPaintIn(const Window& window, const ThreadQueue& queue, const Filter& f
 bool FindPaint(const ThreadQueue& queue, const Filter& filter, MSG& out) {
     WindowSystem& system = Windows();
     std::lock_guard<std::mutex> guard(system.lock);
-    return FindPaintIn(*system.desktop, queue, filter, out) || FindPaintIn(*system.messageRoot, queue, filter, out);
+    return FindPaintIn(*system.desktop, queue, filter, out) ||
+           FindPaintIn(*system.messageRoot, queue, filter, out);
 }
 
 bool TakeTimer(ThreadQueue& queue, const Filter& filter, bool remove, MSG& out) {
@@ -297,7 +302,8 @@ bool Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, DWO
         return true;
     }
     bool forever = timeoutMs == INFINITE;
-    SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
+    SteadyClock::time_point deadline =
+        SteadyClock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
     for (;;) {
         {
             std::lock_guard<std::mutex> guard(target.lock);
@@ -327,8 +333,7 @@ bool Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, DWO
     }
 }
 
-template <typename Each>
-void ForEachTopLevel(Each each) {
+template <typename Each> void ForEachTopLevel(Each each) {
     std::vector<HWND> windows;
     {
         WindowSystem& system = Windows();
@@ -386,7 +391,8 @@ bool PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, uint64_
         SetLastError(ERROR_NOT_ENOUGH_QUOTA);
         return false;
     }
-    queue.posted.push_back(PostedMessage{MSG{hwnd, message, wParam, lParam, Tick(), CursorPosition()}, payload});
+    queue.posted.push_back(
+        PostedMessage{MSG{hwnd, message, wParam, lParam, Tick(), CursorPosition()}, payload});
     queue.Notify(QS_POSTMESSAGE | QS_ALLPOSTMESSAGE);
     return true;
 }
@@ -426,7 +432,8 @@ BOOL PostMessageOwned(HWND window, UINT message, WPARAM wParam, std::unique_ptr<
 }
 
 BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
-    std::shared_ptr<ThreadQueue> queue = threadId == GetCurrentThreadId() ? Ui::CurrentQueue() : Ui::FindQueue(threadId);
+    std::shared_ptr<ThreadQueue> queue =
+        threadId == GetCurrentThreadId() ? Ui::CurrentQueue() : Ui::FindQueue(threadId);
     if (!queue) {
         SetLastError(ERROR_INVALID_THREAD_ID);
         return FALSE;
@@ -449,19 +456,21 @@ BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPar
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (window == HWND_BROADCAST) {
-        Ui::ForEachTopLevel([&](HWND each) { Ui::Send(each, message, wParam, lParam, 0, INFINITE, false, result); });
+        Ui::ForEachTopLevel(
+            [&](HWND each) { Ui::Send(each, message, wParam, lParam, 0, INFINITE, false, result); });
         return 0;
     }
     Ui::Send(window, message, wParam, lParam, 0, INFINITE, false, result);
     return result;
 }
 
-LRESULT SendMessageTimeoutW(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
-                            DWORD_PTR* result) {
+LRESULT SendMessageTimeoutW(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
+                            UINT timeoutMs, DWORD_PTR* result) {
     LRESULT answer = 0;
     DWORD timeout = timeoutMs;
     if (window == HWND_BROADCAST) {
-        Ui::ForEachTopLevel([&](HWND each) { Ui::Send(each, message, wParam, lParam, flags, timeout, false, answer); });
+        Ui::ForEachTopLevel(
+            [&](HWND each) { Ui::Send(each, message, wParam, lParam, flags, timeout, false, answer); });
         if (result) {
             *result = 0;
         }
@@ -482,7 +491,8 @@ LRESULT SendMessageTimeoutW(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 BOOL SendNotifyMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT ignored = 0;
     if (window == HWND_BROADCAST) {
-        Ui::ForEachTopLevel([&](HWND each) { Ui::Send(each, message, wParam, lParam, 0, INFINITE, true, ignored); });
+        Ui::ForEachTopLevel(
+            [&](HWND each) { Ui::Send(each, message, wParam, lParam, 0, INFINITE, true, ignored); });
         return TRUE;
     }
     return Ui::Send(window, message, wParam, lParam, 0, INFINITE, true, ignored) ? TRUE : FALSE;
@@ -565,7 +575,8 @@ LRESULT DispatchMessageW(const MSG* message) {
     // A payload the queue handed out with this message is freed when its dispatch ends, unless its
     // handler took it.
     uint64_t token = 0;
-    auto held = std::find(queue->undispatched.begin(), queue->undispatched.end(), static_cast<uint64_t>(message->lParam));
+    auto held = std::find(queue->undispatched.begin(), queue->undispatched.end(),
+                          static_cast<uint64_t>(message->lParam));
     if (held != queue->undispatched.end()) {
         token = *held;
         queue->undispatched.erase(held);
@@ -631,7 +642,8 @@ DWORD GetQueueStatus(UINT flags) {
     return static_cast<DWORD>(MAKELONG(added, bits));
 }
 
-DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD timeoutMs, DWORD wakeMask, DWORD flags) {
+DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD timeoutMs, DWORD wakeMask,
+                                  DWORD flags) {
     if ((flags & MWMO_WAITALL) || count > MAXIMUM_WAIT_OBJECTS || (count > 0 && !handles)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
@@ -657,7 +669,8 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD time
     }
 }
 
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs, DWORD wakeMask) {
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs,
+                                DWORD wakeMask) {
     return MsgWaitForMultipleObjectsEx(count, handles, timeoutMs, wakeMask, waitAll ? MWMO_WAITALL : 0);
 }
 

@@ -58,8 +58,8 @@ struct Dc : UiObject {
     DcOwner owner = DcOwner::Buffer;
     PixelBuffer target;
     bool targetHasAlpha = false;             // a lent 32-bit buffer: the fourth byte is alpha
-    std::shared_ptr<Window> window;           // a window context's window
-    WindowArea area = WindowArea::Client;     // what of the window it draws on
+    std::shared_ptr<Window> window;          // a window context's window
+    WindowArea area = WindowArea::Client;    // what of the window it draws on
     std::shared_ptr<cairo_surface_t> surface; // the window's or the screen's surface it draws on
     std::vector<uint8_t> ownPixels;          // an information context's 1 x 1 target
     uint32_t windowHandle = 0;

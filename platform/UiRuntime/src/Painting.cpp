@@ -27,7 +27,8 @@ cairo_rectangle_int_t ToBox(const RECT& rect) {
     auto limit = [](int32_t v) { return std::clamp(v, -(1 << 27), 1 << 27); };
     int left = limit(rect.left);
     int top = limit(rect.top);
-    return cairo_rectangle_int_t{left, top, std::max(limit(rect.right) - left, 0), std::max(limit(rect.bottom) - top, 0)};
+    return cairo_rectangle_int_t{left, top, std::max(limit(rect.right) - left, 0),
+                                 std::max(limit(rect.bottom) - top, 0)};
 }
 
 RECT ToRect(const cairo_rectangle_int_t& box) {
@@ -134,9 +135,11 @@ void UpdateNow(Window& window, bool children) {
 }
 
 void Redraw(Window& window, const RECT* rect, UINT flags) {
-    bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(window.style & WS_CLIPCHILDREN));
+    bool children =
+        (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(window.style & WS_CLIPCHILDREN));
     if (flags & RDW_INVALIDATE) {
-        AddRectToUpdate(window, rect, (flags & RDW_ERASE) && !(flags & RDW_NOERASE), (flags & RDW_FRAME) != 0);
+        AddRectToUpdate(window, rect, (flags & RDW_ERASE) && !(flags & RDW_NOERASE),
+                        (flags & RDW_FRAME) != 0);
     }
     if ((flags & RDW_INTERNALPAINT) && IsShown(window)) {
         window.internalPaint = true;
@@ -165,8 +168,7 @@ void Redraw(Window& window, const RECT* rect, UINT flags) {
     }
 }
 
-template <typename Each>
-void ForOwnTopLevel(Each each) {
+template <typename Each> void ForOwnTopLevel(Each each) {
     std::vector<std::shared_ptr<Window>> windows;
     {
         std::lock_guard<std::mutex> guard(Windows().lock);
@@ -191,12 +193,14 @@ void MovePixels(const PixelBuffer& pixels, const cairo_region_t* to, int dx, int
         for (int row = 0; row < box.height; ++row) {
             const uint8_t* from = pixels.bits + static_cast<ptrdiff_t>(box.y + row - dy) * pixels.stride +
                                   static_cast<ptrdiff_t>(box.x - dx) * 4;
-            std::memcpy(rows.data() + static_cast<size_t>(row) * box.width * 4, from, static_cast<size_t>(box.width) * 4);
+            std::memcpy(rows.data() + static_cast<size_t>(row) * box.width * 4, from,
+                        static_cast<size_t>(box.width) * 4);
         }
         for (int row = 0; row < box.height; ++row) {
             uint8_t* into = pixels.bits + static_cast<ptrdiff_t>(box.y + row) * pixels.stride +
                             static_cast<ptrdiff_t>(box.x) * 4;
-            std::memcpy(into, rows.data() + static_cast<size_t>(row) * box.width * 4, static_cast<size_t>(box.width) * 4);
+            std::memcpy(into, rows.data() + static_cast<size_t>(row) * box.width * 4,
+                        static_cast<size_t>(box.width) * 4);
         }
     }
 }
@@ -405,8 +409,8 @@ BOOL RedrawWindow(HWND handle, const RECT* rect, HRGN region, UINT flags) {
     return TRUE;
 }
 
-int ScrollWindowEx(HWND handle, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN updateRegion, RECT* updated,
-                   UINT flags) {
+int ScrollWindowEx(HWND handle, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN updateRegion,
+                   RECT* updated, UINT flags) {
     std::shared_ptr<Window> window = Ui::LookUpWindow(handle, Ui::Access::OwnThread);
     if (!window || updateRegion) {
         if (window) {

@@ -205,9 +205,9 @@ bool StartUiRuntime(const UiRuntimeOptions& options) {
         if (!screen) {
             return false;
         }
-        std::unique_ptr<Ui::Backend> backend = options.backend == UiBackend::Sdl
-                                                   ? Ui::MakeSdlBackend(options.screenWidth, options.screenHeight)
-                                                   : Ui::MakeHeadlessBackend();
+        std::unique_ptr<Ui::Backend> backend =
+            options.backend == UiBackend::Sdl ? Ui::MakeSdlBackend(options.screenWidth, options.screenHeight)
+                                              : Ui::MakeHeadlessBackend();
         if (!backend) {
             return false;
         }

@@ -77,7 +77,7 @@ public:
     bool closed = false;
 
     // The queue's own thread only.
-    int paintCount = 0; // windows waiting for WM_PAINT
+    int paintCount = 0;                                // windows waiting for WM_PAINT
     std::vector<std::shared_ptr<SentMessage>> serving; // sends being handled, innermost last
     std::vector<uint64_t> undispatched;                // payloads taken from the queue, not dispatched
     std::vector<uint64_t> dispatching;                 // payloads whose dispatch runs

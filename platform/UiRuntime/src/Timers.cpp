@@ -76,8 +76,9 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
         queue = Ui::CurrentQueue();
     }
     std::lock_guard<std::mutex> guard(queue->lock);
-    size_t removed = std::erase_if(
-        queue->timers, [&](const Ui::Timer& timer) { return timer.window == window.Value() && timer.id == id; });
+    size_t removed = std::erase_if(queue->timers, [&](const Ui::Timer& timer) {
+        return timer.window == window.Value() && timer.id == id;
+    });
     if (removed == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

@@ -56,9 +56,9 @@ bool ReadExtra(const std::vector<uint8_t>& bytes, int offset, size_t size, void*
 
 ATOM RegisterClassExW(const WNDCLASSEXW* windowClass) {
     if (!windowClass || windowClass->cbSize != sizeof(WNDCLASSEXW) || !windowClass->lpszClassName ||
-        IS_INTRESOURCE(windowClass->lpszClassName) || !*windowClass->lpszClassName || windowClass->cbClsExtra < 0 ||
-        windowClass->cbWndExtra < 0 || windowClass->cbClsExtra > kMaxExtraBytes ||
-        windowClass->cbWndExtra > kMaxExtraBytes) {
+        IS_INTRESOURCE(windowClass->lpszClassName) || !*windowClass->lpszClassName ||
+        windowClass->cbClsExtra < 0 || windowClass->cbWndExtra < 0 ||
+        windowClass->cbClsExtra > kMaxExtraBytes || windowClass->cbWndExtra > kMaxExtraBytes) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -99,10 +99,10 @@ ATOM RegisterClassW(const WNDCLASSW* windowClass) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    WNDCLASSEXW extended{sizeof(WNDCLASSEXW),         windowClass->style,        windowClass->lpfnWndProc,
-                         windowClass->cbClsExtra,      windowClass->cbWndExtra,   windowClass->hInstance,
-                         windowClass->hIcon,           windowClass->hCursor,      windowClass->hbrBackground,
-                         windowClass->lpszMenuName,    windowClass->lpszClassName, HICON()};
+    WNDCLASSEXW extended{sizeof(WNDCLASSEXW),       windowClass->style,         windowClass->lpfnWndProc,
+                         windowClass->cbClsExtra,   windowClass->cbWndExtra,    windowClass->hInstance,
+                         windowClass->hIcon,        windowClass->hCursor,       windowClass->hbrBackground,
+                         windowClass->lpszMenuName, windowClass->lpszClassName, HICON()};
     return RegisterClassExW(&extended);
 }
 
@@ -134,18 +134,10 @@ BOOL GetClassInfoExW(HINSTANCE, const char16_t* className, WNDCLASSEXW* windowCl
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
     }
-    *windowClass = WNDCLASSEXW{sizeof(WNDCLASSEXW),
-                               found->style,
-                               found->procedure,
-                               static_cast<int32_t>(found->extra.size()),
-                               found->windowExtra,
-                               found->instance,
-                               found->icon,
-                               found->cursor,
-                               found->background,
-                               found->menuName,
-                               found->name.c_str(),
-                               found->smallIcon};
+    *windowClass = WNDCLASSEXW{
+        sizeof(WNDCLASSEXW), found->style,    found->procedure,    static_cast<int32_t>(found->extra.size()),
+        found->windowExtra,  found->instance, found->icon,         found->cursor,
+        found->background,   found->menuName, found->name.c_str(), found->smallIcon};
     return found->atom;
 }
 

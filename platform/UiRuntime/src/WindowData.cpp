@@ -168,7 +168,8 @@ LONG SetWindowLongW(HWND window, int index, LONG value) {
         return old;
     }
     if (index == GWL_STYLE || index == GWL_EXSTYLE) {
-        return static_cast<LONG>(SetWindowLongPtrW(window, index, static_cast<LONG_PTR>(static_cast<DWORD>(value))));
+        return static_cast<LONG>(
+            SetWindowLongPtrW(window, index, static_cast<LONG_PTR>(static_cast<DWORD>(value))));
     }
     return static_cast<LONG>(SetWindowLongPtrW(window, index, value));
 }
@@ -187,7 +188,8 @@ int GetWindowTextW(HWND handle, char16_t* text, int count) {
         return 0;
     }
     if (Ui::IsOwnThread(*window)) {
-        return static_cast<int>(SendMessageW(handle, WM_GETTEXT, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(text)));
+        return static_cast<int>(
+            SendMessageW(handle, WM_GETTEXT, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(text)));
     }
     // Another thread's window: its stored text, without waiting for that thread.
     std::lock_guard<std::mutex> guard(Ui::Windows().lock);

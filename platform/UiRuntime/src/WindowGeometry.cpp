@@ -160,7 +160,8 @@ BOOL Position(HWND handle, HWND insertAfter, int x, int y, int width, int height
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    WINDOWPOS position{handle, insertAfter, x, y, Side(width), Side(height), flags & ~(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE)};
+    WINDOWPOS position{
+        handle, insertAfter, x, y, Side(width), Side(height), flags & ~(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE)};
     if (flags & SWP_NOMOVE) {
         position.x = window->rect.left;
         position.y = window->rect.top;
@@ -208,9 +209,10 @@ void SetState(const std::shared_ptr<Window>& window, DWORD state) {
 }
 
 void ShowAt(const std::shared_ptr<Window>& window, const RECT& rect, bool activate) {
-    UINT flags = SWP_NOZORDER | SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_STATECHANGED | (activate ? 0 : SWP_NOACTIVATE);
-    Position(Ui::HandleOf(*window), HWND(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-             flags);
+    UINT flags =
+        SWP_NOZORDER | SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_STATECHANGED | (activate ? 0 : SWP_NOACTIVATE);
+    Position(Ui::HandleOf(*window), HWND(), rect.left, rect.top, rect.right - rect.left,
+             rect.bottom - rect.top, flags);
 }
 
 void Minimise(const std::shared_ptr<Window>& window, bool activate) {
@@ -218,7 +220,9 @@ void Minimise(const std::shared_ptr<Window>& window, bool activate) {
         return;
     }
     SetState(window, WS_MINIMIZE);
-    ShowAt(window, RECT{kIconicPosition, kIconicPosition, kIconicPosition + kIconicWidth, kIconicPosition + kIconicHeight},
+    ShowAt(window,
+           RECT{kIconicPosition, kIconicPosition, kIconicPosition + kIconicWidth,
+                kIconicPosition + kIconicHeight},
            activate);
 }
 
@@ -302,7 +306,8 @@ BOOL ShowWindow(HWND handle, int command) {
         if (!wasVisible) {
             announce(true);
             UINT activate = command == SW_SHOWNA || command == SW_SHOWNOACTIVATE ? SWP_NOACTIVATE : 0;
-            Position(handle, HWND(), 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | activate);
+            Position(handle, HWND(), 0, 0, 0, 0,
+                     SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | activate);
         }
         break;
     }
@@ -366,7 +371,7 @@ BOOL GetWindowPlacement(HWND handle, WINDOWPLACEMENT* placement) {
     std::lock_guard<std::mutex> guard(Ui::Windows().lock);
     placement->length = sizeof(WINDOWPLACEMENT);
     placement->flags = window->restoreToMaximized ? WPF_RESTORETOMAXIMIZED : 0;
-    placement->showCmd = Iconic(*window)                  ? SW_SHOWMINIMIZED
+    placement->showCmd = Iconic(*window)                 ? SW_SHOWMINIMIZED
                          : (window->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
                                                          : SW_SHOWNORMAL;
     placement->ptMinPosition = POINT{-1, -1};
@@ -396,11 +401,12 @@ BOOL SetWindowPlacement(HWND handle, const WINDOWPLACEMENT* placement) {
         window->restoreToMaximized = (placement->flags & WPF_RESTORETOMAXIMIZED) != 0;
     }
     int command = static_cast<int>(placement->showCmd);
-    bool normalCommand = command != SW_SHOWMINIMIZED && command != SW_MINIMIZE && command != SW_SHOWMINNOACTIVE &&
-                         command != SW_SHOWMAXIMIZED && command != SW_FORCEMINIMIZE;
+    bool normalCommand = command != SW_SHOWMINIMIZED && command != SW_MINIMIZE &&
+                         command != SW_SHOWMINNOACTIVE && command != SW_SHOWMAXIMIZED &&
+                         command != SW_FORCEMINIMIZE;
     if (normalCommand && !minimisedOrMaximised) {
-        SetWindowPos(handle, HWND(), normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(handle, HWND(), normal.left, normal.top, normal.right - normal.left,
+                     normal.bottom - normal.top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     ShowWindow(handle, command);
     return TRUE;

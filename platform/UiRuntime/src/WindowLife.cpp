@@ -172,8 +172,9 @@ void DropWindowsOf(const ThreadQueue* queue, bool shownOnly) {
 
 } // namespace Ui
 
-HWND CreateWindowExW(DWORD exStyle, const char16_t* className, const char16_t* windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parentHandle, HMENU menu, HINSTANCE instance, void* param) {
+HWND CreateWindowExW(DWORD exStyle, const char16_t* className, const char16_t* windowName, DWORD style, int x,
+                     int y, int width, int height, HWND parentHandle, HMENU menu, HINSTANCE instance,
+                     void* param) {
     Ui::WindowSystem& system = Ui::Windows();
     std::shared_ptr<Ui::WindowClass> windowClass;
     {
@@ -264,8 +265,10 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* className, const char16_t* w
     if (!child && !messageOnly && ((style & WS_THICKFRAME) || !(style & WS_POPUP))) {
         MINMAXINFO info = Ui::DefaultMinMax(*window);
         SendMessageW(handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-        width = std::clamp(width, std::min(info.ptMinTrackSize.x, info.ptMaxTrackSize.x), info.ptMaxTrackSize.x);
-        height = std::clamp(height, std::min(info.ptMinTrackSize.y, info.ptMaxTrackSize.y), info.ptMaxTrackSize.y);
+        width =
+            std::clamp(width, std::min(info.ptMinTrackSize.x, info.ptMaxTrackSize.x), info.ptMaxTrackSize.x);
+        height =
+            std::clamp(height, std::min(info.ptMinTrackSize.y, info.ptMaxTrackSize.y), info.ptMaxTrackSize.y);
         std::lock_guard<std::mutex> guard(system.lock);
         window->rect = RECT{x, y, x + Side(width), y + Side(height)};
         window->client = RECT{0, 0, Side(width), Side(height)};
@@ -316,7 +319,7 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* className, const char16_t* w
         NotifyParents(window, WM_CREATE);
     }
     if ((style & WS_VISIBLE) && IsWindow(handle)) {
-        ShowWindow(handle, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+        ShowWindow(handle, (style & WS_MAXIMIZE)   ? SW_SHOWMAXIMIZED
                            : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
                                                    : SW_SHOW);
     }
@@ -327,8 +330,8 @@ HWND CreateTopLevelWindow(const char16_t* title, int x, int y, int width, int he
     if (!Ui::IsUiThread() || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
         return nullptr;
     }
-    return CreateWindowExW(0, TopLevelClass(), title, WS_POPUP | WS_VISIBLE, x, y, width, height, HWND(), HMENU(),
-                           nullptr, nullptr);
+    return CreateWindowExW(0, TopLevelClass(), title, WS_POPUP | WS_VISIBLE, x, y, width, height, HWND(),
+                           HMENU(), nullptr, nullptr);
 }
 
 BOOL DestroyWindow(HWND handle) {

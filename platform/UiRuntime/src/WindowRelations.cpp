@@ -90,7 +90,8 @@ HWND GetAncestor(HWND handle, UINT relation) {
     const Window* at = window.get();
     switch (relation) {
     case GA_PARENT:
-        return at->parent && at->parent->messageOnly ? HWND() : (at->parent ? Ui::HandleOf(*at->parent) : HWND());
+        return at->parent && at->parent->messageOnly ? HWND()
+                                                     : (at->parent ? Ui::HandleOf(*at->parent) : HWND());
     case GA_ROOT:
     case GA_ROOTOWNER:
         while (at->parent && !at->parent->root) {
@@ -172,7 +173,8 @@ HWND GetWindow(HWND handle, UINT relation) {
     }
     if (relation == GW_ENABLEDPOPUP) {
         for (const auto& other : Ui::Windows().desktop->children) {
-            if (other->owner.lock() == window && (other->style & WS_VISIBLE) && !(other->style & WS_DISABLED)) {
+            if (other->owner.lock() == window && (other->style & WS_VISIBLE) &&
+                !(other->style & WS_DISABLED)) {
                 return Ui::HandleOf(*other);
             }
         }

@@ -51,7 +51,8 @@ PixelBuffer Window::Buffer(WindowArea area) const {
     if (inside.right <= inside.left || inside.bottom <= inside.top) {
         return PixelBuffer{};
     }
-    return PixelBuffer{bits + static_cast<ptrdiff_t>(inside.top) * stride + static_cast<ptrdiff_t>(inside.left) * 4,
+    return PixelBuffer{bits + static_cast<ptrdiff_t>(inside.top) * stride +
+                           static_cast<ptrdiff_t>(inside.left) * 4,
                        inside.right - inside.left, inside.bottom - inside.top, stride, 32};
 }
 
@@ -159,7 +160,8 @@ POINT CursorPosition() {
 }
 
 void SetCursorPosition(POINT position) {
-    g_cursor = (static_cast<uint64_t>(static_cast<uint32_t>(position.x)) << 32) | static_cast<uint32_t>(position.y);
+    g_cursor =
+        (static_cast<uint64_t>(static_cast<uint32_t>(position.x)) << 32) | static_cast<uint32_t>(position.y);
 }
 
 SIZE ScreenSize() {

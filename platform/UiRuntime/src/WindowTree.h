@@ -104,7 +104,9 @@ std::shared_ptr<Window> LookUpWindow(HWND window, Access access);
 // The same without errors or the thread rule.
 std::shared_ptr<Window> FindLiveWindow(uint32_t handle);
 bool IsOwnThread(const Window& window);
-inline HWND HandleOf(const Window& window) { return HWND(window.handle); }
+inline HWND HandleOf(const Window& window) {
+    return HWND(window.handle);
+}
 
 // These read the tree: the caller holds the lock or is the window's thread.
 POINT ScreenOrigin(const Window& window);

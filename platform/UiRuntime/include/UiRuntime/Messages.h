@@ -75,7 +75,13 @@ enum : UINT {
     SMTO_ERRORONEXIT = 0x20,
 };
 // InSendMessageEx answers.
-enum : DWORD { ISMEX_NOSEND = 0x0, ISMEX_SEND = 0x1, ISMEX_NOTIFY = 0x2, ISMEX_CALLBACK = 0x4, ISMEX_REPLIED = 0x8 };
+enum : DWORD {
+    ISMEX_NOSEND = 0x0,
+    ISMEX_SEND = 0x1,
+    ISMEX_NOTIFY = 0x2,
+    ISMEX_CALLBACK = 0x4,
+    ISMEX_REPLIED = 0x8
+};
 constexpr UINT USER_TIMER_MINIMUM = 0x0000000A;
 constexpr UINT USER_TIMER_MAXIMUM = 0x7FFFFFFF;
 
@@ -125,8 +131,8 @@ UIRUNTIME_API DWORD GetQueueStatus(UINT flags);
 // MWMO_WAITALL is not offered (WAIT_FAILED, ERROR_INVALID_PARAMETER).
 UIRUNTIME_API DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD timeoutMs,
                                                 DWORD wakeMask, DWORD flags);
-UIRUNTIME_API DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs,
-                                              DWORD wakeMask);
+UIRUNTIME_API DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
+                                              DWORD timeoutMs, DWORD wakeMask);
 // The time and cursor position of the message last taken from the queue.
 UIRUNTIME_API LONG GetMessageTime();
 UIRUNTIME_API DWORD GetMessagePos();
@@ -142,17 +148,18 @@ public:
 };
 
 // Posts with lParam naming `payload` (null: lParam 0). FALSE as PostMessageW, the payload then freed.
-UIRUNTIME_API BOOL PostMessageOwned(HWND window, UINT message, WPARAM wParam, std::unique_ptr<UiPayload> payload);
+UIRUNTIME_API BOOL PostMessageOwned(HWND window, UINT message, WPARAM wParam,
+                                    std::unique_ptr<UiPayload> payload);
 // The payload that lParam names when `isWanted` accepts it, on the thread it was posted to; else null
 // and the payload stays.
-UIRUNTIME_API std::unique_ptr<UiPayload> TakeMessagePayload(LPARAM lParam, bool (*isWanted)(const UiPayload&));
+UIRUNTIME_API std::unique_ptr<UiPayload> TakeMessagePayload(LPARAM lParam,
+                                                            bool (*isWanted)(const UiPayload&));
 
 // The payload of a message as a T: null for a payload of another type (which stays where it is), for
 // one taken already, or for a plain lParam.
-template <typename T>
-std::unique_ptr<T> AdoptMessagePayload(LPARAM lParam) {
-    std::unique_ptr<UiPayload> taken =
-        TakeMessagePayload(lParam, [](const UiPayload& payload) { return dynamic_cast<const T*>(&payload) != nullptr; });
+template <typename T> std::unique_ptr<T> AdoptMessagePayload(LPARAM lParam) {
+    std::unique_ptr<UiPayload> taken = TakeMessagePayload(
+        lParam, [](const UiPayload& payload) { return dynamic_cast<const T*>(&payload) != nullptr; });
     return std::unique_ptr<T>(static_cast<T*>(taken.release()));
 }
 

@@ -37,7 +37,12 @@ enum : UINT {
     RDW_NOFRAME = 0x0800,
 };
 // ScrollWindowEx flags.
-enum : UINT { SW_SCROLLCHILDREN = 0x0001, SW_INVALIDATE = 0x0002, SW_ERASE = 0x0004, SW_SMOOTHSCROLL = 0x0010 };
+enum : UINT {
+    SW_SCROLLCHILDREN = 0x0001,
+    SW_INVALIDATE = 0x0002,
+    SW_ERASE = 0x0004,
+    SW_SMOOTHSCROLL = 0x0010
+};
 
 // Starts painting: sends WM_NCPAINT when the frame is to be drawn, takes the update region (the
 // window is valid from then on), sends WM_ERASEBKGND when erasing was asked, and returns a context

@@ -49,7 +49,8 @@ enum : DWORD {
     WS_ICONIC = WS_MINIMIZE,
     WS_SIZEBOX = WS_THICKFRAME,
     WS_CHILDWINDOW = WS_CHILD,
-    WS_OVERLAPPEDWINDOW = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+    WS_OVERLAPPEDWINDOW =
+        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
     WS_TILEDWINDOW = WS_OVERLAPPEDWINDOW,
     WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU,
 };
@@ -290,7 +291,8 @@ UIRUNTIME_API BOOL IsWindow(HWND window);
 
 UIRUNTIME_API LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Calls `procedure` (a subclass's saved predecessor); 0 for a null procedure.
-UIRUNTIME_API LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+UIRUNTIME_API LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wParam,
+                                      LPARAM lParam);
 
 // ---- Longs, text, properties ----
 
@@ -332,7 +334,8 @@ UIRUNTIME_API int GetDlgCtrlID(HWND window);
 // Top-level windows by class (name or atom) and title, each null for any; names ignore case.
 UIRUNTIME_API HWND FindWindowW(const char16_t* className, const char16_t* windowName);
 // Children of `parent` (null: top-level windows; HWND_MESSAGE: message-only windows) after `after`.
-UIRUNTIME_API HWND FindWindowExW(HWND parent, HWND after, const char16_t* className, const char16_t* windowName);
+UIRUNTIME_API HWND FindWindowExW(HWND parent, HWND after, const char16_t* className,
+                                 const char16_t* windowName);
 // The windows of a snapshot of the tree taken first, in z-order; the callback's FALSE ends it.
 UIRUNTIME_API BOOL EnumWindows(WNDENUMPROC callback, LPARAM data);
 UIRUNTIME_API BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM data);
@@ -345,7 +348,8 @@ UIRUNTIME_API BOOL BringWindowToTop(HWND window);
 // Sends WM_WINDOWPOSCHANGING (whose handler may change the record), WM_NCCALCSIZE when the size or
 // frame changes, WM_WINDOWPOSCHANGED (DefWindowProcW: WM_SIZE, WM_MOVE). Coordinates are the
 // parent's client coordinates (the screen's for top-level windows).
-UIRUNTIME_API BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+UIRUNTIME_API BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height,
+                                UINT flags);
 UIRUNTIME_API BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 // Returns whether the window was visible. SW_HIDE and the showing commands send WM_SHOWWINDOW when the
 // visibility changes; minimising and maximising change WS_MINIMIZE and WS_MAXIMIZE (a maximised
