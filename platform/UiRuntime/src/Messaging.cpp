@@ -1,9 +1,12 @@
 // Posting, sending, the pump in Win32's order, dispatching, queue states and message waits.
 #include "UiRuntime/Messages.h"
 
+#include "InputQueue.h"
 #include "Payloads.h"
 #include "ThreadQueue.h"
 #include "WindowTree.h"
+
+#include "UiRuntime/Hooks.h"
 
 #include "os/Clock.h"
 
@@ -60,48 +63,39 @@ bool HasInput(ThreadQueue& queue, UINT mask, bool available, uint64_t& nextDue) 
     return (relevant & mask) != 0;
 }
 
-// Waits until the queue has input of `mask`; false when the time-out ended first.
+// A driver of the UI thread's loops is asked again at least this often (wall time) while a loop waits.
+constexpr DWORD kDriverSliceMs = 50;
+
+// Waits until the queue has input of `mask`; false when the time-out ended first. An idle loop lets
+// the thread's driver act first.
 bool WaitForInput(ThreadQueue& queue, UINT mask, DWORD timeoutMs, bool available) {
     bool forever = timeoutMs == INFINITE;
     SteadyClock::time_point deadline =
         SteadyClock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
+    bool driven = HasDriver() && timeoutMs != 0;
+    bool again = false;
     for (;;) {
         uint64_t nextDue = UINT64_MAX;
         if (HasInput(queue, mask, available, nextDue)) {
             return true;
         }
+        if (driven) {
+            if (DriveIdle(again)) {
+                again = false;
+                continue;
+            }
+            again = true;
+        }
         DWORD left = Remaining(forever, deadline);
         if (left == 0) {
             return false;
         }
-        queue.wake.Wait(TimerBound(left, nextDue));
+        DWORD wait = TimerBound(left, nextDue);
+        queue.wake.Wait(driven ? std::min(wait, kDriverSliceMs) : wait);
     }
 }
 
-// What a pump looks for: a window and its descendants (or thread messages only), a range.
-struct Filter {
-    bool any = true;
-    bool threadOnly = false;
-    std::vector<uint32_t> family;
-    UINT first = 0;
-    UINT last = 0;
-
-    bool InRange(UINT message) const {
-        return (first == 0 && last == 0) || (message >= first && message <= last);
-    }
-    bool Matches(HWND window, UINT message) const {
-        if (!InRange(message)) {
-            return false;
-        }
-        if (any) {
-            return true;
-        }
-        if (threadOnly) {
-            return !window;
-        }
-        return std::find(family.begin(), family.end(), window.Value()) != family.end();
-    }
-};
+using Filter = MessageFilter;
 
 void AddFamily(const Window& window, std::vector<uint32_t>& family) {
     family.push_back(window.handle);
@@ -197,6 +191,7 @@ bool Retrieve(ThreadQueue& queue, const Filter& filter, UINT flags, MSG& out) {
     if (kinds == 0) {
         kinds = QS_ALLINPUT | QS_ALLPOSTMESSAGE;
     }
+    CheckHover(queue);
     if (remove && !queue.undispatched.empty()) {
         // Payloads taken earlier and never dispatched: the queue moved past them.
         DropPayloads(std::exchange(queue.undispatched, {}));
@@ -214,9 +209,9 @@ bool Retrieve(ThreadQueue& queue, const Filter& filter, UINT flags, MSG& out) {
                 return true;
             }
         }
-        if ((kinds & QS_INPUT) && TakeFrom(queue.input, queue, filter, remove, out)) {
-            return true;
-        }
+    }
+    if ((kinds & QS_INPUT) && TakeInput(queue, filter, remove, out)) {
+        return true;
     }
     if ((kinds & QS_PAINT) && queue.paintCount > 0 && FindPaint(queue, filter, out)) {
         return true;
@@ -330,6 +325,13 @@ bool Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, DWO
             return false;
         }
         self->wake.Wait(left);
+    }
+}
+
+// WH_GETMESSAGE sees (and may change) each message a pump hands out.
+void HandOut(MSG& message, UINT removal) {
+    if (HasHooks(WH_GETMESSAGE)) {
+        CallHooks(WH_GETMESSAGE, HC_ACTION, removal, reinterpret_cast<LPARAM>(&message));
     }
 }
 
@@ -537,6 +539,7 @@ BOOL GetMessageW(MSG* message, HWND filter, UINT first, UINT last) {
     std::shared_ptr<ThreadQueue> queue = Ui::CurrentQueue();
     for (;;) {
         if (Ui::Retrieve(*queue, lookFor, PM_REMOVE, *message)) {
+            Ui::HandOut(*message, PM_REMOVE);
             queue->last = *message;
             return message->message == WM_QUIT ? FALSE : TRUE;
         }
@@ -557,14 +560,11 @@ BOOL PeekMessageW(MSG* message, HWND filter, UINT first, UINT last, UINT flags) 
     if (!Ui::Retrieve(*queue, lookFor, flags, *message)) {
         return FALSE;
     }
+    Ui::HandOut(*message, flags & PM_REMOVE);
     if (flags & PM_REMOVE) {
         queue->last = *message;
     }
     return TRUE;
-}
-
-BOOL TranslateMessage(const MSG*) {
-    return FALSE;
 }
 
 LRESULT DispatchMessageW(const MSG* message) {
@@ -653,13 +653,30 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD time
     bool forever = timeoutMs == INFINITE;
     Ui::SteadyClock::time_point deadline =
         Ui::SteadyClock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
+    bool driven = Ui::HasDriver() && timeoutMs != 0;
+    bool again = false;
     for (;;) {
         uint64_t nextDue = UINT64_MAX;
         if (Ui::HasInput(*queue, wakeMask, available, nextDue)) {
             return WAIT_OBJECT_0 + count;
         }
+        if (driven && count > 0) {
+            DWORD set = Os::WaitForHandlesOrEvent(count, handles, nullptr, 0);
+            if (set == WAIT_FAILED || set < WAIT_OBJECT_0 + count) {
+                return set; // a handle is set: the loop is not idle
+            }
+        }
+        if (driven) {
+            if (Ui::DriveIdle(again)) {
+                again = false;
+                continue;
+            }
+            again = true;
+        }
         DWORD left = Ui::Remaining(forever, deadline);
-        DWORD result = Os::WaitForHandlesOrEvent(count, handles, &queue->wake, Ui::TimerBound(left, nextDue));
+        DWORD wait = Ui::TimerBound(left, nextDue);
+        DWORD result = Os::WaitForHandlesOrEvent(count, handles, &queue->wake,
+                                                 driven ? std::min(wait, Ui::kDriverSliceMs) : wait);
         if (result == WAIT_FAILED || result < WAIT_OBJECT_0 + count) {
             return result;
         }

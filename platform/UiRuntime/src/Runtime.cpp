@@ -2,6 +2,7 @@
 #include "UiRuntime/Window.h"
 
 #include "Backend.h"
+#include "InputQueue.h"
 #include "Objects.h"
 #include "Runtime.h"
 #include "ThreadQueue.h"
@@ -30,6 +31,7 @@ struct RuntimeState {
     std::thread::id owner;
     std::unique_ptr<Ui::Backend> backend;
     std::shared_ptr<cairo_surface_t> screen;
+    std::shared_ptr<Ui::ThreadQueue> queue; // the UI thread's
 };
 
 RuntimeState& State() {
@@ -173,6 +175,12 @@ bool IsRuntimeStarted() {
     return state.started;
 }
 
+std::shared_ptr<ThreadQueue> UiQueue() {
+    RuntimeState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.started ? state.queue : nullptr;
+}
+
 } // namespace Ui
 
 UiRuntimeOptions UiRuntimeOptionsFromEnvironment() {
@@ -221,7 +229,10 @@ bool StartUiRuntime(const UiRuntimeOptions& options) {
         state.started = true;
     }
     Ui::SetScreenSize(options.screenWidth, options.screenHeight);
-    Ui::CurrentQueue(); // the UI thread's queue exists from the start
+    std::shared_ptr<Ui::ThreadQueue> queue =
+        Ui::CurrentQueue(); // the UI thread's queue exists from the start
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.queue = std::move(queue);
     return true;
 }
 
@@ -230,10 +241,12 @@ void StopUiRuntime() {
         return;
     }
     Ui::DropWindowsOf(Ui::CurrentQueue().get(), true);
+    Ui::ResetInput();
     RuntimeState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     state.backend.reset();
     state.screen.reset();
+    state.queue.reset();
     state.started = false;
 }
 

@@ -2,6 +2,7 @@
 // maximising, placements, rectangles and coordinate mapping, enabling.
 #include "UiRuntime/Window.h"
 
+#include "InputQueue.h"
 #include "PaintState.h"
 #include "WindowTree.h"
 
@@ -149,6 +150,9 @@ void Apply(const std::shared_ptr<Window>& window, WINDOWPOS position) {
         position.flags |= SWP_NOCLIENTMOVE;
     }
     SendMessageW(handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+    if (wasVisible && !visible && !window->destroyed) {
+        Ui::WindowHidden(window);
+    }
 }
 
 BOOL Position(HWND handle, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
@@ -177,6 +181,10 @@ BOOL Position(HWND handle, HWND insertAfter, int x, int y, int width, int height
         }
     }
     Apply(window, position);
+    if (!(position.flags & SWP_NOACTIVATE) && !window->destroyed && !(window->style & WS_CHILD) &&
+        Ui::CanActivate(*window)) {
+        Ui::Activate(window, WA_ACTIVE);
+    }
     return TRUE;
 }
 
@@ -288,6 +296,9 @@ BOOL ShowWindow(HWND handle, int command) {
     case SW_FORCEMINIMIZE:
         announce(true);
         Minimise(window, command == SW_SHOWMINIMIZED);
+        if (command != SW_SHOWMINIMIZED && !window->destroyed) {
+            Ui::PassActivationOn(window); // the next window takes over
+        }
         break;
     case SW_SHOWMAXIMIZED:
         announce(true);
@@ -352,9 +363,15 @@ BOOL EnableWindow(HWND handle, BOOL enable) {
     if (wasDisabled == !enable) {
         return wasDisabled ? TRUE : FALSE;
     }
+    if (!enable) {
+        SendMessageW(handle, WM_CANCELMODE, 0, 0);
+    }
     {
         std::lock_guard<std::mutex> guard(Ui::Windows().lock);
         window->style = enable ? (window->style & ~WS_DISABLED) : (window->style | WS_DISABLED);
+    }
+    if (!enable) {
+        Ui::WindowDisabled(window);
     }
     SendMessageW(handle, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled ? TRUE : FALSE;

@@ -1,6 +1,7 @@
 // Creating and destroying windows, with Win32's messages in Win32's order.
 #include "UiRuntime/Window.h"
 
+#include "InputQueue.h"
 #include "PaintState.h"
 #include "Payloads.h"
 #include "Runtime.h"
@@ -45,6 +46,7 @@ void NotifyParents(const std::shared_ptr<Window>& window, WORD event) {
 void Free(const std::shared_ptr<Window>& window) {
     std::vector<uint64_t> payloads;
     Ui::ForgetPaintTree(*window);
+    Ui::WindowFreed(*window);
     {
         Ui::WindowSystem& system = Ui::Windows();
         std::lock_guard<std::mutex> guard(system.lock);
@@ -109,6 +111,7 @@ void DropTree(const std::shared_ptr<Window>& window, std::vector<uint64_t>& payl
         DropTree(child, payloads);
     }
     window->children.clear();
+    Ui::WindowFreed(*window);
     if (window->paintQueued && window->queue) {
         window->paintQueued = false;
         --window->queue->paintCount; // this runs on the window's own thread
@@ -354,6 +357,10 @@ BOOL DestroyWindow(HWND handle) {
         SetWindowPos(handle, HWND(), 0, 0, 0, 0,
                      SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    if (!IsWindow(handle)) {
+        return TRUE;
+    }
+    Ui::WindowDestroying(window);
     for (HWND owned : OwnedWindows(*window)) {
         DestroyWindow(owned);
     }

@@ -83,6 +83,8 @@ struct Window : UiObject {
     bool frame = false;
     bool internalPaint = false;
     bool paintQueued = false; // counted in its queue's paintCount
+    bool activeFrame = false; // the frame is drawn active (WM_NCACTIVATE)
+    LRESULT pressedButton = 0; // the caption button drawn pressed (its hit code)
     std::shared_ptr<cairo_surface_t> surface;
 };
 

@@ -191,6 +191,10 @@ enum : UINT { WPF_SETMINPOSITION = 0x1, WPF_RESTORETOMAXIMIZED = 0x2 };
 inline const char16_t* MAKEINTATOM(ATOM atom) {
     return reinterpret_cast<const char16_t*>(static_cast<uintptr_t>(atom));
 }
+// A resource (or system cursor) named by number.
+inline const char16_t* MAKEINTRESOURCEW(WORD id) {
+    return reinterpret_cast<const char16_t*>(static_cast<uintptr_t>(id));
+}
 inline bool IS_INTRESOURCE(const void* name) {
     return (reinterpret_cast<uintptr_t>(name) >> 16) == 0;
 }
