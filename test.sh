@@ -28,4 +28,4 @@ release_dir=${VELMORA_BUILD_DIR:-build/release}
 cmake -S . -B "$release_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_WERROR=ON \
   -DVELMORA_TOUR_CHECKS=ON
 cmake --build "$release_dir" -j "$jobs"
-ctest --test-dir "$release_dir" -L Tours --output-on-failure
+ctest --test-dir "$release_dir" -L Tours -j "$jobs" --output-on-failure

@@ -2,10 +2,12 @@
 // of the default theme; the DVD writer builds the image folder, and the drive manager writes it as a
 // disc image onto a "stdio:" pseudo-drive.
 //
-// Usage: disc_tour MOVIE OUT [--top-menu-still PNG]. The image folder is OUT/DVDVolume and the disc
-// OUT/disc.iso (the drive table OUT/drives names one DVD+RW of 4.7 GB). With --top-menu-still the top
-// menu's page, as the theme's plug-in draws it at its still frame, is also saved as PNG. Exit code 0
-// when both are made; 1 with one line on standard error otherwise, leaving no DVDVolume behind.
+// Usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N]. The image folder is OUT/DVDVolume
+// and the disc OUT/disc.iso (the drive table OUT/drives names one DVD+RW of 4.7 GB). With
+// --top-menu-still the top menu's page, as the theme's plug-in draws it at its still frame, is also
+// saved as PNG. With --chapters the movie is divided into N chapters of equal length, each shown on the
+// chapter pages. Exit code 0 when both are made; 1 with one line on standard error otherwise, leaving
+// no DVDVolume behind.
 #include "ActionRunner/ILActionRunnerManager.h"
 #include "TourSupport.h"
 
@@ -282,7 +284,24 @@ int WriteDisc(const fs::path& out, const fs::path& volume, const fs::path& image
     return result;
 }
 
-int Tour(const std::string& movie, const std::string& outArgument, const std::string& topMenuStill) {
+// Divides the title's one cut into `chapters` cuts of equal length, each shown on the chapter pages.
+int DivideIntoChapters(ILStructCutList& list, int chapters) {
+    const long long milliseconds = list.GetStructCut(0)->GetDuration().GetMilliSec();
+    for (int c = 1; c < chapters; ++c) {
+        bool divided = false;
+        list.DivideStructCut(list.GetCutCount() - 1, LVideoTime(milliseconds / chapters), false, divided);
+        if (!divided) {
+            return Stop("the movie cannot be divided into " + std::to_string(chapters) + " chapters");
+        }
+    }
+    for (unsigned c = 0; c < list.GetCutCount(); ++c) {
+        list.GetStructCut(c)->SetDisplayOnMenu(true);
+    }
+    return 0;
+}
+
+int Tour(const std::string& movie, const std::string& outArgument, const std::string& topMenuStill,
+         int chapters) {
     std::error_code error;
     if (!fs::is_regular_file(movie, error)) {
         return Stop(movie + ": no such movie file");
@@ -329,10 +348,13 @@ int Tour(const std::string& movie, const std::string& outArgument, const std::st
         list->MakeStructCutNoLimit();
         ILStructCut* cut = list->GetStructCut(list->GetCutCount() - 1);
         cut->AddMediaUnitFromMedia(video, audio);
+        if (chapters > 1) {
+            result = DivideIntoChapters(*list, chapters);
+        }
 
-        if (managers.styles == nullptr || managers.styles->GetThemeCategoryCount() == 0) {
+        if (result == 0 && (managers.styles == nullptr || managers.styles->GetThemeCategoryCount() == 0)) {
             result = Stop("no menu themes are installed (the settings name no readable theme folder)");
-        } else {
+        } else if (result == 0) {
             ILThemeCategory* category = managers.styles->GetSelectedThemeCategory();
             Stage("applying the menu theme \"" + Os::Utf16ToUtf8(category->GetSelectedTheme()->GetName().Text()) + "\"");
             JobWatch watch;
@@ -366,15 +388,27 @@ int Tour(const std::string& movie, const std::string& outArgument, const std::st
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool still = argc == 5 && std::string(argv[3]) == "--top-menu-still";
-    if (argc != 3 && !still) {
-        std::fprintf(stderr, "usage: disc_tour MOVIE OUT [--top-menu-still PNG]\n");
+    std::string still;
+    int chapters = 1;
+    bool usage = argc < 3 || argc % 2 == 0;
+    for (int i = 3; i + 1 < argc && !usage; i += 2) {
+        if (std::string(argv[i]) == "--top-menu-still") {
+            still = argv[i + 1];
+        } else if (std::string(argv[i]) == "--chapters") {
+            chapters = std::atoi(argv[i + 1]);
+            usage = chapters < 1;
+        } else {
+            usage = true;
+        }
+    }
+    if (usage) {
+        std::fprintf(stderr, "usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N]\n");
         return 2;
     }
     int result = 1;
     try {
         LUnique::GetInstance();
-        result = Tour(argv[1], argv[2], still ? argv[4] : "");
+        result = Tour(argv[1], argv[2], still, chapters);
     } catch (const std::exception& error) {
         LFILE_LOG(u"disc_tour - stopped by an exception(%s)\n", Os::Utf8ToUtf16(error.what()));
         result = Stop("stopped on an unexpected failure (the suite's log RLQLOG.txt has the details)");

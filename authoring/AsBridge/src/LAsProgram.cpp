@@ -284,6 +284,16 @@ LAsError LAsStyleMenu::SetButtonPagebreak(unsigned long button, bool pagebreak) 
     return Logged(AS_Stylemenu_SetButtonPagebreak(P(*this), static_cast<uint32_t>(button), pagebreak ? 1 : 0));
 }
 
+// The bridge's navigation kinds are the engine's codes.
+static_assert(int{LAsStyleMenu::NAVIGATION_NONE} == int{AS_NAVIGATION_NONE} &&
+              int{LAsStyleMenu::NAVIGATION_TOP} == int{AS_NAVIGATION_TOP} &&
+              int{LAsStyleMenu::NAVIGATION_PREVIOUS} == int{AS_NAVIGATION_PREVIOUS} &&
+              int{LAsStyleMenu::NAVIGATION_NEXT} == int{AS_NAVIGATION_NEXT});
+
+LAsError LAsStyleMenu::SetButtonNavigation(unsigned long button, Navigation navigation) {
+    return Logged(AS_Stylemenu_SetButtonNavigation(P(*this), static_cast<uint32_t>(button), navigation));
+}
+
 LAsError LAsStyleMenu::GetButtonTitle(unsigned long button, LString& title) {
     LAsStringOut text(kAsNameLength);
     return ReadName(AS_Stylemenu_GetButtonTitle(P(*this), static_cast<uint32_t>(button), text.Get()), text, title);

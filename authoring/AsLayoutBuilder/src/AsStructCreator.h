@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class LAsProgram;
 class LAsProject;
 class LAsRom;
 
@@ -70,6 +71,8 @@ private:
     void generateMenus(bool forBurning);
     void linkMenus(bool forBurning);
     void linkPlayAll();
+    // Chains the engine's slide shows, in their order, after `last` (none: the first one starts it).
+    void linkSlideshowsAfter(LAsProgram* last);
     void setFirstPlay();
     void createRom();
 

@@ -1,6 +1,7 @@
 // Build functions: a snapshot of the project goes to the back end, outside the engine's lock, with
 // the project's progress procedure.
 #include "Engine.h"
+#include "NavigationCheck.h"
 #include "SdkDrives.h"
 
 #include "os/Text.h"
@@ -62,6 +63,12 @@ AS_Error RunBuild(Call& c, ProjectRuntime& project, const BuildTarget& target, D
     FailIf(project.building || (device && device->building), AS_ERR_BUSY);
     FailIf(!c.engine.backend, AS_ERR_BACKEND);
     const ProjectModel snapshot(*project.model);
+    // A disc that a person cannot play through is no disc: nothing is written.
+    if (const std::u16string fault = FindNavigationFault(snapshot); !fault.empty()) {
+        c.engine.LogLine(u"Build refused: " + fault);
+        c.engine.pendingErrorDetail = fault;
+        Fail(AS_ERR_NAVIGATION);
+    }
     IBuildBackend& backend = *c.engine.backend;
     ProgressBridge progress(project.progress, project.progressUserData);
     BuildTarget withLog = target;

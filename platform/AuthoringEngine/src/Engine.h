@@ -208,8 +208,33 @@ double SlideshowDuration(const ProjectModel& model, const Slideshow& show);
 // picture the library knows.
 std::unique_ptr<TImage> OpenStillPicture(const std::u16string& path);
 AS_Error EraseDeviceVolume(const std::u16string& folder);
-// The page (0 the first) of every link of a style menu: a page holds the style's capacity, and a link
-// with a page break ends its page.
+// The page (0 the first) of every link of a style menu: a page holds the style's capacity of content
+// links, and a link with a page break ends its page; a navigation link is on the page where it is
+// first shown (top and previous the first, next the last).
 std::vector<uint32_t> StyleMenuPages(const ProjectModel& model, const StyleMenu& menu);
+
+// One page of a style menu as a player shows it: the content links on the style's button places, in
+// place order, then its navigation buttons in button order (previous, next, top). A navigation button
+// shows a link of the style menu (`link`), or steps to the style menu's own page `toPage`.
+struct StylePageStep {
+    int32_t kind = AS_NAVIGATION_NONE;
+    std::optional<size_t> link;
+    uint32_t toPage = 0;
+};
+struct StylePage {
+    std::vector<size_t> links;
+    std::vector<StylePageStep> navigation;
+};
+struct StyleMenuLayout {
+    std::vector<StylePage> pages; // at least one
+    // Navigation links the style has no place for (or a second one of a kind), by link index.
+    std::vector<size_t> unplaced;
+};
+StyleMenuLayout LayOutStyleMenu(const ProjectModel& model, const StyleMenu& menu);
+// The word of a navigation kind: "top", "previous" or "next" (the style file's and the page's name of
+// its button); null for AS_NAVIGATION_NONE.
+const char16_t* NavigationKindName(int32_t kind);
+// The navigation place of `kind` in `style` ("previous", "next", "top"), or null.
+const StyleNavigation* NavigationPlace(const StyleDefinition& style, int32_t kind);
 
 } // namespace Velmora::AsEngine

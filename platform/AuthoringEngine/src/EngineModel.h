@@ -96,13 +96,15 @@ struct Menu : Program {
 struct StyleLink {
     ObjectRef target;
     std::u16string title;
+    int32_t navigation = AS_NAVIGATION_NONE; // a content button, or the page's top, previous or next
     bool pagebreak = false;
     double offset = 0.0;
     bool offsetFlag = false;
 };
 
-// A menu laid out by a style: one button per link, numbered 1.. in link order, paged by the style's
-// capacity and the page breaks.
+// A menu laid out by a style: one button per link, numbered 1.. in link order; the content links
+// paged by the style's capacity and the page breaks, the navigation links at the style's navigation
+// places (StyleMenuLayout).
 struct StyleMenu : Program {
     AS_ENGINE_CLONEABLE(StyleMenu)
     ObjectRef style;

@@ -133,6 +133,9 @@ void WriteStyleMenus(LXmlFileWriter& w, const ProjectModel& model) {
             w.WriteAttributeString(u"page", Number(pages[i]));
             w.WriteAttributeString(u"target", LString(ProgramName(model, menu->links[i].target)));
             w.WriteAttributeString(u"title", LString(menu->links[i].title));
+            if (const char16_t* navigation = NavigationKindName(menu->links[i].navigation)) {
+                w.WriteAttributeString(u"navigation", navigation);
+            }
             w.WriteEndElement();
         }
         w.WriteEndElement();

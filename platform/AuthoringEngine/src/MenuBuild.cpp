@@ -61,15 +61,6 @@ bool Fits(const AS_Rect& rect, int32_t height) {
            rect.right <= kStylePictureWidth && rect.bottom <= height;
 }
 
-const StyleNavigation* NavigationOf(const StyleDefinition& style, const char16_t* kind) {
-    for (const StyleNavigation& navigation : style.navigation) {
-        if (navigation.kind == kind) {
-            return &navigation;
-        }
-    }
-    return nullptr;
-}
-
 // A button of a page's subpicture: its name (shared with the navigation commands), its rectangle
 // and its neighbours' names.
 struct PageButton {
@@ -77,6 +68,32 @@ struct PageButton {
     AS_Rect rect{};
     std::u16string up, down, left, right;
 };
+
+// The nearest button whose middle lies beyond `from`'s in `direction` (0 up, 1 down, 2 left, 3 right),
+// a step across the way counting twice a step along it; "" when there is none.
+std::u16string NearestIn(const std::vector<PageButton>& buttons, const PageButton& from, int direction) {
+    const auto middle = [](const AS_Rect& r) { return std::pair{r.left + r.right, r.top + r.bottom}; };
+    const auto [fromX, fromY] = middle(from.rect);
+    std::u16string nearest;
+    int64_t best = 0;
+    for (const PageButton& button : buttons) {
+        const auto [x, y] = middle(button.rect);
+        const int64_t along = direction == 0   ? fromY - y
+                              : direction == 1 ? y - fromY
+                              : direction == 2 ? fromX - x
+                                               : x - fromX;
+        const int64_t across = direction < 2 ? std::abs(x - fromX) : std::abs(y - fromY);
+        if (&button == &from || along <= 0) {
+            continue;
+        }
+        const int64_t distance = along + 2 * across;
+        if (nearest.empty() || distance < best) {
+            nearest = button.name;
+            best = distance;
+        }
+    }
+    return nearest;
+}
 
 std::vector<PageButton> ButtonsOf(const MenuPage& page) {
     std::vector<PageButton> buttons;
@@ -89,11 +106,19 @@ std::vector<PageButton> ButtonsOf(const MenuPage& page) {
         buttons.push_back({Number(i + 1).Text(), style.rect, neighbour(style.up), neighbour(style.down),
                            neighbour(style.leftOf), neighbour(style.rightOf)});
     }
-    if (page.previous) {
-        buttons.push_back({u"previous", NavigationOf(*page.style, u"previous")->rect, {}, {}, {}, {}});
+    for (const StylePageStep& step : page.navigation) {
+        buttons.push_back(
+            {NavigationKindName(step.kind), NavigationPlace(*page.style, step.kind)->rect, {}, {}, {}, {}});
     }
-    if (page.next) {
-        buttons.push_back({u"next", NavigationOf(*page.style, u"next")->rect, {}, {}, {}, {}});
+    // Where the style names no neighbour on the page, an arrow key goes to the nearest button that way,
+    // so that every button of the page can be reached with the arrows.
+    for (PageButton& button : buttons) {
+        std::u16string* sides[] = {&button.up, &button.down, &button.left, &button.right};
+        for (int direction = 0; direction < 4; ++direction) {
+            if (sides[direction]->empty()) {
+                *sides[direction] = NearestIn(buttons, button, direction);
+            }
+        }
     }
     return buttons;
 }
@@ -199,24 +224,17 @@ MenuPlan PlanMenus(const ProjectModel& project) {
                 throw BuildFailure{AS_ERR_STYLE_FILE, definition.name + u" (a button outside the picture)"};
             }
         }
-        const std::vector<uint32_t> pages = StyleMenuPages(project, *menu);
-        const uint32_t pageCount = pages.empty() ? 1 : pages.back() + 1;
+        const StyleMenuLayout layout = LayOutStyleMenu(project, *menu);
         plan.firstPage[ref.id] = number;
-        for (uint32_t page = 0; page < pageCount; ++page) {
+        for (const StylePage& shown : layout.pages) {
             MenuPage entry;
             entry.menu = menu;
             entry.style = &definition;
-            for (size_t link = 0; link < pages.size(); ++link) {
-                if (pages[link] == page) {
-                    entry.links.push_back(link);
-                }
-            }
-            // Pages past the style's capacity are reached through its navigation buttons.
-            entry.previous = page > 0 && NavigationOf(definition, u"previous") != nullptr;
-            entry.next = page + 1 < pageCount && NavigationOf(definition, u"next") != nullptr;
+            entry.links = shown.links;
+            entry.navigation = shown.navigation;
             entry.number = number++;
-            const size_t buttons = entry.links.size() + (entry.previous ? 1 : 0) + (entry.next ? 1 : 0);
-            if (buttons > kMenuPageMaxButtons) {
+            entry.firstNumber = plan.firstPage[ref.id];
+            if (entry.links.size() + entry.navigation.size() > kMenuPageMaxButtons) {
                 throw BuildFailure{AS_ERR_NOT_SUPPORTED, definition.name + u" (more than 36 buttons on a page)"};
             }
             plan.pages.push_back(std::move(entry));

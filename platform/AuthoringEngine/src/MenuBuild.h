@@ -2,6 +2,7 @@
 // subpictures, and the child programs a build runs.
 #pragma once
 
+#include "Engine.h"
 #include "EngineModel.h"
 #include "IBuildBackend.h"
 #include "TitleRender.h"
@@ -18,15 +19,16 @@
 
 namespace Velmora::AsEngine {
 
-// One page of a style menu: the links it shows (indexes into the menu's links), whether it has a
-// page before and after it, its menu number in the title set (the title set's menu 1 is the root
-// menu that dispatches) and the program stream the build makes for it.
+// One page of a style menu: the content links it shows (indexes into the menu's links) and its
+// navigation buttons (StyleMenuLayout), its menu number in the title set (the title set's menu 1 is
+// the root menu that dispatches) and the program stream the build makes for it.
 struct MenuPage {
     const StyleMenu* menu = nullptr;
     const StyleDefinition* style = nullptr;
     std::vector<size_t> links;
-    bool previous = false, next = false;
+    std::vector<StylePageStep> navigation;
     uint32_t number = 0;
+    uint32_t firstNumber = 0; // the menu number of its style menu's first page
     std::filesystem::path stream;
 };
 

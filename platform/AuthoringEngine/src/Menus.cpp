@@ -44,6 +44,10 @@ std::vector<uint32_t> StyleMenuPages(const ProjectModel& model, const StyleMenu&
     std::vector<uint32_t> pages;
     uint32_t page = 0, onPage = 0;
     for (const StyleLink& link : menu.links) {
+        if (link.navigation != AS_NAVIGATION_NONE) {
+            pages.push_back(0); // placed below, once the last page is known
+            continue;
+        }
         if (onPage == capacity) {
             ++page;
             onPage = 0;
@@ -54,7 +58,86 @@ std::vector<uint32_t> StyleMenuPages(const ProjectModel& model, const StyleMenu&
             onPage = capacity;
         }
     }
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (menu.links[i].navigation == AS_NAVIGATION_NEXT) {
+            pages[i] = page;
+        }
+    }
     return pages;
+}
+
+const char16_t* NavigationKindName(int32_t kind) {
+    return kind == AS_NAVIGATION_TOP        ? u"top"
+           : kind == AS_NAVIGATION_PREVIOUS ? u"previous"
+           : kind == AS_NAVIGATION_NEXT     ? u"next"
+                                            : nullptr;
+}
+
+const StyleNavigation* NavigationPlace(const StyleDefinition& style, int32_t kind) {
+    const char16_t* name = NavigationKindName(kind);
+    for (const StyleNavigation& navigation : style.navigation) {
+        if (name != nullptr && navigation.kind == name) {
+            return &navigation;
+        }
+    }
+    return nullptr;
+}
+
+StyleMenuLayout LayOutStyleMenu(const ProjectModel& model, const StyleMenu& menu) {
+    const Style* style = model.Find<Style>(menu.style);
+    const std::vector<uint32_t> pages = StyleMenuPages(model, menu);
+    StyleMenuLayout layout;
+    // The navigation links by kind: the first of each kind is shown, a second one has no place.
+    std::optional<size_t> top, previous, next;
+    for (size_t i = 0; i < menu.links.size(); ++i) {
+        const int32_t kind = menu.links[i].navigation;
+        std::optional<size_t>* slot = kind == AS_NAVIGATION_TOP        ? &top
+                                      : kind == AS_NAVIGATION_PREVIOUS ? &previous
+                                      : kind == AS_NAVIGATION_NEXT     ? &next
+                                                                       : nullptr;
+        if (slot == nullptr) {
+            continue;
+        }
+        if (slot->has_value() || style == nullptr || NavigationPlace(style->definition, kind) == nullptr) {
+            layout.unplaced.push_back(i);
+        } else {
+            *slot = i;
+        }
+    }
+    uint32_t pageCount = 1;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (menu.links[i].navigation == AS_NAVIGATION_NONE) {
+            pageCount = std::max(pageCount, pages[i] + 1);
+        }
+    }
+    const auto has = [&](int32_t kind) {
+        return style != nullptr && NavigationPlace(style->definition, kind);
+    };
+    layout.pages.resize(pageCount);
+    for (uint32_t page = 0; page < pageCount; ++page) {
+        StylePage& shown = layout.pages[page];
+        for (size_t i = 0; i < pages.size(); ++i) {
+            if (menu.links[i].navigation == AS_NAVIGATION_NONE && pages[i] == page) {
+                shown.links.push_back(i);
+            }
+        }
+        // Between its own pages the style menu steps by itself; before its first and after its last
+        // page it goes where its previous and next links lead.
+        if (page > 0 && has(AS_NAVIGATION_PREVIOUS)) {
+            shown.navigation.push_back({AS_NAVIGATION_PREVIOUS, std::nullopt, page - 1});
+        } else if (page == 0 && previous) {
+            shown.navigation.push_back({AS_NAVIGATION_PREVIOUS, previous, 0});
+        }
+        if (page + 1 < pageCount && has(AS_NAVIGATION_NEXT)) {
+            shown.navigation.push_back({AS_NAVIGATION_NEXT, std::nullopt, page + 1});
+        } else if (page + 1 == pageCount && next) {
+            shown.navigation.push_back({AS_NAVIGATION_NEXT, next, 0});
+        }
+        if (top) {
+            shown.navigation.push_back({AS_NAVIGATION_TOP, top, 0});
+        }
+    }
+    return layout;
 }
 
 } // namespace Velmora::AsEngine
@@ -260,6 +343,14 @@ AS_Error AS_Stylemenu_LinkProgram(const AS_Stylemenu* m, const AS_Program* targe
         link.target = c.Link<Program>(target);
         menu.links.push_back(link);
         *button = static_cast<uint32_t>(menu.links.size());
+    });
+}
+
+AS_Error AS_Stylemenu_SetButtonNavigation(const AS_Stylemenu* m, uint32_t button, int32_t kind) {
+    return Run("AS_Stylemenu_SetButtonNavigation", [&](Call& c) {
+        StyleLink& link = LinkAt(c.Get<StyleMenu>(m), button);
+        FailIf(kind < AS_NAVIGATION_NONE || kind > AS_NAVIGATION_NEXT, AS_ERR_INVALID_ARGUMENT);
+        link.navigation = kind;
     });
 }
 

@@ -421,36 +421,40 @@ void WriteMenuPages(LXmlFileWriter& w, const ProjectModel& project, const TitleP
             w.WriteEndElement();
         }
     }
-    for (size_t p = 0; p < menus.pages.size(); ++p) {
-        const MenuPage& page = menus.pages[p];
+    for (const MenuPage& page : menus.pages) {
         w.WriteStartElement(u"pgc");
-        LString stay;
-        stay.Format(u"jump menu %u;", page.number);
         LString pre;
         pre.Format(u"%s = 0;", kPlayingTitle);
         w.WriteStartElement(u"pre");
         w.WriteString(pre);
         w.WriteEndElement();
-        for (size_t b = 0; b < page.links.size(); ++b) {
-            const StyleLink& link = page.menu->links[page.links[b]];
-            std::u16string command = JumpTo(project, plan, menus, link.target, Domain::Menu);
+        // Every button leads somewhere: the navigation check saw to it before the build began.
+        const auto button = [&](const LString& name, const std::u16string& command) {
+            if (command.empty()) {
+                LString detail;
+                detail.Format(u"(button %s of menu %u leads nowhere)", name.Text().c_str(),
+                              static_cast<unsigned>(page.number));
+                throw BuildFailure{AS_ERR_NAVIGATION, detail.Text()};
+            }
             w.WriteStartElement(u"button");
+            w.WriteAttributeString(u"name", name);
+            w.WriteString(LString(command));
+            w.WriteEndElement();
+        };
+        for (size_t b = 0; b < page.links.size(); ++b) {
             LString name;
             name.Format(u"%u", static_cast<unsigned>(b + 1));
-            w.WriteAttributeString(u"name", name);
-            w.WriteString(command.empty() ? stay : LString(command));
-            w.WriteEndElement();
+            button(name, JumpTo(project, plan, menus, page.menu->links[page.links[b]].target, Domain::Menu));
         }
-        const std::pair<bool, const char16_t*> navigation[] = {{page.previous, u"previous"}, {page.next, u"next"}};
-        for (const auto& [present, name] : navigation) {
-            if (present) {
-                LString jump;
-                jump.Format(u"jump menu %u;", name[0] == u'n' ? page.number + 1 : page.number - 1);
-                w.WriteStartElement(u"button");
-                w.WriteAttributeString(u"name", name);
-                w.WriteString(jump);
-                w.WriteEndElement();
+        for (const StylePageStep& step : page.navigation) {
+            LString jump;
+            if (step.link) {
+                jump.SetString(
+                    JumpTo(project, plan, menus, page.menu->links[*step.link].target, Domain::Menu).c_str());
+            } else {
+                jump.Format(u"jump menu %u;", page.firstNumber + step.toPage);
             }
+            button(LString(NavigationKindName(step.kind)), jump.Text());
         }
         w.WriteStartElement(u"vob");
         w.WriteAttributeString(u"file", LString(TextOf(page.stream)));

@@ -46,10 +46,15 @@ protected:
         const AS_Style style = LoadTestStyle(project, "Chronicle", 2);
         ASSERT_EQ(AS_Project_CreateStylemenu(&project, &style, &menu), AS_OK);
         ASSERT_EQ(AS_Stylemenu_SetTitle(&menu, &In(u"Summer")), AS_OK);
+        // A disc that plays through: first play shows the menu, whose button plays the movie. (A slide
+        // show without slides makes no title.)
         AS_Slideshow show{};
         ASSERT_EQ(AS_Project_CreateSlideshow(&project, &show), AS_OK);
+        AS_Movie movie{};
+        ASSERT_EQ(AS_Project_CreateMovie(&project, &movie), AS_OK);
         uint32_t button = 0;
-        ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &show, &button), AS_OK);
+        ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
+        ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
         const std::string romFolder = TestSupport::MakeScratchFolder("rom");
         romSource = romFolder + "/notes.txt";
         TestSupport::WriteFileBytes(romSource, "holiday notes");
@@ -79,7 +84,7 @@ TEST_F(BuildFixture, BuildsTheManifestAndRomFilesWithStateTextsInOrder) {
     EXPECT_EQ(value, u"Summer");
     ASSERT_TRUE(reader.ReadStartElementOnlyChild(u"Link"));
     ASSERT_TRUE(reader.ReadAttributeString(u"target", value));
-    EXPECT_EQ(value, u"slideshow 1");
+    EXPECT_EQ(value, u"movie 1");
     EXPECT_FALSE(std::filesystem::exists(output + "/manifest.xml.partial"));
 
     ASSERT_GE(reports.texts.size(), 10u);

@@ -431,6 +431,7 @@ TEST_F(RealBuild, DateSubtitlesBecomeOneSubpictureStreamOfTheTitleSet) {
     AS_Movie dated{}, plain{};
     AddMovie(DvdClip("dated.mpg", 4.0), dated);
     AddMovie(DvdClip("plain.mpg", 1.0), plain);
+    ASSERT_EQ(AS_Program_SetPostLink(&dated, &plain), AS_OK);
     // Out of order and reaching past the picture's right edge (clipped to it); a second track
     // without texts makes no stream.
     AddDateSubtitles(dated, {{2.6, 3.4}, {0.6, 1.4}}, {410, 380, 469, 760}, 0x6A61); // Japanese
@@ -456,8 +457,8 @@ TEST_F(RealBuild, ASubtitleOutsideThePictureIsLeftOutAndTheTitleBuilds) {
     EXPECT_TRUE(SubpictureStreams(output + "/VIDEO_TS/VTS_01_1.VOB").empty());
 }
 
-// A style set folder with one style "GT_Column" of `capacity` buttons in a column, with previous and
-// next buttons below them; `lastBottom` moves the last button's bottom edge.
+// A style set folder with one style "GT_Column" of `capacity` buttons in a column, with previous, top
+// and next buttons below them; `lastBottom` moves the last button's bottom edge.
 std::string ColumnStyleFolder(int capacity, int lastBottom = 0) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<StyleSet name=\"Column\">\n";
     xml += "  <Style name=\"GT_Column\" columns=\"1\" capacity=\"" + std::to_string(capacity) + "\">\n";
@@ -469,6 +470,7 @@ std::string ColumnStyleFolder(int capacity, int lastBottom = 0) {
                "\" down=\"" + std::to_string(i == capacity ? 0 : i + 1) + "\" left_of=\"0\" right_of=\"0\"/>\n";
     }
     xml += "    <Navigation kind=\"previous\" left=\"400\" top=\"400\" right=\"460\" bottom=\"440\"/>\n";
+    xml += "    <Navigation kind=\"top\" left=\"480\" top=\"400\" right=\"540\" bottom=\"440\"/>\n";
     xml += "    <Navigation kind=\"next\" left=\"560\" top=\"400\" right=\"620\" bottom=\"440\"/>\n";
     xml += "    <Highlight colour=\"#FFCC00\"/>\n    <Select colour=\"#FF0000\"/>\n  </Style>\n</StyleSet>\n";
     const std::string folder = TestSupport::MakeScratchFolder("styles");
@@ -600,12 +602,47 @@ TEST_F(RealMenuBuild, EightLinksOnAStyleOfSixMakeTwoPagesChainedByTheNextButton)
     EXPECT_EQ(played.buttonCounts, (std::vector<int>{7, 3}));
 }
 
+TEST_F(RealMenuBuild, NavigationButtonsStepBetweenPagesAndLeadUpToTheTopMenu) {
+    MakeMenu(6);
+    AS_Movie movie{};
+    AddMovie(DvdClip("movie.mpg", 1.0), movie);
+    ASSERT_EQ(AS_Program_SetPostLink(&movie, &menu), AS_OK);
+    // A chapter menu of the same style: eight chapters on two pages, and a top button.
+    AS_Style style{};
+    ASSERT_EQ(AS_Stylemenu_GetStyle(&menu, &style), AS_OK);
+    AS_Stylemenu chapters{};
+    ASSERT_EQ(AS_Project_CreateStylemenu(&project, &style, &chapters), AS_OK);
+    AS_Session session{};
+    AS_Stream stream{};
+    ASSERT_EQ(AS_Project_ImportMedia(&project, &In(background), &session), AS_OK);
+    ASSERT_EQ(AS_Session_GetStream(&session, 0, &stream), AS_OK);
+    ASSERT_EQ(AS_Stylemenu_SetBackground(&chapters, &stream), AS_OK);
+    uint32_t button = 0;
+    ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
+    ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &chapters, &button), AS_OK);
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_EQ(AS_Stylemenu_LinkProgram(&chapters, &movie, &button), AS_OK);
+    }
+    ASSERT_EQ(AS_Stylemenu_LinkProgram(&chapters, &menu, &button), AS_OK);
+    ASSERT_EQ(AS_Stylemenu_SetButtonNavigation(&chapters, button, AS_NAVIGATION_TOP), AS_OK);
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
+    ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"PAGES")), AS_OK);
+    // Top menu: two buttons; chapter page 1: six chapters, next (7) and top (8); page 2: two chapters,
+    // previous (3) and top (4). Next, previous, top lead back to the top menu without a title.
+    const Played played = PlayPressing(output, {2, 7, 3, 8});
+    EXPECT_EQ(played.buttonCounts, (std::vector<int>{2, 8, 4, 8, 2}));
+    EXPECT_TRUE(played.titles.empty());
+    const Played fromSecondPage = PlayPressing(output, {2, 7, 4});
+    EXPECT_EQ(fromSecondPage.buttonCounts, (std::vector<int>{2, 8, 4, 2}));
+}
+
 TEST_F(RealMenuBuild, AStyleThatDoesNotFitTheNtscPictureIsRefusedByName) {
     MakeMenu(6, 520);
     AS_Movie movie{};
     AddMovie(DvdClip("movie.mpg", 1.0), movie);
     uint32_t button = 0;
     ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
     EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"DISC")), AS_ERR_STYLE_FILE);
     Out message;
     ASSERT_EQ(AS_Project_GetErrorMessage(&project, &message), AS_OK);
@@ -649,6 +686,7 @@ TEST_F(RealMenuBuild, AStopWhileSpumuxRunsEndsWith48AndKeepsTheEarlierBuild) {
     AddMovie(DvdClip("movie.mpg", 1.0), movie);
     uint32_t button = 0;
     ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
     fs::create_directories(output + "/VIDEO_TS");
     TestSupport::WriteFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO", "earlier build");
     ASSERT_EQ(AS_Project_SetProgressProc(&project, &StopWhileSpumuxRuns, nullptr), AS_OK);
@@ -1093,6 +1131,7 @@ TEST_F(RealBuild, AfterAWideMovieASlideShowIsWideTooWithItsPicturesBetweenBars) 
     AS_Slideshow show{};
     std::vector<AS_Slide> slides;
     MakeSlideshow(project, show, slides);
+    ASSERT_EQ(AS_Program_SetPostLink(&movie, &show), AS_OK);
     ASSERT_EQ(AS_Project_BuildToFolder(&project, &In(output), &In(u"WIDE")), AS_OK);
     std::string vob;
     {

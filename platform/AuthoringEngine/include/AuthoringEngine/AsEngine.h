@@ -42,6 +42,7 @@ enum {
     AS_ERR_UNKNOWN_TRACK_TYPE = 20,
     AS_ERR_INVALID_TIME = 21,
     AS_ERR_NOT_LOADED = 23,
+    AS_ERR_NAVIGATION = 24, /* a menu page or title nothing leads to, a button leading nowhere */
     AS_ERR_STREAM_TOO_SHORT = 28,
     AS_ERR_CANCELLED = 48,
     AS_ERR_NO_POSITION = -4804
@@ -299,8 +300,15 @@ AUTHORINGENGINE_API AS_Error AS_Button_SetThumb(const AS_Button* b, const AS_Rec
 AUTHORINGENGINE_API AS_Error AS_Button_SetThumbOffset(const AS_Button* b, const AS_Time* offset, int32_t flag);
 AUTHORINGENGINE_API AS_Error AS_Button_Delete(const AS_Button* b);
 
-/* Style menus: buttons are the links, numbered 1.. in link order. */
+/* Style menus: buttons are the links, numbered 1.. in link order. A link fills the style's next
+ * button place, unless it is made a navigation button of the page: then it is shown at the style's
+ * navigation place of that kind (top: on every page; previous: on the first page; next: on the last;
+ * between its own pages the style menu steps by itself). A build refuses a navigation button whose
+ * style has no place of its kind. */
+enum { AS_NAVIGATION_NONE = 0, AS_NAVIGATION_TOP = 1, AS_NAVIGATION_PREVIOUS = 2, AS_NAVIGATION_NEXT = 3 };
 AUTHORINGENGINE_API AS_Error AS_Stylemenu_LinkProgram(const AS_Stylemenu* m, const AS_Program* target, uint32_t* button);
+AUTHORINGENGINE_API AS_Error AS_Stylemenu_SetButtonNavigation(const AS_Stylemenu* m, uint32_t button,
+                                                              int32_t kind);
 AUTHORINGENGINE_API AS_Error AS_Stylemenu_GetButtonCount(const AS_Stylemenu* m, uint32_t* count);
 AUTHORINGENGINE_API AS_Error AS_Stylemenu_DeleteButton(const AS_Stylemenu* m, uint32_t button);
 AUTHORINGENGINE_API AS_Error AS_Stylemenu_GetButtonLink(const AS_Stylemenu* m, uint32_t button, AS_Program* target);
