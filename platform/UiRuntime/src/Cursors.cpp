@@ -2,6 +2,7 @@
 #include "UiRuntime/Cursors.h"
 
 #include "HandleTable.h"
+#include "Icons.h"
 #include "WindowTree.h"
 
 #include <array>
@@ -13,13 +14,6 @@ namespace Velmora {
 namespace Ui {
 
 namespace {
-
-// A cursor (or, later, an icon): a system shape by its IDC_ number.
-struct Icon : UiObject {
-    Icon(WORD system, POINT spot) : UiObject(ObjectKind::Icon), systemId(system), hotSpot(spot) {}
-    const WORD systemId;
-    const POINT hotSpot;
-};
 
 struct SystemCursor {
     WORD id;
@@ -48,8 +42,11 @@ uint32_t SystemCursorHandle(size_t index) {
     static std::array<uint32_t, kSystemCursors.size()>* handles = [] {
         auto* made = new std::array<uint32_t, kSystemCursors.size()>;
         for (size_t i = 0; i < kSystemCursors.size(); ++i) {
-            (*made)[i] = HandleTable::Instance().Add(
-                std::make_shared<Icon>(kSystemCursors[i].id, kSystemCursors[i].hotSpot));
+            auto cursor = std::make_shared<Icon>(kSystemCursors[i].id, kSystemCursors[i].hotSpot);
+            cursor->shared = true;
+            cursor->width = 32;
+            cursor->height = 32;
+            (*made)[i] = HandleTable::Instance().Add(cursor);
         }
         return made;
     }();
@@ -97,6 +94,12 @@ BOOL DestroyCursor(HCURSOR cursor) {
     if (!icon) {
         SetLastError(ERROR_INVALID_CURSOR_HANDLE);
         return FALSE;
+    }
+    if (!icon->shared) {
+        if (Ui::g_cursor.load() == cursor.Value()) {
+            Ui::g_cursor = 0;
+        }
+        Ui::HandleTable::Instance().Remove(cursor.Value());
     }
     return TRUE; // the system cursors are shared and stay
 }

@@ -3,6 +3,7 @@
 #include "InputQueue.h"
 #include "Objects.h"
 #include "PixelOps.h"
+#include "Shapes.h"
 #include "SystemMetrics.h"
 #include "WindowTree.h"
 
@@ -129,25 +130,19 @@ void Fill(Dc& dc, const RECT& rect, int colour) {
     }
 }
 
-// A one-pixel ring: `topLeft` along the top and left, `bottomRight` along the bottom and right.
-void Ring(Dc& dc, const RECT& rect, int topLeft, int bottomRight) {
-    if (Empty(rect)) {
-        return;
+// The 3D edges, as DrawEdge draws them.
+void Edge3d(Dc& dc, RECT rect, UINT edge) {
+    if (!Empty(rect)) {
+        DrawEdgeDevice(dc, rect, edge, BF_RECT);
     }
-    Fill(dc, RECT{rect.left, rect.top, rect.right - 1, rect.top + 1}, topLeft);
-    Fill(dc, RECT{rect.left, rect.top, rect.left + 1, rect.bottom - 1}, topLeft);
-    Fill(dc, RECT{rect.left, rect.bottom - 1, rect.right, rect.bottom}, bottomRight);
-    Fill(dc, RECT{rect.right - 1, rect.top, rect.right, rect.bottom}, bottomRight);
 }
 
 void RaisedEdge(Dc& dc, const RECT& rect) {
-    Ring(dc, rect, COLOR_3DLIGHT, COLOR_3DDKSHADOW);
-    Ring(dc, Inflate(rect, -1, -1), COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
+    Edge3d(dc, rect, EDGE_RAISED);
 }
 
 void SunkenEdge(Dc& dc, const RECT& rect) {
-    Ring(dc, rect, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
-    Ring(dc, Inflate(rect, -1, -1), COLOR_3DDKSHADOW, COLOR_3DLIGHT);
+    Edge3d(dc, rect, EDGE_SUNKEN);
 }
 
 // A band of `width` pixels inside `rect`'s edges.
@@ -380,7 +375,7 @@ void PaintFrame(const std::shared_ptr<Window>& window) {
     if (window->exStyle & WS_EX_CLIENTEDGE) {
         SunkenEdge(*dc, layout.clientEdge);
     } else if (window->exStyle & WS_EX_STATICEDGE) {
-        Ring(*dc, layout.clientEdge, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+        Edge3d(*dc, layout.clientEdge, BDR_SUNKENOUTER);
     }
     // The scroll bars' areas; their arrows and thumbs come with the scroll bar controls.
     Fill(*dc, layout.vertical, COLOR_SCROLLBAR);

@@ -519,7 +519,8 @@ SearchResult Search(const std::vector<std::shared_ptr<Window>>& siblings, POINT 
             continue;
         }
         Facts facts = FactsOf(*window);
-        if (!facts.visible || !Contains(facts.rect, point)) {
+        if (!facts.visible || !Contains(facts.rect, point) ||
+            PointerGoesThrough(*window, POINT{point.x - facts.rect.left, point.y - facts.rect.top})) {
             continue;
         }
         if (facts.disabled) {

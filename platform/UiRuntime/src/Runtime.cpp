@@ -11,6 +11,7 @@
 #include "os/File.h"
 #include "os/Text.h"
 
+#include <atomic>
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
@@ -72,29 +73,6 @@ bool ParseScreen(const char* text, int& width, int& height) {
     return true;
 }
 
-// Lays the window at (x, y) of the target with its shown children over it, each child clipped to
-// its parent's client area. The caller holds the tree lock.
-void Compose(cairo_t* cr, const Ui::Window& window, int x, int y) {
-    if (window.surface) {
-        cairo_surface_flush(window.surface.get());
-        cairo_set_source_surface(cr, window.surface.get(), x, y);
-        cairo_rectangle(cr, x, y, window.Width(), window.Height());
-        cairo_fill(cr);
-    }
-    cairo_save(cr);
-    int clientX = x + window.client.left;
-    int clientY = y + window.client.top;
-    cairo_rectangle(cr, clientX, clientY, window.ClientWidth(), window.ClientHeight());
-    cairo_clip(cr);
-    for (auto child = window.children.rbegin(); child != window.children.rend(); ++child) {
-        const Ui::Window& shown = **child;
-        if ((shown.style & WS_VISIBLE) && !(shown.style & WS_MINIMIZE)) {
-            Compose(cr, shown, clientX + shown.rect.left, clientY + shown.rect.top);
-        }
-    }
-    cairo_restore(cr);
-}
-
 void ComposeScreen(cairo_surface_t* screen) {
     cairo_t* cr = cairo_create(screen);
     cairo_set_source_rgb(cr, 0, 0, 0);
@@ -106,7 +84,7 @@ void ComposeScreen(cairo_surface_t* screen) {
         for (auto window = desktop.children.rbegin(); window != desktop.children.rend(); ++window) {
             const Ui::Window& shown = **window;
             if ((shown.style & WS_VISIBLE) && !(shown.style & WS_MINIMIZE)) {
-                Compose(cr, shown, shown.rect.left, shown.rect.top);
+                Ui::ComposeWindow(cr, shown, shown.rect.left, shown.rect.top);
             }
         }
     }
@@ -146,8 +124,7 @@ HDC MakeWindowDc(HWND handle, Ui::WindowArea area) {
         auto dc = Ui::MakeDc(PixelBuffer{nullptr, 1, 1, 4, 32}, Ui::DcOwner::Window, value);
         dc->ownPixels.assign(4, 0);
         dc->target.bits = dc->ownPixels.data();
-        cairo_region_destroy(dc->clip);
-        dc->clip = cairo_region_create();
+        dc->ResetSystemRegion(false);
         dc->windowHandle = handle.Value();
         return HDC(value);
     }
@@ -173,6 +150,18 @@ bool IsRuntimeStarted() {
     RuntimeState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     return state.started;
+}
+
+namespace {
+std::atomic<uint64_t> g_screenGeneration{1};
+} // namespace
+
+void ScreenChanged() {
+    ++g_screenGeneration;
+}
+
+uint64_t ScreenGeneration() {
+    return g_screenGeneration.load();
 }
 
 std::shared_ptr<ThreadQueue> UiQueue() {
@@ -331,7 +320,7 @@ bool SnapshotWindow(HWND window, const char16_t* path) {
     cairo_t* cr = cairo_create(image.get());
     {
         std::lock_guard<std::mutex> guard(Ui::Windows().lock);
-        Compose(cr, *found, 0, 0);
+        Ui::ComposeWindow(cr, *found, 0, 0);
     }
     cairo_destroy(cr);
     return WritePng(image.get(), path);

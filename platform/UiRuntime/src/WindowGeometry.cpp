@@ -41,8 +41,14 @@ void Reorder(const std::shared_ptr<Window>& window, HWND insertAfter) {
         return;
     }
     siblings.erase(self);
+    if (insertAfter == HWND_TOPMOST) {
+        window->exStyle |= WS_EX_TOPMOST;
+    } else if (insertAfter == HWND_NOTOPMOST) {
+        window->exStyle &= ~WS_EX_TOPMOST;
+    }
     if (insertAfter == HWND_BOTTOM) {
         siblings.push_back(window);
+        Ui::KeepTopmostFirst(*parent);
         return;
     }
     auto after = std::find_if(siblings.begin(), siblings.end(),
@@ -53,6 +59,7 @@ void Reorder(const std::shared_ptr<Window>& window, HWND insertAfter) {
     } else {
         siblings.insert(after + 1, window);
     }
+    Ui::KeepTopmostFirst(*parent);
 }
 
 // The client rectangle inside `rect` (both in parent coordinates), kept within it, relative to it.

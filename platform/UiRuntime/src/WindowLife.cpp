@@ -262,6 +262,7 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* className, const char16_t* w
         } else {
             parent->children.insert(parent->children.begin(), window);
         }
+        Ui::KeepTopmostFirst(*parent);
         ++windowClass->windows;
     }
 

@@ -151,6 +151,7 @@ HWND SetParent(HWND handle, HWND parentHandle) {
         window->parent = parent.get();
         window->messageOnly = parent->messageOnly;
         parent->children.insert(parent->children.begin(), window);
+        Ui::KeepTopmostFirst(*parent);
     }
     if (shownBefore) {
         Ui::ForgetPaintTree(*window);

@@ -6,6 +6,7 @@
 
 #include "UiRuntime/Metrics.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace Velmora::Ui {
@@ -35,6 +36,17 @@ std::shared_ptr<Window> MakeRoot(bool desktop) {
 Window::~Window() {
     if (update) {
         cairo_region_destroy(update);
+    }
+    if (shape) {
+        cairo_region_destroy(shape);
+    }
+}
+
+void KeepTopmostFirst(Window& parent) {
+    if (parent.root && !parent.messageOnly) {
+        std::stable_partition(
+            parent.children.begin(), parent.children.end(),
+            [](const std::shared_ptr<Window>& window) { return (window->exStyle & WS_EX_TOPMOST) != 0; });
     }
 }
 

@@ -86,6 +86,16 @@ struct Window : UiObject {
     bool activeFrame = false; // the frame is drawn active (WM_NCACTIVATE)
     LRESULT pressedButton = 0; // the caption button drawn pressed (its hit code)
     std::shared_ptr<cairo_surface_t> surface;
+
+    // The shape and the layered look (under the tree lock).
+    cairo_region_t* shape = nullptr; // SetWindowRgn's, window coordinates; null: the whole rectangle
+    DWORD layeredFlags = 0;          // LWA_ALPHA, LWA_COLORKEY
+    COLORREF colourKey = 0;
+    BYTE layeredAlpha = 255;
+    std::shared_ptr<cairo_surface_t> layeredPicture; // UpdateLayeredWindow's, premultiplied ARGB
+    DWORD pictureFlags = 0;                          // ULW_ALPHA, ULW_COLORKEY, ULW_OPAQUE
+    COLORREF pictureKey = 0;
+    BYTE pictureAlpha = 255;
 };
 
 struct WindowSystem {
@@ -132,6 +142,16 @@ void DropWindowsOf(const ThreadQueue* queue, bool shownOnly);
 std::shared_ptr<WindowClass> FindClass(const char16_t* name);
 // The default track sizes and maximised place of a top-level window.
 MINMAXINFO DefaultMinMax(const Window& window);
+// Keeps the desktop's WS_EX_TOPMOST windows above the others, each band in its order; the caller
+// holds the tree lock.
+void KeepTopmostFirst(Window& parent);
+// Layered windows and shapes: true when the pointer at `point` (window coordinates) goes through the
+// window to what lies beneath (outside its region, a colour-keyed or clear pixel, or a layered window
+// with WS_EX_TRANSPARENT). The window's thread only.
+bool PointerGoesThrough(const Window& window, POINT point);
+// Composes the window with its shown children at (x, y) of `cr`, cut to its region and blended as a
+// layered window asks; the caller holds the tree lock.
+void ComposeWindow(cairo_t* cr, const Window& window, int x, int y);
 // The frame around the client area for the styles.
 RECT FrameInsets(DWORD style, DWORD exStyle, bool menu, bool scrollBars);
 

@@ -1,4 +1,4 @@
-// The UI runtime's handles (windows, device contexts, drawing objects, menus, icons, regions, hooks,
+// The UI runtime's handles (windows, device contexts, drawing objects, bitmaps, menus, icons, regions, hooks,
 // monitors, input contexts) and the COLORREF colour.
 #pragma once
 
@@ -37,6 +37,7 @@ struct FontTag;
 struct MenuTag;
 struct IconTag;
 struct RegionTag;
+struct BitmapTag;
 struct HookTag;
 struct MonitorTag;
 struct InputContextTag;
@@ -52,6 +53,7 @@ using HMENU = UiHandle<MenuTag>;
 using HICON = UiHandle<IconTag>;
 using HCURSOR = HICON;
 using HRGN = UiHandle<RegionTag>;
+using HBITMAP = UiHandle<BitmapTag>;
 using HHOOK = UiHandle<HookTag>;
 using HMONITOR = UiHandle<MonitorTag>;
 using HIMC = UiHandle<InputContextTag>;
