@@ -1,12 +1,9 @@
 # Runs the UI tour headless for its window snapshots, then (when Xvfb is there) through
 # scripts/ui-screenshot.sh, and checks that the last frame is a PNG of the screen's size.
 include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
-tour_folders(${WORK})
+tour_folders(${WORK}) # the process link's slot and socket too go to the run's own runtime folder
 # D-Bus, which SDL2 reaches under X, keeps a few blocks to the end as well.
 file(APPEND ${WORK}/lsan.supp "leak:libdbus-1.so\n")
-# The process link's slot and socket in a folder of the run's own.
-file(MAKE_DIRECTORY ${WORK}/runtime)
-set(ENV{XDG_RUNTIME_DIR} ${WORK}/runtime)
 
 # The width and height of a PNG, from its header.
 function(png_size path out_width out_height)

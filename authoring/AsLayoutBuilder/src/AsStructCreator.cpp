@@ -10,7 +10,7 @@
 #include "AsBridge/LAsProgram.h"
 #include "AsBridge/LAsProject.h"
 #include "AsLayoutBuilder/GenerationExceptions.h"
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "AssetItem/ILAssetItemAudio.h"
 #include "AssetItem/ILAssetItemPicture.h"
 #include "CoreKit/Exceptions.h"
@@ -20,7 +20,7 @@
 #include "CoreKit/LFolder.h"
 #include "CoreKit/LFolderList.h"
 #include "CoreKit/Log.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILGlyphButton.h"
 #include "DiscLayout/ILStructAudio.h"
 #include "DiscLayout/ILStructAudioList.h"
@@ -33,7 +33,7 @@
 #include "DiscLayout/ILStructSlideCell.h"
 #include "DiscLayout/ILStructSlideShow.h"
 #include "DiscLayout/ILStructStill.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "DiscLayout/ILStructStillTransitionUnit.h"
 #include "Utility/LUnique.h"
 #include "os/Path.h"
@@ -51,17 +51,6 @@ constexpr int kGreatMenuMode = 2;
 // The folder the disc image builds into; never part of its own DVD-ROM data.
 constexpr char16_t kBuildOutputFolder[] = u"DVDVolume";
 constexpr const char* kCreateEntries = "AsRomStructCreator::createEntriesUnderFolder";
-
-// `name` inside the disc folder `folder` (the disc's root when empty).
-LString DiscPathOf(const LString& folder, const LString& name) {
-    if (folder.IsEmpty()) {
-        return name;
-    }
-    LString path = folder;
-    path.Append(u"/");
-    path.Append(name);
-    return path;
-}
 
 ILStructMenu* FirstMenuOf(ILStructMenuGroup* group) {
     return group != nullptr && group->GetMenuCount() > 0 ? group->GetStructMenu(0) : nullptr;
@@ -548,27 +537,24 @@ void AsRomStructCreator::createEntriesUnderFolder(const LFolder& folder) {
     if (!got || !rom) {
         throw AuthorScriptProjectErrorException(kCreateEntries);
     }
-    addFolder(*rom, folder, LString(), true);
-}
-
-void AsRomStructCreator::addFolder(LAsRom& rom, const LFolder& folder, const LString& discFolder, bool top) {
+    // An empty destination puts the entry at the disc's root; a folder brings all it holds.
     LFolderList folders;
     folder.GetFolderList(folders);
     for (unsigned i = 0; i < folders.GetCount(); ++i) {
         const LFolder& entry = folders.GetFolder(i);
-        const LString name = entry.GetFolderName();
         std::error_code error;
-        if ((top && name == LString(kBuildOutputFolder)) ||
+        if (entry.GetFolderName() == LString(kBuildOutputFolder) ||
             std::filesystem::is_symlink(Os::ToNativePath(entry.GetPath().Text()), error)) {
             continue;
         }
-        addFolder(rom, entry, DiscPathOf(discFolder, name), false);
+        if (rom->AddEntry(entry.GetPath(), LString()).IsError()) {
+            throw AuthorScriptProjectErrorException(kCreateEntries);
+        }
     }
     LFileList files;
     folder.GetFileList(files);
     for (unsigned i = 0; i < files.GetCount(); ++i) {
-        const LFile& file = files.GetFile(i);
-        if (rom.AddEntry(file.GetPathName(), DiscPathOf(discFolder, file.GetFileName())).IsError()) {
+        if (rom->AddEntry(files.GetFile(i).GetPathName(), LString()).IsError()) {
             throw AuthorScriptProjectErrorException(kCreateEntries);
         }
     }

@@ -200,7 +200,7 @@ inline Manifest ParseManifest(const std::string& xml) {
 inline Manifest BuildManifest(LAsProject& project) {
     const std::string folder = TestSupport::MakeScratchFolder("disc");
     EXPECT_FALSE(project.BuildToFolder(Wide(folder), LString(u"DVDVolume")).IsError());
-    return ParseManifest(TestSupport::ReadFileBytes(folder + "/manifest.xml"));
+    return ParseManifest(TestSupport::ReadFileBytes(folder + "/DVDVolume/manifest.xml"));
 }
 
 // The manifest of a project as it stands (a part of a disc), saved without a build.

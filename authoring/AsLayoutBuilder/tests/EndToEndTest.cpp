@@ -20,7 +20,7 @@
 #include "DiscLayout/ILStructMediaUnit.h"
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayout/ILStructSlideShow.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "DiscLayout/StructVisitorBase.h"
 #include "EffectKeeper/ILEffectKeeper.h"
 #include "StyleKeeper/ILStyleKeeper.h"
@@ -177,8 +177,9 @@ void ExpectManifest(LAsProject& project, std::vector<std::string>& rom) {
 // The real back end's build: the titles with their chapters and lengths, the menus and what a player
 // does with them, read from the DVD-Video folder; `rom` the DVD-ROM files found beside VIDEO_TS.
 void ExpectDisc(LAsProject& project, std::vector<std::string>& rom) {
-    const std::string folder = TestSupport::MakeScratchFolder("disc") + "/DVDVolume";
-    ASSERT_FALSE(project.BuildToFolder(Wide(folder), LString(u"DVDVolume")).IsError());
+    const std::string parent = TestSupport::MakeScratchFolder("disc");
+    const std::string folder = parent + "/DVDVolume";
+    ASSERT_FALSE(project.BuildToFolder(Wide(parent), LString(u"DVDVolume")).IsError());
     // The titles in order: the two movies, the album's stills, its slide show; each as long as its
     // program, with a chapter per chapter point or slide.
     std::vector<double> lengths;
