@@ -406,7 +406,7 @@ def main(argv):
     for fault in faults:
         print("check-deps: " + fault)
     if faults:
-        print(f"check-deps: {len(faults)} fault(s); see docs/architecture.md, 'Dependencies'", file=sys.stderr)
+        print(f"check-deps: {len(faults)} fault(s); see docs/architecture.md, 'The layers and their rule'", file=sys.stderr)
         return 1
     print("check-deps: the libraries call one way")
     return 0
