@@ -25,9 +25,9 @@ public:
 } // namespace
 
 void SetTestChunkedCopySpace(uint64_t bytes) {
-    static LimitedSpaceWriter writer; // outlives every copy: installed until the process ends
-    writer.room.store(bytes);
-    SetBlockWriter(bytes == std::numeric_limits<uint64_t>::max() ? nullptr : &writer);
+    static LimitedSpaceWriter* writer = new LimitedSpaceWriter(); // never destroyed: a copy may run at exit
+    writer->room.store(bytes);
+    SetBlockWriter(bytes == std::numeric_limits<uint64_t>::max() ? nullptr : writer);
 }
 
 } // namespace Velmora::Os

@@ -8,21 +8,23 @@ namespace {
 
 class FixedDriveTable : public DriveTableSource {
 public:
-    std::vector<DriveEntry> Drives() override { return *table.load(); }
+    std::vector<DriveEntry> Drives() override {
+        const std::vector<DriveEntry>* drives = table.load();
+        return drives != nullptr ? *drives : std::vector<DriveEntry>();
+    }
     std::atomic<const std::vector<DriveEntry>*> table{nullptr};
 };
 
 } // namespace
 
 void SetTestDriveTable(const std::vector<DriveEntry>* table) {
-    static FixedDriveTable source; // outlives every caller: installed until the process ends
+    static FixedDriveTable* source = new FixedDriveTable(); // never destroyed: read until the process ends
     if (table == nullptr) {
         SetDriveTableSource(nullptr);
-        source.table.store(nullptr);
         return;
     }
-    source.table.store(table);
-    SetDriveTableSource(&source);
+    source->table.store(table);
+    SetDriveTableSource(source);
 }
 
 } // namespace Velmora::Os
