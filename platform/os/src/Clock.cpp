@@ -35,8 +35,16 @@ uint64_t MonotonicMilliseconds() {
     return ReadClock(CLOCK_MONOTONIC);
 }
 
-uint32_t CurrentThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
+uint32_t CurrentThreadId() {
+    return static_cast<uint32_t>(syscall(SYS_gettid));
+}
 
-void SetClockSource(ClockSource* source) { g_source.store(source); }
+void SetClockSource(ClockSource* source) {
+    g_source.store(source);
+}
+
+bool IsClockSourceInstalled() {
+    return g_source.load() != nullptr;
+}
 
 } // namespace Velmora::Os

@@ -29,5 +29,8 @@ public:
 // Installs `source` (not owned, outliving its installation) for the whole process; nullptr returns to
 // the kernel's clocks.
 OS_API void SetClockSource(ClockSource* source);
+// True while a clock source is installed: a wait for a time on it cannot sleep until that time (the
+// source moves as its owner moves it), so it looks again at short intervals.
+OS_API bool IsClockSourceInstalled();
 
 } // namespace Velmora::Os
