@@ -9,16 +9,20 @@
 namespace Velmora {
 namespace {
 
-// The longest real pause between two looks at the clock: a test clock may run far ahead of real time.
-constexpr uint64_t kSliceMs = 10;
+// The longest real pause between two looks at an installed clock source, which moves as its owner
+// moves it, not with real time.
+constexpr uint64_t kClockSourceSliceMs = 10;
 
 } // namespace
 
 bool WaitOnProcessClock(Os::Event& event, uint64_t deadline) {
     for (;;) {
         const uint64_t now = Os::MonotonicMilliseconds();
-        const uint32_t slice =
-            now >= deadline ? 0 : static_cast<uint32_t>(std::min(deadline - now, kSliceMs));
+        uint64_t left = now >= deadline ? 0 : deadline - now;
+        if (Os::IsClockSourceInstalled()) {
+            left = std::min(left, kClockSourceSliceMs);
+        }
+        const auto slice = static_cast<uint32_t>(std::min<uint64_t>(left, UINT32_MAX - 1));
         if (event.Wait(slice) == Os::WaitStatus::Signalled) {
             return true;
         }

@@ -10,9 +10,9 @@
 #include "HomeNetSource/LOrbelClientResult.h"
 
 #include "FakeMediaServer/FakeServerProcess.h"
+#include "OsDoubles/TestClock.h"
 #include "QelThread/QelObserver.h"
 #include "TestSupport/ScratchFolder.h"
-#include "os/Clock.h"
 
 #include <gtest/gtest.h>
 
