@@ -150,6 +150,18 @@ TEST_F(ClientTest, ATimeOutOfZeroFailsAtOnce) {
               (std::vector<int32_t>{Velmora::ORBEL_SEARCH_STARTED, Velmora::ORBEL_SEARCH_FAILED}));
 }
 
+TEST_F(ClientTest, WithoutAClockSourceTheTimeOutRunsOnTheSystemClock) {
+    Velmora::Os::SetTestClock(nullptr);
+    StartServers({{"shelf", NotLiveServer("uuid:shelf")}});
+    ASSERT_NE(CreateManager(), nullptr);
+    const uint64_t started = Velmora::Os::MonotonicMilliseconds();
+    ASSERT_EQ(manager_->GetLocalExternalInputs(200), 0);
+    ASSERT_TRUE(recorder_.WaitForEvent(Velmora::ORBEL_SEARCH_FAILED));
+    EXPECT_GE(Velmora::Os::MonotonicMilliseconds() - started, 200u);
+    EXPECT_EQ(recorder_.Events(),
+              (std::vector<int32_t>{Velmora::ORBEL_SEARCH_STARTED, Velmora::ORBEL_SEARCH_FAILED}));
+}
+
 TEST_F(ClientTest, ANoticeAfterTheTimeOutIsStillHandled) {
     StartServers({{"live", LiveServer("uuid:live", "[child]\ntype = 7\ninputs = A\n", "delay = 300")}});
     ASSERT_NE(CreateManager(), nullptr);
@@ -167,6 +179,11 @@ struct ContentEnd {
     int32_t event;
     int32_t error;
 };
+
+// Shown by its name in the test list.
+void PrintTo(const ContentEnd& named, std::ostream* out) {
+    *out << named.name;
+}
 
 class ContentEndTest : public ClientTest, public ::testing::WithParamInterface<ContentEnd> {};
 

@@ -134,6 +134,11 @@ struct ContentCase {
     int32_t status;
 };
 
+// Shown by its name in the test list.
+void PrintTo(const ContentCase& named, std::ostream* out) {
+    *out << named.name;
+}
+
 class ContentStatusTest : public ContentObjectTest, public ::testing::WithParamInterface<ContentCase> {};
 
 TEST_P(ContentStatusTest, TheContentAnswerGivesTheResultsStatus) {
