@@ -210,8 +210,16 @@ std::vector<DriveEntry> GetDrives() {
     if (const std::vector<DriveEntry>* table = g_testTable.load()) {
         return *table;
     }
-    return AssignDriveLetters(MachineVolumes(), MachineOpticalDrives(), HomeDevice(),
-                              RegistryDriveLetterStore());
+    std::vector<DriveEntry> drives = AssignDriveLetters(MachineVolumes(), MachineOpticalDrives(),
+                                                        HomeDevice(), RegistryDriveLetterStore());
+    for (DriveEntry& drive : drives) {
+        if (!drive.mountPoint.empty()) {
+            VolumeIdentity identity = ReadVolumeIdentity(drive.devicePath, drive.mountPoint);
+            drive.serialNumber = identity.serialNumber;
+            drive.label = std::move(identity.label);
+        }
+    }
+    return drives;
 }
 
 void SetTestDriveTable(const std::vector<DriveEntry>* table) {
