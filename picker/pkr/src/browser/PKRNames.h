@@ -1,0 +1,59 @@
+// The picker's process-wide names, registered when the library loads: its window messages and
+// clipboard formats (numbers of the user's atom table, so the host and every picker unit agree), the
+// two named mutexes of the disk cache (per user), and the query terms of the integrated media
+// database's category nodes.
+#pragma once
+
+#include "databases/PKRQueryTerm.h"
+
+#include "os/NamedMutex.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Velmora {
+
+struct PKRRegisteredNames {
+    // Window messages.
+    uint32_t contentsSelectedOK = 0;            // "ContentsSelectedOK"
+    uint32_t contentsSelectedWindowDestroy = 0; // "ContentsSelectedWindowDestroy"
+    uint32_t recorderInitialize = 0;            // "HBIFThread_Initialize"
+    uint32_t recorderInternal = 0;              // "HBIFThread_Internal"
+    uint32_t recorderProxy = 0;                 // "HBIFThread_RKDBProxy"
+    uint32_t mediaDatabaseInternal = 0;         // "NlIFThread_Internal"
+    // Clipboard formats.
+    uint16_t fileGroupDescriptor = 0; // "FileGroupDescriptorW"
+    uint16_t fileContents = 0;        // "FileContents"
+    uint16_t preferredDropEffect = 0; // "Preferred DropEffect"
+    uint16_t shellIdList = 0;         // "Shell IDList Array"
+};
+
+// The names as registered at load (0 for one the atom table could not give).
+const PKRRegisteredNames& PKRGetRegisteredNames();
+
+// Held by the disk cache's worker around every job ("Kovo Fotrel sched src FIO mutex").
+Os::NamedMutex& PKRGetSourceFileMutex();
+// Created and closed only ("Kovo Fotrel sched cas FIO mutex").
+Os::NamedMutex& PKRGetCacheFileMutex();
+
+// The terms of the category nodes: "LCDB:000" (the first two joined), "LCDB:300", "LCDB:302",
+// "LCDB:303" and "LCDB:500".
+struct PKRCategoryTerms {
+    PKRCategoryTerms() = default;
+    PKRCategoryTerms(const PKRCategoryTerms&) = delete; // the joined term points at its parts
+    PKRCategoryTerms& operator=(const PKRCategoryTerms&) = delete;
+
+    PKRQueryTerm recorderSource{203, u"contains", u"Wyra_Entertainment_Video_Recorder:"};
+    PKRQueryTerm notRecording{104, u"=", 0};
+    PKRQueryTerm kind300{223, u"=", 300};
+    PKRQueryTerm kind302{223, u"=", 302};
+    PKRQueryTerm kind303{223, u"=", 303};
+    PKRQueryTerm kind500{223, u"=", 500};
+    PKRQueryTerm category000{&recorderSource, &notRecording};
+};
+const PKRCategoryTerms& PKRGetCategoryTerms();
+
+// The ISO-8601 patterns of the date-time functions, by their lengths 23, 29, 19 and 25.
+extern const char16_t* const kPKRIsoDateTimePatterns[4];
+
+} // namespace Velmora
