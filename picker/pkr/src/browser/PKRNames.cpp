@@ -1,5 +1,7 @@
-// The names the picker registers at load, made in this unit's static initialisation and released when
-// the library is unloaded.
+// The names the picker registers, made by the library's first use and released when it is unloaded.
+// Not in static initialisation: that runs before the host has set up its environment (the per-user
+// folder of the atom table and the mutexes), and before the UI runtime's own statics are certain to
+// exist.
 #include "browser/PKRNames.h"
 
 #include "UiRuntime/Messages.h"
@@ -30,7 +32,10 @@ struct LoadTimeNames {
     PKRCategoryTerms terms;
 };
 
-LoadTimeNames g_loadTimeNames;
+LoadTimeNames& Names() {
+    static LoadTimeNames names;
+    return names;
+}
 
 } // namespace
 
@@ -39,19 +44,19 @@ const char16_t* const kPKRIsoDateTimePatterns[4] = {u"YYYY-MM-DDThh:mm:ss.sss",
                                                     u"YYYY-MM-DDThh:mm:ss+00:00"};
 
 const PKRRegisteredNames& PKRGetRegisteredNames() {
-    return g_loadTimeNames.names;
+    return Names().names;
 }
 
 Os::NamedMutex& PKRGetSourceFileMutex() {
-    return g_loadTimeNames.sourceMutex;
+    return Names().sourceMutex;
 }
 
 Os::NamedMutex& PKRGetCacheFileMutex() {
-    return g_loadTimeNames.cacheMutex;
+    return Names().cacheMutex;
 }
 
 const PKRCategoryTerms& PKRGetCategoryTerms() {
-    return g_loadTimeNames.terms;
+    return Names().terms;
 }
 
 } // namespace Velmora

@@ -1,6 +1,6 @@
-// The picker's process-wide names, registered when the library loads: its window messages and
-// clipboard formats (numbers of the user's atom table, so the host and every picker unit agree), the
-// two named mutexes of the disk cache (per user), and the query terms of the integrated media
+// The picker's process-wide names, registered by the library's first use (any of the functions below): its
+// window messages and clipboard formats (numbers of the user's atom table, so the host and every picker unit
+// agree), the two named mutexes of the disk cache (per user), and the query terms of the integrated media
 // database's category nodes.
 #pragma once
 
@@ -28,7 +28,7 @@ struct PKRRegisteredNames {
     uint16_t shellIdList = 0;         // "Shell IDList Array"
 };
 
-// The names as registered at load (0 for one the atom table could not give).
+// The names as registered (0 for one the atom table could not give).
 const PKRRegisteredNames& PKRGetRegisteredNames();
 
 // Held by the disk cache's worker around every job ("Kovo Fotrel sched src FIO mutex").
