@@ -77,8 +77,9 @@ TEST_F(PKRDateTimeTest, NormalisesIntoAZone) {
         EXPECT_EQ(out, c.expected) << (&c - cases);
     }
     std::u16string out = u"kept";
-    for (const char16_t* bad : {u"1969-12-31T23:59:59", u"2037-01-01T00:00:00", u"2005-13-01T00:00:00",
-                                u"2005-03-01T12:00:00+xx:00", u"short", u"05-03-01T12:00:00.000"}) {
+    for (const char16_t* bad :
+         {u"1969-12-31T23:59:59", u"2037-01-01T00:00:00", u"2005-13-01T00:00:00",
+          u"2005-03-01T12:00:00+xx:00", u"2005x03x01T12x00x00x09x00", u"short", u"05-03-01T12:00:00.000"}) {
         EXPECT_FALSE(PKRNormalizeIsoDateTime(bad, 0, out));
     }
     EXPECT_EQ(out, u"kept");

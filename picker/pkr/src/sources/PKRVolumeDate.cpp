@@ -178,7 +178,9 @@ bool PKRNormalizeIsoDateTime(const char16_t* text, double zoneHours, std::u16str
         if (sign == std::u16string::npos) {
             sign = copy.rfind(u'-');
         }
-        copy.insert(sign, u".000");
+        if (sign != std::u16string::npos) {
+            copy.insert(sign, u".000");
+        }
     }
     int64_t time = 0;
     if (!PKRParseIsoDateTime(copy.c_str(), time)) {
