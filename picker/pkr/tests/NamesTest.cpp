@@ -2,6 +2,7 @@
 #include "browser/PKRNames.h"
 
 #include "UiRuntime/Messages.h"
+#include "UiRuntime/Metrics.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@ TEST(PKRNamesTest, TheHostRegistersTheSameNumbers) {
     EXPECT_EQ(names.recorderProxy, RegisterWindowMessageW(u"HBIFThread_RKDBProxy"));
     EXPECT_EQ(names.shellIdList, RegisterClipboardFormatW(u"Shell IDList Array"));
     EXPECT_NE(names.fileContents, 0u);
+    EXPECT_EQ(PKRGetSystemColours().face, GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(PKRGetSystemColours().darkShadow, GetSysColor(COLOR_3DDKSHADOW));
+    EXPECT_FALSE(PKRGetSharedImage(0).IsValid());
 }
 
 TEST(PKRNamesTest, MutexesAreSharedByName) {

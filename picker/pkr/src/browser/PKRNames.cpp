@@ -5,6 +5,9 @@
 #include "browser/PKRNames.h"
 
 #include "UiRuntime/Messages.h"
+#include "UiRuntime/Metrics.h"
+
+#include <algorithm>
 
 namespace Velmora {
 namespace {
@@ -24,12 +27,21 @@ struct LoadTimeNames {
         bool existed = false;
         sourceMutex.Create(u"Kovo Fotrel sched src FIO mutex", false, existed);
         cacheMutex.Create(u"Kovo Fotrel sched cas FIO mutex", false, existed);
+        colours.face = GetSysColor(COLOR_BTNFACE);
+        colours.light = GetSysColor(COLOR_3DLIGHT);
+        colours.highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
+        colours.shadow = GetSysColor(COLOR_BTNSHADOW);
+        colours.darkShadow = GetSysColor(COLOR_3DDKSHADOW);
     }
 
     PKRRegisteredNames names;
     Os::NamedMutex sourceMutex;
     Os::NamedMutex cacheMutex;
     PKRCategoryTerms terms;
+    TCriticalSection diskCacheLock;
+    TCriticalSection databaseNamesLock;
+    PKRSystemColours colours;
+    TImage images[3];
 };
 
 LoadTimeNames& Names() {
@@ -53,6 +65,22 @@ Os::NamedMutex& PKRGetSourceFileMutex() {
 
 Os::NamedMutex& PKRGetCacheFileMutex() {
     return Names().cacheMutex;
+}
+
+TCriticalSection& PKRGetDiskCacheLock() {
+    return Names().diskCacheLock;
+}
+
+TCriticalSection& PKRGetDatabaseNamesLock() {
+    return Names().databaseNamesLock;
+}
+
+const PKRSystemColours& PKRGetSystemColours() {
+    return Names().colours;
+}
+
+TImage& PKRGetSharedImage(int index) {
+    return Names().images[std::clamp(index, 0, 2)];
 }
 
 const PKRCategoryTerms& PKRGetCategoryTerms() {

@@ -1,11 +1,15 @@
-// The picker's process-wide names, registered by the library's first use (any of the functions below): its
-// window messages and clipboard formats (numbers of the user's atom table, so the host and every picker unit
-// agree), the two named mutexes of the disk cache (per user), and the query terms of the integrated media
-// database's category nodes.
+// The picker's process-wide names and load-time state, made by the library's first use (any of the
+// functions below): its window messages and clipboard formats (numbers of the user's atom table, so
+// the host and every picker unit agree), the two named mutexes of the disk cache (per user), the
+// process's locks, the system colours read once, three shared pictures, and the query terms of the
+// integrated media database's category nodes.
 #pragma once
 
 #include "databases/PKRQueryTerm.h"
 
+#include "TBaseU/TCriticalSection.h"
+#include "TBaseU/TImage.h"
+#include "UiRuntime/Handles.h"
 #include "os/NamedMutex.h"
 
 #include <cstdint>
@@ -35,6 +39,25 @@ const PKRRegisteredNames& PKRGetRegisteredNames();
 Os::NamedMutex& PKRGetSourceFileMutex();
 // Created and closed only ("Kovo Fotrel sched cas FIO mutex").
 Os::NamedMutex& PKRGetCacheFileMutex();
+
+// The lock the disk cache directory enters.
+TCriticalSection& PKRGetDiskCacheLock();
+// The lock the databases layer's name functions hold while they run.
+TCriticalSection& PKRGetDatabaseNamesLock();
+
+// The system colours COLOR_BTNFACE, COLOR_3DLIGHT, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW and
+// COLOR_3DDKSHADOW, read once.
+struct PKRSystemColours {
+    COLORREF face = 0;
+    COLORREF light = 0;
+    COLORREF highlight = 0;
+    COLORREF shadow = 0;
+    COLORREF darkShadow = 0;
+};
+const PKRSystemColours& PKRGetSystemColours();
+
+// Three empty pictures that drawing code shares (index 0 to 2); one thread, the UI's.
+TImage& PKRGetSharedImage(int index);
 
 // The terms of the category nodes: "LCDB:000" (the first two joined), "LCDB:300", "LCDB:302",
 // "LCDB:303" and "LCDB:500".
