@@ -96,6 +96,9 @@ TEST_F(PKRPathFileTest, NativePathsAndTests) {
     EXPECT_FALSE(PKRToNativePath(u"E:\\a", native)); // no medium
     EXPECT_FALSE(PKRToNativePath(u"F:\\a", native));
     EXPECT_EQ(PKRFromNativePath(Os::Utf8ToUtf16(dRoot + "/x/y.jpg")), u"D:\\x\\y.jpg");
+    EXPECT_EQ(PKRFromNativePath(u"/nowhere/x"), u"\\nowhere\\x");
+    ASSERT_TRUE(PKRToNativePath(u"\\nowhere\\x", native));
+    EXPECT_EQ(native, "/nowhere/x");
 
     TestSupport::WriteFileBytes(cRoot + "/file.jpg", "x");
     EXPECT_TRUE(PKRPathExists(u"C:\\"));
