@@ -170,6 +170,10 @@ TEST_F(PKRPathFileTest, DeletesPathsOrMovesThemToTheTrash) {
     EXPECT_TRUE(std::filesystem::exists(data + "/Trash/files/recycled.jpg"));
     EXPECT_TRUE(std::filesystem::exists(data + "/Trash/info/recycled.jpg.trashinfo"));
     EXPECT_FALSE(PKRDeletePath(u"C:\\missing", false, true));
+    for (const char16_t* root : {u"C:\\", u"C:", u"d:\\", u"\\"}) {
+        EXPECT_FALSE(PKRDeletePath(root, false, true));
+    }
+    EXPECT_TRUE(std::filesystem::exists(cRoot));
 }
 
 TEST(PKRFillTest, FillsTheRectangleInsideThePicture) {

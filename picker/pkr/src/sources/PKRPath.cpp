@@ -381,6 +381,18 @@ bool PKRDeletePath(const char16_t* path, bool recycle, bool /*quiet*/) {
     if (!std::filesystem::exists(std::filesystem::symlink_status(native, error))) {
         return false;
     }
+    // A drive's root or the file system's is never deleted whole ("C:\", "\").
+    std::filesystem::path doomed = std::filesystem::weakly_canonical(native, error);
+    if (error || doomed == doomed.root_path()) {
+        return false;
+    }
+    for (const Os::DriveEntry& drive : Os::GetDrives()) {
+        std::error_code ignored;
+        if (!drive.mountPoint.empty() &&
+            std::filesystem::weakly_canonical(Os::ToNativePath(drive.mountPoint), ignored) == doomed) {
+            return false;
+        }
+    }
     if (recycle) {
         // The user's trash of the freedesktop layout: the item in files/, its origin in info/.
         const char* data = std::getenv("XDG_DATA_HOME");

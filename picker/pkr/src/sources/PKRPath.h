@@ -72,7 +72,8 @@ void PKRGetTempSubfolder(std::u16string& out, const char16_t* name);
 // PKRGetTempSubfolder, made when missing. Always true.
 bool PKRMakeHiddenSubfolder(std::u16string& out, const char16_t* name);
 // Deletes a file or a folder with everything in it; with `recycle` it is moved to the user's trash
-// instead (the freedesktop trash of $XDG_DATA_HOME). True when it is gone; `quiet` asks for no
+// instead (the freedesktop trash of $XDG_DATA_HOME). A drive's root, or the file system's, is refused.
+// True when it is gone; `quiet` asks for no
 // questions, which are never asked here.
 bool PKRDeletePath(const char16_t* path, bool recycle, bool quiet);
 
