@@ -1,6 +1,7 @@
 // Test drives of the picker's tests: C: and D: stand for scratch folders while a test runs.
 #pragma once
 
+#include "OsDoubles/TestDriveTable.h"
 #include "TestSupport/ScratchFolder.h"
 #include "os/DriveMap.h"
 #include "os/Text.h"
