@@ -21,8 +21,7 @@ HRESULT CoInitializeEx(void* reserved, uint32_t flags) {
     if (reserved != nullptr) {
         return E_INVALIDARG;
     }
-    const int32_t kind =
-        (flags & COINIT_APARTMENTTHREADED) != 0 ? COINIT_APARTMENTTHREADED : COINIT_MULTITHREADED;
+    const int32_t kind = (flags & COINIT_APARTMENTTHREADED) != 0 ? COINIT_APARTMENTTHREADED : COINIT_MULTITHREADED;
     ThreadApartment& apartment = Current();
     if (apartment.entries == 0) {
         apartment.kind = kind;
@@ -36,9 +35,7 @@ HRESULT CoInitializeEx(void* reserved, uint32_t flags) {
     return S_FALSE;
 }
 
-HRESULT CoInitialize(void* reserved) {
-    return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED);
-}
+HRESULT CoInitialize(void* reserved) { return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED); }
 
 void CoUninitialize() {
     ThreadApartment& apartment = Current();
@@ -50,11 +47,7 @@ void CoUninitialize() {
     }
 }
 
-int32_t CurrentApartmentKind() {
-    return Current().kind;
-}
-uint32_t CurrentApartmentEntries() {
-    return Current().entries;
-}
+int32_t CurrentApartmentKind() { return Current().kind; }
+uint32_t CurrentApartmentEntries() { return Current().entries; }
 
 } // namespace Velmora

@@ -8,9 +8,7 @@ namespace Velmora {
 
 namespace {
 
-uint32_t* Header(BSTR text) {
-    return reinterpret_cast<uint32_t*>(text) - 1;
-}
+uint32_t* Header(BSTR text) { return reinterpret_cast<uint32_t*>(text) - 1; }
 
 } // namespace
 
