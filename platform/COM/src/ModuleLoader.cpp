@@ -177,6 +177,23 @@ HRESULT CreateInstanceFromPath(const std::string& path, REFCLSID clsid, IUnknown
     return hr;
 }
 
+HRESULT RegisterServerFromPath(const std::string& path, bool doRegister) {
+    void* handle = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        return E_FAIL;
+    }
+    const bool loadedNow = Modules().Keep(handle);
+    void* entry = dlsym(handle, doRegister ? "DllRegisterServer" : "DllUnregisterServer");
+    if (entry == nullptr) {
+        if (loadedNow) {
+            Modules().Drop(handle);
+        }
+        return E_FAIL;
+    }
+    using RegisterFunction = HRESULT (*)();
+    return reinterpret_cast<RegisterFunction>(entry)();
+}
+
 void ForgetModule(void* handle) {
     Modules().Drop(handle);
 }

@@ -71,4 +71,38 @@ HRESULT CSinkPosition::QueryInterface(IUnknown* owner, IPin* pin, REFIID iid, vo
     return m_pPosition->NonDelegatingQueryInterface(iid, object);
 }
 
+CFileSinkObject::CFileSinkObject(const char16_t* name, IUnknown* outer, HRESULT* hr)
+    : CUnknown(name, outer, hr) {}
+
+CFileSinkObject::~CFileSinkObject() {
+    m_pin.reset();
+    m_filter.reset();
+}
+
+HRESULT CFileSinkObject::NonDelegatingQueryInterface(REFIID iid, void** object) {
+    if (object == nullptr) {
+        return E_POINTER;
+    }
+    *object = nullptr;
+    if (iid == IID_IFileSinkFilter) {
+        return GetInterface(static_cast<IFileSinkFilter*>(this), object);
+    }
+    if (iid == IID_IBaseFilter || iid == IID_IMediaFilter || iid == IID_IPersist) {
+        return m_filter != nullptr ? m_filter->NonDelegatingQueryInterface(iid, object) : E_NOINTERFACE;
+    }
+    if (CSinkPosition::IsPositionInterface(iid)) {
+        return m_pin != nullptr ? m_position.QueryInterface(GetOwner(), m_pin.get(), iid, object)
+                                : E_NOINTERFACE;
+    }
+    return CUnknown::NonDelegatingQueryInterface(iid, object);
+}
+
+HRESULT CFileSinkObject::SetFileName(LPCOLESTR fileName, const AM_MEDIA_TYPE*) {
+    return m_fileName.Set(fileName);
+}
+
+HRESULT CFileSinkObject::GetCurFile(LPOLESTR* fileName, AM_MEDIA_TYPE* mediaType) {
+    return m_fileName.Get(fileName, mediaType);
+}
+
 } // namespace Velmora

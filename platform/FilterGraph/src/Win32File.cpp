@@ -107,7 +107,18 @@ bool Win32File::Create(const std::u16string& path, DWORD access, DWORD, DWORD di
         m_fd = open(native.c_str(), openFlags, 0666);
     }
     if (m_fd < 0) {
-        return Fail(errno);
+        const int error = errno;
+        // Win32 tells a missing folder from a missing file.
+        if (error == ENOENT) {
+            const size_t slash = native.find_last_of('/');
+            struct stat folder {};
+            if (slash != std::string::npos && slash > 0 &&
+                stat(native.substr(0, slash).c_str(), &folder) != 0) {
+                SetLastError(ERROR_PATH_NOT_FOUND);
+                return false;
+            }
+        }
+        return Fail(error);
     }
     SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS)
                      ? ERROR_ALREADY_EXISTS

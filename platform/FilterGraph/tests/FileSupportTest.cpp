@@ -41,6 +41,7 @@ TEST(Win32File, DispositionsAndErrorsAsWin32HasThem) {
         {"create new over a file", folder + "/new", CREATE_NEW, false, ERROR_FILE_EXISTS, nullptr},
         {"open existing, missing", folder + "/missing", OPEN_EXISTING, false, ERROR_FILE_NOT_FOUND, nullptr},
         {"below a file", existing + "/below", CREATE_ALWAYS, false, ERROR_PATH_NOT_FOUND, nullptr},
+        {"in a missing folder", folder + "/missing/new", CREATE_ALWAYS, false, ERROR_PATH_NOT_FOUND, nullptr},
         {"a read-only file", folder + "/readonly", CREATE_ALWAYS, false, ERROR_ACCESS_DENIED, "keep"},
         {"a folder", folder, OPEN_ALWAYS, false, ERROR_ACCESS_DENIED, nullptr},
     };

@@ -44,6 +44,11 @@ COM_API HRESULT CreateInstanceFromPath(const std::string& path, REFCLSID clsid, 
 // again when it fails.
 COM_API HRESULT GetClassObjectFromPath(const std::string& path, REFCLSID clsid, REFIID iid, void** object);
 
+// Loads the server library at `path` as CreateInstanceFromPath does (and keeps it) and calls its
+// exported "DllRegisterServer" (or "DllUnregisterServer"), as regsvr32 does: E_FAIL when the library
+// cannot be loaded or has no such entry point, else the entry point's answer.
+COM_API HRESULT RegisterServerFromPath(const std::string& path, bool doRegister);
+
 // When `handle` (a dlopen handle) is in the cache: unloads it once and removes it. Nothing otherwise.
 COM_API void ForgetModule(void* handle);
 

@@ -58,12 +58,12 @@ public:
     ~Win32File();
 
     // Opens `path` as CreateFileW does with `access` (GENERIC_READ, GENERIC_WRITE), `disposition`
-    // and `flags`. CREATE_ALWAYS and OPEN_ALWAYS leave ERROR_ALREADY_EXISTS as the last error when
-    // the file was there. Writing to a file whose owner write bit is clear is refused
-    // (ERROR_ACCESS_DENIED), as for a read-only file on Win32, whoever runs. POSIX files have no share
-    // modes: `share` is accepted and not enforced. FILE_FLAG_NO_BUFFERING asks for O_DIRECT and falls
-    // back to buffered writes where the file system refuses it (DirectIo tells which). A file already
-    // open is closed first.
+    // and `flags`; a missing folder is ERROR_PATH_NOT_FOUND, a missing file ERROR_FILE_NOT_FOUND.
+    // CREATE_ALWAYS and OPEN_ALWAYS leave ERROR_ALREADY_EXISTS as the last error when the file was
+    // there. Writing to a file whose owner write bit is clear is refused (ERROR_ACCESS_DENIED), as for
+    // a read-only file on Win32, whoever runs. POSIX files have no share modes: `share` is accepted and
+    // not enforced. FILE_FLAG_NO_BUFFERING asks for O_DIRECT and falls back to buffered writes where
+    // the file system refuses it (DirectIo tells which). A file already open is closed first.
     bool Create(const std::u16string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags);
     bool IsOpen() const { return m_fd >= 0; }
     // Writes every byte (short writes are continued); `written` gets what was written.

@@ -5,6 +5,7 @@
 #include "FilterGraph/Uuids.h"
 
 #include <chrono>
+#include <utility>
 
 namespace Velmora {
 
@@ -55,6 +56,43 @@ bool TestGraph::WaitFor(LONG code, GraphEvent& event, LONG timeoutMs, std::vecto
             skipped->push_back(event);
         }
     }
+}
+
+SinkGraph::SinkGraph(ComPtr<IBaseFilter> sinkFilter, const AM_MEDIA_TYPE& type)
+    : sink(std::move(sinkFilter)) {
+    if (!graph.ok() || !sink) {
+        return;
+    }
+    m_made = CreatePushSource(type, source.Out());
+    if (SUCCEEDED(m_made)) {
+        push = source.As<IPushSource>(IID_IPushSource);
+        m_made = graph.Add(source.get(), u"Push source");
+    }
+    if (SUCCEEDED(m_made)) {
+        m_made = graph.Add(sink.get(), u"Sink");
+    }
+    if (SUCCEEDED(m_made)) {
+        m_made = graph.Connect(source.get(), sink.get());
+    }
+}
+
+HRESULT SinkGraph::Deliver(const void* data, size_t length) {
+    return push->Deliver(static_cast<const BYTE*>(data), static_cast<LONG>(length), 0, 0, PUSH_NO_TIMES);
+}
+
+HRESULT SinkGraph::SetFileName(const std::u16string& name) {
+    ComPtr<IFileSinkFilter> files = sink.As<IFileSinkFilter>(IID_IFileSinkFilter);
+    return files ? files->SetFileName(name.c_str(), nullptr) : E_NOINTERFACE;
+}
+
+HRESULT SinkGraph::EndAndStop() {
+    HRESULT hr = push->DeliverEndOfStream();
+    GraphEvent event{};
+    if (SUCCEEDED(hr) && !graph.WaitFor(EC_COMPLETE, event)) {
+        hr = E_FAIL;
+    }
+    const HRESULT stopped = graph.Stop();
+    return FAILED(hr) ? hr : stopped;
 }
 
 AM_MEDIA_TYPE SimpleMediaType(const GUID& major, const GUID& sub, ULONG sampleSize) {

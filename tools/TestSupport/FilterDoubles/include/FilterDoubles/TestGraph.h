@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FilterDoubles/ComPtr.h"
+#include "FilterDoubles/TestFilters.h"
 #include "FilterGraph/Interfaces.h"
 
 #include <string>
@@ -47,6 +48,31 @@ private:
     ComPtr<IGraphBuilder> m_graph;
     ComPtr<IMediaControl> m_control;
     ComPtr<IMediaEventEx> m_events;
+};
+
+// A push source of `type` whose "Output" is connected to the "Input" of `sink`, in a new graph: how the
+// tests of the sink filters run them.
+class SinkGraph {
+public:
+    SinkGraph(ComPtr<IBaseFilter> sink, const AM_MEDIA_TYPE& type);
+
+    // S_OK when the source was made, added and connected, else the failure.
+    HRESULT Made() const { return m_made; }
+    // One sample without times; the downstream Receive's answer.
+    HRESULT Deliver(const void* data, size_t length);
+    HRESULT Deliver(const std::string& bytes) { return Deliver(bytes.data(), bytes.size()); }
+    // The sink's IFileSinkFilter::SetFileName.
+    HRESULT SetFileName(const std::u16string& name);
+    // End of stream, the graph's completion (E_FAIL when none came within 5 s), then Stop.
+    HRESULT EndAndStop();
+
+    TestGraph graph;
+    ComPtr<IBaseFilter> source;
+    ComPtr<IBaseFilter> sink;
+    ComPtr<IPushSource> push;
+
+private:
+    HRESULT m_made = E_FAIL;
 };
 
 // A media type of `major` and `sub` with no format block.
