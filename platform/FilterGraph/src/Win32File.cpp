@@ -140,6 +140,15 @@ bool Win32File::Write(const void* data, DWORD length, DWORD* written) {
         if (n < 0 && errno == EINTR) {
             continue;
         }
+        // An unbuffered write the file system cannot take (a length or address off its block size)
+        // goes on buffered, as the sector multiples the caller keeps make the same file.
+        if (n < 0 && errno == EINVAL && m_direct) {
+            const int status = fcntl(m_fd, F_GETFL);
+            if (status != -1 && fcntl(m_fd, F_SETFL, status & ~O_DIRECT) == 0) {
+                m_direct = false;
+                continue;
+            }
+        }
         if (n <= 0) {
             if (written != nullptr) {
                 *written = done;

@@ -1,5 +1,6 @@
 // Win32-style files and the sinks' file name rule.
 #include "FilterGraph/SinkSupport.h"
+#include "FilterGraph/VolumeSpace.h"
 #include "FilterGraph/Win32File.h"
 #include "COM/TaskMemory.h"
 #include "os/File.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace Velmora {
@@ -79,6 +81,36 @@ TEST(Win32File, WritesSeeksAndCutsAtThePosition) {
     EXPECT_EQ(ReadFileBytes(path), "sHort");
     EXPECT_FALSE(file.Write("x", 1, nullptr));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST(Win32File, UnbufferedWritesOfAnyLengthReachTheFile) {
+    const std::string path = MakeScratchFolder("win32file-direct") + "/raw";
+    Win32File file;
+    ASSERT_TRUE(file.Create(Wide(path), GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW, FILE_FLAG_NO_BUFFERING));
+    // Whether or not the file system took O_DIRECT, a length off its block size is written.
+    alignas(4096) static char block[8192];
+    std::memset(block, 'd', sizeof block);
+    DWORD written = 0;
+    ASSERT_TRUE(file.Write(block, 4096, &written));
+    ASSERT_TRUE(file.Write(block, 100, &written));
+    EXPECT_EQ(written, 100u);
+    file.Close();
+    EXPECT_EQ(ReadFileBytes(path), std::string(4196, 'd'));
+}
+
+TEST(VolumeSpace, AnswersTheFileSystemsOrTheTestsSectorSizeAndFreeSpace) {
+    const std::string folder = MakeScratchFolder("volume-space");
+    DWORD sector = 0;
+    ASSERT_TRUE(GetVolumeSectorSize(Wide(folder + "/not-yet/file.dv"), sector));
+    EXPECT_GT(sector, 0u);
+    EXPECT_EQ(sector & (sector - 1), 0u);
+    SetTestSectorSize(2048);
+    EXPECT_TRUE(GetVolumeSectorSize(Wide(folder), sector));
+    EXPECT_EQ(sector, 2048u);
+    SetTestSectorSize(0);
+    EXPECT_FALSE(GetVolumeSectorSize(u"", sector));
+    uint64_t freeBytes = 0;
+    EXPECT_TRUE(GetVolumeFreeBytes(Wide(folder), freeBytes));
 }
 
 TEST(Win32File, AFullDiskIsErrorDiskFull) {

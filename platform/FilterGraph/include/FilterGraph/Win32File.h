@@ -63,7 +63,8 @@ public:
     // there. Writing to a file whose owner write bit is clear is refused (ERROR_ACCESS_DENIED), as for
     // a read-only file on Win32, whoever runs. POSIX files have no share modes: `share` is accepted and
     // not enforced. FILE_FLAG_NO_BUFFERING asks for O_DIRECT and falls back to buffered writes where
-    // the file system refuses it (DirectIo tells which). A file already open is closed first.
+    // the file system refuses it (DirectIo tells which), or refuses a write (a length or an address
+    // that is not a multiple of its block size). A file already open is closed first.
     bool Create(const std::u16string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags);
     bool IsOpen() const { return m_fd >= 0; }
     // Writes every byte (short writes are continued); `written` gets what was written.

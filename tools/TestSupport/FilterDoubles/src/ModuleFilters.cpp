@@ -15,7 +15,7 @@ ComPtr<IBaseFilter> FilterFromModule(const std::string& path, REFCLSID clsid) {
 
 namespace {
 
-std::string PinProblem(const RegisteredFilter& registration) {
+std::string PinProblem(const RegisteredFilter& registration, REFGUID major, REFGUID subtype) {
     if (registration.pins.size() != 1) {
         return "not one pin";
     }
@@ -24,16 +24,17 @@ std::string PinProblem(const RegisteredFilter& registration) {
         pin.connectsToFilter != GUID_NULL || pin.connectsToPin != u"Output") {
         return "the pin is not the sink's input pin";
     }
-    if (pin.mediaTypes.size() != 1 || pin.mediaTypes[0].first != GUID_NULL ||
-        pin.mediaTypes[0].second != GUID_NULL) {
-        return "the pin's type is not GUID_NULL/GUID_NULL";
+    if (pin.mediaTypes.size() != 1 || pin.mediaTypes[0].first != major ||
+        pin.mediaTypes[0].second != subtype) {
+        return "the pin's type is another";
     }
     return {};
 }
 
 } // namespace
 
-std::string SinkRegistrationProblem(const std::string& path, REFCLSID clsid, const std::u16string& name) {
+std::string SinkRegistrationProblem(const std::string& path, REFCLSID clsid, const std::u16string& name,
+                                    REFGUID major, REFGUID subtype) {
     if (RegisterServerFromPath(path, true) != S_OK) {
         return "DllRegisterServer failed";
     }
@@ -46,7 +47,7 @@ std::string SinkRegistrationProblem(const std::string& path, REFCLSID clsid, con
     } else if (registration.merit != MERIT_DO_NOT_USE) {
         problem = "another merit";
     } else {
-        problem = PinProblem(registration);
+        problem = PinProblem(registration, major, subtype);
     }
     ComPtr<IUnknown> object;
     if (problem.empty() &&

@@ -14,8 +14,10 @@ ComPtr<IBaseFilter> FilterFromModule(const std::string& path, REFCLSID clsid);
 // Registers the sink library at `path` (its DllRegisterServer), checks what it wrote and unregisters it
 // again. Answers what is wrong, or an empty text when: the registration names `clsid` as `name` with
 // merit MERIT_DO_NOT_USE and one pin "Input" (an input, not rendered, exactly one, connecting to
-// "Output", one type of GUID_NULL major type and subtype); CoCreateInstance makes the class while it
-// is registered and answers REGDB_E_CLASSNOTREG after DllUnregisterServer; and the registration is gone.
-std::string SinkRegistrationProblem(const std::string& path, REFCLSID clsid, const std::u16string& name);
+// "Output", one type of `major` type and `subtype`, GUID_NULL for both unless given); CoCreateInstance
+// makes the class while it is registered and answers REGDB_E_CLASSNOTREG after DllUnregisterServer;
+// and the registration is gone.
+std::string SinkRegistrationProblem(const std::string& path, REFCLSID clsid, const std::u16string& name,
+                                    REFGUID major = GUID_NULL, REFGUID subtype = GUID_NULL);
 
 } // namespace Velmora
