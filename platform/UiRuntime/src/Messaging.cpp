@@ -1,9 +1,14 @@
 // Posting, sending, the pump in Win32's order, dispatching, queue states and message waits.
 #include "UiRuntime/Messages.h"
 
+#include "InputQueue.h"
 #include "Payloads.h"
+#include "ProcessLink.h"
+#include "Runtime.h"
 #include "ThreadQueue.h"
 #include "WindowTree.h"
+
+#include "UiRuntime/Hooks.h"
 
 #include "os/Clock.h"
 
@@ -53,6 +58,7 @@ DWORD TimerBound(DWORD wait, uint64_t nextDue) {
 // The queue input of `mask` that a wait reports: new input, or any with `available`. A pending send
 // always counts: it must be handled whoever looked at the queue last.
 bool HasInput(ThreadQueue& queue, UINT mask, bool available, uint64_t& nextDue) {
+    LookAtSystem();
     std::lock_guard<std::mutex> guard(queue.lock);
     UINT bits = queue.CurrentBits(Os::MonotonicMilliseconds());
     UINT relevant = available ? bits : ((bits & queue.changed) | (bits & QS_SENDMESSAGE));
@@ -60,48 +66,39 @@ bool HasInput(ThreadQueue& queue, UINT mask, bool available, uint64_t& nextDue) 
     return (relevant & mask) != 0;
 }
 
-// Waits until the queue has input of `mask`; false when the time-out ended first.
+// A driver of the UI thread's loops is asked again at least this often (wall time) while a loop waits.
+constexpr DWORD kDriverSliceMs = 50;
+
+// Waits until the queue has input of `mask`; false when the time-out ended first. An idle loop lets
+// the thread's driver act first.
 bool WaitForInput(ThreadQueue& queue, UINT mask, DWORD timeoutMs, bool available) {
     bool forever = timeoutMs == INFINITE;
     SteadyClock::time_point deadline =
         SteadyClock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
+    bool driven = HasDriver() && timeoutMs != 0;
+    bool again = false;
     for (;;) {
         uint64_t nextDue = UINT64_MAX;
         if (HasInput(queue, mask, available, nextDue)) {
             return true;
         }
+        if (driven) {
+            if (DriveIdle(again)) {
+                again = false;
+                continue;
+            }
+            again = true;
+        }
         DWORD left = Remaining(forever, deadline);
         if (left == 0) {
             return false;
         }
-        queue.wake.Wait(TimerBound(left, nextDue));
+        DWORD wait = std::min(TimerBound(left, nextDue), SystemWaitBound());
+        queue.wake.Wait(driven ? std::min(wait, kDriverSliceMs) : wait);
     }
 }
 
-// What a pump looks for: a window and its descendants (or thread messages only), a range.
-struct Filter {
-    bool any = true;
-    bool threadOnly = false;
-    std::vector<uint32_t> family;
-    UINT first = 0;
-    UINT last = 0;
-
-    bool InRange(UINT message) const {
-        return (first == 0 && last == 0) || (message >= first && message <= last);
-    }
-    bool Matches(HWND window, UINT message) const {
-        if (!InRange(message)) {
-            return false;
-        }
-        if (any) {
-            return true;
-        }
-        if (threadOnly) {
-            return !window;
-        }
-        return std::find(family.begin(), family.end(), window.Value()) != family.end();
-    }
-};
+using Filter = MessageFilter;
 
 void AddFamily(const Window& window, std::vector<uint32_t>& family) {
     family.push_back(window.handle);
@@ -191,12 +188,14 @@ bool TakeTimer(ThreadQueue& queue, const Filter& filter, bool remove, MSG& out) 
 
 // One look at the queue in Win32's order; sends are handled first, inside the call.
 bool Retrieve(ThreadQueue& queue, const Filter& filter, UINT flags, MSG& out) {
+    LookAtSystem();
     ServeSends(queue);
     bool remove = (flags & PM_REMOVE) != 0;
     UINT kinds = flags >> 16;
     if (kinds == 0) {
         kinds = QS_ALLINPUT | QS_ALLPOSTMESSAGE;
     }
+    CheckHover(queue);
     if (remove && !queue.undispatched.empty()) {
         // Payloads taken earlier and never dispatched: the queue moved past them.
         DropPayloads(std::exchange(queue.undispatched, {}));
@@ -214,9 +213,9 @@ bool Retrieve(ThreadQueue& queue, const Filter& filter, UINT flags, MSG& out) {
                 return true;
             }
         }
-        if ((kinds & QS_INPUT) && TakeFrom(queue.input, queue, filter, remove, out)) {
-            return true;
-        }
+    }
+    if ((kinds & QS_INPUT) && TakeInput(queue, filter, remove, out)) {
+        return true;
     }
     if ((kinds & QS_PAINT) && queue.paintCount > 0 && FindPaint(queue, filter, out)) {
         return true;
@@ -254,7 +253,9 @@ public:
     Serving& operator=(const Serving&) = delete;
     void Run() {
         std::shared_ptr<Window> window = FindLiveWindow(m_sent->window);
-        if (window && window->queue.get() == &m_queue) {
+        if (window && window->queue.get() == &m_queue && m_sent->task) {
+            m_result = m_sent->task();
+        } else if (window && window->queue.get() == &m_queue) {
             m_result = CallProcedure(*window, m_sent->message, m_sent->wParam, m_sent->lParam);
         }
     }
@@ -268,8 +269,11 @@ private:
 // Sends to a window: a call on its own thread, else a wait for its thread. `notify` waits for
 // nothing. False with the error set.
 bool Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, DWORD timeoutMs, bool notify,
-          LRESULT& result) {
+          LRESULT& result, std::function<LRESULT()> task = {}) {
     result = 0;
+    if (IsRemoteWindow(hwnd) && !task) {
+        return Remote::Send(hwnd, message, wParam, lParam, flags, timeoutMs, result);
+    }
     std::shared_ptr<Window> window = LookUpWindow(hwnd, Access::AnyThread);
     if (!window) {
         return false;
@@ -278,7 +282,7 @@ bool Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, DWO
         return true; // the roots answer nothing
     }
     if (IsOwnThread(*window)) {
-        result = CallProcedure(*window, message, wParam, lParam);
+        result = task ? task() : CallProcedure(*window, message, wParam, lParam);
         return true;
     }
     ThreadQueue& target = *window->queue;
@@ -287,6 +291,7 @@ bool Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, DWO
     sent->message = message;
     sent->wParam = wParam;
     sent->lParam = lParam;
+    sent->task = std::move(task);
     std::shared_ptr<ThreadQueue> self = CurrentQueue();
     sent->sender = notify ? nullptr : self;
     {
@@ -333,6 +338,13 @@ bool Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, DWO
     }
 }
 
+// WH_GETMESSAGE sees (and may change) each message a pump hands out.
+void HandOut(MSG& message, UINT removal) {
+    if (HasHooks(WH_GETMESSAGE)) {
+        CallHooks(WH_GETMESSAGE, HC_ACTION, removal, reinterpret_cast<LPARAM>(&message));
+    }
+}
+
 template <typename Each> void ForEachTopLevel(Each each) {
     std::vector<HWND> windows;
     {
@@ -354,6 +366,10 @@ LRESULT CallProcedure(Window& window, UINT message, WPARAM wParam, LPARAM lParam
     return procedure ? procedure(HandleOf(window), message, wParam, lParam) : 0;
 }
 
+bool RunOnThreadOf(HWND window, std::function<LRESULT()> task, DWORD timeoutMs, LRESULT& result) {
+    return Send(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, false, result, std::move(task));
+}
+
 void ServeSends(ThreadQueue& queue) {
     for (;;) {
         std::shared_ptr<SentMessage> sent;
@@ -372,6 +388,13 @@ void ServeSends(ThreadQueue& queue) {
 }
 
 bool PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, uint64_t payload) {
+    if (IsRemoteWindow(hwnd)) {
+        if (payload) {
+            SetLastError(ERROR_ACCESS_DENIED); // a payload lives in this process only
+            return false;
+        }
+        return Remote::Post(hwnd, message, wParam, lParam) != 0;
+    }
     WindowSystem& system = Windows();
     // Under the tree lock: a window being destroyed either refuses the post or drops it with its
     // other messages.
@@ -537,6 +560,7 @@ BOOL GetMessageW(MSG* message, HWND filter, UINT first, UINT last) {
     std::shared_ptr<ThreadQueue> queue = Ui::CurrentQueue();
     for (;;) {
         if (Ui::Retrieve(*queue, lookFor, PM_REMOVE, *message)) {
+            Ui::HandOut(*message, PM_REMOVE);
             queue->last = *message;
             return message->message == WM_QUIT ? FALSE : TRUE;
         }
@@ -557,14 +581,11 @@ BOOL PeekMessageW(MSG* message, HWND filter, UINT first, UINT last, UINT flags) 
     if (!Ui::Retrieve(*queue, lookFor, flags, *message)) {
         return FALSE;
     }
+    Ui::HandOut(*message, flags & PM_REMOVE);
     if (flags & PM_REMOVE) {
         queue->last = *message;
     }
     return TRUE;
-}
-
-BOOL TranslateMessage(const MSG*) {
-    return FALSE;
 }
 
 LRESULT DispatchMessageW(const MSG* message) {
@@ -653,13 +674,30 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD time
     bool forever = timeoutMs == INFINITE;
     Ui::SteadyClock::time_point deadline =
         Ui::SteadyClock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
+    bool driven = Ui::HasDriver() && timeoutMs != 0;
+    bool again = false;
     for (;;) {
         uint64_t nextDue = UINT64_MAX;
         if (Ui::HasInput(*queue, wakeMask, available, nextDue)) {
             return WAIT_OBJECT_0 + count;
         }
+        if (driven && count > 0) {
+            DWORD set = Os::WaitForHandlesOrEvent(count, handles, nullptr, 0);
+            if (set == WAIT_FAILED || set < WAIT_OBJECT_0 + count) {
+                return set; // a handle is set: the loop is not idle
+            }
+        }
+        if (driven) {
+            if (Ui::DriveIdle(again)) {
+                again = false;
+                continue;
+            }
+            again = true;
+        }
         DWORD left = Ui::Remaining(forever, deadline);
-        DWORD result = Os::WaitForHandlesOrEvent(count, handles, &queue->wake, Ui::TimerBound(left, nextDue));
+        DWORD wait = std::min(Ui::TimerBound(left, nextDue), Ui::SystemWaitBound());
+        DWORD result = Os::WaitForHandlesOrEvent(count, handles, &queue->wake,
+                                                 driven ? std::min(wait, Ui::kDriverSliceMs) : wait);
         if (result == WAIT_FAILED || result < WAIT_OBJECT_0 + count) {
             return result;
         }

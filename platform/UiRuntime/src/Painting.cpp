@@ -35,13 +35,6 @@ RECT ToRect(const cairo_rectangle_int_t& box) {
     return RECT{box.x, box.y, box.x + box.width, box.y + box.height};
 }
 
-int RegionKind(const cairo_region_t* region) {
-    if (cairo_region_is_empty(region)) {
-        return NULLREGION;
-    }
-    return cairo_region_num_rectangles(region) == 1 ? SIMPLEREGION : COMPLEXREGION;
-}
-
 bool HasUpdate(const Window& window) {
     return window.update && !cairo_region_is_empty(window.update);
 }
@@ -83,7 +76,8 @@ void EraseIfDue(Window& window) {
     }
     std::shared_ptr<Dc> context = FindDc(dc);
     if (context && window.update) {
-        cairo_region_intersect(context->clip, window.update);
+        cairo_region_intersect(context->system, window.update);
+        context->UpdateClip();
     }
     SendMessageW(handle, WM_ERASEBKGND, dc.Value(), 0);
     ReleaseDC(handle, dc);
@@ -165,6 +159,21 @@ void Redraw(Window& window, const RECT* rect, UINT flags) {
     } else if (flags & RDW_ERASENOW) {
         PaintFrameIfDue(window);
         EraseIfDue(window);
+    }
+}
+
+// Redraw over a region's rectangles, the immediate parts once at the end.
+void RedrawRegion(Window& window, const cairo_region_t* region, UINT flags) {
+    UINT now = flags & (RDW_UPDATENOW | RDW_ERASENOW);
+    for (int i = 0; i < cairo_region_num_rectangles(region); ++i) {
+        cairo_rectangle_int_t box;
+        cairo_region_get_rectangle(region, i, &box);
+        RECT rect = ToRect(box);
+        Redraw(window, &rect, flags & ~now);
+    }
+    if (now) {
+        RECT none{0, 0, 0, 0};
+        Redraw(window, &none, now | (flags & (RDW_ALLCHILDREN | RDW_NOCHILDREN)));
     }
 }
 
@@ -313,7 +322,8 @@ HDC BeginPaint(HWND handle, PAINTSTRUCT* paint) {
         cairo_region_destroy(region);
         return nullptr;
     }
-    cairo_region_intersect(context->clip, region);
+    cairo_region_intersect(context->system, region);
+    context->UpdateClip();
     cairo_rectangle_int_t extents;
     cairo_region_get_extents(context->clip, &extents);
     cairo_region_destroy(region);
@@ -393,26 +403,61 @@ BOOL UpdateWindow(HWND handle) {
 }
 
 BOOL RedrawWindow(HWND handle, const RECT* rect, HRGN region, UINT flags) {
-    if (region) {
+    std::shared_ptr<Ui::Region> shape = region ? Ui::FindRegion(region) : nullptr;
+    if (region && !shape) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    auto redraw = [&](Window& window) {
+        if (shape) {
+            Ui::RedrawRegion(window, shape->region, flags);
+        } else {
+            Ui::Redraw(window, rect, flags);
+        }
+    };
     if (!handle) {
-        Ui::ForOwnTopLevel([&](Window& window) { Ui::Redraw(window, rect, flags); });
+        Ui::ForOwnTopLevel(redraw);
         return TRUE;
     }
     std::shared_ptr<Window> window = Ui::LookUpWindow(handle, Ui::Access::OwnThread);
     if (!window) {
         return FALSE;
     }
-    Ui::Redraw(*window, rect, flags);
+    redraw(*window);
     return TRUE;
+}
+
+BOOL InvalidateRgn(HWND handle, HRGN region, BOOL erase) {
+    return RedrawWindow(handle, nullptr, region, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+}
+
+BOOL ValidateRgn(HWND handle, HRGN region) {
+    if (!region) {
+        return ValidateRect(handle, nullptr);
+    }
+    return RedrawWindow(handle, nullptr, region, RDW_VALIDATE | RDW_NOCHILDREN);
+}
+
+int GetUpdateRgn(HWND handle, HRGN region, BOOL erase) {
+    std::shared_ptr<Window> window = Ui::LookUpWindow(handle, Ui::Access::OwnThread);
+    std::shared_ptr<Ui::Region> found = Ui::FindRegion(region);
+    if (!window || !found) {
+        return ERROR;
+    }
+    cairo_region_destroy(found->region);
+    found->region = window->update ? cairo_region_copy(window->update) : cairo_region_create();
+    if (erase && Ui::HasUpdate(*window)) {
+        Ui::PaintFrameIfDue(*window);
+        Ui::EraseIfDue(*window);
+    }
+    return Ui::RegionKind(found->region);
 }
 
 int ScrollWindowEx(HWND handle, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN updateRegion,
                    RECT* updated, UINT flags) {
     std::shared_ptr<Window> window = Ui::LookUpWindow(handle, Ui::Access::OwnThread);
-    if (!window || updateRegion) {
+    std::shared_ptr<Ui::Region> receiver = updateRegion ? Ui::FindRegion(updateRegion) : nullptr;
+    if (!window || (updateRegion && !receiver)) {
         if (window) {
             SetLastError(ERROR_INVALID_PARAMETER);
         }
@@ -464,6 +509,10 @@ int ScrollWindowEx(HWND handle, int dx, int dy, const RECT* scroll, const RECT* 
     cairo_region_get_extents(uncovered, &extents);
     if (updated) {
         *updated = Ui::ToRect(extents);
+    }
+    if (receiver) {
+        cairo_region_destroy(receiver->region);
+        receiver->region = cairo_region_copy(uncovered);
     }
     int kind = Ui::RegionKind(uncovered);
     cairo_region_destroy(uncovered);

@@ -46,15 +46,13 @@ void CloseQueue(const std::shared_ptr<ThreadQueue>& queue) {
             }
         }
         queue->sends.clear();
-        for (const auto* list : {&queue->posted, &queue->input}) {
-            for (const PostedMessage& posted : *list) {
-                if (posted.payload) {
-                    payloads.push_back(posted.payload);
-                }
+        for (const PostedMessage& posted : queue->posted) {
+            if (posted.payload) {
+                payloads.push_back(posted.payload);
             }
         }
         queue->posted.clear();
-        queue->input.clear();
+        queue->raw.clear();
         queue->timers.clear();
     }
     for (auto& sender : senders) {
@@ -103,14 +101,17 @@ UINT ThreadQueue::CurrentBits(uint64_t now) {
     if (!posted.empty() || quit) {
         bits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
     }
-    for (const PostedMessage& entry : input) {
-        UINT message = entry.msg.message;
-        if (message >= WM_KEYFIRST && message <= WM_KEYLAST) {
+    for (const RawInput& event : raw) {
+        switch (event.kind) {
+        case RawInput::Kind::Key:
             bits |= QS_KEY;
-        } else if (message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE) {
+            break;
+        case RawInput::Kind::Move:
             bits |= QS_MOUSEMOVE;
-        } else {
+            break;
+        default:
             bits |= QS_MOUSEBUTTON;
+            break;
         }
     }
     if (paintCount > 0) {
@@ -130,29 +131,40 @@ UINT ThreadQueue::CurrentBits(uint64_t now) {
 
 void ThreadQueue::Forget(uint32_t window, std::vector<uint64_t>& payloads) {
     std::lock_guard<std::mutex> guard(lock);
-    for (auto* list : {&posted, &input}) {
-        for (auto at = list->begin(); at != list->end();) {
-            if (at->msg.hwnd.Value() != window) {
-                ++at;
-                continue;
-            }
-            if (at->payload) {
-                payloads.push_back(at->payload);
-            }
-            at = list->erase(at);
+    for (auto at = posted.begin(); at != posted.end();) {
+        if (at->msg.hwnd.Value() != window) {
+            ++at;
+            continue;
         }
+        if (at->payload) {
+            payloads.push_back(at->payload);
+        }
+        at = posted.erase(at);
     }
     std::erase_if(timers, [&](const Timer& timer) { return timer.window == window; });
 }
 
 uint64_t ThreadQueue::NextTimerDue() const {
-    uint64_t next = UINT64_MAX;
+    uint64_t next = input.hoverDue;
     for (const Timer& timer : timers) {
         if (!timer.announced) {
             next = std::min(next, timer.due);
         }
     }
     return next;
+}
+
+bool MessageFilter::Matches(HWND window, UINT message) const {
+    if (!InRange(message)) {
+        return false;
+    }
+    if (any) {
+        return true;
+    }
+    if (threadOnly) {
+        return !window;
+    }
+    return std::find(family.begin(), family.end(), window.Value()) != family.end();
 }
 
 } // namespace Velmora::Ui

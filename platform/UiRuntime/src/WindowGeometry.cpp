@@ -2,7 +2,9 @@
 // maximising, placements, rectangles and coordinate mapping, enabling.
 #include "UiRuntime/Window.h"
 
+#include "InputQueue.h"
 #include "PaintState.h"
+#include "ProcessLink.h"
 #include "WindowTree.h"
 
 #include "UiRuntime/Messages.h"
@@ -40,8 +42,14 @@ void Reorder(const std::shared_ptr<Window>& window, HWND insertAfter) {
         return;
     }
     siblings.erase(self);
+    if (insertAfter == HWND_TOPMOST) {
+        window->exStyle |= WS_EX_TOPMOST;
+    } else if (insertAfter == HWND_NOTOPMOST) {
+        window->exStyle &= ~WS_EX_TOPMOST;
+    }
     if (insertAfter == HWND_BOTTOM) {
         siblings.push_back(window);
+        Ui::KeepTopmostFirst(*parent);
         return;
     }
     auto after = std::find_if(siblings.begin(), siblings.end(),
@@ -52,6 +60,7 @@ void Reorder(const std::shared_ptr<Window>& window, HWND insertAfter) {
     } else {
         siblings.insert(after + 1, window);
     }
+    Ui::KeepTopmostFirst(*parent);
 }
 
 // The client rectangle inside `rect` (both in parent coordinates), kept within it, relative to it.
@@ -149,6 +158,9 @@ void Apply(const std::shared_ptr<Window>& window, WINDOWPOS position) {
         position.flags |= SWP_NOCLIENTMOVE;
     }
     SendMessageW(handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+    if (wasVisible && !visible && !window->destroyed) {
+        Ui::WindowHidden(window);
+    }
 }
 
 BOOL Position(HWND handle, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
@@ -177,6 +189,10 @@ BOOL Position(HWND handle, HWND insertAfter, int x, int y, int width, int height
         }
     }
     Apply(window, position);
+    if (!(position.flags & SWP_NOACTIVATE) && !window->destroyed && !(window->style & WS_CHILD) &&
+        Ui::CanActivate(*window)) {
+        Ui::Activate(window, WA_ACTIVE);
+    }
     return TRUE;
 }
 
@@ -260,10 +276,20 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) 
 }
 
 BOOL BringWindowToTop(HWND window) {
+    if (Ui::IsRemoteWindow(window)) {
+        return Ui::Remote::BringWindowToTop(window);
+    }
     return SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
+BOOL OpenIcon(HWND window) {
+    return ShowWindow(window, SW_RESTORE);
+}
+
 BOOL ShowWindow(HWND handle, int command) {
+    if (Ui::IsRemoteWindow(handle)) {
+        return Ui::Remote::ShowWindow(handle, command);
+    }
     std::shared_ptr<Window> window = Ui::LookUpWindow(handle, Ui::Access::OwnThread);
     if (!window || window->root) {
         return FALSE;
@@ -288,6 +314,9 @@ BOOL ShowWindow(HWND handle, int command) {
     case SW_FORCEMINIMIZE:
         announce(true);
         Minimise(window, command == SW_SHOWMINIMIZED);
+        if (command != SW_SHOWMINIMIZED && !window->destroyed) {
+            Ui::PassActivationOn(window); // the next window takes over
+        }
         break;
     case SW_SHOWMAXIMIZED:
         announce(true);
@@ -329,6 +358,9 @@ BOOL IsWindowVisible(HWND handle) {
 }
 
 BOOL IsIconic(HWND handle) {
+    if (Ui::IsRemoteWindow(handle)) {
+        return Ui::Remote::IsIconic(handle);
+    }
     std::shared_ptr<Window> window = Ui::FindLiveWindow(handle.Value());
     return window && Iconic(*window) ? TRUE : FALSE;
 }
@@ -352,9 +384,15 @@ BOOL EnableWindow(HWND handle, BOOL enable) {
     if (wasDisabled == !enable) {
         return wasDisabled ? TRUE : FALSE;
     }
+    if (!enable) {
+        SendMessageW(handle, WM_CANCELMODE, 0, 0);
+    }
     {
         std::lock_guard<std::mutex> guard(Ui::Windows().lock);
         window->style = enable ? (window->style & ~WS_DISABLED) : (window->style | WS_DISABLED);
+    }
+    if (!enable) {
+        Ui::WindowDisabled(window);
     }
     SendMessageW(handle, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled ? TRUE : FALSE;

@@ -1,8 +1,11 @@
 // Creating and destroying windows, with Win32's messages in Win32's order.
 #include "UiRuntime/Window.h"
 
+#include "ClipboardState.h"
+#include "InputQueue.h"
 #include "PaintState.h"
 #include "Payloads.h"
+#include "ProcessLink.h"
 #include "Runtime.h"
 #include "ThreadQueue.h"
 #include "WindowTree.h"
@@ -45,6 +48,7 @@ void NotifyParents(const std::shared_ptr<Window>& window, WORD event) {
 void Free(const std::shared_ptr<Window>& window) {
     std::vector<uint64_t> payloads;
     Ui::ForgetPaintTree(*window);
+    Ui::WindowFreed(*window);
     {
         Ui::WindowSystem& system = Ui::Windows();
         std::lock_guard<std::mutex> guard(system.lock);
@@ -109,6 +113,7 @@ void DropTree(const std::shared_ptr<Window>& window, std::vector<uint64_t>& payl
         DropTree(child, payloads);
     }
     window->children.clear();
+    Ui::WindowFreed(*window);
     if (window->paintQueued && window->queue) {
         window->paintQueued = false;
         --window->queue->paintCount; // this runs on the window's own thread
@@ -259,6 +264,7 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* className, const char16_t* w
         } else {
             parent->children.insert(parent->children.begin(), window);
         }
+        Ui::KeepTopmostFirst(*parent);
         ++windowClass->windows;
     }
 
@@ -354,6 +360,11 @@ BOOL DestroyWindow(HWND handle) {
         SetWindowPos(handle, HWND(), 0, 0, 0, 0,
                      SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    if (!IsWindow(handle)) {
+        return TRUE;
+    }
+    Ui::WindowDestroying(window);
+    Ui::ClipboardWindowGoes(handle);
     for (HWND owned : OwnedWindows(*window)) {
         DestroyWindow(owned);
     }
@@ -363,6 +374,9 @@ BOOL DestroyWindow(HWND handle) {
 }
 
 BOOL IsWindow(HWND window) {
+    if (Ui::IsRemoteWindow(window)) {
+        return Ui::Remote::IsWindow(window);
+    }
     return Ui::FindLiveWindow(window.Value()) ? TRUE : FALSE;
 }
 

@@ -1,8 +1,12 @@
 // The window tree's roots, lookups, coordinates, surfaces and frames.
 #include "WindowTree.h"
 
+#include "SystemMetrics.h"
 #include "ThreadQueue.h"
 
+#include "UiRuntime/Metrics.h"
+
+#include <algorithm>
 #include <cassert>
 
 namespace Velmora::Ui {
@@ -32,6 +36,17 @@ std::shared_ptr<Window> MakeRoot(bool desktop) {
 Window::~Window() {
     if (update) {
         cairo_region_destroy(update);
+    }
+    if (shape) {
+        cairo_region_destroy(shape);
+    }
+}
+
+void KeepTopmostFirst(Window& parent) {
+    if (parent.root && !parent.messageOnly) {
+        std::stable_partition(
+            parent.children.begin(), parent.children.end(),
+            [](const std::shared_ptr<Window>& window) { return (window->exStyle & WS_EX_TOPMOST) != 0; });
     }
 }
 
@@ -171,6 +186,7 @@ SIZE ScreenSize() {
 void SetScreenSize(int width, int height) {
     g_screenWidth = width;
     g_screenHeight = height;
+    ResetMonitors(width, height);
     WindowSystem& system = Windows();
     std::lock_guard<std::mutex> guard(system.lock);
     system.desktop->rect = RECT{0, 0, width, height};
@@ -178,8 +194,7 @@ void SetScreenSize(int width, int height) {
 }
 
 RECT WorkArea() {
-    SIZE size = ScreenSize();
-    return RECT{0, 0, size.cx, size.cy};
+    return PrimaryWorkArea();
 }
 
 // The default track sizes and maximised place of a top-level window.
@@ -190,20 +205,20 @@ MINMAXINFO DefaultMinMax(const Window& window) {
     info.ptMaxSize = POINT{work.right - work.left + insets.left + insets.right,
                            work.bottom - work.top + insets.left + insets.right};
     info.ptMaxPosition = POINT{work.left - insets.left, work.top - insets.left};
-    info.ptMinTrackSize = POINT{112, 27};
-    info.ptMaxTrackSize = POINT{16384, 16384};
+    info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    info.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
     return info;
 }
 
 RECT FrameInsets(DWORD style, DWORD exStyle, bool menu, bool scrollBars) {
-    constexpr int kFrame = 4;
-    constexpr int kDialogFrame = 3;
-    constexpr int kBorder = 1;
-    constexpr int kCaption = 19;
-    constexpr int kToolCaption = 15;
-    constexpr int kClientEdge = 2;
-    constexpr int kMenu = 19;
-    constexpr int kScrollBar = 17;
+    const int kFrame = GetSystemMetrics(SM_CXFRAME);
+    const int kDialogFrame = GetSystemMetrics(SM_CXDLGFRAME);
+    const int kBorder = GetSystemMetrics(SM_CXBORDER);
+    const int kCaption = GetSystemMetrics(SM_CYCAPTION);
+    const int kToolCaption = GetSystemMetrics(SM_CYSMCAPTION);
+    const int kClientEdge = GetSystemMetrics(SM_CXEDGE);
+    const int kMenu = GetSystemMetrics(SM_CYMENU);
+    const int kScrollBar = GetSystemMetrics(SM_CXVSCROLL);
     int edge = 0;
     if (style & WS_THICKFRAME) {
         edge = kFrame;

@@ -67,6 +67,7 @@ struct Window : UiObject {
     std::vector<uint8_t> extra;
     Window* parent = nullptr; // the parent holds the child, so a linked child's parent is alive
     std::weak_ptr<Window> owner;
+    uint32_t lastActivePopup = 0;                  // of a window that owns others: the owned one active last
     std::vector<std::shared_ptr<Window>> children; // z-order, top first
     RECT rect{};   // in the parent's client coordinates (the screen's for top-level windows)
     RECT client{}; // relative to the window's top-left corner
@@ -83,7 +84,19 @@ struct Window : UiObject {
     bool frame = false;
     bool internalPaint = false;
     bool paintQueued = false; // counted in its queue's paintCount
+    bool activeFrame = false; // the frame is drawn active (WM_NCACTIVATE)
+    LRESULT pressedButton = 0; // the caption button drawn pressed (its hit code)
     std::shared_ptr<cairo_surface_t> surface;
+
+    // The shape and the layered look (under the tree lock).
+    cairo_region_t* shape = nullptr; // SetWindowRgn's, window coordinates; null: the whole rectangle
+    DWORD layeredFlags = 0;          // LWA_ALPHA, LWA_COLORKEY
+    COLORREF colourKey = 0;
+    BYTE layeredAlpha = 255;
+    std::shared_ptr<cairo_surface_t> layeredPicture; // UpdateLayeredWindow's, premultiplied ARGB
+    DWORD pictureFlags = 0;                          // ULW_ALPHA, ULW_COLORKEY, ULW_OPAQUE
+    COLORREF pictureKey = 0;
+    BYTE pictureAlpha = 255;
 };
 
 struct WindowSystem {
@@ -130,6 +143,16 @@ void DropWindowsOf(const ThreadQueue* queue, bool shownOnly);
 std::shared_ptr<WindowClass> FindClass(const char16_t* name);
 // The default track sizes and maximised place of a top-level window.
 MINMAXINFO DefaultMinMax(const Window& window);
+// Keeps the desktop's WS_EX_TOPMOST windows above the others, each band in its order; the caller
+// holds the tree lock.
+void KeepTopmostFirst(Window& parent);
+// Layered windows and shapes: true when the pointer at `point` (window coordinates) goes through the
+// window to what lies beneath (outside its region, a colour-keyed or clear pixel, or a layered window
+// with WS_EX_TRANSPARENT). The window's thread only.
+bool PointerGoesThrough(const Window& window, POINT point);
+// Composes the window with its shown children at (x, y) of `cr`, cut to its region and blended as a
+// layered window asks; the caller holds the tree lock.
+void ComposeWindow(cairo_t* cr, const Window& window, int x, int y);
 // The frame around the client area for the styles.
 RECT FrameInsets(DWORD style, DWORD exStyle, bool menu, bool scrollBars);
 

@@ -1,6 +1,7 @@
 // Shared pieces of the window tests.
 #include "WindowTestSupport.h"
 
+#include "TestSupport/KeptFiles.h"
 #include "UiRuntime/Gdi.h"
 #include "os/Path.h"
 #include "os/TempFolder.h"
@@ -13,73 +14,6 @@
 using namespace Velmora;
 
 namespace UiTest {
-
-std::atomic<LRESULT> g_createAnswer{0};
-std::atomic<LRESULT> g_userAnswer{0};
-
-void MessageLog::Add(const Logged& entry) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_entries.push_back(entry);
-}
-
-std::vector<Logged> MessageLog::Entries() const {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_entries;
-}
-
-std::vector<UINT> MessageLog::Messages(HWND window, const std::vector<UINT>& kept) const {
-    std::vector<UINT> messages;
-    for (const Logged& entry : Entries()) {
-        bool keep = kept.empty() || std::find(kept.begin(), kept.end(), entry.message) != kept.end();
-        if (keep && (!window || entry.window == window)) {
-            messages.push_back(entry.message);
-        }
-    }
-    return messages;
-}
-
-void MessageLog::Clear() {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_entries.clear();
-}
-
-MessageLog& Log() {
-    static MessageLog log;
-    return log;
-}
-
-namespace {
-
-LRESULT LoggingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Log().Add(Logged{window, message, wParam, lParam, InSendMessage() != FALSE, GetCurrentThreadId()});
-    if (message == WM_CREATE) {
-        return g_createAnswer.load();
-    }
-    if (message == WM_USER + 1) {
-        return g_userAnswer.load();
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-} // namespace
-
-const char16_t* LoggingClass() {
-    static const char16_t kName[] = u"LoggingWindow";
-    static bool registered = RegisterTestClass(kName, LoggingProcedure,
-                                               HBRUSH(Velmora::GetStockObject(Velmora::LTGRAY_BRUSH)), 16);
-    EXPECT_TRUE(registered);
-    return kName;
-}
-
-bool RegisterTestClass(const char16_t* name, WNDPROC procedure, HBRUSH background, int extraBytes) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.cbWndExtra = extraBytes;
-    windowClass.hbrBackground = background;
-    windowClass.lpszClassName = name;
-    return RegisterClassExW(&windowClass) != 0;
-}
 
 std::u16string ScratchFile(const char16_t* name) {
     std::u16string folder;
@@ -109,25 +43,7 @@ uint32_t PngPixel(const std::u16string& path, int x, int y, int* width, int* hei
 }
 
 void KeepSnapshot(const std::u16string& path) {
-    const char* folder = std::getenv("VELMORA_KEEP_SNAPSHOTS");
-    if (!folder || !*folder) {
-        return;
-    }
-    std::string from = Os::ToNativePath(path);
-    std::error_code ignored;
-    std::filesystem::copy_file(from,
-                               std::string(folder) + "/" + std::filesystem::path(from).filename().string(),
-                               std::filesystem::copy_options::overwrite_existing, ignored);
-}
-
-int PumpAll() {
-    MSG message;
-    int taken = 0;
-    while (PeekMessageW(&message, HWND(), 0, 0, PM_REMOVE)) {
-        DispatchMessageW(&message);
-        ++taken;
-    }
-    return taken;
+    TestSupport::KeepForViewing(Os::ToNativePath(path));
 }
 
 void WindowTest::SetUp() {

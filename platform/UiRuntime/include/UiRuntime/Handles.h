@@ -1,5 +1,5 @@
-// The UI runtime's handles (windows, device contexts, drawing objects, menus, icons, regions) and the
-// COLORREF colour.
+// The UI runtime's handles (windows, device contexts, drawing objects, bitmaps, menus, icons, regions, hooks,
+// monitors, input contexts) and the COLORREF colour.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +37,10 @@ struct FontTag;
 struct MenuTag;
 struct IconTag;
 struct RegionTag;
+struct BitmapTag;
+struct HookTag;
+struct MonitorTag;
+struct InputContextTag;
 
 using HWND = UiHandle<WindowTag>;
 using HDC = UiHandle<DcTag>;
@@ -49,6 +53,10 @@ using HMENU = UiHandle<MenuTag>;
 using HICON = UiHandle<IconTag>;
 using HCURSOR = HICON;
 using HRGN = UiHandle<RegionTag>;
+using HBITMAP = UiHandle<BitmapTag>;
+using HHOOK = UiHandle<HookTag>;
+using HMONITOR = UiHandle<MonitorTag>;
+using HIMC = UiHandle<InputContextTag>;
 
 // A colour 0x00BBGGRR.
 using COLORREF = uint32_t;

@@ -114,7 +114,8 @@ UIRUNTIME_API BOOL ReplyMessage(LRESULT result);
 UIRUNTIME_API BOOL GetMessageW(MSG* message, HWND filter, UINT first, UINT last);
 // The same without waiting; FALSE when no message is there.
 UIRUNTIME_API BOOL PeekMessageW(MSG* message, HWND filter, UINT first, UINT last, UINT flags);
-// Nothing to translate yet: FALSE.
+// Posts WM_CHAR (WM_SYSCHAR for WM_SYSKEYDOWN) for a key that gives a character on the US layout,
+// with the key message's lParam; nonzero for every key message (UiRuntime/Input.h).
 UIRUNTIME_API BOOL TranslateMessage(const MSG* message);
 // Calls the window's procedure (or a WM_TIMER's TIMERPROC); the procedure's answer. A message for a
 // window of another thread, or for none, is not dispatched (0).

@@ -57,16 +57,21 @@ UIRUNTIME_API BOOL ValidateRect(HWND window, const RECT* rect);
 // The bounding box of the update region (client coordinates); nonzero when it is not empty. With
 // `erase`, WM_ERASEBKGND is sent now when erasing was asked.
 UIRUNTIME_API BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
+// The same with regions (client coordinates; null: the client area). GetUpdateRgn copies the update
+// region into `region` and answers its kind.
+UIRUNTIME_API BOOL InvalidateRgn(HWND window, HRGN region, BOOL erase);
+UIRUNTIME_API BOOL ValidateRgn(HWND window, HRGN region);
+UIRUNTIME_API int GetUpdateRgn(HWND window, HRGN region, BOOL erase);
 // Sends WM_PAINT now to the window and its children that have an update region.
 UIRUNTIME_API BOOL UpdateWindow(HWND window);
-// Invalidates or validates the rectangle (null: the client area); the region handle is not offered
-// yet and must be null. See the RDW_ flags.
+// Invalidates or validates the region when one is given (client coordinates), else the rectangle
+// (null: the client area). See the RDW_ flags.
 UIRUNTIME_API BOOL RedrawWindow(HWND window, const RECT* rect, HRGN region, UINT flags);
 // Moves the client pixels of `scroll` (null: the client area) by (dx, dy) inside `clip` (null: the
 // client area); the part uncovered is invalidated with SW_INVALIDATE (erased with SW_ERASE) and its
 // box is stored in `updated`; an update region inside the rectangle moves along. SW_SCROLLCHILDREN
-// moves the children inside `scroll` too. `updateRegion` must be null. Returns the kind of the
-// uncovered area (NULLREGION, SIMPLEREGION, COMPLEXREGION) or ERROR.
+// moves the children inside `scroll` too. `updateRegion` (when given) receives the uncovered area.
+// Returns its kind (NULLREGION, SIMPLEREGION, COMPLEXREGION) or ERROR.
 UIRUNTIME_API int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip,
                                  HRGN updateRegion, RECT* updated, UINT flags);
 // ScrollWindowEx with SW_INVALIDATE | SW_ERASE, and children moving when `scroll` is null.

@@ -191,6 +191,10 @@ enum : UINT { WPF_SETMINPOSITION = 0x1, WPF_RESTORETOMAXIMIZED = 0x2 };
 inline const char16_t* MAKEINTATOM(ATOM atom) {
     return reinterpret_cast<const char16_t*>(static_cast<uintptr_t>(atom));
 }
+// A resource (or system cursor) named by number.
+inline const char16_t* MAKEINTRESOURCEW(WORD id) {
+    return reinterpret_cast<const char16_t*>(static_cast<uintptr_t>(id));
+}
 inline bool IS_INTRESOURCE(const void* name) {
     return (reinterpret_cast<uintptr_t>(name) >> 16) == 0;
 }
@@ -342,6 +346,11 @@ UIRUNTIME_API BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM da
 UIRUNTIME_API BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC callback, LPARAM data);
 UIRUNTIME_API DWORD GetWindowThreadProcessId(HWND window, DWORD* processId);
 UIRUNTIME_API BOOL BringWindowToTop(HWND window);
+// The pop-up window that `window` owns (directly or not) that was active last, while it is visible;
+// else `window` itself.
+UIRUNTIME_API HWND GetLastActivePopup(HWND window);
+// Restores a minimised window (ShowWindow with SW_RESTORE).
+UIRUNTIME_API BOOL OpenIcon(HWND window);
 
 // ---- Geometry and state ----
 

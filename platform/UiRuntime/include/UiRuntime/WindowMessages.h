@@ -86,6 +86,9 @@ enum : UINT {
     WM_NCMBUTTONDOWN = 0x00A7,
     WM_NCMBUTTONUP = 0x00A8,
     WM_NCMBUTTONDBLCLK = 0x00A9,
+    WM_NCXBUTTONDOWN = 0x00AB,
+    WM_NCXBUTTONUP = 0x00AC,
+    WM_NCXBUTTONDBLCLK = 0x00AD,
     WM_KEYFIRST = 0x0100,
     WM_KEYDOWN = 0x0100,
     WM_KEYUP = 0x0101,
@@ -199,6 +202,77 @@ enum : WPARAM {
 };
 // WM_ACTIVATE states.
 enum : WORD { WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2 };
+
+// WM_NCHITTEST answers: the part of a window at a point.
+enum : LRESULT {
+    HTERROR = -2,
+    HTTRANSPARENT = -1,
+    HTNOWHERE = 0,
+    HTCLIENT = 1,
+    HTCAPTION = 2,
+    HTSYSMENU = 3,
+    HTGROWBOX = 4,
+    HTSIZE = HTGROWBOX,
+    HTMENU = 5,
+    HTHSCROLL = 6,
+    HTVSCROLL = 7,
+    HTMINBUTTON = 8,
+    HTMAXBUTTON = 9,
+    HTLEFT = 10,
+    HTRIGHT = 11,
+    HTTOP = 12,
+    HTTOPLEFT = 13,
+    HTTOPRIGHT = 14,
+    HTBOTTOM = 15,
+    HTBOTTOMLEFT = 16,
+    HTBOTTOMRIGHT = 17,
+    HTBORDER = 18,
+    HTREDUCE = HTMINBUTTON,
+    HTZOOM = HTMAXBUTTON,
+    HTSIZEFIRST = HTLEFT,
+    HTSIZELAST = HTBOTTOMRIGHT,
+    HTOBJECT = 19,
+    HTCLOSE = 20,
+    HTHELP = 21,
+};
+
+// WM_SYSCOMMAND commands (the low four bits are the system's: SC_MOVE + HTCAPTION for a drag of the
+// caption, SC_SIZE + WMSZ_ edge for a drag of the frame).
+enum : WPARAM {
+    SC_SIZE = 0xF000,
+    SC_MOVE = 0xF010,
+    SC_MINIMIZE = 0xF020,
+    SC_MAXIMIZE = 0xF030,
+    SC_NEXTWINDOW = 0xF040,
+    SC_PREVWINDOW = 0xF050,
+    SC_CLOSE = 0xF060,
+    SC_VSCROLL = 0xF070,
+    SC_HSCROLL = 0xF080,
+    SC_MOUSEMENU = 0xF090,
+    SC_KEYMENU = 0xF100,
+    SC_ARRANGE = 0xF110,
+    SC_RESTORE = 0xF120,
+    SC_TASKLIST = 0xF130,
+    SC_SCREENSAVE = 0xF140,
+    SC_HOTKEY = 0xF150,
+    SC_DEFAULT = 0xF160,
+    SC_MONITORPOWER = 0xF170,
+    SC_CONTEXTHELP = 0xF180,
+    SC_ICON = SC_MINIMIZE,
+    SC_ZOOM = SC_MAXIMIZE,
+};
+
+// WM_SIZING edges.
+enum : WPARAM {
+    WMSZ_LEFT = 1,
+    WMSZ_RIGHT = 2,
+    WMSZ_TOP = 3,
+    WMSZ_TOPLEFT = 4,
+    WMSZ_TOPRIGHT = 5,
+    WMSZ_BOTTOM = 6,
+    WMSZ_BOTTOMLEFT = 7,
+    WMSZ_BOTTOMRIGHT = 8,
+};
 
 // The record of WM_NCCREATE and WM_CREATE (lParam), in the Win32 field order.
 struct CREATESTRUCTW {
