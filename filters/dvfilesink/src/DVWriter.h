@@ -19,7 +19,6 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
-#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -122,11 +121,6 @@ public:
     bool WriteAviFrames(int number, const uint8_t* data, uint32_t& bytes, bool closing, int system);
     bool WriteMpeg2Frames(const uint8_t* data, uint32_t& bytes, bool closing, int system, int mode);
 
-    // Tests: every raw write's length before it is written; the bytes the current file counts.
-    void SetTestWriteObserver(std::function<void(uint32_t)> observer) {
-        m_writeObserver = std::move(observer);
-    }
-    void SetTestBytesInFile(uint64_t bytes) { m_bytesInFile = bytes; }
     DWORD SectorSize() const { return m_sectorSize; }
     int SplitReasons() const { return m_splitReasons; }
     int OutputMode() const { return m_outputMode; }
@@ -137,6 +131,9 @@ public:
     }
 
 private:
+    // The tests' view of the screening's counts (defined by them, nothing of it in the filter).
+    friend struct DvWriterTestAccess;
+
     // The values of one frame, kept for the current, the previous and the saved frame.
     struct FrameSlot {
         DvSystemData record;
@@ -244,7 +241,6 @@ private:
     DvAudioCollector m_collector;
     double m_remainder = 0.0;
     std::vector<int16_t> m_scratch; // the two-channel copy of the sound for the MPEG-2 encoder
-    std::function<void(uint32_t)> m_writeObserver;
 
     CAMEvent m_work;
     CAMEvent m_quit;

@@ -157,4 +157,10 @@ uint64_t FrameBytes(const DvSystemData& record, const DvWaveInfo& wave, int mode
     return frameSize;
 }
 
+uint64_t SectorWriteBytes(uint64_t bytes, bool closing, uint64_t sectorSize, uint64_t limit) {
+    const uint64_t sector = sectorSize > 0 ? sectorSize : 1;
+    const uint64_t whole = closing ? (bytes + sector - 1) / sector * sector : bytes / sector * sector;
+    return whole > limit ? bytes : whole;
+}
+
 } // namespace Velmora

@@ -1,6 +1,6 @@
 // The arithmetic of the raw DV file writer's frame screening: track numbers and frame counts by the
 // audio-mode code, timecode distances with drop-frame counting, the recording date and time of the
-// packs, and the bytes a frame adds to a file of each output mode.
+// packs, the bytes a frame adds to a file of each output mode and the sectors of a raw write.
 #pragma once
 
 #include "dvaudio/DvPacks.h"
@@ -43,6 +43,11 @@ std::tm FileDate(const DvSystemData& record);
 // The bytes one frame adds to a file of `mode` (1 to 5): the frame; the bit rate's bytes a frame
 // (modes 2 to 4); the frame, 64 and its sound (mode 5).
 uint64_t FrameBytes(const DvSystemData& record, const DvWaveInfo& wave, int mode, int bitRate);
+
+// The bytes of a raw write of `bytes` buffered bytes on sectors of `sectorSize` (0: no sectors): the
+// whole sectors in them, the rest waiting for the next write; the closing write rounds up (and is cut
+// back after), unless that passes `limit`, the buffer's end, when it writes `bytes` as they are.
+uint64_t SectorWriteBytes(uint64_t bytes, bool closing, uint64_t sectorSize, uint64_t limit);
 
 // The fields of the packs the screening reads.
 inline int PackField(uint32_t word, int pc, int shift, int mask) {

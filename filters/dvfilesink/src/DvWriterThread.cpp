@@ -108,13 +108,7 @@ void CDVWriter::RunJobs() {
                 break;
             }
             // Whole sectors: the rest waits for the next job, and the last write is cut back after.
-            const DWORD sectorSize = m_sectorSize.load();
-            const uint64_t sector = sectorSize > 0 ? sectorSize : 1;
-            uint64_t whole =
-                job.closing ? (job.bytes + sector - 1) / sector * sector : job.bytes / sector * sector;
-            if (whole > kDvRingSize) {
-                whole = job.bytes;
-            }
+            const uint64_t whole = SectorWriteBytes(job.bytes, job.closing, m_sectorSize.load(), kDvRingSize);
             written = static_cast<uint32_t>(whole);
             if (WriteRaw(data, written) && job.closing && whole > job.bytes) {
                 m_file.Close();
@@ -260,9 +254,6 @@ void CDVWriter::CloseOutputFile(int number, bool discard, int mode) {
 bool CDVWriter::WriteRaw(const uint8_t* data, uint32_t& bytes) {
     if (bytes == 0) {
         return true;
-    }
-    if (m_writeObserver) {
-        m_writeObserver(bytes);
     }
     DWORD written = 0;
     const bool ok = m_file.Write(data, bytes, &written);

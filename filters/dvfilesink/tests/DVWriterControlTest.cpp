@@ -4,7 +4,7 @@
 #include "COM/TaskMemory.h"
 #include "FilterDoubles/ModuleFilters.h"
 #include "FilterGraph/Uuids.h"
-#include "FilterGraph/VolumeSpace.h"
+#include "FilterDoubles/TestSectorSize.h"
 #include "os/Path.h"
 #include "os/Text.h"
 #include "TestSupport/ScratchFolder.h"

@@ -106,6 +106,27 @@ TEST(DvFrameMath, BytesAFrameAddsInEachMode) {
     EXPECT_EQ(FrameBytes(ntsc, stereo, 5, 0), 120000u + 64 + 1602 * 4);
 }
 
+TEST(DvFrameMath, RawWritesKeepWholeSectors) {
+    constexpr uint64_t kRing = 4464000;
+    struct Case {
+        uint64_t bytes;
+        bool closing;
+        uint64_t sector;
+        uint64_t written;
+    };
+    const Case cases[] = {
+        {1800000, false, 4096, 1798144},      // 15 frames of 525/60: 439 sectors, 1856 bytes wait
+        {121856, true, 4096, 122880},         // the last frame and those bytes: 30 sectors, cut back after
+        {12288, true, 4096, 12288},           // whole sectors need no cut
+        {4000, false, 4096, 0},               // less than a sector waits
+        {1000, false, 0, 1000},               // no sectors
+        {kRing - 10, true, 4096, kRing - 10}, // rounding up would pass the ring's end
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SectorWriteBytes(c.bytes, c.closing, c.sector, kRing), c.written) << c.bytes;
+    }
+}
+
 TEST(WavFileWriter, HeadersOfTwoAndSixChannels) {
     EXPECT_EQ(ChannelMaskOf(1), 0x1u);
     EXPECT_EQ(ChannelMaskOf(2), 0x3u);

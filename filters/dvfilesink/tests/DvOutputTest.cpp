@@ -1,4 +1,4 @@
-// The DV writer's output modes 2 to 5, read back with FFmpeg: MPEG-2 program streams (with WAV files
+// The DV writer's output modes 2 to 5, checked with ffprobe: MPEG-2 program streams (with WAV files
 // beside them), the encoder's groups of three frames, six-channel sound from four channels, and DV
 // AVI files with their paced sound.
 #include "DvWriterTestSupport.h"
@@ -110,6 +110,12 @@ TEST(DvOutput, MpegTwoFilesWithAndWithoutAWavFile) {
             EXPECT_EQ(audio[0].channels, 2);
             EXPECT_EQ(audio[0].samples.size(), 16016u * 2);
             EXPECT_EQ(FileSize(wav), 44 + 16016 * 4);
+            const ProbedMedia probed = ProbeMedia(wav);
+            EXPECT_EQ(probed.format, "wav");
+            ASSERT_EQ(probed.streams.size(), 1u);
+            EXPECT_EQ(probed.streams[0].codec, "pcm_s16le");
+            EXPECT_EQ(probed.streams[0].rate, 48000);
+            EXPECT_EQ(probed.streams[0].channels, 2); // a plain PCM header names no layout
         }
         const std::vector<DvEvent> events = rig.TakeEvents();
         const std::vector<DvEvent> complete = OfCode(events, EC_DVW_FILE_COMPLETE);
@@ -178,7 +184,7 @@ TEST(DvOutput, FourChannelSoundBecomesSixChannelsInTheWavFile) {
     EXPECT_EQ(media.format, "wav");
     ASSERT_EQ(media.streams.size(), 1u);
     EXPECT_EQ(media.streams[0].channels, 6);
-    EXPECT_EQ(media.streams[0].channelMask, 0x3Fu);
+    EXPECT_EQ(media.streams[0].layout, "5.1"); // FL FR FC LFE BL BR, not "5.1(side)"
     // The MPEG-2 file has the first two channels.
     const ProbedMedia mpeg = ProbeMedia(folder + "/six-0.mpg");
     const ProbedStream* sound = StreamOf(mpeg, "audio");

@@ -3,7 +3,7 @@
 // full disk.
 #include "DvWriterTestSupport.h"
 
-#include "FilterGraph/VolumeSpace.h"
+#include "FilterDoubles/TestSectorSize.h"
 #include "os/Path.h"
 #include "TestSupport/ScratchFolder.h"
 
@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <mutex>
 #include <sys/resource.h>
 
 namespace Velmora {
@@ -54,18 +53,16 @@ TEST(DvScreening, SixteenFramesOnFourKibibyteSectorsAndTheFileEvents) {
     SetTestSectorSize(0);
     ASSERT_EQ(rig.SetFileName(folder + "/cap-%03d.dv"), S_OK);
     ASSERT_EQ(rig.control->SetFileNumber(7), S_OK);
-    std::mutex lock;
-    std::vector<uint32_t> writes;
-    rig.writer->SetTestWriteObserver([&](uint32_t bytes) {
-        std::lock_guard<std::mutex> guard(lock);
-        writes.push_back(bytes);
-    });
-
-    const std::vector<Frame> frames = Recording(false, 16, Date(2094, 5, 6, 7, 8, 9));
-    ASSERT_TRUE(rig.Record(frames));
-
-    EXPECT_EQ(writes, (std::vector<uint32_t>{1798144, 122880}));
     const std::string path = folder + "/cap-007.dv";
+    const std::vector<Frame> frames = Recording(false, 16, Date(2094, 5, 6, 7, 8, 9));
+    ASSERT_EQ(rig.control->StartRecording(), S_OK);
+    ASSERT_EQ(rig.DeliverAll(std::vector<Frame>(frames.begin(), frames.begin() + 15)), S_OK);
+    // The first job's 1800000 bytes: 439 whole sectors are written, the 1856 bytes left wait.
+    EXPECT_EQ(WaitForFileSize(path, 1798144), 1798144);
+    // The last job rounds its 121856 bytes up to 30 sectors (122880) and cuts the file back.
+    ASSERT_EQ(rig.Deliver(frames[15]), S_OK);
+    ASSERT_EQ(rig.control->StopRecording(), S_OK);
+
     EXPECT_EQ(FileSize(path), 1920000);
     // The frames as they came (their packs written back unchanged).
     EXPECT_EQ(ReadFileData(path), Concatenated(frames));
@@ -171,8 +168,8 @@ TEST(DvScreening, TheFourGibibyteLimitHolds35791FramesOf525) {
     ASSERT_EQ(rig.control->StartRecording(), S_OK);
     const std::vector<Frame> frames = Recording(false, 3, Date(2009, 7, 14, 10, 20, 30));
     ASSERT_EQ(rig.Deliver(frames[0]), S_OK);
-    rig.writer->SetTestBytesInFile(35790ull * 120000); // the file counts 35790 frames
-    ASSERT_EQ(rig.Deliver(frames[1]), S_OK);           // the 35791st fits
+    DvWriterTestAccess::SetBytesInFile(*rig.writer, 35790ull * 120000); // the file counts 35790 frames
+    ASSERT_EQ(rig.Deliver(frames[1]), S_OK);                            // the 35791st fits
     EXPECT_TRUE(SplitsOf(rig.TakeEvents()).empty());
     ASSERT_EQ(rig.Deliver(frames[2]), S_OK); // the next would pass 4294967296 bytes
     const std::vector<DvEvent> splits = SplitsOf(rig.TakeEvents());

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <sys/stat.h>
+#include <thread>
 
 namespace Velmora::DvWriterTests {
 
@@ -239,6 +240,16 @@ long long FileSize(const std::string& path) {
 
 bool FileExists(const std::string& path) {
     return FileSize(path) >= 0;
+}
+
+long long WaitForFileSize(const std::string& path, long long atLeast) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    long long size = FileSize(path);
+    while (size < atLeast && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        size = FileSize(path);
+    }
+    return size;
 }
 
 class FreeSpaceOverride::Probe : public Os::DiskSpaceProbe {

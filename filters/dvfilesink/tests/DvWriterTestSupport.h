@@ -14,6 +14,16 @@
 #include <string>
 #include <vector>
 
+namespace Velmora {
+
+// What the tests set in the writer's screening.
+struct DvWriterTestAccess {
+    // The bytes the current file counts, as though that much had been recorded into it.
+    static void SetBytesInFile(CDVWriter& writer, uint64_t bytes) { writer.m_bytesInFile = bytes; }
+};
+
+} // namespace Velmora
+
 namespace Velmora::DvWriterTests {
 
 using DvTestFrames::Frame;
@@ -88,6 +98,8 @@ Frame FrameOf(const FrameSpec& spec);
 
 // The file's size, or -1.
 long long FileSize(const std::string& path);
+// Waits up to 10 s for the file to hold `atLeast` bytes; its size then (-1 when there is none).
+long long WaitForFileSize(const std::string& path, long long atLeast);
 bool FileExists(const std::string& path);
 
 // Replaces the free space every volume reports for its lifetime.

@@ -13,7 +13,7 @@ namespace Velmora {
 
 namespace {
 
-std::atomic<DWORD> g_testSectorSize{0};
+std::atomic<SectorSizeProbe*> g_sectorSizeProbe{nullptr};
 
 // The path itself or the nearest folder above it that exists.
 std::string NearestExisting(std::string path) {
@@ -40,9 +40,8 @@ bool GetVolumeFreeBytes(const std::u16string& path, uint64_t& freeBytes) {
 }
 
 bool GetVolumeSectorSize(const std::u16string& path, DWORD& bytesPerSector) {
-    if (const DWORD test = g_testSectorSize.load(); test != 0) {
-        bytesPerSector = test;
-        return true;
+    if (SectorSizeProbe* probe = g_sectorSizeProbe.load(); probe != nullptr) {
+        return probe->Query(path, bytesPerSector);
     }
     struct statvfs info {};
     if (path.empty() || statvfs(NearestExisting(Os::ToNativePath(path)).c_str(), &info) != 0 ||
@@ -53,8 +52,10 @@ bool GetVolumeSectorSize(const std::u16string& path, DWORD& bytesPerSector) {
     return true;
 }
 
-void SetTestSectorSize(DWORD bytesPerSector) {
-    g_testSectorSize.store(bytesPerSector);
+SectorSizeProbe::~SectorSizeProbe() = default;
+
+void SetSectorSizeProbe(SectorSizeProbe* probe) {
+    g_sectorSizeProbe.store(probe);
 }
 
 } // namespace Velmora

@@ -1,4 +1,5 @@
 // Win32-style files and the sinks' file name rule.
+#include "FilterDoubles/TestSectorSize.h"
 #include "FilterGraph/SinkSupport.h"
 #include "FilterGraph/VolumeSpace.h"
 #include "FilterGraph/Win32File.h"

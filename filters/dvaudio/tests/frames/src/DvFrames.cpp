@@ -2,16 +2,21 @@
 #include "DvTestFrames/DvFrames.h"
 
 #include "dvaudio/DvAudioCodec.h"
+#include "os/ChildProgram.h"
+#include "os/Path.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <algorithm>
+#include <map>
+#include <sstream>
 
 namespace DvTestFrames {
 
@@ -179,70 +184,73 @@ std::vector<FfmpegAudio> ReadAudioWithFfmpeg(const std::string& path) {
     return streams;
 }
 
+namespace {
+
+// The fields of one line of ffprobe's compact output ("stream|codec_name=dvvideo|...").
+std::map<std::string, std::string> CompactFields(const std::string& line) {
+    std::map<std::string, std::string> fields;
+    size_t at = line.find('|');
+    while (at != std::string::npos) {
+        const size_t next = line.find('|', at + 1);
+        const std::string field = line.substr(at + 1, next == std::string::npos ? next : next - at - 1);
+        const size_t equals = field.find('=');
+        if (equals != std::string::npos) {
+            fields[field.substr(0, equals)] = field.substr(equals + 1);
+        }
+        at = next;
+    }
+    return fields;
+}
+
+long long Number(const std::map<std::string, std::string>& fields, const std::string& key, int base = 10) {
+    const auto found = fields.find(key);
+    if (found == fields.end() || found->second.empty() || found->second == "N/A") {
+        return 0;
+    }
+    return std::strtoll(found->second.c_str(), nullptr, base);
+}
+
+} // namespace
+
 ProbedMedia ProbeMedia(const std::string& path, bool decode) {
     ProbedMedia media;
-    AVFormatContext* context = nullptr;
-    if (avformat_open_input(&context, path.c_str(), nullptr, nullptr) != 0) {
+    Os::ChildProgramSetup setup;
+    setup.program = u"ffprobe";
+    setup.arguments = {u"-v", u"error", u"-count_packets"};
+    if (decode) {
+        setup.arguments.push_back(u"-count_frames");
+    }
+    const std::u16string entries = u"format=format_name:stream=codec_type,codec_name,codec_tag,width,height,"
+                                   u"sample_rate,channels,channel_layout,nb_read_packets,nb_read_frames";
+    setup.arguments.insert(setup.arguments.end(),
+                           {u"-show_entries", entries, u"-of", u"compact", Os::FromNativePath(path)});
+    setup.standardOutput = {Os::ChildStream::Kind::Capture, {}};
+    Os::ChildProgram ffprobe;
+    if (ffprobe.Start(setup) != 0 || !ffprobe.Wait(60000) || !ffprobe.Succeeded()) {
         return media;
     }
-    if (avformat_find_stream_info(context, nullptr) < 0) {
-        avformat_close_input(&context);
-        return media;
-    }
-    media.opened = true;
-    media.format = context->iformat->name;
-    std::vector<AVCodecContext*> decoders(context->nb_streams, nullptr);
-    for (unsigned i = 0; i < context->nb_streams; ++i) {
-        const AVCodecParameters* parameters = context->streams[i]->codecpar;
-        ProbedStream stream;
-        const char* type = av_get_media_type_string(parameters->codec_type);
-        stream.type = type != nullptr ? type : "";
-        stream.codec = avcodec_get_name(parameters->codec_id);
-        stream.codecTag = parameters->codec_tag;
-        stream.width = parameters->width;
-        stream.height = parameters->height;
-        stream.rate = parameters->sample_rate;
-        stream.channels = parameters->ch_layout.nb_channels;
-        if (parameters->ch_layout.order == AV_CHANNEL_ORDER_NATIVE) {
-            stream.channelMask = parameters->ch_layout.u.mask;
-        }
-        media.streams.push_back(stream);
-        if (decode && parameters->codec_type == AVMEDIA_TYPE_VIDEO) {
-            const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
-            AVCodecContext* decoder = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
-            if (decoder != nullptr && (avcodec_parameters_to_context(decoder, parameters) < 0 ||
-                                       avcodec_open2(decoder, codec, nullptr) < 0)) {
-                avcodec_free_context(&decoder);
-            }
-            decoders[i] = decoder;
+    std::istringstream lines(ffprobe.CapturedOutput());
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::map<std::string, std::string> fields = CompactFields(line);
+        if (line.rfind("format|", 0) == 0) {
+            media.opened = true;
+            media.format = fields.count("format_name") != 0 ? fields.at("format_name") : "";
+        } else if (line.rfind("stream|", 0) == 0) {
+            ProbedStream stream;
+            stream.type = fields.count("codec_type") != 0 ? fields.at("codec_type") : "";
+            stream.codec = fields.count("codec_name") != 0 ? fields.at("codec_name") : "";
+            stream.codecTag = static_cast<uint32_t>(Number(fields, "codec_tag", 16));
+            stream.width = static_cast<int>(Number(fields, "width"));
+            stream.height = static_cast<int>(Number(fields, "height"));
+            stream.rate = static_cast<int>(Number(fields, "sample_rate"));
+            stream.channels = static_cast<int>(Number(fields, "channels"));
+            stream.layout = fields.count("channel_layout") != 0 ? fields.at("channel_layout") : "";
+            stream.packets = static_cast<size_t>(Number(fields, "nb_read_packets"));
+            stream.decodedFrames = static_cast<int>(Number(fields, "nb_read_frames"));
+            media.streams.push_back(stream);
         }
     }
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* picture = av_frame_alloc();
-    auto receive = [&](size_t at) {
-        while (avcodec_receive_frame(decoders[at], picture) >= 0) {
-            ++media.streams[at].decodedFrames;
-            av_frame_unref(picture);
-        }
-    };
-    while (av_read_frame(context, packet) >= 0) {
-        const auto at = static_cast<size_t>(packet->stream_index);
-        ++media.streams[at].packets;
-        if (decoders[at] != nullptr && avcodec_send_packet(decoders[at], packet) >= 0) {
-            receive(at);
-        }
-        av_packet_unref(packet);
-    }
-    for (size_t at = 0; at < decoders.size(); ++at) {
-        if (decoders[at] != nullptr) {
-            avcodec_send_packet(decoders[at], nullptr);
-            receive(at);
-            avcodec_free_context(&decoders[at]);
-        }
-    }
-    av_frame_free(&picture);
-    av_packet_free(&packet);
-    avformat_close_input(&context);
     return media;
 }
 

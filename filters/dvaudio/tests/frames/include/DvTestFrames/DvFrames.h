@@ -1,7 +1,7 @@
 // DV recordings for the tests of the DV filters: the frames of the media fixtures' DV files, turned
 // into the frames of a camcorder's recording by our pack writer and audio encoder (track numbers,
-// timecodes, recording dates, speed, 16:9, two- or four-channel sound), and FFmpeg's reading of DV
-// files (its DV demuxer) to check them against.
+// timecodes, recording dates, speed, 16:9, two- or four-channel sound), FFmpeg's reading of the sound
+// of media files to check them against, and ffprobe's view of the files the DV writer makes.
 #pragma once
 
 #include "dvaudio/DvPacks.h"
@@ -60,7 +60,7 @@ struct FfmpegAudio {
 };
 std::vector<FfmpegAudio> ReadAudioWithFfmpeg(const std::string& path);
 
-// FFmpeg's view of a media file (libavformat's demuxers, as ffprobe shows them).
+// ffprobe's view of a media file: the program run on it, every packet counted.
 struct ProbedStream {
     std::string type;  // "video", "audio", ...
     std::string codec; // "dvvideo", "mpeg2video", "pcm_s16le", "mp2", ...
@@ -69,7 +69,7 @@ struct ProbedStream {
     int height = 0;
     int rate = 0;
     int channels = 0;
-    uint64_t channelMask = 0;
+    std::string layout; // the channel layout's name: "stereo", "5.1(back)", ...
     size_t packets = 0;
     int decodedFrames = 0; // video pictures decoded (when asked for)
 };
@@ -78,7 +78,7 @@ struct ProbedMedia {
     std::string format; // the demuxer's name: "dv", "avi", "mpeg", "wav", ...
     std::vector<ProbedStream> streams;
 };
-// Opens `path`, reads every packet and, with `decode`, decodes the video pictures.
+// Runs ffprobe on `path`: its format and streams, and with `decode` the video pictures it decodes.
 ProbedMedia ProbeMedia(const std::string& path, bool decode = false);
 
 } // namespace DvTestFrames
