@@ -52,8 +52,10 @@ HRESULT CSeekMapFile::Append(int64_t time, const BYTE* position, const BYTE* val
     record.m_kind = 4;
     record.m_time = time;
     try {
-        record.m_payload.assign(position, position + 8);
-        record.m_payload.insert(record.m_payload.end(), value, value + 4);
+        // The position's 8 bytes and the value's 4.
+        record.m_payload.resize(12);
+        std::memcpy(record.m_payload.data(), position, 8);
+        std::memcpy(record.m_payload.data() + 8, value, 4);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

@@ -18,7 +18,9 @@ void Put32(std::vector<uint8_t>& out, uint32_t value) {
     Put16(out, value >> 16);
 }
 void PutTag(std::vector<uint8_t>& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<uint8_t>(tag[i]));
+    }
 }
 
 } // namespace
@@ -38,6 +40,7 @@ std::vector<uint8_t> WavFileWriter::Header(uint64_t dataBytes) const {
     const auto rate = static_cast<uint32_t>(m_rate);
     const bool extensible = m_channels > 2;
     std::vector<uint8_t> out;
+    out.reserve(68);
     PutTag(out, "RIFF");
     Put32(out, data + (extensible ? 60 : 36));
     PutTag(out, "WAVE");
