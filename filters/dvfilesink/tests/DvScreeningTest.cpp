@@ -80,7 +80,10 @@ TEST(DvScreening, SixteenFramesOnFourKibibyteSectorsAndTheFileEvents) {
     const std::vector<LONG> codes = Codes(events);
     const auto start = std::find(codes.begin(), codes.end(), EC_DVW_RECORD_START);
     EXPECT_LT(start, std::find(codes.begin(), codes.end(), EC_DVW_FILE_OPENED));
-    EXPECT_EQ(OfCode(events, EC_DVW_RECORD_START).size(), 1u);
+    const std::vector<DvEvent> started = OfCode(events, EC_DVW_RECORD_START);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_NE(started[0].param1, 0); // the tick count of the first frame
+    EXPECT_EQ(started[0].param2, 0);
     EXPECT_EQ(FileEventCodes(events), (std::vector<LONG>{0x806E, 0x8065, 0x806D}));
     for (LONG code : {EC_DVW_FILE_OPENED, EC_DVW_FILE_CLOSED, EC_DVW_FILE_COMPLETE}) {
         const std::vector<DvEvent> found = OfCode(events, code);
