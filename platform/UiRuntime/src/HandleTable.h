@@ -1,4 +1,5 @@
-// The process's table of UI objects behind the 32-bit handles: windows, contexts, brushes, pens, fonts.
+// The process's table of UI objects behind the 32-bit handles: windows, contexts, brushes, pens, fonts,
+// hooks, icons and cursors, regions and bitmaps.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 
 namespace Velmora::Ui {
 
-enum class ObjectKind : uint8_t { Window, Dc, Brush, Pen, Font };
+enum class ObjectKind : uint8_t { Window, Dc, Brush, Pen, Font, Hook, Icon, Region, Bitmap };
 
 // The base of every object the table holds. Objects are shared: a call holds its own reference while
 // it works, so removing a handle never frees an object under another thread.
