@@ -7,8 +7,8 @@
 // Usage: bench_authoring_overhead [work folder]
 #include "BenchSupport.h"
 
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "AuthoringEngine/AsEngine.h"
 #include "CoreKit/LFile.h"

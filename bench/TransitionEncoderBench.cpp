@@ -7,7 +7,7 @@
 // Usage: bench_transition_encoder [work folder] [repetitions]
 #include "BenchSupport.h"
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "CoreKit/LString.h"
 #include "EffectKeeper/ILTransitionEncoder.h"
 #include "TransitionFramework/MdCastBitmap.h"

@@ -1,8 +1,8 @@
 // What the tours share: the format of a registered movie, and the video system it chooses for the disc.
 #pragma once
 
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "Utility/LVideoFormat.h"
 
 #include <memory>

@@ -4,7 +4,9 @@
 # rectangles and its picture against the plug-in's still, the disc image against the folder. A missing
 # movie first: exit code 1, one line naming it, no DVDVolume. The chapter pages are checked against
 # the layout's thumbnail and arrow places; with -DCHAPTERS=N the movie is divided into N chapters
-# (the still and the missing movie are left to the default run of one chapter).
+# (the still, the missing movie and the kills are left to the default run of one chapter). Then the
+# run is killed at several moments of further runs on a short clip, which must leave the disc as it
+# was, and a next run must take away what they left.
 # cmake -DTOUR=<disc_tour> -DCHECK=<disc_tour_check> -DFIXTURES=<MediaFixtures> -DFIXTURES_DIR=<folder>
 #   -DTHEMES=<theme folder> -DWORK=<folder> [-DCHAPTERS=<N>] -P disc_tour_check.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
@@ -97,5 +99,79 @@ execute_process(COMMAND ${CHECK} ${WORK}/out ${movie} ${still_options} --buttons
 message(STATUS "${output}")
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "disc_tour_check: exit ${result}\n${output}\n${errors}")
+endif()
+
+# The kills are the default run's.
+if(CHAPTERS)
+  file(REMOVE_RECURSE ${WORK})
+  return()
+endif()
+
+# Killed at several moments of a real run on a short clip (while it converts, while it authors, as
+# it writes the disc): the earlier DVDVolume and disc.iso stay exactly as they were, and nothing in
+# the output folder looks complete but is not. The next run takes away what the killed ones left, in
+# the output folder and in the work folder.
+function(snapshot folder out)
+  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${folder} ${folder}/*)
+  list(SORT files)
+  set(sums "")
+  foreach(file ${files})
+    file(MD5 ${folder}/${file} sum)
+    string(APPEND sums "${file}=${sum}\n")
+  endforeach()
+  set(${out} "${sums}" PARENT_SCOPE)
+endfunction()
+function(listing folder out)
+  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${folder} ${folder}/*)
+  list(SORT files)
+  set(${out} "${files}" PARENT_SCOPE)
+endfunction()
+snapshot(${WORK}/out/DVDVolume volume_before)
+file(MD5 ${WORK}/out/disc.iso image_before)
+set(base "${WORK}/home/Reelcraft 2")
+listing("${base}" work_before)
+execute_process(COMMAND ${FIXTURES} ${FIXTURES_DIR} --dv-ntsc-seconds 2 RESULT_VARIABLE result OUTPUT_QUIET)
+set(short ${FIXTURES_DIR}/dv_ntsc_2s.avi)
+foreach(point "registering|0" "building the image folder|1500" "building the image folder|6000"
+              "writing the disc image|300")
+  string(REPLACE "|" ";" point "${point}")
+  list(GET point 0 stage)
+  list(GET point 1 delay)
+  execute_process(COMMAND ${INTERRUPT} ${stage} ${delay} ${TOUR} ${short} ${WORK}/out RESULT_VARIABLE result
+    OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "disc_tour was not killed at \"${stage}\" + ${delay} ms: ${output}${errors}")
+  endif()
+  snapshot(${WORK}/out/DVDVolume volume_after)
+  file(MD5 ${WORK}/out/disc.iso image_after)
+  if(NOT volume_after STREQUAL volume_before OR NOT image_after STREQUAL image_before)
+    message(FATAL_ERROR "a kill at \"${stage}\" + ${delay} ms changed the earlier DVDVolume or disc.iso")
+  endif()
+  file(GLOB entries RELATIVE ${WORK}/out ${WORK}/out/* ${WORK}/out/.*)
+  list(REMOVE_ITEM entries DVDVolume disc.iso drives)
+  list(FILTER entries EXCLUDE REGEX "^\\.(DVDVolume|disc\\.iso)\\.partial-[0-9]+|^\\.disc_tour-[0-9]+\\.lock$")
+  if(entries)
+    message(FATAL_ERROR "after a kill at \"${stage}\" + ${delay} ms the output folder holds ${entries}")
+  endif()
+endforeach()
+# The next run (one that stops at once on a file that is no movie) reclaims what the killed ones left.
+file(WRITE ${WORK}/notes.avi "not a movie\n")
+execute_process(COMMAND ${TOUR} ${WORK}/notes.avi ${WORK}/out RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+file(GLOB entries RELATIVE ${WORK}/out ${WORK}/out/* ${WORK}/out/.*)
+list(SORT entries)
+if(NOT entries STREQUAL "DVDVolume;disc.iso;drives")
+  message(FATAL_ERROR "the next run left in the output folder: ${entries}")
+endif()
+listing("${base}" work_after)
+foreach(file ${work_after})
+  list(FIND work_before "${file}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "the next run left a file of a killed run in the work folder: ${file}")
+  endif()
+endforeach()
+snapshot(${WORK}/out/DVDVolume volume_after)
+file(MD5 ${WORK}/out/disc.iso image_after)
+if(NOT volume_after STREQUAL volume_before OR NOT image_after STREQUAL image_before)
+  message(FATAL_ERROR "the next run changed the earlier DVDVolume or disc.iso")
 endif()
 file(REMOVE_RECURSE ${WORK})

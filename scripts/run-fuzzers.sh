@@ -11,6 +11,9 @@ list="$build_dir/fuzzers.txt"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The files the targets hand their input through, and the logs of what they run, stay in $work.
+mkdir -m 700 "$work/tmp" "$work/runtime"
+export TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime"
 
 # One fuzzer: its own corpus copy, log and crash artifacts under $work/NAME.
 run_one() {

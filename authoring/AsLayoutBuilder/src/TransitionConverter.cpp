@@ -4,7 +4,7 @@
 #include "ConvertNotifier.h"
 
 #include "CoreKit/Log.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayout/ILStructMenuGroup.h"

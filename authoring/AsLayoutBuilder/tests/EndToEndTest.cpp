@@ -20,7 +20,7 @@
 #include "DiscLayout/ILStructMediaUnit.h"
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayout/ILStructSlideShow.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "DiscLayout/StructVisitorBase.h"
 #include "EffectKeeper/ILEffectKeeper.h"
 #include "StyleKeeper/ILStyleKeeper.h"

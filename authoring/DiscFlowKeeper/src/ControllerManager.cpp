@@ -19,7 +19,7 @@
 #include "CoreKit/Log.h"
 #include "DiscRehearsal/ILDvdPreviewManager.h"
 #include "DiscScribe/ILDiscScribeManager.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "EffectKeeper/ILEffectKeeper.h"
 #include "HdvDiscComposer/IHdvDiscComposerMgr.h"
 #include "ItemFetcher/ILItemFetcher.h"

@@ -290,7 +290,17 @@ void BuildDvdImageThread::Build(LAsProject& project) {
     }
 }
 
-void BuildDvdImageThread::NotifyCompleted() { m_notifier.ImageFinished(); }
+void BuildDvdImageThread::NotifyCompleted() {
+    m_progress.StartImage();
+    m_notifier.ImageFinished();
+}
+
+void BuildDvdImageThread::ProgressNotifier::StartImage() {
+    if (!m_imageStarted) {
+        m_imageStarted = true;
+        m_notifier.ImageStarted();
+    }
+}
 
 bool BuildDvdImageThread::ProgressNotifier::Notify(unsigned long stepCode, uint32_t percent) {
     if (stepCode == 0) {
@@ -302,8 +312,7 @@ bool BuildDvdImageThread::ProgressNotifier::Notify(unsigned long stepCode, uint3
         return m_default.Notify(stepCode, percent);
     }
     if (!m_imageStarted) {
-        m_imageStarted = true;
-        m_notifier.ImageStarted();
+        StartImage();
         return false;
     }
     if (stepCode != LAS_STEP_FLUSH_BUFFERS && m_notifier.AbortRequested()) {

@@ -6,7 +6,7 @@
 #include "ProjectGenerator.h"
 
 #include "AuthoringEngine/AsEngineTest.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "EffectKeeper/ILEffectKeeper.h"
 #include "GeneratorDoubles/StandInGenerator.h"

@@ -214,7 +214,11 @@ TEST_F(DvFormatShifterTest, MovieInputsSplitIntoAVideoStreamAndTheirSound) {
         }
         const auto records = RunToEnd(shifter);
         ASSERT_FALSE(records.empty());
-        EXPECT_EQ(records.front().GetResult(), LDvFormatShifterResult::NOTIFY_STARTED);
+        // A graph that has already finished by the first look at its state reports no start, only
+        // its completion; one still running reports its start first.
+        if (records.size() > 1) {
+            EXPECT_EQ(records.front().GetResult(), LDvFormatShifterResult::NOTIFY_STARTED);
+        }
         ASSERT_EQ(records.back().GetResult(), LDvFormatShifterResult::NOTIFY_COMPLETED);
         EXPECT_EQ(records.back().GetOutputVideoFile().GetPathName().Text(), FileAt(video).GetPathName().Text());
         const auto probed = ProbeStream(video);

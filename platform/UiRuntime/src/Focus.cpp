@@ -3,6 +3,7 @@
 #include "UiRuntime/Input.h"
 
 #include "InputQueue.h"
+#include "ProcessLink.h"
 #include "Runtime.h"
 #include "ThreadQueue.h"
 #include "WindowTree.h"
@@ -134,6 +135,14 @@ void Activate(const std::shared_ptr<Window>& window, WORD how) {
         return;
     }
     HWND handle = HandleOf(*window);
+    {
+        std::lock_guard<std::mutex> guard(Windows().lock);
+        std::shared_ptr<Window> owner = window->owner.lock();
+        while (owner) {
+            owner->lastActivePopup = newHandle;
+            owner = owner->owner.lock();
+        }
+    }
     if (!IsTop(*window)) {
         SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
@@ -283,12 +292,44 @@ HWND GetActiveWindow() {
 }
 
 BOOL SetForegroundWindow(HWND handle) {
+    if (Ui::IsRemoteWindow(handle)) {
+        return Ui::Remote::SetForegroundWindow(handle);
+    }
     HWND top = GetAncestor(handle, GA_ROOT);
     std::shared_ptr<Ui::Window> window = Ui::LookUpWindow(top ? top : handle, Ui::Access::AnyThread);
     if (!window || !Ui::IsOwnThread(*window) || window->messageOnly) {
         return FALSE;
     }
     Ui::Activate(window, WA_ACTIVE);
+    return TRUE;
+}
+
+HWND GetLastActivePopup(HWND handle) {
+    if (Ui::IsRemoteWindow(handle)) {
+        return Ui::Remote::GetLastActivePopup(handle);
+    }
+    std::shared_ptr<Ui::Window> window = Ui::LookUpWindow(handle, Ui::Access::AnyThread);
+    if (!window) {
+        return HWND();
+    }
+    std::shared_ptr<Ui::Window> popup = Ui::FindLiveWindow(window->lastActivePopup);
+    if (!popup || !IsWindowVisible(HWND(popup->handle))) {
+        return handle;
+    }
+    std::lock_guard<std::mutex> guard(Ui::Windows().lock);
+    for (std::shared_ptr<Ui::Window> owner = popup->owner.lock(); owner; owner = owner->owner.lock()) {
+        if (owner == window) {
+            return HWND(popup->handle);
+        }
+    }
+    return handle;
+}
+
+BOOL AttachThreadInput(DWORD attach, DWORD attachTo, BOOL) {
+    if (attach == 0 || attachTo == 0 || attach == attachTo) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     return TRUE;
 }
 

@@ -3,6 +3,8 @@
 
 #include "InputQueue.h"
 #include "Payloads.h"
+#include "ProcessLink.h"
+#include "Runtime.h"
 #include "ThreadQueue.h"
 #include "WindowTree.h"
 
@@ -56,6 +58,7 @@ DWORD TimerBound(DWORD wait, uint64_t nextDue) {
 // The queue input of `mask` that a wait reports: new input, or any with `available`. A pending send
 // always counts: it must be handled whoever looked at the queue last.
 bool HasInput(ThreadQueue& queue, UINT mask, bool available, uint64_t& nextDue) {
+    LookAtSystem();
     std::lock_guard<std::mutex> guard(queue.lock);
     UINT bits = queue.CurrentBits(Os::MonotonicMilliseconds());
     UINT relevant = available ? bits : ((bits & queue.changed) | (bits & QS_SENDMESSAGE));
@@ -90,7 +93,7 @@ bool WaitForInput(ThreadQueue& queue, UINT mask, DWORD timeoutMs, bool available
         if (left == 0) {
             return false;
         }
-        DWORD wait = TimerBound(left, nextDue);
+        DWORD wait = std::min(TimerBound(left, nextDue), SystemWaitBound());
         queue.wake.Wait(driven ? std::min(wait, kDriverSliceMs) : wait);
     }
 }
@@ -185,6 +188,7 @@ bool TakeTimer(ThreadQueue& queue, const Filter& filter, bool remove, MSG& out) 
 
 // One look at the queue in Win32's order; sends are handled first, inside the call.
 bool Retrieve(ThreadQueue& queue, const Filter& filter, UINT flags, MSG& out) {
+    LookAtSystem();
     ServeSends(queue);
     bool remove = (flags & PM_REMOVE) != 0;
     UINT kinds = flags >> 16;
@@ -249,7 +253,9 @@ public:
     Serving& operator=(const Serving&) = delete;
     void Run() {
         std::shared_ptr<Window> window = FindLiveWindow(m_sent->window);
-        if (window && window->queue.get() == &m_queue) {
+        if (window && window->queue.get() == &m_queue && m_sent->task) {
+            m_result = m_sent->task();
+        } else if (window && window->queue.get() == &m_queue) {
             m_result = CallProcedure(*window, m_sent->message, m_sent->wParam, m_sent->lParam);
         }
     }
@@ -263,8 +269,11 @@ private:
 // Sends to a window: a call on its own thread, else a wait for its thread. `notify` waits for
 // nothing. False with the error set.
 bool Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, DWORD timeoutMs, bool notify,
-          LRESULT& result) {
+          LRESULT& result, std::function<LRESULT()> task = {}) {
     result = 0;
+    if (IsRemoteWindow(hwnd) && !task) {
+        return Remote::Send(hwnd, message, wParam, lParam, flags, timeoutMs, result);
+    }
     std::shared_ptr<Window> window = LookUpWindow(hwnd, Access::AnyThread);
     if (!window) {
         return false;
@@ -273,7 +282,7 @@ bool Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, DWO
         return true; // the roots answer nothing
     }
     if (IsOwnThread(*window)) {
-        result = CallProcedure(*window, message, wParam, lParam);
+        result = task ? task() : CallProcedure(*window, message, wParam, lParam);
         return true;
     }
     ThreadQueue& target = *window->queue;
@@ -282,6 +291,7 @@ bool Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, DWO
     sent->message = message;
     sent->wParam = wParam;
     sent->lParam = lParam;
+    sent->task = std::move(task);
     std::shared_ptr<ThreadQueue> self = CurrentQueue();
     sent->sender = notify ? nullptr : self;
     {
@@ -356,6 +366,10 @@ LRESULT CallProcedure(Window& window, UINT message, WPARAM wParam, LPARAM lParam
     return procedure ? procedure(HandleOf(window), message, wParam, lParam) : 0;
 }
 
+bool RunOnThreadOf(HWND window, std::function<LRESULT()> task, DWORD timeoutMs, LRESULT& result) {
+    return Send(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, false, result, std::move(task));
+}
+
 void ServeSends(ThreadQueue& queue) {
     for (;;) {
         std::shared_ptr<SentMessage> sent;
@@ -374,6 +388,13 @@ void ServeSends(ThreadQueue& queue) {
 }
 
 bool PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, uint64_t payload) {
+    if (IsRemoteWindow(hwnd)) {
+        if (payload) {
+            SetLastError(ERROR_ACCESS_DENIED); // a payload lives in this process only
+            return false;
+        }
+        return Remote::Post(hwnd, message, wParam, lParam) != 0;
+    }
     WindowSystem& system = Windows();
     // Under the tree lock: a window being destroyed either refuses the post or drops it with its
     // other messages.
@@ -674,7 +695,7 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD time
             again = true;
         }
         DWORD left = Ui::Remaining(forever, deadline);
-        DWORD wait = Ui::TimerBound(left, nextDue);
+        DWORD wait = std::min(Ui::TimerBound(left, nextDue), Ui::SystemWaitBound());
         DWORD result = Os::WaitForHandlesOrEvent(count, handles, &queue->wake,
                                                  driven ? std::min(wait, Ui::kDriverSliceMs) : wait);
         if (result == WAIT_FAILED || result < WAIT_OBJECT_0 + count) {

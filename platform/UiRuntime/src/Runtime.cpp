@@ -4,13 +4,19 @@
 #include "Backend.h"
 #include "InputQueue.h"
 #include "Objects.h"
+#include "ProcessLink.h"
 #include "Runtime.h"
 #include "ThreadQueue.h"
 #include "WindowTree.h"
 
+#include "UiRuntime/Cursors.h"
+#include "UiRuntime/Messages.h"
+#include "UiRuntime/SystemEvents.h"
+
 #include "os/File.h"
 #include "os/Text.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cstdlib>
@@ -25,6 +31,7 @@ namespace Velmora {
 namespace {
 
 constexpr int kMaxSide = 16384;
+constexpr uint16_t kNoCursor = 0xFFFE; // a hidden cursor, for the back end
 
 struct RuntimeState {
     std::mutex lock;
@@ -33,6 +40,10 @@ struct RuntimeState {
     std::unique_ptr<Ui::Backend> backend;
     std::shared_ptr<cairo_surface_t> screen;
     std::shared_ptr<Ui::ThreadQueue> queue; // the UI thread's
+    bool shareText = false;                 // text waits for the system clipboard
+    std::u16string sharedText;
+    uint64_t presented = 0; // the screen generation last presented
+    uint16_t cursorShown = 0xFFFF;
 };
 
 RuntimeState& State() {
@@ -170,6 +181,104 @@ std::shared_ptr<ThreadQueue> UiQueue() {
     return state.started ? state.queue : nullptr;
 }
 
+void ShareClipboardText(const std::u16string& text) {
+    RuntimeState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (state.started) {
+        state.shareText = true;
+        state.sharedText = text;
+        if (state.queue) {
+            state.queue->wake.Set();
+        }
+    }
+}
+
+DWORD BackendWaitBound() {
+    RuntimeState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.started && state.backend ? state.backend->PollInterval() : INFINITE;
+}
+
+} // namespace Ui
+
+namespace {
+
+// Saves the native window's last frame as a PNG where $VELMORA_UI_LAST_FRAME says.
+void SaveLastFrame(Ui::Backend& backend) {
+    const char* path = std::getenv("VELMORA_UI_LAST_FRAME");
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    if (!path || !*path || !backend.ReadFrame(pixels, width, height)) {
+        return;
+    }
+    auto image = MakeSurface(width, height);
+    if (!image) {
+        return;
+    }
+    cairo_surface_flush(image.get());
+    uint8_t* bits = cairo_image_surface_get_data(image.get());
+    int stride = cairo_image_surface_get_stride(image.get());
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(bits + static_cast<size_t>(y) * stride, pixels.data() + static_cast<size_t>(y) * width,
+                    static_cast<size_t>(width) * 4);
+    }
+    cairo_surface_mark_dirty(image.get());
+    WritePng(image.get(), Os::Utf8ToUtf16(path).c_str());
+}
+
+} // namespace
+
+namespace Ui {
+
+void PollBackend() {
+    RuntimeState& state = State();
+    Backend* backend = nullptr;
+    std::u16string text;
+    bool share = false;
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (!state.started || state.owner != std::this_thread::get_id() || !state.backend) {
+            return;
+        }
+        backend = state.backend.get(); // the UI thread's alone: it stays while this thread runs
+        share = std::exchange(state.shareText, false);
+        text = std::move(state.sharedText);
+    }
+    if (share) {
+        backend->SetSystemClipboardText(text);
+    }
+    bool quit = backend->Poll();
+    if (!IsRuntimeStarted()) {
+        return;
+    }
+    if (backend->ShowsFrames()) {
+        CURSORINFO info{sizeof(CURSORINFO), 0, HCURSOR(), POINT{}};
+        GetCursorInfo(&info);
+        // A cursor that is hidden shows as none; one of the program's own shows as the arrow.
+        uint16_t cursor = (info.flags & CURSOR_SHOWING) ? SystemCursorId(info.hCursor) : kNoCursor;
+        uint64_t generation = ScreenGeneration();
+        bool present = false;
+        {
+            std::lock_guard<std::mutex> guard(state.lock);
+            present = state.presented != generation;
+            state.presented = generation;
+            if (state.cursorShown != cursor) {
+                state.cursorShown = cursor;
+                backend->ShowCursorShape(cursor);
+            }
+        }
+        if (present) {
+            PresentScreen();
+        }
+    }
+    if (quit) {
+        PresentScreen();
+        SaveLastFrame(*backend);
+        PostQuitMessage(0);
+    }
+}
+
 } // namespace Ui
 
 UiRuntimeOptions UiRuntimeOptionsFromEnvironment() {
@@ -184,8 +293,14 @@ UiRuntimeOptions UiRuntimeOptionsFromEnvironment() {
         options.backend = display ? UiBackend::Sdl : UiBackend::Headless;
     }
     const char* screen = std::getenv("VELMORA_SCREEN");
+    int width = 0;
+    int height = 0;
+    int scale = 1;
     if (screen) {
         ParseScreen(screen, options.screenWidth, options.screenHeight);
+    } else if (options.backend == UiBackend::Sdl && Ui::SdlDisplayWorkArea(width, height, scale)) {
+        options.screenWidth = std::clamp(width, 1, kMaxSide);
+        options.screenHeight = std::clamp(height, 1, kMaxSide);
     }
     return options;
 }
@@ -218,6 +333,8 @@ bool StartUiRuntime(const UiRuntimeOptions& options) {
         state.started = true;
     }
     Ui::SetScreenSize(options.screenWidth, options.screenHeight);
+    Ui::StartSystemSources();
+    Ui::StartProcessLink();
     std::shared_ptr<Ui::ThreadQueue> queue =
         Ui::CurrentQueue(); // the UI thread's queue exists from the start
     std::lock_guard<std::mutex> guard(state.lock);
@@ -229,14 +346,51 @@ void StopUiRuntime() {
     if (!OnOwnerThread()) {
         return;
     }
+    Ui::StopProcessLink();
     Ui::DropWindowsOf(Ui::CurrentQueue().get(), true);
     Ui::ResetInput();
+    Ui::StopSystemSources();
     RuntimeState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
+    state.shareText = false;
+    state.sharedText.clear();
+    state.presented = 0;
+    state.cursorShown = 0xFFFF;
     state.backend.reset();
     state.screen.reset();
     state.queue.reset();
     state.started = false;
+}
+
+BOOL ChangeUiScreenSize(int width, int height) {
+    if (!OnOwnerThread()) {
+        return FALSE;
+    }
+    RuntimeState& state = State();
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        if (width == cairo_image_surface_get_width(state.screen.get()) &&
+            height == cairo_image_surface_get_height(state.screen.get())) {
+            return FALSE;
+        }
+        auto screen = MakeSurface(width, height);
+        if (!screen) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return FALSE;
+        }
+        state.screen = std::move(screen);
+        state.backend->Resize(width, height);
+    }
+    Ui::SetScreenSize(width, height);
+    Ui::ScreenChanged();
+    for (HWND window : Ui::UiTopLevelWindows()) {
+        SendMessageW(window, WM_DISPLAYCHANGE, 32, MAKELPARAM(width, height));
+    }
+    return TRUE;
 }
 
 bool IsUiRuntimeStarted() {

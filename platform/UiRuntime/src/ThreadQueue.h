@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,6 +30,7 @@ struct SentMessage {
     enum class State { Queued, Running, Done } state = State::Queued;
     bool replied = false;
     std::shared_ptr<ThreadQueue> sender; // null when nobody waits for the answer
+    std::function<LRESULT()> task;       // run in place of a window's procedure (RunOnThreadOf)
 };
 
 struct PostedMessage {
@@ -149,6 +151,10 @@ std::shared_ptr<ThreadQueue> FindQueue(DWORD threadId);
 void ServeSends(ThreadQueue& queue);
 // Calls the window's procedure on its own thread.
 LRESULT CallProcedure(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Runs `task` on the thread of `window` (at once on it, else when that thread looks at its queue, as
+// a send); false with the error set when the window goes or the time-out ends first.
+bool RunOnThreadOf(HWND window, std::function<LRESULT()> task, DWORD timeoutMs, LRESULT& result);
 
 // Posts to the window's queue; false with the error set. The payload token rides along.
 bool PostToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uint64_t payload);

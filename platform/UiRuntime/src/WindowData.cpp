@@ -1,6 +1,7 @@
 // What a window holds: its longs and extra bytes, its text, its properties.
 #include "UiRuntime/Window.h"
 
+#include "ProcessLink.h"
 #include "WindowTree.h"
 
 #include "UiRuntime/Messages.h"
@@ -231,6 +232,9 @@ BOOL SetPropW(HWND handle, const char16_t* name, HANDLE value) {
 }
 
 HANDLE GetPropW(HWND handle, const char16_t* name) {
+    if (Ui::IsRemoteWindow(handle)) {
+        return Ui::Remote::GetProp(handle, name);
+    }
     std::shared_ptr<Window> window = Ui::LookUpWindow(handle, Ui::Access::AnyThread);
     if (!window || !name) {
         return nullptr;

@@ -4,6 +4,7 @@
 
 #include "InputQueue.h"
 #include "PaintState.h"
+#include "ProcessLink.h"
 #include "WindowTree.h"
 
 #include "UiRuntime/Messages.h"
@@ -275,10 +276,20 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) 
 }
 
 BOOL BringWindowToTop(HWND window) {
+    if (Ui::IsRemoteWindow(window)) {
+        return Ui::Remote::BringWindowToTop(window);
+    }
     return SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
+BOOL OpenIcon(HWND window) {
+    return ShowWindow(window, SW_RESTORE);
+}
+
 BOOL ShowWindow(HWND handle, int command) {
+    if (Ui::IsRemoteWindow(handle)) {
+        return Ui::Remote::ShowWindow(handle, command);
+    }
     std::shared_ptr<Window> window = Ui::LookUpWindow(handle, Ui::Access::OwnThread);
     if (!window || window->root) {
         return FALSE;
@@ -347,6 +358,9 @@ BOOL IsWindowVisible(HWND handle) {
 }
 
 BOOL IsIconic(HWND handle) {
+    if (Ui::IsRemoteWindow(handle)) {
+        return Ui::Remote::IsIconic(handle);
+    }
     std::shared_ptr<Window> window = Ui::FindLiveWindow(handle.Value());
     return window && Iconic(*window) ? TRUE : FALSE;
 }

@@ -1,9 +1,11 @@
 // Creating and destroying windows, with Win32's messages in Win32's order.
 #include "UiRuntime/Window.h"
 
+#include "ClipboardState.h"
 #include "InputQueue.h"
 #include "PaintState.h"
 #include "Payloads.h"
+#include "ProcessLink.h"
 #include "Runtime.h"
 #include "ThreadQueue.h"
 #include "WindowTree.h"
@@ -362,6 +364,7 @@ BOOL DestroyWindow(HWND handle) {
         return TRUE;
     }
     Ui::WindowDestroying(window);
+    Ui::ClipboardWindowGoes(handle);
     for (HWND owned : OwnedWindows(*window)) {
         DestroyWindow(owned);
     }
@@ -371,6 +374,9 @@ BOOL DestroyWindow(HWND handle) {
 }
 
 BOOL IsWindow(HWND window) {
+    if (Ui::IsRemoteWindow(window)) {
+        return Ui::Remote::IsWindow(window);
+    }
     return Ui::FindLiveWindow(window.Value()) ? TRUE : FALSE;
 }
 

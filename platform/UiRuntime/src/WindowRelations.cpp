@@ -2,6 +2,7 @@
 #include "UiRuntime/Window.h"
 
 #include "PaintState.h"
+#include "ProcessLink.h"
 #include "Runtime.h"
 #include "WindowTree.h"
 
@@ -161,12 +162,26 @@ HWND SetParent(HWND handle, HWND parentHandle) {
 }
 
 HWND GetWindow(HWND handle, UINT relation) {
+    if (Ui::IsRemoteWindow(handle)) {
+        // Of another process's window only the next top-level one is known here.
+        if (relation == GW_HWNDNEXT) {
+            return Ui::Remote::NextTopLevel(handle);
+        }
+        SetLastError(ERROR_ACCESS_DENIED);
+        return HWND();
+    }
     std::shared_ptr<Window> window = Ui::LookUpWindow(handle, Ui::Access::AnyThread);
     if (!window) {
         return HWND();
     }
-    std::lock_guard<std::mutex> guard(Ui::Windows().lock);
+    std::unique_lock<std::mutex> guard(Ui::Windows().lock);
+    bool desktop = window == Ui::Windows().desktop;
+    bool topLevel = window->parent == Ui::Windows().desktop.get();
     if (relation == GW_CHILD) {
+        if (window->children.empty() && desktop) {
+            guard.unlock();
+            return Ui::Remote::NextTopLevel(HWND()); // the other processes' windows follow ours
+        }
         return window->children.empty() ? HWND() : Ui::HandleOf(*window->children.front());
     }
     if (relation == GW_OWNER) {
@@ -192,6 +207,10 @@ HWND GetWindow(HWND handle, UINT relation) {
     case GW_HWNDLAST:
         return Ui::HandleOf(*siblings.back());
     case GW_HWNDNEXT:
+        if (self + 1 >= siblings.end() && topLevel) {
+            guard.unlock();
+            return Ui::Remote::NextTopLevel(handle);
+        }
         return self + 1 < siblings.end() ? Ui::HandleOf(**(self + 1)) : HWND();
     case GW_HWNDPREV:
         return self > siblings.begin() ? Ui::HandleOf(**(self - 1)) : HWND();
@@ -268,7 +287,8 @@ HWND FindWindowExW(HWND parentHandle, HWND after, const char16_t* className, con
 }
 
 HWND FindWindowW(const char16_t* className, const char16_t* windowName) {
-    return FindWindowExW(HWND(), HWND(), className, windowName);
+    HWND found = FindWindowExW(HWND(), HWND(), className, windowName);
+    return found ? found : Ui::Remote::FindWindow(className, windowName);
 }
 
 BOOL EnumWindows(WNDENUMPROC callback, LPARAM data) {
@@ -279,6 +299,8 @@ BOOL EnumWindows(WNDENUMPROC callback, LPARAM data) {
             windows.push_back(Ui::HandleOf(*window));
         }
     }
+    std::vector<HWND> others = Ui::Remote::TopLevelWindows();
+    windows.insert(windows.end(), others.begin(), others.end());
     return Enumerate(windows, callback, data);
 }
 
@@ -312,6 +334,9 @@ BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC callback, LPARAM data) {
 }
 
 DWORD GetWindowThreadProcessId(HWND handle, DWORD* processId) {
+    if (Ui::IsRemoteWindow(handle)) {
+        return Ui::Remote::GetWindowThreadProcessId(handle, processId);
+    }
     std::shared_ptr<Window> window = Ui::LookUpWindow(handle, Ui::Access::AnyThread);
     if (!window) {
         return 0;

@@ -67,6 +67,7 @@ struct Window : UiObject {
     std::vector<uint8_t> extra;
     Window* parent = nullptr; // the parent holds the child, so a linked child's parent is alive
     std::weak_ptr<Window> owner;
+    uint32_t lastActivePopup = 0;                  // of a window that owns others: the owned one active last
     std::vector<std::shared_ptr<Window>> children; // z-order, top first
     RECT rect{};   // in the parent's client coordinates (the screen's for top-level windows)
     RECT client{}; // relative to the window's top-left corner

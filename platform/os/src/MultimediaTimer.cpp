@@ -153,18 +153,21 @@ MMRESULT timeKillEvent(UINT timerId) {
     std::unique_lock<std::mutex> guard(service.lock);
     auto found = std::find_if(service.events.begin(), service.events.end(),
                               [&](const TimerEvent& event) { return event.id == timerId; });
-    if (found == service.events.end() && service.firing != timerId) {
+    bool pending = found != service.events.end();
+    if (!pending && service.firing != timerId) {
         return MMSYSERR_INVALPARAM;
     }
-    UINT flags = found != service.events.end() ? found->flags : TIME_KILL_SYNCHRONOUS;
-    if (found != service.events.end()) {
+    // A one-shot event that fired is gone; while its callback still runs, the kill waits for it all
+    // the same, so no callback runs once it returns.
+    UINT flags = pending ? found->flags : TIME_KILL_SYNCHRONOUS;
+    if (pending) {
         service.events.erase(found);
     }
     service.changed.notify_all();
     if ((flags & TIME_KILL_SYNCHRONOUS) && std::this_thread::get_id() != service.thread) {
         service.callbackEnded.wait(guard, [&] { return service.firing != timerId; });
     }
-    return TIMERR_NOERROR;
+    return pending ? TIMERR_NOERROR : MMSYSERR_INVALPARAM;
 }
 
 } // namespace Velmora

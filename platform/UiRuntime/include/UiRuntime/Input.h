@@ -273,6 +273,9 @@ UIRUNTIME_API HWND SetActiveWindow(HWND window);
 UIRUNTIME_API HWND GetActiveWindow();
 UIRUNTIME_API BOOL SetForegroundWindow(HWND window);
 UIRUNTIME_API HWND GetForegroundWindow();
+// Each thread keeps its own focus, activation and key states: the call is accepted (TRUE for two
+// different threads, this process's or another's) and changes nothing.
+UIRUNTIME_API BOOL AttachThreadInput(DWORD attach, DWORD attachTo, BOOL doAttach);
 
 // ---- Windows at a point ----
 

@@ -346,6 +346,11 @@ UIRUNTIME_API BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM da
 UIRUNTIME_API BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC callback, LPARAM data);
 UIRUNTIME_API DWORD GetWindowThreadProcessId(HWND window, DWORD* processId);
 UIRUNTIME_API BOOL BringWindowToTop(HWND window);
+// The pop-up window that `window` owns (directly or not) that was active last, while it is visible;
+// else `window` itself.
+UIRUNTIME_API HWND GetLastActivePopup(HWND window);
+// Restores a minimised window (ShowWindow with SW_RESTORE).
+UIRUNTIME_API BOOL OpenIcon(HWND window);
 
 // ---- Geometry and state ----
 

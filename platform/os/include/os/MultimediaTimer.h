@@ -44,7 +44,8 @@ OS_API MMRESULT timeGetDevCaps(TIMECAPS* caps, UINT size);
 // 0 for a bad delay or callback. Periodic events keep their rhythm; a late one fires once.
 OS_API MMRESULT timeSetEvent(UINT delayMs, UINT resolutionMs, LPTIMECALLBACK callback, DWORD_PTR user,
                              UINT flags);
-// Ends the event; MMSYSERR_INVALPARAM for an unknown id. Called from the event's own callback it
+// Ends the event; MMSYSERR_INVALPARAM for an unknown id, which a one-shot event is once it fired (a
+// kill waits for its callback still running all the same). Called from the event's own callback it
 // never waits.
 OS_API MMRESULT timeKillEvent(UINT timerId);
 

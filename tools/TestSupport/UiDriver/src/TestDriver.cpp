@@ -1,6 +1,6 @@
 // The scripted UI driver: the session and the script's steps, fed to idle loops through the runtime's
 // driver seam.
-#include "UiRuntime/TestDriver.h"
+#include "UiDriver/TestDriver.h"
 
 #include "TestSupport/KeptFiles.h"
 #include "UiRuntime/Input.h"

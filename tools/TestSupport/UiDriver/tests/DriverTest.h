@@ -3,7 +3,7 @@
 
 #include "MessageLog.h"
 
-#include "UiRuntime/TestDriver.h"
+#include "UiDriver/TestDriver.h"
 #include "UiRuntime/Window.h"
 
 #include <gtest/gtest.h>
