@@ -12,6 +12,7 @@
 #include "TestSupport/ScratchFolder.h"
 #include "UiRuntime/Bitmaps.h"
 #include "UiRuntime/Gdi.h"
+#include "UiRuntime/Window.h"
 #include "os/Path.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,15 @@ TEST_F(ModulePictures, ABitmapOpensFromItsPackedResource) {
     EXPECT_EQ(bitmap.GetPalette(), bitmap_.GetPalette());
     EXPECT_LT(TImageBMP().Open(MAKEINTRESOURCEW(209), 2), 0);
     EXPECT_LT(TImageBMP().Open(MAKEINTRESOURCEW(310), 3), 0);
+}
+
+TEST(ResourceNames, TheRuntimesAndTheResourceLayersFormsServeOneFile) {
+    const WORD id = 175;
+    EXPECT_EQ(MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(175));
+    EXPECT_EQ(RESOURCE_ID(MAKEINTRESOURCEW(0x1FFFF)), 0xFFFF) << "an id is 16 bits";
+    EXPECT_TRUE(IS_INTRESOURCE(MAKEINTRESOURCEW(id)));
+    EXPECT_FALSE(IS_INTRESOURCE(u"PNG"));
+    EXPECT_TRUE(IS_INTRESOURCE(static_cast<const void*>(RT_BITMAP)));
 }
 
 TEST(TImageBitmaps, TheHeaderDescribesTheBitsAsGdiReadsThem) {
