@@ -6,6 +6,8 @@
 #include "os/Path.h"
 #include "os/ProgramFile.h"
 
+#include "OsDoubles/TestDriveTable.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
