@@ -336,9 +336,7 @@ LRESULT ListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
         state->focused = message == WM_SETFOCUS;
         InvalidateRect(window, nullptr, TRUE);
-        if (Style(window) & LBS_NOTIFY) {
-            Notify(window, message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
-        }
+        Notify(window, message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
         return 0;
     case WM_LBUTTONDOWN: {
         SetFocus(window);

@@ -28,242 +28,239 @@ inline constexpr char16_t WC_COMBOBOXW[] = u"ComboBox";
 inline constexpr char16_t WC_SCROLLBARW[] = u"ScrollBar";
 
 // Buttons.
-enum : DWORD {
-    BS_PUSHBUTTON = 0x0,
-    BS_DEFPUSHBUTTON = 0x1,
-    BS_CHECKBOX = 0x2,
-    BS_AUTOCHECKBOX = 0x3,
-    BS_RADIOBUTTON = 0x4,
-    BS_3STATE = 0x5,
-    BS_AUTO3STATE = 0x6,
-    BS_GROUPBOX = 0x7,
-    BS_USERBUTTON = 0x8,
-    BS_AUTORADIOBUTTON = 0x9,
-    BS_PUSHBOX = 0xA,
-    BS_OWNERDRAW = 0xB,
-    BS_TYPEMASK = 0xF,
-    BS_LEFTTEXT = 0x20,
-    BS_TEXT = 0x0,
-    BS_ICON = 0x40,
-    BS_BITMAP = 0x80,
-    BS_LEFT = 0x100,
-    BS_RIGHT = 0x200,
-    BS_CENTER = 0x300,
-    BS_TOP = 0x400,
-    BS_BOTTOM = 0x800,
-    BS_VCENTER = 0xC00,
-    BS_PUSHLIKE = 0x1000,
-    BS_MULTILINE = 0x2000,
-    BS_NOTIFY = 0x4000,
-    BS_FLAT = 0x8000,
-};
-enum : UINT {
-    BM_GETCHECK = 0x00F0,
-    BM_SETCHECK = 0x00F1,
-    BM_GETSTATE = 0x00F2,
-    BM_SETSTATE = 0x00F3,
-    BM_SETSTYLE = 0x00F4,
-    BM_CLICK = 0x00F5,
-    BM_GETIMAGE = 0x00F6,
-    BM_SETIMAGE = 0x00F7,
-};
-enum : UINT { BST_UNCHECKED = 0, BST_CHECKED = 1, BST_INDETERMINATE = 2, BST_PUSHED = 4, BST_FOCUS = 8 };
-enum : WORD {
-    BN_CLICKED = 0,
-    BN_PAINT = 1,
-    BN_HILITE = 2,
-    BN_UNHILITE = 3,
-    BN_DISABLE = 4,
-    BN_DOUBLECLICKED = 5,
-    BN_SETFOCUS = 6,
-    BN_KILLFOCUS = 7,
-};
+inline constexpr DWORD BS_PUSHBUTTON = 0x0;
+inline constexpr DWORD BS_DEFPUSHBUTTON = 0x1;
+inline constexpr DWORD BS_CHECKBOX = 0x2;
+inline constexpr DWORD BS_AUTOCHECKBOX = 0x3;
+inline constexpr DWORD BS_RADIOBUTTON = 0x4;
+inline constexpr DWORD BS_3STATE = 0x5;
+inline constexpr DWORD BS_AUTO3STATE = 0x6;
+inline constexpr DWORD BS_GROUPBOX = 0x7;
+inline constexpr DWORD BS_USERBUTTON = 0x8;
+inline constexpr DWORD BS_AUTORADIOBUTTON = 0x9;
+inline constexpr DWORD BS_PUSHBOX = 0xA;
+inline constexpr DWORD BS_OWNERDRAW = 0xB;
+inline constexpr DWORD BS_TYPEMASK = 0xF;
+inline constexpr DWORD BS_LEFTTEXT = 0x20;
+inline constexpr DWORD BS_TEXT = 0x0;
+inline constexpr DWORD BS_ICON = 0x40;
+inline constexpr DWORD BS_BITMAP = 0x80;
+inline constexpr DWORD BS_LEFT = 0x100;
+inline constexpr DWORD BS_RIGHT = 0x200;
+inline constexpr DWORD BS_CENTER = 0x300;
+inline constexpr DWORD BS_TOP = 0x400;
+inline constexpr DWORD BS_BOTTOM = 0x800;
+inline constexpr DWORD BS_VCENTER = 0xC00;
+inline constexpr DWORD BS_PUSHLIKE = 0x1000;
+inline constexpr DWORD BS_MULTILINE = 0x2000;
+inline constexpr DWORD BS_NOTIFY = 0x4000;
+inline constexpr DWORD BS_FLAT = 0x8000;
+inline constexpr UINT BM_GETCHECK = 0x00F0;
+inline constexpr UINT BM_SETCHECK = 0x00F1;
+inline constexpr UINT BM_GETSTATE = 0x00F2;
+inline constexpr UINT BM_SETSTATE = 0x00F3;
+inline constexpr UINT BM_SETSTYLE = 0x00F4;
+inline constexpr UINT BM_CLICK = 0x00F5;
+inline constexpr UINT BM_GETIMAGE = 0x00F6;
+inline constexpr UINT BM_SETIMAGE = 0x00F7;
+inline constexpr UINT BST_UNCHECKED = 0;
+inline constexpr UINT BST_CHECKED = 1;
+inline constexpr UINT BST_INDETERMINATE = 2;
+inline constexpr UINT BST_PUSHED = 4;
+inline constexpr UINT BST_FOCUS = 8;
+inline constexpr WORD BN_CLICKED = 0;
+inline constexpr WORD BN_PAINT = 1;
+inline constexpr WORD BN_HILITE = 2;
+inline constexpr WORD BN_UNHILITE = 3;
+inline constexpr WORD BN_DISABLE = 4;
+inline constexpr WORD BN_DOUBLECLICKED = 5;
+inline constexpr WORD BN_SETFOCUS = 6;
+inline constexpr WORD BN_KILLFOCUS = 7;
 
 // Statics.
-enum : DWORD {
-    SS_LEFT = 0x0,
-    SS_CENTER = 0x1,
-    SS_RIGHT = 0x2,
-    SS_ICON = 0x3,
-    SS_BLACKRECT = 0x4,
-    SS_GRAYRECT = 0x5,
-    SS_WHITERECT = 0x6,
-    SS_BLACKFRAME = 0x7,
-    SS_GRAYFRAME = 0x8,
-    SS_WHITEFRAME = 0x9,
-    SS_SIMPLE = 0xB,
-    SS_LEFTNOWORDWRAP = 0xC,
-    SS_OWNERDRAW = 0xD,
-    SS_BITMAP = 0xE,
-    SS_ETCHEDHORZ = 0x10,
-    SS_ETCHEDVERT = 0x11,
-    SS_ETCHEDFRAME = 0x12,
-    SS_TYPEMASK = 0x1F,
-    SS_NOPREFIX = 0x80,
-    SS_NOTIFY = 0x100,
-    SS_CENTERIMAGE = 0x200,
-    SS_SUNKEN = 0x1000,
-    SS_ENDELLIPSIS = 0x4000,
-};
-enum : UINT { STM_SETICON = 0x0170, STM_GETICON = 0x0171, STM_SETIMAGE = 0x0172, STM_GETIMAGE = 0x0173 };
-enum : WORD { STN_CLICKED = 0, STN_DBLCLK = 1, STN_ENABLE = 2, STN_DISABLE = 3 };
-enum : WPARAM { IMAGE_BITMAP = 0, IMAGE_ICON = 1, IMAGE_CURSOR = 2 };
+inline constexpr DWORD SS_LEFT = 0x0;
+inline constexpr DWORD SS_CENTER = 0x1;
+inline constexpr DWORD SS_RIGHT = 0x2;
+inline constexpr DWORD SS_ICON = 0x3;
+inline constexpr DWORD SS_BLACKRECT = 0x4;
+inline constexpr DWORD SS_GRAYRECT = 0x5;
+inline constexpr DWORD SS_WHITERECT = 0x6;
+inline constexpr DWORD SS_BLACKFRAME = 0x7;
+inline constexpr DWORD SS_GRAYFRAME = 0x8;
+inline constexpr DWORD SS_WHITEFRAME = 0x9;
+inline constexpr DWORD SS_SIMPLE = 0xB;
+inline constexpr DWORD SS_LEFTNOWORDWRAP = 0xC;
+inline constexpr DWORD SS_OWNERDRAW = 0xD;
+inline constexpr DWORD SS_BITMAP = 0xE;
+inline constexpr DWORD SS_ETCHEDHORZ = 0x10;
+inline constexpr DWORD SS_ETCHEDVERT = 0x11;
+inline constexpr DWORD SS_ETCHEDFRAME = 0x12;
+inline constexpr DWORD SS_TYPEMASK = 0x1F;
+inline constexpr DWORD SS_NOPREFIX = 0x80;
+inline constexpr DWORD SS_NOTIFY = 0x100;
+inline constexpr DWORD SS_CENTERIMAGE = 0x200;
+inline constexpr DWORD SS_SUNKEN = 0x1000;
+inline constexpr DWORD SS_ENDELLIPSIS = 0x4000;
+inline constexpr UINT STM_SETICON = 0x0170;
+inline constexpr UINT STM_GETICON = 0x0171;
+inline constexpr UINT STM_SETIMAGE = 0x0172;
+inline constexpr UINT STM_GETIMAGE = 0x0173;
+inline constexpr WORD STN_CLICKED = 0;
+inline constexpr WORD STN_DBLCLK = 1;
+inline constexpr WORD STN_ENABLE = 2;
+inline constexpr WORD STN_DISABLE = 3;
+inline constexpr WPARAM IMAGE_BITMAP = 0;
+inline constexpr WPARAM IMAGE_ICON = 1;
+inline constexpr WPARAM IMAGE_CURSOR = 2;
 
 // Edits.
-enum : DWORD {
-    ES_LEFT = 0x0,
-    ES_CENTER = 0x1,
-    ES_RIGHT = 0x2,
-    ES_MULTILINE = 0x4,
-    ES_UPPERCASE = 0x8,
-    ES_LOWERCASE = 0x10,
-    ES_PASSWORD = 0x20,
-    ES_AUTOVSCROLL = 0x40,
-    ES_AUTOHSCROLL = 0x80,
-    ES_NOHIDESEL = 0x100,
-    ES_READONLY = 0x800,
-    ES_WANTRETURN = 0x1000,
-    ES_NUMBER = 0x2000,
-};
-enum : UINT {
-    EM_GETSEL = 0x00B0,
-    EM_SETSEL = 0x00B1,
-    EM_GETMODIFY = 0x00B8,
-    EM_SETMODIFY = 0x00B9,
-    EM_GETLINECOUNT = 0x00BA,
-    EM_REPLACESEL = 0x00C2,
-    EM_LIMITTEXT = 0x00C5,
-    EM_CANUNDO = 0x00C6,
-    EM_UNDO = 0x00C7,
-    EM_SETPASSWORDCHAR = 0x00CC,
-    EM_EMPTYUNDOBUFFER = 0x00CD,
-    EM_SETREADONLY = 0x00CF,
-    EM_GETPASSWORDCHAR = 0x00D2,
-    EM_GETLIMITTEXT = 0x00D5,
-    EM_SETLIMITTEXT = EM_LIMITTEXT,
-};
-enum : WORD {
-    EN_SETFOCUS = 0x0100,
-    EN_KILLFOCUS = 0x0200,
-    EN_CHANGE = 0x0300,
-    EN_UPDATE = 0x0400,
-    EN_ERRSPACE = 0x0500,
-    EN_MAXTEXT = 0x0501,
-    EN_HSCROLL = 0x0601,
-    EN_VSCROLL = 0x0602,
-};
+inline constexpr DWORD ES_LEFT = 0x0;
+inline constexpr DWORD ES_CENTER = 0x1;
+inline constexpr DWORD ES_RIGHT = 0x2;
+inline constexpr DWORD ES_MULTILINE = 0x4;
+inline constexpr DWORD ES_UPPERCASE = 0x8;
+inline constexpr DWORD ES_LOWERCASE = 0x10;
+inline constexpr DWORD ES_PASSWORD = 0x20;
+inline constexpr DWORD ES_AUTOVSCROLL = 0x40;
+inline constexpr DWORD ES_AUTOHSCROLL = 0x80;
+inline constexpr DWORD ES_NOHIDESEL = 0x100;
+inline constexpr DWORD ES_READONLY = 0x800;
+inline constexpr DWORD ES_WANTRETURN = 0x1000;
+inline constexpr DWORD ES_NUMBER = 0x2000;
+inline constexpr UINT EM_GETSEL = 0x00B0;
+inline constexpr UINT EM_SETSEL = 0x00B1;
+inline constexpr UINT EM_GETMODIFY = 0x00B8;
+inline constexpr UINT EM_SETMODIFY = 0x00B9;
+inline constexpr UINT EM_GETLINECOUNT = 0x00BA;
+inline constexpr UINT EM_REPLACESEL = 0x00C2;
+inline constexpr UINT EM_LIMITTEXT = 0x00C5;
+inline constexpr UINT EM_CANUNDO = 0x00C6;
+inline constexpr UINT EM_UNDO = 0x00C7;
+inline constexpr UINT EM_SETPASSWORDCHAR = 0x00CC;
+inline constexpr UINT EM_EMPTYUNDOBUFFER = 0x00CD;
+inline constexpr UINT EM_SETREADONLY = 0x00CF;
+inline constexpr UINT EM_GETPASSWORDCHAR = 0x00D2;
+inline constexpr UINT EM_GETLIMITTEXT = 0x00D5;
+inline constexpr UINT EM_SETLIMITTEXT = EM_LIMITTEXT;
+inline constexpr WORD EN_SETFOCUS = 0x0100;
+inline constexpr WORD EN_KILLFOCUS = 0x0200;
+inline constexpr WORD EN_CHANGE = 0x0300;
+inline constexpr WORD EN_UPDATE = 0x0400;
+inline constexpr WORD EN_ERRSPACE = 0x0500;
+inline constexpr WORD EN_MAXTEXT = 0x0501;
+inline constexpr WORD EN_HSCROLL = 0x0601;
+inline constexpr WORD EN_VSCROLL = 0x0602;
 
 // List boxes.
-enum : DWORD {
-    LBS_NOTIFY = 0x1,
-    LBS_SORT = 0x2,
-    LBS_NOREDRAW = 0x4,
-    LBS_MULTIPLESEL = 0x8,
-    LBS_OWNERDRAWFIXED = 0x10,
-    LBS_OWNERDRAWVARIABLE = 0x20,
-    LBS_HASSTRINGS = 0x40,
-    LBS_USETABSTOPS = 0x80,
-    LBS_NOINTEGRALHEIGHT = 0x100,
-    LBS_MULTICOLUMN = 0x200,
-    LBS_WANTKEYBOARDINPUT = 0x400,
-    LBS_EXTENDEDSEL = 0x800,
-    LBS_DISABLENOSCROLL = 0x1000,
-    LBS_NODATA = 0x2000,
-    LBS_NOSEL = 0x4000,
-    LBS_STANDARD = LBS_NOTIFY | LBS_SORT | 0x00200000 | 0x00800000,
-};
-enum : UINT {
-    LB_ADDSTRING = 0x0180,
-    LB_INSERTSTRING = 0x0181,
-    LB_DELETESTRING = 0x0182,
-    LB_RESETCONTENT = 0x0184,
-    LB_SETSEL = 0x0185,
-    LB_SETCURSEL = 0x0186,
-    LB_GETSEL = 0x0187,
-    LB_GETCURSEL = 0x0188,
-    LB_GETTEXT = 0x0189,
-    LB_GETTEXTLEN = 0x018A,
-    LB_GETCOUNT = 0x018B,
-    LB_SELECTSTRING = 0x018C,
-    LB_GETTOPINDEX = 0x018E,
-    LB_FINDSTRING = 0x018F,
-    LB_GETSELCOUNT = 0x0190,
-    LB_GETSELITEMS = 0x0191,
-    LB_GETITEMRECT = 0x0198,
-    LB_GETITEMDATA = 0x0199,
-    LB_SETITEMDATA = 0x019A,
-    LB_SETTOPINDEX = 0x0197,
-    LB_SETITEMHEIGHT = 0x01A0,
-    LB_GETITEMHEIGHT = 0x01A1,
-    LB_FINDSTRINGEXACT = 0x01A2,
-};
+inline constexpr DWORD LBS_NOTIFY = 0x1;
+inline constexpr DWORD LBS_SORT = 0x2;
+inline constexpr DWORD LBS_NOREDRAW = 0x4;
+inline constexpr DWORD LBS_MULTIPLESEL = 0x8;
+inline constexpr DWORD LBS_OWNERDRAWFIXED = 0x10;
+inline constexpr DWORD LBS_OWNERDRAWVARIABLE = 0x20;
+inline constexpr DWORD LBS_HASSTRINGS = 0x40;
+inline constexpr DWORD LBS_USETABSTOPS = 0x80;
+inline constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x100;
+inline constexpr DWORD LBS_MULTICOLUMN = 0x200;
+inline constexpr DWORD LBS_WANTKEYBOARDINPUT = 0x400;
+inline constexpr DWORD LBS_EXTENDEDSEL = 0x800;
+inline constexpr DWORD LBS_DISABLENOSCROLL = 0x1000;
+inline constexpr DWORD LBS_NODATA = 0x2000;
+inline constexpr DWORD LBS_NOSEL = 0x4000;
+inline constexpr DWORD LBS_STANDARD = LBS_NOTIFY | LBS_SORT | 0x00200000 | 0x00800000;
+inline constexpr UINT LB_ADDSTRING = 0x0180;
+inline constexpr UINT LB_INSERTSTRING = 0x0181;
+inline constexpr UINT LB_DELETESTRING = 0x0182;
+inline constexpr UINT LB_RESETCONTENT = 0x0184;
+inline constexpr UINT LB_SETSEL = 0x0185;
+inline constexpr UINT LB_SETCURSEL = 0x0186;
+inline constexpr UINT LB_GETSEL = 0x0187;
+inline constexpr UINT LB_GETCURSEL = 0x0188;
+inline constexpr UINT LB_GETTEXT = 0x0189;
+inline constexpr UINT LB_GETTEXTLEN = 0x018A;
+inline constexpr UINT LB_GETCOUNT = 0x018B;
+inline constexpr UINT LB_SELECTSTRING = 0x018C;
+inline constexpr UINT LB_GETTOPINDEX = 0x018E;
+inline constexpr UINT LB_FINDSTRING = 0x018F;
+inline constexpr UINT LB_GETSELCOUNT = 0x0190;
+inline constexpr UINT LB_GETSELITEMS = 0x0191;
+inline constexpr UINT LB_GETITEMRECT = 0x0198;
+inline constexpr UINT LB_GETITEMDATA = 0x0199;
+inline constexpr UINT LB_SETITEMDATA = 0x019A;
+inline constexpr UINT LB_SETTOPINDEX = 0x0197;
+inline constexpr UINT LB_SETITEMHEIGHT = 0x01A0;
+inline constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
+inline constexpr UINT LB_FINDSTRINGEXACT = 0x01A2;
 constexpr LRESULT LB_OKAY = 0;
 constexpr LRESULT LB_ERR = -1;
 constexpr LRESULT LB_ERRSPACE = -2;
-enum : WORD { LBN_ERRSPACE = 0xFFFE, LBN_SELCHANGE = 1, LBN_DBLCLK = 2, LBN_SELCANCEL = 3, LBN_SETFOCUS = 4, LBN_KILLFOCUS = 5 };
+inline constexpr WORD LBN_ERRSPACE = 0xFFFE;
+inline constexpr WORD LBN_SELCHANGE = 1;
+inline constexpr WORD LBN_DBLCLK = 2;
+inline constexpr WORD LBN_SELCANCEL = 3;
+inline constexpr WORD LBN_SETFOCUS = 4;
+inline constexpr WORD LBN_KILLFOCUS = 5;
 
 // Combo boxes.
-enum : DWORD {
-    CBS_SIMPLE = 0x1,
-    CBS_DROPDOWN = 0x2,
-    CBS_DROPDOWNLIST = 0x3,
-    CBS_OWNERDRAWFIXED = 0x10,
-    CBS_OWNERDRAWVARIABLE = 0x20,
-    CBS_AUTOHSCROLL = 0x40,
-    CBS_SORT = 0x100,
-    CBS_HASSTRINGS = 0x200,
-    CBS_NOINTEGRALHEIGHT = 0x400,
-};
-enum : UINT {
-    CB_GETEDITSEL = 0x0140,
-    CB_LIMITTEXT = 0x0141,
-    CB_SETEDITSEL = 0x0142,
-    CB_ADDSTRING = 0x0143,
-    CB_DELETESTRING = 0x0144,
-    CB_GETCOUNT = 0x0146,
-    CB_GETCURSEL = 0x0147,
-    CB_GETLBTEXT = 0x0148,
-    CB_GETLBTEXTLEN = 0x0149,
-    CB_INSERTSTRING = 0x014A,
-    CB_RESETCONTENT = 0x014B,
-    CB_FINDSTRING = 0x014C,
-    CB_SELECTSTRING = 0x014D,
-    CB_SETCURSEL = 0x014E,
-    CB_SHOWDROPDOWN = 0x014F,
-    CB_GETITEMDATA = 0x0150,
-    CB_SETITEMDATA = 0x0151,
-    CB_GETDROPPEDSTATE = 0x0157,
-    CB_FINDSTRINGEXACT = 0x0158,
-};
+inline constexpr DWORD CBS_SIMPLE = 0x1;
+inline constexpr DWORD CBS_DROPDOWN = 0x2;
+inline constexpr DWORD CBS_DROPDOWNLIST = 0x3;
+inline constexpr DWORD CBS_OWNERDRAWFIXED = 0x10;
+inline constexpr DWORD CBS_OWNERDRAWVARIABLE = 0x20;
+inline constexpr DWORD CBS_AUTOHSCROLL = 0x40;
+inline constexpr DWORD CBS_SORT = 0x100;
+inline constexpr DWORD CBS_HASSTRINGS = 0x200;
+inline constexpr DWORD CBS_NOINTEGRALHEIGHT = 0x400;
+inline constexpr UINT CB_GETEDITSEL = 0x0140;
+inline constexpr UINT CB_LIMITTEXT = 0x0141;
+inline constexpr UINT CB_SETEDITSEL = 0x0142;
+inline constexpr UINT CB_ADDSTRING = 0x0143;
+inline constexpr UINT CB_DELETESTRING = 0x0144;
+inline constexpr UINT CB_GETCOUNT = 0x0146;
+inline constexpr UINT CB_GETCURSEL = 0x0147;
+inline constexpr UINT CB_GETLBTEXT = 0x0148;
+inline constexpr UINT CB_GETLBTEXTLEN = 0x0149;
+inline constexpr UINT CB_INSERTSTRING = 0x014A;
+inline constexpr UINT CB_RESETCONTENT = 0x014B;
+inline constexpr UINT CB_FINDSTRING = 0x014C;
+inline constexpr UINT CB_SELECTSTRING = 0x014D;
+inline constexpr UINT CB_SETCURSEL = 0x014E;
+inline constexpr UINT CB_SHOWDROPDOWN = 0x014F;
+inline constexpr UINT CB_GETITEMDATA = 0x0150;
+inline constexpr UINT CB_SETITEMDATA = 0x0151;
+inline constexpr UINT CB_GETDROPPEDSTATE = 0x0157;
+inline constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
 constexpr LRESULT CB_OKAY = 0;
 constexpr LRESULT CB_ERR = -1;
 constexpr LRESULT CB_ERRSPACE = -2;
-enum : WORD {
-    CBN_ERRSPACE = 0xFFFF,
-    CBN_SELCHANGE = 1,
-    CBN_DBLCLK = 2,
-    CBN_SETFOCUS = 3,
-    CBN_KILLFOCUS = 4,
-    CBN_EDITCHANGE = 5,
-    CBN_EDITUPDATE = 6,
-    CBN_DROPDOWN = 7,
-    CBN_CLOSEUP = 8,
-    CBN_SELENDOK = 9,
-    CBN_SELENDCANCEL = 10,
-};
+inline constexpr WORD CBN_ERRSPACE = 0xFFFF;
+inline constexpr WORD CBN_SELCHANGE = 1;
+inline constexpr WORD CBN_DBLCLK = 2;
+inline constexpr WORD CBN_SETFOCUS = 3;
+inline constexpr WORD CBN_KILLFOCUS = 4;
+inline constexpr WORD CBN_EDITCHANGE = 5;
+inline constexpr WORD CBN_EDITUPDATE = 6;
+inline constexpr WORD CBN_DROPDOWN = 7;
+inline constexpr WORD CBN_CLOSEUP = 8;
+inline constexpr WORD CBN_SELENDOK = 9;
+inline constexpr WORD CBN_SELENDCANCEL = 10;
 
 // Owner drawing.
-enum : UINT { ODT_MENU = 1, ODT_LISTBOX = 2, ODT_COMBOBOX = 3, ODT_BUTTON = 4, ODT_STATIC = 5 };
-enum : UINT { ODA_DRAWENTIRE = 1, ODA_SELECT = 2, ODA_FOCUS = 4 };
-enum : UINT {
-    ODS_SELECTED = 0x1,
-    ODS_GRAYED = 0x2,
-    ODS_DISABLED = 0x4,
-    ODS_CHECKED = 0x8,
-    ODS_FOCUS = 0x10,
-    ODS_DEFAULT = 0x20,
-    ODS_COMBOBOXEDIT = 0x1000,
-};
+inline constexpr UINT ODT_MENU = 1;
+inline constexpr UINT ODT_LISTBOX = 2;
+inline constexpr UINT ODT_COMBOBOX = 3;
+inline constexpr UINT ODT_BUTTON = 4;
+inline constexpr UINT ODT_STATIC = 5;
+inline constexpr UINT ODA_DRAWENTIRE = 1;
+inline constexpr UINT ODA_SELECT = 2;
+inline constexpr UINT ODA_FOCUS = 4;
+inline constexpr UINT ODS_SELECTED = 0x1;
+inline constexpr UINT ODS_GRAYED = 0x2;
+inline constexpr UINT ODS_DISABLED = 0x4;
+inline constexpr UINT ODS_CHECKED = 0x8;
+inline constexpr UINT ODS_FOCUS = 0x10;
+inline constexpr UINT ODS_DEFAULT = 0x20;
+inline constexpr UINT ODS_COMBOBOXEDIT = 0x1000;
 struct DRAWITEMSTRUCT {
     UINT CtlType;
     UINT CtlID;

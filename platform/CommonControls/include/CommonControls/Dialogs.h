@@ -20,64 +20,59 @@ using INT_PTR = intptr_t;
 using DLGPROC = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The standard answers and ids of dialogs and boxes.
-enum : int {
-    IDOK = 1,
-    IDCANCEL = 2,
-    IDABORT = 3,
-    IDRETRY = 4,
-    IDIGNORE = 5,
-    IDYES = 6,
-    IDNO = 7,
-    IDCLOSE = 8,
-    IDHELP = 9,
-    IDTRYAGAIN = 10,
-    IDCONTINUE = 11,
-};
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDABORT = 3;
+inline constexpr int IDRETRY = 4;
+inline constexpr int IDIGNORE = 5;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+inline constexpr int IDCLOSE = 8;
+inline constexpr int IDHELP = 9;
+inline constexpr int IDTRYAGAIN = 10;
+inline constexpr int IDCONTINUE = 11;
 
 // Dialog styles.
-enum : DWORD {
-    DS_ABSALIGN = 0x01,
-    DS_SYSMODAL = 0x02,
-    DS_LOCALEDIT = 0x20,
-    DS_SETFONT = 0x40,
-    DS_MODALFRAME = 0x80,
-    DS_NOIDLEMSG = 0x100,
-    DS_SETFOREGROUND = 0x200,
-    DS_3DLOOK = 0x0004,
-    DS_FIXEDSYS = 0x0008,
-    DS_NOFAILCREATE = 0x0010,
-    DS_CONTROL = 0x0400,
-    DS_CENTER = 0x0800,
-    DS_CENTERMOUSE = 0x1000,
-    DS_CONTEXTHELP = 0x2000,
-    DS_SHELLFONT = DS_SETFONT | DS_FIXEDSYS,
-};
+inline constexpr DWORD DS_ABSALIGN = 0x01;
+inline constexpr DWORD DS_SYSMODAL = 0x02;
+inline constexpr DWORD DS_LOCALEDIT = 0x20;
+inline constexpr DWORD DS_SETFONT = 0x40;
+inline constexpr DWORD DS_MODALFRAME = 0x80;
+inline constexpr DWORD DS_NOIDLEMSG = 0x100;
+inline constexpr DWORD DS_SETFOREGROUND = 0x200;
+inline constexpr DWORD DS_3DLOOK = 0x0004;
+inline constexpr DWORD DS_FIXEDSYS = 0x0008;
+inline constexpr DWORD DS_NOFAILCREATE = 0x0010;
+inline constexpr DWORD DS_CONTROL = 0x0400;
+inline constexpr DWORD DS_CENTER = 0x0800;
+inline constexpr DWORD DS_CENTERMOUSE = 0x1000;
+inline constexpr DWORD DS_CONTEXTHELP = 0x2000;
+inline constexpr DWORD DS_SHELLFONT = DS_SETFONT | DS_FIXEDSYS;
 
 // Dialog messages.
-enum : UINT {
-    DM_GETDEFID = 0x0400, // WM_USER
-    DM_SETDEFID = 0x0401,
-    DM_REPOSITION = 0x0402,
-};
+inline constexpr UINT DM_GETDEFID = 0x0400;
+inline constexpr UINT // WM_USER
+    DM_SETDEFID = 0x0401;
+inline constexpr UINT DM_REPOSITION = 0x0402;
 constexpr WORD DC_HASDEFID = 0x534B;
 
 // WM_GETDLGCODE answers.
-enum : LRESULT {
-    DLGC_WANTARROWS = 0x0001,
-    DLGC_WANTTAB = 0x0002,
-    DLGC_WANTALLKEYS = 0x0004,
-    DLGC_WANTMESSAGE = 0x0004,
-    DLGC_HASSETSEL = 0x0008,
-    DLGC_DEFPUSHBUTTON = 0x0010,
-    DLGC_UNDEFPUSHBUTTON = 0x0020,
-    DLGC_RADIOBUTTON = 0x0040,
-    DLGC_WANTCHARS = 0x0080,
-    DLGC_STATIC = 0x0100,
-    DLGC_BUTTON = 0x2000,
-};
+inline constexpr LRESULT DLGC_WANTARROWS = 0x0001;
+inline constexpr LRESULT DLGC_WANTTAB = 0x0002;
+inline constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
+inline constexpr LRESULT DLGC_WANTMESSAGE = 0x0004;
+inline constexpr LRESULT DLGC_HASSETSEL = 0x0008;
+inline constexpr LRESULT DLGC_DEFPUSHBUTTON = 0x0010;
+inline constexpr LRESULT DLGC_UNDEFPUSHBUTTON = 0x0020;
+inline constexpr LRESULT DLGC_RADIOBUTTON = 0x0040;
+inline constexpr LRESULT DLGC_WANTCHARS = 0x0080;
+inline constexpr LRESULT DLGC_STATIC = 0x0100;
+inline constexpr LRESULT DLGC_BUTTON = 0x2000;
 
 // Offsets of a dialog's window extra bytes (its procedure's answer, its procedure, its own data).
-enum : int { DWLP_MSGRESULT = 0, DWLP_DLGPROC = 8, DWLP_USER = 16 };
+inline constexpr int DWLP_MSGRESULT = 0;
+inline constexpr int DWLP_DLGPROC = 8;
+inline constexpr int DWLP_USER = 16;
 constexpr int DLGWINDOWEXTRA = 30;
 
 // The dialog class.
@@ -141,7 +136,8 @@ COMMONCONTROLS_API UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOO
 COMMONCONTROLS_API BOOL CheckDlgButton(HWND dialog, int id, UINT check);
 COMMONCONTROLS_API UINT IsDlgButtonChecked(HWND dialog, int id);
 COMMONCONTROLS_API BOOL CheckRadioButton(HWND dialog, int first, int last, int checked);
-COMMONCONTROLS_API LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+COMMONCONTROLS_API LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam,
+                                               LPARAM lParam);
 // The next (or previous) WS_TABSTOP control after `control`, wrapping, entering DS_CONTROL and
 // WS_EX_CONTROLPARENT children; the next in the group (the WS_GROUP run) for the group form.
 COMMONCONTROLS_API HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);

@@ -14,55 +14,53 @@
 
 namespace Velmora {
 
-enum : int { SB_HORZ = 0, SB_VERT = 1, SB_CTL = 2, SB_BOTH = 3 };
-enum : WORD {
-    SB_LINEUP = 0,
-    SB_LINELEFT = 0,
-    SB_LINEDOWN = 1,
-    SB_LINERIGHT = 1,
-    SB_PAGEUP = 2,
-    SB_PAGELEFT = 2,
-    SB_PAGEDOWN = 3,
-    SB_PAGERIGHT = 3,
-    SB_THUMBPOSITION = 4,
-    SB_THUMBTRACK = 5,
-    SB_TOP = 6,
-    SB_LEFT = 6,
-    SB_BOTTOM = 7,
-    SB_RIGHT = 7,
-    SB_ENDSCROLL = 8,
-};
-enum : DWORD {
-    SBS_HORZ = 0x0,
-    SBS_VERT = 0x1,
-    SBS_TOPALIGN = 0x2,
-    SBS_LEFTALIGN = 0x2,
-    SBS_BOTTOMALIGN = 0x4,
-    SBS_RIGHTALIGN = 0x4,
-    SBS_SIZEBOXTOPLEFTALIGN = 0x2,
-    SBS_SIZEBOXBOTTOMRIGHTALIGN = 0x4,
-    SBS_SIZEBOX = 0x8,
-    SBS_SIZEGRIP = 0x10,
-};
-enum : UINT {
-    SIF_RANGE = 0x1,
-    SIF_PAGE = 0x2,
-    SIF_POS = 0x4,
-    SIF_DISABLENOSCROLL = 0x8,
-    SIF_TRACKPOS = 0x10,
-    SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS,
-};
-enum : UINT {
-    SBM_SETPOS = 0x00E0,
-    SBM_GETPOS = 0x00E1,
-    SBM_SETRANGE = 0x00E2,
-    SBM_GETRANGE = 0x00E3,
-    SBM_ENABLE_ARROWS = 0x00E4,
-    SBM_SETRANGEREDRAW = 0x00E6,
-    SBM_SETSCROLLINFO = 0x00E9,
-    SBM_GETSCROLLINFO = 0x00EA,
-};
-enum : UINT { ESB_ENABLE_BOTH = 0, ESB_DISABLE_LTUP = 1, ESB_DISABLE_RTDN = 2, ESB_DISABLE_BOTH = 3 };
+inline constexpr int SB_HORZ = 0;
+inline constexpr int SB_VERT = 1;
+inline constexpr int SB_CTL = 2;
+inline constexpr int SB_BOTH = 3;
+inline constexpr WORD SB_LINEUP = 0;
+inline constexpr WORD SB_LINELEFT = 0;
+inline constexpr WORD SB_LINEDOWN = 1;
+inline constexpr WORD SB_LINERIGHT = 1;
+inline constexpr WORD SB_PAGEUP = 2;
+inline constexpr WORD SB_PAGELEFT = 2;
+inline constexpr WORD SB_PAGEDOWN = 3;
+inline constexpr WORD SB_PAGERIGHT = 3;
+inline constexpr WORD SB_THUMBPOSITION = 4;
+inline constexpr WORD SB_THUMBTRACK = 5;
+inline constexpr WORD SB_TOP = 6;
+inline constexpr WORD SB_LEFT = 6;
+inline constexpr WORD SB_BOTTOM = 7;
+inline constexpr WORD SB_RIGHT = 7;
+inline constexpr WORD SB_ENDSCROLL = 8;
+inline constexpr DWORD SBS_HORZ = 0x0;
+inline constexpr DWORD SBS_VERT = 0x1;
+inline constexpr DWORD SBS_TOPALIGN = 0x2;
+inline constexpr DWORD SBS_LEFTALIGN = 0x2;
+inline constexpr DWORD SBS_BOTTOMALIGN = 0x4;
+inline constexpr DWORD SBS_RIGHTALIGN = 0x4;
+inline constexpr DWORD SBS_SIZEBOXTOPLEFTALIGN = 0x2;
+inline constexpr DWORD SBS_SIZEBOXBOTTOMRIGHTALIGN = 0x4;
+inline constexpr DWORD SBS_SIZEBOX = 0x8;
+inline constexpr DWORD SBS_SIZEGRIP = 0x10;
+inline constexpr UINT SIF_RANGE = 0x1;
+inline constexpr UINT SIF_PAGE = 0x2;
+inline constexpr UINT SIF_POS = 0x4;
+inline constexpr UINT SIF_DISABLENOSCROLL = 0x8;
+inline constexpr UINT SIF_TRACKPOS = 0x10;
+inline constexpr UINT SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+inline constexpr UINT SBM_SETPOS = 0x00E0;
+inline constexpr UINT SBM_GETPOS = 0x00E1;
+inline constexpr UINT SBM_SETRANGE = 0x00E2;
+inline constexpr UINT SBM_GETRANGE = 0x00E3;
+inline constexpr UINT SBM_ENABLE_ARROWS = 0x00E4;
+inline constexpr UINT SBM_SETRANGEREDRAW = 0x00E6;
+inline constexpr UINT SBM_SETSCROLLINFO = 0x00E9;
+inline constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
+inline constexpr UINT ESB_ENABLE_BOTH = 0;
+inline constexpr UINT ESB_DISABLE_LTUP = 1;
+inline constexpr UINT ESB_DISABLE_RTDN = 2;
+inline constexpr UINT ESB_DISABLE_BOTH = 3;
 
 struct SCROLLINFO {
     UINT cbSize;
