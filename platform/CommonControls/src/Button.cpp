@@ -56,7 +56,8 @@ void UncheckGroup(HWND window) {
         if (at != start && (GetWindowLongW(at, GWL_STYLE) & WS_GROUP)) {
             break;
         }
-        if (at != window && Kind(at) == BS_AUTORADIOBUTTON && SendMessageW(at, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) {
+        if (at != window && Kind(at) == BS_AUTORADIOBUTTON &&
+            SendMessageW(at, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) {
             SendMessageW(at, BM_SETCHECK, BST_UNCHECKED, 0);
         }
     }
@@ -136,7 +137,8 @@ void PaintButton(HWND window, ButtonState& state, HDC dc) {
         if (!text.empty()) {
             RECT label{client.left + 8, client.top, client.right - 8, client.top + size.cy};
             RECT measured = label;
-            DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured, DT_SINGLELINE | DT_CALCRECT);
+            DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured,
+                      DT_SINGLELINE | DT_CALCRECT);
             RECT behind{label.left - 2, label.top, measured.right + 2, label.bottom};
             FillRect(dc, &behind, brush);
             SetBkMode(dc, TRANSPARENT);
@@ -162,7 +164,8 @@ void PaintButton(HWND window, ButtonState& state, HDC dc) {
         }
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &label, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &label,
+                  DT_SINGLELINE | DT_CENTER | DT_VCENTER);
         if (state.focused) {
             RECT focus = client;
             InflateRect(&focus, -4, -4);
@@ -203,7 +206,8 @@ void PaintButton(HWND window, ButtonState& state, HDC dc) {
         FillSolid(dc, edge, state.check == BST_INDETERMINATE ? GetSysColor(COLOR_BTNFACE) : inside);
         if (state.check != BST_UNCHECKED) {
             DrawCheckMark(dc, box,
-                          GetSysColor(state.check == BST_INDETERMINATE || !enabled ? COLOR_BTNSHADOW : COLOR_WINDOWTEXT));
+                          GetSysColor(state.check == BST_INDETERMINATE || !enabled ? COLOR_BTNSHADOW
+                                                                                   : COLOR_WINDOWTEXT));
         }
     }
     RECT label = client;
@@ -222,7 +226,8 @@ void PaintButton(HWND window, ButtonState& state, HDC dc) {
         RECT measured = label;
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured, DT_SINGLELINE | DT_CALCRECT);
         const int height = measured.bottom - measured.top;
-        RECT focus{label.left - 1, (client.bottom - height) / 2 - 1, label.left + (measured.right - measured.left) + 1,
+        RECT focus{label.left - 1, (client.bottom - height) / 2 - 1,
+                   label.left + (measured.right - measured.left) + 1,
                    (client.bottom - height) / 2 + height + 1};
         DrawFocusRect(dc, &focus);
     }
@@ -357,7 +362,8 @@ LRESULT ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case BM_GETCHECK:
-        return IsCheckKind(Kind(window)) || (GetWindowLongW(window, GWL_STYLE) & BS_PUSHLIKE) ? state->check : 0;
+        return IsCheckKind(Kind(window)) || (GetWindowLongW(window, GWL_STYLE) & BS_PUSHLIKE) ? state->check
+                                                                                              : 0;
     case BM_SETCHECK: {
         const DWORD kind = Kind(window);
         if (!IsCheckKind(kind)) {
@@ -374,12 +380,15 @@ LRESULT ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         if (IsRadio(kind)) {
             // the checked radio button takes the group's tab stop
             LONG style = GetWindowLongW(window, GWL_STYLE);
-            SetWindowLongW(window, GWL_STYLE, check == BST_CHECKED ? (style | WS_TABSTOP) : (style & ~static_cast<LONG>(WS_TABSTOP)));
+            SetWindowLongW(window, GWL_STYLE,
+                           check == BST_CHECKED ? (style | WS_TABSTOP)
+                                                : (style & ~static_cast<LONG>(WS_TABSTOP)));
         }
         return 0;
     }
     case BM_GETSTATE:
-        return static_cast<LRESULT>(state->check | (state->pushed ? BST_PUSHED : 0) | (state->focused ? BST_FOCUS : 0));
+        return static_cast<LRESULT>(state->check | (state->pushed ? BST_PUSHED : 0) |
+                                    (state->focused ? BST_FOCUS : 0));
     case BM_SETSTATE:
         SetPushed(window, *state, wParam != 0);
         return 0;

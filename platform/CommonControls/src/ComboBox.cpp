@@ -30,6 +30,8 @@ struct ComboState : Common {
     bool dropped = false;
     bool focused = false;
     int fieldHeight = 0;
+    int droppedHeight = 0; // the height the window was made with: the field and its list
+    DWORD barStyle = 0;    // the scroll bar styles given, which are the list's
 };
 
 int ButtonWidth() {
@@ -76,6 +78,20 @@ void CloseUp(HWND window, ComboState& state, bool chosen) {
     InvalidateRect(window, nullptr, TRUE);
 }
 
+// The window is as tall as its field (the font's line and the edges); the list hangs below it.
+void FitField(HWND window, ComboState& state) {
+    state.fieldHeight = LineHeight(window, state.font) + 8;
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    SetWindowPos(window, HWND(), 0, 0, rect.right - rect.left, state.fieldHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (state.edit) {
+        SetWindowPos(state.edit, HWND(), 3, 3,
+                     std::max(1, static_cast<int>(rect.right - rect.left) - 6 - ButtonWidth()),
+                     std::max(1, state.fieldHeight - 6), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 void DropDown(HWND window, ComboState& state) {
     if (state.dropped) {
         return;
@@ -85,9 +101,11 @@ void DropDown(HWND window, ComboState& state) {
     GetWindowRect(window, &field);
     const LRESULT count = ToList(state, LB_GETCOUNT, 0, 0);
     const int rowHeight = static_cast<int>(std::max<LRESULT>(1, ToList(state, LB_GETITEMHEIGHT, 0, 0)));
-    const int rows = static_cast<int>(std::clamp<LRESULT>(count, 1, kDroppedRows));
-    SetWindowPos(state.list, HWND_TOP, field.left, field.bottom, field.right - field.left, rows * rowHeight + 2,
-                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    const int room = std::max(rowHeight, state.droppedHeight - state.fieldHeight - 2);
+    const int rows =
+        static_cast<int>(std::clamp<LRESULT>(count, 1, std::min(kDroppedRows, room / rowHeight)));
+    SetWindowPos(state.list, HWND_TOP, field.left, field.bottom, field.right - field.left,
+                 rows * rowHeight + 2, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     state.dropped = true;
     SetCapture(state.list);
     InvalidateRect(window, nullptr, TRUE);
@@ -135,7 +153,8 @@ void Paint(HWND window, ComboState& state, HDC dc) {
         const std::u16string shown = ItemText(state, current);
         RECT label = inner;
         label.left += 2;
-        DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &label, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &label,
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
     if (state.focused && !state.dropped) {
         DrawFocusRect(dc, &inner);
@@ -200,13 +219,18 @@ LRESULT ComboProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return DefWindowProcW(window, message, wParam, lParam);
     }
     switch (message) {
-    case WM_NCCREATE:
-        AttachState<ComboState>(window);
+    case WM_NCCREATE: {
+        ComboState* fresh = AttachState<ComboState>(window);
+        const LONG style = GetWindowLongW(window, GWL_STYLE);
+        fresh->barStyle = static_cast<DWORD>(style) & (WS_VSCROLL | WS_HSCROLL);
+        SetWindowLongW(window, GWL_STYLE, style & ~static_cast<LONG>(WS_VSCROLL | WS_HSCROLL));
         return DefWindowProcW(window, message, wParam, lParam);
+    }
     case WM_CREATE: {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         const DWORD style = static_cast<DWORD>(create->style);
-        DWORD listStyle = WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS;
+        state->droppedHeight = create->cy;
+        DWORD listStyle = WS_POPUP | WS_BORDER | state->barStyle | LBS_NOTIFY | LBS_HASSTRINGS;
         if (style & CBS_SORT) {
             listStyle |= LBS_SORT;
         }
@@ -216,12 +240,13 @@ LRESULT ComboProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         if (style & CBS_OWNERDRAWVARIABLE) {
             listStyle |= LBS_OWNERDRAWVARIABLE;
         }
-        state->list = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, WC_LISTBOXW, u"", listStyle, 0, 0, 10, 10,
-                                      GetAncestor(window, GA_ROOT), HMENU(kListId), nullptr, nullptr);
+        state->list = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, WC_LISTBOXW, u"", listStyle, 0, 0,
+                                      10, 10, GetAncestor(window, GA_ROOT), HMENU(kListId), nullptr, nullptr);
         if (!state->list) {
             return -1;
         }
-        SetPropW(state->list, kComboOwnerProperty, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(window.Value())));
+        SetPropW(state->list, kComboOwnerProperty,
+                 reinterpret_cast<HANDLE>(static_cast<uintptr_t>(window.Value())));
         g_listProcedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(state->list, GWLP_WNDPROC));
         SetWindowLongPtrW(state->list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DroppedListProcedure));
         if ((style & 0x3) == CBS_DROPDOWN || (style & 0x3) == CBS_SIMPLE) {
@@ -229,10 +254,10 @@ LRESULT ComboProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             GetClientRect(window, &client);
             state->edit = CreateWindowExW(0, WC_EDITW, create->lpszName ? create->lpszName : u"",
                                           WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 3, 3,
-                                          std::max(1, static_cast<int>(client.right) - 6 - ButtonWidth()),
-                                          std::max(1, static_cast<int>(client.bottom) - 6), window, HMENU(kEditId),
-                                          nullptr, nullptr);
+                                          std::max(1, static_cast<int>(client.right) - 6 - ButtonWidth()), 10,
+                                          window, HMENU(kEditId), nullptr, nullptr);
         }
+        FitField(window, *state);
         return 0;
     }
     case WM_DESTROY:
@@ -252,6 +277,7 @@ LRESULT ComboProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             SendMessageW(state->edit, WM_SETFONT, wParam, lParam);
         }
         SendMessageW(state->list, WM_SETFONT, wParam, FALSE);
+        FitField(window, *state);
         if (lParam) {
             InvalidateRect(window, nullptr, TRUE);
         }
@@ -309,8 +335,9 @@ LRESULT ComboProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case WM_CHAR:
         if (!state->edit && wParam >= u' ') {
-            const LRESULT found = ToList(*state, LB_FINDSTRING, static_cast<WPARAM>(ToList(*state, LB_GETCURSEL, 0, 0)),
-                                         reinterpret_cast<LPARAM>(std::u16string(1, static_cast<char16_t>(wParam)).c_str()));
+            const LRESULT found =
+                ToList(*state, LB_FINDSTRING, static_cast<WPARAM>(ToList(*state, LB_GETCURSEL, 0, 0)),
+                       reinterpret_cast<LPARAM>(std::u16string(1, static_cast<char16_t>(wParam)).c_str()));
             if (found >= 0) {
                 UserSelect(window, *state, found);
             }
@@ -393,6 +420,10 @@ LRESULT ComboProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case CB_SHOWDROPDOWN:
         wParam ? DropDown(window, *state) : CloseUp(window, *state, false);
         return TRUE;
+    case CB_GETITEMHEIGHT:
+        return ToList(*state, LB_GETITEMHEIGHT, wParam == static_cast<WPARAM>(-1) ? 0 : wParam, 0);
+    case CB_SETITEMHEIGHT:
+        return ToList(*state, LB_SETITEMHEIGHT, wParam, lParam);
     case CB_GETDROPPEDSTATE:
         return state->dropped ? TRUE : FALSE;
     case CB_LIMITTEXT:
@@ -400,7 +431,9 @@ LRESULT ComboProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case CB_GETEDITSEL:
         return state->edit ? SendMessageW(state->edit, EM_GETSEL, wParam, lParam) : CB_ERR;
     case CB_SETEDITSEL:
-        return state->edit ? (SendMessageW(state->edit, EM_SETSEL, static_cast<WPARAM>(static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam)))),
+        return state->edit ? (SendMessageW(state->edit, EM_SETSEL,
+                                           static_cast<WPARAM>(
+                                               static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam)))),
                                            static_cast<int16_t>(HIWORD(static_cast<DWORD>(lParam)))),
                               TRUE)
                            : CB_ERR;

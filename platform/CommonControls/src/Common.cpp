@@ -32,7 +32,8 @@ bool RegisterControlClass(const char16_t* name, WNDPROC procedure, UINT style) {
 
 void Notify(HWND control, WORD code) {
     HANDLE combo = GetPropW(control, kComboOwnerProperty);
-    HWND parent = combo ? HWND(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(combo))) : GetParent(control);
+    HWND parent =
+        combo ? HWND(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(combo))) : GetParent(control);
     if (parent) {
         SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), code),
                      static_cast<LPARAM>(control.Value()));
@@ -43,10 +44,12 @@ HBRUSH AskColours(HWND control, UINT message, HDC dc) {
     HWND parent = GetParent(control);
     LRESULT answer = 0;
     if (parent) {
-        answer = SendMessageW(parent, message, static_cast<WPARAM>(dc.Value()), static_cast<LPARAM>(control.Value()));
+        answer = SendMessageW(parent, message, static_cast<WPARAM>(dc.Value()),
+                              static_cast<LPARAM>(control.Value()));
     }
     if (answer == 0) {
-        answer = DefWindowProcW(control, message, static_cast<WPARAM>(dc.Value()), static_cast<LPARAM>(control.Value()));
+        answer = DefWindowProcW(control, message, static_cast<WPARAM>(dc.Value()),
+                                static_cast<LPARAM>(control.Value()));
     }
     return HBRUSH(static_cast<uint32_t>(answer));
 }

@@ -18,7 +18,7 @@ struct DialogItem {
     DWORD id = 0;
     std::u16string className; // an ordinal 0x80..0x85 becomes its class's name
     std::u16string text;
-    WORD textOrdinal = 0; // set when the text is an ordinal (an icon or bitmap's id)
+    WORD textOrdinal = 0;      // set when the text is an ordinal (an icon or bitmap's id)
     std::vector<uint8_t> data; // creation data
 };
 

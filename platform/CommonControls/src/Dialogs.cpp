@@ -55,7 +55,8 @@ int ToPixelsY(int units) {
 }
 
 LRESULT DialogCode(HWND control, const MSG* message = nullptr) {
-    return SendMessageW(control, WM_GETDLGCODE, message ? message->wParam : 0, reinterpret_cast<LPARAM>(message));
+    return SendMessageW(control, WM_GETDLGCODE, message ? message->wParam : 0,
+                        reinterpret_cast<LPARAM>(message));
 }
 
 bool IsPushButton(HWND control) {
@@ -206,14 +207,17 @@ HFONT CreateTemplateFont(const Controls::DialogLayout& layout) {
 // DS_CENTER.
 POINT DialogOrigin(const Controls::DialogLayout& layout, HWND owner, int width, int height) {
     if (layout.style & WS_CHILD) {
-        return POINT{layout.pixels ? layout.x : ToPixelsX(layout.x), layout.pixels ? layout.y : ToPixelsY(layout.y)};
+        return POINT{layout.pixels ? layout.x : ToPixelsX(layout.x),
+                     layout.pixels ? layout.y : ToPixelsY(layout.y)};
     }
     if (layout.style & DS_CENTER) {
         RECT work{};
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-        return POINT{work.left + (work.right - work.left - width) / 2, work.top + (work.bottom - work.top - height) / 2};
+        return POINT{work.left + (work.right - work.left - width) / 2,
+                     work.top + (work.bottom - work.top - height) / 2};
     }
-    POINT origin{layout.pixels ? layout.x : ToPixelsX(layout.x), layout.pixels ? layout.y : ToPixelsY(layout.y)};
+    POINT origin{layout.pixels ? layout.x : ToPixelsX(layout.x),
+                 layout.pixels ? layout.y : ToPixelsY(layout.y)};
     if (owner && !(layout.style & DS_ABSALIGN)) {
         ClientToScreen(owner, &origin);
     }
@@ -301,8 +305,9 @@ HWND CreateDialogFrom(HINSTANCE instance, const DialogLayout& layout, HWND owner
             control = HWND();
         } else {
             void* data = item.data.empty() ? nullptr : const_cast<uint8_t*>(item.data.data());
-            control = CreateWindowExW(itemExStyle, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD,
-                                      x, y, cx, cy, dialog, HMENU(static_cast<uint32_t>(item.id)), instance, data);
+            control =
+                CreateWindowExW(itemExStyle, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD,
+                                x, y, cx, cy, dialog, HMENU(static_cast<uint32_t>(item.id)), instance, data);
         }
         if (!control) {
             if (layout.style & DS_NOFAILCREATE) {
@@ -317,8 +322,22 @@ HWND CreateDialogFrom(HINSTANCE instance, const DialogLayout& layout, HWND owner
         }
         SendMessageW(control, WM_SETFONT, static_cast<WPARAM>(state->font.Value()), FALSE);
     }
+    // Each window keeps its own picture, so a group box lies beneath the controls it frames.
+    std::vector<HWND> groupBoxes;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char16_t name[8] = {};
+        GetClassNameW(child, name, 8);
+        if (std::u16string_view(name) == WC_BUTTONW &&
+            (static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE)) & BS_TYPEMASK) == BS_GROUPBOX) {
+            groupBoxes.push_back(child);
+        }
+    }
+    for (HWND box : groupBoxes) {
+        SetWindowPos(box, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
     HWND first = GetNextDlgTabItem(dialog, HWND(), FALSE);
-    if (SendMessageW(dialog, WM_INITDIALOG, static_cast<WPARAM>(first.Value()), initParam) && IsWindow(dialog)) {
+    if (SendMessageW(dialog, WM_INITDIALOG, static_cast<WPARAM>(first.Value()), initParam) &&
+        IsWindow(dialog)) {
         HWND focus = GetNextDlgTabItem(dialog, HWND(), FALSE);
         if (focus) {
             FocusControl(dialog, focus);
@@ -397,8 +416,8 @@ INT_PTR RunModalDialog(HINSTANCE instance, const DialogLayout& layout, HWND owne
 
 // ---- The public calls ----
 
-INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner, DLGPROC procedure,
-                                LPARAM initParam) {
+INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner,
+                                DLGPROC procedure, LPARAM initParam) {
     std::optional<Controls::DialogLayout> layout = Controls::ReadDialogTemplate(dialogTemplate, SIZE_MAX);
     if (!layout) {
         return -1;
@@ -423,7 +442,8 @@ std::optional<Controls::DialogLayout> LayoutFromModule(HINSTANCE instance, const
 
 } // namespace
 
-INT_PTR DialogBoxParamW(HINSTANCE instance, const char16_t* name, HWND owner, DLGPROC procedure, LPARAM initParam) {
+INT_PTR DialogBoxParamW(HINSTANCE instance, const char16_t* name, HWND owner, DLGPROC procedure,
+                        LPARAM initParam) {
     std::optional<Controls::DialogLayout> layout = LayoutFromModule(instance, name);
     if (!layout) {
         return -1;
@@ -431,15 +451,18 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, const char16_t* name, HWND owner, DL
     return Controls::RunModalDialog(instance, *layout, owner, procedure, initParam);
 }
 
-HWND CreateDialogIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner, DLGPROC procedure,
-                                LPARAM initParam) {
+HWND CreateDialogIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner,
+                                DLGPROC procedure, LPARAM initParam) {
     std::optional<Controls::DialogLayout> layout = Controls::ReadDialogTemplate(dialogTemplate, SIZE_MAX);
-    return layout ? Controls::CreateDialogFrom(instance, *layout, owner, procedure, initParam, false) : HWND();
+    return layout ? Controls::CreateDialogFrom(instance, *layout, owner, procedure, initParam, false)
+                  : HWND();
 }
 
-HWND CreateDialogParamW(HINSTANCE instance, const char16_t* name, HWND owner, DLGPROC procedure, LPARAM initParam) {
+HWND CreateDialogParamW(HINSTANCE instance, const char16_t* name, HWND owner, DLGPROC procedure,
+                        LPARAM initParam) {
     std::optional<Controls::DialogLayout> layout = LayoutFromModule(instance, name);
-    return layout ? Controls::CreateDialogFrom(instance, *layout, owner, procedure, initParam, false) : HWND();
+    return layout ? Controls::CreateDialogFrom(instance, *layout, owner, procedure, initParam, false)
+                  : HWND();
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {
@@ -498,7 +521,8 @@ LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ERASEBKGND: {
         HDC dc(static_cast<uint32_t>(wParam));
-        HBRUSH brush(static_cast<uint32_t>(SendMessageW(dialog, WM_CTLCOLORDLG, wParam, static_cast<LPARAM>(dialog.Value()))));
+        HBRUSH brush(static_cast<uint32_t>(
+            SendMessageW(dialog, WM_CTLCOLORDLG, wParam, static_cast<LPARAM>(dialog.Value()))));
         if (!brush) {
             brush = GetSysColorBrush(COLOR_BTNFACE);
         }
@@ -545,7 +569,8 @@ LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE: {
         HWND cancel = GetDlgItem(dialog, IDCANCEL);
         if (!cancel || IsWindowEnabled(cancel)) {
-            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), static_cast<LPARAM>(cancel.Value()));
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                         static_cast<LPARAM>(cancel.Value()));
         }
         return 0;
     }
@@ -556,7 +581,8 @@ LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
                 if (focus && IsChild(dialog, focus)) {
                     state->savedFocus = focus;
                 }
-            } else if (state->savedFocus && IsWindow(state->savedFocus) && IsChild(dialog, state->savedFocus)) {
+            } else if (state->savedFocus && IsWindow(state->savedFocus) &&
+                       IsChild(dialog, state->savedFocus)) {
                 SetFocus(state->savedFocus);
             } else {
                 HWND first = GetNextDlgTabItem(dialog, HWND(), FALSE);
@@ -653,7 +679,8 @@ BOOL IsDialogMessageW(HWND dialog, MSG* message) {
         }
         break;
     case WM_CHAR:
-        if (!(code & DLGC_WANTCHARS) && message->wParam > u' ' && PressMnemonic(dialog, static_cast<char16_t>(message->wParam))) {
+        if (!(code & DLGC_WANTCHARS) && message->wParam > u' ' &&
+            PressMnemonic(dialog, static_cast<char16_t>(message->wParam))) {
             return TRUE;
         }
         break;
@@ -702,7 +729,8 @@ UINT GetDlgItemTextW(HWND dialog, int id, char16_t* text, int count) {
 }
 
 BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
-    std::u16string text = Os::Utf8ToUtf16(isSigned ? std::to_string(static_cast<int>(value)) : std::to_string(value));
+    std::u16string text =
+        Os::Utf8ToUtf16(isSigned ? std::to_string(static_cast<int>(value)) : std::to_string(value));
     return SetDlgItemTextW(dialog, id, text.c_str());
 }
 
@@ -827,7 +855,8 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
     for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         siblings.push_back(child);
     }
-    const size_t index = static_cast<size_t>(std::find(siblings.begin(), siblings.end(), control) - siblings.begin());
+    const size_t index =
+        static_cast<size_t>(std::find(siblings.begin(), siblings.end(), control) - siblings.begin());
     // The group: back to its WS_GROUP start, on to before the next one.
     size_t first = index;
     while (first > 0 && !(GetWindowLongW(siblings[first], GWL_STYLE) & WS_GROUP)) {

@@ -22,7 +22,7 @@ namespace Velmora::Controls {
 
 namespace {
 
-constexpr size_t kSingleLineLimit = 0x7FFE;   // Win32's default for a single line
+constexpr size_t kSingleLineLimit = 0x7FFE;    // Win32's default for a single line
 constexpr size_t kMultiLineLimit = 0xFFFFFFFE; // and the most, which EM_LIMITTEXT 0 gives
 constexpr int kMargin = 1;
 
@@ -269,7 +269,8 @@ size_t IndexAt(HWND window, EditState& state, POINT point) {
     if (Style(window) & ES_MULTILINE) {
         const auto lines = Lines(shown);
         const int height = LineHeight(window, state.font);
-        const size_t line = std::min(lines.size() - 1, static_cast<size_t>(std::max(0, point.y / std::max(1, height))));
+        const size_t line =
+            std::min(lines.size() - 1, static_cast<size_t>(std::max(0, point.y / std::max(1, height))));
         from = lines[line].first;
         to = lines[line].second;
         x = point.x - kMargin;
@@ -321,10 +322,12 @@ void PaintEdit(HWND window, EditState& state, HDC dc) {
         const size_t a = std::max(from, selStart);
         const size_t b = std::min(to, selEnd);
         if (showSelection && a < b) {
-            RECT highlight{x0 + TextWidth(dc, shown, from, a), y, x0 + TextWidth(dc, shown, from, b), y + height};
+            RECT highlight{x0 + TextWidth(dc, shown, from, a), y, x0 + TextWidth(dc, shown, from, b),
+                           y + height};
             FillSolid(dc, highlight, GetSysColor(COLOR_HIGHLIGHT));
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-            ExtTextOutW(dc, highlight.left, y, 0, nullptr, shown.c_str() + a, static_cast<UINT>(b - a), nullptr);
+            ExtTextOutW(dc, highlight.left, y, 0, nullptr, shown.c_str() + a, static_cast<UINT>(b - a),
+                        nullptr);
             SetTextColor(dc, textColour);
         }
         if (state.focused && state.caret >= from && state.caret <= to) {
@@ -394,9 +397,10 @@ void KeyDown(HWND window, EditState& state, WPARAM key) {
             for (size_t i = 0; i < lines.size(); ++i) {
                 if (state.caret >= lines[i].first && state.caret <= lines[i].second) {
                     const size_t column = state.caret - lines[i].first;
-                    const size_t target = key == VK_UP ? (i == 0 ? 0 : i - 1) : std::min(lines.size() - 1, i + 1);
-                    MoveCaret(window, state,
-                              std::min(lines[target].first + column, lines[target].second), shift);
+                    const size_t target =
+                        key == VK_UP ? (i == 0 ? 0 : i - 1) : std::min(lines.size() - 1, i + 1);
+                    MoveCaret(window, state, std::min(lines[target].first + column, lines[target].second),
+                              shift);
                     break;
                 }
             }
@@ -459,7 +463,8 @@ void Character(HWND window, EditState& state, char16_t character) {
         }
         if (state.anchor == state.caret && state.caret > 0) {
             size_t back = 1;
-            if (state.caret >= 2 && state.text[state.caret - 1] == u'\n' && state.text[state.caret - 2] == u'\r') {
+            if (state.caret >= 2 && state.text[state.caret - 1] == u'\n' &&
+                state.text[state.caret - 2] == u'\r') {
                 back = 2;
             }
             state.anchor = state.caret - back;
@@ -586,7 +591,8 @@ LRESULT EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEMOVE:
         if (state->tracking) {
-            MoveCaret(window, *state, IndexAt(window, *state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}), true);
+            MoveCaret(window, *state,
+                      IndexAt(window, *state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}), true);
         }
         return 0;
     case WM_LBUTTONUP:
@@ -677,7 +683,8 @@ LRESULT EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return state->password;
     case EM_SETREADONLY: {
         LONG style = GetWindowLongW(window, GWL_STYLE);
-        SetWindowLongW(window, GWL_STYLE, wParam ? (style | ES_READONLY) : (style & ~static_cast<LONG>(ES_READONLY)));
+        SetWindowLongW(window, GWL_STYLE,
+                       wParam ? (style | ES_READONLY) : (style & ~static_cast<LONG>(ES_READONLY)));
         Repaint(window);
         return TRUE;
     }

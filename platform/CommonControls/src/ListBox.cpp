@@ -41,10 +41,12 @@ LRESULT FindItem(const std::vector<ListItem>& items, LRESULT after, const std::u
     if (count == 0) {
         return LB_ERR;
     }
-    const size_t start = (after < 0 || static_cast<size_t>(after) >= count) ? 0 : static_cast<size_t>(after) + 1;
+    const size_t start =
+        (after < 0 || static_cast<size_t>(after) >= count) ? 0 : static_cast<size_t>(after) + 1;
     for (size_t step = 0; step < count; ++step) {
         const size_t index = (start + step) % count;
-        const bool match = exact ? CompareNoCase(items[index].text, text) == 0 : StartsWithNoCase(items[index].text, text);
+        const bool match =
+            exact ? CompareNoCase(items[index].text, text) == 0 : StartsWithNoCase(items[index].text, text);
         if (match) {
             return static_cast<LRESULT>(index);
         }
@@ -101,7 +103,7 @@ int HeightOf(HWND window, ListState& state, size_t index) {
     }
     if (state.itemHeight == 0) {
         state.itemHeight = (Style(window) & LBS_OWNERDRAWFIXED) ? static_cast<int>(Measure(window, state, 0))
-                                                                 : LineHeight(window, state.font);
+                                                                : LineHeight(window, state.font);
     }
     return state.itemHeight;
 }
@@ -145,9 +147,13 @@ void UpdateBar(HWND window, ListState& state) {
     if (!(Style(window) & WS_VSCROLL)) {
         return;
     }
-    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0,
+    SCROLLINFO info{sizeof info,
+                    SIF_RANGE | SIF_PAGE | SIF_POS,
+                    0,
                     std::max(0, static_cast<int>(state.items.size()) - 1),
-                    static_cast<UINT>(VisibleRows(window, state)), state.top, 0};
+                    static_cast<UINT>(VisibleRows(window, state)),
+                    state.top,
+                    0};
     SetScrollInfo(window, SB_VERT, &info, TRUE);
 }
 
@@ -187,10 +193,11 @@ LRESULT Insert(HWND window, ListState& state, LRESULT at, const char16_t* text, 
     }
     size_t index;
     if (sorted && HasStrings(window)) {
-        index = static_cast<size_t>(
-            std::upper_bound(state.items.begin(), state.items.end(), item,
-                             [](const ListItem& a, const ListItem& b) { return CompareNoCase(a.text, b.text) < 0; }) -
-            state.items.begin());
+        index = static_cast<size_t>(std::upper_bound(state.items.begin(), state.items.end(), item,
+                                                     [](const ListItem& a, const ListItem& b) {
+                                                         return CompareNoCase(a.text, b.text) < 0;
+                                                     }) -
+                                    state.items.begin());
     } else if (at < 0 || static_cast<size_t>(at) >= state.items.size()) {
         if (at >= 0 && static_cast<size_t>(at) > state.items.size()) {
             return LB_ERR;
@@ -237,7 +244,8 @@ void DrawItem(HWND window, ListState& state, HDC dc, size_t index, const RECT& r
     }
     RECT label = rect;
     label.left += 2;
-    DrawTextW(dc, item.text.c_str(), static_cast<int>(item.text.size()), &label, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    DrawTextW(dc, item.text.c_str(), static_cast<int>(item.text.size()), &label,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     SetTextColor(dc, text);
     if (focusHere) {
         DrawFocusRect(dc, &rect);
@@ -270,7 +278,8 @@ void Choose(HWND window, ListState& state, LRESULT index, bool toggle) {
     }
     if (Multiple(window)) {
         if (toggle) {
-            state.items[static_cast<size_t>(index)].selected = !state.items[static_cast<size_t>(index)].selected;
+            state.items[static_cast<size_t>(index)].selected =
+                !state.items[static_cast<size_t>(index)].selected;
         }
     } else {
         for (ListItem& item : state.items) {
@@ -299,7 +308,9 @@ LRESULT ListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return DefWindowProcW(window, message, wParam, lParam);
     }
     const size_t count = state ? state->items.size() : 0;
-    const auto valid = [&](WPARAM index) { return static_cast<int64_t>(static_cast<int32_t>(index)) >= 0 && index < count; };
+    const auto valid = [&](WPARAM index) {
+        return static_cast<int64_t>(static_cast<int32_t>(index)) >= 0 && index < count;
+    };
     switch (message) {
     case WM_NCCREATE:
         AttachState<ListState>(window);
@@ -447,23 +458,26 @@ LRESULT ListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!HasStrings(window) || wParam < u' ') {
             return 0;
         }
-        const LRESULT found = FindItem(state->items, state->current, std::u16string(1, static_cast<char16_t>(wParam)), false);
+        const LRESULT found =
+            FindItem(state->items, state->current, std::u16string(1, static_cast<char16_t>(wParam)), false);
         if (found != LB_ERR && !Multiple(window)) {
             UserChose(window, *state, found, false);
         }
         return 0;
     }
     case LB_ADDSTRING:
-        return Insert(window, *state, -1, reinterpret_cast<const char16_t*>(lParam), lParam, (Style(window) & LBS_SORT) != 0);
+        return Insert(window, *state, -1, reinterpret_cast<const char16_t*>(lParam), lParam,
+                      (Style(window) & LBS_SORT) != 0);
     case LB_INSERTSTRING:
-        return Insert(window, *state, static_cast<int32_t>(wParam), reinterpret_cast<const char16_t*>(lParam), lParam, false);
+        return Insert(window, *state, static_cast<int32_t>(wParam), reinterpret_cast<const char16_t*>(lParam),
+                      lParam, false);
     case LB_DELETESTRING: {
         if (!valid(wParam)) {
             return LB_ERR;
         }
         if (OwnerDrawn(window)) {
-            DELETEITEMSTRUCT gone{ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(window)), static_cast<UINT>(wParam), window,
-                                  state->items[wParam].data};
+            DELETEITEMSTRUCT gone{ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(window)),
+                                  static_cast<UINT>(wParam), window, state->items[wParam].data};
             if (HWND parent = GetParent(window)) {
                 SendMessageW(parent, WM_DELETEITEM, gone.CtlID, reinterpret_cast<LPARAM>(&gone));
             }
@@ -501,7 +515,8 @@ LRESULT ListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!valid(wParam)) {
             return LB_ERR;
         }
-        return HasStrings(window) ? static_cast<LRESULT>(state->items[wParam].text.size()) : sizeof(ULONG_PTR);
+        return HasStrings(window) ? static_cast<LRESULT>(state->items[wParam].text.size())
+                                  : sizeof(ULONG_PTR);
     case LB_SETCURSEL: {
         if (Multiple(window)) {
             return LB_ERR;
@@ -543,8 +558,8 @@ LRESULT ListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!Multiple(window)) {
             return LB_ERR;
         }
-        return static_cast<LRESULT>(
-            std::count_if(state->items.begin(), state->items.end(), [](const ListItem& item) { return item.selected; }));
+        return static_cast<LRESULT>(std::count_if(state->items.begin(), state->items.end(),
+                                                  [](const ListItem& item) { return item.selected; }));
     case LB_GETSELITEMS: {
         if (!Multiple(window)) {
             return LB_ERR;
@@ -564,8 +579,9 @@ LRESULT ListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!HasStrings(window) || !lParam) {
             return LB_ERR;
         }
-        const LRESULT found = FindItem(state->items, static_cast<int32_t>(wParam),
-                                       reinterpret_cast<const char16_t*>(lParam), message == LB_FINDSTRINGEXACT);
+        const LRESULT found =
+            FindItem(state->items, static_cast<int32_t>(wParam), reinterpret_cast<const char16_t*>(lParam),
+                     message == LB_FINDSTRINGEXACT);
         if (message == LB_SELECTSTRING && found != LB_ERR) {
             if (Multiple(window)) {
                 state->items[static_cast<size_t>(found)].selected = true;
@@ -609,7 +625,8 @@ LRESULT ListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (Style(window) & LBS_OWNERDRAWVARIABLE) {
             return valid(wParam) ? state->items[wParam].height : LB_ERR;
         }
-        return count > 0 ? HeightOf(window, *state, 0) : (state->itemHeight ? state->itemHeight : LineHeight(window, state->font));
+        return count > 0 ? HeightOf(window, *state, 0)
+                         : (state->itemHeight ? state->itemHeight : LineHeight(window, state->font));
     case LB_GETTOPINDEX:
         return state->top;
     case LB_SETTOPINDEX:

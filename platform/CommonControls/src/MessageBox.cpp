@@ -147,7 +147,8 @@ SIZE TextSize(HFONT font, const std::u16string& text, int width) {
     HDC dc = GetDC(HWND());
     HGDIOBJ old = Controls::Select(dc, font);
     RECT rect{0, 0, width, 0};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     SelectObject(dc, old);
     ReleaseDC(HWND(), dc);
     return SIZE{rect.right - rect.left, rect.bottom - rect.top};
@@ -185,7 +186,8 @@ int MessageBoxW(HWND owner, const char16_t* text, const char16_t* caption, UINT 
     const SIZE textSize = TextSize(box.font, box.text, 5 * 1280 / 8 - textLeft - kMargin);
     const int buttonsWidth = static_cast<int>(box.buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
     const int contentHeight = std::max(iconSize, static_cast<int>(textSize.cy));
-    const int width = std::max(textLeft + static_cast<int>(textSize.cx) + kMargin, buttonsWidth + 2 * kMargin);
+    const int width =
+        std::max(textLeft + static_cast<int>(textSize.cx) + kMargin, buttonsWidth + 2 * kMargin);
     const int buttonsTop = kMargin + contentHeight + kMargin + 4;
     Controls::DialogLayout layout;
     layout.pixels = true;
@@ -195,31 +197,57 @@ int MessageBoxW(HWND owner, const char16_t* text, const char16_t* caption, UINT 
     layout.cy = buttonsTop + kButtonHeight + kMargin;
     layout.caption = box.caption;
     if (box.icon) {
-        layout.items.push_back(Controls::DialogItem{WS_CHILD | WS_VISIBLE | SS_ICON, 0, kMargin, kMargin, iconSize, iconSize,
-                                                    kIconId, WC_STATICW, u"", 0, {}});
+        layout.items.push_back(Controls::DialogItem{WS_CHILD | WS_VISIBLE | SS_ICON,
+                                                    0,
+                                                    kMargin,
+                                                    kMargin,
+                                                    iconSize,
+                                                    iconSize,
+                                                    kIconId,
+                                                    WC_STATICW,
+                                                    u"",
+                                                    0,
+                                                    {}});
     }
     const int textTop = kMargin + (contentHeight - static_cast<int>(textSize.cy)) / 2;
-    layout.items.push_back(Controls::DialogItem{WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, textLeft, textTop,
-                                                static_cast<int>(textSize.cx) + 1, static_cast<int>(textSize.cy),
-                                                static_cast<DWORD>(kTextId), WC_STATICW, box.text, 0, {}});
+    layout.items.push_back(Controls::DialogItem{WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+                                                0,
+                                                textLeft,
+                                                textTop,
+                                                static_cast<int>(textSize.cx) + 1,
+                                                static_cast<int>(textSize.cy),
+                                                static_cast<DWORD>(kTextId),
+                                                WC_STATICW,
+                                                box.text,
+                                                0,
+                                                {}});
     int x = (width - buttonsWidth) / 2;
     for (size_t i = 0; i < box.buttons.size(); ++i) {
         DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
         if (i == 0) {
             style |= WS_GROUP;
         }
-        layout.items.push_back(Controls::DialogItem{style, 0, x, buttonsTop, kButtonWidth, kButtonHeight,
-                                                    static_cast<DWORD>(box.buttons[i].id), WC_BUTTONW,
-                                                    box.buttons[i].text, 0, {}});
+        layout.items.push_back(Controls::DialogItem{style,
+                                                    0,
+                                                    x,
+                                                    buttonsTop,
+                                                    kButtonWidth,
+                                                    kButtonHeight,
+                                                    static_cast<DWORD>(box.buttons[i].id),
+                                                    WC_BUTTONW,
+                                                    box.buttons[i].text,
+                                                    0,
+                                                    {}});
         x += kButtonWidth + kButtonGap;
     }
     const INT_PTR answer = Controls::RunModalDialog(
         nullptr, layout, owner, BoxProcedure, reinterpret_cast<LPARAM>(&box), [&box](HWND dialog) {
-            AnnounceBox(UiBoxInfo{dialog, u"MessageBox", box.text, box.caption, box.type}, [dialog](int chosen) {
-                if (IsWindow(dialog)) {
-                    EndDialog(dialog, chosen);
-                }
-            });
+            AnnounceBox(UiBoxInfo{dialog, u"MessageBox", box.text, box.caption, box.type},
+                        [dialog](int chosen) {
+                            if (IsWindow(dialog)) {
+                                EndDialog(dialog, chosen);
+                            }
+                        });
         });
     Controls::Delete(box.font);
     return answer < 0 ? 0 : static_cast<int>(answer);

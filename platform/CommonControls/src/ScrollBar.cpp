@@ -136,7 +136,8 @@ Parts Layout(const RECT& area, bool vertical, const ScrollState& state, int posi
     if (vertical) {
         parts.thumb = RECT{area.left, parts.shaft.top + offset, area.right, parts.shaft.top + offset + thumb};
     } else {
-        parts.thumb = RECT{parts.shaft.left + offset, area.top, parts.shaft.left + offset + thumb, area.bottom};
+        parts.thumb =
+            RECT{parts.shaft.left + offset, area.top, parts.shaft.left + offset + thumb, area.bottom};
     }
     return parts;
 }
@@ -183,7 +184,8 @@ void PaintBar(HDC dc, const RECT& area, bool vertical, const ScrollState& state,
             Arrow(dc, glyph, direction, GetSysColor(COLOR_BTNTEXT));
         }
     };
-    arrow(parts.first, vertical ? 0 : 2, pressed == Part::First, !canScroll || (state.disabledArrows & ESB_DISABLE_LTUP));
+    arrow(parts.first, vertical ? 0 : 2, pressed == Part::First,
+          !canScroll || (state.disabledArrows & ESB_DISABLE_LTUP));
     arrow(parts.second, vertical ? 1 : 3, pressed == Part::Second,
           !canScroll || (state.disabledArrows & ESB_DISABLE_RTDN));
     if (canScroll) {
@@ -316,18 +318,22 @@ void TrackBar(HWND window, int bar, bool vertical, POINT start, const std::funct
             }
             if (part == Part::Thumb) {
                 const Parts parts = Layout(area(), vertical, *state, state->position);
-                const int shaft = vertical ? parts.shaft.bottom - parts.shaft.top : parts.shaft.right - parts.shaft.left;
-                const int thumb = vertical ? parts.thumb.bottom - parts.thumb.top : parts.thumb.right - parts.thumb.left;
-                const int along = (vertical ? pointer.y - parts.shaft.top : pointer.x - parts.shaft.left) - grab;
+                const int shaft =
+                    vertical ? parts.shaft.bottom - parts.shaft.top : parts.shaft.right - parts.shaft.left;
+                const int thumb =
+                    vertical ? parts.thumb.bottom - parts.thumb.top : parts.thumb.right - parts.thumb.left;
+                const int along =
+                    (vertical ? pointer.y - parts.shaft.top : pointer.x - parts.shaft.left) - grab;
                 const int span = LastPosition(*state) - state->minimum;
-                const int position = shaft > thumb
-                                         ? state->minimum + MulDiv(std::clamp(along, 0, shaft - thumb), span, shaft - thumb)
-                                         : state->minimum;
+                const int position =
+                    shaft > thumb
+                        ? state->minimum + MulDiv(std::clamp(along, 0, shaft - thumb), span, shaft - thumb)
+                        : state->minimum;
                 if (position != state->trackPosition || message.message == WM_LBUTTONUP) {
                     state->trackPosition = position;
                     Redraw(window, bar);
-                    SendScroll(window, bar, vertical, message.message == WM_LBUTTONUP ? SB_THUMBPOSITION : SB_THUMBTRACK,
-                               position);
+                    SendScroll(window, bar, vertical,
+                               message.message == WM_LBUTTONUP ? SB_THUMBPOSITION : SB_THUMBTRACK, position);
                     state = StateFor(window, bar);
                 }
             }
@@ -517,7 +523,8 @@ LRESULT ScrollBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         Redraw(window, SB_CTL);
         return TRUE;
     case SBM_SETSCROLLINFO:
-        return SetScrollInfo(window, SB_CTL, reinterpret_cast<const SCROLLINFO*>(lParam), wParam ? TRUE : FALSE);
+        return SetScrollInfo(window, SB_CTL, reinterpret_cast<const SCROLLINFO*>(lParam),
+                             wParam ? TRUE : FALSE);
     case SBM_GETSCROLLINFO:
         return GetScrollInfo(window, SB_CTL, reinterpret_cast<SCROLLINFO*>(lParam));
     default:
@@ -596,7 +603,8 @@ int GetScrollPos(HWND window, int bar) {
 
 BOOL SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw) {
     SCROLLINFO info{sizeof info, SIF_RANGE, minimum, maximum, 0, 0, 0};
-    return Controls::StateFor(window, bar) && (SetScrollInfo(window, bar, &info, redraw), true) ? TRUE : FALSE;
+    return Controls::StateFor(window, bar) && (SetScrollInfo(window, bar, &info, redraw), true) ? TRUE
+                                                                                                : FALSE;
 }
 
 BOOL GetScrollRange(HWND window, int bar, int* minimum, int* maximum) {
@@ -626,7 +634,8 @@ BOOL ShowScrollBar(HWND window, int bar, BOOL show) {
     LONG changed = show ? (style | static_cast<LONG>(bits)) : (style & ~static_cast<LONG>(bits));
     if (changed != style) {
         SetWindowLongW(window, GWL_STYLE, changed);
-        SetWindowPos(window, HWND(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        SetWindowPos(window, HWND(), 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
     return TRUE;
 }

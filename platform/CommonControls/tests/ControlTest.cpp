@@ -29,7 +29,8 @@ TEST_F(ControlTest, ComboSelectStringFindsAPrefixAfterTheStartInAnyCase) {
         GetWindowTextW(combo, text, 16);
         EXPECT_EQ(std::u16string(text), u"apricot");
         EXPECT_EQ(SendMessageW(combo, CB_SELECTSTRING, 1, reinterpret_cast<LPARAM>(u"AP")), 0); // wraps
-        EXPECT_EQ(SendMessageW(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"b")), 2);
+        EXPECT_EQ(
+            SendMessageW(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"b")), 2);
         EXPECT_EQ(SendMessageW(combo, CB_SELECTSTRING, 0, reinterpret_cast<LPARAM>(u"cherry")), CB_ERR);
         EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2); // a miss keeps the selection
         EXPECT_EQ(SendMessageW(combo, CB_SETCURSEL, 7, 0), CB_ERR);
@@ -48,14 +49,16 @@ TEST_F(ControlTest, TheUsersComboChoiceDropsTheListAndNotifies) {
     }
     RECT field{};
     GetClientRect(combo, &field);
+    const int row = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GT(row, 0);
     UiScript script(m_session);
-    LRESULT height = 0;
+    LRESULT dropped = 0;
     script.Click(combo, field.right - 5, field.bottom / 2)
-        .Call([&] { height = SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0); })
-        // the list lies just below the field: its third row
-        .Click(combo, 10, field.bottom + 1 + 2 * 13 + 5)
+        .Call([&] { dropped = SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0); })
+        // the list lies just below the field, inside its border: its third row
+        .Click(combo, 10, field.bottom + 1 + 2 * row + row / 2)
         .Run();
-    EXPECT_EQ(height, TRUE);
+    EXPECT_EQ(dropped, TRUE);
     EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
     EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);
     const std::vector<WORD> codes = CodesFrom(100);
@@ -180,7 +183,10 @@ TEST_F(ControlTest, ButtonsClickCheckAndKeepTheirRadioGroup) {
         .Control(u"Button", 103, BS_AUTO3STATE | WS_GROUP, 5, 44, 80, 10, u"Three");
     HWND dialog = Modeless(dialogTemplate);
     UiScript script(m_session);
-    script.Click(GetDlgItem(dialog, 100), 5, 5).Click(GetDlgItem(dialog, 101), 5, 5).Click(GetDlgItem(dialog, 102), 5, 5).Run();
+    script.Click(GetDlgItem(dialog, 100), 5, 5)
+        .Click(GetDlgItem(dialog, 101), 5, 5)
+        .Click(GetDlgItem(dialog, 102), 5, 5)
+        .Run();
     EXPECT_EQ(IsDlgButtonChecked(dialog, 100), BST_CHECKED);
     EXPECT_EQ(IsDlgButtonChecked(dialog, 101), BST_UNCHECKED);
     EXPECT_EQ(IsDlgButtonChecked(dialog, 102), BST_CHECKED);

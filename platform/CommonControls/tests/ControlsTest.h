@@ -41,8 +41,8 @@ public:
         Text(u"Tahoma");
     }
     // A control of a standard class (its atom 0x80..0x85) or of a class named.
-    Template& Control(const std::u16string& className, Velmora::DWORD id, Velmora::DWORD style, int x, int y, int cx,
-                      int cy, const std::u16string& text = u"") {
+    Template& Control(const std::u16string& className, Velmora::DWORD id, Velmora::DWORD style, int x, int y,
+                      int cx, int cy, const std::u16string& text = u"") {
         while (m_bytes.size() % 4) {
             m_bytes.push_back(0);
         }
@@ -117,7 +117,8 @@ inline Velmora::INT_PTR LoggingProcedure(Velmora::HWND dialog, Velmora::UINT mes
     using namespace Velmora;
     if (message == WM_COMMAND || message == WM_VSCROLL || message == WM_HSCROLL) {
         Notes().push_back(Note{message, LOWORD(wParam), HIWORD(wParam)});
-        if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == 10)) {
+        if (message == WM_COMMAND &&
+            (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == 10)) {
             EndDialog(dialog, LOWORD(wParam));
         }
         return TRUE;
@@ -145,8 +146,8 @@ protected:
     }
     // A shown modeless dialog of the logging procedure.
     Velmora::HWND Modeless(Template& dialogTemplate) {
-        Velmora::HWND dialog = Velmora::CreateDialogIndirectParamW(nullptr, dialogTemplate.Get(), Velmora::HWND(),
-                                                                   LoggingProcedure, 0);
+        Velmora::HWND dialog = Velmora::CreateDialogIndirectParamW(nullptr, dialogTemplate.Get(),
+                                                                   Velmora::HWND(), LoggingProcedure, 0);
         if (dialog) {
             Velmora::ShowWindow(dialog, Velmora::SW_SHOWNORMAL);
             Velmora::UiTestSession::Pump();

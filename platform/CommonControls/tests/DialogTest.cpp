@@ -64,7 +64,10 @@ TEST_F(DialogTest, EnterInAnEditClicksTheDefaultButton) {
         })
         .Text(u"x")
         .Key(VK_RETURN)
-        .Run([&] { result = DialogBoxIndirectParamW(nullptr, dialogTemplate.Get(), HWND(), ControlsTest::LoggingProcedure, 0); });
+        .Run([&] {
+            result = DialogBoxIndirectParamW(nullptr, dialogTemplate.Get(), HWND(),
+                                             ControlsTest::LoggingProcedure, 0);
+        });
     EXPECT_EQ(defId, MAKELRESULT(10, 0x534B));
     EXPECT_EQ(result, 10);
     EXPECT_EQ(CodesFrom(10), std::vector<WORD>{BN_CLICKED});
@@ -76,27 +79,30 @@ TEST_F(DialogTest, EnterWithoutADefaultButtonSendsIdOk) {
     dialogTemplate.Control(u"Edit", 100, WS_TABSTOP | WS_BORDER, 7, 7, 100, 12);
     UiScript script(m_session);
     INT_PTR result = 0;
-    script.Key(VK_RETURN).Run(
-        [&] { result = DialogBoxIndirectParamW(nullptr, dialogTemplate.Get(), HWND(), ControlsTest::LoggingProcedure, 0); });
+    script.Key(VK_RETURN).Run([&] {
+        result =
+            DialogBoxIndirectParamW(nullptr, dialogTemplate.Get(), HWND(), ControlsTest::LoggingProcedure, 0);
+    });
     EXPECT_EQ(result, IDOK);
 }
 
 TEST_F(DialogTest, EscapeEndsAModuleDialogWithCancelAndTheOwnerIsEnabledAgain) {
     const std::string folder = TestSupport::MakeScratchFolder("DialogModule");
-    TestSupport::WriteFileBytes(folder + "/dialogs.xml",
-                                "<dialogs>\n"
-                                "  <dialog id=\"200\" x=\"0\" y=\"0\" cx=\"180\" cy=\"80\" caption=\"Settings\" "
-                                "font=\"Tahoma\" size=\"8\">\n"
-                                "    <control id=\"100\" class=\"Edit\" x=\"7\" y=\"7\" cx=\"120\" cy=\"12\" "
-                                "style=\"0x50810080\"/>\n"
-                                "    <control id=\"1\" class=\"Button\" x=\"123\" y=\"59\" cx=\"50\" cy=\"14\" "
-                                "style=\"0x50010001\" text=\"OK\"/>\n"
-                                "  </dialog>\n"
-                                "</dialogs>\n");
+    TestSupport::WriteFileBytes(
+        folder + "/dialogs.xml",
+        "<dialogs>\n"
+        "  <dialog id=\"200\" x=\"0\" y=\"0\" cx=\"180\" cy=\"80\" caption=\"Settings\" "
+        "font=\"Tahoma\" size=\"8\">\n"
+        "    <control id=\"100\" class=\"Edit\" x=\"7\" y=\"7\" cx=\"120\" cy=\"12\" "
+        "style=\"0x50810080\"/>\n"
+        "    <control id=\"1\" class=\"Button\" x=\"123\" y=\"59\" cx=\"50\" cy=\"14\" "
+        "style=\"0x50010001\" text=\"OK\"/>\n"
+        "  </dialog>\n"
+        "</dialogs>\n");
     HMODULE module = LoadResourceModule(Os::Utf8ToUtf16(folder).c_str());
     ASSERT_NE(module, nullptr);
-    HWND owner = CreateWindowExW(0, WC_STATICW, u"Owner", WS_POPUP | WS_VISIBLE, 50, 50, 400, 300, HWND(), HMENU(),
-                                 nullptr, nullptr);
+    HWND owner = CreateWindowExW(0, WC_STATICW, u"Owner", WS_POPUP | WS_VISIBLE, 50, 50, 400, 300, HWND(),
+                                 HMENU(), nullptr, nullptr);
     ASSERT_TRUE(owner);
     UiScript script(m_session);
     BOOL ownerEnabledMeanwhile = TRUE;
@@ -110,7 +116,9 @@ TEST_F(DialogTest, EscapeEndsAModuleDialogWithCancelAndTheOwnerIsEnabledAgain) {
             caption = text;
         })
         .Key(VK_ESCAPE)
-        .Run([&] { result = DialogBoxParamW(module, MAKEINTRESOURCEW(200), owner, ControlsTest::LoggingProcedure, 0); });
+        .Run([&] {
+            result = DialogBoxParamW(module, MAKEINTRESOURCEW(200), owner, ControlsTest::LoggingProcedure, 0);
+        });
     EXPECT_FALSE(ownerEnabledMeanwhile);
     EXPECT_EQ(caption, u"Settings");
     EXPECT_EQ(result, IDCANCEL);
@@ -182,10 +190,10 @@ TEST_F(DialogTest, DlgItemNumbersReadAsWin32ReadsThem) {
         BOOL translated;
         UINT value;
     };
-    const Case cases[] = {{u" 42 ", FALSE, TRUE, 42},         {u"-7", TRUE, TRUE, static_cast<UINT>(-7)},
-                          {u"-7", FALSE, FALSE, 0},           {u"4294967295", FALSE, TRUE, 4294967295u},
-                          {u"4294967296", FALSE, FALSE, 0},   {u"2147483648", TRUE, FALSE, 0},
-                          {u"12a", FALSE, FALSE, 0},          {u"", FALSE, FALSE, 0}};
+    const Case cases[] = {{u" 42 ", FALSE, TRUE, 42},       {u"-7", TRUE, TRUE, static_cast<UINT>(-7)},
+                          {u"-7", FALSE, FALSE, 0},         {u"4294967295", FALSE, TRUE, 4294967295u},
+                          {u"4294967296", FALSE, FALSE, 0}, {u"2147483648", TRUE, FALSE, 0},
+                          {u"12a", FALSE, FALSE, 0},        {u"", FALSE, FALSE, 0}};
     for (const Case& c : cases) {
         SetDlgItemTextW(dialog, 100, c.text);
         BOOL translated = 2;

@@ -20,10 +20,13 @@ TEST_F(MessageBoxTest, EscapeFollowsTheButtonsAndAScriptedAnswerEndsEachBox) {
         int escapeAnswer; // 0: Escape leaves the box up
         int scripted;
     };
-    const Case cases[] = {{MB_YESNO, 0, IDNO},          {MB_OKCANCEL, IDCANCEL, IDOK}, {MB_OK, IDOK, IDOK},
-                          {MB_YESNOCANCEL, IDCANCEL, IDYES}, {MB_ABORTRETRYIGNORE, 0, IDRETRY}};
-    HWND owner = CreateWindowExW(0, WC_STATICW, u"Owner", WS_POPUP | WS_VISIBLE, 50, 50, 300, 200, HWND(), HMENU(),
-                                 nullptr, nullptr);
+    const Case cases[] = {{MB_YESNO, 0, IDNO},
+                          {MB_OKCANCEL, IDCANCEL, IDOK},
+                          {MB_OK, IDOK, IDOK},
+                          {MB_YESNOCANCEL, IDCANCEL, IDYES},
+                          {MB_ABORTRETRYIGNORE, 0, IDRETRY}};
+    HWND owner = CreateWindowExW(0, WC_STATICW, u"Owner", WS_POPUP | WS_VISIBLE, 50, 50, 300, 200, HWND(),
+                                 HMENU(), nullptr, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         // Escape first.
@@ -32,7 +35,8 @@ TEST_F(MessageBoxTest, EscapeFollowsTheButtonsAndAScriptedAnswerEndsEachBox) {
         bool stillUp = false;
         escape.Key(VK_ESCAPE);
         if (c.escapeAnswer == 0) {
-            escape.AnswerBox(c.scripted, [&](const UiBoxInfo& box) { stillUp = IsWindowVisible(box.window) != FALSE; });
+            escape.AnswerBox(c.scripted,
+                             [&](const UiBoxInfo& box) { stillUp = IsWindowVisible(box.window) != FALSE; });
         }
         escape.Run([&] { answer = MessageBoxW(owner, u"Eject the disc?", u"Reelcraft", c.type); });
         EXPECT_EQ(answer, c.escapeAnswer == 0 ? c.scripted : c.escapeAnswer);
@@ -50,7 +54,9 @@ TEST_F(MessageBoxTest, EscapeFollowsTheButtonsAndAScriptedAnswerEndsEachBox) {
                            seen = box;
                            ownerEnabled = IsWindowEnabled(owner);
                        })
-            .Run([&] { answer = MessageBoxW(owner, u"Eject the disc?", u"Reelcraft", c.type | MB_ICONQUESTION); });
+            .Run([&] {
+                answer = MessageBoxW(owner, u"Eject the disc?", u"Reelcraft", c.type | MB_ICONQUESTION);
+            });
         EXPECT_EQ(answer, c.scripted);
         EXPECT_EQ(seen.kind, u"MessageBox");
         EXPECT_EQ(seen.text, u"Eject the disc?");
@@ -65,12 +71,15 @@ TEST_F(MessageBoxTest, EscapeFollowsTheButtonsAndAScriptedAnswerEndsEachBox) {
 TEST_F(MessageBoxTest, TheDefaultButtonHasTheFocusAndEnterPressesIt) {
     UiScript script(m_session);
     int answer = -1;
-    script.Key(VK_RETURN).Run([&] { answer = MessageBoxW(HWND(), u"Save the changes?", u"Reelcraft", MB_YESNOCANCEL | MB_DEFBUTTON2); });
+    script.Key(VK_RETURN).Run([&] {
+        answer = MessageBoxW(HWND(), u"Save the changes?", u"Reelcraft", MB_YESNOCANCEL | MB_DEFBUTTON2);
+    });
     EXPECT_EQ(answer, IDNO);
 }
 
 TEST_F(MessageBoxTest, ABoxAskedForOffTheUiThreadIsRefusedWithoutWaiting) {
-    std::future<int> answer = std::async(std::launch::async, [] { return MessageBoxW(HWND(), u"From a worker", u"Reelcraft", MB_OK); });
+    std::future<int> answer = std::async(
+        std::launch::async, [] { return MessageBoxW(HWND(), u"From a worker", u"Reelcraft", MB_OK); });
     // The UI thread does not pump meanwhile: a box that waited for it would never come back.
     ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(answer.get(), 0);

@@ -41,8 +41,8 @@ HWND ScrolledWindow() {
         return RegisterClassExW(&windowClass) != 0;
     }();
     EXPECT_TRUE(registered);
-    return CreateWindowExW(0, u"ScrollBarTestWindow", u"", WS_POPUP | WS_BORDER | WS_VSCROLL | WS_VISIBLE, 100, 100, 200,
-                           150, HWND(), HMENU(), nullptr, nullptr);
+    return CreateWindowExW(0, u"ScrollBarTestWindow", u"", WS_POPUP | WS_BORDER | WS_VSCROLL | WS_VISIBLE,
+                           100, 100, 200, 150, HWND(), HMENU(), nullptr, nullptr);
 }
 
 struct Seen {
@@ -107,7 +107,8 @@ TEST_F(ScrollBarTest, AClickOnTheDownArrowScrollsALineAndEndsWithTheLoopsMessage
     // Held for the repeat time, the arrow repeats on the clock.
     Codes().clear();
     UiScript held(m_session);
-    held.Press(window, client.right + arrow / 2, client.bottom - arrow / 2)
+    held.Advance(1000) // no double click of the arrow
+        .Press(window, client.right + arrow / 2, client.bottom - arrow / 2)
         .Advance(400)
         .Advance(50)
         .Release(window, client.right + arrow / 2, client.bottom - arrow / 2)
@@ -125,11 +126,13 @@ TEST_F(ScrollBarTest, AControlsShaftPagesAndItsThumbTracks) {
     SetScrollInfo(bar, SB_CTL, &info, TRUE);
     RECT client{};
     GetClientRect(bar, &client);
+    const int arrow = client.right; // square arrows as wide as the bar
     UiScript script(m_session);
-    script.Click(bar, 5, client.bottom - 30)          // the shaft below the thumb
-        .Press(bar, 5, 17 + 4)                        // the thumb at the top
-        .MoveTo(bar, 5, client.bottom - 17 - 4)       // dragged to the end
-        .Release(bar, 5, client.bottom - 17 - 4)
+    script
+        .Click(bar, 5, client.bottom - 30) // the shaft below the thumb
+        .Press(bar, 5, arrow + 2)          // the thumb at the top
+        .MoveTo(bar, 5, client.bottom / 2)
+        .Release(bar, 5, client.bottom - arrow - 2) // dragged to the end
         .Run();
     // WM_VSCROLL's low word is the code, its high word the thumb's position.
     std::vector<WORD> codes;

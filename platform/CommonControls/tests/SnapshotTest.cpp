@@ -69,14 +69,15 @@ TEST_F(SnapshotTest, EachControlLooksAsCommitted) {
     SendMessageW(combo, CB_SETCURSEL, 1, 0);
     SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 25, 40, 0};
     SetScrollInfo(GetDlgItem(dialog, 11), SB_CTL, &info, TRUE);
-    SendMessageW(GetDlgItem(dialog, 15), STM_SETICON, static_cast<WPARAM>(LoadIconW(nullptr, IDI_INFORMATION).Value()), 0);
+    SendMessageW(GetDlgItem(dialog, 15), STM_SETICON,
+                 static_cast<WPARAM>(LoadIconW(nullptr, IDI_INFORMATION).Value()), 0);
     SendMessageW(GetDlgItem(dialog, 8), EM_SETSEL, 0, 7);
     UiTestSession::Pump();
     Compare(dialog, "dialog");
     const std::pair<int, const char*> controls[] = {
-        {1, "button-default"}, {2, "button-push"},  {3, "button-check"},    {4, "button-radio"},
-        {6, "button-group"},   {7, "static-text"},  {8, "edit"},            {9, "listbox"},
-        {10, "combobox"},      {11, "scrollbar"},   {13, "edit-password"},  {14, "scrollbar-sizegrip"},
+        {1, "button-default"}, {2, "button-push"}, {3, "button-check"},   {4, "button-radio"},
+        {6, "button-group"},   {7, "static-text"}, {8, "edit"},           {9, "listbox"},
+        {10, "combobox"},      {11, "scrollbar"},  {13, "edit-password"}, {14, "scrollbar-sizegrip"},
         {15, "static-icon"}};
     for (const auto& [id, name] : controls) {
         Compare(GetDlgItem(dialog, id), name);
@@ -86,11 +87,10 @@ TEST_F(SnapshotTest, EachControlLooksAsCommitted) {
 
 TEST_F(SnapshotTest, AMessageBoxLooksAsCommitted) {
     UiScript script(m_session);
-    script.AnswerBox(IDNO, [&](const UiBoxInfo& box) { Compare(box.window, "messagebox"); })
-        .Run([] {
-            MessageBoxW(HWND(), u"The disc in drive E: is not blank.\nErase it and go on?", u"Reelcraft",
-                        MB_YESNO | MB_ICONEXCLAMATION);
-        });
+    script.AnswerBox(IDNO, [&](const UiBoxInfo& box) { Compare(box.window, "messagebox"); }).Run([] {
+        MessageBoxW(HWND(), u"The disc in drive E: is not blank.\nErase it and go on?", u"Reelcraft",
+                    MB_YESNO | MB_ICONEXCLAMATION);
+    });
 }
 
 } // namespace
