@@ -2,7 +2,9 @@
 // notifications, buttons and their groups.
 #include "ControlsTest.h"
 
+#include "UiRuntime/Gdi.h"
 #include "UiRuntime/Input.h"
+#include "UiRuntime/Painting.h"
 
 using namespace Velmora;
 using ControlsTest::CodesFrom;
@@ -201,6 +203,79 @@ TEST_F(ControlTest, ButtonsClickCheckAndKeepTheirRadioGroup) {
     EXPECT_EQ(IsDlgButtonChecked(dialog, 101), BST_CHECKED);
     EXPECT_EQ(IsDlgButtonChecked(dialog, 102), BST_UNCHECKED);
     DestroyWindow(dialog);
+}
+
+// A parent that colours its statics and draws its owner-drawn controls, logging what it was asked.
+struct Painted {
+    std::vector<UINT> asked;                  // the WM_CTLCOLOR* messages
+    std::vector<std::pair<UINT, UINT>> drawn; // WM_DRAWITEM's control type and item
+    std::vector<UINT> measured;               // WM_MEASUREITEM's items
+    HBRUSH red{};
+    HBRUSH blue{};
+};
+Painted g_painted;
+
+INT_PTR PaintingProcedure(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CTLCOLORSTATIC:
+        g_painted.asked.push_back(message);
+        SetBkColor(HDC(static_cast<uint32_t>(wParam)), RGB(255, 0, 0));
+        return static_cast<INT_PTR>(g_painted.red.Value());
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        g_painted.drawn.emplace_back(item->CtlType, item->itemID);
+        FillRect(item->hDC, &item->rcItem, g_painted.blue);
+        return TRUE;
+    }
+    case WM_MEASUREITEM: {
+        auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        g_painted.measured.push_back(item->itemID);
+        item->itemHeight = 20 + item->itemID;
+        return TRUE;
+    }
+    default:
+        return message == WM_INITDIALOG ? TRUE : FALSE;
+    }
+}
+
+COLORREF PixelOf(HWND window, int x, int y) {
+    HDC dc = GetDC(window);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return colour;
+}
+
+TEST_F(ControlTest, ControlsAskTheirParentForColoursAndOwnerDrawingBeforeTheyPaint) {
+    g_painted = {};
+    g_painted.red = CreateSolidBrush(RGB(255, 0, 0));
+    g_painted.blue = CreateSolidBrush(RGB(0, 0, 255));
+    Template dialogTemplate(WS_POPUP, 0, 0, 150, 80);
+    dialogTemplate.Control(u"Static", 100, SS_LEFT, 5, 5, 40, 10, u"")
+        .Control(u"Button", 101, BS_OWNERDRAW, 50, 5, 40, 14, u"Drawn")
+        .Control(u"ListBox", 102, LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS, 5, 25, 80, 50);
+    HWND dialog = CreateDialogIndirectParamW(nullptr, dialogTemplate.Get(), HWND(), PaintingProcedure, 0);
+    ASSERT_TRUE(dialog);
+    HWND list = GetDlgItem(dialog, 102);
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"first"));
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"second"));
+    ShowWindow(dialog, SW_SHOWNORMAL);
+    UiTestSession::Pump();
+    EXPECT_FALSE(g_painted.asked.empty());
+    EXPECT_EQ(PixelOf(GetDlgItem(dialog, 100), 2, 2), RGB(255, 0, 0));
+    EXPECT_EQ(PixelOf(GetDlgItem(dialog, 101), 2, 2), RGB(0, 0, 255));
+    EXPECT_EQ(g_painted.measured, (std::vector<UINT>{0, 1}));
+    EXPECT_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 1, 0), 21);
+    const auto drew = [](UINT type, UINT item) {
+        return std::find(g_painted.drawn.begin(), g_painted.drawn.end(), std::make_pair(type, item)) !=
+               g_painted.drawn.end();
+    };
+    EXPECT_TRUE(drew(ODT_BUTTON, 0));
+    EXPECT_TRUE(drew(ODT_LISTBOX, 0));
+    EXPECT_TRUE(drew(ODT_LISTBOX, 1));
+    EXPECT_EQ(PixelOf(list, 2, 22), RGB(0, 0, 255));
+    DestroyWindow(dialog);
+    DeleteObject(HGDIOBJ(g_painted.red));
+    DeleteObject(HGDIOBJ(g_painted.blue));
 }
 
 } // namespace
