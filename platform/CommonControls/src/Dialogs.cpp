@@ -584,7 +584,7 @@ LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             } else if (state->savedFocus && IsWindow(state->savedFocus) &&
                        IsChild(dialog, state->savedFocus)) {
                 SetFocus(state->savedFocus);
-            } else {
+            } else if (!IsChild(dialog, GetFocus())) {
                 HWND first = GetNextDlgTabItem(dialog, HWND(), FALSE);
                 if (first) {
                     FocusControl(dialog, first);
@@ -593,6 +593,10 @@ LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_SETFOCUS: {
+        if (state && state->savedFocus && IsWindow(state->savedFocus) && IsChild(dialog, state->savedFocus)) {
+            SetFocus(state->savedFocus);
+            return 0;
+        }
         HWND first = GetNextDlgTabItem(dialog, HWND(), FALSE);
         if (first) {
             FocusControl(dialog, first);

@@ -501,7 +501,7 @@ LRESULT ListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case LB_GETCOUNT:
         return static_cast<LRESULT>(count);
     case LB_GETTEXT:
-        if (!valid(wParam)) {
+        if (!valid(wParam) || !lParam) {
             return LB_ERR;
         }
         if (!HasStrings(window)) {

@@ -192,7 +192,7 @@ int MessageBoxW(HWND owner, const char16_t* text, const char16_t* caption, UINT 
     Controls::DialogLayout layout;
     layout.pixels = true;
     layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
-    layout.exStyle = (type & MB_TOPMOST) ? WS_EX_TOPMOST : 0;
+    layout.exStyle = (type & MB_TOPMOST) ? DWORD(WS_EX_TOPMOST) : DWORD(0);
     layout.cx = width;
     layout.cy = buttonsTop + kButtonHeight + kMargin;
     layout.caption = box.caption;
