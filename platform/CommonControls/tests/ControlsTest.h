@@ -20,12 +20,20 @@ namespace ControlsTest {
 // A DLGTEMPLATEEX written field by field.
 class Template {
 public:
-    Template(Velmora::DWORD style, int x, int y, int cx, int cy, const std::u16string& caption = u"Test") {
-        Word(1);
-        Word(0xFFFF);
-        Dword(0);
-        Dword(0);
-        Dword(style | Velmora::DS_SETFONT);
+    // DLGTEMPLATEEX, or with `extended` false the classic DLGTEMPLATE.
+    Template(Velmora::DWORD style, int x, int y, int cx, int cy, const std::u16string& caption = u"Test",
+             bool extended = true)
+        : m_extended(extended), m_countAt(extended ? 16 : 8) {
+        if (extended) {
+            Word(1);
+            Word(0xFFFF);
+            Dword(0);
+            Dword(0);
+            Dword(style | Velmora::DS_SETFONT);
+        } else {
+            Dword(style | Velmora::DS_SETFONT);
+            Dword(0);
+        }
         Word(0); // the count, patched as controls come
         Short(x);
         Short(y);
@@ -35,9 +43,11 @@ public:
         Word(0);
         Text(caption);
         Word(8);
-        Word(400);
-        m_bytes.push_back(0);
-        m_bytes.push_back(1);
+        if (extended) {
+            Word(400);
+            m_bytes.push_back(0);
+            m_bytes.push_back(1);
+        }
         Text(u"Tahoma");
     }
     // A control of a standard class (its atom 0x80..0x85) or of a class named.
@@ -46,14 +56,23 @@ public:
         while (m_bytes.size() % 4) {
             m_bytes.push_back(0);
         }
-        Dword(0);
-        Dword(0);
-        Dword(style | Velmora::WS_CHILD | Velmora::WS_VISIBLE);
+        if (m_extended) {
+            Dword(0);
+            Dword(0);
+            Dword(style | Velmora::WS_CHILD | Velmora::WS_VISIBLE);
+        } else {
+            Dword(style | Velmora::WS_CHILD | Velmora::WS_VISIBLE);
+            Dword(0);
+        }
         Short(x);
         Short(y);
         Short(cx);
         Short(cy);
-        Dword(id);
+        if (m_extended) {
+            Dword(id);
+        } else {
+            Word(static_cast<uint16_t>(id));
+        }
         const std::u16string atoms[] = {u"Button", u"Edit", u"Static", u"ListBox", u"ScrollBar", u"ComboBox"};
         bool atom = false;
         for (Velmora::WORD i = 0; i < 6; ++i) {
@@ -68,9 +87,9 @@ public:
         }
         Text(text);
         Word(0);
-        const uint16_t count = static_cast<uint16_t>(m_bytes[16] | (m_bytes[17] << 8)) + 1;
-        m_bytes[16] = static_cast<uint8_t>(count & 0xFF);
-        m_bytes[17] = static_cast<uint8_t>(count >> 8);
+        const uint16_t count = static_cast<uint16_t>(m_bytes[m_countAt] | (m_bytes[m_countAt + 1] << 8)) + 1;
+        m_bytes[m_countAt] = static_cast<uint8_t>(count & 0xFF);
+        m_bytes[m_countAt + 1] = static_cast<uint8_t>(count >> 8);
         return *this;
     }
     const Velmora::DLGTEMPLATE* Get() {
@@ -95,6 +114,8 @@ private:
         }
         Word(0);
     }
+    bool m_extended;
+    size_t m_countAt;
     std::vector<uint8_t> m_bytes;
     std::vector<uint32_t> m_aligned;
 };

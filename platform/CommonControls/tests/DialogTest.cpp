@@ -25,25 +25,32 @@ RECT RectInParent(HWND control) {
 }
 
 TEST_F(DialogTest, TemplateUnitsBecomePixelsOfTheFixedBaseUnits) {
-    Template dialogTemplate(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 10, 10, 200, 100);
-    dialogTemplate.Control(u"Button", 1, BS_PUSHBUTTON, 7, 7, 50, 14, u"OK");
-    HWND dialog = Modeless(dialogTemplate);
-    ASSERT_TRUE(dialog);
-    RECT client{};
-    GetClientRect(dialog, &client);
-    EXPECT_EQ(client.right, 300);
-    EXPECT_EQ(client.bottom, 163);
-    const RECT button = RectInParent(GetDlgItem(dialog, 1));
-    EXPECT_EQ(button.left, 11);
-    EXPECT_EQ(button.top, 11);
-    EXPECT_EQ(button.right - button.left, 75);
-    EXPECT_EQ(button.bottom - button.top, 23);
-    RECT units{7, 7, 57, 21};
-    ASSERT_TRUE(MapDialogRect(dialog, &units));
-    EXPECT_EQ(units.left, 11);
-    EXPECT_EQ(units.right, 86);
-    EXPECT_EQ(units.bottom, 34);
-    DestroyWindow(dialog);
+    for (bool extended : {true, false}) {
+        SCOPED_TRACE(extended ? "DLGTEMPLATEEX" : "DLGTEMPLATE");
+        Template dialogTemplate(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 10, 10, 200, 100, u"Test", extended);
+        dialogTemplate.Control(u"Button", 1, BS_PUSHBUTTON, 7, 7, 50, 14, u"OK")
+            .Control(u"Edit", 2, WS_BORDER, 7, 30, 50, 12, u"text");
+        HWND dialog = Modeless(dialogTemplate);
+        ASSERT_TRUE(dialog);
+        RECT client{};
+        GetClientRect(dialog, &client);
+        EXPECT_EQ(client.right, 300);
+        EXPECT_EQ(client.bottom, 163);
+        const RECT button = RectInParent(GetDlgItem(dialog, 1));
+        EXPECT_EQ(button.left, 11);
+        EXPECT_EQ(button.top, 11);
+        EXPECT_EQ(button.right - button.left, 75);
+        EXPECT_EQ(button.bottom - button.top, 23);
+        RECT units{7, 7, 57, 21};
+        ASSERT_TRUE(MapDialogRect(dialog, &units));
+        EXPECT_EQ(units.left, 11);
+        EXPECT_EQ(units.right, 86);
+        EXPECT_EQ(units.bottom, 34);
+        char16_t text[8] = {};
+        GetDlgItemTextW(dialog, 2, text, 8);
+        EXPECT_EQ(std::u16string(text), u"text");
+        DestroyWindow(dialog);
+    }
 }
 
 TEST_F(DialogTest, EnterInAnEditClicksTheDefaultButton) {
