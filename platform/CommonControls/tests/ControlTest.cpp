@@ -278,4 +278,42 @@ TEST_F(ControlTest, ControlsAskTheirParentForColoursAndOwnerDrawingBeforeTheyPai
     DeleteObject(HGDIOBJ(g_painted.blue));
 }
 
+TEST_F(ControlTest, AMultiLineEditTakesEnterWithWantReturnAndAStaticWithNotifyTellsOfClicks) {
+    Template dialogTemplate(WS_POPUP | WS_CAPTION, 10, 10, 150, 80);
+    dialogTemplate.Control(u"Edit", 100, WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN, 5, 5, 100, 30)
+        .Control(u"Button", 10, WS_TABSTOP | BS_DEFPUSHBUTTON, 5, 40, 50, 14, u"Go")
+        .Control(u"Static", 101, SS_NOTIFY, 60, 40, 50, 10, u"Details")
+        .Control(u"Static", 102, SS_LEFT, 60, 52, 50, 10, u"Plain");
+    UiScript script(m_session);
+    LRESULT lines = 0;
+    std::u16string text;
+    HWND plainHit{};
+    script.Text(u"one")
+        .Key(VK_RETURN)
+        .Text(u"two")
+        .Call([&] {
+            HWND dialog = GetActiveWindow();
+            HWND edit = GetDlgItem(dialog, 100);
+            lines = SendMessageW(edit, EM_GETLINECOUNT, 0, 0);
+            char16_t buffer[16] = {};
+            GetWindowTextW(edit, buffer, 16);
+            text = buffer;
+            HWND plain = GetDlgItem(dialog, 102);
+            RECT rect{};
+            GetWindowRect(plain, &rect);
+            plainHit = WindowFromPoint(POINT{rect.left + 2, rect.top + 2});
+        })
+        .Click(std::function<HWND()>([] { return GetDlgItem(GetActiveWindow(), 101); }), 3, 3)
+        .Click(std::function<HWND()>([] { return GetDlgItem(GetActiveWindow(), 10); }), 5, 5)
+        .Run([&] {
+            DialogBoxIndirectParamW(nullptr, dialogTemplate.Get(), HWND(), ControlsTest::LoggingProcedure, 0);
+        });
+    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(text, u"one\r\ntwo");
+    EXPECT_EQ(CodesFrom(101), std::vector<WORD>{STN_CLICKED});
+    EXPECT_EQ(CodesFrom(10), std::vector<WORD>{BN_CLICKED}); // Enter stayed in the edit
+    EXPECT_NE(plainHit, HWND());
+    EXPECT_NE(GetDlgCtrlID(plainHit), 102); // a static without SS_NOTIFY lets the pointer through
+}
+
 } // namespace

@@ -23,7 +23,15 @@ std::vector<WORD>& Codes() {
     return codes;
 }
 
+std::vector<WPARAM>& Commands() {
+    static std::vector<WPARAM> commands;
+    return commands;
+}
+
 LRESULT ScrolledProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SYSCOMMAND) {
+        Commands().push_back(wParam);
+    }
     if (message == WM_VSCROLL) {
         Codes().push_back(LOWORD(wParam));
         return 0;
@@ -91,6 +99,7 @@ TEST_F(ScrollBarTest, AClickOnTheDownArrowScrollsALineAndEndsWithTheLoopsMessage
     SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 999, 100, 0, 0};
     SetScrollInfo(window, SB_VERT, &info, TRUE);
     Codes().clear();
+    Commands().clear();
     g_seen = {};
     g_hook = SetWindowsHookExW(WH_GETMESSAGE, GetMessageHook, nullptr, GetCurrentThreadId());
     ASSERT_TRUE(g_hook);
@@ -101,6 +110,7 @@ TEST_F(ScrollBarTest, AClickOnTheDownArrowScrollsALineAndEndsWithTheLoopsMessage
     script.Click(window, client.right + arrow / 2, client.bottom - arrow / 2).Run();
     UnhookWindowsHookEx(g_hook);
     EXPECT_EQ(Codes(), (std::vector<WORD>{SB_LINEDOWN, SB_ENDSCROLL}));
+    EXPECT_EQ(Commands(), std::vector<WPARAM>{0xF077}); // SC_VSCROLL + HTVSCROLL
     EXPECT_NE(std::find(g_seen.messages.begin(), g_seen.messages.end(), WM_LBUTTONUP), g_seen.messages.end());
     EXPECT_EQ(GetCapture(), HWND());
 
