@@ -5,6 +5,7 @@
 #include "CommonControls/MessageBox.h"
 #include "CommonControls/ScrollBars.h"
 #include "TestSupport/ScratchFolder.h"
+#include "UiRuntime/Bitmaps.h"
 #include "UiRuntime/Cursors.h"
 #include "os/Text.h"
 
@@ -52,7 +53,8 @@ TEST_F(SnapshotTest, EachControlLooksAsCommitted) {
         .Control(u"Static", 12, SS_ETCHEDHORZ, 130, 96, 100, 2)
         .Control(u"Edit", 13, WS_BORDER | ES_PASSWORD, 130, 104, 80, 12, u"secret")
         .Control(u"ScrollBar", 14, SBS_SIZEGRIP, 238, 158, 12, 12)
-        .Control(u"Static", 15, SS_ICON, 95, 74, 21, 21);
+        .Control(u"Static", 15, SS_ICON, 95, 74, 21, 21)
+        .Control(u"Static", 16, SS_BITMAP, 95, 100, 16, 12);
     HWND dialog = Modeless(dialogTemplate);
     ASSERT_TRUE(dialog);
     CheckDlgButton(dialog, 3, BST_CHECKED);
@@ -72,17 +74,37 @@ TEST_F(SnapshotTest, EachControlLooksAsCommitted) {
     SendMessageW(GetDlgItem(dialog, 15), STM_SETICON,
                  static_cast<WPARAM>(LoadIconW(nullptr, IDI_INFORMATION).Value()), 0);
     SendMessageW(GetDlgItem(dialog, 8), EM_SETSEL, 0, 7);
+    // A 16 x 16 picture of four coloured squares.
+    BITMAPINFO bitmapInfo{};
+    bitmapInfo.bmiHeader.biSize = sizeof bitmapInfo.bmiHeader;
+    bitmapInfo.bmiHeader.biWidth = 16;
+    bitmapInfo.bmiHeader.biHeight = -16;
+    bitmapInfo.bmiHeader.biPlanes = 1;
+    bitmapInfo.bmiHeader.biBitCount = 32;
+    bitmapInfo.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP picture = CreateDIBSection(HDC(), &bitmapInfo, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_TRUE(picture);
+    auto* pixels = static_cast<uint32_t*>(bits);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            pixels[y * 16 + x] =
+                (y < 8) ? (x < 8 ? 0xFFC00000u : 0xFF00A000u) : (x < 8 ? 0xFF0000C0u : 0xFFE0E000u);
+        }
+    }
+    SendMessageW(GetDlgItem(dialog, 16), STM_SETIMAGE, IMAGE_BITMAP, static_cast<LPARAM>(picture.Value()));
     UiTestSession::Pump();
     Compare(dialog, "dialog");
     const std::pair<int, const char*> controls[] = {
-        {1, "button-default"}, {2, "button-push"}, {3, "button-check"},   {4, "button-radio"},
-        {6, "button-group"},   {7, "static-text"}, {8, "edit"},           {9, "listbox"},
-        {10, "combobox"},      {11, "scrollbar"},  {13, "edit-password"}, {14, "scrollbar-sizegrip"},
-        {15, "static-icon"}};
+        {1, "button-default"}, {2, "button-push"},   {3, "button-check"},   {4, "button-radio"},
+        {6, "button-group"},   {7, "static-text"},   {8, "edit"},           {9, "listbox"},
+        {10, "combobox"},      {11, "scrollbar"},    {13, "edit-password"}, {14, "scrollbar-sizegrip"},
+        {15, "static-icon"},   {16, "static-bitmap"}};
     for (const auto& [id, name] : controls) {
         Compare(GetDlgItem(dialog, id), name);
     }
     DestroyWindow(dialog);
+    DeleteObject(HGDIOBJ(picture));
 }
 
 TEST_F(SnapshotTest, AMessageBoxLooksAsCommitted) {
