@@ -239,7 +239,6 @@ LRESULT DialogCodeOf(HWND window) {
     case BS_DEFPUSHBUTTON:
         return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
     case BS_PUSHBUTTON:
-    case BS_OWNERDRAW:
         return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
     case BS_RADIOBUTTON:
     case BS_AUTORADIOBUTTON:
@@ -393,8 +392,10 @@ LRESULT ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         SetPushed(window, *state, wParam != 0);
         return 0;
     case BM_SETSTYLE: {
+        // Only the kind changes (a default push button becoming a plain one and back).
         LONG style = GetWindowLongW(window, GWL_STYLE);
-        SetWindowLongW(window, GWL_STYLE, (style & ~0xFFFF) | static_cast<LONG>(wParam & 0xFFFF));
+        SetWindowLongW(window, GWL_STYLE,
+                       (style & ~static_cast<LONG>(BS_TYPEMASK)) | static_cast<LONG>(wParam & BS_TYPEMASK));
         if (lParam) {
             Repaint(window);
         }

@@ -240,8 +240,9 @@ LRESULT ComboProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         if (style & CBS_OWNERDRAWVARIABLE) {
             listStyle |= LBS_OWNERDRAWVARIABLE;
         }
-        state->list = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, WC_LISTBOXW, u"", listStyle, 0, 0,
-                                      10, 10, GetAncestor(window, GA_ROOT), HMENU(kListId), nullptr, nullptr);
+        state->list =
+            CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kComboListClass, u"", listStyle, 0, 0, 10,
+                            10, GetAncestor(window, GA_ROOT), HMENU(kListId), nullptr, nullptr);
         if (!state->list) {
             return -1;
         }

@@ -37,6 +37,8 @@ bool RegisterComboBox();
 bool RegisterScrollBar();
 bool RegisterDialogClass();
 
+// The class of a combo box's dropped list.
+inline constexpr char16_t kComboListClass[] = u"ComboLBox";
 // The property of a combo box's dropped list naming the combo box, which its notifications go to.
 inline constexpr char16_t kComboOwnerProperty[] = u"Velmora.ComboOwner";
 

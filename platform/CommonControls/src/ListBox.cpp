@@ -643,7 +643,9 @@ LRESULT ListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 } // namespace
 
 bool RegisterListBox() {
-    return RegisterControlClass(WC_LISTBOXW, ListProcedure, CS_DBLCLKS | CS_PARENTDC);
+    // A combo box's dropped list is a list box of its own class name, as code looking for it expects.
+    return RegisterControlClass(WC_LISTBOXW, ListProcedure, CS_DBLCLKS | CS_PARENTDC) &&
+           RegisterControlClass(kComboListClass, ListProcedure, CS_DBLCLKS | CS_SAVEBITS);
 }
 
 } // namespace Velmora::Controls
