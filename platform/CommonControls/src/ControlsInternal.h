@@ -1,0 +1,79 @@
+// What the controls share: their state in the window's extra bytes, notifications and colours from
+// the parent, fonts, the classic painting pieces, and the class registrations.
+#pragma once
+
+#include "CommonControls/Controls.h"
+#include "UiRuntime/Gdi.h"
+#include "UiRuntime/Handles.h"
+#include "UiRuntime/Window.h"
+#include "UiRuntime/WindowMessages.h"
+
+#include <string>
+
+namespace Velmora::Controls {
+
+// The control's state object, kept at extra byte 0.
+template <typename State> State* StateOf(HWND window) {
+    return reinterpret_cast<State*>(GetWindowLongPtrW(window, 0));
+}
+template <typename State> State* AttachState(HWND window) {
+    auto* state = new State();
+    SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(state));
+    return state;
+}
+template <typename State> void FreeState(HWND window) {
+    delete StateOf<State>(window);
+    SetWindowLongPtrW(window, 0, 0);
+}
+
+// Registers `name` with `procedure`, room for the state pointer and the arrow cursor; TRUE when the
+// class is there afterwards.
+bool RegisterControlClass(const char16_t* name, WNDPROC procedure, UINT style);
+bool RegisterButton();
+bool RegisterStatic();
+bool RegisterEdit();
+bool RegisterListBox();
+bool RegisterComboBox();
+bool RegisterScrollBar();
+bool RegisterDialogClass();
+
+// The class of a combo box's dropped list.
+inline constexpr char16_t kComboListClass[] = u"ComboLBox";
+// The property of a combo box's dropped list naming the combo box, which its notifications go to.
+inline constexpr char16_t kComboOwnerProperty[] = u"Velmora.ComboOwner";
+
+// WM_COMMAND (MAKEWPARAM(id, code), control) to the control's parent (its owner for a pop-up, the
+// combo box for a combo box's list).
+void Notify(HWND control, WORD code);
+// The brush the parent answers to `message` (WM_CTLCOLOR*) for `dc`, with its colours set in `dc`;
+// the default answer when there is no parent or it answers none.
+HBRUSH AskColours(HWND control, UINT message, HDC dc);
+// The font a control draws with: the one WM_SETFONT gave, else DEFAULT_GUI_FONT.
+HFONT FontOr(HFONT font);
+// The text a window holds.
+std::u16string WindowText(HWND window);
+// The text's height in `font`.
+int LineHeight(HWND window, HFONT font);
+
+// Selecting and freeing any kind of drawing object.
+template <typename Handle> HGDIOBJ Select(HDC dc, Handle object) {
+    return SelectObject(dc, HGDIOBJ(object));
+}
+template <typename Handle> void Delete(Handle object) {
+    DeleteObject(HGDIOBJ(object));
+}
+
+// Classic pieces.
+void FillSolid(HDC dc, const RECT& rect, COLORREF colour);
+void Frame(HDC dc, const RECT& rect, COLORREF colour);
+// A triangle pointing up (0), down (1), left (2) or right (3), centred in `rect`.
+void Arrow(HDC dc, const RECT& rect, int direction, COLORREF colour);
+// A raised (or, pressed, flat sunken) push box of the button face.
+void PushBox(HDC dc, const RECT& rect, bool pressed);
+
+// WM_SETFONT's font of any control, for the dialog manager (held in the control's state).
+struct Common {
+    HFONT font{};
+};
+
+} // namespace Velmora::Controls

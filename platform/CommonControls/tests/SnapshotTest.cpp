@@ -1,0 +1,118 @@
+// What the controls and a message box look like, compared exactly with the committed pictures in
+// tests/snapshots (VELMORA_UPDATE_SNAPSHOTS=1 writes them afresh, for a person to look at first).
+#include "ControlsTest.h"
+
+#include "CommonControls/MessageBox.h"
+#include "CommonControls/ScrollBars.h"
+#include "TestSupport/ScratchFolder.h"
+#include "UiRuntime/Bitmaps.h"
+#include "UiRuntime/Cursors.h"
+#include "os/Text.h"
+
+#include <cstdlib>
+
+using namespace Velmora;
+using ControlsTest::Template;
+
+namespace {
+
+class SnapshotTest : public ControlsTest::ControlsFixture {
+protected:
+    // Takes the window's snapshot and compares it with the committed one of the same name.
+    void Compare(HWND window, const std::string& name) {
+        SCOPED_TRACE(name);
+        const std::u16string taken = m_session.Snapshot(window, Os::Utf8ToUtf16(name + ".png"));
+        ASSERT_FALSE(taken.empty());
+        const std::string reference = std::string(VELMORA_CC_SNAPSHOTS) + "/" + name + ".png";
+        const std::vector<uint8_t> now = TestSupport::ReadFileData(Os::Utf16ToUtf8(taken));
+        ASSERT_FALSE(now.empty());
+        if (std::getenv("VELMORA_UPDATE_SNAPSHOTS")) {
+            TestSupport::WriteFileBytes(reference, std::string(now.begin(), now.end()));
+            return;
+        }
+        const std::vector<uint8_t> kept = TestSupport::ReadFileData(reference);
+        ASSERT_FALSE(kept.empty()) << "no committed picture " << reference;
+        EXPECT_TRUE(now == kept) << "the picture differs from " << reference << "; it is kept as "
+                                 << Os::Utf16ToUtf8(taken);
+    }
+};
+
+TEST_F(SnapshotTest, EachControlLooksAsCommitted) {
+    Template dialogTemplate(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 20, 20, 250, 170, u"Controls");
+    dialogTemplate.Control(u"Button", 1, BS_DEFPUSHBUTTON | WS_TABSTOP, 7, 7, 50, 14, u"OK")
+        .Control(u"Button", 2, BS_PUSHBUTTON | WS_TABSTOP, 62, 7, 50, 14, u"Cancel")
+        .Control(u"Button", 3, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 26, 80, 10, u"Burn &two copies")
+        .Control(u"Button", 4, BS_AUTORADIOBUTTON | WS_GROUP, 7, 40, 60, 10, u"DVD")
+        .Control(u"Button", 5, BS_AUTORADIOBUTTON, 70, 40, 60, 10, u"CD")
+        .Control(u"Button", 6, BS_GROUPBOX, 130, 4, 113, 50, u"Disc")
+        .Control(u"Static", 7, SS_LEFT, 136, 16, 100, 20, u"Drive E: holds a blank disc of 4.7 GB.")
+        .Control(u"Edit", 8, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 7, 56, 110, 12, u"Holiday 2026")
+        .Control(u"ListBox", 9, WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 7, 74, 80, 50)
+        .Control(u"ComboBox", 10, CBS_DROPDOWNLIST | WS_VSCROLL, 130, 60, 80, 60)
+        .Control(u"ScrollBar", 11, SBS_HORZ, 130, 80, 100, 10)
+        .Control(u"Static", 12, SS_ETCHEDHORZ, 130, 96, 100, 2)
+        .Control(u"Edit", 13, WS_BORDER | ES_PASSWORD, 130, 104, 80, 12, u"secret")
+        .Control(u"ScrollBar", 14, SBS_SIZEGRIP, 238, 158, 12, 12)
+        .Control(u"Static", 15, SS_ICON, 95, 74, 21, 21)
+        .Control(u"Static", 16, SS_BITMAP, 95, 100, 16, 12);
+    HWND dialog = Modeless(dialogTemplate);
+    ASSERT_TRUE(dialog);
+    CheckDlgButton(dialog, 3, BST_CHECKED);
+    CheckDlgButton(dialog, 4, BST_CHECKED);
+    HWND list = GetDlgItem(dialog, 9);
+    for (const char16_t* item : {u"Beach", u"Garden", u"Harbour", u"Mountains", u"River", u"Snow"}) {
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    }
+    SendMessageW(list, LB_SETCURSEL, 1, 0);
+    HWND combo = GetDlgItem(dialog, 10);
+    for (const char16_t* item : {u"Fast", u"Best"}) {
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    }
+    SendMessageW(combo, CB_SETCURSEL, 1, 0);
+    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 25, 40, 0};
+    SetScrollInfo(GetDlgItem(dialog, 11), SB_CTL, &info, TRUE);
+    SendMessageW(GetDlgItem(dialog, 15), STM_SETICON,
+                 static_cast<WPARAM>(LoadIconW(nullptr, IDI_INFORMATION).Value()), 0);
+    SendMessageW(GetDlgItem(dialog, 8), EM_SETSEL, 0, 7);
+    // A 16 x 16 picture of four coloured squares.
+    BITMAPINFO bitmapInfo{};
+    bitmapInfo.bmiHeader.biSize = sizeof bitmapInfo.bmiHeader;
+    bitmapInfo.bmiHeader.biWidth = 16;
+    bitmapInfo.bmiHeader.biHeight = -16;
+    bitmapInfo.bmiHeader.biPlanes = 1;
+    bitmapInfo.bmiHeader.biBitCount = 32;
+    bitmapInfo.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP picture = CreateDIBSection(HDC(), &bitmapInfo, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_TRUE(picture);
+    auto* pixels = static_cast<uint32_t*>(bits);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            pixels[y * 16 + x] =
+                (y < 8) ? (x < 8 ? 0xFFC00000u : 0xFF00A000u) : (x < 8 ? 0xFF0000C0u : 0xFFE0E000u);
+        }
+    }
+    SendMessageW(GetDlgItem(dialog, 16), STM_SETIMAGE, IMAGE_BITMAP, static_cast<LPARAM>(picture.Value()));
+    UiTestSession::Pump();
+    Compare(dialog, "dialog");
+    const std::pair<int, const char*> controls[] = {
+        {1, "button-default"}, {2, "button-push"},   {3, "button-check"},   {4, "button-radio"},
+        {6, "button-group"},   {7, "static-text"},   {8, "edit"},           {9, "listbox"},
+        {10, "combobox"},      {11, "scrollbar"},    {13, "edit-password"}, {14, "scrollbar-sizegrip"},
+        {15, "static-icon"},   {16, "static-bitmap"}};
+    for (const auto& [id, name] : controls) {
+        Compare(GetDlgItem(dialog, id), name);
+    }
+    DestroyWindow(dialog);
+    DeleteObject(HGDIOBJ(picture));
+}
+
+TEST_F(SnapshotTest, AMessageBoxLooksAsCommitted) {
+    UiScript script(m_session);
+    script.AnswerBox(IDNO, [&](const UiBoxInfo& box) { Compare(box.window, "messagebox"); }).Run([] {
+        MessageBoxW(HWND(), u"The disc in drive E: is not blank.\nErase it and go on?", u"Reelcraft",
+                    MB_YESNO | MB_ICONEXCLAMATION);
+    });
+}
+
+} // namespace
