@@ -69,8 +69,8 @@ std::vector<std::u16string> SplitFaceSpec(const std::u16string& spec) {
 
 // Removes every token equal to `word` ignoring case; true when there was one.
 bool TakeFaceToken(std::vector<std::u16string>& tokens, const char16_t* word) {
-    const auto removed = std::remove_if(tokens.begin(), tokens.end(),
-                                        [&](const std::u16string& token) { return EqualsNoCase(token, word); });
+    const auto removed = std::remove_if(
+        tokens.begin(), tokens.end(), [&](const std::u16string& token) { return EqualsNoCase(token, word); });
     const bool found = removed != tokens.end();
     tokens.erase(removed, tokens.end());
     return found;
@@ -172,7 +172,8 @@ int LineWidth(const PlainFonts& fonts, const std::u16string& line) {
 }
 
 // The outline renderer set up for `size` pixels, the first face's style and shadow, and the edges.
-void SetUpPath(TFontPath& path, const std::u16string& text, const MdFontSpec faces[2], int size, uint32_t colour) {
+void SetUpPath(TFontPath& path, const std::u16string& text, const MdFontSpec faces[2], int size,
+               uint32_t colour) {
     path.SetString(text.c_str());
     path.SetStyle(faces[0].bold, faces[0].italic);
     path.SetFontFace(0, faces[0].faceName.c_str());
@@ -258,6 +259,38 @@ bool FontFaceExists(const char16_t* name) {
     return installed;
 }
 
+// What one layout of the text is made from, and the pictures it blends with their places.
+struct MdCastText::Layout {
+    struct Blit {
+        TImage picture;
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        int alpha = 255;
+        int smoothingAlpha = 0;
+    };
+    struct Key {
+        std::u16string text;
+        MdFontSpec faces[2];
+        uint32_t color = 0;
+        int alignment = 0;
+        int fontSize = 0;
+        double letterSpacing = 0.0;
+        MdRect rect;
+        int alpha = 0;
+        double scaleX = 0.0;
+        double scaleY = 0.0;
+        double fontScale = 0.0;
+        bool operator==(const Key&) const = default;
+    };
+    Key key;
+    bool valid = false;
+    double scaleX = 0.0;
+    double scaleY = 0.0;
+    std::vector<Blit> blits;
+};
+
 MdCastText::MdCastText(std::string name) : MdCast(std::move(name)) {}
 MdCastText::~MdCastText() = default;
 
@@ -309,10 +342,29 @@ void MdCastText::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double p
     MdRect rect = stageRect;
     stage.ScaleRect(rect);
     const double fontScale = FontScaleAt(tween, progress);
-    if (HasEffects()) {
-        DrawOutlined(stage, rect, sprite.GetAlpha(), fontScale);
-    } else {
-        DrawPlain(stage, rect, sprite.GetAlpha(), fontScale);
+    Layout::Key key{
+        m_text, {m_faces[0], m_faces[1]}, m_color,           m_alignment,       m_fontSize, m_letterSpacing,
+        rect,   sprite.GetAlpha(),        stage.GetScaleX(), stage.GetScaleY(), fontScale};
+    if (!m_layout) {
+        m_layout = std::make_unique<Layout>();
+    }
+    Layout& layout = *m_layout;
+    if (!layout.valid || !(layout.key == key)) {
+        layout.blits.clear();
+        layout.scaleX = stage.GetScaleX();
+        layout.scaleY = stage.GetScaleY();
+        if (HasEffects()) {
+            LayOutOutlined(layout, rect, sprite.GetAlpha(), fontScale);
+        } else {
+            LayOutPlain(layout, rect, sprite.GetAlpha(), fontScale);
+        }
+        layout.key = std::move(key);
+        layout.valid = true;
+    }
+    for (const Layout::Blit& blit : layout.blits) {
+        TAlphaBlend::BltAlpha(stage.GetPicture(), blit.x, blit.y, blit.width, blit.height, &blit.picture, 0,
+                              0, blit.alpha);
+        Smooth(stage, blit.picture, blit.x, blit.y, blit.width, blit.height, blit.smoothingAlpha);
     }
 }
 
@@ -326,20 +378,22 @@ void MdCastText::Smooth(MdStage& stage, const TImage& picture, int x, int y, int
     TAlphaBlend::BltAlpha(output, x, y + 1, width, height, &picture, 0, 0, alpha);
 }
 
-void MdCastText::DrawOutlined(MdStage& stage, const MdRect& rect, int alpha, double fontScale) {
-    const double xs = stage.GetScaleX();
-    const double ys = stage.GetScaleY();
+void MdCastText::LayOutOutlined(Layout& layout, const MdRect& rect, int alpha, double fontScale) const {
+    const double xs = layout.scaleX;
+    const double ys = layout.scaleY;
     const MdFontSpec& face = m_faces[0];
     const double lengthScale = ys * fontScale;
     TFontPath path;
-    SetUpPath(path, m_text, m_faces, static_cast<int>(std::trunc(m_fontSize * ys * fontScale * 44 / 45)), m_color);
-    path.SetShadow(face.shadowOn, ScaledLength(face.shadowX, lengthScale), ScaledLength(face.shadowY, lengthScale),
-                   LibraryColour(face.shadowColor));
+    SetUpPath(path, m_text, m_faces, static_cast<int>(std::trunc(m_fontSize * ys * fontScale * 44 / 45)),
+              m_color);
+    path.SetShadow(face.shadowOn, ScaledLength(face.shadowX, lengthScale),
+                   ScaledLength(face.shadowY, lengthScale), LibraryColour(face.shadowColor));
     path.SetShadowBlur(ScaledLength(face.shadowBlur, lengthScale));
     path.SetEdge1(ScaledLength(face.edge1Width, lengthScale), LibraryColour(face.edge1Color));
     path.SetEdge2(ScaledLength(face.edge2Width, lengthScale), LibraryColour(face.edge2Color));
     if (face.gradationType != 0) {
-        path.SetGradation(face.gradationType, LibraryColour(face.gradationFirst), LibraryColour(face.gradationLast));
+        path.SetGradation(face.gradationType, LibraryColour(face.gradationFirst),
+                          LibraryColour(face.gradationLast));
     }
     const int horizontal = (m_alignment & 1) ? 2 : (m_alignment & 2) ? 4 : 1;
     const int vertical = (m_alignment & 4) ? 0x10 : (m_alignment & 8) ? 0x40 : 0x20;
@@ -351,7 +405,8 @@ void MdCastText::DrawOutlined(MdStage& stage, const MdRect& rect, int alpha, dou
     if (!path.CalcBorder(&originX, &originY, &width, &height) || width <= 0 || height <= 0) {
         return;
     }
-    TImage picture;
+    Layout::Blit blit;
+    TImage& picture = blit.picture;
     if (!picture.Create(width, height, TPixelFormatARGB32)) {
         return;
     }
@@ -378,13 +433,18 @@ void MdCastText::DrawOutlined(MdStage& stage, const MdRect& rect, int alpha, dou
     } else if (m_alignment & 8) {
         y = rect.bottom - height;
     }
-    TAlphaBlend::BltAlpha(stage.GetPicture(), x, y, width, height, &picture, 0, 0, alpha);
-    Smooth(stage, picture, x, y, width, height, static_cast<int>(std::trunc(alpha * 90.0 / 255.0)));
+    blit.x = x;
+    blit.y = y;
+    blit.width = width;
+    blit.height = height;
+    blit.alpha = alpha;
+    blit.smoothingAlpha = static_cast<int>(std::trunc(alpha * 90.0 / 255.0));
+    layout.blits.push_back(std::move(blit));
 }
 
-void MdCastText::DrawPlain(MdStage& stage, const MdRect& rect, int alpha, double fontScale) {
-    const double xs = stage.GetScaleX();
-    const double ys = stage.GetScaleY();
+void MdCastText::LayOutPlain(Layout& layout, const MdRect& rect, int alpha, double fontScale) const {
+    const double xs = layout.scaleX;
+    const double ys = layout.scaleY;
     float stretch = static_cast<float>(xs / ys);
     if (std::fabs(xs / ys - 1.0) < kStretchTolerance) {
         stretch = 1.0f;
@@ -436,7 +496,6 @@ void MdCastText::DrawPlain(MdStage& stage, const MdRect& rect, int alpha, double
         textAlpha = std::max(1, static_cast<int>(alpha * colourAlpha / 255));
     }
     const uint32_t colour = (m_color & 0xFFFFFF) | (static_cast<uint32_t>(textAlpha) << 24);
-    TImage* output = stage.GetPicture();
     for (size_t i = 0; i < lines.size(); ++i) {
         const int width = widths[i];
         int x = rect.left + (rect.GetWidth() - width) / 2;
@@ -448,7 +507,8 @@ void MdCastText::DrawPlain(MdStage& stage, const MdRect& rect, int alpha, double
         if (!(m_alignment & 0x20) && x < rect.left) {
             x = rect.left;
         }
-        TImage picture;
+        Layout::Blit blit;
+        TImage& picture = blit.picture;
         if (lineHeight > 0 && picture.Create(width + 8, lineHeight, TPixelFormatARGB32)) {
             std::memset(picture.GetBits(), 0, picture.GetSize());
             double position = 0.0;
@@ -464,8 +524,12 @@ void MdCastText::DrawPlain(MdStage& stage, const MdRect& rect, int alpha, double
                 drawWidth = std::min(rect.right - x, drawWidth);
             }
             if (drawWidth > 0) {
-                TAlphaBlend::BltAlpha(output, x, y, drawWidth, lineHeight, &picture, 0, 0);
-                Smooth(stage, picture, x, y, drawWidth, lineHeight, kSmoothingAlpha);
+                blit.x = x;
+                blit.y = y;
+                blit.width = drawWidth;
+                blit.height = lineHeight;
+                blit.smoothingAlpha = kSmoothingAlpha;
+                layout.blits.push_back(std::move(blit));
             }
         }
         y += lineHeight;
@@ -479,7 +543,8 @@ MdPoint MdCastText::GetSize() const {
     if (HasEffects()) {
         const MdFontSpec& face = m_faces[0];
         TFontPath path;
-        SetUpPath(path, m_text, m_faces, static_cast<int>(std::trunc(m_fontSize * kSizeFactor + 0.5)), m_color);
+        SetUpPath(path, m_text, m_faces, static_cast<int>(std::trunc(m_fontSize * kSizeFactor + 0.5)),
+                  m_color);
         path.SetShadow(face.shadowOn, face.shadowX, face.shadowY, LibraryColour(face.shadowColor));
         path.SetShadowBlur(face.shadowBlur);
         path.SetEdge1(face.edge1Width + 1, LibraryColour(face.edge1Color));

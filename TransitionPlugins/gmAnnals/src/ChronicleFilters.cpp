@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,42 @@ struct BrownTable {
 const BrownTable& Browns() {
     static const BrownTable table;
     return table;
+}
+
+// The tinted blue, green and red for every sum of a pixel's largest and smallest byte and each of
+// the three grain values, for one contrast and brightness: the tone of the brown plus the grain.
+struct TintTable {
+    double contrast = 0.0;
+    double brightness = 0.0;
+    std::array<std::array<uint8_t, 4>, 511 * 3> bytes{};
+
+    TintTable(double c, double b) : contrast(c), brightness(b) {
+        const std::array<uint8_t, 256> tone = MakeToneTable(c, b);
+        const BrownTable& browns = Browns();
+        for (int sum = 0; sum <= 510; ++sum) {
+            const std::array<int, 3>& brown = browns.channels[static_cast<size_t>(sum)];
+            for (int g = 0; g < 3; ++g) {
+                const int noise = (g - 1) * 10;
+                std::array<uint8_t, 4>& entry = bytes[static_cast<size_t>(sum * 3 + g)];
+                for (int k = 0; k < 3; ++k) {
+                    entry[static_cast<size_t>(k)] = tone[ClampByte(brown[static_cast<size_t>(k)] + noise)];
+                }
+            }
+        }
+    }
+    // `noise` is one of the grain's values -10, 0, 10.
+    const uint8_t* At(int sum, int noise) const {
+        return bytes[static_cast<size_t>(sum * 3 + noise / 10 + 1)].data();
+    }
+};
+
+// The table of the last contrast and brightness asked for on this thread (a page keeps its own).
+const TintTable& Tints(double contrast, double brightness) {
+    thread_local std::unique_ptr<TintTable> table;
+    if (!table || table->contrast != contrast || table->brightness != brightness) {
+        table = std::make_unique<TintTable>(contrast, brightness);
+    }
+    return *table;
 }
 
 } // namespace
@@ -138,19 +175,17 @@ void TintOldPhoto(TImage* picture, double contrast, double brightness, GrainGene
     if (bytes == 0) {
         return;
     }
-    const std::array<uint8_t, 256> tone = MakeToneTable(contrast, brightness);
-    const BrownTable& browns = Browns();
+    const TintTable& table = Tints(contrast, brightness);
     const int width = picture->GetWidth();
     for (int y = 0; y < picture->GetHeight(); ++y) {
         uint8_t* pixel = picture->GetLine(y);
         for (int x = 0; x < width; ++x, pixel += bytes) {
             const int mx = std::max({pixel[0], pixel[1], pixel[2]});
             const int mn = std::min({pixel[0], pixel[1], pixel[2]});
-            const std::array<int, 3>& brown = browns.channels[static_cast<size_t>(mx + mn)];
-            const int noise = grain.Next();
-            pixel[0] = tone[ClampByte(brown[0] + noise)];
-            pixel[1] = tone[ClampByte(brown[1] + noise)];
-            pixel[2] = tone[ClampByte(brown[2] + noise)];
+            const uint8_t* tinted = table.At(mx + mn, grain.Next());
+            pixel[0] = tinted[0];
+            pixel[1] = tinted[1];
+            pixel[2] = tinted[2];
         }
     }
 }
@@ -222,13 +257,22 @@ void Blur3x3(TImage* picture) {
     std::vector<uint16_t> sums(3 * rowBytes);
     auto across = [&](int y, uint16_t* out) {
         const uint8_t* line = picture->GetLine(y);
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* left = line + (x > 0 ? x - 1 : 0) * bytes;
-            const uint8_t* centre = line + x * bytes;
-            const uint8_t* right = line + (x + 1 < width ? x + 1 : x) * bytes;
-            for (int k = 0; k < bytes; ++k) {
-                out[x * bytes + k] = static_cast<uint16_t>(left[k] + centre[k] + right[k]);
+        // The first and the last pixel count themselves for the missing neighbour; the bytes between
+        // add the same byte of the pixels left and right.
+        const size_t step = static_cast<size_t>(bytes);
+        if (width == 1) {
+            for (size_t k = 0; k < step; ++k) {
+                out[k] = static_cast<uint16_t>(3 * line[k]);
             }
+            return;
+        }
+        for (size_t k = 0; k < step; ++k) {
+            out[k] = static_cast<uint16_t>(2 * line[k] + line[step + k]);
+            const size_t last = rowBytes - step + k;
+            out[last] = static_cast<uint16_t>(line[last - step] + 2 * line[last]);
+        }
+        for (size_t i = step; i + step < rowBytes; ++i) {
+            out[i] = static_cast<uint16_t>(line[i - step] + line[i] + line[i + step]);
         }
     };
     uint16_t* up = sums.data();
@@ -244,7 +288,7 @@ void Blur3x3(TImage* picture) {
         }
         uint8_t* line = picture->GetLine(y);
         for (size_t i = 0; i < rowBytes; ++i) {
-            line[i] = static_cast<uint8_t>((up[i] + here[i] + down[i] + 4) / 9);
+            line[i] = static_cast<uint8_t>(static_cast<uint16_t>(up[i] + here[i] + down[i] + 4) / 9);
         }
         std::swap(up, here);
         std::swap(here, down);
@@ -267,6 +311,13 @@ void AverageImages(TImage& out, const TImage& a, const TImage& b) {
         const uint8_t* left = a.GetLine(y);
         const uint8_t* right = b.GetLine(y);
         uint8_t* target = out.GetLine(y);
+        if (bytes == 3) {
+            const auto rowBytes = static_cast<size_t>(width) * 3;
+            for (size_t i = 0; i < rowBytes; ++i) {
+                target[i] = static_cast<uint8_t>((left[i] + right[i]) >> 1);
+            }
+            continue;
+        }
         for (int x = 0; x < width; ++x) {
             const int at = x * bytes;
             for (int k = 0; k < 3; ++k) {

@@ -13,7 +13,8 @@
 
 namespace Velmora::Chronicle {
 
-ChronicleMovieCast::ChronicleMovieCast(std::string name, GrainGenerator& grain, double contrast, double brightness)
+ChronicleMovieCast::ChronicleMovieCast(std::string name, GrainGenerator& grain, double contrast,
+                                       double brightness)
     : MdCastBitmap(std::move(name)), m_grain(grain), m_contrast(contrast), m_brightness(brightness) {}
 
 ChronicleMovieCast::~ChronicleMovieCast() = default;
@@ -92,10 +93,17 @@ void ChronicleMovieCast::Resample() {
     const Divider across(static_cast<uint32_t>(m_across.denominator));
     for (int y = 0; y < targetHeight; ++y) {
         std::fill(m_sums.begin(), m_sums.end(), 0u);
-        for (int t = m_down.first[static_cast<size_t>(y)]; t < m_down.first[static_cast<size_t>(y) + 1]; ++t) {
+        for (int t = m_down.first[static_cast<size_t>(y)]; t < m_down.first[static_cast<size_t>(y) + 1];
+             ++t) {
             const auto [row, weight] = m_down.taps[static_cast<size_t>(t)];
             const uint8_t* in = m_frame.GetLine(row);
             const auto w = static_cast<uint32_t>(weight);
+            if (bytes == 3) {
+                for (size_t i = 0; i < rowBytes; ++i) {
+                    m_sums[i] += w * in[i];
+                }
+                continue;
+            }
             for (int x = 0; x < width; ++x) {
                 uint32_t* sum = &m_sums[static_cast<size_t>(x) * 3];
                 const uint8_t* pixel = in + x * bytes;
@@ -115,8 +123,8 @@ void ChronicleMovieCast::Resample() {
         }
         for (int x = 0; x < targetWidth; ++x) {
             uint32_t sum[3] = {0, 0, 0};
-            for (int t = m_across.first[static_cast<size_t>(x)]; t < m_across.first[static_cast<size_t>(x) + 1];
-                 ++t) {
+            for (int t = m_across.first[static_cast<size_t>(x)];
+                 t < m_across.first[static_cast<size_t>(x) + 1]; ++t) {
                 const auto [column, weight] = m_across.taps[static_cast<size_t>(t)];
                 const uint8_t* pixel = &m_rows[static_cast<size_t>(column) * 3];
                 const auto w = static_cast<uint32_t>(weight);
@@ -158,8 +166,8 @@ void ChronicleMovieCast::Draw(MdStage& stage, MdSprite& sprite, MdTween&, double
     if (picture.GetWidth() <= 0 || picture.GetHeight() <= 0) {
         return;
     }
-    if (!m_work.IsValid() || m_work.GetWidth() != picture.GetWidth() || m_work.GetHeight() != picture.GetHeight() ||
-        m_work.GetPixelFormat() != TPixelFormatRGB24) {
+    if (!m_work.IsValid() || m_work.GetWidth() != picture.GetWidth() ||
+        m_work.GetHeight() != picture.GetHeight() || m_work.GetPixelFormat() != TPixelFormatRGB24) {
         m_work.Create(picture.GetWidth(), picture.GetHeight(), TPixelFormatRGB24);
     }
     if (!m_work.IsValid() || m_frame.GetBitCount() < 24) {
@@ -167,8 +175,8 @@ void ChronicleMovieCast::Draw(MdStage& stage, MdSprite& sprite, MdTween&, double
     }
     Resample();
     TintOldPhoto(&m_work, m_contrast, m_brightness, m_grain);
-    TAlphaBlend::BltAlpha(output, picture.left, picture.top, picture.GetWidth(), picture.GetHeight(), &m_work, 0, 0,
-                          alpha);
+    TAlphaBlend::BltAlpha(output, picture.left, picture.top, picture.GetWidth(), picture.GetHeight(), &m_work,
+                          0, 0, alpha);
     // The borders beside the fitted frame are opaque black (the tint keeps black black).
     const TBrushSolid black(static_cast<uint32_t>(alpha) << 24);
     const MdRect bands[] = {{box.left, box.top, box.right, picture.top},

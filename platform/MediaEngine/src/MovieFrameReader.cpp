@@ -31,7 +31,7 @@ struct MovieFrameReader::State {
     int64_t lastPts = AV_NOPTS_VALUE; // the last frame's time stamp, where the length is known
     int64_t frameDuration = 1;        // in stream time-base units
     AVRational timeBase{1, 1};
-    AVRational frameRate{0, 1};       // frames per second, {0, 1} when the stream does not say
+    AVRational frameRate{0, 1}; // frames per second, {0, 1} when the stream does not say
     bool haveFrame = false;
     bool endOfInput = false;
     int64_t frameIndex = -1; // of `frame`
@@ -216,7 +216,16 @@ bool MovieFrameReader::DecodeAt(uint32_t milliseconds, int width, int height, ui
     const int64_t second = av_rescale_q(1, AVRational{1, 1}, s.timeBase);
     int64_t seekTo = target;
     int64_t pts = AV_NOPTS_VALUE;
-    for (int attempt = 0;; ++attempt) {
+    // A target at or at most a second after the frame decoded last is reached by decoding on: a seek
+    // would go back to a key picture before it and decode the same frames again (a menu reads its
+    // background movie frame after frame). Only time stamps read after a seek by time are trusted
+    // for that: after a rewind to the first byte some demuxers stamp the frames one late.
+    const int64_t current = s.haveFrame && !s.countFrames ? s.frame->best_effort_timestamp : AV_NOPTS_VALUE;
+    const bool decodeOn = current != AV_NOPTS_VALUE && current <= target && target - current <= second;
+    if (decodeOn) {
+        pts = current;
+    }
+    for (int attempt = 0; !decodeOn; ++attempt) {
         const bool fromStart = seekTo <= s.startPts || attempt >= kSeekAttempts;
         if (!(fromStart ? SeekToStart() : Seek(seekTo))) {
             return false;

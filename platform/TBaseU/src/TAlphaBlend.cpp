@@ -9,6 +9,7 @@
 
 using TBaseUDetail::ClipBlock;
 using TBaseUDetail::ClippedBlock;
+using TBaseUDetail::MixBytes;
 
 namespace {
 
@@ -36,11 +37,22 @@ bool TAlphaBlend::BltAlpha(TImage* destination, int x, int y, int width, int hei
         return true;
     }
     const auto k = static_cast<unsigned>(alpha);
+    if (k == 0) {
+        return true; // Mix at alpha 0 keeps every byte
+    }
     for (int row = 0; row < b.height; ++row) {
         const uint8_t* in = source->GetLine(b.sourceY + row) + static_cast<size_t>(b.sourceX) * sb;
         uint8_t* out = destination->GetLine(b.y + row) + static_cast<size_t>(b.x) * db;
+        if (sb == 3 && db == 3) {
+            // One alpha for every byte of the row.
+            MixBytes(out, in, static_cast<size_t>(b.width) * 3, k);
+            continue;
+        }
         for (int i = 0; i < b.width; ++i, in += sb, out += db) {
             const unsigned a = sb == 4 ? in[3] * k / 255 : k;
+            if (a == 0) {
+                continue; // Mix at alpha 0 keeps the pixel
+            }
             TBaseUDetail::MixPixel(out, db, in[0], in[1], in[2], a);
         }
     }

@@ -4,6 +4,7 @@
 #include "TransitionFramework/MdCast.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ struct MdFontSpec {
 
     // A shadow, an edge wider than 0 or a gradation: the outline renderer draws the text.
     bool HasEffects() const { return shadowOn || edge1Width > 0 || edge2Width > 0 || gradationType != 0; }
+    bool operator==(const MdFontSpec&) const = default;
 };
 
 // A piece of one line drawn with one face (1 the first face, 2 the second).
@@ -51,7 +53,8 @@ std::vector<MdTextRun> SplitTextRuns(const std::u16string& line, unsigned codePa
 bool FontFaceExists(const char16_t* name);
 
 // Alignment flags: 1 left, 2 right, 4 top, 8 bottom, 0x10 justify, 0x20 no clipping (plain renderer).
-// Every frame renders the whole text anew from the current settings; nothing is cached.
+// A frame lays the text out from the current settings, its box, alpha, scales and font scale; the
+// pictures of the last layout are kept and blended again while all of those stay the same.
 class MdCastText : public MdCast {
 public:
     static constexpr int kType = 1;
@@ -90,11 +93,12 @@ public:
     MdPoint GetSize() const override;
 
 private:
+    struct Layout;
+
     bool HasEffects() const { return m_faces[0].HasEffects() || m_faces[1].HasEffects(); }
-    void DrawOutlined(MdStage& stage, const MdRect& rect, int alpha, double fontScale);
-    void DrawPlain(MdStage& stage, const MdRect& rect, int alpha, double fontScale);
-    void Smooth(MdStage& stage, const TImage& picture, int x, int y, int width, int height,
-                int alpha) const;
+    void LayOutOutlined(Layout& layout, const MdRect& rect, int alpha, double fontScale) const;
+    void LayOutPlain(Layout& layout, const MdRect& rect, int alpha, double fontScale) const;
+    void Smooth(MdStage& stage, const TImage& picture, int x, int y, int width, int height, int alpha) const;
 
     MdFontSpec m_faces[2];
     std::u16string m_text;
@@ -103,6 +107,7 @@ private:
     int m_fontSize = 10;
     double m_letterSpacing = 0.0;
     bool m_verticalSmoothing = true;
+    std::unique_ptr<Layout> m_layout;
 };
 
 } // namespace Velmora
