@@ -154,7 +154,9 @@ void AudioAssetItemConverter::StartConvert(const StageTimeEstimate& estimate, Es
                 return;
             }
         }
-        m_notifier.Progress(estimate.OverallPercent(StageTimeEstimate::BACKGROUND_MUSIC, (i + 1) * 100 / count), 1);
+        const unsigned done = static_cast<unsigned>((i + 1) * 100 / count);
+        m_notifier.Progress(estimate.OverallPercent(StageTimeEstimate::BACKGROUND_MUSIC, done), 1,
+                            static_cast<int>(done));
     }
 }
 

@@ -14,7 +14,9 @@
 #include "CoreKit/LTemporaryNameCreator.h"
 #include "EffectKeeper/ILTransitionEncoder.h"
 #include "FormatShifter/LEncodeCommandResult.h"
+#include "TransitionInterface/ITransition.h"
 #include "Utility/LUnique.h"
+#include "os/Clock.h"
 #include "os/File.h"
 #include "os/Path.h"
 
@@ -123,6 +125,7 @@ public:
         if (TakeFromCache()) {
             return;
         }
+        const uint64_t started = Os::MonotonicMilliseconds();
         ILTransitionEncoder* encoder = CreateTransitionEncoder();
         if (encoder == nullptr) {
             Finish(TransitionConversionInfo::STATE_FAILED);
@@ -146,8 +149,13 @@ public:
         }
         delete encoder;
         std::lock_guard lock(m_mutex);
-        if (m_state == TransitionConversionInfo::STATE_DONE && m_item && !m_key.empty()) {
-            MenuRenderCache::Shared().Keep(m_key, Os::ToNativePath(m_item->GetPathName().Text()));
+        if (m_state == TransitionConversionInfo::STATE_DONE && m_item) {
+            LFILE_LOG(u"TransitionConverter - %s: %d frames rendered in %d ms.\n", m_item->GetPathName(),
+                      static_cast<int>(m_effect->GetLength()),
+                      static_cast<int>(Os::MonotonicMilliseconds() - started));
+            if (!m_key.empty()) {
+                MenuRenderCache::Shared().Keep(m_key, Os::ToNativePath(m_item->GetPathName().Text()));
+            }
         }
     }
 

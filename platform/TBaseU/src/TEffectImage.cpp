@@ -3,6 +3,7 @@
 
 #include "PixelRows.h"
 #include "TBaseU/TImage.h"
+#include "TBaseU/TRowDivider.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,35 +60,22 @@ struct Taps {
     uint32_t denominator = 1;
 };
 
-// (sum + denominator / 2) / denominator for sums of at most 255 x denominator; as a multiplication
-// (exact for numerators below 2^24 and denominators below 2^16) where the denominator allows.
-struct Divider {
-    explicit Divider(uint32_t d)
-        : denominator(d), half(d / 2), factor((uint64_t{1} << 40) / d + 1), multiply(d < (1u << 16)) {}
-    uint8_t operator()(uint32_t sum) const {
-        return static_cast<uint8_t>(multiply ? ((sum + half) * factor) >> 40 : (sum + half) / denominator);
-    }
-    uint64_t denominator;
-    uint64_t half;
-    uint64_t factor;
-    bool multiply;
-};
-
-// One row of `count` output pixels (4 channels) from a row of 4-channel source pixels.
-void ResampleRow(const uint8_t* source, const Taps& taps, const Divider& divide, int count, uint8_t* out) {
+// One row of `count` output pixels (4 channels) from a row of 4-channel source pixels; `sums` holds
+// count x 4 values.
+void ResampleRow(const uint8_t* source, const Taps& taps, const TRowDivider& divide, int count,
+                 uint32_t* sums, uint8_t* out) {
     for (int i = 0; i < count; ++i) {
-        uint32_t sums[kChannels] = {0, 0, 0, 0};
+        uint32_t* sum = sums + static_cast<size_t>(i) * kChannels;
+        sum[0] = sum[1] = sum[2] = sum[3] = 0;
         for (size_t t = taps.first[static_cast<size_t>(i)]; t < taps.first[static_cast<size_t>(i) + 1]; ++t) {
             const uint8_t* in = source + static_cast<size_t>(taps.taps[t].index) * kChannels;
             const uint32_t w = taps.taps[t].weight;
             for (int c = 0; c < kChannels; ++c) {
-                sums[c] += w * in[c];
+                sum[c] += w * in[c];
             }
         }
-        for (int c = 0; c < kChannels; ++c) {
-            out[static_cast<size_t>(i) * kChannels + c] = divide(sums[c]);
-        }
     }
+    divide.Row(sums, out, static_cast<size_t>(count) * kChannels);
 }
 
 bool Usable(const TImage* image) {
@@ -156,32 +144,48 @@ bool TEffectImage::Resize(TImage* destination, const TImage* source) {
     const int dh = destination->GetHeight();
     const Taps across(sw, dw);
     const Taps down(sh, dh);
-    const Divider acrossDivide(across.denominator);
-    const Divider downDivide(down.denominator);
+    const TRowDivider acrossDivide(across.denominator);
+    const TRowDivider downDivide(down.denominator);
     // Horizontal pass row by row into dw x sh (rounded to bytes), then the vertical pass into dw x dh,
-    // an output row at a time from the rows its taps name.
+    // an output row at a time from the rows its taps name. A pass that keeps the size copies (its
+    // single taps of weight 1 over 1 give every byte back).
     const size_t acrossRow = static_cast<size_t>(dw) * kChannels;
     std::vector<uint8_t> unpacked(static_cast<size_t>(sw) * kChannels);
     std::vector<uint8_t> wide(acrossRow * static_cast<size_t>(sh));
-    for (int y = 0; y < sh; ++y) {
-        TBaseUDetail::UnpackRow(*source, y, unpacked.data());
-        ResampleRow(unpacked.data(), across, acrossDivide, dw,
-                    wide.data() + static_cast<size_t>(y) * acrossRow);
-    }
     std::vector<uint32_t> sums(acrossRow);
+    for (int y = 0; y < sh; ++y) {
+        uint8_t* wideRow = wide.data() + static_cast<size_t>(y) * acrossRow;
+        if (dw == sw) {
+            TBaseUDetail::UnpackRow(*source, y, wideRow);
+            continue;
+        }
+        TBaseUDetail::UnpackRow(*source, y, unpacked.data());
+        ResampleRow(unpacked.data(), across, acrossDivide, dw, sums.data(), wideRow);
+    }
     std::vector<uint8_t> row(acrossRow);
     for (int y = 0; y < dh; ++y) {
+        if (dh == sh) {
+            TBaseUDetail::PackRow(*destination, y, wide.data() + static_cast<size_t>(y) * acrossRow);
+            continue;
+        }
         std::fill(sums.begin(), sums.end(), 0u);
         for (size_t t = down.first[static_cast<size_t>(y)]; t < down.first[static_cast<size_t>(y) + 1]; ++t) {
             const uint8_t* in = wide.data() + static_cast<size_t>(down.taps[t].index) * acrossRow;
             const uint32_t w = down.taps[t].weight;
+            if (w <= 0xFFFF) {
+                // Products of 16-bit factors, which vector lanes widen cheaply.
+                const auto w16 = static_cast<uint16_t>(w);
+                uint32_t* __restrict sum = sums.data();
+                for (size_t i = 0; i < acrossRow; ++i) {
+                    sum[i] += static_cast<uint32_t>(static_cast<uint16_t>(in[i]) * w16);
+                }
+                continue;
+            }
             for (size_t i = 0; i < acrossRow; ++i) {
                 sums[i] += w * in[i];
             }
         }
-        for (size_t i = 0; i < acrossRow; ++i) {
-            row[i] = downDivide(sums[i]);
-        }
+        downDivide.Row(sums.data(), row.data(), acrossRow);
         TBaseUDetail::PackRow(*destination, y, row.data());
     }
     return true;
