@@ -24,7 +24,6 @@
 #include "DiscLayout/ILStructSlideShow.h"
 #include "DiscLayout/ILStructStillList.h"
 #include "AssetItem/ILAssetItemAudio.h"
-#include "QelThread/QelThread.h"
 #include "QelThread/QelTransaction.h"
 #include "Utility/LAudioFormat.h"
 #include "Utility/LVideoFormat.h"
@@ -248,7 +247,6 @@ std::shared_ptr<ILAssetItem> Ac3FileListCreator::createAc3(bool ntsc, ILStructMe
                                                            const StageTimeEstimate& estimate,
                                                            EstimateTimeSession* log, bool fiveOne,
                                                            uint32_t sourceChannelMask) {
-    QelThread::sleep(100);
     const LAudioFormat output = Ac3OutputFormat(units, fiveOne, sourceChannelMask);
     bool started = false;
     uint32_t startTick = 0;
@@ -285,7 +283,6 @@ std::shared_ptr<ILAssetItem> Ac3FileListCreator::createAc3(bool ntsc, ILStructMe
         if (m_observer.GetLastResultKind() == COMMAND_RESULT_COMPLETED) {
             RecordConversion(units, output, elapsed, log);
         }
-        QelThread::sleep(500);
     } else {
         m_notifier.SetErrorCode(ASLAYOUTBUILDER_ERROR_PROJECT);
     }

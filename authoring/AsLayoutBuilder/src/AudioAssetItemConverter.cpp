@@ -112,7 +112,6 @@ void AudioAssetItemConverter::StartConvert(const StageTimeEstimate& estimate, Es
     }
     const unsigned count = m_list.GetCount();
     for (unsigned i = 0; i < count; ++i) {
-        QelThread::sleep(100);
         if (isAborted()) {
             return;
         }

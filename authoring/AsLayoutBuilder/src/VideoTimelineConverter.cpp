@@ -15,7 +15,6 @@
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructMediaUnit.h"
 #include "DiscLayout/ILStructMediaUnitList.h"
-#include "QelThread/QelThread.h"
 #include "QelThread/QelTransaction.h"
 #include "Utility/LMpegConversionState.h"
 #include "Utility/LVideoFormat.h"
@@ -267,7 +266,6 @@ void VideoTimelineConverter::generateTimelineOutput(bool ntsc, TimelineOutputInf
     if (observer.GetLastResultKind() == COMMAND_RESULT_COMPLETED) {
         RecordTimeline(info.GetMediaUnitList(), info.GetOutputFormat(), elapsed, log);
     }
-    QelThread::sleep(500);
     {
         QelTransaction transaction(&m_lock, QelLockExclusive);
         m_current->removeObserver(&observer);

@@ -173,7 +173,7 @@ std::optional<RenderSegmentedInput> PrepareSegmentedRender(const RenderPlan& pla
                                                            const std::vector<RenderSegmentCandidate>& clips) {
     const bool mpegVideo = plan.videoCodec == "mpeg2video" || plan.videoCodec == "mpeg1video";
     if (!mpegVideo || !plan.mpegRateControl || plan.soundOnly || plan.copyStreams || !plan.variableBitRate ||
-        plan.bufferSizeBits <= 0 || plan.threadCount == 1 || RenderProcessorCount() < 3 || clips.empty()) {
+        plan.bufferSizeBits <= 0 || plan.threadCount == 1 || RenderProcessorCount() < 2 || clips.empty()) {
         return std::nullopt;
     }
     std::vector<RenderSegmentClip> spans;

@@ -395,6 +395,21 @@ TEST_P(SegmentedRenderTest, ASegmentThatAssumedMoreBufferThanItsJoinLeftIsEncode
     ExpectDiscStream(output, folder, system);
 }
 
+TEST_P(SegmentedRenderTest, TwoProcessorsAreEnoughToCutARenderIntoSegmentsOneIsNot) {
+    const SystemCase& system = GetParam();
+    const std::string output = Scratch(std::string(system.name) + "_processors") + "/title.mpg";
+    const RenderPlanResult planned = MakeRenderPlan(DvdRequest(output, system.pal));
+    ASSERT_TRUE(planned.plan);
+    std::unique_ptr<RenderOutput> stream = RenderOutput::Open(*planned.plan);
+    const RenderClipSpec spec{DvClip(system), 0, system.frames - 1, true, 0};
+    const RenderClipSource whole(spec, stream->Format());
+    const std::vector<RenderSegmentCandidate> clips{RenderSegmentCandidate{&whole, spec, system.frames}};
+    SetRenderProcessorCountForTesting(2);
+    EXPECT_TRUE(PrepareSegmentedRender(*planned.plan, *stream, clips));
+    SetRenderProcessorCountForTesting(1);
+    EXPECT_FALSE(PrepareSegmentedRender(*planned.plan, *stream, clips));
+}
+
 // Stops the render once it has said `percent` per cent.
 class StopAt : public RenderTesting::EndNotify {
 public:
