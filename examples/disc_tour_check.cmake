@@ -1,8 +1,8 @@
 # Runs disc_tour on a generated 20-second NTSC DV clip with the build tree's chronicle theme pack and
 # reads what it made with disc_tour_check (libdvdread, libdvdnav, FFmpeg): the movie's title, the
 # menus from first play, the top menu's buttons against the layout's rectangles and its picture
-# against the plug-in's still, the disc image against the folder. A missing movie first: exit code 1,
-# one line naming it, no DVDVolume.
+# against the plug-in's still, the disc image against the folder; then a second tour, whose menus
+# come from the first's renders. A missing movie first: exit code 1, one line naming it, no DVDVolume.
 # cmake -DTOUR=<disc_tour> -DCHECK=<disc_tour_check> -DFIXTURES=<MediaFixtures> -DFIXTURES_DIR=<folder>
 #   -DTHEMES=<theme folder> -DWORK=<folder> -P disc_tour_check.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
@@ -36,6 +36,27 @@ if(NOT result EQUAL 0 OR NOT output MATCHES "${WORK}/out/DVDVolume\n${WORK}/out/
   message(FATAL_ERROR "disc_tour: exit ${result}\n${output}\n${errors}")
 endif()
 message(STATUS "${output}")
+# Every step shows its rewritten line with its per cent, and the run ends on the time each step took.
+if(NOT output MATCHES "\r[A-Za-z][^\r\n]*  [0-9]+ %  \\([0-9]+ s\\)" OR NOT output MATCHES "\nwhere the time went:\n"
+   OR NOT output MATCHES "\n  whole run: [0-9.]+ s\n")
+  message(FATAL_ERROR "disc_tour showed no progress line or no summary:\n${output}")
+endif()
+# A second tour of the same movie renders no menu again: its menus come from the kept renders, and the
+# menu stream is the first tour's to the byte.
+string(REGEX MATCH "\nmenu frames rendered: ([0-9]+)\n" rendered "${output}")
+if(NOT rendered OR CMAKE_MATCH_1 EQUAL 0)
+  message(FATAL_ERROR "disc_tour rendered no menu frames:\n${output}")
+endif()
+execute_process(COMMAND ${TOUR} ${movie} ${WORK}/again RESULT_VARIABLE result OUTPUT_VARIABLE output
+  ERROR_VARIABLE errors)
+if(NOT result EQUAL 0 OR NOT output MATCHES "\nmenu frames rendered: 0\n${WORK}/again/DVDVolume\n")
+  message(FATAL_ERROR "the second disc_tour: exit ${result}\n${output}\n${errors}")
+endif()
+file(SHA256 ${WORK}/out/DVDVolume/VIDEO_TS/VTS_01_0.VOB first)
+file(SHA256 ${WORK}/again/DVDVolume/VIDEO_TS/VTS_01_0.VOB second)
+if(NOT first STREQUAL second)
+  message(FATAL_ERROR "the second disc_tour's menu stream differs from the first's")
+endif()
 
 # The top menu's buttons as the layout places them (NTSC: the clip is an NTSC clip).
 file(READ ${THEMES}/Chronicle/NTSC/Theme.xml layout)
