@@ -1,31 +1,32 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds every target with the sanitizers on, runs every test under ctest
-# and then each fuzz target briefly on its corpus. Exits non-zero when anything fails.
+# Installs what is missing, then checks everything in two builds: the sanitizer build (clang,
+# AddressSanitizer and UndefinedBehaviorSanitizer) runs every test and then each fuzz target briefly
+# on its corpus; the optimised build (the default compiler, warnings as errors: what ./run.sh runs,
+# with the tests) runs every test again with the tour checks, whose discs are read back as players
+# read them. Ends by printing each stage's wall and CPU seconds. Exits non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")"
+source scripts/stage-timer.sh
 
-scripts/install-deps.sh
-
-build_dir=${VELMORA_TEST_BUILD_DIR:-build/test}
 jobs=$(nproc)
+build_dir=${VELMORA_TEST_BUILD_DIR:-build/test}
+release_dir=${VELMORA_BUILD_DIR:-build/release}
 
-cmake -S . -B "$build_dir" -G Ninja \
+stage install scripts/install-deps.sh
+
+stage configure cmake -S . -B "$build_dir" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DVELMORA_SANITIZE=ON -DVELMORA_FUZZ=ON -DVELMORA_WERROR=ON
 # Libraries call one way: every include reaches only what the target links, no cycle, no test with
 # two copies of a library (the check shows first that it finds each of these).
-scripts/check-deps.py "$build_dir" --self-test
-cmake --build "$build_dir" -j "$jobs"
+stage check-deps scripts/check-deps.py "$build_dir" --self-test
+stage build cmake --build "$build_dir" -j "$jobs"
+stage ctest ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure --timeout 120
+stage fuzzers scripts/run-fuzzers.sh "$build_dir" "${VELMORA_FUZZ_SECONDS:-5}"
 
-ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure --timeout 120
-
-scripts/run-fuzzers.sh "$build_dir" "${VELMORA_FUZZ_SECONDS:-5}"
-
-# What ./run.sh builds (the default compiler, optimised) must build too, warnings as errors. The disc
-# tour runs there, its disc read back as players read it: with the sanitizers it takes minutes.
-release_dir=${VELMORA_BUILD_DIR:-build/release}
-cmake -S . -B "$release_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_WERROR=ON \
-  -DVELMORA_TOUR_CHECKS=ON
-cmake --build "$release_dir" -j "$jobs"
-ctest --test-dir "$release_dir" -L Tours --output-on-failure
+# The optimised build is the one ./run.sh makes, here with the tests and the tour checks as well.
+stage release-configure cmake -S . -B "$release_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DVELMORA_TESTS=ON -DVELMORA_TOUR_CHECKS=ON -DVELMORA_WERROR=ON
+stage release-build cmake --build "$release_dir" -j "$jobs"
+stage release-ctest ctest --test-dir "$release_dir" -j "$jobs" --output-on-failure --timeout 120

@@ -9,7 +9,7 @@
 #include "BenchSupport.h"
 #include "SkeldaTimeline.h"
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "CoreKit/LFile.h"
 #include "DiscLayout/ILStructMediaUnitList.h"

@@ -16,7 +16,7 @@
 #include "NlAudioConverter.h"
 #include "QivAudioConverter.h"
 
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "FormatShifter/FormatShifterCommandId.h"
 #include "FormatShifter/LConvertCommandResult.h"
 #include "ModelDoubles/FakeAssetItem.h"

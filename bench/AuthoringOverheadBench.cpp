@@ -7,8 +7,8 @@
 // Usage: bench_authoring_overhead
 #include "BenchSupport.h"
 
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "AuthoringEngine/AsEngine.h"
 #include "CoreKit/LFile.h"
@@ -85,7 +85,9 @@ double BuildFolder(const std::string& stream, const fs::path& work, const fs::pa
     Check(AS_Program_GetTrack(&movie, 4, 0, &track), "AS_Program_GetTrack");
     const AS_Segment whole{video, AS_Time{1, 0, 0.0}, AS_Time{1, 0, duration.value}};
     Check(AS_Track_AppendSegment(&track, &whole), "AS_Track_AppendSegment");
-    Check(AS_Project_BuildToFolder(&project, &EngineText(folder.string()), &EngineText("BENCH")),
+    // The engine builds into the sub-folder of the volume's name.
+    Check(AS_Project_BuildToFolder(&project, &EngineText(folder.parent_path().string()),
+                                   &EngineText(folder.filename().string())),
           "AS_Project_BuildToFolder");
 
     AS_Project_Close(&project, 1);

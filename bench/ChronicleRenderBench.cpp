@@ -12,7 +12,7 @@
 #include "ChroniclePages.h"
 #include "ThemePack.h"
 
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructMenu.h"
 #include "MediaEngine/TImageSkelda.h"
 #include "ModelDoubles/FakeAssetItem.h"

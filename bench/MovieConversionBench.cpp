@@ -15,7 +15,7 @@
 #include "MovieConverter.h"
 #include "MovieRenderRequest.h"
 
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "FormatShifter/FormatShifterCommandId.h"
 #include "FormatShifter/LConvertCommandResult.h"
 #include "ModelDoubles/FakeAssetItem.h"

@@ -8,7 +8,7 @@
 // Usage: bench_transition_encoder [repetitions]
 #include "BenchSupport.h"
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "CoreKit/LString.h"
 #include "EffectKeeper/ILTransitionEncoder.h"
 #include "TransitionFramework/MdCastBitmap.h"

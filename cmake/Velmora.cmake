@@ -11,18 +11,25 @@ endif()
 
 set(VELMORA_SANITIZE_FLAGS "")
 if(VELMORA_SANITIZE)
+  # Line tables are all a sanitizer's report needs; full debug information made every compile and
+  # link of this build a tenth slower.
   set(VELMORA_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize=vptr
-      -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-endif()
-if(VELMORA_FUZZ)
-  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    message(FATAL_ERROR "VELMORA_FUZZ needs clang")
-  endif()
-  list(APPEND VELMORA_SANITIZE_FLAGS -fsanitize=fuzzer-no-link)
+      -fno-sanitize-recover=undefined -fno-omit-frame-pointer -gline-tables-only)
 endif()
 if(VELMORA_SANITIZE_FLAGS)
   add_compile_options(${VELMORA_SANITIZE_FLAGS})
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The fuzzers' coverage counters go only where a fuzzer can reach: the deliverables' own code and the
+# fuzz targets. Tests, tools and examples go without them; in a test's code they only cost compile
+# time (a fifth of a test file's).
+set(VELMORA_FUZZ_COVERAGE "")
+if(VELMORA_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "VELMORA_FUZZ needs clang")
+  endif()
+  set(VELMORA_FUZZ_COVERAGE -fsanitize=fuzzer-no-link)
 endif()
 
 set_property(GLOBAL PROPERTY VELMORA_FUZZERS "")
@@ -65,6 +72,7 @@ function(velmora_library name)
     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${objects} PUBLIC ${A_PUBLIC_LINKS} PRIVATE ${A_PRIVATE_LINKS})
   velmora_target_options(${objects})
+  target_compile_options(${objects} PRIVATE ${VELMORA_FUZZ_COVERAGE})
 
   if(A_MODULE)
     add_library(${name} MODULE)
@@ -119,6 +127,36 @@ function(_velmora_hand_on_to_objects name)
   endforeach()
 endfunction()
 
+# velmora_test_headers(TARGET): TARGET's files compile against the precompiled header of GoogleTest and
+# the standard headers tests use most, which tools/TestSupport's VelmoraTestHeaders builds once:
+# parsing them took a third of a test file's compile time, and a header of its own per executable
+# cost as much again.
+function(velmora_test_headers target)
+  target_precompile_headers(${target} REUSE_FROM VelmoraTestHeaders)
+endfunction()
+
+# velmora_test_options(TARGET): in an optimised build the deliverables' code is optimised as ./run.sh
+# runs it, while a test's own code is compiled at -O1: it checks, and -O3 made its compile 60 % slower.
+# GCC's -Wshadow also counts a lambda's parameter that shadows a local of the test body; clang's, which
+# the sanitizer build applies to the tests with warnings as errors, does not.
+function(velmora_test_options target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+  # SDL2's flags define _REENTRANT for some tests; every test defines it, so that one precompiled
+  # header serves them all (GCC refuses a header built under other definitions). glibc ignores it.
+  target_compile_definitions(${target} PRIVATE _REENTRANT)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # Without a time stamp in the precompiled header, a rebuilt header of the same content keeps
+    # ccache's hits.
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>)
+  endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 also reports bounds and string-copy faults inside libstdc++'s string concatenation for
+    # correct callers (the test helpers that join paths and texts).
+    target_compile_options(${target} PRIVATE -Wno-shadow -Wno-array-bounds -Wno-stringop-overflow
+                                             -Wno-stringop-overread)
+  endif()
+endfunction()
+
 # velmora_tests(DELIVERABLE SOURCES ... [LINKS ...] [MEDIA_FIXTURES]): the deliverable's one test
 # executable, linking the deliverable's objects (not its shared library). Its tests carry the label
 # DELIVERABLE (`ctest -L '^DELIVERABLE$'`); MEDIA_FIXTURES makes them require the media fixtures.
@@ -136,6 +174,8 @@ function(velmora_tests name)
   endif()
   target_link_libraries(${name}_tests PRIVATE ${deliverable} ${A_LINKS} TestSupport GTest::gtest GTest::gmock)
   velmora_target_options(${name}_tests)
+  velmora_test_headers(${name}_tests)
+  velmora_test_options(${name}_tests)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS ${name})
   if(A_MEDIA_FIXTURES)
@@ -155,6 +195,7 @@ function(velmora_fuzzer name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LINKS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_compile_options(${name} PRIVATE ${VELMORA_FUZZ_COVERAGE})
   velmora_target_options(${name})
   if(NOT A_CORPUS)
     set(A_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/corpus/${name})

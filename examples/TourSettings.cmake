@@ -1,14 +1,16 @@
 # The settings a tour runs with, all under one work folder: a registry folder the suite reads its
-# settings from, a temporary folder and a home folder, and the sanitizer build's leak check told of
+# settings from, a temporary folder, a runtime folder (which holds the named objects and the logs) and a
+# home folder, and the sanitizer build's leak check told of
 # fontconfig's own lost blocks (the library loses a few while it reads its configuration; the tests'
 # main leaves them out too).
 # include(TourSettings.cmake), then in a cmake -P script tour_folders(<work folder>), or
 # tour_settings(<ThemeFixtures> <work folder>) for those folders with the fixture menu themes installed.
 function(tour_folders work)
   file(REMOVE_RECURSE ${work})
-  file(MAKE_DIRECTORY ${work}/registry ${work}/tmp ${work}/home)
+  file(MAKE_DIRECTORY ${work}/registry ${work}/tmp ${work}/runtime ${work}/home)
   set(ENV{VELMORA_REGISTRY_DIR} ${work}/registry)
   set(ENV{TMPDIR} ${work}/tmp)
+  set(ENV{XDG_RUNTIME_DIR} ${work}/runtime)
   set(ENV{HOME} ${work}/home)
   file(WRITE ${work}/lsan.supp "leak:libfontconfig.so\n")
   set(ENV{LSAN_OPTIONS} "suppressions=${work}/lsan.supp")

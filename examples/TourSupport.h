@@ -2,8 +2,8 @@
 // and the progress line of their steps with the summary of where the time went.
 #pragma once
 
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "Utility/LVideoFormat.h"
 
 #include <algorithm>
@@ -104,15 +104,19 @@ private:
         std::snprintf(text, sizeof text, "%.1f s", seconds);
         return text;
     }
-    // Under the lock.
+    // Under the lock. A step's first print starts its line with its name (as a line of its own would);
+    // the later ones go back to the line's start.
     void Print() {
-        std::string line = "\r" + m_step;
+        std::string line = m_step;
         if (m_percent >= 0) {
             line += "  " + std::to_string(m_percent) + " %";
         }
         line += "  (" + std::to_string(static_cast<long long>(Since(m_stepStarted))) + " s)";
         const size_t width = line.size();
         line.append(m_width > width ? m_width - width : 0, ' ');
+        if (m_width > 0) {
+            line.insert(0, "\r");
+        }
         m_width = width;
         std::fputs(line.c_str(), stdout);
         std::fflush(stdout);

@@ -19,7 +19,7 @@
 #include "CoreKit/LFile.h"
 #include "CoreKit/LFileList.h"
 #include "CoreKit/LString.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "QelThread/QelObservable.h"
 #include "QelThread/QelObserver.h"

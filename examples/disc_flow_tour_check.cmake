@@ -50,7 +50,7 @@ if(NOT head MATCHES "^000001ba[4-7]")
 endif()
 
 # The workflow's log: the reload went through the project-loading state and back to editing.
-file(STRINGS ${WORK}/tmp/RLQLOG.txt log ENCODING UTF-16LE)
+file(STRINGS ${WORK}/runtime/velmora/RLQLOG.txt log ENCODING UTF-16LE)
 foreach(line "OnEnter MainStateProjectLoading, Event(550)" "OnEnter MainStateEditing, Event(519)")
   string(FIND "${log}" "${line}" found)
   if(found EQUAL -1)
@@ -68,10 +68,9 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "the image does not play as made:\n${checked}${errors}")
 endif()
 
-# Nothing temporary is left: only the logs of the workflow and the authoring engine in the temporary
-# folder, no work-folder temporaries, no drive table.
+# Nothing temporary is left: nothing in the temporary folder (the logs of the workflow and the
+# authoring engine are in the runtime folder), no work-folder temporaries, no drive table.
 file(GLOB left RELATIVE ${WORK}/tmp ${WORK}/tmp/*)
-list(REMOVE_ITEM left RLQLOG.txt rlqaslog.txt)
 file(GLOB_RECURSE work RELATIVE ${WORK}/home ${WORK}/home/*)
 list(FILTER work INCLUDE REGEX "(^|/)(Temp|cache)(/|$)")
 file(GLOB tables ${WORK}/*.drives)

@@ -3,15 +3,22 @@
 // disc image onto a "stdio:" pseudo-drive. Each step shows one line it rewrites with its name and per
 // cent; a summary of where the time went and how many menu frames were rendered ends the output.
 //
-// Usage: disc_tour MOVIE OUT [--top-menu-still PNG]. The image folder is OUT/DVDVolume and the disc
-// OUT/disc.iso (the drive table OUT/drives names one DVD+RW of 4.7 GB). With --top-menu-still the top
-// menu's page, as the theme's plug-in draws it at its still frame, is also saved as PNG. Exit code 0
-// when both are made; 1 with one line on standard error otherwise, leaving no DVDVolume behind.
+// Usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N]. The image folder is OUT/DVDVolume
+// and the disc OUT/disc.iso (the drive table OUT/drives names one DVD+RW of 4.7 GB). With
+// --top-menu-still the top menu's page, as the theme's plug-in draws it at its still frame, is also
+// saved as PNG. With --chapters the movie is divided into N chapters of equal length, each shown on the
+// chapter pages. Exit code 0 when both are made; 1 with one line on standard error otherwise.
+//
+// Both are built beside their targets under names of this run (".DVDVolume.partial-<pid>",
+// ".disc.iso.partial-<pid>") and renamed into place only when whole, so a failure or a kill leaves
+// the DVDVolume and disc.iso of an earlier run as they were. The run records itself in OUT
+// (".disc_tour-<pid>.lock"); the next run takes away what a killed one left there, and refuses to
+// start while another run writes into OUT.
 #include "ActionRunner/ILActionRunnerManager.h"
 #include "TourSupport.h"
 
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "BurnerKeeper/ILBurnerKeeper.h"
 #include "BurnerKeeper/LBurnerKeeperCommandResult.h"
@@ -19,7 +26,7 @@
 #include "CoreKit/LFolder.h"
 #include "CoreKit/LString.h"
 #include "CoreKit/Log.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"
@@ -38,6 +45,7 @@
 #include "TBaseU/TImage.h"
 #include "TBaseU/TImagePNG.h"
 #include "TransitionInterface/ITransitionMenu.h"
+#include "Utility/LRunRecord.h"
 #include "Utility/LUnique.h"
 #include "Utility/LVideoFormat.h"
 #include "Utility/LVideoSystemSetting.h"
@@ -51,12 +59,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -245,6 +255,60 @@ int SaveTopMenuStill(ILDvdStructManager& structure, ILEffectKeeper& effects, boo
     return result;
 }
 
+// What this run builds beside its targets, named after the process so that a later run knows them.
+std::string StagingName(const char* target) {
+    return std::string(".") + target + ".partial-" + std::to_string(getpid());
+}
+
+// Takes away, in `out`, everything whose name starts with one of the names a killed run recorded: its
+// staging folder and image, and the pseudo-drive's partial image beside that.
+void ReclaimStaging(const fs::path& out, const std::vector<std::string>& names) {
+    std::error_code error;
+    std::vector<fs::path> doomed;
+    for (fs::directory_iterator it(out, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        for (const std::string& staged : names) {
+            if (!staged.empty() && staged.front() == '.' && staged.find('/') == std::string::npos &&
+                name.compare(0, staged.size(), staged) == 0) {
+                doomed.push_back(it->path());
+            }
+        }
+    }
+    for (const fs::path& path : doomed) {
+        fs::remove_all(path, error);
+    }
+}
+
+// Puts the whole `staged` folder or file in place of `target` in one step, so that at every moment
+// `target` is either the earlier result or the new one. A file is replaced by rename itself; an
+// earlier folder is exchanged with the new one and then removed.
+bool ReplaceWhole(const fs::path& staged, const fs::path& target) {
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(target, error))) {
+        fs::rename(staged, target, error);
+        return !error;
+    }
+    if (renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        fs::remove_all(staged, error); // the earlier folder, now under the staging name
+        return true;
+    }
+    // No exchange on this file system: the earlier folder steps aside under a name that starts with
+    // the staging name (reclaimed with it should the run die here) until the new one is in place.
+    const fs::path aside = fs::path(staged).concat(".earlier");
+    fs::rename(target, aside, error);
+    if (error) {
+        return false;
+    }
+    fs::rename(staged, target, error);
+    if (error) {
+        std::error_code ignored;
+        fs::rename(aside, target, ignored);
+        return false;
+    }
+    fs::remove_all(aside, error);
+    return true;
+}
+
 // Moves the built folder out of the work folder; a copy when the two lie on different file systems.
 bool MoveFolder(const fs::path& from, const fs::path& to) {
     std::error_code error;
@@ -261,7 +325,7 @@ bool MoveFolder(const fs::path& from, const fs::path& to) {
     return true;
 }
 
-// Builds the image folder of the structure and moves it to `volume`.
+// Builds the image folder of the structure and moves it to `volume` (the staging folder).
 int BuildImage(ILDvdStructManager& structure, Managers& managers, long long milliseconds, uint64_t movieBytes,
                const fs::path& volume) {
     ILDiscScribeManager* writer = CreateDiscScribeManager(structure, *GetAssetItemManager(), *managers.effects);
@@ -289,7 +353,8 @@ int BuildImage(ILDvdStructManager& structure, Managers& managers, long long mill
     return 0;
 }
 
-// Writes `volume` onto the pseudo-drive whose disc is `image` the way the burn workflow does.
+// Writes `volume` onto the pseudo-drive whose disc is `image` (the staging image) the way the burn
+// workflow does.
 int WriteDisc(const fs::path& out, const fs::path& volume, const fs::path& image) {
     const fs::path drives = out / "drives";
     {
@@ -299,8 +364,6 @@ int WriteDisc(const fs::path& out, const fs::path& volume, const fs::path& image
             return Stop(drives.string() + ": cannot be written");
         }
     }
-    std::error_code ignored;
-    fs::remove(image, ignored);
     setenv("VELMORA_BURN_DRIVES", drives.c_str(), 1);
     ILBurnerKeeper* keeper = CreateBurnerKeeper();
     if (keeper == nullptr) {
@@ -338,7 +401,24 @@ int WriteDisc(const fs::path& out, const fs::path& volume, const fs::path& image
     return result;
 }
 
-int Tour(const std::string& movie, const std::string& outArgument, const std::string& topMenuStill) {
+// Divides the title's one cut into `chapters` cuts of equal length, each shown on the chapter pages.
+int DivideIntoChapters(ILStructCutList& list, int chapters) {
+    const long long milliseconds = list.GetStructCut(0)->GetDuration().GetMilliSec();
+    for (int c = 1; c < chapters; ++c) {
+        bool divided = false;
+        list.DivideStructCut(list.GetCutCount() - 1, LVideoTime(milliseconds / chapters), false, divided);
+        if (!divided) {
+            return Stop("the movie cannot be divided into " + std::to_string(chapters) + " chapters");
+        }
+    }
+    for (unsigned c = 0; c < list.GetCutCount(); ++c) {
+        list.GetStructCut(c)->SetDisplayOnMenu(true);
+    }
+    return 0;
+}
+
+int Tour(const std::string& movie, const std::string& outArgument, const std::string& topMenuStill,
+         int chapters) {
     std::error_code error;
     if (!fs::is_regular_file(movie, error)) {
         return Stop(movie + ": no such movie file");
@@ -353,7 +433,19 @@ int Tour(const std::string& movie, const std::string& outArgument, const std::st
     }
     const fs::path volume = out / "DVDVolume";
     const fs::path image = out / "disc.iso";
-    fs::remove_all(volume, error);
+    const std::vector<std::string> staging = {StagingName("DVDVolume"), StagingName("disc.iso")};
+    const fs::path stagedVolume = out / staging[0];
+    const fs::path stagedImage = out / staging[1];
+    LRunRecord record;
+    record.Open(out.string(), ".disc_tour-",
+                [&out](const std::vector<std::string>& left) { ReclaimStaging(out, left); });
+    if (record.OthersAlive()) {
+        return Stop(out.string() + ": another disc_tour run writes there");
+    }
+    for (const std::string& name : staging) {
+        record.Append(name);
+    }
+    ReclaimStaging(out, staging); // what an earlier process of the same id may have left
 
     Stage("registering " + movie);
     const LFile file(LString(Os::FromNativePath(movie)), 0);
@@ -385,10 +477,13 @@ int Tour(const std::string& movie, const std::string& outArgument, const std::st
         list->MakeStructCutNoLimit();
         ILStructCut* cut = list->GetStructCut(list->GetCutCount() - 1);
         cut->AddMediaUnitFromMedia(video, audio);
+        if (chapters > 1) {
+            result = DivideIntoChapters(*list, chapters);
+        }
 
-        if (managers.styles == nullptr || managers.styles->GetThemeCategoryCount() == 0) {
+        if (result == 0 && (managers.styles == nullptr || managers.styles->GetThemeCategoryCount() == 0)) {
             result = Stop("no menu themes are installed (the settings name no readable theme folder)");
-        } else {
+        } else if (result == 0) {
             ILThemeCategory* category = managers.styles->GetSelectedThemeCategory();
             Stage("applying the menu theme \"" + Os::Utf16ToUtf8(category->GetSelectedTheme()->GetName().Text()) + "\"");
             JobWatch watch;
@@ -404,15 +499,22 @@ int Tour(const std::string& movie, const std::string& outArgument, const std::st
             }
         }
         if (result == 0) {
-            result = BuildImage(*structure, managers, milliseconds, movieBytes, volume);
+            result = BuildImage(*structure, managers, milliseconds, movieBytes, stagedVolume);
         }
     }
     structure->Release();
     if (result == 0) {
-        result = WriteDisc(out, volume, image);
+        result = WriteDisc(out, stagedVolume, stagedImage);
+    }
+    // Both whole: the disc first, then the folder it was written from.
+    if (result == 0 && !ReplaceWhole(stagedImage, image)) {
+        result = Stop(image.string() + ": the disc image cannot be put there");
+    }
+    if (result == 0 && !ReplaceWhole(stagedVolume, volume)) {
+        result = Stop(volume.string() + ": the image folder cannot be put there");
     }
     if (result != 0) {
-        fs::remove_all(volume, error);
+        ReclaimStaging(out, staging);
         return result;
     }
     Progress().Finish("menu frames rendered: " + std::to_string(GetRenderedTransitionFrameCount()));
@@ -423,21 +525,35 @@ int Tour(const std::string& movie, const std::string& outArgument, const std::st
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool still = argc == 5 && std::string(argv[3]) == "--top-menu-still";
-    if (argc != 3 && !still) {
-        std::fprintf(stderr, "usage: disc_tour MOVIE OUT [--top-menu-still PNG]\n");
+    std::string still;
+    int chapters = 1;
+    bool usage = argc < 3 || argc % 2 == 0;
+    for (int i = 3; i + 1 < argc && !usage; i += 2) {
+        if (std::string(argv[i]) == "--top-menu-still") {
+            still = argv[i + 1];
+        } else if (std::string(argv[i]) == "--chapters") {
+            chapters = std::atoi(argv[i + 1]);
+            usage = chapters < 1;
+        } else {
+            usage = true;
+        }
+    }
+    if (usage) {
+        std::fprintf(stderr, "usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N]\n");
         return 2;
     }
     int result = 1;
     try {
         LUnique::GetInstance();
-        result = Tour(argv[1], argv[2], still ? argv[4] : "");
+        result = Tour(argv[1], argv[2], still, chapters);
     } catch (const std::exception& error) {
         LFILE_LOG(u"disc_tour - stopped by an exception(%s)\n", Os::Utf8ToUtf16(error.what()));
         result = Stop("stopped on an unexpected failure (the suite's log RLQLOG.txt has the details)");
     }
     try {
         GetAssetItemManager()->Release();
+        // An orderly end: the work folder's temporary folders go, and with them the run's record.
+        LUnique::GetInstance()->Destroy();
     } catch (const std::exception&) {
         result = 1;
     }

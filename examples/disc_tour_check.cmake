@@ -1,10 +1,15 @@
 # Runs disc_tour on a generated 20-second NTSC DV clip with the build tree's chronicle theme pack and
-# reads what it made with disc_tour_check (libdvdread, libdvdnav, FFmpeg): the movie's title, the
-# menus from first play, the top menu's buttons against the layout's rectangles and its picture
-# against the plug-in's still, the disc image against the folder; then a second tour, whose menus
-# come from the first's renders. A missing movie first: exit code 1, one line naming it, no DVDVolume.
+# reads what it made with disc_tour_check (libdvdread, libdvdnav, FFmpeg): the movie's title, a walk
+# of the menus from first play as with a remote, the top menu's buttons against the layout's
+# rectangles and its picture against the plug-in's still, the disc image against the folder; then a
+# second tour, whose menus come from the first's renders. A missing movie first: exit code 1, one line
+# naming it, no DVDVolume. The chapter pages are checked against the layout's thumbnail and arrow
+# places; with -DCHAPTERS=N the movie is divided into N chapters (the still, the missing movie and the
+# kills are left to the default run of one chapter). Then the run is killed at several moments of
+# further runs on a short clip, which must leave the disc as it was, and a next run must take away what
+# they left.
 # cmake -DTOUR=<disc_tour> -DCHECK=<disc_tour_check> -DFIXTURES=<MediaFixtures> -DFIXTURES_DIR=<folder>
-#   -DTHEMES=<theme folder> -DWORK=<folder> -P disc_tour_check.cmake
+#   -DTHEMES=<theme folder> -DWORK=<folder> [-DCHAPTERS=<N>] -P disc_tour_check.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
 tour_folders(${WORK})
 file(MAKE_DIRECTORY ${WORK}/engine-styles)
@@ -22,15 +27,21 @@ if(NOT result EQUAL 0 OR NOT EXISTS ${movie})
   message(FATAL_ERROR "the 20-second clip cannot be written: ${errors}")
 endif()
 
-# A missing movie: one line that names it, exit code 1, nothing made.
-execute_process(COMMAND ${TOUR} ${WORK}/no-such-movie.avi ${WORK}/missing RESULT_VARIABLE result
-  OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-if(NOT result EQUAL 1 OR NOT errors MATCHES "^disc_tour: [^\n]*no-such-movie\\.avi[^\n]*\n$"
-   OR EXISTS ${WORK}/missing/DVDVolume)
-  message(FATAL_ERROR "disc_tour on a missing movie: exit ${result}\n${output}\n${errors}")
+if(CHAPTERS)
+  set(tour_options --chapters ${CHAPTERS})
+  set(again_options --chapters ${CHAPTERS})
+else()
+  # A missing movie: one line that names it, exit code 1, nothing made.
+  execute_process(COMMAND ${TOUR} ${WORK}/no-such-movie.avi ${WORK}/missing RESULT_VARIABLE result
+    OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT result EQUAL 1 OR NOT errors MATCHES "^disc_tour: [^\n]*no-such-movie\\.avi[^\n]*\n$"
+     OR EXISTS ${WORK}/missing/DVDVolume)
+    message(FATAL_ERROR "disc_tour on a missing movie: exit ${result}\n${output}\n${errors}")
+  endif()
+  set(tour_options --top-menu-still ${WORK}/top-menu.png)
 endif()
 
-execute_process(COMMAND ${TOUR} ${movie} ${WORK}/out --top-menu-still ${WORK}/top-menu.png RESULT_VARIABLE result
+execute_process(COMMAND ${TOUR} ${movie} ${WORK}/out ${tour_options} RESULT_VARIABLE result
   OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 if(NOT result EQUAL 0 OR NOT output MATCHES "${WORK}/out/DVDVolume\n${WORK}/out/disc\\.iso\n$")
   message(FATAL_ERROR "disc_tour: exit ${result}\n${output}\n${errors}")
@@ -47,8 +58,8 @@ string(REGEX MATCH "\nmenu frames rendered: ([0-9]+)\n" rendered "${output}")
 if(NOT rendered OR CMAKE_MATCH_1 EQUAL 0)
   message(FATAL_ERROR "disc_tour rendered no menu frames:\n${output}")
 endif()
-execute_process(COMMAND ${TOUR} ${movie} ${WORK}/again RESULT_VARIABLE result OUTPUT_VARIABLE output
-  ERROR_VARIABLE errors)
+execute_process(COMMAND ${TOUR} ${movie} ${WORK}/again ${again_options} RESULT_VARIABLE result
+  OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 if(NOT result EQUAL 0 OR NOT output MATCHES "\nmenu frames rendered: 0\n${WORK}/again/DVDVolume\n")
   message(FATAL_ERROR "the second disc_tour: exit ${result}\n${output}\n${errors}")
 endif()
@@ -58,31 +69,132 @@ if(NOT first STREQUAL second)
   message(FATAL_ERROR "the second disc_tour's menu stream differs from the first's")
 endif()
 
+# The rectangles of the layout's buttons in `xml`, as disc_tour_check takes them: x,y,w,h;...
+function(button_places xml variable)
+  string(REGEX MATCHALL "<Button id=\"[0-9]+\" up_id=\"[0-9]+\" down_id=\"[0-9]+\" left_id=\"[0-9]+\" right_id=\"[0-9]+\" x=\"[0-9]+\" y=\"[0-9]+\" width=\"[0-9]+\" height=\"[0-9]+\""
+    buttons "${xml}")
+  set(rectangles "")
+  foreach(button ${buttons})
+    string(REGEX REPLACE ".* x=\"([0-9]+)\" y=\"([0-9]+)\" width=\"([0-9]+)\" height=\"([0-9]+)\"" "\\1,\\2,\\3,\\4;"
+      rectangle "${button}")
+    string(APPEND rectangles "${rectangle}")
+  endforeach()
+  if(rectangles STREQUAL "")
+    message(FATAL_ERROR "no buttons in the chronicle layout's ${variable}")
+  endif()
+  set(${variable} "${rectangles}" PARENT_SCOPE)
+endfunction()
+
 # The top menu's buttons as the layout places them (NTSC: the clip is an NTSC clip).
 file(READ ${THEMES}/Chronicle/NTSC/Theme.xml layout)
 string(REGEX MATCH "<MenuGroup menu_type=\"Top\"[^>]*><Menu .*" top "${layout}")
 string(FIND "${top}" "button_group_type=\"sub\"" end)
 string(SUBSTRING "${top}" 0 ${end} top)
-string(REGEX MATCHALL "<Button id=\"[0-9]+\" up_id=\"[0-9]+\" down_id=\"[0-9]+\" left_id=\"[0-9]+\" right_id=\"[0-9]+\" x=\"[0-9]+\" y=\"[0-9]+\" width=\"[0-9]+\" height=\"[0-9]+\""
-  buttons "${top}")
-set(rectangles "")
-foreach(button ${buttons})
-  string(REGEX REPLACE ".* x=\"([0-9]+)\" y=\"([0-9]+)\" width=\"([0-9]+)\" height=\"([0-9]+)\"" "\\1,\\2,\\3,\\4;"
-    rectangle "${button}")
-  string(APPEND rectangles "${rectangle}")
+button_places("${top}" rectangles)
+
+# The chapter pages: the main group's thumbnail places, and the arrows top, previous and next.
+string(REGEX MATCH "<MenuGroup menu_type=\"Chapter\".*" chapter "${layout}")
+string(FIND "${chapter}" "</MenuGroup>" end)
+string(SUBSTRING "${chapter}" 0 ${end} chapter)
+string(REGEX MATCH "button_group_type=\"main\">.*" thumbnails "${chapter}")
+button_places("${thumbnails}" thumbnails)
+set(arrows "")
+foreach(arrow TopMenuButton PreviousMenuButton NextMenuButton)
+  string(REGEX MATCH "<${arrow}>.*</${arrow}>" xml "${chapter}")
+  button_places("${xml}" ${arrow})
+  string(APPEND arrows "${${arrow}}")
 endforeach()
-if(rectangles STREQUAL "")
-  message(FATAL_ERROR "no top menu buttons in the chronicle layout")
-endif()
 
 # One movie title: the top page shows its play-all and chapter entries, and the generator links every
 # entry of a top page, so the disc's top menu has two buttons, on the layout's first two places: the
-# first plays the movie, the second opens its chapter page. The chronicle top page's still frame is 31.
-execute_process(COMMAND ${CHECK} ${WORK}/out ${movie} --still ${WORK}/top-menu.png --still-frame 31
-    --buttons "${rectangles}" --links title,menu
+# first plays the movie, the second opens its chapter page (one page of one chapter by default). The
+# chronicle top page's still frame is 31.
+if(CHAPTERS)
+  set(chapters ${CHAPTERS})
+  set(still_options "")
+else()
+  set(chapters 1)
+  set(still_options --still ${WORK}/top-menu.png --still-frame 31)
+endif()
+execute_process(COMMAND ${CHECK} ${WORK}/out ${movie} ${still_options} --buttons "${rectangles}" --links title,menu
+    --chapters ${chapters} --chapter-places "${thumbnails}" --arrows "${arrows}"
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 message(STATUS "${output}")
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "disc_tour_check: exit ${result}\n${output}\n${errors}")
+endif()
+
+# The kills are the default run's.
+if(CHAPTERS)
+  file(REMOVE_RECURSE ${WORK})
+  return()
+endif()
+
+# Killed at several moments of a real run on a short clip (while it converts, while it authors, as
+# it writes the disc): the earlier DVDVolume and disc.iso stay exactly as they were, and nothing in
+# the output folder looks complete but is not. The next run takes away what the killed ones left, in
+# the output folder and in the work folder.
+function(snapshot folder out)
+  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${folder} ${folder}/*)
+  list(SORT files)
+  set(sums "")
+  foreach(file ${files})
+    file(MD5 ${folder}/${file} sum)
+    string(APPEND sums "${file}=${sum}\n")
+  endforeach()
+  set(${out} "${sums}" PARENT_SCOPE)
+endfunction()
+function(listing folder out)
+  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${folder} ${folder}/*)
+  list(SORT files)
+  set(${out} "${files}" PARENT_SCOPE)
+endfunction()
+snapshot(${WORK}/out/DVDVolume volume_before)
+file(MD5 ${WORK}/out/disc.iso image_before)
+set(base "${WORK}/home/Reelcraft 2")
+listing("${base}" work_before)
+execute_process(COMMAND ${FIXTURES} ${FIXTURES_DIR} --dv-ntsc-seconds 2 RESULT_VARIABLE result OUTPUT_QUIET)
+set(short ${FIXTURES_DIR}/dv_ntsc_2s.avi)
+foreach(point "registering|0" "building the image folder|1500" "building the image folder|6000"
+              "writing the disc image|300")
+  string(REPLACE "|" ";" point "${point}")
+  list(GET point 0 stage)
+  list(GET point 1 delay)
+  execute_process(COMMAND ${INTERRUPT} ${stage} ${delay} ${TOUR} ${short} ${WORK}/out RESULT_VARIABLE result
+    OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "disc_tour was not killed at \"${stage}\" + ${delay} ms: ${output}${errors}")
+  endif()
+  snapshot(${WORK}/out/DVDVolume volume_after)
+  file(MD5 ${WORK}/out/disc.iso image_after)
+  if(NOT volume_after STREQUAL volume_before OR NOT image_after STREQUAL image_before)
+    message(FATAL_ERROR "a kill at \"${stage}\" + ${delay} ms changed the earlier DVDVolume or disc.iso")
+  endif()
+  file(GLOB entries RELATIVE ${WORK}/out ${WORK}/out/* ${WORK}/out/.*)
+  list(REMOVE_ITEM entries DVDVolume disc.iso drives)
+  list(FILTER entries EXCLUDE REGEX "^\\.(DVDVolume|disc\\.iso)\\.partial-[0-9]+|^\\.disc_tour-[0-9]+\\.lock$")
+  if(entries)
+    message(FATAL_ERROR "after a kill at \"${stage}\" + ${delay} ms the output folder holds ${entries}")
+  endif()
+endforeach()
+# The next run (one that stops at once on a file that is no movie) reclaims what the killed ones left.
+file(WRITE ${WORK}/notes.avi "not a movie\n")
+execute_process(COMMAND ${TOUR} ${WORK}/notes.avi ${WORK}/out RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+file(GLOB entries RELATIVE ${WORK}/out ${WORK}/out/* ${WORK}/out/.*)
+list(SORT entries)
+if(NOT entries STREQUAL "DVDVolume;disc.iso;drives")
+  message(FATAL_ERROR "the next run left in the output folder: ${entries}")
+endif()
+listing("${base}" work_after)
+foreach(file ${work_after})
+  list(FIND work_before "${file}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "the next run left a file of a killed run in the work folder: ${file}")
+  endif()
+endforeach()
+snapshot(${WORK}/out/DVDVolume volume_after)
+file(MD5 ${WORK}/out/disc.iso image_after)
+if(NOT volume_after STREQUAL volume_before OR NOT image_after STREQUAL image_before)
+  message(FATAL_ERROR "the next run changed the earlier DVDVolume or disc.iso")
 endif()
 file(REMOVE_RECURSE ${WORK})

@@ -3,12 +3,19 @@
 //
 // Usage: disc_tour_check OUT CLIP [--still PNG] [--still-frame N] [--buttons x,y,w,h;...]
 //                        [--links title|menu,...]
+//                        [--chapters N --chapter-places x,y,w,h;... --arrows TOP;PREVIOUS;NEXT]
 // The movie's title is the one as long as CLIP; the others are the theme's opening and link clips.
-// From first play the opening plays into the top menu, whose buttons must fill the first of the given
-// rectangles (the layout's button places) and lead, in order, to the movie's title or to another menu page;
-// the top menu's picture N (its first is 1) must match the theme's still PNG above 30 dB.
+// The folder is walked as with a remote (DiscWalk): from first play, Enter on every button of every
+// page shown and the arrow keys on each; a press that plays nothing and stays or ends, a button the
+// arrows miss, a title or menu page nothing reaches is a fault. The opening plays into the top menu,
+// whose buttons must fill the first of the given rectangles (the layout's button places) and lead, in
+// order, to the movie's title or to another menu page; the top menu's picture N (its first is 1) must
+// match the theme's still PNG above 30 dB. With --chapters the movie has N chapters over chapter pages
+// with the given thumbnail places and arrow places (see CheckChapterPages).
 // disc_tour_check --image IMAGE CLIP reads a disc image written without its folder (disc_flow_tour's):
 // UDF, and one title as long as CLIP. Prints one line per fault and exits 1 when there is any.
+#include "DiscWalk.h"
+
 extern "C" {
 #include <dvdnav/dvdnav.h>
 #include <dvdread/dvd_reader.h>
@@ -72,15 +79,7 @@ double PlaybackSeconds(const dvd_time_t& time) {
     return Bcd(time.hour) * 3600.0 + Bcd(time.minute) * 60.0 + Bcd(time.second) + Bcd(time.frame_u & 0x3F) / rate;
 }
 
-struct Rect {
-    int x = 0;
-    int y = 0;
-    int w = 0;
-    int h = 0;
-    bool operator==(const Rect& other) const {
-        return x == other.x && y == other.y && w == other.w && h == other.h;
-    }
-};
+using DiscWalk::Rect;
 
 std::string Describe(const std::vector<Rect>& rects) {
     std::ostringstream text;
@@ -103,36 +102,17 @@ std::vector<Rect> ParseRects(const std::string& text) {
     return rects;
 }
 
-// What a player sees from first play: the titles that play before the first menu with buttons (the
-// opening), that menu's buttons and program-stream blocks, and where pressing button `press` of it
-// leads (0: none pressed). Titles other than `movieTitle` on the way (link clips) are played through.
-struct Playthrough {
-    std::vector<int> titlesBefore;
-    bool menuShown = false;
-    std::vector<Rect> buttons;
-    std::string menuBlocks; // the menu's first blocks, as the player reads them
-    int titlePlayed = 0;    // `movieTitle` when the press plays it
-    bool otherMenu = false; // the press led to another menu page
-};
-
 constexpr size_t kMenuBlocks = 1500; // about two seconds of a menu at the DVD's rate
 
-// The VOB a menu page's pictures come from: each page is a program of its own.
-int MenuVob(dvdnav_t* nav) {
-    const dsi_t* dsi = dvdnav_get_current_nav_dsi(nav);
-    return dsi != nullptr ? dsi->dsi_gi.vobu_vob_idn : -1;
-}
-
-Playthrough Play(const std::string& folder, int press, int movieTitle) {
-    Playthrough seen;
+// The first blocks of the first menu with buttons shown from first play, as the player reads them.
+std::string FirstMenuBlocks(const std::string& folder) {
+    std::string blocks;
     dvdnav_t* nav = nullptr;
     if (dvdnav_open(&nav, folder.c_str()) != DVDNAV_STATUS_OK) {
-        return seen;
+        return blocks;
     }
     uint8_t block[DVD_VIDEO_LB_LEN];
-    bool pressed = false;
     bool collecting = false;
-    int menuVob = -1;
     for (int i = 0; i < 2000000; ++i) {
         int32_t event = 0;
         int32_t length = 0;
@@ -141,60 +121,21 @@ Playthrough Play(const std::string& folder, int press, int movieTitle) {
         }
         const bool inMenu = dvdnav_is_domain_vtsm(nav) || dvdnav_is_domain_vmgm(nav);
         if (event == DVDNAV_BLOCK_OK && collecting) {
-            seen.menuBlocks.append(reinterpret_cast<const char*>(block), DVD_VIDEO_LB_LEN);
-            if (!inMenu || seen.menuBlocks.size() >= kMenuBlocks * DVD_VIDEO_LB_LEN) {
-                collecting = false;
-                if (press == 0) {
-                    break;
-                }
+            blocks.append(reinterpret_cast<const char*>(block), DVD_VIDEO_LB_LEN);
+            if (!inMenu || blocks.size() >= kMenuBlocks * DVD_VIDEO_LB_LEN) {
+                break;
             }
         } else if (event == DVDNAV_STILL_FRAME) {
             dvdnav_still_skip(nav);
         } else if (event == DVDNAV_WAIT) {
             dvdnav_wait_skip(nav);
-        } else if (event == DVDNAV_CELL_CHANGE && !inMenu) {
-            int32_t title = 0;
-            int32_t part = 0;
-            if (dvdnav_current_title_info(nav, &title, &part) != DVDNAV_STATUS_OK || title <= 0) {
-                continue;
-            }
-            if (pressed && title == movieTitle) {
-                seen.titlePlayed = title;
-                break;
-            }
-            if (!seen.menuShown && (seen.titlesBefore.empty() || seen.titlesBefore.back() != title)) {
-                seen.titlesBefore.push_back(title);
-                if (title == movieTitle) {
-                    break; // the movie itself plays before any menu
-                }
-            }
-        } else if (event == DVDNAV_NAV_PACKET && inMenu) {
-            pci_t* pci = dvdnav_get_current_nav_pci(nav);
-            if (pci == nullptr || pci->hli.hl_gi.btn_ns == 0) {
-                continue;
-            }
-            if (!seen.menuShown) {
-                seen.menuShown = true;
-                menuVob = MenuVob(nav);
-                collecting = true;
-                for (int b = 0; b < pci->hli.hl_gi.btn_ns; ++b) {
-                    const btni_t& button = pci->hli.btnit[b];
-                    seen.buttons.push_back({static_cast<int>(button.x_start), static_cast<int>(button.y_start),
-                                            static_cast<int>(button.x_end - button.x_start + 1),
-                                            static_cast<int>(button.y_end - button.y_start + 1)});
-                }
-            } else if (press != 0 && !pressed && !collecting) {
-                pressed = true;
-                dvdnav_button_select_and_activate(nav, pci, press);
-            } else if (pressed && MenuVob(nav) != menuVob) {
-                // Another page's buttons: the press led to a menu, not to the movie.
-                seen.otherMenu = true;
-                break;
-            }
+        } else if (event == DVDNAV_NAV_PACKET && inMenu && !collecting) {
+            const pci_t* pci = dvdnav_get_current_nav_pci(nav);
+            collecting = pci != nullptr && pci->hli.hl_gi.btn_ns > 0;
         }
     }
     dvdnav_close(nav);
-    return seen;
+    return blocks;
 }
 
 // Picture `index` (from 0, in display order) of a stream or picture file as 24-bit RGB at its own size.
@@ -422,6 +363,160 @@ void ComparePicture(const fs::path& out, const std::string& blocks, const std::s
     fs::remove(menuStream);
 }
 
+std::string Played(const DiscWalk::Outcome& outcome) {
+    std::string text;
+    for (const auto& [title, part] : outcome.titles) {
+        text += (text.empty() ? "title " : ", title ") + std::to_string(title) + " from chapter " +
+                std::to_string(part);
+    }
+    return (text.empty() ? "plays nothing" : "plays " + text) + ", then " +
+           (outcome.page == 0 ? std::string("ends") : "shows menu page " + std::to_string(outcome.page));
+}
+
+bool Plays(const DiscWalk::Outcome& outcome, int title) {
+    return std::any_of(outcome.titles.begin(), outcome.titles.end(),
+                       [title](const std::pair<int, int>& played) { return played.first == title; });
+}
+
+std::vector<Rect> RectsOf(const DiscWalk::Page& page) {
+    std::vector<Rect> rects;
+    for (const DiscWalk::Button& button : page.buttons) {
+        rects.push_back(button.rect);
+    }
+    return rects;
+}
+
+void PrintWalk(const DiscWalk::Walk& walk) {
+    std::printf("remote walk: first play %s\n", Played(walk.opening).c_str());
+    for (const DiscWalk::Page& page : walk.pages) {
+        std::string path;
+        for (int press : page.path) {
+            path += " " + std::to_string(press);
+        }
+        std::printf("menu page %d (Enter on buttons:%s)\n", page.number,
+                    path.empty() ? " none" : path.c_str());
+        for (size_t b = 0; b < page.buttons.size(); ++b) {
+            const DiscWalk::Button& button = page.buttons[b];
+            std::printf("  button %zu at %s arrows %d %d %d %d: %s\n", b + 1, Describe({button.rect}).c_str(),
+                        button.arrows[0], button.arrows[1], button.arrows[2], button.arrows[3],
+                        b < page.presses.size() ? Played(page.presses[b]).c_str() : "?");
+        }
+    }
+}
+
+// The top menu: its buttons on the first of the layout's places, each leading where it links
+// ("title": it plays the movie, "menu": it shows another page), one of them playing the movie.
+void CheckTopPage(const DiscWalk::Page& top, int movieTitle, const std::vector<Rect>& expectedButtons,
+                  const std::vector<std::string>& expectedLinks) {
+    const std::vector<Rect> buttons = RectsOf(top);
+    if (!expectedButtons.empty() && (buttons.size() > expectedButtons.size() ||
+                                     !std::equal(buttons.begin(), buttons.end(), expectedButtons.begin()))) {
+        Fault("the menu's buttons are " + Describe(buttons) + " where the layout places them at " +
+              Describe(expectedButtons));
+    }
+    bool titlePlays = false;
+    for (size_t b = 1; b <= top.presses.size(); ++b) {
+        const DiscWalk::Outcome& pressed = top.presses[b - 1];
+        const std::string where = Plays(pressed, movieTitle)                        ? "title"
+                                  : pressed.page != 0 && pressed.page != top.number ? "menu"
+                                                                                    : "nowhere";
+        titlePlays = titlePlays || where == "title";
+        if (where == "nowhere") {
+            Fault("button " + std::to_string(b) + " of the top menu leads nowhere");
+        } else if (b <= expectedLinks.size() && expectedLinks[b - 1] != where) {
+            Fault("button " + std::to_string(b) + " leads to a " + where + ", not to a " +
+                  expectedLinks[b - 1]);
+        }
+    }
+    if (!titlePlays) {
+        Fault("no button of the first menu plays the movie's title");
+    }
+    if (!expectedLinks.empty() && expectedLinks.size() != top.buttons.size()) {
+        Fault("the menu has " + std::to_string(top.buttons.size()) + " buttons, not " +
+              std::to_string(expectedLinks.size()));
+    }
+}
+
+// The chapter pages of a movie of `chapters` chapters: the top menu's entry that shows another page
+// plays a transition into the first; page k shows its chapters' thumbnails on the first of `places`,
+// then its arrows at `arrows` (top, previous, next): previous on all pages but the first, next on all
+// but the last. A thumbnail plays the movie from its chapter, top plays a transition back to the top
+// menu, previous and next show the neighbouring chapter pages.
+void CheckChapterPages(const DiscWalk::Walk& walk, int movieTitle, int chapters,
+                       const std::vector<Rect>& places, const std::vector<Rect>& arrows) {
+    const DiscWalk::Page& top = walk.pages.front();
+    const DiscWalk::Outcome* entry = nullptr;
+    for (const DiscWalk::Outcome& pressed : top.presses) {
+        if (entry == nullptr && !Plays(pressed, movieTitle) && pressed.page != 0 &&
+            pressed.page != top.number) {
+            entry = &pressed;
+        }
+    }
+    if (entry == nullptr || places.empty() || arrows.size() != 3) {
+        Fault("no button of the top menu shows a chapter page");
+        return;
+    }
+    if (entry->titles.empty()) {
+        Fault("the top menu's chapter entry shows the chapter page without its transition");
+    }
+    const int perPage = static_cast<int>(places.size());
+    const int pageCount = (chapters + perPage - 1) / perPage;
+    int previousPage = 0;
+    int number = entry->page;
+    for (int k = 1; k <= pageCount && number != 0; ++k) {
+        const std::string name =
+            "chapter page " + std::to_string(k) + " (menu page " + std::to_string(number) + ")";
+        const DiscWalk::Page* page = walk.Find(number);
+        if (page == nullptr) {
+            Fault(name + " is not walked");
+            return;
+        }
+        const int first = perPage * (k - 1) + 1;
+        const int shown = std::min(perPage, chapters - first + 1);
+        std::vector<Rect> expected(places.begin(), places.begin() + shown);
+        const size_t previous = expected.size();
+        if (k > 1) {
+            expected.push_back(arrows[1]);
+        }
+        const size_t next = expected.size();
+        if (k < pageCount) {
+            expected.push_back(arrows[2]);
+        }
+        const size_t up = expected.size();
+        expected.push_back(arrows[0]);
+        if (RectsOf(*page) != expected || page->presses.size() != expected.size()) {
+            Fault(name + ": the buttons are " + Describe(RectsOf(*page)) +
+                  " where the layout places them at " + Describe(expected));
+            return;
+        }
+        for (int j = 0; j < shown; ++j) {
+            const DiscWalk::Outcome& pressed = page->presses[static_cast<size_t>(j)];
+            if (pressed.titles.empty() || pressed.titles.front() != std::pair{movieTitle, first + j}) {
+                Fault(name + ": thumbnail " + std::to_string(j + 1) + " " + Played(pressed) +
+                      ", not the movie from chapter " + std::to_string(first + j));
+            }
+        }
+        const DiscWalk::Outcome& upward = page->presses[up];
+        if (upward.page != top.number || upward.titles.empty() || Plays(upward, movieTitle)) {
+            Fault(name + ": the top arrow " + Played(upward) + ", not a transition into the top menu");
+        }
+        if (k > 1 && page->presses[previous].page != previousPage) {
+            Fault(name + ": the previous arrow " + Played(page->presses[previous]) + ", not chapter page " +
+                  std::to_string(k - 1));
+        }
+        previousPage = number;
+        number = 0;
+        if (k < pageCount) {
+            const DiscWalk::Outcome& onward = page->presses[next];
+            number = onward.page != previousPage && !Plays(onward, movieTitle) ? onward.page : 0;
+            if (number == 0) {
+                Fault(name + ": the next arrow " + Played(onward) + ", not chapter page " +
+                      std::to_string(k + 1));
+            }
+        }
+    }
+}
+
 // A disc image written without its folder: UDF, and one title as long as the clip.
 int CheckImageOnly(const std::string& image, const std::string& clip) {
     if (!HasUdf(image)) {
@@ -448,9 +543,11 @@ int CheckImageOnly(const std::string& image, const std::string& clip) {
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(
-            stderr, "usage: disc_tour_check OUT CLIP [--still PNG] [--still-frame N] [--buttons x,y,w,h;...] "
-                    "[--links title|menu,...]\n"
-                    "       disc_tour_check --image IMAGE CLIP\n");
+            stderr,
+            "usage: disc_tour_check OUT CLIP [--still PNG] [--still-frame N] [--buttons x,y,w,h;...] "
+            "[--links title|menu,...]\n"
+            "                       [--chapters N --chapter-places x,y,w,h;... --arrows TOP;PREVIOUS;NEXT]\n"
+            "       disc_tour_check --image IMAGE CLIP\n");
         return 2;
     }
     if (std::strcmp(argv[1], "--image") == 0) {
@@ -462,6 +559,9 @@ int main(int argc, char** argv) {
     int stillFrame = 1;
     std::vector<Rect> expectedButtons;
     std::vector<std::string> expectedLinks;
+    int chapters = 0;
+    std::vector<Rect> chapterPlaces;
+    std::vector<Rect> arrowPlaces;
     for (int i = 3; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--still") == 0) {
             still = argv[i + 1];
@@ -471,6 +571,12 @@ int main(int argc, char** argv) {
             expectedButtons = ParseRects(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--links") == 0) {
             expectedLinks = SplitWords(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--chapters") == 0) {
+            chapters = std::max(1, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--chapter-places") == 0) {
+            chapterPlaces = ParseRects(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--arrows") == 0) {
+            arrowPlaces = ParseRects(argv[i + 1]);
         }
     }
     const fs::path volume = out / "DVDVolume";
@@ -502,42 +608,22 @@ int main(int argc, char** argv) {
         Fault(volume.string() + ": no title set has menus");
     }
 
-    // From first play: the opening, then a menu with buttons; each button leads where it links.
-    const Playthrough first = Play(volume.string(), 0, movieTitle);
-    if (!first.menuShown) {
+    // From first play, as a person with a remote: the opening, then a menu with buttons; every button
+    // of every page shown, and the arrow keys on each.
+    const DiscWalk::Walk walk = DiscWalk::WalkDisc(volume.string());
+    PrintWalk(walk);
+    for (const std::string& fault : DiscWalk::Faults(volume.string(), walk)) {
+        Fault(fault);
+    }
+    if (walk.pages.empty()) {
         Fault("no menu with buttons is shown from first play");
     } else {
-        // The layout's rectangles are the page's button places; a menu with fewer buttons fills the
-        // first of them.
-        if (!expectedButtons.empty() &&
-            (first.buttons.size() > expectedButtons.size() ||
-             !std::equal(first.buttons.begin(), first.buttons.end(), expectedButtons.begin()))) {
-            Fault("the menu's buttons are " + Describe(first.buttons) + " where the layout places them at " +
-                  Describe(expectedButtons));
-        }
-        bool titlePlays = false;
-        for (size_t b = 1; b <= first.buttons.size(); ++b) {
-            const Playthrough pressed = Play(volume.string(), static_cast<int>(b), movieTitle);
-            const std::string where = pressed.titlePlayed != 0 ? "title"
-                                      : pressed.otherMenu      ? "menu"
-                                                               : "nowhere";
-            titlePlays = titlePlays || pressed.titlePlayed == movieTitle;
-            if (where == "nowhere") {
-                Fault("button " + std::to_string(b) + " leads nowhere");
-            } else if (b <= expectedLinks.size() && expectedLinks[b - 1] != where) {
-                Fault("button " + std::to_string(b) + " leads to a " + where + ", not to a " +
-                      expectedLinks[b - 1]);
-            }
-        }
-        if (!titlePlays) {
-            Fault("no button of the first menu plays the movie's title");
-        }
-        if (!expectedLinks.empty() && expectedLinks.size() != first.buttons.size()) {
-            Fault("the menu has " + std::to_string(first.buttons.size()) + " buttons, not " +
-                  std::to_string(expectedLinks.size()));
+        CheckTopPage(walk.pages.front(), movieTitle, expectedButtons, expectedLinks);
+        if (chapters > 0) {
+            CheckChapterPages(walk, movieTitle, chapters, chapterPlaces, arrowPlaces);
         }
         if (!still.empty()) {
-            ComparePicture(out, first.menuBlocks, still, stillFrame);
+            ComparePicture(out, FirstMenuBlocks(volume.string()), still, stillFrame);
         }
     }
 

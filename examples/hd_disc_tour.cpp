@@ -7,14 +7,14 @@
 // on disc.
 #include "TourSupport.h"
 
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "BurnerKeeper/ILBurnerKeeper.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LString.h"
 #include "CoreKit/Log.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"
@@ -226,7 +226,7 @@ int Tour(char** argv) {
             return Stop(drives + ": cannot be written");
         }
     }
-    std::filesystem::remove(image);
+    // An earlier IMAGE stays until the pseudo-drive renames the whole new disc over it.
     setenv("VELMORA_BURN_DRIVES", drives.c_str(), 1);
 
     ILDvdStructManager* structure = CreateDvdStructManager();

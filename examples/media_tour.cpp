@@ -4,8 +4,8 @@
 //
 // Usage: media_tour MOVIE [OUTPUT-FOLDER]. Exit code 0 only when the thumbnail and the DVD stream
 // were both made; a failed step leaves no half-written file, and its message names the file and why.
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LString.h"

@@ -8,7 +8,13 @@ folder, sources, include folders and links) and the sources themselves, and fail
   src/: only its own code and what links its objects, DELIVERABLE_objects, directly);
 - the links between the libraries have a cycle;
 - a program links a deliverable's objects and also, through another library, the deliverable's
-  shared library (two copies of its code and state in one process).
+  shared library (two copies of its code and state in one process);
+- a folder's code includes a header of a folder in a layer above its own (the layers, lowest first:
+  platform, foundation, engines, devices and filters, model, TransitionPlugins, capture, authoring
+  (whose workflow core drives the capture packages), picker, app, remote and launchers; tools,
+  examples and bench may use them all, and a test may use tools);
+- one include prefix (the folder name under include/) is served by two deliverable folders, so the
+  prefix no longer names the one library that owns it.
 Each fault is printed with the file and line, or the chain of links. --self-test first shows on small
 made-up trees, and on the real graph with an added back-edge, that each kind of fault is found.
 """
@@ -20,6 +26,14 @@ import tempfile
 LIBRARY_TYPES = {"SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_LIBRARY", "INTERFACE_LIBRARY", "STATIC_LIBRARY"}
 CODE_SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+
+# The layers of the tree by top folder, lowest first; folders of one rank share a layer.
+LAYERS = [("platform",), ("foundation",), ("engines",), ("devices", "filters"), ("model",), ("TransitionPlugins",),
+          ("capture",), ("authoring",), ("picker",), ("app",), ("remote", "launchers")]
+TOP_FOLDERS = ("tools", "examples", "bench")   # above every layer
+TEST_SUPPORT = "tools"                         # what a test may include besides the layers below it
+RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
+RANK.update({folder: len(LAYERS) for folder in TOP_FOLDERS})
 
 
 class Target:
@@ -177,6 +191,7 @@ class Checker:
                     match = INCLUDE.match(line)
                     if match:
                         self.check_one(target, path, number, match.group(1), match.group(2), allowed | own)
+                        self.check_layer(path, number, match.group(1), match.group(2), allowed | own)
 
     def check_one(self, target, path, number, quote, header, allowed):
         if quote == '"' and os.path.exists(os.path.join(os.path.dirname(path), header)):
@@ -194,6 +209,48 @@ class Checker:
                     self.faults.append(f"{os.path.relpath(path, self.root)}:{number}: #include {spelled}: "
                                        f"{kind} of {owner}, {how}")
                     return
+
+    def top_folder(self, path):
+        return os.path.relpath(path, self.root).split(os.sep)[0]
+
+    def check_layer(self, path, number, quote, header, folders):
+        """A file's include must come from its own layer or one below (a test may also use tools)."""
+        own = RANK.get(self.top_folder(path))
+        if own is None or not self.inside(path):
+            return
+        test = os.sep + "tests" + os.sep in path
+        candidates = [os.path.dirname(path)] if quote == '"' else []
+        for folder in candidates + sorted(folders):
+            found = os.path.join(folder, header)
+            if not os.path.exists(found):
+                continue
+            if not self.inside(found):
+                return
+            top = self.top_folder(found)
+            rank = RANK.get(top)
+            if rank is None or rank <= own or (test and top == TEST_SUPPORT):
+                return
+            spelled = f'"{header}"' if quote == '"' else f"<{header}>"
+            self.faults.append(f"{os.path.relpath(path, self.root)}:{number}: #include {spelled}: "
+                               f"{top}/ lies in a layer above {self.top_folder(path)}/")
+            return
+
+    def check_prefixes(self):
+        """Each include prefix (the folder under a library's include/) names one deliverable folder."""
+        servers = {}
+        for target in self.targets.values():
+            if target.type not in LIBRARY_TYPES:
+                continue
+            for folder in target.public_includes:
+                if not self.inside(folder) or os.path.basename(folder) != "include" or not os.path.isdir(folder):
+                    continue
+                for prefix in os.listdir(folder):
+                    if os.path.isdir(os.path.join(folder, prefix)):
+                        servers.setdefault(prefix, set()).add(os.path.relpath(os.path.dirname(folder), self.root))
+        for prefix, folders in sorted(servers.items()):
+            if len(folders) > 1:
+                self.faults.append(f"the include prefix {prefix}/ is served by {len(folders)} folders: "
+                                   + ", ".join(sorted(folders)))
 
     def library_graph(self):
         graph = {}
@@ -253,6 +310,7 @@ class Checker:
         self.check_includes()
         self.check_cycles()
         self.check_copies()
+        self.check_prefixes()
         return self.faults
 
 
@@ -261,17 +319,21 @@ def check_tree(build_dir):
     return Checker(targets, source_root).run()
 
 
-# The self-test: a made-up tree of two deliverables, Low and High (High links Low), each with its
-# objects and tests, then the same with one fault added at a time.
-def made_up_tree(root, low_links="", low_include="", tests_links=""):
+# The self-test: a made-up tree of deliverables, Low (platform/low) and High (model/high; High links
+# Low) with their objects and tests, and Top (authoring/top) that nothing links; then the same with one
+# fault added at a time.
+def made_up_tree(root, low_links="", low_include="", tests_links="", second_low_prefix=False):
     files = {
-        "low/include/Low/Low.h": "#pragma once\n",
-        "low/src/Low.cpp": '#include "Low/Low.h"\n#include "Inner.h"\n' + low_include,
-        "low/src/Inner.h": "#pragma once\n",
-        "high/include/High/High.h": '#pragma once\n#include "Low/Low.h"\n',
-        "high/src/High.cpp": '#include "High/High.h"\n#include <vector>\n',
-        "high/tests/HighTest.cpp": '#include "High/High.h"\n#include "HighInner.h"\n',
-        "high/src/HighInner.h": "#pragma once\n",
+        "platform/low/include/Low/Low.h": "#pragma once\n",
+        "platform/low/src/Low.cpp": '#include "Low/Low.h"\n#include "Inner.h"\n' + low_include,
+        "platform/low/src/Inner.h": "#pragma once\n",
+        "model/high/include/High/High.h": '#pragma once\n#include "Low/Low.h"\n',
+        "model/high/src/High.cpp": '#include "High/High.h"\n#include <vector>\n',
+        "model/high/tests/HighTest.cpp": '#include "High/High.h"\n#include "HighInner.h"\n',
+        "model/high/src/HighInner.h": "#pragma once\n",
+        "authoring/top/include/Top/Top.h": "#pragma once\n",
+        "authoring/top/src/Top.cpp": '#include "Top/Top.h"\n',
+        "platform/lowshared/include/Low/Shared.h": "#pragma once\n",
     }
     for name, content in files.items():
         os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
@@ -284,14 +346,18 @@ def made_up_tree(root, low_links="", low_include="", tests_links=""):
                 f"INTERFACE_INCLUDE_DIRECTORIES {public}\nend\n")
 
     graph = ""
-    for name, folder, links, source in (("Low", "low", low_links, "src/Low.cpp"),
-                                        ("High", "high", "Low", "src/High.cpp")):
+    for name, folder, links, source in (("Low", "platform/low", low_links, "src/Low.cpp"),
+                                        ("High", "model/high", "Low", "src/High.cpp"),
+                                        ("Top", "authoring/top", "", "src/Top.cpp")):
         inc = f"{root}/{folder}/include"
         graph += block(f"{name}_objects", "OBJECT_LIBRARY", folder, source, links, links,
                        f"$<BUILD_INTERFACE:{inc}>;{root}/{folder}/src", f"$<BUILD_INTERFACE:{inc}>")
         graph += block(name, "SHARED_LIBRARY", folder, "", f"{links};{name}_objects".lstrip(";"), links, inc, inc)
-    graph += block("High_tests", "EXECUTABLE", "high", "tests/HighTest.cpp",
-                   f"High_objects;{tests_links}".rstrip(";"), "", f"{root}/high/src;{root}/high/tests")
+    graph += block("High_tests", "EXECUTABLE", "model/high", "tests/HighTest.cpp",
+                   f"High_objects;{tests_links}".rstrip(";"), "", f"{root}/model/high/src;{root}/model/high/tests")
+    if second_low_prefix:
+        inc = f"{root}/platform/lowshared/include"
+        graph += block("LowShared", "INTERFACE_LIBRARY", "platform/lowshared", "", "", "", "", inc)
     with open(os.path.join(root, "velmora-graph.txt"), "w", encoding="utf-8") as out:
         out.write(graph)
     return Checker(read_graph(os.path.join(root, "velmora-graph.txt"))[0], root).run()
@@ -305,6 +371,10 @@ def self_test(build_dir):
         ("another's internal header", {"low_include": '#include "HighInner.h"\n'}, "an internal header of High"),
         ("a cycle of links", {"low_links": "High"}, "a cycle of links: High -> Low -> High"),
         ("two copies in a test", {"tests_links": "High"}, "two copies of High"),
+        ("an include from a layer above", {"low_links": "Top", "low_include": '#include "Top/Top.h"\n'},
+         '#include "Top/Top.h": authoring/ lies in a layer above platform/'),
+        ("one prefix served by two folders", {"second_low_prefix": True},
+         "the include prefix Low/ is served by 2 folders: platform/low, platform/lowshared"),
     ]
     failed = 0
     for title, change, expected in cases:
@@ -336,7 +406,7 @@ def main(argv):
     for fault in faults:
         print("check-deps: " + fault)
     if faults:
-        print(f"check-deps: {len(faults)} fault(s); see docs/architecture.md, 'Dependencies'", file=sys.stderr)
+        print(f"check-deps: {len(faults)} fault(s); see docs/architecture.md, 'The layers and their rule'", file=sys.stderr)
         return 1
     print("check-deps: the libraries call one way")
     return 0

@@ -2,8 +2,8 @@
 
 #include "Canvas.h"
 
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "CoreKit/LString.h"
 #include "DiscLayout/ILGlyphButton.h"
 #include "DiscLayout/ILGlyphPicture.h"

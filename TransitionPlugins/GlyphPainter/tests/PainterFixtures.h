@@ -7,7 +7,7 @@
 
 #include "AssetItem/ILAssetItemManager.h"
 #include "AssetItem/ILAssetItemPicture.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILGlyphButton.h"
 #include "DiscLayout/ILGlyphEffectText.h"
 #include "DiscLayout/ILStructDvd.h"

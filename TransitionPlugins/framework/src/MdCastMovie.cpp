@@ -8,7 +8,7 @@
 #include "TransitionFramework/MdStage.h"
 #include "TransitionFramework/MdTween.h"
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "CoreKit/LString.h"
 #include "FormatShifter/LImageGeneratorWrapper.h"
 #include "TBaseU/TEffectImage.h"

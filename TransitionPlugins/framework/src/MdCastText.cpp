@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace Velmora {
@@ -69,8 +70,8 @@ std::vector<std::u16string> SplitFaceSpec(const std::u16string& spec) {
 
 // Removes every token equal to `word` ignoring case; true when there was one.
 bool TakeFaceToken(std::vector<std::u16string>& tokens, const char16_t* word) {
-    const auto removed = std::remove_if(
-        tokens.begin(), tokens.end(), [&](const std::u16string& token) { return EqualsNoCase(token, word); });
+    const auto removed = std::remove_if(tokens.begin(), tokens.end(),
+                                        [&](const std::u16string& token) { return EqualsNoCase(token, word); });
     const bool found = removed != tokens.end();
     tokens.erase(removed, tokens.end());
     return found;
@@ -171,9 +172,99 @@ int LineWidth(const PlainFonts& fonts, const std::u16string& line) {
     return width;
 }
 
+// What marks a text cut short.
+constexpr char16_t kEllipsis[] = u"\u2026";
+// No glyph that shows is narrower than a pixel, so a line of more units than this many times the room
+// (plus a few) cannot fit: only a start of that length is ever measured.
+constexpr size_t kUnitsPerPixel = 2;
+constexpr size_t kSpareUnits = 16;
+// The most a measure of a text's natural size looks at: more than any page shows.
+constexpr size_t kMeasuredLineUnits = 4096;
+constexpr size_t kMeasuredLines = 1024;
+
+// The first `units` of `line`, never splitting a surrogate pair.
+std::u16string StartOf(const std::u16string& line, size_t units) {
+    units = std::min(units, line.size());
+    if (units > 0 && units < line.size() && line[units - 1] >= 0xD800 && line[units - 1] <= 0xDBFF) {
+        --units;
+    }
+    return line.substr(0, units);
+}
+
+// `line` as it fits `room` pixels: whole when it fits (and `mark` is false), else its longest start
+// that fits with the ellipsis after it.
+std::u16string FitLine(const std::function<int(const std::u16string&)>& measure, const std::u16string& line,
+                       int room, bool mark) {
+    const size_t bound = static_cast<size_t>(std::max(room, 0)) * kUnitsPerPixel + kSpareUnits;
+    if (!mark && line.size() <= bound && measure(line) <= room) {
+        return line;
+    }
+    size_t low = 0;
+    size_t high = std::min(line.size(), bound);
+    while (low < high) {
+        const size_t middle = (low + high + 1) / 2;
+        if (measure(StartOf(line, middle) + kEllipsis) <= room) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return StartOf(line, low) + kEllipsis;
+}
+
+// Whether `layout` was made for this text and these settings; if not, it is cleared and given them.
+bool LayoutIsFor(MdTextLayout& layout, const std::u16string& text, const std::vector<double>& settings,
+                 const MdFontSpec faces[2]) {
+    std::vector<std::u16string> names{faces[0].faceName, faces[1].faceName};
+    if (layout.valid && layout.settings == settings && layout.faces == names && layout.text == text) {
+        return true;
+    }
+    layout = MdTextLayout();
+    layout.text = text;
+    layout.settings = settings;
+    layout.faces = std::move(names);
+    layout.valid = true;
+    return false;
+}
+
+// The lines of `text` cut to `room` pixels wide and `maxLines` lines; `shown` the same as one text.
+void CutLines(MdTextLayout& layout, const std::u16string& text,
+              const std::function<int(const std::u16string&)>& measure, int room, size_t maxLines) {
+    const std::vector<std::u16string> lines = SplitTextLines(text);
+    bool cut = false;
+    for (size_t i = 0; i < lines.size() && i < std::max<size_t>(maxLines, 1); ++i) {
+        const bool last = i + 1 == std::max<size_t>(maxLines, 1) && i + 1 < lines.size();
+        layout.lines.push_back(FitLine(measure, lines[i], room, last));
+        cut = cut || last || layout.lines.back() != lines[i];
+    }
+    if (!cut) {
+        layout.shown = text;
+        return;
+    }
+    for (const std::u16string& line : layout.lines) {
+        layout.shown += (layout.shown.empty() ? u"" : u"\n") + line;
+    }
+}
+
+// `text` with at most kMeasuredLines lines of at most kMeasuredLineUnits units: itself when within.
+std::u16string MeasuredPart(const std::u16string& text) {
+    const std::vector<std::u16string> lines = SplitTextLines(text);
+    bool within = lines.size() <= kMeasuredLines;
+    for (size_t i = 0; within && i < lines.size(); ++i) {
+        within = lines[i].size() <= kMeasuredLineUnits;
+    }
+    if (within) {
+        return text;
+    }
+    std::u16string part;
+    for (size_t i = 0; i < lines.size() && i < kMeasuredLines; ++i) {
+        part += (i == 0 ? u"" : u"\n") + StartOf(lines[i], kMeasuredLineUnits);
+    }
+    return part;
+}
+
 // The outline renderer set up for `size` pixels, the first face's style and shadow, and the edges.
-void SetUpPath(TFontPath& path, const std::u16string& text, const MdFontSpec faces[2], int size,
-               uint32_t colour) {
+void SetUpPath(TFontPath& path, const std::u16string& text, const MdFontSpec faces[2], int size, uint32_t colour) {
     path.SetString(text.c_str());
     path.SetStyle(faces[0].bold, faces[0].italic);
     path.SetFontFace(0, faces[0].faceName.c_str());
@@ -282,12 +373,13 @@ struct MdCastText::Layout {
         double scaleX = 0.0;
         double scaleY = 0.0;
         double fontScale = 0.0;
+        bool hasPicture = false;
+        int pictureWidth = 0;
+        int pictureHeight = 0;
         bool operator==(const Key&) const = default;
     };
     Key key;
     bool valid = false;
-    double scaleX = 0.0;
-    double scaleY = 0.0;
     std::vector<Blit> blits;
 };
 
@@ -342,24 +434,34 @@ void MdCastText::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double p
     MdRect rect = stageRect;
     stage.ScaleRect(rect);
     const double fontScale = FontScaleAt(tween, progress);
-    Layout::Key key{
-        m_text, {m_faces[0], m_faces[1]}, m_color,           m_alignment,       m_fontSize, m_letterSpacing,
-        rect,   sprite.GetAlpha(),        stage.GetScaleX(), stage.GetScaleY(), fontScale};
+    const TImage* output = stage.GetPicture();
+    Layout::Key key{m_text,
+                    {m_faces[0], m_faces[1]},
+                    m_color,
+                    m_alignment,
+                    m_fontSize,
+                    m_letterSpacing,
+                    rect,
+                    sprite.GetAlpha(),
+                    stage.GetScaleX(),
+                    stage.GetScaleY(),
+                    fontScale,
+                    output != nullptr,
+                    output != nullptr ? output->GetWidth() : 0,
+                    output != nullptr ? output->GetHeight() : 0};
     if (!m_layout) {
         m_layout = std::make_unique<Layout>();
     }
     Layout& layout = *m_layout;
     if (!layout.valid || !(layout.key == key)) {
         layout.blits.clear();
-        layout.scaleX = stage.GetScaleX();
-        layout.scaleY = stage.GetScaleY();
+        layout.key = std::move(key);
+        layout.valid = true;
         if (HasEffects()) {
             LayOutOutlined(layout, rect, sprite.GetAlpha(), fontScale);
         } else {
             LayOutPlain(layout, rect, sprite.GetAlpha(), fontScale);
         }
-        layout.key = std::move(key);
-        layout.valid = true;
     }
     for (const Layout::Blit& blit : layout.blits) {
         TAlphaBlend::BltAlpha(stage.GetPicture(), blit.x, blit.y, blit.width, blit.height, &blit.picture, 0,
@@ -378,22 +480,40 @@ void MdCastText::Smooth(MdStage& stage, const TImage& picture, int x, int y, int
     TAlphaBlend::BltAlpha(output, x, y + 1, width, height, &picture, 0, 0, alpha);
 }
 
-void MdCastText::LayOutOutlined(Layout& layout, const MdRect& rect, int alpha, double fontScale) const {
-    const double xs = layout.scaleX;
-    const double ys = layout.scaleY;
+void MdCastText::LayOutOutlined(Layout& into, const MdRect& rect, int alpha, double fontScale) {
+    const double xs = into.key.scaleX;
+    const double ys = into.key.scaleY;
     const MdFontSpec& face = m_faces[0];
     const double lengthScale = ys * fontScale;
+    const int size = static_cast<int>(std::trunc(m_fontSize * ys * fontScale * 44 / 45));
+    // The outlined text is not clipped to its box: what the picture can show bounds it.
+    const bool hasPicture = into.key.hasPicture;
+    const auto stretch = static_cast<float>(xs / ys);
+    const int room = hasPicture ? static_cast<int>(into.key.pictureWidth / std::max(stretch, 0.01f)) : 0;
+    const int roomHeight = hasPicture ? into.key.pictureHeight : 0;
+    MdTextLayout& layout = m_outlinedLayout;
+    const std::vector<double> settings{static_cast<double>(size), static_cast<double>(room),
+                                       static_cast<double>(roomHeight), static_cast<double>(face.bold),
+                                       static_cast<double>(face.italic)};
+    if (!LayoutIsFor(layout, m_text, settings, m_faces)) {
+        const PlainFonts fonts = MakePlainFonts(m_faces, -size, 1.0f, 0.0);
+        const auto measure = [&fonts](const std::u16string& line) { return LineWidth(fonts, line); };
+        if (room > 0 && fonts.lineHeight > 0) {
+            const int lines = std::max(roomHeight / fonts.lineHeight, 1);
+            CutLines(layout, m_text, measure, room, static_cast<size_t>(lines));
+        } else {
+            layout.shown = m_text;
+        }
+    }
     TFontPath path;
-    SetUpPath(path, m_text, m_faces, static_cast<int>(std::trunc(m_fontSize * ys * fontScale * 44 / 45)),
-              m_color);
-    path.SetShadow(face.shadowOn, ScaledLength(face.shadowX, lengthScale),
-                   ScaledLength(face.shadowY, lengthScale), LibraryColour(face.shadowColor));
+    SetUpPath(path, layout.shown, m_faces, size, m_color);
+    path.SetShadow(face.shadowOn, ScaledLength(face.shadowX, lengthScale), ScaledLength(face.shadowY, lengthScale),
+                   LibraryColour(face.shadowColor));
     path.SetShadowBlur(ScaledLength(face.shadowBlur, lengthScale));
     path.SetEdge1(ScaledLength(face.edge1Width, lengthScale), LibraryColour(face.edge1Color));
     path.SetEdge2(ScaledLength(face.edge2Width, lengthScale), LibraryColour(face.edge2Color));
     if (face.gradationType != 0) {
-        path.SetGradation(face.gradationType, LibraryColour(face.gradationFirst),
-                          LibraryColour(face.gradationLast));
+        path.SetGradation(face.gradationType, LibraryColour(face.gradationFirst), LibraryColour(face.gradationLast));
     }
     const int horizontal = (m_alignment & 1) ? 2 : (m_alignment & 2) ? 4 : 1;
     const int vertical = (m_alignment & 4) ? 0x10 : (m_alignment & 8) ? 0x40 : 0x20;
@@ -439,12 +559,12 @@ void MdCastText::LayOutOutlined(Layout& layout, const MdRect& rect, int alpha, d
     blit.height = height;
     blit.alpha = alpha;
     blit.smoothingAlpha = static_cast<int>(std::trunc(alpha * 90.0 / 255.0));
-    layout.blits.push_back(std::move(blit));
+    into.blits.push_back(std::move(blit));
 }
 
-void MdCastText::LayOutPlain(Layout& layout, const MdRect& rect, int alpha, double fontScale) const {
-    const double xs = layout.scaleX;
-    const double ys = layout.scaleY;
+void MdCastText::LayOutPlain(Layout& into, const MdRect& rect, int alpha, double fontScale) {
+    const double xs = into.key.scaleX;
+    const double ys = into.key.scaleY;
     float stretch = static_cast<float>(xs / ys);
     if (std::fabs(xs / ys - 1.0) < kStretchTolerance) {
         stretch = 1.0f;
@@ -452,33 +572,57 @@ void MdCastText::LayOutPlain(Layout& layout, const MdRect& rect, int alpha, doub
     PlainFonts fonts = MakePlainFonts(m_faces, ys * m_fontSize * fontScale * (-kSizeFactor), stretch,
                                       xs * m_letterSpacing * fontScale * kLetterSpacingFactor);
     const int lineHeight = fonts.lineHeight;
-    const std::vector<std::u16string> lines = SplitTextLines(m_text);
-    std::vector<int> widths;
-    int maxWidth = 0;
-    int totalHeight = 0;
-    for (const std::u16string& line : lines) {
-        int width = LineWidth(fonts, line);
-        if ((m_alignment & 0x10) && m_text.size() > 1) {
-            const auto gaps = static_cast<double>(m_text.size() - 1);
-            double extra = (rect.GetWidth() - width) / gaps;
-            const int half = fonts.font[0] ? fonts.font[0]->GetHeight() / 2 : 0;
-            if (half < extra) {
-                extra = half;
-            }
-            if (extra < 0) {
-                extra = 0;
-            }
-            for (const auto& font : fonts.font) {
-                if (font) {
-                    font->SetTextCharacterExtra(static_cast<int>(std::trunc(extra)));
-                }
-            }
-            width += static_cast<int>(std::trunc(gaps * extra));
-        }
-        widths.push_back(width);
-        maxWidth = std::max(maxWidth, width);
-        totalHeight += lineHeight;
+    // With no clipping a line may run past its box, up to the edges of the picture.
+    const bool unclipped = (m_alignment & 0x20) != 0 && into.key.hasPicture;
+    const int room = unclipped ? std::max(rect.GetWidth(), into.key.pictureWidth) : rect.GetWidth();
+    const int roomHeight = unclipped ? std::max(rect.GetHeight(), into.key.pictureHeight) : rect.GetHeight();
+    MdTextLayout& layout = m_plainLayout;
+    std::vector<double> settings{ys * m_fontSize * fontScale, stretch, xs * m_letterSpacing * fontScale};
+    for (const int value : {m_alignment, room, roomHeight, static_cast<int>(m_faces[0].bold),
+                            static_cast<int>(m_faces[0].italic), static_cast<int>(m_faces[1].bold),
+                            static_cast<int>(m_faces[1].italic)}) {
+        settings.push_back(value);
     }
+    if (!LayoutIsFor(layout, m_text, settings, m_faces)) {
+        const auto measure = [&fonts](const std::u16string& line) { return LineWidth(fonts, line); };
+        CutLines(layout, m_text, measure, room,
+                 lineHeight > 0 ? static_cast<size_t>(std::max(roomHeight / lineHeight, 1)) : 1);
+        for (const std::u16string& line : layout.lines) {
+            int width = LineWidth(fonts, line);
+            if ((m_alignment & 0x10) && m_text.size() > 1) {
+                const auto gaps = static_cast<double>(m_text.size() - 1);
+                double extra = (rect.GetWidth() - width) / gaps;
+                const int half = fonts.font[0] ? fonts.font[0]->GetHeight() / 2 : 0;
+                if (half < extra) {
+                    extra = half;
+                }
+                if (extra < 0) {
+                    extra = 0;
+                }
+                layout.justifyExtra = static_cast<int>(std::trunc(extra));
+                for (const auto& font : fonts.font) {
+                    if (font) {
+                        font->SetTextCharacterExtra(layout.justifyExtra);
+                    }
+                }
+                width += static_cast<int>(std::trunc(gaps * extra));
+            }
+            layout.widths.push_back(width);
+        }
+    } else if (layout.justifyExtra >= 0) {
+        for (const auto& font : fonts.font) {
+            if (font) {
+                font->SetTextCharacterExtra(layout.justifyExtra);
+            }
+        }
+    }
+    const std::vector<std::u16string>& lines = layout.lines;
+    const std::vector<int>& widths = layout.widths;
+    int maxWidth = 0;
+    for (const int width : widths) {
+        maxWidth = std::max(maxWidth, width);
+    }
+    const int totalHeight = static_cast<int>(lines.size()) * lineHeight;
     if (maxWidth <= 0 || totalHeight <= 0) {
         return;
     }
@@ -529,7 +673,7 @@ void MdCastText::LayOutPlain(Layout& layout, const MdRect& rect, int alpha, doub
                 blit.width = drawWidth;
                 blit.height = lineHeight;
                 blit.smoothingAlpha = kSmoothingAlpha;
-                layout.blits.push_back(std::move(blit));
+                into.blits.push_back(std::move(blit));
             }
         }
         y += lineHeight;
@@ -543,8 +687,8 @@ MdPoint MdCastText::GetSize() const {
     if (HasEffects()) {
         const MdFontSpec& face = m_faces[0];
         TFontPath path;
-        SetUpPath(path, m_text, m_faces, static_cast<int>(std::trunc(m_fontSize * kSizeFactor + 0.5)),
-                  m_color);
+        const int size = static_cast<int>(std::trunc(m_fontSize * kSizeFactor + 0.5));
+        SetUpPath(path, MeasuredPart(m_text), m_faces, size, m_color);
         path.SetShadow(face.shadowOn, face.shadowX, face.shadowY, LibraryColour(face.shadowColor));
         path.SetShadowBlur(face.shadowBlur);
         path.SetEdge1(face.edge1Width + 1, LibraryColour(face.edge1Color));
@@ -558,7 +702,7 @@ MdPoint MdCastText::GetSize() const {
     }
     PlainFonts fonts =
         MakePlainFonts(m_faces, m_fontSize * (-kSizeFactor), 1.0f, m_letterSpacing * kLetterSpacingFactor);
-    const std::vector<std::u16string> lines = SplitTextLines(m_text);
+    const std::vector<std::u16string> lines = SplitTextLines(MeasuredPart(m_text));
     int width = 0;
     for (const std::u16string& line : lines) {
         width = std::max(width, LineWidth(fonts, line));

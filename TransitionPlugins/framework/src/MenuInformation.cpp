@@ -1,7 +1,7 @@
 // MenuInformation: the menu's texts, styles and links, and the media lists behind its buttons.
 #include "TransitionFramework/MenuInformation.h"
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "DiscLayout/ILGlyphButton.h"
 #include "DiscLayout/ILGlyphEffectText.h"
 #include "DiscLayout/ILGlyphPicture.h"
@@ -12,7 +12,7 @@
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayout/ILStructSlideShow.h"
 #include "DiscLayout/ILStructStill.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "AssetItem/ILAssetItemPicture.h"
 #include "Utility/LTextProperty.h"
 

@@ -4,7 +4,7 @@
 #include "AssetItem/ILAssetItemPicture.h"
 #include "AssetItem/ILAssetItemVideo.h"
 #include "Utility/LVideoTimeSpan.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILGlyphButton.h"
 #include "DiscLayout/ILGlyphEffectText.h"
 #include "DiscLayout/ILStructDvd.h"

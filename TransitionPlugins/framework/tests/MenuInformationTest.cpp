@@ -8,7 +8,7 @@
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructStill.h"
 #include "Utility/LVideoSource.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 
 #include <string>
 #include <vector>

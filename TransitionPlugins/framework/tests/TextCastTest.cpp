@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -220,6 +221,90 @@ TEST_F(TextStageTest, FontScaleGrowsTheTextOverTheTween) {
             << (outlined ? "outlined" : "plain");
         EXPECT_NEAR(static_cast<double>(end.bottom - end.top) / (start.bottom - start.top), 2.0, 0.2)
             << (outlined ? "outlined" : "plain");
+    }
+}
+
+// A title of about 2 MB: words without end.
+std::u16string Overlong(const std::u16string& word, size_t units) {
+    std::u16string text;
+    while (text.size() < units) {
+        text += word;
+    }
+    return text;
+}
+
+TEST_F(TextStageTest, AnOverlongTitleIsCutToItsBoxWithItsEndMarked) {
+    const std::u16string text = Overlong(u"Menu ", 1 << 20);
+    MdCastText& cast = Show(text);
+    cast.SetVerticalSmoothing(false);
+    for (bool outlined : {false, true}) {
+        if (outlined) {
+            cast.SetEdge(2, 0x0000FF);
+        }
+        cast.SetText(text);
+        const Ink ink = Render(0);
+        ASSERT_LT(ink.left, ink.right) << (outlined ? "outlined" : "plain");
+        const TImage cut = *stage.GetPicture();
+        // Within the box when plain, within the picture when outlined (not clipped to its box).
+        EXPECT_GE(ink.left, outlined ? 0 : 20);
+        EXPECT_LE(ink.right, outlined ? 640 : 620);
+        EXPECT_GT(ink.right - ink.left, outlined ? 560 : 520) << "the room is used";
+        bool found = false;
+        for (size_t units = 1; units < 120 && !found; ++units) {
+            cast.SetText(text.substr(0, units) + u"\u2026");
+            Render(0);
+            const TImage& picture = *stage.GetPicture();
+            found = std::equal(picture.GetBits(), picture.GetBits() + picture.GetSize(), cut.GetBits());
+        }
+        EXPECT_TRUE(found) << (outlined ? "outlined" : "plain") << ": the start shown, then an ellipsis";
+    }
+}
+
+TEST_F(TextStageTest, LinesBeyondTheBoxAreLeftOutAndTheLastShownMarked) {
+    const std::u16string text = Overlong(u"Menu\n", 1 << 20);
+    MdCastText& cast = Show(text);
+    cast.SetVerticalSmoothing(false);
+    const Ink ink = Render(0);
+    ASSERT_LT(ink.top, ink.bottom);
+    EXPECT_GE(ink.top, 90);
+    EXPECT_LE(ink.bottom, 310);
+    const TImage cut = *stage.GetPicture();
+    bool found = false;
+    for (int lines = 1; lines < 10 && !found; ++lines) {
+        std::u16string shown;
+        for (int i = 0; i < lines; ++i) {
+            shown += i + 1 < lines ? u"Menu\n" : u"Menu\u2026";
+        }
+        cast.SetText(shown);
+        Render(0);
+        const TImage& picture = *stage.GetPicture();
+        found = std::equal(picture.GetBits(), picture.GetBits() + picture.GetSize(), cut.GetBits());
+    }
+    EXPECT_TRUE(found) << "the lines that fit, the last with an ellipsis";
+}
+
+TEST_F(TextStageTest, AFittingTitleIsDrawnWholeAndAChangedTextIsLaidOutAnew) {
+    MdCastText& cast = Show(u"Menu");
+    cast.SetVerticalSmoothing(false);
+    const Ink menu = Render(0);
+    cast.SetText(u"Menu Menu");
+    const Ink longer = Render(0);
+    EXPECT_GT(longer.right - longer.left, menu.right - menu.left + 40);
+    cast.SetText(u"Menu");
+    const Ink again = Render(0);
+    EXPECT_EQ(again.left, menu.left);
+    EXPECT_EQ(again.right, menu.right);
+}
+
+TEST_F(TextStageTest, TheMeasureOfAnOverlongTextIsBounded) {
+    MdCastText& cast = Show(Overlong(u"Menu ", 1 << 20));
+    const MdPoint plain = cast.GetSize();
+    cast.SetShadow(true, 0x000000, 0, 0, 0);
+    const MdPoint outlined = cast.GetSize();
+    for (const MdPoint& size : {plain, outlined}) {
+        EXPECT_GT(size.x, 640);
+        EXPECT_LT(size.x, 4096 * 40);
+        EXPECT_GT(size.y, 0);
     }
 }
 

@@ -7,7 +7,7 @@
 #include "TransitionFramework/MdCastMovie.h"
 #include "TransitionFramework/TransitionPlugin.h"
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "FormatShifter/LImageGeneratorWrapper.h"
 #include "Utility/LTextProperty.h"
 #include "Utility/LVideoTimeSpan.h"

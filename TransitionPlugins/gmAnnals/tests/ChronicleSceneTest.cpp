@@ -24,7 +24,9 @@ protected:
         menuPage->SetMenus(source, link);
         page->RenderFrameMode0(1, 32, 24);
         auto& effect = dynamic_cast<Transition&>(*page);
-        ExpectGolden(name, DumpScene(effect.GetStage()) + DumpFrames(*page, frames));
+        // The scene as built on frame 1, before the frames render over it.
+        const std::string scene = DumpScene(effect.GetStage());
+        ExpectGolden(name, scene + DumpFrames(*page, frames));
         page->Release();
     }
 

@@ -8,7 +8,7 @@
 #include "TransitionInterface/TransitionKind.h"
 
 #include "AssetItem/ILAssetItemPicture.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILGlyphEffectText.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructMenu.h"

@@ -14,12 +14,14 @@ using Velmora::LString;
 
 namespace {
 
-constexpr size_t kTempPathLength = 260; // the temporary folder must fit this buffer with its terminator
+constexpr size_t kTempPathLength = 260; // the log's folder must fit this buffer with its terminator
 
+// The engine's log lies beside the suite's, in the per-user folder of the named objects: a fixed name in
+// a shared temporary folder could be another user's file.
 void SetEngineLogFile() {
     std::u16string folder;
-    if (!Velmora::Os::GetTempFolder(folder) || folder.size() + 1 > kTempPathLength) {
-        return; // no log file without a temporary folder
+    if (!Velmora::Os::GetPrivateFolder(folder) || folder.size() + 1 > kTempPathLength) {
+        return; // no log file without a private folder
     }
     LAsStringIn path(LString(folder + u"rlqaslog.txt"));
     AS_SetLogFile(path.Get());

@@ -38,6 +38,8 @@ LAsError ReadMotion(AS_Error (*engine)(const AS_Program*, AS_Time*, int32_t*, in
     return result;
 }
 
+// The engine's call must have filled `time`, `group` and `index` before they are read: callers make
+// it a statement of its own, since arguments of one call are evaluated in no fixed order.
 LAsError ReadTransition(AS_Error code, const AS_Time& time, uint32_t group, uint32_t index, double& duration,
                         unsigned long& groupOut, unsigned long& indexOut) {
     const LAsError result = Logged(code);
@@ -284,6 +286,16 @@ LAsError LAsStyleMenu::SetButtonPagebreak(unsigned long button, bool pagebreak) 
     return Logged(AS_Stylemenu_SetButtonPagebreak(P(*this), static_cast<uint32_t>(button), pagebreak ? 1 : 0));
 }
 
+// The bridge's navigation kinds are the engine's codes.
+static_assert(int{LAsStyleMenu::NAVIGATION_NONE} == int{AS_NAVIGATION_NONE} &&
+              int{LAsStyleMenu::NAVIGATION_TOP} == int{AS_NAVIGATION_TOP} &&
+              int{LAsStyleMenu::NAVIGATION_PREVIOUS} == int{AS_NAVIGATION_PREVIOUS} &&
+              int{LAsStyleMenu::NAVIGATION_NEXT} == int{AS_NAVIGATION_NEXT});
+
+LAsError LAsStyleMenu::SetButtonNavigation(unsigned long button, Navigation navigation) {
+    return Logged(AS_Stylemenu_SetButtonNavigation(P(*this), static_cast<uint32_t>(button), navigation));
+}
+
 LAsError LAsStyleMenu::GetButtonTitle(unsigned long button, LString& title) {
     LAsStringOut text(kAsNameLength);
     return ReadName(AS_Stylemenu_GetButtonTitle(P(*this), static_cast<uint32_t>(button), text.Get()), text, title);
@@ -379,7 +391,8 @@ LAsError LAsSlideshow::SetDuration(double seconds) {
 LAsError LAsSlideshow::GetTransition(double& duration, unsigned long& group, unsigned long& index) {
     AS_Time time{};
     uint32_t g = 0, i = 0;
-    return ReadTransition(AS_Slideshow_GetTransition(P(*this), &time, &g, &i), time, g, i, duration, group, index);
+    const AS_Error code = AS_Slideshow_GetTransition(P(*this), &time, &g, &i);
+    return ReadTransition(code, time, g, i, duration, group, index);
 }
 
 LAsError LAsSlideshow::SetTransition(double duration, unsigned long group, unsigned long index) {
@@ -425,8 +438,8 @@ LAsError LAsSlide::SetDuration(double seconds) {
 LAsError LAsSlide::GetTransition(double& duration, unsigned long& group, unsigned long& index) {
     AS_Time time{};
     uint32_t g = 0, i = 0;
-    return ReadTransition(AS_Slide_GetTransition(Rec<AS_Slide>(*this), &time, &g, &i), time, g, i, duration, group,
-                          index);
+    const AS_Error code = AS_Slide_GetTransition(Rec<AS_Slide>(*this), &time, &g, &i);
+    return ReadTransition(code, time, g, i, duration, group, index);
 }
 
 LAsError LAsSlide::SetTransition(double duration, unsigned long group, unsigned long index) {

@@ -13,10 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Velmora::LString;
 
@@ -27,9 +30,9 @@ TEST_F(Bridge, InitTwiceCallsTheEngineOnce) {
     ASSERT_FALSE(LAsBasicFunction::Init(u"Reelcraft").IsError());
     const std::vector<std::string> expected{"AS_Init", "AS_SetAlertProc", "AS_SetLogFile"};
     EXPECT_EQ(Calls(), expected);
-    std::u16string temp;
-    ASSERT_TRUE(Velmora::Os::GetTempFolder(temp));
-    EXPECT_TRUE(std::filesystem::exists(Velmora::Os::Utf16ToUtf8(temp) + "rlqaslog.txt"));
+    std::u16string folder;
+    ASSERT_TRUE(Velmora::Os::GetPrivateFolder(folder));
+    EXPECT_TRUE(std::filesystem::exists(Velmora::Os::Utf16ToUtf8(folder) + "rlqaslog.txt"));
 }
 
 TEST_F(Bridge, AFailingInitStillSetsTheEngineLog) {
@@ -38,14 +41,35 @@ TEST_F(Bridge, AFailingInitStillSetsTheEngineLog) {
     EXPECT_EQ(result.GetErrorNum(), 5);
     EXPECT_FALSE(Called("AS_SetAlertProc"));
     EXPECT_TRUE(Called("AS_SetLogFile"));
-    std::u16string temp;
-    ASSERT_TRUE(Velmora::Os::GetTempFolder(temp));
-    EXPECT_TRUE(std::filesystem::exists(Velmora::Os::Utf16ToUtf8(temp) + "rlqaslog.txt"));
+    std::u16string folder;
+    ASSERT_TRUE(Velmora::Os::GetPrivateFolder(folder));
+    EXPECT_TRUE(std::filesystem::exists(Velmora::Os::Utf16ToUtf8(folder) + "rlqaslog.txt"));
     EXPECT_NE(SuiteLog().find("AuthorScript Error! 5, description is"), std::string::npos);
     // The flag stayed clear: the next Init starts the engine.
     Hooks::ClearRecordedCalls();
     EXPECT_FALSE(LAsBasicFunction::Init(u"Reelcraft").IsError());
     EXPECT_TRUE(Called("AS_Init"));
+}
+
+// The engine log has a fixed name: one that another user planted there (tests run as root, so a file
+// can be given away), or a link in its place, is neither written nor followed.
+TEST_F(Bridge, APlantedEngineLogIsNeitherWrittenNorFollowed) {
+    std::u16string folder;
+    ASSERT_TRUE(Velmora::Os::GetPrivateFolder(folder));
+    const std::string log = Velmora::Os::Utf16ToUtf8(folder) + "rlqaslog.txt";
+    TestSupport::WriteFileBytes(log, "theirs");
+    ASSERT_EQ(chown(log.c_str(), 12345, 12345), 0);
+    ASSERT_EQ(chmod(log.c_str(), 0666), 0);
+    ASSERT_FALSE(LAsBasicFunction::Init(u"Reelcraft").IsError());
+    EXPECT_EQ(TestSupport::ReadFileBytes(log), "theirs");
+    ASSERT_FALSE(LAsBasicFunction::Quit().IsError());
+
+    const std::string victim = TestSupport::MakeScratchFolder("elsewhere") + "/victim";
+    TestSupport::WriteFileBytes(victim, "keep");
+    ASSERT_EQ(std::remove(log.c_str()), 0);
+    ASSERT_EQ(symlink(victim.c_str(), log.c_str()), 0);
+    ASSERT_FALSE(LAsBasicFunction::Init(u"Reelcraft").IsError());
+    EXPECT_EQ(TestSupport::ReadFileBytes(victim), "keep");
 }
 
 TEST_F(Bridge, QuitClosesTheRecordedProjectWithCleanUp) {

@@ -69,7 +69,7 @@ TEST_F(DriveBridge, WriterPseudoDrivesAreListedAndABuildOntoOnePlays) {
         ASSERT_FALSE(device->GetType(type).IsError());
         ASSERT_FALSE(device->GetCaps(caps).IsError());
         ASSERT_FALSE(device->GetName(name).IsError());
-        if (type == LAsDevice::TYPE_1 && caps.canWriteDvdMinus != 0) { // the engine's writer type 2
+        if (type == LAsDevice::TYPE_2 && caps.canWriteDvdMinus != 0) { // the engine's writer type 3
             writers.insert(name.Text());
         }
         device->Deselect();

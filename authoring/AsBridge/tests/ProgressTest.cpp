@@ -304,7 +304,7 @@ TEST_F(ProjectBridge, ABlockedProgressFunctionNeverStallsTheBuild) {
 
     Blocker blocker;
     ASSERT_FALSE(project->SetProgressCallback(&Blocker::Block, &blocker).IsError());
-    const LString out(workFolder.Text() + u"/disc");
+    const LString out(workFolder);
     std::atomic<bool> built{false};
     LAsError result;
     std::thread build([&] {

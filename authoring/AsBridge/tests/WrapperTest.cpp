@@ -306,6 +306,32 @@ TEST(Audio, AcceptedValuesAndSpecText) {
     EXPECT_EQ(audio.GetSpecString().Text(), u"Format:PCM, SampleRate:96KHzBitsDepth:24");
 }
 
+// The suite's stream types are the engine's less one: sound 0, motion video 2, a still picture 3.
+TEST_F(ProjectBridge, StreamTypesOfSoundMovieAndStill) {
+    struct Case {
+        const char* file;
+        std::vector<int> types;
+    };
+    for (const Case& c : {Case{"tone.wav", {0}}, Case{"dvd.vob", {2, 0}}, Case{"still.png", {3}}}) {
+        SCOPED_TRACE(c.file);
+        LAsSession* made = nullptr;
+        ASSERT_FALSE(project->ImportMedia(LString(MediaFixtures::FixturePath16(c.file)), made).IsError());
+        std::unique_ptr<LAsSession> imported(made);
+        unsigned long count = 0;
+        ASSERT_FALSE(imported->GetStreamCount(count).IsError());
+        std::vector<int> types;
+        for (unsigned long i = 0; i < count; ++i) {
+            LAsStream* raw = nullptr;
+            ASSERT_FALSE(imported->GetStream(i, raw).IsError());
+            std::unique_ptr<LAsStream> stream(raw);
+            LAsStream::Type type = LAsStream::STREAM_UNKNOWN;
+            ASSERT_FALSE(stream->GetType(type).IsError());
+            types.push_back(type);
+        }
+        EXPECT_EQ(types, c.types);
+    }
+}
+
 // An imported movie with its video stream, the movie and its video track.
 class StreamBridge : public ProjectBridge {
 protected:

@@ -6,7 +6,7 @@
 #include "AsBridge/LAsBasicFunction.h"
 #include "CoreKit/LFolder.h"
 #include "CoreKit/Log.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "Utility/LUnique.h"
 

@@ -9,7 +9,7 @@
 #include "AsBridge/LAsProject.h"
 #include "AsBridge/LAsTrack.h"
 #include "AsLayoutBuilder/GenerationExceptions.h"
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "AuthoringEngine/AsEngine.h"
 #include "CoreKit/Exceptions.h"
@@ -18,6 +18,7 @@
 #include "CoreKit/LTemporaryNameCreator.h"
 #include "CoreKit/Log.h"
 #include "DiscLayout/ILGlyphButton.h"
+#include "DiscLayout/ILGlyphEffectText.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructMediaUnit.h"
@@ -26,7 +27,7 @@
 #include "DiscLayout/ILStructSlideCell.h"
 #include "DiscLayout/ILStructSlideShow.h"
 #include "DiscLayout/ILStructStill.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "DiscLayout/ILStructTransitionUnit.h"
 #include "EffectKeeper/ILEffectKeeper.h"
 #include "TBaseU/TImage.h"
@@ -173,13 +174,12 @@ void AsMediateMenuStruct::AddButton(ILGlyphButton& button) {
     m_buttons.push_back(std::make_unique<AsMediateMenuButtonStruct>(button, m_visualList));
 }
 
-int AsMediateMenuStruct::GetKind() {
-    return m_menu.GetMenuGroupType();
+void AsMediateMenuStruct::AddNavigationButton(ILGlyphButton& button, LAsStyleMenu::Navigation kind) {
+    m_navigation.push_back({kind, std::make_unique<AsMediateMenuButtonStruct>(button, m_visualList)});
 }
 
-unsigned AsMediateMenuStruct::navigationButtonCount() {
-    return (m_menu.GetTopButton() != nullptr ? 1u : 0u) + (m_menu.GetPreviousButton() != nullptr ? 1u : 0u) +
-           (m_menu.GetNextButton() != nullptr ? 1u : 0u);
+int AsMediateMenuStruct::GetKind() {
+    return m_menu.GetMenuGroupType();
 }
 
 void AsMediateMenuStruct::getStyleNamePrefix(LString& prefix) {
@@ -303,6 +303,8 @@ void AsMediateMenuStruct::GenerateAsMenu(LAsProject& project, AsProgramRegistry&
     if (error.IsError() || !styleMenu) {
         MenuFailed(u"AsMediateMenuStruct::GenerateAsMenu CreateStyleMenu() err = %d\n", error);
     }
+    // The page's title names it in what the engine reports (a page it cannot build or reach).
+    (void)styleMenu->SetTitle(m_menu.GetTitle()->GetText());
 
     LAsStream* rawBackground = nullptr;
     if (!m_background || !m_background->GenerateAsVideoStream(project, rawBackground, false) ||
@@ -361,6 +363,9 @@ void AsMediateMenuStruct::GenerateAsMenu(LAsProject& project, AsProgramRegistry&
     for (const std::unique_ptr<AsMediateMenuButtonStruct>& button : m_buttons) {
         button->GenerateTransitionMovie(project);
     }
+    for (const NavigationObject& navigation : m_navigation) {
+        navigation.button->GenerateTransitionMovie(project);
+    }
 
     if (m_rootMenu) {
         LAsRemote* rawRemote = nullptr;
@@ -374,7 +379,17 @@ void AsMediateMenuStruct::GenerateAsMenu(LAsProject& project, AsProgramRegistry&
     }
 }
 
-void AsMediateMenuStruct::createMenuLink(ILStructBase* target, AsProgramRegistry& registry) {
+void AsMediateMenuStruct::markNavigation(unsigned long button, LAsStyleMenu::Navigation navigation,
+                                         const char* where) {
+    if (navigation != LAsStyleMenu::NAVIGATION_NONE &&
+        m_styleMenu->SetButtonNavigation(button, navigation).IsError()) {
+        LFILE_LOG(u"AsMediateMenuStruct - the engine does not take a navigation button of the menu.\n");
+        throw IllegalStateException(where);
+    }
+}
+
+void AsMediateMenuStruct::createMenuLink(ILStructBase* target, AsProgramRegistry& registry,
+                                         LAsStyleMenu::Navigation navigation) {
     LAsProgram* program = registry.FindFirst(target);
     if (program == nullptr) {
         LFILE_LOG(u"AsMediateMenuStruct::createMenuLink: Could not find object linked from button. %s(0x%08x)\n",
@@ -386,6 +401,7 @@ void AsMediateMenuStruct::createMenuLink(ILStructBase* target, AsProgramRegistry
     }
     unsigned long button = 0;
     LAsError error;
+    bool linked = true;
     if (auto* menu = dynamic_cast<LAsStyleMenu*>(program)) {
         // The engine links a style menu as it links a menu: the same program record.
         LAsMenu asMenu;
@@ -399,15 +415,21 @@ void AsMediateMenuStruct::createMenuLink(ILStructBase* target, AsProgramRegistry
         error = m_styleMenu->LinkSlideshow(*slideshow, button);
     } else if (auto* slide = dynamic_cast<LAsSlide*>(program)) {
         error = m_styleMenu->LinkSlide(*slide, button);
+    } else {
+        linked = false;
     }
     if (error.IsError()) {
         LFILE_LOG(u"AsMediateMenuStruct::createMenuLink: failed to make link of menu.\n");
         throw IllegalStateException(kCreateMenuLink);
     }
+    if (linked) {
+        markNavigation(button, navigation, kCreateMenuLink);
+    }
 }
 
 void AsMediateMenuStruct::createTransitionMovieLink(LAsMovie& movie, ILStructBase* target,
-                                                    AsProgramRegistry& registry) {
+                                                    AsProgramRegistry& registry,
+                                                    LAsStyleMenu::Navigation navigation) {
     if (m_styleMenu == nullptr) {
         throw IllegalStateException(kCreateTransitionMovieLink);
     }
@@ -418,39 +440,49 @@ void AsMediateMenuStruct::createTransitionMovieLink(LAsMovie& movie, ILStructBas
                   static_cast<int>(linked.GetErrorNum()));
         throw IllegalStateException(kCreateTransitionMovieLink);
     }
+    markNavigation(button, navigation, kCreateTransitionMovieLink);
     LAsProgram* program = registry.FindFirst(target);
     if (program == nullptr) {
         LFILE_LOG(u"Could not find object linked from button. %s(0x%08x)\n", NodeTypeName(target, true),
                   AddressOf(target));
         throw IllegalStateException(kCreateTransitionMovieLink);
     }
-    const bool continues = dynamic_cast<LAsStyleMenu*>(program) != nullptr ||
-                           dynamic_cast<LAsMovie*>(program) != nullptr ||
-                           dynamic_cast<LAsSlideshow*>(program) != nullptr;
+    const bool continues =
+        dynamic_cast<LAsStyleMenu*>(program) != nullptr || dynamic_cast<LAsMovie*>(program) != nullptr ||
+        dynamic_cast<LAsSlideshow*>(program) != nullptr || dynamic_cast<LAsChapter*>(program) != nullptr;
     if (continues && movie.SetPostLink(*program).IsError()) {
         LFILE_LOG(u"AsMediateMenuStruct::createTransitionMovieLink - failed to set post link.");
         throw IllegalStateException(kCreateTransitionMovieLink);
     }
 }
 
-void AsMediateMenuStruct::link(AsMediateMenuButtonStruct& button, AsProgramRegistry& registry) {
+void AsMediateMenuStruct::link(AsMediateMenuButtonStruct& button, AsProgramRegistry& registry,
+                               LAsStyleMenu::Navigation navigation) {
     if (button.GetTarget() == nullptr) {
         return;
     }
     if (LAsMovie* movie = button.GetTransitionMovie()) {
-        createTransitionMovieLink(*movie, button.GetTarget(), registry);
+        createTransitionMovieLink(*movie, button.GetTarget(), registry, navigation);
     } else {
-        createMenuLink(button.GetTarget(), registry);
+        createMenuLink(button.GetTarget(), registry, navigation);
     }
 }
 
-void AsMediateMenuStruct::linkTop(AsMediateMenuButtonStruct* asideButton, AsProgramRegistry& registry) {
-    ILStructBase* target = TargetOf(m_menu.GetTopButton());
-    if (asideButton != nullptr && asideButton->GetTransitionMovie() != nullptr) {
-        createTransitionMovieLink(*asideButton->GetTransitionMovie(), target, registry);
-    } else {
-        createMenuLink(target, registry);
+void AsMediateMenuStruct::linkNavigation(LAsStyleMenu::Navigation kind, AsProgramRegistry& registry) {
+    ILGlyphButton* glyph = kind == LAsStyleMenu::NAVIGATION_TOP        ? m_menu.GetTopButton()
+                           : kind == LAsStyleMenu::NAVIGATION_PREVIOUS ? m_menu.GetPreviousButton()
+                                                                       : m_menu.GetNextButton();
+    ILStructBase* target = TargetOf(glyph);
+    if (target == nullptr) {
+        return;
     }
+    for (const NavigationObject& navigation : m_navigation) {
+        if (navigation.kind == kind) {
+            link(*navigation.button, registry, kind);
+            return;
+        }
+    }
+    createMenuLink(target, registry, kind);
 }
 
 void AsMediateMenuStruct::LinkTopMenu(AsProgramRegistry& registry) {
@@ -458,11 +490,10 @@ void AsMediateMenuStruct::LinkTopMenu(AsProgramRegistry& registry) {
         return;
     }
     // Every entry of the page, its last one too: the page shows each of them (play all, the titles,
-    // the albums), and one left unlinked would be a button the remote can never reach.
+    // the albums), and one left unlinked would be a button the remote can never reach. An entry with
+    // a rendered transition (to a chapter or folder page) plays it on the way.
     for (const std::unique_ptr<AsMediateMenuButtonStruct>& button : m_buttons) {
-        if (button->GetTarget() != nullptr) {
-            createMenuLink(button->GetTarget(), registry);
-        }
+        link(*button, registry);
     }
 }
 
@@ -470,12 +501,18 @@ void AsMediateMenuStruct::LinkLeafButtons(AsProgramRegistry& registry) {
     if (!IsLeaf(GetKind())) {
         return;
     }
-    LinkAllButtons(registry);
+    for (const std::unique_ptr<AsMediateMenuButtonStruct>& button : m_buttons) {
+        link(*button, registry);
+    }
 }
 
 void AsMediateMenuStruct::LinkAllButtons(AsProgramRegistry& registry) {
     for (const std::unique_ptr<AsMediateMenuButtonStruct>& button : m_buttons) {
         link(*button, registry);
+    }
+    for (LAsStyleMenu::Navigation kind :
+         {LAsStyleMenu::NAVIGATION_TOP, LAsStyleMenu::NAVIGATION_PREVIOUS, LAsStyleMenu::NAVIGATION_NEXT}) {
+        linkNavigation(kind, registry);
     }
 }
 
@@ -483,59 +520,32 @@ void AsMediateMenuStruct::LinkLeafNavigation(AsProgramRegistry& registry) {
     if (!IsLeaf(GetKind())) {
         return;
     }
-    LString prefix;
-    getStyleNamePrefix(prefix);
-    if (ILStructBase* top = TargetOf(m_menu.GetTopButton()); top != nullptr && prefix != LString(u"6U")) {
-        createMenuLink(top, registry);
-    }
-    if (ILStructBase* previous = TargetOf(m_menu.GetPreviousButton())) {
-        createMenuLink(previous, registry);
+    // Every arrow the page shows leads where it points: up to the page above, back and on through the
+    // pages of its group.
+    for (LAsStyleMenu::Navigation kind :
+         {LAsStyleMenu::NAVIGATION_TOP, LAsStyleMenu::NAVIGATION_PREVIOUS, LAsStyleMenu::NAVIGATION_NEXT}) {
+        linkNavigation(kind, registry);
     }
 }
 
-void AsMediateMenuStruct::dropFromEnd(unsigned count) {
-    for (unsigned i = 0; i < count && !m_buttons.empty(); ++i) {
-        m_buttons.pop_back();
-    }
-}
-
-void AsMediateMenuStruct::DropNavigationButtons() {
-    dropFromEnd(navigationButtonCount());
-}
-
-void AsMediateMenuStruct::LinkGroupMenu(AsProgramRegistry& registry, bool pageHandling) {
+void AsMediateMenuStruct::LinkGroupMenu(AsProgramRegistry& registry) {
     if (!IsGroup(GetKind())) {
         return;
     }
-    ILGlyphButton* top = m_menu.GetTopButton();
-    ILGlyphButton* previous = m_menu.GetPreviousButton();
-    ILGlyphButton* next = m_menu.GetNextButton();
-    std::unique_ptr<AsMediateMenuButtonStruct> aside;
-    if (m_menu.GetCreationType() == 2 && pageHandling) {
-        dropFromEnd((next != nullptr ? 1u : 0u) + (previous != nullptr ? 1u : 0u));
-        if (top != nullptr && !m_buttons.empty()) {
-            aside = std::move(m_buttons.back());
-            m_buttons.pop_back();
-        }
+    const bool next = m_menu.GetNextButton() != nullptr;
+    if (!next) {
+        linkNavigation(LAsStyleMenu::NAVIGATION_TOP, registry);
     }
-    const bool topLinked = TargetOf(top) != nullptr;
-    if (next == nullptr && topLinked) {
-        linkTop(aside.get(), registry);
-    }
-    if (ILStructBase* target = TargetOf(previous)) {
-        createMenuLink(target, registry);
-    }
-    if (ILStructBase* target = TargetOf(next)) {
-        createMenuLink(target, registry);
-    }
+    linkNavigation(LAsStyleMenu::NAVIGATION_PREVIOUS, registry);
+    linkNavigation(LAsStyleMenu::NAVIGATION_NEXT, registry);
     // Every button of the page, the second too: on a folder page that is the first title's chapter
     // button (or the first album's, or the second album's button), which leads to a menu no other
     // button reaches.
     for (const std::unique_ptr<AsMediateMenuButtonStruct>& button : m_buttons) {
         link(*button, registry);
     }
-    if (next != nullptr && topLinked) {
-        linkTop(aside.get(), registry);
+    if (next) {
+        linkNavigation(LAsStyleMenu::NAVIGATION_TOP, registry);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "AsMediateStreamStruct.h"
 
+#include "AsBridge/LAsProgram.h"
 #include "CoreKit/LString.h"
 
 #include <memory>
@@ -10,7 +11,6 @@
 
 class LAsMovie;
 class LAsProject;
-class LAsStyleMenu;
 
 namespace Velmora {
 
@@ -49,9 +49,11 @@ private:
 };
 
 // The menu's style (by the group's style file and a name prefix), background, loop, sound, button
-// links and remote links. The order in which the link operations add links decides which button of
-// the style each lands on. Made by the intermediate structure, used by the generation thread only;
-// the style menu belongs to the program registry.
+// links and remote links. The order in which the link operations add content links decides which
+// button of the style each lands on; the page's top, previous and next buttons are linked as the
+// style menu's navigation buttons, at the style's places for them. A button with a rendered
+// transition plays it on the way to its target. Made by the intermediate structure, used by the
+// generation thread only; the style menu belongs to the program registry.
 class AsMediateMenuStruct {
 public:
     AsMediateMenuStruct(ILStructMenu& menu, AssetItemConversionList* visualList, bool rootMenu,
@@ -61,6 +63,8 @@ public:
     AsMediateMenuStruct& operator=(const AsMediateMenuStruct&) = delete;
 
     void AddButton(ILGlyphButton& button);
+    // The page's top, previous or next button (`kind`), whose rendered transition its link plays.
+    void AddNavigationButton(ILGlyphButton& button, LAsStyleMenu::Navigation kind);
     // The style name prefix of the page (cleared first). IllegalStateException
     // "AsMediateMenuStruct::getStyleNamePrefix" for a burnt plug-in page whose button count no style
     // serves.
@@ -75,20 +79,24 @@ public:
     // "AsMediateMenuStruct::GenerateAsMenu".
     void GenerateAsMenu(LAsProject& project, AsProgramRegistry& registry, AsStyleMap& styles, bool forBurning);
 
-    // The link passes (see the structure creator for their order).
+    // The link passes (see the structure creator for their order). Leaf pages link their top,
+    // previous and next buttons, then their content; folder pages their previous and next buttons,
+    // their content and their top button (before the content when there is no next page); top pages
+    // their content; LinkAllButtons any page's content, then its navigation.
     void LinkLeafNavigation(AsProgramRegistry& registry);
-    void LinkGroupMenu(AsProgramRegistry& registry, bool pageHandling);
+    void LinkGroupMenu(AsProgramRegistry& registry);
     void LinkTopMenu(AsProgramRegistry& registry);
     void LinkLeafButtons(AsProgramRegistry& registry);
     void LinkAllButtons(AsProgramRegistry& registry);
-    // Removes as many button objects from the end as the page has navigation buttons.
-    void DropNavigationButtons();
-    // One button link to the target's first program. IllegalStateException
-    // "AsMediateMenuStruct::createMenuLink" when it has none or the engine refuses.
-    void createMenuLink(ILStructBase* target, AsProgramRegistry& registry);
+    // One button link to the target's first program, as a content button or as the page's
+    // navigation button of `navigation`. IllegalStateException "AsMediateMenuStruct::createMenuLink"
+    // when it has none or the engine refuses.
+    void createMenuLink(ILStructBase* target, AsProgramRegistry& registry,
+                        LAsStyleMenu::Navigation navigation = LAsStyleMenu::NAVIGATION_NONE);
     // One button link to `movie`, which continues into the target's first program.
     // IllegalStateException "AsMediateMenuStruct::createTransitionMovieLink".
-    void createTransitionMovieLink(LAsMovie& movie, ILStructBase* target, AsProgramRegistry& registry);
+    void createTransitionMovieLink(LAsMovie& movie, ILStructBase* target, AsProgramRegistry& registry,
+                                   LAsStyleMenu::Navigation navigation = LAsStyleMenu::NAVIGATION_NONE);
 
     // The loop of `seconds`: on a preview with a reduction and a 24-bit audio device, shortened by
     // the reduction, at most by 30 %.
@@ -105,10 +113,17 @@ public:
     bool m_forBurning = false;
 
 private:
-    void link(AsMediateMenuButtonStruct& button, AsProgramRegistry& registry);
-    void linkTop(AsMediateMenuButtonStruct* asideButton, AsProgramRegistry& registry);
-    void dropFromEnd(unsigned count);
-    unsigned navigationButtonCount();
+    struct NavigationObject {
+        LAsStyleMenu::Navigation kind;
+        std::unique_ptr<AsMediateMenuButtonStruct> button;
+    };
+    void link(AsMediateMenuButtonStruct& button, AsProgramRegistry& registry,
+              LAsStyleMenu::Navigation navigation = LAsStyleMenu::NAVIGATION_NONE);
+    // Links the page's navigation button of `kind` when it has a target: through the rendered
+    // transition of its navigation object, when it has one.
+    void linkNavigation(LAsStyleMenu::Navigation kind, AsProgramRegistry& registry);
+    // Marks the style menu's button `button` as its navigation button of `navigation`.
+    void markNavigation(unsigned long button, LAsStyleMenu::Navigation navigation, const char* where);
 
     bool m_rootMenu;
     ILStructMenu& m_menu;
@@ -119,6 +134,7 @@ private:
     std::unique_ptr<ILStructMediaUnit> m_stillUnit;
     LAsStyleMenu* m_styleMenu = nullptr;
     std::vector<std::unique_ptr<AsMediateMenuButtonStruct>> m_buttons;
+    std::vector<NavigationObject> m_navigation;
 };
 
 } // namespace Velmora

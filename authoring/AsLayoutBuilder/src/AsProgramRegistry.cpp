@@ -2,7 +2,7 @@
 #include "AsProgramRegistry.h"
 
 #include "AsBridge/LAsProgram.h"
-#include "DiscLayout/ILStructBase.h"
+#include "DiscLayoutInterface/ILStructBase.h"
 
 #include <set>
 

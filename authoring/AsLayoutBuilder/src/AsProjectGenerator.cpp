@@ -5,7 +5,7 @@
 
 #include "AsBridge/LAsProject.h"
 #include "CoreKit/Log.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/StructVisitorBase.h"
 #include "Utility/LVideoTime.h"

@@ -10,7 +10,7 @@
 #include "AsBridge/LAsProgram.h"
 #include "AsBridge/LAsProject.h"
 #include "AsLayoutBuilder/GenerationExceptions.h"
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "AssetItem/ILAssetItemAudio.h"
 #include "AssetItem/ILAssetItemPicture.h"
 #include "CoreKit/Exceptions.h"
@@ -20,7 +20,7 @@
 #include "CoreKit/LFolder.h"
 #include "CoreKit/LFolderList.h"
 #include "CoreKit/Log.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILGlyphButton.h"
 #include "DiscLayout/ILStructAudio.h"
 #include "DiscLayout/ILStructAudioList.h"
@@ -33,13 +33,14 @@
 #include "DiscLayout/ILStructSlideCell.h"
 #include "DiscLayout/ILStructSlideShow.h"
 #include "DiscLayout/ILStructStill.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "DiscLayout/ILStructStillTransitionUnit.h"
 #include "Utility/LUnique.h"
 #include "os/Path.h"
 
 #include <filesystem>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace Velmora {
@@ -50,17 +51,6 @@ constexpr int kGreatMenuMode = 2;
 // The folder the disc image builds into; never part of its own DVD-ROM data.
 constexpr char16_t kBuildOutputFolder[] = u"DVDVolume";
 constexpr const char* kCreateEntries = "AsRomStructCreator::createEntriesUnderFolder";
-
-// `name` inside the disc folder `folder` (the disc's root when empty).
-LString DiscPathOf(const LString& folder, const LString& name) {
-    if (folder.IsEmpty()) {
-        return name;
-    }
-    LString path = folder;
-    path.Append(u"/");
-    path.Append(name);
-    return path;
-}
 
 ILStructMenu* FirstMenuOf(ILStructMenuGroup* group) {
     return group != nullptr && group->GetMenuCount() > 0 ? group->GetStructMenu(0) : nullptr;
@@ -112,17 +102,17 @@ bool SetRootLink(LAsProgram& program, const LAsProgram& root) {
     return true;
 }
 
-// Makes the first (or `last`) program of one kind the first play; false when the engine has none
-// or cannot hand it out.
+// Makes the first program of one kind the first play; false when the engine has none or cannot hand
+// it out.
 template <typename Program>
 bool PlayFirst(LAsProject& project, LAsError (LAsProject::*count)(unsigned long&),
-               LAsError (LAsProject::*get)(unsigned long, Program*&), bool last) {
+               LAsError (LAsProject::*get)(unsigned long, Program*&)) {
     unsigned long programs = 0;
     if ((project.*count)(programs).IsError() || programs == 0) {
         return false;
     }
     Program* raw = nullptr;
-    const bool got = !(project.*get)(last ? programs - 1 : 0, raw).IsError();
+    const bool got = !(project.*get)(0, raw).IsError();
     std::unique_ptr<Program> program(raw);
     if (!got || !program) {
         return false;
@@ -251,9 +241,13 @@ void AsStructCreator::MenuAnalyzer::VisitStructMenu(ILStructMenu* menu) {
         object.AddButton(*menu->GetButton(i));
     }
     if (menu->GetCreationType() == 2 && !object.IsRootMenu()) {
-        for (ILGlyphButton* navigation : {menu->GetTopButton(), menu->GetPreviousButton(), menu->GetNextButton()}) {
-            if (navigation != nullptr) {
-                object.AddButton(*navigation);
+        const std::pair<ILGlyphButton*, LAsStyleMenu::Navigation> navigation[] = {
+            {menu->GetTopButton(), LAsStyleMenu::NAVIGATION_TOP},
+            {menu->GetPreviousButton(), LAsStyleMenu::NAVIGATION_PREVIOUS},
+            {menu->GetNextButton(), LAsStyleMenu::NAVIGATION_NEXT}};
+        for (const auto& [button, kind] : navigation) {
+            if (button != nullptr) {
+                object.AddNavigationButton(*button, kind);
             }
         }
     }
@@ -348,12 +342,11 @@ void AsStructCreator::linkMenus(bool forBurning) {
     };
     ILStructDvd* root = m_structure.GetStructDvd();
     const int mode = root != nullptr ? root->GetThemeMenuType() : 0;
+    // The navigation buttons of the plug-in pages are objects of their own (with their transitions),
+    // so no pass drops them from the content buttons first.
     if (mode != kGreatMenuMode || forBurning) {
-        if (mode == kGreatMenuMode) {
-            forward([](AsMediateMenuStruct& menu) { menu.DropNavigationButtons(); });
-        }
         forward([&](AsMediateMenuStruct& menu) { menu.LinkLeafNavigation(registry); });
-        reverse([&](AsMediateMenuStruct& menu) { menu.LinkGroupMenu(registry, false); });
+        reverse([&](AsMediateMenuStruct& menu) { menu.LinkGroupMenu(registry); });
         forward([&](AsMediateMenuStruct& menu) { menu.LinkTopMenu(registry); });
         reverse([&](AsMediateMenuStruct& menu) { menu.LinkLeafButtons(registry); });
         return;
@@ -364,8 +357,6 @@ void AsStructCreator::linkMenus(bool forBurning) {
     forward([&](AsMediateMenuStruct& menu) {
         if (!listsStills(menu)) {
             menu.LinkAllButtons(registry);
-        } else if (menu.GetKind() == MENU_GROUP_STILL) {
-            menu.DropNavigationButtons();
         }
     });
     forward([&](AsMediateMenuStruct& menu) {
@@ -375,7 +366,7 @@ void AsStructCreator::linkMenus(bool forBurning) {
     });
     reverse([&](AsMediateMenuStruct& menu) {
         if (listsStills(menu)) {
-            menu.LinkGroupMenu(registry, true);
+            menu.LinkGroupMenu(registry);
         }
     });
     reverse([&](AsMediateMenuStruct& menu) {
@@ -454,9 +445,6 @@ void AsStructCreator::RootMenuLinker::VisitStructCutList(ILStructCutList* cutLis
 }
 
 void AsStructCreator::linkPlayAll() {
-    if (m_struct.GetMovieCount() == 0) {
-        return;
-    }
     LAsProgram* rootProgram = nullptr;
     for (unsigned i = 0; i < m_struct.GetMenuCount(); ++i) {
         if (m_struct.GetMenu(i).IsRootMenu()) {
@@ -488,6 +476,31 @@ void AsStructCreator::linkPlayAll() {
     if (last != nullptr && rootProgram != nullptr) {
         (void)last->SetPostLink(*rootProgram);
     }
+    if (rootProgram == nullptr) {
+        linkSlideshowsAfter(last);
+    }
+}
+
+void AsStructCreator::linkSlideshowsAfter(LAsProgram* last) {
+    // Without a menu nothing else leads to a slide show: the disc plays them in turn after the movies.
+    unsigned long count = 0;
+    if (m_project.GetSlideshowCount(count).IsError()) {
+        return;
+    }
+    std::vector<std::unique_ptr<LAsSlideshow>> shows;
+    for (unsigned long i = 0; i < count; ++i) {
+        LAsSlideshow* raw = nullptr;
+        const bool got = !m_project.GetSlideshow(i, raw).IsError();
+        std::unique_ptr<LAsSlideshow> show(raw);
+        if (!got || !show) {
+            continue;
+        }
+        if (last != nullptr) {
+            (void)last->SetPostLink(*show);
+        }
+        last = show.get();
+        shows.push_back(std::move(show));
+    }
 }
 
 void AsStructCreator::setFirstPlay() {
@@ -495,10 +508,11 @@ void AsStructCreator::setFirstPlay() {
     if (root != nullptr && m_struct.SetFirstPlayProgram(root->GetFirstPlayTarget(), m_project)) {
         return;
     }
-    // The first style menu, else the last movie, else the last slide show.
-    if (!PlayFirst(m_project, &LAsProject::GetStyleMenuCount, &LAsProject::GetStyleMenu, false) &&
-        !PlayFirst(m_project, &LAsProject::GetMovieCount, &LAsProject::GetMovie, true)) {
-        (void)PlayFirst(m_project, &LAsProject::GetSlideshowCount, &LAsProject::GetSlideshow, true);
+    // The first style menu, else the first movie, else the first slide show: where the play-all chain
+    // starts, so that every title plays.
+    if (!PlayFirst(m_project, &LAsProject::GetStyleMenuCount, &LAsProject::GetStyleMenu) &&
+        !PlayFirst(m_project, &LAsProject::GetMovieCount, &LAsProject::GetMovie)) {
+        (void)PlayFirst(m_project, &LAsProject::GetSlideshowCount, &LAsProject::GetSlideshow);
     }
 }
 
@@ -523,27 +537,24 @@ void AsRomStructCreator::createEntriesUnderFolder(const LFolder& folder) {
     if (!got || !rom) {
         throw AuthorScriptProjectErrorException(kCreateEntries);
     }
-    addFolder(*rom, folder, LString(), true);
-}
-
-void AsRomStructCreator::addFolder(LAsRom& rom, const LFolder& folder, const LString& discFolder, bool top) {
+    // An empty destination puts the entry at the disc's root; a folder brings all it holds.
     LFolderList folders;
     folder.GetFolderList(folders);
     for (unsigned i = 0; i < folders.GetCount(); ++i) {
         const LFolder& entry = folders.GetFolder(i);
-        const LString name = entry.GetFolderName();
         std::error_code error;
-        if ((top && name == LString(kBuildOutputFolder)) ||
+        if (entry.GetFolderName() == LString(kBuildOutputFolder) ||
             std::filesystem::is_symlink(Os::ToNativePath(entry.GetPath().Text()), error)) {
             continue;
         }
-        addFolder(rom, entry, DiscPathOf(discFolder, name), false);
+        if (rom->AddEntry(entry.GetPath(), LString()).IsError()) {
+            throw AuthorScriptProjectErrorException(kCreateEntries);
+        }
     }
     LFileList files;
     folder.GetFileList(files);
     for (unsigned i = 0; i < files.GetCount(); ++i) {
-        const LFile& file = files.GetFile(i);
-        if (rom.AddEntry(file.GetPathName(), DiscPathOf(discFolder, file.GetFileName())).IsError()) {
+        if (rom->AddEntry(files.GetFile(i).GetPathName(), LString()).IsError()) {
             throw AuthorScriptProjectErrorException(kCreateEntries);
         }
     }

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class LAsProgram;
 class LAsProject;
 class LAsRom;
 
@@ -70,6 +71,8 @@ private:
     void generateMenus(bool forBurning);
     void linkMenus(bool forBurning);
     void linkPlayAll();
+    // Chains the engine's slide shows, in their order, after `last` (none: the first one starts it).
+    void linkSlideshowsAfter(LAsProgram* last);
     void setFirstPlay();
     void createRom();
 
@@ -89,16 +92,14 @@ class AsRomStructCreator {
 public:
     explicit AsRomStructCreator(LAsProject& project) : m_project(project) {}
     // Every sub-folder (listing order, each with its whole content), then every file directly in
-    // `folder`, at the root of the disc. The engine takes files, each under its path on the disc, so
-    // a folder goes as the files of its tree (sub-folders first); folders reached through a link are
-    // not followed. The build's own output folder "DVDVolume" is left out.
+    // `folder`, at the root of the disc: each entry goes to the engine with an empty destination.
+    // Folders reached through a link are not followed, and the build's own output folder
+    // "DVDVolume" is left out.
     // AuthorScriptProjectErrorException "AsRomStructCreator::createEntriesUnderFolder" when the
     // DVD-ROM part cannot be had or an entry is refused (entries added before stay).
     void createEntriesUnderFolder(const LFolder& folder);
 
 private:
-    void addFolder(LAsRom& rom, const LFolder& folder, const LString& discFolder, bool top);
-
     LAsProject& m_project;
 };
 

@@ -1,8 +1,8 @@
 // AssetItemConversionList: entries by item identifier under the list's monitor.
 #include "AssetItemConversionList.h"
 
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/Log.h"

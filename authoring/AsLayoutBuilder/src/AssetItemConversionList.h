@@ -77,7 +77,9 @@ struct AssetItemConversionRequest {
     std::optional<LVideoTimeSpan> span;
 };
 
-// Every operation holds the list's monitor. The first entry for an identifier wins.
+// Every operation holds the list's monitor. The first entry for an identifier wins. An entry's state,
+// progress and rendition id are read and written under the list's monitor only (a converter that
+// changes an entry it holds a reference to enters the monitor first).
 class AssetItemConversionList : public QelSyncObject {
 public:
     AssetItemConversionList();

@@ -8,8 +8,8 @@
 
 #include "AsLayoutBuilder/AsLayoutBuilderCodes.h"
 #include "AsLayoutBuilder/GenerationExceptions.h"
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFile.h"
@@ -143,8 +143,11 @@ void AudioAssetItemConverter::StartConvert(const StageTimeEstimate& estimate, Es
                 if (isAborted()) {
                     return;
                 }
-                info.SetOutputInfoId(static_cast<long>(result.GetAsestItemInfoID()));
-                info.SetState(AssetItemConversionInfo::STATE_DONE);
+                {
+                    QelMonitor plan(&m_list); // the entries' states are read under the plan's monitor
+                    info.SetOutputInfoId(static_cast<long>(result.GetAsestItemInfoID()));
+                    info.SetState(AssetItemConversionInfo::STATE_DONE);
+                }
                 break;
             case COMMAND_RESULT_FAILED:
                 m_notifier.SetError(result.GetError(), source->GetFile());

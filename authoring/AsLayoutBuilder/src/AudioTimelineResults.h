@@ -1,7 +1,7 @@
 // AudioTimelineResults: the rendered sound of a run's titles and slide shows.
 #pragma once
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "AssetItem/ILAssetItemList.h"
 
 #include <memory>

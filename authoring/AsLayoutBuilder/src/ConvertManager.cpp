@@ -6,7 +6,7 @@
 
 #include "AsLayoutBuilder/AsLayoutBuilderCodes.h"
 #include "CoreKit/Log.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "QelThread/QelMonitor.h"
 #include "QelThread/QelThread.h"
 #include "os/Event.h"

@@ -3,8 +3,8 @@
 
 #include "AsLayoutBuilder/GenerationExceptions.h"
 
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/Log.h"
 #include "CoreKit/LString.h"

@@ -4,7 +4,7 @@
 #include "ConvertNotifier.h"
 
 #include "CoreKit/Exceptions.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 
 namespace Velmora {
 namespace {

@@ -2,8 +2,8 @@
 // picture decoder.
 #include "ExifFileGenerator.h"
 
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemPicture.h"
 #include "COM/ComBase.h"
 #include "CoreKit/Exceptions.h"
@@ -12,9 +12,9 @@
 #include "CoreKit/LFolder.h"
 #include "CoreKit/LInteger.h"
 #include "CoreKit/Log.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructStill.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "FormatShifter/LImageGeneratorWrapper.h"
 #include "QelThread/QelThread.h"
 #include "TBaseU/TEffectImage.h"

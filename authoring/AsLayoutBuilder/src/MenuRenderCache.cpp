@@ -1,7 +1,7 @@
 // MenuRenderCache: the render keys of menu pages, links and shakes, and the folder of kept movies.
 #include "MenuRenderCache.h"
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "AssetItem/ILAssetItemList.h"
 #include "AssetItem/ILAssetItemPicture.h"
 #include "CoreKit/LFolder.h"
@@ -21,7 +21,7 @@
 #include "DiscLayout/ILStructShakeTransitionUnit.h"
 #include "DiscLayout/ILStructSlideShow.h"
 #include "DiscLayout/ILStructStill.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "DiscLayout/ILStructTransitionUnit.h"
 #include "Utility/LGuid.h"
 #include "Utility/LTextProperty.h"
@@ -377,13 +377,14 @@ std::string MenuRenderKey(ILStructShakeTransitionUnit& unit) {
     return key.Take();
 }
 
-MenuRenderCache::MenuRenderCache(fs::path folder, size_t limit)
-    : m_folder(std::move(folder)), m_limit(limit) {}
+MenuRenderCache::MenuRenderCache(fs::path folder, size_t limit, fs::path scratch)
+    : m_folder(std::move(folder)), m_limit(limit),
+      m_scratch(scratch.empty() ? m_folder : std::move(scratch)) {}
 
 MenuRenderCache& MenuRenderCache::Shared() {
-    static MenuRenderCache cache(
-        fs::path(Os::ToNativePath(LUnique::GetInstance()->GetWorkAndCaptureBasePath().Text())) / "MenuCache",
-        kSharedLimit);
+    static const fs::path base(Os::ToNativePath(LUnique::GetInstance()->GetWorkAndCaptureBasePath().Text()));
+    static MenuRenderCache cache(base / "MenuCache", kSharedLimit,
+                                 base / Os::ToNativePath(LUnique::TEMP_FOLDER_NAME));
     return cache;
 }
 
@@ -412,10 +413,12 @@ bool MenuRenderCache::Take(const std::string& key, const fs::path& target) {
 void MenuRenderCache::Keep(const std::string& key, const fs::path& movie) {
     std::error_code error;
     fs::create_directories(m_folder, error);
+    fs::create_directories(m_scratch, error);
     const fs::path stem = Stem(key);
     const std::string unique = "." + std::to_string(::getpid()) + "-" + std::to_string(Fnv1a(movie.string()));
-    const fs::path movieTemporary = fs::path(stem).concat(unique + ".mpg.partial");
-    const fs::path keyTemporary = fs::path(stem).concat(unique + ".key.partial");
+    const fs::path scratchStem = m_scratch / stem.filename();
+    const fs::path movieTemporary = fs::path(scratchStem).concat(unique + ".mpg.partial");
+    const fs::path keyTemporary = fs::path(scratchStem).concat(unique + ".key.partial");
     bool written = Duplicate(movie, movieTemporary);
     if (written) {
         std::ofstream out(keyTemporary, std::ios::binary | std::ios::trunc);

@@ -25,12 +25,14 @@ std::string MenuRenderKey(ILStructShakeTransitionUnit& unit);
 // A folder of rendered movies: "<hash>.mpg" with "<hash>.key" holding the whole key it was made for
 // (a movie counts only when its key matches byte for byte). At most `limit` movies are kept; the ones
 // used longest ago go first. Several processes may share the folder: files appear only complete (written
-// beside, then renamed). Failures only mean a movie is not kept or not found. Any thread.
+// in `scratch`, the folder itself when none is given, then renamed). Failures only mean a movie is not
+// kept or not found. Any thread.
 class MenuRenderCache {
 public:
-    MenuRenderCache(std::filesystem::path folder, size_t limit);
+    MenuRenderCache(std::filesystem::path folder, size_t limit, std::filesystem::path scratch = {});
 
-    // The process's cache: "MenuCache" in the base of the work-and-capture folders, 48 movies.
+    // The process's cache: "MenuCache" in the base of the work-and-capture folders, 48 movies, written
+    // in the base's temporary folder (which the next run empties should this one be killed).
     static MenuRenderCache& Shared();
 
     // Makes `target` (a new file) a copy of the movie kept for `key`; false when there is none.
@@ -46,6 +48,7 @@ private:
 
     std::filesystem::path m_folder;
     size_t m_limit;
+    std::filesystem::path m_scratch;
 };
 
 } // namespace Velmora

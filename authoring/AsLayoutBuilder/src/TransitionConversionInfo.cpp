@@ -6,7 +6,7 @@
 #include "TransitionConversionObserver.h"
 
 #include "AsLayoutBuilder/GenerationExceptions.h"
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "AssetItem/ILAssetItemList.h"
 #include "CoreKit/Log.h"
 #include "DiscLayout/ILGlyphButton.h"

@@ -6,7 +6,7 @@
 #include "MenuRenderCache.h"
 
 #include "AsLayoutBuilder/GenerationExceptions.h"
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LFolder.h"
@@ -21,7 +21,7 @@
 #include "os/Path.h"
 
 #include "CoreKit/Log.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayout/ILStructMenuGroup.h"

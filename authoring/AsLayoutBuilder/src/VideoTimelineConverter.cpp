@@ -8,10 +8,10 @@
 #include "EstimateTimeLog.h"
 
 #include "AsLayoutBuilder/GenerationExceptions.h"
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "CoreKit/Log.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructMediaUnit.h"
 #include "DiscLayout/ILStructMediaUnitList.h"

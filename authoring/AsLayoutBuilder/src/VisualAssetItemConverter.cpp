@@ -11,13 +11,13 @@
 
 #include "AsLayoutBuilder/AsLayoutBuilderCodes.h"
 #include "AsLayoutBuilder/GenerationExceptions.h"
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LSignalEvent.h"
 #include "CoreKit/Log.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "FormatShifter/LConvertCommandResult.h"
 #include "QelThread/QelMonitor.h"
@@ -110,6 +110,8 @@ void AssetItemConvertObserver::update(QelObservable& /*observable*/, void* recor
                        result->GetResult() == COMMAND_RESULT_FAILED ||
                        result->GetResult() == COMMAND_RESULT_ABORTED};
     QelMonitor monitor(this);
+    // The entries' states belong to the plan: they are read and written under its monitor only.
+    QelMonitor plan(&m_list);
     AssetItemConversionInfo* info = m_list.FindById(result->GetAssetItemID());
     if (info == nullptr || info->GetState() != AssetItemConversionInfo::STATE_CONVERTING) {
         return;
@@ -217,14 +219,20 @@ void VisualAssetItemConverter::StartConvert(const StageTimeEstimate& estimate) {
         if (!source) {
             // Nothing would ever report on this item: it fails at once, and the items already
             // queued are given up so that the run does not wait for them.
-            info.SetState(AssetItemConversionInfo::STATE_FAILED);
-            m_list.AbortAll();
+            {
+                QelMonitor plan(&m_list);
+                info.SetState(AssetItemConversionInfo::STATE_FAILED);
+                m_list.AbortAll();
+            }
             m_notifier.SetErrorCode(ASLAYOUTBUILDER_ERROR_CONVERSION_FAILED);
             m_items.CancelConversions();
             m_converted->SetEventActive();
             break;
         }
-        info.SetState(AssetItemConversionInfo::STATE_CONVERTING);
+        {
+            QelMonitor plan(&m_list);
+            info.SetState(AssetItemConversionInfo::STATE_CONVERTING);
+        }
         m_converted->SetEventInActive();
         m_observer.Requested();
         source->RequestConversion(*target, &m_observer);

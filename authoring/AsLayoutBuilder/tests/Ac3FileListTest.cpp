@@ -13,7 +13,7 @@
 #include "QelThread/QelObserver.h"
 
 #include "DiscLayout/ILStructSlideShow.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "AssetItem/ILAssetItemAudio.h"
 #include "AssetItem/ILAssetItemPicture.h"
 #include "CoreKit/LFile.h"

@@ -9,7 +9,7 @@
 #include "AssetItem/ILAssetItemPicture.h"
 #include "CoreKit/Exceptions.h"
 #include "DiscLayout/ILStructStill.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "DiscLayout/ILStructMediaUnitList.h"
 #include "Utility/LMpegConversionState.h"
 #include "Utility/LPictureFormat.h"

@@ -149,11 +149,10 @@ inline std::vector<std::string> Elements(const std::string& xml, const std::stri
     return found;
 }
 
-inline Manifest BuildManifest(LAsProject& project) {
-    const std::string folder = TestSupport::MakeScratchFolder("disc");
-    EXPECT_FALSE(project.BuildToFolder(Wide(folder), LString(u"DVDVolume")).IsError());
+// The manifest of the project read into its parts.
+inline Manifest ParseManifest(const std::string& xml) {
     Manifest manifest;
-    manifest.xml = TestSupport::ReadFileBytes(folder + "/manifest.xml");
+    manifest.xml = xml;
     for (const std::string& movie : Elements(manifest.xml, "Movie")) {
         const std::string head = movie.substr(0, movie.find('>'));
         manifest.movies.push_back({ManifestAttribute(head, "name"), ManifestAttribute(head, "post")});
@@ -180,8 +179,11 @@ inline Manifest BuildManifest(LAsProject& project) {
         const std::string head = body.substr(0, body.find('>'));
         menu.name = ManifestAttribute(head, "name");
         menu.style = ManifestAttribute(head, "style");
+        // A navigation link reads "KIND: TARGET" ("top: stylemenu 1").
         for (const std::string& link : Elements(body, "Link")) {
-            menu.links.push_back(ManifestAttribute(link, "target"));
+            const std::string navigation = ManifestAttribute(link, "navigation");
+            menu.links.push_back((navigation.empty() ? "" : navigation + ": ") +
+                                 ManifestAttribute(link, "target"));
         }
         manifest.menus.push_back(menu);
     }
@@ -191,6 +193,21 @@ inline Manifest BuildManifest(LAsProject& project) {
         manifest.rom.push_back(ManifestAttribute(rom, "path"));
     }
     return manifest;
+}
+
+// The manifest of a whole disc built on the model back end, which refuses a disc that cannot be
+// played through.
+inline Manifest BuildManifest(LAsProject& project) {
+    const std::string folder = TestSupport::MakeScratchFolder("disc");
+    EXPECT_FALSE(project.BuildToFolder(Wide(folder), LString(u"DVDVolume")).IsError());
+    return ParseManifest(TestSupport::ReadFileBytes(folder + "/DVDVolume/manifest.xml"));
+}
+
+// The manifest of a project as it stands (a part of a disc), saved without a build.
+inline Manifest SavedManifest(LAsProject& project) {
+    const std::string folder = TestSupport::MakeScratchFolder("saved");
+    EXPECT_FALSE(project.Save(Wide(folder), LString(u"manifest.xml"), 0).IsError());
+    return ParseManifest(TestSupport::ReadFileBytes(folder + "/manifest.xml"));
 }
 
 } // namespace LayoutTest

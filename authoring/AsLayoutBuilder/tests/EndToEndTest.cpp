@@ -20,7 +20,7 @@
 #include "DiscLayout/ILStructMediaUnit.h"
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayout/ILStructSlideShow.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "DiscLayout/StructVisitorBase.h"
 #include "EffectKeeper/ILEffectKeeper.h"
 #include "StyleKeeper/ILStyleKeeper.h"
@@ -156,15 +156,15 @@ void ExpectManifest(LAsProject& project, std::vector<std::string>& rom) {
     }
     // The theme's menus: top (play all, the title folder, the album folder), the title folder (top,
     // then each title with its chapter menu), the second title's chapters, the first title's, the
-    // album folder (top, the slide show, the album's stills), its stills; buttons in link order, so
-    // every page is reached from the top menu.
+    // album folder (top, the slide show, the album's stills), its stills; buttons in link order, the
+    // up arrows as the pages' top buttons, so every page is reached from the top menu and leads back.
     const std::vector<std::pair<std::string, std::vector<std::string>>> menus = {
         {"stylemenu 1", {"movie 1", "stylemenu 2", "stylemenu 5"}},
-        {"stylemenu 2", {"stylemenu 1", "movie 1", "stylemenu 4", "movie 2", "stylemenu 3"}},
-        {"stylemenu 3", {"movie 2"}},
-        {"stylemenu 4", {"stylemenu 2", "movie 1", "chapter 1.1"}},
-        {"stylemenu 5", {"stylemenu 1", "slideshow 2", "stylemenu 6"}},
-        {"stylemenu 6", {"stylemenu 5", "slide 1.1", "slide 1.2"}},
+        {"stylemenu 2", {"top: stylemenu 1", "movie 1", "stylemenu 4", "movie 2", "stylemenu 3"}},
+        {"stylemenu 3", {"top: stylemenu 2", "movie 2"}},
+        {"stylemenu 4", {"top: stylemenu 2", "movie 1", "chapter 1.1"}},
+        {"stylemenu 5", {"top: stylemenu 1", "slideshow 2", "stylemenu 6"}},
+        {"stylemenu 6", {"top: stylemenu 5", "slide 1.1", "slide 1.2"}},
     };
     ASSERT_EQ(manifest.menus.size(), menus.size());
     for (size_t i = 0; i < menus.size(); ++i) {
@@ -177,8 +177,9 @@ void ExpectManifest(LAsProject& project, std::vector<std::string>& rom) {
 // The real back end's build: the titles with their chapters and lengths, the menus and what a player
 // does with them, read from the DVD-Video folder; `rom` the DVD-ROM files found beside VIDEO_TS.
 void ExpectDisc(LAsProject& project, std::vector<std::string>& rom) {
-    const std::string folder = TestSupport::MakeScratchFolder("disc") + "/DVDVolume";
-    ASSERT_FALSE(project.BuildToFolder(Wide(folder), LString(u"DVDVolume")).IsError());
+    const std::string parent = TestSupport::MakeScratchFolder("disc");
+    const std::string folder = parent + "/DVDVolume";
+    ASSERT_FALSE(project.BuildToFolder(Wide(parent), LString(u"DVDVolume")).IsError());
     // The titles in order: the two movies, the album's stills, its slide show; each as long as its
     // program, with a chapter per chapter point or slide.
     std::vector<double> lengths;
@@ -222,21 +223,22 @@ void ExpectDisc(LAsProject& project, std::vector<std::string>& rom) {
         EXPECT_EQ(pages, 6);
         EXPECT_TRUE(root);
     }
-    // First play shows the top menu of three buttons. Its second opens the title folder of five,
-    // whose last opens the second title's chapter menu of one, which plays that title; the title
+    // A page's buttons are its entries, then its up arrow. First play shows the top menu of three
+    // buttons. Its second opens the title folder of four entries and the arrow, whose fourth opens
+    // the second title's chapter menu (its chapter and the arrow), which plays that title; the title
     // ends in the top menu, whose first button plays the first title, which runs into the second and
     // back.
     {
-        const TestSupport::Played played = TestSupport::PlayPressing(folder, {2, 5, 1, 1});
-        EXPECT_EQ(played.buttonCounts, (std::vector<int>{3, 5, 1, 3, 3}));
+        const TestSupport::Played played = TestSupport::PlayPressing(folder, {2, 4, 1, 1});
+        EXPECT_EQ(played.buttonCounts, (std::vector<int>{3, 5, 2, 3, 3}));
         EXPECT_EQ(played.titles, (std::vector<int32_t>{2, 1, 2}));
     }
-    // The title folder's third button (the first title's chapters) opens that title's chapter menu,
-    // whose last button plays it from its second chapter; back in the top menu, its last button
-    // opens the album folder, whose last opens the album's stills, whose first slide plays the
+    // The title folder's second button (the first title's chapters) opens that title's chapter menu,
+    // whose second button plays it from its second chapter; back in the top menu, its last button
+    // opens the album folder, whose second opens the album's stills, whose first slide plays the
     // album's title.
     {
-        const TestSupport::Played played = TestSupport::PlayPressing(folder, {2, 3, 3, 3, 3, 2});
+        const TestSupport::Played played = TestSupport::PlayPressing(folder, {2, 2, 2, 3, 2, 1});
         EXPECT_EQ(played.buttonCounts, (std::vector<int>{3, 5, 3, 3, 3, 3}));
         ASSERT_EQ(played.starts.size(), 3u);
         EXPECT_EQ(played.starts[0], (std::pair<int32_t, int32_t>{1, 2}));

@@ -3,9 +3,9 @@
 #include "ExifFileGenerator.h"
 
 #include "AssetItem/ILAssetItemPicture.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructStill.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "MediaFixtures/FixturePath.h"
 #include "ModelDoubles/FakeAssetItem.h"
 #include "QelThread/QelObserver.h"

@@ -12,7 +12,7 @@
 #include "AsLayoutBuilder/GenerationExceptions.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "CoreKit/Exceptions.h"
-#include "DiscLayout/ILStructBase.h"
+#include "DiscLayoutInterface/ILStructBase.h"
 #include "EffectKeeper/ILEffectKeeper.h"
 #include "QelThread/QelObserver.h"
 

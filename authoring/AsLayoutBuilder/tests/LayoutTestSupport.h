@@ -115,7 +115,7 @@ inline std::shared_ptr<AudioItem> Sound(const std::u16string& path, long long in
 
 } // namespace LayoutTest
 
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructMediaUnit.h"

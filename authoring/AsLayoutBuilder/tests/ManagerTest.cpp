@@ -12,7 +12,7 @@
 #include "AssetItem/ILAssetItemPicture.h"
 #include "CoreKit/LFile.h"
 #include "DiscLayout/ILStructCut.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "EffectKeeper/ILEffectKeeper.h"
 
 #include <gtest/gtest.h>

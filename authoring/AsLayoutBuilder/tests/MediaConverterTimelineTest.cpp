@@ -7,7 +7,7 @@
 #include "VideoTimelineConverter.h"
 
 #include "AsLayoutBuilder/GenerationExceptions.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructMediaUnitList.h"
 #include "QelThread/QelObserver.h"

@@ -204,7 +204,7 @@ TEST_F(MediateMenuGenerationTest, AStillWithoutSoundLoopsFifteenSecondsAndTheRoo
     }
     RegisterTitles();
     menu.LinkTopMenu(registry);
-    const Manifest manifest = BuildManifest(*project);
+    const Manifest manifest = SavedManifest(*project);
     ASSERT_EQ(manifest.menus.size(), 1u);
     EXPECT_EQ(manifest.menus[0].style, "3T_1");
     // Every entry of a top page, its last one too.
@@ -257,7 +257,7 @@ TEST_F(MediateMenuGenerationTest, WithoutAStyleOfItsPrefixTheFirstStyleOfTheSetS
     AddButtons(page, 1, nullptr); // four buttons: no prefix of a plain top page
     AsMediateMenuStruct menu(page, nullptr, false, nullptr);
     menu.GenerateAsMenu(*project, registry, *map, true);
-    const Manifest manifest = BuildManifest(*project);
+    const Manifest manifest = SavedManifest(*project);
     ASSERT_EQ(manifest.menus.size(), 1u);
     EXPECT_EQ(manifest.menus[0].style, "GT_1");
 }
@@ -284,12 +284,28 @@ TEST_F(MediateMenuGenerationTest, LinkPassesAddLinksInTheirOrder) {
     menu.LinkLeafNavigation(registry);
     menu.LinkLeafButtons(registry);
     menu.LinkTopMenu(registry); // not a top page: nothing
-    const Manifest manifest = BuildManifest(*project);
+    Manifest manifest = SavedManifest(*project);
     ASSERT_EQ(manifest.menus.size(), 2u);
-    EXPECT_EQ(manifest.menus[1].links,
-              (std::vector<std::string>{"stylemenu 1", "movie 1", "movie 1", "movie 2", "movie 3"}));
-    menu.DropNavigationButtons();
-    EXPECT_EQ(menu.GetButtonObjectCount(), 1u);
+    // The navigation buttons are the page's, at the style's places for them.
+    EXPECT_EQ(manifest.menus[1].links, (std::vector<std::string>{"top: stylemenu 1", "previous: movie 1",
+                                                                 "movie 1", "movie 2", "movie 3"}));
+
+    // A page whose only arrow leads up (prefix "6U") links it too, and its next page's arrow.
+    ILStructMenu& only = Page(chapters, false, 0, 6);
+    AddButtons(only, 1, titles[2]);
+    SetNavigation(only, Navigation::Top, &topPage);
+    only.SetTransitionItem(Picture(Fixture("still.png")));
+    EXPECT_EQ(Prefix(only), "6U");
+    SetNavigation(only, Navigation::Next, &leaf);
+    AsMediateMenuStruct second(only, nullptr, false, nullptr);
+    second.AddButton(*only.GetButton(0));
+    second.GenerateAsMenu(*project, registry, *map, true);
+    second.LinkLeafNavigation(registry);
+    second.LinkLeafButtons(registry);
+    manifest = SavedManifest(*project);
+    ASSERT_EQ(manifest.menus.size(), 3u);
+    EXPECT_EQ(manifest.menus[2].links,
+              (std::vector<std::string>{"top: stylemenu 1", "next: stylemenu 2", "movie 3"}));
 }
 
 // A folder page lists each title with its chapter button below it: every one of them is linked, the
@@ -313,15 +329,18 @@ TEST_F(MediateMenuGenerationTest, AFolderPageLinksEveryTitleAndChapterButton) {
     }
     struct Case {
         const char* what;
-        bool plugin;       // a plug-in page: its navigation buttons follow the others as button objects
-        bool pageHandling; // which drops the previous and next objects and holds the top one aside
+        bool plugin; // a plug-in page: its navigation buttons are objects of their own
         bool next;
         std::vector<std::string> links;
     } cases[] = {
-        {"plain page", false, false, false,
-         {"stylemenu 1", "movie 1", "stylemenu 2", "movie 2", "stylemenu 3"}},
-        {"plug-in page with a next page", true, true, true,
-         {"movie 3", "movie 1", "stylemenu 2", "movie 2", "stylemenu 3", "stylemenu 1"}},
+        {"plain page",
+         false,
+         false,
+         {"top: stylemenu 1", "movie 1", "stylemenu 2", "movie 2", "stylemenu 3"}},
+        {"plug-in page with a next page",
+         true,
+         true,
+         {"next: movie 3", "movie 1", "stylemenu 2", "movie 2", "stylemenu 3", "top: stylemenu 1"}},
     };
     for (size_t c = 0; c < std::size(cases); ++c) {
         const Case& test = cases[c];
@@ -340,12 +359,12 @@ TEST_F(MediateMenuGenerationTest, AFolderPageLinksEveryTitleAndChapterButton) {
             menu.AddButton(*folder.GetButton(i));
         }
         if (test.plugin) {
-            menu.AddButton(*folder.GetTopButton());
-            menu.AddButton(*folder.GetNextButton());
+            menu.AddNavigationButton(*folder.GetTopButton(), LAsStyleMenu::NAVIGATION_TOP);
+            menu.AddNavigationButton(*folder.GetNextButton(), LAsStyleMenu::NAVIGATION_NEXT);
         }
         menu.GenerateAsMenu(*project, registry, *map, true);
-        menu.LinkGroupMenu(registry, test.pageHandling);
-        const Manifest manifest = BuildManifest(*project);
+        menu.LinkGroupMenu(registry);
+        const Manifest manifest = SavedManifest(*project);
         ASSERT_EQ(manifest.menus.size(), 4 + c) << test.what;
         EXPECT_EQ(manifest.menus.back().links, test.links) << test.what;
     }

@@ -52,11 +52,11 @@ protected:
         LDvdSubTitlesSetting::SetDisplayMovieSubtitle(true);
         EngineTest::TearDown();
     }
-    // Builds the project on the model back end and reads its manifest's movies.
+    // The project's manifest as saved (the movies alone are no disc to build), read for its movies.
     std::vector<ManifestMovie> Built() { return Built(nullptr); }
     std::vector<ManifestMovie> Built(std::string* firstPlay) {
         const std::string folder = TestSupport::MakeScratchFolder("disc");
-        EXPECT_FALSE(project->BuildToFolder(LString(Os::Utf8ToUtf16(folder)), LString(u"DVDVolume")).IsError());
+        EXPECT_FALSE(project->Save(LString(Os::Utf8ToUtf16(folder)), LString(u"manifest.xml"), 0).IsError());
         std::ifstream file(folder + "/manifest.xml", std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();

@@ -13,7 +13,7 @@
 #include "DiscLayout/ILStructSlideCell.h"
 #include "DiscLayout/ILStructSlideShow.h"
 #include "DiscLayout/ILStructStill.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "DiscLayout/ILStructStillTransitionUnit.h"
 
 #include <gtest/gtest.h>

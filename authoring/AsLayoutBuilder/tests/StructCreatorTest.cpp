@@ -20,7 +20,7 @@
 #include "DiscLayout/ILStructSlideCell.h"
 #include "DiscLayout/ILStructSlideShow.h"
 #include "DiscLayout/ILStructStill.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "DiscLayout/ILStructStillTransitionUnit.h"
 #include "StyleKeeper/ILStyleKeeper.h"
 #include "ThemeFixtures/ThemeFixtureBuilder.h"
@@ -162,7 +162,9 @@ TEST_F(StructCreatorTest, APictureWithoutAPlannedConversionAbortsTheRun) {
     EXPECT_THROW(creator->CreateSlideshowStructs(false), ConversionAbortedException);
 }
 
-TEST_F(StructCreatorTest, WithoutMenusTheFirstPlayIsTheLastMovieOrElseTheLastSlideShow) {
+// Without menus nothing but the chain leads from one title to the next: first play starts it, and it
+// runs through the movies and then the slide shows.
+TEST_F(StructCreatorTest, WithoutMenusTheFirstPlayStartsAChainThroughEveryTitle) {
     TitleWithCut();
     TitleWithCut();
     Album(2);
@@ -173,9 +175,9 @@ TEST_F(StructCreatorTest, WithoutMenusTheFirstPlayIsTheLastMovieOrElseTheLastSli
     Manifest manifest = BuildManifest(*project);
     ASSERT_EQ(manifest.movies.size(), 2u);
     EXPECT_EQ(manifest.movies[0].post, "movie 2");
-    EXPECT_EQ(manifest.movies[1].post, "");
+    EXPECT_EQ(manifest.movies[1].post, "slideshow 1");
     EXPECT_EQ(manifest.menus.size(), 0u);
-    EXPECT_EQ(manifest.firstPlay, "movie 2");
+    EXPECT_EQ(manifest.firstPlay, "movie 1");
 
     project->Close(false);
     project = nullptr;
@@ -189,7 +191,7 @@ TEST_F(StructCreatorTest, WithoutMenusTheFirstPlayIsTheLastMovieOrElseTheLastSli
     }
     manifest = BuildManifest(*project);
     ASSERT_EQ(manifest.shows.size(), 2u);
-    EXPECT_EQ(manifest.firstPlay, "slideshow 2");
+    EXPECT_EQ(manifest.firstPlay, "slideshow 1");
 }
 
 TEST_F(StructCreatorTest, TheRomPartHoldsTheImageFolderButNeverTheBuildOutput) {

@@ -11,7 +11,7 @@
 #include "AssetItem/ILAssetItemList.h"
 #include "AssetItem/ILAssetItemPicture.h"
 #include "CoreKit/LRegistry.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructLinkInfo.h"
 #include "DiscLayout/ILStructMenu.h"

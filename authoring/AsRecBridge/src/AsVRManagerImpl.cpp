@@ -49,7 +49,9 @@ bool AsVRManagerImpl::Initialize() {
     const AsVRStringIn product(LString(u"Reelcraft"));
     const LAsVRError error = ReportIfFailed(engine.Init(product.Record()));
     std::u16string folder;
-    if (Velmora::Os::GetTempFolder(folder) && folder.size() <= kMaxPath) {
+    // Beside the suite's log in the per-user folder: a fixed name in a shared temporary folder could
+    // be another user's file.
+    if (Velmora::Os::GetPrivateFolder(folder) && folder.size() <= kMaxPath) {
         const AsVRStringIn path(LString(folder + u"rlqaslog.txt"));
         engine.SetLogFile(path.Record());
     }

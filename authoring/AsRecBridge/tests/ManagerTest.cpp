@@ -78,11 +78,11 @@ TEST_F(ManagerTest, WithoutASelectedDriveTheObjectsAreNull) {
     EXPECT_EQ(LogCount("AsVRMediaInfoForAppendNull::GetDiskFreeSpace \n"), 1u);
 }
 
-TEST_F(ManagerTest, InitializeStartsTheEngineAndSetsItsLogInTheTemporaryFolder) {
+TEST_F(ManagerTest, InitializeStartsTheEngineAndSetsItsLogInThePrivateFolder) {
     ASSERT_TRUE(manager_->Initialize());
     EXPECT_EQ(script_->applicationName, u"Reelcraft");
     std::u16string temp;
-    ASSERT_TRUE(Velmora::Os::GetTempFolder(temp));
+    ASSERT_TRUE(Velmora::Os::GetPrivateFolder(temp));
     EXPECT_EQ(script_->logFile, temp + u"rlqaslog.txt");
     EXPECT_EQ(Velmora::CurrentApartmentKind(), -1); // the apartment was left again
 

@@ -314,7 +314,9 @@ TEST_F(DriveManager, EndDriveControlDuringAWriteAbortsItAndWaitsForTheDrive) {
     SimulatedDrive drive = Drive('E', PRIMOSDK_DVDR);
     drive.sectorsPerPoll = 1;
     Install({drive});
-    keeper_->SetPollingInterval(0);
+    // A sector a second: the write lasts minutes, so the end of drive control always meets it
+    // running (with polls back to back an optimised build wrote the whole image first).
+    keeper_->SetPollingInterval(1);
     ASSERT_EQ(Write(kE, ImageFolder()), 0);
     recorder_.WaitFor(1); // writing
     keeper_->EndDriveControl();
@@ -331,7 +333,7 @@ TEST_F(DriveManager, ReleaseReturnsOnlyAfterTheLastResultWasSent) {
     SimulatedDrive drive = Drive('E', PRIMOSDK_DVDR);
     drive.sectorsPerPoll = 1;
     Install({drive});
-    keeper_->SetPollingInterval(0);
+    keeper_->SetPollingInterval(1); // a sector a second: the release meets the write running
     ASSERT_EQ(Write(kE, ImageFolder()), 0);
     recorder_.WaitFor(1);
     keeper_->Release();

@@ -11,7 +11,7 @@
 #include "BurnerKeeper/ILBurnerKeeper.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFolder.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscRehearsal/ILDvdPreviewManager.h"
 #include "DiscScribe/ILDiscScribeManager.h"
 #include "PhotoKeeper/ILPhotoKeeper.h"

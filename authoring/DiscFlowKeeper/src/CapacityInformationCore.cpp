@@ -6,10 +6,10 @@
 
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFolder.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "StyleKeeper/ILDvdTheme.h"
 #include "StyleKeeper/ILStyleKeeper.h"
 #include "StyleKeeper/ILThemeCategory.h"

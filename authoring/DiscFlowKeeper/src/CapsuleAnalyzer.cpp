@@ -11,6 +11,8 @@
 #include "Utility/LVideoIndexInfo.h"
 #include "Utility/LVideoSource.h"
 
+#include <algorithm>
+
 namespace Velmora {
 
 namespace {
@@ -19,6 +21,8 @@ constexpr uint64_t kChapterInterval = 600000;
 constexpr uint64_t kLongestRest = 779999;
 constexpr uint64_t kShortestSection = 2000;
 constexpr uint64_t kSnapToNext = 1001;
+// More chapter points than a disc's titles hold in all come only from damaged times: no more are made.
+constexpr size_t kMostChapterPoints = 999;
 constexpr int64_t kTicksPerMillisecond = 10000;
 constexpr uint32_t kInProcessServer = 1;
 
@@ -232,14 +236,19 @@ void CapsuleAnalyzer::BuildChapters() {
         // Times that run backwards give no chapter and no boundary.
         const uint64_t rest = s > at ? s - at : 0;
         const uint64_t steps = rest / kChapterInterval;
-        for (uint64_t step = 0; step <= steps && s > at && s - at > kLongestRest; ++step) {
+        for (uint64_t step = 0;
+             step <= steps && s > at && s - at > kLongestRest && m_chapterPoints.size() < kMostChapterPoints;
+             ++step) {
             at += kChapterInterval;
             m_chapterPoints.push_back(at);
         }
         if (s > at && s - at > kShortestSection && t > s && t - s > kShortestSection) {
             m_boundaries.push_back(s);
         }
-        at = s;
+        at = std::max(at, s); // after times that ran backwards, chapters go on from the latest reached
+    }
+    if (m_chapterPoints.size() >= kMostChapterPoints) {
+        LFILE_LOG(u"CapsuleAnalyzer ChapterPoints %d \n", static_cast<int>(m_chapterPoints.size()));
     }
 }
 

@@ -7,7 +7,7 @@
 #include "CamcorderIntake/ILVideoDeviceManager.h"
 #include "ClipKeeper/ILClipKeeper.h"
 #include "CoreKit/Exceptions.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "LineInIntake/ILAnalogDeviceManager.h"
 

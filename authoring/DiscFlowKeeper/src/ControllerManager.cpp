@@ -1,6 +1,5 @@
 #include "ControllerManager.h"
 
-#include "DiscScribeDrives.h"
 #include "DriveControllerWrapper.h"
 #include "DvdInformationCaches.h"
 #include "ImportObservers.h"
@@ -20,7 +19,7 @@
 #include "CoreKit/Log.h"
 #include "DiscRehearsal/ILDvdPreviewManager.h"
 #include "DiscScribe/ILDiscScribeManager.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "EffectKeeper/ILEffectKeeper.h"
 #include "HdvDiscComposer/IHdvDiscComposerMgr.h"
 #include "ItemFetcher/ILItemFetcher.h"
@@ -94,9 +93,6 @@ Manager& Created(Manager* manager, const char* getter) {
 } // namespace
 
 ControllerManager::ControllerManager(PackageFactories factories) : m_factories(std::move(factories)) {
-    m_actionRunner = Make<ILActionRunnerManager>(m_factories.actionRunner);
-    m_assetItems = Make<ILAssetItemManager>(m_factories.assetItems);
-    m_structure = Make<ILDvdStructManager>(m_factories.structure);
     const auto releaseMade = [this] {
         if (m_structure != nullptr) {
             m_structure->Release();
@@ -108,6 +104,15 @@ ControllerManager::ControllerManager(PackageFactories factories) : m_factories(s
             m_actionRunner->Release();
         }
     };
+    try {
+        // A factory may also throw (the media catalogue once it was given up).
+        m_actionRunner = Make<ILActionRunnerManager>(m_factories.actionRunner);
+        m_assetItems = Make<ILAssetItemManager>(m_factories.assetItems);
+        m_structure = Make<ILDvdStructManager>(m_factories.structure);
+    } catch (...) {
+        releaseMade();
+        throw;
+    }
     if (m_actionRunner == nullptr || m_assetItems == nullptr || m_structure == nullptr) {
         releaseMade();
         throw OutOfMemoryException("ControllerManager::ControllerManager");
@@ -125,7 +130,6 @@ ControllerManager::ControllerManager(PackageFactories factories) : m_factories(s
 ControllerManager::~ControllerManager() {
     // First, so that a refresh still running ends before the drive manager goes.
     m_driveController.reset();
-    m_discScribeDrives.reset();
     if (m_camLink != nullptr) {
         m_camLink->Close();
         m_camLink->Release();
@@ -358,13 +362,9 @@ void ControllerManager::DestroyClipRecoder() {
     }
 }
 
-DiscScribeDrives* ControllerManager::FindDiscScribeDrives() {
+ILDiscScribeManager* ControllerManager::FindDiscScribeManager() {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (!m_discScribeDrivesAsked) {
-        m_discScribeDrivesAsked = true;
-        m_discScribeDrives.reset(Make<DiscScribeDrives>(m_factories.discScribeDrives));
-    }
-    return m_discScribeDrives.get();
+    return m_discScribe;
 }
 
 IHdvDiscComposerMgr* ControllerManager::MakeHdvDiscComposer() {

@@ -15,7 +15,6 @@ namespace Velmora {
 
 class ControllerManager;
 class ConversionObserver;
-class DiscScribeDrives;
 class DriveControllerWrapper;
 class DvdInformationCaches;
 class EventHandler;
@@ -65,8 +64,6 @@ struct PackageFactories {
     std::function<ILClipRecoder*()> clipRecoder;
     // The DVD-VR writer manager, made for each recording and each disc query.
     std::function<ILRecDiscScribeManager*()> recDiscScribe;
-    // The drive operations of the DVD writer manager; none when missing or when it answers null.
-    std::function<DiscScribeDrives*()> discScribeDrives;
     // The shared authoring-engine session: ended and locked before the drive manager takes the drives,
     // allowed again when the authoring engine takes them. Missing ones do nothing.
     std::function<void()> quitAndLockAsProjectSession;
@@ -118,8 +115,8 @@ public:
     // A new HD data-disc creator over the drive manager (made on first use), owned by the caller; null
     // when the creator cannot be had.
     IHdvDiscComposerMgr* MakeHdvDiscComposer();
-    // The DVD writer manager's drive operations, made on first use; null when there are none.
-    DiscScribeDrives* FindDiscScribeDrives();
+    // The DVD writer manager when it was made, else null (nothing of it can be running then).
+    ILDiscScribeManager* FindDiscScribeManager();
     // A new transcoder observer for a stage (the caller owns it); null when there is none.
     ConversionObserver* MakeConversionObserver(EventHandler& handler);
     void QuitAndLockAsProjectSession();
@@ -166,8 +163,6 @@ private:
     ILDiscScribeManager* m_discScribe = nullptr;
     ILDvdPreviewManager* m_dvdPreview = nullptr;
     ProgressCombinerWords m_progressCombiner{};
-    std::unique_ptr<DiscScribeDrives> m_discScribeDrives;
-    bool m_discScribeDrivesAsked = false;
     std::unique_ptr<DvdInformationCaches> m_caches;
     std::unique_ptr<DriveControllerWrapper> m_driveController;
     std::unique_ptr<VRWriterManager> m_vrWriter;

@@ -5,7 +5,7 @@
 
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFileVersionInfo.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "StyleKeeper/ILStyleKeeper.h"
 #include "Utility/LUnique.h"
 

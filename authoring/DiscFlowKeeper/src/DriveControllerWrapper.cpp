@@ -1,19 +1,20 @@
 #include "DriveControllerWrapper.h"
 
 #include "ControllerManager.h"
-#include "DiscScribeDrives.h"
 #include "DvdInformationCaches.h"
 
 #include "BurnerKeeper/ILBurnerKeeper.h"
 #include "COM/ComBase.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LRegistryLoader.h"
+#include "DiscScribe/ILDiscScribeManager.h"
 #include "CoreKit/Log.h"
 #include "QelThread/QelMonitor.h"
 #include "QelThread/QelThread.h"
 #include "Utility/LDriveInformationList.h"
 #include "Utility/LDriveInformationWithoutMediaInfoList.h"
 #include "Utility/LWritingSetting.h"
+#include "VRWriterManager.h"
 
 #include <memory>
 #include <new>
@@ -93,21 +94,18 @@ DriveControllerWrapper::DiscScribeManagerController::DiscScribeManagerController
     : m_controllers(controllers), m_caches(caches) {}
 
 bool DriveControllerWrapper::DiscScribeManagerController::Eject() {
-    DiscScribeDrives* writer = m_controllers.FindDiscScribeDrives();
-    if (writer == nullptr) {
-        return DriveControllerBase::Eject();
-    }
-    writer->Eject();
+    m_controllers.GetDiscScribeManager().Eject();
     return true;
 }
 
 bool DriveControllerWrapper::DiscScribeManagerController::EnumerateDrives() {
-    DiscScribeDrives* writer = m_controllers.FindDiscScribeDrives();
-    if (writer == nullptr || !writer->RefreshDevices()) {
+    ILDiscScribeManager& writer = m_controllers.GetDiscScribeManager();
+    // No writer found counts as a failed refresh (the manager reports its failures itself).
+    if (writer.UpdateDriveList() == 0) {
         return false;
     }
     LDriveInformationList drives;
-    writer->GetDriveInformationList(drives);
+    writer.GetDriveList(drives);
     m_caches.Clear();
     for (unsigned i = 0; i < drives.GetListCount(); ++i) {
         m_caches.AddDriveInformation(drives.GetDriveInformation(i));
@@ -116,8 +114,7 @@ bool DriveControllerWrapper::DiscScribeManagerController::EnumerateDrives() {
 }
 
 uint32_t DriveControllerWrapper::DiscScribeManagerController::UpdateMaxWriteSpeed() {
-    DiscScribeDrives* writer = m_controllers.FindDiscScribeDrives();
-    return writer != nullptr ? writer->GetMaxWriteSpeed() : DriveControllerBase::UpdateMaxWriteSpeed();
+    return m_controllers.GetDiscScribeManager().GetMaxWriteSpeed();
 }
 
 // ---- the refresh thread
@@ -248,9 +245,12 @@ void DriveControllerWrapper::SwitchToDvdDriveController() {
         if (m_mode == DriveController) {
             return;
         }
-        if (DiscScribeDrives* writer = m_controllers.FindDiscScribeDrives()) {
-            writer->WaitThreadGuardFunctionsFinished();
+        // Neither the DVD writer's engine calls nor a DVD-VR write may still run when the authoring
+        // engine is ended for the drive manager.
+        if (ILDiscScribeManager* writer = m_controllers.FindDiscScribeManager()) {
+            writer->WaitThradGurdFunctionsFinished();
         }
+        m_controllers.GetVRWriterManager().WaitIdle();
         m_controllers.QuitAndLockAsProjectSession();
         m_controllers.GetBurnerKeeper().BeginDriveControl();
         m_mode = DriveController;
@@ -284,8 +284,8 @@ void DriveControllerWrapper::ReleaseDriveControl() {
         return;
     }
     m_controllers.GetBurnerKeeper().EndDriveControl();
-    if (DiscScribeDrives* writer = m_controllers.FindDiscScribeDrives()) {
-        writer->WaitThreadGuardFunctionsFinished();
+    if (ILDiscScribeManager* writer = m_controllers.FindDiscScribeManager()) {
+        writer->WaitThradGurdFunctionsFinished();
     }
     m_controllers.QuitAndLockAsProjectSession();
     m_mode = Released;

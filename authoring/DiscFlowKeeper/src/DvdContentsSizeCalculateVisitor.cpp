@@ -3,11 +3,11 @@
 #include "CapacityInformationCore.h"
 #include "ControllerManager.h"
 
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemPicture.h"
 #include "CoreKit/LFile.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"
@@ -15,7 +15,7 @@
 #include "DiscLayout/ILStructMenuGroup.h"
 #include "DiscLayout/ILStructSlideShow.h"
 #include "DiscLayout/ILStructStill.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "Utility/LVideoFormat.h"
 #include "Utility/LVideoTime.h"
 

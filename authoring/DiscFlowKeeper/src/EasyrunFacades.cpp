@@ -18,7 +18,7 @@
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFolder.h"
 #include "DiscFlowKeeper/ILCapacityInformation.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "FormatShifter/LMpegTranscodeSetting.h"
 #include "PageKeeper/ILPageKeeper.h"
 #include "PhotoKeeper/ILPhotoKeeper.h"

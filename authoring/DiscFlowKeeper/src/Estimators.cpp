@@ -4,7 +4,7 @@
 #include "ControllerManager.h"
 #include "DvdContentsSizeCalculateVisitor.h"
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "AssetProbe/ILAssetProbe.h"
 #include "ClipKeeper/CutMakingSettings.h"

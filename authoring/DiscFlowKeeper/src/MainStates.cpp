@@ -14,7 +14,7 @@
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/LRegistryLoader.h"
 #include "CoreKit/Log.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "PhotoKeeper/ILPhotoKeeper.h"
 #include "PlanKeeper/ILPlanKeeper.h"
 #include "StyleKeeper/ILStyleKeeper.h"

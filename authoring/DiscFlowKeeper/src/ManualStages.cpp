@@ -8,7 +8,7 @@
 
 #include "ClipKeeper/ILClipKeeper.h"
 #include "CoreKit/Log.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "PhotoKeeper/ILPhotoKeeper.h"
 #include "StyleKeeper/ILStyleKeeper.h"
 #include "Utility/LDvdBuringSetting.h"

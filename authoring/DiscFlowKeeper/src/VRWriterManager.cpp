@@ -1,6 +1,7 @@
 #include "VRWriterManager.h"
 
 #include "CoreKit/Exceptions.h"
+#include "CoreKit/Log.h"
 #include "RecDiscScribe/ILRecDiscScribeManager.h"
 #include "UiRuntime/Text.h"
 #include "Utility/LDvdProgramInfoList.h"
@@ -95,6 +96,7 @@ void VRWriterManager::AddCaptureFile(const LString& path) {
 
 void VRWriterManager::WaitIdle() {
     if (m_writer != nullptr) {
+        LFILE_LOG(u"VRWriterManager::WaitIdle\n");
         m_writer->WaitForWriter();
     }
 }

@@ -100,6 +100,22 @@ TEST_F(CapsuleAnalyzerTest, SectionTimesRunningBackwardsGiveNoChapters) {
     EXPECT_EQ(analyzer.GetSectionBoundaries(), Minutes({0}));
 }
 
+TEST_F(CapsuleAnalyzerTest, TimesThatRunBackAndOnAgainGiveChaptersInOrder) {
+    // Section times 0, 30, 35, 5, 40, 60, 61, 90: after the step back to 5 the chapters go on from 35.
+    ASSERT_TRUE(analyzer.Analyze(
+        Path16(SideFile(Section(0, 30) + Section(35, 5) + Section(40, 60) + Section(61, 90)))));
+    EXPECT_EQ(analyzer.GetChapterPoints(), Minutes({0, 10, 20, 50}));
+    EXPECT_EQ(analyzer.GetSectionBoundaries(), Minutes({0, 30, 40, 60, 61}));
+}
+
+TEST_F(CapsuleAnalyzerTest, ADamagedTimeFarAwayGivesABoundedNumberOfChapters) {
+    // About 28,000 years after the start: not billions of chapter points, and no endless walk.
+    ASSERT_TRUE(analyzer.Analyze(
+        Path16(SideFile(Section(0, 1) + "section 9000000000000000000 9000000000000000001\n"))));
+    EXPECT_EQ(analyzer.GetChapterPoints().size(), 999u);
+    EXPECT_EQ(analyzer.GetChapterPoints().back(), kMinute + 998 * 10 * kMinute);
+}
+
 TEST_F(CapsuleAnalyzerTest, DamagedValuesAreLoggedAndSkippedOneByOne) {
     const FlowTest::LogTail tail;
     ASSERT_TRUE(analyzer.Analyze(Path16(SideFile("section 0 broken\nsection -5 600000000\naudio 0 x2\naudio -3 2\n"))));

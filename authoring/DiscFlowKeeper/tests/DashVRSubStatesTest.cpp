@@ -259,7 +259,8 @@ TEST_F(DashVR, AnAbortStopsTheCaptureAndTheInputIsNeverCompleted) {
     rig.Run(Capture(419, 3, 600000));
     rig.calls.Clear();
     rig.Run(new EventCapturing(107, 3, 411003));
-    EXPECT_EQ(rig.calls.Entries(), (Lines{"writer abort", "camcorder stop capture"}));
+    // Leaving the leaf gives the drive back to the drive manager once the write has ended.
+    EXPECT_EQ(rig.calls.Entries(), (Lines{"writer abort", "camcorder stop capture", "writer wait"}));
 
     rig.Posted();
     LUnique::GetInstance()->SetCamcorderCollaborationMode(true);
@@ -316,7 +317,7 @@ TEST_F(DashVR, TheAnalogInputRecordsForItsMinutes) {
                      "writer source " + recorded + " named Line with entry points", "writer finish input"}));
     rig.calls.Clear();
     rig.Run(new EventCorvanne(1206, 0, 0));
-    EXPECT_EQ(rig.calls.Entries(), (Lines{"analog close after recording failed"}));
+    EXPECT_EQ(rig.calls.Entries(), (Lines{"analog close after recording failed", "writer wait"}));
     EXPECT_EQ(DriveMode(), DriveControllerWrapper::DriveController);
     EXPECT_FALSE(Writer().GetFlag());
 }
@@ -345,9 +346,9 @@ TEST_F(DashVR, AnAbortedAnalogRecordingNeverCompletesTheInput) {
     rig.calls.Clear();
     rig.Run(new EventCapturing(107, 4, 0));
     rig.Run(new EventCorvanne(108, 0, 0));
-    EXPECT_EQ(rig.calls.Entries(),
-              (Lines{"writer abort", "analog stop recording", "analog close after recording failed"}))
-        << "107 leaves the leaf";
+    EXPECT_EQ(rig.calls.Entries(), (Lines{"writer abort", "analog stop recording",
+                                          "analog close after recording failed", "writer wait"}))
+        << "107 leaves the leaf, and the drive goes back once the write has ended";
 }
 
 TEST_F(DashVR, AnalogFailuresPostTheirCodes) {

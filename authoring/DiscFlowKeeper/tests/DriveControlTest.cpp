@@ -29,17 +29,7 @@ using Lines = std::vector<std::string>;
 constexpr uint32_t D = 3, E = 4, F = 5, H = 7;
 constexpr unsigned long kNone = LWritingSetting::INVALID_INDEX;
 
-std::string MachineHive() {
-    return std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg";
-}
-
-// Machine values for one test; the hive is removed again when it ends.
-struct MachineValues {
-    explicit MachineValues(const std::string& values) {
-        TestSupport::WriteFileBytes(MachineHive(), "REGEDIT4\n\n" + values + "\n");
-    }
-    ~MachineValues() { std::remove(MachineHive().c_str()); }
-};
+using FlowTest::MachineValues;
 
 ScriptedDrive Writer(uint32_t letter,
                      LMediaInfo medium = FlowTest::Medium(LMediaInfo::MEDIA_TYPE_DVDMINUSR)) {
@@ -166,6 +156,8 @@ TEST(DriveControlTest, WithTheMachineValueTheAuthoringEngineAnswersTheDriveQueri
 TEST(DriveControlTest, ModeSwitchesHandTheDriveOverOnce) {
     LWritingSetting::SetDriveIndex(0, D);
     Drives drives({Writer(D)}, true);
+    // The DVD writer manager is waited for once it exists.
+    drives.controllers->GetDiscScribeManager();
     // Before drive control starts every query goes to the null controller.
     const FlowTest::LogTail tail;
     EXPECT_EQ(drives.Wrapper().RefreshDriveInformation(), 0);

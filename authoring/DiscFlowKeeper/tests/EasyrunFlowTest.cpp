@@ -14,7 +14,7 @@
 #include "ComposerTestSupport.h"
 #include "DiscFlowKeeper/ILEasyrun.h"
 #include "DiscFlowKeeper/ILEasyrunSettings.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "HdvDiscComposer/LHdvDiscComposerBurnCommandResult.h"
 #include "RecDiscScribe/LBurningCommandResult.h"
 #include "Utility/LDirectMpegCaptureSetting.h"

@@ -12,9 +12,12 @@
 #include "QelThread/QelObservable.h"
 #include "QelThread/QelObserver.h"
 #include "os/Text.h"
+#include "TestSupport/ScratchFolder.h"
 #include "TestSupport/Utf16Bytes.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -61,6 +64,15 @@ public:
 
 private:
     size_t m_start;
+};
+
+// Machine values (hive lines after "REGEDIT4") for one test; the hive is removed again when it ends.
+struct MachineValues {
+    explicit MachineValues(const std::string& values) {
+        TestSupport::WriteFileBytes(Hive(), "REGEDIT4\n\n" + values + "\n");
+    }
+    ~MachineValues() { std::remove(Hive().c_str()); }
+    static std::string Hive() { return std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg"; }
 };
 
 // What a package observer posted: the event's figures (length -1 for events that are not captures),

@@ -211,6 +211,7 @@ TEST_F(ProjectTest, AnHdDiscProjectLoadsUnderItsTitleAndDiscNumber) {
     f.Idle();
     // The fake project manager reports nothing: the load is cancelled, back to editing.
     f.facade->GetStateMachine().Post(109, 0);
+    f.Idle();
     InsertDisc(root, LString(), LString(u"PROJECT\\Trip.rcp"), 3);
     ASSERT_TRUE(projects.LoadHdDiscProject(4));
     f.Idle();

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "ControllerManager.h"
-#include "DiscScribeDrives.h"
 
 #include "PackageStubs.h"
 
@@ -467,29 +466,14 @@ private:
     }
 };
 
-// The DVD writer manager's drive operations over the same script.
-struct FakeDiscScribeDrives : DiscScribeDrives {
-    explicit FakeDiscScribeDrives(DriveScript& drives) : script(drives) {}
-    void Eject() override { script.calls.Add("writer eject"); }
-    bool RefreshDevices() override {
-        script.calls.Add("writer refresh");
-        return script.writerRefreshes;
-    }
-    uint32_t GetMaxWriteSpeed() override { return script.writerSpeed; }
-    void WaitThreadGuardFunctionsFinished() override { script.calls.Add("writer wait"); }
-    void GetDriveInformationList(LDriveInformationList& list) override {
-        for (const ScriptedDrive& drive : script.Drives()) {
-            list.AddInformation(DriveRecord(drive, drive.medium));
-        }
-    }
-    DriveScript& script;
-};
-
 // The DVD writer: its jobs are logged as called ("Burn(size, rate, format, \"label\", fit)",
-// "BuildDvdImage(size, rate, fit)"); a test sends the job's reports through `observers`.
+// "BuildDvdImage(size, rate, fit)"); a test sends the job's reports through `observers`. With a drive
+// script its drive operations answer over the script's drives and note "writer eject", "writer
+// refresh" and "writer wait" there.
 struct FakeDiscScribe : Observed<Logged<Stubs::StubILDiscScribeManager>> {
     using Observed::Observed;
     FLOWTEST_RELEASED_BY(Release)
+    DriveScript* script = nullptr;
     void Abort() override { Note("abort"); }
     void Burn(uint64_t size, int32_t rate, bool format, const LString& label, bool fit) override {
         m_log.Add("Burn(" + std::to_string(size) + ", " + std::to_string(rate) + ", " + (format ? "true" : "false") +
@@ -499,12 +483,35 @@ struct FakeDiscScribe : Observed<Logged<Stubs::StubILDiscScribeManager>> {
         m_log.Add("BuildDvdImage(" + std::to_string(size) + ", " + std::to_string(rate) + ", " +
                   (fit ? "true" : "false") + ")");
     }
-    void Eject() override { Note("eject"); }
-    uint32_t UpdateDriveList() override { return 1; }
-    uint32_t GetMaxWriteSpeed() override { return 5540; }
-    void WaitThradGurdFunctionsFinished() override { Note("wait"); }
-    uint32_t GetDriveCount() override { return 1; }
-    void GetDriveList(LDriveInformationList&) override {}
+    void Eject() override {
+        Note("eject");
+        if (script != nullptr) {
+            script->calls.Add("writer eject");
+        }
+    }
+    uint32_t UpdateDriveList() override {
+        if (script == nullptr) {
+            return 1;
+        }
+        script->calls.Add("writer refresh");
+        return script->writerRefreshes ? static_cast<uint32_t>(script->Drives().size()) : 0;
+    }
+    uint32_t GetMaxWriteSpeed() override { return script != nullptr ? script->writerSpeed : 5540; }
+    void WaitThradGurdFunctionsFinished() override {
+        Note("wait");
+        if (script != nullptr) {
+            script->calls.Add("writer wait");
+        }
+    }
+    uint32_t GetDriveCount() override {
+        return script != nullptr ? static_cast<uint32_t>(script->Drives().size()) : 1;
+    }
+    void GetDriveList(LDriveInformationList& list) override {
+        for (size_t i = 0; script != nullptr && i < script->Drives().size(); ++i) {
+            const ScriptedDrive drive = script->Drives()[i];
+            list.AddInformation(DriveRecord(drive, drive.medium));
+        }
+    }
     // A report of the writer's job, sent from a thread of its own.
     void SendJob(int command, LCommandResultId kind, int status, int progress = 0) {
         LDiscScribeCommandResult record{static_cast<LCommandId>(command)};
@@ -827,7 +834,7 @@ struct FakePackages {
     std::function<void(FakeAnalogDevices&)> setUpAnalog;
     bool analogOwnStatuses = false;
     DriveScript drives;
-    // Gives the DVD writer manager's drive operations too.
+    // The DVD writer's drive operations answer over `drives`.
     bool withDiscScribe = false;
     // Makes the real DVD structure instead of the structure fake.
     bool realStructure = false;
@@ -870,14 +877,13 @@ struct FakePackages {
             return burner;
         };
         f.discScribe = [this](ILDvdStructManager&, ILAssetItemManager&, ILEffectKeeper&) {
-            return writer = Made(new FakeDiscScribe(log, "writer"));
+            writer = Made(new FakeDiscScribe(log, "writer"));
+            writer->script = withDiscScribe ? &drives : nullptr;
+            return writer;
         };
         f.dvdPreview = [this](ILDvdStructManager&, ILAssetItemManager&, ILEffectKeeper&) {
             return preview = Made(new FakePreview(log, "preview"));
         };
-        if (withDiscScribe) {
-            f.discScribeDrives = [this] { return new FakeDiscScribeDrives(drives); };
-        }
         f.quitAndLockAsProjectSession = [this] { drives.calls.Add("quit and lock session"); };
         f.restartAsProjectSession = [this] { drives.calls.Add("restart session"); };
         f.itemFetcher = [this] { return fetcher = Made(new FakeFetcher(log, "fetcher")); };

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "AssetItem/ILAssetItemVideo.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "ModelDoubles/FakeAssetItem.h"

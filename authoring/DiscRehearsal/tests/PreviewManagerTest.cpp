@@ -4,7 +4,7 @@
 
 #include "AssetItem/ILAssetItemManager.h"
 #include "AuthoringEngine/AsEngineTest.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "EffectKeeper/ILEffectKeeper.h"
 #include "GeneratorDoubles/StandInGenerator.h"
 

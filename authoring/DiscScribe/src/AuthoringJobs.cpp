@@ -279,18 +279,28 @@ bool BuildDvdImageThread::PrepareGeneration() {
 }
 
 void BuildDvdImageThread::Build(LAsProject& project) {
-    // The image folder "DVDVolume" inside the process's DVD image folder, where the burn, the clean-up
-    // of the workflow and the generator's DVD-ROM step look for it; the volume takes the same name.
-    LString folder = LUnique::GetInstance()->GetDvdImageFolder().GetPath();
-    folder.Append(u"/DVDVolume");
-    const LAsError built = project.BuildToFolder(folder, u"DVDVolume");
+    // The engine builds the volume "DVDVolume" into the sub-folder of that name of the process's DVD
+    // image folder, where the burn, the clean-up of the workflow and the generator's DVD-ROM step look
+    // for it.
+    const LAsError built =
+        project.BuildToFolder(LUnique::GetInstance()->GetDvdImageFolder().GetPath(), u"DVDVolume");
     if (built.IsError()) {
         LFILE_LOG(u"failed while BuildDvdImage project.BuildToFolder AS_Error = %d \n", built.GetErrorNum());
         m_notifier.SetFailed(kErrorImageFolder);
     }
 }
 
-void BuildDvdImageThread::NotifyCompleted() { m_notifier.ImageFinished(); }
+void BuildDvdImageThread::NotifyCompleted() {
+    m_progress.StartImage();
+    m_notifier.ImageFinished();
+}
+
+void BuildDvdImageThread::ProgressNotifier::StartImage() {
+    if (!m_imageStarted) {
+        m_imageStarted = true;
+        m_notifier.ImageStarted();
+    }
+}
 
 bool BuildDvdImageThread::ProgressNotifier::Notify(unsigned long stepCode, uint32_t percent) {
     if (stepCode == 0) {
@@ -302,8 +312,7 @@ bool BuildDvdImageThread::ProgressNotifier::Notify(unsigned long stepCode, uint3
         return m_default.Notify(stepCode, percent);
     }
     if (!m_imageStarted) {
-        m_imageStarted = true;
-        m_notifier.ImageStarted();
+        StartImage();
         return false;
     }
     if (stepCode != LAS_STEP_FLUSH_BUFFERS && m_notifier.AbortRequested()) {

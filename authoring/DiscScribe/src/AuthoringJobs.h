@@ -99,6 +99,9 @@ public:
     public:
         explicit ProgressNotifier(JobNotifier& notifier) : m_notifier(notifier), m_default(notifier) {}
         bool Notify(unsigned long stepCode, uint32_t percent) override;
+        // The image step's start, sent once: by the first image progress, or when the build ends
+        // before the engine reported any.
+        void StartImage();
 
     private:
         JobNotifier& m_notifier;

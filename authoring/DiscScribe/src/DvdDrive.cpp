@@ -98,7 +98,7 @@ DvdDrive::DvdDrive(unsigned long deviceNumber) {
     LAsDevice::Caps caps;
     device_->GetType(type);
     device_->GetCaps(caps);
-    writer_ = type == LAsDevice::TYPE_1 && caps.canWriteDvdMinus != 0; // the engine's type 2
+    writer_ = type == LAsDevice::TYPE_2 && caps.canWriteDvdMinus != 0;
     if (caps.canWriteDvdMinus != 0) {
         LAsDevice::State state = LAsDevice::STATE_UNKNOWN;
         if (!device_->GetState(kStateQuery, state).IsError() && state != LAsDevice::STATE_UNKNOWN) {

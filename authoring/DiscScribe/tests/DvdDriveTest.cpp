@@ -28,7 +28,7 @@ namespace {
 Hooks::SimulatedDevice Writer(const std::u16string& name) {
     Hooks::SimulatedDevice device;
     device.name = name;
-    device.type = 2;
+    device.type = 3; // a writer
     device.caps = AS_DeviceCaps{1, 1, 1, 0, 1};
     device.state = 4;
     device.mediaState = 3;

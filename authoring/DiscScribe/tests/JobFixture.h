@@ -6,7 +6,7 @@
 #include "ProjectGenerator.h"
 
 #include "AuthoringEngine/AsEngineTest.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "EffectKeeper/ILEffectKeeper.h"
 #include "GeneratorDoubles/StandInGenerator.h"
@@ -35,7 +35,7 @@ using Recorder = ResultRecorder<LDiscScribeCommandResult>;
 inline Hooks::SimulatedDevice Writer(const std::u16string& name, const std::string& folder) {
     Hooks::SimulatedDevice device;
     device.name = name;
-    device.type = 2;
+    device.type = 3; // a writer
     device.caps = AS_DeviceCaps{1, 1, 1, 0, 1};
     device.state = 4;
     device.mediaState = 3;

@@ -1,8 +1,8 @@
 // The byte-position service over a media unit's picture and sound items.
 #include "BurnBytePosition.h"
 
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemVideo.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LString.h"

@@ -1,7 +1,7 @@
 // BurnDiscClipInfo: building and copying clips, finding them in lists, the per-disc sets.
 #include "BurnDiscClipInfo.h"
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "CoreKit/Exceptions.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"

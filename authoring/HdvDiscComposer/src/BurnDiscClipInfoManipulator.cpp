@@ -6,8 +6,8 @@
 #include "BurnDiscFilters.h"
 #include "BurnEstimateLogicalInfo.h"
 
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "DiscLayout/ILStructMediaUnit.h"
 #include "CoreKit/LDateTime.h"
 #include "CoreKit/LFile.h"

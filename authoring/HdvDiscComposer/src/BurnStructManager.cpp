@@ -6,7 +6,7 @@
 #include "BurnJob.h"
 #include "FileCopier.h"
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/LSignalEvent.h"
@@ -14,7 +14,7 @@
 #include "Utility/ILHdDiscMediaInfoList.h"
 #include "Utility/ILHdDiscMediaKey.h"
 #include "Utility/LVideoTimeSpan.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructMediaUnit.h"

@@ -6,8 +6,8 @@
 #include "BurnEstimateLogicalInfo.h"
 #include "BurnJob.h"
 
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/Log.h"

@@ -4,14 +4,14 @@
 
 #include "BurnDiscClipInfo.h"
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "AssetItem/ILAssetItemAudio.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemVideo.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LSignalEvent.h"
 #include "CoreKit/LString.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "Utility/LMediaFormat.h"
 #include "Utility/LVideoTimeSpan.h"
 

@@ -37,13 +37,30 @@ LogState& State() {
     return *state;
 }
 
-// Decides RLQLOG.txt in the per-user temporary folder through an LFile, which makes the path absolute
-// and creates the file (exclusively, never through a link) when missing; then refuses a planted link.
-// The LFile is kept for the whole process, so it never removes the file.
+// Opens a log file for appending, never through a symbolic link, and only when it is a regular file
+// of this user: a file of that fixed name that another user made (and may read) is not ours to write
+// the trace into. -1 when refused.
+int OpenOwnLogFile(const std::string& nativePath) {
+    int fd = open(nativePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Decides RLQLOG.txt in the per-user folder of the named objects through an LFile, which makes the
+// path absolute and creates the file (exclusively, never through a link) when missing; then refuses
+// a planted link or another user's file. The LFile is kept for the whole process, so it never
+// removes the file.
 void DecideLogPath(LogState& state) {
     state.pathDecided = true;
     std::u16string folder;
-    if (!Os::GetTempFolder(folder)) {
+    if (!Os::GetPrivateFolder(folder)) {
         return;
     }
     try {
@@ -52,18 +69,11 @@ void DecideLogPath(LogState& state) {
         return;
     }
     std::string native = Os::ToNativePath(state.file->GetPathName().Text());
-    int fd = open(native.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = OpenOwnLogFile(native);
     if (fd < 0) {
         return;
     }
-    // The temporary folder may be shared ($TMPDIR=/tmp): a file of that fixed name that another user
-    // made (and may read) is not ours to write the trace into.
-    struct stat info {};
-    bool ours = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid();
     close(fd);
-    if (!ours) {
-        return;
-    }
     state.nativePath = native;
     state.path = state.file->GetPathName();
 }
@@ -76,7 +86,8 @@ std::u16string MakeLine(const char16_t* format, const Os::FormatArg* args, size_
 }
 
 // Appends the line as UTF-16LE with bare line feeds made CR LF, in one write so that lines of two
-// processes never interleave. A file that cannot be opened loses the line silently.
+// processes never interleave. A file that cannot be opened, or that is refused, loses the line
+// silently.
 void AppendToFile(const std::string& nativePath, std::u16string_view line) {
     std::string bytes;
     bytes.reserve(line.size() * 2 + 8);
@@ -90,7 +101,7 @@ void AppendToFile(const std::string& nativePath, std::u16string_view line) {
         bytes.push_back(static_cast<char>(unit >> 8));
         previous = unit;
     }
-    int fd = open(nativePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = OpenOwnLogFile(nativePath);
     if (fd < 0) {
         return;
     }

@@ -33,7 +33,13 @@ std::u16string Prefix() {
     return prefix.Text();
 }
 
-std::string LogPath() { return std::string(std::getenv("TMPDIR")) + "/RLQLOG.txt"; }
+// In the per-user folder of the named objects (the test process points XDG_RUNTIME_DIR below its
+// scratch folder), made here so that a test can plant a file before the log decides its path.
+std::string LogPath() {
+    const std::string folder = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/velmora";
+    mkdir(folder.c_str(), 0700);
+    return folder + "/RLQLOG.txt";
+}
 
 TEST(Log, WritesTheExactLineFormatAsUtf16WithoutByteOrderMark) {
     FixedClock clock;
@@ -55,12 +61,13 @@ TEST(Log, WritesTheExactLineFormatAsUtf16WithoutByteOrderMark) {
 TEST(Log, StaysOffForTheRunWhenTheFileCannotBeMadeOnTheFirstCall) {
     std::string folder = TestSupport::MakeScratchFolder("tmp-later");
     std::string missing = folder + "/not-yet";
+    setenv("XDG_RUNTIME_DIR", missing.c_str(), 1);
     setenv("TMPDIR", missing.c_str(), 1);
     LFILE_LOG(u"lost\n");
     ASSERT_EQ(mkdir(missing.c_str(), 0700), 0);
     LFILE_LOG(u"also lost\n");
-    struct stat info{};
-    EXPECT_NE(stat((missing + "/RLQLOG.txt").c_str(), &info), 0);
+    struct stat info {};
+    EXPECT_NE(stat((missing + "/velmora/RLQLOG.txt").c_str(), &info), 0);
     EXPECT_TRUE(GetLogFilePath().IsEmpty());
 }
 
@@ -74,7 +81,7 @@ TEST(Log, RefusesALinkPlantedInPlaceOfTheFile) {
 }
 
 // Tests run as root, so the planted file can be given to another user.
-TEST(Log, RefusesAFileOfAnotherUserInASharedTemporaryFolder) {
+TEST(Log, RefusesAFileOfAnotherUserPlantedInPlaceOfTheFile) {
     TestSupport::WriteFileBytes(LogPath(), "theirs");
     ASSERT_EQ(chown(LogPath().c_str(), 12345, 12345), 0);
     ASSERT_EQ(chmod(LogPath().c_str(), 0666), 0);
@@ -134,6 +141,25 @@ TEST(Log, NamedFileGetsTheSameLines) {
     LDebug2File(LString(Os::FromNativePath(path)), u"x\n");
     std::string bytes = TestSupport::ReadFileBytes(path);
     EXPECT_EQ(bytes.substr(bytes.size() - 6), Utf16Le(u"x\r\n"));
+}
+
+// A named log (the authoring engine's) is refused as the suite's is: another user's file, or a link
+// planted in its place, is neither written nor followed. Tests run as root, so a file can be given away.
+TEST(Log, NamedFileOfAnotherUserOrALinkIsNeitherWrittenNorFollowed) {
+    const std::string folder = TestSupport::MakeScratchFolder("planted");
+    const std::string theirs = folder + "/theirs.txt";
+    TestSupport::WriteFileBytes(theirs, "theirs");
+    ASSERT_EQ(chown(theirs.c_str(), 12345, 12345), 0);
+    ASSERT_EQ(chmod(theirs.c_str(), 0666), 0);
+    const std::string victim = folder + "/victim";
+    TestSupport::WriteFileBytes(victim, "keep");
+    const std::string link = folder + "/link.txt";
+    ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+    for (const std::string& path : {theirs, link}) {
+        LDebug2File(LString(Os::FromNativePath(path)), u"secret\n");
+    }
+    EXPECT_EQ(TestSupport::ReadFileBytes(theirs), "theirs");
+    EXPECT_EQ(TestSupport::ReadFileBytes(victim), "keep");
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 #include "SettingsStore.h"
 
 // The structure is used through its abstract interface only: no DiscLayout symbol is linked.
-#include "DiscLayout/ILDvdStructManager.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 
 namespace Velmora {
 

@@ -3,49 +3,111 @@
 
 #include "SettingsStore.h"
 
+#include "os/Path.h"
+#include "os/Registry.h"
+
+#include <unistd.h>
+
+#include <string>
+
 namespace Velmora {
 namespace {
 
 constexpr const char16_t* SECTION = u"DvdTheme";
+constexpr const char16_t* THEME_FOLDER = u"ThemeFolder";
 constexpr const char16_t* SELECTED_CATEGORY = u"SelectedCategory";
 constexpr const char16_t* SELECTED_THEME = u"SelectedTheme";
+// The theme pack's own defaults, in its folder.
+constexpr const char16_t* PACK_DEFAULTS = u"/machine.reg";
+
+// The installation's theme pack folder when the machine settings name no theme folder and no settings
+// folder is named; empty otherwise or when the installation has no pack.
+LString InstalledPack(const LRegistryLoader& machine) {
+    LString configured;
+    if (machine.Load(LString(THEME_FOLDER), configured) || Detail::SettingsFolderNamed()) {
+        return LString();
+    }
+    const LString folder = Detail::InstalledDataFolder(u"themes");
+    if (folder.IsEmpty() || access(Os::ToNativePath(folder.Text() + PACK_DEFAULTS).c_str(), R_OK) != 0) {
+        return LString();
+    }
+    return folder;
+}
+
+// Reads one value of the pack's defaults (read-only) with `read(key)`; false when it is missing.
+template <class Read> bool ReadPackDefault(const LString& pack, Read read) {
+    Os::RegistryStore store(Os::ToNativePath(pack.Text() + PACK_DEFAULTS),
+                            Os::RegistryStore::Access::ReadOnly);
+    Os::RegistryKey key;
+    return Os::RegistryKey::Open(store, Detail::MachineSectionPath(SECTION).Text(), key) ==
+               Os::RegistryStatus::Success &&
+           read(key) == Os::RegistryStatus::Success;
+}
 
 } // namespace
 
 const char16_t* const LDvdThemeSetting::KEY_NAME_SOFTWARE = u"Software";
 
 LDvdThemeSetting::LDvdThemeSetting()
-    : m_reader(Detail::MachineSectionPath(SECTION)), m_registry(Detail::UserSectionPath(SECTION)) {}
+    : m_reader(Detail::MachineSectionPath(SECTION)), m_registry(Detail::UserSectionPath(SECTION)),
+      m_pack(InstalledPack(m_reader)) {}
+
+bool LDvdThemeSetting::loadInstalled(const char16_t* name, LString& value) const {
+    if (m_pack.IsEmpty()) {
+        return m_reader.Load(LString(name), value);
+    }
+    std::u16string text;
+    if (!ReadPackDefault(m_pack, [&](const Os::RegistryKey& key) { return key.QueryString(name, text); })) {
+        return false;
+    }
+    value = LString(text);
+    return true;
+}
+
+bool LDvdThemeSetting::loadInstalled(const char16_t* name, unsigned long& value) const {
+    if (m_pack.IsEmpty()) {
+        return m_reader.Load(LString(name), value);
+    }
+    uint32_t number = 0;
+    if (!ReadPackDefault(m_pack, [&](const Os::RegistryKey& key) { return key.QueryDword(name, number); })) {
+        return false;
+    }
+    value = number;
+    return true;
+}
 
 bool LDvdThemeSetting::LoadThemeDataFolderPath(LString& path) const {
-    return m_reader.Load(LString(u"ThemeFolder"), path);
+    if (!m_pack.IsEmpty()) {
+        path = m_pack;
+        return true;
+    }
+    return m_reader.Load(LString(THEME_FOLDER), path);
 }
 
 bool LDvdThemeSetting::LoadThemeCategoryFileName(LString& name) const {
-    return m_reader.Load(LString(u"ThemeCategoryXmlFileName"), name);
+    return loadInstalled(u"ThemeCategoryXmlFileName", name);
 }
 
 bool LDvdThemeSetting::LoadDefaultThemeCategoryGuidString(LString& guid) const {
-    return m_reader.Load(LString(SELECTED_CATEGORY), guid);
+    return loadInstalled(SELECTED_CATEGORY, guid);
 }
 
 bool LDvdThemeSetting::LoadDefaultThemeGuidString(LString& guid) const {
-    return m_reader.Load(LString(SELECTED_THEME), guid);
+    return loadInstalled(SELECTED_THEME, guid);
 }
 
 bool LDvdThemeSetting::LoadShakeDuration(unsigned long* duration) const {
-    return duration != nullptr && m_reader.Load(LString(u"ShakeDuration"), *duration);
+    return duration != nullptr && loadInstalled(u"ShakeDuration", *duration);
 }
 
 bool LDvdThemeSetting::LoadShakeOutCount(unsigned long* count) const {
-    return count != nullptr && m_reader.Load(LString(u"ShakeOutCount"), *count);
+    return count != nullptr && loadInstalled(u"ShakeOutCount", *count);
 }
 
 bool LDvdThemeSetting::LoadThemeCategoryExchangeMapFilePath(LString& path) const {
     LString folder;
     LString name;
-    if (!LoadThemeDataFolderPath(folder) ||
-        !m_reader.Load(LString(u"ThemeCategoryExchangeMapFileName"), name)) {
+    if (!LoadThemeDataFolderPath(folder) || !loadInstalled(u"ThemeCategoryExchangeMapFileName", name)) {
         path.Erase();
         return false;
     }
@@ -56,15 +118,17 @@ bool LDvdThemeSetting::LoadThemeCategoryExchangeMapFilePath(LString& path) const
 }
 
 bool LDvdThemeSetting::LoadThemeDefaultMenuBgmFolderPath(LString& path) const {
-    return m_reader.Load(LString(u"MenuBgmFolder"), path);
+    return loadInstalled(u"MenuBgmFolder", path);
 }
 
 bool LDvdThemeSetting::LoadSelectedThemeCategoryGuidString(LString& guid) {
-    return m_registry.Load(LString(SELECTED_CATEGORY), guid);
+    return m_registry.Load(LString(SELECTED_CATEGORY), guid) ||
+           (!m_pack.IsEmpty() && loadInstalled(SELECTED_CATEGORY, guid));
 }
 
 bool LDvdThemeSetting::LoadSelectedThemeGuidString(LString& guid) {
-    return m_registry.Load(LString(SELECTED_THEME), guid);
+    return m_registry.Load(LString(SELECTED_THEME), guid) ||
+           (!m_pack.IsEmpty() && loadInstalled(SELECTED_THEME, guid));
 }
 
 bool LDvdThemeSetting::SaveSelectedThemeCategoryGuidString(const LString& guid) {

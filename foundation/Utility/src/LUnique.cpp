@@ -5,6 +5,7 @@
 #include "SessionFolders.h"
 #include "SettingsStore.h"
 #include "Utility/LAsSessionFolderRemoveSetting.h"
+#include "Utility/LRunRecord.h"
 #include "Utility/LVideoSystemSetting.h"
 #include "Utility/LWorkFolderHistoryLoader.h"
 #include "WorkFolderHistory.h"
@@ -25,6 +26,8 @@
 #include <ctime>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <vector>
 
 namespace Velmora {
 namespace {
@@ -59,6 +62,16 @@ bool TempPath(LString& path) {
     return true;
 }
 
+// RLQLOG.txt in the per-user folder of the named objects, where the log functions write it.
+bool LogFilePath(LString& path) {
+    std::u16string folder;
+    if (!Os::GetPrivateFolder(folder)) {
+        return false;
+    }
+    path = LString(folder + u"RLQLOG.txt");
+    return true;
+}
+
 // Removes `path` when it holds nothing but folders that hold nothing (a run that made no file);
 // a file or a link anywhere below keeps it all.
 void RemoveIfOnlyEmptyFolders(const std::string& path) {
@@ -75,6 +88,34 @@ void RemoveIfOnlyEmptyFolders(const std::string& path) {
     if (!error) {
         fs::remove_all(path, error);
     }
+}
+
+// What a killed run left in one of its run folders (a direct child of `base`): the files with the
+// suite's temporary names, anywhere below, and the copies of imported photos. Nothing a person put
+// there, and no link, is followed or removed. The folder itself goes when only empty folders remain.
+void ReclaimRunFolder(const std::string& base, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path folder(path);
+    if (folder.parent_path() != fs::path(base) || !fs::is_directory(fs::symlink_status(folder, error))) {
+        return;
+    }
+    std::vector<fs::path> doomed;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const fs::file_status status = it->symlink_status(error);
+        if (error || !fs::is_regular_file(status)) {
+            continue;
+        }
+        const bool photoCopy =
+            it->path().parent_path().filename() == Os::ToNativePath(LUnique::STILL_IMPORT_FOLDER_NAME);
+        if (photoCopy || IsTemporaryName(it->path().filename().string())) {
+            doomed.push_back(it->path());
+        }
+    }
+    for (const fs::path& file : doomed) {
+        fs::remove(file, error);
+    }
+    RemoveIfOnlyEmptyFolders(path);
 }
 
 std::mutex& CreationLock() {
@@ -102,6 +143,7 @@ LUnique::LUnique()
     destroyFolder(m_pCacheFolder);
     createWorkFolderHistoryFile();
     createLogFile();
+    openRunRecord();
     createAndSetWorkAndCaptureFolder();
     chooseVideoSystem();
 }
@@ -156,6 +198,9 @@ void LUnique::ClearElements() {
     destroyTempFolders();
     destroyCacheFolders();
     clearWorkAndCaptureFolder();
+    if (m_runRecord) {
+        m_runRecord->Close(); // an orderly end leaves nothing to reclaim
+    }
 }
 
 void LUnique::CreateAndSetWorkAndCaptureFolder() {
@@ -247,7 +292,20 @@ const LFolder& LUnique::GetStyleFileCacheFolder(const LGuid& styleSet) {
 }
 
 bool LUnique::GetStyleFolderForAuthorScript(LString& path) {
-    return Detail::LoadMachineValue(u"AuthoringEngine", u"StylesFolder", path);
+    if (Detail::LoadMachineValue(u"AuthoringEngine", u"StylesFolder", path)) {
+        return true;
+    }
+    if (Detail::SettingsFolderNamed()) {
+        return false;
+    }
+    // The installation's own style set.
+    const LString installed = Detail::InstalledDataFolder(u"styles");
+    std::error_code error;
+    if (installed.IsEmpty() || !std::filesystem::is_directory(Os::ToNativePath(installed.Text()), error)) {
+        return false;
+    }
+    path = installed;
+    return true;
 }
 
 void LUnique::SetCamcorderCollaborationMode(bool collaboration) {
@@ -285,10 +343,9 @@ bool LUnique::ShouldKeepMmvErrorFile() const {
 void LUnique::ClearLogFile() {
     try {
         LString path;
-        if (!TempPath(path)) {
+        if (!LogFilePath(path)) {
             return;
         }
-        path.Append(u"RLQLOG.txt");
         // Emptied in place rather than deleted and made again: deleting a file is itself logged, and
         // that line would land in the new log ahead of the dump.
         LFile fresh(path, 0);
@@ -347,6 +404,9 @@ void LUnique::createAndSetWorkAndCaptureFolder() {
 }
 
 void LUnique::setWorkAndCaptureFolderMembers(const LString& path) {
+    if (m_runRecord) {
+        m_runRecord->Append(Os::ToNativePath(path.Text()));
+    }
     m_pWorkAndCaptureFolder = std::make_unique<LFolder>(path);
     setMemberFolder(m_pStillFolder, path, STILL_IMPORT_FOLDER_NAME, "LUnique::createStillFolder");
 }
@@ -418,6 +478,26 @@ void LUnique::destroyFolder(std::unique_ptr<LFolder>& folder) {
     }
 }
 
+void LUnique::openRunRecord() {
+    const std::string base = Os::ToNativePath(GetWorkAndCaptureBasePath().Text());
+    if (base.empty()) {
+        return;
+    }
+    m_runRecord = std::make_unique<LRunRecord>();
+    std::error_code error;
+    std::filesystem::create_directories(base, error);
+    m_runRecord->Open(base, ".velmora-run-", [&base](const std::vector<std::string>& folders) {
+        for (const std::string& folder : folders) {
+            ReclaimRunFolder(base, folder);
+        }
+    });
+    if (!m_runRecord->OthersAlive()) {
+        // No run that is alive works in the temporary folder: what is there was left by a killed one
+        // (partial streams, staging folders, disc images).
+        std::filesystem::remove_all(std::filesystem::path(base) / Os::ToNativePath(TEMP_FOLDER_NAME), error);
+    }
+}
+
 void LUnique::createWorkFolderHistoryFile() {
     LString folder = ApplicationDataFolder();
     if (!folder.IsEmpty()) {
@@ -431,10 +511,9 @@ void LUnique::createWorkFolderHistoryFile() {
 
 void LUnique::createLogFile() {
     LString path;
-    if (!TempPath(path)) {
+    if (!LogFilePath(path)) {
         return;
     }
-    path.Append(u"RLQLOG.txt");
     try {
         m_pLogFile = std::make_unique<LFile>(path, 0);
     } catch (const FileErrorException&) {

@@ -3,6 +3,13 @@
 
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/LRegistryLoader.h"
+#include "os/Path.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
 
 namespace Velmora::Detail {
 
@@ -49,6 +56,29 @@ bool LoadMachineValue(const char16_t* section, const char16_t* name, unsigned lo
 
 bool LoadMachineValue(const char16_t* section, const char16_t* name, LString& value) {
     return LRegistryLoader(MachineSectionPath(section)).Load(LString(name), value);
+}
+
+bool SettingsFolderNamed() {
+    const char* folder = std::getenv("VELMORA_REGISTRY_DIR");
+    return folder != nullptr && folder[0] != 0;
+}
+
+LString InstalledDataFolder(const char16_t* name) {
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0) {
+        return LString();
+    }
+    std::string program(buffer, static_cast<size_t>(length));
+    // <prefix>/bin/<program>: two steps up; a program directly in "/" has the root as its prefix.
+    for (int step = 0; step < 2; ++step) {
+        const size_t slash = program.rfind('/');
+        program.erase(slash == std::string::npos ? 0 : slash);
+    }
+    LString folder(Os::FromNativePath(program));
+    folder.Append(u"/share/velmora/");
+    folder.Append(name);
+    return folder;
 }
 
 uint32_t FillIfUnread(NumberCache& cache, uint32_t unread, uint32_t value) {

@@ -28,6 +28,14 @@ bool SaveUserValue(const char16_t* section, const char16_t* name, const LString&
 bool LoadMachineValue(const char16_t* section, const char16_t* name, unsigned long& value);
 bool LoadMachineValue(const char16_t* section, const char16_t* name, LString& value);
 
+// Whether a settings folder is named (VELMORA_REGISTRY_DIR): its settings then stand alone, and no
+// installation default fills in what they lack.
+bool SettingsFolderNamed();
+// The installation's data folder `name` (no trailing '/'): <prefix>/share/velmora/<name> for the
+// running program <prefix>/bin/<program>; the build tree has the same layout. Empty when the
+// program's path cannot be read.
+LString InstalledDataFolder(const char16_t* name);
+
 // Readers of one value, for the cache functions below.
 inline auto UserNumber(const char16_t* section, const char16_t* name) {
     return [section, name](unsigned long& value) { return LoadUserValue(section, name, value); };

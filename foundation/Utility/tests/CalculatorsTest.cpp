@@ -15,6 +15,7 @@
 
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFolder.h"
+#include "CoreKit/LProcessorInformation.h"
 #include "SettingsTestSupport.h"
 #include "TestSupport/ScratchFolder.h"
 #include "os/DiskSpace.h"
@@ -340,10 +341,24 @@ INSTANTIATE_TEST_SUITE_P(
                        4294967295u}),
     [](const testing::TestParamInfo<CompensateCase>& info) { return info.param.name; });
 
-TEST(CompensateTimeTest, ThisMachineNeverFaults) {
+// The estimate is scaled by this machine's processor against the clock and ratio the machine's
+// settings give (2400 MHz and 1500 without them).
+TEST(CompensateTimeTest, ScalesByThisProcessorAndTheMachineSettings) {
+    LProcessorInformation processor;
+    const auto expected = [&](unsigned long clock, unsigned long ratio) {
+        return Detail::CompensateSeconds(100, static_cast<uint32_t>(processor.GetProcessorSpeed()),
+                                         LProcessorInformation::GetCpuCount(), processor.GetProcessorFamily(),
+                                         clock, ratio);
+    };
     unsigned int seconds = 100;
     LConvertTimeEstimateUtility::CompensateTime(seconds);
-    SUCCEED() << seconds;
+    EXPECT_EQ(seconds, expected(2400, 1500));
+
+    SettingsTesting::PutDword(SettingsTesting::Hive::Machine, u"General", u"EstimateTimeCPUClock", 4800);
+    SettingsTesting::PutDword(SettingsTesting::Hive::Machine, u"General", u"EstimateTimeHTRatio", 750);
+    seconds = 100;
+    LConvertTimeEstimateUtility::CompensateTime(seconds);
+    EXPECT_EQ(seconds, expected(4800, 750));
 }
 
 TEST(MaxCapacityDriveFinderTest, OnlyDriveCGivesTheHomeFolder) {

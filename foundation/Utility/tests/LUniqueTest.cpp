@@ -19,10 +19,13 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -47,7 +50,7 @@ std::string Native(const LString& path) {
 std::string Stamp(std::time_t when) {
     Os::SystemTime time{};
     Os::LocalTimeFromCTime(when, time);
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, "P%04d-%02d%02d-%02d%02d%02d", time.wYear, time.wMonth, time.wDay,
                   time.wHour, time.wMinute, time.wSecond);
     return text;
@@ -82,6 +85,52 @@ protected:
     std::vector<Os::DriveEntry> drives_;
 };
 
+// A run that was killed left its record, partial streams in its run folder, photo copies and a disc
+// image in the temporary folder; the next run takes all of that away and keeps what a person put
+// there. While another run is alive, the temporary folder it may be using stays.
+TEST_F(LUniqueTest, TheNextRunReclaimsWhatAKilledRunLeft) {
+    const std::string dead = base_ + "/P2001-0203-040506";
+    fs::create_directories(dead + "/OriginalPhotos");
+    fs::create_directories(base_ + "/Temp/DvdImage/DVDVolume");
+    for (const std::string& left :
+         {dead + "/MOV1a2b3c.mpg", dead + "/AUD00ff10.ac3", dead + "/OriginalPhotos/IMG_1.JPG",
+          base_ + "/Temp/VelmoraImage-Ab12Cd.iso", base_ + "/Temp/DvdImage/DVDVolume/x"}) {
+        Touch(left);
+    }
+    Touch(dead + "/Holiday.avi");
+    TestSupport::WriteFileBytes(base_ + "/.velmora-run-999999.lock", "999999\n" + dead + "\n");
+    // A live run: its record is locked by another open file description.
+    const std::string live = base_ + "/.velmora-run-999998.lock";
+    TestSupport::WriteFileBytes(live, "999998\n");
+    const int held = open(live.c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    LUnique& unique = Unique();
+    EXPECT_FALSE(fs::exists(dead + "/MOV1a2b3c.mpg"));
+    EXPECT_FALSE(fs::exists(dead + "/AUD00ff10.ac3"));
+    EXPECT_FALSE(fs::exists(dead + "/OriginalPhotos/IMG_1.JPG"));
+    EXPECT_TRUE(fs::exists(dead + "/Holiday.avi")) << "what a person put there stays";
+    EXPECT_FALSE(fs::exists(base_ + "/.velmora-run-999999.lock"));
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_TRUE(fs::exists(base_ + "/Temp/VelmoraImage-Ab12Cd.iso")) << "another run is alive";
+    const std::string own = base_ + "/.velmora-run-" + std::to_string(getpid()) + ".lock";
+    ASSERT_TRUE(fs::exists(own));
+    EXPECT_NE(TestSupport::ReadFileBytes(own).find(RunFolder()), std::string::npos);
+    close(held);
+    unique.Destroy();
+    EXPECT_FALSE(fs::exists(own)) << "an orderly end leaves no record";
+}
+
+TEST_F(LUniqueTest, WithNoRunAliveTheTemporaryFolderOfAKilledRunGoes) {
+    fs::create_directories(base_ + "/Temp/DvdImage/DVDVolume");
+    Touch(base_ + "/Temp/VelmoraImage-Ab12Cd.iso");
+    TestSupport::WriteFileBytes(base_ + "/.velmora-run-999999.lock", "999999\n");
+    Unique();
+    EXPECT_FALSE(fs::exists(base_ + "/Temp/VelmoraImage-Ab12Cd.iso"));
+    EXPECT_FALSE(fs::exists(base_ + "/Temp/DvdImage/DVDVolume"));
+}
+
 TEST_F(LUniqueTest, FolderLayoutBelowTheBase) {
     LUnique& unique = Unique();
     EXPECT_EQ(Native(unique.GetWorkAndCaptureBasePath()), base_);
@@ -99,7 +148,8 @@ TEST_F(LUniqueTest, FolderLayoutBelowTheBase) {
     EXPECT_TRUE(fs::is_regular_file(HistoryPath()));
     EXPECT_EQ(fs::file_size(HistoryPath()), 0u);
     ASSERT_NE(unique.GetLogFile(), nullptr);
-    EXPECT_EQ(Native(unique.GetLogFile()->GetPathName()), std::string(std::getenv("TMPDIR")) + "/RLQLOG.txt");
+    EXPECT_EQ(Native(unique.GetLogFile()->GetPathName()),
+              std::string(std::getenv("XDG_RUNTIME_DIR")) + "/velmora/RLQLOG.txt");
     EXPECT_FALSE(unique.IsCamcorderCollaborationMode());
     unique.SetCamcorderCollaborationMode(true);
     EXPECT_TRUE(unique.IsCamcorderCollaborationMode());
@@ -155,7 +205,7 @@ TEST_F(LUniqueTest, RunFolderTakenInTheSameSecondGetsCounterSuffixes) {
         if (stamp(second) != stamp(first) || stamp(third) != stamp(first)) {
             continue;
         }
-        char suffix[8];
+        char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%02d", counter(first) + 1);
         EXPECT_EQ(second, fs::path(first).parent_path().string() + "/" + stamp(first) + suffix);
         std::snprintf(suffix, sizeof suffix, "%02d", counter(first) + 2);
@@ -253,7 +303,7 @@ TEST_F(LUniqueTest, SessionFoldersStayWhenTheRemovalLevelIsZero) {
 
 TEST_F(LUniqueTest, EnvironmentDumpOpensTheLog) {
     LUnique& unique = Unique();
-    const std::string log = std::string(std::getenv("TMPDIR")) + "/RLQLOG.txt";
+    const std::string log = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/velmora/RLQLOG.txt";
     TestSupport::WriteFileBytes(log, Utf16Le(u"old line\r\n"));
     unique.ClearLogFile();
     const std::u16string text = FromUtf16Le(TestSupport::ReadFileBytes(log));

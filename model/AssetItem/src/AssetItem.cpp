@@ -8,7 +8,7 @@
 #include "AssetItemObservable.h"
 #include "FreeId.h"
 
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "CoreKit/Exceptions.h"
 #include "FormatShifter/ILFormatShifterManager.h"

@@ -1,7 +1,7 @@
 // AssetItem: the media item shared by the three kinds: id, file, span, format and version records.
 #pragma once
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 
 #include "CoreKit/LFile.h"
 #include "TBaseU/TCriticalSection.h"

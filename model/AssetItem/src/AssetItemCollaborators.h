@@ -10,8 +10,7 @@ struct ILAssetProbe;
 using FormatShifterManagerFactory = ILFormatShifterManager* (*)();
 using AssetProbeFactory = ILAssetProbe* (*)();
 
-// The factories in force: the FormatShifter and AssetProbe deliverables' own by default. The
-// conversion manager's is null while FormatShifter does not define it (no conversions then).
+// The factories in force: the FormatShifter and AssetProbe deliverables' own by default.
 FormatShifterManagerFactory CurrentFormatShifterManagerFactory();
 AssetProbeFactory CurrentAssetProbeFactory();
 

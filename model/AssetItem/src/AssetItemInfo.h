@@ -1,7 +1,7 @@
 // AssetItemInfo: the record of one version of a media item's file.
 #pragma once
 
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 
 #include "CoreKit/LFile.h"
 #include "Utility/LMediaFormat.h"

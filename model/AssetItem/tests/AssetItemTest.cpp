@@ -3,7 +3,7 @@
 #include "AudioFileBytes.h"
 #include "TestDoubles.h"
 
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "AssetItem/ILAssetItemPicture.h"
 #include "CoreKit/LFile.h"

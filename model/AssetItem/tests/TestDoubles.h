@@ -2,7 +2,7 @@
 // helpers the AssetItem tests share.
 #pragma once
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "AssetProbe/ILAssetProbe.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LString.h"

@@ -5,15 +5,15 @@
 
 #include "ClipKeeper/ClipKeeperCommandId.h"
 
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LDateTime.h"
 #include "CoreKit/LDateTimeSpan.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LString.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructMediaUnit.h"

@@ -8,11 +8,11 @@
 #include "PlayListCommands.h"
 
 #include "ActionRunner/ILActionRunner.h"
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "ClipPreviewer/ILClipPreviewerManager.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LErrorFileList.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"

@@ -2,7 +2,7 @@
 #include "MovieFolderMaker.h"
 
 #include "CoreKit/LString.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "Utility/LFolderNameLoader.h"
 

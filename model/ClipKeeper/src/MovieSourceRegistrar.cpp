@@ -3,9 +3,9 @@
 
 #include "ClipKeeper/ClipKeeperCommandId.h"
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "AssetItem/ILAssetItemAudio.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "AssetItem/ILAssetItemVideo.h"
 #include "CoreKit/LErrorFileList.h"

@@ -3,12 +3,12 @@
 
 #include "ClipKeeper/ClipKeeperCommandId.h"
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "AssetItem/ILAssetItemAudio.h"
 #include "ClipPreviewer/ILClipPreviewerManager.h"
 #include "ClipPreviewer/LPlaySourceList.h"
 #include "CoreKit/LString.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructMediaUnit.h"

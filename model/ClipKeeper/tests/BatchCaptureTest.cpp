@@ -8,11 +8,11 @@
 #include "ClipKeeper/LClipKeeperCommandResult.h"
 
 #include "ActionRunner/ILActionRunnerManager.h"
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "CoreKit/LDateTime.h"
 #include "CoreKit/LFolder.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructMediaUnit.h"

@@ -5,7 +5,7 @@
 #include "ClipKeeper/LClipKeeperCommandResult.h"
 
 #include "ActionRunner/ILActionRunnerManager.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "FormatShifter/FormatShifterCommandId.h"

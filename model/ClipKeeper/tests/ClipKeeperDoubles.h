@@ -1,9 +1,9 @@
 // Test doubles of the media registry and its items, and the fixture every movie-manager test uses.
 #pragma once
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "AssetItem/ILAssetItemAudio.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "AssetItem/ILAssetItemVideo.h"
 #include "CoreKit/LFile.h"

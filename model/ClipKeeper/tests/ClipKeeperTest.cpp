@@ -7,7 +7,7 @@
 
 #include "ActionRunner/ILActionRunnerManager.h"
 #include "CoreKit/Exceptions.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"

@@ -6,7 +6,7 @@
 #include "ClipKeeper/LClipKeeperCommandResult.h"
 
 #include "CoreKit/LRegistry.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "TestSupport/ScratchFolder.h"

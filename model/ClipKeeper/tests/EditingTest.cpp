@@ -6,7 +6,7 @@
 #include "ClipKeeper/LClipKeeperCommandResult.h"
 
 #include "Utility/LGuid.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"

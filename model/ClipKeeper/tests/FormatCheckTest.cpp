@@ -7,7 +7,7 @@
 #include "ClipKeeper/LClipKeeperCommandResult.h"
 
 #include "CoreKit/LErrorFileList.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "Utility/LAudioFormat.h"
 #include "Utility/LResolutionSet.h"

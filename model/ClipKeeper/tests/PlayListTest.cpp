@@ -12,7 +12,7 @@
 #include "ClipPreviewer/ILClipPreviewerManager.h"
 #include "ClipPreviewer/LPlaySource.h"
 #include "ClipPreviewer/LPlaySourceList.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructMediaUnit.h"

@@ -1,7 +1,7 @@
 #include "ClipPreviewer/LPlaySource.h"
 
 #include "AssetItem/ILAssetItemAudio.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "FormatShifter/IFormatShifter.h"
 #include "FormatShifter/ILFormatShifterManager.h"

@@ -7,7 +7,7 @@
 #include "DiscLayout/DiscLayoutExceptions.h"
 #include "DiscLayout/ILStructMediaUnit.h"
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LString.h"
 #include "Utility/LVideoTimeSpan.h"

@@ -5,7 +5,7 @@
 #include "StillListKeeper.h"
 #include "StructDvd.h"
 
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 // ILDvdStructManager: the out-of-line destructor that anchors the interface's type information in this
 // library.
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 
 namespace Velmora {
 

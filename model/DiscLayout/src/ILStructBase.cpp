@@ -1,5 +1,5 @@
 // ILStructBase: the out-of-line destructor that anchors the interface's type information in this library.
-#include "DiscLayout/ILStructBase.h"
+#include "DiscLayoutInterface/ILStructBase.h"
 
 namespace Velmora {
 

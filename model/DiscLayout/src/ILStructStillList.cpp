@@ -1,6 +1,6 @@
 // ILStructStillList: the out-of-line destructor that anchors the interface's type information in this
 // library.
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 
 namespace Velmora {
 

@@ -4,7 +4,7 @@
 #include "DiscLayout/ILStructVisitor.h"
 
 #include "AssetItem/ILAssetItemAudio.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "Utility/LMediaFormat.h"
 #include "Utility/LVideoTimeSpan.h"
 

@@ -1,7 +1,7 @@
 // StructBase: the node base of the DVD structure: parent link, marks, identity and index questions.
 #pragma once
 
-#include "DiscLayout/ILStructBase.h"
+#include "DiscLayoutInterface/ILStructBase.h"
 
 #include <memory>
 

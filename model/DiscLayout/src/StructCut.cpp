@@ -9,8 +9,8 @@
 #include "DiscLayout/DiscLayoutExceptions.h"
 #include "DiscLayout/ILStructVisitor.h"
 
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemVideo.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LDateTime.h"

@@ -9,7 +9,7 @@
 #include "StructMenuGroupCategory.h"
 #include "StructShakeTransitionUnit.h"
 
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructVisitor.h"
 

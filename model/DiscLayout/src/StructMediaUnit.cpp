@@ -3,9 +3,9 @@
 
 #include "DiscLayout/ILStructVisitor.h"
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "AssetItem/ILAssetItemAudio.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LString.h"
 #include "CoreKit/Log.h"

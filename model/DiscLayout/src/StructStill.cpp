@@ -4,7 +4,7 @@
 #include "DiscLayout/ILStructVisitor.h"
 #include "DiscLayout/LGlyphCoordinate.h"
 
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemPicture.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFile.h"

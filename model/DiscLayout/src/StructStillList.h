@@ -3,7 +3,7 @@
 
 #include "StructBase.h"
 
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 
 #include "CoreKit/LString.h"
 

@@ -1,7 +1,7 @@
 // StructTitlerTransitionUnit: the titler kinds, and how a titler takes and gives back a movie's front.
 #include "StructTitlerTransitionUnit.h"
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "Utility/LVideoTimeSpan.h"
 
 #include <new>

@@ -1,7 +1,7 @@
 // ThumbnailKeeper: synchronous and asynchronous thumbnail extraction and the hand-out of copies.
 #include "ThumbnailKeeper.h"
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "FormatShifter/FormatShifterCommandId.h"
 #include "FormatShifter/LExtractCommandResult.h"
 #include "TBaseU/TImage.h"

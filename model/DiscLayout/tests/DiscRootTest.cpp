@@ -2,7 +2,7 @@
 #include "MenuTestDoubles.h"
 #include "StructDvd.h"
 
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILGlyphButton.h"
 #include "DiscLayout/ILGlyphEffectText.h"
 #include "DiscLayout/ILGlyphPicture.h"

@@ -4,7 +4,7 @@
 
 #include "TestDoubles.h"
 
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructVisitor.h"
 #include "DiscLayout/LGlyphCoordinate.h"
 

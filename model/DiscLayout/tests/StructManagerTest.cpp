@@ -2,13 +2,13 @@
 #include "MenuTestDoubles.h"
 
 #include "DiscLayout/DiscLayoutExceptions.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructMenuGroup.h"
 #include "DiscLayout/ILStructStill.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 
 #include "CoreKit/Exceptions.h"
 #include "Utility/LConvertTimeEstimateUtility.h"

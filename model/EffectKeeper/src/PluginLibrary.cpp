@@ -4,6 +4,7 @@
 #include "os/Path.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <utility>
 
@@ -36,7 +37,25 @@ bool PluginLibrary::Load(const std::u16string& path, std::string& error) {
 }
 
 void* PluginLibrary::Find(const char* name) const {
-    return m_handle != nullptr ? dlsym(m_handle, name) : nullptr;
+    if (m_handle == nullptr) {
+        return nullptr;
+    }
+    void* address = dlsym(m_handle, name);
+    if (address == nullptr) {
+        return nullptr;
+    }
+    // dlsym also searches the libraries the plug-in links: only an export the library defines itself counts.
+    link_map* own = nullptr;
+    if (dlinfo(m_handle, RTLD_DI_LINKMAP, &own) != 0 || own == nullptr) {
+        return nullptr;
+    }
+    Dl_info info{};
+    link_map* defining = nullptr;
+    if (dladdr1(address, &info, reinterpret_cast<void**>(&defining), RTLD_DL_LINKMAP) == 0 ||
+        defining != own) {
+        return nullptr;
+    }
+    return address;
 }
 
 void PluginLibrary::Close() {

@@ -18,7 +18,8 @@ public:
 
     // Loads the library at the absolute `path`; false with `error` set when it cannot be loaded.
     bool Load(const std::u16string& path, std::string& error);
-    // The address of the export `name`, or null.
+    // The address of the export `name` the library defines itself, or null (also when only a library it
+    // links defines it).
     void* Find(const char* name) const;
     // Unloads the library (nothing when none is loaded).
     void Close();

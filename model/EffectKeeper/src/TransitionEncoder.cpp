@@ -2,7 +2,7 @@
 // registration.
 #include "TransitionEncoder.h"
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LFolder.h"

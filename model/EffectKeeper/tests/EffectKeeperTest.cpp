@@ -2,11 +2,13 @@
 #include "EffectKeeper.h"
 
 #include "CoreKit/LRegistry.h"
+#include "CoreKit/Log.h"
 #include "CoreKit/LString.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "EffectKeeper/ILTransitionContainer.h"
 #include "EffectKeeper/ILTransitionDataSceneChange.h"
 #include "TestSupport/ScratchFolder.h"
+#include "os/Text.h"
 #include "TransitionInterface/ITransitionMenu.h"
 #include "TransitionInterface/ITransitionShake.h"
 #include "TransitionInterface/TransitionKind.h"
@@ -46,10 +48,10 @@ std::u16string U16(const std::string& text) {
     return std::u16string(text.begin(), text.end()); // scratch and build paths are ASCII
 }
 
-// The lines of the suite's log (RLQLOG.txt in the temporary folder, UTF-16LE) as narrow text; the test
+// The lines of the suite's log (RLQLOG.txt, UTF-16LE) as narrow text; the test
 // paths are ASCII.
 std::string LogText() {
-    const std::string bytes = TestSupport::ReadFileBytes(std::string(std::getenv("TMPDIR")) + "/RLQLOG.txt");
+    const std::string bytes = TestSupport::ReadFileBytes(Os::Utf16ToUtf8(GetLogFilePath().Text()));
     std::string text;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
         text.push_back(bytes[i + 1] == 0 ? bytes[i] : '?');
@@ -169,6 +171,23 @@ TEST_F(EffectKeeperTest, TheScanTakesOnlyPrefixedSafeLibrariesDirectlyInTheFolde
 
     m_keeper.reset();
     EXPECT_FALSE(IsLoaded(loaded)); // the manager frees its libraries
+}
+
+TEST_F(EffectKeeperTest, ALibraryWhoseCreateInstanceComesFromAPluginItLinksIsLeftOut) {
+    const std::string linking = Install("keeperProbeLinking", m_folder, "gmLinking.so");
+    Configure(m_folder);
+    // The library it links answers the name, so the name alone does not tell.
+    void* handle = dlopen(linking.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    EXPECT_NE(dlsym(handle, "CreateInstance"), nullptr);
+    dlclose(handle);
+
+    EXPECT_TRUE(Listed(2).empty());
+    EXPECT_FALSE(IsLoaded(linking));
+    EXPECT_EQ(Keeper().CreateTransition(&INCOMPLETE, &TransitionKind::Top), nullptr);
+    EXPECT_EQ(Keeper().CreateTransition(&MENU, &TransitionKind::Top), nullptr);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("refused " + linking + ": it lacks an entry point"), std::string::npos) << log;
 }
 
 TEST_F(EffectKeeperTest, APluginFolderPathNamingAFileFallsBackToTheInstallation) {

@@ -2,8 +2,8 @@
 #include "AudioConverter.h"
 #include "ShifterCodes.h"
 
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "FormatShifter/ILDvFormatShifter.h"
 #include "FormatShifter/LConvertCommandResult.h"
 #include "FormatShifter/LDvFormatShifterResult.h"

@@ -2,8 +2,8 @@
 #include "FormatShifterBase.h"
 
 #include "FormatShifter/LConvertCommandResult.h"
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 
 #include "CoreKit/LFile.h"
 #include "CoreKit/LString.h"

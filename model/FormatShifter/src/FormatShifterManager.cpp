@@ -15,7 +15,7 @@
 #include "PictureConverter.h"
 #include "QivAudioConverter.h"
 #include "SyncObserver.h"
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 
 #include "CoreKit/LString.h"
 #include "CoreKit/Log.h"

@@ -4,7 +4,7 @@
 #include "FormatShifter/FormatShifterCommandId.h"
 #include "FormatShifter/IFormatShifter.h"
 #include "FormatShifter/LConvertCommandResult.h"
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 
 namespace Velmora {
 

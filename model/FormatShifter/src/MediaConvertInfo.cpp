@@ -3,8 +3,8 @@
 
 #include "FormatShifter/IFormatShifter.h"
 #include "FormatShifterTask.h"
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 
 namespace Velmora {
 

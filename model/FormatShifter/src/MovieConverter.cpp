@@ -5,8 +5,8 @@
 #include "FormatShifter/FormatShifterCommandId.h"
 #include "FormatShifter/LExtractCommandResult.h"
 #include "FormatShifter/LImageGeneratorWrapper.h"
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "MediaEngine/IQivMediaObject.h"
 #include "MediaEngine/TSkeldaMediaObjectManager.h"
 

@@ -3,8 +3,8 @@
 #include "QivAudioConverter.h"
 #include "ShifterCodes.h"
 
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "FormatShifter/ILDvFormatShifter.h"
 #include "FormatShifter/LDvFormatShifterResult.h"
 #include "MediaEngine/IQivBasebandObject.h"

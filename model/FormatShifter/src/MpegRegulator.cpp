@@ -1,8 +1,8 @@
 // MpegRegulator: which items need regulating, and the request that copies the source's packets.
 #include "MpegRegulator.h"
 
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 
 #include "Utility/LVideoFormat.h"
 #include "Utility/LVideoSystemSetting.h"

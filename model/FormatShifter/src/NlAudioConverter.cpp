@@ -3,8 +3,8 @@
 #include "Mp3WaveConversion.h"
 #include "ShifterCodes.h"
 
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "FormatShifter/LConvertCommandResult.h"
 
 #include "CoreKit/LFile.h"

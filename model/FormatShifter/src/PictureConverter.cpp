@@ -8,8 +8,8 @@
 #include "FormatShifter/FormatShifterCommandId.h"
 #include "FormatShifter/LConvertCommandResult.h"
 #include "FormatShifter/LImageGeneratorWrapper.h"
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 
 #include "CoreKit/LFolder.h"
 #include "CoreKit/LString.h"

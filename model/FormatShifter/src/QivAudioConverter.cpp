@@ -1,8 +1,8 @@
 // QivAudioConverter: which sound it takes, and the render request of the audio elementary output.
 #include "QivAudioConverter.h"
 
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "MediaEngine/IQivMediaObject.h"
 #include "MediaEngine/TSkeldaMediaObjectManager.h"
 

@@ -3,7 +3,7 @@
 
 #include "FormatShifter/IFormatShifter.h"
 #include "FormatShifter/LConvertCommandResult.h"
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 
 #include "CoreKit/LString.h"
 #include "CoreKit/Log.h"

@@ -3,7 +3,7 @@
 
 #include "FormatShifter/FormatShifterCommandId.h"
 #include "FormatShifter/LConvertCommandResult.h"
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "MediaEngine/IQivMediaObject.h"
 #include "MediaEngine/QivRenderer.h"
 #include "MediaEngine/QivTimeline.h"

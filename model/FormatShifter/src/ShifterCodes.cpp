@@ -1,7 +1,7 @@
 #include "ShifterCodes.h"
 
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 
 #include "CoreKit/LFolder.h"
 #include "CoreKit/LString.h"

@@ -354,8 +354,12 @@ TEST_F(AudioConverterTest, ThePlainConverterRunsTheShifterAndPassesItsReportsOn)
         EXPECT_EQ(probed.format, c.format);
         EXPECT_EQ(probed.sampleRate, 48000);
         EXPECT_EQ(probed.channels, 2);
-        if (c.targetCodec == 12) EXPECT_EQ(probed.audioCodec, "pcm_s16le"); // RIFF WAVE, 16 bits
-        if (c.targetCodec == 11) EXPECT_EQ(probed.bitRate, 192000);
+        if (c.targetCodec == 12) { // RIFF WAVE, 16 bits
+            EXPECT_EQ(probed.audioCodec, "pcm_s16le");
+        }
+        if (c.targetCodec == 11) {
+            EXPECT_EQ(probed.bitRate, 192000);
+        }
     }
 
     // A transport stream: accepted, but the shifter refuses its input code, so the run fails with 4.

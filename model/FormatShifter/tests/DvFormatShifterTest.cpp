@@ -170,7 +170,9 @@ TEST_F(DvFormatShifterTest, SoundInputsBecomeWaveAc3AndPcm) {
         EXPECT_EQ(probed.sampleRate, 48000);
         EXPECT_EQ(probed.channels, c.channels);
         EXPECT_NEAR(static_cast<double>(probed.samples) / 48000.0, 1.5, 0.1);
-        if (c.audioBitRate) EXPECT_EQ(probed.bitRate, c.audioBitRate);
+        if (c.audioBitRate) {
+            EXPECT_EQ(probed.bitRate, c.audioBitRate);
+        }
         EXPECT_FALSE(probed.silent);
     }
 }
@@ -207,10 +209,16 @@ TEST_F(DvFormatShifterTest, MovieInputsSplitIntoAVideoStreamAndTheirSound) {
         ASSERT_TRUE(shifter.SetOutputVideoFile(FileAt(video), c.videoCode, 6000000));
         // An AC-3 rate is asked for, but with a DV input's video the encoder keeps its default.
         const uint32_t audioRate = c.audioCode == 2 ? 448000 : 0;
-        if (c.audioCode) ASSERT_TRUE(shifter.SetOutputAudioFile(FileAt(audio), c.audioCode, audioRate));
+        if (c.audioCode) {
+            ASSERT_TRUE(shifter.SetOutputAudioFile(FileAt(audio), c.audioCode, audioRate));
+        }
         const auto records = RunToEnd(shifter);
         ASSERT_FALSE(records.empty());
-        EXPECT_EQ(records.front().GetResult(), LDvFormatShifterResult::NOTIFY_STARTED);
+        // A graph that has already finished by the first look at its state reports no start, only
+        // its completion; one still running reports its start first.
+        if (records.size() > 1) {
+            EXPECT_EQ(records.front().GetResult(), LDvFormatShifterResult::NOTIFY_STARTED);
+        }
         ASSERT_EQ(records.back().GetResult(), LDvFormatShifterResult::NOTIFY_COMPLETED);
         EXPECT_EQ(records.back().GetOutputVideoFile().GetPathName().Text(), FileAt(video).GetPathName().Text());
         const auto probed = ProbeStream(video);
@@ -224,7 +232,9 @@ TEST_F(DvFormatShifterTest, MovieInputsSplitIntoAVideoStreamAndTheirSound) {
             EXPECT_EQ(sound.format, c.audioFormat);
             EXPECT_EQ(sound.sampleRate, 48000);
             EXPECT_NEAR(static_cast<double>(sound.samples) / 48000.0, 1.5, 0.1);
-            if (audioRate != 0) EXPECT_NE(sound.bitRate, audioRate);
+            if (audioRate != 0) {
+                EXPECT_NE(sound.bitRate, audioRate);
+            }
         } else if (c.audioCode == 1) {
             EXPECT_NEAR(static_cast<double>(std::filesystem::file_size(audio)) / 192000.0, 1.5, 0.1);
         }

@@ -6,7 +6,7 @@
 
 #include "FormatShifter/IMediaConvertInfo.h"
 #include "FormatShifter/UnsupportedAudioFileException.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "Utility/LPictureFormat.h"
 
 #include <gtest/gtest.h>

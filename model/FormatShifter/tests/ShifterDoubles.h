@@ -6,7 +6,7 @@
 #include "FormatShifter/FormatShifterCommandId.h"
 #include "FormatShifter/LConvertCommandResult.h"
 #include "FormatShifter/LExtractCommandResult.h"
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 
 #include "QelThread/QelObserver.h"
 #include "TBaseU/TImage.h"

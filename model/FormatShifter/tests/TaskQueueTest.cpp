@@ -8,6 +8,7 @@
 #include "ShifterDoubles.h"
 
 #include "MediaEngine/ProcessorSlots.h"
+#include "TestSupport/AtomicMax.h"
 #include "Utility/LPictureFormat.h"
 
 #include <gtest/gtest.h>
@@ -197,7 +198,7 @@ TEST_F(TaskPoolTest, ExclusiveTasksNeverRunTogetherOthersDo) {
         Os::Event secondStarted(Os::EventReset::Manual, false);
         script->onExecute = [&](ILAssetItem& item) {
             const int now = ++active;
-            mostActive = std::max(mostActive.load(), now);
+            TestSupport::RaiseToAtLeast(mostActive, now);
             if (item.GetID() == 2) {
                 secondStarted.Set();
             }
@@ -287,8 +288,8 @@ TEST_F(TaskPoolTest, WorkersRunNoMoreConversionsAtOnceThanTheProcessorBudgetHold
     Os::Event secondStarted(Os::EventReset::Manual, false);
     script->onExecute = [&](ILAssetItem& item) {
         const int now = ++active;
-        mostActive = std::max(mostActive.load(), now);
-        mostSlots = std::max(mostSlots.load(), ProcessorSlotsInUse());
+        TestSupport::RaiseToAtLeast(mostActive, now);
+        TestSupport::RaiseToAtLeast(mostSlots, ProcessorSlotsInUse());
         if (item.GetID() == 2) {
             secondStarted.Set();
         }

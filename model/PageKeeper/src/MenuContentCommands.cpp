@@ -5,11 +5,11 @@
 
 #include "PageKeeper/PageKeeperCommandId.h"
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "AssetItem/ILAssetItemAudio.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "CoreKit/Exceptions.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILGlyphButton.h"
 #include "DiscLayout/ILGlyphEffectText.h"
 #include "DiscLayout/ILStructCutList.h"

@@ -7,10 +7,10 @@
 #include "TextPropertyCommands.h"
 
 #include "ActionRunner/ILActionRunner.h"
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFile.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILGlyphButton.h"
 #include "DiscLayout/ILGlyphEffectText.h"
 #include "DiscLayout/ILStructCut.h"

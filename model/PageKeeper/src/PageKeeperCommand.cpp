@@ -1,8 +1,8 @@
 // PageKeeperCommand: what every menu-manager command shares.
 #include "PageKeeperCommand.h"
 
-#include "AssetItem/ILAssetItem.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructTransitionUnit.h"
 #include "Utility/LGuid.h"

@@ -6,7 +6,7 @@
 #include "PageKeeper/PageKeeperCommandId.h"
 
 #include "CoreKit/Exceptions.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILGlyphButton.h"
 #include "DiscLayout/ILGlyphEffectText.h"
 #include "DiscLayout/ILStructDvd.h"

@@ -16,7 +16,7 @@
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayout/ILStructMenuGroup.h"
 #include "DiscLayout/ILStructStill.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "TestSupport/ScratchFolder.h"
 #include "Utility/LFirstPlaySetting.h"
 #include "Utility/LGuid.h"

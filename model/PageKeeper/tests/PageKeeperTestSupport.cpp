@@ -17,7 +17,7 @@
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayout/ILStructMenuGroup.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "DiscLayout/ILStructVisitor.h"
 #include "StyleKeeper/ILDvdTheme.h"
 #include "TestSupport/ScratchFolder.h"

@@ -5,7 +5,7 @@
 #include "ThemeCategoryList.h"
 
 #include "AssetItem/ILAssetItemVideo.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "PageKeeper/ILPageKeeper.h"
 #include "PageKeeper/LPageKeeperCommandResult.h"
 #include "QelThread/QelObserver.h"

@@ -1,7 +1,7 @@
 // MediaRegistration: catalogue registration, copies into the program's folders and the drive test.
 #include "MediaRegistration.h"
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "AssetItem/ILAssetItemAudio.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "AssetItem/ILAssetItemPicture.h"

@@ -7,9 +7,9 @@
 #include "PhotoKeeper/PhotoKeeperCommandId.h"
 
 #include "AssetItem/ILAssetItemPicture.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructStill.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 
 #include <exception>
 

@@ -5,8 +5,8 @@
 
 #include "ActionRunner/ILActionRunnerManager.h"
 #include "CoreKit/Exceptions.h"
-#include "DiscLayout/ILDvdStructManager.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "TBaseU/TImage.h"
 #include "TBaseU/TImageGenerator.h"
 #include "TBaseU/TImagePNG.h"

@@ -1,9 +1,9 @@
 // Test doubles of the media catalogue and the effect keeper, and the fixture of the still-manager tests.
 #pragma once
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "AssetItem/ILAssetItemAudio.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "AssetItem/ILAssetItemPicture.h"
 #include "CoreKit/LFile.h"

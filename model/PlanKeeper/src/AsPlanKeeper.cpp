@@ -15,11 +15,11 @@
 #include "CoreKit/LXmlFileReader.h"
 #include "CoreKit/ILWriter.h"
 #include "CoreKit/LXmlFileWriter.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructMenuGroup.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "Utility/LUnique.h"
 
 #include <exception>

@@ -12,7 +12,7 @@
 #include "CoreKit/LStorageInformation.h"
 #include "CoreKit/LXmlFileReader.h"
 #include "CoreKit/LXmlFileWriter.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "Utility/ILHdDiscMediaInfoList.h"
 #include "Utility/LUnique.h"
 #include "Utility/LWritingSetting.h"

@@ -5,7 +5,7 @@
 #include "ProjectValueCodec.h"
 
 #include "AssetItem/ILAssetItemAudio.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "AssetItem/ILAssetItemPicture.h"
 #include "AssetItem/ILAssetItemVideo.h"
@@ -16,13 +16,13 @@
 #include "CoreKit/LXmlFileReader.h"
 #include "CoreKit/Log.h"
 #include "DiscLayout/DiscLayoutExceptions.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructSlideCell.h"
 #include "DiscLayout/ILStructSlideShow.h"
 #include "DiscLayout/ILStructStill.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "DiscLayout/ILStructStillTransitionUnit.h"
 #include "DiscLayout/ILStructTitlerTransitionUnit.h"
 #include "Utility/LTextProperty.h"
@@ -208,7 +208,7 @@ void StructTitlerTransitionUnitLoader::Read(ILStructCut& cut) {
         titler->SetTextProperty(style);
         std::shared_ptr<ILAssetItem> background;
         LString backgroundPath;
-        if (attribute(u"background_data_source", backgroundPath) && IsProjectMediaFile(backgroundPath)) {
+        if (mediaPath(u"background_data_source", backgroundPath) && IsProjectMediaFile(backgroundPath)) {
             const LFile file(backgroundPath, 0);
             ILAssetItemManager* catalogue = GetAssetItemManager();
             background = kind == OVERWRAP_TITLER ? catalogue->RegisterVideo(file) : catalogue->RegisterPicture(file);
@@ -312,7 +312,7 @@ bool GlyphStillLoader::readOne() {
     // A date that does not read is no date.
     const LDateTime taken = attribute(u"photo_date_time", text) ? ReadDate(text) : LDateTime::m_nullDateTime;
     LString path;
-    if (!attribute(u"source", path)) {
+    if (!mediaPath(u"source", path)) {
         step();
         return false;
     }

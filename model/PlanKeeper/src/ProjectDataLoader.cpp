@@ -5,7 +5,7 @@
 #include "PlanKeeperCommandContext.h"
 #include "ProjectValueCodec.h"
 
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemList.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "AssetItem/ILAssetItemPicture.h"
@@ -75,6 +75,17 @@ LXmlFileReader& ProjectDataLoader::getReader() {
 
 bool ProjectDataLoader::attribute(const char16_t* attributeName, LString& value) {
     return getReader().ReadAttributeString(LString(attributeName), value);
+}
+
+bool ProjectDataLoader::mediaPath(const char16_t* attributeName, LString& path) {
+    if (!attribute(attributeName, path)) {
+        return false;
+    }
+    const std::u16string& text = path.Text();
+    if (!text.empty() && text.front() != u'/' && !session().projectFolder.Text().empty()) {
+        path = LString(session().projectFolder.Text() + u"/" + text);
+    }
+    return true;
 }
 
 bool ProjectDataLoader::attributeIs(const char16_t* attributeName, const char16_t* word) {
@@ -167,7 +178,7 @@ const LMediaFormat* FormatOf(ILAssetItem& item) {
 } // namespace
 
 bool GlyphMediaLoader::readSpan(LString& path, int64_t& in, int64_t& out) {
-    const bool hasSource = attribute(u"source", path);
+    const bool hasSource = mediaPath(u"source", path);
     in = 0;
     out = 0;
     longLong(u"in_point", in);
@@ -189,8 +200,15 @@ std::shared_ptr<ILAssetItem> GlyphMediaLoader::registerFile(Kind kind, const LSt
         return nullptr;
     }
     switch (kind) {
-    case VIDEO:
-        return catalogue->RegisterVideo(file);
+    case VIDEO: {
+        // A file that no media reader accepts is refused by the catalogue: listed with its name, as
+        // a movie that cannot be used, rather than dropped from the project unnoticed.
+        std::shared_ptr<ILAssetItem> movie = catalogue->RegisterVideo(file);
+        if (!movie) {
+            addFailedFile(path, FILE_UNUSABLE);
+        }
+        return movie;
+    }
     case AUDIO:
         return catalogue->RegisterAudio(file);
     case PICTURE:

@@ -88,6 +88,9 @@ protected:
     bool attribute(const char16_t* attributeName, LString& value);
     // Present and equal to `word`.
     bool attributeIs(const char16_t* attributeName, const char16_t* word);
+    // An attribute that names a media file: a relative path is taken from the project file's folder,
+    // wherever the process runs.
+    bool mediaPath(const char16_t* attributeName, LString& path);
     // A strict 32- or 64-bit decimal (IllegalArgumentException otherwise); false when missing.
     bool integer(const char16_t* attributeName, int32_t& value);
     bool longLong(const char16_t* attributeName, int64_t& value);

@@ -8,14 +8,14 @@
 #include "StyleKeeper/ILStyleKeeper.h"
 #include "StyleKeeper/ILThemeCategory.h"
 
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemList.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LFileUtility.h"
 #include "CoreKit/LXmlFileReader.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILGlyphButton.h"
 #include "DiscLayout/ILGlyphEffectText.h"
 #include "DiscLayout/ILStructCut.h"
@@ -27,7 +27,7 @@
 #include "DiscLayout/ILStructShakeTransitionUnit.h"
 #include "DiscLayout/ILStructSlideShow.h"
 #include "DiscLayout/ILStructStill.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "DiscLayout/ILStructTransitionUnit.h"
 #include "DiscLayout/LGlyphCoordinate.h"
 #include "Utility/LTextProperty.h"
@@ -64,7 +64,7 @@ bool GlyphDvdLoader::ReadVideoSystem() {
     }
     ElementScope video(reader, name(Names::VIDEO));
     LString path;
-    if (!video || !attribute(u"source", path) || !IsProjectMediaFile(path)) {
+    if (!video || !mediaPath(u"source", path) || !IsProjectMediaFile(path)) {
         return true;
     }
     std::shared_ptr<ILAssetItem> item = GetAssetItemManager()->RegisterVideo(LFile(path, 0));

@@ -12,9 +12,9 @@
 #include "StyleKeeper/ILStyleKeeper.h"
 #include "StyleKeeper/ILThemeCategory.h"
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "AssetItem/ILAssetItemAudio.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemPicture.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/ILReader.h"
@@ -23,7 +23,7 @@
 #include "CoreKit/LInteger.h"
 #include "CoreKit/LLongLong.h"
 #include "CoreKit/LXmlFileReader.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILGlyphButton.h"
 #include "DiscLayout/ILGlyphEffectText.h"
 #include "DiscLayout/ILStructCut.h"
@@ -34,7 +34,7 @@
 #include "DiscLayout/ILStructMenuGroup.h"
 #include "DiscLayout/ILStructSlideShow.h"
 #include "DiscLayout/ILStructStill.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "DiscLayout/LGlyphCoordinate.h"
 #include "Utility/LDvdThemeSetting.h"
 #include "Utility/LFolderNameLoader.h"
@@ -161,7 +161,7 @@ public:
     // the catalogue does not take leaves its cut empty.
     bool ReadVideo(ILStructCutList& list) {
         LString path;
-        if (!attribute(u"source", path)) {
+        if (!mediaPath(u"source", path)) {
             step();
             return false;
         }
@@ -173,7 +173,7 @@ public:
     // A "Still" into `list`; every still takes one step.
     bool ReadStill(ILStructStillList& list) {
         LString path;
-        if (!attribute(u"original_source", path)) {
+        if (!mediaPath(u"original_source", path)) {
             step();
             return false;
         }

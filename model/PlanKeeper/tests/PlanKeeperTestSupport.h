@@ -9,7 +9,7 @@
 #include "AssetItem/ILAssetItemPicture.h"
 #include "AssetItem/ILAssetItemVideo.h"
 #include "CoreKit/LFile.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "EffectKeeper/ILEffectKeeper.h"
 #include "ModelDoubles/FakeAssetItem.h"
 #include "os/DriveMap.h"

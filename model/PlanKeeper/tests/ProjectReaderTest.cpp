@@ -25,7 +25,7 @@
 #include "DiscLayout/ILStructSlideCell.h"
 #include "DiscLayout/ILStructSlideShow.h"
 #include "DiscLayout/ILStructStill.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "DiscLayout/ILStructStillTransitionUnit.h"
 #include "DiscLayout/ILStructTitlerTransitionUnit.h"
 #include "MediaFixtures/FixturePath.h"
@@ -356,12 +356,15 @@ TEST_F(ProjectLoadCommandTest, FailedMediaAreListedAndTheStructureStays) {
     const std::string inside = insideFolder + "/empty.dv";
     TestSupport::WriteFileBytes(inside, "");
     const std::string missing = m_folder + "/gone.jpg";
+    // A text file that no media reader takes, named as a movie.
+    const std::string text = m_folder + "/notes.avi";
+    TestSupport::WriteFileBytes(text, std::string(12, '\n') + std::string(588, 'x'));
     const auto cut = [](const std::string& path) {
         return "<Cut><MovieUnit><Video source=\"" + path + "\" in_point=\"0\" out_point=\"400\"/><Audio source=\"\"/>"
                "</MovieUnit></Cut>";
     };
     const std::string body = "<CutList cut_list_name=\"Kept\">" + cut(shortMovie) + cut(outside) + cut(inside) +
-                             "<Cut/></CutList><StillList>" + Still() +
+                             cut(text) + "<Cut/></CutList><StillList>" + Still() +
                              "<Still photo_date_time=\"2001/02/03 04:05:06\" source=\"" + missing + "\"/></StillList>";
     TestSupport::WriteFileBytes(m_path, Document(body));
 
@@ -371,7 +374,7 @@ TEST_F(ProjectLoadCommandTest, FailedMediaAreListedAndTheStructureStays) {
     EXPECT_EQ(outcome.kind, COMMAND_RESULT_FAILED);
     EXPECT_EQ(outcome.error, PLANKEEPER_MEDIA_FAILED);
     const std::vector<std::pair<std::string, int>> expected = {
-        {shortMovie, 6}, {outside, 6}, {inside, 6}, {missing, 1}};
+        {shortMovie, 6}, {outside, 6}, {inside, 6}, {text, 6}, {missing, 1}};
     EXPECT_EQ(outcome.failedFiles, expected);
     ASSERT_EQ(m_structure->GetCutListCount(), 1u) << "the structure stays loaded";
     EXPECT_EQ(m_structure->GetCutList(0)->GetCutCount(), 1u);
@@ -389,6 +392,28 @@ TEST_F(ProjectLoadCommandTest, FailedMediaAreListedAndTheStructureStays) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_FALSE(fs::exists(insideFolder)) << "an empty movie in the project's folder goes with its folder";
+}
+
+// Media paths written relative to the project file are found from any working folder.
+TEST_F(ProjectLoadCommandTest, RelativeMediaPathsAreTakenFromTheProjectsFolder) {
+    fs::create_directories(m_folder + "/media");
+    fs::copy_file(MediaFixtures::FixturePath("dv_pal.dv"), m_folder + "/media/movie.dv");
+    fs::copy_file(MediaFixtures::FixturePath("still.jpg"), m_folder + "/media/still.jpg");
+    const std::string body =
+        "<CutList cut_list_name=\"Relative\"><Cut><MovieUnit><Video source=\"media/movie.dv\" in_point=\"0\" "
+        "out_point=\"400\"/><Audio source=\"media/movie.dv\"/></MovieUnit></Cut></CutList><StillList><Still "
+        "photo_date_time=\"2001/02/03 04:05:06\" source=\"media/still.jpg\"/></StillList>";
+    TestSupport::WriteFileBytes(m_path, Document(body));
+    const fs::path before = fs::current_path();
+    fs::current_path(TestSupport::MakeScratchFolder("elsewhere"));
+    m_keeper->LoadProject(Wide(m_path));
+    const PlanOutcome outcome = m_waiter.Next();
+    fs::current_path(before);
+    EXPECT_EQ(outcome.kind, COMMAND_RESULT_COMPLETED);
+    EXPECT_TRUE(outcome.failedFiles.empty());
+    ASSERT_EQ(m_structure->GetCutListCount(), 1u);
+    ASSERT_EQ(m_structure->GetCutList(0)->GetCutCount(), 1u);
+    ASSERT_EQ(m_structure->GetStillList(0)->GetStillCount(), 1u);
 }
 
 TEST_F(ProjectLoadCommandTest, OtherVersionsLoadNothing) {

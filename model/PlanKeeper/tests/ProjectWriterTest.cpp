@@ -17,7 +17,7 @@
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructSlideShow.h"
 #include "DiscLayout/ILStructStill.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "TestSupport/ScratchFolder.h"
 #include "Utility/LGuid.h"
 #include "Utility/LMpegConversionState.h"

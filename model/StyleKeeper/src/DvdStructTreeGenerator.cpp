@@ -11,7 +11,7 @@
 #include "MenuPropertyBackup.h"
 #include "StyleKeeper/ThemeMenuType.h"
 
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILGlyphButton.h"
 #include "DiscLayout/ILGlyphEffectText.h"
 #include "DiscLayout/ILStructCutList.h"
@@ -73,7 +73,9 @@ DvdInformation* DvdStructTreePass::LoadDvdInformation(ILDvdTheme& theme) {
     }
     LXmlFileReader reader(theme.GetThemeXmlFile()->GetPathName());
     auto information = std::make_unique<DvdInformation>();
-    if (!DvdInformationLoader(&reader, &theme).Load(*information)) {
+    // The theme's files are checked as it is loaded, before anything is converted from them.
+    if (!DvdInformationLoader(&reader, &theme).Load(*information) ||
+        !ThemeXml::CheckThemeFiles(theme, *information)) {
         return nullptr;
     }
     if (cached == nullptr) {

@@ -3,7 +3,7 @@
 
 #include "MenuCreator.h"
 
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"
@@ -11,7 +11,7 @@
 #include "DiscLayout/ILStructMenuGroup.h"
 #include "DiscLayout/ILStructSlideShow.h"
 #include "DiscLayout/ILStructStill.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/Log.h"

@@ -5,7 +5,7 @@
 #include "MenuCreator.h"
 #include "MenuMedia.h"
 
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "DiscLayout/ILGlyphEffectText.h"
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayout/ILStructMenuGroup.h"

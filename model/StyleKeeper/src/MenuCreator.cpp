@@ -6,13 +6,13 @@
 #include "StyleKeeper/ILDvdTheme.h"
 #include "StyleKeeper/ThemeMenuType.h"
 
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructMenuGroup.h"
 #include "DiscLayout/ILStructStill.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 
 #include <algorithm>
 #include <string>

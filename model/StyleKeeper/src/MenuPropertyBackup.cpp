@@ -3,8 +3,8 @@
 
 #include "AttackMovieApplier.h"
 
-#include "AssetItem/ILAssetItem.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILGlyphButton.h"
 #include "DiscLayout/ILGlyphEffectText.h"
 #include "DiscLayout/ILStructDvd.h"

@@ -8,7 +8,7 @@
 #include "ActionRunner/ILActionRunner.h"
 #include "CoreKit/LFolder.h"
 #include "CoreKit/LString.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "Utility/LDvdThemeSetting.h"
 

@@ -12,7 +12,7 @@
 
 #include "AssetItem/ILAssetItemManager.h"
 #include "CoreKit/Exceptions.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructDvd.h"
 
 #include <exception>

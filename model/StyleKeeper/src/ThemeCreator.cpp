@@ -4,20 +4,36 @@
 #include "DvdTheme.h"
 #include "ThemeFileGroup.h"
 
+#include "ThemeXmlReading.h"
+
 #include "CoreKit/LFile.h"
 #include "CoreKit/LFileUtility.h"
+#include "CoreKit/Log.h"
 
 namespace Velmora {
 namespace {
 
-// The file when it exists (a folder or a missing file gives none).
+// The file when it exists inside the theme's folder (a folder, a missing file, or one that the name
+// leads to out of the theme's folder, symbolic links followed, gives none; the last is logged).
 std::unique_ptr<LFile> ExistingFile(const LString& folder, const char16_t* subFolder, const LString& name) {
     LString path = folder;
     path.Append(u"/");
     path.Append(subFolder);
     path.Append(u"/");
     path.Append(name);
-    if (!LFileUtility::ConvertToFullPath(path) || !LFileUtility::IsFileExist(path)) {
+    if (!LFileUtility::ConvertToFullPath(path)) {
+        return nullptr;
+    }
+    const std::u16string& text = name.Text();
+    const bool absolute = !text.empty() && (text.front() == u'/' || text.front() == u'\\');
+    if (!name.IsEmpty() && (absolute || !ThemeXml::IsInsideFolder(folder, path))) {
+        LFILE_LOG(
+            u"Theme folder \"%s\": the file reference \"%s\" leads out of the theme's folder; the theme "
+            u"is refused\n",
+            folder, name);
+        return nullptr;
+    }
+    if (!LFileUtility::IsFileExist(path)) {
         return nullptr;
     }
     return std::make_unique<LFile>(path, 0);

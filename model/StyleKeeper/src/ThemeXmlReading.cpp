@@ -1,6 +1,7 @@
 // ThemeXmlReading: the reading rules every theme file follows.
 #include "ThemeXmlReading.h"
 
+#include "DvdInformation.h"
 #include "StyleKeeper/ILDvdTheme.h"
 
 #include "DiscLayout/LGlyphCoordinate.h"
@@ -12,6 +13,12 @@
 #include "CoreKit/LInteger.h"
 #include "CoreKit/LString.h"
 #include "CoreKit/LXmlFileReader.h"
+#include "CoreKit/Log.h"
+#include "os/Path.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 namespace Velmora {
 namespace ThemeXml {
@@ -36,7 +43,67 @@ bool LayoutFolder(const ILDvdTheme* theme, LString& folder) {
     return true;
 }
 
+// The theme's folder: the parent of its layout file's folder (a theme keeps its NTSC and PAL files in
+// folders of their own).
+bool ThemeFolder(const ILDvdTheme& theme, LString& folder) {
+    LString layout;
+    if (!LayoutFolder(&theme, layout)) {
+        return false;
+    }
+    std::u16string text = layout.Text();
+    while (!text.empty() && text.back() == u'/') {
+        text.pop_back();
+    }
+    const size_t slash = text.rfind(u'/');
+    if (slash == std::u16string::npos) {
+        return false;
+    }
+    folder = LString(text.substr(0, slash));
+    return true;
+}
+
+std::filesystem::path Resolved(const LString& path) {
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(Os::ToNativePath(path.Text()), error);
+    return error ? std::filesystem::path() : resolved;
+}
+
+[[noreturn]] void Refuse(const ILDvdTheme* theme, const LString& value, const char16_t* why) {
+    LFILE_LOG(u"Theme \"%s\": the file reference \"%s\" %s; the theme is refused\n",
+              theme != nullptr ? theme->GetName() : LString(), value, why);
+    throw FileOpenErrorException("ThemeXml::ResolveThemeFilePath");
+}
+
+bool IsAbsoluteReference(const std::u16string& value) {
+    return (!value.empty() && (value.front() == u'/' || value.front() == u'\\')) ||
+           (value.size() >= 2 && value[1] == u':');
+}
+
 } // namespace
+
+bool IsInsideFolder(const LString& folder, const LString& path) {
+    const std::filesystem::path base = Resolved(folder);
+    const std::filesystem::path resolved = Resolved(path);
+    if (base.empty() || resolved.empty()) {
+        return false;
+    }
+    auto baseIt = base.begin();
+    auto it = resolved.begin();
+    for (; baseIt != base.end(); ++baseIt, ++it) {
+        if (baseIt->empty()) {
+            continue; // a trailing separator
+        }
+        if (it == resolved.end() || *it != *baseIt) {
+            return false;
+        }
+    }
+    for (; it != resolved.end(); ++it) {
+        if (!it->empty()) {
+            return true;
+        }
+    }
+    return false;
+}
 
 ElementScope::ElementScope(LXmlFileReader& reader, const char16_t* tag, Search search)
     : m_reader(reader), m_entered(search == Search::Below ? reader.ReadStartElement(tag)
@@ -126,11 +193,89 @@ bool ResolveThemeFilePath(const ILDvdTheme* theme, const LString& value, LString
     if (!LayoutFolder(theme, resolved)) {
         return false;
     }
+    if (IsAbsoluteReference(value.Text())) {
+        Refuse(theme, value, u"is an absolute path");
+    }
     resolved.Append(value);
     if (!LFileUtility::ConvertToFullPath(resolved)) {
         return false;
     }
+    LString folder;
+    // An empty reference is the layout folder itself, which names no file.
+    if (!value.Text().empty() && (!ThemeFolder(*theme, folder) || !IsInsideFolder(folder, resolved))) {
+        Refuse(theme, value, u"leads out of the theme's folder");
+    }
     path = resolved;
+    return true;
+}
+
+bool CheckThemeFiles(const ILDvdTheme& theme, const DvdInformation& information) {
+    LString folder;
+    LString layout;
+    if (!ThemeFolder(theme, folder) || !LayoutFolder(&theme, layout)) {
+        return false;
+    }
+    std::vector<const LString*> files{&information.attackMovie, &information.attackBgm};
+    std::vector<const LString*> styles;
+    for (int kind = TOP_GROUP; kind <= STILL_FOLDER_GROUP; ++kind) {
+        const MenuGroupInformation* group = information.GetGroup(kind);
+        if (group == nullptr) {
+            continue;
+        }
+        styles.push_back(&group->styleSource);
+        const MenuInformation& menu = group->menu;
+        files.insert(files.end(), {&group->attackMovie, &group->attackBgm, &menu.backgroundPicture,
+                                   &menu.backgroundMovie, &menu.bgm});
+        for (const ButtonInformationSet* set : {&menu.mainButtons, &menu.subButtons}) {
+            for (unsigned i = 0; i < set->GetButtonCount(); ++i) {
+                const ButtonInformation& button = set->GetButtonInformation(i);
+                files.insert(files.end(), {&button.picture, &button.maskPicture, &button.framePicture});
+            }
+        }
+        for (const ButtonInformation* button : {&menu.previousButton, &menu.nextButton, &menu.topButton}) {
+            files.insert(files.end(), {&button->picture, &button->maskPicture, &button->framePicture});
+        }
+    }
+    const std::filesystem::path layoutFolder = Resolved(layout);
+    const auto refuse = [&theme](const LString& file, const char16_t* why) {
+        LFILE_LOG(u"Theme \"%s\": \"%s\" %s; the theme is refused\n", theme.GetName(), file, why);
+        return false;
+    };
+    const auto usable = [&](const LString* file) {
+        if (file->IsEmpty() || Resolved(*file) == layoutFolder) {
+            return true; // no file named
+        }
+        if (!IsInsideFolder(folder, *file)) {
+            return refuse(*file, u"lies outside the theme's folder");
+        }
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(Os::ToNativePath(file->Text()), error)) {
+            return refuse(*file, u"is not a file of the theme");
+        }
+        return true;
+    };
+    for (const LString* file : files) {
+        if (!usable(file)) {
+            return false;
+        }
+    }
+    for (const LString* style : styles) {
+        if (style->IsEmpty()) {
+            continue;
+        }
+        if (!usable(style)) {
+            return false;
+        }
+        try {
+            LXmlFileReader reader(*style);
+            ElementScope set(reader, u"StyleSet");
+            if (!set) {
+                return refuse(*style, u"is not a style set");
+            }
+        } catch (const IOException&) {
+            return refuse(*style, u"cannot be read as a style set");
+        }
+    }
     return true;
 }
 

@@ -11,6 +11,7 @@
 namespace Velmora {
 
 class ILDvdTheme;
+struct DvdInformation;
 class LGlyphCoordinate;
 class LGuid;
 class LString;
@@ -80,8 +81,20 @@ bool ReadFlag(LXmlFileReader& reader, const char16_t* name);
 uint32_t PackColour(int red, int green, int blue);
 // The folder of the theme's current layout file (up to and including its last "/") followed by
 // `value`, made absolute. Existence is not tested. False, `path` unchanged, when there is no theme or
-// no current layout file, or the result cannot be made absolute.
+// no current layout file, or the result cannot be made absolute. A theme pack is outside input: a
+// reference that is an absolute path, or that leads out of the theme's folder (the layout folder's
+// parent, symbolic links followed), is refused: the log names the theme and the reference, and
+// FileOpenErrorException "ThemeXml::ResolveThemeFilePath" fails the file being read. Nothing outside
+// the folder is opened.
 bool ResolveThemeFilePath(const ILDvdTheme* theme, const LString& value, LString& path);
+// Whether `path` lies inside `folder` once both have their symbolic links followed (a missing end of
+// `path` is taken as written). The folder itself does not count as inside.
+bool IsInsideFolder(const LString& folder, const LString& path);
+// Every file the layout names (pictures, movies, music, style files) of `information` is a regular
+// file inside the theme's folder, and every style file reads as a style set. An empty reference (the
+// layout folder itself) names nothing. False, with a log line naming the theme and the file, for the
+// first that is not so. Reads nothing outside the theme's folder.
+bool CheckThemeFiles(const ILDvdTheme& theme, const DvdInformation& information);
 // A present attribute resolved by ResolveThemeFilePath.
 bool ReadFileReference(LXmlFileReader& reader, const ILDvdTheme* theme, const char16_t* name,
                                        LString& path);

@@ -9,9 +9,15 @@
 
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFile.h"
+#include "CoreKit/Log.h"
 #include "TestSupport/ScratchFolder.h"
+#include "os/Text.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -321,6 +327,104 @@ TEST_F(LayoutFileTest, FileReferencesNeedACurrentLayoutFile) {
     m_made = MakeLayoutTheme(m_root + "/refs", "<Dvd/>");
     ASSERT_TRUE(ThemeXml::ResolveThemeFilePath(m_made.theme.get(), LString(u"./x/../pictures//b.png"), path));
     EXPECT_EQ(Narrow(path), m_made.folder + "/NTSC/pictures/b.png");
+}
+
+// The suite's log as narrow text (UTF-16LE; the lines the tests look for are ASCII).
+std::string LogText() {
+    const std::string bytes = TestSupport::ReadFileBytes(Os::Utf16ToUtf8(GetLogFilePath().Text()));
+    std::string text;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        text.push_back(bytes[i + 1] == 0 ? bytes[i] : '?');
+    }
+    return text;
+}
+
+// Watches a file for being opened or read.
+class OpenWatch {
+public:
+    explicit OpenWatch(const std::string& path) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        m_watch = inotify_add_watch(m_fd, path.c_str(), IN_OPEN | IN_ACCESS);
+    }
+    ~OpenWatch() { close(m_fd); }
+    bool Watching() const { return m_fd >= 0 && m_watch >= 0; }
+    bool Touched() const {
+        char events[4096];
+        return read(m_fd, events, sizeof events) > 0;
+    }
+
+private:
+    int m_fd = -1;
+    int m_watch = -1;
+};
+
+// A theme pack is outside input: a reference that is an absolute path, that climbs out of the theme's
+// folder or that a link leads out of it is refused as the layout is read, the log naming the theme
+// and the reference, and the file it aims at (one the process could read) is never opened.
+TEST_F(LayoutFileTest, ReferencesOutOfTheThemesFolderAreRefusedUnread) {
+    const std::string outside = TestSupport::MakeScratchFolder("outside") + "/secret.xml";
+    TestSupport::WriteFileBytes(outside, "<?xml version=\"1.0\"?><StyleSet name=\"secret\"/>");
+    OpenWatch watch(outside);
+    ASSERT_TRUE(watch.Watching());
+    const std::string climb = std::filesystem::relative(outside, m_root + "/1/NTSC").string();
+    ASSERT_EQ(climb.compare(0, 3, "../"), 0);
+    struct Case {
+        const char* what;
+        std::string reference;
+        bool asStyle; // else the menu's music
+    } cases[] = {{"climbing out", climb, true},
+                 {"an absolute path", outside, true},
+                 {"a link out", "music.wav", false},
+                 {"climbing out to the music", climb, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string next = m_root + "/" + std::to_string(m_count + 1);
+        std::filesystem::create_directories(next + "/NTSC");
+        std::filesystem::create_symlink(outside, next + "/NTSC/music.wav");
+        const std::string menu =
+            "<Menu><BackGroundPicture source=\"\"/><Bgm source=\"" +
+            (c.asStyle ? std::string("tune.wav") : c.reference) + "\"/>" + TextXml() +
+            "<ButtonListTable max_button_num=\"1\"><ButtonGroup button_group_type=\"main\">" + ButtonXml(1) +
+            "</ButtonGroup></ButtonListTable></Menu>";
+        std::string group = GroupXml("Top", menu);
+        if (c.asStyle) {
+            group.replace(group.find("style.xml"), 9, c.reference);
+        }
+        EXPECT_FALSE(Read(group));
+        EXPECT_NE(LogText().find("Theme \"Layout theme\": the file reference \"" + c.reference + "\""),
+                  std::string::npos)
+            << LogText();
+    }
+    EXPECT_FALSE(watch.Touched()) << "a file outside the theme was opened";
+}
+
+// The files a layout names are checked as the theme is loaded: a missing picture or a style file
+// that is no style set refuses the theme before anything is converted from it.
+TEST_F(LayoutFileTest, TheLayoutsFilesAreCheckedWhenTheThemeIsLoaded) {
+    const std::string menu =
+        "<Menu><BackGroundPicture source=\"back.png\"/><Bgm source=\"tune.wav\"/>" + TextXml() +
+        "<ButtonListTable max_button_num=\"1\"><ButtonGroup button_group_type=\"main\">" +
+        ButtonXml(1, "100", "", "") + "</ButtonGroup></ButtonListTable></Menu>";
+    struct Case {
+        const char* what;
+        std::string style;
+        bool picture;
+        bool accepted;
+    } cases[] = {{"whole", "<?xml version=\"1.0\"?><StyleSet name=\"s\"/>", true, true},
+                 {"a broken style file", "<StyleSet name=\"s\"><Style", true, false},
+                 {"a style file of another kind", "<?xml version=\"1.0\"?><Dvd/>", true, false},
+                 {"a missing picture", "<?xml version=\"1.0\"?><StyleSet name=\"s\"/>", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Read(GroupXml("Top", menu)));
+        TestSupport::WriteFileBytes(Ntsc("style.xml"), c.style);
+        for (const char* file : {"tune.wav", "mask.png", "frame.png"}) {
+            TestSupport::WriteFileBytes(Ntsc(file), "data");
+        }
+        if (c.picture) {
+            TestSupport::WriteFileBytes(Ntsc("back.png"), "png");
+        }
+        EXPECT_EQ(ThemeXml::CheckThemeFiles(*m_made.theme, m_information), c.accepted);
+    }
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "ThemeFixtures/ThemeFixtureBuilder.h"
 
 #include "AssetItem/ILAssetItemVideo.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILGlyphButton.h"
 #include "DiscLayout/ILGlyphEffectText.h"
 #include "DiscLayout/ILStructCut.h"
@@ -20,7 +20,7 @@
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayout/ILStructMenuGroup.h"
 #include "DiscLayout/ILStructStill.h"
-#include "DiscLayout/ILStructStillList.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "DiscLayout/ILStructTransitionUnit.h"
 #include "Utility/LFirstPlaySetting.h"
 #include "Utility/LRandom.h"
@@ -33,7 +33,9 @@
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LFolder.h"
+#include "CoreKit/Log.h"
 #include "TestSupport/ScratchFolder.h"
+#include "os/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -355,7 +357,7 @@ TEST_F(MenuTreeTest, StillFolderShortfallIsLogged) {
     Layout(*m_still);
     EXPECT_FALSE(DvdStructTreeGenerator(*m_manager).Generate(*m_still));
     // The log is UTF-16LE; the lines are ASCII.
-    const std::string bytes = TestSupport::ReadFileBytes(std::string(std::getenv("TMPDIR")) + "/RLQLOG.txt");
+    const std::string bytes = TestSupport::ReadFileBytes(Os::Utf16ToUtf8(GetLogFilePath().Text()));
     std::string log;
     for (size_t index = 0; index + 1 < bytes.size(); index += 2) {
         if (bytes[index] != '\r' || bytes[index + 1] != 0) {

@@ -19,7 +19,7 @@
 #include "ActionRunner/ILActionRunnerManager.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFolder.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILGlyphButton.h"
 #include "DiscLayout/ILGlyphEffectText.h"
 #include "DiscLayout/ILStructCutList.h"

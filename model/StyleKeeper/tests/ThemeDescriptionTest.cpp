@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using namespace Velmora;
@@ -74,6 +76,35 @@ TEST_F(DescriptionTest, AThemeWithoutARequiredAttributeContributesNothing) {
                         ThemeElementXml(incomplete) + CategoryXml("A", CATEGORY_A, "still"));
         ASSERT_TRUE(ThemeCategoryListLoader(LFolder(Wide(m_root))).Load(list));
         EXPECT_EQ(list.GetThemeCategoryCount(), 0u);
+    }
+}
+
+// The description's file names are references of an outside pack too: one that leads out of the
+// theme's folder (climbing out, absolute, or through a link) makes the folder contribute no theme.
+TEST_F(DescriptionTest, AFileNameOutOfTheThemesFolderRejectsTheTheme) {
+    const std::string outside = TestSupport::MakeScratchFolder("outside") + "/tune.wav";
+    TestSupport::WriteFileBytes(outside, "RIFF");
+    std::string ThemeElement::*fields[] = {&ThemeElement::fileName, &ThemeElement::bgm};
+    for (auto field : fields) {
+        const std::string climb = std::filesystem::relative(outside, m_root + "/theme/NTSC").string();
+        for (const std::string& reference : {climb, outside, std::string("link.wav")}) {
+            SCOPED_TRACE(reference);
+            std::filesystem::remove_all(m_root + "/theme");
+            MakeThemeFolder(m_root + "/theme", m_theme, "");
+            for (const char* system : {"/theme/NTSC/", "/theme/PAL/"}) {
+                std::filesystem::create_symlink(outside, m_root + system + "link.wav");
+            }
+            ThemeElement leading = m_theme;
+            leading.*field = reference;
+            TestSupport::WriteFileBytes(m_root + "/theme/" + DESCRIPTION,
+                                        "<?xml version=\"1.0\"?>\n<Themes>" + ThemeElementXml(leading) +
+                                            CategoryXml("A", CATEGORY_A, "still") + "</Themes>");
+            ThemeCategoryList list;
+            ASSERT_TRUE(ThemeCategoryListLoader(LFolder(Wide(m_root))).Load(list));
+            for (unsigned i = 0; i < list.GetThemeCategoryCount(); ++i) {
+                EXPECT_EQ(list.GetThemeCategory(i)->GetThemeCount(), 0u);
+            }
+        }
     }
 }
 

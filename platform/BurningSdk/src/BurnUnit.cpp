@@ -17,11 +17,14 @@ using namespace burn; // libburn declares its C names inside this namespace for 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace Velmora::BurningSdk::Detail {
 namespace {
@@ -91,6 +94,37 @@ private:
     burn_drive_info* info_ = nullptr;
     bool eject_ = false;
 };
+
+// Removes the partial images "<disc>.partial-XXXXXX" beside a pseudo-disc that no write holds any
+// more: each write keeps an flock on its own, which the kernel lets go when a killed process dies.
+void ReclaimPartialImages(const std::string& discPath) {
+    const size_t slash = discPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : discPath.substr(0, slash);
+    const std::string prefix =
+        (slash == std::string::npos ? discPath : discPath.substr(slash + 1)) + ".partial-";
+    DIR* listing = opendir(folder.c_str());
+    if (!listing) {
+        return;
+    }
+    std::vector<std::string> found;
+    while (const dirent* entry = readdir(listing)) {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) {
+            found.push_back(folder + "/" + entry->d_name);
+        }
+    }
+    closedir(listing);
+    for (const std::string& path : found) {
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat info {};
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            unlink(path.c_str());
+        }
+        close(fd);
+    }
+}
 
 // The track of one image file, as libburn writes it.
 uint32_t BurnImageFile(const std::string& address, const std::string& imagePath, std::atomic<bool>& abort,
@@ -196,18 +230,18 @@ public:
         if (!started_) {
             return PRIMOSDK_CMDSEQUENCE;
         }
+        currentSector = current_;
+        totalSectors = total_;
         if (abort && Running()) {
             abort_ = true;
             if (maker_) {
                 maker_->Cancel();
             }
+            return PRIMOSDK_USERABORT; // the request is taken
         }
-        currentSector = current_;
-        totalSectors = total_;
-        if (Running()) {
-            return abort_ ? PRIMOSDK_USERABORT : PRIMOSDK_RUNNING;
-        }
-        return result_;
+        // An aborted operation ends only once its worker has stopped and removed its image file, so
+        // that a caller who sees the end finds nothing of the operation left.
+        return Running() ? PRIMOSDK_RUNNING : result_.load();
     }
 
     uint32_t Status(std::array<uint32_t, 4>& sense) override {
@@ -366,16 +400,18 @@ protected:
     }
 
     uint32_t BurnImage(const std::string& imagePath, uint32_t sectors) override {
-        // The new disc content goes into a file of its own beside the old one.
+        // The new disc content goes into a file of its own beside the old one, held by an flock while
+        // it is written so that a later write knows a killed one's leftover from a running one.
+        ReclaimPartialImages(disc_.path);
         std::string pattern = disc_.path + ".partial-XXXXXX";
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
-        int fd = mkstemp(name.data());
+        int fd = mkostemp(name.data(), O_CLOEXEC);
         if (fd < 0) {
             Log("cannot write beside " + disc_.path);
             return PRIMOSDK_WRITEERROR;
         }
-        close(fd);
+        flock(fd, LOCK_EX);
         std::string partial = name.data();
         uint32_t result = BurnImageFile("stdio:" + partial, imagePath, abort_, current_);
         struct stat info {};
@@ -387,6 +423,9 @@ protected:
         }
         if (result != PRIMOSDK_OK) {
             unlink(partial.c_str());
+        }
+        close(fd);
+        if (result != PRIMOSDK_OK) {
             return result;
         }
         current_ = sectors;

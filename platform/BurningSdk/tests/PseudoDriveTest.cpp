@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -240,6 +242,30 @@ TEST_F(PseudoDrives, AFailedWriteLeavesTheOldImageAndNothingElse) {
     EXPECT_EQ(TestSupport::ReadFileBytes(image), "the disc as it was");
     EXPECT_EQ(Names(folder_).size(), 2u); // the drive file and the old image only
     EXPECT_TRUE(Names(temp_).empty());
+}
+
+// A write that was killed left its partial image beside the disc; the next write takes it away, but
+// never the one a running write holds.
+TEST_F(PseudoDrives, AWriteTakesAwayAKilledWritesPartialImageButNotARunningOnes) {
+    std::string image = folder_ + "/disc.iso";
+    DriveFile("E stdio:" + image + " dvd+r 4700000000\n");
+    const std::string dead = image + ".partial-dead01";
+    const std::string live = image + ".partial-live01";
+    TestSupport::WriteFileBytes(dead, std::string(4096, 'd'));
+    TestSupport::WriteFileBytes(live, std::string(4096, 'l'));
+    const int held = open(live.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    std::string root = TestSupport::MakeScratchFolder("small");
+    TestSupport::WriteFileBytes(root + "/a.txt", "a");
+    Session session;
+    uint32_t sectors = 0;
+    ASSERT_EQ(Write(session.handle, 'E', root, "SMALL", sectors), PRIMOSDK_OK);
+    EXPECT_EQ(SdkTest::PollToEnd(session.handle, 20).result, PRIMOSDK_OK);
+    close(held);
+    EXPECT_TRUE(Exists(image));
+    EXPECT_FALSE(Exists(dead));
+    EXPECT_TRUE(Exists(live));
 }
 
 TEST_F(PseudoDrives, AnAbortedWriteRemovesItsImageAndLeavesNoDisc) {

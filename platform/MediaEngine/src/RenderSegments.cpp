@@ -40,9 +40,11 @@ struct SlotBudget {
     int inUse = 0;
 };
 
+// Never destroyed: a converter's worker thread may still give its slots back while the process
+// runs its static destructors, so the budget outlives every user.
 SlotBudget& Slots() {
-    static SlotBudget budget;
-    return budget;
+    static SlotBudget* budget = new SlotBudget;
+    return *budget;
 }
 
 int64_t RoundUpToGroups(int64_t frames, int gopSize) {

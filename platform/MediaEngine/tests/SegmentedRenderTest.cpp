@@ -14,6 +14,7 @@
 #include "MediaEngine/QivRenderer.h"
 #include "MediaEngine/QivTimeline.h"
 #include "MediaEngine/TSkeldaMediaObjectManager.h"
+#include "TestSupport/AtomicMax.h"
 
 #include <gtest/gtest.h>
 
@@ -466,7 +467,7 @@ public:
     StopAt(QivRenderer& renderer, int percent) : m_renderer(renderer), m_hundredths(percent * 100) {}
     int Notify(int type, int value) override {
         if (type == QIV_NOTIFY_RENDER_PROGRESS) {
-            last = std::max(last.load(), value);
+            TestSupport::RaiseToAtLeast(last, value);
             if (value >= m_hundredths) {
                 m_renderer.Stop();
             }

@@ -32,7 +32,7 @@ public:
     bool IsSupported(const void* bytes, size_t length) override { return IsMovie(bytes, length); }
     uint32_t GetImageType(const char16_t* path) override {
         const std::string content = TestSupport::ReadFileBytes(Velmora::Os::Utf16ToUtf8(path));
-        return IsMovie(content.data(), content.size()) ? TImageTypeMovie : 0;
+        return IsMovie(content.data(), content.size()) ? static_cast<uint32_t>(TImageTypeMovie) : 0u;
     }
 
 private:

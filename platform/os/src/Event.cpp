@@ -35,13 +35,19 @@ Event::Event(EventReset reset, bool signalled) : reset_(reset) {
 }
 
 Event::~Event() {
+    JoinSetters();
     if (fd_ >= 0) {
         close(fd_);
     }
 }
 
 bool Event::Set() {
+    const std::lock_guard<std::mutex> hold(setting_);
     return fd_ >= 0 && eventfd_write(fd_, 1) == 0;
+}
+
+void Event::JoinSetters() const {
+    const std::lock_guard<std::mutex> hold(setting_);
 }
 
 bool Event::Reset() {
@@ -79,6 +85,7 @@ WaitStatus WaitForAnyEvent(Event* const* events, size_t count, uint32_t timeoutM
                 continue;
             }
             if (events[i]->ResetMode() == EventReset::Manual || Consume(fds[i].fd)) {
+                events[i]->JoinSetters();
                 index = i;
                 return WaitStatus::Signalled;
             }

@@ -79,6 +79,16 @@ bool EncodedObjectName(std::u16string_view name, std::string& encoded) {
     return encoded.size() <= kMaxEncodedName;
 }
 
+bool GetPrivateFolder(std::u16string& path) {
+    path.clear();
+    std::string folder;
+    if (!ObjectFolder(folder)) {
+        return false;
+    }
+    path = FromNativePath(folder + "/");
+    return true;
+}
+
 bool NamedObjectBase(std::u16string_view name, const char* kind, std::string& base) {
     std::string encoded;
     std::string folder;

@@ -22,6 +22,8 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -33,8 +35,13 @@ std::string ReadText(const fs::path& path) {
     return text.str();
 }
 
+// The name a file is written under before it is renamed into place: one of this process, since two
+// runs that make the same fixture at once (tour checks side by side) must not share a partial file.
+// The fixtures are deterministic, so whichever rename comes last leaves the same bytes.
+fs::path PartialName(const fs::path& path) { return path.string() + ".partial-" + std::to_string(getpid()); }
+
 void WriteText(const fs::path& path, const std::string& text) {
-    const fs::path partial = path.string() + ".partial";
+    const fs::path partial = PartialName(path);
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         out << text;
@@ -54,7 +61,7 @@ bool MakeFixture(const MediaFixtures::Recipe& recipe, const fs::path& folder) {
         return false;
     }
     fs::remove(keyFile);
-    const fs::path partial = file.string() + ".partial";
+    const fs::path partial = PartialName(file);
     MediaFixtures::WriteFixture(recipe, partial.string());
     fs::rename(partial, file);
     WriteText(keyFile, key);

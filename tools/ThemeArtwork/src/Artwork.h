@@ -13,7 +13,7 @@ struct ArtworkPicture {
     int height;
 };
 
-// The ten pictures in the order they are written.
+// The eleven pictures in the order they are written.
 const std::vector<ArtworkPicture>& ArtworkPictures();
 
 // Draws every picture into `folder` (made when missing). Throws std::runtime_error naming the file

@@ -7,7 +7,7 @@
 
 #include "AssetItem/ILAssetItemManager.h"
 #include "CoreKit/LFile.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILGlyphEffectText.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructMenu.h"

@@ -22,8 +22,10 @@
 #include "DiscLayout/ILStructCutList.h"
 #include "TBaseU/TImagePNG.h"
 #include "TestSupport/ScratchFolder.h"
+#include "Utility/LDvdThemeSetting.h"
 #include "Utility/LVideoSource.h"
 #include "os/Path.h"
+#include "os/Registry.h"
 #include "os/Text.h"
 
 #include <gtest/gtest.h>
@@ -263,6 +265,64 @@ TEST(ThemePackWrite, WritingAgainKeepsWhatDidNotChange) {
         }
     }
     fs::remove_all(folder);
+}
+
+// The program runs from the build tree as from an installed one, without any settings folder: no
+// VELMORA_REGISTRY_DIR, a user folder of its own and no system machine settings.
+class NoSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* registry = std::getenv("VELMORA_REGISTRY_DIR");
+        m_registry = registry != nullptr ? registry : "";
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        m_config = config != nullptr ? config : "";
+        m_changed = true;
+        setenv("XDG_CONFIG_HOME", TestSupport::MakeScratchFolder("config").c_str(), 1);
+        unsetenv("VELMORA_REGISTRY_DIR");
+        if (std::filesystem::exists(Os::RegistryHivePath(Os::RegistryHive::LocalMachine))) {
+            GTEST_SKIP() << "the system has machine settings of its own";
+        }
+    }
+    void TearDown() override {
+        if (!m_changed) {
+            return;
+        }
+        m_registry.empty() ? unsetenv("VELMORA_REGISTRY_DIR")
+                           : setenv("VELMORA_REGISTRY_DIR", m_registry.c_str(), 1);
+        m_config.empty() ? unsetenv("XDG_CONFIG_HOME") : setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
+    }
+    bool m_changed = false;
+    std::string m_registry;
+    std::string m_config;
+};
+
+TEST_F(NoSettingsTest, TheThemesAreThePackBesideTheProgram) {
+    LDvdThemeSetting setting;
+    LString folder;
+    ASSERT_TRUE(setting.LoadThemeDataFolderPath(folder));
+    EXPECT_TRUE(std::filesystem::equivalent(Narrow(folder), CHRONICLE_PACK_DIR)) << Narrow(folder);
+    LString text;
+    ASSERT_TRUE(setting.LoadThemeCategoryFileName(text));
+    EXPECT_EQ(Narrow(text), "ThemeDescription.xml");
+    ASSERT_TRUE(setting.LoadDefaultThemeGuidString(text));
+    EXPECT_EQ(Narrow(text), CHRONICLE_THEME_GUID);
+    ASSERT_TRUE(setting.LoadSelectedThemeCategoryGuidString(text)) << "no choice of the user's: the pack's";
+    EXPECT_EQ(Narrow(text), CHRONICLE_CATEGORY_GUID);
+    EXPECT_FALSE(setting.LoadThemeDefaultMenuBgmFolderPath(text));
+
+    ThemeCategoryList list;
+    ASSERT_TRUE(ThemeCategoryListLoader(LFolder(folder)).Load(list));
+    ASSERT_TRUE(DefaultThemeSelector().Select(list));
+    EXPECT_EQ(Narrow(list.GetSelectedThemeCategory()->GetSelectedTheme()->GetGuid().GetGuidString()),
+              CHRONICLE_THEME_GUID);
+}
+
+TEST_F(NoSettingsTest, ANamedSettingsFolderStandsAlone) {
+    setenv("VELMORA_REGISTRY_DIR", TestSupport::MakeScratchFolder("registry").c_str(), 1);
+    LString folder;
+    EXPECT_FALSE(LDvdThemeSetting().LoadThemeDataFolderPath(folder));
+    LString guid;
+    EXPECT_FALSE(LDvdThemeSetting().LoadDefaultThemeGuidString(guid));
 }
 
 } // namespace

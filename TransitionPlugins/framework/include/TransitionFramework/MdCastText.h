@@ -52,9 +52,25 @@ std::vector<MdTextRun> SplitTextRuns(const std::u16string& line, unsigned codePa
 // True when the face is installed under exactly this name (what the system picks for it is the name).
 bool FontFaceExists(const char16_t* name);
 
+// How a text was laid out for one size and box: its lines, each cut to what the box can show (the cut
+// marked with an ellipsis, as is the last line when more lines follow than fit), their widths for the
+// plain renderer, and the settings it was laid out for.
+struct MdTextLayout {
+    std::u16string text;
+    std::vector<double> settings;
+    std::vector<std::u16string> faces;
+    std::vector<std::u16string> lines;
+    std::vector<int> widths;
+    std::u16string shown; // the lines as one text (the whole text when nothing was cut)
+    int justifyExtra = -1;
+    bool valid = false;
+};
+
 // Alignment flags: 1 left, 2 right, 4 top, 8 bottom, 0x10 justify, 0x20 no clipping (plain renderer).
-// A frame lays the text out from the current settings, its box, alpha, scales and font scale; the
-// pictures of the last layout are kept and blended again while all of those stay the same.
+// Every frame renders the text from the current settings; its layout is measured once per text, size
+// and box, and a text longer than the box can show is cut with its end marked, so that drawing a frame
+// takes bounded time whatever the text's length. The pictures of the last frame's text are kept and
+// blended again while the settings, box, alpha, scales, font scale and picture size stay the same.
 class MdCastText : public MdCast {
 public:
     static constexpr int kType = 1;
@@ -96,12 +112,15 @@ private:
     struct Layout;
 
     bool HasEffects() const { return m_faces[0].HasEffects() || m_faces[1].HasEffects(); }
-    void LayOutOutlined(Layout& layout, const MdRect& rect, int alpha, double fontScale) const;
-    void LayOutPlain(Layout& layout, const MdRect& rect, int alpha, double fontScale) const;
-    void Smooth(MdStage& stage, const TImage& picture, int x, int y, int width, int height, int alpha) const;
+    void LayOutOutlined(Layout& layout, const MdRect& rect, int alpha, double fontScale);
+    void LayOutPlain(Layout& layout, const MdRect& rect, int alpha, double fontScale);
+    void Smooth(MdStage& stage, const TImage& picture, int x, int y, int width, int height,
+                int alpha) const;
 
     MdFontSpec m_faces[2];
     std::u16string m_text;
+    MdTextLayout m_plainLayout;
+    MdTextLayout m_outlinedLayout;
     uint32_t m_color = 0x00FFFFFF;
     int m_alignment = 0;
     int m_fontSize = 10;

@@ -14,7 +14,8 @@ class LAsDevice;
 class ASBRIDGE_API LAsBasicFunction {
 public:
     // Starts the engine once (later calls do nothing), registers the alert procedure and sets the
-    // engine log "rlqaslog.txt" in the temporary folder, the latter also when starting failed.
+    // engine log "rlqaslog.txt" in the per-user folder of the named objects (Os::GetPrivateFolder),
+    // the latter also when starting failed.
     static LAsError Init(const Velmora::LString& applicationName);
     // Closes a still recorded project with clean-up (logging that), then stops the engine.
     static LAsError Quit();

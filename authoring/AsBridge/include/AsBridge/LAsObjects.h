@@ -44,11 +44,12 @@ public:
 
 class ASBRIDGE_API LAsStream : public LAsBase {
 public:
+    // The engine's stream types 1 to 5 less one.
     enum Type : int {
-        STREAM_VIDEO = 0,
-        STREAM_AUDIO = 1,
-        STREAM_STILL = 2,
-        STREAM_KIND_4 = 3,
+        STREAM_AUDIO = 0,
+        STREAM_KIND_2 = 1,
+        STREAM_VIDEO = 2,
+        STREAM_STILL = 3,
         STREAM_KIND_5 = 4,
         STREAM_UNKNOWN = 5,
     };

@@ -108,6 +108,9 @@ public:
 
 class ASBRIDGE_API LAsStyleMenu : public LAsProgram {
 public:
+    // What a button is on its page: a content button in the style's next place, or the page's top,
+    // previous or next button at the style's place of that kind.
+    enum Navigation { NAVIGATION_NONE = 0, NAVIGATION_TOP = 1, NAVIGATION_PREVIOUS = 2, NAVIGATION_NEXT = 3 };
     // Each links the object as a new button; `button` receives the engine's button number.
     LAsError LinkChapter(const LAsChapter& chapter, unsigned long& button);
     LAsError LinkMenu(const LAsMenu& menu, unsigned long& button);
@@ -120,6 +123,7 @@ public:
     LAsError GetButtonPage(unsigned long button, unsigned long& page);
     LAsError GetButtonPagebreak(unsigned long button, bool& pagebreak);
     LAsError SetButtonPagebreak(unsigned long button, bool pagebreak);
+    LAsError SetButtonNavigation(unsigned long button, Navigation navigation);
     LAsError GetButtonTitle(unsigned long button, Velmora::LString& title);
     LAsError SetButtonTitle(unsigned long button, const Velmora::LString& title);
     LAsError SetButtonOffset(unsigned long button, double offset, bool flag);

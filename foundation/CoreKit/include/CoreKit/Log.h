@@ -1,7 +1,9 @@
-// The suite's trace: LFILE_LOG to RLQLOG.txt in the temporary folder, LDebugOut to the debugger
-// output, LDebugOutAndFile to both, LDebug2File to a named file. One lock serialises all four, so
-// lines from every thread stay whole. A line is "%10lu: %08X: %s": the tick count, the thread id
-// and the caller's text (cut at 1023 units), which the caller ends with "\n".
+// The suite's trace: LFILE_LOG to RLQLOG.txt in the per-user folder of the named objects
+// (Os::GetPrivateFolder), LDebugOut to the debugger output, LDebugOutAndFile to both, LDebug2File to
+// a named file. Log files are opened without following links and refused when they are not a regular
+// file of this user. One lock serialises all four, so lines from every thread stay whole. A line is "%10lu:
+// %08X: %s": the tick count, the thread id and the caller's text (cut at 1023 units), which the caller ends
+// with "\n".
 #pragma once
 
 #include "CoreKit/CoreKitExport.h"

@@ -14,6 +14,10 @@ class LString;
 // read user first (falling back to the installer's default) and saved for the current user. All
 // operations answer whether the value was found or saved. The constructor throws as LRegistry does
 // ("LRegistry::LRegistry"). One object per thread.
+// When the machine settings name no `ThemeFolder` and no settings folder is named (VELMORA_REGISTRY_DIR),
+// the installer's values are those of the installation's own theme pack: `ThemeFolder` is
+// <prefix>/share/velmora/themes beside the program, and every other value is read from the section
+// DvdTheme of that folder's machine.reg (a pack without that file is no pack).
 class UTILITY_API LDvdThemeSetting {
 public:
     static const char16_t* const KEY_NAME_SOFTWARE; // "Software"
@@ -37,8 +41,13 @@ public:
     bool SaveSelectedThemeGuidString(const LString& guid);
 
 private:
+    bool loadInstalled(const char16_t* name, LString& value) const;
+    bool loadInstalled(const char16_t* name, unsigned long& value) const;
+
     LRegistryLoader m_reader;
     LRegistry m_registry;
+    // The installation's theme pack folder when its values are the installer's, else empty.
+    LString m_pack;
 };
 
 } // namespace Velmora

@@ -15,6 +15,8 @@
 
 namespace Velmora {
 
+class LRunRecord;
+
 // Folder layout below the work-and-capture base (registry `WorkAndCaptureFolder` of the product key):
 // "P<yyyy-mmdd-hhmmss>[nn]" (this run; with "OriginalPhotos" inside), "Temp" (with "DvdImage") and
 // "cache" (with one folder per style set). Created by the first GetInstance on the main thread before
@@ -24,6 +26,10 @@ namespace Velmora {
 // operations that replace folders (CreateAndSetWorkAndCaptureFolder, SetWorkAndCaptureFolderBase,
 // ChangeWorkAndCaptureFolderIfPossible, GetStyleFileCacheFolder) free the objects earlier accessor
 // calls returned, so they must not run while another thread still uses such a reference.
+// A run records itself in the base (LRunRecord ".velmora-run-<pid>.lock", naming its run folders);
+// the first GetInstance of a later run takes away what a run that was killed left: the temporary
+// files of its run folders (LTemporaryNameCreator names, imported photo copies) and, when no other
+// run is alive, the "Temp" folder.
 class UTILITY_API LUnique {
 public:
     static const char16_t* const CACHE_FOLDER_NAME;             // "cache"
@@ -67,9 +73,11 @@ public:
     LFile* GetLogFile() const;
     // The cache folder of a style set, filled from the installed `StylesFolder` when new. The copies
     // are the user's only (owner read and write). Throws SystemApiErrorException
-    // ("LUnique::GetStyleFileCacheFolder") when `StylesFolder` is missing.
+    // ("LUnique::GetStyleFileCacheFolder") when there is no style folder.
     const LFolder& GetStyleFileCacheFolder(const LGuid& styleSet);
-    // Machine only: AuthoringEngine `StylesFolder`.
+    // Machine only: AuthoringEngine `StylesFolder`. Without it, and when no settings folder is named
+    // (VELMORA_REGISTRY_DIR), the installation's own style set: the folder share/velmora/styles beside
+    // the program's bin folder, when it exists.
     bool GetStyleFolderForAuthorScript(LString& path);
     // Recreates RLQLOG.txt empty and writes the runtime-environment dump into it; failures are swallowed.
     void ClearLogFile();
@@ -106,12 +114,14 @@ private:
     static void clearFolder(std::unique_ptr<LFolder>& folder);
     static void destroyFolder(std::unique_ptr<LFolder>& folder);
     void createWorkFolderHistoryFile();
+    void openRunRecord();
     void createLogFile();
     void destroyLogFile();
     void chooseVideoSystem();
     void addEnvInfoTo(LFile* file);
 
     LWorkFolder m_workAndCaptureBase;
+    std::unique_ptr<LRunRecord> m_runRecord;
     std::unique_ptr<LFolder> m_pWorkAndCaptureFolder;
     std::unique_ptr<LFolder> m_pStillFolder;
     std::unique_ptr<LFolder> m_pTempFolder;

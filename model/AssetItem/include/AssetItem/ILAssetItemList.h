@@ -1,8 +1,8 @@
 // ILAssetItemList: an ordered list of shared media items, passed around by value.
 #pragma once
 
-#include "AssetItem/AssetItemExport.h"
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/AssetItemExport.h"
+#include "AssetItemInterface/ILAssetItem.h"
 
 #include <memory>
 #include <vector>

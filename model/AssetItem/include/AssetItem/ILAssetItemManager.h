@@ -1,7 +1,7 @@
 // ILAssetItemManager: the process's one catalogue of media items, reached through GetAssetItemManager.
 #pragma once
 
-#include "AssetItem/AssetItemExport.h"
+#include "AssetItemInterface/AssetItemExport.h"
 #include "AssetItem/ILAssetItemList.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 // ILAssetItemPicture: a still-picture media item; callers tell the kind by dynamic cast.
 #pragma once
 
-#include "AssetItem/AssetItemExport.h"
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/AssetItemExport.h"
+#include "AssetItemInterface/ILAssetItem.h"
 
 namespace Velmora {
 

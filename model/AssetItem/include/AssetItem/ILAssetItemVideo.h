@@ -1,8 +1,8 @@
 // ILAssetItemVideo: marks a media item as a movie; callers tell the kind by dynamic cast.
 #pragma once
 
-#include "AssetItem/AssetItemExport.h"
-#include "AssetItem/ILAssetItem.h"
+#include "AssetItemInterface/AssetItemExport.h"
+#include "AssetItemInterface/ILAssetItem.h"
 
 namespace Velmora {
 

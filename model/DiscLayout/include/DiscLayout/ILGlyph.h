@@ -1,8 +1,8 @@
 // ILGlyph: what every glyph of a menu page answers: its centre, size and angle.
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
-#include "DiscLayout/ILStructBase.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
+#include "DiscLayoutInterface/ILStructBase.h"
 
 namespace Velmora {
 

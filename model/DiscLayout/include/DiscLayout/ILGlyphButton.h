@@ -1,7 +1,7 @@
 // ILGlyphButton: a button of a menu page: caption, thumbnail, frame and the link to what it plays.
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
 #include "DiscLayout/ILGlyph.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // ILGlyphEffectText: a styled text on a menu page (a page title or a button caption).
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
 #include "DiscLayout/ILGlyph.h"
 
 namespace Velmora {

@@ -1,7 +1,7 @@
 // ILGlyphPicture: a picture on a menu page (a background, a button thumbnail or frame).
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
 #include "DiscLayout/ILGlyph.h"
 
 #include <memory>

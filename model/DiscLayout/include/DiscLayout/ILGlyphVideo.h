@@ -1,7 +1,7 @@
 // ILGlyphVideo: a moving picture on a menu page (a background or a button thumbnail).
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
 #include "DiscLayout/ILGlyph.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 // ILStructAudioList: the ordered background music of a slide show and the length of each piece.
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
-#include "DiscLayout/ILStructBase.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
+#include "DiscLayoutInterface/ILStructBase.h"
 
 #include <cstdint>
 #include <memory>

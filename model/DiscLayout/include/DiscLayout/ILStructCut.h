@@ -1,8 +1,8 @@
 // ILStructCut: one chapter of a movie title, a run of media units optionally led by a titler.
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
-#include "DiscLayout/ILStructBase.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
+#include "DiscLayoutInterface/ILStructBase.h"
 #include "DiscLayout/ILStructTitlerTransitionUnit.h"
 
 #include <memory>

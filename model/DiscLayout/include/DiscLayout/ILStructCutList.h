@@ -1,8 +1,8 @@
 // ILStructCutList: one movie title of the disc, an ordered list of cuts (chapters).
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
-#include "DiscLayout/ILStructBase.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
+#include "DiscLayoutInterface/ILStructBase.h"
 
 #include <cstdint>
 #include <memory>

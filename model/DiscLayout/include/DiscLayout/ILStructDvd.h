@@ -1,8 +1,8 @@
 // ILStructDvd: the disc root: the menus, the first-play unit and the disc-wide values.
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
-#include "DiscLayout/ILStructBase.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
+#include "DiscLayoutInterface/ILStructBase.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 // ILStructLinkInfo: the link of a button: the node it plays and the transition data on the way.
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
-#include "DiscLayout/ILStructBase.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
+#include "DiscLayoutInterface/ILStructBase.h"
 
 namespace Velmora {
 

@@ -1,8 +1,8 @@
 // ILStructMediaUnit: one span of one media item (with an optional audio item) in the DVD structure.
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
-#include "DiscLayout/ILStructBase.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
+#include "DiscLayoutInterface/ILStructBase.h"
 
 #include <memory>
 

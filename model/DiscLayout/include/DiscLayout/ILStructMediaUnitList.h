@@ -1,7 +1,7 @@
 // ILStructMediaUnitList: a free-standing list of media units, outside the structure tree.
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
 
 #include <memory>
 

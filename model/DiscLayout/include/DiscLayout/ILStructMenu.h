@@ -1,8 +1,8 @@
 // ILStructMenu: one menu page: background, music, rendering data, buttons and title.
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
-#include "DiscLayout/ILStructBase.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
+#include "DiscLayoutInterface/ILStructBase.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 // ILStructMenuGroup: an ordered list of menu pages of one kind (top, chapter, still or folder menus).
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
-#include "DiscLayout/ILStructBase.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
+#include "DiscLayoutInterface/ILStructBase.h"
 
 #include <cstdint>
 #include <memory>

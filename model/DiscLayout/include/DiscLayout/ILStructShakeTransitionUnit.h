@@ -1,7 +1,7 @@
 // ILStructShakeTransitionUnit: a transition unit whose shake effect works over a list of media items.
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
 #include "DiscLayout/ILStructTransitionUnit.h"
 
 namespace Velmora {

@@ -1,8 +1,8 @@
 // ILStructSlideCell: one slide of a slide show: a still, its media unit and its transition unit.
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
-#include "DiscLayout/ILStructBase.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
+#include "DiscLayoutInterface/ILStructBase.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 // ILStructStill: one picture of a photo album, with its caption, date, rotation and marks.
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
-#include "DiscLayout/ILStructBase.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
+#include "DiscLayoutInterface/ILStructBase.h"
 
 #include <cstdint>
 #include <memory>

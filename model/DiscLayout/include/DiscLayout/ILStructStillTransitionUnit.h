@@ -1,7 +1,7 @@
 // ILStructStillTransitionUnit: the transition an effect plug-in renders between two slides.
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
 #include "DiscLayout/ILStructTransitionUnit.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // ILStructTitlerTransitionUnit: a transition unit that shows text over a background picture or movie.
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
 #include "DiscLayout/ILStructTransitionUnit.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // ILStructTransitionUnit: a media unit rendered by an effect plug-in, named by two identifiers.
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
 #include "DiscLayout/ILStructMediaUnit.h"
 
 namespace Velmora {

@@ -1,7 +1,7 @@
 // ILStructVisitor: the visitor over the nodes of the DVD structure, an enter and a leave per node kind.
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
 
 namespace Velmora {
 

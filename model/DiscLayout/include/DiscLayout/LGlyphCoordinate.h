@@ -1,7 +1,7 @@
 // LGlyphCoordinate: the rectangle and angle from which a glyph of a menu page is placed.
 #pragma once
 
-#include "DiscLayout/DiscLayoutExport.h"
+#include "DiscLayoutInterface/DiscLayoutExport.h"
 
 #include <cstdint>
 

@@ -36,8 +36,10 @@ public:
     // NewProjectKeepingName). The argument is not used.
     virtual int NewProject(const LString& unused) = 0;
     virtual int NewProjectKeepingName() = 0;
-    // Loading comes with the project readers; until then both throw IllegalStateException
-    // ("PlanKeeper::LoadProject", "PlanKeeper::LoadProjectNoReset").
+    // Loads a project file as a threaded command: the file is parsed before the structure is reset,
+    // so one that does not parse leaves the open project. The no-reset form leaves the structure
+    // as it is before reading, loads under `title`, and takes the file as the project path only
+    // when it lies on a fixed drive.
     virtual int LoadProject(const LString& path) = 0;
     virtual int LoadProjectNoReset(const LString& path, const LString& title) = 0;
     virtual void CancelProjectImport() = 0;
@@ -46,8 +48,8 @@ public:
     // Saves under `name` (".rlq" appended unless it ends so, in any case): over the listed project of
     // that file name, else in the current work-and-capture folder.
     virtual int SaveProjectAs(const LString& name, const LString& navigationArea) = 0;
-    // The HDV and HD-disc project files come with their savers; until then both throw
-    // IllegalStateException ("PlanKeeper::SaveHdvProject", "PlanKeeper::SaveHdvDiscProject").
+    // Saves the HDV project file at `path`; with discs in `media`, the HD-disc project file (the
+    // disc list is cloned for the threaded save).
     virtual int SaveHdvProject(ILHdDiscMediaInfoList& media, const LString& path) = 0;
     virtual int SaveHdvDiscProject(ILHdDiscMediaInfoList& media, const LString& path) = 0;
     // Deletes entry `index` of the project list (ArrayIndexOutOfBoundsException past its end).

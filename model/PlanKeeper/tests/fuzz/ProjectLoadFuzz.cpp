@@ -15,7 +15,7 @@
 #include "AssetItem/ILAssetItemManager.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LXmlFileReader.h"
-#include "DiscLayout/ILDvdStructManager.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "EffectKeeper/ILEffectKeeper.h"
 #include "Utility/LVideoTime.h"

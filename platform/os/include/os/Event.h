@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 namespace Velmora::Os {
 
@@ -16,7 +17,9 @@ enum class WaitStatus { Signalled, TimedOut, Failed };
 // A time-out that never ends (Win32's INFINITE).
 inline constexpr uint32_t kWaitForever = 0xFFFFFFFFu;
 
-// One eventfd. Owned by the object (not copied); any thread may set, reset or wait on it.
+// One eventfd. Owned by the object (not copied); any thread may set, reset or wait on it. What a
+// thread did before it set the event is seen by a thread whose wait the event ends, and a waiter may
+// destroy the event as soon as its wait returns, even while the setting thread is still inside Set.
 class OS_API Event {
 public:
     Event(EventReset reset, bool signalled);
@@ -38,8 +41,16 @@ public:
     int NativeHandle() const { return fd_; }
 
 private:
+    friend WaitStatus WaitForAnyEvent(Event* const* events, size_t count, uint32_t timeoutMs, size_t& index);
+    // Waits until no Set that signalled this event is still inside its call.
+    void JoinSetters() const;
+
     int fd_ = -1;
     EventReset reset_;
+    // Held by Set across its write: a waiter that the write woke takes it once before it returns, and
+    // the destructor before it closes the eventfd (the kernel's wake-up alone orders nothing in
+    // memory that the compiler or a race checker can see).
+    mutable std::mutex setting_;
 };
 
 // Waits until one of `events` is set (WaitForMultipleObjects without wait-all). On Signalled,

@@ -12,4 +12,10 @@ namespace Velmora::Os {
 // (and leaves `path` empty) when no such folder can be had. Decided again on every call.
 OS_API bool GetTempFolder(std::u16string& path);
 
+// The per-user folder of the named objects, which also holds the logs, with a trailing '/':
+// $XDG_RUNTIME_DIR/velmora/, else velmora-objects-<uid>/ in the temporary folder; made 0700 and
+// refused when it is a symbolic link or another user's. Returns false (and leaves `path` empty) when
+// no such folder can be had. Decided again on every call.
+OS_API bool GetPrivateFolder(std::u16string& path);
+
 } // namespace Velmora::Os

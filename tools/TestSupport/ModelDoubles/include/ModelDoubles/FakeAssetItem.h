@@ -1,8 +1,8 @@
 // Test doubles of a media item and its version records, the one pair every package's tests use.
 #pragma once
 
-#include "AssetItem/ILAssetItem.h"
-#include "AssetItem/ILAssetItemInfo.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItemInterface/ILAssetItemInfo.h"
 
 #include "CoreKit/LFile.h"
 #include "CoreKit/LString.h"

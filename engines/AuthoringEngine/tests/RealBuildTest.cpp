@@ -1,0 +1,1332 @@
+// Builds through the real back end, read back with libdvdread and played with libdvdnav.
+#include "EngineTestSupport.h"
+
+#include "AuthoringEngine/AsEngineTest.h"
+#include "TestSupport/DvdFolder.h"
+#include "TestSupport/ScratchFolder.h"
+#include "TestSupport/Utf16Bytes.h"
+#include "os/ChildProgram.h"
+
+#include <dvdnav/dvdnav.h>
+#include <dvdread/dvd_reader.h>
+#include <dvdread/ifo_read.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <set>
+#include <unistd.h>
+
+using namespace EngineTest;
+using TestSupport::DiscRead;
+using TestSupport::PlaybackSeconds;
+using TestSupport::Played;
+using TestSupport::PlayPressing;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Builds the project into `image`: the engine makes the image in the sub-folder of the volume's name,
+// so the volume takes the image folder's name and the build goes into its parent.
+AS_Error BuildInto(const AS_Project& project, const std::string& image) {
+    const fs::path path(image);
+    return AS_Project_BuildToFolder(&project, &In(path.parent_path().string()),
+                                    &In(path.filename().string()));
+}
+
+// Runs a program to its end and answers what it wrote to standard output.
+std::string CaptureOutput(const std::u16string& program, const std::vector<std::u16string>& arguments) {
+    Velmora::Os::ChildProgramSetup setup;
+    setup.program = program;
+    setup.arguments = arguments;
+    setup.standardOutput = {Velmora::Os::ChildStream::Kind::Capture, {}};
+    Velmora::Os::ChildProgram child;
+    EXPECT_EQ(child.Start(setup), 0);
+    EXPECT_TRUE(child.Wait(60000));
+    EXPECT_TRUE(child.Succeeded());
+    return child.CapturedOutput();
+}
+
+// Makes a clip with ffmpeg: a test picture at `rate` and a tone of `seconds`, in the given codecs and
+// container.
+std::string MakeClip(const std::string& name, double seconds, const std::vector<std::u16string>& coding,
+                     const std::u16string& rate = u"30000/1001") {
+    const std::string path = TestSupport::MakeScratchFolder("clips") + "/" + name;
+    const std::u16string length = U16(std::to_string(seconds));
+    std::vector<std::u16string> arguments = {u"-v", u"error", u"-y", u"-f", u"lavfi", u"-i",
+                                             u"testsrc=size=" + coding[0] + u":rate=" + rate + u":duration=" + length,
+                                             u"-f", u"lavfi", u"-i",
+                                             u"sine=frequency=440:sample_rate=48000:duration=" + length};
+    arguments.insert(arguments.end(), coding.begin() + 1, coding.end());
+    arguments.push_back(U16(path));
+    CaptureOutput(u"ffmpeg", arguments);
+    return path;
+}
+
+// A legal DVD clip (MPEG-2 NTSC, AC-3) of picture shape `aspect`.
+std::string DvdClip(const std::string& name, double seconds, const std::u16string& aspect = u"4:3") {
+    return MakeClip(name, seconds, {u"720x480", u"-c:v", u"mpeg2video", u"-b:v", u"5M", u"-maxrate", u"8M",
+                                    u"-bufsize", u"1835k", u"-aspect", aspect, u"-c:a", u"ac3", u"-b:a", u"192k",
+                                    u"-ac", u"2", u"-f", u"dvd"});
+}
+
+// The height and frame rate of the first video stream of `path`, as ffprobe reports them ("576,25/1").
+std::string VideoHeightAndRate(const std::string& path) {
+    std::string text = CaptureOutput(u"ffprobe", {u"-v", u"error", u"-select_streams", u"v:0", u"-show_entries",
+                                                  u"stream=r_frame_rate,height", u"-of", u"csv=p=0", U16(path)});
+    text.erase(text.find_last_not_of(",\r\n") + 1);
+    return text;
+}
+
+struct Stop {
+    std::u16string atText; // every report after this state text answers true
+    bool armed = false;
+    std::vector<std::u16string> texts;
+};
+
+int32_t OnProgress(double, void* userData, const void* messageRef, AS_MessageGetter getter) {
+    Stop& stop = *static_cast<Stop*>(userData);
+    if (getter == nullptr) {
+        return stop.armed ? 1 : 0;
+    }
+    Out text(514);
+    int32_t error = 0;
+    getter(messageRef, &text, &error);
+    stop.texts.push_back(text.Text());
+    const bool answer = stop.armed;
+    stop.armed = stop.armed || (!stop.atText.empty() && text.Text() == stop.atText);
+    return answer ? 1 : 0;
+}
+
+// Children of this process that still run.
+int ChildCount() {
+    int count = 0;
+    const std::string self = std::to_string(getpid());
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream in(entry.path() / "stat");
+        const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t close = stat.rfind(')');
+        if (close != std::string::npos && stat.substr(close + 4, self.size() + 1) == self + " ") {
+            ++count;
+        }
+    }
+    return count;
+}
+
+class RealBuild : public testing::Test {
+protected:
+    void SetUp() override {
+        Velmora::AsEngineTest::SetBackendName("real");
+        ASSERT_EQ(AS_Init(&In(u"Real build tests")), AS_OK);
+        ASSERT_EQ(AS_CreateProject(&In(TestSupport::MakeScratchFolder("work")), 1, 1, &project), AS_OK);
+        ASSERT_EQ(AS_Project_SetProgressProc(&project, &OnProgress, &stop), AS_OK);
+        logPath = TestSupport::MakeScratchFolder("log") + "/engine.log";
+        ASSERT_EQ(AS_SetLogFile(&In(logPath)), AS_OK);
+        outParent = TestSupport::MakeScratchFolder("out");
+        output = outParent + "/Disc";
+    }
+    void TearDown() override {
+        if (HasFailure() && fs::exists(logPath)) {
+            std::cerr << EngineLog();
+        }
+        AS_Project_Close(&project, 1);
+        AS_Quit();
+        Velmora::AsEngineTest::SetBackendName(nullptr);
+    }
+    // A movie of the whole of `path`; answers its length.
+    double AddMovie(const std::string& path, AS_Movie& movie, AS_Stream* stream = nullptr) {
+        AS_Session session{};
+        EXPECT_EQ(AS_Project_ImportMedia(&project, &In(path), &session), AS_OK);
+        AS_Stream local{};
+        AS_Stream& video = stream ? *stream : local;
+        EXPECT_EQ(AS_Session_GetStream(&session, 0, &video), AS_OK);
+        AS_Time duration{};
+        EXPECT_EQ(AS_Stream_GetDuration(&video, &duration), AS_OK);
+        EXPECT_EQ(AS_Project_CreateMovie(&project, &movie), AS_OK);
+        AS_Track track{};
+        EXPECT_EQ(AS_Program_GetTrack(&movie, 4, 0, &track), AS_OK);
+        const AS_Segment whole{video, EngineTest::Seconds(0.0), EngineTest::Seconds(duration.value)};
+        EXPECT_EQ(AS_Track_AppendSegment(&track, &whole), AS_OK);
+        return duration.value;
+    }
+    // The engine's log (UTF-16LE) as UTF-8.
+    std::string EngineLog() const { return U8(TestSupport::FromUtf16Le(TestSupport::ReadFileBytes(logPath))); }
+
+    AS_Project project{};
+    Stop stop;
+    std::string outParent, output, logPath;
+};
+
+uint64_t FolderBytes(const std::string& folder) {
+    uint64_t bytes = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        bytes += entry.is_regular_file() ? entry.file_size() : 0;
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(RealBuild, TwoMoviesWithChaptersPostLinkFirstPlayAndRomFiles) {
+    AS_Movie first{}, second{};
+    const double firstLength = AddMovie(DvdClip("one.mpg", 6.0), first);
+    const double secondLength = AddMovie(DvdClip("two.mpg", 2.0), second);
+    for (double at : {0.0, 2.0, 4.0}) {
+        AS_Chapter chapter{};
+        const AS_Time time = EngineTest::Seconds(at);
+        ASSERT_EQ(AS_Movie_AddChapter(&first, &time, &chapter), AS_OK);
+    }
+    ASSERT_EQ(AS_Program_SetPostLink(&second, &first), AS_OK);
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &second), AS_OK);
+    const std::string rom = TestSupport::MakeScratchFolder("rom") + "/read me.txt";
+    TestSupport::WriteFileBytes(rom, "extras");
+    AS_ROM romRecord{};
+    ASSERT_EQ(AS_Project_GetROM(&project, &romRecord), AS_OK);
+    ASSERT_EQ(AS_ROM_AddEntry(&romRecord, &In(rom), &In(u"EXTRAS/read me.txt")), AS_OK);
+    uint64_t estimate = 0;
+    ASSERT_EQ(AS_Project_EstimateSize(&project, &estimate), AS_OK);
+
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    EXPECT_EQ(TestSupport::ReadFileBytes(output + "/EXTRAS/read me.txt"), "extras");
+    EXPECT_TRUE(fs::is_directory(output + "/AUDIO_TS"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(outParent), fs::directory_iterator()), 1); // no work folder left
+    const double ratio = static_cast<double>(estimate) / static_cast<double>(FolderBytes(output));
+    EXPECT_GT(ratio, 0.9);
+    EXPECT_LT(ratio, 1.15);
+    EXPECT_NE(std::find(stop.texts.begin(), stop.texts.end(), u"Building navigation information... "), stop.texts.end());
+
+    dvd_reader_t* dvd = DVDOpen(output.c_str());
+    ASSERT_NE(dvd, nullptr);
+    ifo_handle_t* vmg = ifoOpen(dvd, 0);
+    ASSERT_NE(vmg, nullptr);
+    ASSERT_EQ(vmg->tt_srpt->nr_of_srpts, 2);
+    EXPECT_EQ(vmg->tt_srpt->title[0].nr_of_ptts, 3);
+    EXPECT_EQ(vmg->tt_srpt->title[1].nr_of_ptts, 1);
+    ifo_handle_t* vts = ifoOpen(dvd, vmg->tt_srpt->title[0].title_set_nr);
+    ASSERT_NE(vts, nullptr);
+    const double lengths[] = {firstLength, secondLength};
+    for (int t = 0; t < 2; ++t) {
+        const int pgcn = vts->vts_ptt_srpt->title[vmg->tt_srpt->title[t].vts_ttn - 1].ptt[0].pgcn;
+        EXPECT_NEAR(PlaybackSeconds(vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), lengths[t], 0.3) << t;
+    }
+    ifoClose(vts);
+    ifoClose(vmg);
+    DVDClose(dvd);
+
+    // Played from first play: title 2, then its post link, title 1.
+    dvdnav_t* nav = nullptr;
+    ASSERT_EQ(dvdnav_open(&nav, output.c_str()), DVDNAV_STATUS_OK);
+    std::vector<int32_t> titles;
+    uint8_t block[DVD_VIDEO_LB_LEN];
+    for (int i = 0; i < 100000 && titles.size() < 2; ++i) {
+        int32_t event = 0, length = 0;
+        ASSERT_EQ(dvdnav_get_next_block(nav, block, &event, &length), DVDNAV_STATUS_OK);
+        if (event == DVDNAV_STOP) {
+            break;
+        }
+        int32_t title = 0, part = 0;
+        if (event == DVDNAV_CELL_CHANGE && dvdnav_current_title_info(nav, &title, &part) == DVDNAV_STATUS_OK &&
+            title > 0 && (titles.empty() || titles.back() != title)) {
+            titles.push_back(title);
+        }
+    }
+    dvdnav_close(nav);
+    EXPECT_EQ(titles, (std::vector<int32_t>{2, 1}));
+}
+
+TEST_F(RealBuild, AnIllegalClipIsEncodedAsDvdVideo) {
+    AS_Movie movie{};
+    const std::string path = MakeClip("small.ts", 2.0, {u"640x360", u"-c:v", u"libx264", u"-preset", u"ultrafast",
+                                                       u"-c:a", u"aac", u"-f", u"mpegts"});
+    AS_Stream video{};
+    AddMovie(path, movie, &video);
+    int32_t legal = 1;
+    ASSERT_EQ(AS_Stream_GetLegality(&video, &legal), AS_OK);
+    EXPECT_EQ(legal, 0);
+    uint64_t estimate = 0;
+    ASSERT_EQ(AS_Project_EstimateSize(&project, &estimate), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    const double ratio = static_cast<double>(estimate) / static_cast<double>(FolderBytes(output));
+    EXPECT_GT(ratio, 0.9);
+    EXPECT_LT(ratio, 1.15);
+    dvd_reader_t* dvd = DVDOpen(output.c_str());
+    ASSERT_NE(dvd, nullptr);
+    ifo_handle_t* vts = ifoOpen(dvd, 1);
+    ASSERT_NE(vts, nullptr);
+    EXPECT_EQ(vts->vtsi_mat->vts_video_attr.mpeg_version, 1);  // MPEG-2
+    EXPECT_EQ(vts->vtsi_mat->vts_video_attr.video_format, 0);  // NTSC
+    EXPECT_EQ(vts->vtsi_mat->vts_video_attr.picture_size, 0);  // 720x480
+    EXPECT_EQ(vts->vtsi_mat->vts_audio_attr[0].audio_format, 0); // AC-3
+    ifoClose(vts);
+    DVDClose(dvd);
+}
+
+// A DVD clip of the other TV system: not legal, encoded at the rate and size of the project's own.
+TEST_F(RealBuild, AClipOfTheOtherTvSystemIsEncodedAtTheProjectsRate) {
+    struct Case {
+        int32_t tv;
+        std::u16string size, rate;
+        int videoFormat, frameCode; // in the title set: 0 NTSC / 1 PAL; playing time counted at 29.97 (3) / 25 (1)
+        std::string encoded;        // the title's pictures
+    };
+    const Case cases[] = {{1, u"720x576", u"25", 0, 3, "480,30000/1001"},
+                          {2, u"720x480", u"30000/1001", 1, 1, "576,25/1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tv);
+        AS_Project_Close(&project, 1);
+        ASSERT_EQ(AS_CreateProject(&In(TestSupport::MakeScratchFolder("work")), 1, c.tv, &project), AS_OK);
+        const std::string path =
+            MakeClip(c.tv == 1 ? "pal.mpg" : "ntsc.mpg", 3.0,
+                     {c.size, u"-c:v", u"mpeg2video", u"-b:v", u"5M", u"-maxrate", u"8M", u"-bufsize", u"1835k",
+                      u"-aspect", u"4:3", u"-c:a", u"ac3", u"-b:a", u"192k", u"-ac", u"2", u"-f", u"dvd"},
+                     c.rate);
+        AS_Movie movie{};
+        AS_Stream video{};
+        const double length = AddMovie(path, movie, &video);
+        int32_t legal = 1;
+        ASSERT_EQ(AS_Stream_GetLegality(&video, &legal), AS_OK);
+        EXPECT_EQ(legal, 0);
+        const std::string disc = output + (c.tv == 1 ? "NTSC" : "PAL");
+        ASSERT_EQ(BuildInto(project, disc), AS_OK);
+        EXPECT_EQ(VideoHeightAndRate(disc + "/VIDEO_TS/VTS_01_1.VOB"), c.encoded);
+        dvd_reader_t* dvd = DVDOpen(disc.c_str());
+        ASSERT_NE(dvd, nullptr);
+        ifo_handle_t* vts = ifoOpen(dvd, 1);
+        ASSERT_NE(vts, nullptr);
+        EXPECT_EQ(vts->vtsi_mat->vts_video_attr.video_format, c.videoFormat);
+        EXPECT_EQ(vts->vtsi_mat->vts_video_attr.picture_size, 0); // 720 wide, the system's full height
+        const dvd_time_t& time = vts->vts_pgcit->pgci_srp[0].pgc->playback_time;
+        EXPECT_EQ(time.frame_u >> 6, c.frameCode);
+        EXPECT_NEAR(PlaybackSeconds(time), length, 0.3);
+        ifoClose(vts);
+        DVDClose(dvd);
+    }
+}
+
+TEST_F(RealBuild, AStopWhileDvdauthorRunsEndsWith48AndKeepsTheEarlierBuild) {
+    AS_Movie movie{};
+    AddMovie(DvdClip("one.mpg", 2.0), movie);
+    fs::create_directories(output + "/VIDEO_TS");
+    TestSupport::WriteFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO", "earlier build");
+    stop.atText = u"Building navigation information... ";
+    EXPECT_EQ(BuildInto(project, output), AS_ERR_CANCELLED);
+    EXPECT_EQ(ChildCount(), 0);
+    EXPECT_TRUE(TestSupport::ReadFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO") == "earlier build");
+    EXPECT_EQ(std::distance(fs::directory_iterator(output), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(outParent), fs::directory_iterator()), 1);
+}
+
+TEST_F(RealBuild, ASourceRemovedAfterImportIsNamedAndNothingIsWritten) {
+    AS_Movie movie{};
+    const std::string path = DvdClip("gone.mpg", 1.0);
+    AddMovie(path, movie);
+    fs::remove(path);
+    EXPECT_EQ(BuildInto(project, output), AS_ERR_FILE_NOT_FOUND);
+    Out message;
+    ASSERT_EQ(AS_Project_GetErrorMessage(&project, &message), AS_OK);
+    EXPECT_NE(message.Text().find(U16(path)), std::u16string::npos) << U8(message.Text());
+    EXPECT_TRUE(fs::is_empty(outParent));
+}
+
+TEST_F(RealBuild, RomSourcesInTheOutputOrAtTheirPlaceAreNotCopiedOntoThemselves) {
+    // Also a folder name that is markup and an option: it reaches dvdauthor only escaped in its XML.
+    output = outParent + "/-o a&b<c>\"d' $(x)";
+    AS_Movie movie{};
+    AddMovie(DvdClip("one.mpg", 1.0), movie);
+    fs::create_directories(output + "/VIDEO_TS");
+    fs::create_directories(output + "/EXTRAS");
+    TestSupport::WriteFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO", "earlier build");
+    TestSupport::WriteFileBytes(output + "/EXTRAS/keep.txt", "already there");
+    const std::string other = TestSupport::MakeScratchFolder("rom") + "/new.txt";
+    TestSupport::WriteFileBytes(other, "new");
+    AS_ROM rom{};
+    ASSERT_EQ(AS_Project_GetROM(&project, &rom), AS_OK);
+    ASSERT_EQ(AS_ROM_AddEntry(&rom, &In(output + "/EXTRAS/keep.txt"), &In(u"EXTRAS/keep.txt")), AS_OK);
+    ASSERT_EQ(AS_ROM_AddEntry(&rom, &In(output + "/VIDEO_TS/VIDEO_TS.IFO"), &In(u"OLD.IFO")), AS_OK);
+    ASSERT_EQ(AS_ROM_AddEntry(&rom, &In(other), &In(u"EXTRAS/new.txt")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    EXPECT_EQ(TestSupport::ReadFileBytes(output + "/EXTRAS/keep.txt"), "already there");
+    EXPECT_EQ(TestSupport::ReadFileBytes(output + "/EXTRAS/new.txt"), "new");
+    EXPECT_FALSE(fs::exists(output + "/OLD.IFO"));
+    dvd_reader_t* dvd = DVDOpen(output.c_str());
+    ASSERT_NE(dvd, nullptr);
+    ifo_handle_t* vmg = ifoOpen(dvd, 0);
+    EXPECT_NE(vmg, nullptr);
+    if (vmg) {
+        ifoClose(vmg);
+    }
+    DVDClose(dvd);
+}
+
+TEST_F(RealBuild, ASeamlessBreakStartsACellWithinTheChapter) {
+    AS_Movie movie{};
+    AddMovie(DvdClip("one.mpg", 1.5), movie);
+    ASSERT_EQ(AS_Movie_AddSeamyBreak(&movie, 1), AS_OK);
+    AS_Session session{};
+    ASSERT_EQ(AS_Project_ImportMedia(&project, &In(DvdClip("two.mpg", 1.5)), &session), AS_OK);
+    AS_Stream video{};
+    ASSERT_EQ(AS_Session_GetStream(&session, 0, &video), AS_OK);
+    AS_Time duration{};
+    ASSERT_EQ(AS_Stream_GetDuration(&video, &duration), AS_OK);
+    AS_Track track{};
+    ASSERT_EQ(AS_Program_GetTrack(&movie, 4, 0, &track), AS_OK);
+    const AS_Segment whole{video, EngineTest::Seconds(0.0), EngineTest::Seconds(duration.value)};
+    ASSERT_EQ(AS_Track_AppendSegment(&track, &whole), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    dvd_reader_t* dvd = DVDOpen(output.c_str());
+    ASSERT_NE(dvd, nullptr);
+    ifo_handle_t* vmg = ifoOpen(dvd, 0);
+    ifo_handle_t* vts = ifoOpen(dvd, 1);
+    ASSERT_TRUE(vmg && vts);
+    EXPECT_EQ(vmg->tt_srpt->title[0].nr_of_ptts, 1);
+    EXPECT_EQ(vts->vts_pgcit->pgci_srp[0].pgc->nr_of_cells, 2);
+    ifoClose(vts);
+    ifoClose(vmg);
+    DVDClose(dvd);
+}
+
+namespace {
+
+// The subpicture stream numbers (0x20 + n) of the private stream 1 packets in a program stream.
+std::set<int> SubpictureStreams(const std::string& vob) {
+    const std::string bytes = TestSupport::ReadFileBytes(vob);
+    std::set<int> streams;
+    for (size_t at = bytes.find("\x00\x00\x01\xBD", 0, 4); at != std::string::npos && at + 9 < bytes.size();
+         at = bytes.find("\x00\x00\x01\xBD", at + 4, 4)) {
+        const size_t sub = at + 9 + static_cast<uint8_t>(bytes[at + 8]);
+        const int id = sub < bytes.size() ? static_cast<uint8_t>(bytes[sub]) : 0;
+        if (id >= 0x20 && id < 0x40) {
+            streams.insert(id - 0x20);
+        }
+    }
+    return streams;
+}
+
+// A subtitle track on `movie` with the date-subtitle layout: yellow body, no outline or background.
+void AddDateSubtitles(const AS_Movie& movie, const std::vector<std::pair<double, double>>& spans,
+                      const AS_Rect& rect = {410, 380, 469, 709}, uint16_t language = 0xFFFF) {
+    AS_Track track{};
+    ASSERT_EQ(AS_Program_CreateTrack(&movie, 2, &track), AS_OK);
+    ASSERT_EQ(AS_Track_SetLanguageCode(&track, language), AS_OK);
+    const AS_Color colours[] = {{{255, 255, 0}}, {{0, 0, 0}}, {{255, 255, 255}}};
+    for (uint32_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(AS_Program_SetColor(&movie, i, &colours[i]), AS_OK);
+    }
+    AS_Layout layout{};
+    layout.fontSize = 24;
+    layout.rect = rect;
+    layout.align = 2;
+    layout.bodyColor = 0;
+    layout.bodyContrast = 15;
+    layout.outlineColor = 1;
+    layout.backColor = 2;
+    for (const auto& [from, to] : spans) {
+        const AS_Time start = EngineTest::Seconds(from), end = EngineTest::Seconds(to);
+        ASSERT_EQ(AS_Track_InsertSubtitle(&track, &layout, &In(u"2026/12/17 \"06:20\" <&> $(x)"), &start, &end, 0),
+                  AS_OK);
+    }
+}
+
+TEST_F(RealBuild, DateSubtitlesBecomeOneSubpictureStreamOfTheTitleSet) {
+    AS_Movie dated{}, plain{};
+    AddMovie(DvdClip("dated.mpg", 4.0), dated);
+    AddMovie(DvdClip("plain.mpg", 1.0), plain);
+    ASSERT_EQ(AS_Program_SetPostLink(&dated, &plain), AS_OK);
+    // Out of order and reaching past the picture's right edge (clipped to it); a second track
+    // without texts makes no stream.
+    AddDateSubtitles(dated, {{2.6, 3.4}, {0.6, 1.4}}, {410, 380, 469, 760}, 0x6A61); // Japanese
+    AddDateSubtitles(dated, {});
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+
+    const DiscRead disc(output);
+    ASSERT_NE(disc.vts, nullptr);
+    EXPECT_EQ(disc.vmg->tt_srpt->nr_of_srpts, 2);
+    EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_subp_streams, 1);
+    EXPECT_EQ(disc.vts->vtsi_mat->vts_subp_attr[0].lang_code, 0x6A61);
+    EXPECT_EQ(SubpictureStreams(output + "/VIDEO_TS/VTS_01_1.VOB"), (std::set<int>{0}));
+}
+
+TEST_F(RealBuild, ASubtitleOutsideThePictureIsLeftOutAndTheTitleBuilds) {
+    AS_Movie movie{};
+    AddMovie(DvdClip("one.mpg", 2.0), movie);
+    AddDateSubtitles(movie, {{0.2, 1.0}}, {500, 800, 560, 900});
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    const DiscRead disc(output);
+    ASSERT_NE(disc.vts, nullptr);
+    EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_subp_streams, 0);
+    EXPECT_TRUE(SubpictureStreams(output + "/VIDEO_TS/VTS_01_1.VOB").empty());
+}
+
+// A style set folder with one style "GT_Column" of `capacity` buttons in a column, with previous, top
+// and next buttons below them; `lastBottom` moves the last button's bottom edge.
+std::string ColumnStyleFolder(int capacity, int lastBottom = 0) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<StyleSet name=\"Column\">\n";
+    xml += "  <Style name=\"GT_Column\" columns=\"1\" capacity=\"" + std::to_string(capacity) + "\">\n";
+    for (int i = 1; i <= capacity; ++i) {
+        const int top = 40 + (i - 1) * 50;
+        const int bottom = i == capacity && lastBottom > 0 ? lastBottom : top + 40;
+        xml += "    <Button index=\"" + std::to_string(i) + "\" left=\"100\" top=\"" + std::to_string(top) +
+               "\" right=\"300\" bottom=\"" + std::to_string(bottom) + "\" up=\"" + std::to_string(i - 1) +
+               "\" down=\"" + std::to_string(i == capacity ? 0 : i + 1) + "\" left_of=\"0\" right_of=\"0\"/>\n";
+    }
+    xml += "    <Navigation kind=\"previous\" left=\"400\" top=\"400\" right=\"460\" bottom=\"440\"/>\n";
+    xml += "    <Navigation kind=\"top\" left=\"480\" top=\"400\" right=\"540\" bottom=\"440\"/>\n";
+    xml += "    <Navigation kind=\"next\" left=\"560\" top=\"400\" right=\"620\" bottom=\"440\"/>\n";
+    xml += "    <Highlight colour=\"#FFCC00\"/>\n    <Select colour=\"#FF0000\"/>\n  </Style>\n</StyleSet>\n";
+    const std::string folder = TestSupport::MakeScratchFolder("styles");
+    TestSupport::WriteFileBytes(folder + "/column.xml", xml);
+    return folder;
+}
+
+// Whether a child of this process named `name` runs. Called from the engine's progress path, so it
+// reads only this process's own child lists (each thread's) and never throws.
+bool ChildNamed(const std::string& name) {
+    std::error_code error;
+    for (fs::directory_iterator it("/proc/self/task", error), end; !error && it != end; it.increment(error)) {
+        std::ifstream children(it->path() / "children");
+        for (std::string pid; children >> pid;) {
+            std::ifstream comm("/proc/" + pid + "/comm");
+            std::string command;
+            if (std::getline(comm, command) && command == name) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int32_t StopWhileSpumuxRuns(double, void*, const void*, AS_MessageGetter) {
+    return ChildNamed("spumux") ? 1 : 0;
+}
+
+class RealMenuBuild : public RealBuild {
+protected:
+    // A style menu of the column style (of `capacity` buttons) over a 2-second background movie.
+    void MakeMenu(int capacity, int lastBottom = 0) {
+        ASSERT_EQ(AS_Project_LoadStylesets(&project, &In(ColumnStyleFolder(capacity, lastBottom))), AS_OK);
+        AS_Styleset set{};
+        ASSERT_EQ(AS_Project_GetStyleset(&project, 0, &set), AS_OK);
+        AS_Style style{};
+        ASSERT_EQ(AS_Styleset_GetStyle(&set, 0, &style), AS_OK);
+        ASSERT_EQ(AS_Project_CreateStylemenu(&project, &style, &menu), AS_OK);
+        AS_Stream stream{};
+        AS_Session session{};
+        background = DvdClip("background.mpg", 2.0);
+        ASSERT_EQ(AS_Project_ImportMedia(&project, &In(background), &session), AS_OK);
+        ASSERT_EQ(AS_Session_GetStream(&session, 0, &stream), AS_OK);
+        ASSERT_EQ(AS_Stylemenu_SetBackground(&menu, &stream), AS_OK);
+        const AS_Time loop = EngineTest::Seconds(2.0);
+        ASSERT_EQ(AS_Stylemenu_SetMotion(&menu, &loop, 1, 0), AS_OK);
+    }
+    AS_Stylemenu menu{};
+    std::string background;
+};
+
+// The MPEG-2 pictures of a file, as FFmpeg's md5 of its video packets.
+std::string PicturesOf(const std::string& path) {
+    return CaptureOutput(
+        u"ffmpeg", {u"-v", u"error", u"-i", U16(path), u"-map", u"0:v", u"-c", u"copy", u"-f", u"md5", u"-"});
+}
+
+} // namespace
+
+// The menu in the first title set leads into a 16:9 movie's own title set and back; the menu key
+// in that set goes on to the first set's root menu.
+TEST_F(RealMenuBuild, AMenuLeadsIntoEachTitleSetAndTheMoviesLeadBack) {
+    MakeMenu(6);
+    AS_Movie movies[2]{};
+    AddMovie(DvdClip("narrow.mpg", 1.0), movies[0]);
+    AddMovie(DvdClip("wide.mpg", 1.0, u"16:9"), movies[1]);
+    for (AS_Movie& movie : movies) {
+        uint32_t button = 0;
+        ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
+        ASSERT_EQ(AS_Program_SetPostLink(&movie, &menu), AS_OK);
+    }
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
+    AS_Remote remote{};
+    ASSERT_EQ(AS_Project_GetRemote(&project, &remote), AS_OK);
+    ASSERT_EQ(AS_Remote_SetRootLink(&remote, &menu), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    {
+        const DiscRead disc(output);
+        ASSERT_NE(disc.vmg, nullptr);
+        EXPECT_EQ(disc.vmg->vmgi_mat->vmg_nr_of_title_sets, 2);
+        ifo_handle_t* wide = ifoOpen(disc.dvd, 2);
+        ASSERT_NE(wide, nullptr);
+        EXPECT_EQ(wide->vtsi_mat->vts_video_attr.display_aspect_ratio, 3);
+        ASSERT_NE(wide->pgci_ut, nullptr); // its root menu, which goes on to the first set's
+        EXPECT_GE(wide->pgci_ut->lu[0].pgcit->nr_of_pgci_srp, 1);
+        ifoClose(wide);
+    }
+    const Played played = PlayPressing(output, {2, 1});
+    EXPECT_EQ(played.buttonCounts, (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(played.titles, (std::vector<int32_t>{2, 1}));
+}
+
+// A DVD program stream shown whole as the background (as the generator's rendered menu transitions
+// are) keeps its pictures: the menu's are the background's own bytes.
+TEST_F(RealMenuBuild, AWholeDvdBackgroundKeepsItsPicturesInTheMenu) {
+    MakeMenu(6);
+    AS_Movie movie{};
+    AddMovie(DvdClip("movie.mpg", 1.0), movie);
+    uint32_t button = 0;
+    ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    EXPECT_EQ(PicturesOf(output + "/VIDEO_TS/VTS_01_0.VOB"), PicturesOf(background));
+}
+
+TEST_F(RealMenuBuild, AMenuOfTwoMoviesLeadsToEachAndTheMoviesLeadBack) {
+    MakeMenu(6);
+    AS_Movie movies[2]{};
+    for (int i = 0; i < 2; ++i) {
+        AddMovie(DvdClip("movie" + std::to_string(i) + ".mpg", 1.0), movies[i]);
+        uint32_t button = 0;
+        ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movies[i], &button), AS_OK);
+        EXPECT_EQ(button, static_cast<uint32_t>(i + 1));
+        ASSERT_EQ(AS_Program_SetPostLink(&movies[i], &menu), AS_OK);
+    }
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
+    AS_Remote remote{};
+    ASSERT_EQ(AS_Project_GetRemote(&project, &remote), AS_OK);
+    ASSERT_EQ(AS_Remote_SetTitleLink(&remote, &menu), AS_OK);
+    ASSERT_EQ(AS_Remote_SetRootLink(&remote, &menu), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+
+    {
+        const DiscRead disc(output);
+        ASSERT_NE(disc.vts, nullptr);
+        EXPECT_EQ(disc.vmg->tt_srpt->nr_of_srpts, 2);
+        ASSERT_NE(disc.vts->pgci_ut, nullptr);
+        EXPECT_GE(disc.vts->pgci_ut->lu[0].pgcit->nr_of_pgci_srp, 2); // the root menu and the page at least
+    }
+
+    const Played played = PlayPressing(output, {2, 1});
+    EXPECT_EQ(played.buttonCounts, (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(played.titles, (std::vector<int32_t>{2, 1}));
+    // What spumux and dvdauthor said is in the log as lines of its own encoding, which stays readable
+    // to its end.
+    const std::string log = EngineLog();
+    EXPECT_NE(log.find(": spumux: "), std::string::npos);
+    EXPECT_NE(log.find(": dvdauthor: "), std::string::npos);
+    EXPECT_NE(log.find(": Build finished"), std::string::npos);
+}
+
+TEST_F(RealMenuBuild, EightLinksOnAStyleOfSixMakeTwoPagesChainedByTheNextButton) {
+    MakeMenu(6);
+    AS_Movie movie{};
+    AddMovie(DvdClip("movie.mpg", 1.0), movie);
+    for (int i = 0; i < 8; ++i) {
+        uint32_t button = 0;
+        ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
+    }
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    dvd_reader_t* dvd = DVDOpen(output.c_str());
+    ASSERT_NE(dvd, nullptr);
+    ifo_handle_t* vts = ifoOpen(dvd, 1);
+    ASSERT_NE(vts, nullptr);
+    ASSERT_NE(vts->pgci_ut, nullptr);
+    EXPECT_GE(vts->pgci_ut->lu[0].pgcit->nr_of_pgci_srp, 3); // the root menu and two pages at least
+    ifoClose(vts);
+    DVDClose(dvd);
+    // Page 1: six links and next (button 7); page 2: two links and previous.
+    const Played played = PlayPressing(output, {7});
+    EXPECT_EQ(played.buttonCounts, (std::vector<int>{7, 3}));
+}
+
+TEST_F(RealMenuBuild, NavigationButtonsStepBetweenPagesAndLeadUpToTheTopMenu) {
+    MakeMenu(6);
+    AS_Movie movie{};
+    AddMovie(DvdClip("movie.mpg", 1.0), movie);
+    ASSERT_EQ(AS_Program_SetPostLink(&movie, &menu), AS_OK);
+    // A chapter menu of the same style: eight chapters on two pages, and a top button.
+    AS_Style style{};
+    ASSERT_EQ(AS_Stylemenu_GetStyle(&menu, &style), AS_OK);
+    AS_Stylemenu chapters{};
+    ASSERT_EQ(AS_Project_CreateStylemenu(&project, &style, &chapters), AS_OK);
+    AS_Session session{};
+    AS_Stream stream{};
+    ASSERT_EQ(AS_Project_ImportMedia(&project, &In(background), &session), AS_OK);
+    ASSERT_EQ(AS_Session_GetStream(&session, 0, &stream), AS_OK);
+    ASSERT_EQ(AS_Stylemenu_SetBackground(&chapters, &stream), AS_OK);
+    uint32_t button = 0;
+    ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
+    ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &chapters, &button), AS_OK);
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_EQ(AS_Stylemenu_LinkProgram(&chapters, &movie, &button), AS_OK);
+    }
+    ASSERT_EQ(AS_Stylemenu_LinkProgram(&chapters, &menu, &button), AS_OK);
+    ASSERT_EQ(AS_Stylemenu_SetButtonNavigation(&chapters, button, AS_NAVIGATION_TOP), AS_OK);
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    // Top menu: two buttons; chapter page 1: six chapters, next (7) and top (8); page 2: two chapters,
+    // previous (3) and top (4). Next, previous, top lead back to the top menu without a title.
+    const Played played = PlayPressing(output, {2, 7, 3, 8});
+    EXPECT_EQ(played.buttonCounts, (std::vector<int>{2, 8, 4, 8, 2}));
+    EXPECT_TRUE(played.titles.empty());
+    const Played fromSecondPage = PlayPressing(output, {2, 7, 4});
+    EXPECT_EQ(fromSecondPage.buttonCounts, (std::vector<int>{2, 8, 4, 2}));
+}
+
+TEST_F(RealMenuBuild, AStyleThatDoesNotFitTheNtscPictureIsRefusedByName) {
+    MakeMenu(6, 520);
+    AS_Movie movie{};
+    AddMovie(DvdClip("movie.mpg", 1.0), movie);
+    uint32_t button = 0;
+    ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
+    EXPECT_EQ(BuildInto(project, output), AS_ERR_STYLE_FILE);
+    Out message;
+    ASSERT_EQ(AS_Project_GetErrorMessage(&project, &message), AS_OK);
+    EXPECT_NE(message.Text().find(u"GT_Column"), std::u16string::npos) << U8(message.Text());
+    EXPECT_TRUE(fs::is_empty(outParent));
+}
+
+TEST_F(RealMenuBuild, AStyleFileWithAButtonOutsideThePictureIsRefusedByNameAndTheSetStays) {
+    MakeMenu(2);
+    AS_Styleset set{};
+    ASSERT_EQ(AS_Project_GetStyleset(&project, 0, &set), AS_OK);
+    const std::string bad = TestSupport::MakeScratchFolder("bad") + "/wide.xml";
+    TestSupport::WriteFileBytes(bad, "<StyleSet name=\"Wide\"><Style name=\"GT_Wide\" columns=\"1\" capacity=\"1\">"
+                                     "<Button index=\"1\" left=\"600\" top=\"40\" right=\"800\" bottom=\"80\" up=\"0\" "
+                                     "down=\"0\" left_of=\"0\" right_of=\"0\"/><Highlight colour=\"#FFCC00\"/>"
+                                     "<Select colour=\"#FF0000\"/></Style></StyleSet>");
+    EXPECT_EQ(AS_Styleset_Install(&set, &In(bad)), AS_ERR_STYLE_FILE);
+    Out message;
+    ASSERT_EQ(AS_GetErrorMessage(&message), AS_OK);
+    EXPECT_NE(message.Text().find(U16(bad)), std::u16string::npos) << U8(message.Text());
+    uint32_t count = 0;
+    ASSERT_EQ(AS_Styleset_GetStyleCount(&set, &count), AS_OK);
+    EXPECT_EQ(count, 1u);
+}
+
+TEST_F(RealMenuBuild, AStopWhileSpumuxRunsEndsWith48AndKeepsTheEarlierBuild) {
+    // A stand-in spumux that runs until it is stopped, first on PATH, so the stop always finds it
+    // running however fast the real program would have been.
+    const std::string slowBin = outParent + "/../slow-bin";
+    fs::create_directories(slowBin);
+    TestSupport::WriteFileBytes(slowBin + "/spumux", "#!/bin/sh\nsleep 60\n");
+    fs::permissions(slowBin + "/spumux", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ASSERT_EQ(setenv("PATH", (slowBin + ":" + path).c_str(), 1), 0);
+    struct RestorePath {
+        std::string path;
+        ~RestorePath() { setenv("PATH", path.c_str(), 1); }
+    } restore{path};
+    MakeMenu(6);
+    AS_Movie movie{};
+    AddMovie(DvdClip("movie.mpg", 1.0), movie);
+    uint32_t button = 0;
+    ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
+    fs::create_directories(output + "/VIDEO_TS");
+    TestSupport::WriteFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO", "earlier build");
+    ASSERT_EQ(AS_Project_SetProgressProc(&project, &StopWhileSpumuxRuns, nullptr), AS_OK);
+    EXPECT_EQ(BuildInto(project, output), AS_ERR_CANCELLED);
+    EXPECT_EQ(ChildCount(), 0);
+    EXPECT_EQ(TestSupport::ReadFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO"), "earlier build");
+    EXPECT_EQ(std::distance(fs::directory_iterator(outParent), fs::directory_iterator()), 1);
+}
+
+namespace {
+
+// A still picture of one colour (an ffmpeg colour name) and `size`, in the format of `name`'s extension.
+std::string MakePicture(const std::string& name, const std::u16string& size, const std::u16string& colour) {
+    const std::string path = TestSupport::MakeScratchFolder("pictures") + "/" + name;
+    CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-y", u"-f", u"lavfi", u"-i", u"color=c=" + colour + u":s=" + size,
+                              u"-frames:v", u"1", U16(path)});
+    return path;
+}
+
+// A stereo tone of `seconds` at `frequency` Hz as a WAV file.
+std::string MakeTone(const std::string& name, double seconds, int frequency) {
+    const std::string path = TestSupport::MakeScratchFolder("tones") + "/" + name;
+    CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-y", u"-f", u"lavfi", u"-i",
+                              U16("sine=frequency=" + std::to_string(frequency) +
+                                  ":sample_rate=48000:duration=" + std::to_string(seconds)),
+                              u"-ac", u"2", U16(path)});
+    return path;
+}
+
+// The mean colour (red, green, blue) of the 8x8 block at (`x`, `y`) of the picture shown `seconds`
+// into the program stream `vob`.
+std::vector<int> ColourAt(const std::string& vob, double seconds, int x, int y) {
+    const std::string bytes = CaptureOutput(
+        u"ffmpeg", {u"-v", u"error", u"-ss", U16(std::to_string(seconds)), u"-i", U16(vob), u"-frames:v", u"1", u"-vf",
+                    U16("crop=8:8:" + std::to_string(x) + ":" + std::to_string(y) + ",scale=1:1"), u"-f", u"rawvideo",
+                    u"-pix_fmt", u"rgb24", u"-"});
+    if (bytes.size() < 3) {
+        return {};
+    }
+    return {static_cast<uint8_t>(bytes[0]), static_cast<uint8_t>(bytes[1]), static_cast<uint8_t>(bytes[2])};
+}
+
+// Whether each of `colour` lies within 40 of `expected`.
+bool Near(const std::vector<int>& colour, const std::vector<int>& expected) {
+    if (colour.size() != expected.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < colour.size(); ++i) {
+        if (std::abs(colour[i] - expected[i]) > 40) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The codec names of the audio streams of `path`, as ffprobe reports them.
+std::string AudioCodecs(const std::string& path) {
+    std::string text = CaptureOutput(u"ffprobe", {u"-v", u"error", u"-select_streams", u"a", u"-show_entries",
+                                                  u"stream=codec_name", u"-of", u"csv=p=0", U16(path)});
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+// The samples of the first sound stream of `path`, mixed to one channel at 48 kHz.
+std::vector<int16_t> SoundSamples(const std::string& path) {
+    const std::string bytes = CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-i", U16(path), u"-map", u"0:a:0", u"-f",
+                                                        u"s16le", u"-ac", u"1", u"-ar", u"48000", u"-"});
+    std::vector<int16_t> samples;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8));
+    }
+    return samples;
+}
+
+// The largest sample (absolute, 16-bit) of the first sound stream of `path` (0 when it has none).
+int SoundPeak(const std::string& path) {
+    // No sound stream at all is silence too (a menu whose background's pictures were copied).
+    if (CaptureOutput(u"ffprobe", {u"-v", u"error", u"-select_streams", u"a", u"-show_entries",
+                                   u"stream=index", u"-of", u"csv=p=0", U16(path)})
+            .empty()) {
+        return 0;
+    }
+    int peak = 0;
+    for (const int16_t sample : SoundSamples(path)) {
+        peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    }
+    return peak;
+}
+
+AS_Stream ImportFirst(const AS_Project& project, const std::string& path) {
+    AS_Session session{};
+    EXPECT_EQ(AS_Project_ImportMedia(&project, &In(path), &session), AS_OK);
+    AS_Stream stream{};
+    EXPECT_EQ(AS_Session_GetStream(&session, 0, &stream), AS_OK);
+    return stream;
+}
+
+// An audio track of `program` holding the whole of `tone`, in language `language`.
+void AddSoundTrack(const AS_Project& project, const AS_Program& program, const std::string& tone,
+                   uint16_t language = 0xFFFF) {
+    const AS_Stream sound = ImportFirst(project, tone);
+    AS_Time duration{};
+    ASSERT_EQ(AS_Stream_GetDuration(&sound, &duration), AS_OK);
+    AS_Track track{};
+    ASSERT_EQ(AS_Program_CreateTrack(&program, 1, &track), AS_OK);
+    ASSERT_EQ(AS_Track_SetLanguageCode(&track, language), AS_OK);
+    const AS_Segment whole{sound, EngineTest::Seconds(0.0), EngineTest::Seconds(duration.value)};
+    ASSERT_EQ(AS_Track_AppendSegment(&track, &whole), AS_OK);
+}
+
+// A slide show of red (a DVD-sized picture), blue (2:1, so letterboxed) and green, two seconds each;
+// blue fades in over red for one second. `slides` gets the slides.
+void MakeSlideshow(const AS_Project& project, AS_Slideshow& show, std::vector<AS_Slide>& slides) {
+    ASSERT_EQ(AS_Project_CreateSlideshow(&project, &show), AS_OK);
+    const AS_Color grey{{128, 128, 128}};
+    ASSERT_EQ(AS_Slideshow_SetBackgroundColor(&show, &grey), AS_OK);
+    const std::string pictures[] = {MakePicture("red.png", u"720x480", u"red"),
+                                    MakePicture("blue.jpg", u"1000x500", u"blue"),
+                                    MakePicture("green.bmp", u"300x300", u"lime")};
+    for (const std::string& picture : pictures) {
+        const AS_Stream still = ImportFirst(project, picture);
+        AS_Slide slide{};
+        ASSERT_EQ(AS_Slideshow_AppendSlide(&show, &still, &slide), AS_OK);
+        const AS_Time two = EngineTest::Seconds(2.0);
+        ASSERT_EQ(AS_Slide_SetDuration(&slide, &two), AS_OK);
+        const AS_Time fade = EngineTest::Seconds(slides.size() == 1 ? 1.0 : 0.0);
+        ASSERT_EQ(AS_Slide_SetTransition(&slide, &fade, 1, 0), AS_OK);
+        slides.push_back(slide);
+    }
+}
+
+} // namespace
+
+TEST_F(RealBuild, ASlideShowIsATitleOfOneChapterPerSlideWithCrossfadeMusicAndSlideSubtitles) {
+    AS_Slideshow show{};
+    std::vector<AS_Slide> slides;
+    MakeSlideshow(project, show, slides);
+    AddSoundTrack(project, show, MakeTone("music.wav", 8.0, 660));
+    AS_Layout layout{};
+    layout.fontSize = 24;
+    layout.rect = {410, 380, 469, 709};
+    layout.align = 1;
+    layout.bodyContrast = 15;
+    const AS_Color yellow{{255, 255, 0}};
+    ASSERT_EQ(AS_Program_SetColor(&show, 0, &yellow), AS_OK);
+    ASSERT_EQ(AS_Slide_SetSubtitle(&slides[0], &layout, &In(u"2026/12/17 <07:30>"), 0, 0), AS_OK);
+    ASSERT_EQ(AS_Slide_SetSubtitle(&slides[2], &layout, &In(u""), 0, 0), AS_OK); // nothing to draw
+    uint64_t estimate = 0;
+    ASSERT_EQ(AS_Project_EstimateSize(&project, &estimate), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    const double ratio = static_cast<double>(estimate) / static_cast<double>(FolderBytes(output));
+    EXPECT_GT(ratio, 0.9);
+    EXPECT_LT(ratio, 1.15);
+
+    const std::string vob = output + "/VIDEO_TS/VTS_01_1.VOB";
+    {
+        const DiscRead disc(output);
+        ASSERT_NE(disc.vts, nullptr);
+        ASSERT_EQ(disc.vmg->tt_srpt->nr_of_srpts, 1);
+        EXPECT_EQ(disc.vmg->tt_srpt->title[0].nr_of_ptts, 3);
+        const int pgcn = disc.vts->vts_ptt_srpt->title[0].ptt[0].pgcn;
+        EXPECT_NEAR(PlaybackSeconds(disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), 6.0, 0.3);
+        EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_audio_streams, 1);
+        EXPECT_EQ(disc.vts->vtsi_mat->vts_audio_attr[0].audio_format, 0); // AC-3
+        EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_subp_streams, 1);
+    }
+    EXPECT_EQ(SubpictureStreams(vob), (std::set<int>{0}));
+    EXPECT_EQ(AudioCodecs(vob), "ac3 ");
+    // Red, then half red and half blue while blue fades in, blue with grey bars above and below
+    // (its 2:1 shape in the 4:3 picture), then green between grey bars at the sides.
+    EXPECT_TRUE(Near(ColourAt(vob, 0.5, 356, 236), {255, 0, 0}));
+    EXPECT_TRUE(Near(ColourAt(vob, 1.5, 356, 236), {128, 0, 128}));
+    EXPECT_TRUE(Near(ColourAt(vob, 3.0, 356, 236), {0, 0, 255}));
+    EXPECT_TRUE(Near(ColourAt(vob, 3.0, 356, 20), {128, 128, 128}));
+    EXPECT_TRUE(Near(ColourAt(vob, 5.0, 356, 236), {0, 255, 0}));
+    EXPECT_TRUE(Near(ColourAt(vob, 5.0, 20, 236), {128, 128, 128}));
+}
+
+TEST_F(RealBuild, SeparateAudioTracksBecomeTheTitlesAc3StreamsWithTheirLanguages) {
+    AS_Movie movie{};
+    const double length = AddMovie(DvdClip("movie.mpg", 3.0), movie);
+    AddSoundTrack(project, movie, MakeTone("english.wav", 3.0, 440), 0x656E);
+    AddSoundTrack(project, movie, MakeTone("german.wav", 5.0, 880), 0x6465); // cut at the movie's end
+    uint64_t estimate = 0;
+    ASSERT_EQ(AS_Project_EstimateSize(&project, &estimate), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    const double ratio = static_cast<double>(estimate) / static_cast<double>(FolderBytes(output));
+    EXPECT_GT(ratio, 0.9);
+    EXPECT_LT(ratio, 1.15);
+    const DiscRead disc(output);
+    ASSERT_NE(disc.vts, nullptr);
+    const int pgcn = disc.vts->vts_ptt_srpt->title[0].ptt[0].pgcn;
+    EXPECT_NEAR(PlaybackSeconds(disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), length, 0.3);
+    ASSERT_EQ(disc.vts->vtsi_mat->nr_of_vts_audio_streams, 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(disc.vts->vtsi_mat->vts_audio_attr[i].audio_format, 0) << i;
+    }
+    EXPECT_EQ(disc.vts->vtsi_mat->vts_audio_attr[0].lang_code, 0x656E);
+    EXPECT_EQ(disc.vts->vtsi_mat->vts_audio_attr[1].lang_code, 0x6465);
+    const std::string vob = output + "/VIDEO_TS/VTS_01_1.VOB";
+    EXPECT_EQ(AudioCodecs(vob), "ac3 ac3 ");
+    // The sound starts with the pictures.
+    const std::string starts = CaptureOutput(u"ffprobe", {u"-v", u"error", u"-show_entries", u"stream=codec_type,start_time",
+                                                          u"-of", u"csv=p=0", U16(vob)});
+    std::istringstream lines(starts);
+    std::map<std::string, double> first;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t comma = line.find(',');
+        if (comma != std::string::npos && line.substr(0, comma) != "N/A") {
+            const std::string type = line.substr(0, comma);
+            const double start = std::stod(line.substr(comma + 1));
+            first[type] = first.count(type) ? std::min(first[type], start) : start;
+        }
+    }
+    ASSERT_TRUE(first.count("video") && first.count("audio")) << starts;
+    EXPECT_NEAR(first["audio"], first["video"], 0.1) << starts;
+}
+
+// MPEG-2 video alone, as the generator's timelines render it, used whole: its pictures go into the
+// title as they are, under the separate sound track.
+TEST_F(RealBuild, AWholeMpeg2VideoStreamIsCopiedIntoItsTitleUnderItsSoundTrack) {
+    // Pictures out of display order (B pictures), as the catalogue's conversions make them: the
+    // stream alone stamps only some of them.
+    const std::string video =
+        MakeClip("pictures.m2v", 3.0,
+                 {u"720x480", u"-an", u"-c:v", u"mpeg2video", u"-bf", u"2", u"-b:v", u"5M", u"-maxrate",
+                  u"8M", u"-bufsize", u"1835k", u"-aspect", u"4:3", u"-f", u"mpeg2video"});
+    AS_Movie movie{};
+    AS_Stream stream{};
+    const double length = AddMovie(video, movie, &stream);
+    int32_t legal = 0;
+    ASSERT_EQ(AS_Stream_GetLegality(&stream, &legal), AS_OK);
+    ASSERT_EQ(legal, 1);
+    AddSoundTrack(project, movie, MakeTone("sound.wav", 3.0, 440), 0x656E);
+
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+
+    const DiscRead disc(output);
+    ASSERT_NE(disc.vts, nullptr);
+    const int pgcn = disc.vts->vts_ptt_srpt->title[0].ptt[0].pgcn;
+    EXPECT_NEAR(PlaybackSeconds(disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), length, 0.3);
+    const std::string vob = output + "/VIDEO_TS/VTS_01_1.VOB";
+    EXPECT_EQ(AudioCodecs(vob), "ac3 ");
+    // The title's pictures are the stream's own bytes.
+    const auto pictures = [](const std::string& path) {
+        return CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-i", U16(path), u"-map", u"0:v", u"-c", u"copy",
+                                         u"-f", u"md5", u"-"});
+    };
+    EXPECT_EQ(pictures(vob), pictures(video));
+}
+
+namespace {
+
+// The title and chapter a player plays first after pressing `button` on the first menu page shown.
+std::pair<int32_t, int32_t> PartAfterPressing(const std::string& folder, int button) {
+    const Played played = PlayPressing(folder, {button});
+    return played.starts.empty() ? std::pair<int32_t, int32_t>{0, 0} : played.starts.front();
+}
+
+} // namespace
+
+TEST_F(RealMenuBuild, AButtonLinkedToASlidePlaysTheSlideShowFromThatSlide) {
+    MakeMenu(6);
+    AS_Slideshow show{};
+    std::vector<AS_Slide> slides;
+    MakeSlideshow(project, show, slides);
+    uint32_t button = 0;
+    ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, reinterpret_cast<const AS_Program*>(&slides[2]), &button), AS_OK);
+    ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &show, &button), AS_OK);
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    // The menu has no audio track of its own: the tone of its background movie is not heard.
+    EXPECT_LT(SoundPeak(output + "/VIDEO_TS/VTS_01_0.VOB"), 100);
+    EXPECT_EQ(PartAfterPressing(output, 1), (std::pair<int32_t, int32_t>{1, 3}));
+    EXPECT_EQ(PartAfterPressing(output, 2), (std::pair<int32_t, int32_t>{1, 1}));
+}
+
+TEST_F(RealMenuBuild, AStillBackgroundMenuWithItsOwnSoundShowsItsButtonsForItsLength) {
+    ASSERT_EQ(AS_Project_LoadStylesets(&project, &In(ColumnStyleFolder(2))), AS_OK);
+    AS_Styleset set{};
+    ASSERT_EQ(AS_Project_GetStyleset(&project, 0, &set), AS_OK);
+    AS_Style style{};
+    ASSERT_EQ(AS_Styleset_GetStyle(&set, 0, &style), AS_OK);
+    ASSERT_EQ(AS_Project_CreateStylemenu(&project, &style, &menu), AS_OK);
+    const AS_Stream still = ImportFirst(project, MakePicture("background.png", u"640x480", u"navy"));
+    ASSERT_EQ(AS_Stylemenu_SetBackground(&menu, &still), AS_OK);
+    // The style menu's own audio track (every style menu has one) carries its music.
+    const AS_Stream music = ImportFirst(project, MakeTone("menu.wav", 3.0, 523));
+    AS_Track track{};
+    ASSERT_EQ(AS_Program_GetTrack(&menu, 1, 0, &track), AS_OK);
+    const AS_Segment whole{music, EngineTest::Seconds(0.0), EngineTest::Seconds(3.0)};
+    ASSERT_EQ(AS_Track_AppendSegment(&track, &whole), AS_OK);
+    const AS_Time loop = EngineTest::Seconds(3.0);
+    ASSERT_EQ(AS_Stylemenu_SetMotion(&menu, &loop, 0, 0), AS_OK);
+    AS_Movie movie{};
+    AddMovie(DvdClip("movie.mpg", 1.0), movie);
+    uint32_t button = 0;
+    ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
+    ASSERT_EQ(AS_Program_SetPostLink(&movie, &menu), AS_OK);
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+
+    const std::string menuVob = output + "/VIDEO_TS/VTS_01_0.VOB";
+    EXPECT_EQ(AudioCodecs(menuVob), "ac3 ");
+    EXPECT_GT(SoundPeak(menuVob), 1000); // the menu's music
+    EXPECT_TRUE(Near(ColourAt(menuVob, 1.0, 500, 100), {0, 0, 128}));
+    {
+        const DiscRead disc(output);
+        ASSERT_NE(disc.vts, nullptr);
+        ASSERT_NE(disc.vts->pgci_ut, nullptr);
+        pgcit_t* menus = disc.vts->pgci_ut->lu[0].pgcit;
+        double longest = 0.0;
+        for (int i = 0; i < menus->nr_of_pgci_srp; ++i) {
+            longest = std::max(longest, PlaybackSeconds(menus->pgci_srp[i].pgc->playback_time));
+        }
+        EXPECT_NEAR(longest, 3.0, 0.3);
+    }
+    const Played played = PlayPressing(output, {1});
+    EXPECT_EQ(played.buttonCounts, (std::vector<int>{1, 1}));
+    EXPECT_EQ(played.titles, (std::vector<int32_t>{1}));
+}
+
+namespace {
+
+// Plays `folder` from first play; once title `from` plays, presses the remote key `key` and answers
+// the title played next (0: none).
+int32_t TitleAfterKey(const std::string& folder, int32_t from, DVDMenuID_t key) {
+    dvdnav_t* nav = nullptr;
+    EXPECT_EQ(dvdnav_open(&nav, folder.c_str()), DVDNAV_STATUS_OK);
+    int32_t next = 0;
+    bool pressed = false;
+    uint8_t block[DVD_VIDEO_LB_LEN];
+    for (int i = 0; nav && i < 200000 && next == 0; ++i) {
+        int32_t event = 0, length = 0;
+        if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK || event == DVDNAV_STOP) {
+            break;
+        }
+        int32_t title = 0, part = 0;
+        const bool inTitle = !dvdnav_is_domain_vtsm(nav) && !dvdnav_is_domain_vmgm(nav) &&
+                             dvdnav_current_title_info(nav, &title, &part) == DVDNAV_STATUS_OK && title > 0;
+        if (event == DVDNAV_STILL_FRAME) {
+            dvdnav_still_skip(nav);
+        } else if (event == DVDNAV_WAIT) {
+            dvdnav_wait_skip(nav);
+        } else if (event == DVDNAV_NAV_PACKET && inTitle && !pressed && title == from) {
+            pressed = dvdnav_menu_call(nav, key) == DVDNAV_STATUS_OK;
+        } else if (event == DVDNAV_CELL_CHANGE && inTitle && pressed && title != from) {
+            next = title;
+        }
+    }
+    if (nav) {
+        dvdnav_close(nav);
+    }
+    return next;
+}
+
+} // namespace
+
+TEST_F(RealBuild, TheAudioSubtitleAngleAndChapterKeysLeadWhereTheRemotesSay) {
+    AS_Movie movies[4]{};
+    for (int i = 0; i < 4; ++i) {
+        AddMovie(DvdClip("movie" + std::to_string(i) + ".mpg", 1.0), movies[i]);
+    }
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &movies[0]), AS_OK);
+    // The disc's remote gives the audio, subtitle and angle keys; the first movie's own remote
+    // gives its chapter key.
+    AS_Remote disc{}, own{};
+    ASSERT_EQ(AS_Project_GetRemote(&project, &disc), AS_OK);
+    ASSERT_EQ(AS_Remote_SetAudioLink(&disc, &movies[1]), AS_OK);
+    ASSERT_EQ(AS_Remote_SetSubtitleLink(&disc, &movies[2]), AS_OK);
+    ASSERT_EQ(AS_Remote_SetAngleLink(&disc, &movies[3]), AS_OK);
+    ASSERT_EQ(AS_Program_GetRemote(&movies[0], &own), AS_OK);
+    ASSERT_EQ(AS_Remote_SetChapterLink(&own, &movies[3]), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    EXPECT_EQ(TitleAfterKey(output, 1, DVD_MENU_Audio), 2);
+    EXPECT_EQ(TitleAfterKey(output, 1, DVD_MENU_Subpicture), 3);
+    EXPECT_EQ(TitleAfterKey(output, 1, DVD_MENU_Angle), 4);
+    EXPECT_EQ(TitleAfterKey(output, 1, DVD_MENU_Part), 4);
+}
+
+// Display mode 4 (subtitles over a wide picture): each stream of a 16:9 title is the one its wide
+// picture shows.
+TEST_F(RealBuild, TheSubtitlesOfAWideTitleAreShownOverItsWidePicture) {
+    AS_Movie movie{};
+    AddMovie(DvdClip("wide.mpg", 2.0, u"16:9"), movie);
+    AddDateSubtitles(movie, {{0.2, 1.4}});
+    AddDateSubtitles(movie, {{0.2, 1.4}});
+    AS_Track track{};
+    ASSERT_EQ(AS_Program_GetTrack(&movie, 2, 1, &track), AS_OK);
+    ASSERT_EQ(AS_Track_SetSubtitleDisplayMode(&track, 4), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    const DiscRead disc(output);
+    ASSERT_NE(disc.vts, nullptr);
+    EXPECT_EQ(disc.vts->vtsi_mat->vts_video_attr.display_aspect_ratio, 3); // 16:9
+    EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_subp_streams, 2);
+    const int pgcn = disc.vts->vts_ptt_srpt->title[0].ptt[0].pgcn;
+    const pgc_t& pgc = *disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc;
+    for (uint32_t i = 0; i < 2; ++i) {
+        // A packed record's member is copied out, never read through a pointer.
+        const uint32_t control = pgc.subp_control[i];
+        EXPECT_NE(control & 0x80000000u, 0u) << i;
+        EXPECT_EQ((control >> 16) & 0x1F, i) << i; // the wide picture shows stream i
+    }
+}
+
+// Display modes 2 and 3 on a wide title: the letterboxed and pan-and-scan forms of the stream before
+// them that the wide picture shows, all one stream to choose; on a 4:3 title every stream is one of
+// its own over the 4:3 picture.
+TEST_F(RealBuild, EachSubtitleStreamShowsOverThePictureItsDisplayModeNames) {
+    AS_Movie wide{}, narrow{};
+    AddMovie(DvdClip("wide.mpg", 2.0, u"16:9"), wide);
+    AddMovie(DvdClip("narrow.mpg", 2.0), narrow);
+    for (AS_Movie* movie : {&wide, &narrow}) {
+        for (int32_t mode : {4, 2, 3}) {
+            AddDateSubtitles(*movie, {{0.2, 1.4}});
+            uint32_t count = 0;
+            ASSERT_EQ(AS_Program_GetTrackCount(movie, 2, &count), AS_OK);
+            AS_Track track{};
+            ASSERT_EQ(AS_Program_GetTrack(movie, 2, count - 1, &track), AS_OK);
+            ASSERT_EQ(AS_Track_SetSubtitleDisplayMode(&track, mode), AS_OK);
+        }
+    }
+    ASSERT_EQ(AS_Program_SetPostLink(&wide, &narrow), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    const DiscRead disc(output);
+    ASSERT_NE(disc.vmg, nullptr);
+    for (int t = 0; t < 2; ++t) {
+        SCOPED_TRACE(t == 0 ? "16:9" : "4:3");
+        const title_info_t& title = disc.vmg->tt_srpt->title[t];
+        ifo_handle_t* vts = ifoOpen(disc.dvd, title.title_set_nr);
+        ASSERT_NE(vts, nullptr);
+        const int pgcn = vts->vts_ptt_srpt->title[title.vts_ttn - 1].ptt[0].pgcn;
+        // The packed record's words are copied out, never read through a pointer into it.
+        uint32_t control[32];
+        std::memcpy(control, vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->subp_control, sizeof control);
+        if (t == 0) {
+            EXPECT_EQ(vts->vtsi_mat->nr_of_vts_subp_streams, 1);
+            EXPECT_NE(control[0] & 0x80000000u, 0u);
+            EXPECT_EQ((control[0] >> 16) & 0x1F, 0u) << std::hex << control[0]; // the wide picture: stream 0
+            EXPECT_EQ((control[0] >> 8) & 0x1F, 1u) << std::hex << control[0];  // letterboxed: stream 1
+            EXPECT_EQ(control[0] & 0x1F, 2u) << std::hex << control[0];         // pan and scan: stream 2
+        } else {
+            EXPECT_EQ(vts->vtsi_mat->nr_of_vts_subp_streams, 3);
+            for (uint32_t i = 0; i < 3; ++i) {
+                EXPECT_NE(control[i] & 0x80000000u, 0u) << i;
+                EXPECT_EQ((control[i] >> 24) & 0x1F, i) << i; // the 4:3 picture shows stream i
+            }
+        }
+        ifoClose(vts);
+    }
+}
+
+// A 4:3 and a 16:9 movie are two title sets, each with its movie's shape; the wide one's post link
+// crosses into the other set and a menu in the first set reaches both.
+TEST_F(RealBuild, A43AndA169MovieHaveATitleSetEachInTheirShape) {
+    AS_Movie narrow{}, wide{}, second{};
+    AddMovie(DvdClip("narrow.mpg", 1.0), narrow);
+    AddMovie(DvdClip("wide.mpg", 1.0, u"16:9"), wide);
+    AddMovie(DvdClip("second.mpg", 1.0), second);
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &wide), AS_OK);
+    ASSERT_EQ(AS_Program_SetPostLink(&wide, &second), AS_OK);
+    ASSERT_EQ(AS_Program_SetPostLink(&second, &narrow), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    {
+        const DiscRead disc(output);
+        ASSERT_NE(disc.vmg, nullptr);
+        EXPECT_EQ(disc.vmg->vmgi_mat->vmg_nr_of_title_sets, 2);
+        ASSERT_EQ(disc.vmg->tt_srpt->nr_of_srpts, 3);
+        // Title numbers follow the title sets: the 4:3 set's two movies, then the wide one.
+        const int sets[] = {1, 1, 2}, aspects[] = {0, 0, 3};
+        for (int t = 0; t < 3; ++t) {
+            const title_info_t& title = disc.vmg->tt_srpt->title[t];
+            EXPECT_EQ(title.title_set_nr, sets[t]) << t;
+            ifo_handle_t* vts = ifoOpen(disc.dvd, title.title_set_nr);
+            ASSERT_NE(vts, nullptr);
+            EXPECT_EQ(vts->vtsi_mat->vts_video_attr.display_aspect_ratio, aspects[t]) << t;
+            ifoClose(vts);
+        }
+    }
+    // First play: the wide movie (title 3), its post link the second 4:3 movie (2), then the first (1).
+    EXPECT_EQ(PlayPressing(output, {}).titles, (std::vector<int32_t>{3, 2, 1}));
+}
+
+TEST_F(RealBuild, AMovieOfStillsShowsEachForItsSegment) {
+    AS_Movie movie{};
+    ASSERT_EQ(AS_Project_CreateMovie(&project, &movie), AS_OK);
+    AS_Track track{};
+    ASSERT_EQ(AS_Program_GetTrack(&movie, 4, 0, &track), AS_OK);
+    for (const char16_t* colour : {u"red", u"blue"}) {
+        const AS_Stream still = ImportFirst(project, MakePicture(U8(colour) + ".png", u"720x480", colour));
+        const AS_Segment shown{still, EngineTest::Seconds(0.0), EngineTest::Seconds(1.5)};
+        ASSERT_EQ(AS_Track_AppendSegment(&track, &shown), AS_OK);
+    }
+    uint64_t estimate = 0;
+    ASSERT_EQ(AS_Project_EstimateSize(&project, &estimate), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    const double ratio = static_cast<double>(estimate) / static_cast<double>(FolderBytes(output));
+    EXPECT_GT(ratio, 0.9);
+    EXPECT_LT(ratio, 1.15);
+    const DiscRead disc(output);
+    ASSERT_NE(disc.vts, nullptr);
+    const int pgcn = disc.vts->vts_ptt_srpt->title[0].ptt[0].pgcn;
+    EXPECT_NEAR(PlaybackSeconds(disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), 3.0, 0.3);
+    const std::string vob = output + "/VIDEO_TS/VTS_01_1.VOB";
+    EXPECT_TRUE(Near(ColourAt(vob, 0.7, 356, 236), {255, 0, 0}));
+    EXPECT_TRUE(Near(ColourAt(vob, 2.2, 356, 236), {0, 0, 255}));
+}
+
+TEST_F(RealBuild, AStopWhileASlideShowRendersEndsWith48AndLeavesNothing) {
+    AS_Slideshow show{};
+    std::vector<AS_Slide> slides;
+    MakeSlideshow(project, show, slides);
+    stop.atText = u"Planning project: MULTIPLEXING"; // the render's own reports answer true
+    EXPECT_EQ(BuildInto(project, output), AS_ERR_CANCELLED);
+    EXPECT_EQ(ChildCount(), 0);
+    EXPECT_TRUE(fs::is_empty(outParent));
+}
+
+TEST_F(RealBuild, AfterAWideMovieASlideShowIsWideTooWithItsPicturesBetweenBars) {
+    AS_Movie movie{};
+    AddMovie(DvdClip("wide.mpg", 2.0, u"16:9"), movie);
+    AS_Slideshow show{};
+    std::vector<AS_Slide> slides;
+    MakeSlideshow(project, show, slides);
+    ASSERT_EQ(AS_Program_SetPostLink(&movie, &show), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    std::string vob;
+    {
+        const DiscRead disc(output);
+        ASSERT_NE(disc.vts, nullptr);
+        ASSERT_EQ(disc.vmg->tt_srpt->nr_of_srpts, 2);
+        EXPECT_EQ(disc.vts->vtsi_mat->vts_video_attr.display_aspect_ratio, 3); // 16:9
+        // The slide show's own sectors of the title set's VOB.
+        const int pgcn = disc.vts->vts_ptt_srpt->title[1].ptt[0].pgcn;
+        const pgc_t* pgc = disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc;
+        const std::string all = TestSupport::ReadFileBytes(output + "/VIDEO_TS/VTS_01_1.VOB");
+        const size_t first = size_t{pgc->cell_playback[0].first_sector} * DVD_VIDEO_LB_LEN;
+        const size_t last = size_t{pgc->cell_playback[pgc->nr_of_cells - 1].last_sector + 1} * DVD_VIDEO_LB_LEN;
+        ASSERT_LE(last, all.size());
+        vob = TestSupport::MakeScratchFolder("title") + "/slides.vob";
+        TestSupport::WriteFileBytes(vob, all.substr(first, last - first));
+    }
+    // The 4:3 red slide fills the middle three quarters of the wide picture, grey at the sides.
+    EXPECT_TRUE(Near(ColourAt(vob, 0.5, 356, 236), {255, 0, 0}));
+    EXPECT_TRUE(Near(ColourAt(vob, 0.5, 30, 236), {128, 128, 128}));
+    EXPECT_TRUE(Near(ColourAt(vob, 0.5, 682, 236), {128, 128, 128}));
+}
+
+// The time from the first to the end of the last sound packet of stream 0 in `vob`.
+double SoundSeconds(const std::string& vob) {
+    std::istringstream lines(CaptureOutput(u"ffprobe", {u"-v", u"error", u"-select_streams", u"a:0", u"-show_entries",
+                                                        u"packet=pts_time,duration_time", u"-of", u"csv=p=0",
+                                                        U16(vob)}));
+    double first = -1.0, end = 0.0;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t comma = line.find(',');
+        if (comma == std::string::npos || line.compare(0, 3, "N/A") == 0) {
+            continue;
+        }
+        const double pts = std::stod(line.substr(0, comma));
+        const double duration = line.compare(comma + 1, 3, "N/A") == 0 ? 0.0 : std::stod(line.substr(comma + 1));
+        first = first < 0.0 ? pts : std::min(first, pts);
+        end = std::max(end, pts + duration);
+    }
+    return first < 0.0 ? 0.0 : end - first;
+}
+
+// The time from the first to the last loud sample (above a sixteenth of full scale) of the first
+// sound stream of `vob`.
+double AudibleSeconds(const std::string& vob) {
+    const std::vector<int16_t> samples = SoundSamples(vob);
+    long first = -1, last = -1;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(static_cast<int>(samples[i])) > 2048) {
+            first = first < 0 ? static_cast<long>(i) : first;
+            last = static_cast<long>(i);
+        }
+    }
+    return first < 0 ? 0.0 : static_cast<double>(last - first) / 48000.0;
+}
+
+// The sound segment keeps its times, and silence follows it to the title's end: the title's sound
+// stream does not stop before its pictures.
+TEST_F(RealBuild, ASoundSegmentOfAMovieOfTheOtherTvSystemKeepsItsTimesAndSilenceFollowsIt) {
+    AS_Movie movie{};
+    AddMovie(DvdClip("movie.mpg", 4.0), movie);
+    // Two seconds from 1 s into the sound of a 25 fps clip, under the 29.97 fps movie.
+    const std::string pal = MakeClip("pal.mpg", 4.0, {u"720x576", u"-c:v", u"mpeg2video", u"-c:a", u"ac3", u"-f", u"dvd"},
+                                     u"25");
+    AS_Session session{};
+    ASSERT_EQ(AS_Project_ImportMedia(&project, &In(pal), &session), AS_OK);
+    AS_Stream sound{};
+    ASSERT_EQ(AS_Session_GetStream(&session, 1, &sound), AS_OK);
+    AS_Track track{};
+    ASSERT_EQ(AS_Program_CreateTrack(&movie, 1, &track), AS_OK);
+    const AS_Segment part{sound, EngineTest::Seconds(1.0), EngineTest::Seconds(2.0)};
+    ASSERT_EQ(AS_Track_AppendSegment(&track, &part), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    EXPECT_NEAR(AudibleSeconds(output + "/VIDEO_TS/VTS_01_1.VOB"), 2.0, 0.1);
+    EXPECT_NEAR(SoundSeconds(output + "/VIDEO_TS/VTS_01_1.VOB"), 4.0, 0.1);
+}
