@@ -186,6 +186,9 @@ if(NOT entries STREQUAL "DVDVolume;disc.iso;drives")
   message(FATAL_ERROR "the next run left in the output folder: ${entries}")
 endif()
 listing("${base}" work_after)
+# Menu movies a killed run finished are kept renders like any other (whole: written elsewhere and
+# renamed into place), for later runs.
+list(FILTER work_after EXCLUDE REGEX "^MenuCache/[0-9a-f]+\\.(key|mpg)$")
 foreach(file ${work_after})
   list(FIND work_before "${file}" found)
   if(found EQUAL -1)

@@ -3,8 +3,9 @@
 //
 // Usage: hd_disc_tour IMAGE TITLE MOVIE1 FOLDER1 CUT1 MOVIE2 FOLDER2 CUT2. TITLE names the disc, each
 // FOLDER its title and each CUT its cut. The drive table "IMAGE.drives" is written beside IMAGE (one
-// blank DVD-R of 4.7 GB). Prints "disc N of M" for each disc written; exit code 0 when the project is
-// on disc.
+// blank DVD-R of 4.7 GB). Each step of the burn shows one line it rewrites with its name and the
+// burn's per cent, and the run ends on where the time went; then "disc N of M" for each disc written.
+// Exit code 0 when the project is on disc.
 #include "TourSupport.h"
 
 #include "AssetItemInterface/ILAssetItem.h"
@@ -34,6 +35,7 @@
 #include "os/Path.h"
 #include "os/Text.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +56,27 @@ int Stop(const std::string& what) {
     return 1;
 }
 
+TourSupport::ProgressLine& Progress() {
+    static TourSupport::ProgressLine line;
+    return line;
+}
+
+// The name of a burn's step, by its status; null for the states that are no step.
+const char* StepName(int32_t status) {
+    static const char* const kSteps[] = {nullptr,
+                                         "converting the movies",
+                                         "making the index pages",
+                                         "making the play lists",
+                                         "making the VIDEO_TS folder",
+                                         "making the other files",
+                                         "making the project file",
+                                         "formatting the disc",
+                                         "writing the disc"};
+    return status >= HDV_DISC_COMPOSER_STATUS_CONVERTING && status <= HDV_DISC_COMPOSER_STATUS_WRITING
+               ? kSteps[status]
+               : nullptr;
+}
+
 // Prints each disc written and keeps the burn's last record.
 class BurnWatch : public QelObserver {
 public:
@@ -65,6 +88,11 @@ public:
         m_error = result.GetError();
         m_index = result.GetMediaIndex();
         m_max = result.GetMediaMax();
+        if (m_kind == COMMAND_RESULT_PROGRESS) {
+            if (const char* step = StepName(m_status)) {
+                Progress().Show(step, static_cast<int>(std::min<uint32_t>(result.GetTotalProgress(), 100)));
+            }
+        }
         if (m_kind == COMMAND_RESULT_COMPLETED || m_kind == COMMAND_RESULT_FAILED || m_kind == COMMAND_RESULT_ABORTED ||
             (m_kind == COMMAND_RESULT_PROGRESS && m_status == HDV_DISC_COMPOSER_STATUS_WAITING_FOR_DISC)) {
             m_changed.notify_all();
@@ -185,6 +213,7 @@ int BurnProject(ILDvdStructManager& structure, ILBurnerKeeper& keeper) {
     watch.WaitForTurn();
     int result = 1;
     if (watch.Kind() == COMMAND_RESULT_COMPLETED) {
+        Progress().Finish();
         std::printf("disc %d of %d\n", watch.Index(), watch.Max());
         result = 0;
     } else {
