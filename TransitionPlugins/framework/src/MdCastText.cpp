@@ -70,8 +70,8 @@ std::vector<std::u16string> SplitFaceSpec(const std::u16string& spec) {
 
 // Removes every token equal to `word` ignoring case; true when there was one.
 bool TakeFaceToken(std::vector<std::u16string>& tokens, const char16_t* word) {
-    const auto removed = std::remove_if(tokens.begin(), tokens.end(),
-                                        [&](const std::u16string& token) { return EqualsNoCase(token, word); });
+    const auto removed = std::remove_if(
+        tokens.begin(), tokens.end(), [&](const std::u16string& token) { return EqualsNoCase(token, word); });
     const bool found = removed != tokens.end();
     tokens.erase(removed, tokens.end());
     return found;
@@ -264,7 +264,8 @@ std::u16string MeasuredPart(const std::u16string& text) {
 }
 
 // The outline renderer set up for `size` pixels, the first face's style and shadow, and the edges.
-void SetUpPath(TFontPath& path, const std::u16string& text, const MdFontSpec faces[2], int size, uint32_t colour) {
+void SetUpPath(TFontPath& path, const std::u16string& text, const MdFontSpec faces[2], int size,
+               uint32_t colour) {
     path.SetString(text.c_str());
     path.SetStyle(faces[0].bold, faces[0].italic);
     path.SetFontFace(0, faces[0].faceName.c_str());
@@ -492,9 +493,13 @@ void MdCastText::LayOutOutlined(Layout& into, const MdRect& rect, int alpha, dou
     const int room = hasPicture ? static_cast<int>(into.key.pictureWidth / std::max(stretch, 0.01f)) : 0;
     const int roomHeight = hasPicture ? into.key.pictureHeight : 0;
     MdTextLayout& layout = m_outlinedLayout;
-    const std::vector<double> settings{static_cast<double>(size), static_cast<double>(room),
-                                       static_cast<double>(roomHeight), static_cast<double>(face.bold),
-                                       static_cast<double>(face.italic)};
+    const std::vector<double> settings{static_cast<double>(size),
+                                       static_cast<double>(room),
+                                       static_cast<double>(roomHeight),
+                                       static_cast<double>(face.bold),
+                                       static_cast<double>(face.italic),
+                                       static_cast<double>(m_faces[1].bold),
+                                       static_cast<double>(m_faces[1].italic)};
     if (!LayoutIsFor(layout, m_text, settings, m_faces)) {
         const PlainFonts fonts = MakePlainFonts(m_faces, -size, 1.0f, 0.0);
         const auto measure = [&fonts](const std::u16string& line) { return LineWidth(fonts, line); };
@@ -507,13 +512,14 @@ void MdCastText::LayOutOutlined(Layout& into, const MdRect& rect, int alpha, dou
     }
     TFontPath path;
     SetUpPath(path, layout.shown, m_faces, size, m_color);
-    path.SetShadow(face.shadowOn, ScaledLength(face.shadowX, lengthScale), ScaledLength(face.shadowY, lengthScale),
-                   LibraryColour(face.shadowColor));
+    path.SetShadow(face.shadowOn, ScaledLength(face.shadowX, lengthScale),
+                   ScaledLength(face.shadowY, lengthScale), LibraryColour(face.shadowColor));
     path.SetShadowBlur(ScaledLength(face.shadowBlur, lengthScale));
     path.SetEdge1(ScaledLength(face.edge1Width, lengthScale), LibraryColour(face.edge1Color));
     path.SetEdge2(ScaledLength(face.edge2Width, lengthScale), LibraryColour(face.edge2Color));
     if (face.gradationType != 0) {
-        path.SetGradation(face.gradationType, LibraryColour(face.gradationFirst), LibraryColour(face.gradationLast));
+        path.SetGradation(face.gradationType, LibraryColour(face.gradationFirst),
+                          LibraryColour(face.gradationLast));
     }
     const int horizontal = (m_alignment & 1) ? 2 : (m_alignment & 2) ? 4 : 1;
     const int vertical = (m_alignment & 4) ? 0x10 : (m_alignment & 8) ? 0x40 : 0x20;
@@ -578,7 +584,9 @@ void MdCastText::LayOutPlain(Layout& into, const MdRect& rect, int alpha, double
     const int roomHeight = unclipped ? std::max(rect.GetHeight(), into.key.pictureHeight) : rect.GetHeight();
     MdTextLayout& layout = m_plainLayout;
     std::vector<double> settings{ys * m_fontSize * fontScale, stretch, xs * m_letterSpacing * fontScale};
-    for (const int value : {m_alignment, room, roomHeight, static_cast<int>(m_faces[0].bold),
+    // A justified line's spacing follows its box's width, which the room does not when unclipped.
+    const int justifiedWidth = (m_alignment & 0x10) ? rect.GetWidth() : 0;
+    for (const int value : {m_alignment, room, roomHeight, justifiedWidth, static_cast<int>(m_faces[0].bold),
                             static_cast<int>(m_faces[0].italic), static_cast<int>(m_faces[1].bold),
                             static_cast<int>(m_faces[1].italic)}) {
         settings.push_back(value);

@@ -114,13 +114,15 @@ protected:
     MdStage stage;
 };
 
-// A kept layout gives the pixels a fresh cast draws, and any change of text, size or alpha is drawn anew.
+// A kept layout gives the pixels a fresh cast draws, and any change of text, size, alpha or the width of
+// a justified line's box is drawn anew.
 TEST_F(TextStageTest, AKeptLayoutDrawsWhatAFreshCastDraws) {
     const auto pixels = [](MdStage& on) {
         const TImage& picture = *on.GetPicture();
         return std::vector<uint8_t>(picture.GetBits(), picture.GetBits() + picture.GetSize());
     };
-    const auto fresh = [&](const std::u16string& text, int size, int alpha) {
+    const auto fresh = [&](const std::u16string& text, int size, int alpha, int alignment = 0,
+                           int width = 600) {
         MdStage other;
         other.SetSize(640, 480);
         auto cast = std::make_unique<MdCastText>("text");
@@ -128,10 +130,11 @@ TEST_F(TextStageTest, AKeptLayoutDrawsWhatAFreshCastDraws) {
         cast->SetFontFace(u"DejaVu Sans");
         cast->SetWideFontFace(u"DejaVu Sans");
         cast->SetFontSize(size);
+        cast->SetAlignment(alignment);
         other.AddCast(std::move(cast));
         auto sprite = std::make_unique<MdSprite>(&other, "text");
         sprite->SetPosition(20, 100);
-        sprite->SetSize(600, 200);
+        sprite->SetSize(width, 200);
         sprite->SetAlpha(alpha);
         sprite->AddTween(std::make_unique<MdTween>(1, 10));
         other.AddSprite(std::move(sprite));
@@ -151,6 +154,15 @@ TEST_F(TextStageTest, AKeptLayoutDrawsWhatAFreshCastDraws) {
     stage.GetSprite(0).SetAlpha(128);
     stage.Render(4, 720, 480);
     EXPECT_EQ(pixels(stage), fresh(u"Chapters", 30, 128));
+    // Justified and unclipped: the room is the picture's width whatever the box, the spacing is not.
+    constexpr int kJustifiedUnclipped = 0x10 | 0x20;
+    cast.SetAlignment(kJustifiedUnclipped);
+    cast.SetText(u"Chapters and scenes");
+    stage.Render(5, 720, 480);
+    EXPECT_EQ(pixels(stage), fresh(u"Chapters and scenes", 30, 128, kJustifiedUnclipped));
+    stage.GetSprite(0).SetSize(300, 200);
+    stage.Render(6, 720, 480);
+    EXPECT_EQ(pixels(stage), fresh(u"Chapters and scenes", 30, 128, kJustifiedUnclipped, 300));
 }
 
 TEST_F(TextStageTest, ModeOneSkipsTheVerticalSmoothing) {
