@@ -5,7 +5,8 @@
 // FOLDER its title and each CUT its cut. The drive table "IMAGE.drives" is written beside IMAGE (one
 // blank DVD-R of 4.7 GB). Each step of the burn shows one line it rewrites with its name and the
 // burn's per cent, and the run ends on where the time went; then "disc N of M" for each disc written.
-// Exit code 0 when the project is on disc.
+// Exit code 0 when the project is on disc. A movie the HD data disc cannot take is refused: one line
+// names it and says why, exit 1.
 #include "TourSupport.h"
 
 #include "AssetItemInterface/ILAssetItem.h"
@@ -32,6 +33,7 @@
 #include "Utility/LVideoSystemSetting.h"
 #include "Utility/LVideoTime.h"
 #include "Utility/LWritingSetting.h"
+#include "os/DebugOutput.h"
 #include "os/Path.h"
 #include "os/Text.h"
 
@@ -45,6 +47,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -135,6 +138,34 @@ private:
     int m_max = 0;
 };
 
+// Keeps the HD data-disc composer's refusals of clips from the debugger output, each "PATH cannot go
+// on an HD data disc (WHY)".
+class RefusalWatch : public Os::DebugOutputSink {
+public:
+    void Write(std::u16string_view line) override {
+        const std::u16string_view mark = u"HdvDiscComposer: ";
+        const size_t at = line.find(mark);
+        if (at == std::u16string_view::npos ||
+            line.find(u"cannot go on an HD data disc") == std::u16string_view::npos) {
+            return;
+        }
+        std::u16string_view text = line.substr(at + mark.size());
+        while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) {
+            text.remove_suffix(1);
+        }
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        m_refusals.push_back(Os::Utf16ToUtf8(std::u16string(text)));
+    }
+    std::vector<std::string> Refusals() {
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        return m_refusals;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_refusals;
+};
+
 struct Title {
     std::string movie;
     std::string folder;
@@ -208,14 +239,22 @@ int BurnProject(ILDvdStructManager& structure, ILBurnerKeeper& keeper) {
         return Stop("no HD disc composer");
     }
     BurnWatch watch;
+    RefusalWatch refusals;
+    Os::SetDebugOutputSink(&refusals);
     composer->AddObserver(&watch);
     composer->Burn(structure, *managers.project, true, 0);
     watch.WaitForTurn();
+    Os::SetDebugOutputSink(nullptr);
     int result = 1;
     if (watch.Kind() == COMMAND_RESULT_COMPLETED) {
         Progress().Finish();
         std::printf("disc %d of %d\n", watch.Index(), watch.Max());
         result = 0;
+    } else if (const std::vector<std::string> refused = refusals.Refusals(); !refused.empty()) {
+        // A clip the disc cannot take: the line names it.
+        for (const std::string& line : refused) {
+            Stop(line);
+        }
     } else {
         // One image holds one disc: a project that needs another disc stops here.
         result = Stop("the burn did not complete (" + watch.Describe() + ")");
