@@ -10,10 +10,10 @@
 #include "AssetItem/ILAssetItemManager.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LFolder.h"
-#include "CoreKit/LProcessorInformation.h"
 #include "CoreKit/LTemporaryNameCreator.h"
 #include "EffectKeeper/ILTransitionEncoder.h"
 #include "FormatShifter/LEncodeCommandResult.h"
+#include "TBaseU/TCPUInfo.h"
 #include "TransitionInterface/ITransition.h"
 #include "Utility/LUnique.h"
 #include "os/Clock.h"
@@ -297,8 +297,10 @@ void TransitionConverter::StartEarly() {
         }
         m_jobs.push_back(std::make_unique<RenderJob>(effect, std::move(key)));
     }
-    const unsigned processors =
-        static_cast<unsigned>(std::max<long>(1, LProcessorInformation::GetCpuCount()));
+    // Half the processors this process may use (not the machine's: a run kept to a few processors
+    // would start as many pages side by side as on the whole machine, each with its renderers and
+    // pictures waiting for its encoder).
+    const unsigned processors = static_cast<unsigned>(std::max(1, TCPUInfo::GetThreadCount()));
     const size_t workers = std::min<size_t>(m_jobs.size(), std::max(2u, processors / 2));
     for (size_t w = 0; w < workers; ++w) {
         try {

@@ -143,9 +143,13 @@ void TransitionEncoderObservable::Report(void* record) {
     notifyObservers(record);
 }
 
+// The processors are those this process may use: a run kept to a few of the machine's starts no more
+// renderers than it has processors (each holds a copy of the effect and its pictures).
 TransitionEncoder::TransitionEncoder()
-    : m_cpuCount(LProcessorInformation::GetCpuCount()), m_threadCount(TCPUInfo::GetThreadCount()),
-      m_result(TRANSITION_ENCODER_COMMAND_ID) {}
+    : m_cpuCount(
+          std::min<unsigned long>(LProcessorInformation::GetCpuCount(),
+                                  static_cast<unsigned long>(std::max(TCPUInfo::GetThreadCount(), 1)))),
+      m_threadCount(TCPUInfo::GetThreadCount()), m_result(TRANSITION_ENCODER_COMMAND_ID) {}
 
 TransitionEncoder::~TransitionEncoder() {
     ILMpegEncoder* mpeg = nullptr;
