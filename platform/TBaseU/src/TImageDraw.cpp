@@ -53,8 +53,8 @@ bool TImage::Blt(Velmora::HDC dc, int x, int y, uint32_t rop) const {
 }
 
 bool TImage::Stretch(Velmora::HDC dc, int x, int y, int width, int height, uint32_t rop) const {
-    if (!IsValid()) {
-        return false;
+    if (!IsValid() || rop != Velmora::SRCCOPY) {
+        return false; // the picture copies; other raster operations are the context's own calls
     }
     TImage converted;
     Velmora::PixelBuffer buffer;

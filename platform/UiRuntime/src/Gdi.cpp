@@ -16,17 +16,53 @@ namespace Velmora {
 
 namespace Ui {
 
-PixelBuffer Window::Buffer() const {
-    return PixelBuffer{cairo_image_surface_get_data(surface), width, height, cairo_image_surface_get_stride(surface),
-                       32};
+Dc::~Dc() {
+    for (cairo_region_t* region : {system, user, clip}) {
+        if (region) {
+            cairo_region_destroy(region);
+        }
+    }
 }
 
 void Dc::TargetChanged() const {
-    if (window && window->surface) {
-        cairo_surface_mark_dirty(window->surface);
-    } else if (screen) {
-        cairo_surface_mark_dirty(screen.get());
+    if (surface) {
+        cairo_surface_mark_dirty(surface.get());
+        if (owner == DcOwner::Window || owner == DcOwner::Screen) {
+            ScreenChanged();
+        }
     }
+}
+
+void Dc::ResetSystemRegion(bool whole) {
+    if (system) {
+        cairo_region_destroy(system);
+    }
+    cairo_rectangle_int_t box{0, 0, target.width, target.height};
+    system = whole ? cairo_region_create_rectangle(&box) : cairo_region_create();
+    UpdateClip();
+}
+
+void Dc::UpdateClip() {
+    if (clip) {
+        cairo_region_destroy(clip);
+    }
+    clip = cairo_region_copy(system);
+    if (user) {
+        cairo_region_intersect(clip, user);
+    }
+}
+
+void Dc::FollowWindowSurface() {
+    if (!window || !window->surface || window->surface == surface) {
+        return;
+    }
+    PixelBuffer buffer = window->Buffer(area);
+    if (!buffer.bits) {
+        return;
+    }
+    surface = window->surface;
+    target = buffer;
+    ResetSystemRegion(true);
 }
 
 bool IsUsableBuffer(const PixelBuffer& buffer) {
@@ -92,7 +128,11 @@ std::shared_ptr<UiObject> StockObject(int index, uint32_t& handle) {
 
 std::shared_ptr<Dc> FindDc(HDC dc) {
     auto found = HandleTable::Instance().FindAs<Dc>(dc.Value(), ObjectKind::Dc);
-    return found && found->TargetAlive() ? found : nullptr;
+    if (!found || !found->TargetAlive()) {
+        return nullptr;
+    }
+    found->FollowWindowSurface(); // window contexts are used on their window's thread only
+    return found;
 }
 
 std::shared_ptr<Dc> MakeDc(const PixelBuffer& target, DcOwner owner, uint32_t& handle) {
@@ -102,9 +142,9 @@ std::shared_ptr<Dc> MakeDc(const PixelBuffer& target, DcOwner owner, uint32_t& h
     dc->brush = std::static_pointer_cast<Brush>(StockObject(WHITE_BRUSH, dc->brushHandle));
     dc->pen = std::static_pointer_cast<Pen>(StockObject(BLACK_PEN, dc->penHandle));
     dc->font = std::static_pointer_cast<Font>(StockObject(SYSTEM_FONT, dc->fontHandle));
-    cairo_rectangle_int_t whole{0, 0, target.width, target.height};
-    dc->clip = cairo_region_create_rectangle(&whole);
+    dc->ResetSystemRegion(true);
     handle = HandleTable::Instance().Add(dc);
+    dc->self = handle;
     return dc;
 }
 
@@ -126,14 +166,88 @@ HDC CreateBufferDC(const PixelBuffer& buffer) {
 
 bool DeleteDC(HDC dc) {
     auto found = HandleTable::Instance().FindAs<Dc>(dc.Value(), ObjectKind::Dc);
-    if (!found || found->owner != Ui::DcOwner::Buffer) {
+    if (!found || (found->owner != Ui::DcOwner::Buffer && found->owner != Ui::DcOwner::Memory)) {
         return false;
+    }
+    if (found->bitmap) {
+        found->bitmap->selectedIn = 0; // the bitmap may be selected elsewhere or freed now
     }
     return HandleTable::Instance().Remove(dc.Value());
 }
 
 HBRUSH CreateSolidBrush(COLORREF colour) {
     return HBRUSH(HandleTable::Instance().Add(std::make_shared<Ui::Brush>(colour & 0xFFFFFF, false, false)));
+}
+
+HBRUSH CreateHatchBrush(int hatch, COLORREF colour) {
+    if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS) {
+        return nullptr;
+    }
+    auto brush = std::make_shared<Ui::Brush>(colour & 0xFFFFFF, false, false);
+    brush->style = BS_HATCHED;
+    brush->hatch = hatch;
+    brush->patternWidth = 8;
+    brush->patternHeight = 8;
+    brush->pattern.assign(64, 1);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            bool line = (hatch == HS_HORIZONTAL && y == 7) || (hatch == HS_VERTICAL && x == 7) ||
+                        (hatch == HS_FDIAGONAL && x == y) || (hatch == HS_BDIAGONAL && x == 7 - y) ||
+                        (hatch == HS_CROSS && (x == 7 || y == 7)) ||
+                        (hatch == HS_DIAGCROSS && (x == y || x == 7 - y));
+            if (line) {
+                brush->pattern[static_cast<size_t>(y * 8 + x)] = 0;
+            }
+        }
+    }
+    return HBRUSH(HandleTable::Instance().Add(brush));
+}
+
+HBRUSH CreatePatternBrush(HBITMAP bitmap) {
+    auto found = Ui::FindBitmap(bitmap);
+    if (!found) {
+        return nullptr;
+    }
+    auto brush = std::make_shared<Ui::Brush>(0, false, false);
+    brush->style = BS_PATTERN;
+    brush->monochrome = found->monochrome;
+    brush->patternWidth = found->width;
+    brush->patternHeight = found->height;
+    PixelBuffer view = found->View();
+    brush->pattern.resize(static_cast<size_t>(found->width) * found->height);
+    for (int y = 0; y < found->height; ++y) {
+        const uint8_t* row = view.bits + static_cast<ptrdiff_t>(y) * view.stride;
+        for (int x = 0; x < found->width; ++x) {
+            const uint8_t* pixel = row + static_cast<ptrdiff_t>(x) * (view.bitCount / 8);
+            uint32_t value = RGB(pixel[2], pixel[1], pixel[0]);
+            brush->pattern[static_cast<size_t>(y) * found->width + x] =
+                found->monochrome ? (value ? 1 : 0) : value;
+        }
+    }
+    return HBRUSH(HandleTable::Instance().Add(brush));
+}
+
+HBRUSH CreateBrushIndirect(const LOGBRUSH* record) {
+    if (!record) {
+        return nullptr;
+    }
+    switch (record->lbStyle) {
+    case BS_SOLID:
+        return CreateSolidBrush(record->lbColor);
+    case BS_NULL:
+        return HBRUSH(GetStockObject(NULL_BRUSH));
+    case BS_HATCHED:
+        return CreateHatchBrush(static_cast<int>(record->lbHatch), record->lbColor);
+    case BS_PATTERN:
+        return CreatePatternBrush(HBITMAP(static_cast<uint32_t>(record->lbHatch)));
+    default:
+        return nullptr;
+    }
+}
+
+HPEN CreatePenIndirect(const LOGPEN* record) {
+    return record ? CreatePen(static_cast<int>(record->lopnStyle), record->lopnWidth.x, record->lopnColor)
+                  : nullptr;
 }
 
 HPEN CreatePen(int style, int width, COLORREF colour) {
@@ -170,6 +284,25 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
         context->font = std::static_pointer_cast<Ui::Font>(found);
         context->fontHandle = object.Value();
         break;
+    case ObjectKind::Bitmap: {
+        auto bitmap = std::static_pointer_cast<Ui::Bitmap>(found);
+        if (context->owner != Ui::DcOwner::Memory) {
+            return nullptr;
+        }
+        if (bitmap == context->bitmap) {
+            return object;
+        }
+        if (bitmap->selectedIn != 0) {
+            return nullptr; // selected into another context
+        }
+        previous = context->bitmapHandle;
+        context->bitmap->selectedIn = 0;
+        Ui::TargetBitmap(*context, bitmap, object.Value());
+        break;
+    }
+    case ObjectKind::Region:
+        // Selecting a region sets the clip region and answers its kind.
+        return HGDIOBJ(static_cast<uint32_t>(SelectClipRgn(dc, HRGN(object))));
     default:
         return nullptr;
     }
@@ -192,6 +325,16 @@ bool DeleteObject(HGDIOBJ object) {
     case ObjectKind::Font:
         stock = static_cast<Ui::Font&>(*found).stock;
         break;
+    case ObjectKind::Region:
+        break;
+    case ObjectKind::Bitmap: {
+        const auto& bitmap = static_cast<Ui::Bitmap&>(*found);
+        if (bitmap.selectedIn != 0 && !bitmap.stock) {
+            return false;
+        }
+        stock = bitmap.stock;
+        break;
+    }
     default:
         return false;
     }
@@ -217,7 +360,7 @@ int GetObjectW(HGDIOBJ object, int size, void* out) {
     switch (found->kind) {
     case ObjectKind::Brush: {
         const auto& brush = static_cast<const Ui::Brush&>(*found);
-        return copy(LOGBRUSH{brush.null ? BS_NULL : BS_SOLID, brush.colour, 0});
+        return copy(LOGBRUSH{brush.style, brush.colour, static_cast<uintptr_t>(brush.hatch)});
     }
     case ObjectKind::Pen: {
         const auto& pen = static_cast<const Ui::Pen&>(*found);
@@ -225,6 +368,14 @@ int GetObjectW(HGDIOBJ object, int size, void* out) {
     }
     case ObjectKind::Font:
         return copy(static_cast<const Ui::Font&>(*found).logFont);
+    case ObjectKind::Bitmap: {
+        const auto& bitmap = static_cast<const Ui::Bitmap&>(*found);
+        DIBSECTION section = Ui::BitmapRecord(bitmap);
+        if (bitmap.dib && (!out || size >= static_cast<int>(sizeof(DIBSECTION)))) {
+            return copy(section);
+        }
+        return copy(section.dsBm);
+    }
     default:
         return 0;
     }
@@ -275,98 +426,9 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     if (!context || !found || !rect) {
         return 0;
     }
-    if (!found->null) {
-        Ui::FillArea(*context, *rect, found->colour);
-    }
+    Ui::Observe(*context, u"FillRect", {rect->left, rect->top, rect->right, rect->bottom});
+    Ui::PaintArea(*context, context->Device(*rect), Ui::BrushPaint(*found, R2_COPYPEN));
     return 1;
-}
-
-bool Rectangle(HDC dc, int left, int top, int right, int bottom) {
-    auto context = Ui::FindDc(dc);
-    if (!context) {
-        return false;
-    }
-    auto limit = [](int v) { return std::clamp(v, -(1 << 27), 1 << 27); };
-    left = limit(left);
-    top = limit(top);
-    right = limit(right);
-    bottom = limit(bottom);
-    if (right < left) {
-        std::swap(left, right);
-    }
-    if (bottom < top) {
-        std::swap(top, bottom);
-    }
-    const Ui::Pen& pen = *context->pen;
-    const Ui::Brush& brush = *context->brush;
-    if (pen.null) {
-        // Without a pen the filled area is one pixel smaller to the right and below, as in GDI.
-        if (!brush.null) {
-            Ui::FillArea(*context, RECT{left, top, right - 1, bottom - 1}, brush.colour);
-        }
-        return true;
-    }
-    if (!brush.null) {
-        Ui::FillArea(*context, RECT{left + 1, top + 1, right - 1, bottom - 1}, brush.colour);
-    }
-    // The pen is centred on the frame through the outermost pixels (left, top) to (right-1, bottom-1).
-    int before = pen.width / 2;
-    int w = pen.width;
-    Ui::FillArea(*context, RECT{left - before, top - before, right - 1 - before + w, top - before + w}, pen.colour);
-    Ui::FillArea(*context, RECT{left - before, bottom - 1 - before, right - 1 - before + w, bottom - 1 - before + w},
-                 pen.colour);
-    Ui::FillArea(*context, RECT{left - before, top - before, left - before + w, bottom - 1 - before + w}, pen.colour);
-    Ui::FillArea(*context, RECT{right - 1 - before, top - before, right - 1 - before + w, bottom - 1 - before + w},
-                 pen.colour);
-    return true;
-}
-
-bool Polyline(HDC dc, const POINT* points, int count) {
-    auto context = Ui::FindDc(dc);
-    if (!context || !points || count < 2) {
-        return false;
-    }
-    const Ui::Pen& pen = *context->pen;
-    if (pen.null) {
-        return true;
-    }
-    auto limit = [](int v) { return std::clamp(v, -(1 << 27), 1 << 27); };
-    auto steps = [&](int i) {
-        return std::max(std::abs(int64_t{limit(points[i].x)} - limit(points[i - 1].x)),
-                        std::abs(int64_t{limit(points[i].y)} - limit(points[i - 1].y)));
-    };
-    bool walkable = true;
-    for (int i = 1; i < count; ++i) {
-        walkable = walkable && steps(i) <= (1 << 18);
-    }
-    if (pen.width <= 1 && walkable) {
-        for (int i = 1; i < count; ++i) {
-            Ui::PutLine(*context, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, pen.colour);
-        }
-        return true;
-    }
-    // Wide pens, and lines too long to walk pixel by pixel, go through Cairo. = [](int v) { return std::clamp(v, -(1 << 27), 1 << 27); };
-    RECT bounds{limit(points[0].x), limit(points[0].y), limit(points[0].x), limit(points[0].y)};
-    for (int i = 1; i < count; ++i) {
-        bounds = RECT{std::min(bounds.left, limit(points[i].x)), std::min(bounds.top, limit(points[i].y)),
-                      std::max(bounds.right, limit(points[i].x)), std::max(bounds.bottom, limit(points[i].y))};
-    }
-    int reach = pen.width / 2 + 2;
-    bounds = RECT{bounds.left - reach, bounds.top - reach, bounds.right + reach + 1, bounds.bottom + reach + 1};
-    // Wide pens: round ends and joins around the pixel centres, without antialiasing, as GDI's.
-    Ui::DrawThroughCairo(*context, bounds, nullptr, [&](cairo_t* cr) {
-        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-        cairo_set_line_width(cr, pen.width);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        Ui::SetSourceColour(cr, pen.colour);
-        cairo_move_to(cr, limit(points[0].x) + 0.5, limit(points[0].y) + 0.5);
-        for (int i = 1; i < count; ++i) {
-            cairo_line_to(cr, limit(points[i].x) + 0.5, limit(points[i].y) + 0.5);
-        }
-        cairo_stroke(cr);
-    });
-    return true;
 }
 
 bool SetPixelV(HDC dc, int x, int y, COLORREF colour) {
@@ -374,82 +436,32 @@ bool SetPixelV(HDC dc, int x, int y, COLORREF colour) {
     if (!context) {
         return false;
     }
-    Ui::PutPixel(*context, x, y, colour & 0xFFFFFF);
+    Ui::Observe(*context, u"SetPixel", {x, y, static_cast<int>(colour & 0xFFFFFF)});
+    Ui::PutPixel(*context, context->DeviceX(x), context->DeviceY(y), colour & 0xFFFFFF);
     return true;
+}
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour) {
+    if (!SetPixelV(dc, x, y, colour)) {
+        return CLR_INVALID;
+    }
+    COLORREF now = GetPixel(dc, x, y);
+    return now == CLR_INVALID ? colour & 0xFFFFFF : now;
 }
 
 COLORREF GetPixel(HDC dc, int x, int y) {
     auto context = Ui::FindDc(dc);
-    if (!context || !Ui::InClip(*context, x, y)) {
+    if (!context) {
+        return CLR_INVALID;
+    }
+    x = context->DeviceX(x);
+    y = context->DeviceY(y);
+    if (!Ui::InClip(*context, x, y)) {
         return CLR_INVALID;
     }
     const PixelBuffer& t = context->target;
     const uint8_t* pixel = t.bits + static_cast<ptrdiff_t>(y) * t.stride + static_cast<ptrdiff_t>(x) * (t.bitCount / 8);
     return RGB(pixel[2], pixel[1], pixel[0]);
-}
-
-bool StretchBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-                int sourceWidth, int sourceHeight, uint32_t rop) {
-    auto to = Ui::FindDc(destination);
-    auto from = Ui::FindDc(source);
-    if (!to || !from || rop != SRCCOPY) {
-        return false;
-    }
-    Ui::CopyPixels(*to, x, y, width, height, from->target, from->targetHasAlpha, sourceX, sourceY, sourceWidth,
-                   sourceHeight);
-    return true;
-}
-
-bool BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, uint32_t rop) {
-    return StretchBlt(destination, x, y, width, height, source, sourceX, sourceY, width, height, rop);
-}
-
-bool StretchPixels(HDC destination, int x, int y, int width, int height, const PixelBuffer& source, int sourceX,
-                   int sourceY, int sourceWidth, int sourceHeight, uint32_t rop) {
-    auto to = Ui::FindDc(destination);
-    if (!to || !Ui::IsUsableBuffer(source) || rop != SRCCOPY) {
-        return false;
-    }
-    Ui::CopyPixels(*to, x, y, width, height, source, source.bitCount == 32, sourceX, sourceY, sourceWidth,
-                   sourceHeight);
-    return true;
-}
-
-namespace {
-int RegionKind(cairo_region_t* region) {
-    if (cairo_region_is_empty(region)) {
-        return NULLREGION;
-    }
-    return cairo_region_num_rectangles(region) == 1 ? SIMPLEREGION : COMPLEXREGION;
-}
-} // namespace
-
-int GetClipBox(HDC dc, RECT* rect) {
-    auto context = Ui::FindDc(dc);
-    if (!context || !rect) {
-        return ERROR;
-    }
-    cairo_rectangle_int_t extents;
-    cairo_region_get_extents(context->clip, &extents);
-    *rect = RECT{extents.x, extents.y, extents.x + extents.width, extents.y + extents.height};
-    return RegionKind(context->clip);
-}
-
-int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom) {
-    auto context = Ui::FindDc(dc);
-    if (!context) {
-        return ERROR;
-    }
-    auto limit = [](int v) { return std::clamp(v, -(1 << 27), 1 << 27); };
-    left = limit(left);
-    top = limit(top);
-    right = limit(right);
-    bottom = limit(bottom);
-    if (right > left && bottom > top) {
-        cairo_rectangle_int_t cut{left, top, right - left, bottom - top};
-        cairo_region_subtract_rectangle(context->clip, &cut);
-    }
-    return RegionKind(context->clip);
 }
 
 } // namespace Velmora

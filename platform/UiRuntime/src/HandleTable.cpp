@@ -8,13 +8,12 @@ constexpr uint32_t kGenerationBits = 10;
 constexpr uint32_t kIndexBits = 16;
 constexpr uint32_t kGenerationMask = (1u << kGenerationBits) - 1;
 constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
-// This process's slot; the slots of other processes come with the messages between processes.
-constexpr uint32_t kProcessSlot = 1;
+constexpr uint32_t kSlotShift = kIndexBits + kGenerationBits;
 // Index 0 is never used, so no value is 0 even with generation wrap.
 constexpr uint32_t kMaxEntries = kIndexMask;
 
-uint32_t Pack(uint32_t index, uint32_t generation) {
-    return (kProcessSlot << (kIndexBits + kGenerationBits)) | (index << kGenerationBits) | generation;
+uint32_t Pack(uint32_t slot, uint32_t index, uint32_t generation) {
+    return (slot << kSlotShift) | (index << kGenerationBits) | generation;
 }
 } // namespace
 
@@ -41,19 +40,33 @@ uint32_t HandleTable::Add(std::shared_ptr<UiObject> object) {
     }
     Entry& entry = m_entries[index];
     entry.object = std::move(object);
-    return Pack(index, entry.generation);
+    entry.slot = m_slot;
+    return Pack(m_slot, index, entry.generation);
 }
 
 bool HandleTable::Decode(uint32_t value, uint32_t& index) const {
-    if ((value >> (kIndexBits + kGenerationBits)) != kProcessSlot) {
-        return false;
-    }
     index = (value >> kGenerationBits) & kIndexMask;
     if (index == 0 || index >= m_entries.size()) {
         return false;
     }
     const Entry& entry = m_entries[index];
-    return entry.object && entry.generation == (value & kGenerationMask);
+    return entry.object && entry.generation == (value & kGenerationMask) && entry.slot == SlotOf(value);
+}
+
+void HandleTable::SetProcessSlot(uint32_t slot) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_slot = slot & 63;
+    m_slotsHeld |= uint64_t{1} << m_slot;
+}
+
+bool HandleTable::IsRemote(uint32_t value) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    // The top values are the pseudo handles (HWND_TOPMOST, HWND_MESSAGE, ...), no process's.
+    return value != 0 && value < 0xFFFFFFF0u && !(m_slotsHeld & (uint64_t{1} << SlotOf(value)));
+}
+
+uint32_t HandleTable::SlotOf(uint32_t value) {
+    return value >> kSlotShift;
 }
 
 std::shared_ptr<UiObject> HandleTable::Find(uint32_t value) const {

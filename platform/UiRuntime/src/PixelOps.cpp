@@ -23,9 +23,66 @@ void Write(const PixelBuffer& buffer, uint8_t* pixel, uint8_t blue, uint8_t gree
     }
 }
 
-// Calls `fn` with each clip rectangle cut to `area`.
-template <typename Fn>
-void ForEachClipped(const Dc& dc, const RECT& area, Fn fn) {
+uint32_t Bgr(COLORREF colour) {
+    return (static_cast<uint32_t>(GetBValue(colour))) | (static_cast<uint32_t>(GetGValue(colour)) << 8) |
+           (static_cast<uint32_t>(GetRValue(colour)) << 16);
+}
+
+COLORREF FromBgr(uint32_t bgr) {
+    return RGB(static_cast<uint8_t>(bgr >> 16), static_cast<uint8_t>(bgr >> 8), static_cast<uint8_t>(bgr));
+}
+
+// A binary raster operation on 24 bits: the table's bit (pen ? 2 : 0) + (destination ? 1 : 0).
+uint32_t Rop2(int rop2, uint32_t pen, uint32_t destination) {
+    uint32_t table = static_cast<uint32_t>(rop2 - 1) & 0xF;
+    uint32_t result = 0;
+    if (table & 8) {
+        result |= pen & destination;
+    }
+    if (table & 4) {
+        result |= pen & ~destination;
+    }
+    if (table & 2) {
+        result |= ~pen & destination;
+    }
+    if (table & 1) {
+        result |= ~pen & ~destination;
+    }
+    return result & 0xFFFFFF;
+}
+
+// Writes one painted pixel (inside the clip region, which the caller has checked).
+void PaintOne(Dc& dc, int x, int y, const Paint& paint) {
+    COLORREF colour = paint.colour;
+    if (paint.brush && !BrushColourAt(dc, *paint.brush, x, y, colour)) {
+        return;
+    }
+    uint8_t* pixel = PixelAt(dc.target, x, y);
+    if (paint.rop2 != R2_COPYPEN) {
+        uint32_t there = static_cast<uint32_t>(pixel[0]) | (static_cast<uint32_t>(pixel[1]) << 8) |
+                         (static_cast<uint32_t>(pixel[2]) << 16);
+        colour = FromBgr(Rop2(paint.rop2, Bgr(colour), there));
+    }
+    if (dc.targetMonochrome) {
+        colour = Monochrome(colour);
+    }
+    Write(dc.target, pixel, GetBValue(colour), GetGValue(colour), GetRValue(colour), 0);
+}
+
+} // namespace
+
+uint32_t ReadPixel(const PixelBuffer& buffer, int x, int y, bool alpha) {
+    const uint8_t* p = PixelAt(buffer, x, y);
+    uint32_t a = (alpha && buffer.bitCount == 32) ? p[3] : 0;
+    return (a << 24) | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
+}
+
+void StorePixel(const PixelBuffer& buffer, int x, int y, uint32_t value) {
+    Write(buffer, PixelAt(buffer, x, y), static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+          static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24));
+}
+
+void ForEachClipped(const Dc& dc, const RECT& area, const std::function<void(const RECT&)>& fn) {
     int count = cairo_region_num_rectangles(dc.clip);
     for (int i = 0; i < count; ++i) {
         cairo_rectangle_int_t r;
@@ -38,7 +95,88 @@ void ForEachClipped(const Dc& dc, const RECT& area, Fn fn) {
     }
 }
 
-} // namespace
+COLORREF Monochrome(COLORREF colour) {
+    int brightness = GetRValue(colour) * 30 + GetGValue(colour) * 59 + GetBValue(colour) * 11;
+    return brightness >= 128 * 100 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+}
+
+Paint BrushPaint(const Brush& brush, int rop2) {
+    Paint paint;
+    paint.rop2 = rop2;
+    paint.none = brush.null || rop2 == R2_NOP;
+    if (brush.style == BS_SOLID) {
+        paint.colour = brush.colour;
+    } else {
+        paint.brush = &brush;
+    }
+    return paint;
+}
+
+Paint PenPaint(const Pen& pen, int rop2) {
+    Paint paint;
+    paint.rop2 = rop2;
+    paint.none = pen.null || rop2 == R2_NOP;
+    paint.colour = pen.colour;
+    return paint;
+}
+
+Paint ColourPaint(COLORREF colour, int rop2) {
+    Paint paint;
+    paint.colour = colour;
+    paint.rop2 = rop2;
+    return paint;
+}
+
+bool BrushColourAt(const Dc& dc, const Brush& brush, int x, int y, COLORREF& colour) {
+    if (brush.style == BS_SOLID || brush.pattern.empty()) {
+        colour = brush.colour;
+        return true;
+    }
+    int px = ((x - dc.brushOrg.x) % brush.patternWidth + brush.patternWidth) % brush.patternWidth;
+    int py = ((y - dc.brushOrg.y) % brush.patternHeight + brush.patternHeight) % brush.patternHeight;
+    uint32_t value = brush.pattern[static_cast<size_t>(py) * brush.patternWidth + px];
+    if (brush.style == BS_HATCHED) {
+        if (value == 0) {
+            colour = brush.colour;
+            return true;
+        }
+        colour = dc.bkColour;
+        return dc.bkMode == OPAQUE;
+    }
+    if (brush.monochrome) {
+        colour = value == 0 ? dc.textColour : dc.bkColour;
+        return true;
+    }
+    colour = value;
+    return true;
+}
+
+void PaintArea(Dc& dc, const RECT& area, const Paint& paint) {
+    if (paint.none) {
+        return;
+    }
+    if (!paint.brush && paint.rop2 == R2_COPYPEN && !dc.targetMonochrome) {
+        FillArea(dc, area, paint.colour);
+        return;
+    }
+    ForEachClipped(dc, area, [&](const RECT& part) {
+        for (int y = part.top; y < part.bottom; ++y) {
+            for (int x = part.left; x < part.right; ++x) {
+                PaintOne(dc, x, y, paint);
+            }
+        }
+    });
+    dc.TargetChanged();
+}
+
+void PaintRegion(Dc& dc, const cairo_region_t* region, const Paint& paint) {
+    int count = cairo_region_num_rectangles(region);
+    for (int i = 0; i < count; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(region, i, &r);
+        PaintArea(dc, RECT{r.x, r.y, r.x + r.width, r.y + r.height}, paint);
+    }
+}
 
 bool InClip(const Dc& dc, int x, int y) {
     return cairo_region_contains_point(dc.clip, x, y) != 0;
@@ -65,6 +203,13 @@ void PutPixel(Dc& dc, int x, int y, COLORREF colour) {
 }
 
 void PutLine(Dc& dc, int x0, int y0, int x1, int y1, COLORREF colour) {
+    PaintLine(dc, x0, y0, x1, y1, ColourPaint(colour));
+}
+
+void PaintLine(Dc& dc, int x0, int y0, int x1, int y1, const Paint& paint) {
+    if (paint.none) {
+        return;
+    }
     // Coordinates are held to GDI's 28-bit range; a segment that misses the clip box is skipped.
     auto limit = [](int v) { return std::clamp(v, -(1 << 27), 1 << 27); };
     x0 = limit(x0);
@@ -87,7 +232,7 @@ void PutLine(Dc& dc, int x0, int y0, int x1, int y1, COLORREF colour) {
     int y = y0;
     while (x != x1 || y != y1) {
         if (InClip(dc, x, y)) {
-            Write(dc.target, PixelAt(dc.target, x, y), GetBValue(colour), GetGValue(colour), GetRValue(colour), 0);
+            PaintOne(dc, x, y, paint);
         }
         int doubled = 2 * error;
         if (doubled >= dy) {
@@ -144,8 +289,14 @@ void CopyPixels(Dc& dc, int x, int y, int w, int h, const PixelBuffer& source, b
     PixelBuffer from = source;
     std::vector<uint8_t> copy;
     if (source.bits == dc.target.bits) {
-        copy.assign(source.bits, source.bits + static_cast<size_t>(source.stride) * source.height);
-        from.bits = copy.data();
+        // Rows may run backwards in memory (a bottom-up DIB): copy from the lowest address.
+        int rowBytes = std::abs(source.stride);
+        const uint8_t* lowest = source.stride >= 0
+                                    ? source.bits
+                                    : source.bits + static_cast<ptrdiff_t>(source.height - 1) * source.stride;
+        copy.assign(lowest, lowest + static_cast<size_t>(rowBytes) * source.height);
+        from.bits = source.stride >= 0 ? copy.data()
+                                       : copy.data() + static_cast<ptrdiff_t>(source.height - 1) * rowBytes;
     }
     const PixelBuffer& target = dc.target;
     int fromBytes = from.bitCount / 8;

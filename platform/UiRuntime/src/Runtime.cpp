@@ -1,17 +1,29 @@
-// The runtime: its owner thread, the top-level windows and their surfaces, the screen, the back end.
+// The runtime: its UI thread, the screen, the back end, window contexts, composing and snapshots.
 #include "UiRuntime/Window.h"
 
 #include "Backend.h"
+#include "InputQueue.h"
 #include "Objects.h"
+#include "ProcessLink.h"
+#include "Runtime.h"
+#include "ThreadQueue.h"
+#include "WindowTree.h"
+
+#include "UiRuntime/Cursors.h"
+#include "UiRuntime/Messages.h"
+#include "UiRuntime/SystemEvents.h"
 
 #include "os/File.h"
 #include "os/Text.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Velmora {
@@ -19,6 +31,7 @@ namespace Velmora {
 namespace {
 
 constexpr int kMaxSide = 16384;
+constexpr uint16_t kNoCursor = 0xFFFE; // a hidden cursor, for the back end
 
 struct RuntimeState {
     std::mutex lock;
@@ -26,7 +39,11 @@ struct RuntimeState {
     std::thread::id owner;
     std::unique_ptr<Ui::Backend> backend;
     std::shared_ptr<cairo_surface_t> screen;
-    std::vector<std::pair<uint32_t, std::shared_ptr<Ui::Window>>> windows; // creation order
+    std::shared_ptr<Ui::ThreadQueue> queue; // the UI thread's
+    bool shareText = false;                 // text waits for the system clipboard
+    std::u16string sharedText;
+    uint64_t presented = 0; // the screen generation last presented
+    uint16_t cursorShown = 0xFFFF;
 };
 
 RuntimeState& State() {
@@ -34,21 +51,13 @@ RuntimeState& State() {
     return *state;
 }
 
-// True on the owner thread of a running runtime; window calls elsewhere are a caller's fault.
+// True on the owner thread of a running runtime; screen calls elsewhere are a caller's fault.
 bool OnOwnerThread() {
     RuntimeState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     bool owner = state.started && state.owner == std::this_thread::get_id();
-    assert((owner || !state.started) && "a window call off the UI thread");
+    assert((owner || !state.started) && "a screen call off the UI thread");
     return owner;
-}
-
-std::shared_ptr<Ui::Window> FindWindow(HWND window) {
-    if (!OnOwnerThread()) {
-        return nullptr;
-    }
-    auto found = Ui::HandleTable::Instance().FindAs<Ui::Window>(window.Value(), Ui::ObjectKind::Window);
-    return found && !found->destroyed ? found : nullptr;
 }
 
 std::shared_ptr<cairo_surface_t> MakeSurface(int width, int height) {
@@ -58,14 +67,6 @@ std::shared_ptr<cairo_surface_t> MakeSurface(int width, int height) {
         return nullptr;
     }
     return std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy);
-}
-
-void Fill(cairo_surface_t* surface, double grey) {
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, grey, grey, grey);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
 }
 
 bool ParseScreen(const char* text, int& width, int& height) {
@@ -83,24 +84,28 @@ bool ParseScreen(const char* text, int& width, int& height) {
     return true;
 }
 
-void ComposeScreen(RuntimeState& state) {
-    cairo_t* cr = cairo_create(state.screen.get());
+void ComposeScreen(cairo_surface_t* screen) {
+    cairo_t* cr = cairo_create(screen);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
-    for (const auto& entry : state.windows) {
-        const Ui::Window& window = *entry.second;
-        cairo_surface_flush(window.surface);
-        cairo_set_source_surface(cr, window.surface, window.x, window.y);
-        cairo_rectangle(cr, window.x, window.y, window.width, window.height);
-        cairo_fill(cr);
+    Ui::WindowSystem& system = Ui::Windows();
+    {
+        std::lock_guard<std::mutex> guard(system.lock);
+        const Ui::Window& desktop = *system.desktop;
+        for (auto window = desktop.children.rbegin(); window != desktop.children.rend(); ++window) {
+            const Ui::Window& shown = **window;
+            if ((shown.style & WS_VISIBLE) && !(shown.style & WS_MINIMIZE)) {
+                Ui::ComposeWindow(cr, shown, shown.rect.left, shown.rect.top);
+            }
+        }
     }
     cairo_destroy(cr);
-    cairo_surface_flush(state.screen.get());
+    cairo_surface_flush(screen);
 }
 
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::vector<uint8_t>*>(closure)->insert(static_cast<std::vector<uint8_t>*>(closure)->end(), data,
-                                                        data + length);
+    auto* bytes = static_cast<std::vector<uint8_t>*>(closure);
+    bytes->insert(bytes->end(), data, data + length);
     return CAIRO_STATUS_SUCCESS;
 }
 
@@ -117,7 +122,164 @@ bool WritePng(cairo_surface_t* surface, const char16_t* path) {
     return Os::SaveFileAtomically(path, bytes.data(), bytes.size()) == 0;
 }
 
+HDC MakeWindowDc(HWND handle, Ui::WindowArea area) {
+    std::shared_ptr<Ui::Window> window = Ui::LookUpWindow(handle, Ui::Access::OwnThread);
+    if (!window || window->root || window->messageOnly) {
+        return nullptr;
+    }
+    Ui::EnsureSurface(*window);
+    PixelBuffer buffer = window->Buffer(area);
+    uint32_t value = 0;
+    if (!buffer.bits) {
+        // Nothing to draw on (no size, or no client area): a context over one pixel that clips all.
+        auto dc = Ui::MakeDc(PixelBuffer{nullptr, 1, 1, 4, 32}, Ui::DcOwner::Window, value);
+        dc->ownPixels.assign(4, 0);
+        dc->target.bits = dc->ownPixels.data();
+        dc->ResetSystemRegion(false);
+        dc->windowHandle = handle.Value();
+        return HDC(value);
+    }
+    auto dc = Ui::MakeDc(buffer, Ui::DcOwner::Window, value);
+    dc->window = window;
+    dc->area = area;
+    dc->surface = window->surface;
+    dc->windowHandle = handle.Value();
+    return HDC(value);
+}
+
 } // namespace
+
+namespace Ui {
+
+bool IsUiThread() {
+    RuntimeState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.started && state.owner == std::this_thread::get_id();
+}
+
+bool IsRuntimeStarted() {
+    RuntimeState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.started;
+}
+
+namespace {
+std::atomic<uint64_t> g_screenGeneration{1};
+} // namespace
+
+void ScreenChanged() {
+    ++g_screenGeneration;
+}
+
+uint64_t ScreenGeneration() {
+    return g_screenGeneration.load();
+}
+
+std::shared_ptr<ThreadQueue> UiQueue() {
+    RuntimeState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.started ? state.queue : nullptr;
+}
+
+void ShareClipboardText(const std::u16string& text) {
+    RuntimeState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (state.started) {
+        state.shareText = true;
+        state.sharedText = text;
+        if (state.queue) {
+            state.queue->wake.Set();
+        }
+    }
+}
+
+DWORD BackendWaitBound() {
+    RuntimeState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.started && state.backend ? state.backend->PollInterval() : INFINITE;
+}
+
+} // namespace Ui
+
+namespace {
+
+// Saves the native window's last frame as a PNG where $VELMORA_UI_LAST_FRAME says.
+void SaveLastFrame(Ui::Backend& backend) {
+    const char* path = std::getenv("VELMORA_UI_LAST_FRAME");
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    if (!path || !*path || !backend.ReadFrame(pixels, width, height)) {
+        return;
+    }
+    auto image = MakeSurface(width, height);
+    if (!image) {
+        return;
+    }
+    cairo_surface_flush(image.get());
+    uint8_t* bits = cairo_image_surface_get_data(image.get());
+    int stride = cairo_image_surface_get_stride(image.get());
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(bits + static_cast<size_t>(y) * stride, pixels.data() + static_cast<size_t>(y) * width,
+                    static_cast<size_t>(width) * 4);
+    }
+    cairo_surface_mark_dirty(image.get());
+    WritePng(image.get(), Os::Utf8ToUtf16(path).c_str());
+}
+
+} // namespace
+
+namespace Ui {
+
+void PollBackend() {
+    RuntimeState& state = State();
+    Backend* backend = nullptr;
+    std::u16string text;
+    bool share = false;
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (!state.started || state.owner != std::this_thread::get_id() || !state.backend) {
+            return;
+        }
+        backend = state.backend.get(); // the UI thread's alone: it stays while this thread runs
+        share = std::exchange(state.shareText, false);
+        text = std::move(state.sharedText);
+    }
+    if (share) {
+        backend->SetSystemClipboardText(text);
+    }
+    bool quit = backend->Poll();
+    if (!IsRuntimeStarted()) {
+        return;
+    }
+    if (backend->ShowsFrames()) {
+        CURSORINFO info{sizeof(CURSORINFO), 0, HCURSOR(), POINT{}};
+        GetCursorInfo(&info);
+        // A cursor that is hidden shows as none; one of the program's own shows as the arrow.
+        uint16_t cursor = (info.flags & CURSOR_SHOWING) ? SystemCursorId(info.hCursor) : kNoCursor;
+        uint64_t generation = ScreenGeneration();
+        bool present = false;
+        {
+            std::lock_guard<std::mutex> guard(state.lock);
+            present = state.presented != generation;
+            state.presented = generation;
+            if (state.cursorShown != cursor) {
+                state.cursorShown = cursor;
+                backend->ShowCursorShape(cursor);
+            }
+        }
+        if (present) {
+            PresentScreen();
+        }
+    }
+    if (quit) {
+        PresentScreen();
+        SaveLastFrame(*backend);
+        PostQuitMessage(0);
+    }
+}
+
+} // namespace Ui
 
 UiRuntimeOptions UiRuntimeOptionsFromEnvironment() {
     UiRuntimeOptions options;
@@ -131,34 +293,52 @@ UiRuntimeOptions UiRuntimeOptionsFromEnvironment() {
         options.backend = display ? UiBackend::Sdl : UiBackend::Headless;
     }
     const char* screen = std::getenv("VELMORA_SCREEN");
+    int width = 0;
+    int height = 0;
+    int scale = 1;
     if (screen) {
         ParseScreen(screen, options.screenWidth, options.screenHeight);
+    } else if (options.backend == UiBackend::Sdl && Ui::SdlDisplayWorkArea(width, height, scale)) {
+        options.screenWidth = std::clamp(width, 1, kMaxSide);
+        options.screenHeight = std::clamp(height, 1, kMaxSide);
     }
     return options;
 }
 
 bool StartUiRuntime(const UiRuntimeOptions& options) {
     RuntimeState& state = State();
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (state.started || options.screenWidth < 1 || options.screenHeight < 1 ||
+            options.screenWidth > kMaxSide || options.screenHeight > kMaxSide) {
+            return false;
+        }
+        auto screen = MakeSurface(options.screenWidth, options.screenHeight);
+        if (!screen) {
+            return false;
+        }
+        std::unique_ptr<Ui::Backend> backend =
+            options.backend == UiBackend::Sdl ? Ui::MakeSdlBackend(options.screenWidth, options.screenHeight)
+                                              : Ui::MakeHeadlessBackend();
+        if (!backend) {
+            return false;
+        }
+        cairo_t* cr = cairo_create(screen.get());
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        state.screen = std::move(screen);
+        state.backend = std::move(backend);
+        state.owner = std::this_thread::get_id();
+        state.started = true;
+    }
+    Ui::SetScreenSize(options.screenWidth, options.screenHeight);
+    Ui::StartSystemSources();
+    Ui::StartProcessLink();
+    std::shared_ptr<Ui::ThreadQueue> queue =
+        Ui::CurrentQueue(); // the UI thread's queue exists from the start
     std::lock_guard<std::mutex> guard(state.lock);
-    if (state.started || options.screenWidth < 1 || options.screenHeight < 1 || options.screenWidth > kMaxSide ||
-        options.screenHeight > kMaxSide) {
-        return false;
-    }
-    auto screen = MakeSurface(options.screenWidth, options.screenHeight);
-    if (!screen) {
-        return false;
-    }
-    std::unique_ptr<Ui::Backend> backend = options.backend == UiBackend::Sdl
-                                               ? Ui::MakeSdlBackend(options.screenWidth, options.screenHeight)
-                                               : Ui::MakeHeadlessBackend();
-    if (!backend) {
-        return false;
-    }
-    Fill(screen.get(), 0.0);
-    state.screen = std::move(screen);
-    state.backend = std::move(backend);
-    state.owner = std::this_thread::get_id();
-    state.started = true;
+    state.queue = std::move(queue);
     return true;
 }
 
@@ -166,94 +346,55 @@ void StopUiRuntime() {
     if (!OnOwnerThread()) {
         return;
     }
+    Ui::StopProcessLink();
+    Ui::DropWindowsOf(Ui::CurrentQueue().get(), true);
+    Ui::ResetInput();
+    Ui::StopSystemSources();
     RuntimeState& state = State();
-    std::vector<std::pair<uint32_t, std::shared_ptr<Ui::Window>>> windows;
-    {
-        std::lock_guard<std::mutex> guard(state.lock);
-        windows.swap(state.windows);
-    }
-    for (auto& entry : windows) {
-        entry.second->destroyed = true;
-        Ui::HandleTable::Instance().Remove(entry.first);
-    }
     std::lock_guard<std::mutex> guard(state.lock);
+    state.shareText = false;
+    state.sharedText.clear();
+    state.presented = 0;
+    state.cursorShown = 0xFFFF;
     state.backend.reset();
     state.screen.reset();
+    state.queue.reset();
     state.started = false;
 }
 
+BOOL ChangeUiScreenSize(int width, int height) {
+    if (!OnOwnerThread()) {
+        return FALSE;
+    }
+    RuntimeState& state = State();
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        if (width == cairo_image_surface_get_width(state.screen.get()) &&
+            height == cairo_image_surface_get_height(state.screen.get())) {
+            return FALSE;
+        }
+        auto screen = MakeSurface(width, height);
+        if (!screen) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return FALSE;
+        }
+        state.screen = std::move(screen);
+        state.backend->Resize(width, height);
+    }
+    Ui::SetScreenSize(width, height);
+    Ui::ScreenChanged();
+    for (HWND window : Ui::UiTopLevelWindows()) {
+        SendMessageW(window, WM_DISPLAYCHANGE, 32, MAKELPARAM(width, height));
+    }
+    return TRUE;
+}
+
 bool IsUiRuntimeStarted() {
-    RuntimeState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    return state.started;
-}
-
-HWND CreateTopLevelWindow(const char16_t* title, int x, int y, int width, int height) {
-    if (!OnOwnerThread() || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
-        return nullptr;
-    }
-    auto window = std::make_shared<Ui::Window>();
-    auto surface = MakeSurface(width, height);
-    if (!surface) {
-        return nullptr;
-    }
-    Fill(surface.get(), 1.0);
-    window->surface = cairo_surface_reference(surface.get());
-    window->title = title ? title : u"";
-    window->x = x;
-    window->y = y;
-    window->width = width;
-    window->height = height;
-    window->owner = std::this_thread::get_id();
-    uint32_t handle = Ui::HandleTable::Instance().Add(window);
-    if (handle == 0) {
-        return nullptr;
-    }
-    RuntimeState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    state.windows.emplace_back(handle, window);
-    return HWND(handle);
-}
-
-bool DestroyWindow(HWND window) {
-    auto found = FindWindow(window);
-    if (!found) {
-        return false;
-    }
-    found->destroyed = true;
-    Ui::HandleTable::Instance().Remove(window.Value());
-    RuntimeState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    std::erase_if(state.windows, [&](const auto& entry) { return entry.first == window.Value(); });
-    return true;
-}
-
-bool IsWindow(HWND window) {
-    return FindWindow(window) != nullptr;
-}
-
-bool IsWindowEnabled(HWND window) {
-    auto found = FindWindow(window);
-    return found && found->enabled;
-}
-
-bool EnableWindow(HWND window, bool enable) {
-    auto found = FindWindow(window);
-    if (!found) {
-        return false;
-    }
-    bool wasDisabled = !found->enabled;
-    found->enabled = enable;
-    return wasDisabled;
-}
-
-bool GetClientRect(HWND window, RECT* rect) {
-    auto found = FindWindow(window);
-    if (!found || !rect) {
-        return false;
-    }
-    *rect = RECT{0, 0, found->width, found->height};
-    return true;
+    return Ui::IsRuntimeStarted();
 }
 
 HDC GetDC(HWND window) {
@@ -272,24 +413,21 @@ HDC GetDC(HWND window) {
                                cairo_image_surface_get_height(screen.get()),
                                cairo_image_surface_get_stride(screen.get()), 32};
             auto dc = Ui::MakeDc(buffer, Ui::DcOwner::Screen, handle);
-            dc->screen = std::move(screen);
+            dc->surface = std::move(screen);
             return HDC(handle);
         }
         // Off the UI thread, or with no runtime: a context for fonts and measures over one pixel.
-        auto dc = std::make_shared<std::vector<uint8_t>>(4, 0);
-        auto context = Ui::MakeDc(PixelBuffer{dc->data(), 1, 1, 4, 32}, Ui::DcOwner::Information, handle);
-        context->ownPixels.swap(*dc);
+        auto pixels = std::make_shared<std::vector<uint8_t>>(4, 0);
+        auto context = Ui::MakeDc(PixelBuffer{pixels->data(), 1, 1, 4, 32}, Ui::DcOwner::Information, handle);
+        context->ownPixels.swap(*pixels);
         context->target.bits = context->ownPixels.data();
         return HDC(handle);
     }
-    auto found = FindWindow(window);
-    if (!found) {
-        return nullptr;
-    }
-    auto dc = Ui::MakeDc(found->Buffer(), Ui::DcOwner::Window, handle);
-    dc->window = found;
-    dc->windowHandle = window.Value();
-    return HDC(handle);
+    return MakeWindowDc(window, Ui::WindowArea::Client);
+}
+
+HDC GetWindowDC(HWND window) {
+    return MakeWindowDc(window, Ui::WindowArea::Whole);
 }
 
 int ReleaseDC(HWND window, HDC dc) {
@@ -308,7 +446,7 @@ bool PresentScreen() {
     }
     RuntimeState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
-    ComposeScreen(state);
+    ComposeScreen(state.screen.get());
     cairo_surface_t* screen = state.screen.get();
     return state.backend->Present(cairo_image_surface_get_data(screen), cairo_image_surface_get_width(screen),
                                   cairo_image_surface_get_height(screen), cairo_image_surface_get_stride(screen));
@@ -324,8 +462,22 @@ bool ReadPresentedPixel(int x, int y, uint32_t& colour) {
 }
 
 bool SnapshotWindow(HWND window, const char16_t* path) {
-    auto found = FindWindow(window);
-    return found && WritePng(found->surface, path);
+    std::shared_ptr<Ui::Window> found = Ui::LookUpWindow(window, Ui::Access::OwnThread);
+    if (!found || found->root || found->Width() < 1 || found->Height() < 1) {
+        return false;
+    }
+    Ui::EnsureSurface(*found);
+    auto image = MakeSurface(found->Width(), found->Height());
+    if (!image) {
+        return false;
+    }
+    cairo_t* cr = cairo_create(image.get());
+    {
+        std::lock_guard<std::mutex> guard(Ui::Windows().lock);
+        Ui::ComposeWindow(cr, *found, 0, 0);
+    }
+    cairo_destroy(cr);
+    return WritePng(image.get(), path);
 }
 
 bool SnapshotScreen(const char16_t* path) {
@@ -334,7 +486,7 @@ bool SnapshotScreen(const char16_t* path) {
     }
     RuntimeState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
-    ComposeScreen(state);
+    ComposeScreen(state.screen.get());
     return WritePng(state.screen.get(), path);
 }
 

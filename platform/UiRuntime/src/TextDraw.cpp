@@ -146,6 +146,9 @@ int DrawTextW(HDC dc, const char16_t* text, int count, RECT* rect, uint32_t form
     } else {
         prepared = StripPrefixes(TextOf(text, count));
     }
+    Ui::Observe(*context, u"DrawText",
+                {rect->left, rect->top, rect->right, rect->bottom, static_cast<int>(format)},
+                std::u16string(TextOf(text, count)));
     Ui::Layout holder(context->font->logFont, Os::Utf16ToUtf8(prepared.text));
     PangoLayout* layout = holder.Get();
     if (prepared.marked != std::u16string::npos) {
@@ -202,8 +205,9 @@ int DrawTextW(HDC dc, const char16_t* text, int count, RECT* rect, uint32_t form
     } else if (single && (format & DT_BOTTOM)) {
         y = static_cast<int>(int64_t{rect->bottom} - textHeight);
     }
-    const RECT* clip = (format & DT_NOCLIP) ? nullptr : rect;
-    PaintLayout(*context, layout, x, y, clip, context->bkMode == OPAQUE);
+    RECT deviceRect = context->Device(*rect);
+    const RECT* clip = (format & DT_NOCLIP) ? nullptr : &deviceRect;
+    PaintLayout(*context, layout, context->DeviceX(x), context->DeviceY(y), clip, context->bkMode == OPAQUE);
     return y - rect->top + textHeight;
 }
 
@@ -216,8 +220,16 @@ bool ExtTextOutW(HDC dc, int x, int y, uint32_t options, const RECT* rect, const
     if ((options & (ETO_OPAQUE | ETO_CLIPPED)) && !rect) {
         return false;
     }
+    if (rect) {
+        Ui::Observe(*context, u"ExtTextOut", {x, y, rect->left, rect->top, rect->right, rect->bottom},
+                    std::u16string(TextOf(text ? text : u"", static_cast<int>(count))));
+    } else {
+        Ui::Observe(*context, u"ExtTextOut", {x, y},
+                    std::u16string(TextOf(text ? text : u"", static_cast<int>(count))));
+    }
+    RECT deviceRect = rect ? context->Device(*rect) : RECT{};
     if (options & ETO_OPAQUE) {
-        Ui::FillArea(*context, *rect, context->bkColour);
+        Ui::FillArea(*context, deviceRect, context->bkColour);
     }
     if (count == 0) {
         return true;
@@ -225,7 +237,8 @@ bool ExtTextOutW(HDC dc, int x, int y, uint32_t options, const RECT* rect, const
     Ui::Layout layout(context->font->logFont, Os::Utf16ToUtf8(TextOf(text, static_cast<int>(count))));
     pango_layout_set_single_paragraph_mode(layout.Get(), TRUE);
     bool background = context->bkMode == OPAQUE && !(options & ETO_OPAQUE);
-    PaintLayout(*context, layout.Get(), x, y, (options & ETO_CLIPPED) ? rect : nullptr, background);
+    PaintLayout(*context, layout.Get(), context->DeviceX(x), context->DeviceY(y),
+                (options & ETO_CLIPPED) ? &deviceRect : nullptr, background);
     return true;
 }
 

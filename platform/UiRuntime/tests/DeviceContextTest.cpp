@@ -115,7 +115,11 @@ TEST_P(DepthTest, BitBltCopiesPixelsExactly) {
         }
     }
     EXPECT_TRUE(OnlyInsideChanged(target, RECT{2, 1, 5, 3}));
-    EXPECT_FALSE(BitBlt(to.dc, 0, 0, 1, 1, from.dc, 0, 0, 0x00EE0086)); // only SRCCOPY
+    // Other raster operations combine: SRCPAINT ORs the source into what is there.
+    ASSERT_TRUE(BitBlt(to.dc, 2, 1, 3, 2, from.dc, 1, 0, SRCPAINT));
+    const uint8_t* p = target.At(2, 1);
+    EXPECT_EQ(p[0], 0 | 1);
+    EXPECT_EQ(p[2], 0 | 10);
 }
 
 TEST_P(DepthTest, StretchBltFillsTheDestinationRectangle) {

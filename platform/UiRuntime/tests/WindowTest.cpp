@@ -1,5 +1,6 @@
 // Windows of the runtime: client rectangles, surfaces, snapshots, the screen, headless and SDL2 back ends.
 #include "PinnedFonts.h"
+#include "WindowTestSupport.h"
 
 #include "UiRuntime/Gdi.h"
 #include "UiRuntime/Text.h"
@@ -19,33 +20,8 @@ using namespace Velmora;
 
 namespace {
 
-std::u16string ScratchFile(const char16_t* name) {
-    std::u16string folder;
-    EXPECT_TRUE(Os::GetTempFolder(folder));
-    if (!folder.empty() && folder.back() != u'/') {
-        folder += u'/';
-    }
-    return folder + name;
-}
-
-// The colour of a PNG's pixel, read back through Cairo's PNG reader, as 0x00RRGGBB.
-uint32_t PngPixel(const std::u16string& path, int x, int y, int* width = nullptr, int* height = nullptr) {
-    cairo_surface_t* image = cairo_image_surface_create_from_png(Os::ToNativePath(path).c_str());
-    EXPECT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
-    uint32_t pixel = 0xFFFFFFFF;
-    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
-        if (width) {
-            *width = cairo_image_surface_get_width(image);
-        }
-        if (height) {
-            *height = cairo_image_surface_get_height(image);
-        }
-        const uint8_t* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
-        pixel = *reinterpret_cast<const uint32_t*>(row + x * 4) & 0xFFFFFF;
-    }
-    cairo_surface_destroy(image);
-    return pixel;
-}
+using UiTest::PngPixel;
+using UiTest::ScratchFile;
 
 class WindowTest : public UiTest::PinnedFontsTest {
 protected:

@@ -39,4 +39,6 @@ uint32_t CurrentThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); 
 
 void SetTestClock(TestClock* clock) { g_testClock.store(clock); }
 
+bool IsTestClockInstalled() { return g_testClock.load() != nullptr; }
+
 } // namespace Velmora::Os

@@ -1,4 +1,5 @@
-// The UI runtime's handles (windows, device contexts, drawing objects) and the COLORREF colour.
+// The UI runtime's handles (windows, device contexts, drawing objects, bitmaps, menus, icons, regions, hooks,
+// monitors, input contexts) and the COLORREF colour.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +34,13 @@ struct GdiObjectTag;
 struct BrushTag;
 struct PenTag;
 struct FontTag;
+struct MenuTag;
+struct IconTag;
+struct RegionTag;
+struct BitmapTag;
+struct HookTag;
+struct MonitorTag;
+struct InputContextTag;
 
 using HWND = UiHandle<WindowTag>;
 using HDC = UiHandle<DcTag>;
@@ -40,6 +48,15 @@ using HGDIOBJ = UiHandle<GdiObjectTag>;
 using HBRUSH = UiHandle<BrushTag>;
 using HPEN = UiHandle<PenTag>;
 using HFONT = UiHandle<FontTag>;
+// A menu, or (for a child window) its control id: HMENU(id).
+using HMENU = UiHandle<MenuTag>;
+using HICON = UiHandle<IconTag>;
+using HCURSOR = HICON;
+using HRGN = UiHandle<RegionTag>;
+using HBITMAP = UiHandle<BitmapTag>;
+using HHOOK = UiHandle<HookTag>;
+using HMONITOR = UiHandle<MonitorTag>;
+using HIMC = UiHandle<InputContextTag>;
 
 // A colour 0x00BBGGRR.
 using COLORREF = uint32_t;

@@ -26,5 +26,8 @@ public:
 
 // Installs `clock` (not owned) for the whole process; nullptr returns to the system clock.
 OS_API void SetTestClock(TestClock* clock);
+// True while a test clock is installed: waits for a time on it cannot sleep until that time (the
+// clock moves when its owner moves it), so they look again at short intervals.
+OS_API bool IsTestClockInstalled();
 
 } // namespace Velmora::Os

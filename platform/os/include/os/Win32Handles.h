@@ -1,0 +1,55 @@
+// Waitable kernel handles in the Win32 model: unnamed events over Os::Event, waits on one or several,
+// CloseHandle. A handle value names a table entry with a generation, so a closed handle is refused.
+//
+// Threads: any thread may set, reset, wait on or close any handle; a handle closed while another
+// thread waits on it keeps its event until that wait ends.
+#pragma once
+
+#include "os/OsExport.h"
+#include "os/Win32Types.h"
+
+namespace Velmora {
+
+using HANDLE = void*;
+inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(~uintptr_t{0});
+
+constexpr DWORD INFINITE = 0xFFFFFFFF;
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_ABANDONED_0 = 0x80;
+constexpr DWORD WAIT_TIMEOUT = 258;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
+
+struct SECURITY_ATTRIBUTES {
+    DWORD nLength;
+    void* lpSecurityDescriptor;
+    BOOL bInheritHandle;
+};
+
+// An unnamed event, manual or automatic reset, set or not. The security record is ignored. Named
+// events are the NamedEvent class's: a name fails here with ERROR_NOT_SUPPORTED.
+OS_API HANDLE CreateEventW(const SECURITY_ATTRIBUTES* attributes, BOOL manualReset, BOOL initialState,
+                           const char16_t* name);
+OS_API BOOL SetEvent(HANDLE event);
+OS_API BOOL ResetEvent(HANDLE event);
+// WAIT_OBJECT_0 when set (an automatic event is consumed), WAIT_TIMEOUT, or WAIT_FAILED with
+// ERROR_INVALID_HANDLE for a closed or unknown handle. A time-out of 0 only tests.
+OS_API DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs);
+// 1..MAXIMUM_WAIT_OBJECTS handles. Without `waitAll`: WAIT_OBJECT_0 + the lowest index of a set
+// handle, only that one consumed. With it: WAIT_OBJECT_0 once all are set at one moment, every
+// automatic one consumed. WAIT_FAILED with ERROR_INVALID_PARAMETER for a bad count.
+OS_API DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs);
+// Frees the handle; the value names nothing from then on.
+OS_API BOOL CloseHandle(HANDLE handle);
+
+namespace Os {
+
+class Event;
+
+// The message wait of the UI runtime: waits until one of `handles` is set (WAIT_OBJECT_0 + index) or
+// `extra` is (WAIT_OBJECT_0 + count); WAIT_TIMEOUT or WAIT_FAILED otherwise. `extra` may be null.
+OS_API DWORD WaitForHandlesOrEvent(DWORD count, const HANDLE* handles, Event* extra, DWORD timeoutMs);
+
+} // namespace Os
+
+} // namespace Velmora

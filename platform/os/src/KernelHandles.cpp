@@ -1,0 +1,279 @@
+// Waitable kernel handles: a table of events behind generation-checked handle values.
+#include "os/Win32Handles.h"
+
+#include "os/Event.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <vector>
+
+namespace Velmora {
+
+namespace {
+
+// Values are (index << 10 | generation) << 2: never 0, never INVALID_HANDLE_VALUE, multiples of 4
+// as Win32's are.
+constexpr uintptr_t kGenerationBits = 10;
+constexpr uintptr_t kGenerationMask = (uintptr_t{1} << kGenerationBits) - 1;
+constexpr size_t kMaxHandles = 1u << 20;
+
+class HandleTable {
+public:
+    static HandleTable& Instance() {
+        static HandleTable* table = new HandleTable; // handles may be closed by statics at exit
+        return *table;
+    }
+
+    HANDLE Add(std::shared_ptr<Os::Event> event) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        size_t index;
+        if (!m_free.empty()) {
+            index = m_free.back();
+            m_free.pop_back();
+        } else {
+            if (m_entries.size() >= kMaxHandles) {
+                return nullptr;
+            }
+            m_entries.emplace_back();
+            index = m_entries.size() - 1;
+        }
+        m_entries[index].event = std::move(event);
+        return Encode(index, m_entries[index].generation);
+    }
+
+    std::shared_ptr<Os::Event> Find(HANDLE handle) const {
+        std::lock_guard<std::mutex> guard(m_lock);
+        size_t index = 0;
+        return Decode(handle, index) ? m_entries[index].event : nullptr;
+    }
+
+    bool Remove(HANDLE handle) {
+        std::shared_ptr<Os::Event> dropped; // freed outside the lock
+        std::lock_guard<std::mutex> guard(m_lock);
+        size_t index = 0;
+        if (!Decode(handle, index)) {
+            return false;
+        }
+        Entry& entry = m_entries[index];
+        dropped = std::move(entry.event);
+        entry.generation = entry.generation % kGenerationMask + 1;
+        m_free.push_back(index);
+        return true;
+    }
+
+private:
+    struct Entry {
+        std::shared_ptr<Os::Event> event;
+        uintptr_t generation = 1;
+    };
+
+    static HANDLE Encode(size_t index, uintptr_t generation) {
+        return reinterpret_cast<HANDLE>(((static_cast<uintptr_t>(index) << kGenerationBits) | generation)
+                                        << 2);
+    }
+
+    bool Decode(HANDLE handle, size_t& index) const {
+        uintptr_t value = reinterpret_cast<uintptr_t>(handle);
+        if ((value & 3) != 0) {
+            return false;
+        }
+        value >>= 2;
+        index = static_cast<size_t>(value >> kGenerationBits);
+        return index < m_entries.size() && m_entries[index].event &&
+               m_entries[index].generation == (value & kGenerationMask);
+    }
+
+    mutable std::mutex m_lock;
+    std::vector<Entry> m_entries;
+    std::vector<size_t> m_free;
+};
+
+// The events of `handles`, held while a wait runs; false (and ERROR_INVALID_HANDLE) for a bad one.
+bool Resolve(DWORD count, const HANDLE* handles, std::vector<std::shared_ptr<Os::Event>>& events) {
+    events.clear();
+    for (DWORD i = 0; i < count; ++i) {
+        std::shared_ptr<Os::Event> event = HandleTable::Instance().Find(handles[i]);
+        if (!event) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return false;
+        }
+        events.push_back(std::move(event));
+    }
+    return true;
+}
+
+DWORD FromStatus(Os::WaitStatus status, size_t index) {
+    switch (status) {
+    case Os::WaitStatus::Signalled:
+        return WAIT_OBJECT_0 + static_cast<DWORD>(index);
+    case Os::WaitStatus::TimedOut:
+        return WAIT_TIMEOUT;
+    default:
+        return WAIT_FAILED;
+    }
+}
+
+bool IsSet(const Os::Event& event) {
+    pollfd fd{event.NativeHandle(), POLLIN, 0};
+    return poll(&fd, 1, 0) == 1 && (fd.revents & POLLIN) != 0;
+}
+
+// Takes every automatic event of a set that was all set; when another waiter took one first, the
+// ones already taken are given back and the caller waits again.
+bool ConsumeAll(const std::vector<std::shared_ptr<Os::Event>>& events) {
+    std::vector<Os::Event*> taken;
+    for (const auto& event : events) {
+        if (event->ResetMode() == Os::EventReset::Manual) {
+            continue;
+        }
+        eventfd_t value = 0;
+        if (eventfd_read(event->NativeHandle(), &value) != 0) {
+            for (Os::Event* back : taken) {
+                back->Set();
+            }
+            return false;
+        }
+        taken.push_back(event.get());
+    }
+    return true;
+}
+
+DWORD WaitForAll(const std::vector<std::shared_ptr<Os::Event>>& events, DWORD timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        std::vector<pollfd> waiting;
+        for (const auto& event : events) {
+            if (!IsSet(*event)) {
+                waiting.push_back(pollfd{event->NativeHandle(), POLLIN, 0});
+            }
+        }
+        if (waiting.empty() && ConsumeAll(events)) {
+            return WAIT_OBJECT_0;
+        }
+        int left = -1;
+        if (timeoutMs != INFINITE) {
+            auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (ms <= 0) {
+                return WAIT_TIMEOUT;
+            }
+            left = static_cast<int>(ms > 0x7FFFFFFF ? 0x7FFFFFFF : ms);
+        }
+        // Wait for one of those not yet set; a set one taken meanwhile shows on the next round. A
+        // short slice keeps that round from waiting on the others alone.
+        if (waiting.empty()) {
+            left = left < 0 ? 1 : std::min(left, 1);
+        }
+        if (poll(waiting.data(), waiting.size(), left) < 0 && errno != EINTR) {
+            return WAIT_FAILED;
+        }
+    }
+}
+
+} // namespace
+
+HANDLE CreateEventW(const SECURITY_ATTRIBUTES*, BOOL manualReset, BOOL initialState, const char16_t* name) {
+    if (name && *name) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    auto event = std::make_shared<Os::Event>(manualReset ? Os::EventReset::Manual : Os::EventReset::Automatic,
+                                             initialState != FALSE);
+    if (!event->IsValid()) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    HANDLE handle = HandleTable::Instance().Add(std::move(event));
+    if (!handle) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    }
+    return handle;
+}
+
+BOOL SetEvent(HANDLE handle) {
+    std::shared_ptr<Os::Event> event = HandleTable::Instance().Find(handle);
+    if (!event) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return event->Set() ? TRUE : FALSE;
+}
+
+BOOL ResetEvent(HANDLE handle) {
+    std::shared_ptr<Os::Event> event = HandleTable::Instance().Find(handle);
+    if (!event) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return event->Reset() ? TRUE : FALSE;
+}
+
+DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs) {
+    return WaitForMultipleObjects(1, &handle, FALSE, timeoutMs);
+}
+
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs) {
+    if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !handles) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    std::vector<std::shared_ptr<Os::Event>> events;
+    if (!Resolve(count, handles, events)) {
+        return WAIT_FAILED;
+    }
+    if (waitAll) {
+        return WaitForAll(events, timeoutMs);
+    }
+    std::vector<Os::Event*> pointers;
+    for (const auto& event : events) {
+        pointers.push_back(event.get());
+    }
+    size_t index = 0;
+    // The wait sets `index`, so it runs before the index is read (argument order is unspecified).
+    const Os::WaitStatus status = Os::WaitForAnyEvent(pointers.data(), pointers.size(), timeoutMs, index);
+    return FromStatus(status, index);
+}
+
+BOOL CloseHandle(HANDLE handle) {
+    if (!HandleTable::Instance().Remove(handle)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+namespace Os {
+
+DWORD WaitForHandlesOrEvent(DWORD count, const HANDLE* handles, Event* extra, DWORD timeoutMs) {
+    if (count > MAXIMUM_WAIT_OBJECTS || (count > 0 && !handles)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    std::vector<std::shared_ptr<Event>> events;
+    if (!Resolve(count, handles, events)) {
+        return WAIT_FAILED;
+    }
+    std::vector<Event*> pointers;
+    for (const auto& event : events) {
+        pointers.push_back(event.get());
+    }
+    if (extra) {
+        pointers.push_back(extra);
+    }
+    if (pointers.empty()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    size_t index = 0;
+    const WaitStatus status = WaitForAnyEvent(pointers.data(), pointers.size(), timeoutMs, index);
+    return FromStatus(status, index);
+}
+
+} // namespace Os
+
+} // namespace Velmora
