@@ -10,6 +10,7 @@
 #include "MediaEngine/IQivMediaObject.h"
 #include "MediaEngine/IQivRenderNotify.h"
 #include "MediaEngine/ProcessorSlots.h"
+#include "MediaEngineDoubles/ProcessorSlotCount.h"
 #include "MediaEngine/QivRenderRequest.h"
 #include "MediaEngine/QivRenderer.h"
 #include "MediaEngine/QivTimeline.h"
@@ -310,9 +311,9 @@ void ExpectDiscStream(const std::string& output, const std::string& folder, cons
 
 class SegmentedRenderTest : public testing::TestWithParam<SystemCase> {
 protected:
-    void SetUp() override { SetRenderProcessorCountForTesting(kWorkers); }
+    void SetUp() override { SetProcessorSlotCountForTesting(kWorkers); }
     void TearDown() override {
-        SetRenderProcessorCountForTesting(0);
+        SetProcessorSlotCountForTesting(0);
         SetRenderSegmentStartLevelForTesting(0);
     }
 };
@@ -455,9 +456,9 @@ TEST_P(SegmentedRenderTest, TwoProcessorsAreEnoughToCutARenderIntoSegmentsOneIsN
     const RenderClipSpec spec{DvClip(system), 0, system.frames - 1, true, 0};
     const RenderClipSource whole(spec, stream->Format());
     const std::vector<RenderSegmentCandidate> clips{RenderSegmentCandidate{&whole, spec, system.frames}};
-    SetRenderProcessorCountForTesting(2);
+    SetProcessorSlotCountForTesting(2);
     EXPECT_TRUE(PrepareSegmentedRender(*planned.plan, *stream, clips));
-    SetRenderProcessorCountForTesting(1);
+    SetProcessorSlotCountForTesting(1);
     EXPECT_FALSE(PrepareSegmentedRender(*planned.plan, *stream, clips));
 }
 
