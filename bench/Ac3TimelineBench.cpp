@@ -1,10 +1,11 @@
 // bench_ac3_timeline: the sound of a 60-second NTSC DV clip rendered into 256 kb/s AC-3 by the
 // authoring generator's audio timeline (SkeldaAudioTimeline: two units of the clip, joined into one
 // source), against FFmpeg's command-line program doing the same encode, alternately. Both outputs are
-// checked as raw 48 kHz stereo AC-3 at 256 kb/s as long as the clip; each run prints its times, the end
-// the medians and the median ratio.
+// checked as raw 48 kHz stereo AC-3 at 256 kb/s as long as the clip. Both sides run as whole programs
+// (the timeline in this program started again as its own side). Each run prints its times, the end the
+// medians and the median ratio against its goal of 1.0; the exit status says whether it was met.
 //
-// Usage: bench_ac3_timeline [work folder] [repetitions]
+// Usage: bench_ac3_timeline [repetitions]
 #include "BenchSupport.h"
 #include "SkeldaTimeline.h"
 
@@ -39,7 +40,6 @@ extern "C" {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr char kProgram[] = "bench_ac3_timeline";
 constexpr int64_t kBitRate = 256000;
@@ -95,8 +95,9 @@ Velmora::LVideoTime AtFrame(long long frame) {
     return time;
 }
 
-// The clip's sound as two units that meet at the middle, rendered by the audio timeline.
-Run RenderWithTimeline(const std::string& clip) {
+// The own side: the clip's sound as two units that meet at the middle, rendered by the audio
+// timeline; the file moved to `target`.
+int RenderWithTimeline(const std::string& clip, const std::string& target) {
     Velmora::ILAssetItemManager* catalogue = Velmora::GetAssetItemManager();
     Velmora::ILStructMediaUnitList* units = Velmora::ILStructMediaUnitList::Create();
     const long long middle = Bench::kClipFrames / 2;
@@ -112,10 +113,7 @@ Run RenderWithTimeline(const std::string& clip) {
     Velmora::LAudioFormat output(Velmora::LAudioFormat::AC_AC3, Velmora::LAudioFormat::AM_STEREO, 2, 48000, 0, 16,
                                  static_cast<unsigned>(kBitRate));
     output.channelMask = 3;
-    Run run;
-    std::string rendered;
     {
-        const auto start = Clock::now();
         Velmora::SkeldaAudioTimeline timeline;
         if (timeline.SetInputMediaUnitList(*units) != 1) {
             Abandon("the two halves of the clip were not joined into one source");
@@ -127,47 +125,67 @@ Run RenderWithTimeline(const std::string& clip) {
             Abandon("the audio timeline did not start (error " + std::to_string(timeline.GetErrorCode()) + ")");
         }
         const Velmora::LQivTimelineCommandResult end = watch.Wait();
-        run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
         timeline.removeObserver(&watch);
         if (end.GetResult() != Velmora::COMMAND_RESULT_COMPLETED || !end.GetMediaItem()) {
             Abandon("the audio timeline failed (error " + std::to_string(end.GetError()) + ")");
         }
-        rendered = Velmora::Os::ToNativePath(end.GetMediaItem()->GetPathName().Text());
-        run.good = IsClipAc3(rendered);
+        fs::rename(Velmora::Os::ToNativePath(end.GetMediaItem()->GetPathName().Text()), target);
         catalogue->RemoveItem(end.GetMediaItem()->GetID());
     }
     units->Release();
-    fs::remove(rendered);
-    return run;
+    return 0;
 }
 
-Run RenderWithFfmpeg(const std::string& clip, const std::string& output) {
+Run RenderWithOwnSide(const fs::path& folder, const std::string& clip) {
+    const std::string output = (folder / "timeline.ac3").string();
     Run run;
-    run.seconds = Bench::TimeProgram({"ffmpeg", "-nostdin", "-y", "-v", "error", "-i", clip, "-vn", "-c:a", "ac3",
-                                      "-b:a", std::to_string(kBitRate), "-ar", "48000", "-ac", "2", "-f", "ac3", output},
-                                     kProgram);
+    run.seconds = Bench::RunOwnSide({folder.string(), clip, output}, kProgram).wall;
     run.good = IsClipAc3(output);
     fs::remove(output);
     return run;
 }
 
-} // namespace
+Run RenderWithFfmpeg(const std::string& clip, const std::string& output) {
+    Run run;
+    run.seconds =
+        Bench::RunProgram({"ffmpeg", "-nostdin", "-y", "-v", "error", "-i", clip, "-vn", "-c:a", "ac3",
+                           "-b:a", std::to_string(kBitRate), "-ar", "48000", "-ac", "2", "-f", "ac3", output},
+                          kProgram)
+            .wall;
+    run.good = IsClipAc3(output);
+    fs::remove(output);
+    return run;
+}
 
-int main(int argc, char** argv) {
-    const fs::path folder = fs::absolute(argc > 1 ? argv[1] : "bench-ac3-timeline");
-    const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    av_log_set_level(AV_LOG_ERROR);
+// The own side's run: its folder, the clip and the sound file to write.
+int OwnSide(const std::vector<std::string>& arguments) {
     std::vector<Velmora::Os::DriveEntry> drives;
-    Bench::Isolate(folder, drives);
-    const std::string clip = Bench::DvClip(folder, kProgram);
+    Bench::Isolate(arguments[0], drives);
     Velmora::LUnique::GetInstance();
     Velmora::LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
     Velmora::LVideoTime::SetVideoSystem(Velmora::VS_NTSC);
+    return RenderWithTimeline(arguments[1], arguments[2]);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    av_log_set_level(AV_LOG_ERROR);
+    std::vector<Velmora::Os::DriveEntry> drives;
+    bool ownSide = false;
+    const std::vector<std::string> arguments = Bench::OwnSideArguments(argc, argv, ownSide);
+    if (ownSide) {
+        return arguments.size() == 3 ? OwnSide(arguments) : 2;
+    }
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const fs::path& folder = Bench::PrivateFolder(kProgram);
+    Bench::Isolate(folder, drives);
+    const std::string clip = Bench::DvClip(folder, kProgram);
     std::vector<double> own;
     std::vector<double> references;
     std::vector<double> ratios;
     for (int i = 1; i <= repetitions; ++i) {
-        const Run timeline = RenderWithTimeline(clip);
+        const Run timeline = RenderWithOwnSide(folder, clip);
         const Run reference = RenderWithFfmpeg(clip, (folder / "ffmpeg.ac3").string());
         if (!timeline.good || !reference.good) {
             Abandon(std::string(timeline.good ? "ffmpeg" : "the audio timeline") +
@@ -176,10 +194,11 @@ int main(int argc, char** argv) {
         own.push_back(timeline.seconds);
         references.push_back(reference.seconds);
         ratios.push_back(timeline.seconds / reference.seconds);
-        std::printf("run %d: timeline %.3f s, ffmpeg %.3f s, ratio %.3f\n", i, timeline.seconds, reference.seconds,
-                    ratios.back());
+        std::printf("run %d: timeline %.3f s, ffmpeg %.3f s, ratio %.3f (whole programs)\n", i,
+                    timeline.seconds, reference.seconds, ratios.back());
+        std::fflush(stdout);
     }
-    std::printf("ac3-timeline: timeline %.3f s, ffmpeg %.3f s, ratio %.3f\n", Bench::Median(own),
-                Bench::Median(references), Bench::Median(ratios));
-    return 0;
+    std::printf("ac3-timeline: timeline %.3f s, ffmpeg %.3f s\n", Bench::Median(own),
+                Bench::Median(references));
+    return Bench::AtMost("ratio", Bench::Median(ratios), 1.0) ? 0 : 1;
 }

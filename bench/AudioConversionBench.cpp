@@ -3,12 +3,14 @@
 // into a 48000 Hz 16-bit stereo WAVE by the MP3-to-WAVE converter ("mp3-to-wav") and into AC-3 at
 // 448 kb/s by the MP3-to-AC-3 converter ("mp3-to-ac3": a decode into PCM, then the engine's encode),
 // each against FFmpeg's command-line program with the same encoder and settings, alternately. Every
-// output is checked for its format and the clip's length; each run prints its own times, the end the
-// median of the runs per line.
+// output is checked for its format and the clip's length. Both sides run as whole programs (the
+// converter in this program started again as its own side). Each run prints its own times, the end
+// the median of the runs' ratios per line against its goal of 1.0, and the exit status says whether
+// every line met it.
 //
-// Usage: bench_audio_conversion [work folder] [repetitions]
-// The clip is made once by the media fixture generator's writer, the MP3 from its sound by FFmpeg's
-// program; both are kept in the work folder.
+// Usage: bench_audio_conversion [repetitions]
+// The clip is made by the media fixture generator's writer, the MP3 from its sound by FFmpeg's
+// program, both in the benchmark's private folder.
 #include "BenchSupport.h"
 #include "Mp3ToAc3Converter.h"
 #include "NlAudioConverter.h"
@@ -45,7 +47,6 @@ extern "C" {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr char kProgram[] = "bench_audio_conversion";
 constexpr int64_t kBitRate = 448000;
@@ -101,11 +102,11 @@ struct Run {
     bool good = false;
 };
 
-// Runs a `Converter` on the file at `path` whose own format is `source`, for the clip's span; the
-// time from Prepare to the end of Execute, and whether `check` passes on the registered file.
-template <class Converter, class Check>
-Run ConvertWith(const std::string& path, const Velmora::LMediaFormat& source, const Velmora::LAudioFormat& target,
-                Check check) {
+// The own side: a `Converter` on the file at `path` whose own format is `source`, for the clip's span;
+// the registered file moved to `output` (the converted file goes with the item's record).
+template <class Converter>
+int ConvertWith(const std::string& path, const Velmora::LMediaFormat& source,
+                const Velmora::LAudioFormat& target, const std::string& output) {
     auto item =
         std::make_shared<Velmora::Testing::FakeAssetItem>(1, Velmora::Os::Utf8ToUtf16(path).c_str(), source);
     Velmora::LVideoTime end;
@@ -113,20 +114,59 @@ Run ConvertWith(const std::string& path, const Velmora::LMediaFormat& source, co
     item->SetSpan(Velmora::LVideoTimeSpan(Velmora::LVideoTime(0), end));
     Converter converter;
     converter.SetSource(item, target);
-    const auto start = Clock::now();
     Velmora::LConvertCommandResult result(Velmora::FORMAT_SHIFTER_COMMAND_ID);
     if (!converter.Prepare() || !converter.Execute(result)) {
         Abandon("the converter failed (error " + std::to_string(result.GetError()) + ")");
     }
-    Run run;
-    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     converter.Finish();
     const std::shared_ptr<Velmora::ILAssetItemInfo> info = item->FindInfoByID(result.GetAsestItemInfoID());
     if (!info) {
         Abandon("the converter registered no stream");
     }
-    run.good = check(Velmora::Os::ToNativePath(info->GetFile().GetPathName().Text()));
-    return run; // the converted file goes with the item's record
+    fs::rename(Velmora::Os::ToNativePath(info->GetFile().GetPathName().Text()), output);
+    return 0;
+}
+
+Velmora::LAudioFormat Mp3Source() {
+    Velmora::LAudioFormat source(Velmora::LAudioFormat::AC_MP3, 0, 2, 44100, 60000, 16, 192000);
+    source.channelMask = 3;
+    return source;
+}
+
+// The own side of line `name` on `input` into `output`.
+int OwnSide(const std::vector<std::string>& arguments) {
+    if (arguments.size() != 4) {
+        return 2;
+    }
+    std::vector<Velmora::Os::DriveEntry> drives;
+    Bench::Isolate(arguments[0], drives);
+    Velmora::LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
+    Velmora::LVideoTime::SetVideoSystem(Velmora::VS_NTSC);
+    const std::string& name = arguments[1];
+    const std::string& input = arguments[2];
+    const std::string& output = arguments[3];
+    if (name == "ac3-from-dv") {
+        return ConvertWith<Velmora::QivAudioConverter>(input, Velmora::LVideoFormat(1, 1), Ac3Target(),
+                                                       output);
+    }
+    if (name == "mp3-to-wav") {
+        return ConvertWith<Velmora::NlAudioConverter>(input, Mp3Source(), WaveTarget(), output);
+    }
+    if (name == "mp3-to-ac3") {
+        return ConvertWith<Velmora::Mp3ToAc3Converter>(input, Mp3Source(), Ac3Target(), output);
+    }
+    return 2;
+}
+
+// Line `name` by the own side on `input`, and whether `check` passes on its file.
+template <class Check>
+Run ConvertWithOwnSide(const fs::path& folder, const char* name, const std::string& input, Check check) {
+    const std::string output = (folder / (std::string(name) + ".out")).string();
+    Run run;
+    run.seconds = Bench::RunOwnSide({folder.string(), name, input, output}, kProgram).wall;
+    run.good = check(output);
+    fs::remove(output);
+    return run;
 }
 
 template <class Check>
@@ -136,7 +176,7 @@ Run ConvertWithFfmpeg(const std::string& input, const std::vector<std::string>& 
     arguments.insert(arguments.end(), settings.begin(), settings.end());
     arguments.push_back(output);
     Run run;
-    run.seconds = Bench::TimeProgram(arguments, kProgram);
+    run.seconds = Bench::RunProgram(arguments, kProgram).wall;
     run.good = check(output);
     fs::remove(output);
     return run;
@@ -173,26 +213,29 @@ struct Line {
         std::printf("run %d %s: converter %.3f s, ffmpeg %.3f s, ratio %.3f\n", index, name, converted.seconds,
                     reference.seconds, ratios.back());
     }
-    void Print() const {
-        std::printf("%s: converter %.3f s, ffmpeg %.3f s, ratio %.3f\n", name, Bench::Median(own),
-                    Bench::Median(references), Bench::Median(ratios));
+    // True when the median ratio is at most 1.
+    bool Print() const {
+        std::printf("%s: converter %.3f s, ffmpeg %.3f s\n", name, Bench::Median(own),
+                    Bench::Median(references));
+        return Bench::AtMost(std::string(name) + " ratio", Bench::Median(ratios), 1.0);
     }
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const fs::path folder = fs::absolute(argc > 1 ? argv[1] : "bench-audio-conversion");
-    const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     av_log_set_level(AV_LOG_ERROR);
+    bool ownSide = false;
+    const std::vector<std::string> arguments = Bench::OwnSideArguments(argc, argv, ownSide);
+    if (ownSide) {
+        return OwnSide(arguments);
+    }
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const fs::path& folder = Bench::PrivateFolder(kProgram);
     std::vector<Velmora::Os::DriveEntry> drives;
     Bench::Isolate(folder, drives);
     const std::string clip = Bench::DvClip(folder, kProgram);
     const std::string mp3 = Mp3Clip(folder, clip);
-    Velmora::LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
-    Velmora::LVideoTime::SetVideoSystem(Velmora::VS_NTSC);
-    Velmora::LAudioFormat mp3Source(Velmora::LAudioFormat::AC_MP3, 0, 2, 44100, 60000, 16, 192000);
-    mp3Source.channelMask = 3;
     const std::vector<std::string> ac3Settings = {"-c:a", "ac3", "-b:a", std::to_string(kBitRate), "-ar", "48000",
                                                   "-ac", "2", "-f", "ac3"};
     const std::vector<std::string> waveSettings = {"-c:a", "pcm_s16le", "-ar", "48000", "-ac", "2", "-f", "wav"};
@@ -203,15 +246,16 @@ int main(int argc, char** argv) {
     Line toWave{"mp3-to-wav", {}, {}, {}};
     Line toAc3{"mp3-to-ac3", {}, {}, {}};
     for (int i = 1; i <= repetitions; ++i) {
-        fromDv.Add(ConvertWith<Velmora::QivAudioConverter>(clip, Velmora::LVideoFormat(1, 1), Ac3Target(), ac3Check),
+        fromDv.Add(ConvertWithOwnSide(folder, fromDv.name, clip, ac3Check),
                    ConvertWithFfmpeg(clip, ac3Settings, (folder / "ffmpeg.ac3").string(), ac3Check), i);
-        toWave.Add(ConvertWith<Velmora::NlAudioConverter>(mp3, mp3Source, WaveTarget(), waveCheck),
+        toWave.Add(ConvertWithOwnSide(folder, toWave.name, mp3, waveCheck),
                    ConvertWithFfmpeg(mp3, waveSettings, (folder / "ffmpeg.wav").string(), waveCheck), i);
-        toAc3.Add(ConvertWith<Velmora::Mp3ToAc3Converter>(mp3, mp3Source, Ac3Target(), mp3Ac3Check),
+        toAc3.Add(ConvertWithOwnSide(folder, toAc3.name, mp3, mp3Ac3Check),
                   ConvertWithFfmpeg(mp3, ac3Settings, (folder / "ffmpeg_mp3.ac3").string(), mp3Ac3Check), i);
+        std::fflush(stdout);
     }
-    fromDv.Print();
-    toWave.Print();
-    toAc3.Print();
-    return 0;
+    bool met = fromDv.Print();
+    met = toWave.Print() && met;
+    met = toAc3.Print() && met;
+    return met ? 0 : 1;
 }

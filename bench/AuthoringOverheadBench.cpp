@@ -1,10 +1,10 @@
 // bench_authoring_overhead: what authoring adds to the encode. The 60-second NTSC DV clip is converted
 // for the disc by the media catalogue's conversion manager (the movie converter; encode time E), then
 // the authoring engine's real back end builds a VIDEO_TS folder of one title from the converted
-// stream (time A), both in this run. Prints both times and "authoring overhead ratio" A / E; the
-// goal is below 0.05.
+// stream (time A), both in this run and both timed inside it. Prints both times and "authoring
+// overhead ratio" A / E against its goal of 0.05; the exit status says whether it was met.
 //
-// Usage: bench_authoring_overhead [work folder]
+// Usage: bench_authoring_overhead
 #include "BenchSupport.h"
 
 #include "AssetItemInterface/ILAssetItem.h"
@@ -97,8 +97,8 @@ double BuildFolder(const std::string& stream, const fs::path& work, const fs::pa
 
 } // namespace
 
-int main(int argc, char** argv) {
-    const fs::path folder = fs::absolute(argc > 1 ? argv[1] : "bench-authoring-overhead");
+int main() {
+    const fs::path& folder = Bench::PrivateFolder(kProgram);
     std::vector<Velmora::Os::DriveEntry> drives;
     Bench::Isolate(folder, drives);
     const std::string clip = Bench::DvClip(folder, kProgram);
@@ -131,7 +131,6 @@ int main(int argc, char** argv) {
         Bench::Abandon(kProgram, "the build left no title VOB");
     }
     std::printf("encode %.2f s, authoring %.2f s\n", encode, authoring);
-    std::printf("authoring overhead ratio %.4f\n", authoring / encode);
     catalogue->Release();
-    return 0;
+    return Bench::AtMost("authoring overhead ratio", authoring / encode, 0.05) ? 0 : 1;
 }

@@ -1,8 +1,11 @@
-// BenchSupport: what the benchmarks share - the 60-second DV clip, a folder of their own, running
-// FFmpeg's command-line program, medians.
+// BenchSupport: what the benchmarks share - the 60-second DV clip, a private folder, running whole
+// programs (FFmpeg's, and the benchmark's own side as a program of its own) with their wall and CPU
+// time, medians, and the verdict against a goal.
 #pragma once
 
 #include "os/DriveMap.h"
+
+#include <sched.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +15,11 @@
 namespace Bench {
 
 constexpr int kClipFrames = 1800; // 60 s at 29.97 frames per second
+
+// A new folder of the benchmark's own below the system's temporary folder ($TMPDIR, else /tmp), made
+// on the first call; it goes with everything in it when the program ends (a return from main, exit or
+// Abandon). Two runs at once get two folders.
+const std::filesystem::path& PrivateFolder(const char* program);
 
 // Points the registry, the temporary folder, the drive table (kept in `drives`) and the
 // work-and-capture folder below `folder`.
@@ -26,9 +34,37 @@ std::string DvClip(const std::filesystem::path& folder, const char* program, int
 // Prints "<program>: <why>" and ends the program with status 1.
 [[noreturn]] void Abandon(const char* program, const std::string& why);
 
-// Runs `arguments` (the program name first, looked up on PATH, no shell); its time in seconds, or
-// abandons when it could not run or ended with a failure.
+// The processors this program may use; abandons when they cannot be read.
+cpu_set_t AllowedProcessors(const char* program);
+// Keeps this thread, and what it starts from now on, to the first `count` processors of `all`;
+// abandons when it cannot.
+void PinTo(const cpu_set_t& all, int count, const char* program);
+
+// What one whole program took: wall seconds, CPU seconds (user and system, with its children's) and
+// its peak resident size (KiB, the largest of it and its children; a program starts from the size of the
+// one that started it, so a benchmark keeps itself small).
+struct Times {
+    double wall = 0;
+    double cpu = 0;
+    long peakKiB = 0;
+};
+
+// Runs `arguments` (the program name first, looked up on PATH, no shell) to its end; abandons when
+// it could not run or ended with a failure. With `log`, its standard output and error go to the end
+// of that file.
+Times RunProgram(const std::vector<std::string>& arguments, const char* program, const std::string& log = "");
+// Its wall time in seconds.
 double TimeProgram(const std::vector<std::string>& arguments, const char* program);
+
+// The benchmark's own side runs as a program of its own, as the reference does: the benchmark starts
+// itself again with kOwnSide and `arguments`; its main hands such a run to the own side.
+inline constexpr char kOwnSide[] = "--own-side";
+Times RunOwnSide(const std::vector<std::string>& arguments, const char* program);
+// The arguments after kOwnSide when this run is the own side; empty otherwise (`ownSide` says which).
+std::vector<std::string> OwnSideArguments(int argc, char** argv, bool& ownSide);
+
+// Prints "<what> <figure> (goal: at most <goal>): met" or "... MISSED"; true when met.
+bool AtMost(const std::string& what, double figure, double goal);
 
 double Median(std::vector<double> values);
 

@@ -1,10 +1,12 @@
 // bench_clip_preview: a 60-second NTSC DV clip played at normal rate through the media engine's
 // preview into its headless sink with the clock unthrottled, against FFmpeg's command-line program
-// decoding the same video to a null output, alternately. Both must see every picture; each run
-// prints its times, the end the median of the runs' ratios as "ratio R".
+// decoding the same video to a null output, alternately, both as whole programs (the preview in this
+// program started again as its own side). Both must see every picture; each run prints its times,
+// the end the median of the runs' ratios against its goal of 1.0, and the exit status says whether
+// it was met.
 //
-// Usage: bench_clip_preview [work folder] [repetitions]
-// The clip is made once by the media fixture generator's writer and kept in the work folder.
+// Usage: bench_clip_preview [repetitions]
+// The clip is made by the media fixture generator's writer in the benchmark's private folder.
 #include "BenchSupport.h"
 
 #include "MediaEngine/IQivMediaObject.h"
@@ -28,7 +30,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kFrames = Bench::kClipFrames;
 
@@ -71,8 +72,8 @@ private:
     long m_error = 0;
 };
 
-// Plays the clip: seconds and the frames shown.
-std::pair<double, int64_t> PlayWithPreview(const std::string& clip) {
+// The own side: plays the clip and writes the frames shown into the file `count`.
+int PlayWithPreview(const std::string& clip, const std::string& count) {
     const std::u16string path = Velmora::Os::Utf8ToUtf16(clip);
     Velmora::IQivMediaObject* media =
         Velmora::TSkeldaMediaObjectManager::Instance().CreateMediaObject(path.c_str(), nullptr);
@@ -101,26 +102,42 @@ std::pair<double, int64_t> PlayWithPreview(const std::string& clip) {
     Velmora::QivPreviewHeadlessSink* sink = preview->GetHeadlessSink();
     sink->SetUnthrottled(true);
     sink->SetRecording(false);
-    const auto start = Clock::now();
     if (preview->Run() != 0) {
         Abandon("the preview did not start");
     }
     const long positions = waiter.Wait();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (positions < 0) {
         Abandon("the preview reported an error");
     }
     if (positions != sink->GetShownCount()) {
         Abandon("position reports and shown frames differ");
     }
-    return {seconds, sink->GetShownCount()};
+    if (FILE* file = std::fopen(count.c_str(), "w")) {
+        std::fprintf(file, "%lld\n", static_cast<long long>(sink->GetShownCount()));
+        std::fclose(file);
+    }
+    return 0;
+}
+
+// The preview as a whole program: seconds and the frames shown.
+std::pair<double, int64_t> PlayWithOwnSide(const std::string& clip, const std::string& count) {
+    const double seconds = Bench::RunOwnSide({clip, count}, "bench_clip_preview").wall;
+    long long shown = -1;
+    if (FILE* file = std::fopen(count.c_str(), "r")) {
+        if (std::fscanf(file, "%lld", &shown) != 1) {
+            shown = -1;
+        }
+        std::fclose(file);
+    }
+    fs::remove(count);
+    return {seconds, shown};
 }
 
 // FFmpeg decodes the clip's video to the null muxer: seconds and the frames it wrote.
 std::pair<double, int64_t> DecodeWithFfmpeg(const std::string& clip, const std::string& report) {
     const std::vector<std::string> arguments = {"ffmpeg", "-nostdin", "-y", "-v", "error", "-i", clip, "-map", "0:v",
                                                 "-f", "null", "-progress", report, "-"};
-    const double seconds = Bench::TimeProgram(arguments, "bench_clip_preview");
+    const double seconds = Bench::RunProgram(arguments, "bench_clip_preview").wall;
     // The last "frame=N" line of the progress report.
     int64_t frames = -1;
     if (FILE* file = std::fopen(report.c_str(), "r")) {
@@ -140,15 +157,19 @@ std::pair<double, int64_t> DecodeWithFfmpeg(const std::string& clip, const std::
 } // namespace
 
 int main(int argc, char** argv) {
-    const fs::path folder = fs::absolute(argc > 1 ? argv[1] : "bench-clip-preview");
-    const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    fs::create_directories(folder);
+    bool ownSide = false;
+    const std::vector<std::string> arguments = Bench::OwnSideArguments(argc, argv, ownSide);
+    if (ownSide) {
+        return arguments.size() == 2 ? PlayWithPreview(arguments[0], arguments[1]) : 2;
+    }
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const fs::path& folder = Bench::PrivateFolder("bench_clip_preview");
     const std::string clip = Bench::DvClip(folder, "bench_clip_preview");
     std::vector<double> ratios;
     std::vector<double> own;
     std::vector<double> references;
     for (int i = 0; i < repetitions; ++i) {
-        const auto played = PlayWithPreview(clip);
+        const auto played = PlayWithOwnSide(clip, (folder / "shown.txt").string());
         const auto reference = DecodeWithFfmpeg(clip, (folder / "progress.txt").string());
         if (played.second != kFrames || reference.second != kFrames) {
             Abandon("the preview showed " + std::to_string(played.second) + " and ffmpeg decoded " +
@@ -157,10 +178,11 @@ int main(int argc, char** argv) {
         ratios.push_back(played.first / reference.first);
         own.push_back(played.first);
         references.push_back(reference.first);
-        std::printf("run %d: preview %.3f s, ffmpeg %.3f s, ratio %.3f (%d pictures each)\n", i + 1, played.first,
-                    reference.first, ratios.back(), kFrames);
+        std::printf("run %d: preview %.3f s, ffmpeg %.3f s, ratio %.3f (%d pictures each, whole programs)\n",
+                    i + 1, played.first, reference.first, ratios.back(), kFrames);
+        std::fflush(stdout);
     }
-    std::printf("median of %d runs: preview %.3f s, ffmpeg %.3f s\n", repetitions, Bench::Median(own), Bench::Median(references));
-    std::printf("ratio %.3f\n", Bench::Median(ratios));
-    return 0;
+    std::printf("median of %d runs: preview %.3f s, ffmpeg %.3f s\n", repetitions, Bench::Median(own),
+                Bench::Median(references));
+    return Bench::AtMost("ratio", Bench::Median(ratios), 1.0) ? 0 : 1;
 }

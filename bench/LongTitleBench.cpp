@@ -1,9 +1,10 @@
 // bench_long_title: the chronicle theme's top page, all 900 frames at 720 x 480 on one thread, over a
 // still background, once titled "A Summer by the Sea" and once with a 2 MB title (one line of words
 // without end), alternately. Each run prints both times, the end the median of the runs' ratios (the
-// long title's time over the short one's) as "ratio R".
+// long title's time over the short one's) against its goal of at most 2; the exit code is 1 when it is
+// missed. It works in a private temporary folder that it removes.
 //
-// Usage: bench_long_title [work folder] [repetitions]
+// Usage: bench_long_title [repetitions]
 #include "BenchSupport.h"
 
 #include "ChroniclePages.h"
@@ -68,8 +69,8 @@ PageTimes TimeTopPage(ILStructMenu* menu) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / kProgram;
-    const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const fs::path& folder = Bench::PrivateFolder(kProgram);
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     std::vector<Os::DriveEntry> drives;
     Bench::Isolate(folder, drives);
     LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
@@ -110,7 +111,7 @@ int main(int argc, char** argv) {
     }
     std::printf("median of %d runs: short title %.3f s, 2 MB title %.3f s\n", repetitions,
                 Bench::Median(shortTimes), Bench::Median(longTimes));
-    std::printf("ratio %.3f\n", Bench::Median(ratios));
+    const double ratio = Bench::Median(ratios);
     manager->Release();
-    return 0;
+    return Bench::AtMost("ratio", ratio, 2.0) ? 0 : 1;
 }

@@ -2,11 +2,13 @@
 // top field first, with AC-3 sound) converted into a 16:9 DVD MPEG-2 program stream by the movie
 // converter, and the same stream converted by FFmpeg's command-line program with the same picture
 // size, field order, rates, group of pictures and MPEG sound, alternately. Both results are checked to
-// be 720x480 MPEG-2 program streams of the clip's 600 pictures; each run prints both times and their
-// ratio, the end the median ratio against its bound: the converter takes at most twice FFmpeg's time.
+// be 720x480 MPEG-2 program streams of the clip's 600 pictures. Both sides run as whole programs (the
+// converter's in this program started again); each run prints both times and their ratio, the end the
+// median ratio against its goal: the converter takes at most twice FFmpeg's time, and the exit status
+// says whether it was met.
 //
-// Usage: bench_m2ts_conversion [work folder] [repetitions]
-// The clip is written once by the media fixture generator's writer and kept in the work folder.
+// Usage: bench_m2ts_conversion [repetitions]
+// The clip is written by the media fixture generator's writer into the run's private folder.
 #include "BenchSupport.h"
 #include "FixtureWriter.h"
 #include "MovieConverter.h"
@@ -29,7 +31,6 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -87,8 +88,8 @@ std::string Camcorder(const fs::path& folder) {
     return clip;
 }
 
-// The movie converter's run: seconds, and the pictures of what it made.
-double ByConverter(const std::string& clip, int64_t& pictures) {
+// The own side: the movie converter's run of `clip`, its stream moved to `output`.
+int ConvertWithMovieConverter(const std::string& clip, const std::string& output) {
     auto item = std::make_shared<Velmora::Testing::FakeAssetItem>(1, Velmora::Os::Utf8ToUtf16(clip).c_str(),
                                                                   Velmora::LVideoFormat(1, 1));
     Velmora::LVideoTime last;
@@ -105,18 +106,25 @@ double ByConverter(const std::string& clip, int64_t& pictures) {
     Velmora::MovieConverter converter;
     converter.SetSource(item, wide);
     Velmora::LConvertCommandResult result(Velmora::FORMAT_SHIFTER_COMMAND_ID);
-    const auto start = std::chrono::steady_clock::now();
     if (!converter.Prepare() || !converter.Execute(result)) {
         Bench::Abandon(kProgram,
                        "the movie converter failed (error " + std::to_string(result.GetError()) + ")");
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     converter.Finish();
     const std::shared_ptr<Velmora::ILAssetItemInfo> made = item->FindInfoByID(result.GetAsestItemInfoID());
     if (!made) {
         Bench::Abandon(kProgram, "the movie converter registered no stream");
     }
-    pictures = DvdPictures(Velmora::Os::ToNativePath(made->GetFile().GetPathName().Text()));
+    fs::rename(Velmora::Os::ToNativePath(made->GetFile().GetPathName().Text()), output);
+    return 0;
+}
+
+// The movie converter's run as a program of its own: seconds, and the pictures of what it made.
+double ByConverter(const fs::path& folder, const std::string& clip, int64_t& pictures) {
+    const std::string output = (folder / "converter.mpg").string();
+    const double seconds = Bench::RunOwnSide({folder.string(), clip, output}, kProgram).wall;
+    pictures = DvdPictures(output);
+    fs::remove(output);
     return seconds;
 }
 
@@ -142,10 +150,20 @@ double ByFfmpeg(const std::string& clip, const std::string& output, int64_t& pic
 } // namespace
 
 int main(int argc, char** argv) {
-    const fs::path folder = fs::absolute(argc > 1 ? argv[1] : "bench-m2ts-conversion");
-    const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     av_log_set_level(AV_LOG_ERROR);
     std::vector<Velmora::Os::DriveEntry> drives;
+    bool ownSide = false;
+    const std::vector<std::string> arguments = Bench::OwnSideArguments(argc, argv, ownSide);
+    if (ownSide) {
+        if (arguments.size() != 3) {
+            return 2;
+        }
+        Bench::Isolate(arguments[0], drives);
+        Velmora::LVideoTime::SetVideoSystem(Velmora::VS_NTSC);
+        return ConvertWithMovieConverter(arguments[1], arguments[2]);
+    }
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const fs::path& folder = Bench::PrivateFolder(kProgram);
     Bench::Isolate(folder, drives);
     const std::string clip = Camcorder(folder);
     Velmora::LVideoTime::SetVideoSystem(Velmora::VS_NTSC);
@@ -153,7 +171,7 @@ int main(int argc, char** argv) {
     for (int run = 1; run <= repetitions; ++run) {
         int64_t ours = 0;
         int64_t theirs = 0;
-        const double converter = ByConverter(clip, ours);
+        const double converter = ByConverter(folder, clip, ours);
         const double ffmpeg = ByFfmpeg(clip, (folder / "ffmpeg.mpg").string(), theirs);
         if (ours != kPictures || theirs != kPictures) {
             Bench::Abandon(kProgram, "the 720x480 MPEG-2 streams hold " + std::to_string(ours) +
@@ -165,8 +183,8 @@ int main(int argc, char** argv) {
                     ratios.back());
         std::fflush(stdout);
     }
-    const double median = Bench::Median(ratios);
-    std::printf("median ratio of %d runs %.3f: %s (at most %.1f)\n", repetitions, median,
-                median <= kBound ? "met" : "NOT met", kBound);
-    return 0;
+    return Bench::AtMost("median ratio of " + std::to_string(repetitions) + " runs", Bench::Median(ratios),
+                         kBound)
+               ? 0
+               : 1;
 }

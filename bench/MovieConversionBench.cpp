@@ -2,13 +2,15 @@
 // movie converter, and by FFmpeg's command-line program (`-target ntsc-dvd` with the converter's
 // rates, matrices, filters and sound), alternately: first on every processor the process may use,
 // then pinned to two of them (as taskset pins a program; the converter then encodes one stream).
+// Both sides run as whole programs (the converter in this program started again as its own side).
 // Both streams are checked to be the same kind of DVD stream with the same number of pictures;
-// each run prints its own times, each setting the median of its runs' ratios, and the first run on
-// every processor both streams' PSNR against the source (libavfilter's psnr filter, through
-// FFmpeg's program).
+// each run prints its own times, each setting the median of its runs' ratios against its goal (at
+// most 0.5 on 8 processors or more, at most 1.0 on two), and the first run on every processor both
+// streams' PSNR against the source (libavfilter's psnr filter, through FFmpeg's program), within
+// 0.2 dB of each other. The exit status says whether every goal was met.
 //
-// Usage: bench_movie_conversion [work folder] [repetitions]
-// The clip is made once by the media fixture generator's writer and kept in the work folder.
+// Usage: bench_movie_conversion [repetitions]
+// The clip is made by the media fixture generator's writer in the benchmark's private folder.
 #include "BenchSupport.h"
 #include "MovieConverter.h"
 #include "MovieRenderRequest.h"
@@ -47,7 +49,6 @@ extern "C" {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kFrames = 9000; // 5 minutes at 29.97 pictures a second
 constexpr uint32_t kBitRate = 6000000;
@@ -142,7 +143,9 @@ double Psnr(const std::string& stream, const std::string& clip) {
 // Called with the converted stream's path while it still exists.
 using StreamCheck = std::function<void(const std::string&)>;
 
-Run ConvertWithMovieConverter(const std::string& clip, const StreamCheck& check) {
+// The own side: the clip converted, its stream moved to `output` (the converted file goes with the
+// item's record).
+int ConvertWithMovieConverter(const std::string& clip, const std::string& output) {
     auto item = std::make_shared<Velmora::Testing::FakeAssetItem>(1, Velmora::Os::Utf8ToUtf16(clip).c_str(),
                                                                   Velmora::LVideoFormat(1, 1));
     // The whole clip, by frames, so the span ends exactly on its last picture.
@@ -151,24 +154,29 @@ Run ConvertWithMovieConverter(const std::string& clip, const StreamCheck& check)
     item->SetSpan(Velmora::LVideoTimeSpan(Velmora::LVideoTime(0), end));
     Velmora::MovieConverter converter;
     converter.SetSource(item, DvdTarget());
-    const auto start = Clock::now();
     Velmora::LConvertCommandResult result(Velmora::FORMAT_SHIFTER_COMMAND_ID);
     if (!converter.Prepare() || !converter.Execute(result)) {
         Abandon("the movie converter failed (error " + std::to_string(result.GetError()) + ")");
     }
-    Run run;
-    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     converter.Finish();
     const std::shared_ptr<Velmora::ILAssetItemInfo> info = item->FindInfoByID(result.GetAsestItemInfoID());
     if (!info) {
         Abandon("the movie converter registered no stream");
     }
-    const std::string stream = Velmora::Os::ToNativePath(info->GetFile().GetPathName().Text());
-    run.stream = ReadStream(stream);
+    fs::rename(Velmora::Os::ToNativePath(info->GetFile().GetPathName().Text()), output);
+    return 0;
+}
+
+Run ConvertWithMovieConverter(const fs::path& folder, const std::string& clip, const StreamCheck& check) {
+    const std::string output = (folder / "converter.mpg").string();
+    Run run;
+    run.seconds = Bench::RunOwnSide({folder.string(), clip, output}, kProgram).wall;
+    run.stream = ReadStream(output);
     if (check) {
-        check(stream);
+        check(output);
     }
-    return run; // the converted file goes with the item's record
+    fs::remove(output);
+    return run;
 }
 
 std::string MatrixText(const Velmora::QivQuantiserMatrix& matrix) {
@@ -232,29 +240,13 @@ Run ConvertWithFfmpeg(const std::string& clip, const std::string& output, const 
         "2048",
         output};
     Run run;
-    run.seconds = Bench::TimeProgram(arguments, kProgram);
+    run.seconds = Bench::RunProgram(arguments, kProgram).wall;
     run.stream = ReadStream(output);
     if (check) {
         check(output);
     }
     fs::remove(output);
     return run;
-}
-
-// Keeps this thread, and what it starts from now on, to the first `count` processors of `all`.
-void PinTo(const cpu_set_t& all, int count) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    int taken = 0;
-    for (int cpu = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
-        if (CPU_ISSET(cpu, &all)) {
-            CPU_SET(cpu, &set);
-            ++taken;
-        }
-    }
-    if (sched_setaffinity(0, sizeof set, &set) != 0) {
-        Abandon("cannot pin the benchmark to " + std::to_string(count) + " processors");
-    }
 }
 
 double LoadAverage() {
@@ -269,35 +261,45 @@ struct Setting {
     double ratio = 0;
 };
 
+// The own side's run: its folder, the clip and the stream to write.
+int OwnSide(const std::vector<std::string>& arguments) {
+    std::vector<Velmora::Os::DriveEntry> drives;
+    Bench::Isolate(arguments[0], drives);
+    Velmora::LVideoTime::SetVideoSystem(Velmora::VS_NTSC);
+    return ConvertWithMovieConverter(arguments[1], arguments[2]);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const fs::path folder = fs::absolute(argc > 1 ? argv[1] : "bench-movie-conversion");
-    const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     av_log_set_level(AV_LOG_ERROR);
     std::vector<Velmora::Os::DriveEntry> drives;
+    bool ownSide = false;
+    const std::vector<std::string> arguments = Bench::OwnSideArguments(argc, argv, ownSide);
+    if (ownSide) {
+        return arguments.size() == 3 ? OwnSide(arguments) : 2;
+    }
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const fs::path& folder = Bench::PrivateFolder(kProgram);
     Bench::Isolate(folder, drives);
     const std::string clip = Bench::DvClip(folder, kProgram, kFrames);
     Velmora::LVideoTime::SetVideoSystem(Velmora::VS_NTSC);
-    cpu_set_t all;
-    CPU_ZERO(&all);
-    if (sched_getaffinity(0, sizeof all, &all) != 0) {
-        Abandon("cannot read the processors the benchmark may use");
-    }
+    const cpu_set_t all = Bench::AllowedProcessors(kProgram);
     const int processors = CPU_COUNT(&all);
     double ownPsnr = 0;
     double referencePsnr = 0;
     std::vector<Setting> settings;
     for (const int count : {processors, 2}) {
-        PinTo(all, count);
+        Bench::PinTo(all, count, kProgram);
         std::vector<double> ratios;
         std::vector<double> own;
         std::vector<double> references;
         for (int i = 0; i < repetitions; ++i) {
             const bool measure = count == processors && i == 0;
             const Run converted = ConvertWithMovieConverter(
-                clip, measure ? StreamCheck([&](const std::string& stream) { ownPsnr = Psnr(stream, clip); })
-                              : StreamCheck());
+                folder, clip,
+                measure ? StreamCheck([&](const std::string& stream) { ownPsnr = Psnr(stream, clip); })
+                        : StreamCheck());
             const Run reference = ConvertWithFfmpeg(
                 clip, (folder / "ffmpeg.mpg").string(),
                 measure ? StreamCheck([&](const std::string& stream) { referencePsnr = Psnr(stream, clip); })
@@ -326,13 +328,15 @@ int main(int argc, char** argv) {
     }
     std::printf("PSNR against the source: movie converter %.2f dB, ffmpeg %.2f dB, difference %.2f dB\n", ownPsnr,
                 referencePsnr, ownPsnr - referencePsnr);
+    bool met = true;
     for (const Setting& setting : settings) {
         const double bound = setting.processors >= 8 ? 0.5 : setting.processors <= 2 ? 1.0 : 0.0;
         if (bound > 0) {
-            std::printf("ratio on %d processors %.3f: %s (at most %.1f)\n", setting.processors, setting.ratio,
-                        setting.ratio <= bound ? "met" : "NOT met", bound);
+            met = Bench::AtMost("ratio on " + std::to_string(setting.processors) + " processors",
+                                setting.ratio, bound) &&
+                  met;
         }
     }
-    std::printf("PSNR within 0.2 dB of ffmpeg's: %s\n", std::fabs(ownPsnr - referencePsnr) <= 0.2 ? "met" : "NOT met");
-    return 0;
+    met = Bench::AtMost("PSNR difference from ffmpeg's (dB)", std::fabs(ownPsnr - referencePsnr), 0.2) && met;
+    return met ? 0 : 1;
 }

@@ -2,10 +2,11 @@
 // 60-second DV clip with its sound, a 32-picture album with its slide show, and the menu tree of a
 // fixture theme) through the project readers, against parsing the same file alone. The load counts
 // everything the load command does: the reset, the readers, the registration of every media file
-// and the restore pass of the menu tree. Each run prints its times, the end the median of the runs'
-// ratios.
+// and the restore pass of the menu tree. Both are timed inside this run. Each run prints its times,
+// the end the median of the runs' ratios against its goal of at most 10; the exit status says whether
+// it was met.
 //
-// Usage: bench_project_load [folder] [runs]
+// Usage: bench_project_load [runs]
 #include "AsPlanKeeper.h"
 #include "PlanKeeperCommandContext.h"
 #include "PlanKeeperObservable.h"
@@ -114,8 +115,8 @@ void BuildProject(ILDvdStructManager& structure, const std::string& movie, const
 } // namespace
 
 int main(int argc, char** argv) {
-    const fs::path folder = fs::absolute(argc > 1 ? argv[1] : "bench-project-load");
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const fs::path& folder = Bench::PrivateFolder(PROGRAM);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     std::vector<Os::DriveEntry> drives;
     Bench::Isolate(folder, drives);
     ThemeFixtures::WriteThemes((folder / "themes").string());
@@ -183,8 +184,9 @@ int main(int argc, char** argv) {
         ratios.push_back(load / parse);
         std::printf("run %d: project load %.4f s, parse alone %.4f s, ratio %.1f (%ju bytes)\n", run + 1, load, parse,
                     ratios.back(), static_cast<uintmax_t>(size));
+        std::fflush(stdout);
     }
-    std::printf("median of %d runs: project load %.4f s, parse alone %.4f s, ratio %.1f\n", runs,
-                Bench::Median(loads), Bench::Median(parses), Bench::Median(ratios));
-    return 0;
+    std::printf("median of %d runs: project load %.4f s, parse alone %.4f s\n", runs, Bench::Median(loads),
+                Bench::Median(parses));
+    return Bench::AtMost("ratio", Bench::Median(ratios), 10.0) ? 0 : 1;
 }

@@ -1,13 +1,16 @@
 // bench_project_save: the project writer saving a project of 16 movie folders of 98 cuts each (every cut
 // with its movie and sound, a 32-picture album with its slide show, and the menu tree of a fixture
 // theme), against a raw write of the same bytes through the same atomic save. The save's fixed pause
-// before writing is left out: what is measured is the walk, the document and its save. Each run prints
-// its times, the end the median of the runs' ratios.
+// before writing is left out: what is measured is the walk, the document and its save, both timed
+// inside this run, in a private folder it removes. Each run prints its times, the end the median of
+// the runs' ratios (it has no goal of its own).
 //
-// Usage: bench_project_save [folder] [runs]
+// Usage: bench_project_save [runs]
 #include "AsPlanKeeper.h"
 #include "PlanKeeperCommandContext.h"
 #include "PlanKeeperObservable.h"
+
+#include "BenchSupport.h"
 
 #include "StyleKeeper/ILStyleKeeper.h"
 #include "ThemeFixtures/ThemeFixtureBuilder.h"
@@ -76,12 +79,6 @@ std::string ReadAll(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 void Isolate(const fs::path& folder, std::vector<Os::DriveEntry>& drives) {
     for (const char* sub : {"registry", "tmp", "themes", "work", "config"}) {
         fs::create_directories(folder / sub);
@@ -122,8 +119,8 @@ void BuildProject(ILDvdStructManager& structure) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const fs::path folder = fs::absolute(argc > 1 ? argv[1] : "bench-project-save");
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const fs::path& folder = Bench::PrivateFolder("bench_project_save");
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     std::vector<Os::DriveEntry> drives;
     Isolate(folder, drives);
     LVideoTime::SetVideoSystem(VS_NTSC);
@@ -174,7 +171,7 @@ int main(int argc, char** argv) {
         std::printf("run %d: project save %.4f s, raw write %.4f s, ratio %.1f (%zu bytes)\n", run + 1, save, write,
                     ratios.back(), bytes.size());
     }
-    std::printf("median of %d runs: project save %.4f s, raw write %.4f s, ratio %.1f\n", runs, Median(saves),
-                Median(writes), Median(ratios));
+    std::printf("median of %d runs: project save %.4f s, raw write %.4f s, ratio %.1f\n", runs,
+                Bench::Median(saves), Bench::Median(writes), Bench::Median(ratios));
     return 0;
 }

@@ -1,10 +1,11 @@
 // bench_transition_encoder: a 300-frame effect (a picture background, a moving box and an outlined
 // title) encoded by the transition encoder into a DVD MPEG-2 program stream with silent sound, against
 // FFmpeg's command-line program encoding 300 synthetic 720x480 frames with the same encoder settings,
-// alternately. Both streams are checked by ffprobe to hold 300 pictures of 720x480 at 29.97; each run
-// prints its times, the end the median of the runs' ratios as "ratio R".
+// alternately, both as whole programs. Both streams are checked by ffprobe to hold 300 pictures of
+// 720x480 at 29.97; each run prints its times, the end the median of the runs' ratios against its goal
+// of 1.2, and the exit status says whether it was met.
 //
-// Usage: bench_transition_encoder [work folder] [repetitions]
+// Usage: bench_transition_encoder [repetitions]
 #include "BenchSupport.h"
 
 #include "AssetItemInterface/ILAssetItem.h"
@@ -31,7 +32,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kFrames = 300;
 constexpr char kProgram[] = "bench_transition_encoder";
@@ -108,19 +108,17 @@ std::string ProbeStream(const std::string& path) {
     return text;
 }
 
-double EncodeEffect(std::string& output) {
+// The own side: the effect encoded, its stream moved to `output` (the clip's item removes its file).
+int EncodeEffect(const std::string& output) {
+    Velmora::LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
     std::unique_ptr<Velmora::ILTransitionEncoder> encoder(Velmora::CreateTransitionEncoder());
     BenchEffect effect;
-    const auto start = Clock::now();
     std::shared_ptr<Velmora::ILAssetItem> clip = encoder->EncodeTransition(&effect, nullptr);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (!clip) {
         Abandon("the transition encoder made no clip");
     }
-    output = Velmora::Os::ToNativePath(clip->GetPathName().Text());
-    fs::copy_file(output, output + ".kept", fs::copy_options::overwrite_existing); // the item removes its file
-    output += ".kept";
-    return seconds;
+    fs::rename(Velmora::Os::ToNativePath(clip->GetPathName().Text()), output);
+    return 0;
 }
 
 // The engine's settings for the default format: MPEG-2 at a constant 8 Mb/s, GOP 15, two B pictures,
@@ -136,24 +134,32 @@ double EncodeWithFfmpeg(const std::string& output) {
         "-bufsize", "1835008", "-g", "15", "-bf", "2", "-flags", "+ilme+ildct", "-top", "1",
         "-c:a", "mp2", "-b:a", "256000", "-ar", "48000", "-ac", "2",
         "-f", "dvd", "-muxrate", "10080000", "-packetsize", "2048", output};
-    return Bench::TimeProgram(arguments, kProgram);
+    return Bench::RunProgram(arguments, kProgram).wall;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const fs::path folder = fs::absolute(argc > 1 ? argv[1] : "bench-transition-encoder");
-    const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    bool ownSide = false;
+    const std::vector<std::string> arguments = Bench::OwnSideArguments(argc, argv, ownSide);
+    const fs::path& folder = ownSide ? fs::path() : Bench::PrivateFolder(kProgram);
     std::vector<Velmora::Os::DriveEntry> drives;
+    if (ownSide) {
+        if (arguments.size() != 2) {
+            return 2;
+        }
+        Bench::Isolate(arguments[0], drives);
+        return EncodeEffect(arguments[1]);
+    }
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     Bench::Isolate(folder, drives);
-    Velmora::LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
     const std::string expected = "mpeg2video,720,480,30000/1001," + std::to_string(kFrames);
     std::vector<double> ratios;
     std::vector<double> own;
     std::vector<double> references;
     for (int i = 0; i < repetitions; ++i) {
-        std::string clip;
-        const double encoded = EncodeEffect(clip);
+        const std::string clip = (folder / "encoder.mpg").string();
+        const double encoded = Bench::RunOwnSide({folder.string(), clip}, kProgram).wall;
         const std::string reference = (folder / "ffmpeg.mpg").string();
         const double referenced = EncodeWithFfmpeg(reference);
         const std::string ours = ProbeStream(clip);
@@ -166,10 +172,12 @@ int main(int argc, char** argv) {
         ratios.push_back(encoded / referenced);
         own.push_back(encoded);
         references.push_back(referenced);
-        std::printf("run %d: transition encoder %.3f s, ffmpeg %.3f s, ratio %.3f (%d pictures each)\n", i + 1,
-                    encoded, referenced, ratios.back(), kFrames);
+        std::printf("run %d: transition encoder %.3f s, ffmpeg %.3f s, ratio %.3f (%d pictures each, whole "
+                    "programs)\n",
+                    i + 1, encoded, referenced, ratios.back(), kFrames);
+        std::fflush(stdout);
     }
-    std::printf("median of %d runs: transition encoder %.3f s, ffmpeg %.3f s, ratio %.3f\n", repetitions,
-                Bench::Median(own), Bench::Median(references), Bench::Median(ratios));
-    return 0;
+    std::printf("median of %d runs: transition encoder %.3f s, ffmpeg %.3f s\n", repetitions,
+                Bench::Median(own), Bench::Median(references));
+    return Bench::AtMost("ratio", Bench::Median(ratios), 1.2) ? 0 : 1;
 }

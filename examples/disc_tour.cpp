@@ -1,6 +1,7 @@
 // A tour of the whole road to a DVD: a movie file becomes one title of a disc that opens on the menus
 // of the default theme; the DVD writer builds the image folder, and the drive manager writes it as a
-// disc image onto a "stdio:" pseudo-drive.
+// disc image onto a "stdio:" pseudo-drive. Each step shows one line it rewrites with its name and per
+// cent; a summary of where the time went and how many menu frames were rendered ends the output.
 //
 // Usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--movie MOVIE]... The image
 // folder is OUT/DVDVolume and the disc OUT/disc.iso (the drive table OUT/drives names one DVD+RW of
@@ -38,6 +39,7 @@
 #include "DiscScribe/ILDiscScribeManager.h"
 #include "DiscScribe/LDiscScribeCommandResult.h"
 #include "EffectKeeper/ILEffectKeeper.h"
+#include "EffectKeeper/ILTransitionEncoder.h"
 #include "MediaEngine/IQivMediaObject.h"
 #include "MediaEngine/TSkeldaMediaObjectManager.h"
 #include "QelThread/QelObservable.h"
@@ -70,6 +72,7 @@
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,17 +90,69 @@ int Stop(const std::string& what) {
     return 1;
 }
 
-void Stage(const std::string& what) {
-    std::printf("%s\n", what.c_str());
-    std::fflush(stdout);
+TourSupport::ProgressLine& Progress() {
+    static TourSupport::ProgressLine line;
+    return line;
 }
 
-// Waits for the final report of one job: completed, aborted or failed. Keeps its error.
+void Stage(const std::string& what) {
+    Progress().Show(what, -1);
+}
+
+// The step a report of the DVD writer or the drive manager comes from, and its per cent; no name for
+// other reports.
+std::pair<std::string, int> StepOf(const LCommandResult& result) {
+    if (const auto* writer = dynamic_cast<const LDiscScribeCommandResult*>(&result)) {
+        static const char* const kStages[] = {
+            "preparing the conversion",     "converting the background music",
+            "converting the sound",         "converting the movie",
+            "rendering the menus",          "copying the pictures",
+            "generating the disc's project"};
+        static const char* const kSteps[] = {"",
+                                             "formatting the disc",
+                                             "building the slide shows",
+                                             "building the menus",
+                                             "building the image folder",
+                                             "writing",
+                                             "finalizing"};
+        const int32_t step = writer->GetStep();
+        const int32_t status = writer->GetStatus();
+        if (step == 0) {
+            return {kStages[status >= 1 && status <= 6 ? status : 0], writer->GetStepProgress()};
+        }
+        if (step >= 1 && step <= 6) {
+            return {kSteps[step], writer->GetStepProgress()};
+        }
+        return {};
+    }
+    if (const auto* drive = dynamic_cast<const LBurnerKeeperCommandResult*>(&result)) {
+        switch (drive->GetDriveProgressStatus()) {
+        case LBurnerKeeperCommandResult::DRIVE_PROGRESS_FORMATTING:
+            return {"formatting the disc", static_cast<int>(drive->GetProgress())};
+        case LBurnerKeeperCommandResult::DRIVE_PROGRESS_PREPARING:
+            return {"preparing the disc", static_cast<int>(drive->GetProgress())};
+        case LBurnerKeeperCommandResult::DRIVE_PROGRESS_CLOSING:
+            return {"closing the disc", static_cast<int>(drive->GetProgress())};
+        default:
+            return {"writing the disc image", static_cast<int>(drive->GetProgress())};
+        }
+    }
+    return {};
+}
+
+// Waits for the final report of one job: completed, aborted or failed. Keeps its error. Started and
+// progress reports of the writer and the drive manager move the progress line.
 class JobWatch : public QelObserver {
 public:
     void update(QelObservable&, void* record) override {
         const auto& result = *static_cast<LCommandResult*>(record);
         const LCommandResultId kind = result.GetResult();
+        if (kind == COMMAND_RESULT_STARTED || kind == COMMAND_RESULT_PROGRESS) {
+            const auto [step, percent] = StepOf(result);
+            if (!step.empty()) {
+                Progress().Show(step, std::clamp(percent, -1, 100));
+            }
+        }
         const std::lock_guard<std::mutex> hold(m_mutex);
         if (m_wanted != 0 && result.GetCommandId() != m_wanted) {
             return;
@@ -287,7 +342,8 @@ int BuildImage(ILDvdStructManager& structure, Managers& managers, long long mill
     const int32_t rate = FittingBitrate(milliseconds);
     const uint64_t projectSize =
         std::max<uint64_t>(movieBytes, static_cast<uint64_t>(milliseconds) * (rate + kAudioBitrate) / 8000);
-    Stage("building the image folder (video at " + std::to_string(rate / 1000) + " kb/s, fit to disc)");
+    Progress().Note("building the image folder (video at " + std::to_string(rate / 1000) +
+                    " kb/s, fit to disc)");
     writer->BuildDvdImage(projectSize, rate, true);
     const bool built = watch.WaitForEnd();
     writer->RemoveObserver(&watch);
@@ -330,7 +386,7 @@ int WriteDisc(const fs::path& out, const fs::path& volume, const fs::path& image
         JobWatch watch;
         keeper->AddObserver(&watch);
         watch.Expect(BURNER_KEEPER_COMMAND_WRITE);
-        Stage("writing the disc image");
+        Progress().Note("writing the disc image");
         keeper->TakeExclusiveAccess(letter);
         keeper->LockDrive(letter);
         const LString folder(Os::FromNativePath(volume.string()));
@@ -529,6 +585,7 @@ int Tour(const std::string& movie, const std::string& outArgument, const std::st
         ReclaimStaging(out, staging);
         return result;
     }
+    Progress().Finish("menu frames rendered: " + std::to_string(GetRenderedTransitionFrameCount()));
     std::printf("%s\n%s\n", volume.string().c_str(), image.string().c_str());
     return 0;
 }

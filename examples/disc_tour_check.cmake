@@ -1,12 +1,13 @@
 # Runs disc_tour on a generated 20-second NTSC DV clip with the build tree's chronicle theme pack and
 # reads what it made with disc_tour_check (libdvdread, libdvdnav, FFmpeg): the movie's title, a walk
 # of the menus from first play as with a remote, the top menu's buttons against the layout's
-# rectangles and its picture against the plug-in's still, the disc image against the folder. A missing
-# movie first: exit code 1, one line naming it, no DVDVolume. The chapter pages are checked against
-# the layout's thumbnail and arrow places; with -DCHAPTERS=N the movie is divided into N chapters
-# (the still, the missing movie and the kills are left to the default run of one chapter). Then the
-# run is killed at several moments of further runs on a short clip, which must leave the disc as it
-# was, and a next run must take away what they left.
+# rectangles and its picture against the plug-in's still, the disc image against the folder; then a
+# second tour, whose menus come from the first's renders. A missing movie first: exit code 1, one line
+# naming it, no DVDVolume. The chapter pages are checked against the layout's thumbnail and arrow
+# places; with -DCHAPTERS=N the movie is divided into N chapters (the still, the missing movie and the
+# kills are left to the default run of one chapter). Then the run is killed at several moments of
+# further runs on a short clip, which must leave the disc as it was, and a next run must take away what
+# they left.
 # cmake -DTOUR=<disc_tour> -DCHECK=<disc_tour_check> -DFIXTURES=<MediaFixtures> -DFIXTURES_DIR=<folder>
 #   -DTHEMES=<theme folder> -DWORK=<folder> [-DCHAPTERS=<N>] -P disc_tour_check.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
@@ -21,6 +22,7 @@ endif()
 
 if(CHAPTERS)
   set(tour_options --chapters ${CHAPTERS})
+  set(again_options --chapters ${CHAPTERS})
 else()
   # A missing movie: one line that names it, exit code 1, nothing made.
   execute_process(COMMAND ${TOUR} ${WORK}/no-such-movie.avi ${WORK}/missing RESULT_VARIABLE result
@@ -38,6 +40,27 @@ if(NOT result EQUAL 0 OR NOT output MATCHES "${WORK}/out/DVDVolume\n${WORK}/out/
   message(FATAL_ERROR "disc_tour: exit ${result}\n${output}\n${errors}")
 endif()
 message(STATUS "${output}")
+# Every step shows its rewritten line with its per cent, and the run ends on the time each step took.
+if(NOT output MATCHES "\r[A-Za-z][^\r\n]*  [0-9]+ %  \\([0-9]+ s\\)" OR NOT output MATCHES "\nwhere the time went:\n"
+   OR NOT output MATCHES "\n  whole run: [0-9.]+ s\n")
+  message(FATAL_ERROR "disc_tour showed no progress line or no summary:\n${output}")
+endif()
+# A second tour of the same movie renders no menu again: its menus come from the kept renders, and the
+# menu stream is the first tour's to the byte.
+string(REGEX MATCH "\nmenu frames rendered: ([0-9]+)\n" rendered "${output}")
+if(NOT rendered OR CMAKE_MATCH_1 EQUAL 0)
+  message(FATAL_ERROR "disc_tour rendered no menu frames:\n${output}")
+endif()
+execute_process(COMMAND ${TOUR} ${movie} ${WORK}/again ${again_options} RESULT_VARIABLE result
+  OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT result EQUAL 0 OR NOT output MATCHES "\nmenu frames rendered: 0\n${WORK}/again/DVDVolume\n")
+  message(FATAL_ERROR "the second disc_tour: exit ${result}\n${output}\n${errors}")
+endif()
+file(SHA256 ${WORK}/out/DVDVolume/VIDEO_TS/VTS_01_0.VOB first)
+file(SHA256 ${WORK}/again/DVDVolume/VIDEO_TS/VTS_01_0.VOB second)
+if(NOT first STREQUAL second)
+  message(FATAL_ERROR "the second disc_tour's menu stream differs from the first's")
+endif()
 
 # The rectangles of the layout's buttons in `xml`, as disc_tour_check takes them: x,y,w,h;...
 function(button_places xml variable)
@@ -156,6 +179,9 @@ if(NOT entries STREQUAL "DVDVolume;disc.iso;drives")
   message(FATAL_ERROR "the next run left in the output folder: ${entries}")
 endif()
 listing("${base}" work_after)
+# Menu movies a killed run finished are kept renders like any other (whole: written elsewhere and
+# renamed into place), for later runs.
+list(FILTER work_after EXCLUDE REGEX "^MenuCache/[0-9a-f]+\\.(key|mpg)$")
 foreach(file ${work_after})
   list(FIND work_before "${file}" found)
   if(found EQUAL -1)

@@ -3,8 +3,10 @@
 //
 // Usage: hd_disc_tour IMAGE TITLE MOVIE1 FOLDER1 CUT1 MOVIE2 FOLDER2 CUT2. TITLE names the disc, each
 // FOLDER its title and each CUT its cut. The drive table "IMAGE.drives" is written beside IMAGE (one
-// blank DVD-R of 4.7 GB). Prints "disc N of M" for each disc written; exit code 0 when the project is
-// on disc. A movie the HD data disc cannot take is refused: one line names it and says why, exit 1.
+// blank DVD-R of 4.7 GB). Each step of the burn shows one line it rewrites with its name and the
+// burn's per cent, and the run ends on where the time went; then "disc N of M" for each disc written.
+// Exit code 0 when the project is on disc. A movie the HD data disc cannot take is refused: one line
+// names it and says why, exit 1.
 #include "TourSupport.h"
 
 #include "AssetItemInterface/ILAssetItem.h"
@@ -35,6 +37,7 @@
 #include "os/Path.h"
 #include "os/Text.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +59,27 @@ int Stop(const std::string& what) {
     return 1;
 }
 
+TourSupport::ProgressLine& Progress() {
+    static TourSupport::ProgressLine line;
+    return line;
+}
+
+// The name of a burn's step, by its status; null for the states that are no step.
+const char* StepName(int32_t status) {
+    static const char* const kSteps[] = {nullptr,
+                                         "converting the movies",
+                                         "making the index pages",
+                                         "making the play lists",
+                                         "making the VIDEO_TS folder",
+                                         "making the other files",
+                                         "making the project file",
+                                         "formatting the disc",
+                                         "writing the disc"};
+    return status >= HDV_DISC_COMPOSER_STATUS_CONVERTING && status <= HDV_DISC_COMPOSER_STATUS_WRITING
+               ? kSteps[status]
+               : nullptr;
+}
+
 // Prints each disc written and keeps the burn's last record.
 class BurnWatch : public QelObserver {
 public:
@@ -67,6 +91,11 @@ public:
         m_error = result.GetError();
         m_index = result.GetMediaIndex();
         m_max = result.GetMediaMax();
+        if (m_kind == COMMAND_RESULT_PROGRESS) {
+            if (const char* step = StepName(m_status)) {
+                Progress().Show(step, static_cast<int>(std::min<uint32_t>(result.GetTotalProgress(), 100)));
+            }
+        }
         if (m_kind == COMMAND_RESULT_COMPLETED || m_kind == COMMAND_RESULT_FAILED || m_kind == COMMAND_RESULT_ABORTED ||
             (m_kind == COMMAND_RESULT_PROGRESS && m_status == HDV_DISC_COMPOSER_STATUS_WAITING_FOR_DISC)) {
             m_changed.notify_all();
@@ -218,6 +247,7 @@ int BurnProject(ILDvdStructManager& structure, ILBurnerKeeper& keeper) {
     Os::SetDebugOutputSink(nullptr);
     int result = 1;
     if (watch.Kind() == COMMAND_RESULT_COMPLETED) {
+        Progress().Finish();
         std::printf("disc %d of %d\n", watch.Index(), watch.Max());
         result = 0;
     } else if (const std::vector<std::string> refused = refusals.Refusals(); !refused.empty()) {

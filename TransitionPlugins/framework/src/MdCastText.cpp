@@ -70,8 +70,8 @@ std::vector<std::u16string> SplitFaceSpec(const std::u16string& spec) {
 
 // Removes every token equal to `word` ignoring case; true when there was one.
 bool TakeFaceToken(std::vector<std::u16string>& tokens, const char16_t* word) {
-    const auto removed = std::remove_if(tokens.begin(), tokens.end(),
-                                        [&](const std::u16string& token) { return EqualsNoCase(token, word); });
+    const auto removed = std::remove_if(
+        tokens.begin(), tokens.end(), [&](const std::u16string& token) { return EqualsNoCase(token, word); });
     const bool found = removed != tokens.end();
     tokens.erase(removed, tokens.end());
     return found;
@@ -264,7 +264,8 @@ std::u16string MeasuredPart(const std::u16string& text) {
 }
 
 // The outline renderer set up for `size` pixels, the first face's style and shadow, and the edges.
-void SetUpPath(TFontPath& path, const std::u16string& text, const MdFontSpec faces[2], int size, uint32_t colour) {
+void SetUpPath(TFontPath& path, const std::u16string& text, const MdFontSpec faces[2], int size,
+               uint32_t colour) {
     path.SetString(text.c_str());
     path.SetStyle(faces[0].bold, faces[0].italic);
     path.SetFontFace(0, faces[0].faceName.c_str());
@@ -350,6 +351,39 @@ bool FontFaceExists(const char16_t* name) {
     return installed;
 }
 
+// What one layout of the text is made from, and the pictures it blends with their places.
+struct MdCastText::Layout {
+    struct Blit {
+        TImage picture;
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        int alpha = 255;
+        int smoothingAlpha = 0;
+    };
+    struct Key {
+        std::u16string text;
+        MdFontSpec faces[2];
+        uint32_t color = 0;
+        int alignment = 0;
+        int fontSize = 0;
+        double letterSpacing = 0.0;
+        MdRect rect;
+        int alpha = 0;
+        double scaleX = 0.0;
+        double scaleY = 0.0;
+        double fontScale = 0.0;
+        bool hasPicture = false;
+        int pictureWidth = 0;
+        int pictureHeight = 0;
+        bool operator==(const Key&) const = default;
+    };
+    Key key;
+    bool valid = false;
+    std::vector<Blit> blits;
+};
+
 MdCastText::MdCastText(std::string name) : MdCast(std::move(name)) {}
 MdCastText::~MdCastText() = default;
 
@@ -401,10 +435,39 @@ void MdCastText::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double p
     MdRect rect = stageRect;
     stage.ScaleRect(rect);
     const double fontScale = FontScaleAt(tween, progress);
-    if (HasEffects()) {
-        DrawOutlined(stage, rect, sprite.GetAlpha(), fontScale);
-    } else {
-        DrawPlain(stage, rect, sprite.GetAlpha(), fontScale);
+    const TImage* output = stage.GetPicture();
+    Layout::Key key{m_text,
+                    {m_faces[0], m_faces[1]},
+                    m_color,
+                    m_alignment,
+                    m_fontSize,
+                    m_letterSpacing,
+                    rect,
+                    sprite.GetAlpha(),
+                    stage.GetScaleX(),
+                    stage.GetScaleY(),
+                    fontScale,
+                    output != nullptr,
+                    output != nullptr ? output->GetWidth() : 0,
+                    output != nullptr ? output->GetHeight() : 0};
+    if (!m_layout) {
+        m_layout = std::make_unique<Layout>();
+    }
+    Layout& layout = *m_layout;
+    if (!layout.valid || !(layout.key == key)) {
+        layout.blits.clear();
+        layout.key = std::move(key);
+        layout.valid = true;
+        if (HasEffects()) {
+            LayOutOutlined(layout, rect, sprite.GetAlpha(), fontScale);
+        } else {
+            LayOutPlain(layout, rect, sprite.GetAlpha(), fontScale);
+        }
+    }
+    for (const Layout::Blit& blit : layout.blits) {
+        TAlphaBlend::BltAlpha(stage.GetPicture(), blit.x, blit.y, blit.width, blit.height, &blit.picture, 0,
+                              0, blit.alpha);
+        Smooth(stage, blit.picture, blit.x, blit.y, blit.width, blit.height, blit.smoothingAlpha);
     }
 }
 
@@ -418,21 +481,25 @@ void MdCastText::Smooth(MdStage& stage, const TImage& picture, int x, int y, int
     TAlphaBlend::BltAlpha(output, x, y + 1, width, height, &picture, 0, 0, alpha);
 }
 
-void MdCastText::DrawOutlined(MdStage& stage, const MdRect& rect, int alpha, double fontScale) {
-    const double xs = stage.GetScaleX();
-    const double ys = stage.GetScaleY();
+void MdCastText::LayOutOutlined(Layout& into, const MdRect& rect, int alpha, double fontScale) {
+    const double xs = into.key.scaleX;
+    const double ys = into.key.scaleY;
     const MdFontSpec& face = m_faces[0];
     const double lengthScale = ys * fontScale;
     const int size = static_cast<int>(std::trunc(m_fontSize * ys * fontScale * 44 / 45));
     // The outlined text is not clipped to its box: what the picture can show bounds it.
-    TImage* output = stage.GetPicture();
+    const bool hasPicture = into.key.hasPicture;
     const auto stretch = static_cast<float>(xs / ys);
-    const int room = output != nullptr ? static_cast<int>(output->GetWidth() / std::max(stretch, 0.01f)) : 0;
-    const int roomHeight = output != nullptr ? output->GetHeight() : 0;
+    const int room = hasPicture ? static_cast<int>(into.key.pictureWidth / std::max(stretch, 0.01f)) : 0;
+    const int roomHeight = hasPicture ? into.key.pictureHeight : 0;
     MdTextLayout& layout = m_outlinedLayout;
-    const std::vector<double> settings{static_cast<double>(size), static_cast<double>(room),
-                                       static_cast<double>(roomHeight), static_cast<double>(face.bold),
-                                       static_cast<double>(face.italic)};
+    const std::vector<double> settings{static_cast<double>(size),
+                                       static_cast<double>(room),
+                                       static_cast<double>(roomHeight),
+                                       static_cast<double>(face.bold),
+                                       static_cast<double>(face.italic),
+                                       static_cast<double>(m_faces[1].bold),
+                                       static_cast<double>(m_faces[1].italic)};
     if (!LayoutIsFor(layout, m_text, settings, m_faces)) {
         const PlainFonts fonts = MakePlainFonts(m_faces, -size, 1.0f, 0.0);
         const auto measure = [&fonts](const std::u16string& line) { return LineWidth(fonts, line); };
@@ -445,13 +512,14 @@ void MdCastText::DrawOutlined(MdStage& stage, const MdRect& rect, int alpha, dou
     }
     TFontPath path;
     SetUpPath(path, layout.shown, m_faces, size, m_color);
-    path.SetShadow(face.shadowOn, ScaledLength(face.shadowX, lengthScale), ScaledLength(face.shadowY, lengthScale),
-                   LibraryColour(face.shadowColor));
+    path.SetShadow(face.shadowOn, ScaledLength(face.shadowX, lengthScale),
+                   ScaledLength(face.shadowY, lengthScale), LibraryColour(face.shadowColor));
     path.SetShadowBlur(ScaledLength(face.shadowBlur, lengthScale));
     path.SetEdge1(ScaledLength(face.edge1Width, lengthScale), LibraryColour(face.edge1Color));
     path.SetEdge2(ScaledLength(face.edge2Width, lengthScale), LibraryColour(face.edge2Color));
     if (face.gradationType != 0) {
-        path.SetGradation(face.gradationType, LibraryColour(face.gradationFirst), LibraryColour(face.gradationLast));
+        path.SetGradation(face.gradationType, LibraryColour(face.gradationFirst),
+                          LibraryColour(face.gradationLast));
     }
     const int horizontal = (m_alignment & 1) ? 2 : (m_alignment & 2) ? 4 : 1;
     const int vertical = (m_alignment & 4) ? 0x10 : (m_alignment & 8) ? 0x40 : 0x20;
@@ -463,7 +531,8 @@ void MdCastText::DrawOutlined(MdStage& stage, const MdRect& rect, int alpha, dou
     if (!path.CalcBorder(&originX, &originY, &width, &height) || width <= 0 || height <= 0) {
         return;
     }
-    TImage picture;
+    Layout::Blit blit;
+    TImage& picture = blit.picture;
     if (!picture.Create(width, height, TPixelFormatARGB32)) {
         return;
     }
@@ -490,13 +559,18 @@ void MdCastText::DrawOutlined(MdStage& stage, const MdRect& rect, int alpha, dou
     } else if (m_alignment & 8) {
         y = rect.bottom - height;
     }
-    TAlphaBlend::BltAlpha(stage.GetPicture(), x, y, width, height, &picture, 0, 0, alpha);
-    Smooth(stage, picture, x, y, width, height, static_cast<int>(std::trunc(alpha * 90.0 / 255.0)));
+    blit.x = x;
+    blit.y = y;
+    blit.width = width;
+    blit.height = height;
+    blit.alpha = alpha;
+    blit.smoothingAlpha = static_cast<int>(std::trunc(alpha * 90.0 / 255.0));
+    into.blits.push_back(std::move(blit));
 }
 
-void MdCastText::DrawPlain(MdStage& stage, const MdRect& rect, int alpha, double fontScale) {
-    const double xs = stage.GetScaleX();
-    const double ys = stage.GetScaleY();
+void MdCastText::LayOutPlain(Layout& into, const MdRect& rect, int alpha, double fontScale) {
+    const double xs = into.key.scaleX;
+    const double ys = into.key.scaleY;
     float stretch = static_cast<float>(xs / ys);
     if (std::fabs(xs / ys - 1.0) < kStretchTolerance) {
         stretch = 1.0f;
@@ -504,14 +578,15 @@ void MdCastText::DrawPlain(MdStage& stage, const MdRect& rect, int alpha, double
     PlainFonts fonts = MakePlainFonts(m_faces, ys * m_fontSize * fontScale * (-kSizeFactor), stretch,
                                       xs * m_letterSpacing * fontScale * kLetterSpacingFactor);
     const int lineHeight = fonts.lineHeight;
-    TImage* output = stage.GetPicture();
     // With no clipping a line may run past its box, up to the edges of the picture.
-    const bool unclipped = (m_alignment & 0x20) != 0 && output != nullptr;
-    const int room = unclipped ? std::max(rect.GetWidth(), output->GetWidth()) : rect.GetWidth();
-    const int roomHeight = unclipped ? std::max(rect.GetHeight(), output->GetHeight()) : rect.GetHeight();
+    const bool unclipped = (m_alignment & 0x20) != 0 && into.key.hasPicture;
+    const int room = unclipped ? std::max(rect.GetWidth(), into.key.pictureWidth) : rect.GetWidth();
+    const int roomHeight = unclipped ? std::max(rect.GetHeight(), into.key.pictureHeight) : rect.GetHeight();
     MdTextLayout& layout = m_plainLayout;
     std::vector<double> settings{ys * m_fontSize * fontScale, stretch, xs * m_letterSpacing * fontScale};
-    for (const int value : {m_alignment, room, roomHeight, static_cast<int>(m_faces[0].bold),
+    // A justified line's spacing follows its box's width, which the room does not when unclipped.
+    const int justifiedWidth = (m_alignment & 0x10) ? rect.GetWidth() : 0;
+    for (const int value : {m_alignment, room, roomHeight, justifiedWidth, static_cast<int>(m_faces[0].bold),
                             static_cast<int>(m_faces[0].italic), static_cast<int>(m_faces[1].bold),
                             static_cast<int>(m_faces[1].italic)}) {
         settings.push_back(value);
@@ -584,7 +659,8 @@ void MdCastText::DrawPlain(MdStage& stage, const MdRect& rect, int alpha, double
         if (!(m_alignment & 0x20) && x < rect.left) {
             x = rect.left;
         }
-        TImage picture;
+        Layout::Blit blit;
+        TImage& picture = blit.picture;
         if (lineHeight > 0 && picture.Create(width + 8, lineHeight, TPixelFormatARGB32)) {
             std::memset(picture.GetBits(), 0, picture.GetSize());
             double position = 0.0;
@@ -600,8 +676,12 @@ void MdCastText::DrawPlain(MdStage& stage, const MdRect& rect, int alpha, double
                 drawWidth = std::min(rect.right - x, drawWidth);
             }
             if (drawWidth > 0) {
-                TAlphaBlend::BltAlpha(output, x, y, drawWidth, lineHeight, &picture, 0, 0);
-                Smooth(stage, picture, x, y, drawWidth, lineHeight, kSmoothingAlpha);
+                blit.x = x;
+                blit.y = y;
+                blit.width = drawWidth;
+                blit.height = lineHeight;
+                blit.smoothingAlpha = kSmoothingAlpha;
+                into.blits.push_back(std::move(blit));
             }
         }
         y += lineHeight;

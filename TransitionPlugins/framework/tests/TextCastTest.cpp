@@ -24,9 +24,9 @@ TEST(TextLines, BreaksAtCrLfAndCrLfAndDropsEmptyLines) {
         std::u16string text;
         std::vector<std::u16string> lines;
     };
-    for (const Case& c : {Case{u"a\r\n\r\nb", {u"a", u"b"}}, Case{u"one\ntwo", {u"one", u"two"}},
-                          Case{u"one\rtwo\r", {u"one", u"two"}}, Case{u"\n\rx", {u"x"}}, Case{u"", {}},
-                          Case{u"\r\n", {}}}) {
+    for (const Case& c :
+         {Case{u"a\r\n\r\nb", {u"a", u"b"}}, Case{u"one\ntwo", {u"one", u"two"}},
+          Case{u"one\rtwo\r", {u"one", u"two"}}, Case{u"\n\rx", {u"x"}}, Case{u"", {}}, Case{u"\r\n", {}}}) {
         EXPECT_EQ(SplitTextLines(c.text), c.lines);
     }
 }
@@ -46,12 +46,13 @@ TEST(TextFaces, StyleTokensAnywhereAndFallbacksForMissingFaces) {
         bool bold;
         bool italic;
     };
-    for (const Case& c : {Case{u"Liberation Sans:BOLD", u"Liberation Sans", u"Liberation Sans", true, false},
-                          Case{u"bold:Liberation Sans", u"Liberation Sans", u"Liberation Sans", true, false},
-                          Case{u"Liberation Sans:Italic:bold", u"Liberation Sans", u"Liberation Sans", true, true},
-                          Case{u":bold", u"Arial", u"Tahoma", true, false},
-                          Case{u"No Such Face", u"Arial", u"Tahoma", false, false},
-                          Case{u"liberation sans", u"Arial", u"Tahoma", false, false}}) {
+    for (const Case& c :
+         {Case{u"Liberation Sans:BOLD", u"Liberation Sans", u"Liberation Sans", true, false},
+          Case{u"bold:Liberation Sans", u"Liberation Sans", u"Liberation Sans", true, false},
+          Case{u"Liberation Sans:Italic:bold", u"Liberation Sans", u"Liberation Sans", true, true},
+          Case{u":bold", u"Arial", u"Tahoma", true, false},
+          Case{u"No Such Face", u"Arial", u"Tahoma", false, false},
+          Case{u"liberation sans", u"Arial", u"Tahoma", false, false}}) {
         MdCastText cast("text");
         cast.SetFontFace(c.spec);
         cast.SetWideFontFace(c.spec);
@@ -113,6 +114,57 @@ protected:
     MdStage stage;
 };
 
+// A kept layout gives the pixels a fresh cast draws, and any change of text, size, alpha or the width of
+// a justified line's box is drawn anew.
+TEST_F(TextStageTest, AKeptLayoutDrawsWhatAFreshCastDraws) {
+    const auto pixels = [](MdStage& on) {
+        const TImage& picture = *on.GetPicture();
+        return std::vector<uint8_t>(picture.GetBits(), picture.GetBits() + picture.GetSize());
+    };
+    const auto fresh = [&](const std::u16string& text, int size, int alpha, int alignment = 0,
+                           int width = 600) {
+        MdStage other;
+        other.SetSize(640, 480);
+        auto cast = std::make_unique<MdCastText>("text");
+        cast->SetText(text);
+        cast->SetFontFace(u"DejaVu Sans");
+        cast->SetWideFontFace(u"DejaVu Sans");
+        cast->SetFontSize(size);
+        cast->SetAlignment(alignment);
+        other.AddCast(std::move(cast));
+        auto sprite = std::make_unique<MdSprite>(&other, "text");
+        sprite->SetPosition(20, 100);
+        sprite->SetSize(width, 200);
+        sprite->SetAlpha(alpha);
+        sprite->AddTween(std::make_unique<MdTween>(1, 10));
+        other.AddSprite(std::move(sprite));
+        other.Render(1, 720, 480);
+        return pixels(other);
+    };
+    MdCastText& cast = Show(u"Menu");
+    stage.Render(1, 720, 480);
+    const std::vector<uint8_t> first = pixels(stage);
+    stage.Render(2, 720, 480);
+    EXPECT_EQ(pixels(stage), first);
+    EXPECT_EQ(first, fresh(u"Menu", 40, 255));
+    cast.SetText(u"Chapters");
+    stage.Render(3, 720, 480);
+    EXPECT_EQ(pixels(stage), fresh(u"Chapters", 40, 255));
+    cast.SetFontSize(30);
+    stage.GetSprite(0).SetAlpha(128);
+    stage.Render(4, 720, 480);
+    EXPECT_EQ(pixels(stage), fresh(u"Chapters", 30, 128));
+    // Justified and unclipped: the room is the picture's width whatever the box, the spacing is not.
+    constexpr int kJustifiedUnclipped = 0x10 | 0x20;
+    cast.SetAlignment(kJustifiedUnclipped);
+    cast.SetText(u"Chapters and scenes");
+    stage.Render(5, 720, 480);
+    EXPECT_EQ(pixels(stage), fresh(u"Chapters and scenes", 30, 128, kJustifiedUnclipped));
+    stage.GetSprite(0).SetSize(300, 200);
+    stage.Render(6, 720, 480);
+    EXPECT_EQ(pixels(stage), fresh(u"Chapters and scenes", 30, 128, kJustifiedUnclipped, 300));
+}
+
 TEST_F(TextStageTest, ModeOneSkipsTheVerticalSmoothing) {
     Show(u"Menu");
     const Ink smoothed = Render(0);
@@ -131,7 +183,8 @@ TEST_F(TextStageTest, ThePlainColourAlphaScalesTheText) {
         int low;
         int high;
     };
-    for (const Case& c : {Case{0x00FFFFFF, 250, 255}, Case{0xFFFFFFFF, 250, 255}, Case{0x80FFFFFF, 120, 130}}) {
+    for (const Case& c :
+         {Case{0x00FFFFFF, 250, 255}, Case{0xFFFFFFFF, 250, 255}, Case{0x80FFFFFF, 120, 130}}) {
         cast.SetColor(c.colour);
         const int brightest = Render(0).brightest;
         EXPECT_GE(brightest, c.low) << std::hex << c.colour;

@@ -32,8 +32,9 @@ public:
     // Feeds the "movie" cast for `frame`: the background plays at half speed from its in point, with
     // the mean of two source frames on even frames, blurred 3 x 3, a still turned by its orientation.
     void UpdateFrame(int frame, int width, int height, bool mode1) override;
-    // Every chronicle page keeps the background movie's position from one frame to the next.
-    bool NeedsOrderedRendering() override { return true; }
+    // A chronicle frame depends on its number alone (the background movie is read at the frame's
+    // time, the grain seeded by the frame), so clones may share a page's frames in any order.
+    bool NeedsOrderedRendering() override { return false; }
     int GetStillFrame() override { return 1; }
 
     // The cast builders, which the scene scripts call first; each registers its casts with the stage.

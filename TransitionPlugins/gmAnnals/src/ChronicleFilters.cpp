@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,42 @@ const BrownTable& Browns() {
     return table;
 }
 
+// The tinted blue, green and red for every sum of a pixel's largest and smallest byte and each of
+// the three grain values, for one contrast and brightness: the tone of the brown plus the grain.
+struct TintTable {
+    double contrast = 0.0;
+    double brightness = 0.0;
+    std::array<std::array<uint8_t, 4>, 511 * 3> bytes{};
+
+    TintTable(double c, double b) : contrast(c), brightness(b) {
+        const std::array<uint8_t, 256> tone = MakeToneTable(c, b);
+        const BrownTable& browns = Browns();
+        for (int sum = 0; sum <= 510; ++sum) {
+            const std::array<int, 3>& brown = browns.channels[static_cast<size_t>(sum)];
+            for (int g = 0; g < 3; ++g) {
+                const int noise = (g - 1) * 10;
+                std::array<uint8_t, 4>& entry = bytes[static_cast<size_t>(sum * 3 + g)];
+                for (int k = 0; k < 3; ++k) {
+                    entry[static_cast<size_t>(k)] = tone[ClampByte(brown[static_cast<size_t>(k)] + noise)];
+                }
+            }
+        }
+    }
+    // `noise` is one of the grain's values -10, 0, 10.
+    const uint8_t* At(int sum, int noise) const {
+        return bytes[static_cast<size_t>(sum * 3 + noise / 10 + 1)].data();
+    }
+};
+
+// The table of the last contrast and brightness asked for on this thread (a page keeps its own).
+const TintTable& Tints(double contrast, double brightness) {
+    thread_local std::unique_ptr<TintTable> table;
+    if (!table || table->contrast != contrast || table->brightness != brightness) {
+        table = std::make_unique<TintTable>(contrast, brightness);
+    }
+    return *table;
+}
+
 } // namespace
 
 void FlipUpsideDown(TImage* picture) {
@@ -113,6 +150,61 @@ std::array<uint8_t, 256> MakeToneTable(double contrast, double brightness) {
     return tone;
 }
 
+namespace {
+
+// The xorshift steps of the grain as a map of 64-bit states, linear over the two-element field: column
+// j is the image of bit j.
+using StepMatrix = std::array<uint64_t, 64>;
+
+uint64_t Apply(const StepMatrix& m, uint64_t state) {
+    uint64_t image = 0;
+    for (int j = 0; state != 0; ++j, state >>= 1) {
+        image ^= m[static_cast<size_t>(j)] & (0 - (state & 1));
+    }
+    return image;
+}
+
+uint64_t Step(uint64_t state) {
+    state ^= state >> 12;
+    state ^= state << 25;
+    state ^= state >> 27;
+    return state;
+}
+
+// a after b.
+StepMatrix Compose(const StepMatrix& a, const StepMatrix& b) {
+    StepMatrix c{};
+    for (size_t j = 0; j < 64; ++j) {
+        c[j] = Apply(a, b[j]);
+    }
+    return c;
+}
+
+// The map of `steps` steps.
+StepMatrix Steps(uint64_t steps) {
+    StepMatrix power{};
+    StepMatrix result{};
+    for (size_t j = 0; j < 64; ++j) {
+        power[j] = Step(uint64_t{1} << j);
+        result[j] = uint64_t{1} << j;
+    }
+    for (; steps != 0; steps >>= 1) {
+        if ((steps & 1) != 0) {
+            result = Compose(power, result);
+        }
+        power = Compose(power, power);
+    }
+    return result;
+}
+
+// xorshift64*: the top 32 bits of the product scaled to 0..2 without a modulo bias worth noticing.
+int8_t GrainOf(uint64_t state) {
+    const uint64_t value = (state * 0x2545F4914F6CDD1Dull) >> 32;
+    return static_cast<int8_t>((static_cast<int>((value * 3) >> 32) - 1) * 10);
+}
+
+} // namespace
+
 void GrainGenerator::Seed(uint64_t frame) {
     // splitmix64 of the frame number: neighbouring frames get unrelated grain.
     uint64_t z = frame + 0x9E3779B97F4A7C15ull;
@@ -122,12 +214,42 @@ void GrainGenerator::Seed(uint64_t frame) {
 }
 
 int GrainGenerator::Next() {
-    // xorshift64*; the top 32 bits scaled to 0..2 without a modulo bias worth noticing.
-    m_state ^= m_state >> 12;
-    m_state ^= m_state << 25;
-    m_state ^= m_state >> 27;
-    const uint64_t value = (m_state * 0x2545F4914F6CDD1Dull) >> 32;
-    return (static_cast<int>((value * 3) >> 32) - 1) * 10;
+    m_state = Step(m_state);
+    return GrainOf(m_state);
+}
+
+void GrainGenerator::Fill(int8_t* out, size_t count) {
+    constexpr size_t kLanes = 4;
+    const size_t stretch = count / kLanes;
+    if (stretch < 64) {
+        for (size_t i = 0; i < count; ++i) {
+            out[i] = static_cast<int8_t>(Next());
+        }
+        return;
+    }
+    // The jump of one stretch, kept for the last stretch length asked for on this thread (a page asks
+    // for one picture size).
+    thread_local uint64_t jumpLength = 0;
+    thread_local StepMatrix jump{};
+    if (jumpLength != stretch) {
+        jump = Steps(stretch);
+        jumpLength = stretch;
+    }
+    uint64_t lanes[kLanes];
+    lanes[0] = m_state;
+    for (size_t k = 1; k < kLanes; ++k) {
+        lanes[k] = Apply(jump, lanes[k - 1]);
+    }
+    for (size_t i = 0; i < stretch; ++i) {
+        for (size_t k = 0; k < kLanes; ++k) {
+            lanes[k] = Step(lanes[k]);
+            out[k * stretch + i] = GrainOf(lanes[k]);
+        }
+    }
+    m_state = lanes[kLanes - 1];
+    for (size_t i = kLanes * stretch; i < count; ++i) {
+        out[i] = static_cast<int8_t>(Next());
+    }
 }
 
 void TintOldPhoto(TImage* picture, double contrast, double brightness, GrainGenerator& grain) {
@@ -138,19 +260,23 @@ void TintOldPhoto(TImage* picture, double contrast, double brightness, GrainGene
     if (bytes == 0) {
         return;
     }
-    const std::array<uint8_t, 256> tone = MakeToneTable(contrast, brightness);
-    const BrownTable& browns = Browns();
+    const TintTable& table = Tints(contrast, brightness);
     const int width = picture->GetWidth();
-    for (int y = 0; y < picture->GetHeight(); ++y) {
+    const int height = picture->GetHeight();
+    // The grain of every pixel in the order the rows take it.
+    thread_local std::vector<int8_t> noise;
+    noise.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    grain.Fill(noise.data(), noise.size());
+    const int8_t* next = noise.data();
+    for (int y = 0; y < height; ++y) {
         uint8_t* pixel = picture->GetLine(y);
         for (int x = 0; x < width; ++x, pixel += bytes) {
             const int mx = std::max({pixel[0], pixel[1], pixel[2]});
             const int mn = std::min({pixel[0], pixel[1], pixel[2]});
-            const std::array<int, 3>& brown = browns.channels[static_cast<size_t>(mx + mn)];
-            const int noise = grain.Next();
-            pixel[0] = tone[ClampByte(brown[0] + noise)];
-            pixel[1] = tone[ClampByte(brown[1] + noise)];
-            pixel[2] = tone[ClampByte(brown[2] + noise)];
+            const uint8_t* tinted = table.At(mx + mn, *next++);
+            pixel[0] = tinted[0];
+            pixel[1] = tinted[1];
+            pixel[2] = tinted[2];
         }
     }
 }
@@ -222,13 +348,26 @@ void Blur3x3(TImage* picture) {
     std::vector<uint16_t> sums(3 * rowBytes);
     auto across = [&](int y, uint16_t* out) {
         const uint8_t* line = picture->GetLine(y);
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* left = line + (x > 0 ? x - 1 : 0) * bytes;
-            const uint8_t* centre = line + x * bytes;
-            const uint8_t* right = line + (x + 1 < width ? x + 1 : x) * bytes;
-            for (int k = 0; k < bytes; ++k) {
-                out[x * bytes + k] = static_cast<uint16_t>(left[k] + centre[k] + right[k]);
+        // The first and the last pixel count themselves for the missing neighbour; the bytes between
+        // add the same byte of the pixels left and right.
+        const size_t step = static_cast<size_t>(bytes);
+        if (width == 1) {
+            for (size_t k = 0; k < step; ++k) {
+                out[k] = static_cast<uint16_t>(3 * line[k]);
             }
+            return;
+        }
+        for (size_t k = 0; k < step; ++k) {
+            out[k] = static_cast<uint16_t>(2 * line[k] + line[step + k]);
+            const size_t last = rowBytes - step + k;
+            out[last] = static_cast<uint16_t>(line[last - step] + 2 * line[last]);
+        }
+        const uint8_t* __restrict left = line;
+        const uint8_t* __restrict middle = line + step;
+        const uint8_t* __restrict right = line + 2 * step;
+        uint16_t* __restrict inner = out + step;
+        for (size_t j = 0; j + 2 * step < rowBytes; ++j) {
+            inner[j] = static_cast<uint16_t>(left[j] + middle[j] + right[j]);
         }
     };
     uint16_t* up = sums.data();
@@ -242,9 +381,12 @@ void Blur3x3(TImage* picture) {
         } else {
             std::copy_n(here, rowBytes, down);
         }
-        uint8_t* line = picture->GetLine(y);
+        uint8_t* __restrict line = picture->GetLine(y);
+        const uint16_t* __restrict above = up;
+        const uint16_t* __restrict at = here;
+        const uint16_t* __restrict below = down;
         for (size_t i = 0; i < rowBytes; ++i) {
-            line[i] = static_cast<uint8_t>((up[i] + here[i] + down[i] + 4) / 9);
+            line[i] = static_cast<uint8_t>(static_cast<uint16_t>(above[i] + at[i] + below[i] + 4) / 9);
         }
         std::swap(up, here);
         std::swap(here, down);
@@ -267,6 +409,13 @@ void AverageImages(TImage& out, const TImage& a, const TImage& b) {
         const uint8_t* left = a.GetLine(y);
         const uint8_t* right = b.GetLine(y);
         uint8_t* target = out.GetLine(y);
+        if (bytes == 3) {
+            const auto rowBytes = static_cast<size_t>(width) * 3;
+            for (size_t i = 0; i < rowBytes; ++i) {
+                target[i] = static_cast<uint8_t>((left[i] + right[i]) >> 1);
+            }
+            continue;
+        }
         for (int x = 0; x < width; ++x) {
             const int at = x * bytes;
             for (int k = 0; k < 3; ++k) {

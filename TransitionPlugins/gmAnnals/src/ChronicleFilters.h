@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 class TImage;
@@ -24,6 +25,10 @@ public:
     void Seed(uint64_t frame);
     // -10, 0 or +10, each a third of the time.
     int Next();
+    // The next `count` values into `out`, as `count` calls of Next give them (and leaves the state as
+    // they do). Four stretches of the sequence are made at once, each started where the steps before
+    // it lead.
+    void Fill(int8_t* out, size_t count);
 
 private:
     uint64_t m_state = 0;

@@ -8,12 +8,14 @@
 #include "TBaseU/TBrushSolid.h"
 #include "TBaseU/TRect.h"
 #include "TBaseU/TRegion.h"
+#include "TBaseU/TRowDivider.h"
 
 #include <algorithm>
 
 namespace Velmora::Chronicle {
 
-ChronicleMovieCast::ChronicleMovieCast(std::string name, GrainGenerator& grain, double contrast, double brightness)
+ChronicleMovieCast::ChronicleMovieCast(std::string name, GrainGenerator& grain, double contrast,
+                                       double brightness)
     : MdCastBitmap(std::move(name)), m_grain(grain), m_contrast(contrast), m_brightness(brightness) {}
 
 ChronicleMovieCast::~ChronicleMovieCast() = default;
@@ -65,19 +67,6 @@ void ChronicleMovieCast::Taps::Make(int sourceCount, int targetCount) {
     first[static_cast<size_t>(targetCount)] = static_cast<int>(taps.size());
 }
 
-namespace {
-
-// Division by a denominator below 2^16 of numerators below 2^24, as a multiplication: exact for those.
-struct Divider {
-    explicit Divider(uint32_t denominator)
-        : half(denominator / 2), factor((uint64_t{1} << 40) / denominator + 1) {}
-    uint8_t operator()(uint32_t sum) const { return static_cast<uint8_t>(((sum + half) * factor) >> 40); }
-    uint64_t half;
-    uint64_t factor;
-};
-
-} // namespace
-
 void ChronicleMovieCast::Resample() {
     const int bytes = m_frame.GetBitCount() / 8;
     const int width = m_frame.GetWidth();
@@ -88,47 +77,75 @@ void ChronicleMovieCast::Resample() {
     const auto rowBytes = static_cast<size_t>(width) * 3;
     m_sums.resize(rowBytes);
     m_rows.resize(rowBytes);
-    const Divider down(static_cast<uint32_t>(m_down.denominator));
-    const Divider across(static_cast<uint32_t>(m_across.denominator));
+    const TRowDivider down(static_cast<uint32_t>(m_down.denominator));
+    const TRowDivider across(static_cast<uint32_t>(m_across.denominator));
+    const bool sameHeight = m_frame.GetHeight() == targetHeight;
     for (int y = 0; y < targetHeight; ++y) {
-        std::fill(m_sums.begin(), m_sums.end(), 0u);
-        for (int t = m_down.first[static_cast<size_t>(y)]; t < m_down.first[static_cast<size_t>(y) + 1]; ++t) {
-            const auto [row, weight] = m_down.taps[static_cast<size_t>(t)];
-            const uint8_t* in = m_frame.GetLine(row);
-            const auto w = static_cast<uint32_t>(weight);
-            for (int x = 0; x < width; ++x) {
-                uint32_t* sum = &m_sums[static_cast<size_t>(x) * 3];
-                const uint8_t* pixel = in + x * bytes;
-                sum[0] += w * pixel[0];
-                sum[1] += w * pixel[1];
-                sum[2] += w * pixel[2];
-            }
-        }
         uint8_t* out = m_work.GetLine(y);
         // A frame as wide as its box is done once its rows are.
         uint8_t* rows = targetWidth == width ? out : m_rows.data();
-        for (size_t i = 0; i < rowBytes; ++i) {
-            rows[i] = down(m_sums[i]);
+        if (sameHeight && bytes == 3) {
+            // A single tap of weight 1 over 1: the row as it is.
+            std::copy_n(m_frame.GetLine(y), rowBytes, rows);
+        } else {
+            DownRow(y, bytes, width, down, rows);
         }
         if (targetWidth == width) {
             continue;
         }
-        for (int x = 0; x < targetWidth; ++x) {
-            uint32_t sum[3] = {0, 0, 0};
-            for (int t = m_across.first[static_cast<size_t>(x)]; t < m_across.first[static_cast<size_t>(x) + 1];
-                 ++t) {
-                const auto [column, weight] = m_across.taps[static_cast<size_t>(t)];
-                const uint8_t* pixel = &m_rows[static_cast<size_t>(column) * 3];
-                const auto w = static_cast<uint32_t>(weight);
-                sum[0] += w * pixel[0];
-                sum[1] += w * pixel[1];
-                sum[2] += w * pixel[2];
+        AcrossRow(across, targetWidth, out);
+    }
+}
+
+void ChronicleMovieCast::DownRow(int y, int bytes, int width, const TRowDivider& down, uint8_t* rows) {
+    const auto rowBytes = static_cast<size_t>(width) * 3;
+    std::fill(m_sums.begin(), m_sums.end(), 0u);
+    for (int t = m_down.first[static_cast<size_t>(y)]; t < m_down.first[static_cast<size_t>(y) + 1]; ++t) {
+        const auto [row, weight] = m_down.taps[static_cast<size_t>(t)];
+        const uint8_t* in = m_frame.GetLine(row);
+        const auto w = static_cast<uint32_t>(weight);
+        if (bytes == 3 && w <= 0xFFFF) {
+            // Products of 16-bit factors, which vector lanes widen cheaply.
+            const auto w16 = static_cast<uint16_t>(w);
+            uint32_t* __restrict sums = m_sums.data();
+            for (size_t i = 0; i < rowBytes; ++i) {
+                sums[i] += static_cast<uint32_t>(static_cast<uint16_t>(in[i]) * w16);
             }
-            out[3 * x] = across(sum[0]);
-            out[3 * x + 1] = across(sum[1]);
-            out[3 * x + 2] = across(sum[2]);
+            continue;
+        }
+        if (bytes == 3) {
+            for (size_t i = 0; i < rowBytes; ++i) {
+                m_sums[i] += w * in[i];
+            }
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            uint32_t* sum = &m_sums[static_cast<size_t>(x) * 3];
+            const uint8_t* pixel = in + x * bytes;
+            sum[0] += w * pixel[0];
+            sum[1] += w * pixel[1];
+            sum[2] += w * pixel[2];
         }
     }
+    down.Row(m_sums.data(), rows, rowBytes);
+}
+
+void ChronicleMovieCast::AcrossRow(const TRowDivider& across, int targetWidth, uint8_t* out) {
+    m_acrossSums.resize(static_cast<size_t>(targetWidth) * 3);
+    for (int x = 0; x < targetWidth; ++x) {
+        uint32_t* sum = &m_acrossSums[static_cast<size_t>(x) * 3];
+        sum[0] = sum[1] = sum[2] = 0;
+        for (int t = m_across.first[static_cast<size_t>(x)]; t < m_across.first[static_cast<size_t>(x) + 1];
+             ++t) {
+            const auto [column, weight] = m_across.taps[static_cast<size_t>(t)];
+            const uint8_t* pixel = &m_rows[static_cast<size_t>(column) * 3];
+            const auto w = static_cast<uint32_t>(weight);
+            sum[0] += w * pixel[0];
+            sum[1] += w * pixel[1];
+            sum[2] += w * pixel[2];
+        }
+    }
+    across.Row(m_acrossSums.data(), out, m_acrossSums.size());
 }
 
 MdPoint ChronicleMovieCast::GetSize() const {
@@ -158,8 +175,8 @@ void ChronicleMovieCast::Draw(MdStage& stage, MdSprite& sprite, MdTween&, double
     if (picture.GetWidth() <= 0 || picture.GetHeight() <= 0) {
         return;
     }
-    if (!m_work.IsValid() || m_work.GetWidth() != picture.GetWidth() || m_work.GetHeight() != picture.GetHeight() ||
-        m_work.GetPixelFormat() != TPixelFormatRGB24) {
+    if (!m_work.IsValid() || m_work.GetWidth() != picture.GetWidth() ||
+        m_work.GetHeight() != picture.GetHeight() || m_work.GetPixelFormat() != TPixelFormatRGB24) {
         m_work.Create(picture.GetWidth(), picture.GetHeight(), TPixelFormatRGB24);
     }
     if (!m_work.IsValid() || m_frame.GetBitCount() < 24) {
@@ -167,8 +184,8 @@ void ChronicleMovieCast::Draw(MdStage& stage, MdSprite& sprite, MdTween&, double
     }
     Resample();
     TintOldPhoto(&m_work, m_contrast, m_brightness, m_grain);
-    TAlphaBlend::BltAlpha(output, picture.left, picture.top, picture.GetWidth(), picture.GetHeight(), &m_work, 0, 0,
-                          alpha);
+    TAlphaBlend::BltAlpha(output, picture.left, picture.top, picture.GetWidth(), picture.GetHeight(), &m_work,
+                          0, 0, alpha);
     // The borders beside the fitted frame are opaque black (the tint keeps black black).
     const TBrushSolid black(static_cast<uint32_t>(alpha) << 24);
     const MdRect bands[] = {{box.left, box.top, box.right, picture.top},

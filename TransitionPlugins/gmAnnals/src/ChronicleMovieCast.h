@@ -8,6 +8,7 @@
 #include "TransitionFramework/MdCastBitmap.h"
 
 #include "TBaseU/TImage.h"
+#include "TBaseU/TRowDivider.h"
 
 #include <cstdint>
 #include <string>
@@ -42,6 +43,10 @@ private:
     };
     // m_frame into m_work (24-bit, the size of m_work), rows first, then across.
     void Resample();
+    // Output row y of the first pass (at the frame's width, 3 bytes a pixel) into `rows`.
+    void DownRow(int y, int bytes, int width, const TRowDivider& down, uint8_t* rows);
+    // The second pass of m_rows into the output row `out` of `targetWidth` pixels.
+    void AcrossRow(const TRowDivider& across, int targetWidth, uint8_t* out);
 
     GrainGenerator& m_grain;
     double m_contrast;
@@ -52,6 +57,7 @@ private:
     Taps m_across;
     std::vector<uint32_t> m_sums;
     std::vector<uint8_t> m_rows; // the frame resampled down, at its own width
+    std::vector<uint32_t> m_acrossSums;
 };
 
 } // namespace Velmora::Chronicle

@@ -121,7 +121,7 @@ TEST(ChronicleClassTable, NineteenRowsWithTheirLengthsAndStillFrames) {
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(effect->GetLength(), rows[i].length);
         EXPECT_EQ(page->GetStillFrame(), rows[i].still);
-        EXPECT_TRUE(effect->NeedsOrderedRendering());
+        EXPECT_FALSE(effect->NeedsOrderedRendering()) << "frames render alike in any order";
         EXPECT_TRUE(TransitionKind::SameGuid(*effect->GetKind(), *rows[i].kind));
         ITransition* clone = effect->Clone();
         ASSERT_NE(clone, nullptr);

@@ -24,7 +24,6 @@
 #include "DiscLayout/ILStructSlideShow.h"
 #include "DiscLayoutInterface/ILStructStillList.h"
 #include "AssetItem/ILAssetItemAudio.h"
-#include "QelThread/QelThread.h"
 #include "QelThread/QelTransaction.h"
 #include "Utility/LAudioFormat.h"
 #include "Utility/LVideoFormat.h"
@@ -77,7 +76,8 @@ void RecordConversion(ILStructMediaUnitList& units, const LAudioFormat& output, 
         return;
     }
     const unsigned count = units.GetMediaUnitCount();
-    const auto* first = dynamic_cast<const LAudioFormat*>(SourceFormatOf(units.GetMediaUnit(0)->GetAudioItem()));
+    const auto* first =
+        dynamic_cast<const LAudioFormat*>(SourceFormatOf(units.GetMediaUnit(0)->GetAudioItem()));
     if (first == nullptr) {
         LFILE_LOG(u"Ac3FileListCreator::createAc3 NoSuchElementException occurs \n");
         return;
@@ -110,7 +110,8 @@ unsigned long TitleEstimate(ILStructCutList& title) {
             unsigned long rate = 7500;
             const auto* video = dynamic_cast<const LVideoFormat*>(SourceFormatOf(unit.GetMediaItem()));
             const auto* audio = dynamic_cast<const LAudioFormat*>(SourceFormatOf(unit.GetAudioItem()));
-            if (video != nullptr && video->codec == LVideoFormat::VC_MPEG2_TS && video->transportStreamKind == 1) {
+            if (video != nullptr && video->codec == LVideoFormat::VC_MPEG2_TS &&
+                video->transportStreamKind == 1) {
                 rate = 650;
             } else if (audio != nullptr) {
                 const bool many = audio->channels >= 6;
@@ -200,7 +201,8 @@ void AudioTimelineObserver::update(QelObservable& /*observable*/, void* record) 
             fraction = (result->GetProgress() + 100 * m_step) / m_steps;
             estimate = m_estimate;
         }
-        m_notifier.Progress(estimate.OverallPercent(StageTimeEstimate::AUDIO_TIMELINE, fraction), 2);
+        m_notifier.Progress(estimate.OverallPercent(StageTimeEstimate::AUDIO_TIMELINE, fraction), 2,
+                            static_cast<int>(fraction));
         return;
     }
     case COMMAND_RESULT_COMPLETED: {
@@ -220,7 +222,8 @@ void AudioTimelineObserver::update(QelObservable& /*observable*/, void* record) 
 
 Ac3FileListCreator::Ac3FileListCreator(ConvertNotifier& notifier, LSignalEvent& abort,
                                        AudioTimelineRenderFactory makeRender, ILAssetItemManager* items)
-    : m_notifier(notifier), m_abort(abort), m_makeRender(std::move(makeRender)), m_observer(m_converted, notifier) {
+    : m_notifier(notifier), m_abort(abort), m_makeRender(std::move(makeRender)),
+      m_observer(m_converted, notifier) {
     if (items != nullptr) {
         try {
             m_slideShowConverter = std::make_unique<SlideShowAudioAssetItemConverter>(*items);
@@ -239,11 +242,11 @@ Ac3FileListCreator::~Ac3FileListCreator() {
     m_slideShowConverter.reset();
 }
 
-std::shared_ptr<ILAssetItem> Ac3FileListCreator::createAc3(bool ntsc, ILStructMediaUnitList& units, unsigned step,
-                                                           unsigned steps, const StageTimeEstimate& estimate,
+std::shared_ptr<ILAssetItem> Ac3FileListCreator::createAc3(bool ntsc, ILStructMediaUnitList& units,
+                                                           unsigned step, unsigned steps,
+                                                           const StageTimeEstimate& estimate,
                                                            EstimateTimeSession* log, bool fiveOne,
                                                            uint32_t sourceChannelMask) {
-    QelThread::sleep(100);
     const LAudioFormat output = Ac3OutputFormat(units, fiveOne, sourceChannelMask);
     bool started = false;
     uint32_t startTick = 0;
@@ -271,7 +274,8 @@ std::shared_ptr<ILAssetItem> Ac3FileListCreator::createAc3(bool ntsc, ILStructMe
                 QelTransaction transaction(&m_lock, QelLockExclusive);
                 m_render->Abort();
             }
-            if (!m_converted.WaitByTimeout(10000) || m_observer.GetLastResultKind() != COMMAND_RESULT_COMPLETED) {
+            if (!m_converted.WaitByTimeout(10000) ||
+                m_observer.GetLastResultKind() != COMMAND_RESULT_COMPLETED) {
                 m_observer.SetLastResultKind(COMMAND_RESULT_FAILED);
             }
         }
@@ -279,7 +283,6 @@ std::shared_ptr<ILAssetItem> Ac3FileListCreator::createAc3(bool ntsc, ILStructMe
         if (m_observer.GetLastResultKind() == COMMAND_RESULT_COMPLETED) {
             RecordConversion(units, output, elapsed, log);
         }
-        QelThread::sleep(500);
     } else {
         m_notifier.SetErrorCode(ASLAYOUTBUILDER_ERROR_PROJECT);
     }
@@ -294,8 +297,9 @@ std::shared_ptr<ILAssetItem> Ac3FileListCreator::createAc3(bool ntsc, ILStructMe
     return started ? m_observer.GetResultItem() : nullptr;
 }
 
-ILAssetItemList Ac3FileListCreator::CreateAc3(bool ntsc, ILStructCutList& title, unsigned step, unsigned steps,
-                                              const StageTimeEstimate& estimate, EstimateTimeSession* log) {
+ILAssetItemList Ac3FileListCreator::CreateAc3(bool ntsc, ILStructCutList& title, unsigned step,
+                                              unsigned steps, const StageTimeEstimate& estimate,
+                                              EstimateTimeSession* log) {
     bool multichannel = false;
     bool bilingual = false;
     title.GetAudioTraits(multichannel, bilingual);
@@ -311,8 +315,9 @@ ILAssetItemList Ac3FileListCreator::CreateAc3(bool ntsc, ILStructCutList& title,
     return result;
 }
 
-ILAssetItemList Ac3FileListCreator::CreateAc3(bool ntsc, ILStructCutList& title, unsigned step, unsigned steps,
-                                              const StageTimeEstimate& estimate, EstimateTimeSession* log, bool left) {
+ILAssetItemList Ac3FileListCreator::CreateAc3(bool ntsc, ILStructCutList& title, unsigned step,
+                                              unsigned steps, const StageTimeEstimate& estimate,
+                                              EstimateTimeSession* log, bool left) {
     bool multichannel = false;
     bool bilingual = false;
     title.GetAudioTraits(multichannel, bilingual);
@@ -327,14 +332,16 @@ ILAssetItemList Ac3FileListCreator::CreateAc3(bool ntsc, ILStructCutList& title,
         const unsigned last = RunEnd(title, c);
         UnitList units;
         AddRun(title, c, last, *units.list);
-        result.items.push_back(createAc3(ntsc, *units.list, step, steps, estimate, log, false, left ? 1u : 2u));
+        result.items.push_back(
+            createAc3(ntsc, *units.list, step, steps, estimate, log, false, left ? 1u : 2u));
         c = last + 1;
     }
     return result;
 }
 
-std::shared_ptr<ILAssetItem> Ac3FileListCreator::CreateSlideshowAc3(bool ntsc, ILStructSlideShow& show, unsigned step,
-                                                                    unsigned steps, const StageTimeEstimate& estimate,
+std::shared_ptr<ILAssetItem> Ac3FileListCreator::CreateSlideshowAc3(bool ntsc, ILStructSlideShow& show,
+                                                                    unsigned step, unsigned steps,
+                                                                    const StageTimeEstimate& estimate,
                                                                     EstimateTimeSession* log) {
     UnitList units;
     if (ILStructAudioList* music = show.GetMusicList()) {
@@ -375,7 +382,8 @@ void Ac3FileListCreator::Abort() {
 }
 
 AudioTimelineConverter::AudioTimelineConverter(ConvertNotifier& notifier, ILAssetItemManager& items,
-                                               ILDvdStructManager& structure, AudioTimelineRenderFactory makeRender)
+                                               ILDvdStructManager& structure,
+                                               AudioTimelineRenderFactory makeRender)
     : m_movies(notifier, m_abort, makeRender, nullptr), m_slideShows(notifier, m_abort, makeRender, &items),
       m_structure(structure) {
     m_abort.SetEventInActive();
@@ -383,7 +391,8 @@ AudioTimelineConverter::AudioTimelineConverter(ConvertNotifier& notifier, ILAsse
 
 AudioTimelineConverter::~AudioTimelineConverter() = default;
 
-void AudioTimelineConverter::Convert(bool convertAll, const StageTimeEstimate& estimate, EstimateTimeSession* log) {
+void AudioTimelineConverter::Convert(bool convertAll, const StageTimeEstimate& estimate,
+                                     EstimateTimeSession* log) {
     m_abort.SetEventInActive();
     const bool ntsc = m_structure.GetStructDvd() != nullptr && m_structure.GetStructDvd()->IsNtsc();
     convertTitles(convertAll, ntsc, estimate, log);
@@ -429,7 +438,8 @@ void AudioTimelineConverter::convertTitles(bool convertAll, bool ntsc, const Sta
     }
 }
 
-void AudioTimelineConverter::convertSlideShows(bool ntsc, const StageTimeEstimate& estimate, EstimateTimeSession* log) {
+void AudioTimelineConverter::convertSlideShows(bool ntsc, const StageTimeEstimate& estimate,
+                                               EstimateTimeSession* log) {
     LFILE_LOG(u"SlideShowAudioTimelineConverter - convert start.\n");
     const unsigned lists = m_structure.GetStillListCount();
     for (unsigned i = 0; i < lists; ++i) {
@@ -438,7 +448,8 @@ void AudioTimelineConverter::convertSlideShows(bool ntsc, const StageTimeEstimat
             continue;
         }
         LFILE_LOG(u"SlideShowAudioTimelineConverter - SlideShow(%d)\n", static_cast<int>(i));
-        m_results.slideshowFiles.push_back(m_slideShows.CreateSlideshowAc3(ntsc, *show, i, lists, estimate, log));
+        m_results.slideshowFiles.push_back(
+            m_slideShows.CreateSlideshowAc3(ntsc, *show, i, lists, estimate, log));
     }
     LFILE_LOG(u"SlideShowAudioTimelineConverter - convert finished.\n");
 }

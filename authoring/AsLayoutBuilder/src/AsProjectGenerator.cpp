@@ -39,7 +39,8 @@ void AsProjectGenerateObserver::OnProgress(double progress) {
         stage = 100;
     }
     m_lastPercent = percent;
-    m_notifier.Progress(m_estimate.OverallPercent(StageTimeEstimate::PROJECT_GENERATION, stage), kGenerationStage);
+    m_notifier.Progress(m_estimate.OverallPercent(StageTimeEstimate::PROJECT_GENERATION, stage),
+                        kGenerationStage, static_cast<int>(stage));
 }
 
 bool AsCallBackFunc(double progress, const void* userData, unsigned long) {
@@ -79,7 +80,8 @@ unsigned AsProjectGenerator::CountRegistrations() {
 
 unsigned long AsProjectGenerator::EstimateGenerationTime() {
     const long long milliseconds = m_structure.GetTotalMovieDuration().GetMilliSec();
-    const unsigned long seconds = static_cast<unsigned long>(milliseconds > 0 ? milliseconds / 30000 : 0) + 15;
+    const unsigned long seconds =
+        static_cast<unsigned long>(milliseconds > 0 ? milliseconds / 30000 : 0) + 15;
     LFILE_LOG(u"AsProjectGenerator - estimate time %dsec.\n", static_cast<int>(seconds));
     return seconds;
 }
@@ -108,7 +110,8 @@ void AsProjectGenerator::GenerateAsProject(bool forBurning, const StageTimeEstim
         ~Unregister() { generator.unregister(); }
     } unregisterAtEnd{*this};
 
-    const AsStructCreatorContext context{m_structure, m_effects, m_items, project, visualList, audioTimelines, audioList};
+    const AsStructCreatorContext context{m_structure, m_effects,      m_items,  project,
+                                         visualList,  audioTimelines, audioList};
     creator = m_creatorFactory(context);
     creator->CreateMovieStructs();
     if (!m_observer.IsAbortRequested()) {

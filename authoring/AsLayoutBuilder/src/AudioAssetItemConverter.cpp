@@ -112,7 +112,6 @@ void AudioAssetItemConverter::StartConvert(const StageTimeEstimate& estimate, Es
     }
     const unsigned count = m_list.GetCount();
     for (unsigned i = 0; i < count; ++i) {
-        QelThread::sleep(100);
         if (isAborted()) {
             return;
         }
@@ -157,7 +156,9 @@ void AudioAssetItemConverter::StartConvert(const StageTimeEstimate& estimate, Es
                 return;
             }
         }
-        m_notifier.Progress(estimate.OverallPercent(StageTimeEstimate::BACKGROUND_MUSIC, (i + 1) * 100 / count), 1);
+        const unsigned done = static_cast<unsigned>((i + 1) * 100 / count);
+        m_notifier.Progress(estimate.OverallPercent(StageTimeEstimate::BACKGROUND_MUSIC, done), 1,
+                            static_cast<int>(done));
     }
 }
 

@@ -6,6 +6,8 @@
 #include "CoreKit/Log.h"
 #include "QelThread/QelMonitor.h"
 
+#include <algorithm>
+
 namespace Velmora {
 
 ConvertNotifier::ConvertNotifier(ConvertObservable& observable) : m_observable(observable) {}
@@ -25,12 +27,16 @@ void ConvertNotifier::Start(LCommandId commandId) {
     m_pending = false;
 }
 
-void ConvertNotifier::Progress(unsigned percent, unsigned stage) {
+void ConvertNotifier::Progress(unsigned percent, unsigned stage, int stagePercent) {
     QelMonitor monitor(this);
-    if (percent <= m_result.GetProgress() && stage == m_result.GetStage()) {
+    const bool sameStage = stage == m_result.GetStage();
+    const bool stageRose = stagePercent >= 0 && (!sameStage || stagePercent > m_result.GetStageProgress());
+    if (percent <= m_result.GetProgress() && sameStage && !stageRose) {
         return;
     }
-    m_result.SetProgress(percent);
+    m_result.SetProgress(std::max(percent, sameStage ? m_result.GetProgress() : 0u));
+    m_result.SetStageProgress(stagePercent >= 0 ? std::min(stagePercent, 100)
+                                                : (sameStage ? m_result.GetStageProgress() : -1));
     m_result.SetStage(stage);
     m_result.SetResult(COMMAND_RESULT_PROGRESS);
     send();
@@ -71,7 +77,8 @@ void ConvertNotifier::SetErrorCode(ERROR_CODE code) {
 
 void ConvertNotifier::SetError(ERROR_CODE code, const LFile& file) {
     QelMonitor monitor(this);
-    LFILE_LOG(u"ConvertNotifier::SetError called code(%d) path(%s)\n", static_cast<int>(code), file.GetPathName());
+    LFILE_LOG(u"ConvertNotifier::SetError called code(%d) path(%s)\n", static_cast<int>(code),
+              file.GetPathName());
     m_result.SetError(code);
     m_result.GetFailedFiles().Clear();
     m_result.GetFailedFiles().AddErrorFile(file, static_cast<int>(code));
@@ -96,7 +103,8 @@ void ConvertNotifier::NotifyIfChanged() {
             m_result.SetError(ASLAYOUTBUILDER_ERROR_FILE_FAILED);
         }
         send();
-        LFILE_LOG(u"ConvertNotifier::NotifyIfChanged called - error code(%d)\n", static_cast<int>(m_result.GetError()));
+        LFILE_LOG(u"ConvertNotifier::NotifyIfChanged called - error code(%d)\n",
+                  static_cast<int>(m_result.GetError()));
     }
     m_pending = false;
 }

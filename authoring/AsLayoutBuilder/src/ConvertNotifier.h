@@ -21,8 +21,9 @@ public:
 
     // Command id, progress 0, started; sends.
     void Start(LCommandId commandId);
-    // Sends progress `percent` of `stage` when it is above the last progress or the stage changed.
-    void Progress(unsigned percent, unsigned stage);
+    // Sends progress `percent` of `stage` when it is above the last progress or the stage changed, or
+    // (given, 0 to 100) the stage's own percent `stagePercent` rose.
+    void Progress(unsigned percent, unsigned stage, int stagePercent = -1);
     // Progress 100, completed; sends.
     void NotifyCompleted();
     // Aborted; sends.

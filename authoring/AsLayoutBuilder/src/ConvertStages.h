@@ -39,7 +39,8 @@ public:
     // Titles and slide shows; or the audio part only (the quick preview of a small structure).
     virtual unsigned long EstimateFull() = 0;
     virtual unsigned long EstimateAudioOnly() = 0;
-    virtual void StartConvert(bool audioTimeline, const StageTimeEstimate& estimate, EstimateTimeSession* log) = 0;
+    virtual void StartConvert(bool audioTimeline, const StageTimeEstimate& estimate,
+                              EstimateTimeSession* log) = 0;
     virtual void Abort() = 0;
     virtual const AudioTimelineResults* GetResults() = 0;
 };
@@ -73,6 +74,9 @@ class ITransitionStage {
 public:
     virtual ~ITransitionStage() = default;
     virtual unsigned long Estimate() = 0;
+    // Called when the run starts: renders that need nothing of the earlier stages may begin at once,
+    // beside them. What they give reaches the structure only in StartConvert.
+    virtual void StartEarly() {}
     virtual void StartConvert(const StageTimeEstimate& estimate) = 0;
     virtual void Abort() = 0;
 };
@@ -83,7 +87,8 @@ public:
     virtual ~IProjectStage() = default;
     virtual unsigned long Estimate(bool logged) = 0;
     virtual void GenerateAsProject(bool forBurning, const StageTimeEstimate& estimate,
-                                   AssetItemConversionList* visualList, const AudioTimelineResults* audioTimelines,
+                                   AssetItemConversionList* visualList,
+                                   const AudioTimelineResults* audioTimelines,
                                    AssetItemConversionList* audioList, LAsProject& project) = 0;
     virtual void Abort() = 0;
 };

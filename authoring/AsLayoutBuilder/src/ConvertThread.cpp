@@ -28,8 +28,7 @@ void Append(std::u16string& text, const char16_t* format, long estimate, long me
 }
 
 // Times one stage call with the tick count, in whole seconds.
-template <class Call>
-unsigned long Timed(Call&& call) {
+template <class Call> unsigned long Timed(Call&& call) {
     const uint32_t start = Os::GetTickCount();
     call();
     return static_cast<unsigned long>((Os::GetTickCount() - start) / 1000u);
@@ -58,8 +57,8 @@ private:
 
 ConvertThread::ConvertThread(LCommandId mode, ConvertManager& manager, LAsProject* project)
     : QelThread("ConvertThread"), m_mode(mode), m_project(project), m_notifier(manager.GetNotifier()),
-      m_stages(manager.GetStages()), m_estimate(manager.GetEstimate()), m_finishedEvent(manager.GetFinishedEvent()),
-      m_abortEvent(manager.GetAbortEvent()) {}
+      m_stages(manager.GetStages()), m_estimate(manager.GetEstimate()),
+      m_finishedEvent(manager.GetFinishedEvent()), m_abortEvent(manager.GetAbortEvent()) {}
 
 ConvertThread::~ConvertThread() {
     m_finishedEvent.Set();
@@ -69,11 +68,12 @@ bool ConvertThread::abortRequested() const {
     return m_abortEvent.IsSet();
 }
 
-std::u16string ConvertThread::TimingReport(const StageTimeEstimate& estimate,
-                                           const std::array<unsigned long, StageTimeEstimate::COUNT>& measured) {
+std::u16string
+ConvertThread::TimingReport(const StageTimeEstimate& estimate,
+                            const std::array<unsigned long, StageTimeEstimate::COUNT>& measured) {
     static const char16_t* const kRows[StageTimeEstimate::COUNT] = {
-        u"BGM   | %8d %8d %8d\n",   u"Audio | %8d %8d %8d\n", u"Video | %8d %8d %8d\n",
-        u"Still | %8d %8d %8d\n",   u"Menus | %8d %8d %8d\n", u"AsProj| %8d %8d %8d\n",
+        u"BGM   | %8d %8d %8d\n", u"Audio | %8d %8d %8d\n", u"Video | %8d %8d %8d\n",
+        u"Still | %8d %8d %8d\n", u"Menus | %8d %8d %8d\n", u"AsProj| %8d %8d %8d\n",
     };
     std::u16string text = u"ConvertThread succeeded.\n"
                           u"Stage | Estimate     Real     Diff\n"
@@ -100,7 +100,11 @@ bool ConvertThread::runStages(EstimateTimeSession* log) {
     const bool burning = m_mode == ASLAYOUTBUILDER_BURNING;
     const bool audioTimeline = m_mode != static_cast<LCommandId>(6001);
 
-    LFILE_LOG(u"ConvertThread::run[%d%%] - start bgm converting.\n", m_estimate.OverallPercent(S::BACKGROUND_MUSIC, 0));
+    // The menus and transitions render from the structure alone: they start now, beside the
+    // conversions, and reach the structure in their own stage.
+    m_stages.transitions->StartEarly();
+    LFILE_LOG(u"ConvertThread::run[%d%%] - start bgm converting.\n",
+              m_estimate.OverallPercent(S::BACKGROUND_MUSIC, 0));
     m_measured[S::BACKGROUND_MUSIC] = Timed([&] { m_stages.music->StartConvert(m_estimate, log); });
 
     if (abortRequested()) {
@@ -114,14 +118,16 @@ bool ConvertThread::runStages(EstimateTimeSession* log) {
     if (abortRequested()) {
         return false;
     }
-    LFILE_LOG(u"ConvertThread::run[%d%%] - start converting contents.\n", m_estimate.OverallPercent(S::VIDEO, 0));
+    LFILE_LOG(u"ConvertThread::run[%d%%] - start converting contents.\n",
+              m_estimate.OverallPercent(S::VIDEO, 0));
     m_measured[S::VIDEO] = Timed([&] { m_stages.contents->StartConvert(m_estimate, log); });
 
     if (abortRequested()) {
         return false;
     }
     if (burning) {
-        LFILE_LOG(u"ConvertThread::run[%d%%] - start copy stills.\n", m_estimate.OverallPercent(S::STILLS, 0));
+        LFILE_LOG(u"ConvertThread::run[%d%%] - start copy stills.\n",
+                  m_estimate.OverallPercent(S::STILLS, 0));
         const unsigned long seconds = Timed([&] { m_stages.stills->CopyOriginalStills(m_estimate); });
         if (abortRequested()) {
             return false;
@@ -143,8 +149,8 @@ bool ConvertThread::runStages(EstimateTimeSession* log) {
             throw AuthorScriptProjectErrorException("ConvertThread::run");
         }
         m_stages.project->GenerateAsProject(burning, m_estimate, m_stages.contents->GetConversionList(),
-                                            m_stages.audioTimeline->GetResults(), m_stages.music->GetConversionList(),
-                                            *m_project);
+                                            m_stages.audioTimeline->GetResults(),
+                                            m_stages.music->GetConversionList(), *m_project);
     });
     return true;
 }
@@ -157,7 +163,8 @@ void ConvertThread::run() {
             m_notifier.NotifyIfChanged();
             return;
         }
-        LFILE_LOG(u"ConvertThread::run - total estimate time: %dsec.\n", static_cast<int>(m_estimate.Total()));
+        LFILE_LOG(u"ConvertThread::run - total estimate time: %dsec.\n",
+                  static_cast<int>(m_estimate.Total()));
 
         std::unique_ptr<IEstimateLogRun> log;
         bool aborted = false;

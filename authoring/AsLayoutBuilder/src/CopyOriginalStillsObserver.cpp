@@ -27,13 +27,14 @@ void CopyOriginalStillsObserver::update(QelObservable&, void* record) {
         // The export is one stage of the run: its start is the stage's first progress, under the
         // run's command id (a restart of the run here would drop its progress back to 0 and report
         // the run's outcome under the exporter's id).
-        m_notifier.Progress(m_estimate.OverallPercent(StageTimeEstimate::STILLS, 0), kStillsStage);
+        m_notifier.Progress(m_estimate.OverallPercent(StageTimeEstimate::STILLS, 0), kStillsStage, 0);
         break;
     case COMMAND_RESULT_PROGRESS:
-        m_notifier.Progress(m_estimate.OverallPercent(StageTimeEstimate::STILLS, result.GetProgress()), kStillsStage);
+        m_notifier.Progress(m_estimate.OverallPercent(StageTimeEstimate::STILLS, result.GetProgress()),
+                            kStillsStage, static_cast<int>(result.GetProgress()));
         break;
     case COMMAND_RESULT_COMPLETED:
-        m_notifier.Progress(m_estimate.OverallPercent(StageTimeEstimate::STILLS, 100), kStillsStage);
+        m_notifier.Progress(m_estimate.OverallPercent(StageTimeEstimate::STILLS, 100), kStillsStage, 100);
         break;
     case COMMAND_RESULT_ABORTED:
         m_notifier.SetAborted();

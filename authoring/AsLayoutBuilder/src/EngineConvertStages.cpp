@@ -40,7 +40,8 @@ public:
         : m_converter(context.notifier, context.items, context.structure, &MakeSkeldaAudioTimeline) {}
     unsigned long EstimateFull() override { return m_converter.EstimateTime(); }
     unsigned long EstimateAudioOnly() override { return m_converter.EstimateBilingualTime(); }
-    void StartConvert(bool audioTimeline, const StageTimeEstimate& estimate, EstimateTimeSession* log) override {
+    void StartConvert(bool audioTimeline, const StageTimeEstimate& estimate,
+                      EstimateTimeSession* log) override {
         m_converter.Convert(audioTimeline, estimate, log);
     }
     void Abort() override { m_converter.Abort(); }
@@ -56,7 +57,9 @@ class ContentsStage : public IContentsStage {
 public:
     explicit ContentsStage(const ConvertStageContext& context)
         : m_converter(context.notifier, context.structure, context.items, &context.abortEvent) {}
-    unsigned long EstimateForBurning(int targetBitrate) override { return m_converter.EstimateForBurning(targetBitrate); }
+    unsigned long EstimateForBurning(int targetBitrate) override {
+        return m_converter.EstimateForBurning(targetBitrate);
+    }
     unsigned long EstimateForSnugfitBurning(int targetBitrate) override {
         return m_converter.EstimateForSnugfitBurning(targetBitrate);
     }
@@ -78,6 +81,7 @@ public:
     explicit TransitionStage(const ConvertStageContext& context)
         : m_converter(context.structure, context.effects, context.notifier) {}
     unsigned long Estimate() override { return m_converter.EstimateTime(); }
+    void StartEarly() override { m_converter.StartEarly(); }
     void StartConvert(const StageTimeEstimate& estimate) override { m_converter.StartConvert(estimate); }
     void Abort() override { m_converter.Abort(); }
 
@@ -88,11 +92,12 @@ private:
 class ProjectGeneratorStage : public IProjectStage {
 public:
     explicit ProjectGeneratorStage(const ConvertStageContext& context)
-        : m_generator(context.structure, context.items, context.effects, context.notifier, &CreateAsStructCreator) {}
+        : m_generator(context.structure, context.items, context.effects, context.notifier,
+                      &CreateAsStructCreator) {}
     unsigned long Estimate(bool) override { return m_generator.EstimateGenerationTime(); }
-    void GenerateAsProject(bool forBurning, const StageTimeEstimate& estimate, AssetItemConversionList* visualList,
-                           const AudioTimelineResults* audioTimelines, AssetItemConversionList* audioList,
-                           LAsProject& project) override {
+    void GenerateAsProject(bool forBurning, const StageTimeEstimate& estimate,
+                           AssetItemConversionList* visualList, const AudioTimelineResults* audioTimelines,
+                           AssetItemConversionList* audioList, LAsProject& project) override {
         m_generator.GenerateAsProject(forBurning, estimate, visualList, audioTimelines, audioList, project);
     }
     void Abort() override { m_generator.Abort(); }

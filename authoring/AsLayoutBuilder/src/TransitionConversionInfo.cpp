@@ -2,6 +2,7 @@
 #include "TransitionConversionInfo.h"
 
 #include "AbortableWait.h"
+#include "MenuRenderCache.h"
 #include "TransitionConversionObserver.h"
 
 #include "AsLayoutBuilder/GenerationExceptions.h"
@@ -61,7 +62,20 @@ public:
         if (GetTransition() != nullptr && unit == nullptr) {
             throw IllegalStateException("TransitionConversionInfoForLink::DoConvert");
         }
-        if (std::shared_ptr<ILAssetItem> movie = Encode(observer, abort, "TransitionConversionInfoForLink::DoConvert")) {
+        if (std::shared_ptr<ILAssetItem> movie =
+                Encode(observer, abort, "TransitionConversionInfoForLink::DoConvert")) {
+            unit->SetMediaItem(std::move(movie));
+        }
+    }
+
+    std::string RenderKey() override {
+        auto* unit = dynamic_cast<ILStructTransitionUnit*>(m_link.GetTransitionData());
+        return unit != nullptr ? MenuRenderKey(*unit, m_link.GetAncestorMenu(), &m_link, m_option)
+                               : std::string();
+    }
+
+    void HandOver(std::shared_ptr<ILAssetItem> movie) override {
+        if (ILStructMediaUnit* unit = m_link.GetTransitionData()) {
             unit->SetMediaItem(std::move(movie));
         }
     }
@@ -86,13 +100,15 @@ public:
                 }
             }
         }
-        menuEffect->SetOption(static_cast<int>(option));
+        m_option = static_cast<int>(option);
+        menuEffect->SetOption(m_option);
         menuEffect->SetMenus(menu, &m_link);
         return effect;
     }
 
 private:
     ILStructLinkInfo& m_link;
+    int m_option = 0;
 };
 
 class TransitionConversionInfoForMenu : public TransitionConversionInfo {
@@ -101,10 +117,18 @@ public:
         : TransitionConversionInfo(keeper), m_menu(menu) {}
 
     void DoConvert(TransitionConversionObserver& observer, LSignalEvent& abort) override {
-        if (std::shared_ptr<ILAssetItem> movie = Encode(observer, abort, "TransitionConversionInfoForMenu::DoConvert")) {
+        if (std::shared_ptr<ILAssetItem> movie =
+                Encode(observer, abort, "TransitionConversionInfoForMenu::DoConvert")) {
             m_menu.SetTransitionItem(std::move(movie));
         }
     }
+
+    std::string RenderKey() override {
+        auto* unit = dynamic_cast<ILStructTransitionUnit*>(m_menu.GetMenuTransitionData());
+        return unit != nullptr ? MenuRenderKey(*unit, &m_menu, nullptr, 0) : std::string();
+    }
+
+    void HandOver(std::shared_ptr<ILAssetItem> movie) override { m_menu.SetTransitionItem(std::move(movie)); }
 
     ITransition* createTransitionIfNecessaryToCreateMovie() override {
         const char* const name = "TransitionConversionInfoForMenu::createTransitionIfNecessaryToCreateMovie";
@@ -128,10 +152,15 @@ public:
         : TransitionConversionInfo(keeper), m_unit(unit) {}
 
     void DoConvert(TransitionConversionObserver& observer, LSignalEvent& abort) override {
-        if (std::shared_ptr<ILAssetItem> movie = Encode(observer, abort, "TransitionConversionInfoForShake::DoConvert")) {
+        if (std::shared_ptr<ILAssetItem> movie =
+                Encode(observer, abort, "TransitionConversionInfoForShake::DoConvert")) {
             m_unit.SetMediaItem(std::move(movie));
         }
     }
+
+    std::string RenderKey() override { return MenuRenderKey(m_unit); }
+
+    void HandOver(std::shared_ptr<ILAssetItem> movie) override { m_unit.SetMediaItem(std::move(movie)); }
 
     ITransition* createTransitionIfNecessaryToCreateMovie() override {
         const char* const name = "TransitionConversionInfoForShake::createTransitionIfNecessaryToCreateMovie";
@@ -154,10 +183,15 @@ public:
         : TransitionConversionInfo(keeper), m_unit(unit), m_menu(menu) {}
 
     void DoConvert(TransitionConversionObserver& observer, LSignalEvent& abort) override {
-        if (std::shared_ptr<ILAssetItem> movie = Encode(observer, abort, "TransitionConversionInfoForUnit::DoConvert")) {
+        if (std::shared_ptr<ILAssetItem> movie =
+                Encode(observer, abort, "TransitionConversionInfoForUnit::DoConvert")) {
             m_unit.SetMediaItem(std::move(movie));
         }
     }
+
+    std::string RenderKey() override { return MenuRenderKey(m_unit, m_menu, nullptr, 0) + "opening\n"; }
+
+    void HandOver(std::shared_ptr<ILAssetItem> movie) override { m_unit.SetMediaItem(std::move(movie)); }
 
     ITransition* createTransitionIfNecessaryToCreateMovie() override {
         const char* const name = "TransitionConversionInfoForUnit::createTransitionIfNecessaryToCreateMovie";
@@ -193,23 +227,26 @@ TransitionConversionInfo::~TransitionConversionInfo() {
     }
 }
 
-TransitionConversionInfo* TransitionConversionInfo::CreateInstance(ILEffectKeeper& keeper, ILStructLinkInfo& link) {
+TransitionConversionInfo* TransitionConversionInfo::CreateInstance(ILEffectKeeper& keeper,
+                                                                   ILStructLinkInfo& link) {
     if (UnitToRender(link.GetTransitionData()) == nullptr) {
         return nullptr;
     }
-    return NewInfo<TransitionConversionInfoForLink>("TransitionConversionInfo::CreateInstance(ILStructLinkInfo&)",
-                                                    keeper, link);
+    return NewInfo<TransitionConversionInfoForLink>(
+        "TransitionConversionInfo::CreateInstance(ILStructLinkInfo&)", keeper, link);
 }
 
-TransitionConversionInfo* TransitionConversionInfo::CreateInstance(ILEffectKeeper& keeper, ILStructMenu& menu) {
+TransitionConversionInfo* TransitionConversionInfo::CreateInstance(ILEffectKeeper& keeper,
+                                                                   ILStructMenu& menu) {
     if (UnitToRender(menu.GetMenuTransitionData()) == nullptr) {
         return nullptr;
     }
-    return NewInfo<TransitionConversionInfoForMenu>("TransitionConversionInfo::CreateInstance(ILStructMenu&)", keeper,
-                                                    menu);
+    return NewInfo<TransitionConversionInfoForMenu>("TransitionConversionInfo::CreateInstance(ILStructMenu&)",
+                                                    keeper, menu);
 }
 
-TransitionConversionInfo* TransitionConversionInfo::CreateInstance(ILEffectKeeper& keeper, ILStructDvd& root) {
+TransitionConversionInfo* TransitionConversionInfo::CreateInstance(ILEffectKeeper& keeper,
+                                                                   ILStructDvd& root) {
     const char* const name = "TransitionConversionInfo::CreateInstance(ILStructDvd&)";
     ILStructMediaUnit* opening = root.GetFirstPlayUnit();
     if (auto* shake = dynamic_cast<ILStructShakeTransitionUnit*>(opening)) {
@@ -217,7 +254,8 @@ TransitionConversionInfo* TransitionConversionInfo::CreateInstance(ILEffectKeepe
     }
     if (auto* unit = dynamic_cast<ILStructTransitionUnit*>(opening)) {
         ILStructMenuGroup* group = root.GetTopMenuGroup();
-        ILStructMenu* menu = group != nullptr && group->GetMenuCount() > 0 ? group->GetStructMenu(0) : nullptr;
+        ILStructMenu* menu =
+            group != nullptr && group->GetMenuCount() > 0 ? group->GetStructMenu(0) : nullptr;
         return NewInfo<TransitionConversionInfoForUnit>(name, keeper, *unit, menu);
     }
     return nullptr;

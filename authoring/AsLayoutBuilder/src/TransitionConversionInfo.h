@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace Velmora {
@@ -25,7 +26,13 @@ class TransitionConversionObserver;
 
 class TransitionConversionInfo {
 public:
-    enum State : int { STATE_IDLE = 0, STATE_CONVERTING = 1, STATE_ABORTED = 2, STATE_FAILED = 3, STATE_DONE = 4 };
+    enum State : int {
+        STATE_IDLE = 0,
+        STATE_CONVERTING = 1,
+        STATE_ABORTED = 2,
+        STATE_FAILED = 3,
+        STATE_DONE = 4
+    };
 
     virtual ~TransitionConversionInfo();
     TransitionConversionInfo(const TransitionConversionInfo&) = delete;
@@ -41,6 +48,12 @@ public:
     // IllegalStateException (the variant's "...::createTransitionIfNecessaryToCreateMovie") when the
     // effect cannot be made or lacks the variant's interface.
     virtual ITransition* createTransitionIfNecessaryToCreateMovie() = 0;
+    // What the effect renders from (see MenuRenderKey); read where nothing changes the structure.
+    virtual std::string RenderKey() = 0;
+    // Gives the rendered movie to the node, as DoConvert does once its render is done.
+    virtual void HandOver(std::shared_ptr<ILAssetItem> movie) = 0;
+    // The effect to render (made on first need, kept by the info); null when nothing has to be rendered.
+    ITransition* GetEffect() { return GetTransition(); }
 
     // A link's transition that still needs its movie, else null.
     static TransitionConversionInfo* CreateInstance(ILEffectKeeper& keeper, ILStructLinkInfo& link);
@@ -71,12 +84,14 @@ protected:
     // The shared body of DoConvert: renders the cached effect and returns the movie. Null when there
     // is nothing to render (the info is then done); ConversionFailedException `name` when the render
     // gives no movie.
-    std::shared_ptr<ILAssetItem> Encode(TransitionConversionObserver& observer, LSignalEvent& abort, const char* name);
+    std::shared_ptr<ILAssetItem> Encode(TransitionConversionObserver& observer, LSignalEvent& abort,
+                                        const char* name);
     // The effect of `unit`'s plug-in and kind, or IllegalStateException `name`.
     ITransition* CreateEffect(ILStructTransitionUnit& unit, const char* name);
 
 private:
-    std::shared_ptr<ILAssetItem> encode(TransitionConversionObserver& observer, LSignalEvent& abort, const char* name);
+    std::shared_ptr<ILAssetItem> encode(TransitionConversionObserver& observer, LSignalEvent& abort,
+                                        const char* name);
 
     ILEffectKeeper& m_keeper;
     mutable std::mutex m_mutex;

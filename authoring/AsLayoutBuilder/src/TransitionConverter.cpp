@@ -1,7 +1,24 @@
 // TransitionConverter and the transition collection walk.
 #include "TransitionConverter.h"
 
+#include "AbortableWait.h"
 #include "ConvertNotifier.h"
+#include "MenuRenderCache.h"
+
+#include "AsLayoutBuilder/GenerationExceptions.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "AssetItem/ILAssetItemManager.h"
+#include "CoreKit/LFile.h"
+#include "CoreKit/LFolder.h"
+#include "CoreKit/LTemporaryNameCreator.h"
+#include "EffectKeeper/ILTransitionEncoder.h"
+#include "FormatShifter/LEncodeCommandResult.h"
+#include "TBaseU/TCPUInfo.h"
+#include "TransitionInterface/ITransition.h"
+#include "Utility/LUnique.h"
+#include "os/Clock.h"
+#include "os/File.h"
+#include "os/Path.h"
 
 #include "CoreKit/Log.h"
 #include "DiscLayoutInterface/ILDvdStructManager.h"
@@ -9,7 +26,17 @@
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayout/ILStructMenuGroup.h"
 
+#include <algorithm>
+#include <exception>
+#include <system_error>
+
 namespace Velmora {
+
+namespace {
+
+constexpr uint32_t kProgressPollMs = 200;
+
+} // namespace
 
 bool IsMenuMotionRendered(int kind, int groupKind) {
     switch (kind) {
@@ -50,12 +77,187 @@ void TransitionCollectorVisitor::VisitStructLinkInfo(ILStructLinkInfo* node) {
     }
 }
 
-TransitionConverter::TransitionConverter(ILDvdStructManager& manager, ILEffectKeeper& keeper, ConvertNotifier& notifier)
+// One transition rendered on a worker ahead of the menu stage: from the cache, else through its own
+// transition encoder, whose results it keeps until the stage takes them.
+class TransitionConverter::RenderJob : public QelObserver {
+public:
+    RenderJob(ITransition* effect, std::string key) : m_effect(effect), m_key(std::move(key)) {
+        m_done.SetEventInActive();
+    }
+
+    // Results of the transition encoder (LEncodeCommandResult), on its thread.
+    void update(QelObservable&, void* record) override {
+        const auto* result = static_cast<const LEncodeCommandResult*>(record);
+        if (result == nullptr) {
+            return;
+        }
+        std::lock_guard lock(m_mutex);
+        switch (result->GetResult()) {
+        case COMMAND_RESULT_COMPLETED:
+            m_progress = 100;
+            m_item = result->GetAssetItem();
+            m_state = TransitionConversionInfo::STATE_DONE;
+            m_done.SetEventActive();
+            break;
+        case COMMAND_RESULT_FAILED:
+            m_progress = static_cast<int>(result->GetProgress());
+            m_error = static_cast<int>(result->GetError());
+            m_state = TransitionConversionInfo::STATE_FAILED;
+            m_done.SetEventActive();
+            break;
+        case COMMAND_RESULT_ABORTED:
+            m_progress = static_cast<int>(result->GetProgress());
+            m_state = TransitionConversionInfo::STATE_ABORTED;
+            m_done.SetEventActive();
+            break;
+        default:
+            m_progress = static_cast<int>(result->GetProgress());
+            break;
+        }
+    }
+
+    void Run(LSignalEvent& abort) {
+        if (m_effect == nullptr || abort.IsActive()) {
+            Finish(m_effect == nullptr ? TransitionConversionInfo::STATE_DONE
+                                       : TransitionConversionInfo::STATE_ABORTED);
+            return;
+        }
+        if (TakeFromCache()) {
+            return;
+        }
+        const uint64_t started = Os::MonotonicMilliseconds();
+        ILTransitionEncoder* encoder = CreateTransitionEncoder();
+        if (encoder == nullptr) {
+            Finish(TransitionConversionInfo::STATE_FAILED);
+            return;
+        }
+        {
+            std::lock_guard lock(m_encoderMutex);
+            m_encoder = encoder;
+        }
+        encoder->AddObserver(this);
+        if (!encoder->StartEncodeTransition(m_effect, nullptr)) {
+            Finish(TransitionConversionInfo::STATE_FAILED);
+        } else if (!WaitUnlessAborted(m_done, abort)) {
+            encoder->AbortEncoding();
+            Finish(TransitionConversionInfo::STATE_ABORTED);
+        }
+        encoder->RemoveObserver(this);
+        {
+            std::lock_guard lock(m_encoderMutex);
+            m_encoder = nullptr;
+        }
+        delete encoder;
+        std::lock_guard lock(m_mutex);
+        if (m_state == TransitionConversionInfo::STATE_DONE && m_item) {
+            LFILE_LOG(u"TransitionConverter - %s: %d frames rendered in %d ms.\n", m_item->GetPathName(),
+                      static_cast<int>(m_effect->GetLength()),
+                      static_cast<int>(Os::MonotonicMilliseconds() - started));
+            if (!m_key.empty()) {
+                MenuRenderCache::Shared().Keep(m_key, Os::ToNativePath(m_item->GetPathName().Text()));
+            }
+        }
+    }
+
+    // Asks a running encoder to stop; its end then comes as ABORTED. The results' lock is not held:
+    // the encoder's last result arrives while it waits.
+    void Stop() {
+        std::lock_guard lock(m_encoderMutex);
+        if (m_encoder != nullptr) {
+            m_encoder->AbortEncoding();
+        }
+    }
+
+    LSignalEvent& Done() { return m_done; }
+    int State() {
+        std::lock_guard lock(m_mutex);
+        return m_state;
+    }
+    int Progress() {
+        std::lock_guard lock(m_mutex);
+        return m_progress;
+    }
+    int Error() {
+        std::lock_guard lock(m_mutex);
+        return m_error;
+    }
+    std::shared_ptr<ILAssetItem> Item() {
+        std::lock_guard lock(m_mutex);
+        return m_item;
+    }
+    bool Cached() const { return m_cached; }
+
+private:
+    void Finish(int state) {
+        std::lock_guard lock(m_mutex);
+        if (m_state == TransitionConversionInfo::STATE_CONVERTING) {
+            m_state = state;
+        }
+        m_done.SetEventActive();
+    }
+
+    // The movie kept for the key, copied to a new temporary clip of the work-and-capture folder and
+    // registered as the encoder registers its own.
+    bool TakeFromCache() {
+        if (m_key.empty()) {
+            return false;
+        }
+        LString path;
+        try {
+            const LString& folder = LUnique::GetInstance()->GetWorkAndCaptureFolder().GetPath();
+            if (!LTemporaryNameCreator::CreateTempFileName(folder, u"MOV", u"mpg", path)) {
+                return false;
+            }
+        } catch (const std::exception&) {
+            return false;
+        }
+        const std::string native = Os::ToNativePath(path.Text());
+        if (!MenuRenderCache::Shared().Take(m_key, native)) {
+            Os::DeleteFile(path.Text());
+            return false;
+        }
+        LFile file(path, 0);
+        file.SetFileRemovedAfterDestroy(true);
+        file.SetParentFolderRemovedAfterFileDeleted(true);
+        std::shared_ptr<ILAssetItem> item = GetAssetItemManager()->RegisterVideo(file);
+        if (!item) {
+            return false;
+        }
+        LFILE_LOG(u"TransitionConverter - %s taken from the menu render cache.\n", path);
+        std::lock_guard lock(m_mutex);
+        m_item = std::move(item);
+        m_progress = 100;
+        m_state = TransitionConversionInfo::STATE_DONE;
+        m_cached = true;
+        m_done.SetEventActive();
+        return true;
+    }
+
+    ITransition* m_effect;
+    const std::string m_key;
+    std::mutex m_mutex;        // the outcome
+    std::mutex m_encoderMutex; // the encoder while it runs
+    ILTransitionEncoder* m_encoder = nullptr;
+    int m_state = TransitionConversionInfo::STATE_CONVERTING;
+    int m_progress = 0;
+    int m_error = 0;
+    std::shared_ptr<ILAssetItem> m_item;
+    bool m_cached = false;
+    LSignalEvent m_done;
+};
+
+TransitionConverter::TransitionConverter(ILDvdStructManager& manager, ILEffectKeeper& keeper,
+                                         ConvertNotifier& notifier)
     : m_manager(manager), m_list(keeper), m_observer(notifier, m_list), m_notifier(notifier) {}
 
-TransitionConverter::~TransitionConverter() = default;
+TransitionConverter::~TransitionConverter() {
+    StopRenders();
+    JoinRenders();
+}
 
 void TransitionConverter::Collect() {
+    StopRenders();
+    JoinRenders();
     m_list.Clear();
     BurnTransitionCollectorVisitor visitor(m_list);
     if (ILStructDvd* root = m_manager.GetStructDvd()) {
@@ -73,45 +275,165 @@ unsigned TransitionConverter::EstimateTime() {
     return seconds;
 }
 
-void TransitionConverter::StartConvert(const StageTimeEstimate& estimate) {
+void TransitionConverter::StartEarly() {
+    std::lock_guard lock(m_jobsMutex);
+    if (m_started) {
+        return;
+    }
+    m_started = true;
     m_abort.SetEventInActive();
+    m_nextJob = 0;
+    // The effects and keys are made here, on the run's thread, before the structure is shared.
+    for (size_t i = 0; i < m_list.GetCount(); ++i) {
+        TransitionConversionInfo& info = m_list.GetAt(i);
+        ITransition* effect = info.GetEffect();
+        std::string key;
+        try {
+            key = effect != nullptr ? info.RenderKey() : std::string();
+        } catch (const std::exception& error) {
+            // A page whose inputs cannot all be read is rendered, never taken from the cache.
+            LFILE_LOG(u"TransitionConverter - no render key (%S); rendered without the cache.\n",
+                      error.what());
+        }
+        m_jobs.push_back(std::make_unique<RenderJob>(effect, std::move(key)));
+    }
+    // Half the processors this process may use (not the machine's: a run kept to a few processors
+    // would start as many pages side by side as on the whole machine, each with its renderers and
+    // pictures waiting for its encoder).
+    const unsigned processors = static_cast<unsigned>(std::max(1, TCPUInfo::GetThreadCount()));
+    const size_t workers = std::min<size_t>(m_jobs.size(), std::max(2u, processors / 2));
+    for (size_t w = 0; w < workers; ++w) {
+        try {
+            m_workers.emplace_back([this] {
+                for (size_t next = m_nextJob++; next < m_jobs.size(); next = m_nextJob++) {
+                    try {
+                        m_jobs[next]->Run(m_abort);
+                    } catch (...) {
+                        LFILE_LOG(u"TransitionConverter - a render ended on an exception.\n");
+                        m_jobs[next]->Stop();
+                    }
+                }
+            });
+        } catch (const std::system_error&) {
+            break; // the workers made so far take every job
+        }
+    }
+    if (m_workers.empty()) {
+        for (auto& job : m_jobs) {
+            job->Run(m_abort); // no thread to be had: render here
+        }
+    }
+}
+
+void TransitionConverter::StopRenders() {
+    std::lock_guard lock(m_jobsMutex);
+    for (auto& job : m_jobs) {
+        job->Stop();
+    }
+}
+
+void TransitionConverter::JoinRenders() {
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard lock(m_jobsMutex);
+        workers.swap(m_workers);
+    }
+    // A job not taken yet by a worker finds the abort set and ends at once.
+    const bool aborting = m_abort.IsActive();
+    m_abort.SetEventActive();
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    if (!aborting) {
+        m_abort.SetEventInActive();
+    }
+    std::lock_guard lock(m_jobsMutex);
+    m_jobs.clear();
+    m_started = false;
+}
+
+unsigned TransitionConverter::RenderedPercent() {
+    unsigned long long weighted = 0;
+    unsigned long long total = 0;
+    std::lock_guard lock(m_jobsMutex);
+    for (size_t i = 0; i < m_jobs.size() && i < m_list.GetCount(); ++i) {
+        const unsigned long long weight = m_list.GetAt(i).EstimateTime();
+        weighted += static_cast<unsigned long long>(std::clamp(m_jobs[i]->Progress(), 0, 100)) * weight / 100;
+        total += weight;
+    }
+    return total == 0 ? 0 : static_cast<unsigned>(weighted * 100 / total);
+}
+
+void TransitionConverter::StartConvert(const StageTimeEstimate& estimate) {
     m_estimate = estimate;
     m_observer.SetStageEstimate(estimate);
     // The weights of the progress are fixed before any encoder reports.
     for (size_t i = 0; i < m_list.GetCount(); ++i) {
         m_list.GetAt(i).EstimateTime();
     }
-    m_notifier.Progress(m_estimate.OverallPercent(StageTimeEstimate::MENUS_AND_TRANSITIONS, 0), 4);
+    StartEarly();
+    m_cachedCount = 0;
+    m_renderedCount = 0;
+    const auto progress = [&](unsigned percent) {
+        m_notifier.Progress(m_estimate.OverallPercent(StageTimeEstimate::MENUS_AND_TRANSITIONS, percent), 4,
+                            percent);
+    };
+    progress(0);
+    // Ends the renders still running once the run stops taking outcomes.
+    struct Ending {
+        TransitionConverter& converter;
+        ~Ending() {
+            converter.StopRenders();
+            converter.JoinRenders();
+        }
+    } ending{*this};
     for (size_t i = 0; i < m_list.GetCount(); ++i) {
         TransitionConversionInfo& info = m_list.GetAt(i);
         if (info.GetState() == TransitionConversionInfo::STATE_ABORTED || m_abort.IsActive()) {
             m_notifier.SetAborted();
             return;
         }
-        try {
-            info.DoConvert(m_observer, m_abort);
-        } catch (...) {
-            if (info.GetState() == TransitionConversionInfo::STATE_FAILED) {
-                m_notifier.SetErrorCode(static_cast<ERROR_CODE>(info.GetErrorCode()));
-            } else if (info.GetState() == TransitionConversionInfo::STATE_ABORTED) {
-                m_notifier.SetAborted();
-            }
-            throw;
+        RenderJob* job = nullptr;
+        {
+            std::lock_guard lock(m_jobsMutex);
+            job = i < m_jobs.size() ? m_jobs[i].get() : nullptr;
         }
+        if (job == nullptr) {
+            m_notifier.SetAborted();
+            return;
+        }
+        info.SetState(TransitionConversionInfo::STATE_CONVERTING);
+        while (!job->Done().WaitByTimeout(kProgressPollMs)) {
+            progress(RenderedPercent());
+            if (m_abort.IsActive()) {
+                job->Stop();
+            }
+        }
+        info.SetProgress(job->Progress());
+        info.SetErrorCode(job->Error());
+        info.SetResultItem(job->Item());
+        info.SetState(m_abort.IsActive() && job->State() != TransitionConversionInfo::STATE_DONE
+                          ? TransitionConversionInfo::STATE_ABORTED
+                          : job->State());
         switch (info.GetState()) {
         case TransitionConversionInfo::STATE_DONE:
+            if (std::shared_ptr<ILAssetItem> movie = job->Item()) {
+                info.HandOver(std::move(movie));
+                ++(job->Cached() ? m_cachedCount : m_renderedCount);
+            }
+            progress(RenderedPercent());
             continue;
         case TransitionConversionInfo::STATE_FAILED:
             m_notifier.SetErrorCode(static_cast<ERROR_CODE>(info.GetErrorCode()));
-            return;
-        case TransitionConversionInfo::STATE_ABORTED:
-            m_notifier.SetAborted();
-            return;
+            throw ConversionFailedException("TransitionConverter::StartConvert");
         default:
-            return;
+            m_notifier.SetAborted();
+            throw ConversionFailedException("TransitionConverter::StartConvert");
         }
     }
-    m_notifier.Progress(m_estimate.OverallPercent(StageTimeEstimate::MENUS_AND_TRANSITIONS, 100), 4);
+    LFILE_LOG(u"TransitionConverter - %d movies rendered, %d taken from the menu render cache.\n",
+              static_cast<int>(m_renderedCount), static_cast<int>(m_cachedCount));
+    progress(100);
 }
 
 void TransitionConverter::Abort() {
@@ -125,6 +447,7 @@ void TransitionConverter::Abort() {
     if (TransitionConversionInfo* current = m_observer.GetCurrentInfo()) {
         current->StopEncoder();
     }
+    StopRenders();
 }
 
 unsigned TransitionConverter::GetProgress() {

@@ -1,5 +1,6 @@
 // TransitionConverter: collects the menu motions, link transitions and the opening that still need
-// movies and renders them one after the other through the transition encoder (stage 4 of a run).
+// movies and renders them through the transition encoder, several at once and ahead of the run's menu
+// stage, taking movies rendered before from the menu render cache (stage 4 of a run).
 #pragma once
 
 #include "StageTimeEstimate.h"
@@ -8,6 +9,12 @@
 
 #include "CoreKit/LSignalEvent.h"
 #include "DiscLayout/StructVisitorBase.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace Velmora {
 
@@ -49,24 +56,47 @@ public:
     void Collect();
     // Collects, then the summed seconds of the transitions (which makes their effects).
     unsigned EstimateTime();
-    // Renders every collected transition in order. A failed one sets its error code on the notifier,
-    // an aborted one marks the notifier aborted; either ends the run (ConversionFailedException from
-    // the transition that gave no movie).
+    // Starts rendering the collected transitions on workers of their own (as many at once as half the
+    // processors, at least two), each taken from the menu render cache when it was rendered before, and
+    // kept there when it is rendered now. Reads the structure (the render keys) before it returns; the
+    // workers then only read the effects' pages. Nothing is handed to the structure yet. Once only.
+    void StartEarly();
+    // Starts the renders unless StartEarly did, then takes their outcomes in the collected order: a
+    // rendered movie goes to its node; a failed one sets its error code on the notifier, an aborted one
+    // marks the notifier aborted; either ends the run (ConversionFailedException), later transitions
+    // stay idle and their renders are stopped.
     void StartConvert(const StageTimeEstimate& estimate);
-    // Transitions not started yet are aborted; the one encoding is stopped. Any thread.
+    // Transitions not started yet are aborted; the renders are stopped. Any thread.
     void Abort();
     // The weighted percent of the run's transitions.
     unsigned GetProgress();
 
     TransitionConversionList& GetList() { return m_list; }
 
+    // The transitions of the last StartConvert taken from the cache, and rendered.
+    unsigned GetCachedCount() const { return m_cachedCount; }
+    unsigned GetRenderedCount() const { return m_renderedCount; }
+
 private:
+    class RenderJob;
+
+    void StopRenders();
+    void JoinRenders();
+    unsigned RenderedPercent();
+
     ILDvdStructManager& m_manager;
     TransitionConversionList m_list;
     TransitionConversionObserver m_observer;
     ConvertNotifier& m_notifier;
     StageTimeEstimate m_estimate;
     LSignalEvent m_abort;
+    std::mutex m_jobsMutex;
+    std::vector<std::unique_ptr<RenderJob>> m_jobs;
+    std::vector<std::thread> m_workers;
+    std::atomic<size_t> m_nextJob{0};
+    bool m_started = false;
+    unsigned m_cachedCount = 0;
+    unsigned m_renderedCount = 0;
 };
 
 } // namespace Velmora

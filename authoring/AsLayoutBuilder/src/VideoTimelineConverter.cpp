@@ -15,7 +15,6 @@
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructMediaUnit.h"
 #include "DiscLayout/ILStructMediaUnitList.h"
-#include "QelThread/QelThread.h"
 #include "QelThread/QelTransaction.h"
 #include "Utility/LMpegConversionState.h"
 #include "Utility/LVideoFormat.h"
@@ -35,7 +34,8 @@ void RecordTimeline(ILStructMediaUnitList& units, const LVideoFormat& output, ui
     if (log == nullptr || count == 0) {
         return;
     }
-    const auto* first = dynamic_cast<const LVideoFormat*>(SourceFormatOf(units.GetMediaUnit(0)->GetMediaItem()));
+    const auto* first =
+        dynamic_cast<const LVideoFormat*>(SourceFormatOf(units.GetMediaUnit(0)->GetMediaItem()));
     if (first == nullptr) {
         return;
     }
@@ -98,7 +98,8 @@ bool VideoTimelineConverter::PlaysWhereItLies(ILStructMediaUnitList& units, cons
 
 VideoTimelineObserver::VideoTimelineObserver(LSignalEvent& event, ConvertNotifier& notifier, unsigned index,
                                              unsigned count, const StageTimeEstimate& estimate)
-    : m_event(event), m_notifier(notifier), m_index(index), m_count(count == 0 ? 1 : count), m_estimate(estimate) {}
+    : m_event(event), m_notifier(notifier), m_index(index), m_count(count == 0 ? 1 : count),
+      m_estimate(estimate) {}
 
 VideoTimelineObserver::~VideoTimelineObserver() = default;
 
@@ -114,11 +115,13 @@ void VideoTimelineObserver::update(QelObservable& /*observable*/, void* record) 
     }
     const int kind = result->GetResult();
     switch (kind) {
-    case COMMAND_RESULT_PROGRESS:
+    case COMMAND_RESULT_PROGRESS: {
         m_lastKind = kind;
-        m_notifier.Progress(
-            m_estimate.OverallPercent(StageTimeEstimate::VIDEO, (result->GetProgress() + m_index * 100) / m_count), 3);
+        const unsigned percent = (result->GetProgress() + m_index * 100) / m_count;
+        m_notifier.Progress(m_estimate.OverallPercent(StageTimeEstimate::VIDEO, percent), 3,
+                            static_cast<int>(percent));
         return;
+    }
     case COMMAND_RESULT_COMPLETED: {
         std::lock_guard lock(m_mutex);
         m_output = result->GetMediaItem();
@@ -171,8 +174,8 @@ unsigned long VideoTimelineConverter::EstimateForSnugfitBurning(uint32_t targetB
     return static_cast<unsigned long>(seconds < 0 ? 0 : seconds);
 }
 
-void VideoTimelineConverter::StartConvert(const StageTimeEstimate& estimate, AssetItemConversionList& contents,
-                                          EstimateTimeSession* log) {
+void VideoTimelineConverter::StartConvert(const StageTimeEstimate& estimate,
+                                          AssetItemConversionList& contents, EstimateTimeSession* log) {
     m_abort.SetEventInActive();
     const bool ntsc = m_structure.GetStructDvd() != nullptr && m_structure.GetStructDvd()->IsNtsc();
     const unsigned count = m_timelines.GetCount();
@@ -186,7 +189,8 @@ void VideoTimelineConverter::StartConvert(const StageTimeEstimate& estimate, Ass
         if (inPlace[i]) {
             LFILE_LOG(u"VideoTimelineConverter - timeline %d of %d plays where it lies.\n",
                       static_cast<int>(i + 1), static_cast<int>(count));
-            m_notifier.Progress(estimate.OverallPercent(StageTimeEstimate::VIDEO, (i + 1) * 100 / count), 3);
+            m_notifier.Progress(estimate.OverallPercent(StageTimeEstimate::VIDEO, (i + 1) * 100 / count), 3,
+                                static_cast<int>((i + 1) * 100 / count));
             continue;
         }
         generateTimelineOutput(ntsc, info, i, count, estimate, log);
@@ -206,7 +210,8 @@ void VideoTimelineConverter::StartConvert(const StageTimeEstimate& estimate, Ass
             }
             try {
                 unsigned long sourceId = 0;
-                AssetItemConversionInfo entry = m_items.GetAssetItemConversionInfo(item->GetID(), info.GetOutputItem(), sourceId);
+                AssetItemConversionInfo entry =
+                    m_items.GetAssetItemConversionInfo(item->GetID(), info.GetOutputItem(), sourceId);
                 contents.Insert(sourceId, entry);
             } catch (const std::exception&) {
                 failed = true;
@@ -261,7 +266,6 @@ void VideoTimelineConverter::generateTimelineOutput(bool ntsc, TimelineOutputInf
     if (observer.GetLastResultKind() == COMMAND_RESULT_COMPLETED) {
         RecordTimeline(info.GetMediaUnitList(), info.GetOutputFormat(), elapsed, log);
     }
-    QelThread::sleep(500);
     {
         QelTransaction transaction(&m_lock, QelLockExclusive);
         m_current->removeObserver(&observer);

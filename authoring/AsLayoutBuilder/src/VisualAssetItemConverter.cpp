@@ -1,6 +1,7 @@
 // VisualAssetItemConverter and its observer.
 #include "VisualAssetItemConverter.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "AbortableWait.h"
@@ -57,8 +58,9 @@ void AssetItemConvertObserver::reportProgress() {
         m_converted.SetEventActive();
         return;
     }
-    const int progress = m_list.GetProgress();
-    m_notifier.Progress(m_estimate.OverallPercent(StageTimeEstimate::VIDEO, static_cast<unsigned>(progress < 0 ? 0 : progress)), 3);
+    const int progress = std::max(m_list.GetProgress(), 0);
+    m_notifier.Progress(m_estimate.OverallPercent(StageTimeEstimate::VIDEO, static_cast<unsigned>(progress)),
+                        3, progress);
 }
 
 void AssetItemConvertObserver::Requested() {
@@ -84,7 +86,8 @@ void AssetItemConvertObserver::Settle(ILAssetItemManager& items) {
         hold.unlock();
         items.CancelConversions();
         hold.lock();
-        m_outstandingDone.wait_for(hold, std::chrono::milliseconds(100), [this] { return m_outstanding == 0; });
+        m_outstandingDone.wait_for(hold, std::chrono::milliseconds(100),
+                                   [this] { return m_outstanding == 0; });
     }
 }
 
@@ -103,7 +106,8 @@ void AssetItemConvertObserver::update(QelObservable& /*observable*/, void* recor
                 observer.finished();
             }
         }
-    } final{*this, result->GetResult() == COMMAND_RESULT_COMPLETED || result->GetResult() == COMMAND_RESULT_FAILED ||
+    } final{*this, result->GetResult() == COMMAND_RESULT_COMPLETED ||
+                       result->GetResult() == COMMAND_RESULT_FAILED ||
                        result->GetResult() == COMMAND_RESULT_ABORTED};
     QelMonitor monitor(this);
     // The entries' states belong to the plan: they are read and written under its monitor only.
@@ -151,8 +155,9 @@ void AssetItemConvertObserver::update(QelObservable& /*observable*/, void* recor
 VisualAssetItemConverter::VisualAssetItemConverter(ConvertNotifier& notifier, ILDvdStructManager& structure,
                                                    ILAssetItemManager& items, ConvertedEvent* abortEvent,
                                                    AssetItemConversionList& contents)
-    : m_notifier(notifier), m_structure(structure), m_items(items), m_converted(std::make_unique<LSignalEvent>()),
-      m_abortEvent(abortEvent), m_contents(contents), m_observer(notifier, m_list, *m_converted, abortEvent) {}
+    : m_notifier(notifier), m_structure(structure), m_items(items),
+      m_converted(std::make_unique<LSignalEvent>()), m_abortEvent(abortEvent), m_contents(contents),
+      m_observer(notifier, m_list, *m_converted, abortEvent) {}
 
 VisualAssetItemConverter::~VisualAssetItemConverter() = default;
 

@@ -45,6 +45,7 @@ struct RenderLog {
     std::vector<bool> oneChannel;
     bool failNext = false;     // the next render reports failure (error 7)
     bool holdUntilAbort = false; // renders report only when aborted
+    int holdFrom = -1;           // so do the renders from this one on (0 the first)
     bool refuseStart = false;
     std::atomic<int> started{0};
 };
@@ -89,7 +90,7 @@ public:
             m_log.unitCounts.push_back(m_units);
             fail = m_log.failNext;
             m_log.failNext = false;
-            hold = m_log.holdUntilAbort;
+            hold = m_log.holdUntilAbort || (m_log.holdFrom >= 0 && m_log.started.load() >= m_log.holdFrom);
         }
         ++m_log.started;
         m_thread = std::thread([this, fail, hold] {
@@ -317,15 +318,8 @@ TEST_F(Ac3FileList, AnAbortDuringATitleThrowsAndKeepsTheEarlierTitles) {
         converter.Abort();
     });
     // The first title renders (its main list only); the second title's render waits until it is aborted.
-    std::thread holder([&] {
-        while (renders.started.load() < 1) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        std::lock_guard lock(renders.mutex);
-        renders.holdUntilAbort = true;
-    });
+    renders.holdFrom = 1;
     EXPECT_THROW(converter.Convert(true, estimate, nullptr), ConversionFailedException);
-    holder.join();
     canceller.join();
     ASSERT_EQ(converter.GetMainAc3Lists().size(), 1u);
     EXPECT_NE(converter.GetMainAc3Lists()[0].items[0], nullptr);

@@ -22,7 +22,9 @@ namespace {
 // Keeps a copy of every result it is sent.
 class Recorder : public QelObserver {
 public:
-    void update(QelObservable&, void* record) override { sent.push_back(*static_cast<LGenerationResult*>(record)); }
+    void update(QelObservable&, void* record) override {
+        sent.push_back(*static_cast<LGenerationResult*>(record));
+    }
     std::vector<LGenerationResult> sent;
 };
 
@@ -61,23 +63,27 @@ TEST_F(NotifierTest, ProgressIsSentOnlyWhenItRisesOrTheStageChanges) {
         unsigned percent;
         unsigned stage;
         bool sent;
+        int stagePercent = -1;
     };
     const Step steps[] = {
-        {10, 1, true},  // another stage than the start's
-        {10, 1, false}, // the same percent in the same stage
-        {5, 1, false},  // lower in the same stage
-        {10, 2, true},  // the same percent in another stage
-        {11, 2, true},
-        {100, 6, true},
+        {10, 1, true},                         // another stage than the start's
+        {10, 1, false},                        // the same percent in the same stage
+        {5, 1, false},                         // lower in the same stage
+        {10, 2, true},                         // the same percent in another stage
+        {11, 2, true},      {11, 2, true, 40}, // the stage's own percent rose
+        {11, 2, false, 40},                    // and stayed
+        {11, 2, false, 30}, {100, 6, true},
     };
     for (const Step& step : steps) {
         const size_t before = recorder.sent.size();
-        notifier.Progress(step.percent, step.stage);
-        ASSERT_EQ(recorder.sent.size(), before + (step.sent ? 1 : 0)) << step.percent << " in stage " << step.stage;
+        notifier.Progress(step.percent, step.stage, step.stagePercent);
+        ASSERT_EQ(recorder.sent.size(), before + (step.sent ? 1 : 0))
+            << step.percent << " in stage " << step.stage;
         if (step.sent) {
             EXPECT_EQ(recorder.sent.back().GetResult(), COMMAND_RESULT_PROGRESS);
             EXPECT_EQ(recorder.sent.back().GetProgress(), step.percent);
             EXPECT_EQ(recorder.sent.back().GetStage(), step.stage);
+            EXPECT_EQ(recorder.sent.back().GetStageProgress(), step.stagePercent);
         }
     }
     notifier.NotifyCompleted();
@@ -112,7 +118,8 @@ TEST_F(NotifierTest, FailuresAreHeldBackUntilNotifyIfChangedAndAFailedFileMeans1
     const std::string log = SuiteLog();
     EXPECT_NE(log.find("ConvertNotifier::SetErrorCode called code(310000)"), std::string::npos);
     EXPECT_NE(log.find("ConvertNotifier::NotifyIfChanged called - error code(10006)"), std::string::npos);
-    EXPECT_NE(log.find("ConvertNotifier::SetError called code(8) path(" + Os::Utf16ToUtf8(file.GetPathName().Text()) + ")"),
+    EXPECT_NE(log.find("ConvertNotifier::SetError called code(8) path(" +
+                       Os::Utf16ToUtf8(file.GetPathName().Text()) + ")"),
               std::string::npos);
 }
 
@@ -146,10 +153,14 @@ TEST(StageTimeEstimate, PercentOfTheWholeRun) {
         unsigned percent;
     };
     const Case cases[] = {
-        {StageTimeEstimate::BACKGROUND_MUSIC, 0, 0},   {StageTimeEstimate::BACKGROUND_MUSIC, 50, 5},
-        {StageTimeEstimate::AUDIO_TIMELINE, 0, 10},    {StageTimeEstimate::AUDIO_TIMELINE, 33, 16},
-        {StageTimeEstimate::VIDEO, 100, 60},           {StageTimeEstimate::STILLS, 70, 60},
-        {StageTimeEstimate::PROJECT_GENERATION, 0, 85}, {StageTimeEstimate::PROJECT_GENERATION, 99, 99},
+        {StageTimeEstimate::BACKGROUND_MUSIC, 0, 0},
+        {StageTimeEstimate::BACKGROUND_MUSIC, 50, 5},
+        {StageTimeEstimate::AUDIO_TIMELINE, 0, 10},
+        {StageTimeEstimate::AUDIO_TIMELINE, 33, 16},
+        {StageTimeEstimate::VIDEO, 100, 60},
+        {StageTimeEstimate::STILLS, 70, 60},
+        {StageTimeEstimate::PROJECT_GENERATION, 0, 85},
+        {StageTimeEstimate::PROJECT_GENERATION, 99, 99},
         {StageTimeEstimate::PROJECT_GENERATION, 100, 100},
     };
     for (const Case& c : cases) {

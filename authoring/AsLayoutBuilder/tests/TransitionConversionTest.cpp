@@ -20,6 +20,7 @@
 #include "DiscLayout/LGlyphCoordinate.h"
 #include "DiscLayout/StructVisitorBase.h"
 #include "EffectKeeper/ILEffectKeeper.h"
+#include "EffectKeeper/ILTransitionEncoder.h"
 #include "FormatShifter/LEncodeCommandResult.h"
 #include "ModelDoubles/FakeAssetItem.h"
 #include "TestSupport/ScratchFolder.h"
@@ -47,7 +48,9 @@ constexpr GUID kProbe = {0x00007007, 0x7E57, 0x4C2E, {0x91, 0x13, 0x35, 0x57, 0x
 
 class Picture : public Testing::FakeAssetItem, public ILAssetItemPicture {
 public:
-    Picture() : FakeAssetItem(u"/nowhere/picture.png", 0, 0) { SetSource(std::make_unique<LPictureFormat>()); }
+    Picture() : FakeAssetItem(u"/nowhere/picture.png", 0, 0) {
+        SetSource(std::make_unique<LPictureFormat>());
+    }
     TImage* CreateImage() override { return nullptr; }
     void SetPictureTag(long) override {}
     long GetPictureTag() override { return 0; }
@@ -130,10 +133,18 @@ TEST(TransitionConversionRule, MenuMotionsByMenuAndGroupKind) {
         int group;
         bool rendered;
     } const cases[] = {
-        {2, -1, true}, {2, MENU_GROUP_STILL, true},        {1, -1, false},
-        {1, MENU_GROUP_STILL, false},   {1, MENU_GROUP_STILL_GROUP, false}, {1, MENU_GROUP_CHAPTER, true},
-        {1, MENU_GROUP_TOP, true},      {3, MENU_GROUP_CHAPTER, true},      {3, MENU_GROUP_CHAPTER_GROUP, true},
-        {0, MENU_GROUP_TOP, false},     {0, MENU_GROUP_STILL, false},       {0, -1, false},
+        {2, -1, true},
+        {2, MENU_GROUP_STILL, true},
+        {1, -1, false},
+        {1, MENU_GROUP_STILL, false},
+        {1, MENU_GROUP_STILL_GROUP, false},
+        {1, MENU_GROUP_CHAPTER, true},
+        {1, MENU_GROUP_TOP, true},
+        {3, MENU_GROUP_CHAPTER, true},
+        {3, MENU_GROUP_CHAPTER_GROUP, true},
+        {0, MENU_GROUP_TOP, false},
+        {0, MENU_GROUP_STILL, false},
+        {0, -1, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsMenuMotionRendered(c.kind, c.group), c.rendered) << c.kind << " in " << c.group;
@@ -146,10 +157,10 @@ TEST_F(TransitionConversion, OnlyTransitionsWithoutTheirMovieAreCollected) {
     const LGlyphCoordinate at;
     const std::shared_ptr<ILAssetItem> none;
     const std::shared_ptr<ILAssetItem> picture = std::make_shared<Picture>();
-    menu.AddButton(at, at, picture, none, at, none, LString(u"one"), at, LTextProperty(), &other, LGuid(kProbe),
-                   LGuid(TransitionKind::Chapter));
-    menu.AddButton(at, at, picture, none, at, none, LString(u"two"), at, LTextProperty(), &other, LGuid(kProbe),
-                   LGuid(TransitionKind::Chapter));
+    menu.AddButton(at, at, picture, none, at, none, LString(u"one"), at, LTextProperty(), &other,
+                   LGuid(kProbe), LGuid(TransitionKind::Chapter));
+    menu.AddButton(at, at, picture, none, at, none, LString(u"two"), at, LTextProperty(), &other,
+                   LGuid(kProbe), LGuid(TransitionKind::Chapter));
     menu.AddButton(at, at, picture, none, at, none, LString(u"plain"), at, LTextProperty(), &other);
     const std::vector<ILStructLinkInfo*> links = LinksOf(menu);
 
@@ -214,6 +225,43 @@ TEST_F(TransitionConversion, ARunEncodesEveryMotionAndReportsStageFour) {
     EXPECT_EQ(converter.GetList().GetCount(), 0u);
 }
 
+// A page rendered once is taken from the menu render cache the next time: no frame is rendered, and the
+// movie has the first render's bytes; a change of what the page shows renders it again.
+TEST_F(TransitionConversion, APageRenderedBeforeComesFromTheCacheUntilItChanges) {
+    ILStructMenu& menu = PluginMenu(TransitionKind::Chapter);
+    const auto run = [&] {
+        menu.SetTransitionItem(nullptr);
+        TransitionConverter converter(*manager, *keeper, *notifier);
+        converter.EstimateTime();
+        const uint64_t before = GetRenderedTransitionFrameCount();
+        converter.StartConvert(estimate);
+        const std::shared_ptr<ILAssetItem> movie = menu.GetMenuTransitionData()->GetMediaItem();
+        EXPECT_NE(movie, nullptr);
+        struct Outcome {
+            uint64_t frames;
+            unsigned cached;
+            std::string bytes;
+        };
+        return Outcome{GetRenderedTransitionFrameCount() - before, converter.GetCachedCount(),
+                       movie ? TestSupport::ReadFileBytes(Os::ToNativePath(movie->GetPathName().Text()))
+                             : ""};
+    };
+    const auto first = run();
+    EXPECT_EQ(first.frames, 6u);
+    EXPECT_EQ(first.cached, 0u);
+    ASSERT_FALSE(first.bytes.empty());
+    const auto second = run();
+    EXPECT_EQ(second.frames, 0u);
+    EXPECT_EQ(second.cached, 1u);
+    EXPECT_EQ(second.bytes, first.bytes);
+    LTextProperty bigger;
+    bigger.SetFontSize(40);
+    menu.SetTitleTextProperty(bigger);
+    const auto changed = run();
+    EXPECT_EQ(changed.frames, 6u);
+    EXPECT_EQ(changed.cached, 0u);
+}
+
 TEST_F(TransitionConversion, AFailedEncodeEndsTheRunWithItsErrorCode) {
     PluginMenu(TransitionKind::Free);
     PluginMenu(TransitionKind::Chapter);
@@ -224,7 +272,8 @@ TEST_F(TransitionConversion, AFailedEncodeEndsTheRunWithItsErrorCode) {
     EXPECT_EQ(converter.GetList().GetAt(0).GetState(), TransitionConversionInfo::STATE_FAILED);
     EXPECT_EQ(converter.GetList().GetAt(1).GetState(), TransitionConversionInfo::STATE_IDLE);
     EXPECT_TRUE(notifier->IsFailed());
-    EXPECT_EQ(notifier->GetResult().GetError(), static_cast<ERROR_CODE>(converter.GetList().GetAt(0).GetErrorCode()));
+    EXPECT_EQ(notifier->GetResult().GetError(),
+              static_cast<ERROR_CODE>(converter.GetList().GetAt(0).GetErrorCode()));
     EXPECT_NE(converter.GetList().GetAt(0).GetErrorCode(), 0);
 }
 
@@ -241,8 +290,9 @@ TEST_F(TransitionConversion, AnAbortStopsTheRunningEncodeAndTheRest) {
     canceller.join();
     EXPECT_NE(converter.GetList().GetAt(0).GetState(), TransitionConversionInfo::STATE_DONE);
     EXPECT_EQ(converter.GetList().GetAt(1).GetState(), TransitionConversionInfo::STATE_ABORTED);
-    EXPECT_EQ(manager->GetStructDvd()->GetTopMenuGroup()->GetStructMenu(0)->GetMenuTransitionData()->GetMediaItem(),
-              nullptr);
+    EXPECT_EQ(
+        manager->GetStructDvd()->GetTopMenuGroup()->GetStructMenu(0)->GetMenuTransitionData()->GetMediaItem(),
+        nullptr);
 }
 
 TEST_F(TransitionConversion, TheObserverOnlyServesTheCurrentTransition) {

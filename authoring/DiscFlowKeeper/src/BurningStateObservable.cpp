@@ -123,6 +123,11 @@ void BurningStateObservable::Notify(const EventCorvanne& reported) {
     ProgressDetails details = EventCorvanne::DefaultDetails();
     switch (kind.special) {
     case Special::AuthoringProgress:
+        if (event.GetEventId() == 203) {
+            for (const int word : {EventCorvanne::kWriterStepWord, EventCorvanne::kWriterStepPercentWord}) {
+                details[word] = event.GetDetails()[word];
+            }
+        }
         combiner.AdjustProgress(event);
         m_authoringProgress = event.GetProgress();
         m_authoringRemaining = event.GetRemainingSeconds();

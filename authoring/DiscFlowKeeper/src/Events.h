@@ -43,6 +43,8 @@ private:
 };
 
 // The progress detail record: sixteen words; word 12 the remaining seconds, 13 the percent, 14 the step.
+// A DVD writer's progress (203) names in word 0 the writer's own step and in word 1 that step's own
+// per cent (LDiscScribeCommandResult's; -1 when not known).
 using ProgressDetails = std::array<int32_t, 16>;
 
 class EventCorvanne : public LEvent {
@@ -50,6 +52,8 @@ public:
     static constexpr int kRemainingSecondsWord = 12;
     static constexpr int kPercentWord = 13;
     static constexpr int kStepWord = 14;
+    static constexpr int kWriterStepWord = 0;
+    static constexpr int kWriterStepPercentWord = 1;
 
     EventCorvanne(int32_t id, int32_t commandId, int32_t errorCode);
     EventCorvanne(int32_t id, int32_t progress, int32_t commandId, int32_t errorCode);

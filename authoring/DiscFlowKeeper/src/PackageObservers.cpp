@@ -94,7 +94,13 @@ void DiscScribeObserver::update(QelObservable&, void* record) {
     case COMMAND_RESULT_PROGRESS: {
         const int32_t status = result->GetStatus();
         const int32_t step = status >= 1 && status <= 18 ? status + 4 : 0;
-        Post(Stepped(203, Progress(*result), step, result->GetRemainingTime(), kWriterCommand));
+        EventCorvanne* event =
+            Stepped(203, Progress(*result), step, result->GetRemainingTime(), kWriterCommand);
+        if (event != nullptr) {
+            event->Details()[EventCorvanne::kWriterStepWord] = result->GetStep();
+            event->Details()[EventCorvanne::kWriterStepPercentWord] = result->GetStepProgress();
+        }
+        Post(event);
         break;
     }
     case COMMAND_RESULT_ABORTED:
@@ -181,7 +187,12 @@ void RecDiscScribeObserver::update(QelObservable&, void* record) {
     switch (kind) {
     case COMMAND_RESULT_STARTED:
     case COMMAND_RESULT_PROGRESS:
-        Post(Stepped(203, Progress(*result), 100, result->GetRemainingTime(), kWriterCommand));
+        if (EventCorvanne* event =
+                Stepped(203, Progress(*result), 100, result->GetRemainingTime(), kWriterCommand)) {
+            event->Details()[EventCorvanne::kWriterStepWord] = -1; // one step of its own
+            event->Details()[EventCorvanne::kWriterStepPercentWord] = -1;
+            Post(event);
+        }
         break;
     case COMMAND_RESULT_ABORTED:
         Post(Plain(109, kWriterCommand));

@@ -456,6 +456,38 @@ TEST(BurningStateObservable, ResultKindsByEventAndUnreportedIds) {
     EXPECT_TRUE(spy.seen.empty());
 }
 
+TEST(BurningStateObservable, TheWritersStepAndItsOwnPerCentReachTheProgressRecord) {
+    EventHandler handler;
+    DiscScribeObserver writer(handler);
+    LDiscScribeCommandResult record = WriterRecord(8005, COMMAND_RESULT_PROGRESS, 3);
+    record.SetStep(3);
+    record.SetStepProgress(62);
+    const auto posted = Deliver(writer, handler, record);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].details[EventCorvanne::kWriterStepWord], 3);
+    EXPECT_EQ(posted[0].details[EventCorvanne::kWriterStepPercentWord], 62);
+
+    struct DetailSpy : QelObserver {
+        void update(QelObservable&, void* data) override {
+            seen.push_back(static_cast<const LBurningCommandResult*>(data)->GetProgressDetails());
+        }
+        std::vector<LBurningCommandResult::ProgressDetails> seen;
+    } spy;
+    BurningStateObservable observable;
+    observable.addObserver(&spy);
+    EventCorvanne progress(203, 40, 7, 75, 1, 0);
+    progress.Details() = posted[0].details;
+    observable.Notify(progress);
+    EventCorvanne writing(1203, 40, 21, 75, 1, 0);
+    writing.Details() = posted[0].details; // only the writer's progress carries them
+    observable.Notify(writing);
+    ASSERT_EQ(spy.seen.size(), 2u);
+    EXPECT_EQ(spy.seen[0][EventCorvanne::kWriterStepWord], 3);
+    EXPECT_EQ(spy.seen[0][EventCorvanne::kWriterStepPercentWord], 62);
+    EXPECT_EQ(spy.seen[0][15], EventCorvanne::DefaultDetails()[15]);
+    EXPECT_EQ(spy.seen[1], EventCorvanne::DefaultDetails());
+}
+
 TEST(BurningStateObservable, RemainingSecondsAndCombinedProgress) {
     BurningStateObservable observable;
     ResultSpy spy;

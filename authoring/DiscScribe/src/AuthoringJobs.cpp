@@ -240,7 +240,7 @@ void AbstractAuthoringThread::LogStageReport() {
     char line[96];
     for (size_t i = 0; i < kStepCount; ++i) {
         const StepRecord step = m_notifier.StepAt(static_cast<Step>(i));
-        const int64_t real = static_cast<int64_t>((step.lastTick - step.startTick) / 1000);
+        const int64_t real = static_cast<int64_t>(StepSeconds(step));
         const int64_t estimate = step.estimate;
         std::snprintf(line, sizeof line, "%s  %6d %6d %7d\n", kRows[i], static_cast<int>(estimate),
                       static_cast<int>(real), static_cast<int>(real - estimate));

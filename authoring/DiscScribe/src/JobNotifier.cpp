@@ -51,6 +51,13 @@ uint32_t TotalProgress(const StepRecords& steps, const std::array<uint32_t, kSte
     return total;
 }
 
+uint64_t StepSeconds(const StepRecord& step) {
+    if (step.startTick == 0 || step.lastTick < step.startTick) {
+        return 0;
+    }
+    return (step.lastTick - step.startTick) / 1000;
+}
+
 uint32_t RemainingSeconds(const StepRecords& steps) {
     uint64_t remaining = 0;
     for (const StepRecord& step : steps) {
@@ -85,6 +92,8 @@ JobNotifier::Snapshot JobNotifier::change(size_t step, int64_t progress, Tick ti
             record.progress = static_cast<uint32_t>(progress);
             record.lastTick = now;
         }
+        m_result.SetStep(static_cast<int32_t>(step));
+        m_result.SetStepProgress(static_cast<int32_t>(record.progress));
     }
     m_result.SetCommandId(static_cast<LCommandId>(commandId));
     if (status >= 0) {
@@ -265,6 +274,8 @@ void JobNotifier::GenerationProgress(const LGenerationResult& result) {
             convert.lastTick = now;
         }
         m_result.GetFailedFiles() = result.GetFailedFiles();
+        m_result.SetStep(static_cast<int32_t>(kStepConvert));
+        m_result.SetStepProgress(result.GetStageProgress());
         if (result.GetResult() == COMMAND_RESULT_STARTED) {
             convert.progress = 0;
             convert.startTick = now;

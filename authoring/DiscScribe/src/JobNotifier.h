@@ -70,6 +70,8 @@ using StepRecords = std::array<StepRecord, kStepCount>;
 std::array<uint32_t, kStepCount> StepWeights(const StepRecords& steps);
 // Sum over the steps of progress x weight / 100, each product rounded down.
 uint32_t TotalProgress(const StepRecords& steps, const std::array<uint32_t, kStepCount>& weights);
+// The whole seconds from the step's start to its last report; 0 for a step that never started.
+uint64_t StepSeconds(const StepRecord& step);
 // Sum over the steps of the seconds not yet done, at least 60.
 uint32_t RemainingSeconds(const StepRecords& steps);
 

@@ -2,6 +2,7 @@
 // the engine's model back end over simulated drives with a stand-in generator.
 #include "JobFixture.h"
 
+#include "AsLayoutBuilder/LGenerationResult.h"
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/Log.h"
 #include "TestSupport/Utf16Bytes.h"
@@ -132,6 +133,38 @@ TEST_F(Codes, FormattingSlideShowsAndMenus) {
     EXPECT_EQ(notifier.StepAt(kStepMenus).progress, 100u);
     const LDiscScribeCommandResult now = notifier.Result();
     EXPECT_EQ(now.GetProgress(), 8u + 16u + 16u); // format 50 %, slide shows and menus done
+}
+
+TEST(Steps, AStepThatNeverStartedTookNoTime) {
+    StepRecord never{};
+    never.lastTick = 3'156'000; // a report without a start (the slide shows finish when none came)
+    EXPECT_EQ(StepSeconds(never), 0u);
+    StepRecord ran{};
+    ran.startTick = 1'000;
+    ran.lastTick = 4'500;
+    EXPECT_EQ(StepSeconds(ran), 3u);
+}
+
+TEST_F(Codes, EveryReportNamesItsStepAndThatStepsOwnPercent) {
+    EXPECT_EQ(notifier.Result().GetStep(), -1);
+    LGenerationResult conversion;
+    conversion.SetResult(COMMAND_RESULT_PROGRESS);
+    conversion.SetStage(3);
+    conversion.SetProgress(12);
+    conversion.SetStageProgress(40);
+    notifier.GenerationProgress(conversion);
+    EXPECT_FALSE(codes.Notify(LAS_STEP_BUILD_MENUS, 0));
+    EXPECT_FALSE(codes.Notify(LAS_STEP_BUILD_MENUS, 25));
+    EXPECT_FALSE(codes.Notify(LAS_STEP_WRITE_FILES, 0));
+    EXPECT_FALSE(codes.Notify(LAS_STEP_WRITE_FILES, 30));
+    std::vector<std::array<int32_t, 3>> seen;
+    for (const auto& r : recorder.Results()) {
+        seen.push_back({r.GetStatus(), r.GetStep(), r.GetStepProgress()});
+    }
+    const std::vector<std::array<int32_t, 3>> expected = {{3, kStepConvert, 40}, {17, kStepSlideShows, 100},
+                                                          {17, kStepMenus, 25},  {17, kStepMenus, 100},
+                                                          {17, kStepWriting, 0}, {17, kStepWriting, 30}};
+    EXPECT_EQ(seen, expected);
 }
 
 TEST(Relay, WithoutARelayTheEngineIsCancelled) {

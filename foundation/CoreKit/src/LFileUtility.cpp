@@ -85,13 +85,13 @@ bool LFileUtility::ConvertToFullPath(LString& path) {
 }
 
 bool LFileUtility::IsFileExist(const LString& path) {
-    Os::FileInfo info;
-    return Os::GetFileInfo(path.Text(), info) == 0 && !info.isFolder;
+    bool folder = false;
+    return Os::GetPathKind(path.Text(), folder) == 0 && !folder;
 }
 
 bool LFileUtility::IsFolderExist(const LString& path) {
-    Os::FileInfo info;
-    return Os::GetFileInfo(path.Text(), info) == 0 && info.isFolder;
+    bool folder = false;
+    return Os::GetPathKind(path.Text(), folder) == 0 && folder;
 }
 
 int64_t LFileUtility::GetFileSizeByName(const LString& path) {

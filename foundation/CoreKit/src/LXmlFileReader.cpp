@@ -55,8 +55,19 @@ std::string QualifiedName(const xmlNode* node) {
     return name;
 }
 
+// QualifiedName(node) == tag, without making the name.
+bool HasQualifiedName(const xmlNode* node, std::string_view tag) {
+    const std::string_view name = Chars(node->name);
+    if (node->ns && node->ns->prefix) {
+        const std::string_view prefix = Chars(node->ns->prefix);
+        return tag.size() == prefix.size() + 1 + name.size() && tag.substr(0, prefix.size()) == prefix &&
+               tag[prefix.size()] == ':' && tag.substr(prefix.size() + 1) == name;
+    }
+    return tag == name;
+}
+
 bool IsElementNamed(const xmlNode* node, const std::string& tag) {
-    return node->type == XML_ELEMENT_NODE && (tag == "*" || QualifiedName(node) == tag);
+    return node->type == XML_ELEMENT_NODE && (tag == "*" || HasQualifiedName(node, tag));
 }
 
 // The elements named `tag` among all descendants of `root`, in document order. Walks without

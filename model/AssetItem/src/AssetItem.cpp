@@ -2,7 +2,9 @@
 // conversion manager.
 #include "AssetItem.h"
 
+#include "AnalysisMemo.h"
 #include "AssetItemInfo.h"
+#include "AssetItemManager.h"
 #include "AssetItemObservable.h"
 #include "FreeId.h"
 
@@ -13,6 +15,7 @@
 #include "FormatShifter/IMediaConvertInfo.h"
 #include "FormatShifter/LConvertCommandResult.h"
 #include "TBaseU/TAutoLock.h"
+#include "Utility/LVideoTime.h"
 
 #include <typeinfo>
 
@@ -81,6 +84,7 @@ std::shared_ptr<ILAssetItem> AssetItem::Clone() {
         TAutoLock lock(&target->m_lock);
         target->m_format = format;
         target->m_infos = infos;
+        target->recordsChanged();
         target->m_span = span;
     }
     CopyKindFields(*target);
@@ -211,6 +215,7 @@ std::shared_ptr<ILAssetItemInfo> AssetItem::FindInfoByID(unsigned long id) {
 void AssetItem::AddInfo(std::shared_ptr<ILAssetItemInfo> info) {
     TAutoLock lock(&m_lock);
     m_infos.push_back(std::move(info));
+    recordsChanged();
 }
 
 const LVideoTimeSpan& AssetItem::GetSpan() {
@@ -235,6 +240,7 @@ void AssetItem::SetSpan(const LVideoTimeSpan& span) {
     }
     m_span = span;
     dropped.swap(m_infos);
+    recordsChanged();
     m_format.reset();
 }
 
@@ -257,6 +263,7 @@ void AssetItem::SetFormat(const LMediaFormat& format) {
     TAutoLock lock(&m_lock);
     const LVideoTimeSpan whole(0, format.duration.GetMilliSec());
     m_infos.push_back(createInfoLocked(m_file, format, whole));
+    recordsChanged();
     m_format = CopyFormat(format);
     if (m_span.GetTotalFrameCount() == 0) {
         m_span = whole;
@@ -304,6 +311,7 @@ std::shared_ptr<ILAssetItemInfo> AssetItem::shareAnalysis(const std::shared_ptr<
     std::shared_ptr<ILAssetItemInfo> copy(source->CloneWithID(chooseInfoId()));
     m_format = CopyFormat(*source->GetFormat());
     m_infos.push_back(copy);
+    recordsChanged();
     if (m_span.GetTotalFrameCount() == 0) {
         m_span = copy->GetSpan();
     }
@@ -322,8 +330,36 @@ std::shared_ptr<ILAssetItemInfo> AssetItem::findOwnSourceRecord() const {
     return nullptr;
 }
 
-std::shared_ptr<ILAssetItemInfo> AssetItem::analyse() {
+std::unique_ptr<LMediaFormat> AssetItem::analyseOnce() {
+    const std::optional<FileIdentity> identity = IdentityOf(m_file.GetPathName());
+    if (!identity) {
+        return AnalyzeSource();
+    }
+    const AnalysisKey key{typeid(*this), m_file.GetPathName().Text(), *identity, LVideoTime::GetVideoSystem(),
+                          CurrentAssetProbeFactory()};
+    LVideoTimeSpan whole;
+    if (std::unique_ptr<LMediaFormat> kept = KeptAnalysis(key, whole)) {
+        if (IsSpanUnset()) {
+            m_span = whole;
+        }
+        return kept;
+    }
+    // The analysis runs on an unset span, so what it gives an item without one is seen and kept.
+    const LVideoTimeSpan given = m_span;
+    m_span = LVideoTimeSpan();
     std::unique_ptr<LMediaFormat> analysed = AnalyzeSource();
+    whole = m_span;
+    if (given.GetInMilliSec() != 0 || given.GetOutMilliSec() != 0) {
+        m_span = given;
+    }
+    if (analysed) {
+        KeepAnalysis(key, *analysed, whole);
+    }
+    return analysed;
+}
+
+std::shared_ptr<ILAssetItemInfo> AssetItem::analyse() {
+    std::unique_ptr<LMediaFormat> analysed = analyseOnce();
     if (!analysed) {
         return nullptr;
     }
@@ -332,28 +368,20 @@ std::shared_ptr<ILAssetItemInfo> AssetItem::analyse() {
         createInfoLocked(m_file, *m_format, LVideoTimeSpan(0, m_format->duration.GetMilliSec()));
     info->SetSource(true);
     m_infos.push_back(info);
+    recordsChanged();
     return info;
 }
 
 std::shared_ptr<ILAssetItemInfo> AssetItem::findSharedSourceRecord() {
-    std::vector<std::shared_ptr<ILAssetItem>> items;
+    AssetItemManager* catalogue = nullptr;
     try {
-        items = GetAssetItemManager()->GetItems();
+        // The process's catalogue is always this library's.
+        catalogue = static_cast<AssetItemManager*>(GetAssetItemManager());
     } catch (const SingletonHasDestroyedException&) {
         // Without a catalogue there is nobody to share an analysis with.
         return nullptr;
     }
-    const LString path = PathCopy();
-    for (const std::shared_ptr<ILAssetItem>& item : items) {
-        auto* other = dynamic_cast<AssetItem*>(item.get());
-        if (other == nullptr || typeid(*other) != typeid(*this) || other->PathCopy() != path) {
-            continue;
-        }
-        if (std::shared_ptr<ILAssetItemInfo> source = other->FindSourceRecord(path)) {
-            return source;
-        }
-    }
-    return nullptr;
+    return catalogue != nullptr ? catalogue->FindSourceRecord(typeid(*this), PathCopy()) : nullptr;
 }
 
 std::shared_ptr<ILAssetItem> AssetItem::catalogueEntry() const {

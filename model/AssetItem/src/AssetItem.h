@@ -8,6 +8,7 @@
 #include "Utility/LMediaFormat.h"
 #include "Utility/LVideoTimeSpan.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,8 @@ public:
     // The first record marked as source whose file is `path`, under this item's lock; empty when none.
     // (A record of an earlier file keeps its mark after AdoptInfo, but describes another file.)
     std::shared_ptr<ILAssetItemInfo> FindSourceRecord(const LString& path);
+    // False only while the item holds no record at all; read without the lock.
+    bool HoldsRecords() const { return m_holdsRecords.load(std::memory_order_acquire); }
 
 protected:
     // The kind's analysis of the item's file, run under the lock: a new format, or null. It may set
@@ -77,12 +80,18 @@ private:
     std::shared_ptr<ILAssetItemInfo> shareAnalysis(const std::shared_ptr<ILAssetItemInfo>& source);
     std::shared_ptr<ILAssetItemInfo> findOwnSourceRecord() const;
     std::shared_ptr<ILAssetItemInfo> analyse();
+    // AnalyzeSource, or the kept analysis of the file in its present state (and the span it gave).
+    std::unique_ptr<LMediaFormat> analyseOnce();
     // The source record of another item of this class and path, read before this item locks itself.
     std::shared_ptr<ILAssetItemInfo> findSharedSourceRecord();
     // This item as the catalogue holds it; empty when it is no longer in the catalogue.
     std::shared_ptr<ILAssetItem> catalogueEntry() const;
 
+    // Under the lock, after every change of m_infos.
+    void recordsChanged() { m_holdsRecords.store(!m_infos.empty(), std::memory_order_release); }
+
     std::vector<std::shared_ptr<ILAssetItemInfo>> m_infos;
+    std::atomic<bool> m_holdsRecords{false};
     std::shared_ptr<LMediaFormat> m_format;
     const unsigned long m_id;
     unsigned long m_nextInfoId = 1;

@@ -15,8 +15,11 @@
 #include "FormatShifter/ILFormatShifterManager.h"
 #include "QelThread/QelTransaction.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <mutex>
 #include <new>
+#include <typeinfo>
 
 namespace Velmora {
 namespace {
@@ -120,18 +123,52 @@ std::shared_ptr<ILAssetItem> AssetItemManager::registerItem(const LFile& file, C
     item->SetFile(file);
     std::shared_ptr<ILAssetItem> result = item;
     QelTransaction transaction(&m_lock, QelLockExclusive);
-    m_items.push_back(result);
+    listItem(result);
     return result;
 }
 
 unsigned long AssetItemManager::chooseId() {
-    m_nextId = FirstFreeId(m_nextId, m_items);
+    if (m_nextId <= m_highestId) {
+        m_nextId = FirstFreeId(m_nextId, m_items);
+    }
     return m_nextId++;
+}
+
+void AssetItemManager::listItem(std::shared_ptr<ILAssetItem> item) {
+    AssetItem* own = nullptr;
+    if (item) {
+        m_highestId = std::max(m_highestId, item->GetID());
+        own = dynamic_cast<AssetItem*>(item.get());
+    }
+    m_listed.push_back(
+        Listed{own, own != nullptr ? std::type_index(typeid(*own)) : std::type_index(typeid(void))});
+    m_items.push_back(std::move(item));
+}
+
+void AssetItemManager::unlistItem(size_t index) {
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
+    m_listed.erase(m_listed.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+std::shared_ptr<ILAssetItemInfo> AssetItemManager::FindSourceRecord(std::type_index kind,
+                                                                    const LString& path) {
+    QelTransaction transaction(&m_lock, QelLockExclusive);
+    for (const Listed& listed : m_listed) {
+        // An item without records has no source record to give: it is passed without its lock.
+        if (listed.item == nullptr || listed.kind != kind || !listed.item->HoldsRecords() ||
+            listed.item->PathCopy() != path) {
+            continue;
+        }
+        if (std::shared_ptr<ILAssetItemInfo> source = listed.item->FindSourceRecord(path)) {
+            return source;
+        }
+    }
+    return nullptr;
 }
 
 void AssetItemManager::AddItem(const std::shared_ptr<ILAssetItem>& item) {
     QelTransaction transaction(&m_lock, QelLockExclusive);
-    m_items.push_back(item);
+    listItem(item);
 }
 
 std::shared_ptr<ILAssetItem> AssetItemManager::FindItem(unsigned long id) {
@@ -145,10 +182,10 @@ std::shared_ptr<ILAssetItem> AssetItemManager::FindItem(unsigned long id) {
 }
 
 std::shared_ptr<ILAssetItem> AssetItemManager::takeItem(unsigned long id) {
-    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
-        if ((*it)->GetID() == id) {
-            std::shared_ptr<ILAssetItem> taken = std::move(*it);
-            m_items.erase(it);
+    for (size_t index = 0; index < m_items.size(); ++index) {
+        if (m_items[index]->GetID() == id) {
+            std::shared_ptr<ILAssetItem> taken = std::move(m_items[index]);
+            unlistItem(index);
             return taken;
         }
     }
@@ -176,14 +213,21 @@ void AssetItemManager::RemoveItems(ILAssetItemList list) {
 void AssetItemManager::RemoveUnusedItems() {
     std::vector<std::shared_ptr<ILAssetItem>> removed;
     QelTransaction transaction(&m_lock, QelLockExclusive);
-    for (auto it = m_items.begin(); it != m_items.end();) {
-        if (it->use_count() == 1) {
-            removed.push_back(std::move(*it));
-            it = m_items.erase(it);
+    // One pass: the kept entries move up in their order.
+    size_t kept = 0;
+    for (size_t index = 0; index < m_items.size(); ++index) {
+        if (m_items[index].use_count() == 1) {
+            removed.push_back(std::move(m_items[index]));
         } else {
-            ++it;
+            if (kept != index) {
+                m_items[kept] = std::move(m_items[index]);
+                m_listed[kept] = m_listed[index];
+            }
+            ++kept;
         }
     }
+    m_items.resize(kept);
+    m_listed.erase(m_listed.begin() + static_cast<std::ptrdiff_t>(kept), m_listed.end());
 }
 
 void AssetItemManager::Synchronize() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <memory>
+#include <typeindex>
 #include <vector>
 
 namespace Velmora {
@@ -43,6 +44,10 @@ public:
     ILFormatShifterManager* GetFormatShifterManager() override;
     void RecomputeTimes() override;
 
+    // The first source record of `path` that a listed item of class `kind` holds, in the order of
+    // the list; empty when none. Each such item is asked under the catalogue's lock.
+    std::shared_ptr<ILAssetItemInfo> FindSourceRecord(std::type_index kind, const LString& path);
+
 protected:
     ~AssetItemManager() override;
 
@@ -55,14 +60,25 @@ private:
     static std::shared_ptr<ILAssetItem> withFormat(std::shared_ptr<ILAssetItem> item,
                                                    const LMediaFormat& format);
     unsigned long chooseId();
+    void listItem(std::shared_ptr<ILAssetItem> item);
+    void unlistItem(size_t index);
     // Takes the first item with `id` out of the list; the caller drops it after releasing the lock.
     std::shared_ptr<ILAssetItem> takeItem(unsigned long id);
 
     std::mutex m_managerMutex; // guards the creation of the conversion manager
     ILFormatShifterManager* m_formatShifterManager = nullptr;
     std::vector<std::shared_ptr<ILAssetItem>> m_items;
+    // Beside m_items, entry for entry: the item as this library's item (null for another kind of
+    // item) and its class.
+    struct Listed {
+        AssetItem* item;
+        std::type_index kind;
+    };
+    std::vector<Listed> m_listed;
     QelRWLock m_lock;
     unsigned long m_nextId = 1;
+    // At least every listed item's id (removals leave it as it is): ids above it are free.
+    unsigned long m_highestId = 0;
 };
 
 } // namespace Velmora

@@ -1,6 +1,8 @@
 // MediaAcceptance: the known-data gate in front of movie and audio registration and analysis.
 #include "MediaAcceptance.h"
 
+#include "AnalysisMemo.h"
+
 #include "CoreKit/LString.h"
 #include "MediaEngine/TImageSkelda.h"
 #include "TBaseU/TFileMapping.h"
@@ -21,12 +23,8 @@ bool HasPcmExtension(const LString& path) {
     return Os::CompareNoCase(text.substr(dot), u".pcm") == 0;
 }
 
-} // namespace
-
-bool IsAcceptedMediaFile(const LString& path) {
-    if (HasPcmExtension(path)) {
-        return true;
-    }
+// The gate itself: the first bytes are a kind the media engine reads.
+bool LooksLikeMedia(const LString& path) {
     TFileMapping mapping;
     if (mapping.Create(path.Text().c_str(), 1, 0) == 0) {
         return true;
@@ -38,6 +36,24 @@ bool IsAcceptedMediaFile(const LString& path) {
         return true;
     }
     return TImageSkelda::IsSupported(bytes, static_cast<size_t>(length));
+}
+
+} // namespace
+
+bool IsAcceptedMediaFile(const LString& path) {
+    if (HasPcmExtension(path)) {
+        return true;
+    }
+    const std::optional<FileIdentity> identity = IdentityOf(path);
+    if (!identity) {
+        return LooksLikeMedia(path);
+    }
+    if (const std::optional<bool> kept = KeptAcceptance(path.Text(), *identity)) {
+        return *kept;
+    }
+    const bool accepted = LooksLikeMedia(path);
+    KeepAcceptance(path.Text(), *identity, accepted);
+    return accepted;
 }
 
 } // namespace Velmora

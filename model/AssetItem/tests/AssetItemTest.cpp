@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace Velmora {
 namespace {
 
@@ -294,6 +296,44 @@ TEST(MovieItem, TheProbeAnalysesOncePerPathAcrossItems) {
     auto copy = second->GetSourceInfo();
     ASSERT_TRUE(copy);
     EXPECT_FALSE(copy->IsSource());
+    EXPECT_EQ(ProbeAnalyses(), before + 1);
+    Catalogue().RemoveItem(first->GetID());
+    Catalogue().RemoveItem(second->GetID());
+}
+
+TEST(MovieItem, AnUnchangedFileIsAnalysedOnceThoughEveryItemDropsItsRecords) {
+    const LString path = WriteScratchFile("unchanged", "m.mpg", Wav(2, 44100, 16, 1000));
+    const int before = ProbeAnalyses();
+    std::vector<std::shared_ptr<ILAssetItem>> items;
+    for (int cut = 0; cut < 4; ++cut) {
+        items.push_back(Catalogue().RegisterVideo(LFile(path, 0)));
+        ASSERT_TRUE(items.back());
+        auto source = items.back()->GetSourceInfo();
+        ASSERT_TRUE(source);
+        EXPECT_TRUE(source->IsSource());
+        EXPECT_EQ(source->GetFormat()->duration.GetMilliSec(), LVideoTime(kProbeDurationMs).GetMilliSec());
+        EXPECT_EQ(items.back()->GetSpan().GetOutMilliSec(), LVideoTime(kProbeDurationMs).GetMilliSec());
+        items.back()->SetSpan(LVideoTimeSpan(0, 100 + cut)); // drops the records, as a loaded cut does
+    }
+    EXPECT_EQ(ProbeAnalyses(), before + 1);
+    for (size_t cut = 0; cut < items.size(); ++cut) {
+        EXPECT_EQ(items[cut]->GetSpan().GetOutMilliSec(), LVideoTimeSpan(0, 100 + cut).GetOutMilliSec());
+        Catalogue().RemoveItem(items[cut]->GetID());
+    }
+}
+
+TEST(MovieItem, AFileWrittenAgainIsAnalysedAgain) {
+    const std::string bytes = Wav(2, 44100, 16, 1000);
+    const LString path = WriteScratchFile("written_again", "m.mpg", bytes);
+    auto first = Catalogue().RegisterVideo(LFile(path, 0));
+    ASSERT_TRUE(first && first->GetSourceInfo());
+    first->SetSpan(LVideoTimeSpan(0, 100));
+    const int before = ProbeAnalyses();
+    std::string changed = bytes;
+    changed.back() ^= 1; // the same size, at once: only the bytes tell
+    TestSupport::WriteFileBytes(std::string(path.Text().begin(), path.Text().end()), changed);
+    auto second = Catalogue().RegisterVideo(LFile(path, 0));
+    ASSERT_TRUE(second && second->GetSourceInfo());
     EXPECT_EQ(ProbeAnalyses(), before + 1);
     Catalogue().RemoveItem(first->GetID());
     Catalogue().RemoveItem(second->GetID());

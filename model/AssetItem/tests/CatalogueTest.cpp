@@ -8,6 +8,7 @@
 #include "AssetItem/ILAssetItemVideo.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFile.h"
+#include "TestSupport/ScratchFolder.h"
 #include "Utility/LVideoTimeSpan.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,16 @@ TEST(CatalogueRegistration, RefusesTextAsMediaButTakesItAsAPicture) {
     for (const auto& item : items) {
         EXPECT_FALSE(item->GetPathName() == text.GetPathName() && item != picture);
     }
+}
+
+TEST(CatalogueRegistration, AFileRefusedAndThenWrittenAsSoundIsTaken) {
+    const std::string sound = Wav(2, 44100, 16, 1000);
+    const LString path = WriteScratchFile("rewritten", "a.wav", std::string(sound.size(), 'x'));
+    EXPECT_FALSE(Catalogue().RegisterAudio(LFile(path, 0)));
+    TestSupport::WriteFileBytes(std::string(path.Text().begin(), path.Text().end()), sound); // the same size
+    auto item = Catalogue().RegisterAudio(LFile(path, 0));
+    ASSERT_TRUE(item);
+    Catalogue().RemoveItem(item->GetID());
 }
 
 TEST(CatalogueRegistration, PcmFilesAreTakenWithoutBeingRead) {

@@ -16,11 +16,8 @@
 #include "Utility/LVideoFormat.h"
 #include "Utility/LVideoSystemSetting.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -31,11 +28,16 @@ namespace {
 constexpr int kProvided = 0;
 constexpr int kNotProvided = 3;
 constexpr uint32_t kAbortWaitMs = 5000;
-constexpr int kBelowNormalNice = 5;
 constexpr int kDefaultCodec = 7;
 constexpr uint32_t kDefaultBitRate = 8000000;
 
+std::atomic<uint64_t> g_renderedFrames{0};
+
 } // namespace
+
+uint64_t GetRenderedTransitionFrameCount() {
+    return g_renderedFrames.load(std::memory_order_relaxed);
+}
 
 ILTransitionEncoder::~ILTransitionEncoder() = default;
 
@@ -82,10 +84,11 @@ bool IsTransportStream(const LVideoFormat& format) {
     return format.codec == LVideoFormat::VC_MPEG2_TS && format.transportStreamKind == 4;
 }
 
-TransitionRenderer::TransitionRenderer(FrameStore& store, ITransition* clone, int64_t first, int64_t skip, int width,
-                                       int height, const std::atomic<bool>& stop)
+TransitionRenderer::TransitionRenderer(FrameStore& store, ITransition* clone, int64_t first, int64_t skip,
+                                       int width, int height, const std::atomic<bool>& stop)
     : m_store(store), m_clone(clone), m_schedule(first, skip, kRendererChunk),
-      m_frameCount(clone != nullptr ? clone->GetLength() : 0), m_width(width), m_height(height), m_stop(stop) {}
+      m_frameCount(clone != nullptr ? clone->GetLength() : 0), m_width(width), m_height(height),
+      m_stop(stop) {}
 
 TransitionRenderer::~TransitionRenderer() {
     if (m_thread.joinable()) {
@@ -110,11 +113,12 @@ bool TransitionRenderer::Start() {
 }
 
 void TransitionRenderer::Run() {
-    // Below normal, so that the rest of the program stays responsive.
-    (void)setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kBelowNormalNice);
+    // The renderers run at the priority of the job that started them: the user waits for it, so it
+    // is not put behind the user's other work.
     while (!m_stop.load() && m_schedule.GetIndex() < m_frameCount) {
         const int64_t index = m_schedule.GetIndex();
         TImage* picture = m_clone->RenderFrameMode0(static_cast<int>(index + 1), m_width, m_height);
+        g_renderedFrames.fetch_add(1, std::memory_order_relaxed);
         if (m_stop.load()) {
             return;
         }
@@ -139,9 +143,13 @@ void TransitionEncoderObservable::Report(void* record) {
     notifyObservers(record);
 }
 
+// The processors are those this process may use: a run kept to a few of the machine's starts no more
+// renderers than it has processors (each holds a copy of the effect and its pictures).
 TransitionEncoder::TransitionEncoder()
-    : m_cpuCount(LProcessorInformation::GetCpuCount()), m_threadCount(TCPUInfo::GetThreadCount()),
-      m_result(TRANSITION_ENCODER_COMMAND_ID) {}
+    : m_cpuCount(
+          std::min<unsigned long>(LProcessorInformation::GetCpuCount(),
+                                  static_cast<unsigned long>(std::max(TCPUInfo::GetThreadCount(), 1)))),
+      m_threadCount(TCPUInfo::GetThreadCount()), m_result(TRANSITION_ENCODER_COMMAND_ID) {}
 
 TransitionEncoder::~TransitionEncoder() {
     ILMpegEncoder* mpeg = nullptr;
@@ -201,13 +209,14 @@ std::unique_ptr<LVideoFormat> TransitionEncoder::TakeFormat(const LMediaFormat* 
 }
 
 void TransitionEncoder::StartRenderers(ITransition* effect, bool transportStream) {
-    const int count = ChooseRendererCount(m_cpuCount, m_threadCount, transportStream, effect->NeedsOrderedRendering());
+    const int count =
+        ChooseRendererCount(m_cpuCount, m_threadCount, transportStream, effect->NeedsOrderedRendering());
     m_stop.store(false);
     std::lock_guard lock(m_runMutex);
     for (int i = 0; i < count; ++i) {
-        auto renderer = std::make_unique<TransitionRenderer>(m_store, effect->Clone(), int64_t{i} * kRendererChunk,
-                                                             int64_t{count} * kRendererChunk - kRendererChunk,
-                                                             m_width, m_height, m_stop);
+        auto renderer = std::make_unique<TransitionRenderer>(
+            m_store, effect->Clone(), int64_t{i} * kRendererChunk,
+            int64_t{count} * kRendererChunk - kRendererChunk, m_width, m_height, m_stop);
         if (renderer->Start()) {
             m_renderers[i] = std::move(renderer);
         }
@@ -217,7 +226,8 @@ void TransitionEncoder::StartRenderers(ITransition* effect, bool transportStream
 bool TransitionEncoder::ChooseOutputPath(bool transportStream) {
     try {
         const LString& folder = LUnique::GetInstance()->GetWorkAndCaptureFolder().GetPath();
-        return LTemporaryNameCreator::CreateTempFileName(folder, u"MOV", transportStream ? u"m2t" : u"mpg", m_path);
+        return LTemporaryNameCreator::CreateTempFileName(folder, u"MOV", transportStream ? u"m2t" : u"mpg",
+                                                         m_path);
     } catch (const std::exception& error) {
         LFILE_LOG(u"TransitionEncoder: no output name: %S\n", error.what());
         return false;
@@ -280,7 +290,8 @@ bool TransitionEncoder::StartEncodeTransition(ITransition* effect, const LMediaF
     return true;
 }
 
-std::shared_ptr<ILAssetItem> TransitionEncoder::EncodeTransition(ITransition* effect, const LMediaFormat* format) {
+std::shared_ptr<ILAssetItem> TransitionEncoder::EncodeTransition(ITransition* effect,
+                                                                 const LMediaFormat* format) {
     Reset();
     m_finished.Reset();
     {

@@ -43,7 +43,8 @@ ILDvFormatShifter* CreateDvFormatShifter() {
     }
 }
 
-DvFormatShifter::DvFormatShifter() : QelThread(nullptr) { setPriority(-2); }
+// At the priority of the user's other work: a disc or a preview waits for the conversion.
+DvFormatShifter::DvFormatShifter() : QelThread(nullptr) {}
 
 DvFormatShifter::~DvFormatShifter() {
     m_outputFolder.reset();

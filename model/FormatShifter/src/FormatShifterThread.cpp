@@ -23,8 +23,6 @@ namespace {
 
 // Idle workers look at the queue at least this often, even when nobody signals.
 constexpr std::chrono::milliseconds kPollPeriod{10};
-constexpr int kBelowNormalPriority = -1;
-
 thread_local const void* t_currentPool = nullptr;
 
 using TaskPointer = std::shared_ptr<IFormatShifterTask>;
@@ -192,8 +190,9 @@ FormatShifterThread::FormatShifterThread(unsigned workerCount, uint32_t stopTime
     const unsigned count =
         workerCount != 0 ? workerCount : static_cast<unsigned>(LProcessorInformation::GetCpuCount());
     for (unsigned index = 0; index < (count != 0 ? count : 1); ++index) {
+        // Normal priority: the conversions are work the user waits for (a disc, a preview), not to be
+        // put behind the user's other programs.
         m_workers.push_back(new Worker(m_shared));
-        m_workers.back()->setPriority(kBelowNormalPriority);
     }
 }
 

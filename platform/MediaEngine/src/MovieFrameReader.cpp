@@ -35,13 +35,15 @@ struct MovieFrameReader::State {
     int64_t lastPts = AV_NOPTS_VALUE; // the last frame's time stamp, where the length is known
     int64_t frameDuration = 1;        // in stream time-base units
     AVRational timeBase{1, 1};
-    AVRational frameRate{0, 1};       // frames per second, {0, 1} when the stream does not say
+    AVRational frameRate{0, 1}; // frames per second, {0, 1} when the stream does not say
     bool haveFrame = false;
     bool endOfInput = false;
     int64_t frameIndex = -1; // of `frame`
     // After a rewind frames are counted: the time stamps of some demuxers (raw DV) do not restart
     // after a seek to the first byte. After a seek by time stamp they are taken from the stamps.
     bool countFrames = true;
+    // Every picture stands alone (DV, Motion JPEG): a seek lands on the target itself.
+    bool intraOnly = false;
 
     ~State() {
         sws_freeContext(scaler);
@@ -80,6 +82,8 @@ std::unique_ptr<MovieFrameReader> MovieFrameReader::Open(const std::string& path
         stream->codecpar->height <= 0) {
         return nullptr;
     }
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec->id);
+    state->intraOnly = descriptor != nullptr && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY) != 0;
     state->timeBase = stream->time_base;
     state->startPts = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
     const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
@@ -276,7 +280,19 @@ bool MovieFrameReader::DecodeAt(uint32_t milliseconds, int width, int height, ui
     const int64_t second = av_rescale_q(1, AVRational{1, 1}, s.timeBase);
     int64_t seekTo = target;
     int64_t pts = AV_NOPTS_VALUE;
-    for (int attempt = 0;; ++attempt) {
+    // A target at or at most a second after the frame decoded last is reached by decoding on: a seek
+    // would go back to a key picture before it and decode the same frames again (a menu reads its
+    // background movie frame after frame). Where every picture is a key picture a seek lands on the
+    // target, so only the next two pictures are decoded on to (a menu's renderers each read every
+    // few pictures). Only time stamps read after a seek by time are trusted for that: after a rewind
+    // to the first byte some demuxers stamp the frames one late.
+    const int64_t current = s.haveFrame && !s.countFrames ? s.frame->best_effort_timestamp : AV_NOPTS_VALUE;
+    const int64_t reach = s.intraOnly ? 2 * s.frameDuration : second;
+    const bool decodeOn = current != AV_NOPTS_VALUE && current <= target && target - current <= reach;
+    if (decodeOn) {
+        pts = current;
+    }
+    for (int attempt = 0; !decodeOn; ++attempt) {
         const bool fromStart = seekTo <= s.startPts || attempt >= kSeekAttempts;
         if (!(fromStart ? SeekToStart() : Seek(seekTo))) {
             return false;

@@ -13,7 +13,9 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -176,8 +178,8 @@ std::vector<RenderSegment> LayOutRenderSegments(const std::vector<RenderSegmentC
 std::optional<RenderSegmentedInput> PrepareSegmentedRender(const RenderPlan& plan, const RenderOutput& output,
                                                            const std::vector<RenderSegmentCandidate>& clips) {
     const bool mpegVideo = plan.videoCodec == "mpeg2video" || plan.videoCodec == "mpeg1video";
-    if (!mpegVideo || !plan.mpegRateControl || plan.soundOnly || plan.copyStreams || !plan.variableBitRate ||
-        plan.bufferSizeBits <= 0 || plan.threadCount == 1 || RenderProcessorCount() < 3 || clips.empty()) {
+    if (!mpegVideo || !plan.mpegRateControl || plan.soundOnly || plan.copyStreams ||
+        plan.bufferSizeBits <= 0 || plan.threadCount == 1 || RenderProcessorCount() < 2 || clips.empty()) {
         return std::nullopt;
     }
     std::vector<RenderSegmentClip> spans;
@@ -489,6 +491,23 @@ void SegmentedRender::PlaySoundUpTo(int64_t samples) {
     }
 }
 
+// Zero bytes at the end of `packet` (stuffing before the next start code), so that the buffer after
+// it holds no more than `level` (less than 8 bits above it).
+void StuffToLevel(AVPacket& packet, const RenderVbvModel& buffer, int64_t level) {
+    RenderVbvModel after = buffer;
+    after.Take(int64_t{packet.size} * 8);
+    const double above = after.Level() - static_cast<double>(level);
+    const int bytes = above >= 8 ? static_cast<int>(std::min(above / 8, double{INT_MAX / 2})) : 0;
+    if (bytes == 0) {
+        return;
+    }
+    const int size = packet.size;
+    if (av_grow_packet(&packet, bytes) < 0) {
+        throw std::bad_alloc();
+    }
+    std::memset(packet.data + size, 0, static_cast<size_t>(bytes));
+}
+
 RenderSegmentedResult SegmentedRender::Run() {
     RenderSegmentedResult result;
     const int64_t segmentCount = static_cast<int64_t>(m_states.size());
@@ -503,6 +522,18 @@ RenderSegmentedResult SegmentedRender::Run() {
     StartWorkers(held + m_slots);
     RenderVbvModel buffer(m_plan);
     bool headChecked = false;
+    // At a constant rate the buffer must not hold more at a join than the next segment assumed: the
+    // head's last packet waits until its segment is done and then takes zero bytes (stuffing before
+    // the next start code) for what its join would leave above that level.
+    const bool constantRate = !m_plan.variableBitRate;
+    PacketPointer last;
+    const auto write = [&](PacketPointer& packet) -> bool {
+        buffer.Take(int64_t{packet->size} * 8);
+        m_output.WriteVideoPacket(packet.get());
+        packet.reset();
+        PlaySoundUpTo(SoundWanted());
+        return m_stepped(m_output.PicturesWritten());
+    };
     while (m_head < m_states.size()) {
         std::deque<PacketPointer> batch;
         bool headDone = false;
@@ -534,18 +565,36 @@ RenderSegmentedResult SegmentedRender::Run() {
             headDone = head.phase == SegmentState::Phase::Done;
         }
         for (PacketPointer& packet : batch) {
-            buffer.Take(int64_t{packet->size} * 8);
-            m_output.WriteVideoPacket(packet.get());
-            packet.reset();
-            PlaySoundUpTo(SoundWanted());
-            if (!m_stepped(m_output.PicturesWritten())) {
+            if (!constantRate) {
+                if (!write(packet)) {
+                    return result;
+                }
+                continue;
+            }
+            if (last && !write(last)) {
                 return result;
             }
+            last = std::move(packet);
         }
         if (batch.empty() && !m_stepped(m_output.PicturesWritten())) {
             return result;
         }
         if (headDone) {
+            if (last) {
+                int64_t next = -1;
+                {
+                    std::lock_guard lock(m_mutex);
+                    if (m_head + 1 < m_states.size()) {
+                        next = m_states[m_head + 1].bufferLevelBits;
+                    }
+                }
+                if (next >= 0) {
+                    StuffToLevel(*last, buffer, next);
+                }
+                if (!write(last)) {
+                    return result;
+                }
+            }
             {
                 std::lock_guard lock(m_mutex);
                 ++m_head;

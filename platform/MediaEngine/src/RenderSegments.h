@@ -111,10 +111,11 @@ struct RenderSegmentCandidate {
 };
 
 // The segmented render of `clips` into `output`, or nothing when the one-stream path takes it: an
-// MPEG-1 or MPEG-2 output at a variable rate (a constant rate's buffer level at a join is known only
-// once the segment before it is done), output bytes not asked to repeat (`threadCount` 1), three or
-// more processors, every clip a span of its file at the output's own rate, and at least two
-// segments. Throws RenderError when a clip's sound cannot be opened.
+// MPEG-1 or MPEG-2 output with a buffer size (at a constant rate, a join that would leave the buffer
+// fuller than the next segment assumed stuffs the last picture before it down to that level), output
+// bytes not asked to repeat (`threadCount` 1), two or more processors, every clip a span of its file
+// at the output's own rate, and at least two segments. Throws RenderError when a clip's sound cannot
+// be opened.
 std::optional<RenderSegmentedInput> PrepareSegmentedRender(const RenderPlan& plan, const RenderOutput& output,
                                                            const std::vector<RenderSegmentCandidate>& clips);
 

@@ -88,6 +88,31 @@ TEST_P(MoviePicture, AReducedDecodeHasTheFittedSize) {
     EXPECT_EQ(movie_.GetHeight(), height);
 }
 
+// A movie read frame after frame by time (as a menu reads its background) shows at every position what
+// a fresh seek to that position shows, from the start and from a position reached by a seek.
+TEST_P(MoviePicture, ReadingOnByTimeShowsWhatASeekShows) {
+    for (const uint32_t from : {0u, 700u}) {
+        TImageSkelda reading;
+        ASSERT_EQ(reading.Open(MediaFixtures::FixturePath16(GetParam().file).c_str(), 1), 0);
+        for (int step = 0; step < 40; ++step) {
+            // Every frame, then every second frame, then a jump of a little under a second.
+            const uint32_t ms = from + (step < 20   ? step * 34u
+                                        : step < 30 ? 680u + (step - 20) * 67u
+                                                    : 1350u + (step - 30) * 900u);
+            ASSERT_EQ(reading.GetImage(ms), 0) << ms;
+            TImageSkelda seeking;
+            ASSERT_EQ(seeking.Open(MediaFixtures::FixturePath16(GetParam().file).c_str(), 1), 0);
+            ASSERT_EQ(seeking.GetImage(ms), 0) << ms;
+            uint32_t read = 0;
+            uint32_t sought = 0;
+            EXPECT_TRUE(reading.FindUInt32(u"current_frame", &read));
+            EXPECT_TRUE(seeking.FindUInt32(u"current_frame", &sought));
+            EXPECT_EQ(read, sought) << ms << " ms from " << from;
+            EXPECT_TRUE(SamePixels(reading, seeking)) << ms << " ms from " << from;
+        }
+    }
+}
+
 TEST_P(MoviePicture, APositionPastTheEndGivesTheLastFrame) {
     ASSERT_EQ(movie_.GetImage(600000), 0);
     EXPECT_TRUE(movie_.IsValid());

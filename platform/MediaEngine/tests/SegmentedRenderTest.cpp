@@ -374,6 +374,56 @@ TEST_P(SegmentedRenderTest, SegmentsJoinIntoOneStreamTheDiscTakes) {
     ExpectDiscStream(output, folder, system);
 }
 
+TEST_P(SegmentedRenderTest, AConstantRateStreamIsCutTooAndNoJoinOverfillsTheBuffer) {
+    const SystemCase& system = GetParam();
+    const std::string folder = Scratch(std::string(system.name) + "_constant");
+    const std::string output = folder + "/title.mpg";
+    QivRenderRequest request = DvdRequest(output, system.pal);
+    request.mpeg.mpegVideo.variableBitRate = false; // 8 Mb/s throughout, as the disc writer asks
+    request.mpeg.mpegVideo.bitRate = 8000000;
+    const RenderPlanResult planned = MakeRenderPlan(request);
+    ASSERT_TRUE(planned.plan);
+    ASSERT_FALSE(planned.plan->variableBitRate);
+    Movie movie = MovieOf(DvClip(system));
+    ASSERT_TRUE(movie.renderer);
+    ASSERT_EQ(movie.renderer->SetRequest(request), QIV_S_OK);
+    RenderTesting::EndNotify notify;
+    ASSERT_EQ(movie.renderer->Start(&notify, 0), QIV_S_OK);
+    ASSERT_EQ(notify.WaitEnd(), QIV_RENDER_END_COMPLETED);
+    EXPECT_TRUE(notify.errors.empty());
+
+    const int wholeRate = system.pal ? 25 : 30;
+    const VideoPackets video = ReadVideoPackets(output, wholeRate);
+    ASSERT_EQ(video.pts.size(), static_cast<size_t>(system.frames));
+    const int gop = system.pal ? 12 : 15;
+    EXPECT_EQ(video.groups, (system.frames + gop - 1) / gop) << "closed groups of segments";
+    EXPECT_EQ(video.openGroups, 0);
+    // The buffer, filled at the one rate for each picture's time, neither runs dry nor is filled past
+    // its size anywhere, joins included (by more than a kilobit: the encoder's own model fills by
+    // whole bits per picture, and the one-stream encode of the clip reaches 117 bits above it).
+    const double size = 1835008.0;
+    const double fill = 8000000.0 / (system.pal ? 25.0 : 30000.0 / 1001);
+    double level = size * 3 / 4;
+    int underflows = 0;
+    int overflows = 0;
+    int64_t bits = 0;
+    for (const int64_t picture : video.bits) {
+        level -= static_cast<double>(picture);
+        underflows += level < 0 ? 1 : 0;
+        level += fill;
+        overflows += level > size + 1024 ? 1 : 0;
+        bits += picture;
+    }
+    EXPECT_EQ(underflows, 0);
+    EXPECT_EQ(overflows, 0);
+    const double seconds = system.frames / (system.pal ? 25.0 : 30000.0 / 1001);
+    EXPECT_NEAR(static_cast<double>(bits) / seconds, 8000000.0, 8000000.0 * 0.03);
+    const RenderTesting::AuthoringResult authored = RenderTesting::AuthorDvdTitle(output, folder, system.pal);
+    EXPECT_TRUE(authored.ran) << authored.output;
+    EXPECT_EQ(authored.output.find("WARN"), std::string::npos) << authored.output;
+    EXPECT_EQ(authored.output.find("ERR"), std::string::npos) << authored.output;
+}
+
 TEST_P(SegmentedRenderTest, ASegmentThatAssumedMoreBufferThanItsJoinLeftIsEncodedAgain) {
     const SystemCase& system = GetParam();
     const std::string folder = Scratch(std::string(system.name) + "_encoded_again");
@@ -395,6 +445,21 @@ TEST_P(SegmentedRenderTest, ASegmentThatAssumedMoreBufferThanItsJoinLeftIsEncode
     EXPECT_TRUE(result.completed);
     EXPECT_EQ(result.reencoded, static_cast<int64_t>(segments) - 1);
     ExpectDiscStream(output, folder, system);
+}
+
+TEST_P(SegmentedRenderTest, TwoProcessorsAreEnoughToCutARenderIntoSegmentsOneIsNot) {
+    const SystemCase& system = GetParam();
+    const std::string output = Scratch(std::string(system.name) + "_processors") + "/title.mpg";
+    const RenderPlanResult planned = MakeRenderPlan(DvdRequest(output, system.pal));
+    ASSERT_TRUE(planned.plan);
+    std::unique_ptr<RenderOutput> stream = RenderOutput::Open(*planned.plan);
+    const RenderClipSpec spec{DvClip(system), 0, system.frames - 1, true, 0};
+    const RenderClipSource whole(spec, stream->Format());
+    const std::vector<RenderSegmentCandidate> clips{RenderSegmentCandidate{&whole, spec, system.frames}};
+    SetProcessorSlotCountForTesting(2);
+    EXPECT_TRUE(PrepareSegmentedRender(*planned.plan, *stream, clips));
+    SetProcessorSlotCountForTesting(1);
+    EXPECT_FALSE(PrepareSegmentedRender(*planned.plan, *stream, clips));
 }
 
 // Stops the render once it has said `percent` per cent.

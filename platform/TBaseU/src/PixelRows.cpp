@@ -1,6 +1,7 @@
 // Row conversion between every pixel format and 8-bit blue-green-red-alpha.
 #include "PixelRows.h"
 
+#include <cstring>
 #include <vector>
 
 namespace TBaseUDetail {
@@ -27,6 +28,17 @@ void PutQuad(uint8_t* out, uint32_t blue, uint32_t green, uint32_t red, uint32_t
 void UnpackRow(const TImage& image, int row, uint8_t* bgra) {
     const uint8_t* line = image.GetLine(row);
     const int width = image.GetWidth();
+    // The two formats of the effects' pictures in loops of their own.
+    if (image.GetPixelFormat() == TPixelFormatARGB32) {
+        std::memcpy(bgra, line, static_cast<size_t>(width) * 4);
+        return;
+    }
+    if (image.GetPixelFormat() == TPixelFormatRGB24) {
+        for (int x = 0; x < width; ++x) {
+            PutQuad(bgra + 4 * x, line[3 * x], line[3 * x + 1], line[3 * x + 2], 255);
+        }
+        return;
+    }
     const auto& palette = image.GetPalette();
     for (int x = 0; x < width; ++x) {
         uint8_t* out = bgra + 4 * x;
@@ -65,6 +77,18 @@ void UnpackRow(const TImage& image, int row, uint8_t* bgra) {
 void PackRow(TImage& image, int row, const uint8_t* bgra) {
     uint8_t* line = image.GetLine(row);
     const int width = image.GetWidth();
+    if (image.GetPixelFormat() == TPixelFormatARGB32) {
+        std::memcpy(line, bgra, static_cast<size_t>(width) * 4);
+        return;
+    }
+    if (image.GetPixelFormat() == TPixelFormatRGB24) {
+        for (int x = 0; x < width; ++x) {
+            line[3 * x] = bgra[4 * x];
+            line[3 * x + 1] = bgra[4 * x + 1];
+            line[3 * x + 2] = bgra[4 * x + 2];
+        }
+        return;
+    }
     for (int x = 0; x < width; ++x) {
         const uint8_t* in = bgra + 4 * x;
         switch (image.GetPixelFormat()) {

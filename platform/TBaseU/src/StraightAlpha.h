@@ -1,6 +1,7 @@
 // Blending of straight (not premultiplied) alpha pixels, shared by the blends, fills, warps and text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace TBaseUDetail {
@@ -8,6 +9,32 @@ namespace TBaseUDetail {
 // (source x a + destination x (255 - a) + 127) / 255.
 inline uint8_t Mix(unsigned source, unsigned destination, unsigned a) {
     return static_cast<uint8_t>((source * a + destination * (255 - a) + 127) / 255);
+}
+
+// Mix over whole rows, in 16-bit lanes the compiler can vectorise. (t + 1 + (t >> 8)) >> 8 equals
+// t / 255 for every t below 65535, and s x a + d x (255 - a) + 127 stays below 65153.
+inline uint8_t Divide255(uint32_t t) {
+    return static_cast<uint8_t>((t + 1 + (t >> 8)) >> 8);
+}
+
+// out[i] = Mix(in[i], out[i], a) for `count` bytes.
+inline void MixBytes(uint8_t* out, const uint8_t* in, size_t count, unsigned a) {
+    const auto keep = static_cast<uint16_t>(255 - a);
+    const auto take = static_cast<uint16_t>(a);
+    for (size_t i = 0; i < count; ++i) {
+        const auto t = static_cast<uint16_t>(in[i] * take + out[i] * keep + 127);
+        out[i] = Divide255(t);
+    }
+}
+
+// out[i] = Mix(colour, out[i], a) for `count` bytes, where `weighted[i]` holds colour x a + 127 of
+// byte i's channel.
+inline void MixBytesWeighted(uint8_t* out, const uint16_t* weighted, size_t count, unsigned a) {
+    const auto keep = static_cast<uint16_t>(255 - a);
+    for (size_t i = 0; i < count; ++i) {
+        const auto t = static_cast<uint16_t>(weighted[i] + out[i] * keep);
+        out[i] = Divide255(t);
+    }
 }
 
 // Blends blue, green, red at alpha `a` onto a pixel of `bytes` (3 or 4) bytes; the alpha byte of a
@@ -29,7 +56,7 @@ inline void OverPixel(uint8_t* pixel, unsigned blue, unsigned green, unsigned re
         return;
     }
     const unsigned da = pixel[3];
-    const unsigned keep = da * (255 - a); // destination weight x 255
+    const unsigned keep = da * (255 - a);    // destination weight x 255
     const unsigned outA255 = a * 255 + keep; // output alpha x 255
     const unsigned half = outA255 / 2;
     pixel[0] = static_cast<uint8_t>((blue * a * 255 + pixel[0] * keep + half) / outA255);

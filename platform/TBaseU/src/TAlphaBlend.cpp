@@ -5,10 +5,10 @@
 #include "TBaseU/TImage.h"
 
 #include <cstring>
-#include <vector>
 
 using TBaseUDetail::ClipBlock;
 using TBaseUDetail::ClippedBlock;
+using TBaseUDetail::MixBytes;
 
 namespace {
 
@@ -36,11 +36,36 @@ bool TAlphaBlend::BltAlpha(TImage* destination, int x, int y, int width, int hei
         return true;
     }
     const auto k = static_cast<unsigned>(alpha);
+    if (k == 0) {
+        return true; // Mix at alpha 0 keeps every byte
+    }
     for (int row = 0; row < b.height; ++row) {
         const uint8_t* in = source->GetLine(b.sourceY + row) + static_cast<size_t>(b.sourceX) * sb;
         uint8_t* out = destination->GetLine(b.y + row) + static_cast<size_t>(b.x) * db;
+        if (sb == 3 && db == 3) {
+            // One alpha for every byte of the row; at 255 Mix gives the source byte.
+            if (k == 255) {
+                std::memcpy(out, in, static_cast<size_t>(b.width) * 3);
+            } else {
+                MixBytes(out, in, static_cast<size_t>(b.width) * 3, k);
+            }
+            continue;
+        }
         for (int i = 0; i < b.width; ++i, in += sb, out += db) {
             const unsigned a = sb == 4 ? in[3] * k / 255 : k;
+            if (a == 0) {
+                continue; // Mix at alpha 0 keeps the pixel
+            }
+            if (a == 255) {
+                // Mix at alpha 255 gives the source's bytes (and 255 for a destination's alpha).
+                out[0] = in[0];
+                out[1] = in[1];
+                out[2] = in[2];
+                if (db == 4) {
+                    out[3] = 255;
+                }
+                continue;
+            }
             TBaseUDetail::MixPixel(out, db, in[0], in[1], in[2], a);
         }
     }

@@ -6,6 +6,7 @@
 #include "TBaseU/TRegion.h"
 
 #include <algorithm>
+#include <vector>
 
 bool TBrushSolid::FillRegion(TImage* image, const TRegion& region, int fillMode) const {
     if (image == nullptr || !image->IsValid() || (fillMode != 1 && fillMode != 2)) {
@@ -25,11 +26,19 @@ bool TBrushSolid::FillRegion(TImage* image, const TRegion& region, int fillMode)
     const unsigned green = (m_colour >> 8) & 0xFF;
     const unsigned blue = (m_colour >> 16) & 0xFF;
     const unsigned alpha = m_colour >> 24;
+    if (alpha == 0 || left >= right || top >= bottom) {
+        return true; // Mix at alpha 0 keeps every byte
+    }
+    // The colour's share of every byte of a row, laid out once.
+    const auto count = static_cast<size_t>(right - left) * static_cast<size_t>(bytes);
+    std::vector<uint16_t> weighted(count);
+    const unsigned channels[4] = {blue, green, red, 255};
+    for (size_t i = 0; i < count; ++i) {
+        weighted[i] = static_cast<uint16_t>(channels[i % static_cast<size_t>(bytes)] * alpha + 127);
+    }
     for (int y = top; y < bottom; ++y) {
-        uint8_t* out = image->GetLine(y) + static_cast<size_t>(left) * bytes;
-        for (int x = left; x < right; ++x, out += bytes) {
-            TBaseUDetail::MixPixel(out, bytes, blue, green, red, alpha);
-        }
+        TBaseUDetail::MixBytesWeighted(image->GetLine(y) + static_cast<size_t>(left) * bytes, weighted.data(),
+                                       count, alpha);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include "PixelRows.h"
 #include "TBaseU/TImage.h"
+#include "TBaseU/TRowDivider.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,49 +13,69 @@ namespace {
 
 constexpr int kChannels = 4;
 
-// Resamples `srcCount` pixels (4 channels, `srcStep` bytes apart) into `dstCount` pixels. Shrinking
-// averages the exact area each output pixel covers; growing interpolates between pixel centres; both in
-// integers with rounding to nearest.
-void Resample(const uint8_t* src, int srcCount, size_t srcStep, uint8_t* dst, int dstCount, size_t dstStep) {
-    const int64_t s = srcCount;
-    const int64_t d = dstCount;
-    for (int64_t i = 0; i < d; ++i) {
-        uint8_t* out = dst + static_cast<size_t>(i) * dstStep;
-        if (d == s) {
-            std::memcpy(out, src + static_cast<size_t>(i) * srcStep, kChannels);
-            continue;
-        }
-        if (d < s) {
-            const int64_t start = i * s;
-            const int64_t end = start + s;
-            int64_t sums[kChannels] = {0, 0, 0, 0};
-            for (int64_t j = start / d; j * d < end; ++j) {
-                const int64_t weight = std::min(end, (j + 1) * d) - std::max(start, j * d);
-                const uint8_t* in = src + static_cast<size_t>(j) * srcStep;
-                for (int c = 0; c < kChannels; ++c) {
-                    sums[c] += weight * in[c];
+// How `sourceCount` pixels resample into `targetCount`: per output pixel its source pixels with their
+// weights over one denominator. Shrinking averages the exact area each output pixel covers; growing
+// interpolates between pixel centres; both in integers with rounding to nearest.
+struct Taps {
+    Taps(int sourceCount, int targetCount) {
+        const int64_t s = sourceCount;
+        const int64_t d = targetCount;
+        denominator = d == s ? 1u : d < s ? static_cast<uint32_t>(s) : static_cast<uint32_t>(2 * d);
+        first.reserve(static_cast<size_t>(d) + 1);
+        for (int64_t i = 0; i < d; ++i) {
+            first.push_back(taps.size());
+            if (d == s) {
+                taps.push_back({static_cast<int>(i), 1});
+            } else if (d < s) {
+                const int64_t start = i * s;
+                const int64_t end = start + s;
+                for (int64_t j = start / d; j * d < end; ++j) {
+                    taps.push_back({static_cast<int>(j), static_cast<uint32_t>(std::min(end, (j + 1) * d) -
+                                                                               std::max(start, j * d))});
+                }
+            } else {
+                // Centre of output pixel i in source pixel units, as a fraction num / den, minus one half.
+                const int64_t den = 2 * d;
+                const int64_t num = (2 * i + 1) * s - d;
+                int64_t j0 = num <= 0 ? 0 : num / den;
+                int64_t r = num <= 0 ? 0 : num % den;
+                if (j0 >= s - 1) {
+                    j0 = s - 1;
+                    r = 0;
+                }
+                taps.push_back({static_cast<int>(j0), static_cast<uint32_t>(den - r)});
+                if (r != 0) {
+                    taps.push_back({static_cast<int>(j0 + 1), static_cast<uint32_t>(r)});
                 }
             }
+        }
+        first.push_back(taps.size());
+    }
+    struct Tap {
+        int index;
+        uint32_t weight;
+    };
+    std::vector<Tap> taps;
+    std::vector<size_t> first; // taps of output pixel i: [first[i], first[i + 1])
+    uint32_t denominator = 1;
+};
+
+// One row of `count` output pixels (4 channels) from a row of 4-channel source pixels; `sums` holds
+// count x 4 values.
+void ResampleRow(const uint8_t* source, const Taps& taps, const TRowDivider& divide, int count,
+                 uint32_t* sums, uint8_t* out) {
+    for (int i = 0; i < count; ++i) {
+        uint32_t* sum = sums + static_cast<size_t>(i) * kChannels;
+        sum[0] = sum[1] = sum[2] = sum[3] = 0;
+        for (size_t t = taps.first[static_cast<size_t>(i)]; t < taps.first[static_cast<size_t>(i) + 1]; ++t) {
+            const uint8_t* in = source + static_cast<size_t>(taps.taps[t].index) * kChannels;
+            const uint32_t w = taps.taps[t].weight;
             for (int c = 0; c < kChannels; ++c) {
-                out[c] = static_cast<uint8_t>((sums[c] + s / 2) / s);
+                sum[c] += w * in[c];
             }
-            continue;
-        }
-        // Centre of output pixel i in source pixel units, as a fraction num / den, minus one half.
-        const int64_t den = 2 * d;
-        const int64_t num = (2 * i + 1) * s - d;
-        int64_t j0 = num <= 0 ? 0 : num / den;
-        int64_t r = num <= 0 ? 0 : num % den;
-        if (j0 >= s - 1) {
-            j0 = s - 1;
-            r = 0;
-        }
-        const uint8_t* a = src + static_cast<size_t>(j0) * srcStep;
-        const uint8_t* b = r == 0 ? a : a + srcStep;
-        for (int c = 0; c < kChannels; ++c) {
-            out[c] = static_cast<uint8_t>((a[c] * (den - r) + b[c] * r + den / 2) / den);
         }
     }
+    divide.Row(sums, out, static_cast<size_t>(count) * kChannels);
 }
 
 bool Usable(const TImage* image) {
@@ -121,23 +142,51 @@ bool TEffectImage::Resize(TImage* destination, const TImage* source) {
     const int sh = source->GetHeight();
     const int dw = destination->GetWidth();
     const int dh = destination->GetHeight();
-    const size_t rowBytes = static_cast<size_t>(sw) * kChannels;
-    std::vector<uint8_t> unpacked(rowBytes);
-    // Horizontal pass row by row into dw x sh, then the vertical pass column by column into dw x dh.
-    std::vector<uint8_t> across(static_cast<size_t>(dw) * kChannels * static_cast<size_t>(sh));
+    const Taps across(sw, dw);
+    const Taps down(sh, dh);
+    const TRowDivider acrossDivide(across.denominator);
+    const TRowDivider downDivide(down.denominator);
+    // Horizontal pass row by row into dw x sh (rounded to bytes), then the vertical pass into dw x dh,
+    // an output row at a time from the rows its taps name. A pass that keeps the size copies (its
+    // single taps of weight 1 over 1 give every byte back).
     const size_t acrossRow = static_cast<size_t>(dw) * kChannels;
+    std::vector<uint8_t> unpacked(static_cast<size_t>(sw) * kChannels);
+    std::vector<uint8_t> wide(acrossRow * static_cast<size_t>(sh));
+    std::vector<uint32_t> sums(acrossRow);
     for (int y = 0; y < sh; ++y) {
+        uint8_t* wideRow = wide.data() + static_cast<size_t>(y) * acrossRow;
+        if (dw == sw) {
+            TBaseUDetail::UnpackRow(*source, y, wideRow);
+            continue;
+        }
         TBaseUDetail::UnpackRow(*source, y, unpacked.data());
-        Resample(unpacked.data(), sw, kChannels, across.data() + static_cast<size_t>(y) * acrossRow, dw,
-                 kChannels);
+        ResampleRow(unpacked.data(), across, acrossDivide, dw, sums.data(), wideRow);
     }
-    std::vector<uint8_t> done(acrossRow * static_cast<size_t>(dh));
-    for (int x = 0; x < dw; ++x) {
-        const size_t column = static_cast<size_t>(x) * kChannels;
-        Resample(across.data() + column, sh, acrossRow, done.data() + column, dh, acrossRow);
-    }
+    std::vector<uint8_t> row(acrossRow);
     for (int y = 0; y < dh; ++y) {
-        TBaseUDetail::PackRow(*destination, y, done.data() + static_cast<size_t>(y) * acrossRow);
+        if (dh == sh) {
+            TBaseUDetail::PackRow(*destination, y, wide.data() + static_cast<size_t>(y) * acrossRow);
+            continue;
+        }
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (size_t t = down.first[static_cast<size_t>(y)]; t < down.first[static_cast<size_t>(y) + 1]; ++t) {
+            const uint8_t* in = wide.data() + static_cast<size_t>(down.taps[t].index) * acrossRow;
+            const uint32_t w = down.taps[t].weight;
+            if (w <= 0xFFFF) {
+                // Products of 16-bit factors, which vector lanes widen cheaply.
+                const auto w16 = static_cast<uint16_t>(w);
+                uint32_t* __restrict sum = sums.data();
+                for (size_t i = 0; i < acrossRow; ++i) {
+                    sum[i] += static_cast<uint32_t>(static_cast<uint16_t>(in[i]) * w16);
+                }
+                continue;
+            }
+            for (size_t i = 0; i < acrossRow; ++i) {
+                sums[i] += w * in[i];
+            }
+        }
+        downDivide.Row(sums.data(), row.data(), acrossRow);
+        TBaseUDetail::PackRow(*destination, y, row.data());
     }
     return true;
 }
@@ -223,8 +272,9 @@ bool TEffectImage::Blur(TImage* image, int width, int height) {
         for (int x = 0; x < w; ++x) {
             uint64_t total[kChannels] = {0, 0, 0, 0};
             for (int k = y - ry; k <= y + ry; ++k) {
-                const uint32_t* p = across.data() +
-                                    (static_cast<size_t>(std::clamp(k, 0, h - 1)) * w + static_cast<size_t>(x)) * kChannels;
+                const uint32_t* p =
+                    across.data() +
+                    (static_cast<size_t>(std::clamp(k, 0, h - 1)) * w + static_cast<size_t>(x)) * kChannels;
                 for (int i = 0; i < kChannels; ++i) {
                     total[i] += p[i];
                 }

@@ -46,7 +46,7 @@ TImage Solid(int width, int height, TPixelFormat format, uint32_t argb) {
 
 struct BlendCase {
     const char* name;
-    uint32_t source;      // 0xAARRGGBB
+    uint32_t source; // 0xAARRGGBB
     TPixelFormat destinationFormat;
     uint32_t destination; // 0xAARRGGBB
     int constant;
@@ -67,11 +67,13 @@ INSTANTIATE_TEST_SUITE_P(
     Values, BltAlphaTable,
     ::testing::Values(
         // (200, 100, 50) at alpha 128 over black: (200 x 128 + 127) / 255 = 100 and so on.
-        BlendCase{"HalfOverBlack", Argb(128, 200, 100, 50), TPixelFormatRGB24, 0, 255, Argb(255, 100, 50, 25)},
+        BlendCase{"HalfOverBlack", Argb(128, 200, 100, 50), TPixelFormatRGB24, 0, 255,
+                  Argb(255, 100, 50, 25)},
         BlendCase{"HalfOverOpaqueBlack", Argb(128, 200, 100, 50), TPixelFormatARGB32, Argb(255, 0, 0, 0), 255,
                   Argb(255, 100, 50, 25)},
         // Constant 128: a = 128 x 128 / 255 = 64; 200 x 64 / 255 -> 50.
-        BlendCase{"ConstantHalvesAlpha", Argb(128, 200, 100, 50), TPixelFormatRGB24, 0, 128, Argb(255, 50, 25, 13)},
+        BlendCase{"ConstantHalvesAlpha", Argb(128, 200, 100, 50), TPixelFormatRGB24, 0, 128,
+                  Argb(255, 50, 25, 13)},
         BlendCase{"OpaqueCopies", Argb(255, 200, 100, 50), TPixelFormatRGB24, Argb(255, 9, 9, 9), 255,
                   Argb(255, 200, 100, 50)},
         BlendCase{"TransparentLeaves", Argb(0, 200, 100, 50), TPixelFormatRGB24, Argb(255, 7, 8, 9), 255,
@@ -147,7 +149,8 @@ TEST(TEffectImageBlur, ImpulseGivesTheBoxValues) {
     TImage picture = Solid(5, 5, TPixelFormatRGB24, 0);
     std::memset(picture.GetLine(2) + 2 * 3, 255, 3);
     ASSERT_TRUE(TEffectImage::Blur(&picture, 3, 3));
-    const int expected[5][5] = {{0, 0, 0, 0, 0}, {0, 28, 28, 28, 0}, {0, 28, 28, 28, 0}, {0, 28, 28, 28, 0}, {0, 0, 0, 0, 0}};
+    const int expected[5][5] = {
+        {0, 0, 0, 0, 0}, {0, 28, 28, 28, 0}, {0, 28, 28, 28, 0}, {0, 28, 28, 28, 0}, {0, 0, 0, 0, 0}};
     for (int y = 0; y < 5; ++y) {
         for (int x = 0; x < 5; ++x) {
             EXPECT_EQ(PixelAt(picture, x, y) & 0xFF, static_cast<uint32_t>(expected[y][x])) << x << "," << y;
@@ -266,6 +269,47 @@ TEST(TIplImageBilinear, SlantedEdgesAreSmoothedAndTheOutsideIsLeft) {
 
 TEST(TCPUInfo, CountsAtLeastOneThread) {
     EXPECT_GE(TCPUInfo::GetThreadCount(), 1);
+}
+
+// Every source and destination byte at every alpha, through the row blends of a 24-bit block and of a
+// solid fill, against the rule (s x a + d x (255 - a) + 127) / 255 of one pixel.
+TEST(StraightAlpha, RowBlendsKeepThePixelRuleForEveryByteAndAlpha) {
+    TImage source;
+    TImage destination;
+    ASSERT_TRUE(source.Create(256, 256, TPixelFormatRGB24));
+    ASSERT_TRUE(destination.Create(256, 256, TPixelFormatRGB24));
+    for (unsigned a = 0; a < 256; ++a) {
+        for (int y = 0; y < 256; ++y) {
+            for (int x = 0; x < 256; ++x) {
+                std::memset(source.GetLine(y) + 3 * x, x, 3);
+                std::memset(destination.GetLine(y) + 3 * x, y, 3);
+            }
+        }
+        ASSERT_TRUE(TAlphaBlend::BltAlpha(&destination, 0, 0, 256, 256, &source, 0, 0, static_cast<int>(a)));
+        int wrong = 0;
+        for (int y = 0; y < 256; ++y) {
+            for (int x = 0; x < 256; ++x) {
+                wrong += destination.GetLine(y)[3 * x + 1] != (x * a + y * (255 - a) + 127) / 255;
+            }
+        }
+        ASSERT_EQ(wrong, 0) << "alpha " << a;
+    }
+    TImage filled = Solid(256, 1, TPixelFormatARGB32, 0);
+    for (int x = 0; x < 256; ++x) {
+        std::memset(filled.GetLine(0) + 4 * x, x, 4);
+    }
+    for (unsigned a = 0; a < 256; ++a) {
+        TImage target = filled;
+        const uint32_t colour = a << 24 | 0x10FF80u; // blue 0x10, green 0xFF, red 0x80 as the brush reads it
+        ASSERT_TRUE(TBrushSolid(colour).FillRegion(&target, TRegion(0, 0, 256, 1), 1));
+        for (unsigned d = 0; d < 256; ++d) {
+            const uint8_t* p = target.GetLine(0) + 4 * d;
+            ASSERT_EQ(p[0], (0x10 * a + d * (255 - a) + 127) / 255) << a << " " << d;
+            ASSERT_EQ(p[1], (0xFF * a + d * (255 - a) + 127) / 255) << a << " " << d;
+            ASSERT_EQ(p[2], (0x80 * a + d * (255 - a) + 127) / 255) << a << " " << d;
+            ASSERT_EQ(p[3], (255 * a + d * (255 - a) + 127) / 255) << a << " " << d;
+        }
+    }
 }
 
 TEST(StraightAlpha, HalfTransparentPixelBothWays) {

@@ -2,12 +2,14 @@
 #include "TBaseU/TEffectImage.h"
 #include "TBaseU/TImage.h"
 #include "TBaseU/TRect.h"
+#include "TBaseU/TRowDivider.h"
 
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -78,6 +80,58 @@ std::vector<int> Blues(const TImage& image) {
         blues.push_back(image.GetLine(0)[3 * x]);
     }
     return blues;
+}
+
+// Every sum a row of weighted bytes can reach, for the denominators of small pictures, the picture
+// sizes of the discs and screens, and the largest that multiplies, divides as the integers do.
+TEST(TRowDivider, RoundsEverySumOfBytesAsTheIntegerDivision) {
+    std::vector<uint32_t> denominators;
+    for (uint32_t d = 1; d <= 64; ++d) {
+        denominators.push_back(d);
+    }
+    for (uint32_t d : {240u,
+                       270u,
+                       360u,
+                       427u,
+                       480u,
+                       540u,
+                       576u,
+                       640u,
+                       704u,
+                       720u,
+                       960u,
+                       1080u,
+                       1280u,
+                       1440u,
+                       1920u,
+                       2160u,
+                       3840u,
+                       4095u,
+                       4096u,
+                       8190u,
+                       TRowDivider::kLargestMultiplied,
+                       TRowDivider::kLargestMultiplied + 1,
+                       20000u}) {
+        denominators.push_back(d);
+    }
+    std::vector<uint32_t> sums;
+    std::vector<uint8_t> row;
+    for (uint32_t d : denominators) {
+        SCOPED_TRACE("denominator " + std::to_string(d));
+        const TRowDivider divide(d);
+        sums.resize(255 * d + 1);
+        for (uint32_t sum = 0; sum <= 255 * d; ++sum) {
+            sums[sum] = sum;
+        }
+        row.assign(sums.size(), 0);
+        divide.Row(sums.data(), row.data(), sums.size());
+        uint32_t wrong = 0;
+        for (uint32_t sum = 0; sum <= 255 * d; ++sum) {
+            const auto expected = static_cast<uint8_t>((sum + d / 2) / d);
+            wrong += row[sum] != expected || divide(sum) != expected;
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
 }
 
 TEST(TEffectImageResize, ShrinksByTheAreaAverage) {

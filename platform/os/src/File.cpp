@@ -221,6 +221,15 @@ int GetFileInfo(std::u16string_view path, FileInfo& info) {
     return 0;
 }
 
+int GetPathKind(std::u16string_view path, bool& isFolder) {
+    struct stat info {};
+    if (stat(ToNativePath(path).c_str(), &info) != 0) {
+        return LastError();
+    }
+    isFolder = S_ISDIR(info.st_mode);
+    return 0;
+}
+
 bool PathNameTaken(std::u16string_view path) {
     struct stat info {};
     return lstat(ToNativePath(path).c_str(), &info) == 0;

@@ -90,6 +90,21 @@ TEST_F(FileServices, CopyKeepsBytesModeAndTimeAndHonoursTheExistingTarget) {
     EXPECT_EQ(EntryCount(folder_), 2u) << "no temporary file is left beside the target";
 }
 
+TEST_F(FileServices, ThePathKindAnswersAsTheFileInformationDoes) {
+    ASSERT_EQ(symlink(source_.c_str(), (folder_ + "/link").c_str()), 0);
+    ASSERT_EQ(symlink((folder_ + "/missing").c_str(), (folder_ + "/d").c_str()), 0);
+    for (const std::string& path :
+         {source_, folder_, folder_ + "/link", folder_ + "/d", folder_ + "/missing", source_ + "/below"}) {
+        FileInfo info;
+        bool folder = !info.isFolder;
+        const int error = GetPathKind(Wide(path), folder);
+        EXPECT_EQ(error, GetFileInfo(Wide(path), info)) << path;
+        if (error == 0) {
+            EXPECT_EQ(folder, info.isFolder) << path;
+        }
+    }
+}
+
 TEST_F(FileServices, FailuresLeaveNoPartialTarget) {
     EXPECT_EQ(CopyFile(Wide(folder_ + "/missing"), Wide(target_), ExistingTarget::Fail), ENOENT);
     EXPECT_FALSE(Exists(target_));

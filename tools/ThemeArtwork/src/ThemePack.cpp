@@ -41,6 +41,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -465,7 +466,78 @@ ILStructMenu* MakeSampleMenu(ILDvdStructManager& manager, std::shared_ptr<ILAsse
     return menu;
 }
 
+namespace {
+
+std::string FileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Makes what lies below `target` for each of `names` what lies below `staging`: a file only where its
+// bytes differ (taken over by a rename, so it appears whole), files the staging folder lacks removed.
+// The staging folder is emptied.
+void TakeOver(const std::filesystem::path& staging, const std::filesystem::path& target,
+              const std::vector<std::string>& names) {
+    namespace fs = std::filesystem;
+    for (const std::string& name : names) {
+        const fs::path from = staging / name;
+        const fs::path to = target / name;
+        if (fs::is_directory(to)) {
+            std::vector<fs::path> stale;
+            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(to)) {
+                if (!entry.is_directory() && !fs::exists(from / fs::relative(entry.path(), to))) {
+                    stale.push_back(entry.path());
+                }
+            }
+            for (const fs::path& path : stale) {
+                fs::remove(path);
+            }
+        }
+        const auto take = [](const fs::path& made, const fs::path& kept) {
+            if (!fs::exists(kept) || fs::file_size(kept) != fs::file_size(made) ||
+                FileBytes(kept) != FileBytes(made)) {
+                fs::create_directories(kept.parent_path());
+                fs::rename(made, kept);
+            }
+        };
+        if (fs::is_directory(from)) {
+            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
+                if (!entry.is_directory()) {
+                    take(entry.path(), to / fs::relative(entry.path(), from));
+                }
+            }
+        } else {
+            take(from, to);
+        }
+    }
+    fs::remove_all(staging);
+}
+
+} // namespace
+
 void WriteThemePack(const std::string& folder, const std::string& pluginPath, const std::string& installedFolder) {
+    // Written beside the pack, then only the files that changed replace theirs: an unchanged pack
+    // keeps its files and their times.
+    namespace fs = std::filesystem;
+    fs::create_directories(folder);
+    fs::path base = fs::absolute(folder).lexically_normal();
+    if (base.filename().empty()) {
+        base = base.parent_path();
+    }
+    const fs::path staging = base.string() + ".writing";
+    fs::remove_all(staging);
+    fs::create_directories(staging);
+    try {
+        WritePack(staging.string(), pluginPath, installedFolder.empty() ? folder : installedFolder);
+        TakeOver(staging, folder, {CHRONICLE_FOLDER, REGISTRY_FILE_NAME});
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove_all(staging, ignored);
+        throw;
+    }
+}
+
+void WritePack(const std::string& folder, const std::string& pluginPath, const std::string& installedFolder) {
     // Pictures reach the image library through the media engine's gate.
     TImageSkelda::IsSupported(nullptr, 0);
     const Plugin plugin(pluginPath);

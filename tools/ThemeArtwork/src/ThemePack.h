@@ -31,8 +31,11 @@ ILStructMenu* MakeSampleMenu(ILDvdStructManager& manager, std::shared_ptr<ILAsse
 
 // Writes the pack below `folder` and `folder`/machine.reg, rendering with the plug-in at `pluginPath`.
 // The hive section names `installedFolder` as the theme folder when it is not empty, else `folder`.
+// The pack is made beside `folder` first; a file of `folder` is replaced only when its bytes change.
 // Throws std::runtime_error naming what failed.
 void WriteThemePack(const std::string& folder, const std::string& pluginPath,
                     const std::string& installedFolder = {});
+// The same written straight into `folder`, the section naming `installedFolder`.
+void WritePack(const std::string& folder, const std::string& pluginPath, const std::string& installedFolder);
 
 } // namespace Velmora::ThemeArtwork

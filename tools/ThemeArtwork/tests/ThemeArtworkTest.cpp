@@ -30,9 +30,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -224,6 +226,45 @@ TEST_F(ThemePackTest, TwoMoviesGiveTopAndChapterMenus) {
         chapterMenus += dvd->GetCategory3Group(i)->GetMenuCount();
     }
     EXPECT_GE(chapterMenus, 2u) << "one chapter menu per movie";
+}
+
+// A pack written again over one that did not change keeps every file and its time; a file changed
+// meanwhile gets its bytes back and one the pack does not make goes.
+TEST(ThemePackWrite, WritingAgainKeepsWhatDidNotChange) {
+    namespace fs = std::filesystem;
+    const fs::path folder = TestSupport::MakeScratchFolder("theme-pack");
+    const fs::path pack = folder / "themes";
+    WriteThemePack(pack.string(), GMANNALS_PLUGIN);
+    const fs::file_time_type old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    std::map<fs::path, std::string> bytes;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(pack)) {
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            bytes[entry.path()] = std::string(std::istreambuf_iterator<char>(in), {});
+            fs::last_write_time(entry.path(), old);
+        }
+    }
+    ASSERT_GT(bytes.size(), 10u);
+    const fs::path changed = pack / CHRONICLE_FOLDER / "NTSC" / Fixtures::SAMPLE_PICTURE_FILE_NAME;
+    ASSERT_TRUE(bytes.count(changed));
+    std::ofstream(changed, std::ios::binary | std::ios::app) << "x";
+    const fs::path stray = pack / CHRONICLE_FOLDER / "stray.txt";
+    std::ofstream(stray) << "not the pack's";
+
+    WriteThemePack(pack.string(), GMANNALS_PLUGIN);
+    EXPECT_FALSE(fs::exists(stray));
+    EXPECT_FALSE(fs::exists(pack.string() + ".writing"));
+    for (const auto& [path, written] : bytes) {
+        SCOPED_TRACE(path.string());
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), written);
+        if (path == changed) {
+            EXPECT_GT(fs::last_write_time(path), old);
+        } else {
+            EXPECT_EQ(fs::last_write_time(path), old);
+        }
+    }
+    fs::remove_all(folder);
 }
 
 // The program runs from the build tree as from an installed one, without any settings folder: no

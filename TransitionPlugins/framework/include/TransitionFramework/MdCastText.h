@@ -4,6 +4,7 @@
 #include "TransitionFramework/MdCast.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ struct MdFontSpec {
 
     // A shadow, an edge wider than 0 or a gradation: the outline renderer draws the text.
     bool HasEffects() const { return shadowOn || edge1Width > 0 || edge2Width > 0 || gradationType != 0; }
+    bool operator==(const MdFontSpec&) const = default;
 };
 
 // A piece of one line drawn with one face (1 the first face, 2 the second).
@@ -67,7 +69,8 @@ struct MdTextLayout {
 // Alignment flags: 1 left, 2 right, 4 top, 8 bottom, 0x10 justify, 0x20 no clipping (plain renderer).
 // Every frame renders the text from the current settings; its layout is measured once per text, size
 // and box, and a text longer than the box can show is cut with its end marked, so that drawing a frame
-// takes bounded time whatever the text's length.
+// takes bounded time whatever the text's length. The pictures of the last frame's text are kept and
+// blended again while the settings, box, alpha, scales, font scale and picture size stay the same.
 class MdCastText : public MdCast {
 public:
     static constexpr int kType = 1;
@@ -106,9 +109,11 @@ public:
     MdPoint GetSize() const override;
 
 private:
+    struct Layout;
+
     bool HasEffects() const { return m_faces[0].HasEffects() || m_faces[1].HasEffects(); }
-    void DrawOutlined(MdStage& stage, const MdRect& rect, int alpha, double fontScale);
-    void DrawPlain(MdStage& stage, const MdRect& rect, int alpha, double fontScale);
+    void LayOutOutlined(Layout& layout, const MdRect& rect, int alpha, double fontScale);
+    void LayOutPlain(Layout& layout, const MdRect& rect, int alpha, double fontScale);
     void Smooth(MdStage& stage, const TImage& picture, int x, int y, int width, int height,
                 int alpha) const;
 
@@ -121,6 +126,7 @@ private:
     int m_fontSize = 10;
     double m_letterSpacing = 0.0;
     bool m_verticalSmoothing = true;
+    std::unique_ptr<Layout> m_layout;
 };
 
 } // namespace Velmora

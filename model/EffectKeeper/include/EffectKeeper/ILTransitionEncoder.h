@@ -41,7 +41,8 @@ public:
     virtual void RemoveObservers() = 0;
     // Encodes on the calling thread (and the renderers) and returns the registered clip; empty on
     // failure.
-    virtual std::shared_ptr<ILAssetItem> EncodeTransition(ITransition* effect, const LMediaFormat* format) = 0;
+    virtual std::shared_ptr<ILAssetItem> EncodeTransition(ITransition* effect,
+                                                          const LMediaFormat* format) = 0;
     // Starts an encode; true when it started (results arrive through the observers). False for a null
     // effect (nothing reported) and while the MPEG encoder of an earlier run is held.
     virtual bool StartEncodeTransition(ITransition* effect, const LMediaFormat* format) = 0;
@@ -55,5 +56,9 @@ public:
 
 // A new encoder, or null when memory runs out.
 EFFECTKEEPER_API ILTransitionEncoder* CreateTransitionEncoder();
+
+// The frames every transition encoder of the process has had its effects render so far (what a run's
+// summary counts; a render taken from elsewhere adds nothing). Any thread.
+EFFECTKEEPER_API uint64_t GetRenderedTransitionFrameCount();
 
 } // namespace Velmora

@@ -32,6 +32,9 @@ struct FileInfo {
 // The information of `path`, following a symbolic link (ENOENT for a dangling one).
 OS_API int GetFileInfo(std::u16string_view path, FileInfo& info);
 
+// GetFileInfo's answer and its isFolder alone, from one look at the path (no link test, no birth time).
+OS_API int GetPathKind(std::u16string_view path, bool& isFolder);
+
 // Whether anything, a dangling symbolic link included, has the name `path`.
 OS_API bool PathNameTaken(std::u16string_view path);
 

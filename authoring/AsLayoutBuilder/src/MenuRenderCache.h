@@ -1,0 +1,54 @@
+// MenuRenderCache: rendered menu movies kept between runs, named by everything that feeds their render.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace Velmora {
+
+class ILStructLinkInfo;
+class ILStructMenu;
+class ILStructShakeTransitionUnit;
+class ILStructTransitionUnit;
+
+// The text that names one render of a theme's effect: the program's code (every loaded library and
+// the effect plug-ins' folder, by path, size and time), the plug-in and kind, the video system, and
+// what the effect reads of the structure: the pages (`menu`, and the page a link leads to) with their
+// texts, styles, places, pictures and the media behind their buttons, the link's option, or the media
+// of a movie shake. Media count by file (path, size, time) and span. Two renders with one key give the
+// same pictures. Reads the structure; call it where nothing changes it.
+std::string MenuRenderKey(ILStructTransitionUnit& unit, ILStructMenu* menu, ILStructLinkInfo* link,
+                          int option);
+std::string MenuRenderKey(ILStructShakeTransitionUnit& unit);
+
+// A folder of rendered movies: "<hash>.mpg" with "<hash>.key" holding the whole key it was made for
+// (a movie counts only when its key matches byte for byte). At most `limit` movies are kept; the ones
+// used longest ago go first. Several processes may share the folder: files appear only complete (written
+// in `scratch`, the folder itself when none is given, then renamed). Failures only mean a movie is not
+// kept or not found. Any thread.
+class MenuRenderCache {
+public:
+    MenuRenderCache(std::filesystem::path folder, size_t limit, std::filesystem::path scratch = {});
+
+    // The process's cache: "MenuCache" in the base of the work-and-capture folders, 48 movies, written
+    // in the base's temporary folder (which the next run empties should this one be killed).
+    static MenuRenderCache& Shared();
+
+    // Makes `target` (a new file) a copy of the movie kept for `key`; false when there is none.
+    bool Take(const std::string& key, const std::filesystem::path& target);
+    // Keeps a copy of the finished movie `movie` for `key`.
+    void Keep(const std::string& key, const std::filesystem::path& movie);
+
+    const std::filesystem::path& GetFolder() const { return m_folder; }
+
+private:
+    std::filesystem::path Stem(const std::string& key) const;
+    void Trim();
+
+    std::filesystem::path m_folder;
+    size_t m_limit;
+    std::filesystem::path m_scratch;
+};
+
+} // namespace Velmora

@@ -1,0 +1,219 @@
+// bench_disc_tour: the whole road to a disc. The disc tour (examples/disc_tour, as ./run.sh runs it:
+// the build tree's chronicle theme, a movie of one title with the theme's menus, the image folder
+// and the disc image) on a 60-second NTSC DV clip, against the FFmpeg program making a DVD stream of
+// the same clip (`-target ntsc-dvd` at the tour's 8000 kb/s), then dvdauthor making a title and the
+// folder's table of contents, then genisoimage making the disc image: each side a run of whole
+// programs, its wall time and the CPU time of its programs and their children, and its peak memory.
+// It runs on 8 processors (all it may use when it has fewer) and then pinned to two, as taskset pins
+// a program; per setting three rounds of a first tour (a new home folder: nothing kept from earlier
+// runs), a second tour in that same home (the menus come from what the first kept) and the reference.
+// The goals are those of a first tour: its wall time at most 3 times the reference's on 8 processors
+// and at most 4 times on two, its CPU time at most 4 times on each; the second tour's figures are
+// printed beside them. The exit status says whether every goal was met.
+//
+// Usage: bench_disc_tour [repetitions]
+#include "BenchSupport.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#ifndef VELMORA_DISC_TOUR
+#error "VELMORA_DISC_TOUR names the disc_tour program"
+#endif
+#ifndef VELMORA_THEMES
+#error "VELMORA_THEMES names the build tree's theme folder"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kProgram[] = "bench_disc_tour";
+
+[[noreturn]] void Abandon(const std::string& why) {
+    Bench::Abandon(kProgram, why);
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The tour's settings below `folder`: the installed themes are the build tree's pack, the engine's
+// own style set is empty (as ./run.sh sets them). A tour keeps its work folders' place in its user
+// settings, so every home has settings of its own.
+void WriteSettings(const fs::path& folder) {
+    const fs::path themes = fs::canonical(VELMORA_THEMES);
+    fs::create_directories(folder / "registry");
+    fs::create_directories(folder / "engine-styles");
+    std::istringstream hive(ReadAll(themes / "machine.reg"));
+    std::ofstream machine(folder / "registry" / "machine.reg", std::ios::binary);
+    for (std::string line; std::getline(hive, line);) {
+        if (line.rfind("\"ThemeFolder\"=", 0) == 0) {
+            continue;
+        }
+        machine << line << '\n';
+        if (!line.empty() && line.front() == '[' && std::string_view(line).ends_with("DvdTheme]")) {
+            machine << "\"ThemeFolder\"=\"" << themes.string() << "\"\n";
+        }
+    }
+    machine << "[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\AuthoringEngine]\n\"StylesFolder\"=\""
+            << (folder / "engine-styles").string() << "\"\n\n";
+    if (!machine) {
+        Abandon("the tour's settings cannot be written");
+    }
+}
+
+// What a side took: the sum of its programs' wall and CPU times, the largest peak memory.
+Bench::Times Add(const Bench::Times& a, const Bench::Times& b) {
+    return Bench::Times{a.wall + b.wall, a.cpu + b.cpu, std::max(a.peakKiB, b.peakKiB)};
+}
+
+// Whether the two files hold the same bytes (read a block at a time: the benchmark stays small, for
+// the programs it starts begin with its memory).
+bool SameBytes(const fs::path& a, const fs::path& b) {
+    std::ifstream left(a, std::ios::binary);
+    std::ifstream right(b, std::ios::binary);
+    if (!left || !right || fs::file_size(a) != fs::file_size(b)) {
+        return false;
+    }
+    std::vector<char> one(1 << 16);
+    std::vector<char> two(1 << 16);
+    while (left && right) {
+        left.read(one.data(), static_cast<std::streamsize>(one.size()));
+        right.read(two.data(), static_cast<std::streamsize>(two.size()));
+        if (left.gcount() != right.gcount() ||
+            !std::equal(one.begin(), one.begin() + left.gcount(), two.begin())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One tour of the clip into `out` with `home` as its home folder and the settings kept there.
+Bench::Times Tour(const fs::path& folder, const std::string& clip, const fs::path& home,
+                  const fs::path& out) {
+    if (!fs::exists(home / "registry")) {
+        WriteSettings(home);
+    }
+    fs::remove_all(out);
+    setenv("HOME", home.c_str(), 1);
+    setenv("VELMORA_REGISTRY_DIR", (home / "registry").c_str(), 1);
+    const Bench::Times times =
+        Bench::RunProgram({VELMORA_DISC_TOUR, clip, out.string()}, kProgram, (folder / "tour.log").string());
+    if (!fs::exists(out / "DVDVolume" / "VIDEO_TS" / "VTS_01_1.VOB") || !fs::exists(out / "disc.iso")) {
+        Abandon("the tour made no title or no disc image in " + out.string());
+    }
+    return times;
+}
+
+// The FFmpeg program, dvdauthor and genisoimage on the clip in `out`.
+Bench::Times Reference(const fs::path& folder, const std::string& clip, const fs::path& out) {
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const std::string log = (folder / "reference.log").string();
+    const std::string movie = (out / "movie.mpg").string();
+    const std::string dvd = (out / "dvd").string();
+    setenv("VIDEO_FORMAT", "NTSC", 1);
+    Bench::Times times = Bench::RunProgram({"ffmpeg", "-nostdin", "-y", "-v", "error", "-i", clip, "-target",
+                                            "ntsc-dvd", "-b:v", "8000k", movie},
+                                           kProgram, log);
+    times = Add(times, Bench::RunProgram({"dvdauthor", "-o", dvd, "-t", movie}, kProgram, log));
+    times = Add(times, Bench::RunProgram({"dvdauthor", "-o", dvd, "-T"}, kProgram, log));
+    times =
+        Add(times,
+            Bench::RunProgram({"genisoimage", "-quiet", "-dvd-video", "-o", (out / "disc.iso").string(), dvd},
+                              kProgram, log));
+    unsetenv("VIDEO_FORMAT");
+    if (!fs::exists(out / "dvd" / "VIDEO_TS" / "VTS_01_1.VOB") || !fs::exists(out / "disc.iso")) {
+        Abandon("the reference made no title or no disc image");
+    }
+    return times;
+}
+
+struct Medians {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    std::vector<double> peak;
+    void Add(const Bench::Times& t) {
+        wall.push_back(t.wall);
+        cpu.push_back(t.cpu);
+        peak.push_back(static_cast<double>(t.peakKiB) / 1024);
+    }
+    std::string Text() const {
+        char text[128];
+        std::snprintf(text, sizeof text, "wall %.2f s, CPU %.2f s, peak %.0f MiB", Bench::Median(wall),
+                      Bench::Median(cpu), Bench::Median(peak));
+        return text;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const fs::path& folder = Bench::PrivateFolder(kProgram);
+    // Not Bench::Isolate: the tours find their work folders (and what they keep) in their home.
+    fs::create_directories(folder / "tmp");
+    setenv("TMPDIR", (folder / "tmp").c_str(), 1);
+    const std::string clip = Bench::DvClip(folder, kProgram);
+    const cpu_set_t all = Bench::AllowedProcessors(kProgram);
+    const int processors = CPU_COUNT(&all);
+    bool met = true;
+    int round = 0;
+    for (const int count : {std::min(processors, 8), 2}) {
+        Bench::PinTo(all, count, kProgram);
+        Medians first;
+        Medians second;
+        Medians reference;
+        std::vector<double> wallRatios;
+        std::vector<double> cpuRatios;
+        std::vector<double> secondWallRatios;
+        std::vector<double> secondCpuRatios;
+        bool sameMenus = true;
+        for (int i = 0; i < repetitions; ++i) {
+            const fs::path home = folder / ("home-" + std::to_string(++round));
+            const Bench::Times cold = Tour(folder, clip, home, folder / "first");
+            const Bench::Times warm = Tour(folder, clip, home, folder / "second");
+            const Bench::Times theirs = Reference(folder, clip, folder / "reference");
+            sameMenus = sameMenus && SameBytes(folder / "first" / "DVDVolume" / "VIDEO_TS" / "VTS_01_0.VOB",
+                                               folder / "second" / "DVDVolume" / "VIDEO_TS" / "VTS_01_0.VOB");
+            first.Add(cold);
+            second.Add(warm);
+            reference.Add(theirs);
+            wallRatios.push_back(cold.wall / theirs.wall);
+            cpuRatios.push_back(cold.cpu / theirs.cpu);
+            secondWallRatios.push_back(warm.wall / theirs.wall);
+            secondCpuRatios.push_back(warm.cpu / theirs.cpu);
+            std::printf(
+                "%d processors, run %d: first tour wall %.2f s CPU %.2f s, second tour wall %.2f s CPU "
+                "%.2f s, reference wall %.2f s CPU %.2f s\n",
+                count, i + 1, cold.wall, cold.cpu, warm.wall, warm.cpu, theirs.wall, theirs.cpu);
+            std::fflush(stdout);
+        }
+        std::printf(
+            "%d processors, medians of %d runs:\n  first tour: %s\n  second tour: %s\n  reference: %s\n",
+            count, repetitions, first.Text().c_str(), second.Text().c_str(), reference.Text().c_str());
+        std::printf("  second tour's menu VOB the same as the first's: %s\n", sameMenus ? "yes" : "NO");
+        std::printf(
+            "  second tour: wall ratio %.3f, CPU ratio %.3f (no goal: its menus come from the first)\n",
+            Bench::Median(secondWallRatios), Bench::Median(secondCpuRatios));
+        const std::string setting = "on " + std::to_string(count) + " processors";
+        met = Bench::AtMost("first tour wall ratio " + setting, Bench::Median(wallRatios),
+                            count <= 2 ? 4.0 : 3.0) &&
+              met;
+        met = Bench::AtMost("first tour CPU ratio " + setting, Bench::Median(cpuRatios), 4.0) && met;
+        met = sameMenus && met;
+    }
+    return met ? 0 : 1;
+}

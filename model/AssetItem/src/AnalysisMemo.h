@@ -1,0 +1,53 @@
+// AnalysisMemo: what analysing a file found, kept for the process, so a file that has not changed is
+// analysed once however many items register it (a project names one movie in many cuts).
+#pragma once
+
+#include "AssetItemCollaborators.h"
+
+#include "Utility/LMediaFormat.h"
+#include "Utility/LVideoTimeSpan.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+
+namespace Velmora {
+
+class LString;
+
+// What tells one state of a file from another: device, inode, size, modification and change times,
+// and a digest of its first and last 4 KiB (times of two writes in one clock tick can agree).
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modified = 0; // nanoseconds
+    int64_t changed = 0;  // nanoseconds
+    uint64_t digest = 0;
+    bool operator==(const FileIdentity& other) const;
+};
+
+// The file's identity now; nothing when it cannot be read.
+std::optional<FileIdentity> IdentityOf(const LString& path);
+
+// Whom an analysis was for: the item's kind, the file and its identity, the video system and the
+// probe in force then (tests put doubles in its place).
+struct AnalysisKey {
+    std::type_index kind;
+    std::u16string path;
+    FileIdentity identity;
+    int videoSystem = 0;
+    AssetProbeFactory probe = nullptr;
+};
+
+// A kept analysis: a copy of the format and the span it gives an item that has none, or nothing.
+std::unique_ptr<LMediaFormat> KeptAnalysis(const AnalysisKey& key, LVideoTimeSpan& span);
+void KeepAnalysis(const AnalysisKey& key, const LMediaFormat& format, const LVideoTimeSpan& span);
+
+// Whether the media gate let the file in, when it was asked in the file's present state.
+std::optional<bool> KeptAcceptance(const std::u16string& path, const FileIdentity& identity);
+void KeepAcceptance(const std::u16string& path, const FileIdentity& identity, bool accepted);
+
+} // namespace Velmora
