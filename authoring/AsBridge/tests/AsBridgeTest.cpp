@@ -244,6 +244,27 @@ TEST_F(Bridge, FailuresChangeNothing) {
     EXPECT_EQ(opened, untouched);
 }
 
+TEST_F(Bridge, ASavedProjectOpensAgainWithoutBecomingTheRecordedOne) {
+    ASSERT_FALSE(LAsBasicFunction::Init(u"Reelcraft").IsError());
+    LAsProject* project = nullptr;
+    ASSERT_FALSE(
+        LAsBasicFunction::CreateProject(workFolder, LAsProject::TYPE_DEFAULT, LAsProject::TV_PAL, &project)
+            .IsError());
+    ASSERT_FALSE(project->Save(workFolder, LString(u"project.xml"), 0).IsError());
+    LAsProject* opened = nullptr;
+    ASSERT_FALSE(LAsBasicFunction::OpenProject(workFolder, u"project.xml", &opened).IsError());
+    ASSERT_NE(opened, nullptr);
+    LAsProject::TV system = LAsProject::TV_NTSC;
+    ASSERT_FALSE(opened->GetTV(system).IsError());
+    EXPECT_EQ(system, LAsProject::TV_PAL);
+    // Quit closes the created project, which the record still names, and leaves the opened one.
+    Hooks::ClearRecordedCalls();
+    EXPECT_FALSE(LAsBasicFunction::Quit().IsError());
+    const std::vector<std::string> expected{"AS_Project_Cleanup", "AS_Project_Close", "AS_Quit"};
+    EXPECT_EQ(Calls(), expected);
+    EXPECT_TRUE(opened->Close(false).IsError()); // the engine is gone; the object is deleted all the same
+}
+
 TEST_F(Bridge, TheAlertProcedureAnswers16) {
     EXPECT_EQ(Hooks::RaiseAlert(u"Insert a disc"), -1);
     ASSERT_FALSE(LAsBasicFunction::Init(u"Reelcraft").IsError());

@@ -311,7 +311,7 @@ int32_t VRWriter::writeDisc(ILAsVRBurnController* burn) {
         return 0;
     }
     m_notifier->NotifyInitializeCompleted();
-    LFILE_LOG(u"VRWriter::executeVrProc() InitializeCompleted.");
+    LFILE_LOG(u"VRWriter::executeVrProc() InitializeCompleted.\n");
     m_fileError = 0;
 
     for (;;) {
@@ -388,9 +388,16 @@ int32_t VRWriter::writeDisc(ILAsVRBurnController* burn) {
 bool VRWriter::initializeProject(ILAsVRBurnController* burn) {
     FileProbe probe;
     while (!m_abortEvent.IsActive()) {
+        // Read before looking for the file, so a file added just before the input ended is found.
+        const bool inputFinished = m_plan.isInputFinished();
         LString path;
         if (m_plan.nextFile(path)) {
             ProbeFile(path, probe);
+            break;
+        }
+        // Input that ended without any file brings none: the project starts with the defaults and
+        // the file loop finds nothing to write.
+        if (inputFinished) {
             break;
         }
         if (VRClock::WaitFor(m_abortEvent, kFirstFileWaitMs)) {

@@ -318,6 +318,24 @@ TEST_F(WriterTest, AnAbortBeforeTheFirstFileExistsAbandonsTheDisc) {
     EXPECT_EQ(CountOf(calls, "CloseDisc 2"), 1u);
 }
 
+TEST_F(WriterTest, InputFinishedBeforeAnyFileEndsTheWaitAndAbandonsTheDisc) {
+    manager_->StartWriting();
+    manager_->FinishInput();
+    ASSERT_TRUE(log_.WaitForEvent(204));
+    manager_->WaitForWriter();
+    std::vector<int32_t> ends;
+    for (const Result& r : log_.Results()) {
+        if (r.event != 203) {
+            ends.push_back(r.event);
+        }
+    }
+    EXPECT_EQ(ends, (std::vector<int32_t>{109, 204}));
+    const std::vector<std::string> calls = RecTest::EngineCalls();
+    EXPECT_EQ(calls.front(), "Initialize 0 1");
+    EXPECT_EQ(CountOf(calls, "Prepare"), 0u);
+    EXPECT_EQ(CountOf(calls, "CloseDisc 2"), 1u);
+}
+
 // ---- direct recording ----
 
 class DirectRecordingTest : public WriterTest {

@@ -58,6 +58,7 @@ const char16_t* ErrorMessage(AS_Error code) {
     case AS_ERR_NOT_LOADED: return u"The preview is not loaded.";
     case AS_ERR_NAVIGATION:
         return u"The disc cannot be played through.";
+    case AS_ERR_PROJECT_FILE: return u"The project file cannot be read.";
     case AS_ERR_NO_POSITION: return u"The preview has no position.";
     case AS_ERR_INTERNAL: return u"The engine failed.";
     case AS_ERR_STREAM_TOO_SHORT: return u"The stream is shorter than the trim.";

@@ -193,8 +193,31 @@ template <class F> AS_Error Run(const char* name, F&& body, bool needsInit = tru
     return Detail::Finish(engine, name, code, call.project, recordsError);
 }
 
+// Times are compared with a tolerance of a millisecond: callers compute lengths from durations.
+constexpr double kTimeTolerance = 0.001;
+
+// The rules of the values the AS_ functions take, which a saved project is held to as well.
+// A button or thumbnail rectangle inside the picture.
+bool ValidButtonRect(const AS_Rect& rect);
+// An audio setting: format 1 to 3, 1 to 8 channels.
+bool ValidAudioSetting(const AS_Audio& audio);
+// A video setting: quality code 0 to 63, at most 9.8 Mbit/s.
+bool ValidVideoSetting(const AS_Video& video);
+// The names of a transition group's transitions: 0 the host's plug-ins, 1 the crossfade; any other
+// group fails with AS_ERR_INDEX_OUT_OF_RANGE.
+std::vector<std::u16string> TransitionsOf(const std::vector<std::u16string>& plugins, uint32_t group);
+// A path on the disc: relative, '/' separated ('\' is taken as '/'), no empty, "." or ".." parts;
+// fails with AS_ERR_INVALID_ARGUMENT.
+std::u16string DiscPath(const std::u16string& text, bool allowEmpty);
+
 // Functions of the families implemented elsewhere in the engine.
+// Imports a medium as a new session of `model` with its streams; a null reference when the file is
+// no medium the engine knows. Fails with AS_ERR_FILE_NOT_FOUND for a missing file or a folder.
+ObjectRef ImportSession(Engine& engine, ProjectModel& model, const std::u16string& path);
 AS_Error ImportInto(Call& call, ProjectModel& model, const std::u16string& path, AS_Session* out);
+// The audio and video settings a stream has when it is imported.
+AS_Audio InitialAudio(const MediaFacts& facts);
+AS_Video InitialVideo(const MediaFacts& facts);
 uint64_t EstimateProgramBytes(const ProjectModel& model, ObjectRef program);
 uint64_t EstimateProjectBytes(const ProjectModel& model);
 void DeleteProgramObject(ProjectModel& model, ObjectRef ref);

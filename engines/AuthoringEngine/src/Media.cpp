@@ -16,6 +16,27 @@ using namespace Velmora::AsEngine;
 
 namespace Velmora::AsEngine {
 
+bool ValidAudioSetting(const AS_Audio& a) {
+    return a.format >= 1 && a.format <= 3 && a.channels >= 1 && a.channels <= 8;
+}
+
+bool ValidVideoSetting(const AS_Video& v) {
+    return v.quality >= 0 && v.quality <= 63 && v.value <= 9800000;
+}
+
+AS_Audio InitialAudio(const MediaFacts& f) {
+    AS_Audio a{};
+    a.format = f.audioType == QIV_MPEG_AUDIO_AC3 ? 1 : f.audioType == QIV_MPEG_AUDIO_LPCM ? 3 : 2;
+    a.channels = static_cast<int32_t>(f.channels);
+    a.bitrate = static_cast<int32_t>(a.format == 3 ? f.bitsPerSample : f.bitRate);
+    a.sampleRate = static_cast<int32_t>(f.samplingRate);
+    return a;
+}
+
+AS_Video InitialVideo(const MediaFacts& f) {
+    return AS_Video{f.bitRate, 0};
+}
+
 std::unique_ptr<TImage> OpenStillPicture(const std::u16string& path) {
     constexpr uint32_t kStillMask = TImageTypePNG | TImageTypeGIF | TImageTypeTIFF | TImageTypeJPEG | TImageTypeBMP;
     std::vector<uint8_t> head(4096);
@@ -88,15 +109,6 @@ bool LegalAudio(const MediaFacts& f) {
 
 bool LegalStill(const MediaFacts& f, int32_t tv) { return f.width == 720 && f.height == (tv == 1 ? 480u : 576u); }
 
-AS_Audio AudioRecord(const MediaFacts& f) {
-    AS_Audio a{};
-    a.format = f.audioType == QIV_MPEG_AUDIO_AC3 ? 1 : f.audioType == QIV_MPEG_AUDIO_LPCM ? 3 : 2;
-    a.channels = static_cast<int32_t>(f.channels);
-    a.bitrate = static_cast<int32_t>(a.format == 3 ? f.bitsPerSample : f.bitRate);
-    a.sampleRate = static_cast<int32_t>(f.samplingRate);
-    return a;
-}
-
 void FillMedia(IQivMediaObject& media, MediaFacts& f, int& audioStreams) {
     f.mediaKind = media.GetKind();
     audioStreams = media.HasAudio() ? 1 : 0;
@@ -161,8 +173,8 @@ ObjectRef AddStream(ProjectModel& model, ObjectRef session, int32_t type, double
     stream->legal = type == kStreamVideo   ? LegalVideo(facts, model.tv)
                     : type == kStreamAudio ? LegalAudio(facts)
                                            : LegalStill(facts, model.tv);
-    stream->audio = AudioRecord(facts);
-    stream->video = AS_Video{facts.bitRate, 0};
+    stream->audio = InitialAudio(facts);
+    stream->video = InitialVideo(facts);
     const ObjectRef ref = model.Add(std::move(stream));
     model.Find<Session>(session)->streams.push_back(ref);
     return ref;
@@ -172,7 +184,7 @@ ObjectRef AddStream(ProjectModel& model, ObjectRef session, int32_t type, double
 
 namespace Velmora::AsEngine {
 
-AS_Error ImportInto(Call& c, ProjectModel& model, const std::u16string& path, AS_Session* out) {
+ObjectRef ImportSession(Engine& engine, ProjectModel& model, const std::u16string& path) {
     Os::FileInfo info;
     FailIf(path.empty() || Os::GetFileInfo(path, info) != 0 || info.isFolder, AS_ERR_FILE_NOT_FOUND);
     MediaFacts facts;
@@ -185,8 +197,8 @@ AS_Error ImportInto(Call& c, ProjectModel& model, const std::u16string& path, AS
     if (media) {
         FillMedia(*media, facts, audioStreams);
     } else if (!ProbeStill(path, facts)) {
-        c.engine.LogLine(u"AS_Project_ImportMedia: not a medium: " + path);
-        return AS_ERR_IMPORT_FAILED;
+        engine.LogLine(u"AS_Project_ImportMedia: not a medium: " + path);
+        return {};
     }
     auto session = std::make_unique<Session>();
     session->path = path;
@@ -210,7 +222,15 @@ AS_Error ImportInto(Call& c, ProjectModel& model, const std::u16string& path, AS
             AddStream(model, sessionRef, kStreamAudio, audioSeconds, audioFacts);
         }
     }
-    c.Put(out, sessionRef);
+    return sessionRef;
+}
+
+AS_Error ImportInto(Call& c, ProjectModel& model, const std::u16string& path, AS_Session* out) {
+    const ObjectRef session = ImportSession(c.engine, model, path);
+    if (!session) {
+        return AS_ERR_IMPORT_FAILED;
+    }
+    c.Put(out, session);
     return AS_OK;
 }
 
@@ -257,7 +277,7 @@ AS_Error AS_Stream_SetAudio(const AS_Stream* s, const AS_Audio* audio) {
         Stream& stream = c.Get<Stream>(s);
         FailIf(stream.type != kStreamAudio, AS_ERR_WRONG_KIND);
         const AS_Audio& value = Out(audio);
-        FailIf(value.format < 1 || value.format > 3 || value.channels < 1 || value.channels > 8, AS_ERR_INVALID_ARGUMENT);
+        FailIf(!ValidAudioSetting(value), AS_ERR_INVALID_ARGUMENT);
         stream.audio = value;
     });
 }
@@ -275,7 +295,7 @@ AS_Error AS_Stream_SetVideo(const AS_Stream* s, const AS_Video* video) {
         Stream& stream = c.Get<Stream>(s);
         FailIf(stream.type != kStreamVideo, AS_ERR_WRONG_KIND);
         const AS_Video& value = Out(video);
-        FailIf(value.quality < 0 || value.quality > 63 || value.value > 9800000, AS_ERR_INVALID_ARGUMENT);
+        FailIf(!ValidVideoSetting(value), AS_ERR_INVALID_ARGUMENT);
         stream.video = value;
     });
 }

@@ -10,11 +10,6 @@ using namespace Velmora::AsEngine;
 
 namespace {
 
-bool ValidRect(const AS_Rect& r) {
-    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= kStylePictureWidth &&
-           r.bottom <= kStylePictureHeight;
-}
-
 StyleLink& LinkAt(StyleMenu& menu, uint32_t button) {
     FailIf(button < 1 || button > menu.links.size(), AS_ERR_INDEX_OUT_OF_RANGE);
     return menu.links[button - 1];
@@ -37,6 +32,11 @@ void GetMotion(const Motion& motion, AS_Time* duration, int32_t* first, int32_t*
 } // namespace
 
 namespace Velmora::AsEngine {
+
+bool ValidButtonRect(const AS_Rect& r) {
+    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
+           r.right <= kStylePictureWidth && r.bottom <= kStylePictureHeight;
+}
 
 std::vector<uint32_t> StyleMenuPages(const ProjectModel& model, const StyleMenu& menu) {
     const Style* style = model.Find<Style>(menu.style);
@@ -148,7 +148,7 @@ AS_Error AS_Menu_CreateButton(const AS_Menu* m, const AS_Rect* rect, AS_Button* 
     return Run("AS_Menu_CreateButton", [&](Call& c) {
         Menu& menu = c.Get<Menu>(m);
         Out(out);
-        FailIf(!ValidRect(Out(rect)), AS_ERR_INVALID_ARGUMENT);
+        FailIf(!ValidButtonRect(Out(rect)), AS_ERR_INVALID_ARGUMENT);
         FailIf(menu.buttons.size() >= kStyleMaxButtons, AS_ERR_INDEX_OUT_OF_RANGE);
         auto button = std::make_unique<Button>();
         button->menu = c.RefOf(m);
@@ -310,7 +310,7 @@ AS_Error AS_Button_GetThumb(const AS_Button* b, AS_Rect* rect) {
 AS_Error AS_Button_SetThumb(const AS_Button* b, const AS_Rect* rect) {
     return Run("AS_Button_SetThumb", [&](Call& c) {
         Button& button = c.Get<Button>(b);
-        FailIf(rect == nullptr || !ValidRect(*rect), AS_ERR_INVALID_ARGUMENT);
+        FailIf(rect == nullptr || !ValidButtonRect(*rect), AS_ERR_INVALID_ARGUMENT);
         button.thumb = *rect;
     });
 }

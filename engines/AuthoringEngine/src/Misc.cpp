@@ -10,9 +10,8 @@
 using namespace Velmora;
 using namespace Velmora::AsEngine;
 
-namespace {
+namespace Velmora::AsEngine {
 
-// A path on the disc: relative, '/' separated ('\' is taken as '/'), no empty, "." or ".." parts.
 std::u16string DiscPath(const std::u16string& text, bool allowEmpty) {
     std::u16string path = text;
     std::replace(path.begin(), path.end(), u'\\', u'/');
@@ -33,6 +32,10 @@ std::u16string DiscPath(const std::u16string& text, bool allowEmpty) {
     }
     return path;
 }
+
+} // namespace Velmora::AsEngine
+
+namespace {
 
 std::u16string FolderOf(const std::u16string& discPath) {
     const size_t slash = discPath.find_last_of(u'/');

@@ -1,5 +1,6 @@
 // Process functions: start and stop, the log file, alerts, errors, languages, devices, projects.
 #include "Engine.h"
+#include "ProjectFile.h"
 #include "SdkDrives.h"
 
 #include "CoreKit/LString.h"
@@ -204,13 +205,40 @@ AS_Error AS_CreateProject(const AS_String* workFolder, int32_t kind, int32_t tv,
     });
 }
 
-// Saved projects are not read back by this engine.
+// Opens a project that AS_Project_Save wrote: its media are imported and its style folders loaded
+// again, its DVD-ROM files looked up again; a work folder that is gone becomes the project file's.
 AS_Error AS_OpenProject(const AS_String* first, const AS_String* second, AS_Project* project) {
-    return Run("AS_OpenProject", [&](Call&) {
-        ReadString(first);
-        ReadString(second);
+    return Run("AS_OpenProject", [&](Call& c) {
+        const std::u16string folder = ReadString(first);
+        const std::u16string name = ReadString(second);
         Out(project);
-        Fail(AS_ERR_NOT_SUPPORTED);
+        const std::u16string path = ProjectFilePath(folder, name);
+        ProjectFileEnvironment environment;
+        environment.loadStyleFolder = [](ProjectModel& model, const std::u16string& styles) {
+            FailIf(!IsFolder(styles), AS_ERR_FOLDER_NOT_FOUND); // an opened project makes no folders
+            LoadStyleFolder(model, styles);
+        };
+        environment.importMedia = [&c](ProjectModel& model, const std::u16string& media) {
+            return ImportSession(c.engine, model, media);
+        };
+        environment.romFileSize = [](const std::u16string& source, uint64_t& bytes) {
+            Os::FileInfo info;
+            if (Os::GetFileInfo(source, info) != 0 || info.isFolder) {
+                return false;
+            }
+            bytes = info.sizeBytes;
+            return true;
+        };
+        environment.pluginTransitions = c.engine.pluginTransitions;
+        std::unique_ptr<ProjectModel> model = ReadProjectFile(path, environment);
+        if (!IsFolder(model->workFolder)) {
+            model->workFolder = folder;
+        }
+        model->id = c.engine.nextProjectId++;
+        const uint32_t id = model->id;
+        c.engine.projects[id].model = std::move(model);
+        std::memcpy(project->opaque, &id, sizeof id);
+        c.engine.LogLine(u"AS_OpenProject: " + path);
     });
 }
 

@@ -10,9 +10,6 @@ using namespace Velmora::AsEngine;
 
 namespace {
 
-// Times are compared with a tolerance of a millisecond: callers compute lengths from durations.
-constexpr double kTimeTolerance = 0.001;
-
 void Erase(std::vector<ObjectRef>& list, ObjectRef ref) {
     list.erase(std::remove(list.begin(), list.end(), ref), list.end());
 }
@@ -207,7 +204,7 @@ AS_Error AS_Program_SetAudioFade(const AS_Program* a, const AS_Time* fadeIn, con
     return Run("AS_Program_SetAudioFade", [&](Call& c) {
         Program& program = c.Get<Program>(a);
         const double in = TimeOf(fadeIn), out = TimeOf(fadeOut);
-        FailIf(in < 0.0 || out < 0.0, AS_ERR_INVALID_TIME);
+        FailIf(!(in >= 0.0) || !(out >= 0.0), AS_ERR_INVALID_TIME);
         program.fadeIn = in;
         program.fadeOut = out;
     });

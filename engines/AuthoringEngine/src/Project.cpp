@@ -1,6 +1,7 @@
 // Project functions: the project's lists, settings, style sets, imports, estimates and close.
 #include "Engine.h"
 #include "Manifest.h"
+#include "ProjectFile.h"
 
 #include "CoreKit/Exceptions.h"
 #include "os/File.h"
@@ -92,7 +93,7 @@ AS_Error AS_Project_SetAudio(const AS_Project* p, const AS_Audio* audio, uint32_
     return Run("AS_Project_SetAudio", [&](Call& c) {
         ProjectModel& model = c.Model(p);
         const AS_Audio& value = Out(audio);
-        FailIf(value.format < 1 || value.format > 3 || value.channels < 1 || value.channels > 8, AS_ERR_INVALID_ARGUMENT);
+        FailIf(!ValidAudioSetting(value), AS_ERR_INVALID_ARGUMENT);
         model.audio[number] = value;
     });
 }
@@ -168,19 +169,17 @@ AS_Error AS_Project_LoadStylesets(const AS_Project* p, const AS_String* folder) 
     return Run("AS_Project_LoadStylesets", [&](Call& c) { LoadStyleFolder(c.Model(p), ReadString(folder)); });
 }
 
-// Writes the project's manifest to `first`/`second` (the folder and the file name); `third` is kept
-// for the engine's later use and must be 0 or 1.
+// Saves the project as `second` in the folder `first`, for AS_OpenProject; `third` is kept for the
+// engine's later use and must be 0 or 1.
 AS_Error AS_Project_Save(const AS_Project* p, const AS_String* first, const AS_String* second, uint32_t third) {
     return Run("AS_Project_Save", [&](Call& c) {
         ProjectModel& model = c.Model(p);
         const std::u16string folder = ReadString(first);
         const std::u16string name = ReadString(second);
-        FailIf(name.empty() || name.find(u'/') != std::u16string::npos || name == u".." || third > 1,
-               AS_ERR_INVALID_ARGUMENT);
-        Os::FileInfo info;
-        FailIf(Os::GetFileInfo(folder, info) != 0 || !info.isFolder, AS_ERR_FOLDER_NOT_FOUND);
+        FailIf(third > 1, AS_ERR_INVALID_ARGUMENT);
+        const std::u16string path = ProjectFilePath(folder, name);
         try {
-            WriteManifest(model, folder + u"/" + name, u"");
+            WriteProjectFile(model, path, c.engine.pluginTransitions);
         } catch (const std::exception&) {
             Fail(AS_ERR_WRITE_FAILED);
         }
@@ -212,7 +211,7 @@ AS_Error AS_Project_SetVideo(const AS_Project* p, const AS_Video* video, uint32_
     return Run("AS_Project_SetVideo", [&](Call& c) {
         ProjectModel& model = c.Model(p);
         const AS_Video& value = Out(video);
-        FailIf(value.quality < 0 || value.quality > 63 || value.value > 9800000, AS_ERR_INVALID_ARGUMENT);
+        FailIf(!ValidVideoSetting(value), AS_ERR_INVALID_ARGUMENT);
         model.video[which] = value;
     });
 }

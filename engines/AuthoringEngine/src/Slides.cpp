@@ -12,15 +12,10 @@ constexpr const char16_t* kPluginGroup = u"Kovo Plugins";
 constexpr const char16_t* kCrossfadeGroup = u"Crossfade";
 constexpr uint32_t kGroupCount = 2;
 
-std::vector<std::u16string> TransitionsOf(const Engine& engine, uint32_t group) {
-    FailIf(group >= kGroupCount, AS_ERR_INDEX_OUT_OF_RANGE);
-    return group == 0 ? engine.pluginTransitions : std::vector<std::u16string>{u"Crossfade"};
-}
-
 Transition MakeTransition(const Engine& engine, const AS_Time* duration, uint32_t group, uint32_t index) {
     const double seconds = TimeOf(duration);
     FailIf(!(seconds >= 0.0), AS_ERR_INVALID_TIME);
-    FailIf(index >= TransitionsOf(engine, group).size(), AS_ERR_INDEX_OUT_OF_RANGE);
+    FailIf(index >= TransitionsOf(engine.pluginTransitions, group).size(), AS_ERR_INDEX_OUT_OF_RANGE);
     return Transition{seconds, group, index};
 }
 
@@ -41,6 +36,11 @@ double SetSeconds(const AS_Time* duration) {
 } // namespace
 
 namespace Velmora::AsEngine {
+
+std::vector<std::u16string> TransitionsOf(const std::vector<std::u16string>& plugins, uint32_t group) {
+    FailIf(group >= kGroupCount, AS_ERR_INDEX_OUT_OF_RANGE);
+    return group == 0 ? plugins : std::vector<std::u16string>{u"Crossfade"};
+}
 
 double SlideshowDuration(const ProjectModel& model, const Slideshow& show) {
     if (show.duration >= 0.0) {
@@ -145,14 +145,14 @@ AS_Error AS_Slideshow_GetTransitionGroupName(const AS_Slideshow* s, uint32_t gro
 AS_Error AS_Slideshow_GetTransitionCount(const AS_Slideshow* s, uint32_t group, uint32_t* count) {
     return Run("AS_Slideshow_GetTransitionCount", [&](Call& c) {
         c.Get<Slideshow>(s);
-        Out(count) = static_cast<uint32_t>(TransitionsOf(c.engine, group).size());
+        Out(count) = static_cast<uint32_t>(TransitionsOf(c.engine.pluginTransitions, group).size());
     });
 }
 
 AS_Error AS_Slideshow_GetTransitionName(const AS_Slideshow* s, uint32_t group, uint32_t index, AS_String* name) {
     return Run("AS_Slideshow_GetTransitionName", [&](Call& c) {
         c.Get<Slideshow>(s);
-        const std::vector<std::u16string> names = TransitionsOf(c.engine, group);
+        const std::vector<std::u16string> names = TransitionsOf(c.engine.pluginTransitions, group);
         FailIf(index >= names.size(), AS_ERR_INDEX_OUT_OF_RANGE);
         WriteString(name, names[index]);
     });

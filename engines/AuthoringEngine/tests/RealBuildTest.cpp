@@ -1330,3 +1330,113 @@ TEST_F(RealBuild, ASoundSegmentOfAMovieOfTheOtherTvSystemKeepsItsTimesAndSilence
     EXPECT_NEAR(AudibleSeconds(output + "/VIDEO_TS/VTS_01_1.VOB"), 2.0, 0.1);
     EXPECT_NEAR(SoundSeconds(output + "/VIDEO_TS/VTS_01_1.VOB"), 4.0, 0.1);
 }
+
+namespace {
+
+// What libdvdread reads of a disc: the title sets, each title's set, chapters and length, and each
+// set's picture shape, sound and subpicture streams (with their languages) and menus.
+std::string DiscOutline(const std::string& folder) {
+    const DiscRead disc(folder);
+    if (disc.vmg == nullptr) {
+        return "no disc";
+    }
+    std::ostringstream out;
+    const int sets = disc.vmg->vmgi_mat->vmg_nr_of_title_sets;
+    out << "sets " << sets << ", first play " << (disc.vmg->first_play_pgc != nullptr) << "\n";
+    for (int t = 0; t < disc.vmg->tt_srpt->nr_of_srpts; ++t) {
+        const title_info_t title = disc.vmg->tt_srpt->title[t];
+        out << "title " << t + 1 << ": set " << int{title.title_set_nr} << ", chapters " << title.nr_of_ptts;
+        if (ifo_handle_t* vts = ifoOpen(disc.dvd, title.title_set_nr)) {
+            const int pgcn = vts->vts_ptt_srpt->title[title.vts_ttn - 1].ptt[0].pgcn;
+            const dvd_time_t time = vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time;
+            out << ", " << std::lround(PlaybackSeconds(time) * 10) / 10.0 << " s";
+            ifoClose(vts);
+        }
+        out << "\n";
+    }
+    for (int s = 1; s <= sets; ++s) {
+        ifo_handle_t* vts = ifoOpen(disc.dvd, s);
+        if (vts == nullptr) {
+            out << "set " << s << " unreadable\n";
+            continue;
+        }
+        const vtsi_mat_t mat = *vts->vtsi_mat;
+        out << "set " << s << ": aspect " << int{mat.vts_video_attr.display_aspect_ratio} << ", sound";
+        for (int a = 0; a < mat.nr_of_vts_audio_streams; ++a) {
+            const audio_attr_t audio = mat.vts_audio_attr[a];
+            out << " " << int{audio.audio_format} << "/" << audio.lang_code;
+        }
+        out << ", subpictures";
+        for (int p = 0; p < mat.nr_of_vts_subp_streams; ++p) {
+            const subp_attr_t subpicture = mat.vts_subp_attr[p];
+            out << " " << subpicture.lang_code;
+        }
+        out << ", menus " << (vts->pgci_ut != nullptr ? vts->pgci_ut->lu[0].pgcit->nr_of_pgci_srp : 0)
+            << "\n";
+        ifoClose(vts);
+    }
+    return out.str();
+}
+
+} // namespace
+
+// A project saved after its build and opened again saves the same file and builds the same disc:
+// the same navigation files, and libdvdread reads the same titles, title sets and streams.
+TEST_F(RealMenuBuild, AProjectOpenedAgainBuildsTheSameDisc) {
+    MakeMenu(6);
+    AS_Movie movies[2]{};
+    AddMovie(DvdClip("narrow.mpg", 1.0), movies[0]);
+    AddMovie(DvdClip("wide.mpg", 1.0, u"16:9"), movies[1]);
+    AS_Chapter chapter{};
+    const AS_Time half = EngineTest::Seconds(0.5);
+    ASSERT_EQ(AS_Movie_AddChapter(&movies[0], &half, &chapter), AS_OK);
+    AddDateSubtitles(movies[0], {{0.1, 0.9}}, {410, 380, 469, 709}, ('e' << 8) | 'n');
+    AddSoundTrack(project, movies[1], MakeTone("voice.wav", 1.0, 550), ('d' << 8) | 'e');
+    AS_Slideshow show{};
+    std::vector<AS_Slide> slides;
+    MakeSlideshow(project, show, slides);
+    for (const AS_Program* target : std::vector<const AS_Program*>{&movies[0], &chapter, &movies[1], &show}) {
+        uint32_t button = 0;
+        ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, target, &button), AS_OK);
+    }
+    for (const AS_Program* program : std::vector<const AS_Program*>{&movies[0], &movies[1], &show}) {
+        ASSERT_EQ(AS_Program_SetPostLink(program, &menu), AS_OK);
+    }
+    ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
+    AS_Remote remote{};
+    ASSERT_EQ(AS_Project_GetRemote(&project, &remote), AS_OK);
+    ASSERT_EQ(AS_Remote_SetRootLink(&remote, &menu), AS_OK);
+    const std::string notes = TestSupport::MakeScratchFolder("rom") + "/notes.txt";
+    TestSupport::WriteFileBytes(notes, "extras");
+    AS_ROM rom{};
+    ASSERT_EQ(AS_Project_GetROM(&project, &rom), AS_OK);
+    ASSERT_EQ(AS_ROM_AddEntry(&rom, &In(notes), &In(u"")), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+
+    const std::string saved = TestSupport::MakeScratchFolder("saved");
+    ASSERT_EQ(AS_Project_Save(&project, &In(saved), &In(u"disc.xml"), 0), AS_OK);
+    AS_Project opened{};
+    ASSERT_EQ(AS_OpenProject(&In(saved), &In(u"disc.xml"), &opened), AS_OK);
+    ASSERT_EQ(AS_Project_Save(&opened, &In(saved), &In(u"again.xml"), 0), AS_OK);
+    EXPECT_EQ(TestSupport::ReadFileBytes(saved + "/again.xml"),
+              TestSupport::ReadFileBytes(saved + "/disc.xml"));
+    const std::string again = outParent + "/Again";
+    ASSERT_EQ(BuildInto(opened, again), AS_OK);
+    AS_Project_Close(&opened, 1);
+
+    const std::string outline = DiscOutline(output);
+    EXPECT_EQ(DiscOutline(again), outline);
+    // The 4:3 set holds the menu, the narrow movie with its chapter and English subtitles, and the
+    // slide show; the wide set the movie with its German sound.
+    EXPECT_NE(outline.find("sets 2, first play 1\n"), std::string::npos) << outline;
+    EXPECT_NE(outline.find("title 1: set 1, chapters 2"), std::string::npos) << outline;
+    EXPECT_NE(outline.find("title 2: set 1, chapters 3, 6 s"), std::string::npos) << outline;
+    EXPECT_NE(outline.find("set 2: aspect 3, sound 0/25701,"), std::string::npos) << outline;
+    EXPECT_NE(outline.find("subpictures 25966"), std::string::npos) << outline;
+    for (const char* file : {"VIDEO_TS.IFO", "VTS_01_0.IFO", "VTS_02_0.IFO"}) {
+        EXPECT_EQ(TestSupport::ReadFileBytes(again + "/VIDEO_TS/" + file),
+                  TestSupport::ReadFileBytes(output + "/VIDEO_TS/" + file))
+            << file;
+    }
+    EXPECT_EQ(TestSupport::ReadFileBytes(again + "/notes.txt"), "extras");
+}

@@ -42,7 +42,8 @@ enum {
     AS_ERR_UNKNOWN_TRACK_TYPE = 20,
     AS_ERR_INVALID_TIME = 21,
     AS_ERR_NOT_LOADED = 23,
-    AS_ERR_NAVIGATION = 24, /* a menu page or title nothing leads to, a button leading nowhere */
+    AS_ERR_NAVIGATION = 24,   /* a menu page or title nothing leads to, a button leading nowhere */
+    AS_ERR_PROJECT_FILE = 25, /* a saved project that cannot be read, or whose media changed */
     AS_ERR_STREAM_TOO_SHORT = 28,
     AS_ERR_CANCELLED = 48,
     AS_ERR_NO_POSITION = -4804
@@ -179,6 +180,8 @@ AUTHORINGENGINE_API AS_Error AS_SelectDevice(uint32_t index, AS_Device* device);
 /* kind 1, 2 or 3; tv 1 NTSC, 2 PAL. The work folder must exist. */
 AUTHORINGENGINE_API AS_Error AS_CreateProject(const AS_String* workFolder, int32_t kind, int32_t tv,
                                               AS_Project* project);
+/* Opens the project that AS_Project_Save wrote as `second` (a file name) in the folder `first`: the
+ * same objects, settings and links, its media imported again and its style folders loaded again. */
 AUTHORINGENGINE_API AS_Error AS_OpenProject(const AS_String* first, const AS_String* second, AS_Project* project);
 /* Frees a text the engine allocated into an output string (null text and length 0 on the way in). */
 AUTHORINGENGINE_API void AS_ReleaseString(AS_String* text);
@@ -218,6 +221,8 @@ AUTHORINGENGINE_API AS_Error AS_Project_ImportMedia(const AS_Project* p, const A
 /* Makes the style set of a style folder (the folder too, when only its parent exists): the styles of
  * its style files in listing order. A folder loaded before adds nothing; one broken file refuses all. */
 AUTHORINGENGINE_API AS_Error AS_Project_LoadStylesets(const AS_Project* p, const AS_String* folder);
+/* Saves the project as the file `second` (a file name) in the folder `first`, for AS_OpenProject;
+ * `third` is 0 or 1. */
 AUTHORINGENGINE_API AS_Error AS_Project_Save(const AS_Project* p, const AS_String* first, const AS_String* second, uint32_t third);
 AUTHORINGENGINE_API AS_Error AS_Project_SetJacketPicture(const AS_Project* p, const AS_Stream* picture);
 AUTHORINGENGINE_API AS_Error AS_Project_SetLanguageCode(const AS_Project* p, uint16_t code);
