@@ -731,6 +731,8 @@ void CExLiveChannel::endStream() {
 void CExLiveChannel::onIdle(const std::string& line) {
     int reason = 0;
     if (std::sscanf(line.c_str(), "LiveLost:%d", &reason) == 1) {
+        // The recorder has dropped the stream: its id names nothing a later stop or start could use.
+        m_liveId = 0;
         m_state = kEncoding;
         Post(ExLive::kLiveStopped, reason == 3 ? -3 : -9999);
     }

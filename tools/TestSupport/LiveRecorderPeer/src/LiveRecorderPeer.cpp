@@ -455,6 +455,8 @@ void LiveRecorderPeer::stream(int socket) {
             const size_t length = std::min(m_blockBytes, m_stream.size() - offset);
             block.assign(m_stream.begin() + static_cast<ptrdiff_t>(offset),
                          m_stream.begin() + static_cast<ptrdiff_t>(offset + length));
+            // Counted before it goes, so that a client that has it all never sees a smaller count.
+            m_streamSent.insert(m_streamSent.end(), block.begin(), block.end());
         }
         size_t sent = 0;
         while (sent < block.size()) {
@@ -468,7 +470,7 @@ void LiveRecorderPeer::stream(int socket) {
             sent += static_cast<size_t>(put);
         }
         std::lock_guard guard(m_lock);
-        m_streamSent.insert(m_streamSent.end(), block.begin(), block.begin() + static_cast<ptrdiff_t>(sent));
+        m_streamSent.resize(m_streamSent.size() - (block.size() - sent));
         offset += sent;
         m_changed.notify_all();
         if (sent < block.size()) {

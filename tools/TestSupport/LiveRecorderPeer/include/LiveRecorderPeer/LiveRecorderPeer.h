@@ -71,6 +71,7 @@ public:
     // How often a command beginning with `prefix` came on `connection` (or any).
     int CountCommands(int connection, const std::string& prefix) const;
     int Connections() const;
+    // The stream bytes handed to stream connections (each block counted as it is handed over).
     std::vector<uint8_t> StreamSent() const;
     // The stream bytes sent when the "ExLiveStop" command came (0 before).
     uint64_t StreamBytesAtStop() const;
