@@ -684,14 +684,15 @@ void CExLiveChannel::beginStream() {
     }
     const bool connected = port != 0 && m_receiver.Connect(peer, peerLength, port);
     std::lock_guard guard(m_lock);
-    if (!connected) {
-        // No stream can be received: the start failed, and the recorder is told to stop its stream.
+    if (!connected || !m_receiver.Begin(m_targetSize, m_fileMode, m_bytesPerMinute)) {
+        // No stream can be received or kept: the start failed, and the recorder is told to stop its
+        // stream.
         Post(ExLive::kLiveStarted, -1);
         innerStop();
         return;
     }
     Post(ExLive::kLiveStarted, 0);
-    m_receiver.Begin(m_targetSize, m_fileMode, m_bytesPerMinute);
+    m_receiver.Run();
 }
 
 void CExLiveChannel::onStopping(const std::string& line) {

@@ -124,10 +124,10 @@ void CExLiveDataReceiver::StopPreview() {
     }
 }
 
-void CExLiveDataReceiver::Begin(uint64_t targetSize, bool fileMode, uint64_t bytesPerCheck) {
+bool CExLiveDataReceiver::Begin(uint64_t targetSize, bool fileMode, uint64_t bytesPerCheck) {
     std::lock_guard guard(m_lock);
     if ((fileMode && m_outputPath.empty()) || m_running || m_thread.joinable()) {
-        return;
+        return false;
     }
     m_targetSize = targetSize;
     m_fileMode = fileMode;
@@ -135,12 +135,37 @@ void CExLiveDataReceiver::Begin(uint64_t targetSize, bool fileMode, uint64_t byt
     m_sinceCheck = 0;
     m_lastPercent = -1;
     m_previewStarted = false;
-    m_runPath = m_outputPath;
+    if (fileMode) {
+        m_file =
+            ::open(Os::ToNativePath(m_outputPath).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (m_file < 0) {
+            return false;
+        }
+    }
+    try {
+        m_buffer.resize(kBlockBytes);
+    } catch (const std::bad_alloc&) {
+        closeFile();
+        return false;
+    }
+    return true;
+}
+
+void CExLiveDataReceiver::closeFile() {
+    if (m_file >= 0) {
+        ::close(m_file);
+        m_file = -1;
+    }
+}
+
+void CExLiveDataReceiver::Run() {
+    std::lock_guard guard(m_lock);
     try {
         m_running = true;
         m_thread = std::thread([this] { run(); });
     } catch (const std::system_error&) {
         m_running = false;
+        closeFile();
     }
 }
 
@@ -150,27 +175,12 @@ void CExLiveDataReceiver::run() {
         std::lock_guard guard(m_lock);
         socket = m_socket;
     }
-    int file = -1;
-    std::vector<uint8_t> buffer;
-    bool usable = true;
-    if (m_fileMode) {
-        file = ::open(Os::ToNativePath(m_runPath).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        usable = file >= 0;
-    }
-    if (usable) {
-        try {
-            buffer.resize(kBlockBytes);
-        } catch (const std::bad_alloc&) {
-            usable = false;
-        }
-    }
-    if (!usable) {
-        m_channel.StopLive();
-    }
+    const int file = m_file;
+    std::vector<uint8_t>& buffer = m_buffer;
     uint64_t written = 0;
     uint64_t previewed = 0;
     bool reached = false;
-    while (usable && socket >= 0) {
+    while (socket >= 0) {
         const ssize_t received = ::recv(socket, buffer.data(), buffer.size(), 0);
         if (received < 0) {
             if (errno == EINTR) {
@@ -223,10 +233,8 @@ void CExLiveDataReceiver::run() {
             }
         }
     }
-    if (file >= 0) {
-        ::close(file);
-    }
     std::lock_guard guard(m_lock);
+    closeFile();
     m_running = false;
     m_changed.notify_all();
 }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace Velmora {
 
@@ -37,14 +38,19 @@ public:
     // still close the stream itself (what it sent before is then all received), by shutting it down.
     void End(int graceMs = 0);
     void StopPreview();
-    // Receives the stream on a thread of its own: into the output file when `fileMode`, with a
-    // progress notification at each new percentage of `targetSize`, and a reservation check every
-    // `bytesPerCheck` bytes (0: none). Nothing starts in file mode without an output path.
-    void Begin(uint64_t targetSize, bool fileMode, uint64_t bytesPerCheck);
+    // Readies a stream: in file mode the output file is created (truncated) now, so that whoever
+    // deletes it after the start was reported deletes what the stream fills. False when the file or the
+    // buffer cannot be made, or in file mode without an output path.
+    bool Begin(uint64_t targetSize, bool fileMode, uint64_t bytesPerCheck);
+    // Receives the readied stream on a thread of its own: into the file when in file mode, with a
+    // progress notification at each new percentage of the target size, and a reservation check every
+    // `bytesPerCheck` bytes (0: none).
+    void Run();
 
 private:
     void run();
     void joinThread();
+    void closeFile();
 
     CExLiveChannel& m_channel;
     CExLiveFunc* m_client = nullptr;
@@ -63,7 +69,8 @@ private:
     bool m_fileMode = false;
     uint64_t m_sinceCheck = 0;
     uint64_t m_bytesPerCheck = 0;
-    std::u16string m_runPath;
+    int m_file = -1;
+    std::vector<uint8_t> m_buffer;
 };
 
 } // namespace Velmora

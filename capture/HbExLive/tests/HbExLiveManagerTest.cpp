@@ -282,6 +282,8 @@ TEST_F(HbExLiveManagerTest, ARecordingFillsItsFileUntilTheTargetAndGetsAProperEn
     m_peer.SetStream(stream, 100000);
     RecordingLineInGraphSource graphs;
     ASSERT_EQ(Open().result, 0);
+    // The recording graphs never draw: any window handle will do.
+    Manager().SetVideoWnd(HWND(0x1234u));
 
     ASSERT_EQ(Manager().Start(HbExLiveManager::REC_QUALITY_LONG, 2), 0);
     const Note started = m_log.WaitFor(14);
@@ -325,6 +327,18 @@ TEST_F(HbExLiveManagerTest, ARecordingFillsItsFileUntilTheTargetAndGetsAProperEn
     EXPECT_TRUE(std::equal(written.begin(), lastPack, sent.begin()));
     EXPECT_GT(kept + 400000, sent.size()) << "no more than a group of pictures was cut";
 
+    // The preview was opened for MPEG-2 NTSC, fed the stream, run once 512 KiB had come, and closed at the
+    // end.
+    EXPECT_EQ(graphs.GraphsMade(), 1);
+    const std::vector<std::string> calls = graphs.Calls();
+    ASSERT_GE(calls.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 3),
+              (std::vector<std::string>{"Create", "SetVideoWindow", "Open 720x480 4:3 system 1"}));
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "Run"), calls.end());
+    EXPECT_GT(graphs.BytesPutBeforeRun(), 524288u);
+    EXPECT_EQ(graphs.BytesPut(), sent.size());
+    EXPECT_EQ(calls.back(), "Release");
+
     Os::ChildProgramSetup setup;
     setup.program = u"ffprobe";
     setup.arguments = {u"-v",  u"error",         u"-select_streams",
@@ -351,6 +365,80 @@ TEST_F(HbExLiveManagerTest, ARefusedStartDeletesTheFile) {
         m_manager->RemoveObservers();
         m_manager.reset();
     }
+}
+
+TEST_F(HbExLiveManagerTest, AStartWithoutAStreamToReceiveFailsAndLeavesNoFile) {
+    struct Case {
+        const char* name;
+        std::function<void(LiveRecorderPeer&)> script;
+        bool stopSent; // the recorder named a live stream, which is stopped again
+    };
+    const Case cases[] = {
+        {"never answered",
+         [](LiveRecorderPeer& peer) { peer.SetSilent(LiveRecorderPeer::kAnyConnection, "ExLive"); }, false},
+        {"no port",
+         [](LiveRecorderPeer& peer) { peer.SetReply(LiveRecorderPeer::kAnyConnection, "ExLive", {"."}); },
+         false},
+        {"port 0",
+         [](LiveRecorderPeer& peer) {
+             peer.SetReply(LiveRecorderPeer::kAnyConnection, "ExLive", {"ExLive:LIVE {id} 0", "."});
+         },
+         true},
+        {"port 70000",
+         [](LiveRecorderPeer& peer) {
+             peer.SetReply(LiveRecorderPeer::kAnyConnection, "ExLive", {"ExLive:LIVE {id} 70000", "."});
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveRecorderPeer peer;
+        SetSetting(u"Port", peer.Port());
+        SetSetting(u"OpenTimeout", 1000);
+        c.script(peer);
+        NoteLog log;
+        HbExLiveManager manager;
+        manager.AddObserver(&log);
+        ASSERT_EQ(manager.OpenServer(), 0);
+        ASSERT_EQ(log.WaitFor(1).result, 0);
+        ASSERT_EQ(manager.Start(HbExLiveManager::REC_QUALITY_LONG, 1), 0);
+        const Note failed = log.WaitFor(14);
+        EXPECT_EQ(failed.result, -1);
+        EXPECT_FALSE(std::filesystem::exists(failed.file));
+        EXPECT_TRUE(manager.GetRecFileName().IsEmpty());
+        if (c.stopSent) {
+            EXPECT_TRUE(peer.WaitForCommand(1, "ExLiveStop"));
+            EXPECT_EQ(log.WaitFor(16).result, 0);
+        }
+        EXPECT_EQ(peer.StreamSent().size(), 0u);
+        manager.RemoveObservers();
+    }
+}
+
+TEST_F(HbExLiveManagerTest, AReservationAboutToStartStopsTheRecordingAndAnEndedOneDoesNot) {
+    // One minute at 160,000 bit/s is 1,200,000 bytes: the reservations are looked at after that.
+    const time_t now = std::time(nullptr);
+    const std::string ended =
+        LiveRecorderPeer::ReservationLine(3, LocalStamp(now - 7200), LocalStamp(now - 3600));
+    const std::string soon =
+        LiveRecorderPeer::ReservationLine(4, LocalStamp(now + 300), LocalStamp(now + 3900));
+    m_peer.SetStream(std::vector<uint8_t>(3000000, 0), 100000);
+    ASSERT_EQ(Open().result, 0);
+
+    m_peer.SetReservations({ended});
+    ASSERT_EQ(Manager().Start(HbExLiveManager::REC_QUALITY_LONG, 2), 0);
+    EXPECT_EQ(m_log.WaitFor(16).result, -200) << "zeros are no program stream: the end cannot be repaired";
+    EXPECT_GE(m_peer.CountCommands(0, "GetReserveList"), 2);
+    EXPECT_EQ(m_log.Count(6), 0);
+    EXPECT_GE(m_peer.StreamBytesAtStop(), 2400000u);
+
+    // A stream that never reaches the recording's size: only the check can stop it.
+    m_peer.SetStream(std::vector<uint8_t>(1500000, 0), 100000);
+    m_peer.SetReservations({ended, soon});
+    ASSERT_EQ(Manager().Start(HbExLiveManager::REC_QUALITY_LONG, 2), 0);
+    EXPECT_EQ(m_log.WaitFor(6).result, -6);
+    m_log.WaitFor(16, 2);
+    EXPECT_EQ(m_peer.CountCommands(1, "ExLiveStop"), 2);
 }
 
 TEST_F(HbExLiveManagerTest, ALostStreamDeletesTheFileAndAStopWithoutStreamFails) {
