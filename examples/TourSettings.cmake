@@ -4,7 +4,8 @@
 # fontconfig's own lost blocks (the library loses a few while it reads its configuration; the tests'
 # main leaves them out too).
 # include(TourSettings.cmake), then in a cmake -P script tour_folders(<work folder>), or
-# tour_settings(<ThemeFixtures> <work folder>) for those folders with the fixture menu themes installed.
+# tour_settings(<ThemeFixtures> <work folder>) for those folders with the fixture menu themes installed,
+# or tour_pack_settings(<theme folder> <work folder>) with the build tree's theme pack installed.
 function(tour_folders work)
   file(REMOVE_RECURSE ${work})
   file(MAKE_DIRECTORY ${work}/registry ${work}/tmp ${work}/runtime ${work}/home)
@@ -26,4 +27,16 @@ function(tour_settings themes work)
   endif()
   file(WRITE ${work}/registry/machine.reg "REGEDIT4\n\n[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\DvdTheme]\n"
     "\"ThemeFolder\"=\"${work}/themes\"\n\"ThemeCategoryXmlFileName\"=\"ThemeDescription.xml\"\n\n")
+endfunction()
+
+# The folders, and machine settings that name the build tree's theme pack (its folder `themes`, with
+# the pack's machine.reg) as the installed themes; the engine's own style set is an empty folder, so
+# every style the disc uses comes with the theme.
+function(tour_pack_settings themes work)
+  tour_folders(${work})
+  file(MAKE_DIRECTORY ${work}/engine-styles)
+  file(READ ${themes}/machine.reg hive)
+  string(REGEX REPLACE "\"ThemeFolder\"=\"[^\n]*\"\n" "\"ThemeFolder\"=\"${themes}\"\n" hive "${hive}")
+  file(WRITE ${work}/registry/machine.reg "${hive}"
+    "[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\AuthoringEngine]\n\"StylesFolder\"=\"${work}/engine-styles\"\n\n")
 endfunction()

@@ -2,11 +2,14 @@
 // of the default theme; the DVD writer builds the image folder, and the drive manager writes it as a
 // disc image onto a "stdio:" pseudo-drive.
 //
-// Usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N]. The image folder is OUT/DVDVolume
-// and the disc OUT/disc.iso (the drive table OUT/drives names one DVD+RW of 4.7 GB). With
-// --top-menu-still the top menu's page, as the theme's plug-in draws it at its still frame, is also
-// saved as PNG. With --chapters the movie is divided into N chapters of equal length, each shown on the
-// chapter pages. Exit code 0 when both are made; 1 with one line on standard error otherwise.
+// Usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--movie MOVIE]... The image
+// folder is OUT/DVDVolume and the disc OUT/disc.iso (the drive table OUT/drives names one DVD+RW of
+// 4.7 GB). With --top-menu-still the top menu's page, as the theme's plug-in draws it at its still
+// frame, is also saved as PNG. With --chapters the movie is divided into N chapters of equal length,
+// each shown on the chapter pages. Each --movie adds a further movie, played after the ones before as a
+// chapter of its own, that the menus do not list (they show the first movie). A movie whose header
+// names more than the file holds makes a disc of what it holds, and a warning on standard error names
+// it. Exit code 0 when both are made; 1 with one line on standard error otherwise.
 //
 // Both are built beside their targets under names of this run (".DVDVolume.partial-<pid>",
 // ".disc.iso.partial-<pid>") and renamed into place only when whole, so a failure or a kill leaves
@@ -35,6 +38,8 @@
 #include "DiscScribe/ILDiscScribeManager.h"
 #include "DiscScribe/LDiscScribeCommandResult.h"
 #include "EffectKeeper/ILEffectKeeper.h"
+#include "MediaEngine/IQivMediaObject.h"
+#include "MediaEngine/TSkeldaMediaObjectManager.h"
 #include "QelThread/QelObservable.h"
 #include "QelThread/QelObserver.h"
 #include "StyleKeeper/ILStyleKeeper.h"
@@ -361,14 +366,76 @@ int DivideIntoChapters(ILStructCutList& list, int chapters) {
     return 0;
 }
 
+// Says on standard error when the movie holds fewer pictures than its header names (a file cut short).
+void WarnIfCutShort(const std::string& movie) {
+    IQivMediaObject* media =
+        TSkeldaMediaObjectManager::Instance().CreateMediaObject(Os::FromNativePath(movie).c_str(), nullptr);
+    if (media == nullptr) {
+        return;
+    }
+    const QivVideoInfo& video = media->GetVideoInfo();
+    if (media->HasVideo() && video.rate != 0 && video.declaredFrameCount > video.frameCount) {
+        const double perFrame = static_cast<double>(video.scale) / video.rate;
+        std::fprintf(
+            stderr,
+            "disc_tour: warning: %s holds %.2f s of the %.2f s its header names; the disc has what it "
+            "holds\n",
+            movie.c_str(), static_cast<double>(video.frameCount) * perFrame,
+            static_cast<double>(video.declaredFrameCount) * perFrame);
+    }
+    media->Release();
+}
+
+// Registers a movie; the line that says why not otherwise.
+std::string RegisterMovie(const std::string& movie, std::shared_ptr<ILAssetItem>& video,
+                          std::shared_ptr<ILAssetItem>& audio) {
+    std::error_code error;
+    if (!fs::is_regular_file(movie, error)) {
+        return movie + ": no such movie file";
+    }
+    if (std::ifstream probe(movie, std::ios::binary); !probe || probe.peek() == std::ifstream::traits_type::eof()) {
+        return movie + ": the movie cannot be read";
+    }
+    Stage("registering " + movie);
+    const LFile file(LString(Os::FromNativePath(movie)), 0);
+    video = GetAssetItemManager()->RegisterVideo(file);
+    audio = GetAssetItemManager()->RegisterAudio(file);
+    if (TourSupport::VideoOf(video) == nullptr) {
+        return movie + ": not a movie the media engine knows";
+    }
+    WarnIfCutShort(movie);
+    return "";
+}
+
+// The further movies as further cuts of the title, after its first, not shown on the menus; their
+// lengths and sizes are added.
+int AddFurtherMovies(ILStructCutList& list, const std::vector<std::string>& movies, long long& milliseconds,
+                     uint64_t& movieBytes) {
+    for (const std::string& movie : movies) {
+        std::shared_ptr<ILAssetItem> video;
+        std::shared_ptr<ILAssetItem> audio;
+        const std::string refusal = RegisterMovie(movie, video, audio);
+        if (!refusal.empty()) {
+            return Stop(refusal);
+        }
+        video->RecomputeTimes();
+        milliseconds += TourSupport::VideoOf(video)->duration.GetMilliSec();
+        std::error_code error;
+        movieBytes += fs::file_size(movie, error);
+        list.MakeStructCutNoLimit();
+        ILStructCut* cut = list.GetStructCut(list.GetCutCount() - 1);
+        cut->AddMediaUnitFromMedia(video, audio);
+        // The chapter pages stay those of one movie: the menus take as long to make as with one.
+        cut->SetDisplayOnMenu(false);
+    }
+    return 0;
+}
+
 int Tour(const std::string& movie, const std::string& outArgument, const std::string& topMenuStill,
-         int chapters) {
+         int chapters, const std::vector<std::string>& furtherMovies) {
     std::error_code error;
     if (!fs::is_regular_file(movie, error)) {
         return Stop(movie + ": no such movie file");
-    }
-    if (std::ifstream probe(movie, std::ios::binary); !probe || probe.peek() == std::ifstream::traits_type::eof()) {
-        return Stop(movie + ": the movie cannot be read");
     }
     const fs::path out = fs::absolute(outArgument);
     fs::create_directories(out, error);
@@ -391,20 +458,18 @@ int Tour(const std::string& movie, const std::string& outArgument, const std::st
     }
     ReclaimStaging(out, staging); // what an earlier process of the same id may have left
 
-    Stage("registering " + movie);
-    const LFile file(LString(Os::FromNativePath(movie)), 0);
-    std::shared_ptr<ILAssetItem> video = GetAssetItemManager()->RegisterVideo(file);
-    std::shared_ptr<ILAssetItem> audio = GetAssetItemManager()->RegisterAudio(file);
-    const LVideoFormat* format = TourSupport::VideoOf(video);
-    if (format == nullptr) {
-        return Stop(movie + ": not a movie the media engine knows");
+    std::shared_ptr<ILAssetItem> video;
+    std::shared_ptr<ILAssetItem> audio;
+    if (const std::string refusal = RegisterMovie(movie, video, audio); !refusal.empty()) {
+        return Stop(refusal);
     }
+    const LVideoFormat* format = TourSupport::VideoOf(video);
     // The movie chooses the disc's video system.
     const bool pal = TourSupport::IsPalMovie(*format);
     LVideoSystemSetting::SetVideoSystemToNtscTemporary(!pal);
     video->RecomputeTimes();
-    const long long milliseconds = format->duration.GetMilliSec();
-    const uint64_t movieBytes = fs::file_size(movie, error);
+    long long milliseconds = format->duration.GetMilliSec();
+    uint64_t movieBytes = fs::file_size(movie, error);
 
     ILDvdStructManager* structure = CreateDvdStructManager();
     if (structure == nullptr) {
@@ -423,6 +488,9 @@ int Tour(const std::string& movie, const std::string& outArgument, const std::st
         cut->AddMediaUnitFromMedia(video, audio);
         if (chapters > 1) {
             result = DivideIntoChapters(*list, chapters);
+        }
+        if (result == 0) {
+            result = AddFurtherMovies(*list, furtherMovies, milliseconds, movieBytes);
         }
 
         if (result == 0 && (managers.styles == nullptr || managers.styles->GetThemeCategoryCount() == 0)) {
@@ -470,6 +538,7 @@ int Tour(const std::string& movie, const std::string& outArgument, const std::st
 int main(int argc, char** argv) {
     std::string still;
     int chapters = 1;
+    std::vector<std::string> furtherMovies;
     bool usage = argc < 3 || argc % 2 == 0;
     for (int i = 3; i + 1 < argc && !usage; i += 2) {
         if (std::string(argv[i]) == "--top-menu-still") {
@@ -477,18 +546,21 @@ int main(int argc, char** argv) {
         } else if (std::string(argv[i]) == "--chapters") {
             chapters = std::atoi(argv[i + 1]);
             usage = chapters < 1;
+        } else if (std::string(argv[i]) == "--movie") {
+            furtherMovies.emplace_back(argv[i + 1]);
         } else {
             usage = true;
         }
     }
     if (usage) {
-        std::fprintf(stderr, "usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N]\n");
+        std::fprintf(stderr,
+                     "usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--movie MOVIE]...\n");
         return 2;
     }
     int result = 1;
     try {
         LUnique::GetInstance();
-        result = Tour(argv[1], argv[2], still, chapters);
+        result = Tour(argv[1], argv[2], still, chapters, furtherMovies);
     } catch (const std::exception& error) {
         LFILE_LOG(u"disc_tour - stopped by an exception(%s)\n", Os::Utf8ToUtf16(error.what()));
         result = Stop("stopped on an unexpected failure (the suite's log RLQLOG.txt has the details)");

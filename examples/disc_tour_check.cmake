@@ -10,14 +10,7 @@
 # cmake -DTOUR=<disc_tour> -DCHECK=<disc_tour_check> -DFIXTURES=<MediaFixtures> -DFIXTURES_DIR=<folder>
 #   -DTHEMES=<theme folder> -DWORK=<folder> [-DCHAPTERS=<N>] -P disc_tour_check.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
-tour_folders(${WORK})
-file(MAKE_DIRECTORY ${WORK}/engine-styles)
-# The installed themes are the build tree's pack; the engine's own style set is empty, so every style
-# the disc uses comes with the theme.
-file(READ ${THEMES}/machine.reg hive)
-string(REGEX REPLACE "\"ThemeFolder\"=\"[^\n]*\"\n" "\"ThemeFolder\"=\"${THEMES}\"\n" hive "${hive}")
-file(WRITE ${WORK}/registry/machine.reg "${hive}"
-  "[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\AuthoringEngine]\n\"StylesFolder\"=\"${WORK}/engine-styles\"\n\n")
+tour_pack_settings(${THEMES} ${WORK})
 
 execute_process(COMMAND ${FIXTURES} ${FIXTURES_DIR} --dv-ntsc-seconds 20 RESULT_VARIABLE result ERROR_VARIABLE errors
   OUTPUT_QUIET)

@@ -13,7 +13,11 @@
 // match the theme's still PNG above 30 dB. With --chapters the movie has N chapters over chapter pages
 // with the given thumbnail places and arrow places (see CheckChapterPages).
 // disc_tour_check --image IMAGE CLIP reads a disc image written without its folder (disc_flow_tour's):
-// UDF, and one title as long as CLIP. Prints one line per fault and exits 1 when there is any.
+// UDF, and one title as long as CLIP. disc_tour_check --movie OUT ASPECT CHAPTER... reads the chapters
+// of a movie of one or more sources (one chapter each, the disc's first): every title carries exactly
+// the sound streams its title set declares, and each chapter has the movie's picture aspect and its
+// source's length, sound and picture (against the FFmpeg program's picture of the source). Prints one
+// line per fault and exits 1 when there is any.
 #include "DiscWalk.h"
 
 extern "C" {
@@ -74,9 +78,15 @@ int Bcd(uint8_t value) {
     return (value >> 4) * 10 + (value & 0x0F);
 }
 
+// An NTSC time is a time code of 30 pictures a "second" at 29.97 pictures a second: its pictures
+// counted, then timed at their rate (a 20-minute movie's code is 1.2 s short of its length).
 double PlaybackSeconds(const dvd_time_t& time) {
-    const double rate = (time.frame_u & 0xC0) == 0xC0 ? 30000.0 / 1001.0 : 25.0;
-    return Bcd(time.hour) * 3600.0 + Bcd(time.minute) * 60.0 + Bcd(time.second) + Bcd(time.frame_u & 0x3F) / rate;
+    const bool ntsc = (time.frame_u & 0xC0) == 0xC0;
+    const int perSecond = ntsc ? 30 : 25;
+    const double pictures =
+        (Bcd(time.hour) * 3600.0 + Bcd(time.minute) * 60.0 + Bcd(time.second)) * perSecond +
+        Bcd(time.frame_u & 0x3F);
+    return pictures / (ntsc ? 30000.0 / 1001.0 : 25.0);
 }
 
 using DiscWalk::Rect;
@@ -538,6 +548,311 @@ int CheckImageOnly(const std::string& image, const std::string& clip) {
     return g_faults == 0 ? 0 : 1;
 }
 
+// ----- a movie's title read as players read it -----
+
+// The sound stream a DVD program stream's packet belongs to: its number and kind ("ac3", "dts",
+// "lpcm", "mpeg"), as the title set's information names them.
+struct SoundStream {
+    int number = 0;
+    std::string kind;
+    bool operator<(const SoundStream& other) const {
+        return number != other.number ? number < other.number : kind < other.kind;
+    }
+    bool operator==(const SoundStream& other) const { return number == other.number && kind == other.kind; }
+};
+
+std::string Describe(const std::set<SoundStream>& streams) {
+    std::string text;
+    for (const SoundStream& stream : streams) {
+        text += (text.empty() ? "" : ", ") + std::to_string(stream.number) + " " + stream.kind;
+    }
+    return text.empty() ? "none" : text;
+}
+
+// The sound streams whose packets are in `blocks` (2048-byte packs of a DVD program stream).
+std::set<SoundStream> CarriedSound(const std::string& blocks) {
+    std::set<SoundStream> carried;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(blocks.data());
+    for (size_t pack = 0; pack + DVD_VIDEO_LB_LEN <= blocks.size(); pack += DVD_VIDEO_LB_LEN) {
+        const uint8_t* p = bytes + pack;
+        if (p[0] != 0 || p[1] != 0 || p[2] != 1 || p[3] != 0xBA) {
+            continue;
+        }
+        size_t at = 14 + (p[13] & 7);
+        while (at + 6 <= DVD_VIDEO_LB_LEN && p[at] == 0 && p[at + 1] == 0 && p[at + 2] == 1) {
+            const uint8_t id = p[at + 3];
+            const size_t length = (static_cast<size_t>(p[at + 4]) << 8) | p[at + 5];
+            if (id >= 0xC0 && id <= 0xC7) {
+                carried.insert({id - 0xC0, "mpeg"});
+            } else if (id == 0xBD && at + 9 <= DVD_VIDEO_LB_LEN) {
+                const size_t payload = at + 9 + p[at + 8];
+                const uint8_t sub = payload < DVD_VIDEO_LB_LEN ? p[payload] : 0;
+                if (sub >= 0x80 && sub <= 0x87) {
+                    carried.insert({sub - 0x80, "ac3"});
+                } else if (sub >= 0x88 && sub <= 0x8F) {
+                    carried.insert({sub - 0x88, "dts"});
+                } else if (sub >= 0xA0 && sub <= 0xA7) {
+                    carried.insert({sub - 0xA0, "lpcm"});
+                }
+            }
+            at += 6 + length;
+        }
+    }
+    return carried;
+}
+
+// The sound streams the title set declares for its titles.
+std::set<SoundStream> DeclaredSound(const ifo_handle_t& vts) {
+    static const char* const kKinds[8] = {"ac3", "?", "mpeg", "mpeg", "lpcm", "?", "dts", "?"};
+    std::set<SoundStream> declared;
+    for (int i = 0; i < vts.vtsi_mat->nr_of_vts_audio_streams && i < 8; ++i) {
+        declared.insert({i, kKinds[vts.vtsi_mat->vts_audio_attr[i].audio_format & 7]});
+    }
+    return declared;
+}
+
+// The blocks of cells `first` to `last` (from 0) of a title's program chain.
+std::string CellBlocks(dvd_reader_t* dvd, int titleSet, const pgc_t& pgc, int first, int last) {
+    std::string blocks;
+    dvd_file_t* file = DVDOpenFile(dvd, titleSet, DVD_READ_TITLE_VOBS);
+    for (int c = first; file != nullptr && c <= last && c < pgc.nr_of_cells; ++c) {
+        const cell_playback_t& cell = pgc.cell_playback[c];
+        const size_t count = cell.last_sector - cell.first_sector + 1;
+        const size_t at = blocks.size();
+        blocks.resize(at + count * DVD_VIDEO_LB_LEN);
+        const ssize_t got = DVDReadBlocks(file, static_cast<int>(cell.first_sector), count,
+                                          reinterpret_cast<unsigned char*>(blocks.data() + at));
+        blocks.resize(at + (got > 0 ? static_cast<size_t>(got) * DVD_VIDEO_LB_LEN : 0));
+    }
+    if (file != nullptr) {
+        DVDCloseFile(file);
+    }
+    return blocks;
+}
+
+// The loudest sample of the first sound stream of a program stream, from 0 to 1; -1 without sound.
+double SoundPeak(const std::string& path) {
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
+        return -1;
+    }
+    double peak = -1;
+    const AVCodec* codec = nullptr;
+    const int stream = avformat_find_stream_info(format, nullptr) >= 0
+                           ? av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0)
+                           : -1;
+    AVCodecContext* context = stream >= 0 ? avcodec_alloc_context3(codec) : nullptr;
+    if (context != nullptr &&
+        avcodec_parameters_to_context(context, format->streams[stream]->codecpar) >= 0 &&
+        avcodec_open2(context, codec, nullptr) >= 0) {
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        const auto receive = [&] {
+            while (avcodec_receive_frame(context, frame) >= 0) {
+                const int channels = frame->ch_layout.nb_channels;
+                const bool planar = av_sample_fmt_is_planar(static_cast<AVSampleFormat>(frame->format));
+                for (int c = 0; c < (planar ? channels : 1); ++c) {
+                    const int count = frame->nb_samples * (planar ? 1 : channels);
+                    for (int i = 0; i < count; ++i) {
+                        double value = 0;
+                        switch (frame->format) {
+                        case AV_SAMPLE_FMT_FLT:
+                        case AV_SAMPLE_FMT_FLTP:
+                            value = reinterpret_cast<const float*>(frame->extended_data[c])[i];
+                            break;
+                        case AV_SAMPLE_FMT_S16:
+                        case AV_SAMPLE_FMT_S16P:
+                            value = reinterpret_cast<const int16_t*>(frame->extended_data[c])[i] / 32768.0;
+                            break;
+                        default:
+                            break;
+                        }
+                        peak = std::max(peak, std::fabs(value));
+                    }
+                }
+                peak = std::max(peak, 0.0);
+            }
+        };
+        while (av_read_frame(format, packet) >= 0) {
+            if (packet->stream_index == stream && avcodec_send_packet(context, packet) >= 0) {
+                receive();
+            }
+            av_packet_unref(packet);
+        }
+        if (avcodec_send_packet(context, nullptr) >= 0) {
+            receive();
+        }
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+    }
+    avcodec_free_context(&context);
+    avformat_close_input(&format);
+    return peak;
+}
+
+// What one chapter of the movie must be: its length, whether it sounds, and optionally the
+// FFmpeg program's picture of its source `at` seconds in, scaled and placed as the disc shows it.
+struct ChapterSpec {
+    double seconds = 0;
+    bool sound = true;
+    std::string reference;
+    double at = 0;
+};
+
+bool ParseChapter(const std::string& text, ChapterSpec& spec) {
+    const std::vector<std::string> parts = SplitWords(text);
+    if (parts.size() != 2 && parts.size() != 4) {
+        return false;
+    }
+    spec.seconds = std::atof(parts[0].c_str());
+    spec.sound = parts[1] == "sound";
+    if (parts.size() == 4) {
+        spec.reference = parts[2];
+        spec.at = std::atof(parts[3].c_str());
+    }
+    return spec.seconds > 0 && (parts[1] == "sound" || parts[1] == "silent");
+}
+
+// The chapter's picture against the reference: the best match among the pictures around `at` (rate
+// changes move a picture by one or two), above 20 dB; a stretched or misplaced picture stays below 16.
+void CompareChapterPicture(const std::string& stream, double fps, const ChapterSpec& spec, size_t chapter) {
+    int refWidth = 0;
+    int refHeight = 0;
+    std::vector<uint8_t> reference;
+    if (!DecodePicture(spec.reference, 0, refWidth, refHeight, reference)) {
+        Fault(spec.reference + ": the reference picture cannot be decoded");
+        return;
+    }
+    const int middle = static_cast<int>(std::lround(spec.at * fps));
+    double best = 0;
+    std::vector<uint8_t> closest;
+    for (int index = std::max(0, middle - 3); index <= middle + 3; ++index) {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> picture;
+        if (DecodePicture(stream, index, width, height, picture) && width == refWidth &&
+            height == refHeight && Psnr(picture, reference) > best) {
+            best = Psnr(picture, reference);
+            closest = std::move(picture);
+        }
+    }
+    std::printf("chapter %zu: its picture at %.2f s against the FFmpeg program's: PSNR %.2f dB\n", chapter,
+                spec.at, best);
+    if (best <= 20.0) {
+        // The disc's closest picture is kept beside the stream for a look.
+        const std::string kept = stream.substr(0, stream.rfind('.')) + ".ppm";
+        std::ofstream file(kept, std::ios::binary | std::ios::trunc);
+        file << "P6\n" << refWidth << " " << refHeight << "\n255\n";
+        file.write(reinterpret_cast<const char*>(closest.data()),
+                   static_cast<std::streamsize>(closest.size()));
+        Fault("chapter " + std::to_string(chapter) + ": the picture at " + std::to_string(spec.at) +
+              " s is not the FFmpeg program's of its source (PSNR " + std::to_string(best) +
+              " dB; the disc's " + "closest is " + kept + ")");
+    }
+}
+
+// disc_tour_check --movie OUT ASPECT CHAPTER...: every title carries exactly the sound streams its
+// title set declares; the disc's first chapters, one per CHAPTER in title order, are the movie's: each
+// has the picture aspect ASPECT ("4:3" or "16:9") and the length, sound and picture its CHAPTER says
+// ("SECONDS,sound|silent[,REFERENCE.png,AT]").
+int CheckMovie(const fs::path& out, const std::string& aspect, const std::vector<ChapterSpec>& chapters) {
+    const fs::path volume = out / "DVDVolume";
+    dvd_reader_t* dvd = DVDOpen(volume.string().c_str());
+    ifo_handle_t* vmg = dvd ? ifoOpen(dvd, 0) : nullptr;
+    if (vmg == nullptr) {
+        Fault(volume.string() + ": libdvdread cannot read the video manager");
+        if (dvd != nullptr) {
+            DVDClose(dvd);
+        }
+        return 1;
+    }
+    // The movie's chapters are the disc's first ones, in title order: a movie of several sources may
+    // take several titles (the authoring starts a title where a source's format changes).
+    struct Place {
+        int title;
+        int part;
+    };
+    std::vector<Place> places;
+    for (int t = 0; t < vmg->tt_srpt->nr_of_srpts; ++t) {
+        const title_info_t& title = vmg->tt_srpt->title[t];
+        ifo_handle_t* vts = ifoOpen(dvd, title.title_set_nr);
+        if (vts == nullptr) {
+            Fault("title " + std::to_string(t + 1) + ": its title set cannot be read");
+            continue;
+        }
+        const int pgcn = vts->vts_ptt_srpt->title[title.vts_ttn - 1].ptt[0].pgcn;
+        const pgc_t& pgc = *vts->vts_pgcit->pgci_srp[pgcn - 1].pgc;
+        const std::set<SoundStream> declared = DeclaredSound(*vts);
+        const std::set<SoundStream> carried =
+            CarriedSound(CellBlocks(dvd, title.title_set_nr, pgc, 0, pgc.nr_of_cells - 1));
+        std::printf("title %d: %.3f s, %d chapters, sound streams declared: %s; carried: %s\n", t + 1,
+                    PlaybackSeconds(pgc.playback_time), title.nr_of_ptts, Describe(declared).c_str(),
+                    Describe(carried).c_str());
+        if (declared != carried) {
+            Fault("title " + std::to_string(t + 1) + " declares the sound streams " + Describe(declared) +
+                  " and carries " + Describe(carried));
+        }
+        for (int part = 0; part < title.nr_of_ptts; ++part) {
+            places.push_back({t + 1, part});
+        }
+        ifoClose(vts);
+    }
+    if (places.size() < chapters.size()) {
+        Fault("the disc has " + std::to_string(places.size()) + " chapters, fewer than the movie's " +
+              std::to_string(chapters.size()));
+    }
+    for (size_t c = 0; c < chapters.size() && c < places.size(); ++c) {
+        const title_info_t& title = vmg->tt_srpt->title[places[c].title - 1];
+        ifo_handle_t* vts = ifoOpen(dvd, title.title_set_nr);
+        if (vts == nullptr) {
+            continue;
+        }
+        const char* shown = vts->vtsi_mat->vts_video_attr.display_aspect_ratio == 3 ? "16:9" : "4:3";
+        const bool pal = vts->vtsi_mat->vts_video_attr.video_format == 1;
+        const double fps = pal ? 25.0 : 30000.0 / 1001.0;
+        const ptt_info_t& part = vts->vts_ptt_srpt->title[title.vts_ttn - 1].ptt[places[c].part];
+        const pgc_t& pgc = *vts->vts_pgcit->pgci_srp[part.pgcn - 1].pgc;
+        const int program = part.pgn;
+        const int first = pgc.program_map[program - 1] - 1;
+        const int last = program < pgc.nr_of_programs ? pgc.program_map[program] - 2 : pgc.nr_of_cells - 1;
+        double seconds = 0;
+        for (int cell = first; cell <= last; ++cell) {
+            seconds += PlaybackSeconds(pgc.cell_playback[cell].playback_time);
+        }
+        const std::string stream = (out / ("chapter-" + std::to_string(c + 1) + ".vob")).string();
+        {
+            const std::string blocks = CellBlocks(dvd, title.title_set_nr, pgc, first, last);
+            std::ofstream file(stream, std::ios::binary | std::ios::trunc);
+            file.write(blocks.data(), static_cast<std::streamsize>(blocks.size()));
+        }
+        const double peak = SoundPeak(stream);
+        std::printf("chapter %zu (title %d, %s %s): %.3f s (its source %.3f s), sound peak %.4f\n", c + 1,
+                    places[c].title, pal ? "PAL" : "NTSC", shown, seconds, chapters[c].seconds, peak);
+        if (aspect != shown) {
+            Fault("chapter " + std::to_string(c + 1) + " is " + shown + ", not " + aspect);
+        }
+        if (std::fabs(seconds - chapters[c].seconds) > 0.5) {
+            Fault("chapter " + std::to_string(c + 1) + " plays " + std::to_string(seconds) +
+                  " s, its source " + std::to_string(chapters[c].seconds) + " s");
+        }
+        if (peak < 0) {
+            Fault("chapter " + std::to_string(c + 1) + " has no sound stream");
+        } else if (chapters[c].sound && peak < 0.05) {
+            Fault("chapter " + std::to_string(c + 1) + " is silent; its source sounds");
+        } else if (!chapters[c].sound && peak > 0.001) {
+            Fault("chapter " + std::to_string(c + 1) + " sounds; its source has no sound");
+        }
+        if (!chapters[c].reference.empty()) {
+            CompareChapterPicture(stream, fps, chapters[c], c + 1);
+        }
+        fs::remove(stream);
+        ifoClose(vts);
+    }
+    ifoClose(vmg);
+    DVDClose(dvd);
+    return g_faults == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -547,11 +862,25 @@ int main(int argc, char** argv) {
             "usage: disc_tour_check OUT CLIP [--still PNG] [--still-frame N] [--buttons x,y,w,h;...] "
             "[--links title|menu,...]\n"
             "                       [--chapters N --chapter-places x,y,w,h;... --arrows TOP;PREVIOUS;NEXT]\n"
-            "       disc_tour_check --image IMAGE CLIP\n");
+            "       disc_tour_check --image IMAGE CLIP\n"
+            "       disc_tour_check --movie OUT 4:3|16:9 SECONDS,sound|silent[,REFERENCE.png,AT]...\n");
         return 2;
     }
     if (std::strcmp(argv[1], "--image") == 0) {
         return argc == 4 ? CheckImageOnly(argv[2], argv[3]) : 2;
+    }
+    if (std::strcmp(argv[1], "--movie") == 0) {
+        std::vector<ChapterSpec> chapters;
+        for (int i = 4; i < argc; ++i) {
+            ChapterSpec chapter;
+            if (!ParseChapter(argv[i], chapter)) {
+                std::fprintf(stderr, "disc_tour_check: %s: not SECONDS,sound|silent[,REFERENCE.png,AT]\n",
+                             argv[i]);
+                return 2;
+            }
+            chapters.push_back(chapter);
+        }
+        return argc >= 5 ? CheckMovie(argv[2], argv[3], chapters) : 2;
     }
     const fs::path out = argv[1];
     const std::string clip = argv[2];

@@ -4,7 +4,7 @@
 // Usage: hd_disc_tour IMAGE TITLE MOVIE1 FOLDER1 CUT1 MOVIE2 FOLDER2 CUT2. TITLE names the disc, each
 // FOLDER its title and each CUT its cut. The drive table "IMAGE.drives" is written beside IMAGE (one
 // blank DVD-R of 4.7 GB). Prints "disc N of M" for each disc written; exit code 0 when the project is
-// on disc.
+// on disc. A movie the HD data disc cannot take is refused: one line names it and says why, exit 1.
 #include "TourSupport.h"
 
 #include "AssetItemInterface/ILAssetItem.h"
@@ -31,6 +31,7 @@
 #include "Utility/LVideoSystemSetting.h"
 #include "Utility/LVideoTime.h"
 #include "Utility/LWritingSetting.h"
+#include "os/DebugOutput.h"
 #include "os/Path.h"
 #include "os/Text.h"
 
@@ -43,6 +44,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -105,6 +107,34 @@ private:
     int32_t m_error = 0;
     int m_index = 0;
     int m_max = 0;
+};
+
+// Keeps the HD data-disc composer's refusals of clips from the debugger output, each "PATH cannot go
+// on an HD data disc (WHY)".
+class RefusalWatch : public Os::DebugOutputSink {
+public:
+    void Write(std::u16string_view line) override {
+        const std::u16string_view mark = u"HdvDiscComposer: ";
+        const size_t at = line.find(mark);
+        if (at == std::u16string_view::npos ||
+            line.find(u"cannot go on an HD data disc") == std::u16string_view::npos) {
+            return;
+        }
+        std::u16string_view text = line.substr(at + mark.size());
+        while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) {
+            text.remove_suffix(1);
+        }
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        m_refusals.push_back(Os::Utf16ToUtf8(std::u16string(text)));
+    }
+    std::vector<std::string> Refusals() {
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        return m_refusals;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_refusals;
 };
 
 struct Title {
@@ -180,13 +210,21 @@ int BurnProject(ILDvdStructManager& structure, ILBurnerKeeper& keeper) {
         return Stop("no HD disc composer");
     }
     BurnWatch watch;
+    RefusalWatch refusals;
+    Os::SetDebugOutputSink(&refusals);
     composer->AddObserver(&watch);
     composer->Burn(structure, *managers.project, true, 0);
     watch.WaitForTurn();
+    Os::SetDebugOutputSink(nullptr);
     int result = 1;
     if (watch.Kind() == COMMAND_RESULT_COMPLETED) {
         std::printf("disc %d of %d\n", watch.Index(), watch.Max());
         result = 0;
+    } else if (const std::vector<std::string> refused = refusals.Refusals(); !refused.empty()) {
+        // A clip the disc cannot take: the line names it.
+        for (const std::string& line : refused) {
+            Stop(line);
+        }
     } else {
         // One image holds one disc: a project that needs another disc stops here.
         result = Stop("the burn did not complete (" + watch.Describe() + ")");

@@ -14,7 +14,7 @@ packages=(
   ffmpeg
   libburn-dev libisofs-dev genisoimage xorriso libdvdread-dev dvdauthor
   libcairo2-dev libpango1.0-dev libfontconfig-dev libsdl2-dev fonts-dejavu-core fonts-liberation2 fonts-vlgothic
-  libdvdnav-dev
+  libdvdnav-dev lsdvd
   xvfb
   uuid-dev
   python3

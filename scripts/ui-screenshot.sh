@@ -33,9 +33,11 @@ out=$(realpath "$out")
 rm -f "$out/final.png"
 screen=${VELMORA_SCREEN:-1280x800}
 
-# Xvfb picks a free display and writes its number.
+# Xvfb picks a free display and writes its number. -noreset: by default the server starts over when
+# its last client leaves, and SDL2 opens and closes the display more than once as it starts, so a
+# connection could arrive while the server resets and be refused.
 display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$display_file" 2>"$out/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$display_file" 2>"$out/xvfb.log" &
 xvfb=$!
 program=
 cleanup() {

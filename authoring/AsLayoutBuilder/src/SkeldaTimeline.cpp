@@ -452,12 +452,17 @@ bool SkeldaAudioTimeline::StartConversion(bool ntsc) {
     int64_t position = 0;
     ILStructMediaUnitList& units = *GetUnitList();
     for (unsigned i = 0; i < units.GetMediaUnitCount(); ++i) {
-        const std::shared_ptr<ILAssetItem> item = units.GetMediaUnit(i)->GetAudioItem();
-        if (!item) {
-            LFILE_LOG(u"\t       SourceFile[%d] has no sound\n", static_cast<int>(i));
-            return FailSource();
+        ILStructMediaUnit& unit = *units.GetMediaUnit(i);
+        const std::shared_ptr<ILAssetItem> item = unit.GetAudioItem();
+        const LAudioFormat* source = item ? SourceFormatOf<LAudioFormat>(item) : nullptr;
+        if (source == nullptr) {
+            // A movie without sound (its sound item found none in the file) sounds silence as long
+            // as its pictures, so the title still has its sound stream and later units stay in step.
+            if (!AddSilence(*track, unit, *output, ntsc, static_cast<int>(i))) {
+                return FailSource();
+            }
+            continue;
         }
-        const LAudioFormat* source = SourceFormatOf<LAudioFormat>(item);
         const LVideoTimeSpan& span = item->GetSpan();
         LFILE_LOG(u"\t       SourceFile[%d] = %s\n", static_cast<int>(i), item->GetPathName());
         LFILE_LOG(u"\t           SourceSpan = [%I64d..%I64d] frames [%I64d..%I64d]\n", span.GetInMilliSec(),
@@ -517,6 +522,30 @@ bool SkeldaAudioTimeline::StartConversion(bool ntsc) {
     const bool started = StartRender(std::move(timeline), request);
     LFILE_LOG(u"%s:StartConversion -- end\n", LString(Os::Utf8ToUtf16(Name())));
     return started;
+}
+
+bool SkeldaAudioTimeline::AddSilence(QivTrack& track, ILStructMediaUnit& unit, const LAudioFormat& output,
+                                     bool ntsc, int index) {
+    const std::shared_ptr<ILAssetItem> video = unit.GetMediaItem();
+    if (!video || SourceFormatOf<LVideoFormat>(video) == nullptr) {
+        LFILE_LOG(u"\t       SourceFile[%d] has no sound and no pictures\n", index);
+        return false;
+    }
+    const LVideoTimeSpan& span = video->GetSpan();
+    const uint32_t channels = output.GetChannelCount() != 0 ? output.GetChannelCount() : output.channels;
+    const int64_t samples = (span.GetOutMilliSec() - span.GetInMilliSec()) * output.samplingRate / 1000;
+    LFILE_LOG(u"\t       SourceFile[%d] = %s has no sound: %I64d ms of silence\n", index,
+              video->GetPathName(), span.GetOutMilliSec() - span.GetInMilliSec());
+    if (samples <= 0 || channels == 0) {
+        return false;
+    }
+    IQivBasebandObject* silence = CreateSilence(ntsc, output.samplingRate, channels, output.channelMask);
+    if (silence == nullptr) {
+        return false;
+    }
+    AddClip(track, silence, LString(), 0, 0, samples - 1);
+    silence->Release();
+    return true;
 }
 
 std::shared_ptr<ILAssetItem> SkeldaAudioTimeline::RegisterOutput(const LFile& file) {

@@ -23,6 +23,8 @@ class IQivMediaObject;
 class LFile;
 class QivRenderer;
 class QivTimeline;
+class QivTrack;
+class ILStructMediaUnit;
 struct LAudioFormat;
 struct QivRenderRequest;
 
@@ -112,6 +114,11 @@ protected:
     // How a unit's file gives its channels: `media` opened on it, `source` the unit's sound format.
     virtual bool SelectChannels(IQivMediaObject& media, const LAudioFormat* source) const;
     virtual const char* Name() const { return "SkeldaAudioTimeline"; }
+
+private:
+    // Silence on `track` for the span of the unit's pictures, for a unit whose file has no sound.
+    bool AddSilence(QivTrack& track, ILStructMediaUnit& unit, const LAudioFormat& output, bool ntsc,
+                    int index);
 };
 
 // AC-3 made from the one source channel the output format's source mask selects (1 left, 2 right),

@@ -78,10 +78,11 @@ protected:
     void BuildStructure() {
         structure.manager->GetStructDvd()->SetNtscSetting(true);
         ILStructCutList& first = structure.NewTitle();
-        AddClip(first, 0, 1000);
-        AddClip(first, 1000, 2000);
+        // The fixture lasts 1.5 seconds: the cuts stay within it (a span past a file's end is refused).
+        AddClip(first, 0, 700);
+        AddClip(first, 700, 1400);
         ILStructCutList& second = structure.NewTitle();
-        AddClip(second, 0, 2000);
+        AddClip(second, 0, 1400);
         structure.manager->MakeStillList();
         ILStructStillList& album = *structure.manager->GetStillList(structure.manager->GetStillListCount() - 1);
         for (const char* name : {"still.jpg", "still.png"}) {

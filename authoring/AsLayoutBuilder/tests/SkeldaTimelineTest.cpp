@@ -310,6 +310,23 @@ TEST_F(SkeldaTimelineTest, OneChannelIsCopiedIntoBothSides) {
     }
 }
 
+// A movie without sound takes its pictures' length of silence on the track; the sound of the movie
+// after it follows on.
+TEST_F(SkeldaTimelineTest, AMovieWithoutSoundGivesSilenceAsLongAsItsPictures) {
+    AddMovie(Fixture("no_sound.mp4"), 0, 30);
+    AddMovie(Fixture("phone_30.mp4"), 0, 30);
+    SkeldaAudioTimeline timeline;
+    EXPECT_EQ(timeline.SetInputMediaUnitList(*units), 2u);
+    const LQivTimelineCommandResult end = Render(timeline, Ac3());
+    ASSERT_EQ(end.GetResult(), COMMAND_RESULT_COMPLETED) << end.GetError();
+    const LString path = end.GetMediaItem()->GetPathName();
+    EXPECT_LE(std::llabs(Ac3Samples(path) - 60 * 48048 / 30), 1536) << Ac3Samples(path);
+    double left = 0;
+    double right = 0;
+    ChannelLevels(path, left, right);
+    EXPECT_GT(left, 100.0) << "the second movie's tone";
+}
+
 TEST_F(SkeldaTimelineTest, VideoElementaryStreams) {
     struct Case {
         int codec;

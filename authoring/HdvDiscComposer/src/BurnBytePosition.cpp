@@ -56,8 +56,12 @@ UnitMedia readMedia(ILStructMediaUnit& unit, const char* operation) {
     UnitMedia media;
     media.video = video.GetSourceInfo();
     media.audio = audio->GetSourceInfo();
-    if (!media.video || !media.audio || media.video->GetFormat() == nullptr || media.audio->GetFormat() == nullptr) {
+    if (!media.video || media.video->GetFormat() == nullptr) {
         fail(operation, "ILAssetItemInfo is not exist. (video or audio)");
+    }
+    // A movie without sound has a sound item without a record: its bytes are the picture file's.
+    if (media.audio && media.audio->GetFormat() == nullptr) {
+        media.audio.reset();
     }
     media.frames = media.video->GetFormat()->duration.GetFrameIndex();
     return media;
@@ -65,10 +69,10 @@ UnitMedia readMedia(ILStructMediaUnit& unit, const char* operation) {
 
 void checkConstant(const UnitMedia& media, const char* operation) {
     if (bitRateMode(*media.video->GetFormat()) != kConstantBitRate ||
-        bitRateMode(*media.audio->GetFormat()) != kConstantBitRate) {
+        (media.audio && bitRateMode(*media.audio->GetFormat()) != kConstantBitRate)) {
         fail(operation, "BITRATE_MODE is not CBR. (video or audio)");
     }
-    if (media.video->GetFile().GetPathName() != media.audio->GetFile().GetPathName()) {
+    if (media.audio && media.video->GetFile().GetPathName() != media.audio->GetFile().GetPathName()) {
         fail(operation, "deep depth FileName is not match. (video and audio)");
     }
 }

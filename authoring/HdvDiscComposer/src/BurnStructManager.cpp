@@ -98,6 +98,7 @@ bool BurnStructVisitor::Walk() {
             m_structure.Accept(*this);
         } catch (const DiscLayoutVisitAbortedException&) {
             LFILE_LOG(u"DiscLayout Visiting aborted\n");
+            m_target.Clear();
             return false;
         }
         dvdMs = millisecondsSince(start);
@@ -109,6 +110,7 @@ bool BurnStructVisitor::Walk() {
             m_structure.AcceptCutListKeeper(*this);
         } catch (const DiscLayoutVisitAbortedException&) {
             LFILE_LOG(u"AcceptCutListKeeper Visiting aborted\n");
+            m_target.Clear();
             return false;
         }
         cutListMs = millisecondsSince(start);
@@ -155,7 +157,19 @@ void BurnStructVisitor::VisitStructMediaUnit(ILStructMediaUnit* node) {
         return;
     }
     BurnDiscClipInfo clip(m_position, *m_cutList, *m_cut, *node);
-    BurnDiscClipInfoManipulator measured(&clip);
+    try {
+        BurnDiscClipInfoManipulator measured(&clip);
+    } catch (const DiscLayoutVisitAbortedException&) {
+        throw;
+    } catch (const std::exception& error) {
+        // A clip that cannot be measured is refused, and with it the project: no disc leaves it out.
+        const std::shared_ptr<ILAssetItem> item = node->GetMediaItem();
+        const LString path = item ? item->GetFile().GetPathName() : LString();
+        // Also on the debugger output, where a program that drives the burn can read which clip it was.
+        LDebugOutAndFile(u"HdvDiscComposer: %s cannot go on an HD data disc (%s)\n", path.Text(),
+                         error.what());
+        throw DiscLayoutVisitAbortedException(error.what());
+    }
     m_target.Append(clip);
 }
 

@@ -39,7 +39,8 @@ public:
     BurnStructVisitor(const LSignalEvent& abort, ILDvdStructManager& structure, BurnDiscClipInfoList& target);
     ~BurnStructVisitor() override;
 
-    // Clears the target and walks; false when aborted. Whether the target holds clips.
+    // Clears the target and walks; false, with the target empty, when aborted or when a clip cannot be
+    // measured (the log names it). Whether the target holds clips.
     bool Walk();
 
     void VisitStructDVD(ILStructDvd* node) override;

@@ -175,6 +175,35 @@ void BurnThread::ResetDiscResult() {
 }
 
 void BurnThread::run() {
+    bool unreported = false;
+    try {
+        burn();
+    } catch (const std::exception& error) {
+        LFILE_LOG(u"HdvDiscComposer::Burn stopped by an exception (%s)\n", error.what());
+        Fail(kCopyFailed);
+        unreported = true;
+    }
+    // Whatever way the burn ended, its watchers see an end: a record still in progress becomes a
+    // failure (with the code the steps gave, if any).
+    const std::lock_guard<std::recursive_mutex> hold(m_manager.GetBurnLock());
+    LHdvDiscComposerBurnCommandResult& record = m_manager.GetBurnResult();
+    const LCommandResultId result = record.GetResult();
+    if (result != COMMAND_RESULT_COMPLETED && result != COMMAND_RESULT_FAILED &&
+        result != COMMAND_RESULT_ABORTED) {
+        LFILE_LOG(u"HdvDiscComposer::Burn ended without a result; reported as failed\n");
+        record.SetResult(COMMAND_RESULT_FAILED);
+        record.SetStatus(HDV_DISC_COMPOSER_STATUS_IDLE);
+        if (record.GetError() == ERROR_CODE{}) {
+            record.SetError(static_cast<ERROR_CODE>(kCopyFailed));
+        }
+        unreported = true;
+    }
+    if (unreported) {
+        notify();
+    }
+}
+
+void BurnThread::burn() {
     {
         const std::lock_guard<std::recursive_mutex> hold(m_manager.GetBurnLock());
         m_manager.GetBurnResult().SetResult(COMMAND_RESULT_STARTED);

@@ -61,6 +61,8 @@ public:
     void UpdateProgress(uint32_t stage, uint32_t value, bool notify) override { AccountProgress(stage, value, notify); }
 
 private:
+    // The burn itself; run() makes sure its end is reported.
+    void burn();
     void notify();
     bool writeOtherFiles(uint32_t discIndex, uint64_t written, uint64_t discBytes, uint64_t project,
                          bool dvdVideoAllowed);

@@ -208,6 +208,14 @@ protected:
         manager->GetProgress(record);
         return record;
     }
+    // The burn ended failed with the nothing-to-write code, and no medium was asked for.
+    void ExpectNothingWritten() {
+        const LHdvDiscComposerBurnCommandResult last = Last();
+        EXPECT_EQ(last.GetResult(), COMMAND_RESULT_FAILED);
+        EXPECT_EQ(last.GetError(), 10000);
+        EXPECT_EQ(last.GetStatus(), HDV_DISC_COMPOSER_STATUS_IDLE);
+        EXPECT_EQ(drives->driveStateQueries, 0);
+    }
     void SetDivisor(unsigned long divisor) {
         LRegistry{LString(kSettingsKey)}.Save(LString(u"DevidesInsertedMediaCapacityVirtually"), divisor);
     }
@@ -333,11 +341,18 @@ TEST_F(BurnTest, ASecondDiscFollowsTheTrayOpeningAndContinueBurning) {
 TEST_F(BurnTest, NothingToWriteFailsWithoutAskingForAMedium) {
     Burn();
     ASSERT_TRUE(WaitForEnd());
-    const LHdvDiscComposerBurnCommandResult last = Last();
-    EXPECT_EQ(last.GetResult(), COMMAND_RESULT_FAILED);
-    EXPECT_EQ(last.GetError(), 10000);
-    EXPECT_EQ(last.GetStatus(), HDV_DISC_COMPOSER_STATUS_IDLE);
-    EXPECT_EQ(drives->driveStateQueries, 0);
+    ExpectNothingWritten();
+}
+
+// A clip the disc cannot take (a variable bit rate) after one it can: the burn ends failed, with
+// the nothing-to-write code and no medium asked for, never in progress for ever.
+TEST_F(BurnTest, AClipThatCannotBeMeasuredEndsTheBurnFailed) {
+    AddWholeMovies({{"first.m2t", 4000000}});
+    const std::u16string& path = Movie("varying.m2t", 4000000);
+    project.AddCutsToNewTitle({MakeItems(SourceFile{path.c_str(), 10000, 4000000, false}, 0, 10000)});
+    Burn();
+    ASSERT_TRUE(WaitForEnd());
+    ExpectNothingWritten();
 }
 
 // Media refused before the write: the code, whether the tray opened, and what a second medium brings.

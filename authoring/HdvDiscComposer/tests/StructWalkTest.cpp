@@ -10,12 +10,15 @@
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructMediaUnit.h"
 #include "MediaFixtures/FixturePath.h"
+#include "os/DebugOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Velmora::Testing {
@@ -104,6 +107,18 @@ TEST_F(StructWalkTest, AConstantRateFixtureMeasuresItsOwnFile) {
     EXPECT_NE(aspect.find(u':'), std::u16string::npos);
 }
 
+// A movie without sound (its sound item has no record) is measured by its pictures' file alone.
+TEST_F(StructWalkTest, AMovieWithoutSoundMeasuresItsOwnFile) {
+    project.AddCutsToNewTitle({fixtureItems("no_sound.mp4")});
+    BurnDiscClipInfoList list;
+    ASSERT_TRUE(project.Walk(list));
+    BurnDiscClipInfoManipulator clip(&*list.begin());
+    const uint64_t fileSize = std::filesystem::file_size(MediaFixtures::FixturePath("no_sound.mp4"));
+    EXPECT_TRUE(clip.IsWholeFile());
+    EXPECT_EQ(clip.GetFileSize(), fileSize);
+    EXPECT_GT(clip.GetMediaFrames(), 0);
+}
+
 TEST_F(StructWalkTest, AVariableRateFixtureIsRefused) {
     project.AddCutsToNewTitle({fixtureItems("sd.ts")});
     ILStructMediaUnit* unit = project.Structure().GetCutList(0)->GetStructCut(0)->GetMediaUnit(0);
@@ -113,8 +128,22 @@ TEST_F(StructWalkTest, AVariableRateFixtureIsRefused) {
     } catch (const std::invalid_argument& e) {
         EXPECT_STREQ(e.what(), "[GetByteOffset] BITRATE_MODE is not CBR. (video or audio)");
     }
+    // The walk refuses the project, and says on the debugger output which clip and why.
+    struct Lines : Os::DebugOutputSink {
+        void Write(std::u16string_view line) override {
+            const std::lock_guard<std::mutex> hold(mutex);
+            text.append(line);
+        }
+        std::mutex mutex;
+        std::u16string text;
+    } lines;
+    Os::SetDebugOutputSink(&lines);
     BurnStructManager manager(project.Structure());
-    EXPECT_THROW(manager.CollectDiscClips(abort), std::invalid_argument);
+    EXPECT_EQ(manager.CollectDiscClips(abort), nullptr);
+    Os::SetDebugOutputSink(nullptr);
+    EXPECT_NE(lines.text.find(std::u16string(MediaFixtures::FixturePath16("sd.ts")) +
+                              u" cannot go on an HD data disc ([GetFileSize] BITRATE_MODE is not CBR."),
+              std::u16string::npos);
 }
 
 TEST_F(StructWalkTest, AnAbortedWalkGivesNothing) {

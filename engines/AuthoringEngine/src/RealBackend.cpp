@@ -915,6 +915,12 @@ private:
     static void RenderTitles(const ProjectModel& project, const TitlePlan& plan, const fs::path& folder,
                              const BuildTarget& target, IBuildProgress& progress, double from, double to) {
         const double share = (to - from) / static_cast<double>(std::max<size_t>(1, plan.programs.size()));
+        // Every title of the title set carries the sound streams the set declares: as many as the
+        // title with the most, at least one (silence for a title without sound).
+        size_t soundStreams = 1;
+        for (const Program* program : plan.programs) {
+            soundStreams = std::max(soundStreams, SoundTracksOf(project, *program).size());
+        }
         for (size_t i = 0; i < plan.programs.size(); ++i) {
             LString file;
             file.Format(u"title%02u.mpg", static_cast<unsigned>(i + 1));
@@ -942,7 +948,8 @@ private:
                 RenderMovieTitle(project, static_cast<const Movie&>(program), TextOf(title), progress, start,
                                  pictures);
             }
-            ReplaceSound(project, streams.sound, plan.lengths[i], title, progress, pictures, start + share);
+            MatchSound(project, streams.sound, soundStreams, plan.lengths[i], title, progress, pictures,
+                       start + share);
             MuxSubtitles(project, program, streams.subtitles, title, target, progress, start + share);
         }
     }

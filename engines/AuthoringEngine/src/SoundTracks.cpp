@@ -67,58 +67,61 @@ void WriteSilenceFile(const fs::path& path) {
     }
 }
 
-// Renders the segments of `track` up to `length` seconds into the raw AC-3 file `output`; silence
-// fills the rest of the length when the segments end before it.
-void RenderTrack(const ProjectModel& project, const Track& track, double length, const fs::path& output,
-                 IBuildProgress& progress, double from, double to) {
+// A part of a sound render: `fileFrames` frames of `path` from `in`, as the next `frames` frames.
+struct SoundPart {
+    std::u16string path;
+    AS_Error missing = AS_ERR_FILE_NOT_FOUND;
+    int64_t in = 0;
+    int64_t fileFrames = 0;
+    int64_t frames = 0;
+};
+
+// Renders `parts` one after another up to `length` seconds into the raw AC-3 file `output`; silence
+// fills the rest of the length when they end before it (all of it without parts).
+void RenderSoundParts(const ProjectModel& project, const std::vector<SoundPart>& parts, double length,
+                      const fs::path& output, IBuildProgress& progress, double from, double to) {
     std::shared_ptr<QivTrack> clips;
     const std::shared_ptr<QivTimeline> timeline = OneTrackTimeline(QIV_GROUP_AUDIO, clips);
     MediaList held;
     const double fps = ProjectFramesPerSecond(project);
     const int64_t end = std::max<int64_t>(1, std::llround(length * fps));
     int64_t at = 0;
-    // A clip of `fileFrames` frames of `path` from `in`, as the next `frames` frames of the timeline.
-    const auto addClip = [&](const std::u16string& path, AS_Error missing, int64_t in, int64_t fileFrames,
-                             int64_t frames) {
+    const auto addClip = [&](const SoundPart& part) {
         IQivMediaObject* media =
-            TSkeldaMediaObjectManager::Instance().CreateMediaObject(path.c_str(), nullptr);
+            TSkeldaMediaObjectManager::Instance().CreateMediaObject(part.path.c_str(), nullptr);
         if (media == nullptr) {
-            throw BuildFailure{missing, path};
+            throw BuildFailure{part.missing, part.path};
         }
         held.media.push_back(media);
         auto clip = std::make_shared<QivClip>();
-        clip->SetMediaObject(media, path);
-        clip->SetMediaIn(in);
-        clip->SetMediaOut(in + fileFrames - 1);
+        clip->SetMediaObject(media, part.path);
+        clip->SetMediaIn(part.in);
+        clip->SetMediaOut(part.in + part.fileFrames - 1);
         clip->SetTimelineStart(at);
-        clip->SetTimelineEnd(at + frames - 1);
+        clip->SetTimelineEnd(at + part.frames - 1);
         clips->AddClip(clip, static_cast<int>(clips->GetClips().size()));
-        at += frames;
+        at += part.frames;
     };
-    for (const Segment& segment : track.segments) {
-        const Stream* stream = project.Find<Stream>(segment.stream);
-        if (stream == nullptr || at >= end) {
-            continue;
+    for (SoundPart part : parts) {
+        if (at >= end) {
+            break;
         }
-        // The clip's frames are the pictures of a file that has them, else frames of the output.
-        const double fileFps = stream->facts.rate > 0 && stream->facts.scale > 0
-                                   ? static_cast<double>(stream->facts.rate) / stream->facts.scale
-                                   : fps;
-        const int64_t frames = std::min(end - at, std::max<int64_t>(1, std::llround(segment.length * fps)));
-        const int64_t fileFrames =
-            std::max<int64_t>(1, std::llround(static_cast<double>(frames) / fps * fileFps));
-        addClip(stream->facts.path, AS_ERR_FILE_NOT_FOUND, std::llround(segment.start * fileFps), fileFrames,
-                frames);
+        // A part cut at the end keeps its pace: its file frames are cut by the same share.
+        if (part.frames > end - at) {
+            part.fileFrames = std::max<int64_t>(1, part.fileFrames * (end - at) / part.frames);
+            part.frames = end - at;
+        }
+        addClip(part);
     }
     // A sound stream that stopped before the pictures would hold up the multiplexer: every later
     // picture would wait in memory for sound until the end. A clip of a short silent file runs to
     // the title's end instead (a clip whose file ends early is filled with silence).
     std::unique_ptr<RemoveUnlessKept> silence;
-    if (at > 0 && at < end) {
+    if (at < end) {
         silence = std::make_unique<RemoveUnlessKept>(output.parent_path() /
                                                      (output.stem().string() + "-silence.wav"));
         WriteSilenceFile(silence->path);
-        addClip(TextOf(silence->path), AS_ERR_WRITE_FAILED, 0, end - at, end - at);
+        addClip(SoundPart{TextOf(silence->path), AS_ERR_WRITE_FAILED, 0, end - at, end - at});
     }
     QivRenderRequest request = EncodeRequest(project, false, TextOf(output));
     request.streamType = QIV_RENDER_STREAM_AUDIO_ES;
@@ -127,6 +130,42 @@ void RenderTrack(const ProjectModel& project, const Track& track, double length,
     request.mpeg.audio.channelMask = 3;
     request.mpeg.audio.ac3.bitRate = kSoundTrackBitRate;
     RenderTimeline(*timeline, request, TextOf(output), progress, from, to);
+}
+
+// The segments of `track`, trimmed, as parts of a sound render.
+std::vector<SoundPart> TrackParts(const ProjectModel& project, const Track& track) {
+    std::vector<SoundPart> parts;
+    const double fps = ProjectFramesPerSecond(project);
+    for (const Segment& segment : track.segments) {
+        const Stream* stream = project.Find<Stream>(segment.stream);
+        if (stream == nullptr) {
+            continue;
+        }
+        // The clip's frames are the pictures of a file that has them, else frames of the output.
+        const double fileFps = stream->facts.rate > 0 && stream->facts.scale > 0
+                                   ? static_cast<double>(stream->facts.rate) / stream->facts.scale
+                                   : fps;
+        const int64_t frames = std::max<int64_t>(1, std::llround(segment.length * fps));
+        const int64_t fileFrames =
+            std::max<int64_t>(1, std::llround(static_cast<double>(frames) / fps * fileFps));
+        parts.push_back(SoundPart{stream->facts.path, AS_ERR_FILE_NOT_FOUND,
+                                  std::llround(segment.start * fileFps), fileFrames, frames});
+    }
+    return parts;
+}
+
+// The codec of the first sound stream of a file; AV_CODEC_ID_NONE when it has none.
+AVCodecID SoundCodecOf(const fs::path& path) {
+    AVFormatContext* format = nullptr;
+    AVCodecID codec = AV_CODEC_ID_NONE;
+    if (avformat_open_input(&format, path.string().c_str(), nullptr, nullptr) >= 0) {
+        if (avformat_find_stream_info(format, nullptr) >= 0) {
+            const int stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+            codec = stream >= 0 ? format->streams[stream]->codecpar->codec_id : AV_CODEC_ID_NONE;
+        }
+        avformat_close_input(&format);
+    }
+    return codec;
 }
 
 // An input of the new multiplex: its file, the one stream taken from it and the time added to it.
@@ -280,16 +319,35 @@ std::vector<const Track*> SoundTracksOf(const ProjectModel& project, const Progr
 
 void ReplaceSound(const ProjectModel& project, const std::vector<const Track*>& tracks, double length,
                   const fs::path& title, IBuildProgress& progress, double from, double to) {
-    if (tracks.empty()) {
+    if (!tracks.empty()) {
+        MatchSound(project, tracks, tracks.size(), length, title, progress, from, to);
+    }
+}
+
+void MatchSound(const ProjectModel& project, const std::vector<const Track*>& tracks, size_t count,
+                double length, const fs::path& title, IBuildProgress& progress, double from, double to) {
+    count = std::min(std::max(count, tracks.size()), kMaxSoundStreams);
+    // Without tracks of its own a title keeps its AC-3 sound as it is when that is all it needs.
+    const AVCodecID own = tracks.empty() ? SoundCodecOf(title) : AV_CODEC_ID_NONE;
+    if (count == 0 || (tracks.empty() && count == 1 && own == AV_CODEC_ID_AC3)) {
         return;
     }
     const std::string base = (title.parent_path() / title.stem()).string();
     std::vector<std::unique_ptr<RemoveUnlessKept>> sounds;
-    const double share = (to - from) / static_cast<double>(tracks.size() + 1);
-    for (size_t i = 0; i < tracks.size(); ++i) {
+    const double share = (to - from) / static_cast<double>(count + 1);
+    const double fps = ProjectFramesPerSecond(project);
+    const int64_t frames = std::max<int64_t>(1, std::llround(length * fps));
+    for (size_t i = 0; i < count; ++i) {
         sounds.push_back(std::make_unique<RemoveUnlessKept>(base + "-sound" + std::to_string(i) + ".ac3"));
         const double start = from + share * static_cast<double>(i);
-        RenderTrack(project, *tracks[i], length, sounds.back()->path, progress, start, start + share);
+        std::vector<SoundPart> parts;
+        if (i < tracks.size()) {
+            parts = TrackParts(project, *tracks[i]);
+        } else if (i == 0 && own != AV_CODEC_ID_NONE) {
+            // The title's own sound in another kind (a rendered clip's MPEG audio) becomes AC-3.
+            parts.push_back(SoundPart{TextOf(title), AS_ERR_WRITE_FAILED, 0, frames, frames});
+        }
+        RenderSoundParts(project, parts, length, sounds.back()->path, progress, start, start + share);
     }
     RemoveUnlessKept muxed{base + "-sound.mpg"};
     {
@@ -305,7 +363,7 @@ void ReplaceSound(const ProjectModel& project, const std::vector<const Track*>& 
     if (error) {
         throw BuildFailure{AS_ERR_WRITE_FAILED, TextOf(title)};
     }
-    LFILE_LOG(u"ReplaceSound - %u sound streams in %s\n", static_cast<unsigned>(tracks.size()), TextOf(title).c_str());
+    LFILE_LOG(u"MatchSound - %u sound streams in %s\n", static_cast<unsigned>(count), TextOf(title).c_str());
 }
 
 } // namespace Velmora::AsEngine

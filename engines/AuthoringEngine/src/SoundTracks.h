@@ -27,4 +27,13 @@ std::vector<const Track*> SoundTracksOf(const ProjectModel& project, const Progr
 void ReplaceSound(const ProjectModel& project, const std::vector<const Track*>& tracks, double length,
                   const std::filesystem::path& title, IBuildProgress& progress, double from, double to);
 
+// Makes the sound of the DVD program stream `title` `count` AC-3 streams (at least as many as
+// `tracks`): the tracks rendered as ReplaceSound renders them, then, for a title without tracks, its
+// own sound (kept when it is one AC-3 stream already, else rendered as AC-3 from the title itself),
+// then silence for the rest. Every title of a title set so carries the sound streams the set
+// declares. Throws as ReplaceSound.
+void MatchSound(const ProjectModel& project, const std::vector<const Track*>& tracks, size_t count,
+                double length, const std::filesystem::path& title, IBuildProgress& progress, double from,
+                double to);
+
 } // namespace Velmora::AsEngine

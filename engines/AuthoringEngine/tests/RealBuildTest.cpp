@@ -947,6 +947,60 @@ TEST_F(RealBuild, SeparateAudioTracksBecomeTheTitlesAc3StreamsWithTheirLanguages
     EXPECT_NEAR(first["audio"], first["video"], 0.1) << starts;
 }
 
+// The sound streams whose packets are in title `title` (from 1) of the title set: private stream 1's
+// substream numbers (AC-3 from 0x80) and MPEG audio's stream numbers (from 0xC0).
+std::set<int> CarriedSound(const DiscRead& disc, int title) {
+    std::set<int> streams;
+    const int pgcn = disc.vts->vts_ptt_srpt->title[title - 1].ptt[0].pgcn;
+    const pgc_t& pgc = *disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc;
+    dvd_file_t* vobs = DVDOpenFile(disc.dvd, 1, DVD_READ_TITLE_VOBS);
+    std::vector<unsigned char> block(DVD_VIDEO_LB_LEN);
+    for (int cell = 0; vobs != nullptr && cell < pgc.nr_of_cells; ++cell) {
+        for (uint32_t at = pgc.cell_playback[cell].first_sector; at <= pgc.cell_playback[cell].last_sector;
+             ++at) {
+            if (DVDReadBlocks(vobs, static_cast<int>(at), 1, block.data()) != 1) {
+                break;
+            }
+            // A pack header of 14 bytes (plus stuffing), then PES packets.
+            size_t p = 14 + (block[13] & 7);
+            while (p + 9 < block.size() && block[p] == 0 && block[p + 1] == 0 && block[p + 2] == 1) {
+                const int id = block[p + 3];
+                const size_t length = static_cast<size_t>(block[p + 4] << 8 | block[p + 5]);
+                if (id == 0xBD) {
+                    streams.insert(block[p + 9 + block[p + 8]]);
+                } else if (id >= 0xC0 && id <= 0xDF) {
+                    streams.insert(id);
+                }
+                p += 6 + length;
+            }
+        }
+    }
+    if (vobs != nullptr) {
+        DVDCloseFile(vobs);
+    }
+    return streams;
+}
+
+// A title with two sound tracks and one with its movie's own: the title set declares two AC-3 streams,
+// and each title carries exactly those two (the second title's own sound and silence).
+TEST_F(RealBuild, EveryTitleCarriesTheSoundStreamsItsTitleSetDeclares) {
+    AS_Movie first{};
+    AddMovie(DvdClip("first.mpg", 2.0), first);
+    AddSoundTrack(project, first, MakeTone("english.wav", 2.0, 440), 0x656E);
+    AddSoundTrack(project, first, MakeTone("german.wav", 2.0, 880), 0x6465);
+    AS_Movie second{};
+    AddMovie(DvdClip("second.mpg", 2.0), second);
+    ASSERT_EQ(AS_Program_SetPostLink(&first, &second), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    const DiscRead disc(output);
+    ASSERT_NE(disc.vts, nullptr);
+    ASSERT_EQ(disc.vts->vtsi_mat->nr_of_vts_audio_streams, 2);
+    ASSERT_GE(disc.vts->vts_ptt_srpt->nr_of_srpts, 2);
+    for (int title = 1; title <= 2; ++title) {
+        EXPECT_EQ(CarriedSound(disc, title), (std::set<int>{0x80, 0x81})) << "title " << title;
+    }
+}
+
 // MPEG-2 video alone, as the generator's timelines render it, used whole: its pictures go into the
 // title as they are, under the separate sound track.
 TEST_F(RealBuild, AWholeMpeg2VideoStreamIsCopiedIntoItsTitleUnderItsSoundTrack) {

@@ -89,6 +89,9 @@ bool ReadObjectKind(const IQivMediaObject& object, LAudioFormat& format) {
         format.codec = LAudioFormat::AC_WAV_KIND3;
         return true;
     case QIV_MEDIA_AVI:
+    case QIV_MEDIA_FOREIGN:
+        // Sound the engine decodes from a container of its own kind (AVI) or another (MP4, Matroska,
+        // Windows Media): the timelines take it like any engine sound.
         format.codec = LAudioFormat::AC_ENGINE_KIND4;
         return true;
     case QIV_MEDIA_SOUND: {

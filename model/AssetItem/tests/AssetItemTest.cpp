@@ -8,6 +8,7 @@
 #include "AssetItem/ILAssetItemPicture.h"
 #include "CoreKit/LFile.h"
 #include "FormatShifter/LConvertCommandResult.h"
+#include "MediaFixtures/FixturePath.h"
 #include "QelThread/QelObserver.h"
 #include "TBaseU/TImage.h"
 #include "CoreKit/LDateTime.h"
@@ -245,6 +246,40 @@ TEST(AudioItemRefusal, AudioBeyondWhatADiscTakesHasNoFormatAndNoSpan) {
     EXPECT_FALSE(item->GetSourceInfo());
     EXPECT_EQ(item->GetSpan().GetOutMilliSec(), 0);
     Catalogue().RemoveItem(item->GetID());
+}
+
+// The sound of the movies phones and downloads give (MP4, Matroska) is read through the media engine:
+// a format and a span as long as the movie, 5.1 as six channels; a movie without sound has none.
+TEST(AudioItemOfAMovie, MovieContainersGiveTheirSoundAndASoundlessOneNone) {
+    struct Case {
+        const char* file;
+        uint32_t samplingRate;
+        uint32_t channels;
+        long long milliseconds;
+    };
+    for (const Case& c : {Case{"phone_25.mp4", 44100, 2, 1200}, Case{"film_23976.mkv", 48000, 2, 1210},
+                          Case{"surround_51.mkv", 48000, 6, 1500}, Case{"dts_51.mkv", 48000, 6, 1520}}) {
+        SCOPED_TRACE(c.file);
+        auto item = Catalogue().RegisterAudio(LFile(LString(MediaFixtures::FixturePath16(c.file)), 0));
+        ASSERT_TRUE(item);
+        auto source = item->GetSourceInfo();
+        ASSERT_TRUE(source);
+        const auto* format = dynamic_cast<const LAudioFormat*>(source->GetFormat());
+        ASSERT_NE(format, nullptr);
+        EXPECT_EQ(format->codec, LAudioFormat::AC_ENGINE_KIND4);
+        EXPECT_EQ(format->samplingRate, c.samplingRate);
+        EXPECT_EQ(format->channels, c.channels);
+        const LVideoTimeSpan& span = item->GetSpan();
+        EXPECT_NEAR(static_cast<double>(span.GetOutMilliSec() - span.GetInMilliSec()),
+                    static_cast<double>(c.milliseconds), 80.0);
+        Catalogue().RemoveItem(item->GetID());
+    }
+    auto silent = Catalogue().RegisterAudio(LFile(LString(MediaFixtures::FixturePath16("no_sound.mp4")), 0));
+    if (silent) {
+        auto source = silent->GetSourceInfo();
+        EXPECT_TRUE(!source || source->GetFormat() == nullptr);
+        Catalogue().RemoveItem(silent->GetID());
+    }
 }
 
 TEST(MovieItem, TheProbeAnalysesOncePerPathAcrossItems) {

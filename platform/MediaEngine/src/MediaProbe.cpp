@@ -3,6 +3,7 @@
 
 #include "FormatInput.h"
 #include "MediaObjects.h"
+#include "PictureTurn.h"
 #include "StreamHeaders.h"
 
 extern "C" {
@@ -196,7 +197,15 @@ void ReadVideo(AVFormatContext* c, int videoIndex, int64_t sizeBytes, QivVideoIn
     SetRate(v, s->avg_frame_rate.num > 0 ? s->avg_frame_rate : s->r_frame_rate);
     v.frameCount =
         Named(c, "mpegvideo") ? CountElementaryFrames(c, videoIndex) : CountFrames(c, s, v, sizeBytes);
-    SetAspect(v, s->sample_aspect_ratio.num > 0 ? s->sample_aspect_ratio : p->sample_aspect_ratio);
+    AVRational sar = s->sample_aspect_ratio.num > 0 ? s->sample_aspect_ratio : p->sample_aspect_ratio;
+    // A picture shown turned by a quarter (a phone held upright) is as wide as it is coded high.
+    if (UprightQuarterTurns(s) % 2 == 1) {
+        std::swap(v.width, v.height);
+        if (sar.num > 0 && sar.den > 0) {
+            sar = av_inv_q(sar);
+        }
+    }
+    SetAspect(v, sar);
     v.bitRate = ToUnsigned32(VideoBitRate(c, p, v, sizeBytes));
 }
 
@@ -294,6 +303,105 @@ PacketFindings ScanPackets(AVFormatContext* c, int videoIndex) {
     }
     found.audioChannelMode.resize(std::max<size_t>(found.audioChannelMode.size(), c->nb_streams), -1);
     return found;
+}
+
+// The ends of a file's streams as its packets give them (time stamp plus duration, in each
+// stream's time base), and the whole packets of its video.
+struct StreamEnds {
+    int64_t video = AV_NOPTS_VALUE;
+    int64_t audio = AV_NOPTS_VALUE;
+    int64_t videoPackets = 0;
+};
+
+// `frame`: a picture's duration in the video's time base, for packets that give none.
+void ReadEnds(AVFormatContext* c, int videoIndex, int audioIndex, int64_t frame, StreamEnds& ends) {
+    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    if (!packet) {
+        return;
+    }
+    while (av_read_frame(c, packet.get()) >= 0) {
+        const int index = packet->stream_index;
+        const int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        // A packet cut off by the file's end holds no whole picture or sound frame.
+        const bool whole = !(packet->flags & AV_PKT_FLAG_CORRUPT);
+        if (whole && stamp != AV_NOPTS_VALUE && (index == videoIndex || index == audioIndex)) {
+            int64_t& end = index == videoIndex ? ends.video : ends.audio;
+            const int64_t length =
+                packet->duration > 0 ? packet->duration : (index == videoIndex ? frame : 0);
+            const int64_t packetEnd = stamp + length;
+            end = end == AV_NOPTS_VALUE ? packetEnd : std::max(end, packetEnd);
+        }
+        ends.videoPackets += whole && index == videoIndex ? 1 : 0;
+        av_packet_unref(packet.get());
+    }
+}
+
+// Containers whose headers and indexes tell the streams' lengths (AVI, MP4/MOV, Matroska, Windows
+// Media), unlike MPEG streams, whose ends FFmpeg reads from the packets at the file's end.
+bool LengthFromHeaders(const AVFormatContext* c) {
+    return Named(c, "avi") || Named(c, "mov") || Named(c, "matroska") || Named(c, "asf");
+}
+
+// A header's lengths checked against the packets: the packets from a second before the named end
+// are read; when they do not reach it (the file was cut short, its index names more than it holds)
+// every packet of the file is read. The lengths become what the packets hold, never more than the
+// header names; a file cut short is said in the engine's log.
+void MeasureLengths(AVFormatContext* c, int videoIndex, int audioIndex, QivMediaDescription& d) {
+    if (!LengthFromHeaders(c) || videoIndex < 0 || d.video.rate == 0) {
+        return;
+    }
+    const AVStream* video = c->streams[videoIndex];
+    const AVRational perFrame{static_cast<int>(d.video.scale), static_cast<int>(d.video.rate)};
+    const int64_t start = video->start_time != AV_NOPTS_VALUE ? video->start_time : 0;
+    const int64_t claimedEnd = start + av_rescale_q(d.video.frameCount, perFrame, video->time_base);
+    const int64_t second = av_rescale_q(1, AVRational{1, 1}, video->time_base);
+    const int64_t frame = std::max<int64_t>(1, av_rescale_q(1, perFrame, video->time_base));
+    StreamEnds ends;
+    const bool seeked =
+        av_seek_frame(c, videoIndex, std::max(start, claimedEnd - second), AVSEEK_FLAG_BACKWARD) >= 0;
+    if (seeked) {
+        ReadEnds(c, videoIndex, audioIndex, frame, ends);
+    }
+    const bool counted = !seeked || ends.video == AV_NOPTS_VALUE || ends.video < claimedEnd - frame / 2;
+    if (counted) {
+        ends = StreamEnds{};
+        const bool indexed = Named(c, "mov") || Named(c, "matroska");
+        if (indexed ? av_seek_frame(c, videoIndex, start, AVSEEK_FLAG_BACKWARD) < 0
+                    : av_seek_frame(c, -1, 0, AVSEEK_FLAG_BYTE) < 0) {
+            return;
+        }
+        ReadEnds(c, videoIndex, audioIndex, frame, ends);
+    }
+    if (ends.video == AV_NOPTS_VALUE) {
+        return;
+    }
+    // AVI gives each picture a packet; other containers are measured by time.
+    const int64_t held =
+        counted && Named(c, "avi")
+            ? ends.videoPackets
+            : av_rescale_q_rnd(ends.video - start, video->time_base, perFrame,
+                               static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+    if (held > 0 && held < d.video.frameCount) {
+        // A picture or two less is the header's rounding of its length; more is a file cut short.
+        if (d.video.frameCount - held > std::max<int64_t>(2, d.video.frameCount / 50)) {
+            av_log(
+                c, AV_LOG_WARNING,
+                "%s: the file holds %lld of the %lld pictures its header names; %.2f s of it can be used\n",
+                c->url, static_cast<long long>(held), static_cast<long long>(d.video.frameCount),
+                static_cast<double>(held) * d.video.scale / d.video.rate);
+            d.video.declaredFrameCount = d.video.frameCount;
+        }
+        d.video.frameCount = held;
+    }
+    if (d.hasAudio && audioIndex >= 0 && ends.audio != AV_NOPTS_VALUE && d.audio.samplingRate > 0) {
+        const AVStream* audio = c->streams[audioIndex];
+        const int64_t audioStart = audio->start_time != AV_NOPTS_VALUE ? audio->start_time : 0;
+        const int64_t samples = av_rescale_q(ends.audio - audioStart, audio->time_base,
+                                             AVRational{1, static_cast<int>(d.audio.samplingRate)});
+        if (samples > 0 && (d.audio.sampleCount == 0 || samples < d.audio.sampleCount)) {
+            d.audio.sampleCount = samples;
+        }
+    }
 }
 
 int KindOf(const AVFormatContext* c, int videoIndex) {
@@ -420,6 +528,7 @@ IQivMediaObject* ProbeMediaObject(FormatInput& input) {
     }
     const PacketFindings found = ScanPackets(c, videoIndex);
     d.video.closedCaptions = found.captions;
+    MeasureLengths(c, videoIndex, audioIndex, d);
     if (d.kind == QIV_MEDIA_DV || d.kind == QIV_MEDIA_DV_AVI) {
         std::optional<QivRecordingTime> time =
             ReadDvRecordingTime(found.firstVideoPacket.data(), found.firstVideoPacket.size());

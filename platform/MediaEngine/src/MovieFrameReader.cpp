@@ -2,6 +2,7 @@
 #include "MovieFrameReader.h"
 
 #include "FormatInput.h"
+#include "PictureTurn.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -11,6 +12,7 @@ extern "C" {
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace Velmora {
 namespace {
@@ -27,6 +29,8 @@ struct MovieFrameReader::State {
     AVFrame* pending = nullptr; // a decoded frame not yet returned
     AVPacket* packet = nullptr;
     SwsContext* scaler = nullptr;
+    int quarterTurns = 0;          // clockwise turns that show the pictures upright
+    std::vector<uint8_t> unturned; // a scaled picture before it is turned
     int64_t startPts = 0;
     int64_t lastPts = AV_NOPTS_VALUE; // the last frame's time stamp, where the length is known
     int64_t frameDuration = 1;        // in stream time-base units
@@ -94,8 +98,14 @@ std::unique_ptr<MovieFrameReader> MovieFrameReader::Open(const std::string& path
     reader->width_ = stream->codecpar->width;
     reader->height_ = stream->codecpar->height;
     // The width the picture shows at: the coded width stretched by the sample aspect ratio.
-    const AVRational sar = stream->sample_aspect_ratio.num > 0 ? stream->sample_aspect_ratio
-                                                               : stream->codecpar->sample_aspect_ratio;
+    AVRational sar = stream->sample_aspect_ratio.num > 0 ? stream->sample_aspect_ratio
+                                                         : stream->codecpar->sample_aspect_ratio;
+    // Pictures shown turned upright by a quarter are given as wide as they are coded high.
+    state->quarterTurns = UprightQuarterTurns(stream);
+    if (state->quarterTurns % 2 == 1) {
+        std::swap(reader->width_, reader->height_);
+        sar = sar.num > 0 && sar.den > 0 ? av_inv_q(sar) : sar;
+    }
     reader->displayWidth_ = reader->width_;
     if (sar.num > 0 && sar.den > 0) {
         reader->displayWidth_ = static_cast<int>(av_rescale(reader->width_, sar.num, sar.den));
@@ -167,18 +177,68 @@ bool MovieFrameReader::ReadFrame() {
     }
 }
 
+namespace {
+
+// Copies the `width` x `height` picture `from` (24-bit pixels, rows `fromStride` bytes apart) into
+// `to`, turned clockwise by `quarterTurns`.
+void TurnPicture(const uint8_t* from, int width, int height, int fromStride, int quarterTurns, uint8_t* to,
+                 int toStride) {
+    const int turnedWidth = quarterTurns % 2 == 1 ? height : width;
+    const int turnedHeight = quarterTurns % 2 == 1 ? width : height;
+    for (int y = 0; y < turnedHeight; ++y) {
+        uint8_t* row = to + static_cast<ptrdiff_t>(y) * toStride;
+        for (int x = 0; x < turnedWidth; ++x) {
+            int sx = x;
+            int sy = y;
+            if (quarterTurns == 1) {
+                sx = y;
+                sy = height - 1 - x;
+            } else if (quarterTurns == 2) {
+                sx = width - 1 - x;
+                sy = height - 1 - y;
+            } else if (quarterTurns == 3) {
+                sx = width - 1 - y;
+                sy = x;
+            }
+            const uint8_t* pixel = from + static_cast<ptrdiff_t>(sy) * fromStride + sx * 3;
+            row[x * 3] = pixel[0];
+            row[x * 3 + 1] = pixel[1];
+            row[x * 3 + 2] = pixel[2];
+        }
+    }
+}
+
+} // namespace
+
 bool MovieFrameReader::Scale(int width, int height, uint8_t* pixels, int stride) {
     State& s = *state_;
     const AVFrame* f = s.frame;
+    // A picture turned by a quarter is scaled at its coded shape, then turned.
+    const bool sideways = s.quarterTurns % 2 == 1;
+    const int scaledWidth = sideways ? height : width;
+    const int scaledHeight = sideways ? width : height;
     s.scaler = sws_getCachedContext(s.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format),
-                                    width, height, AV_PIX_FMT_BGR24,
+                                    scaledWidth, scaledHeight, AV_PIX_FMT_BGR24,
                                     SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
     if (!s.scaler) {
         return false;
     }
-    uint8_t* planes[4] = {pixels, nullptr, nullptr, nullptr};
-    int strides[4] = {stride, 0, 0, 0};
-    return sws_scale(s.scaler, f->data, f->linesize, 0, f->height, planes, strides) == height;
+    uint8_t* target = pixels;
+    int targetStride = stride;
+    if (s.quarterTurns != 0) {
+        targetStride = scaledWidth * 3;
+        s.unturned.resize(static_cast<size_t>(targetStride) * scaledHeight);
+        target = s.unturned.data();
+    }
+    uint8_t* planes[4] = {target, nullptr, nullptr, nullptr};
+    int strides[4] = {targetStride, 0, 0, 0};
+    if (sws_scale(s.scaler, f->data, f->linesize, 0, f->height, planes, strides) != scaledHeight) {
+        return false;
+    }
+    if (s.quarterTurns != 0) {
+        TurnPicture(target, scaledWidth, scaledHeight, targetStride, s.quarterTurns, pixels, stride);
+    }
+    return true;
 }
 
 // Takes the frame decoded last as the current one and returns its time stamp.

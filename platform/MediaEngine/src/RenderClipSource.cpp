@@ -1,6 +1,7 @@
 // RenderClipSource: demuxing, decoding, frame-accurate trimming and the conversion filters of a clip.
 #include "RenderClipSource.h"
 
+#include "PictureTurn.h"
 #include "RenderFileIo.h"
 
 extern "C" {
@@ -130,6 +131,15 @@ AVFilterContext* CreateFilter(AVFilterGraph* graph, const char* filter, const ch
     return context;
 }
 
+namespace {
+
+// Rates within 0.01 % of each other: one rate written two ways, a second in three hours apart.
+bool NearlyTheSameRate(AVRational a, AVRational b) {
+    return std::fabs(av_q2d(a) / av_q2d(b) - 1.0) < 0.0001;
+}
+
+} // namespace
+
 RenderRateChange ChooseRenderRateChange(int sourceNumerator, int sourceDenominator, int outputNumerator,
                                         int outputDenominator, bool interlaced) {
     if (sourceNumerator <= 0 || sourceDenominator <= 0 || outputNumerator <= 0 || outputDenominator <= 0) {
@@ -140,16 +150,15 @@ RenderRateChange ChooseRenderRateChange(int sourceNumerator, int sourceDenominat
     if (av_cmp_q(source, output) == 0) {
         return RenderRateChange::None;
     }
-    // 30 and 29.97 (or 24 and 23.976) differ by exactly 0.1 %: a hair's margin keeps them together.
-    const auto within = [](AVRational a, AVRational b) {
-        return std::fabs(av_q2d(a) / av_q2d(b) - 1.0) < 0.0010001;
-    };
-    if (within(source, output)) {
+    // Only a rate written another way (29.97 as 2997/100) is retimed: 30 retimed to 29.97 would last
+    // 0.1 % longer than its span, and the span's end (1.2 s of a 20-minute movie) would be lost.
+    if (NearlyTheSameRate(source, output)) {
         return RenderRateChange::Retime;
     }
+    // 24 and 23.976 differ by exactly 0.1 %: a hair's margin keeps them together.
     const AVRational film{24000, 1001};
     if (interlaced && av_cmp_q(output, AVRational{30000, 1001}) == 0 &&
-        (av_cmp_q(source, film) == 0 || within(source, film))) {
+        std::fabs(av_q2d(source) / av_q2d(film) - 1.0) < 0.0010001) {
         return RenderRateChange::PullDown;
     }
     return RenderRateChange::Convert;
@@ -246,7 +255,8 @@ void RenderClipSource::ChooseRateChange() {
         s.label = output;
         break;
     case RenderRateChange::PullDown:
-        s.label = AVRational{24000, 1001}; // 24 becomes 23.976 first, which the pattern makes 29.97
+        // 23.976 is what the pattern makes 29.97; 24 keeps its time and loses a picture in 1001 first.
+        s.label = NearlyTheSameRate(s.rate, AVRational{24000, 1001}) ? AVRational{24000, 1001} : s.rate;
         break;
     }
     // The span lasts its source pictures at the labelled rate; the output fills it at its own.
@@ -443,10 +453,12 @@ std::string RateText(AVRational rate) {
 }
 
 // The filters that bring pictures at the labelled rate to the output's rate.
-std::string RateFilter(RenderRateChange change, AVRational output) {
+std::string RateFilter(RenderRateChange change, AVRational label, AVRational output) {
+    const AVRational film{24000, 1001};
     switch (change) {
     case RenderRateChange::PullDown:
-        return "telecine=first_field=top:pattern=23,";
+        return (av_cmp_q(label, film) == 0 ? std::string() : "fps=fps=" + RateText(film) + ",") +
+               "telecine=first_field=top:pattern=23,";
     case RenderRateChange::Convert:
         return "fps=fps=" + RateText(output) + ",";
     case RenderRateChange::None:
@@ -486,14 +498,30 @@ void RenderClipSource::BuildVideoFilter(const AVFrame* frame) {
     // and the field-order filter leaves frames alone that are progressive or already in order.
     const bool interlacedOutput = m_format.fieldOrder != RenderFieldOrder::Progressive;
     std::string chain =
-        RateFilter(s.rateChange, AVRational{m_format.rateNumerator, m_format.rateDenominator});
+        RateFilter(s.rateChange, s.label, AVRational{m_format.rateNumerator, m_format.rateDenominator});
+    // Pictures a phone recorded turned are turned upright first.
+    const int turns = UprightQuarterTurns(s.format->streams[s.videoIndex]);
+    chain += TurnFilter(turns);
     if (interlacedOutput && m_format.fieldOrderFixed) {
         chain += m_format.fieldOrder == RenderFieldOrder::TopFirst ? "fieldorder=tff," : "fieldorder=bff,";
     }
+    // The picture keeps its shape: shown at the output's aspect it fills it, or a band of it with
+    // black bars, never stretched (interlaced bars in whole pairs of lines of each field).
+    double shape = av_q2d(sar) * frame->width / frame->height;
+    shape = turns % 2 == 1 ? 1.0 / shape : shape;
+    const double outputShape =
+        static_cast<double>(m_format.width) * m_format.aspectNumerator /
+        (static_cast<double>(m_format.height) * std::max(m_format.aspectDenominator, 1));
+    const PictureFit fit =
+        FitPicture(shape, m_format.width, m_format.height, outputShape, interlacedOutput ? 4 : 2);
     const char* pixelFormat = av_get_pix_fmt_name(static_cast<AVPixelFormat>(m_format.pixelFormat));
-    chain += "scale=" + std::to_string(m_format.width) + ":" + std::to_string(m_format.height);
+    chain += "scale=" + std::to_string(fit.width) + ":" + std::to_string(fit.height);
     if (interlacedOutput) {
         chain += ":interl=1";
+    }
+    if (!fit.Whole(m_format.width, m_format.height)) {
+        chain += ",pad=" + std::to_string(m_format.width) + ":" + std::to_string(m_format.height) + ":" +
+                 std::to_string(fit.x) + ":" + std::to_string(fit.y) + ":black";
     }
     chain += ",format=pix_fmts=" + std::string(pixelFormat ? pixelFormat : "yuv420p");
     chain += ",setsar=" + std::to_string(m_format.aspectNumerator) + "/" +
@@ -556,7 +584,14 @@ void RenderClipSource::End(RenderOutput& output) {
         throw RenderError(QIV_RENDER_ERROR_SOURCE, QIV_ERROR_IN_SOURCE, AVERROR_INVALIDDATA, m_spec.path);
     }
     // A conversion that gave a picture or two fewer than the span lasts (the pull-down pattern
-    // ends with fields it cannot pair) repeats the last one, so the clip keeps its length.
+    // ends with fields it cannot pair) repeats the last one, so the clip keeps its length. A source
+    // that ends well before its span (a file cut short since it was measured) is refused: seconds
+    // of a frozen picture would pass for the movie.
+    const int64_t tolerated =
+        std::max<int64_t>(3, m_format.rateNumerator / std::max(m_format.rateDenominator, 1) / 4);
+    if (FrameCount() - s.picturesTaken > tolerated) {
+        throw RenderError(QIV_RENDER_ERROR_SOURCE, QIV_ERROR_IN_SOURCE, AVERROR_EOF, m_spec.path);
+    }
     while (s.picturesTaken < FrameCount()) {
         CheckRender(av_frame_ref(s.filtered, s.lastPicture), QIV_RENDER_ERROR_OUT_OF_MEMORY,
                     QIV_ERROR_IN_ENCODER, m_spec.path);

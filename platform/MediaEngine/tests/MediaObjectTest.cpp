@@ -43,6 +43,8 @@ struct MovieCase {
     bool captions;
     uint32_t samplingRate; // 0: no audio
     int sampleFormat;
+    uint32_t channels = 2;
+    uint32_t channelMask = 3;
     friend void PrintTo(const MovieCase& c, std::ostream* out) {
         *out << c.file;
     } // test output names the file
@@ -76,8 +78,8 @@ TEST_P(MovieObjects, ReportTheFixturesRecipe) {
     if (c.samplingRate) {
         const QivAudioInfo& a = object->GetAudioInfo();
         EXPECT_EQ(a.samplingRate, c.samplingRate);
-        EXPECT_EQ(a.channels, 2u);
-        EXPECT_EQ(a.channelMask, 3u);
+        EXPECT_EQ(a.channels, c.channels);
+        EXPECT_EQ(a.channelMask, c.channelMask);
         EXPECT_EQ(a.bitsPerSample, 16u);
         EXPECT_EQ(a.sampleFormat, c.sampleFormat);
         // About as long as the pictures (the encoders pad their last frame).
@@ -87,6 +89,7 @@ TEST_P(MovieObjects, ReportTheFixturesRecipe) {
 }
 
 constexpr uint32_t kNtsc = 30000, kNtscScale = 1001, kPal = 25000, kPalScale = 1000;
+constexpr uint32_t k51Side = 0x60F; // front left, right and centre, low frequencies, side left and right
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, MovieObjects,
@@ -110,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                               480, 4, 3, 0, false, 0, 0},
                     MovieCase{"video.m1v", QIV_MEDIA_MPEG, 1, QIV_VIDEO_BY_RATE, kNtsc, kNtscScale, 45, 352,
                               240, 4, 3, 0, false, 0, 0},
-                    MovieCase{"title.wmv", QIV_MEDIA_FOREIGN, 2, QIV_VIDEO_BY_RATE, kPal, kPalScale, 39, 320,
+                    MovieCase{"title.wmv", QIV_MEDIA_FOREIGN, 2, QIV_VIDEO_BY_RATE, kPal, kPalScale, 38, 320,
                               240, 4, 3, 0, false, 44100, QIV_SAMPLE_OTHER},
                     // Foreign movie containers of a desktop, and rates of their own.
                     MovieCase{"phone_25.mp4", QIV_MEDIA_FOREIGN, 2, QIV_VIDEO_BY_RATE, kPal, kPalScale, 30,
@@ -120,7 +123,23 @@ INSTANTIATE_TEST_SUITE_P(
                     MovieCase{"camera_60.avi", QIV_MEDIA_AVI, 2, QIV_VIDEO_BY_RATE, 60000, 1000, 72, 640, 480,
                               4, 3, 0, false, 44100, QIV_SAMPLE_PCM},
                     MovieCase{"film_23976.mkv", QIV_MEDIA_FOREIGN, 2, QIV_VIDEO_BY_RATE, 24000, 1001, 29, 640,
-                              272, 40, 17, 0, false, 48000, QIV_SAMPLE_AC3}),
+                              272, 40, 17, 0, false, 48000, QIV_SAMPLE_AC3},
+                    // What phones and cameras give today: the portrait one as it is shown, upright.
+                    MovieCase{"surround_51.mkv", QIV_MEDIA_FOREIGN, 2, QIV_VIDEO_BY_RATE, 30000, 1000, 45,
+                              640, 360, 16, 9, 0, false, 48000, QIV_SAMPLE_AC3, 6, k51Side},
+                    MovieCase{"phone_hevc.mp4", QIV_MEDIA_FOREIGN, 2, QIV_VIDEO_BY_RATE, 30000, 1000, 45, 640,
+                              360, 16, 9, 0, false, 48000, QIV_SAMPLE_OTHER},
+                    MovieCase{"portrait.mp4", QIV_MEDIA_FOREIGN, 2, QIV_VIDEO_BY_RATE, 30000, 1000, 45, 360,
+                              640, 9, 16, 0, false, 48000, QIV_SAMPLE_OTHER},
+                    MovieCase{"no_sound.mp4", QIV_MEDIA_FOREIGN, 1, QIV_VIDEO_BY_RATE, 30000, 1000, 45, 640,
+                              360, 16, 9, 0, false, 0, 0},
+                    MovieCase{"camcorder_1080i.m2ts", QIV_MEDIA_MPEG, 2, QIV_VIDEO_BY_RATE, kNtsc, kNtscScale,
+                              30, 1920, 1080, 16, 9, 0, false, 48000, QIV_SAMPLE_AC3},
+                    MovieCase{"dts_51.mkv", QIV_MEDIA_FOREIGN, 2, QIV_VIDEO_BY_RATE, kPal, kPalScale, 38, 640,
+                              360, 16, 9, 0, false, 48000, QIV_SAMPLE_OTHER, 6, k51Side},
+                    // Cut to half its bytes: the pictures it holds, not the two seconds its header names.
+                    MovieCase{"dv_ntsc_cut.avi", QIV_MEDIA_DV_AVI, 2, QIV_VIDEO_NTSC, kNtsc, kNtscScale, 29,
+                              720, 480, 4, 3, 25000000, false, 48000, QIV_SAMPLE_PCM}),
     MediaFixtures::FixtureCaseName());
 
 struct MpegCase {
@@ -352,6 +371,32 @@ TEST(MediaEngineLog, FfmpegsWarningsGoToTheInstalledSinkAsWholeLines) {
     const size_t seen = sink.lines.size();
     EXPECT_FALSE(Open(std::u16string(folder.begin(), folder.end()) + u"/cut.dv"));
     EXPECT_EQ(sink.lines.size(), seen) << "a removed sink hears nothing";
+}
+
+TEST(MediaObjectLengths, AFileCutShortGivesThePicturesItHoldsAndSaysSoNamingIt) {
+    CollectingSink sink;
+    SetMediaEngineLogSink(&sink);
+    MediaObject cut = OpenFixture("dv_ntsc_cut.avi");
+    SetMediaEngineLogSink(nullptr);
+    ASSERT_TRUE(cut);
+    // Half of the bytes of two seconds: one second, less the picture cut through.
+    EXPECT_EQ(cut->GetVideoInfo().declaredFrameCount, 60);
+    EXPECT_EQ(cut->GetVideoInfo().frameCount, 29);
+    // The sound too: about as long as the pictures, not the two seconds.
+    EXPECT_NEAR(static_cast<double>(cut->GetAudioInfo().sampleCount) / 48000, 29 * 1001 / 30000.0, 0.06);
+    bool named = false;
+    for (const std::u16string& line : sink.lines) {
+        named = named ||
+                (line.find(u"dv_ntsc_cut.avi: the file holds 29 of the 60 pictures") != std::u16string::npos);
+    }
+    EXPECT_TRUE(named) << "a warning names the file and what it holds";
+    // Whole files, and a header that rounds its length up by a picture, are no cut.
+    for (const char* file :
+         {"dv_ntsc.avi", "title.wmv", "phone_25.mp4", "variable_rate.mp4", "film_23976.mkv"}) {
+        MediaObject whole = OpenFixture(file);
+        ASSERT_TRUE(whole) << file;
+        EXPECT_EQ(whole->GetVideoInfo().declaredFrameCount, 0) << file;
+    }
 }
 
 TEST(MediaObjectManager, AReferenceKeepsTheObject) {

@@ -106,9 +106,9 @@ TEST(MoviePictureDisplay, TheDisplaySizeIsTheCodedHeightAtThePicturesAspect) {
         int width;
         int height;
     };
-    // 4:3 DV, 16:9 DV, square pixels.
-    for (const Case& c :
-         {Case{"dv_ntsc.dv", 640, 480}, Case{"dv_pal_wide.avi", 1024, 576}, Case{"phone_25.mp4", 640, 360}}) {
+    // 4:3 DV, 16:9 DV, square pixels, a phone's picture shown turned upright.
+    for (const Case& c : {Case{"dv_ntsc.dv", 640, 480}, Case{"dv_pal_wide.avi", 1024, 576},
+                          Case{"phone_25.mp4", 640, 360}, Case{"portrait.mp4", 360, 640}}) {
         TImageSkelda movie;
         ASSERT_EQ(movie.Open(MediaFixtures::FixturePath16(c.file).c_str(), 1), 0) << c.file;
         int width = 0;
@@ -121,6 +121,39 @@ TEST(MoviePictureDisplay, TheDisplaySizeIsTheCodedHeightAtThePicturesAspect) {
     int width = 0;
     int height = 0;
     EXPECT_LT(closed.GetDisplayDimension(&width, &height), 0);
+}
+
+// The portrait fixture is the 16:9 Matroska one's pictures with a quarter turn in its display matrix
+// (as a phone held upright writes it): its frames are that movie's turned counter-clockwise, as the
+// FFmpeg program shows them.
+TEST(MoviePictureTurn, AMovieRecordedTurnedIsShownUpright) {
+    TImageSkelda turned;
+    TImageSkelda level;
+    ASSERT_EQ(turned.Open(MediaFixtures::FixturePath16("portrait.mp4").c_str(), 1), 0);
+    ASSERT_EQ(level.Open(MediaFixtures::FixturePath16("surround_51.mkv").c_str(), 1), 0);
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(turned.GetDimension(&width, &height), 0);
+    EXPECT_EQ(width, 360);
+    EXPECT_EQ(height, 640);
+    for (const uint32_t ms : {0u, 500u, 1000u}) {
+        ASSERT_EQ(turned.GetImage(ms), 0);
+        ASSERT_EQ(level.GetImage(ms), 0);
+        ASSERT_EQ(turned.GetWidth(), 360);
+        ASSERT_EQ(turned.GetHeight(), 640);
+        ASSERT_EQ(level.GetWidth(), 640);
+        ASSERT_EQ(level.GetHeight(), 360);
+        int different = 0;
+        for (int y = 0; y < 640; ++y) {
+            for (int x = 0; x < 360; ++x) {
+                // Turned counter-clockwise: the upright picture's top left is the level one's top right.
+                const uint8_t* a = turned.GetBits() + y * turned.GetWidthBytes() + x * 3;
+                const uint8_t* b = level.GetBits() + x * level.GetWidthBytes() + (639 - y) * 3;
+                different += std::memcmp(a, b, 3) != 0 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(different, 0) << ms << " ms";
+    }
 }
 
 TEST(MoviePictureFailures, KeepThePreviousPicture) {

@@ -1,5 +1,6 @@
 // The renderer: timelines of clips rendered into each output kind, read back with libavformat;
 // progress, stop, refusals and errors.
+#include "FixtureWriter.h"
 #include "RenderStreamReader.h"
 
 #include "MediaEngine/IQivMediaObject.h"
@@ -427,6 +428,124 @@ TEST(RenderTest, ARenderThatGetsNoPictureFailsAndRemovesTheOutput) {
     EXPECT_EQ(copyNotify.endValue, QIV_RENDER_END_FAILED);
     EXPECT_FALSE(copyNotify.errors.empty());
     EXPECT_FALSE(std::filesystem::exists(copied));
+}
+
+// A source that ends well before its clip (a file cut short since it was measured) fails the render
+// rather than padding it with its last picture; a picture or two short is made up, so the clip keeps
+// its length.
+TEST(RenderTest, AClipEndingWellPastItsFilesEndFailsAndOneAPictureLongKeepsItsLength) {
+    const std::string encoded = Scratch("short.m2v");
+    QivMpegRenderSettings mpeg = MpegSettings(encoded, 176, 120, QIV_MPEG_VIDEO_2);
+    RecordingNotify notify;
+    // The fixture holds 45 pictures: 15 of the 45 asked for.
+    RenderClips(MpegRequest(QIV_RENDER_STREAM_VIDEO_ES, mpeg), notify, "dv_ntsc.avi", {{30, 74}});
+    EXPECT_EQ(notify.endValue, QIV_RENDER_END_FAILED);
+    ASSERT_FALSE(notify.errorFiles.empty());
+    EXPECT_NE(notify.errorFiles.front().find(u"dv_ntsc.avi"), std::u16string::npos);
+    EXPECT_FALSE(std::filesystem::exists(encoded));
+
+    RecordingNotify whole;
+    RenderClips(MpegRequest(QIV_RENDER_STREAM_VIDEO_ES, mpeg), whole, "dv_ntsc.avi", {{30, 45}});
+    ASSERT_EQ(whole.endValue, QIV_RENDER_END_COMPLETED);
+    EXPECT_EQ(ReadRendered(encoded).frames, 16);
+}
+
+// A 64x48 MPEG-4 AVI of 1001 pictures at `numerator`/`denominator` pictures a second, without sound,
+// written once per run of the tests.
+std::string LongClip(const std::string& name, int numerator, int denominator) {
+    const std::string path = Scratch(name);
+    if (!std::filesystem::exists(path)) {
+        MediaFixtures::Recipe recipe;
+        recipe.fileName = name;
+        recipe.muxer = "avi";
+        recipe.hasVideo = true;
+        recipe.video.codec = "mpeg4";
+        recipe.video.pixelFormat = "yuv420p";
+        recipe.video.width = 64;
+        recipe.video.height = 48;
+        recipe.video.rateNumerator = numerator;
+        recipe.video.rateDenominator = denominator;
+        recipe.video.frames = 1001;
+        recipe.video.bitRate = 200000;
+        MediaFixtures::WriteFixture(recipe, path + ".partial");
+        std::filesystem::rename(path + ".partial", path);
+    }
+    return path;
+}
+
+// 30 and 24 pictures a second become 29.97 keeping their time: a picture in 1001 is left out (24 is
+// then pulled down), so a long movie neither grows by 0.1 % nor, cut at its own length, loses its end.
+TEST(RenderTest, ThirtyAndTwentyFourPicturesASecondKeepTheirTimeAtTheDiscsRate) {
+    struct Case {
+        const char* name;
+        int rate;
+        int64_t pictures; // at 29.97: 1001 pictures' time
+    };
+    for (const Case& c : {Case{"thirty.avi", 30, 1000}, Case{"twenty_four.avi", 24, 1250}}) {
+        SCOPED_TRACE(c.name);
+        const std::string source = LongClip(c.name, c.rate, 1);
+        const std::string output = Scratch("kept_time.m2v");
+        QivMpegRenderSettings mpeg = MpegSettings(output, 176, 120, QIV_MPEG_VIDEO_2);
+        mpeg.video.rateNumerator = 30000;
+        mpeg.video.rateDenominator = 1001;
+        auto timeline = ClipsTimeline(Wide(source), {{0, 1000}});
+        std::shared_ptr<QivRenderer> renderer = timeline->GetRenderer();
+        RecordingNotify notify;
+        ASSERT_EQ(renderer->SetRequest(MpegRequest(QIV_RENDER_STREAM_VIDEO_ES, mpeg)), QIV_S_OK);
+        ASSERT_EQ(renderer->Start(&notify, 0), QIV_S_OK);
+        ASSERT_TRUE(notify.WaitEnd());
+        ASSERT_EQ(notify.endValue, QIV_RENDER_END_COMPLETED);
+        EXPECT_EQ(ReadRendered(output).frames, c.pictures);
+    }
+}
+
+// The luma columns of a picture (rows packed, `width` wide) that are black from top to bottom.
+std::vector<bool> BlackColumns(const std::vector<uint8_t>& luma, int width) {
+    std::vector<bool> black(static_cast<size_t>(width), true);
+    const size_t rows = luma.size() / static_cast<size_t>(width);
+    for (size_t y = 0; y < rows; ++y) {
+        for (int x = 0; x < width; ++x) {
+            black[static_cast<size_t>(x)] =
+                black[static_cast<size_t>(x)] &&
+                luma[y * static_cast<size_t>(width) + static_cast<size_t>(x)] < 24;
+        }
+    }
+    return black;
+}
+
+// Pictures keep their shape: a phone's upright movie (9:16 once turned) in a 4:3 picture, and a 4:3
+// movie in a 16:9 one, each as wide as its shape asks in the middle, black bars at the sides.
+TEST(RenderTest, PicturesAreTurnedUprightAndFittedWithoutStretching) {
+    struct Case {
+        const char* source;
+        uint32_t aspectX;
+        uint32_t aspectY;
+        int width; // of the picture within the 720 columns
+    };
+    // 9:16 in 4:3: 720 x (9/16) / (4/3) = 304; 4:3 in 16:9: 720 x (4/3) / (16/9) = 540.
+    for (const Case& c : {Case{"portrait.mp4", 4, 3, 304}, Case{"dv_ntsc.avi", 16, 9, 540}}) {
+        SCOPED_TRACE(c.source);
+        const std::string output = Scratch("fitted.m2v");
+        QivMpegRenderSettings mpeg = MpegSettings(output, 720, 480, QIV_MPEG_VIDEO_2);
+        mpeg.video.aspectX = c.aspectX;
+        mpeg.video.aspectY = c.aspectY;
+        mpeg.mpegVideo.progressive = true;
+        RecordingNotify notify;
+        RenderClips(MpegRequest(QIV_RENDER_STREAM_VIDEO_ES, mpeg), notify, c.source, {{5, 14}});
+        ASSERT_EQ(notify.endValue, QIV_RENDER_END_COMPLETED);
+        const std::vector<std::vector<uint8_t>> rendered = RenderTesting::DecodeLuma(output);
+        ASSERT_EQ(rendered.size(), 10u);
+        const std::vector<bool> black = BlackColumns(rendered[5], 720);
+        const int left = (720 - c.width) / 2;
+        // The bars, less a few columns where the encoder blurs the edge.
+        for (int x = 0; x < left - 4; ++x) {
+            EXPECT_TRUE(black[static_cast<size_t>(x)]) << "column " << x;
+            EXPECT_TRUE(black[static_cast<size_t>(719 - x)]) << "column " << 719 - x;
+        }
+        for (int x = left + 4; x < left + c.width - 4; ++x) {
+            EXPECT_FALSE(black[static_cast<size_t>(x)]) << "column " << x;
+        }
+    }
 }
 
 TEST(RenderTest, StartRefusesWithTheErrorCodeOfWhatFailed) {

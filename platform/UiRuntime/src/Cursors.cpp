@@ -110,7 +110,7 @@ BOOL GetCursorInfo(CURSORINFO* info) {
         return FALSE;
     }
     info->hCursor = GetCursor();
-    info->flags = Ui::g_showCount.load() >= 0 && info->hCursor ? CURSOR_SHOWING : 0;
+    info->flags = Ui::g_showCount.load() >= 0 && info->hCursor ? UINT{CURSOR_SHOWING} : 0u;
     info->ptScreenPos = Ui::CursorPosition();
     return TRUE;
 }

@@ -81,13 +81,13 @@ void SetSidedKey(BYTE* keys, UINT sided, UINT generic, bool down) {
 
 WORD MouseKeys(const BYTE* keys) {
     WORD flags = 0;
-    flags |= IsDown(keys, VK_LBUTTON) ? MK_LBUTTON : 0;
-    flags |= IsDown(keys, VK_RBUTTON) ? MK_RBUTTON : 0;
-    flags |= IsDown(keys, VK_MBUTTON) ? MK_MBUTTON : 0;
-    flags |= IsDown(keys, VK_XBUTTON1) ? MK_XBUTTON1 : 0;
-    flags |= IsDown(keys, VK_XBUTTON2) ? MK_XBUTTON2 : 0;
-    flags |= IsDown(keys, VK_SHIFT) ? MK_SHIFT : 0;
-    flags |= IsDown(keys, VK_CONTROL) ? MK_CONTROL : 0;
+    flags |= IsDown(keys, VK_LBUTTON) ? UINT{MK_LBUTTON} : 0u;
+    flags |= IsDown(keys, VK_RBUTTON) ? UINT{MK_RBUTTON} : 0u;
+    flags |= IsDown(keys, VK_MBUTTON) ? UINT{MK_MBUTTON} : 0u;
+    flags |= IsDown(keys, VK_XBUTTON1) ? UINT{MK_XBUTTON1} : 0u;
+    flags |= IsDown(keys, VK_XBUTTON2) ? UINT{MK_XBUTTON2} : 0u;
+    flags |= IsDown(keys, VK_SHIFT) ? UINT{MK_SHIFT} : 0u;
+    flags |= IsDown(keys, VK_CONTROL) ? UINT{MK_CONTROL} : 0u;
     return static_cast<WORD>(flags);
 }
 

@@ -261,7 +261,8 @@ BOOL UpdateLayeredWindow(HWND handle, HDC, const POINT* position, const SIZE* si
     if (position || size) {
         SetWindowPos(handle, HWND(), position ? position->x : window->rect.left,
                      position ? position->y : window->rect.top, width, height,
-                     SWP_NOZORDER | SWP_NOACTIVATE | (position ? 0 : SWP_NOMOVE) | (size ? 0 : SWP_NOSIZE));
+                     SWP_NOZORDER | SWP_NOACTIVATE | (position ? 0u : UINT{SWP_NOMOVE}) |
+                         (size ? 0u : UINT{SWP_NOSIZE}));
     }
     std::shared_ptr<Ui::Dc> from = source ? Ui::FindDc(source) : nullptr;
     if (source && !from) {

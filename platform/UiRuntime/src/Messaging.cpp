@@ -709,7 +709,8 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD time
 
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs,
                                 DWORD wakeMask) {
-    return MsgWaitForMultipleObjectsEx(count, handles, timeoutMs, wakeMask, waitAll ? MWMO_WAITALL : 0);
+    return MsgWaitForMultipleObjectsEx(count, handles, timeoutMs, wakeMask,
+                                       waitAll ? UINT{MWMO_WAITALL} : 0u);
 }
 
 LONG GetMessageTime() {

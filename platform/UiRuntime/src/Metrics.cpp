@@ -537,7 +537,7 @@ BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info) {
     }
     info->rcMonitor = display.monitors[index].rect;
     info->rcWork = display.monitors[index].work;
-    info->dwFlags = index == 0 ? MONITORINFOF_PRIMARY : 0;
+    info->dwFlags = index == 0 ? UINT{MONITORINFOF_PRIMARY} : 0u;
     if (info->cbSize == sizeof(MONITORINFOEXW)) {
         auto* extended = static_cast<MONITORINFOEXW*>(info);
         std::u16string name = u"\\\\.\\DISPLAY" + std::u16string(1, static_cast<char16_t>(u'1' + index));

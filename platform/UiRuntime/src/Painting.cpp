@@ -355,7 +355,7 @@ BOOL InvalidateRect(HWND handle, const RECT* rect, BOOL erase) {
     if (!window) {
         return FALSE;
     }
-    Ui::Redraw(*window, rect, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+    Ui::Redraw(*window, rect, RDW_INVALIDATE | (erase ? UINT{RDW_ERASE} : 0u));
     return TRUE;
 }
 
@@ -428,7 +428,7 @@ BOOL RedrawWindow(HWND handle, const RECT* rect, HRGN region, UINT flags) {
 }
 
 BOOL InvalidateRgn(HWND handle, HRGN region, BOOL erase) {
-    return RedrawWindow(handle, nullptr, region, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+    return RedrawWindow(handle, nullptr, region, RDW_INVALIDATE | (erase ? UINT{RDW_ERASE} : 0u));
 }
 
 BOOL ValidateRgn(HWND handle, HRGN region) {
@@ -539,7 +539,7 @@ int ScrollWindowEx(HWND handle, int dx, int dy, const RECT* scroll, const RECT* 
 }
 
 BOOL ScrollWindow(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip) {
-    UINT flags = SW_INVALIDATE | SW_ERASE | (scroll ? 0 : SW_SCROLLCHILDREN);
+    UINT flags = SW_INVALIDATE | SW_ERASE | (scroll ? 0u : UINT{SW_SCROLLCHILDREN});
     return ScrollWindowEx(window, dx, dy, scroll, clip, HRGN(), nullptr, flags) != ERROR ? TRUE : FALSE;
 }
 

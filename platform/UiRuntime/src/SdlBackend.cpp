@@ -169,7 +169,7 @@ void SendKey(UINT key, bool down) {
     INPUT input{};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = static_cast<WORD>(key);
-    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    input.ki.dwFlags = down ? 0u : UINT{KEYEVENTF_KEYUP};
     SendInput(1, &input, sizeof(INPUT));
 }
 

@@ -105,7 +105,7 @@ void MoveSizeLoop(const std::shared_ptr<Window>& window, WPARAM command, LPARAM 
         current = proposed;
         SetWindowPos(handle, HWND(), current.left + toParent.x, current.top + toParent.y,
                      current.right - current.left, current.bottom - current.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE | (moving ? SWP_NOSIZE : 0));
+                     SWP_NOZORDER | SWP_NOACTIVATE | (moving ? UINT{SWP_NOSIZE} : 0u));
     };
     for (bool done = false; !done;) {
         MSG message;

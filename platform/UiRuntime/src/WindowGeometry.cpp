@@ -225,8 +225,8 @@ void SetState(const std::shared_ptr<Window>& window, DWORD state) {
 }
 
 void ShowAt(const std::shared_ptr<Window>& window, const RECT& rect, bool activate) {
-    UINT flags =
-        SWP_NOZORDER | SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_STATECHANGED | (activate ? 0 : SWP_NOACTIVATE);
+    UINT flags = SWP_NOZORDER | SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_STATECHANGED |
+                 (activate ? 0u : UINT{SWP_NOACTIVATE});
     Position(Ui::HandleOf(*window), HWND(), rect.left, rect.top, rect.right - rect.left,
              rect.bottom - rect.top, flags);
 }
@@ -272,7 +272,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
     return SetWindowPos(window, HWND(), x, y, width, height,
-                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0u : UINT{SWP_NOREDRAW}));
 }
 
 BOOL BringWindowToTop(HWND window) {
@@ -334,7 +334,7 @@ BOOL ShowWindow(HWND handle, int command) {
     default: // SW_SHOW, SW_SHOWNA, SW_SHOWNOACTIVATE
         if (!wasVisible) {
             announce(true);
-            UINT activate = command == SW_SHOWNA || command == SW_SHOWNOACTIVATE ? SWP_NOACTIVATE : 0;
+            UINT activate = command == SW_SHOWNA || command == SW_SHOWNOACTIVATE ? UINT{SWP_NOACTIVATE} : 0u;
             Position(handle, HWND(), 0, 0, 0, 0,
                      SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | activate);
         }
@@ -408,7 +408,7 @@ BOOL GetWindowPlacement(HWND handle, WINDOWPLACEMENT* placement) {
     }
     std::lock_guard<std::mutex> guard(Ui::Windows().lock);
     placement->length = sizeof(WINDOWPLACEMENT);
-    placement->flags = window->restoreToMaximized ? WPF_RESTORETOMAXIMIZED : 0;
+    placement->flags = window->restoreToMaximized ? UINT{WPF_RESTORETOMAXIMIZED} : 0u;
     placement->showCmd = Iconic(*window)                 ? SW_SHOWMINIMIZED
                          : (window->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
                                                          : SW_SHOWNORMAL;

@@ -234,7 +234,9 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
         pointers.push_back(event.get());
     }
     size_t index = 0;
-    return FromStatus(Os::WaitForAnyEvent(pointers.data(), pointers.size(), timeoutMs, index), index);
+    // The wait sets `index`, so it runs before the index is read (argument order is unspecified).
+    const Os::WaitStatus status = Os::WaitForAnyEvent(pointers.data(), pointers.size(), timeoutMs, index);
+    return FromStatus(status, index);
 }
 
 BOOL CloseHandle(HANDLE handle) {
@@ -268,7 +270,8 @@ DWORD WaitForHandlesOrEvent(DWORD count, const HANDLE* handles, Event* extra, DW
         return WAIT_FAILED;
     }
     size_t index = 0;
-    return FromStatus(WaitForAnyEvent(pointers.data(), pointers.size(), timeoutMs, index), index);
+    const WaitStatus status = WaitForAnyEvent(pointers.data(), pointers.size(), timeoutMs, index);
+    return FromStatus(status, index);
 }
 
 } // namespace Os

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -17,6 +18,16 @@ namespace {
 using namespace Velmora;
 
 constexpr DWORD kLongWaitMs = 10000;
+
+// Waits (on the real clock, at most kLongWaitMs) until `count` reaches `target`; the timer thread
+// fires on its own time, which a loaded machine may hold back for a while.
+bool WaitForCount(const std::atomic<int>& count, int target) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLongWaitMs);
+    while (count.load() < target && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return count.load() >= target;
+}
 
 TEST(Win32LastError, EachThreadKeepsItsOwn) {
     SetLastError(ERROR_TIMEOUT);
@@ -108,10 +119,7 @@ TEST(MultimediaTimer, EventsFireWhenTheTestClockReachesThem) {
     EXPECT_EQ(g_fired.load(), 0);
     clock.now = 1250;
     EXPECT_EQ(WaitForSingleObject(done, kLongWaitMs), WAIT_OBJECT_0) << "the event flavour sets the handle";
-    for (int i = 0; i < 1000 && g_fired.load() == 0; ++i) {
-        std::this_thread::yield();
-        WaitForSingleObject(done, 1);
-    }
+    WaitForCount(g_fired, 1);
     EXPECT_EQ(g_fired.load(), 1);
     EXPECT_EQ(g_firedId.load(), once);
     EXPECT_EQ(timeKillEvent(once), MMSYSERR_INVALPARAM) << "a one-shot event ends when it fired";
@@ -122,9 +130,7 @@ TEST(MultimediaTimer, EventsFireWhenTheTestClockReachesThem) {
     MMRESULT periodic = timeSetEvent(100, 1, CountCall, 10, TIME_PERIODIC | TIME_KILL_SYNCHRONOUS);
     for (uint64_t step = 1; step <= 3; ++step) {
         clock.now = 1250 + 100 * step;
-        for (int i = 0; i < 5000 && g_fired.load() < static_cast<int>(10 * step); ++i) {
-            WaitForSingleObject(done, 1);
-        }
+        WaitForCount(g_fired, static_cast<int>(10 * step));
         EXPECT_EQ(g_fired.load(), static_cast<int>(10 * step));
     }
     EXPECT_EQ(timeKillEvent(periodic), TIMERR_NOERROR);

@@ -8,6 +8,7 @@ extern "C" {
 #include <libavfilter/avfilter.h>
 #include <libavfilter/buffersink.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libavutil/opt.h>
 #include <libavutil/parseutils.h>
 #include <libavutil/pixdesc.h>
@@ -16,6 +17,7 @@ extern "C" {
 #include <cstdio>
 #include <ctime>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -73,6 +75,7 @@ struct Stream {
     AVStream* stream = nullptr; // in the muxer, or null for raw DV frames
     int64_t samplesLeft = 0;    // audio: samples still to encode
     int framesLeft = 0;         // video: frames still to encode
+    int slowFrom = -1;          // video: frames left from which each lasts three half-periods, not two
     int64_t nextPts = 0;
     bool flushed = false;
     bool video = false;
@@ -104,7 +107,8 @@ CodecContext OpenVideoEncoder(const VideoRecipe& v, int muxerFlags) {
     c->width = v.width;
     c->height = v.height;
     c->pix_fmt = av_get_pix_fmt(v.pixelFormat.c_str());
-    c->time_base = AVRational{v.rateDenominator, v.rateNumerator};
+    // A variable rate counts in half-periods.
+    c->time_base = AVRational{v.rateDenominator, v.rateNumerator * (v.variableRate ? 2 : 1)};
     c->framerate = AVRational{v.rateNumerator, v.rateDenominator};
     c->sample_aspect_ratio = AVRational{v.aspectNumerator, v.aspectDenominator};
     c->bit_rate = v.bitRate;
@@ -123,7 +127,13 @@ CodecContext OpenVideoEncoder(const VideoRecipe& v, int muxerFlags) {
     if (muxerFlags & AVFMT_GLOBALHEADER) {
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
-    Check(avcodec_open2(c.get(), codec, nullptr), "avcodec_open2 (video)");
+    AVDictionary* options = nullptr;
+    for (const auto& [name, value] : v.encoderOptions) {
+        av_dict_set(&options, name.c_str(), value.c_str(), 0);
+    }
+    const int opened = avcodec_open2(c.get(), codec, &options);
+    av_dict_free(&options);
+    Check(opened, "avcodec_open2 (video)");
     return c;
 }
 
@@ -133,10 +143,27 @@ CodecContext OpenAudioEncoder(const AudioRecipe& a, int muxerFlags) {
     c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
     c->sample_rate = a.sampleRate;
     av_channel_layout_default(&c->ch_layout, a.channels);
+    // An encoder that takes another layout of that many channels (DTS 5.1 is side) gets its own.
+    const AVChannelLayout* own = nullptr;
+    for (const AVChannelLayout* layout = codec->ch_layouts; layout && layout->nb_channels != 0; ++layout) {
+        if (layout->nb_channels == a.channels) {
+            if (av_channel_layout_compare(layout, &c->ch_layout) == 0) {
+                own = nullptr;
+                break;
+            }
+            own = own ? own : layout;
+        }
+    }
+    if (own) {
+        Check(av_channel_layout_copy(&c->ch_layout, own), "av_channel_layout_copy");
+    }
     c->bit_rate = a.bitRate;
     c->time_base = AVRational{1, a.sampleRate};
     c->thread_count = 1;
     c->flags |= AV_CODEC_FLAG_BITEXACT;
+    if (codec->capabilities & AV_CODEC_CAP_EXPERIMENTAL) {
+        c->strict_std_compliance = FF_COMPLIANCE_EXPERIMENTAL;
+    }
     if (muxerFlags & AVFMT_GLOBALHEADER) {
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
@@ -148,6 +175,7 @@ void MakeVideoStream(Stream& s, const VideoRecipe& v, int muxerFlags) {
     s.video = true;
     s.captions = v.closedCaptions;
     s.framesLeft = v.frames;
+    s.slowFrom = v.variableRate ? v.frames - v.frames / 2 : -1;
     s.encoder = OpenVideoEncoder(v, muxerFlags);
     char description[256];
     std::snprintf(description, sizeof description, "testsrc2=size=%dx%d:rate=%d/%d,format=%s", v.width,
@@ -209,8 +237,9 @@ bool Step(Stream& s, AVFrame* frame, AVPacket* packet, const PacketHandler& hand
     }
     Check(av_buffersink_get_frame(s.sink, frame), "av_buffersink_get_frame");
     if (s.video) {
+        frame->pts = s.nextPts;
+        s.nextPts += s.slowFrom < 0 ? 1 : s.framesLeft > s.slowFrom ? 2 : 3;
         --s.framesLeft;
-        frame->pts = s.nextPts++;
         frame->pict_type = AV_PICTURE_TYPE_NONE;
         frame->interlaced_frame = (s.encoder->flags & AV_CODEC_FLAG_INTERLACED_DCT) ? 1 : 0;
         frame->top_field_first = frame->interlaced_frame;
@@ -301,9 +330,7 @@ void WriteMuxed(const Recipe& r, const std::string& path) {
 
     Stream streams[2];
     int count = 0;
-    const double seconds =
-        r.hasVideo ? static_cast<double>(r.video.frames) * r.video.rateDenominator / r.video.rateNumerator
-                   : r.audio.seconds;
+    const double seconds = RecipeSeconds(r);
     if (r.hasVideo) {
         MakeVideoStream(streams[count++], r.video, muxerFlags);
     }
@@ -319,6 +346,15 @@ void WriteMuxed(const Recipe& r, const std::string& path) {
         if (s.video) {
             s.stream->sample_aspect_ratio = s.encoder->sample_aspect_ratio;
             s.stream->avg_frame_rate = s.encoder->framerate;
+            const std::string& tag = r.video.codecTag;
+            if (tag.size() == 4) {
+                s.stream->codecpar->codec_tag = MKTAG(tag[0], tag[1], tag[2], tag[3]);
+            }
+            if (r.video.rotation != 0) {
+                auto* matrix = reinterpret_cast<int32_t*>(
+                    av_stream_new_side_data(s.stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
+                av_display_rotation_set(CheckPointer(matrix, "av_stream_new_side_data"), r.video.rotation);
+            }
         }
     }
     if (!r.title.empty()) {
@@ -336,6 +372,10 @@ void WriteMuxed(const Recipe& r, const std::string& path) {
     AVDictionary* options = nullptr;
     if (r.muxer == "image2") {
         av_dict_set(&options, "update", "1", 0);
+    }
+    // The muxer knows a Blu-ray transport stream by its name, which the file being written lacks.
+    if (r.muxer == "mpegts" && r.fileName.size() > 5 && r.fileName.substr(r.fileName.size() - 5) == ".m2ts") {
+        av_dict_set(&options, "mpegts_m2ts_mode", "1", 0);
     }
     const int header = avformat_write_header(output.get(), &options);
     av_dict_free(&options);
@@ -363,6 +403,10 @@ void WriteFixture(const Recipe& recipe, const std::string& path) {
             WriteRawDvFrames(recipe, path);
         } else {
             WriteMuxed(recipe, path);
+        }
+        if (recipe.keptPercent < 100) {
+            const std::uintmax_t size = std::filesystem::file_size(path);
+            std::filesystem::resize_file(path, size * static_cast<unsigned>(recipe.keptPercent) / 100);
         }
     } catch (const std::runtime_error& error) {
         throw std::runtime_error(recipe.fileName + ": " + error.what());

@@ -208,6 +208,41 @@ std::vector<Recipe> BuildRecipes() {
         WithAudio(Movie("film_23976.mkv", "matroska", Modern("libx264", 640, 272, 24000, 1001, 29, 2)),
                   Audio("ac3", 48000, 2, 192000)));
 
+    // What phones, cameras and downloads give today, each short: H.264 in Matroska with 5.1 AC-3;
+    // HEVC in MP4 tagged as phones tag it; a portrait MP4 (a landscape picture with a quarter turn in
+    // its display matrix); a variable-rate MP4; an MP4 without sound; a second-long MP4 under a name
+    // with spaces and accents; a 1080i camcorder M2TS with AC-3; H.264 in Matroska with 5.1 DTS; an
+    // NTSC DV AVI cut to half its bytes, its header still naming two seconds.
+    VideoRecipe wide = Modern("libx264", 640, 360, 30, 1, 45, 2);
+    wide.encoderOptions = {{"preset", "veryfast"}};
+    all.push_back(WithAudio(Movie("surround_51.mkv", "matroska", wide), Audio("ac3", 48000, 6, 384000)));
+    VideoRecipe hevc = Modern("libx265", 640, 360, 30, 1, 45, 0);
+    hevc.codecTag = "hvc1";
+    hevc.encoderOptions = {{"preset", "ultrafast"},
+                           {"x265-params", "pools=none:frame-threads=1:log-level=error"}};
+    all.push_back(WithAudio(Movie("phone_hevc.mp4", "mp4", hevc), Audio("aac", 48000, 2, 128000)));
+    VideoRecipe portrait = wide;
+    portrait.rotation = -90;
+    all.push_back(WithAudio(Movie("portrait.mp4", "mp4", portrait), Audio("aac", 48000, 2, 128000)));
+    VideoRecipe variable = wide;
+    variable.variableRate = true;
+    all.push_back(WithAudio(Movie("variable_rate.mp4", "mp4", variable), Audio("aac", 48000, 2, 128000)));
+    all.push_back(Movie("no_sound.mp4", "mp4", wide));
+    VideoRecipe second = Modern("libx264", 640, 480, 30, 1, 30, 2);
+    second.encoderOptions = {{"preset", "veryfast"}};
+    all.push_back(
+        WithAudio(Movie("n\u00e9v \u00e9s \u00fcnnep 1.mp4", "mp4", second), Audio("aac", 44100, 2, 96000)));
+    all.push_back(Camcorder1080iRecipe("camcorder_1080i.m2ts", 30));
+    VideoRecipe film = Modern("libx264", 640, 360, 25, 1, 38, 2);
+    film.encoderOptions = {{"preset", "veryfast"}};
+    all.push_back(WithAudio(Movie("dts_51.mkv", "matroska", film), Audio("dca", 48000, 6, 768000)));
+    VideoRecipe dvCut = DvVideo(false, false);
+    dvCut.frames = 60;
+    Recipe cut = WithAudio(Movie("dv_ntsc_cut.avi", "avi", dvCut), dvSound);
+    cut.packaging = Packaging::DvInAvi;
+    cut.keptPercent = 50;
+    all.push_back(cut);
+
     // Stills.
     all.push_back(Still("still.png", "image2", "png", "rgb24"));
     all.push_back(Still("still.jpg", "image2", "mjpeg", "yuvj420p"));
@@ -218,6 +253,16 @@ std::vector<Recipe> BuildRecipes() {
 }
 
 } // namespace
+
+Recipe Camcorder1080iRecipe(const std::string& name, int frames) {
+    VideoRecipe camcorder = Modern("libx264", 1920, 1080, 30000, 1001, frames, 2);
+    camcorder.interlaced = true;
+    camcorder.bitRate = 8000000;
+    camcorder.encoderOptions = {{"preset", "veryfast"}};
+    Recipe recipe = WithAudio(Movie("", "mpegts", camcorder), Audio("ac3", 48000, 2, 256000));
+    recipe.fileName = name;
+    return recipe;
+}
 
 Recipe DvNtscClipRecipe(const std::string& name, int frames) {
     Recipe recipe;
@@ -241,6 +286,20 @@ Recipe DvNtscClipRecipe(const std::string& name, int frames) {
     return recipe;
 }
 
+double RecipeSeconds(const Recipe& r) {
+    if (!r.hasVideo) {
+        return r.audio.seconds;
+    }
+    const VideoRecipe& v = r.video;
+    if (!v.variableRate) {
+        return static_cast<double>(v.frames) * v.rateDenominator / v.rateNumerator;
+    }
+    // Steps of two half-periods, then of three.
+    const int first = v.frames / 2;
+    return static_cast<double>(first * 2 + (v.frames - first) * 3) * v.rateDenominator /
+           (2.0 * v.rateNumerator);
+}
+
 const std::vector<Recipe>& AllRecipes() {
     static const std::vector<Recipe> recipes = BuildRecipes();
     return recipes;
@@ -262,6 +321,16 @@ std::string RecipeKey(const Recipe& r) {
             << v.aspectDenominator << " b=" << v.bitRate << " max=" << v.maxRate << " min=" << v.minRate
             << " buf=" << v.bufferSize << " gop=" << v.gopSize << " bf=" << v.bFrames
             << " frames=" << v.frames << " interlaced=" << v.interlaced << " cc=" << v.closedCaptions << "\n";
+        if (v.rotation != 0 || v.variableRate || !v.codecTag.empty() || !v.encoderOptions.empty()) {
+            key << "video rotation=" << v.rotation << " variable=" << v.variableRate << " tag=" << v.codecTag;
+            for (const auto& [name, value] : v.encoderOptions) {
+                key << " " << name << "=" << value;
+            }
+            key << "\n";
+        }
+    }
+    if (r.keptPercent != 100) {
+        key << "kept=" << r.keptPercent << "%\n";
     }
     if (r.hasAudio) {
         const AudioRecipe& a = r.audio;

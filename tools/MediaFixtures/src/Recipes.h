@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <utility>
-#include <utility>
 #include <vector>
 
 namespace MediaFixtures {
@@ -34,6 +33,10 @@ struct VideoRecipe {
     int frames = 0;
     bool interlaced = false;
     bool closedCaptions = false;
+    int rotation = 0;          // the stream's display matrix turn, counter-clockwise degrees (phones: -90)
+    bool variableRate = false; // the first half of the pictures at the rate, the rest at two thirds of it
+    std::string codecTag;      // the container's tag for the codec (e.g. "hvc1"), empty for the default
+    std::vector<std::pair<std::string, std::string>> encoderOptions;
 };
 
 struct AudioRecipe {
@@ -55,7 +58,11 @@ struct Recipe {
     std::string title;                                     // container title, empty for none
     std::vector<std::pair<std::string, std::string>> tags; // further container attributes
     std::string recordedUtc; // "YYYY-MM-DDTHH:MM:SSZ", the DV recording date of the first frame
+    int keptPercent = 100;   // a broken copy: the file cut to this share of its bytes, its header unchanged
 };
+
+// The length of the recipe's pictures in seconds (its sound's length when it has none).
+double RecipeSeconds(const Recipe& recipe);
 
 // Every fixture, in generation order.
 const std::vector<Recipe>& AllRecipes();
@@ -63,6 +70,10 @@ const std::vector<Recipe>& AllRecipes();
 // An NTSC DV clip in AVI of `frames` pictures with 48 kHz stereo sound, named `name`: the long clips
 // that benchmarks and the tours use, written on demand rather than with the fixtures.
 Recipe DvNtscClipRecipe(const std::string& name, int frames);
+
+// A camcorder's 1080i clip as an M2TS (H.264 at 29.97 pictures a second, top field first, 8 Mb/s, with
+// AC-3 stereo) of `frames` pictures, named `name`: the fixture's recipe, and the benchmark's longer one.
+Recipe Camcorder1080iRecipe(const std::string& name, int frames);
 
 // A text that names every input of the recipe, the generator's revision and the FFmpeg library
 // versions; two runs that give the same key write the same bytes.

@@ -44,7 +44,9 @@ struct QivVideoInfo {
     int videoSystem = QIV_VIDEO_NONE;
     uint32_t rate = 0; // frames per second = rate / scale: 30000/1001 or 25000/1000
     uint32_t scale = 1;
-    int64_t frameCount = 0;
+    int64_t frameCount = 0; // the pictures the file really holds
+    // The pictures the file's header names when it holds fewer (a file cut short); 0 otherwise.
+    int64_t declaredFrameCount = 0;
     uint32_t width = 0;
     uint32_t height = 0;
     uint32_t aspectX = 0; // picture aspect ratio, 4:3 or 16:9 for standard pictures
