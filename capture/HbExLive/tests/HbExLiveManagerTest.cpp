@@ -221,6 +221,46 @@ TEST_F(HbExLiveManagerTest, AFailedOpeningIsReportedOncePerFailingChannel) {
     }
 }
 
+TEST_F(HbExLiveManagerTest, RepliesThatAreEditedCutOrMissingDoNotStopTheOpening) {
+    struct Case {
+        const char* name;
+        const char* command;
+        std::vector<std::string> reply;
+        int missingCode; // 0: none
+        int inputMask;
+    };
+    const Case cases[] = {
+        {"a backspace edits the line", "QueryInput", {"Input:1\b6", "."}, 0, 6},
+        {"a 9000-character line is cut and ignored",
+         "QueryInput",
+         {std::string(9000, '7'), "Input:8", "."},
+         0,
+         8},
+        {"no input line", "QueryInput", {"."}, 12, -1},
+        {"a specification of nine fields",
+         "QueryRecSpec",
+         {"RecSpec NTSC H:2:8000000:D1 S:2:4000000:D1 L:2:160000", "."},
+         11,
+         22},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveRecorderPeer peer;
+        SetSetting(u"Port", peer.Port());
+        peer.SetReply(LiveRecorderPeer::kAnyConnection, c.command, c.reply);
+        NoteLog log;
+        HbExLiveManager manager;
+        manager.AddObserver(&log);
+        ASSERT_EQ(manager.OpenServer(), 0);
+        EXPECT_EQ(log.WaitFor(1).result, 0);
+        if (c.missingCode != 0) {
+            EXPECT_EQ(log.WaitFor(c.missingCode, 2).result, -1) << "one from each channel";
+        }
+        EXPECT_EQ(manager.QueryInputResult(), c.inputMask);
+        manager.RemoveObservers();
+    }
+}
+
 TEST_F(HbExLiveManagerTest, RecordingSpecificationsAndQualityLetters) {
     ASSERT_EQ(Open().result, 0);
     int bitRate = 0;
