@@ -193,6 +193,8 @@ TEST_F(HbExLiveManagerTest, AFailedOpeningIsReportedOncePerFailingChannel) {
              SetSetting(u"OpenTimeout", 300);
          },
          -1, 1},
+        {"channel 1's recorder hangs up in the middle",
+         [](LiveRecorderPeer& peer) { peer.SetHangUp(1, "QueryRecSpec"); }, -1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -129,6 +129,11 @@ void LiveRecorderPeer::SetSilent(int connection, const std::string& command) {
     m_silent[{connection, command}] = true;
 }
 
+void LiveRecorderPeer::SetHangUp(int connection, const std::string& command) {
+    std::lock_guard guard(m_lock);
+    m_hangUp[{connection, command}] = true;
+}
+
 void LiveRecorderPeer::SetFunctionWord(int word) {
     std::lock_guard guard(m_lock);
     m_functionWord = word;
@@ -386,6 +391,11 @@ void LiveRecorderPeer::answer(Connection& connection, const std::string& line) {
     bool encodeEnd = false;
     {
         std::lock_guard guard(m_lock);
+        if (m_hangUp.count({connection.index, command}) > 0 ||
+            m_hangUp.count({kAnyConnection, command}) > 0) {
+            ::shutdown(connection.socket, SHUT_RDWR);
+            return;
+        }
         bool silent = false;
         const std::vector<std::string> lines = replyFor(connection.index, command, silent);
         int liveId = 0;

@@ -46,6 +46,8 @@ public:
     void SetReply(int connection, const std::string& command, std::vector<std::string> lines);
     // `command` on `connection` gets no answer at all.
     void SetSilent(int connection, const std::string& command);
+    // `command` on `connection` makes the peer close that connection instead of answering.
+    void SetHangUp(int connection, const std::string& command);
     void SetFunctionWord(int word);
     void SetInputMask(int mask);
     void SetRecSpec(const std::string& line);
@@ -108,6 +110,7 @@ private:
     std::vector<std::unique_ptr<Connection>> m_connections;
     std::map<std::pair<int, std::string>, std::vector<std::string>> m_replies; // (connection, word)
     std::map<std::pair<int, std::string>, bool> m_silent;
+    std::map<std::pair<int, std::string>, bool> m_hangUp;
     int m_functionWord = 33;
     int m_inputMask = 22;
     std::string m_recSpec = "RecSpec NTSC H:2:8000000:D1 S:2:4000000:D1 L:2:160000:SIF";
