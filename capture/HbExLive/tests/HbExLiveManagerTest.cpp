@@ -9,6 +9,7 @@
 #include "LineInGraphDoubles/RecordingLineInGraph.h"
 #include "LiveRecorderPeer/LiveRecorderPeer.h"
 #include "MediaFixtures/FixturePath.h"
+#include "OsDoubles/TestDriveTable.h"
 #include "QelThread/QelObservable.h"
 #include "QelThread/QelObserver.h"
 #include "TestSupport/ScratchFolder.h"
