@@ -46,6 +46,8 @@ const char16_t* Extension(int format) {
     }
 }
 
+} // namespace
+
 // The timecode and REC date of frame `index` of a recording.
 DvFramePacks PacksOf(const SimCamStretch& stretch, int64_t index, bool pal, int64_t position) {
     const int rate = pal ? 25 : 30;
@@ -67,8 +69,6 @@ DvFramePacks PacksOf(const SimCamStretch& stretch, int64_t index, bool pal, int6
     packs.frameIndex = static_cast<int>(index);
     return packs;
 }
-
-} // namespace
 
 DvReceive::DvReceive(TapeUnit& tape, DeviceEvents& events)
     : m_tape(tape), m_events(events), m_frames(tape.Scenario().pal) {}
@@ -216,29 +216,14 @@ void DvReceive::DeliverFrame(int64_t position) {
 }
 
 void DvReceive::Stream() {
-    int64_t next = -1; // the next position to deliver
-    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(m_tape.FrameSeconds() / 2));
-    std::unique_lock<std::mutex> lock(m_lock);
-    while (!m_stopping) {
-        lock.unlock();
-        const int transport = m_tape.Transport();
-        const int64_t position = m_tape.Position();
-        if (transport == CAPTURE_TRANSPORT_PLAY || (next >= 0 && position > next)) {
-            // Every frame the tape passed since the last wake, in order.
-            for (int64_t at = next < 0 ? position : next; at <= position && at < m_tape.LengthFrames();
-                 ++at) {
-                DeliverFrame(at);
+    FeedTape(
+        m_tape, m_lock, m_wake, m_stopping, [this](int64_t position) { DeliverFrame(position); },
+        [this](bool playing) {
+            if (!playing) {
+                EndRecording();
             }
-            next = position + 1;
-        } else {
-            EndRecording();
-            next = -1;
-        }
-        ForwardGraphEvents();
-        lock.lock();
-        m_wake.wait_for(lock, period);
-    }
+            ForwardGraphEvents();
+        });
 }
 
 void DvReceive::ForwardGraphEvents() {

@@ -4,6 +4,7 @@
 #include "DeviceEvents.h"
 #include "DvReceive.h"
 #include "TapeUnit.h"
+#include "TsReceive.h"
 
 #include "COM/TaskMemory.h"
 #include "CaptureLibrary/CaptureHost.h"
@@ -112,7 +113,8 @@ class CSimCamDevice final : public CUnknown,
                             public IMediaInformation {
 public:
     explicit CSimCamDevice(const SimCamScenario& scenario)
-        : CUnknown(u"SimCam device", nullptr), m_tape(scenario), m_receive(m_tape, m_events) {
+        : CUnknown(u"SimCam device", nullptr), m_tape(scenario), m_receive(m_tape, m_events),
+          m_tsReceive(m_tape, m_events, scenario.persona == SimCamPersona::Hdv) {
         const auto bound = std::chrono::steady_clock::now();
         for (const SimCamEvent& scripted : scenario.events) {
             DeviceEvent event;
@@ -128,6 +130,7 @@ public:
     }
     ~CSimCamDevice() override {
         m_receive.Stop();
+        m_tsReceive.Stop();
         ReleaseCaptureDevice();
     }
 
@@ -248,8 +251,9 @@ public:
     }
     HRESULT SetFileName(LPCOLESTR pattern, LONG firstNumber) override {
         Log("SetFileName " + Narrow(pattern) + " " + std::to_string(firstNumber));
-        if (pattern == nullptr || *pattern == 0 ||
-            std::u16string_view(pattern).find(u'/') != std::u16string_view::npos) {
+        // The library names its files from the pattern itself: one integer conversion, no folder.
+        if (pattern == nullptr || std::u16string_view(pattern).find(u'/') != std::u16string_view::npos ||
+            !FileNameOf(pattern, firstNumber)) {
             return E_INVALIDARG;
         }
         m_settings.pattern = pattern;
@@ -296,13 +300,15 @@ public:
             return E_UNEXPECTED;
         }
         if (m_tape.Scenario().persona != SimCamPersona::Dv) {
-            return E_NOTIMPL;
+            return m_tsReceive.Start(m_settings);
         }
         return m_receive.Start(m_settings);
     }
     HRESULT CaptureStop() override {
         Log("CaptureStop");
-        return m_receive.Stop();
+        const HRESULT dv = m_receive.Stop();
+        const HRESULT ts = m_tsReceive.Stop();
+        return dv == S_OK || ts == S_OK ? S_OK : S_FALSE;
     }
     HRESULT SetSplitFileSize(ULONGLONG bytes) override {
         Log("SetSplitFileSize " + std::to_string(bytes));
@@ -429,6 +435,7 @@ private:
     TapeUnit m_tape;
     DeviceEvents m_events;
     DvReceive m_receive;
+    TsReceive m_tsReceive;
     ReceiveSettings m_settings;
     std::mutex m_logLock;
     std::ofstream m_log;

@@ -108,4 +108,30 @@ std::vector<TapeUnit::Span> TapeUnit::Recordings() const {
     return spans;
 }
 
+void FeedTape(TapeUnit& tape, std::mutex& lock, std::condition_variable& wake, const bool& stopping,
+              const std::function<void(int64_t)>& frame, const std::function<void(bool)>& after) {
+    int64_t next = -1; // the next position to hand on
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(tape.FrameSeconds() / 2));
+    std::unique_lock<std::mutex> guard(lock);
+    while (!stopping) {
+        guard.unlock();
+        const int transport = tape.Transport();
+        const int64_t position = tape.Position();
+        // The frames the tape passed also when it stopped at its end since the last turn.
+        const bool playing = transport == CAPTURE_TRANSPORT_PLAY || (next >= 0 && position > next);
+        if (playing) {
+            for (int64_t at = next < 0 ? position : next; at <= position && at < tape.LengthFrames(); ++at) {
+                frame(at);
+            }
+            next = position + 1;
+        } else {
+            next = -1;
+        }
+        after(playing);
+        guard.lock();
+        wake.wait_for(guard, period);
+    }
+}
+
 } // namespace Velmora::SimCam

@@ -6,6 +6,8 @@
 #include "SimCamScenario.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -54,5 +56,11 @@ private:
     Clock::time_point m_playedSince;
     int64_t m_playedFrom = 0;
 };
+
+// Runs a receive's streaming loop until `stopping` is set (under `lock`, with `wake` notified): while
+// the tape plays, `frame` is called for every position it passed since the last call, in order; then
+// `after` (told whether the tape played) on each turn, twice a frame period.
+void FeedTape(TapeUnit& tape, std::mutex& lock, std::condition_variable& wake, const bool& stopping,
+              const std::function<void(int64_t)>& frame, const std::function<void(bool)>& after);
 
 } // namespace Velmora::SimCam
