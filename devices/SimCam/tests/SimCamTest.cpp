@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -371,6 +372,74 @@ TEST_F(SimCamTest, RawDvCaptureCarriesTheTapesTimecodeAndRecDate) {
     ASSERT_NE(play, std::string::npos);
     EXPECT_NE(lines.find("DoCommand 3\n", play), std::string::npos);
     DestroyWindow(window);
+}
+
+// What an HDV or MICROMV capture writes: whole packets, the registration in the PMT, MPEG-2 pictures of
+// the persona's size and MPEG audio.
+TEST_F(SimCamTest, TransportStreamCapturesAreWholePacketsWithTheirRegistration) {
+    struct Case {
+        const char* persona;
+        GUID formats[2];
+        const char* extension;
+        const char* registration;
+        const char* video;
+    } cases[] = {
+        {"HDV", {CAPTURE_FORMAT_HDV_NTSC, CAPTURE_FORMAT_HDV_PAL}, ".m2t", "TSHV", "width=1440|height=1080"},
+        {"MICROMV",
+         {CAPTURE_FORMAT_MICROMV_NTSC, CAPTURE_FORMAT_MICROMV_PAL},
+         ".mmv",
+         "TSMV",
+         "width=720|height=480"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.persona);
+        UseScenario(std::string("[unit]\npersona = ") + c.persona +
+                    "\n[recording]\nseconds = 1\ndate = 2009-07-14 10:20:30\ntimecode = 01:02:03:04\n");
+        g_noted.clear();
+        HWND window = EventWindow();
+        ASSERT_TRUE(window);
+        {
+            Held<IMoniker> moniker;
+            moniker.p = Moniker({CAPTURE_FORMAT_MICROMV_NTSC, CAPTURE_FORMAT_MICROMV_PAL});
+            ASSERT_NE(moniker.p, nullptr);
+            Held<IBasicDevice> device;
+            ASSERT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IBasicDevice, device.Out()), S_OK);
+            Held<IAdvancedReceive> receive;
+            Held<IBasicDeviceControl> control;
+            ASSERT_EQ(device->QueryInterface(IID_IAdvancedReceive, receive.Out()), S_OK);
+            ASSERT_EQ(device->QueryInterface(IID_IBasicDeviceControl, control.Out()), S_OK);
+            DWORD cookie = 0;
+            ASSERT_EQ(device->RegisterNotifyWindow(window, &cookie), S_OK);
+            ASSERT_EQ(receive->SetCaptureFormat(2, c.formats), S_OK);
+            ASSERT_EQ(receive->SetFileName(u"ts%02d", 7), S_OK);
+            ASSERT_EQ(receive->SetFolder(Os::FromNativePath(m_folder.string()).c_str()), S_OK);
+            ASSERT_EQ(receive->CaptureStart(), S_OK);
+            ASSERT_EQ(control->DoCommand(1), S_OK);
+            // The recording plays to the end of the tape, which stops the unit and closes the file.
+            EXPECT_TRUE(PumpUntil([] {
+                return std::any_of(g_noted.begin(), g_noted.end(),
+                                   [](const Noted& n) { return n.code == CAPTURE_EVENT_FILE_CLOSED; });
+            }));
+            ASSERT_EQ(receive->CaptureStop(), S_OK);
+            EXPECT_EQ(device->UnregisterNotify(cookie), S_OK);
+        }
+        DestroyWindow(window);
+        const std::string path = (m_folder / (std::string("ts07") + c.extension)).string();
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 188u * 100);
+        EXPECT_EQ(bytes.size() % 188, 0u);
+        bool synced = true;
+        for (size_t at = 0; at < bytes.size(); at += 188) {
+            synced = synced && bytes[at] == 0x47;
+        }
+        EXPECT_TRUE(synced);
+        // The PMT is the second packet.
+        EXPECT_NE(bytes.substr(188, 188).find(c.registration), std::string::npos);
+        const std::string probed = Probe(path, "stream=codec_name,width,height");
+        EXPECT_NE(probed.find(std::string("codec_name=mpeg2video|") + c.video), std::string::npos) << probed;
+        EXPECT_NE(probed.find("codec_name=mp2"), std::string::npos) << probed;
+    }
 }
 
 } // namespace
