@@ -12,6 +12,7 @@
 #include "os/Path.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -54,9 +55,9 @@ uint8_t Bcd(int value) {
 
 class CRecInfo final : public CUnknown, public IMediaRecInfo {
 public:
-    CRecInfo(DWORD start, DWORD end, DWORD durationMs, const SimCamStretch& stretch)
-        : CUnknown(u"SimCam recording", nullptr), m_start(start), m_end(end), m_durationMs(durationMs),
-          m_stretch(stretch) {}
+    CRecInfo(DWORD id, DWORD start, DWORD end, DWORD durationMs, const SimCamStretch& stretch)
+        : CUnknown(u"SimCam recording", nullptr), m_id(id), m_start(start), m_end(end),
+          m_durationMs(durationMs), m_stretch(stretch) {}
 
     DECLARE_IUNKNOWN
     HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override {
@@ -64,6 +65,20 @@ public:
             return GetInterface(static_cast<IMediaRecInfo*>(this), object);
         }
         return CUnknown::NonDelegatingQueryInterface(iid, object);
+    }
+    HRESULT GetRecID(DWORD* id) override {
+        if (id == nullptr) {
+            return E_POINTER;
+        }
+        *id = m_id;
+        return S_OK;
+    }
+    HRESULT GetRecTitle(LPOLESTR* title) override {
+        if (title == nullptr) {
+            return E_POINTER;
+        }
+        *title = nullptr;
+        return S_OK;
     }
     HRESULT GetRecPoint(DWORD* start, DWORD* end) override {
         if (start == nullptr || end == nullptr) {
@@ -101,7 +116,7 @@ public:
     }
 
 private:
-    DWORD m_start, m_end, m_durationMs;
+    DWORD m_id, m_start, m_end, m_durationMs;
     SimCamStretch m_stretch;
 };
 
@@ -352,9 +367,45 @@ public:
     }
 
     // IMediaInformation
+    HRESULT GetTapeID(ULONGLONG* id) override {
+        Log("GetTapeID");
+        if (id == nullptr) {
+            return E_POINTER;
+        }
+        if (!HasCassetteMemory()) {
+            return E_FAIL;
+        }
+        if (!m_memoryRead) {
+            return CAPTURE_E_PENDING;
+        }
+        *id = 0x5349'4D43'414D'0001ull; // the one cassette of the unit
+        return S_OK;
+    }
+    HRESULT GetLastRecID(DWORD* id) override {
+        Log("GetLastRecID");
+        if (id == nullptr) {
+            return E_POINTER;
+        }
+        if (!HasCassetteMemory()) {
+            return E_FAIL;
+        }
+        if (!m_memoryRead) {
+            return CAPTURE_E_PENDING;
+        }
+        *id = static_cast<DWORD>(Recordings().size());
+        return S_OK;
+    }
     HRESULT ReadMIC() override {
         Log("ReadMIC");
-        return m_tape.Scenario().persona == SimCamPersona::MicroMv ? S_OK : E_NOTIMPL;
+        if (!HasCassetteMemory()) {
+            return E_FAIL;
+        }
+        m_memoryRead = true;
+        DeviceEvent event;
+        event.code = CAPTURE_EVENT_SCAN_RESULT;
+        event.value = static_cast<uint32_t>(Recordings().size());
+        m_events.Queue(event);
+        return S_OK;
     }
     HRESULT GetCassetteLabel(LPOLESTR* label) override {
         Log("GetCassetteLabel");
@@ -391,7 +442,7 @@ public:
         for (LONG i = 0; i < count && i < static_cast<LONG>(spans.size()); ++i) {
             const auto& span = spans[static_cast<size_t>(i)];
             auto* info = new (std::nothrow)
-                CRecInfo(static_cast<DWORD>(span.start), static_cast<DWORD>(span.end),
+                CRecInfo(static_cast<DWORD>(i), static_cast<DWORD>(span.start), static_cast<DWORD>(span.end),
                          static_cast<DWORD>(static_cast<double>(span.end - span.start) * frameMs + 0.5),
                          *span.stretch);
             if (info == nullptr) {
@@ -417,6 +468,12 @@ public:
     }
 
 private:
+    // MICROMV cassettes keep a memory of their recordings.
+    bool HasCassetteMemory() const {
+        return m_tape.Scenario().persona == SimCamPersona::MicroMv &&
+               m_tape.Scenario().cassette != SimCamCassette::None;
+    }
+
     std::vector<TapeUnit::Span> Recordings() const {
         if (m_tape.Scenario().cassette != SimCamCassette::Loaded) {
             return {};
@@ -437,6 +494,7 @@ private:
     DvReceive m_receive;
     TsReceive m_tsReceive;
     ReceiveSettings m_settings;
+    std::atomic<bool> m_memoryRead{false};
     std::mutex m_logLock;
     std::ofstream m_log;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace Velmora {
 
@@ -167,6 +168,7 @@ std::optional<SimCamScenario> ParseSimCamScenario(const std::string& text, std::
     std::istringstream lines(text);
     std::string line;
     int number = 0;
+    std::vector<int> stretchLines; // where each stretch of the tape begins
     const auto fail = [&](const std::string& what) {
         error = "line " + std::to_string(number) + ": " + what;
         return std::nullopt;
@@ -184,6 +186,7 @@ std::optional<SimCamScenario> ParseSimCamScenario(const std::string& text, std::
             } else if (line == "[recording]" || line == "[blank]") {
                 section = line == "[blank]" ? Section::Blank : Section::Recording;
                 scenario.tape.emplace_back();
+                stretchLines.push_back(number);
                 scenario.tape.back().blank = section == Section::Blank;
             } else if (line == "[event]") {
                 section = Section::Event;
@@ -207,8 +210,9 @@ std::optional<SimCamScenario> ParseSimCamScenario(const std::string& text, std::
         ++number;
         return fail("no [unit] section");
     }
-    for (const SimCamStretch& stretch : scenario.tape) {
-        if (stretch.seconds <= 0) {
+    for (size_t i = 0; i < scenario.tape.size(); ++i) {
+        if (scenario.tape[i].seconds <= 0) {
+            number = stretchLines[i];
             return fail("a stretch of the tape without seconds");
         }
     }

@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <cstring>
+#include <initializer_list>
 
 namespace Velmora::SimCam {
 
@@ -25,6 +26,18 @@ constexpr int kGopLength = 15;
 constexpr int kSoundSamples = 1152; // one Layer II frame
 constexpr int kSoundRate = 48000;
 
+// Appends `length` bytes (resize and copy: gcc's optimiser takes vector::insert's copies for overflows).
+void Append(std::vector<uint8_t>& out, const uint8_t* data, size_t length) {
+    const size_t at = out.size();
+    out.resize(at + length);
+    if (length > 0) {
+        std::memcpy(out.data() + at, data, length);
+    }
+}
+void Append(std::vector<uint8_t>& out, std::initializer_list<uint8_t> bytes) {
+    Append(out, bytes.begin(), bytes.size());
+}
+
 uint32_t MpegCrc(const uint8_t* data, size_t length) {
     uint32_t crc = 0xFFFFFFFF;
     for (size_t i = 0; i < length; ++i) {
@@ -36,19 +49,19 @@ uint32_t MpegCrc(const uint8_t* data, size_t length) {
     return crc;
 }
 
-// A PSI section of `table` with `body` (after the table id extension and the version fields).
+// A PSI section of `table` with `body` (after the table id extension and the version fields), behind
+// its pointer field.
 std::vector<uint8_t> Section(uint8_t table, uint16_t extension, const std::vector<uint8_t>& body) {
-    std::vector<uint8_t> section{
-        table, 0, 0, static_cast<uint8_t>(extension >> 8), static_cast<uint8_t>(extension), 0xC1, 0, 0};
-    section.insert(section.end(), body.begin(), body.end());
-    const size_t length = section.size() - 3 + 4;
-    section[1] = static_cast<uint8_t>(0xB0 | (length >> 8 & 0x0F));
-    section[2] = static_cast<uint8_t>(length);
-    const uint32_t crc = MpegCrc(section.data(), section.size());
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        section.push_back(static_cast<uint8_t>(crc >> shift));
-    }
-    section.insert(section.begin(), 0); // the pointer field
+    std::vector<uint8_t> section;
+    Append(section, {0, table, 0, 0, static_cast<uint8_t>(extension >> 8), static_cast<uint8_t>(extension),
+                     0xC1, 0, 0});
+    Append(section, body.data(), body.size());
+    const size_t length = section.size() - 4 + 4; // from behind the length field, with the CRC
+    section[2] = static_cast<uint8_t>(0xB0 | (length >> 8 & 0x0F));
+    section[3] = static_cast<uint8_t>(length);
+    const uint32_t crc = MpegCrc(section.data() + 1, section.size() - 1);
+    Append(section, {static_cast<uint8_t>(crc >> 24), static_cast<uint8_t>(crc >> 16),
+                     static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)});
     return section;
 }
 
@@ -61,12 +74,13 @@ void PutTimestamp(std::vector<uint8_t>& out, int64_t pts) {
 }
 
 std::vector<uint8_t> Pes(uint8_t streamId, int64_t pts, const std::vector<uint8_t>& data) {
-    std::vector<uint8_t> pes{0, 0, 1, streamId, 0, 0};
+    std::vector<uint8_t> pes;
+    Append(pes, {0, 0, 1, streamId, 0, 0});
     if (streamId != 0xBF) {
-        pes.insert(pes.end(), {0x80, 0x80, 5});
+        Append(pes, {0x80, 0x80, 5});
         PutTimestamp(pes, pts);
     }
-    pes.insert(pes.end(), data.begin(), data.end());
+    Append(pes, data.data(), data.size());
     const size_t length = pes.size() - 6;
     if (length <= 0xFFFF) {
         pes[4] = static_cast<uint8_t>(length >> 8);
@@ -211,7 +225,7 @@ void TsStreamMaker::Packetize(std::vector<uint8_t>& out, uint16_t pid, const std
         std::memcpy(packet + header, payload.data() + at, taken);
         at += taken;
         first = false;
-        out.insert(out.end(), packet, packet + kPacketSize);
+        Append(out, packet, kPacketSize);
     }
 }
 
@@ -221,12 +235,12 @@ void TsStreamMaker::Tables(std::vector<uint8_t>& out) {
                       {0x00, 0x01, static_cast<uint8_t>(0xE0 | kPmtPid >> 8), static_cast<uint8_t>(kPmtPid)}),
               -1);
     const char* registration = m_hdv ? "TSHV" : "TSMV";
-    std::vector<uint8_t> pmt{
-        static_cast<uint8_t>(0xE0 | kVideoPid >> 8), static_cast<uint8_t>(kVideoPid), 0xF0, 6, 0x05, 4};
-    pmt.insert(pmt.end(), registration, registration + 4);
+    std::vector<uint8_t> pmt;
+    Append(pmt,
+           {static_cast<uint8_t>(0xE0 | kVideoPid >> 8), static_cast<uint8_t>(kVideoPid), 0xF0, 6, 0x05, 4});
+    Append(pmt, reinterpret_cast<const uint8_t*>(registration), 4);
     const auto stream = [&pmt](uint8_t type, uint16_t pid) {
-        pmt.insert(pmt.end(),
-                   {type, static_cast<uint8_t>(0xE0 | pid >> 8), static_cast<uint8_t>(pid), 0xF0, 0});
+        Append(pmt, {type, static_cast<uint8_t>(0xE0 | pid >> 8), static_cast<uint8_t>(pid), 0xF0, 0});
     };
     stream(0x02, kVideoPid);
     stream(0xA0, kAuxVideoPid);

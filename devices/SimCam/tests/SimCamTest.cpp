@@ -118,6 +118,8 @@ TEST_F(SimCamTest, ScenarioFaultsNameTheirLine) {
         {"[unit]\n[tape]\n", "line 2: unknown section [tape]"},
         {"[unit]\npersona\n", "line 2: expected key = value"},
         {"persona = DV\n", "line 1: bad persona = DV"},
+        {"[unit]\n[recording]\nseconds = 2\n[blank]\n\n[event]\n",
+         "line 4: a stretch of the tape without seconds"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -410,6 +412,15 @@ TEST_F(SimCamTest, TransportStreamCapturesAreWholePacketsWithTheirRegistration) 
             ASSERT_EQ(device->QueryInterface(IID_IBasicDeviceControl, control.Out()), S_OK);
             DWORD cookie = 0;
             ASSERT_EQ(device->RegisterNotifyWindow(window, &cookie), S_OK);
+            Held<IMediaInformation> media;
+            ASSERT_EQ(device->QueryInterface(IID_IMediaInformation, media.Out()), S_OK);
+            const bool memory = std::string(c.persona) == "MICROMV";
+            ULONGLONG tape = 0;
+            EXPECT_EQ(media->GetTapeID(&tape), memory ? CAPTURE_E_PENDING : E_FAIL);
+            EXPECT_EQ(media->ReadMIC(), memory ? S_OK : E_FAIL);
+            DWORD last = 0;
+            EXPECT_EQ(media->GetLastRecID(&last), memory ? S_OK : E_FAIL);
+            EXPECT_EQ(last, memory ? 1u : 0u);
             ASSERT_EQ(receive->SetCaptureFormat(2, c.formats), S_OK);
             ASSERT_EQ(receive->SetFileName(u"ts%02d", 7), S_OK);
             ASSERT_EQ(receive->SetFolder(Os::FromNativePath(m_folder.string()).c_str()), S_OK);

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include <cstdint>
+
 namespace Velmora {
 
 // Every identifier of the library ends in -1F01-11D6-A4E5-00E02921EA26.
@@ -49,6 +51,9 @@ constexpr GUID CAPTURE_FORMAT_MICROMV_NTSC = CaptureGuid(0x0227CFD2);
 constexpr GUID CAPTURE_FORMAT_MICROMV_PAL = CaptureGuid(0x0227CFD3);
 constexpr GUID CAPTURE_FORMAT_HDV_NTSC = CaptureGuid(0x0227CFDA);
 constexpr GUID CAPTURE_FORMAT_HDV_PAL = CaptureGuid(0x0227CFDB);
+
+// What the cassette-memory calls answer before the memory was read (E_PENDING).
+constexpr HRESULT CAPTURE_E_PENDING = static_cast<HRESULT>(0x8000000Au);
 
 // The registered messages that carry device and plug-in events to a window.
 inline constexpr char16_t kDeviceEventMessageName[] = u"KOVOZQRXDEVICEEVENTMESSAGEID";
@@ -230,10 +235,13 @@ protected:
 
 class IMediaRecInfo : public IUnknown {
 public:
+    virtual HRESULT GetRecID(DWORD* id) = 0;
     virtual HRESULT GetRecPoint(DWORD* start, DWORD* end) = 0;
     virtual HRESULT GetRecTime(WORD* year, WORD* month, WORD* weekday, WORD* day, WORD* hour, WORD* minute,
                                WORD* second) = 0;
     virtual HRESULT GetRecDuration(DWORD* durationMs) = 0;
+    // `*title` is task memory the caller frees; null when the recording has none.
+    virtual HRESULT GetRecTitle(LPOLESTR* title) = 0;
 
 protected:
     ~IMediaRecInfo() = default;
@@ -241,6 +249,10 @@ protected:
 
 class IMediaInformation : public IUnknown {
 public:
+    // CAPTURE_E_PENDING until the cassette memory was read (ReadMIC); E_FAIL on a unit without one.
+    virtual HRESULT GetTapeID(ULONGLONG* id) = 0;
+    virtual HRESULT GetLastRecID(DWORD* id) = 0;
+    // Reads the cassette memory; event 18 follows when it was read. E_FAIL on a unit without one.
     virtual HRESULT ReadMIC() = 0;
     // `*label` is task memory the caller frees; null when the cassette has none.
     virtual HRESULT GetCassetteLabel(LPOLESTR* label) = 0;
