@@ -4,7 +4,7 @@
 #include "COM/TaskMemory.h"
 #include "FilterGraph/Uuids.h"
 #include "MediaFixtures/FixturePath.h"
-#include "os/DiskSpace.h"
+#include "OsDoubles/TestDiskSpace.h"
 #include "os/Path.h"
 #include "TestSupport/ScratchFolder.h"
 

@@ -116,8 +116,8 @@ void CBaseReferenceClock::AdviseThread() {
             m_changed.wait(lock);
             continue;
         }
-        // A test clock moves when its owner moves it: look again at short intervals.
-        const REFERENCE_TIME waitUnits = Os::IsTestClockInstalled() ? MILLISECONDS : next - now;
+        // An installed clock source moves when its owner moves it: look again at short intervals.
+        const REFERENCE_TIME waitUnits = Os::IsClockSourceInstalled() ? MILLISECONDS : next - now;
         m_changed.wait_for(lock, std::chrono::microseconds(std::max<REFERENCE_TIME>(waitUnits / 10, 100)));
     }
 }

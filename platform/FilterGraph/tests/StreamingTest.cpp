@@ -3,7 +3,7 @@
 #include "FilterGraph/Allocator.h"
 #include "FilterGraph/OutputQueue.h"
 #include "FilterGraph/ReferenceClock.h"
-#include "os/Clock.h"
+#include "OsDoubles/TestClock.h"
 #include "os/Win32Handles.h"
 
 #include <gtest/gtest.h>
