@@ -153,6 +153,8 @@ HRESULT DvReceive::Start(const ReceiveSettings& settings) {
         Teardown();
         return hr;
     }
+    m_batch = BatchWindow(settings.batch);
+    m_batchStarted = !settings.batch.empty();
     m_stopping = false;
     m_thread = std::thread([this] { Stream(); });
     return S_OK;
@@ -202,6 +204,18 @@ void DvReceive::EndRecording() {
 }
 
 void DvReceive::DeliverFrame(int64_t position) {
+    if (m_batchStarted) {
+        const BatchWindow::Step step = m_batch.At(m_tape, position);
+        if (step != BatchWindow::Step::Take) {
+            EndRecording();
+            if (step == BatchWindow::Step::ItemDone) {
+                DeviceEvent done;
+                done.code = CAPTURE_EVENT_BATCH_ITEM_DONE;
+                m_events.Queue(done);
+            }
+            return;
+        }
+    }
     const TapeSpot spot = m_tape.SpotAt(position);
     if (spot.stretch == nullptr || spot.stretch->blank) {
         EndRecording();

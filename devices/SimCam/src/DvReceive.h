@@ -14,6 +14,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace Velmora {
 class IBaseFilter;
@@ -32,6 +34,8 @@ struct ReceiveSettings {
     int firstNumber = 1;
     uint32_t splitCondition = 0x2F;
     uint64_t splitSizeBytes = ~uint64_t{0};
+    // A batch capture's items (start and end tape positions), empty for a plain capture.
+    std::vector<std::pair<int64_t, int64_t>> batch;
 };
 
 class IDvFramePush;
@@ -71,6 +75,8 @@ private:
     IDvFramePush* m_push = nullptr;
     IBaseFilter* m_writer = nullptr;
     IDVWriterControl* m_writerControl = nullptr;
+    BatchWindow m_batch;
+    bool m_batchStarted = false;
     bool m_recording = false;
     const SimCamStretch* m_recordingOf = nullptr;
     std::mutex m_lock;

@@ -314,10 +314,12 @@ public:
         if (m_settings.folder.empty() || m_settings.pattern.empty()) {
             return E_UNEXPECTED;
         }
+        ReceiveSettings plain = m_settings;
+        plain.batch.clear();
         if (m_tape.Scenario().persona != SimCamPersona::Dv) {
-            return m_tsReceive.Start(m_settings);
+            return m_tsReceive.Start(plain);
         }
-        return m_receive.Start(m_settings);
+        return m_receive.Start(plain);
     }
     HRESULT CaptureStop() override {
         Log("CaptureStop");
@@ -332,20 +334,38 @@ public:
     }
     HRESULT CreateAdvancedReceive() override {
         Log("CreateAdvancedReceive");
+        m_settings.batch.clear();
         return S_OK;
     }
     HRESULT AddBatchCaptureItem(DWORD start, DWORD end, LPCOLESTR name, LONG number) override {
         Log("AddBatchCaptureItem " + std::to_string(start) + " " + std::to_string(end) + " " + Narrow(name) +
             " " + std::to_string(number));
-        return E_NOTIMPL;
+        if (start >= end || start >= m_tape.LengthFrames()) {
+            return E_INVALIDARG;
+        }
+        m_settings.batch.emplace_back(start, end);
+        return S_OK;
     }
     HRESULT BatchCaptureStart() override {
         Log("BatchCaptureStart");
-        return E_NOTIMPL;
+        if (m_settings.batch.empty() || m_settings.folder.empty() || m_settings.pattern.empty()) {
+            return E_UNEXPECTED;
+        }
+        m_tape.Seek(m_settings.batch.front().first);
+        const HRESULT hr = m_tape.Scenario().persona == SimCamPersona::Dv ? m_receive.Start(m_settings)
+                                                                          : m_tsReceive.Start(m_settings);
+        if (FAILED(hr)) {
+            return hr;
+        }
+        m_tape.Command(1);
+        return S_OK;
     }
     HRESULT BatchCaptureAbort() override {
         Log("BatchCaptureAbort");
-        return E_NOTIMPL;
+        m_receive.Stop();
+        m_tsReceive.Stop();
+        m_tape.Command(3);
+        return S_OK;
     }
 
     // IBasicPreview

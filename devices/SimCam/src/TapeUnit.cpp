@@ -3,6 +3,8 @@
 
 #include "CaptureLibrary/CaptureInterfaces.h"
 
+#include <algorithm>
+
 namespace Velmora::SimCam {
 
 namespace {
@@ -71,6 +73,33 @@ bool TapeUnit::Command(int code) {
     }
 }
 
+void TapeUnit::Seek(int64_t position) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_position = std::clamp<int64_t>(position, 0, m_length);
+    m_playedSince = Clock::now();
+    m_playedFrom = m_position;
+}
+
+BatchWindow::Step BatchWindow::At(TapeUnit& tape, int64_t position) {
+    if (!Active()) {
+        return Step::Skip;
+    }
+    const auto [start, end] = m_items[m_current];
+    if (position < start) {
+        return Step::Skip;
+    }
+    if (position < end) {
+        return Step::Take;
+    }
+    ++m_current;
+    if (Active()) {
+        tape.Seek(m_items[m_current].first);
+    } else {
+        tape.Command(3);
+    }
+    return Step::ItemDone;
+}
+
 int TapeUnit::Transport() {
     std::lock_guard<std::mutex> guard(m_lock);
     Advance();
@@ -118,6 +147,9 @@ void FeedTape(TapeUnit& tape, std::mutex& lock, std::condition_variable& wake, c
         guard.unlock();
         const int transport = tape.Transport();
         const int64_t position = tape.Position();
+        if (next > position + 1) {
+            next = position; // the tape moved back
+        }
         // The frames the tape passed also when it stopped at its end since the last turn.
         const bool playing = transport == CAPTURE_TRANSPORT_PLAY || (next >= 0 && position > next);
         if (playing) {

@@ -27,6 +27,8 @@ public:
     // Moves to the state the command names: 1 play, 2 pause, 3 stop, 6 rewind, 7 fast forward, 8 to
     // 13 the shuttle speeds. False for another code, or with no cassette.
     bool Command(int code);
+    // Moves the tape to `position` at once (clamped to the tape); play goes on from there.
+    void Seek(int64_t position);
     // The library's transport state (3 to 16).
     int Transport();
     int64_t Position();
@@ -55,6 +57,22 @@ private:
     int64_t m_position = 0;
     Clock::time_point m_playedSince;
     int64_t m_playedFrom = 0;
+};
+
+// The items of a batch capture, taken in order: each position the tape plays is taken when it lies
+// in the current item; at the item's end the tape moves to the next item's start, and stops after
+// the last.
+class BatchWindow {
+public:
+    enum class Step { Take, Skip, ItemDone };
+    BatchWindow() = default;
+    explicit BatchWindow(std::vector<std::pair<int64_t, int64_t>> items) : m_items(std::move(items)) {}
+    bool Active() const { return m_current < m_items.size(); }
+    Step At(TapeUnit& tape, int64_t position);
+
+private:
+    std::vector<std::pair<int64_t, int64_t>> m_items;
+    size_t m_current = 0;
 };
 
 // Runs a receive's streaming loop until `stopping` is set (under `lock`, with `wake` notified): while

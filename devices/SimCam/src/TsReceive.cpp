@@ -68,6 +68,8 @@ HRESULT TsReceive::Start(const ReceiveSettings& settings) {
     }
     m_settings = settings;
     m_number = settings.firstNumber;
+    m_batch = BatchWindow(settings.batch);
+    m_batchStarted = !settings.batch.empty();
     m_stopping = false;
     m_thread = std::thread([this] {
         FeedTape(
@@ -114,6 +116,18 @@ void TsReceive::CloseFile() {
 }
 
 void TsReceive::Frame(int64_t position) {
+    if (m_batchStarted) {
+        const BatchWindow::Step step = m_batch.At(m_tape, position);
+        if (step != BatchWindow::Step::Take) {
+            CloseFile();
+            if (step == BatchWindow::Step::ItemDone) {
+                DeviceEvent done;
+                done.code = CAPTURE_EVENT_BATCH_ITEM_DONE;
+                m_events.Queue(done);
+            }
+            return;
+        }
+    }
     const TapeSpot spot = m_tape.SpotAt(position);
     if (spot.stretch == nullptr || spot.stretch->blank) {
         CloseFile();

@@ -43,6 +43,8 @@ private:
     bool m_hdv;
     std::optional<TsStreamMaker> m_maker;
     ReceiveSettings m_settings;
+    BatchWindow m_batch;
+    bool m_batchStarted = false;
     int m_number = 0;
     std::FILE* m_file = nullptr;
     std::u16string m_path;

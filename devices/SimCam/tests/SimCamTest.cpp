@@ -376,6 +376,58 @@ TEST_F(SimCamTest, RawDvCaptureCarriesTheTapesTimecodeAndRecDate) {
     DestroyWindow(window);
 }
 
+// A batch of two items of one recording: a file each, of exactly the item's frames, the item's end
+// reported, the tape moved between them and stopped after the last.
+TEST_F(SimCamTest, BatchCaptureTakesEachItemIntoItsOwnFile) {
+    UseScenario(std::string(kDvUnit) +
+                "[recording]\nseconds = 5\ndate = 2009-07-14 10:20:30\ntimecode = 00:00:00:00\n");
+    g_noted.clear();
+    HWND window = EventWindow();
+    ASSERT_TRUE(window);
+    {
+        Held<IMoniker> moniker;
+        moniker.p = Moniker({CAPTURE_FORMAT_DV_RAW_NTSC});
+        ASSERT_NE(moniker.p, nullptr);
+        Held<IBasicDevice> device;
+        ASSERT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IBasicDevice, device.Out()), S_OK);
+        Held<IAdvancedReceive> receive;
+        Held<IBasicDeviceControl> control;
+        ASSERT_EQ(device->QueryInterface(IID_IAdvancedReceive, receive.Out()), S_OK);
+        ASSERT_EQ(device->QueryInterface(IID_IBasicDeviceControl, control.Out()), S_OK);
+        DWORD cookie = 0;
+        ASSERT_EQ(device->RegisterNotifyWindow(window, &cookie), S_OK);
+        const GUID formats[] = {CAPTURE_FORMAT_DV_RAW_NTSC, CAPTURE_FORMAT_DV_RAW_PAL};
+        ASSERT_EQ(receive->SetCaptureFormat(2, formats), S_OK);
+        ASSERT_EQ(receive->SetFileName(u"item%d", 1), S_OK);
+        ASSERT_EQ(receive->SetFolder(Os::FromNativePath(m_folder.string()).c_str()), S_OK);
+        ASSERT_EQ(receive->CreateAdvancedReceive(), S_OK);
+        EXPECT_EQ(receive->AddBatchCaptureItem(20, 10, nullptr, 0), E_INVALIDARG);
+        ASSERT_EQ(receive->AddBatchCaptureItem(90, 105, nullptr, 0), S_OK);
+        ASSERT_EQ(receive->AddBatchCaptureItem(15, 30, nullptr, 0), S_OK);
+        ASSERT_EQ(receive->BatchCaptureStart(), S_OK);
+        const auto count = [](uint32_t code) {
+            return std::count_if(g_noted.begin(), g_noted.end(),
+                                 [code](const Noted& n) { return n.code == code; });
+        };
+        EXPECT_TRUE(PumpUntil([&] { return count(CAPTURE_EVENT_BATCH_ITEM_DONE) >= 2; }));
+        LONG transport = 0;
+        EXPECT_EQ(control->GetState(CAPTURE_STATE_TRANSPORT, &transport), S_OK);
+        EXPECT_EQ(transport, CAPTURE_TRANSPORT_STOP);
+        ASSERT_EQ(receive->CaptureStop(), S_OK);
+        EXPECT_TRUE(PumpUntil([&] { return count(CAPTURE_EVENT_FILE_CLOSED) >= 2; }));
+        EXPECT_EQ(device->UnregisterNotify(cookie), S_OK);
+    }
+    DestroyWindow(window);
+    for (const char* name : {"item1.dv", "item2.dv"}) {
+        const std::string path = (m_folder / name).string();
+        ASSERT_TRUE(std::filesystem::exists(path)) << name;
+        EXPECT_EQ(std::filesystem::file_size(path), 15 * kDvFrameSize525) << name;
+    }
+    // The second item lies before the first on the tape: its file starts at its own timecode.
+    EXPECT_NE(Probe((m_folder / "item2.dv").string(), "format_tags=timecode").find("timecode=00:00:00:15"),
+              std::string::npos);
+}
+
 // What an HDV or MICROMV capture writes: whole packets, the registration in the PMT, MPEG-2 pictures of
 // the persona's size and MPEG audio.
 TEST_F(SimCamTest, TransportStreamCapturesAreWholePacketsWithTheirRegistration) {

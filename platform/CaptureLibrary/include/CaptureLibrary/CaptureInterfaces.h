@@ -69,12 +69,13 @@ struct CaptureEventRecord {
 
 // Device event codes (the data each carries).
 enum : uint32_t {
-    CAPTURE_EVENT_STATE_CHANGED = 2, // transport, media or system changed; data: the new transport state
-    CAPTURE_EVENT_FILE_CAPTURED = 4, // CaptureFileBlock*
-    CAPTURE_EVENT_SCAN_RESULT = 18,  // data: the number of recordings found
-    CAPTURE_EVENT_SCAN_EMPTY = 20,   // data: 0
-    CAPTURE_EVENT_FILE_CLOSED = 34,  // CaptureFileBlock*
-    CAPTURE_EVENT_FILE_OPENED = 37,  // CaptureFileBlock*
+    CAPTURE_EVENT_STATE_CHANGED = 2,    // transport, media or system changed; data: the new transport state
+    CAPTURE_EVENT_FILE_CAPTURED = 4,    // CaptureFileBlock*
+    CAPTURE_EVENT_SCAN_RESULT = 18,     // data: the number of recordings found
+    CAPTURE_EVENT_SCAN_EMPTY = 20,      // data: 0
+    CAPTURE_EVENT_BATCH_ITEM_DONE = 23, // data: 0
+    CAPTURE_EVENT_FILE_CLOSED = 34,     // CaptureFileBlock*
+    CAPTURE_EVENT_FILE_OPENED = 37,     // CaptureFileBlock*
 };
 // Plug-in event codes.
 enum : uint32_t { CAPTURE_PLUGIN_ARRIVAL = 9, CAPTURE_PLUGIN_REMOVAL = 12 };
