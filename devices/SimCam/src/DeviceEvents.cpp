@@ -44,6 +44,24 @@ void DeviceEvents::Queue(DeviceEvent event) {
     m_changed.notify_all();
 }
 
+void DeviceEvents::Queue(uint32_t code, uint32_t value) {
+    DeviceEvent event;
+    event.code = code;
+    event.value = value;
+    Queue(std::move(event));
+}
+
+void DeviceEvents::StreamRunning(bool running) {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_streamRunning == running) {
+            return;
+        }
+        m_streamRunning = running;
+    }
+    Queue(CAPTURE_EVENT_STREAM_RUNNING, running ? 1 : 0);
+}
+
 void DeviceEvents::Run() {
     std::unique_lock<std::mutex> lock(m_lock);
     while (!m_stopping) {

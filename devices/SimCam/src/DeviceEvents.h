@@ -39,6 +39,10 @@ public:
     bool Unregister(DWORD cookie);
     // Sends `event` when it is due (now when `due` is not set).
     void Queue(DeviceEvent event);
+    // A device event of `code` with a value, now.
+    void Queue(uint32_t code, uint32_t value);
+    // Event 32 (stream running, value 1 or 0) when `running` differs from the last one told.
+    void StreamRunning(bool running);
 
 private:
     void Run();
@@ -49,6 +53,7 @@ private:
     std::vector<std::pair<DWORD, HWND>> m_windows;
     std::deque<DeviceEvent> m_events;
     bool m_stopping = false;
+    bool m_streamRunning = false;
     std::thread m_thread;
 };
 

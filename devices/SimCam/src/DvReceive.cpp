@@ -170,6 +170,8 @@ HRESULT DvReceive::Stop() {
     }
     m_wake.notify_all();
     m_thread.join();
+    // The stream stops before the files of the recording close.
+    m_events.StreamRunning(false);
     EndRecording();
     ForwardGraphEvents();
     Teardown();
@@ -209,9 +211,7 @@ void DvReceive::DeliverFrame(int64_t position) {
         if (step != BatchWindow::Step::Take) {
             EndRecording();
             if (step == BatchWindow::Step::ItemDone) {
-                DeviceEvent done;
-                done.code = CAPTURE_EVENT_BATCH_ITEM_DONE;
-                m_events.Queue(done);
+                m_events.Queue(CAPTURE_EVENT_BATCH_ITEM_DONE, 0);
             }
             return;
         }
@@ -236,6 +236,7 @@ void DvReceive::Stream() {
             if (!playing) {
                 EndRecording();
             }
+            m_events.StreamRunning(playing);
             ForwardGraphEvents();
         });
 }

@@ -192,10 +192,7 @@ public:
         if (!m_tape.Command(code)) {
             return E_FAIL;
         }
-        DeviceEvent event;
-        event.code = CAPTURE_EVENT_STATE_CHANGED;
-        event.value = static_cast<uint32_t>(m_tape.Transport());
-        m_events.Queue(event);
+        m_events.Queue(CAPTURE_EVENT_STATE_CHANGED, static_cast<uint32_t>(m_tape.Transport()));
         return S_OK;
     }
     HRESULT GetState(LONG item, LONG* value) override {

@@ -78,6 +78,7 @@ HRESULT TsReceive::Start(const ReceiveSettings& settings) {
                 if (!playing) {
                     CloseFile();
                 }
+                m_events.StreamRunning(playing);
             });
     });
     return S_OK;
@@ -93,6 +94,7 @@ HRESULT TsReceive::Stop() {
     }
     m_wake.notify_all();
     m_thread.join();
+    m_events.StreamRunning(false);
     CloseFile();
     return S_OK;
 }
@@ -121,9 +123,7 @@ void TsReceive::Frame(int64_t position) {
         if (step != BatchWindow::Step::Take) {
             CloseFile();
             if (step == BatchWindow::Step::ItemDone) {
-                DeviceEvent done;
-                done.code = CAPTURE_EVENT_BATCH_ITEM_DONE;
-                m_events.Queue(done);
+                m_events.Queue(CAPTURE_EVENT_BATCH_ITEM_DONE, 0);
             }
             return;
         }

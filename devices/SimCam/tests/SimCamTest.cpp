@@ -339,6 +339,14 @@ TEST_F(SimCamTest, RawDvCaptureCarriesTheTapesTimecodeAndRecDate) {
     EXPECT_TRUE(PumpUntil([&] { return count(CAPTURE_EVENT_FILE_CLOSED) >= 2; }));
     EXPECT_EQ(device->UnregisterNotify(cookie), S_OK);
 
+    // The stream ran while the tape played and stopped with it.
+    std::vector<LPARAM> running;
+    for (const Noted& n : g_noted) {
+        if (n.code == CAPTURE_EVENT_STREAM_RUNNING) {
+            running.push_back(n.data);
+        }
+    }
+    EXPECT_EQ(running, (std::vector<LPARAM>{1, 0}));
     const std::string first = (m_folder / "cap001.dv").string();
     const std::string second = (m_folder / "cap002.dv").string();
     EXPECT_EQ(

@@ -74,6 +74,7 @@ enum : uint32_t {
     CAPTURE_EVENT_SCAN_RESULT = 18,     // data: the number of recordings found
     CAPTURE_EVENT_SCAN_EMPTY = 20,      // data: 0
     CAPTURE_EVENT_BATCH_ITEM_DONE = 23, // data: 0
+    CAPTURE_EVENT_STREAM_RUNNING = 32,  // data: 1 while the stream runs, 0 when it stopped
     CAPTURE_EVENT_FILE_CLOSED = 34,     // CaptureFileBlock*
     CAPTURE_EVENT_FILE_OPENED = 37,     // CaptureFileBlock*
 };
