@@ -2,6 +2,7 @@
 #include "DeviceEvents.h"
 
 #include "CaptureLibrary/CaptureHost.h"
+#include "UiRuntime/Messages.h"
 
 #include <algorithm>
 
@@ -10,11 +11,19 @@ namespace Velmora::SimCam {
 DeviceEvents::DeviceEvents() : m_thread([this] { Run(); }) {}
 
 DeviceEvents::~DeviceEvents() {
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_stopping = true;
-    }
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_stopping = true;
     m_changed.notify_all();
+    // An event on its way to a window of this thread is handed over here (a look at the queue serves
+    // the sends to it), so the sender is not left waiting on the thread that waits for it.
+    while (!m_finished) {
+        lock.unlock();
+        MSG message{};
+        PeekMessageW(&message, HWND{}, 0, 0, PM_NOREMOVE);
+        lock.lock();
+        m_changed.wait_for(lock, std::chrono::milliseconds(5));
+    }
+    lock.unlock();
     m_thread.join();
 }
 
@@ -64,6 +73,12 @@ void DeviceEvents::StreamRunning(bool running) {
 
 void DeviceEvents::Run() {
     std::unique_lock<std::mutex> lock(m_lock);
+    RunUntilStopped(lock);
+    m_finished = true;
+    m_changed.notify_all();
+}
+
+void DeviceEvents::RunUntilStopped(std::unique_lock<std::mutex>& lock) {
     while (!m_stopping) {
         if (m_events.empty()) {
             m_changed.wait(lock);

@@ -46,6 +46,7 @@ public:
 
 private:
     void Run();
+    void RunUntilStopped(std::unique_lock<std::mutex>& lock);
     void Send(const DeviceEvent& event);
 
     std::mutex m_lock;
@@ -54,6 +55,7 @@ private:
     std::deque<DeviceEvent> m_events;
     bool m_stopping = false;
     bool m_streamRunning = false;
+    bool m_finished = false;
     std::thread m_thread;
 };
 

@@ -121,7 +121,7 @@ std::vector<std::vector<uint8_t>> EncodePictures(bool hdv, bool pal) {
                     const int height = plane == 0 ? picture->height : picture->height / 2;
                     for (int y = 0; y < height; ++y) {
                         std::memset(picture->data[plane] + y * picture->linesize[plane],
-                                    plane == 0 ? 40 + (y + i * 8) % 160 : 128 + (plane == 1 ? 30 : -30),
+                                    plane == 0 ? 40 + y % 160 : 128 + (plane == 1 ? 30 : -30),
                                     static_cast<size_t>(plane == 0 ? picture->width : picture->width / 2));
                     }
                 }
