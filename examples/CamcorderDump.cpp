@@ -165,8 +165,8 @@ int main(int argc, char** argv) {
     LPOLESTR name = nullptr;
     if (SUCCEEDED(moniker->BindToStorage(nullptr, nullptr, IID_IDevicePropertyBag,
                                          reinterpret_cast<void**>(&bag)))) {
-        bag->GetKind(&kind);
-        bag->GetDisplayName(&name);
+        bag->Read(u"Kind", &kind);
+        bag->Read(u"Device Description", &name);
         bag->Release();
     }
     const std::string kindText = Narrow(kind);

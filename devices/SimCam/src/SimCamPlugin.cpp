@@ -13,8 +13,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Velmora::SimCam {
@@ -39,6 +42,11 @@ std::u16string Wide(const char* text) {
     return std::u16string(text, text + std::strlen(text));
 }
 
+// A device moniker's display name: the persona's prefix and the one unit.
+std::u16string MonikerName(SimCamPersona persona) {
+    return u"SimCam." + Wide(SimCamKindName(persona)) + u"Moniker:unit0";
+}
+
 std::u16string DisplayName(SimCamPersona persona) {
     return u"SimCam " + Wide(SimCamKindName(persona)) + u" camcorder";
 }
@@ -46,7 +54,9 @@ std::u16string DisplayName(SimCamPersona persona) {
 class CSimCamMoniker final : public CUnknown, public IMoniker, public IDevicePropertyBag {
 public:
     explicit CSimCamMoniker(const SimCamScenario& scenario)
-        : CUnknown(u"SimCam moniker", nullptr), m_scenario(scenario) {}
+        : CUnknown(u"SimCam moniker", nullptr),
+          m_scenario(scenario), m_properties{{u"Kind", Wide(SimCamKindName(scenario.persona))},
+                                             {u"Device Description", DisplayName(scenario.persona)}} {}
 
     DECLARE_IUNKNOWN
     HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override {
@@ -79,25 +89,38 @@ public:
         return NonDelegatingQueryInterface(iid, object);
     }
     HRESULT GetDisplayName(IBindCtx* /*context*/, IMoniker* /*left*/, LPOLESTR* name) override {
-        return GetDisplayName(name);
-    }
-    HRESULT GetKind(LPOLESTR* text) override {
-        if (text == nullptr) {
+        if (name == nullptr) {
             return E_POINTER;
         }
-        *text = TaskString(Wide(SimCamKindName(m_scenario.persona)));
-        return *text != nullptr ? S_OK : E_OUTOFMEMORY;
+        *name = TaskString(MonikerName(m_scenario.persona));
+        return *name != nullptr ? S_OK : E_OUTOFMEMORY;
     }
-    HRESULT GetDisplayName(LPOLESTR* text) override {
-        if (text == nullptr) {
+    HRESULT Read(LPCOLESTR name, LPOLESTR* value) override {
+        if (name == nullptr || value == nullptr) {
             return E_POINTER;
         }
-        *text = TaskString(DisplayName(m_scenario.persona));
-        return *text != nullptr ? S_OK : E_OUTOFMEMORY;
+        *value = nullptr;
+        std::lock_guard<std::mutex> guard(m_lock);
+        const auto found = m_properties.find(name);
+        if (found == m_properties.end()) {
+            return E_INVALIDARG;
+        }
+        *value = TaskString(found->second);
+        return *value != nullptr ? S_OK : E_OUTOFMEMORY;
+    }
+    HRESULT Write(LPCOLESTR name, LPCOLESTR value) override {
+        if (name == nullptr || value == nullptr) {
+            return E_POINTER;
+        }
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_properties[name] = value;
+        return S_OK;
     }
 
 private:
     SimCamScenario m_scenario;
+    std::mutex m_lock;
+    std::map<std::u16string, std::u16string> m_properties;
 };
 
 class CMonikerList final : public CUnknown, public IEnumMoniker {
@@ -184,8 +207,27 @@ public:
         return CUnknown::NonDelegatingQueryInterface(iid, object);
     }
 
-    HRESULT GetFormats(LONG* count, GUID** formats) override {
-        if (count == nullptr || formats == nullptr) {
+    HRESULT IsYourDisplayName(LPCOLESTR displayName) override {
+        if (displayName == nullptr) {
+            return E_POINTER;
+        }
+        const std::u16string prefix = u"SimCam." + Wide(SimCamKindName(Persona)) + u"Moniker:";
+        return std::u16string_view(displayName).substr(0, prefix.size()) == prefix ? S_OK : E_FAIL;
+    }
+    HRESULT GetInfo(CaptureComponentInfo* info) override {
+        if (info == nullptr) {
+            return E_POINTER;
+        }
+        info->major = 1;
+        info->minor = 0;
+        info->componentName = TaskString(u"SimCam " + Wide(SimCamKindName(Persona)));
+        info->moduleName = TaskString(u"libSimCam.so");
+        info->providerName = TaskString(u"Velmora");
+        info->copyright = TaskString(u"");
+        return S_OK;
+    }
+    HRESULT GetFunctions(CaptureFunctionList* functions) override {
+        if (functions == nullptr) {
             return E_POINTER;
         }
         std::vector<GUID> taken;
@@ -204,12 +246,13 @@ public:
             taken = {CAPTURE_FORMAT_MICROMV_NTSC, CAPTURE_FORMAT_MICROMV_PAL};
             break;
         }
-        *formats = static_cast<GUID*>(CoTaskMemAlloc(taken.size() * sizeof(GUID)));
-        if (*formats == nullptr) {
+        functions->functions = static_cast<GUID*>(CoTaskMemAlloc(taken.size() * sizeof(GUID)));
+        if (functions->functions == nullptr) {
+            functions->count = 0;
             return E_OUTOFMEMORY;
         }
-        std::memcpy(*formats, taken.data(), taken.size() * sizeof(GUID));
-        *count = static_cast<LONG>(taken.size());
+        std::memcpy(functions->functions, taken.data(), taken.size() * sizeof(GUID));
+        functions->count = static_cast<DWORD>(taken.size());
         return S_OK;
     }
 

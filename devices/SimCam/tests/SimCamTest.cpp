@@ -177,9 +177,24 @@ TEST_F(SimCamTest, OneDeviceBindsPerProcess) {
     Held<IDevicePropertyBag> bag;
     ASSERT_EQ(moniker->BindToStorage(nullptr, nullptr, IID_IDevicePropertyBag, bag.Out()), S_OK);
     LPOLESTR kind = nullptr;
-    ASSERT_EQ(bag->GetKind(&kind), S_OK);
+    ASSERT_EQ(bag->Read(u"Kind", &kind), S_OK);
     EXPECT_EQ(std::u16string(kind), u"DV");
     CoTaskMemFree(kind);
+    LPOLESTR missing = nullptr;
+    EXPECT_EQ(bag->Read(u"EUI-64", &missing), E_INVALIDARG);
+    ASSERT_EQ(bag->Write(u"EUI-64", u"0800460102030405"), S_OK);
+    ASSERT_EQ(bag->Read(u"EUI-64", &missing), S_OK);
+    EXPECT_EQ(std::u16string(missing), u"0800460102030405");
+    CoTaskMemFree(missing);
+    LPOLESTR display = nullptr;
+    ASSERT_EQ(moniker->GetDisplayName(nullptr, nullptr, &display), S_OK);
+    Held<IBasicPlugin> plugin;
+    ASSERT_EQ(CoCreateInstance(Find({CAPTURE_FORMAT_DV_RAW_NTSC}).at(0), nullptr, CLSCTX_INPROC_SERVER,
+                               IID_IBasicPlugin, plugin.Out()),
+              S_OK);
+    EXPECT_EQ(plugin->IsYourDisplayName(display), S_OK);
+    EXPECT_EQ(plugin->IsYourDisplayName(u"SimCam.HDVMoniker:unit0"), E_FAIL);
+    CoTaskMemFree(display);
     IBasicDevice* first = nullptr;
     ASSERT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IBasicDevice, reinterpret_cast<void**>(&first)),
               S_OK);

@@ -26,18 +26,17 @@ template <class T> void ReleaseIf(T* object) {
 }
 
 bool TakesOneOf(IBasicPlugin* plugin, LONG count, const GUID* formats) {
-    LONG taken = 0;
-    GUID* takes = nullptr;
-    if (FAILED(plugin->GetFormats(&taken, &takes))) {
+    CaptureFunctionList offered{};
+    if (FAILED(plugin->GetFunctions(&offered))) {
         return false;
     }
     bool found = false;
-    for (LONG i = 0; i < taken && !found; ++i) {
+    for (DWORD i = 0; i < offered.count && !found; ++i) {
         for (LONG k = 0; k < count && !found; ++k) {
-            found = takes[i] == formats[k];
+            found = offered.functions[i] == formats[k];
         }
     }
-    CoTaskMemFree(takes);
+    CoTaskMemFree(offered.functions);
     return found;
 }
 

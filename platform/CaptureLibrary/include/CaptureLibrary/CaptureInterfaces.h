@@ -36,8 +36,8 @@ constexpr IID IID_IHdvCamPlugOriginal2 = CaptureGuid(0x0227CF33);
 constexpr IID IID_IMpegEncoderSettings = CaptureGuid(0x0227CF34);
 constexpr IID IID_IMediaInformation = CaptureGuid(0x0227CF40);
 constexpr IID IID_IMediaRecInfo = CaptureGuid(0x0227CF47);
-constexpr IID IID_IBasicPlugin = CaptureGuid(0x0227CF60);
-constexpr IID IID_IDevicePropertyBag = CaptureGuid(0x0227CF61);
+constexpr IID IID_IBasicPlugin = CaptureGuid(0x0227CF07);
+constexpr IID IID_IDevicePropertyBag = CaptureGuid(0x0227CF0A);
 
 // Capture formats (SetCaptureFormat, the locator's search): DV AVI, raw DV, DV as MPEG-2 with WAV,
 // MICROMV and HDV transport streams; NTSC and PAL each.
@@ -147,11 +147,29 @@ protected:
     ~ICapturePluginEventSource() = default;
 };
 
+// What a plug-in offers: its functions (among them the capture formats it takes), in task memory the
+// caller frees.
+struct CaptureFunctionList {
+    DWORD count;
+    GUID* functions;
+};
+// Who made a plug-in: version and four texts in task memory the caller frees.
+struct CaptureComponentInfo {
+    DWORD major;
+    DWORD minor;
+    LPOLESTR componentName;
+    LPOLESTR moduleName;
+    LPOLESTR providerName;
+    LPOLESTR copyright;
+};
+
 // What a device plug-in tells the host about itself.
 class IBasicPlugin : public IUnknown {
 public:
-    // The capture formats the plug-in takes; `*formats` is task memory the caller frees.
-    virtual HRESULT GetFormats(LONG* count, GUID** formats) = 0;
+    // S_OK when the device display name is one of this plug-in's devices, E_FAIL when not.
+    virtual HRESULT IsYourDisplayName(LPCOLESTR displayName) = 0;
+    virtual HRESULT GetFunctions(CaptureFunctionList* functions) = 0;
+    virtual HRESULT GetInfo(CaptureComponentInfo* info) = 0;
 
 protected:
     ~IBasicPlugin() = default;
@@ -166,12 +184,12 @@ protected:
     ~IDeviceEnum() = default;
 };
 
-// A device moniker's storage: its kind ("DV", "HDV", "MICROMV") and display name.
+// A device moniker's storage: its properties by name ("Device Description", "Kind": "DV", "HDV" or
+// "MICROMV", ...). `*value` is task memory the caller frees; E_INVALIDARG for a property it lacks.
 class IDevicePropertyBag : public IUnknown {
 public:
-    // `*text` is task memory the caller frees.
-    virtual HRESULT GetKind(LPOLESTR* text) = 0;
-    virtual HRESULT GetDisplayName(LPOLESTR* text) = 0;
+    virtual HRESULT Read(LPCOLESTR name, LPOLESTR* value) = 0;
+    virtual HRESULT Write(LPCOLESTR name, LPCOLESTR value) = 0;
 
 protected:
     ~IDevicePropertyBag() = default;
