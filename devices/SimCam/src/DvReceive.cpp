@@ -120,7 +120,7 @@ HRESULT DvReceive::Build(const ReceiveSettings& settings) {
     }
     ReleaseAndClear(files);
     if (SUCCEEDED(hr)) {
-        hr = m_writerControl->SetOutputMode(WriterMode(settings.format), 0, 0, 0);
+        hr = m_writerControl->SetOutputMode(WriterMode(settings.format), 0, settings.bitRate, 0);
     }
     if (SUCCEEDED(hr)) {
         m_writerControl->SetSpacePath(settings.folder.c_str());

@@ -34,6 +34,7 @@ struct ReceiveSettings {
     int firstNumber = 1;
     uint32_t splitCondition = 0x2F;
     uint64_t splitSizeBytes = ~uint64_t{0};
+    int bitRate = 0; // of the MPEG-2 capture; 0 for the writer's own
     // A batch capture's items (start and end tape positions), empty for a plain capture.
     std::vector<std::pair<int64_t, int64_t>> batch;
 };

@@ -125,7 +125,10 @@ class CSimCamDevice final : public CUnknown,
                             public IBasicDeviceControl,
                             public IAdvancedReceive,
                             public IBasicPreview,
-                            public IMediaInformation {
+                            public IMediaInformation,
+                            public IHdvCamPlugOriginal,
+                            public IHdvCamPlugOriginal2,
+                            public IMpegEncoderSettings {
 public:
     explicit CSimCamDevice(const SimCamScenario& scenario)
         : CUnknown(u"SimCam device", nullptr), m_tape(scenario), m_receive(m_tape, m_events),
@@ -165,6 +168,16 @@ public:
         }
         if (iid == IID_IMediaInformation) {
             return GetInterface(static_cast<IMediaInformation*>(this), object);
+        }
+        const bool dv = m_tape.Scenario().persona == SimCamPersona::Dv;
+        if (iid == IID_IHdvCamPlugOriginal && !dv) {
+            return GetInterface(static_cast<IHdvCamPlugOriginal*>(this), object);
+        }
+        if (iid == IID_IHdvCamPlugOriginal2 && !dv) {
+            return GetInterface(static_cast<IHdvCamPlugOriginal2*>(this), object);
+        }
+        if (iid == IID_IMpegEncoderSettings && dv) {
+            return GetInterface(static_cast<IMpegEncoderSettings*>(this), object);
         }
         return CUnknown::NonDelegatingQueryInterface(iid, object);
     }
@@ -380,6 +393,34 @@ public:
     }
     HRESULT SetVolume(ULONG volume) override {
         Log("SetVolume " + std::to_string(volume));
+        return S_OK;
+    }
+
+    // IHdvCamPlugOriginal, IHdvCamPlugOriginal2
+    HRESULT SetVideoDecodeProperty(LONG value) override {
+        Log("SetVideoDecodeProperty " + std::to_string(value));
+        return value >= 0 && value <= 7 ? S_OK : E_INVALIDARG;
+    }
+    HRESULT SetVideoDecodeProperty(LONG value, BOOL deinterlace) override {
+        Log("SetVideoDecodeProperty " + std::to_string(value) + " " + std::to_string(deinterlace));
+        return value >= 0 && value <= 7 ? S_OK : E_INVALIDARG;
+    }
+
+    // IMpegEncoderSettings
+    HRESULT Reserved1() override { return E_NOTIMPL; }
+    HRESULT Reserved3() override { return E_NOTIMPL; }
+    HRESULT Reserved4() override { return E_NOTIMPL; }
+    HRESULT Reserved5() override { return E_NOTIMPL; }
+    HRESULT SetBitRate(LONG bitsPerSecond) override {
+        Log("SetBitRate " + std::to_string(bitsPerSecond));
+        if (bitsPerSecond < 0) {
+            return E_INVALIDARG;
+        }
+        m_settings.bitRate = bitsPerSecond;
+        return S_OK;
+    }
+    HRESULT SetEncodingMode(LONG mode, LONG detail) override {
+        Log("SetEncodingMode " + std::to_string(mode) + " " + std::to_string(detail));
         return S_OK;
     }
 

@@ -33,4 +33,22 @@ file(READ ${WORK}/calls.txt calls)
 if(NOT calls MATCHES "\nDoCommand 1\n(.*\n)?DoCommand 3\n")
   message(FATAL_ERROR "the call log: ${calls}")
 endif()
+# The other two DV formats: DV AVI, and MPEG-2 with the sound in a WAV file beside it.
+foreach(entry "0;avi;avi;dvvideo" "5;mpg;mpeg;mpeg2video" "5;wav;wav;pcm_s16le")
+  list(GET entry 0 format)
+  list(GET entry 1 extension)
+  list(GET entry 2 demuxer)
+  list(GET entry 3 codec)
+  # One capture per format.
+  if(NOT EXISTS ${WORK}/format${format})
+    file(MAKE_DIRECTORY ${WORK}/format${format})
+    execute_process(COMMAND ${DUMP} ${WORK}/format${format} 1 ${format} RESULT_VARIABLE result OUTPUT_VARIABLE output
+                    TIMEOUT 60)
+  endif()
+  execute_process(COMMAND ffprobe -v error -show_entries stream=codec_name:format=format_name -of compact
+    ${WORK}/format${format}/cap001.${extension} OUTPUT_VARIABLE probed)
+  if(NOT probed MATCHES "codec_name=${codec}" OR NOT probed MATCHES "format_name=${demuxer}")
+    message(FATAL_ERROR "format ${format} (${extension}): ${result} ${output} ${probed}")
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${WORK})

@@ -253,6 +253,37 @@ protected:
     ~IAdvancedReceive() = default;
 };
 
+// The decode settings of a transport-stream camcorder's preview.
+class IHdvCamPlugOriginal : public IUnknown {
+public:
+    virtual HRESULT SetVideoDecodeProperty(LONG value) = 0;
+
+protected:
+    ~IHdvCamPlugOriginal() = default;
+};
+
+class IHdvCamPlugOriginal2 : public IUnknown {
+public:
+    virtual HRESULT SetVideoDecodeProperty(LONG value, BOOL deinterlace) = 0;
+
+protected:
+    ~IHdvCamPlugOriginal2() = default;
+};
+
+// The MPEG encoder settings of a DV camcorder's MPEG-2 capture (format 5).
+class IMpegEncoderSettings : public IUnknown {
+public:
+    virtual HRESULT Reserved1() = 0;
+    virtual HRESULT SetBitRate(LONG bitsPerSecond) = 0;
+    virtual HRESULT Reserved3() = 0;
+    virtual HRESULT Reserved4() = 0;
+    virtual HRESULT Reserved5() = 0;
+    virtual HRESULT SetEncodingMode(LONG mode, LONG detail) = 0;
+
+protected:
+    ~IMpegEncoderSettings() = default;
+};
+
 class IMediaRecInfo : public IUnknown {
 public:
     virtual HRESULT GetRecID(DWORD* id) = 0;
