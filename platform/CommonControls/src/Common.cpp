@@ -40,6 +40,18 @@ void Notify(HWND control, WORD code) {
     }
 }
 
+LRESULT NotifyParent(HWND control, UINT code, void* header) {
+    auto* nm = static_cast<NMHDR*>(header);
+    nm->hwndFrom = control;
+    nm->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(control));
+    nm->code = code;
+    HWND parent = GetParent(control);
+    if (!parent) {
+        parent = GetWindow(control, GW_OWNER);
+    }
+    return parent ? SendMessageW(parent, WM_NOTIFY, nm->idFrom, reinterpret_cast<LPARAM>(header)) : 0;
+}
+
 HBRUSH AskColours(HWND control, UINT message, HDC dc) {
     HWND parent = GetParent(control);
     LRESULT answer = 0;
@@ -111,6 +123,16 @@ void Arrow(HDC dc, const RECT& rect, int direction, COLORREF colour) {
     }
 }
 
+// A tick of three-pixel-high strokes: down from (box+3, +5) to (+5, +7), up to (+9, +3).
+void DrawCheckMark(HDC dc, const RECT& box, COLORREF colour) {
+    for (int i = 0; i < 7; ++i) {
+        const int x = box.left + 3 + i;
+        const int y = i < 3 ? box.top + 5 + i : box.top + 7 - (i - 2);
+        RECT stroke{x, y, x + 1, y + 3};
+        FillSolid(dc, stroke, colour);
+    }
+}
+
 void PushBox(HDC dc, const RECT& rect, bool pressed) {
     RECT inside = rect;
     if (pressed) {
@@ -145,7 +167,9 @@ BOOL InitCommonControls() {
     }
     bool all = Controls::RegisterButton() && Controls::RegisterStatic() && Controls::RegisterEdit() &&
                Controls::RegisterListBox() && Controls::RegisterComboBox() && Controls::RegisterScrollBar() &&
-               Controls::RegisterDialogClass();
+               Controls::RegisterDialogClass() && Controls::RegisterProgress() &&
+               Controls::RegisterTrackbar() && Controls::RegisterUpDown() && Controls::RegisterTooltips() &&
+               Controls::RegisterListView() && Controls::RegisterTreeView();
     return all ? TRUE : FALSE;
 }
 
