@@ -33,18 +33,16 @@ enum : UINT {
 };
 
 // ---- List view
-enum : DWORD {
-    LVS_ICON = 0x0000,
-    LVS_REPORT = 0x0001,
-    LVS_SMALLICON = 0x0002,
-    LVS_LIST = 0x0003,
-    LVS_TYPEMASK = 0x0003,
-    LVS_SINGLESEL = 0x0004,
-    LVS_SHOWSELALWAYS = 0x0008,
-    LVS_OWNERDATA = 0x1000,
-    LVS_EX_CHECKBOXES = 0x0004,
-    LVS_EX_FULLROWSELECT = 0x0020,
-};
+inline constexpr DWORD LVS_ICON = 0x0000;
+inline constexpr DWORD LVS_REPORT = 0x0001;
+inline constexpr DWORD LVS_SMALLICON = 0x0002;
+inline constexpr DWORD LVS_LIST = 0x0003;
+inline constexpr DWORD LVS_TYPEMASK = 0x0003;
+inline constexpr DWORD LVS_SINGLESEL = 0x0004;
+inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
+inline constexpr DWORD LVS_OWNERDATA = 0x1000;
+inline constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
+inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
 enum : UINT {
     LVIF_TEXT = 0x0001,
     LVIF_IMAGE = 0x0002,
@@ -150,13 +148,11 @@ inline constexpr int I_CHILDRENCALLBACK = -1;
 // The text pointer that asks the parent for an item's text.
 inline char16_t* const LPSTR_TEXTCALLBACKW = reinterpret_cast<char16_t*>(static_cast<intptr_t>(-1));
 
-enum : DWORD {
-    TVS_HASBUTTONS = 0x0001,
-    TVS_HASLINES = 0x0002,
-    TVS_LINESATROOT = 0x0004,
-    TVS_EDITLABELS = 0x0008,
-    TVS_SHOWSELALWAYS = 0x0020,
-};
+inline constexpr DWORD TVS_HASBUTTONS = 0x0001;
+inline constexpr DWORD TVS_HASLINES = 0x0002;
+inline constexpr DWORD TVS_LINESATROOT = 0x0004;
+inline constexpr DWORD TVS_EDITLABELS = 0x0008;
+inline constexpr DWORD TVS_SHOWSELALWAYS = 0x0020;
 enum : UINT {
     TVIF_TEXT = 0x0001,
     TVIF_IMAGE = 0x0002,
@@ -254,7 +250,8 @@ enum : WORD {
     TB_BOTTOM = 7,
     TB_ENDTRACK = 8,
 };
-enum : DWORD { TBS_HORZ = 0x0000, TBS_VERT = 0x0002 };
+inline constexpr DWORD TBS_HORZ = 0x0000;
+inline constexpr DWORD TBS_VERT = 0x0002;
 
 // ---- Up-down
 enum : UINT {
@@ -265,7 +262,10 @@ enum : UINT {
     UDM_SETPOS32 = WM_USER + 113,
     UDM_GETPOS32 = WM_USER + 114,
 };
-enum : DWORD { UDS_WRAP = 0x0001, UDS_SETBUDDYINT = 0x0002, UDS_ARROWKEYS = 0x0020, UDS_HORZ = 0x0040 };
+inline constexpr DWORD UDS_WRAP = 0x0001;
+inline constexpr DWORD UDS_SETBUDDYINT = 0x0002;
+inline constexpr DWORD UDS_ARROWKEYS = 0x0020;
+inline constexpr DWORD UDS_HORZ = 0x0040;
 enum : UINT { UDN_DELTAPOS = static_cast<UINT>(-722) };
 struct NMUPDOWN {
     NMHDR hdr;

@@ -1,0 +1,375 @@
+// The common controls: the list view's check boxes and the parent's veto, the tree view's sorted
+// inserts, callback children and deletions, the trackbar's clamping and keys, the progress bar's
+// answers, the up-down control's range and veto, and the tooltip's delays on the clock.
+#include "ControlsTest.h"
+
+#include "CommonControls/CommonControlsEx.h"
+#include "CommonControls/ScrollBars.h"
+#include "UiRuntime/Input.h"
+#include "UiRuntime/Metrics.h"
+
+#include <string>
+#include <vector>
+
+using namespace Velmora;
+
+namespace {
+
+// What a parent window was told.
+struct Told {
+    UINT message; // WM_NOTIFY or WM_HSCROLL, WM_VSCROLL
+    UINT code;    // the notification code or the scroll code
+    int item = 0; // NMLISTVIEW's item, NMUPDOWN's position, or the scroll position
+    UINT newState = 0;
+    UINT oldState = 0;
+    std::u16string text;
+    HTREEITEM treeItem = 0;
+};
+
+struct ParentLog {
+    std::vector<Told> told;
+    bool vetoChanging = false; // answers LVN_ITEMCHANGING and TVN_ITEMEXPANDINGW with TRUE
+    bool vetoDelta = false;    // answers UDN_DELTAPOS with TRUE
+    int callbackChildren = 1;  // what TVN_GETDISPINFOW answers for TVIF_CHILDREN
+    HWND tooltip{};            // the tooltip the pointer's moves are relayed to
+    std::vector<UINT> Codes(UINT message) const {
+        std::vector<UINT> codes;
+        for (const Told& each : told) {
+            if (each.message == message) {
+                codes.push_back(each.code);
+            }
+        }
+        return codes;
+    }
+};
+ParentLog g_log;
+
+LRESULT ParentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOUSEMOVE && g_log.tooltip) {
+        MSG relayed{window, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
+        SendMessageW(g_log.tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+    }
+    if (message == WM_HSCROLL || message == WM_VSCROLL) {
+        g_log.told.push_back(
+            Told{message, LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)), 0, 0, {}, 0});
+        return 0;
+    }
+    if (message != WM_NOTIFY) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    Told told{WM_NOTIFY, header->code, 0, 0, 0, {}, 0};
+    switch (header->code) {
+    case LVN_ITEMCHANGING:
+    case LVN_ITEMCHANGED: {
+        const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
+        told.item = change->iItem;
+        told.newState = change->uNewState;
+        told.oldState = change->uOldState;
+        g_log.told.push_back(told);
+        return header->code == LVN_ITEMCHANGING && g_log.vetoChanging;
+    }
+    case TVN_GETDISPINFOW: {
+        auto* info = reinterpret_cast<NMTVDISPINFOW*>(lParam);
+        told.treeItem = info->item.hItem;
+        told.item = static_cast<int>(info->item.mask);
+        if (info->item.mask & TVIF_CHILDREN) {
+            info->item.cChildren = g_log.callbackChildren;
+        }
+        g_log.told.push_back(told);
+        return 0;
+    }
+    case TVN_ITEMEXPANDINGW:
+    case TVN_ITEMEXPANDEDW:
+    case TVN_DELETEITEMW: {
+        const auto* change = reinterpret_cast<const NMTREEVIEWW*>(lParam);
+        told.treeItem = header->code == TVN_DELETEITEMW ? change->itemOld.hItem : change->itemNew.hItem;
+        told.item = static_cast<int>(change->action);
+        g_log.told.push_back(told);
+        return header->code == TVN_ITEMEXPANDINGW && g_log.vetoChanging;
+    }
+    case UDN_DELTAPOS: {
+        const auto* change = reinterpret_cast<const NMUPDOWN*>(lParam);
+        told.item = change->iPos;
+        told.newState = static_cast<UINT>(change->iDelta);
+        g_log.told.push_back(told);
+        return g_log.vetoDelta;
+    }
+    case TTN_GETDISPINFOW: {
+        auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+        info->lpszText = const_cast<char16_t*>(u"Burns the project");
+        g_log.told.push_back(told);
+        return 0;
+    }
+    default:
+        g_log.told.push_back(told);
+        return 0;
+    }
+}
+
+class CommonControlsExTest : public ControlsTest::ControlsFixture {
+protected:
+    void SetUp() override {
+        ControlsFixture::SetUp();
+        g_log = {};
+        static bool registered = [] {
+            WNDCLASSEXW windowClass{};
+            windowClass.cbSize = sizeof windowClass;
+            windowClass.lpfnWndProc = ParentProcedure;
+            windowClass.hbrBackground = HBRUSH(COLOR_BTNFACE + 1);
+            windowClass.lpszClassName = u"CommonControlsExParent";
+            return RegisterClassExW(&windowClass) != 0;
+        }();
+        ASSERT_TRUE(registered);
+        m_parent = CreateWindowExW(0, u"CommonControlsExParent", u"", WS_POPUP | WS_VISIBLE, 50, 50, 320, 240,
+                                   HWND(), HMENU(), nullptr, nullptr);
+        ASSERT_TRUE(m_parent);
+        UiTestSession::Pump();
+    }
+    void TearDown() override {
+        DestroyWindow(m_parent);
+        g_log = {};
+    }
+    HWND Child(const char16_t* className, DWORD style, int x, int y, int width, int height, int id = 100) {
+        HWND child = CreateWindowExW(0, className, u"", WS_CHILD | WS_VISIBLE | style, x, y, width, height,
+                                     m_parent, HMENU(static_cast<uint32_t>(id)), nullptr, nullptr);
+        EXPECT_TRUE(child);
+        return child;
+    }
+
+    HWND m_parent{};
+};
+
+int InsertItem(HWND list, int at, const char16_t* text) {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = at;
+    item.pszText = const_cast<char16_t*>(text);
+    return static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+}
+
+TEST_F(CommonControlsExTest, ClickingAnItemsCheckBoxAsksThenTellsAndAVetoKeepsItUnchecked) {
+    HWND list = Child(WC_LISTVIEWW, LVS_REPORT | WS_BORDER, 10, 10, 250, 150);
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+    LVCOLUMNW column{LVCF_TEXT | LVCF_WIDTH, 0, 150, const_cast<char16_t*>(u"Clip"), 0, 0};
+    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    ASSERT_EQ(InsertItem(list, 0, u"Beach"), 0);
+    ASSERT_EQ(InsertItem(list, 1, u"Garden"), 1);
+    EXPECT_EQ(SendMessageW(list, LVM_GETITEMSTATE, 1, LVIS_STATEIMAGEMASK), 0x1000);
+    RECT row{};
+    ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row)));
+    LVHITTESTINFO hit{{row.left + 8, (row.top + row.bottom) / 2}, 0, 0, 0};
+    EXPECT_EQ(SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 1);
+    EXPECT_EQ(hit.flags, static_cast<UINT>(LVHT_ONITEMSTATEICON));
+
+    struct Case {
+        bool veto;
+        LRESULT after;
+    };
+    for (const Case& c : {Case{true, 0x1000}, Case{false, 0x2000}}) {
+        SCOPED_TRACE(c.veto);
+        g_log.told.clear();
+        g_log.vetoChanging = c.veto;
+        UiScript script(m_session);
+        script.Advance(1000).Click(list, hit.pt.x, hit.pt.y).Run();
+        std::vector<Told> changes;
+        for (const Told& told : g_log.told) {
+            if (told.code == LVN_ITEMCHANGING || told.code == LVN_ITEMCHANGED) {
+                changes.push_back(told);
+            }
+        }
+        ASSERT_EQ(changes.size(), c.veto ? 1u : 2u);
+        EXPECT_EQ(changes[0].code, static_cast<UINT>(LVN_ITEMCHANGING));
+        EXPECT_EQ(changes[0].item, 1);
+        EXPECT_EQ(changes[0].newState, 0x2000u);
+        EXPECT_EQ(changes[0].oldState, 0x1000u);
+        if (!c.veto) {
+            EXPECT_EQ(changes[1].code, static_cast<UINT>(LVN_ITEMCHANGED));
+            EXPECT_EQ(changes[1].newState, 0x2000u);
+            EXPECT_EQ(changes[1].oldState, 0x1000u);
+        }
+        EXPECT_EQ(g_log.Codes(WM_NOTIFY).back(), static_cast<UINT>(NM_CLICK));
+        EXPECT_EQ(SendMessageW(list, LVM_GETITEMSTATE, 1, LVIS_STATEIMAGEMASK), c.after);
+    }
+
+    // A click on a label selects the item alone; the veto holds there too.
+    g_log.vetoChanging = false;
+    UiScript select(m_session);
+    select.Advance(1000).Click(list, row.left + 60, (row.top + row.bottom) / 2).Run();
+    EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 1);
+    EXPECT_EQ(SendMessageW(list, LVM_GETITEMSTATE, 1, LVIS_STATEIMAGEMASK), 0x2000);
+}
+
+HTREEITEM InsertTreeItem(HWND tree, HTREEITEM parent, HTREEITEM after, const char16_t* text,
+                         int children = 0) {
+    TVINSERTSTRUCTW insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = after;
+    insert.item.mask = TVIF_TEXT | TVIF_CHILDREN;
+    insert.item.pszText = const_cast<char16_t*>(text);
+    insert.item.cChildren = children;
+    return static_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+std::u16string TreeText(HWND tree, HTREEITEM item) {
+    char16_t text[64] = {};
+    TVITEMW read{};
+    read.mask = TVIF_TEXT;
+    read.hItem = item;
+    read.pszText = text;
+    read.cchTextMax = 64;
+    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read));
+    return text;
+}
+
+TEST_F(CommonControlsExTest, TheTreeSortsInAnyCaseAsksForCallbackChildrenAndTellsOfEachDeletion) {
+    HWND tree =
+        Child(WC_TREEVIEWW, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | WS_BORDER, 10, 10, 200, 200);
+    for (const char16_t* text : {u"b", u"A", u"c"}) {
+        ASSERT_TRUE(InsertTreeItem(tree, TVI_ROOT, TVI_SORT, text));
+    }
+    std::vector<std::u16string> order;
+    for (HTREEITEM item = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0); item;
+         item = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, static_cast<LPARAM>(item))) {
+        order.push_back(TreeText(tree, item));
+    }
+    EXPECT_EQ(order, (std::vector<std::u16string>{u"A", u"b", u"c"}));
+
+    // A folder whose children are asked for: the parent is asked, then told before and after.
+    const HTREEITEM folder = InsertTreeItem(tree, TVI_ROOT, TVI_LAST, u"Videos", I_CHILDRENCALLBACK);
+    g_log.told.clear();
+    g_log.vetoChanging = true;
+    EXPECT_FALSE(SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(folder)));
+    g_log.vetoChanging = false;
+    EXPECT_TRUE(SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(folder)));
+    EXPECT_EQ(g_log.Codes(WM_NOTIFY),
+              (std::vector<UINT>{TVN_GETDISPINFOW, TVN_ITEMEXPANDINGW, TVN_GETDISPINFOW, TVN_ITEMEXPANDINGW,
+                                 TVN_ITEMEXPANDEDW}));
+    EXPECT_EQ(g_log.told[0].treeItem, folder);
+    EXPECT_EQ(g_log.told[0].item, static_cast<int>(TVIF_CHILDREN));
+    EXPECT_EQ(g_log.told[4].item, static_cast<int>(TVE_EXPAND));
+    // No children to show: nothing is asked past TVN_GETDISPINFOW.
+    const HTREEITEM empty = InsertTreeItem(tree, TVI_ROOT, TVI_LAST, u"Empty", I_CHILDRENCALLBACK);
+    g_log.callbackChildren = 0;
+    g_log.told.clear();
+    EXPECT_FALSE(SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(empty)));
+    EXPECT_EQ(g_log.Codes(WM_NOTIFY), std::vector<UINT>{TVN_GETDISPINFOW});
+
+    const HTREEITEM child = InsertTreeItem(tree, folder, TVI_LAST, u"Holiday", 1);
+    const HTREEITEM grandchild = InsertTreeItem(tree, child, TVI_LAST, u"Day one");
+    const HTREEITEM second = InsertTreeItem(tree, folder, TVI_LAST, u"Wedding");
+    g_log.told.clear();
+    EXPECT_TRUE(SendMessageW(tree, TVM_DELETEITEM, 0, static_cast<LPARAM>(folder)));
+    std::vector<HTREEITEM> deleted;
+    for (const Told& told : g_log.told) {
+        EXPECT_EQ(told.code, static_cast<UINT>(TVN_DELETEITEMW));
+        deleted.push_back(told.treeItem);
+    }
+    EXPECT_EQ(deleted, (std::vector<HTREEITEM>{folder, child, grandchild, second}));
+    EXPECT_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 4);
+}
+
+TEST_F(CommonControlsExTest, TheTrackbarClampsAndItsKeysScrollThenEndTheTrack) {
+    HWND trackbar = Child(TRACKBAR_CLASSW, TBS_HORZ | WS_TABSTOP, 10, 10, 200, 30);
+    SendMessageW(trackbar, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+    SendMessageW(trackbar, TBM_SETPOS, TRUE, 150);
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETPOS, 0, 0), 100);
+    SendMessageW(trackbar, TBM_SETPOS, TRUE, -4);
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETPOS, 0, 0), 0);
+    SetFocus(trackbar);
+    UiScript script(m_session);
+    script.Key(VK_RIGHT).Run();
+    ASSERT_EQ(g_log.told.size(), 2u);
+    EXPECT_EQ(g_log.Codes(WM_HSCROLL), (std::vector<UINT>{TB_LINEDOWN, TB_ENDTRACK}));
+    EXPECT_EQ(g_log.told[0].item, 1);
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETPOS, 0, 0), 1);
+
+    // A click on the channel past the thumb moves a page.
+    g_log.told.clear();
+    UiScript page(m_session);
+    page.Click(trackbar, 180, 15).Run();
+    EXPECT_EQ(g_log.Codes(WM_HSCROLL), (std::vector<UINT>{TB_PAGEDOWN, TB_ENDTRACK}));
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETPOS, 0, 0), 21);
+}
+
+TEST_F(CommonControlsExTest, TheProgressBarAnswersThePreviousPositionAndTheUpDownControlClamps) {
+    HWND progress = Child(PROGRESS_CLASSW, 0, 10, 10, 200, 18);
+    SendMessageW(progress, PBM_SETRANGE32, 0, 100);
+    EXPECT_EQ(SendMessageW(progress, PBM_SETPOS, 10, 0), 0);
+    EXPECT_EQ(SendMessageW(progress, PBM_SETPOS, 30, 0), 10);
+    EXPECT_EQ(SendMessageW(progress, PBM_GETPOS, 0, 0), 30);
+    EXPECT_EQ(SendMessageW(progress, PBM_SETPOS, 500, 0), 30);
+    EXPECT_EQ(SendMessageW(progress, PBM_GETPOS, 0, 0), 100);
+    EXPECT_EQ(SendMessageW(progress, PBM_GETRANGE, TRUE, 0), 0);
+
+    HWND upDown = Child(UPDOWN_CLASSW, UDS_SETBUDDYINT, 10, 40, 16, 24, 101);
+    HWND buddy = Child(u"Edit", WS_BORDER, 30, 40, 60, 24, 102);
+    SendMessageW(upDown, UDM_SETBUDDY, static_cast<WPARAM>(buddy.Value()), 0);
+    SendMessageW(upDown, UDM_SETRANGE32, 1, 99);
+    EXPECT_EQ(SendMessageW(upDown, UDM_SETPOS32, 0, 250), 1);
+    EXPECT_EQ(SendMessageW(upDown, UDM_GETPOS32, 0, 0), 99);
+    EXPECT_EQ(SendMessageW(upDown, UDM_SETPOS32, 0, -3), 99);
+    EXPECT_EQ(SendMessageW(upDown, UDM_GETPOS32, 0, 0), 1);
+
+    // The upper arrow asks, steps, fills the buddy, and ends; a veto keeps the position.
+    UiScript click(m_session);
+    click.Advance(1000).Click(upDown, 8, 4).Run();
+    EXPECT_EQ(SendMessageW(upDown, UDM_GETPOS32, 0, 0), 2);
+    char16_t text[8] = {};
+    GetWindowTextW(buddy, text, 8);
+    EXPECT_EQ(std::u16string(text), u"2");
+    EXPECT_EQ(g_log.Codes(WM_VSCROLL), (std::vector<UINT>{SB_THUMBPOSITION, SB_ENDSCROLL}));
+    ASSERT_FALSE(g_log.told.empty());
+    EXPECT_EQ(g_log.told[0].code, static_cast<UINT>(UDN_DELTAPOS));
+    EXPECT_EQ(g_log.told[0].item, 1);
+    EXPECT_EQ(g_log.told[0].newState, 1u);
+    g_log.vetoDelta = true;
+    UiScript vetoed(m_session);
+    vetoed.Advance(1000).Click(upDown, 8, 20).Run();
+    EXPECT_EQ(SendMessageW(upDown, UDM_GETPOS32, 0, 0), 2);
+
+    // Held, the arrow repeats on the clock.
+    g_log.vetoDelta = false;
+    UiScript held(m_session);
+    held.Advance(1000).Press(upDown, 8, 4).Advance(400).Advance(100).Advance(100).Release(upDown, 8, 4).Run();
+    EXPECT_EQ(SendMessageW(upDown, UDM_GETPOS32, 0, 0), 6); // the press, then at 400, 500 and 600 ms
+}
+
+TEST_F(CommonControlsExTest, ATooltipShowsAfterThePointerRestsAndPopsOnTheClock) {
+    HWND tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, u"", WS_POPUP, 0, 0, 0, 0, m_parent,
+                                   HMENU(), nullptr, nullptr);
+    ASSERT_TRUE(tooltip);
+    EXPECT_EQ(SendMessageW(tooltip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 500);
+    EXPECT_EQ(SendMessageW(tooltip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 5000);
+    EXPECT_EQ(SendMessageW(tooltip, TTM_GETDELAYTIME, TTDT_RESHOW, 0), 100);
+    TOOLINFOW tool{sizeof tool, 0, m_parent, 7, RECT{0, 0, 100, 100}, nullptr, LPSTR_TEXTCALLBACKW, 0};
+    ASSERT_TRUE(SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+    g_log.tooltip = tooltip;
+    std::vector<UINT> at499;
+    std::vector<UINT> at500;
+    std::vector<UINT> at5499;
+    bool shown = false;
+    UiScript script(m_session);
+    script.MoveTo(m_parent, 40, 40)
+        .Advance(499)
+        .Call([&] { at499 = g_log.Codes(WM_NOTIFY); })
+        .Advance(1)
+        .Call([&] {
+            at500 = g_log.Codes(WM_NOTIFY);
+            shown = IsWindowVisible(tooltip) != FALSE;
+        })
+        .Advance(4999)
+        .Call([&] { at5499 = g_log.Codes(WM_NOTIFY); })
+        .Advance(1)
+        .Run();
+    EXPECT_TRUE(at499.empty());
+    EXPECT_EQ(at500, (std::vector<UINT>{TTN_GETDISPINFOW, TTN_SHOW}));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(at5499, at500);
+    EXPECT_EQ(g_log.Codes(WM_NOTIFY), (std::vector<UINT>{TTN_GETDISPINFOW, TTN_SHOW, TTN_POP}));
+    EXPECT_FALSE(IsWindowVisible(tooltip));
+    g_log.tooltip = HWND();
+    DestroyWindow(tooltip);
+}
+
+} // namespace
