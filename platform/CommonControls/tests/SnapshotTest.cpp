@@ -2,11 +2,13 @@
 // tests/snapshots (VELMORA_UPDATE_SNAPSHOTS=1 writes them afresh, for a person to look at first).
 #include "ControlsTest.h"
 
+#include "CommonControls/CommonControlsEx.h"
 #include "CommonControls/MessageBox.h"
 #include "CommonControls/ScrollBars.h"
 #include "TestSupport/ScratchFolder.h"
 #include "UiRuntime/Bitmaps.h"
 #include "UiRuntime/Cursors.h"
+#include "UiRuntime/Input.h"
 #include "os/Text.h"
 
 #include <cstdlib>
@@ -105,6 +107,117 @@ TEST_F(SnapshotTest, EachControlLooksAsCommitted) {
     }
     DestroyWindow(dialog);
     DeleteObject(HGDIOBJ(picture));
+}
+
+TEST_F(SnapshotTest, EachCommonControlLooksAsCommitted) {
+    Template dialogTemplate(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 20, 20, 260, 190, u"Common controls");
+    dialogTemplate.Control(WC_LISTVIEWW, 1, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, 7, 7, 150, 60)
+        .Control(WC_TREEVIEWW, 2,
+                 TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER, 164, 7, 89,
+                 80)
+        .Control(TRACKBAR_CLASSW, 3, TBS_HORZ, 7, 72, 150, 16)
+        .Control(u"Edit", 4, WS_BORDER | ES_NUMBER, 7, 94, 40, 12)
+        .Control(UPDOWN_CLASSW, 5, UDS_SETBUDDYINT, 47, 94, 10, 12)
+        .Control(PROGRESS_CLASSW, 6, 0, 7, 112, 150, 10)
+        .Control(WC_LISTVIEWW, 7, LVS_LIST | WS_BORDER, 7, 128, 120, 40)
+        .Control(WC_LISTVIEWW, 8, LVS_ICON | WS_BORDER, 134, 100, 119, 70);
+    HWND dialog = Modeless(dialogTemplate);
+    ASSERT_TRUE(dialog);
+    HWND list = GetDlgItem(dialog, 1);
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    const char16_t* headings[] = {u"Clip", u"Length"};
+    for (int column = 0; column < 2; ++column) {
+        LVCOLUMNW info{
+            LVCF_TEXT | LVCF_WIDTH, 0, column == 0 ? 130 : 90, const_cast<char16_t*>(headings[column]), 0, 0};
+        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info));
+    }
+    const char16_t* clips[][2] = {
+        {u"Beach", u"0:04:12"}, {u"Garden party", u"0:12:40"}, {u"Harbour", u"0:01:05"}};
+    for (int row = 0; row < 3; ++row) {
+        for (HWND view : {list, GetDlgItem(dialog, 7), GetDlgItem(dialog, 8)}) {
+            LVITEMW item{};
+            item.mask = LVIF_TEXT;
+            item.iItem = row;
+            item.pszText = const_cast<char16_t*>(clips[row][0]);
+            SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        }
+        LVITEMW sub{};
+        sub.iSubItem = 1;
+        sub.pszText = const_cast<char16_t*>(clips[row][1]);
+        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&sub));
+    }
+    LVITEMW checked{};
+    checked.stateMask = LVIS_STATEIMAGEMASK;
+    checked.state = INDEXTOSTATEIMAGEMASK(2);
+    SendMessageW(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&checked));
+    LVITEMW selected{};
+    selected.stateMask = LVIS_SELECTED;
+    selected.state = LVIS_SELECTED;
+    SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&selected));
+
+    HWND tree = GetDlgItem(dialog, 2);
+    auto insert = [&](HTREEITEM parent, const char16_t* text) {
+        TVINSERTSTRUCTW item{};
+        item.hParent = parent;
+        item.hInsertAfter = TVI_LAST;
+        item.item.mask = TVIF_TEXT;
+        item.item.pszText = const_cast<char16_t*>(text);
+        return static_cast<HTREEITEM>(
+            SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    };
+    const HTREEITEM videos = insert(TVI_ROOT, u"Videos");
+    const HTREEITEM holiday = insert(videos, u"Holiday");
+    insert(videos, u"Wedding");
+    insert(holiday, u"Day one");
+    insert(TVI_ROOT, u"Music");
+    const HTREEITEM pictures = insert(TVI_ROOT, u"Pictures");
+    insert(pictures, u"2026");
+    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(videos));
+    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, static_cast<LPARAM>(holiday));
+
+    SendMessageW(GetDlgItem(dialog, 3), TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+    SendMessageW(GetDlgItem(dialog, 3), TBM_SETPOS, TRUE, 40);
+    HWND upDown = GetDlgItem(dialog, 5);
+    SendMessageW(upDown, UDM_SETBUDDY, static_cast<WPARAM>(GetDlgItem(dialog, 4).Value()), 0);
+    SendMessageW(upDown, UDM_SETRANGE32, 1, 99);
+    SendMessageW(upDown, UDM_SETPOS32, 0, 2);
+    SetDlgItemInt(dialog, 4, 2, FALSE);
+    SendMessageW(GetDlgItem(dialog, 6), PBM_SETPOS, 60, 0);
+    SetFocus(GetDlgItem(dialog, 4));
+    UiTestSession::Pump();
+    Compare(dialog, "common-controls");
+    const std::pair<int, const char*> controls[] = {
+        {1, "listview-report"}, {2, "treeview"},      {3, "trackbar"},     {5, "updown"},
+        {6, "progress"},        {7, "listview-list"}, {8, "listview-icon"}};
+    for (const auto& [id, name] : controls) {
+        Compare(GetDlgItem(dialog, id), name);
+    }
+    DestroyWindow(dialog);
+}
+
+TEST_F(SnapshotTest, ATooltipLooksAsCommitted) {
+    Template dialogTemplate(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 20, 20, 120, 60, u"Tip");
+    HWND dialog = Modeless(dialogTemplate);
+    ASSERT_TRUE(dialog);
+    HWND tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, u"", WS_POPUP, 0, 0, 0, 0, dialog, HMENU(),
+                                   nullptr, nullptr);
+    ASSERT_TRUE(tooltip);
+    SendMessageW(tooltip, WM_SETFONT, SendMessageW(dialog, WM_GETFONT, 0, 0), 0);
+    TOOLINFOW tool{sizeof tool,
+                   0,
+                   dialog,
+                   1,
+                   RECT{0, 0, 200, 100},
+                   nullptr,
+                   const_cast<char16_t*>(u"Burns the project to disc"),
+                   0};
+    SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    MSG moved{dialog, WM_MOUSEMOVE, 0, MAKELPARAM(20, 20), 0, {}};
+    SendMessageW(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&moved));
+    UiScript script(m_session);
+    script.Advance(500).Call([&] { Compare(tooltip, "tooltip"); }).Run();
+    DestroyWindow(tooltip);
+    DestroyWindow(dialog);
 }
 
 TEST_F(SnapshotTest, AMessageBoxLooksAsCommitted) {
