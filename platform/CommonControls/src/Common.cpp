@@ -169,7 +169,7 @@ BOOL InitCommonControls() {
                Controls::RegisterListBox() && Controls::RegisterComboBox() && Controls::RegisterScrollBar() &&
                Controls::RegisterDialogClass() && Controls::RegisterProgress() &&
                Controls::RegisterTrackbar() && Controls::RegisterUpDown() && Controls::RegisterTooltips() &&
-               Controls::RegisterListView() && Controls::RegisterTreeView();
+               Controls::RegisterListView() && Controls::RegisterTreeView() && Controls::RegisterDateTime();
     return all ? TRUE : FALSE;
 }
 

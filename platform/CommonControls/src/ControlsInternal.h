@@ -43,6 +43,7 @@ bool RegisterUpDown();
 bool RegisterTooltips();
 bool RegisterListView();
 bool RegisterTreeView();
+bool RegisterDateTime();
 
 // The class of a combo box's dropped list.
 inline constexpr char16_t kComboListClass[] = u"ComboLBox";

@@ -95,6 +95,12 @@ LRESULT ParentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         g_log.told.push_back(told);
         return g_log.vetoDelta;
     }
+    case DTN_DATETIMECHANGE: {
+        const auto* change = reinterpret_cast<const NMDATETIMECHANGE*>(lParam);
+        told.item = change->st.wYear * 10000 + change->st.wMonth * 100 + change->st.wDay;
+        g_log.told.push_back(told);
+        return 0;
+    }
     case TTN_GETDISPINFOW: {
         auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
         info->lpszText = const_cast<char16_t*>(u"Burns the project");
@@ -370,6 +376,44 @@ TEST_F(CommonControlsExTest, ATooltipShowsAfterThePointerRestsAndPopsOnTheClock)
     EXPECT_FALSE(IsWindowVisible(tooltip));
     g_log.tooltip = HWND();
     DestroyWindow(tooltip);
+}
+
+TEST_F(CommonControlsExTest, TheDatePickerKeepsRealDatesAndTellsOfTheUsersChanges) {
+    HWND picker = Child(DATETIMEPICK_CLASSW, WS_BORDER | WS_TABSTOP, 10, 10, 120, 22);
+    SYSTEMTIME set{2026, 1, 0, 31, 10, 30, 0, 0};
+    ASSERT_TRUE(SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&set)));
+    SYSTEMTIME read{};
+    EXPECT_EQ(SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&read)), GDT_VALID);
+    EXPECT_EQ(read.wDay, 31);
+    EXPECT_EQ(read.wDayOfWeek, 6); // a Saturday
+    SYSTEMTIME unreal{2026, 2, 0, 30, 0, 0, 0, 0};
+    EXPECT_FALSE(SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&unreal)));
+    EXPECT_TRUE(g_log.told.empty()); // a program's own change is no news to it
+
+    // Up on the month field: February keeps the day within the month.
+    SetFocus(picker);
+    UiScript keys(m_session);
+    keys.Key(VK_UP).Run();
+    EXPECT_EQ(g_log.Codes(WM_NOTIFY), std::vector<UINT>{DTN_DATETIMECHANGE});
+    ASSERT_FALSE(g_log.told.empty());
+    EXPECT_EQ(g_log.told.back().item, 20260228);
+
+    // The calendar drops from the button; a click on a day picks it and closes it.
+    g_log.told.clear();
+    RECT client{};
+    GetClientRect(picker, &client);
+    UiScript drop(m_session);
+    drop.Advance(1000).Click(picker, client.right - 4, client.bottom / 2).Run();
+    HWND calendar = HWND(static_cast<uint32_t>(SendMessageW(picker, DTM_GETMONTHCAL, 0, 0)));
+    ASSERT_TRUE(calendar);
+    // February 2026 begins on a Sunday: the 11th is in the second week's Wednesday column.
+    UiScript pick(m_session);
+    pick.Advance(1000).Click(calendar, 2 + 3 * 22 + 11, 20 + 15 + 2 + 15 + 7).Run();
+    EXPECT_EQ(g_log.Codes(WM_NOTIFY), (std::vector<UINT>{DTN_DROPDOWN, DTN_CLOSEUP, DTN_DATETIMECHANGE}));
+    EXPECT_EQ(g_log.told.back().item, 20260211);
+    EXPECT_EQ(SendMessageW(picker, DTM_GETMONTHCAL, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&read)), GDT_VALID);
+    EXPECT_EQ(read.wHour, 10); // the time of day stays
 }
 
 } // namespace

@@ -220,6 +220,25 @@ TEST_F(SnapshotTest, ATooltipLooksAsCommitted) {
     DestroyWindow(dialog);
 }
 
+TEST_F(SnapshotTest, ADatePickerAndItsCalendarLookAsCommitted) {
+    Template dialogTemplate(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 20, 20, 120, 40, u"Date");
+    dialogTemplate.Control(DATETIMEPICK_CLASSW, 1, WS_BORDER | WS_TABSTOP, 7, 7, 80, 12);
+    HWND dialog = Modeless(dialogTemplate);
+    ASSERT_TRUE(dialog);
+    HWND picker = GetDlgItem(dialog, 1);
+    SYSTEMTIME date{2026, 12, 0, 18, 0, 0, 0, 0};
+    SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&date));
+    SetFocus(picker);
+    UiTestSession::Pump();
+    Compare(picker, "datetime");
+    SendMessageW(picker, WM_KEYDOWN, VK_F4, 0);
+    UiTestSession::Pump();
+    HWND calendar = HWND(static_cast<uint32_t>(SendMessageW(picker, DTM_GETMONTHCAL, 0, 0)));
+    ASSERT_TRUE(calendar);
+    Compare(calendar, "monthcal");
+    DestroyWindow(dialog);
+}
+
 TEST_F(SnapshotTest, AMessageBoxLooksAsCommitted) {
     UiScript script(m_session);
     script.AnswerBox(IDNO, [&](const UiBoxInfo& box) { Compare(box.window, "messagebox"); }).Run([] {

@@ -7,6 +7,7 @@
 #include "UiRuntime/Handles.h"
 #include "UiRuntime/Window.h"
 #include "UiRuntime/WindowMessages.h"
+#include "os/SystemTime.h"
 #include "os/Win32Types.h"
 
 namespace Velmora {
@@ -17,6 +18,8 @@ inline constexpr char16_t TRACKBAR_CLASSW[] = u"msctls_trackbar32";
 inline constexpr char16_t UPDOWN_CLASSW[] = u"msctls_updown32";
 inline constexpr char16_t PROGRESS_CLASSW[] = u"msctls_progress32";
 inline constexpr char16_t TOOLTIPS_CLASSW[] = u"tooltips_class32";
+inline constexpr char16_t DATETIMEPICK_CLASSW[] = u"SysDateTimePick32";
+inline constexpr char16_t MONTHCAL_CLASSW[] = u"SysMonthCal32";
 
 // WM_NOTIFY's header, first in every notification record.
 struct NMHDR {
@@ -326,6 +329,30 @@ struct NMTTDISPINFOW {
     void* hinst;
     UINT uFlags;
     LPARAM lParam;
+};
+
+// ---- Date-time picker and its month calendar
+using SYSTEMTIME = Os::SystemTime;
+enum : UINT {
+    DTM_FIRST = 0x1000,
+    DTM_GETSYSTEMTIME = DTM_FIRST + 1,
+    DTM_SETSYSTEMTIME = DTM_FIRST + 2,
+    DTM_GETMONTHCAL = DTM_FIRST + 8,
+    MCM_FIRST = 0x1000,
+    MCM_GETCURSEL = MCM_FIRST + 1,
+    MCM_SETCURSEL = MCM_FIRST + 2,
+};
+enum : UINT {
+    DTN_DATETIMECHANGE = static_cast<UINT>(-759),
+    DTN_DROPDOWN = static_cast<UINT>(-754),
+    DTN_CLOSEUP = static_cast<UINT>(-753),
+    MCN_SELECT = static_cast<UINT>(-746),
+};
+enum : LRESULT { GDT_ERROR = -1, GDT_VALID = 0, GDT_NONE = 1 };
+struct NMDATETIMECHANGE {
+    NMHDR nmhdr;
+    DWORD dwFlags;
+    SYSTEMTIME st;
 };
 
 } // namespace Velmora
