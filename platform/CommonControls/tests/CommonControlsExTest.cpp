@@ -4,6 +4,10 @@
 #include "ControlsTest.h"
 
 #include "CommonControls/CommonControlsEx.h"
+#include "CommonControls/ImageList.h"
+#include "UiRuntime/Bitmaps.h"
+#include "UiRuntime/Gdi.h"
+#include "UiRuntime/Layered.h"
 #include "CommonControls/ScrollBars.h"
 #include "UiRuntime/Input.h"
 #include "UiRuntime/Metrics.h"
@@ -414,6 +418,88 @@ TEST_F(CommonControlsExTest, TheDatePickerKeepsRealDatesAndTellsOfTheUsersChange
     EXPECT_EQ(SendMessageW(picker, DTM_GETMONTHCAL, 0, 0), 0);
     EXPECT_EQ(SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&read)), GDT_VALID);
     EXPECT_EQ(read.wHour, 10); // the time of day stays
+}
+
+// A 32 x 16 bitmap of two images: a red square on magenta, and solid blue.
+HBITMAP TwoImages() {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 32;
+    info.bmiHeader.biHeight = -16;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(HDC(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto* pixels = static_cast<uint32_t*>(bits);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const bool square = x >= 4 && x < 12 && y >= 4 && y < 12;
+            pixels[y * 32 + x] = x >= 16 ? 0x000000FFu : square ? 0x00FF0000u : 0x00FF00FFu;
+        }
+    }
+    return bitmap;
+}
+
+TEST_F(CommonControlsExTest, AnImageListDrawsThroughItsMaskAndDragsALayeredImage) {
+    HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4);
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(ImageList_Create(0, 16, ILC_MASK, 1, 1));
+    HBITMAP bitmap = TwoImages();
+    EXPECT_EQ(ImageList_AddMasked(list, bitmap, RGB(255, 0, 255)), 0);
+    EXPECT_EQ(ImageList_GetImageCount(list), 2);
+
+    // Drawn onto white: the keyed pixels stay white; the blend tints; the mask is black and white.
+    HDC screen = GetDC(HWND());
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP canvas = CreateCompatibleBitmap(screen, 80, 16);
+    ReleaseDC(HWND(), screen);
+    HGDIOBJ old = SelectObject(memory, HGDIOBJ(canvas.Value()));
+    RECT all{0, 0, 80, 16};
+    FillRect(memory, &all, HBRUSH(GetStockObject(WHITE_BRUSH).Value()));
+    EXPECT_TRUE(ImageList_Draw(list, 0, memory, 0, 0, ILD_TRANSPARENT));
+    EXPECT_TRUE(ImageList_Draw(list, 0, memory, 16, 0, ILD_MASK));
+    EXPECT_TRUE(ImageList_Draw(list, 1, memory, 32, 0, ILD_SELECTED));
+    ImageList_SetBkColor(list, RGB(0, 128, 0));
+    EXPECT_TRUE(ImageList_Draw(list, 0, memory, 48, 0, ILD_NORMAL));
+    EXPECT_FALSE(ImageList_Draw(list, 2, memory, 64, 0, ILD_NORMAL));
+    EXPECT_EQ(GetPixel(memory, 1, 1), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(memory, 6, 6), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(memory, 17, 1), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(memory, 22, 6), RGB(0, 0, 0));
+    const COLORREF tinted = GetPixel(memory, 40, 8);
+    EXPECT_NE(tinted, RGB(0, 0, 255));
+    EXPECT_NE(tinted, RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(memory, 49, 1), RGB(0, 128, 0));
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(HGDIOBJ(canvas.Value()));
+
+    // The drag image follows from the lock window's corner, less the hot spot.
+    EXPECT_TRUE(ImageList_BeginDrag(list, 0, 4, 4));
+    EXPECT_FALSE(ImageList_BeginDrag(list, 1, 0, 0)); // one drag at a time
+    ASSERT_TRUE(ImageList_DragEnter(m_parent, 20, 30));
+    HWND drag = ImageList_GetDragWindow();
+    ASSERT_TRUE(drag);
+    EXPECT_TRUE(GetWindowLongW(drag, GWL_EXSTYLE) & WS_EX_LAYERED);
+    EXPECT_TRUE(IsWindowVisible(drag));
+    RECT parent{};
+    GetWindowRect(m_parent, &parent);
+    RECT shown{};
+    GetWindowRect(drag, &shown);
+    EXPECT_EQ(shown.left, parent.left + 16);
+    EXPECT_EQ(shown.top, parent.top + 26);
+    EXPECT_TRUE(ImageList_DragMove(40, 30));
+    GetWindowRect(drag, &shown);
+    EXPECT_EQ(shown.left, parent.left + 36);
+    EXPECT_TRUE(ImageList_DragLeave(m_parent));
+    EXPECT_FALSE(IsWindowVisible(drag));
+    ImageList_EndDrag();
+    EXPECT_FALSE(IsWindow(drag));
+    EXPECT_FALSE(ImageList_GetDragWindow());
+    EXPECT_TRUE(ImageList_Destroy(list));
+    EXPECT_FALSE(ImageList_Destroy(list));
+    DeleteObject(HGDIOBJ(bitmap.Value()));
 }
 
 } // namespace

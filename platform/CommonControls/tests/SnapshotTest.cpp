@@ -3,12 +3,14 @@
 #include "ControlsTest.h"
 
 #include "CommonControls/CommonControlsEx.h"
+#include "CommonControls/ImageList.h"
 #include "CommonControls/MessageBox.h"
 #include "CommonControls/ScrollBars.h"
 #include "TestSupport/ScratchFolder.h"
 #include "UiRuntime/Bitmaps.h"
 #include "UiRuntime/Cursors.h"
 #include "UiRuntime/Input.h"
+#include "UiRuntime/Painting.h"
 #include "os/Text.h"
 
 #include <cstdlib>
@@ -237,6 +239,70 @@ TEST_F(SnapshotTest, ADatePickerAndItsCalendarLookAsCommitted) {
     ASSERT_TRUE(calendar);
     Compare(calendar, "monthcal");
     DestroyWindow(dialog);
+}
+
+HIMAGELIST g_paintedList = nullptr;
+
+// Paints image 0 of g_paintedList in each drawing style, then image 1.
+LRESULT ImagesProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        RECT client{};
+        GetClientRect(window, &client);
+        FillRect(dc, &client, HBRUSH(GetStockObject(WHITE_BRUSH).Value()));
+        const UINT styles[] = {ILD_NORMAL, ILD_TRANSPARENT, ILD_BLEND25, ILD_SELECTED, ILD_MASK};
+        for (int at = 0; at < 5; ++at) {
+            ImageList_Draw(g_paintedList, 0, dc, 4 + at * 20, 4, styles[at]);
+        }
+        ImageList_Draw(g_paintedList, 1, dc, 104, 4, ILD_TRANSPARENT);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(SnapshotTest, AnImageListsDrawingStylesLookAsCommitted) {
+    // Two 16 x 16 images on a magenta key: a red disc-like square with a yellow middle, and a green bar.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 32;
+    info.bmiHeader.biHeight = -16;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(HDC(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_TRUE(bitmap);
+    auto* pixels = static_cast<uint32_t*>(bits);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            uint32_t pixel = 0x00FF00FFu;
+            if (x < 16 && x >= 2 && x < 14 && y >= 2 && y < 14) {
+                pixel = (x >= 6 && x < 10 && y >= 6 && y < 10) ? 0x00FFE000u : 0x00C00000u;
+            } else if (x >= 16 && y >= 6 && y < 10) {
+                pixel = 0x0000A000u;
+            }
+            pixels[y * 32 + x] = pixel;
+        }
+    }
+    g_paintedList = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 2);
+    ASSERT_EQ(ImageList_AddMasked(g_paintedList, bitmap, RGB(255, 0, 255)), 0);
+    ImageList_SetBkColor(g_paintedList, RGB(192, 192, 192));
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = ImagesProcedure;
+    windowClass.lpszClassName = u"SnapshotImages";
+    RegisterClassExW(&windowClass);
+    HWND window = CreateWindowExW(0, u"SnapshotImages", u"", WS_POPUP | WS_VISIBLE, 10, 10, 124, 24, HWND(),
+                                  HMENU(), nullptr, nullptr);
+    ASSERT_TRUE(window);
+    UiTestSession::Pump();
+    Compare(window, "imagelist");
+    DestroyWindow(window);
+    ImageList_Destroy(g_paintedList);
+    g_paintedList = nullptr;
+    DeleteObject(HGDIOBJ(bitmap.Value()));
 }
 
 TEST_F(SnapshotTest, AMessageBoxLooksAsCommitted) {
