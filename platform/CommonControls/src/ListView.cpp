@@ -24,6 +24,8 @@ namespace {
 constexpr int kCheckSize = 13;
 constexpr int kIconCell = 75;
 constexpr int kListColumn = 120;
+// The "no colour chosen" a custom-drawing parent may leave in the record.
+constexpr COLORREF kDefaultColour = 0xFF000000u;
 
 struct Column {
     std::u16string text;
@@ -252,10 +254,30 @@ void PaintHeader(HWND view, const ListViewState& state, HDC dc) {
     }
 }
 
+// NM_CUSTOMDRAW at `stage`; the parent's answer, `draw` holding the colours it chose.
+LRESULT CustomDraw(HWND view, HDC dc, DWORD stage, const RECT& rect, int index, UINT itemState, LPARAM data,
+                   NMLVCUSTOMDRAW& draw) {
+    draw = NMLVCUSTOMDRAW{};
+    draw.nmcd.dwDrawStage = stage;
+    draw.nmcd.hdc = dc;
+    draw.nmcd.rc = rect;
+    draw.nmcd.dwItemSpec = static_cast<DWORD_PTR>(index < 0 ? 0 : index);
+    draw.nmcd.uItemState = itemState;
+    draw.nmcd.lItemlParam = data;
+    draw.clrText = GetSysColor(COLOR_WINDOWTEXT);
+    draw.clrTextBk = GetSysColor(COLOR_WINDOW);
+    return NotifyParent(view, NM_CUSTOMDRAW, &draw);
+}
+
 void PaintListView(HWND view, ListViewState& state, HDC dc) {
     RECT client{};
     GetClientRect(view, &client);
     FillSolid(dc, client, GetSysColor(COLOR_WINDOW));
+    NMLVCUSTOMDRAW draw{};
+    const LRESULT whole = CustomDraw(view, dc, CDDS_PREPAINT, client, -1, 0, 0, draw);
+    if (whole & CDRF_SKIPDEFAULT) {
+        return;
+    }
     HGDIOBJ old = Select(dc, FontOr(state.font));
     SetBkMode(dc, TRANSPARENT);
     const DWORD style = Style(view);
@@ -270,6 +292,23 @@ void PaintListView(HWND view, ListViewState& state, HDC dc) {
         }
         const UINT itemState = StateOfItem(state, view, index);
         const bool selected = (itemState & LVIS_SELECTED) && (focused || (style & LVS_SHOWSELALWAYS));
+        LRESULT answer = CDRF_DODEFAULT;
+        COLORREF ink = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+        if (whole & CDRF_NOTIFYITEMDRAW) {
+            const LPARAM data = OwnerData(view) ? 0 : state.items[static_cast<size_t>(index)].data;
+            answer = CustomDraw(view, dc, CDDS_ITEMPREPAINT, bounds, index,
+                                (selected ? CDIS_SELECTED : 0u) | (index == state.focused ? CDIS_FOCUS : 0u),
+                                data, draw);
+            if (answer & CDRF_SKIPDEFAULT) {
+                continue;
+            }
+            if (!selected) {
+                ink = draw.clrText;
+                if (draw.clrTextBk != GetSysColor(COLOR_WINDOW) && draw.clrTextBk != kDefaultColour) {
+                    FillSolid(dc, bounds, draw.clrTextBk);
+                }
+            }
+        }
         const int labelLeft = bounds.left + (checks ? kCheckSize + 4 : 0) + 2;
         if (checks) {
             PaintCheck(dc, bounds, itemState);
@@ -293,14 +332,15 @@ void PaintListView(HWND view, ListViewState& state, HDC dc) {
         if (selected) {
             FillSolid(dc, highlight, GetSysColor(COLOR_HIGHLIGHT));
         }
-        SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        SetTextColor(dc, ink);
         RECT textRect = label;
         textRect.left += 2;
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect, format);
         if (report) {
             int left = state.columns.empty() ? 0 : state.columns[0].width;
             const bool fullRow = (state.extended & LVS_EX_FULLROWSELECT) && selected;
-            SetTextColor(dc, GetSysColor(fullRow ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+            SetTextColor(dc, fullRow ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                     : (selected ? GetSysColor(COLOR_WINDOWTEXT) : ink));
             for (size_t column = 1; column < state.columns.size(); ++column) {
                 const std::u16string sub = TextOf(view, state, index, static_cast<int>(column));
                 RECT cell{left + 6, bounds.top, left + state.columns[column].width - 2, bounds.bottom};
@@ -311,11 +351,18 @@ void PaintListView(HWND view, ListViewState& state, HDC dc) {
         if (focused && index == state.focused) {
             DrawFocusRect(dc, &highlight);
         }
+        if (answer & CDRF_NOTIFYPOSTPAINT) {
+            CustomDraw(view, dc, CDDS_ITEMPOSTPAINT, bounds, index, selected ? CDIS_SELECTED : 0u,
+                       OwnerData(view) ? 0 : state.items[static_cast<size_t>(index)].data, draw);
+        }
     }
     if (report) {
         PaintHeader(view, state, dc);
     }
     Select(dc, old);
+    if (whole & CDRF_NOTIFYPOSTPAINT) {
+        CustomDraw(view, dc, CDDS_POSTPAINT, client, -1, 0, 0, draw);
+    }
 }
 
 int Insert(HWND view, ListViewState& state, const LVITEMW& given) {

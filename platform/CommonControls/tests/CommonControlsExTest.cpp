@@ -11,6 +11,7 @@
 #include "CommonControls/ScrollBars.h"
 #include "UiRuntime/Input.h"
 #include "UiRuntime/Metrics.h"
+#include "UiRuntime/Painting.h"
 
 #include <string>
 #include <vector>
@@ -32,10 +33,13 @@ struct Told {
 
 struct ParentLog {
     std::vector<Told> told;
-    bool vetoChanging = false; // answers LVN_ITEMCHANGING and TVN_ITEMEXPANDINGW with TRUE
-    bool vetoDelta = false;    // answers UDN_DELTAPOS with TRUE
-    int callbackChildren = 1;  // what TVN_GETDISPINFOW answers for TVIF_CHILDREN
-    HWND tooltip{};            // the tooltip the pointer's moves are relayed to
+    bool vetoChanging = false;             // answers LVN_ITEMCHANGING and TVN_ITEMEXPANDINGW with TRUE
+    bool vetoDelta = false;                // answers UDN_DELTAPOS with TRUE
+    int callbackChildren = 1;              // what TVN_GETDISPINFOW answers for TVIF_CHILDREN
+    HWND tooltip{};                        // the tooltip the pointer's moves are relayed to
+    LRESULT prePaint = CDRF_DODEFAULT;     // NM_CUSTOMDRAW's answer to CDDS_PREPAINT
+    LRESULT itemPrePaint = CDRF_DODEFAULT; // and to CDDS_ITEMPREPAINT
+    std::vector<std::pair<DWORD, DWORD_PTR>> drawStages;
     std::vector<UINT> Codes(UINT message) const {
         std::vector<UINT> codes;
         for (const Told& each : told) {
@@ -98,6 +102,13 @@ LRESULT ParentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         told.newState = static_cast<UINT>(change->iDelta);
         g_log.told.push_back(told);
         return g_log.vetoDelta;
+    }
+    case NM_CUSTOMDRAW: {
+        const auto* draw = reinterpret_cast<const NMLVCUSTOMDRAW*>(lParam);
+        g_log.drawStages.emplace_back(draw->nmcd.dwDrawStage, draw->nmcd.dwItemSpec);
+        return draw->nmcd.dwDrawStage == CDDS_PREPAINT       ? g_log.prePaint
+               : draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT ? g_log.itemPrePaint
+                                                             : CDRF_DODEFAULT;
     }
     case DTN_DATETIMECHANGE: {
         const auto* change = reinterpret_cast<const NMDATETIMECHANGE*>(lParam);
@@ -500,6 +511,40 @@ TEST_F(CommonControlsExTest, AnImageListDrawsThroughItsMaskAndDragsALayeredImage
     EXPECT_TRUE(ImageList_Destroy(list));
     EXPECT_FALSE(ImageList_Destroy(list));
     DeleteObject(HGDIOBJ(bitmap.Value()));
+}
+
+TEST_F(CommonControlsExTest, AListViewAsksItsParentAtEachCustomDrawStage) {
+    HWND list = Child(WC_LISTVIEWW, LVS_LIST, 10, 10, 200, 100);
+    InsertItem(list, 0, u"Beach");
+    InsertItem(list, 1, u"Garden");
+    using Stages = std::vector<std::pair<DWORD, DWORD_PTR>>;
+    struct Case {
+        LRESULT prePaint;
+        LRESULT itemPrePaint;
+        Stages expected;
+    };
+    const Case cases[] = {
+        {CDRF_DODEFAULT, CDRF_DODEFAULT, Stages{{CDDS_PREPAINT, 0}}},
+        {CDRF_NOTIFYITEMDRAW, CDRF_DODEFAULT,
+         Stages{{CDDS_PREPAINT, 0}, {CDDS_ITEMPREPAINT, 0}, {CDDS_ITEMPREPAINT, 1}}},
+        {CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT, CDRF_NOTIFYPOSTPAINT,
+         Stages{{CDDS_PREPAINT, 0},
+                {CDDS_ITEMPREPAINT, 0},
+                {CDDS_ITEMPOSTPAINT, 0},
+                {CDDS_ITEMPREPAINT, 1},
+                {CDDS_ITEMPOSTPAINT, 1},
+                {CDDS_POSTPAINT, 0}}},
+        {CDRF_SKIPDEFAULT, CDRF_DODEFAULT, Stages{{CDDS_PREPAINT, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prePaint);
+        g_log.prePaint = c.prePaint;
+        g_log.itemPrePaint = c.itemPrePaint;
+        g_log.drawStages.clear();
+        InvalidateRect(list, nullptr, TRUE);
+        UpdateWindow(list);
+        EXPECT_EQ(g_log.drawStages, c.expected);
+    }
 }
 
 } // namespace

@@ -35,6 +35,39 @@ enum : UINT {
     NM_CUSTOMDRAW = static_cast<UINT>(-12),
 };
 
+// NM_CUSTOMDRAW: the stages of a paint, the parent's answers and the record.
+enum : DWORD {
+    CDDS_PREPAINT = 0x00000001,
+    CDDS_POSTPAINT = 0x00000002,
+    CDDS_ITEM = 0x00010000,
+    CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT,
+    CDDS_ITEMPOSTPAINT = CDDS_ITEM | CDDS_POSTPAINT,
+    CDDS_SUBITEM = 0x00020000,
+};
+enum : LRESULT {
+    CDRF_DODEFAULT = 0x00,
+    CDRF_NEWFONT = 0x02,
+    CDRF_SKIPDEFAULT = 0x04,
+    CDRF_NOTIFYPOSTPAINT = 0x10,
+    CDRF_NOTIFYITEMDRAW = 0x20,
+};
+enum : UINT { CDIS_SELECTED = 0x0001, CDIS_FOCUS = 0x0010 };
+struct NMCUSTOMDRAW {
+    NMHDR hdr;
+    DWORD dwDrawStage;
+    HDC hdc;
+    RECT rc;
+    DWORD_PTR dwItemSpec;
+    UINT uItemState;
+    LPARAM lItemlParam;
+};
+struct NMLVCUSTOMDRAW {
+    NMCUSTOMDRAW nmcd;
+    COLORREF clrText;
+    COLORREF clrTextBk;
+    int iSubItem;
+};
+
 // ---- List view
 inline constexpr DWORD LVS_ICON = 0x0000;
 inline constexpr DWORD LVS_REPORT = 0x0001;
