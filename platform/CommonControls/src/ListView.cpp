@@ -636,7 +636,8 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
             const bool control = (wParam & MK_CONTROL) != 0;
             if (control && hit.iItem >= 0 && !(Style(view) & LVS_SINGLESEL)) {
                 const UINT selected = StateOfItem(*state, view, hit.iItem) & LVIS_SELECTED;
-                ChangeState(view, *state, hit.iItem, (selected ? 0 : LVIS_SELECTED) | LVIS_FOCUSED,
+                ChangeState(view, *state, hit.iItem,
+                            (selected ? 0u : static_cast<UINT>(LVIS_SELECTED)) | LVIS_FOCUSED,
                             LVIS_SELECTED | LVIS_FOCUSED, point);
             } else if (hit.iItem >= 0 || message == WM_LBUTTONDOWN) {
                 SelectOnly(view, *state, hit.iItem, point);

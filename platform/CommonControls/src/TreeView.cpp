@@ -3,6 +3,8 @@
 // selecting with their vetoes, deleting with a notification for each item, buttons and lines.
 #include "ControlsInternal.h"
 
+#include "UiRuntime/Window.h"
+
 #include "CommonControls/Dialogs.h"
 #include "CommonControls/ScrollBars.h"
 #include "ListBoxModel.h"
@@ -37,8 +39,14 @@ struct TreeItem {
     int selectedImage = 0;
 };
 
+// Posted by the label's edit to the tree: wParam TRUE keeps the text, FALSE cancels.
+constexpr UINT kEndLabelEdit = WM_USER + 0x7F0;
+WNDPROC g_editProcedure = nullptr;
+
 struct TreeState {
     std::map<HTREEITEM, TreeItem> items; // the root's children sit under key 0
+    HWND edit{};
+    HTREEITEM editing = 0;
     HTREEITEM next = 1;
     HTREEITEM caret = 0;
     HFONT font{};
@@ -257,6 +265,95 @@ void SelectItem(HWND tree, TreeState& state, HTREEITEM handle, UINT action) {
     InvalidateRect(tree, nullptr, TRUE);
 }
 
+// The label's edit: Enter keeps the text, Escape cancels, leaving it keeps the text.
+LRESULT LabelEditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_GETDLGCODE:
+        return DLGC_WANTALLKEYS | CallWindowProcW(g_editProcedure, edit, message, wParam, lParam);
+    case WM_KEYDOWN:
+        if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
+            PostMessageW(GetParent(edit), kEndLabelEdit, wParam == VK_RETURN, 0);
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        if (wParam == u'\r' || wParam == 0x1B) {
+            return 0;
+        }
+        break;
+    case WM_KILLFOCUS:
+        PostMessageW(GetParent(edit), kEndLabelEdit, TRUE, 0);
+        break;
+    default:
+        break;
+    }
+    return CallWindowProcW(g_editProcedure, edit, message, wParam, lParam);
+}
+
+// The label's row rectangle, for the edit.
+RECT LabelRect(HWND tree, TreeState& state, HTREEITEM handle);
+
+HWND BeginLabelEdit(HWND tree, TreeState& state, HTREEITEM handle) {
+    if (!handle || !state.items.count(handle) || state.edit) {
+        return HWND();
+    }
+    NMTVDISPINFOW info{};
+    info.item.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE | TVIF_TEXT;
+    info.item.hItem = handle;
+    info.item.state = state.items[handle].state;
+    info.item.lParam = state.items[handle].data;
+    std::u16string text = TextOf(tree, state, handle);
+    info.item.pszText = text.data();
+    info.item.cchTextMax = static_cast<int>(text.size() + 1);
+    if (NotifyParent(tree, TVN_BEGINLABELEDITW, &info) != 0 || !state.items.count(handle)) {
+        return HWND();
+    }
+    const RECT rect = LabelRect(tree, state, handle);
+    state.edit =
+        CreateWindowExW(0, u"Edit", text.c_str(), WS_CHILD | WS_BORDER | WS_VISIBLE | ES_AUTOHSCROLL,
+                        rect.left, rect.top, std::max(60, static_cast<int>(rect.right - rect.left) + 20),
+                        rect.bottom - rect.top, tree, HMENU(1), nullptr, nullptr);
+    if (!state.edit) {
+        return HWND();
+    }
+    state.editing = handle;
+    SendMessageW(state.edit, WM_SETFONT, static_cast<WPARAM>(FontOr(state.font).Value()), 0);
+    g_editProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(state.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LabelEditProcedure)));
+    SendMessageW(state.edit, EM_SETSEL, 0, -1);
+    SetFocus(state.edit);
+    return state.edit;
+}
+
+void EndLabelEdit(HWND tree, TreeState& state, bool keep) {
+    if (!state.edit) {
+        return;
+    }
+    const HWND edit = state.edit;
+    const HTREEITEM handle = state.editing;
+    state.edit = HWND();
+    state.editing = 0;
+    std::u16string text = WindowText(edit);
+    if (state.items.count(handle)) {
+        NMTVDISPINFOW info{};
+        info.item.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_TEXT;
+        info.item.hItem = handle;
+        info.item.lParam = state.items[handle].data;
+        info.item.pszText = keep ? text.data() : nullptr;
+        info.item.cchTextMax = keep ? static_cast<int>(text.size() + 1) : 0;
+        // The parent answers TRUE to take the new text.
+        if (NotifyParent(tree, TVN_ENDLABELEDITW, &info) != 0 && keep && state.items.count(handle)) {
+            state.items[handle].text = text;
+            state.items[handle].textCallback = false;
+        }
+    }
+    if (GetFocus() == edit) {
+        SetFocus(tree);
+    }
+    DestroyWindow(edit);
+    InvalidateRect(tree, nullptr, TRUE);
+}
+
 void DottedLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour) {
     for (int x = x1, y = y1; x <= x2 && y <= y2; x1 == x2 ? y += 2 : x += 2) {
         RECT dot{x, y, x + 1, y + 1};
@@ -332,6 +429,21 @@ void PaintTree(HWND tree, TreeState& state, HDC dc) {
     Select(dc, old);
 }
 
+RECT LabelRect(HWND tree, TreeState& state, HTREEITEM handle) {
+    std::vector<std::pair<HTREEITEM, int>> rows;
+    Visible(state, 0, 0, rows);
+    const int height = RowHeight(tree, state);
+    const int rootShift = (GetWindowLongW(tree, GWL_STYLE) & TVS_LINESATROOT) ? 1 : 0;
+    for (size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row].first == handle) {
+            const int level = rows[row].second + rootShift;
+            const int top = static_cast<int>(row) * height;
+            return RECT{level * kIndent + 3, top, level * kIndent + 3 + 100, top + height};
+        }
+    }
+    return RECT{0, 0, 100, height};
+}
+
 // The row under a client point and whether the point is on its button.
 HTREEITEM RowAt(HWND tree, TreeState& state, int x, int y, bool* onButton) {
     std::vector<std::pair<HTREEITEM, int>> rows;
@@ -384,6 +496,7 @@ LRESULT TreeProcedure(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
         AttachState<TreeState>(tree)->items[0] = TreeItem{};
         return DefWindowProcW(tree, message, wParam, lParam);
     case WM_DESTROY: {
+        state->edit = HWND();
         const std::vector<HTREEITEM> roots = state->items[0].children;
         for (HTREEITEM root : roots) {
             Delete(tree, *state, root);
@@ -417,6 +530,16 @@ LRESULT TreeProcedure(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
         EndPaint(tree, &paint);
         return 0;
     }
+    case TVM_EDITLABELW:
+        return static_cast<LRESULT>(BeginLabelEdit(tree, *state, static_cast<HTREEITEM>(lParam)).Value());
+    case TVM_ENDEDITLABELNOW:
+        EndLabelEdit(tree, *state, wParam == FALSE);
+        return TRUE;
+    case TVM_GETEDITCONTROL:
+        return static_cast<LRESULT>(state->edit.Value());
+    case kEndLabelEdit:
+        EndLabelEdit(tree, *state, wParam != FALSE);
+        return 0;
     case TVM_INSERTITEMW:
         return lParam ? static_cast<LRESULT>(
                             Insert(tree, *state, *reinterpret_cast<const TVINSERTSTRUCTW*>(lParam)))
@@ -504,6 +627,8 @@ LRESULT TreeProcedure(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         if (onButton || message == WM_LBUTTONDBLCLK) {
             Expand(tree, *state, handle, TVE_TOGGLE);
+        } else if (handle == state->caret && (GetWindowLongW(tree, GWL_STYLE) & TVS_EDITLABELS)) {
+            BeginLabelEdit(tree, *state, handle);
         } else {
             SelectItem(tree, *state, handle, TVC_BYMOUSE);
         }

@@ -103,6 +103,14 @@ LRESULT ParentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         g_log.told.push_back(told);
         return g_log.vetoDelta;
     }
+    case TVN_BEGINLABELEDITW:
+    case TVN_ENDLABELEDITW: {
+        const auto* info = reinterpret_cast<const NMTVDISPINFOW*>(lParam);
+        told.treeItem = info->item.hItem;
+        told.text = info->item.pszText ? info->item.pszText : u"<none>";
+        g_log.told.push_back(told);
+        return header->code == TVN_BEGINLABELEDITW ? g_log.vetoChanging : TRUE;
+    }
     case NM_CUSTOMDRAW: {
         const auto* draw = reinterpret_cast<const NMLVCUSTOMDRAW*>(lParam);
         g_log.drawStages.emplace_back(draw->nmcd.dwDrawStage, draw->nmcd.dwItemSpec);
@@ -544,6 +552,37 @@ TEST_F(CommonControlsExTest, AListViewAsksItsParentAtEachCustomDrawStage) {
         InvalidateRect(list, nullptr, TRUE);
         UpdateWindow(list);
         EXPECT_EQ(g_log.drawStages, c.expected);
+    }
+}
+
+TEST_F(CommonControlsExTest, ATreeLabelEditAsksFirstAndEndsWithTheTextOrNothing) {
+    HWND tree = Child(WC_TREEVIEWW, TVS_EDITLABELS | TVS_HASLINES, 10, 10, 200, 150);
+    const HTREEITEM item = InsertTreeItem(tree, TVI_ROOT, TVI_LAST, u"Holiday");
+    g_log.vetoChanging = true;
+    EXPECT_FALSE(SendMessageW(tree, TVM_EDITLABELW, 0, static_cast<LPARAM>(item)));
+    g_log.vetoChanging = false;
+
+    struct Case {
+        UINT key;
+        std::u16string told;
+        std::u16string after;
+    };
+    for (const Case& c : {Case{VK_ESCAPE, u"<none>", u"Holiday"}, Case{VK_RETURN, u"Summer", u"Summer"}}) {
+        SCOPED_TRACE(c.key);
+        g_log.told.clear();
+        HWND edit =
+            HWND(static_cast<uint32_t>(SendMessageW(tree, TVM_EDITLABELW, 0, static_cast<LPARAM>(item))));
+        ASSERT_TRUE(edit);
+        EXPECT_EQ(HWND(static_cast<uint32_t>(SendMessageW(tree, TVM_GETEDITCONTROL, 0, 0))), edit);
+        UiScript script(m_session);
+        script.Text(u"Summer").Key(c.key).Run();
+        EXPECT_FALSE(IsWindow(edit));
+        EXPECT_EQ(g_log.Codes(WM_NOTIFY), (std::vector<UINT>{TVN_BEGINLABELEDITW, TVN_ENDLABELEDITW}));
+        ASSERT_EQ(g_log.told.size(), 2u);
+        EXPECT_EQ(g_log.told[0].text, u"Holiday");
+        EXPECT_EQ(g_log.told[1].text, c.told);
+        EXPECT_EQ(g_log.told[1].treeItem, item);
+        EXPECT_EQ(TreeText(tree, item), c.after);
     }
 }
 
