@@ -169,7 +169,7 @@ BOOL InitCommonControls() {
                Controls::RegisterListBox() && Controls::RegisterComboBox() && Controls::RegisterScrollBar() &&
                Controls::RegisterDialogClass() && Controls::RegisterProgress() &&
                Controls::RegisterTrackbar() && Controls::RegisterUpDown() && Controls::RegisterTooltips() &&
-               Controls::RegisterListView() && Controls::RegisterTreeView() && Controls::RegisterDateTime();
+               Controls::RegisterListView() && Controls::RegisterTreeView() && Controls::RegisterDateTime() && Controls::RegisterHeader();
     return all ? TRUE : FALSE;
 }
 

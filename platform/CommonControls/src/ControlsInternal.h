@@ -44,6 +44,7 @@ bool RegisterTooltips();
 bool RegisterListView();
 bool RegisterTreeView();
 bool RegisterDateTime();
+bool RegisterHeader();
 
 // The class of a combo box's dropped list.
 inline constexpr char16_t kComboListClass[] = u"ComboLBox";

@@ -49,6 +49,7 @@ struct ListViewState {
     HFONT font{};
     int focused = -1;
     int anchor = -1;
+    HWND header{}; // report mode's "SysHeader32"
 };
 
 DWORD Style(HWND view) {
@@ -233,27 +234,6 @@ void PaintCheck(HDC dc, const RECT& row, UINT itemState) {
     }
 }
 
-void PaintHeader(HWND view, const ListViewState& state, HDC dc) {
-    RECT client{};
-    GetClientRect(view, &client);
-    const int height = HeaderHeight(view, state);
-    int left = 0;
-    for (const Column& column : state.columns) {
-        RECT cell{left, 0, left + column.width, height};
-        DrawEdge(dc, &cell, EDGE_RAISED, BF_RECT | BF_MIDDLE);
-        RECT text = cell;
-        InflateRect(&text, -6, 0);
-        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-        DrawTextW(dc, column.text.c_str(), static_cast<int>(column.text.size()), &text,
-                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-        left += column.width;
-    }
-    if (left < client.right) {
-        RECT rest{left, 0, client.right, height};
-        DrawEdge(dc, &rest, EDGE_RAISED, BF_RECT | BF_MIDDLE);
-    }
-}
-
 // NM_CUSTOMDRAW at `stage`; the parent's answer, `draw` holding the colours it chose.
 LRESULT CustomDraw(HWND view, HDC dc, DWORD stage, const RECT& rect, int index, UINT itemState, LPARAM data,
                    NMLVCUSTOMDRAW& draw) {
@@ -356,9 +336,6 @@ void PaintListView(HWND view, ListViewState& state, HDC dc) {
                        OwnerData(view) ? 0 : state.items[static_cast<size_t>(index)].data, draw);
         }
     }
-    if (report) {
-        PaintHeader(view, state, dc);
-    }
     Select(dc, old);
     if (whole & CDRF_NOTIFYPOSTPAINT) {
         CustomDraw(view, dc, CDDS_POSTPAINT, client, -1, 0, 0, draw);
@@ -410,10 +387,42 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCDESTROY:
         FreeState<ListViewState>(view);
         return DefWindowProcW(view, message, wParam, lParam);
+    case WM_CREATE:
+        if ((Style(view) & LVS_TYPEMASK) == LVS_REPORT) {
+            RECT client{};
+            GetClientRect(view, &client);
+            state->header = CreateWindowExW(0, WC_HEADERW, u"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
+                                            HeaderHeight(view, *state), view, HMENU(), nullptr, nullptr);
+        }
+        return 0;
+    case WM_SIZE:
+        if (state->header) {
+            MoveWindow(state->header, 0, 0, LOWORD(static_cast<DWORD_PTR>(lParam)),
+                       HeaderHeight(view, *state), TRUE);
+        }
+        return 0;
+    case LVM_GETHEADER:
+        return static_cast<LRESULT>(state->header.Value());
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header && header->hwndFrom == state->header && header->code == HDN_ITEMCLICKW) {
+            NMLISTVIEW click{};
+            click.iItem = -1;
+            click.iSubItem = reinterpret_cast<const NMHEADERW*>(lParam)->iItem;
+            NotifyParent(view, LVN_COLUMNCLICK, &click);
+        }
+        return 0;
+    }
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT:
         state->font = HFONT(static_cast<uint32_t>(wParam));
+        if (state->header) {
+            SendMessageW(state->header, WM_SETFONT, wParam, lParam);
+            RECT client{};
+            GetClientRect(view, &client);
+            MoveWindow(state->header, 0, 0, client.right, HeaderHeight(view, *state), TRUE);
+        }
         if (lParam) {
             InvalidateRect(view, nullptr, TRUE);
         }
@@ -466,6 +475,15 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         }
         const int at = std::clamp(static_cast<int>(wParam), 0, static_cast<int>(state->columns.size()));
         state->columns.insert(state->columns.begin() + at, column);
+        if (state->header) {
+            HDITEMW item{};
+            item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
+            item.pszText = column.text.data();
+            item.cxy = column.width;
+            item.fmt = column.format;
+            SendMessageW(state->header, HDM_INSERTITEMW, static_cast<WPARAM>(at),
+                         reinterpret_cast<LPARAM>(&item));
+        }
         for (ListViewItem& item : state->items) {
             if (at > 0 && static_cast<size_t>(at) <= item.texts.size()) {
                 item.texts.insert(item.texts.begin() + at, std::u16string());

@@ -77,6 +77,10 @@ LRESULT ParentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         g_log.told.push_back(told);
         return header->code == LVN_ITEMCHANGING && g_log.vetoChanging;
     }
+    case LVN_COLUMNCLICK:
+        told.item = reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem;
+        g_log.told.push_back(told);
+        return 0;
     case TVN_GETDISPINFOW: {
         auto* info = reinterpret_cast<NMTVDISPINFOW*>(lParam);
         told.treeItem = info->item.hItem;
@@ -584,6 +588,28 @@ TEST_F(CommonControlsExTest, ATreeLabelEditAsksFirstAndEndsWithTheTextOrNothing)
         EXPECT_EQ(g_log.told[1].treeItem, item);
         EXPECT_EQ(TreeText(tree, item), c.after);
     }
+}
+
+TEST_F(CommonControlsExTest, AReportListsHeaderIsAHeaderControlWhoseClicksNameTheColumn) {
+    HWND list = Child(WC_LISTVIEWW, LVS_REPORT, 10, 10, 250, 100);
+    HWND header = HWND(static_cast<uint32_t>(SendMessageW(list, LVM_GETHEADER, 0, 0)));
+    ASSERT_TRUE(header);
+    char16_t name[16] = {};
+    GetClassNameW(header, name, 16);
+    EXPECT_EQ(std::u16string(name), WC_HEADERW);
+    for (int column = 0; column < 2; ++column) {
+        LVCOLUMNW info{
+            LVCF_TEXT | LVCF_WIDTH, 0, 100, const_cast<char16_t*>(column ? u"Length" : u"Clip"), 0, 0};
+        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info));
+    }
+    EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 2);
+    RECT second{};
+    ASSERT_TRUE(SendMessageW(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second)));
+    EXPECT_EQ(second.left, 100);
+    UiScript script(m_session);
+    script.Click(header, 150, 5).Run();
+    ASSERT_EQ(g_log.Codes(WM_NOTIFY), std::vector<UINT>{LVN_COLUMNCLICK});
+    EXPECT_EQ(g_log.told[0].item, 1);
 }
 
 } // namespace

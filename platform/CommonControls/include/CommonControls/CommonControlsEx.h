@@ -14,6 +14,7 @@ namespace Velmora {
 
 inline constexpr char16_t WC_LISTVIEWW[] = u"SysListView32";
 inline constexpr char16_t WC_TREEVIEWW[] = u"SysTreeView32";
+inline constexpr char16_t WC_HEADERW[] = u"SysHeader32";
 inline constexpr char16_t TRACKBAR_CLASSW[] = u"msctls_trackbar32";
 inline constexpr char16_t UPDOWN_CLASSW[] = u"msctls_updown32";
 inline constexpr char16_t PROGRESS_CLASSW[] = u"msctls_progress32";
@@ -66,6 +67,39 @@ struct NMLVCUSTOMDRAW {
     COLORREF clrText;
     COLORREF clrTextBk;
     int iSubItem;
+};
+
+// ---- Header
+enum : UINT {
+    HDI_WIDTH = 0x0001,
+    HDI_TEXT = 0x0002,
+    HDI_FORMAT = 0x0004,
+    HDI_LPARAM = 0x0008,
+};
+enum : UINT {
+    HDM_FIRST = 0x1200,
+    HDM_GETITEMCOUNT = HDM_FIRST + 0,
+    HDM_DELETEITEM = HDM_FIRST + 2,
+    HDM_GETITEMRECT = HDM_FIRST + 7,
+    HDM_INSERTITEMW = HDM_FIRST + 10,
+    HDM_GETITEMW = HDM_FIRST + 11,
+    HDM_SETITEMW = HDM_FIRST + 12,
+};
+enum : UINT { HDN_ITEMCLICKW = static_cast<UINT>(-322) };
+struct HDITEMW {
+    UINT mask;
+    int cxy;
+    char16_t* pszText;
+    HBITMAP hbm;
+    int cchTextMax;
+    int fmt;
+    LPARAM lParam;
+};
+struct NMHEADERW {
+    NMHDR hdr;
+    int iItem;
+    int iButton;
+    HDITEMW* pitem;
 };
 
 // ---- List view
@@ -121,11 +155,13 @@ enum : UINT {
     LVM_GETITEMTEXTW = LVM_FIRST + 115,
     LVM_SORTITEMS = LVM_FIRST + 48,
     LVM_GETCOLUMNWIDTH = LVM_FIRST + 29,
+    LVM_GETHEADER = LVM_FIRST + 31,
 };
 enum : UINT {
     LVN_ITEMCHANGING = static_cast<UINT>(-100),
     LVN_ITEMCHANGED = static_cast<UINT>(-101),
     LVN_DELETEITEM = static_cast<UINT>(-103),
+    LVN_COLUMNCLICK = static_cast<UINT>(-108),
     LVN_BEGINDRAG = static_cast<UINT>(-109),
     LVN_GETDISPINFOW = static_cast<UINT>(-177),
 };
