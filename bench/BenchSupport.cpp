@@ -6,6 +6,7 @@
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/LString.h"
 #include "os/Text.h"
+#include "OsDoubles/TestDriveTable.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

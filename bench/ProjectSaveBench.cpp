@@ -30,6 +30,7 @@
 #include "os/DriveMap.h"
 #include "os/File.h"
 #include "os/Text.h"
+#include "OsDoubles/TestDriveTable.h"
 
 #include <algorithm>
 #include <chrono>

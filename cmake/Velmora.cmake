@@ -95,6 +95,20 @@ function(velmora_interface name)
   target_link_libraries(${name} INTERFACE ${A_LINKS})
 endfunction()
 
+# velmora_headers(NAME): NAME_headers, the public headers of the library NAME without its code, for a
+# test double in tools/TestSupport that implements NAME's seams: the double links NAME_headers, and each
+# test that links the double brings NAME's code itself (NAME_objects in NAME's own tests, the shared
+# library elsewhere), so that no test holds two copies of NAME. LINKS: the libraries whose headers
+# NAME's public headers include.
+function(velmora_headers name)
+  cmake_parse_arguments(A "" "" "LINKS" ${ARGN})
+  add_library(${name}_headers INTERFACE)
+  target_include_directories(${name}_headers INTERFACE $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>)
+  if(A_LINKS)
+    target_link_libraries(${name}_headers INTERFACE ${A_LINKS})
+  endif()
+endfunction()
+
 # What the CMakeLists gave NAME itself after velmora_library goes to NAME_objects, where it is compiled.
 function(_velmora_hand_on_to_objects name)
   set(objects ${name}_objects)

@@ -4,7 +4,7 @@
 #include "AsBridge/LAsStringRecord.h"
 #include "BridgeTestSupport.h"
 
-#include "AuthoringEngine/AsEngineTest.h"
+#include "AuthoringEngineDoubles/AsEngineTest.h"
 #include "CoreKit/Log.h"
 #include "TestSupport/ScratchFolder.h"
 #include "os/TempFolder.h"

@@ -3,7 +3,7 @@
 
 #include "AsBridge/LAsBasicFunction.h"
 
-#include "AuthoringEngine/AsEngineTest.h"
+#include "AuthoringEngineDoubles/AsEngineTest.h"
 #include "CoreKit/Log.h"
 #include "TestSupport/ScratchFolder.h"
 #include "os/Text.h"

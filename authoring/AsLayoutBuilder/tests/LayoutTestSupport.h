@@ -6,7 +6,7 @@
 #include "AsBridge/LAsProject.h"
 #include "AssetItem/ILAssetItemAudio.h"
 #include "AssetItem/ILAssetItemVideo.h"
-#include "AuthoringEngine/AsEngineTest.h"
+#include "AuthoringEngineDoubles/AsEngineTest.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LString.h"
 #include "CoreKit/Log.h"

@@ -3,7 +3,7 @@
 #include "AsVRManagerImpl.h"
 #include "ScriptedEngine.h"
 
-#include "AuthoringEngine/AsDashVRTest.h"
+#include "AuthoringEngineDoubles/AsDashVRTest.h"
 #include "CoreKit/LFileReader.h"
 #include "TestSupport/ScratchFolder.h"
 #include "Utility/LVideoTime.h"

@@ -5,7 +5,7 @@
 #include "DriveCommands.h"
 
 #include "BurningSdk/BurningSdk.h"
-#include "BurningSdk/SimulatedDrives.h"
+#include "BurningSdkDoubles/SimulatedDrives.h"
 #include "CoreKit/LFolder.h"
 #include "QelThread/QelObserver.h"
 

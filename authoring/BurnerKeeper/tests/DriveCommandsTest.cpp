@@ -2,6 +2,7 @@
 #include "DriveCommands.h"
 
 #include "os/Clock.h"
+#include "OsDoubles/TestClock.h"
 
 #include <gtest/gtest.h>
 

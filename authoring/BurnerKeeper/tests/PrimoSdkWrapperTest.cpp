@@ -2,7 +2,7 @@
 #include "PrimoSdkWrapper.h"
 
 #include "BurningSdk/BurningSdk.h"
-#include "BurningSdk/SimulatedDrives.h"
+#include "BurningSdkDoubles/SimulatedDrives.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LString.h"
 

@@ -34,6 +34,8 @@
 #include "os/Clock.h"
 #include "os/DiskSpace.h"
 #include "os/Text.h"
+#include "OsDoubles/TestClock.h"
+#include "OsDoubles/TestDiskSpace.h"
 
 #include <gtest/gtest.h>
 

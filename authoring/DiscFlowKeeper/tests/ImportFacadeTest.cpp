@@ -29,6 +29,8 @@
 #include "os/Clock.h"
 #include "os/DriveMap.h"
 #include "os/Text.h"
+#include "OsDoubles/TestClock.h"
+#include "OsDoubles/TestDriveTable.h"
 
 #include <gtest/gtest.h>
 

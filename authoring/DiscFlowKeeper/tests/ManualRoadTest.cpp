@@ -19,6 +19,7 @@
 #include "Utility/LVideoFormat.h"
 #include "Utility/LVideoTime.h"
 #include "os/Text.h"
+#include "OsDoubles/TestDiskSpace.h"
 
 #include <gtest/gtest.h>
 

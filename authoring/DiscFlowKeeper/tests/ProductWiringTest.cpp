@@ -8,7 +8,7 @@
 #include "PackageFakes.h"
 #include "VRWriterManager.h"
 
-#include "AuthoringEngine/AsDashVRTest.h"
+#include "AuthoringEngineDoubles/AsDashVRTest.h"
 #include "DiscScribe/ILDiscScribeManager.h"
 #include "TestSupport/ScratchFolder.h"
 #include "CoreKit/LDateTime.h"
@@ -19,6 +19,7 @@
 #include "Utility/LWritingSetting.h"
 #include "os/Clock.h"
 #include "os/Text.h"
+#include "OsDoubles/TestClock.h"
 
 #include <gtest/gtest.h>
 

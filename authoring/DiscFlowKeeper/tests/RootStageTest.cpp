@@ -18,6 +18,8 @@
 #include "os/DiskSpace.h"
 #include "Utility/LDvdBuringSetting.h"
 #include "os/Text.h"
+#include "OsDoubles/TestClock.h"
+#include "OsDoubles/TestDiskSpace.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include "Utility/LVideoTime.h"
 #include "os/Clock.h"
 #include "os/DiskSpace.h"
+#include "OsDoubles/TestClock.h"
 
 #include <atomic>
 #include <cstdint>

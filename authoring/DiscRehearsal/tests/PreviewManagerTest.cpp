@@ -3,7 +3,7 @@
 #include "DvdPreviewManager.h"
 
 #include "AssetItem/ILAssetItemManager.h"
-#include "AuthoringEngine/AsEngineTest.h"
+#include "AuthoringEngineDoubles/AsEngineTest.h"
 #include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "EffectKeeper/ILEffectKeeper.h"
 #include "GeneratorDoubles/StandInGenerator.h"

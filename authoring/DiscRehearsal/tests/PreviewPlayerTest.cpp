@@ -5,7 +5,7 @@
 #include "AsBridge/LAsBasicFunction.h"
 #include "AsBridge/LAsProject.h"
 #include "AsBridge/LAsTrack.h"
-#include "AuthoringEngine/AsEngineTest.h"
+#include "AuthoringEngineDoubles/AsEngineTest.h"
 #include "QelThread/QelObserver.h"
 #include "TestSupport/ScratchFolder.h"
 #include "os/Text.h"

@@ -5,7 +5,7 @@
 #include "AsBridge/LAsBasicFunction.h"
 #include "AsBridge/LAsObjects.h"
 #include "AsBridge/LAsProgram.h"
-#include "AuthoringEngine/AsEngineTest.h"
+#include "AuthoringEngineDoubles/AsEngineTest.h"
 #include "CoreKit/Exceptions.h"
 #include "DiscScribe/LDiscScribeCommandResult.h"
 #include "MediaFixtures/FixturePath.h"

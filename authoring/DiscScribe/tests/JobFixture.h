@@ -5,7 +5,7 @@
 #include "DiscScribeManager.h"
 #include "ProjectGenerator.h"
 
-#include "AuthoringEngine/AsEngineTest.h"
+#include "AuthoringEngineDoubles/AsEngineTest.h"
 #include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "EffectKeeper/ILEffectKeeper.h"

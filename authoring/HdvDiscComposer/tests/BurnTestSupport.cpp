@@ -4,6 +4,7 @@
 #include "DiscFile.h"
 
 #include "os/DriveMap.h"
+#include "OsDoubles/TestDriveTable.h"
 
 #include <filesystem>
 

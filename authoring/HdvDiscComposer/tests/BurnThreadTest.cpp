@@ -23,6 +23,7 @@
 
 #include "AssetItem/ILAssetItemManager.h"
 #include "MediaFixtures/FixturePath.h"
+#include "OsDoubles/TestCopySpace.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "RecDiscScribe/LBurningCommandResult.h"
 #include "TestSupport/ScratchFolder.h"
 #include "os/Text.h"
+#include "OsDoubles/TestClock.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "TestSupport/ScratchFolder.h"
 #include "Utility/LVideoIndexInfo.h"
 #include "os/Text.h"
+#include "OsDoubles/TestClock.h"
 
 #include <filesystem>
 

@@ -5,9 +5,10 @@
 
 #include "RecDiscScribe/ILRecDiscScribeManager.h"
 
-#include "AuthoringEngine/AsDashVRTest.h"
+#include "AuthoringEngineDoubles/AsDashVRTest.h"
 #include "QelThread/QelObserver.h"
 #include "os/Clock.h"
+#include "OsDoubles/TestClock.h"
 
 #include <gtest/gtest.h>
 

@@ -81,7 +81,8 @@ AS_Error RunBuild(Call& c, ProjectRuntime& project, const BuildTarget& target, D
     c.Unlock();
     AS_Error code = AS_ERR_INTERNAL;
     try {
-        code = burn ? BurnOntoDrive(*burn, backend, snapshot, withLog, progress) : backend.Build(snapshot, withLog, progress);
+        code = burn ? BurnOntoDrive(*burn, backend, snapshot, withLog, progress)
+                    : backend.Build(snapshot, withLog, progress);
     } catch (...) {
     }
     c.Relock();

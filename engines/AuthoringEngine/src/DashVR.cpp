@@ -1,8 +1,7 @@
-// The DVD-VR functions: a volume per simulated recorder, kept in its volume folder.
+// The DVD-VR functions: a volume per folder device, kept in the device's folder.
 #include "DashVR.h"
 #include "DashVRVolume.h"
 
-#include "AuthoringEngine/AsDashVRTest.h"
 #include "os/File.h"
 #include "os/Path.h"
 
@@ -31,17 +30,10 @@ struct OpenVolume {
     uint64_t written = 0;  // its bytes so far
 };
 
-struct Injection {
-    AS_Error code;
-    int remaining;
-};
-
 // Guarded by the engine's mutex.
 struct DashVRState {
     std::map<uint32_t, OpenVolume> open;
     uint32_t nextId = 1;
-    std::vector<int32_t> driveStates;
-    std::map<std::string, Injection> injections;
 };
 
 DashVRState& State() {
@@ -64,25 +56,6 @@ void DropRecording(Engine& engine, OpenVolume& open) {
     }
     open.state = Recording::Idle;
     open.written = 0;
-}
-
-// Runs a DVD-VR function: a fault injected for this call first, then the engine's frame.
-template <class F> AS_Error DashRun(const char* name, F&& body) {
-    {
-        Engine& engine = Engine::Get();
-        std::lock_guard<std::recursive_mutex> lock(engine.mutex);
-        auto found = State().injections.find(name);
-        if (found != State().injections.end() && --found->second.remaining == 0) {
-            const AS_Error code = found->second.code;
-            State().injections.erase(found);
-            if (engine.recording) {
-                engine.calls.emplace_back(name);
-            }
-            engine.lastError = code;
-            return code;
-        }
-    }
-    return Run(name, std::forward<F>(body));
 }
 
 OpenVolume& Volume(Call& c, const AS_DashVR* record) {
@@ -132,9 +105,9 @@ void OpenOn(Call& c, const AS_Device* d, AS_DashVR* project, DashVRVolume volume
     std::memcpy(project->opaque, &id, sizeof id);
 }
 
-// DVD-VR recording is simulated: only a simulated device with a volume folder of its own records. A
-// drive of the burning SDK's table has no such folder, and a volume folder that is missing or that its
-// owner may not write (as "/" is for a user) is no recorder either; nothing is written for them.
+// DVD-VR recording is simulated: only a folder device with a volume folder of its own records. A drive
+// of the burning SDK's table has no such folder, and a volume folder that is missing or that its owner
+// may not write (as "/" is for a user) is no recorder either; nothing is written for them.
 void RequireRecorder(const DeviceRuntime& device) {
     FailIf(device.driveLetter != 0 || device.device.volumeFolder.empty(), AS_ERR_DASHVR_DEVICE);
     Os::FileInfo folder;
@@ -148,21 +121,18 @@ bool ValidCharset(int32_t charset) { return charset == 0 || charset == 17 || cha
 
 namespace Velmora::AsEngine {
 
-int32_t DashVRDriveState(const Engine& engine, const DeviceRuntime& device) {
-    if (device.building) {
-        return 2;
-    }
-    const size_t index = static_cast<size_t>(&device - engine.devices.data());
-    const std::vector<int32_t>& states = State().driveStates;
-    return index < states.size() ? states[index] : 4;
+int32_t DashVRDriveState(const DeviceRuntime& device) {
+    return device.building ? 2 : device.device.recorderState;
 }
+
+void ForgetDashVRVolumes() { State().open.clear(); }
 
 } // namespace Velmora::AsEngine
 
 extern "C" {
 
 AS_Error AS_Device_CreateDashVR(const AS_Device* d, int32_t tv, AS_DashVR* project) {
-    return DashRun("AS_Device_CreateDashVR", [&](Call& c) {
+    return Run("AS_Device_CreateDashVR", [&](Call& c) {
         DeviceRuntime& device = c.Device(d);
         Out(project);
         FailIf(tv != 1 && tv != 2, AS_ERR_INVALID_ARGUMENT);
@@ -181,7 +151,7 @@ AS_Error AS_Device_CreateDashVR(const AS_Device* d, int32_t tv, AS_DashVR* proje
 }
 
 AS_Error AS_Device_OpenDashVR(const AS_Device* d, AS_DashVR* project) {
-    return DashRun("AS_Device_OpenDashVR", [&](Call& c) {
+    return Run("AS_Device_OpenDashVR", [&](Call& c) {
         DeviceRuntime& device = c.Device(d);
         Out(project);
         RequireRecorder(device);
@@ -194,7 +164,7 @@ AS_Error AS_Device_OpenDashVR(const AS_Device* d, AS_DashVR* project) {
 }
 
 AS_Error AS_DashVR_Close(const AS_DashVR* p, int32_t flag) {
-    return DashRun("AS_DashVR_Close", [&](Call& c) {
+    return Run("AS_DashVR_Close", [&](Call& c) {
         OpenVolume& open = Volume(c, p);
         FailIf(flag < 1 || flag > 3, AS_ERR_INVALID_ARGUMENT);
         DropRecording(c.engine, open);
@@ -206,11 +176,11 @@ AS_Error AS_DashVR_Close(const AS_DashVR* p, int32_t flag) {
 }
 
 AS_Error AS_DashVR_GetTVSystem(const AS_DashVR* p, int32_t* tv) {
-    return DashRun("AS_DashVR_GetTVSystem", [&](Call& c) { Out(tv) = Volume(c, p).volume.tv; });
+    return Run("AS_DashVR_GetTVSystem", [&](Call& c) { Out(tv) = Volume(c, p).volume.tv; });
 }
 
 AS_Error AS_DashVR_GetFreeSpace(const AS_DashVR* p, uint64_t* bytes) {
-    return DashRun("AS_DashVR_GetFreeSpace", [&](Call& c) {
+    return Run("AS_DashVR_GetFreeSpace", [&](Call& c) {
         OpenVolume& open = Volume(c, p);
         const uint64_t capacity = c.engine.devices[open.device].device.capacityBytes;
         const uint64_t used = open.volume.UsedBytes() + open.written;
@@ -219,12 +189,12 @@ AS_Error AS_DashVR_GetFreeSpace(const AS_DashVR* p, uint64_t* bytes) {
 }
 
 AS_Error AS_DashVR_GetProgramCount(const AS_DashVR* p, uint32_t* count) {
-    return DashRun("AS_DashVR_GetProgramCount",
-                   [&](Call& c) { Out(count) = static_cast<uint32_t>(Volume(c, p).volume.programs.size()); });
+    return Run("AS_DashVR_GetProgramCount",
+               [&](Call& c) { Out(count) = static_cast<uint32_t>(Volume(c, p).volume.programs.size()); });
 }
 
 AS_Error AS_DashVR_DeleteProgram(const AS_DashVR* p, uint32_t program) {
-    return DashRun("AS_DashVR_DeleteProgram", [&](Call& c) {
+    return Run("AS_DashVR_DeleteProgram", [&](Call& c) {
         OpenVolume& open = Volume(c, p);
         const uint32_t serial = ProgramOf(open, program).serial;
         open.volume.programs.erase(open.volume.programs.begin() + program);
@@ -235,7 +205,7 @@ AS_Error AS_DashVR_DeleteProgram(const AS_DashVR* p, uint32_t program) {
 
 AS_Error AS_DashVR_PrepareRecording(const AS_DashVR* p, const AS_DashVRVideo* video, uint32_t audioCount,
                                     const AS_DashVRAudio* audio) {
-    return DashRun("AS_DashVR_PrepareRecording", [&](Call& c) {
+    return Run("AS_DashVR_PrepareRecording", [&](Call& c) {
         OpenVolume& open = Volume(c, p);
         FailIf(open.state == Recording::Running || open.state == Recording::Stopped, AS_ERR_DASHVR_RECORDING_STATE);
         const AS_DashVRVideo& v = Out(const_cast<AS_DashVRVideo*>(video));
@@ -257,7 +227,7 @@ AS_Error AS_DashVR_PrepareRecording(const AS_DashVR* p, const AS_DashVRVideo* vi
 }
 
 AS_Error AS_DashVR_SetStreamOverride(const AS_DashVR* p, int32_t mode) {
-    return DashRun("AS_DashVR_SetStreamOverride", [&](Call& c) {
+    return Run("AS_DashVR_SetStreamOverride", [&](Call& c) {
         OpenVolume& open = Volume(c, p);
         FailIf(mode < 4097 || mode > 4099, AS_ERR_INVALID_ARGUMENT);
         open.streamOverride = mode;
@@ -265,7 +235,7 @@ AS_Error AS_DashVR_SetStreamOverride(const AS_DashVR* p, int32_t mode) {
 }
 
 AS_Error AS_DashVR_StartRecording(const AS_DashVR* p) {
-    return DashRun("AS_DashVR_StartRecording", [&](Call& c) {
+    return Run("AS_DashVR_StartRecording", [&](Call& c) {
         OpenVolume& open = Volume(c, p);
         FailIf(open.state != Recording::Prepared, AS_ERR_DASHVR_RECORDING_STATE);
         FailIf(open.volume.programs.size() >= kProgramLimit, AS_ERR_DASHVR_PROGRAM_LIMIT);
@@ -280,7 +250,7 @@ AS_Error AS_DashVR_StartRecording(const AS_DashVR* p) {
 }
 
 AS_Error AS_DashVR_Write(const AS_DashVR* p, const void* bytes, uint32_t length) {
-    return DashRun("AS_DashVR_Write", [&](Call& c) {
+    return Run("AS_DashVR_Write", [&](Call& c) {
         OpenVolume& open = Volume(c, p);
         FailIf(open.state != Recording::Running, AS_ERR_DASHVR_RECORDING_STATE);
         FailIf(bytes == nullptr && length > 0, AS_ERR_INVALID_ARGUMENT);
@@ -298,7 +268,7 @@ AS_Error AS_DashVR_Write(const AS_DashVR* p, const void* bytes, uint32_t length)
 }
 
 AS_Error AS_DashVR_StopRecording(const AS_DashVR* p, uint32_t* bytes, uint32_t* cells) {
-    return DashRun("AS_DashVR_StopRecording", [&](Call& c) {
+    return Run("AS_DashVR_StopRecording", [&](Call& c) {
         OpenVolume& open = Volume(c, p);
         FailIf(open.state != Recording::Running, AS_ERR_DASHVR_RECORDING_STATE);
         open.state = Recording::Stopped;
@@ -312,7 +282,7 @@ AS_Error AS_DashVR_StopRecording(const AS_DashVR* p, uint32_t* bytes, uint32_t* 
 }
 
 AS_Error AS_DashVR_FinishRecording(const AS_DashVR* p) {
-    return DashRun("AS_DashVR_FinishRecording", [&](Call& c) {
+    return Run("AS_DashVR_FinishRecording", [&](Call& c) {
         OpenVolume& open = Volume(c, p);
         FailIf(open.state != Recording::Stopped, AS_ERR_DASHVR_RECORDING_STATE);
         // The stream's length at its bit rate: one cell of that many 90 kHz ticks.
@@ -335,7 +305,7 @@ AS_Error AS_DashVR_FinishRecording(const AS_DashVR* p) {
 }
 
 AS_Error AS_DashVR_SetCharset(const AS_DashVR* p, int32_t charset) {
-    return DashRun("AS_DashVR_SetCharset", [&](Call& c) {
+    return Run("AS_DashVR_SetCharset", [&](Call& c) {
         OpenVolume& open = Volume(c, p);
         FailIf(!ValidCharset(charset), AS_ERR_DASHVR_CHARSET);
         open.volume.charset = charset;
@@ -344,11 +314,11 @@ AS_Error AS_DashVR_SetCharset(const AS_DashVR* p, int32_t charset) {
 }
 
 AS_Error AS_DashVR_GetCharset(const AS_DashVR* p, int32_t* charset) {
-    return DashRun("AS_DashVR_GetCharset", [&](Call& c) { Out(charset) = Volume(c, p).volume.charset; });
+    return Run("AS_DashVR_GetCharset", [&](Call& c) { Out(charset) = Volume(c, p).volume.charset; });
 }
 
 AS_Error AS_DashVR_SetDiscName(const AS_DashVR* p, const AS_DashVRText* name) {
-    return DashRun("AS_DashVR_SetDiscName", [&](Call& c) {
+    return Run("AS_DashVR_SetDiscName", [&](Call& c) {
         OpenVolume& open = Volume(c, p);
         open.volume.discName = Out(const_cast<AS_DashVRText*>(name));
         Save(c.engine, open);
@@ -356,11 +326,11 @@ AS_Error AS_DashVR_SetDiscName(const AS_DashVR* p, const AS_DashVRText* name) {
 }
 
 AS_Error AS_DashVR_GetDiscName(const AS_DashVR* p, AS_DashVRText* name) {
-    return DashRun("AS_DashVR_GetDiscName", [&](Call& c) { Out(name) = Volume(c, p).volume.discName; });
+    return Run("AS_DashVR_GetDiscName", [&](Call& c) { Out(name) = Volume(c, p).volume.discName; });
 }
 
 AS_Error AS_DashVR_SetProgramText(const AS_DashVR* p, uint32_t program, const AS_DashVRText* text) {
-    return DashRun("AS_DashVR_SetProgramText", [&](Call& c) {
+    return Run("AS_DashVR_SetProgramText", [&](Call& c) {
         OpenVolume& open = Volume(c, p);
         ProgramOf(open, program).text = Out(const_cast<AS_DashVRText*>(text));
         Save(c.engine, open);
@@ -368,12 +338,12 @@ AS_Error AS_DashVR_SetProgramText(const AS_DashVR* p, uint32_t program, const AS
 }
 
 AS_Error AS_DashVR_GetProgramText(const AS_DashVR* p, uint32_t program, AS_DashVRText* text) {
-    return DashRun("AS_DashVR_GetProgramText",
-                   [&](Call& c) { Out(text) = ProgramOf(Volume(c, p), program).text; });
+    return Run("AS_DashVR_GetProgramText",
+               [&](Call& c) { Out(text) = ProgramOf(Volume(c, p), program).text; });
 }
 
 AS_Error AS_DashVR_SetProgramTextData(const AS_DashVR* p, uint32_t program, uint16_t size, const uint8_t* data) {
-    return DashRun("AS_DashVR_SetProgramTextData", [&](Call& c) {
+    return Run("AS_DashVR_SetProgramTextData", [&](Call& c) {
         OpenVolume& open = Volume(c, p);
         DashVRProgramState& target = ProgramOf(open, program);
         FailIf(size > kTextDataLimit, AS_ERR_DASHVR_TEXT_LIMIT);
@@ -384,13 +354,13 @@ AS_Error AS_DashVR_SetProgramTextData(const AS_DashVR* p, uint32_t program, uint
 }
 
 AS_Error AS_DashVR_GetProgramTextDataSize(const AS_DashVR* p, uint32_t program, uint16_t* size) {
-    return DashRun("AS_DashVR_GetProgramTextDataSize", [&](Call& c) {
+    return Run("AS_DashVR_GetProgramTextDataSize", [&](Call& c) {
         Out(size) = static_cast<uint16_t>(ProgramOf(Volume(c, p), program).textData.size());
     });
 }
 
 AS_Error AS_DashVR_GetProgramTextData(const AS_DashVR* p, uint32_t program, uint16_t size, uint8_t* data) {
-    return DashRun("AS_DashVR_GetProgramTextData", [&](Call& c) {
+    return Run("AS_DashVR_GetProgramTextData", [&](Call& c) {
         const std::string& item = ProgramOf(Volume(c, p), program).textData;
         FailIf(data == nullptr || size < item.size(), AS_ERR_INVALID_ARGUMENT);
         std::memcpy(data, item.data(), item.size());
@@ -398,7 +368,7 @@ AS_Error AS_DashVR_GetProgramTextData(const AS_DashVR* p, uint32_t program, uint
 }
 
 AS_Error AS_DashVR_SetVolumeName(const AS_DashVR* p, const AS_String* name) {
-    return DashRun("AS_DashVR_SetVolumeName", [&](Call& c) {
+    return Run("AS_DashVR_SetVolumeName", [&](Call& c) {
         OpenVolume& open = Volume(c, p);
         std::u16string text = ReadString(name);
         FailIf(text.size() > kVolumeNameLimit, AS_ERR_INVALID_ARGUMENT);
@@ -408,17 +378,17 @@ AS_Error AS_DashVR_SetVolumeName(const AS_DashVR* p, const AS_String* name) {
 }
 
 AS_Error AS_DashVR_GetVolumeName(const AS_DashVR* p, AS_String* name) {
-    return DashRun("AS_DashVR_GetVolumeName", [&](Call& c) { WriteString(name, Volume(c, p).volume.volumeName); });
+    return Run("AS_DashVR_GetVolumeName", [&](Call& c) { WriteString(name, Volume(c, p).volume.volumeName); });
 }
 
 AS_Error AS_DashVR_GetProgramCellCount(const AS_DashVR* p, uint32_t program, uint32_t* count) {
-    return DashRun("AS_DashVR_GetProgramCellCount", [&](Call& c) {
+    return Run("AS_DashVR_GetProgramCellCount", [&](Call& c) {
         Out(count) = static_cast<uint32_t>(ProgramOf(Volume(c, p), program).cells.size());
     });
 }
 
 AS_Error AS_DashVR_GetProgramCellDuration(const AS_DashVR* p, uint32_t program, uint32_t cell, AS_DashVRTime* duration) {
-    return DashRun("AS_DashVR_GetProgramCellDuration", [&](Call& c) {
+    return Run("AS_DashVR_GetProgramCellDuration", [&](Call& c) {
         const DashVRCell& found = CellOf(ProgramOf(Volume(c, p), program), cell);
         AS_DashVRTime& out = Out(duration);
         out = AS_DashVRTime{};
@@ -427,7 +397,7 @@ AS_Error AS_DashVR_GetProgramCellDuration(const AS_DashVR* p, uint32_t program, 
 }
 
 AS_Error AS_DashVR_SetProgramCellTime(const AS_DashVR* p, uint32_t program, uint32_t cell, const AS_DashVRDate* date) {
-    return DashRun("AS_DashVR_SetProgramCellTime", [&](Call& c) {
+    return Run("AS_DashVR_SetProgramCellTime", [&](Call& c) {
         OpenVolume& open = Volume(c, p);
         CellOf(ProgramOf(open, program), cell).date = Out(const_cast<AS_DashVRDate*>(date));
         Save(c.engine, open);
@@ -435,12 +405,12 @@ AS_Error AS_DashVR_SetProgramCellTime(const AS_DashVR* p, uint32_t program, uint
 }
 
 AS_Error AS_DashVR_GetProgramCellTime(const AS_DashVR* p, uint32_t program, uint32_t cell, AS_DashVRDate* date) {
-    return DashRun("AS_DashVR_GetProgramCellTime",
-                   [&](Call& c) { Out(date) = CellOf(ProgramOf(Volume(c, p), program), cell).date; });
+    return Run("AS_DashVR_GetProgramCellTime",
+               [&](Call& c) { Out(date) = CellOf(ProgramOf(Volume(c, p), program), cell).date; });
 }
 
 AS_Error AS_DashVR_SetProgramPicture(const AS_DashVR* p, uint32_t program, int32_t, const AS_DashVRTime* position) {
-    return DashRun("AS_DashVR_SetProgramPicture", [&](Call& c) {
+    return Run("AS_DashVR_SetProgramPicture", [&](Call& c) {
         OpenVolume& open = Volume(c, p);
         DashVRProgramState& target = ProgramOf(open, program);
         const AS_DashVRTime& time = Out(const_cast<AS_DashVRTime*>(position));
@@ -451,13 +421,13 @@ AS_Error AS_DashVR_SetProgramPicture(const AS_DashVR* p, uint32_t program, int32
 }
 
 AS_Error AS_DashVR_GetProgramPicture(const AS_DashVR* p, uint32_t program, AS_DashVRTime* position) {
-    return DashRun("AS_DashVR_GetProgramPicture",
-                   [&](Call& c) { Out(position) = ProgramOf(Volume(c, p), program).picture; });
+    return Run("AS_DashVR_GetProgramPicture",
+               [&](Call& c) { Out(position) = ProgramOf(Volume(c, p), program).picture; });
 }
 
 AS_Error AS_DashVR_AddProgramEntrypoint(const AS_DashVR* p, uint32_t program, const AS_DashVRTime* position,
                                         uint32_t* index) {
-    return DashRun("AS_DashVR_AddProgramEntrypoint", [&](Call& c) {
+    return Run("AS_DashVR_AddProgramEntrypoint", [&](Call& c) {
         OpenVolume& open = Volume(c, p);
         DashVRProgramState& target = ProgramOf(open, program);
         const AS_DashVRTime& time = Out(const_cast<AS_DashVRTime*>(position));
@@ -472,13 +442,13 @@ AS_Error AS_DashVR_AddProgramEntrypoint(const AS_DashVR* p, uint32_t program, co
 }
 
 AS_Error AS_DashVR_GetProgramEntrypointCount(const AS_DashVR* p, uint32_t program, uint32_t* count) {
-    return DashRun("AS_DashVR_GetProgramEntrypointCount", [&](Call& c) {
+    return Run("AS_DashVR_GetProgramEntrypointCount", [&](Call& c) {
         Out(count) = static_cast<uint32_t>(ProgramOf(Volume(c, p), program).entryPoints.size());
     });
 }
 
 AS_Error AS_DashVR_GetProgramEntrypoint(const AS_DashVR* p, uint32_t program, uint32_t index, AS_DashVRTime* position) {
-    return DashRun("AS_DashVR_GetProgramEntrypoint", [&](Call& c) {
+    return Run("AS_DashVR_GetProgramEntrypoint", [&](Call& c) {
         const DashVRProgramState& found = ProgramOf(Volume(c, p), program);
         FailIf(index >= found.entryPoints.size(), AS_ERR_INDEX_OUT_OF_RANGE);
         Out(position) = found.entryPoints[index];
@@ -486,7 +456,7 @@ AS_Error AS_DashVR_GetProgramEntrypoint(const AS_DashVR* p, uint32_t program, ui
 }
 
 AS_Error AS_DashVR_SetDiscPicture(const AS_DashVR* p, int32_t, int32_t, const AS_DashVRTime* position) {
-    return DashRun("AS_DashVR_SetDiscPicture", [&](Call& c) {
+    return Run("AS_DashVR_SetDiscPicture", [&](Call& c) {
         OpenVolume& open = Volume(c, p);
         const AS_DashVRTime& time = Out(const_cast<AS_DashVRTime*>(position));
         FailIf(time.value < 0, AS_ERR_DASHVR_ENTRY_POINT);
@@ -496,66 +466,7 @@ AS_Error AS_DashVR_SetDiscPicture(const AS_DashVR* p, int32_t, int32_t, const AS
 }
 
 AS_Error AS_DashVR_GetDiscPicture(const AS_DashVR* p, AS_DashVRTime* position) {
-    return DashRun("AS_DashVR_GetDiscPicture", [&](Call& c) { Out(position) = Volume(c, p).volume.discPicture; });
+    return Run("AS_DashVR_GetDiscPicture", [&](Call& c) { Out(position) = Volume(c, p).volume.discPicture; });
 }
 
 } // extern "C"
-
-namespace Velmora::AsEngineTest {
-
-void SetDashVRDevices(std::vector<DashVRDevice> devices) {
-    Engine& engine = Engine::Get();
-    std::lock_guard<std::recursive_mutex> lock(engine.mutex);
-    std::vector<SimulatedDevice> plain;
-    std::vector<int32_t> states;
-    for (DashVRDevice& recorder : devices) {
-        if (recorder.formatted || !recorder.programs.empty()) {
-            const std::u16string& folder = recorder.device.volumeFolder;
-            EraseDashVRVolume(folder);
-            DashVRVolume volume;
-            volume.tv = recorder.tvSystem;
-            for (const DashVRProgram& given : recorder.programs) {
-                DashVRProgramState program;
-                program.serial = volume.nextSerial++;
-                program.bytes = given.bytes.size();
-                for (int64_t ticks : given.cellTicks) {
-                    program.cells.push_back(DashVRCell{ticks, {}});
-                }
-                volume.programs.push_back(program);
-            }
-            if (SaveDashVRVolume(folder, volume)) {
-                for (size_t i = 0; i < recorder.programs.size(); ++i) {
-                    std::ofstream stream(Os::ToNativePath(DashVRStreamPath(folder, volume.programs[i].serial)),
-                                         std::ios::binary | std::ios::trunc);
-                    stream << recorder.programs[i].bytes;
-                }
-            }
-        }
-        plain.push_back(recorder.device);
-        states.push_back(recorder.driveState);
-    }
-    SetDevices(plain);
-    State().open.clear();
-    State().driveStates = std::move(states);
-}
-
-void InjectDashVRErrorAt(const char* function, AS_Error code, int nth) {
-    Engine& engine = Engine::Get();
-    std::lock_guard<std::recursive_mutex> lock(engine.mutex);
-    if (function != nullptr && nth > 0) {
-        State().injections[function] = Injection{code, nth};
-    }
-}
-
-void ClearDashVRInjections() {
-    Engine& engine = Engine::Get();
-    std::lock_guard<std::recursive_mutex> lock(engine.mutex);
-    State().injections.clear();
-}
-
-std::u16string DashVRVolumeFile(const std::u16string& folder) { return DashVRVolumePath(folder); }
-std::u16string DashVRProgramFile(const std::u16string& folder, uint32_t serial) {
-    return DashVRStreamPath(folder, serial);
-}
-
-} // namespace Velmora::AsEngineTest

@@ -54,8 +54,10 @@ bool Unhex(const std::string& text, std::string& out) {
         return false;
     }
     auto value = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
         return -1;
     };
     for (size_t i = 0; i < text.size(); i += 2) {
@@ -77,7 +79,9 @@ template <class Record> bool UnhexRecord(const std::string& text, Record& record
     return true;
 }
 
-std::u16string Folder(const std::u16string& volumeFolder) { return volumeFolder + u"/" + kFolderName; }
+std::u16string Folder(const std::u16string& volumeFolder) {
+    return volumeFolder + u"/" + kFolderName;
+}
 
 } // namespace
 
@@ -89,7 +93,9 @@ uint64_t DashVRVolume::UsedBytes() const {
     return used;
 }
 
-std::u16string DashVRVolumePath(const std::u16string& folder) { return Folder(folder) + u"/VOLUME.txt"; }
+std::u16string DashVRVolumePath(const std::u16string& folder) {
+    return Folder(folder) + u"/VOLUME.txt";
+}
 
 std::u16string DashVRStreamPath(const std::u16string& folder, uint32_t serial) {
     std::string name = std::to_string(serial);

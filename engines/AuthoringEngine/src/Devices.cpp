@@ -1,4 +1,4 @@
-// Device functions over the burning SDK's drive table, or the simulated drives of the test hooks.
+// Device functions over the burning SDK's drive table, or the folder devices of an installed device source.
 #include "DashVR.h"
 #include "Engine.h"
 #include "Manifest.h"
@@ -91,11 +91,11 @@ AS_Error AS_Device_GetType(const AS_Device* d, int32_t* type) {
     return DeviceCall("AS_Device_GetType", d, [&](Call&, DeviceRuntime& r) { Out(type) = r.device.type; });
 }
 
-// A drive of the drive table: 2 busy, 3 no medium, 4 ready; a simulated drive its own state, 2 while a
+// A drive of the drive table: 2 busy, 3 no medium, 4 ready; a folder device its own state, 2 while a
 // build runs. The DVD-VR query answers the recorder's drive state.
 AS_Error AS_Device_GetState(const AS_Device* d, uint32_t which, int32_t* state) {
     return DeviceCall("AS_Device_GetState", d, [&](Call& c, DeviceRuntime& r) {
-        Out(state) = which == kDashVRStateQuery ? DashVRDriveState(c.engine, r)
+        Out(state) = which == kDashVRStateQuery ? DashVRDriveState(r)
                      : r.driveLetter != 0       ? DriveState(c.engine, r)
                      : r.building               ? 2
                                                 : r.device.state;
@@ -216,7 +216,7 @@ AS_Error AS_Device_GetError(const AS_Device* d) {
     Engine& engine = Engine::Get();
     std::lock_guard<std::recursive_mutex> lock(engine.mutex);
     AS_Error code = AS_OK;
-    if (AsEngine::Detail::TakeInjection(engine, "AS_Device_GetError", code)) {
+    if (PassGate("AS_Device_GetError", code)) {
         return code;
     }
     if (d == nullptr) {

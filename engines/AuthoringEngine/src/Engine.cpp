@@ -1,6 +1,5 @@
-// Engine: process state, handle records, strings, error texts, the log and the test hooks.
+// Engine: process state, handle records, strings, error texts and the log.
 #include "Engine.h"
-#include "TestHooks.h"
 
 #include <utility>
 
@@ -131,7 +130,7 @@ std::string FitBytes(std::u16string_view text, int32_t kind, size_t capacity) {
 
 void WriteString(AS_String* out, std::u16string_view text) {
     FailIf(out == nullptr, AS_ERR_INVALID_ARGUMENT);
-    const int32_t forced = Engine::Get().outputKind.load();
+    const int32_t forced = GateOutputKind();
     const int32_t kind = forced == 0 ? AS_STRING_UTF16 : forced;
     const bool narrow = kind == AS_STRING_ANSI || kind == AS_STRING_UTF8;
     if (out->text == nullptr) {
@@ -221,24 +220,6 @@ std::u16string ErrorMessage(AS_Error code, const std::u16string& detail) {
 
 namespace Detail {
 
-bool TakeInjection(Engine& engine, const char* name, AS_Error& code) {
-    if (engine.recording) {
-        engine.calls.emplace_back(name);
-    }
-    if (TakeException(name)) {
-        throw AsEngineTest::EngineFault{name};
-    }
-    auto found = engine.injections.find(name);
-    if (found == engine.injections.end()) {
-        return false;
-    }
-    code = found->second.code;
-    if (found->second.times > 0 && --found->second.times == 0) {
-        engine.injections.erase(found);
-    }
-    return true;
-}
-
 AS_Error Finish(Engine& engine, const char* name, AS_Error code, ProjectRuntime* project, bool recordsError) {
     const std::u16string detail = std::exchange(engine.pendingErrorDetail, {});
     if (code == AS_OK) {
@@ -271,107 +252,3 @@ extern "C" void AS_ReleaseString(AS_String* text) {
         text->length = 0;
     }
 }
-
-namespace Velmora::AsEngineTest {
-
-void SetBackendName(const char* name) {
-    Engine& e = Engine::Get();
-    std::lock_guard<std::recursive_mutex> lock(e.mutex);
-    e.backendOverride = name ? std::optional<std::string>(name) : std::nullopt;
-}
-
-void SetCallRecording(bool on) {
-    Engine& e = Engine::Get();
-    std::lock_guard<std::recursive_mutex> lock(e.mutex);
-    e.recording = on;
-}
-
-std::vector<std::string> GetRecordedCalls() {
-    Engine& e = Engine::Get();
-    std::lock_guard<std::recursive_mutex> lock(e.mutex);
-    return e.calls;
-}
-
-void ClearRecordedCalls() {
-    Engine& e = Engine::Get();
-    std::lock_guard<std::recursive_mutex> lock(e.mutex);
-    e.calls.clear();
-}
-
-void InjectError(const char* function, AS_Error code, int times) {
-    Engine& e = Engine::Get();
-    std::lock_guard<std::recursive_mutex> lock(e.mutex);
-    if (function != nullptr && times != 0) {
-        e.injections[function] = Engine::Injection{code, times};
-    }
-}
-
-void ClearInjectedErrors() {
-    Engine& e = Engine::Get();
-    std::lock_guard<std::recursive_mutex> lock(e.mutex);
-    e.injections.clear();
-}
-
-int32_t RaiseAlert(const std::u16string& message) {
-    Engine& e = Engine::Get();
-    AS_AlertProc proc = nullptr;
-    void* userData = nullptr;
-    {
-        std::lock_guard<std::recursive_mutex> lock(e.mutex);
-        proc = e.alertProc;
-        userData = e.alertUserData;
-    }
-    if (proc == nullptr) {
-        return -1;
-    }
-    struct Text {
-        static AS_Error Get(const void* ref, AS_String* out, int32_t* errorNumber) {
-            try {
-                WriteString(out, *static_cast<const std::u16string*>(ref));
-            } catch (const AsFailure& failure) {
-                return failure.code;
-            }
-            if (errorNumber != nullptr) {
-                *errorNumber = 0;
-            }
-            return AS_OK;
-        }
-    };
-    const AS_Alert alert{1, message.empty() ? nullptr : &message, &Text::Get};
-    return proc(&alert, userData);
-}
-
-void SetOutputStringKind(int32_t kind) { Engine::Get().outputKind.store(kind); }
-
-void SetDevices(const std::vector<SimulatedDevice>& devices) {
-    Engine& e = Engine::Get();
-    std::lock_guard<std::recursive_mutex> lock(e.mutex);
-    for (const DeviceRuntime& device : e.devices) {
-        if (device.building) {
-            return; // a build writes to it right now
-        }
-    }
-    e.driveTable = false;
-    e.devices.clear();
-    e.selections.clear();
-    for (const SimulatedDevice& device : devices) {
-        DeviceRuntime runtime;
-        runtime.device = device;
-        e.devices.push_back(std::move(runtime));
-    }
-}
-
-void UseDriveTable() {
-    Engine& e = Engine::Get();
-    std::lock_guard<std::recursive_mutex> lock(e.mutex);
-    for (const DeviceRuntime& device : e.devices) {
-        if (device.building) {
-            return;
-        }
-    }
-    e.driveTable = true;
-    e.devices.clear();
-    e.selections.clear();
-}
-
-} // namespace Velmora::AsEngineTest

@@ -1,12 +1,12 @@
 // Engine: the authoring engine's process state and the frame every AS_ function runs in.
 #pragma once
 
+#include "AuthoringEngine/AsDeviceSource.h"
 #include "AuthoringEngine/AsEngine.h"
-#include "AuthoringEngine/AsEngineTest.h"
+#include "CallGate.h"
 #include "EngineModel.h"
 #include "IBuildBackend.h"
 
-#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -42,12 +42,12 @@ struct ProjectRuntime {
 };
 
 struct DeviceRuntime {
-    AsEngineTest::SimulatedDevice device;
+    DeviceInfo device;
     uint32_t copyCount = 1, speed = 0;
     int32_t edit = 1;
     bool eject = false, erase = false, testMode = false, building = false;
     AS_Error lastError = AS_OK;
-    // A drive of the burning SDK's table (0: a simulated device of the test hooks) and its address.
+    // A drive of the burning SDK's table (0: a device of an installed device source) and its address.
     char driveLetter = 0;
     std::string driveAddress;
 };
@@ -73,22 +73,11 @@ public:
     std::map<uint32_t, size_t> selections; // selection record -> device index
     uint32_t nextSelection = 1;
     std::vector<std::u16string> pluginTransitions;
-    // The devices are the burning SDK's drive table until a test installs simulated ones.
+    // The devices are the burning SDK's drive table until a device source is installed.
     bool driveTable = true;
     uint32_t sdkHandle = 0;      // the engine's SDK handle, 0 when it has none
     bool sdkOpenedHere = false;  // the engine opened the SDK and ends it when it quits
     std::vector<char> ejectedDrives; // pseudo-drives whose disc was ejected since the SDK opened
-
-    // Test hooks.
-    std::optional<std::string> backendOverride;
-    bool recording = false;
-    std::vector<std::string> calls;
-    struct Injection {
-        AS_Error code;
-        int times;
-    };
-    std::map<std::string, Injection> injections;
-    std::atomic<int32_t> outputKind{0};
 
     // Writes one line to the engine's log file (when one is set).
     void LogLine(const std::u16string& line);
@@ -163,17 +152,16 @@ inline void PutTime(AS_Time* out, double seconds) {
 
 namespace Detail {
 AS_Error Finish(Engine& engine, const char* name, AS_Error code, ProjectRuntime* project, bool recordsError = true);
-bool TakeInjection(Engine& engine, const char* name, AS_Error& code);
 } // namespace Detail
 
-// Runs `body` as the AS_ function `name`: under the engine's lock, recorded, with injected codes,
-// the initialisation check, and every failure turned into a code. A call that does not record its
-// error (the message queries) leaves the last errors as they were.
+// Runs `body` as the AS_ function `name`: under the engine's lock, past the call gate, with the
+// initialisation check, and every failure turned into a code. A call that does not record its error
+// (the message queries) leaves the last errors as they were.
 template <class F> AS_Error Run(const char* name, F&& body, bool needsInit = true, bool recordsError = true) {
     Engine& engine = Engine::Get();
     std::unique_lock<std::recursive_mutex> lock(engine.mutex);
     AS_Error code = AS_OK;
-    if (Detail::TakeInjection(engine, name, code)) {
+    if (PassGate(name, code)) {
         return Detail::Finish(engine, name, code, nullptr);
     }
     Call call(engine, lock);

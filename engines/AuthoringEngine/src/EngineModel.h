@@ -27,12 +27,21 @@ struct Object {
     virtual std::unique_ptr<Object> Clone() const = 0;
 };
 
-#define AS_ENGINE_CLONEABLE(T) \
-    std::unique_ptr<Object> Clone() const override { return std::make_unique<T>(*this); }
+#define AS_ENGINE_CLONEABLE(T)                                                                               \
+    std::unique_ptr<Object> Clone() const override {                                                         \
+        return std::make_unique<T>(*this);                                                                   \
+    }
 
 // Engine codes of programs, tracks and streams.
-enum : int32_t { kProgramMenu = 1, kProgramMovie = 2, kProgramChapter = 3, kProgramSlideshow = 4,
-                 kProgramNull = 5, kProgramStylemenu = 6, kProgramSlide = 7 };
+enum : int32_t {
+    kProgramMenu = 1,
+    kProgramMovie = 2,
+    kProgramChapter = 3,
+    kProgramSlideshow = 4,
+    kProgramNull = 5,
+    kProgramStylemenu = 6,
+    kProgramSlide = 7
+};
 enum : int32_t { kTrackAudio = 1, kTrackSubtitle = 2, kTrackVideo = 4 };
 enum : int32_t { kStreamAudio = 1, kStreamVideo = 3, kStreamStill = 4 };
 
@@ -169,7 +178,7 @@ struct Button : Object {
 struct MediaFacts {
     std::u16string path;
     uint64_t fileSizeBytes = 0;
-    int mediaKind = 0;     // the probe's kind; 0 for a still
+    int mediaKind = 0; // the probe's kind; 0 for a still
     int mpegStreamType = -1;
     uint32_t width = 0, height = 0;
     uint32_t rate = 0, scale = 1;

@@ -28,7 +28,8 @@ double SegmentBytes(const ProjectModel& model, const Track& track, double pictur
             const double length = std::clamp(pictureSeconds - soundSeconds, 0.0, segment.length);
             soundSeconds += length;
             bytes += kSoundTrackBitRate / 8.0 * length;
-        } else if (stream && ((!stream->legal && stream->type == kStreamVideo) || stream->type == kStreamStill)) {
+        } else if (stream &&
+                   ((!stream->legal && stream->type == kStreamVideo) || stream->type == kStreamStill)) {
             // Encoded by the build: its share is the encoder's rate, not the source file's.
             bytes += (kEncodedVideoBitRate + (ownSound ? 0 : kEncodedAudioBitRate)) / 8.0 * segment.length;
         } else if (stream && stream->duration > 0.0) {
@@ -38,7 +39,9 @@ double SegmentBytes(const ProjectModel& model, const Track& track, double pictur
     return bytes;
 }
 
-double MenuSeconds(const Motion& motion) { return motion.duration > 0.0 ? motion.duration : kStillMenuSeconds; }
+double MenuSeconds(const Motion& motion) {
+    return motion.duration > 0.0 ? motion.duration : kStillMenuSeconds;
+}
 
 double ProgramBytes(const ProjectModel& model, const Program& program) {
     if (const Chapter* chapter = dynamic_cast<const Chapter*>(&program)) {
@@ -68,7 +71,9 @@ double ProgramBytes(const ProjectModel& model, const Program& program) {
     return bytes;
 }
 
-uint64_t WithMargin(double bytes) { return static_cast<uint64_t>(bytes * 1.02 + 0.5); }
+uint64_t WithMargin(double bytes) {
+    return static_cast<uint64_t>(bytes * 1.02 + 0.5);
+}
 
 } // namespace
 
@@ -79,7 +84,8 @@ uint64_t EstimateProgramBytes(const ProjectModel& model, ObjectRef ref) {
 
 uint64_t EstimateProjectBytes(const ProjectModel& model) {
     double bytes = 0.0;
-    for (const std::vector<ObjectRef>* list : {&model.movies, &model.menus, &model.styleMenus, &model.slideshows}) {
+    for (const std::vector<ObjectRef>* list :
+         {&model.movies, &model.menus, &model.styleMenus, &model.slideshows}) {
         for (ObjectRef ref : *list) {
             if (const Program* program = model.Find<Program>(ref)) {
                 bytes += ProgramBytes(model, *program);

@@ -11,11 +11,11 @@
 namespace Velmora::AsEngine {
 
 struct BuildTarget {
-    std::u16string folder;     // the image folder, or the device's volume folder
+    std::u16string folder; // the image folder, or the device's volume folder
     std::u16string volumeName;
     bool toDevice = false;
-    bool eraseFirst = false;   // device builds: the medium is erased first
-    std::u16string logPath;    // the engine's log file (empty: none), for what child programs say
+    bool eraseFirst = false; // device builds: the medium is erased first
+    std::u16string logPath;  // the engine's log file (empty: none), for what child programs say
 };
 
 // The progress path of a build. Report answers true when the caller asked the build to stop.
@@ -34,7 +34,8 @@ class IBuildBackend {
 public:
     virtual ~IBuildBackend() = default;
     virtual const char* Name() const = 0;
-    virtual AS_Error Build(const ProjectModel& project, const BuildTarget& target, IBuildProgress& progress) = 0;
+    virtual AS_Error Build(const ProjectModel& project, const BuildTarget& target,
+                           IBuildProgress& progress) = 0;
 };
 
 // The state texts of a build of `project` to `target`, in build order.

@@ -38,7 +38,8 @@ AS_Video InitialVideo(const MediaFacts& f) {
 }
 
 std::unique_ptr<TImage> OpenStillPicture(const std::u16string& path) {
-    constexpr uint32_t kStillMask = TImageTypePNG | TImageTypeGIF | TImageTypeTIFF | TImageTypeJPEG | TImageTypeBMP;
+    constexpr uint32_t kStillMask =
+        TImageTypePNG | TImageTypeGIF | TImageTypeTIFF | TImageTypeJPEG | TImageTypeBMP;
     std::vector<uint8_t> head(4096);
     FILE* file = std::fopen(Os::ToNativePath(path).c_str(), "rb");
     if (!file) {
@@ -76,15 +77,19 @@ struct MediaRelease {
     void operator()(IQivMediaObject* object) const { object->Release(); }
 };
 
-bool IsNtscRate(const MediaFacts& f) { return f.rate == 30000 && f.scale == 1001; }
-bool IsPalRate(const MediaFacts& f) { return f.rate == 25000 && f.scale == 1000; }
+bool IsNtscRate(const MediaFacts& f) {
+    return f.rate == 30000 && f.scale == 1001;
+}
+bool IsPalRate(const MediaFacts& f) {
+    return f.rate == 25000 && f.scale == 1000;
+}
 
 bool LegalVideo(const MediaFacts& f, int32_t tv) {
     int family = 0;
     if (f.mediaKind == QIV_MEDIA_MPEG) {
-        family = (f.mpegStreamType == QIV_MPEG1_PROGRAM || f.mpegStreamType == QIV_MPEG1_VIDEO_ES) ? 1
+        family = (f.mpegStreamType == QIV_MPEG1_PROGRAM || f.mpegStreamType == QIV_MPEG1_VIDEO_ES)   ? 1
                  : (f.mpegStreamType == QIV_MPEG2_PROGRAM || f.mpegStreamType == QIV_MPEG2_VIDEO_ES) ? 2
-                                                                                                      : 0;
+                                                                                                     : 0;
     }
     const bool ntsc = tv == 1;
     if (family == 0 || (ntsc ? !IsNtscRate(f) : !IsPalRate(f))) {
@@ -107,7 +112,9 @@ bool LegalAudio(const MediaFacts& f) {
     return known && f.samplingRate == 48000;
 }
 
-bool LegalStill(const MediaFacts& f, int32_t tv) { return f.width == 720 && f.height == (tv == 1 ? 480u : 576u); }
+bool LegalStill(const MediaFacts& f, int32_t tv) {
+    return f.width == 720 && f.height == (tv == 1 ? 480u : 576u);
+}
 
 void FillMedia(IQivMediaObject& media, MediaFacts& f, int& audioStreams) {
     f.mediaKind = media.GetKind();
@@ -127,7 +134,7 @@ void FillMedia(IQivMediaObject& media, MediaFacts& f, int& audioStreams) {
         f.samplingRate = a.samplingRate;
         f.channels = a.channels;
         f.bitsPerSample = a.bitsPerSample;
-        f.audioType = a.sampleFormat == QIV_SAMPLE_AC3 ? QIV_MPEG_AUDIO_AC3
+        f.audioType = a.sampleFormat == QIV_SAMPLE_AC3   ? QIV_MPEG_AUDIO_AC3
                       : a.sampleFormat == QIV_SAMPLE_PCM ? QIV_MPEG_AUDIO_LPCM
                                                          : QIV_MPEG_AUDIO_UNKNOWN;
     }
@@ -164,7 +171,8 @@ bool ProbeStill(const std::u16string& path, MediaFacts& f) {
     return true;
 }
 
-ObjectRef AddStream(ProjectModel& model, ObjectRef session, int32_t type, double seconds, const MediaFacts& facts) {
+ObjectRef AddStream(ProjectModel& model, ObjectRef session, int32_t type, double seconds,
+                    const MediaFacts& facts) {
     auto stream = std::make_unique<Stream>();
     stream->session = session;
     stream->type = type;

@@ -27,7 +27,9 @@ constexpr double kStillMenuSeconds = 15.0;
 // The width of the frame drawn around a highlighted or selected button.
 constexpr int32_t kFrameWidth = 4;
 
-std::u16string TextOf(const fs::path& path) { return Os::Utf8ToUtf16(path.string()); }
+std::u16string TextOf(const fs::path& path) {
+    return Os::Utf8ToUtf16(path.string());
+}
 
 LString Number(uint32_t value) {
     LString text;
@@ -125,16 +127,19 @@ std::vector<PageButton> ButtonsOf(const MenuPage& page) {
 
 // A picture of the whole menu, transparent but for a frame of `rgb` around each button: at most two
 // colours, no blending, as a DVD subpicture needs.
-void DrawButtonFrames(const fs::path& png, int32_t height, const std::vector<PageButton>& buttons, uint32_t rgb) {
+void DrawButtonFrames(const fs::path& png, int32_t height, const std::vector<PageButton>& buttons,
+                      uint32_t rgb) {
     const SubpictureCanvas canvas(kStylePictureWidth, height);
     cairo_t* cr = canvas.Cr();
-    cairo_set_source_rgba(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, 1.0);
+    cairo_set_source_rgba(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0,
+                          1.0);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     for (const PageButton& button : buttons) {
         const AS_Rect& r = button.rect;
         const int32_t frame = std::min({kFrameWidth, (r.right - r.left) / 2, (r.bottom - r.top) / 2});
         cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
-        cairo_rectangle(cr, r.left + frame, r.top + frame, r.right - r.left - 2 * frame, r.bottom - r.top - 2 * frame);
+        cairo_rectangle(cr, r.left + frame, r.top + frame, r.right - r.left - 2 * frame,
+                        r.bottom - r.top - 2 * frame);
         cairo_fill(cr);
     }
     canvas.Save(png);
@@ -235,7 +240,8 @@ MenuPlan PlanMenus(const ProjectModel& project) {
             entry.number = number++;
             entry.firstNumber = plan.firstPage[ref.id];
             if (entry.links.size() + entry.navigation.size() > kMenuPageMaxButtons) {
-                throw BuildFailure{AS_ERR_NOT_SUPPORTED, definition.name + u" (more than 36 buttons on a page)"};
+                throw BuildFailure{AS_ERR_NOT_SUPPORTED,
+                                   definition.name + u" (more than 36 buttons on a page)"};
             }
             plan.pages.push_back(std::move(entry));
         }
@@ -243,8 +249,8 @@ MenuPlan PlanMenus(const ProjectModel& project) {
     return plan;
 }
 
-void BuildMenuPages(const ProjectModel& project, MenuPlan& plan, const fs::path& folder, const BuildTarget& target,
-                    IBuildProgress& progress, double from, double to) {
+void BuildMenuPages(const ProjectModel& project, MenuPlan& plan, const fs::path& folder,
+                    const BuildTarget& target, IBuildProgress& progress, double from, double to) {
     const double share = (to - from) / static_cast<double>(std::max<size_t>(1, plan.pages.size()));
     const int32_t height = PictureHeight(project);
     for (size_t i = 0; i < plan.pages.size(); ++i) {
@@ -258,7 +264,8 @@ void BuildMenuPages(const ProjectModel& project, MenuPlan& plan, const fs::path&
         }
         const fs::path base = folder / Os::Utf16ToUtf8(u"menu" + Number(page.number).Text());
         const fs::path plain = base.string() + "-background.mpg";
-        RenderMenuBackground(project, background, offset, length, TextOf(plain), progress, start, start + share / 4);
+        RenderMenuBackground(project, background, offset, length, TextOf(plain), progress, start,
+                             start + share / 4);
         // The menu's own audio track, when it has one, in place of the background's sound.
         ReplaceSound(project, SoundTracksOf(project, *page.menu), length, plain, progress, start + share / 4,
                      start + share / 2);
@@ -293,8 +300,8 @@ void RunBuildChild(Os::ChildProgramSetup setup, const char16_t* name, const Buil
     Os::ChildProgram child;
     const int started = child.Start(setup);
     if (started != 0) {
-        throw BuildFailure{AS_ERR_BACKEND, u"(" + std::u16string(name) +
-                                               (started == ENOENT ? u" is not installed)" : u")")};
+        throw BuildFailure{AS_ERR_BACKEND,
+                           u"(" + std::u16string(name) + (started == ENOENT ? u" is not installed)" : u")")};
     }
     while (!child.Wait(kPollMs)) {
         if (!child.WasCancelled() && progress.Report(at, nullptr)) {

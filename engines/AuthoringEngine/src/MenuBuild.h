@@ -38,7 +38,9 @@ struct MenuPlan {
 };
 
 // The lines of the project's picture: 576 for PAL, else 480.
-inline int32_t PictureHeight(const ProjectModel& project) { return project.tv == 2 ? 576 : 480; }
+inline int32_t PictureHeight(const ProjectModel& project) {
+    return project.tv == 2 ? 576 : 480;
+}
 
 // A subpicture being drawn: a transparent picture of `width` x `height` whose drawing is neither
 // antialiased nor blended (each pixel takes the colour drawn last), so it keeps to the few colours
@@ -74,7 +76,8 @@ void BuildMenuPages(const ProjectModel& project, MenuPlan& plan, const std::file
 
 // Runs a child program of the build to its end, polling `progress` for a stop (the child is then
 // cancelled and AS_ERR_CANCELLED thrown). What it says on the standard streams `setup` leaves
-// unset goes to the engine's log, line by line in the log's own encoding. A failure to start or a failed end throws BuildFailure naming `name`.
+// unset goes to the engine's log, line by line in the log's own encoding. A failure to start or a failed end
+// throws BuildFailure naming `name`.
 void RunBuildChild(Os::ChildProgramSetup setup, const char16_t* name, const BuildTarget& target,
                    IBuildProgress& progress, double at);
 

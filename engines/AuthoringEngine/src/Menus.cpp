@@ -203,11 +203,13 @@ AS_Error AS_Menu_SetDefaultSelect(const AS_Menu* m, uint8_t button) {
 }
 
 AS_Error AS_Menu_GetMotion(const AS_Menu* m, AS_Time* duration, int32_t* first, int32_t* second) {
-    return Run("AS_Menu_GetMotion", [&](Call& c) { GetMotion(c.Get<Menu>(m).motion, duration, first, second); });
+    return Run("AS_Menu_GetMotion",
+               [&](Call& c) { GetMotion(c.Get<Menu>(m).motion, duration, first, second); });
 }
 
 AS_Error AS_Menu_SetMotion(const AS_Menu* m, const AS_Time* duration, int32_t first, int32_t second) {
-    return Run("AS_Menu_SetMotion", [&](Call& c) { SetMotion(c.Get<Menu>(m).motion, duration, first, second); });
+    return Run("AS_Menu_SetMotion",
+               [&](Call& c) { SetMotion(c.Get<Menu>(m).motion, duration, first, second); });
 }
 
 AS_Error AS_Menu_SetBackground(const AS_Menu* m, const AS_Stream* stream) {
@@ -329,7 +331,8 @@ AS_Error AS_Button_Delete(const AS_Button* b) {
         Button& button = c.Get<Button>(b);
         const ObjectRef ref = c.RefOf(b);
         if (Menu* menu = c.project->model->Find<Menu>(button.menu)) {
-            menu->buttons.erase(std::remove(menu->buttons.begin(), menu->buttons.end(), ref), menu->buttons.end());
+            menu->buttons.erase(std::remove(menu->buttons.begin(), menu->buttons.end(), ref),
+                                menu->buttons.end());
         }
         c.project->model->Remove(ref);
     });
@@ -406,7 +409,8 @@ AS_Error AS_Stylemenu_SetButtonTitle(const AS_Stylemenu* m, uint32_t button, con
     });
 }
 
-AS_Error AS_Stylemenu_SetButtonOffset(const AS_Stylemenu* m, uint32_t button, const AS_Time* offset, int32_t flag) {
+AS_Error AS_Stylemenu_SetButtonOffset(const AS_Stylemenu* m, uint32_t button, const AS_Time* offset,
+                                      int32_t flag) {
     return Run("AS_Stylemenu_SetButtonOffset", [&](Call& c) {
         StyleLink& link = LinkAt(c.Get<StyleMenu>(m), button);
         const double value = TimeOf(offset);
@@ -421,7 +425,8 @@ AS_Error AS_Stylemenu_GetMotion(const AS_Stylemenu* m, AS_Time* duration, int32_
                [&](Call& c) { GetMotion(c.Get<StyleMenu>(m).motion, duration, first, second); });
 }
 
-AS_Error AS_Stylemenu_SetMotion(const AS_Stylemenu* m, const AS_Time* duration, int32_t first, int32_t second) {
+AS_Error AS_Stylemenu_SetMotion(const AS_Stylemenu* m, const AS_Time* duration, int32_t first,
+                                int32_t second) {
     return Run("AS_Stylemenu_SetMotion",
                [&](Call& c) { SetMotion(c.Get<StyleMenu>(m).motion, duration, first, second); });
 }

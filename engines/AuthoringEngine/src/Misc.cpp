@@ -1,6 +1,6 @@
 // Remote-control links, the DVD-ROM part, the disc description and metadata.
 #include "Engine.h"
-#include "TestHooks.h"
+#include "CallGate.h"
 
 #include "os/File.h"
 #include "os/FolderListing.h"
@@ -208,7 +208,7 @@ AS_Error AS_ROM_GetEntry(const AS_ROM* r, const AS_String* folder, uint32_t inde
 }
 
 AS_Error AS_DDP_SetAPS(const AS_DDP* d, const AS_Movie* movie, int32_t aps) {
-    KeepArguments("AS_DDP_SetAPS", {static_cast<double>(aps)});
+    ReportArguments("AS_DDP_SetAPS", {static_cast<double>(aps)});
     return Run("AS_DDP_SetAPS", [&](Call& c) {
         FailIf(aps < 0 || aps > 3, AS_ERR_INVALID_ARGUMENT);
         ProtectionOf(c, d, movie).aps = aps;
@@ -216,7 +216,7 @@ AS_Error AS_DDP_SetAPS(const AS_DDP* d, const AS_Movie* movie, int32_t aps) {
 }
 
 AS_Error AS_DDP_SetCGMS(const AS_DDP* d, const AS_Movie* movie, int32_t cgms) {
-    KeepArguments("AS_DDP_SetCGMS", {static_cast<double>(cgms)});
+    ReportArguments("AS_DDP_SetCGMS", {static_cast<double>(cgms)});
     return Run("AS_DDP_SetCGMS", [&](Call& c) {
         FailIf(cgms != 0 && cgms != 2 && cgms != 3, AS_ERR_INVALID_ARGUMENT);
         ProtectionOf(c, d, movie).cgms = cgms;

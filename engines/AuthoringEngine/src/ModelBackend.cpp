@@ -117,7 +117,8 @@ class ModelBackend : public IBuildBackend {
 public:
     const char* Name() const override { return "model"; }
 
-    AS_Error Build(const ProjectModel& project, const BuildTarget& target, IBuildProgress& progress) override {
+    AS_Error Build(const ProjectModel& project, const BuildTarget& target,
+                   IBuildProgress& progress) override {
         if (project.movies.empty() && project.slideshows.empty() && project.styleMenus.empty() &&
             project.menus.empty()) {
             return AS_ERR_EMPTY_PROJECT;
@@ -164,27 +165,28 @@ std::vector<const char16_t*> StateTexts(const ProjectModel& project, const Build
             texts.push_back(u"Erasing the disc");
         }
     }
-    add({u"Reading Authoring Script...", u"Initializing Format Server...",
-                               u"Verifying Authoring Script...", u"Analysing Authoring Script..."});
+    add({u"Reading Authoring Script...", u"Initializing Format Server...", u"Verifying Authoring Script...",
+         u"Analysing Authoring Script..."});
     if (!project.styleMenus.empty() || !project.menus.empty()) {
         texts.push_back(u"Building Menus...");
     }
     if (!project.slideshows.empty()) {
         texts.push_back(u"Building Slideshows...");
     }
-    add(
-                 {u"Planning project...", u"Planning project: BLOCKS", u"Planning project: VOB",
-                  u"Planning project: VIDEO", u"Planning project: VOBU", u"Planning project: AUDIO/SPU",
-                  u"Planning project: MULTIPLEXING", u"Building navigation information... ",
-                  u"Building the disc image map", u"Generating Legal File Names", u"Sorting Directories",
-                  u"Adding Security Information", u"Building ISO9660 Metadata", u"Building UDF Metadata",
-                  u"Sorting Entries", u"Preparing Data", u"Writing files"});
+    add({u"Planning project...", u"Planning project: BLOCKS", u"Planning project: VOB",
+         u"Planning project: VIDEO", u"Planning project: VOBU", u"Planning project: AUDIO/SPU",
+         u"Planning project: MULTIPLEXING", u"Building navigation information... ",
+         u"Building the disc image map", u"Generating Legal File Names", u"Sorting Directories",
+         u"Adding Security Information", u"Building ISO9660 Metadata", u"Building UDF Metadata",
+         u"Sorting Entries", u"Preparing Data", u"Writing files"});
     if (target.toDevice) {
         texts.push_back(u"Flushing internal buffers");
     }
     return texts;
 }
 
-std::unique_ptr<IBuildBackend> CreateModelBackend() { return std::make_unique<ModelBackend>(); }
+std::unique_ptr<IBuildBackend> CreateModelBackend() {
+    return std::make_unique<ModelBackend>();
+}
 
 } // namespace Velmora::AsEngine

@@ -10,7 +10,9 @@ namespace Velmora::AsEngine {
 
 namespace {
 
-int64_t Milliseconds(double seconds) { return static_cast<int64_t>(std::llround(seconds * 1000.0)); }
+int64_t Milliseconds(double seconds) {
+    return static_cast<int64_t>(std::llround(seconds * 1000.0));
+}
 
 // Milliseconds a program plays before its end: movies and slide shows end, a menu's motion loops.
 int64_t LengthOf(const ProjectModel& model, const Program& program) {
@@ -115,7 +117,8 @@ void Navigator::Load(const ProjectModel& model) {
         start = model.firstPlay;
     } else {
         // No first play: the first menu, else the first title.
-        for (const std::vector<ObjectRef>* list : {&model.menus, &model.styleMenus, &model.movies, &model.slideshows}) {
+        for (const std::vector<ObjectRef>* list :
+             {&model.menus, &model.styleMenus, &model.movies, &model.slideshows}) {
             for (ObjectRef ref : *list) {
                 if (!start && model.FindObject(ref) != nullptr) {
                     start = ref;
@@ -149,7 +152,8 @@ void Navigator::Jump(const ProjectModel& model, ObjectRef target) {
             position = index < starts.size() ? starts[index] : 0;
         }
     } else if (const Menu* menu = dynamic_cast<const Menu*>(object)) {
-        selected = menu->buttons.empty() ? 0 : std::clamp<uint32_t>(menu->defaultSelect, 1, menu->buttons.size());
+        selected =
+            menu->buttons.empty() ? 0 : std::clamp<uint32_t>(menu->defaultSelect, 1, menu->buttons.size());
     } else if (const StyleMenu* styleMenu = dynamic_cast<const StyleMenu*>(object)) {
         selected = styleMenu->links.empty() ? 0 : 1;
     }
@@ -191,7 +195,8 @@ void Navigator::Advance(const ProjectModel& model, int64_t milliseconds) {
         return;
     }
     const int64_t length = LengthOf(model, *program);
-    const bool isMenu = dynamic_cast<const Menu*>(program) != nullptr || dynamic_cast<const StyleMenu*>(program) != nullptr;
+    const bool isMenu =
+        dynamic_cast<const Menu*>(program) != nullptr || dynamic_cast<const StyleMenu*>(program) != nullptr;
     if (isMenu && length <= 0) {
         return; // a still menu waits for the remote
     }
@@ -319,7 +324,9 @@ void Navigator::PressButton(const ProjectModel& model, int32_t button) {
             state_ = kPlayerPlaying;
         }
         break;
-    case kButtonStop: StopPlaying(); break;
+    case kButtonStop:
+        StopPlaying();
+        break;
     case kButtonPause:
         if (state_ == kPlayerPlaying || state_ == kPlayerPaused) {
             state_ = state_ == kPlayerPlaying ? kPlayerPaused : kPlayerPlaying;
@@ -327,20 +334,36 @@ void Navigator::PressButton(const ProjectModel& model, int32_t button) {
         break;
     case kButtonTopMenu:
     case kButtonMenu: {
-        const ObjectRef link = RemoteLink(model, program, button == kButtonTopMenu ? Remote::Title : Remote::Root);
+        const ObjectRef link =
+            RemoteLink(model, program, button == kButtonTopMenu ? Remote::Title : Remote::Root);
         if (link) {
             Jump(model, link);
         }
         break;
     }
-    case kButtonUp: Move(model, 0); break;
-    case kButtonDown: Move(model, 1); break;
-    case kButtonLeft: Move(model, 2); break;
-    case kButtonRight: Move(model, 3); break;
-    case kButtonEnter: Activate(model, selected_); break;
-    case kButtonNext: Skip(model, true); break;
-    case kButtonPrevious: Skip(model, false); break;
-    default: Fail(AS_ERR_NOT_SUPPORTED);
+    case kButtonUp:
+        Move(model, 0);
+        break;
+    case kButtonDown:
+        Move(model, 1);
+        break;
+    case kButtonLeft:
+        Move(model, 2);
+        break;
+    case kButtonRight:
+        Move(model, 3);
+        break;
+    case kButtonEnter:
+        Activate(model, selected_);
+        break;
+    case kButtonNext:
+        Skip(model, true);
+        break;
+    case kButtonPrevious:
+        Skip(model, false);
+        break;
+    default:
+        Fail(AS_ERR_NOT_SUPPORTED);
     }
 }
 
@@ -366,7 +389,8 @@ uint32_t Navigator::ButtonAt(const ProjectModel& model, uint32_t x, uint32_t y) 
         const Style* style = model.Find<Style>(styleMenu->style);
         const PageSpan span = PageOf(model, *styleMenu, selected_);
         for (uint32_t slot = 1; style != nullptr && slot <= span.count; ++slot) {
-            if (slot <= style->definition.buttons.size() && Inside(style->definition.buttons[slot - 1].rect, px, py)) {
+            if (slot <= style->definition.buttons.size() &&
+                Inside(style->definition.buttons[slot - 1].rect, px, py)) {
                 return span.first + slot - 1;
             }
         }
@@ -392,7 +416,9 @@ int32_t Navigator::State(const ProjectModel& model) {
     return state_;
 }
 
-ObjectRef Navigator::Current(const ProjectModel& model) { return Playing(model) != nullptr ? current_ : ObjectRef{}; }
+ObjectRef Navigator::Current(const ProjectModel& model) {
+    return Playing(model) != nullptr ? current_ : ObjectRef{};
+}
 
 bool Navigator::Position(const ProjectModel& model, double& seconds) {
     if (Playing(model) == nullptr) {
@@ -405,13 +431,16 @@ bool Navigator::Position(const ProjectModel& model, double& seconds) {
 uint32_t Navigator::ChapterNumber(const ProjectModel& model) {
     const Program* program = Playing(model);
     FailIf(program == nullptr, AS_ERR_NOT_FOUND);
-    FailIf(dynamic_cast<const Movie*>(program) == nullptr && dynamic_cast<const Slideshow*>(program) == nullptr,
+    FailIf(dynamic_cast<const Movie*>(program) == nullptr &&
+               dynamic_cast<const Slideshow*>(program) == nullptr,
            AS_ERR_WRONG_KIND);
     const std::vector<int64_t> starts = PartStarts(model, *program);
     return starts.empty() ? 0 : static_cast<uint32_t>(PartAt(starts, position_) + 1);
 }
 
-uint32_t Navigator::SelectedButton(const ProjectModel& model) { return Playing(model) != nullptr ? selected_ : 0; }
+uint32_t Navigator::SelectedButton(const ProjectModel& model) {
+    return Playing(model) != nullptr ? selected_ : 0;
+}
 
 void Navigator::SetAudioTrack(const ProjectModel& model, uint8_t track) {
     const Program* program = Playing(model);

@@ -14,8 +14,18 @@ enum : int32_t { kPlayerNotLoaded = 1, kPlayerPlaying = 2, kPlayerPaused = 3, kP
 
 // The remote-control buttons of AS_Preview_Button. The numbers between them have no action.
 enum : int32_t {
-    kButtonDown = 2, kButtonEnter = 4, kButtonLeft = 5, kButtonMenu = 6, kButtonNext = 7, kButtonPause = 8,
-    kButtonPlay = 9, kButtonPrevious = 10, kButtonRight = 12, kButtonStop = 13, kButtonTopMenu = 15, kButtonUp = 16
+    kButtonDown = 2,
+    kButtonEnter = 4,
+    kButtonLeft = 5,
+    kButtonMenu = 6,
+    kButtonNext = 7,
+    kButtonPause = 8,
+    kButtonPlay = 9,
+    kButtonPrevious = 10,
+    kButtonRight = 12,
+    kButtonStop = 13,
+    kButtonTopMenu = 15,
+    kButtonUp = 16
 };
 
 // How far one AS_Preview_Idle moves the clock: the host's window timer fires every 100 ms.

@@ -1,7 +1,7 @@
 // Preview functions: players of a project or a program, each a navigator over the live project.
 #include "Engine.h"
 #include "Navigator.h"
-#include "TestHooks.h"
+#include "CallGate.h"
 
 #include <cstring>
 #include <map>
@@ -93,7 +93,7 @@ AS_Error AS_Program_CreatePreview(const AS_Program* a, AS_Preview* preview) {
 
 AS_Error AS_Preview_SetWindow(const AS_Preview* v, void* window, const AS_Rect* area) {
     if (area != nullptr) {
-        KeepArguments("AS_Preview_SetWindow", {static_cast<double>(area->top), static_cast<double>(area->left),
+        ReportArguments("AS_Preview_SetWindow", {static_cast<double>(area->top), static_cast<double>(area->left),
                                                static_cast<double>(area->bottom), static_cast<double>(area->right)});
     }
     return OnPlayer("AS_Preview_SetWindow", v, [&](PreviewRuntime& player, const ProjectModel&) {
@@ -115,7 +115,7 @@ AS_Error AS_Preview_Idle(const AS_Preview* v) {
 }
 
 AS_Error AS_Preview_Button(const AS_Preview* v, int32_t button) {
-    KeepArguments("AS_Preview_Button", {static_cast<double>(button)});
+    ReportArguments("AS_Preview_Button", {static_cast<double>(button)});
     return OnLoaded("AS_Preview_Button", v,
                     [&](Navigator& navigator, const ProjectModel& model) { navigator.PressButton(model, button); });
 }
@@ -221,14 +221,3 @@ AS_Error AS_Preview_Delete(const AS_Preview* v) {
 }
 
 } // extern "C"
-
-namespace Velmora::AsEngineTest {
-
-AS_Error AdvancePreviewClock(const AS_Preview* preview, double seconds) {
-    return OnPlayer("AdvancePreviewClock", preview, [&](PreviewRuntime& player, const ProjectModel& model) {
-        FailIf(!(seconds >= 0.0), AS_ERR_INVALID_TIME);
-        player.navigator.Advance(model, static_cast<int64_t>(seconds * 1000.0 + 0.5));
-    });
-}
-
-} // namespace Velmora::AsEngineTest

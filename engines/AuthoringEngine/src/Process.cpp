@@ -37,9 +37,7 @@ std::u16string ParentOf(const std::u16string& path) {
 
 std::unique_ptr<IBuildBackend> ChooseBackend(Engine& engine) {
     std::string name;
-    if (engine.backendOverride) {
-        name = *engine.backendOverride;
-    } else if (const char* value = std::getenv("VELMORA_AUTHORING_BACKEND")) {
+    if (const char* value = std::getenv("VELMORA_AUTHORING_BACKEND")) {
         name = value;
     }
     if (name.empty() || name == "real") {
@@ -108,7 +106,7 @@ AS_Error AS_GetError(void) {
     Engine& engine = Engine::Get();
     std::lock_guard<std::recursive_mutex> lock(engine.mutex);
     AS_Error injected = AS_OK;
-    if (AsEngine::Detail::TakeInjection(engine, "AS_GetError", injected)) {
+    if (PassGate("AS_GetError", injected)) {
         return injected;
     }
     return engine.lastError;

@@ -1,6 +1,6 @@
 // Program, movie, chapter and track functions.
 #include "Engine.h"
-#include "TestHooks.h"
+#include "CallGate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -297,7 +297,7 @@ AS_Error AS_Track_AppendSegment(const AS_Track* t, const AS_Segment* segment) {
                                                     : track.type == kTrackAudio && stream.type == kStreamAudio;
         FailIf(!fits, AS_ERR_WRONG_KIND);
         const double start = s.start.value, length = s.length.value;
-        KeepArguments("AS_Track_AppendSegment", {start, length});
+        ReportArguments("AS_Track_AppendSegment", {start, length});
         FailIf(!(start >= 0.0) || !(length > 0.0), AS_ERR_INVALID_TIME);
         FailIf(stream.type != kStreamStill && start + length > stream.duration + kTimeTolerance, AS_ERR_INVALID_TIME);
         track.segments.push_back(Segment{streamRef, start, length});

@@ -220,7 +220,7 @@ AS_Error AS_Project_GetError(const AS_Project* p) {
     Engine& engine = Engine::Get();
     std::lock_guard<std::recursive_mutex> lock(engine.mutex);
     AS_Error code = AS_OK;
-    if (AsEngine::Detail::TakeInjection(engine, "AS_Project_GetError", code)) {
+    if (PassGate("AS_Project_GetError", code)) {
         return code;
     }
     uint32_t id = 0;

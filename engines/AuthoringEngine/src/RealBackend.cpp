@@ -29,9 +29,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
-fs::path PathOf(const std::u16string& path) { return fs::path(Os::Utf16ToUtf8(path)); }
-std::u16string TextOf(const fs::path& path) { return Os::Utf8ToUtf16(path.string()); }
+fs::path PathOf(const std::u16string& path) {
+    return fs::path(Os::Utf16ToUtf8(path));
+}
+std::u16string TextOf(const fs::path& path) {
+    return Os::Utf8ToUtf16(path.string());
+}
 
 // Whether `path` is `folder` or lies below it (both made absolute and normal).
 bool IsWithin(const fs::path& path, const fs::path& folder) {
@@ -47,9 +50,11 @@ bool IsWithin(const fs::path& path, const fs::path& folder) {
 class PrivateFolder {
 public:
     explicit PrivateFolder(const fs::path& target) {
-        std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".building-XXXXXX")).string();
+        std::string pattern =
+            (target.parent_path() / ("." + target.filename().string() + ".building-XXXXXX")).string();
         if (mkdtemp(pattern.data()) == nullptr) {
-            throw BuildFailure{errno == ENOENT ? AS_ERR_FOLDER_NOT_FOUND : AS_ERR_WRITE_FAILED, TextOf(target)};
+            throw BuildFailure{errno == ENOENT ? AS_ERR_FOLDER_NOT_FOUND : AS_ERR_WRITE_FAILED,
+                               TextOf(target)};
         }
         path_ = pattern;
     }
@@ -109,8 +114,9 @@ struct TitlePlan {
     std::vector<double> lengths;
     std::vector<std::vector<double>> chapterTimes; // per title: 0 first, then ascending
     std::vector<std::vector<double>> breakTimes;   // per title: where a seamless break starts a new cell
-    std::map<uint32_t, std::pair<size_t, size_t>> chapters; // chapter or slide slot -> (title, chapter), 1-based
-    std::map<uint32_t, size_t> titles;                      // movie or slide show slot -> title
+    std::map<uint32_t, std::pair<size_t, size_t>>
+        chapters;                      // chapter or slide slot -> (title, chapter), 1-based
+    std::map<uint32_t, size_t> titles; // movie or slide show slot -> title
     // The title sets, one per shape of picture (4:3, 16:9) in the order the titles first show it: per
     // title its set and its number there (1-based).
     std::vector<size_t> titleSet, setTitle;
@@ -157,7 +163,8 @@ TitlePlan PlanTitles(const ProjectModel& project) {
             }
             // A chapter at the start is the title's own first chapter; one past the end has no pictures.
             const double time = std::clamp(chapter->time, 0.0, duration);
-            auto found = std::find_if(times.begin(), times.end(), [&](double t) { return std::fabs(t - time) < 0.001; });
+            auto found = std::find_if(times.begin(), times.end(),
+                                      [&](double t) { return std::fabs(t - time) < 0.001; });
             if (found == times.end() && time < duration) {
                 times.push_back(time);
                 found = times.end() - 1;
@@ -223,7 +230,8 @@ std::u16string JumpTo(const ProjectModel& project, const TitlePlan& plan, const 
                       ObjectRef target, Domain domain, size_t from = 1) {
     LString command;
     const Object* object = project.FindObject(target);
-    if ((dynamic_cast<const Movie*>(object) || dynamic_cast<const Slideshow*>(object)) && plan.titles.count(target.id)) {
+    if ((dynamic_cast<const Movie*>(object) || dynamic_cast<const Slideshow*>(object)) &&
+        plan.titles.count(target.id)) {
         command = TitleJump(plan, plan.titles.at(target.id), 1);
     } else if ((dynamic_cast<const Chapter*>(object) || dynamic_cast<const Slide*>(object)) &&
                plan.chapters.count(target.id)) {
@@ -256,8 +264,8 @@ ObjectRef KeyLinkOf(const ProjectModel& project, ObjectRef remote, Remote::Key k
 
 // Where a remote key leads, as commands of its title-set menu: from a title, where that title's
 // remote says; else where the disc's remote says; else `fallback`.
-LString KeyDispatch(const ProjectModel& project, const TitlePlan& plan, const MenuPlan& menus, Remote::Key key,
-                    std::u16string fallback) {
+LString KeyDispatch(const ProjectModel& project, const TitlePlan& plan, const MenuPlan& menus,
+                    Remote::Key key, std::u16string fallback) {
     LString commands;
     for (size_t i = 0; i < plan.programs.size(); ++i) {
         const std::u16string jump =
@@ -270,7 +278,8 @@ LString KeyDispatch(const ProjectModel& project, const TitlePlan& plan, const Me
             commands.Append(u" ");
         }
     }
-    const std::u16string disc = JumpTo(project, plan, menus, KeyLinkOf(project, project.remote, key), Domain::Menu);
+    const std::u16string disc =
+        JumpTo(project, plan, menus, KeyLinkOf(project, project.remote, key), Domain::Menu);
     if (!disc.empty() && !(key == Remote::Root && disc == u"resume;")) {
         fallback = disc;
     }
@@ -288,8 +297,10 @@ bool KeyLinked(const ProjectModel& project, const TitlePlan& plan, Remote::Key k
 }
 
 // The remote keys that lead into the title set's menus besides root, with dvdauthor's entry names.
-constexpr std::pair<Remote::Key, const char16_t*> kMenuKeys[] = {
-    {Remote::Audio, u"audio"}, {Remote::Subtitle, u"subtitle"}, {Remote::Angle, u"angle"}, {Remote::Chapter, u"ptt"}};
+constexpr std::pair<Remote::Key, const char16_t*> kMenuKeys[] = {{Remote::Audio, u"audio"},
+                                                                 {Remote::Subtitle, u"subtitle"},
+                                                                 {Remote::Angle, u"angle"},
+                                                                 {Remote::Chapter, u"ptt"}};
 
 // Whether the title set has menus: style menu pages, or a remote key that leads somewhere.
 bool HasTitleSetMenus(const ProjectModel& project, const TitlePlan& plan, const MenuPlan& menus) {
@@ -312,7 +323,8 @@ std::u16string RootDispatch(const ProjectModel& project, const TitlePlan& plan, 
         commands.Append(jump);
     }
     commands.Append(u"} ");
-    commands.Append(KeyDispatch(project, plan, menus, Remote::Root, menus.pages.empty() ? u"resume;" : u"jump menu 2;"));
+    commands.Append(
+        KeyDispatch(project, plan, menus, Remote::Root, menus.pages.empty() ? u"resume;" : u"jump menu 2;"));
     return commands.Text();
 }
 
@@ -422,7 +434,8 @@ std::u16string LanguageText(uint16_t code) {
 LString TimeText(double time) {
     const long millis = std::lround(time * 1000.0);
     LString text;
-    text.Format(u"%ld:%02ld:%02ld.%03ld", millis / 3600000, millis / 60000 % 60, millis / 1000 % 60, millis % 1000);
+    text.Format(u"%ld:%02ld:%02ld.%03ld", millis / 3600000, millis / 60000 % 60, millis / 1000 % 60,
+                millis % 1000);
     return text;
 }
 
@@ -460,7 +473,8 @@ void WriteCells(LXmlFileWriter& w, const std::vector<double>& chapters, const st
 
 // The title set's menus: the root menu that dispatches, then every style menu page with its buttons
 // (in link order, then previous and next), its stream and a loop back to its start.
-void WriteMenuPages(LXmlFileWriter& w, const ProjectModel& project, const TitlePlan& plan, const MenuPlan& menus) {
+void WriteMenuPages(LXmlFileWriter& w, const ProjectModel& project, const TitlePlan& plan,
+                    const MenuPlan& menus) {
     w.WriteStartElement(u"menus");
     w.WriteStartElement(u"video");
     w.WriteAttributeString(u"format", project.tv == 2 ? u"pal" : u"ntsc");
@@ -798,7 +812,8 @@ void CopyRomFiles(const ProjectModel& project, const fs::path& target, const fs:
 // Moves the staged entries (folders VIDEO_TS and AUDIO_TS, DVD-ROM files one by one, so other files
 // of their folders stay) into the target; what they replace goes into the private folder first, and
 // comes back when a move fails.
-void MoveIntoPlace(const fs::path& staged, const fs::path& target, const fs::path& aside, const std::set<fs::path>& names) {
+void MoveIntoPlace(const fs::path& staged, const fs::path& target, const fs::path& aside,
+                   const std::set<fs::path>& names) {
     std::error_code error;
     fs::create_directories(target, error);
     fs::create_directory(aside, error);
@@ -836,7 +851,8 @@ class RealBackend : public IBuildBackend {
 public:
     const char* Name() const override { return "real"; }
 
-    AS_Error Build(const ProjectModel& project, const BuildTarget& target, IBuildProgress& progress) override {
+    AS_Error Build(const ProjectModel& project, const BuildTarget& target,
+                   IBuildProgress& progress) override {
         try {
             BuildFolder(project, target, progress);
             return AS_OK;
@@ -852,7 +868,8 @@ public:
     }
 
 private:
-    static void BuildFolder(const ProjectModel& project, const BuildTarget& target, IBuildProgress& progress) {
+    static void BuildFolder(const ProjectModel& project, const BuildTarget& target,
+                            IBuildProgress& progress) {
         if (project.movies.empty() && project.slideshows.empty() && project.styleMenus.empty() &&
             project.menus.empty()) {
             throw BuildFailure{AS_ERR_EMPTY_PROJECT, {}};
@@ -936,7 +953,8 @@ private:
                 const bool wide = IsWideMovie(project, *plan.programs[0]);
                 RenderStills(project, stills, show ? show->background : AS_Color{}, wide, plan.lengths[i],
                              TextOf(title), progress, start, pictures);
-            } else if (const std::u16string whole = WholeProgramStreamSource(project, static_cast<const Movie&>(program));
+            } else if (const std::u16string whole =
+                           WholeProgramStreamSource(project, static_cast<const Movie&>(program));
                        !whole.empty() && streams.sound.empty() && streams.subtitles.empty()) {
                 // A DVD program stream used whole with nothing to add is read where it lies: copying
                 // its packets into the work folder would only double the disc's bytes.
@@ -957,6 +975,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<IBuildBackend> CreateRealBackend() { return std::make_unique<RealBackend>(); }
+std::unique_ptr<IBuildBackend> CreateRealBackend() {
+    return std::make_unique<RealBackend>();
+}
 
 } // namespace Velmora::AsEngine

@@ -90,7 +90,7 @@ std::u16string FromAnsi(const char* text) {
 }
 
 // "VENDOR PRODUCT WORDS REV" into its three parts.
-void SplitIdentification(const std::u16string& text, AsEngineTest::SimulatedDevice& device) {
+void SplitIdentification(const std::u16string& text, DeviceInfo& device) {
     const size_t first = text.find(u' ');
     const size_t last = text.rfind(u' ');
     if (first == std::u16string::npos) {
@@ -131,7 +131,7 @@ DeviceRuntime DeviceOf(Engine& engine, char letter) {
     DeviceRuntime runtime;
     runtime.driveLetter = letter;
     runtime.driveAddress = BurningSdk::GetUnitAddress(letter);
-    AsEngineTest::SimulatedDevice& device = runtime.device;
+    DeviceInfo& device = runtime.device;
     device.name = std::u16string(1, static_cast<char16_t>(letter)) + u":";
     uint32_t unit = UnitOf(letter);
     char identification[PRIMOSDK_TEXT_ROOM] = {};
@@ -370,7 +370,7 @@ void CloseDriveTable(Engine& engine) {
 }
 
 void ReadDriveMedium(Engine& engine, DeviceRuntime& runtime) {
-    AsEngineTest::SimulatedDevice& device = runtime.device;
+    DeviceInfo& device = runtime.device;
     device.mediaState = kNoMedium;
     device.mediaType = kNoMediaType;
     device.attrs = AS_MediaAttrs{0, 0, 0, 0};

@@ -91,7 +91,8 @@ AS_Error AS_Slideshow_GetSlideCount(const AS_Slideshow* s, uint32_t* count) {
 }
 
 AS_Error AS_Slideshow_GetBackgroundColor(const AS_Slideshow* s, AS_Color* color) {
-    return Run("AS_Slideshow_GetBackgroundColor", [&](Call& c) { Out(color) = c.Get<Slideshow>(s).background; });
+    return Run("AS_Slideshow_GetBackgroundColor",
+               [&](Call& c) { Out(color) = c.Get<Slideshow>(s).background; });
 }
 
 AS_Error AS_Slideshow_SetBackgroundColor(const AS_Slideshow* s, const AS_Color* color) {
@@ -115,12 +116,14 @@ AS_Error AS_Slideshow_SetDuration(const AS_Slideshow* s, const AS_Time* duration
     });
 }
 
-AS_Error AS_Slideshow_GetTransition(const AS_Slideshow* s, AS_Time* duration, uint32_t* group, uint32_t* index) {
+AS_Error AS_Slideshow_GetTransition(const AS_Slideshow* s, AS_Time* duration, uint32_t* group,
+                                    uint32_t* index) {
     return Run("AS_Slideshow_GetTransition",
                [&](Call& c) { PutTransition(c.Get<Slideshow>(s).transition, duration, group, index); });
 }
 
-AS_Error AS_Slideshow_SetTransition(const AS_Slideshow* s, const AS_Time* duration, uint32_t group, uint32_t index) {
+AS_Error AS_Slideshow_SetTransition(const AS_Slideshow* s, const AS_Time* duration, uint32_t group,
+                                    uint32_t index) {
     return Run("AS_Slideshow_SetTransition", [&](Call& c) {
         Slideshow& show = c.Get<Slideshow>(s);
         show.transition = MakeTransition(c.engine, duration, group, index);
@@ -149,7 +152,8 @@ AS_Error AS_Slideshow_GetTransitionCount(const AS_Slideshow* s, uint32_t group, 
     });
 }
 
-AS_Error AS_Slideshow_GetTransitionName(const AS_Slideshow* s, uint32_t group, uint32_t index, AS_String* name) {
+AS_Error AS_Slideshow_GetTransitionName(const AS_Slideshow* s, uint32_t group, uint32_t index,
+                                        AS_String* name) {
     return Run("AS_Slideshow_GetTransitionName", [&](Call& c) {
         c.Get<Slideshow>(s);
         const std::vector<std::u16string> names = TransitionsOf(c.engine.pluginTransitions, group);
@@ -188,8 +192,8 @@ AS_Error AS_Slide_SetTransition(const AS_Slide* s, const AS_Time* duration, uint
     });
 }
 
-AS_Error AS_Slide_SetSubtitle(const AS_Slide* s, const AS_Layout* layout, const AS_String* text, uint32_t number,
-                              int32_t flag) {
+AS_Error AS_Slide_SetSubtitle(const AS_Slide* s, const AS_Layout* layout, const AS_String* text,
+                              uint32_t number, int32_t flag) {
     return Run("AS_Slide_SetSubtitle", [&](Call& c) {
         Slide& slide = c.Get<Slide>(s);
         Subtitle subtitle;
@@ -209,7 +213,8 @@ AS_Error AS_Slide_Delete(const AS_Slide* s) {
         Slide& slide = c.Get<Slide>(s);
         const ObjectRef ref = c.RefOf(s);
         if (Slideshow* show = c.project->model->Find<Slideshow>(slide.slideshow)) {
-            show->slides.erase(std::remove(show->slides.begin(), show->slides.end(), ref), show->slides.end());
+            show->slides.erase(std::remove(show->slides.begin(), show->slides.end(), ref),
+                               show->slides.end());
         }
         DeleteProgramObject(*c.project->model, ref);
     });

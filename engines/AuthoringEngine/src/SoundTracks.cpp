@@ -28,7 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::u16string TextOf(const fs::path& path) { return Os::Utf8ToUtf16(path.string()); }
+std::u16string TextOf(const fs::path& path) {
+    return Os::Utf8ToUtf16(path.string());
+}
 
 struct MediaList {
     std::vector<IQivMediaObject*> media;
@@ -310,7 +312,8 @@ std::vector<const Track*> SoundTracksOf(const ProjectModel& project, const Progr
     std::vector<const Track*> tracks;
     for (ObjectRef ref : program.tracks) {
         const Track* track = project.Find<Track>(ref);
-        if (track && track->type == kTrackAudio && !track->segments.empty() && tracks.size() < kMaxSoundStreams) {
+        if (track && track->type == kTrackAudio && !track->segments.empty() &&
+            tracks.size() < kMaxSoundStreams) {
             tracks.push_back(track);
         }
     }

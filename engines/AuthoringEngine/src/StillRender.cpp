@@ -66,7 +66,8 @@ uint32_t PixelOf(const TImage& image, int x, int y) {
 // The still fitted, at its own shape, into the `height`-line picture shown at 4:3 (16:9 when
 // `wide`), on `background`; answered as the 24-bit TImage layout the engine's pull source hands over
 // (blue, green, red).
-std::vector<uint8_t> FittedPicture(const TImage& image, int32_t height, bool wide, const AS_Color& background) {
+std::vector<uint8_t> FittedPicture(const TImage& image, int32_t height, bool wide,
+                                   const AS_Color& background) {
     const int w = image.GetWidth(), h = image.GetHeight();
     cairo_surface_t* source = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     const int stride = cairo_image_surface_get_stride(source);
@@ -81,7 +82,8 @@ std::vector<uint8_t> FittedPicture(const TImage& image, int32_t height, bool wid
 
     cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, height);
     cairo_t* cr = cairo_create(frame);
-    cairo_set_source_rgb(cr, background.value[0] / 255.0, background.value[1] / 255.0, background.value[2] / 255.0);
+    cairo_set_source_rgb(cr, background.value[0] / 255.0, background.value[1] / 255.0,
+                         background.value[2] / 255.0);
     cairo_paint(cr);
     // The 4:3 picture is height * 4 / 3 square pixels wide (16:9: height * 16 / 9), stored in 720 columns.
     const double squareWidth = wide ? height * 16.0 / 9.0 : height * 4.0 / 3.0;
@@ -99,7 +101,8 @@ std::vector<uint8_t> FittedPicture(const TImage& image, int32_t height, bool wid
     const int frameStride = cairo_image_surface_get_stride(frame);
     const uint8_t* framePixels = cairo_image_surface_get_data(frame);
     for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(framePixels + static_cast<ptrdiff_t>(y) * frameStride);
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(framePixels + static_cast<ptrdiff_t>(y) * frameStride);
         uint8_t* out = bgr.data() + static_cast<size_t>(y) * kWidth * 3;
         for (int x = 0; x < kWidth; ++x) {
             out[x * 3] = static_cast<uint8_t>(row[x]);
@@ -200,9 +203,9 @@ struct ReleaseMedia {
 
 } // namespace
 
-void RenderStills(const ProjectModel& project, const std::vector<StillSpan>& stills, const AS_Color& background,
-                  bool wide, double length, const std::u16string& output, IBuildProgress& progress, double progressFrom,
-                  double progressTo) {
+void RenderStills(const ProjectModel& project, const std::vector<StillSpan>& stills,
+                  const AS_Color& background, bool wide, double length, const std::u16string& output,
+                  IBuildProgress& progress, double progressFrom, double progressTo) {
     if (stills.empty()) {
         throw BuildFailure{AS_ERR_EMPTY_PROJECT, {}};
     }
@@ -232,7 +235,8 @@ void RenderStills(const ProjectModel& project, const std::vector<StillSpan>& sti
     clip->SetTimelineEnd(frames - 1);
     clips->AddClip(clip, 0);
     const QivRenderRequest request = EncodeRequest(project, wide, output);
-    LFILE_LOG(u"RenderStills - encoding %u stills into %s\n", static_cast<unsigned>(stills.size()), output.c_str());
+    LFILE_LOG(u"RenderStills - encoding %u stills into %s\n", static_cast<unsigned>(stills.size()),
+              output.c_str());
     try {
         RenderTimeline(*timeline, request, output, progress, progressFrom, progressTo);
     } catch (const BuildFailure& failure) {

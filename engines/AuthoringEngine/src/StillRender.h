@@ -22,8 +22,8 @@ struct StillSpan {
 // stream `output`: each picture fitted into the 4:3 (16:9 when `wide`) picture of the project's TV
 // system on `background`, MPEG-2 with silent AC-3 sound. Progress and failures as RenderMovieTitle; a
 // picture that cannot be read is named (AS_ERR_IMPORT_FAILED).
-void RenderStills(const ProjectModel& project, const std::vector<StillSpan>& stills, const AS_Color& background,
-                  bool wide, double length, const std::u16string& output, IBuildProgress& progress, double progressFrom,
-                  double progressTo);
+void RenderStills(const ProjectModel& project, const std::vector<StillSpan>& stills,
+                  const AS_Color& background, bool wide, double length, const std::u16string& output,
+                  IBuildProgress& progress, double progressFrom, double progressTo);
 
 } // namespace Velmora::AsEngine

@@ -76,7 +76,8 @@ std::u16string NextInstalledName(const std::u16string& folder, size_t& counter) 
     for (;;) {
         const std::string digits = std::to_string(++counter);
         const std::u16string number(digits.begin(), digits.end());
-        const std::u16string name = u"style-" + std::u16string(6 - std::min<size_t>(6, number.size()), u'0') + number + u".xml";
+        const std::u16string name =
+            u"style-" + std::u16string(6 - std::min<size_t>(6, number.size()), u'0') + number + u".xml";
         if (!Os::PathNameTaken(folder + u"/" + name)) {
             return folder + u"/" + name;
         }
@@ -87,7 +88,8 @@ void Install(ProjectModel& model, ObjectRef setRef, const std::u16string& path) 
     StyleSet& set = *model.Find<StyleSet>(setRef);
     Os::FileInfo info;
     FailIf(path.empty() || Os::GetFileInfo(path, info) != 0, AS_ERR_FILE_NOT_FOUND);
-    const std::vector<std::u16string> files = info.isFolder ? StyleFilesIn(path) : std::vector<std::u16string>{path};
+    const std::vector<std::u16string> files =
+        info.isFolder ? StyleFilesIn(path) : std::vector<std::u16string>{path};
     std::vector<StyleSetDefinition> definitions = ReadAll(files);
     size_t counter = StyleFilesIn(set.folder).size();
     std::vector<std::u16string> copies;

@@ -20,7 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::u16string TextOf(const fs::path& path) { return Os::Utf8ToUtf16(path.string()); }
+std::u16string TextOf(const fs::path& path) {
+    return Os::Utf8ToUtf16(path.string());
+}
 
 LString Number(uint32_t value) {
     LString text;
@@ -32,8 +34,8 @@ LString Number(uint32_t value) {
 LString SpuTime(double seconds) {
     const long hundredths = std::lround(std::max(0.0, seconds) * 100.0);
     LString text;
-    text.Format(u"%02ld:%02ld:%02ld.%02ld", hundredths / 360000, hundredths / 6000 % 60, hundredths / 100 % 60,
-                hundredths % 100);
+    text.Format(u"%02ld:%02ld:%02ld.%02ld", hundredths / 360000, hundredths / 6000 % 60,
+                hundredths / 100 % 60, hundredths % 100);
     return text;
 }
 
@@ -89,8 +91,8 @@ void DrawSubtitle(PangoFontMap* fonts, const fs::path& png, const Program& progr
     cairo_font_options_destroy(options);
     PangoLayout* text = pango_layout_new(context);
 
-    PangoFontDescription* font =
-        pango_font_description_from_string(subtitle.fontName.empty() ? "Sans" : Os::Utf16ToUtf8(subtitle.fontName).c_str());
+    PangoFontDescription* font = pango_font_description_from_string(
+        subtitle.fontName.empty() ? "Sans" : Os::Utf16ToUtf8(subtitle.fontName).c_str());
     const int32_t size = layout.fontSize > 0 ? std::min(layout.fontSize, height * 2) : kDefaultFontSize;
     pango_font_description_set_absolute_size(font, static_cast<double>(size) * PANGO_SCALE);
     pango_font_description_set_weight(font, (layout.fontStyle & 1) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
@@ -149,15 +151,17 @@ std::vector<SubtitleStream> SubtitleStreamsOf(const ProjectModel& project, const
     for (ObjectRef ref : program.tracks) {
         const Track* track = project.Find<Track>(ref);
         const auto shown = [&](const Subtitle& subtitle) { return SubtitleShown(project, subtitle); };
-        if (track && track->type == kTrackSubtitle && std::any_of(track->subtitles.begin(), track->subtitles.end(), shown)) {
+        if (track && track->type == kTrackSubtitle &&
+            std::any_of(track->subtitles.begin(), track->subtitles.end(), shown)) {
             streams.push_back({track->subtitles, track->languageCode, track->subtitleDisplayMode});
         }
     }
     return streams;
 }
 
-void MuxSubtitles(const ProjectModel& project, const Program& program, const std::vector<SubtitleStream>& tracks,
-                  const fs::path& title, const BuildTarget& target, IBuildProgress& progress, double at) {
+void MuxSubtitles(const ProjectModel& project, const Program& program,
+                  const std::vector<SubtitleStream>& tracks, const fs::path& title, const BuildTarget& target,
+                  IBuildProgress& progress, double at) {
     const int32_t height = PictureHeight(project);
     const std::string base = (title.parent_path() / title.stem()).string();
     const FontMap fonts;

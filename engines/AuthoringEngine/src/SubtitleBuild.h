@@ -30,7 +30,8 @@ std::vector<SubtitleStream> SubtitleStreamsOf(const ProjectModel& project, const
 // no blending, so at most four colours), and multiplexes them with spumux into the program stream
 // `title` (replaced when all went well; a partial stream is removed). Texts reach spumux only as
 // pictures. Throws BuildFailure (AS_ERR_CANCELLED when a report answered true).
-void MuxSubtitles(const ProjectModel& project, const Program& program, const std::vector<SubtitleStream>& streams,
-                  const std::filesystem::path& title, const BuildTarget& target, IBuildProgress& progress, double at);
+void MuxSubtitles(const ProjectModel& project, const Program& program,
+                  const std::vector<SubtitleStream>& streams, const std::filesystem::path& title,
+                  const BuildTarget& target, IBuildProgress& progress, double at);
 
 } // namespace Velmora::AsEngine

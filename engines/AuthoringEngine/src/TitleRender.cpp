@@ -147,7 +147,8 @@ public:
         }
     }
     IQivMediaObject* Open(const std::u16string& path) {
-        IQivMediaObject* media = TSkeldaMediaObjectManager::Instance().CreateMediaObject(path.c_str(), nullptr);
+        IQivMediaObject* media =
+            TSkeldaMediaObjectManager::Instance().CreateMediaObject(path.c_str(), nullptr);
         if (media == nullptr) {
             throw BuildFailure{Os::PathNameTaken(path) ? AS_ERR_IMPORT_FAILED : AS_ERR_FILE_NOT_FOUND, path};
         }
@@ -159,7 +160,8 @@ private:
     std::vector<IQivMediaObject*> media_;
 };
 
-void WaitForRender(QivRenderer& renderer, RenderWatch& watch, IBuildProgress& progress, double from, double to) {
+void WaitForRender(QivRenderer& renderer, RenderWatch& watch, IBuildProgress& progress, double from,
+                   double to) {
     bool stopped = false;
     while (!watch.WaitEnd(kPollMs)) {
         if (!stopped && progress.Report(from + (to - from) * watch.Fraction(), nullptr)) {
@@ -201,7 +203,8 @@ void RenderTimeline(QivTimeline& timeline, const QivRenderRequest& request, cons
 bool IsWideMovie(const ProjectModel& project, const Program& program) {
     const Movie* movie = dynamic_cast<const Movie*>(&program);
     const Track* track = movie ? VideoTrack(project, *movie) : nullptr;
-    const Stream* first = track && !track->segments.empty() ? project.Find<Stream>(track->segments[0].stream) : nullptr;
+    const Stream* first =
+        track && !track->segments.empty() ? project.Find<Stream>(track->segments[0].stream) : nullptr;
     return first != nullptr && first->type != kStreamStill && IsWide(*first);
 }
 
@@ -258,8 +261,8 @@ void RenderMenuBackground(const ProjectModel& project, const Stream& background,
                           const std::u16string& output, IBuildProgress& progress, double progressFrom,
                           double progressTo) {
     if (background.type == kStreamStill) {
-        RenderStills(project, {StillSpan{background.facts.path, 0.0, 0.0}}, AS_Color{}, false, length, output, progress,
-                     progressFrom, progressTo);
+        RenderStills(project, {StillSpan{background.facts.path, 0.0, 0.0}}, AS_Color{}, false, length, output,
+                     progress, progressFrom, progressTo);
         return;
     }
     std::shared_ptr<QivTrack> clips;

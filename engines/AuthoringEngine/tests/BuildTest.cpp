@@ -1,7 +1,7 @@
 // Builds through the model back end: manifest, DVD-ROM files, state texts, cancel and failure.
 #include "EngineTestSupport.h"
 
-#include "AuthoringEngine/AsEngineTest.h"
+#include "AuthoringEngineDoubles/AsEngineTest.h"
 #include "CoreKit/LString.h"
 #include "CoreKit/LXmlFileReader.h"
 #include "TestSupport/ScratchFolder.h"

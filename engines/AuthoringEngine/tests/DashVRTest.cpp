@@ -1,6 +1,6 @@
 // The DVD-VR recorder: volumes in their folders, recordings against the free space, texts and
 // positions read back byte for byte, drive states and faults at a chosen call.
-#include "AuthoringEngine/AsDashVRTest.h"
+#include "AuthoringEngineDoubles/AsDashVRTest.h"
 #include "EngineTestSupport.h"
 
 #include "TestSupport/ScratchFolder.h"

@@ -3,7 +3,7 @@
 #include "EngineTestSupport.h"
 
 #include "AuthoringEngine/AsDashVR.h"
-#include "AuthoringEngine/AsEngineTest.h"
+#include "AuthoringEngineDoubles/AsEngineTest.h"
 #include "BurningSdk/BurningSdk.h"
 #include "TestSupport/ScratchFolder.h"
 

@@ -1,7 +1,7 @@
 // The engine's process functions, handle records, strings, errors, hooks and the project's objects.
 #include "EngineTestSupport.h"
 
-#include "AuthoringEngine/AsEngineTest.h"
+#include "AuthoringEngineDoubles/AsEngineTest.h"
 #include "TestSupport/ScratchFolder.h"
 #include "os/Text.h"
 

@@ -6,8 +6,12 @@
 
 namespace EngineTest {
 
-std::u16string U16(const std::string& utf8) { return Velmora::Os::Utf8ToUtf16(utf8); }
-std::string U8(const std::u16string& text) { return Velmora::Os::Utf16ToUtf8(text); }
+std::u16string U16(const std::string& utf8) {
+    return Velmora::Os::Utf8ToUtf16(utf8);
+}
+std::string U8(const std::u16string& text) {
+    return Velmora::Os::Utf16ToUtf8(text);
+}
 
 std::string StyleSetXml(const std::string& setName, int capacity) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<StyleSet name=\"" + setName + "\">\n";
@@ -16,8 +20,9 @@ std::string StyleSetXml(const std::string& setName, int capacity) {
     for (int i = 1; i <= capacity; ++i) {
         const int left = 20 + (i - 1) * 100;
         xml += "    <Button index=\"" + std::to_string(i) + "\" left=\"" + std::to_string(left) +
-               "\" top=\"368\" right=\"" + std::to_string(left + 90) + "\" bottom=\"408\" up=\"0\" down=\"0\" left_of=\"" +
-               std::to_string(i - 1) + "\" right_of=\"" + std::to_string(i == capacity ? 0 : i + 1) + "\"/>\n";
+               "\" top=\"368\" right=\"" + std::to_string(left + 90) +
+               "\" bottom=\"408\" up=\"0\" down=\"0\" left_of=\"" + std::to_string(i - 1) + "\" right_of=\"" +
+               std::to_string(i == capacity ? 0 : i + 1) + "\"/>\n";
     }
     xml += "    <Navigation kind=\"next\" left=\"600\" top=\"420\" right=\"633\" bottom=\"448\"/>\n";
     xml += "    <Highlight colour=\"#FFCC00\"/>\n    <Select colour=\"#ff0000\"/>\n  </Style>\n</StyleSet>\n";
@@ -46,6 +51,8 @@ void EngineFixture::TearDown() {
     AS_Quit();
 }
 
-AS_Time Seconds(double value) { return AS_Time{1, 0, value}; }
+AS_Time Seconds(double value) {
+    return AS_Time{1, 0, value};
+}
 
 } // namespace EngineTest

@@ -15,17 +15,20 @@ namespace {
 struct ImportCase {
     std::string file;
     int32_t tv;
-    std::vector<int32_t> types;  // per stream
-    std::vector<int32_t> legal;  // per stream
+    std::vector<int32_t> types; // per stream
+    std::vector<int32_t> legal; // per stream
 };
 
-void PrintTo(const ImportCase& c, std::ostream* out) { *out << c.file << (c.tv == 2 ? " PAL" : " NTSC"); }
+void PrintTo(const ImportCase& c, std::ostream* out) {
+    *out << c.file << (c.tv == 2 ? " PAL" : " NTSC");
+}
 
 class Import : public testing::TestWithParam<ImportCase> {
 protected:
     void SetUp() override {
         ASSERT_EQ(AS_Init(&In(u"Import tests")), AS_OK);
-        ASSERT_EQ(AS_CreateProject(&In(TestSupport::MakeScratchFolder("work")), 1, GetParam().tv, &project), AS_OK);
+        ASSERT_EQ(AS_CreateProject(&In(TestSupport::MakeScratchFolder("work")), 1, GetParam().tv, &project),
+                  AS_OK);
     }
     void TearDown() override { AS_Quit(); }
     AS_Project project{};
@@ -57,22 +60,17 @@ TEST_P(Import, StreamsAndLegality) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, Import,
-                         testing::Values(ImportCase{"dvd.vob", 1, {3, 1}, {1, 1}},
-                                         ImportCase{"dvd.vob", 2, {3, 1}, {0, 1}},
-                                         ImportCase{"mpeg1.mpg", 2, {3, 1}, {1, 0}},
-                                         ImportCase{"sd.ts", 1, {3, 1}, {0, 1}},
-                                         ImportCase{"dv_ntsc.dv", 1, {3, 1}, {0, 1}},
-                                         ImportCase{"video.m2v", 1, {3}, {1}},
-                                         ImportCase{"tone.wav", 1, {1}, {1}},
-                                         ImportCase{"tone.ac3", 1, {1}, {1}},
-                                         ImportCase{"audio.mp2", 1, {1}, {1}},
-                                         ImportCase{"tone.mp3", 1, {1}, {0}},
-                                         ImportCase{"still.png", 1, {4}, {0}},
-                                         ImportCase{"still.jpg", 1, {4}, {0}}),
-                         [](const testing::TestParamInfo<ImportCase>& info) {
-                             return MediaFixtures::FixtureCaseName()(info) + (info.param.tv == 2 ? "_pal" : "_ntsc");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, Import,
+    testing::Values(ImportCase{"dvd.vob", 1, {3, 1}, {1, 1}}, ImportCase{"dvd.vob", 2, {3, 1}, {0, 1}},
+                    ImportCase{"mpeg1.mpg", 2, {3, 1}, {1, 0}}, ImportCase{"sd.ts", 1, {3, 1}, {0, 1}},
+                    ImportCase{"dv_ntsc.dv", 1, {3, 1}, {0, 1}}, ImportCase{"video.m2v", 1, {3}, {1}},
+                    ImportCase{"tone.wav", 1, {1}, {1}}, ImportCase{"tone.ac3", 1, {1}, {1}},
+                    ImportCase{"audio.mp2", 1, {1}, {1}}, ImportCase{"tone.mp3", 1, {1}, {0}},
+                    ImportCase{"still.png", 1, {4}, {0}}, ImportCase{"still.jpg", 1, {4}, {0}}),
+    [](const testing::TestParamInfo<ImportCase>& info) {
+        return MediaFixtures::FixtureCaseName()(info) + (info.param.tv == 2 ? "_pal" : "_ntsc");
+    });
 
 TEST(ImportFailures, MissingAndUnknownFilesMakeNoSession) {
     ASSERT_EQ(AS_Init(&In(u"Import tests")), AS_OK);
@@ -115,7 +113,8 @@ TEST(ImportedMovies, SegmentsAndTheSizeEstimate) {
     ASSERT_EQ(AS_Movie_AddChapter(&movie, &at, &chapter), AS_OK);
     uint64_t bytes = 0;
     ASSERT_EQ(AS_Project_EstimateSize(&project, &bytes), AS_OK);
-    const double fileSize = static_cast<double>(std::filesystem::file_size(MediaFixtures::FixturePath("dvd.vob")));
+    const double fileSize =
+        static_cast<double>(std::filesystem::file_size(MediaFixtures::FixturePath("dvd.vob")));
     EXPECT_EQ(bytes, static_cast<uint64_t>(fileSize / 2 * 1.02 + 0.5));
     // An audio stream does not go on a video track.
     AS_Stream audio{};

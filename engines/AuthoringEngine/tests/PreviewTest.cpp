@@ -2,14 +2,12 @@
 // clock, tracks and the player's records.
 #include "EngineTestSupport.h"
 
-#include "AuthoringEngine/AsEngineTest.h"
 #include "MediaFixtures/FixturePath.h"
 #include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 using namespace EngineTest;
-namespace Hooks = Velmora::AsEngineTest;
 
 namespace {
 
@@ -122,7 +120,7 @@ TEST_F(PreviewFixture, MenuEnterPlaysTheMovieWhosePostLinkReturnsAfterItsLengthI
     ASSERT_EQ(AS_Preview_Button(&preview, kRight), AS_OK);
     ASSERT_EQ(AS_Preview_Button(&preview, kEnter), AS_OK);
     EXPECT_TRUE(Plays(movie2));
-    ASSERT_EQ(Hooks::AdvancePreviewClock(&preview, 2.0), AS_OK);
+    Idle(20); // two seconds
     EXPECT_EQ(State(), kStopped);
     AS_Time at = Seconds(-1.0);
     EXPECT_EQ(AS_Preview_GetPosition(&preview, &at), AS_ERR_NO_POSITION);

@@ -3,7 +3,7 @@
 // with a clear error and opens nothing.
 #include "EngineTestSupport.h"
 
-#include "AuthoringEngine/AsEngineTest.h"
+#include "AuthoringEngineDoubles/AsEngineTest.h"
 #include "Engine.h"
 #include "MediaFixtures/FixturePath.h"
 #include "TestSupport/ScratchFolder.h"

@@ -1,7 +1,7 @@
 // Builds through the real back end, read back with libdvdread and played with libdvdnav.
 #include "EngineTestSupport.h"
 
-#include "AuthoringEngine/AsEngineTest.h"
+#include "AuthoringEngineDoubles/AsEngineTest.h"
 #include "TestSupport/DvdFolder.h"
 #include "TestSupport/ScratchFolder.h"
 #include "TestSupport/Utf16Bytes.h"

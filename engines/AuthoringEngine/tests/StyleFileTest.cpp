@@ -56,21 +56,21 @@ TEST(StyleFile, RefusesWhatBreaksTheRules) {
         {"<StyleSet name=\"Chronicle\">", "<StyleSet>"},
         {"<StyleSet name=\"Chronicle\">", "<Other><StyleSet name=\"Chronicle\">"},
         {"capacity=\"2\"", "capacity=\"0\""},
-        {"capacity=\"2\"", "capacity=\"3\""},        // a button missing
+        {"capacity=\"2\"", "capacity=\"3\""}, // a button missing
         {"capacity=\"2\"", "capacity=\"37\""},
-        {"index=\"2\"", "index=\"1\""},              // an index twice
+        {"index=\"2\"", "index=\"1\""}, // an index twice
         {"index=\"2\"", "index=\"9\""},
         {"left=\"120\"", "left=\"-5\""},
         {"right=\"210\"", "right=\"721\""},
-        {"right=\"210\"", "right=\"100\""},          // right before left
+        {"right=\"210\"", "right=\"100\""}, // right before left
         {"bottom=\"408\"", "bottom=\"577\""},
-        {"right_of=\"2\"", "right_of=\"3\""},        // a neighbour past the capacity
+        {"right_of=\"2\"", "right_of=\"3\""}, // a neighbour past the capacity
         {"up=\"0\"", "up=\"x\""},
         {"kind=\"next\"", "kind=\"last\""},
         {"#FFCC00", "#FFCC0"},
         {"#FFCC00", "#GGCC00"},
         {"<Select colour=\"#ff0000\"/>", ""},
-        {"</StyleSet>", ""},                         // not well-formed
+        {"</StyleSet>", ""}, // not well-formed
     };
     for (const auto& [from, to] : breaks) {
         const std::string xml = Replace(good, from, to);

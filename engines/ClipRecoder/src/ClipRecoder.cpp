@@ -48,7 +48,8 @@ struct Conversion {
 };
 
 bool IsFullDvdPicture(const LResolutionSet& format) {
-    return format.IsMpeg2() && format.GetWidth() == 720 && (format.GetHeight() == 480 || format.GetHeight() == 576);
+    return format.IsMpeg2() && format.GetWidth() == 720 &&
+           (format.GetHeight() == 480 || format.GetHeight() == 576);
 }
 
 int32_t VideoBitRate(int32_t asked) {
@@ -274,7 +275,8 @@ private:
         LClipRecoderResult result;
         result.SetVideoSource(conversion.source);
         const LFile& file = conversion.source.GetSourceFile();
-        result.SetName(conversion.source.GetName().IsEmpty() ? file.GetFileTitle() : conversion.source.GetName());
+        result.SetName(conversion.source.GetName().IsEmpty() ? file.GetFileTitle()
+                                                             : conversion.source.GetName());
         result.SetResult(COMMAND_RESULT_STARTED);
         m_reports.Deliver(result);
 
@@ -327,7 +329,8 @@ private:
         if (renderer->Start(&watch, 0) != QIV_S_OK) {
             RemoveFile(output);
             const int64_t code = watch.GetError();
-            End(result, COMMAND_RESULT_FAILED, static_cast<ERROR_CODE>(code != 0 ? code : QIV_RENDER_ERROR_OUTPUT));
+            End(result, COMMAND_RESULT_FAILED,
+                static_cast<ERROR_CODE>(code != 0 ? code : QIV_RENDER_ERROR_OUTPUT));
             return;
         }
         // A Stop that came while the render was being started still ends it.
@@ -356,7 +359,8 @@ private:
         } else {
             RemoveFile(output);
             const int64_t code = watch.GetError();
-            End(result, COMMAND_RESULT_FAILED, static_cast<ERROR_CODE>(code != 0 ? code : QIV_RENDER_ERROR_OUTPUT));
+            End(result, COMMAND_RESULT_FAILED,
+                static_cast<ERROR_CODE>(code != 0 ? code : QIV_RENDER_ERROR_OUTPUT));
         }
     }
 

@@ -47,7 +47,8 @@ public:
         const auto& result = *static_cast<const LClipRecoderResult*>(record);
         const int32_t queued = m_recoder->GetQueuedCount();
         std::lock_guard lock(m_mutex);
-        m_reports.push_back({result.GetResult(), result.GetProgress(), static_cast<int32_t>(result.GetError()), queued,
+        m_reports.push_back({result.GetResult(), result.GetProgress(),
+                             static_cast<int32_t>(result.GetError()), queued,
                              Os::Utf16ToUtf8(result.GetName().Text()),
                              Os::Utf16ToUtf8(result.GetVideoSource().GetSourceFile().GetPathName().Text())});
         if (result.GetResult() >= COMMAND_RESULT_COMPLETED) {
@@ -185,13 +186,16 @@ TEST_F(ClipRecoderTest, AnAbortEndsTheRunningConversionAndDropsTheQueue) {
         }
     };
     for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(recoder->Convert(Movie("dv_ntsc.avi", u"long"), LResolutionSet::MPEG2_NTSC_FULL_NORMAL, 8000000), 0);
+        ASSERT_EQ(
+            recoder->Convert(Movie("dv_ntsc.avi", u"long"), LResolutionSet::MPEG2_NTSC_FULL_NORMAL, 8000000),
+            0);
     }
     ASSERT_TRUE(recorder.WaitForEnds(1));
     recorder.onReport = nullptr;
     EXPECT_EQ(recoder->GetQueuedCount(), 0);
     // The queue is idle again: a new conversion still runs.
-    ASSERT_EQ(recoder->Convert(Movie("dv_ntsc.dv", u"after"), LResolutionSet::MPEG2_NTSC_FULL_NORMAL, 8000000), 0);
+    ASSERT_EQ(
+        recoder->Convert(Movie("dv_ntsc.dv", u"after"), LResolutionSet::MPEG2_NTSC_FULL_NORMAL, 8000000), 0);
     ASSERT_TRUE(recorder.WaitForEnds(2));
     const std::vector<Report> ends = recorder.Ends();
     ASSERT_EQ(ends.size(), 2u);
@@ -204,7 +208,8 @@ TEST_F(ClipRecoderTest, AnAbortEndsTheRunningConversionAndDropsTheQueue) {
 TEST_F(ClipRecoderTest, RefusalsAndFailuresAreReportedAndLeaveNoOutput) {
     EXPECT_EQ(recoder->Convert(LVideoSource(), LResolutionSet::MPEG2_NTSC_FULL_NORMAL, 0), -1);
     EXPECT_EQ(recoder->Convert(Movie("dv_ntsc.dv", u"small"), LResolutionSet::MPEG1_NTSC_NORMAL, 0), -1);
-    EXPECT_EQ(recoder->Convert(Movie("dv_ntsc.dv", u"half"), LResolutionSet::MPEG2_NTSC_HALF_D1_NORMAL, 0), -1);
+    EXPECT_EQ(recoder->Convert(Movie("dv_ntsc.dv", u"half"), LResolutionSet::MPEG2_NTSC_HALF_D1_NORMAL, 0),
+              -1);
     const std::string folder = TestSupport::MakeScratchFolder("not-a-movie");
     TestSupport::WriteFileBytes(folder + "/notes.avi", "not a movie at all");
     LVideoSource text(LFile(LString(Os::Utf8ToUtf16(folder + "/notes.avi")), 0), false);
@@ -243,7 +248,8 @@ TEST_F(ClipRecoderTest, DestroyingWhileConvertingReportsNothingMoreAndRemovesThe
         EXPECT_LT(report.kind, COMMAND_RESULT_COMPLETED);
     }
     EXPECT_EQ(recorder.Reports().size(), seen);
-    const std::string work = Os::Utf16ToUtf8(LUnique::GetInstance()->GetWorkAndCaptureFolder().GetPath().Text());
+    const std::string work =
+        Os::Utf16ToUtf8(LUnique::GetInstance()->GetWorkAndCaptureFolder().GetPath().Text());
     for (const auto& entry : fs::directory_iterator(work)) {
         EXPECT_NE(entry.path().extension(), ".mpg") << entry.path();
     }

@@ -9,6 +9,7 @@
 #include "TestSupport/ScratchFolder.h"
 #include "os/DiskSpace.h"
 #include "os/Path.h"
+#include "OsDoubles/TestDiskSpace.h"
 
 #include <gtest/gtest.h>
 

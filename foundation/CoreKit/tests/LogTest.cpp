@@ -7,6 +7,7 @@
 #include "os/Clock.h"
 #include "os/DebugOutput.h"
 #include "os/Path.h"
+#include "OsDoubles/TestClock.h"
 
 #include <gtest/gtest.h>
 

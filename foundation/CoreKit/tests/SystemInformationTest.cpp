@@ -9,6 +9,7 @@
 #include "TestSupport/ScratchFolder.h"
 #include "os/DriveMap.h"
 #include "os/Text.h"
+#include "OsDoubles/TestDriveTable.h"
 
 #include <gtest/gtest.h>
 

@@ -20,6 +20,8 @@
 #include "TestSupport/ScratchFolder.h"
 #include "os/DiskSpace.h"
 #include "os/DriveMap.h"
+#include "OsDoubles/TestDriveTable.h"
+#include "OsDoubles/TestDiskSpace.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "VideoSystemFixture.h"
 #include "os/DriveMap.h"
 #include "os/SystemTime.h"
+#include "OsDoubles/TestDriveTable.h"
 
 #include <gtest/gtest.h>
 

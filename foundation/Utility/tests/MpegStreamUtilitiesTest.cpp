@@ -9,6 +9,7 @@
 #include "CoreKit/LString.h"
 #include "TestSupport/ScratchFolder.h"
 #include "os/DriveMap.h"
+#include "OsDoubles/TestDriveTable.h"
 
 #include <gtest/gtest.h>
 

@@ -29,6 +29,7 @@
 #include "Utility/LVideoTimeSpan.h"
 #include "os/DriveMap.h"
 #include "os/Text.h"
+#include "OsDoubles/TestDriveTable.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "ShifterDoubles.h"
 
 #include "MediaEngine/ProcessorSlots.h"
+#include "MediaEngineDoubles/ProcessorSlotCount.h"
 #include "TestSupport/AtomicMax.h"
 #include "Utility/LPictureFormat.h"
 

@@ -16,6 +16,7 @@
 #include "os/DriveMap.h"
 #include "os/File.h"
 #include "os/Text.h"
+#include "OsDoubles/TestDriveTable.h"
 
 #include <atomic>
 #include <cstdio>

@@ -28,6 +28,8 @@
 #include "Utility/LUnique.h"
 #include "Utility/LVideoTimeSpan.h"
 #include "os/DiskSpace.h"
+#include "OsDoubles/TestDriveTable.h"
+#include "OsDoubles/TestDiskSpace.h"
 
 #include <gtest/gtest.h>
 

@@ -19,6 +19,7 @@
 #include "Utility/LVideoSource.h"
 #include "Utility/LWritingSetting.h"
 #include "os/File.h"
+#include "OsDoubles/TestDriveTable.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include "Utility/LVideoTime.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "os/Path.h"
+#include "OsDoubles/TestDriveTable.h"
 
 #include <chrono>
 #include <cstdlib>

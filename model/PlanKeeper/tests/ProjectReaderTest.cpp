@@ -35,6 +35,7 @@
 #include "Utility/LTextProperty.h"
 #include "Utility/LVideoSystemSetting.h"
 #include "Utility/LVideoTimeSpan.h"
+#include "OsDoubles/TestDriveTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Drives written through libburn: the machine's optical drives and "stdio:" image files.
 #pragma once
 
-#include "Unit.h"
+#include "BurningSdk/Unit.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
-// The drive table: simulated drives, or optical drives by their drive-map letters plus pseudo-drives.
+// The drive table: optical drives by their drive-map letters plus pseudo-drives, or the units of the
+// installed backend.
 #include "DriveTable.h"
 
 #include "BurningSdk/BurningSdk.h"
-#include "Simulation.h"
 
 #include "os/DebugOutput.h"
 #include "os/DriveMap.h"
@@ -130,10 +130,7 @@ bool ParsePseudoDriveLine(std::string_view line, char& letter, PseudoDisc& disc)
     return true;
 }
 
-std::vector<std::unique_ptr<Unit>> MakeDriveTable() {
-    if (SimulationInstalled()) {
-        return MakeSimulatedUnits();
-    }
+std::vector<std::unique_ptr<Unit>> MakeMachineUnits() {
     std::map<char, std::unique_ptr<Unit>> units;
     AddOpticalDrives(units);
     AddPseudoDrives(units); // a pseudo-drive's line takes its letter from a real drive
@@ -142,6 +139,10 @@ std::vector<std::unique_ptr<Unit>> MakeDriveTable() {
         table.push_back(std::move(unit));
     }
     return table;
+}
+
+std::vector<std::unique_ptr<Unit>> MakeDriveTable() {
+    return CurrentBackend().MakeUnits();
 }
 
 } // namespace Velmora::BurningSdk::Detail

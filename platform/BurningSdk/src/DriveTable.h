@@ -1,8 +1,11 @@
-// The drive table of the SDK: the simulation, or the machine's optical drives and the pseudo-drives.
+// The drive table of the SDK: the installed unit backend's units, or the machine's optical drives and
+// the pseudo-drives.
 #pragma once
 
 #include "BurnUnit.h"
-#include "Unit.h"
+
+#include "BurningSdk/Unit.h"
+#include "BurningSdk/UnitBackend.h"
 
 #include <memory>
 #include <string_view>
@@ -16,7 +19,15 @@ namespace Velmora::BurningSdk::Detail {
 // blanks. False for anything else (blank lines and lines starting with '#' included).
 bool ParsePseudoDriveLine(std::string_view line, char& letter, PseudoDisc& disc);
 
-// The units the SDK opens with, in letter order, one per letter.
+// The machine's units: its optical drives by their drive-map letters, and the pseudo-drives of the file
+// named by VELMORA_BURN_DRIVES (a pseudo-drive's line takes its letter from a real drive). In letter
+// order, one per letter.
+std::vector<std::unique_ptr<Unit>> MakeMachineUnits();
+
+// The installed unit backend, or the machine's drives.
+UnitBackend& CurrentBackend();
+
+// The units the SDK opens with: those of the current backend.
 std::vector<std::unique_ptr<Unit>> MakeDriveTable();
 
 } // namespace Velmora::BurningSdk::Detail

@@ -187,7 +187,7 @@ IsoDir* FolderOf(std::map<std::string, IsoDir*>& folders, const std::string& pat
 } // namespace
 
 uint32_t ImageMaker::Prepare(uint32_t& sectors) {
-    if (job_.IsDvdVideo()) {
+    if (IsDvdVideo(job_)) {
         uint32_t staged = StageTree(job_, backend_->stage);
         if (staged != PRIMOSDK_OK) {
             return staged;

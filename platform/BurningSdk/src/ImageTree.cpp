@@ -1,4 +1,4 @@
-// The image tree: image paths, sources checked when they are added, the label and the size estimate.
+// The image tree: image paths, sources checked when they are added, the label, the DVD-Video check.
 #include "ImageTree.h"
 
 #include "BurningSdk/BurningSdk.h"
@@ -60,27 +60,10 @@ std::string ImageLabel(const char* ansiLabel, size_t room) {
     return Os::Utf16ToUtf8(wide);
 }
 
-bool ImageJob::IsDvdVideo() const {
-    return std::any_of(entries.begin(), entries.end(), [](const ImageEntry& entry) {
+bool IsDvdVideo(const ImageJob& job) {
+    return std::any_of(job.entries.begin(), job.entries.end(), [](const ImageEntry& entry) {
         return entry.source.empty() && strcasecmp(entry.path.c_str(), "VIDEO_TS") == 0;
     });
-}
-
-uint32_t ImageJob::EstimatedSectors() const {
-    // System area and descriptors, then one directory sector per folder and per eight files, and
-    // the files in whole sectors.
-    uint64_t sectors = 172;
-    uint64_t files = 0;
-    for (const ImageEntry& entry : entries) {
-        if (entry.source.empty()) {
-            ++sectors;
-        } else {
-            ++files;
-            sectors += (entry.sizeBytes + 2047) / 2048;
-        }
-    }
-    sectors += files / 8 + 1;
-    return static_cast<uint32_t>(std::min<uint64_t>(sectors, UINT32_MAX - 1));
 }
 
 void ImageTree::AddParents(const std::string& path) {

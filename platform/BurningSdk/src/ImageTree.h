@@ -1,6 +1,8 @@
 // The file tree of one disc image: what PrimoSDK_AddFolder and PrimoSDK_AddFile collected.
 #pragma once
 
+#include "BurningSdk/Unit.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -8,27 +10,8 @@
 
 namespace Velmora::BurningSdk::Detail {
 
-// A folder (no source) or a file of the image. `path` holds the names from the image root joined
-// by '/', as file-system bytes ("VIDEO_TS/VTS_01_1.VOB").
-struct ImageEntry {
-    std::string path;
-    std::string source; // absolute path of the file to copy; empty for a folder
-    uint64_t sizeBytes = 0;
-    bool hidden = false; // the source carries PRIMOSDK_HIDDEN_ATTRIBUTE
-};
-
-// What a write needs: the tree, the volume label (UTF-8, at most PRIMOSDK_LABEL_MAX characters) and
-// the folder the temporary image is made in.
-struct ImageJob {
-    std::string label;
-    std::string tempFolder;
-    std::vector<ImageEntry> entries; // parents before their children
-
-    // A tree with a VIDEO_TS folder at its root (any case) is a DVD-Video image.
-    bool IsDvdVideo() const;
-    // The sectors the image takes, estimated from its files and folders (the simulated drives).
-    uint32_t EstimatedSectors() const;
-};
+// A tree with a VIDEO_TS folder at its root (any case) is a DVD-Video image.
+bool IsDvdVideo(const ImageJob& job);
 
 // Collects entries in call order, adding the missing parents of a path as folders.
 class ImageTree {

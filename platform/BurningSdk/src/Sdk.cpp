@@ -1,10 +1,10 @@
 // The SDK's C functions: the process's opening count, handles with their images, units by letter.
 #include "BurningSdk/BurningSdk.h"
+#include "BurningSdk/Unit.h"
+#include "BurningSdk/UnitBackend.h"
 #include "BurningSdk/UnitLetters.h"
 #include "DriveTable.h"
 #include "ImageTree.h"
-#include "Simulation.h"
-#include "Unit.h"
 
 #include "os/DebugOutput.h"
 #include "os/Path.h"
@@ -102,7 +102,7 @@ uint32_t OnImage(const char* name, uint32_t handle, const char* imagePath, Body&
         if (!session->imageOpen) {
             return PRIMOSDK_CMDSEQUENCE;
         }
-        RecordSimulatedCall([&](SimulatedCalls& calls) { calls.imagePaths.push_back(imagePath ? imagePath : ""); });
+        CurrentBackend().ImagePathAdded(imagePath ? imagePath : "");
         return body(session->tree);
     });
 }
@@ -161,20 +161,22 @@ std::vector<char> GetUnitLetters() {
 }
 
 std::string GetUnitAddress(char letter) {
-    std::shared_ptr<Detail::Unit> unit = Detail::FindUnit(static_cast<unsigned char>(letter));
+    std::shared_ptr<Unit> unit = Detail::FindUnit(static_cast<unsigned char>(letter));
     return unit ? unit->Address() : std::string();
 }
 
 } // namespace Velmora::BurningSdk
 
+using namespace Velmora::BurningSdk;
 using namespace Velmora::BurningSdk::Detail;
 
 extern "C" {
 
 uint32_t PrimoSDK_Init(uint32_t* release) {
     return Guarded("PrimoSDK_Init", [&]() -> uint32_t {
-        RecordSimulatedCall([](Velmora::BurningSdk::SimulatedCalls& calls) { ++calls.init; });
-        uint32_t result = SimulationInstalled() ? SimulatedInitResult() : PRIMOSDK_INIT_END_NEEDED;
+        UnitBackend& backend = CurrentBackend();
+        backend.Initialising();
+        uint32_t result = backend.InitResult();
         if (result != 1 && result != 1025 && result != 1028) {
             return result;
         }
@@ -196,7 +198,7 @@ uint32_t PrimoSDK_Init(uint32_t* release) {
 
 uint32_t PrimoSDK_End(void) {
     return Guarded("PrimoSDK_End", [&]() -> uint32_t {
-        RecordSimulatedCall([](Velmora::BurningSdk::SimulatedCalls& calls) { ++calls.end; });
+        CurrentBackend().Ending();
         std::map<char, std::shared_ptr<Unit>> units;
         {
             Sdk& sdk = TheSdk();
@@ -220,8 +222,8 @@ uint32_t PrimoSDK_GetHandle(uint32_t* handle) {
         if (!handle) {
             return PRIMOSDK_BADPARAM;
         }
-        if (SimulationInstalled() && SimulatedHandleResult() != PRIMOSDK_OK) {
-            return SimulatedHandleResult();
+        if (uint32_t refused = CurrentBackend().HandleResult(); refused != PRIMOSDK_OK) {
+            return refused;
         }
         Sdk& sdk = TheSdk();
         std::lock_guard<std::mutex> hold(sdk.mutex);
@@ -230,7 +232,7 @@ uint32_t PrimoSDK_GetHandle(uint32_t* handle) {
         }
         *handle = sdk.nextHandle++;
         sdk.handles[*handle] = std::make_shared<Handle>();
-        RecordSimulatedCall([](Velmora::BurningSdk::SimulatedCalls& calls) { ++calls.handlesOpen; });
+        CurrentBackend().HandleOpened();
         return PRIMOSDK_OK;
     });
 }
@@ -242,7 +244,7 @@ uint32_t PrimoSDK_ReleaseHandle(uint32_t handle) {
         if (sdk.handles.erase(handle) == 0) {
             return PRIMOSDK_BADPARAM;
         }
-        RecordSimulatedCall([](Velmora::BurningSdk::SimulatedCalls& calls) { --calls.handlesOpen; });
+        CurrentBackend().HandleReleased();
         return PRIMOSDK_OK;
     });
 }
@@ -442,7 +444,7 @@ uint32_t PrimoSDK_WriteImage(uint32_t handle, uint32_t flags, uint32_t, uint32_t
         if (!session) {
             return PRIMOSDK_BADPARAM;
         }
-        RecordSimulatedCall([&](Velmora::BurningSdk::SimulatedCalls& calls) { calls.lastWriteFlags = flags; });
+        CurrentBackend().WriteRequested(flags);
         ImageJob job;
         std::shared_ptr<Unit> drive;
         {

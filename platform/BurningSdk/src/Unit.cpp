@@ -1,9 +1,9 @@
 // The drive base: exclusive access by owner name, the auto-insert and tray locks.
-#include "Unit.h"
+#include "BurningSdk/Unit.h"
 
 #include "BurningSdk/BurningSdk.h"
 
-namespace Velmora::BurningSdk::Detail {
+namespace Velmora::BurningSdk {
 
 Unit::Unit(char letter) : letter_(letter) {}
 
@@ -66,4 +66,4 @@ uint32_t Unit::TrayLock(uint32_t action) {
     return LockAction(action, TrayLockFault());
 }
 
-} // namespace Velmora::BurningSdk::Detail
+} // namespace Velmora::BurningSdk

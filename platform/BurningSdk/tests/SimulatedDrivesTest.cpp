@@ -1,6 +1,6 @@
 // The SDK's C functions over scripted drives: counting, media, speeds, holders, writes and their ends.
 #include "BurningSdk/BurningSdk.h"
-#include "BurningSdk/SimulatedDrives.h"
+#include "BurningSdkDoubles/SimulatedDrives.h"
 #include "BurningSdk/UnitLetters.h"
 #include "SdkTestSupport.h"
 

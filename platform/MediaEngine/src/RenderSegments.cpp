@@ -28,7 +28,7 @@ namespace Velmora {
 
 namespace {
 
-std::atomic<int> g_processorsForTesting{0};
+std::atomic<ProcessorCountSource*> g_countSource{nullptr};
 std::atomic<int64_t> g_startLevelForTesting{0};
 thread_local int t_heldSlots = 0; // ProcessorSlot objects of this thread
 
@@ -52,12 +52,12 @@ int64_t RoundUpToGroups(int64_t frames, int gopSize) {
 } // namespace
 
 int RenderProcessorCount() {
-    const int forced = g_processorsForTesting.load();
-    return forced > 0 ? forced : std::max(TCPUInfo::GetThreadCount(), 1);
-}
-
-void SetRenderProcessorCountForTesting(int count) {
-    g_processorsForTesting.store(std::max(count, 0));
+    if (ProcessorCountSource* source = g_countSource.load()) {
+        if (const int count = source->ProcessorCount(); count > 0) {
+            return count;
+        }
+    }
+    return std::max(TCPUInfo::GetThreadCount(), 1);
 }
 
 void SetRenderSegmentStartLevelForTesting(int64_t bits) {
@@ -118,8 +118,10 @@ int ProcessorSlotsInUse() {
     return RenderSlotsInUse();
 }
 
-void SetProcessorSlotCountForTesting(int count) {
-    SetRenderProcessorCountForTesting(count);
+ProcessorCountSource::~ProcessorCountSource() = default;
+
+void SetProcessorCountSource(ProcessorCountSource* source) {
+    g_countSource.store(source);
 }
 
 ProcessorSlot::ProcessorSlot(const std::function<bool()>& stopped)

@@ -15,10 +15,9 @@
 
 namespace Velmora {
 
-// The processors renders may keep busy: those of the process's affinity mask, or what a test set
-// (0 gives the machine's back).
+// The processors renders may keep busy: those of the process's affinity mask, or what the installed
+// processor-count source answers (ProcessorSlots.h).
 int RenderProcessorCount();
-void SetRenderProcessorCountForTesting(int count);
 
 // The buffer level (bits) segments after the first assume when first encoded; 0 gives the rule's
 // back (the stream's start level). A test sets more than the buffer holds to have every join found

@@ -11,6 +11,7 @@
 #include "UiRuntime/Gdi.h"
 #include "UiRuntime/Window.h"
 #include "os/Clock.h"
+#include "OsDoubles/TestClock.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "MediaEngine/IQivMediaObject.h"
 #include "MediaEngine/IQivRenderNotify.h"
 #include "MediaEngine/ProcessorSlots.h"
+#include "MediaEngineDoubles/ProcessorSlotCount.h"
 #include "MediaEngine/QivRenderRequest.h"
 #include "MediaEngine/QivRenderer.h"
 #include "MediaEngine/QivTimeline.h"
@@ -310,9 +311,9 @@ void ExpectDiscStream(const std::string& output, const std::string& folder, cons
 
 class SegmentedRenderTest : public testing::TestWithParam<SystemCase> {
 protected:
-    void SetUp() override { SetRenderProcessorCountForTesting(kWorkers); }
+    void SetUp() override { SetProcessorSlotCountForTesting(kWorkers); }
     void TearDown() override {
-        SetRenderProcessorCountForTesting(0);
+        SetProcessorSlotCountForTesting(0);
         SetRenderSegmentStartLevelForTesting(0);
     }
 };

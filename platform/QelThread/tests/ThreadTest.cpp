@@ -5,6 +5,7 @@
 #include "os/Clock.h"
 #include "os/DebugOutput.h"
 #include "os/Text.h"
+#include "OsDoubles/TestClock.h"
 
 #include <gtest/gtest.h>
 

@@ -22,9 +22,9 @@ namespace Ui {
 namespace {
 
 constexpr size_t kMaxPosted = 10000;
-// While a test clock is installed a wait for a timer looks at the clock this often (wall time): the
-// clock moves only when the test moves it.
-constexpr uint64_t kTestClockSliceMs = 2;
+// While a clock source is installed a wait for a timer looks at the clock this often (wall time): the
+// source moves only when its owner moves it.
+constexpr uint64_t kClockSourceSliceMs = 2;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -48,8 +48,8 @@ DWORD TimerBound(DWORD wait, uint64_t nextDue) {
     }
     uint64_t now = Os::MonotonicMilliseconds();
     uint64_t until = nextDue > now ? nextDue - now : 0;
-    if (Os::IsTestClockInstalled()) {
-        until = std::min(until, kTestClockSliceMs);
+    if (Os::IsClockSourceInstalled()) {
+        until = std::min(until, kClockSourceSliceMs);
     }
     return wait == INFINITE ? static_cast<DWORD>(std::min<uint64_t>(until, 0x7FFFFFFF))
                             : static_cast<DWORD>(std::min<uint64_t>(until, wait));

@@ -162,8 +162,8 @@ DWORD SystemWaitBound() {
         return INFINITE;
     }
     DWORD backend = BackendWaitBound();
-    if (Os::IsTestClockInstalled()) {
-        return std::min<DWORD>(backend, 50); // the clock moves only when the test moves it
+    if (Os::IsClockSourceInstalled()) {
+        return std::min<DWORD>(backend, 50); // the clock source moves only as its owner moves it
     }
     uint64_t now = Os::MonotonicMilliseconds();
     return std::min<DWORD>(backend, static_cast<DWORD>(1000 - now % 1000));

@@ -4,6 +4,7 @@
 
 #include "UiRuntime/Metrics.h"
 #include "UiRuntime/SystemEvents.h"
+#include "OsDoubles/TestDriveTable.h"
 #include "os/DriveMap.h"
 
 #include <gtest/gtest.h>

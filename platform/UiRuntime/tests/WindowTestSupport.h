@@ -7,7 +7,7 @@
 
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Window.h"
-#include "os/Clock.h"
+#include "OsDoubles/TestClock.h"
 
 #include <atomic>
 #include <cstdint>

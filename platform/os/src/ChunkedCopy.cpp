@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -14,7 +13,7 @@ namespace Velmora::Os {
 
 namespace {
 
-std::atomic<uint64_t> g_testSpace{std::numeric_limits<uint64_t>::max()};
+std::atomic<BlockWriter*> g_writer{nullptr};
 
 class Descriptor {
 public:
@@ -36,26 +35,30 @@ private:
     int m_fd;
 };
 
-int writeAll(int fd, const char* data, size_t length, uint64_t written) {
-    const uint64_t space = g_testSpace.load();
-    if (space != std::numeric_limits<uint64_t>::max() && written + length > space) {
-        return ENOSPC;
-    }
-    while (length > 0) {
-        const ssize_t done = ::write(fd, data, length);
-        if (done < 0) {
-            if (errno == EINTR) {
-                continue;
+class SystemWriter : public BlockWriter {
+public:
+    int Write(int descriptor, const char* data, size_t length, uint64_t) override {
+        while (length > 0) {
+            const ssize_t done = ::write(descriptor, data, length);
+            if (done < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return errno;
             }
-            return errno;
+            if (done == 0) {
+                return ENOSPC;
+            }
+            data += done;
+            length -= static_cast<size_t>(done);
         }
-        if (done == 0) {
-            return ENOSPC;
-        }
-        data += done;
-        length -= static_cast<size_t>(done);
+        return 0;
     }
-    return 0;
+};
+
+int writeAll(int fd, const char* data, size_t length, uint64_t written) {
+    BlockWriter* writer = g_writer.load();
+    return (writer != nullptr ? *writer : SystemBlockWriter()).Write(fd, data, length, written);
 }
 
 bool cancelled(const std::atomic<bool>* cancel) {
@@ -96,8 +99,15 @@ int copyBlocks(int from, int to, uint64_t total, const ChunkedCopyProgress& prog
 
 } // namespace
 
-void SetTestChunkedCopySpace(uint64_t bytes) {
-    g_testSpace.store(bytes);
+BlockWriter::~BlockWriter() = default;
+
+BlockWriter& SystemBlockWriter() {
+    static SystemWriter writer;
+    return writer;
+}
+
+void SetBlockWriter(BlockWriter* writer) {
+    g_writer.store(writer);
 }
 
 int CopyFileInBlocks(std::u16string_view source, std::u16string_view target, const ChunkedCopyProgress& progress,

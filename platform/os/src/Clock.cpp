@@ -1,4 +1,4 @@
-// Tick count and thread ids over the kernel's clocks, with the test clock hook.
+// Tick count and thread ids over the kernel's clocks, or over the installed clock source.
 #include "os/Clock.h"
 
 #include <atomic>
@@ -9,7 +9,7 @@
 namespace Velmora::Os {
 namespace {
 
-std::atomic<TestClock*> g_testClock{nullptr};
+std::atomic<ClockSource*> g_source{nullptr};
 
 uint64_t ReadClock(clockid_t id) {
     timespec now{};
@@ -19,26 +19,32 @@ uint64_t ReadClock(clockid_t id) {
 
 } // namespace
 
-TestClock::~TestClock() = default;
+ClockSource::~ClockSource() = default;
 
 uint32_t GetTickCount() {
-    if (TestClock* clock = g_testClock.load()) {
-        return static_cast<uint32_t>(clock->NowMilliseconds());
+    if (ClockSource* source = g_source.load()) {
+        return static_cast<uint32_t>(source->NowMilliseconds());
     }
     return static_cast<uint32_t>(ReadClock(CLOCK_BOOTTIME));
 }
 
 uint64_t MonotonicMilliseconds() {
-    if (TestClock* clock = g_testClock.load()) {
-        return clock->NowMilliseconds();
+    if (ClockSource* source = g_source.load()) {
+        return source->NowMilliseconds();
     }
     return ReadClock(CLOCK_MONOTONIC);
 }
 
-uint32_t CurrentThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
+uint32_t CurrentThreadId() {
+    return static_cast<uint32_t>(syscall(SYS_gettid));
+}
 
-void SetTestClock(TestClock* clock) { g_testClock.store(clock); }
+void SetClockSource(ClockSource* source) {
+    g_source.store(source);
+}
 
-bool IsTestClockInstalled() { return g_testClock.load() != nullptr; }
+bool IsClockSourceInstalled() {
+    return g_source.load() != nullptr;
+}
 
 } // namespace Velmora::Os

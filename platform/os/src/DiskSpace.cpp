@@ -1,4 +1,4 @@
-// Disk space by statvfs of the nearest existing folder, with a test probe; volume information.
+// Disk space by statvfs of the nearest existing folder, or by the installed probe; volume information.
 #include "os/DiskSpace.h"
 
 #include "MountTable.h"
@@ -16,6 +16,20 @@ namespace Velmora::Os {
 namespace {
 
 std::atomic<DiskSpaceProbe*> g_probe{nullptr};
+
+// The system's probe: statvfs of the folder.
+class StatvfsProbe : public DiskSpaceProbe {
+public:
+    int Query(const std::u16string& folder, DiskSpace& space) override {
+        struct statvfs info {};
+        if (statvfs(ToNativePath(folder).c_str(), &info) != 0) {
+            return errno;
+        }
+        space.freeBytes = static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+        space.totalBytes = static_cast<uint64_t>(info.f_blocks) * info.f_frsize;
+        return 0;
+    }
+};
 
 // Win32's names for the file systems that have one; the others by their Linux name in upper case.
 std::u16string FileSystemName(const std::string& type) {
@@ -42,22 +56,15 @@ std::u16string FileSystemName(const std::string& type) {
 
 DiskSpaceProbe::~DiskSpaceProbe() = default;
 
-void SetTestDiskSpaceProbe(DiskSpaceProbe* probe) {
+void SetDiskSpaceProbe(DiskSpaceProbe* probe) {
     g_probe.store(probe);
 }
 
 int GetDiskSpace(std::u16string_view path, DiskSpace& space) {
-    std::string folder = Detail::NearestExistingFolder(ToNativePath(path));
-    if (DiskSpaceProbe* probe = g_probe.load()) {
-        return probe->Query(FromNativePath(folder), space);
-    }
-    struct statvfs info {};
-    if (statvfs(folder.c_str(), &info) != 0) {
-        return errno;
-    }
-    space.freeBytes = static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
-    space.totalBytes = static_cast<uint64_t>(info.f_blocks) * info.f_frsize;
-    return 0;
+    static StatvfsProbe system;
+    const std::string folder = Detail::NearestExistingFolder(ToNativePath(path));
+    DiskSpaceProbe* probe = g_probe.load();
+    return (probe != nullptr ? *probe : system).Query(FromNativePath(folder), space);
 }
 
 int GetVolumeInfo(std::u16string_view path, VolumeInfo& volume) {

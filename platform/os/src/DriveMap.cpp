@@ -19,7 +19,7 @@ namespace {
 
 constexpr char16_t kDriveKey[] = u"Software\\Velmora\\DriveMap";
 
-std::atomic<const std::vector<DriveEntry>*> g_testTable{nullptr};
+std::atomic<DriveTableSource*> g_source{nullptr};
 
 bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -207,15 +207,17 @@ std::vector<DriveEntry> AssignDriveLetters(const std::vector<MountedVolume>& vol
 }
 
 std::vector<DriveEntry> GetDrives() {
-    if (const std::vector<DriveEntry>* table = g_testTable.load()) {
-        return *table;
+    if (DriveTableSource* source = g_source.load()) {
+        return source->Drives();
     }
     return AssignDriveLetters(MachineVolumes(), MachineOpticalDrives(), HomeDevice(),
                               RegistryDriveLetterStore());
 }
 
-void SetTestDriveTable(const std::vector<DriveEntry>* table) {
-    g_testTable.store(table);
+DriveTableSource::~DriveTableSource() = default;
+
+void SetDriveTableSource(DriveTableSource* source) {
+    g_source.store(source);
 }
 
 bool GetDriveRoot(char16_t letter, std::u16string& mountPoint) {

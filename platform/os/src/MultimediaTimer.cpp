@@ -17,9 +17,9 @@ namespace Velmora {
 namespace {
 
 constexpr UINT kMaxDelayMs = 1000000;
-// While a test clock is installed the thread looks at it this often (it cannot sleep until a time
-// of a clock that moves only when the test moves it).
-constexpr uint64_t kTestClockSliceMs = 2;
+// While a clock source is installed the thread looks at it this often (it cannot sleep until a time
+// of a clock that moves only when its owner moves it).
+constexpr uint64_t kClockSourceSliceMs = 2;
 
 struct TimerEvent {
     UINT id = 0;
@@ -75,8 +75,8 @@ void RunTimers() {
                                      [](const TimerEvent& a, const TimerEvent& b) { return a.due < b.due; });
         if (next->due > now) {
             uint64_t wait = next->due - now;
-            if (Os::IsTestClockInstalled()) {
-                wait = std::min(wait, kTestClockSliceMs);
+            if (Os::IsClockSourceInstalled()) {
+                wait = std::min(wait, kClockSourceSliceMs);
             }
             service.changed.wait_for(guard, std::chrono::milliseconds(wait));
             continue;

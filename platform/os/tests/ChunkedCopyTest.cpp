@@ -3,6 +3,7 @@
 
 #include "TestSupport/ScratchFolder.h"
 #include "os/Path.h"
+#include "OsDoubles/TestCopySpace.h"
 
 #include <gtest/gtest.h>
 

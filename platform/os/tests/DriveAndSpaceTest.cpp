@@ -5,6 +5,8 @@
 #include "MountTable.h"
 #include "TestSupport/ScratchFolder.h"
 #include "os/Path.h"
+#include "OsDoubles/TestDriveTable.h"
+#include "OsDoubles/TestDiskSpace.h"
 
 #include <gtest/gtest.h>
 

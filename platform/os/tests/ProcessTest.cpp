@@ -3,6 +3,7 @@
 #include "os/DebugOutput.h"
 #include "os/Path.h"
 #include "os/TempFolder.h"
+#include "OsDoubles/TestClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The Win32 faces of the kernel services: last errors per thread, event handles and their waits,
 // multimedia timer events on the test clock, the per-user atom table across processes.
-#include "os/Clock.h"
+#include "OsDoubles/TestClock.h"
 #include "os/MultimediaTimer.h"
 #include "os/UserAtoms.h"
 #include "os/Win32Handles.h"

@@ -59,10 +59,11 @@ typedef struct AS_DashVRDate {
 } AS_DashVRDate;
 
 /* Volume: creating one (tv 1 NTSC, 2 PAL) replaces what the disc held; opening one reads the disc's
- * volume. The project record stays valid until AS_DashVR_Close or the device's deselection. DVD-VR
- * recording is simulated: only the recorders of the test hooks (a simulated device whose volume folder
- * exists and may be written by its owner) take a volume; every other device, the burning SDK's drives
- * included, answers AS_ERR_DASHVR_DEVICE and nothing is written anywhere. */
+ * volume. The project record stays valid until AS_DashVR_Close, the device's deselection or the
+ * replacement of the engine's devices. DVD-VR recording is simulated: only a folder device of a device
+ * source (AuthoringEngine/AsDeviceSource.h) whose volume folder exists and may be written by its owner
+ * takes a volume; every other device, the burning SDK's drives included, answers AS_ERR_DASHVR_DEVICE
+ * and nothing is written anywhere. */
 AUTHORINGENGINE_API AS_Error AS_Device_CreateDashVR(const AS_Device* d, int32_t tv, AS_DashVR* project);
 AUTHORINGENGINE_API AS_Error AS_Device_OpenDashVR(const AS_Device* d, AS_DashVR* project);
 /* flag 1, 2 or 3: the volume is written to the disc in every case and the record ends. */

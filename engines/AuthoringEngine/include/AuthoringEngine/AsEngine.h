@@ -434,8 +434,8 @@ AUTHORINGENGINE_API AS_Error AS_Metadata_SetTime(const AS_Metadata* m, const cha
 AUTHORINGENGINE_API AS_Error AS_Metadata_GetTimeDate(const AS_Metadata* m, const char* name, AS_DateTime* value, int32_t flag);
 AUTHORINGENGINE_API AS_Error AS_Metadata_SetTimeDate(const AS_Metadata* m, const char* name, const AS_DateTime* value);
 
-/* Devices: the burning SDK's drive table (optical drives and "stdio:" pseudo-drives), or the simulated
- * drives of the test hooks. */
+/* Devices: the burning SDK's drive table (optical drives and "stdio:" pseudo-drives), or the folder
+ * devices of an installed device source (AuthoringEngine/AsDeviceSource.h). */
 AUTHORINGENGINE_API AS_Error AS_Device_Deselect(const AS_Device* d);
 AUTHORINGENGINE_API AS_Error AS_Device_GetName(const AS_Device* d, AS_String* name);
 AUTHORINGENGINE_API AS_Error AS_Device_GetIDStrings(const AS_Device* d, AS_String* vendor, AS_String* product, AS_String* version);

@@ -17,8 +17,8 @@ const std::u16string& InputPath() {
     static const std::u16string path = [] {
         std::u16string folder;
         Velmora::Os::GetTempFolder(folder);
-        return folder + u"fuzz_authoring_style_file-" + Velmora::Os::FromNativePath(std::to_string(getpid())) +
-               u".xml";
+        return folder + u"fuzz_authoring_style_file-" +
+               Velmora::Os::FromNativePath(std::to_string(getpid())) + u".xml";
     }();
     return path;
 }

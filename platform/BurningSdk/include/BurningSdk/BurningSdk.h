@@ -1,6 +1,7 @@
 /* The burning SDK: the C functions through which the drive manager opens sessions, reads drives and
  * media, erases, builds disc images from file trees and writes them. Real drives and "stdio:" image
- * files through libburn and libisofs; scripted drives for tests (BurningSdk/SimulatedDrives.h). */
+ * files through libburn and libisofs, or the drives of an installed unit backend
+ * (BurningSdk/UnitBackend.h). */
 #pragma once
 
 #include <stdint.h>

@@ -2,6 +2,7 @@
 #include "BurningSdk/UnitLetters.h"
 
 #include "os/DriveMap.h"
+#include "OsDoubles/TestDriveTable.h"
 
 #include <cstdint>
 #include <cstdio>

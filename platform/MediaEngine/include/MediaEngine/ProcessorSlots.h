@@ -9,12 +9,24 @@
 
 namespace Velmora {
 
-// The slots of the budget: the processors of the process's affinity mask, or what a test set.
+// The slots of the budget: the processors of the process's affinity mask, or what the installed
+// processor-count source answers while there is one.
 MEDIAENGINE_API int ProcessorSlotCount();
 // The slots taken now by every holder in the process.
 MEDIAENGINE_API int ProcessorSlotsInUse();
-// Sets the budget (0 gives the machine's count back); renders also take it as their processor count.
-MEDIAENGINE_API void SetProcessorSlotCountForTesting(int count);
+
+// Where the budget's size comes from in place of the affinity mask, for instance a fixed count that
+// keeps a run's segments and encoder threads the same on any machine; renders take it as their
+// processor count too. An answer below 1 counts as the machine's. Called from any thread.
+class MEDIAENGINE_API ProcessorCountSource {
+public:
+    virtual ~ProcessorCountSource();
+    virtual int ProcessorCount() = 0;
+};
+
+// Installs `source` (not owned, outliving its installation) for the whole process; nullptr returns to
+// the affinity mask.
+MEDIAENGINE_API void SetProcessorCountSource(ProcessorCountSource* source);
 
 // One slot, held by the thread that made the object for as long as the object lives; it must be
 // destroyed on that thread. Made while no slot is free, it waits until one is, or until `stopped`

@@ -8,7 +8,7 @@
 // here or its first window; it ends with the thread, which destroys its windows, answers 0 to sends
 // still waiting and drops its posted messages.
 //
-// Times: timers, GetTickCount and message times read Os::TestClock while one is installed. Send
+// Times: timers, GetTickCount and message times read the installed Os::ClockSource while there is one. Send
 // time-outs and waits on handles are wall time.
 #pragma once
 
@@ -169,7 +169,7 @@ template <typename T> std::unique_ptr<T> AdoptMessagePayload(LPARAM lParam) {
 // A timer of a window of the calling thread (WM_TIMER with wParam `id`) or of the thread (null
 // window: a new id is made unless `id` names an existing thread timer). A `procedure` is called by
 // DispatchMessageW in place of the window. The elapse is kept within USER_TIMER_MINIMUM (10) and
-// USER_TIMER_MAXIMUM; it runs from now, on the test clock while one is installed; after a WM_TIMER is
+// USER_TIMER_MAXIMUM; it runs from now, on the installed clock source while there is one; after a WM_TIMER is
 // taken the next comes an elapse later. Setting an existing (window, id) again restarts it. Returns
 // the id (1 for a window timer of id 0), 0 on failure.
 UIRUNTIME_API UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC procedure);

@@ -2,10 +2,10 @@
 // changing size (WM_DISPLAYCHANGE), power events (WM_POWERBROADCAST), and files dropped on the
 // program's native window.
 //
-// The drive map (Os::GetDrives, or the test table installed) is looked at once every second of the
-// clock (the test clock while one is installed) by the UI thread when it looks at its queue; a change
-// is sent to the UI thread's top-level windows. A disc put into an optical drive or taken out carries
-// DBTF_MEDIA; a drive that appears or goes carries no flag.
+// The drive map (Os::GetDrives, over the installed drive-table source while there is one) is looked at once
+// every second of the clock (the installed clock source while there is one) by the UI thread when it looks at
+// its queue; a change is sent to the UI thread's top-level windows. A disc put into an optical drive or taken
+// out carries DBTF_MEDIA; a drive that appears or goes carries no flag.
 #pragma once
 
 #include "UiRuntime/Handles.h"

@@ -26,8 +26,22 @@ inline constexpr size_t kChunkedCopyBlockBytes = 1048576;
 OS_API int CopyFileInBlocks(std::u16string_view source, std::u16string_view target,
                             const ChunkedCopyProgress& progress, const std::atomic<bool>* cancel);
 
-// For tests: from now on a copy whose target would grow beyond `bytes` fails with ENOSPC there, as on
-// a full disk; UINT64_MAX (the start value) turns this off. Affects every thread.
-OS_API void SetTestChunkedCopySpace(uint64_t bytes);
+// Where CopyFileInBlocks puts each block: the system's writer, or one installed in its place (a writer
+// that finds the disk full after so many bytes). Called from the copying threads.
+class OS_API BlockWriter {
+public:
+    virtual ~BlockWriter();
+    // Writes all `length` bytes of `data` to the open `descriptor`, whose file holds `writtenBytes` bytes
+    // of the copy before them. Answers 0 or the errno value (ENOSPC for a full disk).
+    virtual int Write(int descriptor, const char* data, size_t length, uint64_t writtenBytes) = 0;
+};
+
+// The system's writer: write(2) until every byte is out, again after EINTR; a write that takes nothing
+// is ENOSPC.
+OS_API BlockWriter& SystemBlockWriter();
+
+// Installs `writer` (not owned, outliving its installation) for every copy of the process from now on;
+// nullptr returns to the system's writer.
+OS_API void SetBlockWriter(BlockWriter* writer);
 
 } // namespace Velmora::Os

@@ -16,19 +16,22 @@ struct DiskSpace {
 
 // The space of the file system of the nearest existing folder at or above `path` (a path that does not
 // exist yet measures the disk it will be made on). Answers 0 or an errno value. Asks the installed
-// test probe instead while one is installed. Thread-safe.
+// disk-space probe, statvfs when none is installed. Thread-safe.
 OS_API int GetDiskSpace(std::u16string_view path, DiskSpace& space);
 
-// What tests install in place of statvfs, for instance to simulate a full disk.
+// What measures a folder's disk for GetDiskSpace: statvfs, or one installed in its place (a probe that
+// reports a full disk, or the space of another machine). Called from any thread.
 class OS_API DiskSpaceProbe {
 public:
     virtual ~DiskSpaceProbe();
-    // `folder` is the nearest existing folder (UTF-16, as found by GetDiskSpace).
+    // `folder` is the nearest existing folder (UTF-16, as found by GetDiskSpace). Answers 0 or an
+    // errno value.
     virtual int Query(const std::u16string& folder, DiskSpace& space) = 0;
 };
 
-// Installs `probe` (not owned) for the whole process; nullptr returns to statvfs.
-OS_API void SetTestDiskSpaceProbe(DiskSpaceProbe* probe);
+// Installs `probe` (not owned, outliving its installation) for the whole process; nullptr returns to
+// statvfs.
+OS_API void SetDiskSpaceProbe(DiskSpaceProbe* probe);
 
 struct VolumeInfo {
     std::u16string fileSystemName; // upper case, as Win32 names them: "NTFS", "FAT32", "EXT4", "TMPFS", ...

@@ -59,13 +59,22 @@ OS_API std::vector<DriveEntry> AssignDriveLetters(const std::vector<MountedVolum
                                                   const std::vector<std::u16string>& opticalDrives,
                                                   uint64_t homeDevice, DriveLetterStore& store);
 
-// The drives of the machine now (mount table, home folder, registry store), or the installed test
-// table. In letter order. Thread-safe.
+// The drives of the machine now (mount table, home folder, registry store), or those of the installed
+// drive-table source. In letter order. Thread-safe.
 OS_API std::vector<DriveEntry> GetDrives();
 
-// Installs `table` (not owned) as the machine's drives for the whole process; nullptr returns to the
-// mount table.
-OS_API void SetTestDriveTable(const std::vector<DriveEntry>* table);
+// Where GetDrives takes the drives from in place of the mount table: a fixed table stands for a
+// machine with other drives than this one. Called from any thread.
+class OS_API DriveTableSource {
+public:
+    virtual ~DriveTableSource();
+    // The drives, in letter order.
+    virtual std::vector<DriveEntry> Drives() = 0;
+};
+
+// Installs `source` (not owned, outliving its installation) for the whole process; nullptr returns to
+// the mount table.
+OS_API void SetDriveTableSource(DriveTableSource* source);
 
 // The folder that drive `letter` (either case) stands for; false when no drive has the letter or the
 // drive has no medium mounted.

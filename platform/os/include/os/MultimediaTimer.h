@@ -1,8 +1,8 @@
 // The multimedia timer in the Win32 model: the millisecond clock timeGetTime, timer periods, and
 // timer events (timeSetEvent) whose callbacks run on the timer thread.
 //
-// Times read the test clock while one is installed (Os::SetTestClock), so a timer event fires when
-// the test's clock reaches it.
+// Times read the installed clock source while there is one (Os::SetClockSource), so a timer event
+// fires when that clock reaches it.
 #pragma once
 
 #include "os/OsExport.h"

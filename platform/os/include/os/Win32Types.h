@@ -125,7 +125,7 @@ OS_API void SetLastError(DWORD error);
 // The kernel's id of the calling thread (gettid) and the process id.
 OS_API DWORD GetCurrentThreadId();
 OS_API DWORD GetCurrentProcessId();
-// Milliseconds as Os::GetTickCount counts them (the test clock's while one is installed).
+// Milliseconds as Os::GetTickCount counts them (the installed clock source's while there is one).
 OS_API DWORD GetTickCount();
 
 } // namespace Velmora

@@ -13,7 +13,7 @@
 
 #include "UiRuntime/Driver.h"
 #include "UiRuntime/Handles.h"
-#include "os/Clock.h"
+#include "OsDoubles/TestClock.h"
 #include "os/Win32Types.h"
 
 #include <atomic>

@@ -1,7 +1,9 @@
-// One drive of the burning SDK as the C functions see it; the simulated and libburn drives implement it.
+// One drive (unit) of the burning SDK as its C functions see it, and what a write onto it takes. The
+// SDK's own units are the machine's optical drives and the "stdio:" pseudo-drives; a unit backend
+// (BurningSdk/UnitBackend.h) may give others.
 #pragma once
 
-#include "ImageTree.h"
+#include "BurningSdk/BurningSdk.h"
 
 #include <array>
 #include <cstdint>
@@ -9,8 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace Velmora::BurningSdk::Detail {
+namespace Velmora::BurningSdk {
 
+// The CD and DVD speed lists of PrimoSDK_UnitSpeeds: reading, write-once media, rewritable media.
 using SpeedLists = std::array<std::vector<uint32_t>, 3>;
 
 // What PrimoSDK_DiscInfo and PrimoSDK_DiscInfo2 report.
@@ -23,9 +26,26 @@ struct DiscFacts {
     uint32_t writeProtected = 0;
 };
 
+// A folder (no source) or a file of a disc image. `path` holds the names from the image root joined
+// by '/', as file-system bytes ("VIDEO_TS/VTS_01_1.VOB").
+struct ImageEntry {
+    std::string path;
+    std::string source; // absolute path of the file to copy; empty for a folder
+    uint64_t sizeBytes = 0;
+    bool hidden = false; // the source carries PRIMOSDK_HIDDEN_ATTRIBUTE
+};
+
+// What a write needs: the tree, the volume label (UTF-8, at most PRIMOSDK_LABEL_MAX characters) and
+// the folder the temporary image is made in.
+struct ImageJob {
+    std::string label;
+    std::string tempFolder;
+    std::vector<ImageEntry> entries; // parents before their children
+};
+
 // A drive. Every operation answers an SDK result (BurningSdk.h). Thread-safe: each drive guards its
 // own state. An erase or write runs on after its start; Poll reports and ends it.
-class Unit {
+class BURNINGSDK_API Unit {
 public:
     explicit Unit(char letter);
     virtual ~Unit();
@@ -36,7 +56,7 @@ public:
 
     virtual std::string Identification() = 0;
     // Where the drive is: the device path of an optical drive, "stdio:<file>" of a pseudo-drive, ""
-    // for a scripted one.
+    // for one that stands for no device.
     virtual std::string Address() { return {}; }
     virtual uint32_t Speeds(SpeedLists& cd, SpeedLists& dvd) = 0;
     // The medium code, PRIMOSDK_NOMEDIUM when the drive is empty.
@@ -61,10 +81,12 @@ public:
     uint32_t TrayLock(uint32_t action);
 
 protected:
-    // Scripted answers of the simulation; the libburn drives keep the defaults.
+    // What the drive answers in place of taking or giving back the exclusive access, the auto-insert
+    // lock and the tray lock; 0 lets the call go ahead. The drives of the machine never refuse.
     virtual uint32_t ExclusiveFault() { return 0; }
     virtual uint32_t AutoInsertFault() { return 0; }
     virtual uint32_t TrayLockFault() { return 0; }
+    // Another owner that holds the drive from the start (empty: nobody).
     void SetHolder(const std::string& name);
 
 private:
@@ -73,4 +95,4 @@ private:
     std::string owner_;
 };
 
-} // namespace Velmora::BurningSdk::Detail
+} // namespace Velmora::BurningSdk

@@ -1,4 +1,4 @@
-// Scripted drives for tests of the burning SDK's callers: media, speeds, faults and write progress.
+// Scripted drives in place of the burning SDK's hardware: media, speeds, faults and write progress.
 #pragma once
 
 #include "BurningSdk/BurningSdk.h"
@@ -21,9 +21,9 @@ struct SimulatedDrive {
     uint32_t usedSectors = 0;
     uint32_t freeSectors = 2295104;
     uint32_t writeProtected = 0;
-    std::vector<uint32_t> supported = {PRIMOSDK_CDR,   PRIMOSDK_CDRW,  PRIMOSDK_CDROM, PRIMOSDK_DVDR,
+    std::vector<uint32_t> supported = {PRIMOSDK_CDR,    PRIMOSDK_CDRW,   PRIMOSDK_CDROM, PRIMOSDK_DVDR,
                                        PRIMOSDK_DVDROM, PRIMOSDK_DVDRAM, PRIMOSDK_DVDRW, PRIMOSDK_DVDPRW,
-                                       PRIMOSDK_DVDPR, PRIMOSDK_DVDPR9, PRIMOSDK_DVDR9};
+                                       PRIMOSDK_DVDPR,  PRIMOSDK_DVDPR9, PRIMOSDK_DVDR9};
     std::array<std::vector<uint32_t>, 3> cdSpeeds = {{{48}, {8, 16, 24, 48}, {4, 10}}};
     std::array<std::vector<uint32_t>, 3> dvdSpeeds = {{{16}, {4, 8, 16}, {2, 4}}};
     uint32_t speedsResult = PRIMOSDK_OK;
@@ -75,12 +75,13 @@ struct SimulatedCalls {
     std::vector<std::string> imagePaths; // AddFolder and AddFile, in call order
 };
 
-// Installs `sdk` (copied) in place of the real drives for the whole process; every session opened
-// afterwards sees only these drives. UninstallSimulation returns to the real drive table.
-BURNINGSDK_API void InstallSimulation(const SimulatedSdk& sdk);
-BURNINGSDK_API void UninstallSimulation();
-BURNINGSDK_API SimulatedCalls GetSimulatedCalls();
+// Installs `sdk` (copied) as the SDK's unit backend in place of the real drives for the whole process;
+// every session opened afterwards sees only these drives. UninstallSimulation returns to the machine's
+// drives (the record of calls stays readable).
+void InstallSimulation(const SimulatedSdk& sdk);
+void UninstallSimulation();
+SimulatedCalls GetSimulatedCalls();
 // The drive as it stands now (after erases and writes), for checks.
-BURNINGSDK_API SimulatedDrive GetSimulatedDrive(char letter);
+SimulatedDrive GetSimulatedDrive(char letter);
 
 } // namespace Velmora::BurningSdk

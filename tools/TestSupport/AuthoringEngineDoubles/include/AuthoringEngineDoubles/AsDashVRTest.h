@@ -3,7 +3,7 @@
 #pragma once
 
 #include "AuthoringEngine/AsDashVR.h"
-#include "AuthoringEngine/AsEngineTest.h"
+#include "AuthoringEngineDoubles/AsEngineTest.h"
 
 #include <cstdint>
 #include <string>
@@ -31,15 +31,14 @@ struct DashVRDevice {
 
 // Replaces the device table (as SetDevices) with these recorders. A device's media state 3 is the
 // usable disc (the default here), 6 none.
-AUTHORINGENGINE_API void SetDashVRDevices(std::vector<DashVRDevice> devices);
+void SetDashVRDevices(std::vector<DashVRDevice> devices);
 
 // The `nth` call (1 the next) of DVD-VR function `function` from now on answers `code`, once,
 // without doing anything; calls before it run normally.
-AUTHORINGENGINE_API void InjectDashVRErrorAt(const char* function, AS_Error code, int nth);
-AUTHORINGENGINE_API void ClearDashVRInjections();
+void InjectDashVRErrorAt(const char* function, AS_Error code, int nth);
+void ClearDashVRInjections();
 
-// The files of a volume folder: the volume's description and each program's stream.
-AUTHORINGENGINE_API std::u16string DashVRVolumeFile(const std::u16string& folder);
-AUTHORINGENGINE_API std::u16string DashVRProgramFile(const std::u16string& folder, uint32_t serial);
+// The stream file of the program numbered `serial` in a volume folder.
+std::u16string DashVRProgramFile(const std::u16string& folder, uint32_t serial);
 
 } // namespace Velmora::AsEngineTest

@@ -1,7 +1,11 @@
-// Scripted drives: media, speeds and faults from the installed table; writes advance by polls.
-#include "BurningSdk/SimulatedDrives.h"
-#include "Simulation.h"
+// Scripted drives: a unit backend whose units answer from the installed table; writes advance by polls.
+#include "BurningSdkDoubles/SimulatedDrives.h"
 
+#include "BurningSdk/Unit.h"
+#include "BurningSdk/UnitBackend.h"
+
+#include <algorithm>
+#include <memory>
 #include <mutex>
 
 namespace Velmora::BurningSdk {
@@ -19,42 +23,22 @@ Simulation& TheSimulation() {
     return simulation;
 }
 
-} // namespace
-
-void InstallSimulation(const SimulatedSdk& sdk) {
-    Simulation& simulation = TheSimulation();
-    std::lock_guard<std::mutex> hold(simulation.mutex);
-    simulation.installed = true;
-    simulation.sdk = sdk;
-    simulation.calls = SimulatedCalls{};
-}
-
-void UninstallSimulation() {
-    Simulation& simulation = TheSimulation();
-    std::lock_guard<std::mutex> hold(simulation.mutex);
-    simulation.installed = false;
-    simulation.sdk = SimulatedSdk{};
-}
-
-SimulatedCalls GetSimulatedCalls() {
-    Simulation& simulation = TheSimulation();
-    std::lock_guard<std::mutex> hold(simulation.mutex);
-    return simulation.calls;
-}
-
-SimulatedDrive GetSimulatedDrive(char letter) {
-    Simulation& simulation = TheSimulation();
-    std::lock_guard<std::mutex> hold(simulation.mutex);
-    for (const SimulatedDrive& drive : simulation.sdk.drives) {
-        if (drive.letter == letter) {
-            return drive;
+// The sectors an image takes on a disc, estimated from its files and folders: the system area and
+// descriptors, then one directory sector per folder and per eight files, and the files in whole sectors.
+uint32_t EstimatedSectors(const ImageJob& job) {
+    uint64_t sectors = 172;
+    uint64_t files = 0;
+    for (const ImageEntry& entry : job.entries) {
+        if (entry.source.empty()) {
+            ++sectors;
+        } else {
+            ++files;
+            sectors += (entry.sizeBytes + 2047) / 2048;
         }
     }
-    return SimulatedDrive{};
+    sectors += files / 8 + 1;
+    return static_cast<uint32_t>(std::min<uint64_t>(sectors, UINT32_MAX - 1));
 }
-
-namespace Detail {
-namespace {
 
 class SimulatedUnit : public Unit {
 public:
@@ -95,7 +79,7 @@ public:
         if (drive.mediumCode == PRIMOSDK_NOMEDIUM) {
             return PRIMOSDK_NOTREADY;
         }
-        facts = DiscFacts{drive.mediumCode, drive.discStatus, drive.erasable,
+        facts = DiscFacts{drive.mediumCode,  drive.discStatus,  drive.erasable,
                           drive.usedSectors, drive.freeSectors, drive.writeProtected};
         return PRIMOSDK_OK;
     }
@@ -143,7 +127,7 @@ public:
         if (operation_ != Operation::None && final_ == PRIMOSDK_RUNNING) {
             return PRIMOSDK_BUSY;
         }
-        sectors = job.EstimatedSectors();
+        sectors = EstimatedSectors(job);
         bool writable = drive.discStatus == PRIMOSDK_DISC_BLANK || drive.discStatus == PRIMOSDK_DISC_OPEN;
         if (!writable || sectors > drive.freeSectors) {
             return PRIMOSDK_NOSPACE;
@@ -254,42 +238,99 @@ private:
     bool closing_ = false;
 };
 
-} // namespace
-
-bool SimulationInstalled() {
-    std::lock_guard<std::mutex> hold(TheSimulation().mutex);
-    return TheSimulation().installed;
-}
-
-std::vector<std::unique_ptr<Unit>> MakeSimulatedUnits() {
-    std::vector<SimulatedDrive> drives;
-    {
-        std::lock_guard<std::mutex> hold(TheSimulation().mutex);
-        drives = TheSimulation().sdk.drives;
-    }
-    std::vector<std::unique_ptr<Unit>> units;
-    for (size_t i = 0; i < drives.size(); ++i) {
-        units.push_back(std::make_unique<SimulatedUnit>(drives[i].letter, i, drives[i].holder));
-    }
-    return units;
-}
-
-uint32_t SimulatedInitResult() {
-    std::lock_guard<std::mutex> hold(TheSimulation().mutex);
-    return TheSimulation().sdk.initResult;
-}
-
-uint32_t SimulatedHandleResult() {
-    std::lock_guard<std::mutex> hold(TheSimulation().mutex);
-    return TheSimulation().sdk.handleResult;
-}
-
-void RecordSimulatedCall(const std::function<void(SimulatedCalls&)>& change) {
+// Changes the record of calls under the simulation's lock (nothing while none is installed).
+template <class Change> void Record(Change&& change) {
     std::lock_guard<std::mutex> hold(TheSimulation().mutex);
     if (TheSimulation().installed) {
         change(TheSimulation().calls);
     }
 }
 
-} // namespace Detail
+// The SDK's backend while a simulation is installed.
+class SimulationBackend : public UnitBackend {
+public:
+    std::vector<std::unique_ptr<Unit>> MakeUnits() override {
+        std::vector<SimulatedDrive> drives;
+        {
+            std::lock_guard<std::mutex> hold(TheSimulation().mutex);
+            drives = TheSimulation().sdk.drives;
+        }
+        std::vector<std::unique_ptr<Unit>> units;
+        for (size_t i = 0; i < drives.size(); ++i) {
+            units.push_back(std::make_unique<SimulatedUnit>(drives[i].letter, i, drives[i].holder));
+        }
+        return units;
+    }
+
+    uint32_t InitResult() override {
+        std::lock_guard<std::mutex> hold(TheSimulation().mutex);
+        return TheSimulation().sdk.initResult;
+    }
+
+    uint32_t HandleResult() override {
+        std::lock_guard<std::mutex> hold(TheSimulation().mutex);
+        return TheSimulation().sdk.handleResult;
+    }
+
+    void Initialising() override {
+        Record([](SimulatedCalls& calls) { ++calls.init; });
+    }
+    void Ending() override {
+        Record([](SimulatedCalls& calls) { ++calls.end; });
+    }
+    void HandleOpened() override {
+        Record([](SimulatedCalls& calls) { ++calls.handlesOpen; });
+    }
+    void HandleReleased() override {
+        Record([](SimulatedCalls& calls) { --calls.handlesOpen; });
+    }
+    void ImagePathAdded(const char* imagePath) override {
+        Record([&](SimulatedCalls& calls) { calls.imagePaths.push_back(imagePath); });
+    }
+    void WriteRequested(uint32_t flags) override {
+        Record([&](SimulatedCalls& calls) { calls.lastWriteFlags = flags; });
+    }
+};
+
+SimulationBackend& TheBackend() {
+    static SimulationBackend backend;
+    return backend;
+}
+
+} // namespace
+
+void InstallSimulation(const SimulatedSdk& sdk) {
+    Simulation& simulation = TheSimulation();
+    std::lock_guard<std::mutex> hold(simulation.mutex);
+    simulation.installed = true;
+    simulation.sdk = sdk;
+    simulation.calls = SimulatedCalls{};
+    SetUnitBackend(&TheBackend());
+}
+
+void UninstallSimulation() {
+    Simulation& simulation = TheSimulation();
+    std::lock_guard<std::mutex> hold(simulation.mutex);
+    simulation.installed = false;
+    simulation.sdk = SimulatedSdk{};
+    SetUnitBackend(nullptr);
+}
+
+SimulatedCalls GetSimulatedCalls() {
+    Simulation& simulation = TheSimulation();
+    std::lock_guard<std::mutex> hold(simulation.mutex);
+    return simulation.calls;
+}
+
+SimulatedDrive GetSimulatedDrive(char letter) {
+    Simulation& simulation = TheSimulation();
+    std::lock_guard<std::mutex> hold(simulation.mutex);
+    for (const SimulatedDrive& drive : simulation.sdk.drives) {
+        if (drive.letter == letter) {
+            return drive;
+        }
+    }
+    return SimulatedDrive{};
+}
+
 } // namespace Velmora::BurningSdk
