@@ -5,10 +5,12 @@
 
 #include "CommonControls/Dialogs.h"
 #include "UiRuntime/Cursors.h"
+#include "UiRuntime/Input.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Metrics.h"
 #include "UiRuntime/Text.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Velmora {
@@ -84,6 +86,53 @@ int LineHeight(HWND window, HFONT font) {
     Select(dc, old);
     ReleaseDC(window, dc);
     return size.cy > 0 ? size.cy : 13;
+}
+
+namespace {
+
+WNDPROC g_editProcedure = nullptr;
+
+// The label's edit: Enter keeps the text, Escape cancels, leaving it keeps the text.
+LRESULT LabelEditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_GETDLGCODE:
+        return DLGC_WANTALLKEYS | CallWindowProcW(g_editProcedure, edit, message, wParam, lParam);
+    case WM_KEYDOWN:
+        if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
+            PostMessageW(GetParent(edit), kEndLabelEdit, wParam == VK_RETURN, 0);
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        if (wParam == u'\r' || wParam == 0x1B) {
+            return 0;
+        }
+        break;
+    case WM_KILLFOCUS:
+        PostMessageW(GetParent(edit), kEndLabelEdit, TRUE, 0);
+        break;
+    default:
+        break;
+    }
+    return CallWindowProcW(g_editProcedure, edit, message, wParam, lParam);
+}
+
+} // namespace
+
+HWND CreateLabelEdit(HWND owner, const std::u16string& text, const RECT& rect, HFONT font) {
+    HWND edit =
+        CreateWindowExW(0, WC_EDITW, text.c_str(), WS_CHILD | WS_BORDER | WS_VISIBLE | ES_AUTOHSCROLL,
+                        rect.left, rect.top, std::max(60, static_cast<int>(rect.right - rect.left) + 20),
+                        rect.bottom - rect.top, owner, HMENU(1), nullptr, nullptr);
+    if (!edit) {
+        return HWND();
+    }
+    SendMessageW(edit, WM_SETFONT, static_cast<WPARAM>(FontOr(font).Value()), 0);
+    g_editProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LabelEditProcedure)));
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SetFocus(edit);
+    return edit;
 }
 
 void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
@@ -169,7 +218,8 @@ BOOL InitCommonControls() {
                Controls::RegisterListBox() && Controls::RegisterComboBox() && Controls::RegisterScrollBar() &&
                Controls::RegisterDialogClass() && Controls::RegisterProgress() &&
                Controls::RegisterTrackbar() && Controls::RegisterUpDown() && Controls::RegisterTooltips() &&
-               Controls::RegisterListView() && Controls::RegisterTreeView() && Controls::RegisterDateTime() && Controls::RegisterHeader();
+               Controls::RegisterListView() && Controls::RegisterTreeView() && Controls::RegisterDateTime() &&
+               Controls::RegisterHeader();
     return all ? TRUE : FALSE;
 }
 

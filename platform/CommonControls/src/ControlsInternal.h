@@ -85,6 +85,12 @@ void DrawCheckMark(HDC dc, const RECT& box, COLORREF colour);
 // A raised (or, pressed, flat sunken) push box of the button face.
 void PushBox(HDC dc, const RECT& rect, bool pressed);
 
+// The message an item's label edit posts to the control that made it: wParam TRUE keeps the text
+// (Enter, or the focus leaving), FALSE cancels (Escape).
+inline constexpr UINT kEndLabelEdit = WM_USER + 0x7F0;
+// An edit of `text` over an item's label at `rect`, child of `owner`, focused with its text selected.
+HWND CreateLabelEdit(HWND owner, const std::u16string& text, const RECT& rect, HFONT font);
+
 // WM_SETFONT's font of any control, for the dialog manager (held in the control's state).
 struct Common {
     HFONT font{};

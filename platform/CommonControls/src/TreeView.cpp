@@ -39,10 +39,6 @@ struct TreeItem {
     int selectedImage = 0;
 };
 
-// Posted by the label's edit to the tree: wParam TRUE keeps the text, FALSE cancels.
-constexpr UINT kEndLabelEdit = WM_USER + 0x7F0;
-WNDPROC g_editProcedure = nullptr;
-
 struct TreeState {
     std::map<HTREEITEM, TreeItem> items; // the root's children sit under key 0
     HWND edit{};
@@ -265,31 +261,6 @@ void SelectItem(HWND tree, TreeState& state, HTREEITEM handle, UINT action) {
     InvalidateRect(tree, nullptr, TRUE);
 }
 
-// The label's edit: Enter keeps the text, Escape cancels, leaving it keeps the text.
-LRESULT LabelEditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_GETDLGCODE:
-        return DLGC_WANTALLKEYS | CallWindowProcW(g_editProcedure, edit, message, wParam, lParam);
-    case WM_KEYDOWN:
-        if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
-            PostMessageW(GetParent(edit), kEndLabelEdit, wParam == VK_RETURN, 0);
-            return 0;
-        }
-        break;
-    case WM_CHAR:
-        if (wParam == u'\r' || wParam == 0x1B) {
-            return 0;
-        }
-        break;
-    case WM_KILLFOCUS:
-        PostMessageW(GetParent(edit), kEndLabelEdit, TRUE, 0);
-        break;
-    default:
-        break;
-    }
-    return CallWindowProcW(g_editProcedure, edit, message, wParam, lParam);
-}
-
 // The label's row rectangle, for the edit.
 RECT LabelRect(HWND tree, TreeState& state, HTREEITEM handle);
 
@@ -308,20 +279,10 @@ HWND BeginLabelEdit(HWND tree, TreeState& state, HTREEITEM handle) {
     if (NotifyParent(tree, TVN_BEGINLABELEDITW, &info) != 0 || !state.items.count(handle)) {
         return HWND();
     }
-    const RECT rect = LabelRect(tree, state, handle);
-    state.edit =
-        CreateWindowExW(0, u"Edit", text.c_str(), WS_CHILD | WS_BORDER | WS_VISIBLE | ES_AUTOHSCROLL,
-                        rect.left, rect.top, std::max(60, static_cast<int>(rect.right - rect.left) + 20),
-                        rect.bottom - rect.top, tree, HMENU(1), nullptr, nullptr);
-    if (!state.edit) {
-        return HWND();
+    state.edit = CreateLabelEdit(tree, text, LabelRect(tree, state, handle), state.font);
+    if (state.edit) {
+        state.editing = handle;
     }
-    state.editing = handle;
-    SendMessageW(state.edit, WM_SETFONT, static_cast<WPARAM>(FontOr(state.font).Value()), 0);
-    g_editProcedure = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(state.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LabelEditProcedure)));
-    SendMessageW(state.edit, EM_SETSEL, 0, -1);
-    SetFocus(state.edit);
     return state.edit;
 }
 
