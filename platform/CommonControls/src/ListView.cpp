@@ -50,6 +50,8 @@ struct ListViewState {
     int focused = -1;
     int anchor = -1;
     HWND header{}; // report mode's "SysHeader32"
+    HWND edit{};   // the label's edit while one runs
+    int editing = -1;
 };
 
 DWORD Style(HWND view) {
@@ -342,6 +344,63 @@ void PaintListView(HWND view, ListViewState& state, HDC dc) {
     }
 }
 
+// Asks the parent (LVN_BEGINLABELEDITW, nonzero vetoes) and puts an edit over the item's label.
+HWND BeginLabelEdit(HWND view, ListViewState& state, int index) {
+    if (index < 0 || index >= Count(view, state) || state.edit) {
+        return HWND();
+    }
+    std::u16string text = TextOf(view, state, index, 0);
+    NMLVDISPINFOW info{};
+    info.item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
+    info.item.iItem = index;
+    info.item.state = StateOfItem(state, view, index);
+    info.item.lParam = OwnerData(view) ? 0 : state.items[static_cast<size_t>(index)].data;
+    info.item.pszText = text.data();
+    info.item.cchTextMax = static_cast<int>(text.size() + 1);
+    if (NotifyParent(view, LVN_BEGINLABELEDITW, &info) != 0 || index >= Count(view, state)) {
+        return HWND();
+    }
+    RECT label = ItemRect(view, state, index);
+    label.left += ((state.extended & LVS_EX_CHECKBOXES) ? kCheckSize + 4 : 0) + 2;
+    if ((Style(view) & LVS_TYPEMASK) == LVS_REPORT && !state.columns.empty()) {
+        label.right = state.columns[0].width;
+    }
+    state.edit = CreateLabelEdit(view, text, label, state.font);
+    state.editing = state.edit ? index : -1;
+    return state.edit;
+}
+
+// Ends the edit: LVN_ENDLABELEDITW with the text (or none when cancelled); a TRUE answer takes it.
+void EndLabelEdit(HWND view, ListViewState& state, bool keep) {
+    if (!state.edit) {
+        return;
+    }
+    const HWND edit = state.edit;
+    const int index = state.editing;
+    state.edit = HWND();
+    state.editing = -1;
+    std::u16string text = WindowText(edit);
+    if (index >= 0 && index < Count(view, state)) {
+        NMLVDISPINFOW info{};
+        info.item.mask = LVIF_TEXT | LVIF_PARAM;
+        info.item.iItem = index;
+        info.item.lParam = OwnerData(view) ? 0 : state.items[static_cast<size_t>(index)].data;
+        info.item.pszText = keep ? text.data() : nullptr;
+        info.item.cchTextMax = keep ? static_cast<int>(text.size() + 1) : 0;
+        if (NotifyParent(view, LVN_ENDLABELEDITW, &info) != 0 && keep && !OwnerData(view) &&
+            index < Count(view, state)) {
+            ListViewItem& item = state.items[static_cast<size_t>(index)];
+            item.texts[0] = text;
+            item.callback = false;
+        }
+    }
+    if (GetFocus() == edit) {
+        SetFocus(view);
+    }
+    DestroyWindow(edit);
+    InvalidateRect(view, nullptr, TRUE);
+}
+
 int Insert(HWND view, ListViewState& state, const LVITEMW& given) {
     if (OwnerData(view) || given.iSubItem != 0) {
         return -1;
@@ -400,6 +459,16 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
             MoveWindow(state->header, 0, 0, LOWORD(static_cast<DWORD_PTR>(lParam)),
                        HeaderHeight(view, *state), TRUE);
         }
+        return 0;
+    case LVM_EDITLABELW:
+        return static_cast<LRESULT>(BeginLabelEdit(view, *state, static_cast<int>(wParam)).Value());
+    case LVM_GETEDITCONTROL:
+        return static_cast<LRESULT>(state->edit.Value());
+    case LVM_CANCELEDITLABEL:
+        EndLabelEdit(view, *state, false);
+        return 0;
+    case kEndLabelEdit:
+        EndLabelEdit(view, *state, wParam != FALSE);
         return 0;
     case LVM_GETHEADER:
         return static_cast<LRESULT>(state->header.Value());
@@ -644,6 +713,12 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         SetFocus(view);
         const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         const LVHITTESTINFO hit = HitTest(view, *state, point);
+        if (message == WM_LBUTTONDOWN && hit.flags == LVHT_ONITEMLABEL && (Style(view) & LVS_EDITLABELS) &&
+            hit.iItem == state->focused && (StateOfItem(*state, view, hit.iItem) & LVIS_SELECTED)) {
+            // A click on the chosen item's label edits it.
+            BeginLabelEdit(view, *state, hit.iItem);
+            return 0;
+        }
         if (message == WM_LBUTTONDOWN && hit.flags == LVHT_ONITEMSTATEICON) {
             // The check box toggles between state images 1 and 2.
             const UINT image = StateOfItem(*state, view, hit.iItem) & LVIS_STATEIMAGEMASK;

@@ -115,6 +115,14 @@ LRESULT ParentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         g_log.told.push_back(told);
         return header->code == TVN_BEGINLABELEDITW ? g_log.vetoChanging : TRUE;
     }
+    case LVN_BEGINLABELEDITW:
+    case LVN_ENDLABELEDITW: {
+        const auto* info = reinterpret_cast<const NMLVDISPINFOW*>(lParam);
+        told.item = info->item.iItem;
+        told.text = info->item.pszText ? info->item.pszText : u"<none>";
+        g_log.told.push_back(told);
+        return header->code == LVN_BEGINLABELEDITW ? g_log.vetoChanging : TRUE;
+    }
     case NM_CUSTOMDRAW: {
         const auto* draw = reinterpret_cast<const NMLVCUSTOMDRAW*>(lParam);
         g_log.drawStages.emplace_back(draw->nmcd.dwDrawStage, draw->nmcd.dwItemSpec);
@@ -610,6 +618,37 @@ TEST_F(CommonControlsExTest, AReportListsHeaderIsAHeaderControlWhoseClicksNameTh
     script.Click(header, 150, 5).Run();
     ASSERT_EQ(g_log.Codes(WM_NOTIFY), std::vector<UINT>{LVN_COLUMNCLICK});
     EXPECT_EQ(g_log.told[0].item, 1);
+}
+
+TEST_F(CommonControlsExTest, AListLabelEditBeginsOnTheChosenItemsLabelAndEndsWithItsText) {
+    HWND list = Child(WC_LISTVIEWW, LVS_LIST | LVS_EDITLABELS, 10, 10, 200, 100);
+    InsertItem(list, 0, u"Beach");
+    InsertItem(list, 1, u"Garden");
+    RECT row{};
+    SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+    const int x = row.left + 20;
+    const int y = (row.top + row.bottom) / 2;
+    UiScript choose(m_session);
+    choose.Advance(1000).Click(list, x, y).Run();
+    EXPECT_FALSE(SendMessageW(list, LVM_GETEDITCONTROL, 0, 0)); // the first click only chooses
+    g_log.told.clear();
+    UiScript edit(m_session);
+    edit.Advance(1000).Click(list, x, y).Text(u"Harbour").Key(VK_RETURN).Run();
+    EXPECT_EQ(g_log.Codes(WM_NOTIFY), (std::vector<UINT>{LVN_BEGINLABELEDITW, LVN_ENDLABELEDITW}));
+    ASSERT_EQ(g_log.told.size(), 2u);
+    EXPECT_EQ(g_log.told[0].text, u"Garden");
+    EXPECT_EQ(g_log.told[1].text, u"Harbour");
+    EXPECT_EQ(g_log.told[1].item, 1);
+    char16_t text[16] = {};
+    LVITEMW read{};
+    read.pszText = text;
+    read.cchTextMax = 16;
+    SendMessageW(list, LVM_GETITEMTEXTW, 1, reinterpret_cast<LPARAM>(&read));
+    EXPECT_EQ(std::u16string(text), u"Harbour");
+    EXPECT_FALSE(SendMessageW(list, LVM_GETEDITCONTROL, 0, 0));
+
+    g_log.vetoChanging = true;
+    EXPECT_FALSE(SendMessageW(list, LVM_EDITLABELW, 0, 0));
 }
 
 } // namespace

@@ -110,6 +110,7 @@ inline constexpr DWORD LVS_LIST = 0x0003;
 inline constexpr DWORD LVS_TYPEMASK = 0x0003;
 inline constexpr DWORD LVS_SINGLESEL = 0x0004;
 inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
+inline constexpr DWORD LVS_EDITLABELS = 0x0200;
 inline constexpr DWORD LVS_OWNERDATA = 0x1000;
 inline constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
 inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
@@ -156,6 +157,9 @@ enum : UINT {
     LVM_SORTITEMS = LVM_FIRST + 48,
     LVM_GETCOLUMNWIDTH = LVM_FIRST + 29,
     LVM_GETHEADER = LVM_FIRST + 31,
+    LVM_GETEDITCONTROL = LVM_FIRST + 24,
+    LVM_CANCELEDITLABEL = LVM_FIRST + 179,
+    LVM_EDITLABELW = LVM_FIRST + 118,
 };
 enum : UINT {
     LVN_ITEMCHANGING = static_cast<UINT>(-100),
@@ -164,6 +168,8 @@ enum : UINT {
     LVN_COLUMNCLICK = static_cast<UINT>(-108),
     LVN_BEGINDRAG = static_cast<UINT>(-109),
     LVN_GETDISPINFOW = static_cast<UINT>(-177),
+    LVN_BEGINLABELEDITW = static_cast<UINT>(-175),
+    LVN_ENDLABELEDITW = static_cast<UINT>(-176),
 };
 
 enum : UINT { LVNI_ALL = 0x0000, LVNI_FOCUSED = 0x0001, LVNI_SELECTED = 0x0002 };
