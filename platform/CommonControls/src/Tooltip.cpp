@@ -131,6 +131,11 @@ void Show(HWND tooltip, TooltipState& state) {
 
 void Relay(HWND tooltip, TooltipState& state, const MSG& message) {
     switch (message.message) {
+    case WM_MOUSELEAVE:
+        Pop(tooltip, state);
+        KillTimer(tooltip, kInitialTimer);
+        state.current = -1;
+        return;
     case WM_MOUSEMOVE: {
         const int tool = state.active ? ToolAt(state, message) : -1;
         if (tool != state.current) {
@@ -160,6 +165,39 @@ void Relay(HWND tooltip, TooltipState& state, const MSG& message) {
     default:
         return;
     }
+}
+
+// TTF_SUBCLASS: the tool's window relays its own pointer messages, its procedure wrapped.
+constexpr char16_t kTooltipProperty[] = u"Velmora.Tooltip";
+constexpr char16_t kOriginalProperty[] = u"Velmora.TooltipOriginal";
+
+LRESULT RelayingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto original = reinterpret_cast<WNDPROC>(GetPropW(window, kOriginalProperty));
+    HANDLE tooltip = GetPropW(window, kTooltipProperty);
+    if (tooltip && ((message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK) || message == WM_MOUSELEAVE)) {
+        MSG relayed{window, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
+        SendMessageW(HWND(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(tooltip))), TTM_RELAYEVENT, 0,
+                     reinterpret_cast<LPARAM>(&relayed));
+    }
+    if (message == WM_NCDESTROY) {
+        RemovePropW(window, kTooltipProperty);
+        RemovePropW(window, kOriginalProperty);
+        if (original) {
+            SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        }
+    }
+    return original ? CallWindowProcW(original, window, message, wParam, lParam)
+                    : DefWindowProcW(window, message, wParam, lParam);
+}
+
+void Subclass(HWND tooltip, HWND window) {
+    if (!IsWindow(window) || GetPropW(window, kOriginalProperty)) {
+        return;
+    }
+    const LONG_PTR original =
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RelayingProcedure));
+    SetPropW(window, kOriginalProperty, reinterpret_cast<HANDLE>(original));
+    SetPropW(window, kTooltipProperty, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(tooltip.Value())));
 }
 
 Tool ToolFrom(const TOOLINFOW& info) {
@@ -239,6 +277,10 @@ LRESULT TooltipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
             return FALSE;
         }
         state->tools.push_back(ToolFrom(*info));
+        if (info->uFlags & TTF_SUBCLASS) {
+            Subclass(window,
+                     (info->uFlags & TTF_IDISHWND) ? HWND(static_cast<uint32_t>(info->uId)) : info->hwnd);
+        }
         return TRUE;
     }
     case TTM_DELTOOLW: {

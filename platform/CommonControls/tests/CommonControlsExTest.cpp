@@ -651,4 +651,27 @@ TEST_F(CommonControlsExTest, AListLabelEditBeginsOnTheChosenItemsLabelAndEndsWit
     EXPECT_FALSE(SendMessageW(list, LVM_EDITLABELW, 0, 0));
 }
 
+TEST_F(CommonControlsExTest, ASubclassingToolShowsItsTipWithoutRelaying) {
+    HWND button = Child(u"Button", 0, 20, 20, 80, 24, 103);
+    HWND tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, u"", WS_POPUP, 0, 0, 0, 0, m_parent,
+                                   HMENU(), nullptr, nullptr);
+    ASSERT_TRUE(tooltip);
+    TOOLINFOW tool{
+        sizeof tool, TTF_IDISHWND | TTF_SUBCLASS,    m_parent, static_cast<UINT_PTR>(button.Value()), {},
+        nullptr,     const_cast<char16_t*>(u"Burn"), 0};
+    ASSERT_TRUE(SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+    bool shown = false;
+    UiScript script(m_session);
+    script.MoveTo(button, 10, 10)
+        .Advance(500)
+        .Call([&] { shown = IsWindowVisible(tooltip) != FALSE; })
+        .Click(button, 10, 10)
+        .Run();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(g_log.Codes(WM_NOTIFY), (std::vector<UINT>{TTN_SHOW, TTN_POP}));
+    EXPECT_FALSE(IsWindowVisible(tooltip));
+    DestroyWindow(button); // gives its procedure back
+    DestroyWindow(tooltip);
+}
+
 } // namespace
