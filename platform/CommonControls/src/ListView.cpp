@@ -3,6 +3,8 @@
 // parent's veto, owner data, sorting and hit tests.
 #include "ControlsInternal.h"
 
+#include "CommonControls/ImageList.h"
+
 #include "CommonControls/Dialogs.h"
 #include "CommonControls/ScrollBars.h"
 
@@ -38,6 +40,7 @@ struct ListViewItem {
     UINT state = 0;
     LPARAM data = 0;
     bool callback = false;
+    int image = -1;
 };
 
 struct ListViewState {
@@ -49,8 +52,10 @@ struct ListViewState {
     HFONT font{};
     int focused = -1;
     int anchor = -1;
-    HWND header{}; // report mode's "SysHeader32"
-    HWND edit{};   // the label's edit while one runs
+    HWND header{};                     // report mode's "SysHeader32"
+    HWND edit{};                       // the label's edit while one runs
+    HIMAGELIST normalImages = nullptr; // LVSIL_NORMAL, the icon mode's
+    HIMAGELIST smallImages = nullptr;  // LVSIL_SMALL, the other modes'
     int editing = -1;
 };
 
@@ -301,10 +306,32 @@ void PaintListView(HWND view, ListViewState& state, HDC dc) {
         if (icons) {
             RECT icon{bounds.left + (kIconCell - 32) / 2, bounds.top + 2, bounds.left + (kIconCell + 32) / 2,
                       bounds.top + 34};
-            DrawEdge(dc, &icon, BDR_RAISEDINNER, BF_RECT | BF_MIDDLE);
+            const int image = OwnerData(view) ? -1 : state.items[static_cast<size_t>(index)].image;
+            if (state.normalImages && image >= 0) {
+                int cx = 32;
+                int cy = 32;
+                ImageList_GetIconSize(state.normalImages, &cx, &cy);
+                ImageList_Draw(state.normalImages, image, dc, bounds.left + (kIconCell - cx) / 2,
+                               bounds.top + 2, selected ? ILD_SELECTED : ILD_TRANSPARENT);
+            } else {
+                DrawEdge(dc, &icon, BDR_RAISEDINNER, BF_RECT | BF_MIDDLE);
+            }
             label = RECT{bounds.left, icon.bottom + 2, bounds.right, bounds.bottom};
             format = DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
-        } else if (report) {
+        } else {
+            const int image = OwnerData(view) ? -1 : state.items[static_cast<size_t>(index)].image;
+            if (state.smallImages) {
+                // The picture's room is kept whether the item has one or not.
+                int cx = 16;
+                int cy = 16;
+                ImageList_GetIconSize(state.smallImages, &cx, &cy);
+                ImageList_Draw(state.smallImages, image, dc, label.left,
+                               bounds.top + (bounds.bottom - bounds.top - cy) / 2,
+                               selected ? ILD_SELECTED : ILD_TRANSPARENT);
+                label.left += cx + 2;
+            }
+        }
+        if (report) {
             label.right = state.columns.empty() ? bounds.right : state.columns[0].width;
         }
         RECT highlight = label;
@@ -417,6 +444,9 @@ int Insert(HWND view, ListViewState& state, const LVITEMW& given) {
     if (given.mask & LVIF_PARAM) {
         item.data = given.lParam;
     }
+    if (given.mask & LVIF_IMAGE) {
+        item.image = given.iImage;
+    }
     if (given.mask & LVIF_STATE) {
         item.state = given.state & given.stateMask;
     }
@@ -470,6 +500,22 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
     case kEndLabelEdit:
         EndLabelEdit(view, *state, wParam != FALSE);
         return 0;
+    case LVM_SETIMAGELIST:
+    case LVM_GETIMAGELIST: {
+        // The view draws from the lists; they stay the program's to destroy.
+        HIMAGELIST* slot = wParam == LVSIL_NORMAL  ? &state->normalImages
+                           : wParam == LVSIL_SMALL ? &state->smallImages
+                                                   : nullptr;
+        if (!slot) {
+            return 0;
+        }
+        const HIMAGELIST previous = *slot;
+        if (message == LVM_SETIMAGELIST) {
+            *slot = reinterpret_cast<HIMAGELIST>(lParam);
+            InvalidateRect(view, nullptr, TRUE);
+        }
+        return reinterpret_cast<LRESULT>(previous);
+    }
     case LVM_GETHEADER:
         return static_cast<LRESULT>(state->header.Value());
     case WM_NOTIFY: {
@@ -584,6 +630,9 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         if (message == LVM_SETITEMW && (given->mask & LVIF_PARAM)) {
             item.data = given->lParam;
         }
+        if (message == LVM_SETITEMW && (given->mask & LVIF_IMAGE)) {
+            item.image = given->iImage;
+        }
         InvalidateRect(view, nullptr, TRUE);
         if (message == LVM_SETITEMW && (given->mask & LVIF_STATE)) {
             return ChangeState(view, *state, index, given->state, given->stateMask) ? TRUE : FALSE;
@@ -614,6 +663,9 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         }
         if ((item->mask & LVIF_PARAM) && !OwnerData(view)) {
             item->lParam = state->items[static_cast<size_t>(index)].data;
+        }
+        if ((item->mask & LVIF_IMAGE) && !OwnerData(view)) {
+            item->iImage = state->items[static_cast<size_t>(index)].image;
         }
         return TRUE;
     }

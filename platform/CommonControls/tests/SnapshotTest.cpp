@@ -157,6 +157,45 @@ TEST_F(SnapshotTest, EachCommonControlLooksAsCommitted) {
     selected.state = LVIS_SELECTED;
     SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&selected));
 
+    // Film-frame pictures for the icon and list modes: 32 x 32 and 16 x 16, a dark frame with a sky.
+    HIMAGELIST large = ImageList_Create(32, 32, ILC_COLOR32 | ILC_MASK, 1, 1);
+    HIMAGELIST small = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
+    for (HIMAGELIST images : {large, small}) {
+        int size = 0;
+        ImageList_GetIconSize(images, &size, &size);
+        BITMAPINFO frameInfo{};
+        frameInfo.bmiHeader.biSize = sizeof frameInfo.bmiHeader;
+        frameInfo.bmiHeader.biWidth = size;
+        frameInfo.bmiHeader.biHeight = -size;
+        frameInfo.bmiHeader.biPlanes = 1;
+        frameInfo.bmiHeader.biBitCount = 32;
+        frameInfo.bmiHeader.biCompression = BI_RGB;
+        void* frameBits = nullptr;
+        HBITMAP frame = CreateDIBSection(HDC(), &frameInfo, DIB_RGB_COLORS, &frameBits, nullptr, 0);
+        auto* framePixels = static_cast<uint32_t*>(frameBits);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const bool edge = y < size / 8 || y >= size - size / 8;
+                const bool outside = x == 0 || x == size - 1;
+                framePixels[y * size + x] = outside ? 0x00FF00FFu
+                                            : edge  ? 0x00303030u
+                                                    : (y < size / 2 ? 0x0060A0E0u : 0x0040A040u);
+            }
+        }
+        ImageList_AddMasked(images, frame, RGB(255, 0, 255));
+        DeleteObject(HGDIOBJ(frame.Value()));
+    }
+    SendMessageW(GetDlgItem(dialog, 8), LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(large));
+    SendMessageW(GetDlgItem(dialog, 7), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(small));
+    for (HWND view : {GetDlgItem(dialog, 7), GetDlgItem(dialog, 8)}) {
+        for (int row = 0; row < 3; ++row) {
+            LVITEMW image{};
+            image.mask = LVIF_IMAGE;
+            image.iItem = row;
+            image.iImage = row == 1 ? -1 : 0; // the garden party has no picture yet
+            SendMessageW(view, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&image));
+        }
+    }
     HWND tree = GetDlgItem(dialog, 2);
     auto insert = [&](HTREEITEM parent, const char16_t* text) {
         TVINSERTSTRUCTW item{};
@@ -195,6 +234,8 @@ TEST_F(SnapshotTest, EachCommonControlLooksAsCommitted) {
         Compare(GetDlgItem(dialog, id), name);
     }
     DestroyWindow(dialog);
+    ImageList_Destroy(large);
+    ImageList_Destroy(small);
 }
 
 TEST_F(SnapshotTest, ATooltipLooksAsCommitted) {

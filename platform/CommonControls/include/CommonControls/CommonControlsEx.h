@@ -157,6 +157,8 @@ enum : UINT {
     LVM_SORTITEMS = LVM_FIRST + 48,
     LVM_GETCOLUMNWIDTH = LVM_FIRST + 29,
     LVM_GETHEADER = LVM_FIRST + 31,
+    LVM_GETIMAGELIST = LVM_FIRST + 2,
+    LVM_SETIMAGELIST = LVM_FIRST + 3,
     LVM_GETEDITCONTROL = LVM_FIRST + 24,
     LVM_CANCELEDITLABEL = LVM_FIRST + 179,
     LVM_EDITLABELW = LVM_FIRST + 118,
@@ -215,6 +217,10 @@ struct NMLVDISPINFOW {
     LVITEMW item;
 };
 using PFNLVCOMPARE = int (*)(LPARAM first, LPARAM second, LPARAM sort);
+
+// LVM_SETIMAGELIST's lists: the icon mode's, the other modes', and the state images (unused: check
+// boxes are drawn).
+enum : WPARAM { LVSIL_NORMAL = 0, LVSIL_SMALL = 1, LVSIL_STATE = 2 };
 
 // ---- Tree view
 using HTREEITEM = uintptr_t;
