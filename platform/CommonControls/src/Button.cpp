@@ -88,16 +88,6 @@ void SetPushed(HWND window, ButtonState& state, bool pushed) {
     }
 }
 
-void DrawCheckMark(HDC dc, const RECT& box, COLORREF colour) {
-    // A tick of three-pixel-high strokes: down from (box+3, +5) to (+5, +7), up to (+9, +3).
-    for (int i = 0; i < 7; ++i) {
-        const int x = box.left + 3 + i;
-        const int y = i < 3 ? box.top + 5 + i : box.top + 7 - (i - 2);
-        RECT stroke{x, y, x + 1, y + 3};
-        FillSolid(dc, stroke, colour);
-    }
-}
-
 void PaintOwnerDrawn(HWND window, ButtonState& state, HDC dc) {
     DRAWITEMSTRUCT item{};
     item.CtlType = ODT_BUTTON;

@@ -5,10 +5,12 @@
 
 #include "CommonControls/Dialogs.h"
 #include "UiRuntime/Cursors.h"
+#include "UiRuntime/Input.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Metrics.h"
 #include "UiRuntime/Text.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Velmora {
@@ -38,6 +40,18 @@ void Notify(HWND control, WORD code) {
         SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), code),
                      static_cast<LPARAM>(control.Value()));
     }
+}
+
+LRESULT NotifyParent(HWND control, UINT code, void* header) {
+    auto* nm = static_cast<NMHDR*>(header);
+    nm->hwndFrom = control;
+    nm->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(control));
+    nm->code = code;
+    HWND parent = GetParent(control);
+    if (!parent) {
+        parent = GetWindow(control, GW_OWNER);
+    }
+    return parent ? SendMessageW(parent, WM_NOTIFY, nm->idFrom, reinterpret_cast<LPARAM>(header)) : 0;
 }
 
 HBRUSH AskColours(HWND control, UINT message, HDC dc) {
@@ -72,6 +86,53 @@ int LineHeight(HWND window, HFONT font) {
     Select(dc, old);
     ReleaseDC(window, dc);
     return size.cy > 0 ? size.cy : 13;
+}
+
+namespace {
+
+WNDPROC g_editProcedure = nullptr;
+
+// The label's edit: Enter keeps the text, Escape cancels, leaving it keeps the text.
+LRESULT LabelEditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_GETDLGCODE:
+        return DLGC_WANTALLKEYS | CallWindowProcW(g_editProcedure, edit, message, wParam, lParam);
+    case WM_KEYDOWN:
+        if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
+            PostMessageW(GetParent(edit), kEndLabelEdit, wParam == VK_RETURN, 0);
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        if (wParam == u'\r' || wParam == 0x1B) {
+            return 0;
+        }
+        break;
+    case WM_KILLFOCUS:
+        PostMessageW(GetParent(edit), kEndLabelEdit, TRUE, 0);
+        break;
+    default:
+        break;
+    }
+    return CallWindowProcW(g_editProcedure, edit, message, wParam, lParam);
+}
+
+} // namespace
+
+HWND CreateLabelEdit(HWND owner, const std::u16string& text, const RECT& rect, HFONT font) {
+    HWND edit =
+        CreateWindowExW(0, WC_EDITW, text.c_str(), WS_CHILD | WS_BORDER | WS_VISIBLE | ES_AUTOHSCROLL,
+                        rect.left, rect.top, std::max(60, static_cast<int>(rect.right - rect.left) + 20),
+                        rect.bottom - rect.top, owner, HMENU(1), nullptr, nullptr);
+    if (!edit) {
+        return HWND();
+    }
+    SendMessageW(edit, WM_SETFONT, static_cast<WPARAM>(FontOr(font).Value()), 0);
+    g_editProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LabelEditProcedure)));
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SetFocus(edit);
+    return edit;
 }
 
 void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
@@ -111,6 +172,16 @@ void Arrow(HDC dc, const RECT& rect, int direction, COLORREF colour) {
     }
 }
 
+// A tick of three-pixel-high strokes: down from (box+3, +5) to (+5, +7), up to (+9, +3).
+void DrawCheckMark(HDC dc, const RECT& box, COLORREF colour) {
+    for (int i = 0; i < 7; ++i) {
+        const int x = box.left + 3 + i;
+        const int y = i < 3 ? box.top + 5 + i : box.top + 7 - (i - 2);
+        RECT stroke{x, y, x + 1, y + 3};
+        FillSolid(dc, stroke, colour);
+    }
+}
+
 void PushBox(HDC dc, const RECT& rect, bool pressed) {
     RECT inside = rect;
     if (pressed) {
@@ -145,7 +216,10 @@ BOOL InitCommonControls() {
     }
     bool all = Controls::RegisterButton() && Controls::RegisterStatic() && Controls::RegisterEdit() &&
                Controls::RegisterListBox() && Controls::RegisterComboBox() && Controls::RegisterScrollBar() &&
-               Controls::RegisterDialogClass();
+               Controls::RegisterDialogClass() && Controls::RegisterProgress() &&
+               Controls::RegisterTrackbar() && Controls::RegisterUpDown() && Controls::RegisterTooltips() &&
+               Controls::RegisterListView() && Controls::RegisterTreeView() && Controls::RegisterDateTime() &&
+               Controls::RegisterHeader();
     return all ? TRUE : FALSE;
 }
 

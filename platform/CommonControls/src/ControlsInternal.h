@@ -2,6 +2,7 @@
 // the parent, fonts, the classic painting pieces, and the class registrations.
 #pragma once
 
+#include "CommonControls/CommonControlsEx.h"
 #include "CommonControls/Controls.h"
 #include "UiRuntime/Gdi.h"
 #include "UiRuntime/Handles.h"
@@ -36,6 +37,14 @@ bool RegisterListBox();
 bool RegisterComboBox();
 bool RegisterScrollBar();
 bool RegisterDialogClass();
+bool RegisterProgress();
+bool RegisterTrackbar();
+bool RegisterUpDown();
+bool RegisterTooltips();
+bool RegisterListView();
+bool RegisterTreeView();
+bool RegisterDateTime();
+bool RegisterHeader();
 
 // The class of a combo box's dropped list.
 inline constexpr char16_t kComboListClass[] = u"ComboLBox";
@@ -45,6 +54,9 @@ inline constexpr char16_t kComboOwnerProperty[] = u"Velmora.ComboOwner";
 // WM_COMMAND (MAKEWPARAM(id, code), control) to the control's parent (its owner for a pop-up, the
 // combo box for a combo box's list).
 void Notify(HWND control, WORD code);
+// WM_NOTIFY to the control's parent with `header` (NMHDR first) filled in with the control, its id
+// and `code`; the parent's answer, 0 without a parent.
+LRESULT NotifyParent(HWND control, UINT code, void* header);
 // The brush the parent answers to `message` (WM_CTLCOLOR*) for `dc`, with its colours set in `dc`;
 // the default answer when there is no parent or it answers none.
 HBRUSH AskColours(HWND control, UINT message, HDC dc);
@@ -68,8 +80,16 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF colour);
 void Frame(HDC dc, const RECT& rect, COLORREF colour);
 // A triangle pointing up (0), down (1), left (2) or right (3), centred in `rect`.
 void Arrow(HDC dc, const RECT& rect, int direction, COLORREF colour);
+// A check box's tick in a 13 x 13 box.
+void DrawCheckMark(HDC dc, const RECT& box, COLORREF colour);
 // A raised (or, pressed, flat sunken) push box of the button face.
 void PushBox(HDC dc, const RECT& rect, bool pressed);
+
+// The message an item's label edit posts to the control that made it: wParam TRUE keeps the text
+// (Enter, or the focus leaving), FALSE cancels (Escape).
+inline constexpr UINT kEndLabelEdit = WM_USER + 0x7F0;
+// An edit of `text` over an item's label at `rect`, child of `owner`, focused with its text selected.
+HWND CreateLabelEdit(HWND owner, const std::u16string& text, const RECT& rect, HFONT font);
 
 // WM_SETFONT's font of any control, for the dialog manager (held in the control's state).
 struct Common {
