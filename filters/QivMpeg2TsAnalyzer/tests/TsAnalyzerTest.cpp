@@ -240,6 +240,7 @@ TEST(TsAnalyzer, OneStreamWithADualChannelStretchGivesOneFileWithItsTrailer) {
         const Bytes file = ReadFile(report.path);
         uint32_t entries = 0;
         EXPECT_TRUE(WithoutTrailer(file, entries) == stream) << "the input unchanged before the trailer";
+        EXPECT_GE(entries, 1u) << "the segment running at the first picture";
         if (firstFiles.empty()) {
             firstFiles.push_back(file);
         } else {

@@ -254,31 +254,43 @@ TEST(DvSplitter, Pal48kStereoGivesFramesAndPcmWithTheirTimes) {
     EXPECT_EQ(std::memcmp(audio.data(), pcm.data(), audio.size()), 0);
 }
 
-TEST(DvSplitter, NtscSoundAndSystemChanges) {
-    // 525/60 frames give 1600 or 1602 samples; 625/50 frames on that connection go nowhere, and
-    // each change of system is announced (the last announced system is the process's, so what an
-    // earlier test sent decides whether the first frame is announced).
-    const std::vector<Frame> ntsc = Frames(false, 3);
-    const std::vector<Frame> frames{ntsc[0], Frames(true, 1)[0], ntsc[1], ntsc[2]};
-    SplitterRig rig(InterleavedType(ntsc[0]));
-    ASSERT_EQ(rig.connected, S_OK);
-    ASSERT_TRUE(rig.ConnectOutputs());
-    ASSERT_TRUE(rig.Play(frames, 333667));
-    const std::vector<std::string> video = Lines(rig.VideoLog());
-    const std::vector<std::string> audio = Lines(rig.AudioLog());
-    ASSERT_EQ(video.size(), 5u);
-    ASSERT_EQ(audio.size(), 5u);
-    const auto times = [](const std::string& line) { return line.substr(line.find(' ') + 1); };
-    const std::vector<std::string> expectedTimes{"0 333667 1", "667334 1001001 0", "1001001 1334668 0"};
-    for (size_t i = 1; i < 4; ++i) {
-        EXPECT_EQ(video[i].substr(0, 7), "120000 ") << video[i];
-        const std::string length = audio[i].substr(0, audio[i].find(' '));
-        EXPECT_TRUE(length == "6400" || length == "6408") << audio[i];
-        EXPECT_EQ(times(video[i]), expectedTimes[i - 1]) << "the 625/50 frame is dropped";
-        EXPECT_EQ(times(audio[i]), expectedTimes[i - 1]);
+TEST(DvSplitter, FramesOfTheOtherSystemGoNowhereAndSystemChangesAreAnnounced) {
+    // 525/60 frames give 1600 or 1602 samples, 625/50 frames 1920; frames of the other system than
+    // the connection's go to neither output, and each change of system is announced (the last
+    // announced system is the process's, so what an earlier test sent decides whether the first
+    // frame is announced).
+    for (const bool is625 : {false, true}) {
+        SCOPED_TRACE(is625 ? "625/50 connection" : "525/60 connection");
+        const std::vector<Frame> own = Frames(is625, 3);
+        const std::vector<Frame> frames{own[0], Frames(!is625, 1)[0], own[1], own[2]};
+        SplitterRig rig(InterleavedType(own[0]));
+        ASSERT_EQ(rig.connected, S_OK);
+        ASSERT_TRUE(rig.ConnectOutputs());
+        const REFERENCE_TIME frameTime = is625 ? 400000 : 333667;
+        ASSERT_TRUE(rig.Play(frames, frameTime));
+        const std::vector<std::string> video = Lines(rig.VideoLog());
+        const std::vector<std::string> audio = Lines(rig.AudioLog());
+        ASSERT_EQ(video.size(), 5u);
+        ASSERT_EQ(audio.size(), 5u);
+        const auto times = [](const std::string& line) { return line.substr(line.find(' ') + 1); };
+        const auto span = [&](int i) {
+            return std::to_string(i * frameTime) + " " + std::to_string((i + 1) * frameTime) +
+                   (i == 0 ? " 1" : " 0");
+        };
+        const std::vector<std::string> expectedTimes{span(0), span(2), span(3)};
+        for (size_t i = 1; i < 4; ++i) {
+            EXPECT_EQ(video[i].substr(0, 7), is625 ? "144000 " : "120000 ") << video[i];
+            const std::string length = audio[i].substr(0, audio[i].find(' '));
+            EXPECT_TRUE(is625 ? length == "7680" : length == "6400" || length == "6408") << audio[i];
+            EXPECT_EQ(times(video[i]), expectedTimes[i - 1]) << "the frame of the other system is dropped";
+            EXPECT_EQ(times(audio[i]), expectedTimes[i - 1]);
+        }
+        const LONG_PTR ownSystem = is625 ? 1 : 0;
+        const LONG_PTR other = 1 - ownSystem;
+        const std::vector<LONG_PTR> systems = SystemEvents(rig.events);
+        EXPECT_TRUE(systems == (std::vector<LONG_PTR>{other, ownSystem}) ||
+                    systems == (std::vector<LONG_PTR>{ownSystem, other, ownSystem}));
     }
-    const std::vector<LONG_PTR> systems = SystemEvents(rig.events);
-    EXPECT_TRUE(systems == (std::vector<LONG_PTR>{1, 0}) || systems == (std::vector<LONG_PTR>{0, 1, 0}));
 }
 
 TEST(DvSplitter, FastForwardGivesSilenceAndAFormatChangeIsAttachedOnce) {
