@@ -293,6 +293,36 @@ TEST(DvSplitter, FramesOfTheOtherSystemGoNowhereAndSystemChangesAreAnnounced) {
     }
 }
 
+TEST(DvSplitter, FourChannelSoundIsOfferedAsExtensiblePcm) {
+    FrameSpec spec;
+    spec.is625 = true;
+    spec.sound = Sound::FourChannel32k;
+    const std::vector<Frame> frames{MakeFrame(spec)};
+    SplitterRig rig(InterleavedType(frames[0]));
+    ASSERT_EQ(rig.connected, S_OK);
+    AM_MEDIA_TYPE* type = nullptr;
+    ComPtr<IEnumMediaTypes> types;
+    ASSERT_EQ(PinOf(rig.splitter.get(), u"AudOut")->EnumMediaTypes(types.Out()), S_OK);
+    ASSERT_EQ(types->Next(1, &type, nullptr), S_OK);
+    ASSERT_EQ(type->cbFormat, 40u);
+    WAVEFORMATEXTENSIBLE format{};
+    std::memcpy(&format, type->pbFormat, sizeof(format));
+    DeleteMediaType(type);
+    EXPECT_EQ(format.Format.wFormatTag, WAVE_FORMAT_EXTENSIBLE);
+    EXPECT_EQ(format.Format.nChannels, 4);
+    EXPECT_EQ(format.Format.nSamplesPerSec, 32000u);
+    EXPECT_EQ(format.Format.nBlockAlign, 8);
+    EXPECT_EQ(format.Format.cbSize, 22);
+    EXPECT_EQ(format.wValidBitsPerSample, 16);
+    EXPECT_EQ(format.dwChannelMask, 0x33u);
+    EXPECT_EQ(format.SubFormat, MEDIASUBTYPE_PCM);
+    ASSERT_TRUE(rig.ConnectOutputs());
+    ASSERT_TRUE(rig.Play(frames, 400000));
+    EXPECT_EQ(Lines(rig.AudioLog()),
+              (std::vector<std::string>{
+                  "newsegment 0", std::to_string(DvTestFrames::SamplesOf(spec) * 8) + " 0 400000 1", "eos"}));
+}
+
 TEST(DvSplitter, FastForwardGivesSilenceAndAFormatChangeIsAttachedOnce) {
     // The connection says 32 kHz; the frames carry 48 kHz sound, the second at fast-forward speed.
     std::vector<Frame> frames = Frames(true, 3);
