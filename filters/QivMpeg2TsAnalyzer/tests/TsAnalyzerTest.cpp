@@ -305,6 +305,72 @@ TEST(TsAnalyzer, APictureSizeChangeDividesTheOutput) {
     }
 }
 
+// A stream made packet by packet: PAT, PMT, `audioRuns` audio packets alternating between stereo
+// and dual-channel sound (each a new segment), then one 720x480 picture.
+Bytes HandMadeStream(int audioRuns) {
+    Bytes stream;
+    const auto packet = [&](int pid, const std::vector<uint8_t>& payload) {
+        Bytes p(188, 0xFF);
+        p[0] = 0x47;
+        p[1] = static_cast<uint8_t>(0x40 | (pid >> 8));
+        p[2] = static_cast<uint8_t>(pid);
+        p[3] = 0x10;
+        std::copy(payload.begin(), payload.end(), p.begin() + 4);
+        stream.insert(stream.end(), p.begin(), p.end());
+    };
+    const auto pes = [](uint8_t id, uint64_t pts) {
+        return std::vector<uint8_t>{0,
+                                    0,
+                                    1,
+                                    id,
+                                    0,
+                                    0,
+                                    0x80,
+                                    0x80,
+                                    5,
+                                    static_cast<uint8_t>(0x21 | ((pts >> 29) & 0x0E)),
+                                    static_cast<uint8_t>(pts >> 22),
+                                    static_cast<uint8_t>(0x01 | ((pts >> 14) & 0xFE)),
+                                    static_cast<uint8_t>(pts >> 7),
+                                    static_cast<uint8_t>(0x01 | ((pts << 1) & 0xFE))};
+    };
+    packet(0, {0, 0x00, 0xB0, 0x0D, 0x00, 0x01, 0xC1, 0x00, 0x00, 0x00, 0x01, 0xE1, 0x00, 0, 0, 0, 0});
+    packet(0x100, {0,    0x02, 0xB0, 0x17, 0x00, 0x01, 0xC1, 0x00, 0x00, 0xE1, 0x01, 0xF0, 0x00, 0x02,
+                   0xE1, 0x01, 0xF0, 0x00, 0x03, 0xE1, 0x02, 0xF0, 0x00, 0,    0,    0,    0});
+    for (int i = 0; i < audioRuns; ++i) {
+        std::vector<uint8_t> audio = pes(0xC0, 90000 + 3003 * static_cast<uint64_t>(i));
+        audio.insert(audio.end(), {0xFF, 0xFD, 0x84, static_cast<uint8_t>(i % 2 == 0 ? 0x04 : 0x84)});
+        packet(0x102, audio);
+    }
+    std::vector<uint8_t> video = pes(0xE0, 90000 + 3003 * static_cast<uint64_t>(audioRuns));
+    video.insert(video.end(), {0, 0, 1, 0xB3, 0x2D, 0x01, 0xE0, 0x24, 0, 0, 1, 0x00});
+    packet(0x101, video);
+    return stream;
+}
+
+TEST(TsAnalyzer, TrailersOfManyEntries) {
+    const std::string folder = TestSupport::MakeScratchFolder("tsanalyzer-trailer");
+    for (const uint32_t runs : {0u, 10u, 11u, 150u}) {
+        SCOPED_TRACE(runs);
+        const Bytes stream = HandMadeStream(static_cast<int>(runs));
+        Provider provider(stream, 500, folder);
+        Analyse(provider);
+        EXPECT_TRUE(provider.errors.empty());
+        ASSERT_EQ(provider.reports.size(), 1u);
+        const Bytes file = ReadFile(provider.reports[0].path);
+        uint32_t entries = 0;
+        EXPECT_TRUE(WithoutTrailer(file, entries) == stream);
+        EXPECT_EQ(entries, runs);
+        // Entries of alternating type, their times and positions as the stream has them.
+        for (uint32_t i = 0; i < entries; ++i) {
+            const uint8_t* entry = &file[stream.size() + 188 * (i / 10) + 7 + 18 * (i % 10)];
+            EXPECT_EQ(entry[1], i % 2 == 0 ? 1 : 2);
+            EXPECT_EQ(Le32(entry + 2), 90000 + 3003 * i);
+            EXPECT_EQ(Le32(entry + 10), 188 * (2 + i));
+        }
+    }
+}
+
 TEST(TsAnalyzer, CallingOrderAtTheEdges) {
     const std::string folder = TestSupport::MakeScratchFolder("tsanalyzer-edges");
     {
