@@ -72,6 +72,8 @@ public:
             return false;
         }
         m_decoderOpen = true;
+        // The thread's provider calls, and so a Destroy from one of them, wait until it is recorded.
+        std::lock_guard lock(m_lock);
         try {
             m_thread = std::thread([this] { Thread(); });
         } catch (...) {
@@ -82,6 +84,13 @@ public:
 
     void Destroy() override {
         m_state.store(kDestroyed);
+        if (std::this_thread::get_id() == m_threadId.load()) {
+            // Called from a provider call, which holds the lock: the thread frees the analyzer when it
+            // ends.
+            m_provider = nullptr;
+            m_deleteOnExit = true;
+            return;
+        }
         {
             std::lock_guard lock(m_lock);
             m_provider = nullptr;
@@ -116,6 +125,7 @@ private:
     }
 
     void Thread() {
+        m_threadId.store(std::this_thread::get_id());
         uint32_t code = kDone;
         try {
             code = Analyse();
@@ -127,6 +137,10 @@ private:
             CallProvider([code](IQivStreamProvider* provider) { provider->OnError(code); });
         }
         CallProvider([](IQivStreamProvider* provider) { provider->OnFinished(); });
+        if (m_deleteOnExit) {
+            m_thread.detach();
+            delete this;
+        }
     }
 
     uint32_t Analyse() {
@@ -519,8 +533,10 @@ private:
     std::mutex m_lock;
     IQivStreamProvider* m_provider = nullptr;
     std::thread m_thread;
+    std::atomic<std::thread::id> m_threadId{};
     uint32_t m_decoder = 0;
     bool m_decoderOpen = false;
+    bool m_deleteOnExit = false; // Destroy came from a provider call
 
     int m_file = -1;
     std::u16string m_path;

@@ -396,6 +396,39 @@ TEST(TsAnalyzer, CallingOrderAtTheEdges) {
     }
 }
 
+// A provider that destroys the analyzer from its OnFinished.
+class SelfDestroyingProvider final : public IQivStreamProvider {
+public:
+    uint32_t ReadData(uint8_t**) override { return 0; }
+    const char16_t* GetOutputFileName() override { return nullptr; }
+    void OnFileCompleted(const QIV_TSANALYZER_REPORT*) override {}
+    void OnError(uint32_t) override {}
+    void OnFinished() override {
+        analyzer->Destroy();
+        std::lock_guard lock(m_mutex);
+        destroyed = true;
+        m_changed.notify_all();
+    }
+    bool WaitDestroyed() {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return destroyed; });
+    }
+    IQivMpeg2TsAnalyzer* analyzer = nullptr;
+    bool destroyed = false;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+};
+
+TEST(TsAnalyzer, DestroyFromOnFinished) {
+    SelfDestroyingProvider provider;
+    provider.analyzer = QivCreateMpeg2TSAnalyzer();
+    ASSERT_NE(provider.analyzer, nullptr);
+    ASSERT_TRUE(provider.analyzer->StartAnalysis(&provider));
+    EXPECT_TRUE(provider.WaitDestroyed());
+}
+
 // Destroy while the analysis thread waits in ReadData returns after that call, and no provider call
 // follows.
 class BlockingProvider final : public IQivStreamProvider {

@@ -48,7 +48,8 @@ public:
     // False for a null provider or when the decoder cannot be set up; else the analysis thread runs.
     virtual bool StartAnalysis(IQivStreamProvider* provider) = 0;
     // No provider call follows its return (it waits for one in progress); then the analyzer is
-    // deleted once its thread has ended.
+    // deleted once its thread has ended. Called from a provider call (OnFinished, say), it returns at
+    // once and the thread deletes the analyzer as it ends.
     virtual void Destroy() = 0;
     virtual ~IQivMpeg2TsAnalyzer() = default;
 };
