@@ -309,14 +309,24 @@ private:
     uint32_t m_audioType = 0;
 };
 
-std::mutex g_mutex;
-std::map<uint32_t, std::shared_ptr<Decoder>> g_decoders;
-uint32_t g_next = 1;
+// The instances by handle. Never destroyed: an analyzer whose thread frees it may end its instance
+// while the process exits.
+struct Instances {
+    std::mutex mutex;
+    std::map<uint32_t, std::shared_ptr<Decoder>> decoders;
+    uint32_t next = 1;
+};
+
+Instances& TheInstances() {
+    static Instances* instances = new Instances;
+    return *instances;
+}
 
 std::shared_ptr<Decoder> Find(uint32_t handle) {
-    std::lock_guard lock(g_mutex);
-    auto found = g_decoders.find(handle);
-    return found == g_decoders.end() ? nullptr : found->second;
+    Instances& instances = TheInstances();
+    std::lock_guard lock(instances.mutex);
+    auto found = instances.decoders.find(handle);
+    return found == instances.decoders.end() ? nullptr : found->second;
 }
 
 } // namespace
@@ -327,9 +337,10 @@ uint32_t ulInitAnalyzeDecoder(uint32_t* handle) {
     if (handle == nullptr) {
         return 1;
     }
-    std::lock_guard lock(g_mutex);
-    *handle = g_next++;
-    g_decoders[*handle] = std::make_shared<Decoder>();
+    Instances& instances = TheInstances();
+    std::lock_guard lock(instances.mutex);
+    *handle = instances.next++;
+    instances.decoders[*handle] = std::make_shared<Decoder>();
     return 0;
 }
 
@@ -366,7 +377,8 @@ uint32_t ulOutputAnalyzeDecodeDataWithErr(uint32_t* type, const uint8_t** data, 
 }
 
 void vExitAnalyzeDecoder(uint32_t handle) {
-    std::lock_guard lock(g_mutex);
-    g_decoders.erase(handle);
+    Instances& instances = TheInstances();
+    std::lock_guard lock(instances.mutex);
+    instances.decoders.erase(handle);
 }
 }
