@@ -19,14 +19,7 @@
 namespace Velmora {
 namespace {
 
-class SteppedClock : public Os::TestClock {
-public:
-    uint64_t NowMilliseconds() override { return now_.load(); }
-    void Advance(uint64_t ms) { now_ += ms; }
-
-private:
-    std::atomic<uint64_t> now_{1000000};
-};
+using SteppedClock = Os::SteppedTestClock;
 
 // Records the calls the watch makes; the test waits on them.
 class WatchedDevice : public AnalogDevice {
