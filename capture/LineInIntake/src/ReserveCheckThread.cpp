@@ -16,9 +16,14 @@ constexpr uint32_t kClockSourceSliceMs = 5;
 
 } // namespace
 
-void StatusObservable::NotifyStatus(int32_t status, int32_t error) {
+void StatusObservable::NotifyStatus(int32_t status, int32_t error, const LString* fileName,
+                                    uint32_t progress) {
     LLineInIntakeResult result(status);
     result.SetError(static_cast<ERROR_CODE>(error));
+    result.SetProgress(progress);
+    if (fileName) {
+        result.SetCreateCapturedFileName(*fileName);
+    }
     setChanged();
     notifyObservers(&result);
 }

@@ -13,11 +13,13 @@
 namespace Velmora {
 
 class AnalogDevice;
+class LString;
 
 // An observable that sends one status report to its observers.
 class StatusObservable : public QelObservable {
 public:
-    void NotifyStatus(int32_t status, int32_t error);
+    void NotifyStatus(int32_t status, int32_t error, const LString* fileName = nullptr,
+                      uint32_t progress = 0);
 };
 
 class ReserveCheckThread final : public QelThread {
