@@ -24,10 +24,11 @@ TapeUnit::TapeUnit(const SimCamScenario& scenario)
 }
 
 void TapeUnit::Advance() {
-    if (m_transport != CAPTURE_TRANSPORT_PLAY) {
+    if (m_transport != CAPTURE_TRANSPORT_PLAY && m_transport != kFastestForward) {
         return;
     }
-    const auto elapsed = std::chrono::duration<double>(Clock::now() - m_playedSince).count();
+    const double speed = m_transport == kFastestForward ? kFastestForwardSpeed : 1.0;
+    const auto elapsed = std::chrono::duration<double>(Clock::now() - m_playedSince).count() * speed;
     m_position = m_playedFrom + static_cast<int64_t>(elapsed / FrameSeconds());
     if (m_position >= m_length) {
         m_position = m_length;
@@ -66,7 +67,13 @@ bool TapeUnit::Command(int code) {
         return true;
     default:
         if (code >= 8 && code <= 13) {
+            if (m_position >= m_length && code == kFastestForward) {
+                m_transport = CAPTURE_TRANSPORT_STOP;
+                return true;
+            }
             m_transport = code;
+            m_playedSince = Clock::now();
+            m_playedFrom = m_position;
             return true;
         }
         return false;

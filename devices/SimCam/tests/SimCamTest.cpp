@@ -1,6 +1,7 @@
 // The simulated camcorder through the capture library: its scenario reader, the locator's search, the
 // one binding per process, the scripted events and a DV capture read back by ffprobe.
 #include "SimCamScenario.h"
+#include "TapeUnit.h"
 
 #include "COM/ClassRegistry.h"
 #include "COM/TaskMemory.h"
@@ -223,13 +224,22 @@ struct Noted {
     uint32_t code;
     LPARAM data;
     Clock::time_point at;
+    // A scan picture's recording and DIB header (the picture lives only while the event is sent).
+    uint32_t recording = 0;
+    BITMAPINFOHEADER picture{};
 };
 std::vector<Noted> g_noted;
 
 LRESULT NoteEvents(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if ((message == CaptureDeviceEventMessage() || message == CapturePluginEventMessage()) && wParam != 0) {
         const auto* record = reinterpret_cast<const CaptureEventRecord*>(wParam);
-        g_noted.push_back({message == CapturePluginEventMessage(), record->code, lParam, Clock::now()});
+        Noted noted{message == CapturePluginEventMessage(), record->code, lParam, Clock::now()};
+        if (!noted.plugin && record->code == CAPTURE_EVENT_SCAN_PICTURE) {
+            const auto* picture = reinterpret_cast<const CaptureScanPicture*>(lParam);
+            noted.recording = picture->recording;
+            noted.picture = *picture->dib;
+        }
+        g_noted.push_back(noted);
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -526,6 +536,107 @@ TEST_F(SimCamTest, TransportStreamCapturesAreWholePacketsWithTheirRegistration) 
         EXPECT_NE(probed.find(std::string("codec_name=mpeg2video|") + c.video), std::string::npos) << probed;
         EXPECT_NE(probed.find("codec_name=mp2"), std::string::npos) << probed;
     }
+}
+
+// Scans wind the tape at the fastest forward speed: each recording gives event 39 and two pictures,
+// the end event 21; the HDV unit lists what the scan found.
+TEST_F(SimCamTest, TapeScanWindsThroughTheRecordings) {
+    const auto events = [](uint32_t code) {
+        return std::count_if(g_noted.begin(), g_noted.end(), [&](const Noted& n) { return n.code == code; });
+    };
+    HWND window = EventWindow();
+    ASSERT_TRUE(window);
+    {
+        UseScenario("[unit]\npersona = HDV\nmode = 3\n[recording]\nseconds = 2\n[blank]\nseconds = 1\n"
+                    "[recording]\nseconds = 2\n[blank]\nseconds = 1\n[recording]\nseconds = 1\n");
+        g_noted.clear();
+        Held<IMoniker> moniker;
+        moniker.p = Moniker({CAPTURE_FORMAT_HDV_NTSC});
+        ASSERT_NE(moniker.p, nullptr);
+        Held<IBasicDevice> device;
+        ASSERT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IBasicDevice, device.Out()), S_OK);
+        Held<IMediaInformation> media;
+        Held<IBasicDeviceControl> control;
+        ASSERT_EQ(device->QueryInterface(IID_IMediaInformation, media.Out()), S_OK);
+        ASSERT_EQ(device->QueryInterface(IID_IBasicDeviceControl, control.Out()), S_OK);
+        DWORD cookie = 0;
+        ASSERT_EQ(device->RegisterNotifyWindow(window, &cookie), S_OK);
+        LONG count = -1;
+        ASSERT_EQ(media->GetRecInfoCount(&count), S_OK);
+        EXPECT_EQ(count, 0); // nothing scanned yet
+        const Clock::time_point started = Clock::now();
+        ASSERT_EQ(media->ScanTape(CAPTURE_SCAN_REWIND | CAPTURE_SCAN_RETURN | 0x100), S_OK);
+        ASSERT_TRUE(PumpUntil([&] { return events(CAPTURE_EVENT_SCAN_DONE) == 1; }));
+        // Seven seconds of tape at the fastest speed take a while, not no time at all.
+        EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(150));
+        EXPECT_EQ(events(CAPTURE_EVENT_SCAN_FOUND), 3);
+        EXPECT_EQ(events(CAPTURE_EVENT_SCAN_EMPTY), 0);
+        std::vector<uint32_t> pictures;
+        for (const Noted& n : g_noted) {
+            if (n.code == CAPTURE_EVENT_SCAN_PICTURE) {
+                pictures.push_back(n.recording);
+                EXPECT_EQ(n.picture.biSize, 40u);
+                EXPECT_EQ(n.picture.biWidth, 720);
+                EXPECT_EQ(n.picture.biHeight, 540);
+                EXPECT_EQ(n.picture.biBitCount, 24);
+                EXPECT_EQ(n.picture.biPlanes, 1);
+            }
+        }
+        EXPECT_EQ(pictures, (std::vector<uint32_t>{0, 0, 1, 1, 2, 2}));
+        // The tape wound in the fastest forward mode, stopped, and went back to where it started.
+        const bool wound = std::any_of(g_noted.begin(), g_noted.end(), [](const Noted& n) {
+            return n.code == CAPTURE_EVENT_STATE_CHANGED && n.data == SimCam::TapeUnit::kFastestForward;
+        });
+        EXPECT_TRUE(wound);
+        LONG transport = 0;
+        LONG position = -1;
+        EXPECT_EQ(control->GetState(CAPTURE_STATE_TRANSPORT, &transport), S_OK);
+        EXPECT_EQ(control->GetState(CAPTURE_STATE_POSITION, &position), S_OK);
+        EXPECT_EQ(transport, CAPTURE_TRANSPORT_STOP);
+        EXPECT_EQ(position, 0);
+        ASSERT_EQ(media->GetRecInfoCount(&count), S_OK);
+        EXPECT_EQ(count, 3);
+        IMediaRecInfo* infos[10] = {};
+        LONG fetched = 0;
+        EXPECT_EQ(media->GetRecInfo(10, infos, &fetched), S_FALSE);
+        EXPECT_EQ(fetched, 3);
+        for (LONG i = 0; i < fetched; ++i) {
+            infos[i]->Release();
+        }
+        // An abort ends a scan with event 20 and stops the tape.
+        g_noted.clear();
+        ASSERT_EQ(media->ScanTape(CAPTURE_SCAN_REWIND), S_OK);
+        ASSERT_TRUE(PumpUntil([&] { return events(CAPTURE_EVENT_SCAN_FOUND) >= 1; }));
+        ASSERT_EQ(media->ScanAbort(), S_OK);
+        ASSERT_TRUE(PumpUntil([&] { return events(CAPTURE_EVENT_SCAN_EMPTY) == 1; }));
+        const auto ended = std::find_if(g_noted.begin(), g_noted.end(),
+                                        [](const Noted& n) { return n.code == CAPTURE_EVENT_SCAN_EMPTY; });
+        EXPECT_EQ(ended->data, static_cast<LPARAM>(CAPTURE_SCAN_ABORTED));
+        EXPECT_EQ(events(CAPTURE_EVENT_SCAN_DONE), 0);
+        EXPECT_EQ(control->GetState(CAPTURE_STATE_TRANSPORT, &transport), S_OK);
+        EXPECT_EQ(transport, CAPTURE_TRANSPORT_STOP);
+        EXPECT_EQ(device->UnregisterNotify(cookie), S_OK);
+    }
+    {
+        // A unit in camera mode refuses the scan without moving the tape.
+        UseScenario(std::string(kDvUnit) + "[recording]\nseconds = 2\n");
+        g_noted.clear();
+        Held<IMoniker> moniker;
+        moniker.p = Moniker({CAPTURE_FORMAT_DV_RAW_NTSC});
+        ASSERT_NE(moniker.p, nullptr);
+        Held<IBasicDevice> device;
+        ASSERT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IBasicDevice, device.Out()), S_OK);
+        Held<IMediaInformation> media;
+        ASSERT_EQ(device->QueryInterface(IID_IMediaInformation, media.Out()), S_OK);
+        DWORD cookie = 0;
+        ASSERT_EQ(device->RegisterNotifyWindow(window, &cookie), S_OK);
+        ASSERT_EQ(media->ScanTape(CAPTURE_SCAN_REWIND), S_OK);
+        ASSERT_TRUE(PumpUntil([&] { return events(CAPTURE_EVENT_SCAN_EMPTY) == 1; }));
+        EXPECT_EQ(g_noted.front().data, static_cast<LPARAM>(CAPTURE_SCAN_REFUSED));
+        EXPECT_EQ(events(CAPTURE_EVENT_STATE_CHANGED), 0);
+        EXPECT_EQ(device->UnregisterNotify(cookie), S_OK);
+    }
+    DestroyWindow(window);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "COM/ComBase.h"
 #include "FilterGraph/Interfaces.h"
+#include "UiRuntime/Bitmaps.h"
 #include "UiRuntime/Handles.h"
 #include "os/Win32Records.h"
 #include "os/Win32Types.h"
@@ -72,11 +73,26 @@ enum : uint32_t {
     CAPTURE_EVENT_STATE_CHANGED = 2,    // transport, media or system changed; data: the new transport state
     CAPTURE_EVENT_FILE_CAPTURED = 4,    // CaptureFileBlock*
     CAPTURE_EVENT_SCAN_RESULT = 18,     // data: the number of recordings found
-    CAPTURE_EVENT_SCAN_EMPTY = 20,      // data: 0
+    CAPTURE_EVENT_SCAN_PICTURE = 19,    // CaptureScanPicture*
+    CAPTURE_EVENT_SCAN_EMPTY = 20,      // data: 0, or why a tape scan ended (CAPTURE_SCAN_*)
+    CAPTURE_EVENT_SCAN_DONE = 21,       // data: 0
     CAPTURE_EVENT_BATCH_ITEM_DONE = 23, // data: 0
     CAPTURE_EVENT_STREAM_RUNNING = 32,  // data: 1 while the stream runs, 0 when it stopped
     CAPTURE_EVENT_FILE_CLOSED = 34,     // CaptureFileBlock*
     CAPTURE_EVENT_FILE_OPENED = 37,     // CaptureFileBlock*
+    CAPTURE_EVENT_SCAN_FOUND = 39,      // data: the index of the recording the scan found
+};
+// Why a tape scan ended early (the data of event 20).
+enum : uint32_t { CAPTURE_SCAN_REFUSED = 0x20000000, CAPTURE_SCAN_ABORTED = 0x20000008 };
+// ScanTape's flags: rewind first, end at the first blank after a recording, return to the start.
+enum : DWORD { CAPTURE_SCAN_REWIND = 0x01, CAPTURE_SCAN_STOP_AT_BLANK = 0x04, CAPTURE_SCAN_RETURN = 0x10 };
+
+// The data of event 19: a recording's picture (a 24-bit DIB: the header, then the pixels), alive
+// while the window's procedure runs.
+struct CaptureScanPicture {
+    const BITMAPINFOHEADER* dib;
+    uint32_t recording;
+    uint32_t value;
 };
 // Plug-in event codes.
 enum : uint32_t { CAPTURE_PLUGIN_ARRIVAL = 9, CAPTURE_PLUGIN_REMOVAL = 12 };
