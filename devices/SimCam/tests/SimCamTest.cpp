@@ -9,6 +9,7 @@
 #include "CaptureLibrary/CaptureInterfaces.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Window.h"
+#include "SimCamScript/SimCamUnit.h"
 #include "dvaudio/DvPacks.h"
 #include "os/ChildProgram.h"
 #include "os/Path.h"
@@ -145,6 +146,45 @@ TEST_F(SimCamTest, ScenarioFaultsNameTheirLine) {
     ASSERT_EQ(scenario->events.size(), 1u);
     EXPECT_TRUE(scenario->events[0].plugin);
     EXPECT_EQ(scenario->events[0].code, 12u);
+}
+
+// A unit scripted in C++ reads back as the scenario it describes, and the plug-in finds it while it is
+// installed.
+TEST_F(SimCamTest, ScriptedUnitIsTheScenarioItDescribes) {
+    {
+        const auto installed = SimCamScript::SimCamUnit(SimCamScript::Persona::MicroMv)
+                                   .Pal()
+                                   .Mode(3)
+                                   .WithCassette(SimCamScript::Cassette::Cleaning)
+                                   .Log(m_folder / "calls.txt")
+                                   .Recording(4, "2009-07-14 10:20:30", "01:02:03:04")
+                                   .Blank(2)
+                                   .Event(250, CAPTURE_PLUGIN_REMOVAL, 0, true)
+                                   .Install(m_folder / "unit.txt");
+        std::string error;
+        const auto scenario = LoadSimCamScenario(error);
+        ASSERT_TRUE(scenario.has_value()) << error;
+        EXPECT_EQ(scenario->persona, SimCamPersona::MicroMv);
+        EXPECT_TRUE(scenario->pal);
+        EXPECT_EQ(scenario->mode, 3);
+        EXPECT_EQ(scenario->cassette, SimCamCassette::Cleaning);
+        EXPECT_EQ(scenario->logPath, (m_folder / "calls.txt").string());
+        ASSERT_EQ(scenario->tape.size(), 2u);
+        EXPECT_FALSE(scenario->tape[0].blank);
+        EXPECT_EQ(scenario->tape[0].seconds, 4);
+        EXPECT_TRUE(scenario->tape[0].hasDate);
+        EXPECT_EQ(scenario->tape[0].date.tm_year, 109);
+        EXPECT_EQ(scenario->tape[0].frames, 4);
+        EXPECT_TRUE(scenario->tape[1].blank);
+        ASSERT_EQ(scenario->events.size(), 1u);
+        EXPECT_EQ(scenario->events[0].atMs, 250);
+        EXPECT_TRUE(scenario->events[0].plugin);
+        EXPECT_EQ(scenario->events[0].code, CAPTURE_PLUGIN_REMOVAL);
+        EXPECT_EQ(Find({CAPTURE_FORMAT_MICROMV_PAL}).size(), 1u);
+    }
+    // Gone with it.
+    EXPECT_EQ(std::getenv("VELMORA_SIMCAM"), nullptr);
+    EXPECT_TRUE(Find({CAPTURE_FORMAT_MICROMV_PAL}).empty());
 }
 
 TEST_F(SimCamTest, LocatorFindsOnlyTheScenariosPersonaByItsFormats) {
@@ -547,8 +587,14 @@ TEST_F(SimCamTest, TapeScanWindsThroughTheRecordings) {
     HWND window = EventWindow();
     ASSERT_TRUE(window);
     {
-        UseScenario("[unit]\npersona = HDV\nmode = 3\n[recording]\nseconds = 2\n[blank]\nseconds = 1\n"
-                    "[recording]\nseconds = 2\n[blank]\nseconds = 1\n[recording]\nseconds = 1\n");
+        const auto unit = SimCamScript::SimCamUnit(SimCamScript::Persona::Hdv)
+                              .Mode(3)
+                              .Recording(2)
+                              .Blank(1)
+                              .Recording(2)
+                              .Blank(1)
+                              .Recording(1)
+                              .Install(m_folder / "scan.txt");
         g_noted.clear();
         Held<IMoniker> moniker;
         moniker.p = Moniker({CAPTURE_FORMAT_HDV_NTSC});
@@ -619,7 +665,7 @@ TEST_F(SimCamTest, TapeScanWindsThroughTheRecordings) {
     }
     {
         // A unit in camera mode refuses the scan without moving the tape.
-        UseScenario(std::string(kDvUnit) + "[recording]\nseconds = 2\n");
+        const auto unit = SimCamScript::SimCamUnit().Recording(2).Install(m_folder / "camera.txt");
         g_noted.clear();
         Held<IMoniker> moniker;
         moniker.p = Moniker({CAPTURE_FORMAT_DV_RAW_NTSC});
