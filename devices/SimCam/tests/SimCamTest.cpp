@@ -9,6 +9,8 @@
 #include "CaptureLibrary/CaptureInterfaces.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Window.h"
+#include "FilterGraph/DeviceStandIns.h"
+#include "FilterGraph/Uuids.h"
 #include "SimCamScript/SimCamUnit.h"
 #include "dvaudio/DvPacks.h"
 #include "os/ChildProgram.h"
@@ -683,6 +685,39 @@ TEST_F(SimCamTest, TapeScanWindsThroughTheRecordings) {
         EXPECT_EQ(device->UnregisterNotify(cookie), S_OK);
     }
     DestroyWindow(window);
+}
+
+// The device matcher gives a plug-in the device filters whose friendly names are registered for it.
+TEST_F(SimCamTest, DeviceMatcherAssignsDevicesByTheirPluginsNames) {
+    RegisterCaptureDeviceNames(u"MPEG2TS Plugin",
+                               {u"Kovo MPEG Transport Stream", u"Kovo MPEG2 Transport Stream"});
+    const DWORD ours =
+        RegisterDeviceStandIn(CLSID_VideoInputDeviceCategory, {u"KOVO MPEG transport stream", u"", {}, {}});
+    const DWORD other = RegisterDeviceStandIn(CLSID_VideoInputDeviceCategory, {u"Some Webcam", u"", {}, {}});
+    Held<ICaptureDeviceMatcher> matcher;
+    ASSERT_EQ(
+        CreateCaptureLibraryObject(CLSID_CaptureDeviceMatcher, IID_ICaptureDeviceMatcher, matcher.Out()),
+        S_OK);
+    Held<ICreateDevEnum> devices;
+    ASSERT_EQ(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
+                               devices.Out()),
+              S_OK);
+    Held<IEnumMoniker> monikers;
+    ASSERT_EQ(devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &monikers.p, 0), S_OK);
+    std::vector<HRESULT> answers;
+    std::vector<HRESULT> otherKey;
+    IMoniker* moniker = nullptr;
+    ULONG fetched = 0;
+    while (monikers->Next(1, &moniker, &fetched) == S_OK) {
+        answers.push_back(matcher->Match(moniker, u"MPEG2TS Plugin"));
+        otherKey.push_back(matcher->Match(moniker, u"DV Plugin"));
+        moniker->Release();
+    }
+    EXPECT_EQ(answers, (std::vector<HRESULT>{S_OK, S_FALSE}));
+    EXPECT_EQ(otherKey, (std::vector<HRESULT>{S_FALSE, S_FALSE}));
+    EXPECT_EQ(matcher->Match(nullptr, u"MPEG2TS Plugin"), E_POINTER);
+    RevokeDeviceStandIn(ours);
+    RevokeDeviceStandIn(other);
 }
 
 } // namespace

@@ -39,6 +39,11 @@ constexpr IID IID_IMediaInformation = CaptureGuid(0x0227CF40);
 constexpr IID IID_IMediaRecInfo = CaptureGuid(0x0227CF47);
 constexpr IID IID_IBasicPlugin = CaptureGuid(0x0227CF07);
 constexpr IID IID_IDevicePropertyBag = CaptureGuid(0x0227CF0A);
+// The device matcher: which device filters belong to a plug-in.
+constexpr CLSID CLSID_CaptureDeviceMatcher{
+    0xE70B4BA0, 0x1F20, 0x11D6, {0xA4, 0xE5, 0x00, 0xE0, 0x29, 0x21, 0xEA, 0x26}};
+constexpr IID IID_ICaptureDeviceMatcher{
+    0x10686BC1, 0x2199, 0x11D6, {0xA4, 0xE5, 0x00, 0xE0, 0x29, 0x21, 0xEA, 0x26}};
 
 // Capture formats (SetCaptureFormat, the locator's search): DV AVI, raw DV, DV as MPEG-2 with WAV,
 // MICROMV and HDV transport streams; NTSC and PAL each.
@@ -86,6 +91,16 @@ enum : uint32_t {
 enum : uint32_t { CAPTURE_SCAN_REFUSED = 0x20000000, CAPTURE_SCAN_ABORTED = 0x20000008 };
 // ScanTape's flags: rewind first, end at the first blank after a recording, return to the start.
 enum : DWORD { CAPTURE_SCAN_REWIND = 0x01, CAPTURE_SCAN_STOP_AT_BLANK = 0x04, CAPTURE_SCAN_RETURN = 0x10 };
+
+// The device matcher: whether a device filter's moniker belongs to the plug-in of `pluginKey` (S_OK)
+// or not (S_FALSE), by the friendly names registered for that plug-in (RegisterCaptureDeviceNames).
+class ICaptureDeviceMatcher : public IUnknown {
+public:
+    virtual HRESULT Match(IMoniker* device, LPCOLESTR pluginKey) = 0;
+
+protected:
+    ~ICaptureDeviceMatcher() = default;
+};
 
 // The data of event 19: a recording's picture (a 24-bit DIB: the header, then the pixels), alive
 // while the window's procedure runs.
