@@ -7,19 +7,11 @@
 
 namespace Velmora::SimCam {
 
-namespace {
-
-int64_t FramesOf(const SimCamScenario& scenario, int seconds) {
-    return scenario.pal ? int64_t{seconds} * 25 : (int64_t{seconds} * 30000 + 500) / 1001;
-}
-
-} // namespace
-
 TapeUnit::TapeUnit(const SimCamScenario& scenario)
     : m_scenario(scenario), m_transport(scenario.cassette == SimCamCassette::None ? CAPTURE_TRANSPORT_EJECTED
                                                                                   : CAPTURE_TRANSPORT_STOP) {
     for (const SimCamStretch& stretch : m_scenario.tape) {
-        m_length += FramesOf(m_scenario, stretch.seconds);
+        m_length += SimCamFrames(m_scenario, stretch.seconds);
     }
 }
 
@@ -122,7 +114,7 @@ int64_t TapeUnit::Position() {
 TapeSpot TapeUnit::SpotAt(int64_t position) const {
     int64_t start = 0;
     for (const SimCamStretch& stretch : m_scenario.tape) {
-        const int64_t frames = FramesOf(m_scenario, stretch.seconds);
+        const int64_t frames = SimCamFrames(m_scenario, stretch.seconds);
         if (position < start + frames) {
             return {&stretch, position - start};
         }
@@ -135,7 +127,7 @@ std::vector<TapeUnit::Span> TapeUnit::Recordings() const {
     std::vector<Span> spans;
     int64_t start = 0;
     for (const SimCamStretch& stretch : m_scenario.tape) {
-        const int64_t frames = FramesOf(m_scenario, stretch.seconds);
+        const int64_t frames = SimCamFrames(m_scenario, stretch.seconds);
         if (!stretch.blank) {
             spans.push_back({start, start + frames, &stretch});
         }
