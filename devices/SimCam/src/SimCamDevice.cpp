@@ -613,24 +613,30 @@ private:
         std::unique_lock<std::mutex> guard(m_scanLock);
         while (!m_scanStop) {
             guard.unlock();
-            const int64_t position = m_tape.Position();
+            // The transport first: at the end of the tape the position read after it is the end.
             const bool winding = m_tape.Transport() == TapeUnit::kFastestForward;
-            while (reached < spans.size() && spans[reached].start <= position) {
-                if (spans[reached].end > from) {
-                    m_scanFound = reached + 1;
-                    m_events.Queue(CAPTURE_EVENT_SCAN_FOUND, static_cast<uint32_t>(reached));
-                    QueuePicture(bits, static_cast<uint32_t>(reached), false);
-                }
-                ++reached;
-            }
+            const int64_t position = m_tape.Position();
+            // What the tape passed since the last look, in tape order (a recording ends before the
+            // next one starts).
             bool blank = false;
-            while (left < reached && spans[left].end <= position) {
-                if (spans[left].end > from) {
-                    QueuePicture(bits, static_cast<uint32_t>(left), true);
+            while (!blank) {
+                if (left < reached && spans[left].end <= position) {
+                    if (spans[left].end > from) {
+                        QueuePicture(bits, static_cast<uint32_t>(left), true);
+                    }
+                    ++left;
+                    blank = (bits & CAPTURE_SCAN_STOP_AT_BLANK) != 0 &&
+                            (left >= spans.size() || spans[left].start > spans[left - 1].end);
+                } else if (reached < spans.size() && spans[reached].start <= position) {
+                    if (spans[reached].end > from) {
+                        m_scanFound = reached + 1;
+                        m_events.Queue(CAPTURE_EVENT_SCAN_FOUND, static_cast<uint32_t>(reached));
+                        QueuePicture(bits, static_cast<uint32_t>(reached), false);
+                    }
+                    ++reached;
+                } else {
+                    break;
                 }
-                blank = (bits & CAPTURE_SCAN_STOP_AT_BLANK) != 0 &&
-                        (left + 1 >= spans.size() || spans[left + 1].start > position);
-                ++left;
             }
             guard.lock();
             if (!winding || blank) {

@@ -651,7 +651,27 @@ TEST_F(SimCamTest, TapeScanWindsThroughTheRecordings) {
         for (LONG i = 0; i < fetched; ++i) {
             infos[i]->Release();
         }
+        EXPECT_EQ(device->UnregisterNotify(cookie), S_OK);
+    }
+    {
         // An abort ends a scan with event 20 and stops the tape.
+        const auto unit = SimCamScript::SimCamUnit(SimCamScript::Persona::Hdv)
+                              .Mode(3)
+                              .Recording(120)
+                              .Install(m_folder / "long.txt");
+        g_noted.clear();
+        Held<IMoniker> moniker;
+        moniker.p = Moniker({CAPTURE_FORMAT_HDV_NTSC});
+        ASSERT_NE(moniker.p, nullptr);
+        Held<IBasicDevice> device;
+        ASSERT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IBasicDevice, device.Out()), S_OK);
+        Held<IMediaInformation> media;
+        Held<IBasicDeviceControl> control;
+        ASSERT_EQ(device->QueryInterface(IID_IMediaInformation, media.Out()), S_OK);
+        ASSERT_EQ(device->QueryInterface(IID_IBasicDeviceControl, control.Out()), S_OK);
+        DWORD cookie = 0;
+        ASSERT_EQ(device->RegisterNotifyWindow(window, &cookie), S_OK);
+        LONG transport = 0;
         g_noted.clear();
         ASSERT_EQ(media->ScanTape(CAPTURE_SCAN_REWIND), S_OK);
         ASSERT_TRUE(PumpUntil([&] { return events(CAPTURE_EVENT_SCAN_FOUND) >= 1; }));
