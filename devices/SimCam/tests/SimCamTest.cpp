@@ -580,6 +580,23 @@ TEST_F(SimCamTest, TransportStreamCapturesAreWholePacketsWithTheirRegistration) 
     }
 }
 
+// A bound unit with its media information and control, its window registered for device events.
+struct ScanUnit {
+    Held<IBasicDevice> device;
+    Held<IMediaInformation> media;
+    Held<IBasicDeviceControl> control;
+    DWORD cookie = 0;
+    bool Bind(IMoniker* moniker, HWND window) {
+        Held<IMoniker> held;
+        held.p = moniker;
+        return moniker != nullptr &&
+               moniker->BindToObject(nullptr, nullptr, IID_IBasicDevice, device.Out()) == S_OK &&
+               device->QueryInterface(IID_IMediaInformation, media.Out()) == S_OK &&
+               device->QueryInterface(IID_IBasicDeviceControl, control.Out()) == S_OK &&
+               device->RegisterNotifyWindow(window, &cookie) == S_OK;
+    }
+};
+
 // Scans wind the tape at the fastest forward speed: each recording gives event 39 and two pictures,
 // the end event 21; the HDV unit lists what the scan found.
 TEST_F(SimCamTest, TapeScanWindsThroughTheRecordings) {
@@ -598,17 +615,9 @@ TEST_F(SimCamTest, TapeScanWindsThroughTheRecordings) {
                               .Recording(1)
                               .Install(m_folder / "scan.txt");
         g_noted.clear();
-        Held<IMoniker> moniker;
-        moniker.p = Moniker({CAPTURE_FORMAT_HDV_NTSC});
-        ASSERT_NE(moniker.p, nullptr);
-        Held<IBasicDevice> device;
-        ASSERT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IBasicDevice, device.Out()), S_OK);
-        Held<IMediaInformation> media;
-        Held<IBasicDeviceControl> control;
-        ASSERT_EQ(device->QueryInterface(IID_IMediaInformation, media.Out()), S_OK);
-        ASSERT_EQ(device->QueryInterface(IID_IBasicDeviceControl, control.Out()), S_OK);
-        DWORD cookie = 0;
-        ASSERT_EQ(device->RegisterNotifyWindow(window, &cookie), S_OK);
+        ScanUnit bound;
+        ASSERT_TRUE(bound.Bind(Moniker({CAPTURE_FORMAT_HDV_NTSC}), window));
+        auto& [device, media, control, cookie] = bound;
         LONG count = -1;
         ASSERT_EQ(media->GetRecInfoCount(&count), S_OK);
         EXPECT_EQ(count, 0); // nothing scanned yet
@@ -660,17 +669,9 @@ TEST_F(SimCamTest, TapeScanWindsThroughTheRecordings) {
                               .Recording(120)
                               .Install(m_folder / "long.txt");
         g_noted.clear();
-        Held<IMoniker> moniker;
-        moniker.p = Moniker({CAPTURE_FORMAT_HDV_NTSC});
-        ASSERT_NE(moniker.p, nullptr);
-        Held<IBasicDevice> device;
-        ASSERT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IBasicDevice, device.Out()), S_OK);
-        Held<IMediaInformation> media;
-        Held<IBasicDeviceControl> control;
-        ASSERT_EQ(device->QueryInterface(IID_IMediaInformation, media.Out()), S_OK);
-        ASSERT_EQ(device->QueryInterface(IID_IBasicDeviceControl, control.Out()), S_OK);
-        DWORD cookie = 0;
-        ASSERT_EQ(device->RegisterNotifyWindow(window, &cookie), S_OK);
+        ScanUnit bound;
+        ASSERT_TRUE(bound.Bind(Moniker({CAPTURE_FORMAT_HDV_NTSC}), window));
+        auto& [device, media, control, cookie] = bound;
         LONG transport = 0;
         g_noted.clear();
         ASSERT_EQ(media->ScanTape(CAPTURE_SCAN_REWIND), S_OK);
@@ -689,15 +690,9 @@ TEST_F(SimCamTest, TapeScanWindsThroughTheRecordings) {
         // A unit in camera mode refuses the scan without moving the tape.
         const auto unit = SimCamScript::SimCamUnit().Recording(2).Install(m_folder / "camera.txt");
         g_noted.clear();
-        Held<IMoniker> moniker;
-        moniker.p = Moniker({CAPTURE_FORMAT_DV_RAW_NTSC});
-        ASSERT_NE(moniker.p, nullptr);
-        Held<IBasicDevice> device;
-        ASSERT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IBasicDevice, device.Out()), S_OK);
-        Held<IMediaInformation> media;
-        ASSERT_EQ(device->QueryInterface(IID_IMediaInformation, media.Out()), S_OK);
-        DWORD cookie = 0;
-        ASSERT_EQ(device->RegisterNotifyWindow(window, &cookie), S_OK);
+        ScanUnit bound;
+        ASSERT_TRUE(bound.Bind(Moniker({CAPTURE_FORMAT_DV_RAW_NTSC}), window));
+        auto& [device, media, control, cookie] = bound;
         ASSERT_EQ(media->ScanTape(CAPTURE_SCAN_REWIND), S_OK);
         ASSERT_TRUE(PumpUntil([&] { return events(CAPTURE_EVENT_SCAN_EMPTY) == 1; }));
         EXPECT_EQ(g_noted.front().data, static_cast<LPARAM>(CAPTURE_SCAN_REFUSED));
