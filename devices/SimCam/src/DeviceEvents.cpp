@@ -107,7 +107,14 @@ void DeviceEvents::Send(const DeviceEvent& event) {
         windows = m_windows;
     }
     CaptureFileBlock block{event.path.c_str(), event.value, event.date ? &*event.date : nullptr};
-    const LPARAM data = event.file ? reinterpret_cast<LPARAM>(&block) : static_cast<LPARAM>(event.value);
+    CaptureScanPicture picture{reinterpret_cast<const BITMAPINFOHEADER*>(event.picture.data()), event.value,
+                               0};
+    LPARAM data = static_cast<LPARAM>(event.value);
+    if (event.file) {
+        data = reinterpret_cast<LPARAM>(&block);
+    } else if (!event.picture.empty()) {
+        data = reinterpret_cast<LPARAM>(&picture);
+    }
     for (const auto& [cookie, window] : windows) {
         SendCaptureEvent(window, CaptureDeviceEventMessage(), cookie, event.code, data);
     }

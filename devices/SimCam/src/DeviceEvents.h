@@ -25,6 +25,8 @@ struct DeviceEvent {
     bool file = false;
     std::u16string path;
     std::optional<std::tm> date;
+    // A scan's picture event: the DIB (header and pixels); `value` is the recording's index.
+    std::vector<uint8_t> picture;
     std::chrono::steady_clock::time_point due{};
 };
 

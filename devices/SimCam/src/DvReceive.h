@@ -41,9 +41,6 @@ struct ReceiveSettings {
 
 class IDvFramePush;
 
-// The packs of frame `index` of recording `stretch`, at tape position `position`.
-DvFramePacks PacksOf(const SimCamStretch& stretch, int64_t index, bool pal, int64_t position);
-
 class DvReceive {
 public:
     DvReceive(TapeUnit& tape, DeviceEvents& events);

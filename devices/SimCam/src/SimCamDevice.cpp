@@ -14,12 +14,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <sstream>
+#include <thread>
 
 namespace Velmora::SimCam {
 
@@ -147,6 +150,7 @@ public:
         }
     }
     ~CSimCamDevice() override {
+        StopScan(CAPTURE_SCAN_ABORTED);
         m_receive.Stop();
         m_tsReceive.Stop();
         ReleaseCaptureDevice();
@@ -486,7 +490,7 @@ public:
         if (count == nullptr) {
             return E_POINTER;
         }
-        *count = static_cast<LONG>(Recordings().size());
+        *count = static_cast<LONG>(ListedRecordings().size());
         return S_OK;
     }
     HRESULT GetRecInfo(LONG count, IMediaRecInfo** infos, LONG* fetched) override {
@@ -494,7 +498,7 @@ public:
         if (infos == nullptr || fetched == nullptr) {
             return E_POINTER;
         }
-        const auto spans = Recordings();
+        const auto spans = ListedRecordings();
         *fetched = 0;
         const double frameMs = m_tape.FrameSeconds() * 1000.0;
         for (LONG i = 0; i < count && i < static_cast<LONG>(spans.size()); ++i) {
@@ -513,19 +517,147 @@ public:
     }
     HRESULT ScanTape(DWORD bits) override {
         Log("ScanTape " + std::to_string(bits));
-        DeviceEvent event;
-        const size_t found = Recordings().size();
-        event.code = found > 0 ? CAPTURE_EVENT_SCAN_RESULT : CAPTURE_EVENT_SCAN_EMPTY;
-        event.value = static_cast<uint32_t>(found);
-        m_events.Queue(event);
+        StopScan(CAPTURE_SCAN_REFUSED);
+        // A scan winds a loaded tape in VCR mode; otherwise it is refused without moving the tape.
+        if (m_tape.Scenario().cassette != SimCamCassette::Loaded || m_tape.Scenario().mode != kVcrMode) {
+            m_events.Queue(CAPTURE_EVENT_SCAN_EMPTY, CAPTURE_SCAN_REFUSED);
+            return S_OK;
+        }
+        m_scanFound = 0;
+        m_scanStop = false;
+        m_scan = std::thread([this, bits] { RunScan(bits); });
         return S_OK;
     }
     HRESULT ScanAbort() override {
         Log("ScanAbort");
+        StopScan(CAPTURE_SCAN_ABORTED);
         return S_OK;
     }
 
 private:
+    static constexpr int kVcrMode = 3;
+
+    // Ends a running scan: the tape stops and event 20 tells `why`.
+    void StopScan(uint32_t why) {
+        if (!m_scan.joinable()) {
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> guard(m_scanLock);
+            m_scanStop = true;
+            m_scanWhy = why;
+        }
+        m_scanWake.notify_all();
+        m_scan.join();
+    }
+
+    void Transport(int command) {
+        if (m_tape.Command(command)) {
+            m_events.Queue(CAPTURE_EVENT_STATE_CHANGED, static_cast<uint32_t>(m_tape.Transport()));
+        }
+    }
+
+    // A recording's picture as a 24-bit bottom-up DIB of the selected size (the flags' bits 8 to 15),
+    // shaded by its index and whether it shows the recording's first or last frame.
+    static std::vector<uint8_t> Picture(DWORD bits, uint32_t index, bool last) {
+        const DWORD size = bits & 0xFF00;
+        const LONG width = size == 0x100 ? 720 : size == 0x200 || size == 0 ? 360 : 180;
+        const LONG height = width * 3 / 4;
+        const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+        std::vector<uint8_t> dib(sizeof(BITMAPINFOHEADER) + stride * static_cast<size_t>(height));
+        BITMAPINFOHEADER header{};
+        header.biSize = sizeof(BITMAPINFOHEADER);
+        header.biWidth = width;
+        header.biHeight = height;
+        header.biPlanes = 1;
+        header.biBitCount = 24;
+        header.biCompression = BI_RGB;
+        header.biSizeImage = static_cast<DWORD>(stride * static_cast<size_t>(height));
+        std::memcpy(dib.data(), &header, sizeof(header));
+        const auto shade = static_cast<uint8_t>(40 + (index * 50) % 200);
+        for (size_t row = 0; row < static_cast<size_t>(height); ++row) {
+            uint8_t* pixel = dib.data() + sizeof(header) + row * stride;
+            for (LONG x = 0; x < width; ++x, pixel += 3) {
+                pixel[0] = last ? 255 : shade;
+                pixel[1] = shade;
+                pixel[2] = last ? shade : 255;
+            }
+        }
+        return dib;
+    }
+
+    void QueuePicture(DWORD bits, uint32_t index, bool last) {
+        DeviceEvent event;
+        event.code = CAPTURE_EVENT_SCAN_PICTURE;
+        event.value = index;
+        event.picture = Picture(bits, index, last);
+        m_events.Queue(std::move(event));
+    }
+
+    // The scan: rewound first when asked, the tape winds forward at the fastest speed; each
+    // recording it reaches gives event 39 and its first frame's picture, each recording it leaves its
+    // last frame's picture. It ends at the end of the tape (or at the first blank after a recording
+    // when asked), stops the tape, goes back to where it started when asked, and gives event 21; an
+    // abort or a new scan ends it with event 20.
+    void RunScan(DWORD bits) {
+        const bool hdv = m_tape.Scenario().persona == SimCamPersona::Hdv;
+        const int64_t started = m_tape.Position();
+        if ((bits & CAPTURE_SCAN_REWIND) != 0) {
+            Transport(6);
+        }
+        Transport(TapeUnit::kFastestForward);
+        const auto spans = Recordings();
+        size_t reached = 0; // recordings whose start the tape passed
+        size_t left = 0;    // recordings whose end the tape passed
+        const int64_t from = m_tape.Position();
+        std::unique_lock<std::mutex> guard(m_scanLock);
+        while (!m_scanStop) {
+            guard.unlock();
+            // The transport first: at the end of the tape the position read after it is the end.
+            const bool winding = m_tape.Transport() == TapeUnit::kFastestForward;
+            const int64_t position = m_tape.Position();
+            // What the tape passed since the last look, in tape order (a recording ends before the
+            // next one starts).
+            bool blank = false;
+            while (!blank) {
+                if (left < reached && spans[left].end <= position) {
+                    if (spans[left].end > from) {
+                        QueuePicture(bits, static_cast<uint32_t>(left), true);
+                    }
+                    ++left;
+                    blank = (bits & CAPTURE_SCAN_STOP_AT_BLANK) != 0 &&
+                            (left >= spans.size() || spans[left].start > spans[left - 1].end);
+                } else if (reached < spans.size() && spans[reached].start <= position) {
+                    if (spans[reached].end > from) {
+                        m_scanFound = reached + 1;
+                        m_events.Queue(CAPTURE_EVENT_SCAN_FOUND, static_cast<uint32_t>(reached));
+                        QueuePicture(bits, static_cast<uint32_t>(reached), false);
+                    }
+                    ++reached;
+                } else {
+                    break;
+                }
+            }
+            guard.lock();
+            if (!winding || blank) {
+                break;
+            }
+            m_scanWake.wait_for(guard, std::chrono::milliseconds(10));
+        }
+        const bool stopped = m_scanStop;
+        const uint32_t why = m_scanWhy;
+        guard.unlock();
+        Transport(3);
+        if (stopped) {
+            m_events.Queue(CAPTURE_EVENT_SCAN_EMPTY, why);
+            return;
+        }
+        if (hdv && (bits & CAPTURE_SCAN_RETURN) != 0) {
+            m_tape.Seek(started > 0 ? started : (spans.empty() ? 0 : spans.front().start));
+        }
+        m_events.Queue(CAPTURE_EVENT_SCAN_DONE, 0);
+    }
+
     // MICROMV cassettes keep a memory of their recordings.
     bool HasCassetteMemory() const {
         return m_tape.Scenario().persona == SimCamPersona::MicroMv &&
@@ -537,6 +669,15 @@ private:
             return {};
         }
         return m_tape.Recordings();
+    }
+
+    // The recordings the unit lists: an HDV unit, without a cassette memory, those its last scan found.
+    std::vector<TapeUnit::Span> ListedRecordings() const {
+        auto spans = Recordings();
+        if (m_tape.Scenario().persona == SimCamPersona::Hdv) {
+            spans.resize(std::min(spans.size(), m_scanFound.load()));
+        }
+        return spans;
     }
 
     void Log(const std::string& line) {
@@ -553,6 +694,14 @@ private:
     TsReceive m_tsReceive;
     ReceiveSettings m_settings;
     std::atomic<bool> m_memoryRead{false};
+    // The tape scan: its thread, the recordings it found (an HDV unit's recording list) and why it
+    // was stopped.
+    std::thread m_scan;
+    std::mutex m_scanLock;
+    std::condition_variable m_scanWake;
+    bool m_scanStop = false;
+    uint32_t m_scanWhy = 0;
+    std::atomic<size_t> m_scanFound{0};
     std::mutex m_logLock;
     std::ofstream m_log;
 };

@@ -7,27 +7,20 @@
 
 namespace Velmora::SimCam {
 
-namespace {
-
-int64_t FramesOf(const SimCamScenario& scenario, int seconds) {
-    return scenario.pal ? int64_t{seconds} * 25 : (int64_t{seconds} * 30000 + 500) / 1001;
-}
-
-} // namespace
-
 TapeUnit::TapeUnit(const SimCamScenario& scenario)
     : m_scenario(scenario), m_transport(scenario.cassette == SimCamCassette::None ? CAPTURE_TRANSPORT_EJECTED
                                                                                   : CAPTURE_TRANSPORT_STOP) {
     for (const SimCamStretch& stretch : m_scenario.tape) {
-        m_length += FramesOf(m_scenario, stretch.seconds);
+        m_length += SimCamFrames(m_scenario, stretch.seconds);
     }
 }
 
 void TapeUnit::Advance() {
-    if (m_transport != CAPTURE_TRANSPORT_PLAY) {
+    if (m_transport != CAPTURE_TRANSPORT_PLAY && m_transport != kFastestForward) {
         return;
     }
-    const auto elapsed = std::chrono::duration<double>(Clock::now() - m_playedSince).count();
+    const double speed = m_transport == kFastestForward ? kFastestForwardSpeed : 1.0;
+    const auto elapsed = std::chrono::duration<double>(Clock::now() - m_playedSince).count() * speed;
     m_position = m_playedFrom + static_cast<int64_t>(elapsed / FrameSeconds());
     if (m_position >= m_length) {
         m_position = m_length;
@@ -66,7 +59,13 @@ bool TapeUnit::Command(int code) {
         return true;
     default:
         if (code >= 8 && code <= 13) {
+            if (m_position >= m_length && code == kFastestForward) {
+                m_transport = CAPTURE_TRANSPORT_STOP;
+                return true;
+            }
             m_transport = code;
+            m_playedSince = Clock::now();
+            m_playedFrom = m_position;
             return true;
         }
         return false;
@@ -115,7 +114,7 @@ int64_t TapeUnit::Position() {
 TapeSpot TapeUnit::SpotAt(int64_t position) const {
     int64_t start = 0;
     for (const SimCamStretch& stretch : m_scenario.tape) {
-        const int64_t frames = FramesOf(m_scenario, stretch.seconds);
+        const int64_t frames = SimCamFrames(m_scenario, stretch.seconds);
         if (position < start + frames) {
             return {&stretch, position - start};
         }
@@ -128,7 +127,7 @@ std::vector<TapeUnit::Span> TapeUnit::Recordings() const {
     std::vector<Span> spans;
     int64_t start = 0;
     for (const SimCamStretch& stretch : m_scenario.tape) {
-        const int64_t frames = FramesOf(m_scenario, stretch.seconds);
+        const int64_t frames = SimCamFrames(m_scenario, stretch.seconds);
         if (!stretch.blank) {
             spans.push_back({start, start + frames, &stretch});
         }

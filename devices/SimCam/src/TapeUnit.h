@@ -1,5 +1,6 @@
 // The simulated camcorder's tape unit: one transport over a tape of recordings and blanks, driven
-// by commands, playing in real time (rewind and fast forward reach their end at once). Positions
+// by commands, playing in real time or at the fastest forward play speed (rewind and fast forward
+// reach their end at once). Positions
 // count frames from the start of the tape. Thread-safe.
 #pragma once
 
@@ -22,6 +23,9 @@ struct TapeSpot {
 
 class TapeUnit {
 public:
+    // Command 8 plays forward at the fastest speed (the tape scan's), this many times real time.
+    static constexpr int kFastestForward = 8;
+    static constexpr double kFastestForwardSpeed = 30.0;
     explicit TapeUnit(const SimCamScenario& scenario);
 
     // Moves to the state the command names: 1 play, 2 pause, 3 stop, 6 rewind, 7 fast forward, 8 to

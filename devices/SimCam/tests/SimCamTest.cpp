@@ -1,6 +1,7 @@
 // The simulated camcorder through the capture library: its scenario reader, the locator's search, the
 // one binding per process, the scripted events and a DV capture read back by ffprobe.
 #include "SimCamScenario.h"
+#include "TapeUnit.h"
 
 #include "COM/ClassRegistry.h"
 #include "COM/TaskMemory.h"
@@ -8,6 +9,9 @@
 #include "CaptureLibrary/CaptureInterfaces.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Window.h"
+#include "FilterGraph/DeviceStandIns.h"
+#include "FilterGraph/Uuids.h"
+#include "SimCamScript/SimCamUnit.h"
 #include "dvaudio/DvPacks.h"
 #include "os/ChildProgram.h"
 #include "os/Path.h"
@@ -146,6 +150,45 @@ TEST_F(SimCamTest, ScenarioFaultsNameTheirLine) {
     EXPECT_EQ(scenario->events[0].code, 12u);
 }
 
+// A unit scripted in C++ reads back as the scenario it describes, and the plug-in finds it while it is
+// installed.
+TEST_F(SimCamTest, ScriptedUnitIsTheScenarioItDescribes) {
+    {
+        const auto installed = SimCamScript::SimCamUnit(SimCamScript::Persona::MicroMv)
+                                   .Pal()
+                                   .Mode(3)
+                                   .WithCassette(SimCamScript::Cassette::Cleaning)
+                                   .Log(m_folder / "calls.txt")
+                                   .Recording(4, "2009-07-14 10:20:30", "01:02:03:04")
+                                   .Blank(2)
+                                   .Event(250, CAPTURE_PLUGIN_REMOVAL, 0, true)
+                                   .Install(m_folder / "unit.txt");
+        std::string error;
+        const auto scenario = LoadSimCamScenario(error);
+        ASSERT_TRUE(scenario.has_value()) << error;
+        EXPECT_EQ(scenario->persona, SimCamPersona::MicroMv);
+        EXPECT_TRUE(scenario->pal);
+        EXPECT_EQ(scenario->mode, 3);
+        EXPECT_EQ(scenario->cassette, SimCamCassette::Cleaning);
+        EXPECT_EQ(scenario->logPath, (m_folder / "calls.txt").string());
+        ASSERT_EQ(scenario->tape.size(), 2u);
+        EXPECT_FALSE(scenario->tape[0].blank);
+        EXPECT_EQ(scenario->tape[0].seconds, 4);
+        EXPECT_TRUE(scenario->tape[0].hasDate);
+        EXPECT_EQ(scenario->tape[0].date.tm_year, 109);
+        EXPECT_EQ(scenario->tape[0].frames, 4);
+        EXPECT_TRUE(scenario->tape[1].blank);
+        ASSERT_EQ(scenario->events.size(), 1u);
+        EXPECT_EQ(scenario->events[0].atMs, 250);
+        EXPECT_TRUE(scenario->events[0].plugin);
+        EXPECT_EQ(scenario->events[0].code, CAPTURE_PLUGIN_REMOVAL);
+        EXPECT_EQ(Find({CAPTURE_FORMAT_MICROMV_PAL}).size(), 1u);
+    }
+    // Gone with it.
+    EXPECT_EQ(std::getenv("VELMORA_SIMCAM"), nullptr);
+    EXPECT_TRUE(Find({CAPTURE_FORMAT_MICROMV_PAL}).empty());
+}
+
 TEST_F(SimCamTest, LocatorFindsOnlyTheScenariosPersonaByItsFormats) {
     const std::vector<GUID> dv{CAPTURE_FORMAT_DV_AVI_NTSC, CAPTURE_FORMAT_DV_AVI_PAL};
     const std::vector<GUID> mmv{CAPTURE_FORMAT_MICROMV_NTSC, CAPTURE_FORMAT_MICROMV_PAL};
@@ -223,13 +266,22 @@ struct Noted {
     uint32_t code;
     LPARAM data;
     Clock::time_point at;
+    // A scan picture's recording and DIB header (the picture lives only while the event is sent).
+    uint32_t recording = 0;
+    BITMAPINFOHEADER picture{};
 };
 std::vector<Noted> g_noted;
 
 LRESULT NoteEvents(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if ((message == CaptureDeviceEventMessage() || message == CapturePluginEventMessage()) && wParam != 0) {
         const auto* record = reinterpret_cast<const CaptureEventRecord*>(wParam);
-        g_noted.push_back({message == CapturePluginEventMessage(), record->code, lParam, Clock::now()});
+        Noted noted{message == CapturePluginEventMessage(), record->code, lParam, Clock::now()};
+        if (!noted.plugin && record->code == CAPTURE_EVENT_SCAN_PICTURE) {
+            const auto* picture = reinterpret_cast<const CaptureScanPicture*>(lParam);
+            noted.recording = picture->recording;
+            noted.picture = *picture->dib;
+        }
+        g_noted.push_back(noted);
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -526,6 +578,161 @@ TEST_F(SimCamTest, TransportStreamCapturesAreWholePacketsWithTheirRegistration) 
         EXPECT_NE(probed.find(std::string("codec_name=mpeg2video|") + c.video), std::string::npos) << probed;
         EXPECT_NE(probed.find("codec_name=mp2"), std::string::npos) << probed;
     }
+}
+
+// A bound unit with its media information and control, its window registered for device events.
+struct ScanUnit {
+    Held<IBasicDevice> device;
+    Held<IMediaInformation> media;
+    Held<IBasicDeviceControl> control;
+    DWORD cookie = 0;
+    bool Bind(IMoniker* moniker, HWND window) {
+        Held<IMoniker> held;
+        held.p = moniker;
+        return moniker != nullptr &&
+               moniker->BindToObject(nullptr, nullptr, IID_IBasicDevice, device.Out()) == S_OK &&
+               device->QueryInterface(IID_IMediaInformation, media.Out()) == S_OK &&
+               device->QueryInterface(IID_IBasicDeviceControl, control.Out()) == S_OK &&
+               device->RegisterNotifyWindow(window, &cookie) == S_OK;
+    }
+};
+
+// Scans wind the tape at the fastest forward speed: each recording gives event 39 and two pictures,
+// the end event 21; the HDV unit lists what the scan found.
+TEST_F(SimCamTest, TapeScanWindsThroughTheRecordings) {
+    const auto events = [](uint32_t code) {
+        return std::count_if(g_noted.begin(), g_noted.end(), [&](const Noted& n) { return n.code == code; });
+    };
+    HWND window = EventWindow();
+    ASSERT_TRUE(window);
+    {
+        const auto unit = SimCamScript::SimCamUnit(SimCamScript::Persona::Hdv)
+                              .Mode(3)
+                              .Recording(2)
+                              .Blank(1)
+                              .Recording(2)
+                              .Blank(1)
+                              .Recording(1)
+                              .Install(m_folder / "scan.txt");
+        g_noted.clear();
+        ScanUnit bound;
+        ASSERT_TRUE(bound.Bind(Moniker({CAPTURE_FORMAT_HDV_NTSC}), window));
+        auto& [device, media, control, cookie] = bound;
+        LONG count = -1;
+        ASSERT_EQ(media->GetRecInfoCount(&count), S_OK);
+        EXPECT_EQ(count, 0); // nothing scanned yet
+        const Clock::time_point started = Clock::now();
+        ASSERT_EQ(media->ScanTape(CAPTURE_SCAN_REWIND | CAPTURE_SCAN_RETURN | 0x100), S_OK);
+        ASSERT_TRUE(PumpUntil([&] { return events(CAPTURE_EVENT_SCAN_DONE) == 1; }));
+        // Seven seconds of tape at the fastest speed take a while, not no time at all.
+        EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(150));
+        EXPECT_EQ(events(CAPTURE_EVENT_SCAN_FOUND), 3);
+        EXPECT_EQ(events(CAPTURE_EVENT_SCAN_EMPTY), 0);
+        std::vector<uint32_t> pictures;
+        for (const Noted& n : g_noted) {
+            if (n.code == CAPTURE_EVENT_SCAN_PICTURE) {
+                pictures.push_back(n.recording);
+                EXPECT_EQ(n.picture.biSize, 40u);
+                EXPECT_EQ(n.picture.biWidth, 720);
+                EXPECT_EQ(n.picture.biHeight, 540);
+                EXPECT_EQ(n.picture.biBitCount, 24);
+                EXPECT_EQ(n.picture.biPlanes, 1);
+            }
+        }
+        EXPECT_EQ(pictures, (std::vector<uint32_t>{0, 0, 1, 1, 2, 2}));
+        // The tape wound in the fastest forward mode, stopped, and went back to where it started.
+        const bool wound = std::any_of(g_noted.begin(), g_noted.end(), [](const Noted& n) {
+            return n.code == CAPTURE_EVENT_STATE_CHANGED && n.data == SimCam::TapeUnit::kFastestForward;
+        });
+        EXPECT_TRUE(wound);
+        LONG transport = 0;
+        LONG position = -1;
+        EXPECT_EQ(control->GetState(CAPTURE_STATE_TRANSPORT, &transport), S_OK);
+        EXPECT_EQ(control->GetState(CAPTURE_STATE_POSITION, &position), S_OK);
+        EXPECT_EQ(transport, CAPTURE_TRANSPORT_STOP);
+        EXPECT_EQ(position, 0);
+        ASSERT_EQ(media->GetRecInfoCount(&count), S_OK);
+        EXPECT_EQ(count, 3);
+        IMediaRecInfo* infos[10] = {};
+        LONG fetched = 0;
+        EXPECT_EQ(media->GetRecInfo(10, infos, &fetched), S_FALSE);
+        EXPECT_EQ(fetched, 3);
+        for (LONG i = 0; i < fetched; ++i) {
+            infos[i]->Release();
+        }
+        EXPECT_EQ(device->UnregisterNotify(cookie), S_OK);
+    }
+    {
+        // An abort ends a scan with event 20 and stops the tape.
+        const auto unit = SimCamScript::SimCamUnit(SimCamScript::Persona::Hdv)
+                              .Mode(3)
+                              .Recording(120)
+                              .Install(m_folder / "long.txt");
+        g_noted.clear();
+        ScanUnit bound;
+        ASSERT_TRUE(bound.Bind(Moniker({CAPTURE_FORMAT_HDV_NTSC}), window));
+        auto& [device, media, control, cookie] = bound;
+        LONG transport = 0;
+        g_noted.clear();
+        ASSERT_EQ(media->ScanTape(CAPTURE_SCAN_REWIND), S_OK);
+        ASSERT_TRUE(PumpUntil([&] { return events(CAPTURE_EVENT_SCAN_FOUND) >= 1; }));
+        ASSERT_EQ(media->ScanAbort(), S_OK);
+        ASSERT_TRUE(PumpUntil([&] { return events(CAPTURE_EVENT_SCAN_EMPTY) == 1; }));
+        const auto ended = std::find_if(g_noted.begin(), g_noted.end(),
+                                        [](const Noted& n) { return n.code == CAPTURE_EVENT_SCAN_EMPTY; });
+        EXPECT_EQ(ended->data, static_cast<LPARAM>(CAPTURE_SCAN_ABORTED));
+        EXPECT_EQ(events(CAPTURE_EVENT_SCAN_DONE), 0);
+        EXPECT_EQ(control->GetState(CAPTURE_STATE_TRANSPORT, &transport), S_OK);
+        EXPECT_EQ(transport, CAPTURE_TRANSPORT_STOP);
+        EXPECT_EQ(device->UnregisterNotify(cookie), S_OK);
+    }
+    {
+        // A unit in camera mode refuses the scan without moving the tape.
+        const auto unit = SimCamScript::SimCamUnit().Recording(2).Install(m_folder / "camera.txt");
+        g_noted.clear();
+        ScanUnit bound;
+        ASSERT_TRUE(bound.Bind(Moniker({CAPTURE_FORMAT_DV_RAW_NTSC}), window));
+        auto& [device, media, control, cookie] = bound;
+        ASSERT_EQ(media->ScanTape(CAPTURE_SCAN_REWIND), S_OK);
+        ASSERT_TRUE(PumpUntil([&] { return events(CAPTURE_EVENT_SCAN_EMPTY) == 1; }));
+        EXPECT_EQ(g_noted.front().data, static_cast<LPARAM>(CAPTURE_SCAN_REFUSED));
+        EXPECT_EQ(events(CAPTURE_EVENT_STATE_CHANGED), 0);
+        EXPECT_EQ(device->UnregisterNotify(cookie), S_OK);
+    }
+    DestroyWindow(window);
+}
+
+// The device matcher gives a plug-in the device filters whose friendly names are registered for it.
+TEST_F(SimCamTest, DeviceMatcherAssignsDevicesByTheirPluginsNames) {
+    RegisterCaptureDeviceNames(u"MPEG2TS Plugin",
+                               {u"Kovo MPEG Transport Stream", u"Kovo MPEG2 Transport Stream"});
+    const DWORD ours =
+        RegisterDeviceStandIn(CLSID_VideoInputDeviceCategory, {u"KOVO MPEG transport stream", u"", {}, {}});
+    const DWORD other = RegisterDeviceStandIn(CLSID_VideoInputDeviceCategory, {u"Some Webcam", u"", {}, {}});
+    Held<ICaptureDeviceMatcher> matcher;
+    ASSERT_EQ(
+        CreateCaptureLibraryObject(CLSID_CaptureDeviceMatcher, IID_ICaptureDeviceMatcher, matcher.Out()),
+        S_OK);
+    Held<ICreateDevEnum> devices;
+    ASSERT_EQ(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
+                               devices.Out()),
+              S_OK);
+    Held<IEnumMoniker> monikers;
+    ASSERT_EQ(devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &monikers.p, 0), S_OK);
+    std::vector<HRESULT> answers;
+    std::vector<HRESULT> otherKey;
+    IMoniker* moniker = nullptr;
+    ULONG fetched = 0;
+    while (monikers->Next(1, &moniker, &fetched) == S_OK) {
+        answers.push_back(matcher->Match(moniker, u"MPEG2TS Plugin"));
+        otherKey.push_back(matcher->Match(moniker, u"DV Plugin"));
+        moniker->Release();
+    }
+    EXPECT_EQ(answers, (std::vector<HRESULT>{S_OK, S_FALSE}));
+    EXPECT_EQ(otherKey, (std::vector<HRESULT>{S_FALSE, S_FALSE}));
+    EXPECT_EQ(matcher->Match(nullptr, u"MPEG2TS Plugin"), E_POINTER);
+    RevokeDeviceStandIn(ours);
+    RevokeDeviceStandIn(other);
 }
 
 } // namespace

@@ -7,5 +7,6 @@ namespace Velmora::CaptureInternal {
 
 CUnknown* CreatePluginLocator(IUnknown* outer, HRESULT* hr);
 CUnknown* CreatePluginEventSource(IUnknown* outer, HRESULT* hr);
+CUnknown* CreateDeviceMatcher(IUnknown* outer, HRESULT* hr);
 
 } // namespace Velmora::CaptureInternal

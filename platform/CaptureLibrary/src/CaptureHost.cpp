@@ -29,6 +29,7 @@ const CapturePluginEntry kPlugins[] = {
 
 const CFactoryTemplate kClasses[] = {
     {u"Capture Plug-in Locator", &CLSID_CapturePluginLocator, CaptureInternal::CreatePluginLocator, nullptr},
+    {u"Capture Device Matcher", &CLSID_CaptureDeviceMatcher, CaptureInternal::CreateDeviceMatcher, nullptr},
     {u"Capture Plug-in Event Source", &CLSID_CapturePluginEventSource,
      CaptureInternal::CreatePluginEventSource, nullptr},
 };

@@ -7,11 +7,17 @@
 #include "CaptureLibrary/CaptureLibraryExport.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Velmora {
 
 // A new cookie, never 0, never one given before in this process.
 CAPTURELIBRARY_API DWORD NextCaptureCookie();
+// The device filters' friendly names that belong to the plug-in of `pluginKey` (its "Friendly Names"),
+// replacing those registered before; the device matcher answers from them. Thread-safe.
+CAPTURELIBRARY_API void RegisterCaptureDeviceNames(const std::u16string& pluginKey,
+                                                   std::vector<std::u16string> names);
 
 // The device events' registered message and the plug-in events' (registered once).
 CAPTURELIBRARY_API UINT CaptureDeviceEventMessage();

@@ -5,6 +5,7 @@
 
 #include "COM/ComBase.h"
 #include "FilterGraph/Interfaces.h"
+#include "UiRuntime/Bitmaps.h"
 #include "UiRuntime/Handles.h"
 #include "os/Win32Records.h"
 #include "os/Win32Types.h"
@@ -38,6 +39,11 @@ constexpr IID IID_IMediaInformation = CaptureGuid(0x0227CF40);
 constexpr IID IID_IMediaRecInfo = CaptureGuid(0x0227CF47);
 constexpr IID IID_IBasicPlugin = CaptureGuid(0x0227CF07);
 constexpr IID IID_IDevicePropertyBag = CaptureGuid(0x0227CF0A);
+// The device matcher: which device filters belong to a plug-in.
+constexpr CLSID CLSID_CaptureDeviceMatcher{
+    0xE70B4BA0, 0x1F20, 0x11D6, {0xA4, 0xE5, 0x00, 0xE0, 0x29, 0x21, 0xEA, 0x26}};
+constexpr IID IID_ICaptureDeviceMatcher{
+    0x10686BC1, 0x2199, 0x11D6, {0xA4, 0xE5, 0x00, 0xE0, 0x29, 0x21, 0xEA, 0x26}};
 
 // Capture formats (SetCaptureFormat, the locator's search): DV AVI, raw DV, DV as MPEG-2 with WAV,
 // MICROMV and HDV transport streams; NTSC and PAL each.
@@ -72,11 +78,36 @@ enum : uint32_t {
     CAPTURE_EVENT_STATE_CHANGED = 2,    // transport, media or system changed; data: the new transport state
     CAPTURE_EVENT_FILE_CAPTURED = 4,    // CaptureFileBlock*
     CAPTURE_EVENT_SCAN_RESULT = 18,     // data: the number of recordings found
-    CAPTURE_EVENT_SCAN_EMPTY = 20,      // data: 0
+    CAPTURE_EVENT_SCAN_PICTURE = 19,    // CaptureScanPicture*
+    CAPTURE_EVENT_SCAN_EMPTY = 20,      // data: 0, or why a tape scan ended (CAPTURE_SCAN_*)
+    CAPTURE_EVENT_SCAN_DONE = 21,       // data: 0
     CAPTURE_EVENT_BATCH_ITEM_DONE = 23, // data: 0
     CAPTURE_EVENT_STREAM_RUNNING = 32,  // data: 1 while the stream runs, 0 when it stopped
     CAPTURE_EVENT_FILE_CLOSED = 34,     // CaptureFileBlock*
     CAPTURE_EVENT_FILE_OPENED = 37,     // CaptureFileBlock*
+    CAPTURE_EVENT_SCAN_FOUND = 39,      // data: the index of the recording the scan found
+};
+// Why a tape scan ended early (the data of event 20).
+enum : uint32_t { CAPTURE_SCAN_REFUSED = 0x20000000, CAPTURE_SCAN_ABORTED = 0x20000008 };
+// ScanTape's flags: rewind first, end at the first blank after a recording, return to the start.
+enum : DWORD { CAPTURE_SCAN_REWIND = 0x01, CAPTURE_SCAN_STOP_AT_BLANK = 0x04, CAPTURE_SCAN_RETURN = 0x10 };
+
+// The device matcher: whether a device filter's moniker belongs to the plug-in of `pluginKey` (S_OK)
+// or not (S_FALSE), by the friendly names registered for that plug-in (RegisterCaptureDeviceNames).
+class ICaptureDeviceMatcher : public IUnknown {
+public:
+    virtual HRESULT Match(IMoniker* device, LPCOLESTR pluginKey) = 0;
+
+protected:
+    ~ICaptureDeviceMatcher() = default;
+};
+
+// The data of event 19: a recording's picture (a 24-bit DIB: the header, then the pixels), alive
+// while the window's procedure runs.
+struct CaptureScanPicture {
+    const BITMAPINFOHEADER* dib;
+    uint32_t recording;
+    uint32_t value;
 };
 // Plug-in event codes.
 enum : uint32_t { CAPTURE_PLUGIN_ARRIVAL = 9, CAPTURE_PLUGIN_REMOVAL = 12 };

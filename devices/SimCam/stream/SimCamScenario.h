@@ -47,6 +47,9 @@ std::optional<SimCamScenario> ParseSimCamScenario(const std::string& text, std::
 // cannot be read or parsed (then `error` says why, naming the line).
 std::optional<SimCamScenario> LoadSimCamScenario(std::string& error);
 
+// The frames of `seconds` of tape in the scenario's video system.
+int64_t SimCamFrames(const SimCamScenario& scenario, int seconds);
+
 // The persona's name as the device's kind: "DV", "HDV", "MICROMV".
 const char* SimCamKindName(SimCamPersona persona);
 

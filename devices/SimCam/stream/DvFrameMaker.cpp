@@ -107,4 +107,25 @@ std::vector<uint8_t> DvFrameMaker::Make(const DvFramePacks& packs) const {
     return frame;
 }
 
+DvFramePacks PacksOf(const SimCamStretch& stretch, int64_t index, bool pal, int64_t position) {
+    const int rate = pal ? 25 : 30;
+    DvFramePacks packs;
+    packs.atn = static_cast<uint32_t>(position * (pal ? 12 : 10));
+    const int64_t total = ((int64_t{stretch.hours} * 60 + stretch.minutes) * 60 + stretch.seconds0) * rate +
+                          stretch.frames + index;
+    packs.frames = static_cast<int>(total % rate);
+    packs.seconds = static_cast<int>(total / rate % 60);
+    packs.minutes = static_cast<int>(total / rate / 60 % 60);
+    packs.hours = static_cast<int>(total / rate / 3600 % 24);
+    packs.hasDate = stretch.hasDate;
+    if (stretch.hasDate) {
+        std::tm date = stretch.date;
+        date.tm_sec += static_cast<int>(index * (pal ? 1000 : 1001) / (pal ? 25000 : 30000));
+        const time_t when = timegm(&date);
+        gmtime_r(&when, &packs.date);
+    }
+    packs.frameIndex = static_cast<int>(index);
+    return packs;
+}
+
 } // namespace Velmora::SimCam

@@ -3,6 +3,8 @@
 // anew for each frame of the tape.
 #pragma once
 
+#include "SimCamScenario.h"
+
 #include <cstdint>
 #include <ctime>
 #include <vector>
@@ -16,6 +18,9 @@ struct DvFramePacks {
     std::tm date{};
     int frameIndex = 0; // within the recording, for the sound's sample count
 };
+
+// The packs of frame `index` of recording `stretch`, at tape position `position`.
+DvFramePacks PacksOf(const SimCamStretch& stretch, int64_t index, bool pal, int64_t position);
 
 class DvFrameMaker {
 public:

@@ -8,6 +8,7 @@
 #include "DvFrameMaker.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Velmora::SimCam {
@@ -33,5 +34,11 @@ private:
     int64_t m_soundFrames = 0;
     uint8_t m_continuity[0x2000] = {};
 };
+
+// Writes the recordings of an HDV or MICROMV scenario's tape, one after another (blanks give
+// nothing), as one transport stream to `path`, as the unit would send them: a fixture for the tests
+// that read camcorder streams. False, with `error` set, when the scenario is not HDV or MICROMV, has no
+// recording, or the file cannot be written.
+bool WriteTransportStreamFile(const SimCamScenario& scenario, const std::string& path, std::string& error);
 
 } // namespace Velmora::SimCam

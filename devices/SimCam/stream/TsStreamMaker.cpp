@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <cstring>
+#include <fstream>
 #include <initializer_list>
 
 namespace Velmora::SimCam {
@@ -283,6 +284,48 @@ void TsStreamMaker::Frame(std::vector<uint8_t>& out, const DvFramePacks& packs) 
         ++m_soundFrames;
     }
     ++m_frame;
+}
+
+bool WriteTransportStreamFile(const SimCamScenario& scenario, const std::string& path, std::string& error) {
+    if (scenario.persona == SimCamPersona::Dv) {
+        error = "a DV unit sends no transport stream";
+        return false;
+    }
+    TsStreamMaker maker(scenario.persona == SimCamPersona::Hdv, scenario.pal);
+    if (!maker.ok()) {
+        error = "the MPEG encoders could not be opened";
+        return false;
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) {
+        error = "cannot create " + path;
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    maker.Begin(bytes);
+    int64_t position = 0;
+    bool any = false;
+    for (const SimCamStretch& stretch : scenario.tape) {
+        const int64_t frames = SimCamFrames(scenario, stretch.seconds);
+        for (int64_t index = 0; !stretch.blank && index < frames; ++index) {
+            maker.Frame(bytes, PacksOf(stretch, index, scenario.pal, position + index));
+            file.write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
+            bytes.clear();
+            any = true;
+        }
+        position += frames;
+    }
+    file.close();
+    if (!file) {
+        error = "cannot write " + path;
+        return false;
+    }
+    if (!any) {
+        error = "the tape holds no recording";
+        return false;
+    }
+    return true;
 }
 
 } // namespace Velmora::SimCam

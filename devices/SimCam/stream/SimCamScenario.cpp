@@ -250,4 +250,8 @@ const char* SimCamKindName(SimCamPersona persona) {
     return "DV";
 }
 
+int64_t SimCamFrames(const SimCamScenario& scenario, int seconds) {
+    return scenario.pal ? int64_t{seconds} * 25 : (int64_t{seconds} * 30000 + 500) / 1001;
+}
+
 } // namespace Velmora
