@@ -39,6 +39,9 @@ bool TapeUnit::Command(int code) {
         if (m_position >= m_length) {
             return true; // at the end of the tape the unit stays stopped
         }
+        if (m_transport != CAPTURE_TRANSPORT_PLAY) {
+            m_lastStart = {m_lastStart.count + 1, m_position};
+        }
         m_transport = CAPTURE_TRANSPORT_PLAY;
         m_playedSince = Clock::now();
         m_playedFrom = m_position;
@@ -77,6 +80,12 @@ void TapeUnit::Seek(int64_t position) {
     m_position = std::clamp<int64_t>(position, 0, m_length);
     m_playedSince = Clock::now();
     m_playedFrom = m_position;
+    m_lastStart = {m_lastStart.count + 1, m_position};
+}
+
+TapeUnit::StartMark TapeUnit::LastStart() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_lastStart;
 }
 
 BatchWindow::Step BatchWindow::At(TapeUnit& tape, int64_t position) {
@@ -139,6 +148,7 @@ std::vector<TapeUnit::Span> TapeUnit::Recordings() const {
 void FeedTape(TapeUnit& tape, std::mutex& lock, std::condition_variable& wake, const bool& stopping,
               const std::function<void(int64_t)>& frame, const std::function<void(bool)>& after) {
     int64_t next = -1; // the next position to hand on
+    uint64_t starts = tape.LastStart().count;
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(tape.FrameSeconds() / 2));
     std::unique_lock<std::mutex> guard(lock);
@@ -146,16 +156,31 @@ void FeedTape(TapeUnit& tape, std::mutex& lock, std::condition_variable& wake, c
         guard.unlock();
         const int transport = tape.Transport();
         const int64_t position = tape.Position();
-        if (next > position + 1) {
+        const TapeUnit::StartMark start = tape.LastStart();
+        if (start.count != starts) {
+            // Moved or started since the last turn: the frames from there on were played, however
+            // late this turn came.
+            starts = start.count;
+            next = start.position;
+        } else if (next > position + 1) {
             next = position; // the tape moved back
         }
         // The frames the tape passed also when it stopped at its end since the last turn.
         const bool playing = transport == CAPTURE_TRANSPORT_PLAY || (next >= 0 && position > next);
         if (playing) {
+            bool moved = false;
             for (int64_t at = next < 0 ? position : next; at <= position && at < tape.LengthFrames(); ++at) {
                 frame(at);
+                // A frame that moved the tape (a batch item's end) ends this turn: the next one goes
+                // on from where the tape went.
+                if (tape.LastStart().count != starts) {
+                    moved = true;
+                    break;
+                }
             }
-            next = position + 1;
+            if (!moved) {
+                next = position + 1;
+            }
         } else {
             next = -1;
         }

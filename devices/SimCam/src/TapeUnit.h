@@ -36,6 +36,13 @@ public:
     // The library's transport state (3 to 16).
     int Transport();
     int64_t Position();
+    // Where the tape was last moved to (`Seek`) or started playing from, and how many times that
+    // happened: a receive goes on from there, also when it first looks some frames later.
+    struct StartMark {
+        uint64_t count = 0;
+        int64_t position = 0;
+    };
+    StartMark LastStart();
     int FramesPerSecondTimes1000() const { return m_scenario.pal ? 25000 : 29970; }
     double FrameSeconds() const { return m_scenario.pal ? 0.04 : 1001.0 / 30000.0; }
     int64_t LengthFrames() const { return m_length; }
@@ -61,6 +68,7 @@ private:
     int64_t m_position = 0;
     Clock::time_point m_playedSince;
     int64_t m_playedFrom = 0;
+    StartMark m_lastStart;
 };
 
 // The items of a batch capture, taken in order: each position the tape plays is taken when it lies

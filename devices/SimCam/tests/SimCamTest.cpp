@@ -19,13 +19,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -148,6 +153,68 @@ TEST_F(SimCamTest, ScenarioFaultsNameTheirLine) {
     ASSERT_EQ(scenario->events.size(), 1u);
     EXPECT_TRUE(scenario->events[0].plugin);
     EXPECT_EQ(scenario->events[0].code, 12u);
+}
+
+// A receive that first looks at the tape some frames after it was moved or started still hands on
+// every frame from where the tape went: a loaded machine must not cut the start of a batch item.
+TEST(SimCamTapeFeed, ALateLookStillGoesOnFromWhereTheTapeWent) {
+    std::string error;
+    const auto scenario = ParseSimCamScenario(
+        std::string(kDvUnit) + "[recording]\nseconds = 10\ntimecode = 00:00:00:00\n", error);
+    ASSERT_TRUE(scenario.has_value()) << error;
+    for (const bool seekWhilePlaying : {false, true}) {
+        SimCam::TapeUnit tape(*scenario);
+        if (seekWhilePlaying) {
+            tape.Command(1);
+        }
+        std::mutex lock; // the feeder's own: held here, it keeps the feeder from looking
+        std::condition_variable wake;
+        bool stopping = false;
+        std::mutex seenLock;
+        std::vector<int64_t> seen;
+        std::atomic<int> turns{0};
+        std::thread feeder([&] {
+            SimCam::FeedTape(
+                tape, lock, wake, stopping,
+                [&](int64_t at) {
+                    const std::lock_guard<std::mutex> guard(seenLock);
+                    seen.push_back(at);
+                },
+                [&](bool) { ++turns; });
+        });
+        const auto waitFor = [](const std::function<bool()>& done) {
+            const auto start = std::chrono::steady_clock::now();
+            while (!done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+                std::this_thread::yield();
+            }
+            return done();
+        };
+        ASSERT_TRUE(waitFor([&] { return turns >= 2; })) << seekWhilePlaying;
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            tape.Seek(100);
+            tape.Command(1);
+            ASSERT_TRUE(waitFor([&] { return tape.Position() >= 105; })) << seekWhilePlaying;
+        }
+        wake.notify_all();
+        ASSERT_TRUE(waitFor([&] {
+            const std::lock_guard<std::mutex> guard(seenLock);
+            return !seen.empty() && seen.back() >= 106;
+        })) << seekWhilePlaying;
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            stopping = true;
+        }
+        wake.notify_all();
+        feeder.join();
+        // The frames from the move on: from 100, none left out.
+        const auto moved = std::find_if(seen.begin(), seen.end(), [](int64_t at) { return at >= 100; });
+        ASSERT_NE(moved, seen.end()) << seekWhilePlaying;
+        EXPECT_EQ(*moved, 100) << seekWhilePlaying;
+        for (auto at = moved + 1; at != seen.end(); ++at) {
+            EXPECT_EQ(*at, *(at - 1) + 1) << seekWhilePlaying;
+        }
+    }
 }
 
 // A unit scripted in C++ reads back as the scenario it describes, and the plug-in finds it while it is
