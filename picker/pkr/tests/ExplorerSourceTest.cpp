@@ -74,6 +74,7 @@ TEST_F(ExplorerSourceTest, ListsFilesInBatchesWithTheirProperties) {
         {-3, u"f001.jpg"},
         {500, u"D:\\f001.jpg"},
         {400, u"8"},
+        {static_cast<int32_t>(0x8F0003EDu), u"8"},
     };
     for (const auto& p : properties) {
         std::u16string text;
@@ -90,8 +91,10 @@ TEST_F(ExplorerSourceTest, ASizeOfAllOnesInItsLowWordIsZero) {
     ASSERT_EQ(::truncate((dRoot + "/huge.bin").c_str(), 0xFFFFFFFFll), 0); // sparse
     PKRExplorerSource source(7);
     std::u16string text;
-    ASSERT_EQ(source.GetPropertyText(&text, 400, u"file:///D:/huge.bin"), 0);
-    EXPECT_EQ(text, u"0");
+    for (int32_t id : {400, static_cast<int32_t>(0x8F0003EDu)}) {
+        ASSERT_EQ(source.GetPropertyText(&text, id, u"file:///D:/huge.bin"), 0);
+        EXPECT_EQ(text, u"0");
+    }
     PKRPropertySet set;
     ASSERT_EQ(source.GetProperties(&set, u"file:///D:/huge.bin"), 0);
     EXPECT_EQ(set.GetInt64(PKRPropertyId::SizeBytes), 0);

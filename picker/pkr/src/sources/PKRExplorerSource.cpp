@@ -350,8 +350,11 @@ HRESULT PKRExplorerSource::GetPropertyText(std::u16string* text, int32_t id, con
     if (GetProperties(&set, url) != 0 || !set.Exists(id)) {
         return E_FAIL;
     }
-    const char16_t* value = set.GetValueAsText(id);
-    *text = value != nullptr ? value : u"";
+    // The first of the value's texts: the value's text form, and a 64-bit number's digits too (a
+    // file's size, 0x8F0003ED), which the plain text form leaves empty.
+    std::vector<std::u16string> texts;
+    set.GetValueAsStrings(&texts, id);
+    *text = texts.empty() ? u"" : texts.front();
     return 0;
 }
 
