@@ -118,5 +118,33 @@ TEST(PKREnvironmentTest, ModuleProbesLookBesideThePickerLibrary) {
     EXPECT_TRUE(std::filesystem::exists(folder));
 }
 
+TEST(PKRCompareLogicalTest, OrdersNumbersByValue) {
+    struct Case {
+        const char16_t *a, *b;
+        int sign;
+    };
+    const Case cases[] = {
+        {u"file2", u"file10", -1}, {u"File10", u"file2", 1}, {u"a", u"A", 0},   {u"x007", u"x7", 0},
+        {u"abc", u"abcd", -1},     {u"2b", u"2a", 1},        {nullptr, u"", 0},
+    };
+    for (const Case& c : cases) {
+        const int r = PKRCompareLogical(c.a, c.b);
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << (c.a ? Os::Utf16ToUtf8(c.a) : "null");
+    }
+}
+
+TEST(PKRInstanceMutexTest, ASecondInstanceSeesTheFirst) {
+    PKRInstanceMutex first;
+    ASSERT_FALSE(first.IsOtherInstanceRunning());
+    {
+        PKRInstanceMutex second;
+        EXPECT_TRUE(second.IsOtherInstanceRunning());
+        EXPECT_FALSE(second.Close());
+    }
+    EXPECT_TRUE(first.Close());
+    PKRInstanceMutex third;
+    EXPECT_FALSE(third.IsOtherInstanceRunning());
+}
+
 } // namespace
 } // namespace Velmora

@@ -200,4 +200,74 @@ std::list<std::u16string> PKREnvironment::RecorderDatabasePaths() const {
     return databasePaths_;
 }
 
+int PKRCompareLogical(const char16_t* a, const char16_t* b) {
+    const std::u16string_view x(a != nullptr ? a : u"");
+    const std::u16string_view y(b != nullptr ? b : u"");
+    size_t i = 0;
+    size_t j = 0;
+    while (i < x.size() && j < y.size()) {
+        if (IsDigit(x[i]) && IsDigit(y[j])) {
+            size_t endX = i;
+            size_t endY = j;
+            while (endX < x.size() && IsDigit(x[endX])) {
+                ++endX;
+            }
+            while (endY < y.size() && IsDigit(y[endY])) {
+                ++endY;
+            }
+            // By value: leading zeros aside, the longer run is the larger number.
+            size_t startX = i;
+            size_t startY = j;
+            while (startX + 1 < endX && x[startX] == u'0') {
+                ++startX;
+            }
+            while (startY + 1 < endY && y[startY] == u'0') {
+                ++startY;
+            }
+            if (endX - startX != endY - startY) {
+                return endX - startX < endY - startY ? -1 : 1;
+            }
+            const int digits = x.substr(startX, endX - startX).compare(y.substr(startY, endY - startY));
+            if (digits != 0) {
+                return digits < 0 ? -1 : 1;
+            }
+            i = endX;
+            j = endY;
+            continue;
+        }
+        const char16_t cx = Os::ToUpperUnit(x[i]);
+        const char16_t cy = Os::ToUpperUnit(y[j]);
+        if (cx != cy) {
+            return cx < cy ? -1 : 1;
+        }
+        ++i;
+        ++j;
+    }
+    if (i < x.size()) {
+        return 1;
+    }
+    return j < y.size() ? -1 : 0;
+}
+
+PKRInstanceMutex::PKRInstanceMutex() : mutex_(std::make_unique<Os::NamedMutex>()) {
+    bool existed = false;
+    if (!mutex_->Create(u"KovoSwp-PKR-2A6FBE39-0E36-470a-B072-76692EABBFE1", false, existed) || existed) {
+        mutex_.reset();
+    }
+}
+
+PKRInstanceMutex::~PKRInstanceMutex() = default;
+
+bool PKRInstanceMutex::IsOtherInstanceRunning() const {
+    return mutex_ == nullptr;
+}
+
+bool PKRInstanceMutex::Close() {
+    if (!mutex_) {
+        return false;
+    }
+    mutex_.reset();
+    return true;
+}
+
 } // namespace Velmora

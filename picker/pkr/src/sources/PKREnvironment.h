@@ -3,7 +3,10 @@
 // database library.
 #pragma once
 
+#include "os/NamedMutex.h"
+
 #include <list>
+#include <memory>
 #include <string>
 #include <string>
 
@@ -47,6 +50,30 @@ private:
 
     std::string moduleFolder_;
     std::list<std::u16string> databasePaths_;
+};
+
+} // namespace Velmora
+
+namespace Velmora {
+
+// The shell's natural order of names: runs of digits compare by their value ("file2" before
+// "file10"), the rest without regard to case. The sign of the result tells the order.
+int PKRCompareLogical(const char16_t* a, const char16_t* b);
+
+// The picker's one-per-user instance mutex: a second picker (in any process of the user) finds it.
+class PKRInstanceMutex {
+public:
+    PKRInstanceMutex();
+    PKRInstanceMutex(const PKRInstanceMutex&) = delete;
+    PKRInstanceMutex& operator=(const PKRInstanceMutex&) = delete;
+    virtual ~PKRInstanceMutex();
+    // True when another picker held the mutex when this one was made.
+    bool IsOtherInstanceRunning() const;
+    // Closes the kept handle; false when none is kept.
+    bool Close();
+
+private:
+    std::unique_ptr<Os::NamedMutex> mutex_;
 };
 
 } // namespace Velmora
