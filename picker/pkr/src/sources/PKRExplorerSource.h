@@ -22,9 +22,9 @@ class PKRDrivePoller;
 class PKRShellFolderItem {
 public:
     PKRShellFolderItem(std::u16string folderUrl, std::u16string folderPath, std::u16string name,
-                       int32_t handle)
+                       int32_t itemHandle)
         : url(std::move(folderUrl)), path(std::move(folderPath)), displayName(std::move(name)),
-          handle(handle) {}
+          handle(itemHandle) {}
     virtual ~PKRShellFolderItem() = default;
     virtual const std::u16string& GetDisplayName() const { return displayName; }
     virtual const std::u16string& GetPath() const { return path; }
