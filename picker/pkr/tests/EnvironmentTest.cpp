@@ -111,6 +111,21 @@ TEST_F(RecorderSearchTest, TakesTheEntriesInOrder) {
     }
 }
 
+TEST_F(RecorderSearchTest, DotIsNeverTheWorkingFolder) {
+    std::filesystem::create_directories(dRoot + "/cwd");
+    std::ofstream(dRoot + "/cwd/libHBADB.so") << "planted";
+    Install(u"5.1.00.00000", u"");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dRoot + "/cwd");
+    std::list<std::u16string> paths;
+    const bool installed = PKREnvironment::GetInstance().SearchModuleByRegistryList(u".", paths);
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(installed);
+    for (const std::u16string& path : paths) {
+        EXPECT_EQ(path.find(Os::Utf8ToUtf16(dRoot)), std::u16string::npos) << Os::Utf16ToUtf8(path);
+    }
+}
+
 TEST(PKREnvironmentTest, ModuleProbesLookBesideThePickerLibrary) {
     const std::string folder = PKREnvironment::GetInstance().ModuleFolder();
     ASSERT_FALSE(folder.empty());

@@ -175,7 +175,7 @@ bool PKREnvironment::SearchModuleByRegistryList(const char16_t* list, std::list<
         }
         std::string native;
         if (entry == u".") {
-            native = moduleFolder_;
+            native = ModuleFolderOf(nullptr); // the program's own folder, never the working folder
         } else {
             native = AbsoluteNative(entry);
         }

@@ -35,8 +35,8 @@ public:
     bool FindRecorderDatabase();
     // When a Harbora of version 5 or later is installed (its key in the machine hive has such a
     // sub-key), takes the entries of `list` (';'-separated) in order: "HKCU\key\value" or
-    // "HKLM\key\value" (also the long root names) stands for that string value; "." for the module
-    // folder; any other entry for itself. An entry naming a file is the result; else the database
+    // "HKLM\key\value" (also the long root names) stands for that string value; "." for the program's
+    // own folder; any other entry for itself. An entry naming a file is the result; else the database
     // library in the folder it names, when there. Only absolute paths count (a relative entry or value
     // is skipped), so nothing is ever loaded from the working folder. The result (a POSIX path) is
     // the one element of `paths`; true when Harbora is installed, even when nothing was found.

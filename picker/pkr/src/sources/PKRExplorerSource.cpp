@@ -464,6 +464,14 @@ bool PKRExplorerSource::IsHiddenPath(const std::u16string& path) {
                        [&](const std::u16string& hidden) { return Upper(hidden) == upper; });
 }
 
+bool PKRExplorerSource::FileUrlToUrl(std::u16string* url, const char16_t* fileUrl) {
+    std::u16string path;
+    if (fileUrl != nullptr) {
+        PKRUrlToPath(path, fileUrl);
+    }
+    return PathToUrl(url, path.c_str());
+}
+
 bool PKRExplorerSource::UrlToPath(std::u16string* path, const char16_t* url) {
     if (path == nullptr || url == nullptr) {
         return false;

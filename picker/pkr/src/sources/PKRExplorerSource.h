@@ -58,6 +58,8 @@ public:
     HRESULT Watch(const char16_t* url, bool subtree) override;
 
     virtual HRESULT AddHiddenPath(const char16_t* path);
+    // The URL of a file URL's path (PathToUrl of it).
+    virtual bool FileUrlToUrl(std::u16string* url, const char16_t* fileUrl);
     virtual bool UrlToPath(std::u16string* path, const char16_t* url);
     virtual bool PathToUrl(std::u16string* url, const char16_t* path);
     // Creates the folder watcher and the drive poller (marker "*": a drive's content); true when the
