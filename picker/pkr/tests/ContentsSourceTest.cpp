@@ -1,4 +1,5 @@
 // The contents source root: observers, deliveries and the defaults.
+#include "RecordingSource.h"
 #include "sources/PKRContentsSource.h"
 
 #include <gtest/gtest.h>
@@ -10,27 +11,6 @@
 
 namespace Velmora {
 namespace {
-
-class EmptySource : public PKRContentsSource {
-public:
-    EmptySource() : PKRContentsSource(7) {}
-    HRESULT GetChildren(std::list<std::u16string>*, const char16_t*) override { return E_NOTIMPL; }
-    HRESULT GetPropertiesOfUrls(std::list<PKRPropertySet>*, const std::list<std::u16string>*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT GetProperties(PKRPropertySet*, const char16_t*) override { return E_NOTIMPL; }
-    HRESULT GetPropertyStrings(std::list<std::u16string>*, int32_t, const char16_t*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT GetPropertyText(std::u16string*, int32_t, const char16_t*) override { return E_NOTIMPL; }
-    bool Exists(const char16_t*) override { return false; }
-    HRESULT Copy(const char16_t*, const char16_t*, int32_t) override { return E_NOTIMPL; }
-    HRESULT CopyMany(const std::list<std::u16string>*, const std::list<std::u16string>*) override {
-        return 0;
-    }
-    HRESULT CancelCopy(const char16_t*) override { return 0; }
-    HRESULT Unlock(const char16_t*, const char16_t*, int32_t) override { return E_NOTIMPL; }
-};
 
 struct RecordingObserver : PKRSourceObserver {
     void OnSourceNotify(PKRContentsSource* source, PKRNotification notification) override {
