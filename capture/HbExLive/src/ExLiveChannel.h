@@ -27,7 +27,7 @@ struct ExLiveReserveItem {
     time_t end = 0;
 };
 
-// The recorder's recording specification: the video system and the three qualities.
+// The recorder's recording format: the video system and the three qualities.
 struct ExLiveRecSpec {
     struct Quality {
         int32_t format = 0;

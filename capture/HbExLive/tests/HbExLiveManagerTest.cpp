@@ -1,5 +1,5 @@
 // The live-recorder manager against a scripted recorder on loopback ports: the opening sequences,
-// input selection and recording specifications, reservations, a recording into a file that ffprobe
+// input selection and recording formats, reservations, a recording into a file that ffprobe
 // reads, and the refusals and losses that must leave no file behind.
 #include "HbExLive/HbExLiveManager.h"
 
@@ -240,7 +240,7 @@ TEST_F(HbExLiveManagerTest, RepliesThatAreEditedCutOrMissingDoNotStopTheOpening)
          0,
          8},
         {"no input line", "QueryInput", {"."}, 12, -1},
-        {"a specification of nine fields",
+        {"a recording format of nine fields",
          "QueryRecSpec",
          {"RecSpec NTSC H:2:8000000:D1 S:2:4000000:D1 L:2:160000", "."},
          11,
@@ -264,7 +264,7 @@ TEST_F(HbExLiveManagerTest, RepliesThatAreEditedCutOrMissingDoNotStopTheOpening)
     }
 }
 
-TEST_F(HbExLiveManagerTest, RecordingSpecificationsAndQualityLetters) {
+TEST_F(HbExLiveManagerTest, RecordingFormatsAndQualityLetters) {
     ASSERT_EQ(Open().result, 0);
     int bitRate = 0;
     HbExLiveManager::FLAMESIZE frameSize = HbExLiveManager::FLAMESIZE_OTHER;

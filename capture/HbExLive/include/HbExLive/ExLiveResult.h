@@ -11,7 +11,7 @@ class LString;
 // only (as the void pointer of QelObserver::update). At first: code 1, result 0, no file, progress 0.
 struct ExLiveResult {
     // The notification: 1 opened, 5 reservation list, 6 interval reservation check, 11 recording
-    // specification missing, 12 input mask missing, 13 input selected, 14 live start, 15 live stream
+    // recording format missing, 12 input mask missing, 13 input selected, 14 live start, 15 live stream
     // stopped or lost, 16 encoding ended, 17 progress.
     int32_t code;
     // 0 for success, else the failure the code names (-200: the recording's end could not be repaired).

@@ -1,5 +1,5 @@
 // HbExLiveManager: the live recorder on this machine as the analog capture package uses it: open,
-// inputs, the recording specifications of the three qualities, reservations and disk space, a live
+// inputs, the recording formats of the three qualities, reservations and disk space, a live
 // recording into a temporary "ExLive" file of the work-and-capture folder or a preview-only stream.
 #pragma once
 
@@ -60,7 +60,7 @@ public:
     // Selects one input: -2 for a value that is not one bit of 1..16, -1 when it was not sent, 0 when
     // sent; the outcome arrives as code 13.
     int SelectInput(INPUT_BITS input);
-    // The recorder's specification of `quality`: its bit rate (bits per second), frame size and video
+    // The recorder's recording format of `quality`: its bit rate (bits per second), frame size and video
     // system (NTSC or not). Answers the format number, or a refusal.
     REC_FORMAT GetRecSpecResult(REC_QUALITY quality, int& bitRate, FLAMESIZE& frameSize, bool& isNtsc);
     // A preview-only stream: 0 when the start was sent (outcome: code 14), -1 when not, -2 for a
@@ -76,7 +76,7 @@ public:
     int Stop();
     // Whether a recording of `minutes` (0..367) may start now: 0 yes; the number of a reservation it
     // would overlap (1 for a reservation numbered 0 or below); -4 too little free space; -2 bad
-    // arguments or no specification for the quality; -3 not open; -100 no file name; -9999 the free
+    // arguments or no recording format for the quality; -3 not open; -100 no file name; -9999 the free
     // space cannot be read.
     int CheckReserve(REC_QUALITY quality, int minutes);
     void CloseServer();

@@ -40,7 +40,7 @@ struct FrameSpec {
 // PcmSample(frameIndex, channel, k) for sample k of each channel.
 Frame MakeFrame(const Frame& base, const FrameSpec& spec);
 
-// The samples of a frame's sound: the number the spec's sound has in this frame.
+// The samples of a frame's sound: the number the frame description's sound has in this frame.
 int SamplesOf(const FrameSpec& spec);
 // A recognisable sample value.
 int16_t PcmSample(int frameIndex, int channel, int k);
