@@ -26,8 +26,8 @@ struct OpenVolume {
     AS_DashVRVideo video{};
     std::vector<AS_DashVRAudio> audio;
     int32_t streamOverride = 0;
-    uint32_t serial = 0;   // of the recording in progress
-    uint64_t written = 0;  // its bytes so far
+    uint32_t serial = 0;  // of the recording in progress
+    uint64_t written = 0; // its bytes so far
 };
 
 // Guarded by the engine's mutex.
@@ -115,7 +115,9 @@ void RequireRecorder(const DeviceRuntime& device) {
            AS_ERR_DASHVR_DEVICE);
 }
 
-bool ValidCharset(int32_t charset) { return charset == 0 || charset == 17 || charset == 18 || charset == 19; }
+bool ValidCharset(int32_t charset) {
+    return charset == 0 || charset == 17 || charset == 18 || charset == 19;
+}
 
 } // namespace
 
@@ -125,7 +127,9 @@ int32_t DashVRDriveState(const DeviceRuntime& device) {
     return device.building ? 2 : device.device.recorderState;
 }
 
-void ForgetDashVRVolumes() { State().open.clear(); }
+void ForgetDashVRVolumes() {
+    State().open.clear();
+}
 
 } // namespace Velmora::AsEngine
 
@@ -207,7 +211,8 @@ AS_Error AS_DashVR_PrepareRecording(const AS_DashVR* p, const AS_DashVRVideo* vi
                                     const AS_DashVRAudio* audio) {
     return Run("AS_DashVR_PrepareRecording", [&](Call& c) {
         OpenVolume& open = Volume(c, p);
-        FailIf(open.state == Recording::Running || open.state == Recording::Stopped, AS_ERR_DASHVR_RECORDING_STATE);
+        FailIf(open.state == Recording::Running || open.state == Recording::Stopped,
+               AS_ERR_DASHVR_RECORDING_STATE);
         const AS_DashVRVideo& v = Out(const_cast<AS_DashVRVideo*>(video));
         const int32_t firstResolution = open.volume.tv == 1 ? 1 : 7;
         FailIf(v.aspect != 1 && v.aspect != 2, AS_ERR_INVALID_ARGUMENT);
@@ -217,7 +222,8 @@ AS_Error AS_DashVR_PrepareRecording(const AS_DashVR* p, const AS_DashVRVideo* vi
         FailIf(audioCount > 8 || (audioCount > 0 && audio == nullptr), AS_ERR_INVALID_ARGUMENT);
         std::vector<AS_DashVRAudio> streams(audio, audio + audioCount);
         for (const AS_DashVRAudio& stream : streams) {
-            FailIf(stream.type < 1 || stream.type > 4 || stream.bitrate <= 0 || stream.channels < 1 || stream.channels > 8,
+            FailIf(stream.type < 1 || stream.type > 4 || stream.bitrate <= 0 || stream.channels < 1 ||
+                       stream.channels > 8,
                    AS_ERR_INVALID_ARGUMENT);
         }
         open.video = v;
@@ -342,7 +348,8 @@ AS_Error AS_DashVR_GetProgramText(const AS_DashVR* p, uint32_t program, AS_DashV
                [&](Call& c) { Out(text) = ProgramOf(Volume(c, p), program).text; });
 }
 
-AS_Error AS_DashVR_SetProgramTextData(const AS_DashVR* p, uint32_t program, uint16_t size, const uint8_t* data) {
+AS_Error AS_DashVR_SetProgramTextData(const AS_DashVR* p, uint32_t program, uint16_t size,
+                                      const uint8_t* data) {
     return Run("AS_DashVR_SetProgramTextData", [&](Call& c) {
         OpenVolume& open = Volume(c, p);
         DashVRProgramState& target = ProgramOf(open, program);
@@ -378,7 +385,8 @@ AS_Error AS_DashVR_SetVolumeName(const AS_DashVR* p, const AS_String* name) {
 }
 
 AS_Error AS_DashVR_GetVolumeName(const AS_DashVR* p, AS_String* name) {
-    return Run("AS_DashVR_GetVolumeName", [&](Call& c) { WriteString(name, Volume(c, p).volume.volumeName); });
+    return Run("AS_DashVR_GetVolumeName",
+               [&](Call& c) { WriteString(name, Volume(c, p).volume.volumeName); });
 }
 
 AS_Error AS_DashVR_GetProgramCellCount(const AS_DashVR* p, uint32_t program, uint32_t* count) {
@@ -387,7 +395,8 @@ AS_Error AS_DashVR_GetProgramCellCount(const AS_DashVR* p, uint32_t program, uin
     });
 }
 
-AS_Error AS_DashVR_GetProgramCellDuration(const AS_DashVR* p, uint32_t program, uint32_t cell, AS_DashVRTime* duration) {
+AS_Error AS_DashVR_GetProgramCellDuration(const AS_DashVR* p, uint32_t program, uint32_t cell,
+                                          AS_DashVRTime* duration) {
     return Run("AS_DashVR_GetProgramCellDuration", [&](Call& c) {
         const DashVRCell& found = CellOf(ProgramOf(Volume(c, p), program), cell);
         AS_DashVRTime& out = Out(duration);
@@ -396,7 +405,8 @@ AS_Error AS_DashVR_GetProgramCellDuration(const AS_DashVR* p, uint32_t program, 
     });
 }
 
-AS_Error AS_DashVR_SetProgramCellTime(const AS_DashVR* p, uint32_t program, uint32_t cell, const AS_DashVRDate* date) {
+AS_Error AS_DashVR_SetProgramCellTime(const AS_DashVR* p, uint32_t program, uint32_t cell,
+                                      const AS_DashVRDate* date) {
     return Run("AS_DashVR_SetProgramCellTime", [&](Call& c) {
         OpenVolume& open = Volume(c, p);
         CellOf(ProgramOf(open, program), cell).date = Out(const_cast<AS_DashVRDate*>(date));
@@ -404,12 +414,14 @@ AS_Error AS_DashVR_SetProgramCellTime(const AS_DashVR* p, uint32_t program, uint
     });
 }
 
-AS_Error AS_DashVR_GetProgramCellTime(const AS_DashVR* p, uint32_t program, uint32_t cell, AS_DashVRDate* date) {
+AS_Error AS_DashVR_GetProgramCellTime(const AS_DashVR* p, uint32_t program, uint32_t cell,
+                                      AS_DashVRDate* date) {
     return Run("AS_DashVR_GetProgramCellTime",
                [&](Call& c) { Out(date) = CellOf(ProgramOf(Volume(c, p), program), cell).date; });
 }
 
-AS_Error AS_DashVR_SetProgramPicture(const AS_DashVR* p, uint32_t program, int32_t, const AS_DashVRTime* position) {
+AS_Error AS_DashVR_SetProgramPicture(const AS_DashVR* p, uint32_t program, int32_t,
+                                     const AS_DashVRTime* position) {
     return Run("AS_DashVR_SetProgramPicture", [&](Call& c) {
         OpenVolume& open = Volume(c, p);
         DashVRProgramState& target = ProgramOf(open, program);
@@ -447,7 +459,8 @@ AS_Error AS_DashVR_GetProgramEntrypointCount(const AS_DashVR* p, uint32_t progra
     });
 }
 
-AS_Error AS_DashVR_GetProgramEntrypoint(const AS_DashVR* p, uint32_t program, uint32_t index, AS_DashVRTime* position) {
+AS_Error AS_DashVR_GetProgramEntrypoint(const AS_DashVR* p, uint32_t program, uint32_t index,
+                                        AS_DashVRTime* position) {
     return Run("AS_DashVR_GetProgramEntrypoint", [&](Call& c) {
         const DashVRProgramState& found = ProgramOf(Volume(c, p), program);
         FailIf(index >= found.entryPoints.size(), AS_ERR_INDEX_OUT_OF_RANGE);

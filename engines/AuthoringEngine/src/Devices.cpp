@@ -37,7 +37,8 @@ int EmptyFolder(const std::u16string& folder) {
 }
 
 // `readsMedium`: a drive of the drive table has its medium read again first.
-template <class F> AS_Error DeviceCall(const char* name, const AS_Device* d, F&& body, bool readsMedium = false) {
+template <class F>
+AS_Error DeviceCall(const char* name, const AS_Device* d, F&& body, bool readsMedium = false) {
     return Run(name, [&](Call& c) {
         DeviceRuntime& device = c.Device(d);
         if (readsMedium && device.driveLetter != 0 && !device.building) {
@@ -56,7 +57,9 @@ template <class F> AS_Error DeviceCall(const char* name, const AS_Device* d, F&&
 
 namespace Velmora::AsEngine {
 
-AS_Error EraseDeviceVolume(const std::u16string& folder) { return EmptyFolder(folder) == 0 ? AS_OK : AS_ERR_WRITE_FAILED; }
+AS_Error EraseDeviceVolume(const std::u16string& folder) {
+    return EmptyFolder(folder) == 0 ? AS_OK : AS_ERR_WRITE_FAILED;
+}
 
 } // namespace Velmora::AsEngine
 
@@ -73,10 +76,12 @@ AS_Error AS_Device_Deselect(const AS_Device* d) {
 }
 
 AS_Error AS_Device_GetName(const AS_Device* d, AS_String* name) {
-    return DeviceCall("AS_Device_GetName", d, [&](Call&, DeviceRuntime& r) { WriteString(name, r.device.name); });
+    return DeviceCall("AS_Device_GetName", d,
+                      [&](Call&, DeviceRuntime& r) { WriteString(name, r.device.name); });
 }
 
-AS_Error AS_Device_GetIDStrings(const AS_Device* d, AS_String* vendor, AS_String* product, AS_String* version) {
+AS_Error AS_Device_GetIDStrings(const AS_Device* d, AS_String* vendor, AS_String* product,
+                                AS_String* version) {
     return DeviceCall("AS_Device_GetIDStrings", d, [&](Call&, DeviceRuntime& r) {
         Out(vendor);
         Out(product);
@@ -107,8 +112,9 @@ AS_Error AS_Device_GetCaps(const AS_Device* d, AS_DeviceCaps* caps) {
 }
 
 AS_Error AS_Device_GetSpeedCount(const AS_Device* d, uint32_t* count) {
-    return DeviceCall("AS_Device_GetSpeedCount", d,
-                      [&](Call&, DeviceRuntime& r) { Out(count) = static_cast<uint32_t>(r.device.speeds.size()); });
+    return DeviceCall("AS_Device_GetSpeedCount", d, [&](Call&, DeviceRuntime& r) {
+        Out(count) = static_cast<uint32_t>(r.device.speeds.size());
+    });
 }
 
 AS_Error AS_Device_GetSpeedValue(const AS_Device* d, uint32_t index, uint32_t* speed) {
@@ -123,28 +129,39 @@ AS_Error AS_Device_SetSpeed(const AS_Device* d, uint32_t speed) {
 }
 
 AS_Error AS_Device_GetMediaAttrs(const AS_Device* d, AS_MediaAttrs* attrs) {
-    return DeviceCall("AS_Device_GetMediaAttrs", d, [&](Call&, DeviceRuntime& r) {
-        FailIf(r.device.mediaState == kMediaNone, AS_ERR_NO_MEDIA);
-        Out(attrs) = r.device.attrs;
-    }, true);
+    return DeviceCall(
+        "AS_Device_GetMediaAttrs", d,
+        [&](Call&, DeviceRuntime& r) {
+            FailIf(r.device.mediaState == kMediaNone, AS_ERR_NO_MEDIA);
+            Out(attrs) = r.device.attrs;
+        },
+        true);
 }
 
 AS_Error AS_Device_GetMediaCapacity(const AS_Device* d, uint64_t* bytes) {
-    return DeviceCall("AS_Device_GetMediaCapacity", d, [&](Call&, DeviceRuntime& r) {
-        FailIf(r.device.mediaState == kMediaNone, AS_ERR_NO_MEDIA);
-        Out(bytes) = r.device.capacityBytes;
-    }, true);
+    return DeviceCall(
+        "AS_Device_GetMediaCapacity", d,
+        [&](Call&, DeviceRuntime& r) {
+            FailIf(r.device.mediaState == kMediaNone, AS_ERR_NO_MEDIA);
+            Out(bytes) = r.device.capacityBytes;
+        },
+        true);
 }
 
 AS_Error AS_Device_GetMediaState(const AS_Device* d, int32_t* state) {
-    return DeviceCall("AS_Device_GetMediaState", d, [&](Call&, DeviceRuntime& r) { Out(state) = r.device.mediaState; }, true);
+    return DeviceCall(
+        "AS_Device_GetMediaState", d, [&](Call&, DeviceRuntime& r) { Out(state) = r.device.mediaState; },
+        true);
 }
 
 AS_Error AS_Device_GetMediaType(const AS_Device* d, int32_t* type) {
-    return DeviceCall("AS_Device_GetMediaType", d, [&](Call&, DeviceRuntime& r) {
-        FailIf(r.device.mediaState == kMediaNone, AS_ERR_NO_MEDIA);
-        Out(type) = r.device.mediaType;
-    }, true);
+    return DeviceCall(
+        "AS_Device_GetMediaType", d,
+        [&](Call&, DeviceRuntime& r) {
+            FailIf(r.device.mediaState == kMediaNone, AS_ERR_NO_MEDIA);
+            Out(type) = r.device.mediaType;
+        },
+        true);
 }
 
 AS_Error AS_Device_EjectMedia(const AS_Device* d) {
@@ -160,30 +177,38 @@ AS_Error AS_Device_EjectMedia(const AS_Device* d) {
 }
 
 AS_Error AS_Device_EraseMedia(const AS_Device* d) {
-    return DeviceCall("AS_Device_EraseMedia", d, [&](Call& c, DeviceRuntime& r) {
-        FailIf(r.building, AS_ERR_BUSY);
-        FailIf(r.device.mediaState == kMediaNone, AS_ERR_NO_MEDIA);
-        FailIf(!r.device.attrs.erasable, AS_ERR_MEDIA_NOT_WRITABLE);
-        if (r.driveLetter != 0) {
-            const AS_Error code = EraseDrive(c.engine, r);
-            FailIf(code != AS_OK, code);
-            return;
-        }
-        FailIf(EraseDeviceVolume(r.device.volumeFolder) != AS_OK, AS_ERR_WRITE_FAILED);
-        r.device.mediaState = kMediaBlank;
-        r.device.attrs.blank = 1;
-    }, true);
+    return DeviceCall(
+        "AS_Device_EraseMedia", d,
+        [&](Call& c, DeviceRuntime& r) {
+            FailIf(r.building, AS_ERR_BUSY);
+            FailIf(r.device.mediaState == kMediaNone, AS_ERR_NO_MEDIA);
+            FailIf(!r.device.attrs.erasable, AS_ERR_MEDIA_NOT_WRITABLE);
+            if (r.driveLetter != 0) {
+                const AS_Error code = EraseDrive(c.engine, r);
+                FailIf(code != AS_OK, code);
+                return;
+            }
+            FailIf(EraseDeviceVolume(r.device.volumeFolder) != AS_OK, AS_ERR_WRITE_FAILED);
+            r.device.mediaState = kMediaBlank;
+            r.device.attrs.blank = 1;
+        },
+        true);
 }
 
 // Whether the disc in the device holds a project built with that volume name.
 AS_Error AS_Device_FindProject(const AS_Device* d, const AS_String* name) {
-    return DeviceCall("AS_Device_FindProject", d, [&](Call&, DeviceRuntime& r) {
-        const std::u16string volume = ReadString(name);
-        FailIf(r.device.mediaState != kMediaComplete && r.device.mediaState != kMediaAppendable, AS_ERR_NOT_FOUND);
-        FailIf(volume.empty(), AS_ERR_INVALID_ARGUMENT);
-        FailIf(r.driveLetter != 0, AS_ERR_NOT_FOUND); // a drive's disc holds no manifest
-        FailIf(ReadManifestVolume(r.device.volumeFolder + u"/" + kManifestName) != volume, AS_ERR_NOT_FOUND);
-    }, true);
+    return DeviceCall(
+        "AS_Device_FindProject", d,
+        [&](Call&, DeviceRuntime& r) {
+            const std::u16string volume = ReadString(name);
+            FailIf(r.device.mediaState != kMediaComplete && r.device.mediaState != kMediaAppendable,
+                   AS_ERR_NOT_FOUND);
+            FailIf(volume.empty(), AS_ERR_INVALID_ARGUMENT);
+            FailIf(r.driveLetter != 0, AS_ERR_NOT_FOUND); // a drive's disc holds no manifest
+            FailIf(ReadManifestVolume(r.device.volumeFolder + u"/" + kManifestName) != volume,
+                   AS_ERR_NOT_FOUND);
+        },
+        true);
 }
 
 AS_Error AS_Device_SetCopyCount(const AS_Device* d, uint32_t count) {
@@ -209,7 +234,8 @@ AS_Error AS_Device_SetMediaErase(const AS_Device* d, int32_t erase) {
 }
 
 AS_Error AS_Device_SetTestMode(const AS_Device* d, int32_t testMode) {
-    return DeviceCall("AS_Device_SetTestMode", d, [&](Call&, DeviceRuntime& r) { r.testMode = testMode != 0; });
+    return DeviceCall("AS_Device_SetTestMode", d,
+                      [&](Call&, DeviceRuntime& r) { r.testMode = testMode != 0; });
 }
 
 AS_Error AS_Device_GetError(const AS_Device* d) {
@@ -229,8 +255,9 @@ AS_Error AS_Device_GetError(const AS_Device* d) {
 }
 
 AS_Error AS_Device_GetErrorMessage(const AS_Device* d, AS_String* message) {
-    return Run("AS_Device_GetErrorMessage",
-               [&](Call& c) { WriteString(message, ErrorMessage(c.Device(d).lastError)); }, true, false);
+    return Run(
+        "AS_Device_GetErrorMessage",
+        [&](Call& c) { WriteString(message, ErrorMessage(c.Device(d).lastError)); }, true, false);
 }
 
 } // extern "C"

@@ -17,7 +17,8 @@ static_assert(sizeof(AS_Segment) == 56 && sizeof(AS_Project) == 4 && sizeof(AS_P
 static_assert(sizeof(AS_Slide) == 52 && sizeof(AS_Track) == 52 && sizeof(AS_Button) == 52);
 static_assert(sizeof(AS_Stream) == 24 && sizeof(AS_Metadata) == 28 && sizeof(AS_Remote) == 20);
 static_assert(sizeof(AS_Session) == 20 && sizeof(AS_Style) == 12 && sizeof(AS_Styleset) == 8);
-static_assert(sizeof(AS_Preview) == 4 && sizeof(AS_DDP) == 4 && sizeof(AS_ROM) == 4 && sizeof(AS_Device) == 4);
+static_assert(sizeof(AS_Preview) == 4 && sizeof(AS_DDP) == 4 && sizeof(AS_ROM) == 4 &&
+              sizeof(AS_Device) == 4);
 
 Engine& Engine::Get() {
     static Engine* engine = new Engine(); // never destroyed: AS_ calls may come during exit
@@ -32,37 +33,66 @@ void Engine::LogLine(const std::u16string& line) {
 
 const char16_t* ErrorMessage(AS_Error code) {
     switch (code) {
-    case AS_OK: return u"No error.";
-    case AS_ERR_NOT_INITIALIZED: return u"The authoring engine is not initialised.";
-    case AS_ERR_INVALID_ARGUMENT: return u"An argument is missing or not valid.";
-    case AS_ERR_INVALID_HANDLE: return u"The object no longer exists or its project is closed.";
-    case AS_ERR_INDEX_OUT_OF_RANGE: return u"The index is past the end of the list.";
-    case AS_ERR_OUT_OF_MEMORY: return u"Not enough memory.";
-    case AS_ERR_FILE_NOT_FOUND: return u"The file cannot be found.";
-    case AS_ERR_IMPORT_FAILED: return u"The file cannot be imported.";
-    case AS_ERR_FOLDER_NOT_FOUND: return u"The folder cannot be found.";
-    case AS_ERR_WRITE_FAILED: return u"The output cannot be written.";
-    case AS_ERR_NOT_SUPPORTED: return u"The operation is not supported.";
-    case AS_ERR_STYLE_FILE: return u"A style file cannot be read.";
-    case AS_ERR_NO_DEVICE: return u"The device cannot be found.";
-    case AS_ERR_NO_MEDIA: return u"There is no writable disc in the device.";
-    case AS_ERR_BACKEND: return u"The build back end is not available.";
-    case AS_ERR_EMPTY_PROJECT: return u"The project has nothing to build.";
-    case AS_ERR_NOT_FOUND: return u"The entry cannot be found.";
-    case AS_ERR_WRONG_KIND: return u"The object is of another kind.";
-    case AS_ERR_BUSY: return u"The project is being built.";
-    case AS_ERR_MEDIA_NOT_WRITABLE: return u"The disc cannot be written.";
-    case AS_ERR_UNKNOWN_TRACK_TYPE: return u"The track type is not known.";
-    case AS_ERR_INVALID_TIME: return u"The time is outside the object.";
-    case AS_ERR_NOT_LOADED: return u"The preview is not loaded.";
+    case AS_OK:
+        return u"No error.";
+    case AS_ERR_NOT_INITIALIZED:
+        return u"The authoring engine is not initialised.";
+    case AS_ERR_INVALID_ARGUMENT:
+        return u"An argument is missing or not valid.";
+    case AS_ERR_INVALID_HANDLE:
+        return u"The object no longer exists or its project is closed.";
+    case AS_ERR_INDEX_OUT_OF_RANGE:
+        return u"The index is past the end of the list.";
+    case AS_ERR_OUT_OF_MEMORY:
+        return u"Not enough memory.";
+    case AS_ERR_FILE_NOT_FOUND:
+        return u"The file cannot be found.";
+    case AS_ERR_IMPORT_FAILED:
+        return u"The file cannot be imported.";
+    case AS_ERR_FOLDER_NOT_FOUND:
+        return u"The folder cannot be found.";
+    case AS_ERR_WRITE_FAILED:
+        return u"The output cannot be written.";
+    case AS_ERR_NOT_SUPPORTED:
+        return u"The operation is not supported.";
+    case AS_ERR_STYLE_FILE:
+        return u"A style file cannot be read.";
+    case AS_ERR_NO_DEVICE:
+        return u"The device cannot be found.";
+    case AS_ERR_NO_MEDIA:
+        return u"There is no writable disc in the device.";
+    case AS_ERR_BACKEND:
+        return u"The build back end is not available.";
+    case AS_ERR_EMPTY_PROJECT:
+        return u"The project has nothing to build.";
+    case AS_ERR_NOT_FOUND:
+        return u"The entry cannot be found.";
+    case AS_ERR_WRONG_KIND:
+        return u"The object is of another kind.";
+    case AS_ERR_BUSY:
+        return u"The project is being built.";
+    case AS_ERR_MEDIA_NOT_WRITABLE:
+        return u"The disc cannot be written.";
+    case AS_ERR_UNKNOWN_TRACK_TYPE:
+        return u"The track type is not known.";
+    case AS_ERR_INVALID_TIME:
+        return u"The time is outside the object.";
+    case AS_ERR_NOT_LOADED:
+        return u"The preview is not loaded.";
     case AS_ERR_NAVIGATION:
         return u"The disc cannot be played through.";
-    case AS_ERR_PROJECT_FILE: return u"The project file cannot be read.";
-    case AS_ERR_NO_POSITION: return u"The preview has no position.";
-    case AS_ERR_INTERNAL: return u"The engine failed.";
-    case AS_ERR_STREAM_TOO_SHORT: return u"The stream is shorter than the trim.";
-    case AS_ERR_CANCELLED: return u"The operation was cancelled.";
-    default: return u"Unknown error.";
+    case AS_ERR_PROJECT_FILE:
+        return u"The project file cannot be read.";
+    case AS_ERR_NO_POSITION:
+        return u"The preview has no position.";
+    case AS_ERR_INTERNAL:
+        return u"The engine failed.";
+    case AS_ERR_STREAM_TOO_SHORT:
+        return u"The stream is shorter than the trim.";
+    case AS_ERR_CANCELLED:
+        return u"The operation was cancelled.";
+    default:
+        return u"Unknown error.";
     }
 }
 
@@ -161,7 +191,8 @@ void WriteString(AS_String* out, std::u16string_view text) {
         return;
     }
     char16_t* target = static_cast<char16_t*>(out->text);
-    const std::u16string_view fitted = kind == AS_STRING_UTF16 ? FitUnits(text, out->length) : std::u16string_view();
+    const std::u16string_view fitted =
+        kind == AS_STRING_UTF16 ? FitUnits(text, out->length) : std::u16string_view();
     if (!fitted.empty()) {
         std::memcpy(target, fitted.data(), fitted.size() * sizeof(char16_t));
     }

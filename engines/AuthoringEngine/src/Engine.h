@@ -25,7 +25,9 @@ constexpr AS_Error AS_ERR_INTERNAL = 22;
 struct AsFailure {
     AS_Error code;
 };
-[[noreturn]] inline void Fail(AS_Error code) { throw AsFailure{code}; }
+[[noreturn]] inline void Fail(AS_Error code) {
+    throw AsFailure{code};
+}
 inline void FailIf(bool condition, AS_Error code) {
     if (condition) {
         Fail(code);
@@ -75,8 +77,8 @@ public:
     std::vector<std::u16string> pluginTransitions;
     // The devices are the burning SDK's drive table until a device source is installed.
     bool driveTable = true;
-    uint32_t sdkHandle = 0;      // the engine's SDK handle, 0 when it has none
-    bool sdkOpenedHere = false;  // the engine opened the SDK and ends it when it quits
+    uint32_t sdkHandle = 0;          // the engine's SDK handle, 0 when it has none
+    bool sdkOpenedHere = false;      // the engine opened the SDK and ends it when it quits
     std::vector<char> ejectedDrives; // pseudo-drives whose disc was ejected since the SDK opened
 
     // Writes one line to the engine's log file (when one is set).
@@ -151,7 +153,8 @@ inline void PutTime(AS_Time* out, double seconds) {
 }
 
 namespace Detail {
-AS_Error Finish(Engine& engine, const char* name, AS_Error code, ProjectRuntime* project, bool recordsError = true);
+AS_Error Finish(Engine& engine, const char* name, AS_Error code, ProjectRuntime* project,
+                bool recordsError = true);
 } // namespace Detail
 
 // Runs `body` as the AS_ function `name`: under the engine's lock, past the call gate, with the

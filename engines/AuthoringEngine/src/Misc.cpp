@@ -103,7 +103,8 @@ const MetaValue& Value(Metadata& metadata, const char* name, MetaValue::Kind kin
     return found->second;
 }
 
-template <class Record> void SetBytes(Metadata& metadata, const char* name, MetaValue::Kind kind, const Record* value) {
+template <class Record>
+void SetBytes(Metadata& metadata, const char* name, MetaValue::Kind kind, const Record* value) {
     const Record& record = Out(value);
     MetaValue v;
     v.kind = kind;
@@ -112,7 +113,8 @@ template <class Record> void SetBytes(Metadata& metadata, const char* name, Meta
     metadata.values[name] = v;
 }
 
-template <class Record> void GetBytes(Metadata& metadata, const char* name, MetaValue::Kind kind, Record* value) {
+template <class Record>
+void GetBytes(Metadata& metadata, const char* name, MetaValue::Kind kind, Record* value) {
     Out(value);
     const MetaValue& v = Value(metadata, name, kind);
     std::memcpy(value, v.bytes.data(), sizeof(Record));
@@ -127,21 +129,21 @@ CopyProtection& ProtectionOf(Call& c, const AS_DDP* d, const AS_Movie* movie) {
 
 extern "C" {
 
-#define AS_REMOTE_LINK(Key)                                                                  \
-    AS_Error AS_Remote_Get##Key##Link(const AS_Remote* r, AS_Program* target) {              \
-        return Run("AS_Remote_Get" #Key "Link", [&](Call& c) {                               \
-            Remote& remote = c.Get<Remote>(r);                                               \
-            Out(target);                                                                     \
-            const ObjectRef link = remote.links[Remote::Key];                                \
-            FailIf(!c.project->model->Find<Program>(link), AS_ERR_NOT_FOUND);                \
-            c.Put(target, link);                                                             \
-        });                                                                                  \
-    }                                                                                        \
-    AS_Error AS_Remote_Set##Key##Link(const AS_Remote* r, const AS_Program* target) {        \
-        return Run("AS_Remote_Set" #Key "Link", [&](Call& c) {                               \
-            Remote& remote = c.Get<Remote>(r);                                               \
-            remote.links[Remote::Key] = c.Link<Program>(target);                             \
-        });                                                                                  \
+#define AS_REMOTE_LINK(Key)                                                                                  \
+    AS_Error AS_Remote_Get##Key##Link(const AS_Remote* r, AS_Program* target) {                              \
+        return Run("AS_Remote_Get" #Key "Link", [&](Call& c) {                                               \
+            Remote& remote = c.Get<Remote>(r);                                                               \
+            Out(target);                                                                                     \
+            const ObjectRef link = remote.links[Remote::Key];                                                \
+            FailIf(!c.project->model->Find<Program>(link), AS_ERR_NOT_FOUND);                                \
+            c.Put(target, link);                                                                             \
+        });                                                                                                  \
+    }                                                                                                        \
+    AS_Error AS_Remote_Set##Key##Link(const AS_Remote* r, const AS_Program* target) {                        \
+        return Run("AS_Remote_Set" #Key "Link", [&](Call& c) {                                               \
+            Remote& remote = c.Get<Remote>(r);                                                               \
+            remote.links[Remote::Key] = c.Link<Program>(target);                                             \
+        });                                                                                                  \
     }
 AS_REMOTE_LINK(Angle)
 AS_REMOTE_LINK(Audio)
@@ -272,9 +274,8 @@ AS_Error AS_DDP_SetDiscSideCount(const AS_DDP* d, int32_t count) {
 }
 
 AS_Error AS_Metadata_GetBool(const AS_Metadata* m, const char* name, int32_t* value, int32_t) {
-    return Run("AS_Metadata_GetBool", [&](Call& c) {
-        Out(value) = Value(MetadataOf(c, m, name), name, MetaValue::Bool).integer;
-    });
+    return Run("AS_Metadata_GetBool",
+               [&](Call& c) { Out(value) = Value(MetadataOf(c, m, name), name, MetaValue::Bool).integer; });
 }
 
 AS_Error AS_Metadata_SetBool(const AS_Metadata* m, const char* name, int32_t value) {
@@ -302,9 +303,8 @@ AS_Error AS_Metadata_SetInteger(const AS_Metadata* m, const char* name, int32_t 
 }
 
 AS_Error AS_Metadata_GetFloat(const AS_Metadata* m, const char* name, double* value, int32_t) {
-    return Run("AS_Metadata_GetFloat", [&](Call& c) {
-        Out(value) = Value(MetadataOf(c, m, name), name, MetaValue::Float).real;
-    });
+    return Run("AS_Metadata_GetFloat",
+               [&](Call& c) { Out(value) = Value(MetadataOf(c, m, name), name, MetaValue::Float).real; });
 }
 
 AS_Error AS_Metadata_SetFloat(const AS_Metadata* m, const char* name, double value) {
@@ -316,20 +316,20 @@ AS_Error AS_Metadata_SetFloat(const AS_Metadata* m, const char* name, double val
     });
 }
 
-#define AS_METADATA_TEXT(Name, KindValue)                                                                     \
-    AS_Error AS_Metadata_Get##Name(const AS_Metadata* m, const char* name, AS_String* value, int32_t) {       \
-        return Run("AS_Metadata_Get" #Name, [&](Call& c) {                                                    \
-            WriteString(value, Value(MetadataOf(c, m, name), name, MetaValue::KindValue).text);               \
-        });                                                                                                   \
-    }                                                                                                         \
-    AS_Error AS_Metadata_Set##Name(const AS_Metadata* m, const char* name, const AS_String* value) {          \
-        return Run("AS_Metadata_Set" #Name, [&](Call& c) {                                                    \
-            Metadata& metadata = MetadataOf(c, m, name);                                                      \
-            MetaValue v;                                                                                      \
-            v.kind = MetaValue::KindValue;                                                                    \
-            v.text = ReadString(value);                                                                       \
-            metadata.values[name] = v;                                                                        \
-        });                                                                                                   \
+#define AS_METADATA_TEXT(Name, KindValue)                                                                    \
+    AS_Error AS_Metadata_Get##Name(const AS_Metadata* m, const char* name, AS_String* value, int32_t) {      \
+        return Run("AS_Metadata_Get" #Name, [&](Call& c) {                                                   \
+            WriteString(value, Value(MetadataOf(c, m, name), name, MetaValue::KindValue).text);              \
+        });                                                                                                  \
+    }                                                                                                        \
+    AS_Error AS_Metadata_Set##Name(const AS_Metadata* m, const char* name, const AS_String* value) {         \
+        return Run("AS_Metadata_Set" #Name, [&](Call& c) {                                                   \
+            Metadata& metadata = MetadataOf(c, m, name);                                                     \
+            MetaValue v;                                                                                     \
+            v.kind = MetaValue::KindValue;                                                                   \
+            v.text = ReadString(value);                                                                      \
+            metadata.values[name] = v;                                                                       \
+        });                                                                                                  \
     }
 AS_METADATA_TEXT(String, String)
 AS_METADATA_TEXT(Stringset, Stringset)

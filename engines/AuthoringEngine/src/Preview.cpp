@@ -93,8 +93,9 @@ AS_Error AS_Program_CreatePreview(const AS_Program* a, AS_Preview* preview) {
 
 AS_Error AS_Preview_SetWindow(const AS_Preview* v, void* window, const AS_Rect* area) {
     if (area != nullptr) {
-        ReportArguments("AS_Preview_SetWindow", {static_cast<double>(area->top), static_cast<double>(area->left),
-                                               static_cast<double>(area->bottom), static_cast<double>(area->right)});
+        ReportArguments("AS_Preview_SetWindow",
+                        {static_cast<double>(area->top), static_cast<double>(area->left),
+                         static_cast<double>(area->bottom), static_cast<double>(area->right)});
     }
     return OnPlayer("AS_Preview_SetWindow", v, [&](PreviewRuntime& player, const ProjectModel&) {
         FailIf(area == nullptr, AS_ERR_INVALID_ARGUMENT);
@@ -116,18 +117,21 @@ AS_Error AS_Preview_Idle(const AS_Preview* v) {
 
 AS_Error AS_Preview_Button(const AS_Preview* v, int32_t button) {
     ReportArguments("AS_Preview_Button", {static_cast<double>(button)});
-    return OnLoaded("AS_Preview_Button", v,
-                    [&](Navigator& navigator, const ProjectModel& model) { navigator.PressButton(model, button); });
+    return OnLoaded("AS_Preview_Button", v, [&](Navigator& navigator, const ProjectModel& model) {
+        navigator.PressButton(model, button);
+    });
 }
 
 AS_Error AS_Preview_MouseMove(const AS_Preview* v, uint32_t x, uint32_t y) {
-    return OnLoaded("AS_Preview_MouseMove", v,
-                    [&](Navigator& navigator, const ProjectModel& model) { navigator.MouseMove(model, x, y); });
+    return OnLoaded("AS_Preview_MouseMove", v, [&](Navigator& navigator, const ProjectModel& model) {
+        navigator.MouseMove(model, x, y);
+    });
 }
 
 AS_Error AS_Preview_MouseClick(const AS_Preview* v, uint32_t x, uint32_t y) {
-    return OnLoaded("AS_Preview_MouseClick", v,
-                    [&](Navigator& navigator, const ProjectModel& model) { navigator.MouseClick(model, x, y); });
+    return OnLoaded("AS_Preview_MouseClick", v, [&](Navigator& navigator, const ProjectModel& model) {
+        navigator.MouseClick(model, x, y);
+    });
 }
 
 AS_Error AS_Preview_GetState(const AS_Preview* v, int32_t* state) {
@@ -170,13 +174,15 @@ AS_Error AS_Preview_GetAudioFormat(const AS_Preview* v, int32_t* format) {
 }
 
 AS_Error AS_Preview_GetAudioTrack(const AS_Preview* v, uint8_t* track) {
-    return OnPlayer("AS_Preview_GetAudioTrack", v,
-                    [&](PreviewRuntime& player, const ProjectModel&) { Out(track) = player.navigator.AudioTrack(); });
+    return OnPlayer("AS_Preview_GetAudioTrack", v, [&](PreviewRuntime& player, const ProjectModel&) {
+        Out(track) = player.navigator.AudioTrack();
+    });
 }
 
 AS_Error AS_Preview_SetAudioTrack(const AS_Preview* v, uint8_t track) {
-    return OnLoaded("AS_Preview_SetAudioTrack", v,
-                    [&](Navigator& navigator, const ProjectModel& model) { navigator.SetAudioTrack(model, track); });
+    return OnLoaded("AS_Preview_SetAudioTrack", v, [&](Navigator& navigator, const ProjectModel& model) {
+        navigator.SetAudioTrack(model, track);
+    });
 }
 
 AS_Error AS_Preview_GetSubpictureEnable(const AS_Preview* v, int32_t* enable) {
@@ -186,8 +192,9 @@ AS_Error AS_Preview_GetSubpictureEnable(const AS_Preview* v, int32_t* enable) {
 }
 
 AS_Error AS_Preview_SetSubpictureEnable(const AS_Preview* v, int32_t enable) {
-    return OnLoaded("AS_Preview_SetSubpictureEnable", v,
-                    [&](Navigator& navigator, const ProjectModel&) { navigator.SetSubpictureShown(enable != 0); });
+    return OnLoaded("AS_Preview_SetSubpictureEnable", v, [&](Navigator& navigator, const ProjectModel&) {
+        navigator.SetSubpictureShown(enable != 0);
+    });
 }
 
 AS_Error AS_Preview_GetSubpictureTrack(const AS_Preview* v, uint8_t* track) {
@@ -209,8 +216,9 @@ AS_Error AS_Preview_GetMenuLanguage(const AS_Preview* v, uint16_t* language) {
 }
 
 AS_Error AS_Preview_SetMenuLanguage(const AS_Preview* v, uint16_t language) {
-    return OnPlayer("AS_Preview_SetMenuLanguage", v,
-                    [&](PreviewRuntime& player, const ProjectModel&) { player.navigator.SetMenuLanguage(language); });
+    return OnPlayer("AS_Preview_SetMenuLanguage", v, [&](PreviewRuntime& player, const ProjectModel&) {
+        player.navigator.SetMenuLanguage(language);
+    });
 }
 
 AS_Error AS_Preview_Delete(const AS_Preview* v) {

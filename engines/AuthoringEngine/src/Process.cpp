@@ -19,7 +19,7 @@ struct Language {
     char first, second;
 };
 constexpr Language kLanguages[] = {
-    {u"English", 'e', 'n'}, {u"French", 'f', 'r'}, {u"German", 'd', 'e'}, {u"Spanish", 'e', 's'},
+    {u"English", 'e', 'n'}, {u"French", 'f', 'r'}, {u"German", 'd', 'e'},   {u"Spanish", 'e', 's'},
     {u"Italian", 'i', 't'}, {u"Dutch", 'n', 'l'},  {u"Japanese", 'j', 'a'}, {u"Chinese", 'z', 'h'},
 };
 constexpr uint32_t kLanguageCount = sizeof kLanguages / sizeof kLanguages[0];
@@ -57,16 +57,20 @@ std::unique_ptr<IBuildBackend> ChooseBackend(Engine& engine) {
 extern "C" {
 
 AS_Error AS_Init(const AS_String* applicationName) {
-    return Run("AS_Init", [&](Call& c) {
-        const std::u16string name = ReadString(applicationName);
-        if (c.engine.initialized) {
-            return;
-        }
-        c.engine.backend = ChooseBackend(c.engine);
-        c.engine.applicationName = name;
-        c.engine.initialized = true;
-        c.engine.LogLine(u"AS_Init: " + name + u", back end " + Os::Utf8ToUtf16(c.engine.backend->Name()));
-    }, false);
+    return Run(
+        "AS_Init",
+        [&](Call& c) {
+            const std::u16string name = ReadString(applicationName);
+            if (c.engine.initialized) {
+                return;
+            }
+            c.engine.backend = ChooseBackend(c.engine);
+            c.engine.applicationName = name;
+            c.engine.initialized = true;
+            c.engine.LogLine(u"AS_Init: " + name + u", back end " +
+                             Os::Utf8ToUtf16(c.engine.backend->Name()));
+        },
+        false);
 }
 
 AS_Error AS_Quit(void) {
@@ -86,13 +90,16 @@ AS_Error AS_Quit(void) {
 }
 
 AS_Error AS_SetLogFile(const AS_String* path) {
-    return Run("AS_SetLogFile", [&](Call& c) {
-        const std::u16string file = ReadString(path);
-        FailIf(file.empty(), AS_ERR_INVALID_ARGUMENT);
-        FailIf(!IsFolder(ParentOf(file)), AS_ERR_FOLDER_NOT_FOUND);
-        c.engine.logPath = file;
-        c.engine.LogLine(u"Log opened");
-    }, false);
+    return Run(
+        "AS_SetLogFile",
+        [&](Call& c) {
+            const std::u16string file = ReadString(path);
+            FailIf(file.empty(), AS_ERR_INVALID_ARGUMENT);
+            FailIf(!IsFolder(ParentOf(file)), AS_ERR_FOLDER_NOT_FOUND);
+            c.engine.logPath = file;
+            c.engine.LogLine(u"Log opened");
+        },
+        false);
 }
 
 AS_Error AS_SetAlertProc(AS_AlertProc proc, void* userData) {
@@ -113,51 +120,70 @@ AS_Error AS_GetError(void) {
 }
 
 AS_Error AS_GetErrorMessage(AS_String* message) {
-    return Run("AS_GetErrorMessage", [&](Call& c) { WriteString(message, ErrorMessage(c.engine.lastError, c.engine.lastErrorDetail)); }, false,
-               false);
+    return Run(
+        "AS_GetErrorMessage",
+        [&](Call& c) { WriteString(message, ErrorMessage(c.engine.lastError, c.engine.lastErrorDetail)); },
+        false, false);
 }
 
 AS_Error AS_GetErrorLanguageCount(uint32_t* count) {
-    return Run("AS_GetErrorLanguageCount", [&](Call&) { Out(count) = 1; }, false);
+    return Run(
+        "AS_GetErrorLanguageCount", [&](Call&) { Out(count) = 1; }, false);
 }
 
 AS_Error AS_GetErrorLanguageName(uint32_t index, AS_String* name) {
-    return Run("AS_GetErrorLanguageName", [&](Call&) {
-        FailIf(index >= 1, AS_ERR_INDEX_OUT_OF_RANGE);
-        WriteString(name, kErrorLanguages[index]);
-    }, false);
+    return Run(
+        "AS_GetErrorLanguageName",
+        [&](Call&) {
+            FailIf(index >= 1, AS_ERR_INDEX_OUT_OF_RANGE);
+            WriteString(name, kErrorLanguages[index]);
+        },
+        false);
 }
 
 AS_Error AS_SetErrorLanguage(uint32_t index) {
-    return Run("AS_SetErrorLanguage", [&](Call& c) {
-        FailIf(index >= 1, AS_ERR_INDEX_OUT_OF_RANGE);
-        c.engine.errorLanguage = index;
-    }, false);
+    return Run(
+        "AS_SetErrorLanguage",
+        [&](Call& c) {
+            FailIf(index >= 1, AS_ERR_INDEX_OUT_OF_RANGE);
+            c.engine.errorLanguage = index;
+        },
+        false);
 }
 
 AS_Error AS_GetLanguageCount(uint32_t* count) {
-    return Run("AS_GetLanguageCount", [&](Call&) { Out(count) = kLanguageCount; }, false);
+    return Run(
+        "AS_GetLanguageCount", [&](Call&) { Out(count) = kLanguageCount; }, false);
 }
 
 AS_Error AS_GetLanguageName(uint32_t index, AS_String* name) {
-    return Run("AS_GetLanguageName", [&](Call&) {
-        FailIf(index >= kLanguageCount, AS_ERR_INDEX_OUT_OF_RANGE);
-        WriteString(name, kLanguages[index].name);
-    }, false);
+    return Run(
+        "AS_GetLanguageName",
+        [&](Call&) {
+            FailIf(index >= kLanguageCount, AS_ERR_INDEX_OUT_OF_RANGE);
+            WriteString(name, kLanguages[index].name);
+        },
+        false);
 }
 
 AS_Error AS_GetLanguageCode(uint32_t index, uint16_t* code) {
-    return Run("AS_GetLanguageCode", [&](Call&) {
-        FailIf(index >= kLanguageCount, AS_ERR_INDEX_OUT_OF_RANGE);
-        Out(code) = static_cast<uint16_t>((kLanguages[index].first << 8) | kLanguages[index].second);
-    }, false);
+    return Run(
+        "AS_GetLanguageCode",
+        [&](Call&) {
+            FailIf(index >= kLanguageCount, AS_ERR_INDEX_OUT_OF_RANGE);
+            Out(code) = static_cast<uint16_t>((kLanguages[index].first << 8) | kLanguages[index].second);
+        },
+        false);
 }
 
 AS_Error AS_GetVersion(uint16_t* major, uint16_t* minor) {
-    return Run("AS_GetVersion", [&](Call&) {
-        Out(major) = 1;
-        Out(minor) = 0;
-    }, false);
+    return Run(
+        "AS_GetVersion",
+        [&](Call&) {
+            Out(major) = 1;
+            Out(minor) = 0;
+        },
+        false);
 }
 
 AS_Error AS_GetDeviceCount(uint32_t* count) {
@@ -241,15 +267,18 @@ AS_Error AS_OpenProject(const AS_String* first, const AS_String* second, AS_Proj
 }
 
 AS_Error AS_Host_SetPluginTransitions(const char16_t* const* names, uint32_t count) {
-    return Run("AS_Host_SetPluginTransitions", [&](Call& c) {
-        FailIf(names == nullptr && count != 0, AS_ERR_INVALID_ARGUMENT);
-        std::vector<std::u16string> list;
-        for (uint32_t i = 0; i < count; ++i) {
-            FailIf(names[i] == nullptr, AS_ERR_INVALID_ARGUMENT);
-            list.emplace_back(names[i]);
-        }
-        c.engine.pluginTransitions = std::move(list);
-    }, false);
+    return Run(
+        "AS_Host_SetPluginTransitions",
+        [&](Call& c) {
+            FailIf(names == nullptr && count != 0, AS_ERR_INVALID_ARGUMENT);
+            std::vector<std::u16string> list;
+            for (uint32_t i = 0; i < count; ++i) {
+                FailIf(names[i] == nullptr, AS_ERR_INVALID_ARGUMENT);
+                list.emplace_back(names[i]);
+            }
+            c.engine.pluginTransitions = std::move(list);
+        },
+        false);
 }
 
 } // extern "C"

@@ -43,7 +43,9 @@ Track* VideoTrack(const ProjectModel& model, const Program& program) {
     return nullptr;
 }
 
-bool KnownTrackType(int32_t type) { return type == kTrackAudio || type == kTrackSubtitle || type == kTrackVideo; }
+bool KnownTrackType(int32_t type) {
+    return type == kTrackAudio || type == kTrackSubtitle || type == kTrackVideo;
+}
 
 } // namespace
 
@@ -293,13 +295,15 @@ AS_Error AS_Track_AppendSegment(const AS_Track* t, const AS_Segment* segment) {
         const AS_Segment& s = Out(segment);
         const ObjectRef streamRef = c.Link<Stream>(&s.stream);
         const Stream& stream = *c.project->model->Find<Stream>(streamRef);
-        const bool fits = track.type == kTrackVideo ? (stream.type == kStreamVideo || stream.type == kStreamStill)
-                                                    : track.type == kTrackAudio && stream.type == kStreamAudio;
+        const bool fits = track.type == kTrackVideo
+                              ? (stream.type == kStreamVideo || stream.type == kStreamStill)
+                              : track.type == kTrackAudio && stream.type == kStreamAudio;
         FailIf(!fits, AS_ERR_WRONG_KIND);
         const double start = s.start.value, length = s.length.value;
         ReportArguments("AS_Track_AppendSegment", {start, length});
         FailIf(!(start >= 0.0) || !(length > 0.0), AS_ERR_INVALID_TIME);
-        FailIf(stream.type != kStreamStill && start + length > stream.duration + kTimeTolerance, AS_ERR_INVALID_TIME);
+        FailIf(stream.type != kStreamStill && start + length > stream.duration + kTimeTolerance,
+               AS_ERR_INVALID_TIME);
         track.segments.push_back(Segment{streamRef, start, length});
     });
 }
@@ -332,11 +336,10 @@ AS_Error AS_Track_InsertSubtitle(const AS_Track* t, const AS_Layout* layout, con
 }
 
 AS_Error AS_Track_GetDuration(const AS_Track* t, AS_Time* duration) {
-    return Run("AS_Track_GetDuration",
-               [&](Call& c) {
-                   Track& track = c.Get<Track>(t);
-                   PutTime(duration, TrackDuration(*c.project->model, track));
-               });
+    return Run("AS_Track_GetDuration", [&](Call& c) {
+        Track& track = c.Get<Track>(t);
+        PutTime(duration, TrackDuration(*c.project->model, track));
+    });
 }
 
 AS_Error AS_Track_SetDuration(const AS_Track* t, const AS_Time* duration) {

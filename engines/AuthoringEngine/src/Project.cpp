@@ -9,7 +9,6 @@
 using namespace Velmora;
 using namespace Velmora::AsEngine;
 
-
 namespace {
 
 template <class R> void PutAt(Call& c, const std::vector<ObjectRef>& list, uint32_t index, R* out) {
@@ -126,13 +125,13 @@ AS_Error AS_Project_SetFirstPlay(const AS_Project* p, const AS_Program* program)
     });
 }
 
-#define AS_PROJECT_LIST(Name, member, Record)                                                          \
-    AS_Error AS_Project_Get##Name(const AS_Project* p, uint32_t index, Record* out) {                  \
-        return Run("AS_Project_Get" #Name, [&](Call& c) { PutAt(c, c.Model(p).member, index, out); }); \
-    }                                                                                                  \
-    AS_Error AS_Project_Get##Name##Count(const AS_Project* p, uint32_t* count) {                       \
-        return Run("AS_Project_Get" #Name "Count",                                                     \
-                   [&](Call& c) { Out(count) = static_cast<uint32_t>(c.Model(p).member.size()); });    \
+#define AS_PROJECT_LIST(Name, member, Record)                                                                \
+    AS_Error AS_Project_Get##Name(const AS_Project* p, uint32_t index, Record* out) {                        \
+        return Run("AS_Project_Get" #Name, [&](Call& c) { PutAt(c, c.Model(p).member, index, out); });       \
+    }                                                                                                        \
+    AS_Error AS_Project_Get##Name##Count(const AS_Project* p, uint32_t* count) {                             \
+        return Run("AS_Project_Get" #Name "Count",                                                           \
+                   [&](Call& c) { Out(count) = static_cast<uint32_t>(c.Model(p).member.size()); });          \
     }
 AS_PROJECT_LIST(Menu, menus, AS_Menu)
 AS_PROJECT_LIST(Stylemenu, styleMenus, AS_Stylemenu)
@@ -171,7 +170,8 @@ AS_Error AS_Project_LoadStylesets(const AS_Project* p, const AS_String* folder) 
 
 // Saves the project as `second` in the folder `first`, for AS_OpenProject; `third` is kept for the
 // engine's later use and must be 0 or 1.
-AS_Error AS_Project_Save(const AS_Project* p, const AS_String* first, const AS_String* second, uint32_t third) {
+AS_Error AS_Project_Save(const AS_Project* p, const AS_String* first, const AS_String* second,
+                         uint32_t third) {
     return Run("AS_Project_Save", [&](Call& c) {
         ProjectModel& model = c.Model(p);
         const std::u16string folder = ReadString(first);
@@ -233,10 +233,13 @@ AS_Error AS_Project_GetError(const AS_Project* p) {
 }
 
 AS_Error AS_Project_GetErrorMessage(const AS_Project* p, AS_String* message) {
-    return Run("AS_Project_GetErrorMessage", [&](Call& c) {
-        const ProjectRuntime& project = c.Project(p);
-        WriteString(message, ErrorMessage(project.lastError, project.lastErrorDetail));
-    }, true, false);
+    return Run(
+        "AS_Project_GetErrorMessage",
+        [&](Call& c) {
+            const ProjectRuntime& project = c.Project(p);
+            WriteString(message, ErrorMessage(project.lastError, project.lastErrorDetail));
+        },
+        true, false);
 }
 
 // The model back end writes nothing into the work folder, so there is nothing to remove.

@@ -35,12 +35,21 @@ constexpr int32_t kTypeReader = 1, kTypeWriter = 3; // a writer is the bridge's 
 constexpr int32_t kStateBusy = 2, kStateNoMedium = 3, kStateReady = 4;
 constexpr int32_t kNoMediaType = 13;
 
-bool IsPseudo(const DeviceRuntime& device) { return device.driveAddress.compare(0, kStdio.size(), kStdio) == 0; }
+bool IsPseudo(const DeviceRuntime& device) {
+    return device.driveAddress.compare(0, kStdio.size(), kStdio) == 0;
+}
 
 bool Recordable(uint32_t medium) {
     switch (medium) {
-    case PRIMOSDK_CDR: case PRIMOSDK_CDRW: case PRIMOSDK_DVDR: case PRIMOSDK_DVDRW: case PRIMOSDK_DVDPR:
-    case PRIMOSDK_DVDPRW: case PRIMOSDK_DVDRAM: case PRIMOSDK_DVDR9: case PRIMOSDK_DVDPR9:
+    case PRIMOSDK_CDR:
+    case PRIMOSDK_CDRW:
+    case PRIMOSDK_DVDR:
+    case PRIMOSDK_DVDRW:
+    case PRIMOSDK_DVDPR:
+    case PRIMOSDK_DVDPRW:
+    case PRIMOSDK_DVDRAM:
+    case PRIMOSDK_DVDR9:
+    case PRIMOSDK_DVDPR9:
         return true;
     default:
         return false;
@@ -51,24 +60,39 @@ bool Recordable(uint32_t medium) {
 // their single-layer kinds with the double-layer attribute.
 int32_t MediaTypeOf(uint32_t medium) {
     switch (medium) {
-    case PRIMOSDK_CDR: return 1;
-    case PRIMOSDK_CDRW: return 2;
-    case PRIMOSDK_CDROM: return 4;
-    case PRIMOSDK_DVDR: case PRIMOSDK_DVDR9: return 6;
-    case PRIMOSDK_DVDRW: return 8;
-    case PRIMOSDK_DVDPR: case PRIMOSDK_DVDPR9: return 9;
-    case PRIMOSDK_DVDPRW: return 10;
-    case PRIMOSDK_DVDRAM: return 11;
-    case PRIMOSDK_DVDROM: return 12;
-    default: return kNoMediaType;
+    case PRIMOSDK_CDR:
+        return 1;
+    case PRIMOSDK_CDRW:
+        return 2;
+    case PRIMOSDK_CDROM:
+        return 4;
+    case PRIMOSDK_DVDR:
+    case PRIMOSDK_DVDR9:
+        return 6;
+    case PRIMOSDK_DVDRW:
+        return 8;
+    case PRIMOSDK_DVDPR:
+    case PRIMOSDK_DVDPR9:
+        return 9;
+    case PRIMOSDK_DVDPRW:
+        return 10;
+    case PRIMOSDK_DVDRAM:
+        return 11;
+    case PRIMOSDK_DVDROM:
+        return 12;
+    default:
+        return kNoMediaType;
     }
 }
 
-uint32_t UnitOf(char letter) { return static_cast<unsigned char>(letter); }
+uint32_t UnitOf(char letter) {
+    return static_cast<unsigned char>(letter);
+}
 
 bool Has(const std::vector<uint32_t>& codes, std::initializer_list<uint32_t> wanted) {
-    return std::any_of(wanted.begin(), wanted.end(),
-                       [&](uint32_t code) { return std::find(codes.begin(), codes.end(), code) != codes.end(); });
+    return std::any_of(wanted.begin(), wanted.end(), [&](uint32_t code) {
+        return std::find(codes.begin(), codes.end(), code) != codes.end();
+    });
 }
 
 // Values of an SDK list up to its end mark.
@@ -150,15 +174,15 @@ DeviceRuntime DeviceOf(Engine& engine, char letter) {
     const bool plus = pseudoWriter && Has(supported, {PRIMOSDK_DVDPR, PRIMOSDK_DVDPRW});
     const bool dual = pseudoWriter && Has(supported, {PRIMOSDK_DVDR9, PRIMOSDK_DVDPR9});
     device.caps = AS_DeviceCaps{static_cast<uint8_t>(Has(supported, {PRIMOSDK_DVDROM}) ? 1 : 0),
-                                static_cast<uint8_t>(minus), static_cast<uint8_t>(plus), static_cast<uint8_t>(dual),
-                                static_cast<uint8_t>(minus)};
+                                static_cast<uint8_t>(minus), static_cast<uint8_t>(plus),
+                                static_cast<uint8_t>(dual), static_cast<uint8_t>(minus)};
     device.type = minus || plus ? kTypeWriter : kTypeReader;
     device.speeds.clear();
     uint32_t dvd[PRIMOSDK_LIST_ROOM] = {};
     if (PrimoSDK_UnitSpeeds(engine.sdkHandle, &unit, nullptr, dvd, nullptr) == PRIMOSDK_OK) {
         const uint32_t* at = dvd;
         ReadList(at, dvd + PRIMOSDK_LIST_ROOM); // reading speeds
-        for (int kind = 0; kind < 2; ++kind) { // write-once and rewritable media
+        for (int kind = 0; kind < 2; ++kind) {  // write-once and rewritable media
             for (uint32_t step : ReadList(at, dvd + PRIMOSDK_LIST_ROOM)) {
                 device.speeds.push_back(step * kDvdStepKBps);
             }
@@ -174,7 +198,8 @@ DeviceRuntime DeviceOf(Engine& engine, char letter) {
 }
 
 bool Ejected(const Engine& engine, char letter) {
-    return std::find(engine.ejectedDrives.begin(), engine.ejectedDrives.end(), letter) != engine.ejectedDrives.end();
+    return std::find(engine.ejectedDrives.begin(), engine.ejectedDrives.end(), letter) !=
+           engine.ejectedDrives.end();
 }
 
 // Waits for the end of the operation the handle runs; `stop` asks it to abort.
@@ -196,13 +221,21 @@ template <class Tick> uint32_t WaitForEnd(uint32_t handle, Tick&& tick) {
 
 AS_Error EngineCodeOf(uint32_t result) {
     switch (result) {
-    case PRIMOSDK_OK: return AS_OK;
-    case PRIMOSDK_BUSY: case PRIMOSDK_UNITERROR: return AS_ERR_BUSY;
-    case PRIMOSDK_NOTREADY: return AS_ERR_NO_MEDIA;
-    case PRIMOSDK_USERABORT: return AS_ERR_CANCELLED;
-    case PRIMOSDK_NOSPACE: return AS_ERR_MEDIA_NOT_WRITABLE;
-    case PRIMOSDK_BADPARAM: return AS_ERR_NO_DEVICE;
-    default: return AS_ERR_WRITE_FAILED;
+    case PRIMOSDK_OK:
+        return AS_OK;
+    case PRIMOSDK_BUSY:
+    case PRIMOSDK_UNITERROR:
+        return AS_ERR_BUSY;
+    case PRIMOSDK_NOTREADY:
+        return AS_ERR_NO_MEDIA;
+    case PRIMOSDK_USERABORT:
+        return AS_ERR_CANCELLED;
+    case PRIMOSDK_NOSPACE:
+        return AS_ERR_MEDIA_NOT_WRITABLE;
+    case PRIMOSDK_BADPARAM:
+        return AS_ERR_NO_DEVICE;
+    default:
+        return AS_ERR_WRITE_FAILED;
     }
 }
 
@@ -379,9 +412,12 @@ void ReadDriveMedium(Engine& engine, DeviceRuntime& runtime) {
         return;
     }
     uint32_t unit = UnitOf(runtime.driveLetter);
-    uint32_t status = 0, erasable = 0, used = 0, free = 0, family = 0, writeProtected = 0, layers = 0, medium = 0;
-    if (PrimoSDK_DiscInfo(engine.sdkHandle, &unit, &status, nullptr, &erasable, nullptr, &used, &free) != PRIMOSDK_OK ||
-        PrimoSDK_DiscInfo2(engine.sdkHandle, &unit, &family, &writeProtected, &layers, &medium, nullptr) != PRIMOSDK_OK ||
+    uint32_t status = 0, erasable = 0, used = 0, free = 0, family = 0, writeProtected = 0, layers = 0,
+             medium = 0;
+    if (PrimoSDK_DiscInfo(engine.sdkHandle, &unit, &status, nullptr, &erasable, nullptr, &used, &free) !=
+            PRIMOSDK_OK ||
+        PrimoSDK_DiscInfo2(engine.sdkHandle, &unit, &family, &writeProtected, &layers, &medium, nullptr) !=
+            PRIMOSDK_OK ||
         medium == PRIMOSDK_NOMEDIUM) {
         return;
     }
@@ -403,7 +439,8 @@ int32_t DriveState(Engine& engine, DeviceRuntime& runtime) {
     uint32_t unit = UnitOf(runtime.driveLetter);
     char holder[PRIMOSDK_TEXT_ROOM] = {};
     std::copy(std::begin(kOwner), std::end(kOwner), holder);
-    if (engine.sdkHandle != 0 && PrimoSDK_UnitVxBlock(engine.sdkHandle, &unit, PRIMOSDK_GETLOCK, holder) != PRIMOSDK_OK) {
+    if (engine.sdkHandle != 0 &&
+        PrimoSDK_UnitVxBlock(engine.sdkHandle, &unit, PRIMOSDK_GETLOCK, holder) != PRIMOSDK_OK) {
         return kStateBusy; // another owner (a burning session) holds the drive
     }
     ReadDriveMedium(engine, runtime);
@@ -421,7 +458,9 @@ AS_Error EraseDrive(Engine& engine, DeviceRuntime& runtime) {
         result = WaitForEnd(engine.sdkHandle, [](uint32_t, uint32_t) { return false; });
     }
     ReadDriveMedium(engine, runtime);
-    return result == PRIMOSDK_OK ? AS_OK : EngineCodeOf(result) == AS_ERR_BUSY ? AS_ERR_BUSY : AS_ERR_WRITE_FAILED;
+    return result == PRIMOSDK_OK                 ? AS_OK
+           : EngineCodeOf(result) == AS_ERR_BUSY ? AS_ERR_BUSY
+                                                 : AS_ERR_WRITE_FAILED;
 }
 
 AS_Error EjectDrive(Engine& engine, DeviceRuntime& runtime) {

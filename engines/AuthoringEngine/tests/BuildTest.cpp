@@ -121,7 +121,8 @@ TEST_F(BuildFixture, AFailedBuildLeavesNothingAndKeepsWhatWasThere) {
     EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(folder), &In(u"DVDVolume")), AS_ERR_FILE_NOT_FOUND);
     EXPECT_EQ(TestSupport::ReadFileBytes(output + "/manifest.xml"), "earlier build");
     EXPECT_FALSE(std::filesystem::exists(output + "/EXTRAS"));
-    EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(output + "/missing/deeper"), &In(u"V")), AS_ERR_FOLDER_NOT_FOUND);
+    EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(output + "/missing/deeper"), &In(u"V")),
+              AS_ERR_FOLDER_NOT_FOUND);
     // The volume's name is the name of the folder the image goes into, never a path.
     for (const char16_t* name : {u"..", u".", u"a/b", u"../DVDVolume"}) {
         EXPECT_EQ(AS_Project_BuildToFolder(&project, &In(folder), &In(name)), AS_ERR_INVALID_ARGUMENT);
@@ -150,7 +151,8 @@ TEST_F(BuildFixture, BuildsOntoASimulatedDisc) {
     EXPECT_FALSE(std::filesystem::exists(volume + "/old.txt"));
     EXPECT_EQ(TestSupport::ReadFileBytes(volume + "/EXTRAS/notes.txt"), "holiday notes");
     EXPECT_EQ(reports.texts.front(), u"Validating media");
-    EXPECT_NE(std::find(reports.texts.begin(), reports.texts.end(), u"Erasing the disc"), reports.texts.end());
+    EXPECT_NE(std::find(reports.texts.begin(), reports.texts.end(), u"Erasing the disc"),
+              reports.texts.end());
     EXPECT_EQ(reports.texts.back(), u"Flushing internal buffers");
     EXPECT_EQ(AS_Device_FindProject(&device, &In(u"DVDVolume")), AS_OK);
     EXPECT_EQ(AS_Device_FindProject(&device, &In(u"Other")), AS_ERR_NOT_FOUND);
@@ -160,7 +162,8 @@ TEST_F(BuildFixture, BuildsOntoASimulatedDisc) {
 TEST_F(BuildFixture, SaveWritesTheManifestUnderASafeName) {
     const std::string folder = TestSupport::MakeScratchFolder("saved");
     EXPECT_EQ(AS_Project_Save(&project, &In(folder), &In(u"../escape.xml"), 0), AS_ERR_INVALID_ARGUMENT);
-    EXPECT_EQ(AS_Project_Save(&project, &In(folder + "/none"), &In(u"project.xml"), 0), AS_ERR_FOLDER_NOT_FOUND);
+    EXPECT_EQ(AS_Project_Save(&project, &In(folder + "/none"), &In(u"project.xml"), 0),
+              AS_ERR_FOLDER_NOT_FOUND);
     ASSERT_EQ(AS_Project_Save(&project, &In(folder), &In(u"project.xml"), 0), AS_OK);
     Velmora::LXmlFileReader reader{Velmora::LString(U16(folder + "/project.xml"))};
     EXPECT_TRUE(reader.ReadStartElement(u"StyleMenu"));

@@ -30,7 +30,9 @@ protected:
         Hooks::ClearDashVRInjections();
         Hooks::ClearInjectedErrors();
     }
-    void Configure(std::vector<Hooks::DashVRDevice> recorders) { Hooks::SetDashVRDevices(std::move(recorders)); }
+    void Configure(std::vector<Hooks::DashVRDevice> recorders) {
+        Hooks::SetDashVRDevices(std::move(recorders));
+    }
 
     AS_Device Select(uint32_t index = 0) {
         AS_Device device{};
@@ -41,10 +43,14 @@ protected:
     AS_Error Record(const AS_DashVR& project, const std::string& bytes) {
         const AS_DashVRVideo video{1, 6000000, 2, 1};
         const AS_DashVRAudio audio{2, 384000, 2};
-        if (AS_Error e = AS_DashVR_PrepareRecording(&project, &video, 1, &audio)) return e;
-        if (AS_Error e = AS_DashVR_StartRecording(&project)) return e;
-        if (AS_Error e = AS_DashVR_Write(&project, bytes.data(), static_cast<uint32_t>(bytes.size()))) return e;
-        if (AS_Error e = AS_DashVR_StopRecording(&project, nullptr, nullptr)) return e;
+        if (AS_Error e = AS_DashVR_PrepareRecording(&project, &video, 1, &audio))
+            return e;
+        if (AS_Error e = AS_DashVR_StartRecording(&project))
+            return e;
+        if (AS_Error e = AS_DashVR_Write(&project, bytes.data(), static_cast<uint32_t>(bytes.size())))
+            return e;
+        if (AS_Error e = AS_DashVR_StopRecording(&project, nullptr, nullptr))
+            return e;
         return AS_DashVR_FinishRecording(&project);
     }
 
@@ -91,7 +97,8 @@ TEST_F(DashVRTest, RecordingsFillTheDiscAndStayInTheVolumeFolder) {
     ASSERT_EQ(AS_DashVR_Close(&project, 1), AS_OK);
     EXPECT_EQ(AS_DashVR_GetFreeSpace(&project, &free), AS_ERR_DASHVR_NOT_INITIALIZED);
 
-    EXPECT_EQ(TestSupport::ReadFileBytes(U8(Hooks::DashVRProgramFile(U16(folder_), 1))), first + second.substr(0, 4000));
+    EXPECT_EQ(TestSupport::ReadFileBytes(U8(Hooks::DashVRProgramFile(U16(folder_), 1))),
+              first + second.substr(0, 4000));
 
     // Opened again, the disc has the program; deleting it gives the space back.
     ASSERT_EQ(AS_Device_OpenDashVR(&device, &project), AS_OK);
@@ -128,7 +135,8 @@ TEST_F(DashVRTest, TextsTimesAndPositionsReadBackByteForByteAfterReopening) {
     const AS_DashVRDate date{2026, 12, 17, 4, 30, 59, 0};
     ASSERT_EQ(AS_DashVR_SetProgramCellTime(&project, 0, 0, &date), AS_OK);
     EXPECT_EQ(AS_DashVR_SetProgramCellTime(&project, 0, 1, &date), AS_ERR_DASHVR_NO_CELL);
-    const AS_DashVRTime picture{0, 0, 12345}, entryA{0, 0, 30}, entryB{0, 0, 9000000001LL}, discPicture{0, 0, 77};
+    const AS_DashVRTime picture{0, 0, 12345}, entryA{0, 0, 30}, entryB{0, 0, 9000000001LL},
+        discPicture{0, 0, 77};
     ASSERT_EQ(AS_DashVR_SetProgramPicture(&project, 0, 0, &picture), AS_OK);
     uint32_t index = 99;
     ASSERT_EQ(AS_DashVR_AddProgramEntrypoint(&project, 0, &entryA, &index), AS_OK);

@@ -45,10 +45,14 @@ protected:
     void SetUp() override {
         discs = TestSupport::MakeScratchFolder("discs");
         TestSupport::WriteFileBytes(discs + "/rw.iso", std::string(4096, 'x')); // an earlier session
-        TestSupport::WriteFileBytes(discs + "/drives.txt",
-                                    "F stdio:" + discs + "/r.iso dvd-r 4700000000\n"
-                                    "G stdio:" + discs + "/rw.iso dvd+rw 4700000000 appendable\n"
-                                    "H stdio:" + discs + "/rom.iso dvd-rom 4700000000 appendable\n");
+        TestSupport::WriteFileBytes(discs + "/drives.txt", "F stdio:" + discs +
+                                                               "/r.iso dvd-r 4700000000\n"
+                                                               "G stdio:" +
+                                                               discs +
+                                                               "/rw.iso dvd+rw 4700000000 appendable\n"
+                                                               "H stdio:" +
+                                                               discs +
+                                                               "/rom.iso dvd-rom 4700000000 appendable\n");
         setenv("VELMORA_BURN_DRIVES", (discs + "/drives.txt").c_str(), 1);
         const char* tmp = std::getenv("TMPDIR");
         oldTemp = tmp ? tmp : "";
@@ -114,9 +118,9 @@ TEST_F(DriveTable, PseudoDrivesAreDevicesWithTheirMediaAndSpeeds) {
         size_t speeds;
     };
     const Row rows[] = {
-        {u"F:", 3, 1, 6, {1, 0, 0, 1}, 4},   // blank DVD-R in a writer
-        {u"G:", 3, 1, 10, {0, 0, 1, 1}, 4},  // DVD+RW with a session
-        {u"H:", 1, 0, 12, {0, 0, 0, 0}, 0},  // a pressed DVD-ROM: a reader
+        {u"F:", 3, 1, 6, {1, 0, 0, 1}, 4},  // blank DVD-R in a writer
+        {u"G:", 3, 1, 10, {0, 0, 1, 1}, 4}, // DVD+RW with a session
+        {u"H:", 1, 0, 12, {0, 0, 0, 0}, 0}, // a pressed DVD-ROM: a reader
     };
     for (uint32_t i = 0; i < count; ++i) {
         const Row& row = rows[i];

@@ -52,8 +52,9 @@ TEST(EngineProcess, BackendChosenAtInit) {
         const char* hook;
         AS_Error expected;
     };
-    const Case cases[] = {{nullptr, nullptr, AS_OK},         {"model", nullptr, AS_OK},  {"real", nullptr, AS_OK},
-                          {"bogus", nullptr, AS_ERR_BACKEND}, {"real", "model", AS_OK},   {"model", "bogus", AS_ERR_BACKEND}};
+    const Case cases[] = {{nullptr, nullptr, AS_OK}, {"model", nullptr, AS_OK},
+                          {"real", nullptr, AS_OK},  {"bogus", nullptr, AS_ERR_BACKEND},
+                          {"real", "model", AS_OK},  {"model", "bogus", AS_ERR_BACKEND}};
     for (const Case& c : cases) {
         if (c.env) {
             setenv("VELMORA_AUTHORING_BACKEND", c.env, 1);
@@ -61,7 +62,8 @@ TEST(EngineProcess, BackendChosenAtInit) {
             unsetenv("VELMORA_AUTHORING_BACKEND");
         }
         Hooks::SetBackendName(c.hook);
-        EXPECT_EQ(AS_Init(&In(u"App")), c.expected) << (c.env ? c.env : "-") << " " << (c.hook ? c.hook : "-");
+        EXPECT_EQ(AS_Init(&In(u"App")), c.expected)
+            << (c.env ? c.env : "-") << " " << (c.hook ? c.hook : "-");
         uint32_t count = 0;
         EXPECT_EQ(AS_GetDeviceCount(&count) == AS_OK, c.expected == AS_OK);
         AS_Quit();
@@ -143,13 +145,15 @@ TEST_F(StyleFixture, OutputStringsStayWithinTheirCapacity) {
         uint32_t capacity;
         size_t expectedUnits;
     };
-    for (const Case& c : {Case{0, 10, 9}, Case{0, 602, 600}, Case{0, 603, 602}, Case{2, 10, 9}, Case{1, 16, 15}}) {
+    for (const Case& c :
+         {Case{0, 10, 9}, Case{0, 602, 600}, Case{0, 603, 602}, Case{2, 10, 9}, Case{1, 16, 15}}) {
         Hooks::SetOutputStringKind(c.kind);
         Out out(c.capacity);
         ASSERT_EQ(AS_Stylemenu_GetTitle(&menu, &out), AS_OK);
         EXPECT_TRUE(out.GuardIntact()) << c.kind << " " << c.capacity;
         const AS_String* record = &out;
-        const size_t written = c.kind == 0 ? out.Text().size() : std::strlen(static_cast<const char*>(record->text));
+        const size_t written =
+            c.kind == 0 ? out.Text().size() : std::strlen(static_cast<const char*>(record->text));
         EXPECT_EQ(written, c.expectedUnits) << c.kind << " " << c.capacity;
     }
     Hooks::SetOutputStringKind(0);
@@ -234,7 +238,8 @@ TEST_F(EngineFixture, CallsAreRecordedAndCodesInjected) {
     uint32_t count = 0;
     EXPECT_EQ(AS_Project_GetMovieCount(&project, &count), AS_OK);
     EXPECT_EQ(count, 1u);
-    const std::vector<std::string> expected{"AS_Project_CreateMovie", "AS_Project_CreateMovie", "AS_Project_GetMovieCount"};
+    const std::vector<std::string> expected{"AS_Project_CreateMovie", "AS_Project_CreateMovie",
+                                            "AS_Project_GetMovieCount"};
     EXPECT_EQ(Hooks::GetRecordedCalls(), expected);
     Hooks::SetCallRecording(false);
     Hooks::ClearRecordedCalls();
@@ -298,7 +303,9 @@ TEST_F(EngineFixture, RomEntriesKeepToTheDisc) {
     AS_ROM rom{};
     ASSERT_EQ(AS_Project_GetROM(&project, &rom), AS_OK);
     for (const char* bad : {"../a.txt", "/etc/a.txt", "x/../../a.txt", "x//a.txt"}) {
-        EXPECT_EQ(AS_ROM_AddEntry(&rom, &In(folder + "/a.txt"), &In(std::string(bad))), AS_ERR_INVALID_ARGUMENT) << bad;
+        EXPECT_EQ(AS_ROM_AddEntry(&rom, &In(folder + "/a.txt"), &In(std::string(bad))),
+                  AS_ERR_INVALID_ARGUMENT)
+            << bad;
     }
     EXPECT_EQ(AS_ROM_AddEntry(&rom, &In(folder + "/none.txt"), &In(u"a.txt")), AS_ERR_FILE_NOT_FOUND);
     ASSERT_EQ(AS_ROM_AddEntry(&rom, &In(folder + "/a.txt"), &In(u"DOCS\\a.txt")), AS_OK);

@@ -12,8 +12,20 @@ using namespace EngineTest;
 namespace {
 
 enum : int32_t { kNotLoaded = 1, kPlaying = 2, kPaused = 3, kStopped = 4 };
-enum : int32_t { kDown = 2, kEnter = 4, kLeft = 5, kMenu = 6, kNext = 7, kPause = 8, kPlay = 9, kPrevious = 10,
-                 kRight = 12, kStop = 13, kTopMenu = 15, kUp = 16 };
+enum : int32_t {
+    kDown = 2,
+    kEnter = 4,
+    kLeft = 5,
+    kMenu = 6,
+    kNext = 7,
+    kPause = 8,
+    kPlay = 9,
+    kPrevious = 10,
+    kRight = 12,
+    kStop = 13,
+    kTopMenu = 15,
+    kUp = 16
+};
 
 // A project whose first play is a style menu of two buttons: movie 1 (3 s, chapters at 0, 1 and 2 s,
 // its post link back to the menu) and movie 2 (2 s, no post link).
@@ -59,8 +71,8 @@ protected:
     bool Plays(const AS_Program& expected) {
         AS_Program current{};
         int32_t same = 0;
-        return AS_Preview_GetProgram(&preview, &current) == AS_OK && AS_Program_Compare(&current, &expected, &same) == AS_OK &&
-               same == 1;
+        return AS_Preview_GetProgram(&preview, &current) == AS_OK &&
+               AS_Program_Compare(&current, &expected, &same) == AS_OK && same == 1;
     }
     int32_t State() {
         int32_t state = 0;
@@ -290,7 +302,8 @@ TEST_F(PreviewFixture, ProgramPreviewsStartAtTheirChapterOrSlide) {
     ASSERT_EQ(AS_Preview_Delete(&preview), AS_OK);
 
     AS_Session session{};
-    ASSERT_EQ(AS_Project_ImportMedia(&project, &In(MediaFixtures::FixturePath16("still.png")), &session), AS_OK);
+    ASSERT_EQ(AS_Project_ImportMedia(&project, &In(MediaFixtures::FixturePath16("still.png")), &session),
+              AS_OK);
     AS_Stream still{};
     ASSERT_EQ(AS_Session_GetStream(&session, 0, &still), AS_OK);
     AS_Slideshow show{};

@@ -58,9 +58,17 @@ std::string MakeClip(const std::string& name, double seconds, const std::vector<
                      const std::u16string& rate = u"30000/1001") {
     const std::string path = TestSupport::MakeScratchFolder("clips") + "/" + name;
     const std::u16string length = U16(std::to_string(seconds));
-    std::vector<std::u16string> arguments = {u"-v", u"error", u"-y", u"-f", u"lavfi", u"-i",
-                                             u"testsrc=size=" + coding[0] + u":rate=" + rate + u":duration=" + length,
-                                             u"-f", u"lavfi", u"-i",
+    std::vector<std::u16string> arguments = {u"-v",
+                                             u"error",
+                                             u"-y",
+                                             u"-f",
+                                             u"lavfi",
+                                             u"-i",
+                                             u"testsrc=size=" + coding[0] + u":rate=" + rate + u":duration=" +
+                                                 length,
+                                             u"-f",
+                                             u"lavfi",
+                                             u"-i",
                                              u"sine=frequency=440:sample_rate=48000:duration=" + length};
     arguments.insert(arguments.end(), coding.begin() + 1, coding.end());
     arguments.push_back(U16(path));
@@ -70,15 +78,17 @@ std::string MakeClip(const std::string& name, double seconds, const std::vector<
 
 // A legal DVD clip (MPEG-2 NTSC, AC-3) of picture shape `aspect`.
 std::string DvdClip(const std::string& name, double seconds, const std::u16string& aspect = u"4:3") {
-    return MakeClip(name, seconds, {u"720x480", u"-c:v", u"mpeg2video", u"-b:v", u"5M", u"-maxrate", u"8M",
-                                    u"-bufsize", u"1835k", u"-aspect", aspect, u"-c:a", u"ac3", u"-b:a", u"192k",
-                                    u"-ac", u"2", u"-f", u"dvd"});
+    return MakeClip(name, seconds,
+                    {u"720x480", u"-c:v", u"mpeg2video", u"-b:v", u"5M", u"-maxrate", u"8M", u"-bufsize",
+                     u"1835k", u"-aspect", aspect, u"-c:a", u"ac3", u"-b:a", u"192k", u"-ac", u"2", u"-f",
+                     u"dvd"});
 }
 
 // The height and frame rate of the first video stream of `path`, as ffprobe reports them ("576,25/1").
 std::string VideoHeightAndRate(const std::string& path) {
-    std::string text = CaptureOutput(u"ffprobe", {u"-v", u"error", u"-select_streams", u"v:0", u"-show_entries",
-                                                  u"stream=r_frame_rate,height", u"-of", u"csv=p=0", U16(path)});
+    std::string text =
+        CaptureOutput(u"ffprobe", {u"-v", u"error", u"-select_streams", u"v:0", u"-show_entries",
+                                   u"stream=r_frame_rate,height", u"-of", u"csv=p=0", U16(path)});
     text.erase(text.find_last_not_of(",\r\n") + 1);
     return text;
 }
@@ -159,7 +169,9 @@ protected:
         return duration.value;
     }
     // The engine's log (UTF-16LE) as UTF-8.
-    std::string EngineLog() const { return U8(TestSupport::FromUtf16Le(TestSupport::ReadFileBytes(logPath))); }
+    std::string EngineLog() const {
+        return U8(TestSupport::FromUtf16Le(TestSupport::ReadFileBytes(logPath)));
+    }
 
     AS_Project project{};
     Stop stop;
@@ -198,11 +210,13 @@ TEST_F(RealBuild, TwoMoviesWithChaptersPostLinkFirstPlayAndRomFiles) {
     ASSERT_EQ(BuildInto(project, output), AS_OK);
     EXPECT_EQ(TestSupport::ReadFileBytes(output + "/EXTRAS/read me.txt"), "extras");
     EXPECT_TRUE(fs::is_directory(output + "/AUDIO_TS"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(outParent), fs::directory_iterator()), 1); // no work folder left
+    EXPECT_EQ(std::distance(fs::directory_iterator(outParent), fs::directory_iterator()),
+              1); // no work folder left
     const double ratio = static_cast<double>(estimate) / static_cast<double>(FolderBytes(output));
     EXPECT_GT(ratio, 0.9);
     EXPECT_LT(ratio, 1.15);
-    EXPECT_NE(std::find(stop.texts.begin(), stop.texts.end(), u"Building navigation information... "), stop.texts.end());
+    EXPECT_NE(std::find(stop.texts.begin(), stop.texts.end(), u"Building navigation information... "),
+              stop.texts.end());
 
     dvd_reader_t* dvd = DVDOpen(output.c_str());
     ASSERT_NE(dvd, nullptr);
@@ -216,7 +230,8 @@ TEST_F(RealBuild, TwoMoviesWithChaptersPostLinkFirstPlayAndRomFiles) {
     const double lengths[] = {firstLength, secondLength};
     for (int t = 0; t < 2; ++t) {
         const int pgcn = vts->vts_ptt_srpt->title[vmg->tt_srpt->title[t].vts_ttn - 1].ptt[0].pgcn;
-        EXPECT_NEAR(PlaybackSeconds(vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), lengths[t], 0.3) << t;
+        EXPECT_NEAR(PlaybackSeconds(vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), lengths[t], 0.3)
+            << t;
     }
     ifoClose(vts);
     ifoClose(vmg);
@@ -234,8 +249,9 @@ TEST_F(RealBuild, TwoMoviesWithChaptersPostLinkFirstPlayAndRomFiles) {
             break;
         }
         int32_t title = 0, part = 0;
-        if (event == DVDNAV_CELL_CHANGE && dvdnav_current_title_info(nav, &title, &part) == DVDNAV_STATUS_OK &&
-            title > 0 && (titles.empty() || titles.back() != title)) {
+        if (event == DVDNAV_CELL_CHANGE &&
+            dvdnav_current_title_info(nav, &title, &part) == DVDNAV_STATUS_OK && title > 0 &&
+            (titles.empty() || titles.back() != title)) {
             titles.push_back(title);
         }
     }
@@ -245,8 +261,9 @@ TEST_F(RealBuild, TwoMoviesWithChaptersPostLinkFirstPlayAndRomFiles) {
 
 TEST_F(RealBuild, AnIllegalClipIsEncodedAsDvdVideo) {
     AS_Movie movie{};
-    const std::string path = MakeClip("small.ts", 2.0, {u"640x360", u"-c:v", u"libx264", u"-preset", u"ultrafast",
-                                                       u"-c:a", u"aac", u"-f", u"mpegts"});
+    const std::string path = MakeClip(
+        "small.ts", 2.0,
+        {u"640x360", u"-c:v", u"libx264", u"-preset", u"ultrafast", u"-c:a", u"aac", u"-f", u"mpegts"});
     AS_Stream video{};
     AddMovie(path, movie, &video);
     int32_t legal = 1;
@@ -262,9 +279,9 @@ TEST_F(RealBuild, AnIllegalClipIsEncodedAsDvdVideo) {
     ASSERT_NE(dvd, nullptr);
     ifo_handle_t* vts = ifoOpen(dvd, 1);
     ASSERT_NE(vts, nullptr);
-    EXPECT_EQ(vts->vtsi_mat->vts_video_attr.mpeg_version, 1);  // MPEG-2
-    EXPECT_EQ(vts->vtsi_mat->vts_video_attr.video_format, 0);  // NTSC
-    EXPECT_EQ(vts->vtsi_mat->vts_video_attr.picture_size, 0);  // 720x480
+    EXPECT_EQ(vts->vtsi_mat->vts_video_attr.mpeg_version, 1);    // MPEG-2
+    EXPECT_EQ(vts->vtsi_mat->vts_video_attr.video_format, 0);    // NTSC
+    EXPECT_EQ(vts->vtsi_mat->vts_video_attr.picture_size, 0);    // 720x480
     EXPECT_EQ(vts->vtsi_mat->vts_audio_attr[0].audio_format, 0); // AC-3
     ifoClose(vts);
     DVDClose(dvd);
@@ -275,8 +292,9 @@ TEST_F(RealBuild, AClipOfTheOtherTvSystemIsEncodedAtTheProjectsRate) {
     struct Case {
         int32_t tv;
         std::u16string size, rate;
-        int videoFormat, frameCode; // in the title set: 0 NTSC / 1 PAL; playing time counted at 29.97 (3) / 25 (1)
-        std::string encoded;        // the title's pictures
+        int videoFormat,
+            frameCode;       // in the title set: 0 NTSC / 1 PAL; playing time counted at 29.97 (3) / 25 (1)
+        std::string encoded; // the title's pictures
     };
     const Case cases[] = {{1, u"720x576", u"25", 0, 3, "480,30000/1001"},
                           {2, u"720x480", u"30000/1001", 1, 1, "576,25/1"}};
@@ -284,11 +302,11 @@ TEST_F(RealBuild, AClipOfTheOtherTvSystemIsEncodedAtTheProjectsRate) {
         SCOPED_TRACE(c.tv);
         AS_Project_Close(&project, 1);
         ASSERT_EQ(AS_CreateProject(&In(TestSupport::MakeScratchFolder("work")), 1, c.tv, &project), AS_OK);
-        const std::string path =
-            MakeClip(c.tv == 1 ? "pal.mpg" : "ntsc.mpg", 3.0,
-                     {c.size, u"-c:v", u"mpeg2video", u"-b:v", u"5M", u"-maxrate", u"8M", u"-bufsize", u"1835k",
-                      u"-aspect", u"4:3", u"-c:a", u"ac3", u"-b:a", u"192k", u"-ac", u"2", u"-f", u"dvd"},
-                     c.rate);
+        const std::string path = MakeClip(c.tv == 1 ? "pal.mpg" : "ntsc.mpg", 3.0,
+                                          {c.size, u"-c:v", u"mpeg2video", u"-b:v", u"5M", u"-maxrate", u"8M",
+                                           u"-bufsize", u"1835k", u"-aspect", u"4:3", u"-c:a", u"ac3",
+                                           u"-b:a", u"192k", u"-ac", u"2", u"-f", u"dvd"},
+                                          c.rate);
         AS_Movie movie{};
         AS_Stream video{};
         const double length = AddMovie(path, movie, &video);
@@ -431,8 +449,9 @@ void AddDateSubtitles(const AS_Movie& movie, const std::vector<std::pair<double,
     layout.backColor = 2;
     for (const auto& [from, to] : spans) {
         const AS_Time start = EngineTest::Seconds(from), end = EngineTest::Seconds(to);
-        ASSERT_EQ(AS_Track_InsertSubtitle(&track, &layout, &In(u"2026/12/17 \"06:20\" <&> $(x)"), &start, &end, 0),
-                  AS_OK);
+        ASSERT_EQ(
+            AS_Track_InsertSubtitle(&track, &layout, &In(u"2026/12/17 \"06:20\" <&> $(x)"), &start, &end, 0),
+            AS_OK);
     }
 }
 
@@ -476,7 +495,8 @@ std::string ColumnStyleFolder(int capacity, int lastBottom = 0) {
         const int bottom = i == capacity && lastBottom > 0 ? lastBottom : top + 40;
         xml += "    <Button index=\"" + std::to_string(i) + "\" left=\"100\" top=\"" + std::to_string(top) +
                "\" right=\"300\" bottom=\"" + std::to_string(bottom) + "\" up=\"" + std::to_string(i - 1) +
-               "\" down=\"" + std::to_string(i == capacity ? 0 : i + 1) + "\" left_of=\"0\" right_of=\"0\"/>\n";
+               "\" down=\"" + std::to_string(i == capacity ? 0 : i + 1) +
+               "\" left_of=\"0\" right_of=\"0\"/>\n";
     }
     xml += "    <Navigation kind=\"previous\" left=\"400\" top=\"400\" right=\"460\" bottom=\"440\"/>\n";
     xml += "    <Navigation kind=\"top\" left=\"480\" top=\"400\" right=\"540\" bottom=\"440\"/>\n";
@@ -697,10 +717,11 @@ TEST_F(RealMenuBuild, AStyleFileWithAButtonOutsideThePictureIsRefusedByNameAndTh
     AS_Styleset set{};
     ASSERT_EQ(AS_Project_GetStyleset(&project, 0, &set), AS_OK);
     const std::string bad = TestSupport::MakeScratchFolder("bad") + "/wide.xml";
-    TestSupport::WriteFileBytes(bad, "<StyleSet name=\"Wide\"><Style name=\"GT_Wide\" columns=\"1\" capacity=\"1\">"
-                                     "<Button index=\"1\" left=\"600\" top=\"40\" right=\"800\" bottom=\"80\" up=\"0\" "
-                                     "down=\"0\" left_of=\"0\" right_of=\"0\"/><Highlight colour=\"#FFCC00\"/>"
-                                     "<Select colour=\"#FF0000\"/></Style></StyleSet>");
+    TestSupport::WriteFileBytes(
+        bad, "<StyleSet name=\"Wide\"><Style name=\"GT_Wide\" columns=\"1\" capacity=\"1\">"
+             "<Button index=\"1\" left=\"600\" top=\"40\" right=\"800\" bottom=\"80\" up=\"0\" "
+             "down=\"0\" left_of=\"0\" right_of=\"0\"/><Highlight colour=\"#FFCC00\"/>"
+             "<Select colour=\"#FF0000\"/></Style></StyleSet>");
     EXPECT_EQ(AS_Styleset_Install(&set, &In(bad)), AS_ERR_STYLE_FILE);
     Out message;
     ASSERT_EQ(AS_GetErrorMessage(&message), AS_OK);
@@ -743,8 +764,8 @@ namespace {
 // A still picture of one colour (an ffmpeg colour name) and `size`, in the format of `name`'s extension.
 std::string MakePicture(const std::string& name, const std::u16string& size, const std::u16string& colour) {
     const std::string path = TestSupport::MakeScratchFolder("pictures") + "/" + name;
-    CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-y", u"-f", u"lavfi", u"-i", u"color=c=" + colour + u":s=" + size,
-                              u"-frames:v", u"1", U16(path)});
+    CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-y", u"-f", u"lavfi", u"-i",
+                              u"color=c=" + colour + u":s=" + size, u"-frames:v", u"1", U16(path)});
     return path;
 }
 
@@ -762,9 +783,10 @@ std::string MakeTone(const std::string& name, double seconds, int frequency) {
 // into the program stream `vob`.
 std::vector<int> ColourAt(const std::string& vob, double seconds, int x, int y) {
     const std::string bytes = CaptureOutput(
-        u"ffmpeg", {u"-v", u"error", u"-ss", U16(std::to_string(seconds)), u"-i", U16(vob), u"-frames:v", u"1", u"-vf",
-                    U16("crop=8:8:" + std::to_string(x) + ":" + std::to_string(y) + ",scale=1:1"), u"-f", u"rawvideo",
-                    u"-pix_fmt", u"rgb24", u"-"});
+        u"ffmpeg",
+        {u"-v", u"error", u"-ss", U16(std::to_string(seconds)), u"-i", U16(vob), u"-frames:v", u"1", u"-vf",
+         U16("crop=8:8:" + std::to_string(x) + ":" + std::to_string(y) + ",scale=1:1"), u"-f", u"rawvideo",
+         u"-pix_fmt", u"rgb24", u"-"});
     if (bytes.size() < 3) {
         return {};
     }
@@ -794,11 +816,13 @@ std::string AudioCodecs(const std::string& path) {
 
 // The samples of the first sound stream of `path`, mixed to one channel at 48 kHz.
 std::vector<int16_t> SoundSamples(const std::string& path) {
-    const std::string bytes = CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-i", U16(path), u"-map", u"0:a:0", u"-f",
-                                                        u"s16le", u"-ac", u"1", u"-ar", u"48000", u"-"});
+    const std::string bytes =
+        CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-i", U16(path), u"-map", u"0:a:0", u"-f", u"s16le",
+                                  u"-ac", u"1", u"-ar", u"48000", u"-"});
     std::vector<int16_t> samples;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8));
+        samples.push_back(
+            static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8));
     }
     return samples;
 }
@@ -931,8 +955,9 @@ TEST_F(RealBuild, SeparateAudioTracksBecomeTheTitlesAc3StreamsWithTheirLanguages
     const std::string vob = output + "/VIDEO_TS/VTS_01_1.VOB";
     EXPECT_EQ(AudioCodecs(vob), "ac3 ac3 ");
     // The sound starts with the pictures.
-    const std::string starts = CaptureOutput(u"ffprobe", {u"-v", u"error", u"-show_entries", u"stream=codec_type,start_time",
-                                                          u"-of", u"csv=p=0", U16(vob)});
+    const std::string starts =
+        CaptureOutput(u"ffprobe", {u"-v", u"error", u"-show_entries", u"stream=codec_type,start_time", u"-of",
+                                   u"csv=p=0", U16(vob)});
     std::istringstream lines(starts);
     std::map<std::string, double> first;
     for (std::string line; std::getline(lines, line);) {
@@ -1050,7 +1075,8 @@ TEST_F(RealMenuBuild, AButtonLinkedToASlidePlaysTheSlideShowFromThatSlide) {
     std::vector<AS_Slide> slides;
     MakeSlideshow(project, show, slides);
     uint32_t button = 0;
-    ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, reinterpret_cast<const AS_Program*>(&slides[2]), &button), AS_OK);
+    ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, reinterpret_cast<const AS_Program*>(&slides[2]), &button),
+              AS_OK);
     ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &show, &button), AS_OK);
     ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
     ASSERT_EQ(BuildInto(project, output), AS_OK);
@@ -1320,7 +1346,8 @@ TEST_F(RealBuild, AfterAWideMovieASlideShowIsWideTooWithItsPicturesBetweenBars) 
         const pgc_t* pgc = disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc;
         const std::string all = TestSupport::ReadFileBytes(output + "/VIDEO_TS/VTS_01_1.VOB");
         const size_t first = size_t{pgc->cell_playback[0].first_sector} * DVD_VIDEO_LB_LEN;
-        const size_t last = size_t{pgc->cell_playback[pgc->nr_of_cells - 1].last_sector + 1} * DVD_VIDEO_LB_LEN;
+        const size_t last =
+            size_t{pgc->cell_playback[pgc->nr_of_cells - 1].last_sector + 1} * DVD_VIDEO_LB_LEN;
         ASSERT_LE(last, all.size());
         vob = TestSupport::MakeScratchFolder("title") + "/slides.vob";
         TestSupport::WriteFileBytes(vob, all.substr(first, last - first));
@@ -1333,9 +1360,9 @@ TEST_F(RealBuild, AfterAWideMovieASlideShowIsWideTooWithItsPicturesBetweenBars) 
 
 // The time from the first to the end of the last sound packet of stream 0 in `vob`.
 double SoundSeconds(const std::string& vob) {
-    std::istringstream lines(CaptureOutput(u"ffprobe", {u"-v", u"error", u"-select_streams", u"a:0", u"-show_entries",
-                                                        u"packet=pts_time,duration_time", u"-of", u"csv=p=0",
-                                                        U16(vob)}));
+    std::istringstream lines(
+        CaptureOutput(u"ffprobe", {u"-v", u"error", u"-select_streams", u"a:0", u"-show_entries",
+                                   u"packet=pts_time,duration_time", u"-of", u"csv=p=0", U16(vob)}));
     double first = -1.0, end = 0.0;
     for (std::string line; std::getline(lines, line);) {
         const size_t comma = line.find(',');
@@ -1343,7 +1370,8 @@ double SoundSeconds(const std::string& vob) {
             continue;
         }
         const double pts = std::stod(line.substr(0, comma));
-        const double duration = line.compare(comma + 1, 3, "N/A") == 0 ? 0.0 : std::stod(line.substr(comma + 1));
+        const double duration =
+            line.compare(comma + 1, 3, "N/A") == 0 ? 0.0 : std::stod(line.substr(comma + 1));
         first = first < 0.0 ? pts : std::min(first, pts);
         end = std::max(end, pts + duration);
     }
@@ -1370,8 +1398,8 @@ TEST_F(RealBuild, ASoundSegmentOfAMovieOfTheOtherTvSystemKeepsItsTimesAndSilence
     AS_Movie movie{};
     AddMovie(DvdClip("movie.mpg", 4.0), movie);
     // Two seconds from 1 s into the sound of a 25 fps clip, under the 29.97 fps movie.
-    const std::string pal = MakeClip("pal.mpg", 4.0, {u"720x576", u"-c:v", u"mpeg2video", u"-c:a", u"ac3", u"-f", u"dvd"},
-                                     u"25");
+    const std::string pal =
+        MakeClip("pal.mpg", 4.0, {u"720x576", u"-c:v", u"mpeg2video", u"-c:a", u"ac3", u"-f", u"dvd"}, u"25");
     AS_Session session{};
     ASSERT_EQ(AS_Project_ImportMedia(&project, &In(pal), &session), AS_OK);
     AS_Stream sound{};

@@ -10,22 +10,24 @@ extern "C" {
 
 /* Codes of the DVD-VR functions besides the engine's common ones. */
 enum {
-    AS_ERR_MEDIA_FULL = 31,                  /* a write would pass the free space of the disc */
-    AS_ERR_DASHVR_NOT_INITIALIZED = -67001,  /* the volume is closed or was never opened */
-    AS_ERR_DASHVR_PROGRAM_LIMIT = -67002,    /* 99 programs on the disc */
-    AS_ERR_DASHVR_ENTRY_POINT_LIMIT = -67004,/* 1000 entry points in a program */
-    AS_ERR_DASHVR_NO_PROGRAM = -67005,       /* a program index not below the program count */
-    AS_ERR_DASHVR_NO_CELL = -67008,          /* a cell index not below the program's cell count */
-    AS_ERR_DASHVR_RECORDING_STATE = -67014,  /* a recording call out of its order */
-    AS_ERR_DASHVR_ENTRY_POINT = -67015,      /* an entry point or picture past the program's end */
-    AS_ERR_DASHVR_TEXT_LIMIT = -67016,       /* a text item longer than 257 bytes */
-    AS_ERR_DASHVR_CHARSET = -67018,          /* a character-set code other than 0, 17, 18, 19 */
-    AS_ERR_DASHVR_NO_VOLUME = -67019,        /* the disc holds no DVD-VR volume to open */
-    AS_ERR_DASHVR_DEVICE = -61001,           /* a device that records no DVD-VR (AS_Device_CreateDashVR) */
-    AS_ERR_DASHVR_NO_MEDIA = -61016          /* no disc, or one that cannot take a DVD-VR volume */
+    AS_ERR_MEDIA_FULL = 31,                   /* a write would pass the free space of the disc */
+    AS_ERR_DASHVR_NOT_INITIALIZED = -67001,   /* the volume is closed or was never opened */
+    AS_ERR_DASHVR_PROGRAM_LIMIT = -67002,     /* 99 programs on the disc */
+    AS_ERR_DASHVR_ENTRY_POINT_LIMIT = -67004, /* 1000 entry points in a program */
+    AS_ERR_DASHVR_NO_PROGRAM = -67005,        /* a program index not below the program count */
+    AS_ERR_DASHVR_NO_CELL = -67008,           /* a cell index not below the program's cell count */
+    AS_ERR_DASHVR_RECORDING_STATE = -67014,   /* a recording call out of its order */
+    AS_ERR_DASHVR_ENTRY_POINT = -67015,       /* an entry point or picture past the program's end */
+    AS_ERR_DASHVR_TEXT_LIMIT = -67016,        /* a text item longer than 257 bytes */
+    AS_ERR_DASHVR_CHARSET = -67018,           /* a character-set code other than 0, 17, 18, 19 */
+    AS_ERR_DASHVR_NO_VOLUME = -67019,         /* the disc holds no DVD-VR volume to open */
+    AS_ERR_DASHVR_DEVICE = -61001,            /* a device that records no DVD-VR (AS_Device_CreateDashVR) */
+    AS_ERR_DASHVR_NO_MEDIA = -61016           /* no disc, or one that cannot take a DVD-VR volume */
 };
 
-typedef struct AS_DashVR { uint8_t opaque[4]; } AS_DashVR;
+typedef struct AS_DashVR {
+    uint8_t opaque[4];
+} AS_DashVR;
 
 /* A position or a duration: unit 0 is frames for positions and 90 kHz ticks for cell durations. */
 typedef struct AS_DashVRTime {
@@ -51,7 +53,9 @@ typedef struct AS_DashVRAudio {
 } AS_DashVRAudio;
 
 /* A name: bytes 0..63 the primary text, 64..127 the text in the disc's character set. */
-typedef struct AS_DashVRText { uint8_t bytes[128]; } AS_DashVRText;
+typedef struct AS_DashVRText {
+    uint8_t bytes[128];
+} AS_DashVRText;
 
 typedef struct AS_DashVRDate {
     int16_t year;
@@ -90,11 +94,14 @@ AUTHORINGENGINE_API AS_Error AS_DashVR_SetCharset(const AS_DashVR* p, int32_t ch
 AUTHORINGENGINE_API AS_Error AS_DashVR_GetCharset(const AS_DashVR* p, int32_t* charset);
 AUTHORINGENGINE_API AS_Error AS_DashVR_SetDiscName(const AS_DashVR* p, const AS_DashVRText* name);
 AUTHORINGENGINE_API AS_Error AS_DashVR_GetDiscName(const AS_DashVR* p, AS_DashVRText* name);
-AUTHORINGENGINE_API AS_Error AS_DashVR_SetProgramText(const AS_DashVR* p, uint32_t program, const AS_DashVRText* text);
-AUTHORINGENGINE_API AS_Error AS_DashVR_GetProgramText(const AS_DashVR* p, uint32_t program, AS_DashVRText* text);
+AUTHORINGENGINE_API AS_Error AS_DashVR_SetProgramText(const AS_DashVR* p, uint32_t program,
+                                                      const AS_DashVRText* text);
+AUTHORINGENGINE_API AS_Error AS_DashVR_GetProgramText(const AS_DashVR* p, uint32_t program,
+                                                      AS_DashVRText* text);
 AUTHORINGENGINE_API AS_Error AS_DashVR_SetProgramTextData(const AS_DashVR* p, uint32_t program, uint16_t size,
                                                           const uint8_t* data);
-AUTHORINGENGINE_API AS_Error AS_DashVR_GetProgramTextDataSize(const AS_DashVR* p, uint32_t program, uint16_t* size);
+AUTHORINGENGINE_API AS_Error AS_DashVR_GetProgramTextDataSize(const AS_DashVR* p, uint32_t program,
+                                                              uint16_t* size);
 /* Copies the item into `data`, which holds `size` bytes (at least the item's size). */
 AUTHORINGENGINE_API AS_Error AS_DashVR_GetProgramTextData(const AS_DashVR* p, uint32_t program, uint16_t size,
                                                           uint8_t* data);
@@ -102,22 +109,25 @@ AUTHORINGENGINE_API AS_Error AS_DashVR_SetVolumeName(const AS_DashVR* p, const A
 AUTHORINGENGINE_API AS_Error AS_DashVR_GetVolumeName(const AS_DashVR* p, AS_String* name);
 
 /* Cells, times, pictures and entry points of a program (frame positions). */
-AUTHORINGENGINE_API AS_Error AS_DashVR_GetProgramCellCount(const AS_DashVR* p, uint32_t program, uint32_t* count);
-AUTHORINGENGINE_API AS_Error AS_DashVR_GetProgramCellDuration(const AS_DashVR* p, uint32_t program, uint32_t cell,
-                                                              AS_DashVRTime* duration);
+AUTHORINGENGINE_API AS_Error AS_DashVR_GetProgramCellCount(const AS_DashVR* p, uint32_t program,
+                                                           uint32_t* count);
+AUTHORINGENGINE_API AS_Error AS_DashVR_GetProgramCellDuration(const AS_DashVR* p, uint32_t program,
+                                                              uint32_t cell, AS_DashVRTime* duration);
 AUTHORINGENGINE_API AS_Error AS_DashVR_SetProgramCellTime(const AS_DashVR* p, uint32_t program, uint32_t cell,
                                                           const AS_DashVRDate* date);
 AUTHORINGENGINE_API AS_Error AS_DashVR_GetProgramCellTime(const AS_DashVR* p, uint32_t program, uint32_t cell,
                                                           AS_DashVRDate* date);
 AUTHORINGENGINE_API AS_Error AS_DashVR_SetProgramPicture(const AS_DashVR* p, uint32_t program, int32_t kind,
                                                          const AS_DashVRTime* position);
-AUTHORINGENGINE_API AS_Error AS_DashVR_GetProgramPicture(const AS_DashVR* p, uint32_t program, AS_DashVRTime* position);
+AUTHORINGENGINE_API AS_Error AS_DashVR_GetProgramPicture(const AS_DashVR* p, uint32_t program,
+                                                         AS_DashVRTime* position);
 /* `index` receives the entry point's number in the program (may be null). */
 AUTHORINGENGINE_API AS_Error AS_DashVR_AddProgramEntrypoint(const AS_DashVR* p, uint32_t program,
                                                             const AS_DashVRTime* position, uint32_t* index);
-AUTHORINGENGINE_API AS_Error AS_DashVR_GetProgramEntrypointCount(const AS_DashVR* p, uint32_t program, uint32_t* count);
-AUTHORINGENGINE_API AS_Error AS_DashVR_GetProgramEntrypoint(const AS_DashVR* p, uint32_t program, uint32_t index,
-                                                            AS_DashVRTime* position);
+AUTHORINGENGINE_API AS_Error AS_DashVR_GetProgramEntrypointCount(const AS_DashVR* p, uint32_t program,
+                                                                 uint32_t* count);
+AUTHORINGENGINE_API AS_Error AS_DashVR_GetProgramEntrypoint(const AS_DashVR* p, uint32_t program,
+                                                            uint32_t index, AS_DashVRTime* position);
 AUTHORINGENGINE_API AS_Error AS_DashVR_SetDiscPicture(const AS_DashVR* p, int32_t kind, int32_t which,
                                                       const AS_DashVRTime* position);
 AUTHORINGENGINE_API AS_Error AS_DashVR_GetDiscPicture(const AS_DashVR* p, AS_DashVRTime* position);

@@ -102,26 +102,56 @@ typedef struct AS_Video { /* value first, then the quality code (0, 32, 63) */
 /* Handle records: opaque, written by the engine into caller memory and passed back by address. Each
  * carries the project, the object and the object's generation, so a record that outlives its object
  * (deleted, or its project closed) is refused with AS_ERR_INVALID_HANDLE. */
-typedef struct AS_Project { uint8_t opaque[4]; } AS_Project;
-typedef struct AS_Program { uint8_t opaque[36]; } AS_Program; /* movies, chapters, menus, style menus, slide shows */
+typedef struct AS_Project {
+    uint8_t opaque[4];
+} AS_Project;
+typedef struct AS_Program {
+    uint8_t opaque[36];
+} AS_Program; /* movies, chapters, menus, style menus, slide shows */
 typedef AS_Program AS_Movie;
 typedef AS_Program AS_Chapter;
 typedef AS_Program AS_Menu;
 typedef AS_Program AS_Stylemenu;
 typedef AS_Program AS_Slideshow;
-typedef struct AS_Slide { uint8_t opaque[52]; } AS_Slide; /* a program too: its first 36 bytes */
-typedef struct AS_Track { uint8_t opaque[52]; } AS_Track;
-typedef struct AS_Button { uint8_t opaque[52]; } AS_Button;
-typedef struct AS_Stream { uint8_t opaque[24]; } AS_Stream;
-typedef struct AS_Metadata { uint8_t opaque[28]; } AS_Metadata;
-typedef struct AS_Remote { uint8_t opaque[20]; } AS_Remote;
-typedef struct AS_Session { uint8_t opaque[20]; } AS_Session;
-typedef struct AS_Style { uint8_t opaque[12]; } AS_Style;
-typedef struct AS_Styleset { uint8_t opaque[8]; } AS_Styleset;
-typedef struct AS_Preview { uint8_t opaque[4]; } AS_Preview;
-typedef struct AS_DDP { uint8_t opaque[4]; } AS_DDP;
-typedef struct AS_ROM { uint8_t opaque[4]; } AS_ROM;
-typedef struct AS_Device { uint8_t opaque[4]; } AS_Device;
+typedef struct AS_Slide {
+    uint8_t opaque[52];
+} AS_Slide; /* a program too: its first 36 bytes */
+typedef struct AS_Track {
+    uint8_t opaque[52];
+} AS_Track;
+typedef struct AS_Button {
+    uint8_t opaque[52];
+} AS_Button;
+typedef struct AS_Stream {
+    uint8_t opaque[24];
+} AS_Stream;
+typedef struct AS_Metadata {
+    uint8_t opaque[28];
+} AS_Metadata;
+typedef struct AS_Remote {
+    uint8_t opaque[20];
+} AS_Remote;
+typedef struct AS_Session {
+    uint8_t opaque[20];
+} AS_Session;
+typedef struct AS_Style {
+    uint8_t opaque[12];
+} AS_Style;
+typedef struct AS_Styleset {
+    uint8_t opaque[8];
+} AS_Styleset;
+typedef struct AS_Preview {
+    uint8_t opaque[4];
+} AS_Preview;
+typedef struct AS_DDP {
+    uint8_t opaque[4];
+} AS_DDP;
+typedef struct AS_ROM {
+    uint8_t opaque[4];
+} AS_ROM;
+typedef struct AS_Device {
+    uint8_t opaque[4];
+} AS_Device;
 
 typedef struct AS_Segment { /* 56 bytes */
     AS_Stream stream;
@@ -144,9 +174,18 @@ typedef struct AS_MediaAttrs {
     uint8_t blank, doubleLayer, erasable, writable;
 } AS_MediaAttrs;
 
-typedef struct AS_Date { int16_t year; uint8_t month, day; } AS_Date;
-typedef struct AS_TimeOfDay { uint8_t hour, minute, second, frame; } AS_TimeOfDay;
-typedef struct AS_DateTime { int16_t year; uint8_t value[8]; uint8_t flag1, flag2; } AS_DateTime;
+typedef struct AS_Date {
+    int16_t year;
+    uint8_t month, day;
+} AS_Date;
+typedef struct AS_TimeOfDay {
+    uint8_t hour, minute, second, frame;
+} AS_TimeOfDay;
+typedef struct AS_DateTime {
+    int16_t year;
+    uint8_t value[8];
+    uint8_t flag1, flag2;
+} AS_DateTime;
 
 /* Reads the text behind a message reference into `text` (an output string) and its error number. */
 typedef AS_Error (*AS_MessageGetter)(const void* messageRef, AS_String* text, int32_t* errorNumber);
@@ -182,17 +221,22 @@ AUTHORINGENGINE_API AS_Error AS_CreateProject(const AS_String* workFolder, int32
                                               AS_Project* project);
 /* Opens the project that AS_Project_Save wrote as `second` (a file name) in the folder `first`: the
  * same objects, settings and links, its media imported again and its style folders loaded again. */
-AUTHORINGENGINE_API AS_Error AS_OpenProject(const AS_String* first, const AS_String* second, AS_Project* project);
+AUTHORINGENGINE_API AS_Error AS_OpenProject(const AS_String* first, const AS_String* second,
+                                            AS_Project* project);
 /* Frees a text the engine allocated into an output string (null text and length 0 on the way in). */
 AUTHORINGENGINE_API void AS_ReleaseString(AS_String* text);
 
 /* Project. */
-AUTHORINGENGINE_API AS_Error AS_Project_BuildToDevice(const AS_Project* p, const AS_Device* device, const AS_String* volumeName);
+AUTHORINGENGINE_API AS_Error AS_Project_BuildToDevice(const AS_Project* p, const AS_Device* device,
+                                                      const AS_String* volumeName);
 /* Builds the image into `folder`/`volumeName` (into `folder` itself for an empty volume name); the
  * folder must exist, the sub-folder is made. A volume name that is no single folder name is refused. */
-AUTHORINGENGINE_API AS_Error AS_Project_BuildToFolder(const AS_Project* p, const AS_String* folder, const AS_String* volumeName);
-AUTHORINGENGINE_API AS_Error AS_Project_SetProgressProc(const AS_Project* p, AS_ProgressProc proc, void* userData);
-AUTHORINGENGINE_API AS_Error AS_Project_CreateStylemenu(const AS_Project* p, const AS_Style* style, AS_Stylemenu* menu);
+AUTHORINGENGINE_API AS_Error AS_Project_BuildToFolder(const AS_Project* p, const AS_String* folder,
+                                                      const AS_String* volumeName);
+AUTHORINGENGINE_API AS_Error AS_Project_SetProgressProc(const AS_Project* p, AS_ProgressProc proc,
+                                                        void* userData);
+AUTHORINGENGINE_API AS_Error AS_Project_CreateStylemenu(const AS_Project* p, const AS_Style* style,
+                                                        AS_Stylemenu* menu);
 AUTHORINGENGINE_API AS_Error AS_Project_CreateMovie(const AS_Project* p, AS_Movie* movie);
 AUTHORINGENGINE_API AS_Error AS_Project_CreatePreview(const AS_Project* p, AS_Preview* preview);
 AUTHORINGENGINE_API AS_Error AS_Project_CreateSlideshow(const AS_Project* p, AS_Slideshow* slideshow);
@@ -211,19 +255,22 @@ AUTHORINGENGINE_API AS_Error AS_Project_GetMovieCount(const AS_Project* p, uint3
 AUTHORINGENGINE_API AS_Error AS_Project_GetNullProgram(const AS_Project* p, AS_Program* program);
 AUTHORINGENGINE_API AS_Error AS_Project_GetRemote(const AS_Project* p, AS_Remote* remote);
 AUTHORINGENGINE_API AS_Error AS_Project_GetROM(const AS_Project* p, AS_ROM* rom);
-AUTHORINGENGINE_API AS_Error AS_Project_GetSlideshow(const AS_Project* p, uint32_t index, AS_Slideshow* slideshow);
+AUTHORINGENGINE_API AS_Error AS_Project_GetSlideshow(const AS_Project* p, uint32_t index,
+                                                     AS_Slideshow* slideshow);
 AUTHORINGENGINE_API AS_Error AS_Project_GetSlideshowCount(const AS_Project* p, uint32_t* count);
 AUTHORINGENGINE_API AS_Error AS_Project_GetStyleset(const AS_Project* p, uint32_t index, AS_Styleset* set);
 AUTHORINGENGINE_API AS_Error AS_Project_GetStylesetCount(const AS_Project* p, uint32_t* count);
 AUTHORINGENGINE_API AS_Error AS_Project_GetTV(const AS_Project* p, int32_t* tv);
 AUTHORINGENGINE_API AS_Error AS_Project_GetType(const AS_Project* p, int32_t* kind);
-AUTHORINGENGINE_API AS_Error AS_Project_ImportMedia(const AS_Project* p, const AS_String* path, AS_Session* session);
+AUTHORINGENGINE_API AS_Error AS_Project_ImportMedia(const AS_Project* p, const AS_String* path,
+                                                    AS_Session* session);
 /* Makes the style set of a style folder (the folder too, when only its parent exists): the styles of
  * its style files in listing order. A folder loaded before adds nothing; one broken file refuses all. */
 AUTHORINGENGINE_API AS_Error AS_Project_LoadStylesets(const AS_Project* p, const AS_String* folder);
 /* Saves the project as the file `second` (a file name) in the folder `first`, for AS_OpenProject;
  * `third` is 0 or 1. */
-AUTHORINGENGINE_API AS_Error AS_Project_Save(const AS_Project* p, const AS_String* first, const AS_String* second, uint32_t third);
+AUTHORINGENGINE_API AS_Error AS_Project_Save(const AS_Project* p, const AS_String* first,
+                                             const AS_String* second, uint32_t third);
 AUTHORINGENGINE_API AS_Error AS_Project_SetJacketPicture(const AS_Project* p, const AS_Stream* picture);
 AUTHORINGENGINE_API AS_Error AS_Project_SetLanguageCode(const AS_Project* p, uint16_t code);
 AUTHORINGENGINE_API AS_Error AS_Project_GetVideo(const AS_Project* p, uint32_t which, AS_Video* video);
@@ -247,11 +294,13 @@ AUTHORINGENGINE_API AS_Error AS_Program_GetMetadata(const AS_Program* a, AS_Meta
 AUTHORINGENGINE_API AS_Error AS_Program_GetPostLink(const AS_Program* a, AS_Program* target);
 AUTHORINGENGINE_API AS_Error AS_Program_SetPostLink(const AS_Program* a, const AS_Program* target);
 AUTHORINGENGINE_API AS_Error AS_Program_GetRemote(const AS_Program* a, AS_Remote* remote);
-AUTHORINGENGINE_API AS_Error AS_Program_GetTrack(const AS_Program* a, int32_t type, uint32_t index, AS_Track* track);
+AUTHORINGENGINE_API AS_Error AS_Program_GetTrack(const AS_Program* a, int32_t type, uint32_t index,
+                                                 AS_Track* track);
 AUTHORINGENGINE_API AS_Error AS_Program_GetTrackCount(const AS_Program* a, int32_t type, uint32_t* count);
 /* 1 menu, 2 movie, 3 chapter, 4 slide show, 5 null program, 6 style menu, 7 slide */
 AUTHORINGENGINE_API AS_Error AS_Program_GetType(const AS_Program* a, int32_t* type);
-AUTHORINGENGINE_API AS_Error AS_Program_SetAudioFade(const AS_Program* a, const AS_Time* fadeIn, const AS_Time* fadeOut);
+AUTHORINGENGINE_API AS_Error AS_Program_SetAudioFade(const AS_Program* a, const AS_Time* fadeIn,
+                                                     const AS_Time* fadeOut);
 
 /* Movies and chapters. */
 AUTHORINGENGINE_API AS_Error AS_Movie_AddChapter(const AS_Movie* m, const AS_Time* time, AS_Chapter* chapter);
@@ -270,8 +319,9 @@ AUTHORINGENGINE_API AS_Error AS_Track_AppendSegment(const AS_Track* t, const AS_
  * picture, 3 over a pan-and-scan picture, 4 over the wide picture (a 16:9 title's default). A 4:3
  * title shows every stream over its picture; a 16:9 title one of mode 1 over its wide picture. */
 AUTHORINGENGINE_API AS_Error AS_Track_SetSubtitleDisplayMode(const AS_Track* t, int32_t mode);
-AUTHORINGENGINE_API AS_Error AS_Track_InsertSubtitle(const AS_Track* t, const AS_Layout* layout, const AS_String* text,
-                                                     const AS_Time* start, const AS_Time* end, int32_t flag);
+AUTHORINGENGINE_API AS_Error AS_Track_InsertSubtitle(const AS_Track* t, const AS_Layout* layout,
+                                                     const AS_String* text, const AS_Time* start,
+                                                     const AS_Time* end, int32_t flag);
 AUTHORINGENGINE_API AS_Error AS_Track_GetDuration(const AS_Track* t, AS_Time* duration);
 AUTHORINGENGINE_API AS_Error AS_Track_SetDuration(const AS_Track* t, const AS_Time* duration);
 AUTHORINGENGINE_API AS_Error AS_Track_GetLanguageCode(const AS_Track* t, uint16_t* code);
@@ -284,15 +334,21 @@ AUTHORINGENGINE_API AS_Error AS_Menu_CreateButton(const AS_Menu* m, const AS_Rec
 AUTHORINGENGINE_API AS_Error AS_Menu_GetButton(const AS_Menu* m, uint32_t index, AS_Button* button);
 AUTHORINGENGINE_API AS_Error AS_Menu_GetButtonCount(const AS_Menu* m, uint32_t* count);
 /* A colour set: type 1..7; record of 4 colour and 4 contrast bytes. */
-typedef struct AS_Colorset { uint8_t color[4]; uint8_t contrast[4]; } AS_Colorset;
+typedef struct AS_Colorset {
+    uint8_t color[4];
+    uint8_t contrast[4];
+} AS_Colorset;
 AUTHORINGENGINE_API AS_Error AS_Menu_GetColorset(const AS_Menu* m, int32_t type, AS_Colorset* set);
 AUTHORINGENGINE_API AS_Error AS_Menu_SetColorset(const AS_Menu* m, int32_t type, const AS_Colorset* set);
 AUTHORINGENGINE_API AS_Error AS_Menu_GetDefaultSelect(const AS_Menu* m, uint8_t* button);
 AUTHORINGENGINE_API AS_Error AS_Menu_SetDefaultSelect(const AS_Menu* m, uint8_t button);
-AUTHORINGENGINE_API AS_Error AS_Menu_GetMotion(const AS_Menu* m, AS_Time* duration, int32_t* first, int32_t* second);
-AUTHORINGENGINE_API AS_Error AS_Menu_SetMotion(const AS_Menu* m, const AS_Time* duration, int32_t first, int32_t second);
+AUTHORINGENGINE_API AS_Error AS_Menu_GetMotion(const AS_Menu* m, AS_Time* duration, int32_t* first,
+                                               int32_t* second);
+AUTHORINGENGINE_API AS_Error AS_Menu_SetMotion(const AS_Menu* m, const AS_Time* duration, int32_t first,
+                                               int32_t second);
 AUTHORINGENGINE_API AS_Error AS_Menu_SetBackground(const AS_Menu* m, const AS_Stream* stream);
-AUTHORINGENGINE_API AS_Error AS_Menu_SetBackgroundOffset(const AS_Menu* m, const AS_Time* offset, int32_t flag);
+AUTHORINGENGINE_API AS_Error AS_Menu_SetBackgroundOffset(const AS_Menu* m, const AS_Time* offset,
+                                                         int32_t flag);
 AUTHORINGENGINE_API AS_Error AS_Menu_SetSubpicture(const AS_Menu* m, const AS_Stream* stream);
 AUTHORINGENGINE_API AS_Error AS_Menu_Delete(const AS_Menu* m);
 AUTHORINGENGINE_API AS_Error AS_Button_GetLink(const AS_Button* b, AS_Program* target);
@@ -307,7 +363,8 @@ AUTHORINGENGINE_API AS_Error AS_Button_SetAutoAction(const AS_Button* b, int32_t
 AUTHORINGENGINE_API AS_Error AS_Button_GetRect(const AS_Button* b, AS_Rect* rect);
 AUTHORINGENGINE_API AS_Error AS_Button_GetThumb(const AS_Button* b, AS_Rect* rect);
 AUTHORINGENGINE_API AS_Error AS_Button_SetThumb(const AS_Button* b, const AS_Rect* rect);
-AUTHORINGENGINE_API AS_Error AS_Button_SetThumbOffset(const AS_Button* b, const AS_Time* offset, int32_t flag);
+AUTHORINGENGINE_API AS_Error AS_Button_SetThumbOffset(const AS_Button* b, const AS_Time* offset,
+                                                      int32_t flag);
 AUTHORINGENGINE_API AS_Error AS_Button_Delete(const AS_Button* b);
 
 /* Style menus: buttons are the links, numbered 1.. in link order. A link fills the style's next
@@ -316,26 +373,37 @@ AUTHORINGENGINE_API AS_Error AS_Button_Delete(const AS_Button* b);
  * between its own pages the style menu steps by itself). A build refuses a navigation button whose
  * style has no place of its kind. */
 enum { AS_NAVIGATION_NONE = 0, AS_NAVIGATION_TOP = 1, AS_NAVIGATION_PREVIOUS = 2, AS_NAVIGATION_NEXT = 3 };
-AUTHORINGENGINE_API AS_Error AS_Stylemenu_LinkProgram(const AS_Stylemenu* m, const AS_Program* target, uint32_t* button);
+AUTHORINGENGINE_API AS_Error AS_Stylemenu_LinkProgram(const AS_Stylemenu* m, const AS_Program* target,
+                                                      uint32_t* button);
 AUTHORINGENGINE_API AS_Error AS_Stylemenu_SetButtonNavigation(const AS_Stylemenu* m, uint32_t button,
                                                               int32_t kind);
 AUTHORINGENGINE_API AS_Error AS_Stylemenu_GetButtonCount(const AS_Stylemenu* m, uint32_t* count);
 AUTHORINGENGINE_API AS_Error AS_Stylemenu_DeleteButton(const AS_Stylemenu* m, uint32_t button);
-AUTHORINGENGINE_API AS_Error AS_Stylemenu_GetButtonLink(const AS_Stylemenu* m, uint32_t button, AS_Program* target);
-AUTHORINGENGINE_API AS_Error AS_Stylemenu_GetButtonPage(const AS_Stylemenu* m, uint32_t button, uint32_t* page);
-AUTHORINGENGINE_API AS_Error AS_Stylemenu_GetButtonPagebreak(const AS_Stylemenu* m, uint32_t button, int32_t* pagebreak);
-AUTHORINGENGINE_API AS_Error AS_Stylemenu_SetButtonPagebreak(const AS_Stylemenu* m, uint32_t button, int32_t pagebreak);
-AUTHORINGENGINE_API AS_Error AS_Stylemenu_GetButtonTitle(const AS_Stylemenu* m, uint32_t button, AS_String* title);
-AUTHORINGENGINE_API AS_Error AS_Stylemenu_SetButtonTitle(const AS_Stylemenu* m, uint32_t button, const AS_String* title);
-AUTHORINGENGINE_API AS_Error AS_Stylemenu_SetButtonOffset(const AS_Stylemenu* m, uint32_t button, const AS_Time* offset, int32_t flag);
-AUTHORINGENGINE_API AS_Error AS_Stylemenu_GetMotion(const AS_Stylemenu* m, AS_Time* duration, int32_t* first, int32_t* second);
-AUTHORINGENGINE_API AS_Error AS_Stylemenu_SetMotion(const AS_Stylemenu* m, const AS_Time* duration, int32_t first, int32_t second);
+AUTHORINGENGINE_API AS_Error AS_Stylemenu_GetButtonLink(const AS_Stylemenu* m, uint32_t button,
+                                                        AS_Program* target);
+AUTHORINGENGINE_API AS_Error AS_Stylemenu_GetButtonPage(const AS_Stylemenu* m, uint32_t button,
+                                                        uint32_t* page);
+AUTHORINGENGINE_API AS_Error AS_Stylemenu_GetButtonPagebreak(const AS_Stylemenu* m, uint32_t button,
+                                                             int32_t* pagebreak);
+AUTHORINGENGINE_API AS_Error AS_Stylemenu_SetButtonPagebreak(const AS_Stylemenu* m, uint32_t button,
+                                                             int32_t pagebreak);
+AUTHORINGENGINE_API AS_Error AS_Stylemenu_GetButtonTitle(const AS_Stylemenu* m, uint32_t button,
+                                                         AS_String* title);
+AUTHORINGENGINE_API AS_Error AS_Stylemenu_SetButtonTitle(const AS_Stylemenu* m, uint32_t button,
+                                                         const AS_String* title);
+AUTHORINGENGINE_API AS_Error AS_Stylemenu_SetButtonOffset(const AS_Stylemenu* m, uint32_t button,
+                                                          const AS_Time* offset, int32_t flag);
+AUTHORINGENGINE_API AS_Error AS_Stylemenu_GetMotion(const AS_Stylemenu* m, AS_Time* duration, int32_t* first,
+                                                    int32_t* second);
+AUTHORINGENGINE_API AS_Error AS_Stylemenu_SetMotion(const AS_Stylemenu* m, const AS_Time* duration,
+                                                    int32_t first, int32_t second);
 AUTHORINGENGINE_API AS_Error AS_Stylemenu_GetStyle(const AS_Stylemenu* m, AS_Style* style);
 AUTHORINGENGINE_API AS_Error AS_Stylemenu_SetStyle(const AS_Stylemenu* m, const AS_Style* style);
 AUTHORINGENGINE_API AS_Error AS_Stylemenu_GetTitle(const AS_Stylemenu* m, AS_String* title);
 AUTHORINGENGINE_API AS_Error AS_Stylemenu_SetTitle(const AS_Stylemenu* m, const AS_String* title);
 AUTHORINGENGINE_API AS_Error AS_Stylemenu_SetBackground(const AS_Stylemenu* m, const AS_Stream* stream);
-AUTHORINGENGINE_API AS_Error AS_Stylemenu_SetBackgroundOffset(const AS_Stylemenu* m, const AS_Time* offset, int32_t flag);
+AUTHORINGENGINE_API AS_Error AS_Stylemenu_SetBackgroundOffset(const AS_Stylemenu* m, const AS_Time* offset,
+                                                              int32_t flag);
 AUTHORINGENGINE_API AS_Error AS_Stylemenu_Delete(const AS_Stylemenu* m);
 
 /* Style sets and styles (read from style files, see docs/authoring-style-files.md). */
@@ -348,25 +416,34 @@ AUTHORINGENGINE_API AS_Error AS_Styleset_GetStyleCount(const AS_Styleset* s, uin
 AUTHORINGENGINE_API AS_Error AS_Style_GetName(const AS_Style* s, AS_String* name);
 
 /* Slide shows and slides. Transition groups: 0 "Kovo Plugins" (filled by the host), 1 "Crossfade". */
-AUTHORINGENGINE_API AS_Error AS_Slideshow_AppendSlide(const AS_Slideshow* s, const AS_Stream* picture, AS_Slide* slide);
+AUTHORINGENGINE_API AS_Error AS_Slideshow_AppendSlide(const AS_Slideshow* s, const AS_Stream* picture,
+                                                      AS_Slide* slide);
 AUTHORINGENGINE_API AS_Error AS_Slideshow_GetSlide(const AS_Slideshow* s, uint32_t index, AS_Slide* slide);
 AUTHORINGENGINE_API AS_Error AS_Slideshow_GetSlideCount(const AS_Slideshow* s, uint32_t* count);
 AUTHORINGENGINE_API AS_Error AS_Slideshow_GetBackgroundColor(const AS_Slideshow* s, AS_Color* color);
 AUTHORINGENGINE_API AS_Error AS_Slideshow_SetBackgroundColor(const AS_Slideshow* s, const AS_Color* color);
 AUTHORINGENGINE_API AS_Error AS_Slideshow_GetDuration(const AS_Slideshow* s, AS_Time* duration);
 AUTHORINGENGINE_API AS_Error AS_Slideshow_SetDuration(const AS_Slideshow* s, const AS_Time* duration);
-AUTHORINGENGINE_API AS_Error AS_Slideshow_GetTransition(const AS_Slideshow* s, AS_Time* duration, uint32_t* group, uint32_t* index);
-AUTHORINGENGINE_API AS_Error AS_Slideshow_SetTransition(const AS_Slideshow* s, const AS_Time* duration, uint32_t group, uint32_t index);
+AUTHORINGENGINE_API AS_Error AS_Slideshow_GetTransition(const AS_Slideshow* s, AS_Time* duration,
+                                                        uint32_t* group, uint32_t* index);
+AUTHORINGENGINE_API AS_Error AS_Slideshow_SetTransition(const AS_Slideshow* s, const AS_Time* duration,
+                                                        uint32_t group, uint32_t index);
 AUTHORINGENGINE_API AS_Error AS_Slideshow_GetTransitionGroupCount(const AS_Slideshow* s, uint32_t* count);
-AUTHORINGENGINE_API AS_Error AS_Slideshow_GetTransitionGroupName(const AS_Slideshow* s, uint32_t group, AS_String* name);
-AUTHORINGENGINE_API AS_Error AS_Slideshow_GetTransitionCount(const AS_Slideshow* s, uint32_t group, uint32_t* count);
-AUTHORINGENGINE_API AS_Error AS_Slideshow_GetTransitionName(const AS_Slideshow* s, uint32_t group, uint32_t index, AS_String* name);
+AUTHORINGENGINE_API AS_Error AS_Slideshow_GetTransitionGroupName(const AS_Slideshow* s, uint32_t group,
+                                                                 AS_String* name);
+AUTHORINGENGINE_API AS_Error AS_Slideshow_GetTransitionCount(const AS_Slideshow* s, uint32_t group,
+                                                             uint32_t* count);
+AUTHORINGENGINE_API AS_Error AS_Slideshow_GetTransitionName(const AS_Slideshow* s, uint32_t group,
+                                                            uint32_t index, AS_String* name);
 AUTHORINGENGINE_API AS_Error AS_Slideshow_Delete(const AS_Slideshow* s);
 AUTHORINGENGINE_API AS_Error AS_Slide_GetDuration(const AS_Slide* s, AS_Time* duration);
 AUTHORINGENGINE_API AS_Error AS_Slide_SetDuration(const AS_Slide* s, const AS_Time* duration);
-AUTHORINGENGINE_API AS_Error AS_Slide_GetTransition(const AS_Slide* s, AS_Time* duration, uint32_t* group, uint32_t* index);
-AUTHORINGENGINE_API AS_Error AS_Slide_SetTransition(const AS_Slide* s, const AS_Time* duration, uint32_t group, uint32_t index);
-AUTHORINGENGINE_API AS_Error AS_Slide_SetSubtitle(const AS_Slide* s, const AS_Layout* layout, const AS_String* text, uint32_t number, int32_t flag);
+AUTHORINGENGINE_API AS_Error AS_Slide_GetTransition(const AS_Slide* s, AS_Time* duration, uint32_t* group,
+                                                    uint32_t* index);
+AUTHORINGENGINE_API AS_Error AS_Slide_SetTransition(const AS_Slide* s, const AS_Time* duration,
+                                                    uint32_t group, uint32_t index);
+AUTHORINGENGINE_API AS_Error AS_Slide_SetSubtitle(const AS_Slide* s, const AS_Layout* layout,
+                                                  const AS_String* text, uint32_t number, int32_t flag);
 AUTHORINGENGINE_API AS_Error AS_Slide_Delete(const AS_Slide* s);
 
 /* Import sessions and streams. Stream types: 1 audio, 3 motion video, 4 still picture. */
@@ -383,8 +460,8 @@ AUTHORINGENGINE_API AS_Error AS_Stream_GetLanguageCode(const AS_Stream* s, uint1
 AUTHORINGENGINE_API AS_Error AS_Stream_GetMetadata(const AS_Stream* s, AS_Metadata* metadata);
 
 /* Remote-control links of a program or of the project. */
-#define AS_REMOTE_LINK(Key)                                                                            \
-    AUTHORINGENGINE_API AS_Error AS_Remote_Get##Key##Link(const AS_Remote* r, AS_Program* target);     \
+#define AS_REMOTE_LINK(Key)                                                                                  \
+    AUTHORINGENGINE_API AS_Error AS_Remote_Get##Key##Link(const AS_Remote* r, AS_Program* target);           \
     AUTHORINGENGINE_API AS_Error AS_Remote_Set##Key##Link(const AS_Remote* r, const AS_Program* target);
 AS_REMOTE_LINK(Angle)
 AS_REMOTE_LINK(Audio)
@@ -399,10 +476,12 @@ AS_REMOTE_LINK(Title)
  * source adds every file below it (links are not followed), as it holds them at the call.
  * AS_ROM_GetEntryCount and AS_ROM_GetEntry look at the entries whose disc folder is `folder`
  * ("" the disc's root). */
-AUTHORINGENGINE_API AS_Error AS_ROM_AddEntry(const AS_ROM* r, const AS_String* source, const AS_String* pathOnDisc);
+AUTHORINGENGINE_API AS_Error AS_ROM_AddEntry(const AS_ROM* r, const AS_String* source,
+                                             const AS_String* pathOnDisc);
 AUTHORINGENGINE_API AS_Error AS_ROM_DeleteEntry(const AS_ROM* r, const AS_String* pathOnDisc);
 AUTHORINGENGINE_API AS_Error AS_ROM_GetEntryCount(const AS_ROM* r, const AS_String* folder, uint32_t* count);
-AUTHORINGENGINE_API AS_Error AS_ROM_GetEntry(const AS_ROM* r, const AS_String* folder, uint32_t index, AS_RomEntry* entry);
+AUTHORINGENGINE_API AS_Error AS_ROM_GetEntry(const AS_ROM* r, const AS_String* folder, uint32_t index,
+                                             AS_RomEntry* entry);
 
 /* Disc description. */
 AUTHORINGENGINE_API AS_Error AS_DDP_SetAPS(const AS_DDP* d, const AS_Movie* movie, int32_t aps);
@@ -411,34 +490,49 @@ AUTHORINGENGINE_API AS_Error AS_DDP_SetCSS(const AS_DDP* d, const AS_Movie* movi
 AUTHORINGENGINE_API AS_Error AS_DDP_SetDiscEncryption(const AS_DDP* d, int32_t on);
 AUTHORINGENGINE_API AS_Error AS_DDP_SetDiscLayerCount(const AS_DDP* d, int32_t count);
 AUTHORINGENGINE_API AS_Error AS_DDP_SetDiscLayer1Dir(const AS_DDP* d, int32_t direction);
-AUTHORINGENGINE_API AS_Error AS_DDP_SetDiscLayerBreak(const AS_DDP* d, const AS_Movie* movie, const AS_Time* time);
+AUTHORINGENGINE_API AS_Error AS_DDP_SetDiscLayerBreak(const AS_DDP* d, const AS_Movie* movie,
+                                                      const AS_Time* time);
 AUTHORINGENGINE_API AS_Error AS_DDP_SetDiscRegion(const AS_DDP* d, uint8_t region);
 AUTHORINGENGINE_API AS_Error AS_DDP_SetDiscSide(const AS_DDP* d, int32_t side);
 AUTHORINGENGINE_API AS_Error AS_DDP_SetDiscSideCount(const AS_DDP* d, int32_t count);
 
 /* Metadata: named values of a program or stream; the name is ANSI text. */
-AUTHORINGENGINE_API AS_Error AS_Metadata_GetBool(const AS_Metadata* m, const char* name, int32_t* value, int32_t flag);
+AUTHORINGENGINE_API AS_Error AS_Metadata_GetBool(const AS_Metadata* m, const char* name, int32_t* value,
+                                                 int32_t flag);
 AUTHORINGENGINE_API AS_Error AS_Metadata_SetBool(const AS_Metadata* m, const char* name, int32_t value);
-AUTHORINGENGINE_API AS_Error AS_Metadata_GetInteger(const AS_Metadata* m, const char* name, int32_t* value, int32_t flag);
+AUTHORINGENGINE_API AS_Error AS_Metadata_GetInteger(const AS_Metadata* m, const char* name, int32_t* value,
+                                                    int32_t flag);
 AUTHORINGENGINE_API AS_Error AS_Metadata_SetInteger(const AS_Metadata* m, const char* name, int32_t value);
-AUTHORINGENGINE_API AS_Error AS_Metadata_GetFloat(const AS_Metadata* m, const char* name, double* value, int32_t flag);
+AUTHORINGENGINE_API AS_Error AS_Metadata_GetFloat(const AS_Metadata* m, const char* name, double* value,
+                                                  int32_t flag);
 AUTHORINGENGINE_API AS_Error AS_Metadata_SetFloat(const AS_Metadata* m, const char* name, double value);
-AUTHORINGENGINE_API AS_Error AS_Metadata_GetString(const AS_Metadata* m, const char* name, AS_String* value, int32_t flag);
-AUTHORINGENGINE_API AS_Error AS_Metadata_SetString(const AS_Metadata* m, const char* name, const AS_String* value);
-AUTHORINGENGINE_API AS_Error AS_Metadata_GetStringset(const AS_Metadata* m, const char* name, AS_String* value, int32_t flag);
-AUTHORINGENGINE_API AS_Error AS_Metadata_SetStringset(const AS_Metadata* m, const char* name, const AS_String* value);
-AUTHORINGENGINE_API AS_Error AS_Metadata_GetDate(const AS_Metadata* m, const char* name, AS_Date* value, int32_t flag);
-AUTHORINGENGINE_API AS_Error AS_Metadata_SetDate(const AS_Metadata* m, const char* name, const AS_Date* value);
-AUTHORINGENGINE_API AS_Error AS_Metadata_GetTime(const AS_Metadata* m, const char* name, AS_TimeOfDay* value, int32_t flag);
-AUTHORINGENGINE_API AS_Error AS_Metadata_SetTime(const AS_Metadata* m, const char* name, const AS_TimeOfDay* value);
-AUTHORINGENGINE_API AS_Error AS_Metadata_GetTimeDate(const AS_Metadata* m, const char* name, AS_DateTime* value, int32_t flag);
-AUTHORINGENGINE_API AS_Error AS_Metadata_SetTimeDate(const AS_Metadata* m, const char* name, const AS_DateTime* value);
+AUTHORINGENGINE_API AS_Error AS_Metadata_GetString(const AS_Metadata* m, const char* name, AS_String* value,
+                                                   int32_t flag);
+AUTHORINGENGINE_API AS_Error AS_Metadata_SetString(const AS_Metadata* m, const char* name,
+                                                   const AS_String* value);
+AUTHORINGENGINE_API AS_Error AS_Metadata_GetStringset(const AS_Metadata* m, const char* name,
+                                                      AS_String* value, int32_t flag);
+AUTHORINGENGINE_API AS_Error AS_Metadata_SetStringset(const AS_Metadata* m, const char* name,
+                                                      const AS_String* value);
+AUTHORINGENGINE_API AS_Error AS_Metadata_GetDate(const AS_Metadata* m, const char* name, AS_Date* value,
+                                                 int32_t flag);
+AUTHORINGENGINE_API AS_Error AS_Metadata_SetDate(const AS_Metadata* m, const char* name,
+                                                 const AS_Date* value);
+AUTHORINGENGINE_API AS_Error AS_Metadata_GetTime(const AS_Metadata* m, const char* name, AS_TimeOfDay* value,
+                                                 int32_t flag);
+AUTHORINGENGINE_API AS_Error AS_Metadata_SetTime(const AS_Metadata* m, const char* name,
+                                                 const AS_TimeOfDay* value);
+AUTHORINGENGINE_API AS_Error AS_Metadata_GetTimeDate(const AS_Metadata* m, const char* name,
+                                                     AS_DateTime* value, int32_t flag);
+AUTHORINGENGINE_API AS_Error AS_Metadata_SetTimeDate(const AS_Metadata* m, const char* name,
+                                                     const AS_DateTime* value);
 
 /* Devices: the burning SDK's drive table (optical drives and "stdio:" pseudo-drives), or the folder
  * devices of an installed device source (AuthoringEngine/AsDeviceSource.h). */
 AUTHORINGENGINE_API AS_Error AS_Device_Deselect(const AS_Device* d);
 AUTHORINGENGINE_API AS_Error AS_Device_GetName(const AS_Device* d, AS_String* name);
-AUTHORINGENGINE_API AS_Error AS_Device_GetIDStrings(const AS_Device* d, AS_String* vendor, AS_String* product, AS_String* version);
+AUTHORINGENGINE_API AS_Error AS_Device_GetIDStrings(const AS_Device* d, AS_String* vendor, AS_String* product,
+                                                    AS_String* version);
 AUTHORINGENGINE_API AS_Error AS_Device_GetType(const AS_Device* d, int32_t* type);
 AUTHORINGENGINE_API AS_Error AS_Device_GetState(const AS_Device* d, uint32_t which, int32_t* state);
 AUTHORINGENGINE_API AS_Error AS_Device_GetCaps(const AS_Device* d, AS_DeviceCaps* caps);
