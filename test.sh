@@ -12,6 +12,15 @@ jobs=$(nproc)
 build_dir=${VELMORA_TEST_BUILD_DIR:-build/test}
 release_dir=${VELMORA_BUILD_DIR:-build/release}
 
+# A build that fails for what the machine did (a compiler killed for want of memory, a damaged entry
+# of the compiler cache) is told from a fault in the code by building once more without the cache
+# and with half the jobs: a fault in the code fails again.
+build() {
+  cmake --build "$1" -j "$jobs" && return 0
+  echo "== the build of $1 failed; building once more without the compiler cache, $(((jobs + 1) / 2)) jobs at a time" >&2
+  CCACHE_DISABLE=1 cmake --build "$1" -j "$(((jobs + 1) / 2))"
+}
+
 stage install scripts/install-deps.sh
 
 stage configure cmake -S . -B "$build_dir" -G Ninja \
@@ -21,12 +30,12 @@ stage configure cmake -S . -B "$build_dir" -G Ninja \
 # Libraries call one way: every include reaches only what the target links, no cycle, no test with
 # two copies of a library (the check shows first that it finds each of these).
 stage check-deps scripts/check-deps.py "$build_dir" --self-test
-stage build cmake --build "$build_dir" -j "$jobs"
+stage build build "$build_dir"
 stage ctest ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure --timeout 120
 stage fuzzers scripts/run-fuzzers.sh "$build_dir" "${VELMORA_FUZZ_SECONDS:-5}"
 
 # The optimised build is the one ./run.sh makes, here with the tests and the tour checks as well.
 stage release-configure cmake -S . -B "$release_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DVELMORA_TESTS=ON -DVELMORA_TOUR_CHECKS=ON -DVELMORA_WERROR=ON
-stage release-build cmake --build "$release_dir" -j "$jobs"
+stage release-build build "$release_dir"
 stage release-ctest ctest --test-dir "$release_dir" -j "$jobs" --output-on-failure --timeout 120

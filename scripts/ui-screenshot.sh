@@ -47,7 +47,8 @@ cleanup() {
   rm -f "$display_file"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do
+# A loaded machine can take many seconds to start the server: up to 60 s.
+for _ in $(seq 1200); do
   [ -s "$display_file" ] && break
   kill -0 "$xvfb" 2>/dev/null || { echo "ui-screenshot: Xvfb did not start (see $out/xvfb.log)" >&2; exit 1; }
   sleep 0.05

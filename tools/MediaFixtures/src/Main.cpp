@@ -92,6 +92,10 @@ bool MakeFixture(const MediaFixtures::Recipe& recipe, const fs::path& folder) {
 
 } // namespace
 
+// libx265 keeps a few of its frame-filter and parameter buffers after the encoder is closed (the
+// HEVC fixtures are encoded through it); the leak checker of the sanitizer build leaves them out.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libx265.so\n"; }
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s <folder> [file name ...]\n", argv[0]);
