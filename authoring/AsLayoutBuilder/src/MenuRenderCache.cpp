@@ -5,6 +5,7 @@
 #include "AssetItem/ILAssetItemList.h"
 #include "AssetItem/ILAssetItemPicture.h"
 #include "CoreKit/LFolder.h"
+#include "CoreKit/LRegistry.h"
 #include "CoreKit/LString.h"
 #include "CoreKit/Log.h"
 #include "DiscLayout/ILGlyph.h"
@@ -73,6 +74,15 @@ void AddFolderFiles(const fs::path& folder, std::set<std::string>& files) {
     }
 }
 
+// A line "<tag> <file stamp>" for each of `files`.
+std::string StampLines(const char* tag, const std::set<std::string>& files) {
+    std::string stamp;
+    for (const std::string& file : files) {
+        stamp += std::string(tag) + " " + FileStamp(file) + "\n";
+    }
+    return stamp;
+}
+
 // The file of the library (or program) that holds this code; empty when not known.
 fs::path HolderPath() {
     Dl_info info{};
@@ -112,11 +122,7 @@ std::string MenuRenderCodeStamp(const fs::path& program, const fs::path& holder)
     for (const fs::path& folder : pluginFolders) {
         AddFolderFiles(folder, files);
     }
-    std::string stamp;
-    for (const std::string& file : files) {
-        stamp += "code " + FileStamp(file) + "\n";
-    }
-    return stamp;
+    return StampLines("code", files);
 }
 
 const std::string& MenuRenderCodeStamp() {
@@ -127,6 +133,19 @@ const std::string& MenuRenderCodeStamp() {
 }
 
 namespace {
+
+// The files of the plug-in folder the settings name, when they name one (the effect keeper scans it
+// instead of the installed folder): read for each key, since the setting may change in a process.
+std::string ConfiguredPluginStamp() {
+    LString configured;
+    LRegistry registry(u"Kovo Corporation\\Reelcraft 2\\2.4\\Transition");
+    if (!registry.Load(u"PluginFolderPath", configured) || configured.Text().empty()) {
+        return {};
+    }
+    std::set<std::string> files;
+    AddFolderFiles(Os::ToNativePath(configured.Text()), files);
+    return StampLines("plugin-folder", files);
+}
 
 // The answer of a question the model may refuse (it throws for what a node does not have): "none".
 template <class Question> std::string Answer(Question&& question) {
@@ -327,7 +346,7 @@ public:
                            std::to_string(LVideoSystemSetting::GetFrameRate()));
     }
 
-    std::string Take() { return MenuRenderCodeStamp() + m_text.str(); }
+    std::string Take() { return MenuRenderCodeStamp() + ConfiguredPluginStamp() + m_text.str(); }
 
 private:
     std::ostringstream m_text;

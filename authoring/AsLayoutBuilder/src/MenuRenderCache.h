@@ -22,11 +22,12 @@ std::string MenuRenderCodeStamp(const std::filesystem::path& program, const std:
 // The stamp of the running program and the library holding this code, taken once per process.
 const std::string& MenuRenderCodeStamp();
 
-// The text that names one render of a theme's effect: the program's code (`MenuRenderCodeStamp()`), the
-// plug-in and kind, the video system, and what the effect reads of the structure: the pages (`menu`, and the
-// page a link leads to) with their texts, styles, places, pictures and the media behind their buttons, the
-// link's option, or the media of a movie shake. Media count by file (path, size, time) and span. Two renders
-// with one key give the same pictures. Reads the structure; call it where nothing changes it.
+// The text that names one render of a theme's effect: the program's code (`MenuRenderCodeStamp()`,
+// and the files of the plug-in folder the settings name, when they name one), the plug-in and kind,
+// the video system, and what the effect reads of the structure: the pages (`menu`, and the page a
+// link leads to) with their texts, styles, places, pictures and the media behind their buttons, the
+// link's option, or the media of a movie shake. Media count by file (path, size, time) and span. Two
+// renders with one key give the same pictures. Reads the structure; call it where nothing changes it.
 std::string MenuRenderKey(ILStructTransitionUnit& unit, ILStructMenu* menu, ILStructLinkInfo* link,
                           int option);
 std::string MenuRenderKey(ILStructShakeTransitionUnit& unit);
