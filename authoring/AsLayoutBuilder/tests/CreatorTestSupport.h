@@ -195,11 +195,23 @@ inline Manifest ParseManifest(const std::string& xml) {
     return manifest;
 }
 
+// Builds `project` into the volume "DVDVolume" under `folder`: empty when the build succeeded, else
+// the engine's code and the project's message, so that a failing test says why.
+inline std::string BuildError(LAsProject& project, const std::string& folder) {
+    const LAsError built = project.BuildToFolder(Wide(folder), LString(u"DVDVolume"));
+    if (!built.IsError()) {
+        return {};
+    }
+    LString message;
+    project.GetErrorMessage(message);
+    return "error " + std::to_string(built.GetErrorNum()) + ": " + Velmora::Os::Utf16ToUtf8(message.Text());
+}
+
 // The manifest of a whole disc built on the model back end, which refuses a disc that cannot be
 // played through.
 inline Manifest BuildManifest(LAsProject& project) {
     const std::string folder = TestSupport::MakeScratchFolder("disc");
-    EXPECT_FALSE(project.BuildToFolder(Wide(folder), LString(u"DVDVolume")).IsError());
+    EXPECT_EQ(BuildError(project, folder), "");
     return ParseManifest(TestSupport::ReadFileBytes(folder + "/DVDVolume/manifest.xml"));
 }
 

@@ -180,7 +180,7 @@ void ExpectManifest(LAsProject& project, std::vector<std::string>& rom) {
 void ExpectDisc(LAsProject& project, std::vector<std::string>& rom) {
     const std::string parent = TestSupport::MakeScratchFolder("disc");
     const std::string folder = parent + "/DVDVolume";
-    ASSERT_FALSE(project.BuildToFolder(Wide(parent), LString(u"DVDVolume")).IsError());
+    ASSERT_EQ(BuildError(project, parent), "");
     // The titles in order: the two movies, the album's stills, its slide show; each as long as its
     // program, with a chapter per chapter point or slide.
     std::vector<double> lengths;

@@ -7,6 +7,7 @@
 #include "DvdInformationCaches.h"
 #include "FlowTestSupport.h"
 #include "RecordingFakes.h"
+#include "WorkflowFixtures.h"
 #include "StageCorvanne.h"
 #include "VRWriterManager.h"
 
@@ -15,6 +16,7 @@
 #include "DiscFlowKeeper/ILEasyrun.h"
 #include "DiscFlowKeeper/ILEasyrunSettings.h"
 #include "DiscLayoutInterface/ILDvdStructManager.h"
+#include "OsDoubles/TestDiskSpace.h"
 #include "HdvDiscComposer/LHdvDiscComposerBurnCommandResult.h"
 #include "RecDiscScribe/LBurningCommandResult.h"
 #include "Utility/LDirectMpegCaptureSetting.h"
@@ -142,6 +144,10 @@ protected:
         if (LVideoTime::GetVideoSystem() == VS_UNKNOWN) {
             LVideoTime::SetVideoSystem(VS_NTSC);
         }
+        // The recordings check the work folder's free space: a fixed terabyte, not whatever the disk
+        // of the machine running the tests has left (a full test run fills it by gigabytes).
+        space.freeBytes = 1000000000000ULL;
+        Os::SetTestDiskSpaceProbe(&space);
         packages.drives.SetDrives({{E, true, FlowTest::Medium(M::MEDIA_TYPE_DVDMINUSR), 5540}});
         PackageFactories factories = packages.Factories();
         factories.videoDevices = [this] { return camcorder = new FlowTest::ScriptedCamcorder(calls); };
@@ -181,6 +187,7 @@ protected:
     void TearDown() override {
         facade->RemoveObserver(&spy);
         facade->Release();
+        Os::SetTestDiskSpaceProbe(nullptr);
     }
     void Idle() { facade->GetStateMachine().WaitUntilIdle(); }
     int32_t MainState() { return facade->GetStateMachine().GetRootStage().GetCurrentState()->GetStateId(); }
@@ -195,6 +202,7 @@ protected:
         return facade->GetControllerManager().GetDriveControllerWrapper().GetDriveControlMode();
     }
 
+    FlowTest::FixedSpace space;
     FlowTest::FakePackages packages;
     FlowTest::CallLog calls;
     FlowTest::ScriptedCamcorder* camcorder = nullptr;
@@ -256,8 +264,12 @@ TEST_F(EasyrunFlow, ACamcorderTapeGoesStraightOntoDvdVrAndBackToTheHub) {
     scan.SetPoints({0, 600000});
     camcorder->Send(&scan);
     Idle();
+    const std::vector<Spy::Seen> scanEnd = spy.Take();
+    const Spy::Seen* refused = Find(scanEnd, 107);
+    EXPECT_EQ(refused, nullptr) << "the recording was refused with "
+                                << (refused != nullptr ? refused->error : 0);
     EXPECT_EQ(Leaf(), 503) << "recording";
-    const Lines scanned = Kinds(spy.Take());
+    const Lines scanned = Kinds(scanEnd);
     EXPECT_NE(std::find(scanned.begin(), scanned.end(), "419:2"), scanned.end())
         << "the scan's end is reported";
     EXPECT_EQ(DriveMode(), DriveControllerWrapper::Released);

@@ -168,7 +168,7 @@ bool HTMLCreator::OutputHTML(const LString& path, uint32_t discIndex, const LStr
     if (name == m_catalogue[0]) {
         auto normal = std::make_unique<TemplateNormal>();
         const std::optional<LString> word =
-            LoadResourceString(ResourceModuleFolder(m_programFolder, u"ReelcraftRes"), kDiscWordStringId);
+            LoadResourceString(m_programFolder, u"ReelcraftRes", kDiscWordStringId);
         if (word.has_value() && !word->Text().empty()) {
             normal->SetDiscWord(word->Text());
         }

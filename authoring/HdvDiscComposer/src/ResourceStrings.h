@@ -10,11 +10,9 @@ namespace Velmora {
 
 // The folder of the running program's file; empty when it cannot be found.
 LString ProgramFolder();
-// The folder of resource module `module` for a program in `programFolder`:
-// programFolder/../share/velmora/res/module. Never searched for elsewhere.
-LString ResourceModuleFolder(const LString& programFolder, const char16_t* module);
-// String `id` of the module's table (strings.txt: one "id<TAB>text" per line, UTF-8, with \\ \t \n \r
-// escapes); nothing when the table or the id is missing.
-std::optional<LString> LoadResourceString(const LString& moduleFolder, uint32_t id);
+// String `id` of resource module `module` of a program in `programFolder` (the module folder
+// ResourceModuleFolder of the resource layer, never searched for elsewhere); nothing when the module,
+// the string or its text is missing.
+std::optional<LString> LoadResourceString(const LString& programFolder, const char16_t* module, uint32_t id);
 
 } // namespace Velmora

@@ -62,7 +62,7 @@ std::string FolderOf(const std::string& path) {
 
 } // namespace
 
-std::string ModuleFolderOf(const void* address) {
+std::string ModulePathOf(const void* address) {
     Dl_info info{};
     std::string path;
     if (address != nullptr && dladdr(address, &info) != 0 && info.dli_fname != nullptr) {
@@ -86,7 +86,11 @@ std::string ModuleFolderOf(const void* address) {
         }
         path.assign(buffer, static_cast<size_t>(length));
     }
-    return FolderOf(path);
+    return path;
+}
+
+std::string ModuleFolderOf(const void* address) {
+    return FolderOf(ModulePathOf(address));
 }
 
 HRESULT CreateInstanceBesideModule(const void* addressInModule, const std::string& fileName, REFCLSID clsid,
@@ -105,35 +109,28 @@ HRESULT CreateInstanceBesideModule(const void* addressInModule, const std::strin
     return CreateInstanceFromPath(folder + fileName, clsid, outer, context, iid, object);
 }
 
-HRESULT CreateInstanceFromPath(const std::string& path, REFCLSID clsid, IUnknown* outer, uint32_t, REFIID iid,
-                               void** object) {
-    if (object == nullptr) {
-        return E_POINTER;
-    }
+namespace {
+
+// The class object of `clsid` from the library at `path`, queried for `iid`. `loadedNow` tells
+// whether this call loaded the library (it is unloaded again here when the call fails).
+HRESULT ClassObjectFromPath(const std::string& path, REFCLSID clsid, REFIID iid, void** object, void*& handle,
+                            bool& loadedNow) {
     *object = nullptr;
-    void* handle = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    loadedNow = false;
+    handle = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         return E_FAIL;
     }
     // A library kept from an earlier call may hold live objects: only one loaded by this call is
     // unloaded again on failure.
-    const bool loadedNow = Modules().Keep(handle);
+    loadedNow = Modules().Keep(handle);
     void* entry = dlsym(handle, "DllGetClassObject");
-    if (entry == nullptr) {
-        if (loadedNow) {
-            Modules().Drop(handle);
+    HRESULT hr = E_FAIL;
+    if (entry != nullptr) {
+        hr = reinterpret_cast<DllGetClassObjectFunction>(entry)(clsid, iid, object);
+        if (SUCCEEDED(hr) && *object == nullptr) {
+            hr = E_FAIL;
         }
-        return E_FAIL;
-    }
-    const auto getClassObject = reinterpret_cast<DllGetClassObjectFunction>(entry);
-    IClassFactory* factory = nullptr;
-    HRESULT hr = getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory));
-    if (SUCCEEDED(hr) && factory == nullptr) {
-        hr = E_FAIL;
-    }
-    if (SUCCEEDED(hr)) {
-        hr = factory->CreateInstance(outer, iid, object);
-        factory->Release();
     }
     if (FAILED(hr)) {
         *object = nullptr;
@@ -144,8 +141,65 @@ HRESULT CreateInstanceFromPath(const std::string& path, REFCLSID clsid, IUnknown
     return hr;
 }
 
-void ForgetModule(void* handle) { Modules().Drop(handle); }
+} // namespace
 
-size_t LoadedModuleCount() { return Modules().Count(); }
+HRESULT GetClassObjectFromPath(const std::string& path, REFCLSID clsid, REFIID iid, void** object) {
+    if (object == nullptr) {
+        return E_POINTER;
+    }
+    void* handle = nullptr;
+    bool loadedNow = false;
+    return ClassObjectFromPath(path, clsid, iid, object, handle, loadedNow);
+}
+
+HRESULT CreateInstanceFromPath(const std::string& path, REFCLSID clsid, IUnknown* outer, uint32_t, REFIID iid,
+                               void** object) {
+    if (object == nullptr) {
+        return E_POINTER;
+    }
+    *object = nullptr;
+    void* handle = nullptr;
+    bool loadedNow = false;
+    IClassFactory* factory = nullptr;
+    HRESULT hr = ClassObjectFromPath(path, clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory),
+                                     handle, loadedNow);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    hr = factory->CreateInstance(outer, iid, object);
+    factory->Release();
+    if (FAILED(hr)) {
+        *object = nullptr;
+        if (loadedNow) {
+            Modules().Drop(handle);
+        }
+    }
+    return hr;
+}
+
+HRESULT RegisterServerFromPath(const std::string& path, bool doRegister) {
+    void* handle = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        return E_FAIL;
+    }
+    const bool loadedNow = Modules().Keep(handle);
+    void* entry = dlsym(handle, doRegister ? "DllRegisterServer" : "DllUnregisterServer");
+    if (entry == nullptr) {
+        if (loadedNow) {
+            Modules().Drop(handle);
+        }
+        return E_FAIL;
+    }
+    using RegisterFunction = HRESULT (*)();
+    return reinterpret_cast<RegisterFunction>(entry)();
+}
+
+void ForgetModule(void* handle) {
+    Modules().Drop(handle);
+}
+
+size_t LoadedModuleCount() {
+    return Modules().Count();
+}
 
 } // namespace Velmora

@@ -98,6 +98,14 @@ TEST(ModuleLoaderTest, ALibraryWithoutTheEntryPointIsUnloadedAtOnce) {
     EXPECT_EQ(LoadedModuleCount(), before);
 }
 
+TEST(ModuleLoaderTest, RegisteringNeedsTheRegistrationEntryPoints) {
+    EXPECT_EQ(RegisterServerFromPath(Beside(kNoEntry), true), E_FAIL);
+    EXPECT_EQ(RegisterServerFromPath(Beside(kNoEntry), false), E_FAIL);
+    EXPECT_FALSE(IsLoaded(Beside(kNoEntry)));
+    EXPECT_EQ(RegisterServerFromPath(Beside("libNoSuchServer.so"), true), E_FAIL);
+    EXPECT_EQ(RegisterServerFromPath("", true), E_FAIL);
+}
+
 TEST(ModuleLoaderTest, ForgettingAModuleUnloadsItOnce) {
     void* handle = dlopen(Beside(kNoEntry).c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr);

@@ -229,14 +229,7 @@ TEST_F(Preview, SeekShowsTheFrameAndPauseHoldsIt) {
     EXPECT_EQ(m_preview->SetPlace(0, 0, 0, 10), QIV_E_INVALIDARG);
 }
 
-class SteppedClock : public Os::TestClock {
-public:
-    uint64_t NowMilliseconds() override { return m_now.load(); }
-    void Advance(uint64_t ms) { m_now += ms; }
-
-private:
-    std::atomic<uint64_t> m_now{1000000};
-};
+using SteppedClock = Os::SteppedTestClock;
 
 TEST_F(Preview, TheClockRunsAtTheRate) {
     SteppedClock clock;

@@ -1,87 +1,29 @@
 // Whole-file reading and writing for the codecs.
 #include "FileBytes.h"
 
+#include "os/BuiltPath.h"
 #include "os/File.h"
-#include "os/Path.h"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "os/FileBytes.h"
 
 namespace TBaseUDetail {
 
-namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-// Reads until `count` bytes or the end; false on a read error.
-bool ReadUpTo(int fd, size_t count, std::vector<uint8_t>& out) {
-    out.resize(count);
-    size_t done = 0;
-    while (done < count) {
-        const ssize_t got = ::read(fd, out.data() + done, count - done);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return false;
-        }
-        if (got == 0) {
-            break;
-        }
-        done += static_cast<size_t>(got);
-    }
-    out.resize(done);
-    return true;
+std::u16string ExistingFilePath(const char16_t* path) {
+    return path == nullptr ? std::u16string() : Velmora::Os::ResolveBuiltPath(path);
 }
 
-// Opens the regular file at `path` for reading; -1 (nothing open) when it is missing or not a file.
-int OpenRegular(const char16_t* path, uint64_t& size) {
-    if (path == nullptr) {
-        return -1;
-    }
-    const int fd = ::open(Velmora::Os::ToNativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-        ::close(fd);
-        return -1;
-    }
-    size = static_cast<uint64_t>(info.st_size);
-    return fd;
+std::u16string NewFilePath(const char16_t* path) {
+    return path == nullptr ? std::u16string()
+                           : Velmora::Os::ResolveBuiltPath(path, Velmora::Os::PathUse::Create);
 }
-
-} // namespace
 
 bool ReadWholeFile(const char16_t* path, size_t maxBytes, std::vector<uint8_t>& out) {
     out.clear();
-    uint64_t size = 0;
-    FileDescriptor file(OpenRegular(path, size));
-    if (file.get() < 0 || size > maxBytes) {
-        return false;
-    }
-    return ReadUpTo(file.get(), static_cast<size_t>(size), out);
+    return path != nullptr && Velmora::Os::ReadWholeFile(ExistingFilePath(path), maxBytes, out);
 }
 
 bool ReadFileStart(const char16_t* path, size_t count, std::vector<uint8_t>& out) {
     out.clear();
-    uint64_t size = 0;
-    FileDescriptor file(OpenRegular(path, size));
-    return file.get() >= 0 && ReadUpTo(file.get(), count, out);
+    return path != nullptr && Velmora::Os::ReadFileStart(ExistingFilePath(path), count, out);
 }
 
 bool WriteWholeFile(const char16_t* path, const std::vector<uint8_t>& bytes) {
@@ -90,7 +32,7 @@ bool WriteWholeFile(const char16_t* path, const std::vector<uint8_t>& bytes) {
     }
     // A new file beside the old one renamed over it: a failed write never costs the picture that
     // was there, and a read-only picture is refused.
-    return Velmora::Os::SaveFileAtomically(path, bytes.data(), bytes.size()) == 0;
+    return Velmora::Os::SaveFileAtomically(NewFilePath(path), bytes.data(), bytes.size()) == 0;
 }
 
 } // namespace TBaseUDetail

@@ -1,6 +1,8 @@
 // TFileMapping: read-only mmap of a file range.
 #include "TBaseU/TFileMapping.h"
 
+#include "FileBytes.h"
+
 #include "os/Path.h"
 
 #include <fcntl.h>
@@ -17,7 +19,8 @@ int TFileMapping::Create(const char16_t* path, int access, int /*flags*/) {
     if (path == nullptr || access != 1) {
         return 0;
     }
-    const int fd = ::open(Velmora::Os::ToNativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd =
+        ::open(Velmora::Os::ToNativePath(TBaseUDetail::ExistingFilePath(path)).c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info {};
     if (fd < 0) {
         return 0;

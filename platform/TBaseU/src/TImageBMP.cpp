@@ -3,6 +3,8 @@
 
 #include "CodecSupport.h"
 
+#include "Resources/ResourceModule.h"
+
 #include <cstring>
 
 namespace {
@@ -184,6 +186,35 @@ void PutLE32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
 }
 
 } // namespace
+
+const char16_t* TImageBMP::ResourceType() const {
+    return Velmora::RT_BITMAP;
+}
+
+bool TImageBMP::ResourceToFile(std::vector<uint8_t>& bytes) const {
+    // A packed bitmap is a file without its file header, the pixels right after the colour table.
+    std::vector<uint8_t> file(kFileHeaderBytes, 0);
+    file[0] = 'B';
+    file[1] = 'M';
+    file.insert(file.end(), bytes.begin(), bytes.end());
+    BitmapHeader header;
+    if (file.size() > 0xFFFFFFFFu || !ParseHeader(file.data(), file.size(), header)) {
+        return false;
+    }
+    // Pictures that are not indexed may still carry a table of the colours they use.
+    size_t entries = header.paletteEntries;
+    if (entries == 0 && header.headerBytes >= kInfoHeaderBytes) {
+        entries = ReadLE32(file.data() + kFileHeaderBytes + 32);
+    }
+    const size_t pixels = header.paletteOffset + entries * header.paletteEntryBytes;
+    if (pixels >= file.size()) {
+        return false;
+    }
+    PutLE32(file, 2, static_cast<uint32_t>(file.size()));
+    PutLE32(file, 10, static_cast<uint32_t>(pixels));
+    bytes = std::move(file);
+    return true;
+}
 
 TImage* TImageBMP::CreateObject() const {
     return new TImageBMP();

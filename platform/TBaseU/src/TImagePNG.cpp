@@ -21,12 +21,8 @@ bool BeginRead(const uint8_t* bytes, size_t length, png_image& image) {
 
 } // namespace
 
-int TImagePNG::Open(const char16_t* path, int mode, int reserved, int flags) {
-    constexpr int kModeResource = 2;
-    if (mode == kModeResource) {
-        return OpenResource(path, "PNG");
-    }
-    return TImageStill::Open(path, mode, reserved, flags);
+const char16_t* TImagePNG::ResourceType() const {
+    return u"PNG";
 }
 
 TImage* TImagePNG::CreateObject() const {

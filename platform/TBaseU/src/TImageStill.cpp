@@ -5,14 +5,19 @@
 #include "TBaseU/TEffectImage.h"
 #include "TBaseU/TRect.h"
 #include "TBaseU/TResource.h"
+#include "os/ResourceNames.h"
 
 namespace {
 constexpr size_t kMaxStillFileBytes = size_t{1} << 30;
 constexpr int kModeFile = 1;
+constexpr int kModeResource = 2;
 constexpr int kModeMemory = 4;
 } // namespace
 
 int TImageStill::Open(const char16_t* path, int mode, int /*reserved*/, int /*flags*/) {
+    if (mode == kModeResource && ResourceType() != nullptr) {
+        return OpenResource(path, ResourceType());
+    }
     if (mode != kModeFile) {
         return -1;
     }
@@ -25,29 +30,46 @@ int TImageStill::Open(const char16_t* path, int mode, int /*reserved*/, int /*fl
     return 0;
 }
 
-int TImageStill::OpenResource(const char16_t* path, const char* type) {
+int TImageStill::OpenResource(const char16_t* path, const char16_t* type) {
     m_source.clear();
     m_resourcePath.clear();
-    if (path == nullptr || *path == u'\0') {
+    const bool byId = path != nullptr && Velmora::IS_INTRESOURCE(path);
+    if (path == nullptr || (byId ? Velmora::RESOURCE_ID(path) == 0 : *path == u'\0')) {
         return -1;
     }
     if (TResource::GetResource() != nullptr) {
         std::vector<uint8_t> bytes;
-        if (!TResource::Load(type, path, bytes) || bytes.empty()) {
+        if (!ReadResource(type, path, bytes)) {
             return -1;
         }
         m_source = std::move(bytes);
         return 0;
+    }
+    if (byId) {
+        return -1;
     }
     m_resourcePath = path;
     m_resourceType = type;
     return 0;
 }
 
+bool TImageStill::ReadResource(const char16_t* type, const char16_t* path,
+                               std::vector<uint8_t>& bytes) const {
+    return TResource::Load(type, path, bytes) && !bytes.empty() && ResourceToFile(bytes);
+}
+
+const char16_t* TImageStill::ResourceType() const {
+    return nullptr;
+}
+
+bool TImageStill::ResourceToFile(std::vector<uint8_t>& /*bytes*/) const {
+    return true;
+}
+
 bool TImageStill::FetchSource() {
     if (m_source.empty() && !m_resourcePath.empty()) {
         std::vector<uint8_t> bytes;
-        if (TResource::Load(m_resourceType, m_resourcePath.c_str(), bytes) && !bytes.empty()) {
+        if (ReadResource(m_resourceType, m_resourcePath.c_str(), bytes)) {
             m_source = std::move(bytes);
             m_resourcePath.clear();
         }

@@ -1,47 +1,17 @@
-// TResource: the table of every loaded module's embedded resources and each thread's current module.
+// TResource: each thread's current module, over the resource layer's modules.
 #include "TBaseU/TResource.h"
 
-#include "os/Text.h"
+#include "Resources/ResourceModule.h"
+#include "os/ResourceNames.h"
 
-#include <cstring>
-#include <map>
-#include <mutex>
 #include <string>
 
 namespace {
 
-struct Table {
-    const TResourceEntry* entries = nullptr;
-    size_t count = 0;
-};
-
-struct Registry {
-    std::mutex lock;
-    std::map<const void*, Table> modules;
-};
-
-// Never destroyed: modules may withdraw their tables while the process ends.
-Registry& TheRegistry() {
-    static auto* registry = new Registry;
-    return *registry;
-}
-
 thread_local std::vector<const void*> t_current;
 
-// The file name of `path` in UTF-8 with its ASCII letters in upper case.
-std::string ResourceName(const char16_t* path) {
-    std::u16string name(path);
-    const size_t cut = name.find_last_of(u"/\\");
-    if (cut != std::u16string::npos) {
-        name.erase(0, cut + 1);
-    }
-    // ASCII letters only, as the build's resource tables are named.
-    for (char16_t& unit : name) {
-        if (unit >= u'a' && unit <= u'z') {
-            unit = static_cast<char16_t>(unit - u'a' + u'A');
-        }
-    }
-    return Velmora::Os::Utf16ToUtf8(name);
+Velmora::HMODULE AsModule(const void* module) {
+    return reinterpret_cast<Velmora::HMODULE>(const_cast<void*>(module));
 }
 
 } // namespace
@@ -60,39 +30,41 @@ const void* TResource::GetResource() {
     return t_current.empty() ? nullptr : t_current.back();
 }
 
+Velmora::HMODULE TResource::GetResourceModule() {
+    return AsModule(GetResource());
+}
+
 void TResource::RegisterModule(const void* module, const TResourceEntry* entries, size_t count) {
-    Registry& registry = TheRegistry();
-    std::lock_guard<std::mutex> guard(registry.lock);
-    registry.modules[module] = Table{entries, count};
+    Velmora::RegisterResourceTable(AsModule(module), entries, count);
 }
 
 void TResource::UnregisterModule(const void* module) {
-    Registry& registry = TheRegistry();
-    std::lock_guard<std::mutex> guard(registry.lock);
-    registry.modules.erase(module);
+    Velmora::UnregisterResourceTable(AsModule(module));
 }
 
-bool TResource::Load(const char* type, const char16_t* path, std::vector<uint8_t>& bytes) {
-    const void* module = GetResource();
+bool TResource::Load(const char16_t* type, const char16_t* path, std::vector<uint8_t>& bytes) {
+    const Velmora::HMODULE module = GetResourceModule();
     if (module == nullptr || type == nullptr || path == nullptr) {
         return false;
     }
-    const std::string name = ResourceName(path);
-    if (name.empty()) {
-        return false;
-    }
-    Registry& registry = TheRegistry();
-    std::lock_guard<std::mutex> guard(registry.lock);
-    const auto found = registry.modules.find(module);
-    if (found == registry.modules.end()) {
-        return false;
-    }
-    for (size_t i = 0; i < found->second.count; ++i) {
-        const TResourceEntry& entry = found->second.entries[i];
-        if (std::strcmp(entry.type, type) == 0 && name == entry.name) {
-            bytes.assign(entry.bytes, entry.bytes + entry.size);
-            return true;
+    std::u16string name;
+    if (!Velmora::IS_INTRESOURCE(path)) {
+        name = path;
+        const size_t cut = name.find_last_of(u"/\\");
+        if (cut != std::u16string::npos) {
+            name.erase(0, cut + 1);
+        }
+        if (name.empty()) {
+            return false;
         }
     }
-    return false;
+    const Velmora::HRSRC found = Velmora::FindResourceW(module, name.empty() ? path : name.c_str(), type);
+    const auto* data =
+        static_cast<const uint8_t*>(Velmora::LockResource(Velmora::LoadResource(module, found)));
+    const Velmora::DWORD size = Velmora::SizeofResource(module, found);
+    if (data == nullptr || size == 0) {
+        return false;
+    }
+    bytes.assign(data, data + size);
+    return true;
 }

@@ -1,7 +1,11 @@
 // TStreamFile: a TStream over a POSIX file descriptor.
 #include "TBaseU/TStreamFile.h"
 
+#include "FileBytes.h"
+
 #include "os/Path.h"
+
+#include <string>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -27,7 +31,9 @@ int TStreamFile::Open(const char16_t* path, int mode) {
     } else {
         return 0;
     }
-    m_fd = ::open(Velmora::Os::ToNativePath(path).c_str(), flags, 0666);
+    const std::u16string file =
+        mode == ModeRead ? TBaseUDetail::ExistingFilePath(path) : TBaseUDetail::NewFilePath(path);
+    m_fd = ::open(Velmora::Os::ToNativePath(file).c_str(), flags, 0666);
     return m_fd >= 0 ? 1 : 0;
 }
 

@@ -1,8 +1,11 @@
 // Named modal loops, the driver of a thread's idle loops, and box announcements.
 #include "UiRuntime/Driver.h"
+#include "UiRuntime/NonClientScrollBars.h"
 
 #include "InputQueue.h"
 #include "ThreadQueue.h"
+
+#include <atomic>
 
 namespace Velmora {
 
@@ -49,6 +52,18 @@ void AnnounceBox(const UiBoxInfo& box, std::function<void(int answer)> end) {
     if (Ui::t_driver) {
         Ui::t_driver->OnBoxAnnounced(box, std::move(end));
     }
+}
+
+namespace {
+std::atomic<NonClientScrollBars*> g_scrollBars{nullptr};
+} // namespace
+
+NonClientScrollBars* SetNonClientScrollBars(NonClientScrollBars* provider) {
+    return g_scrollBars.exchange(provider);
+}
+
+NonClientScrollBars* GetNonClientScrollBars() {
+    return g_scrollBars.load();
 }
 
 } // namespace Velmora

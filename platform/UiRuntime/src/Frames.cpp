@@ -8,6 +8,7 @@
 #include "WindowTree.h"
 
 #include "UiRuntime/Driver.h"
+#include "UiRuntime/NonClientScrollBars.h"
 #include "UiRuntime/Gdi.h"
 #include "UiRuntime/Metrics.h"
 #include "UiRuntime/Text.h"
@@ -380,6 +381,14 @@ void PaintFrame(const std::shared_ptr<Window>& window) {
     // The scroll bars' areas; their arrows and thumbs come with the scroll bar controls.
     Fill(*dc, layout.vertical, COLOR_SCROLLBAR);
     Fill(*dc, layout.horizontal, COLOR_SCROLLBAR);
+    if (NonClientScrollBars* bars = GetNonClientScrollBars()) {
+        if (!Empty(layout.vertical)) {
+            bars->Paint(handle, dcHandle, 1, layout.vertical);
+        }
+        if (!Empty(layout.horizontal)) {
+            bars->Paint(handle, dcHandle, 0, layout.horizontal);
+        }
+    }
     Fill(*dc, layout.corner, COLOR_BTNFACE);
     ReleaseDC(handle, dcHandle);
 }

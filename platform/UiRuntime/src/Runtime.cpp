@@ -397,6 +397,10 @@ bool IsUiRuntimeStarted() {
     return Ui::IsRuntimeStarted();
 }
 
+bool IsUiRuntimeThread() {
+    return Ui::IsRuntimeStarted() && Ui::IsUiThread();
+}
+
 HDC GetDC(HWND window) {
     uint32_t handle = 0;
     if (!window) {

@@ -4,6 +4,7 @@
 #include "WindowTree.h"
 
 #include "UiRuntime/Driver.h"
+#include "UiRuntime/NonClientScrollBars.h"
 #include "UiRuntime/Hooks.h"
 #include "UiRuntime/Metrics.h"
 #include "UiRuntime/Window.h"
@@ -196,6 +197,12 @@ void SystemCommand(const std::shared_ptr<Window>& window, WPARAM command, LPARAM
         break;
     case SC_CLOSE:
         SendMessageW(handle, WM_CLOSE, 0, 0);
+        break;
+    case SC_VSCROLL:
+    case SC_HSCROLL:
+        if (NonClientScrollBars* bars = GetNonClientScrollBars()) {
+            bars->Track(handle, command, lParam);
+        }
         break;
     default:
         break; // the system menu, the task list and the rest are not the runtime's

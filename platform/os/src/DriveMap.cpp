@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <map>
+#include <mutex>
 #include <set>
 #include <sys/stat.h>
 
@@ -81,9 +83,9 @@ public:
     }
 };
 
-std::vector<MountedVolume> MachineVolumes() {
+std::vector<MountedVolume> MachineVolumes(const std::string& mountTable) {
     std::vector<MountedVolume> volumes;
-    for (const Detail::MountEntry& mount : Detail::ReadMountTable()) {
+    for (const Detail::MountEntry& mount : Detail::ParseMountTable(mountTable)) {
         volumes.push_back(MountedVolume{FromNativePath(mount.mountPoint), FromNativePath(mount.source),
                                         FromNativePath(mount.fileSystemType), mount.device});
     }
@@ -206,12 +208,49 @@ std::vector<DriveEntry> AssignDriveLetters(const std::vector<MountedVolume>& vol
     return drives;
 }
 
+namespace {
+
+// The identities of the mounted media, read again only when the mount table changed: reading them
+// opens every device, and the UI runtime's drive watch asks for the drives every second.
+struct IdentityCache {
+    std::mutex lock;
+    std::string mountTable;
+    std::map<std::pair<std::u16string, std::u16string>, VolumeIdentity> identities;
+};
+
+IdentityCache& Identities() {
+    static IdentityCache cache;
+    return cache;
+}
+
+} // namespace
+
 std::vector<DriveEntry> GetDrives() {
     if (DriveTableSource* source = g_source.load()) {
         return source->Drives();
     }
-    return AssignDriveLetters(MachineVolumes(), MachineOpticalDrives(), HomeDevice(),
-                              RegistryDriveLetterStore());
+    std::string mountTable = Detail::ReadMountTableText();
+    std::vector<DriveEntry> drives = AssignDriveLetters(MachineVolumes(mountTable), MachineOpticalDrives(),
+                                                        HomeDevice(), RegistryDriveLetterStore());
+    IdentityCache& cache = Identities();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    if (cache.mountTable != mountTable) {
+        cache.identities.clear();
+        cache.mountTable = mountTable;
+    }
+    for (DriveEntry& drive : drives) {
+        if (!drive.mountPoint.empty()) {
+            auto key = std::make_pair(drive.devicePath, drive.mountPoint);
+            auto found = cache.identities.find(key);
+            if (found == cache.identities.end()) {
+                found = cache.identities.emplace(key, ReadVolumeIdentity(drive.devicePath, drive.mountPoint))
+                            .first;
+            }
+            drive.serialNumber = found->second.serialNumber;
+            drive.label = found->second.label;
+        }
+    }
+    return drives;
 }
 
 DriveTableSource::~DriveTableSource() = default;

@@ -74,11 +74,15 @@ std::vector<MountEntry> ParseMountTable(const std::string& text) {
     return mounts;
 }
 
-std::vector<MountEntry> ReadMountTable() {
+std::string ReadMountTableText() {
     std::ifstream file("/proc/self/mountinfo");
     std::stringstream text;
     text << file.rdbuf();
-    return ParseMountTable(text.str());
+    return text.str();
+}
+
+std::vector<MountEntry> ReadMountTable() {
+    return ParseMountTable(ReadMountTableText());
 }
 
 std::string NearestExistingFolder(const std::string& path) {

@@ -15,6 +15,10 @@ struct MountEntry {
     uint64_t device = 0;
 };
 
+// The text of /proc/self/mountinfo; every mount there has an id of its own, so the text changes
+// whenever anything is mounted again (another disc in a drive too).
+std::string ReadMountTableText();
+
 // The mounts in the order the kernel lists them; empty when the table cannot be read.
 std::vector<MountEntry> ReadMountTable();
 
@@ -27,6 +31,6 @@ std::string NearestExistingFolder(const std::string& path);
 
 // The mount of `device` whose mount point is the longest prefix of `folder`; null when none.
 const MountEntry* FindMount(const std::vector<MountEntry>& mounts, uint64_t device,
-                                   const std::string& folder);
+                            const std::string& folder);
 
 } // namespace Velmora::Os::Detail

@@ -17,7 +17,7 @@ bool EnsurePrivateFolder(const std::string& path) {
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
         return false;
     }
-    struct stat info{};
+    struct stat info {};
     if (lstat(path.c_str(), &info) != 0) {
         return false;
     }
@@ -38,7 +38,7 @@ bool GetTempFolder(std::u16string& path) {
     const char* tmpdir = std::getenv("TMPDIR");
     if (tmpdir && *tmpdir) {
         native = tmpdir;
-        struct stat info{};
+        struct stat info {};
         if (stat(native.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
             return false;
         }
@@ -50,6 +50,21 @@ bool GetTempFolder(std::u16string& path) {
     }
     if (native.back() != '/') {
         native.push_back('/');
+    }
+    path = FromNativePath(native);
+    return true;
+}
+
+bool GetCommonAppDataFolder(std::u16string& path) {
+    path.clear();
+    const char* configured = std::getenv("VELMORA_COMMON_APPDATA");
+    std::string native = (configured && *configured) ? configured : "/var/lib";
+    while (native.size() > 1 && native.back() == '/') {
+        native.pop_back();
+    }
+    struct stat info {};
+    if (stat(native.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return false;
     }
     path = FromNativePath(native);
     return true;

@@ -148,6 +148,96 @@ TEST(DriveMap, TheTestTableAnswersForTheMachine) {
     SetTestDriveTable(nullptr);
 }
 
+// A FAT12 floppy image: boot sector with the serial and label, two FATs, a root folder whose first
+// entry is the volume label.
+std::string FatImage(uint32_t serial, const std::string& label) {
+    std::string image(2880 * 512, '\0');
+    auto put16 = [&](size_t at, uint16_t value) {
+        image[at] = static_cast<char>(value & 0xFF);
+        image[at + 1] = static_cast<char>(value >> 8);
+    };
+    image.replace(0, 11, "\xEB\x3C\x90MSDOS5.0");
+    put16(11, 512);  // bytes per sector
+    image[13] = 1;   // sectors per cluster
+    put16(14, 1);    // reserved sectors
+    image[16] = 2;   // FATs
+    put16(17, 224);  // root entries
+    put16(19, 2880); // sectors
+    image[21] = static_cast<char>(0xF0);
+    put16(22, 9); // sectors per FAT
+    put16(24, 18);
+    put16(26, 2);
+    image[38] = 0x29;
+    for (int i = 0; i < 4; ++i) {
+        image[39 + i] = static_cast<char>(serial >> (8 * i) & 0xFF);
+    }
+    std::string padded = (label + std::string(11, ' ')).substr(0, 11);
+    image.replace(43, 11, padded);
+    image.replace(54, 8, "FAT12   ");
+    image[510] = 0x55;
+    image[511] = static_cast<char>(0xAA);
+    for (size_t fat : {512u, 512u * 10}) {
+        image.replace(fat, 3, "\xF0\xFF\xFF");
+    }
+    size_t root = 512 * 19;
+    image.replace(root, 11, padded);
+    image[root + 11] = 0x08; // the volume label's attribute
+    return image;
+}
+
+// An ISO 9660 image of a primary volume descriptor and its terminator.
+std::string IsoImage(const std::string& label, const std::string& created) {
+    std::string image(20 * 2048, '\0');
+    size_t pvd = 16 * 2048;
+    image.replace(pvd, 7,
+                  "\x01"
+                  "CD001\x01");
+    image.replace(pvd + 8, 64, std::string(64, ' '));
+    image.replace(pvd + 40, label.size(), label);
+    image[pvd + 80] = 20; // volume space size, both byte orders
+    image[pvd + 87] = 20;
+    image.replace(pvd + 120, 4, "\x01\x00\x00\x01"); // set size
+    image.replace(pvd + 124, 4, "\x01\x00\x00\x01"); // sequence number
+    image.replace(pvd + 128, 4, "\x00\x08\x08\x00"); // block size 2048
+    image.replace(pvd + 813, 16, created);
+    image.replace(pvd + 830, 16, created);
+    image[pvd + 881] = 1;
+    image.replace(17 * 2048, 7,
+                  "\xFF"
+                  "CD001\x01");
+    return image;
+}
+
+TEST(VolumeIdentity, TakesTheSerialOfFatAndIsoVolumesFromTheirIdAndTheLabel) {
+    std::string folder = TestSupport::MakeScratchFolder("volumes");
+    TestSupport::WriteFileBytes(folder + "/card.img", FatImage(0x00AB1234, "PICKER"));
+    VolumeIdentity card = ReadVolumeIdentity(FromNativePath(folder + "/card.img"), u"");
+    EXPECT_EQ(card.serialNumber, 0x00AB1234u);
+    EXPECT_EQ(card.label, u"PICKER");
+
+    TestSupport::WriteFileBytes(folder + "/a.iso", IsoImage("HOLIDAY", "2024010203040500"));
+    TestSupport::WriteFileBytes(folder + "/b.iso", IsoImage("HOLIDAY", "2024010203040600"));
+    VolumeIdentity a = ReadVolumeIdentity(FromNativePath(folder + "/a.iso"), u"");
+    VolumeIdentity b = ReadVolumeIdentity(FromNativePath(folder + "/b.iso"), u"");
+    EXPECT_EQ(a.label, u"HOLIDAY");
+    EXPECT_NE(a.serialNumber, 0u);
+    EXPECT_NE(a.serialNumber, b.serialNumber) << "discs made a second apart are told apart";
+    EXPECT_EQ(ReadVolumeIdentity(FromNativePath(folder + "/a.iso"), u"").serialNumber, a.serialNumber);
+}
+
+TEST(VolumeIdentity, AVolumeWithoutSuchAnIdIsNamedByItsFileSystemId) {
+    std::string folder = TestSupport::MakeScratchFolder("plain");
+    TestSupport::WriteFileBytes(folder + "/blank.img", std::string(64 * 1024, '\0'));
+    VolumeIdentity blank = ReadVolumeIdentity(FromNativePath(folder + "/blank.img"), u"");
+    EXPECT_EQ(blank.serialNumber, 0u);
+    EXPECT_TRUE(blank.label.empty());
+    VolumeIdentity mounted =
+        ReadVolumeIdentity(FromNativePath(folder + "/blank.img"), FromNativePath(folder));
+    VolumeIdentity again = ReadVolumeIdentity(u"", FromNativePath(TestSupport::ScratchRoot()));
+    EXPECT_EQ(mounted.serialNumber, again.serialNumber) << "one file system, one id";
+    EXPECT_TRUE(ReadVolumeIdentity(u"/no/such/device", u"").label.empty());
+}
+
 TEST(DriveMap, TheRegistryStoreKeepsLetters) {
     DriveLetterStore& store = RegistryDriveLetterStore();
     store.Save(u'E', u"/media/disc");

@@ -1,7 +1,16 @@
-// Native path conversion with the surrogate escape.
+// Native path conversion with the surrogate escape; Win32-style paths built by the code.
+#include "os/BuiltPath.h"
+#include "os/DriveMap.h"
 #include "os/Path.h"
+#include "os/ProgramFile.h"
+
+#include "OsDoubles/TestDriveTable.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -15,6 +24,46 @@ TEST(NativePath, BytesThatAreNotUtf8SurviveARoundTrip) {
     }
     EXPECT_EQ(FromNativePath("a\xE9"), std::u16string(u"a") + char16_t(0xDCE9));
     EXPECT_EQ(FromNativePath("\xC3\xA9"), u"\u00e9");
+}
+
+TEST(BuiltPath, BackslashesAndDrivesAreReadAsPosixWhenTheLiteralNameIsMissing) {
+    namespace fs = std::filesystem;
+    const std::string root = std::string(std::getenv("TMPDIR")) + "/built";
+    fs::create_directories(root + "/share/Data/Image");
+    std::ofstream(root + "/share/Data/Image/CamBase.bmp") << "x";
+    // A file whose own name holds a backslash is taken as it stands.
+    std::ofstream(root + "/share/odd\\name") << "x";
+    const std::u16string base = FromNativePath(root);
+    const std::vector<DriveEntry> drives = {{u'E', base + u"/share", DriveEntry::Kind::Removable}};
+    SetTestDriveTable(&drives);
+    const struct {
+        std::u16string path;
+        PathUse use;
+        std::u16string expected;
+    } cases[] = {
+        {base + u"/share/.\\Data\\Image\\CamBase.bmp", PathUse::Existing,
+         base + u"/share/./Data/Image/CamBase.bmp"},
+        {base + u"/share/odd\\name", PathUse::Existing, base + u"/share/odd\\name"},
+        {base + u"/share/Data/none.bmp", PathUse::Existing, base + u"/share/Data/none.bmp"},
+        {base + u"/share\\Data\\none.bmp", PathUse::Existing, base + u"/share\\Data\\none.bmp"},
+        {base + u"/share\\Data\\new.bmp", PathUse::Create, base + u"/share/Data/new.bmp"},
+        {base + u"/share\\Nowhere\\new.bmp", PathUse::Create, base + u"/share\\Nowhere\\new.bmp"},
+        {u"E:\\Data\\Image", PathUse::Existing, base + u"/share/Data/Image"},
+        {u"e:", PathUse::Existing, base + u"/share"},
+        {u"F:\\Data", PathUse::Existing, u"F:\\Data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToNativePath(c.path));
+        EXPECT_EQ(ResolveBuiltPath(c.path, c.use), c.expected);
+    }
+    SetTestDriveTable(nullptr);
+}
+
+TEST(ProgramFile, NamesTheRunningTestProgram) {
+    const std::u16string path = ProgramPath();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(std::filesystem::path(ToNativePath(path)).filename(), "PlatformOs_tests");
+    EXPECT_EQ(ProgramFolder() + u"/PlatformOs_tests", path);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
-// Tick count, thread ids, the test clock, the debug sink and the private temporary folder.
+// Tick count, thread ids, the test clock, the debug sink, the private temporary folder and the
+// computer name.
 #include "os/Clock.h"
+#include "os/ComputerName.h"
 #include "os/DebugOutput.h"
 #include "os/Path.h"
 #include "os/TempFolder.h"
@@ -8,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <sched.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -73,6 +78,60 @@ TEST(TempFolder, MissingTmpdirFails) {
     std::u16string path;
     EXPECT_FALSE(GetTempFolder(path));
     EXPECT_TRUE(path.empty());
+}
+
+std::u16string HostName() {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    return std::u16string(host, host + strlen(host));
+}
+
+TEST(ComputerName, IsTheHostNameWithinFifteenUnits) {
+    const std::u16string host = HostName();
+    char16_t buffer[16] = {};
+    uint32_t size = 16;
+    if (host.size() > kMaxComputerNameLength) {
+        EXPECT_FALSE(GetComputerNameW(buffer, &size));
+        return;
+    }
+    ASSERT_TRUE(GetComputerNameW(buffer, &size));
+    EXPECT_EQ(std::u16string(buffer), host);
+    EXPECT_EQ(size, host.size());
+
+    uint32_t small = static_cast<uint32_t>(host.size());
+    char16_t unchanged[16] = {u'x', 0};
+    EXPECT_FALSE(GetComputerNameW(unchanged, &small));
+    EXPECT_EQ(small, host.size() + 1);
+    EXPECT_EQ(std::u16string(unchanged), u"x");
+    EXPECT_FALSE(GetComputerNameW(nullptr, &size));
+    EXPECT_FALSE(GetComputerNameW(buffer, nullptr));
+}
+
+// A host name of its own needs a UTS namespace of its own, which only a privileged process may make:
+// the child makes one, names itself and reports what GetComputerNameW answered.
+int ComputerNameAnswerAs(const char* hostName) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (unshare(CLONE_NEWUTS) != 0 || sethostname(hostName, strlen(hostName)) != 0) {
+            _exit(77);
+        }
+        char16_t buffer[16] = {};
+        uint32_t size = 16;
+        const bool answered = GetComputerNameW(buffer, &size);
+        _exit(answered && size == strlen(hostName) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ComputerName, FailsAboveFifteenUnits) {
+    const int fifteen = ComputerNameAnswerAs("fifteen-units-x");
+    if (fifteen == 77) {
+        GTEST_SKIP() << "no UTS namespace of our own (needs privileges)";
+    }
+    EXPECT_EQ(fifteen, 0);
+    EXPECT_EQ(ComputerNameAnswerAs("sixteen-units-xy"), 1);
 }
 
 } // namespace

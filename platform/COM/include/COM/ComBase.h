@@ -13,22 +13,46 @@ using HRESULT = int32_t;
 
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
+constexpr HRESULT E_UNEXPECTED = static_cast<HRESULT>(0x8000FFFFu);
 constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
 constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
 constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
+constexpr HRESULT E_ABORT = static_cast<HRESULT>(0x80004004u);
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT E_ACCESSDENIED = static_cast<HRESULT>(0x80070005u);
+constexpr HRESULT E_HANDLE = static_cast<HRESULT>(0x80070006u);
 constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
 constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 // The thread is already in an apartment of the other kind.
 constexpr HRESULT RPC_E_CHANGED_MODE = static_cast<HRESULT>(0x80010106u);
 
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+constexpr bool SUCCEEDED(HRESULT hr) {
+    return hr >= 0;
+}
+constexpr bool FAILED(HRESULT hr) {
+    return hr < 0;
+}
+
+// A Win32 error number as a failure HRESULT of the Win32 facility (0x8007xxxx); 0 (and a value that
+// is already an HRESULT failure) stays as it is.
+constexpr HRESULT HRESULT_FROM_WIN32(uint32_t error) {
+    return static_cast<int32_t>(error) <= 0 ? static_cast<HRESULT>(error)
+                                            : static_cast<HRESULT>((error & 0xFFFFu) | 0x80070000u);
+}
+
+// Wide characters of the COM interfaces.
+using OLECHAR = char16_t;
+using LPOLESTR = OLECHAR*;
+using LPCOLESTR = const OLECHAR*;
 
 using IID = GUID;
 using CLSID = GUID;
 using REFIID = const IID&;
 using REFCLSID = const CLSID&;
+using REFGUID = const GUID&;
+
+// {00000000-0000-0000-0000-000000000000}
+constexpr GUID GUID_NULL{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 
 inline bool IsEqualGUID(const GUID& a, const GUID& b) {
     if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) {
@@ -41,8 +65,12 @@ inline bool IsEqualGUID(const GUID& a, const GUID& b) {
     }
     return true;
 }
-inline bool operator==(const GUID& a, const GUID& b) { return IsEqualGUID(a, b); }
-inline bool operator!=(const GUID& a, const GUID& b) { return !IsEqualGUID(a, b); }
+inline bool operator==(const GUID& a, const GUID& b) {
+    return IsEqualGUID(a, b);
+}
+inline bool operator!=(const GUID& a, const GUID& b) {
+    return !IsEqualGUID(a, b);
+}
 
 // {00000000-0000-0000-C000-000000000046}
 constexpr IID IID_IUnknown{0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
@@ -86,5 +114,14 @@ COM_API uint32_t CurrentApartmentEntries();
 
 // A new random (version 4) GUID from libuuid; E_POINTER for a null output.
 COM_API HRESULT CoCreateGuid(GUID* guid);
+
+// The braced text of `guid` ("{22690B40-DDE0-402D-8E82-59B06678B17B}", upper case) with its NUL in
+// `text`; the characters written with the NUL (39), or 0 when `capacity` is too small for them.
+COM_API int StringFromGUID2(REFGUID guid, LPOLESTR text, int capacity);
+// The braced text as a GUID, either case; CO_E_CLASSSTRING when it does not parse (the output is
+// then GUID_NULL), E_POINTER for a null output.
+COM_API HRESULT CLSIDFromString(LPCOLESTR text, CLSID* clsid);
+// The text is not a class identifier.
+constexpr HRESULT CO_E_CLASSSTRING = static_cast<HRESULT>(0x800401F3u);
 
 } // namespace Velmora

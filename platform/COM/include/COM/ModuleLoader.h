@@ -11,6 +11,10 @@
 
 namespace Velmora {
 
+// The path of the module (shared library or the program) that holds `address`; the program's own path
+// for a null address; empty when it cannot be found.
+COM_API std::string ModulePathOf(const void* address);
+
 // The folder (ending in '/') of the module (shared library or the program) that holds `address`; the
 // program's own folder for a null address; empty when it cannot be found.
 COM_API std::string ModuleFolderOf(const void* address);
@@ -33,6 +37,17 @@ COM_API HRESULT CreateInstanceBesideModule(const void* addressInModule, const st
 // since objects of it may be alive. Safe from any thread: the cache is locked.
 COM_API HRESULT CreateInstanceFromPath(const std::string& path, REFCLSID clsid, IUnknown* outer,
                                        uint32_t context, REFIID iid, void** object);
+
+// Loads the server library at `path` as CreateInstanceFromPath does and answers its class object of
+// `clsid` queried for `iid` (E_POINTER for a null output, E_FAIL when the library cannot be loaded or
+// has no entry point, else what the entry point answers). A library this call loaded is unloaded
+// again when it fails.
+COM_API HRESULT GetClassObjectFromPath(const std::string& path, REFCLSID clsid, REFIID iid, void** object);
+
+// Loads the server library at `path` as CreateInstanceFromPath does (and keeps it) and calls its
+// exported "DllRegisterServer" (or "DllUnregisterServer"), as regsvr32 does: E_FAIL when the library
+// cannot be loaded or has no such entry point, else the entry point's answer.
+COM_API HRESULT RegisterServerFromPath(const std::string& path, bool doRegister);
 
 // When `handle` (a dlopen handle) is in the cache: unloads it once and removes it. Nothing otherwise.
 COM_API void ForgetModule(void* handle);

@@ -11,6 +11,9 @@
 #include <vector>
 
 class TStream;
+namespace Velmora {
+struct BITMAPINFOHEADER;
+}
 
 // Image type numbers of the generator and of GetImageType().
 enum : uint32_t {
@@ -84,6 +87,16 @@ public:
     // Scales the whole picture (nearest pixel) onto the rectangle x, y, width, height of `dc`.
     bool Stretch(Velmora::HDC dc, int x, int y, int width, int height, uint32_t rop) const;
 
+    // --- As GDI bitmaps ---------------------------------------------------------------------------
+    // The 40-byte bitmap header of GetBits() as GDI reads them (negative height: the rows lie top row
+    // first; BI_RGB, or BI_BITFIELDS for 5-6-5), followed by the 256-entry colour table of an indexed
+    // or grey picture or the three masks of 5-6-5, so that it serves as a BITMAPINFO. Null for an
+    // invalid picture. It stays valid until the picture changes or the next call.
+    const Velmora::BITMAPINFOHEADER* GetBITMAPINFOHEADER() const;
+    // A new 32-bit device bitmap (UiRuntime) with the picture's pixels (alpha kept, opaque for formats
+    // without it), which the caller deletes with DeleteObject. Null for an invalid picture.
+    Velmora::HBITMAP CreateDDB() const;
+
     // --- Writing through a writer kind ----------------------------------------------------------
     // Encodes this picture with `writer` (a TImageJPEG, TImagePNG, ...) into the file at `path`
     // (created or replaced). `mode` is 1. Returns 0 on success, negative on failure (no writer kind,
@@ -148,5 +161,6 @@ private:
     int m_noHandleMode = 0;
     std::vector<uint8_t> m_bits;
     std::vector<uint32_t> m_palette;
+    mutable std::vector<uint32_t> m_bitmapInfo; // GetBITMAPINFOHEADER's header and table
     DcSlot m_dc;
 };

@@ -15,6 +15,9 @@
 // crash; a decoded picture is at most 2^28 pixels.
 class TBASEU_API TImageStill : public TImage {
 public:
+    // Mode 1 opens the file at `path` ('\\' read as '/' when the literal name is missing); mode 2, for
+    // the kinds that are resources (ResourceType), the resource `path` names (OpenResource). 0 or
+    // negative.
     int Open(const char16_t* path, int mode, int reserved = -1, int flags = 0) override;
     int Load(const void* bytes, int mode, size_t length) override;
     void Close() override;
@@ -26,11 +29,19 @@ public:
     bool IsOpen() const { return !m_source.empty(); }
 
 protected:
-    // Opening mode 2 of a kind that is embedded as a resource of `type`: the resource named by the file
-    // name of `path` in the current resource module (TResource). With a current module the bytes are
-    // taken now (negative when it has no such resource); without one the name is kept and the bytes
-    // are taken by the first GetDimension, GetImage or GetPreview from the module current then.
-    int OpenResource(const char16_t* path, const char* type);
+    // Opening mode 2 of a kind that is a resource of `type` (an RT_ number or a type text): `path` is a
+    // MAKEINTRESOURCEW id, or a path whose file name names the resource, in the current resource module
+    // (TResource). With a current module the bytes are taken now (negative when it has no such
+    // resource). Without one, an id fails (it names a resource of the module current now), while a
+    // path's name is kept and its bytes are taken by the first GetDimension, GetImage or GetPreview
+    // from the module current then.
+    int OpenResource(const char16_t* path, const char16_t* type);
+    // The resource type of the kind's pictures in a module (an RT_ number or a type text); null for a
+    // kind that is not a resource, which refuses mode 2.
+    virtual const char16_t* ResourceType() const;
+    // Turns a resource's bytes into the kind's file bytes, which the decoder reads; false when they
+    // cannot be. By default they are the file bytes already.
+    virtual bool ResourceToFile(std::vector<uint8_t>& bytes) const;
 
     // The kind's decoder. ReadSize gives the picture size from the header; Decode builds the whole
     // picture into `picture` (and may set attributes on it). Both return false for foreign or broken
@@ -47,8 +58,10 @@ private:
     void Adopt(TImage& picture);
     // Reads a resource opened without a current module; false when there are still no bytes.
     bool FetchSource();
+    // The resource `path` names (see OpenResource) of the current module, as file bytes.
+    bool ReadResource(const char16_t* type, const char16_t* path, std::vector<uint8_t>& bytes) const;
 
     std::vector<uint8_t> m_source;
     std::u16string m_resourcePath;
-    const char* m_resourceType = nullptr;
+    const char16_t* m_resourceType = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // A sequential stream with a position. Failures are return values; nothing throws. One thread at a time.
 class TBASEU_API TStream {
@@ -33,4 +34,15 @@ public:
     virtual int64_t Read(void* buffer, size_t length) = 0;
     // Writes `length` bytes; the count written (-1 on error).
     virtual int64_t Write(const void* buffer, size_t length) = 0;
+
+    // Seek(offset, SeekBegin).
+    int SeekFromBegin(int64_t offset) { return Seek(offset, SeekBegin); }
+    // A 32-bit little-endian number; false at the end or on error.
+    bool ReadInt32(int32_t& value);
+    bool WriteInt32(int32_t value);
+    // A text as its length in UTF-16 units (ReadInt32's form), then the units little-endian.
+    bool WriteStringWithLength(const std::u16string& text);
+    // A text of WriteStringWithLength's form; false (text empty, position restored) for a negative
+    // length, one beyond `maxUnits` or one the stream does not hold whole.
+    bool ReadString(std::u16string& text, int32_t maxUnits = 1 << 20);
 };

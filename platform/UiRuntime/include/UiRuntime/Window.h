@@ -254,6 +254,8 @@ UIRUNTIME_API bool StartUiRuntime(const UiRuntimeOptions& options);
 // back end. Only the UI thread stops it.
 UIRUNTIME_API void StopUiRuntime();
 UIRUNTIME_API bool IsUiRuntimeStarted();
+// Whether the calling thread is the running runtime's UI thread (the one that started it).
+UIRUNTIME_API bool IsUiRuntimeThread();
 
 // ---- Classes ----
 

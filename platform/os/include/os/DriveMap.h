@@ -17,13 +17,25 @@ struct DriveEntry {
     enum class Kind { Fixed, Removable, Optical };
 
     DriveEntry() = default;
-    DriveEntry(char16_t driveLetter, std::u16string root, Kind driveKind, std::u16string device = {})
-        : letter(driveLetter), mountPoint(std::move(root)), kind(driveKind), devicePath(std::move(device)) {}
+    DriveEntry(char16_t driveLetter, std::u16string root, Kind driveKind, std::u16string device = {},
+               uint32_t serial = 0, std::u16string volumeLabel = {})
+        : letter(driveLetter), mountPoint(std::move(root)), kind(driveKind), devicePath(std::move(device)),
+          serialNumber(serial), label(std::move(volumeLabel)) {}
 
     char16_t letter = 0;       // u'C' to u'Z'
     std::u16string mountPoint; // the folder the letter's root stands for; empty for an empty optical drive
     Kind kind = Kind::Fixed;
     std::u16string devicePath; // "/dev/sr0", "/dev/sdb1", ...
+    // The medium's identity as Win32's GetVolumeInformation reports it (see ReadVolumeIdentity); 0 and
+    // empty while the drive has no medium mounted.
+    uint32_t serialNumber = 0;
+    std::u16string label;
+};
+
+// What names the medium of a volume.
+struct VolumeIdentity {
+    uint32_t serialNumber = 0; // 0: none known
+    std::u16string label;      // empty when the file system has none or it cannot be read
 };
 
 // One mounted file system as the drive map considers it.
@@ -59,8 +71,16 @@ OS_API std::vector<DriveEntry> AssignDriveLetters(const std::vector<MountedVolum
                                                   const std::vector<std::u16string>& opticalDrives,
                                                   uint64_t homeDevice, DriveLetterStore& store);
 
-// The drives of the machine now (mount table, home folder, registry store), or those of the installed
-// drive-table source. In letter order. Thread-safe.
+// The identity of the file system on `device` (a block device, or an image file) that is mounted at
+// `mountPoint` (either may be empty). The serial is libblkid's id of a FAT, exFAT, ISO 9660 or UDF
+// file system folded into 32 bits ("00AB-1234" gives 0x00AB1234; a longer id is folded by XOR of its
+// groups of eight hexadecimal digits), otherwise the two words of statfs's f_fsid of the mount point
+// XORed; the label is libblkid's. A device the caller may not read is looked up in udev's
+// /dev/disk/by-uuid and /dev/disk/by-label links instead. Thread-safe.
+OS_API VolumeIdentity ReadVolumeIdentity(std::u16string_view device, std::u16string_view mountPoint);
+
+// The drives of the machine now (mount table, home folder, registry store, with the identity of each
+// mounted medium), or those of the installed drive-table source. In letter order. Thread-safe.
 OS_API std::vector<DriveEntry> GetDrives();
 
 // Where GetDrives takes the drives from in place of the mount table: a fixed table stands for a

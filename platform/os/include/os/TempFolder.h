@@ -18,4 +18,9 @@ OS_API bool GetTempFolder(std::u16string& path);
 // no such folder can be had. Decided again on every call.
 OS_API bool GetPrivateFolder(std::u16string& path);
 
+// The all-users application data folder (Win32's CSIDL_COMMON_APPDATA), without a trailing '/':
+// $VELMORA_COMMON_APPDATA when set and not empty, else the system's shared data folder /var/lib.
+// Returns false (and leaves `path` empty) when the folder is not an existing folder.
+OS_API bool GetCommonAppDataFolder(std::u16string& path);
+
 } // namespace Velmora::Os

@@ -28,14 +28,7 @@
 namespace Velmora {
 
 // A clock that moves only when told.
-class UiTestClock : public Os::TestClock {
-public:
-    uint64_t NowMilliseconds() override { return m_now.load(); }
-    void Advance(uint64_t milliseconds) { m_now += milliseconds; }
-
-private:
-    std::atomic<uint64_t> m_now{1000000};
-};
+using UiTestClock = Os::SteppedTestClock;
 
 class UiTestSession {
 public:

@@ -1,0 +1,20 @@
+// The manager's rules that need no device: the disc-capacity scaling of a recording length and the
+// limit of the wait for a device's open result.
+#pragma once
+
+#include <cstdint>
+
+namespace Velmora {
+
+// Bytes of a single-layer DVD (4488 MiB).
+inline constexpr uint64_t kSingleLayerCapacity = 4706074624ull;
+
+// The length in minutes that asks of a single-layer disc what `minutes` asks of a disc of `capacity`
+// bytes: minutes × single layer ÷ capacity, truncated, at least 1. False for capacity 0.
+bool ScaleToSingleLayer(int32_t minutes, uint64_t capacity, int32_t& scaled);
+
+// How long the bit-rate query waits for the open result: "OpenResultTimeout" of the registry key
+// "Velmora\LineInIntake" in milliseconds when set and above 0, else 30000.
+uint32_t OpenResultTimeoutMs();
+
+} // namespace Velmora

@@ -1,0 +1,101 @@
+// The reservation watch of a running recording.
+#include "ReserveCheckThread.h"
+
+#include "AnalogDevice.h"
+#include "LineInIntake/LLineInIntakeResult.h"
+
+#include "CoreKit/Log.h"
+#include "os/Clock.h"
+
+namespace Velmora {
+namespace {
+
+constexpr int32_t kScheduledRecordingStarts = 413011;
+// With a test clock a wait cannot sleep until its time: it looks again this often (wall time).
+constexpr uint32_t kClockSourceSliceMs = 5;
+
+} // namespace
+
+void StatusObservable::NotifyStatus(int32_t status, int32_t error, const LString* fileName,
+                                    uint32_t progress) {
+    LLineInIntakeResult result(status);
+    result.SetError(static_cast<ERROR_CODE>(error));
+    result.SetProgress(progress);
+    if (fileName) {
+        result.SetCreateCapturedFileName(*fileName);
+    }
+    setChanged();
+    notifyObservers(&result);
+}
+
+ReserveCheckThread::ReserveCheckThread()
+    : QelThread("ReserveCheckThread"), event_(Os::EventReset::Automatic, false) {}
+
+ReserveCheckThread::~ReserveCheckThread() {
+    Stop();
+}
+
+void ReserveCheckThread::Arm(AnalogDevice* device) {
+    waitMs_ = kCheckIntervalMs;
+    device_.exchange(device);
+    event_.Set();
+}
+
+void ReserveCheckThread::Disarm() {
+    device_.exchange(nullptr);
+    event_.Set();
+}
+
+void ReserveCheckThread::Stop() {
+    stop_ = true;
+    Disarm();
+    join();
+}
+
+bool ReserveCheckThread::WaitForSignal(uint32_t timeoutMs, uint64_t since) {
+    const bool stepped = Os::IsClockSourceInstalled();
+    if (timeoutMs == Os::kWaitForever) {
+        Os::WaitStatus status;
+        do {
+            status = event_.Wait(stepped ? kClockSourceSliceMs : Os::kWaitForever);
+        } while (status == Os::WaitStatus::TimedOut);
+        return status == Os::WaitStatus::Signalled;
+    }
+    const uint64_t deadline = since + timeoutMs;
+    for (uint64_t now = Os::MonotonicMilliseconds(); now < deadline; now = Os::MonotonicMilliseconds()) {
+        const uint32_t slice = stepped ? kClockSourceSliceMs : static_cast<uint32_t>(deadline - now);
+        if (event_.Wait(slice) == Os::WaitStatus::Signalled) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ReserveCheckThread::run() {
+    LFILE_LOG(u" ReserveCheckThread - START \n");
+    uint64_t since = Os::MonotonicMilliseconds();
+    while (true) {
+        const bool signalled = WaitForSignal(waitMs_, since);
+        // The next minute counts from here, before the device is asked.
+        since = Os::MonotonicMilliseconds();
+        if (signalled && stop_) {
+            LFILE_LOG(u" ReserveCheckThread - END \n");
+            return;
+        }
+        LFILE_LOG(u" ReserveCheckThread - TIMEOUT \n");
+        AnalogDevice* device = device_.load();
+        if (!device) {
+            LFILE_LOG(u" ReserveCheckThread - NO ANALOGDEVICE \n");
+            waitMs_ = Os::kWaitForever;
+        } else if (waitMs_ != Os::kWaitForever &&
+                   device->CheckReservation(kLookAheadMinutes) == kScheduledRecordingStarts) {
+            LFILE_LOG(u" ReserveCheckThread - NOTIFY \n");
+            observable_.NotifyStatus(3, kScheduledRecordingStarts);
+            device->StopRecording();
+            waitMs_ = Os::kWaitForever;
+        }
+        LFILE_LOG(u" ReserveCheckThread - next \n");
+    }
+}
+
+} // namespace Velmora

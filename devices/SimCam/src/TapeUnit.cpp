@@ -1,0 +1,193 @@
+// The simulated camcorder's tape unit.
+#include "TapeUnit.h"
+
+#include "CaptureLibrary/CaptureInterfaces.h"
+
+#include <algorithm>
+
+namespace Velmora::SimCam {
+
+TapeUnit::TapeUnit(const SimCamScenario& scenario)
+    : m_scenario(scenario), m_transport(scenario.cassette == SimCamCassette::None ? CAPTURE_TRANSPORT_EJECTED
+                                                                                  : CAPTURE_TRANSPORT_STOP) {
+    for (const SimCamStretch& stretch : m_scenario.tape) {
+        m_length += SimCamFrames(m_scenario, stretch.seconds);
+    }
+}
+
+void TapeUnit::Advance() {
+    if (m_transport != CAPTURE_TRANSPORT_PLAY && m_transport != kFastestForward) {
+        return;
+    }
+    const double speed = m_transport == kFastestForward ? kFastestForwardSpeed : 1.0;
+    const auto elapsed = std::chrono::duration<double>(Clock::now() - m_playedSince).count() * speed;
+    m_position = m_playedFrom + static_cast<int64_t>(elapsed / FrameSeconds());
+    if (m_position >= m_length) {
+        m_position = m_length;
+        m_transport = CAPTURE_TRANSPORT_STOP;
+    }
+}
+
+bool TapeUnit::Command(int code) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_scenario.cassette == SimCamCassette::None) {
+        return false;
+    }
+    Advance();
+    switch (code) {
+    case 1:
+        if (m_position >= m_length) {
+            return true; // at the end of the tape the unit stays stopped
+        }
+        if (m_transport != CAPTURE_TRANSPORT_PLAY) {
+            m_lastStart = {m_lastStart.count + 1, m_position};
+        }
+        m_transport = CAPTURE_TRANSPORT_PLAY;
+        m_playedSince = Clock::now();
+        m_playedFrom = m_position;
+        return true;
+    case 2:
+        m_transport = CAPTURE_TRANSPORT_PAUSE;
+        return true;
+    case 3:
+        m_transport = CAPTURE_TRANSPORT_STOP;
+        return true;
+    case 6:
+        m_position = 0;
+        m_transport = CAPTURE_TRANSPORT_STOP;
+        return true;
+    case 7:
+        m_position = m_length;
+        m_transport = CAPTURE_TRANSPORT_STOP;
+        return true;
+    default:
+        if (code >= 8 && code <= 13) {
+            if (m_position >= m_length && code == kFastestForward) {
+                m_transport = CAPTURE_TRANSPORT_STOP;
+                return true;
+            }
+            m_transport = code;
+            m_playedSince = Clock::now();
+            m_playedFrom = m_position;
+            return true;
+        }
+        return false;
+    }
+}
+
+void TapeUnit::Seek(int64_t position) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_position = std::clamp<int64_t>(position, 0, m_length);
+    m_playedSince = Clock::now();
+    m_playedFrom = m_position;
+    m_lastStart = {m_lastStart.count + 1, m_position};
+}
+
+TapeUnit::StartMark TapeUnit::LastStart() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_lastStart;
+}
+
+BatchWindow::Step BatchWindow::At(TapeUnit& tape, int64_t position) {
+    if (!Active()) {
+        return Step::Skip;
+    }
+    const auto [start, end] = m_items[m_current];
+    if (position < start) {
+        return Step::Skip;
+    }
+    if (position < end) {
+        return Step::Take;
+    }
+    ++m_current;
+    if (Active()) {
+        tape.Seek(m_items[m_current].first);
+    } else {
+        tape.Command(3);
+    }
+    return Step::ItemDone;
+}
+
+int TapeUnit::Transport() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    Advance();
+    return m_transport;
+}
+
+int64_t TapeUnit::Position() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    Advance();
+    return m_position;
+}
+
+TapeSpot TapeUnit::SpotAt(int64_t position) const {
+    int64_t start = 0;
+    for (const SimCamStretch& stretch : m_scenario.tape) {
+        const int64_t frames = SimCamFrames(m_scenario, stretch.seconds);
+        if (position < start + frames) {
+            return {&stretch, position - start};
+        }
+        start += frames;
+    }
+    return {};
+}
+
+std::vector<TapeUnit::Span> TapeUnit::Recordings() const {
+    std::vector<Span> spans;
+    int64_t start = 0;
+    for (const SimCamStretch& stretch : m_scenario.tape) {
+        const int64_t frames = SimCamFrames(m_scenario, stretch.seconds);
+        if (!stretch.blank) {
+            spans.push_back({start, start + frames, &stretch});
+        }
+        start += frames;
+    }
+    return spans;
+}
+
+void FeedTape(TapeUnit& tape, std::mutex& lock, std::condition_variable& wake, const bool& stopping,
+              const std::function<void(int64_t)>& frame, const std::function<void(bool)>& after) {
+    int64_t next = -1; // the next position to hand on
+    uint64_t starts = tape.LastStart().count;
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(tape.FrameSeconds() / 2));
+    std::unique_lock<std::mutex> guard(lock);
+    while (!stopping) {
+        guard.unlock();
+        const int transport = tape.Transport();
+        const int64_t position = tape.Position();
+        const TapeUnit::StartMark start = tape.LastStart();
+        if (start.count != starts) {
+            // Moved or started since the last turn: the frames from there on were played, however
+            // late this turn came.
+            starts = start.count;
+            next = start.position;
+        } else if (next > position + 1) {
+            next = position; // the tape moved back
+        }
+        // The frames the tape passed also when it stopped at its end since the last turn.
+        const bool playing = transport == CAPTURE_TRANSPORT_PLAY || (next >= 0 && position > next);
+        if (playing) {
+            bool moved = false;
+            for (int64_t at = next < 0 ? position : next; at <= position && at < tape.LengthFrames(); ++at) {
+                frame(at);
+                // A frame that moved the tape (a batch item's end) ends this turn: the next one goes
+                // on from where the tape went.
+                if (tape.LastStart().count != starts) {
+                    moved = true;
+                    break;
+                }
+            }
+            if (!moved) {
+                next = position + 1;
+            }
+        } else {
+            next = -1;
+        }
+        after(playing);
+        guard.lock();
+        wake.wait_for(guard, period);
+    }
+}
+
+} // namespace Velmora::SimCam

@@ -1,0 +1,56 @@
+// The scenario of the simulated camcorder: the unit (persona, video system, mode, cassette, call
+// log), the tape's stretches (recordings and blanks) and the scripted events. Read from the text file
+// that VELMORA_SIMCAM names, at each enumeration of devices.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Velmora {
+
+enum class SimCamPersona { Dv, Hdv, MicroMv };
+enum class SimCamCassette { Loaded, None, Cleaning };
+
+struct SimCamStretch {
+    bool blank = false;
+    int seconds = 0;
+    // Recordings only: the REC date and the timecode of its first frame.
+    std::tm date{};
+    bool hasDate = false;
+    int hours = 0, minutes = 0, seconds0 = 0, frames = 0;
+};
+
+struct SimCamEvent {
+    int atMs = 0;        // after the device is bound
+    bool plugin = false; // a plug-in event (arrival, removal) rather than a device event
+    uint32_t code = 0;
+    uint32_t value = 0;
+};
+
+struct SimCamScenario {
+    SimCamPersona persona = SimCamPersona::Dv;
+    bool pal = false;
+    int mode = 1; // the device mode, 1 to 6
+    SimCamCassette cassette = SimCamCassette::Loaded;
+    std::string logPath; // empty: no call log
+    std::vector<SimCamStretch> tape;
+    std::vector<SimCamEvent> events;
+};
+
+// Parses a scenario's text. On a fault answers nothing and sets `error` to "line N: what".
+std::optional<SimCamScenario> ParseSimCamScenario(const std::string& text, std::string& error);
+
+// The scenario the environment names now (VELMORA_SIMCAM): nothing when it is unset, or when the file
+// cannot be read or parsed (then `error` says why, naming the line).
+std::optional<SimCamScenario> LoadSimCamScenario(std::string& error);
+
+// The frames of `seconds` of tape in the scenario's video system.
+int64_t SimCamFrames(const SimCamScenario& scenario, int seconds);
+
+// The persona's name as the device's kind: "DV", "HDV", "MICROMV".
+const char* SimCamKindName(SimCamPersona persona);
+
+} // namespace Velmora

@@ -1,0 +1,331 @@
+// The transport streams of the simulated HDV and MICROMV camcorders.
+#include "TsStreamMaker.h"
+
+#include "dvaudio/DvPacks.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/frame.h>
+}
+
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+
+namespace Velmora::SimCam {
+
+namespace {
+
+constexpr size_t kPacketSize = 188;
+constexpr uint16_t kPmtPid = 0x0100;
+constexpr uint16_t kVideoPid = 0x0810;
+constexpr uint16_t kAuxVideoPid = 0x0811;
+constexpr uint16_t kAudioPid = 0x0814;
+constexpr uint16_t kAuxAudioPid = 0x0815;
+constexpr int kGopLength = 15;
+constexpr int kSoundSamples = 1152; // one Layer II frame
+constexpr int kSoundRate = 48000;
+
+// Appends `length` bytes (resize and copy: gcc's optimiser takes vector::insert's copies for overflows).
+void Append(std::vector<uint8_t>& out, const uint8_t* data, size_t length) {
+    const size_t at = out.size();
+    out.resize(at + length);
+    if (length > 0) {
+        std::memcpy(out.data() + at, data, length);
+    }
+}
+void Append(std::vector<uint8_t>& out, std::initializer_list<uint8_t> bytes) {
+    Append(out, bytes.begin(), bytes.size());
+}
+
+uint32_t MpegCrc(const uint8_t* data, size_t length) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (size_t i = 0; i < length; ++i) {
+        crc ^= uint32_t{data[i]} << 24;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 0x80000000u) != 0 ? crc << 1 ^ 0x04C11DB7u : crc << 1;
+        }
+    }
+    return crc;
+}
+
+// A PSI section of `table` with `body` (after the table id extension and the version fields), behind
+// its pointer field.
+std::vector<uint8_t> Section(uint8_t table, uint16_t extension, const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> section;
+    Append(section, {0, table, 0, 0, static_cast<uint8_t>(extension >> 8), static_cast<uint8_t>(extension),
+                     0xC1, 0, 0});
+    Append(section, body.data(), body.size());
+    const size_t length = section.size() - 4 + 4; // from behind the length field, with the CRC
+    section[2] = static_cast<uint8_t>(0xB0 | (length >> 8 & 0x0F));
+    section[3] = static_cast<uint8_t>(length);
+    const uint32_t crc = MpegCrc(section.data() + 1, section.size() - 1);
+    Append(section, {static_cast<uint8_t>(crc >> 24), static_cast<uint8_t>(crc >> 16),
+                     static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)});
+    return section;
+}
+
+void PutTimestamp(std::vector<uint8_t>& out, int64_t pts) {
+    out.push_back(static_cast<uint8_t>(0x21 | (pts >> 29 & 0x0E)));
+    out.push_back(static_cast<uint8_t>(pts >> 22));
+    out.push_back(static_cast<uint8_t>(0x01 | (pts >> 14 & 0xFE)));
+    out.push_back(static_cast<uint8_t>(pts >> 7));
+    out.push_back(static_cast<uint8_t>(0x01 | (pts << 1 & 0xFE)));
+}
+
+std::vector<uint8_t> Pes(uint8_t streamId, int64_t pts, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> pes;
+    Append(pes, {0, 0, 1, streamId, 0, 0});
+    if (streamId != 0xBF) {
+        Append(pes, {0x80, 0x80, 5});
+        PutTimestamp(pes, pts);
+    }
+    Append(pes, data.data(), data.size());
+    const size_t length = pes.size() - 6;
+    if (length <= 0xFFFF) {
+        pes[4] = static_cast<uint8_t>(length >> 8);
+        pes[5] = static_cast<uint8_t>(length);
+    }
+    return pes;
+}
+
+void PutWord(std::vector<uint8_t>& out, uint32_t word) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        out.push_back(static_cast<uint8_t>(word >> shift));
+    }
+}
+
+std::vector<std::vector<uint8_t>> EncodePictures(bool hdv, bool pal) {
+    std::vector<std::vector<uint8_t>> pictures;
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO);
+    AVCodecContext* context = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+    AVFrame* picture = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+    if (context != nullptr && picture != nullptr && packet != nullptr) {
+        context->width = hdv ? 1440 : 720;
+        context->height = hdv ? 1080 : (pal ? 576 : 480);
+        context->pix_fmt = AV_PIX_FMT_YUV420P;
+        context->time_base = pal ? AVRational{1, 25} : AVRational{1001, 30000};
+        context->framerate = pal ? AVRational{25, 1} : AVRational{30000, 1001};
+        context->sample_aspect_ratio = hdv ? AVRational{4, 3} : AVRational{1, 1};
+        context->bit_rate = hdv ? 25000000 : 12000000;
+        context->gop_size = kGopLength;
+        context->max_b_frames = 0;
+        picture->width = context->width;
+        picture->height = context->height;
+        picture->format = context->pix_fmt;
+        if (avcodec_open2(context, codec, nullptr) == 0 && av_frame_get_buffer(picture, 0) == 0) {
+            for (int i = 0; i < kGopLength; ++i) {
+                av_frame_make_writable(picture);
+                for (int plane = 0; plane < 3; ++plane) {
+                    const int height = plane == 0 ? picture->height : picture->height / 2;
+                    for (int y = 0; y < height; ++y) {
+                        std::memset(picture->data[plane] + y * picture->linesize[plane],
+                                    plane == 0 ? 40 + y % 160 : 128 + (plane == 1 ? 30 : -30),
+                                    static_cast<size_t>(plane == 0 ? picture->width : picture->width / 2));
+                    }
+                }
+                picture->pts = i;
+                if (avcodec_send_frame(context, picture) != 0) {
+                    break;
+                }
+                while (avcodec_receive_packet(context, packet) == 0) {
+                    pictures.emplace_back(packet->data, packet->data + packet->size);
+                    av_packet_unref(packet);
+                }
+            }
+            avcodec_send_frame(context, nullptr);
+            while (avcodec_receive_packet(context, packet) == 0) {
+                pictures.emplace_back(packet->data, packet->data + packet->size);
+                av_packet_unref(packet);
+            }
+        }
+    }
+    av_packet_free(&packet);
+    av_frame_free(&picture);
+    avcodec_free_context(&context);
+    if (pictures.size() != static_cast<size_t>(kGopLength)) {
+        pictures.clear();
+    }
+    return pictures;
+}
+
+std::vector<uint8_t> EncodeSound() {
+    std::vector<uint8_t> sound;
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MP2);
+    AVCodecContext* context = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+    if (context != nullptr && frame != nullptr && packet != nullptr) {
+        context->sample_rate = kSoundRate;
+        context->sample_fmt = AV_SAMPLE_FMT_S16;
+        context->bit_rate = 384000;
+        av_channel_layout_default(&context->ch_layout, 2);
+        if (avcodec_open2(context, codec, nullptr) == 0) {
+            frame->nb_samples = kSoundSamples;
+            frame->format = AV_SAMPLE_FMT_S16;
+            av_channel_layout_copy(&frame->ch_layout, &context->ch_layout);
+            if (av_frame_get_buffer(frame, 0) == 0) {
+                std::memset(frame->data[0], 0, kSoundSamples * 4);
+                if (avcodec_send_frame(context, frame) == 0 && avcodec_receive_packet(context, packet) == 0) {
+                    sound.assign(packet->data, packet->data + packet->size);
+                }
+            }
+        }
+    }
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&context);
+    return sound;
+}
+
+} // namespace
+
+TsStreamMaker::TsStreamMaker(bool hdv, bool pal)
+    : m_hdv(hdv), m_pal(pal), m_pictures(EncodePictures(hdv, pal)), m_sound(EncodeSound()) {}
+
+void TsStreamMaker::Packetize(std::vector<uint8_t>& out, uint16_t pid, const std::vector<uint8_t>& payload,
+                              int64_t pcr) {
+    size_t at = 0;
+    bool first = true;
+    while (at < payload.size()) {
+        uint8_t packet[kPacketSize];
+        std::memset(packet, 0xFF, sizeof packet);
+        packet[0] = 0x47;
+        packet[1] = static_cast<uint8_t>((first ? 0x40 : 0) | (pid >> 8 & 0x1F));
+        packet[2] = static_cast<uint8_t>(pid);
+        const uint8_t counter = m_continuity[pid]++ & 0x0F;
+        size_t header = 4;
+        const bool withPcr = first && pcr >= 0;
+        const size_t left = payload.size() - at;
+        size_t adaptation = withPcr ? 8 : 0; // length byte, flags, six PCR bytes
+        if (left + header + adaptation < kPacketSize) {
+            adaptation = kPacketSize - header - left; // stuffing fills the packet
+        }
+        if (adaptation > 0) {
+            packet[3] = static_cast<uint8_t>(0x30 | counter);
+            packet[4] = static_cast<uint8_t>(adaptation - 1);
+            if (adaptation > 1) {
+                packet[5] = withPcr ? 0x10 : 0x00;
+                if (withPcr) {
+                    const int64_t base = pcr;
+                    packet[6] = static_cast<uint8_t>(base >> 25);
+                    packet[7] = static_cast<uint8_t>(base >> 17);
+                    packet[8] = static_cast<uint8_t>(base >> 9);
+                    packet[9] = static_cast<uint8_t>(base >> 1);
+                    packet[10] = static_cast<uint8_t>((base & 1) << 7 | 0x7E);
+                    packet[11] = 0;
+                }
+            }
+        } else {
+            packet[3] = static_cast<uint8_t>(0x10 | counter);
+        }
+        header += adaptation;
+        const size_t taken = std::min(left, kPacketSize - header);
+        std::memcpy(packet + header, payload.data() + at, taken);
+        at += taken;
+        first = false;
+        Append(out, packet, kPacketSize);
+    }
+}
+
+void TsStreamMaker::Tables(std::vector<uint8_t>& out) {
+    Packetize(out, 0x0000,
+              Section(0x00, 1,
+                      {0x00, 0x01, static_cast<uint8_t>(0xE0 | kPmtPid >> 8), static_cast<uint8_t>(kPmtPid)}),
+              -1);
+    const char* registration = m_hdv ? "TSHV" : "TSMV";
+    std::vector<uint8_t> pmt;
+    Append(pmt,
+           {static_cast<uint8_t>(0xE0 | kVideoPid >> 8), static_cast<uint8_t>(kVideoPid), 0xF0, 6, 0x05, 4});
+    Append(pmt, reinterpret_cast<const uint8_t*>(registration), 4);
+    const auto stream = [&pmt](uint8_t type, uint16_t pid) {
+        Append(pmt, {type, static_cast<uint8_t>(0xE0 | pid >> 8), static_cast<uint8_t>(pid), 0xF0, 0});
+    };
+    stream(0x02, kVideoPid);
+    stream(0xA0, kAuxVideoPid);
+    stream(0x03, kAudioPid);
+    stream(0xA1, kAuxAudioPid);
+    Packetize(out, kPmtPid, Section(0x02, 1, pmt), -1);
+}
+
+void TsStreamMaker::Begin(std::vector<uint8_t>& out) {
+    m_frame = 0;
+    m_soundFrames = 0;
+    Tables(out);
+}
+
+void TsStreamMaker::Frame(std::vector<uint8_t>& out, const DvFramePacks& packs) {
+    if (!ok()) {
+        return;
+    }
+    if (m_frame % kGopLength == 0 && m_frame > 0) {
+        Tables(out);
+    }
+    const int64_t ticksPerFrame = m_pal ? 3600 : 3003; // 90 kHz
+    const int64_t start = 90000 / 2;                   // the first picture's time, behind the PCR
+    const int64_t pts = start + m_frame * ticksPerFrame;
+    // AUX-V: the frame's timecode, REC date and time as packs.
+    std::vector<uint8_t> aux{'A', 'U', 'X', 'V'};
+    PutWord(aux, DvTimecodePack(packs.hours, packs.minutes, packs.seconds, packs.frames));
+    PutWord(aux, packs.hasDate ? DvRecDatePack(packs.date) : kMissingPack);
+    PutWord(aux, packs.hasDate ? DvRecTimePack(packs.date) : kMissingPack);
+    Packetize(out, kAuxVideoPid, Pes(0xBF, 0, aux), -1);
+    Packetize(out, kVideoPid, Pes(0xE0, pts, m_pictures[static_cast<size_t>(m_frame % kGopLength)]),
+              pts - start / 2);
+    // The sound up to the next picture's time.
+    const int64_t soundTicks = int64_t{kSoundSamples} * 90000 / kSoundRate;
+    while (start + m_soundFrames * soundTicks < pts + ticksPerFrame) {
+        std::vector<uint8_t> auxAudio{'A', 'U', 'X', 'A'};
+        PutWord(auxAudio, packs.hasDate ? DvRecDatePack(packs.date) : kMissingPack);
+        Packetize(out, kAuxAudioPid, Pes(0xBF, 0, auxAudio), -1);
+        Packetize(out, kAudioPid, Pes(0xC0, start + m_soundFrames * soundTicks, m_sound), -1);
+        ++m_soundFrames;
+    }
+    ++m_frame;
+}
+
+bool WriteTransportStreamFile(const SimCamScenario& scenario, const std::string& path, std::string& error) {
+    if (scenario.persona == SimCamPersona::Dv) {
+        error = "a DV unit sends no transport stream";
+        return false;
+    }
+    TsStreamMaker maker(scenario.persona == SimCamPersona::Hdv, scenario.pal);
+    if (!maker.ok()) {
+        error = "the MPEG encoders could not be opened";
+        return false;
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) {
+        error = "cannot create " + path;
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    maker.Begin(bytes);
+    int64_t position = 0;
+    bool any = false;
+    for (const SimCamStretch& stretch : scenario.tape) {
+        const int64_t frames = SimCamFrames(scenario, stretch.seconds);
+        for (int64_t index = 0; !stretch.blank && index < frames; ++index) {
+            maker.Frame(bytes, PacksOf(stretch, index, scenario.pal, position + index));
+            file.write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
+            bytes.clear();
+            any = true;
+        }
+        position += frames;
+    }
+    file.close();
+    if (!file) {
+        error = "cannot write " + path;
+        return false;
+    }
+    if (!any) {
+        error = "the tape holds no recording";
+        return false;
+    }
+    return true;
+}
+
+} // namespace Velmora::SimCam

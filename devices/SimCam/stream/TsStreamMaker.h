@@ -1,0 +1,44 @@
+// The transport streams of the simulated HDV and MICROMV camcorders: a GOP of MPEG-2 pictures (1440x1080
+// for HDV, 720 wide for MICROMV) and a frame of MPEG-1 Layer II sound encoded by FFmpeg once, sent again
+// and again with new times, multiplexed by our own writer into 188-byte packets: PAT, a PMT with the
+// registration "TSHV" or "TSMV", the video, the sound, and an AUX-V and AUX-A record of each frame
+// with its timecode and REC date, on the HDV PIDs.
+#pragma once
+
+#include "DvFrameMaker.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Velmora::SimCam {
+
+class TsStreamMaker {
+public:
+    TsStreamMaker(bool hdv, bool pal);
+    bool ok() const { return !m_pictures.empty() && !m_sound.empty(); }
+    // Begins a file: the tables, and the times from 0.
+    void Begin(std::vector<uint8_t>& out);
+    // The packets of the next picture (and the sound up to its time), with the frame's packs.
+    void Frame(std::vector<uint8_t>& out, const DvFramePacks& packs);
+
+private:
+    void Tables(std::vector<uint8_t>& out);
+    void Packetize(std::vector<uint8_t>& out, uint16_t pid, const std::vector<uint8_t>& payload, int64_t pcr);
+
+    bool m_hdv;
+    bool m_pal;
+    std::vector<std::vector<uint8_t>> m_pictures; // one GOP, in decoding order
+    std::vector<uint8_t> m_sound;                 // one Layer II frame
+    int64_t m_frame = 0;
+    int64_t m_soundFrames = 0;
+    uint8_t m_continuity[0x2000] = {};
+};
+
+// Writes the recordings of an HDV or MICROMV scenario's tape, one after another (blanks give
+// nothing), as one transport stream to `path`, as the unit would send them: a fixture for the tests
+// that read camcorder streams. False, with `error` set, when the scenario is not HDV or MICROMV, has no
+// recording, or the file cannot be written.
+bool WriteTransportStreamFile(const SimCamScenario& scenario, const std::string& path, std::string& error);
+
+} // namespace Velmora::SimCam

@@ -1,0 +1,49 @@
+# Runs picker_list over a drive given as a folder of 120 pictures and a hidden file, and checks the
+# listing's notifications, a child's properties and the exit statuses.
+# -DLIST=<picker_list> -DWORK=<scratch folder>
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/d)
+foreach(i RANGE 1 120)
+  string(LENGTH "${i}" digits)
+  if(digits EQUAL 1)
+    set(name "f00${i}.jpg")
+  elseif(digits EQUAL 2)
+    set(name "f0${i}.jpg")
+  else()
+    set(name "f${i}.jpg")
+  endif()
+  file(WRITE ${WORK}/d/${name} "picture")
+endforeach()
+file(WRITE ${WORK}/d/.hidden.jpg "hidden")
+
+execute_process(COMMAND ${LIST} --drive D:=${WORK}/d,removable,label=CARD --props -2,-3,500,400,0x8F0003ED
+                        file:///D:/
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "picker_list ended with ${status}: ${err}\n${out}")
+endif()
+string(REGEX MATCHALL "notify [0-9]+ [-0-9]+ [0-9]+ [^\n]*" notes "${out}")
+set(expected "notify 4 0 0 file:///D:/;notify 5 601 0 file:///D:/;notify 5 602 50 file:///D:/;notify 5 602 50 file:///D:/;notify 5 602 20 file:///D:/;notify 7 0 0 file:///D:/")
+if(NOT notes STREQUAL expected)
+  message(FATAL_ERROR "notifications:\n${notes}\nexpected:\n${expected}")
+endif()
+if(out MATCHES "hidden")
+  message(FATAL_ERROR "the hidden file was listed")
+endif()
+if(NOT out MATCHES "child file:///D:/f001.jpg\n\t-2=400\n\t-3=f001.jpg\n\t500=D:\\\\f001.jpg\n\t400=7\n\t0x8F0003ED=7\n")
+  message(FATAL_ERROR "the first child's properties are wrong:\n${out}")
+endif()
+
+execute_process(COMMAND ${LIST} --drive D:=${WORK}/d file:///D:/none/
+                RESULT_VARIABLE status OUTPUT_VARIABLE out TIMEOUT 60)
+if(NOT status EQUAL 2 OR NOT out MATCHES "notify 6 ")
+  message(FATAL_ERROR "a missing folder ended with ${status}:\n${out}")
+endif()
+
+file(WRITE ${WORK}/kept.jpg "kept")
+execute_process(COMMAND ${LIST} --drive D:=${WORK}/d --drive C:=${WORK} --copy C:\\kept.jpg file:///D:/f001.jpg
+                OUTPUT_VARIABLE out TIMEOUT 60)
+file(READ ${WORK}/kept.jpg kept)
+if(NOT out MATCHES "notify 100 0 0[^\n]*\nnotify 101 -1 0[^\n]*\nnotify 102 8 0" OR NOT kept STREQUAL "kept")
+  message(FATAL_ERROR "a copy onto an existing file:\n${out}")
+endif()

@@ -1,0 +1,273 @@
+// The environment probes over the registry store and the picker library's folder.
+#include "sources/PKREnvironment.h"
+
+#include "COM/ModuleLoader.h"
+#include "os/Registry.h"
+#include "os/Text.h"
+#include "sources/PKRPath.h"
+
+#include <sys/stat.h>
+
+#include <mutex>
+#include <string_view>
+
+namespace Velmora {
+namespace {
+
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsFile(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// The POSIX form of an absolute path of either form; empty for a relative one.
+std::string AbsoluteNative(const std::u16string& path) {
+    if (!path.empty() && path[0] == u'/') {
+        return Os::Utf16ToUtf8(path);
+    }
+    std::string native;
+    if (path.size() >= 3 && path[1] == u':' && (path[2] == u'\\' || path[2] == u'/') &&
+        PKRToNativePath(path, native) && !native.empty() && native[0] == '/') {
+        return native;
+    }
+    return {};
+}
+
+// The string value an "HKxx\key\value" entry stands for; false when the entry names no open-able key
+// (or a root this store does not have, HKEY_CLASSES_ROOT).
+bool ReadListValue(const std::u16string& entry, std::u16string& text) {
+    const size_t slash = entry.find(u'\\');
+    const std::u16string_view root = std::u16string_view(entry).substr(0, slash);
+    Os::RegistryHive hive;
+    if (root == u"HKCU" || root == u"HKEY_CURRENT_USER") {
+        hive = Os::RegistryHive::CurrentUser;
+    } else if (root == u"HKLM" || root == u"HKEY_LOCAL_MACHINE") {
+        hive = Os::RegistryHive::LocalMachine;
+    } else {
+        return false;
+    }
+    if (slash == std::u16string::npos) {
+        return false;
+    }
+    const std::u16string rest = entry.substr(slash + 1);
+    std::u16string drive, folder, name, extension;
+    PKRSplitPath(rest.c_str(), &drive, &folder, &name, &extension);
+    std::u16string keyPath = drive + folder;
+    while (!keyPath.empty() && (keyPath.back() == u'\\' || keyPath.back() == u'/')) {
+        keyPath.pop_back();
+    }
+    Os::RegistryKey key;
+    if (keyPath.empty() || Os::RegistryKey::Open(hive, keyPath, key) != Os::RegistryStatus::Success) {
+        return false;
+    }
+    return key.QueryString(name + extension, text) == Os::RegistryStatus::Success;
+}
+
+} // namespace
+
+bool PKRIsVersionText(const char16_t* text) {
+    if (text == nullptr || *text == 0) {
+        return false;
+    }
+    const std::u16string_view t(text);
+    constexpr std::u16string_view shape = u"0.0.00.00000";
+    if (t.size() == shape.size()) {
+        for (size_t i = 0; i < shape.size(); ++i) {
+            if ((shape[i] == u'.') != (t[i] == u'.') || (shape[i] != u'.' && !IsDigit(t[i]))) {
+                return false;
+            }
+        }
+        return true;
+    }
+    int dots = 0;
+    bool digitBefore = false;
+    for (char16_t c : t) {
+        if (c == u'.') {
+            if (!digitBefore) {
+                return false; // a leading or doubled dot
+            }
+            ++dots;
+            digitBefore = false;
+        } else if (IsDigit(c)) {
+            digitBefore = true;
+        } else {
+            return false;
+        }
+    }
+    return dots >= 2 && digitBefore;
+}
+
+PKREnvironment& PKREnvironment::GetInstance() {
+    static PKREnvironment* instance = new PKREnvironment(); // lives as long as the process
+    return *instance;
+}
+
+PKREnvironment::PKREnvironment()
+    : moduleFolder_(ModuleFolderOf(reinterpret_cast<const void*>(&PKRIsVersionText))) {}
+
+bool PKREnvironment::HasModule(const char* fileName) const {
+    return !moduleFolder_.empty() && IsFile(moduleFolder_ + fileName);
+}
+
+bool PKREnvironment::HasNetworkDeviceModules() const {
+    return HasModule("libNetDevHub.so") && HasModule("libkovouppc.so") && HasModule("libDevLinkCtl.so");
+}
+
+bool PKREnvironment::HasDvdReaderModule() const {
+    return HasModule("libZidIraV.so");
+}
+
+bool PKREnvironment::HasMediaCenterRecording() const {
+    Os::RegistryKey key;
+    return Os::RegistryKey::Open(
+               Os::RegistryHive::LocalMachine,
+               u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Media Center\\Service\\Recording",
+               key) == Os::RegistryStatus::Success;
+}
+
+bool PKREnvironment::FindRecorderDatabase() {
+    std::list<std::u16string> paths;
+    return SearchModuleByRegistryList(u"HKLM\\Software\\Kovo Corporation\\Harbora\\HBADBAPIPATH;"
+                                      u"HKLM\\Software\\Kovo Corporation\\Dorrin\\HBADBAPIPATH;.",
+                                      paths) &&
+           !paths.empty();
+}
+
+bool PKREnvironment::SearchModuleByRegistryList(const char16_t* list, std::list<std::u16string>& paths) {
+    paths.clear();
+    Os::RegistryKey harbora;
+    if (Os::RegistryKey::Open(Os::RegistryHive::LocalMachine, u"Software\\Kovo Corporation\\Harbora",
+                              harbora) != Os::RegistryStatus::Success) {
+        return false;
+    }
+    bool installed = false;
+    std::u16string name;
+    for (uint32_t i = 0; !installed && harbora.EnumKey(i, name) == Os::RegistryStatus::Success; ++i) {
+        installed = PKRIsVersionText(name.c_str()) && name.compare(u"5.0.00.00000") >= 0;
+    }
+    if (!installed) {
+        return false;
+    }
+    const std::u16string entries = list != nullptr ? list : u"";
+    std::string found;
+    for (size_t at = 0; at <= entries.size() && found.empty();) {
+        size_t end = entries.find(u';', at);
+        if (end == std::u16string::npos) {
+            end = entries.size();
+        }
+        std::u16string entry = entries.substr(at, end - at);
+        at = end + 1;
+        if (StartsWith(entry, u"HKCU") || StartsWith(entry, u"HKEY_CURRENT_USER") ||
+            StartsWith(entry, u"HKLM") || StartsWith(entry, u"HKEY_LOCAL_MACHINE") ||
+            StartsWith(entry, u"HKCR") || StartsWith(entry, u"HKEY_CLASSES_ROOT")) {
+            std::u16string value;
+            if (!ReadListValue(entry, value)) {
+                continue;
+            }
+            entry = value;
+        }
+        std::string native;
+        if (entry == u".") {
+            native = ModuleFolderOf(nullptr); // the program's own folder, never the working folder
+        } else {
+            native = AbsoluteNative(entry);
+        }
+        if (native.empty()) {
+            continue; // relative: never the working folder
+        }
+        const std::string inFolder = native + (native.back() == '/' ? "" : "/") + "libHBADB.so";
+        if (IsFile(native)) {
+            found = native;
+        } else if (IsFile(inFolder)) {
+            found = inFolder;
+        }
+    }
+    if (!found.empty()) {
+        paths.push_back(Os::Utf8ToUtf16(found));
+    }
+    databasePaths_ = paths;
+    return true;
+}
+
+std::list<std::u16string> PKREnvironment::RecorderDatabasePaths() const {
+    return databasePaths_;
+}
+
+int PKRCompareLogical(const char16_t* a, const char16_t* b) {
+    const std::u16string_view x(a != nullptr ? a : u"");
+    const std::u16string_view y(b != nullptr ? b : u"");
+    size_t i = 0;
+    size_t j = 0;
+    while (i < x.size() && j < y.size()) {
+        if (IsDigit(x[i]) && IsDigit(y[j])) {
+            size_t endX = i;
+            size_t endY = j;
+            while (endX < x.size() && IsDigit(x[endX])) {
+                ++endX;
+            }
+            while (endY < y.size() && IsDigit(y[endY])) {
+                ++endY;
+            }
+            // By value: leading zeros aside, the longer run is the larger number.
+            size_t startX = i;
+            size_t startY = j;
+            while (startX + 1 < endX && x[startX] == u'0') {
+                ++startX;
+            }
+            while (startY + 1 < endY && y[startY] == u'0') {
+                ++startY;
+            }
+            if (endX - startX != endY - startY) {
+                return endX - startX < endY - startY ? -1 : 1;
+            }
+            const int digits = x.substr(startX, endX - startX).compare(y.substr(startY, endY - startY));
+            if (digits != 0) {
+                return digits < 0 ? -1 : 1;
+            }
+            i = endX;
+            j = endY;
+            continue;
+        }
+        const char16_t cx = Os::ToUpperUnit(x[i]);
+        const char16_t cy = Os::ToUpperUnit(y[j]);
+        if (cx != cy) {
+            return cx < cy ? -1 : 1;
+        }
+        ++i;
+        ++j;
+    }
+    if (i < x.size()) {
+        return 1;
+    }
+    return j < y.size() ? -1 : 0;
+}
+
+PKRInstanceMutex::PKRInstanceMutex() : mutex_(std::make_unique<Os::NamedMutex>()) {
+    bool existed = false;
+    if (!mutex_->Create(u"KovoSwp-PKR-2A6FBE39-0E36-470a-B072-76692EABBFE1", false, existed) || existed) {
+        mutex_.reset();
+    }
+}
+
+PKRInstanceMutex::~PKRInstanceMutex() = default;
+
+bool PKRInstanceMutex::IsOtherInstanceRunning() const {
+    return mutex_ == nullptr;
+}
+
+bool PKRInstanceMutex::Close() {
+    if (!mutex_) {
+        return false;
+    }
+    mutex_.reset();
+    return true;
+}
+
+} // namespace Velmora

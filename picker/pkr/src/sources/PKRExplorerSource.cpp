@@ -1,0 +1,525 @@
+// The file-system source over the drive map.
+#include "sources/PKRExplorerSource.h"
+
+#include "os/Text.h"
+#include "sources/PKRDrivePoller.h"
+#include "sources/PKRFolderWatcher.h"
+#include "sources/PKRPath.h"
+#include "sources/PKRUrl.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace Velmora {
+namespace {
+
+constexpr size_t BatchSize = 50;
+
+bool EndsWithSlash(const std::u16string& url) {
+    return !url.empty() && url.back() == u'/';
+}
+
+// "D:\Trips\" to "D:\Trips"; a drive root keeps its backslash.
+std::u16string TrimFolder(std::u16string path) {
+    while (path.size() > 3 && (path.back() == u'\\' || path.back() == u'/')) {
+        path.pop_back();
+    }
+    if (path.size() == 2 && path[1] == u':') {
+        path += u'\\';
+    }
+    return path;
+}
+
+std::u16string JoinPath(const std::u16string& folder, const std::u16string& name) {
+    return folder.empty() || folder.back() == u'\\' ? folder + name : folder + u'\\' + name;
+}
+
+bool StatPath(const std::u16string& path, struct stat& info) {
+    std::string native;
+    return PKRToNativePath(path, native) && ::stat(native.c_str(), &info) == 0;
+}
+
+std::u16string Upper(std::u16string text) {
+    for (char16_t& c : text) {
+        c = Os::ToUpperUnit(c);
+    }
+    return text;
+}
+
+bool IsHiddenName(const char* name) {
+    return name[0] == '.';
+}
+
+// The entries of a folder: sub-folders or files, without "." and "..", hidden ones (a leading dot) and
+// what is neither a folder nor a regular file.
+std::vector<std::u16string> ListEntries(const std::u16string& folder, bool wantFolders) {
+    std::vector<std::u16string> names;
+    std::string native;
+    if (!PKRToNativePath(folder, native)) {
+        return names;
+    }
+    DIR* dir = ::opendir(native.c_str());
+    if (dir == nullptr) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        if (IsHiddenName(entry->d_name)) {
+            continue;
+        }
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, 0) != 0) {
+            continue;
+        }
+        if (wantFolders ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode)) {
+            names.push_back(Os::Utf8ToUtf16(entry->d_name));
+        }
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+PKRExplorerSource::PKRExplorerSource(uint32_t contentsType) : PKRContentsSource(contentsType) {}
+
+PKRExplorerSource::~PKRExplorerSource() {
+    Stop();
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    if (files_.thread.joinable()) {
+        files_.thread.join();
+    }
+    if (folders_.thread.joinable()) {
+        folders_.thread.join();
+    }
+}
+
+int PKRExplorerSource::StartWorkers() {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!folders_.thread.joinable()) {
+        folders_.thread = std::thread([this] { FolderWorker(); });
+    }
+    if (!files_.thread.joinable()) {
+        files_.thread = std::thread([this] { FileWorker(); });
+    }
+    return 1;
+}
+
+bool PKRExplorerSource::Start() {
+    std::lock_guard<std::mutex> guard(helpersLock_);
+    watcher_ = std::make_unique<PKRFolderWatcher>(this);
+    if (!poller_) {
+        poller_ = std::make_unique<PKRDrivePoller>(this, u"file:///", u"*");
+    }
+    return watcher_ != nullptr;
+}
+
+void PKRExplorerSource::Stop() {
+    std::lock_guard<std::mutex> guard(helpersLock_);
+    watcher_.reset();
+    poller_.reset();
+}
+
+const char16_t* PKRExplorerSource::GetRootUrl() {
+    return u"expl:///";
+}
+
+HRESULT PKRExplorerSource::GetChildren(std::list<std::u16string>*, const char16_t* url) {
+    if (url == nullptr) {
+        return E_FAIL;
+    }
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        folders_.queue.emplace_back(url);
+    }
+    changed_.notify_all();
+    return 0;
+}
+
+void PKRExplorerSource::FolderWorker() {
+    std::unique_lock<std::mutex> guard(lock_);
+    for (;;) {
+        changed_.wait(guard, [this] { return stop_ || !folders_.queue.empty(); });
+        if (stop_) {
+            return;
+        }
+        const std::u16string url = folders_.queue.front();
+        folders_.queue.pop_front();
+        guard.unlock();
+        Notify(PKRNotification(PKRNotifyListingStarted, url, 0));
+        std::list<std::u16string> subFolders;
+        const bool listed = ListFolders(subFolders, url);
+        guard.lock();
+        if (listed) {
+            files_.queue.push_back(url);
+            filesPending_ = true;
+            changed_.notify_all();
+            guard.unlock();
+            Notify(PKRNotification(PKRNotifyChildrenFound, url, subFolders, 601));
+            guard.lock();
+            // The end of a request comes after all of its file batches.
+            changed_.wait(guard, [this] { return stop_ || !filesPending_; });
+            if (stop_) {
+                return;
+            }
+        }
+        guard.unlock();
+        Notify(PKRNotification(listed ? PKRNotifyListingEnded : PKRNotifyRequestEnded, url, 0));
+        guard.lock();
+    }
+}
+
+void PKRExplorerSource::FileWorker() {
+    std::unique_lock<std::mutex> guard(lock_);
+    for (;;) {
+        changed_.wait(guard, [this] { return stop_ || !files_.queue.empty(); });
+        if (stop_) {
+            return;
+        }
+        const std::u16string url = files_.queue.front();
+        files_.queue.pop_front();
+        guard.unlock();
+        ListFiles(url);
+        guard.lock();
+        filesPending_ = !files_.queue.empty();
+        changed_.notify_all();
+    }
+}
+
+bool PKRExplorerSource::ListFolders(std::list<std::u16string>& out, const std::u16string& url) {
+    if (!Exists(url.c_str())) {
+        return false;
+    }
+    const PKRShellFolderItem* item = ItemOf(url);
+    if (item == nullptr) {
+        return false;
+    }
+    const std::u16string folder = item->GetPath();
+    for (const std::u16string& name : ListEntries(folder, true)) {
+        const std::u16string path = JoinPath(folder, name);
+        if (IsHiddenPath(path)) {
+            continue;
+        }
+        const std::u16string childUrl = url + name + u"/";
+        AddItem(childUrl, path);
+        out.push_back(childUrl);
+    }
+    return true;
+}
+
+bool PKRExplorerSource::ListFiles(const std::u16string& url) {
+    const PKRShellFolderItem* item = ItemOf(url);
+    if (item == nullptr) {
+        return false;
+    }
+    const std::u16string folder = item->GetPath();
+    std::list<std::u16string> batch;
+    for (const std::u16string& name : ListEntries(folder, false)) {
+        const std::u16string path = JoinPath(folder, name);
+        if (IsHiddenPath(path)) {
+            continue;
+        }
+        const std::u16string childUrl = url + name;
+        PKRPropertySet set;
+        set.SetString(PKRPropertyId::ContentsUrl, childUrl);
+        if (FillFileProperties(set, path) != 0) {
+            continue;
+        }
+        {
+            std::lock_guard<std::mutex> guard(cacheLock_);
+            cache_[childUrl] = set;
+        }
+        batch.push_back(childUrl);
+        if (batch.size() == BatchSize) {
+            Notify(PKRNotification(PKRNotifyChildrenFound, url, batch, 602));
+            batch.clear();
+        }
+    }
+    if (!batch.empty()) {
+        Notify(PKRNotification(PKRNotifyChildrenFound, url, batch, 602));
+    }
+    return true;
+}
+
+HRESULT PKRExplorerSource::FillFileProperties(PKRPropertySet& set, const std::u16string& path) {
+    set.SetString(PKRPropertyId::Location, path);
+    struct stat info {};
+    if (!StatPath(path, info)) {
+        return E_FAIL;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        set.SetString(PKRPropertyId::ClassCode, u"403");
+        return 0;
+    }
+    set.SetString(PKRPropertyId::ClassCode, u"400");
+    const size_t cut = path.find_last_of(u"\\/");
+    set.SetString(PKRPropertyId::Title, cut == std::u16string::npos ? path : path.substr(cut + 1));
+    // A size whose low 32 bits are all ones is the failure value of the size call: taken as 0.
+    uint64_t size = static_cast<uint64_t>(info.st_size);
+    if ((size & 0xFFFFFFFFu) == 0xFFFFFFFFu) {
+        size = 0;
+    }
+    set.SetInt64(PKRPropertyId::SizeBytes, static_cast<int64_t>(size));
+    set.SetString(PKRPropertyId::SizeText, Os::Utf8ToUtf16(std::to_string(size)));
+    return 0;
+}
+
+HRESULT PKRExplorerSource::GetPropertiesOfUrls(std::list<PKRPropertySet>*, const std::list<std::u16string>*) {
+    return E_NOTIMPL;
+}
+
+HRESULT PKRExplorerSource::GetProperties(PKRPropertySet* set, const char16_t* url) {
+    if (set == nullptr || url == nullptr) {
+        return E_FAIL;
+    }
+    const std::u16string text(url);
+    if (EndsWithSlash(text)) {
+        set->SetString(PKRPropertyId::ContentsUrl, text);
+        set->SetString(PKRPropertyId::ClassCode, u"403");
+        const PKRShellFolderItem* item = ItemOf(text);
+        if (item == nullptr && Exists(url)) {
+            item = ItemOf(text);
+        }
+        if (item == nullptr) {
+            return E_FAIL;
+        }
+        set->SetString(PKRPropertyId::Title, item->GetDisplayName());
+        return FillFileProperties(*set, item->GetPath());
+    }
+    {
+        std::lock_guard<std::mutex> guard(cacheLock_);
+        auto cached = cache_.find(text);
+        if (cached != cache_.end()) {
+            *set = cached->second;
+            return 0;
+        }
+    }
+    PKRPropertySet fresh;
+    fresh.SetString(PKRPropertyId::ContentsUrl, text);
+    std::u16string path;
+    if (UrlToPath(&path, url) && FillFileProperties(fresh, path) == 0) {
+        std::lock_guard<std::mutex> guard(cacheLock_);
+        cache_[text] = fresh;
+        *set = fresh;
+    }
+    return 0;
+}
+
+HRESULT PKRExplorerSource::GetPropertyStrings(std::list<std::u16string>* texts, int32_t id,
+                                              const char16_t* url) {
+    std::u16string text;
+    const HRESULT result = GetPropertyText(&text, id, url);
+    if (texts != nullptr) {
+        texts->push_back(text);
+    }
+    return result;
+}
+
+HRESULT PKRExplorerSource::GetPropertyText(std::u16string* text, int32_t id, const char16_t* url) {
+    if (text == nullptr || url == nullptr) {
+        return E_FAIL;
+    }
+    text->clear();
+    const std::u16string target(url);
+    if (id == PKRItemHandleProperty) {
+        const PKRShellFolderItem* item = ItemOf(target);
+        if (item == nullptr && Exists(url)) {
+            item = ItemOf(target);
+        }
+        if (item == nullptr) {
+            return E_FAIL;
+        }
+        *text = Os::Utf8ToUtf16(std::to_string(item->handle));
+        return 0;
+    }
+    if (id == PKRPropertyId::ClassCode) {
+        *text = EndsWithSlash(target) ? u"403" : u"400";
+        return 0;
+    }
+    PKRPropertySet set;
+    if (GetProperties(&set, url) != 0 || !set.Exists(id)) {
+        return E_FAIL;
+    }
+    // The first of the value's texts: the value's text form, and a 64-bit number's digits too (a
+    // file's size, 0x8F0003ED), which the plain text form leaves empty.
+    std::vector<std::u16string> texts;
+    set.GetValueAsStrings(&texts, id);
+    *text = texts.empty() ? u"" : texts.front();
+    return 0;
+}
+
+bool PKRExplorerSource::Exists(const char16_t* url) {
+    if (url == nullptr) {
+        return false;
+    }
+    std::u16string path;
+    if (!UrlToPath(&path, url) || path.empty()) {
+        return false;
+    }
+    struct stat info {};
+    if (!StatPath(path, info)) {
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        std::u16string folderUrl(url);
+        if (!EndsWithSlash(folderUrl)) {
+            folderUrl += u'/';
+        }
+        AddItem(folderUrl, TrimFolder(path));
+    }
+    return true;
+}
+
+HRESULT PKRExplorerSource::Copy(const char16_t* destination, const char16_t* url, int32_t) {
+    if (destination == nullptr || url == nullptr) {
+        return E_FAIL;
+    }
+    std::u16string source;
+    GetPropertyText(&source, PKRPropertyId::Location, url);
+    Notify(PKRNotification(PKRNotifyCopyStarted, url, 0));
+    Notify(PKRNotification(PKRNotifyCopyProgress, url, -1));
+    bool copied = false;
+    std::string from;
+    std::string to;
+    if (!source.empty() && PKRToNativePath(source, from) && PKRToNativePath(destination, to)) {
+        const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+        // Never over an existing file.
+        const int out = in >= 0 ? ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644) : -1;
+        if (out >= 0) {
+            copied = true;
+            char buffer[64 * 1024];
+            for (;;) {
+                const ssize_t got = ::read(in, buffer, sizeof buffer);
+                if (got == 0) {
+                    break;
+                }
+                if (got < 0 || ::write(out, buffer, static_cast<size_t>(got)) != got) {
+                    copied = false;
+                    break;
+                }
+            }
+            if (::close(out) != 0) {
+                copied = false;
+            }
+            if (!copied) {
+                ::unlink(to.c_str()); // only the file this copy made
+            }
+        }
+        if (in >= 0) {
+            ::close(in);
+        }
+    }
+    if (copied) {
+        Notify(PKRNotification(PKRNotifyCopyFinished, url, 0));
+    } else {
+        Notify(PKRNotification(PKRNotifyCopyFailed, url, 8));
+    }
+    return copied ? 0 : E_FAIL;
+}
+
+HRESULT PKRExplorerSource::CopyMany(const std::list<std::u16string>*, const std::list<std::u16string>*) {
+    return 0;
+}
+
+HRESULT PKRExplorerSource::CancelCopy(const char16_t*) {
+    return 0;
+}
+
+HRESULT PKRExplorerSource::Unlock(const char16_t*, const char16_t*, int32_t) {
+    return E_NOTIMPL;
+}
+
+HRESULT PKRExplorerSource::Watch(const char16_t* url, bool subtree) {
+    std::u16string path;
+    if (url == nullptr || GetPropertyText(&path, PKRPropertyId::Location, url) != 0) {
+        return 0;
+    }
+    std::lock_guard<std::mutex> guard(helpersLock_);
+    return watcher_ ? watcher_->AddWatch(url, path, subtree ? 1 : 0, PKRWatchAllChanges) : 0;
+}
+
+HRESULT PKRExplorerSource::AddHiddenPath(const char16_t* path) {
+    if (path == nullptr || *path == 0) {
+        return E_FAIL;
+    }
+    std::lock_guard<std::mutex> guard(lock_);
+    hiddenPaths_.emplace_back(path);
+    return 0;
+}
+
+bool PKRExplorerSource::IsHiddenPath(const std::u16string& path) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const std::u16string upper = Upper(path);
+    return std::any_of(hiddenPaths_.begin(), hiddenPaths_.end(),
+                       [&](const std::u16string& hidden) { return Upper(hidden) == upper; });
+}
+
+bool PKRExplorerSource::FileUrlToUrl(std::u16string* url, const char16_t* fileUrl) {
+    std::u16string path;
+    if (fileUrl != nullptr) {
+        PKRUrlToPath(path, fileUrl);
+    }
+    return PathToUrl(url, path.c_str());
+}
+
+bool PKRExplorerSource::UrlToPath(std::u16string* path, const char16_t* url) {
+    if (path == nullptr || url == nullptr) {
+        return false;
+    }
+    PKRUrlToPath(*path, url);
+    return !path->empty();
+}
+
+bool PKRExplorerSource::PathToUrl(std::u16string* url, const char16_t* path) {
+    if (url == nullptr) {
+        return false;
+    }
+    url->clear();
+    if (path == nullptr || path[0] == 0 || (path[0] == u'\\' && path[1] == u'\\')) {
+        return true; // no network shares here
+    }
+    PKRPathToUrl(*url, path);
+    struct stat info {};
+    if (StatPath(path, info) && S_ISDIR(info.st_mode) && !EndsWithSlash(*url)) {
+        *url += u'/';
+    }
+    return true;
+}
+
+const PKRShellFolderItem* PKRExplorerSource::ItemOf(const std::u16string& url) {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = items_.find(url);
+    return it != items_.end() ? it->second.get() : nullptr;
+}
+
+const PKRShellFolderItem* PKRExplorerSource::AddItem(const std::u16string& url, const std::u16string& path) {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = items_.find(url);
+    if (it != items_.end()) {
+        return it->second.get();
+    }
+    const size_t cut = path.find_last_of(u'\\', path.size() > 3 ? path.size() - 2 : 0);
+    std::u16string name =
+        path.size() <= 3 ? path.substr(0, 2) : path.substr(cut == std::u16string::npos ? 0 : cut + 1);
+    auto item = std::make_unique<PKRShellFolderItem>(url, path, std::move(name), nextHandle_++);
+    handles_[item->handle] = item.get();
+    return items_.emplace(url, std::move(item)).first->second.get();
+}
+
+const PKRShellFolderItem* PKRExplorerSource::FindItemByHandle(int32_t handle) {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = handles_.find(handle);
+    return it != handles_.end() ? it->second : nullptr;
+}
+
+} // namespace Velmora

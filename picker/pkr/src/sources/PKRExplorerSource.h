@@ -1,0 +1,109 @@
+// The file-system source: drives and folders as "file" URLs, listed in batches on two worker threads,
+// with file properties from the file system, copies, and a folder watcher and drive poller that keep
+// the views current. The shell namespace (desktop, My Documents and network places as shell items)
+// waits for the shell layer; until then every folder is a file-system folder below a drive.
+#pragma once
+
+#include "sources/PKRContentsSource.h"
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace Velmora {
+
+class PKRFolderWatcher;
+class PKRDrivePoller;
+
+// One folder the source knows.
+class PKRShellFolderItem {
+public:
+    PKRShellFolderItem(std::u16string folderUrl, std::u16string folderPath, std::u16string name,
+                       int32_t itemHandle)
+        : url(std::move(folderUrl)), path(std::move(folderPath)), displayName(std::move(name)),
+          handle(itemHandle) {}
+    virtual ~PKRShellFolderItem() = default;
+    virtual const std::u16string& GetDisplayName() const { return displayName; }
+    virtual const std::u16string& GetPath() const { return path; }
+
+    const std::u16string url;
+    const std::u16string path; // "D:\Trips"
+    const std::u16string displayName;
+    const int32_t handle; // the item's number in its source's table (property 0x8F0007D0)
+};
+
+// Property 0x8F0007D0: the item's handle, a number that only its source turns back into the item.
+constexpr int32_t PKRItemHandleProperty = static_cast<int32_t>(0x8F0007D0u);
+
+class PKRExplorerSource : public PKRContentsSource {
+public:
+    explicit PKRExplorerSource(uint32_t contentsType);
+    ~PKRExplorerSource() override;
+
+    HRESULT GetChildren(std::list<std::u16string>* urls, const char16_t* url) override;
+    HRESULT GetPropertiesOfUrls(std::list<PKRPropertySet>* sets,
+                                const std::list<std::u16string>* urls) override;
+    HRESULT GetProperties(PKRPropertySet* set, const char16_t* url) override;
+    HRESULT GetPropertyStrings(std::list<std::u16string>* texts, int32_t id, const char16_t* url) override;
+    HRESULT GetPropertyText(std::u16string* text, int32_t id, const char16_t* url) override;
+    bool Exists(const char16_t* url) override;
+    HRESULT Copy(const char16_t* destination, const char16_t* url, int32_t extra) override;
+    HRESULT CopyMany(const std::list<std::u16string>* destinations,
+                     const std::list<std::u16string>* urls) override;
+    HRESULT CancelCopy(const char16_t* url) override;
+    HRESULT Unlock(const char16_t* url, const char16_t* password, int32_t extra) override;
+    HRESULT Watch(const char16_t* url, bool subtree) override;
+
+    virtual HRESULT AddHiddenPath(const char16_t* path);
+    // The URL of a file URL's path (PathToUrl of it).
+    virtual bool FileUrlToUrl(std::u16string* url, const char16_t* fileUrl);
+    virtual bool UrlToPath(std::u16string* path, const char16_t* url);
+    virtual bool PathToUrl(std::u16string* url, const char16_t* path);
+    // Creates the folder watcher and the drive poller (marker "*": a drive's content); true when the
+    // watcher was made.
+    virtual bool Start();
+    virtual int StartWorkers();
+    virtual const char16_t* GetRootUrl();
+    virtual void Stop();
+
+    // The item a handle names, or null: a handle is checked against the table, never used as an address.
+    const PKRShellFolderItem* FindItemByHandle(int32_t handle);
+
+private:
+    struct Worker {
+        std::thread thread;
+        std::deque<std::u16string> queue;
+    };
+    void FolderWorker();
+    void FileWorker();
+    bool ListFolders(std::list<std::u16string>& out, const std::u16string& url);
+    bool ListFiles(const std::u16string& url);
+    bool IsHiddenPath(const std::u16string& path);
+    const PKRShellFolderItem* ItemOf(const std::u16string& url);
+    const PKRShellFolderItem* AddItem(const std::u16string& url, const std::u16string& path);
+    HRESULT FillFileProperties(PKRPropertySet& set, const std::u16string& path);
+
+    std::mutex lock_; // queues, flags and the item table
+    std::condition_variable changed_;
+    bool stop_ = false;
+    bool filesPending_ = false;
+    Worker folders_;
+    Worker files_;
+
+    std::map<std::u16string, std::unique_ptr<PKRShellFolderItem>> items_;
+    std::map<int32_t, PKRShellFolderItem*> handles_;
+    int32_t nextHandle_ = 1;
+    std::list<std::u16string> hiddenPaths_;
+
+    std::mutex cacheLock_;
+    std::map<std::u16string, PKRPropertySet> cache_;
+
+    std::mutex helpersLock_;
+    std::unique_ptr<PKRFolderWatcher> watcher_;
+    std::unique_ptr<PKRDrivePoller> poller_;
+};
+
+} // namespace Velmora

@@ -1,0 +1,222 @@
+// The header ("SysHeader32"): titled columns side by side along the top of a report list, raised as
+// buttons; a click on one tells the parent HDN_ITEMCLICKW.
+#include "ControlsInternal.h"
+
+#include "UiRuntime/Input.h"
+#include "UiRuntime/Messages.h"
+#include "UiRuntime/Metrics.h"
+#include "UiRuntime/Painting.h"
+#include "UiRuntime/Rect.h"
+#include "UiRuntime/Text.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace Velmora::Controls {
+
+namespace {
+
+struct HeaderItem {
+    std::u16string text;
+    int width = 0;
+    int format = 0;
+    LPARAM data = 0;
+};
+
+struct HeaderState {
+    std::vector<HeaderItem> items;
+    HFONT font{};
+    int pressed = -1;
+};
+
+RECT ItemRect(const HeaderState& state, HWND header, int index) {
+    RECT client{};
+    GetClientRect(header, &client);
+    int left = 0;
+    for (int at = 0; at < index; ++at) {
+        left += state.items[static_cast<size_t>(at)].width;
+    }
+    return RECT{left, 0, left + state.items[static_cast<size_t>(index)].width, client.bottom};
+}
+
+int ItemAt(const HeaderState& state, HWND header, int x) {
+    for (int at = 0; at < static_cast<int>(state.items.size()); ++at) {
+        const RECT rect = ItemRect(state, header, at);
+        if (x >= rect.left && x < rect.right) {
+            return at;
+        }
+    }
+    return -1;
+}
+
+void PaintHeader(HWND header, const HeaderState& state, HDC dc) {
+    RECT client{};
+    GetClientRect(header, &client);
+    HGDIOBJ old = Select(dc, FontOr(state.font));
+    SetBkMode(dc, TRANSPARENT);
+    int right = 0;
+    for (int at = 0; at < static_cast<int>(state.items.size()); ++at) {
+        RECT cell = ItemRect(state, header, at);
+        PushBox(dc, cell, at == state.pressed);
+        RECT text = cell;
+        InflateRect(&text, -6, 0);
+        if (at == state.pressed) {
+            OffsetRect(&text, 1, 1);
+        }
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        const std::u16string& title = state.items[static_cast<size_t>(at)].text;
+        DrawTextW(dc, title.c_str(), static_cast<int>(title.size()), &text,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        right = cell.right;
+    }
+    if (right < client.right) {
+        RECT rest{right, 0, client.right, client.bottom};
+        PushBox(dc, rest, false);
+    }
+    Select(dc, old);
+}
+
+void Read(HeaderItem& item, const HDITEMW& given) {
+    if ((given.mask & HDI_TEXT) && given.pszText) {
+        item.text = given.pszText;
+    }
+    if (given.mask & HDI_WIDTH) {
+        item.width = std::max(0, given.cxy);
+    }
+    if (given.mask & HDI_FORMAT) {
+        item.format = given.fmt;
+    }
+    if (given.mask & HDI_LPARAM) {
+        item.data = given.lParam;
+    }
+}
+
+LRESULT HeaderProcedure(HWND header, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* state = StateOf<HeaderState>(header);
+    if (!state && message != WM_NCCREATE) {
+        return DefWindowProcW(header, message, wParam, lParam);
+    }
+    const int count = state ? static_cast<int>(state->items.size()) : 0;
+    switch (message) {
+    case WM_NCCREATE:
+        AttachState<HeaderState>(header);
+        return DefWindowProcW(header, message, wParam, lParam);
+    case WM_NCDESTROY:
+        FreeState<HeaderState>(header);
+        return DefWindowProcW(header, message, wParam, lParam);
+    case WM_SETFONT:
+        state->font = HFONT(static_cast<uint32_t>(wParam));
+        if (lParam) {
+            InvalidateRect(header, nullptr, TRUE);
+        }
+        return 0;
+    case WM_GETFONT:
+        return static_cast<LRESULT>(state->font.Value());
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(header, &paint);
+        PaintHeader(header, *state, dc);
+        EndPaint(header, &paint);
+        return 0;
+    }
+    case HDM_GETITEMCOUNT:
+        return count;
+    case HDM_INSERTITEMW: {
+        const auto* given = reinterpret_cast<const HDITEMW*>(lParam);
+        if (!given) {
+            return -1;
+        }
+        HeaderItem item;
+        Read(item, *given);
+        const int at = std::clamp(static_cast<int>(wParam), 0, count);
+        state->items.insert(state->items.begin() + at, item);
+        InvalidateRect(header, nullptr, TRUE);
+        return at;
+    }
+    case HDM_DELETEITEM:
+        if (static_cast<int>(wParam) < 0 || static_cast<int>(wParam) >= count) {
+            return FALSE;
+        }
+        state->items.erase(state->items.begin() + static_cast<int>(wParam));
+        InvalidateRect(header, nullptr, TRUE);
+        return TRUE;
+    case HDM_SETITEMW:
+    case HDM_GETITEMW: {
+        auto* given = reinterpret_cast<HDITEMW*>(lParam);
+        const int index = static_cast<int>(wParam);
+        if (!given || index < 0 || index >= count) {
+            return FALSE;
+        }
+        HeaderItem& item = state->items[static_cast<size_t>(index)];
+        if (message == HDM_SETITEMW) {
+            Read(item, *given);
+            InvalidateRect(header, nullptr, TRUE);
+            return TRUE;
+        }
+        if (given->mask & HDI_WIDTH) {
+            given->cxy = item.width;
+        }
+        if (given->mask & HDI_FORMAT) {
+            given->fmt = item.format;
+        }
+        if (given->mask & HDI_LPARAM) {
+            given->lParam = item.data;
+        }
+        if ((given->mask & HDI_TEXT) && given->pszText && given->cchTextMax > 0) {
+            const size_t length = std::min(item.text.size(), static_cast<size_t>(given->cchTextMax - 1));
+            std::copy_n(item.text.begin(), length, given->pszText);
+            given->pszText[length] = u'\0';
+        }
+        return TRUE;
+    }
+    case HDM_GETITEMRECT: {
+        auto* rect = reinterpret_cast<RECT*>(lParam);
+        if (!rect || static_cast<int>(wParam) < 0 || static_cast<int>(wParam) >= count) {
+            return FALSE;
+        }
+        *rect = ItemRect(*state, header, static_cast<int>(wParam));
+        return TRUE;
+    }
+    case WM_LBUTTONDOWN:
+        state->pressed = ItemAt(*state, header, GET_X_LPARAM(lParam));
+        if (state->pressed >= 0) {
+            SetCapture(header);
+            InvalidateRect(header, nullptr, TRUE);
+        }
+        return 0;
+    case WM_LBUTTONUP: {
+        const int pressed = state->pressed;
+        if (pressed < 0) {
+            return 0;
+        }
+        state->pressed = -1;
+        ReleaseCapture();
+        InvalidateRect(header, nullptr, TRUE);
+        if (ItemAt(*state, header, GET_X_LPARAM(lParam)) == pressed) {
+            NMHEADERW click{};
+            click.iItem = pressed;
+            NotifyParent(header, HDN_ITEMCLICKW, &click);
+        }
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        if (state->pressed >= 0) {
+            state->pressed = -1;
+            InvalidateRect(header, nullptr, TRUE);
+        }
+        return 0;
+    default:
+        return DefWindowProcW(header, message, wParam, lParam);
+    }
+}
+
+} // namespace
+
+bool RegisterHeader() {
+    return RegisterControlClass(WC_HEADERW, HeaderProcedure, CS_DBLCLKS);
+}
+
+} // namespace Velmora::Controls

@@ -1,0 +1,851 @@
+// The list view ("SysListView32"): items with sub-items under columns in report mode (the header
+// drawn along the top), icon and list modes, check boxes as state images, selection with the
+// parent's veto, owner data, sorting and hit tests.
+#include "ControlsInternal.h"
+
+#include "CommonControls/ImageList.h"
+
+#include "CommonControls/Dialogs.h"
+#include "CommonControls/ScrollBars.h"
+
+#include "UiRuntime/Input.h"
+#include "UiRuntime/Messages.h"
+#include "UiRuntime/Metrics.h"
+#include "UiRuntime/Painting.h"
+#include "UiRuntime/Rect.h"
+#include "UiRuntime/Text.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace Velmora::Controls {
+
+namespace {
+
+constexpr int kCheckSize = 13;
+constexpr int kIconCell = 75;
+constexpr int kListColumn = 120;
+// The "no colour chosen" a custom-drawing parent may leave in the record.
+constexpr COLORREF kDefaultColour = 0xFF000000u;
+
+struct Column {
+    std::u16string text;
+    int width = 60;
+    int format = 0;
+};
+
+struct ListViewItem {
+    std::vector<std::u16string> texts; // the item's, then each sub-item's
+    UINT state = 0;
+    LPARAM data = 0;
+    bool callback = false;
+    int image = -1;
+};
+
+struct ListViewState {
+    std::vector<Column> columns;
+    std::vector<ListViewItem> items;
+    int ownerCount = 0; // LVS_OWNERDATA: the items are the parent's
+    std::vector<UINT> ownerStates;
+    DWORD extended = 0;
+    HFONT font{};
+    int focused = -1;
+    int anchor = -1;
+    HWND header{};                     // report mode's "SysHeader32"
+    HWND edit{};                       // the label's edit while one runs
+    HIMAGELIST normalImages = nullptr; // LVSIL_NORMAL, the icon mode's
+    HIMAGELIST smallImages = nullptr;  // LVSIL_SMALL, the other modes'
+    int editing = -1;
+};
+
+DWORD Style(HWND view) {
+    return static_cast<DWORD>(GetWindowLongW(view, GWL_STYLE));
+}
+bool OwnerData(HWND view) {
+    return (Style(view) & LVS_OWNERDATA) != 0;
+}
+int Count(HWND view, const ListViewState& state) {
+    return OwnerData(view) ? state.ownerCount : static_cast<int>(state.items.size());
+}
+
+int RowHeight(HWND view, const ListViewState& state) {
+    return std::max(kCheckSize + 4, LineHeight(view, state.font) + 4);
+}
+int HeaderHeight(HWND view, const ListViewState& state) {
+    return (Style(view) & LVS_TYPEMASK) == LVS_REPORT ? LineHeight(view, state.font) + 7 : 0;
+}
+
+UINT StateOfItem(const ListViewState& state, HWND view, int index) {
+    if (OwnerData(view)) {
+        return static_cast<size_t>(index) < state.ownerStates.size()
+                   ? state.ownerStates[static_cast<size_t>(index)]
+                   : 0;
+    }
+    return state.items[static_cast<size_t>(index)].state;
+}
+void StoreState(ListViewState& state, HWND view, int index, UINT value) {
+    if (OwnerData(view)) {
+        if (state.ownerStates.size() <= static_cast<size_t>(index)) {
+            state.ownerStates.resize(static_cast<size_t>(index) + 1);
+        }
+        state.ownerStates[static_cast<size_t>(index)] = value;
+    } else {
+        state.items[static_cast<size_t>(index)].state = value;
+    }
+}
+
+// The text of an item (sub-item 0) or sub-item, asked of the parent for owner data and callbacks.
+std::u16string TextOf(HWND view, ListViewState& state, int index, int subItem) {
+    if (!OwnerData(view)) {
+        const ListViewItem& item = state.items[static_cast<size_t>(index)];
+        if (!item.callback || subItem > 0) {
+            return static_cast<size_t>(subItem) < item.texts.size() ? item.texts[static_cast<size_t>(subItem)]
+                                                                    : std::u16string();
+        }
+    }
+    char16_t buffer[260] = {};
+    NMLVDISPINFOW info{};
+    info.item.mask = LVIF_TEXT;
+    info.item.iItem = index;
+    info.item.iSubItem = subItem;
+    info.item.pszText = buffer;
+    info.item.cchTextMax = 260;
+    NotifyParent(view, LVN_GETDISPINFOW, &info);
+    if (!info.item.pszText) {
+        return {};
+    }
+    buffer[259] = u'\0';
+    return info.item.pszText;
+}
+
+// The bounds of an item: its row in report mode, its cell in the others.
+RECT ItemRect(HWND view, const ListViewState& state, int index) {
+    RECT client{};
+    GetClientRect(view, &client);
+    const int height = RowHeight(view, state);
+    switch (Style(view) & LVS_TYPEMASK) {
+    case LVS_REPORT: {
+        int width = 0;
+        for (const Column& column : state.columns) {
+            width += column.width;
+        }
+        const int top = HeaderHeight(view, state) + index * height;
+        return RECT{0, top, std::max(width, 1), top + height};
+    }
+    case LVS_LIST: {
+        const int perColumn = std::max(1, static_cast<int>(client.bottom) / height);
+        const int x = (index / perColumn) * kListColumn;
+        const int y = (index % perColumn) * height;
+        return RECT{x, y, x + kListColumn, y + height};
+    }
+    default: {
+        const int perRow = std::max(1, static_cast<int>(client.right) / kIconCell);
+        const int x = (index % perRow) * kIconCell;
+        const int y = (index / perRow) * (32 + 2 * height);
+        return RECT{x, y, x + kIconCell, y + 32 + 2 * height};
+    }
+    }
+}
+
+// Where a client point falls: the item and the part of it.
+LVHITTESTINFO HitTest(HWND view, const ListViewState& state, POINT point) {
+    LVHITTESTINFO hit{point, LVHT_NOWHERE, -1, 0};
+    const int count = Count(view, state);
+    for (int index = 0; index < count; ++index) {
+        const RECT bounds = ItemRect(view, state, index);
+        if (!PtInRect(&bounds, point)) {
+            continue;
+        }
+        hit.iItem = index;
+        const bool checks = (state.extended & LVS_EX_CHECKBOXES) != 0;
+        if (checks && point.x < bounds.left + kCheckSize + 4) {
+            hit.flags = LVHT_ONITEMSTATEICON;
+        } else {
+            hit.flags = LVHT_ONITEMLABEL;
+        }
+        int left = 0;
+        for (size_t column = 0; column < state.columns.size(); ++column) {
+            if (point.x >= left && point.x < left + state.columns[column].width) {
+                hit.iSubItem = static_cast<int>(column);
+            }
+            left += state.columns[column].width;
+        }
+        return hit;
+    }
+    return hit;
+}
+
+// Changes an item's state after asking the parent (LVN_ITEMCHANGING, a nonzero answer vetoes); TRUE
+// when the item holds the new state afterwards.
+bool ChangeState(HWND view, ListViewState& state, int index, UINT value, UINT mask, POINT where = {-1, -1}) {
+    const UINT old = StateOfItem(state, view, index);
+    const UINT wanted = (old & ~mask) | (value & mask);
+    if (wanted == old) {
+        return true;
+    }
+    NMLISTVIEW change{};
+    change.iItem = index;
+    change.uNewState = wanted;
+    change.uOldState = old;
+    change.uChanged = LVIF_STATE;
+    change.ptAction = where;
+    change.lParam = OwnerData(view) ? 0 : state.items[static_cast<size_t>(index)].data;
+    if (NotifyParent(view, LVN_ITEMCHANGING, &change) != 0) {
+        return false;
+    }
+    if (index >= Count(view, state)) {
+        return false;
+    }
+    StoreState(state, view, index, wanted);
+    if (wanted & LVIS_FOCUSED) {
+        state.focused = index;
+    }
+    NotifyParent(view, LVN_ITEMCHANGED, &change);
+    InvalidateRect(view, nullptr, TRUE);
+    return true;
+}
+
+// LVM_SETITEMSTATE's item -1 means every item.
+void SetStates(HWND view, ListViewState& state, int index, UINT value, UINT mask) {
+    if (index >= 0) {
+        ChangeState(view, state, index, value, mask);
+        return;
+    }
+    for (int each = 0; each < Count(view, state); ++each) {
+        ChangeState(view, state, each, value, mask);
+    }
+}
+
+// A user's click or key selecting `index` alone (and focusing it).
+void SelectOnly(HWND view, ListViewState& state, int index, POINT where) {
+    for (int each = 0; each < Count(view, state); ++each) {
+        if (each != index && (StateOfItem(state, view, each) & (LVIS_SELECTED | LVIS_FOCUSED))) {
+            ChangeState(view, state, each, 0, LVIS_SELECTED | LVIS_FOCUSED, where);
+        }
+    }
+    if (index >= 0) {
+        ChangeState(view, state, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED, where);
+        state.anchor = index;
+    }
+}
+
+void PaintCheck(HDC dc, const RECT& row, UINT itemState) {
+    const int top = row.top + (row.bottom - row.top - kCheckSize) / 2;
+    RECT box{row.left + 2, top, row.left + 2 + kCheckSize, top + kCheckSize};
+    RECT edge = box;
+    DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    FillSolid(dc, edge, GetSysColor(COLOR_WINDOW));
+    if ((itemState & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2)) {
+        DrawCheckMark(dc, box, GetSysColor(COLOR_WINDOWTEXT));
+    }
+}
+
+// NM_CUSTOMDRAW at `stage`; the parent's answer, `draw` holding the colours it chose.
+LRESULT CustomDraw(HWND view, HDC dc, DWORD stage, const RECT& rect, int index, UINT itemState, LPARAM data,
+                   NMLVCUSTOMDRAW& draw) {
+    draw = NMLVCUSTOMDRAW{};
+    draw.nmcd.dwDrawStage = stage;
+    draw.nmcd.hdc = dc;
+    draw.nmcd.rc = rect;
+    draw.nmcd.dwItemSpec = static_cast<DWORD_PTR>(index < 0 ? 0 : index);
+    draw.nmcd.uItemState = itemState;
+    draw.nmcd.lItemlParam = data;
+    draw.clrText = GetSysColor(COLOR_WINDOWTEXT);
+    draw.clrTextBk = GetSysColor(COLOR_WINDOW);
+    return NotifyParent(view, NM_CUSTOMDRAW, &draw);
+}
+
+void PaintListView(HWND view, ListViewState& state, HDC dc) {
+    RECT client{};
+    GetClientRect(view, &client);
+    FillSolid(dc, client, GetSysColor(COLOR_WINDOW));
+    NMLVCUSTOMDRAW draw{};
+    const LRESULT whole = CustomDraw(view, dc, CDDS_PREPAINT, client, -1, 0, 0, draw);
+    if (whole & CDRF_SKIPDEFAULT) {
+        return;
+    }
+    HGDIOBJ old = Select(dc, FontOr(state.font));
+    SetBkMode(dc, TRANSPARENT);
+    const DWORD style = Style(view);
+    const bool report = (style & LVS_TYPEMASK) == LVS_REPORT;
+    const bool icons = (style & LVS_TYPEMASK) == LVS_ICON;
+    const bool checks = (state.extended & LVS_EX_CHECKBOXES) != 0;
+    const bool focused = GetFocus() == view;
+    for (int index = 0; index < Count(view, state); ++index) {
+        const RECT bounds = ItemRect(view, state, index);
+        if (bounds.top >= client.bottom || bounds.left >= client.right) {
+            continue;
+        }
+        const UINT itemState = StateOfItem(state, view, index);
+        const bool selected = (itemState & LVIS_SELECTED) && (focused || (style & LVS_SHOWSELALWAYS));
+        LRESULT answer = CDRF_DODEFAULT;
+        COLORREF ink = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+        if (whole & CDRF_NOTIFYITEMDRAW) {
+            const LPARAM data = OwnerData(view) ? 0 : state.items[static_cast<size_t>(index)].data;
+            answer = CustomDraw(view, dc, CDDS_ITEMPREPAINT, bounds, index,
+                                (selected ? CDIS_SELECTED : 0u) | (index == state.focused ? CDIS_FOCUS : 0u),
+                                data, draw);
+            if (answer & CDRF_SKIPDEFAULT) {
+                continue;
+            }
+            if (!selected) {
+                ink = draw.clrText;
+                if (draw.clrTextBk != GetSysColor(COLOR_WINDOW) && draw.clrTextBk != kDefaultColour) {
+                    FillSolid(dc, bounds, draw.clrTextBk);
+                }
+            }
+        }
+        const int labelLeft = bounds.left + (checks ? kCheckSize + 4 : 0) + 2;
+        if (checks) {
+            PaintCheck(dc, bounds, itemState);
+        }
+        const std::u16string text = TextOf(view, state, index, 0);
+        RECT label{labelLeft, bounds.top, bounds.right, bounds.bottom};
+        UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
+        if (icons) {
+            RECT icon{bounds.left + (kIconCell - 32) / 2, bounds.top + 2, bounds.left + (kIconCell + 32) / 2,
+                      bounds.top + 34};
+            const int image = OwnerData(view) ? -1 : state.items[static_cast<size_t>(index)].image;
+            if (state.normalImages && image >= 0) {
+                int cx = 32;
+                int cy = 32;
+                ImageList_GetIconSize(state.normalImages, &cx, &cy);
+                ImageList_Draw(state.normalImages, image, dc, bounds.left + (kIconCell - cx) / 2,
+                               bounds.top + 2, selected ? ILD_SELECTED : ILD_TRANSPARENT);
+            } else {
+                DrawEdge(dc, &icon, BDR_RAISEDINNER, BF_RECT | BF_MIDDLE);
+            }
+            label = RECT{bounds.left, icon.bottom + 2, bounds.right, bounds.bottom};
+            format = DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
+        } else {
+            const int image = OwnerData(view) ? -1 : state.items[static_cast<size_t>(index)].image;
+            if (state.smallImages) {
+                // The picture's room is kept whether the item has one or not.
+                int cx = 16;
+                int cy = 16;
+                ImageList_GetIconSize(state.smallImages, &cx, &cy);
+                ImageList_Draw(state.smallImages, image, dc, label.left,
+                               bounds.top + (bounds.bottom - bounds.top - cy) / 2,
+                               selected ? ILD_SELECTED : ILD_TRANSPARENT);
+                label.left += cx + 2;
+            }
+        }
+        if (report) {
+            label.right = state.columns.empty() ? bounds.right : state.columns[0].width;
+        }
+        RECT highlight = label;
+        if (report && (state.extended & LVS_EX_FULLROWSELECT)) {
+            highlight.right = bounds.right;
+        }
+        if (selected) {
+            FillSolid(dc, highlight, GetSysColor(COLOR_HIGHLIGHT));
+        }
+        SetTextColor(dc, ink);
+        RECT textRect = label;
+        textRect.left += 2;
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect, format);
+        if (report) {
+            int left = state.columns.empty() ? 0 : state.columns[0].width;
+            const bool fullRow = (state.extended & LVS_EX_FULLROWSELECT) && selected;
+            SetTextColor(dc, fullRow ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                     : (selected ? GetSysColor(COLOR_WINDOWTEXT) : ink));
+            for (size_t column = 1; column < state.columns.size(); ++column) {
+                const std::u16string sub = TextOf(view, state, index, static_cast<int>(column));
+                RECT cell{left + 6, bounds.top, left + state.columns[column].width - 2, bounds.bottom};
+                DrawTextW(dc, sub.c_str(), static_cast<int>(sub.size()), &cell, format);
+                left += state.columns[column].width;
+            }
+        }
+        if (focused && index == state.focused) {
+            DrawFocusRect(dc, &highlight);
+        }
+        if (answer & CDRF_NOTIFYPOSTPAINT) {
+            CustomDraw(view, dc, CDDS_ITEMPOSTPAINT, bounds, index, selected ? CDIS_SELECTED : 0u,
+                       OwnerData(view) ? 0 : state.items[static_cast<size_t>(index)].data, draw);
+        }
+    }
+    Select(dc, old);
+    if (whole & CDRF_NOTIFYPOSTPAINT) {
+        CustomDraw(view, dc, CDDS_POSTPAINT, client, -1, 0, 0, draw);
+    }
+}
+
+// Asks the parent (LVN_BEGINLABELEDITW, nonzero vetoes) and puts an edit over the item's label.
+HWND BeginLabelEdit(HWND view, ListViewState& state, int index) {
+    if (index < 0 || index >= Count(view, state) || state.edit) {
+        return HWND();
+    }
+    std::u16string text = TextOf(view, state, index, 0);
+    NMLVDISPINFOW info{};
+    info.item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
+    info.item.iItem = index;
+    info.item.state = StateOfItem(state, view, index);
+    info.item.lParam = OwnerData(view) ? 0 : state.items[static_cast<size_t>(index)].data;
+    info.item.pszText = text.data();
+    info.item.cchTextMax = static_cast<int>(text.size() + 1);
+    if (NotifyParent(view, LVN_BEGINLABELEDITW, &info) != 0 || index >= Count(view, state)) {
+        return HWND();
+    }
+    RECT label = ItemRect(view, state, index);
+    label.left += ((state.extended & LVS_EX_CHECKBOXES) ? kCheckSize + 4 : 0) + 2;
+    if ((Style(view) & LVS_TYPEMASK) == LVS_REPORT && !state.columns.empty()) {
+        label.right = state.columns[0].width;
+    }
+    state.edit = CreateLabelEdit(view, text, label, state.font);
+    state.editing = state.edit ? index : -1;
+    return state.edit;
+}
+
+// Ends the edit: LVN_ENDLABELEDITW with the text (or none when cancelled); a TRUE answer takes it.
+void EndLabelEdit(HWND view, ListViewState& state, bool keep) {
+    if (!state.edit) {
+        return;
+    }
+    const HWND edit = state.edit;
+    const int index = state.editing;
+    state.edit = HWND();
+    state.editing = -1;
+    std::u16string text = WindowText(edit);
+    if (index >= 0 && index < Count(view, state)) {
+        NMLVDISPINFOW info{};
+        info.item.mask = LVIF_TEXT | LVIF_PARAM;
+        info.item.iItem = index;
+        info.item.lParam = OwnerData(view) ? 0 : state.items[static_cast<size_t>(index)].data;
+        info.item.pszText = keep ? text.data() : nullptr;
+        info.item.cchTextMax = keep ? static_cast<int>(text.size() + 1) : 0;
+        if (NotifyParent(view, LVN_ENDLABELEDITW, &info) != 0 && keep && !OwnerData(view) &&
+            index < Count(view, state)) {
+            ListViewItem& item = state.items[static_cast<size_t>(index)];
+            item.texts[0] = text;
+            item.callback = false;
+        }
+    }
+    if (GetFocus() == edit) {
+        SetFocus(view);
+    }
+    DestroyWindow(edit);
+    InvalidateRect(view, nullptr, TRUE);
+}
+
+int Insert(HWND view, ListViewState& state, const LVITEMW& given) {
+    if (OwnerData(view) || given.iSubItem != 0) {
+        return -1;
+    }
+    ListViewItem item;
+    item.texts.resize(std::max<size_t>(1, state.columns.size()));
+    if (given.mask & LVIF_TEXT) {
+        if (given.pszText == LPSTR_TEXTCALLBACKW) {
+            item.callback = true;
+        } else if (given.pszText) {
+            item.texts[0] = given.pszText;
+        }
+    }
+    if (given.mask & LVIF_PARAM) {
+        item.data = given.lParam;
+    }
+    if (given.mask & LVIF_IMAGE) {
+        item.image = given.iImage;
+    }
+    if (given.mask & LVIF_STATE) {
+        item.state = given.state & given.stateMask;
+    }
+    if ((state.extended & LVS_EX_CHECKBOXES) && !(item.state & LVIS_STATEIMAGEMASK)) {
+        item.state |= INDEXTOSTATEIMAGEMASK(1);
+    }
+    const int at = std::clamp(given.iItem, 0, static_cast<int>(state.items.size()));
+    state.items.insert(state.items.begin() + at, item);
+    if (state.focused >= at) {
+        ++state.focused;
+    }
+    InvalidateRect(view, nullptr, TRUE);
+    return at;
+}
+
+LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* state = StateOf<ListViewState>(view);
+    if (!state && message != WM_NCCREATE) {
+        return DefWindowProcW(view, message, wParam, lParam);
+    }
+    const int count = state ? Count(view, *state) : 0;
+    auto valid = [&](int index) { return index >= 0 && index < count; };
+    switch (message) {
+    case WM_NCCREATE:
+        AttachState<ListViewState>(view);
+        return DefWindowProcW(view, message, wParam, lParam);
+    case WM_NCDESTROY:
+        FreeState<ListViewState>(view);
+        return DefWindowProcW(view, message, wParam, lParam);
+    case WM_CREATE:
+        if ((Style(view) & LVS_TYPEMASK) == LVS_REPORT) {
+            RECT client{};
+            GetClientRect(view, &client);
+            state->header = CreateWindowExW(0, WC_HEADERW, u"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
+                                            HeaderHeight(view, *state), view, HMENU(), nullptr, nullptr);
+        }
+        return 0;
+    case WM_SIZE:
+        if (state->header) {
+            MoveWindow(state->header, 0, 0, LOWORD(static_cast<DWORD_PTR>(lParam)),
+                       HeaderHeight(view, *state), TRUE);
+        }
+        return 0;
+    case LVM_EDITLABELW:
+        return static_cast<LRESULT>(BeginLabelEdit(view, *state, static_cast<int>(wParam)).Value());
+    case LVM_GETEDITCONTROL:
+        return static_cast<LRESULT>(state->edit.Value());
+    case LVM_CANCELEDITLABEL:
+        EndLabelEdit(view, *state, false);
+        return 0;
+    case kEndLabelEdit:
+        EndLabelEdit(view, *state, wParam != FALSE);
+        return 0;
+    case LVM_SETIMAGELIST:
+    case LVM_GETIMAGELIST: {
+        // The view draws from the lists; they stay the program's to destroy.
+        HIMAGELIST* slot = wParam == LVSIL_NORMAL  ? &state->normalImages
+                           : wParam == LVSIL_SMALL ? &state->smallImages
+                                                   : nullptr;
+        if (!slot) {
+            return 0;
+        }
+        const HIMAGELIST previous = *slot;
+        if (message == LVM_SETIMAGELIST) {
+            *slot = reinterpret_cast<HIMAGELIST>(lParam);
+            InvalidateRect(view, nullptr, TRUE);
+        }
+        return reinterpret_cast<LRESULT>(previous);
+    }
+    case LVM_GETHEADER:
+        return static_cast<LRESULT>(state->header.Value());
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header && header->hwndFrom == state->header && header->code == HDN_ITEMCLICKW) {
+            NMLISTVIEW click{};
+            click.iItem = -1;
+            click.iSubItem = reinterpret_cast<const NMHEADERW*>(lParam)->iItem;
+            NotifyParent(view, LVN_COLUMNCLICK, &click);
+        }
+        return 0;
+    }
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFONT:
+        state->font = HFONT(static_cast<uint32_t>(wParam));
+        if (state->header) {
+            SendMessageW(state->header, WM_SETFONT, wParam, lParam);
+            RECT client{};
+            GetClientRect(view, &client);
+            MoveWindow(state->header, 0, 0, client.right, HeaderHeight(view, *state), TRUE);
+        }
+        if (lParam) {
+            InvalidateRect(view, nullptr, TRUE);
+        }
+        return 0;
+    case WM_GETFONT:
+        return static_cast<LRESULT>(state->font.Value());
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        InvalidateRect(view, nullptr, TRUE);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(view, &paint);
+        PaintListView(view, *state, dc);
+        EndPaint(view, &paint);
+        return 0;
+    }
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+        const DWORD previous = state->extended;
+        const DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
+        state->extended = (previous & ~mask) | (static_cast<DWORD>(lParam) & mask);
+        if ((state->extended & LVS_EX_CHECKBOXES) && !(previous & LVS_EX_CHECKBOXES)) {
+            for (ListViewItem& item : state->items) {
+                if (!(item.state & LVIS_STATEIMAGEMASK)) {
+                    item.state |= INDEXTOSTATEIMAGEMASK(1);
+                }
+            }
+        }
+        InvalidateRect(view, nullptr, TRUE);
+        return previous;
+    }
+    case LVM_GETEXTENDEDLISTVIEWSTYLE:
+        return state->extended;
+    case LVM_INSERTCOLUMNW: {
+        const auto* given = reinterpret_cast<const LVCOLUMNW*>(lParam);
+        if (!given) {
+            return -1;
+        }
+        Column column;
+        if ((given->mask & LVCF_TEXT) && given->pszText) {
+            column.text = given->pszText;
+        }
+        if (given->mask & LVCF_WIDTH) {
+            column.width = given->cx;
+        }
+        if (given->mask & LVCF_FMT) {
+            column.format = given->fmt;
+        }
+        const int at = std::clamp(static_cast<int>(wParam), 0, static_cast<int>(state->columns.size()));
+        state->columns.insert(state->columns.begin() + at, column);
+        if (state->header) {
+            HDITEMW item{};
+            item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
+            item.pszText = column.text.data();
+            item.cxy = column.width;
+            item.fmt = column.format;
+            SendMessageW(state->header, HDM_INSERTITEMW, static_cast<WPARAM>(at),
+                         reinterpret_cast<LPARAM>(&item));
+        }
+        for (ListViewItem& item : state->items) {
+            if (at > 0 && static_cast<size_t>(at) <= item.texts.size()) {
+                item.texts.insert(item.texts.begin() + at, std::u16string());
+            }
+        }
+        InvalidateRect(view, nullptr, TRUE);
+        return at;
+    }
+    case LVM_GETCOLUMNWIDTH:
+        return wParam < state->columns.size() ? state->columns[wParam].width : 0;
+    case LVM_INSERTITEMW:
+        return lParam ? Insert(view, *state, *reinterpret_cast<const LVITEMW*>(lParam)) : -1;
+    case LVM_SETITEMTEXTW:
+    case LVM_SETITEMW: {
+        const auto* given = reinterpret_cast<const LVITEMW*>(lParam);
+        const int index =
+            message == LVM_SETITEMTEXTW ? static_cast<int>(wParam) : (given ? given->iItem : -1);
+        if (!given || OwnerData(view) || !valid(index) || given->iSubItem < 0) {
+            return FALSE;
+        }
+        ListViewItem& item = state->items[static_cast<size_t>(index)];
+        if (message == LVM_SETITEMTEXTW || (given->mask & LVIF_TEXT)) {
+            if (item.texts.size() <= static_cast<size_t>(given->iSubItem)) {
+                item.texts.resize(static_cast<size_t>(given->iSubItem) + 1);
+            }
+            item.texts[static_cast<size_t>(given->iSubItem)] =
+                given->pszText && given->pszText != LPSTR_TEXTCALLBACKW ? given->pszText : u"";
+        }
+        if (message == LVM_SETITEMW && (given->mask & LVIF_PARAM)) {
+            item.data = given->lParam;
+        }
+        if (message == LVM_SETITEMW && (given->mask & LVIF_IMAGE)) {
+            item.image = given->iImage;
+        }
+        InvalidateRect(view, nullptr, TRUE);
+        if (message == LVM_SETITEMW && (given->mask & LVIF_STATE)) {
+            return ChangeState(view, *state, index, given->state, given->stateMask) ? TRUE : FALSE;
+        }
+        return TRUE;
+    }
+    case LVM_GETITEMW:
+    case LVM_GETITEMTEXTW: {
+        auto* item = reinterpret_cast<LVITEMW*>(lParam);
+        const int index = message == LVM_GETITEMTEXTW ? static_cast<int>(wParam) : (item ? item->iItem : -1);
+        if (!item || !valid(index)) {
+            return message == LVM_GETITEMW ? FALSE : 0;
+        }
+        LRESULT copied = 0;
+        if ((message == LVM_GETITEMTEXTW || (item->mask & LVIF_TEXT)) && item->pszText &&
+            item->cchTextMax > 0) {
+            const std::u16string text = TextOf(view, *state, index, item->iSubItem);
+            const size_t length = std::min(text.size(), static_cast<size_t>(item->cchTextMax - 1));
+            std::copy_n(text.begin(), length, item->pszText);
+            item->pszText[length] = u'\0';
+            copied = static_cast<LRESULT>(length);
+        }
+        if (message == LVM_GETITEMTEXTW) {
+            return copied;
+        }
+        if (item->mask & LVIF_STATE) {
+            item->state = StateOfItem(*state, view, index) & item->stateMask;
+        }
+        if ((item->mask & LVIF_PARAM) && !OwnerData(view)) {
+            item->lParam = state->items[static_cast<size_t>(index)].data;
+        }
+        if ((item->mask & LVIF_IMAGE) && !OwnerData(view)) {
+            item->iImage = state->items[static_cast<size_t>(index)].image;
+        }
+        return TRUE;
+    }
+    case LVM_SETITEMSTATE: {
+        const auto* given = reinterpret_cast<const LVITEMW*>(lParam);
+        const int index = static_cast<int>(static_cast<intptr_t>(wParam));
+        if (!given || (index != -1 && !valid(index))) {
+            return FALSE;
+        }
+        SetStates(view, *state, index, given->state, given->stateMask);
+        return TRUE;
+    }
+    case LVM_GETITEMSTATE:
+        return valid(static_cast<int>(wParam)) ? StateOfItem(*state, view, static_cast<int>(wParam)) & lParam
+                                               : 0;
+    case LVM_GETITEMCOUNT:
+        return count;
+    case LVM_SETITEMCOUNT:
+        if (OwnerData(view)) {
+            state->ownerCount = std::max(0, static_cast<int>(wParam));
+            state->ownerStates.resize(static_cast<size_t>(state->ownerCount));
+            InvalidateRect(view, nullptr, TRUE);
+        }
+        return TRUE;
+    case LVM_DELETEITEM: {
+        const int index = static_cast<int>(wParam);
+        if (OwnerData(view) || !valid(index)) {
+            return FALSE;
+        }
+        NMLISTVIEW deleted{};
+        deleted.iItem = index;
+        deleted.lParam = state->items[static_cast<size_t>(index)].data;
+        NotifyParent(view, LVN_DELETEITEM, &deleted);
+        state->items.erase(state->items.begin() + index);
+        if (state->focused == index) {
+            state->focused = -1;
+        } else if (state->focused > index) {
+            --state->focused;
+        }
+        InvalidateRect(view, nullptr, TRUE);
+        return TRUE;
+    }
+    case LVM_DELETEALLITEMS:
+        while (!state->items.empty()) {
+            SendMessageW(view, LVM_DELETEITEM, state->items.size() - 1, 0);
+        }
+        state->ownerCount = 0;
+        state->ownerStates.clear();
+        return TRUE;
+    case LVM_GETNEXTITEM: {
+        const UINT flags = static_cast<UINT>(lParam) & (LVNI_SELECTED | LVNI_FOCUSED);
+        for (int index = static_cast<int>(static_cast<intptr_t>(wParam)) + 1; index < count; ++index) {
+            if ((StateOfItem(*state, view, index) & flags) == flags) {
+                return index;
+            }
+        }
+        return -1;
+    }
+    case LVM_GETITEMRECT: {
+        auto* rect = reinterpret_cast<RECT*>(lParam);
+        if (!rect || !valid(static_cast<int>(wParam))) {
+            return FALSE;
+        }
+        *rect = ItemRect(view, *state, static_cast<int>(wParam));
+        return TRUE;
+    }
+    case LVM_HITTEST: {
+        auto* hit = reinterpret_cast<LVHITTESTINFO*>(lParam);
+        if (!hit) {
+            return -1;
+        }
+        const POINT point = hit->pt;
+        *hit = HitTest(view, *state, point);
+        return hit->iItem;
+    }
+    case LVM_SORTITEMS: {
+        auto compare = reinterpret_cast<PFNLVCOMPARE>(lParam);
+        if (!compare || OwnerData(view)) {
+            return FALSE;
+        }
+        std::stable_sort(state->items.begin(), state->items.end(),
+                         [&](const ListViewItem& a, const ListViewItem& b) {
+                             return compare(a.data, b.data, static_cast<LPARAM>(wParam)) < 0;
+                         });
+        state->focused = -1;
+        for (int index = 0; index < count; ++index) {
+            if (state->items[static_cast<size_t>(index)].state & LVIS_FOCUSED) {
+                state->focused = index;
+            }
+        }
+        InvalidateRect(view, nullptr, TRUE);
+        return TRUE;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: {
+        SetFocus(view);
+        const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        const LVHITTESTINFO hit = HitTest(view, *state, point);
+        if (message == WM_LBUTTONDOWN && hit.flags == LVHT_ONITEMLABEL && (Style(view) & LVS_EDITLABELS) &&
+            hit.iItem == state->focused && (StateOfItem(*state, view, hit.iItem) & LVIS_SELECTED)) {
+            // A click on the chosen item's label edits it.
+            BeginLabelEdit(view, *state, hit.iItem);
+            return 0;
+        }
+        if (message == WM_LBUTTONDOWN && hit.flags == LVHT_ONITEMSTATEICON) {
+            // The check box toggles between state images 1 and 2.
+            const UINT image = StateOfItem(*state, view, hit.iItem) & LVIS_STATEIMAGEMASK;
+            ChangeState(view, *state, hit.iItem,
+                        INDEXTOSTATEIMAGEMASK(image == INDEXTOSTATEIMAGEMASK(2) ? 1 : 2), LVIS_STATEIMAGEMASK,
+                        point);
+        } else if (message != WM_LBUTTONDBLCLK) {
+            const bool control = (wParam & MK_CONTROL) != 0;
+            if (control && hit.iItem >= 0 && !(Style(view) & LVS_SINGLESEL)) {
+                const UINT selected = StateOfItem(*state, view, hit.iItem) & LVIS_SELECTED;
+                ChangeState(view, *state, hit.iItem,
+                            (selected ? 0u : static_cast<UINT>(LVIS_SELECTED)) | LVIS_FOCUSED,
+                            LVIS_SELECTED | LVIS_FOCUSED, point);
+            } else if (hit.iItem >= 0 || message == WM_LBUTTONDOWN) {
+                SelectOnly(view, *state, hit.iItem, point);
+            }
+        }
+        if (message == WM_LBUTTONDOWN && hit.iItem >= 0 && hit.flags != LVHT_ONITEMSTATEICON &&
+            DragDetect(view, POINT{point.x, point.y})) {
+            NMLISTVIEW drag{};
+            drag.iItem = hit.iItem;
+            drag.ptAction = point;
+            NotifyParent(view, LVN_BEGINDRAG, &drag);
+            return 0;
+        }
+        NMHDR click{};
+        NotifyParent(view,
+                     message == WM_LBUTTONDOWN   ? NM_CLICK
+                     : message == WM_RBUTTONDOWN ? NM_RCLICK
+                                                 : NM_DBLCLK,
+                     &click);
+        return 0;
+    }
+    case WM_KEYDOWN: {
+        int target = state->focused;
+        switch (wParam) {
+        case VK_DOWN:
+        case VK_RIGHT:
+            target = std::min(count - 1, target + 1);
+            break;
+        case VK_UP:
+        case VK_LEFT:
+            target = std::max(0, target - 1);
+            break;
+        case VK_HOME:
+            target = 0;
+            break;
+        case VK_END:
+            target = count - 1;
+            break;
+        case VK_SPACE:
+            if ((state->extended & LVS_EX_CHECKBOXES) && valid(state->focused)) {
+                const UINT image = StateOfItem(*state, view, state->focused) & LVIS_STATEIMAGEMASK;
+                ChangeState(view, *state, state->focused,
+                            INDEXTOSTATEIMAGEMASK(image == INDEXTOSTATEIMAGEMASK(2) ? 1 : 2),
+                            LVIS_STATEIMAGEMASK);
+            }
+            return 0;
+        default:
+            return DefWindowProcW(view, message, wParam, lParam);
+        }
+        if (valid(target)) {
+            SelectOnly(view, *state, target, POINT{-1, -1});
+        }
+        return 0;
+    }
+    default:
+        return DefWindowProcW(view, message, wParam, lParam);
+    }
+}
+
+} // namespace
+
+bool RegisterListView() {
+    return RegisterControlClass(WC_LISTVIEWW, ListViewProcedure, CS_DBLCLKS);
+}
+
+} // namespace Velmora::Controls

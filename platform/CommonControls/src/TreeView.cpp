@@ -1,0 +1,649 @@
+// The tree view ("SysTreeView32"): items under parents in order (TVI_SORT among their siblings in
+// any case), children asked of the parent when an item says I_CHILDRENCALLBACK, expanding and
+// selecting with their vetoes, deleting with a notification for each item, buttons and lines.
+#include "ControlsInternal.h"
+
+#include "UiRuntime/Window.h"
+
+#include "CommonControls/Dialogs.h"
+#include "CommonControls/ScrollBars.h"
+#include "ListBoxModel.h"
+
+#include "UiRuntime/Input.h"
+#include "UiRuntime/Messages.h"
+#include "UiRuntime/Metrics.h"
+#include "UiRuntime/Painting.h"
+#include "UiRuntime/Rect.h"
+#include "UiRuntime/Text.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Velmora::Controls {
+
+namespace {
+
+constexpr int kIndent = 19;
+
+struct TreeItem {
+    HTREEITEM parent = 0;
+    std::vector<HTREEITEM> children;
+    std::u16string text;
+    bool textCallback = false;
+    int childrenCount = 0; // cChildren: 0, 1 or I_CHILDRENCALLBACK
+    UINT state = 0;
+    LPARAM data = 0;
+    int image = 0;
+    int selectedImage = 0;
+};
+
+struct TreeState {
+    std::map<HTREEITEM, TreeItem> items; // the root's children sit under key 0
+    HWND edit{};
+    HTREEITEM editing = 0;
+    HTREEITEM next = 1;
+    HTREEITEM caret = 0;
+    HFONT font{};
+    int rowHeight = 0;
+};
+
+HTREEITEM Parent(HTREEITEM given) {
+    return given == TVI_ROOT ? 0 : given;
+}
+
+std::vector<HTREEITEM>& ChildrenOf(TreeState& state, HTREEITEM parent) {
+    return state.items[parent].children;
+}
+
+// The text an item shows, asked of the parent for a callback.
+std::u16string TextOf(HWND tree, TreeState& state, HTREEITEM handle) {
+    TreeItem& item = state.items[handle];
+    if (!item.textCallback) {
+        return item.text;
+    }
+    char16_t buffer[260] = {};
+    NMTVDISPINFOW info{};
+    info.item.mask = TVIF_TEXT;
+    info.item.hItem = handle;
+    info.item.lParam = item.data;
+    info.item.pszText = buffer;
+    info.item.cchTextMax = 260;
+    NotifyParent(tree, TVN_GETDISPINFOW, &info);
+    if (!info.item.pszText) {
+        return {};
+    }
+    buffer[259] = u'\0';
+    return std::u16string(info.item.pszText);
+}
+
+// Whether an item has children to show a button for, asking the parent for I_CHILDRENCALLBACK.
+bool HasChildren(HWND tree, TreeState& state, HTREEITEM handle) {
+    TreeItem& item = state.items[handle];
+    if (!item.children.empty()) {
+        return true;
+    }
+    if (item.childrenCount != I_CHILDRENCALLBACK) {
+        return item.childrenCount > 0;
+    }
+    NMTVDISPINFOW info{};
+    info.item.mask = TVIF_CHILDREN;
+    info.item.hItem = handle;
+    info.item.state = item.state;
+    info.item.lParam = item.data;
+    NotifyParent(tree, TVN_GETDISPINFOW, &info);
+    return info.item.cChildren > 0;
+}
+
+TVITEMW Describe(TreeState& state, HTREEITEM handle) {
+    TVITEMW item{};
+    if (handle && state.items.count(handle)) {
+        const TreeItem& held = state.items[handle];
+        item.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE;
+        item.hItem = handle;
+        item.state = held.state;
+        item.lParam = held.data;
+    }
+    return item;
+}
+
+// The items shown, in order, with their depths.
+void Visible(TreeState& state, HTREEITEM parent, int depth, std::vector<std::pair<HTREEITEM, int>>& rows) {
+    for (HTREEITEM child : state.items[parent].children) {
+        rows.emplace_back(child, depth);
+        if (state.items[child].state & TVIS_EXPANDED) {
+            Visible(state, child, depth + 1, rows);
+        }
+    }
+}
+
+int RowHeight(HWND tree, TreeState& state) {
+    if (state.rowHeight <= 0) {
+        state.rowHeight = std::max(16, LineHeight(tree, state.font) + 3);
+    }
+    return state.rowHeight;
+}
+
+HTREEITEM Insert(HWND tree, TreeState& state, const TVINSERTSTRUCTW& insert) {
+    const HTREEITEM parent = Parent(insert.hParent);
+    if (parent && !state.items.count(parent)) {
+        return 0;
+    }
+    TreeItem item;
+    item.parent = parent;
+    const TVITEMW& given = insert.item;
+    if (given.mask & TVIF_TEXT) {
+        if (given.pszText == LPSTR_TEXTCALLBACKW) {
+            item.textCallback = true;
+        } else if (given.pszText) {
+            item.text = given.pszText;
+        }
+    }
+    if (given.mask & TVIF_CHILDREN) {
+        item.childrenCount = given.cChildren;
+    }
+    if (given.mask & TVIF_PARAM) {
+        item.data = given.lParam;
+    }
+    if (given.mask & TVIF_STATE) {
+        item.state = given.state & given.stateMask;
+    }
+    if (given.mask & TVIF_IMAGE) {
+        item.image = given.iImage;
+    }
+    if (given.mask & TVIF_SELECTEDIMAGE) {
+        item.selectedImage = given.iSelectedImage;
+    }
+    const HTREEITEM handle = state.next++;
+    state.items[handle] = item;
+    std::vector<HTREEITEM>& siblings = ChildrenOf(state, parent);
+    auto at = siblings.end();
+    if (insert.hInsertAfter == TVI_FIRST) {
+        at = siblings.begin();
+    } else if (insert.hInsertAfter == TVI_SORT) {
+        const std::u16string text = TextOf(tree, state, handle);
+        at = std::find_if(siblings.begin(), siblings.end(), [&](HTREEITEM other) {
+            return CompareNoCase(TextOf(tree, state, other), text) > 0;
+        });
+    } else if (insert.hInsertAfter != TVI_LAST) {
+        auto after = std::find(siblings.begin(), siblings.end(), insert.hInsertAfter);
+        at = after == siblings.end() ? siblings.end() : std::next(after);
+    }
+    siblings.insert(at, handle);
+    InvalidateRect(tree, nullptr, TRUE);
+    return handle;
+}
+
+void SelectItem(HWND tree, TreeState& state, HTREEITEM handle, UINT action);
+
+// Deletes an item and what is under it, the parent told of each (the item first).
+void Delete(HWND tree, TreeState& state, HTREEITEM handle) {
+    NMTREEVIEWW deleted{};
+    deleted.itemOld = Describe(state, handle);
+    NotifyParent(tree, TVN_DELETEITEMW, &deleted);
+    const std::vector<HTREEITEM> children = state.items[handle].children;
+    for (HTREEITEM child : children) {
+        Delete(tree, state, child);
+    }
+    if (state.caret == handle) {
+        state.caret = 0;
+    }
+    std::vector<HTREEITEM>& siblings = ChildrenOf(state, state.items[handle].parent);
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
+    state.items.erase(handle);
+}
+
+BOOL Expand(HWND tree, TreeState& state, HTREEITEM handle, UINT how) {
+    if (!handle || !state.items.count(handle)) {
+        return FALSE;
+    }
+    const bool expanded = (state.items[handle].state & TVIS_EXPANDED) != 0;
+    UINT action = how & TVE_TOGGLE;
+    if (action == TVE_TOGGLE) {
+        action = expanded ? TVE_COLLAPSE : TVE_EXPAND;
+    }
+    if ((action == TVE_EXPAND) == expanded) {
+        return FALSE;
+    }
+    if (action == TVE_EXPAND && !HasChildren(tree, state, handle)) {
+        return FALSE;
+    }
+    NMTREEVIEWW change{};
+    change.action = action;
+    change.itemNew = Describe(state, handle);
+    if (NotifyParent(tree, TVN_ITEMEXPANDINGW, &change) != 0) {
+        return FALSE;
+    }
+    if (!state.items.count(handle)) {
+        return FALSE;
+    }
+    TreeItem& item = state.items[handle];
+    if (action == TVE_EXPAND) {
+        item.state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+    } else {
+        item.state &= ~TVIS_EXPANDED;
+        // A collapsed item cannot hold the caret hidden under it.
+        for (HTREEITEM up = state.caret; up; up = state.items.count(up) ? state.items[up].parent : 0) {
+            if (state.items[up].parent == handle) {
+                SelectItem(tree, state, handle, TVC_UNKNOWN);
+                break;
+            }
+        }
+    }
+    change.itemNew = Describe(state, handle);
+    NotifyParent(tree, TVN_ITEMEXPANDEDW, &change);
+    InvalidateRect(tree, nullptr, TRUE);
+    return TRUE;
+}
+
+void SelectItem(HWND tree, TreeState& state, HTREEITEM handle, UINT action) {
+    if (handle == state.caret) {
+        return;
+    }
+    NMTREEVIEWW change{};
+    change.action = action;
+    change.itemOld = Describe(state, state.caret);
+    change.itemNew = Describe(state, handle);
+    change.itemNew.state |= TVIS_SELECTED;
+    if (NotifyParent(tree, TVN_SELCHANGINGW, &change) != 0) {
+        return;
+    }
+    if (state.caret && state.items.count(state.caret)) {
+        state.items[state.caret].state &= ~TVIS_SELECTED;
+    }
+    state.caret = handle;
+    if (handle && state.items.count(handle)) {
+        state.items[handle].state |= TVIS_SELECTED;
+    }
+    change.itemOld.state &= ~TVIS_SELECTED;
+    NotifyParent(tree, TVN_SELCHANGEDW, &change);
+    InvalidateRect(tree, nullptr, TRUE);
+}
+
+// The label's row rectangle, for the edit.
+RECT LabelRect(HWND tree, TreeState& state, HTREEITEM handle);
+
+HWND BeginLabelEdit(HWND tree, TreeState& state, HTREEITEM handle) {
+    if (!handle || !state.items.count(handle) || state.edit) {
+        return HWND();
+    }
+    NMTVDISPINFOW info{};
+    info.item.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE | TVIF_TEXT;
+    info.item.hItem = handle;
+    info.item.state = state.items[handle].state;
+    info.item.lParam = state.items[handle].data;
+    std::u16string text = TextOf(tree, state, handle);
+    info.item.pszText = text.data();
+    info.item.cchTextMax = static_cast<int>(text.size() + 1);
+    if (NotifyParent(tree, TVN_BEGINLABELEDITW, &info) != 0 || !state.items.count(handle)) {
+        return HWND();
+    }
+    state.edit = CreateLabelEdit(tree, text, LabelRect(tree, state, handle), state.font);
+    if (state.edit) {
+        state.editing = handle;
+    }
+    return state.edit;
+}
+
+void EndLabelEdit(HWND tree, TreeState& state, bool keep) {
+    if (!state.edit) {
+        return;
+    }
+    const HWND edit = state.edit;
+    const HTREEITEM handle = state.editing;
+    state.edit = HWND();
+    state.editing = 0;
+    std::u16string text = WindowText(edit);
+    if (state.items.count(handle)) {
+        NMTVDISPINFOW info{};
+        info.item.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_TEXT;
+        info.item.hItem = handle;
+        info.item.lParam = state.items[handle].data;
+        info.item.pszText = keep ? text.data() : nullptr;
+        info.item.cchTextMax = keep ? static_cast<int>(text.size() + 1) : 0;
+        // The parent answers TRUE to take the new text.
+        if (NotifyParent(tree, TVN_ENDLABELEDITW, &info) != 0 && keep && state.items.count(handle)) {
+            state.items[handle].text = text;
+            state.items[handle].textCallback = false;
+        }
+    }
+    if (GetFocus() == edit) {
+        SetFocus(tree);
+    }
+    DestroyWindow(edit);
+    InvalidateRect(tree, nullptr, TRUE);
+}
+
+void DottedLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour) {
+    for (int x = x1, y = y1; x <= x2 && y <= y2; x1 == x2 ? y += 2 : x += 2) {
+        RECT dot{x, y, x + 1, y + 1};
+        FillSolid(dc, dot, colour);
+    }
+}
+
+void PaintTree(HWND tree, TreeState& state, HDC dc) {
+    RECT client{};
+    GetClientRect(tree, &client);
+    FillSolid(dc, client, GetSysColor(COLOR_WINDOW));
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(tree, GWL_STYLE));
+    std::vector<std::pair<HTREEITEM, int>> rows;
+    Visible(state, 0, 0, rows);
+    const int height = RowHeight(tree, state);
+    const int rootShift = (style & TVS_LINESATROOT) ? 1 : 0;
+    HGDIOBJ old = Select(dc, FontOr(state.font));
+    SetBkMode(dc, TRANSPARENT);
+    const COLORREF lines = GetSysColor(COLOR_GRAYTEXT);
+    for (size_t row = 0; row < rows.size(); ++row) {
+        const auto [handle, depth] = rows[row];
+        const int top = static_cast<int>(row) * height;
+        const int level = depth + rootShift;
+        const int middle = top + height / 2;
+        const int centre = (level - 1) * kIndent + kIndent / 2 + 2;
+        TreeItem& item = state.items[handle];
+        if ((style & TVS_HASLINES) && level > 0) {
+            DottedLine(dc, centre, middle, centre + kIndent / 2, middle, lines);
+            const auto& siblings = state.items[item.parent].children;
+            const bool last = siblings.back() == handle;
+            const bool first = siblings.front() == handle && item.parent == 0;
+            DottedLine(dc, centre, first ? middle : top, centre, last ? middle : top + height, lines);
+            // The lines of the ancestors that have siblings below.
+            int ancestorLevel = level - 1;
+            for (HTREEITEM up = item.parent; up && ancestorLevel > 0;
+                 up = state.items[up].parent, --ancestorLevel) {
+                const auto& upSiblings = state.items[state.items[up].parent].children;
+                if (upSiblings.back() != up) {
+                    const int x = (ancestorLevel - 1) * kIndent + kIndent / 2 + 2;
+                    DottedLine(dc, x, top, x, top + height, lines);
+                }
+            }
+        }
+        if ((style & TVS_HASBUTTONS) && level > 0 && HasChildren(tree, state, handle)) {
+            RECT box{centre - 4, middle - 4, centre + 5, middle + 5};
+            FillSolid(dc, box, GetSysColor(COLOR_WINDOW));
+            Frame(dc, box, lines);
+            RECT bar{centre - 2, middle, centre + 3, middle + 1};
+            FillSolid(dc, bar, GetSysColor(COLOR_WINDOWTEXT));
+            if (!(item.state & TVIS_EXPANDED)) {
+                RECT upright{centre, middle - 2, centre + 1, middle + 3};
+                FillSolid(dc, upright, GetSysColor(COLOR_WINDOWTEXT));
+            }
+        }
+        const std::u16string text = TextOf(tree, state, handle);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        RECT label{level * kIndent + 3, top + 1, level * kIndent + 3 + size.cx + 4, top + height - 1};
+        const bool selected =
+            (item.state & TVIS_SELECTED) && (GetFocus() == tree || (style & TVS_SHOWSELALWAYS));
+        if (selected) {
+            FillSolid(dc, label, GetSysColor(COLOR_HIGHLIGHT));
+        }
+        SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        RECT textRect = label;
+        textRect.left += 2;
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        if (handle == state.caret && GetFocus() == tree) {
+            DrawFocusRect(dc, &label);
+        }
+    }
+    Select(dc, old);
+}
+
+RECT LabelRect(HWND tree, TreeState& state, HTREEITEM handle) {
+    std::vector<std::pair<HTREEITEM, int>> rows;
+    Visible(state, 0, 0, rows);
+    const int height = RowHeight(tree, state);
+    const int rootShift = (GetWindowLongW(tree, GWL_STYLE) & TVS_LINESATROOT) ? 1 : 0;
+    for (size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row].first == handle) {
+            const int level = rows[row].second + rootShift;
+            const int top = static_cast<int>(row) * height;
+            return RECT{level * kIndent + 3, top, level * kIndent + 3 + 100, top + height};
+        }
+    }
+    return RECT{0, 0, 100, height};
+}
+
+// The row under a client point and whether the point is on its button.
+HTREEITEM RowAt(HWND tree, TreeState& state, int x, int y, bool* onButton) {
+    std::vector<std::pair<HTREEITEM, int>> rows;
+    Visible(state, 0, 0, rows);
+    const int height = RowHeight(tree, state);
+    if (y < 0 || y / height >= static_cast<int>(rows.size())) {
+        return 0;
+    }
+    const auto [handle, depth] = rows[static_cast<size_t>(y / height)];
+    const int level = depth + ((GetWindowLongW(tree, GWL_STYLE) & TVS_LINESATROOT) ? 1 : 0);
+    *onButton = level > 0 && x >= (level - 1) * kIndent && x < level * kIndent;
+    return handle;
+}
+
+HTREEITEM NextItem(TreeState& state, HTREEITEM handle, UINT relation) {
+    if (relation != TVGN_ROOT && relation != TVGN_CARET && (!handle || !state.items.count(handle))) {
+        return relation == TVGN_CHILD && (handle == 0 || handle == TVI_ROOT) ? NextItem(state, 0, TVGN_ROOT)
+                                                                             : 0;
+    }
+    switch (relation) {
+    case TVGN_ROOT:
+        return state.items[0].children.empty() ? 0 : state.items[0].children.front();
+    case TVGN_CARET:
+        return state.caret;
+    case TVGN_PARENT:
+        return state.items[handle].parent;
+    case TVGN_CHILD:
+        return state.items[handle].children.empty() ? 0 : state.items[handle].children.front();
+    case TVGN_NEXT:
+    case TVGN_PREVIOUS: {
+        const auto& siblings = state.items[state.items[handle].parent].children;
+        auto at = std::find(siblings.begin(), siblings.end(), handle);
+        if (relation == TVGN_NEXT) {
+            return at + 1 < siblings.end() ? *(at + 1) : 0;
+        }
+        return at == siblings.begin() ? 0 : *(at - 1);
+    }
+    default:
+        return 0;
+    }
+}
+
+LRESULT TreeProcedure(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* state = StateOf<TreeState>(tree);
+    if (!state && message != WM_NCCREATE) {
+        return DefWindowProcW(tree, message, wParam, lParam);
+    }
+    switch (message) {
+    case WM_NCCREATE:
+        AttachState<TreeState>(tree)->items[0] = TreeItem{};
+        return DefWindowProcW(tree, message, wParam, lParam);
+    case WM_DESTROY: {
+        state->edit = HWND();
+        const std::vector<HTREEITEM> roots = state->items[0].children;
+        for (HTREEITEM root : roots) {
+            Delete(tree, *state, root);
+        }
+        return 0;
+    }
+    case WM_NCDESTROY:
+        FreeState<TreeState>(tree);
+        return DefWindowProcW(tree, message, wParam, lParam);
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFONT:
+        state->font = HFONT(static_cast<uint32_t>(wParam));
+        state->rowHeight = 0;
+        if (lParam) {
+            InvalidateRect(tree, nullptr, TRUE);
+        }
+        return 0;
+    case WM_GETFONT:
+        return static_cast<LRESULT>(state->font.Value());
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        InvalidateRect(tree, nullptr, TRUE);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(tree, &paint);
+        PaintTree(tree, *state, dc);
+        EndPaint(tree, &paint);
+        return 0;
+    }
+    case TVM_EDITLABELW:
+        return static_cast<LRESULT>(BeginLabelEdit(tree, *state, static_cast<HTREEITEM>(lParam)).Value());
+    case TVM_ENDEDITLABELNOW:
+        EndLabelEdit(tree, *state, wParam == FALSE);
+        return TRUE;
+    case TVM_GETEDITCONTROL:
+        return static_cast<LRESULT>(state->edit.Value());
+    case kEndLabelEdit:
+        EndLabelEdit(tree, *state, wParam != FALSE);
+        return 0;
+    case TVM_INSERTITEMW:
+        return lParam ? static_cast<LRESULT>(
+                            Insert(tree, *state, *reinterpret_cast<const TVINSERTSTRUCTW*>(lParam)))
+                      : 0;
+    case TVM_DELETEITEM: {
+        const HTREEITEM handle = static_cast<HTREEITEM>(lParam);
+        if (handle == TVI_ROOT || handle == 0) {
+            const std::vector<HTREEITEM> roots = state->items[0].children;
+            for (HTREEITEM root : roots) {
+                Delete(tree, *state, root);
+            }
+        } else if (state->items.count(handle)) {
+            Delete(tree, *state, handle);
+        } else {
+            return FALSE;
+        }
+        InvalidateRect(tree, nullptr, TRUE);
+        return TRUE;
+    }
+    case TVM_EXPAND:
+        return Expand(tree, *state, static_cast<HTREEITEM>(lParam), static_cast<UINT>(wParam));
+    case TVM_GETCOUNT:
+        return static_cast<LRESULT>(state->items.size() - 1);
+    case TVM_GETNEXTITEM:
+        return static_cast<LRESULT>(
+            NextItem(*state, static_cast<HTREEITEM>(lParam), static_cast<UINT>(wParam)));
+    case TVM_SELECTITEM: {
+        const HTREEITEM handle = static_cast<HTREEITEM>(lParam);
+        if (wParam != TVGN_CARET || (handle && !state->items.count(handle))) {
+            return FALSE;
+        }
+        SelectItem(tree, *state, handle, TVC_UNKNOWN);
+        return state->caret == handle;
+    }
+    case TVM_GETITEMW:
+    case TVM_SETITEMW: {
+        auto* item = reinterpret_cast<TVITEMW*>(lParam);
+        if (!item || !state->items.count(item->hItem) || item->hItem == 0) {
+            return FALSE;
+        }
+        TreeItem& held = state->items[item->hItem];
+        if (message == TVM_SETITEMW) {
+            if (item->mask & TVIF_TEXT) {
+                held.textCallback = item->pszText == LPSTR_TEXTCALLBACKW;
+                held.text = held.textCallback || !item->pszText ? u"" : item->pszText;
+            }
+            if (item->mask & TVIF_STATE) {
+                held.state = (held.state & ~item->stateMask) | (item->state & item->stateMask);
+            }
+            if (item->mask & TVIF_PARAM) {
+                held.data = item->lParam;
+            }
+            if (item->mask & TVIF_CHILDREN) {
+                held.childrenCount = item->cChildren;
+            }
+            InvalidateRect(tree, nullptr, TRUE);
+            return TRUE;
+        }
+        if ((item->mask & TVIF_TEXT) && item->pszText && item->cchTextMax > 0) {
+            const std::u16string text = TextOf(tree, *state, item->hItem);
+            const size_t count = std::min(text.size(), static_cast<size_t>(item->cchTextMax - 1));
+            std::copy_n(text.begin(), count, item->pszText);
+            item->pszText[count] = u'\0';
+        }
+        if (item->mask & TVIF_STATE) {
+            item->state = held.state & (item->stateMask ? item->stateMask : 0xFFFFFFFFu);
+        }
+        if (item->mask & TVIF_PARAM) {
+            item->lParam = held.data;
+        }
+        if (item->mask & TVIF_CHILDREN) {
+            item->cChildren = held.childrenCount == I_CHILDRENCALLBACK
+                                  ? I_CHILDRENCALLBACK
+                                  : (held.children.empty() ? held.childrenCount : 1);
+        }
+        return TRUE;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        SetFocus(tree);
+        bool onButton = false;
+        const HTREEITEM handle = RowAt(tree, *state, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), &onButton);
+        if (!handle) {
+            return 0;
+        }
+        if (onButton || message == WM_LBUTTONDBLCLK) {
+            Expand(tree, *state, handle, TVE_TOGGLE);
+        } else if (handle == state->caret && (GetWindowLongW(tree, GWL_STYLE) & TVS_EDITLABELS)) {
+            BeginLabelEdit(tree, *state, handle);
+        } else {
+            SelectItem(tree, *state, handle, TVC_BYMOUSE);
+        }
+        NMHDR click{};
+        NotifyParent(tree, message == WM_LBUTTONDBLCLK ? NM_DBLCLK : NM_CLICK, &click);
+        return 0;
+    }
+    case WM_RBUTTONDOWN: {
+        NMHDR click{};
+        NotifyParent(tree, NM_RCLICK, &click);
+        return 0;
+    }
+    case WM_KEYDOWN: {
+        std::vector<std::pair<HTREEITEM, int>> rows;
+        Visible(*state, 0, 0, rows);
+        auto at = std::find_if(rows.begin(), rows.end(),
+                               [&](const auto& row) { return row.first == state->caret; });
+        switch (wParam) {
+        case VK_DOWN:
+            if (at != rows.end() && at + 1 != rows.end()) {
+                SelectItem(tree, *state, (at + 1)->first, TVC_BYKEYBOARD);
+            } else if (at == rows.end() && !rows.empty()) {
+                SelectItem(tree, *state, rows.front().first, TVC_BYKEYBOARD);
+            }
+            return 0;
+        case VK_UP:
+            if (at != rows.end() && at != rows.begin()) {
+                SelectItem(tree, *state, (at - 1)->first, TVC_BYKEYBOARD);
+            }
+            return 0;
+        case VK_RIGHT:
+            if (state->caret) {
+                Expand(tree, *state, state->caret, TVE_EXPAND);
+            }
+            return 0;
+        case VK_LEFT:
+            if (state->caret && !Expand(tree, *state, state->caret, TVE_COLLAPSE) &&
+                state->items[state->caret].parent) {
+                SelectItem(tree, *state, state->items[state->caret].parent, TVC_BYKEYBOARD);
+            }
+            return 0;
+        default:
+            return DefWindowProcW(tree, message, wParam, lParam);
+        }
+    }
+    default:
+        return DefWindowProcW(tree, message, wParam, lParam);
+    }
+}
+
+} // namespace
+
+bool RegisterTreeView() {
+    return RegisterControlClass(WC_TREEVIEWW, TreeProcedure, CS_DBLCLKS);
+}
+
+} // namespace Velmora::Controls

@@ -1,0 +1,677 @@
+// The common controls: the list view's check boxes and the parent's veto, the tree view's sorted
+// inserts, callback children and deletions, the trackbar's clamping and keys, the progress bar's
+// answers, the up-down control's range and veto, and the tooltip's delays on the clock.
+#include "ControlsTest.h"
+
+#include "CommonControls/CommonControlsEx.h"
+#include "CommonControls/ImageList.h"
+#include "UiRuntime/Bitmaps.h"
+#include "UiRuntime/Gdi.h"
+#include "UiRuntime/Layered.h"
+#include "CommonControls/ScrollBars.h"
+#include "UiRuntime/Input.h"
+#include "UiRuntime/Metrics.h"
+#include "UiRuntime/Painting.h"
+
+#include <string>
+#include <vector>
+
+using namespace Velmora;
+
+namespace {
+
+// What a parent window was told.
+struct Told {
+    UINT message; // WM_NOTIFY or WM_HSCROLL, WM_VSCROLL
+    UINT code;    // the notification code or the scroll code
+    int item = 0; // NMLISTVIEW's item, NMUPDOWN's position, or the scroll position
+    UINT newState = 0;
+    UINT oldState = 0;
+    std::u16string text;
+    HTREEITEM treeItem = 0;
+};
+
+struct ParentLog {
+    std::vector<Told> told;
+    bool vetoChanging = false;             // answers LVN_ITEMCHANGING and TVN_ITEMEXPANDINGW with TRUE
+    bool vetoDelta = false;                // answers UDN_DELTAPOS with TRUE
+    int callbackChildren = 1;              // what TVN_GETDISPINFOW answers for TVIF_CHILDREN
+    HWND tooltip{};                        // the tooltip the pointer's moves are relayed to
+    LRESULT prePaint = CDRF_DODEFAULT;     // NM_CUSTOMDRAW's answer to CDDS_PREPAINT
+    LRESULT itemPrePaint = CDRF_DODEFAULT; // and to CDDS_ITEMPREPAINT
+    std::vector<std::pair<DWORD, DWORD_PTR>> drawStages;
+    std::vector<UINT> Codes(UINT message) const {
+        std::vector<UINT> codes;
+        for (const Told& each : told) {
+            if (each.message == message) {
+                codes.push_back(each.code);
+            }
+        }
+        return codes;
+    }
+};
+ParentLog g_log;
+
+LRESULT ParentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOUSEMOVE && g_log.tooltip) {
+        MSG relayed{window, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
+        SendMessageW(g_log.tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+    }
+    if (message == WM_HSCROLL || message == WM_VSCROLL) {
+        g_log.told.push_back(
+            Told{message, LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)), 0, 0, {}, 0});
+        return 0;
+    }
+    if (message != WM_NOTIFY) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    Told told{WM_NOTIFY, header->code, 0, 0, 0, {}, 0};
+    switch (header->code) {
+    case LVN_ITEMCHANGING:
+    case LVN_ITEMCHANGED: {
+        const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
+        told.item = change->iItem;
+        told.newState = change->uNewState;
+        told.oldState = change->uOldState;
+        g_log.told.push_back(told);
+        return header->code == LVN_ITEMCHANGING && g_log.vetoChanging;
+    }
+    case LVN_COLUMNCLICK:
+        told.item = reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem;
+        g_log.told.push_back(told);
+        return 0;
+    case TVN_GETDISPINFOW: {
+        auto* info = reinterpret_cast<NMTVDISPINFOW*>(lParam);
+        told.treeItem = info->item.hItem;
+        told.item = static_cast<int>(info->item.mask);
+        if (info->item.mask & TVIF_CHILDREN) {
+            info->item.cChildren = g_log.callbackChildren;
+        }
+        g_log.told.push_back(told);
+        return 0;
+    }
+    case TVN_ITEMEXPANDINGW:
+    case TVN_ITEMEXPANDEDW:
+    case TVN_DELETEITEMW: {
+        const auto* change = reinterpret_cast<const NMTREEVIEWW*>(lParam);
+        told.treeItem = header->code == TVN_DELETEITEMW ? change->itemOld.hItem : change->itemNew.hItem;
+        told.item = static_cast<int>(change->action);
+        g_log.told.push_back(told);
+        return header->code == TVN_ITEMEXPANDINGW && g_log.vetoChanging;
+    }
+    case UDN_DELTAPOS: {
+        const auto* change = reinterpret_cast<const NMUPDOWN*>(lParam);
+        told.item = change->iPos;
+        told.newState = static_cast<UINT>(change->iDelta);
+        g_log.told.push_back(told);
+        return g_log.vetoDelta;
+    }
+    case TVN_BEGINLABELEDITW:
+    case TVN_ENDLABELEDITW: {
+        const auto* info = reinterpret_cast<const NMTVDISPINFOW*>(lParam);
+        told.treeItem = info->item.hItem;
+        told.text = info->item.pszText ? info->item.pszText : u"<none>";
+        g_log.told.push_back(told);
+        return header->code == TVN_BEGINLABELEDITW ? g_log.vetoChanging : TRUE;
+    }
+    case LVN_BEGINLABELEDITW:
+    case LVN_ENDLABELEDITW: {
+        const auto* info = reinterpret_cast<const NMLVDISPINFOW*>(lParam);
+        told.item = info->item.iItem;
+        told.text = info->item.pszText ? info->item.pszText : u"<none>";
+        g_log.told.push_back(told);
+        return header->code == LVN_BEGINLABELEDITW ? g_log.vetoChanging : TRUE;
+    }
+    case NM_CUSTOMDRAW: {
+        const auto* draw = reinterpret_cast<const NMLVCUSTOMDRAW*>(lParam);
+        g_log.drawStages.emplace_back(draw->nmcd.dwDrawStage, draw->nmcd.dwItemSpec);
+        return draw->nmcd.dwDrawStage == CDDS_PREPAINT       ? g_log.prePaint
+               : draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT ? g_log.itemPrePaint
+                                                             : CDRF_DODEFAULT;
+    }
+    case DTN_DATETIMECHANGE: {
+        const auto* change = reinterpret_cast<const NMDATETIMECHANGE*>(lParam);
+        told.item = change->st.wYear * 10000 + change->st.wMonth * 100 + change->st.wDay;
+        g_log.told.push_back(told);
+        return 0;
+    }
+    case TTN_GETDISPINFOW: {
+        auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+        info->lpszText = const_cast<char16_t*>(u"Burns the project");
+        g_log.told.push_back(told);
+        return 0;
+    }
+    default:
+        g_log.told.push_back(told);
+        return 0;
+    }
+}
+
+class CommonControlsExTest : public ControlsTest::ControlsFixture {
+protected:
+    void SetUp() override {
+        ControlsFixture::SetUp();
+        g_log = {};
+        static bool registered = [] {
+            WNDCLASSEXW windowClass{};
+            windowClass.cbSize = sizeof windowClass;
+            windowClass.lpfnWndProc = ParentProcedure;
+            windowClass.hbrBackground = HBRUSH(COLOR_BTNFACE + 1);
+            windowClass.lpszClassName = u"CommonControlsExParent";
+            return RegisterClassExW(&windowClass) != 0;
+        }();
+        ASSERT_TRUE(registered);
+        m_parent = CreateWindowExW(0, u"CommonControlsExParent", u"", WS_POPUP | WS_VISIBLE, 50, 50, 320, 240,
+                                   HWND(), HMENU(), nullptr, nullptr);
+        ASSERT_TRUE(m_parent);
+        UiTestSession::Pump();
+    }
+    void TearDown() override {
+        DestroyWindow(m_parent);
+        g_log = {};
+    }
+    HWND Child(const char16_t* className, DWORD style, int x, int y, int width, int height, int id = 100) {
+        HWND child = CreateWindowExW(0, className, u"", WS_CHILD | WS_VISIBLE | style, x, y, width, height,
+                                     m_parent, HMENU(static_cast<uint32_t>(id)), nullptr, nullptr);
+        EXPECT_TRUE(child);
+        return child;
+    }
+
+    HWND m_parent{};
+};
+
+int InsertItem(HWND list, int at, const char16_t* text) {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = at;
+    item.pszText = const_cast<char16_t*>(text);
+    return static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+}
+
+TEST_F(CommonControlsExTest, ClickingAnItemsCheckBoxAsksThenTellsAndAVetoKeepsItUnchecked) {
+    HWND list = Child(WC_LISTVIEWW, LVS_REPORT | WS_BORDER, 10, 10, 250, 150);
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+    LVCOLUMNW column{LVCF_TEXT | LVCF_WIDTH, 0, 150, const_cast<char16_t*>(u"Clip"), 0, 0};
+    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    ASSERT_EQ(InsertItem(list, 0, u"Beach"), 0);
+    ASSERT_EQ(InsertItem(list, 1, u"Garden"), 1);
+    EXPECT_EQ(SendMessageW(list, LVM_GETITEMSTATE, 1, LVIS_STATEIMAGEMASK), 0x1000);
+    RECT row{};
+    ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row)));
+    LVHITTESTINFO hit{{row.left + 8, (row.top + row.bottom) / 2}, 0, 0, 0};
+    EXPECT_EQ(SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 1);
+    EXPECT_EQ(hit.flags, static_cast<UINT>(LVHT_ONITEMSTATEICON));
+
+    struct Case {
+        bool veto;
+        LRESULT after;
+    };
+    for (const Case& c : {Case{true, 0x1000}, Case{false, 0x2000}}) {
+        SCOPED_TRACE(c.veto);
+        g_log.told.clear();
+        g_log.vetoChanging = c.veto;
+        UiScript script(m_session);
+        script.Advance(1000).Click(list, hit.pt.x, hit.pt.y).Run();
+        std::vector<Told> changes;
+        for (const Told& told : g_log.told) {
+            if (told.code == LVN_ITEMCHANGING || told.code == LVN_ITEMCHANGED) {
+                changes.push_back(told);
+            }
+        }
+        ASSERT_EQ(changes.size(), c.veto ? 1u : 2u);
+        EXPECT_EQ(changes[0].code, static_cast<UINT>(LVN_ITEMCHANGING));
+        EXPECT_EQ(changes[0].item, 1);
+        EXPECT_EQ(changes[0].newState, 0x2000u);
+        EXPECT_EQ(changes[0].oldState, 0x1000u);
+        if (!c.veto) {
+            EXPECT_EQ(changes[1].code, static_cast<UINT>(LVN_ITEMCHANGED));
+            EXPECT_EQ(changes[1].newState, 0x2000u);
+            EXPECT_EQ(changes[1].oldState, 0x1000u);
+        }
+        EXPECT_EQ(g_log.Codes(WM_NOTIFY).back(), static_cast<UINT>(NM_CLICK));
+        EXPECT_EQ(SendMessageW(list, LVM_GETITEMSTATE, 1, LVIS_STATEIMAGEMASK), c.after);
+    }
+
+    // A click on a label selects the item alone; the veto holds there too.
+    g_log.vetoChanging = false;
+    UiScript select(m_session);
+    select.Advance(1000).Click(list, row.left + 60, (row.top + row.bottom) / 2).Run();
+    EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 1);
+    EXPECT_EQ(SendMessageW(list, LVM_GETITEMSTATE, 1, LVIS_STATEIMAGEMASK), 0x2000);
+}
+
+HTREEITEM InsertTreeItem(HWND tree, HTREEITEM parent, HTREEITEM after, const char16_t* text,
+                         int children = 0) {
+    TVINSERTSTRUCTW insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = after;
+    insert.item.mask = TVIF_TEXT | TVIF_CHILDREN;
+    insert.item.pszText = const_cast<char16_t*>(text);
+    insert.item.cChildren = children;
+    return static_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+std::u16string TreeText(HWND tree, HTREEITEM item) {
+    char16_t text[64] = {};
+    TVITEMW read{};
+    read.mask = TVIF_TEXT;
+    read.hItem = item;
+    read.pszText = text;
+    read.cchTextMax = 64;
+    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read));
+    return text;
+}
+
+TEST_F(CommonControlsExTest, TheTreeSortsInAnyCaseAsksForCallbackChildrenAndTellsOfEachDeletion) {
+    HWND tree =
+        Child(WC_TREEVIEWW, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | WS_BORDER, 10, 10, 200, 200);
+    for (const char16_t* text : {u"b", u"A", u"c"}) {
+        ASSERT_TRUE(InsertTreeItem(tree, TVI_ROOT, TVI_SORT, text));
+    }
+    std::vector<std::u16string> order;
+    for (HTREEITEM item = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0); item;
+         item = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, static_cast<LPARAM>(item))) {
+        order.push_back(TreeText(tree, item));
+    }
+    EXPECT_EQ(order, (std::vector<std::u16string>{u"A", u"b", u"c"}));
+
+    // A folder whose children are asked for: the parent is asked, then told before and after.
+    const HTREEITEM folder = InsertTreeItem(tree, TVI_ROOT, TVI_LAST, u"Videos", I_CHILDRENCALLBACK);
+    g_log.told.clear();
+    g_log.vetoChanging = true;
+    EXPECT_FALSE(SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(folder)));
+    g_log.vetoChanging = false;
+    EXPECT_TRUE(SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(folder)));
+    EXPECT_EQ(g_log.Codes(WM_NOTIFY),
+              (std::vector<UINT>{TVN_GETDISPINFOW, TVN_ITEMEXPANDINGW, TVN_GETDISPINFOW, TVN_ITEMEXPANDINGW,
+                                 TVN_ITEMEXPANDEDW}));
+    EXPECT_EQ(g_log.told[0].treeItem, folder);
+    EXPECT_EQ(g_log.told[0].item, static_cast<int>(TVIF_CHILDREN));
+    EXPECT_EQ(g_log.told[4].item, static_cast<int>(TVE_EXPAND));
+    // No children to show: nothing is asked past TVN_GETDISPINFOW.
+    const HTREEITEM empty = InsertTreeItem(tree, TVI_ROOT, TVI_LAST, u"Empty", I_CHILDRENCALLBACK);
+    g_log.callbackChildren = 0;
+    g_log.told.clear();
+    EXPECT_FALSE(SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(empty)));
+    EXPECT_EQ(g_log.Codes(WM_NOTIFY), std::vector<UINT>{TVN_GETDISPINFOW});
+
+    const HTREEITEM child = InsertTreeItem(tree, folder, TVI_LAST, u"Holiday", 1);
+    const HTREEITEM grandchild = InsertTreeItem(tree, child, TVI_LAST, u"Day one");
+    const HTREEITEM second = InsertTreeItem(tree, folder, TVI_LAST, u"Wedding");
+    g_log.told.clear();
+    EXPECT_TRUE(SendMessageW(tree, TVM_DELETEITEM, 0, static_cast<LPARAM>(folder)));
+    std::vector<HTREEITEM> deleted;
+    for (const Told& told : g_log.told) {
+        EXPECT_EQ(told.code, static_cast<UINT>(TVN_DELETEITEMW));
+        deleted.push_back(told.treeItem);
+    }
+    EXPECT_EQ(deleted, (std::vector<HTREEITEM>{folder, child, grandchild, second}));
+    EXPECT_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 4);
+}
+
+TEST_F(CommonControlsExTest, TheTrackbarClampsAndItsKeysScrollThenEndTheTrack) {
+    HWND trackbar = Child(TRACKBAR_CLASSW, TBS_HORZ | WS_TABSTOP, 10, 10, 200, 30);
+    SendMessageW(trackbar, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+    SendMessageW(trackbar, TBM_SETPOS, TRUE, 150);
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETPOS, 0, 0), 100);
+    SendMessageW(trackbar, TBM_SETPOS, TRUE, -4);
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETPOS, 0, 0), 0);
+    SetFocus(trackbar);
+    UiScript script(m_session);
+    script.Key(VK_RIGHT).Run();
+    ASSERT_EQ(g_log.told.size(), 2u);
+    EXPECT_EQ(g_log.Codes(WM_HSCROLL), (std::vector<UINT>{TB_LINEDOWN, TB_ENDTRACK}));
+    EXPECT_EQ(g_log.told[0].item, 1);
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETPOS, 0, 0), 1);
+
+    // A click on the channel past the thumb moves a page.
+    g_log.told.clear();
+    UiScript page(m_session);
+    page.Click(trackbar, 180, 15).Run();
+    EXPECT_EQ(g_log.Codes(WM_HSCROLL), (std::vector<UINT>{TB_PAGEDOWN, TB_ENDTRACK}));
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETPOS, 0, 0), 21);
+}
+
+TEST_F(CommonControlsExTest, TheProgressBarAnswersThePreviousPositionAndTheUpDownControlClamps) {
+    HWND progress = Child(PROGRESS_CLASSW, 0, 10, 10, 200, 18);
+    SendMessageW(progress, PBM_SETRANGE32, 0, 100);
+    EXPECT_EQ(SendMessageW(progress, PBM_SETPOS, 10, 0), 0);
+    EXPECT_EQ(SendMessageW(progress, PBM_SETPOS, 30, 0), 10);
+    EXPECT_EQ(SendMessageW(progress, PBM_GETPOS, 0, 0), 30);
+    EXPECT_EQ(SendMessageW(progress, PBM_SETPOS, 500, 0), 30);
+    EXPECT_EQ(SendMessageW(progress, PBM_GETPOS, 0, 0), 100);
+    EXPECT_EQ(SendMessageW(progress, PBM_GETRANGE, TRUE, 0), 0);
+
+    HWND upDown = Child(UPDOWN_CLASSW, UDS_SETBUDDYINT, 10, 40, 16, 24, 101);
+    HWND buddy = Child(u"Edit", WS_BORDER, 30, 40, 60, 24, 102);
+    SendMessageW(upDown, UDM_SETBUDDY, static_cast<WPARAM>(buddy.Value()), 0);
+    SendMessageW(upDown, UDM_SETRANGE32, 1, 99);
+    EXPECT_EQ(SendMessageW(upDown, UDM_SETPOS32, 0, 250), 1);
+    EXPECT_EQ(SendMessageW(upDown, UDM_GETPOS32, 0, 0), 99);
+    EXPECT_EQ(SendMessageW(upDown, UDM_SETPOS32, 0, -3), 99);
+    EXPECT_EQ(SendMessageW(upDown, UDM_GETPOS32, 0, 0), 1);
+
+    // The upper arrow asks, steps, fills the buddy, and ends; a veto keeps the position.
+    UiScript click(m_session);
+    click.Advance(1000).Click(upDown, 8, 4).Run();
+    EXPECT_EQ(SendMessageW(upDown, UDM_GETPOS32, 0, 0), 2);
+    char16_t text[8] = {};
+    GetWindowTextW(buddy, text, 8);
+    EXPECT_EQ(std::u16string(text), u"2");
+    EXPECT_EQ(g_log.Codes(WM_VSCROLL), (std::vector<UINT>{SB_THUMBPOSITION, SB_ENDSCROLL}));
+    ASSERT_FALSE(g_log.told.empty());
+    EXPECT_EQ(g_log.told[0].code, static_cast<UINT>(UDN_DELTAPOS));
+    EXPECT_EQ(g_log.told[0].item, 1);
+    EXPECT_EQ(g_log.told[0].newState, 1u);
+    g_log.vetoDelta = true;
+    UiScript vetoed(m_session);
+    vetoed.Advance(1000).Click(upDown, 8, 20).Run();
+    EXPECT_EQ(SendMessageW(upDown, UDM_GETPOS32, 0, 0), 2);
+
+    // Held, the arrow repeats on the clock.
+    g_log.vetoDelta = false;
+    UiScript held(m_session);
+    held.Advance(1000).Press(upDown, 8, 4).Advance(400).Advance(100).Advance(100).Release(upDown, 8, 4).Run();
+    EXPECT_EQ(SendMessageW(upDown, UDM_GETPOS32, 0, 0), 6); // the press, then at 400, 500 and 600 ms
+}
+
+TEST_F(CommonControlsExTest, ATooltipShowsAfterThePointerRestsAndPopsOnTheClock) {
+    HWND tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, u"", WS_POPUP, 0, 0, 0, 0, m_parent,
+                                   HMENU(), nullptr, nullptr);
+    ASSERT_TRUE(tooltip);
+    EXPECT_EQ(SendMessageW(tooltip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 500);
+    EXPECT_EQ(SendMessageW(tooltip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 5000);
+    EXPECT_EQ(SendMessageW(tooltip, TTM_GETDELAYTIME, TTDT_RESHOW, 0), 100);
+    TOOLINFOW tool{sizeof tool, 0, m_parent, 7, RECT{0, 0, 100, 100}, nullptr, LPSTR_TEXTCALLBACKW, 0};
+    ASSERT_TRUE(SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+    g_log.tooltip = tooltip;
+    std::vector<UINT> at499;
+    std::vector<UINT> at500;
+    std::vector<UINT> at5499;
+    bool shown = false;
+    UiScript script(m_session);
+    script.MoveTo(m_parent, 40, 40)
+        .Advance(499)
+        .Call([&] { at499 = g_log.Codes(WM_NOTIFY); })
+        .Advance(1)
+        .Call([&] {
+            at500 = g_log.Codes(WM_NOTIFY);
+            shown = IsWindowVisible(tooltip) != FALSE;
+        })
+        .Advance(4999)
+        .Call([&] { at5499 = g_log.Codes(WM_NOTIFY); })
+        .Advance(1)
+        .Run();
+    EXPECT_TRUE(at499.empty());
+    EXPECT_EQ(at500, (std::vector<UINT>{TTN_GETDISPINFOW, TTN_SHOW}));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(at5499, at500);
+    EXPECT_EQ(g_log.Codes(WM_NOTIFY), (std::vector<UINT>{TTN_GETDISPINFOW, TTN_SHOW, TTN_POP}));
+    EXPECT_FALSE(IsWindowVisible(tooltip));
+    g_log.tooltip = HWND();
+    DestroyWindow(tooltip);
+}
+
+TEST_F(CommonControlsExTest, TheDatePickerKeepsRealDatesAndTellsOfTheUsersChanges) {
+    HWND picker = Child(DATETIMEPICK_CLASSW, WS_BORDER | WS_TABSTOP, 10, 10, 120, 22);
+    SYSTEMTIME set{2026, 1, 0, 31, 10, 30, 0, 0};
+    ASSERT_TRUE(SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&set)));
+    SYSTEMTIME read{};
+    EXPECT_EQ(SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&read)), GDT_VALID);
+    EXPECT_EQ(read.wDay, 31);
+    EXPECT_EQ(read.wDayOfWeek, 6); // a Saturday
+    SYSTEMTIME unreal{2026, 2, 0, 30, 0, 0, 0, 0};
+    EXPECT_FALSE(SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&unreal)));
+    EXPECT_TRUE(g_log.told.empty()); // a program's own change is no news to it
+
+    // Up on the month field: February keeps the day within the month.
+    SetFocus(picker);
+    UiScript keys(m_session);
+    keys.Key(VK_UP).Run();
+    EXPECT_EQ(g_log.Codes(WM_NOTIFY), std::vector<UINT>{DTN_DATETIMECHANGE});
+    ASSERT_FALSE(g_log.told.empty());
+    EXPECT_EQ(g_log.told.back().item, 20260228);
+
+    // The calendar drops from the button; a click on a day picks it and closes it.
+    g_log.told.clear();
+    RECT client{};
+    GetClientRect(picker, &client);
+    UiScript drop(m_session);
+    drop.Advance(1000).Click(picker, client.right - 4, client.bottom / 2).Run();
+    HWND calendar = HWND(static_cast<uint32_t>(SendMessageW(picker, DTM_GETMONTHCAL, 0, 0)));
+    ASSERT_TRUE(calendar);
+    // February 2026 begins on a Sunday: the 11th is in the second week's Wednesday column.
+    UiScript pick(m_session);
+    pick.Advance(1000).Click(calendar, 2 + 3 * 22 + 11, 20 + 15 + 2 + 15 + 7).Run();
+    EXPECT_EQ(g_log.Codes(WM_NOTIFY), (std::vector<UINT>{DTN_DROPDOWN, DTN_CLOSEUP, DTN_DATETIMECHANGE}));
+    EXPECT_EQ(g_log.told.back().item, 20260211);
+    EXPECT_EQ(SendMessageW(picker, DTM_GETMONTHCAL, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&read)), GDT_VALID);
+    EXPECT_EQ(read.wHour, 10); // the time of day stays
+}
+
+// A 32 x 16 bitmap of two images: a red square on magenta, and solid blue.
+HBITMAP TwoImages() {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 32;
+    info.bmiHeader.biHeight = -16;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(HDC(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto* pixels = static_cast<uint32_t*>(bits);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const bool square = x >= 4 && x < 12 && y >= 4 && y < 12;
+            pixels[y * 32 + x] = x >= 16 ? 0x000000FFu : square ? 0x00FF0000u : 0x00FF00FFu;
+        }
+    }
+    return bitmap;
+}
+
+TEST_F(CommonControlsExTest, AnImageListDrawsThroughItsMaskAndDragsALayeredImage) {
+    HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4);
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(ImageList_Create(0, 16, ILC_MASK, 1, 1));
+    HBITMAP bitmap = TwoImages();
+    EXPECT_EQ(ImageList_AddMasked(list, bitmap, RGB(255, 0, 255)), 0);
+    EXPECT_EQ(ImageList_GetImageCount(list), 2);
+
+    // Drawn onto white: the keyed pixels stay white; the blend tints; the mask is black and white.
+    HDC screen = GetDC(HWND());
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP canvas = CreateCompatibleBitmap(screen, 80, 16);
+    ReleaseDC(HWND(), screen);
+    HGDIOBJ old = SelectObject(memory, HGDIOBJ(canvas.Value()));
+    RECT all{0, 0, 80, 16};
+    FillRect(memory, &all, HBRUSH(GetStockObject(WHITE_BRUSH).Value()));
+    EXPECT_TRUE(ImageList_Draw(list, 0, memory, 0, 0, ILD_TRANSPARENT));
+    EXPECT_TRUE(ImageList_Draw(list, 0, memory, 16, 0, ILD_MASK));
+    EXPECT_TRUE(ImageList_Draw(list, 1, memory, 32, 0, ILD_SELECTED));
+    ImageList_SetBkColor(list, RGB(0, 128, 0));
+    EXPECT_TRUE(ImageList_Draw(list, 0, memory, 48, 0, ILD_NORMAL));
+    EXPECT_FALSE(ImageList_Draw(list, 2, memory, 64, 0, ILD_NORMAL));
+    EXPECT_EQ(GetPixel(memory, 1, 1), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(memory, 6, 6), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(memory, 17, 1), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(memory, 22, 6), RGB(0, 0, 0));
+    const COLORREF tinted = GetPixel(memory, 40, 8);
+    EXPECT_NE(tinted, RGB(0, 0, 255));
+    EXPECT_NE(tinted, RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(memory, 49, 1), RGB(0, 128, 0));
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(HGDIOBJ(canvas.Value()));
+
+    // The drag image follows from the lock window's corner, less the hot spot.
+    EXPECT_TRUE(ImageList_BeginDrag(list, 0, 4, 4));
+    EXPECT_FALSE(ImageList_BeginDrag(list, 1, 0, 0)); // one drag at a time
+    ASSERT_TRUE(ImageList_DragEnter(m_parent, 20, 30));
+    HWND drag = ImageList_GetDragWindow();
+    ASSERT_TRUE(drag);
+    EXPECT_TRUE(GetWindowLongW(drag, GWL_EXSTYLE) & WS_EX_LAYERED);
+    EXPECT_TRUE(IsWindowVisible(drag));
+    RECT parent{};
+    GetWindowRect(m_parent, &parent);
+    RECT shown{};
+    GetWindowRect(drag, &shown);
+    EXPECT_EQ(shown.left, parent.left + 16);
+    EXPECT_EQ(shown.top, parent.top + 26);
+    EXPECT_TRUE(ImageList_DragMove(40, 30));
+    GetWindowRect(drag, &shown);
+    EXPECT_EQ(shown.left, parent.left + 36);
+    EXPECT_TRUE(ImageList_DragLeave(m_parent));
+    EXPECT_FALSE(IsWindowVisible(drag));
+    ImageList_EndDrag();
+    EXPECT_FALSE(IsWindow(drag));
+    EXPECT_FALSE(ImageList_GetDragWindow());
+    EXPECT_TRUE(ImageList_Destroy(list));
+    EXPECT_FALSE(ImageList_Destroy(list));
+    DeleteObject(HGDIOBJ(bitmap.Value()));
+}
+
+TEST_F(CommonControlsExTest, AListViewAsksItsParentAtEachCustomDrawStage) {
+    HWND list = Child(WC_LISTVIEWW, LVS_LIST, 10, 10, 200, 100);
+    InsertItem(list, 0, u"Beach");
+    InsertItem(list, 1, u"Garden");
+    using Stages = std::vector<std::pair<DWORD, DWORD_PTR>>;
+    struct Case {
+        LRESULT prePaint;
+        LRESULT itemPrePaint;
+        Stages expected;
+    };
+    const Case cases[] = {
+        {CDRF_DODEFAULT, CDRF_DODEFAULT, Stages{{CDDS_PREPAINT, 0}}},
+        {CDRF_NOTIFYITEMDRAW, CDRF_DODEFAULT,
+         Stages{{CDDS_PREPAINT, 0}, {CDDS_ITEMPREPAINT, 0}, {CDDS_ITEMPREPAINT, 1}}},
+        {CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT, CDRF_NOTIFYPOSTPAINT,
+         Stages{{CDDS_PREPAINT, 0},
+                {CDDS_ITEMPREPAINT, 0},
+                {CDDS_ITEMPOSTPAINT, 0},
+                {CDDS_ITEMPREPAINT, 1},
+                {CDDS_ITEMPOSTPAINT, 1},
+                {CDDS_POSTPAINT, 0}}},
+        {CDRF_SKIPDEFAULT, CDRF_DODEFAULT, Stages{{CDDS_PREPAINT, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prePaint);
+        g_log.prePaint = c.prePaint;
+        g_log.itemPrePaint = c.itemPrePaint;
+        g_log.drawStages.clear();
+        InvalidateRect(list, nullptr, TRUE);
+        UpdateWindow(list);
+        EXPECT_EQ(g_log.drawStages, c.expected);
+    }
+}
+
+TEST_F(CommonControlsExTest, ATreeLabelEditAsksFirstAndEndsWithTheTextOrNothing) {
+    HWND tree = Child(WC_TREEVIEWW, TVS_EDITLABELS | TVS_HASLINES, 10, 10, 200, 150);
+    const HTREEITEM item = InsertTreeItem(tree, TVI_ROOT, TVI_LAST, u"Holiday");
+    g_log.vetoChanging = true;
+    EXPECT_FALSE(SendMessageW(tree, TVM_EDITLABELW, 0, static_cast<LPARAM>(item)));
+    g_log.vetoChanging = false;
+
+    struct Case {
+        UINT key;
+        std::u16string told;
+        std::u16string after;
+    };
+    for (const Case& c : {Case{VK_ESCAPE, u"<none>", u"Holiday"}, Case{VK_RETURN, u"Summer", u"Summer"}}) {
+        SCOPED_TRACE(c.key);
+        g_log.told.clear();
+        HWND edit =
+            HWND(static_cast<uint32_t>(SendMessageW(tree, TVM_EDITLABELW, 0, static_cast<LPARAM>(item))));
+        ASSERT_TRUE(edit);
+        EXPECT_EQ(HWND(static_cast<uint32_t>(SendMessageW(tree, TVM_GETEDITCONTROL, 0, 0))), edit);
+        UiScript script(m_session);
+        script.Text(u"Summer").Key(c.key).Run();
+        EXPECT_FALSE(IsWindow(edit));
+        EXPECT_EQ(g_log.Codes(WM_NOTIFY), (std::vector<UINT>{TVN_BEGINLABELEDITW, TVN_ENDLABELEDITW}));
+        ASSERT_EQ(g_log.told.size(), 2u);
+        EXPECT_EQ(g_log.told[0].text, u"Holiday");
+        EXPECT_EQ(g_log.told[1].text, c.told);
+        EXPECT_EQ(g_log.told[1].treeItem, item);
+        EXPECT_EQ(TreeText(tree, item), c.after);
+    }
+}
+
+TEST_F(CommonControlsExTest, AReportListsHeaderIsAHeaderControlWhoseClicksNameTheColumn) {
+    HWND list = Child(WC_LISTVIEWW, LVS_REPORT, 10, 10, 250, 100);
+    HWND header = HWND(static_cast<uint32_t>(SendMessageW(list, LVM_GETHEADER, 0, 0)));
+    ASSERT_TRUE(header);
+    char16_t name[16] = {};
+    GetClassNameW(header, name, 16);
+    EXPECT_EQ(std::u16string(name), WC_HEADERW);
+    for (int column = 0; column < 2; ++column) {
+        LVCOLUMNW info{
+            LVCF_TEXT | LVCF_WIDTH, 0, 100, const_cast<char16_t*>(column ? u"Length" : u"Clip"), 0, 0};
+        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info));
+    }
+    EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 2);
+    RECT second{};
+    ASSERT_TRUE(SendMessageW(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second)));
+    EXPECT_EQ(second.left, 100);
+    UiScript script(m_session);
+    script.Click(header, 150, 5).Run();
+    ASSERT_EQ(g_log.Codes(WM_NOTIFY), std::vector<UINT>{LVN_COLUMNCLICK});
+    EXPECT_EQ(g_log.told[0].item, 1);
+}
+
+TEST_F(CommonControlsExTest, AListLabelEditBeginsOnTheChosenItemsLabelAndEndsWithItsText) {
+    HWND list = Child(WC_LISTVIEWW, LVS_LIST | LVS_EDITLABELS, 10, 10, 200, 100);
+    InsertItem(list, 0, u"Beach");
+    InsertItem(list, 1, u"Garden");
+    RECT row{};
+    SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+    const int x = row.left + 20;
+    const int y = (row.top + row.bottom) / 2;
+    UiScript choose(m_session);
+    choose.Advance(1000).Click(list, x, y).Run();
+    EXPECT_FALSE(SendMessageW(list, LVM_GETEDITCONTROL, 0, 0)); // the first click only chooses
+    g_log.told.clear();
+    UiScript edit(m_session);
+    edit.Advance(1000).Click(list, x, y).Text(u"Harbour").Key(VK_RETURN).Run();
+    EXPECT_EQ(g_log.Codes(WM_NOTIFY), (std::vector<UINT>{LVN_BEGINLABELEDITW, LVN_ENDLABELEDITW}));
+    ASSERT_EQ(g_log.told.size(), 2u);
+    EXPECT_EQ(g_log.told[0].text, u"Garden");
+    EXPECT_EQ(g_log.told[1].text, u"Harbour");
+    EXPECT_EQ(g_log.told[1].item, 1);
+    char16_t text[16] = {};
+    LVITEMW read{};
+    read.pszText = text;
+    read.cchTextMax = 16;
+    SendMessageW(list, LVM_GETITEMTEXTW, 1, reinterpret_cast<LPARAM>(&read));
+    EXPECT_EQ(std::u16string(text), u"Harbour");
+    EXPECT_FALSE(SendMessageW(list, LVM_GETEDITCONTROL, 0, 0));
+
+    g_log.vetoChanging = true;
+    EXPECT_FALSE(SendMessageW(list, LVM_EDITLABELW, 0, 0));
+}
+
+TEST_F(CommonControlsExTest, ASubclassingToolShowsItsTipWithoutRelaying) {
+    HWND button = Child(u"Button", 0, 20, 20, 80, 24, 103);
+    HWND tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, u"", WS_POPUP, 0, 0, 0, 0, m_parent,
+                                   HMENU(), nullptr, nullptr);
+    ASSERT_TRUE(tooltip);
+    TOOLINFOW tool{
+        sizeof tool, TTF_IDISHWND | TTF_SUBCLASS,    m_parent, static_cast<UINT_PTR>(button.Value()), {},
+        nullptr,     const_cast<char16_t*>(u"Burn"), 0};
+    ASSERT_TRUE(SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+    bool shown = false;
+    UiScript script(m_session);
+    script.MoveTo(button, 10, 10)
+        .Advance(500)
+        .Call([&] { shown = IsWindowVisible(tooltip) != FALSE; })
+        .Click(button, 10, 10)
+        .Run();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(g_log.Codes(WM_NOTIFY), (std::vector<UINT>{TTN_SHOW, TTN_POP}));
+    EXPECT_FALSE(IsWindowVisible(tooltip));
+    DestroyWindow(button); // gives its procedure back
+    DestroyWindow(tooltip);
+}
+
+} // namespace

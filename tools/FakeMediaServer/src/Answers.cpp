@@ -1,0 +1,192 @@
+// The fake media server's answers, in the forms the device library reads.
+#include "Answers.h"
+
+#include <cctype>
+#include <map>
+#include <vector>
+
+namespace FakeMediaServer {
+namespace {
+
+std::string Escape(const std::string& text) {
+    std::string escaped;
+    for (char unit : text) {
+        switch (unit) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            escaped += unit;
+        }
+    }
+    return escaped;
+}
+
+std::string Decode(const std::string& text) {
+    std::string decoded;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            decoded += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
+}
+
+// The path's segments, decoded, and its query's values.
+void SplitTarget(const std::string& target, std::vector<std::string>& segments,
+                 std::map<std::string, std::string>& query) {
+    const size_t mark = target.find('?');
+    const std::string path = target.substr(0, mark);
+    for (size_t start = 1; start <= path.size();) {
+        const size_t slash = path.find('/', start);
+        segments.push_back(
+            Decode(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start)));
+        if (slash == std::string::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+    if (mark == std::string::npos) {
+        return;
+    }
+    std::string rest = target.substr(mark + 1);
+    while (!rest.empty()) {
+        const size_t amp = rest.find('&');
+        const std::string pair = rest.substr(0, amp);
+        const size_t equals = pair.find('=');
+        query[Decode(pair.substr(0, equals))] =
+            equals == std::string::npos ? "" : Decode(pair.substr(equals + 1));
+        rest = amp == std::string::npos ? "" : rest.substr(amp + 1);
+    }
+}
+
+std::string Values(const std::string& name, const std::vector<std::optional<std::string>>& values) {
+    std::string body = "<property name=\"" + Escape(name) + "\">";
+    for (const std::optional<std::string>& value : values) {
+        body += value ? "<value>" + Escape(*value) + "</value>" : "<value missing=\"1\"/>";
+    }
+    return body + "</property>";
+}
+
+std::vector<std::optional<std::string>> ChildValues(const Child& child, size_t index, const std::string& name,
+                                                    int port) {
+    std::vector<std::optional<std::string>> values;
+    if (name == "dc:title") {
+        values.push_back(child.title);
+        return values;
+    }
+    for (size_t j = 0; j < child.resources.size(); ++j) {
+        const Resource& resource = child.resources[j];
+        if (name == "res@bitrate") {
+            values.push_back(resource.bytesPerSecond);
+        } else if (name == "res@av:codec") {
+            values.push_back(resource.codec);
+        } else if (name == "res@av:videoFrameRate") {
+            values.push_back(resource.frameRate);
+        } else if (name == "res@resolution") {
+            values.push_back(resource.resolution);
+        } else if (name == "res") {
+            values.push_back("http://127.0.0.1:" + std::to_string(port) + "/objects/" +
+                             std::to_string(index) + "/stream/" + std::to_string(j));
+        }
+    }
+    return values;
+}
+
+Answer ObjectAnswer(const Scenario& scenario, const std::string& method,
+                    const std::vector<std::string>& segments, std::map<std::string, std::string>& query,
+                    int port) {
+    const std::string& id = segments[1];
+    const std::string what = segments.size() > 2 ? segments[2] : "";
+    if (id == "root") {
+        if (method == "GET" && what == "children" && segments.size() == 3) {
+            std::string body = "<children>";
+            for (size_t i = 0; i < scenario.children.size(); ++i) {
+                body += "<object id=\"" + std::to_string(i) + "\" type=\"" +
+                        std::to_string(scenario.children[i].type) + "\"/>";
+            }
+            return Answer{200, body + "</children>"};
+        }
+        if (method == "GET" && what == "properties" && segments.size() == 4) {
+            std::vector<std::optional<std::string>> values;
+            if (segments[3] == "dc:title") {
+                values.push_back(scenario.name);
+            }
+            return Answer{200, Values(segments[3], values)};
+        }
+        return Answer{404, ""};
+    }
+    size_t index = 0;
+    try {
+        index = std::stoul(id);
+    } catch (...) {
+        return Answer{404, ""};
+    }
+    if (index >= scenario.children.size() || std::to_string(index) != id) {
+        return Answer{404, ""};
+    }
+    const Child& child = scenario.children[index];
+    if (method == "GET" && what == "properties" && segments.size() == 4) {
+        return Answer{200, Values(segments[3], ChildValues(child, index, segments[3], port))};
+    }
+    if (method == "GET" && what == "inputs" && segments.size() == 3) {
+        std::string body = "<inputs>";
+        for (const std::string& input : child.inputs) {
+            body += "<input name=\"" + Escape(input) + "\"/>";
+        }
+        return Answer{200, body + "</inputs>"};
+    }
+    if (method == "POST" && segments.size() == 3 &&
+        (what == "reset" || what == "prepare" || (what == "resource" && query.count("index") != 0) ||
+         (what == "input" && query.count("handle") != 0))) {
+        return Answer{200, "<status value=\"0\"/>"};
+    }
+    if (method == "GET" && what == "session" && segments.size() == 3) {
+        return Answer{200, "<session id=\"session-" + id + "\"/>"};
+    }
+    if (method == "GET" && what == "connection" && segments.size() == 3) {
+        return Answer{200, "<connection id=\"" + std::to_string(index + 1) + "\"/>"};
+    }
+    return Answer{404, ""};
+}
+
+} // namespace
+
+Answer AnswerRequest(const Scenario& scenario, const std::string& method, const std::string& target,
+                     int port) {
+    std::vector<std::string> segments;
+    std::map<std::string, std::string> query;
+    SplitTarget(target, segments, query);
+    if (method == "GET" && segments.size() == 1 && segments[0] == "description") {
+        return Answer{200,
+                      "<server id=\"" + Escape(scenario.id) + "\" name=\"" + Escape(scenario.name) +
+                          "\" live=\"" + Escape(scenario.live) + "\" state=\"" + Escape(scenario.state) +
+                          "\" infos=\"" + Escape(scenario.infos) + "\"/>",
+                      scenario.delayMs};
+    }
+    if (method == "GET" && segments.size() == 1 && segments[0] == "content") {
+        const std::string body = scenario.content == 0
+                                     ? "<content status=\"0\" id=\"root\" type=\"0\"/>"
+                                     : "<content status=\"" + std::to_string(scenario.content) + "\"/>";
+        return Answer{200, body, scenario.delayMs};
+    }
+    if (segments.size() >= 2 && segments[0] == "objects") {
+        return ObjectAnswer(scenario, method, segments, query, port);
+    }
+    return Answer{404, ""};
+}
+
+} // namespace FakeMediaServer

@@ -1,0 +1,21 @@
+// What the fake media server answers to each request of the device library.
+#pragma once
+
+#include "Scenario.h"
+
+#include <string>
+
+namespace FakeMediaServer {
+
+struct Answer {
+    int httpStatus = 200;
+    std::string body;
+    int delayMs = 0; // how long the server waits before it answers
+};
+
+// The answer to `method` `target` (the request line's path and query) under `scenario`, whose stream
+// addresses name `port`.
+Answer AnswerRequest(const Scenario& scenario, const std::string& method, const std::string& target,
+                     int port);
+
+} // namespace FakeMediaServer

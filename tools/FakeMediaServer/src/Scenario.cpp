@@ -1,0 +1,116 @@
+// Scenario files of the fake media server.
+#include "Scenario.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace FakeMediaServer {
+namespace {
+
+std::string Trim(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::vector<std::string> SplitFields(const std::string& text) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        fields.push_back(
+            Trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+        if (comma == std::string::npos) {
+            return fields;
+        }
+        start = comma + 1;
+    }
+}
+
+std::optional<std::string> Field(const std::vector<std::string>& fields, size_t index) {
+    if (index >= fields.size() || fields[index].empty()) {
+        return std::nullopt;
+    }
+    return fields[index];
+}
+
+bool ToInt(const std::string& text, int& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+bool SetServer(Scenario& scenario, const std::string& key, const std::string& value) {
+    if (key == "id") {
+        scenario.id = value;
+    } else if (key == "name") {
+        scenario.name = value;
+    } else if (key == "live") {
+        scenario.live = value;
+    } else if (key == "state") {
+        scenario.state = value;
+    } else if (key == "infos") {
+        scenario.infos = value;
+    } else if (key == "content") {
+        return ToInt(value, scenario.content) && scenario.content >= 0 && scenario.content <= 2;
+    } else if (key == "delay") {
+        return ToInt(value, scenario.delayMs) && scenario.delayMs >= 0;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool SetChild(Child& child, const std::string& key, const std::string& value) {
+    if (key == "type") {
+        return ToInt(value, child.type);
+    }
+    if (key == "title") {
+        child.title = value;
+    } else if (key == "inputs") {
+        child.inputs = SplitFields(value);
+    } else if (key == "res") {
+        const std::vector<std::string> fields = SplitFields(value);
+        child.resources.push_back(
+            Resource{Field(fields, 0), Field(fields, 1), Field(fields, 2), Field(fields, 3)});
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ParseScenario(const std::string& text, Scenario& scenario, std::string& error) {
+    std::istringstream lines(text);
+    std::string line;
+    enum class Section { None, Server, Child } section = Section::None;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        line = Trim(line);
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        bool used = false;
+        if (line == "[server]") {
+            section = Section::Server;
+            used = true;
+        } else if (line == "[child]") {
+            section = Section::Child;
+            scenario.children.emplace_back();
+            used = true;
+        } else if (const size_t equals = line.find('='); equals != std::string::npos) {
+            const std::string key = Trim(line.substr(0, equals));
+            const std::string value = Trim(line.substr(equals + 1));
+            used = (section == Section::Server && SetServer(scenario, key, value)) ||
+                   (section == Section::Child && SetChild(scenario.children.back(), key, value));
+        }
+        if (!used) {
+            error = "line " + std::to_string(number) + ": " + line;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace FakeMediaServer

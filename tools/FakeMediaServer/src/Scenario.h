@@ -1,0 +1,41 @@
+// The scenario a fake media server plays: its description, its content answer and its children.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace FakeMediaServer {
+
+// One stream resource of a child: bytes per second, codec, frame rate, resolution; an empty field is
+// a value the server leaves out.
+struct Resource {
+    std::optional<std::string> bytesPerSecond;
+    std::optional<std::string> codec;
+    std::optional<std::string> frameRate;
+    std::optional<std::string> resolution;
+};
+
+struct Child {
+    int type = 0;
+    std::optional<std::string> title;
+    std::vector<std::string> inputs;
+    std::vector<Resource> resources;
+};
+
+struct Scenario {
+    std::string id;
+    std::string name;
+    std::string live = "0";
+    std::string state = "0";
+    std::string infos = "0";
+    int content = 0; // 0 the content, 1 aborted, 2 failed
+    int delayMs = 0; // before the description and the content answer
+    std::vector<Child> children;
+};
+
+// Reads the scenario text: sections "[server]" and "[child]" (one per child, in order) of lines
+// "key = value"; '#' starts a comment line. False with `error` set for a line it cannot use.
+bool ParseScenario(const std::string& text, Scenario& scenario, std::string& error);
+
+} // namespace FakeMediaServer

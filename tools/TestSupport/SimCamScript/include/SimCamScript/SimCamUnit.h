@@ -1,0 +1,126 @@
+// A unit of the simulated camcorder scripted in C++: the persona, video system, mode and cassette,
+// the tape's recordings and blanks and the scripted events, written as the scenario file the plug-in
+// reads at each enumeration, and named in VELMORA_SIMCAM while an `Installed` lives.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace Velmora::SimCamScript {
+
+enum class Persona { Dv, Hdv, MicroMv };
+enum class Cassette { Loaded, None, Cleaning };
+
+class SimCamUnit {
+public:
+    explicit SimCamUnit(Persona persona = Persona::Dv) : m_persona(persona) {}
+
+    SimCamUnit& Pal(bool pal = true) {
+        m_pal = pal;
+        return *this;
+    }
+    // The device mode, 1 to 6 (3: VCR).
+    SimCamUnit& Mode(int mode) {
+        m_mode = mode;
+        return *this;
+    }
+    SimCamUnit& WithCassette(Cassette cassette) {
+        m_cassette = cassette;
+        return *this;
+    }
+    // A line per call of the device's interfaces goes to `path`.
+    SimCamUnit& Log(const std::filesystem::path& path) {
+        m_log = path.string();
+        return *this;
+    }
+    // A recording of `seconds`; `date` "YYYY-MM-DD HH:MM:SS" and `timecode` "HH:MM:SS:FF" when given.
+    SimCamUnit& Recording(int seconds, const std::string& date = {}, const std::string& timecode = {}) {
+        m_tape << "[recording]\nseconds = " << seconds << '\n';
+        if (!date.empty()) {
+            m_tape << "date = " << date << '\n';
+        }
+        if (!timecode.empty()) {
+            m_tape << "timecode = " << timecode << '\n';
+        }
+        return *this;
+    }
+    SimCamUnit& Blank(int seconds) {
+        m_tape << "[blank]\nseconds = " << seconds << '\n';
+        return *this;
+    }
+    // A device event (or a plug-in event) `atMs` after the device is bound.
+    SimCamUnit& Event(int atMs, uint32_t code, uint32_t value = 0, bool plugin = false) {
+        m_tape << "[event]\nat = " << atMs << "\nsource = " << (plugin ? "plugin" : "device")
+               << "\ncode = " << code << "\nvalue = " << value << '\n';
+        return *this;
+    }
+
+    // The scenario file's text.
+    std::string Text() const {
+        static constexpr const char* kPersonas[] = {"DV", "HDV", "MICROMV"};
+        static constexpr const char* kCassettes[] = {"yes", "no", "cleaning"};
+        std::ostringstream text;
+        text << "[unit]\npersona = " << kPersonas[static_cast<int>(m_persona)]
+             << "\nsystem = " << (m_pal ? "PAL" : "NTSC") << "\nmode = " << m_mode
+             << "\ncassette = " << kCassettes[static_cast<int>(m_cassette)] << '\n';
+        if (!m_log.empty()) {
+            text << "log = " << m_log << '\n';
+        }
+        text << m_tape.str();
+        return text.str();
+    }
+
+    // The unit the plug-in finds while it lives: its scenario file and VELMORA_SIMCAM naming it; the
+    // variable is unset again when it goes.
+    class Installed {
+    public:
+        Installed() = default;
+        Installed(Installed&& other) noexcept : m_active(std::exchange(other.m_active, false)) {}
+        Installed& operator=(Installed&& other) noexcept {
+            Remove();
+            m_active = std::exchange(other.m_active, false);
+            return *this;
+        }
+        ~Installed() { Remove(); }
+
+    private:
+        friend class SimCamUnit;
+        explicit Installed(bool active) : m_active(active) {}
+        void Remove() {
+            if (std::exchange(m_active, false)) {
+                unsetenv("VELMORA_SIMCAM");
+            }
+        }
+        bool m_active = false;
+    };
+
+    // Writes the scenario to `path` and names it in VELMORA_SIMCAM; throws when the file cannot be
+    // written.
+    Installed Install(const std::filesystem::path& path) const {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << Text();
+        file.close();
+        if (!file) {
+            throw std::runtime_error("cannot write the SimCam scenario " + path.string());
+        }
+        setenv("VELMORA_SIMCAM", path.c_str(), 1);
+        return Installed(true);
+    }
+
+private:
+    Persona m_persona;
+    bool m_pal = false;
+    int m_mode = 1;
+    Cassette m_cassette = Cassette::Loaded;
+    std::string m_log;
+    std::ostringstream m_tape;
+};
+
+} // namespace Velmora::SimCamScript
