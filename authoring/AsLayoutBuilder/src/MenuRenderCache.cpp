@@ -5,6 +5,7 @@
 #include "AssetItem/ILAssetItemList.h"
 #include "AssetItem/ILAssetItemPicture.h"
 #include "CoreKit/LFolder.h"
+#include "CoreKit/LRegistry.h"
 #include "CoreKit/LString.h"
 #include "CoreKit/Log.h"
 #include "DiscLayout/ILGlyph.h"
@@ -32,7 +33,7 @@
 #include "os/Path.h"
 #include "os/Text.h"
 
-#include <link.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,7 +41,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -64,59 +64,87 @@ std::string FileStamp(const std::string& path) {
            std::to_string(info.st_mtim.tv_nsec);
 }
 
-// Every library the process has loaded (the effect plug-ins among them), and the files of the
-// folders the plug-ins lie in (their pictures): a rebuilt or updated piece of code makes new keys.
-std::string CodeStamp() {
-    std::set<std::string> files;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data) {
-            if (info->dlpi_name != nullptr && info->dlpi_name[0] == '/') {
-                static_cast<std::set<std::string>*>(data)->insert(info->dlpi_name);
-            }
-            return 0;
-        },
-        &files);
-    char self[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length > 0) {
-        files.insert(std::string(self, static_cast<size_t>(length)));
-    }
-    std::set<std::string> folders;
-    for (const std::string& file : files) {
-        const fs::path parent = fs::path(file).parent_path();
-        if (parent.filename() == "TransitionPlugins") {
-            folders.insert(parent.string());
+// The regular files of `folder` (none when it cannot be listed).
+void AddFolderFiles(const fs::path& folder, std::set<std::string>& files) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        if (entry.is_regular_file(error)) {
+            files.insert(entry.path().string());
         }
     }
-    for (const std::string& folder : folders) {
-        std::error_code error;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-            if (entry.is_regular_file(error)) {
-                files.insert(entry.path().string());
-            }
-        }
-    }
+}
+
+// A line "<tag> <file stamp>" for each of `files`.
+std::string StampLines(const char* tag, const std::set<std::string>& files) {
     std::string stamp;
     for (const std::string& file : files) {
-        stamp += "code " + FileStamp(file) + "\n";
+        stamp += std::string(tag) + " " + FileStamp(file) + "\n";
     }
     return stamp;
 }
 
-const std::string& SharedCodeStamp() {
-    // Libraries loaded later (a plug-in loaded after the first key) make the stamp be taken again.
-    static std::mutex mutex;
-    static std::string stamp;
-    static size_t objects = 0;
-    size_t count = 0;
-    dl_iterate_phdr([](dl_phdr_info*, size_t, void* data) { return ++*static_cast<size_t*>(data), 0; },
-                    &count);
-    const std::lock_guard lock(mutex);
-    if (count != objects || stamp.empty()) {
-        stamp = CodeStamp();
-        objects = count;
+// The file of the library (or program) that holds this code; empty when not known.
+fs::path HolderPath() {
+    Dl_info info{};
+    // A program's own name may come as typed (relative): the program is stamped by its own path.
+    if (::dladdr(reinterpret_cast<void*>(&AddFolderFiles), &info) == 0 || info.dli_fname == nullptr ||
+        info.dli_fname[0] != '/') {
+        return {};
     }
+    return info.dli_fname;
+}
+
+std::string ProgramPath() {
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    return length > 0 ? std::string(self, static_cast<size_t>(length)) : std::string();
+}
+
+} // namespace
+
+std::string MenuRenderCodeStamp(const fs::path& program, const fs::path& holder) {
+    std::set<std::string> files;
+    std::set<fs::path> pluginFolders;
+    if (!program.empty()) {
+        files.insert(program.string());
+        // <prefix>/bin/program finds the plug-ins in <prefix>/lib/velmora/TransitionPlugins.
+        pluginFolders.insert(program.parent_path().parent_path() / "lib/velmora/TransitionPlugins");
+    }
+    std::error_code error;
+    if (!holder.empty() && !fs::equivalent(holder, program, error)) {
+        // The suite's libraries lie together; the plug-ins beside them (installed) or in velmora/
+        // below them (the build tree).
+        const fs::path folder = holder.parent_path();
+        AddFolderFiles(folder, files);
+        pluginFolders.insert(folder / "TransitionPlugins");
+        pluginFolders.insert(folder / "velmora/TransitionPlugins");
+    }
+    for (const fs::path& folder : pluginFolders) {
+        AddFolderFiles(folder, files);
+    }
+    return StampLines("code", files);
+}
+
+const std::string& MenuRenderCodeStamp() {
+    // Taken once: which libraries happen to be loaded when a key is made does not count, only the
+    // suite's own files, whether loaded yet or not.
+    static const std::string stamp = MenuRenderCodeStamp(ProgramPath(), HolderPath());
     return stamp;
+}
+
+namespace {
+
+// The files of the plug-in folder the settings name, when they name one (the effect keeper scans it
+// instead of the installed folder): read for each key, since the setting may change in a process.
+std::string ConfiguredPluginStamp() {
+    LString configured;
+    LRegistry registry(u"Kovo Corporation\\Reelcraft 2\\2.4\\Transition");
+    if (!registry.Load(u"PluginFolderPath", configured) || configured.Text().empty()) {
+        return {};
+    }
+    std::set<std::string> files;
+    AddFolderFiles(Os::ToNativePath(configured.Text()), files);
+    return StampLines("plugin-folder", files);
 }
 
 // The answer of a question the model may refuse (it throws for what a node does not have): "none".
@@ -318,7 +346,7 @@ public:
                            std::to_string(LVideoSystemSetting::GetFrameRate()));
     }
 
-    std::string Take() { return SharedCodeStamp() + m_text.str(); }
+    std::string Take() { return MenuRenderCodeStamp() + ConfiguredPluginStamp() + m_text.str(); }
 
 private:
     std::ostringstream m_text;

@@ -12,12 +12,22 @@ class ILStructMenu;
 class ILStructShakeTransitionUnit;
 class ILStructTransitionUnit;
 
-// The text that names one render of a theme's effect: the program's code (every loaded library and
-// the effect plug-ins' folder, by path, size and time), the plug-in and kind, the video system, and
-// what the effect reads of the structure: the pages (`menu`, and the page a link leads to) with their
-// texts, styles, places, pictures and the media behind their buttons, the link's option, or the media
-// of a movie shake. Media count by file (path, size, time) and span. Two renders with one key give the
-// same pictures. Reads the structure; call it where nothing changes it.
+// The code part of every render key: path, size and time of `program`, of every file in the folder of
+// `holder` (the library holding this code, when it is not the program) and of every file in the
+// effect plug-in folders found from the two ("lib/velmora/TransitionPlugins" beside the program's
+// folder; "TransitionPlugins" beside the library, or "velmora/TransitionPlugins" below its folder in
+// the build tree), whether loaded or not: a rebuilt or updated library, plug-in or plug-in picture
+// makes new keys, and which libraries happen to be loaded when a key is made does not count.
+std::string MenuRenderCodeStamp(const std::filesystem::path& program, const std::filesystem::path& holder);
+// The stamp of the running program and the library holding this code, taken once per process.
+const std::string& MenuRenderCodeStamp();
+
+// The text that names one render of a theme's effect: the program's code (`MenuRenderCodeStamp()`,
+// and the files of the plug-in folder the settings name, when they name one), the plug-in and kind,
+// the video system, and what the effect reads of the structure: the pages (`menu`, and the page a
+// link leads to) with their texts, styles, places, pictures and the media behind their buttons, the
+// link's option, or the media of a movie shake. Media count by file (path, size, time) and span. Two
+// renders with one key give the same pictures. Reads the structure; call it where nothing changes it.
 std::string MenuRenderKey(ILStructTransitionUnit& unit, ILStructMenu* menu, ILStructLinkInfo* link,
                           int option);
 std::string MenuRenderKey(ILStructShakeTransitionUnit& unit);

@@ -2,6 +2,7 @@
 // and their encoding by the real transition encoder with a small test plug-in loaded by the real
 // effect keeper.
 #include "ConvertNotifier.h"
+#include "MenuRenderCache.h"
 #include "ConvertObservable.h"
 #include "TransitionConversionInfo.h"
 #include "TransitionConversionObserver.h"
@@ -33,6 +34,8 @@
 #include "os/Path.h"
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 #include <filesystem>
 #include <mutex>
@@ -260,6 +263,77 @@ TEST_F(TransitionConversion, APageRenderedBeforeComesFromTheCacheUntilItChanges)
     const auto changed = run();
     EXPECT_EQ(changed.frames, 6u);
     EXPECT_EQ(changed.cached, 0u);
+}
+
+// The code part of the render keys names the suite's own files whether loaded or not: a library loaded
+// between two keys (render threads make their keys while the conversion loads codecs and plug-ins)
+// leaves the keys as they were, and a rebuilt library, plug-in or plug-in picture makes new ones.
+TEST(MenuRenderCodeStamp, ALibraryLoadedLaterKeepsTheStamp) {
+    const std::string before = MenuRenderCodeStamp();
+    const std::string late = TestSupport::MakeScratchFolder("late-library") + "/gmLateLibrary.so";
+    fs::copy_file(std::string(TRANSITION_PROBE_PLUGIN), late);
+    void* handle = ::dlopen(late.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << ::dlerror();
+    EXPECT_EQ(MenuRenderCodeStamp(), before);
+    EXPECT_EQ(before.find("gmLateLibrary"), std::string::npos);
+    ::dlclose(handle);
+}
+
+TEST(MenuRenderCodeStamp, TheSuitesOwnFilesMakeNewStamps) {
+    struct Case {
+        const char* layout;
+        const char* program;
+        const char* holder; // the library holding the code; empty when the program holds it
+        const char* file;   // changed, or added when missing
+        bool counts;
+    };
+    const Case cases[] = {
+        {"installed", "bin/reelcraft", "lib/velmora/libAsLayoutBuilder.so", "bin/reelcraft", true},
+        {"installed", "bin/reelcraft", "lib/velmora/libAsLayoutBuilder.so",
+         "lib/velmora/libAsLayoutBuilder.so", true},
+        {"installed", "bin/reelcraft", "lib/velmora/libAsLayoutBuilder.so", "lib/velmora/libDiscLayout.so",
+         true},
+        {"installed", "bin/reelcraft", "lib/velmora/libAsLayoutBuilder.so",
+         "lib/velmora/TransitionPlugins/gmAnnals.so", true},
+        {"installed", "bin/reelcraft", "lib/velmora/libAsLayoutBuilder.so",
+         "lib/velmora/TransitionPlugins/Chronicle.png", true},
+        {"installed", "bin/reelcraft", "lib/velmora/libAsLayoutBuilder.so",
+         "lib/velmora/TransitionPlugins/gmNew.so", true},
+        {"installed", "bin/reelcraft", "lib/velmora/libAsLayoutBuilder.so", "bin/other_program", false},
+        {"installed", "bin/reelcraft", "lib/velmora/libAsLayoutBuilder.so",
+         "share/velmora/themes/machine.reg", false},
+        {"build", "bin/disc_tour", "lib/libAsLayoutBuilder.so", "lib/libTBaseU.so", true},
+        {"build", "bin/disc_tour", "lib/libAsLayoutBuilder.so", "lib/velmora/TransitionPlugins/gmAnnals.so",
+         true},
+        {"linked", "bin/AsLayoutBuilder_tests", "", "bin/AsLayoutBuilder_tests", true},
+        {"linked", "bin/AsLayoutBuilder_tests", "", "lib/velmora/TransitionPlugins/gmAnnals.so", true},
+        {"linked", "bin/AsLayoutBuilder_tests", "", "bin/Other_tests", false},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(std::string(item.layout) + ": " + item.file);
+        const fs::path root = TestSupport::MakeScratchFolder(item.layout);
+        const char* existing[] = {item.program,
+                                  item.holder,
+                                  "bin/other_program",
+                                  "bin/Other_tests",
+                                  "lib/velmora/libDiscLayout.so",
+                                  "lib/libTBaseU.so",
+                                  "lib/velmora/TransitionPlugins/gmAnnals.so",
+                                  "lib/velmora/TransitionPlugins/Chronicle.png",
+                                  "share/velmora/themes/machine.reg"};
+        for (const char* file : existing) {
+            if (file[0] != '\0') {
+                fs::create_directories((root / file).parent_path());
+                TestSupport::WriteFileBytes((root / file).string(), "one");
+            }
+        }
+        const fs::path holder = item.holder[0] != '\0' ? root / item.holder : fs::path();
+        const std::string before = MenuRenderCodeStamp(root / item.program, holder);
+        EXPECT_EQ(MenuRenderCodeStamp(root / item.program, holder), before);
+        fs::create_directories((root / item.file).parent_path());
+        TestSupport::WriteFileBytes((root / item.file).string(), "rebuilt");
+        EXPECT_EQ(MenuRenderCodeStamp(root / item.program, holder) != before, item.counts);
+    }
 }
 
 TEST_F(TransitionConversion, AFailedEncodeEndsTheRunWithItsErrorCode) {

@@ -22,6 +22,9 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -38,7 +41,9 @@ std::string ReadText(const fs::path& path) {
 // The name a file is written under before it is renamed into place: one of this process, since two
 // runs that make the same fixture at once (tour checks side by side) must not share a partial file.
 // The fixtures are deterministic, so whichever rename comes last leaves the same bytes.
-fs::path PartialName(const fs::path& path) { return path.string() + ".partial-" + std::to_string(getpid()); }
+fs::path PartialName(const fs::path& path) {
+    return path.string() + ".partial-" + std::to_string(getpid());
+}
 
 void WriteText(const fs::path& path, const std::string& text) {
     const fs::path partial = PartialName(path);
@@ -60,10 +65,27 @@ bool MakeFixture(const MediaFixtures::Recipe& recipe, const fs::path& folder) {
     if (fs::exists(file) && fs::exists(keyFile) && ReadText(keyFile) == key) {
         return false;
     }
-    fs::remove(keyFile);
+    // A file that was missing may be put in place meanwhile by another run making the same fixture
+    // (tour checks side by side): that one stays. Replacing it would change its time under a run that
+    // already read it, and its kept menu renders, keyed on the movie's time, would not count again.
+    const bool missing = !fs::exists(file);
+    if (!missing) {
+        fs::remove(keyFile);
+    }
     const fs::path partial = PartialName(file);
     MediaFixtures::WriteFixture(recipe, partial.string());
-    fs::rename(partial, file);
+    if (missing) {
+        if (::renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) != 0) {
+            const int error = errno;
+            fs::remove(partial);
+            if (error != EEXIST) {
+                throw fs::filesystem_error("cannot rename", partial, file,
+                                           std::error_code(error, std::system_category()));
+            }
+        }
+    } else {
+        fs::rename(partial, file);
+    }
     WriteText(keyFile, key);
     return true;
 }
