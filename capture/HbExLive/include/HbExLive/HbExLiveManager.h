@@ -61,7 +61,7 @@ public:
     // sent; the outcome arrives as code 13.
     int SelectInput(INPUT_BITS input);
     // The recorder's recording format of `quality`: its bit rate (bits per second), frame size and video
-    // system (NTSC or not). Answers the format number, or a refusal.
+    // system, NTSC or not. Answers the format number, or a refusal.
     REC_FORMAT GetRecSpecResult(REC_QUALITY quality, int& bitRate, FLAMESIZE& frameSize, bool& isNtsc);
     // A preview-only stream: 0 when the start was sent (outcome: code 14), -1 when not, -2 for a
     // bad quality, -3 not open, -9999 while a stream is being stopped.

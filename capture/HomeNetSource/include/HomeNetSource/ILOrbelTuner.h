@@ -40,7 +40,7 @@ public:
     // Makes the tuner's file handle null.
     virtual void ReleaseFile() = 0;
     // Selects the MPEG-2 format of the highest bit rate not above `maximumBitRate` whose frame rate
-    // suits the video system (a format of unknown frame rate suits both); true when one was found.
+    // suits the video system, a format of unknown frame rate suiting both; true when one was found.
     // A failed selection clears an earlier one.
     virtual bool SelectSetting(uint32_t maximumBitRate, bool ntsc) = 0;
     // The bit rate SelectSetting chose, 0 when none.

@@ -86,7 +86,7 @@ void AUXPACKS_GetWaveInfo(const DvSystemData* data, DvWaveInfo* info);
 uint32_t DvTimecodePack(int hours, int minutes, int seconds, int frames, bool dropFrame = false);
 uint32_t DvRecDatePack(const std::tm& date);
 uint32_t DvRecTimePack(const std::tm& time);
-// VAUX source: the system (50/60 bit) and STYPE 0.
+// VAUX source: the system, its 50/60 bit, and STYPE 0.
 uint32_t DvVauxSourcePack(bool is625);
 // VAUX source control: REC ST (1: not a recording start), DISP and BCSYS.
 uint32_t DvVauxControlPack(bool recordingStart, int disp, int bcsys);
