@@ -143,12 +143,7 @@ HRESULT DvReceive::Stop() {
     if (!Running()) {
         return S_FALSE;
     }
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_stopping = true;
-    }
-    m_wake.notify_all();
-    m_thread.join();
+    StopFeeding(m_lock, m_wake, m_stopping, m_thread);
     // The stream stops before the files of the recording close.
     m_events.StreamRunning(false);
     EndRecording();

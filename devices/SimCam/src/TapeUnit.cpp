@@ -190,4 +190,13 @@ void FeedTape(TapeUnit& tape, std::mutex& lock, std::condition_variable& wake, c
     }
 }
 
+void StopFeeding(std::mutex& lock, std::condition_variable& wake, bool& stopping, std::thread& thread) {
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        stopping = true;
+    }
+    wake.notify_all();
+    thread.join();
+}
+
 } // namespace Velmora::SimCam

@@ -11,6 +11,7 @@
 #include <functional>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <optional>
 
 namespace Velmora::SimCam {
@@ -92,5 +93,7 @@ private:
 // `after` (told whether the tape played) on each turn, twice a frame period.
 void FeedTape(TapeUnit& tape, std::mutex& lock, std::condition_variable& wake, const bool& stopping,
               const std::function<void(int64_t)>& frame, const std::function<void(bool)>& after);
+// Ends the FeedTape loop that runs on `thread` with this lock, wake and stopping flag, and joins it.
+void StopFeeding(std::mutex& lock, std::condition_variable& wake, bool& stopping, std::thread& thread);
 
 } // namespace Velmora::SimCam

@@ -88,12 +88,7 @@ HRESULT TsReceive::Stop() {
     if (!Running()) {
         return S_FALSE;
     }
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_stopping = true;
-    }
-    m_wake.notify_all();
-    m_thread.join();
+    StopFeeding(m_lock, m_wake, m_stopping, m_thread);
     m_events.StreamRunning(false);
     CloseFile();
     return S_OK;
