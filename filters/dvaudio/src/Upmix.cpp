@@ -236,4 +236,23 @@ bool UpmixContext::Upmix4To6(float rate, const int16_t* input, size_t count, con
     return true;
 }
 
+uint32_t ChannelMaskOf(int channels) {
+    switch (channels) {
+    case 1:
+        return 0x1;
+    case 2:
+        return 0x3;
+    case 3:
+        return 0x7;
+    case 4:
+        return 0x33;
+    case 5:
+        return 0x37;
+    case 6:
+        return 0x3F;
+    default:
+        return 0;
+    }
+}
+
 } // namespace Velmora

@@ -5,6 +5,7 @@
 
 #include "dvaudio/DvAudio.h"
 #include "dvaudio/DvAudioCodec.h"
+#include "dvaudio/Upmix.h"
 #include "FilterGraph/Uuids.h"
 
 #include <algorithm>
@@ -43,23 +44,6 @@ int SystemBit(const DvSystemData& record) {
 
 int Speed(uint32_t aauxControl) {
     return DvPackByte(aauxControl, 3) & 0x7F;
-}
-
-uint32_t ChannelMask(int channels) {
-    switch (channels) {
-    case 1:
-        return 0x1;
-    case 2:
-        return 0x3;
-    case 3:
-        return 0x7;
-    case 4:
-        return 0x33;
-    case 5:
-        return 0x37;
-    default:
-        return 0x3F;
-    }
 }
 
 } // namespace
@@ -127,7 +111,7 @@ CMediaType DvAudioType(int rate, int channels) {
     format.Format.wFormatTag = WAVE_FORMAT_EXTENSIBLE;
     format.Format.cbSize = 22;
     format.wValidBitsPerSample = 16;
-    format.dwChannelMask = ChannelMask(channels);
+    format.dwChannelMask = ChannelMaskOf(channels);
     format.SubFormat = MEDIASUBTYPE_PCM; // KSDATAFORMAT_SUBTYPE_PCM
     type.SetFormat(reinterpret_cast<const BYTE*>(&format), sizeof(format));
     return type;

@@ -2,6 +2,7 @@
 // video stream 0 ('dvsd'), 16-bit PCM sound as stream 1, each write one chunk.
 #pragma once
 
+#include "dvaudio/Upmix.h"
 #include "os/Win32Records.h"
 #include "os/Win32Types.h"
 
@@ -37,9 +38,6 @@ constexpr uint16_t kWaveFormatExtensible = 0xFFFE;
 // KSDATAFORMAT_SUBTYPE_PCM {00000001-0000-0010-8000-00AA00389B71}
 constexpr GUID kSubtypePcm{0x00000001, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 
-// The channel mask of a channel count (WAV and AVI sound formats): 1 0x1, 2 0x3, 3 0x7, 4 0x33, 5 0x37,
-// 6 0x3F; 0 for other counts.
-uint32_t ChannelMaskOf(int channels);
 // WAVE_FORMAT_EXTENSIBLE of 16-bit PCM with the mask of its channel count.
 WaveFormatExtensible ExtensiblePcmFormat(int channels, int rate);
 

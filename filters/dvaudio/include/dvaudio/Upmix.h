@@ -125,4 +125,8 @@ private:
     float m_gains[6];
 };
 
+// The channel mask of a channel count, as WAV and AVI sound formats and the splitter's PCM carry it:
+// 1 0x1, 2 0x3, 3 0x7, 4 0x33, 5 0x37, 6 0x3F; 0 for other counts.
+uint32_t ChannelMaskOf(int channels);
+
 } // namespace Velmora
