@@ -265,27 +265,15 @@ bool CExLiveChannel::getReserveList() {
 bool CExLiveChannel::StartRecording(char quality, uint64_t targetSize, uint64_t bytesPerMinute) {
     std::lock_guard guard(m_lock);
     m_targetSize = targetSize;
-    if (m_state == kClosed) {
-        return false;
-    }
-    if (m_liveId != 0) {
-        return innerStop();
-    }
-    m_bytesPerMinute = bytesPerMinute;
-    m_fileMode = true;
-    m_state = kStarting;
-    m_streamPort = 0;
-    if (!send(std::string("ExLive ") + quality + "\n")) {
-        m_state = kIdle;
-        Post(ExLive::kLiveStarted, -1);
-        return false;
-    }
-    setDeadline(true);
-    return true;
+    return innerStartLive(quality, bytesPerMinute, true);
 }
 
 bool CExLiveChannel::StartMonitor(char quality, uint64_t bytesPerMinute) {
     std::lock_guard guard(m_lock);
+    return innerStartLive(quality, bytesPerMinute, false);
+}
+
+bool CExLiveChannel::innerStartLive(char quality, uint64_t bytesPerMinute, bool fileMode) {
     if (m_state == kClosed) {
         return false;
     }
@@ -293,7 +281,7 @@ bool CExLiveChannel::StartMonitor(char quality, uint64_t bytesPerMinute) {
         return innerStop();
     }
     m_bytesPerMinute = bytesPerMinute;
-    m_fileMode = false;
+    m_fileMode = fileMode;
     m_state = kStarting;
     m_streamPort = 0;
     if (!send(std::string("ExLive ") + quality + "\n")) {

@@ -107,6 +107,8 @@ private:
     bool send(const std::string& line);
     bool getReserveList();
     bool innerStop();
+    // Asks for a live stream, into the file (`fileMode`) or for the preview only; under the lock.
+    bool innerStartLive(char quality, uint64_t bytesPerMinute, bool fileMode);
     void readLines();
     void dispatch(const std::string& line);
     void timedOut();
