@@ -159,21 +159,21 @@ void PKRExplorerSource::FolderWorker() {
         Notify(PKRNotification(PKRNotifyListingStarted, url, 0));
         std::list<std::u16string> subFolders;
         const bool listed = ListFolders(subFolders, url);
-        guard.lock();
         if (listed) {
+            // The folders are told before the file worker is given the folder, so that they come
+            // before its first batch.
+            Notify(PKRNotification(PKRNotifyChildrenFound, url, subFolders, 601));
+            guard.lock();
             files_.queue.push_back(url);
             filesPending_ = true;
             changed_.notify_all();
-            guard.unlock();
-            Notify(PKRNotification(PKRNotifyChildrenFound, url, subFolders, 601));
-            guard.lock();
             // The end of a request comes after all of its file batches.
             changed_.wait(guard, [this] { return stop_ || !filesPending_; });
             if (stop_) {
                 return;
             }
+            guard.unlock();
         }
-        guard.unlock();
         Notify(PKRNotification(listed ? PKRNotifyListingEnded : PKRNotifyRequestEnded, url, 0));
         guard.lock();
     }
