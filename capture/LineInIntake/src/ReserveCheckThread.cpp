@@ -18,8 +18,7 @@ constexpr uint32_t kClockSourceSliceMs = 5;
 
 void StatusObservable::NotifyStatus(int32_t status, int32_t error, const LString* fileName,
                                     uint32_t progress) {
-    LLineInIntakeResult result(status);
-    result.SetError(static_cast<ERROR_CODE>(error));
+    LLineInIntakeResult result(status, static_cast<ERROR_CODE>(error));
     result.SetProgress(progress);
     if (fileName) {
         result.SetCreateCapturedFileName(*fileName);
@@ -44,6 +43,10 @@ void ReserveCheckThread::Arm(AnalogDevice* device) {
 void ReserveCheckThread::Disarm() {
     device_.exchange(nullptr);
     event_.Set();
+}
+
+void ReserveCheckThread::WaitUntilIdle() {
+    std::lock_guard<std::mutex> idle(calling_);
 }
 
 void ReserveCheckThread::Stop() {
@@ -83,6 +86,7 @@ void ReserveCheckThread::run() {
             return;
         }
         LFILE_LOG(u" ReserveCheckThread - TIMEOUT \n");
+        std::lock_guard<std::mutex> calling(calling_);
         AnalogDevice* device = device_.load();
         if (!device) {
             LFILE_LOG(u" ReserveCheckThread - NO ANALOGDEVICE \n");

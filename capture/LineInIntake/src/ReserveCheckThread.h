@@ -8,6 +8,7 @@
 #include "os/Event.h"
 
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 
 namespace Velmora {
@@ -34,6 +35,9 @@ public:
     void Arm(AnalogDevice* device);
     // Stops watching; the thread then waits without a time limit.
     void Disarm();
+    // Returns once the thread no longer calls the device it watched; after Disarm, before the device
+    // goes. Never on the watch's own thread.
+    void WaitUntilIdle();
     // Ends the thread and joins it.
     void Stop();
 
@@ -50,6 +54,8 @@ private:
     std::atomic<AnalogDevice*> device_{nullptr};
     std::atomic<uint32_t> waitMs_{Os::kWaitForever};
     std::atomic<bool> stop_{false};
+    // Held while the thread calls the watched device.
+    std::mutex calling_;
     Os::Event event_;
     StatusObservable observable_;
 };

@@ -15,7 +15,7 @@ namespace Velmora {
 // Checks answer `answer`; every call is recorded under the lock and wakes WaitFor.
 class WatchedDevice : public AnalogDevice {
 public:
-    int32_t SetVideoWindow(void*) override { return 0; }
+    int32_t SetVideoWindow(HWND) override { return 0; }
     int32_t GetInputNames(LStringArray&) override { return 0; }
     int32_t GetAvailableBitRates(std::vector<uint32_t>&) override { return 0; }
     int32_t SelectInput(int32_t) override { return 0; }
