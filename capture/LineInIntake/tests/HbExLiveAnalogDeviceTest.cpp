@@ -232,3 +232,22 @@ TEST_F(HbExLiveAnalogDeviceTest, AProductNotInstalledIsNeverAsked) {
 
 } // namespace
 } // namespace Velmora
+
+namespace Velmora {
+namespace {
+
+TEST_F(HbExLiveAnalogDeviceTest, ALostRecordingFailsAsLostAndEnds) {
+    peer_.SetStream(std::vector<uint8_t>(200000, 0x55), 50000);
+    AnalogDeviceManager& manager = Opened();
+    ASSERT_EQ(manager.StartRecording(2), 0);
+    const Report started = log_.WaitFor(2);
+    ASSERT_EQ(started.error, 0);
+    ASSERT_TRUE(peer_.Send(1, "LiveLost:3"));
+    EXPECT_EQ(log_.WaitFor(3).error, 413006);
+    EXPECT_FALSE(manager.IsRecording());
+    LVideoSource source;
+    EXPECT_EQ(manager.GetCapturedVideoSource(source), 413005) << "the lost recording left no file";
+}
+
+} // namespace
+} // namespace Velmora
