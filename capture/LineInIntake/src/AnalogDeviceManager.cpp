@@ -73,8 +73,9 @@ int32_t AnalogDeviceManager::OpenDevice() {
     std::lock_guard<std::mutex> guard(lock_);
     kind_ = kNoAnalogDevice;
     LUnique& unique = *LUnique::GetInstance();
+    // In camcorder collaboration mode the manager holds no device either.
+    CloseDeviceLocked();
     if (!unique.IsCamcorderCollaborationMode()) {
-        CloseDeviceLocked();
         observable_.BeginOpen();
         try {
             if (!unique.IsForMCE() && !unique.IsUsingVideoServer()) {

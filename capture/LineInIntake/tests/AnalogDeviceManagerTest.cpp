@@ -136,11 +136,15 @@ TEST_F(AnalogDeviceManagerTest, NoDeviceGivesOneReportPerFailedKindAndThen413013
 
 TEST_F(AnalogDeviceManagerTest, CamcorderCollaborationOpensNothing) {
     devices.scripts[kLiveRecorderDevice] = {};
-    LUnique::GetInstance()->SetCamcorderCollaborationMode(true);
     auto manager = Manager();
+    ASSERT_EQ(manager->OpenDevice(), 0);
+    devices.asked.clear();
+    LUnique::GetInstance()->SetCamcorderCollaborationMode(true);
     EXPECT_EQ(manager->OpenDevice(), 413000);
     EXPECT_TRUE(devices.asked.empty());
-    EXPECT_EQ(log.Statuses(), (std::vector<Status>{{0, 413013}}));
+    EXPECT_EQ(log.Statuses(), (std::vector<Status>{{0, 0}, {-1, 0}, {0, 413013}})) << "the open device goes";
+    EXPECT_EQ(manager->GetDeviceKind(), 0);
+    EXPECT_EQ(manager->StartRecording(10), 413000);
 }
 
 TEST_F(AnalogDeviceManagerTest, DurationsAreScaledToASingleLayerDisc) {
