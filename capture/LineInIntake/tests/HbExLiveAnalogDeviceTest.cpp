@@ -228,6 +228,14 @@ TEST_F(HbExLiveAnalogDeviceTest, AProductNotInstalledIsNeverAsked) {
     AnalogDeviceManagerObservable observable(nullptr);
     HbExLiveAnalogDevice device(observable, Product(false));
     EXPECT_EQ(device.Open(), 413012);
+    // Installed, but its broadcast area not set up: the version tells which code.
+    for (const auto& [version, code] : {std::pair{u"6.0", 413008}, {u"5.5", 413007}}) {
+        const char16_t* const text = version;
+        HbExLiveAnalogDevice unsettled(
+            observable, {[] { return true; }, [] { return false; }, [text] { return LString(text); }});
+        EXPECT_EQ(unsettled.Open(), code);
+    }
+    EXPECT_EQ(peer_.Connections(), 0);
 }
 
 } // namespace
