@@ -172,7 +172,12 @@ int32_t AnalogDeviceManager::StartRecording(int32_t minutes) {
     std::lock_guard<std::mutex> guard(lock_);
     return Forward([&](AnalogDevice& device) {
         watch_.Arm(&device);
-        return device.StartRecording(minutes);
+        const int32_t code = device.StartRecording(minutes);
+        if (code != 0) {
+            // Nothing records: nothing is to be watched.
+            watch_.Disarm();
+        }
+        return code;
     });
 }
 

@@ -112,17 +112,18 @@ void HbExLiveAnalogDeviceObserver::update(QelObservable&, void* record) {
         break;
     }
     case 15:
+        // Not recording any more by the time the observers hear of the end.
+        recording_ = false;
         if (mapped != 0) {
             observable_.ReportStatus(3, mapped);
         }
-        recording_ = false;
         break;
     case 16:
         if (result->recordingFile == nullptr) {
             ForgetCapturedFile();
         }
-        observable_.ReportStatus(4, mapped);
         recording_ = false;
+        observable_.ReportStatus(4, mapped);
         break;
     case 17:
         observable_.ReportStatus(5, 0, nullptr, static_cast<uint32_t>(result->progress));

@@ -35,13 +35,21 @@ ReserveCheckThread::~ReserveCheckThread() {
 }
 
 void ReserveCheckThread::Arm(AnalogDevice* device) {
-    waitMs_ = kCheckIntervalMs;
-    device_.exchange(device);
+    {
+        std::lock_guard<std::mutex> guard(state_);
+        device_ = device;
+        waitMs_ = kCheckIntervalMs;
+        ++generation_;
+    }
     event_.Set();
 }
 
 void ReserveCheckThread::Disarm() {
-    device_.exchange(nullptr);
+    {
+        std::lock_guard<std::mutex> guard(state_);
+        device_ = nullptr;
+        waitMs_ = Os::kWaitForever;
+    }
     event_.Set();
 }
 
@@ -78,7 +86,12 @@ void ReserveCheckThread::run() {
     LFILE_LOG(u" ReserveCheckThread - START \n");
     uint64_t since = Os::MonotonicMilliseconds();
     while (true) {
-        const bool signalled = WaitForSignal(waitMs_, since);
+        uint32_t waitMs = Os::kWaitForever;
+        {
+            std::lock_guard<std::mutex> guard(state_);
+            waitMs = waitMs_;
+        }
+        const bool signalled = WaitForSignal(waitMs, since);
         // The next minute counts from here, before the device is asked.
         since = Os::MonotonicMilliseconds();
         if (signalled && stop_) {
@@ -87,16 +100,26 @@ void ReserveCheckThread::run() {
         }
         LFILE_LOG(u" ReserveCheckThread - TIMEOUT \n");
         std::lock_guard<std::mutex> calling(calling_);
-        AnalogDevice* device = device_.load();
+        // Device, wait time and arming are read together: an Arm right after a Disarm is never lost.
+        AnalogDevice* device = nullptr;
+        uint64_t generation = 0;
+        {
+            std::lock_guard<std::mutex> guard(state_);
+            device = device_;
+            waitMs = waitMs_;
+            generation = generation_;
+        }
         if (!device) {
             LFILE_LOG(u" ReserveCheckThread - NO ANALOGDEVICE \n");
-            waitMs_ = Os::kWaitForever;
-        } else if (waitMs_ != Os::kWaitForever &&
+        } else if (waitMs != Os::kWaitForever &&
                    device->CheckReservation(kLookAheadMinutes) == kScheduledRecordingStarts) {
             LFILE_LOG(u" ReserveCheckThread - NOTIFY \n");
             observable_.NotifyStatus(3, kScheduledRecordingStarts);
             device->StopRecording();
-            waitMs_ = Os::kWaitForever;
+            std::lock_guard<std::mutex> guard(state_);
+            if (generation_ == generation) {
+                waitMs_ = Os::kWaitForever;
+            }
         }
         LFILE_LOG(u" ReserveCheckThread - next \n");
     }

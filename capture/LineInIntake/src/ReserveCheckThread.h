@@ -51,8 +51,12 @@ private:
     // included); true when signalled.
     bool WaitForSignal(uint32_t timeoutMs, uint64_t since);
 
-    std::atomic<AnalogDevice*> device_{nullptr};
-    std::atomic<uint32_t> waitMs_{Os::kWaitForever};
+    // The watched device, the wait time (a minute while armed, else without limit) and the count of
+    // arms, under state_.
+    std::mutex state_;
+    AnalogDevice* device_ = nullptr;
+    uint32_t waitMs_ = Os::kWaitForever;
+    uint64_t generation_ = 0;
     std::atomic<bool> stop_{false};
     // Held while the thread calls the watched device.
     std::mutex calling_;

@@ -216,6 +216,15 @@ TEST_F(AnalogDeviceManagerTest, ARecordingIsCheckedAtOnceAndEveryMinuteAndStoppe
         EXPECT_FALSE(device.WaitFor([&] { return device.checks.size() > 3 || device.stops > 1; },
                                     std::chrono::milliseconds(200)));
         EXPECT_EQ(log.Statuses(), (std::vector<Status>{{0, 0}, {3, 413011}}));
+
+        // A start the device refuses leaves nothing to watch.
+        device.startCode = 413012;
+        device.answer = 0;
+        EXPECT_EQ(manager->StartRecording(30), 413012);
+        clock.Advance(600000);
+        EXPECT_FALSE(
+            device.WaitFor([&] { return device.checks.size() > 4; }, std::chrono::milliseconds(200)));
+        EXPECT_LE(device.checks.size(), 4u) << "at most the check at the start";
     }
     Os::SetTestClock(nullptr);
 }
