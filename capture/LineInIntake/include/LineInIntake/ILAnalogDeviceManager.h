@@ -52,7 +52,8 @@ public:
     virtual int32_t SetBitRatesForDuration(LMovieBitRates& rates, int32_t minutes, uint64_t capacity) = 0;
     // Bit rates for a system bit rate in bit/s.
     virtual int32_t SetBitRatesForBitRate(LMovieBitRates& rates, uint32_t systemBitRate) = 0;
-    // Arms the reservation watch for the device, then starts.
+    // Arms the reservation watch for the device, then starts (the watch is disarmed again when the
+    // device refuses).
     virtual int32_t StartRecording(int32_t minutes) = 0;
     // Disarms the watch, then stops.
     virtual int32_t StopRecording() = 0;
