@@ -91,6 +91,14 @@ inline constexpr UINT kEndLabelEdit = WM_USER + 0x7F0;
 // An edit of `text` over an item's label at `rect`, child of `owner`, focused with its text selected.
 HWND CreateLabelEdit(HWND owner, const std::u16string& text, const RECT& rect, HFONT font);
 
+// The views' own scroll bars (the list and tree views). `total` units of content of which `page` fit:
+// the bar `bar` (SB_VERT or SB_HORZ) shows only while the content passes the page (its style bit set
+// or cleared), with the range 0 .. total - 1; the answer is `position` kept within it.
+int FitScrollBar(HWND window, int bar, int total, int page, int position);
+// The position a WM_VSCROLL or WM_HSCROLL (its wParam) asks for on `bar`, a line being `line` units
+// and a page `page`; -1 for SB_ENDSCROLL and the codes that move nothing.
+int ScrollRequest(HWND window, int bar, WPARAM wParam, int line, int page);
+
 // WM_SETFONT's font of any control, for the dialog manager (held in the control's state).
 struct Common {
     HFONT font{};

@@ -57,6 +57,9 @@ struct ListViewState {
     HIMAGELIST normalImages = nullptr; // LVSIL_NORMAL, the icon mode's
     HIMAGELIST smallImages = nullptr;  // LVSIL_SMALL, the other modes'
     int editing = -1;
+    int top = 0;  // report mode: the first row shown; icon modes: the pixels scrolled down
+    int left = 0; // report mode: the pixels scrolled right; list mode: the first column shown
+    bool fitting = false;
 };
 
 DWORD Style(HWND view) {
@@ -119,38 +122,172 @@ std::u16string TextOf(HWND view, ListViewState& state, int index, int subItem) {
     return info.item.pszText;
 }
 
-// The bounds of an item: its row in report mode, its cell in the others.
-RECT ItemRect(HWND view, const ListViewState& state, int index) {
+RECT ClientOf(HWND view) {
     RECT client{};
     GetClientRect(view, &client);
+    return client;
+}
+int TotalWidth(const ListViewState& state) {
+    int width = 0;
+    for (const Column& column : state.columns) {
+        width += column.width;
+    }
+    return width;
+}
+// Report mode: the whole rows below the header; list mode: the items of a column.
+int RowsPerPage(HWND view, const ListViewState& state) {
+    return std::max(1, static_cast<int>(ClientOf(view).bottom - HeaderHeight(view, state)) /
+                           RowHeight(view, state));
+}
+// List mode: the whole columns the client area holds.
+int ColumnsPerPage(HWND view) {
+    return std::max(1, static_cast<int>(ClientOf(view).right) / kListColumn);
+}
+int IconsPerRow(HWND view) {
+    return std::max(1, static_cast<int>(ClientOf(view).right) / kIconCell);
+}
+int IconRowHeight(HWND view, const ListViewState& state) {
+    return 32 + 2 * RowHeight(view, state);
+}
+
+// The bounds of an item as it is scrolled: its row in report mode, its cell in the others.
+RECT ItemRect(HWND view, const ListViewState& state, int index) {
     const int height = RowHeight(view, state);
     switch (Style(view) & LVS_TYPEMASK) {
     case LVS_REPORT: {
-        int width = 0;
-        for (const Column& column : state.columns) {
-            width += column.width;
-        }
-        const int top = HeaderHeight(view, state) + index * height;
-        return RECT{0, top, std::max(width, 1), top + height};
+        const int top = HeaderHeight(view, state) + (index - state.top) * height;
+        return RECT{-state.left, top, std::max(TotalWidth(state), 1) - state.left, top + height};
     }
     case LVS_LIST: {
-        const int perColumn = std::max(1, static_cast<int>(client.bottom) / height);
-        const int x = (index / perColumn) * kListColumn;
+        const int perColumn = RowsPerPage(view, state);
+        const int x = (index / perColumn - state.left) * kListColumn;
         const int y = (index % perColumn) * height;
         return RECT{x, y, x + kListColumn, y + height};
     }
     default: {
-        const int perRow = std::max(1, static_cast<int>(client.right) / kIconCell);
+        const int perRow = IconsPerRow(view);
         const int x = (index % perRow) * kIconCell;
-        const int y = (index / perRow) * (32 + 2 * height);
-        return RECT{x, y, x + kIconCell, y + 32 + 2 * height};
+        const int y = (index / perRow) * IconRowHeight(view, state) - state.top;
+        return RECT{x, y, x + kIconCell, y + IconRowHeight(view, state)};
     }
+    }
+}
+
+// Shows the bars the content needs (none with LVS_NOSCROLL) and keeps the scroll position within
+// them; the header follows the horizontal position.
+void UpdateBars(HWND view, ListViewState& state) {
+    if (state.fitting) {
+        return;
+    }
+    state.fitting = true;
+    const int count = Count(view, state);
+    const bool scrolls = !(Style(view) & LVS_NOSCROLL);
+    // A bar that comes or goes changes the room the other has; three passes settle it.
+    for (int pass = 0; pass < 3; ++pass) {
+        const DWORD before = Style(view) & (WS_VSCROLL | WS_HSCROLL);
+        const RECT client = ClientOf(view);
+        int rows = 0;
+        int rowPage = 1;
+        int columns = 0;
+        int columnPage = 1;
+        switch (Style(view) & LVS_TYPEMASK) {
+        case LVS_REPORT:
+            rows = count;
+            rowPage = RowsPerPage(view, state);
+            columns = TotalWidth(state);
+            columnPage = client.right;
+            break;
+        case LVS_LIST:
+            columns = (count + RowsPerPage(view, state) - 1) / RowsPerPage(view, state);
+            columnPage = ColumnsPerPage(view);
+            break;
+        default:
+            rows = (count + IconsPerRow(view) - 1) / IconsPerRow(view) * IconRowHeight(view, state);
+            rowPage = client.bottom;
+            break;
+        }
+        state.top = FitScrollBar(view, SB_VERT, scrolls ? rows : 0, rowPage, state.top);
+        state.left = FitScrollBar(view, SB_HORZ, scrolls ? columns : 0, columnPage, state.left);
+        if ((Style(view) & (WS_VSCROLL | WS_HSCROLL)) == before) {
+            break;
+        }
+    }
+    state.fitting = false;
+    if (state.header) {
+        const RECT client = ClientOf(view);
+        MoveWindow(state.header, -state.left, 0, client.right + state.left, HeaderHeight(view, state), TRUE);
+    }
+}
+
+void ScrollTo(HWND view, ListViewState& state, int top, int left) {
+    const int oldTop = state.top;
+    const int oldLeft = state.left;
+    state.top = top;
+    state.left = left;
+    UpdateBars(view, state);
+    if (state.top != oldTop || state.left != oldLeft) {
+        InvalidateRect(view, nullptr, TRUE);
+    }
+}
+
+// Scrolls the least that shows the item whole (or, `partial`, any of it).
+void EnsureVisible(HWND view, ListViewState& state, int index, bool partial) {
+    if (index < 0 || index >= Count(view, state)) {
+        return;
+    }
+    auto into = [](int at, int size, int first, int page, bool partly) {
+        if (at + (partly ? size - 1 : 0) < first) {
+            return at;
+        }
+        if (at + (partly ? 0 : size - 1) >= first + page) {
+            return at + size - page;
+        }
+        return first;
+    };
+    switch (Style(view) & LVS_TYPEMASK) {
+    case LVS_REPORT:
+        ScrollTo(view, state, into(index, 1, state.top, RowsPerPage(view, state), false), state.left);
+        break;
+    case LVS_LIST:
+        ScrollTo(view, state, state.top,
+                 into(index / RowsPerPage(view, state), 1, state.left, ColumnsPerPage(view), false));
+        break;
+    default: {
+        const int height = IconRowHeight(view, state);
+        ScrollTo(view, state,
+                 into(index / IconsPerRow(view) * height, height, state.top, ClientOf(view).bottom, partial),
+                 state.left);
+        break;
+    }
+    }
+}
+
+// WM_VSCROLL, WM_HSCROLL and the wheel: report rows and pixels, list columns, icon pixels.
+void Scroll(HWND view, ListViewState& state, int bar, WPARAM request) {
+    const DWORD mode = Style(view) & LVS_TYPEMASK;
+    const RECT client = ClientOf(view);
+    int line = 1;
+    int page = 1;
+    if (bar == SB_VERT) {
+        line = mode == LVS_REPORT ? 1 : RowHeight(view, state);
+        page = mode == LVS_REPORT ? RowsPerPage(view, state) : client.bottom;
+    } else {
+        line = mode == LVS_LIST ? 1 : RowHeight(view, state);
+        page = mode == LVS_LIST ? ColumnsPerPage(view) : client.right;
+    }
+    const int to = ScrollRequest(view, bar, request, line, page);
+    if (to >= 0 || LOWORD(request) == SB_LINEUP || LOWORD(request) == SB_PAGEUP) {
+        ScrollTo(view, state, bar == SB_VERT ? std::max(0, to) : state.top,
+                 bar == SB_HORZ ? std::max(0, to) : state.left);
     }
 }
 
 // Where a client point falls: the item and the part of it.
 LVHITTESTINFO HitTest(HWND view, const ListViewState& state, POINT point) {
     LVHITTESTINFO hit{point, LVHT_NOWHERE, -1, 0};
+    if (point.y < HeaderHeight(view, state)) {
+        return hit;
+    }
     const int count = Count(view, state);
     for (int index = 0; index < count; ++index) {
         const RECT bounds = ItemRect(view, state, index);
@@ -164,7 +301,7 @@ LVHITTESTINFO HitTest(HWND view, const ListViewState& state, POINT point) {
         } else {
             hit.flags = LVHT_ONITEMLABEL;
         }
-        int left = 0;
+        int left = bounds.left;
         for (size_t column = 0; column < state.columns.size(); ++column) {
             if (point.x >= left && point.x < left + state.columns[column].width) {
                 hit.iSubItem = static_cast<int>(column);
@@ -230,6 +367,27 @@ void SelectOnly(HWND view, ListViewState& state, int index, POINT where) {
     }
 }
 
+// A user's Shift+click or Shift+key: the items from the anchor to `index` selected (the others
+// cleared unless `keep`, Control held), `index` focused; the anchor stays.
+void SelectRange(HWND view, ListViewState& state, int index, bool keep, POINT where) {
+    const int anchor = state.anchor >= 0 && state.anchor < Count(view, state) ? state.anchor : index;
+    const int first = std::min(anchor, index);
+    const int last = std::max(anchor, index);
+    for (int each = 0; each < Count(view, state); ++each) {
+        const UINT held = StateOfItem(state, view, each);
+        if ((each < first || each > last) && !keep && (held & LVIS_SELECTED)) {
+            ChangeState(view, state, each, 0, LVIS_SELECTED | LVIS_FOCUSED, where);
+        } else if (each != index && (held & LVIS_FOCUSED)) {
+            ChangeState(view, state, each, 0, LVIS_FOCUSED, where);
+        }
+    }
+    for (int each = first; each <= last && each < Count(view, state); ++each) {
+        const UINT focus = each == index ? static_cast<UINT>(LVIS_FOCUSED) : 0u;
+        ChangeState(view, state, each, LVIS_SELECTED | focus, LVIS_SELECTED | focus, where);
+    }
+    state.anchor = anchor;
+}
+
 void PaintCheck(HDC dc, const RECT& row, UINT itemState) {
     const int top = row.top + (row.bottom - row.top - kCheckSize) / 2;
     RECT box{row.left + 2, top, row.left + 2 + kCheckSize, top + kCheckSize};
@@ -243,7 +401,7 @@ void PaintCheck(HDC dc, const RECT& row, UINT itemState) {
 
 // NM_CUSTOMDRAW at `stage`; the parent's answer, `draw` holding the colours it chose.
 LRESULT CustomDraw(HWND view, HDC dc, DWORD stage, const RECT& rect, int index, UINT itemState, LPARAM data,
-                   NMLVCUSTOMDRAW& draw) {
+                   NMLVCUSTOMDRAW& draw, int subItem = 0) {
     draw = NMLVCUSTOMDRAW{};
     draw.nmcd.dwDrawStage = stage;
     draw.nmcd.hdc = dc;
@@ -253,6 +411,7 @@ LRESULT CustomDraw(HWND view, HDC dc, DWORD stage, const RECT& rect, int index, 
     draw.nmcd.lItemlParam = data;
     draw.clrText = GetSysColor(COLOR_WINDOWTEXT);
     draw.clrTextBk = GetSysColor(COLOR_WINDOW);
+    draw.iSubItem = subItem;
     return NotifyParent(view, NM_CUSTOMDRAW, &draw);
 }
 
@@ -274,18 +433,18 @@ void PaintListView(HWND view, ListViewState& state, HDC dc) {
     const bool focused = GetFocus() == view;
     for (int index = 0; index < Count(view, state); ++index) {
         const RECT bounds = ItemRect(view, state, index);
-        if (bounds.top >= client.bottom || bounds.left >= client.right) {
+        if (bounds.top >= client.bottom || bounds.left >= client.right ||
+            bounds.bottom <= HeaderHeight(view, state) || bounds.right <= 0) {
             continue;
         }
         const UINT itemState = StateOfItem(state, view, index);
         const bool selected = (itemState & LVIS_SELECTED) && (focused || (style & LVS_SHOWSELALWAYS));
         LRESULT answer = CDRF_DODEFAULT;
         COLORREF ink = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+        const LPARAM data = OwnerData(view) ? 0 : state.items[static_cast<size_t>(index)].data;
+        const UINT drawState = (selected ? CDIS_SELECTED : 0u) | (index == state.focused ? CDIS_FOCUS : 0u);
         if (whole & CDRF_NOTIFYITEMDRAW) {
-            const LPARAM data = OwnerData(view) ? 0 : state.items[static_cast<size_t>(index)].data;
-            answer = CustomDraw(view, dc, CDDS_ITEMPREPAINT, bounds, index,
-                                (selected ? CDIS_SELECTED : 0u) | (index == state.focused ? CDIS_FOCUS : 0u),
-                                data, draw);
+            answer = CustomDraw(view, dc, CDDS_ITEMPREPAINT, bounds, index, drawState, data, draw);
             if (answer & CDRF_SKIPDEFAULT) {
                 continue;
             }
@@ -332,7 +491,7 @@ void PaintListView(HWND view, ListViewState& state, HDC dc) {
             }
         }
         if (report) {
-            label.right = state.columns.empty() ? bounds.right : state.columns[0].width;
+            label.right = state.columns.empty() ? bounds.right : bounds.left + state.columns[0].width;
         }
         RECT highlight = label;
         if (report && (state.extended & LVS_EX_FULLROWSELECT)) {
@@ -341,19 +500,47 @@ void PaintListView(HWND view, ListViewState& state, HDC dc) {
         if (selected) {
             FillSolid(dc, highlight, GetSysColor(COLOR_HIGHLIGHT));
         }
-        SetTextColor(dc, ink);
+        // In report mode, CDRF_NOTIFYSUBITEMDRAW asks the parent about each column's cell: its colours,
+        // or CDRF_SKIPDEFAULT to leave the cell to it.
+        const bool perCell = report && (answer & CDRF_NOTIFYSUBITEMDRAW);
+        auto cellColours = [&](int column, const RECT& cell, COLORREF& cellInk) {
+            if (!perCell) {
+                return true;
+            }
+            const LRESULT cellAnswer = CustomDraw(view, dc, CDDS_ITEMPREPAINT | CDDS_SUBITEM, cell, index,
+                                                  drawState, data, draw, column);
+            if (cellAnswer & CDRF_SKIPDEFAULT) {
+                return false;
+            }
+            const bool highlighted = selected && (column == 0 || (state.extended & LVS_EX_FULLROWSELECT));
+            if (!highlighted) {
+                cellInk = draw.clrText;
+                if (draw.clrTextBk != GetSysColor(COLOR_WINDOW) && draw.clrTextBk != kDefaultColour) {
+                    FillSolid(dc, cell, draw.clrTextBk);
+                }
+            }
+            return true;
+        };
         RECT textRect = label;
         textRect.left += 2;
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect, format);
+        if (cellColours(0, label, ink)) {
+            SetTextColor(dc, ink);
+            DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect, format);
+        }
         if (report) {
-            int left = state.columns.empty() ? 0 : state.columns[0].width;
+            int left = bounds.left + (state.columns.empty() ? 0 : state.columns[0].width);
             const bool fullRow = (state.extended & LVS_EX_FULLROWSELECT) && selected;
-            SetTextColor(dc, fullRow ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                                     : (selected ? GetSysColor(COLOR_WINDOWTEXT) : ink));
+            const COLORREF subInk =
+                fullRow ? GetSysColor(COLOR_HIGHLIGHTTEXT) : (selected ? GetSysColor(COLOR_WINDOWTEXT) : ink);
             for (size_t column = 1; column < state.columns.size(); ++column) {
                 const std::u16string sub = TextOf(view, state, index, static_cast<int>(column));
-                RECT cell{left + 6, bounds.top, left + state.columns[column].width - 2, bounds.bottom};
-                DrawTextW(dc, sub.c_str(), static_cast<int>(sub.size()), &cell, format);
+                const RECT cellBounds{left, bounds.top, left + state.columns[column].width, bounds.bottom};
+                COLORREF cellInk = subInk;
+                if (cellColours(static_cast<int>(column), cellBounds, cellInk)) {
+                    RECT cell{left + 6, bounds.top, left + state.columns[column].width - 2, bounds.bottom};
+                    SetTextColor(dc, cellInk);
+                    DrawTextW(dc, sub.c_str(), static_cast<int>(sub.size()), &cell, format);
+                }
                 left += state.columns[column].width;
             }
         }
@@ -361,8 +548,7 @@ void PaintListView(HWND view, ListViewState& state, HDC dc) {
             DrawFocusRect(dc, &highlight);
         }
         if (answer & CDRF_NOTIFYPOSTPAINT) {
-            CustomDraw(view, dc, CDDS_ITEMPOSTPAINT, bounds, index, selected ? CDIS_SELECTED : 0u,
-                       OwnerData(view) ? 0 : state.items[static_cast<size_t>(index)].data, draw);
+            CustomDraw(view, dc, CDDS_ITEMPOSTPAINT, bounds, index, drawState, data, draw);
         }
     }
     Select(dc, old);
@@ -387,11 +573,12 @@ HWND BeginLabelEdit(HWND view, ListViewState& state, int index) {
     if (NotifyParent(view, LVN_BEGINLABELEDITW, &info) != 0 || index >= Count(view, state)) {
         return HWND();
     }
+    EnsureVisible(view, state, index, false);
     RECT label = ItemRect(view, state, index);
-    label.left += ((state.extended & LVS_EX_CHECKBOXES) ? kCheckSize + 4 : 0) + 2;
     if ((Style(view) & LVS_TYPEMASK) == LVS_REPORT && !state.columns.empty()) {
-        label.right = state.columns[0].width;
+        label.right = label.left + state.columns[0].width;
     }
+    label.left += ((state.extended & LVS_EX_CHECKBOXES) ? kCheckSize + 4 : 0) + 2;
     state.edit = CreateLabelEdit(view, text, label, state.font);
     state.editing = state.edit ? index : -1;
     return state.edit;
@@ -425,6 +612,20 @@ void EndLabelEdit(HWND view, ListViewState& state, bool keep) {
         SetFocus(view);
     }
     DestroyWindow(edit);
+    InvalidateRect(view, nullptr, TRUE);
+}
+
+// A column's new width, told to the header unless it came from there.
+void SetColumnWidth(HWND view, ListViewState& state, int column, int width, bool tellHeader) {
+    state.columns[static_cast<size_t>(column)].width = std::max(0, width);
+    if (tellHeader && state.header) {
+        HDITEMW item{};
+        item.mask = HDI_WIDTH;
+        item.cxy = std::max(0, width);
+        SendMessageW(state.header, HDM_SETITEMW, static_cast<WPARAM>(column),
+                     reinterpret_cast<LPARAM>(&item));
+    }
+    UpdateBars(view, state);
     InvalidateRect(view, nullptr, TRUE);
 }
 
@@ -485,11 +686,62 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_SIZE:
-        if (state->header) {
-            MoveWindow(state->header, 0, 0, LOWORD(static_cast<DWORD_PTR>(lParam)),
-                       HeaderHeight(view, *state), TRUE);
+        UpdateBars(view, *state);
+        return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        Scroll(view, *state, message == WM_VSCROLL ? SB_VERT : SB_HORZ, wParam);
+        return 0;
+    case WM_MOUSEWHEEL: {
+        // Three lines a notch, a column in list mode.
+        const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / 120;
+        const bool list = (Style(view) & LVS_TYPEMASK) == LVS_LIST;
+        for (int step = 0; step < std::abs(notches) * (list ? 1 : 3); ++step) {
+            Scroll(view, *state, list ? SB_HORZ : SB_VERT, notches > 0 ? SB_LINEUP : SB_LINEDOWN);
         }
         return 0;
+    }
+    case LVM_ENSUREVISIBLE:
+        if (!valid(static_cast<int>(wParam))) {
+            return FALSE;
+        }
+        EnsureVisible(view, *state, static_cast<int>(wParam), lParam != 0);
+        return TRUE;
+    case LVM_SCROLL: {
+        // Pixels; report mode scrolls whole rows, list mode whole columns.
+        const int dx = static_cast<int>(static_cast<intptr_t>(wParam));
+        const int dy = static_cast<int>(lParam);
+        switch (Style(view) & LVS_TYPEMASK) {
+        case LVS_REPORT:
+            ScrollTo(view, *state, state->top + dy / RowHeight(view, *state), state->left + dx);
+            break;
+        case LVS_LIST:
+            ScrollTo(view, *state, state->top, state->left + dx / kListColumn);
+            break;
+        default:
+            ScrollTo(view, *state, state->top + dy, state->left);
+            break;
+        }
+        return TRUE;
+    }
+    case LVM_GETTOPINDEX:
+        switch (Style(view) & LVS_TYPEMASK) {
+        case LVS_REPORT:
+            return count ? state->top : 0;
+        case LVS_LIST:
+            return count ? state->left * RowsPerPage(view, *state) : 0;
+        default:
+            return 0;
+        }
+    case LVM_GETCOUNTPERPAGE:
+        switch (Style(view) & LVS_TYPEMASK) {
+        case LVS_REPORT:
+            return RowsPerPage(view, *state);
+        case LVS_LIST:
+            return RowsPerPage(view, *state) * ColumnsPerPage(view);
+        default:
+            return count;
+        }
     case LVM_EDITLABELW:
         return static_cast<LRESULT>(BeginLabelEdit(view, *state, static_cast<int>(wParam)).Value());
     case LVM_GETEDITCONTROL:
@@ -534,10 +786,8 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         state->font = HFONT(static_cast<uint32_t>(wParam));
         if (state->header) {
             SendMessageW(state->header, WM_SETFONT, wParam, lParam);
-            RECT client{};
-            GetClientRect(view, &client);
-            MoveWindow(state->header, 0, 0, client.right, HeaderHeight(view, *state), TRUE);
         }
+        UpdateBars(view, *state);
         if (lParam) {
             InvalidateRect(view, nullptr, TRUE);
         }
@@ -604,13 +854,23 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
                 item.texts.insert(item.texts.begin() + at, std::u16string());
             }
         }
+        UpdateBars(view, *state);
         InvalidateRect(view, nullptr, TRUE);
         return at;
     }
+    case LVM_SETCOLUMNWIDTH:
+        if (wParam >= state->columns.size() || lParam < 0) {
+            return FALSE;
+        }
+        SetColumnWidth(view, *state, static_cast<int>(wParam), static_cast<int>(lParam), true);
+        return TRUE;
     case LVM_GETCOLUMNWIDTH:
         return wParam < state->columns.size() ? state->columns[wParam].width : 0;
-    case LVM_INSERTITEMW:
-        return lParam ? Insert(view, *state, *reinterpret_cast<const LVITEMW*>(lParam)) : -1;
+    case LVM_INSERTITEMW: {
+        const int at = lParam ? Insert(view, *state, *reinterpret_cast<const LVITEMW*>(lParam)) : -1;
+        UpdateBars(view, *state);
+        return at;
+    }
     case LVM_SETITEMTEXTW:
     case LVM_SETITEMW: {
         const auto* given = reinterpret_cast<const LVITEMW*>(lParam);
@@ -687,6 +947,7 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         if (OwnerData(view)) {
             state->ownerCount = std::max(0, static_cast<int>(wParam));
             state->ownerStates.resize(static_cast<size_t>(state->ownerCount));
+            UpdateBars(view, *state);
             InvalidateRect(view, nullptr, TRUE);
         }
         return TRUE;
@@ -705,6 +966,7 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         } else if (state->focused > index) {
             --state->focused;
         }
+        UpdateBars(view, *state);
         InvalidateRect(view, nullptr, TRUE);
         return TRUE;
     }
@@ -714,6 +976,7 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         }
         state->ownerCount = 0;
         state->ownerStates.clear();
+        UpdateBars(view, *state);
         return TRUE;
     case LVM_GETNEXTITEM: {
         const UINT flags = static_cast<UINT>(lParam) & (LVNI_SELECTED | LVNI_FOCUSED);
@@ -779,11 +1042,15 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
                         point);
         } else if (message != WM_LBUTTONDBLCLK) {
             const bool control = (wParam & MK_CONTROL) != 0;
-            if (control && hit.iItem >= 0 && !(Style(view) & LVS_SINGLESEL)) {
+            const bool multiple = !(Style(view) & LVS_SINGLESEL);
+            if ((wParam & MK_SHIFT) && hit.iItem >= 0 && multiple) {
+                SelectRange(view, *state, hit.iItem, control, point);
+            } else if (control && hit.iItem >= 0 && multiple) {
                 const UINT selected = StateOfItem(*state, view, hit.iItem) & LVIS_SELECTED;
                 ChangeState(view, *state, hit.iItem,
                             (selected ? 0u : static_cast<UINT>(LVIS_SELECTED)) | LVIS_FOCUSED,
                             LVIS_SELECTED | LVIS_FOCUSED, point);
+                state->anchor = hit.iItem;
             } else if (hit.iItem >= 0 || message == WM_LBUTTONDOWN) {
                 SelectOnly(view, *state, hit.iItem, point);
             }
@@ -815,6 +1082,16 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         case VK_LEFT:
             target = std::max(0, target - 1);
             break;
+        case VK_PRIOR:
+        case VK_NEXT: {
+            const DWORD mode = Style(view) & LVS_TYPEMASK;
+            const int page = mode == LVS_REPORT || mode == LVS_LIST
+                                 ? RowsPerPage(view, *state)
+                                 : IconsPerRow(view) * std::max(1, static_cast<int>(ClientOf(view).bottom) /
+                                                                       IconRowHeight(view, *state));
+            target = std::clamp(target + (wParam == VK_NEXT ? page : -page), 0, count - 1);
+            break;
+        }
         case VK_HOME:
             target = 0;
             break;
@@ -833,7 +1110,12 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
             return DefWindowProcW(view, message, wParam, lParam);
         }
         if (valid(target)) {
-            SelectOnly(view, *state, target, POINT{-1, -1});
+            if (GetKeyState(VK_SHIFT) < 0 && !(Style(view) & LVS_SINGLESEL)) {
+                SelectRange(view, *state, target, false, POINT{-1, -1});
+            } else {
+                SelectOnly(view, *state, target, POINT{-1, -1});
+            }
+            EnsureVisible(view, *state, target, false);
         }
         return 0;
     }

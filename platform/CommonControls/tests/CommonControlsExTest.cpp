@@ -13,6 +13,7 @@
 #include "UiRuntime/Metrics.h"
 #include "UiRuntime/Painting.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,13 +34,17 @@ struct Told {
 
 struct ParentLog {
     std::vector<Told> told;
-    bool vetoChanging = false;             // answers LVN_ITEMCHANGING and TVN_ITEMEXPANDINGW with TRUE
-    bool vetoDelta = false;                // answers UDN_DELTAPOS with TRUE
-    int callbackChildren = 1;              // what TVN_GETDISPINFOW answers for TVIF_CHILDREN
-    HWND tooltip{};                        // the tooltip the pointer's moves are relayed to
-    LRESULT prePaint = CDRF_DODEFAULT;     // NM_CUSTOMDRAW's answer to CDDS_PREPAINT
-    LRESULT itemPrePaint = CDRF_DODEFAULT; // and to CDDS_ITEMPREPAINT
+    bool vetoChanging = false;                // answers LVN_ITEMCHANGING and TVN_ITEMEXPANDINGW with TRUE
+    bool vetoDelta = false;                   // answers UDN_DELTAPOS with TRUE
+    int callbackChildren = 1;                 // what TVN_GETDISPINFOW answers for TVIF_CHILDREN
+    HWND tooltip{};                           // the tooltip the pointer's moves are relayed to
+    LRESULT prePaint = CDRF_DODEFAULT;        // NM_CUSTOMDRAW's answer to CDDS_PREPAINT
+    LRESULT itemPrePaint = CDRF_DODEFAULT;    // and to CDDS_ITEMPREPAINT
+    LRESULT subItemPrePaint = CDRF_DODEFAULT; // and to CDDS_ITEMPREPAINT | CDDS_SUBITEM
     std::vector<std::pair<DWORD, DWORD_PTR>> drawStages;
+    std::vector<int> drawnCells;    // iSubItem of each CDDS_SUBITEM stage
+    COLORREF cellInk = 0xFF000000u; // the colour given to sub-item 1 (none: the default)
+    std::vector<HTREEITEM> dragged; // LVN_BEGINDRAG's items (as numbers) and TVN_BEGINDRAGW's
     std::vector<UINT> Codes(UINT message) const {
         std::vector<UINT> codes;
         for (const Told& each : told) {
@@ -124,12 +129,23 @@ LRESULT ParentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return header->code == LVN_BEGINLABELEDITW ? g_log.vetoChanging : TRUE;
     }
     case NM_CUSTOMDRAW: {
-        const auto* draw = reinterpret_cast<const NMLVCUSTOMDRAW*>(lParam);
+        auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(lParam);
         g_log.drawStages.emplace_back(draw->nmcd.dwDrawStage, draw->nmcd.dwItemSpec);
+        if (draw->nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) {
+            g_log.drawnCells.push_back(draw->iSubItem);
+            if (draw->iSubItem == 1 && g_log.cellInk != 0xFF000000u) {
+                draw->clrText = g_log.cellInk;
+            }
+            return g_log.subItemPrePaint;
+        }
         return draw->nmcd.dwDrawStage == CDDS_PREPAINT       ? g_log.prePaint
                : draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT ? g_log.itemPrePaint
                                                              : CDRF_DODEFAULT;
     }
+    case LVN_BEGINDRAG:
+        told.item = reinterpret_cast<const NMLISTVIEW*>(lParam)->iItem;
+        g_log.told.push_back(told);
+        return 0;
     case DTN_DATETIMECHANGE: {
         const auto* change = reinterpret_cast<const NMDATETIMECHANGE*>(lParam);
         told.item = change->st.wYear * 10000 + change->st.wMonth * 100 + change->st.wDay;
@@ -675,3 +691,138 @@ TEST_F(CommonControlsExTest, ASubclassingToolShowsItsTipWithoutRelaying) {
 }
 
 } // namespace
+
+std::vector<int> SelectedItems(HWND list) {
+    std::vector<int> selected;
+    for (LRESULT at = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED); at >= 0;
+         at = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(at), LVNI_SELECTED)) {
+        selected.push_back(static_cast<int>(at));
+    }
+    return selected;
+}
+
+TEST_F(CommonControlsExTest, AListScrollsToShowItsItemsAndShiftSelectsFromTheAnchor) {
+    HWND list = Child(WC_LISTVIEWW, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, 10, 10, 250, 150);
+    LVCOLUMNW column{LVCF_TEXT | LVCF_WIDTH, 0, 150, const_cast<char16_t*>(u"Clip"), 0, 0};
+    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    ASSERT_EQ(InsertItem(list, 0, u"Clip"), 0);
+    EXPECT_FALSE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);
+    for (int at = 1; at < 30; ++at) {
+        InsertItem(list, at, u"Clip");
+    }
+    // The bar comes with the rows that do not fit; the page is the whole rows below the header.
+    EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_FALSE(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL);
+    const int page = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    ASSERT_GT(page, 2);
+    ASSERT_LT(page, 30);
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &info));
+    EXPECT_EQ(info.nMax, 29);
+    EXPECT_EQ(info.nPage, static_cast<UINT>(page));
+
+    RECT client{};
+    GetClientRect(list, &client);
+    struct Case {
+        int item;
+        int top; // LVM_GETTOPINDEX afterwards
+    };
+    for (const Case& c :
+         {Case{20, 20 - page + 1}, Case{22, 22 - page + 1}, Case{5, 5}, Case{6, 5}, Case{0, 0}}) {
+        SCOPED_TRACE(c.item);
+        EXPECT_TRUE(SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(c.item), FALSE));
+        EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), c.top);
+        EXPECT_EQ(GetScrollPos(list, SB_VERT), c.top);
+        RECT row{};
+        SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(c.item), reinterpret_cast<LPARAM>(&row));
+        EXPECT_LE(row.bottom, client.bottom);
+        LVHITTESTINFO hit{{40, (row.top + row.bottom) / 2}, 0, 0, 0};
+        EXPECT_EQ(SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), c.item);
+    }
+    // The bar's page and the wheel's three rows a notch; the end keeps the last page full.
+    SendMessageW(list, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), page);
+    SetFocus(list);
+    UiScript wheel(m_session);
+    wheel.Wheel(list, 40, 60, -1).Run();
+    EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), page + 3);
+    SendMessageW(list, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), 30 - page);
+
+    // A click, then Shift+click, selects the run from the anchor; Shift+Down stretches it, a key alone
+    // ends it and scrolls the caret into view.
+    SendMessageW(list, LVM_ENSUREVISIBLE, 0, FALSE);
+    auto middleOf = [&](int item) {
+        RECT row{};
+        SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&row));
+        return (row.top + row.bottom) / 2;
+    };
+    UiScript select(m_session);
+    select.Advance(1000)
+        .Click(list, 40, middleOf(3))
+        .Advance(1000)
+        .KeyDown(VK_SHIFT)
+        .Click(list, 40, middleOf(1))
+        .Run();
+    EXPECT_EQ(SelectedItems(list), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 1);
+    UiScript stretch(m_session);
+    stretch.Key(VK_DOWN).Key(VK_DOWN).Key(VK_DOWN).Key(VK_DOWN).KeyUp(VK_SHIFT).Run();
+    EXPECT_EQ(SelectedItems(list), (std::vector<int>{3, 4, 5}));
+    UiScript end(m_session);
+    end.Key(VK_END).Run();
+    EXPECT_EQ(SelectedItems(list), std::vector<int>{29});
+    EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), 30 - page);
+
+    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    EXPECT_FALSE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);
+}
+
+TEST_F(CommonControlsExTest, ATreeScrollsToItsCaretAndOpensTheFoldersAboveAnItemMadeVisible) {
+    HWND tree =
+        Child(WC_TREEVIEWW, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | WS_BORDER, 10, 10, 150, 100);
+    std::vector<HTREEITEM> roots;
+    for (int at = 0; at < 12; ++at) {
+        roots.push_back(InsertTreeItem(tree, TVI_ROOT, TVI_LAST, u"Folder", 1));
+    }
+    const HTREEITEM deep = InsertTreeItem(tree, InsertTreeItem(tree, roots[10], TVI_LAST, u"Year", 1),
+                                          TVI_LAST, u"A clip with a long name past the edge");
+    EXPECT_TRUE(GetWindowLongW(tree, GWL_STYLE) & WS_VSCROLL);
+    const int page = static_cast<int>(SendMessageW(tree, TVM_GETVISIBLECOUNT, 0, 0));
+    ASSERT_GT(page, 1);
+    ASSERT_LT(page, 12);
+    EXPECT_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0), static_cast<LRESULT>(roots[0]));
+
+    // Making the deep item visible opens both folders above it (each asked), and scrolls it into view.
+    g_log.told.clear();
+    EXPECT_TRUE(SendMessageW(tree, TVM_ENSUREVISIBLE, 0, static_cast<LPARAM>(deep)));
+    EXPECT_EQ(g_log.Codes(WM_NOTIFY), (std::vector<UINT>{TVN_ITEMEXPANDINGW, TVN_ITEMEXPANDEDW,
+                                                         TVN_ITEMEXPANDINGW, TVN_ITEMEXPANDEDW}));
+    // Rows: 11 folders, the year, the clip (row 12), then the last folder; the horizontal bar the long
+    // label brought takes a row from the page.
+    EXPECT_EQ(SendMessageW(tree, TVM_GETVISIBLECOUNT, 0, 0), page - 1);
+    EXPECT_EQ(GetScrollPos(tree, SB_VERT), 12 - (page - 1) + 1);
+    RECT rect{};
+    std::memcpy(&rect, &deep, sizeof deep);
+    ASSERT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect)));
+    RECT client{};
+    GetClientRect(tree, &client);
+    EXPECT_GE(rect.top, 0);
+    EXPECT_LE(rect.bottom, client.bottom);
+    // The long label needs the horizontal bar.
+    EXPECT_TRUE(GetWindowLongW(tree, GWL_STYLE) & WS_HSCROLL);
+    EXPECT_GT(rect.right, client.right);
+
+    // A press on the label under the pointer selects that item, scrolled as it is.
+    UiScript click(m_session);
+    click.Advance(1000).Click(tree, (rect.left + 10), (rect.top + rect.bottom) / 2).Run();
+    EXPECT_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0), static_cast<LRESULT>(deep));
+    // Home takes the caret to the first row and the view with it; a refused expansion stops the way.
+    UiScript home(m_session);
+    home.Key(VK_HOME).Run();
+    EXPECT_EQ(GetScrollPos(tree, SB_VERT), 0);
+    SendMessageW(tree, TVM_EXPAND, TVE_COLLAPSE, static_cast<LPARAM>(roots[10]));
+    g_log.vetoChanging = true;
+    EXPECT_FALSE(SendMessageW(tree, TVM_ENSUREVISIBLE, 0, static_cast<LPARAM>(deep)));
+    EXPECT_EQ(GetScrollPos(tree, SB_VERT), 0);
+}

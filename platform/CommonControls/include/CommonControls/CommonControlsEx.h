@@ -51,6 +51,7 @@ enum : LRESULT {
     CDRF_SKIPDEFAULT = 0x04,
     CDRF_NOTIFYPOSTPAINT = 0x10,
     CDRF_NOTIFYITEMDRAW = 0x20,
+    CDRF_NOTIFYSUBITEMDRAW = 0x20, // the same bit, answered at CDDS_ITEMPREPAINT
 };
 enum : UINT { CDIS_SELECTED = 0x0001, CDIS_FOCUS = 0x0010 };
 struct NMCUSTOMDRAW {
@@ -112,6 +113,7 @@ inline constexpr DWORD LVS_SINGLESEL = 0x0004;
 inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
 inline constexpr DWORD LVS_EDITLABELS = 0x0200;
 inline constexpr DWORD LVS_OWNERDATA = 0x1000;
+inline constexpr DWORD LVS_NOSCROLL = 0x2000;
 inline constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
 inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
 enum : UINT {
@@ -143,6 +145,11 @@ enum : UINT {
     LVM_GETNEXTITEM = LVM_FIRST + 12,
     LVM_GETITEMRECT = LVM_FIRST + 14,
     LVM_HITTEST = LVM_FIRST + 18,
+    LVM_ENSUREVISIBLE = LVM_FIRST + 19,
+    LVM_SCROLL = LVM_FIRST + 20,
+    LVM_SETCOLUMNWIDTH = LVM_FIRST + 30,
+    LVM_GETTOPINDEX = LVM_FIRST + 39,
+    LVM_GETCOUNTPERPAGE = LVM_FIRST + 40,
     LVM_SETITEMSTATE = LVM_FIRST + 43,
     LVM_GETITEMSTATE = LVM_FIRST + 44,
     LVM_SETITEMCOUNT = LVM_FIRST + 47,
@@ -229,6 +236,10 @@ inline constexpr HTREEITEM TVI_FIRST = static_cast<HTREEITEM>(-0x0FFFF);
 inline constexpr HTREEITEM TVI_LAST = static_cast<HTREEITEM>(-0x0FFFE);
 inline constexpr HTREEITEM TVI_SORT = static_cast<HTREEITEM>(-0x0FFFD);
 inline constexpr int I_CHILDRENCALLBACK = -1;
+// The image index that asks the parent (TVN_GETDISPINFOW with TVIF_IMAGE or TVIF_SELECTEDIMAGE).
+inline constexpr int I_IMAGECALLBACK = -1;
+// TVM_SETIMAGELIST's lists: the items' pictures and their state images (kept, not drawn).
+enum : WPARAM { TVSIL_NORMAL = 0, TVSIL_STATE = 2 };
 // The text pointer that asks the parent for an item's text.
 inline char16_t* const LPSTR_TEXTCALLBACKW = reinterpret_cast<char16_t*>(static_cast<intptr_t>(-1));
 
@@ -248,6 +259,8 @@ enum : UINT {
     TVIS_SELECTED = 0x0002,
     TVIS_EXPANDED = 0x0020,
     TVIS_EXPANDEDONCE = 0x0040,
+    TVIS_OVERLAYMASK = 0x0F00,
+    TVIS_STATEIMAGEMASK = 0xF000,
     TVE_COLLAPSE = 0x0001,
     TVE_EXPAND = 0x0002,
     TVE_TOGGLE = 0x0003,
@@ -256,6 +269,9 @@ enum : UINT {
     TVGN_PREVIOUS = 0x0002,
     TVGN_PARENT = 0x0003,
     TVGN_CHILD = 0x0004,
+    TVGN_FIRSTVISIBLE = 0x0005,
+    TVGN_NEXTVISIBLE = 0x0006,
+    TVGN_PREVIOUSVISIBLE = 0x0007,
     TVGN_CARET = 0x0009,
     TVC_UNKNOWN = 0x0000,
     TVC_BYMOUSE = 0x0001,
@@ -265,7 +281,12 @@ enum : UINT {
     TV_FIRST = 0x1100,
     TVM_DELETEITEM = TV_FIRST + 1,
     TVM_EXPAND = TV_FIRST + 2,
+    TVM_GETITEMRECT = TV_FIRST + 4,
     TVM_GETCOUNT = TV_FIRST + 5,
+    TVM_GETIMAGELIST = TV_FIRST + 8,
+    TVM_SETIMAGELIST = TV_FIRST + 9,
+    TVM_GETVISIBLECOUNT = TV_FIRST + 16,
+    TVM_ENSUREVISIBLE = TV_FIRST + 20,
     TVM_GETNEXTITEM = TV_FIRST + 10,
     TVM_SELECTITEM = TV_FIRST + 11,
     TVM_INSERTITEMW = TV_FIRST + 50,
@@ -308,6 +329,12 @@ struct NMTREEVIEWW {
     TVITEMW itemOld;
     TVITEMW itemNew;
     POINT ptDrag;
+};
+struct NMTVCUSTOMDRAW {
+    NMCUSTOMDRAW nmcd;
+    COLORREF clrText;
+    COLORREF clrTextBk;
+    int iLevel;
 };
 struct NMTVDISPINFOW {
     NMHDR hdr;
