@@ -826,3 +826,52 @@ TEST_F(CommonControlsExTest, ATreeScrollsToItsCaretAndOpensTheFoldersAboveAnItem
     EXPECT_FALSE(SendMessageW(tree, TVM_ENSUREVISIBLE, 0, static_cast<LPARAM>(deep)));
     EXPECT_EQ(GetScrollPos(tree, SB_VERT), 0);
 }
+
+TEST_F(CommonControlsExTest, AReportAsksAboutEachCellAndATreeAboutEachRowItDraws) {
+    using Stages = std::vector<std::pair<DWORD, DWORD_PTR>>;
+    HWND list = Child(WC_LISTVIEWW, LVS_REPORT, 10, 10, 250, 100);
+    for (int at = 0; at < 2; ++at) {
+        LVCOLUMNW column{LVCF_TEXT | LVCF_WIDTH, 0, 100, const_cast<char16_t*>(u"Clip"), 0, 0};
+        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&column));
+    }
+    InsertItem(list, 0, u"Beach");
+    constexpr DWORD kCell = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+    struct Case {
+        LRESULT itemPrePaint;
+        Stages expected;
+        std::vector<int> cells;
+    };
+    const Case cases[] = {
+        {CDRF_DODEFAULT, Stages{{CDDS_PREPAINT, 0}, {CDDS_ITEMPREPAINT, 0}}, {}},
+        {CDRF_NOTIFYSUBITEMDRAW,
+         Stages{{CDDS_PREPAINT, 0}, {CDDS_ITEMPREPAINT, 0}, {kCell, 0}, {kCell, 0}},
+         {0, 1}},
+    };
+    g_log.prePaint = CDRF_NOTIFYITEMDRAW;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.itemPrePaint);
+        g_log.itemPrePaint = c.itemPrePaint;
+        g_log.drawStages.clear();
+        g_log.drawnCells.clear();
+        InvalidateRect(list, nullptr, TRUE);
+        UpdateWindow(list);
+        EXPECT_EQ(g_log.drawStages, c.expected);
+        EXPECT_EQ(g_log.drawnCells, c.cells);
+    }
+    DestroyWindow(list);
+
+    // The tree: its rows shown, by handle; a row the parent skips is left to it, the rest still asked.
+    HWND tree = Child(WC_TREEVIEWW, TVS_HASLINES, 10, 10, 150, 100);
+    const HTREEITEM first = InsertTreeItem(tree, TVI_ROOT, TVI_LAST, u"Videos", 1);
+    InsertTreeItem(tree, first, TVI_LAST, u"Hidden under a closed folder");
+    const HTREEITEM second = InsertTreeItem(tree, TVI_ROOT, TVI_LAST, u"Music");
+    g_log.itemPrePaint = CDRF_SKIPDEFAULT | CDRF_NOTIFYPOSTPAINT;
+    g_log.prePaint = CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+    g_log.drawStages.clear();
+    InvalidateRect(tree, nullptr, TRUE);
+    UpdateWindow(tree);
+    EXPECT_EQ(g_log.drawStages, (Stages{{CDDS_PREPAINT, 0},
+                                        {CDDS_ITEMPREPAINT, first},
+                                        {CDDS_ITEMPREPAINT, second},
+                                        {CDDS_POSTPAINT, 0}}));
+}

@@ -111,6 +111,33 @@ TEST_F(SnapshotTest, EachControlLooksAsCommitted) {
     DeleteObject(HGDIOBJ(picture));
 }
 
+// A list of one film-frame picture of `size` pixels: a dark frame with a sky, keyed out at the sides.
+HIMAGELIST FilmFrames(int size) {
+    HIMAGELIST images = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 1, 1);
+    BITMAPINFO frameInfo{};
+    frameInfo.bmiHeader.biSize = sizeof frameInfo.bmiHeader;
+    frameInfo.bmiHeader.biWidth = size;
+    frameInfo.bmiHeader.biHeight = -size;
+    frameInfo.bmiHeader.biPlanes = 1;
+    frameInfo.bmiHeader.biBitCount = 32;
+    frameInfo.bmiHeader.biCompression = BI_RGB;
+    void* frameBits = nullptr;
+    HBITMAP frame = CreateDIBSection(HDC(), &frameInfo, DIB_RGB_COLORS, &frameBits, nullptr, 0);
+    auto* framePixels = static_cast<uint32_t*>(frameBits);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const bool edge = y < size / 8 || y >= size - size / 8;
+            const bool outside = x == 0 || x == size - 1;
+            framePixels[y * size + x] = outside ? 0x00FF00FFu
+                                        : edge  ? 0x00303030u
+                                                : (y < size / 2 ? 0x0060A0E0u : 0x0040A040u);
+        }
+    }
+    ImageList_AddMasked(images, frame, RGB(255, 0, 255));
+    DeleteObject(HGDIOBJ(frame.Value()));
+    return images;
+}
+
 TEST_F(SnapshotTest, EachCommonControlLooksAsCommitted) {
     Template dialogTemplate(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 20, 20, 260, 190, u"Common controls");
     dialogTemplate.Control(WC_LISTVIEWW, 1, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, 7, 7, 150, 60)
@@ -157,34 +184,8 @@ TEST_F(SnapshotTest, EachCommonControlLooksAsCommitted) {
     selected.state = LVIS_SELECTED;
     SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&selected));
 
-    // Film-frame pictures for the icon and list modes: 32 x 32 and 16 x 16, a dark frame with a sky.
-    HIMAGELIST large = ImageList_Create(32, 32, ILC_COLOR32 | ILC_MASK, 1, 1);
-    HIMAGELIST small = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
-    for (HIMAGELIST images : {large, small}) {
-        int size = 0;
-        ImageList_GetIconSize(images, &size, &size);
-        BITMAPINFO frameInfo{};
-        frameInfo.bmiHeader.biSize = sizeof frameInfo.bmiHeader;
-        frameInfo.bmiHeader.biWidth = size;
-        frameInfo.bmiHeader.biHeight = -size;
-        frameInfo.bmiHeader.biPlanes = 1;
-        frameInfo.bmiHeader.biBitCount = 32;
-        frameInfo.bmiHeader.biCompression = BI_RGB;
-        void* frameBits = nullptr;
-        HBITMAP frame = CreateDIBSection(HDC(), &frameInfo, DIB_RGB_COLORS, &frameBits, nullptr, 0);
-        auto* framePixels = static_cast<uint32_t*>(frameBits);
-        for (int y = 0; y < size; ++y) {
-            for (int x = 0; x < size; ++x) {
-                const bool edge = y < size / 8 || y >= size - size / 8;
-                const bool outside = x == 0 || x == size - 1;
-                framePixels[y * size + x] = outside ? 0x00FF00FFu
-                                            : edge  ? 0x00303030u
-                                                    : (y < size / 2 ? 0x0060A0E0u : 0x0040A040u);
-            }
-        }
-        ImageList_AddMasked(images, frame, RGB(255, 0, 255));
-        DeleteObject(HGDIOBJ(frame.Value()));
-    }
+    HIMAGELIST large = FilmFrames(32);
+    HIMAGELIST small = FilmFrames(16);
     SendMessageW(GetDlgItem(dialog, 8), LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(large));
     SendMessageW(GetDlgItem(dialog, 7), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(small));
     for (HWND view : {GetDlgItem(dialog, 7), GetDlgItem(dialog, 8)}) {
@@ -236,6 +237,95 @@ TEST_F(SnapshotTest, EachCommonControlLooksAsCommitted) {
     DestroyWindow(dialog);
     ImageList_Destroy(large);
     ImageList_Destroy(small);
+}
+
+// Colours the report's second column (the length) and, in the tree, the row of a folder that is
+// being filled.
+INT_PTR ColouringProcedure(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        return TRUE;
+    }
+    if (message != WM_NOTIFY || reinterpret_cast<const NMHDR*>(lParam)->code != NM_CUSTOMDRAW) {
+        return FALSE;
+    }
+    auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(lParam);
+    LRESULT answer = CDRF_DODEFAULT;
+    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) {
+        answer = CDRF_NOTIFYITEMDRAW;
+    } else if (GetDlgCtrlID(draw->nmcd.hdr.hwndFrom) == 1) {
+        if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+            answer = CDRF_NOTIFYSUBITEMDRAW;
+        } else if (draw->iSubItem == 1) {
+            draw->clrText = RGB(0, 0, 160);
+        }
+    } else if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && draw->nmcd.lItemlParam == 1) {
+        auto* row = reinterpret_cast<NMTVCUSTOMDRAW*>(lParam);
+        row->clrText = RGB(128, 128, 128);
+    }
+    SetWindowLongPtrW(dialog, DWLP_MSGRESULT, answer);
+    return TRUE;
+}
+
+TEST_F(SnapshotTest, ScrolledViewsWithPicturesAndColouredCellsLookAsCommitted) {
+    Template dialogTemplate(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 20, 20, 230, 90, u"Scrolled views");
+    dialogTemplate.Control(WC_LISTVIEWW, 1, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, 7, 7, 120, 76)
+        .Control(WC_TREEVIEWW, 2,
+                 TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER, 134, 7, 89,
+                 76);
+    HWND dialog = CreateDialogIndirectParamW(nullptr, dialogTemplate.Get(), HWND(), ColouringProcedure, 0);
+    ASSERT_TRUE(dialog);
+    ShowWindow(dialog, SW_SHOWNORMAL);
+    HWND list = GetDlgItem(dialog, 1);
+    const char16_t* headings[] = {u"Clip", u"Length"};
+    for (int column = 0; column < 2; ++column) {
+        LVCOLUMNW info{
+            LVCF_TEXT | LVCF_WIDTH, 0, column == 0 ? 110 : 80, const_cast<char16_t*>(headings[column]), 0, 0};
+        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info));
+    }
+    for (int row = 0; row < 12; ++row) {
+        const std::u16string name = u"Clip " + Os::Utf8ToUtf16(std::to_string(row + 1));
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.pszText = const_cast<char16_t*>(name.c_str());
+        SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        LVITEMW sub{};
+        sub.iSubItem = 1;
+        sub.pszText = const_cast<char16_t*>(u"0:01:30");
+        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&sub));
+    }
+    LVITEMW selected{};
+    selected.stateMask = LVIS_SELECTED;
+    selected.state = LVIS_SELECTED;
+    for (int row : {7, 8, 9}) {
+        SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&selected));
+    }
+    SendMessageW(list, LVM_ENSUREVISIBLE, 9, FALSE);
+    SendMessageW(list, LVM_SCROLL, 30, 0);
+
+    HIMAGELIST pictures = FilmFrames(16);
+    HWND tree = GetDlgItem(dialog, 2);
+    SendMessageW(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(pictures));
+    auto insert = [&](HTREEITEM parent, const char16_t* text, LPARAM data = 0) {
+        TVINSERTSTRUCTW item{};
+        item.hParent = parent;
+        item.hInsertAfter = TVI_LAST;
+        item.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+        item.item.pszText = const_cast<char16_t*>(text);
+        item.item.lParam = data;
+        return static_cast<HTREEITEM>(
+            SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    };
+    HTREEITEM last = 0;
+    for (const char16_t* text : {u"Videos", u"Music", u"Pictures", u"Recordings", u"Downloads", u"Camera"}) {
+        last = insert(TVI_ROOT, text, text[0] == u'R' ? 1 : 0);
+    }
+    const HTREEITEM clip = insert(last, u"Holiday on the coast, day two");
+    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, static_cast<LPARAM>(clip));
+    UiTestSession::Pump();
+    Compare(dialog, "scrolled-views");
+    DestroyWindow(dialog);
+    ImageList_Destroy(pictures);
 }
 
 TEST_F(SnapshotTest, ATooltipLooksAsCommitted) {
