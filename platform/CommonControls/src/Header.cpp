@@ -1,6 +1,10 @@
 // The header ("SysHeader32"): titled columns side by side along the top of a report list, raised as
-// buttons; a click on one tells the parent HDN_ITEMCLICKW.
+// buttons; a click on one tells the parent HDN_ITEMCLICKW, a drag of a divider between two sizes the
+// column on its left (HDN_BEGINTRACKW, HDN_TRACKW, HDN_ENDTRACKW, each width change asked with
+// HDN_ITEMCHANGINGW and told with HDN_ITEMCHANGEDW).
 #include "ControlsInternal.h"
+
+#include "UiRuntime/Cursors.h"
 
 #include "UiRuntime/Input.h"
 #include "UiRuntime/Messages.h"
@@ -28,7 +32,14 @@ struct HeaderState {
     std::vector<HeaderItem> items;
     HFONT font{};
     int pressed = -1;
+    int tracking = -1;  // the column whose divider is being dragged
+    int trackFrom = 0;  // the press's x
+    int trackWidth = 0; // the column's width at the press
+    int trackLast = 0;  // the width last told with HDN_TRACKW
 };
+
+// How far from a column's right edge a press still takes its divider.
+constexpr int kDividerReach = 4;
 
 RECT ItemRect(const HeaderState& state, HWND header, int index) {
     RECT client{};
@@ -48,6 +59,48 @@ int ItemAt(const HeaderState& state, HWND header, int x) {
         }
     }
     return -1;
+}
+
+// The column whose divider (its right edge) lies under x; of columns ending together, the last.
+int DividerAt(const HeaderState& state, HWND header, int x) {
+    int found = -1;
+    for (int at = 0; at < static_cast<int>(state.items.size()); ++at) {
+        const int right = ItemRect(state, header, at).right;
+        if (x >= right - kDividerReach && x < right + kDividerReach) {
+            found = at;
+        }
+    }
+    return found;
+}
+
+// A notification about column `index` with `item` (the width alone unless given); the answer.
+LRESULT NotifyItem(HWND header, UINT code, int index, HDITEMW* item) {
+    NMHEADERW told{};
+    told.iItem = index;
+    told.pitem = item;
+    return NotifyParent(header, code, &told);
+}
+LRESULT NotifyWidth(HWND header, UINT code, int index, int width) {
+    HDITEMW item{};
+    item.mask = HDI_WIDTH;
+    item.cxy = width;
+    return NotifyItem(header, code, index, &item);
+}
+
+// Changes a column's item after asking the parent (HDN_ITEMCHANGINGW, nonzero keeps it), then tells
+// it (HDN_ITEMCHANGEDW); TRUE when changed.
+void Read(HeaderItem& item, const HDITEMW& given);
+BOOL ChangeItem(HWND header, HeaderState& state, int index, const HDITEMW& given) {
+    HDITEMW asked = given;
+    if (NotifyItem(header, HDN_ITEMCHANGINGW, index, &asked) != 0 ||
+        index >= static_cast<int>(state.items.size())) {
+        return FALSE;
+    }
+    Read(state.items[static_cast<size_t>(index)], given);
+    InvalidateRect(header, nullptr, TRUE);
+    asked = given;
+    NotifyItem(header, HDN_ITEMCHANGEDW, index, &asked);
+    return TRUE;
 }
 
 void PaintHeader(HWND header, const HeaderState& state, HDC dc) {
@@ -152,9 +205,7 @@ LRESULT HeaderProcedure(HWND header, UINT message, WPARAM wParam, LPARAM lParam)
         }
         HeaderItem& item = state->items[static_cast<size_t>(index)];
         if (message == HDM_SETITEMW) {
-            Read(item, *given);
-            InvalidateRect(header, nullptr, TRUE);
-            return TRUE;
+            return ChangeItem(header, *state, index, *given);
         }
         if (given->mask & HDI_WIDTH) {
             given->cxy = item.width;
@@ -180,14 +231,84 @@ LRESULT HeaderProcedure(HWND header, UINT message, WPARAM wParam, LPARAM lParam)
         *rect = ItemRect(*state, header, static_cast<int>(wParam));
         return TRUE;
     }
-    case WM_LBUTTONDOWN:
+    case WM_SETCURSOR:
+        if (LOWORD(static_cast<DWORD_PTR>(lParam)) == HTCLIENT) {
+            POINT point{};
+            GetCursorPos(&point);
+            ScreenToClient(header, &point);
+            if (state->tracking >= 0 || DividerAt(*state, header, point.x) >= 0) {
+                SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
+                return TRUE;
+            }
+        }
+        return DefWindowProcW(header, message, wParam, lParam);
+    case WM_LBUTTONDBLCLK: {
+        const int divider = DividerAt(*state, header, GET_X_LPARAM(lParam));
+        if (divider >= 0) {
+            NotifyWidth(header, HDN_DIVIDERDBLCLICKW, divider,
+                        state->items[static_cast<size_t>(divider)].width);
+            return 0;
+        }
+        return SendMessageW(header, WM_LBUTTONDOWN, wParam, lParam);
+    }
+    case WM_LBUTTONDOWN: {
+        // A press on a divider tracks it unless the parent refuses (HDN_BEGINTRACKW nonzero).
+        const int divider = DividerAt(*state, header, GET_X_LPARAM(lParam));
+        if (divider >= 0) {
+            const int width = state->items[static_cast<size_t>(divider)].width;
+            if (NotifyWidth(header, HDN_BEGINTRACKW, divider, width) == 0 &&
+                divider < static_cast<int>(state->items.size())) {
+                state->tracking = divider;
+                state->trackFrom = GET_X_LPARAM(lParam);
+                state->trackWidth = width;
+                state->trackLast = width;
+                SetCapture(header);
+            }
+            return 0;
+        }
+    }
         state->pressed = ItemAt(*state, header, GET_X_LPARAM(lParam));
         if (state->pressed >= 0) {
             SetCapture(header);
             InvalidateRect(header, nullptr, TRUE);
         }
         return 0;
+    case WM_MOUSEMOVE:
+        if (state->tracking >= 0 && state->tracking < count) {
+            // The column follows the pointer (the parent told each step), never narrower than nothing.
+            const int width = std::max(0, state->trackWidth + GET_X_LPARAM(lParam) - state->trackFrom);
+            if (width == state->trackLast) {
+                return 0;
+            }
+            state->trackLast = width;
+            NotifyWidth(header, HDN_TRACKW, state->tracking, width);
+            if ((GetWindowLongW(header, GWL_STYLE) & HDS_FULLDRAG) && state->tracking < count &&
+                state->items[static_cast<size_t>(state->tracking)].width != width) {
+                HDITEMW item{};
+                item.mask = HDI_WIDTH;
+                item.cxy = width;
+                ChangeItem(header, *state, state->tracking, item);
+            }
+        }
+        return 0;
     case WM_LBUTTONUP: {
+        if (state->tracking >= 0) {
+            const int tracked = state->tracking;
+            const int width = std::max(0, state->trackWidth + GET_X_LPARAM(lParam) - state->trackFrom);
+            state->tracking = -1;
+            ReleaseCapture();
+            if (tracked < count) {
+                NotifyWidth(header, HDN_ENDTRACKW, tracked, width);
+                if (tracked < static_cast<int>(state->items.size()) &&
+                    state->items[static_cast<size_t>(tracked)].width != width) {
+                    HDITEMW item{};
+                    item.mask = HDI_WIDTH;
+                    item.cxy = width;
+                    ChangeItem(header, *state, tracked, item);
+                }
+            }
+            return 0;
+        }
         const int pressed = state->pressed;
         if (pressed < 0) {
             return 0;
@@ -203,6 +324,7 @@ LRESULT HeaderProcedure(HWND header, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_CAPTURECHANGED:
+        state->tracking = -1;
         if (state->pressed >= 0) {
             state->pressed = -1;
             InvalidateRect(header, nullptr, TRUE);

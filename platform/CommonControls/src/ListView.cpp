@@ -615,6 +615,34 @@ void EndLabelEdit(HWND view, ListViewState& state, bool keep) {
     InvalidateRect(view, nullptr, TRUE);
 }
 
+// The width that shows a column's widest text whole (and, `title`, its title too).
+int FittingWidth(HWND view, ListViewState& state, int column, bool title) {
+    HDC dc = GetDC(view);
+    HGDIOBJ old = Select(dc, FontOr(state.font));
+    auto measure = [&](const std::u16string& text) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    int widest = title ? measure(state.columns[static_cast<size_t>(column)].text) + 12 : 0;
+    // The first column holds the check box and the small picture before the label.
+    int lead = 10;
+    if (column == 0) {
+        lead += (state.extended & LVS_EX_CHECKBOXES) ? kCheckSize + 4 : 0;
+        int cx = 0;
+        int cy = 0;
+        if (state.smallImages && ImageList_GetIconSize(state.smallImages, &cx, &cy)) {
+            lead += cx + 2;
+        }
+    }
+    for (int index = 0; index < Count(view, state); ++index) {
+        widest = std::max(widest, measure(TextOf(view, state, index, column)) + lead);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(view, dc);
+    return widest;
+}
+
 // A column's new width, told to the header unless it came from there.
 void SetColumnWidth(HWND view, ListViewState& state, int column, int width, bool tellHeader) {
     state.columns[static_cast<size_t>(column)].width = std::max(0, width);
@@ -681,8 +709,9 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         if ((Style(view) & LVS_TYPEMASK) == LVS_REPORT) {
             RECT client{};
             GetClientRect(view, &client);
-            state->header = CreateWindowExW(0, WC_HEADERW, u"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
-                                            HeaderHeight(view, *state), view, HMENU(), nullptr, nullptr);
+            state->header =
+                CreateWindowExW(0, WC_HEADERW, u"", WS_CHILD | WS_VISIBLE | HDS_FULLDRAG, 0, 0, client.right,
+                                HeaderHeight(view, *state), view, HMENU(), nullptr, nullptr);
         }
         return 0;
     case WM_SIZE:
@@ -772,13 +801,29 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         return static_cast<LRESULT>(state->header.Value());
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header && header->hwndFrom == state->header && header->code == HDN_ITEMCLICKW) {
+        if (!header || header->hwndFrom != state->header) {
+            return 0;
+        }
+        const auto* told = reinterpret_cast<const NMHEADERW*>(lParam);
+        if (header->code == HDN_ITEMCLICKW) {
             NMLISTVIEW click{};
             click.iItem = -1;
-            click.iSubItem = reinterpret_cast<const NMHEADERW*>(lParam)->iItem;
+            click.iSubItem = told->iItem;
             NotifyParent(view, LVN_COLUMNCLICK, &click);
+            return 0;
         }
-        return 0;
+        // The header's other news goes on to the parent as it is, whose answer (a veto) holds.
+        const HWND parent = GetParent(view);
+        const LRESULT answer =
+            parent ? SendMessageW(parent, WM_NOTIFY, static_cast<WPARAM>(header->idFrom), lParam) : 0;
+        if (header->code == HDN_ITEMCHANGEDW && told->pitem && (told->pitem->mask & HDI_WIDTH) &&
+            told->iItem >= 0 && static_cast<size_t>(told->iItem) < state->columns.size()) {
+            SetColumnWidth(view, *state, told->iItem, told->pitem->cxy, false);
+        } else if (header->code == HDN_DIVIDERDBLCLICKW && answer == 0 && told->iItem >= 0) {
+            SendMessageW(view, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(told->iItem),
+                         static_cast<LPARAM>(static_cast<int>(LVSCW_AUTOSIZE)));
+        }
+        return answer;
     }
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -858,12 +903,19 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         InvalidateRect(view, nullptr, TRUE);
         return at;
     }
-    case LVM_SETCOLUMNWIDTH:
-        if (wParam >= state->columns.size() || lParam < 0) {
+    case LVM_SETCOLUMNWIDTH: {
+        if (wParam >= state->columns.size() || lParam < static_cast<int>(LVSCW_AUTOSIZE_USEHEADER)) {
             return FALSE;
         }
-        SetColumnWidth(view, *state, static_cast<int>(wParam), static_cast<int>(lParam), true);
+        const int column = static_cast<int>(wParam);
+        const int width =
+            lParam >= 0
+                ? static_cast<int>(lParam)
+                : FittingWidth(view, *state, column,
+                               static_cast<int>(lParam) == static_cast<int>(LVSCW_AUTOSIZE_USEHEADER));
+        SetColumnWidth(view, *state, column, width, true);
         return TRUE;
+    }
     case LVM_GETCOLUMNWIDTH:
         return wParam < state->columns.size() ? state->columns[wParam].width : 0;
     case LVM_INSERTITEMW: {
@@ -1055,8 +1107,11 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
                 SelectOnly(view, *state, hit.iItem, point);
             }
         }
-        if (message == WM_LBUTTONDOWN && hit.iItem >= 0 && hit.flags != LVHT_ONITEMSTATEICON &&
-            DragDetect(view, POINT{point.x, point.y})) {
+        if (message == WM_LBUTTONDOWN && hit.iItem >= 0 && hit.flags != LVHT_ONITEMSTATEICON && [&] {
+                POINT screen = point; // DragDetect measures on the screen
+                ClientToScreen(view, &screen);
+                return DragDetect(view, screen);
+            }()) {
             NMLISTVIEW drag{};
             drag.iItem = hit.iItem;
             drag.ptAction = point;

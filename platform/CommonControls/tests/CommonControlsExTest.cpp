@@ -142,6 +142,17 @@ LRESULT ParentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
                : draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT ? g_log.itemPrePaint
                                                              : CDRF_DODEFAULT;
     }
+    case HDN_BEGINTRACKW:
+    case HDN_TRACKW:
+    case HDN_ENDTRACKW:
+    case HDN_ITEMCHANGINGW:
+    case HDN_ITEMCHANGEDW:
+    case HDN_DIVIDERDBLCLICKW: {
+        const auto* change = reinterpret_cast<const NMHEADERW*>(lParam);
+        told.item = change->pitem ? change->pitem->cxy : -1;
+        g_log.told.push_back(told);
+        return header->code == HDN_BEGINTRACKW && g_log.vetoChanging;
+    }
     case LVN_BEGINDRAG:
         told.item = reinterpret_cast<const NMLISTVIEW*>(lParam)->iItem;
         g_log.told.push_back(told);
@@ -874,4 +885,106 @@ TEST_F(CommonControlsExTest, AReportAsksAboutEachCellAndATreeAboutEachRowItDraws
                                         {CDDS_ITEMPREPAINT, first},
                                         {CDDS_ITEMPREPAINT, second},
                                         {CDDS_POSTPAINT, 0}}));
+}
+
+TEST_F(CommonControlsExTest, DraggingAHeaderDividerSizesItsColumnAndADoubleClickFitsTheText) {
+    HWND list = Child(WC_LISTVIEWW, LVS_REPORT | WS_BORDER, 10, 10, 280, 150);
+    for (int at = 0; at < 2; ++at) {
+        LVCOLUMNW column{LVCF_TEXT | LVCF_WIDTH, 0, at == 0 ? 100 : 80, const_cast<char16_t*>(u"Clip"), 0, 0};
+        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&column));
+    }
+    InsertItem(list, 0, u"Beach");
+    HWND header = HWND(static_cast<uint32_t>(SendMessageW(list, LVM_GETHEADER, 0, 0)));
+    ASSERT_TRUE(header);
+    RECT first{};
+    ASSERT_TRUE(SendMessageW(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first)));
+    const int y = (first.top + first.bottom) / 2;
+
+    struct Case {
+        bool veto;
+        int width; // column 0's afterwards
+    };
+    for (const Case& c : {Case{true, 100}, Case{false, 140}}) {
+        SCOPED_TRACE(c.veto);
+        g_log.told.clear();
+        g_log.vetoChanging = c.veto;
+        UiScript drag(m_session);
+        drag.Advance(1000)
+            .Press(header, first.right - 1, y)
+            .MoveTo(header, first.right + 19, y)
+            .MoveTo(header, first.right + 39, y)
+            .Release(header, first.right + 39, y)
+            .Run();
+        EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), c.width);
+        std::vector<std::pair<UINT, int>> told;
+        for (const Told& each : g_log.told) {
+            told.emplace_back(each.code, each.item);
+        }
+        using Told = std::vector<std::pair<UINT, int>>;
+        const Told expected =
+            c.veto ? Told{{HDN_BEGINTRACKW, 100}}
+                   : Told{{HDN_BEGINTRACKW, 100},  {HDN_TRACKW, 120},   {HDN_ITEMCHANGINGW, 120},
+                          {HDN_ITEMCHANGEDW, 120}, {HDN_TRACKW, 140},   {HDN_ITEMCHANGINGW, 140},
+                          {HDN_ITEMCHANGEDW, 140}, {HDN_ENDTRACKW, 140}};
+        EXPECT_EQ(told, expected);
+    }
+    // The rows follow the header: the second column's text starts where the header's does.
+    RECT second{};
+    SendMessageW(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
+    EXPECT_EQ(second.left, 140);
+    LVHITTESTINFO hit{{second.left + 2, 30}, 0, 0, 0};
+    RECT row{};
+    SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    hit.pt.y = (row.top + row.bottom) / 2;
+    SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    EXPECT_EQ(hit.iSubItem, 1);
+
+    // A double click on the divider fits the column to "Beach".
+    g_log.vetoChanging = false;
+    ASSERT_TRUE(SendMessageW(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first)));
+    UiScript fit(m_session);
+    fit.Advance(1000).Click(header, first.right - 1, y).Click(header, first.right - 1, y).Run();
+    EXPECT_EQ(g_log.Codes(WM_NOTIFY).back(), static_cast<UINT>(HDN_ITEMCHANGEDW));
+    const LRESULT fitted = SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0);
+    EXPECT_GT(fitted, 20);
+    EXPECT_LT(fitted, 100);
+    EXPECT_TRUE(
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, static_cast<LPARAM>(static_cast<int>(LVSCW_AUTOSIZE))));
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), fitted);
+}
+
+TEST_F(CommonControlsExTest, APressThatMovesOnBeginsADragOfTheItemAndAStillOneClicks) {
+    HWND list = Child(WC_LISTVIEWW, LVS_REPORT | WS_BORDER, 10, 10, 250, 150);
+    LVCOLUMNW column{LVCF_TEXT | LVCF_WIDTH, 0, 150, const_cast<char16_t*>(u"Clip"), 0, 0};
+    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    InsertItem(list, 0, u"Beach");
+    InsertItem(list, 1, u"Garden");
+    RECT row{};
+    SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+    const int y = (row.top + row.bottom) / 2;
+    struct Case {
+        int moveBy;
+        std::vector<UINT> last; // the notifications after the selection's
+    };
+    for (const Case& c : {Case{12, {LVN_BEGINDRAG}}, Case{0, {NM_CLICK}}}) {
+        SCOPED_TRACE(c.moveBy);
+        g_log.told.clear();
+        UiScript press(m_session);
+        press.Advance(1000).Press(list, 40, y);
+        if (c.moveBy) {
+            press.MoveTo(list, 40 + c.moveBy, y + c.moveBy);
+        }
+        press.Release(list, 40 + c.moveBy, y + c.moveBy).Run();
+        std::vector<UINT> after;
+        for (const Told& told : g_log.told) {
+            if (told.code != LVN_ITEMCHANGING && told.code != LVN_ITEMCHANGED) {
+                after.push_back(told.code);
+                if (told.code == LVN_BEGINDRAG) {
+                    EXPECT_EQ(told.item, 1);
+                }
+            }
+        }
+        EXPECT_EQ(after, c.last);
+        EXPECT_EQ(SelectedItems(list), std::vector<int>{1});
+    }
 }

@@ -86,7 +86,17 @@ enum : UINT {
     HDM_GETITEMW = HDM_FIRST + 11,
     HDM_SETITEMW = HDM_FIRST + 12,
 };
-enum : UINT { HDN_ITEMCLICKW = static_cast<UINT>(-322) };
+enum : UINT {
+    HDN_ITEMCHANGINGW = static_cast<UINT>(-320),
+    HDN_ITEMCHANGEDW = static_cast<UINT>(-321),
+    HDN_ITEMCLICKW = static_cast<UINT>(-322),
+    HDN_DIVIDERDBLCLICKW = static_cast<UINT>(-325),
+    HDN_BEGINTRACKW = static_cast<UINT>(-326),
+    HDN_ENDTRACKW = static_cast<UINT>(-327),
+    HDN_TRACKW = static_cast<UINT>(-328),
+};
+// A header whose columns follow a dragged divider as it moves (otherwise they change at the release).
+inline constexpr DWORD HDS_FULLDRAG = 0x0080;
 struct HDITEMW {
     UINT mask;
     int cxy;
@@ -148,6 +158,9 @@ enum : UINT {
     LVM_ENSUREVISIBLE = LVM_FIRST + 19,
     LVM_SCROLL = LVM_FIRST + 20,
     LVM_SETCOLUMNWIDTH = LVM_FIRST + 30,
+    // LVM_SETCOLUMNWIDTH's widths that measure: the widest text of the column, or that and its title.
+    LVSCW_AUTOSIZE = static_cast<UINT>(-1),
+    LVSCW_AUTOSIZE_USEHEADER = static_cast<UINT>(-2),
     LVM_GETTOPINDEX = LVM_FIRST + 39,
     LVM_GETCOUNTPERPAGE = LVM_FIRST + 40,
     LVM_SETITEMSTATE = LVM_FIRST + 43,
