@@ -44,7 +44,6 @@ struct ParentLog {
     std::vector<std::pair<DWORD, DWORD_PTR>> drawStages;
     std::vector<int> drawnCells;    // iSubItem of each CDDS_SUBITEM stage
     COLORREF cellInk = 0xFF000000u; // the colour given to sub-item 1 (none: the default)
-    std::vector<HTREEITEM> dragged; // LVN_BEGINDRAG's items (as numbers) and TVN_BEGINDRAGW's
     std::vector<UINT> Codes(UINT message) const {
         std::vector<UINT> codes;
         for (const Told& each : told) {
