@@ -33,6 +33,19 @@ bool RegisterControlClass(const char16_t* name, WNDPROC procedure, UINT style) {
     return RegisterClassExW(&windowClass) != 0;
 }
 
+LRESULT AnswerText(const std::u16string& text, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_GETTEXTLENGTH) {
+        return static_cast<LRESULT>(text.size());
+    }
+    if (wParam == 0 || !lParam) {
+        return 0;
+    }
+    const size_t count = std::min(static_cast<size_t>(wParam) - 1, text.size());
+    std::copy_n(text.data(), count, reinterpret_cast<char16_t*>(lParam));
+    reinterpret_cast<char16_t*>(lParam)[count] = 0;
+    return static_cast<LRESULT>(count);
+}
+
 int FitScrollBar(HWND window, int bar, int total, int page, int position) {
     const DWORD bit = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
     const bool needed = total > page && page > 0;

@@ -64,6 +64,9 @@ HBRUSH AskColours(HWND control, UINT message, HDC dc);
 HFONT FontOr(HFONT font);
 // The text a window holds.
 std::u16string WindowText(HWND window);
+// WM_GETTEXTLENGTH's or WM_GETTEXT's answer for a control showing `text` (WM_GETTEXT copies what
+// the buffer of wParam units holds, ended).
+LRESULT AnswerText(const std::u16string& text, UINT message, WPARAM wParam, LPARAM lParam);
 // The text's height in `font`.
 int LineHeight(HWND window, HFONT font);
 

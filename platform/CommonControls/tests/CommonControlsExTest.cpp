@@ -12,6 +12,7 @@
 #include "UiRuntime/Input.h"
 #include "UiRuntime/Metrics.h"
 #include "UiRuntime/Painting.h"
+#include "os/Text.h"
 
 #include <cstring>
 #include <string>
@@ -159,6 +160,7 @@ LRESULT ParentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case DTN_DATETIMECHANGE: {
         const auto* change = reinterpret_cast<const NMDATETIMECHANGE*>(lParam);
         told.item = change->st.wYear * 10000 + change->st.wMonth * 100 + change->st.wDay;
+        told.newState = change->dwFlags;
         g_log.told.push_back(told);
         return 0;
     }
@@ -986,4 +988,109 @@ TEST_F(CommonControlsExTest, APressThatMovesOnBeginsADragOfTheItemAndAStillOneCl
         EXPECT_EQ(after, c.last);
         EXPECT_EQ(SelectedItems(list), std::vector<int>{1});
     }
+}
+
+std::u16string TextOf(HWND window) {
+    char16_t text[80] = {};
+    GetWindowTextW(window, text, 80);
+    return text;
+}
+
+TEST_F(CommonControlsExTest, ThePickerShowsItsFormatsAndTakesTypedDigits) {
+    const SYSTEMTIME when{2026, 1, 0, 31, 10, 5, 9, 0};
+    struct Case {
+        DWORD style;
+        const char16_t* format; // DTM_SETFORMATW's, or none
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {0, nullptr, u"1/31/2026"},
+        {DTS_LONGDATEFORMAT, nullptr, u"Saturday, January 31, 2026"},
+        {DTS_TIMEFORMAT, nullptr, u"10:05:09 AM"},
+        {0, u"yyyy'-'MM'-'dd HH':'mm", u"2026-01-31 10:05"},
+        {0, u"ddd d MMM yy", u"Sat 31 Jan 26"},
+        {0, u"h 'o''clock' t", u"10 o'clock A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Os::Utf16ToUtf8(c.shown));
+        HWND picker = Child(DATETIMEPICK_CLASSW, WS_BORDER | c.style, 10, 10, 200, 22);
+        ASSERT_TRUE(SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&when)));
+        if (c.format) {
+            SendMessageW(picker, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(c.format));
+        }
+        EXPECT_EQ(TextOf(picker), c.shown);
+        // The time format steps with an up-down control in place of the calendar's button.
+        HWND upDown = FindWindowExW(picker, HWND(), UPDOWN_CLASSW, nullptr);
+        EXPECT_EQ(upDown != HWND(), c.style == DTS_TIMEFORMAT);
+        DestroyWindow(picker);
+    }
+
+    // Typed digits fill the chosen field as soon as they make a value; a digit that would pass the
+    // largest starts the field over; a short year is read in its century window when the field is left.
+    HWND picker = Child(DATETIMEPICK_CLASSW, WS_BORDER, 10, 10, 200, 22);
+    SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&when));
+    SetFocus(picker);
+    g_log.told.clear();
+    UiScript typing(m_session);
+    typing.Text(u"12").Key(VK_RIGHT).Text(u"345").Key(VK_RIGHT).Text(u"2030").Text(u"9").Key(VK_LEFT).Run();
+    std::vector<int> dates;
+    for (const Told& told : g_log.told) {
+        EXPECT_EQ(told.code, static_cast<UINT>(DTN_DATETIMECHANGE));
+        dates.push_back(told.item);
+    }
+    EXPECT_EQ(dates, (std::vector<int>{20261231, 20261203, 20261204, 20261205, 20301205, 20091205}));
+    EXPECT_EQ(TextOf(picker), u"12/5/2009");
+
+    // The time's up-down steps the chosen field, the hour.
+    HWND clock = Child(DATETIMEPICK_CLASSW, WS_BORDER | DTS_TIMEFORMAT, 10, 40, 200, 22, 101);
+    SendMessageW(clock, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&when));
+    HWND upDown = FindWindowExW(clock, HWND(), UPDOWN_CLASSW, nullptr);
+    ASSERT_TRUE(upDown);
+    RECT arrows{};
+    GetClientRect(upDown, &arrows);
+    UiScript spin(m_session);
+    spin.Advance(1000).Click(upDown, arrows.right / 2, 2).Run();
+    EXPECT_EQ(TextOf(clock), u"11:05:09 AM");
+    UiScript afternoon(m_session);
+    afternoon.Key(VK_END).Text(u"p").Run();
+    EXPECT_EQ(TextOf(clock), u"11:05:09 PM");
+}
+
+TEST_F(CommonControlsExTest, APickerWithoutADateAndItsCalendarsKeys) {
+    HWND picker = Child(DATETIMEPICK_CLASSW, WS_BORDER | DTS_SHOWNONE, 10, 10, 160, 22);
+    HWND plain = Child(DATETIMEPICK_CLASSW, WS_BORDER, 10, 40, 160, 22, 101);
+    EXPECT_FALSE(SendMessageW(plain, DTM_SETSYSTEMTIME, GDT_NONE, 0));
+    EXPECT_TRUE(SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_NONE, 0));
+    SYSTEMTIME read{};
+    EXPECT_EQ(SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&read)), GDT_NONE);
+    // Without a date the fields take no keys; the box (a click, or Space) gives the date back and
+    // takes it away, and the parent hears each.
+    SetFocus(picker);
+    UiScript keys(m_session);
+    keys.Key(VK_UP).Text(u"3").Run();
+    EXPECT_TRUE(g_log.told.empty());
+    RECT client{};
+    GetClientRect(picker, &client);
+    UiScript box(m_session);
+    box.Advance(1000).Click(picker, 9, client.bottom / 2).Key(VK_SPACE).Run();
+    ASSERT_EQ(g_log.told.size(), 2u);
+    EXPECT_EQ(g_log.told[0].newState, static_cast<UINT>(GDT_VALID));
+    EXPECT_EQ(g_log.told[1].newState, static_cast<UINT>(GDT_NONE));
+    EXPECT_EQ(SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&read)), GDT_NONE);
+
+    // The dropped calendar's keys: a day, a week, a month, and Enter picks; Escape leaves the date.
+    const SYSTEMTIME when{2026, 1, 0, 31, 0, 0, 0, 0};
+    SendMessageW(plain, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&when));
+    SetFocus(plain);
+    g_log.told.clear();
+    UiScript escape(m_session);
+    escape.Key(VK_F4).Key(VK_LEFT).Key(VK_ESCAPE).Run();
+    EXPECT_EQ(g_log.Codes(WM_NOTIFY), (std::vector<UINT>{DTN_DROPDOWN, DTN_CLOSEUP}));
+    EXPECT_EQ(TextOf(plain), u"1/31/2026");
+    g_log.told.clear();
+    UiScript calendar(m_session);
+    calendar.Key(VK_F4).Key(VK_RIGHT).Key(VK_DOWN).Key(VK_NEXT).Key(VK_END).Key(VK_RETURN).Run();
+    EXPECT_EQ(g_log.Codes(WM_NOTIFY), (std::vector<UINT>{DTN_DROPDOWN, DTN_CLOSEUP, DTN_DATETIMECHANGE}));
+    EXPECT_EQ(g_log.told.back().item, 20260331);
+    EXPECT_EQ(SendMessageW(plain, DTM_GETMONTHCAL, 0, 0), 0);
 }

@@ -372,6 +372,25 @@ TEST_F(SnapshotTest, ADatePickerAndItsCalendarLookAsCommitted) {
     DestroyWindow(dialog);
 }
 
+TEST_F(SnapshotTest, ThePickersFormatsAndItsEmptyBoxLookAsCommitted) {
+    Template dialogTemplate(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 20, 20, 130, 66, u"Dates");
+    dialogTemplate.Control(DATETIMEPICK_CLASSW, 1, WS_BORDER | WS_TABSTOP | DTS_LONGDATEFORMAT, 7, 7, 116, 12)
+        .Control(DATETIMEPICK_CLASSW, 2, WS_BORDER | WS_TABSTOP | DTS_TIMEFORMAT, 7, 25, 70, 12)
+        .Control(DATETIMEPICK_CLASSW, 3, WS_BORDER | WS_TABSTOP | DTS_SHOWNONE, 7, 43, 70, 12);
+    HWND dialog = Modeless(dialogTemplate);
+    ASSERT_TRUE(dialog);
+    const SYSTEMTIME when{2026, 12, 0, 18, 16, 45, 30, 0};
+    for (int id = 1; id <= 3; ++id) {
+        SendMessageW(GetDlgItem(dialog, id), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&when));
+    }
+    SendMessageW(GetDlgItem(dialog, 3), DTM_SETSYSTEMTIME, GDT_NONE, 0);
+    SetFocus(GetDlgItem(dialog, 2));
+    SendMessageW(GetDlgItem(dialog, 2), WM_KEYDOWN, VK_RIGHT, 0); // the minutes chosen
+    UiTestSession::Pump();
+    Compare(dialog, "datetime-formats");
+    DestroyWindow(dialog);
+}
+
 HIMAGELIST g_paintedList = nullptr;
 
 // Paints image 0 of g_paintedList in each drawing style, then image 1.

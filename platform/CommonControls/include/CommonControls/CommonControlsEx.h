@@ -462,6 +462,7 @@ enum : UINT {
     DTM_GETSYSTEMTIME = DTM_FIRST + 1,
     DTM_SETSYSTEMTIME = DTM_FIRST + 2,
     DTM_GETMONTHCAL = DTM_FIRST + 8,
+    DTM_SETFORMATW = DTM_FIRST + 50,
     MCM_FIRST = 0x1000,
     MCM_GETCURSEL = MCM_FIRST + 1,
     MCM_SETCURSEL = MCM_FIRST + 2,
@@ -473,6 +474,14 @@ enum : UINT {
     MCN_SELECT = static_cast<UINT>(-746),
 };
 enum : LRESULT { GDT_ERROR = -1, GDT_VALID = 0, GDT_NONE = 1 };
+// The picker's styles: its format (the short date by default, DTS_TIMEFORMAT bringing DTS_UPDOWN),
+// a box for no date, an up-down control in place of the calendar's button.
+inline constexpr DWORD DTS_UPDOWN = 0x0001;
+inline constexpr DWORD DTS_SHOWNONE = 0x0002;
+inline constexpr DWORD DTS_SHORTDATEFORMAT = 0x0000;
+inline constexpr DWORD DTS_LONGDATEFORMAT = 0x0004;
+inline constexpr DWORD DTS_SHORTDATECENTURYFORMAT = 0x000C;
+inline constexpr DWORD DTS_TIMEFORMAT = 0x0009;
 struct NMDATETIMECHANGE {
     NMHDR nmhdr;
     DWORD dwFlags;
