@@ -361,6 +361,30 @@ TEST_F(CommonControlsExTest, TheTrackbarClampsAndItsKeysScrollThenEndTheTrack) {
     EXPECT_EQ(SendMessageW(trackbar, TBM_GETPOS, 0, 0), 21);
 }
 
+TEST_F(CommonControlsExTest, TheTrackbarCountsItsTicksBetweenAndAtItsEnds) {
+    HWND trackbar = Child(TRACKBAR_CLASSW, TBS_HORZ | TBS_AUTOTICKS, 10, 10, 216, 30);
+    SendMessageW(trackbar, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+    SendMessageW(trackbar, TBM_SETTICFREQ, 25, 0);
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETNUMTICS, 0, 0), 5);
+    EXPECT_FALSE(SendMessageW(trackbar, TBM_SETTIC, 0, 150));
+    EXPECT_TRUE(SendMessageW(trackbar, TBM_SETTIC, 0, 10));
+    struct Case {
+        WPARAM index;
+        LRESULT tick;
+    };
+    for (const Case& c : {Case{0, 10}, Case{1, 25}, Case{3, 75}, Case{4, -1}}) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(SendMessageW(trackbar, TBM_GETTIC, c.index, 0), c.tick);
+    }
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETNUMTICS, 0, 0), 6);
+    // The channel runs 8 pixels in from each end: 200 pixels for 100 positions.
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETTICPOS, 1, 0), 8 + 50);
+    SendMessageW(trackbar, TBM_CLEARTICS, TRUE, 0);
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETNUMTICS, 0, 0), 5);
+    SetWindowLongW(trackbar, GWL_STYLE, GetWindowLongW(trackbar, GWL_STYLE) | static_cast<LONG>(TBS_NOTICKS));
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETNUMTICS, 0, 0), 0);
+}
+
 TEST_F(CommonControlsExTest, TheProgressBarAnswersThePreviousPositionAndTheUpDownControlClamps) {
     HWND progress = Child(PROGRESS_CLASSW, 0, 10, 10, 200, 18);
     SendMessageW(progress, PBM_SETRANGE32, 0, 100);

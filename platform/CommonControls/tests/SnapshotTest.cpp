@@ -144,7 +144,7 @@ TEST_F(SnapshotTest, EachCommonControlLooksAsCommitted) {
         .Control(WC_TREEVIEWW, 2,
                  TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER, 164, 7, 89,
                  80)
-        .Control(TRACKBAR_CLASSW, 3, TBS_HORZ, 7, 72, 150, 16)
+        .Control(TRACKBAR_CLASSW, 3, TBS_HORZ | TBS_AUTOTICKS, 7, 72, 150, 16)
         .Control(u"Edit", 4, WS_BORDER | ES_NUMBER, 7, 94, 40, 12)
         .Control(UPDOWN_CLASSW, 5, UDS_SETBUDDYINT, 47, 94, 10, 12)
         .Control(PROGRESS_CLASSW, 6, 0, 7, 112, 150, 10)
@@ -219,6 +219,7 @@ TEST_F(SnapshotTest, EachCommonControlLooksAsCommitted) {
 
     SendMessageW(GetDlgItem(dialog, 3), TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
     SendMessageW(GetDlgItem(dialog, 3), TBM_SETPOS, TRUE, 40);
+    SendMessageW(GetDlgItem(dialog, 3), TBM_SETTICFREQ, 10, 0);
     HWND upDown = GetDlgItem(dialog, 5);
     SendMessageW(upDown, UDM_SETBUDDY, static_cast<WPARAM>(GetDlgItem(dialog, 4).Value()), 0);
     SendMessageW(upDown, UDM_SETRANGE32, 1, 99);

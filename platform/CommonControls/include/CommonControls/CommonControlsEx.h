@@ -359,6 +359,14 @@ enum : UINT {
     TBM_GETPOS = WM_USER,
     TBM_GETRANGEMIN = WM_USER + 1,
     TBM_GETRANGEMAX = WM_USER + 2,
+    TBM_GETTIC = WM_USER + 3,
+    TBM_SETTIC = WM_USER + 4,
+    TBM_SETRANGEMIN = WM_USER + 7,
+    TBM_SETRANGEMAX = WM_USER + 8,
+    TBM_CLEARTICS = WM_USER + 9,
+    TBM_GETTICPOS = WM_USER + 15,
+    TBM_GETNUMTICS = WM_USER + 16,
+    TBM_SETTICFREQ = WM_USER + 20,
     TBM_SETPOS = WM_USER + 5,
     TBM_SETRANGE = WM_USER + 6,
     TBM_SETPAGESIZE = WM_USER + 21,
@@ -379,6 +387,13 @@ enum : WORD {
 };
 inline constexpr DWORD TBS_HORZ = 0x0000;
 inline constexpr DWORD TBS_VERT = 0x0002;
+// Ticks: every TBM_SETTICFREQ positions, above (left of) the channel instead of below it, on both
+// sides, or none.
+inline constexpr DWORD TBS_AUTOTICKS = 0x0001;
+inline constexpr DWORD TBS_TOP = 0x0004;
+inline constexpr DWORD TBS_LEFT = 0x0004;
+inline constexpr DWORD TBS_BOTH = 0x0008;
+inline constexpr DWORD TBS_NOTICKS = 0x0010;
 
 // ---- Up-down
 enum : UINT {
