@@ -5,6 +5,8 @@
 
 #include "CommonControls/CommonControlsEx.h"
 #include "CommonControls/ImageList.h"
+#include "Resources/ResourceModule.h"
+#include "TestSupport/ScratchFolder.h"
 #include "UiRuntime/Bitmaps.h"
 #include "UiRuntime/Gdi.h"
 #include "UiRuntime/Layered.h"
@@ -1117,4 +1119,87 @@ TEST_F(CommonControlsExTest, APickerWithoutADateAndItsCalendarsKeys) {
     EXPECT_EQ(g_log.Codes(WM_NOTIFY), (std::vector<UINT>{DTN_DROPDOWN, DTN_CLOSEUP, DTN_DATETIMECHANGE}));
     EXPECT_EQ(g_log.told.back().item, 20260331);
     EXPECT_EQ(SendMessageW(plain, DTM_GETMONTHCAL, 0, 0), 0);
+}
+
+TEST_F(CommonControlsExTest, AWideTipBreaksItsLinesAndTakesNewTextWhileShown) {
+    const std::string folder = TestSupport::MakeScratchFolder("TooltipStrings");
+    TestSupport::WriteFileBytes(folder + "/strings.txt", "50513\tPlays the film\\nfrom its first chapter\n");
+    HMODULE module = LoadResourceModule(Os::Utf8ToUtf16(folder).c_str());
+    ASSERT_NE(module, nullptr);
+    HWND tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, u"", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                                   m_parent, HMENU(), nullptr, nullptr);
+    ASSERT_TRUE(tooltip);
+    // A tool whose text is a string of the module, by number.
+    TOOLINFOW tool{sizeof tool,
+                   0,
+                   m_parent,
+                   7,
+                   RECT{0, 0, 100, 100},
+                   module,
+                   const_cast<char16_t*>(MAKEINTRESOURCEW(50513)),
+                   0};
+    ASSERT_TRUE(SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+    char16_t read[80] = {};
+    TOOLINFOW asked{sizeof asked, 0, m_parent, 7, {}, nullptr, read, 0};
+    SendMessageW(tooltip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&asked));
+    EXPECT_EQ(std::u16string(read), u"Plays the film\nfrom its first chapter");
+    g_log.tooltip = tooltip;
+
+    // One line without a maximum width; two with one.
+    struct Case {
+        int maxWidth;
+        int lines;
+    };
+    int lineHeight = 0;
+    for (const Case& c : {Case{-1, 1}, Case{400, 2}}) {
+        SCOPED_TRACE(c.maxWidth);
+        EXPECT_EQ(SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, c.maxWidth), -1); // the previous one
+        RECT shown{};
+        UiScript script(m_session);
+        script.MoveTo(m_parent, 200, 200)
+            .Advance(1000)
+            .MoveTo(m_parent, 40, 40)
+            .Advance(500)
+            .Call([&] { GetWindowRect(tooltip, &shown); })
+            .Run();
+        ASSERT_TRUE(IsWindowVisible(tooltip));
+        const int height = shown.bottom - shown.top - 4;
+        if (c.lines == 1) {
+            lineHeight = height;
+        } else {
+            EXPECT_EQ(height, 2 * lineHeight);
+        }
+        SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, -1);
+    }
+
+    // New text while the tip shows: it stays where it is, sized for the text.
+    SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, 400);
+    RECT before{};
+    RECT after{};
+    UiScript update(m_session);
+    update.MoveTo(m_parent, 200, 200)
+        .Advance(1000)
+        .MoveTo(m_parent, 40, 40)
+        .Advance(500)
+        .Call([&] {
+            GetWindowRect(tooltip, &before);
+            TOOLINFOW changed{
+                sizeof changed, 0, m_parent, 7, {}, nullptr, const_cast<char16_t*>(u"Plays"), 0};
+            SendMessageW(tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&changed));
+            GetWindowRect(tooltip, &after);
+        })
+        .Run();
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_LT(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(after.bottom - after.top, lineHeight + 4);
+    SendMessageW(tooltip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&asked));
+    EXPECT_EQ(std::u16string(read), u"Plays");
+    POINT inside{60, 60};
+    ClientToScreen(m_parent, &inside);
+    EXPECT_EQ(SendMessageW(tooltip, TTM_WINDOWFROMPOINT, 0, reinterpret_cast<LPARAM>(&inside)),
+              static_cast<LRESULT>(m_parent.Value()));
+    g_log.tooltip = HWND();
+    DestroyWindow(tooltip);
+    FreeResourceModule(module);
 }

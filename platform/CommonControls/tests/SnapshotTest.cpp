@@ -350,6 +350,17 @@ TEST_F(SnapshotTest, ATooltipLooksAsCommitted) {
     SendMessageW(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&moved));
     UiScript script(m_session);
     script.Advance(500).Call([&] { Compare(tooltip, "tooltip"); }).Run();
+    // With a maximum width the text breaks at its line ends and at words.
+    SendMessageW(tooltip, TTM_POP, 0, 0);
+    SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, 150);
+    tool.lpszText =
+        const_cast<char16_t*>(u"Burns the project to disc\nThe drive must hold a blank disc of 4.7 GB");
+    SendMessageW(tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    MSG away{dialog, WM_MOUSEMOVE, 0, MAKELPARAM(300, 300), 0, {}};
+    SendMessageW(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&away));
+    SendMessageW(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&moved));
+    UiScript lines(m_session);
+    lines.Advance(500).Call([&] { Compare(tooltip, "tooltip-lines"); }).Run();
     DestroyWindow(tooltip);
     DestroyWindow(dialog);
 }

@@ -428,6 +428,9 @@ enum : UINT {
 };
 
 // ---- Tooltips
+// Tooltip styles: shown whether or not the owner is active (always, here), "&" shown as it is.
+inline constexpr DWORD TTS_ALWAYSTIP = 0x01;
+inline constexpr DWORD TTS_NOPREFIX = 0x02;
 enum : UINT {
     TTF_IDISHWND = 0x0001,
     TTF_SUBCLASS = 0x0010,
@@ -445,6 +448,11 @@ enum : UINT {
     TTM_ADDTOOLW = WM_USER + 50,
     TTM_DELTOOLW = WM_USER + 51,
     TTM_GETTOOLCOUNT = WM_USER + 13,
+    TTM_WINDOWFROMPOINT = WM_USER + 16,
+    TTM_SETMAXTIPWIDTH = WM_USER + 24,
+    TTM_GETMAXTIPWIDTH = WM_USER + 25,
+    TTM_GETTEXTW = WM_USER + 56,
+    TTM_UPDATETIPTEXTW = WM_USER + 57,
 };
 enum : UINT {
     TTN_GETDISPINFOW = static_cast<UINT>(-530),
