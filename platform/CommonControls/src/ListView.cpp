@@ -471,7 +471,8 @@ void PaintListView(HWND view, ListViewState& state, HDC dc) {
                 int cy = 32;
                 ImageList_GetIconSize(state.normalImages, &cx, &cy);
                 ImageList_Draw(state.normalImages, image, dc, bounds.left + (kIconCell - cx) / 2,
-                               bounds.top + 2, selected ? ILD_SELECTED : ILD_TRANSPARENT);
+                               bounds.top + 2,
+                               (selected ? ILD_SELECTED : ILD_TRANSPARENT) | (itemState & LVIS_OVERLAYMASK));
             } else {
                 DrawEdge(dc, &icon, BDR_RAISEDINNER, BF_RECT | BF_MIDDLE);
             }
@@ -486,7 +487,7 @@ void PaintListView(HWND view, ListViewState& state, HDC dc) {
                 ImageList_GetIconSize(state.smallImages, &cx, &cy);
                 ImageList_Draw(state.smallImages, image, dc, label.left,
                                bounds.top + (bounds.bottom - bounds.top - cy) / 2,
-                               selected ? ILD_SELECTED : ILD_TRANSPARENT);
+                               (selected ? ILD_SELECTED : ILD_TRANSPARENT) | (itemState & LVIS_OVERLAYMASK));
                 label.left += cx + 2;
             }
         }

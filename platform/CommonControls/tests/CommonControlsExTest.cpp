@@ -8,6 +8,7 @@
 #include "Resources/ResourceModule.h"
 #include "TestSupport/ScratchFolder.h"
 #include "UiRuntime/Bitmaps.h"
+#include "UiRuntime/Cursors.h"
 #include "UiRuntime/Gdi.h"
 #include "UiRuntime/Layered.h"
 #include "CommonControls/ScrollBars.h"
@@ -1202,4 +1203,52 @@ TEST_F(CommonControlsExTest, AWideTipBreaksItsLinesAndTakesNewTextWhileShown) {
     g_log.tooltip = HWND();
     DestroyWindow(tooltip);
     FreeResourceModule(module);
+}
+
+TEST_F(CommonControlsExTest, AnImageListTakesIconsGivesThemBackAndDrawsOverlays) {
+    HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4);
+    HBITMAP bitmap = TwoImages(); // 0: a red square on nothing; 1: all blue
+    ASSERT_EQ(ImageList_AddMasked(list, bitmap, RGB(255, 0, 255)), 0);
+    DeleteObject(HGDIOBJ(bitmap.Value()));
+    // The red square as an icon and back: its clear part stays clear.
+    HICON icon = ImageList_GetIcon(list, 0, ILD_NORMAL);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(ImageList_AddIcon(list, icon), 2);
+    EXPECT_EQ(ImageList_ReplaceIcon(list, 5, icon), -1);
+    EXPECT_TRUE(ImageList_SetOverlayImage(list, 0, 2));
+    EXPECT_FALSE(ImageList_SetOverlayImage(list, 0, 16));
+
+    HDC screen = GetDC(HWND());
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP canvas = CreateCompatibleBitmap(screen, 64, 16);
+    ReleaseDC(HWND(), screen);
+    HGDIOBJ old = SelectObject(memory, HGDIOBJ(canvas.Value()));
+    RECT all{0, 0, 64, 16};
+    FillRect(memory, &all, HBRUSH(GetStockObject(WHITE_BRUSH).Value()));
+    EXPECT_TRUE(ImageList_Draw(list, 2, memory, 0, 0, ILD_TRANSPARENT));
+    EXPECT_TRUE(ImageList_Draw(list, 1, memory, 16, 0, ILD_TRANSPARENT | INDEXTOOVERLAYMASK(2)));
+    EXPECT_TRUE(DrawIconEx(memory, 32, 0, icon, 16, 16, 0, HBRUSH(), DI_NORMAL));
+    struct Case {
+        int x;
+        int y;
+        COLORREF colour;
+    };
+    const Case cases[] = {
+        {1, 1, RGB(255, 255, 255)},  {6, 6, RGB(255, 0, 0)},  // the icon made image
+        {17, 1, RGB(0, 0, 255)},     {22, 6, RGB(255, 0, 0)}, // blue under the red overlay
+        {33, 1, RGB(255, 255, 255)}, {38, 6, RGB(255, 0, 0)}, // the icon itself
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(GetPixel(memory, c.x, c.y), c.colour);
+    }
+    // Removing the overlay's image leaves the overlay unset; the later images move down.
+    EXPECT_TRUE(ImageList_Remove(list, 0));
+    EXPECT_TRUE(ImageList_Draw(list, 0, memory, 48, 0, ILD_TRANSPARENT | INDEXTOOVERLAYMASK(2)));
+    EXPECT_EQ(GetPixel(memory, 54, 6), RGB(0, 0, 255));
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(HGDIOBJ(canvas.Value()));
+    DestroyIcon(icon);
+    ImageList_Destroy(list);
 }

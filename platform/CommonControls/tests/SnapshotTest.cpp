@@ -405,7 +405,8 @@ TEST_F(SnapshotTest, ThePickersFormatsAndItsEmptyBoxLookAsCommitted) {
 
 HIMAGELIST g_paintedList = nullptr;
 
-// Paints image 0 of g_paintedList in each drawing style, then image 1.
+// Paints image 0 of g_paintedList in each drawing style, then image 1, the icon made image 2, and
+// image 0 under overlay 1 (image 1).
 LRESULT ImagesProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) {
         PAINTSTRUCT paint;
@@ -418,6 +419,8 @@ LRESULT ImagesProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             ImageList_Draw(g_paintedList, 0, dc, 4 + at * 20, 4, styles[at]);
         }
         ImageList_Draw(g_paintedList, 1, dc, 104, 4, ILD_TRANSPARENT);
+        ImageList_Draw(g_paintedList, 2, dc, 124, 4, ILD_TRANSPARENT);
+        ImageList_Draw(g_paintedList, 0, dc, 144, 4, ILD_TRANSPARENT | INDEXTOOVERLAYMASK(1));
         EndPaint(window, &paint);
         return 0;
     }
@@ -451,12 +454,14 @@ TEST_F(SnapshotTest, AnImageListsDrawingStylesLookAsCommitted) {
     g_paintedList = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 2);
     ASSERT_EQ(ImageList_AddMasked(g_paintedList, bitmap, RGB(255, 0, 255)), 0);
     ImageList_SetBkColor(g_paintedList, RGB(192, 192, 192));
+    ASSERT_EQ(ImageList_AddIcon(g_paintedList, LoadIconW(nullptr, IDI_INFORMATION)), 2);
+    ASSERT_TRUE(ImageList_SetOverlayImage(g_paintedList, 1, 1));
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = ImagesProcedure;
     windowClass.lpszClassName = u"SnapshotImages";
     RegisterClassExW(&windowClass);
-    HWND window = CreateWindowExW(0, u"SnapshotImages", u"", WS_POPUP | WS_VISIBLE, 10, 10, 124, 24, HWND(),
+    HWND window = CreateWindowExW(0, u"SnapshotImages", u"", WS_POPUP | WS_VISIBLE, 10, 10, 164, 24, HWND(),
                                   HMENU(), nullptr, nullptr);
     ASSERT_TRUE(window);
     UiTestSession::Pump();
