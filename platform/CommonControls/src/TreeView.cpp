@@ -515,15 +515,22 @@ RECT LabelRect(HWND tree, TreeState& state, HTREEITEM handle) {
     return RECT{left, top, left + 100, top + height};
 }
 
-// The widest row's right edge, for the horizontal bar.
+// The right edge of the widest row in view, for the horizontal bar (the rows out of view are not
+// measured, so a callback text is asked for no sooner than it is drawn).
 int ContentWidth(HWND tree, TreeState& state) {
     std::vector<std::pair<HTREEITEM, int>> rows;
     Visible(state, 0, 0, rows);
+    RECT client{};
+    GetClientRect(tree, &client);
+    const size_t first = static_cast<size_t>(std::clamp(state.top, 0, static_cast<int>(rows.size())));
+    const size_t last =
+        std::min(rows.size(), first + static_cast<size_t>(client.bottom / RowHeight(tree, state) + 1));
     const int rootShift = (GetWindowLongW(tree, GWL_STYLE) & TVS_LINESATROOT) ? 1 : 0;
     HDC dc = GetDC(tree);
     HGDIOBJ old = Select(dc, FontOr(state.font));
     int widest = 0;
-    for (const auto& [handle, depth] : rows) {
+    for (size_t row = first; row < last; ++row) {
+        const auto& [handle, depth] = rows[row];
         const std::u16string text = TextOf(tree, state, handle);
         SIZE size{};
         GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
@@ -593,12 +600,18 @@ BOOL EnsureVisible(HWND tree, TreeState& state, HTREEITEM handle) {
         }
     }
     UpdateBars(tree, state);
+    // A scroll can bring a wider row into view, and with it the horizontal bar that shortens the
+    // page: a second pass settles it.
     const int row = RowOf(state, handle);
-    const int page = RowsPerPage(tree, state);
-    if (row < state.top) {
-        ScrollTo(tree, state, row, state.left);
-    } else if (row >= state.top + page) {
-        ScrollTo(tree, state, row - page + 1, state.left);
+    for (int pass = 0; pass < 2; ++pass) {
+        const int page = RowsPerPage(tree, state);
+        if (row < state.top) {
+            ScrollTo(tree, state, row, state.left);
+        } else if (row >= state.top + page) {
+            ScrollTo(tree, state, row - page + 1, state.left);
+        } else {
+            break;
+        }
     }
     return TRUE;
 }
