@@ -14,6 +14,7 @@
 #include "UiRuntime/Text.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,11 +33,19 @@ struct HeaderState {
     std::vector<HeaderItem> items;
     HFONT font{};
     int pressed = -1;
-    int tracking = -1;  // the column whose divider is being dragged
-    int trackFrom = 0;  // the press's x
-    int trackWidth = 0; // the column's width at the press
-    int trackLast = 0;  // the width last told with HDN_TRACKW
+    int tracking = -1;      // the column whose divider is being dragged
+    int trackFrom = 0;      // the press's x
+    int trackWidth = 0;     // the column's width at the press
+    int trackLast = 0;      // the width last told with HDN_TRACKW
+    std::vector<int> order; // the items from left to right
+    int pressX = 0;         // where a press on a column began
+    bool dragging = false;  // HDS_DRAGDROP: the pressed column is being moved
+    int dragX = 0;
 };
+
+// Where in the order a column dragged to x lands: before the first column whose middle lies right
+// of x.
+int DropSlot(const HeaderState& state, int x);
 
 // How far from a column's right edge a press still takes its divider.
 constexpr int kDividerReach = 4;
@@ -45,14 +54,17 @@ RECT ItemRect(const HeaderState& state, HWND header, int index) {
     RECT client{};
     GetClientRect(header, &client);
     int left = 0;
-    for (int at = 0; at < index; ++at) {
-        left += state.items[static_cast<size_t>(at)].width;
+    for (int item : state.order) {
+        if (item == index) {
+            break;
+        }
+        left += state.items[static_cast<size_t>(item)].width;
     }
     return RECT{left, 0, left + state.items[static_cast<size_t>(index)].width, client.bottom};
 }
 
 int ItemAt(const HeaderState& state, HWND header, int x) {
-    for (int at = 0; at < static_cast<int>(state.items.size()); ++at) {
+    for (int at : state.order) {
         const RECT rect = ItemRect(state, header, at);
         if (x >= rect.left && x < rect.right) {
             return at;
@@ -64,13 +76,36 @@ int ItemAt(const HeaderState& state, HWND header, int x) {
 // The column whose divider (its right edge) lies under x; of columns ending together, the last.
 int DividerAt(const HeaderState& state, HWND header, int x) {
     int found = -1;
-    for (int at = 0; at < static_cast<int>(state.items.size()); ++at) {
+    for (int at : state.order) {
         const int right = ItemRect(state, header, at).right;
         if (x >= right - kDividerReach && x < right + kDividerReach) {
             found = at;
         }
     }
     return found;
+}
+
+int DropSlot(const HeaderState& state, int x) {
+    int left = 0;
+    for (size_t slot = 0; slot < state.order.size(); ++slot) {
+        const int width = state.items[static_cast<size_t>(state.order[slot])].width;
+        if (x < left + width / 2) {
+            return static_cast<int>(slot);
+        }
+        left += width;
+    }
+    return static_cast<int>(state.order.size());
+}
+
+// Puts item `index` at place `slot` of the order.
+void MoveInOrder(HeaderState& state, int index, int slot) {
+    std::vector<int>& order = state.order;
+    const auto at = std::find(order.begin(), order.end(), index);
+    if (at == order.end()) {
+        return;
+    }
+    order.erase(at);
+    order.insert(order.begin() + std::clamp(slot, 0, static_cast<int>(order.size())), index);
 }
 
 // A notification about column `index` with `item` (the width alone unless given); the answer.
@@ -109,7 +144,7 @@ void PaintHeader(HWND header, const HeaderState& state, HDC dc) {
     HGDIOBJ old = Select(dc, FontOr(state.font));
     SetBkMode(dc, TRANSPARENT);
     int right = 0;
-    for (int at = 0; at < static_cast<int>(state.items.size()); ++at) {
+    for (int at : state.order) {
         RECT cell = ItemRect(state, header, at);
         PushBox(dc, cell, at == state.pressed);
         RECT text = cell;
@@ -126,6 +161,16 @@ void PaintHeader(HWND header, const HeaderState& state, HDC dc) {
     if (right < client.right) {
         RECT rest{right, 0, client.right, client.bottom};
         PushBox(dc, rest, false);
+    }
+    if (state.dragging) {
+        // Where the dragged column would land.
+        const int slot = DropSlot(state, state.dragX);
+        int x = 0;
+        for (int place = 0; place < slot; ++place) {
+            x += state.items[static_cast<size_t>(state.order[static_cast<size_t>(place)])].width;
+        }
+        RECT mark{std::max(0, x - 1), 0, x + 1, client.bottom};
+        FillSolid(dc, mark, GetSysColor(COLOR_HIGHLIGHT));
     }
     Select(dc, old);
 }
@@ -186,6 +231,12 @@ LRESULT HeaderProcedure(HWND header, UINT message, WPARAM wParam, LPARAM lParam)
         Read(item, *given);
         const int at = std::clamp(static_cast<int>(wParam), 0, count);
         state->items.insert(state->items.begin() + at, item);
+        // The items after it move up one; it takes the place HDI_ORDER gives, else its index.
+        for (int& each : state->order) {
+            each += each >= at ? 1 : 0;
+        }
+        const int slot = (given->mask & HDI_ORDER) ? given->iOrder : at;
+        state->order.insert(state->order.begin() + std::clamp(slot, 0, count), at);
         InvalidateRect(header, nullptr, TRUE);
         return at;
     }
@@ -194,6 +245,10 @@ LRESULT HeaderProcedure(HWND header, UINT message, WPARAM wParam, LPARAM lParam)
             return FALSE;
         }
         state->items.erase(state->items.begin() + static_cast<int>(wParam));
+        state->order.erase(std::find(state->order.begin(), state->order.end(), static_cast<int>(wParam)));
+        for (int& each : state->order) {
+            each -= each > static_cast<int>(wParam) ? 1 : 0;
+        }
         InvalidateRect(header, nullptr, TRUE);
         return TRUE;
     case HDM_SETITEMW:
@@ -216,6 +271,10 @@ LRESULT HeaderProcedure(HWND header, UINT message, WPARAM wParam, LPARAM lParam)
         if (given->mask & HDI_LPARAM) {
             given->lParam = item.data;
         }
+        if (given->mask & HDI_ORDER) {
+            given->iOrder = static_cast<int>(std::find(state->order.begin(), state->order.end(), index) -
+                                             state->order.begin());
+        }
         if ((given->mask & HDI_TEXT) && given->pszText && given->cchTextMax > 0) {
             const size_t length = std::min(item.text.size(), static_cast<size_t>(given->cchTextMax - 1));
             std::copy_n(item.text.begin(), length, given->pszText);
@@ -223,6 +282,31 @@ LRESULT HeaderProcedure(HWND header, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return TRUE;
     }
+    case HDM_GETORDERARRAY:
+    case HDM_SETORDERARRAY: {
+        // wParam items' indices from left to right; setting takes only a whole order of them all.
+        auto* given = reinterpret_cast<int*>(lParam);
+        if (!given || static_cast<int>(wParam) != count) {
+            return FALSE;
+        }
+        if (message == HDM_GETORDERARRAY) {
+            std::copy(state->order.begin(), state->order.end(), given);
+            return TRUE;
+        }
+        std::vector<int> order(given, given + count);
+        std::vector<int> sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        for (int at = 0; at < count; ++at) {
+            if (sorted[static_cast<size_t>(at)] != at) {
+                return FALSE;
+            }
+        }
+        state->order = order;
+        InvalidateRect(header, nullptr, TRUE);
+        return TRUE;
+    }
+    case HDM_ORDERTOINDEX:
+        return wParam < state->order.size() ? state->order[wParam] : static_cast<LRESULT>(wParam);
     case HDM_GETITEMRECT: {
         auto* rect = reinterpret_cast<RECT*>(lParam);
         if (!rect || static_cast<int>(wParam) < 0 || static_cast<int>(wParam) >= count) {
@@ -268,12 +352,31 @@ LRESULT HeaderProcedure(HWND header, UINT message, WPARAM wParam, LPARAM lParam)
         }
     }
         state->pressed = ItemAt(*state, header, GET_X_LPARAM(lParam));
+        state->pressX = GET_X_LPARAM(lParam);
         if (state->pressed >= 0) {
             SetCapture(header);
             InvalidateRect(header, nullptr, TRUE);
         }
         return 0;
     case WM_MOUSEMOVE:
+        if (state->pressed >= 0 && (GetWindowLongW(header, GWL_STYLE) & HDS_DRAGDROP)) {
+            // HDS_DRAGDROP: a press that moves on drags its column, unless the parent refuses.
+            const int x = GET_X_LPARAM(lParam);
+            if (!state->dragging && std::abs(x - state->pressX) > GetSystemMetrics(SM_CXDRAG)) {
+                if (NotifyItem(header, HDN_BEGINDRAG, state->pressed, nullptr) != 0) {
+                    state->pressed = -1;
+                    ReleaseCapture();
+                    InvalidateRect(header, nullptr, TRUE);
+                    return 0;
+                }
+                state->dragging = true;
+            }
+            if (state->dragging) {
+                state->dragX = x;
+                InvalidateRect(header, nullptr, TRUE);
+            }
+            return 0;
+        }
         if (state->tracking >= 0 && state->tracking < count) {
             // The column follows the pointer (the parent told each step), never narrower than nothing.
             const int width = std::max(0, state->trackWidth + GET_X_LPARAM(lParam) - state->trackFrom);
@@ -313,9 +416,25 @@ LRESULT HeaderProcedure(HWND header, UINT message, WPARAM wParam, LPARAM lParam)
         if (pressed < 0) {
             return 0;
         }
+        const bool dragged = state->dragging;
         state->pressed = -1;
+        state->dragging = false;
         ReleaseCapture();
         InvalidateRect(header, nullptr, TRUE);
+        if (dragged && pressed < static_cast<int>(state->items.size())) {
+            // HDN_ENDDRAG names the place it lands (a nonzero answer leaves the order as it was).
+            const int slot = DropSlot(*state, GET_X_LPARAM(lParam));
+            const int from = static_cast<int>(std::find(state->order.begin(), state->order.end(), pressed) -
+                                              state->order.begin());
+            HDITEMW item{};
+            item.mask = HDI_ORDER;
+            item.iOrder = slot > from ? slot - 1 : slot;
+            if (NotifyItem(header, HDN_ENDDRAG, pressed, &item) == 0 &&
+                pressed < static_cast<int>(state->items.size())) {
+                MoveInOrder(*state, pressed, item.iOrder);
+            }
+            return 0;
+        }
         if (ItemAt(*state, header, GET_X_LPARAM(lParam)) == pressed) {
             NMHEADERW click{};
             click.iItem = pressed;
@@ -325,6 +444,7 @@ LRESULT HeaderProcedure(HWND header, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_CAPTURECHANGED:
         state->tracking = -1;
+        state->dragging = false;
         if (state->pressed >= 0) {
             state->pressed = -1;
             InvalidateRect(header, nullptr, TRUE);

@@ -150,6 +150,34 @@ int IconRowHeight(HWND view, const ListViewState& state) {
     return 32 + 2 * RowHeight(view, state);
 }
 
+// Where each column begins within a row, by column: in the header's order (which
+// LVS_EX_HEADERDRAGDROP lets the user change), else side by side.
+std::vector<int> ColumnLefts(const ListViewState& state) {
+    std::vector<int> order(state.columns.size());
+    for (size_t at = 0; at < order.size(); ++at) {
+        order[at] = static_cast<int>(at);
+    }
+    if (state.header && !order.empty()) {
+        SendMessageW(state.header, HDM_GETORDERARRAY, order.size(), reinterpret_cast<LPARAM>(order.data()));
+    }
+    std::vector<int> lefts(state.columns.size());
+    int left = 0;
+    for (int column : order) {
+        if (column >= 0 && static_cast<size_t>(column) < lefts.size()) {
+            lefts[static_cast<size_t>(column)] = left;
+            left += state.columns[static_cast<size_t>(column)].width;
+        }
+    }
+    return lefts;
+}
+// Report mode: the room of the item's own column (its check box, picture and label) in its row.
+RECT FirstCell(HWND view, const ListViewState& state, const RECT& row, const std::vector<int>& lefts) {
+    if ((Style(view) & LVS_TYPEMASK) != LVS_REPORT || state.columns.empty()) {
+        return row;
+    }
+    return RECT{row.left + lefts[0], row.top, row.left + lefts[0] + state.columns[0].width, row.bottom};
+}
+
 // The bounds of an item as it is scrolled: its row in report mode, its cell in the others.
 RECT ItemRect(HWND view, const ListViewState& state, int index) {
     const int height = RowHeight(view, state);
@@ -289,6 +317,7 @@ LVHITTESTINFO HitTest(HWND view, const ListViewState& state, POINT point) {
         return hit;
     }
     const int count = Count(view, state);
+    const std::vector<int> lefts = ColumnLefts(state);
     for (int index = 0; index < count; ++index) {
         const RECT bounds = ItemRect(view, state, index);
         if (!PtInRect(&bounds, point)) {
@@ -296,17 +325,17 @@ LVHITTESTINFO HitTest(HWND view, const ListViewState& state, POINT point) {
         }
         hit.iItem = index;
         const bool checks = (state.extended & LVS_EX_CHECKBOXES) != 0;
-        if (checks && point.x < bounds.left + kCheckSize + 4) {
+        const RECT first = FirstCell(view, state, bounds, lefts);
+        if (checks && point.x >= first.left && point.x < first.left + kCheckSize + 4) {
             hit.flags = LVHT_ONITEMSTATEICON;
         } else {
             hit.flags = LVHT_ONITEMLABEL;
         }
-        int left = bounds.left;
         for (size_t column = 0; column < state.columns.size(); ++column) {
+            const int left = bounds.left + lefts[column];
             if (point.x >= left && point.x < left + state.columns[column].width) {
                 hit.iSubItem = static_cast<int>(column);
             }
-            left += state.columns[column].width;
         }
         return hit;
     }
@@ -431,6 +460,7 @@ void PaintListView(HWND view, ListViewState& state, HDC dc) {
     const bool icons = (style & LVS_TYPEMASK) == LVS_ICON;
     const bool checks = (state.extended & LVS_EX_CHECKBOXES) != 0;
     const bool focused = GetFocus() == view;
+    const std::vector<int> lefts = ColumnLefts(state);
     for (int index = 0; index < Count(view, state); ++index) {
         const RECT bounds = ItemRect(view, state, index);
         if (bounds.top >= client.bottom || bounds.left >= client.right ||
@@ -455,9 +485,10 @@ void PaintListView(HWND view, ListViewState& state, HDC dc) {
                 }
             }
         }
-        const int labelLeft = bounds.left + (checks ? kCheckSize + 4 : 0) + 2;
+        const RECT first = FirstCell(view, state, bounds, lefts);
+        const int labelLeft = first.left + (checks ? kCheckSize + 4 : 0) + 2;
         if (checks) {
-            PaintCheck(dc, bounds, itemState);
+            PaintCheck(dc, first, itemState);
         }
         const std::u16string text = TextOf(view, state, index, 0);
         RECT label{labelLeft, bounds.top, bounds.right, bounds.bottom};
@@ -492,14 +523,20 @@ void PaintListView(HWND view, ListViewState& state, HDC dc) {
             }
         }
         if (report) {
-            label.right = state.columns.empty() ? bounds.right : bounds.left + state.columns[0].width;
+            label.right = first.right;
         }
         RECT highlight = label;
+        RECT before{}; // full-row selection: the columns moved before the item's own
         if (report && (state.extended & LVS_EX_FULLROWSELECT)) {
+            // The whole row but the item's check box and picture.
             highlight.right = bounds.right;
+            before = RECT{bounds.left, bounds.top, first.left, bounds.bottom};
         }
         if (selected) {
             FillSolid(dc, highlight, GetSysColor(COLOR_HIGHLIGHT));
+            if (before.right > before.left) {
+                FillSolid(dc, before, GetSysColor(COLOR_HIGHLIGHT));
+            }
         }
         // In report mode, CDRF_NOTIFYSUBITEMDRAW asks the parent about each column's cell: its colours,
         // or CDRF_SKIPDEFAULT to leave the cell to it.
@@ -529,11 +566,11 @@ void PaintListView(HWND view, ListViewState& state, HDC dc) {
             DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect, format);
         }
         if (report) {
-            int left = bounds.left + (state.columns.empty() ? 0 : state.columns[0].width);
             const bool fullRow = (state.extended & LVS_EX_FULLROWSELECT) && selected;
             const COLORREF subInk =
                 fullRow ? GetSysColor(COLOR_HIGHLIGHTTEXT) : (selected ? GetSysColor(COLOR_WINDOWTEXT) : ink);
             for (size_t column = 1; column < state.columns.size(); ++column) {
+                const int left = bounds.left + lefts[column];
                 const std::u16string sub = TextOf(view, state, index, static_cast<int>(column));
                 const RECT cellBounds{left, bounds.top, left + state.columns[column].width, bounds.bottom};
                 COLORREF cellInk = subInk;
@@ -542,11 +579,14 @@ void PaintListView(HWND view, ListViewState& state, HDC dc) {
                     SetTextColor(dc, cellInk);
                     DrawTextW(dc, sub.c_str(), static_cast<int>(sub.size()), &cell, format);
                 }
-                left += state.columns[column].width;
             }
         }
         if (focused && index == state.focused) {
-            DrawFocusRect(dc, &highlight);
+            RECT focus = highlight;
+            if (before.right > before.left) {
+                focus.left = before.left;
+            }
+            DrawFocusRect(dc, &focus);
         }
         if (answer & CDRF_NOTIFYPOSTPAINT) {
             CustomDraw(view, dc, CDDS_ITEMPOSTPAINT, bounds, index, drawState, data, draw);
@@ -575,10 +615,7 @@ HWND BeginLabelEdit(HWND view, ListViewState& state, int index) {
         return HWND();
     }
     EnsureVisible(view, state, index, false);
-    RECT label = ItemRect(view, state, index);
-    if ((Style(view) & LVS_TYPEMASK) == LVS_REPORT && !state.columns.empty()) {
-        label.right = label.left + state.columns[0].width;
-    }
+    RECT label = FirstCell(view, state, ItemRect(view, state, index), ColumnLefts(state));
     label.left += ((state.extended & LVS_EX_CHECKBOXES) ? kCheckSize + 4 : 0) + 2;
     state.edit = CreateLabelEdit(view, text, label, state.font);
     state.editing = state.edit ? index : -1;
@@ -798,6 +835,20 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return reinterpret_cast<LRESULT>(previous);
     }
+    case LVM_GETCOLUMNORDERARRAY:
+    case LVM_SETCOLUMNORDERARRAY: {
+        // The header keeps the order (its HDM_GETORDERARRAY and HDM_SETORDERARRAY).
+        if (!state->header) {
+            return FALSE;
+        }
+        const LRESULT done = SendMessageW(
+            state->header, message == LVM_GETCOLUMNORDERARRAY ? HDM_GETORDERARRAY : HDM_SETORDERARRAY, wParam,
+            lParam);
+        if (message == LVM_SETCOLUMNORDERARRAY) {
+            InvalidateRect(view, nullptr, TRUE);
+        }
+        return done;
+    }
     case LVM_GETHEADER:
         return static_cast<LRESULT>(state->header.Value());
     case WM_NOTIFY: {
@@ -820,6 +871,9 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         if (header->code == HDN_ITEMCHANGEDW && told->pitem && (told->pitem->mask & HDI_WIDTH) &&
             told->iItem >= 0 && static_cast<size_t>(told->iItem) < state->columns.size()) {
             SetColumnWidth(view, *state, told->iItem, told->pitem->cxy, false);
+        } else if (header->code == HDN_ENDDRAG && answer == 0) {
+            // The header takes the new order once this answer is back; the rows follow at the paint.
+            InvalidateRect(view, nullptr, TRUE);
         } else if (header->code == HDN_DIVIDERDBLCLICKW && answer == 0 && told->iItem >= 0) {
             SendMessageW(view, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(told->iItem),
                          static_cast<LPARAM>(static_cast<int>(LVSCW_AUTOSIZE)));
@@ -857,6 +911,16 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         const DWORD previous = state->extended;
         const DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
         state->extended = (previous & ~mask) | (static_cast<DWORD>(lParam) & mask);
+        if (state->header) {
+            // LVS_EX_HEADERDRAGDROP lets the user move the header's columns.
+            const LONG style = GetWindowLongW(state->header, GWL_STYLE);
+            const LONG wanted = (state->extended & LVS_EX_HEADERDRAGDROP)
+                                    ? (style | static_cast<LONG>(HDS_DRAGDROP))
+                                    : (style & ~static_cast<LONG>(HDS_DRAGDROP));
+            if (wanted != style) {
+                SetWindowLongW(state->header, GWL_STYLE, wanted);
+            }
+        }
         if ((state->extended & LVS_EX_CHECKBOXES) && !(previous & LVS_EX_CHECKBOXES)) {
             for (ListViewItem& item : state->items) {
                 if (!(item.state & LVIS_STATEIMAGEMASK)) {

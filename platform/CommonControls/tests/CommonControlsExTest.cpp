@@ -156,6 +156,13 @@ LRESULT ParentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         g_log.told.push_back(told);
         return header->code == HDN_BEGINTRACKW && g_log.vetoChanging;
     }
+    case HDN_BEGINDRAG:
+    case HDN_ENDDRAG: {
+        const auto* change = reinterpret_cast<const NMHEADERW*>(lParam);
+        told.item = change->pitem ? change->pitem->iOrder : change->iItem;
+        g_log.told.push_back(told);
+        return header->code == HDN_ENDDRAG && g_log.vetoChanging;
+    }
     case LVN_BEGINDRAG:
         told.item = reinterpret_cast<const NMLISTVIEW*>(lParam)->iItem;
         g_log.told.push_back(told);
@@ -1251,4 +1258,64 @@ TEST_F(CommonControlsExTest, AnImageListTakesIconsGivesThemBackAndDrawsOverlays)
     DeleteObject(HGDIOBJ(canvas.Value()));
     DestroyIcon(icon);
     ImageList_Destroy(list);
+}
+
+TEST_F(CommonControlsExTest, AColumnDraggedByItsTitleTakesItsNewPlaceInTheRows) {
+    HWND list = Child(WC_LISTVIEWW, LVS_REPORT | WS_BORDER, 10, 10, 280, 150);
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_HEADERDRAGDROP, LVS_EX_HEADERDRAGDROP);
+    const int widths[] = {100, 80, 60};
+    for (int at = 0; at < 3; ++at) {
+        LVCOLUMNW column{LVCF_TEXT | LVCF_WIDTH, 0, widths[at], const_cast<char16_t*>(u"Clip"), 0, 0};
+        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&column));
+    }
+    InsertItem(list, 0, u"Beach");
+    HWND header = HWND(static_cast<uint32_t>(SendMessageW(list, LVM_GETHEADER, 0, 0)));
+    RECT row{};
+    SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    const int rowY = (row.top + row.bottom) / 2;
+
+    // The third column dragged to the left edge: asked at the start and at the end (a veto keeps the
+    // order), then first in the header and in the rows.
+    struct Case {
+        bool veto;
+        std::vector<int> order;
+        int subItemAtLeft; // the column a point near the row's left edge falls in
+    };
+    for (const Case& c : {Case{true, {0, 1, 2}, 0}, Case{false, {2, 0, 1}, 2}}) {
+        SCOPED_TRACE(c.veto);
+        g_log.told.clear();
+        g_log.vetoChanging = c.veto;
+        UiScript drag(m_session);
+        drag.Advance(1000)
+            .Press(header, 210, 5)
+            .MoveTo(header, 150, 5)
+            .MoveTo(header, 5, 5)
+            .Release(header, 5, 5)
+            .Run();
+        std::vector<std::pair<UINT, int>> told;
+        for (const Told& each : g_log.told) {
+            told.emplace_back(each.code, each.item);
+        }
+        EXPECT_EQ(told, (std::vector<std::pair<UINT, int>>{{HDN_BEGINDRAG, 2}, {HDN_ENDDRAG, 0}}));
+        std::vector<int> order(3);
+        ASSERT_TRUE(SendMessageW(list, LVM_GETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(order.data())));
+        EXPECT_EQ(order, c.order);
+        LVHITTESTINFO hit{{10, rowY}, 0, 0, 0};
+        SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+        EXPECT_EQ(hit.iSubItem, c.subItemAtLeft);
+    }
+    RECT first{};
+    SendMessageW(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    EXPECT_EQ(first.left, 60);
+    EXPECT_EQ(SendMessageW(header, HDM_ORDERTOINDEX, 0, 0), 2);
+    // An order that is not one of all the columns is refused.
+    const int twice[] = {0, 0, 1};
+    EXPECT_FALSE(SendMessageW(list, LVM_SETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(twice)));
+
+    // Without the style a press that moves drags nothing.
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_HEADERDRAGDROP, 0);
+    g_log.told.clear();
+    UiScript still(m_session);
+    still.Advance(1000).Press(header, 30, 5).MoveTo(header, 200, 5).Release(header, 200, 5).Run();
+    EXPECT_TRUE(g_log.told.empty());
 }

@@ -329,6 +329,43 @@ TEST_F(SnapshotTest, ScrolledViewsWithPicturesAndColouredCellsLookAsCommitted) {
     ImageList_Destroy(pictures);
 }
 
+TEST_F(SnapshotTest, AReportWithItsColumnsMovedLooksAsCommitted) {
+    Template dialogTemplate(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 20, 20, 150, 60, u"Moved columns");
+    dialogTemplate.Control(WC_LISTVIEWW, 1, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, 7, 7, 136, 46);
+    HWND dialog = Modeless(dialogTemplate);
+    ASSERT_TRUE(dialog);
+    HWND list = GetDlgItem(dialog, 1);
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+                 LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+    const char16_t* headings[] = {u"Clip", u"Length"};
+    for (int column = 0; column < 2; ++column) {
+        LVCOLUMNW info{
+            LVCF_TEXT | LVCF_WIDTH, 0, column == 0 ? 120 : 70, const_cast<char16_t*>(headings[column]), 0, 0};
+        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info));
+    }
+    const char16_t* clips[][2] = {{u"Beach", u"0:04:12"}, {u"Garden party", u"0:12:40"}};
+    for (int row = 0; row < 2; ++row) {
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.pszText = const_cast<char16_t*>(clips[row][0]);
+        SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        LVITEMW sub{};
+        sub.iSubItem = 1;
+        sub.pszText = const_cast<char16_t*>(clips[row][1]);
+        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&sub));
+    }
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED | LVIS_STATEIMAGEMASK;
+    state.state = LVIS_SELECTED | INDEXTOSTATEIMAGEMASK(2);
+    SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state));
+    const int order[] = {1, 0};
+    ASSERT_TRUE(SendMessageW(list, LVM_SETCOLUMNORDERARRAY, 2, reinterpret_cast<LPARAM>(order)));
+    UiTestSession::Pump();
+    Compare(list, "listview-reordered");
+    DestroyWindow(dialog);
+}
+
 TEST_F(SnapshotTest, ATooltipLooksAsCommitted) {
     Template dialogTemplate(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 20, 20, 120, 60, u"Tip");
     HWND dialog = Modeless(dialogTemplate);

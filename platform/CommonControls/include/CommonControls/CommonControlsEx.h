@@ -76,12 +76,16 @@ enum : UINT {
     HDI_TEXT = 0x0002,
     HDI_FORMAT = 0x0004,
     HDI_LPARAM = 0x0008,
+    HDI_ORDER = 0x0080,
 };
 enum : UINT {
     HDM_FIRST = 0x1200,
     HDM_GETITEMCOUNT = HDM_FIRST + 0,
     HDM_DELETEITEM = HDM_FIRST + 2,
     HDM_GETITEMRECT = HDM_FIRST + 7,
+    HDM_ORDERTOINDEX = HDM_FIRST + 15,
+    HDM_GETORDERARRAY = HDM_FIRST + 17,
+    HDM_SETORDERARRAY = HDM_FIRST + 18,
     HDM_INSERTITEMW = HDM_FIRST + 10,
     HDM_GETITEMW = HDM_FIRST + 11,
     HDM_SETITEMW = HDM_FIRST + 12,
@@ -94,7 +98,11 @@ enum : UINT {
     HDN_BEGINTRACKW = static_cast<UINT>(-326),
     HDN_ENDTRACKW = static_cast<UINT>(-327),
     HDN_TRACKW = static_cast<UINT>(-328),
+    HDN_BEGINDRAG = static_cast<UINT>(-310),
+    HDN_ENDDRAG = static_cast<UINT>(-311),
 };
+// A header whose columns the user may drag to a new place (HDN_BEGINDRAG, HDN_ENDDRAG).
+inline constexpr DWORD HDS_DRAGDROP = 0x0040;
 // A header whose columns follow a dragged divider as it moves (otherwise they change at the release).
 inline constexpr DWORD HDS_FULLDRAG = 0x0080;
 struct HDITEMW {
@@ -105,6 +113,8 @@ struct HDITEMW {
     int cchTextMax;
     int fmt;
     LPARAM lParam;
+    int iImage;
+    int iOrder; // HDI_ORDER: the item's place from the left
 };
 struct NMHEADERW {
     NMHDR hdr;
@@ -126,6 +136,7 @@ inline constexpr DWORD LVS_OWNERDATA = 0x1000;
 inline constexpr DWORD LVS_NOSCROLL = 0x2000;
 inline constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
 inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
+inline constexpr DWORD LVS_EX_HEADERDRAGDROP = 0x0010;
 enum : UINT {
     LVIF_TEXT = 0x0001,
     LVIF_IMAGE = 0x0002,
@@ -164,6 +175,8 @@ enum : UINT {
     LVSCW_AUTOSIZE_USEHEADER = static_cast<UINT>(-2),
     LVM_GETTOPINDEX = LVM_FIRST + 39,
     LVM_GETCOUNTPERPAGE = LVM_FIRST + 40,
+    LVM_SETCOLUMNORDERARRAY = LVM_FIRST + 58,
+    LVM_GETCOLUMNORDERARRAY = LVM_FIRST + 59,
     LVM_SETITEMSTATE = LVM_FIRST + 43,
     LVM_GETITEMSTATE = LVM_FIRST + 44,
     LVM_SETITEMCOUNT = LVM_FIRST + 47,
