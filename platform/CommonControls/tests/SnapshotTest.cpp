@@ -14,6 +14,9 @@
 #include "os/Text.h"
 
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace Velmora;
 using ControlsTest::Template;
@@ -138,6 +141,32 @@ HIMAGELIST FilmFrames(int size) {
     return images;
 }
 
+// Gives a report list the columns "Clip" and "Length" and a row of each clip's name and length.
+void FillClips(HWND list, int clipWidth, int lengthWidth,
+               const std::vector<std::pair<std::u16string, std::u16string>>& clips) {
+    const char16_t* headings[] = {u"Clip", u"Length"};
+    for (int column = 0; column < 2; ++column) {
+        LVCOLUMNW info{LVCF_TEXT | LVCF_WIDTH,
+                       0,
+                       column == 0 ? clipWidth : lengthWidth,
+                       const_cast<char16_t*>(headings[column]),
+                       0,
+                       0};
+        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info));
+    }
+    for (size_t row = 0; row < clips.size(); ++row) {
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = static_cast<int>(row);
+        item.pszText = const_cast<char16_t*>(clips[row].first.c_str());
+        SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        LVITEMW sub{};
+        sub.iSubItem = 1;
+        sub.pszText = const_cast<char16_t*>(clips[row].second.c_str());
+        SendMessageW(list, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&sub));
+    }
+}
+
 TEST_F(SnapshotTest, EachCommonControlLooksAsCommitted) {
     Template dialogTemplate(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 20, 20, 260, 190, u"Common controls");
     dialogTemplate.Control(WC_LISTVIEWW, 1, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, 7, 7, 150, 60)
@@ -154,26 +183,17 @@ TEST_F(SnapshotTest, EachCommonControlLooksAsCommitted) {
     ASSERT_TRUE(dialog);
     HWND list = GetDlgItem(dialog, 1);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-    const char16_t* headings[] = {u"Clip", u"Length"};
-    for (int column = 0; column < 2; ++column) {
-        LVCOLUMNW info{
-            LVCF_TEXT | LVCF_WIDTH, 0, column == 0 ? 130 : 90, const_cast<char16_t*>(headings[column]), 0, 0};
-        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info));
-    }
-    const char16_t* clips[][2] = {
+    const std::vector<std::pair<std::u16string, std::u16string>> clips = {
         {u"Beach", u"0:04:12"}, {u"Garden party", u"0:12:40"}, {u"Harbour", u"0:01:05"}};
+    FillClips(list, 130, 90, clips);
     for (int row = 0; row < 3; ++row) {
-        for (HWND view : {list, GetDlgItem(dialog, 7), GetDlgItem(dialog, 8)}) {
+        for (HWND view : {GetDlgItem(dialog, 7), GetDlgItem(dialog, 8)}) {
             LVITEMW item{};
             item.mask = LVIF_TEXT;
             item.iItem = row;
-            item.pszText = const_cast<char16_t*>(clips[row][0]);
+            item.pszText = const_cast<char16_t*>(clips[static_cast<size_t>(row)].first.c_str());
             SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
         }
-        LVITEMW sub{};
-        sub.iSubItem = 1;
-        sub.pszText = const_cast<char16_t*>(clips[row][1]);
-        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&sub));
     }
     LVITEMW checked{};
     checked.stateMask = LVIS_STATEIMAGEMASK;
@@ -277,24 +297,11 @@ TEST_F(SnapshotTest, ScrolledViewsWithPicturesAndColouredCellsLookAsCommitted) {
     ASSERT_TRUE(dialog);
     ShowWindow(dialog, SW_SHOWNORMAL);
     HWND list = GetDlgItem(dialog, 1);
-    const char16_t* headings[] = {u"Clip", u"Length"};
-    for (int column = 0; column < 2; ++column) {
-        LVCOLUMNW info{
-            LVCF_TEXT | LVCF_WIDTH, 0, column == 0 ? 110 : 80, const_cast<char16_t*>(headings[column]), 0, 0};
-        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info));
-    }
+    std::vector<std::pair<std::u16string, std::u16string>> clips;
     for (int row = 0; row < 12; ++row) {
-        const std::u16string name = u"Clip " + Os::Utf8ToUtf16(std::to_string(row + 1));
-        LVITEMW item{};
-        item.mask = LVIF_TEXT;
-        item.iItem = row;
-        item.pszText = const_cast<char16_t*>(name.c_str());
-        SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-        LVITEMW sub{};
-        sub.iSubItem = 1;
-        sub.pszText = const_cast<char16_t*>(u"0:01:30");
-        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&sub));
+        clips.emplace_back(u"Clip " + Os::Utf8ToUtf16(std::to_string(row + 1)), u"0:01:30");
     }
+    FillClips(list, 110, 80, clips);
     LVITEMW selected{};
     selected.stateMask = LVIS_SELECTED;
     selected.state = LVIS_SELECTED;
@@ -337,24 +344,7 @@ TEST_F(SnapshotTest, AReportWithItsColumnsMovedLooksAsCommitted) {
     HWND list = GetDlgItem(dialog, 1);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                  LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
-    const char16_t* headings[] = {u"Clip", u"Length"};
-    for (int column = 0; column < 2; ++column) {
-        LVCOLUMNW info{
-            LVCF_TEXT | LVCF_WIDTH, 0, column == 0 ? 120 : 70, const_cast<char16_t*>(headings[column]), 0, 0};
-        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info));
-    }
-    const char16_t* clips[][2] = {{u"Beach", u"0:04:12"}, {u"Garden party", u"0:12:40"}};
-    for (int row = 0; row < 2; ++row) {
-        LVITEMW item{};
-        item.mask = LVIF_TEXT;
-        item.iItem = row;
-        item.pszText = const_cast<char16_t*>(clips[row][0]);
-        SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-        LVITEMW sub{};
-        sub.iSubItem = 1;
-        sub.pszText = const_cast<char16_t*>(clips[row][1]);
-        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&sub));
-    }
+    FillClips(list, 120, 70, {{u"Beach", u"0:04:12"}, {u"Garden party", u"0:12:40"}});
     LVITEMW state{};
     state.stateMask = LVIS_SELECTED | LVIS_STATEIMAGEMASK;
     state.state = LVIS_SELECTED | INDEXTOSTATEIMAGEMASK(2);
