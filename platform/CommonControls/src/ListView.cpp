@@ -682,17 +682,24 @@ int FittingWidth(HWND view, ListViewState& state, int column, bool title) {
 }
 
 // A column's new width, told to the header unless it came from there.
-void SetColumnWidth(HWND view, ListViewState& state, int column, int width, bool tellHeader) {
-    state.columns[static_cast<size_t>(column)].width = std::max(0, width);
+BOOL SetColumnWidth(HWND view, ListViewState& state, int column, int width, bool tellHeader) {
     if (tellHeader && state.header) {
+        // The header asks the parent first (HDN_ITEMCHANGINGW); a refusal keeps both as they are.
         HDITEMW item{};
         item.mask = HDI_WIDTH;
         item.cxy = std::max(0, width);
-        SendMessageW(state.header, HDM_SETITEMW, static_cast<WPARAM>(column),
-                     reinterpret_cast<LPARAM>(&item));
+        if (!SendMessageW(state.header, HDM_SETITEMW, static_cast<WPARAM>(column),
+                          reinterpret_cast<LPARAM>(&item))) {
+            return FALSE;
+        }
     }
+    if (static_cast<size_t>(column) >= state.columns.size()) {
+        return FALSE;
+    }
+    state.columns[static_cast<size_t>(column)].width = std::max(0, width);
     UpdateBars(view, state);
     InvalidateRect(view, nullptr, TRUE);
+    return TRUE;
 }
 
 int Insert(HWND view, ListViewState& state, const LVITEMW& given) {
@@ -978,8 +985,7 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
                 ? static_cast<int>(lParam)
                 : FittingWidth(view, *state, column,
                                static_cast<int>(lParam) == static_cast<int>(LVSCW_AUTOSIZE_USEHEADER));
-        SetColumnWidth(view, *state, column, width, true);
-        return TRUE;
+        return SetColumnWidth(view, *state, column, width, true);
     }
     case LVM_GETCOLUMNWIDTH:
         return wParam < state->columns.size() ? state->columns[wParam].width : 0;
