@@ -966,15 +966,24 @@ LRESULT PickerProcedure(HWND picker, UINT message, WPARAM wParam, LPARAM lParam)
         HDC dc = GetDC(picker);
         const std::vector<RECT> rects = PartRects(picker, *state, dc);
         ReleaseDC(picker, dc);
-        int field = NextField(*state, static_cast<int>(state->parts.size()), -1);
-        for (int index = 0; index < static_cast<int>(rects.size()); ++index) {
+        const int count = static_cast<int>(state->parts.size());
+        auto editable = [&](int at) {
+            return at >= 0 && at < count && Editable(state->parts[static_cast<size_t>(at)]);
+        };
+        int field = count;
+        for (int index = 0; index < count; ++index) {
             if (point.x < rects[static_cast<size_t>(index)].right) {
-                field =
-                    Editable(state->parts[static_cast<size_t>(index)]) ? index : NextField(*state, index, 1);
+                field = index;
                 break;
             }
         }
-        ChooseField(picker, *state, field);
+        if (!editable(field)) {
+            const int after = NextField(*state, field, 1);
+            field = editable(after) ? after : NextField(*state, field, -1);
+        }
+        if (editable(field)) {
+            ChooseField(picker, *state, field);
+        }
         return 0;
     }
     case WM_CHAR:
