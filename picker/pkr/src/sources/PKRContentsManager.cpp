@@ -386,15 +386,19 @@ bool PKRContentsManager::GetChildren(std::list<std::u16string>* out, const char1
         return false;
     }
     out->clear();
-    if (!root_) {
+    if (!HasTree()) {
         return false;
     }
     return EnumerateChildren(out, url, refresh);
 }
 
 bool PKRContentsManager::SetCurrentUrl(const char16_t* url, bool refresh) {
-    const std::u16string old = currentUrl_;
-    currentUrl_ = Text(url);
+    std::u16string old;
+    {
+        std::lock_guard<std::mutex> guard(urlLock_);
+        old = currentUrl_;
+        currentUrl_ = Text(url);
+    }
     if (Contains(old, u"dcf:///")) {
         StopWatchingUrl(old.c_str());
     }
@@ -485,14 +489,13 @@ void PKRContentsManager::RemoveObserver(PKRContentsObserver* observer) {
 
 bool PKRContentsManager::BuildTree() {
     using namespace PKRSourceMask;
-    {
-        std::lock_guard<std::recursive_mutex> guard(treeLock_);
-        if (root_) {
-            return true;
-        }
-        root_ = std::make_unique<PKRTreeFolderNode>(u"", nullptr, nullptr, nullptr);
-        builders_ = std::make_unique<PKRTreeBuilderRegistry>();
+    // The sources report while the tree is built: it is built under the tree lock.
+    std::lock_guard<std::recursive_mutex> guard(treeLock_);
+    if (root_) {
+        return true;
     }
+    root_ = std::make_unique<PKRTreeFolderNode>(u"", nullptr, nullptr, nullptr);
+    builders_ = std::make_unique<PKRTreeBuilderRegistry>();
     if (!sourceMap_) {
         return true;
     }
@@ -537,7 +540,6 @@ bool PKRContentsManager::BuildTree() {
     if (!builders_->Holds(shared)) {
         delete shared;
     }
-    std::lock_guard<std::recursive_mutex> guard(treeLock_);
     root_->SetState(2);
     return true;
 }
@@ -703,6 +705,16 @@ void PKRContentsManager::Dispatch(PKRContentsSource* sender, const PKRNotificati
     }
 }
 
+bool PKRContentsManager::HasTree() {
+    std::lock_guard<std::recursive_mutex> guard(treeLock_);
+    return root_ != nullptr;
+}
+
+std::u16string PKRContentsManager::GetCurrentUrl() const {
+    std::lock_guard<std::mutex> guard(urlLock_);
+    return currentUrl_;
+}
+
 void PKRContentsManager::Broadcast(const PKRNotification& notification) {
     std::lock_guard<std::mutex> guard(observerLock_);
     for (PKRContentsObserver* observer : observers_) {
@@ -721,7 +733,7 @@ void PKRContentsManager::AddChildrenAt(const PKRNotification& n) {
 }
 
 void PKRContentsManager::OnItemsChanged(PKRContentsSource*, const PKRNotification& n) {
-    if (!root_) {
+    if (!HasTree()) {
         return;
     }
     if (n.url == u"dcf:///") {
@@ -741,7 +753,7 @@ void PKRContentsManager::OnItemsChanged(PKRContentsSource*, const PKRNotificatio
 }
 
 void PKRContentsManager::OnItemsRemoved(PKRContentsSource*, const PKRNotification& n) {
-    if (!root_) {
+    if (!HasTree()) {
         return;
     }
     if (!n.urls.empty()) {
@@ -756,12 +768,12 @@ void PKRContentsManager::OnItemsRemoved(PKRContentsSource*, const PKRNotificatio
 }
 
 void PKRContentsManager::OnReadAgain(PKRContentsSource*, const PKRNotification& n) {
-    if (!root_) {
+    if (!HasTree()) {
         return;
     }
     if (n.param == 400) {
         // The watcher lost its watch on the shown folder: it is watched again.
-        if (n.url == currentUrl_) {
+        if (n.url == GetCurrentUrl()) {
             WatchUrl(n.url.c_str());
         }
         return;
@@ -782,7 +794,7 @@ void PKRContentsManager::OnReadAgain(PKRContentsSource*, const PKRNotification& 
             std::list<std::u16string> listed;
             EnumerateChildren(&listed, child.c_str(), true);
         }
-        const std::u16string current = currentUrl_;
+        const std::u16string current = GetCurrentUrl();
         SetCurrentUrl(current.c_str(), true);
         return;
     }
@@ -793,7 +805,7 @@ void PKRContentsManager::OnReadAgain(PKRContentsSource*, const PKRNotification& 
 }
 
 void PKRContentsManager::OnListingStarted(PKRContentsSource*, const PKRNotification& n) {
-    if (!root_) {
+    if (!HasTree()) {
         return;
     }
     AddChildrenAt(n);
@@ -805,7 +817,7 @@ void PKRContentsManager::OnChildrenFound(PKRContentsSource* sender, const PKRNot
 }
 
 void PKRContentsManager::OnRequestEnded(PKRContentsSource*, const PKRNotification& n) {
-    if (!root_) {
+    if (!HasTree()) {
         return;
     }
     if (n.param == 101 || n.param == 102) {
@@ -820,7 +832,7 @@ void PKRContentsManager::OnRequestEnded(PKRContentsSource*, const PKRNotificatio
 }
 
 void PKRContentsManager::OnListingEnded(PKRContentsSource*, const PKRNotification& n) {
-    if (!root_) {
+    if (!HasTree()) {
         return;
     }
     SetNodeState(n.url.c_str(), 2);

@@ -12,6 +12,7 @@
 #include "sources/PKRSourceMap.h"
 #include "sources/PKRSourceTree.h"
 
+#include <atomic>
 #include <deque>
 #include <list>
 #include <map>
@@ -55,7 +56,7 @@ public:
 
     // Settings.
     HRESULT SetContentsType(uint32_t mask);
-    uint32_t GetContentsType() const { return contentsType_; }
+    uint32_t GetContentsType() const { return contentsType_.load(); }
     HRESULT SetPluralSelection(int value);
     HRESULT SetSelectionType(int value);
     HRESULT SetPasswordPolicy(int value);
@@ -108,7 +109,7 @@ public:
     bool SetDatabaseForUrl(int32_t databaseId, const char16_t* url);
     bool GetChildren(std::list<std::u16string>* out, const char16_t* url, bool refresh);
     bool SetCurrentUrl(const char16_t* url, bool refresh);
-    const std::u16string& GetCurrentUrl() const { return currentUrl_; }
+    std::u16string GetCurrentUrl() const;
     bool WatchUrl(const char16_t* url);
     bool StopWatchingUrl(const char16_t* url);
     bool AttachNode(const char16_t* url);
@@ -155,6 +156,7 @@ private:
         void* context;
     };
 
+    bool HasTree();
     void Broadcast(const PKRNotification& notification);
     void Dispatch(PKRContentsSource* sender, const PKRNotification& notification);
     void RouteCopyReport(const PKRNotification& notification);
@@ -167,6 +169,7 @@ private:
     mutable std::mutex observerLock_;
     std::vector<PKRContentsObserver*> observers_;
     std::unique_ptr<PKRTreeNode> root_;
+    mutable std::mutex urlLock_; // the current URL, which the sources' threads read
     std::u16string currentUrl_;
     std::mutex busyLock_;
     std::u16string busyUrl_;
@@ -176,7 +179,7 @@ private:
     std::unique_ptr<PKRTreeBuilderRegistry> builders_;
     std::mutex copyLock_;
     std::map<std::u16string, std::deque<CopyClient>> copies_;
-    uint32_t contentsType_ = 1;
+    std::atomic<uint32_t> contentsType_{1};
     std::unique_ptr<PKRFilterSet> filterSet_;
     std::recursive_mutex treeLock_;
     std::map<std::u16string, int32_t> databaseIds_;
