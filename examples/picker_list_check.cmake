@@ -51,8 +51,17 @@ endif()
 
 # The manager's sources on a machine without the optional libraries: files and explorer folders, and
 # the camera bit that no source serves yet; --disable clears the DVD bit alone.
-execute_process(COMMAND ${LIST} --drive D:=${WORK}/d --disable 0x40100080 --sources
+execute_process(COMMAND ${LIST} --drive D:=${WORK}/d --enable 0x0080 --disable 0x40100080 --sources
                 RESULT_VARIABLE status OUTPUT_VARIABLE out TIMEOUT 60)
 if(NOT status EQUAL 0 OR NOT out STREQUAL "mask 0x40F00003\nsource expl\nsource file\n")
   message(FATAL_ERROR "the sources (${status}):\n${out}")
+endif()
+# In the other order the DVD bit stays (its source is not built yet, so "vob" is not registered), and
+# a video-only picker has no camera root.
+execute_process(COMMAND ${LIST} --drive D:=${WORK}/d --content-type 4 --disable 0x40100080 --enable 0x0080
+                        --sources expl:///
+                RESULT_VARIABLE status OUTPUT_VARIABLE out TIMEOUT 60)
+if(NOT status EQUAL 0 OR NOT out MATCHES "^mask 0x40F00083\nsource expl\nsource file\n"
+   OR NOT out MATCHES "\nchild file:///D:/\n")
+  message(FATAL_ERROR "the sources in the other order (${status}):\n${out}")
 endif()

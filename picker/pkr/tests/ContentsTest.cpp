@@ -122,6 +122,36 @@ TEST_F(PKRContentsTest, PropertiesOfAFile) {
     EXPECT_EQ(PKRContents(u"hb:///1").GetBasicProperties(nullptr), E_FAIL);
 }
 
+TEST_F(PKRContentsTest, TimesAsTheUserReadsThem) {
+    ScriptedSource* source = nullptr;
+    const PKRSourceMakers makers = ScriptedMakers(source);
+    PKRContentsManager::UseSourceMakers(&makers);
+    PKRContentsManager::GetInstance()->Start();
+    ASSERT_NE(source, nullptr);
+    Os::SystemTime time{};
+    time.wYear = 2024;
+    time.wMonth = 3;
+    time.wDay = 5;
+    time.wHour = 13;
+    time.wMinute = 45;
+    time.wSecond = 38;
+    Os::FileTime modified{};
+    ASSERT_TRUE(Os::SystemTimeToFileTime(time, modified));
+    source->properties.SetString(PKRPropertyId::Location, u"C:\\clip.mpg");
+    source->properties.SetFileTime(PKRPropertyId::ModificationTime, &modified);
+    PKRBasicProperties basic;
+    ASSERT_EQ(PKRContents(u"file:///C:/clip.mpg").GetBasicProperties(&basic), S_OK);
+    EXPECT_EQ(basic.modified.dwLowDateTime, modified.dwLowDateTime);
+    const std::string text = Os::Utf16ToUtf8(basic.modifiedText);
+    EXPECT_NE(text.find("2024"), std::string::npos) << text;
+    EXPECT_NE(text.find("45"), std::string::npos) << text;
+    EXPECT_EQ(text.find("38"), std::string::npos) << text; // no seconds
+    // Without a size or the other times their fields stay empty.
+    EXPECT_TRUE(basic.sizeText.empty());
+    EXPECT_EQ(basic.size, 0u);
+    EXPECT_TRUE(basic.createdText.empty());
+}
+
 struct Progress {
     static void Report(void* context, unsigned long code, unsigned long) {
         static_cast<Progress*>(context)->codes.push_back(code);

@@ -24,6 +24,14 @@ public:
         asked.emplace_back(url);
         return S_OK;
     }
+    // Every URL has the properties the test put in `properties`.
+    HRESULT GetProperties(PKRPropertySet* set, const char16_t*) override {
+        if (set == nullptr) {
+            return E_FAIL;
+        }
+        *set = properties;
+        return S_OK;
+    }
     bool Exists(const char16_t* url) override {
         std::lock_guard<std::mutex> guard(lock);
         return existing.count(url) != 0;
@@ -57,6 +65,7 @@ public:
         bool raised = false;
     };
     static inline Signal* copyAsked = nullptr;
+    PKRPropertySet properties;
     std::mutex lock;
     std::vector<std::u16string> asked;
     std::map<std::u16string, int> existing;

@@ -71,6 +71,14 @@ TEST_F(PKRSourceMapTest, DisableAndEnableChangeSingleBitsOrGroups) {
         c.enable ? map.Enable(c.argument) : map.Disable(c.argument);
         EXPECT_EQ(map.GetMask(), c.mask) << std::hex << c.argument;
     }
+    // Set first, then cleared: the DVD bit goes alone, the group bits go themselves.
+    PKRSourceMap map(nullptr);
+    map.Enable(0x0080);
+    map.Disable(0x40100080u);
+    EXPECT_EQ(map.GetMask(), start);
+    map.Enable(0xA0000000u);
+    map.Disable(0xA0000000u);
+    EXPECT_EQ(map.GetMask(), start);
 }
 
 TEST_F(PKRSourceMapTest, EachSchemeGetsTheSourceTheMaskAllows) {
