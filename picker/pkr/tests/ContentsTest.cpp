@@ -122,7 +122,7 @@ TEST_F(PKRContentsTest, PropertiesOfAFile) {
     EXPECT_EQ(PKRContents(u"hb:///1").GetBasicProperties(nullptr), E_FAIL);
 }
 
-TEST_F(PKRContentsTest, TimesAsTheUserReadsThem) {
+TEST_F(PKRContentsTest, SizesAndTimesAsTheUserReadsThem) {
     ScriptedSource* source = nullptr;
     const PKRSourceMakers makers = ScriptedMakers(source);
     PKRContentsManager::UseSourceMakers(&makers);
@@ -150,6 +150,26 @@ TEST_F(PKRContentsTest, TimesAsTheUserReadsThem) {
     EXPECT_TRUE(basic.sizeText.empty());
     EXPECT_EQ(basic.size, 0u);
     EXPECT_TRUE(basic.createdText.empty());
+
+    struct Case {
+        int64_t size;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {1000, u"1000 bytes"},
+        {1536, u"1.50 KB"},
+        {10240, u"10.0 KB"},
+        {123456, u"120 KB"},
+        {1048575, u"0.99 MB"},
+        {5LL << 30, u"5.00 GB"},
+        {0, u""},
+    };
+    for (const Case& c : cases) {
+        source->properties.SetInt64(PKRPropertyId::SizeBytes, c.size);
+        ASSERT_EQ(PKRContents(u"file:///C:/clip.mpg").GetBasicProperties(&basic), S_OK);
+        EXPECT_EQ(basic.size, static_cast<uint64_t>(c.size));
+        EXPECT_EQ(basic.sizeText, c.text) << c.size;
+    }
 }
 
 struct Progress {

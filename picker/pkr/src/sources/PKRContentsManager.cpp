@@ -61,7 +61,9 @@ PKRContentsManager::PKRContentsManager(PKRSourceMakers makers)
 
 PKRContentsManager::~PKRContentsManager() {
     filterSet_.reset();
-    // The sources stop before the tree goes, so that no report reaches a half-destroyed manager.
+    // The sources stop before the tree goes, so that no report reaches a half-destroyed manager;
+    // clearing the map waits for the reports being delivered, which still use it.
+    sourceMap_->Clear();
     sourceMap_.reset();
     FailPendingCopies();
     ReleaseTree();
