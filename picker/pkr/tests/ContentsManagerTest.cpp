@@ -230,12 +230,14 @@ TEST_F(PKRContentsManagerTest, TreePaths) {
 
 TEST_F(PKRContentsManagerTest, FoldersOnDiskAreReadIntoTheTreeAndFollowTheirChanges) {
     std::filesystem::create_directories(cRoot + "/Trips");
+    std::filesystem::create_directories(cRoot + "/Hidden");
     std::ofstream(cRoot + "/one.jpg") << "jpeg";
     std::ofstream(dRoot + "/card.jpg") << "jpeg";
     PKRContentsManager manager;
     ManagerObserver observer;
     manager.AddObserver(&observer);
     ASSERT_TRUE(manager.Start());
+    ASSERT_EQ(manager.SetInvisiblePath({u"C:\\Hidden"}), S_OK); // the client's invisible folders
     ASSERT_TRUE(manager.BuildTree());
     // The explorer's root holds the drives until the shell's namespace comes.
     Children(manager, u"expl:///");
