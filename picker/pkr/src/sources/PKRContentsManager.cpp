@@ -321,15 +321,12 @@ bool PKRContentsManager::Exists(const char16_t* url) {
 HRESULT PKRContentsManager::CopyContents(const char16_t* destination, const char16_t* url, int32_t databaseId,
                                          PKRCopyCallback callback, void* context) {
     const bool routed = callback != nullptr && context != nullptr;
-    auto refuse = [&] {
-        if (routed) {
-            callback(context, PKRNotifyCopyFailed, 0);
-        }
-        return E_FAIL;
-    };
     PKRContentsSource* source = SourceOfUrl(url);
     if (source == nullptr) {
-        return refuse();
+        if (routed) {
+            callback(context, PKRNotifyCopyFailed, 0); // the copy ends before it began
+        }
+        return E_FAIL;
     }
     const std::u16string key = Text(url);
     if (static_cast<uint32_t>(databaseId) == 0x40000000u) {
