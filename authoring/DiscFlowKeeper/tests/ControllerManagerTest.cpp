@@ -234,10 +234,14 @@ namespace {
 
 TEST(ControllerManagerTest, TheProductStandInsFindNoDevice) {
     const PackageFactories product = PackageFactories::Product();
+    // The real camcorder package, with no camcorder scripted for the capture library.
+    unsetenv("VELMORA_SIMCAM");
     ILVideoDeviceManager* camcorder = product.videoDevices();
+    ASSERT_NE(camcorder, nullptr);
     EXPECT_FALSE(camcorder->InitializeDevice());
-    EXPECT_FALSE(camcorder->IsDeviceReady());
-    EXPECT_THROW(camcorder->GetCapabilities(), IllegalStateException);
+    EXPECT_FALSE(camcorder->IsDeviceInitialized());
+    EXPECT_EQ(camcorder->GetCapabilities(), 0u);
+    EXPECT_THROW(camcorder->Play(), IllegalStateException);
     camcorder->Release();
     ILAnalogDeviceManager* analog = product.analogDevices();
     EXPECT_EQ(analog->OpenDevice(), 413000);
