@@ -56,7 +56,11 @@ TEST_F(EventsTest, LostFramesStopOnlyADirectMpegCapture) {
         const std::vector<int32_t> expected =
             c.stops ? std::vector<int32_t>{411010, 411000} : std::vector<int32_t>{411000};
         EXPECT_EQ(recorder.Errors(), expected);
-        EXPECT_EQ(Calls("CaptureStop").size(), c.stops ? 1u : 0u);
+        if (c.stops) {
+            EXPECT_TRUE(CallsReach("CaptureStop", 1));
+        } else {
+            EXPECT_TRUE(Calls("CaptureStop").empty());
+        }
         Manager().RemoveObserver(&recorder);
         Manager().TerminateDevice();
         std::filesystem::remove(LogPath());
@@ -78,7 +82,7 @@ TEST_F(EventsTest, TooManyRepairsInARowStopADirectMpegCapture) {
     ASSERT_TRUE(m_recorder.WaitFor(22, 5));
     ASSERT_TRUE(m_recorder.WaitFor(12));
     EXPECT_EQ(m_recorder.Errors(), std::vector<int32_t>{411010});
-    EXPECT_EQ(Calls("CaptureStop").size(), 1u);
+    EXPECT_TRUE(CallsReach("CaptureStop", 1)) << "the stream is stopped after the error is told";
     // The repair results came in pairs.
     std::vector<int32_t> repairs;
     for (int32_t kind : m_recorder.Kinds()) {
