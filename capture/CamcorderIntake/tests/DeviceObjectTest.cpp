@@ -4,6 +4,7 @@
 #include "CamcorderFixture.h"
 
 #include "CamcorderIntakeResult.h"
+#include "MessageReceivers.h"
 #include "VideoDevice.h"
 #include "VideoDeviceObservable.h"
 
@@ -13,10 +14,12 @@
 #include "CoreKit/LDateTime.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LString.h"
+#include "UiRuntime/Messages.h"
 #include "UiRuntime/Window.h"
 #include "Utility/LVideoSource.h"
 #include "Utility/LVideoTime.h"
 
+#include <ctime>
 #include <optional>
 
 namespace Velmora::CamcorderTest {
@@ -128,6 +131,67 @@ TEST_F(DeviceObjectTest, AClosedDvFileBecomesAMovieWithTheSoundBesideIt) {
     keeper.kept.reset();
     EXPECT_FALSE(std::filesystem::exists(movie)) << "the movie's files go with it";
     EXPECT_FALSE(std::filesystem::exists(sound));
+}
+
+// The file events as the library sends them to a device's window: a recording date (kept only after
+// 1994), chapter marks (n - 1 for a camcorder's mark of n >= 2 frames), and the close, which makes
+// the movie of a known file and nothing of an unknown one.
+TEST_F(DeviceObjectTest, FileEventsCollectDateAndChaptersUntilTheFileCloses) {
+    LVideoTime::SetVideoSystem(VS_NTSC);
+    Use(SimCamUnit(Persona::Dv).Recording(30));
+    IMoniker* moniker = DvMoniker();
+    ASSERT_NE(moniker, nullptr);
+    VideoDeviceObservable observable;
+    SourceKeeper keeper;
+    Recorder recorder;
+    observable.addObserver(&keeper);
+    observable.addObserver(&recorder);
+    {
+        DvVideoDevice device(*moniker, observable);
+        VideoDeviceMessageReceiveWnd window(device);
+        ASSERT_TRUE(window.CreateReceiveWindow());
+        const auto send = [&](uint32_t code, const void* data) {
+            CaptureEventRecord record{sizeof record, code, 0};
+            SendMessageW(window.Window(), DeviceEventMessage(), reinterpret_cast<WPARAM>(&record),
+                         reinterpret_cast<LPARAM>(data));
+        };
+        std::tm recorded{};
+        recorded.tm_year = 2026 - 1900;
+        recorded.tm_mon = 4;
+        recorded.tm_mday = 1;
+        recorded.tm_hour = 10;
+        recorded.tm_isdst = -1;
+        std::tm old = recorded;
+        old.tm_year = 1994 - 1900;
+        const std::u16string first = (m_folder / "001.avi").u16string();
+        const std::u16string second = (m_folder / "002.avi").u16string();
+        const CaptureFileBlock dated{nullptr, 1, &recorded};
+        const CaptureFileBlock olden{nullptr, 2, &old};
+        send(CAPTURE_EVENT_FILE_CAPTURED, &dated);
+        send(CAPTURE_EVENT_FILE_CAPTURED, &olden);
+        for (const CaptureChapterMark& mark : {CaptureChapterMark{1, 1, 1}, CaptureChapterMark{1, 2, 1},
+                                               CaptureChapterMark{1, 61, 0}, CaptureChapterMark{1, 61, 1}}) {
+            send(CAPTURE_EVENT_CHAPTER_MARK, &mark);
+        }
+        const CaptureFileBlock unknown{first.c_str(), 7, nullptr};
+        send(CAPTURE_EVENT_FILE_CLOSED, &unknown);
+        EXPECT_FALSE(keeper.kept.has_value()) << "a file the table does not know";
+        const CaptureFileBlock closed{first.c_str(), 1, nullptr};
+        send(CAPTURE_EVENT_FILE_CLOSED, &closed);
+        ASSERT_TRUE(keeper.kept.has_value());
+        EXPECT_EQ(keeper.kept->GetRecordingDate(), LDateTime(2026, 5, 1, 10, 0, 0));
+        ASSERT_EQ(keeper.kept->GetInPointCount(), 2u);
+        EXPECT_EQ(keeper.kept->GetInPointInfo(0).GetInPoint().GetFrameIndex(), 1);
+        EXPECT_EQ(keeper.kept->GetInPointInfo(1).GetInPoint().GetFrameIndex(), 60);
+        const CaptureFileBlock closedOld{second.c_str(), 2, nullptr};
+        send(CAPTURE_EVENT_FILE_CLOSED, &closedOld);
+        EXPECT_EQ(keeper.kept->GetRecordingDate(), LDateTime(0.0));
+        EXPECT_EQ(keeper.kept->GetInPointCount(), 0u);
+        send(CAPTURE_EVENT_FILE_CLOSED, &closed);
+        window.DestroyReceiveWindow();
+    }
+    moniker->Release();
+    EXPECT_EQ(recorder.Kinds(), (std::vector<int32_t>{20, 20, 11, 11})) << "each file closes once";
 }
 
 // The record lent to observers: a kind-13 result answers from the recording list, and one past the
