@@ -150,8 +150,9 @@ LRESULT VideoDeviceEventReceiveWnd::OnMessage(UINT message, WPARAM wParam, LPARA
         if (wParam == 9 || wParam == 11) {
             m_observable.Publish(0);
         } else if (wParam == 12) {
-            m_observable.Publish(1);
+            // Cleared first: an observer told of the removal that asks finds no device.
             m_initialised.store(0);
+            m_observable.Publish(1);
         }
         return 0;
     }
