@@ -341,6 +341,7 @@ void TsStreamMaker::Tables(std::vector<uint8_t>& out) {
 
 void TsStreamMaker::Begin(std::vector<uint8_t>& out) {
     m_frame = 0;
+    m_gopFrame = 0;
     m_soundFrames = 0;
     Tables(out);
 }
@@ -349,7 +350,11 @@ void TsStreamMaker::Frame(std::vector<uint8_t>& out, const DvFramePacks& packs) 
     if (!ok()) {
         return;
     }
-    if (m_frame % kGopLength == 0 && m_frame > 0) {
+    // A recording begins with a GOP of its own.
+    if (packs.frameIndex == 0) {
+        m_gopFrame = 0;
+    }
+    if (m_gopFrame % kGopLength == 0 && m_frame > 0) {
         Tables(out);
     }
     const int64_t ticksPerFrame = m_pal ? 3600 : 3003; // 90 kHz
@@ -357,25 +362,29 @@ void TsStreamMaker::Frame(std::vector<uint8_t>& out, const DvFramePacks& packs) 
     const int64_t pts = start + m_frame * ticksPerFrame;
     // The frame's aux record (timecode, REC date and time), the clock in a packet of its own on the
     // video PID, and the picture with its PTS and DTS (no reordering: both the same).
-    const bool gopStart = m_frame % kGopLength == 0;
+    const bool gopStart = m_gopFrame % kGopLength == 0;
     if (m_hdv) {
         Packetize(out, kAuxVideoPid, Pes(0xBF, 0, AuxVideoRecord(packs, m_pal, gopStart, pts)), -1);
     } else {
         MicroMvAuxPacket(out, kAuxVideoPid, static_cast<uint8_t>(m_continuity[kAuxVideoPid] - 1), packs);
     }
     PcrPacket(out, kVideoPid, pts - start / 2);
-    Packetize(out, kVideoPid, Pes(0xE0, pts, m_pictures[static_cast<size_t>(m_frame % kGopLength)], pts), -1);
+    Packetize(out, kVideoPid, Pes(0xE0, pts, m_pictures[static_cast<size_t>(m_gopFrame % kGopLength)], pts),
+              -1);
     // The sound up to the next picture's time.
     const int64_t soundTicks = int64_t{kSoundSamples} * 90000 / kSoundRate;
+    bool firstSound = packs.frameIndex == 0; // the recording's first sound frame is its boundary
     while (start + m_soundFrames * soundTicks < pts + ticksPerFrame) {
         const int64_t soundPts = start + m_soundFrames * soundTicks;
         if (m_hdv) {
-            Packetize(out, kAuxAudioPid, Pes(0xBF, 0, AuxAudioRecord(soundPts, packs.frameIndex == 0)), -1);
+            Packetize(out, kAuxAudioPid, Pes(0xBF, 0, AuxAudioRecord(soundPts, firstSound)), -1);
         }
+        firstSound = false;
         Packetize(out, kAudioPid, Pes(0xC0, soundPts, m_sound), -1);
         ++m_soundFrames;
     }
     ++m_frame;
+    ++m_gopFrame;
 }
 
 bool WriteTransportStreamFile(const SimCamScenario& scenario, const std::string& path, std::string& error) {

@@ -35,6 +35,7 @@ private:
     std::vector<std::vector<uint8_t>> m_pictures; // one GOP, in decoding order
     std::vector<uint8_t> m_sound;                 // one Layer II frame
     int64_t m_frame = 0;
+    int64_t m_gopFrame = 0; // within the GOP sequence of the current recording
     int64_t m_soundFrames = 0;
     uint8_t m_continuity[0x2000] = {};
 };

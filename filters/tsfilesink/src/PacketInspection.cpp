@@ -83,10 +83,24 @@ HRESULT CM2TSFileWriter::ProcessPackets(const uint8_t* data, size_t length) {
                 }
             }
             if (writing && (m_splitOptions & M2TS_SPLIT_BY_SIZE) != 0 && m_splitPosition == SIZE_MAX) {
-                std::lock_guard<std::mutex> lock(m_bufferLock);
                 const auto before = static_cast<size_t>(at - pending);
-                if (m_fileBytes + before > m_splitSize - std::min(m_splitSize, kSizeSplitLead)) {
-                    m_splitPosition = m_buffered + before;
+                uint64_t fileBytes = 0;
+                {
+                    std::lock_guard<std::mutex> lock(m_bufferLock);
+                    fileBytes = m_fileBytes;
+                }
+                const bool cleanCut = UsesCleanCut();
+                if (fileBytes + m_cleanCut.Size() + before >
+                    m_splitSize - std::min(m_splitSize, kSizeSplitLead)) {
+                    if (cleanCut) {
+                        // The split position is a place in the write buffer: what the clean-cut
+                        // buffer holds goes there first.
+                        HandOn(pending, at);
+                        pending = at;
+                        FlushCleanCut();
+                    }
+                    std::lock_guard<std::mutex> lock(m_bufferLock);
+                    m_splitPosition = m_buffered + static_cast<size_t>(at - pending);
                     m_splitHold = true;
                 }
             }
@@ -124,6 +138,7 @@ HRESULT CM2TSFileWriter::ProcessPackets(const uint8_t* data, size_t length) {
                     m_auxVideoPid = m_mode == 2 ? info.typeA1Pid : 0;
                     m_patPending = false;
                     m_pmtPending = false;
+                    m_cleanCut.SetPmtPid(m_pmtPid);
                 }
             }
         } else if (m_pcrPid != 0 && packet.pid == m_pcrPid && packet.hasPcr) {
@@ -174,7 +189,7 @@ void CM2TSFileWriter::InspectVideo(const TsPacket& packet, const uint8_t* at, co
     }
     const uint32_t ticks = Os::GetTickCount();
     m_lastSequenceTime = ticks;
-    if (!m_writing) {
+    if (!m_writing || m_waitingForStart) {
         return;
     }
     ++m_sequenceHeaders;
@@ -258,8 +273,8 @@ bool CM2TSFileWriter::InspectAuxVideo(const TsPacket& packet, const uint8_t* at,
     }
     const uint32_t endCode = m_endTimeCode & 0x7FFFFFFF;
     if ((m_checkFlags & M2TS_CHECK_TIME_CODE_RANGE) != 0 && m_writing && !m_notBegun &&
-        m_endTimeCode != M2TS_NO_TIME_CODE && endCode < aux.timeCode && !m_stopAtMarker) {
-        m_stopAtMarker = true;
+        m_endTimeCode != M2TS_NO_TIME_CODE && endCode < aux.timeCode && !m_endReached) {
+        m_endReached = true;
         Notify(EC_M2TS_SPLIT, M2TS_STOP_AT_MARKER, 0);
     }
     if ((m_splitOptions & M2TS_SPLIT_AT_BOUNDARY) == 0 && aux.boundary) {

@@ -248,6 +248,12 @@ HRESULT CM2TSFileWriter::StartWriting() {
     m_lastPcr = kUnset64;
     m_lastDateKnown = false;
     m_lastDate = TsDate{};
+    m_cleanCut.Reset();
+    m_endReached = false;
+    m_waitingForStart =
+        (m_checkFlags & M2TS_CHECK_TIME_CODE_RANGE) != 0 && m_startTimeCode != M2TS_NO_TIME_CODE;
+    m_cleanCut.SetTarget(m_waitingForStart ? uint64_t{m_startTimeCode & 0x7FFFFFFFu}
+                                           : CCleanCutBuffer::kUnset);
     m_writing = true;
     return S_OK;
 }

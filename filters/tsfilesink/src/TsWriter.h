@@ -5,6 +5,7 @@
 
 #include "tsfilesink/M2TSFileWriter.h"
 
+#include "CleanCutBuffer.h"
 #include "TsPackets.h"
 #include "TsPicture.h"
 
@@ -132,6 +133,18 @@ private:
 
     // Write buffer and writer thread (WriteBuffer.cpp).
     void AppendToBuffer(const uint8_t* bytes, size_t count);
+    // Copies the bytes behind the held ones and queues a write when enough are unqueued; false (and
+    // nothing copied) when they do not fit.
+    bool AppendToWriteBuffer(const uint8_t* bytes, size_t count);
+    // HDV with boundary splits or a time-code range: through the clean-cut buffer.
+    bool UsesCleanCut() const;
+    void AppendThroughCleanCut(const uint8_t* bytes, size_t count);
+    // The cuts the clean-cut buffer can make now, and its releasable bytes on to the write buffer;
+    // false when writing stopped.
+    bool RunCleanCuts();
+    // Everything held goes to the write buffer (unless waiting for the start) and the buffer empties.
+    void FlushCleanCut();
+    void AppendTables();
     bool SplitFile(uint32_t reason);
     void ReportLoss(uint32_t packets, bool overflow);
     void QueueSizeSplitTail();
@@ -203,6 +216,9 @@ private:
     int m_markerSkip = 0;
     bool m_stopAtMarker = false;
     bool m_previousSizeSplit = false;
+    bool m_waitingForStart = false; // a time-code range: nothing is written before its start
+    bool m_endReached = false;      // the end of the time-code range has passed
+    CCleanCutBuffer m_cleanCut;
     TsDate m_lastDate;
     bool m_lastDateKnown = false;
     uint64_t m_boundaryOrigin = kUnset64;

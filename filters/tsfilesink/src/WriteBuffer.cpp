@@ -60,13 +60,24 @@ void CM2TSFileWriter::AppendToBuffer(const uint8_t* bytes, size_t count) {
     if (m_markerSkip > 0) {
         return;
     }
+    if (UsesCleanCut()) {
+        AppendThroughCleanCut(bytes, count);
+        return;
+    }
+    if (!AppendToWriteBuffer(bytes, count)) {
+        ReportLoss(static_cast<uint32_t>(count / kTsPacketSize), true);
+    }
+}
+
+bool CM2TSFileWriter::AppendToWriteBuffer(const uint8_t* bytes, size_t count) {
+    if (count == 0) {
+        return true;
+    }
     bool wake = false;
     {
-        std::unique_lock<std::mutex> lock(m_bufferLock);
+        std::lock_guard<std::mutex> lock(m_bufferLock);
         if (m_buffered + count > kTsWriteBufferSize) {
-            lock.unlock();
-            ReportLoss(static_cast<uint32_t>(count / kTsPacketSize), true);
-            return;
+            return false;
         }
         std::memcpy(m_buffer.get() + m_buffered, bytes, count);
         m_buffered += count;
@@ -86,11 +97,91 @@ void CM2TSFileWriter::AppendToBuffer(const uint8_t* bytes, size_t count) {
     if (wake) {
         m_dataReady.Set();
     }
+    return true;
+}
+
+bool CM2TSFileWriter::UsesCleanCut() const {
+    return m_mode == 2 && ((m_splitOptions & M2TS_SPLIT_AT_BOUNDARY) != 0 ||
+                           (m_checkFlags & M2TS_CHECK_TIME_CODE_RANGE) != 0);
+}
+
+void CM2TSFileWriter::AppendThroughCleanCut(const uint8_t* bytes, size_t count) {
+    size_t taken = m_cleanCut.Append(bytes, count);
+    if (!RunCleanCuts()) {
+        return;
+    }
+    if (taken < count) {
+        // Offered once more, once the buffer let go of what it could.
+        taken += m_cleanCut.Append(bytes + taken, count - taken);
+        if (!RunCleanCuts()) {
+            return;
+        }
+        if (taken < count) {
+            ReportLoss(static_cast<uint32_t>((count - taken) / kTsPacketSize), true);
+        }
+    }
+}
+
+void CM2TSFileWriter::AppendTables() {
+    if (m_cleanCut.HasTables()) {
+        AppendToWriteBuffer(m_cleanCut.LastPat(), kTsPacketSize);
+        AppendToWriteBuffer(m_cleanCut.LastPmt(), kTsPacketSize);
+    }
+}
+
+bool CM2TSFileWriter::RunCleanCuts() {
+    const int available = m_cleanCut.CutAvailability();
+    const int pair = (available & CCleanCutBuffer::kStartCutReady) != 0 ? CCleanCutBuffer::kStartPair
+                                                                        : CCleanCutBuffer::kBoundaryPair;
+    if (available != 0 && m_waitingForStart) {
+        if (((available & CCleanCutBuffer::kStartCutReady) != 0 || (m_startTimeCode & 0x80000000u) != 0) &&
+            m_cleanCut.Cut(pair)) {
+            m_cleanCut.Release(m_cleanCut.Releasable()); // what lies before the start is not written
+            AppendTables();
+            m_cleanCut.SetTarget((m_endTimeCode & 0x80000000u) != 0 ? CCleanCutBuffer::kUnset
+                                                                    : m_endTimeCode);
+            m_waitingForStart = false;
+        }
+    } else if (available != 0 && m_endReached) {
+        if (m_cleanCut.Cut(pair)) {
+            AppendToWriteBuffer(m_cleanCut.Data(), m_cleanCut.Releasable());
+            m_cleanCut.Reset();
+            Notify(EC_M2TS_STOPPED, M2TS_STOP_AT_MARKER, 0);
+            StopWriting();
+            return false;
+        }
+    } else if ((available & CCleanCutBuffer::kBoundaryCutReady) != 0 &&
+               (m_splitOptions & M2TS_SPLIT_AT_BOUNDARY) != 0 &&
+               m_cleanCut.Cut(CCleanCutBuffer::kBoundaryPair)) {
+        const size_t before = m_cleanCut.Releasable();
+        if (!AppendToWriteBuffer(m_cleanCut.Data(), before)) {
+            Notify(EC_M2TS_OVERFLOW, static_cast<LONG_PTR>(m_fileIndex.load()),
+                   1); // the end of the file is lost
+        }
+        m_cleanCut.Release(before);
+        SplitFile(M2TS_REASON_BOUNDARY);
+        AppendTables();
+    }
+    const size_t releasable = m_cleanCut.Releasable();
+    if (releasable > 0 && (m_waitingForStart || AppendToWriteBuffer(m_cleanCut.Data(), releasable))) {
+        m_cleanCut.Release(releasable);
+    }
+    return true;
+}
+
+void CM2TSFileWriter::FlushCleanCut() {
+    if (m_cleanCut.Size() > 0 && !m_waitingForStart) {
+        AppendToWriteBuffer(m_cleanCut.Data(), m_cleanCut.Size());
+    }
+    m_cleanCut.Reset();
 }
 
 bool CM2TSFileWriter::SplitFile(uint32_t reason) {
     if (!m_writing) {
         return false;
+    }
+    if (reason != M2TS_REASON_BOUNDARY) {
+        FlushCleanCut();
     }
     bool advanced = false;
     uint32_t newIndex = 0;
@@ -155,6 +246,7 @@ void CM2TSFileWriter::QueueSizeSplitTail() {
 }
 
 void CM2TSFileWriter::ReportLoss(uint32_t, bool overflow) {
+    FlushCleanCut();
     uint64_t fileBytes = 0;
     {
         std::lock_guard<std::mutex> lock(m_bufferLock);
@@ -168,37 +260,50 @@ void CM2TSFileWriter::ReportLoss(uint32_t, bool overflow) {
 }
 
 void CM2TSFileWriter::EndWriting(bool wait) {
-    if (m_writing.exchange(false)) {
-        {
-            std::lock_guard<std::mutex> lock(m_bufferLock);
-            TsWriteCommand command;
-            command.position = m_buffered - m_unqueued;
-            command.length = m_unqueued;
-            command.fileIndex = m_fileIndex;
-            command.close = true;
-            command.empty = m_newFile;
-            command.keepTail = m_splitHold;
-            command.headerValue = m_headerValue;
-            command.headerType = m_previousSizeSplit ? 3 : 0;
-            command.overlap = m_overlap;
-            m_commands.push_back(command);
-            if (!m_newFile) {
-                ++m_fileIndex; // the next recording begins a file of its own
-            }
-            m_unqueued = 0;
-            m_fileBytes = 0;
-            m_overlap = 0;
-            m_drainRequested = true;
+    // The writer thread (a failed write) neither waits for itself nor takes the streaming side's lock.
+    const bool onWriter = std::this_thread::get_id() == m_thread.get_id();
+    CCritSec* receiveLock = m_filter->ReceiveLock();
+    if (!onWriter) {
+        receiveLock->Lock();
+        if (m_writing) {
+            FlushCleanCut();
         }
+    }
+    const bool wasWriting = m_writing.exchange(false);
+    if (wasWriting) {
+        std::lock_guard<std::mutex> lock(m_bufferLock);
+        TsWriteCommand command;
+        command.position = m_buffered - m_unqueued;
+        command.length = m_unqueued;
+        command.fileIndex = m_fileIndex;
+        command.close = true;
+        command.empty = m_newFile;
+        command.keepTail = m_splitHold;
+        command.headerValue = m_headerValue;
+        command.headerType = m_previousSizeSplit ? 3 : 0;
+        command.overlap = m_overlap;
+        m_commands.push_back(command);
+        if (!m_newFile) {
+            ++m_fileIndex; // the next recording begins a file of its own
+        }
+        m_unqueued = 0;
+        m_fileBytes = 0;
+        m_overlap = 0;
+        m_drainRequested = true;
         m_drained.Reset();
-        m_dataReady.Set();
-        if (wait) {
-            m_drained.Wait(10000);
-        }
     }
     m_splitPosition = SIZE_MAX;
     m_stopAtMarker = false;
     m_postSplitHeaders = 0;
+    if (!onWriter) {
+        receiveLock->Unlock();
+    }
+    if (wasWriting) {
+        m_dataReady.Set();
+        if (wait && !onWriter) {
+            m_drained.Wait(10000);
+        }
+    }
 }
 
 void CM2TSFileWriter::WriterThreadProc() {

@@ -267,3 +267,74 @@ TEST(TsWriterSplit, WritingStopsWhenTheRecordingDateRunsBackwards) {
 
 } // namespace
 } // namespace Velmora
+
+namespace Velmora {
+namespace {
+
+// A boundary split through the clean-cut buffer: each stream ends at its own cut in the old file and
+// begins there in the new one, the packets on the wrong side of each cut replaced by null packets.
+TEST(TsWriterCleanCut, ABoundarySplitCutsEachStreamWhereItsAuxRecordSays) {
+    WriterRig rig;
+    ASSERT_TRUE(rig.ok());
+    rig.UseFolder("ts-boundary");
+    ASSERT_EQ(rig.control->SetSplitOptions(M2TS_SPLIT_BY_SIZE | M2TS_SPLIT_AT_BOUNDARY), S_OK);
+    const Bytes stream = CamcorderRecordings(true, {3, 3});
+    ASSERT_TRUE(rig.Record(stream));
+    const std::vector<TsEvent> events = rig.EventsUntil(EC_M2TS_DRAINED);
+    std::vector<TsEvent> splits = OfCode(events, EC_M2TS_SPLIT);
+    ASSERT_EQ(splits.size(), 1u);
+    EXPECT_EQ(splits[0].split.fileIndex, 1u);
+    EXPECT_EQ(splits[0].split.value, 1u);
+    EXPECT_EQ(splits[0].split.reason, M2TS_REASON_BOUNDARY);
+    ASSERT_FALSE(FileExists(rig.FileOf(2)));
+    const Bytes first = ReadFile(rig.FileOf(0));
+    const Bytes second = ReadFile(rig.FileOf(1));
+    ExpectPlayable(rig.FileOf(0), true);
+    ExpectPlayable(rig.FileOf(1), true);
+    // The new file begins with the tables; both sides of the cut hold fill packets.
+    ASSERT_GT(second.size(), 2 * kTsPacketSize);
+    EXPECT_EQ(PacketsOn(second, 0).front(), 0u);
+    EXPECT_EQ(PacketsOn(second, 0x100).front(), kTsPacketSize);
+    EXPECT_GT(CountPackets(first, 0x1FFF), 0u);
+    EXPECT_GT(CountPackets(second, 0x1FFF), 0u);
+    EXPECT_EQ(CountPackets(stream, 0x1FFF), 0u);
+    // No picture, sound frame or aux record lost or doubled.
+    for (const uint16_t pid : {uint16_t{0x810}, uint16_t{0x814}, uint16_t{0x811}, uint16_t{0x815}}) {
+        EXPECT_EQ(CountPackets(first, pid, true) + CountPackets(second, pid, true),
+                  CountPackets(stream, pid, true))
+            << std::hex << pid;
+    }
+    // The second file's first picture is the second recording's first.
+    EXPECT_EQ(CountPackets(second, 0x810, true), CountPackets(stream, 0x810, true) / 2);
+}
+
+// A time-code range: nothing before the first stored AUX-V record at the start, the file beginning
+// with the tables, and the end cut at the record of the end.
+TEST(TsWriterCleanCut, ATimeCodeRangeWritesFromItsStartToItsEnd) {
+    WriterRig rig;
+    ASSERT_TRUE(rig.ok());
+    rig.UseFolder("ts-range");
+    ASSERT_EQ(rig.control->SetCheckFlags(M2TS_DEFAULT_CHECK_FLAGS | M2TS_CHECK_TIME_CODE_RANGE), S_OK);
+    ASSERT_EQ(rig.control->SetTimeCodeRange(TimeCodeOf(30), TimeCodeOf(75)), S_OK);
+    const Bytes stream = CamcorderStream(true, 5);
+    ASSERT_EQ(rig.control->StartWriting(), S_OK);
+    ASSERT_TRUE(rig.Deliver(stream));
+    const std::vector<TsEvent> events = rig.EventsUntil(EC_M2TS_DRAINED);
+    EXPECT_FALSE(rig.writer->IsWriting());
+    const std::vector<TsEvent> stops = OfCode(events, EC_M2TS_STOPPED);
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].param1, M2TS_STOP_AT_MARKER);
+    bool endSeen = false;
+    for (const TsEvent& event : OfCode(events, EC_M2TS_SPLIT)) {
+        endSeen = endSeen || event.param1 == M2TS_STOP_AT_MARKER;
+    }
+    EXPECT_TRUE(endSeen);
+    ExpectPlayable(rig.FileOf(0), true);
+    const Bytes file = ReadFile(rig.FileOf(0));
+    EXPECT_EQ(PacketsOn(file, 0).front(), 0u);
+    EXPECT_EQ(CountPackets(file, 0x810, true), 45u); // frames 30 to 74
+    EXPECT_FALSE(FileExists(rig.FileOf(1)));
+}
+
+} // namespace
+} // namespace Velmora

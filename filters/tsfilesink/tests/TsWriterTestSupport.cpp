@@ -182,19 +182,49 @@ std::tm RecordingDate() {
 }
 
 Bytes CamcorderStream(bool hdv, int seconds) {
+    return CamcorderRecordings(hdv, {seconds});
+}
+
+Bytes CamcorderRecordings(bool hdv, const std::vector<int>& seconds) {
     SimCam::TsStreamMaker maker(hdv, false);
     EXPECT_TRUE(maker.ok());
-    SimCamStretch stretch;
-    stretch.seconds = seconds;
-    stretch.hasDate = true;
-    stretch.date = RecordingDate();
     Bytes bytes;
     maker.Begin(bytes);
-    const int64_t frames = int64_t{seconds} * 30000 / 1001;
-    for (int64_t index = 0; index < frames; ++index) {
-        maker.Frame(bytes, SimCam::PacksOf(stretch, index, false, index));
+    int64_t position = 0;
+    for (size_t recording = 0; recording < seconds.size(); ++recording) {
+        SimCamStretch stretch;
+        stretch.seconds = seconds[recording];
+        stretch.hasDate = true;
+        stretch.date = RecordingDate();
+        stretch.date.tm_mday += static_cast<int>(recording);
+        const int64_t frames = int64_t{seconds[recording]} * 30000 / 1001;
+        for (int64_t index = 0; index < frames; ++index) {
+            maker.Frame(bytes, SimCam::PacksOf(stretch, index, false, position + index));
+        }
+        position += frames;
     }
     return bytes;
+}
+
+uint32_t TimeCodeOf(int index) {
+    const int frames = index % 30;
+    const int seconds = index / 30 % 60;
+    const int minutes = index / 1800;
+    const auto bcd = [](int value) { return static_cast<uint32_t>(value / 10 << 4 | value % 10); };
+    return (bcd(minutes) | 0x80) << 16 | (bcd(seconds) | 0x80) << 8 | bcd(frames);
+}
+
+size_t CountPackets(const Bytes& stream, uint16_t pid, bool pesStartsOnly) {
+    size_t count = 0;
+    for (size_t at : PacketsOn(stream, pid)) {
+        TsPacket packet;
+        ParseTsPacket(stream.data() + at, packet);
+        if (!pesStartsOnly ||
+            (packet.unitStart && ParsePesStart(packet.payload, packet.payloadLength).valid)) {
+            ++count;
+        }
+    }
+    return count;
 }
 
 std::vector<size_t> PacketsOn(const Bytes& stream, uint16_t pid, bool withPcr) {
