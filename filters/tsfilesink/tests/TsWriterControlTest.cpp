@@ -84,6 +84,20 @@ TEST(TsWriterControl, StartsOnceAndOnlyWithSpaceAboveTheReserve) {
     EXPECT_EQ(rig.control->SetFreeSpaceReserve(1000, 0), E_FAIL);
     EXPECT_EQ(rig.control->StopWriting(), S_OK);
     EXPECT_EQ(rig.control->SetSplitSize(1000, 0), S_OK);
+
+    // Less free space than the reserve and the sample: writing ends with a full disk.
+    ASSERT_EQ(rig.control->SetFileIndex(5), S_OK);
+    ASSERT_EQ(rig.control->StartWriting(), S_OK);
+    {
+        FreeSpaceOverride space(52428800 + 1000);
+        ASSERT_TRUE(rig.Deliver(CamcorderStream(true, 1)));
+    }
+    const std::vector<TsEvent> events = rig.EventsUntil(EC_M2TS_DRAINED);
+    const std::vector<TsEvent> errors = OfCode(events, EC_M2TS_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].param1, M2TS_ERROR_DISK_FULL);
+    EXPECT_FALSE(rig.writer->IsWriting());
+    EXPECT_FALSE(FileExists(rig.FileOf(5)));
 }
 
 TEST(TsWriterControl, TheEventsOfOneFileAndTheDeletionOfAFileWithoutContent) {
