@@ -83,6 +83,7 @@ TEST(TsWriterControl, StartsOnceAndOnlyWithSpaceAboveTheReserve) {
     EXPECT_EQ(rig.control->SetSplitSize(1000, 0), E_FAIL);
     EXPECT_EQ(rig.control->SetFreeSpaceReserve(1000, 0), E_FAIL);
     EXPECT_EQ(rig.control->StopWriting(), S_OK);
+    rig.EventsUntil(EC_M2TS_DRAINED);
     EXPECT_EQ(rig.control->SetSplitSize(1000, 0), S_OK);
 
     // Less free space than the reserve and the sample: writing ends with a full disk.
