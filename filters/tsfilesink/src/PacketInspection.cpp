@@ -62,8 +62,9 @@ HRESULT CM2TSFileWriter::ProcessPackets(const uint8_t* data, size_t length) {
             return S_OK; // lost sync: the rest of the sample is dropped
         }
         const bool writing = m_writing;
-        if (writing && m_mode != 1 && m_videoPid != 0 && packet.pid == m_videoPid) {
-            if (m_lastContinuity >= 0 && (packet.adaptationControl & 1) != 0 &&
+        // The counter is followed also while not writing, so that a start does not find a stale one.
+        if (m_videoPid != 0 && packet.pid == m_videoPid) {
+            if (writing && m_mode != 1 && m_lastContinuity >= 0 && (packet.adaptationControl & 1) != 0 &&
                 packet.continuity != ((m_lastContinuity + 1) & 0x0F)) {
                 HandOn(pending, at);
                 pending = at;
@@ -91,7 +92,7 @@ HRESULT CM2TSFileWriter::ProcessPackets(const uint8_t* data, size_t length) {
                 }
                 const bool cleanCut = UsesCleanCut();
                 if (fileBytes + m_cleanCut.Size() + before >
-                    m_splitSize - std::min(m_splitSize, kSizeSplitLead)) {
+                    m_splitSize - std::min<uint64_t>(m_splitSize, kSizeSplitLead)) {
                     if (cleanCut) {
                         // The split position is a place in the write buffer: what the clean-cut
                         // buffer holds goes there first.

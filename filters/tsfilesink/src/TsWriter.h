@@ -179,13 +179,13 @@ private:
     bool m_workFolderSet = false;
     std::atomic<DWORD> m_sectorSize{0};
     std::atomic<uint32_t> m_fileIndex{0};
-    uint32_t m_splitOptions = M2TS_DEFAULT_SPLIT_OPTIONS;
-    uint32_t m_checkFlags = M2TS_DEFAULT_CHECK_FLAGS;
-    uint64_t m_splitSize = 0x100000000ull;
-    uint64_t m_reserve = 52428800;
+    std::atomic<uint32_t> m_splitOptions{M2TS_DEFAULT_SPLIT_OPTIONS};
+    std::atomic<uint32_t> m_checkFlags{M2TS_DEFAULT_CHECK_FLAGS};
+    std::atomic<uint64_t> m_splitSize{0x100000000ull};
+    std::atomic<uint64_t> m_reserve{52428800};
     std::atomic<uint32_t> m_headerValue{0};
-    uint32_t m_startTimeCode = M2TS_NO_TIME_CODE;
-    uint32_t m_endTimeCode = M2TS_NO_TIME_CODE;
+    std::atomic<uint32_t> m_startTimeCode{M2TS_NO_TIME_CODE};
+    std::atomic<uint32_t> m_endTimeCode{M2TS_NO_TIME_CODE};
     std::atomic<bool> m_writing{false};
     std::atomic<uint32_t> m_lastSequenceTime{0};
 
@@ -213,8 +213,8 @@ private:
     uint64_t m_lastPcr = kUnset64;
     size_t m_splitPosition = SIZE_MAX;
     uint32_t m_postSplitHeaders = 0;
-    int m_markerSkip = 0;
-    bool m_stopAtMarker = false;
+    std::atomic<int> m_markerSkip{0};
+    std::atomic<bool> m_stopAtMarker{false};
     bool m_previousSizeSplit = false;
     bool m_waitingForStart = false; // a time-code range: nothing is written before its start
     bool m_endReached = false;      // the end of the time-code range has passed

@@ -138,8 +138,8 @@ bool CM2TSFileWriter::RunCleanCuts() {
             m_cleanCut.Cut(pair)) {
             m_cleanCut.Release(m_cleanCut.Releasable()); // what lies before the start is not written
             AppendTables();
-            m_cleanCut.SetTarget((m_endTimeCode & 0x80000000u) != 0 ? CCleanCutBuffer::kUnset
-                                                                    : m_endTimeCode);
+            const uint32_t end = m_endTimeCode;
+            m_cleanCut.SetTarget((end & 0x80000000u) != 0 ? CCleanCutBuffer::kUnset : uint64_t{end});
             m_waitingForStart = false;
         }
     } else if (available != 0 && m_endReached) {
