@@ -121,6 +121,9 @@ HRESULT CM2TSFileWriter::ProcessPackets(const uint8_t* data, size_t length) {
             }
             pending = at + kTsPacketSize; // the marker itself is never written
             ResetStreamState();
+            // Until the layout is learned again no clock is looked at: the one before the marker is
+            // no measure for the next one seen.
+            m_lastPcr = kUnset64;
         } else if (packet.pid == kNullPid) {
             // nothing
         } else if (m_pmtPid != 0 && packet.pid == m_pmtPid) {

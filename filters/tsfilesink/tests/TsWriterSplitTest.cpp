@@ -206,6 +206,29 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"mmv_marker", false, 3, M2TS_REASON_MARKER}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// With StartWritingEx(1) the stream before the second marker is dropped; the clock is not compared
+// across the markers (the layout is learned anew after each).
+TEST(TsWriterSplit, WritingFromTheSecondMarkerOn) {
+    WriterRig rig;
+    ASSERT_TRUE(rig.ok());
+    rig.UseFolder("ts-skip");
+    Bytes stream = CamcorderStream(true, 4);
+    const size_t second = NextSequenceHeader(stream, stream.size() / 3) - kTsPacketSize;
+    const size_t first = NextSequenceHeader(stream, stream.size() / 6) - kTsPacketSize;
+    InsertPacket(stream, second, MarkerPacket().data());
+    InsertPacket(stream, first, MarkerPacket().data());
+    ASSERT_TRUE(rig.Record(stream, static_cast<int>(M2TS_START_SKIP_MARKER)));
+    const std::vector<TsEvent> events = rig.EventsUntil(EC_M2TS_DRAINED);
+    for (const M2tsSplitRecord& split : SplitsOf(events)) {
+        ADD_FAILURE() << "split " << split.fileIndex << " " << split.reason;
+    }
+    ExpectPlayable(rig.FileOf(0), true);
+    EXPECT_TRUE(
+        ReadFile(rig.FileOf(0)) ==
+        Bytes(stream.begin() + static_cast<std::ptrdiff_t>(second + 2 * kTsPacketSize), stream.end()));
+    EXPECT_FALSE(FileExists(rig.FileOf(1)));
+}
+
 TEST(TsWriterSplit, AMicroMvFileBeginsWithItsHeader) {
     WriterRig rig;
     ASSERT_TRUE(rig.ok());
