@@ -66,6 +66,7 @@ TEST(TsWriterSplit, SizeSplitsRepeatThePacketsFromThePatToTheCut) {
     ASSERT_GT(stream.size(), 17000000u);
     ASSERT_TRUE(rig.Record(stream));
     const std::vector<TsEvent> events = rig.EventsUntil(EC_M2TS_DRAINED);
+    EXPECT_TRUE(OfCode(events, EC_M2TS_OVERFLOW).empty());
     const std::vector<M2tsSplitRecord> splits = SplitsOf(events);
     ASSERT_EQ(splits.size(), 2u);
     for (uint32_t i = 0; i < 2; ++i) {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <thread>
 #include <sys/stat.h>
 
 namespace Velmora::TsWriterTests {
@@ -116,6 +117,13 @@ bool WriterRig::Deliver(const Bytes& stream, size_t sampleBytes) {
         const size_t length = std::min(sampleBytes, stream.size() - at);
         if (push->Deliver(stream.data() + at, static_cast<LONG>(length), 0, 0, PUSH_NO_TIMES) != S_OK) {
             return false;
+        }
+        if (TsWriterTestAccess::Buffered(*writer) > kTsWriteBufferSize / 2) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (TsWriterTestAccess::Buffered(*writer) > kTsWriteBufferSize / 4 &&
+                   std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
     }
     return true;

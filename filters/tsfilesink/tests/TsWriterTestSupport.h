@@ -20,6 +20,10 @@ namespace Velmora {
 // What the tests reach inside the writer.
 struct TsWriterTestAccess {
     static int Decodes(CM2TSFileWriter& writer) { return writer.m_decodes; }
+    static size_t Buffered(CM2TSFileWriter& writer) {
+        std::lock_guard<std::mutex> lock(writer.m_bufferLock);
+        return writer.m_buffered;
+    }
     // Bytes appended for the current file as though the stream had brought them, the file's content
     // begun.
     static void AppendBegun(CM2TSFileWriter& writer, const std::vector<uint8_t>& bytes) {
@@ -56,7 +60,9 @@ public:
     WriterRig& operator=(const WriterRig&) = delete;
 
     bool ok() const { return m_ok; }
-    // The stream in samples of `sampleBytes`; false when a delivery failed.
+    // The stream in samples of `sampleBytes`; false when a delivery failed. Faster than any camcorder,
+    // it lets the writer catch up whenever more than half the write buffer is held, as a disk that
+    // keeps up with the stream would.
     bool Deliver(const Bytes& stream, size_t sampleBytes = 188 * 100);
     // A new scratch folder named after `hint` with the pattern "cap-%03d.m2t" in it; the folder.
     std::string UseFolder(const std::string& hint, uint32_t firstIndex = 0);
