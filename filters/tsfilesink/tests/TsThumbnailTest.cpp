@@ -71,9 +71,13 @@ TEST(TsThumbnail, ThePictureOfTheNewestGopAndItsTimeCode) {
     const uint8_t* lower = picture.data() + (89 - 12) * pitch;
     EXPECT_GT(top[0], top[2]); // more blue than red
     EXPECT_LT(top[1] + 40, lower[1]);
-    // While writing the stored record moves on without new pictures.
-    ASSERT_EQ(rig.control->StartWriting(), S_OK);
+    // While writing no picture is held: a stored record of a later GOP finds none.
     rig.UseFolder("ts-thumbnail-writing");
+    ASSERT_EQ(rig.control->StartWriting(), S_OK);
+    ASSERT_TRUE(rig.Deliver(CamcorderRecordings(true, {2, 1})));
+    DWORD later = 0;
+    EXPECT_EQ(rig.control->GetThumbnail(&later, picture.data(), &size, 160, 90), E_FAIL);
+    EXPECT_NE(later, timeCode);
 }
 
 TEST(TsThumbnail, ScalesLumaAndChromaByTheIntegerRules) {
