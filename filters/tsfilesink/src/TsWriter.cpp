@@ -112,9 +112,11 @@ HRESULT CM2TSTransformFilter::Receive(IMediaSample* sample) {
     if (!UsingDifferentAllocators()) {
         return m_pOutput->Deliver(sample);
     }
-    IMediaSample* copy = Copy(sample);
+    // The camcorder cannot wait: without a free buffer downstream at once the sample is not delivered
+    // (writing goes on).
+    IMediaSample* copy = Copy(sample, AM_GBF_NOWAIT);
     if (copy == nullptr) {
-        return S_OK; // no buffer downstream: the sample is not delivered, writing goes on
+        return S_OK;
     }
     hr = m_pOutput->Deliver(copy);
     copy->Release();

@@ -172,6 +172,16 @@ TEST(TsWriterControl, WritesWholeSectorsAndCutsTheLastOneBack) {
         rig.EventsUntil(EC_M2TS_DRAINED);
         EXPECT_EQ(ReadFile(rig.FileOf(0)), bytes);
     }
+    {
+        // Without a work folder the writes go in the output folder's sectors.
+        SetTestSectorSize(4096);
+        WriterRig rig;
+        ASSERT_TRUE(rig.ok());
+        rig.UseFolder("ts-sectors-output");
+        EXPECT_EQ(rig.writer->SectorSize(), 512u); // none known yet
+        ASSERT_EQ(rig.control->StartWriting(), S_OK);
+        EXPECT_EQ(rig.writer->SectorSize(), 4096u);
+    }
     SetTestSectorSize(0);
 }
 
