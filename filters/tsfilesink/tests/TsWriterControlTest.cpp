@@ -154,6 +154,18 @@ TEST(TsWriterControl, TheEventsOfOneFileAndTheDeletionOfAFileWithoutContent) {
     EXPECT_NE(ticks, 0u);
 }
 
+TEST(TsWriterControl, TellsWhenThe50HzFlagChanges) {
+    WriterRig rig;
+    ASSERT_TRUE(rig.ok());
+    ASSERT_TRUE(rig.Deliver(CamcorderStream(true, 1, true)));
+    ASSERT_TRUE(rig.Deliver(CamcorderStream(true, 1, false)));
+    std::vector<LONG_PTR> flags;
+    for (const TsEvent& event : OfCode(rig.TakeEvents(), EC_M2TS_50HZ)) {
+        flags.push_back(event.param1);
+    }
+    EXPECT_EQ(flags, (std::vector<LONG_PTR>{1, 0}));
+}
+
 TEST(TsWriterControl, WritesWholeSectorsAndCutsTheLastOneBack) {
     SetTestSectorSize(512);
     {

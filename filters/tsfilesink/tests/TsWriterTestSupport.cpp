@@ -189,12 +189,12 @@ std::tm RecordingDate() {
     return date;
 }
 
-Bytes CamcorderStream(bool hdv, int seconds) {
-    return CamcorderRecordings(hdv, {seconds});
+Bytes CamcorderStream(bool hdv, int seconds, bool pal) {
+    return CamcorderRecordings(hdv, {seconds}, pal);
 }
 
-Bytes CamcorderRecordings(bool hdv, const std::vector<int>& seconds) {
-    SimCam::TsStreamMaker maker(hdv, false);
+Bytes CamcorderRecordings(bool hdv, const std::vector<int>& seconds, bool pal) {
+    SimCam::TsStreamMaker maker(hdv, pal);
     EXPECT_TRUE(maker.ok());
     Bytes bytes;
     maker.Begin(bytes);
@@ -205,9 +205,10 @@ Bytes CamcorderRecordings(bool hdv, const std::vector<int>& seconds) {
         stretch.hasDate = true;
         stretch.date = RecordingDate();
         stretch.date.tm_mday += static_cast<int>(recording);
-        const int64_t frames = int64_t{seconds[recording]} * 30000 / 1001;
+        const int64_t frames =
+            pal ? int64_t{seconds[recording]} * 25 : int64_t{seconds[recording]} * 30000 / 1001;
         for (int64_t index = 0; index < frames; ++index) {
-            maker.Frame(bytes, SimCam::PacksOf(stretch, index, false, position + index));
+            maker.Frame(bytes, SimCam::PacksOf(stretch, index, pal, position + index));
         }
         position += frames;
     }

@@ -90,10 +90,10 @@ private:
 
 // `seconds` of the simulated camcorder's stream (HDV 1440×1080 or MICROMV), recorded from
 // 2005-12-14 23:05:12 with time codes from 00:00:00:00.
-Bytes CamcorderStream(bool hdv, int seconds);
+Bytes CamcorderStream(bool hdv, int seconds, bool pal = false);
 // Recordings of `seconds` each one after another (each begins at a boundary, recorded a day after the
 // one before).
-Bytes CamcorderRecordings(bool hdv, const std::vector<int>& seconds);
+Bytes CamcorderRecordings(bool hdv, const std::vector<int>& seconds, bool pal = false);
 // The 24-bit time code of frame `index` (NTSC) as the AUX-V records carry it.
 uint32_t TimeCodeOf(int index);
 // The packets of `stream` on `pid`, and of those the ones that begin a PES.
