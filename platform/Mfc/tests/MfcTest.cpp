@@ -1,0 +1,502 @@
+// The framework on the scripted driver: command routing from a dialog to the application, idle
+// updates in a modal loop, modal dialogs from a resource module with data exchange, the message box
+// reaching the application, UI threads with thread messages, and the window maps.
+#include "Mfc/AfxCtrls.h"
+#include "Mfc/AfxGdi.h"
+#include "Mfc/AfxWin.h"
+
+#include "Resources/ResourceModule.h"
+#include "TestSupport/ScratchFolder.h"
+#include "UiDriver/TestDriver.h"
+#include "os/Text.h"
+#include "os/Win32Handles.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace Velmora;
+
+namespace {
+
+constexpr UINT IDD_ROUTING = 200;
+constexpr UINT IDD_COPIES = 201;
+constexpr UINT IDC_START = 1001;
+constexpr UINT IDC_COPIES = 1002;
+constexpr UINT IDC_VERIFY = 1003;
+constexpr UINT IDC_DVD = 1004;
+constexpr UINT IDC_SPEED = 1006;
+constexpr UINT IDC_QUALITY = 1007;
+constexpr UINT ID_TOOLS_BURN = 32771;
+constexpr UINT ID_DIALOG_OWN = 32772;
+constexpr UINT IDS_DISC_FULL = 300;
+constexpr UINT IDR_MAINFRAME = 128;
+
+// The application of every test: records the commands it gets and, when asked, the boxes.
+class TestApp : public CWinApp {
+    DECLARE_MESSAGE_MAP()
+public:
+    TestApp() : CWinApp(u"Velmora Test") {}
+    struct Box {
+        std::u16string text;
+        UINT type;
+        UINT helpId;
+    };
+    std::vector<UINT> commands;
+    std::vector<Box> boxes;
+    bool recordBoxes = false;
+
+    int DoMessageBox(const char16_t* prompt, UINT type, UINT promptId) override {
+        if (!recordBoxes) {
+            return CWinApp::DoMessageBox(prompt, type, promptId);
+        }
+        boxes.push_back({prompt, type, promptId});
+        return IDYES;
+    }
+
+protected:
+    void OnToolsBurn() { commands.push_back(ID_TOOLS_BURN); }
+    void OnThousand() { commands.push_back(1000); }
+    void OnDialogOwn() { commands.push_back(ID_DIALOG_OWN); }
+};
+
+BEGIN_MESSAGE_MAP(TestApp, CWinApp)
+ON_COMMAND(ID_TOOLS_BURN, &TestApp::OnToolsBurn)
+ON_COMMAND(1000, &TestApp::OnThousand)
+ON_COMMAND(ID_DIALOG_OWN, &TestApp::OnDialogOwn)
+END_MESSAGE_MAP()
+
+// A dialog with its own command, a Start button its update handler enables, and idle counting.
+class RoutingDialog : public CDialog {
+    DECLARE_MESSAGE_MAP()
+public:
+    RoutingDialog() : CDialog(IDD_ROUTING) {}
+    std::vector<UINT> commands;
+    int kicks = 0;
+    bool canStart = false;
+
+protected:
+    void OnOwn() { commands.push_back(ID_DIALOG_OWN); }
+    void OnThousand() { commands.push_back(1000); }
+    LRESULT OnKickIdle(WPARAM, LPARAM) {
+        ++kicks;
+        UpdateDialogControls(this, FALSE);
+        return 0;
+    }
+    void OnUpdateStart(CCmdUI* cmdUI) { cmdUI->Enable(canStart); }
+};
+
+BEGIN_MESSAGE_MAP(RoutingDialog, CDialog)
+ON_COMMAND(ID_DIALOG_OWN, &RoutingDialog::OnOwn)
+ON_MESSAGE(WM_KICKIDLE, &RoutingDialog::OnKickIdle)
+ON_UPDATE_COMMAND_UI(IDC_START, &RoutingDialog::OnUpdateStart)
+END_MESSAGE_MAP()
+
+// A dialog whose members travel to and from its controls.
+class CopiesDialog : public CDialog {
+public:
+    CopiesDialog() : CDialog(IDD_COPIES) {}
+    int copies = 120;
+    int verify = 1;
+    int disc = 1;
+    int speed = 2;
+    int quality = 60;
+    CButton startButton;
+
+protected:
+    BOOL OnInitDialog() override {
+        CComboBox* speeds = static_cast<CComboBox*>(GetDlgItem(IDC_SPEED));
+        for (const char16_t* each : {u"Fastest", u"16x", u"8x", u"4x"}) {
+            speeds->AddString(each);
+        }
+        CSliderCtrl* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_QUALITY));
+        slider->SetRange(0, 100, TRUE);
+        return CDialog::OnInitDialog();
+    }
+    void DoDataExchange(CDataExchange* exchange) override {
+        DDX_Control(exchange, IDOK, startButton);
+        DDX_Text(exchange, IDC_COPIES, copies);
+        DDV_MinMaxInt(exchange, copies, 1, 99);
+        DDX_Check(exchange, IDC_VERIFY, verify);
+        DDX_Radio(exchange, IDC_DVD, disc);
+        DDX_CBIndex(exchange, IDC_SPEED, speed);
+        DDX_Slider(exchange, IDC_QUALITY, quality);
+    }
+};
+
+// A UI thread: what it was asked and on which thread.
+class JobThread : public CWinThread {
+    DECLARE_DYNCREATE(JobThread)
+    DECLARE_MESSAGE_MAP()
+public:
+    static inline std::mutex lock;
+    static inline std::vector<std::string> seen;
+    static inline DWORD initThread = 0;
+    static void Note(const std::string& what) {
+        std::lock_guard<std::mutex> guard(lock);
+        seen.push_back(what);
+    }
+    BOOL InitInstance() override {
+        initThread = GetCurrentThreadId();
+        Note("InitInstance");
+        return TRUE;
+    }
+    int ExitInstance() override {
+        Note("ExitInstance " + std::to_string(CWinThread::ExitInstance()));
+        return 7;
+    }
+
+protected:
+    void OnJob(WPARAM wParam, LPARAM) { Note("job " + std::to_string(wParam)); }
+    void OnStop(WPARAM wParam, LPARAM) { PostQuitMessage(static_cast<int>(wParam)); }
+};
+
+IMPLEMENT_DYNCREATE(JobThread, CWinThread)
+
+BEGIN_MESSAGE_MAP(JobThread, CWinThread)
+ON_THREAD_MESSAGE(WM_APP + 1, &JobThread::OnJob)
+ON_THREAD_MESSAGE(WM_APP + 2, &JobThread::OnStop)
+END_MESSAGE_MAP()
+
+// A subclassing object that answers one message itself.
+class Answering : public CWnd {
+    DECLARE_MESSAGE_MAP()
+protected:
+    LRESULT OnAsk(WPARAM wParam, LPARAM) { return static_cast<LRESULT>(wParam) * 2; }
+};
+
+BEGIN_MESSAGE_MAP(Answering, CWnd)
+ON_MESSAGE(WM_APP + 5, &Answering::OnAsk)
+END_MESSAGE_MAP()
+
+class MfcTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_session.Started());
+        ASSERT_TRUE(InitCommonControls());
+        m_folder = TestSupport::MakeScratchFolder("MfcModule");
+        TestSupport::WriteFileBytes(
+            m_folder + "/dialogs.xml",
+            "<dialogs>\n"
+            "  <dialog id=\"200\" x=\"0\" y=\"0\" cx=\"160\" cy=\"60\" caption=\"Routing\" font=\"Tahoma\" "
+            "size=\"8\">\n"
+            "    <control id=\"1001\" class=\"Button\" x=\"7\" y=\"7\" cx=\"50\" cy=\"14\" "
+            "style=\"0x50010000\" "
+            "text=\"&amp;Start\"/>\n"
+            "    <control id=\"2\" class=\"Button\" x=\"103\" y=\"39\" cx=\"50\" cy=\"14\" "
+            "style=\"0x50010000\" "
+            "text=\"Cancel\"/>\n"
+            "  </dialog>\n"
+            "  <dialog id=\"201\" x=\"0\" y=\"0\" cx=\"200\" cy=\"112\" caption=\"Copies\" font=\"Tahoma\" "
+            "size=\"8\">\n"
+            "    <control id=\"-1\" class=\"Static\" x=\"7\" y=\"9\" cx=\"70\" cy=\"8\" text=\"&amp;Copies "
+            "(1-99):\"/>\n"
+            "    <control id=\"1002\" class=\"Edit\" x=\"80\" y=\"7\" cx=\"40\" cy=\"12\" "
+            "style=\"0x50810080\"/>\n"
+            "    <control id=\"1003\" class=\"Button\" x=\"7\" y=\"25\" cx=\"120\" cy=\"10\" "
+            "style=\"0x50010003\" "
+            "text=\"&amp;Verify the disc\"/>\n"
+            "    <control id=\"1004\" class=\"Button\" x=\"7\" y=\"40\" cx=\"40\" cy=\"10\" "
+            "style=\"0x50030009\" "
+            "text=\"&amp;DVD\"/>\n"
+            "    <control id=\"1005\" class=\"Button\" x=\"50\" y=\"40\" cx=\"40\" cy=\"10\" "
+            "style=\"0x50000009\" "
+            "text=\"C&amp;D\"/>\n"
+            "    <control id=\"1006\" class=\"ComboBox\" x=\"7\" y=\"55\" cx=\"80\" cy=\"60\" "
+            "style=\"0x50230003\"/>\n"
+            "    <control id=\"1007\" class=\"msctls_trackbar32\" x=\"95\" y=\"53\" cx=\"98\" cy=\"16\" "
+            "style=\"0x50010000\"/>\n"
+            "    <control id=\"1\" class=\"Button\" x=\"89\" y=\"91\" cx=\"50\" cy=\"14\" "
+            "style=\"0x50010001\" "
+            "text=\"OK\"/>\n"
+            "    <control id=\"2\" class=\"Button\" x=\"143\" y=\"91\" cx=\"50\" cy=\"14\" "
+            "style=\"0x50010000\" "
+            "text=\"Cancel\"/>\n"
+            "  </dialog>\n"
+            "</dialogs>\n");
+        TestSupport::WriteFileBytes(m_folder + "/strings.txt",
+                                    "128\tVelmora Test\\nFrame\n300\tThe disc is full.\n");
+        m_module = LoadResourceModule(Os::Utf8ToUtf16(m_folder).c_str());
+        ASSERT_NE(m_module, nullptr);
+        AfxSetResourceHandle(m_module);
+    }
+    void TearDown() override {
+        AfxSetResourceHandle(nullptr);
+        CWnd::DeleteTempMap();
+        CDC::DeleteTempMap();
+        CMenu::DeleteTempMap();
+        if (m_module) {
+            FreeResourceModule(m_module);
+        }
+    }
+
+    // Takes the window's snapshot and compares it with the committed one of the same name.
+    void Compare(HWND window, const std::string& name) {
+        SCOPED_TRACE(name);
+        const std::u16string taken = m_session.Snapshot(window, Os::Utf8ToUtf16(name + ".png"));
+        ASSERT_FALSE(taken.empty());
+        const std::string reference = std::string(VELMORA_MFC_SNAPSHOTS) + "/" + name + ".png";
+        const std::vector<uint8_t> now = TestSupport::ReadFileData(Os::Utf16ToUtf8(taken));
+        ASSERT_FALSE(now.empty());
+        if (std::getenv("VELMORA_UPDATE_SNAPSHOTS")) {
+            TestSupport::WriteFileBytes(reference, std::string(now.begin(), now.end()));
+            return;
+        }
+        const std::vector<uint8_t> kept = TestSupport::ReadFileData(reference);
+        ASSERT_FALSE(kept.empty()) << "no committed picture " << reference;
+        EXPECT_TRUE(now == kept) << "the picture differs from " << reference << "; it is kept as "
+                                 << Os::Utf16ToUtf8(taken);
+    }
+
+    UiTestSession m_session;
+    TestApp m_app;
+    std::string m_folder;
+    HMODULE m_module = nullptr;
+};
+
+WPARAM Command(UINT id) {
+    return MAKEWPARAM(id, 0);
+}
+
+TEST_F(MfcTest, ADialogsCommandGoesToItsOwnMapElseCommandIdsGoOnToTheApplication) {
+    RoutingDialog dialog;
+    UiScript script(m_session);
+    INT_PTR result = 0;
+    script
+        .Call([&] {
+            for (UINT id : {ID_TOOLS_BURN, 1000u, ID_DIALOG_OWN}) {
+                SendMessageW(dialog.m_hWnd, WM_COMMAND, Command(id), 0);
+            }
+        })
+        .Key(VK_ESCAPE)
+        .Run([&] { result = dialog.DoModal(); });
+    EXPECT_EQ(result, IDCANCEL);
+    // 32771 has no handler in the dialog and is a command id: the application takes it; 1000 is a
+    // control's id and stops at the dialog; the dialog's own 32772 never reaches the application
+    EXPECT_EQ(m_app.commands, std::vector<UINT>{ID_TOOLS_BURN});
+    EXPECT_EQ(dialog.commands, std::vector<UINT>{ID_DIALOG_OWN});
+}
+
+TEST_F(MfcTest, AnIdleModalDialogIsKickedAndItsUpdateHandlerEnablesTheButton) {
+    RoutingDialog dialog;
+    UiScript script(m_session);
+    BOOL enabledFirst = TRUE;
+    BOOL enabledLater = FALSE;
+    int kicksFirst = 0;
+    std::vector<std::u16string> loops;
+    script
+        .Call([&] {
+            loops = CurrentUiLoops();
+            kicksFirst = dialog.kicks;
+            enabledFirst = IsWindowEnabled(GetDlgItem(dialog.m_hWnd, static_cast<int>(IDC_START)));
+            dialog.canStart = true;
+            PostMessageW(dialog.m_hWnd, WM_NULL, 0, 0); // something to handle: idle comes again after it
+        })
+        .Call([&] { enabledLater = IsWindowEnabled(GetDlgItem(dialog.m_hWnd, static_cast<int>(IDC_START))); })
+        .Key(VK_ESCAPE)
+        .Run([&] { dialog.DoModal(); });
+    EXPECT_GE(kicksFirst, 1);
+    EXPECT_FALSE(enabledFirst);
+    EXPECT_TRUE(enabledLater);
+    EXPECT_EQ(loops, std::vector<std::u16string>{u"dialog"});
+}
+
+TEST_F(MfcTest, DoModalOfAMissingTemplateAnswersMinusOne) {
+    CDialog missing(999);
+    EXPECT_EQ(missing.DoModal(), -1);
+    AfxSetResourceHandle(nullptr);
+    CDialog withoutModule(IDD_ROUTING);
+    EXPECT_EQ(withoutModule.DoModal(), -1);
+    EXPECT_FALSE(withoutModule.m_hWnd);
+}
+
+TEST_F(MfcTest, EnterChecksTheRangeShowsAnExclamationBoxAndEndsOnlyWithAGoodValue) {
+    CopiesDialog dialog;
+    UiScript script(m_session);
+    std::u16string shown;
+    bool openAfterBox = false;
+    std::u16string afterBox;
+    UiBoxInfo box{};
+    INT_PTR result = 0;
+    script
+        .Call([&] {
+            CString text;
+            dialog.GetDlgItemText(static_cast<int>(IDC_COPIES), text);
+            shown = text.Str();
+            Compare(dialog.m_hWnd, "copies_dialog");
+        })
+        .Key(VK_RETURN)
+        .AnswerBox(IDOK, [&](const UiBoxInfo& info) { box = info; })
+        .Call([&] {
+            openAfterBox = IsWindowVisible(dialog.m_hWnd) &&
+                           GetFocus() == GetDlgItem(dialog.m_hWnd, static_cast<int>(IDC_COPIES));
+        })
+        .Text(u"12") // the failed control's text is selected: typing replaces it
+        .Call([&] {
+            CString text;
+            dialog.GetDlgItemText(static_cast<int>(IDC_COPIES), text);
+            afterBox = text.Str();
+            // the user's choices, for the members to pick up
+            CheckDlgButton(dialog.m_hWnd, static_cast<int>(IDC_VERIFY), BST_UNCHECKED);
+            CheckRadioButton(dialog.m_hWnd, static_cast<int>(IDC_DVD), static_cast<int>(IDC_DVD) + 1,
+                             static_cast<int>(IDC_DVD) + 1);
+            SendDlgItemMessageW(dialog.m_hWnd, static_cast<int>(IDC_SPEED), CB_SETCURSEL, 3, 0);
+            SendDlgItemMessageW(dialog.m_hWnd, static_cast<int>(IDC_QUALITY), TBM_SETPOS, TRUE, 85);
+        })
+        .Key(VK_RETURN)
+        .Run([&] { result = dialog.DoModal(); });
+    EXPECT_EQ(shown, u"120");
+    EXPECT_EQ(box.kind, u"MessageBox");
+    EXPECT_EQ(box.style & MB_ICONMASK, MB_ICONEXCLAMATION);
+    EXPECT_EQ(box.text, u"Please enter an integer between 1 and 99.");
+    EXPECT_EQ(box.caption, u"Velmora Test");
+    EXPECT_TRUE(openAfterBox);
+    EXPECT_EQ(afterBox, u"12");
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dialog.copies, 12);
+    EXPECT_EQ(dialog.verify, 0);
+    EXPECT_EQ(dialog.disc, 1);
+    EXPECT_EQ(dialog.speed, 3);
+    EXPECT_EQ(dialog.quality, 85);
+    EXPECT_FALSE(dialog.m_hWnd);
+    EXPECT_FALSE(dialog.startButton.m_hWnd); // the subclassed control let go with its window
+}
+
+TEST_F(MfcTest, AfxMessageBoxReachesTheApplicationsDoMessageBox) {
+    m_app.recordBoxes = true;
+    EXPECT_EQ(AfxMessageBox(u"Write the disc now?", MB_YESNO | MB_ICONQUESTION, 77), IDYES);
+    EXPECT_EQ(AfxMessageBox(IDS_DISC_FULL, MB_OK), IDYES);
+    EXPECT_EQ(AfxMessageBox(IDS_DISC_FULL, MB_OKCANCEL, 12), IDYES);
+    ASSERT_EQ(m_app.boxes.size(), 3u);
+    const struct {
+        std::u16string text;
+        UINT type;
+        UINT helpId;
+    } expected[] = {{u"Write the disc now?", MB_YESNO | MB_ICONQUESTION, 77},
+                    {u"The disc is full.", MB_OK, IDS_DISC_FULL}, // the prompt's id is the help id
+                    {u"The disc is full.", MB_OKCANCEL, 12}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m_app.boxes[i].text, expected[i].text);
+        EXPECT_EQ(m_app.boxes[i].type, expected[i].type);
+        EXPECT_EQ(m_app.boxes[i].helpId, expected[i].helpId);
+    }
+}
+
+TEST_F(MfcTest, AUiThreadRunsInitInstanceTakesThreadMessagesAndEndsWithExitInstancesCode) {
+    JobThread::seen.clear();
+    CWinThread* thread = AfxBeginThread(RUNTIME_CLASS(JobThread), 0, 0, CREATE_SUSPENDED);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_TRUE(thread->IsKindOf(RUNTIME_CLASS(JobThread)));
+    thread->m_bAutoDelete = FALSE;
+    thread->ResumeThread();
+    EXPECT_TRUE(PostThreadMessageW(thread->m_nThreadID, WM_APP + 1, 5, 0));
+    EXPECT_TRUE(PostThreadMessageW(thread->m_nThreadID, WM_APP + 1, 6, 0));
+    EXPECT_TRUE(thread->PostThreadMessage(WM_APP + 2, 3, 0));
+    ASSERT_EQ(WaitForSingleObject(thread->m_hThread, 10000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeThread(thread->m_hThread, &code));
+    EXPECT_EQ(code, 7u);
+    EXPECT_NE(JobThread::initThread, GetCurrentThreadId());
+    EXPECT_EQ(JobThread::seen,
+              (std::vector<std::string>{"InitInstance", "job 5", "job 6", "ExitInstance 3"}));
+    delete thread;
+
+    // a worker function's answer is its code
+    CWinThread* worker = AfxBeginThread([](void* parameter) { return *static_cast<UINT*>(parameter) + 1; },
+                                        new UINT(41), 0, 0, CREATE_SUSPENDED);
+    ASSERT_NE(worker, nullptr);
+    worker->m_bAutoDelete = FALSE;
+    UINT* parameter = static_cast<UINT*>(worker->m_pThreadParams);
+    worker->ResumeThread();
+    ASSERT_EQ(WaitForSingleObject(worker->m_hThread, 10000), WAIT_OBJECT_0);
+    EXPECT_TRUE(GetExitCodeThread(worker->m_hThread, &code));
+    EXPECT_EQ(code, 42u);
+    delete parameter;
+    delete worker;
+}
+
+TEST_F(MfcTest, FromHandleAnswersATemporaryObjectFreedAtIdleOrTheSubclassingObject) {
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
+    EXPECT_EQ(m_app.m_pMainWnd, frame);
+    CString title;
+    frame->GetWindowText(title);
+    EXPECT_EQ(title.Str(), u"Velmora Test");
+    frame->ShowWindow(SW_SHOWNORMAL);
+    HWND foreign = CreateWindowExW(0, WC_STATICW, u"Foreign", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20,
+                                   frame->m_hWnd, HMENU(), nullptr, nullptr);
+    HWND hooked = CreateWindowExW(0, WC_STATICW, u"Hooked", WS_CHILD | WS_VISIBLE, 0, 30, 50, 20,
+                                  frame->m_hWnd, HMENU(), nullptr, nullptr);
+    ASSERT_TRUE(foreign && hooked);
+    Answering answering;
+    ASSERT_TRUE(answering.SubclassWindow(hooked));
+    UiScript script(m_session);
+    CWnd* temporary = nullptr;
+    bool temporaryAtFirst = false;
+    bool temporaryAfterIdle = true;
+    bool permanentAfterIdle = false;
+    LRESULT answer = 0;
+    int result = -1;
+    script
+        .Call([&] {
+            temporary = CWnd::FromHandle(foreign);
+            temporaryAtFirst =
+                temporary && temporary->m_hWnd == foreign && !CWnd::FromHandlePermanent(foreign) &&
+                afxMapHWND()->LookupTemporary(foreign) == temporary && CWnd::FromHandle(foreign) == temporary;
+            answer = SendMessageW(hooked, WM_APP + 5, 21, 0);
+            // the frame routes a command to the application
+            SendMessageW(frame->m_hWnd, WM_COMMAND, Command(ID_TOOLS_BURN), 0);
+            PostMessageW(frame->m_hWnd, WM_NULL, 0, 0); // the loop goes idle once more after it
+        })
+        .Call([&] {
+            temporaryAfterIdle = afxMapHWND()->LookupTemporary(foreign) != nullptr;
+            permanentAfterIdle =
+                CWnd::FromHandle(hooked) == &answering && CWnd::FromHandlePermanent(hooked) == &answering;
+            answering.UnsubclassWindow();
+            frame->DestroyWindow(); // the main window goes: the loop ends
+        })
+        .Run([&] { result = m_app.Run(); });
+    EXPECT_TRUE(temporaryAtFirst);
+    EXPECT_EQ(answer, 42);
+    EXPECT_FALSE(temporaryAfterIdle);
+    EXPECT_TRUE(permanentAfterIdle);
+    EXPECT_EQ(m_app.commands, std::vector<UINT>{ID_TOOLS_BURN});
+    EXPECT_EQ(m_app.m_pMainWnd, nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(IsWindow(foreign));
+}
+
+TEST_F(MfcTest, RunTimeClassesAndTextHelpers) {
+    CDialog dialog;
+    EXPECT_TRUE(dialog.IsKindOf(RUNTIME_CLASS(CWnd)));
+    EXPECT_FALSE(dialog.IsKindOf(RUNTIME_CLASS(CWinThread)));
+    EXPECT_EQ(DYNAMIC_DOWNCAST(CDialog, static_cast<CObject*>(&dialog)), &dialog);
+    EXPECT_EQ(CRuntimeClass::FromName("JobThread"), RUNTIME_CLASS(JobThread));
+    CString text;
+    text.Format(u"%d discs of %s", 3, u"4.7 GB");
+    EXPECT_EQ(text.Str(), u"3 discs of 4.7 GB");
+    CString formatted;
+    const char16_t* texts[] = {u"1", u"99"};
+    AfxFormatStrings(formatted, u"between %1 and %2", texts, 2);
+    EXPECT_EQ(formatted.Str(), u"between 1 and 99");
+    CMapPtrToPtr map;
+    int a = 0;
+    int b = 0;
+    map.SetAt(&a, &b);
+    void* found = nullptr;
+    EXPECT_TRUE(map.Lookup(&a, found));
+    EXPECT_EQ(found, &b);
+    EXPECT_FALSE(map.Lookup(&b, found));
+    CFileFind finder;
+    ASSERT_TRUE(finder.FindFile(Os::Utf8ToUtf16(m_folder + "/*.xml").c_str()));
+    EXPECT_FALSE(finder.FindNextFile());
+    EXPECT_EQ(finder.GetFileName().Str(), u"dialogs.xml");
+    EXPECT_FALSE(finder.IsDirectory());
+}
+
+} // namespace
