@@ -414,13 +414,13 @@ HBITMAP LoadBitmapW(HINSTANCE module, const char16_t* name) {
     return BitmapOf(ResourceBytes(module, name, u"PNG"));
 }
 
-HICON AfxLoadIcon(HINSTANCE module, const char16_t* name) {
-    return module ? GroupIcon(module, name, false) : LoadIconW(nullptr, name);
+namespace {
+// LoadIconW and LoadCursorW of a module come here (the runtime decodes no picture itself).
+HICON ModulePicture(HINSTANCE module, const char16_t* name, bool cursor) {
+    return GroupIcon(module, name, cursor);
 }
-
-HCURSOR AfxLoadCursor(HINSTANCE module, const char16_t* name) {
-    return module ? GroupIcon(module, name, true) : LoadCursorW(nullptr, name);
-}
+[[maybe_unused]] const bool g_modulePicturesInstalled = (SetModulePictureLoader(&ModulePicture), true);
+} // namespace
 
 HANDLE LoadImageW(HINSTANCE module, const char16_t* name, UINT type, int, int, UINT flags) {
     auto handle = [](uint32_t value) { return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value)); };
@@ -438,9 +438,9 @@ HANDLE LoadImageW(HINSTANCE module, const char16_t* name, UINT type, int, int, U
     case IMAGE_BITMAP:
         return handle(LoadBitmapW(module, name).Value());
     case IMAGE_ICON:
-        return handle(AfxLoadIcon(module, name).Value());
+        return handle(LoadIconW(module, name).Value());
     case IMAGE_CURSOR:
-        return handle(AfxLoadCursor(module, name).Value());
+        return handle(LoadCursorW(module, name).Value());
     default:
         return nullptr;
     }

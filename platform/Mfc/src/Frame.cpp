@@ -43,7 +43,7 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, void* cont
     }
     const char16_t* name = MAKEINTRESOURCEW(static_cast<WORD>(resourceId));
     HINSTANCE module = AfxFindResourceHandle(name, RT_GROUP_ICON);
-    HICON icon = module && FindResourceW(module, name, RT_GROUP_ICON) ? AfxLoadIcon(module, name) : HICON();
+    HICON icon = module && FindResourceW(module, name, RT_GROUP_ICON) ? LoadIconW(module, name) : HICON();
     const char16_t* className = AfxRegisterWndClass(CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW),
                                                     HBRUSH(static_cast<uint32_t>(COLOR_WINDOW + 1)), icon);
     HINSTANCE menuModule = AfxFindResourceHandle(name, RT_MENU);

@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -60,6 +62,7 @@ public:
 
 protected:
     void OnToolsBurn() { commands.push_back(ID_TOOLS_BURN); }
+    void OnUpdateToolsBurn(CCmdUI* cmdUI) { cmdUI->SetCheck(1); }
     void OnThousand() { commands.push_back(1000); }
     void OnDialogOwn() { commands.push_back(ID_DIALOG_OWN); }
 };
@@ -68,6 +71,7 @@ BEGIN_MESSAGE_MAP(TestApp, CWinApp)
 ON_COMMAND(ID_TOOLS_BURN, &TestApp::OnToolsBurn)
 ON_COMMAND(1000, &TestApp::OnThousand)
 ON_COMMAND(ID_DIALOG_OWN, &TestApp::OnDialogOwn)
+ON_UPDATE_COMMAND_UI(ID_TOOLS_BURN, &TestApp::OnUpdateToolsBurn)
 END_MESSAGE_MAP()
 
 // A dialog with its own command, a Start button its update handler enables, and idle counting.
@@ -173,6 +177,68 @@ BEGIN_MESSAGE_MAP(Answering, CWnd)
 ON_MESSAGE(WM_APP + 5, &Answering::OnAsk)
 END_MESSAGE_MAP()
 
+// Four pixels, top row red and green, bottom row blue and white.
+constexpr uint32_t kPixels[2][2] = {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFFFFFF}};
+
+void Little(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+}
+
+// The 40-byte header of a 2 x `height` picture of `bits` bits.
+std::string InfoHeader(int height, int bits) {
+    std::string out;
+    Little(out, 40, 4);
+    Little(out, 2, 4);
+    Little(out, static_cast<uint32_t>(height), 4);
+    Little(out, 1, 2);
+    Little(out, static_cast<uint32_t>(bits), 2);
+    for (int i = 0; i < 6; ++i) {
+        Little(out, 0, 4); // compression, sizes, resolutions, colours
+    }
+    return out;
+}
+
+std::string TwoByTwoBitmap() {
+    std::string pixels;
+    for (int row = 1; row >= 0; --row) { // bottom row first
+        for (int column = 0; column < 2; ++column) {
+            Little(pixels, kPixels[row][column], 3); // blue, green, red
+        }
+        Little(pixels, 0, 2); // rows end on 4 bytes
+    }
+    std::string file = "BM";
+    Little(file, static_cast<uint32_t>(14 + 40 + pixels.size()), 4);
+    Little(file, 0, 4);
+    Little(file, 54, 4);
+    return file + InfoHeader(2, 24) + pixels;
+}
+
+std::string TwoByTwoIcon() {
+    std::string image = InfoHeader(4, 32); // twice the height: the colours, then the AND mask
+    for (int row = 1; row >= 0; --row) {
+        for (int column = 0; column < 2; ++column) {
+            Little(image, kPixels[row][column] | 0xFF000000u, 4);
+        }
+    }
+    Little(image, 0, 4); // the mask, a row of 32 bits each: every pixel shows
+    Little(image, 0, 4);
+    std::string file;
+    Little(file, 0, 2);
+    Little(file, 1, 2); // an icon
+    Little(file, 1, 2); // one image
+    file.push_back(2);
+    file.push_back(2);
+    file.push_back(0);
+    file.push_back(0);
+    Little(file, 1, 2);
+    Little(file, 32, 2);
+    Little(file, static_cast<uint32_t>(image.size()), 4);
+    Little(file, 22, 4);
+    return file + image;
+}
+
 class MfcTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -220,6 +286,19 @@ protected:
             "</dialogs>\n");
         TestSupport::WriteFileBytes(m_folder + "/strings.txt",
                                     "128\tVelmora Test\\nFrame\n300\tThe disc is full.\n");
+        TestSupport::WriteFileBytes(m_folder + "/menus.xml",
+                                    "<menus>\n"
+                                    "  <menu id=\"128\">\n"
+                                    "    <popup text=\"&amp;Disc\">\n"
+                                    "      <item id=\"32771\" text=\"&amp;Burn\"/>\n"
+                                    "      <item id=\"32790\" text=\"&amp;Erase\"/>\n"
+                                    "    </popup>\n"
+                                    "  </menu>\n"
+                                    "</menus>\n");
+        std::filesystem::create_directories(m_folder + "/pictures/bitmap");
+        std::filesystem::create_directories(m_folder + "/pictures/icon");
+        TestSupport::WriteFileBytes(m_folder + "/pictures/bitmap/130.bmp", TwoByTwoBitmap());
+        TestSupport::WriteFileBytes(m_folder + "/pictures/icon/131.ico", TwoByTwoIcon());
         m_module = LoadResourceModule(Os::Utf8ToUtf16(m_folder).c_str());
         ASSERT_NE(m_module, nullptr);
         AfxSetResourceHandle(m_module);
@@ -471,6 +550,148 @@ TEST_F(MfcTest, FromHandleAnswersATemporaryObjectFreedAtIdleOrTheSubclassingObje
     EXPECT_FALSE(IsWindow(foreign));
 }
 
+// The colour of a picture's pixel drawn into a 24-bit context.
+COLORREF PixelOf(const std::function<void(HDC)>& draw, int x, int y) {
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 2;
+    info.bmiHeader.biHeight = -2;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    HBITMAP target = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = memory.SelectObject(HGDIOBJ(target));
+    draw(memory);
+    const COLORREF colour = GetPixel(memory, x, y);
+    memory.SelectObject(previous);
+    DeleteObject(HGDIOBJ(target));
+    return colour;
+}
+
+TEST_F(MfcTest, TypedLoadersDecodeTheModulesBitmapsIconsAndMenus) {
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.LoadBitmap(130));
+    BITMAP size{};
+    ASSERT_TRUE(bitmap.GetBitmap(&size));
+    EXPECT_EQ(size.bmWidth, 2);
+    EXPECT_EQ(size.bmHeight, 2);
+    HICON icon = LoadIconW(m_module, MAKEINTRESOURCEW(131));
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(m_app.LoadIcon(131) != HICON(), true);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x) {
+            SCOPED_TRACE(x + 2 * y);
+            const uint32_t want = kPixels[y][x];
+            const COLORREF expected = RGB((want >> 16) & 0xFF, (want >> 8) & 0xFF, want & 0xFF);
+            EXPECT_EQ(PixelOf(
+                          [&](HDC dc) {
+                              CDC source;
+                              source.CreateCompatibleDC(nullptr);
+                              HGDIOBJ kept = source.SelectObject(HGDIOBJ(HBITMAP(bitmap)));
+                              BitBlt(dc, 0, 0, 2, 2, source, 0, 0, SRCCOPY);
+                              source.SelectObject(kept);
+                          },
+                          x, y),
+                      expected);
+            EXPECT_EQ(
+                PixelOf([&](HDC dc) { DrawIconEx(dc, 0, 0, icon, 0, 0, 0, HBRUSH(), DI_NORMAL); }, x, y),
+                expected);
+        }
+    }
+    DestroyIcon(icon);
+    EXPECT_FALSE(LoadIconW(m_module, MAKEINTRESOURCEW(999)));
+    EXPECT_FALSE(LoadBitmapW(m_module, MAKEINTRESOURCEW(999)));
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(IDR_MAINFRAME));
+    ASSERT_EQ(menu.GetMenuItemCount(), 1);
+    EXPECT_EQ(menu.GetSubMenu(0)->GetMenuItemID(1), 32790u);
+}
+
+TEST_F(MfcTest, AFramesMenuIsUpdatedThroughTheApplicationAsItDrops) {
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
+    ASSERT_TRUE(frame->GetMenu());
+    HMENU disc = GetSubMenu(frame->GetMenu(), 0);
+    SendMessageW(frame->m_hWnd, WM_INITMENUPOPUP, disc.Value(), MAKELPARAM(0, FALSE));
+    // Burn: the application's update handler checks it; Erase: nobody handles it, so it goes grey
+    EXPECT_EQ(GetMenuState(disc, ID_TOOLS_BURN, MF_BYCOMMAND) & (MF_CHECKED | MF_GRAYED), MF_CHECKED);
+    EXPECT_EQ(GetMenuState(disc, 32790, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+    // a disabled menu command is not routed
+    SendMessageW(frame->m_hWnd, WM_COMMAND, Command(32790), 0);
+    SendMessageW(frame->m_hWnd, WM_COMMAND, Command(ID_TOOLS_BURN), 0);
+    EXPECT_EQ(m_app.commands, std::vector<UINT>{ID_TOOLS_BURN});
+    frame->ShowWindow(SW_SHOWNORMAL);
+    UiTestSession::Pump();
+    Compare(frame->m_hWnd, "main_frame");
+    frame->DestroyWindow(); // the frame frees itself
+    EXPECT_EQ(m_app.m_pMainWnd, nullptr);
+}
+
+// A button that handles its own click (reflected) and a list whose changes its dialog hears.
+class SelfClickingButton : public CButton {
+    DECLARE_MESSAGE_MAP()
+public:
+    int clicks = 0;
+
+protected:
+    void OnClicked() { ++clicks; }
+};
+
+BEGIN_MESSAGE_MAP(SelfClickingButton, CButton)
+ON_CONTROL_REFLECT(BN_CLICKED, &SelfClickingButton::OnClicked)
+END_MESSAGE_MAP()
+
+class ListDialog : public CDialog {
+    DECLARE_MESSAGE_MAP()
+public:
+    ListDialog() : CDialog(IDD_ROUTING) {}
+    SelfClickingButton start;
+    CListCtrl list;
+    int parentClicks = 0;
+    std::vector<int> changed;
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT, CRect(10, 50, 150, 90), this, 1010);
+        list.InsertColumn(0, u"Title", 0, 120);
+        list.InsertItem(0, u"Holiday");
+        list.InsertItem(1, u"Birthday");
+        return TRUE;
+    }
+    void DoDataExchange(CDataExchange* exchange) override { DDX_Control(exchange, IDC_START, start); }
+    void OnStart() { ++parentClicks; }
+    void OnItemChanged(NMHDR* header, LRESULT* result) {
+        changed.push_back(reinterpret_cast<NMLISTVIEW*>(header)->iItem);
+        *result = 0;
+    }
+};
+
+BEGIN_MESSAGE_MAP(ListDialog, CDialog)
+ON_BN_CLICKED(IDC_START, &ListDialog::OnStart)
+ON_NOTIFY(LVN_ITEMCHANGED, 1010, &ListDialog::OnItemChanged)
+END_MESSAGE_MAP()
+
+TEST_F(MfcTest, AControlsReflectedNotificationStaysWithItAndNotificationsReachTheDialogsMap) {
+    ListDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_ROUTING));
+    dialog.ShowWindow(SW_SHOWNORMAL);
+    UiScript script(m_session);
+    script.Click(dialog.start.m_hWnd, 5, 5)
+        .Call([&] { dialog.list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED); })
+        .Run();
+    EXPECT_EQ(dialog.start.clicks, 1);
+    EXPECT_EQ(dialog.parentClicks, 0); // the reflected handler took it
+    EXPECT_EQ(dialog.changed, std::vector<int>{1});
+    EXPECT_EQ(dialog.list.GetNextItem(-1, LVNI_SELECTED), 1);
+    EXPECT_EQ(dialog.list.GetItemText(1, 0).Str(), u"Birthday");
+    dialog.DestroyWindow();
+    EXPECT_FALSE(dialog.m_hWnd);
+    EXPECT_FALSE(dialog.start.m_hWnd);
+}
+
 TEST_F(MfcTest, RunTimeClassesAndTextHelpers) {
     CDialog dialog;
     EXPECT_TRUE(dialog.IsKindOf(RUNTIME_CLASS(CWnd)));
@@ -493,7 +714,7 @@ TEST_F(MfcTest, RunTimeClassesAndTextHelpers) {
     EXPECT_EQ(found, &b);
     EXPECT_FALSE(map.Lookup(&b, found));
     CFileFind finder;
-    ASSERT_TRUE(finder.FindFile(Os::Utf8ToUtf16(m_folder + "/*.xml").c_str()));
+    ASSERT_TRUE(finder.FindFile(Os::Utf8ToUtf16(m_folder + "/dialog?.xml").c_str()));
     EXPECT_FALSE(finder.FindNextFile());
     EXPECT_EQ(finder.GetFileName().Str(), u"dialogs.xml");
     EXPECT_FALSE(finder.IsDirectory());

@@ -1033,9 +1033,8 @@ MFC_API HBITMAP LoadBitmapW(HINSTANCE module, const char16_t* name);
 // spot), or of a file with LR_LOADFROMFILE; a null module gives the system's icons and cursors.
 MFC_API HANDLE LoadImageW(HINSTANCE module, const char16_t* name, UINT type, int width, int height,
                           UINT flags);
-// The module's icon or cursor; a null module gives the system's (IDI_, IDC_).
-MFC_API HICON AfxLoadIcon(HINSTANCE module, const char16_t* name);
-MFC_API HCURSOR AfxLoadCursor(HINSTANCE module, const char16_t* name);
+// LoadIconW and LoadCursorW (UiRuntime/Cursors.h) of a module's instance decode its RT_GROUP_ICON and
+// RT_GROUP_CURSOR here.
 // The module's RT_MENU.
 MFC_API HMENU LoadMenuW(HINSTANCE module, const char16_t* name);
 
