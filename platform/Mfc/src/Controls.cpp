@@ -222,7 +222,7 @@ void CToolTipCtrl::DelTool(CWnd* window, UINT_PTR id) {
     tool.cbSize = sizeof tool;
     tool.hwnd = window->m_hWnd;
     tool.uId = id ? id : window->m_hWnd.Value();
-    tool.uFlags = id ? 0 : TTF_IDISHWND;
+    tool.uFlags = id ? 0u : static_cast<UINT>(TTF_IDISHWND);
     SendMessage(TTM_DELTOOLW, 0, AfxLParam(&tool));
 }
 
