@@ -360,8 +360,8 @@ BOOL CWinApp::InitInstance() {
 
 int CWinApp::Run() {
     if (!m_pMainWnd) {
-        // nothing to show: end at once, as a dialog-based program does after its dialog
-        return ExitInstance();
+        // nothing to show (a program whose dialog has ended): the loop ends at once
+        AfxPostQuitMessage(0);
     }
     return CWinThread::Run();
 }

@@ -8,6 +8,10 @@
 #include "UiRuntime/Painting.h"
 #include "Resources/ResourceModule.h"
 
+#include <link.h>
+
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -52,7 +56,9 @@ AFX_MAINTAIN_STATE2::~AFX_MAINTAIN_STATE2() {
 }
 
 CWinApp* AfxGetApp() {
-    return AfxGetModuleState()->m_pCurrentWinApp;
+    // a library without an application object of its own serves the program's
+    CWinApp* app = AfxGetModuleState()->m_pCurrentWinApp;
+    return app ? app : AppModuleState().m_pCurrentWinApp;
 }
 
 CWinThread* AfxGetThread() {

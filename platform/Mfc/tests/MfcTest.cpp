@@ -169,12 +169,23 @@ END_MESSAGE_MAP()
 // A subclassing object that answers one message itself.
 class Answering : public CWnd {
     DECLARE_MESSAGE_MAP()
+public:
+    UINT currentAfterNestedSend = 0;
+
 protected:
     LRESULT OnAsk(WPARAM wParam, LPARAM) { return static_cast<LRESULT>(wParam) * 2; }
+    // another message handled in between leaves the record of this one in place
+    LRESULT OnNested(WPARAM, LPARAM) {
+        SendMessage(WM_APP + 5, 1);
+        currentAfterNestedSend = GetCurrentMessage()->message;
+        SetWindowText(u"Renamed");
+        return Default() + 1; // the static's own procedure answers 0 for a private message
+    }
 };
 
 BEGIN_MESSAGE_MAP(Answering, CWnd)
 ON_MESSAGE(WM_APP + 5, &Answering::OnAsk)
+ON_MESSAGE(WM_APP + 6, &Answering::OnNested)
 END_MESSAGE_MAP()
 
 // Four pixels, top row red and green, bottom row blue and white.
@@ -690,6 +701,50 @@ TEST_F(MfcTest, AControlsReflectedNotificationStaysWithItAndNotificationsReachTh
     dialog.DestroyWindow();
     EXPECT_FALSE(dialog.m_hWnd);
     EXPECT_FALSE(dialog.start.m_hWnd);
+}
+
+TEST_F(MfcTest, DefaultPassesOnTheMessageBeingHandledAfterANestedSend) {
+    HWND window =
+        CreateWindowExW(0, WC_STATICW, u"Label", WS_POPUP, 0, 0, 50, 20, HWND(), HMENU(), nullptr, nullptr);
+    ASSERT_TRUE(window);
+    Answering answering;
+    ASSERT_TRUE(answering.SubclassWindow(window));
+    EXPECT_EQ(SendMessageW(window, WM_APP + 6, 0, 0), 1);
+    EXPECT_EQ(answering.currentAfterNestedSend, WM_APP + 6);
+    CString text;
+    answering.GetWindowText(text); // through the object to the static's own text
+    EXPECT_EQ(text.Str(), u"Renamed");
+    answering.DestroyWindow();
+    EXPECT_FALSE(answering.m_hWnd); // parted at WM_NCDESTROY
+}
+
+TEST_F(MfcTest, AManagedModuleStateCarriesItsOwnResourceHandle) {
+    EXPECT_EQ(AfxGetStaticModuleState(), AfxGetAppModuleState()); // the program asks: the program's
+    const std::string folder = TestSupport::MakeScratchFolder("MfcLibraryModule");
+    TestSupport::WriteFileBytes(folder + "/strings.txt", "300\tThe library's disc is full.\n");
+    HMODULE library = LoadResourceModule(Os::Utf8ToUtf16(folder).c_str());
+    ASSERT_NE(library, nullptr);
+    AFX_MODULE_STATE state;
+    CString text;
+    {
+        AFX_MANAGE_STATE(&state);
+        EXPECT_EQ(AfxGetModuleState(), &state);
+        EXPECT_EQ(AfxGetResourceHandle(), nullptr);
+        EXPECT_EQ(AfxGetApp(), &m_app); // no application of its own
+        AfxSetResourceHandle(library);
+        text.LoadString(IDS_DISC_FULL);
+        EXPECT_EQ(text.Str(), u"The library's disc is full.");
+        {
+            AFX_MANAGE_STATE(AfxGetAppModuleState());
+            text.LoadString(IDS_DISC_FULL);
+            EXPECT_EQ(text.Str(), u"The disc is full.");
+        }
+        EXPECT_EQ(AfxGetResourceHandle(), library);
+    }
+    EXPECT_EQ(AfxGetResourceHandle(), m_module);
+    text.LoadString(IDS_DISC_FULL);
+    EXPECT_EQ(text.Str(), u"The disc is full.");
+    FreeResourceModule(library);
 }
 
 TEST_F(MfcTest, RunTimeClassesAndTextHelpers) {

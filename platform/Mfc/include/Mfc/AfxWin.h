@@ -113,8 +113,9 @@ MFC_API _AFX_THREAD_STATE* AfxGetThreadState();
 MFC_API AFX_MODULE_STATE* AfxGetModuleState();
 // The program's module state.
 MFC_API AFX_MODULE_STATE* AfxGetAppModuleState();
-// The module state of the library calling it: each library that switches keeps its own; here the
-// framework's default one.
+// The module state of the library calling it: each shared library that asks keeps its own (its
+// resource handle null until it sets one; AfxGetApp answers the program's application unless the
+// library has one); the program and this framework have the program's.
 MFC_API AFX_MODULE_STATE* AfxGetStaticModuleState();
 
 // Puts a module state in force for a scope.
@@ -128,7 +129,9 @@ public:
 private:
     AFX_MODULE_STATE* m_previous;
 };
-#define AFX_MANAGE_STATE(state) ::Velmora::AFX_MAINTAIN_STATE2 _ctlState(state)
+#define AFX_STATE_JOIN2(a, b) a##b
+#define AFX_STATE_JOIN(a, b) AFX_STATE_JOIN2(a, b)
+#define AFX_MANAGE_STATE(state) ::Velmora::AFX_MAINTAIN_STATE2 AFX_STATE_JOIN(_ctlState, __LINE__)(state)
 
 MFC_API CWinApp* AfxGetApp();
 MFC_API CWinThread* AfxGetThread();
