@@ -43,8 +43,58 @@ AFX_MODULE_STATE* AfxGetModuleState() {
 AFX_MODULE_STATE* AfxGetAppModuleState() {
     return &AppModuleState();
 }
-AFX_MODULE_STATE* AfxGetStaticModuleState() {
-    return &AppModuleState();
+namespace {
+// Which loaded object holds an address: the program (the first one listed) or a library by name.
+struct ObjectSearch {
+    uintptr_t address = 0;
+    int index = 0;
+    bool found = false;
+    bool program = false;
+    std::string name;
+};
+
+int VisitObject(dl_phdr_info* info, size_t, void* data) {
+    auto* search = static_cast<ObjectSearch*>(data);
+    const int index = search->index++;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const auto& segment = info->dlpi_phdr[i];
+        const uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+        if (segment.p_type == PT_LOAD && search->address >= start &&
+            search->address < start + segment.p_memsz) {
+            search->found = true;
+            search->program = index == 0;
+            search->name = info->dlpi_name ? info->dlpi_name : "";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// The loaded object holding the address.
+ObjectSearch ObjectOf(const void* address) {
+    ObjectSearch search;
+    search.address = reinterpret_cast<uintptr_t>(address);
+    dl_iterate_phdr(&VisitObject, &search);
+    return search;
+}
+} // namespace
+
+__attribute__((noinline)) AFX_MODULE_STATE* AfxGetStaticModuleState() {
+    // each library that asks keeps a state of its own (its resource handle above all), told by
+    // where the call comes from; the program and this framework share the program's
+    const ObjectSearch caller = ObjectOf(__builtin_return_address(0));
+    const ObjectSearch self = ObjectOf(reinterpret_cast<const void*>(&VisitObject));
+    if (!caller.found || caller.program || caller.name == self.name) {
+        return &AppModuleState();
+    }
+    static std::mutex lock;
+    static std::map<std::string, std::unique_ptr<AFX_MODULE_STATE>> libraries;
+    std::lock_guard<std::mutex> guard(lock);
+    std::unique_ptr<AFX_MODULE_STATE>& state = libraries[caller.name];
+    if (!state) {
+        state = std::make_unique<AFX_MODULE_STATE>();
+    }
+    return state.get();
 }
 
 AFX_MAINTAIN_STATE2::AFX_MAINTAIN_STATE2(AFX_MODULE_STATE* state)

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <functional>
 #include <cstdlib>
@@ -745,6 +747,25 @@ TEST_F(MfcTest, AManagedModuleStateCarriesItsOwnResourceHandle) {
     text.LoadString(IDS_DISC_FULL);
     EXPECT_EQ(text.Str(), u"The disc is full.");
     FreeResourceModule(library);
+}
+
+TEST_F(MfcTest, ALibraryAskingForItsStaticModuleStateGetsOneOfItsOwn) {
+    void* probe = dlopen(MFC_STATE_PROBE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(probe, nullptr) << dlerror();
+    using Ask = AFX_MODULE_STATE* (*)();
+    auto ask = reinterpret_cast<AFX_MODULE_STATE* (*)(Ask)>(dlsym(probe, "ProbeAsk"));
+    ASSERT_NE(ask, nullptr);
+    AFX_MODULE_STATE* library = ask(&AfxGetStaticModuleState);
+    EXPECT_NE(library, nullptr);
+    EXPECT_NE(library, AfxGetAppModuleState());
+    EXPECT_EQ(ask(&AfxGetStaticModuleState), library);            // one state a library
+    EXPECT_EQ(AfxGetStaticModuleState(), AfxGetAppModuleState()); // the program's own call
+    {
+        AFX_MANAGE_STATE(library);
+        EXPECT_EQ(AfxGetResourceHandle(), nullptr); // until the library sets its own
+    }
+    EXPECT_EQ(AfxGetResourceHandle(), m_module);
+    dlclose(probe);
 }
 
 TEST_F(MfcTest, RunTimeClassesAndTextHelpers) {
