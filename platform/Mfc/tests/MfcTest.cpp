@@ -53,6 +53,11 @@ public:
     std::vector<UINT> commands;
     std::vector<Box> boxes;
     bool recordBoxes = false;
+    std::function<BOOL()> initInstance; // what InitInstance does, when set
+    int exitCode = -1;                  // what ExitInstance answers, when set
+
+    BOOL InitInstance() override { return initInstance ? initInstance() : CWinApp::InitInstance(); }
+    int ExitInstance() override { return exitCode >= 0 ? exitCode : CWinApp::ExitInstance(); }
 
     int DoMessageBox(const char16_t* prompt, UINT type, UINT promptId) override {
         if (!recordBoxes) {
@@ -173,9 +178,15 @@ class Answering : public CWnd {
     DECLARE_MESSAGE_MAP()
 public:
     UINT currentAfterNestedSend = 0;
+    int idleUpdates = 0;
+    static inline UINT registered = RegisterWindowMessageW(u"VelmoraTestAsk");
 
 protected:
     LRESULT OnAsk(WPARAM wParam, LPARAM) { return static_cast<LRESULT>(wParam) * 2; }
+    LRESULT OnIdleUpdate(WPARAM, LPARAM) {
+        ++idleUpdates;
+        return 0;
+    }
     // another message handled in between leaves the record of this one in place
     LRESULT OnNested(WPARAM, LPARAM) {
         SendMessage(WM_APP + 5, 1);
@@ -188,6 +199,8 @@ protected:
 BEGIN_MESSAGE_MAP(Answering, CWnd)
 ON_MESSAGE(WM_APP + 5, &Answering::OnAsk)
 ON_MESSAGE(WM_APP + 6, &Answering::OnNested)
+ON_REGISTERED_MESSAGE(Answering::registered, &Answering::OnAsk)
+ON_MESSAGE(WM_IDLEUPDATECMDUI, &Answering::OnIdleUpdate)
 END_MESSAGE_MAP()
 
 // Four pixels, top row red and green, bottom row blue and white.
@@ -397,6 +410,27 @@ TEST_F(MfcTest, AnIdleModalDialogIsKickedAndItsUpdateHandlerEnablesTheButton) {
     EXPECT_EQ(loops, std::vector<std::u16string>{u"dialog"});
 }
 
+TEST_F(MfcTest, AfxWinMainRunsTheApplicationOnTheSessionsRuntime) {
+    RoutingDialog dialog;
+    bool dialogEnded = false;
+    m_app.initInstance = [&] {
+        m_app.m_pMainWnd = &dialog;
+        dialogEnded = dialog.DoModal() == IDCANCEL;
+        return FALSE; // a dialog-based program: nothing to run after its dialog
+    };
+    m_app.exitCode = 5;
+    char program[] = "/opt/velmora/bin/Reelcraft";
+    char* argv[] = {program, nullptr};
+    int result = 0;
+    UiScript script(m_session);
+    script.Key(VK_ESCAPE).Run([&] { result = AfxWinMain(1, argv); });
+    EXPECT_TRUE(dialogEnded);
+    EXPECT_EQ(result, 5); // ExitInstance's answer
+    EXPECT_EQ(std::u16string(m_app.m_pszExeName), u"Reelcraft");
+    EXPECT_EQ(std::u16string(m_app.m_pszAppName), u"Velmora Test");
+    EXPECT_TRUE(IsUiRuntimeStarted()); // the session's runtime stays
+}
+
 TEST_F(MfcTest, DoModalOfAMissingTemplateAnswersMinusOne) {
     CDialog missing(999);
     EXPECT_EQ(missing.DoModal(), -1);
@@ -557,6 +591,7 @@ TEST_F(MfcTest, FromHandleAnswersATemporaryObjectFreedAtIdleOrTheSubclassingObje
     EXPECT_EQ(answer, 42);
     EXPECT_FALSE(temporaryAfterIdle);
     EXPECT_TRUE(permanentAfterIdle);
+    EXPECT_GE(answering.idleUpdates, 1); // the main window's descendants update their commands at idle
     EXPECT_EQ(m_app.commands, std::vector<UINT>{ID_TOOLS_BURN});
     EXPECT_EQ(m_app.m_pMainWnd, nullptr);
     EXPECT_EQ(result, 0);
@@ -713,6 +748,8 @@ TEST_F(MfcTest, DefaultPassesOnTheMessageBeingHandledAfterANestedSend) {
     ASSERT_TRUE(answering.SubclassWindow(window));
     EXPECT_EQ(SendMessageW(window, WM_APP + 6, 0, 0), 1);
     EXPECT_EQ(answering.currentAfterNestedSend, WM_APP + 6);
+    ASSERT_GE(Answering::registered, 0xC000u);
+    EXPECT_EQ(SendMessageW(window, Answering::registered, 4, 0), 8);
     CString text;
     answering.GetWindowText(text); // through the object to the static's own text
     EXPECT_EQ(text.Str(), u"Renamed");
