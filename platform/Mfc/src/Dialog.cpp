@@ -29,7 +29,19 @@ INT_PTR AfxDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     }
     if (message == WM_INITDIALOG) {
         CDialog* owner = DYNAMIC_DOWNCAST(CDialog, object);
-        return owner ? owner->OnInitDialog() : TRUE;
+        if (!owner) {
+            return TRUE;
+        }
+        RECT before{};
+        GetWindowRect(dialog, &before);
+        const INT_PTR answer = owner->OnInitDialog();
+        // a dialog its initialisation left where the template put it is centred
+        RECT after{};
+        if (IsWindow(dialog) && GetWindowRect(dialog, &after) && EqualRect(&before, &after) &&
+            owner->CheckAutoCenter()) {
+            owner->CenterWindow();
+        }
+        return answer;
     }
     return FALSE;
 }
@@ -164,6 +176,11 @@ BOOL CDialog::InitModalIndirect(const void* dialogTemplate, CWnd* parent) {
     m_lpDialogTemplate = dialogTemplate;
     m_pParentWnd = parent;
     return dialogTemplate != nullptr;
+}
+
+BOOL CDialog::CheckAutoCenter() {
+    const DWORD style = GetStyle();
+    return !(style & WS_CHILD) && !(style & (DS_CENTER | DS_CENTERMOUSE | DS_ABSALIGN));
 }
 
 void CDialog::EndDialog(int result) {

@@ -10,6 +10,8 @@
 
 #include <link.h>
 
+#include <algorithm>
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -1078,22 +1080,29 @@ HFONT CWnd::GetFont() const {
     return HFONT(static_cast<uint32_t>(::Velmora::SendMessageW(m_hWnd, WM_GETFONT, 0, 0)));
 }
 void CWnd::CenterWindow(CWnd* alternateOwner) {
-    RECT area{};
-    HWND owner = alternateOwner ? alternateOwner->m_hWnd : ::Velmora::GetWindow(m_hWnd, GW_OWNER);
+    RECT area{};   // where the window may go
+    RECT centre{}; // what it is centred on
     if (GetStyle() & WS_CHILD) {
         ::Velmora::GetClientRect(::Velmora::GetParent(m_hWnd), &area);
-    } else if (owner) {
-        ::Velmora::GetWindowRect(owner, &area);
+        centre = area;
     } else {
+        // over its owner when that shows, else over the work area; never off the work area
+        HWND owner = alternateOwner ? alternateOwner->m_hWnd : ::Velmora::GetWindow(m_hWnd, GW_OWNER);
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+        centre = area;
+        if (owner && ::Velmora::IsWindowVisible(owner) && !::Velmora::IsIconic(owner)) {
+            ::Velmora::GetWindowRect(owner, &centre);
+        }
     }
     RECT self{};
     ::Velmora::GetWindowRect(m_hWnd, &self);
     const int width = self.right - self.left;
     const int height = self.bottom - self.top;
-    ::Velmora::SetWindowPos(m_hWnd, HWND(), area.left + (area.right - area.left - width) / 2,
-                            area.top + (area.bottom - area.top - height) / 2, 0, 0,
-                            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    int x = (centre.left + centre.right) / 2 - width / 2;
+    int y = (centre.top + centre.bottom) / 2 - height / 2;
+    x = std::max(static_cast<int>(area.left), std::min(x, static_cast<int>(area.right) - width));
+    y = std::max(static_cast<int>(area.top), std::min(y, static_cast<int>(area.bottom) - height));
+    ::Velmora::SetWindowPos(m_hWnd, HWND(), x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 BOOL CWnd::SetForegroundWindow() {
     return ::Velmora::SetForegroundWindow(m_hWnd);

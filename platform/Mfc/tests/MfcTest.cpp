@@ -392,10 +392,17 @@ TEST_F(MfcTest, AnIdleModalDialogIsKickedAndItsUpdateHandlerEnablesTheButton) {
     BOOL enabledFirst = TRUE;
     BOOL enabledLater = FALSE;
     int kicksFirst = 0;
+    bool centred = false;
     std::vector<std::u16string> loops;
     script
         .Call([&] {
             loops = CurrentUiLoops();
+            RECT area{};
+            SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+            RECT placed{};
+            GetWindowRect(dialog.m_hWnd, &placed);
+            centred = std::abs((placed.left + placed.right) - (area.left + area.right)) <= 1 &&
+                      std::abs((placed.top + placed.bottom) - (area.top + area.bottom)) <= 1;
             kicksFirst = dialog.kicks;
             enabledFirst = IsWindowEnabled(GetDlgItem(dialog.m_hWnd, static_cast<int>(IDC_START)));
             dialog.canStart = true;
@@ -408,6 +415,7 @@ TEST_F(MfcTest, AnIdleModalDialogIsKickedAndItsUpdateHandlerEnablesTheButton) {
     EXPECT_FALSE(enabledFirst);
     EXPECT_TRUE(enabledLater);
     EXPECT_EQ(loops, std::vector<std::u16string>{u"dialog"});
+    EXPECT_TRUE(centred); // no owner: over the work area
 }
 
 TEST_F(MfcTest, AfxWinMainRunsTheApplicationOnTheSessionsRuntime) {

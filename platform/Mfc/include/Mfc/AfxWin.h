@@ -26,6 +26,7 @@
 #include "UiRuntime/Hooks.h"
 #include "UiRuntime/Input.h"
 #include "UiRuntime/Metrics.h"
+#include "UiRuntime/Rect.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Window.h"
 #include "UiRuntime/WindowMessages.h"
@@ -973,6 +974,9 @@ public:
     BOOL InitModalIndirect(const void* dialogTemplate, CWnd* parent = nullptr);
     void EndDialog(int result);
     virtual BOOL OnInitDialog();
+    // Whether a dialog left in place by OnInitDialog is centred (not for a child, DS_CENTER,
+    // DS_CENTERMOUSE or DS_ABSALIGN).
+    virtual BOOL CheckAutoCenter();
     virtual void OnOK();
     virtual void OnCancel();
     // Moves data between the controls and the members; FALSE (nothing ended) when a DDX or DDV
