@@ -399,7 +399,7 @@ int CWinApp::DoMessageBox(const char16_t* prompt, UINT type, UINT) {
             break;
         }
     }
-    return ::Velmora::MessageBoxW(owner, prompt, m_pszAppName ? m_pszAppName : u"", type);
+    return MessageBoxAsW(owner, prompt, m_pszAppName ? m_pszAppName : u"", type, u"AfxMessageBox");
 }
 
 namespace {
@@ -473,7 +473,7 @@ int AfxMessageBox(const char16_t* text, UINT type, UINT helpId) {
     if ((type & MB_ICONMASK) == 0 && ((type & MB_TYPEMASK) == MB_OK || (type & MB_TYPEMASK) == MB_OKCANCEL)) {
         type |= MB_ICONEXCLAMATION;
     }
-    return ::Velmora::MessageBoxW(owner, text, AfxGetAppName(), type);
+    return MessageBoxAsW(owner, text, AfxGetAppName(), type, u"AfxMessageBox");
 }
 
 int AfxMessageBox(UINT promptId, UINT type, UINT helpId) {

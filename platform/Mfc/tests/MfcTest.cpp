@@ -484,7 +484,7 @@ TEST_F(MfcTest, EnterChecksTheRangeShowsAnExclamationBoxAndEndsOnlyWithAGoodValu
         .Key(VK_RETURN)
         .Run([&] { result = dialog.DoModal(); });
     EXPECT_EQ(shown, u"120");
-    EXPECT_EQ(box.kind, u"MessageBox");
+    EXPECT_EQ(box.kind, u"AfxMessageBox");
     EXPECT_EQ(box.style & MB_ICONMASK, MB_ICONEXCLAMATION);
     EXPECT_EQ(box.text, u"Please enter an integer between 1 and 99.");
     EXPECT_EQ(box.caption, u"Velmora Test");
