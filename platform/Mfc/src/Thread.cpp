@@ -337,6 +337,7 @@ CWinApp::CWinApp(const char16_t* appName) {
     module->m_pCurrentWinApp = this;
     module->m_lpszCurrentAppName = m_pszAppName;
     AfxGetThreadState()->m_pCurrentThread = this;
+    m_nThreadID = GetCurrentThreadId();
     m_bAutoDelete = FALSE;
 }
 

@@ -115,7 +115,12 @@ CWinApp* AfxGetApp() {
 
 CWinThread* AfxGetThread() {
     CWinThread* thread = AfxGetThreadState()->m_pCurrentThread;
-    return thread ? thread : AfxGetApp();
+    if (thread) {
+        return thread;
+    }
+    // the application is the thread object of the thread it was made on, no other
+    CWinApp* app = AfxGetApp();
+    return app && app->m_nThreadID == GetCurrentThreadId() ? app : nullptr;
 }
 
 CWnd* AfxGetMainWnd() {

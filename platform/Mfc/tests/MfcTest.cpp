@@ -153,7 +153,7 @@ public:
     }
     BOOL InitInstance() override {
         initThread = GetCurrentThreadId();
-        Note("InitInstance");
+        Note(AfxGetThread() == this ? "InitInstance" : "InitInstance with another thread object");
         return TRUE;
     }
     int ExitInstance() override {
