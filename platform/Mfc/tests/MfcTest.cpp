@@ -813,6 +813,122 @@ TEST_F(MfcTest, ALibraryAskingForItsStaticModuleStateGetsOneOfItsOwn) {
     dlclose(probe);
 }
 
+// A view that handles a command of its own.
+class EraseView : public CView {
+    DECLARE_MESSAGE_MAP()
+public:
+    int erased = 0;
+
+protected:
+    void OnErase() { ++erased; }
+};
+
+BEGIN_MESSAGE_MAP(EraseView, CView)
+ON_COMMAND(32790, &EraseView::OnErase)
+END_MESSAGE_MAP()
+
+TEST_F(MfcTest, TheActiveViewTakesAFramesCommandBeforeTheFrameAndTheApplication) {
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
+    EraseView view;
+    ASSERT_TRUE(view.Create(nullptr, nullptr, WS_VISIBLE, CRect(0, 0, 100, 100), frame, AFX_IDW_PANE_FIRST));
+    frame->SetActiveView(&view);
+    EXPECT_EQ(view.GetParentFrame(), frame);
+    HMENU disc = GetSubMenu(frame->GetMenu(), 0);
+    SendMessageW(frame->m_hWnd, WM_INITMENUPOPUP, disc.Value(), MAKELPARAM(0, FALSE));
+    EXPECT_EQ(GetMenuState(disc, 32790, MF_BYCOMMAND) & MF_GRAYED, 0u); // the view handles it now
+    SendMessageW(frame->m_hWnd, WM_COMMAND, Command(32790), 0);
+    SendMessageW(frame->m_hWnd, WM_COMMAND, Command(ID_TOOLS_BURN), 0);
+    EXPECT_EQ(view.erased, 1);
+    EXPECT_EQ(m_app.commands, std::vector<UINT>{ID_TOOLS_BURN});
+    frame->SetActiveView(nullptr);
+    frame->DestroyWindow();
+    EXPECT_FALSE(view.m_hWnd);
+}
+
+TEST_F(MfcTest, TheControlWrappersSendTheirControlsMessages) {
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, u"Wrapped controls", WS_OVERLAPPEDWINDOW, CRect(40, 40, 440, 300)));
+    CWnd* parent = frame;
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(child | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
+                            CRect(8, 8, 148, 128), parent, 1));
+    const HTREEITEM discs = tree.InsertItem(u"Discs");
+    const HTREEITEM summer = tree.InsertItem(u"Summer 2026", discs);
+    tree.InsertItem(u"Winter 2026", discs);
+    tree.SetItemData(summer, 77);
+    tree.Expand(discs, TVE_EXPAND);
+    tree.SelectItem(summer);
+    EXPECT_EQ(tree.GetChildItem(discs), summer);
+    EXPECT_EQ(tree.GetParentItem(summer), discs);
+    EXPECT_EQ(tree.GetItemText(tree.GetNextSiblingItem(summer)).Str(), u"Winter 2026");
+    EXPECT_EQ(tree.GetItemData(summer), 77u);
+    EXPECT_EQ(tree.GetSelectedItem(), summer);
+    EXPECT_EQ(tree.GetCount(), 3u);
+
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(child | WS_BORDER, CRect(160, 8, 230, 30), parent, 2));
+    CSpinButtonCtrl spin;
+    ASSERT_TRUE(spin.Create(child | UDS_SETBUDDYINT, CRect(230, 8, 248, 30), parent, 3));
+    spin.SetBuddy(&edit);
+    spin.SetRange32(1, 99);
+    spin.SetPos32(150); // kept within the range
+    EXPECT_EQ(spin.GetPos32(), 99);
+    int lower = 0;
+    int upper = 0;
+    spin.GetRange32(lower, upper);
+    EXPECT_EQ(lower, 1);
+    EXPECT_EQ(upper, 99);
+
+    CProgressCtrl progress;
+    ASSERT_TRUE(progress.Create(child, CRect(160, 40, 390, 58), parent, 4));
+    progress.SetRange32(0, 200);
+    progress.SetPos(50);
+    EXPECT_EQ(progress.OffsetPos(25), 50); // the previous position
+    EXPECT_EQ(progress.GetPos(), 75);
+
+    CDateTimeCtrl date;
+    ASSERT_TRUE(date.Create(child, CRect(160, 68, 300, 90), parent, 5));
+    SYSTEMTIME time{2026, 12, 5, 18, 0, 0, 0, 0};
+    EXPECT_TRUE(date.SetTime(&time));
+    SYSTEMTIME read{};
+    EXPECT_EQ(date.GetTime(read), GDT_VALID);
+    EXPECT_EQ(read.wYear, 2026);
+    EXPECT_EQ(read.wMonth, 12);
+    EXPECT_EQ(read.wDay, 18);
+
+    CListBox list;
+    ASSERT_TRUE(
+        list.Create(child | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, CRect(160, 100, 300, 160), parent, 6));
+    list.AddString(u"Beach");
+    list.AddString(u"Harbour");
+    list.SetCurSel(1);
+    CString text;
+    list.GetText(list.GetCurSel(), text);
+    EXPECT_EQ(text.Str(), u"Harbour");
+
+    CToolTipCtrl tips;
+    ASSERT_TRUE(tips.Create(parent));
+    EXPECT_TRUE(tips.AddTool(&tree, u"The discs of this project"));
+    EXPECT_EQ(tips.GetToolCount(), 1);
+    tips.SetDelayTime(TTDT_INITIAL, 250);
+    EXPECT_EQ(tips.GetDelayTime(TTDT_INITIAL), 250);
+
+    CImageList images;
+    ASSERT_TRUE(images.Create(2, 2, ILC_COLOR32 | ILC_MASK, 2, 2)); // the size of the module's picture
+    CBitmap picture;
+    ASSERT_TRUE(picture.LoadBitmap(130));
+    EXPECT_EQ(images.Add(&picture, RGB(255, 255, 255)), 0);
+    EXPECT_EQ(images.GetImageCount(), 1);
+
+    frame->ShowWindow(SW_SHOWNORMAL);
+    UiTestSession::Pump();
+    Compare(frame->m_hWnd, "wrapped_controls");
+    frame->DestroyWindow();
+    EXPECT_FALSE(tree.m_hWnd);
+}
+
 TEST_F(MfcTest, RunTimeClassesAndTextHelpers) {
     CDialog dialog;
     EXPECT_TRUE(dialog.IsKindOf(RUNTIME_CLASS(CWnd)));
