@@ -813,18 +813,18 @@ TEST_F(MfcTest, ALibraryAskingForItsStaticModuleStateGetsOneOfItsOwn) {
     dlclose(probe);
 }
 
-// A view that handles a command of its own.
+// A view that handles a range of commands of its own.
 class EraseView : public CView {
     DECLARE_MESSAGE_MAP()
 public:
-    int erased = 0;
+    std::vector<UINT> erased;
 
 protected:
-    void OnErase() { ++erased; }
+    void OnErase(UINT id) { erased.push_back(id); }
 };
 
 BEGIN_MESSAGE_MAP(EraseView, CView)
-ON_COMMAND(32790, &EraseView::OnErase)
+ON_COMMAND_RANGE(32790, 32799, &EraseView::OnErase)
 END_MESSAGE_MAP()
 
 TEST_F(MfcTest, TheActiveViewTakesAFramesCommandBeforeTheFrameAndTheApplication) {
@@ -839,7 +839,7 @@ TEST_F(MfcTest, TheActiveViewTakesAFramesCommandBeforeTheFrameAndTheApplication)
     EXPECT_EQ(GetMenuState(disc, 32790, MF_BYCOMMAND) & MF_GRAYED, 0u); // the view handles it now
     SendMessageW(frame->m_hWnd, WM_COMMAND, Command(32790), 0);
     SendMessageW(frame->m_hWnd, WM_COMMAND, Command(ID_TOOLS_BURN), 0);
-    EXPECT_EQ(view.erased, 1);
+    EXPECT_EQ(view.erased, std::vector<UINT>{32790});
     EXPECT_EQ(m_app.commands, std::vector<UINT>{ID_TOOLS_BURN});
     frame->SetActiveView(nullptr);
     frame->DestroyWindow();

@@ -221,88 +221,88 @@ private:
 
 // Commands: void Handler(); the range form void Handler(UINT id); the _EX forms BOOL Handler(UINT id)
 // (FALSE passes the command on).
-#define ON_COMMAND(id, memberFxn)                                                                            \
+#define ON_COMMAND(nID, memberFxn)                                                                           \
     {::Velmora::WM_COMMAND,                                                                                  \
      ::Velmora::CN_COMMAND,                                                                                  \
-     UINT(id),                                                                                               \
-     UINT(id),                                                                                               \
+     UINT(nID),                                                                                              \
+     UINT(nID),                                                                                              \
      nullptr,                                                                                                \
      [](::Velmora::CCmdTarget* t, ::Velmora::AfxCall&) {                                                     \
          (::Velmora::AfxSig::Target<memberFxn>(t)->*(memberFxn))();                                          \
          return true;                                                                                        \
      }},
-#define ON_COMMAND_EX(id, memberFxn)                                                                         \
+#define ON_COMMAND_EX(nID, memberFxn)                                                                        \
     {::Velmora::WM_COMMAND,                                                                                  \
      ::Velmora::CN_COMMAND,                                                                                  \
-     UINT(id),                                                                                               \
-     UINT(id),                                                                                               \
+     UINT(nID),                                                                                              \
+     UINT(nID),                                                                                              \
      nullptr,                                                                                                \
      [](::Velmora::CCmdTarget* t, ::Velmora::AfxCall& c) {                                                   \
          return (::Velmora::AfxSig::Target<memberFxn>(t)->*(memberFxn))(c.id) != 0;                          \
      }},
-#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                              \
+#define ON_COMMAND_RANGE(nID, nLastID, memberFxn)                                                            \
     {::Velmora::WM_COMMAND,                                                                                  \
      ::Velmora::CN_COMMAND,                                                                                  \
-     UINT(id),                                                                                               \
-     UINT(idLast),                                                                                           \
+     UINT(nID),                                                                                              \
+     UINT(nLastID),                                                                                          \
      nullptr,                                                                                                \
      [](::Velmora::CCmdTarget* t, ::Velmora::AfxCall& c) {                                                   \
          (::Velmora::AfxSig::Target<memberFxn>(t)->*(memberFxn))(c.id);                                      \
          return true;                                                                                        \
      }},
 // Update handlers: void Handler(CCmdUI* cmdUI).
-#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                                  \
+#define ON_UPDATE_COMMAND_UI(nID, memberFxn)                                                                 \
     {::Velmora::WM_COMMAND,                                                                                  \
      ::Velmora::CN_UPDATE_COMMAND_UI,                                                                        \
-     UINT(id),                                                                                               \
-     UINT(id),                                                                                               \
+     UINT(nID),                                                                                              \
+     UINT(nID),                                                                                              \
      nullptr,                                                                                                \
      [](::Velmora::CCmdTarget* t, ::Velmora::AfxCall& c) {                                                   \
          (::Velmora::AfxSig::Target<memberFxn>(t)->*(memberFxn))(static_cast<::Velmora::CCmdUI*>(c.extra));  \
          return true;                                                                                        \
      }},
-#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                                                    \
+#define ON_UPDATE_COMMAND_UI_RANGE(nID, nLastID, memberFxn)                                                  \
     {::Velmora::WM_COMMAND,                                                                                  \
      ::Velmora::CN_UPDATE_COMMAND_UI,                                                                        \
-     UINT(id),                                                                                               \
-     UINT(idLast),                                                                                           \
+     UINT(nID),                                                                                              \
+     UINT(nLastID),                                                                                          \
      nullptr,                                                                                                \
      [](::Velmora::CCmdTarget* t, ::Velmora::AfxCall& c) {                                                   \
          (::Velmora::AfxSig::Target<memberFxn>(t)->*(memberFxn))(static_cast<::Velmora::CCmdUI*>(c.extra));  \
          return true;                                                                                        \
      }},
 // Control notifications through WM_COMMAND: void Handler().
-#define ON_CONTROL(code, id, memberFxn)                                                                      \
+#define ON_CONTROL(code, nID, memberFxn)                                                                     \
     {::Velmora::WM_COMMAND,                                                                                  \
      UINT(::Velmora::WORD(code)),                                                                            \
-     UINT(id),                                                                                               \
-     UINT(id),                                                                                               \
+     UINT(nID),                                                                                              \
+     UINT(nID),                                                                                              \
      nullptr,                                                                                                \
      [](::Velmora::CCmdTarget* t, ::Velmora::AfxCall&) {                                                     \
          (::Velmora::AfxSig::Target<memberFxn>(t)->*(memberFxn))();                                          \
          return true;                                                                                        \
      }},
-#define ON_CONTROL_RANGE(code, id, idLast, memberFxn)                                                        \
+#define ON_CONTROL_RANGE(code, nID, nLastID, memberFxn)                                                      \
     {::Velmora::WM_COMMAND,                                                                                  \
      UINT(::Velmora::WORD(code)),                                                                            \
-     UINT(id),                                                                                               \
-     UINT(idLast),                                                                                           \
+     UINT(nID),                                                                                              \
+     UINT(nLastID),                                                                                          \
      nullptr,                                                                                                \
      [](::Velmora::CCmdTarget* t, ::Velmora::AfxCall& c) {                                                   \
          (::Velmora::AfxSig::Target<memberFxn>(t)->*(memberFxn))(c.id);                                      \
          return true;                                                                                        \
      }},
-#define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(::Velmora::BN_CLICKED, id, memberFxn)
-#define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(::Velmora::BN_DOUBLECLICKED, id, memberFxn)
-#define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(::Velmora::EN_CHANGE, id, memberFxn)
-#define ON_EN_KILLFOCUS(id, memberFxn) ON_CONTROL(::Velmora::EN_KILLFOCUS, id, memberFxn)
-#define ON_EN_SETFOCUS(id, memberFxn) ON_CONTROL(::Velmora::EN_SETFOCUS, id, memberFxn)
-#define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(::Velmora::CBN_SELCHANGE, id, memberFxn)
-#define ON_CBN_DROPDOWN(id, memberFxn) ON_CONTROL(::Velmora::CBN_DROPDOWN, id, memberFxn)
-#define ON_CBN_CLOSEUP(id, memberFxn) ON_CONTROL(::Velmora::CBN_CLOSEUP, id, memberFxn)
-#define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(::Velmora::LBN_SELCHANGE, id, memberFxn)
-#define ON_LBN_DBLCLK(id, memberFxn) ON_CONTROL(::Velmora::LBN_DBLCLK, id, memberFxn)
-#define ON_STN_CLICKED(id, memberFxn) ON_CONTROL(::Velmora::STN_CLICKED, id, memberFxn)
+#define ON_BN_CLICKED(nID, memberFxn) ON_CONTROL(::Velmora::BN_CLICKED, nID, memberFxn)
+#define ON_BN_DOUBLECLICKED(nID, memberFxn) ON_CONTROL(::Velmora::BN_DOUBLECLICKED, nID, memberFxn)
+#define ON_EN_CHANGE(nID, memberFxn) ON_CONTROL(::Velmora::EN_CHANGE, nID, memberFxn)
+#define ON_EN_KILLFOCUS(nID, memberFxn) ON_CONTROL(::Velmora::EN_KILLFOCUS, nID, memberFxn)
+#define ON_EN_SETFOCUS(nID, memberFxn) ON_CONTROL(::Velmora::EN_SETFOCUS, nID, memberFxn)
+#define ON_CBN_SELCHANGE(nID, memberFxn) ON_CONTROL(::Velmora::CBN_SELCHANGE, nID, memberFxn)
+#define ON_CBN_DROPDOWN(nID, memberFxn) ON_CONTROL(::Velmora::CBN_DROPDOWN, nID, memberFxn)
+#define ON_CBN_CLOSEUP(nID, memberFxn) ON_CONTROL(::Velmora::CBN_CLOSEUP, nID, memberFxn)
+#define ON_LBN_SELCHANGE(nID, memberFxn) ON_CONTROL(::Velmora::LBN_SELCHANGE, nID, memberFxn)
+#define ON_LBN_DBLCLK(nID, memberFxn) ON_CONTROL(::Velmora::LBN_DBLCLK, nID, memberFxn)
+#define ON_STN_CLICKED(nID, memberFxn) ON_CONTROL(::Velmora::STN_CLICKED, nID, memberFxn)
 // A control's own notification reflected to it by its parent: void Handler().
 #define ON_CONTROL_REFLECT(code, memberFxn)                                                                  \
     {::Velmora::WM_COMMAND + ::Velmora::WM_REFLECT_BASE,                                                     \
@@ -315,22 +315,22 @@ private:
          return true;                                                                                        \
      }},
 // WM_NOTIFY: void Handler(NMHDR* header, LRESULT* result).
-#define ON_NOTIFY(code, id, memberFxn)                                                                       \
+#define ON_NOTIFY(code, nID, memberFxn)                                                                      \
     {::Velmora::WM_NOTIFY,                                                                                   \
      UINT(::Velmora::WORD(code)),                                                                            \
-     UINT(id),                                                                                               \
-     UINT(id),                                                                                               \
+     UINT(nID),                                                                                              \
+     UINT(nID),                                                                                              \
      nullptr,                                                                                                \
      [](::Velmora::CCmdTarget* t, ::Velmora::AfxCall& c) {                                                   \
          auto* n = static_cast<::Velmora::AFX_NOTIFY*>(c.extra);                                             \
          (::Velmora::AfxSig::Target<memberFxn>(t)->*(memberFxn))(n->pNMHDR, n->pResult);                     \
          return true;                                                                                        \
      }},
-#define ON_NOTIFY_RANGE(code, id, idLast, memberFxn)                                                         \
+#define ON_NOTIFY_RANGE(code, nID, nLastID, memberFxn)                                                       \
     {::Velmora::WM_NOTIFY,                                                                                   \
      UINT(::Velmora::WORD(code)),                                                                            \
-     UINT(id),                                                                                               \
-     UINT(idLast),                                                                                           \
+     UINT(nID),                                                                                              \
+     UINT(nLastID),                                                                                          \
      nullptr,                                                                                                \
      [](::Velmora::CCmdTarget* t, ::Velmora::AfxCall& c) {                                                   \
          auto* n = static_cast<::Velmora::AFX_NOTIFY*>(c.extra);                                             \
