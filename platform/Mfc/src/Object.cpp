@@ -324,7 +324,10 @@ BOOL CFileFind::FindFile(const char16_t* name) {
     if (m_folder.empty()) {
         m_folder = u"/";
     }
-    const std::u16string pattern = slash == std::u16string::npos ? path : path.substr(slash + 1);
+    std::u16string pattern = slash == std::u16string::npos ? path : path.substr(slash + 1);
+    if (pattern == u"*.*") {
+        pattern = u"*"; // every name, with a dot or without
+    }
     std::vector<Os::FolderEntry> entries;
     if (Os::ListFolder(m_folder, pattern, entries) != 0) {
         return FALSE;

@@ -11,6 +11,7 @@
 #include <link.h>
 
 #include <algorithm>
+#include <deque>
 
 #include <map>
 #include <memory>
@@ -452,7 +453,7 @@ HWND CWnd::UnsubclassWindow() {
 
 const char16_t* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {
     static std::mutex lock;
-    static std::vector<std::u16string> names;
+    static std::deque<std::u16string> names; // a name stays where it is as others come
     std::lock_guard<std::mutex> guard(lock);
     const std::string key = "Afx:" + std::to_string(classStyle) + ":" + std::to_string(cursor.Value()) + ":" +
                             std::to_string(background.Value()) + ":" + std::to_string(icon.Value());

@@ -955,6 +955,12 @@ TEST_F(MfcTest, RunTimeClassesAndTextHelpers) {
     EXPECT_FALSE(finder.FindNextFile());
     EXPECT_EQ(finder.GetFileName().Str(), u"dialogs.xml");
     EXPECT_FALSE(finder.IsDirectory());
+    int everything = 0;
+    for (BOOL more = finder.FindFile(Os::Utf8ToUtf16(m_folder + "/*.*").c_str()); more;) {
+        more = finder.FindNextFile();
+        ++everything;
+    }
+    EXPECT_EQ(everything, 4); // dialogs.xml, menus.xml, pictures, strings.txt
 }
 
 } // namespace
