@@ -929,6 +929,117 @@ TEST_F(MfcTest, TheControlWrappersSendTheirControlsMessages) {
     EXPECT_FALSE(tree.m_hWnd);
 }
 
+// A framework window with every window-message entry: most go to CWnd's default handlers, a few
+// record what their message carried.
+class EveryEntry : public CWnd {
+    DECLARE_MESSAGE_MAP()
+public:
+    std::vector<std::string> seen;
+
+protected:
+    int OnCreate(CREATESTRUCTW* create) {
+        seen.push_back("create " + Os::Utf16ToUtf8(create->lpszName));
+        return CWnd::OnCreate(create);
+    }
+    void OnSize(UINT kind, int width, int height) {
+        seen.push_back("size " + std::to_string(kind) + " " + std::to_string(width) + "x" +
+                       std::to_string(height));
+    }
+    void OnTimer(UINT_PTR id) {
+        KillTimer(id);
+        seen.push_back("timer " + std::to_string(id));
+    }
+    void OnLButtonDown(UINT flags, CPoint point) {
+        seen.push_back("down " + std::to_string(flags & MK_LBUTTON) + " " + std::to_string(point.x) + "," +
+                       std::to_string(point.y));
+    }
+    BOOL OnMouseWheel(UINT, short delta, CPoint) {
+        seen.push_back("wheel " + std::to_string(delta));
+        return TRUE;
+    }
+    void OnKeyDown(UINT key, UINT repeat, UINT) {
+        seen.push_back("key " + std::to_string(key) + " " + std::to_string(repeat));
+    }
+    void OnDestroy() {
+        seen.push_back("destroy");
+        CWnd::OnDestroy();
+    }
+};
+
+BEGIN_MESSAGE_MAP(EveryEntry, CWnd)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_NCDESTROY()
+ON_WM_CLOSE()
+ON_WM_PAINT()
+ON_WM_NCPAINT()
+ON_WM_ERASEBKGND()
+ON_WM_TIMER()
+ON_WM_SIZE()
+ON_WM_MOVE()
+ON_WM_SHOWWINDOW()
+ON_WM_ENABLE()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_RBUTTONDOWN()
+ON_WM_RBUTTONUP()
+ON_WM_RBUTTONDBLCLK()
+ON_WM_MBUTTONDOWN()
+ON_WM_MBUTTONUP()
+ON_WM_NCLBUTTONDOWN()
+ON_WM_NCMOUSEMOVE()
+ON_WM_MOUSEWHEEL()
+ON_WM_SETCURSOR()
+ON_WM_NCHITTEST()
+ON_WM_MOUSEACTIVATE()
+ON_WM_CAPTURECHANGED()
+ON_WM_KEYDOWN()
+ON_WM_KEYUP()
+ON_WM_CHAR()
+ON_WM_SYSKEYDOWN()
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_WM_CTLCOLOR()
+ON_WM_DRAWITEM()
+ON_WM_MEASUREITEM()
+ON_WM_ACTIVATE()
+ON_WM_ACTIVATEAPP()
+ON_WM_NCACTIVATE()
+ON_WM_SYSCOMMAND()
+ON_WM_GETMINMAXINFO()
+ON_WM_WINDOWPOSCHANGING()
+ON_WM_WINDOWPOSCHANGED()
+ON_WM_CONTEXTMENU()
+ON_WM_DEVICECHANGE()
+ON_WM_GETDLGCODE()
+ON_WM_INITMENUPOPUP()
+ON_WM_SETTINGCHANGE()
+ON_WM_QUERYENDSESSION()
+ON_WM_ENDSESSION()
+END_MESSAGE_MAP()
+
+TEST_F(MfcTest, WindowMessageEntriesCrackTheirMessagesForTheHandlers) {
+    EveryEntry window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, u"Every entry", WS_POPUP | WS_VISIBLE, 100, 100, 200, 120, HWND(),
+                                HMENU()));
+    UiScript script(m_session);
+    script.Call([&] { window.SetTimer(7, 100); })
+        .Advance(150)
+        .Click(window.m_hWnd, 30, 40)
+        .Wheel(window.m_hWnd, 10, 10, -1)
+        .Call([&] { window.SetFocus(); })
+        .Key(VK_F5)
+        .Run();
+    window.DestroyWindow();
+    EXPECT_EQ(window.seen, (std::vector<std::string>{"create Every entry", "size 0 200x120", "timer 7",
+                                                     "down 1 30,40", "wheel -120", "key 116 1", "destroy"}));
+    EXPECT_FALSE(window.m_hWnd);
+}
+
 TEST_F(MfcTest, RunTimeClassesAndTextHelpers) {
     CDialog dialog;
     EXPECT_TRUE(dialog.IsKindOf(RUNTIME_CLASS(CWnd)));

@@ -375,7 +375,7 @@ private:
 // The window messages, each with the handler of the usual name and signature.
 #define AFX_ON_WM(message, memberFxn, call)                                                                  \
     {UINT(message), 0, 0, 0, nullptr, [](::Velmora::CCmdTarget* t, ::Velmora::AfxCall& c) {                  \
-         auto* self = ::Velmora::AfxSig::Target<&ThisClass::memberFxn>(t);                                   \
+         auto* self = static_cast<ThisClass*>(t);                                                            \
          (void)c;                                                                                            \
          call;                                                                                               \
          return true;                                                                                        \
