@@ -194,12 +194,11 @@ template <auto F> auto* Target(CCmdTarget* target) {
 }
 } // namespace AfxSig
 
+// Leaves the class's declarations protected, as the framework's macro does.
 #define DECLARE_MESSAGE_MAP()                                                                                \
 protected:                                                                                                   \
     static const ::Velmora::AFX_MSGMAP* GetThisMessageMap();                                                 \
-    const ::Velmora::AFX_MSGMAP* GetMessageMap() const override;                                             \
-                                                                                                             \
-private:
+    const ::Velmora::AFX_MSGMAP* GetMessageMap() const override;
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                               \
     const ::Velmora::AFX_MSGMAP* theClass::GetMessageMap() const {                                           \
