@@ -32,7 +32,7 @@ inline HRESULT Hand(IUnknown* object, REFIID iid, void** out) {
 
 class Bag final : public NolmUnknown<INolmMedia> {
 public:
-    Bag() : NolmUnknown(IID_INolmMedia) {}
+    Bag() : NolmMulti(IID_INolmMedia) {}
 
     HRESULT GetProperty(uint32_t id, VARIANT* value) override {
         if (value == nullptr) {
@@ -168,7 +168,7 @@ inline Ref<Bag> MakeBag(const Entry& entry) {
 class IndexList final : public NolmUnknown<INolmMediaList> {
 public:
     explicit IndexList(std::vector<Ref<Bag>> entries)
-        : NolmUnknown(IID_INolmMediaList), m_entries(std::move(entries)) {}
+        : NolmMulti(IID_INolmMediaList), m_entries(std::move(entries)) {}
 
     HRESULT GetCount(uint32_t* count) override {
         if (count == nullptr) {

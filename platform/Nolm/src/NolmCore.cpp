@@ -29,7 +29,7 @@ template <class Interface> using Unknown = NolmUnknown<Interface>;
 // The two extended data items of a recording - its sections and its audio modes - and their entries.
 class ExtendedStream final : public Unknown<INolmExtendedStream> {
 public:
-    ExtendedStream() : NolmUnknown(IID_INolmExtendedStream) {}
+    ExtendedStream() : NolmMulti(IID_INolmExtendedStream) {}
 
     bool Fill(const SideData& data) {
         const std::pair<int32_t, const std::vector<Entry>*> kinds[] = {
@@ -69,7 +69,7 @@ private:
 class Converter final : public Unknown<INolmConverter> {
 public:
     Converter(Ref<Bag> source, Ref<Bag> target)
-        : NolmUnknown(IID_INolmConverter), m_source(std::move(source)), m_target(std::move(target)) {}
+        : NolmMulti(IID_INolmConverter), m_source(std::move(source)), m_target(std::move(target)) {}
 
     HRESULT OpenConverter(int32_t) override {
         int32_t mode = 0;
@@ -137,7 +137,7 @@ bool LoadPlugin(const std::string& path, Plugin& plugin) {
 
 class Core final : public Unknown<INolmManager> {
 public:
-    Core() : NolmUnknown(IID_INolmManager) {}
+    Core() : NolmMulti(IID_INolmManager) {}
 
     HRESULT Initialize(int32_t, int32_t, int32_t, int32_t) override {
         std::lock_guard<std::mutex> guard(m_lock);

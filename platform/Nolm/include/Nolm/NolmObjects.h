@@ -4,7 +4,10 @@
 
 #include "COM/ComBase.h"
 
+#include <array>
 #include <atomic>
+#include <tuple>
+#include <type_traits>
 #include <cstdint>
 #include <utility>
 
@@ -62,24 +65,29 @@ inline HRESULT NolmHand(IUnknown* object, REFIID iid, void** out) {
     return object != nullptr ? object->QueryInterface(iid, out) : E_OUTOFMEMORY;
 }
 
-// Reference counting and the queries of `Interface`; `Other` answers further interfaces.
-template <class Interface> class NolmUnknown : public Interface {
+// Reference counting and the queries of an object with `Interfaces` (the first answers IUnknown);
+// `Other` answers further interfaces. The constructor takes their ids in the same order.
+template <class... Interfaces> class NolmMulti : public Interfaces... {
 public:
-    explicit NolmUnknown(const IID& iid) : m_iid(iid) {}
-    NolmUnknown(const NolmUnknown&) = delete;
-    NolmUnknown& operator=(const NolmUnknown&) = delete;
+    explicit NolmMulti(std::conditional_t<true, const IID&, Interfaces>... iids) : m_iids{&iids...} {}
+    NolmMulti(const NolmMulti&) = delete;
+    NolmMulti& operator=(const NolmMulti&) = delete;
 
     HRESULT QueryInterface(REFIID iid, void** object) override {
         if (object == nullptr) {
             return E_POINTER;
         }
         *object = nullptr;
-        if (iid == IID_IUnknown || iid == m_iid) {
-            *object = static_cast<Interface*>(this);
-            this->AddRef();
-            return S_OK;
+        if (iid == IID_IUnknown) {
+            *object = static_cast<First*>(this);
+        } else {
+            Find(iid, object, std::index_sequence_for<Interfaces...>());
         }
-        return Other(iid, object);
+        if (*object == nullptr) {
+            return Other(iid, object);
+        }
+        AddRef();
+        return S_OK;
     }
     uint32_t AddRef() override { return ++m_count; }
     uint32_t Release() override {
@@ -91,18 +99,21 @@ public:
     }
 
 protected:
-    virtual ~NolmUnknown() = default;
-    // Further interfaces; answer with Give.
+    virtual ~NolmMulti() = default;
+    // Further interfaces: set `*object` and add a reference.
     virtual HRESULT Other(REFIID, void**) { return E_NOINTERFACE; }
-    template <class Other> HRESULT Give(Other* self, void** object) {
-        *object = self;
-        this->AddRef();
-        return S_OK;
-    }
 
 private:
-    const IID& m_iid;
+    using First = std::tuple_element_t<0, std::tuple<Interfaces...>>;
+    template <size_t... I> void Find(REFIID iid, void** object, std::index_sequence<I...>) {
+        (void)((iid == *m_iids[I] ? (*object = static_cast<Interfaces*>(this), true) : false) || ...);
+    }
+
+    std::array<const IID*, sizeof...(Interfaces)> m_iids;
     std::atomic<uint32_t> m_count{1};
 };
+
+// An object with one interface.
+template <class Interface> using NolmUnknown = NolmMulti<Interface>;
 
 } // namespace Velmora
