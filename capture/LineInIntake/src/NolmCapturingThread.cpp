@@ -179,16 +179,14 @@ void NolmCapturingThread::Run() {
         observable_.ReportStatus(3, kPlatformFailure);
     } else if (FAILED(tuner_->SetChannel(IID_INolmMedia, inputs_.input.Get()))) {
         observable_.ReportStatus(3, kPlatformFailure);
-    } else if (StartRecording() == 0) {
-        const uint64_t start = Os::MonotonicMilliseconds();
+    } else if (const uint64_t start = Os::MonotonicMilliseconds(); StartRecording() == 0) {
         const uint64_t length = static_cast<uint64_t>(inputs_.minutes) * 60000u;
-        while (!IsSet(block_->stop)) {
+        // Second n of the recording ends at start + n seconds, so a late wake-up loses no second.
+        for (uint64_t second = 1; !IsSet(block_->stop); ++second) {
             if (inputs_.window) {
                 LayOutPreview();
             }
-            // One second, ended early by the stop event.
-            for (const uint64_t second = Os::MonotonicMilliseconds();
-                 Os::MonotonicMilliseconds() - second < kSecondMs;) {
+            while (Os::MonotonicMilliseconds() - start < second * kSecondMs) {
                 if (block_->stop.Wait(kPollMs) == Os::WaitStatus::Signalled) {
                     break;
                 }

@@ -1,0 +1,252 @@
+// The media-platform TV device over the platform core and its simulated tuner plug-in, run for real:
+// the scenario file names the tuners, and the recording is a real MPEG program stream read back with
+// libavformat.
+#include "NolmAnalogDevice.h"
+#include "ReportLog.h"
+
+#include "CoreKit/LRegistry.h"
+#include "CoreKit/LStringArray.h"
+#include "MediaFixtures/FixturePath.h"
+#include "OsDoubles/TestClock.h"
+#include "OsDoubles/TestDriveTable.h"
+#include "TestSupport/ScratchFolder.h"
+#include "Utility/LMovieBitRates.h"
+#include "Utility/LVideoSource.h"
+#include "Utility/LVideoSystemSetting.h"
+#include "os/DriveMap.h"
+#include "os/Text.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace Velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The stream a recording copies.
+std::string Stream() {
+    return MediaFixtures::FixturePath("dvd.vob");
+}
+
+std::string TwoTuners(const std::string& extra = std::string()) {
+    return "[tuner]\nname = Tuner A\ninput = TV 1, 0x21\ninput = VIDEO 1, 0x22\ninput = Off air, 0x1\n"
+           "bitrates = 8000000, 6000000, 4000000\nstream = " +
+           Stream() +
+           "\nnative = 720x480\npreviewmodes = 0x10001\n"
+           "[tuner]\nname = Tuner B\ninput = TV 1, 0x21\ninput = BS 1, 0x100000021\ninput = TV 2, 0x23\n"
+           "bitrates = 5000000, 3000000\nstream = " +
+           Stream() + "\n" + extra;
+}
+
+// The first video stream of a file as libavformat reads it: codec, width, height; empty when none.
+std::string VideoOf(const std::string& path) {
+    AVFormatContext* context = nullptr;
+    if (avformat_open_input(&context, path.c_str(), nullptr, nullptr) != 0) {
+        return std::string();
+    }
+    std::string found;
+    if (avformat_find_stream_info(context, nullptr) >= 0) {
+        for (unsigned i = 0; i < context->nb_streams; ++i) {
+            const AVCodecParameters* video = context->streams[i]->codecpar;
+            if (video->codec_type == AVMEDIA_TYPE_VIDEO) {
+                found = std::string(context->iformat->name) + " " + avcodec_get_name(video->codec_id) + " " +
+                        std::to_string(video->width) + "x" + std::to_string(video->height);
+                break;
+            }
+        }
+    }
+    avformat_close_input(&context);
+    return found;
+}
+
+class NolmAnalogDeviceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        base_ = TestSupport::MakeScratchFolder("work");
+        drives_ = {
+            Os::DriveEntry{u'C', Os::Utf8ToUtf16(TestSupport::ScratchRoot()), Os::DriveEntry::Kind::Fixed}};
+        Os::SetTestDriveTable(&drives_);
+        LRegistry(LString(u"Kovo Corporation\\Reelcraft 2\\2.4"))
+            .Save(LString(u"WorkAndCaptureFolder"), LString(Os::Utf8ToUtf16(base_).c_str()));
+        scenario_ = base_ + "/scenario.txt";
+        log_ = base_ + "/calls.log";
+        setenv("VELMORA_SIMTV", scenario_.c_str(), 1);
+        observable_.addObserver(&reports_);
+    }
+    void TearDown() override {
+        device_.reset();
+        Os::SetTestClock(nullptr);
+        unsetenv("VELMORA_SIMTV");
+        Os::SetTestDriveTable(nullptr);
+    }
+    void Scenario(const std::string& text) { std::ofstream(scenario_) << "log = " << log_ << "\n" << text; }
+    std::string Calls() const {
+        std::ifstream file(log_);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    NolmAnalogDevice& Device(bool tvApplication = true, int32_t answer = 0) {
+        TvSchedules schedules{[tvApplication] { return tvApplication; },
+                              [answer](int32_t, const std::u16string&) { return answer; },
+                              [](int32_t) -> std::optional<int32_t> { return std::nullopt; }};
+        device_ = std::make_unique<NolmAnalogDevice>(observable_, schedules);
+        return *device_;
+    }
+    NolmAnalogDevice& Opened(const std::string& scenario) {
+        Scenario(scenario);
+        NolmAnalogDevice& device = Device();
+        EXPECT_EQ(device.Open(), 0);
+        EXPECT_EQ(reports_.Statuses(), (std::vector<std::pair<int32_t, int32_t>>{{0, 0}}));
+        reports_.Clear();
+        return device;
+    }
+    // Starts a recording of `minutes` at 6000000 bit/s on the first input; the status-2 report.
+    Report Recording(NolmAnalogDevice& device, int32_t minutes) {
+        LMovieBitRates rates;
+        EXPECT_EQ(device.SelectInput(0), 0);
+        EXPECT_EQ(device.SetBitRatesForBitRate(rates, 6000000), 0);
+        EXPECT_EQ(device.StartRecording(minutes), 0);
+        const Report started = reports_.WaitFor(2);
+        if (started.error == 0) {
+            reports_.WaitFor(5);
+        }
+        return started;
+    }
+    // Advances the stepped clock a second at a time until `count` reports came.
+    void StepUntil(size_t count, uint64_t stepMs = 1000) {
+        for (int i = 0; i < 100000 && reports_.Reports().size() < count; ++i) {
+            const size_t before = reports_.Reports().size();
+            clock_.Advance(stepMs);
+            reports_.WaitForCount(before + 1);
+        }
+    }
+
+    std::string base_;
+    std::string scenario_;
+    std::string log_;
+    std::vector<Os::DriveEntry> drives_;
+    AnalogDeviceManagerObservable observable_{nullptr};
+    ReportLog reports_;
+    Os::SteppedTestClock clock_;
+    std::unique_ptr<NolmAnalogDevice> device_;
+};
+
+TEST_F(NolmAnalogDeviceTest, ListsTheUsableInputsOfEveryTunerOnceAndTheBitRatesOfTheOpenOne) {
+    NolmAnalogDevice& device = Opened(TwoTuners());
+    LStringArray names;
+    ASSERT_EQ(device.GetInputNames(names), 0);
+    std::vector<std::u16string> listed;
+    for (unsigned i = 0; i < names.GetCount(); ++i) {
+        listed.push_back(names.GetString(i).GetString());
+    }
+    EXPECT_EQ(listed, (std::vector<std::u16string>{u"TV 1", u"VIDEO 1", u"BS 1", u"TV 2"}))
+        << "the second tuner's TV 1 is the same input; an input without 0x20 is not usable";
+    EXPECT_NE(Calls().find("FindItem -2=1312 11146=2\n"), std::string::npos) << Calls();
+
+    std::vector<uint32_t> rates;
+    EXPECT_EQ(device.GetAvailableBitRates(rates), 0);
+    EXPECT_EQ(rates, (std::vector<uint32_t>{5000000, 3000000})) << "the tuner opened last";
+    EXPECT_EQ(device.SelectInput(0), 0);
+    EXPECT_EQ(device.GetAvailableBitRates(rates), 0);
+    EXPECT_EQ(rates, (std::vector<uint32_t>{8000000, 6000000, 4000000})) << "the first tuner, reopened";
+    EXPECT_EQ(device.SelectInput(2), 0);
+    EXPECT_EQ(device.SelectInput(7), 413009);
+    EXPECT_EQ(device.SetVideoWindow(HWND()), 413009);
+    EXPECT_EQ(reports_.Statuses(), (std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {1, 0}, {1, 413009}}));
+    int32_t system = 0;
+    EXPECT_EQ(device.GetVideoSystem(&system), 0);
+    EXPECT_EQ(system, LVideoSystemSetting::IsDefaultVideoSystemNtsc() ? 1 : 2);
+}
+
+TEST_F(NolmAnalogDeviceTest, ChoosesTheBitRateForALengthAndMapsTheScheduleAnswers) {
+    Scenario(TwoTuners());
+    const std::pair<int32_t, uint32_t> lengths[] = {{90, 6000000}, {110, 4000000}, {180, 0}};
+    for (const auto& [minutes, chosen] : lengths) {
+        NolmAnalogDevice& device = Device();
+        ASSERT_EQ(device.Open(), 0);
+        ASSERT_EQ(device.SelectInput(0), 0);
+        LMovieBitRates rates;
+        EXPECT_EQ(device.SetBitRatesForDuration(rates, minutes), 0);
+        EXPECT_EQ(rates.GetVideoBitRate(), chosen) << minutes;
+    }
+    // Nothing at or below a choice of 0: the recording cannot start.
+    reports_.Clear();
+    EXPECT_EQ(device_->StartRecording(180), 413009);
+    EXPECT_EQ(reports_.Statuses(), (std::vector<std::pair<int32_t, int32_t>>{{2, 413009}}));
+
+    const std::pair<int32_t, int32_t> answers[] = {{0, 0}, {1, 413010}, {3, 413011}, {2, 413004}};
+    for (const auto& [answer, code] : answers) {
+        EXPECT_EQ(Device(true, answer).CheckReservation(30), code) << answer;
+    }
+}
+
+TEST_F(NolmAnalogDeviceTest, RecordsAMinuteIntoAnRlqFileWithProgressEachSecond) {
+    NolmAnalogDevice& device = Opened(TwoTuners());
+    Os::SetTestClock(&clock_);
+    const fs::path folder = fs::path(base_);
+    const Report started = Recording(device, 1);
+    EXPECT_EQ(started.error, 0);
+    const fs::path file(started.file);
+    EXPECT_TRUE(std::regex_match(file.filename().string(), std::regex("Rlq[0-9A-Fa-f]{6}\\.mpg")))
+        << started.file;
+    EXPECT_TRUE(device.IsRecording());
+    // Same-named files of the platform beside it, and others that stay.
+    const fs::path upper = fs::path(file).replace_extension(".MPG");
+    const fs::path other = folder / (file.stem().string() + "x.nlix");
+    for (const fs::path& kept : {upper, other}) {
+        std::ofstream(kept) << "kept";
+    }
+    const std::string calls = Calls();
+    EXPECT_NE(calls.find("Recorder SetParam 142=6000000 500=" + started.file + " 11112=2 11194=0\n"),
+              std::string::npos)
+        << calls;
+    EXPECT_NE(calls.find("GetConverter 11110=3 11112=5 11122=Tuner A 11173=7 "
+                         "11174=Reelcraft {B46F641D-F33F-4052-A898-DCCDA7B3FEDE} | 142=6000000 500="),
+              std::string::npos)
+        << calls;
+    EXPECT_EQ(calls.find("SendKey"), std::string::npos);
+
+    StepUntil(63);
+    ASSERT_EQ(reports_.Reports().size(), 63u) << "selected, started, 60 progress reports, finished";
+    const Report finished = reports_.WaitFor(4);
+    EXPECT_EQ(finished.error, 0);
+    std::vector<uint32_t> progress;
+    for (const Report& report : reports_.Reports()) {
+        if (report.status == 5) {
+            progress.push_back(report.progress);
+        }
+    }
+    ASSERT_EQ(progress.size(), 60u) << "0, then one a second until the minute is up";
+    for (uint32_t second = 0; second < progress.size(); ++second) {
+        EXPECT_EQ(progress[second], second * 1000 * 100 / 60000) << second;
+    }
+    device.StopRecording();
+    EXPECT_FALSE(device.IsRecording());
+    EXPECT_EQ(VideoOf(started.file), "mpeg mpeg2video 720x480");
+    for (const char* side : {".nlix", ".idx"}) {
+        EXPECT_FALSE(fs::exists(fs::path(file).replace_extension(side))) << side;
+    }
+    EXPECT_TRUE(fs::exists(upper));
+    EXPECT_TRUE(fs::exists(other));
+    {
+        LVideoSource source;
+        EXPECT_EQ(device.GetCapturedVideoSource(source), 0);
+        device.ForgetCapturedFile();
+        EXPECT_EQ(device.GetCapturedVideoSource(source), 413005);
+    }
+    EXPECT_FALSE(fs::exists(file)) << "removed with its last handle once nobody took it over";
+}
+
+} // namespace
+} // namespace Velmora
