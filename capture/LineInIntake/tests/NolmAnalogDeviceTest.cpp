@@ -132,6 +132,34 @@ protected:
         }
     }
 
+    // Advances the stepped clock a second at a time until a report of (status, error) came; true then.
+    bool StepUntilStatus(int32_t status, int32_t error, int seconds = 30) {
+        const auto seen = [&] {
+            for (const Report& report : reports_.Reports()) {
+                if (report.status == status && report.error == error) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (int i = 0; i < seconds && !seen(); ++i) {
+            const size_t before = reports_.Reports().size();
+            clock_.Advance(1000);
+            reports_.WaitForCount(before + 1);
+        }
+        return seen();
+    }
+    // The statuses after the recording started, progress left out.
+    std::vector<std::pair<int32_t, int32_t>> Ending() {
+        std::vector<std::pair<int32_t, int32_t>> ending;
+        for (const Report& report : reports_.Reports()) {
+            if (report.status != 1 && report.status != 2 && report.status != 5) {
+                ending.emplace_back(report.status, report.error);
+            }
+        }
+        return ending;
+    }
+
     std::string base_;
     std::string scenario_;
     std::string log_;
@@ -246,6 +274,97 @@ TEST_F(NolmAnalogDeviceTest, RecordsAMinuteIntoAnRlqFileWithProgressEachSecond) 
         EXPECT_EQ(device.GetCapturedVideoSource(source), 413005);
     }
     EXPECT_FALSE(fs::exists(file)) << "removed with its last handle once nobody took it over";
+}
+
+TEST_F(NolmAnalogDeviceTest, ThePlatformEndsOrAbortsARecording) {
+    struct Case {
+        const char* name;
+        int32_t code;
+        int32_t flag;
+        std::vector<std::pair<int32_t, int32_t>> ending;
+        bool fileKept;
+    };
+    const Case cases[] = {
+        {"stopped by the platform", 38, 0, {{4, 413006}, {3, 413006}}, true},
+        {"the tuner went away", 2, 0, {{4, 413006}, {3, 413006}}, true},
+        {"aborted", 36, 1, {{3, 413003}}, false},
+        {"an abort notice without its flag", 36, 0, {{4, 0}}, true},
+        {"a platform error", 5, 0, {{3, 413009}, {4, 0}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reports_.Clear();
+        NolmAnalogDevice& device = Opened(TwoTuners("[event]\nat = 2\ncode = " + std::to_string(c.code) +
+                                                    "\nflag = " + std::to_string(c.flag)));
+        Os::SetTestClock(&clock_);
+        const Report started = Recording(device, 2);
+        ASSERT_EQ(started.error, 0);
+        const auto [status, error] = c.ending.front();
+        const bool goesOn = c.ending.back() == std::make_pair(4, 0);
+        StepUntilStatus(-1, 0, 3); // past the event
+        if (status != 4 || error != 0) {
+            EXPECT_EQ(reports_.WaitFor(status).error, error) << Calls();
+        }
+        const size_t before = reports_.Reports().size();
+        if (goesOn) {
+            // The recording goes on (a progress report more) until it is asked to stop.
+            clock_.Advance(1000);
+            EXPECT_TRUE(reports_.WaitForCount(before + 1));
+            EXPECT_EQ(reports_.Reports().back().status, 5);
+            EXPECT_TRUE(device.IsRecording());
+        }
+        device.StopRecording();
+        EXPECT_FALSE(device.IsRecording());
+        EXPECT_EQ(Ending(), c.ending);
+        EXPECT_EQ(fs::exists(started.file), c.fileKept);
+        LVideoSource source;
+        EXPECT_EQ(device.GetCapturedVideoSource(source), c.fileKept ? 0 : 413005);
+        Os::SetTestClock(nullptr);
+    }
+}
+
+TEST_F(NolmAnalogDeviceTest, TheLengthIsLimitedAndItsProgressCountedInSixtyFourBits) {
+    NolmAnalogDevice& device = Opened(TwoTuners());
+    Os::SetTestClock(&clock_);
+    EXPECT_EQ(Recording(device, 361).error, 10001);
+    device.StopRecording();
+    EXPECT_FALSE(device.IsRecording());
+
+    reports_.Clear();
+    ASSERT_EQ(Recording(device, 360).error, 0);
+    const size_t before = reports_.Reports().size();
+    clock_.Advance(21500000);
+    ASSERT_TRUE(reports_.WaitForCount(before + 1));
+    EXPECT_EQ(reports_.Reports().back().status, 5);
+    EXPECT_EQ(reports_.Reports().back().progress, 99u);
+    device.StopRecording();
+    EXPECT_EQ(Ending(), (std::vector<std::pair<int32_t, int32_t>>{{4, 0}}));
+}
+
+TEST_F(NolmAnalogDeviceTest, WithoutTheTvApplicationTheOpenFailsOnceAndThePlatformIsNotAsked) {
+    Scenario(TwoTuners());
+    EXPECT_EQ(Device(false).Open(), 413001);
+    EXPECT_EQ(reports_.Statuses(), (std::vector<std::pair<int32_t, int32_t>>{{0, 413001}}));
+    EXPECT_FALSE(fs::exists(log_)) << Calls();
+}
+
+TEST_F(NolmAnalogDeviceTest, WithoutATunerOrWhenTheTunerFailsNothingIsRecorded) {
+    Scenario("");
+    EXPECT_EQ(Device().Open(), 413001);
+    EXPECT_EQ(reports_.Statuses(), (std::vector<std::pair<int32_t, int32_t>>{{0, 413009}}));
+    for (const char* failing : {"Initialize", "SetChannel", "Play"}) {
+        SCOPED_TRACE(failing);
+        reports_.Clear();
+        NolmAnalogDevice& device = Opened(TwoTuners(std::string("fail = ") + failing + "\n"));
+        LMovieBitRates rates;
+        ASSERT_EQ(device.SelectInput(0), 0);
+        device.SetBitRatesForBitRate(rates, 6000000);
+        ASSERT_EQ(device.StartRecording(1), 0);
+        const bool play = std::string(failing) == "Play";
+        EXPECT_EQ(reports_.WaitFor(play ? 2 : 3).error, 413009);
+        device.StopRecording();
+        EXPECT_FALSE(device.IsRecording());
+    }
 }
 
 } // namespace
