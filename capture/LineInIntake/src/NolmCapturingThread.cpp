@@ -4,7 +4,6 @@
 #include "NolmRecordingRules.h"
 
 #include "COM/Variant.h"
-#include "UiRuntime/Painting.h"
 #include "UiRuntime/Window.h"
 #include "os/Clock.h"
 
@@ -268,10 +267,8 @@ void NolmCapturingThread::StopRecording() {
         recorder_->CloseConverter();
         recorder_.Reset();
     }
-    if (inputs_.window) {
-        const RECT last{destination_.left, destination_.top, destination_.right, destination_.bottom};
-        InvalidateRect(inputs_.window, &last, TRUE);
-    }
+    // The window belongs to the caller's thread, which alone may invalidate it (the window system
+    // refuses paint calls from other threads); the preview leaves nothing of its own drawn in it.
     const LFile file = block_->file.Get();
     if (!file.IsNullFile()) {
         DeleteSideFiles(file.GetPathName().GetString());

@@ -13,6 +13,7 @@
 #include "Utility/LMovieBitRates.h"
 #include "Utility/LVideoSource.h"
 #include "Utility/LVideoSystemSetting.h"
+#include "UiRuntime/Window.h"
 #include "os/DriveMap.h"
 #include "os/Text.h"
 
@@ -243,7 +244,7 @@ TEST_F(NolmAnalogDeviceTest, RecordsAMinuteIntoAnRlqFileWithProgressEachSecond) 
                          "11174=Reelcraft {B46F641D-F33F-4052-A898-DCCDA7B3FEDE} | 142=6000000 500="),
               std::string::npos)
         << calls;
-    EXPECT_EQ(calls.find("SendKey"), std::string::npos);
+    EXPECT_EQ(calls.find("Preview"), std::string::npos) << "no window, no preview";
 
     StepUntil(63);
     ASSERT_EQ(reports_.Reports().size(), 63u) << "selected, started, 60 progress reports, finished";
@@ -321,6 +322,45 @@ TEST_F(NolmAnalogDeviceTest, ThePlatformEndsOrAbortsARecording) {
         EXPECT_EQ(device.GetCapturedVideoSource(source), c.fileKept ? 0 : 413005);
         Os::SetTestClock(nullptr);
     }
+}
+
+TEST_F(NolmAnalogDeviceTest, PreviewsInTheWindowWithoutItsEdgesAndFollowsItsSize) {
+    UiRuntimeOptions options;
+    options.backend = UiBackend::Headless;
+    ASSERT_TRUE(StartUiRuntime(options));
+    struct Stopped {
+        ~Stopped() { StopUiRuntime(); }
+    } stopped;
+    static const bool registered = [] {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.lpszClassName = u"NolmPreviewTest";
+        return RegisterClassW(&windowClass) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    const HWND window = CreateWindowExW(0, u"NolmPreviewTest", u"", WS_POPUP, 0, 0, 320, 240, HWND(), HMENU(),
+                                        nullptr, nullptr);
+    ASSERT_TRUE(window);
+    NolmAnalogDevice& device = Opened(TwoTuners());
+    Os::SetTestClock(&clock_);
+    ASSERT_EQ(device.SetVideoWindow(window), 0);
+    ASSERT_EQ(Recording(device, 2).error, 0);
+    std::string calls = Calls();
+    for (const char* line : {"Preview PutPreviewMode 65537 \"\" 0\n", "Preview PutOwner window\n",
+                             "Preview PutVideoPosition none | 0 0 320 240\n", "Preview PowerOn\n",
+                             "Preview Play\n", "Preview PutVideoPosition 36 24 684 456 | 0 0 320 240\n",
+                             "Preview RePaint\n", "Preview PutAudioMix 3\n"}) {
+        EXPECT_NE(calls.find(line), std::string::npos) << line << calls;
+    }
+    SetWindowPos(window, HWND(), 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
+    StepUntilStatus(-1, 0, 2);
+    device.StopRecording();
+    calls = Calls();
+    EXPECT_NE(calls.find("Preview PutVideoPosition 36 24 684 456 | 0 0 400 300\n"), std::string::npos)
+        << calls;
+    EXPECT_NE(calls.find("Preview PutAudioMix 0\n"), std::string::npos);
+    EXPECT_NE(calls.find("Preview PowerOff\n"), std::string::npos);
+    DestroyWindow(window);
 }
 
 TEST_F(NolmAnalogDeviceTest, TheLengthIsLimitedAndItsProgressCountedInSixtyFourBits) {
