@@ -28,6 +28,7 @@ extern "C" {
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 namespace Velmora {
 namespace {
@@ -361,6 +362,25 @@ TEST_F(NolmAnalogDeviceTest, PreviewsInTheWindowWithoutItsEdgesAndFollowsItsSize
     EXPECT_NE(calls.find("Preview PutAudioMix 0\n"), std::string::npos);
     EXPECT_NE(calls.find("Preview PowerOff\n"), std::string::npos);
     DestroyWindow(window);
+}
+
+TEST_F(NolmAnalogDeviceTest, ARecordingThatOutlivesItsDeviceStillHasWhatItUses) {
+    NolmAnalogDevice& device = Opened(TwoTuners("stopdelay = 30\n"));
+    Os::SetTestClock(&clock_);
+    ASSERT_EQ(Recording(device, 2).error, 0);
+    // The clock runs on while the device gives up waiting (10 s) for a platform that takes 30 s to stop.
+    std::atomic<bool> running{true};
+    std::thread ticking([&] {
+        while (running) {
+            clock_.Advance(100);
+            std::this_thread::yield();
+        }
+    });
+    device_.reset();
+    const Report finished = reports_.WaitFor(4);
+    running = false;
+    ticking.join();
+    EXPECT_EQ(finished.error, 0) << "the thread ended on its own block after its device went";
 }
 
 TEST_F(NolmAnalogDeviceTest, TheLengthIsLimitedAndItsProgressCountedInSixtyFourBits) {

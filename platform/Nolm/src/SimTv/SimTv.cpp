@@ -260,6 +260,11 @@ public:
     HRESULT Stop() override {
         Line("Stop");
         EndEvents();
+        for (const uint64_t start = Os::MonotonicMilliseconds();
+             Os::MonotonicMilliseconds() - start < m_scenario.stopDelayMs;) {
+            std::unique_lock<std::mutex> guard(m_lock);
+            m_wake.wait_for(guard, std::chrono::milliseconds(kEventPollMs));
+        }
         return S_OK;
     }
 

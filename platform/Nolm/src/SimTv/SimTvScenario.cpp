@@ -49,6 +49,14 @@ bool Apply(Scenario& scenario, Section section, const std::string& key, const st
         scenario.log = value;
         return true;
     }
+    if (key == "stopdelay") {
+        const auto seconds = Number(value);
+        if (!seconds || *seconds < 0) {
+            return false;
+        }
+        scenario.stopDelayMs = static_cast<uint64_t>(*seconds) * 1000u;
+        return true;
+    }
     if (section == Section::Tuner) {
         Tuner& tuner = scenario.tuners.back();
         if (key == "name") {

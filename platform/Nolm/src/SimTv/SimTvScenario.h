@@ -10,6 +10,7 @@
 //   [event]            a converter event of a recording: at = seconds after Play; code = N; flag = N
 //   fail = Initialize|SetChannel|Play   (anywhere) the tuner calls that fail
 //   log = FILE                          (anywhere) a line for every call of the plug-in
+//   stopdelay = SECONDS                 (anywhere) a recorder's Stop returns that late (process clock)
 // Numbers are decimal or 0x hexadecimal.
 #pragma once
 
@@ -47,6 +48,7 @@ struct Scenario {
     std::vector<Event> events;
     std::set<std::string> failing;
     std::string log;
+    uint64_t stopDelayMs = 0;
 };
 
 // The scenario of `text`; none for a line that is not a known key of its section or a bad value.
