@@ -235,6 +235,19 @@ TEST_F(MediaInfoTest, BlockAndHolderFailuresAndReloads) {
     ASSERT_EQ(block.Load(U(marked).c_str(), PKRMediaInfoFlag::Title), 0);
     EXPECT_EQ(std::u16string(block.Info().title), u"Marked");
 
+    // A second sound stream does not replace the first one's codec.
+    const std::string twoSounds = *folder_ + "/two-sounds.wmv";
+    MakeMedia(twoSounds, {"-f",     "lavfi", "-i",     "sine=sample_rate=22050",
+                          "-f",     "lavfi", "-i",     "sine=sample_rate=44100",
+                          "-t",     "0.5",   "-map",   "0:a",
+                          "-map",   "1:a",   "-c:a:0", "wmav2",
+                          "-c:a:1", "wmav1", "-b:a",   "32k",
+                          "-f",     "asf"});
+    ASSERT_EQ(block.Load(U(twoSounds).c_str(), PKRMediaInfoFlag::All), 0);
+    ASSERT_NE(block.Info().audioCodecName, nullptr);
+    EXPECT_EQ(std::u16string(block.Info().audioCodecName), u"Windows Media Audio 2");
+    EXPECT_EQ(block.Info().audioSampleRate, 22050u);
+
     // What no reader opens leaves the record released.
     const std::string text = *folder_ + "/notes.wmv";
     WriteBytes(text, "not a media file at all");

@@ -296,6 +296,8 @@ HRESULT PKRCreateWmFileReader(const char16_t* path, PKRMediaInfoReader** reader)
     AVFormatContext* context = nullptr;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
+    // Only the readers of the files this reads look at the bytes.
+    av_dict_set(&options, "format_whitelist", "asf,asf_o,mp3", 0);
     const int opened = avformat_open_input(&context, name.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (opened < 0) {
