@@ -12,7 +12,9 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Velmora {
 namespace {
@@ -161,13 +163,34 @@ TEST_F(CameraSourceTest, TwoQuickListingsStartOneScan) {
         ListUntil(source, [&](const std::list<std::u16string>&) { return source.ScansStarted() == 2; }));
 }
 
-TEST_F(CameraSourceTest, DestroyedWhileScanning) {
+TEST_F(CameraSourceTest, DestructionWaitsForTheScanToStopByItself) {
     MakeFile(dRoot + "/DCIM/100CANON/IMG_0001.JPG");
-    for (int i = 0; i < 20; ++i) {
-        PKRCameraSource source(1);
-        std::list<std::u16string> roots;
-        source.ListCardRoots(&roots, u"dcf:///");
+    auto source = std::make_unique<PKRCameraSource>(1);
+    PKRCameraSource* camera = source.get();
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<char16_t> visited;
+    bool stopSeen = false;
+    // The scan holds at its first drive until the destructor asks it to stop.
+    source->SetScanDriveHook([&](char16_t letter) {
+        std::unique_lock<std::mutex> guard(lock);
+        visited.push_back(letter);
+        changed.notify_all();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!camera->ScanStopRequested() && std::chrono::steady_clock::now() < end) {
+            changed.wait_for(guard, std::chrono::milliseconds(10));
+        }
+        stopSeen = camera->ScanStopRequested();
+    });
+    std::list<std::u16string> roots;
+    source->ListCardRoots(&roots, u"dcf:///");
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(15), [&] { return !visited.empty(); }));
     }
+    source.reset(); // returns once the scan has seen the stop and ended
+    EXPECT_TRUE(stopSeen);
+    EXPECT_EQ(visited, std::vector<char16_t>{u'Z'}); // no drive looked at after the stop
 }
 
 } // namespace

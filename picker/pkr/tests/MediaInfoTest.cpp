@@ -235,6 +235,19 @@ TEST_F(MediaInfoTest, BlockAndHolderFailuresAndReloads) {
     ASSERT_EQ(block.Load(U(marked).c_str(), PKRMediaInfoFlag::Title), 0);
     EXPECT_EQ(std::u16string(block.Info().title), u"Marked");
 
+    // MPEG-2 video (as recorders write it) has its fixed compression code and a picture aspect ratio.
+    const std::string mpeg2 = *folder_ + "/mpeg2.dvr-ms";
+    MakeMedia(mpeg2, {"-f", "lavfi", "-i", "testsrc=size=720x480:rate=30000/1001", "-t", "0.5", "-c:v",
+                      "mpeg2video", "-aspect", "16:9", "-f", "asf"});
+    auto video = Probe(mpeg2, "stream=width,height,display_aspect_ratio", "v:0");
+    ASSERT_EQ(block.Load(U(mpeg2).c_str(), PKRMediaInfoFlag::All), 0);
+    EXPECT_EQ(block.Info().videoCompression, 0x80000002u);
+    EXPECT_EQ(block.Info().videoWidth, std::stoi(video["width"]));
+    EXPECT_EQ(block.Info().videoHeight, std::stoi(video["height"]));
+    EXPECT_EQ(std::to_string(block.Info().pictureAspectX) + ":" + std::to_string(block.Info().pictureAspectY),
+              video["display_aspect_ratio"]);
+    EXPECT_NEAR(block.Info().frameRate, 29.97, 0.01);
+
     // A second sound stream does not replace the first one's codec.
     const std::string twoSounds = *folder_ + "/two-sounds.wmv";
     MakeMedia(twoSounds, {"-f",     "lavfi", "-i",     "sine=sample_rate=22050",

@@ -40,6 +40,7 @@ public:
     // The number of card scans started so far, and a call the scan makes before each drive it looks
     // at (for the tests: set before the first scan).
     int ScansStarted() const { return scansStarted_; }
+    bool ScanStopRequested() const { return scanStop_ != 0; }
     void SetScanDriveHook(std::function<void(char16_t)> hook) { scanDriveHook_ = std::move(hook); }
 
 private:
