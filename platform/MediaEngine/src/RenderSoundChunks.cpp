@@ -92,14 +92,11 @@ bool RenderSoundChunks::EncodeOldestWaiting(std::unique_lock<std::mutex>& lock) 
 
 void RenderSoundChunks::Work() {
     std::unique_lock lock(m_mutex);
-    for (;;) {
-        if (EncodeOldestWaiting(lock)) {
-            continue;
+    // Once stopping (the render ended, written or not), the chunks still waiting are not encoded.
+    while (!m_stopping) {
+        if (!EncodeOldestWaiting(lock)) {
+            m_work.wait(lock);
         }
-        if (m_stopping) {
-            return;
-        }
-        m_work.wait(lock);
     }
 }
 

@@ -441,6 +441,22 @@ TEST(AudioOutputTest, SoundOnlyAc3EncodedInChunksSideBySideIsTheSingleEncodersSt
         }
         EXPECT_LT(largest, 1e-4) << "channel " << ch << ": a gap or click at a join";
     }
+
+    // Stopped while its chunks are encoded: aborted, no file left.
+    SetProcessorSlotCountForTesting(4);
+    ToneSource source;
+    IQivBasebandObject* media = Baseband(source, 720, 480, false);
+    std::shared_ptr<QivTimeline> timeline = OneClip(media, u"", QIV_GROUP_AUDIO, 0, 600 * 48000 - 1);
+    media->Release();
+    const std::string stopped = Scratch("tones-stopped.ac3");
+    std::shared_ptr<QivRenderer> renderer = timeline->GetRenderer();
+    ASSERT_EQ(renderer->SetRequest(SoundRequest(stopped, QIV_RENDER_AUDIO_AC3, 2, 3)), QIV_S_OK);
+    EndNotify notify;
+    ASSERT_EQ(renderer->Start(&notify, 0), QIV_S_OK);
+    renderer->Stop();
+    EXPECT_EQ(notify.WaitEnd(), QIV_RENDER_END_ABORTED);
+    SetProcessorSlotCountForTesting(0);
+    EXPECT_FALSE(std::filesystem::exists(stopped));
 }
 
 TEST(AudioOutputTest, APullSourceThatStopsFailsTheRenderAndLeavesNoFile) {
