@@ -81,36 +81,56 @@ void ConvertToRgb32(TImage* picture) {
     }
 }
 
+bool FitInto(const TImage& picture, int width, int height, TImage& fitted) {
+    int fitWidth = 0;
+    int fitHeight = 0;
+    if (!picture.IsValid() || width <= 0 || height <= 0) {
+        return false;
+    }
+    // Fitted to the stage, then the stage stretched to the box.
+    TRect::GetFitRect(picture.GetWidth(), picture.GetHeight(), kStageWidth, kStageHeight, &fitWidth,
+                      &fitHeight);
+    if (width != kStageWidth || height != kStageHeight) {
+        fitWidth = static_cast<int>((static_cast<int64_t>(fitWidth) * width + kStageWidth / 2) / kStageWidth);
+        fitHeight =
+            static_cast<int>((static_cast<int64_t>(fitHeight) * height + kStageHeight / 2) / kStageHeight);
+        fitWidth = std::min(fitWidth, width);
+        fitHeight = std::min(fitHeight, height);
+    }
+    if (fitWidth <= 0 || fitHeight <= 0) {
+        return false;
+    }
+    TImage scaled(picture);
+    ConvertToRgb32(&scaled);
+    if (!TEffectImage::Resize(&scaled, fitWidth, fitHeight)) {
+        return false;
+    }
+    TImage box;
+    if (!box.Create(width, height, TPixelFormatARGB32)) {
+        return false;
+    }
+    std::memset(box.GetBits(), 0, box.GetSize());
+    TAlphaBlend::BlockCopy(&box, (width - fitWidth) / 2, (height - fitHeight) / 2, fitWidth, fitHeight,
+                           &scaled, 0, 0);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = box.GetLine(y);
+        for (int x = 0; x < width; ++x) {
+            row[4 * x + 3] = 255;
+        }
+    }
+    fitted.TakePicture(box);
+    return true;
+}
+
 void FitToStage(TImage& picture, bool fit) {
     if (!fit || !picture.IsValid() ||
         (picture.GetWidth() == kStageWidth && picture.GetHeight() == kStageHeight)) {
         return;
     }
-    int fitWidth = 0;
-    int fitHeight = 0;
-    TRect::GetFitRect(picture.GetWidth(), picture.GetHeight(), kStageWidth, kStageHeight, &fitWidth, &fitHeight);
-    if (fitWidth <= 0 || fitHeight <= 0) {
-        return;
-    }
-    TImage scaled(picture);
-    ConvertToRgb32(&scaled);
-    if (!TEffectImage::Resize(&scaled, fitWidth, fitHeight)) {
-        return;
-    }
     TImage stage;
-    if (!stage.Create(kStageWidth, kStageHeight, TPixelFormatARGB32)) {
-        return;
+    if (FitInto(picture, kStageWidth, kStageHeight, stage)) {
+        picture.TakePicture(stage);
     }
-    std::memset(stage.GetBits(), 0, stage.GetSize());
-    TAlphaBlend::BlockCopy(&stage, (kStageWidth - fitWidth) / 2, (kStageHeight - fitHeight) / 2, fitWidth,
-                           fitHeight, &scaled, 0, 0);
-    for (int y = 0; y < kStageHeight; ++y) {
-        uint8_t* row = stage.GetLine(y);
-        for (int x = 0; x < kStageWidth; ++x) {
-            row[4 * x + 3] = 255;
-        }
-    }
-    picture.TakePicture(stage);
 }
 
 double AngleAt(const MdTween& tween, double progress) {
@@ -165,8 +185,8 @@ void PlacePicture(MdStage& stage, const MdRect& destination, const TImage& pictu
     once.Place(stage, destination, picture, sourceRect, alpha, false);
 }
 
-void ScaleCache::Place(MdStage& stage, const MdRect& destination, const TImage& picture, const MdRect& sourceRect,
-                       int alpha, bool reusable) {
+void ScaleCache::Place(MdStage& stage, const MdRect& destination, const TImage& picture,
+                       const MdRect& sourceRect, int alpha, bool reusable) {
     TImage* output = stage.GetPicture();
     const int width = destination.GetWidth();
     const int height = destination.GetHeight();
@@ -186,7 +206,8 @@ void ScaleCache::Place(MdStage& stage, const MdRect& destination, const TImage& 
     if (!kept) {
         m_valid = false;
         if (sourceRect.GetWidth() == picture.GetWidth() && sourceRect.GetHeight() == picture.GetHeight()) {
-            if (!m_work.Create(width, height, picture.GetPixelFormat()) || !TEffectImage::Resize(&m_work, &picture)) {
+            if (!m_work.Create(width, height, picture.GetPixelFormat()) ||
+                !TEffectImage::Resize(&m_work, &picture)) {
                 return;
             }
         } else {
@@ -215,8 +236,8 @@ MdRect SourceRectAt(const TImage& picture, const MdTween& tween, double progress
     return {0, 0, picture.GetWidth(), picture.GetHeight()};
 }
 
-void PlaceScaled(MdStage& stage, MdRect destination, const TImage& picture, const MdRect& sourceRect, int alpha,
-                 ScaleCache* cache, bool reusable) {
+void PlaceScaled(MdStage& stage, MdRect destination, const TImage& picture, const MdRect& sourceRect,
+                 int alpha, ScaleCache* cache, bool reusable) {
     stage.ScaleRect(destination);
     if (cache != nullptr) {
         cache->Place(stage, destination, picture, sourceRect, alpha, reusable);

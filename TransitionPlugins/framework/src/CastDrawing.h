@@ -22,6 +22,9 @@ void ConvertToRgb32(TImage* picture);
 // With `fit`, a valid picture that is not 640 x 480 is replaced by a 640 x 480 32-bit picture that
 // holds it at the largest size of its aspect, centred, with opaque black borders.
 void FitToStage(TImage& picture, bool fit);
+// `fitted` becomes what FitToStage makes of `picture`, stretched to `width` x `height`, in one scaling
+// of `picture`. False (`fitted` unchanged) when that cannot be made.
+bool FitInto(const TImage& picture, int width, int height, TImage& fitted);
 // The tween's "angle" at `progress`, 0 when absent.
 double AngleAt(const MdTween& tween, double progress);
 // Turns `source` by `degrees` onto the bounding box of the turned `destination` rectangle (stage

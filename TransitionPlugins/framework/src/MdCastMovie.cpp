@@ -120,8 +120,8 @@ TImage* MdMovieFrameSource::GetFrame(int frame, bool* changed) {
                 if (picture.GetWidth() > kStageWidth || picture.GetHeight() > kStageHeight) {
                     int width = 0;
                     int height = 0;
-                    TRect::GetFitRect(picture.GetWidth(), picture.GetHeight(), kStageWidth, kStageHeight, &width,
-                                      &height);
+                    TRect::GetFitRect(picture.GetWidth(), picture.GetHeight(), kStageWidth, kStageHeight,
+                                      &width, &height);
                     TEffectImage::Resize(&picture, std::max(width, 1), std::max(height, 1));
                 }
             }
@@ -143,7 +143,8 @@ TImage* MdMovieFrameSource::GetFrame(int frame, bool* changed) {
     return &picture;
 }
 
-MdCastMovie::MdCastMovie(std::string name) : MdCast(std::move(name)), m_scaled(std::make_unique<ScaleCache>()) {}
+MdCastMovie::MdCastMovie(std::string name)
+    : MdCast(std::move(name)), m_scaled(std::make_unique<ScaleCache>()) {}
 MdCastMovie::~MdCastMovie() = default;
 
 void MdCastMovie::SetMediaList(AssetItemListEx list) {
@@ -165,8 +166,8 @@ void MdCastMovie::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double 
         return;
     }
     const MdRect rect = sprite.GetRect();
-    if (rect.right <= 0 || rect.bottom <= 0 || rect.left >= stage.GetWidth() || rect.top >= stage.GetHeight() ||
-        rect.GetWidth() <= 0 || rect.GetHeight() <= 0) {
+    if (rect.right <= 0 || rect.bottom <= 0 || rect.left >= stage.GetWidth() ||
+        rect.top >= stage.GetHeight() || rect.GetWidth() <= 0 || rect.GetHeight() <= 0) {
         return;
     }
     bool changed = false;
@@ -174,7 +175,32 @@ void MdCastMovie::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double 
     if (frame == nullptr || !frame->IsValid()) {
         return;
     }
-    if (changed || !m_cached.IsValid()) {
+    // A picture fitted to the stage and drawn whole and unturned is fitted straight into the box it is
+    // drawn in, and its filters work on that: one scaling, not one to the stage and one to the box.
+    MdTweenValue<MdRect> clip;
+    if (m_fitToStage && AngleAt(tween, progress) == 0.0 && !tween.GetValue("clip_rect", clip)) {
+        MdRect box = rect;
+        stage.ScaleRect(box);
+        if (box.GetWidth() <= 0 || box.GetHeight() <= 0) {
+            return;
+        }
+        if (changed || !m_drawn.IsValid() || m_drawn.GetWidth() != box.GetWidth() ||
+            m_drawn.GetHeight() != box.GetHeight()) {
+            if (!FitInto(*frame, box.GetWidth(), box.GetHeight(), m_drawn)) {
+                return;
+            }
+            for (const MdImageFilter& filter : m_filters) {
+                filter(&m_drawn);
+            }
+            ConvertToRgb32(&m_drawn);
+        }
+        m_stageCopyStale = true;
+        PlacePicture(stage, box, m_drawn, {0, 0, m_drawn.GetWidth(), m_drawn.GetHeight()}, sprite.GetAlpha());
+        return;
+    }
+    if (changed || !m_cached.IsValid() || m_stageCopyStale) {
+        const bool refilter = changed || m_stageCopyStale;
+        m_stageCopyStale = false;
         TImage fitted;
         const TImage* prepared = frame;
         if (m_fitToStage) {
@@ -183,7 +209,7 @@ void MdCastMovie::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double 
             prepared = &fitted;
         }
         if (!m_filters.empty()) {
-            if (changed) {
+            if (refilter) {
                 m_filtered = *prepared;
                 for (const MdImageFilter& filter : m_filters) {
                     filter(&m_filtered);
@@ -201,8 +227,8 @@ void MdCastMovie::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double 
     if (TurnPicture(m_cached, AngleAt(tween, progress), destination, turned)) {
         shown = &turned;
     }
-    PlaceScaled(stage, destination, *shown, SourceRectAt(*shown, tween, progress), sprite.GetAlpha(), m_scaled.get(),
-                shown == &m_cached);
+    PlaceScaled(stage, destination, *shown, SourceRectAt(*shown, tween, progress), sprite.GetAlpha(),
+                m_scaled.get(), shown == &m_cached);
 }
 
 } // namespace Velmora

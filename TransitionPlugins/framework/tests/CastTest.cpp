@@ -235,19 +235,27 @@ protected:
         item->SetSpan(LVideoTimeSpan(in, out));
         return item;
     }
+    // An item of ten frames of `picture`, written as the PNG `name` in the test's folder; null when
+    // it cannot be written.
+    static std::shared_ptr<Testing::FakeAssetItem> StillItem(const std::string& name, TImage picture) {
+        const std::filesystem::path folder = std::filesystem::path(std::getenv("TMPDIR")) / "stills";
+        std::filesystem::create_directories(folder);
+        const std::u16string file = Os::FromNativePath((folder / name).string());
+        if (picture.SetImage(TImagePNG(), file.c_str(), 1) != 0) {
+            return nullptr;
+        }
+        auto item = std::make_shared<Testing::FakeAssetItem>(file.c_str(), 0, 0);
+        LVideoTime out;
+        out.SetFrameIndex(10);
+        item->SetSpan(LVideoTimeSpan(LVideoTime(), out));
+        return item;
+    }
 };
 
 TEST_F(MovieListTest, StillsAreDecodedOnceFittedAndTurned) {
-    const std::filesystem::path folder = std::filesystem::path(std::getenv("TMPDIR")) / "stills";
-    std::filesystem::create_directories(folder);
-    const std::u16string file = Os::FromNativePath((folder / "large.png").string());
     const uint32_t colours[4] = {kRed, kBlue, kBlue, kBlue};
-    TImage large = Quarters(800, 600, colours);
-    ASSERT_EQ(large.SetImage(TImagePNG(), file.c_str(), 1), 0);
-    auto item = std::make_shared<Testing::FakeAssetItem>(file.c_str(), 0, 0);
-    LVideoTime out;
-    out.SetFrameIndex(10);
-    item->SetSpan(LVideoTimeSpan(LVideoTime(), out));
+    const std::shared_ptr<Testing::FakeAssetItem> item = StillItem("large.png", Quarters(800, 600, colours));
+    ASSERT_TRUE(item);
     AssetItemListEx list;
     list.Add(item, 2);
     MdMovieFrameSource source;
@@ -265,6 +273,52 @@ TEST_F(MovieListTest, StillsAreDecodedOnceFittedAndTurned) {
     EXPECT_EQ(source.GetFrame(2, &changed), first);
     EXPECT_FALSE(changed) << "a still is decoded once";
     EXPECT_EQ(source.GetCachedIndex(), 0);
+}
+
+TEST_F(MovieListTest, AMovieFittedToTheStageIsScaledOnceIntoItsBoxAsTheStageCopyWouldShowIt) {
+    const uint32_t colours[4] = {kRed, kBlue, 0x00FF00, 0xFFFFFF};
+    const std::shared_ptr<Testing::FakeAssetItem> item = StillItem("wide.png", Quarters(720, 400, colours));
+    ASSERT_TRUE(item);
+    // Drawn whole into a box of 160 x 120 on the stage (180 x 120 output pixels), and the same through
+    // the stage copy (a clip rectangle of the whole stage picture), each with a filter that notes the
+    // width of what it is given.
+    std::vector<int> widths[2];
+    std::vector<uint8_t> drawn[2];
+    for (int through = 0; through < 2; ++through) {
+        MdStage stage;
+        stage.SetSize(640, 480);
+        auto movie = std::make_unique<MdCastMovie>("movie");
+        movie->SetMediaItem(item);
+        movie->AddFrameFilter(
+            [&widths, through](TImage* picture) { widths[through].push_back(picture->GetWidth()); });
+        stage.AddCast(std::move(movie));
+        auto sprite = std::make_unique<MdSprite>(&stage, "movie");
+        sprite->SetPosition(100, 60);
+        sprite->SetSize(160, 120);
+        auto tween = std::make_unique<MdTween>(1, 10);
+        if (through == 1) {
+            tween->SetValue<MdRect>("clip_rect", MdRect{0, 0, 640, 480});
+        }
+        sprite->AddTween(std::move(tween));
+        stage.AddSprite(std::move(sprite));
+        stage.Render(1, 720, 480);
+        stage.Render(2, 720, 480);
+        const TImage& picture = *stage.GetPicture();
+        for (int y = 0; y < picture.GetHeight(); ++y) {
+            const uint8_t* row = picture.GetLine(y);
+            drawn[through].insert(drawn[through].end(), row, row + 3 * picture.GetWidth());
+        }
+    }
+    EXPECT_EQ(widths[0], std::vector<int>{180}) << "filtered once, at the size it is drawn";
+    EXPECT_EQ(widths[1], std::vector<int>{640});
+    ASSERT_EQ(drawn[0].size(), drawn[1].size());
+    // The same picture: equal away from the colour edges and the bands' edges, which one scaling
+    // blurs less than two (some 900 bytes; bands a row off at top and bottom would add over 2000).
+    size_t apart = 0;
+    for (size_t i = 0; i < drawn[0].size(); ++i) {
+        apart += std::abs(drawn[0][i] - drawn[1][i]) > 8 ? 1 : 0;
+    }
+    EXPECT_LT(apart, 2000u) << apart << " of " << drawn[0].size();
 }
 
 TEST_F(MovieListTest, TheListPlaysInALoopFromItsStartPosition) {

@@ -12,6 +12,7 @@
 #include "Utility/LTextProperty.h"
 #include "Utility/LVideoTimeSpan.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -184,6 +185,17 @@ void ChronicleBase::AddArrowCasts() {
     stage.AddCast(std::move(next));
 }
 
+namespace {
+
+// The soft edge of a movie picture, as wide as on the stage once the picture is drawn at its size.
+void SoftEdgeOfStage(TImage* picture) {
+    if (picture != nullptr && picture->IsValid()) {
+        SoftEdge(picture, std::max(1, (kSoftEdgeWidth * picture->GetWidth() + 320) / 640));
+    }
+}
+
+} // namespace
+
 void ChronicleBase::AddChapterCasts(MenuInformation& menu, int offset) {
     for (int i = 0; i < menu.GetButtonCount(); ++i) {
         const int n = offset + i + 1;
@@ -191,7 +203,7 @@ void ChronicleBase::AddChapterCasts(MenuInformation& menu, int offset) {
                 -1);
         auto movie = std::make_unique<MdCastMovie>(Numbered("chapter_movie_%d", n));
         movie->SetMediaList(menu.GetButtonMediaList(i));
-        movie->AddFrameFilter([](TImage* picture) { SoftEdge(picture, kSoftEdgeWidth); });
+        movie->AddFrameFilter(SoftEdgeOfStage);
         GetStage().AddCast(std::move(movie));
     }
 }
@@ -202,7 +214,7 @@ void ChronicleBase::AddFolderCasts(MenuInformation& menu, int offset) {
         AddText(Numbered("folder_%d", n), menu.GetItemText(i), menu.GetItemTextProperty(i), kFolderTextSize, -1);
         auto movie = std::make_unique<MdCastMovie>(Numbered("folder_movie_%d", n));
         movie->SetMediaList(menu.GetItemMediaList(i));
-        movie->AddFrameFilter([](TImage* picture) { SoftEdge(picture, kSoftEdgeWidth); });
+        movie->AddFrameFilter(SoftEdgeOfStage);
         GetStage().AddCast(std::move(movie));
         AddText(Numbered("go_chapter_%d", n), menu.GetItemLinkText(i), menu.GetItemLinkTextProperty(i),
                 kGoChapterTextSize, -1);

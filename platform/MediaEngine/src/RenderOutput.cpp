@@ -4,6 +4,8 @@
 #include "MediaEngine/IQivRenderNotify.h"
 #include "RenderError.h"
 #include "RenderFileIo.h"
+#include "RenderSegments.h"
+#include "RenderSoundChunks.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -16,6 +18,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace Velmora {
 
@@ -31,8 +34,11 @@ struct RenderOutput::Codecs {
     std::unique_ptr<RenderFileIo> io;
     RenderPacketSink sink; // a segment's encoder: where its packets go instead of a muxer
     bool headerWritten = false;
+    std::unique_ptr<RenderSoundChunks> chunks; // a sound-only AC-3 stream: encoded side by side
+    std::vector<float> chunkSamples;           // one chunk read from the queue, channel after channel
 
     ~Codecs() {
+        chunks.reset(); // its workers end before the contexts they copy go
         avcodec_free_context(&video);
         avcodec_free_context(&audio);
         if (fifo) {
@@ -270,6 +276,30 @@ void RenderOutput::OpenAudio(const RenderPlan& plan) {
     if (!c.fifo) {
         ThrowMemory(m_path);
     }
+    if (ac3 && plan.soundOnly && RenderProcessorCount() >= 2) {
+        // Encoded in chunks side by side, their encoders made like this one.
+        const AVCodecContext* model = c.audio;
+        const std::string path = m_path;
+        auto makeEncoder = [model, encoder, path]() -> AVCodecContext* {
+            AVCodecContext* chunk = AllocateEncoder(encoder, path);
+            chunk->sample_fmt = model->sample_fmt;
+            chunk->sample_rate = model->sample_rate;
+            chunk->bit_rate = model->bit_rate;
+            chunk->time_base = model->time_base;
+            chunk->thread_count = 1;
+            int opened = av_channel_layout_copy(&chunk->ch_layout, &model->ch_layout);
+            if (opened >= 0) {
+                opened = avcodec_open2(chunk, encoder, nullptr);
+            }
+            if (opened < 0) {
+                avcodec_free_context(&chunk);
+                CheckRender(opened, QIV_RENDER_ERROR_ENCODER, QIV_ERROR_IN_ENCODER, path);
+            }
+            return chunk;
+        };
+        c.chunks = std::make_unique<RenderSoundChunks>(std::move(makeEncoder), audio.ch_layout.nb_channels,
+                                                       audio.frame_size, m_path);
+    }
     m_format.hasAudio = true;
     m_format.audioSamplingRate = audio.sample_rate;
     m_format.audioChannels = audio.ch_layout.nb_channels;
@@ -434,6 +464,10 @@ void RenderOutput::WriteSilence(int64_t sampleCount) {
 
 void RenderOutput::EncodeSound(bool flush) {
     Codecs& c = *m_codecs;
+    if (c.chunks) {
+        QueueSoundChunks(flush);
+        return;
+    }
     const int frameSize = c.audio->frame_size > 0 ? c.audio->frame_size : kPcmFrameSamples;
     for (;;) {
         const int queued = av_audio_fifo_size(c.fifo);
@@ -446,6 +480,37 @@ void RenderOutput::EncodeSound(bool flush) {
         c.soundFrame->pts = m_samples;
         m_samples += take;
         Encode(c.format, c.audio, c.audioStream, c.packet, c.soundFrame, m_path);
+    }
+}
+
+void RenderOutput::QueueSoundChunks(bool flush) {
+    Codecs& c = *m_codecs;
+    const int chunk = c.chunks->ChunkSamples();
+    const int channels = c.audio->ch_layout.nb_channels;
+    const RenderSoundChunks::PacketWriter write = [&c, this](AVPacket* packet) {
+        packet->stream_index = c.audioStream->index;
+        av_packet_rescale_ts(packet, c.audio->time_base, c.audioStream->time_base);
+        const int written = av_interleaved_write_frame(c.format, packet);
+        av_packet_free(&packet);
+        CheckRender(written, QIV_RENDER_ERROR_OUTPUT, QIV_ERROR_IN_OUTPUT, m_path);
+    };
+    for (;;) {
+        const int queued = av_audio_fifo_size(c.fifo);
+        if (queued == 0 || (queued < chunk && !flush)) {
+            break;
+        }
+        const int take = std::min(queued, chunk);
+        c.chunkSamples.resize(static_cast<size_t>(take) * channels);
+        std::vector<float*> planes(channels);
+        for (int ch = 0; ch < channels; ++ch) {
+            planes[ch] = c.chunkSamples.data() + static_cast<size_t>(ch) * take;
+        }
+        av_audio_fifo_read(c.fifo, reinterpret_cast<void**>(planes.data()), take);
+        m_samples += take;
+        c.chunks->Queue(planes.data(), take, write);
+    }
+    if (flush) {
+        c.chunks->Finish(write);
     }
 }
 

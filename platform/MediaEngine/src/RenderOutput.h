@@ -96,6 +96,8 @@ private:
     void OpenAudio(const RenderPlan& plan);
     void OpenFile(const RenderPlan& plan);
     void EncodeSound(bool flush);
+    // EncodeSound for a stream encoded in chunks: whole chunks, or with `flush` the rest and the end.
+    void QueueSoundChunks(bool flush);
 
     struct Codecs;
     std::unique_ptr<Codecs> m_codecs;

@@ -11,6 +11,7 @@
 #include "MediaEngine/QivRenderer.h"
 #include "MediaEngine/QivTimeline.h"
 #include "MediaEngine/TSkeldaMediaObjectManager.h"
+#include "MediaEngineDoubles/ProcessorSlotCount.h"
 #include "MediaFixtures/FixturePath.h"
 #include "TestSupport/ScratchFolder.h"
 
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -288,7 +290,7 @@ public:
     uint16_t next = 0;
 };
 
-IQivBasebandObject* Baseband(RampSource& source, uint32_t width, uint32_t height, bool pal) {
+IQivBasebandObject* Baseband(IQivDecodeRequest& source, uint32_t width, uint32_t height, bool pal) {
     IQivBasebandObject* media = QivCreateBasebandObject();
     media->SetPictureSize(width, height);
     media->SetPictureLayout(QIV_BASEBAND_PICTURE_BGR24);
@@ -381,6 +383,80 @@ TEST(AudioOutputTest, SoundOfABasebandObjectOnASoundGroupCountsSampleFramesAndIs
         const uint16_t expected = static_cast<uint16_t>(i / 2);
         ASSERT_EQ(bytes[i] | (bytes[i + 1] << 8), expected) << "sample " << i / 2;
     }
+}
+
+// Two tones, 440 Hz on the left and 660 Hz on the right, as big-endian 16-bit sample frames.
+class ToneSource : public IQivDecodeRequest {
+public:
+    int32_t GetPicture(uint32_t, uint32_t, uint32_t, uint8_t*, uint32_t, QivDecodeResult*) override {
+        return QIV_E_INPUT_STOPPED;
+    }
+    int32_t FillBuffer(uint32_t, uint32_t, uint32_t, uint32_t, uint8_t* buffer, uint32_t* length) override {
+        for (uint32_t i = 0; i + 3 < *length; i += 4, ++m_frame) {
+            const double time = static_cast<double>(m_frame) / 48000;
+            for (int ch = 0; ch < 2; ++ch) {
+                const auto value = static_cast<int16_t>(12000 * std::sin(2 * M_PI * (ch ? 660 : 440) * time));
+                buffer[i + 2 * ch] = static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8);
+                buffer[i + 2 * ch + 1] = static_cast<uint8_t>(value & 0xff);
+            }
+        }
+        return QIV_S_OK;
+    }
+
+private:
+    uint64_t m_frame = 0;
+};
+
+TEST(AudioOutputTest, SoundOnlyAc3EncodedInChunksSideBySideIsTheSingleEncodersStream) {
+    // Seven seconds are four chunks of 64 frames: three joins. One processor encodes the stream in one
+    // run; four encode its chunks side by side.
+    constexpr int64_t kSamples = 7 * 48000;
+    std::vector<std::string> outputs;
+    for (const int processors : {1, 4}) {
+        SCOPED_TRACE(processors);
+        SetProcessorSlotCountForTesting(processors);
+        ToneSource source;
+        IQivBasebandObject* media = Baseband(source, 720, 480, false);
+        std::shared_ptr<QivTimeline> timeline = OneClip(media, u"", QIV_GROUP_AUDIO, 0, kSamples - 1);
+        media->Release();
+        outputs.push_back(Scratch("tones-" + std::to_string(processors) + ".ac3"));
+        EndNotify notify;
+        RenderTimeline(*timeline, SoundRequest(outputs.back(), QIV_RENDER_AUDIO_AC3, 2, 3), notify);
+        EXPECT_EQ(notify.WaitEnd(), QIV_RENDER_END_COMPLETED);
+    }
+    SetProcessorSlotCountForTesting(0);
+    // 7 s are 218.75 frames of 1536 samples: 219 packets, the last padded.
+    EXPECT_EQ(RenderTesting::ProbeSound(outputs[1]), "ac3,48000,2,219");
+    EXPECT_EQ(TestSupport::ReadFileData(outputs[0]), TestSupport::ReadFileData(outputs[1]));
+    const std::vector<std::vector<float>> single = RenderTesting::DecodeSound(outputs[0]);
+    const std::vector<std::vector<float>> chunked = RenderTesting::DecodeSound(outputs[1]);
+    ASSERT_EQ(single.size(), 2u);
+    ASSERT_EQ(chunked.size(), 2u);
+    for (size_t ch = 0; ch < 2; ++ch) {
+        ASSERT_EQ(chunked[ch].size(), single[ch].size());
+        ASSERT_GE(chunked[ch].size(), static_cast<size_t>(kSamples));
+        double largest = 0;
+        for (size_t i = 0; i < single[ch].size(); ++i) {
+            largest = std::max(largest, static_cast<double>(std::abs(chunked[ch][i] - single[ch][i])));
+        }
+        EXPECT_LT(largest, 1e-4) << "channel " << ch << ": a gap or click at a join";
+    }
+
+    // Stopped while its chunks are encoded: aborted, no file left.
+    SetProcessorSlotCountForTesting(4);
+    ToneSource source;
+    IQivBasebandObject* media = Baseband(source, 720, 480, false);
+    std::shared_ptr<QivTimeline> timeline = OneClip(media, u"", QIV_GROUP_AUDIO, 0, 600 * 48000 - 1);
+    media->Release();
+    const std::string stopped = Scratch("tones-stopped.ac3");
+    std::shared_ptr<QivRenderer> renderer = timeline->GetRenderer();
+    ASSERT_EQ(renderer->SetRequest(SoundRequest(stopped, QIV_RENDER_AUDIO_AC3, 2, 3)), QIV_S_OK);
+    EndNotify notify;
+    ASSERT_EQ(renderer->Start(&notify, 0), QIV_S_OK);
+    renderer->Stop();
+    EXPECT_EQ(notify.WaitEnd(), QIV_RENDER_END_ABORTED);
+    SetProcessorSlotCountForTesting(0);
+    EXPECT_FALSE(std::filesystem::exists(stopped));
 }
 
 TEST(AudioOutputTest, APullSourceThatStopsFailsTheRenderAndLeavesNoFile) {

@@ -12,6 +12,7 @@ extern "C" {
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,45 +134,78 @@ RenderedFile ReadRendered(const std::string& path) {
     return file;
 }
 
-std::vector<std::vector<uint8_t>> DecodeLuma(const std::string& path) {
-    std::vector<std::vector<uint8_t>> planes;
+namespace {
+
+// Decodes the best stream of `type` of the file at `path` on one thread, handing each frame to
+// `take`; false when the file or the stream is not there.
+bool DecodeStream(const std::string& path, AVMediaType type, const std::function<void(const AVFrame&)>& take) {
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
-        return planes;
+        return false;
     }
     avformat_find_stream_info(format, nullptr);
-    const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int stream = av_find_best_stream(format, type, -1, -1, nullptr, 0);
+    if (stream < 0) {
+        avformat_close_input(&format);
+        return false;
+    }
     Decoding decoding;
-    const AVCodecParameters* parameters = format->streams[video]->codecpar;
+    const AVCodecParameters* parameters = format->streams[stream]->codecpar;
     const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
     decoding.codec = avcodec_alloc_context3(decoder);
     avcodec_parameters_to_context(decoding.codec, parameters);
     decoding.codec->thread_count = 1;
+    decoding.codec->request_sample_fmt = AV_SAMPLE_FMT_FLTP;
     avcodec_open2(decoding.codec, decoder, nullptr);
     AVPacket* packet = av_packet_alloc();
-    const auto take = [&] {
+    const auto drain = [&] {
         while (avcodec_receive_frame(decoding.codec, decoding.frame) >= 0) {
-            std::vector<uint8_t> plane;
-            for (int y = 0; y < decoding.frame->height; ++y) {
-                const uint8_t* row = decoding.frame->data[0] + y * decoding.frame->linesize[0];
-                plane.insert(plane.end(), row, row + decoding.frame->width);
-            }
-            planes.push_back(std::move(plane));
+            take(*decoding.frame);
             av_frame_unref(decoding.frame);
         }
     };
     while (av_read_frame(format, packet) >= 0) {
-        if (packet->stream_index == video) {
+        if (packet->stream_index == stream) {
             avcodec_send_packet(decoding.codec, packet);
-            take();
+            drain();
         }
         av_packet_unref(packet);
     }
     avcodec_send_packet(decoding.codec, nullptr);
-    take();
+    drain();
     av_packet_free(&packet);
     avformat_close_input(&format);
+    return true;
+}
+
+} // namespace
+
+std::vector<std::vector<uint8_t>> DecodeLuma(const std::string& path) {
+    std::vector<std::vector<uint8_t>> planes;
+    DecodeStream(path, AVMEDIA_TYPE_VIDEO, [&](const AVFrame& frame) {
+        std::vector<uint8_t> plane;
+        for (int y = 0; y < frame.height; ++y) {
+            const uint8_t* row = frame.data[0] + y * frame.linesize[0];
+            plane.insert(plane.end(), row, row + frame.width);
+        }
+        planes.push_back(std::move(plane));
+    });
     return planes;
+}
+
+std::vector<std::vector<float>> DecodeSound(const std::string& path) {
+    std::vector<std::vector<float>> channels;
+    DecodeStream(path, AVMEDIA_TYPE_AUDIO, [&](const AVFrame& frame) {
+        if (frame.format != AV_SAMPLE_FMT_FLTP) {
+            return;
+        }
+        channels.resize(std::max<size_t>(channels.size(), frame.ch_layout.nb_channels));
+        for (int ch = 0; ch < frame.ch_layout.nb_channels; ++ch) {
+            const auto* samples = reinterpret_cast<const float*>(frame.extended_data[ch]);
+            channels[ch].insert(channels[ch].end(), samples, samples + frame.nb_samples);
+        }
+    });
+    return channels;
 }
 
 PacketTimes ReadPacketTimes(const std::string& path) {
@@ -228,6 +262,33 @@ bool IsDvdPackStream(const std::string& path) {
     return true;
 }
 
+namespace {
+
+// Runs `arguments` (the program first, found on PATH; no shell) with `environment`, its output and
+// errors into `log` and then `output`; whether it ended with status 0.
+bool RunLogged(std::vector<std::string> arguments, char* const* environment, const std::string& log,
+               std::string& output) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t child = 0;
+    int status = 0;
+    const bool started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environment) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    const bool ran = started && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::ifstream in(log);
+    output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ran;
+}
+
+} // namespace
+
 AuthoringResult AuthorDvdTitle(const std::string& stream, const std::string& folder, bool pal) {
     AuthoringResult result;
     const std::string xml = folder + "/dvd.xml";
@@ -250,25 +311,16 @@ AuthoringResult AuthorDvdTitle(const std::string& stream, const std::string& fol
         envp.push_back(entry.data());
     }
     envp.push_back(nullptr);
-    std::vector<std::string> arguments = {"dvdauthor", "-o", folder + "/disc", "-x", xml};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t child = 0;
-    int status = 0;
-    const bool started = posix_spawnp(&child, "dvdauthor", &actions, nullptr, argv.data(), envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    result.ran =
-        started && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    std::ifstream in(log);
-    result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    result.ran = RunLogged({"dvdauthor", "-o", folder + "/disc", "-x", xml}, envp.data(), log, result.output);
     return result;
+}
+
+std::string ProbeSound(const std::string& path) {
+    std::string output;
+    RunLogged({"ffprobe", "-v", "error", "-count_packets", "-select_streams", "a:0", "-show_entries",
+               "stream=codec_name,sample_rate,channels,nb_read_packets", "-of", "csv=p=0", path},
+              environ, path + ".probe", output);
+    return output.substr(0, output.find_first_of("\r\n"));
 }
 
 SequenceHeader ReadSequenceHeader(const std::string& path) {

@@ -34,6 +34,13 @@ RenderedFile ReadRendered(const std::string& path);
 // The luma planes (rows packed) of every picture of the file's video, in display order.
 std::vector<std::vector<uint8_t>> DecodeLuma(const std::string& path);
 
+// The samples of every channel of the file's first sound stream, decoded as planar floats (a
+// decoder that gives another format leaves it empty).
+std::vector<std::vector<float>> DecodeSound(const std::string& path);
+
+// What ffprobe reads of the first sound stream of `path`: "codec,rate,channels,packets".
+std::string ProbeSound(const std::string& path);
+
 // The time stamps of a file's packets, in seconds.
 struct PacketTimes {
     bool increasing = true; // every stream's decoding times rise from packet to packet

@@ -66,8 +66,10 @@ public:
 
 private:
     bool m_fitToStage = true;
-    TImage m_cached;
+    TImage m_cached;   // fitted to the stage, filtered, 32-bit: what is scaled to the drawn size
     TImage m_filtered;
+    TImage m_drawn;    // fitted straight into the drawn box and filtered (drawn whole and unturned)
+    bool m_stageCopyStale = false; // frames were drawn through m_drawn since m_cached was made
     MdImageFilterList m_filters;
     MdMovieFrameSource m_source;
     std::unique_ptr<ScaleCache> m_scaled; // the cached frame scaled to the last size drawn
