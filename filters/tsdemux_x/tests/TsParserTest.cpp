@@ -1,0 +1,324 @@
+// The splitter's parser over the simulated HDV camcorder's stream (its PAT given the network entry a
+// camcorder's carries): the pull-mode scan learns the formats and makes the two outputs, the bytes the
+// outputs get are FFmpeg's elementary streams of the same file, whatever the packet size and however
+// the buffers split; push mode from the presets or from the stream, and the service events.
+#include "TsParser.h"
+
+#include "DvFrameMaker.h"
+#include "DvTestFrames/DvFrames.h"
+#include "TestSupport/ScratchFolder.h"
+#include "TsStreamMaker.h"
+#include "os/ChildProgram.h"
+#include "os/Path.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace Velmora::TsDemux {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Sink final : ISplitterStreamSink {
+    HRESULT Deliver(const uint8_t* data, size_t length, int64_t start, bool hasTime) override {
+        bytes.insert(bytes.end(), data, data + length);
+        if (hasTime) {
+            times.push_back(start);
+        }
+        if (pending) {
+            ++discontinuities;
+            pending = false;
+        }
+        ++samples;
+        return S_OK;
+    }
+    void SetDiscontinuity(bool flag) override { pending = flag; }
+    Bytes bytes;
+    std::vector<int64_t> times;
+    bool pending = false;
+    int discontinuities = 0;
+    int samples = 0;
+};
+
+struct Host final : ISplitterHost {
+    ISplitterStreamSink* CreateOutputPin(const std::u16string& name, bool video) override {
+        names.push_back(name);
+        (video ? video_ : audio_) = std::make_unique<Sink>();
+        return (video ? video_ : audio_).get();
+    }
+    void NotifyEvent(LONG code, LONG_PTR kind, LONG_PTR value) override {
+        EXPECT_EQ(code, EC_MPEG2TS_NOTIFY);
+        events.emplace_back(static_cast<LONG>(kind), value);
+    }
+    void UpdateInfo() override { ++updates; }
+    HRESULT GetStreamTime(int64_t* time) override {
+        *time = streamTime;
+        return S_OK;
+    }
+    int Count(LONG kind) const {
+        int n = 0;
+        for (const auto& event : events) {
+            n += event.first == kind ? 1 : 0;
+        }
+        return n;
+    }
+    std::vector<std::u16string> names;
+    std::unique_ptr<Sink> video_;
+    std::unique_ptr<Sink> audio_;
+    std::vector<std::pair<LONG, LONG_PTR>> events;
+    int updates = 0;
+    int64_t streamTime = 0;
+};
+
+struct MemorySource final : ISplitterByteSource {
+    explicit MemorySource(const Bytes& bytes) : data(bytes) {}
+    HRESULT Length(int64_t* total) override {
+        *total = static_cast<int64_t>(data.size());
+        return S_OK;
+    }
+    HRESULT SetPosition(int64_t at) override {
+        position = static_cast<size_t>(at);
+        return S_OK;
+    }
+    HRESULT Read(uint8_t* buffer, size_t length) override {
+        if (position + length > data.size()) {
+            return S_FALSE;
+        }
+        std::memcpy(buffer, data.data() + position, length);
+        position += length;
+        return S_OK;
+    }
+    const Bytes& data;
+    size_t position = 0;
+};
+
+uint32_t Crc32(const uint8_t* data, size_t length) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (size_t i = 0; i < length; ++i) {
+        crc ^= static_cast<uint32_t>(data[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 0x80000000u) != 0 ? crc << 1 ^ 0x04C11DB7u : crc << 1;
+        }
+    }
+    return crc;
+}
+
+// Every PAT packet gets the network entry (program 0, PID 0x10) in front of the program.
+void AddNetworkEntry(Bytes& stream) {
+    for (size_t at = 0; at + 188 <= stream.size(); at += 188) {
+        uint8_t* k = stream.data() + at;
+        if ((k[1] & 0x1F) != 0 || k[2] != 0 || (k[1] & 0x40) == 0) {
+            continue;
+        }
+        const size_t payload = (k[3] & 0x20) != 0 ? 5 + size_t{k[4]} : 4;
+        uint8_t* s = k + payload + 1 + k[payload];
+        const uint8_t program[4] = {s[8], s[9], s[10], s[11]};
+        const uint8_t section[] = {0x00, 0xB0, 17,   s[3], s[4],       s[5],       s[6],       s[7],
+                                   0x00, 0x00, 0xE0, 0x10, program[0], program[1], program[2], program[3]};
+        std::memset(k + 4, 0xFF, 184);
+        k[3] = static_cast<uint8_t>((k[3] & 0xCF) | 0x10); // payload only
+        k[4] = 0;
+        std::memcpy(k + 5, section, sizeof section);
+        const uint32_t crc = Crc32(section, sizeof section);
+        for (int i = 0; i < 4; ++i) {
+            k[5 + sizeof section + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+        }
+    }
+}
+
+Bytes HdvStream(int frames) {
+    SimCam::TsStreamMaker maker(true, false);
+    EXPECT_TRUE(maker.ok());
+    Bytes bytes;
+    maker.Begin(bytes);
+    SimCamStretch stretch;
+    stretch.seconds = 10;
+    for (int index = 0; index < frames; ++index) {
+        maker.Frame(bytes, SimCam::PacksOf(stretch, index, false, index));
+    }
+    AddNetworkEntry(bytes);
+    return bytes;
+}
+
+// FFmpeg's copy of one elementary stream of `path` ("mpeg2video" or "mp2").
+Bytes FfmpegElementary(const std::string& path, const char16_t* map, const char16_t* format) {
+    const std::string out = path + (format[1] == u'p' ? ".m2v" : ".mp2");
+    Os::ChildProgramSetup setup;
+    setup.program = u"ffmpeg";
+    setup.arguments = {u"-v", u"error", u"-y", u"-i",  Os::FromNativePath(path), u"-map", map,
+                       u"-c", u"copy",  u"-f", format, Os::FromNativePath(out)};
+    Os::ChildProgram ffmpeg;
+    if (ffmpeg.Start(setup) != 0 || !ffmpeg.Wait(60000) || !ffmpeg.Succeeded()) {
+        return {};
+    }
+    return TestSupport::ReadFileData(out);
+}
+
+std::unique_ptr<CMPEG2TSParser> MakeParser(Host& host, bool pull, DWORD flags = TSF_NOTIFY_DIT) {
+    auto parser = std::make_unique<CMPEG2TSParser>(&host, pull);
+    parser->SetVideoPreset(DefaultVideoPreset());
+    parser->SetAudioPreset(kDefaultAudioHeader);
+    parser->SetFlags(flags);
+    return parser;
+}
+
+class TsParserTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        stream_ = new Bytes(HdvStream(45));
+        folder_ = new std::string(TestSupport::MakeScratchFolder("tsdemux_parser"));
+        const std::string path = *folder_ + "/hdv.m2t";
+        TestSupport::WriteFileBytes(path, std::string(stream_->begin(), stream_->end()));
+        video_ = new Bytes(FfmpegElementary(path, u"0:v", u"mpeg2video"));
+        audio_ = new Bytes(FfmpegElementary(path, u"0:a", u"mp2"));
+    }
+    static void TearDownTestSuite() {
+        delete stream_;
+        delete folder_;
+        delete video_;
+        delete audio_;
+    }
+    static Bytes* stream_;
+    static std::string* folder_;
+    static Bytes* video_;
+    static Bytes* audio_;
+};
+Bytes* TsParserTest::stream_ = nullptr;
+std::string* TsParserTest::folder_ = nullptr;
+Bytes* TsParserTest::video_ = nullptr;
+Bytes* TsParserTest::audio_ = nullptr;
+
+TEST_F(TsParserTest, PullScanMakesBothOutputsAndTheOutputsGetFfmpegsStreams) {
+    ASSERT_FALSE(video_->empty());
+    ASSERT_FALSE(audio_->empty());
+    Host host;
+    auto parser = MakeParser(host, true);
+    MemorySource source(*stream_);
+    ASSERT_EQ(parser->InitialScan(&source), S_OK);
+    ASSERT_EQ(host.names, (std::vector<std::u16string>{u"Video", u"Audio"}));
+    EXPECT_EQ(parser->Video().width, 1440);
+    EXPECT_EQ(parser->Video().height, 1080);
+    EXPECT_EQ(parser->Audio().wave.nSamplesPerSec, 48000u);
+    EXPECT_EQ(host.Count(TSN_STREAMS_FOUND), 0);
+
+    parser->Reset();
+    ASSERT_EQ(parser->Parse(stream_->data(), stream_->size()), S_OK);
+    const MPEG2TSStreamInfo info = parser->StreamInfo();
+    EXPECT_NE(info.pmtPid, 0);
+    EXPECT_NE(info.videoPid, 0);
+    EXPECT_NE(info.audioPid, 0);
+    EXPECT_EQ(host.video_->bytes, *video_);
+    EXPECT_EQ(host.audio_->bytes, *audio_);
+    ASSERT_FALSE(host.video_->times.empty());
+    EXPECT_EQ(host.video_->times.front(), 5005000); // the first picture 0.5005 s in
+
+    // The written elementary streams are what ffprobe calls them.
+    const std::string m2v = *folder_ + "/out.m2v";
+    TestSupport::WriteFileBytes(m2v, std::string(host.video_->bytes.begin(), host.video_->bytes.end()));
+    const DvTestFrames::ProbedMedia probed = DvTestFrames::ProbeMedia(m2v);
+    ASSERT_EQ(probed.streams.size(), 1u);
+    EXPECT_EQ(probed.streams[0].codec, "mpeg2video");
+    EXPECT_EQ(probed.streams[0].width, 1440);
+    EXPECT_EQ(probed.streams[0].height, 1080);
+}
+
+TEST_F(TsParserTest, PacketSizesAndBufferSplitsParseAlike) {
+    Bytes headed;
+    for (size_t at = 0; at + 188 <= stream_->size(); at += 188) {
+        const uint8_t header[4] = {0x00, 0x12, 0x34, 0x56};
+        headed.insert(headed.end(), header, header + 4);
+        headed.insert(headed.end(), stream_->begin() + static_cast<long>(at),
+                      stream_->begin() + static_cast<long>(at) + 188);
+    }
+    for (size_t split = 1; split <= 192; split += 1) {
+        SCOPED_TRACE(split);
+        Host host;
+        auto parser = MakeParser(host, true);
+        MemorySource source(headed);
+        ASSERT_EQ(parser->InitialScan(&source), S_OK);
+        parser->Reset();
+        // Buffers of a size that moves the split through every offset of the packets.
+        const size_t piece = 4096 + split;
+        for (size_t at = 0; at < headed.size(); at += piece) {
+            parser->Parse(headed.data() + at, std::min(piece, headed.size() - at));
+        }
+        ASSERT_EQ(host.video_->bytes.size(), video_->size());
+        EXPECT_TRUE(host.video_->bytes == *video_);
+        EXPECT_TRUE(host.audio_->bytes == *audio_);
+    }
+}
+
+TEST_F(TsParserTest, PushModeFromThePresets) {
+    struct Case {
+        const char* name;
+        uint16_t width;
+        uint16_t height;
+        int64_t offset; // HD pictures are stamped half a second after the stream time
+    };
+    for (const Case& c : {Case{"SD preset", 720, 480, 0}, Case{"HD preset", 1440, 1080, 5000000}}) {
+        SCOPED_TRACE(c.name);
+        Host host;
+        auto parser = MakeParser(host, false);
+        MPEG2TSVideoInfo preset = DefaultVideoPreset();
+        preset.width = c.width;
+        preset.height = c.height;
+        parser->SetVideoPreset(preset);
+        ASSERT_EQ(parser->InitialScan(nullptr), S_OK);
+        ASSERT_EQ(host.names, (std::vector<std::u16string>{u"Video", u"Audio"}));
+        uint8_t header[4];
+        parser->AudioHeader(header);
+        EXPECT_EQ(std::memcmp(header, kDefaultAudioHeader, 4), 0);
+        EXPECT_EQ(parser->VideoInfo().width, c.width);
+        // Running 20 s into the graph's time: the first picture comes 0.5005 s into the stream's own
+        // time line, which the next time stamp ties to the graph clock.
+        host.streamTime = 20000000;
+        parser->Reset();
+        parser->Parse(stream_->data(), stream_->size());
+        EXPECT_EQ(host.Count(TSN_STREAMS_FOUND), 1);
+        EXPECT_EQ(host.video_->bytes, *video_);
+        EXPECT_EQ(host.audio_->bytes, *audio_);
+        ASSERT_GE(host.video_->times.size(), 2u);
+        EXPECT_EQ(host.video_->times[0], 5005000 + c.offset);
+        // (The sound's time stamp after it may take the resync: then the picture is up to a frame later.)
+        EXPECT_GE(host.video_->times[1], 20000000 + c.offset);
+        EXPECT_LE(host.video_->times[1], 20000000 + c.offset + 333667);
+        EXPECT_GE(host.video_->discontinuities, 1);
+    }
+}
+
+TEST_F(TsParserTest, PushModeParsingInputCreatesThePinsAtStop) {
+    Host host;
+    auto parser = MakeParser(host, false, TSF_PARSE_INPUT | TSF_NOTIFY_VIDEO_CHANGE);
+    ASSERT_EQ(parser->InitialScan(nullptr), S_OK);
+    EXPECT_TRUE(host.names.empty());
+    parser->Reset();
+    parser->Parse(stream_->data(), stream_->size());
+    EXPECT_EQ(host.Count(TSN_STREAMS_FOUND), 1);
+    EXPECT_EQ(host.Count(TSN_VIDEO_CHANGE), 1);
+    EXPECT_TRUE(host.names.empty());
+    parser->Reset();
+    EXPECT_EQ(parser->OnStop(), S_OK);
+    EXPECT_EQ(host.Count(TSN_PINS_CREATED), 1);
+    EXPECT_EQ(host.names, (std::vector<std::u16string>{u"Video", u"Audio"}));
+    EXPECT_EQ(parser->OnStop(), S_FALSE);
+}
+
+TEST_F(TsParserTest, SinglePatEntryStopsElementaryProcessing) {
+    SimCam::TsStreamMaker maker(true, false);
+    Bytes plain;
+    maker.Begin(plain);
+    SimCamStretch stretch;
+    for (int index = 0; index < 15; ++index) {
+        maker.Frame(plain, SimCam::PacksOf(stretch, index, false, index));
+    }
+    Host host;
+    auto parser = MakeParser(host, true);
+    MemorySource source(plain);
+    EXPECT_EQ(parser->InitialScan(&source), kTypeNotAccepted);
+    EXPECT_TRUE(host.names.empty());
+}
+
+} // namespace
+} // namespace Velmora::TsDemux
