@@ -322,3 +322,182 @@ TEST_F(TsParserTest, SinglePatEntryStopsElementaryProcessing) {
 
 } // namespace
 } // namespace Velmora::TsDemux
+
+namespace Velmora::TsDemux {
+namespace {
+
+// Hand-made packets: one section or one descriptor loop per packet, payload only.
+Bytes SectionPacket(uint16_t pid, uint8_t continuity, const Bytes& section) {
+    Bytes k(188, 0xFF);
+    k[0] = 0x47;
+    k[1] = static_cast<uint8_t>(0x40 | pid >> 8);
+    k[2] = static_cast<uint8_t>(pid);
+    k[3] = static_cast<uint8_t>(0x10 | (continuity & 0x0F));
+    k[4] = 0;
+    std::copy(section.begin(), section.end(), k.begin() + 5);
+    return k;
+}
+
+Bytes DitPacket() {
+    return SectionPacket(0x1E, 0, {0x7E, 0x80, 0x01, 0xFF});
+}
+
+// A SIT whose loop holds a descriptor 0x80 and then, with `broadcast`, one 0xC2.
+Bytes SitPacket(bool broadcast) {
+    Bytes s = {0x7F, 0xF0, 0x20, 0xFF, 0xFF, 0xC1, 0x00, 0x00, 0xF0, static_cast<uint8_t>(broadcast ? 7 : 3),
+               0x80, 1,    0x00};
+    if (broadcast) {
+        s.insert(s.end(), {0xC2, 2, 0x00, 0x00});
+    }
+    return SectionPacket(0x1F, 0, s);
+}
+
+// The simulated camcorder's packets with the PMT's registration made "TSMV" with `mode` after it (the
+// descriptor made one byte longer, the section too).
+Bytes WithSelfEncoded(const Bytes& stream, uint8_t mode) {
+    Bytes out;
+    for (size_t at = 0; at + 188 <= stream.size(); at += 188) {
+        Bytes k(stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(at) + 188);
+        const uint16_t pid = static_cast<uint16_t>((k[1] & 0x1F) << 8 | k[2]);
+        const size_t payload = (k[3] & 0x20) != 0 ? 5 + size_t{k[4]} : 4;
+        if ((k[1] & 0x40) != 0 && pid != 0 && k[payload + 1 + k[payload]] == 0x02) {
+            const size_t s = payload + 1 + k[payload];
+            const size_t length = static_cast<size_t>(k[s + 1] & 0x0F) << 8 | k[s + 2];
+            Bytes section(k.begin() + static_cast<long>(s),
+                          k.begin() + static_cast<long>(s + 3 + length - 4));
+            section[11] = static_cast<uint8_t>(section[11] + 1); // program_info_length
+            section[13] = 5;                                     // descriptor length
+            std::memcpy(section.data() + 14, "TSMV", 4);
+            section.insert(section.begin() + 18, mode);
+            const size_t newLength = section.size() - 3 + 4;
+            section[1] = static_cast<uint8_t>(0xB0 | newLength >> 8);
+            section[2] = static_cast<uint8_t>(newLength);
+            const uint32_t crc = Crc32(section.data(), section.size());
+            for (int i = 0; i < 4; ++i) {
+                section.push_back(static_cast<uint8_t>(crc >> (24 - 8 * i)));
+            }
+            k = SectionPacket(pid, k[3] & 0x0F, section);
+        }
+        out.insert(out.end(), k.begin(), k.end());
+    }
+    return out;
+}
+
+TEST_F(TsParserTest, ServiceEventsAfterADit) {
+    const DWORD all = 0xFFFF & ~TSF_PARSE_INPUT;
+    Host host;
+    auto parser = MakeParser(host, false, all);
+    ASSERT_EQ(parser->InitialScan(nullptr), S_OK);
+    const Bytes head(stream_->begin(), stream_->begin() + 188 * 400);
+    parser->Parse(head.data(), head.size());
+    const size_t before = host.events.size();
+    // A DIT, a broadcast SIT and then the stream with "TSMV" (PAL, LP, pause): reported once each.
+    Bytes next = DitPacket();
+    const Bytes sit = SitPacket(true);
+    next.insert(next.end(), sit.begin(), sit.end());
+    const Bytes self = WithSelfEncoded(head, 0x80 | 0x60 | 0x01);
+    next.insert(next.end(), self.begin(), self.end());
+    parser->Parse(next.data(), next.size());
+    std::vector<std::pair<LONG, LONG_PTR>> after(host.events.begin() + static_cast<long>(before),
+                                                 host.events.end());
+    const auto has = [&](LONG kind, LONG_PTR value) {
+        return std::count(after.begin(), after.end(), std::make_pair(kind, value)) == 1;
+    };
+    EXPECT_TRUE(has(TSN_DIT, 0));
+    EXPECT_TRUE(has(TSN_BROADCAST, 0));
+    EXPECT_TRUE(has(TSN_SELFENC, 1));
+    EXPECT_TRUE(has(TSN_VIDEO_SYSTEM, 0x80));
+    EXPECT_TRUE(has(TSN_REC_MODE, 1));
+    EXPECT_TRUE(has(TSN_PLAY_MODE, 0x60));
+    EXPECT_TRUE(has(TSN_STREAMS_FOUND, 0));
+    const MPEG2TSStreamInfo info = parser->StreamInfo();
+    EXPECT_EQ(info.broadcast, 1);
+    EXPECT_EQ(info.selfEncoded, 1);
+    EXPECT_EQ(info.videoSystem, 1);
+    EXPECT_EQ(info.recMode, 1);
+    EXPECT_EQ(info.playMode, 6);
+
+    // A second DIT with the same "TSMV" stream reports no self-encoding again; without the flags nothing.
+    host.events.clear();
+    parser->SetFlags(TSF_NOTIFY_DIT);
+    Bytes again = DitPacket();
+    again.insert(again.end(), self.begin(), self.end());
+    parser->Parse(again.data(), again.size());
+    for (const auto& event : host.events) {
+        EXPECT_TRUE(event.first == TSN_DIT || event.first == TSN_STREAMS_FOUND) << event.first;
+    }
+}
+
+TEST_F(TsParserTest, PtsWrapContinuesTheTimeLine) {
+    // Every time stamp moved so that the stream wraps at 2^33 within its first second.
+    Bytes wrapped = *stream_;
+    const int64_t shift = (int64_t{1} << 33) - 90000 / 2;
+    for (size_t at = 0; at + 188 <= wrapped.size(); at += 188) {
+        uint8_t* k = wrapped.data() + at;
+        const size_t payload = (k[3] & 0x20) != 0 ? 5 + size_t{k[4]} : 4;
+        uint8_t* pes = k + payload;
+        if ((k[1] & 0x40) == 0 || payload + 14 > 188 || pes[0] != 0 || pes[1] != 0 || pes[2] != 1 ||
+            (pes[3] != 0xE0 && pes[3] != 0xC0) || (pes[7] & 0x80) == 0) {
+            continue;
+        }
+        for (int stamp = 0; stamp < ((pes[7] & 0x40) != 0 ? 2 : 1); ++stamp) {
+            uint8_t* q = pes + 9 + 5 * stamp;
+            int64_t value = int64_t{q[0] >> 1 & 7} << 30 | int64_t{q[1]} << 22 | int64_t{q[2] >> 1} << 15 |
+                            int64_t{q[3]} << 7 | q[4] >> 1;
+            value = (value + shift) & ((int64_t{1} << 33) - 1);
+            q[0] = static_cast<uint8_t>((q[0] & 0xF1) | (value >> 29 & 0x0E));
+            q[1] = static_cast<uint8_t>(value >> 22);
+            q[2] = static_cast<uint8_t>((value >> 14 & 0xFE) | 1);
+            q[3] = static_cast<uint8_t>(value >> 7);
+            q[4] = static_cast<uint8_t>((value << 1 & 0xFE) | 1);
+        }
+    }
+    Host plainHost;
+    Host wrapHost;
+    for (auto [host, bytes] : {std::pair<Host*, const Bytes*>{&plainHost, stream_}, {&wrapHost, &wrapped}}) {
+        auto parser = MakeParser(*host, true);
+        MemorySource source(*bytes);
+        ASSERT_EQ(parser->InitialScan(&source), S_OK);
+        parser->Reset();
+        parser->Parse(bytes->data(), bytes->size());
+    }
+    ASSERT_FALSE(plainHost.video_->times.empty());
+    EXPECT_EQ(wrapHost.video_->times, plainHost.video_->times);
+    EXPECT_EQ(wrapHost.audio_->times, plainHost.audio_->times);
+}
+
+TEST(TsParserBoundsTest, OversizedSectionsAndDescriptorLoopsAreRefused) {
+    // A PAT claiming more than 1021 bytes is not collected; a PMT whose descriptor claims more than
+    // its loop stops the walk there (the byte after it is never taken as the mode byte).
+    Host host;
+    CMPEG2TSParser parser(&host, false);
+    parser.SetFlags(TSF_PARSE_INPUT | 0xFFFE);
+    ASSERT_EQ(parser.InitialScan(nullptr), S_OK);
+    Bytes pat = SectionPacket(
+        0, 0,
+        {0x00, 0xB3, 0xFF, 0x00, 0x01, 0xC1, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x10, 0x00, 0x01, 0xE1, 0x00});
+    parser.Parse(pat.data(), pat.size());
+    EXPECT_EQ(parser.StreamInfo().pmtPid, 0x1FFF);
+
+    Host second;
+    CMPEG2TSParser other(&second, false);
+    other.SetFlags(TSF_PARSE_INPUT);
+    ASSERT_EQ(other.InitialScan(nullptr), S_OK);
+    pat = SectionPacket(0, 0, {0x00, 0xB0, 17,   0x00, 0x01, 0xC1, 0x00, 0x00, 0x00, 0x00,
+                               0xE0, 0x10, 0x00, 0x01, 0xE1, 0x00, 0,    0,    0,    0});
+    // program_info_length 6 holding a registration that claims 9 bytes.
+    const Bytes pmt = SectionPacket(
+        0x100, 0, {0x02, 0xB0, 29,   0x00, 0x01, 0xC1, 0x00, 0x00, 0xE8, 0x10, 0xF0, 6,    0x05, 9, 'T', 'S',
+                   'M',  'V',  0x02, 0xE8, 0x10, 0xF0, 0x00, 0x03, 0xE8, 0x11, 0xF0, 0x00, 0,    0, 0,   0});
+    Bytes both = pat;
+    both.insert(both.end(), pmt.begin(), pmt.end());
+    other.Parse(both.data(), both.size());
+    const MPEG2TSStreamInfo info = other.StreamInfo();
+    EXPECT_EQ(info.pmtPid, 0x100);
+    EXPECT_EQ(info.selfEncoded, 0);
+    EXPECT_EQ(info.videoPid, 0x810);
+    EXPECT_EQ(info.audioPid, 0x811);
+}
+
+} // namespace
+} // namespace Velmora::TsDemux
