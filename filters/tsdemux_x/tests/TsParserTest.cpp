@@ -2,6 +2,7 @@
 // camcorder's carries): the pull-mode scan learns the formats and makes the two outputs, the bytes the
 // outputs get are FFmpeg's elementary streams of the same file, whatever the packet size and however
 // the buffers split; push mode from the presets or from the stream, and the service events.
+#include "PcrEstimate.h"
 #include "TsParser.h"
 
 #include "DvFrameMaker.h"
@@ -497,6 +498,89 @@ TEST(TsParserBoundsTest, OversizedSectionsAndDescriptorLoopsAreRefused) {
     EXPECT_EQ(info.selfEncoded, 0);
     EXPECT_EQ(info.videoPid, 0x810);
     EXPECT_EQ(info.audioPid, 0x811);
+}
+
+} // namespace
+} // namespace Velmora::TsDemux
+
+namespace Velmora::TsDemux {
+namespace {
+
+double FfprobeDuration(const std::string& path) {
+    Os::ChildProgramSetup setup;
+    setup.program = u"ffprobe";
+    setup.arguments = {u"-v",
+                       u"error",
+                       u"-show_entries",
+                       u"format=duration",
+                       u"-of",
+                       u"default=nw=1:nk=1",
+                       Os::FromNativePath(path)};
+    setup.standardOutput = {Os::ChildStream::Kind::Capture, {}};
+    Os::ChildProgram ffprobe;
+    if (ffprobe.Start(setup) != 0 || !ffprobe.Wait(60000) || !ffprobe.Succeeded()) {
+        return -1;
+    }
+    return std::stod(ffprobe.CapturedOutput());
+}
+
+// Adds `delta` (modulo 2^33) to every clock reference.
+void ShiftPcrs(Bytes& stream, int64_t delta) {
+    for (size_t at = 0; at + 188 <= stream.size(); at += 188) {
+        uint8_t* k = stream.data() + at;
+        if ((k[3] & 0x20) == 0 || k[4] == 0 || (k[5] & 0x10) == 0) {
+            continue;
+        }
+        int64_t pcr =
+            int64_t{k[6]} << 25 | int64_t{k[7]} << 17 | int64_t{k[8]} << 9 | int64_t{k[9]} << 1 | k[10] >> 7;
+        pcr = (pcr + delta) & ((int64_t{1} << 33) - 1);
+        k[6] = static_cast<uint8_t>(pcr >> 25);
+        k[7] = static_cast<uint8_t>(pcr >> 17);
+        k[8] = static_cast<uint8_t>(pcr >> 9);
+        k[9] = static_cast<uint8_t>(pcr >> 1);
+        k[10] = static_cast<uint8_t>((k[10] & 0x7F) | (pcr & 1) << 7);
+    }
+}
+
+TEST(PcrEstimateTest, DurationFromTheClockMatchesFfprobe) {
+    const Bytes stream = HdvStream(30 * 5 + 10);
+    const std::string path = TestSupport::MakeScratchFolder("tsdemux_pcr") + "/hdv.m2t";
+    TestSupport::WriteFileBytes(path, std::string(stream.begin(), stream.end()));
+    const double probed = FfprobeDuration(path);
+    ASSERT_GT(probed, 4.0);
+
+    MemorySource source(stream);
+    const PcrEstimate estimate = EstimateFromPcrs(source);
+    ASSERT_TRUE(estimate.found);
+    EXPECT_EQ(estimate.duration % 10000000, 0);
+    EXPECT_LE(static_cast<double>(estimate.duration) / 1e7, probed);
+    EXPECT_GT(static_cast<double>(estimate.duration) / 1e7, probed - 1.0);
+    const double meanRate = static_cast<double>(stream.size()) * 8 / probed;
+    EXPECT_NEAR(estimate.bitRate, meanRate, meanRate * 0.1);
+
+    // A clock that wraps between the first and the last reference gives the same answer.
+    Bytes wrapped = stream;
+    ShiftPcrs(wrapped, (int64_t{1} << 33) - 90000 * 2);
+    MemorySource wrappedSource(wrapped);
+    const PcrEstimate again = EstimateFromPcrs(wrappedSource);
+    EXPECT_EQ(again.duration, estimate.duration);
+    EXPECT_EQ(again.bitRate, estimate.bitRate);
+
+    // Seeks: whole seconds of bytes at that rate; past the end, a second before it.
+    const auto length = static_cast<int64_t>(stream.size());
+    EXPECT_EQ(BytePositionOf(25000000, estimate.bitRate, length), 2 * int64_t{estimate.bitRate / 8});
+    EXPECT_EQ(BytePositionOf(estimate.duration * 10, estimate.bitRate, length),
+              length - estimate.bitRate / 8);
+
+    // A short file is searched in one block; a file without clock references has no estimate.
+    const Bytes shortFile(stream.begin(), stream.begin() + 188 * 500);
+    MemorySource shortSource(shortFile);
+    EXPECT_TRUE(EstimateFromPcrs(shortSource).found);
+    const Bytes noClock(188 * 10, 0x47);
+    MemorySource noClockSource(noClock);
+    const PcrEstimate none = EstimateFromPcrs(noClockSource);
+    EXPECT_FALSE(none.found);
+    EXPECT_EQ(none.bitRate, 0u);
 }
 
 } // namespace
