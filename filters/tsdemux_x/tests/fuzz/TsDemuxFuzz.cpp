@@ -1,6 +1,7 @@
 // The splitter's parser over the fuzz input (sync bytes set every 188 bytes so the walk goes on): the
-// pull-mode scan of it as a file, then the bytes in push mode, parsing the input, in pieces whose size
-// the first byte chooses, and a stop.
+// clock-reference estimate and the pull-mode scan of it as a file, then the bytes in push mode, parsing the
+// input, in pieces whose size the first byte chooses, and a stop.
+#include "PcrEstimate.h"
 #include "TsParser.h"
 
 #include <algorithm>
@@ -69,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t at = 0; at < source.data.size(); at += 188) {
         source.data[at] = 0x47;
     }
+    const PcrEstimate estimate = EstimateFromPcrs(source);
+    BytePositionOf(int64_t{settings} * 10000000, estimate.bitRate, static_cast<int64_t>(source.data.size()));
     {
         Host host;
         CMPEG2TSParser parser(&host, true);
