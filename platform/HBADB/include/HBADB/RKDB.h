@@ -88,6 +88,8 @@ inline constexpr uint32_t RKDB_E_NOTSUPPORTED = 5; // a call this library does n
 
 } // namespace Velmora
 
+// The calls are the library's exports: the picker finds them by name.
+#pragma GCC visibility push(default)
 extern "C" {
 using Velmora::HWND;
 using RKDBId = uint32_t;
@@ -151,3 +153,4 @@ uint32_t RKDBSeekTapeIndexInfo(HWND window, uint32_t offsetLow, uint32_t offsetH
 uint32_t RKDBEvalBroadcastMessage(uintptr_t wParam, intptr_t lParam);
 uint32_t RKDBEvalBroadcastMessage2(uintptr_t wParam, intptr_t lParam, Velmora::RKDBBroadcastEvent* event);
 }
+#pragma GCC visibility pop
