@@ -9,6 +9,7 @@
 #include "TBaseU/TImage.h"
 #include "TBaseU/TImageBMP.h"
 #include "UiRuntime/Messages.h"
+#include "os/ChildProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,45 @@ TEST_F(RecorderTreeTest, ABroadcastReachesTheOwnerAndAReleaseOfNobodysObjectIsRe
     EXPECT_EQ(tape->Release(), 0);
 #endif
 }
+
+#ifdef PKR_TEST_DUMP_PATH
+TEST_F(RecorderTreeTest, TheDumpToolPrintsTheTreeAndFailsWithoutAConnection) {
+    db_->AddTapelib(12, "Films");
+    TapeRow tape = Tape(345, 12);
+    tape.kind = "W";
+    db_->AddTape(tape);
+    TapeRow pin = Tape(346, 12);
+    pin.password = "pin";
+    db_->AddTape(pin);
+    const auto run = [](const std::vector<std::u16string>& arguments, std::string& output) {
+        Os::ChildProgram child;
+        Os::ChildProgramSetup setup;
+        setup.program = Os::Utf8ToUtf16(PKR_TEST_DUMP_PATH);
+        setup.arguments = arguments;
+        setup.standardOutput.kind = Os::ChildStream::Kind::Capture;
+        setup.standardError.kind = Os::ChildStream::Kind::Inherit;
+        EXPECT_EQ(child.Start(setup), 0);
+        EXPECT_TRUE(child.Wait(60000));
+        output = child.CapturedOutput();
+        return child.ExitCode();
+    };
+    std::string output;
+    ASSERT_EQ(run({u"--props", u"-2,104,0x8F0003EC,0x8F000032", u"--password", u"hb:///12/346=pin"}, output),
+              0)
+        << output;
+    EXPECT_EQ(output, "available 0x7FF3\n"
+                      "object hb://\t-2=303\n"
+                      "object hb:///\t-2=303\n"
+                      "object hb:///12/\t-2=303\n"
+                      "object hb:///12/345\t-2=300\t104=2\t0x8F0003EC=01:02:05\t0x8F000032=0\n"
+                      "object hb:///12/346\t-2=300\t104=1\t0x8F0003EC=01:02:05\t0x8F000032=0\n");
+    ASSERT_EQ(run({u"--policy", u"password=1", u"--props", u"-2"}, output), 0);
+    EXPECT_EQ(output.find("hb:///12/346"), std::string::npos) << output;
+
+    std::filesystem::remove(db_->File());
+    EXPECT_EQ(run({}, output), 3);
+}
+#endif
 
 TEST(PKRTimerPeriodGuardTest, GivesUpAfterTheRefused5120ms) {
     std::vector<uint32_t> asked;
