@@ -115,6 +115,9 @@ TEST_F(RecorderTreeTest, TheConnectionNeedsAVersionAndKeepsTheLibraryWhileGroups
     EXPECT_TRUE(binder.IsAvailable(0x400)) << "never tested";
     EXPECT_TRUE(binder.IsAvailable(0x1 | 0x100 | 0x2000));
     EXPECT_FALSE(binder.IsAvailable(0));
+    EXPECT_TRUE(binder.Unload(0x400));
+    EXPECT_EQ(HbadbSlot::RKDBFirstExtTape, nullptr);
+    EXPECT_TRUE(binder.IsAvailable(0x400)) << "true without the extended-tape calls";
     EXPECT_TRUE(binder.Unload(0x100));
     EXPECT_TRUE(binder.IsLoaded()) << "other groups stay bound";
     EXPECT_FALSE(binder.IsAvailable(0x100));
@@ -311,6 +314,46 @@ TEST_F(RecorderTreeTest, ABroadcastReachesTheOwnerAndAReleaseOfNobodysObjectIsRe
     EXPECT_EQ(tape->AddRef(), 1);
     EXPECT_EQ(tape->Release(), 0);
 #endif
+}
+
+TEST_F(RecorderTreeTest, LoadsReportTheirChildrenAndServersTheirOwnUrls) {
+    db_->AddTapelib(12, "Films");
+    db_->AddTape(Tape(345, 12));
+    db_->AddTape(Tape(346, 12));
+    db_->AddServer(3, "Den");
+    OpenTree();
+    std::vector<PKRNotification> heard;
+    const PKRListener listener = [&heard](const PKRNotification& note) { heard.push_back(note); };
+    ASSERT_TRUE(root_->EnumerateServers(&listener));
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[1].code, PKRNotifyChildrenFound);
+    EXPECT_EQ(heard[1].urls, (std::list<std::u16string>{u"hb://3/"}));
+    PKRDBObject* server = root_->ResolveUrl(u"hb://3/");
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(server->Kind(), PKRKind::RemoteServer);
+    EXPECT_EQ(root_->ResolveUrl(u"hb:///")->Kind(), PKRKind::LocalServer);
+
+    heard.clear();
+    ASSERT_TRUE(root_->LoadChildren(&listener));
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].code, PKRNotifyListingStarted);
+    EXPECT_EQ(heard[0].url, u"hb:///");
+    EXPECT_EQ(heard[1].code, PKRNotifyListingEnded);
+    EXPECT_EQ(heard[1].urls, (std::list<std::u16string>{u"hb:///12/"}));
+
+    auto* library = static_cast<PKRDBContainer*>(root_->ResolveUrl(u"hb:///12/"));
+    ASSERT_NE(library, nullptr);
+    for (int pass = 0; pass < 2; ++pass) { // read, then answered from the children it holds
+        heard.clear();
+        ASSERT_TRUE(library->LoadChildren(&listener));
+        ASSERT_EQ(heard.size(), 2u) << pass;
+        EXPECT_EQ(heard[1].urls, (std::list<std::u16string>{u"hb:///12/345", u"hb:///12/346"}));
+    }
+
+
+    // A stopped root lists nothing more.
+    root_->RequestStop();
+    EXPECT_FALSE(root_->LoadChildren(&listener));
 }
 
 #ifdef PKR_TEST_DUMP_PATH
