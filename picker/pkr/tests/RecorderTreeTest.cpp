@@ -150,7 +150,9 @@ TEST_F(RecorderTreeTest, EveryUrlOfTheTreeFindsItsOwnObject) {
     const Case older[] = {{u"hb:///0", PKRKind::LocalServer},
                           {u"hb:///0/12/", PKRKind::TapeLibrary},
                           {u"hb:///0/12/345", PKRKind::Tape},
-                          {u"hb:///9/12/345", 0}};
+                          {u"hb:///9/99/345", PKRKind::Tape}, // whatever the first two segments say
+                          {u"hb:///0/", PKRKind::LocalServer},
+                          {u"hb:///0/1/2/3", 0}};
     for (const Case& c : older) {
         PKRDBObject* object = root_->ResolveUrl(c.url);
         EXPECT_EQ(object != nullptr ? object->Kind() : 0, c.kind) << Os::Utf16ToUtf8(c.url);
@@ -349,7 +351,6 @@ TEST_F(RecorderTreeTest, LoadsReportTheirChildrenAndServersTheirOwnUrls) {
         ASSERT_EQ(heard.size(), 2u) << pass;
         EXPECT_EQ(heard[1].urls, (std::list<std::u16string>{u"hb:///12/345", u"hb:///12/346"}));
     }
-
 
     // A stopped root lists nothing more.
     root_->RequestStop();

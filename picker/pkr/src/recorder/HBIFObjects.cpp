@@ -11,6 +11,7 @@
 #include "os/Text.h"
 
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string.h>
@@ -727,8 +728,12 @@ PKRDBObject* HBIFRootObject::ResolveUrl(const char16_t* url) {
         segments.push_back(rest.substr(at, end - at));
         at = end + 1;
     }
-    if (!segments.empty() && segments.front() == u"0") {
-        segments.erase(segments.begin()); // the local recorder's number written out
+    // A container's URL ends in '/'. The older forms carry the local recorder's segment first:
+    // "0", "0/L/" and "0/L/T" (whatever the first two segments say).
+    const bool container = rest.back() == u'/';
+    if ((segments.size() == 1 && segments.front() == u"0") || segments.size() == 3 ||
+        (segments.size() == 2 && container)) {
+        segments.erase(segments.begin());
     }
     const auto number = [](const std::u16string& text, uint32_t& out) {
         if (text.empty() || text.size() > 10) {
