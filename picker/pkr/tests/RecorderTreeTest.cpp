@@ -293,6 +293,9 @@ TEST_F(RecorderTreeTest, ABroadcastReachesTheOwnerAndAReleaseOfNobodysObjectIsRe
         std::vector<RKDBBroadcastEvent> events;
     } owner;
     OpenTree();
+    const HBADBBinder* binder = window_->Binder();
+    EXPECT_TRUE(window_->Bind()) << "a second Bind keeps what the first made";
+    EXPECT_EQ(window_->Binder(), binder);
     window_->SetOwner(&owner);
     db_->AddEvent(1, 2, 345);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -436,7 +436,10 @@ bool HBIFTape::OpenTape(const RKDBTapeInfo& info, RKDBOpenedTape*& handle, bool&
         const AnsiSecret secret(accessPassword_);
         return Hbadb::RKDBOpenAccessRestrictedTape(window, &handle, id_, 0, secret.c_str()) == 0;
     }
-    if (accessPassword_ != Ansi(info.password)) {
+    std::u16string stored = Ansi(info.password);
+    const bool same = accessPassword_ == stored;
+    explicit_bzero(stored.data(), stored.size() * sizeof(char16_t));
+    if (!same) {
         skipped = true;
         return false;
     }
