@@ -135,6 +135,7 @@ TEST_F(RecorderTreeTest, TheConnectionNeedsAVersionAndKeepsTheLibraryWhileGroups
 TEST_F(RecorderTreeTest, EveryUrlOfTheTreeFindsItsOwnObject) {
     db_->AddTapelib(12, "Films", "2024-01-02 03:04:05");
     db_->AddTape(Tape(345, 12));
+    db_->AddGenre(345, 1, 2, "Drama", "Crime");
     OpenTree();
     const std::vector<std::u16string> urls = LoadAll();
     EXPECT_EQ(urls, (std::vector<std::u16string>{u"hb://", u"hb:///", u"hb:///12/", u"hb:///12/345"}));
@@ -167,6 +168,13 @@ TEST_F(RecorderTreeTest, EveryUrlOfTheTreeFindsItsOwnObject) {
     EXPECT_EQ(Text(tape, PKRPropertyId::DetailText), u"01:02:05");
     EXPECT_EQ(Text(tape, 104), u"1");
     EXPECT_EQ(Text(tape, 205), u"<none>");
+    EXPECT_EQ(Text(tape, 212), u"Drama");
+    EXPECT_EQ(Text(tape, 213), u"Crime");
+    EXPECT_EQ(Text(tape, 400), u"300");
+    PKRDBObject* library = root_->ResolveUrl(u"hb:///12/");
+    EXPECT_EQ(Text(library, -3), u"Films");
+    EXPECT_EQ(Text(library, 103), u"1");
+    EXPECT_NE(Text(library, 301).find(u"2024"), std::u16string::npos) << Os::Utf16ToUtf8(Text(library, 301));
 }
 
 TEST_F(RecorderTreeTest, StatesKindsAndPasswordsDecideWhatIsListed) {
