@@ -47,12 +47,12 @@ void SubStateEditingMovie::Post(int32_t id, int32_t commandId, int32_t error) {
 
 void SubStateEditingMovie::OpenCamcorder() {
     ILVideoDeviceManager& camcorder = GetControllerManager().GetVideoDeviceManager();
-    if (!camcorder.IsDeviceReady() && camcorder.InitializeDevice()) {
+    if (!camcorder.IsDeviceInitialized() && camcorder.InitializeDevice()) {
         Post(405, kCamcorder);
     }
-    if (camcorder.IsDeviceReady()) {
+    if (camcorder.IsDeviceInitialized()) {
         try {
-            camcorder.SetDeviceValue(50);
+            camcorder.SetPreviewVolume(50);
         } catch (const IllegalStateException&) {
             // The device took the number as far as it could.
         }
@@ -178,7 +178,7 @@ int SubStateEditingMovie::OnEvent(LStage& stage) {
             }
             break;
         case 419:
-            if (!controllers.GetVideoDeviceManager().StartAutomaticCapture()) {
+            if (!controllers.GetVideoDeviceManager().StartAutoCapture()) {
                 Post(107, kCamcorder, kCaptureFailed);
             }
             break;
@@ -195,7 +195,8 @@ int SubStateEditingMovie::OnEvent(LStage& stage) {
                 Post(422, kCamcorder);
             }
             if (m_camcorderStart || m_manualCapture) {
-                const int32_t code = event->GetErrorCode() == kCaptureFailed ? kCaptureAborted : event->GetErrorCode();
+                const int32_t code =
+                    event->GetErrorCode() == kCaptureFailed ? kCaptureAborted : event->GetErrorCode();
                 Post(107, kCamcorder, code);
             }
             if (m_manualCapture) {
@@ -206,14 +207,14 @@ int SubStateEditingMovie::OnEvent(LStage& stage) {
         }
         case 425: {
             ILVideoDeviceManager& camcorder = controllers.GetVideoDeviceManager();
-            if (!camcorder.IsDeviceReady() && camcorder.InitializeDevice()) {
+            if (!camcorder.IsDeviceInitialized() && camcorder.InitializeDevice()) {
                 Post(405, kCamcorder);
             }
             break;
         }
         case 427: {
             LVideoSource recorded;
-            if (controllers.GetAnalogDeviceManager().GetRecordedSource(recorded) == 0) {
+            if (controllers.GetAnalogDeviceManager().GetCapturedVideoSource(recorded) == 0) {
                 dynamic_cast<StageEditing&>(stage).HandMovieList(LVideoSourceList(recorded));
             }
             Post(428, kAnalog);
@@ -259,7 +260,8 @@ int SubStateChoosingMedia::OnEvent(LStage& stage) {
             Choose();
             break;
         case 802:
-            if (const int32_t opened = GetControllerManager().GetAnalogDeviceManager().OpenDevice(); opened != 0) {
+            if (const int32_t opened = GetControllerManager().GetAnalogDeviceManager().OpenDevice();
+                opened != 0) {
                 PostEvent(new EventCapturing(107, kAnalog, kNoMedium));
                 PostEvent(new EventCapturing(425, kAnalog, opened));
             }

@@ -26,8 +26,8 @@ EventCapturing* Capture(int32_t id, int32_t commandId, int32_t error = 0) {
 
 // The progress event of a running capture: the seconds left are the estimate of what follows plus the
 // share of the capture still to come.
-EventCapturing* CaptureProgress(int32_t id, int32_t percent, const CaptureEstimate& estimate, int32_t commandId,
-                                int32_t error) {
+EventCapturing* CaptureProgress(int32_t id, int32_t percent, const CaptureEstimate& estimate,
+                                int32_t commandId, int32_t error) {
     auto* event = new (std::nothrow)
         EventCapturing(id, percent, 2, estimate.RemainingSeconds(percent), commandId, error);
     if (event != nullptr) {
@@ -44,7 +44,7 @@ void CamcorderIntakeObserver::update(QelObservable&, void* record) {
         return;
     }
     static constexpr int32_t kPlain[] = {404, 406, 417, 412, 411, 409, 410, 407, 408};
-    const int32_t status = result->GetStatus();
+    const int32_t status = result->GetKind();
     const int32_t error = Error(*result);
     if (status >= 0 && status < static_cast<int32_t>(std::size(kPlain))) {
         Post(Capture(kPlain[status], kCamcorder));
@@ -53,8 +53,8 @@ void CamcorderIntakeObserver::update(QelObservable&, void* record) {
     switch (status) {
     case 11:
         if (EventCapturing* event = Capture(413, kCamcorder, error)) {
-            event->Source() = result->GetCapturedSource();
-            event->SetSourceFlag(result->GetSourceFlag());
+            result->GetSource(event->Source());
+            event->SetSourceFlag(result->IsContinuation());
             Post(event);
         }
         break;
@@ -69,7 +69,9 @@ void CamcorderIntakeObserver::update(QelObservable&, void* record) {
         break;
     case 15:
         if (EventCapturing* event = Capture(450, kCamcorder, error)) {
-            event->SetCaptureText(result->GetText());
+            LString name;
+            result->GetFileName(name);
+            event->SetCaptureText(name);
             Post(event);
         }
         break;
@@ -77,11 +79,13 @@ void CamcorderIntakeObserver::update(QelObservable&, void* record) {
         Post(error == kStoppedByUser ? Capture(109, kCamcorder) : Capture(415, kCamcorder));
         break;
     case 18:
-        Post(error == kStoppedByUser && !m_stopFlag ? Capture(109, kCamcorder) : Capture(414, kCamcorder, error));
+        Post(error == kStoppedByUser && !m_stopFlag ? Capture(109, kCamcorder)
+                                                    : Capture(414, kCamcorder, error));
         break;
     case 19:
-        Post(CaptureProgress(403, CaptureEstimate::Percent(result->GetDoneCount(), result->GetTotalCount()),
-                             m_estimate, kCamcorder, error));
+        Post(CaptureProgress(
+            403, CaptureEstimate::Percent(result->GetElapsed(), static_cast<uint32_t>(result->GetTotal())),
+            m_estimate, kCamcorder, error));
         break;
     default:
         break;
@@ -89,11 +93,11 @@ void CamcorderIntakeObserver::update(QelObservable&, void* record) {
 }
 
 void CamcorderIntakeObserver::PostScanResult(const LCamcorderIntakeResult& result) {
-    if (result.HasScanError()) {
+    if (result.IsCleaningTape()) {
         Post(Capture(107, kCamcorder, kScanFailed));
         return;
     }
-    if (result.IsNothingRecorded() || result.GetTotalLength() == 0) {
+    if (result.IsBlankTape() || result.GetRecordingsDuration() == 0) {
         Post(Capture(107, kCamcorder, kNothingRecorded));
         return;
     }
@@ -101,12 +105,12 @@ void CamcorderIntakeObserver::PostScanResult(const LCamcorderIntakeResult& resul
     if (event == nullptr) {
         return;
     }
-    const uint32_t count = result.GetPointCount();
+    const uint32_t count = result.GetRecordingCount();
     event->RecordingPoints().push_back(static_cast<int32_t>(count));
     for (uint32_t i = 0; i < count; ++i) {
-        event->RecordingPoints().push_back(result.GetPoint(i));
+        event->RecordingPoints().push_back(static_cast<int32_t>(result.GetRecordingDuration(i)));
     }
-    event->SetLength(result.GetTotalLength());
+    event->SetLength(static_cast<int32_t>(result.GetRecordingsDuration()));
     event->SetPointCount(count);
     Post(event);
 }
@@ -131,7 +135,9 @@ void LineInIntakeObserver::update(QelObservable&, void* record) {
         if (error != 0) {
             Post(Capture(107, kAnalog, error));
         } else if (EventCapturing* event = Capture(430, kAnalog)) {
-            event->SetCaptureText(result->GetCreateCapturedFileName());
+            LString name;
+            result->GetCreateCapturedFileName(name);
+            event->SetCaptureText(name);
             Post(event);
         }
         break;

@@ -213,15 +213,15 @@ void SubStateEasyrunDVDdashVRWriteWithCapturingFromQWIRE::CheckSpace(LStage& sta
 
 void SubStateEasyrunDVDdashVRWriteWithCapturingFromQWIRE::StartCapture() {
     ILVideoDeviceManager& camcorder = GetControllerManager().GetVideoDeviceManager();
-    camcorder.SetCaptureFolder(LUnique::GetInstance()->GetCaptureFolder().GetPath());
+    camcorder.SetCaptureFolder(LUnique::GetInstance()->GetCaptureFolder());
     VRWriterManager& writer = Writer();
     const uint32_t system = SystemBitRate(static_cast<uint32_t>(writer.GetBitRate()));
     LFILE_LOG(u"SYSTEM BITRATE = %d \n", static_cast<int>(system));
-    camcorder.SetCaptureType(5, static_cast<int32_t>(system));
+    camcorder.SetCaptureFormat(5, static_cast<int32_t>(system));
     const int32_t seconds = writer.GetValue() / 1000;
     Services().SetCamcorderCaptureEstimate(seconds, 2 * seconds + 300);
     m_capturing = true;
-    if (camcorder.StartAutomaticCapture()) {
+    if (camcorder.StartAutoCapture()) {
         return;
     }
     m_capturing = false;
@@ -278,7 +278,7 @@ void SubStateEasyrunDVDdashVRWriteWithCapturingFromQWIRE::Handle(LStage& stage) 
         if (!m_aborted && stage.GetCurrentEvent()->GetErrorCode() != kCaptureCancelled) {
             Writer().Signal();
             if (LUnique::GetInstance()->IsCamcorderCollaborationMode()) {
-                controllers.GetVideoDeviceManager().CloseDevice();
+                controllers.GetVideoDeviceManager().TerminateDevice();
             }
         } else {
             StopWrite();
@@ -332,13 +332,13 @@ void SubStateEasyrunDVDdashVRWriteWithCapturingFromAnalog::Start(const EventCapt
     const int32_t seconds = length / 1000;
     const int32_t minutes = length / 60000;
     ILAnalogDeviceManager& analog = GetControllerManager().GetAnalogDeviceManager();
-    int32_t code = analog.PrepareRecording(minutes);
+    int32_t code = analog.CheckReservation(minutes);
     if (code != 0) {
         PostCapture(107, kAnalog, code);
         return;
     }
     LMovieBitRates rates(0, 0);
-    code = analog.GetMovieBitRates(rates, minutes, static_cast<int64_t>(m_figures->GetDiscCapacity()));
+    code = analog.SetBitRatesForDuration(rates, minutes, static_cast<uint64_t>(m_figures->GetDiscCapacity()));
     if (code != 0) {
         PostCapture(107, kAnalog, code);
         return;
@@ -368,7 +368,7 @@ void SubStateEasyrunDVDdashVRWriteWithCapturingFromAnalog::OnExit(LStage&) {
     ControllerManager& controllers = GetControllerManager();
     Writer().SetFlag(false);
     if (ILAnalogDeviceManager* analog = controllers.FindAnalogDeviceManager()) {
-        analog->CloseAfterRecordingFailed();
+        analog->ForgetCapturedFile();
     }
     controllers.GetDriveControllerWrapper().SwitchToDvdDriveController();
 }
@@ -409,7 +409,7 @@ void SubStateEasyrunDVDdashVRWriteWithCapturingFromAnalog::Handle(LStage& stage)
         }
         {
             LVideoSource recorded;
-            if (controllers.GetAnalogDeviceManager().GetRecordedSource(recorded) != 0) {
+            if (controllers.GetAnalogDeviceManager().GetCapturedVideoSource(recorded) != 0) {
                 StopWrite();
             } else {
                 Writer().PassDiscName(recorded);

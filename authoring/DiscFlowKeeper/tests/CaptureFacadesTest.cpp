@@ -133,12 +133,12 @@ TEST_F(CaptureFacades, TheCaptureFormatFollowsTheDeviceAndTheSettings) {
         bool preTranscode;
         std::string type; // empty: none is set
     } cases[] = {
-        {"MPEG camcorder, MPEG capture", 0x01 | 0x04, true, false, "camcorder capture type 5 8000000"},
-        {"MPEG camcorder, DV capture", 0x01 | 0x04, false, false, "camcorder capture type 1 0"},
-        {"DV capture type", 0x04 | 0x02, false, true, "camcorder capture type 1 0"},
-        {"HDV", 0x02, false, true, "camcorder capture type 6 0"},
-        {"HDV stream transcoded first", 0x02 | 0x20, false, true, "camcorder capture type 6 8000000"},
-        {"HDV stream transcoded later", 0x02 | 0x20, false, false, "camcorder capture type 6 0"},
+        {"MPEG camcorder, MPEG capture", 0x01 | 0x04, true, false, "camcorder capture format 5 8000000"},
+        {"MPEG camcorder, DV capture", 0x01 | 0x04, false, false, "camcorder capture format 1 0"},
+        {"DV capture type", 0x04 | 0x02, false, true, "camcorder capture format 1 0"},
+        {"HDV", 0x02, false, true, "camcorder capture format 6 0"},
+        {"HDV stream transcoded first", 0x02 | 0x20, false, true, "camcorder capture format 6 8000000"},
+        {"HDV stream transcoded later", 0x02 | 0x20, false, false, "camcorder capture format 6 0"},
         {"nothing it can capture", 0x08, false, false, ""},
     };
     ILCamcorderIntake& intake = *facade->GetCamcorderIntake();
@@ -156,11 +156,11 @@ TEST_F(CaptureFacades, TheCaptureFormatFollowsTheDeviceAndTheSettings) {
         const std::string folder =
             "camcorder capture folder " +
             FlowTest::Utf8(LUnique::GetInstance()->GetWorkAndCaptureFolder().GetPath());
-        Lines expected{folder, "camcorder capture flags 0", "camcorder flags?"};
+        Lines expected{folder, "camcorder capture options 0", "camcorder flags?"};
         if (!c.type.empty()) {
             expected.push_back(c.type);
         }
-        expected.push_back("camcorder start capture");
+        expected.push_back("camcorder start manual capture");
         EXPECT_EQ(calls.Entries(), expected);
         EXPECT_EQ(Transited(tail), (Lines{"Event(402)"}));
     }
@@ -178,8 +178,8 @@ TEST_F(CaptureFacades, TheCheckedStartSplitsRefusesAFullProjectAndPostsOnce) {
     FlowTest::LogTail tail;
     EXPECT_EQ(intake.StartCaptureChecked(true, 0), 0);
     Idle();
-    EXPECT_TRUE(calls.Has("camcorder capture flags 3"));
-    EXPECT_TRUE(calls.Has("camcorder start automatic capture"));
+    EXPECT_TRUE(calls.Has("camcorder capture options 3"));
+    EXPECT_TRUE(calls.Has("camcorder start auto capture"));
     EXPECT_EQ(Transited(tail), (Lines{"Event(401)"}));
 
     struct Case {
@@ -194,11 +194,11 @@ TEST_F(CaptureFacades, TheCheckedStartSplitsRefusesAFullProjectAndPostsOnce) {
     } cases[] = {
         {"twelve folders, the selected one holds cuts", 12, 3, true, 0x04, true, 420010, nullptr},
         {"twelve folders, the selected one is empty", 12, 0, true, 0x04, true, 0,
-         "camcorder start automatic capture"},
-        {"twelve folders, none selected", 12, 0, false, 0x04, true, 0, "camcorder start automatic capture"},
-        {"eleven folders", 11, 3, true, 0x04, true, 0, "camcorder start automatic capture"},
-        {"the second form of the start", 1, 0, true, 0x04 | 0x40, true, 0, "camcorder capturing?"},
-        {"the start fails", 1, 0, true, 0x04, false, 10000, "camcorder start automatic capture"},
+         "camcorder start auto capture"},
+        {"twelve folders, none selected", 12, 0, false, 0x04, true, 0, "camcorder start auto capture"},
+        {"eleven folders", 11, 3, true, 0x04, true, 0, "camcorder start auto capture"},
+        {"the second form of the start", 1, 0, true, 0x04 | 0x40, true, 0, "camcorder scan"},
+        {"the start fails", 1, 0, true, 0x04, false, 10000, "camcorder start auto capture"},
     };
     CountedFolder folder;
     for (const Case& c : cases) {
@@ -213,7 +213,7 @@ TEST_F(CaptureFacades, TheCheckedStartSplitsRefusesAFullProjectAndPostsOnce) {
         tail = FlowTest::LogTail();
         EXPECT_EQ(intake.StartCaptureChecked(false, 0), c.result);
         Idle();
-        EXPECT_TRUE(calls.Has("camcorder capture flags 1")) << "recording-date stop, not split";
+        EXPECT_TRUE(calls.Has("camcorder capture options 1")) << "recording-date stop, not split";
         EXPECT_EQ(c.start != nullptr && calls.Has(c.start), c.start != nullptr);
         EXPECT_EQ(Transited(tail), c.result == 0 ? Lines{"Event(401)"} : Lines{});
     }
@@ -231,23 +231,23 @@ TEST_F(CaptureFacades, WithoutADeviceTheCamcorderAnswersZeroAndStopsNothing) {
     EXPECT_TRUE(intake.IsDeviceReady());
     EXPECT_TRUE(intake.DeviceCommand14(7));
     const std::vector<std::pair<bool (ILCamcorderIntake::*)(), std::string>> commands = {
-        {&ILCamcorderIntake::DeviceCommand15, "stop"},
-        {&ILCamcorderIntake::DeviceCommand16, "pause"},
-        {&ILCamcorderIntake::DeviceCommand17, "fast forward"},
-        {&ILCamcorderIntake::DeviceCommand18, "rewind"},
-        {&ILCamcorderIntake::DeviceCommand19, "step forward"},
-        {&ILCamcorderIntake::DeviceCommand20, "step backward"},
-        {&ILCamcorderIntake::DeviceCommand21, "record"}};
+        {&ILCamcorderIntake::DeviceCommand15, "play"},
+        {&ILCamcorderIntake::DeviceCommand16, "stop"},
+        {&ILCamcorderIntake::DeviceCommand17, "pause"},
+        {&ILCamcorderIntake::DeviceCommand18, "fast forward"},
+        {&ILCamcorderIntake::DeviceCommand19, "rewind"},
+        {&ILCamcorderIntake::DeviceCommand20, "frame forward"},
+        {&ILCamcorderIntake::DeviceCommand21, "frame rewind"}};
     for (const auto& [command, name] : commands) {
         EXPECT_TRUE((intake.*command)()) << name;
     }
     intake.DeviceOperation7(5);
     Lines expected{"camcorder mode?",  "camcorder tape?",  "camcorder connection?", "camcorder state?",
-                   "camcorder flags?", "camcorder ready?", "camcorder play 7"};
+                   "camcorder flags?", "camcorder ready?", "camcorder timecode"};
     for (const auto& [command, name] : commands) {
         expected.push_back("camcorder " + name);
     }
-    expected.push_back("camcorder stored setting 5");
+    expected.push_back("camcorder preview window 5");
     EXPECT_EQ(calls.Entries(), expected);
 
     FlowTest::LogTail tail;
@@ -257,7 +257,7 @@ TEST_F(CaptureFacades, WithoutADeviceTheCamcorderAnswersZeroAndStopsNothing) {
 
     camcorder->throwOn = "";
     for (const char* operation : {"mode?", "tape?", "connection?", "state?", "flags?", "ready?", "play",
-                                  "stop", "record", "stop capture", "capture folder"}) {
+                                  "stop", "frame rewind", "stop capture", "capture folder"}) {
         camcorder->throwOn = operation;
         EXPECT_EQ(intake.GetCamcorderMode() + intake.GetDeviceValue12() + intake.GetConnectionState() +
                       intake.GetDeviceValue10(),
@@ -269,7 +269,7 @@ TEST_F(CaptureFacades, WithoutADeviceTheCamcorderAnswersZeroAndStopsNothing) {
     camcorder->throwOn = "stop capture";
     tail = FlowTest::LogTail();
     EXPECT_FALSE(intake.StopCapture());
-    camcorder->throwOn = "play";
+    camcorder->throwOn = "timecode";
     EXPECT_FALSE(intake.DeviceCommand14(1));
     camcorder->throwOn = "flags?";
     EXPECT_EQ(intake.GetDeviceFlags(), 0u);
@@ -277,7 +277,7 @@ TEST_F(CaptureFacades, WithoutADeviceTheCamcorderAnswersZeroAndStopsNothing) {
     EXPECT_FALSE(intake.IsDeviceReady());
     camcorder->throwOn = "capture folder";
     EXPECT_FALSE(intake.StartCapture(0));
-    camcorder->throwOn = "stored setting";
+    camcorder->throwOn = "preview window";
     EXPECT_THROW(intake.DeviceOperation7(1), IllegalStateException) << "passed on unchanged";
     Idle();
     EXPECT_TRUE(Transited(tail).empty());
@@ -293,7 +293,8 @@ TEST_F(CaptureFacades, WithoutADeviceTheCamcorderAnswersZeroAndStopsNothing) {
     EXPECT_FALSE(analogBefore.IsReady());
     EXPECT_EQ(analogBefore.GetAnalogKind(), 0);
     EXPECT_EQ(analogBefore.AnalogValue20(), 0);
-    EXPECT_EQ(analogBefore.AnalogOperation11(), 0);
+    std::vector<uint32_t> noRates;
+    EXPECT_EQ(analogBefore.AnalogOperation11(noRates), 0);
     LStringArray names;
     EXPECT_EQ(analogBefore.GetInputNames(names), ILLineInIntake::kNoDevice);
 }
@@ -321,25 +322,26 @@ TEST_F(CaptureFacades, RecordingsFollowTheScheduleCheckAndAForcedStartNeverOverr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string minutes = std::to_string(c.minutes == -1 ? 120 : c.minutes);
-        analog->codes = {{"prepare", c.check}, {"record", c.startCode}};
+        analog->codes = {{"check reservation", c.check}, {"record", c.startCode}};
         calls.Clear();
         EXPECT_EQ(intake.StartRecording(c.minutes, 9, c.force), c.result);
-        Lines expected{"analog ready?", "analog apply settings 9", "analog prepare " + minutes};
+        Lines expected{"analog ready?", "analog bit rates at 9", "analog check reservation " + minutes};
         if (c.records) {
             expected.push_back("analog record " + minutes);
         }
         EXPECT_EQ(calls.Entries(), expected);
     }
-    analog->codes = {{"apply settings", 413020}};
+    analog->codes = {{"bit rates at", 413020}};
     calls.Clear();
     EXPECT_EQ(intake.StartRecording(30, 1, true), 413020);
-    EXPECT_FALSE(calls.Has("analog prepare 30")) << "settings that cannot be applied end the start";
+    EXPECT_FALSE(calls.Has("analog check reservation 30")) << "settings that cannot be applied end the start";
 
     analog->ready = false;
     calls.Clear();
     EXPECT_EQ(intake.StartRecording(30, 1, true), 413000);
     EXPECT_EQ(intake.AnalogOperation7(1), 413000);
-    EXPECT_EQ(intake.AnalogOperation8(1), 413000);
+    int32_t system = 0;
+    EXPECT_EQ(intake.AnalogOperation8(&system), 413000);
     EXPECT_EQ(intake.AnalogOperation16(), 413000);
     EXPECT_EQ(intake.SelectInput(0), 413000);
     LStringArray names;
@@ -347,11 +349,16 @@ TEST_F(CaptureFacades, RecordingsFollowTheScheduleCheckAndAForcedStartNeverOverr
     EXPECT_EQ(calls.Entries(), Lines(6, "analog ready?")) << "nothing but readiness is asked of it";
 
     analog->ready = true;
-    analog->codes = {{"setting? 4", 40}, {"setting 5", 50}, {"stop recording", 60}, {"input count", 3}};
+    analog->codes = {
+        {"video window 4", 40}, {"video system", 50}, {"stop recording", 60}, {"available bit rates", 3}};
+    analog->videoSystem = 2;
     EXPECT_EQ(intake.AnalogOperation7(4), 40);
-    EXPECT_EQ(intake.AnalogOperation8(5), 50);
+    EXPECT_EQ(intake.AnalogOperation8(&system), 50);
+    EXPECT_EQ(system, 2);
     EXPECT_EQ(intake.AnalogOperation16(), 60);
-    EXPECT_EQ(intake.AnalogOperation11(), 3);
+    std::vector<uint32_t> rates;
+    EXPECT_EQ(intake.AnalogOperation11(rates), 3);
+    EXPECT_EQ(rates, std::vector<uint32_t>{6000000});
     EXPECT_EQ(intake.AnalogValue20(), 0);
     for (const auto& [kind, answer] :
          std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {3, 3}, {0, 0}, {4, 0}}) {

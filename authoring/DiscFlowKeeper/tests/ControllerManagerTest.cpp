@@ -3,11 +3,16 @@
 #include "ControllerManager.h"
 #include "PackageFakes.h"
 
+#include "CamcorderIntake/LCamcorderIntakeResult.h"
 #include "CoreKit/Exceptions.h"
+#include "QelThread/QelObserver.h"
+#include "SimCamScript/SimCamUnit.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <mutex>
 #include <latch>
 #include <string>
 #include <thread>
@@ -62,7 +67,8 @@ TEST(ControllerManagerTest, GettersCreateOnceInTheirOrder) {
         Lines created;
     };
     const std::vector<Case> cases = {
-        {"plans", [](ControllerManager& c) { c.GetPlanKeeper(); },
+        {"plans",
+         [](ControllerManager& c) { c.GetPlanKeeper(); },
          {"create effects", "create styles", "create photos", "create plans"}},
         {"photos", [](ControllerManager& c) { c.GetPhotoKeeper(); }, {"create effects", "create photos"}},
         {"styles", [](ControllerManager& c) { c.GetStyleKeeper(); }, {"create effects", "create styles"}},
@@ -146,15 +152,20 @@ TEST(ControllerManagerTest, TheEventThreadsManagersAreMadeOnceAndForgottenWhenCl
         Lines cleared;
     };
     const std::vector<Case> cases = {
-        {"ControllerManager::MakeVideoDeviceManager", [](ControllerManager& c) { c.MakeVideoDeviceManager(); },
+        {"ControllerManager::MakeVideoDeviceManager",
+         [](ControllerManager& c) { c.MakeVideoDeviceManager(); },
          [](ControllerManager& c) { c.GetVideoDeviceManager(); },
-         [](ControllerManager& c) { c.ClearVideoDeviceManager(); }, {"release videodevices"}},
-        {"ControllerManager::MakeAnalogDeviceManager", [](ControllerManager& c) { c.MakeAnalogDeviceManager(); },
+         [](ControllerManager& c) { c.ClearVideoDeviceManager(); },
+         {"release videodevices"}},
+        {"ControllerManager::MakeAnalogDeviceManager",
+         [](ControllerManager& c) { c.MakeAnalogDeviceManager(); },
          [](ControllerManager& c) { c.GetAnalogDeviceManager(); },
          [](ControllerManager& c) { c.ClearAnalogDeviceManager(); },
          {"close analogdevices", "release analogdevices"}},
-        {"ControllerManager::MakeClipRecoder", [](ControllerManager& c) { c.MakeClipRecoder(); },
-         [](ControllerManager& c) { c.GetClipRecoder(); }, [](ControllerManager& c) { c.DestroyClipRecoder(); },
+        {"ControllerManager::MakeClipRecoder",
+         [](ControllerManager& c) { c.MakeClipRecoder(); },
+         [](ControllerManager& c) { c.GetClipRecoder(); },
+         [](ControllerManager& c) { c.DestroyClipRecoder(); },
          {"release recoder"}},
     };
     for (const Case& c : cases) {
@@ -193,10 +204,12 @@ TEST(ControllerManagerTest, DestructionReleasesInItsOrder) {
         controllers.GetDvdPreviewManager();
         packages.log.Clear();
     }
-    EXPECT_EQ(packages.log.Entries(),
-              (Lines{"close camlink", "release camlink", "release capsules", "release fetcher", "release burner",
-                     "abort and wait preview", "release preview", "wait writer", "release writer", "release plans", "release pages", "release styles", "release photos", "release clips",
-                     "release effects", "release structure", "release assetitems", "release runner"}));
+    EXPECT_EQ(
+        packages.log.Entries(),
+        (Lines{"close camlink", "release camlink", "release capsules", "release fetcher", "release burner",
+               "abort and wait preview", "release preview", "wait writer", "release writer", "release plans",
+               "release pages", "release styles", "release photos", "release clips", "release effects",
+               "release structure", "release assetitems", "release runner"}));
 }
 
 TEST(ControllerManagerTest, ThreadsRacingForAManagerGetTheSameOne) {
@@ -234,14 +247,45 @@ namespace {
 
 TEST(ControllerManagerTest, TheProductStandInsFindNoDevice) {
     const PackageFactories product = PackageFactories::Product();
+    // The real camcorder package, with no camcorder scripted for the capture library.
+    unsetenv("VELMORA_SIMCAM");
     ILVideoDeviceManager* camcorder = product.videoDevices();
+    ASSERT_NE(camcorder, nullptr);
     EXPECT_FALSE(camcorder->InitializeDevice());
-    EXPECT_FALSE(camcorder->IsDeviceReady());
-    EXPECT_THROW(camcorder->GetCapabilities(), IllegalStateException);
+    EXPECT_FALSE(camcorder->IsDeviceInitialized());
+    EXPECT_EQ(camcorder->GetCapabilities(), 0u);
+    EXPECT_THROW(camcorder->Play(), IllegalStateException);
     camcorder->Release();
+
+    // With a DV unit of the simulated camcorder it opens, and its results reach an observer here.
+    struct Kinds : QelObserver {
+        void update(QelObservable&, void* record) override {
+            const auto* result =
+                dynamic_cast<const LCamcorderIntakeResult*>(static_cast<LCommandResult*>(record));
+            std::lock_guard hold(lock);
+            seen.push_back(result != nullptr ? result->GetKind() : -1);
+        }
+        std::mutex lock;
+        std::vector<int32_t> seen;
+    } kinds;
+    const std::filesystem::path scenario =
+        std::filesystem::temp_directory_path() / ("flow-simcam-" + std::to_string(::getpid()) + ".txt");
+    {
+        const auto unit = SimCamScript::SimCamUnit(SimCamScript::Persona::Dv).Recording(10).Install(scenario);
+        camcorder = product.videoDevices();
+        ASSERT_NE(camcorder, nullptr);
+        camcorder->AddObserver(&kinds);
+        EXPECT_TRUE(camcorder->InitializeDevice());
+        EXPECT_TRUE(camcorder->IsDeviceInitialized());
+        EXPECT_EQ(camcorder->GetCapabilities(), 29u);
+        camcorder->RemoveObserver(&kinds);
+        camcorder->Release();
+    }
+    std::filesystem::remove(scenario);
+    EXPECT_EQ(kinds.seen, (std::vector<int32_t>{4, 3, 2})) << "media, video system, transport";
     ILAnalogDeviceManager* analog = product.analogDevices();
     EXPECT_EQ(analog->OpenDevice(), 413000);
-    EXPECT_FALSE(analog->ReportsOwnStatuses());
+    EXPECT_FALSE(analog->IsRecording());
     analog->Release();
     ILClipRecoder* recoder = product.clipRecoder();
     ASSERT_NE(recoder, nullptr);

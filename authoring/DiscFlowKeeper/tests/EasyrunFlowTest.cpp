@@ -11,7 +11,7 @@
 #include "StageCorvanne.h"
 #include "VRWriterManager.h"
 
-#include "CamcorderIntake/LCamcorderIntakeResult.h"
+#include "CamcorderRecord.h"
 #include "ComposerTestSupport.h"
 #include "DiscFlowKeeper/ILEasyrun.h"
 #include "DiscFlowKeeper/ILEasyrunSettings.h"
@@ -259,7 +259,7 @@ TEST_F(EasyrunFlow, ACamcorderTapeGoesStraightOntoDvdVrAndBackToTheHub) {
     EXPECT_EQ(started.front().substr(0, 4), "900:");
 
     calls.Clear();
-    LCamcorderIntakeResult scan(13);
+    FlowTest::CamcorderRecord scan(13);
     scan.SetTotalLength(1800000);
     scan.SetPoints({0, 600000});
     camcorder->Send(&scan);
@@ -276,7 +276,7 @@ TEST_F(EasyrunFlow, ACamcorderTapeGoesStraightOntoDvdVrAndBackToTheHub) {
     EXPECT_EQ(facade->GetControllerManager().GetVRWriterManager().GetValue(), 1800000);
     const int32_t rate = facade->GetControllerManager().GetVRWriterManager().GetBitRate();
     const uint64_t system = (static_cast<uint64_t>(rate) + 256000) * 2048 / 2018;
-    EXPECT_TRUE(calls.Has("camcorder capture type 5 " + std::to_string(system)));
+    EXPECT_TRUE(calls.Has("camcorder capture format 5 " + std::to_string(system)));
     EXPECT_TRUE(calls.Has("writer start"));
     ASSERT_NE(writer, nullptr);
 
@@ -315,13 +315,13 @@ TEST_F(EasyrunFlow, ACaptureErrorDuringTheRecordingReachesTheUserInterfaceAsItsO
     LDirectMpegCaptureSetting::UseMpegCaptureWhenAutomaticMode();
     easyrun->StartFromCamcorder(false, true);
     Idle();
-    LCamcorderIntakeResult scan(13);
+    FlowTest::CamcorderRecord scan(13);
     scan.SetTotalLength(600000);
     camcorder->Send(&scan);
     Idle();
     spy.Take();
     calls.Clear();
-    LCamcorderIntakeResult error(12);
+    FlowTest::CamcorderRecord error(12);
     error.SetError(static_cast<ERROR_CODE>(411010));
     camcorder->Send(&error);
     Idle();
@@ -480,7 +480,7 @@ TEST_F(EasyrunFlow, ATimedAnalogCaptureAsksForItsMinutesAndNeedsItsWorkSpace) {
     Idle();
     const std::vector<Spy::Seen> seen = spy.Take();
     EXPECT_EQ(RootEvents(tail).front(), "Event(501)");
-    EXPECT_TRUE(calls.Has("analog prepare 600")) << "a length of 600 minutes";
+    EXPECT_TRUE(calls.Has("analog check reservation 600")) << "a length of 600 minutes";
     const Lines lines = tail.Lines("No enough capacity to burn DVD with analog capture.(");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("bytes needed)"), std::string::npos);
@@ -496,7 +496,7 @@ TEST_F(EasyrunFlow, ATimedAnalogCaptureOnDvdVrRecordsStraightOntoTheDisc) {
     Idle();
     EXPECT_EQ(MainState(), StageCorvanne::kEasyrunDvdVr);
     EXPECT_EQ(Leaf(), 504);
-    EXPECT_TRUE(calls.Has("analog prepare 30"));
+    EXPECT_TRUE(calls.Has("analog check reservation 30"));
     EXPECT_TRUE(calls.Has("analog record 30"));
     EXPECT_EQ(facade->GetControllerManager().GetVRWriterManager().GetValue(), 1800000);
 }
