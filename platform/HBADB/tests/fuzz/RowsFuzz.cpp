@@ -18,6 +18,7 @@ using namespace Velmora;
 
 namespace {
 
+std::string gFolder;
 std::string gFile;
 HWND gWindow;
 
@@ -44,6 +45,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const std::string folder =
         std::filesystem::temp_directory_path().string() + "/fuzz_hbadb_rows." + std::to_string(::getpid());
     std::filesystem::create_directories(folder + "/registry");
+    gFolder = folder;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(gFolder, ignored);
+    });
     ::setenv("VELMORA_REGISTRY_DIR", (folder + "/registry").c_str(), 1);
     gFile = folder + "/recorder.db";
     Os::RegistryStore machine(Os::RegistryHivePath(Os::RegistryHive::LocalMachine),
