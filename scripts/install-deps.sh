@@ -15,6 +15,7 @@ packages=(
   libburn-dev libisofs-dev genisoimage xorriso libdvdread-dev dvdauthor
   libcairo2-dev libpango1.0-dev libfontconfig-dev libsdl2-dev fonts-dejavu-core fonts-liberation2 fonts-vlgothic
   libdvdnav-dev lsdvd
+  libsqlite3-dev
   xvfb
   uuid-dev
   python3

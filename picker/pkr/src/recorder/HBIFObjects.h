@@ -1,0 +1,138 @@
+// The recorder tree: the property mappings of the database records, the local and remote recorder
+// servers, tape libraries, tapes, and the root that finds them by URL.
+#pragma once
+
+#include "recorder/HBADBBinder.h"
+#include "recorder/PKRDBObject.h"
+
+#include <string>
+
+namespace Velmora {
+
+// ---- Property mappings ----
+// The date text of a system time: short date, a blank, the time without seconds (empty when the date
+// is not a real one).
+std::u16string HBIFDateText(const Os::SystemTime& time);
+bool HBIFIsDatePresent(const RKDBDateTime& date);
+Os::SystemTime HBIFToSystemTime(const RKDBDateTime& date);
+// "%02d:%02d:%02d" of a duration in milliseconds.
+std::u16string HBIFDurationText(uint32_t milliseconds);
+// 0 "Disconnected", 1 "Connected", 2 "Connecting", else "--------".
+std::u16string HBIFConnectionStateText(int state);
+bool HBIFMapTapelib(PKRPropertyHolder& holder, const RKDBTapelibInfo& info);
+// The access password is never stored: property 205 is the local file of an item.
+bool HBIFMapTape(PKRPropertyHolder& holder, const RKDBTapeInfo& info);
+// The 328-byte header of a tape's index stream (its movie's side files too).
+bool HBIFMapIndexHeader(PKRPropertyHolder& holder, const uint8_t* header);
+// 500 the movie (a Windows-form path), 515 and 516 its .SSX and .SPB companions when present.
+bool HBIFMapSideFiles(PKRPropertyHolder& holder, const std::u16string& path);
+
+class HBIFRootObject;
+
+class HBIFLocalServer : public PKRDBContainer {
+public:
+    HBIFLocalServer(PKRDBContainer* parent, uint32_t id, PKRObjectKind kind = PKRKind::LocalServer);
+    ~HBIFLocalServer() override;
+    bool Open() override { return true; }
+    bool LoadProperties() override;
+    bool MakeThumbnailPath() override { return true; }
+    bool LoadThumbnail() override { return true; }
+    bool SetAccess(const char16_t*, const char16_t*) override { return true; }
+    bool CheckAccess() override { return true; }
+    bool LoadChildren(const PKRListener* listener) override;
+    virtual bool LoadTapeLibraries(const PKRListener* listener);
+};
+
+class HBIFRemoteServer : public PKRDBContainer {
+public:
+    HBIFRemoteServer(PKRDBContainer* parent, uint32_t id, PKRObjectKind kind = PKRKind::RemoteServer);
+    ~HBIFRemoteServer() override;
+    bool Open() override { return true; }
+    bool LoadProperties() override { return true; }
+    bool MakeThumbnailPath() override { return true; }
+    bool LoadThumbnail() override { return true; }
+    bool SetAccess(const char16_t*, const char16_t*) override { return true; }
+    bool CheckAccess() override { return true; }
+    bool LoadChildren(const PKRListener*) override { return true; }
+};
+
+class HBIFTapeLibrary : public PKRDBContainer {
+public:
+    HBIFTapeLibrary(PKRDBContainer* parent, uint32_t id, PKRObjectKind kind = PKRKind::TapeLibrary);
+    ~HBIFTapeLibrary() override;
+    bool Open() override { return true; }
+    bool LoadProperties() override;
+    bool MakeThumbnailPath() override { return true; }
+    bool LoadThumbnail() override { return true; }
+    bool SetAccess(const char16_t*, const char16_t*) override { return true; }
+    bool CheckAccess() override { return true; }
+    bool LoadChildren(const PKRListener* listener) override;
+};
+
+class HBIFTape : public PKRDBObject {
+public:
+    HBIFTape(PKRDBContainer* parent, uint32_t id, PKRObjectKind kind = PKRKind::Tape);
+    ~HBIFTape() override;
+    bool Open() override { return true; }
+    bool LoadProperties() override;
+    bool MakeThumbnailPath() override;
+    bool LoadThumbnail() override;
+    bool SetAccess(const char16_t* note, const char16_t* password) override;
+    bool CheckAccess() override;
+
+private:
+    // Opens the tape with the object's password; `skipped` when the password is wrong and the
+    // library cannot check it.
+    bool OpenTape(const RKDBTapeInfo& info, RKDBOpenedTape*& handle, bool& skipped);
+};
+
+class HBIFRootObject : public PKRDBRoot {
+public:
+    HBIFRootObject(int32_t sourceNumber, PKRObjectKind kind = PKRKind::RecorderRoot);
+    ~HBIFRootObject() override;
+
+    // The database window and binding every call uses.
+    void SetDatabase(HWND window, const HBADBBinder* binder);
+    HWND Window() const { return window_; }
+    bool IsAvailable(uint32_t group) const { return binder_ != nullptr && binder_->IsAvailable(group); }
+    void SetListener(PKRListener listener) { listener_ = std::move(listener); }
+    void RequestStop() { stop_ = true; }
+    bool IsStopped() const override { return stop_; }
+
+    // Adds the local recorder (number 0); Close empties the registries.
+    bool OpenTree();
+    bool Close();
+    bool Open() override { return true; }
+    bool RegisterObject(uint32_t id, PKRDBObject* object) override;
+    bool UnregisterObject(uint32_t id, PKRDBObject* object) override;
+    PKRDBObject* FindTapeLibrary(uint32_t number) const;
+    PKRDBObject* FindTape(uint32_t number) const;
+    // "hb://" the root; "hb:///" (or "hb:///0") the local recorder; "hb:///L/" (or "hb:///0/L/") tape
+    // library L; "hb:///L/T" (or "hb:///0/L/T") tape T. Null for anything else.
+    PKRDBObject* ResolveUrl(const char16_t* url);
+
+    bool LoadInfo();
+    bool LoadProperties() override { return LoadInfo(); }
+    bool LoadChildren(const PKRListener* listener) override;
+    bool EnumerateLocalRecorder(const PKRListener* listener);
+    bool EnumerateServers(const PKRListener* listener);
+
+    bool MakeThumbnailPath() override { return true; }
+    bool LoadThumbnail() override { return true; }
+    bool SetAccess(const char16_t*, const char16_t*) override { return true; }
+    bool CheckAccess() override { return true; }
+
+protected:
+    void OnFinalRelease() override {}
+
+private:
+    int32_t sourceNumber_;
+    PKRListener listener_;
+    std::atomic<bool> stop_{false};
+    HWND window_;
+    const HBADBBinder* binder_ = nullptr;
+    std::unique_ptr<PKRDBObjectRegistry> libraries_;
+    std::unique_ptr<PKRDBObjectRegistry> tapes_;
+};
+
+} // namespace Velmora
