@@ -271,7 +271,7 @@ public:
     }
 
     void update(::QelObservable& observable, void* record) override {
-        if (m_timer && &observable == static_cast<::QelObservable*>(m_timer.get())) {
+        if (dynamic_cast<CamcorderIntakeWaitableTimer*>(&observable) != nullptr) {
             const uint32_t elapsed = *static_cast<uint32_t*>(record);
             if (m_total != 0) {
                 m_owner.m_device.PublishProgress(elapsed, m_total);
@@ -581,8 +581,7 @@ public:
                            CamcorderIntakeAutoEvent& opened)
         : m_device(device), m_itemEnd(itemEnd), m_opened(opened) {}
     void update(::QelObservable& observable, void* record) override {
-        CamcorderIntakeWaitableTimer* timer = m_timer.load();
-        if (timer != nullptr && &observable == static_cast<::QelObservable*>(timer)) {
+        if (dynamic_cast<CamcorderIntakeWaitableTimer*>(&observable) != nullptr) {
             m_device.PublishProgress(*static_cast<uint32_t*>(record), static_cast<int32_t>(m_total));
             return;
         }
@@ -603,7 +602,7 @@ public:
             break;
         case 21:
         case 22:
-            if (timer != nullptr) {
+            if (CamcorderIntakeWaitableTimer* timer = m_timer.load()) {
                 timer->PauseTimer(result->GetKind() == 21);
             }
             break;
