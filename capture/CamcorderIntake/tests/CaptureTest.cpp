@@ -37,8 +37,8 @@ protected:
 std::string Probe(const std::string& path, const std::string& entries) {
     Os::ChildProgramSetup setup;
     setup.program = u"ffprobe";
-    setup.arguments = {u"-v", u"error", u"-show_entries", Os::FromNativePath(entries), u"-of", u"compact",
-                       Os::FromNativePath(path)};
+    setup.arguments = {u"-v",  u"error",   u"-show_entries",        Os::FromNativePath(entries),
+                       u"-of", u"compact", Os::FromNativePath(path)};
     setup.standardOutput = {Os::ChildStream::Kind::Capture, {}};
     Os::ChildProgram ffprobe;
     if (ffprobe.Start(setup) != 0 || !ffprobe.Wait(60000) || !ffprobe.Succeeded()) {
@@ -52,7 +52,8 @@ std::string Probe(const std::string& path, const std::string& entries) {
 class Keeper final : public QelObserver {
 public:
     void update(QelObservable&, void* record) override {
-        const auto* result = dynamic_cast<const LCamcorderIntakeResult*>(static_cast<LCommandResult*>(record));
+        const auto* result =
+            dynamic_cast<const LCamcorderIntakeResult*>(static_cast<LCommandResult*>(record));
         if (result == nullptr) {
             return;
         }
@@ -121,7 +122,8 @@ TEST(CaptureRules, MicroMvLengthStopsAtTheFirstEarlierDate) {
         {4000, 4999, 50000, LDateTime(2026, 5, 1, 9, 0, 0)},
     };
     EXPECT_EQ(MicroMvCaptureLength(0, entries), 40000u) << "10:00 and 11:00 count, 09:00 ends the run";
-    EXPECT_EQ(MicroMvCaptureLength(1500, entries), 30000u) << "from the 11:00 recording on, which 09:00 follows";
+    EXPECT_EQ(MicroMvCaptureLength(1500, entries), 30000u)
+        << "from the 11:00 recording on, which 09:00 follows";
     EXPECT_EQ(MicroMvCaptureLength(6000, entries), 0u) << "past every recording";
     EXPECT_EQ(MicroMvCaptureLength(0, {}), 0u);
     // Recordings that share a start keep their listed order.
@@ -194,7 +196,8 @@ TEST_F(CaptureTest, AManualDvCaptureFromAStoppedTape) {
 
     ASSERT_FALSE(keeper.opened.empty());
     ASSERT_FALSE(keeper.movies.empty());
-    const std::string path = Os::ToNativePath(keeper.movies.front().GetSourceFile().GetPathName().GetString());
+    const std::string path =
+        Os::ToNativePath(keeper.movies.front().GetSourceFile().GetPathName().GetString());
     EXPECT_NE(path.find("001-Capture"), std::string::npos) << path;
     const std::string probed = Probe(path, "stream=codec_name,width,height");
     EXPECT_NE(probed.find("codec_name=dvvideo"), std::string::npos) << probed;
@@ -245,9 +248,10 @@ TEST_F(CaptureTest, AbortingAScanOfASilentUnitReturns) {
 }
 
 TEST_F(CaptureTest, AnAutomaticCaptureEndsAfterTheBlankTape) {
+    LVideoTime::SetVideoSystem(VS_NTSC);
     SetIntakeValue(u"NoRecordDuration", 1500);
     SetIntakeValue(u"TimeoutUntilStreamStart", 5000);
-    Use(SimCamUnit(Persona::Dv).Mode(3).Recording(2).Blank(30));
+    Use(SimCamUnit(Persona::Dv).Mode(3).Recording(2, "2026-05-01 10:00:00").Blank(30));
     Keeper keeper;
     ILVideoDeviceManager& manager = Manager();
     Kept kept(manager, keeper);
@@ -259,7 +263,7 @@ TEST_F(CaptureTest, AnAutomaticCaptureEndsAfterTheBlankTape) {
     const int32_t total = manager.GetScannedDuration();
     ASSERT_GT(total, 0);
     ASSERT_TRUE(manager.StartAutoCapture());
-    ASSERT_TRUE(m_recorder.WaitFor(18));
+    ASSERT_TRUE(m_recorder.WaitFor(18)) << LogText();
     const std::vector<Seen> seen = m_recorder.All();
     int32_t ended = -1;
     for (const Seen& s : seen) {
@@ -279,7 +283,8 @@ TEST_F(CaptureTest, AnAutomaticCaptureEndsAfterTheBlankTape) {
         EXPECT_EQ(t, total);
     }
     ASSERT_FALSE(keeper.movies.empty());
-    const std::string path = Os::ToNativePath(keeper.movies.front().GetSourceFile().GetPathName().GetString());
+    const std::string path =
+        Os::ToNativePath(keeper.movies.front().GetSourceFile().GetPathName().GetString());
     EXPECT_NE(Probe(path, "stream=codec_name").find("dvvideo"), std::string::npos);
 }
 
@@ -300,6 +305,7 @@ TEST_F(CaptureTest, AnAutomaticCaptureWhoseTapeNeverPlaysEndsAsNotStarted) {
 }
 
 TEST_F(CaptureTest, ABatchCapturesEachPieceAndThenReportsTheQueueEmpty) {
+    LVideoTime::SetVideoSystem(VS_NTSC);
     Use(SimCamUnit(Persona::Dv).Mode(3).Recording(1).Blank(1).Recording(1));
     Keeper keeper;
     ILVideoDeviceManager& manager = Manager();
@@ -319,13 +325,18 @@ TEST_F(CaptureTest, ABatchCapturesEachPieceAndThenReportsTheQueueEmpty) {
     EXPECT_EQ(manager.ContinueBatchCapture(), 2);
     const std::vector<std::string> items = Calls("AddBatchCaptureItem");
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_NE(items[1].find(" 4076863488 "), std::string::npos) << "the last piece ends at 0xF3000000: " << items[1];
+    EXPECT_NE(items[1].find(" 4076863488 "), std::string::npos)
+        << "the last piece ends at 0xF3000000: " << items[1];
     for (const Seen& s : m_recorder.All()) {
         if (s.kind == 17) {
             EXPECT_EQ(s.error, 0);
         }
     }
-    EXPECT_EQ(keeper.movies.size(), 2u);
+    std::string kinds;
+    for (int32_t k : m_recorder.Kinds()) {
+        kinds += std::to_string(k) + " ";
+    }
+    EXPECT_EQ(keeper.movies.size(), 2u) << kinds;
 }
 
 } // namespace

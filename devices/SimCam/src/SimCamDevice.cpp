@@ -360,10 +360,11 @@ public:
         const int64_t length = m_tape.LengthFrames();
         const int64_t from = start == 0xF1000000u ? m_tape.Position() : int64_t{start & 0x7FFFFFFFu};
         const int64_t to = end == 0xF2000000u || end == 0xF3000000u ? length : int64_t{end & 0x7FFFFFFFu};
-        if (from >= to || from >= length) {
+        if (from >= to || from >= length - 1) {
             return E_INVALIDARG;
         }
-        m_settings.batch.emplace_back(from, std::min(to, length));
+        // An item that reaches the end of the tape ends on its last frame.
+        m_settings.batch.emplace_back(from, std::min(to, length - 1));
         return S_OK;
     }
     HRESULT BatchCaptureStart() override {
@@ -380,8 +381,8 @@ public:
             if (m_batchHanded == m_settings.batch.size()) {
                 return E_UNEXPECTED;
             }
-            const std::vector<std::pair<int64_t, int64_t>> added(m_settings.batch.begin() + static_cast<ptrdiff_t>(m_batchHanded),
-                                                                 m_settings.batch.end());
+            const std::vector<std::pair<int64_t, int64_t>> added(
+                m_settings.batch.begin() + static_cast<ptrdiff_t>(m_batchHanded), m_settings.batch.end());
             m_batchHanded = m_settings.batch.size();
             if (dv) {
                 m_receive.AppendBatch(added);
@@ -389,7 +390,7 @@ public:
                 m_tsReceive.AppendBatch(added);
             }
             m_tape.Seek(added.front().first);
-            m_tape.Command(1);
+            Transport(1);
             return S_OK;
         }
         m_tape.Seek(m_settings.batch.front().first);
@@ -398,14 +399,14 @@ public:
             return hr;
         }
         m_batchHanded = m_settings.batch.size();
-        m_tape.Command(1);
+        Transport(1);
         return S_OK;
     }
     HRESULT BatchCaptureAbort() override {
         Log("BatchCaptureAbort");
         m_receive.Stop();
         m_tsReceive.Stop();
-        m_tape.Command(3);
+        Transport(3);
         return S_OK;
     }
 
