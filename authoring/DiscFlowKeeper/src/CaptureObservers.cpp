@@ -135,7 +135,9 @@ void LineInIntakeObserver::update(QelObservable&, void* record) {
         if (error != 0) {
             Post(Capture(107, kAnalog, error));
         } else if (EventCapturing* event = Capture(430, kAnalog)) {
-            event->SetCaptureText(result->GetCreateCapturedFileName());
+            LString name;
+            result->GetCreateCapturedFileName(name);
+            event->SetCaptureText(name);
             Post(event);
         }
         break;

@@ -285,7 +285,7 @@ TEST(ControllerManagerTest, TheProductStandInsFindNoDevice) {
     EXPECT_EQ(kinds.seen, (std::vector<int32_t>{4, 3, 2})) << "media, video system, transport";
     ILAnalogDeviceManager* analog = product.analogDevices();
     EXPECT_EQ(analog->OpenDevice(), 413000);
-    EXPECT_FALSE(analog->ReportsOwnStatuses());
+    EXPECT_FALSE(analog->IsRecording());
     analog->Release();
     ILClipRecoder* recoder = product.clipRecoder();
     ASSERT_NE(recoder, nullptr);
