@@ -13,6 +13,7 @@
 #include "CoreKit/LFolder.h"
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/LString.h"
+#include "Utility/LCamcorderIntakeSetting.h"
 #include "Utility/LVideoSource.h"
 #include "Utility/LVideoTime.h"
 #include "os/ChildProgram.h"
@@ -337,6 +338,38 @@ TEST_F(CaptureTest, ABatchCapturesEachPieceAndThenReportsTheQueueEmpty) {
         kinds += std::to_string(k) + " ";
     }
     EXPECT_EQ(keeper.movies.size(), 2u) << kinds;
+}
+
+} // namespace
+} // namespace Velmora::CamcorderTest
+
+namespace Velmora::CamcorderTest {
+namespace {
+
+// The HDV preview's decode values: the decode quality's mode when the device opens and after a
+// capture stops (quality 2: mode 0, value 7; quality 1: mode 1, value 3), the fastest (mode 2, value
+// 1) while a capture runs.
+TEST_F(CaptureTest, TheHdvPreviewDecodesFastestWhileCapturing) {
+    LCamcorderIntakeSetting::SetHdvDecodeQuality(LCamcorderIntakeSetting::HDV_DECODE_QUALITY_2);
+    Use(SimCamUnit(Persona::Hdv).Recording(3));
+    ILVideoDeviceManager& manager = Manager();
+    ASSERT_TRUE(manager.InitializeDevice());
+    manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
+    LCamcorderIntakeSetting::SetHdvDecodeQuality(LCamcorderIntakeSetting::HDV_DECODE_QUALITY_1);
+    ASSERT_TRUE(manager.StartManualCapture());
+    ASSERT_TRUE(m_recorder.WaitFor(15));
+    manager.StopCapture();
+    ASSERT_TRUE(m_recorder.WaitFor(12));
+    // The HDV interface's calls (with the deinterlace flag); the MICROMV try that comes first sends 3.
+    std::vector<std::string> hdv;
+    for (const std::string& call : Calls("SetVideoDecodeProperty")) {
+        if (call.size() > 2 && call.compare(call.size() - 2, 2, " 1") == 0) {
+            hdv.push_back(call);
+        }
+    }
+    EXPECT_EQ(hdv, (std::vector<std::string>{"SetVideoDecodeProperty 7 1", "SetVideoDecodeProperty 1 1",
+                                             "SetVideoDecodeProperty 3 1"}));
+    LCamcorderIntakeSetting::SetHdvDecodeQuality(LCamcorderIntakeSetting::HDV_DECODE_QUALITY_1);
 }
 
 } // namespace
