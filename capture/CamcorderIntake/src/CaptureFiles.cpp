@@ -10,6 +10,10 @@
 
 namespace Velmora {
 
+bool IsOnNtfsVolume(const LString& folder) {
+    return LFolder(folder).IsNTFSFileSystem();
+}
+
 LString FolderPath(const LFolder& folder) {
     return folder.GetPath();
 }

@@ -9,6 +9,8 @@ namespace Velmora {
 class LFolder;
 class LVideoSource;
 
+// True when the folder lies on an NTFS volume.
+bool IsOnNtfsVolume(const LString& folder);
 // The folder's path without a trailing separator.
 LString FolderPath(const LFolder& folder);
 // When a ".wav" file of the same base name lies beside the movie's file, it becomes the movie's sound

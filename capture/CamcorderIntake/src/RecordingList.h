@@ -3,6 +3,8 @@
 // read again.
 #pragma once
 
+#include "CoreKit/LDateTime.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +14,7 @@ struct Recording {
     uint32_t start = 0;    // tape position
     uint32_t end = 0;      // tape position
     uint32_t duration = 0; // milliseconds
+    LDateTime recorded;    // 0.0 when not known
 };
 
 struct RecordingList {
@@ -21,6 +24,14 @@ struct RecordingList {
     bool blankTape = false;
     bool cleaningTape = false;
 
+    // The entries, and their durations' sum as the total.
+    void Assign(const std::vector<Recording>& recordings) {
+        entries = recordings;
+        totalDuration = 0;
+        for (const Recording& recording : recordings) {
+            totalDuration += recording.duration;
+        }
+    }
     void Reset(int32_t system) {
         *this = RecordingList{};
         videoSystem = system;

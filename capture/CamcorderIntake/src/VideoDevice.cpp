@@ -3,11 +3,13 @@
 #include "VideoDevice.h"
 
 #include "CamcorderIntakeResult.h"
+#include "CaptureControllers.h"
 #include "CaptureFiles.h"
 #include "MessageReceivers.h"
 #include "VideoDeviceObservable.h"
 #include "VideoDeviceParts.h"
 #include "VideoDeviceStates.h"
+#include "TapeScan.h"
 
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFile.h"
@@ -26,7 +28,7 @@ namespace {
 
 constexpr char16_t kClockMutexName[] = u"Global\\DisableKovoNlChronix";
 
-template <class Holder, class Preview, class Receive>
+template <class Holder, class Preview, class Receive, class Scan>
 class KindCreator final : public VideoDevice::innerObjectCreator {
 public:
     std::unique_ptr<VideoDeviceStateHolder> CreateStateHolder() const override {
@@ -38,13 +40,19 @@ public:
     std::unique_ptr<VideoDeviceReceive> CreateReceive(IBasicDevice& device) const override {
         return std::make_unique<Receive>(device);
     }
+    std::unique_ptr<VideoDeviceTapeScan> CreateTapeScan(IBasicDevice& device) const override {
+        return std::make_unique<Scan>(device);
+    }
 };
 
 // The kinds' creators: which state table, preview and receive each kind has.
-const KindCreator<DvVideoDeviceStateHolder, DvVideoDevicePreview, DvVideoDeviceReceive> dvInnerObjectCreator;
-const KindCreator<MmvVideoDeviceStateHolder, MmvVideoDevicePreview, MmvVideoDeviceReceive>
+const KindCreator<DvVideoDeviceStateHolder, DvVideoDevicePreview, DvVideoDeviceReceive, DvVideoDeviceTapeScan>
+    dvInnerObjectCreator;
+const KindCreator<MmvVideoDeviceStateHolder, MmvVideoDevicePreview, MmvVideoDeviceReceive,
+                  MmvVideoDeviceTapeScan>
     mmvInnerObjectCreator;
-const KindCreator<DvVideoDeviceStateHolder, HdvVideoDevicePreview, HdvVideoDeviceReceive>
+const KindCreator<DvVideoDeviceStateHolder, HdvVideoDevicePreview, HdvVideoDeviceReceive,
+                  DvVideoDeviceTapeScan>
     hdvInnerObjectCreator;
 
 } // namespace
@@ -65,6 +73,7 @@ VideoDevice::VideoDevice(IMoniker& moniker, const innerObjectCreator& creator,
         }
         m_preview = creator.CreatePreview(*m_device);
         m_receive = creator.CreateReceive(*m_device);
+        m_tapeScan = creator.CreateTapeScan(*m_device);
         m_control = std::make_unique<VideoDeviceControl>(*m_device);
         m_messageReceiver = std::make_unique<VideoDeviceMessageReceiver>(*m_device, *this);
         m_currentState = &m_stateHolder->StateFor(0);
@@ -83,9 +92,12 @@ VideoDevice::~VideoDevice() {
 }
 
 void VideoDevice::Release() {
+    // A running capture ends first: it calls into every part below.
+    ReplaceController(nullptr);
     // The event thread goes first: it calls back into the parts below.
     m_messageReceiver.reset();
     m_control.reset();
+    m_tapeScan.reset();
     m_receive.reset();
     m_preview.reset();
     if (m_clockMutex.IsOpen()) {
@@ -187,26 +199,173 @@ uint32_t VideoDevice::GetCaptureOptions() {
     return m_captureOptions;
 }
 
-// The capture controllers and the tape scan are not part of this build: their starts answer that
-// nothing started, and there is nothing to stop, continue or abort.
+void VideoDevice::ReplaceController(std::shared_ptr<CapturingController> next) {
+    std::shared_ptr<CapturingController> previous;
+    {
+        std::lock_guard hold(m_controllerLock);
+        previous = std::exchange(m_controller, std::move(next));
+    }
+    // Its end (which may wait for its thread) runs outside the lock, so that state changes still
+    // reach the device meanwhile.
+    previous.reset();
+}
+
 bool VideoDevice::StartManualCapture() {
-    return false;
+    ReplaceController(nullptr);
+    try {
+        ReplaceController(std::make_shared<ManualCapturingController>(*this));
+        return true;
+    } catch (const InstantiationException&) {
+        return false;
+    }
 }
+
 bool VideoDevice::StartAutoCapture() {
-    return false;
+    ReplaceController(nullptr);
+    try {
+        ReplaceController(std::make_shared<AutoCapturingController>(*this));
+        return true;
+    } catch (const InstantiationException&) {
+        return false;
+    }
 }
-bool VideoDevice::StartBatchCapture(int32_t) {
-    return false;
+
+bool VideoDevice::StartBatchCapture(int32_t seconds) {
+    std::vector<Recording> entries;
+    {
+        std::lock_guard hold(m_lock);
+        entries = m_recordings.entries;
+    }
+    if (seconds == 0 || (GetCapabilities() & 8) == 0 || entries.empty()) {
+        return false;
+    }
+    ReplaceController(nullptr);
+    try {
+        ReplaceController(std::make_shared<BatchCapturingController>(*this, entries, seconds));
+    } catch (const InstantiationException&) {
+        return false;
+    }
+    return PrepareBatchCapture();
 }
+
 int32_t VideoDevice::ContinueBatchCapture() {
-    return 1;
+    std::shared_ptr<CapturingController> controller;
+    {
+        std::lock_guard hold(m_controllerLock);
+        controller = m_controller;
+    }
+    return controller != nullptr && controller->IsBatch() ? controller->ContinueBatchCapture() : 1;
 }
-void VideoDevice::StopCapture() {}
+
+void VideoDevice::StopCapture() {
+    std::shared_ptr<CapturingController> controller;
+    {
+        std::lock_guard hold(m_controllerLock);
+        controller = m_controller;
+    }
+    if (controller != nullptr) {
+        controller->StopCapturing(true);
+    }
+}
+
 bool VideoDevice::StartTapeScan() {
-    return false;
+    const uint32_t options = GetCaptureOptions();
+    return m_tapeScan->StartScan((options & 2) != 0, (options & 1) != 0);
 }
-void VideoDevice::AbortTapeScan() {}
-void VideoDevice::OnTapeScanFinished() {}
+
+void VideoDevice::AbortTapeScan() {
+    m_tapeScan->AbortScan();
+}
+
+void VideoDevice::OnTapeScanFinished() {
+    FinishTapeScan(0);
+}
+
+void VideoDevice::FinishTapeScan(uint32_t allowance) {
+    RecordingList list;
+    {
+        std::lock_guard hold(m_lock);
+        list = m_recordings;
+    }
+    m_tapeScan->Fill(list);
+    if (allowance != 0) {
+        list.totalDuration += allowance * static_cast<uint32_t>(list.entries.size());
+        m_receive->Create();
+    }
+    {
+        std::lock_guard hold(m_lock);
+        m_recordings = list;
+    }
+    CamcorderIntakeResult result(13);
+    result.SetRecordingList(list);
+    m_observable.Publish(result);
+    m_tapeScan->EndScan();
+}
+
+bool VideoDevice::PrepareReceive() {
+    LString folder;
+    uint32_t options = 0;
+    {
+        std::lock_guard hold(m_lock);
+        folder = m_captureFolder;
+        options = m_captureOptions;
+    }
+    return m_receive->Prepare(PrepareFormat(), PrepareBitRate(), folder, options);
+}
+
+bool VideoDevice::StartCaptureInState() {
+    return CurrentState().CaptureStart(*m_control, *m_receive);
+}
+
+bool VideoDevice::StartCapture() {
+    return PrepareReceive() && StartCaptureInState();
+}
+
+bool VideoDevice::PrepareBatchCapture() {
+    m_receive->CreateBatch();
+    return PrepareReceive();
+}
+
+bool VideoDevice::CaptureBatchItem(uint32_t start, uint32_t end, bool) {
+    return m_receive->BatchItem(start, end);
+}
+
+void VideoDevice::AbortBatchCapture() {
+    m_receive->AbortBatch();
+    m_receive->Create();
+}
+
+void VideoDevice::NotifyAutoCaptureEnded(int32_t error) {
+    m_observable.Publish(18, error);
+}
+
+void VideoDevice::PublishBatchPieceDone(bool user) {
+    {
+        std::lock_guard hold(m_controllerLock);
+        if (m_controller == nullptr || !m_controller->IsBatch()) {
+            return;
+        }
+    }
+    m_observable.Publish(17, user ? 411006 : 0);
+}
+
+void VideoDevice::PublishProgress(uint32_t elapsedMs, int32_t totalMs) {
+    CamcorderIntakeResult result(19);
+    result.SetProgress(elapsedMs, totalMs);
+    m_observable.Publish(result);
+}
+
+::QelObservable& VideoDevice::ResultObservable() {
+    return m_observable;
+}
+
+bool VideoDevice::WaitUntilResultsIdle(uint32_t milliseconds) {
+    return m_observable.WaitUntilIdle(milliseconds);
+}
+
+int32_t VideoDevice::GetReceiveVideoFormat() {
+    return m_receive->GetVideoFormat();
+}
 
 bool VideoDevice::IsStreamRunning() {
     std::lock_guard hold(m_lock);
@@ -225,9 +384,21 @@ void VideoDevice::StopStream() {
 
 void VideoDevice::PublishTransportState() {
     const int32_t code = m_control->GetTransportState();
+    int32_t oldCode = 0;
+    int32_t newCode = 0;
     {
         std::lock_guard hold(m_lock);
+        oldCode = m_currentState->code();
         m_currentState = &m_stateHolder->StateFor(code);
+        newCode = m_currentState->code();
+    }
+    std::shared_ptr<CapturingController> controller;
+    {
+        std::lock_guard hold(m_controllerLock);
+        controller = m_controller;
+    }
+    if (controller != nullptr) {
+        controller->OnStateChanged(oldCode, newCode);
     }
     m_observable.Publish(2);
 }
@@ -287,6 +458,7 @@ void VideoDevice::OnFileCaptured(LVideoSource& source) {
 }
 
 void VideoDevice::OnTapeScanAborted() {
+    m_tapeScan->EndScan();
     Receive().Create();
 }
 
@@ -332,9 +504,19 @@ bool DvVideoDevice::SetCaptureFormat(int32_t format, int32_t bitRate) {
     return true;
 }
 
+void DvVideoDevice::OnTapeScanFinished() {
+    // One ten-frame allowance per recording.
+    FinishTapeScan(GetVideoSystem() == 1 ? 334 : 400);
+}
+
+bool DvVideoDevice::CaptureBatchItem(uint32_t start, uint32_t end, bool continuation) {
+    m_continuation.store(continuation);
+    return VideoDevice::CaptureBatchItem(start, end, continuation);
+}
+
 void DvVideoDevice::OnFileCaptured(LVideoSource& source) {
     AddCompanionSound(source);
-    PublishFileCaptured(source, std::exchange(m_continuation, false));
+    PublishFileCaptured(source, m_continuation.exchange(false));
 }
 
 // ---- MICROMV
@@ -350,6 +532,11 @@ bool MmvVideoDevice::SetCaptureFormat(int32_t format, int32_t) {
 
 void MmvVideoDevice::OnTapeScanAborted() {
     PublishResult(14, 411000);
+    TapeScan().EndScan();
+}
+
+void MmvVideoDevice::OnTapeScanFinished() {
+    FinishTapeScan(0);
 }
 
 // ---- HDV
@@ -366,6 +553,25 @@ bool HdvVideoDevice::SetCaptureFormat(int32_t format, int32_t) {
 
 void HdvVideoDevice::StopStream() {
     VideoDevice::StopStream();
+    ApplyDecodeQuality();
+}
+
+void HdvVideoDevice::OnTapeScanFinished() {
+    FinishTapeScan(GetReceiveVideoFormat() == 1 ? 334 : 400);
+}
+
+bool HdvVideoDevice::StartCapture() {
+    Preview().SetDecodeMode(2);
+    return VideoDevice::StartCapture();
+}
+
+bool HdvVideoDevice::PrepareBatchCapture() {
+    Preview().SetDecodeMode(2);
+    return VideoDevice::PrepareBatchCapture();
+}
+
+void HdvVideoDevice::AbortBatchCapture() {
+    VideoDevice::AbortBatchCapture();
     ApplyDecodeQuality();
 }
 

@@ -15,9 +15,13 @@
 #include <mutex>
 #include <vector>
 
+class QelObservable;
+
 namespace Velmora {
 
+class CapturingController;
 class LDateTime;
+class VideoDeviceTapeScan;
 class LFolder;
 class LVideoSource;
 class VideoDeviceControl;
@@ -82,6 +86,23 @@ public:
     virtual void PublishCaptureError(int32_t error) = 0;
     virtual void PublishBatchItemEnd() = 0;
     virtual void PublishKind(int32_t kind) = 0;
+
+    // What the capturing controllers call.
+    // Prepares the receive for the set format and starts the capture through the transport state.
+    virtual bool StartCapture() = 0;
+    virtual bool PrepareBatchCapture() = 0;
+    virtual bool CaptureBatchItem(uint32_t start, uint32_t end, bool continuation) = 0;
+    virtual void AbortBatchCapture() = 0;
+    // Kind 18 with `error`.
+    virtual void NotifyAutoCaptureEnded(int32_t error) = 0;
+    // Kind 17 (411006 when `user`), only while a batch runs.
+    virtual void PublishBatchPieceDone(bool user) = 0;
+    // Kind 19.
+    virtual void PublishProgress(uint32_t elapsedMs, int32_t totalMs) = 0;
+    virtual ::QelObservable& ResultObservable() = 0;
+    virtual bool WaitUntilResultsIdle(uint32_t milliseconds) = 0;
+    // The receive part's video format: 1 NTSC, 2 PAL.
+    virtual int32_t GetReceiveVideoFormat() = 0;
 };
 
 class VideoDevice : public ILVideoDevice {
@@ -93,6 +114,7 @@ public:
         virtual std::unique_ptr<VideoDeviceStateHolder> CreateStateHolder() const = 0;
         virtual std::unique_ptr<VideoDevicePreview> CreatePreview(IBasicDevice& device) const = 0;
         virtual std::unique_ptr<VideoDeviceReceive> CreateReceive(IBasicDevice& device) const = 0;
+        virtual std::unique_ptr<VideoDeviceTapeScan> CreateTapeScan(IBasicDevice& device) const = 0;
     };
 
     ~VideoDevice() override;
@@ -147,16 +169,42 @@ public:
     void PublishBatchItemEnd() override;
     void PublishKind(int32_t kind) override;
 
+    bool StartCapture() override;
+    bool PrepareBatchCapture() override;
+    bool CaptureBatchItem(uint32_t start, uint32_t end, bool continuation) override;
+    void AbortBatchCapture() override;
+    void NotifyAutoCaptureEnded(int32_t error) override;
+    void PublishBatchPieceDone(bool user) override;
+    void PublishProgress(uint32_t elapsedMs, int32_t totalMs) override;
+    ::QelObservable& ResultObservable() override;
+    bool WaitUntilResultsIdle(uint32_t milliseconds) override;
+    int32_t GetReceiveVideoFormat() override;
+
 protected:
     // Binds the moniker and builds the kind's parts; InstantiationException when one cannot be had.
     VideoDevice(IMoniker& moniker, const innerObjectCreator& creator, VideoDeviceObservable& observable);
     // Publishes kind 11 with the movie.
     void PublishFileCaptured(const LVideoSource& source, bool continuation);
     void PublishResult(int32_t kind, int32_t error);
-    void SetCaptureFormatValue(int32_t format) { m_captureFormat.store(format); }
+    void SetCaptureFormatValue(int32_t format) {
+        m_captureFormat.store(format);
+        m_captureFormatValue.store(format);
+    }
+    // The format set last, for the receive's preparation.
+    std::atomic<int32_t> m_captureFormatValue{0};
 
     VideoDeviceReceive& Receive() { return *m_receive; }
     VideoDevicePreview& Preview() { return *m_preview; }
+    VideoDeviceTapeScan& TapeScan() { return *m_tapeScan; }
+    // The format and bit rate a capture is prepared with.
+    virtual int32_t PrepareFormat() const { return 6; }
+    virtual int32_t PrepareBitRate() const { return 0; }
+    // Fills the list from the scan; `allowance` ms per recording is added to the total (0: none).
+    void FinishTapeScan(uint32_t allowance);
+    // The capture through the current transport state.
+    bool StartCaptureInState();
+    bool PrepareReceive();
+    void ReplaceController(std::shared_ptr<CapturingController> next);
 
 private:
     const VideoDeviceState& CurrentState();
@@ -168,6 +216,10 @@ private:
     std::unique_ptr<VideoDeviceControl> m_control;
     std::unique_ptr<VideoDeviceStateHolder> m_stateHolder;
     std::unique_ptr<VideoDeviceMessageReceiver> m_messageReceiver;
+    std::unique_ptr<VideoDeviceTapeScan> m_tapeScan;
+    // The running controller; the worker replaces it, the event thread tells it state changes.
+    std::mutex m_controllerLock;
+    std::shared_ptr<CapturingController> m_controller;
     VideoDeviceObservable& m_observable;
     // Guards the fields below, which the worker and the event window's thread both touch.
     std::mutex m_lock;
@@ -193,9 +245,15 @@ public:
     bool SetCaptureFormat(int32_t format, int32_t bitRate) override;
     // Adds the ".wav" file beside the capture file as the movie's sound.
     void OnFileCaptured(LVideoSource& source) override;
+    void OnTapeScanFinished() override;
+    bool CaptureBatchItem(uint32_t start, uint32_t end, bool continuation) override;
+
+protected:
+    int32_t PrepareFormat() const override { return m_captureFormatValue.load(); }
+    int32_t PrepareBitRate() const override { return m_bitRate; }
 
 private:
-    bool m_continuation = false;
+    std::atomic<bool> m_continuation{false};
     int32_t m_bitRate = 0;
 };
 
@@ -206,6 +264,7 @@ public:
     bool SetCaptureFormat(int32_t format, int32_t bitRate) override;
     // Publishes kind 14 with 411000.
     void OnTapeScanAborted() override;
+    void OnTapeScanFinished() override;
 };
 
 class HdvVideoDevice final : public VideoDevice {
@@ -214,6 +273,10 @@ public:
     uint32_t GetCapabilities() override { return 50; }
     bool SetCaptureFormat(int32_t format, int32_t bitRate) override;
     void StopStream() override;
+    void OnTapeScanFinished() override;
+    bool StartCapture() override;
+    bool PrepareBatchCapture() override;
+    void AbortBatchCapture() override;
 
 private:
     // The preview's decode mode from the HDV decode quality setting.

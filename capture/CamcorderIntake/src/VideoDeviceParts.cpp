@@ -1,12 +1,17 @@
 // The device control, receive and preview parts of an opened camcorder.
 #include "VideoDeviceParts.h"
 
+#include "CaptureFiles.h"
+
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LString.h"
 #include "UiRuntime/Window.h"
 #include "Utility/LDirectMpegCaptureSetting.h"
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <thread>
 #include <string>
 #include <utility>
 
@@ -139,6 +144,98 @@ bool VideoDeviceReceive::SetVideoFormat(int32_t system) {
     }
     m_videoFormat = system;
     return true;
+}
+
+LString CaptureFilePattern(const CaptureClock& at) {
+    char narrow[64];
+    std::snprintf(narrow, sizeof narrow, "%%03d-Capture%02d%02d-%02d%02d%02d-%03d", at.month, at.day, at.hour,
+                  at.minute, at.second, at.millisecond);
+    std::u16string wide;
+    for (const char* c = narrow; *c != '\0'; ++c) {
+        wide.push_back(static_cast<char16_t>(*c));
+    }
+    return LString(wide);
+}
+
+SplitSettings SplitFor(DWORD base, bool ntfs) {
+    if (ntfs) {
+        return {base, ~ULONGLONG{0}};
+    }
+    return {base + 0x10, 0x100000000ULL};
+}
+
+namespace {
+
+CaptureClock LocalClockNow() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    return {local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms)};
+}
+
+} // namespace
+
+bool VideoDeviceReceive::Prepare(int32_t format, int32_t bitRate, const LString& folder, uint32_t options) {
+    GUID ids[2]{};
+    if (!GetFormatId(ids[0], format, true) || !GetFormatId(ids[1], format, false)) {
+        return false;
+    }
+    if (FAILED(m_receive->SetCaptureFormat(2, ids))) {
+        return false;
+    }
+    if (format == 5) {
+        IMpegEncoderSettings* encoder = nullptr;
+        if (SUCCEEDED(
+                m_receive->QueryInterface(IID_IMpegEncoderSettings, reinterpret_cast<void**>(&encoder))) &&
+            encoder != nullptr) {
+            // The encoder takes its settings only once the format has settled.
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            encoder->SetBitRate(bitRate);
+            if ((options & 4) != 0) {
+                encoder->SetEncodingMode(0, 0);
+            } else {
+                encoder->SetEncodingMode(1, 0);
+            }
+            encoder->Release();
+        }
+    }
+    SetUpFiles(folder, options);
+    return true;
+}
+
+void VideoDeviceReceive::SetUpFiles(const LString& folder, uint32_t options) {
+    const SplitSettings split = SplitFor(SplitBase(options), IsOnNtfsVolume(folder));
+    m_receive->SetSplitFileSize(split.fileSize);
+    const DWORD dated = 0x80010000u | ((options & 1) != 0 ? 0x80020000u : 0u);
+    if (FAILED(m_receive->SetSplitCondition(split.condition)) ||
+        FAILED(m_receive->SetSplitCondition(dated))) {
+        throw IllegalStateException("IBasicReceive::SetSplitCondition() failed.");
+    }
+    const LString pattern = CaptureFilePattern(LocalClockNow());
+    if (FAILED(m_receive->SetFileName(pattern.GetString(), 1))) {
+        throw IllegalStateException("IBasicReceive::SetFileName() failed.");
+    }
+    if (FAILED(m_receive->SetFolder(folder.GetString()))) {
+        throw IllegalStateException("IBasicReceive::SetFolder() failed.");
+    }
+}
+
+void VideoDeviceReceive::CreateBatch() {
+    if (FAILED(m_receive->CreateAdvancedReceive())) {
+        throw IllegalStateException("IAdvancedReceive::Create() failed.");
+    }
+}
+
+bool VideoDeviceReceive::BatchItem(uint32_t start, uint32_t end) {
+    m_receive->AddBatchCaptureItem(start, end, nullptr, 0);
+    return SUCCEEDED(m_receive->BatchCaptureStart());
+}
+
+void VideoDeviceReceive::AbortBatch() {
+    m_receive->BatchCaptureAbort();
 }
 
 HRESULT VideoDeviceReceive::CaptureStart() {

@@ -9,7 +9,23 @@
 
 namespace Velmora {
 
+class LFolder;
 class LString;
+
+// The local time a capture's file names are made from.
+struct CaptureClock {
+    int month, day, hour, minute, second, millisecond;
+};
+// The capture library's file-name pattern for a capture started at `at`: "%03d" for the library's file
+// number, then "-CaptureMMDD-HHMMSS-mmm".
+LString CaptureFilePattern(const CaptureClock& at);
+// The split condition and the split file size for split base `base`: no split by size on NTFS, else a
+// split at 4 GiB.
+struct SplitSettings {
+    DWORD condition;
+    ULONGLONG fileSize;
+};
+SplitSettings SplitFor(DWORD base, bool ntfs);
 
 class VideoDeviceControl {
 public:
@@ -54,10 +70,23 @@ public:
     HRESULT CaptureStart();
     void CaptureStop();
 
+    // Sets capture `format` up (both systems) with its files in `folder`; false when the kind does not
+    // take the format or the camcorder refuses it. The file set-up throws IllegalStateException.
+    bool Prepare(int32_t format, int32_t bitRate, const LString& folder, uint32_t options);
+    // Split condition, split size, file-name pattern (from the local time now) and folder.
+    void SetUpFiles(const LString& folder, uint32_t options);
+    // Clears the batch items; IllegalStateException when the library refuses.
+    void CreateBatch();
+    // Adds one item and starts the batch; true when it started.
+    bool BatchItem(uint32_t start, uint32_t end);
+    void AbortBatch();
+
 protected:
     // Throws InstantiationException when the device has no IAdvancedReceive.
     explicit VideoDeviceReceive(IBasicDevice& device);
     virtual int32_t BaseFormat() const = 0;
+    // The split-condition base for the capture options.
+    virtual DWORD SplitBase(uint32_t) const { return 47; }
 
 private:
     IAdvancedReceive* m_receive = nullptr;
@@ -71,6 +100,7 @@ public:
 
 protected:
     int32_t BaseFormat() const override { return 1; }
+    DWORD SplitBase(uint32_t options) const override { return (options & 4) != 0 ? 40 : 47; }
 };
 
 class MmvVideoDeviceReceive final : public VideoDeviceReceive {

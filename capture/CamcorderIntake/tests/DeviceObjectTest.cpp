@@ -199,7 +199,7 @@ TEST_F(DeviceObjectTest, FileEventsCollectDateAndChaptersUntilTheFileCloses) {
 TEST(CamcorderIntakeResultTest, TheRecordingListAndCopiesAnswerThroughTheView) {
     RecordingList list;
     list.Reset(2);
-    list.entries = {{0, 900, 30000}, {1200, 2100, 30000}};
+    list.entries = {{0, 900, 30000, {}}, {1200, 2100, 30000, {}}};
     list.totalDuration = 60000;
     list.blankTape = true;
     CamcorderIntakeResult scan(13);

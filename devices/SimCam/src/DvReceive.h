@@ -53,6 +53,8 @@ public:
     // Ends the recording (its files closed and reported) and the graph.
     HRESULT Stop();
     bool Running() const { return m_thread.joinable(); }
+    // More batch items for the running batch receive.
+    void AppendBatch(const std::vector<std::pair<int64_t, int64_t>>& items) { m_batch.Append(items); }
 
 private:
     HRESULT Build(const ReceiveSettings& settings);

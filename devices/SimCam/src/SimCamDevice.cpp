@@ -349,15 +349,22 @@ public:
     HRESULT CreateAdvancedReceive() override {
         Log("CreateAdvancedReceive");
         m_settings.batch.clear();
+        m_batchHanded = 0;
         return S_OK;
     }
     HRESULT AddBatchCaptureItem(DWORD start, DWORD end, LPCOLESTR name, LONG number) override {
         Log("AddBatchCaptureItem " + std::to_string(start) + " " + std::to_string(end) + " " + Narrow(name) +
             " " + std::to_string(number));
-        if (start >= end || start >= m_tape.LengthFrames()) {
+        // Bit 31 marks a recording's first or last piece; 0xF1000000 starts where the tape stands, and
+        // 0xF2000000 and 0xF3000000 end at the end of the tape.
+        const int64_t length = m_tape.LengthFrames();
+        const int64_t from = start == 0xF1000000u ? m_tape.Position() : int64_t{start & 0x7FFFFFFFu};
+        const int64_t to = end == 0xF2000000u || end == 0xF3000000u ? length : int64_t{end & 0x7FFFFFFFu};
+        if (from >= to || from >= length - 1) {
             return E_INVALIDARG;
         }
-        m_settings.batch.emplace_back(start, end);
+        // An item that reaches the end of the tape ends on its last frame.
+        m_settings.batch.emplace_back(from, std::min(to, length - 1));
         return S_OK;
     }
     HRESULT BatchCaptureStart() override {
@@ -365,20 +372,41 @@ public:
         if (m_settings.batch.empty() || m_settings.folder.empty() || m_settings.pattern.empty()) {
             return E_UNEXPECTED;
         }
+        if (m_batchHanded > m_settings.batch.size()) {
+            m_batchHanded = 0;
+        }
+        // A start while the batch receive runs captures the items added since the last start.
+        const bool dv = m_tape.Scenario().persona == SimCamPersona::Dv;
+        if (m_batchHanded > 0 && (dv ? m_receive.Running() : m_tsReceive.Running())) {
+            if (m_batchHanded == m_settings.batch.size()) {
+                return E_UNEXPECTED;
+            }
+            const std::vector<std::pair<int64_t, int64_t>> added(
+                m_settings.batch.begin() + static_cast<ptrdiff_t>(m_batchHanded), m_settings.batch.end());
+            m_batchHanded = m_settings.batch.size();
+            if (dv) {
+                m_receive.AppendBatch(added);
+            } else {
+                m_tsReceive.AppendBatch(added);
+            }
+            m_tape.Seek(added.front().first);
+            Transport(1);
+            return S_OK;
+        }
         m_tape.Seek(m_settings.batch.front().first);
-        const HRESULT hr = m_tape.Scenario().persona == SimCamPersona::Dv ? m_receive.Start(m_settings)
-                                                                          : m_tsReceive.Start(m_settings);
+        const HRESULT hr = dv ? m_receive.Start(m_settings) : m_tsReceive.Start(m_settings);
         if (FAILED(hr)) {
             return hr;
         }
-        m_tape.Command(1);
+        m_batchHanded = m_settings.batch.size();
+        Transport(1);
         return S_OK;
     }
     HRESULT BatchCaptureAbort() override {
         Log("BatchCaptureAbort");
         m_receive.Stop();
         m_tsReceive.Stop();
-        m_tape.Command(3);
+        Transport(3);
         return S_OK;
     }
 
@@ -693,6 +721,8 @@ private:
     DvReceive m_receive;
     TsReceive m_tsReceive;
     ReceiveSettings m_settings;
+    // How many batch items the receive was given.
+    size_t m_batchHanded = 0;
     std::atomic<bool> m_memoryRead{false};
     // The tape scan: its thread, the recordings it found (an HDV unit's recording list) and why it
     // was stopped.

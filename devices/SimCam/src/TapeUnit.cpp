@@ -88,20 +88,32 @@ TapeUnit::StartMark TapeUnit::LastStart() {
     return m_lastStart;
 }
 
+bool BatchWindow::Active() const {
+    std::lock_guard<std::mutex> guard(m_state->lock);
+    return m_state->current < m_state->items.size();
+}
+
+void BatchWindow::Append(const std::vector<std::pair<int64_t, int64_t>>& items) {
+    std::lock_guard<std::mutex> guard(m_state->lock);
+    m_state->items.insert(m_state->items.end(), items.begin(), items.end());
+}
+
 BatchWindow::Step BatchWindow::At(TapeUnit& tape, int64_t position) {
-    if (!Active()) {
+    std::lock_guard<std::mutex> guard(m_state->lock);
+    State& state = *m_state;
+    if (state.current >= state.items.size()) {
         return Step::Skip;
     }
-    const auto [start, end] = m_items[m_current];
+    const auto [start, end] = state.items[state.current];
     if (position < start) {
         return Step::Skip;
     }
     if (position < end) {
         return Step::Take;
     }
-    ++m_current;
-    if (Active()) {
-        tape.Seek(m_items[m_current].first);
+    ++state.current;
+    if (state.current < state.items.size()) {
+        tape.Seek(state.items[state.current].first);
     } else {
         tape.Command(3);
     }

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <functional>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <optional>
@@ -78,14 +79,23 @@ private:
 class BatchWindow {
 public:
     enum class Step { Take, Skip, ItemDone };
-    BatchWindow() = default;
-    explicit BatchWindow(std::vector<std::pair<int64_t, int64_t>> items) : m_items(std::move(items)) {}
-    bool Active() const { return m_current < m_items.size(); }
+    BatchWindow() : m_state(std::make_shared<State>()) {}
+    explicit BatchWindow(std::vector<std::pair<int64_t, int64_t>> items) : BatchWindow() {
+        m_state->items = std::move(items);
+    }
+    bool Active() const;
     Step At(TapeUnit& tape, int64_t position);
+    // Items added while the receive runs (a batch started again); the streaming thread takes them
+    // after the ones it has.
+    void Append(const std::vector<std::pair<int64_t, int64_t>>& items);
 
 private:
-    std::vector<std::pair<int64_t, int64_t>> m_items;
-    size_t m_current = 0;
+    struct State {
+        std::mutex lock;
+        std::vector<std::pair<int64_t, int64_t>> items;
+        size_t current = 0;
+    };
+    std::shared_ptr<State> m_state;
 };
 
 // Runs a receive's streaming loop until `stopping` is set (under `lock`, with `wake` notified): while

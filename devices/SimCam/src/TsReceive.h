@@ -33,6 +33,8 @@ public:
     HRESULT Start(const ReceiveSettings& settings);
     HRESULT Stop();
     bool Running() const { return m_thread.joinable(); }
+    // More batch items for the running batch receive.
+    void AppendBatch(const std::vector<std::pair<int64_t, int64_t>>& items) { m_batch.Append(items); }
 
 private:
     void Frame(int64_t position);

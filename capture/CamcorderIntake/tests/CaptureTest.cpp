@@ -1,0 +1,376 @@
+// Capturing over the simulated camcorder: the receive's file set-up as the call log shows it, a manual
+// DV capture read back by ffprobe, the tape scans and their totals, the automatic capture of one
+// recording followed by blank tape, and the batch capture's pieces; with the pure rules beneath them
+// (file-name pattern, split settings, MICROMV capture length, section lengths and splits).
+#include "CamcorderFixture.h"
+
+#include "CaptureControllers.h"
+#include "RecordingList.h"
+#include "TapeScan.h"
+#include "VideoDeviceParts.h"
+
+#include "CoreKit/LDateTime.h"
+#include "CoreKit/LFolder.h"
+#include "CoreKit/LRegistry.h"
+#include "CoreKit/LString.h"
+#include "Utility/LCamcorderIntakeSetting.h"
+#include "Utility/LVideoSource.h"
+#include "Utility/LVideoTime.h"
+#include "os/ChildProgram.h"
+#include "os/Path.h"
+
+#include <deque>
+#include <optional>
+#include <regex>
+
+namespace Velmora::CamcorderTest {
+namespace {
+
+class CaptureTest : public CamcorderFixture {
+protected:
+    // The unit's call log, for a failure's message.
+    std::string LogText() const {
+        std::ifstream log(LogPath());
+        return std::string(std::istreambuf_iterator<char>(log), {});
+    }
+};
+
+std::string Probe(const std::string& path, const std::string& entries) {
+    Os::ChildProgramSetup setup;
+    setup.program = u"ffprobe";
+    setup.arguments = {u"-v",  u"error",   u"-show_entries",        Os::FromNativePath(entries),
+                       u"-of", u"compact", Os::FromNativePath(path)};
+    setup.standardOutput = {Os::ChildStream::Kind::Capture, {}};
+    Os::ChildProgram ffprobe;
+    if (ffprobe.Start(setup) != 0 || !ffprobe.Wait(60000) || !ffprobe.Succeeded()) {
+        return {};
+    }
+    return ffprobe.CapturedOutput();
+}
+
+// Keeps the movies of the captured files (their files live as long as the movies) and the totals of
+// the progress results.
+class Keeper final : public QelObserver {
+public:
+    void update(QelObservable&, void* record) override {
+        const auto* result =
+            dynamic_cast<const LCamcorderIntakeResult*>(static_cast<LCommandResult*>(record));
+        if (result == nullptr) {
+            return;
+        }
+        std::lock_guard hold(m_lock);
+        if (result->GetKind() == 11) {
+            LVideoSource source;
+            result->GetSource(source);
+            movies.push_back(source);
+        } else if (result->GetKind() == 15) {
+            LString name;
+            result->GetFileName(name);
+            opened.emplace_back(name.GetString());
+        } else if (result->GetKind() == 13) {
+            int32_t sum = 0;
+            for (uint32_t i = 0; i < result->GetRecordingCount(); ++i) {
+                sum += static_cast<int32_t>(result->GetRecordingDuration(i));
+            }
+            scannedSum = sum;
+            scannedCount = static_cast<int32_t>(result->GetRecordingCount());
+        } else if (result->GetKind() == 19) {
+            totals.push_back(result->GetTotal());
+        }
+    }
+    std::mutex m_lock;
+    std::vector<LVideoSource> movies;
+    std::vector<std::u16string> opened;
+    std::vector<int32_t> totals;
+    std::atomic<int32_t> scannedSum{0};
+    std::atomic<int32_t> scannedCount{0};
+};
+
+// Registers the keeper with the manager while it lives.
+class Kept {
+public:
+    Kept(ILVideoDeviceManager& manager, Keeper& keeper) : m_manager(manager), m_keeper(keeper) {
+        m_manager.AddObserver(&m_keeper);
+    }
+    ~Kept() { m_manager.RemoveObserver(&m_keeper); }
+    Kept(const Kept&) = delete;
+    Kept& operator=(const Kept&) = delete;
+
+private:
+    ILVideoDeviceManager& m_manager;
+    Keeper& m_keeper;
+};
+
+void SetIntakeValue(const char16_t* name, unsigned long value) {
+    LRegistry(LString(u"Kovo Corporation\\Reelcraft 2\\2.4\\CamcorderIntake")).Save(LString(name), value);
+}
+
+TEST(CaptureRules, FileNamePatternAndSplitSettings) {
+    EXPECT_EQ(std::u16string(CaptureFilePattern({12, 14, 23, 5, 12, 345}).GetString()),
+              u"%03d-Capture1214-230512-345");
+    const SplitSettings fat = SplitFor(47, false);
+    EXPECT_EQ(fat.condition, 47u + 0x10u);
+    EXPECT_EQ(fat.fileSize, 0x100000000ULL);
+    const SplitSettings ntfs = SplitFor(40, true);
+    EXPECT_EQ(ntfs.condition, 40u);
+    EXPECT_EQ(ntfs.fileSize, ~0ULL);
+}
+
+TEST(CaptureRules, MicroMvLengthStopsAtTheFirstEarlierDate) {
+    std::vector<Recording> entries = {
+        {2000, 2999, 30000, LDateTime(2026, 5, 1, 11, 0, 0)},
+        {0, 999, 10000, LDateTime(2026, 5, 1, 10, 0, 0)},
+        {4000, 4999, 50000, LDateTime(2026, 5, 1, 9, 0, 0)},
+    };
+    EXPECT_EQ(MicroMvCaptureLength(0, entries), 40000u) << "10:00 and 11:00 count, 09:00 ends the run";
+    EXPECT_EQ(MicroMvCaptureLength(1500, entries), 30000u)
+        << "from the 11:00 recording on, which 09:00 follows";
+    EXPECT_EQ(MicroMvCaptureLength(6000, entries), 0u) << "past every recording";
+    EXPECT_EQ(MicroMvCaptureLength(0, {}), 0u);
+    // Recordings that share a start keep their listed order.
+    std::vector<Recording> touching = {{0, 10, 100, LDateTime(2026, 5, 1, 10, 0, 0)},
+                                       {0, 10, 200, LDateTime(2026, 5, 1, 9, 0, 0)}};
+    EXPECT_EQ(MicroMvCaptureLength(0, touching), 100u);
+}
+
+TEST(CaptureRules, SectionsOfABatch) {
+    EXPECT_EQ(SectionLength(900, 1, 0), 269730u);
+    EXPECT_EQ(SectionLength(900, 1, 0) / 10, 26973u);
+    EXPECT_EQ(SectionLength(900, 2, 1), 22500u * 8);
+    EXPECT_EQ(SectionLength(900, 2, 2), 22500u * 18);
+    const uint32_t length = 269730;
+    std::deque<BatchPiece> queue;
+    SplitRecording(length, 1000, 1000 + 2 * length, 90000, queue);
+    ASSERT_EQ(queue.size(), 3u);
+    const uint32_t third = 2 * length / 3;
+    EXPECT_EQ(queue[0].start, 1000u | 0x80000000u);
+    EXPECT_EQ(queue[0].end, 1000u + third);
+    EXPECT_EQ(queue[1].start, 1000u + third);
+    EXPECT_EQ(queue[1].end, 1000u + 2 * third);
+    EXPECT_EQ(queue[2].end, (1000u + 2 * length) | 0x80000000u);
+    EXPECT_EQ(queue[0].duration + queue[1].duration + queue[2].duration, 90000u);
+    queue.clear();
+    SplitRecording(0, 5, 50, 7, queue);
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue[0].start, 5u | 0x80000000u);
+    EXPECT_EQ(queue[0].end, 50u | 0x80000000u);
+    // Density: the estimate nearest the duration wins.
+    EXPECT_EQ(TrackDensity(33000, 10000, 1), 0);
+    EXPECT_EQ(TrackDensity(33000, 6000 * 100 / 90, 1), 1);
+    EXPECT_EQ(TrackDensity(33000, 15000, 1), 2);
+}
+
+TEST_F(CaptureTest, AManualDvCaptureFromAStoppedTape) {
+    LVideoTime::SetVideoSystem(VS_NTSC);
+    Use(SimCamUnit(Persona::Dv).Recording(3, "2026-05-01 10:00:00"));
+    Keeper keeper;
+    ILVideoDeviceManager& manager = Manager();
+    Kept kept(manager, keeper);
+    ASSERT_TRUE(manager.InitializeDevice());
+    manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
+    ASSERT_TRUE(manager.SetCaptureFormat(1, 0));
+    ASSERT_TRUE(manager.StartManualCapture());
+    ASSERT_TRUE(m_recorder.WaitFor(15));
+    manager.StopCapture();
+    ASSERT_TRUE(m_recorder.WaitFor(12));
+    EXPECT_EQ(m_recorder.Errors().front(), 411006);
+    ASSERT_TRUE(m_recorder.WaitFor(11));
+
+    // The receive is set up (off NTFS: split at 4 GiB) and started before the tape plays.
+    EXPECT_EQ(Calls("SetSplitFileSize"), std::vector<std::string>{"SetSplitFileSize 4294967296"});
+    EXPECT_EQ(Calls("SetSplitCondition"),
+              (std::vector<std::string>{"SetSplitCondition 63", "SetSplitCondition 2147549184"}));
+    const std::vector<std::string> names = Calls("SetFileName");
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(SetFileName %03d-Capture\d{4}-\d{6}-\d{3} 1)")))
+        << names[0];
+    std::vector<std::string> order;
+    std::ifstream log(LogPath());
+    for (std::string line; std::getline(log, line);) {
+        if (line == "CaptureStart" || line == "DoCommand 1") {
+            order.push_back(line);
+        }
+    }
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[0], "CaptureStart");
+    EXPECT_EQ(order[1], "DoCommand 1");
+
+    ASSERT_FALSE(keeper.opened.empty());
+    ASSERT_FALSE(keeper.movies.empty());
+    const std::string path =
+        Os::ToNativePath(keeper.movies.front().GetSourceFile().GetPathName().GetString());
+    EXPECT_NE(path.find("001-Capture"), std::string::npos) << path;
+    const std::string probed = Probe(path, "stream=codec_name,width,height");
+    EXPECT_NE(probed.find("codec_name=dvvideo"), std::string::npos) << probed;
+    EXPECT_NE(probed.find("width=720"), std::string::npos) << probed;
+}
+
+TEST_F(CaptureTest, AManualCaptureEndsWhenTheTapeLeavesPlay) {
+    Use(SimCamUnit(Persona::Dv).Recording(1));
+    ILVideoDeviceManager& manager = Manager();
+    ASSERT_TRUE(manager.InitializeDevice());
+    manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
+    ASSERT_TRUE(manager.StartManualCapture());
+    ASSERT_TRUE(m_recorder.WaitFor(15));
+    // Pause on the camcorder ends the capture.
+    manager.Pause();
+    ASSERT_TRUE(m_recorder.WaitFor(12));
+    EXPECT_EQ(m_recorder.Errors().front(), 411004);
+}
+
+TEST_F(CaptureTest, ADvScanTotalsTheRecordingsWithAnAllowanceEach) {
+    Use(SimCamUnit(Persona::Dv).Mode(3).Recording(60).Blank(1).Recording(30));
+    Keeper keeper;
+    ILVideoDeviceManager& manager = Manager();
+    Kept kept(manager, keeper);
+    ASSERT_TRUE(manager.InitializeDevice());
+    EXPECT_FALSE(manager.StartBatchCapture(900)) << "nothing scanned yet";
+    manager.SetCaptureOptions(2);
+    ASSERT_TRUE(manager.StartTapeScan());
+    EXPECT_FALSE(manager.StartTapeScan()) << "one scan at a time";
+    ASSERT_TRUE(m_recorder.WaitFor(13));
+    // The unit reports each recording's length in whole frames: 60000 and 30000 ms within a frame.
+    const int32_t total = manager.GetScannedDuration();
+    EXPECT_NEAR(total, 90668, 2 * 34);
+    EXPECT_EQ(keeper.scannedCount.load(), 2);
+    EXPECT_EQ(total - 2 * 334, keeper.scannedSum.load()) << "the recordings and one 334 ms allowance each";
+    EXPECT_FALSE(manager.StartBatchCapture(0));
+}
+
+TEST_F(CaptureTest, AbortingAScanOfASilentUnitReturns) {
+    // A MICROMV unit's scan answers only when its cassette memory was read: the abort does not wait.
+    Use(SimCamUnit(Persona::MicroMv).Mode(3).Recording(2, "2026-05-01 10:00:00"));
+    ILVideoDeviceManager& manager = Manager();
+    ASSERT_TRUE(manager.InitializeDevice());
+    ASSERT_TRUE(manager.StartTapeScan());
+    const auto before = std::chrono::steady_clock::now();
+    manager.AbortTapeScan();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(15));
+}
+
+TEST_F(CaptureTest, AnAutomaticCaptureEndsAfterTheBlankTape) {
+    LVideoTime::SetVideoSystem(VS_NTSC);
+    SetIntakeValue(u"NoRecordDuration", 1500);
+    SetIntakeValue(u"TimeoutUntilStreamStart", 5000);
+    Use(SimCamUnit(Persona::Dv).Mode(3).Recording(2, "2026-05-01 10:00:00").Blank(30));
+    Keeper keeper;
+    ILVideoDeviceManager& manager = Manager();
+    Kept kept(manager, keeper);
+    ASSERT_TRUE(manager.InitializeDevice());
+    manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
+    manager.SetCaptureOptions(2);
+    ASSERT_TRUE(manager.StartTapeScan());
+    ASSERT_TRUE(m_recorder.WaitFor(13));
+    const int32_t total = manager.GetScannedDuration();
+    ASSERT_GT(total, 0);
+    ASSERT_TRUE(manager.StartAutoCapture());
+    ASSERT_TRUE(m_recorder.WaitFor(18)) << LogText();
+    const std::vector<Seen> seen = m_recorder.All();
+    int32_t ended = -1;
+    for (const Seen& s : seen) {
+        if (s.kind == 18) {
+            ended = s.error;
+        }
+    }
+    EXPECT_EQ(ended, 411007) << LogText();
+    const std::vector<int32_t> kinds = m_recorder.Kinds();
+    const auto opened = std::find(kinds.begin(), kinds.end(), 15);
+    const auto closed = std::find(kinds.begin(), kinds.end(), 11);
+    EXPECT_NE(opened, kinds.end());
+    EXPECT_NE(closed, kinds.end());
+    EXPECT_LT(opened, closed);
+    EXPECT_FALSE(keeper.totals.empty()) << "progress once a second";
+    for (int32_t t : keeper.totals) {
+        EXPECT_EQ(t, total);
+    }
+    ASSERT_FALSE(keeper.movies.empty());
+    const std::string path =
+        Os::ToNativePath(keeper.movies.front().GetSourceFile().GetPathName().GetString());
+    EXPECT_NE(Probe(path, "stream=codec_name").find("dvvideo"), std::string::npos);
+}
+
+TEST_F(CaptureTest, AnAutomaticCaptureWhoseTapeNeverPlaysEndsAsNotStarted) {
+    // Without a cassette the transport never reaches Play.
+    Use(SimCamUnit(Persona::Dv).WithCassette(SimCamScript::Cassette::None));
+    ILVideoDeviceManager& manager = Manager();
+    ASSERT_TRUE(manager.InitializeDevice());
+    manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
+    ASSERT_TRUE(manager.StartAutoCapture());
+    // Ten seconds for the play that never comes, up to ten for the stop that is never answered.
+    ASSERT_TRUE(m_recorder.WaitFor(18) || m_recorder.WaitFor(18));
+    for (const Seen& s : m_recorder.All()) {
+        if (s.kind == 18) {
+            EXPECT_EQ(s.error, 411008);
+        }
+    }
+}
+
+TEST_F(CaptureTest, ABatchCapturesEachPieceAndThenReportsTheQueueEmpty) {
+    LVideoTime::SetVideoSystem(VS_NTSC);
+    Use(SimCamUnit(Persona::Dv).Mode(3).Recording(1).Blank(1).Recording(1));
+    Keeper keeper;
+    ILVideoDeviceManager& manager = Manager();
+    Kept kept(manager, keeper);
+    ASSERT_TRUE(manager.InitializeDevice());
+    manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
+    manager.SetCaptureOptions(2);
+    ASSERT_TRUE(manager.StartTapeScan());
+    ASSERT_TRUE(m_recorder.WaitFor(13));
+    ASSERT_TRUE(manager.StartBatchCapture(900));
+    EXPECT_EQ(manager.ContinueBatchCapture(), 0);
+    ASSERT_TRUE(m_recorder.WaitFor(15));
+    EXPECT_EQ(manager.ContinueBatchCapture(), 1) << "a piece runs";
+    ASSERT_TRUE(m_recorder.WaitFor(17, 1)) << LogText();
+    EXPECT_EQ(manager.ContinueBatchCapture(), 0);
+    ASSERT_TRUE(m_recorder.WaitFor(17, 2)) << LogText();
+    EXPECT_EQ(manager.ContinueBatchCapture(), 2);
+    const std::vector<std::string> items = Calls("AddBatchCaptureItem");
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_NE(items[1].find(" 4076863488 "), std::string::npos)
+        << "the last piece ends at 0xF3000000: " << items[1];
+    for (const Seen& s : m_recorder.All()) {
+        if (s.kind == 17) {
+            EXPECT_EQ(s.error, 0);
+        }
+    }
+    std::string kinds;
+    for (int32_t k : m_recorder.Kinds()) {
+        kinds += std::to_string(k) + " ";
+    }
+    EXPECT_EQ(keeper.movies.size(), 2u) << kinds;
+}
+
+} // namespace
+} // namespace Velmora::CamcorderTest
+
+namespace Velmora::CamcorderTest {
+namespace {
+
+// The HDV preview's decode values: the decode quality's mode when the device opens and after a
+// capture stops (quality 2: mode 0, value 7; quality 1: mode 1, value 3), the fastest (mode 2, value
+// 1) while a capture runs.
+TEST_F(CaptureTest, TheHdvPreviewDecodesFastestWhileCapturing) {
+    LCamcorderIntakeSetting::SetHdvDecodeQuality(LCamcorderIntakeSetting::HDV_DECODE_QUALITY_2);
+    Use(SimCamUnit(Persona::Hdv).Recording(3));
+    ILVideoDeviceManager& manager = Manager();
+    ASSERT_TRUE(manager.InitializeDevice());
+    manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
+    LCamcorderIntakeSetting::SetHdvDecodeQuality(LCamcorderIntakeSetting::HDV_DECODE_QUALITY_1);
+    ASSERT_TRUE(manager.StartManualCapture());
+    ASSERT_TRUE(m_recorder.WaitFor(15));
+    manager.StopCapture();
+    ASSERT_TRUE(m_recorder.WaitFor(12));
+    // The HDV interface's calls (with the deinterlace flag); the MICROMV try that comes first sends 3.
+    std::vector<std::string> hdv;
+    for (const std::string& call : Calls("SetVideoDecodeProperty")) {
+        if (call.size() > 2 && call.compare(call.size() - 2, 2, " 1") == 0) {
+            hdv.push_back(call);
+        }
+    }
+    EXPECT_EQ(hdv, (std::vector<std::string>{"SetVideoDecodeProperty 7 1", "SetVideoDecodeProperty 1 1",
+                                             "SetVideoDecodeProperty 3 1"}));
+    LCamcorderIntakeSetting::SetHdvDecodeQuality(LCamcorderIntakeSetting::HDV_DECODE_QUALITY_1);
+}
+
+} // namespace
+} // namespace Velmora::CamcorderTest
