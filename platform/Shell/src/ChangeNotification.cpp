@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -54,6 +55,18 @@ public:
     }
 
     HANDLE Event() const { return event_; }
+
+    // Clears the handle; a change heard while it was set sets it again at once, so none is lost
+    // between a wait and the re-arming.
+    void Rearm() {
+        std::lock_guard<std::mutex> guard(signalLock_);
+        ResetEvent(event_);
+        signaled_ = pending_;
+        pending_ = false;
+        if (signaled_) {
+            SetEvent(event_);
+        }
+    }
 
 private:
     // The folder and, for a sub-tree watch, every folder below it (links not followed).
@@ -115,7 +128,13 @@ private:
                 }
             }
             if (heard) {
-                SetEvent(event_);
+                std::lock_guard<std::mutex> guard(signalLock_);
+                if (signaled_) {
+                    pending_ = true;
+                } else {
+                    signaled_ = true;
+                    SetEvent(event_);
+                }
             }
         }
     }
@@ -126,6 +145,9 @@ private:
     int inotify_ = -1;
     int wake_ = -1;
     std::map<int, std::string> folders_; // the watch thread's alone once it runs
+    std::mutex signalLock_;
+    bool signaled_ = false; // set and not yet re-armed
+    bool pending_ = false;  // heard while set
     std::thread thread_;
 };
 
@@ -156,6 +178,7 @@ HANDLE FindFirstChangeNotificationW(const char16_t* folder, BOOL subtree, DWORD 
         return INVALID_HANDLE_VALUE;
     }
     std::u16string path = folder;
+    std::replace(path.begin(), path.end(), u'\\', u'/'); // the code's paths may use either
     if (path.size() >= 2 && path[1] == u':') {
         const LPITEMIDLIST list = ILCreateFromPathW(folder);
         const bool resolved = list != nullptr && ShellPathOfIDList(list, path);
@@ -184,7 +207,12 @@ HANDLE FindFirstChangeNotificationW(const char16_t* folder, BOOL subtree, DWORD 
 
 BOOL FindNextChangeNotification(HANDLE change) {
     std::lock_guard<std::mutex> guard(watchesLock);
-    return Watches().count(change) != 0 && ResetEvent(change) ? TRUE : FALSE;
+    const auto found = Watches().find(change);
+    if (found == Watches().end()) {
+        return FALSE;
+    }
+    found->second->Rearm();
+    return TRUE;
 }
 
 BOOL FindCloseChangeNotification(HANDLE change) {

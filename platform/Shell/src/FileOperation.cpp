@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -28,6 +29,7 @@ bool ReadPathList(const char16_t* list, std::vector<fs::path>& paths) {
     for (const char16_t* at = list; *at != 0;) {
         std::u16string text = at;
         at += text.size() + 1;
+        std::replace(text.begin(), text.end(), u'\\', u'/'); // the code's paths may use either
         if (text.size() >= 2 && text[1] == u':') {
             const LPITEMIDLIST item = ILCreateFromPathW(text.c_str());
             const bool resolved = item != nullptr && ShellPathOfIDList(item, text);

@@ -71,7 +71,7 @@ TEST(FileOperation, MovesRenamesAndPlainDeletes) {
               0);
     EXPECT_EQ(TestSupport::ReadFileBytes(root + "/Elsewhere/c.mpg"), "a");
 
-    ASSERT_EQ(RunOperation(FO_DELETE, root + "/Elsewhere", "", FOF_NOCONFIRMATION), 0);
+    ASSERT_EQ(RunOperation(FO_DELETE, root + "\\Elsewhere", "", FOF_NOCONFIRMATION), 0); // a backslash as "/"
     EXPECT_FALSE(fs::exists(root + "/Elsewhere"));
     EXPECT_EQ(RunOperation(FO_DELETE, root + "/Elsewhere", "", 0), static_cast<int>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(RunOperation(FO_DELETE, "relative", "", 0), static_cast<int>(ERROR_INVALID_PARAMETER));

@@ -140,7 +140,8 @@ SHELL_API uint32_t InotifyMaskOfChangeFilter(DWORD filter);
 // folders below it, those made later too). Wait on it with WaitForSingleObject or
 // WaitForMultipleObjects. INVALID_HANDLE_VALUE for a folder that is not one or cannot be watched.
 SHELL_API HANDLE FindFirstChangeNotificationW(const char16_t* folder, BOOL subtree, DWORD filter);
-// Re-arms the handle: it is set again by the next change after this call.
+// Re-arms the handle: it is set again by the next change, or at once when changes came after it was
+// set (none is lost between the wait and this call).
 SHELL_API BOOL FindNextChangeNotification(HANDLE change);
 SHELL_API BOOL FindCloseChangeNotification(HANDLE change);
 
@@ -167,13 +168,13 @@ struct SHFILEOPSTRUCTW {
     const char16_t* lpszProgressTitle;
 };
 // Copies, moves, deletes or renames the files and folders of pFrom (absolute POSIX paths or drive
-// paths). A copy or move onto an existing name replaces it, or with FOF_RENAMEONCOLLISION takes the
-// name "name - Copy.ext" ("name - Copy (2).ext", ...); a delete with FOF_ALLOWUNDO moves each item to
-// the user's trash ($XDG_DATA_HOME/Trash, else ~/.local/share/Trash: files/ and its info/NAME.trashinfo)
-// rather than removing it. 0 on success; else a Win32 error (ERROR_FILE_NOT_FOUND for a source that
-// is not there, ERROR_INVALID_PARAMETER for a bad record or list, ERROR_ALREADY_EXISTS for a rename
-// onto an existing name, ERROR_ACCESS_DENIED for what the file system refused),
-// with the items before the failing one done.
+// paths; a backslash reads as "/"). A copy or move onto an existing name replaces it, or with
+// FOF_RENAMEONCOLLISION takes the name "name - Copy.ext" ("name - Copy (2).ext", ...); a delete with
+// FOF_ALLOWUNDO moves each item to the user's trash ($XDG_DATA_HOME/Trash, else ~/.local/share/Trash: files/
+// and its info/NAME.trashinfo) rather than removing it. 0 on success; else a Win32 error
+// (ERROR_FILE_NOT_FOUND for a source that is not there, ERROR_INVALID_PARAMETER for a bad record or list,
+// ERROR_ALREADY_EXISTS for a rename onto an existing name, ERROR_ACCESS_DENIED for what the file system
+// refused), with the items before the failing one done.
 SHELL_API int SHFileOperationW(SHFILEOPSTRUCTW* operation);
 
 // ---- Texts ----
