@@ -2,6 +2,7 @@
 #include "pkr/PKRContents.h"
 
 #include "COM/ComBase.h"
+#include "Shell/Shell.h"
 #include "os/DateFormat.h"
 #include "sources/PKRPropertySet.h"
 #include "sources/PKRText.h"
@@ -17,33 +18,6 @@
 namespace Velmora {
 
 namespace {
-
-// The shell's short byte-size text: "N bytes" below 1 KB, else three significant digits of KB, MB,
-// GB, TB, PB or EB (1.50 KB, 10.0 KB, 120 KB), cut to 256 characters.
-std::u16string ByteSizeText(uint64_t size) {
-    if (size < 1024) {
-        return PKRFormat(u"%d bytes", static_cast<int>(size));
-    }
-    static const char16_t* const units[] = {u"KB", u"MB", u"GB", u"TB", u"PB", u"EB"};
-    double value = static_cast<double>(size) / 1024.0;
-    int unit = 0;
-    while (value >= 1000.0 && unit < 5) {
-        value /= 1024.0;
-        ++unit;
-    }
-    // Truncated rather than rounded, so that a size never reads larger than it is.
-    std::u16string text;
-    if (value < 10.0) {
-        text = PKRFormat(u"%d.%02d %s", static_cast<int>(value), static_cast<int>(value * 100) % 100,
-                         units[unit]);
-    } else if (value < 100.0) {
-        text =
-            PKRFormat(u"%d.%d %s", static_cast<int>(value), static_cast<int>(value * 10) % 10, units[unit]);
-    } else {
-        text = PKRFormat(u"%d %s", static_cast<int>(value), units[unit]);
-    }
-    return text.substr(0, 256);
-}
 
 // "%s %s" of the short date and the time without seconds; the time is taken as it is (no zone).
 std::u16string TimeText(const Os::FileTime& time) {

@@ -1,6 +1,7 @@
 // The folder change watcher over inotify.
 #include "sources/PKRFolderWatcher.h"
 
+#include "Shell/Shell.h"
 #include "os/Text.h"
 #include "sources/PKRContentsSource.h"
 #include "sources/PKRPath.h"
@@ -21,21 +22,6 @@
 
 namespace Velmora {
 namespace {
-
-// The Win32 change filter bits as inotify events; a watch always hears its folder vanish.
-uint32_t InotifyMaskOf(uint32_t filter) {
-    uint32_t mask = IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
-    if (filter & 0x3) { // file names, folder names
-        mask |= IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
-    }
-    if (filter & 0x4) { // attributes
-        mask |= IN_ATTRIB;
-    }
-    if (filter & 0x18) { // size, last write
-        mask |= IN_MODIFY | IN_CLOSE_WRITE;
-    }
-    return mask;
-}
 
 bool IsFolder(const std::string& nativePath) {
     struct stat info {};
@@ -124,7 +110,7 @@ int PKRFolderWatcher::AddWatch(const std::u16string& url, const std::u16string& 
     if (!PKRToNativePath(path, record.nativePath) || !IsFolder(record.nativePath)) {
         return 0;
     }
-    const uint32_t mask = InotifyMaskOf(filter);
+    const uint32_t mask = InotifyMaskOfChangeFilter(filter) | IN_ONLYDIR;
     const int top = ::inotify_add_watch(inotify_, record.nativePath.c_str(), mask);
     if (top < 0) {
         return 0;

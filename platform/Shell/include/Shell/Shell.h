@@ -1,0 +1,191 @@
+// The shell calls the packages make: item ID lists over POSIX folders and the drive map, dropped-file
+// lists (CF_HDROP), folder change notification over inotify as waitable handles, file operations
+// with the user's trash, the logical order of names and the short text of a byte size.
+//
+// Threads: any. Every function may be called from any thread; a change-notification handle may be
+// waited on, re-armed and closed from any thread.
+#pragma once
+
+#include "COM/ComBase.h"
+#include "Shell/ShellExport.h"
+#include "os/GlobalMemory.h"
+#include "os/Win32Handles.h"
+#include "os/Win32Records.h"
+#include "os/Win32Types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Velmora {
+
+// ---- Item ID lists ----
+// A list is a run of items, each led by its 16-bit byte count (the count included), closed by a
+// 2-byte zero count. The desktop is the empty list. This system's items are one kind byte and UTF-16
+// text: a root folder (an absolute POSIX path), the computer (the drive map), a drive (its letter),
+// the network (empty), or a name below the folder before it.
+#pragma pack(push, 1)
+struct SHITEMID {
+    uint16_t cb;
+    BYTE abID[1];
+};
+struct ITEMIDLIST {
+    SHITEMID mkid;
+};
+#pragma pack(pop)
+using LPITEMIDLIST = ITEMIDLIST*;
+using LPCITEMIDLIST = const ITEMIDLIST*;
+using PIDLIST_ABSOLUTE = ITEMIDLIST*;
+using PCIDLIST_ABSOLUTE = const ITEMIDLIST*;
+
+// The kinds of this system's items (the byte after the count).
+enum : BYTE {
+    SHELL_ITEM_ROOT = 0x1F,     // an absolute POSIX folder
+    SHELL_ITEM_COMPUTER = 0x20, // the drives
+    SHELL_ITEM_DRIVE = 0x2F,    // one letter, below the computer
+    SHELL_ITEM_NETWORK = 0x41,  // the network: nothing below it
+    SHELL_ITEM_NAME = 0x31,     // one file or folder name (no '/', not "." or "..")
+};
+
+// The bytes of a list, its end included; 0 for a null or malformed list (see ILValidate).
+SHELL_API UINT ILGetSize(LPCITEMIDLIST list);
+// Whether `bytes` bytes at `data` are a whole, well-formed list of this system's items: each count at
+// least 3 and inside the bytes, a known kind, text of whole UTF-16 units, names that are single
+// components, roots that are absolute, the end marker last. A list handed to these functions from
+// outside is checked with this first; the functions below refuse (null, FALSE, E_INVALIDARG) a list
+// that fails it.
+SHELL_API bool ILValidate(const void* data, size_t bytes);
+// Copies in task memory (CoTaskMemAlloc; free with ILFree or CoTaskMemFree); null for a malformed list.
+SHELL_API LPITEMIDLIST ILClone(LPCITEMIDLIST list);
+SHELL_API LPITEMIDLIST ILCombine(LPCITEMIDLIST first, LPCITEMIDLIST second);
+// Byte-for-byte equality; FALSE when either is malformed.
+SHELL_API BOOL ILIsEqual(LPCITEMIDLIST first, LPCITEMIDLIST second);
+// The last item (the list itself when it is empty); null for a malformed list.
+SHELL_API LPITEMIDLIST ILFindLastID(LPCITEMIDLIST list);
+// Drops the last item; FALSE when there is none.
+SHELL_API BOOL ILRemoveLastID(LPITEMIDLIST list);
+SHELL_API void ILFree(LPITEMIDLIST list);
+// The list of an absolute POSIX path ("/home/a/b": the root "/" then "home", "a", "b") or of a drive
+// path ("C:\a": the computer, drive C, "a"); null for a relative or empty path.
+SHELL_API LPITEMIDLIST ILCreateFromPathW(const char16_t* path);
+
+// The folders SHGetSpecialFolderLocation knows.
+enum : int {
+    CSIDL_DESKTOP = 0x0000,
+    CSIDL_NETWORK = 0x0012,
+    CSIDL_PERSONAL = 0x0005, // the home folder
+    CSIDL_DRIVES = 0x0011,
+};
+SHELL_API HRESULT SHGetSpecialFolderLocation(void* owner, int folder, LPITEMIDLIST* list);
+// The POSIX path of a list that names a file-system item (a drive without a medium does not); FALSE
+// and an empty `path` otherwise. `path` holds MAX_PATH (260) units.
+SHELL_API BOOL SHGetPathFromIDListW(LPCITEMIDLIST list, char16_t* path);
+// The same without the length limit; false for a list that names no file-system item.
+SHELL_API bool ShellPathOfIDList(LPCITEMIDLIST list, std::u16string& path);
+// The lists of what lies directly below `folder` (the computer: its drives, in letter order; the
+// network: nothing; a folder: its entries, hidden ones ("." first) only with SHCONTF_INCLUDEHIDDEN),
+// each a whole list to free with ILFree. E_INVALIDARG for a malformed list, E_FAIL for a folder that
+// cannot be read.
+enum : DWORD { SHCONTF_FOLDERS = 0x20, SHCONTF_NONFOLDERS = 0x40, SHCONTF_INCLUDEHIDDEN = 0x80 };
+SHELL_API HRESULT ShellEnumIDList(LPCITEMIDLIST folder, DWORD flags, std::vector<LPITEMIDLIST>& items);
+
+// ---- Drives ----
+enum : UINT {
+    DRIVE_UNKNOWN = 0,
+    DRIVE_NO_ROOT_DIR = 1,
+    DRIVE_REMOVABLE = 2,
+    DRIVE_FIXED = 3,
+    DRIVE_REMOTE = 4,
+    DRIVE_CDROM = 5,
+};
+// "C:\" (or "C:", "C:/") from the drive map; DRIVE_NO_ROOT_DIR for a letter no drive has or a path of
+// another form.
+SHELL_API UINT GetDriveTypeW(const char16_t* rootPath);
+
+// ---- Dropped files (the clipboard format CF_HDROP of UiRuntime/Clipboard.h) ----
+using HDROP = HGLOBAL;
+struct DROPFILES {
+    DWORD pFiles; // where the names start, from the record's start
+    POINT pt;
+    BOOL fNC;
+    BOOL fWide;
+};
+static_assert(sizeof(DROPFILES) == 20);
+// A movable global block of a DROPFILES record then the wide paths, each ended by a zero, and one zero
+// more; null when `paths` is empty or one of them is empty. The caller owns it (GlobalFree, DragFinish).
+SHELL_API HDROP CreateDropFiles(const std::vector<std::u16string>& paths, POINT point = {0, 0});
+// 0xFFFFFFFF: the count of files. Otherwise the length of path `file` without its zero when `buffer`
+// is null, else copies what fits of it with its zero into `bufferUnits` units and answers the units
+// copied. 0 for a block that is not a well-formed list (a start outside the block, a list without its
+// ends, an empty name), an index beyond the list or a buffer of 0 units.
+SHELL_API UINT DragQueryFileW(HDROP drop, UINT file, char16_t* buffer, UINT bufferUnits);
+// The same over the bytes of a block, for a reader that has no handle.
+SHELL_API bool ReadDropFiles(const void* data, size_t bytes, std::vector<std::u16string>& paths);
+SHELL_API BOOL DragQueryPoint(HDROP drop, POINT* point);
+SHELL_API void DragFinish(HDROP drop);
+
+// ---- Change notification ----
+enum : DWORD {
+    FILE_NOTIFY_CHANGE_FILE_NAME = 0x001,
+    FILE_NOTIFY_CHANGE_DIR_NAME = 0x002,
+    FILE_NOTIFY_CHANGE_ATTRIBUTES = 0x004,
+    FILE_NOTIFY_CHANGE_SIZE = 0x008,
+    FILE_NOTIFY_CHANGE_LAST_WRITE = 0x010,
+};
+// The inotify events that stand for a change filter (a watch hears its folder go as well).
+SHELL_API uint32_t InotifyMaskOfChangeFilter(DWORD filter);
+// A handle that is set when something `filter` names changes in `folder` (and, with `subtree`, in the
+// folders below it, those made later too). Wait on it with WaitForSingleObject or
+// WaitForMultipleObjects. INVALID_HANDLE_VALUE for a folder that is not one or cannot be watched.
+SHELL_API HANDLE FindFirstChangeNotificationW(const char16_t* folder, BOOL subtree, DWORD filter);
+// Re-arms the handle: it is set again by the next change, or at once when changes came after it was
+// set (none is lost between the wait and this call).
+SHELL_API BOOL FindNextChangeNotification(HANDLE change);
+SHELL_API BOOL FindCloseChangeNotification(HANDLE change);
+
+// ---- File operations ----
+enum : UINT { FO_MOVE = 1, FO_COPY = 2, FO_DELETE = 3, FO_RENAME = 4 };
+using FILEOP_FLAGS = WORD;
+enum : FILEOP_FLAGS {
+    FOF_MULTIDESTFILES = 0x0001,
+    FOF_SILENT = 0x0004,
+    FOF_RENAMEONCOLLISION = 0x0008,
+    FOF_NOCONFIRMATION = 0x0010,
+    FOF_ALLOWUNDO = 0x0040,
+    FOF_NOCONFIRMMKDIR = 0x0200,
+    FOF_NOERRORUI = 0x0400,
+};
+struct SHFILEOPSTRUCTW {
+    void* hwnd; // unused: no dialogs are shown
+    UINT wFunc;
+    const char16_t* pFrom; // paths, each ended by a zero, and one zero more
+    const char16_t* pTo;   // a folder, or (FOF_MULTIDESTFILES) one path per source, the same way
+    FILEOP_FLAGS fFlags;
+    BOOL fAnyOperationsAborted;
+    void* hNameMappings;
+    const char16_t* lpszProgressTitle;
+};
+// Copies, moves, deletes or renames the files and folders of pFrom (absolute POSIX paths or drive
+// paths; a backslash reads as "/"). A copy or move onto an existing name replaces it, or with
+// FOF_RENAMEONCOLLISION takes the name "name - Copy.ext" ("name - Copy (2).ext", ...); a delete with
+// FOF_ALLOWUNDO moves each item to the user's trash ($XDG_DATA_HOME/Trash, else ~/.local/share/Trash: files/
+// and its info/NAME.trashinfo) rather than removing it. 0 on success; else a Win32 error
+// (ERROR_FILE_NOT_FOUND for a source that is not there, ERROR_INVALID_PARAMETER for a bad record or list,
+// ERROR_ALREADY_EXISTS for a rename onto an existing name, ERROR_ACCESS_DENIED for what the file system
+// refused), with the items before the failing one done.
+SHELL_API int SHFileOperationW(SHFILEOPSTRUCTW* operation);
+
+// ---- Texts ----
+// The order of names as a person reads them: runs of digits by their value ("file2" before "file10"),
+// the rest by the locale's collation, case ignored. -1, 0 or 1.
+SHELL_API int StrCmpLogicalW(const char16_t* first, const char16_t* second);
+// "532 bytes" below 1 KB, else three significant digits of KB, MB, GB, TB, PB or EB, cut rather than
+// rounded so that a size never reads larger than it is ("1.50 KB", "10.0 KB", "120 KB"). Writes at most
+// `bufferUnits` units with the zero; answers `buffer` (null for a null buffer or 0 units). A negative
+// size reads as "0 bytes".
+SHELL_API char16_t* StrFormatByteSizeW(int64_t size, char16_t* buffer, UINT bufferUnits);
+SHELL_API std::u16string ByteSizeText(uint64_t size);
+
+} // namespace Velmora
