@@ -371,28 +371,14 @@ void TolvaneResizeBox::OnLButtonUp(UINT, CPoint point) {
 
 namespace {
 
-struct BoxButton {
-    int id;
-    const char16_t* text;
-};
+using BoxButton = MessageBoxButton;
 
+// The buttons of a style: the system box's, and OK and Cancel answering 1 and 2 for type 9.
 std::vector<BoxButton> ButtonsOf(UINT style) {
-    switch (style & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-        return {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}};
-    case MB_ABORTRETRYIGNORE:
-        return {{IDABORT, u"&Abort"}, {IDRETRY, u"&Retry"}, {IDIGNORE, u"&Ignore"}};
-    case MB_YESNOCANCEL:
-        return {{IDYES, u"&Yes"}, {IDNO, u"&No"}, {IDCANCEL, u"Cancel"}};
-    case MB_YESNO:
-        return {{IDYES, u"&Yes"}, {IDNO, u"&No"}};
-    case MB_RETRYCANCEL:
-        return {{IDRETRY, u"&Retry"}, {IDCANCEL, u"Cancel"}};
-    case MB_TOLVANE_TWOBUTTONS:
+    if ((style & MB_TYPEMASK) == MB_TOLVANE_TWOBUTTONS) {
         return {{1, u"OK"}, {2, u"Cancel"}};
-    default:
-        return {{IDOK, u"OK"}};
     }
+    return MessageBoxButtonsOf(style);
 }
 
 // What Escape answers: Cancel's answer when there is one (2 for the two-button type), OK's for a
@@ -404,21 +390,6 @@ int EscapeAnswer(const std::vector<BoxButton>& buttons) {
         }
     }
     return buttons.size() == 1 ? buttons[0].id : 0;
-}
-
-const char16_t* IconOf(UINT style) {
-    switch (style & MB_ICONMASK) {
-    case MB_ICONHAND:
-        return IDI_HAND;
-    case MB_ICONQUESTION:
-        return IDI_QUESTION;
-    case MB_ICONEXCLAMATION:
-        return IDI_EXCLAMATION;
-    case MB_ICONASTERISK:
-        return IDI_ASTERISK;
-    default:
-        return nullptr;
-    }
 }
 
 constexpr int kMargin = 14;
@@ -454,7 +425,7 @@ struct TolvaneBox {
         SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
         font = CreateFontIndirectW(&metrics.lfMessageFont);
 
-        const char16_t* iconName = IconOf(style);
+        const char16_t* iconName = MessageBoxIconOf(style);
         const HICON picture = iconName ? LoadIconW(nullptr, iconName) : HICON();
         const int iconSize = picture ? GetSystemMetrics(SM_CXICON) : 0;
         const int textLeft = kMargin + (picture ? iconSize + kMargin : 0);
