@@ -6,8 +6,10 @@
 #include "UiRuntime/Driver.h"
 #include "UiRuntime/Input.h"
 #include "UiRuntime/Metrics.h"
+#include "UiRuntime/NonClientScrollBars.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -365,6 +367,120 @@ void TolvaneResizeBox::OnLButtonUp(UINT, CPoint point) {
         m_dragging = false;
         ReleaseCapture();
     }
+}
+
+// ---- scroll bars ----
+
+namespace {
+
+// Stands in front of the system bars' provider: hooked windows are painted by their hook, all
+// tracking and every other window go to the provider it replaced.
+class HookedScrollBars : public NonClientScrollBars {
+public:
+    static HookedScrollBars& Instance() {
+        static HookedScrollBars instance;
+        return instance;
+    }
+    void Add(HWND window, AbstractScrollBarPaintHook* hook) {
+        if (!m_installed) {
+            m_previous = SetNonClientScrollBars(this);
+            m_installed = true;
+        }
+        m_hooks[window.Value()] = hook;
+    }
+    void Remove(HWND window) { m_hooks.erase(window.Value()); }
+    void Paint(HWND window, HDC dc, int bar, const RECT& area) override {
+        const auto found = m_hooks.find(window.Value());
+        if (found == m_hooks.end()) {
+            if (m_previous) {
+                m_previous->Paint(window, dc, bar, area);
+            }
+            return;
+        }
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_ALL;
+        GetScrollInfo(window, bar, &info);
+        found->second->DrawScrollBar(CDC::FromHandle(dc), bar, CRect(area), info);
+    }
+    void Track(HWND window, WPARAM command, LPARAM lParam) override {
+        if (m_previous) {
+            m_previous->Track(window, command, lParam);
+        }
+    }
+
+private:
+    bool m_installed = false;
+    NonClientScrollBars* m_previous = nullptr;
+    std::map<uint32_t, AbstractScrollBarPaintHook*> m_hooks;
+};
+
+} // namespace
+
+AbstractScrollBarPaintHook::AbstractScrollBarPaintHook() = default;
+
+AbstractScrollBarPaintHook::~AbstractScrollBarPaintHook() {
+    UnhookWindow();
+}
+
+void AbstractScrollBarPaintHook::HookWindow(CWnd* window) {
+    UnhookWindow();
+    if (!window || !window->m_hWnd) {
+        return;
+    }
+    m_window = window->m_hWnd;
+    HookedScrollBars::Instance().Add(m_window, this);
+    SetWindowPos(m_window, HWND(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+}
+
+void AbstractScrollBarPaintHook::UnhookWindow() {
+    if (m_window) {
+        HookedScrollBars::Instance().Remove(m_window);
+        m_window = HWND();
+    }
+}
+
+void TolvaneScrollBarPaintHook::DrawScrollBar(CDC* dc, int bar, const CRect& area, const SCROLLINFO& info) {
+    const bool vertical = bar == SB_VERT;
+    const int length = vertical ? area.Height() : area.Width();
+    const int across = vertical ? area.Width() : area.Height();
+    const int arrow = std::min(across, length / 2);
+    dc->FillSolidRect(&area, Tolvane::kEvenRow);
+    // the arrows: squares at both ends with a small triangle of lines
+    for (int end = 0; end < 2; ++end) {
+        CRect box = vertical ? CRect(area.left, end ? area.bottom - arrow : area.top, area.right,
+                                     end ? area.bottom : area.top + arrow)
+                             : CRect(end ? area.right - arrow : area.left, area.top,
+                                     end ? area.right : area.left + arrow, area.bottom);
+        dc->FillSolidRect(&box, Tolvane::kDisabledBack);
+        Frame(dc, box, Tolvane::kLine);
+        const CPoint centre = box.CenterPoint();
+        for (int row = 0; row < 4; ++row) {
+            const int step = end ? 3 - row : row; // pointing away from the shaft
+            const int offset = row - 2;
+            if (vertical) {
+                dc->FillSolidRect(centre.x - step, centre.y + offset, 2 * step + 1, 1, Tolvane::kShade);
+            } else {
+                dc->FillSolidRect(centre.x + offset, centre.y - step, 1, 2 * step + 1, Tolvane::kShade);
+            }
+        }
+    }
+    // the thumb
+    const int track = length - 2 * arrow;
+    const int span = info.nMax - info.nMin + 1;
+    if (track <= 0 || span <= 0 || static_cast<int>(info.nPage) >= span) {
+        return;
+    }
+    const int thumb =
+        std::max(8, static_cast<int>(static_cast<long long>(track) * std::max<UINT>(info.nPage, 1) / span));
+    const int room = std::max(1, span - static_cast<int>(std::max<UINT>(info.nPage, 1)));
+    const int start =
+        arrow + static_cast<int>(static_cast<long long>(track - thumb) * (info.nPos - info.nMin) / room);
+    CRect knob = vertical
+                     ? CRect(area.left + 2, area.top + start, area.right - 2, area.top + start + thumb)
+                     : CRect(area.left + start, area.top + 2, area.left + start + thumb, area.bottom - 2);
+    dc->FillSolidRect(&knob, Tolvane::kBandLine);
+    Frame(dc, knob, Tolvane::kLine);
 }
 
 // ---- message box ----

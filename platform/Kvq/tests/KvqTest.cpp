@@ -293,6 +293,38 @@ TEST_F(KvqTest, TheSizeGripAnswersBottomRightAndDragsItsParentsSize) {
     panel.DestroyWindow();
 }
 
+TEST_F(KvqTest, AHookedListBoxsScrollBarIsDrawnByTheHookAndStillScrollsByArrowClicks) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(220, 140));
+    CListBox list;
+    ASSERT_TRUE(
+        list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, CRect(10, 10, 210, 130), &panel, 1010));
+    Font(list);
+    for (int i = 1; i <= 20; ++i) {
+        list.AddString((u"Chapter " + Os::Utf8ToUtf16(std::to_string(i))).c_str());
+    }
+    TolvaneScrollBarPaintHook hook;
+    hook.HookWindow(&list);
+    EXPECT_EQ(hook.GetHookedWindow(), list.m_hWnd);
+    RedrawWindow(panel.m_hWnd, nullptr, HRGN(),
+                 RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Compare(panel.m_hWnd, "hooked_scroll_bar");
+    CRect client;
+    list.GetClientRect(&client);
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    int topAfterOne = -1;
+    UiScript script(m_session);
+    script.Click(list.m_hWnd, client.right + bar / 2, client.bottom - bar / 2)
+        .Call([&] { topAfterOne = static_cast<int>(list.SendMessage(LB_GETTOPINDEX)); })
+        .Advance(1000) // not a double click
+        .Click(list.m_hWnd, client.right + bar / 2, client.bottom - bar / 2)
+        .Run();
+    EXPECT_EQ(topAfterOne, 1);
+    EXPECT_EQ(list.SendMessage(LB_GETTOPINDEX), 2);
+    hook.UnhookWindow();
+    panel.DestroyWindow();
+}
+
 TEST_F(KvqTest, TheMessageBoxShowsItsButtonsAndAnswersAsItsStyleSays) {
     HWND shown = HWND();
     UiBoxInfo info{};

@@ -7,6 +7,7 @@
 #include "Mfc/AfxCtrls.h"
 #include "Mfc/AfxGdi.h"
 #include "Mfc/AfxWin.h"
+#include "CommonControls/ScrollBars.h"
 
 namespace Velmora {
 
@@ -184,6 +185,32 @@ private:
     bool m_dragging = false;
     CPoint m_start;
     CSize m_startSize;
+};
+
+// ---- scroll bars ----
+
+// Draws the frame scroll bars (WS_VSCROLL, WS_HSCROLL) of the windows it hooks in the look; their
+// tracking (arrows, shaft, thumb) stays the system bars'. The hook must outlive the hooked windows'
+// painting; destroying it unhooks them.
+class KVQ_API AbstractScrollBarPaintHook {
+public:
+    AbstractScrollBarPaintHook();
+    virtual ~AbstractScrollBarPaintHook();
+    AbstractScrollBarPaintHook(const AbstractScrollBarPaintHook&) = delete;
+    AbstractScrollBarPaintHook& operator=(const AbstractScrollBarPaintHook&) = delete;
+    void HookWindow(CWnd* window);
+    void UnhookWindow();
+    HWND GetHookedWindow() const { return m_window; }
+    // Paints bar `bar` (SB_HORZ, SB_VERT) in `area` of the window's context.
+    virtual void DrawScrollBar(CDC* dc, int bar, const CRect& area, const SCROLLINFO& info) = 0;
+
+private:
+    HWND m_window{};
+};
+
+class KVQ_API TolvaneScrollBarPaintHook : public AbstractScrollBarPaintHook {
+public:
+    void DrawScrollBar(CDC* dc, int bar, const CRect& area, const SCROLLINFO& info) override;
 };
 
 // ---- message box ----
