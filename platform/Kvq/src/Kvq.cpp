@@ -62,9 +62,19 @@ HBRUSH AbstractDialog::OnCtlColor(CDC* dc, CWnd*, UINT kind) {
     constexpr UINT kStatic = WM_CTLCOLORSTATIC - WM_CTLCOLORMSGBOX;
     if (kind == kStatic || kind == kButton || kind == kDialog) {
         dc->SetBkMode(TRANSPARENT);
-        return HBRUSH(GetStockObject(NULL_BRUSH));
+        dc->SetBkColor(Tolvane::kDisabledBack);
+        if (!m_back) {
+            m_back = CreateSolidBrush(Tolvane::kDisabledBack);
+        }
+        return m_back;
     }
     return HBRUSH(static_cast<uint32_t>(Default()));
+}
+
+AbstractDialog::~AbstractDialog() {
+    if (m_back) {
+        DeleteObject(HGDIOBJ(m_back));
+    }
 }
 
 TolvaneDialog2::TolvaneDialog2(UINT templateId, CWnd* parent) : AbstractDialog(templateId, parent) {
@@ -238,6 +248,78 @@ LRESULT AbstractButton::OnSetState(WPARAM, LPARAM) {
     const LRESULT result = Default();
     Invalidate(FALSE);
     return result;
+}
+
+// ---- statics and group boxes ----
+
+BEGIN_MESSAGE_MAP(TolvaneEdge, CStatic)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+void TolvaneEdge::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(&client, IsWindowEnabled() ? Tolvane::kLine : Tolvane::kDisabledText);
+}
+
+BOOL TolvaneEdge::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+void AbstractGroupBoxPainter::DrawBackground(CDC* dc, const CRect& client) {
+    dc->FillSolidRect(&client, Tolvane::kDisabledBack);
+}
+
+void AbstractGroupBoxPainter::DrawFrame(CDC* dc, const CRect& frame) {
+    Frame(dc, frame, Tolvane::kLine);
+}
+
+void AbstractGroupBoxPainter::DrawCaption(CDC* dc, const CString& caption, const CRect& place, UINT format) {
+    CRect rect = place;
+    dc->SetBkMode(TRANSPARENT);
+    dc->DrawText(caption, &rect, format);
+}
+
+BEGIN_MESSAGE_MAP(AbstractGroupBox, CButton)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+AbstractGroupBox::AbstractGroupBox() : m_painter(&m_ownPainter) {}
+
+BOOL AbstractGroupBox::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+void AbstractGroupBox::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    CString caption;
+    GetWindowText(caption);
+    const HFONT font(static_cast<uint32_t>(SendMessage(WM_GETFONT)));
+    const HGDIOBJ old = font ? dc.SelectObject(HGDIOBJ(font)) : HGDIOBJ();
+    CRect measure(0, 0, client.Width(), 0);
+    dc.DrawText(caption.GetLength() ? caption : CString(u"X"), &measure, DT_CALCRECT | DT_SINGLELINE);
+    const int lineHeight = measure.Height();
+    m_painter->DrawBackground(&dc, client);
+    const CRect frame(client.left, client.top + lineHeight / 2, client.right, client.bottom);
+    m_painter->DrawFrame(&dc, frame);
+    if (caption.GetLength() > 0) {
+        const CRect place(client.left + 8, client.top,
+                          std::min<int>(client.right - 8, client.left + 12 + measure.Width()),
+                          client.top + lineHeight);
+        // the caption interrupts the frame's top line
+        dc.FillSolidRect(place.left, place.top, place.Width(), place.Height(), Tolvane::kDisabledBack);
+        dc.SetTextColor(IsWindowEnabled() ? RGB(0, 0, 0) : Tolvane::kDisabledText);
+        m_painter->DrawCaption(&dc, caption, CRect(place.left + 2, place.top, place.right, place.bottom),
+                               DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+    }
+    if (old) {
+        dc.SelectObject(old);
+    }
 }
 
 // ---- progress ----

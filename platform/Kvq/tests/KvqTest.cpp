@@ -246,12 +246,19 @@ TEST_F(KvqTest, TheControlsOfTheLookInADialog) {
     ASSERT_TRUE(ok.Create(u"OK", child | BS_PUSHBUTTON, CRect(12, 110, 102, 136), &panel, 1));
     ASSERT_TRUE(
         off.Create(u"Later", child | BS_PUSHBUTTON | WS_DISABLED, CRect(110, 110, 200, 136), &panel, 2));
-    ASSERT_TRUE(check.Create(u"Verify the disc", child | BS_AUTOCHECKBOX, CRect(12, 12, 200, 32), &panel, 3));
-    ASSERT_TRUE(radio.Create(u"DVD", child | BS_AUTORADIOBUTTON, CRect(12, 38, 200, 58), &panel, 4));
+    ASSERT_TRUE(check.Create(u"Verify the disc", child | BS_AUTOCHECKBOX, CRect(12, 12, 190, 32), &panel, 3));
+    ASSERT_TRUE(radio.Create(u"DVD", child | BS_AUTORADIOBUTTON, CRect(12, 38, 190, 58), &panel, 4));
     ASSERT_TRUE(bar.Create(child, CRect(12, 72, 288, 90), &panel, 5));
     ASSERT_TRUE(grip.Create(&panel));
+    TolvaneGroupBox group;
+    TolvaneStatic label;
+    TolvaneEdge edge;
+    ASSERT_TRUE(label.Create(u"Speed:", child | SS_LEFT, CRect(218, 28, 288, 44), &panel));
+    ASSERT_TRUE(
+        group.Create(u"Disc", child | WS_CLIPSIBLINGS | BS_GROUPBOX, CRect(210, 6, 292, 62), &panel, 6));
+    ASSERT_TRUE(edge.Create(u"", child | SS_OWNERDRAW, CRect(12, 98, 288, 99), &panel, 7));
     for (CWnd* each : {static_cast<CWnd*>(&ok), static_cast<CWnd*>(&off), static_cast<CWnd*>(&check),
-                       static_cast<CWnd*>(&radio)}) {
+                       static_cast<CWnd*>(&radio), static_cast<CWnd*>(&group), static_cast<CWnd*>(&label)}) {
         Font(*each);
     }
     check.SetCheck(BST_CHECKED);

@@ -45,6 +45,7 @@ class KVQ_API AbstractDialog : public CDialog {
     DECLARE_MESSAGE_MAP()
 public:
     AbstractDialog(UINT templateId, CWnd* parent);
+    ~AbstractDialog() override;
     void SetPainter(TolvaneDialogPainter* painter) { m_painter = painter; }
     TolvaneDialogPainter* GetPainter() const { return m_painter; }
 
@@ -55,6 +56,7 @@ protected:
 private:
     TolvaneDialogPainter m_ownPainter;
     TolvaneDialogPainter* m_painter;
+    HBRUSH m_back; // the controls' background, made when first asked
 };
 
 class KVQ_API TolvaneDialog : public AbstractDialog {
@@ -123,6 +125,46 @@ class KVQ_API TolvaneButton2 : public AbstractButton {};
 // the focus through the painter.
 class KVQ_API TolvaneCheckBox : public AbstractButton {};
 class KVQ_API TolvaneRadioButton : public AbstractButton {};
+
+// ---- statics and group boxes ----
+
+// A static whose text stands on the dialog's painted background.
+class KVQ_API TolvaneStatic : public CStatic {};
+
+// A one-pixel line or frame piece (an SS_OWNERDRAW static) in the look's line colour.
+class KVQ_API TolvaneEdge : public CStatic {
+    DECLARE_MESSAGE_MAP()
+protected:
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* dc);
+};
+
+class KVQ_API AbstractGroupBoxPainter {
+public:
+    virtual ~AbstractGroupBoxPainter() = default;
+    virtual void DrawBackground(CDC* dc, const CRect& client);
+    // `frame` runs through the middle of the caption's line.
+    virtual void DrawFrame(CDC* dc, const CRect& frame);
+    virtual void DrawCaption(CDC* dc, const CString& caption, const CRect& place, UINT format);
+};
+
+// A group box (BS_GROUPBOX) painted by its painter: background, frame, then the caption.
+class KVQ_API AbstractGroupBox : public CButton {
+    DECLARE_MESSAGE_MAP()
+public:
+    AbstractGroupBox();
+    void SetPainter(AbstractGroupBoxPainter* painter) { m_painter = painter ? painter : &m_ownPainter; }
+
+protected:
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* dc);
+
+private:
+    AbstractGroupBoxPainter m_ownPainter;
+    AbstractGroupBoxPainter* m_painter;
+};
+
+class KVQ_API TolvaneGroupBox : public AbstractGroupBox {};
 
 // ---- progress ----
 
