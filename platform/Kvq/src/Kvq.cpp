@@ -661,7 +661,8 @@ struct TolvaneBox {
         for (size_t i = 0; i < buttons.size(); ++i) {
             auto& button = controls.emplace_back(std::make_unique<TolvaneButton>());
             button->Create(
-                buttons[i].text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == 0 ? WS_GROUP : 0),
+                buttons[i].text,
+                WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == 0 ? DWORD(WS_GROUP) : DWORD(0)),
                 CRect(x, top, x + kButtonWidth, top + kButtonHeight), self, static_cast<UINT>(buttons[i].id));
             button->SendMessage(WM_SETFONT, font.Value(), FALSE);
             x += kButtonWidth + kButtonGap;
