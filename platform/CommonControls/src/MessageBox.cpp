@@ -27,44 +27,7 @@ constexpr int kButtonHeight = 23;
 constexpr int kButtonGap = 6;
 constexpr int kMargin = 11;
 
-struct BoxButton {
-    int id;
-    const char16_t* text;
-};
-
-std::vector<BoxButton> ButtonsOf(UINT type) {
-    switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-        return {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}};
-    case MB_ABORTRETRYIGNORE:
-        return {{IDABORT, u"&Abort"}, {IDRETRY, u"&Retry"}, {IDIGNORE, u"&Ignore"}};
-    case MB_YESNOCANCEL:
-        return {{IDYES, u"&Yes"}, {IDNO, u"&No"}, {IDCANCEL, u"Cancel"}};
-    case MB_YESNO:
-        return {{IDYES, u"&Yes"}, {IDNO, u"&No"}};
-    case MB_RETRYCANCEL:
-        return {{IDRETRY, u"&Retry"}, {IDCANCEL, u"Cancel"}};
-    case MB_CANCELTRYCONTINUE:
-        return {{IDCANCEL, u"Cancel"}, {IDTRYAGAIN, u"&Try Again"}, {IDCONTINUE, u"&Continue"}};
-    default:
-        return {{IDOK, u"OK"}};
-    }
-}
-
-const char16_t* IconOf(UINT type) {
-    switch (type & MB_ICONMASK) {
-    case MB_ICONHAND:
-        return IDI_HAND;
-    case MB_ICONQUESTION:
-        return IDI_QUESTION;
-    case MB_ICONEXCLAMATION:
-        return IDI_EXCLAMATION;
-    case MB_ICONASTERISK:
-        return IDI_ASTERISK;
-    default:
-        return nullptr;
-    }
-}
+using BoxButton = MessageBoxButton;
 
 struct BoxData {
     UINT type;
@@ -156,6 +119,40 @@ SIZE TextSize(HFONT font, const std::u16string& text, int width) {
 
 } // namespace
 
+std::vector<MessageBoxButton> MessageBoxButtonsOf(UINT type) {
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        return {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}};
+    case MB_ABORTRETRYIGNORE:
+        return {{IDABORT, u"&Abort"}, {IDRETRY, u"&Retry"}, {IDIGNORE, u"&Ignore"}};
+    case MB_YESNOCANCEL:
+        return {{IDYES, u"&Yes"}, {IDNO, u"&No"}, {IDCANCEL, u"Cancel"}};
+    case MB_YESNO:
+        return {{IDYES, u"&Yes"}, {IDNO, u"&No"}};
+    case MB_RETRYCANCEL:
+        return {{IDRETRY, u"&Retry"}, {IDCANCEL, u"Cancel"}};
+    case MB_CANCELTRYCONTINUE:
+        return {{IDCANCEL, u"Cancel"}, {IDTRYAGAIN, u"&Try Again"}, {IDCONTINUE, u"&Continue"}};
+    default:
+        return {{IDOK, u"OK"}};
+    }
+}
+
+const char16_t* MessageBoxIconOf(UINT type) {
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND:
+        return IDI_HAND;
+    case MB_ICONQUESTION:
+        return IDI_QUESTION;
+    case MB_ICONEXCLAMATION:
+        return IDI_EXCLAMATION;
+    case MB_ICONASTERISK:
+        return IDI_ASTERISK;
+    default:
+        return nullptr;
+    }
+}
+
 int MessageBoxW(HWND owner, const char16_t* text, const char16_t* caption, UINT type) {
     return MessageBoxAsW(owner, text, caption, type, u"MessageBox");
 }
@@ -177,8 +174,8 @@ int MessageBoxAsW(HWND owner, const char16_t* text, const char16_t* caption, UIN
     box.type = type;
     box.text = shownText;
     box.caption = caption ? caption : u"Error";
-    box.buttons = ButtonsOf(type);
-    if (const char16_t* icon = IconOf(type)) {
+    box.buttons = MessageBoxButtonsOf(type);
+    if (const char16_t* icon = MessageBoxIconOf(type)) {
         box.icon = LoadIconW(nullptr, icon);
     }
     NONCLIENTMETRICSW metrics{};

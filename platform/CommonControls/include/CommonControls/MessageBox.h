@@ -9,6 +9,8 @@
 #include "UiRuntime/Handles.h"
 #include "os/Win32Types.h"
 
+#include <vector>
+
 namespace Velmora {
 
 inline constexpr UINT MB_OK = 0x0;
@@ -40,6 +42,16 @@ inline constexpr UINT MB_HELP = 0x4000;
 inline constexpr UINT MB_SETFOREGROUND = 0x10000;
 inline constexpr UINT MB_TOPMOST = 0x40000;
 inline constexpr UINT MB_RIGHT = 0x80000;
+
+// A button of a box: the answer it gives and its caption.
+struct MessageBoxButton {
+    int id;
+    const char16_t* text;
+};
+// The buttons of an MB_ type, in order; a lone OK for a type it does not know.
+COMMONCONTROLS_API std::vector<MessageBoxButton> MessageBoxButtonsOf(UINT type);
+// The icon resource (IDI_*) of the type's MB_ICON* bits; null without one.
+COMMONCONTROLS_API const char16_t* MessageBoxIconOf(UINT type);
 
 // Shows the box owned by `owner` (disabled meanwhile) and answers the button chosen (IDOK .. IDNO,
 // IDTRYAGAIN, IDCONTINUE); 0 when it cannot be shown.

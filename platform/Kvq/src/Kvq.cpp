@@ -1,0 +1,782 @@
+// The Tolvane look: painters, the dialog bases, the painted buttons and progress bar, the size grip
+// and the message box.
+#include "Kvq/Kvq.h"
+
+#include "CommonControls/MessageBox.h"
+#include "UiRuntime/Driver.h"
+#include "UiRuntime/Input.h"
+#include "UiRuntime/Metrics.h"
+#include "UiRuntime/NonClientScrollBars.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Velmora {
+
+namespace {
+
+void Frame(CDC* dc, const CRect& rect, COLORREF colour) {
+    dc->FillSolidRect(rect.left, rect.top, rect.Width(), 1, colour);
+    dc->FillSolidRect(rect.left, rect.bottom - 1, rect.Width(), 1, colour);
+    dc->FillSolidRect(rect.left, rect.top, 1, rect.Height(), colour);
+    dc->FillSolidRect(rect.right - 1, rect.top, 1, rect.Height(), colour);
+}
+
+} // namespace
+
+// ---- dialogs ----
+
+void TolvaneDialogPainter::DrawClient(CDC* dc, const CRect& client) {
+    dc->FillSolidRect(&client, Tolvane::kDisabledBack);
+}
+
+void TolvaneDialogPainter2::DrawClient(CDC* dc, const CRect& client) {
+    TolvaneDialogPainter::DrawClient(dc, client);
+    constexpr int kBand = 40;
+    dc->FillSolidRect(client.left, client.top, client.Width(), kBand, Tolvane::kWhite);
+    dc->FillSolidRect(client.left, client.top + kBand, client.Width(), 1, Tolvane::kBandLine);
+}
+
+BEGIN_MESSAGE_MAP(AbstractDialog, CDialog)
+ON_WM_ERASEBKGND()
+ON_WM_CTLCOLOR()
+END_MESSAGE_MAP()
+
+AbstractDialog::AbstractDialog(UINT templateId, CWnd* parent)
+    : CDialog(templateId, parent), m_painter(&m_ownPainter) {}
+
+BOOL AbstractDialog::OnEraseBkgnd(CDC* dc) {
+    CRect client;
+    GetClientRect(&client);
+    (m_painter ? m_painter : &m_ownPainter)->DrawClient(dc, client);
+    return TRUE;
+}
+
+HBRUSH AbstractDialog::OnCtlColor(CDC* dc, CWnd*, UINT kind) {
+    // statics and buttons show the painted background through them
+    constexpr UINT kButton = WM_CTLCOLORBTN - WM_CTLCOLORMSGBOX;
+    constexpr UINT kDialog = WM_CTLCOLORDLG - WM_CTLCOLORMSGBOX;
+    constexpr UINT kStatic = WM_CTLCOLORSTATIC - WM_CTLCOLORMSGBOX;
+    if (kind == kStatic || kind == kButton || kind == kDialog) {
+        dc->SetBkMode(TRANSPARENT);
+        dc->SetBkColor(Tolvane::kDisabledBack);
+        if (!m_back) {
+            m_back = CreateSolidBrush(Tolvane::kDisabledBack);
+        }
+        return m_back;
+    }
+    return HBRUSH(static_cast<uint32_t>(Default()));
+}
+
+AbstractDialog::~AbstractDialog() {
+    if (m_back) {
+        DeleteObject(HGDIOBJ(m_back));
+    }
+}
+
+TolvaneDialog2::TolvaneDialog2(UINT templateId, CWnd* parent) : AbstractDialog(templateId, parent) {
+    SetPainter(&m_painter2);
+}
+
+// ---- buttons ----
+
+void TolvaneButtonPainter::DrawFace(CDC* dc, const CRect& client, const CString& caption, COLORREF back,
+                                    COLORREF frame, COLORREF text, int offset) {
+    dc->FillSolidRect(&client, back);
+    Frame(dc, client, frame);
+    if (caption.GetLength() > 0) {
+        CRect place = client;
+        place.OffsetRect(0, offset);
+        dc->SetBkMode(TRANSPARENT);
+        dc->SetTextColor(text);
+        dc->DrawText(caption, &place, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+}
+
+void TolvaneButtonPainter::DrawNormal(CDC* dc, const CRect& client, const CString& caption) {
+    DrawFace(dc, client, caption, Tolvane::kWhite, Tolvane::kLine, RGB(0, 0, 0), 0);
+}
+
+void TolvaneButtonPainter::DrawDown(CDC* dc, const CRect& client, const CString& caption) {
+    DrawFace(dc, client, caption, Tolvane::kPressed, Tolvane::kShade, Tolvane::kWhite, 1);
+}
+
+void TolvaneButtonPainter::DrawHot(CDC* dc, const CRect& client, const CString& caption) {
+    DrawFace(dc, client, caption, Tolvane::kHot, Tolvane::kLine, RGB(0, 0, 0), 0);
+}
+
+void TolvaneButtonPainter::DrawDisable(CDC* dc, const CRect& client, const CString& caption) {
+    DrawFace(dc, client, caption, Tolvane::kDisabledBack, Tolvane::kDisabledText, Tolvane::kDisabledText, 0);
+}
+
+void TolvaneButtonPainter::DrawFocus(CDC* dc, const CRect& client) {
+    CRect inner = client;
+    inner.DeflateRect(2, 2);
+    Frame(dc, inner, Tolvane::kBandLine);
+}
+
+BEGIN_MESSAGE_MAP(AbstractButton, CButton)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_MOUSEMOVE()
+ON_MESSAGE(WM_MOUSELEAVE, &AbstractButton::OnMouseLeave)
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
+ON_WM_ENABLE()
+ON_MESSAGE(BM_SETSTATE, &AbstractButton::OnSetState)
+END_MESSAGE_MAP()
+
+AbstractButton::AbstractButton() : m_painter(&m_ownPainter) {}
+
+void AbstractButton::SetPainter(TolvaneButtonPainter* painter) {
+    m_painter = painter ? painter : &m_ownPainter;
+    if (m_hWnd) {
+        Invalidate();
+    }
+}
+
+void AbstractButton::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    CString caption;
+    GetWindowText(caption);
+    const HFONT font(static_cast<uint32_t>(SendMessage(WM_GETFONT)));
+    const HGDIOBJ old = font ? dc.SelectObject(HGDIOBJ(font)) : HGDIOBJ();
+    const UINT state = GetState();
+    const UINT kind = GetButtonStyle() & BS_TYPEMASK;
+    const bool mark = kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_RADIOBUTTON ||
+                      kind == BS_AUTORADIOBUTTON || kind == BS_3STATE || kind == BS_AUTO3STATE;
+    if (mark) {
+        // a check box or radio button stands on the dialog's background with its mark and text
+        dc.FillSolidRect(&client, Tolvane::kDisabledBack);
+        DrawMark(&dc, client);
+    } else if (!IsWindowEnabled()) {
+        m_painter->DrawDisable(&dc, client, caption);
+    } else if (state & BST_PUSHED) {
+        m_painter->DrawDown(&dc, client, caption);
+    } else if (m_hot) {
+        m_painter->DrawHot(&dc, client, caption);
+    } else {
+        m_painter->DrawNormal(&dc, client, caption);
+    }
+    if (GetFocus() == this) {
+        m_painter->DrawFocus(&dc, client);
+    }
+    if (old) {
+        dc.SelectObject(old);
+    }
+}
+
+void AbstractButton::DrawMark(CDC* dc, const CRect& client) {
+    const UINT kind = GetButtonStyle() & BS_TYPEMASK;
+    const bool radio = kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON;
+    const int size = 12;
+    const int top = client.top + (client.Height() - size) / 2;
+    const CRect box(client.left + 4, top, client.left + 4 + size, top + size);
+    dc->FillSolidRect(&box, IsWindowEnabled() ? Tolvane::kWhite : Tolvane::kDisabledBack);
+    Frame(dc, box, Tolvane::kLine);
+    if (GetCheck() == BST_CHECKED) {
+        CRect dot = box;
+        dot.DeflateRect(radio ? 4 : 3, radio ? 4 : 3);
+        dc->FillSolidRect(&dot, Tolvane::kShade);
+    }
+    CString caption;
+    GetWindowText(caption);
+    CRect text(box.right + 5, client.top, client.right, client.bottom);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(IsWindowEnabled() ? RGB(0, 0, 0) : Tolvane::kDisabledText);
+    dc->DrawText(caption, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+}
+
+BOOL AbstractButton::OnEraseBkgnd(CDC*) {
+    return TRUE; // the painter covers the whole face
+}
+
+void AbstractButton::OnMouseMove(UINT, CPoint) {
+    if (!m_hot) {
+        m_hot = true;
+        TRACKMOUSEEVENT track{};
+        track.cbSize = sizeof track;
+        track.dwFlags = TME_LEAVE;
+        track.hwndTrack = m_hWnd;
+        TrackMouseEvent(&track);
+        Invalidate(FALSE);
+    }
+    Default();
+}
+
+LRESULT AbstractButton::OnMouseLeave(WPARAM, LPARAM) {
+    m_hot = false;
+    Invalidate(FALSE);
+    return Default();
+}
+
+void AbstractButton::OnLButtonDown(UINT, CPoint) {
+    Default();
+    Invalidate(FALSE);
+}
+
+void AbstractButton::OnLButtonUp(UINT, CPoint) {
+    Default();
+    if (m_hWnd) {
+        Invalidate(FALSE);
+    }
+}
+
+void AbstractButton::OnSetFocus(CWnd*) {
+    Default();
+    Invalidate(FALSE);
+}
+
+void AbstractButton::OnKillFocus(CWnd*) {
+    Default();
+    Invalidate(FALSE);
+}
+
+void AbstractButton::OnEnable(BOOL) {
+    Default();
+    Invalidate(FALSE);
+}
+
+LRESULT AbstractButton::OnSetState(WPARAM, LPARAM) {
+    const LRESULT result = Default();
+    Invalidate(FALSE);
+    return result;
+}
+
+// ---- statics and group boxes ----
+
+BEGIN_MESSAGE_MAP(TolvaneEdge, CStatic)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+void TolvaneEdge::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(&client, IsWindowEnabled() ? Tolvane::kLine : Tolvane::kDisabledText);
+}
+
+BOOL TolvaneEdge::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+void AbstractGroupBoxPainter::DrawBackground(CDC* dc, const CRect& client) {
+    dc->FillSolidRect(&client, Tolvane::kDisabledBack);
+}
+
+void AbstractGroupBoxPainter::DrawFrame(CDC* dc, const CRect& frame) {
+    Frame(dc, frame, Tolvane::kLine);
+}
+
+void AbstractGroupBoxPainter::DrawCaption(CDC* dc, const CString& caption, const CRect& place, UINT format) {
+    CRect rect = place;
+    dc->SetBkMode(TRANSPARENT);
+    dc->DrawText(caption, &rect, format);
+}
+
+BEGIN_MESSAGE_MAP(AbstractGroupBox, CButton)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+AbstractGroupBox::AbstractGroupBox() : m_painter(&m_ownPainter) {}
+
+BOOL AbstractGroupBox::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+void AbstractGroupBox::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    CString caption;
+    GetWindowText(caption);
+    const HFONT font(static_cast<uint32_t>(SendMessage(WM_GETFONT)));
+    const HGDIOBJ old = font ? dc.SelectObject(HGDIOBJ(font)) : HGDIOBJ();
+    CRect measure(0, 0, client.Width(), 0);
+    dc.DrawText(caption.GetLength() ? caption : CString(u"X"), &measure, DT_CALCRECT | DT_SINGLELINE);
+    const int lineHeight = measure.Height();
+    m_painter->DrawBackground(&dc, client);
+    const CRect frame(client.left, client.top + lineHeight / 2, client.right, client.bottom);
+    m_painter->DrawFrame(&dc, frame);
+    if (caption.GetLength() > 0) {
+        const CRect place(client.left + 8, client.top,
+                          std::min<int>(client.right - 8, client.left + 12 + measure.Width()),
+                          client.top + lineHeight);
+        // the caption interrupts the frame's top line
+        dc.FillSolidRect(place.left, place.top, place.Width(), place.Height(), Tolvane::kDisabledBack);
+        dc.SetTextColor(IsWindowEnabled() ? RGB(0, 0, 0) : Tolvane::kDisabledText);
+        m_painter->DrawCaption(&dc, caption, CRect(place.left + 2, place.top, place.right, place.bottom),
+                               DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+    }
+    if (old) {
+        dc.SelectObject(old);
+    }
+}
+
+// ---- progress ----
+
+void TolvaneProgressPainter::DrawBackGround(CDC* dc, const CRect& client) {
+    dc->FillSolidRect(&client, Tolvane::kWhite);
+    Frame(dc, client, Tolvane::kLine);
+}
+
+void TolvaneProgressPainter::DrawHorizontalSmoothBar(CDC* dc, const CRect& bar) {
+    dc->FillSolidRect(&bar, Tolvane::kBar);
+    // the running highlight: a lighter stripe that moves one step per Animation
+    if (bar.Width() > 0) {
+        constexpr int kStripe = 12;
+        const int x = bar.left + (m_step * 4) % std::max(1, bar.Width());
+        const int right = std::min<int>(bar.right, x + kStripe);
+        dc->FillSolidRect(x, bar.top, right - x, bar.Height(), RGB(120, 196, 240));
+    }
+}
+
+void TolvaneProgressPainter::Animation() {
+    ++m_step;
+}
+
+BEGIN_MESSAGE_MAP(AbstractProgressCtrl, CProgressCtrl)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+AbstractProgressCtrl::AbstractProgressCtrl() : m_painter(&m_ownPainter) {}
+
+BOOL AbstractProgressCtrl::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+void AbstractProgressCtrl::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    m_painter->DrawBackGround(&dc, client);
+    const int low = static_cast<int>(SendMessage(PBM_GETRANGE, TRUE));
+    const int high = static_cast<int>(SendMessage(PBM_GETRANGE, FALSE));
+    const int pos = GetPos();
+    if (high <= low) {
+        return;
+    }
+    const long long width = client.Width();
+    const int filled = static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(pos - low) * width / (high - low), 0, width));
+    const CRect bar(client.left, client.top, client.left + filled, client.bottom);
+    m_painter->DrawHorizontalSmoothBar(&dc, bar);
+}
+
+// ---- size grip ----
+
+BEGIN_MESSAGE_MAP(TolvaneResizeBox, CWnd)
+ON_WM_NCHITTEST()
+ON_WM_PAINT()
+ON_WM_NCLBUTTONDOWN()
+ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+BOOL TolvaneResizeBox::Create(CWnd* parent, UINT id) {
+    CRect client;
+    parent->GetClientRect(&client);
+    const CRect place(client.right - kSize, client.bottom - kSize, client.right, client.bottom);
+    return CWnd::Create(AfxRegisterWndClass(0), u"", WS_CHILD | WS_VISIBLE, place, parent, id);
+}
+
+void TolvaneResizeBox::Reposition() {
+    CRect client;
+    GetParent()->GetClientRect(&client);
+    SetWindowPos(nullptr, client.right - kSize, client.bottom - kSize, kSize, kSize,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT TolvaneResizeBox::OnNcHitTest(CPoint) {
+    return HTBOTTOMRIGHT;
+}
+
+void TolvaneResizeBox::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(&client, Tolvane::kDisabledBack);
+    // three rows of dots along the diagonal
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column <= row; ++column) {
+            const int x = client.right - 4 - 4 * column;
+            const int y = client.bottom - 4 - 4 * (row - column);
+            dc.FillSolidRect(x, y, 2, 2, Tolvane::kLine);
+        }
+    }
+}
+
+void TolvaneResizeBox::OnNcLButtonDown(UINT, CPoint point) {
+    // the point is on the screen
+    m_dragging = true;
+    m_start = point;
+    CRect frame;
+    GetParent()->GetWindowRect(&frame);
+    m_startSize = CSize(frame.Width(), frame.Height());
+    SetCapture();
+}
+
+void TolvaneResizeBox::OnLButtonDown(UINT, CPoint point) {
+    ClientToScreen(&point);
+    OnNcLButtonDown(HTBOTTOMRIGHT, point);
+}
+
+void TolvaneResizeBox::OnMouseMove(UINT, CPoint point) {
+    if (!m_dragging) {
+        return;
+    }
+    ClientToScreen(&point);
+    const int width = std::max(2 * kSize, m_startSize.cx + point.x - m_start.x);
+    const int height = std::max(2 * kSize, m_startSize.cy + point.y - m_start.y);
+    GetParent()->SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Reposition();
+}
+
+void TolvaneResizeBox::OnLButtonUp(UINT, CPoint point) {
+    if (m_dragging) {
+        OnMouseMove(0, point);
+        m_dragging = false;
+        ReleaseCapture();
+    }
+}
+
+// ---- scroll bars ----
+
+namespace {
+
+// Stands in front of the system bars' provider: hooked windows are painted by their hook, all
+// tracking and every other window go to the provider it replaced.
+class HookedScrollBars : public NonClientScrollBars {
+public:
+    static HookedScrollBars& Instance() {
+        static HookedScrollBars instance;
+        return instance;
+    }
+    void Add(HWND window, AbstractScrollBarPaintHook* hook) {
+        if (!m_installed) {
+            m_previous = SetNonClientScrollBars(this);
+            m_installed = true;
+        }
+        m_hooks[window.Value()] = hook;
+    }
+    void Remove(HWND window) { m_hooks.erase(window.Value()); }
+    void Paint(HWND window, HDC dc, int bar, const RECT& area) override {
+        const auto found = m_hooks.find(window.Value());
+        if (found == m_hooks.end()) {
+            if (m_previous) {
+                m_previous->Paint(window, dc, bar, area);
+            }
+            return;
+        }
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_ALL;
+        GetScrollInfo(window, bar, &info);
+        found->second->DrawScrollBar(CDC::FromHandle(dc), bar, CRect(area), info);
+    }
+    void Track(HWND window, WPARAM command, LPARAM lParam) override {
+        if (m_previous) {
+            m_previous->Track(window, command, lParam);
+        }
+    }
+
+private:
+    bool m_installed = false;
+    NonClientScrollBars* m_previous = nullptr;
+    std::map<uint32_t, AbstractScrollBarPaintHook*> m_hooks;
+};
+
+} // namespace
+
+AbstractScrollBarPaintHook::AbstractScrollBarPaintHook() = default;
+
+AbstractScrollBarPaintHook::~AbstractScrollBarPaintHook() {
+    UnhookWindow();
+}
+
+void AbstractScrollBarPaintHook::HookWindow(CWnd* window) {
+    UnhookWindow();
+    if (!window || !window->m_hWnd) {
+        return;
+    }
+    m_window = window->m_hWnd;
+    HookedScrollBars::Instance().Add(m_window, this);
+    SetWindowPos(m_window, HWND(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+}
+
+void AbstractScrollBarPaintHook::UnhookWindow() {
+    if (m_window) {
+        HookedScrollBars::Instance().Remove(m_window);
+        m_window = HWND();
+    }
+}
+
+void TolvaneScrollBarPaintHook::DrawScrollBar(CDC* dc, int bar, const CRect& area, const SCROLLINFO& info) {
+    const bool vertical = bar == SB_VERT;
+    const int length = vertical ? area.Height() : area.Width();
+    const int across = vertical ? area.Width() : area.Height();
+    const int arrow = std::min(across, length / 2);
+    dc->FillSolidRect(&area, Tolvane::kEvenRow);
+    // the arrows: squares at both ends with a small triangle of lines
+    for (int end = 0; end < 2; ++end) {
+        CRect box = vertical ? CRect(area.left, end ? area.bottom - arrow : area.top, area.right,
+                                     end ? area.bottom : area.top + arrow)
+                             : CRect(end ? area.right - arrow : area.left, area.top,
+                                     end ? area.right : area.left + arrow, area.bottom);
+        dc->FillSolidRect(&box, Tolvane::kDisabledBack);
+        Frame(dc, box, Tolvane::kLine);
+        const CPoint centre = box.CenterPoint();
+        for (int row = 0; row < 4; ++row) {
+            const int step = end ? 3 - row : row; // pointing away from the shaft
+            const int offset = row - 2;
+            if (vertical) {
+                dc->FillSolidRect(centre.x - step, centre.y + offset, 2 * step + 1, 1, Tolvane::kShade);
+            } else {
+                dc->FillSolidRect(centre.x + offset, centre.y - step, 1, 2 * step + 1, Tolvane::kShade);
+            }
+        }
+    }
+    // the thumb
+    const int track = length - 2 * arrow;
+    const int span = info.nMax - info.nMin + 1;
+    if (track <= 0 || span <= 0 || static_cast<int>(info.nPage) >= span) {
+        return;
+    }
+    const int thumb =
+        std::max(8, static_cast<int>(static_cast<long long>(track) * std::max<UINT>(info.nPage, 1) / span));
+    const int room = std::max(1, span - static_cast<int>(std::max<UINT>(info.nPage, 1)));
+    const int start =
+        arrow + static_cast<int>(static_cast<long long>(track - thumb) * (info.nPos - info.nMin) / room);
+    CRect knob = vertical
+                     ? CRect(area.left + 2, area.top + start, area.right - 2, area.top + start + thumb)
+                     : CRect(area.left + start, area.top + 2, area.left + start + thumb, area.bottom - 2);
+    dc->FillSolidRect(&knob, Tolvane::kBandLine);
+    Frame(dc, knob, Tolvane::kLine);
+}
+
+// ---- message box ----
+
+namespace {
+
+using BoxButton = MessageBoxButton;
+
+// The buttons of a style: the system box's, and OK and Cancel answering 1 and 2 for type 9.
+std::vector<BoxButton> ButtonsOf(UINT style) {
+    if ((style & MB_TYPEMASK) == MB_TOLVANE_TWOBUTTONS) {
+        return {{1, u"OK"}, {2, u"Cancel"}};
+    }
+    return MessageBoxButtonsOf(style);
+}
+
+// What Escape answers: Cancel's answer when there is one (2 for the two-button type), OK's for a
+// lone OK, nothing otherwise.
+int EscapeAnswer(const std::vector<BoxButton>& buttons) {
+    for (const BoxButton& button : buttons) {
+        if (button.id == IDCANCEL) {
+            return IDCANCEL;
+        }
+    }
+    return buttons.size() == 1 ? buttons[0].id : 0;
+}
+
+constexpr int kMargin = 14;
+constexpr int kButtonWidth = 80;
+constexpr int kButtonHeight = 24;
+constexpr int kButtonGap = 8;
+
+// The open box: what it shows and the controls it made. It runs under the dialog manager's own
+// modal loop, so EndDialog on its window from anywhere ends it.
+struct TolvaneBox {
+    std::u16string text;
+    std::u16string title;
+    UINT style = 0;
+    HWND* out = nullptr;
+    std::vector<BoxButton> buttons;
+    HFONT font;
+    TolvaneDialogPainter2 painter;
+    CStatic icon;
+    CStatic label;
+    std::vector<std::unique_ptr<TolvaneButton>> controls;
+
+    ~TolvaneBox() {
+        if (font) {
+            DeleteObject(HGDIOBJ(font));
+        }
+    }
+
+    void Lay(HWND dialog) {
+        CWnd* self = CWnd::FromHandle(dialog);
+        self->SetWindowText(title.c_str());
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        font = CreateFontIndirectW(&metrics.lfMessageFont);
+
+        const char16_t* iconName = MessageBoxIconOf(style);
+        const HICON picture = iconName ? LoadIconW(nullptr, iconName) : HICON();
+        const int iconSize = picture ? GetSystemMetrics(SM_CXICON) : 0;
+        const int textLeft = kMargin + (picture ? iconSize + kMargin : 0);
+        HDC screen = ::Velmora::GetDC(HWND());
+        const HGDIOBJ old = ::Velmora::SelectObject(screen, HGDIOBJ(font));
+        RECT measure{0, 0, 480, 0};
+        DrawTextW(screen, text.c_str(), static_cast<int>(text.size()), &measure,
+                  DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        ::Velmora::SelectObject(screen, old);
+        ::Velmora::ReleaseDC(HWND(), screen);
+        const int textWidth = measure.right - measure.left;
+        const int textHeight = measure.bottom - measure.top;
+        const int count = static_cast<int>(buttons.size());
+        const int buttonsWidth = count * (kButtonWidth + kButtonGap) - kButtonGap;
+        const int band = std::max(iconSize, textHeight) + 2 * kMargin;
+        const int width = std::max(textLeft + textWidth + kMargin, buttonsWidth + 2 * kMargin);
+        const int height = band + kMargin + kButtonHeight + kMargin;
+
+        CRect frame(0, 0, width, height);
+        AdjustWindowRectEx(&frame, self->GetStyle(), FALSE, self->GetExStyle());
+        self->SetWindowPos(nullptr, 0, 0, frame.Width(), frame.Height(), SWP_NOMOVE | SWP_NOZORDER);
+        self->CenterWindow();
+
+        if (picture) {
+            icon.Create(u"", WS_CHILD | WS_VISIBLE | SS_ICON,
+                        CRect(kMargin, kMargin, kMargin + iconSize, kMargin + iconSize), self, 20);
+            icon.SetIcon(picture);
+        }
+        const int textTop = (band - textHeight) / 2;
+        label.Create(text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+                     CRect(textLeft, textTop, textLeft + textWidth + 1, textTop + textHeight), self);
+        label.SendMessage(WM_SETFONT, font.Value(), FALSE);
+        int x = (width - buttonsWidth) / 2;
+        const int top = band + kMargin;
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            auto& button = controls.emplace_back(std::make_unique<TolvaneButton>());
+            button->Create(
+                buttons[i].text,
+                WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == 0 ? DWORD(WS_GROUP) : DWORD(0)),
+                CRect(x, top, x + kButtonWidth, top + kButtonHeight), self, static_cast<UINT>(buttons[i].id));
+            button->SendMessage(WM_SETFONT, font.Value(), FALSE);
+            x += kButtonWidth + kButtonGap;
+        }
+        const size_t chosen = std::min<size_t>((style & MB_DEFMASK) >> 8, buttons.size() - 1);
+        SendMessageW(dialog, DM_SETDEFID, static_cast<WPARAM>(buttons[chosen].id), 0);
+        controls[chosen]->SetFocus();
+    }
+};
+
+INT_PTR BoxProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* box = reinterpret_cast<TolvaneBox*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    switch (message) {
+    case WM_INITDIALOG: {
+        box = reinterpret_cast<TolvaneBox*>(lParam);
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        box->Lay(dialog);
+        if (box->out) {
+            *box->out = dialog;
+        }
+        AnnounceBox(UiBoxInfo{dialog, u"TolvaneMessageBox", box->text, box->title, box->style},
+                    [dialog](int answer) {
+                        if (IsWindow(dialog)) {
+                            EndDialog(dialog, answer);
+                        }
+                    });
+        return FALSE; // the focus is set
+    }
+    case WM_ERASEBKGND: {
+        if (!box) {
+            return FALSE;
+        }
+        CRect client;
+        GetClientRect(dialog, &client);
+        box->painter.DrawClient(CDC::FromHandle(HDC(static_cast<uint32_t>(wParam))), client);
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
+        return TRUE;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+        SetBkMode(HDC(static_cast<uint32_t>(wParam)), TRANSPARENT);
+        return static_cast<INT_PTR>(GetStockObject(NULL_BRUSH).Value());
+    }
+    case WM_COMMAND: {
+        if (!box) {
+            return FALSE;
+        }
+        const int id = LOWORD(wParam);
+        const bool fromButton = lParam != 0 && HIWORD(wParam) == BN_CLICKED;
+        for (const BoxButton& button : box->buttons) {
+            if (button.id == id && (fromButton || id != IDCANCEL)) {
+                EndDialog(dialog, id);
+                return TRUE;
+            }
+        }
+        if (id == IDCANCEL) {
+            // Escape or the close button
+            if (const int answer = EscapeAnswer(box->buttons)) {
+                EndDialog(dialog, answer);
+            }
+        }
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
+
+int TolvaneMessageBox(const char16_t* text, const char16_t* title, UINT style, HWND* window, CWnd* owner) {
+    if (window) {
+        *window = HWND();
+    }
+    if (!IsUiRuntimeThread() || !InitCommonControls()) {
+        return 0;
+    }
+    TolvaneBox box;
+    box.text = text ? text : u"";
+    box.title = title ? title : u"";
+    box.style = style;
+    box.out = window;
+    box.buttons = ButtonsOf(style);
+    // an empty pop-up; WM_INITDIALOG lays it out in pixels
+    std::vector<uint8_t> bytes;
+    auto put = [&bytes](uint32_t value, int count) {
+        for (int i = 0; i < count; ++i) {
+            bytes.push_back(i < 4 ? static_cast<uint8_t>(value >> (8 * i)) : uint8_t{0});
+        }
+    };
+    put(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 4);
+    put(0, 4); // extended style
+    put(0, 2); // no items
+    for (int i = 0; i < 4 + 3; ++i) {
+        put(0, 2); // place and size; no menu, the dialog class, no title
+    }
+    CWnd* parent = owner ? owner : AfxGetMainWnd();
+    const INT_PTR answer = DialogBoxIndirectParamW(
+        nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), parent ? parent->m_hWnd : HWND(),
+        BoxProcedure, reinterpret_cast<LPARAM>(&box));
+    if (window) {
+        *window = HWND();
+    }
+    return answer < 0 ? 0 : static_cast<int>(answer);
+}
+
+int TolvaneMessageBox(UINT textId, UINT titleId, UINT style, HWND* window, CWnd* owner) {
+    CString text;
+    text.LoadString(textId);
+    CString title;
+    if (titleId) {
+        title.LoadString(titleId);
+    }
+    return TolvaneMessageBox(text, title, style, window, owner);
+}
+
+} // namespace Velmora

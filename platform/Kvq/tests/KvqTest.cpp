@@ -1,0 +1,400 @@
+// The Tolvane look on the scripted driver: which painter slot a button's state calls, the progress
+// bar's rectangles, the message box's buttons and answers, the size grip, and the pictures of each.
+#include "Kvq/Kvq.h"
+
+#include "CommonControls/MessageBox.h"
+#include "TestSupport/ScratchFolder.h"
+#include "UiDriver/TestDriver.h"
+#include "os/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Velmora;
+
+namespace {
+
+class TestApp : public CWinApp {
+public:
+    TestApp() : CWinApp(u"Kvq Test") {}
+};
+
+// Records the slots it is asked for, and draws as the look does.
+class RecordingButtonPainter : public TolvaneButtonPainter {
+public:
+    std::vector<std::string> calls;
+    void DrawNormal(CDC* dc, const CRect& r, const CString& c) override {
+        calls.push_back("Normal");
+        TolvaneButtonPainter::DrawNormal(dc, r, c);
+    }
+    void DrawDown(CDC* dc, const CRect& r, const CString& c) override {
+        calls.push_back("Down");
+        TolvaneButtonPainter::DrawDown(dc, r, c);
+    }
+    void DrawHot(CDC* dc, const CRect& r, const CString& c) override {
+        calls.push_back("Hot");
+        TolvaneButtonPainter::DrawHot(dc, r, c);
+    }
+    void DrawDisable(CDC* dc, const CRect& r, const CString& c) override {
+        calls.push_back("Disable");
+        TolvaneButtonPainter::DrawDisable(dc, r, c);
+    }
+    void DrawFocus(CDC* dc, const CRect& r) override {
+        calls.push_back("Focus");
+        TolvaneButtonPainter::DrawFocus(dc, r);
+    }
+    // The last paint's slots, from the last state slot on.
+    std::vector<std::string> Last() const {
+        for (size_t i = calls.size(); i-- > 0;) {
+            if (calls[i] != "Focus") {
+                return {calls.begin() + static_cast<long>(i), calls.end()};
+            }
+        }
+        return {};
+    }
+};
+
+class RecordingProgressPainter : public TolvaneProgressPainter {
+public:
+    std::vector<std::pair<std::string, CRect>> calls;
+    void DrawBackGround(CDC* dc, const CRect& r) override {
+        calls.push_back({"BackGround", r});
+        TolvaneProgressPainter::DrawBackGround(dc, r);
+    }
+    void DrawHorizontalSmoothBar(CDC* dc, const CRect& r) override {
+        calls.push_back({"Bar", r});
+        TolvaneProgressPainter::DrawHorizontalSmoothBar(dc, r);
+    }
+};
+
+// An empty pop-up template: the tests place their controls in pixels.
+std::vector<uint8_t> EmptyTemplate(DWORD style) {
+    std::vector<uint8_t> bytes;
+    auto put = [&bytes](uint32_t value, int count) {
+        for (int i = 0; i < count; ++i) {
+            bytes.push_back(i < 4 ? static_cast<uint8_t>(value >> (8 * i)) : uint8_t{0});
+        }
+    };
+    put(style, 4);
+    put(0, 4);
+    put(0, 2);
+    put(0, 8);
+    put(0, 6);
+    return bytes;
+}
+
+// A modeless dialog of the look sized in pixels.
+class Panel : public TolvaneDialog {
+public:
+    Panel() : TolvaneDialog(0) {}
+    BOOL Open(int width, int height) {
+        m_template = EmptyTemplate(WS_POPUP | WS_VISIBLE | WS_CAPTION);
+        if (!CreateIndirect(m_template.data(), nullptr)) {
+            return FALSE;
+        }
+        SetWindowText(u"Tolvane");
+        CRect frame(0, 0, width, height);
+        AdjustWindowRectEx(&frame, GetStyle(), FALSE, GetExStyle());
+        SetWindowPos(nullptr, 60, 60, frame.Width(), frame.Height(), SWP_NOZORDER);
+        return TRUE;
+    }
+    void OnOK() override {}
+    void OnCancel() override {}
+
+private:
+    std::vector<uint8_t> m_template;
+};
+
+HFONT MessageFont() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+class KvqTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_session.Started());
+        ASSERT_TRUE(InitCommonControls());
+        m_font = MessageFont();
+    }
+    void TearDown() override {
+        CWnd::DeleteTempMap();
+        CDC::DeleteTempMap();
+        DeleteObject(HGDIOBJ(m_font));
+    }
+
+    // Takes the window's snapshot and compares it with the committed one of the same name.
+    void Compare(HWND window, const std::string& name) {
+        SCOPED_TRACE(name);
+        UpdateWindow(window);
+        const std::u16string taken = m_session.Snapshot(window, Os::Utf8ToUtf16(name + ".png"));
+        ASSERT_FALSE(taken.empty());
+        const std::string reference = std::string(VELMORA_KVQ_SNAPSHOTS) + "/" + name + ".png";
+        const std::vector<uint8_t> now = TestSupport::ReadFileData(Os::Utf16ToUtf8(taken));
+        ASSERT_FALSE(now.empty());
+        if (std::getenv("VELMORA_UPDATE_SNAPSHOTS")) {
+            TestSupport::WriteFileBytes(reference, std::string(now.begin(), now.end()));
+            return;
+        }
+        const std::vector<uint8_t> kept = TestSupport::ReadFileData(reference);
+        ASSERT_FALSE(kept.empty()) << "no committed picture " << reference;
+        EXPECT_TRUE(now == kept) << "the picture differs from " << reference << "; it is kept as "
+                                 << Os::Utf16ToUtf8(taken);
+    }
+    void Font(CWnd& control) { control.SendMessage(WM_SETFONT, m_font.Value(), FALSE); }
+
+    UiTestSession m_session;
+    TestApp m_app;
+    HFONT m_font;
+};
+
+using Slots = std::vector<std::string>;
+
+TEST_F(KvqTest, AButtonsPainterGetsTheSlotOfEachStateAndTheFocusAfterIt) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(260, 80));
+    RecordingButtonPainter painter;
+    TolvaneButton button;
+    ASSERT_TRUE(
+        button.Create(u"Burn", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(20, 20, 120, 48), &panel, 1001));
+    Font(button);
+    button.SetPainter(&painter);
+    Slots hot, down, left, disabled, focused;
+    auto paint = [&] { button.UpdateWindow(); };
+    UiScript script(m_session);
+    script.MoveTo(button.m_hWnd, 50, 14)
+        .Call([&] {
+            paint();
+            hot = painter.Last();
+        })
+        .Press(button.m_hWnd, 50, 14)
+        .Call([&] {
+            paint();
+            down = painter.Last();
+            Compare(panel.m_hWnd, "button_down");
+        })
+        .Release(panel.m_hWnd, 200, 40) // let go away from the button: no click
+        .MoveTo(panel.m_hWnd, 220, 60)
+        .Call([&] {
+            paint();
+            left = painter.Last();
+            button.EnableWindow(FALSE);
+            paint();
+            disabled = painter.Last();
+            button.EnableWindow(TRUE);
+            button.SetFocus();
+            paint();
+            focused = painter.Last();
+        })
+        .Run();
+    EXPECT_EQ(hot, (Slots{"Hot"}));
+    EXPECT_EQ(down, (Slots{"Down", "Focus"})); // a press focuses the button
+    EXPECT_EQ(left, (Slots{"Normal", "Focus"}));
+    EXPECT_EQ(disabled, (Slots{"Disable"}));
+    EXPECT_EQ(focused, (Slots{"Normal", "Focus"}));
+    panel.DestroyWindow();
+}
+
+TEST_F(KvqTest, TheProgressBarDrawsItsBackgroundThenABarOfThePositionsShare) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(240, 60));
+    RecordingProgressPainter painter;
+    TolvaneProgressCtrl bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, CRect(20, 20, 220, 38), &panel, 1002));
+    bar.SetPainter(&painter);
+    bar.SendMessage(PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+    EXPECT_EQ(bar.SendMessage(PBM_SETPOS, 25), 0); // the previous position
+    EXPECT_EQ(bar.GetPos(), 25);
+    painter.calls.clear();
+    bar.Invalidate();
+    bar.UpdateWindow();
+    ASSERT_EQ(painter.calls.size(), 2u);
+    EXPECT_EQ(painter.calls[0].first, "BackGround");
+    EXPECT_EQ(painter.calls[0].second, CRect(0, 0, 200, 18));
+    EXPECT_EQ(painter.calls[1].first, "Bar");
+    EXPECT_EQ(painter.calls[1].second, CRect(0, 0, 50, 18));
+
+    bar.SetRange32(0, 1000);
+    EXPECT_EQ(bar.SetPos(750), 25);
+    bar.Animation();
+    EXPECT_EQ(painter.AnimationStep(), 1);
+    painter.calls.clear();
+    bar.Invalidate();
+    bar.UpdateWindow();
+    ASSERT_EQ(painter.calls.size(), 2u);
+    EXPECT_EQ(painter.calls[1].second, CRect(0, 0, 150, 18));
+    Compare(panel.m_hWnd, "progress");
+    panel.DestroyWindow();
+}
+
+TEST_F(KvqTest, TheControlsOfTheLookInADialog) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(300, 150));
+    TolvaneButton ok;
+    TolvaneButton2 off;
+    TolvaneCheckBox check;
+    TolvaneRadioButton radio;
+    TolvaneProgressCtrl bar;
+    TolvaneResizeBox grip;
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    ASSERT_TRUE(ok.Create(u"OK", child | BS_PUSHBUTTON, CRect(12, 110, 102, 136), &panel, 1));
+    ASSERT_TRUE(
+        off.Create(u"Later", child | BS_PUSHBUTTON | WS_DISABLED, CRect(110, 110, 200, 136), &panel, 2));
+    ASSERT_TRUE(check.Create(u"Verify the disc", child | BS_AUTOCHECKBOX, CRect(12, 12, 190, 32), &panel, 3));
+    ASSERT_TRUE(radio.Create(u"DVD", child | BS_AUTORADIOBUTTON, CRect(12, 38, 190, 58), &panel, 4));
+    ASSERT_TRUE(bar.Create(child, CRect(12, 72, 288, 90), &panel, 5));
+    ASSERT_TRUE(grip.Create(&panel));
+    TolvaneGroupBox group;
+    TolvaneStatic label;
+    TolvaneEdge edge;
+    ASSERT_TRUE(label.Create(u"Speed:", child | SS_LEFT, CRect(218, 28, 288, 44), &panel));
+    ASSERT_TRUE(
+        group.Create(u"Disc", child | WS_CLIPSIBLINGS | BS_GROUPBOX, CRect(210, 6, 292, 62), &panel, 6));
+    ASSERT_TRUE(edge.Create(u"", child | SS_OWNERDRAW, CRect(12, 98, 288, 99), &panel, 7));
+    for (CWnd* each : {static_cast<CWnd*>(&ok), static_cast<CWnd*>(&off), static_cast<CWnd*>(&check),
+                       static_cast<CWnd*>(&radio), static_cast<CWnd*>(&group), static_cast<CWnd*>(&label)}) {
+        Font(*each);
+    }
+    check.SetCheck(BST_CHECKED);
+    bar.SetRange32(0, 100);
+    bar.SetPos(60);
+    Compare(panel.m_hWnd, "controls");
+    panel.DestroyWindow();
+}
+
+TEST_F(KvqTest, TheSizeGripAnswersBottomRightAndDragsItsParentsSize) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(200, 120));
+    TolvaneResizeBox grip;
+    ASSERT_TRUE(grip.Create(&panel));
+    CRect place;
+    grip.GetWindowRect(&place);
+    panel.ScreenToClient(&place);
+    EXPECT_EQ(place, CRect(186, 106, 200, 120));
+    CPoint inside(place.left + 5, place.top + 5);
+    panel.ClientToScreen(&inside);
+    EXPECT_EQ(grip.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y)), HTBOTTOMRIGHT);
+    EXPECT_EQ(HTBOTTOMRIGHT, 17);
+    CRect before;
+    panel.GetWindowRect(&before);
+    UiScript script(m_session);
+    script.Press(grip.m_hWnd, 5, 5)
+        .MoveTo(grip.m_hWnd, 25, 15)
+        .Release(grip.m_hWnd, 5, 5) // the grip moved with the pointer
+        .Run();
+    CRect after;
+    panel.GetWindowRect(&after);
+    EXPECT_EQ(after.Width(), before.Width() + 20);
+    EXPECT_EQ(after.Height(), before.Height() + 10);
+    CRect client;
+    panel.GetClientRect(&client);
+    grip.GetWindowRect(&place);
+    panel.ScreenToClient(&place);
+    EXPECT_EQ(place, CRect(client.right - 14, client.bottom - 14, client.right, client.bottom));
+    panel.DestroyWindow();
+}
+
+TEST_F(KvqTest, AHookedListBoxsScrollBarIsDrawnByTheHookAndStillScrollsByArrowClicks) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(220, 140));
+    CListBox list;
+    ASSERT_TRUE(
+        list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, CRect(10, 10, 210, 130), &panel, 1010));
+    Font(list);
+    for (int i = 1; i <= 20; ++i) {
+        list.AddString((u"Chapter " + Os::Utf8ToUtf16(std::to_string(i))).c_str());
+    }
+    TolvaneScrollBarPaintHook hook;
+    hook.HookWindow(&list);
+    EXPECT_EQ(hook.GetHookedWindow(), list.m_hWnd);
+    RedrawWindow(panel.m_hWnd, nullptr, HRGN(),
+                 RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Compare(panel.m_hWnd, "hooked_scroll_bar");
+    CRect client;
+    list.GetClientRect(&client);
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    int topAfterOne = -1;
+    UiScript script(m_session);
+    script.Click(list.m_hWnd, client.right + bar / 2, client.bottom - bar / 2)
+        .Call([&] { topAfterOne = static_cast<int>(list.SendMessage(LB_GETTOPINDEX)); })
+        .Advance(1000) // not a double click
+        .Click(list.m_hWnd, client.right + bar / 2, client.bottom - bar / 2)
+        .Run();
+    EXPECT_EQ(topAfterOne, 1);
+    EXPECT_EQ(list.SendMessage(LB_GETTOPINDEX), 2);
+    hook.UnhookWindow();
+    panel.DestroyWindow();
+}
+
+TEST_F(KvqTest, TheMessageBoxShowsItsButtonsAndAnswersAsItsStyleSays) {
+    HWND shown = HWND();
+    UiBoxInfo info{};
+    bool openAfterEscape = false;
+    std::vector<std::u16string> captions;
+    int answer = 0;
+    UiScript script(m_session);
+    script
+        .Call([&] {
+            for (int id : {IDYES, IDNO}) {
+                CString text;
+                CWnd::FromHandle(shown)->GetDlgItemText(id, text);
+                captions.push_back(text.Str());
+            }
+            Compare(shown, "message_box_yes_no");
+        })
+        .Key(VK_ESCAPE)
+        .Call([&] { openAfterEscape = IsWindow(shown) && IsWindowVisible(shown); })
+        .Click(std::function<HWND()>([&] { return GetDlgItem(shown, IDNO); }), 10, 10)
+        .Run([&] {
+            answer =
+                TolvaneMessageBox(u"Delete the selected movies from the project?", u"Reelcraft", 52, &shown);
+        });
+    EXPECT_EQ(captions, (std::vector<std::u16string>{u"&Yes", u"&No"}));
+    EXPECT_TRUE(openAfterEscape);
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_FALSE(shown); // cleared once the box ended
+
+    // the box as the driver sees it, and the two-button styles
+    const struct {
+        UINT style;
+        UINT key;
+        int answer;
+    } cases[] = {{52, VK_RETURN, IDYES},   {57, VK_RETURN, 1},
+                 {57, VK_ESCAPE, 2},       {73, VK_ESCAPE, 2},
+                 {MB_OK, VK_ESCAPE, IDOK}, {MB_OKCANCEL | MB_ICONHAND, VK_ESCAPE, IDCANCEL}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.style);
+        UiScript keys(m_session);
+        keys.Key(each.key).Run(
+            [&] { answer = TolvaneMessageBox(u"Burn the disc now?", u"Reelcraft", each.style, nullptr); });
+        EXPECT_EQ(answer, each.answer);
+    }
+
+    UiScript announced(m_session);
+    announced.AnswerBox(2, [&](const UiBoxInfo& box) { info = box; }).Run([&] {
+        answer = TolvaneMessageBox(u"Insert a blank disc.", u"Reelcraft", 73, nullptr);
+    });
+    EXPECT_EQ(info.kind, u"TolvaneMessageBox");
+    EXPECT_EQ(info.text, u"Insert a blank disc.");
+    EXPECT_EQ(info.caption, u"Reelcraft");
+    EXPECT_EQ(info.style, 73u);
+    EXPECT_EQ(answer, 2);
+}
+
+TEST_F(KvqTest, TheOutWindowEndedFromOutsideMakesTheCallAnswerThat) {
+    HWND shown = HWND();
+    int answer = 0;
+    UiScript script(m_session);
+    script.Call([&] { Compare(shown, "message_box_two_buttons"); })
+        .Call([&] { EndDialog(shown, 2); })
+        .Run([&] { answer = TolvaneMessageBox(u"Writing the disc.", u"Reelcraft", 57, &shown); });
+    EXPECT_EQ(answer, 2);
+}
+
+} // namespace
