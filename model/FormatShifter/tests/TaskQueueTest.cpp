@@ -196,18 +196,17 @@ TEST_F(TaskPoolTest, ExclusiveTasksNeverRunTogetherOthersDo) {
         script->exclusiveMask = mask;
         std::atomic<int> active{0};
         std::atomic<int> mostActive{0};
+        Os::Event firstStarted(Os::EventReset::Manual, false);
         Os::Event secondStarted(Os::EventReset::Manual, false);
         script->onExecute = [&](ILAssetItem& item) {
             const int now = ++active;
             TestSupport::RaiseToAtLeast(mostActive, now);
-            if (item.GetID() == 2) {
-                secondStarted.Set();
-            }
-            // The first task waits a while for the second: long enough that an exclusive slot broken
-            // by the pool would show, and at once for tasks that may run together.
-            if (item.GetID() == 1) {
-                secondStarted.Wait(mask != 0 ? 100 : kWaitMs);
-            }
+            // Each task waits a while for the other, whichever the pool starts first: long enough that
+            // an exclusive slot broken by the pool would show, and until the other is there for tasks
+            // that may run together.
+            const bool first = item.GetID() == 1;
+            (first ? firstStarted : secondStarted).Set();
+            (first ? secondStarted : firstStarted).Wait(mask != 0 ? 100 : kWaitMs);
             --active;
         };
         RecordingObserver observer(0, nullptr, 2);
