@@ -175,6 +175,20 @@ TEST_F(PkrWidgetPainterTest, TheMemoryContextReachesItsTargetAtItsEnd) {
     }
     EXPECT_EQ(GetPixel(target.dc(), 12, 8), RGB(200, 0, 0)) << "the copy flag keeps the target's pixels";
     EXPECT_EQ(GetPixel(target.dc(), 1, 1), RGB(0, 0, 200));
+
+    // The surface covers the clip box alone, drawn in the target's coordinates.
+    IntersectClipRect(target.dc(), 20, 10, 30, 20);
+    {
+        PKRMemDC memory(target.dc(), true);
+        EXPECT_EQ(memory.SurfaceRect().left, 20);
+        EXPECT_EQ(memory.SurfaceRect().top, 10);
+        RECT part{18, 12, 24, 14};
+        memory.FillSolidRect(&part, RGB(0, 150, 0));
+    }
+    EXPECT_EQ(GetPixel(target.dc(), 20, 12), RGB(0, 150, 0));
+    EXPECT_EQ(GetPixel(target.dc(), 23, 13), RGB(0, 150, 0));
+    EXPECT_EQ(GetPixel(target.dc(), 24, 12), RGB(0, 0, 0));
+    EXPECT_NE(GetPixel(target.dc(), 19, 12), RGB(0, 150, 0)) << "outside the clip box nothing is drawn";
 }
 
 // The painter's parts in every state on one window, painted through the memory context.
