@@ -1,0 +1,28 @@
+// The picker's resource module, pkrRes, and the scope that makes it (or another module) the
+// library's current resource module while the picker's windows are made.
+#pragma once
+
+#include "os/Win32Types.h"
+
+namespace Velmora {
+
+// Loads pkrRes once per process: beside the program (<program>/../share/velmora/res/pkrRes), else
+// beside this library. Null when neither holds it.
+HMODULE PKRGetResourceModule();
+
+// Makes a module the current resource module (the framework's resource handle) for its lifetime; the
+// end restores the one before.
+class PKRResourceScope {
+public:
+    // pkrRes.
+    PKRResourceScope();
+    explicit PKRResourceScope(HMODULE module);
+    ~PKRResourceScope();
+    PKRResourceScope(const PKRResourceScope&) = delete;
+    PKRResourceScope& operator=(const PKRResourceScope&) = delete;
+
+private:
+    HINSTANCE m_previous;
+};
+
+} // namespace Velmora
