@@ -34,6 +34,9 @@ endif()
 
 set_property(GLOBAL PROPERTY VELMORA_FUZZERS "")
 
+option(VELMORA_UNITY "Compile the test executables' files in batches (unity builds)" ON)
+set(VELMORA_UNITY_BATCH 8 CACHE STRING "Test files per unit of a unity build")
+
 # velmora_optimise_pictures(TARGET [UNFUZZED]): TARGET works picture by picture (blends, filters,
 # scaling), so it is compiled optimised in the sanitizer build too, with the sanitizers on: a test that
 # renders a whole menu theme then takes minutes, not an hour. UNFUZZED: no fuzzer reaches TARGET, so it
@@ -171,6 +174,21 @@ function(velmora_test_options target)
   endif()
 endfunction()
 
+# velmora_test_unity(TARGET): TARGET's test files are compiled VELMORA_UNITY_BATCH at a time, each
+# batch as one unit that includes them one after another: the headers they share are parsed, and the
+# templates they share instantiated, once per batch rather than once per file (a quarter of the test
+# executables' compile). The files of a batch share one unit, so two files of one executable must not
+# define the same name at file scope, in an anonymous namespace or `static` either: give such helpers
+# names of their own, or, where a file cannot share a unit, keep it on its own with
+#   set_source_files_properties(tests/ThatTest.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# after velmora_tests. -DVELMORA_UNITY=OFF compiles every file on its own.
+function(velmora_test_unity target)
+  if(VELMORA_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                                               UNITY_BUILD_BATCH_SIZE ${VELMORA_UNITY_BATCH})
+  endif()
+endfunction()
+
 # velmora_tests(DELIVERABLE SOURCES ... [LINKS ...] [MEDIA_FIXTURES]): the deliverable's one test
 # executable, linking the deliverable's objects (not its shared library). Its tests carry the label
 # DELIVERABLE (`ctest -L '^DELIVERABLE$'`); MEDIA_FIXTURES makes them require the media fixtures.
@@ -190,6 +208,7 @@ function(velmora_tests name)
   velmora_target_options(${name}_tests)
   velmora_test_headers(${name}_tests)
   velmora_test_options(${name}_tests)
+  velmora_test_unity(${name}_tests)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS ${name})
   if(A_MEDIA_FIXTURES)
