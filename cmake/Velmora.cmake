@@ -186,6 +186,11 @@ function(velmora_test_unity target)
   if(VELMORA_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
                                                UNITY_BUILD_BATCH_SIZE ${VELMORA_UNITY_BATCH})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # A batch includes its test files, so GCC takes each for a header and reports every test whose
+      # fixture lies in the file's anonymous namespace; that warning is for headers shared by units.
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 
