@@ -38,7 +38,9 @@ using LayoutTest::Structure;
 
 class ConvertedPicture : public Testing::FakeAssetItem, public ILAssetItemPicture {
 public:
-    ConvertedPicture() : FakeAssetItem(u"/nowhere/picture.png", 0, 0) { SetSource(std::make_unique<LPictureFormat>()); }
+    ConvertedPicture() : FakeAssetItem(u"/nowhere/picture.png", 0, 0) {
+        SetSource(std::make_unique<LPictureFormat>());
+    }
     TImage* CreateImage() override { return nullptr; }
     void SetPictureTag(long) override {}
     long GetPictureTag() override { return 0; }
@@ -85,8 +87,8 @@ protected:
     // A menu of the top group with `music` as its background music.
     void MenuWithMusic(std::shared_ptr<ILAssetItem> music) {
         structure.manager->GetStructDvd()->GetTopMenuGroup()->CreateStructMenu(
-            std::make_shared<ConvertedPicture>(), std::move(music), nullptr, LGuid(), LGuid(), LGlyphCoordinate(),
-            LTextProperty());
+            std::make_shared<ConvertedPicture>(), std::move(music), nullptr, LGuid(), LGuid(),
+            LGlyphCoordinate(), LTextProperty());
     }
     ILStructStillList& StillList() {
         while (structure.manager->GetStillListCount() > 0) {

@@ -442,7 +442,8 @@ TEST_F(SdkSession, AFullDiscAndAMissingFolderGiveTheirCodes) {
     ASSERT_EQ(session.NewImage(u"Reelcraft", SdkPath16(TestSupport::MakeScratchFolder("temp"))), 0);
     uint64_t totalBytes = 0;
     uint32_t sectors = 0;
-    EXPECT_EQ(session.WriteImage(SdkPath16(root), totalBytes, sectors), PrimoSdkWrapper::ERROR_DISCSCRIBE_MEDIA_IS_FULL);
+    EXPECT_EQ(session.WriteImage(SdkPath16(root), totalBytes, sectors),
+              PrimoSdkWrapper::ERROR_DISCSCRIBE_MEDIA_IS_FULL);
     EXPECT_EQ(session.GetOperationStatus(), uint32_t(PrimoSdkWrapper::OPERATION_IDLE));
     EXPECT_EQ(PrimoSdkWrapper::GetFolderSizeOnDisc(SdkPath16(root + "/absent")), 614400u);
 }

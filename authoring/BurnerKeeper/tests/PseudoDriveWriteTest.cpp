@@ -119,9 +119,9 @@ TEST(PseudoDriveWrite, TheDriveManagerWritesAVideoFolderWhoseFilesReadBackEqual)
     keeper->BeginDriveControl();
     ASSERT_EQ(keeper->GetDriveCount(1), 1u);
     keeper->SetPollingInterval(0);
-    ASSERT_EQ(
-        keeper->StartWrite(4, LFolder(WritePath16(volume)), u"Reelcraft", WritePath16(TestSupport::MakeScratchFolder("temp"))),
-        0);
+    ASSERT_EQ(keeper->StartWrite(4, LFolder(WritePath16(volume)), u"Reelcraft",
+                                 WritePath16(TestSupport::MakeScratchFolder("temp"))),
+              0);
     LBurnerKeeperCommandResult result;
     ASSERT_TRUE(observer.Wait(result));
     keeper->Release();

@@ -61,7 +61,9 @@ std::string WriteStream(const std::string& name, const Bytes& bytes) {
     return path;
 }
 
-LString StreamPath16(const std::string& path) { return LString(std::u16string(path.begin(), path.end())); }
+LString StreamPath16(const std::string& path) {
+    return LString(std::u16string(path.begin(), path.end()));
+}
 
 TEST(LMpegParser, ReadsTheFirstSequenceHeader) {
     const Bytes mpeg1Pack = B({0x00, 0x00, 0x01, 0xBA, 0x21, 0x00, 0x01, 0x00, 0x01, 0x80, 0x1B, 0x91});

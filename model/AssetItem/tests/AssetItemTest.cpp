@@ -276,7 +276,8 @@ TEST(AudioItemOfAMovie, MovieContainersGiveTheirSoundAndASoundlessOneNone) {
                     static_cast<double>(c.milliseconds), 80.0);
         ItemCatalogue().RemoveItem(item->GetID());
     }
-    auto silent = ItemCatalogue().RegisterAudio(LFile(LString(MediaFixtures::FixturePath16("no_sound.mp4")), 0));
+    auto silent =
+        ItemCatalogue().RegisterAudio(LFile(LString(MediaFixtures::FixturePath16("no_sound.mp4")), 0));
     if (silent) {
         auto source = silent->GetSourceInfo();
         EXPECT_TRUE(!source || source->GetFormat() == nullptr);

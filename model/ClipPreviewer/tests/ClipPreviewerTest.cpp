@@ -368,7 +368,8 @@ TEST_F(ClipPreviewer, AClipWhoseCutAudioCannotBeOpenedFailsTheList) {
     list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dv_ntsc.avi"), 0, 30), nullptr, 1, LString(u"a"),
                            nullptr);
     list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dv_ntsc.avi"), 0, 30),
-                           std::make_shared<PreviewAudioItem>(u"/no/such/sound.wav"), 2, LString(u"b"), nullptr);
+                           std::make_shared<PreviewAudioItem>(u"/no/such/sound.wav"), 2, LString(u"b"),
+                           nullptr);
     SetList(list);
     const std::vector<Seen> seen = m_recorder.Take();
     ASSERT_GE(seen.size(), 2u);

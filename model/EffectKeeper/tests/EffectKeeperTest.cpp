@@ -101,8 +101,8 @@ protected:
     }
     EffectKeeper& Keeper() {
         if (!m_keeper) {
-            m_keeper =
-                std::make_unique<EffectKeeperHolder>(*m_manager, KeeperU16(m_root + "/install/bin/Reelcraft"));
+            m_keeper = std::make_unique<EffectKeeperHolder>(*m_manager,
+                                                            KeeperU16(m_root + "/install/bin/Reelcraft"));
         }
         return m_keeper->keeper;
     }

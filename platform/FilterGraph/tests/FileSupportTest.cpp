@@ -50,9 +50,9 @@ TEST(Win32File, DispositionsAndErrorsAsWin32HasThem) {
     };
     for (const Case& c : cases) {
         Win32File file;
-        EXPECT_EQ(
-            file.Create(FileWide(c.path), GENERIC_WRITE, FILE_SHARE_READ, c.disposition, FILE_ATTRIBUTE_NORMAL),
-            c.opens)
+        EXPECT_EQ(file.Create(FileWide(c.path), GENERIC_WRITE, FILE_SHARE_READ, c.disposition,
+                              FILE_ATTRIBUTE_NORMAL),
+                  c.opens)
             << c.what;
         EXPECT_EQ(GetLastError(), c.error) << c.what;
         file.Close();
@@ -87,7 +87,8 @@ TEST(Win32File, WritesSeeksAndCutsAtThePosition) {
 TEST(Win32File, UnbufferedWritesOfAnyLengthReachTheFile) {
     const std::string path = MakeScratchFolder("win32file-direct") + "/raw";
     Win32File file;
-    ASSERT_TRUE(file.Create(FileWide(path), GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW, FILE_FLAG_NO_BUFFERING));
+    ASSERT_TRUE(
+        file.Create(FileWide(path), GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW, FILE_FLAG_NO_BUFFERING));
     // Whether or not the file system took O_DIRECT, a length off its block size is written.
     alignas(4096) static char block[8192];
     std::memset(block, 'd', sizeof block);

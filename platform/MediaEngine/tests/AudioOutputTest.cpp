@@ -169,8 +169,8 @@ TEST(AudioOutputTest, AMediaObjectGivesTheChannelsItWasToldToTake) {
         SCOPED_TRACE(c.name);
         const std::string output = AudioScratch(c.name);
         EndNotify notify;
-        RenderSound(AudioWide(surround), SoundRequest(output, c.kind, c.channels, (1u << c.channels) - 1), notify,
-                    0, 29, c.takeCount, c.takeMask);
+        RenderSound(AudioWide(surround), SoundRequest(output, c.kind, c.channels, (1u << c.channels) - 1),
+                    notify, 0, 29, c.takeCount, c.takeMask);
         ASSERT_EQ(notify.WaitEnd(), QIV_RENDER_END_COMPLETED);
         if (c.expectChannels) {
             EXPECT_EQ(ReadRendered(output).channels, c.expectChannels);
@@ -227,7 +227,8 @@ TEST(AudioOutputTest, OneTakenChannelCanFillEveryOutputChannel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string output = AudioScratch(c.name);
-        IQivMediaObject* media = TSkeldaMediaObjectManager::Instance().CreateMediaObject(AudioWide(source).c_str(), nullptr);
+        IQivMediaObject* media =
+            TSkeldaMediaObjectManager::Instance().CreateMediaObject(AudioWide(source).c_str(), nullptr);
         ASSERT_NE(media, nullptr);
         ASSERT_EQ(media->SelectChannels(1, c.mask, c.mode), QIV_S_OK);
         EXPECT_EQ(media->GetChannelSelectionMode(), c.mode);
@@ -249,7 +250,8 @@ TEST(AudioOutputTest, OneTakenChannelCanFillEveryOutputChannel) {
             EXPECT_EQ(left, right) << "one channel, copied";
         }
     }
-    IQivMediaObject* media = TSkeldaMediaObjectManager::Instance().CreateMediaObject(AudioWide(source).c_str(), nullptr);
+    IQivMediaObject* media =
+        TSkeldaMediaObjectManager::Instance().CreateMediaObject(AudioWide(source).c_str(), nullptr);
     ASSERT_NE(media, nullptr);
     EXPECT_EQ(media->SelectChannels(1, 2, 2), QIV_E_INVALIDARG);
     media->Release();

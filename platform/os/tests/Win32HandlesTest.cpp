@@ -118,7 +118,8 @@ TEST(MultimediaTimer, EventsFireWhenTheTestClockReachesThem) {
     EXPECT_EQ(WaitForSingleObject(done, 30), WAIT_TIMEOUT);
     EXPECT_EQ(g_fired.load(), 0);
     clock.now = 1250;
-    EXPECT_EQ(WaitForSingleObject(done, kHandleLongWaitMs), WAIT_OBJECT_0) << "the event flavour sets the handle";
+    EXPECT_EQ(WaitForSingleObject(done, kHandleLongWaitMs), WAIT_OBJECT_0)
+        << "the event flavour sets the handle";
     WaitForCount(g_fired, 1);
     EXPECT_EQ(g_fired.load(), 1);
     EXPECT_EQ(g_firedId.load(), once);
