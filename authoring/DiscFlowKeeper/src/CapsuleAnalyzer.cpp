@@ -30,8 +30,7 @@ constexpr uint32_t kInProcessServer = 1;
 void ModuleAnchor() {}
 
 // A platform pointer released when it goes.
-template <class T>
-struct Held {
+template <class T> struct Held {
     T* p = nullptr;
     Held() = default;
     Held(const Held&) = delete;
@@ -49,7 +48,7 @@ struct Held {
     }
 };
 
-void Release(INolmIndexList*& list) {
+void Release(INolmMediaList*& list) {
     if (list != nullptr) {
         list->Release();
         list = nullptr;
@@ -66,14 +65,15 @@ struct Value {
 };
 
 // Reads property `id` of entry `index`; a failed read is an empty value.
-void Read(INolmIndexList& list, uint32_t index, uint32_t id, Value& value) {
+void Read(INolmMediaList& list, uint32_t index, uint32_t id, Value& value) {
     if (FAILED(list.GetItemProperty(index, id, &value.v))) {
         VariantClear(&value.v);
     }
 }
 
 // Adds a time in milliseconds from a 100-ns VT_I8 value; logs a negative one and one of another type.
-void AddTime(const Value& value, std::vector<uint64_t>& times, const char16_t* minus, const char16_t* variant) {
+void AddTime(const Value& value, std::vector<uint64_t>& times, const char16_t* minus,
+             const char16_t* variant) {
     if (value.v.vt != VT_I8) {
         LFILE_LOG(variant, static_cast<int>(value.v.vt));
     } else if (value.v.llVal < 0) {
@@ -96,7 +96,7 @@ CapsuleAnalyzer::~CapsuleAnalyzer() {
 
 void CapsuleAnalyzer::CloseConverter() {
     if (m_converter != nullptr) {
-        m_converter->Close();
+        m_converter->CloseConverter();
         m_converter->Release();
         m_converter = nullptr;
     }
@@ -105,7 +105,7 @@ void CapsuleAnalyzer::CloseConverter() {
 bool CapsuleAnalyzer::Initialize() {
     if (m_core == nullptr &&
         FAILED(CreateInstanceBesideModule(reinterpret_cast<const void*>(&ModuleAnchor), NOLM_CORE_LIBRARY,
-                                          CLSID_NolmCore, nullptr, kInProcessServer, IID_INolmCore,
+                                          CLSID_NolmManager, nullptr, kInProcessServer, IID_INolmManager,
                                           reinterpret_cast<void**>(&m_core)))) {
         m_core = nullptr;
         return false;
@@ -137,22 +137,22 @@ bool CapsuleAnalyzer::Analyze(const LString& path) {
     VARIANT mode;
     mode.vt = VT_I4;
     mode.lVal = NOLM_OPEN_SIDE_DATA;
-    if (FAILED(source.p->SetProperty(NOLM_PROPERTY_OPEN_MODE, mode))) {
+    if (FAILED(source.p->PutProperty(NOLM_PROPERTY_OPEN_MODE, mode))) {
         return false;
     }
     Value file;
     file.v.vt = VT_BSTR;
     file.v.bstrVal = SysAllocString(path.GetString());
-    if (file.v.bstrVal == nullptr || FAILED(source.p->SetProperty(NOLM_PROPERTY_FILE_PATH, file.v))) {
+    if (file.v.bstrVal == nullptr || FAILED(source.p->PutProperty(NOLM_PROPERTY_FILE_PATH, file.v))) {
         return false;
     }
     CloseConverter();
-    if (FAILED(m_core->CreateConverter(IID_INolmMedia, source.p, IID_INolmMedia, target.p, IID_INolmConverter,
-                                       reinterpret_cast<void**>(&m_converter)))) {
+    if (FAILED(m_core->GetConverter(IID_INolmMedia, source.p, IID_INolmMedia, target.p, IID_INolmConverter,
+                                    reinterpret_cast<void**>(&m_converter)))) {
         m_converter = nullptr;
         return false;
     }
-    if (FAILED(m_converter->Open(0))) {
+    if (FAILED(m_converter->OpenConverter(0))) {
         return false;
     }
     if (!ReadExtendedData()) {
@@ -169,10 +169,11 @@ bool CapsuleAnalyzer::Analyze(const LString& path) {
 
 bool CapsuleAnalyzer::ReadExtendedData() {
     Held<INolmExtendedStream> stream;
-    Held<INolmIndexList> items;
+    Held<INolmMediaList> items;
     uint32_t count = 0;
     if (FAILED(m_converter->QueryInterface(IID_INolmExtendedStream, stream.Out())) ||
-        FAILED(stream.p->GetIndexList(IID_INolmIndexList, items.Out())) || FAILED(items.p->GetCount(&count))) {
+        FAILED(stream.p->GetIndexList(IID_INolmMediaList, items.Out())) ||
+        FAILED(items.p->GetCount(&count))) {
         return false;
     }
     Release(m_sections);
@@ -186,7 +187,7 @@ bool CapsuleAnalyzer::ReadExtendedData() {
             LFILE_LOG(u"CapsuleAnalyzer ExtendedData variant %d \n", static_cast<int>(kind.v.vt));
             continue;
         }
-        INolmIndexList** list = kind.v.lVal == NOLM_EXTENDED_SECTIONS       ? &m_sections
+        INolmMediaList** list = kind.v.lVal == NOLM_EXTENDED_SECTIONS      ? &m_sections
                                 : kind.v.lVal == NOLM_EXTENDED_AUDIO_MODES ? &m_audioModeList
                                                                            : nullptr;
         if (list == nullptr) {
@@ -198,7 +199,7 @@ bool CapsuleAnalyzer::ReadExtendedData() {
         }
         Release(*list);
         uint32_t entries = 0;
-        if (FAILED(stream.p->GetItemIndexList(IID_INolmMedia, item.p, IID_INolmIndexList,
+        if (FAILED(stream.p->GetItemIndexList(IID_INolmMedia, item.p, IID_INolmMediaList,
                                               reinterpret_cast<void**>(list)))) {
             *list = nullptr;
             return false;
@@ -210,16 +211,18 @@ bool CapsuleAnalyzer::ReadExtendedData() {
     return true;
 }
 
-void CapsuleAnalyzer::ReadSections(INolmIndexList& list) {
+void CapsuleAnalyzer::ReadSections(INolmMediaList& list) {
     uint32_t count = 0;
     list.GetCount(&count);
     for (uint32_t i = 0; i < count; ++i) {
         Value start;
         Read(list, i, NOLM_PROPERTY_START_TIME, start);
-        AddTime(start, m_sectionTimes, u"CapsuleAnalyzer StartTime minus \n", u"CapsuleAnalyzer StartTime variant %d \n");
+        AddTime(start, m_sectionTimes, u"CapsuleAnalyzer StartTime minus \n",
+                u"CapsuleAnalyzer StartTime variant %d \n");
         Value stop;
         Read(list, i, NOLM_PROPERTY_STOP_TIME, stop);
-        AddTime(stop, m_sectionTimes, u"CapsuleAnalyzer StopTime minus \n", u"CapsuleAnalyzer StopTime variant %d \n");
+        AddTime(stop, m_sectionTimes, u"CapsuleAnalyzer StopTime minus \n",
+                u"CapsuleAnalyzer StopTime variant %d \n");
     }
     BuildChapters();
 }
@@ -252,7 +255,7 @@ void CapsuleAnalyzer::BuildChapters() {
     }
 }
 
-void CapsuleAnalyzer::ReadAudioModes(INolmIndexList& list) {
+void CapsuleAnalyzer::ReadAudioModes(INolmMediaList& list) {
     uint32_t count = 0;
     list.GetCount(&count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -294,15 +297,15 @@ LAudioFormat::AUDIO_MODE CapsuleAnalyzer::GetAudioMode(uint64_t time) const {
         }
     }
     // A mode that starts less than a second after the time counts from it.
-    if (time >= m_audioModeTimes[at] && at + 1 < m_audioModeTimes.size() && m_audioModeTimes[at + 1] >= time &&
-        m_audioModeTimes[at + 1] - time < kSnapToNext) {
+    if (time >= m_audioModeTimes[at] && at + 1 < m_audioModeTimes.size() &&
+        m_audioModeTimes[at + 1] >= time && m_audioModeTimes[at + 1] - time < kSnapToNext) {
         ++at;
     }
     return ModeOfFlags(m_audioModes[at]);
 }
 
-int32_t CapsuleAnalyzer::DualMonoPercent(const std::vector<int32_t>& modes, const std::vector<uint64_t>& times,
-                                         uint64_t durationMs) {
+int32_t CapsuleAnalyzer::DualMonoPercent(const std::vector<int32_t>& modes,
+                                         const std::vector<uint64_t>& times, uint64_t durationMs) {
     if (modes.size() != times.size()) {
         return -1;
     }
@@ -330,8 +333,8 @@ int32_t CapsuleAnalyzer::DualMonoPercent(const std::vector<int32_t>& modes, cons
 bool CapsuleAnalyzer::SetChapters(LVideoSource& source) {
     size_t boundary = 0;
     const auto add = [&](uint64_t time, bool superChapter) {
-        source.SetInPointInfo(LVideoIndexInfo(LVideoTime(static_cast<long long>(time)), LString(), superChapter,
-                                              GetAudioMode(time)));
+        source.SetInPointInfo(LVideoIndexInfo(LVideoTime(static_cast<long long>(time)), LString(),
+                                              superChapter, GetAudioMode(time)));
     };
     for (const uint64_t point : m_chapterPoints) {
         for (; boundary < m_boundaries.size() && m_boundaries[boundary] < point; ++boundary) {

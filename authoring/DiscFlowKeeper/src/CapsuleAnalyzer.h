@@ -11,8 +11,8 @@
 namespace Velmora {
 
 class INolmConverter;
-class INolmCore;
-class INolmIndexList;
+class INolmManager;
+class INolmMediaList;
 class LString;
 class LVideoSource;
 
@@ -53,8 +53,8 @@ public:
 
 private:
     bool ReadExtendedData();
-    void ReadSections(INolmIndexList& list);
-    void ReadAudioModes(INolmIndexList& list);
+    void ReadSections(INolmMediaList& list);
+    void ReadAudioModes(INolmMediaList& list);
     void BuildChapters();
     void CloseConverter();
 
@@ -63,10 +63,10 @@ private:
     std::vector<uint64_t> m_sectionTimes;
     std::vector<int32_t> m_audioModes;
     std::vector<uint64_t> m_audioModeTimes;
-    INolmCore* m_core = nullptr;
+    INolmManager* m_core = nullptr;
     INolmConverter* m_converter = nullptr;
-    INolmIndexList* m_sections = nullptr;
-    INolmIndexList* m_audioModeList = nullptr;
+    INolmMediaList* m_sections = nullptr;
+    INolmMediaList* m_audioModeList = nullptr;
 };
 
 } // namespace Velmora

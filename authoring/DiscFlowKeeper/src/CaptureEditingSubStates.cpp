@@ -195,7 +195,8 @@ int SubStateEditingMovie::OnEvent(LStage& stage) {
                 Post(422, kCamcorder);
             }
             if (m_camcorderStart || m_manualCapture) {
-                const int32_t code = event->GetErrorCode() == kCaptureFailed ? kCaptureAborted : event->GetErrorCode();
+                const int32_t code =
+                    event->GetErrorCode() == kCaptureFailed ? kCaptureAborted : event->GetErrorCode();
                 Post(107, kCamcorder, code);
             }
             if (m_manualCapture) {
@@ -213,7 +214,7 @@ int SubStateEditingMovie::OnEvent(LStage& stage) {
         }
         case 427: {
             LVideoSource recorded;
-            if (controllers.GetAnalogDeviceManager().GetRecordedSource(recorded) == 0) {
+            if (controllers.GetAnalogDeviceManager().GetCapturedVideoSource(recorded) == 0) {
                 dynamic_cast<StageEditing&>(stage).HandMovieList(LVideoSourceList(recorded));
             }
             Post(428, kAnalog);
@@ -259,7 +260,8 @@ int SubStateChoosingMedia::OnEvent(LStage& stage) {
             Choose();
             break;
         case 802:
-            if (const int32_t opened = GetControllerManager().GetAnalogDeviceManager().OpenDevice(); opened != 0) {
+            if (const int32_t opened = GetControllerManager().GetAnalogDeviceManager().OpenDevice();
+                opened != 0) {
                 PostEvent(new EventCapturing(107, kAnalog, kNoMedium));
                 PostEvent(new EventCapturing(425, kAnalog, opened));
             }

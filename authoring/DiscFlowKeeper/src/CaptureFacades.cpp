@@ -18,6 +18,7 @@
 #include "Utility/LDirectMpegCaptureSetting.h"
 #include "Utility/LEditModeBitrateValueSetting.h"
 #include "Utility/LHdvSourceTranscodeSetting.h"
+#include "Utility/LMovieBitRates.h"
 #include "Utility/LUnique.h"
 #include "os/Text.h"
 
@@ -265,20 +266,22 @@ LineInIntakeFacade::LineInIntakeFacade(ControllerManager& controllers, PlatformI
 
 bool LineInIntakeFacade::IsReady() {
     ILAnalogDeviceManager* analog = m_controllers.FindAnalogDeviceManager();
-    return analog != nullptr && analog->IsReady();
+    return analog != nullptr && analog->IsDeviceReady();
 }
 
-int32_t LineInIntakeFacade::AnalogOperation7(int32_t value) {
-    return IsReady() ? m_controllers.GetAnalogDeviceManager().GetSetting(value) : kNoDevice;
+int32_t LineInIntakeFacade::AnalogOperation7(int32_t window) {
+    return IsReady()
+               ? m_controllers.GetAnalogDeviceManager().SetVideoWindow(HWND(static_cast<uint32_t>(window)))
+               : kNoDevice;
 }
 
-int32_t LineInIntakeFacade::AnalogOperation8(int32_t value) {
-    return IsReady() ? m_controllers.GetAnalogDeviceManager().SetSetting(value) : kNoDevice;
+int32_t LineInIntakeFacade::AnalogOperation8(int32_t* system) {
+    return IsReady() ? m_controllers.GetAnalogDeviceManager().GetVideoSystem(system) : kNoDevice;
 }
 
-int32_t LineInIntakeFacade::AnalogOperation11() {
+int32_t LineInIntakeFacade::AnalogOperation11(std::vector<uint32_t>& bitRates) {
     ILAnalogDeviceManager* analog = m_controllers.FindAnalogDeviceManager();
-    return analog != nullptr ? analog->GetInputCount() : 0;
+    return analog != nullptr ? analog->GetAvailableBitRates(bitRates) : 0;
 }
 
 int32_t LineInIntakeFacade::AnalogOperation16() {
@@ -291,7 +294,7 @@ int32_t LineInIntakeFacade::GetCaptureLength(uint32_t bitRate) {
 
 int64_t LineInIntakeFacade::AnalogValue20() {
     ILAnalogDeviceManager* analog = m_controllers.FindAnalogDeviceManager();
-    return analog != nullptr && analog->ReportsOwnStatuses() ? 1 : 0;
+    return analog != nullptr && analog->IsRecording() ? 1 : 0;
 }
 
 int32_t LineInIntakeFacade::GetAnalogKind() {
@@ -347,13 +350,15 @@ int32_t LineInIntakeFacade::StartRecording(int32_t minutes, int32_t settings, bo
         return kNoDevice;
     }
     ILAnalogDeviceManager& analog = m_controllers.GetAnalogDeviceManager();
-    if (const int32_t applied = analog.ApplySettings(settings); applied != 0) {
+    LMovieBitRates rates;
+    if (const int32_t applied = analog.SetBitRatesForBitRate(rates, static_cast<uint32_t>(settings));
+        applied != 0) {
         return applied;
     }
     if (minutes == -1) {
         minutes = kDefaultMinutes;
     }
-    const int32_t check = analog.PrepareRecording(minutes);
+    const int32_t check = analog.CheckReservation(minutes);
     // A forced start may go over a refusal of the schedule check, never over a conflict with a
     // reservation nor over the two refusals that no start can overcome.
     const bool mayStart = check == 0 || (force && check != kScheduleConflict);

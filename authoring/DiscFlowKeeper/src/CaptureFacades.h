@@ -67,11 +67,11 @@ public:
                                 PlatformInputLister lister = ProductPlatformInputs());
     ~LineInIntakeFacade() override;
 
-    int32_t AnalogOperation7(int32_t value) override;
-    int32_t AnalogOperation8(int32_t value) override;
+    int32_t AnalogOperation7(int32_t window) override;
+    int32_t AnalogOperation8(int32_t* system) override;
     int32_t GetInputNames(LStringArray& names) override;
     int32_t SelectInput(int32_t index) override;
-    int32_t AnalogOperation11() override;
+    int32_t AnalogOperation11(std::vector<uint32_t>& bitRates) override;
     int32_t StartRecording(int32_t minutes, int32_t settings, bool force) override;
     int32_t AnalogOperation16() override;
     bool IsReady() override;

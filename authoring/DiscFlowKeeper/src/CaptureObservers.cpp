@@ -26,8 +26,8 @@ EventCapturing* Capture(int32_t id, int32_t commandId, int32_t error = 0) {
 
 // The progress event of a running capture: the seconds left are the estimate of what follows plus the
 // share of the capture still to come.
-EventCapturing* CaptureProgress(int32_t id, int32_t percent, const CaptureEstimate& estimate, int32_t commandId,
-                                int32_t error) {
+EventCapturing* CaptureProgress(int32_t id, int32_t percent, const CaptureEstimate& estimate,
+                                int32_t commandId, int32_t error) {
     auto* event = new (std::nothrow)
         EventCapturing(id, percent, 2, estimate.RemainingSeconds(percent), commandId, error);
     if (event != nullptr) {
@@ -77,7 +77,8 @@ void CamcorderIntakeObserver::update(QelObservable&, void* record) {
         Post(error == kStoppedByUser ? Capture(109, kCamcorder) : Capture(415, kCamcorder));
         break;
     case 18:
-        Post(error == kStoppedByUser && !m_stopFlag ? Capture(109, kCamcorder) : Capture(414, kCamcorder, error));
+        Post(error == kStoppedByUser && !m_stopFlag ? Capture(109, kCamcorder)
+                                                    : Capture(414, kCamcorder, error));
         break;
     case 19:
         Post(CaptureProgress(403, CaptureEstimate::Percent(result->GetDoneCount(), result->GetTotalCount()),
@@ -131,7 +132,9 @@ void LineInIntakeObserver::update(QelObservable&, void* record) {
         if (error != 0) {
             Post(Capture(107, kAnalog, error));
         } else if (EventCapturing* event = Capture(430, kAnalog)) {
-            event->SetCaptureText(result->GetCreateCapturedFileName());
+            LString name;
+            result->GetCreateCapturedFileName(name);
+            event->SetCaptureText(name);
             Post(event);
         }
         break;

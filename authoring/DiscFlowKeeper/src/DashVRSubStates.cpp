@@ -332,13 +332,13 @@ void SubStateEasyrunDVDdashVRWriteWithCapturingFromAnalog::Start(const EventCapt
     const int32_t seconds = length / 1000;
     const int32_t minutes = length / 60000;
     ILAnalogDeviceManager& analog = GetControllerManager().GetAnalogDeviceManager();
-    int32_t code = analog.PrepareRecording(minutes);
+    int32_t code = analog.CheckReservation(minutes);
     if (code != 0) {
         PostCapture(107, kAnalog, code);
         return;
     }
     LMovieBitRates rates(0, 0);
-    code = analog.GetMovieBitRates(rates, minutes, static_cast<int64_t>(m_figures->GetDiscCapacity()));
+    code = analog.SetBitRatesForDuration(rates, minutes, static_cast<uint64_t>(m_figures->GetDiscCapacity()));
     if (code != 0) {
         PostCapture(107, kAnalog, code);
         return;
@@ -368,7 +368,7 @@ void SubStateEasyrunDVDdashVRWriteWithCapturingFromAnalog::OnExit(LStage&) {
     ControllerManager& controllers = GetControllerManager();
     Writer().SetFlag(false);
     if (ILAnalogDeviceManager* analog = controllers.FindAnalogDeviceManager()) {
-        analog->CloseAfterRecordingFailed();
+        analog->ForgetCapturedFile();
     }
     controllers.GetDriveControllerWrapper().SwitchToDvdDriveController();
 }
@@ -409,7 +409,7 @@ void SubStateEasyrunDVDdashVRWriteWithCapturingFromAnalog::Handle(LStage& stage)
         }
         {
             LVideoSource recorded;
-            if (controllers.GetAnalogDeviceManager().GetRecordedSource(recorded) != 0) {
+            if (controllers.GetAnalogDeviceManager().GetCapturedVideoSource(recorded) != 0) {
                 StopWrite();
             } else {
                 Writer().PassDiscName(recorded);

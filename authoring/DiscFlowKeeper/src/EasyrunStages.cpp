@@ -181,7 +181,7 @@ void StageEasyrun::OnEnterStage() {
     }
     LFILE_LOG(u"Not started BuildHostExe\n");
     ILAnalogDeviceManager& analog = controllers.GetAnalogDeviceManager();
-    if (analog.IsReady()) {
+    if (analog.IsDeviceReady()) {
         CamcorderCheck();
         SetDeviceReady(true);
     } else if (analog.OpenDevice() != 0) {
@@ -266,8 +266,9 @@ bool StageEasyrun::PopFront(QueuedMovie& entry) {
 
 void StageEasyrun::Convert(const LVideoSource& movie, uint32_t bitRate) {
     // The transcoder's picture format is the full-size MPEG-2 of the chosen video system.
-    const LResolutionSet& format = LVideoSystemSetting::IsVideoSystemPal() ? LResolutionSet::MPEG2_PAL_FULL_NORMAL
-                                                                           : LResolutionSet::MPEG2_NTSC_FULL_NORMAL;
+    const LResolutionSet& format = LVideoSystemSetting::IsVideoSystemPal()
+                                       ? LResolutionSet::MPEG2_PAL_FULL_NORMAL
+                                       : LResolutionSet::MPEG2_NTSC_FULL_NORMAL;
     GetControllerManager().GetClipRecoder().Convert(movie, format, static_cast<int32_t>(bitRate));
 }
 
@@ -291,8 +292,8 @@ void StageEasyrun::ConvertNextMovie() {
 void StageEasyrun::HandNextBatchMovie() {
     QueuedMovie entry;
     if (PopFront(entry)) {
-        GetControllerManager().GetClipKeeper().MakeCutsFromBatchCapture(entry.movie, entry.mark,
-                                                                        static_cast<int32_t>(GetBatchBitRate()));
+        GetControllerManager().GetClipKeeper().MakeCutsFromBatchCapture(
+            entry.movie, entry.mark, static_cast<int32_t>(GetBatchBitRate()));
     }
 }
 
@@ -329,16 +330,16 @@ void StageEasyrun::ComputeTranscodeBitRate() {
 void StageEasyrun::EstimateContents(bool fitToDisc, bool tmpgEnc, bool format) {
     ControllerManager& controllers = GetControllerManager();
     DvdInformationCaches& caches = controllers.GetDvdInformationCaches();
-    caches.SetWriteSpeed(static_cast<int32_t>(
-        controllers.GetBurnerKeeper().GetMaxSpeedToWrite(static_cast<int>(LWritingSetting::GetDriveLetter()))));
+    caches.SetWriteSpeed(static_cast<int32_t>(controllers.GetBurnerKeeper().GetMaxSpeedToWrite(
+        static_cast<int>(LWritingSetting::GetDriveLetter()))));
     LVideoSourceList movies;
     CopyQueue(movies);
     ContentsFigures figures;
     if (movies.GetCount() != 0) {
         CapacityInformationCore capacity(controllers);
         const ContentsEstimator estimator(movies, capacity, controllers.GetClipKeeper());
-        figures.seconds =
-            estimator.EstimateTime(caches, figures.flaggedSeconds, figures.conversions, fitToDisc, tmpgEnc, format);
+        figures.seconds = estimator.EstimateTime(caches, figures.flaggedSeconds, figures.conversions,
+                                                 fitToDisc, tmpgEnc, format);
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -361,8 +362,8 @@ uint32_t StageEasyrun::GetStillEstimate() {
         }
         unsigned count = 0;
         int64_t bytes = 0;
-        if (!GetControllerManager().GetPhotoKeeper().GetDcimStillsInfo(LEasyrunImportSettings::GetStillDriveLetter(),
-                                                                        count, bytes)) {
+        if (!GetControllerManager().GetPhotoKeeper().GetDcimStillsInfo(
+                LEasyrunImportSettings::GetStillDriveLetter(), count, bytes)) {
             return 0;
         }
         return count * kSecondsPerStill;
@@ -371,7 +372,8 @@ uint32_t StageEasyrun::GetStillEstimate() {
     }
 }
 
-uint32_t StageEasyrun::ConvertSeconds(uint32_t stillSeconds, uint32_t lengthMs, uint32_t divisor1, uint32_t divisor2) {
+uint32_t StageEasyrun::ConvertSeconds(uint32_t stillSeconds, uint32_t lengthMs, uint32_t divisor1,
+                                      uint32_t divisor2) {
     return stillSeconds + lengthMs / divisor1 + lengthMs / divisor2 + 600;
 }
 
@@ -389,23 +391,28 @@ uint32_t StageEasyrun::CalculateTotalEstimateTime(uint32_t convertSeconds) {
     const int32_t speed = caches.GetWriteSpeed();
     const uint64_t bytes = GetBytesNeeded();
     const LBurnTimeEstimator burn(medium, static_cast<unsigned>(speed > 0 ? speed : 0), bytes);
-    const uint32_t writing = haveDrive ? burn.GetFinalizeTime() + burn.GetBurnTime() + burn.GetFormatTime() : 0;
+    const uint32_t writing =
+        haveDrive ? burn.GetFinalizeTime() + burn.GetBurnTime() + burn.GetFormatTime() : 0;
     LConvertTimeEstimateUtility::CompensateTime(convertSeconds);
-    LFILE_LOG(u"StageEasyrun::calculateTotalEstimateTime()  ProjectSize = %dMB BurnSpeed = %dKB/sec / convertTime = "
+    LFILE_LOG(u"StageEasyrun::calculateTotalEstimateTime()  ProjectSize = %dMB BurnSpeed = %dKB/sec / "
+              u"convertTime = "
               u"%d / BurnTime = %d / Total = %d\n",
-              static_cast<int>(bytes / 1048576), speed, static_cast<int>(convertSeconds), static_cast<int>(writing),
-              static_cast<int>(writing + convertSeconds));
+              static_cast<int>(bytes / 1048576), speed, static_cast<int>(convertSeconds),
+              static_cast<int>(writing), static_cast<int>(writing + convertSeconds));
     return writing + convertSeconds;
 }
 
 void StageEasyrun::CamcorderEstimate(uint32_t lengthMs, uint32_t divisor1, uint32_t divisor2) {
     const uint32_t total =
-        lengthMs == 0 ? 0 : CalculateTotalEstimateTime(ConvertSeconds(GetStillEstimate(), lengthMs, divisor1, divisor2));
+        lengthMs == 0
+            ? 0
+            : CalculateTotalEstimateTime(ConvertSeconds(GetStillEstimate(), lengthMs, divisor1, divisor2));
     m_camcorderIntake.SetCaptureEstimate(static_cast<int32_t>(lengthMs / 1000), static_cast<int32_t>(total));
 }
 
 void StageEasyrun::AnalogEstimate(uint32_t lengthMs) {
-    const uint32_t total = CalculateTotalEstimateTime(ConvertSeconds(GetStillEstimate(), lengthMs, 7500, 4918));
+    const uint32_t total =
+        CalculateTotalEstimateTime(ConvertSeconds(GetStillEstimate(), lengthMs, 7500, 4918));
     m_lineIn.SetCaptureEstimate(static_cast<int32_t>(lengthMs / 1000), static_cast<int32_t>(total));
 }
 
@@ -521,7 +528,8 @@ void StageEasyrunDVDdashVR::OnEnterStage() {
     LState* current = GetCurrentState();
     if (current != nullptr && current->GetStateId() != 500) {
         if (current->GetStateId() != 506) {
-            LFILE_LOG(u"StageEasyrunDVDdashVR::OnEnterStage - invalid state(ID:%d). \n", current->GetStateId());
+            LFILE_LOG(u"StageEasyrunDVDdashVR::OnEnterStage - invalid state(ID:%d). \n",
+                      current->GetStateId());
         }
         BaseCorvanneState* wait = FindState(500);
         if (wait == nullptr) {
@@ -580,7 +588,8 @@ void StageHDVDataEasyrun::OnEnterStage() {
 }
 
 void StageHDVDataEasyrun::OnExitStage() {
-    IgnoringMissing([&] { GetControllerManager().GetVideoDeviceManager().RemoveObserver(&m_camcorderIntake); });
+    IgnoringMissing(
+        [&] { GetControllerManager().GetVideoDeviceManager().RemoveObserver(&m_camcorderIntake); });
 }
 
 StageHDVDataEasyrunBurning::StageHDVDataEasyrunBurning(BaseCorvanneMainState* owner,

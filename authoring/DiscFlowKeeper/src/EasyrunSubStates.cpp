@@ -50,7 +50,9 @@ constexpr int32_t kSegmentsOutOfOrder = 411013;
 // Set once the camcorder status checker has answered true, for the rest of the process.
 std::atomic<bool> g_statusKnown{false};
 
-ILVideoDeviceManager& Camcorder(ControllerManager& controllers) { return controllers.GetVideoDeviceManager(); }
+ILVideoDeviceManager& Camcorder(ControllerManager& controllers) {
+    return controllers.GetVideoDeviceManager();
+}
 
 } // namespace
 
@@ -83,7 +85,9 @@ EventCapturing* EasyrunSubState::CaptureEvent(LStage& stage) {
 
 // ---- waiting for the devices
 
-bool SubStateWaitEasyrun::IsStatusKnown() { return g_statusKnown.load(); }
+bool SubStateWaitEasyrun::IsStatusKnown() {
+    return g_statusKnown.load();
+}
 
 int SubStateWaitEasyrun::OnEnter(LStage&) {
     Easyrun().ClearRun();
@@ -127,7 +131,8 @@ int SubStateWaitEasyrun::OnEvent(LStage& stage) {
         if (!g_statusKnown.load()) {
             try {
                 ControllerManager& controllers = GetControllerManager();
-                if (CamcorderStatusChecker::CheckCamcorderStatus(Camcorder(controllers), controllers.GetCamLink())) {
+                if (CamcorderStatusChecker::CheckCamcorderStatus(Camcorder(controllers),
+                                                                 controllers.GetCamLink())) {
                     g_statusKnown = true;
                 }
             } catch (const NoSuchElementException&) {
@@ -173,14 +178,17 @@ int SubStatePreparingEasyrun::OnEvent(LStage& stage) {
 
 // ---- the tape scan
 
-bool SubStateScanning::ScanFlag() { return Easyrun().GetScanFlag(); }
+bool SubStateScanning::ScanFlag() {
+    return Easyrun().GetScanFlag();
+}
 
 void SubStateScanning::RegisterScanResult(const EventCapturing& scan) {
     Easyrun().SetScanResult(scan.GetPointCount(), scan.GetLength());
 }
 
 int SubStateScanning::OnEnter(LStage&) {
-    const uint32_t flags = m_scanMode + (ScanFlag() ? 2u : 0u) + (LCamcorderIntakeSetting::IsRecDateStop() ? 1u : 0u);
+    const uint32_t flags =
+        m_scanMode + (ScanFlag() ? 2u : 0u) + (LCamcorderIntakeSetting::IsRecDateStop() ? 1u : 0u);
     try {
         ILVideoDeviceManager& camcorder = Camcorder(GetControllerManager());
         camcorder.SetCaptureFlags(flags);
@@ -264,8 +272,8 @@ int SubStateEasyrunSelectCaptureType::OnEnter(LStage& stage) {
         if (answer.batchBitRate) {
             run.SetBatchBitRate(answer.bitRate);
         }
-        LFILE_LOG(u"SubStateEasyrunSelectCaptureType::OnEnter - type %d, capture bit rate %u\n", answer.result,
-                  answer.bitRate);
+        LFILE_LOG(u"SubStateEasyrunSelectCaptureType::OnEnter - type %d, capture bit rate %u\n",
+                  answer.result, answer.bitRate);
         switch (answer.result) {
         case 0:
             PostCapture(510, kCamcorder);
@@ -532,7 +540,8 @@ int SubStateEasyrunCreatingCuts::OnEnter(LStage&) {
     const StageEasyrun::ContentsFigures figures = run.GetContentsEstimate();
     ProgressCombiner combiner(GetControllerManager().GetProgressCombiner());
     combiner.SetTotalEstimate(figures.seconds);
-    combiner.StartConversions(static_cast<uint32_t>(std::max(figures.flaggedSeconds, 0)), figures.conversions);
+    combiner.StartConversions(static_cast<uint32_t>(std::max(figures.flaggedSeconds, 0)),
+                              figures.conversions);
     return 0;
 }
 
@@ -590,17 +599,18 @@ int32_t SubStateEasyrunLineInIntake::StartRecording(const EventCapturing& event)
     ILAnalogDeviceManager& analog = controllers.GetAnalogDeviceManager();
     const uint32_t lengthMs = static_cast<uint32_t>(std::max(event.GetLength(), 0));
     const int32_t minutes = static_cast<int32_t>(lengthMs / 60000);
-    if (const int32_t prepared = analog.PrepareRecording(minutes); prepared != 0) {
+    if (const int32_t prepared = analog.CheckReservation(minutes); prepared != 0) {
         return prepared;
     }
     CapacityInformationCore capacity(controllers);
     LMovieBitRates rates;
-    if (const int32_t filled = analog.GetMovieBitRates(rates, minutes, static_cast<int64_t>(capacity.GetDiscCapacity()));
+    if (const int32_t filled =
+            analog.SetBitRatesForDuration(rates, minutes, static_cast<uint64_t>(capacity.GetDiscCapacity()));
         filled != 0) {
         return filled;
     }
-    const uint64_t stream = uint64_t{lengthMs / 1000} *
-                            (uint64_t{rates.GetVideoBitRate()} + rates.GetAudioBitRate()) / 8;
+    const uint64_t stream =
+        uint64_t{lengthMs / 1000} * (uint64_t{rates.GetVideoBitRate()} + rates.GetAudioBitRate()) / 8;
     const uint64_t needed = WorkSpaceNeeded(lengthMs, rates.GetVideoBitRate(), rates.GetAudioBitRate());
     if (capacity.GetWorkFolderFreeSpace() < needed) {
         LFILE_LOG(u"No enough capacity to burn DVD with analog capture.(%I64ubytes needed)\n", needed);
@@ -644,7 +654,7 @@ int SubStateEasyrunLineInIntake::OnEvent(LStage& stage) {
                 PostCancelled(kAnalog);
             } else {
                 LVideoSource recorded;
-                if (const int32_t code = analog.GetRecordedSource(recorded); code == 0) {
+                if (const int32_t code = analog.GetCapturedVideoSource(recorded); code == 0) {
                     Easyrun().AppendMovie(recorded);
                     PostCapture(428, kAnalog);
                 } else {
@@ -663,8 +673,8 @@ int SubStateEasyrunLineInIntake::OnEvent(LStage& stage) {
 void SubStateEasyrunLineInIntake::OnExit(LStage&) {
     try {
         ILAnalogDeviceManager& analog = GetControllerManager().GetAnalogDeviceManager();
-        analog.CloseAfterRecordingFailed();
-        analog.CloseAfterRecording();
+        analog.ForgetCapturedFile();
+        analog.StopReservationWatch();
     } catch (const NoSuchElementException&) {
     }
     m_stopped = false;

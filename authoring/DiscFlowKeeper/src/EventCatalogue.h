@@ -53,7 +53,7 @@ bool IsKnownEvent(int32_t id);
 // False for the progress reports only.
 bool IsTransitEvent(int32_t id);
 // True unless it is one of the camcorder statuses 406, 411, 412 and 417 while the analog device
-// reports its own statuses (`analog` may be null: no analog device manager).
+// records (`analog` may be null: no analog device manager).
 bool IsReportedEvent(int32_t id, ILAnalogDeviceManager* analog);
 
 } // namespace Velmora

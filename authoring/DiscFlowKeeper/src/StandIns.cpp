@@ -13,7 +13,9 @@ namespace Velmora {
 
 namespace {
 
-[[noreturn]] void NoDevice(const char* operation) { throw IllegalStateException(operation); }
+[[noreturn]] void NoDevice(const char* operation) {
+    throw IllegalStateException(operation);
+}
 
 class NoVideoDeviceManager final : public ILVideoDeviceManager {
 public:
@@ -60,21 +62,21 @@ public:
     void RemoveObserver(QelObserver*) override {}
     int32_t OpenDevice() override { return kNoAnalogDevice; }
     void CloseDevice() override {}
-    bool IsReady() override { return false; }
-    int32_t GetSetting(int32_t) override { return 0; }
-    int32_t SetSetting(int32_t) override { return kNoAnalogDevice; }
-    int32_t PrepareRecording(int32_t) override { return kNoAnalogDevice; }
+    bool IsDeviceReady() override { return false; }
+    int32_t SetVideoWindow(HWND) override { return kNoAnalogDevice; }
+    int32_t GetVideoSystem(int32_t*) override { return kNoAnalogDevice; }
+    int32_t CheckReservation(int32_t) override { return kNoAnalogDevice; }
     int32_t GetInputNames(LStringArray&) override { return kNoAnalogDevice; }
-    int32_t GetInputCount() override { return 0; }
+    int32_t GetAvailableBitRates(std::vector<uint32_t>&) override { return kNoAnalogDevice; }
     int32_t SelectInput(int32_t) override { return kNoAnalogDevice; }
-    int32_t GetMovieBitRates(LMovieBitRates&, int32_t, int64_t) override { return kNoAnalogDevice; }
-    int32_t ApplySettings(int32_t) override { return kNoAnalogDevice; }
+    int32_t SetBitRatesForDuration(LMovieBitRates&, int32_t, uint64_t) override { return kNoAnalogDevice; }
+    int32_t SetBitRatesForBitRate(LMovieBitRates&, uint32_t) override { return kNoAnalogDevice; }
     int32_t StartRecording(int32_t) override { return kNoAnalogDevice; }
-    int32_t StopRecording() override { return 0; }
-    void CloseAfterRecording() override {}
-    int32_t GetRecordedSource(LVideoSource&) override { return kNoAnalogDevice; }
-    void CloseAfterRecordingFailed() override {}
-    bool ReportsOwnStatuses() override { return false; }
+    int32_t StopRecording() override { return kNoAnalogDevice; }
+    void StopReservationWatch() override {}
+    int32_t GetCapturedVideoSource(LVideoSource&) override { return kNoAnalogDevice; }
+    void ForgetCapturedFile() override {}
+    bool IsRecording() override { return false; }
     int32_t GetDeviceKind() override { return 0; }
 };
 
@@ -100,12 +102,20 @@ public:
 
 } // namespace
 
-ILVideoDeviceManager* CreateNoVideoDeviceManager() { return new (std::nothrow) NoVideoDeviceManager(); }
+ILVideoDeviceManager* CreateNoVideoDeviceManager() {
+    return new (std::nothrow) NoVideoDeviceManager();
+}
 
-ILAnalogDeviceManager* CreateNoAnalogDeviceManager() { return new (std::nothrow) NoAnalogDeviceManager(); }
+ILAnalogDeviceManager* CreateNoAnalogDeviceManager() {
+    return new (std::nothrow) NoAnalogDeviceManager();
+}
 
-ILItemFetcher* CreateNoItemFetcher() { return new (std::nothrow) NoItemFetcher(); }
+ILItemFetcher* CreateNoItemFetcher() {
+    return new (std::nothrow) NoItemFetcher();
+}
 
-ILCapsuleIntake* CreateNoCapsuleIntake() { return new (std::nothrow) NoCapsuleIntake(); }
+ILCapsuleIntake* CreateNoCapsuleIntake() {
+    return new (std::nothrow) NoCapsuleIntake();
+}
 
 } // namespace Velmora

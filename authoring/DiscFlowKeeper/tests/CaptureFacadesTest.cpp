@@ -293,7 +293,8 @@ TEST_F(CaptureFacades, WithoutADeviceTheCamcorderAnswersZeroAndStopsNothing) {
     EXPECT_FALSE(analogBefore.IsReady());
     EXPECT_EQ(analogBefore.GetAnalogKind(), 0);
     EXPECT_EQ(analogBefore.AnalogValue20(), 0);
-    EXPECT_EQ(analogBefore.AnalogOperation11(), 0);
+    std::vector<uint32_t> noRates;
+    EXPECT_EQ(analogBefore.AnalogOperation11(noRates), 0);
     LStringArray names;
     EXPECT_EQ(analogBefore.GetInputNames(names), ILLineInIntake::kNoDevice);
 }
@@ -321,25 +322,26 @@ TEST_F(CaptureFacades, RecordingsFollowTheScheduleCheckAndAForcedStartNeverOverr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string minutes = std::to_string(c.minutes == -1 ? 120 : c.minutes);
-        analog->codes = {{"prepare", c.check}, {"record", c.startCode}};
+        analog->codes = {{"check reservation", c.check}, {"record", c.startCode}};
         calls.Clear();
         EXPECT_EQ(intake.StartRecording(c.minutes, 9, c.force), c.result);
-        Lines expected{"analog ready?", "analog apply settings 9", "analog prepare " + minutes};
+        Lines expected{"analog ready?", "analog bit rates at 9", "analog check reservation " + minutes};
         if (c.records) {
             expected.push_back("analog record " + minutes);
         }
         EXPECT_EQ(calls.Entries(), expected);
     }
-    analog->codes = {{"apply settings", 413020}};
+    analog->codes = {{"bit rates at", 413020}};
     calls.Clear();
     EXPECT_EQ(intake.StartRecording(30, 1, true), 413020);
-    EXPECT_FALSE(calls.Has("analog prepare 30")) << "settings that cannot be applied end the start";
+    EXPECT_FALSE(calls.Has("analog check reservation 30")) << "settings that cannot be applied end the start";
 
     analog->ready = false;
     calls.Clear();
     EXPECT_EQ(intake.StartRecording(30, 1, true), 413000);
     EXPECT_EQ(intake.AnalogOperation7(1), 413000);
-    EXPECT_EQ(intake.AnalogOperation8(1), 413000);
+    int32_t system = 0;
+    EXPECT_EQ(intake.AnalogOperation8(&system), 413000);
     EXPECT_EQ(intake.AnalogOperation16(), 413000);
     EXPECT_EQ(intake.SelectInput(0), 413000);
     LStringArray names;
@@ -347,11 +349,16 @@ TEST_F(CaptureFacades, RecordingsFollowTheScheduleCheckAndAForcedStartNeverOverr
     EXPECT_EQ(calls.Entries(), Lines(6, "analog ready?")) << "nothing but readiness is asked of it";
 
     analog->ready = true;
-    analog->codes = {{"setting? 4", 40}, {"setting 5", 50}, {"stop recording", 60}, {"input count", 3}};
+    analog->codes = {
+        {"video window 4", 40}, {"video system", 50}, {"stop recording", 60}, {"available bit rates", 3}};
+    analog->videoSystem = 2;
     EXPECT_EQ(intake.AnalogOperation7(4), 40);
-    EXPECT_EQ(intake.AnalogOperation8(5), 50);
+    EXPECT_EQ(intake.AnalogOperation8(&system), 50);
+    EXPECT_EQ(system, 2);
     EXPECT_EQ(intake.AnalogOperation16(), 60);
-    EXPECT_EQ(intake.AnalogOperation11(), 3);
+    std::vector<uint32_t> rates;
+    EXPECT_EQ(intake.AnalogOperation11(rates), 3);
+    EXPECT_EQ(rates, std::vector<uint32_t>{6000000});
     EXPECT_EQ(intake.AnalogValue20(), 0);
     for (const auto& [kind, answer] :
          std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {3, 3}, {0, 0}, {4, 0}}) {

@@ -44,9 +44,16 @@ TEST(CaptureObservers, CamcorderStatusesBecomeCaptureEvents) {
         int postedError;
     };
     const Case cases[] = {
-        {12, 411003, 424, 411003}, {14, 411001, 107, 411001}, {17, 411006, 109, 0},     {17, 0, 415, 0},
-        {18, 411006, 109, 0},      {18, 411008, 414, 411008}, {9, 0, -1, 0},           {10, 0, -1, 0},
-        {16, 0, -1, 0},            {20, 0, -1, 0},
+        {12, 411003, 424, 411003},
+        {14, 411001, 107, 411001},
+        {17, 411006, 109, 0},
+        {17, 0, 415, 0},
+        {18, 411006, 109, 0},
+        {18, 411008, 414, 411008},
+        {9, 0, -1, 0},
+        {10, 0, -1, 0},
+        {16, 0, -1, 0},
+        {20, 0, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.status) + " " + std::to_string(c.error));
@@ -125,12 +132,11 @@ TEST(CaptureObservers, LineInStatusesBecomeAnalogEvents) {
         int error;
         int id;
     };
-    const Case cases[] = {{-1, 0, 431}, {0, 0, 425}, {0, 413002, 425}, {1, 0, 429}, {2, 0, 430},
-                          {2, 413003, 107}, {3, 413004, 107}, {4, 0, 427}, {6, 0, -1}};
+    const Case cases[] = {{-1, 0, 431},     {0, 0, 425},      {0, 413002, 425}, {1, 0, 429}, {2, 0, 430},
+                          {2, 413003, 107}, {3, 413004, 107}, {4, 0, 427},      {6, 0, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.status) + " " + std::to_string(c.error));
-        LLineInIntakeResult record(c.status);
-        record.SetError(static_cast<ERROR_CODE>(c.error));
+        LLineInIntakeResult record(c.status, static_cast<ERROR_CODE>(c.error));
         const auto posted = Deliver(observer, handler, record);
         if (c.id < 0) {
             EXPECT_TRUE(posted.empty());
@@ -142,7 +148,7 @@ TEST(CaptureObservers, LineInStatusesBecomeAnalogEvents) {
         EXPECT_EQ(posted[0].error, c.error);
     }
     observer.SetCaptureEstimate(3600, 2000);
-    LLineInIntakeResult progress(5);
+    LLineInIntakeResult progress(5, ERROR_CODE{});
     progress.SetProgress(50);
     const auto posted = Deliver(observer, handler, progress);
     ASSERT_EQ(posted.size(), 1u);

@@ -62,7 +62,8 @@ TEST(ControllerManagerTest, GettersCreateOnceInTheirOrder) {
         Lines created;
     };
     const std::vector<Case> cases = {
-        {"plans", [](ControllerManager& c) { c.GetPlanKeeper(); },
+        {"plans",
+         [](ControllerManager& c) { c.GetPlanKeeper(); },
          {"create effects", "create styles", "create photos", "create plans"}},
         {"photos", [](ControllerManager& c) { c.GetPhotoKeeper(); }, {"create effects", "create photos"}},
         {"styles", [](ControllerManager& c) { c.GetStyleKeeper(); }, {"create effects", "create styles"}},
@@ -146,15 +147,20 @@ TEST(ControllerManagerTest, TheEventThreadsManagersAreMadeOnceAndForgottenWhenCl
         Lines cleared;
     };
     const std::vector<Case> cases = {
-        {"ControllerManager::MakeVideoDeviceManager", [](ControllerManager& c) { c.MakeVideoDeviceManager(); },
+        {"ControllerManager::MakeVideoDeviceManager",
+         [](ControllerManager& c) { c.MakeVideoDeviceManager(); },
          [](ControllerManager& c) { c.GetVideoDeviceManager(); },
-         [](ControllerManager& c) { c.ClearVideoDeviceManager(); }, {"release videodevices"}},
-        {"ControllerManager::MakeAnalogDeviceManager", [](ControllerManager& c) { c.MakeAnalogDeviceManager(); },
+         [](ControllerManager& c) { c.ClearVideoDeviceManager(); },
+         {"release videodevices"}},
+        {"ControllerManager::MakeAnalogDeviceManager",
+         [](ControllerManager& c) { c.MakeAnalogDeviceManager(); },
          [](ControllerManager& c) { c.GetAnalogDeviceManager(); },
          [](ControllerManager& c) { c.ClearAnalogDeviceManager(); },
          {"close analogdevices", "release analogdevices"}},
-        {"ControllerManager::MakeClipRecoder", [](ControllerManager& c) { c.MakeClipRecoder(); },
-         [](ControllerManager& c) { c.GetClipRecoder(); }, [](ControllerManager& c) { c.DestroyClipRecoder(); },
+        {"ControllerManager::MakeClipRecoder",
+         [](ControllerManager& c) { c.MakeClipRecoder(); },
+         [](ControllerManager& c) { c.GetClipRecoder(); },
+         [](ControllerManager& c) { c.DestroyClipRecoder(); },
          {"release recoder"}},
     };
     for (const Case& c : cases) {
@@ -193,10 +199,12 @@ TEST(ControllerManagerTest, DestructionReleasesInItsOrder) {
         controllers.GetDvdPreviewManager();
         packages.log.Clear();
     }
-    EXPECT_EQ(packages.log.Entries(),
-              (Lines{"close camlink", "release camlink", "release capsules", "release fetcher", "release burner",
-                     "abort and wait preview", "release preview", "wait writer", "release writer", "release plans", "release pages", "release styles", "release photos", "release clips",
-                     "release effects", "release structure", "release assetitems", "release runner"}));
+    EXPECT_EQ(
+        packages.log.Entries(),
+        (Lines{"close camlink", "release camlink", "release capsules", "release fetcher", "release burner",
+               "abort and wait preview", "release preview", "wait writer", "release writer", "release plans",
+               "release pages", "release styles", "release photos", "release clips", "release effects",
+               "release structure", "release assetitems", "release runner"}));
 }
 
 TEST(ControllerManagerTest, ThreadsRacingForAManagerGetTheSameOne) {
@@ -241,7 +249,7 @@ TEST(ControllerManagerTest, TheProductStandInsFindNoDevice) {
     camcorder->Release();
     ILAnalogDeviceManager* analog = product.analogDevices();
     EXPECT_EQ(analog->OpenDevice(), 413000);
-    EXPECT_FALSE(analog->ReportsOwnStatuses());
+    EXPECT_FALSE(analog->IsRecording());
     analog->Release();
     ILClipRecoder* recoder = product.clipRecoder();
     ASSERT_NE(recoder, nullptr);

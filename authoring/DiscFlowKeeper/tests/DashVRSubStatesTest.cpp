@@ -300,7 +300,7 @@ TEST_F(DashVR, TheAnalogInputRecordsForItsMinutes) {
     EXPECT_EQ(rig.stage->GetCurrentState(), leaf);
     EXPECT_EQ(DriveMode(), DriveControllerWrapper::Released);
     EXPECT_EQ(rig.calls.With("analog"),
-              (Lines{"analog prepare 30", "analog bit rates 30 4700000000", "analog record 30"}));
+              (Lines{"analog check reservation 30", "analog bit rates 30 4700000000", "analog record 30"}));
     EXPECT_EQ(rig.calls.With("writer"),
               (Lines{"writer add observer", "writer character set 17", "writer disc name '' 'Line'",
                      "writer rate factor 1.000000", "writer speed 268435455", "writer bit rate 6000000",
@@ -313,11 +313,11 @@ TEST_F(DashVR, TheAnalogInputRecordsForItsMinutes) {
     rig.Run(new EventCapturing(427, 4, 0));
     const std::string recorded = FlowTest::Utf8(FlowTest::ScratchPath("analog.mpg"));
     EXPECT_EQ(rig.calls.Entries(),
-              (Lines{"writer add file " + FlowTest::Utf8(created), "analog recorded source",
+              (Lines{"writer add file " + FlowTest::Utf8(created), "analog captured source",
                      "writer source " + recorded + " named Line with entry points", "writer finish input"}));
     rig.calls.Clear();
     rig.Run(new EventCorvanne(1206, 0, 0));
-    EXPECT_EQ(rig.calls.Entries(), (Lines{"analog close after recording failed", "writer wait"}));
+    EXPECT_EQ(rig.calls.Entries(), (Lines{"analog forget captured file", "writer wait"}));
     EXPECT_EQ(DriveMode(), DriveControllerWrapper::DriveController);
     EXPECT_FALSE(Writer().GetFlag());
 }
@@ -346,8 +346,8 @@ TEST_F(DashVR, AnAbortedAnalogRecordingNeverCompletesTheInput) {
     rig.calls.Clear();
     rig.Run(new EventCapturing(107, 4, 0));
     rig.Run(new EventCorvanne(108, 0, 0));
-    EXPECT_EQ(rig.calls.Entries(), (Lines{"writer abort", "analog stop recording",
-                                          "analog close after recording failed", "writer wait"}))
+    EXPECT_EQ(rig.calls.Entries(),
+              (Lines{"writer abort", "analog stop recording", "analog forget captured file", "writer wait"}))
         << "107 leaves the leaf, and the drive goes back once the write has ended";
 }
 
@@ -357,7 +357,8 @@ TEST_F(DashVR, AnalogFailuresPostTheirCodes) {
         const char* operation;
         int32_t code;
         bool writerStarted;
-    } cases[] = {{"prepare", 413011, false}, {"bit rates", 413020, false}, {"record", 413002, true}};
+    } cases[] = {
+        {"check reservation", 413011, false}, {"bit rates", 413020, false}, {"record", 413002, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
         rig.analog->codes = {{c.operation, c.code}};

@@ -480,7 +480,7 @@ TEST_F(EasyrunFlow, ATimedAnalogCaptureAsksForItsMinutesAndNeedsItsWorkSpace) {
     Idle();
     const std::vector<Spy::Seen> seen = spy.Take();
     EXPECT_EQ(RootEvents(tail).front(), "Event(501)");
-    EXPECT_TRUE(calls.Has("analog prepare 600")) << "a length of 600 minutes";
+    EXPECT_TRUE(calls.Has("analog check reservation 600")) << "a length of 600 minutes";
     const Lines lines = tail.Lines("No enough capacity to burn DVD with analog capture.(");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("bytes needed)"), std::string::npos);
@@ -496,7 +496,7 @@ TEST_F(EasyrunFlow, ATimedAnalogCaptureOnDvdVrRecordsStraightOntoTheDisc) {
     Idle();
     EXPECT_EQ(MainState(), StageCorvanne::kEasyrunDvdVr);
     EXPECT_EQ(Leaf(), 504);
-    EXPECT_TRUE(calls.Has("analog prepare 30"));
+    EXPECT_TRUE(calls.Has("analog check reservation 30"));
     EXPECT_TRUE(calls.Has("analog record 30"));
     EXPECT_EQ(facade->GetControllerManager().GetVRWriterManager().GetValue(), 1800000);
 }

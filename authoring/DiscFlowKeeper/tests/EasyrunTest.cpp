@@ -130,7 +130,8 @@ struct Automatic : ::testing::Test {
     int32_t Main() { return machine->GetRootStage().GetCurrentState()->GetStateId(); }
     std::string Sub() {
         auto* main = dynamic_cast<BaseCorvanneMainState*>(machine->GetRootStage().GetCurrentState());
-        if (main == nullptr || main->GetSubStage() == nullptr || main->GetSubStage()->GetCurrentState() == nullptr) {
+        if (main == nullptr || main->GetSubStage() == nullptr ||
+            main->GetSubStage()->GetCurrentState() == nullptr) {
             return {};
         }
         return Os::Utf16ToUtf8(main->GetSubStage()->GetCurrentState()->GetStateName().Text());
@@ -268,7 +269,7 @@ TEST_F(Automatic, TheStartWaitsForTheAnalogDeviceThenReportsReady) {
     EXPECT_EQ(Reported(), (Lines{"111:2"}));
     EXPECT_FALSE(machine->GetStateFlag());
 
-    LLineInIntakeResult opened(0);
+    LLineInIntakeResult opened(0, ERROR_CODE{});
     Send(packages.analogDevices->observers, opened);
     EXPECT_EQ(Reported(), (Lines{"425:0", "101:2", "210:2"}));
     EXPECT_TRUE(machine->GetStateFlag());
@@ -398,9 +399,9 @@ TEST_F(Automatic, TheCaptureTypeFollowsTheWorkSpaceAndTheBatchSetting) {
     Send(packages.videoDevices->observers, scan);
     EXPECT_EQ(Sub(), "SubStateEasyrunAutoCapturing");
     Post({107});
-    TestSupport::WriteFileBytes(MachineHive(),
-                                "REGEDIT4\n\n[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\CamcorderIntake]\n"
-                                "\"AlwaysBatchCapture\"=dword:00000001\n\n");
+    TestSupport::WriteFileBytes(
+        MachineHive(), "REGEDIT4\n\n[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\CamcorderIntake]\n"
+                       "\"AlwaysBatchCapture\"=dword:00000001\n\n");
     packages.videoDevices->flags = 1 | 8;
     Calls();
     Post({500});
@@ -444,26 +445,27 @@ TEST_F(Automatic, AnAnalogRecordingIsEstimatedRecordedAndCut) {
     start->SetLength(3600000);
     Post(start);
     EXPECT_EQ(Sub(), "SubStateEasyrunLineInIntake");
-    EXPECT_EQ(Calls(), (Lines{"prepare 60 analogdevices", "record 60 analogdevices"}));
+    EXPECT_EQ(Calls(), (Lines{"check reservation 60 analogdevices", "record 60 analogdevices"}));
     // The capture observer knows the hour and what follows it: 480 + 732 + 600 seconds of conversion,
     // corrected for this machine, and no writing time without a writer drive.
     unsigned expected = 480 + 732 + 600;
     LConvertTimeEstimateUtility::CompensateTime(expected);
     EXPECT_EQ(Run().GetLineInIntakeObserver().GetCaptureEstimate().GetCaptureSeconds(), 3600);
-    EXPECT_EQ(Run().GetLineInIntakeObserver().GetCaptureEstimate().GetEstimateSeconds(), static_cast<int32_t>(expected));
+    EXPECT_EQ(Run().GetLineInIntakeObserver().GetCaptureEstimate().GetEstimateSeconds(),
+              static_cast<int32_t>(expected));
     EXPECT_EQ(Run().GetBytesNeeded(), 3600ULL * (6000000 + 256000) / 8 + 200000000ULL);
 
-    LLineInIntakeResult progress(5);
+    LLineInIntakeResult progress(5, ERROR_CODE{});
     progress.SetProgress(50);
     Send(packages.analogDevices->observers, progress);
     EXPECT_EQ(Reported(), (Lines{"426:1"}));
     EXPECT_EQ(observer.Reports().back().remaining, static_cast<int>(expected) + 1800);
 
     packages.analogDevices->recorded = [](LVideoSource& movie) { movie = File("line.mpg", 3600000); };
-    LLineInIntakeResult ended(4);
+    LLineInIntakeResult ended(4, ERROR_CODE{});
     Send(packages.analogDevices->observers, ended);
     EXPECT_EQ(Sub(), "SubStateEasyrunCreatingCutsFromAnalog");
-    EXPECT_EQ(Calls(), (Lines{"close after failed recording analogdevices", "close after recording analogdevices",
+    EXPECT_EQ(Calls(), (Lines{"forget captured file analogdevices", "stop reservation watch analogdevices",
                               "movie folder clips", "cuts and divide line.mpg clips"}));
     // Still contents are off: on through the menus to authoring.
     ClipsDone(2001);
@@ -482,7 +484,8 @@ TEST_F(Automatic, AnAnalogRecordingWithoutWorkSpaceIsRefused) {
     EXPECT_EQ(Sub(), "SubStateWaitEasyrun");
     const uint64_t needed = (3600ULL * (6000000 + 256000) / 8 + 100000000ULL) * 2;
     EXPECT_EQ(tail.Lines("No enough capacity"),
-              (Lines{"No enough capacity to burn DVD with analog capture.(" + std::to_string(needed) + "bytes needed)"}));
+              (Lines{"No enough capacity to burn DVD with analog capture.(" + std::to_string(needed) +
+                     "bytes needed)"}));
 }
 
 TEST_F(Automatic, CollectedFilesAreConvertedOrCutAndGoOnToAuthoring) {
@@ -607,8 +610,8 @@ struct StageRow {
     int32_t otherwise = -1;
 };
 
-void ExpectTable(BaseCorvanneStage& stage, const std::vector<StageRow>& rows, const std::vector<int32_t>& states,
-                 int32_t initial) {
+void ExpectTable(BaseCorvanneStage& stage, const std::vector<StageRow>& rows,
+                 const std::vector<int32_t>& states, int32_t initial) {
     std::map<int32_t, std::set<int32_t>> listed;
     for (const StageRow& row : rows) {
         for (const int32_t event : row.events) {
@@ -648,10 +651,11 @@ TEST(EasyrunTablesTest, EveryAutomaticStageHasItsRows) {
     {
         SCOPED_TRACE("StageEasyrun");
         std::vector<StageRow> rows = {
-            {400, {502}, 403}, {400, {500}, 401}, {400, {501}, 405}, {400, {503}, 413}, {400, {105}, 415},
-            {415, {101, 107}, 400}, {401, {419}, 406}, {406, {510}, 407}, {406, {512}, 408}, {406, {511}, 409},
-            {403, {504}, 404}, {405, {428}, 412}, {404, {508}, 414}, {407, {508}, 413}, {408, {508}, 413},
-            {412, {508}, 413}, {409, {415}, 410}, {410, {507}, 409}, {409, {508}, 413}, {413, {509}, 414},
+            {400, {502}, 403},       {400, {500}, 401},      {400, {501}, 405}, {400, {503}, 413},
+            {400, {105}, 415},       {415, {101, 107}, 400}, {401, {419}, 406}, {406, {510}, 407},
+            {406, {512}, 408},       {406, {511}, 409},      {403, {504}, 404}, {405, {428}, 412},
+            {404, {508}, 414},       {407, {508}, 413},      {408, {508}, 413}, {412, {508}, 413},
+            {409, {415}, 410},       {410, {507}, 409},      {409, {508}, 413}, {413, {509}, 414},
             {414, {204, 1107}, 400},
         };
         for (const int32_t id : {401, 403, 404, 405, 406, 407, 408, 409, 410, 412, 413, 414}) {
@@ -663,33 +667,60 @@ TEST(EasyrunTablesTest, EveryAutomaticStageHasItsRows) {
     {
         SCOPED_TRACE("StageEasyrunAuthoring");
         ExpectTable(SubStageOf(root, StageCorvanne::kEasyrunAuthoring),
-                    {{100, {200, 208}, 101}, {100, {1206}, 803}, {101, {202}, 103, 102}, {101, {1209, 107, 109}, 100},
-                     {102, {1206}, 803}, {102, {109, 107, 106}, 100}, {103, {1201, 109, 107, 106}, 100},
-                     {803, {200}, 101}, {803, {204, 109, 107}, 100}},
+                    {{100, {200, 208}, 101},
+                     {100, {1206}, 803},
+                     {101, {202}, 103, 102},
+                     {101, {1209, 107, 109}, 100},
+                     {102, {1206}, 803},
+                     {102, {109, 107, 106}, 100},
+                     {103, {1201, 109, 107, 106}, 100},
+                     {803, {200}, 101},
+                     {803, {204, 109, 107}, 100}},
                     {100, 101, 102, 103, 803}, 100);
     }
     {
         SCOPED_TRACE("StageEasyrunDVDdashVR");
         ExpectTable(SubStageOf(root, StageCorvanne::kEasyrunDvdVr),
-                    {{500, {900}, 502}, {500, {901}, 504}, {500, {902}, 505}, {502, {419}, 503}, {500, {1205, 107, 110}, 500},
-                     {500, {1206}, 803}, {503, {1206}, 803}, {504, {1206}, 803}, {505, {1206}, 803}, {803, {902}, 505},
-                     {803, {204, 109, 107}, 500}, {502, {107, 110, 109}, 500}, {503, {107, 110, 109}, 500},
-                     {504, {107, 110, 109}, 500}, {505, {107, 110, 109}, 500}},
+                    {{500, {900}, 502},
+                     {500, {901}, 504},
+                     {500, {902}, 505},
+                     {502, {419}, 503},
+                     {500, {1205, 107, 110}, 500},
+                     {500, {1206}, 803},
+                     {503, {1206}, 803},
+                     {504, {1206}, 803},
+                     {505, {1206}, 803},
+                     {803, {902}, 505},
+                     {803, {204, 109, 107}, 500},
+                     {502, {107, 110, 109}, 500},
+                     {503, {107, 110, 109}, 500},
+                     {504, {107, 110, 109}, 500},
+                     {505, {107, 110, 109}, 500}},
                     {500, 502, 503, 504, 505, 803}, 500);
     }
     {
         SCOPED_TRACE("StageHDVDataEasyrun");
         ExpectTable(SubStageOf(root, StageCorvanne::kHdDataEasyrun),
-                    {{600, {1000}, 601}, {601, {419}, 602}, {601, {107, 109}, 603}, {602, {508, 107, 109}, 603},
+                    {{600, {1000}, 601},
+                     {601, {419}, 602},
+                     {601, {107, 109}, 603},
+                     {602, {508, 107, 109}, 603},
                      {603, {1002, 1100}, 600}},
                     {600, 601, 602, 603}, 600);
     }
     {
         SCOPED_TRACE("StageHDVDataEasyrunBurning");
         ExpectTable(SubStageOf(root, StageCorvanne::kHdDataEasyrunBurning),
-                    {{700, {1100}, 701}, {700, {1108}, 704}, {700, {107, 109}, 703}, {704, {1109}, 701, 700},
-                     {704, {107, 109}, 703}, {701, {1101, 1103, 1104}, 702}, {701, {107, 109}, 703},
-                     {702, {1105}, 701}, {702, {1106, 107, 109, 106}, 703}, {703, {1107}, 700}},
+                    {{700, {1100}, 701},
+                     {700, {1108}, 704},
+                     {700, {107, 109}, 703},
+                     {704, {1109}, 701, 700},
+                     {704, {107, 109}, 703},
+                     {701, {1101, 1103, 1104}, 702},
+                     {701, {107, 109}, 703},
+                     {702, {1105}, 701},
+                     {702, {1106, 107, 109, 106}, 703},
+                     {703, {1107}, 700}},
                     {700, 701, 702, 703, 704}, 700);
     }
 }

@@ -40,7 +40,8 @@ using namespace Velmora;
 inline std::string Names(const LVideoSourceList& movies) {
     std::string names;
     for (unsigned i = 0; i < movies.GetCount(); ++i) {
-        names += (i == 0 ? "" : ",") + Os::Utf16ToUtf8(movies.GetVideoSource(i).GetSourceFile().GetFileName().Text());
+        names += (i == 0 ? "" : ",") +
+                 Os::Utf16ToUtf8(movies.GetVideoSource(i).GetSourceFile().GetFileName().Text());
     }
     return names;
 }
@@ -117,11 +118,11 @@ struct Reporter : QelObservable {
 };
 
 // Logs "release <name>" and deletes itself on the interface's release operation.
-template <class Stub>
-class Logged : public Stub {
+template <class Stub> class Logged : public Stub {
 public:
     template <class... Args>
-    Logged(CallLog& log, std::string name, Args&... args) : Stub(args...), m_log(log), m_name(std::move(name)) {}
+    Logged(CallLog& log, std::string name, Args&... args)
+        : Stub(args...), m_log(log), m_name(std::move(name)) {}
     const std::string& Name() const { return m_name; }
 
 protected:
@@ -136,12 +137,13 @@ protected:
 };
 
 #define FLOWTEST_RELEASED_BY(Operation)                                                                      \
-    void Operation() override { this->Released(); }
+    void Operation() override {                                                                              \
+        this->Released();                                                                                    \
+    }
 
 // A fake of an observed package: its observers are kept by `observers`, through which a test sends the
 // package's reports.
-template <class Base>
-struct Observed : Base {
+template <class Base> struct Observed : Base {
     using Base::Base;
     void AddObserver(QelObserver* observer) override { observers.addObserver(observer); }
     void RemoveObserver(QelObserver* observer) override { observers.removeObserver(observer); }
@@ -216,7 +218,8 @@ struct FakeClips : Observed<Logged<Stubs::StubILClipKeeper>> {
         return 0;
     }
     int MakeCutsFromBatchCapture(const LVideoSource& movie, bool append, int32_t rate) override {
-        Note("batch cut " + Names(LVideoSourceList(movie)) + (append ? " marked " : " ") + std::to_string(rate));
+        Note("batch cut " + Names(LVideoSourceList(movie)) + (append ? " marked " : " ") +
+             std::to_string(rate));
         return 0;
     }
     void AbortBatchCapture() override { Note("abort batch cut"); }
@@ -289,7 +292,8 @@ struct FakePlans : Observed<Logged<Stubs::StubILPlanKeeper>> {
         return 0;
     }
     int LoadProjectNoReset(const LString& path, const LString& title) override {
-        Loaded("load " + Velmora::Os::Utf16ToUtf8(path.Text()) + " as \"" + Velmora::Os::Utf16ToUtf8(title.Text()) + "\"");
+        Loaded("load " + Velmora::Os::Utf16ToUtf8(path.Text()) + " as \"" +
+               Velmora::Os::Utf16ToUtf8(title.Text()) + "\"");
         Note("load project keeping the structure");
         if (failLoad) {
             failLoad();
@@ -451,7 +455,8 @@ struct FakeBurner : Observed<Logged<Stubs::StubILBurnerKeeper>> {
         return script->writeMilliseconds;
     }
     // A report of the image writing, sent from a thread of its own.
-    void SendWrite(LCommandResultId kind, LBurnerKeeperCommandResult::DriveProgressStatus status, int progress) {
+    void SendWrite(LCommandResultId kind, LBurnerKeeperCommandResult::DriveProgressStatus status,
+                   int progress) {
         LBurnerKeeperCommandResult record(BURNER_KEEPER_COMMAND_WRITE);
         record.SetResult(kind);
         record.SetDriveProgressStatus(status);
@@ -476,8 +481,9 @@ struct FakeDiscScribe : Observed<Logged<Stubs::StubILDiscScribeManager>> {
     DriveScript* script = nullptr;
     void Abort() override { Note("abort"); }
     void Burn(uint64_t size, int32_t rate, bool format, const LString& label, bool fit) override {
-        m_log.Add("Burn(" + std::to_string(size) + ", " + std::to_string(rate) + ", " + (format ? "true" : "false") +
-                  ", \"" + Velmora::Os::Utf16ToUtf8(label.Text()) + "\", " + (fit ? "true" : "false") + ")");
+        m_log.Add("Burn(" + std::to_string(size) + ", " + std::to_string(rate) + ", " +
+                  (format ? "true" : "false") + ", \"" + Velmora::Os::Utf16ToUtf8(label.Text()) + "\", " +
+                  (fit ? "true" : "false") + ")");
     }
     void BuildDvdImage(uint64_t size, int32_t rate, bool fit) override {
         m_log.Add("BuildDvdImage(" + std::to_string(size) + ", " + std::to_string(rate) + ", " +
@@ -583,8 +589,8 @@ struct FakeRecoder : Observed<Logged<Stubs::StubILClipRecoder>> {
     FLOWTEST_RELEASED_BY(Destroy)
     // Logs "convert <file name> <width>x<height> <normal|wide> <rate> recoder".
     int32_t Convert(const LVideoSource& source, const LResolutionSet& format, int32_t rate) override {
-        Note("convert " + Names(LVideoSourceList(source)) + " " +
-             std::to_string(format.GetWidth()) + "x" + std::to_string(format.GetHeight()) + " " +
+        Note("convert " + Names(LVideoSourceList(source)) + " " + std::to_string(format.GetWidth()) + "x" +
+             std::to_string(format.GetHeight()) + " " +
              (format.GetAspectRatio().IsWide() ? "wide " : "normal ") + std::to_string(rate));
         names.push_back(Velmora::Os::Utf16ToUtf8(source.GetName().Text()));
         return 0;
@@ -649,17 +655,17 @@ struct FakeAnalogDevices : Observed<Logged<Stubs::StubILAnalogDeviceManager>> {
     using Observed::Observed;
     FLOWTEST_RELEASED_BY(Release)
     void CloseDevice() override { Note("close"); }
-    bool ReportsOwnStatuses() override { return ownStatuses; }
-    bool IsReady() override { return ready; }
+    bool IsRecording() override { return recording; }
+    bool IsDeviceReady() override { return ready; }
     int32_t OpenDevice() override {
         Note("open");
         return openCode;
     }
-    int32_t PrepareRecording(int32_t minutes) override {
-        Note("prepare " + std::to_string(minutes));
+    int32_t CheckReservation(int32_t minutes) override {
+        Note("check reservation " + std::to_string(minutes));
         return 0;
     }
-    int32_t GetMovieBitRates(LMovieBitRates& rates, int32_t, int64_t) override {
+    int32_t SetBitRatesForDuration(LMovieBitRates& rates, int32_t, uint64_t) override {
         rates = LMovieBitRates(videoRate, audioRate);
         return 0;
     }
@@ -672,16 +678,16 @@ struct FakeAnalogDevices : Observed<Logged<Stubs::StubILAnalogDeviceManager>> {
         return 0;
     }
     // The recorded movie when a test gives one, else the device's refusal.
-    int32_t GetRecordedSource(LVideoSource& source) override {
+    int32_t GetCapturedVideoSource(LVideoSource& source) override {
         if (!recorded) {
             return 413000;
         }
         recorded(source);
         return 0;
     }
-    void CloseAfterRecording() override { Note("close after recording"); }
-    void CloseAfterRecordingFailed() override { Note("close after failed recording"); }
-    bool ownStatuses = false;
+    void StopReservationWatch() override { Note("stop reservation watch"); }
+    void ForgetCapturedFile() override { Note("forget captured file"); }
+    bool recording = false;
     bool ready = false;
     int32_t openCode = 0;
     uint32_t videoRate = 6000000;
@@ -748,7 +754,8 @@ struct FakeRecWriter : Stubs::StubILRecDiscScribeManager {
         videoSystem = disc->attribute;
         for (unsigned i = 0; i < disc->programs; ++i) {
             LDvdProgramInfo program;
-            program.SetProgramTitle(LString(Velmora::Os::Utf8ToUtf16("Program " + std::to_string(i + 1)).c_str()));
+            program.SetProgramTitle(
+                LString(Velmora::Os::Utf8ToUtf16("Program " + std::to_string(i + 1)).c_str()));
             programs.AddProgramInfo(program);
         }
         return disc->status;
@@ -832,7 +839,7 @@ struct FakePackages {
     // Set on a device fake as it is made (before the event thread uses it).
     std::function<void(FakeVideoDevices&)> setUpVideo;
     std::function<void(FakeAnalogDevices&)> setUpAnalog;
-    bool analogOwnStatuses = false;
+    bool analogRecording = false;
     DriveScript drives;
     // The DVD writer's drive operations answer over `drives`.
     bool withDiscScribe = false;
@@ -898,7 +905,7 @@ struct FakePackages {
         };
         f.analogDevices = [this] {
             auto* analog = analogDevices = Made(new FakeAnalogDevices(log, "analogdevices"));
-            analog->ownStatuses = analogOwnStatuses;
+            analog->recording = analogRecording;
             if (setUpAnalog) {
                 setUpAnalog(*analog);
             }

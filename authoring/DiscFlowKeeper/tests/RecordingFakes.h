@@ -82,6 +82,7 @@ struct ScriptedCamcorder : Stubs::StubILVideoDeviceManager {
     uint32_t flags = 1;
     bool initializes = false;
     bool ready = true;
+    int32_t videoSystem = 1;
     bool starts = true;
     bool capturing = true;
     std::string throwOn;
@@ -111,42 +112,53 @@ struct ScriptedAnalog : Stubs::StubILAnalogDeviceManager {
     void RemoveObserver(QelObserver* observer) override { observers.removeObserver(observer); }
     int32_t OpenDevice() override { return Code("open"); }
     void CloseDevice() override { log.Add("analog close"); }
-    bool IsReady() override {
+    bool IsDeviceReady() override {
         log.Add("analog ready?");
         return ready;
     }
-    int32_t GetSetting(int32_t value) override { return Code("setting? " + std::to_string(value)); }
-    int32_t SetSetting(int32_t value) override { return Code("setting " + std::to_string(value)); }
-    int32_t PrepareRecording(int32_t minutes) override { return Code("prepare " + std::to_string(minutes)); }
+    int32_t SetVideoWindow(HWND window) override {
+        return Code("video window " + std::to_string(window.Value()));
+    }
+    int32_t GetVideoSystem(int32_t* system) override {
+        *system = videoSystem;
+        return Code("video system");
+    }
+    int32_t CheckReservation(int32_t minutes) override {
+        return Code("check reservation " + std::to_string(minutes));
+    }
     int32_t GetInputNames(LStringArray& names) override {
         for (const std::u16string& name : inputs) {
             names.AddString(name.c_str());
         }
         return Code("input names");
     }
-    int32_t GetInputCount() override { return Code("input count"); }
+    int32_t GetAvailableBitRates(std::vector<uint32_t>& bitRates) override {
+        bitRates = {videoBitRate};
+        return Code("available bit rates");
+    }
     int32_t SelectInput(int32_t index) override { return Code("select " + std::to_string(index)); }
-    int32_t GetMovieBitRates(LMovieBitRates& rates, int32_t minutes, int64_t capacity) override {
+    int32_t SetBitRatesForDuration(LMovieBitRates& rates, int32_t minutes, uint64_t capacity) override {
         rates.SetVideoBitRate(videoBitRate);
         rates.SetAudioBitRate(audioBitRate);
         return Code("bit rates " + std::to_string(minutes) + " " + std::to_string(capacity));
     }
-    int32_t ApplySettings(int32_t settings) override {
-        return Code("apply settings " + std::to_string(settings));
+    int32_t SetBitRatesForBitRate(LMovieBitRates&, uint32_t systemBitRate) override {
+        return Code("bit rates at " + std::to_string(systemBitRate));
     }
     int32_t StartRecording(int32_t minutes) override { return Code("record " + std::to_string(minutes)); }
     int32_t StopRecording() override { return Code("stop recording"); }
-    void CloseAfterRecording() override { log.Add("analog close after recording"); }
-    int32_t GetRecordedSource(LVideoSource& source) override {
+    void StopReservationWatch() override { log.Add("analog stop reservation watch"); }
+    int32_t GetCapturedVideoSource(LVideoSource& source) override {
         source = ScratchMovie("analog.mpg");
-        return Code("recorded source");
+        return Code("captured source");
     }
-    void CloseAfterRecordingFailed() override { log.Add("analog close after recording failed"); }
-    bool ReportsOwnStatuses() override { return false; }
+    void ForgetCapturedFile() override { log.Add("analog forget captured file"); }
+    bool IsRecording() override { return false; }
     int32_t GetDeviceKind() override { return Code("kind?"); }
 
     CallLog& log;
     bool ready = true;
+    int32_t videoSystem = 1;
     std::vector<std::u16string> inputs;
     uint32_t videoBitRate = 6000000;
     uint32_t audioBitRate = 256000;

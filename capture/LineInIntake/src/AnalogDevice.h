@@ -2,6 +2,8 @@
 // open result, recording statuses and progress through the manager's observable.
 #pragma once
 
+#include "UiRuntime/Handles.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -14,7 +16,7 @@ class LMovieBitRates;
 class AnalogDevice {
 public:
     virtual ~AnalogDevice() = default;
-    virtual int32_t SetVideoWindow(void* window) = 0;
+    virtual int32_t SetVideoWindow(HWND window) = 0;
     virtual int32_t GetInputNames(LStringArray& names) = 0;
     virtual int32_t GetAvailableBitRates(std::vector<uint32_t>& bitRates) = 0;
     virtual int32_t SelectInput(int32_t index) = 0;

@@ -2,12 +2,13 @@
 // limit of the wait for a device's open result.
 #pragma once
 
+#include "LineInIntake/ILAnalogDeviceManager.h"
+
 #include <cstdint>
 
 namespace Velmora {
 
-// Bytes of a single-layer DVD (4488 MiB).
-inline constexpr uint64_t kSingleLayerCapacity = 4706074624ull;
+inline constexpr uint64_t kSingleLayerCapacity = ILAnalogDeviceManager::DVD_CAPACITY_SINGLE_LAYER;
 
 // The length in minutes that asks of a single-layer disc what `minutes` asks of a disc of `capacity`
 // bytes: minutes × single layer ÷ capacity, truncated, at least 1. False for capacity 0.

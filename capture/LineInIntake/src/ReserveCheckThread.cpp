@@ -18,8 +18,7 @@ constexpr uint32_t kClockSourceSliceMs = 5;
 
 void StatusObservable::NotifyStatus(int32_t status, int32_t error, const LString* fileName,
                                     uint32_t progress) {
-    LLineInIntakeResult result(status);
-    result.SetError(static_cast<ERROR_CODE>(error));
+    LLineInIntakeResult result(status, static_cast<ERROR_CODE>(error));
     result.SetProgress(progress);
     if (fileName) {
         result.SetCreateCapturedFileName(*fileName);
@@ -36,14 +35,26 @@ ReserveCheckThread::~ReserveCheckThread() {
 }
 
 void ReserveCheckThread::Arm(AnalogDevice* device) {
-    waitMs_ = kCheckIntervalMs;
-    device_.exchange(device);
+    {
+        std::lock_guard<std::mutex> guard(state_);
+        device_ = device;
+        waitMs_ = kCheckIntervalMs;
+        ++generation_;
+    }
     event_.Set();
 }
 
 void ReserveCheckThread::Disarm() {
-    device_.exchange(nullptr);
+    {
+        std::lock_guard<std::mutex> guard(state_);
+        device_ = nullptr;
+        waitMs_ = Os::kWaitForever;
+    }
     event_.Set();
+}
+
+void ReserveCheckThread::WaitUntilIdle() {
+    std::lock_guard<std::mutex> idle(calling_);
 }
 
 void ReserveCheckThread::Stop() {
@@ -75,7 +86,12 @@ void ReserveCheckThread::run() {
     LFILE_LOG(u" ReserveCheckThread - START \n");
     uint64_t since = Os::MonotonicMilliseconds();
     while (true) {
-        const bool signalled = WaitForSignal(waitMs_, since);
+        uint32_t waitMs = Os::kWaitForever;
+        {
+            std::lock_guard<std::mutex> guard(state_);
+            waitMs = waitMs_;
+        }
+        const bool signalled = WaitForSignal(waitMs, since);
         // The next minute counts from here, before the device is asked.
         since = Os::MonotonicMilliseconds();
         if (signalled && stop_) {
@@ -83,16 +99,27 @@ void ReserveCheckThread::run() {
             return;
         }
         LFILE_LOG(u" ReserveCheckThread - TIMEOUT \n");
-        AnalogDevice* device = device_.load();
+        std::lock_guard<std::mutex> calling(calling_);
+        // Device, wait time and arming are read together: an Arm right after a Disarm is never lost.
+        AnalogDevice* device = nullptr;
+        uint64_t generation = 0;
+        {
+            std::lock_guard<std::mutex> guard(state_);
+            device = device_;
+            waitMs = waitMs_;
+            generation = generation_;
+        }
         if (!device) {
             LFILE_LOG(u" ReserveCheckThread - NO ANALOGDEVICE \n");
-            waitMs_ = Os::kWaitForever;
-        } else if (waitMs_ != Os::kWaitForever &&
+        } else if (waitMs != Os::kWaitForever &&
                    device->CheckReservation(kLookAheadMinutes) == kScheduledRecordingStarts) {
             LFILE_LOG(u" ReserveCheckThread - NOTIFY \n");
             observable_.NotifyStatus(3, kScheduledRecordingStarts);
             device->StopRecording();
-            waitMs_ = Os::kWaitForever;
+            std::lock_guard<std::mutex> guard(state_);
+            if (generation_ == generation) {
+                waitMs_ = Os::kWaitForever;
+            }
         }
         LFILE_LOG(u" ReserveCheckThread - next \n");
     }

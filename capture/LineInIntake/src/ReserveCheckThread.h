@@ -8,6 +8,7 @@
 #include "os/Event.h"
 
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 
 namespace Velmora {
@@ -34,6 +35,9 @@ public:
     void Arm(AnalogDevice* device);
     // Stops watching; the thread then waits without a time limit.
     void Disarm();
+    // Returns once the thread no longer calls the device it watched; after Disarm, before the device
+    // goes. Never on the watch's own thread.
+    void WaitUntilIdle();
     // Ends the thread and joins it.
     void Stop();
 
@@ -47,9 +51,15 @@ private:
     // included); true when signalled.
     bool WaitForSignal(uint32_t timeoutMs, uint64_t since);
 
-    std::atomic<AnalogDevice*> device_{nullptr};
-    std::atomic<uint32_t> waitMs_{Os::kWaitForever};
+    // The watched device, the wait time (a minute while armed, else without limit) and the count of
+    // arms, under state_.
+    std::mutex state_;
+    AnalogDevice* device_ = nullptr;
+    uint32_t waitMs_ = Os::kWaitForever;
+    uint64_t generation_ = 0;
     std::atomic<bool> stop_{false};
+    // Held while the thread calls the watched device.
+    std::mutex calling_;
     Os::Event event_;
     StatusObservable observable_;
 };

@@ -26,8 +26,10 @@ class Reports : public QelObserver {
 public:
     void update(QelObservable&, void* record) override {
         auto* result = static_cast<LLineInIntakeResult*>(static_cast<LCommandResult*>(record));
-        seen.push_back({result->GetStatus(), static_cast<int32_t>(result->GetError()),
-                        result->GetCreateCapturedFileName().GetString(), result->GetProgress()});
+        LString file;
+        result->GetCreateCapturedFileName(file);
+        seen.push_back({result->GetStatus(), static_cast<int32_t>(result->GetError()), file.GetString(),
+                        result->GetProgress()});
     }
     std::vector<Report> seen;
 };

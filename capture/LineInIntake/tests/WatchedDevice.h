@@ -15,14 +15,14 @@ namespace Velmora {
 // Checks answer `answer`; every call is recorded under the lock and wakes WaitFor.
 class WatchedDevice : public AnalogDevice {
 public:
-    int32_t SetVideoWindow(void*) override { return 0; }
+    int32_t SetVideoWindow(HWND) override { return 0; }
     int32_t GetInputNames(LStringArray&) override { return 0; }
     int32_t GetAvailableBitRates(std::vector<uint32_t>&) override { return 0; }
     int32_t SelectInput(int32_t) override { return 0; }
     int32_t GetVideoSystem(int32_t*) override { return 0; }
     int32_t SetBitRatesForDuration(LMovieBitRates&, int32_t) override { return 0; }
     int32_t SetBitRatesForBitRate(LMovieBitRates&, uint32_t) override { return 0; }
-    int32_t StartRecording(int32_t) override { return 0; }
+    int32_t StartRecording(int32_t) override { return startCode; }
     int32_t StopRecording() override {
         Record([this] { ++stops; });
         return 0;
@@ -51,6 +51,7 @@ public:
     }
 
     std::atomic<int32_t> answer{0};
+    int32_t startCode = 0;
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<int32_t> checks;

@@ -17,8 +17,7 @@ using namespace Velmora::NolmStandIn;
 namespace {
 
 // Reference counting and the queries of one interface; `Other` answers further interfaces.
-template <class Interface>
-class Unknown : public Interface {
+template <class Interface> class Unknown : public Interface {
 public:
     explicit Unknown(const IID& iid) : m_iid(iid) {}
     Unknown(const Unknown&) = delete;
@@ -55,8 +54,7 @@ private:
 };
 
 // A counted reference that releases what it holds.
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     explicit Ref(T* adopted) : m_object(adopted) {}
@@ -106,7 +104,7 @@ public:
         }
         return VariantCopy(value, &found->second);
     }
-    HRESULT SetProperty(uint32_t id, const VARIANT& value) override {
+    HRESULT PutProperty(uint32_t id, const VARIANT& value) override {
         VARIANT copy;
         VariantInit(&copy);
         const HRESULT hr = VariantCopy(&copy, &value);
@@ -133,7 +131,7 @@ public:
             variant.vt = VT_BSTR;
             variant.bstrVal = const_cast<char16_t*>(std::get<std::u16string>(value).c_str());
         }
-        SetProperty(id, variant);
+        PutProperty(id, variant);
     }
     // The text of a VT_BSTR property; empty when it is missing or not a text.
     std::u16string Text(uint32_t id) const {
@@ -170,9 +168,10 @@ Ref<Bag> MakeBag(const Entry& entry) {
     return bag;
 }
 
-class IndexList final : public Unknown<INolmIndexList> {
+class IndexList final : public Unknown<INolmMediaList> {
 public:
-    explicit IndexList(std::vector<Ref<Bag>> entries) : Unknown(IID_INolmIndexList), m_entries(std::move(entries)) {}
+    explicit IndexList(std::vector<Ref<Bag>> entries)
+        : Unknown(IID_INolmMediaList), m_entries(std::move(entries)) {}
 
     HRESULT GetCount(uint32_t* count) override {
         if (count == nullptr) {
@@ -258,7 +257,7 @@ public:
     Converter(Ref<Bag> source, Ref<Bag> target)
         : Unknown(IID_INolmConverter), m_source(std::move(source)), m_target(std::move(target)) {}
 
-    HRESULT Open(int32_t) override {
+    HRESULT OpenConverter(int32_t) override {
         int32_t mode = 0;
         const std::u16string path = m_source->Text(NOLM_PROPERTY_FILE_PATH);
         if (!m_source->Number(NOLM_PROPERTY_OPEN_MODE, mode) || mode != NOLM_OPEN_SIDE_DATA || path.empty()) {
@@ -275,7 +274,7 @@ public:
         m_stream = stream;
         return S_OK;
     }
-    HRESULT Close() override {
+    HRESULT CloseConverter() override {
         m_stream = Ref<ExtendedStream>();
         return S_OK;
     }
@@ -292,18 +291,20 @@ private:
     Ref<ExtendedStream> m_stream;
 };
 
-Bag* AsBag(INolmMedia* media) { return dynamic_cast<Bag*>(media); }
+Bag* AsBag(INolmMedia* media) {
+    return dynamic_cast<Bag*>(media);
+}
 
-class Core final : public Unknown<INolmCore> {
+class Core final : public Unknown<INolmManager> {
 public:
-    Core() : Unknown(IID_INolmCore) {}
+    Core() : Unknown(IID_INolmManager) {}
 
     HRESULT Initialize(int32_t, int32_t, int32_t, int32_t) override {
         m_initialized = true;
         return S_OK;
     }
-    HRESULT CreateConverter(REFIID, INolmMedia* source, REFIID, INolmMedia* target, REFIID iid,
-                            void** converter) override {
+    HRESULT GetConverter(REFIID, INolmMedia* source, REFIID, INolmMedia* target, REFIID iid,
+                         void** converter) override {
         if (converter == nullptr) {
             return E_POINTER;
         }
@@ -349,12 +350,13 @@ StaticClassFactory g_factory(MakeCore);
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
+extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid,
+                                                                            void** object) {
     if (object == nullptr) {
         return E_POINTER;
     }
     *object = nullptr;
-    if (clsid != CLSID_NolmCore) {
+    if (clsid != CLSID_NolmManager) {
         return CLASS_E_CLASSNOTAVAILABLE;
     }
     return g_factory.QueryInterface(iid, object);

@@ -27,7 +27,8 @@ TEST(NolmSideDataTest, TheFormatsRecordsAndItsRefusals) {
     ASSERT_EQ(data->sections.size(), 3u);
     EXPECT_EQ(data->sections[1].at(NOLM_PROPERTY_START_TIME), Value(int64_t{30000000000}));
     EXPECT_EQ(data->sections[1].at(NOLM_PROPERTY_STOP_TIME), Value(int64_t{36000000000}));
-    EXPECT_EQ(data->sections[2].at(NOLM_PROPERTY_STOP_TIME), Value(std::u16string(u"broken"))) << "kept as text";
+    EXPECT_EQ(data->sections[2].at(NOLM_PROPERTY_STOP_TIME), Value(std::u16string(u"broken")))
+        << "kept as text";
     ASSERT_EQ(data->audioModes.size(), 4u);
     EXPECT_EQ(data->audioModes[0].at(NOLM_PROPERTY_AUDIO_CHANNEL_MODE), Value(int32_t{2}));
     EXPECT_EQ(data->audioModes[1].at(NOLM_PROPERTY_START_TIME), Value(int64_t{9000000}));
@@ -35,8 +36,12 @@ TEST(NolmSideDataTest, TheFormatsRecordsAndItsRefusals) {
     EXPECT_EQ(data->audioModes[3].at(NOLM_PROPERTY_AUDIO_CHANNEL_MODE), Value(std::u16string(u"99999999999")))
         << "a mode too wide for its 32 bits";
 
-    const char* refused[] = {"", "section 0 1\n", "NolmSideData 2\n", "NolmSideData 1\nchapter 0 1\n",
-                             "NolmSideData 1\nsection 0\n", "NolmSideData 1\naudio 0 2 3\n"};
+    const char* refused[] = {"",
+                             "section 0 1\n",
+                             "NolmSideData 2\n",
+                             "NolmSideData 1\nchapter 0 1\n",
+                             "NolmSideData 1\nsection 0\n",
+                             "NolmSideData 1\naudio 0 2 3\n"};
     for (const char* text : refused) {
         EXPECT_FALSE(ParseSideData(text).has_value()) << text;
     }
@@ -44,8 +49,7 @@ TEST(NolmSideDataTest, TheFormatsRecordsAndItsRefusals) {
     EXPECT_FALSE(NolmStandIn::ReadSideData(TestSupport::ScratchRoot() + "/missing.side").has_value());
 }
 
-template <class T>
-struct Held {
+template <class T> struct Held {
     T* p = nullptr;
     ~Held() {
         if (p != nullptr) {
@@ -60,14 +64,14 @@ HRESULT Put(INolmMedia& bag, uint32_t id, int32_t number) {
     VARIANT value;
     value.vt = VT_I4;
     value.lVal = number;
-    return bag.SetProperty(id, value);
+    return bag.PutProperty(id, value);
 }
 
 HRESULT PutText(INolmMedia& bag, uint32_t id, const std::u16string& text) {
     VARIANT value;
     value.vt = VT_BSTR;
     value.bstrVal = const_cast<char16_t*>(text.c_str());
-    return bag.SetProperty(id, value);
+    return bag.PutProperty(id, value);
 }
 
 TEST(NolmCoreTest, AConverterOpensASideFileAndListsItsSectionsAndAudioModes) {
@@ -75,9 +79,9 @@ TEST(NolmCoreTest, AConverterOpensASideFileAndListsItsSectionsAndAudioModes) {
     TestSupport::WriteFileBytes(side, "NolmSideData 1\nsection 0 27000000000\naudio 0 2\naudio 100 8\n");
 
     Held<IClassFactory> factory;
-    ASSERT_EQ(DllGetClassObject(CLSID_NolmCore, IID_IClassFactory, factory.Out()), S_OK);
-    Held<INolmCore> core;
-    ASSERT_EQ(factory->CreateInstance(nullptr, IID_INolmCore, core.Out()), S_OK);
+    ASSERT_EQ(DllGetClassObject(CLSID_NolmManager, IID_IClassFactory, factory.Out()), S_OK);
+    Held<INolmManager> core;
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_INolmManager, core.Out()), S_OK);
     Held<INolmMedia> early;
     EXPECT_EQ(core->CreateMedia(1, IID_INolmMedia, early.Out()), E_FAIL) << "not initialised yet";
     ASSERT_EQ(core->Initialize(0, 4, 0, 0), S_OK);
@@ -86,22 +90,22 @@ TEST(NolmCoreTest, AConverterOpensASideFileAndListsItsSectionsAndAudioModes) {
     ASSERT_EQ(core->CreateMedia(1, IID_INolmMedia, source.Out()), S_OK);
     ASSERT_EQ(core->CreateMedia(1, IID_INolmMedia, target.Out()), S_OK);
     Held<INolmConverter> converter;
-    ASSERT_EQ(core->CreateConverter(IID_INolmMedia, source.p, IID_INolmMedia, target.p, IID_INolmConverter,
-                                    converter.Out()),
+    ASSERT_EQ(core->GetConverter(IID_INolmMedia, source.p, IID_INolmMedia, target.p, IID_INolmConverter,
+                                 converter.Out()),
               S_OK);
-    EXPECT_EQ(converter->Open(0), E_INVALIDARG) << "the source names no file";
+    EXPECT_EQ(converter->OpenConverter(0), E_INVALIDARG) << "the source names no file";
     ASSERT_EQ(Put(*source.p, NOLM_PROPERTY_OPEN_MODE, NOLM_OPEN_SIDE_DATA), S_OK);
     ASSERT_EQ(PutText(*source.p, NOLM_PROPERTY_FILE_PATH, Os::Utf8ToUtf16(side + ".none")), S_OK);
-    EXPECT_EQ(converter->Open(0), E_FAIL);
+    EXPECT_EQ(converter->OpenConverter(0), E_FAIL);
     Held<INolmExtendedStream> closed;
     EXPECT_EQ(converter->QueryInterface(IID_INolmExtendedStream, closed.Out()), E_NOINTERFACE);
     ASSERT_EQ(PutText(*source.p, NOLM_PROPERTY_FILE_PATH, Os::Utf8ToUtf16(side)), S_OK);
-    ASSERT_EQ(converter->Open(0), S_OK);
+    ASSERT_EQ(converter->OpenConverter(0), S_OK);
 
     Held<INolmExtendedStream> stream;
     ASSERT_EQ(converter->QueryInterface(IID_INolmExtendedStream, stream.Out()), S_OK);
-    Held<INolmIndexList> items;
-    ASSERT_EQ(stream->GetIndexList(IID_INolmIndexList, items.Out()), S_OK);
+    Held<INolmMediaList> items;
+    ASSERT_EQ(stream->GetIndexList(IID_INolmMediaList, items.Out()), S_OK);
     uint32_t count = 0;
     ASSERT_EQ(items->GetCount(&count), S_OK);
     ASSERT_EQ(count, 2u);
@@ -115,16 +119,16 @@ TEST(NolmCoreTest, AConverterOpensASideFileAndListsItsSectionsAndAudioModes) {
         EXPECT_EQ(kind.lVal, kinds[i]);
         Held<INolmMedia> item;
         ASSERT_EQ(items->GetItem(i, IID_INolmMedia, item.Out()), S_OK);
-        Held<INolmIndexList> list;
-        ASSERT_EQ(stream->GetItemIndexList(IID_INolmMedia, item.p, IID_INolmIndexList, list.Out()), S_OK);
+        Held<INolmMediaList> list;
+        ASSERT_EQ(stream->GetItemIndexList(IID_INolmMedia, item.p, IID_INolmMediaList, list.Out()), S_OK);
         uint32_t listed = 0;
         ASSERT_EQ(list->GetCount(&listed), S_OK);
         EXPECT_EQ(listed, entries[i]);
     }
-    Held<INolmIndexList> audio;
+    Held<INolmMediaList> audio;
     Held<INolmMedia> audioItem;
     ASSERT_EQ(items->GetItem(1, IID_INolmMedia, audioItem.Out()), S_OK);
-    ASSERT_EQ(stream->GetItemIndexList(IID_INolmMedia, audioItem.p, IID_INolmIndexList, audio.Out()), S_OK);
+    ASSERT_EQ(stream->GetItemIndexList(IID_INolmMedia, audioItem.p, IID_INolmMediaList, audio.Out()), S_OK);
     VARIANT value;
     VariantInit(&value);
     ASSERT_EQ(audio->GetItemProperty(1, NOLM_PROPERTY_START_TIME, &value), S_OK);
@@ -133,21 +137,23 @@ TEST(NolmCoreTest, AConverterOpensASideFileAndListsItsSectionsAndAudioModes) {
     ASSERT_EQ(audio->GetItemProperty(1, NOLM_PROPERTY_AUDIO_CHANNEL_MODE, &value), S_OK);
     EXPECT_EQ(value.lVal, NOLM_AUDIO_DUAL_MONO_MAIN);
     EXPECT_EQ(audio->GetItemProperty(2, NOLM_PROPERTY_START_TIME, &value), E_INVALIDARG);
-    Held<INolmIndexList> none;
-    EXPECT_EQ(stream->GetItemIndexList(IID_INolmMedia, source.p, IID_INolmIndexList, none.Out()), E_INVALIDARG)
+    Held<INolmMediaList> none;
+    EXPECT_EQ(stream->GetItemIndexList(IID_INolmMedia, source.p, IID_INolmMediaList, none.Out()),
+              E_INVALIDARG)
         << "a bag that is no item of the stream";
-    EXPECT_EQ(converter->Close(), S_OK);
+    EXPECT_EQ(converter->CloseConverter(), S_OK);
 }
 
 TEST(NolmCoreTest, TheLibraryOffersOnlyTheCoreClass) {
     void* object = &object;
-    EXPECT_EQ(DllGetClassObject(IID_INolmMedia, IID_IClassFactory, &object), static_cast<HRESULT>(0x80040111u));
+    EXPECT_EQ(DllGetClassObject(IID_INolmMedia, IID_IClassFactory, &object),
+              static_cast<HRESULT>(0x80040111u));
     EXPECT_EQ(object, nullptr);
     Held<IClassFactory> factory;
-    ASSERT_EQ(DllGetClassObject(CLSID_NolmCore, IID_IClassFactory, factory.Out()), S_OK);
-    Held<INolmCore> core;
-    ASSERT_EQ(factory->CreateInstance(nullptr, IID_INolmCore, core.Out()), S_OK);
-    EXPECT_EQ(factory->CreateInstance(core.p, IID_INolmCore, &object), static_cast<HRESULT>(0x80040110u));
+    ASSERT_EQ(DllGetClassObject(CLSID_NolmManager, IID_IClassFactory, factory.Out()), S_OK);
+    Held<INolmManager> core;
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_INolmManager, core.Out()), S_OK);
+    EXPECT_EQ(factory->CreateInstance(core.p, IID_INolmManager, &object), static_cast<HRESULT>(0x80040110u));
     EXPECT_EQ(factory->CreateInstance(nullptr, IID_INolmConverter, &object), E_NOINTERFACE);
 }
 

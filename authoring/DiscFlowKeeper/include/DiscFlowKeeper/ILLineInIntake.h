@@ -6,6 +6,7 @@
 #include "DiscFlowKeeper/DiscFlowKeeperExport.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Velmora {
 
@@ -16,17 +17,21 @@ class DISCFLOWKEEPER_API ILLineInIntake {
 public:
     static constexpr int32_t kNoDevice = 413000;
 
-    virtual int32_t AnalogOperation7(int32_t value) = 0;
-    virtual int32_t AnalogOperation8(int32_t value) = 0;
+    // The preview window of a recording, a window handle's value.
+    virtual int32_t AnalogOperation7(int32_t window) = 0;
+    // The device's video system: 1 NTSC, 2 PAL.
+    virtual int32_t AnalogOperation8(int32_t* system) = 0;
     // Appends the names of the device's inputs that are not the media platform's own to `names`; the
     // device's code.
     virtual int32_t GetInputNames(LStringArray& names) = 0;
     // Selects the input at `index` of the list GetInputNames gave last.
     virtual int32_t SelectInput(int32_t index) = 0;
-    virtual int32_t AnalogOperation11() = 0;
-    // Records `minutes` (-1 means 120) with the settings applied first. The schedule check's code is
-    // answered when it refuses; `force` starts over a refusal, except a reservation conflict (413011)
-    // and the codes 413006 and 413010.
+    // The device's bit rates (bit/s), once its open result has arrived; 0 without an analog device
+    // manager.
+    virtual int32_t AnalogOperation11(std::vector<uint32_t>& bitRates) = 0;
+    // Records `minutes` (-1 means 120) with the bit rates for the system bit rate `settings` chosen first.
+    // The schedule check's code is answered when it refuses; `force` starts over a refusal, except a
+    // reservation conflict (413011) and the codes 413006 and 413010.
     virtual int32_t StartRecording(int32_t minutes, int32_t settings, bool force) = 0;
     virtual int32_t AnalogOperation16() = 0;
     // False too when there is no analog device manager.
@@ -37,7 +42,7 @@ public:
     // The minutes of analog recording that fit the disc at the bit rate (bit/s), twice as many on a
     // disc of 8 GB or more.
     virtual int32_t GetCaptureLength(uint32_t bitRate) = 0;
-    // 1 when the device reports its own statuses, else 0.
+    // 1 while the device records, else 0.
     virtual int64_t AnalogValue20() = 0;
     // The device kind 1, 2 or 3; 0 for any other answer or without an analog device manager.
     virtual int32_t GetAnalogKind() = 0;

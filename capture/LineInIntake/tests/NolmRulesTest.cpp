@@ -1,0 +1,107 @@
+// The media-platform device's rules that need no platform: the schedule answers, the bit-rate and
+// parameter choice, the length and progress of a recording, and the side files that go with it.
+#include "NolmRecordingRules.h"
+#include "TvScheduleCheck.h"
+
+#include "KestleRecScheduleChecker/ILKestleRecScheduleChecker.h"
+#include "TestSupport/ScratchFolder.h"
+#include "Utility/LMovieBitRates.h"
+#include "os/Registry.h"
+#include "os/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace Velmora {
+namespace {
+
+TEST(TvScheduleCheck, AnswersMapOntoTheCodesTheWorkflowKnows) {
+    int32_t answer = 0;
+    std::u16string asked;
+    const TvSchedules tvApplication{[] { return true; },
+                                    [&](int32_t, const std::u16string& device) {
+                                        asked = device;
+                                        return answer;
+                                    },
+                                    [](int32_t) -> std::optional<int32_t> {
+                                        ADD_FAILURE() << "the Media Center is not asked";
+                                        return 0;
+                                    }};
+    for (const auto& [given, code] : {std::pair{0, 0}, {1, 413010}, {3, 413011}, {2, 413004}, {-1, 413004}}) {
+        answer = given;
+        EXPECT_EQ(CheckTvSchedule(tvApplication, 60, u"{tuner}"), code) << given;
+    }
+    EXPECT_EQ(asked, u"{tuner}");
+
+    const TvSchedules mediaCenter{
+        [] { return false; }, [](int32_t, const std::u16string&) { return 1; },
+        [](int32_t minutes) -> std::optional<int32_t> { return minutes > 30 ? 3 : 0; }};
+    EXPECT_EQ(CheckTvSchedule(mediaCenter, 60, u""), 413011);
+    EXPECT_EQ(CheckTvSchedule(mediaCenter, 10, u""), 0);
+    const TvSchedules noProbe{[] { return false; }, [](int32_t, const std::u16string&) { return 0; },
+                              [](int32_t) -> std::optional<int32_t> { return std::nullopt; }};
+    EXPECT_EQ(CheckTvSchedule(noProbe, 60, u""), 413009);
+}
+
+TEST(TvScheduleCheck, TheTvApplicationsScheduleIsAsked) {
+    using Os::RegistryKey;
+    RegistryKey key;
+    ASSERT_EQ(RegistryKey::Create(Os::RegistryHive::CurrentUser,
+                                  u"Software\\Velmora\\KestleRecScheduleChecker", key),
+              Os::RegistryStatus::Success);
+    ASSERT_EQ(key.SetDword(u"Answer", 3), Os::RegistryStatus::Success);
+    TvSchedules schedules = TvSchedules::Installation();
+    schedules.tvApplicationInstalled = [] { return true; };
+    EXPECT_EQ(CheckTvSchedule(schedules, 45, u"{device 7}"), 413011);
+    uint32_t minutes = 0;
+    std::u16string device;
+    EXPECT_EQ(key.QueryDword(u"LastMinutes", minutes), Os::RegistryStatus::Success);
+    EXPECT_EQ(key.QueryString(u"LastDevice", device), Os::RegistryStatus::Success);
+    EXPECT_EQ(minutes, 45u);
+    EXPECT_EQ(device, u"{device 7}");
+    key.SetDword(u"Answer", 0);
+}
+
+TEST(NolmRecordingRules, BitRatesAreChosenForTheLengthAndTheirParameterSet) {
+    const std::vector<uint32_t> tuner{8000000, 6000000, 4000000};
+    for (const auto& [minutes, chosen] : {std::pair{90, 6000000u}, {110, 4000000u}, {180, 0u}}) {
+        LMovieBitRates rates;
+        EXPECT_EQ(ChooseBitRateForDuration(tuner, minutes, rates), chosen) << minutes;
+        EXPECT_EQ(rates.GetVideoBitRate(), chosen) << minutes;
+    }
+    EXPECT_EQ(RecordingParameterIndex(tuner, 6000000), 1u);
+    EXPECT_EQ(RecordingParameterIndex(tuner, 9000000), 0u);
+    EXPECT_EQ(RecordingParameterIndex(tuner, 3000000), 3u) << "none at or below: past the list";
+}
+
+TEST(NolmRecordingRules, LengthAndProgressOfARecording) {
+    EXPECT_FALSE(IsRecordingLengthAllowed(0));
+    EXPECT_TRUE(IsRecordingLengthAllowed(1));
+    EXPECT_TRUE(IsRecordingLengthAllowed(360));
+    EXPECT_FALSE(IsRecordingLengthAllowed(361));
+    EXPECT_EQ(RecordingProgress(30000, 1), 50u);
+    EXPECT_EQ(RecordingProgress(59999, 1), 99u);
+    EXPECT_EQ(RecordingProgress(21500000, 360), 99u) << "six hours of milliseconds times 100 need 64 bits";
+}
+
+TEST(NolmRecordingRules, OnlyTheCaptureFilesOwnSideFilesGo) {
+    const std::filesystem::path folder = TestSupport::MakeScratchFolder("sidefiles");
+    const std::set<std::string> names{"Rlq0012AB.mpg", "Rlq0012AB.nlix", "Rlq0012AB.idx",
+                                      "Rlq0012AB.MPG", "Rlq0012AC.nlix", "rlq0012ab.idx"};
+    for (const std::string& name : names) {
+        std::ofstream(folder / name) << "x";
+    }
+    DeleteSideFiles(Os::Utf8ToUtf16((folder / "Rlq0012AB.mpg").string()));
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        left.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(left,
+              (std::set<std::string>{"Rlq0012AB.mpg", "Rlq0012AB.MPG", "Rlq0012AC.nlix", "rlq0012ab.idx"}));
+}
+
+} // namespace
+} // namespace Velmora
