@@ -1,13 +1,19 @@
-// Lists a folder the way the picker's file-system source does: the notifications of the listing,
-// then each child with the properties asked for. Drives can be given as folders (--drive).
+// Runs the picker's contents manager over drives given as folders: starts it, builds its tree and lists
+// a URL's children the way the selection window does (the folders above it first), printing every
+// notification the manager passes on, then each child with the properties asked for.
 //
 //   picker_list [--drive L:=FOLDER[,fixed|removable|cdrom][,serial=HEX][,label=TEXT]]...
-//               [--props ID,...] [--copy DEST] [--watch SECONDS] URL
+//               [--content-type N] [--enable MASK] [--disable MASK] [--sources]
+//               [--props ID,...] [--copy DEST] [--watch SECONDS] [URL]
 //
-// Exit status: 0 when the listing ended (code 7), 2 when it failed (code 6), 1 for bad arguments.
+// --enable and --disable change the source mask in the order given. --sources prints "mask 0x%08X" of
+// the mask, then after Start "source SCHEME" for every registered scheme.
+// Exit status: 0 when the listing ended (code 7), 2 when it failed (code 6) or the URL has no node,
+// 1 for bad arguments.
 #include "os/DriveMap.h"
 #include "os/Text.h"
-#include "sources/PKRExplorerSource.h"
+#include "sources/PKRUrl.h"
+#include "sources/PKRContentsManager.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,7 +21,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <list>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,26 +38,48 @@ public:
     std::vector<Os::DriveEntry> drives;
 };
 
-struct Printer : PKRSourceObserver {
-    void OnSourceNotify(PKRContentsSource*, PKRNotification n) override {
+struct Printer : PKRContentsObserver {
+    void OnNotify(PKRNotification n) override {
         std::lock_guard<std::mutex> guard(lock);
-        std::printf("notify %d %d %zu %s\n", n.code, n.param, n.urls.size(), Os::Utf16ToUtf8(n.url).c_str());
-        for (const std::u16string& url : n.urls) {
-            std::printf(" item %s\n", Os::Utf16ToUtf8(url).c_str());
-            if (n.code == PKRNotifyChildrenFound) {
-                children.push_back(url);
-            }
-        }
-        std::fflush(stdout);
+        Print(n.code, n.param, n.urls, n.url);
         if (n.code == PKRNotifyListingEnded || n.code == PKRNotifyRequestEnded) {
-            ended = n.code;
+            ended[n.url] = n.code;
             done.notify_all();
         }
     }
+    static void Print(int code, int param, const std::list<std::u16string>& urls, const std::u16string& url) {
+        std::printf("notify %d %d %zu %s\n", code, param, urls.size(), Os::Utf16ToUtf8(url).c_str());
+        for (const std::u16string& item : urls) {
+            std::printf(" item %s\n", Os::Utf16ToUtf8(item).c_str());
+        }
+        std::fflush(stdout);
+    }
+    // Waits for the end of the URL's reading; its code, or 0 after a minute.
+    int WaitForEnd(const std::u16string& url) {
+        std::unique_lock<std::mutex> guard(lock);
+        done.wait_for(guard, std::chrono::seconds(60), [&] { return ended.count(url) != 0; });
+        return ended.count(url) != 0 ? ended[url] : 0;
+    }
     std::mutex lock;
     std::condition_variable done;
-    int ended = 0;
-    std::vector<std::u16string> children;
+    std::map<std::u16string, int> ended;
+};
+
+// The copy's reports, printed as the notifications are.
+struct CopyReports {
+    static void OnReport(void* context, unsigned long code, unsigned long value) {
+        auto* self = static_cast<CopyReports*>(context);
+        std::lock_guard<std::mutex> guard(self->lock);
+        Printer::Print(static_cast<int>(code), static_cast<int>(value), {}, self->url);
+        if (code == PKRNotifyCopyFailed || code == PKRNotifyCopyFinished) {
+            self->finished = true;
+            self->done.notify_all();
+        }
+    }
+    std::u16string url;
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
 };
 
 bool ParseDrive(const std::string& text, Os::DriveEntry& drive) {
@@ -88,8 +119,24 @@ bool ParseDrive(const std::string& text, Os::DriveEntry& drive) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: picker_list [--drive L:=FOLDER[,fixed|removable|cdrom][,serial=HEX][,label=TEXT]]..."
-                 " [--props ID,...] [--copy DEST] [--watch SECONDS] URL\n");
+                 " [--content-type N] [--enable MASK] [--disable MASK] [--sources]"
+                 " [--props ID,...] [--copy DEST] [--watch SECONDS] [URL]\n");
     return 1;
+}
+
+// The URL and the folders above it, from the top: a file URL lies below the explorer's root.
+std::vector<std::u16string> ChainOf(const std::u16string& url) {
+    std::vector<std::u16string> chain{url};
+    for (std::u16string parent; PKRMakeContentsUrl(chain.back().c_str(), parent) && parent != chain.back();) {
+        chain.push_back(parent);
+    }
+    if (PKRGetSourceKind(url.c_str()) == PKRSourceKindFile) {
+        while (!chain.empty() && (chain.back() == u"file://" || chain.back() == u"file:///")) {
+            chain.pop_back();
+        }
+        chain.push_back(u"expl:///");
+    }
+    return {chain.rbegin(), chain.rend()};
 }
 
 } // namespace
@@ -97,12 +144,17 @@ int Usage() {
 int main(int argc, char** argv) {
     FixedDrives drives;
     std::vector<std::string> props;
+    std::vector<std::pair<bool, uint32_t>> maskChanges; // true: enable
     std::string copyTo;
     int watchSeconds = 0;
+    uint32_t contentsType = 7;
+    bool showSources = false;
     std::string url;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--drive" || arg == "--props" || arg == "--copy" || arg == "--watch") && i + 1 >= argc) {
+        if ((arg == "--drive" || arg == "--props" || arg == "--copy" || arg == "--watch" ||
+             arg == "--content-type" || arg == "--enable" || arg == "--disable") &&
+            i + 1 >= argc) {
             return Usage();
         }
         if (arg == "--drive") {
@@ -122,13 +174,20 @@ int main(int argc, char** argv) {
             copyTo = argv[++i];
         } else if (arg == "--watch") {
             watchSeconds = std::atoi(argv[++i]);
+        } else if (arg == "--content-type") {
+            contentsType = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 0));
+        } else if (arg == "--enable" || arg == "--disable") {
+            maskChanges.emplace_back(arg == "--enable",
+                                     static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 0)));
+        } else if (arg == "--sources") {
+            showSources = true;
         } else if (url.empty() && arg.rfind("--", 0) != 0) {
             url = arg;
         } else {
             return Usage();
         }
     }
-    if (url.empty()) {
+    if (url.empty() && !showSources) {
         return Usage();
     }
     if (!drives.drives.empty()) {
@@ -136,45 +195,78 @@ int main(int argc, char** argv) {
                   [](const Os::DriveEntry& a, const Os::DriveEntry& b) { return a.letter < b.letter; });
         Os::SetDriveTableSource(&drives);
     }
-    int status = 2;
+    int status = 0;
     {
-        PKRExplorerSource source(7);
+        PKRContentsManager* manager = PKRContentsManager::GetInstance();
+        manager->SetContentsType(contentsType);
+        for (const auto& change : maskChanges) {
+            if (change.first) {
+                manager->EnableDataBases(change.second);
+            } else {
+                manager->DisableDataBases(change.second);
+            }
+        }
+        if (showSources) {
+            std::printf("mask 0x%08X\n", manager->GetSourceDatabase());
+        }
         Printer printer;
-        source.AddObserver(&printer);
-        source.StartWorkers();
-        source.Start();
+        manager->AddObserver(&printer);
+        manager->Start();
+        if (showSources) {
+            for (const std::u16string& scheme : manager->GetSourceMap()->Schemes()) {
+                std::printf("source %s\n", Os::Utf16ToUtf8(scheme).c_str());
+            }
+            std::fflush(stdout);
+        }
+        manager->BuildTree();
         const std::u16string target = Os::Utf8ToUtf16(url);
-        if (!source.Exists(target.c_str())) {
+        if (!target.empty() && !manager->Exists(target.c_str())) {
             std::printf("missing %s\n", url.c_str());
         }
-        source.GetChildren(nullptr, target.c_str());
-        std::vector<std::u16string> children;
-        {
-            std::unique_lock<std::mutex> guard(printer.lock);
-            printer.done.wait_for(guard, std::chrono::seconds(60), [&] { return printer.ended != 0; });
-            status = printer.ended == PKRNotifyListingEnded ? 0 : 2;
-            children = printer.children;
+        std::list<std::u16string> children;
+        if (!target.empty() && PKRUrlEndsWithSlash(target.c_str())) {
+            // Each folder is read before the one below it can be found in the tree.
+            for (const std::u16string& folder : ChainOf(target)) {
+                if (!manager->GetChildren(&children, folder.c_str(), false)) {
+                    std::printf("no node %s\n", Os::Utf16ToUtf8(folder).c_str());
+                    status = 2;
+                    break;
+                }
+                if (manager->GetNodeState(folder.c_str()) == 3 &&
+                    printer.WaitForEnd(folder) != PKRNotifyListingEnded) {
+                    status = 2;
+                    break;
+                }
+            }
+            if (status == 0) {
+                manager->GetChildren(&children, target.c_str(), false);
+            }
         }
-        for (const std::u16string& child : children) {
+        for (const std::u16string& child : status == 0 ? children : std::list<std::u16string>()) {
             std::printf("child %s\n", Os::Utf16ToUtf8(child).c_str());
             for (const std::string& id : props) {
                 std::u16string text;
-                source.GetPropertyText(&text, static_cast<int32_t>(std::strtoll(id.c_str(), nullptr, 0)),
-                                       child.c_str());
+                manager->GetProperty(&text, static_cast<int32_t>(std::strtoll(id.c_str(), nullptr, 0)),
+                                     child.c_str());
                 std::printf("\t%s=%s\n", id.c_str(), Os::Utf16ToUtf8(text).c_str());
             }
         }
         std::fflush(stdout);
         if (!copyTo.empty()) {
-            source.Copy(Os::Utf8ToUtf16(copyTo).c_str(), target.c_str(), 0);
+            CopyReports reports;
+            reports.url = target;
+            manager->CopyContents(Os::Utf8ToUtf16(copyTo).c_str(), target.c_str(), 0, &CopyReports::OnReport,
+                                  &reports);
+            std::unique_lock<std::mutex> guard(reports.lock);
+            reports.done.wait_for(guard, std::chrono::seconds(60), [&] { return reports.finished; });
         }
         if (watchSeconds > 0) {
-            source.Watch(target.c_str(), false);
+            manager->SetCurrentUrl(target.c_str(), false);
             std::unique_lock<std::mutex> guard(printer.lock);
             printer.done.wait_for(guard, std::chrono::seconds(watchSeconds), [] { return false; });
         }
-        source.Stop();
-        source.RemoveObserver(&printer);
+        manager->RemoveObserver(&printer);
+        PKRContentsManager::ReleaseInstance();
     }
     Os::SetDriveTableSource(nullptr);
     return status;

@@ -22,7 +22,8 @@ execute_process(COMMAND ${LIST} --drive D:=${WORK}/d,removable,label=CARD --prop
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "picker_list ended with ${status}: ${err}\n${out}")
 endif()
-string(REGEX MATCHALL "notify [0-9]+ [-0-9]+ [0-9]+ [^\n]*" notes "${out}")
+string(REGEX MATCHALL "notify [0-9]+ [-0-9]+ [0-9]+ file:///D:/\n" notes "${out}")
+string(REPLACE "\n" "" notes "${notes}")
 set(expected "notify 4 0 0 file:///D:/;notify 5 601 0 file:///D:/;notify 5 602 50 file:///D:/;notify 5 602 50 file:///D:/;notify 5 602 20 file:///D:/;notify 7 0 0 file:///D:/")
 if(NOT notes STREQUAL expected)
   message(FATAL_ERROR "notifications:\n${notes}\nexpected:\n${expected}")
@@ -36,7 +37,7 @@ endif()
 
 execute_process(COMMAND ${LIST} --drive D:=${WORK}/d file:///D:/none/
                 RESULT_VARIABLE status OUTPUT_VARIABLE out TIMEOUT 60)
-if(NOT status EQUAL 2 OR NOT out MATCHES "notify 6 ")
+if(NOT status EQUAL 2 OR NOT out MATCHES "missing file:///D:/none/")
   message(FATAL_ERROR "a missing folder ended with ${status}:\n${out}")
 endif()
 
@@ -46,4 +47,21 @@ execute_process(COMMAND ${LIST} --drive D:=${WORK}/d --drive C:=${WORK} --copy C
 file(READ ${WORK}/kept.jpg kept)
 if(NOT out MATCHES "notify 100 0 0[^\n]*\nnotify 101 -1 0[^\n]*\nnotify 102 8 0" OR NOT kept STREQUAL "kept")
   message(FATAL_ERROR "a copy onto an existing file:\n${out}")
+endif()
+
+# The manager's sources on a machine without the optional libraries: files and explorer folders, and
+# the camera bit that no source serves yet; --disable clears the DVD bit alone.
+execute_process(COMMAND ${LIST} --drive D:=${WORK}/d --enable 0x0080 --disable 0x40100080 --sources
+                RESULT_VARIABLE status OUTPUT_VARIABLE out TIMEOUT 60)
+if(NOT status EQUAL 0 OR NOT out STREQUAL "mask 0x40F00003\nsource expl\nsource file\n")
+  message(FATAL_ERROR "the sources (${status}):\n${out}")
+endif()
+# In the other order the DVD bit stays (its source is not built yet, so "vob" is not registered), and
+# a video-only picker has no camera root.
+execute_process(COMMAND ${LIST} --drive D:=${WORK}/d --content-type 4 --disable 0x40100080 --enable 0x0080
+                        --sources expl:///
+                RESULT_VARIABLE status OUTPUT_VARIABLE out TIMEOUT 60)
+if(NOT status EQUAL 0 OR NOT out MATCHES "^mask 0x40F00083\nsource expl\nsource file\n"
+   OR NOT out MATCHES "\nchild file:///D:/\n")
+  message(FATAL_ERROR "the sources in the other order (${status}):\n${out}")
 endif()

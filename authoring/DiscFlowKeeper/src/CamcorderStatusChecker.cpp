@@ -19,8 +19,8 @@ bool CamcorderStatusChecker::CheckCamcorderStatus(ILVideoDeviceManager& devices,
     int32_t mode = 0;
     int32_t connection = 0;
     try {
-        mode = devices.GetCamcorderMode();
-        connection = devices.GetConnectionState();
+        mode = devices.GetTransportState();
+        connection = devices.GetMediaState();
     } catch (...) {
         SendError(camLink);
         LFILE_LOG(u"Device not initialized\n");

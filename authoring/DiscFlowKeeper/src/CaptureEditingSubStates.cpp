@@ -47,12 +47,12 @@ void SubStateEditingMovie::Post(int32_t id, int32_t commandId, int32_t error) {
 
 void SubStateEditingMovie::OpenCamcorder() {
     ILVideoDeviceManager& camcorder = GetControllerManager().GetVideoDeviceManager();
-    if (!camcorder.IsDeviceReady() && camcorder.InitializeDevice()) {
+    if (!camcorder.IsDeviceInitialized() && camcorder.InitializeDevice()) {
         Post(405, kCamcorder);
     }
-    if (camcorder.IsDeviceReady()) {
+    if (camcorder.IsDeviceInitialized()) {
         try {
-            camcorder.SetDeviceValue(50);
+            camcorder.SetPreviewVolume(50);
         } catch (const IllegalStateException&) {
             // The device took the number as far as it could.
         }
@@ -178,7 +178,7 @@ int SubStateEditingMovie::OnEvent(LStage& stage) {
             }
             break;
         case 419:
-            if (!controllers.GetVideoDeviceManager().StartAutomaticCapture()) {
+            if (!controllers.GetVideoDeviceManager().StartAutoCapture()) {
                 Post(107, kCamcorder, kCaptureFailed);
             }
             break;
@@ -207,7 +207,7 @@ int SubStateEditingMovie::OnEvent(LStage& stage) {
         }
         case 425: {
             ILVideoDeviceManager& camcorder = controllers.GetVideoDeviceManager();
-            if (!camcorder.IsDeviceReady() && camcorder.InitializeDevice()) {
+            if (!camcorder.IsDeviceInitialized() && camcorder.InitializeDevice()) {
                 Post(405, kCamcorder);
             }
             break;

@@ -84,18 +84,18 @@ int32_t QualityBitRate(int32_t quality) {
 void SetCaptureFormat(ILVideoDeviceManager& device, int32_t quality) {
     const uint32_t flags = device.GetCapabilities();
     if ((flags & kMpegDevice) != 0 && LDirectMpegCaptureSetting::ShouldUseMpegCaptureWhenEditMode()) {
-        device.SetCaptureType(kMpegCapture, QualityBitRate(quality));
+        device.SetCaptureFormat(kMpegCapture, QualityBitRate(quality));
     } else if ((flags & kDvCaptureType) != 0) {
-        device.SetCaptureType(kDvCapture, 0);
+        device.SetCaptureFormat(kDvCapture, 0);
     } else if ((flags & kHdvDevice) != 0) {
         const bool transcode =
             (flags & kHdvStream) != 0 && LHdvSourceTranscodeSetting::IsPreTranscodeSetting();
-        device.SetCaptureType(kHdvCapture, transcode ? QualityBitRate(quality) : 0);
+        device.SetCaptureFormat(kHdvCapture, transcode ? QualityBitRate(quality) : 0);
     }
 }
 
 void SetCaptureFolder(ILVideoDeviceManager& device) {
-    device.SetCaptureFolder(LUnique::GetInstance()->GetWorkAndCaptureFolder().GetPath());
+    device.SetCaptureFolder(LUnique::GetInstance()->GetWorkAndCaptureFolder());
 }
 
 // The movie folders are full when there are 12 of them and the selected one already holds cuts.
@@ -117,66 +117,70 @@ bool AreMovieFoldersFull(ControllerManager& controllers) {
 // ---- the camcorder
 
 void CamcorderIntakeFacade::DeviceOperation7(int32_t value) {
-    m_controllers.GetVideoDeviceManager().SetStoredSetting(value);
+    // The value is the preview window's handle.
+    m_controllers.GetVideoDeviceManager().SetPreviewWindow(HWND(static_cast<uint32_t>(value)));
 }
 
 int32_t CamcorderIntakeFacade::GetCamcorderMode() {
     return OnCamcorder(m_controllers, 0,
-                       [](ILVideoDeviceManager& device) { return device.GetCamcorderMode(); });
+                       [](ILVideoDeviceManager& device) { return device.GetTransportState(); });
 }
 
 int32_t CamcorderIntakeFacade::GetDeviceValue12() {
-    return OnCamcorder(m_controllers, 0, [](ILVideoDeviceManager& device) { return device.GetTapeState(); });
+    return OnCamcorder(m_controllers, 0,
+                       [](ILVideoDeviceManager& device) { return device.GetVideoSystem(); });
 }
 
 int32_t CamcorderIntakeFacade::GetConnectionState() {
-    return OnCamcorder(m_controllers, 0,
-                       [](ILVideoDeviceManager& device) { return device.GetConnectionState(); });
+    return OnCamcorder(m_controllers, 0, [](ILVideoDeviceManager& device) { return device.GetMediaState(); });
 }
 
 int32_t CamcorderIntakeFacade::GetDeviceValue10() {
-    return OnCamcorder(m_controllers, 0,
-                       [](ILVideoDeviceManager& device) { return device.GetDeviceState(); });
+    return OnCamcorder(m_controllers, 0, [](ILVideoDeviceManager& device) { return device.GetDeviceMode(); });
 }
 
-bool CamcorderIntakeFacade::DeviceCommand14(int32_t value) {
-    return Command(m_controllers, [value](ILVideoDeviceManager& device) { device.Play(value); });
+bool CamcorderIntakeFacade::DeviceCommand14(int32_t) {
+    // The timecode read here is the device's; the sub-facade's caller gives no place for it.
+    return Command(m_controllers, [](ILVideoDeviceManager& device) {
+        LString timecode;
+        device.GetTimecode(timecode);
+    });
 }
 
 bool CamcorderIntakeFacade::DeviceCommand15() {
-    return Command(m_controllers, [](ILVideoDeviceManager& device) { device.Stop(); });
+    return Command(m_controllers, [](ILVideoDeviceManager& device) { device.Play(); });
 }
 
 bool CamcorderIntakeFacade::DeviceCommand16() {
-    return Command(m_controllers, [](ILVideoDeviceManager& device) { device.Pause(); });
+    return Command(m_controllers, [](ILVideoDeviceManager& device) { device.Stop(); });
 }
 
 bool CamcorderIntakeFacade::DeviceCommand17() {
-    return Command(m_controllers, [](ILVideoDeviceManager& device) { device.FastForward(); });
+    return Command(m_controllers, [](ILVideoDeviceManager& device) { device.Pause(); });
 }
 
 bool CamcorderIntakeFacade::DeviceCommand18() {
-    return Command(m_controllers, [](ILVideoDeviceManager& device) { device.Rewind(); });
+    return Command(m_controllers, [](ILVideoDeviceManager& device) { device.FastForward(); });
 }
 
 bool CamcorderIntakeFacade::DeviceCommand19() {
-    return Command(m_controllers, [](ILVideoDeviceManager& device) { device.StepForward(); });
+    return Command(m_controllers, [](ILVideoDeviceManager& device) { device.Rewind(); });
 }
 
 bool CamcorderIntakeFacade::DeviceCommand20() {
-    return Command(m_controllers, [](ILVideoDeviceManager& device) { device.StepBackward(); });
+    return Command(m_controllers, [](ILVideoDeviceManager& device) { device.FrameForward(); });
 }
 
 bool CamcorderIntakeFacade::DeviceCommand21() {
-    return Command(m_controllers, [](ILVideoDeviceManager& device) { device.Record(); });
+    return Command(m_controllers, [](ILVideoDeviceManager& device) { device.FrameRewind(); });
 }
 
 bool CamcorderIntakeFacade::StartCapture(int32_t quality) {
     const bool started = OnCamcorder(m_controllers, false, [quality](ILVideoDeviceManager& device) {
         SetCaptureFolder(device);
-        device.SetCaptureFlags(0);
+        device.SetCaptureOptions(0);
         SetCaptureFormat(device, quality);
-        return device.StartCapture();
+        return device.StartManualCapture();
     });
     if (started) {
         m_stateMachine.Post(kCaptureStarted, 0);
@@ -187,15 +191,15 @@ bool CamcorderIntakeFacade::StartCapture(int32_t quality) {
 int32_t CamcorderIntakeFacade::StartCaptureChecked(bool split, int32_t quality) {
     const int32_t result = OnCamcorder(m_controllers, kNotStarted, [&](ILVideoDeviceManager& device) {
         SetCaptureFolder(device);
-        device.SetCaptureFlags((split ? kSplit : 0) |
-                               (LCamcorderIntakeSetting::IsRecDateStop() ? kRecDateStop : 0));
+        device.SetCaptureOptions((split ? kSplit : 0) |
+                                 (LCamcorderIntakeSetting::IsRecDateStop() ? kRecDateStop : 0));
         SetCaptureFormat(device, quality);
         if (AreMovieFoldersFull(m_controllers)) {
             return kCaptureLimit;
         }
         const bool started = (device.GetCapabilities() & kSecondCheckedStart) != 0
-                                 ? device.IsCapturing()
-                                 : device.StartAutomaticCapture();
+                                 ? device.StartTapeScan()
+                                 : device.StartAutoCapture();
         return started ? 0 : kNotStarted;
     });
     if (result == 0) {
@@ -219,7 +223,7 @@ uint32_t CamcorderIntakeFacade::GetDeviceFlags() {
 
 bool CamcorderIntakeFacade::IsDeviceReady() {
     return OnCamcorder(m_controllers, false,
-                       [](ILVideoDeviceManager& device) { return device.IsDeviceReady(); });
+                       [](ILVideoDeviceManager& device) { return device.IsDeviceInitialized(); });
 }
 
 int32_t CamcorderIntakeFacade::GetCaptureLength(uint32_t bitRate) {

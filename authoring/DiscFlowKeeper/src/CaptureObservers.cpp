@@ -44,7 +44,7 @@ void CamcorderIntakeObserver::update(QelObservable&, void* record) {
         return;
     }
     static constexpr int32_t kPlain[] = {404, 406, 417, 412, 411, 409, 410, 407, 408};
-    const int32_t status = result->GetStatus();
+    const int32_t status = result->GetKind();
     const int32_t error = Error(*result);
     if (status >= 0 && status < static_cast<int32_t>(std::size(kPlain))) {
         Post(Capture(kPlain[status], kCamcorder));
@@ -53,8 +53,8 @@ void CamcorderIntakeObserver::update(QelObservable&, void* record) {
     switch (status) {
     case 11:
         if (EventCapturing* event = Capture(413, kCamcorder, error)) {
-            event->Source() = result->GetCapturedSource();
-            event->SetSourceFlag(result->GetSourceFlag());
+            result->GetSource(event->Source());
+            event->SetSourceFlag(result->IsContinuation());
             Post(event);
         }
         break;
@@ -69,7 +69,9 @@ void CamcorderIntakeObserver::update(QelObservable&, void* record) {
         break;
     case 15:
         if (EventCapturing* event = Capture(450, kCamcorder, error)) {
-            event->SetCaptureText(result->GetText());
+            LString name;
+            result->GetFileName(name);
+            event->SetCaptureText(name);
             Post(event);
         }
         break;
@@ -81,8 +83,9 @@ void CamcorderIntakeObserver::update(QelObservable&, void* record) {
                                                     : Capture(414, kCamcorder, error));
         break;
     case 19:
-        Post(CaptureProgress(403, CaptureEstimate::Percent(result->GetDoneCount(), result->GetTotalCount()),
-                             m_estimate, kCamcorder, error));
+        Post(CaptureProgress(
+            403, CaptureEstimate::Percent(result->GetElapsed(), static_cast<uint32_t>(result->GetTotal())),
+            m_estimate, kCamcorder, error));
         break;
     default:
         break;
@@ -90,11 +93,11 @@ void CamcorderIntakeObserver::update(QelObservable&, void* record) {
 }
 
 void CamcorderIntakeObserver::PostScanResult(const LCamcorderIntakeResult& result) {
-    if (result.HasScanError()) {
+    if (result.IsCleaningTape()) {
         Post(Capture(107, kCamcorder, kScanFailed));
         return;
     }
-    if (result.IsNothingRecorded() || result.GetTotalLength() == 0) {
+    if (result.IsBlankTape() || result.GetRecordingsDuration() == 0) {
         Post(Capture(107, kCamcorder, kNothingRecorded));
         return;
     }
@@ -102,12 +105,12 @@ void CamcorderIntakeObserver::PostScanResult(const LCamcorderIntakeResult& resul
     if (event == nullptr) {
         return;
     }
-    const uint32_t count = result.GetPointCount();
+    const uint32_t count = result.GetRecordingCount();
     event->RecordingPoints().push_back(static_cast<int32_t>(count));
     for (uint32_t i = 0; i < count; ++i) {
-        event->RecordingPoints().push_back(result.GetPoint(i));
+        event->RecordingPoints().push_back(static_cast<int32_t>(result.GetRecordingDuration(i)));
     }
-    event->SetLength(result.GetTotalLength());
+    event->SetLength(static_cast<int32_t>(result.GetRecordingsDuration()));
     event->SetPointCount(count);
     Post(event);
 }

@@ -12,6 +12,7 @@
 #include "BurnerKeeper/ILBurnerKeeper.h"
 #include "CamLink/ILCamLink.h"
 #include "CamcorderIntake/ILVideoDeviceManager.h"
+#include "CamcorderIntake/VideoDeviceManagerFactory.h"
 #include "CapsuleIntake/ILCapsuleIntake.h"
 #include "ClipKeeper/ILClipKeeper.h"
 #include "ClipRecoder/ILClipRecoder.h"
@@ -61,7 +62,7 @@ PackageFactories PackageFactories::Product() {
     f.itemFetcher = [] { return CreateNoItemFetcher(); };
     f.capsuleIntake = [] { return CreateNoCapsuleIntake(); };
     f.camLink = [] { return CreateCamLink(); };
-    f.videoDevices = [] { return CreateNoVideoDeviceManager(); };
+    f.videoDevices = [] { return CreateVideoDeviceManager(); };
     f.analogDevices = [] { return CreateNoAnalogDeviceManager(); };
     f.clipRecoder = [] { return CreateClipRecoder(); };
     f.conversionObserver = [](EventHandler& handler, ControllerManager& controllers) -> ConversionObserver* {

@@ -213,15 +213,15 @@ void SubStateEasyrunDVDdashVRWriteWithCapturingFromQWIRE::CheckSpace(LStage& sta
 
 void SubStateEasyrunDVDdashVRWriteWithCapturingFromQWIRE::StartCapture() {
     ILVideoDeviceManager& camcorder = GetControllerManager().GetVideoDeviceManager();
-    camcorder.SetCaptureFolder(LUnique::GetInstance()->GetCaptureFolder().GetPath());
+    camcorder.SetCaptureFolder(LUnique::GetInstance()->GetCaptureFolder());
     VRWriterManager& writer = Writer();
     const uint32_t system = SystemBitRate(static_cast<uint32_t>(writer.GetBitRate()));
     LFILE_LOG(u"SYSTEM BITRATE = %d \n", static_cast<int>(system));
-    camcorder.SetCaptureType(5, static_cast<int32_t>(system));
+    camcorder.SetCaptureFormat(5, static_cast<int32_t>(system));
     const int32_t seconds = writer.GetValue() / 1000;
     Services().SetCamcorderCaptureEstimate(seconds, 2 * seconds + 300);
     m_capturing = true;
-    if (camcorder.StartAutomaticCapture()) {
+    if (camcorder.StartAutoCapture()) {
         return;
     }
     m_capturing = false;
@@ -278,7 +278,7 @@ void SubStateEasyrunDVDdashVRWriteWithCapturingFromQWIRE::Handle(LStage& stage) 
         if (!m_aborted && stage.GetCurrentEvent()->GetErrorCode() != kCaptureCancelled) {
             Writer().Signal();
             if (LUnique::GetInstance()->IsCamcorderCollaborationMode()) {
-                controllers.GetVideoDeviceManager().CloseDevice();
+                controllers.GetVideoDeviceManager().TerminateDevice();
             }
         } else {
             StopWrite();

@@ -438,12 +438,12 @@ int32_t StageEasyrun::GetBurningModeValue() {
 bool StageEasyrun::CamcorderCheck() {
     try {
         ILVideoDeviceManager& camcorder = GetControllerManager().GetVideoDeviceManager();
-        if (camcorder.IsDeviceReady()) {
+        if (camcorder.IsDeviceInitialized()) {
             return true;
         }
         if (camcorder.InitializeDevice()) {
             try {
-                camcorder.SetDeviceValue(0);
+                camcorder.SetPreviewVolume(0);
             } catch (const IllegalStateException&) {
                 // The device took the number as far as it could.
             }

@@ -191,9 +191,9 @@ int SubStateScanning::OnEnter(LStage&) {
         m_scanMode + (ScanFlag() ? 2u : 0u) + (LCamcorderIntakeSetting::IsRecDateStop() ? 1u : 0u);
     try {
         ILVideoDeviceManager& camcorder = Camcorder(GetControllerManager());
-        camcorder.SetCaptureFlags(flags);
-        camcorder.ScanTape();
-        if (camcorder.IsCapturing()) {
+        camcorder.SetCaptureOptions(flags);
+        camcorder.GetCaptureOptions();
+        if (camcorder.StartTapeScan()) {
             PostEvent(new EventCapturing(418, 0, 1, 0, kCamcorder, 0));
         } else {
             Post(107);
@@ -306,7 +306,7 @@ int SubStateEasyrunSelectCaptureType::OnEnter(LStage& stage) {
 
 void SubStateEasyrunAutoCapturing::SetCaptureType() {
     ILVideoDeviceManager& camcorder = Camcorder(GetControllerManager());
-    camcorder.SetCaptureType((camcorder.GetCapabilities() & 4) != 0 ? 1 : 6, 0);
+    camcorder.SetCaptureFormat((camcorder.GetCapabilities() & 4) != 0 ? 1 : 6, 0);
 }
 
 void SubStateEasyrunAutoCapturing::Estimate() {
@@ -323,10 +323,10 @@ int SubStateEasyrunAutoCapturing::OnEnter(LStage&) {
     m_lastSegment = 0;
     try {
         ILVideoDeviceManager& camcorder = Camcorder(GetControllerManager());
-        camcorder.SetCaptureFolder(LUnique::GetInstance()->GetCaptureFolder().GetPath());
+        camcorder.SetCaptureFolder(LUnique::GetInstance()->GetCaptureFolder());
         SetCaptureType();
         Estimate();
-        if (!camcorder.StartAutomaticCapture()) {
+        if (!camcorder.StartAutoCapture()) {
             Post(107);
         }
     } catch (const IllegalStateException&) {
@@ -373,7 +373,7 @@ int SubStateEasyrunAutoCapturing::OnEvent(LStage& stage) {
             } else if (!ChecksQueuedSize() || run.GetQueuedSize() > 0) {
                 run.HandQueueToMovieManager(true);
                 if (LUnique::GetInstance()->IsCamcorderCollaborationMode()) {
-                    Camcorder(GetControllerManager()).CloseDevice();
+                    Camcorder(GetControllerManager()).TerminateDevice();
                 }
             } else {
                 PostCapture(107, kCamcorder, kNothingInFiles);
@@ -408,7 +408,7 @@ uint32_t SubStateEasyrunDirectCapturing::SystemBitRate(uint32_t videoBitRate) {
 
 void SubStateEasyrunDirectCapturing::SetCaptureType() {
     Camcorder(GetControllerManager())
-        .SetCaptureType(5, static_cast<int32_t>(SystemBitRate(Easyrun().GetBatchBitRate())));
+        .SetCaptureFormat(5, static_cast<int32_t>(SystemBitRate(Easyrun().GetBatchBitRate())));
 }
 
 void SubStateEasyrunDirectCapturing::Estimate() {
@@ -427,11 +427,11 @@ int SubStateEasyrunBatchCapturing::OnEnter(LStage& stage) {
         ILVideoDeviceManager& camcorder = Camcorder(GetControllerManager());
         switch (EventId(stage)) {
         case 511: {
-            camcorder.SetCaptureFolder(LUnique::GetInstance()->GetCaptureFolder().GetPath());
-            camcorder.SetCaptureType(1, 0);
-            bool started = true;
+            camcorder.SetCaptureFolder(LUnique::GetInstance()->GetCaptureFolder());
+            camcorder.SetCaptureFormat(1, 0);
+            bool started = false;
             try {
-                camcorder.StartBatchCapture(900);
+                started = camcorder.StartBatchCapture(900);
             } catch (const IllegalStateException&) {
                 started = false;
             }
@@ -439,14 +439,14 @@ int SubStateEasyrunBatchCapturing::OnEnter(LStage& stage) {
                 Post(107, 0, kCaptureFailed);
             }
             Easyrun().CamcorderEstimate(0, 1, 1);
-            const int32_t state = camcorder.GetBatchState();
+            const int32_t state = camcorder.ContinueBatchCapture();
             if (started && (state == 1 || state == 2)) {
                 Post(107, 0, kCaptureFailed);
             }
             break;
         }
         case 507: {
-            const int32_t state = camcorder.GetBatchState();
+            const int32_t state = camcorder.ContinueBatchCapture();
             if (state == 2) {
                 Post(508);
             } else if (state == 1) {

@@ -1,6 +1,5 @@
 #include "StandIns.h"
 
-#include "CamcorderIntake/ILVideoDeviceManager.h"
 #include "CapsuleIntake/ILCapsuleIntake.h"
 #include "ItemFetcher/ILItemFetcher.h"
 #include "LineInIntake/ILAnalogDeviceManager.h"
@@ -12,46 +11,6 @@
 namespace Velmora {
 
 namespace {
-
-[[noreturn]] void NoDevice(const char* operation) {
-    throw IllegalStateException(operation);
-}
-
-class NoVideoDeviceManager final : public ILVideoDeviceManager {
-public:
-    void Release() override { delete this; }
-    bool InitializeDevice() override { return false; }
-    void CloseDevice() override {}
-    bool IsDeviceReady() override { return false; }
-    void AddObserver(QelObserver*) override {}
-    void RemoveObserver(QelObserver*) override {}
-    void SetStoredSetting(int32_t) override {}
-    void SetDeviceValue(int32_t) override { NoDevice("VideoDeviceManager::SetDeviceValue"); }
-    uint32_t GetCapabilities() override { NoDevice("VideoDeviceManager::GetCapabilities"); }
-    int32_t GetDeviceState() override { NoDevice("VideoDeviceManager::GetDeviceState"); }
-    int32_t GetCamcorderMode() override { NoDevice("VideoDeviceManager::GetCamcorderMode"); }
-    int32_t GetTapeState() override { NoDevice("VideoDeviceManager::GetTapeState"); }
-    int32_t GetConnectionState() override { NoDevice("VideoDeviceManager::GetConnectionState"); }
-    void Play(int32_t) override { NoDevice("VideoDeviceManager::Play"); }
-    void Stop() override { NoDevice("VideoDeviceManager::Stop"); }
-    void Pause() override { NoDevice("VideoDeviceManager::Pause"); }
-    void FastForward() override { NoDevice("VideoDeviceManager::FastForward"); }
-    void Rewind() override { NoDevice("VideoDeviceManager::Rewind"); }
-    void StepForward() override { NoDevice("VideoDeviceManager::StepForward"); }
-    void StepBackward() override { NoDevice("VideoDeviceManager::StepBackward"); }
-    void Record() override { NoDevice("VideoDeviceManager::Record"); }
-    void SetCaptureType(int32_t, int32_t) override { NoDevice("VideoDeviceManager::SetCaptureType"); }
-    void SetCaptureFolder(const LString&) override { NoDevice("VideoDeviceManager::SetCaptureFolder"); }
-    void SetCaptureFlags(uint32_t) override { NoDevice("VideoDeviceManager::SetCaptureFlags"); }
-    void ScanTape() override { NoDevice("VideoDeviceManager::ScanTape"); }
-    bool StartCapture() override { NoDevice("VideoDeviceManager::StartCapture"); }
-    bool StartAutomaticCapture() override { NoDevice("VideoDeviceManager::StartAutomaticCapture"); }
-    void StartBatchCapture(int32_t) override { NoDevice("VideoDeviceManager::StartBatchCapture"); }
-    int32_t GetBatchState() override { NoDevice("VideoDeviceManager::GetBatchState"); }
-    void StopCapture() override { NoDevice("VideoDeviceManager::StopCapture"); }
-    bool IsCapturing() override { return false; }
-    void AbortTapeScan() override { NoDevice("VideoDeviceManager::AbortTapeScan"); }
-};
 
 constexpr int32_t kNoAnalogDevice = 413000;
 
@@ -102,9 +61,6 @@ public:
 
 } // namespace
 
-ILVideoDeviceManager* CreateNoVideoDeviceManager() {
-    return new (std::nothrow) NoVideoDeviceManager();
-}
 
 ILAnalogDeviceManager* CreateNoAnalogDeviceManager() {
     return new (std::nothrow) NoAnalogDeviceManager();

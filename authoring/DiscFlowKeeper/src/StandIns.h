@@ -1,5 +1,5 @@
-// The capture, download and capsule-import managers of a build without those packages: they find no
-// device and queue nothing.
+// The analog capture, download and capsule-import managers of a build without those packages: they
+// find no device and queue nothing.
 #pragma once
 
 namespace Velmora {
@@ -7,9 +7,7 @@ namespace Velmora {
 class ILAnalogDeviceManager;
 class ILCapsuleIntake;
 class ILItemFetcher;
-class ILVideoDeviceManager;
 
-ILVideoDeviceManager* CreateNoVideoDeviceManager();
 ILAnalogDeviceManager* CreateNoAnalogDeviceManager();
 ILItemFetcher* CreateNoItemFetcher();
 ILCapsuleIntake* CreateNoCapsuleIntake();

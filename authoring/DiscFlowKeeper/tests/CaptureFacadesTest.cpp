@@ -133,12 +133,12 @@ TEST_F(CaptureFacades, TheCaptureFormatFollowsTheDeviceAndTheSettings) {
         bool preTranscode;
         std::string type; // empty: none is set
     } cases[] = {
-        {"MPEG camcorder, MPEG capture", 0x01 | 0x04, true, false, "camcorder capture type 5 8000000"},
-        {"MPEG camcorder, DV capture", 0x01 | 0x04, false, false, "camcorder capture type 1 0"},
-        {"DV capture type", 0x04 | 0x02, false, true, "camcorder capture type 1 0"},
-        {"HDV", 0x02, false, true, "camcorder capture type 6 0"},
-        {"HDV stream transcoded first", 0x02 | 0x20, false, true, "camcorder capture type 6 8000000"},
-        {"HDV stream transcoded later", 0x02 | 0x20, false, false, "camcorder capture type 6 0"},
+        {"MPEG camcorder, MPEG capture", 0x01 | 0x04, true, false, "camcorder capture format 5 8000000"},
+        {"MPEG camcorder, DV capture", 0x01 | 0x04, false, false, "camcorder capture format 1 0"},
+        {"DV capture type", 0x04 | 0x02, false, true, "camcorder capture format 1 0"},
+        {"HDV", 0x02, false, true, "camcorder capture format 6 0"},
+        {"HDV stream transcoded first", 0x02 | 0x20, false, true, "camcorder capture format 6 8000000"},
+        {"HDV stream transcoded later", 0x02 | 0x20, false, false, "camcorder capture format 6 0"},
         {"nothing it can capture", 0x08, false, false, ""},
     };
     ILCamcorderIntake& intake = *facade->GetCamcorderIntake();
@@ -156,11 +156,11 @@ TEST_F(CaptureFacades, TheCaptureFormatFollowsTheDeviceAndTheSettings) {
         const std::string folder =
             "camcorder capture folder " +
             FlowTest::Utf8(LUnique::GetInstance()->GetWorkAndCaptureFolder().GetPath());
-        Lines expected{folder, "camcorder capture flags 0", "camcorder flags?"};
+        Lines expected{folder, "camcorder capture options 0", "camcorder flags?"};
         if (!c.type.empty()) {
             expected.push_back(c.type);
         }
-        expected.push_back("camcorder start capture");
+        expected.push_back("camcorder start manual capture");
         EXPECT_EQ(calls.Entries(), expected);
         EXPECT_EQ(Transited(tail), (Lines{"Event(402)"}));
     }
@@ -178,8 +178,8 @@ TEST_F(CaptureFacades, TheCheckedStartSplitsRefusesAFullProjectAndPostsOnce) {
     FlowTest::LogTail tail;
     EXPECT_EQ(intake.StartCaptureChecked(true, 0), 0);
     Idle();
-    EXPECT_TRUE(calls.Has("camcorder capture flags 3"));
-    EXPECT_TRUE(calls.Has("camcorder start automatic capture"));
+    EXPECT_TRUE(calls.Has("camcorder capture options 3"));
+    EXPECT_TRUE(calls.Has("camcorder start auto capture"));
     EXPECT_EQ(Transited(tail), (Lines{"Event(401)"}));
 
     struct Case {
@@ -194,11 +194,11 @@ TEST_F(CaptureFacades, TheCheckedStartSplitsRefusesAFullProjectAndPostsOnce) {
     } cases[] = {
         {"twelve folders, the selected one holds cuts", 12, 3, true, 0x04, true, 420010, nullptr},
         {"twelve folders, the selected one is empty", 12, 0, true, 0x04, true, 0,
-         "camcorder start automatic capture"},
-        {"twelve folders, none selected", 12, 0, false, 0x04, true, 0, "camcorder start automatic capture"},
-        {"eleven folders", 11, 3, true, 0x04, true, 0, "camcorder start automatic capture"},
-        {"the second form of the start", 1, 0, true, 0x04 | 0x40, true, 0, "camcorder capturing?"},
-        {"the start fails", 1, 0, true, 0x04, false, 10000, "camcorder start automatic capture"},
+         "camcorder start auto capture"},
+        {"twelve folders, none selected", 12, 0, false, 0x04, true, 0, "camcorder start auto capture"},
+        {"eleven folders", 11, 3, true, 0x04, true, 0, "camcorder start auto capture"},
+        {"the second form of the start", 1, 0, true, 0x04 | 0x40, true, 0, "camcorder scan"},
+        {"the start fails", 1, 0, true, 0x04, false, 10000, "camcorder start auto capture"},
     };
     CountedFolder folder;
     for (const Case& c : cases) {
@@ -213,7 +213,7 @@ TEST_F(CaptureFacades, TheCheckedStartSplitsRefusesAFullProjectAndPostsOnce) {
         tail = FlowTest::LogTail();
         EXPECT_EQ(intake.StartCaptureChecked(false, 0), c.result);
         Idle();
-        EXPECT_TRUE(calls.Has("camcorder capture flags 1")) << "recording-date stop, not split";
+        EXPECT_TRUE(calls.Has("camcorder capture options 1")) << "recording-date stop, not split";
         EXPECT_EQ(c.start != nullptr && calls.Has(c.start), c.start != nullptr);
         EXPECT_EQ(Transited(tail), c.result == 0 ? Lines{"Event(401)"} : Lines{});
     }
@@ -231,23 +231,23 @@ TEST_F(CaptureFacades, WithoutADeviceTheCamcorderAnswersZeroAndStopsNothing) {
     EXPECT_TRUE(intake.IsDeviceReady());
     EXPECT_TRUE(intake.DeviceCommand14(7));
     const std::vector<std::pair<bool (ILCamcorderIntake::*)(), std::string>> commands = {
-        {&ILCamcorderIntake::DeviceCommand15, "stop"},
-        {&ILCamcorderIntake::DeviceCommand16, "pause"},
-        {&ILCamcorderIntake::DeviceCommand17, "fast forward"},
-        {&ILCamcorderIntake::DeviceCommand18, "rewind"},
-        {&ILCamcorderIntake::DeviceCommand19, "step forward"},
-        {&ILCamcorderIntake::DeviceCommand20, "step backward"},
-        {&ILCamcorderIntake::DeviceCommand21, "record"}};
+        {&ILCamcorderIntake::DeviceCommand15, "play"},
+        {&ILCamcorderIntake::DeviceCommand16, "stop"},
+        {&ILCamcorderIntake::DeviceCommand17, "pause"},
+        {&ILCamcorderIntake::DeviceCommand18, "fast forward"},
+        {&ILCamcorderIntake::DeviceCommand19, "rewind"},
+        {&ILCamcorderIntake::DeviceCommand20, "frame forward"},
+        {&ILCamcorderIntake::DeviceCommand21, "frame rewind"}};
     for (const auto& [command, name] : commands) {
         EXPECT_TRUE((intake.*command)()) << name;
     }
     intake.DeviceOperation7(5);
     Lines expected{"camcorder mode?",  "camcorder tape?",  "camcorder connection?", "camcorder state?",
-                   "camcorder flags?", "camcorder ready?", "camcorder play 7"};
+                   "camcorder flags?", "camcorder ready?", "camcorder timecode"};
     for (const auto& [command, name] : commands) {
         expected.push_back("camcorder " + name);
     }
-    expected.push_back("camcorder stored setting 5");
+    expected.push_back("camcorder preview window 5");
     EXPECT_EQ(calls.Entries(), expected);
 
     FlowTest::LogTail tail;
@@ -257,7 +257,7 @@ TEST_F(CaptureFacades, WithoutADeviceTheCamcorderAnswersZeroAndStopsNothing) {
 
     camcorder->throwOn = "";
     for (const char* operation : {"mode?", "tape?", "connection?", "state?", "flags?", "ready?", "play",
-                                  "stop", "record", "stop capture", "capture folder"}) {
+                                  "stop", "frame rewind", "stop capture", "capture folder"}) {
         camcorder->throwOn = operation;
         EXPECT_EQ(intake.GetCamcorderMode() + intake.GetDeviceValue12() + intake.GetConnectionState() +
                       intake.GetDeviceValue10(),
@@ -269,7 +269,7 @@ TEST_F(CaptureFacades, WithoutADeviceTheCamcorderAnswersZeroAndStopsNothing) {
     camcorder->throwOn = "stop capture";
     tail = FlowTest::LogTail();
     EXPECT_FALSE(intake.StopCapture());
-    camcorder->throwOn = "play";
+    camcorder->throwOn = "timecode";
     EXPECT_FALSE(intake.DeviceCommand14(1));
     camcorder->throwOn = "flags?";
     EXPECT_EQ(intake.GetDeviceFlags(), 0u);
@@ -277,7 +277,7 @@ TEST_F(CaptureFacades, WithoutADeviceTheCamcorderAnswersZeroAndStopsNothing) {
     EXPECT_FALSE(intake.IsDeviceReady());
     camcorder->throwOn = "capture folder";
     EXPECT_FALSE(intake.StartCapture(0));
-    camcorder->throwOn = "stored setting";
+    camcorder->throwOn = "preview window";
     EXPECT_THROW(intake.DeviceOperation7(1), IllegalStateException) << "passed on unchanged";
     Idle();
     EXPECT_TRUE(Transited(tail).empty());

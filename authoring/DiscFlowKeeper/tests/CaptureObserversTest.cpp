@@ -5,7 +5,7 @@
 #include "Events.h"
 #include "FlowTestSupport.h"
 
-#include "CamcorderIntake/LCamcorderIntakeResult.h"
+#include "CamcorderRecord.h"
 #include "LineInIntake/LLineInIntakeResult.h"
 #include "QelThread/QelObservable.h"
 #include "Utility/LVideoTime.h"
@@ -31,7 +31,7 @@ TEST(CaptureObservers, CamcorderStatusesBecomeCaptureEvents) {
     CamcorderIntakeObserver observer(handler);
     const int plain[] = {404, 406, 417, 412, 411, 409, 410, 407, 408};
     for (int status = 0; status < 9; ++status) {
-        LCamcorderIntakeResult record(status);
+        FlowTest::CamcorderRecord record(status);
         const auto posted = Deliver(observer, handler, record);
         ASSERT_EQ(posted.size(), 1u) << status;
         EXPECT_EQ(posted[0].id, plain[status]);
@@ -57,7 +57,7 @@ TEST(CaptureObservers, CamcorderStatusesBecomeCaptureEvents) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.status) + " " + std::to_string(c.error));
-        LCamcorderIntakeResult record(c.status);
+        FlowTest::CamcorderRecord record(c.status);
         record.SetError(static_cast<ERROR_CODE>(c.error));
         const auto posted = Deliver(observer, handler, record);
         if (c.id < 0) {
@@ -70,7 +70,7 @@ TEST(CaptureObservers, CamcorderStatusesBecomeCaptureEvents) {
     }
     // With the stop flag (the DVD-VR recording) a stop by the user ends as 414 with its code.
     CamcorderIntakeObserver recording(handler, true);
-    LCamcorderIntakeResult stopped(18);
+    FlowTest::CamcorderRecord stopped(18);
     stopped.SetError(static_cast<ERROR_CODE>(411006));
     const auto posted = Deliver(recording, handler, stopped);
     ASSERT_EQ(posted.size(), 1u);
@@ -82,7 +82,7 @@ TEST(CaptureObservers, TheScanResultCarriesTheTapeOrSaysWhyNot) {
     LVideoTime::SetVideoSystem(VS_PAL);
     EventHandler handler;
     CamcorderIntakeObserver observer(handler);
-    LCamcorderIntakeResult scan(13);
+    FlowTest::CamcorderRecord scan(13);
     scan.SetTotalLength(3600000);
     scan.SetPoints({0, 1200000, 2400000});
     const auto posted = Deliver(observer, handler, scan);
@@ -91,15 +91,15 @@ TEST(CaptureObservers, TheScanResultCarriesTheTapeOrSaysWhyNot) {
     EXPECT_EQ(posted[0].progress, 100);
     EXPECT_EQ(posted[0].length, 3600000);
 
-    LCamcorderIntakeResult failed(13);
+    FlowTest::CamcorderRecord failed(13);
     failed.SetTotalLength(3600000);
     failed.SetScanError(true);
     EXPECT_EQ(Deliver(observer, handler, failed)[0].error, 120009);
-    LCamcorderIntakeResult empty(13);
+    FlowTest::CamcorderRecord empty(13);
     empty.SetTotalLength(3600000);
     empty.SetNothingRecorded(true);
     EXPECT_EQ(Deliver(observer, handler, empty)[0].error, 120010);
-    LCamcorderIntakeResult blank(13);
+    FlowTest::CamcorderRecord blank(13);
     const auto none = Deliver(observer, handler, blank);
     EXPECT_EQ(none[0].id, 107);
     EXPECT_EQ(none[0].error, 120010);
@@ -110,7 +110,7 @@ TEST(CaptureObservers, CaptureProgressAddsTheEstimateToWhatIsLeftOfTheCapture) {
     EventHandler handler;
     CamcorderIntakeObserver observer(handler);
     observer.SetCaptureEstimate(3600, 1000);
-    LCamcorderIntakeResult progress(19);
+    FlowTest::CamcorderRecord progress(19);
     progress.SetCounters(1, 4);
     const auto posted = Deliver(observer, handler, progress);
     ASSERT_EQ(posted.size(), 1u);
@@ -119,7 +119,7 @@ TEST(CaptureObservers, CaptureProgressAddsTheEstimateToWhatIsLeftOfTheCapture) {
     EXPECT_EQ(posted[0].length, 3600);
     EXPECT_EQ(posted[0].remaining, 1000 + 2700);
     // No total: 0 percent rather than a division by zero.
-    LCamcorderIntakeResult unknown(19);
+    FlowTest::CamcorderRecord unknown(19);
     EXPECT_EQ(Deliver(observer, handler, unknown)[0].progress, 0);
 }
 

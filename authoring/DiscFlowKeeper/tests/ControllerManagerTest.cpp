@@ -3,11 +3,16 @@
 #include "ControllerManager.h"
 #include "PackageFakes.h"
 
+#include "CamcorderIntake/LCamcorderIntakeResult.h"
 #include "CoreKit/Exceptions.h"
+#include "QelThread/QelObserver.h"
+#include "SimCamScript/SimCamUnit.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <mutex>
 #include <latch>
 #include <string>
 #include <thread>
@@ -242,11 +247,42 @@ namespace {
 
 TEST(ControllerManagerTest, TheProductStandInsFindNoDevice) {
     const PackageFactories product = PackageFactories::Product();
+    // The real camcorder package, with no camcorder scripted for the capture library.
+    unsetenv("VELMORA_SIMCAM");
     ILVideoDeviceManager* camcorder = product.videoDevices();
+    ASSERT_NE(camcorder, nullptr);
     EXPECT_FALSE(camcorder->InitializeDevice());
-    EXPECT_FALSE(camcorder->IsDeviceReady());
-    EXPECT_THROW(camcorder->GetCapabilities(), IllegalStateException);
+    EXPECT_FALSE(camcorder->IsDeviceInitialized());
+    EXPECT_EQ(camcorder->GetCapabilities(), 0u);
+    EXPECT_THROW(camcorder->Play(), IllegalStateException);
     camcorder->Release();
+
+    // With a DV unit of the simulated camcorder it opens, and its results reach an observer here.
+    struct Kinds : QelObserver {
+        void update(QelObservable&, void* record) override {
+            const auto* result =
+                dynamic_cast<const LCamcorderIntakeResult*>(static_cast<LCommandResult*>(record));
+            std::lock_guard hold(lock);
+            seen.push_back(result != nullptr ? result->GetKind() : -1);
+        }
+        std::mutex lock;
+        std::vector<int32_t> seen;
+    } kinds;
+    const std::filesystem::path scenario =
+        std::filesystem::temp_directory_path() / ("flow-simcam-" + std::to_string(::getpid()) + ".txt");
+    {
+        const auto unit = SimCamScript::SimCamUnit(SimCamScript::Persona::Dv).Recording(10).Install(scenario);
+        camcorder = product.videoDevices();
+        ASSERT_NE(camcorder, nullptr);
+        camcorder->AddObserver(&kinds);
+        EXPECT_TRUE(camcorder->InitializeDevice());
+        EXPECT_TRUE(camcorder->IsDeviceInitialized());
+        EXPECT_EQ(camcorder->GetCapabilities(), 29u);
+        camcorder->RemoveObserver(&kinds);
+        camcorder->Release();
+    }
+    std::filesystem::remove(scenario);
+    EXPECT_EQ(kinds.seen, (std::vector<int32_t>{4, 3, 2})) << "media, video system, transport";
     ILAnalogDeviceManager* analog = product.analogDevices();
     EXPECT_EQ(analog->OpenDevice(), 413000);
     EXPECT_FALSE(analog->IsRecording());

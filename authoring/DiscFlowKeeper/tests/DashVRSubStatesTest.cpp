@@ -105,8 +105,8 @@ TEST_F(DashVR, TheCamcorderRecordsWithTheDrivesReleasedAndFeedsTheWriter) {
     const std::string folder =
         "camcorder capture folder " + FlowTest::Utf8(LUnique::GetInstance()->GetCaptureFolder().GetPath());
     EXPECT_EQ(rig.calls.With("camcorder"),
-              (Lines{folder, "camcorder capture type 5 " + std::to_string(system),
-                     "camcorder start automatic capture"}));
+              (Lines{folder, "camcorder capture format 5 " + std::to_string(system),
+                     "camcorder start auto capture"}));
     EXPECT_EQ(rig.calls.With("writer"),
               (Lines{"writer add observer", "writer character set 17", "writer disc name '' 'Tape'",
                      "writer rate factor 1.000000", "writer speed 268435455",
@@ -282,7 +282,7 @@ TEST_F(DashVR, ACaptureThatDoesNotStartStopsTheWrite) {
 
     rig.Run(new EventCorvanne(109, 0, 0));
     rig.camcorder->starts = true;
-    rig.camcorder->throwOn = "capture type";
+    rig.camcorder->throwOn = "capture format";
     rig.calls.Clear();
     rig.Run(Capture(419, 3, 600000));
     EXPECT_EQ(rig.calls.With("writer abort"), (Lines{"writer abort"})) << "a camcorder that is not ready";

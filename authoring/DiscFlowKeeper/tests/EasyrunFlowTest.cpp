@@ -11,7 +11,7 @@
 #include "StageCorvanne.h"
 #include "VRWriterManager.h"
 
-#include "CamcorderIntake/LCamcorderIntakeResult.h"
+#include "CamcorderRecord.h"
 #include "ComposerTestSupport.h"
 #include "DiscFlowKeeper/ILEasyrun.h"
 #include "DiscFlowKeeper/ILEasyrunSettings.h"
@@ -259,7 +259,7 @@ TEST_F(EasyrunFlow, ACamcorderTapeGoesStraightOntoDvdVrAndBackToTheHub) {
     EXPECT_EQ(started.front().substr(0, 4), "900:");
 
     calls.Clear();
-    LCamcorderIntakeResult scan(13);
+    FlowTest::CamcorderRecord scan(13);
     scan.SetTotalLength(1800000);
     scan.SetPoints({0, 600000});
     camcorder->Send(&scan);
@@ -276,7 +276,7 @@ TEST_F(EasyrunFlow, ACamcorderTapeGoesStraightOntoDvdVrAndBackToTheHub) {
     EXPECT_EQ(facade->GetControllerManager().GetVRWriterManager().GetValue(), 1800000);
     const int32_t rate = facade->GetControllerManager().GetVRWriterManager().GetBitRate();
     const uint64_t system = (static_cast<uint64_t>(rate) + 256000) * 2048 / 2018;
-    EXPECT_TRUE(calls.Has("camcorder capture type 5 " + std::to_string(system)));
+    EXPECT_TRUE(calls.Has("camcorder capture format 5 " + std::to_string(system)));
     EXPECT_TRUE(calls.Has("writer start"));
     ASSERT_NE(writer, nullptr);
 
@@ -315,13 +315,13 @@ TEST_F(EasyrunFlow, ACaptureErrorDuringTheRecordingReachesTheUserInterfaceAsItsO
     LDirectMpegCaptureSetting::UseMpegCaptureWhenAutomaticMode();
     easyrun->StartFromCamcorder(false, true);
     Idle();
-    LCamcorderIntakeResult scan(13);
+    FlowTest::CamcorderRecord scan(13);
     scan.SetTotalLength(600000);
     camcorder->Send(&scan);
     Idle();
     spy.Take();
     calls.Clear();
-    LCamcorderIntakeResult error(12);
+    FlowTest::CamcorderRecord error(12);
     error.SetError(static_cast<ERROR_CODE>(411010));
     camcorder->Send(&error);
     Idle();

@@ -17,7 +17,7 @@
 #include "WorkflowFixtures.h"
 
 #include "BurnerKeeper/LBurnerKeeperCommandResult.h"
-#include "CamcorderIntake/LCamcorderIntakeResult.h"
+#include "CamcorderRecord.h"
 #include "ClipKeeper/LClipKeeperCommandResult.h"
 #include "CoreKit/LFile.h"
 #include "LineInIntake/LLineInIntakeResult.h"
@@ -65,8 +65,8 @@ LVideoSource File(const std::string& name, long long ms = 600000) {
     return movie;
 }
 
-LCamcorderIntakeResult ScanResult(int32_t lengthMs, std::vector<int32_t> points = {0, 600000}) {
-    LCamcorderIntakeResult scan(13);
+FlowTest::CamcorderRecord ScanResult(uint32_t lengthMs, std::vector<uint32_t> points = {0, 600000}) {
+    FlowTest::CamcorderRecord scan(13);
     scan.SetTotalLength(lengthMs);
     scan.SetPoints(std::move(points));
     return scan;
@@ -210,33 +210,33 @@ struct Automatic : ::testing::Test {
         Post({500});
         EXPECT_EQ(Sub(), "SubStateScanning");
         EXPECT_EQ(Reported(), (Lines{"418:0"}));
-        EXPECT_EQ(Calls(), (Lines{"capture flags 2 videodevices", "scan videodevices"}));
+        EXPECT_EQ(Calls(), (Lines{"capture options 2 videodevices", "scan videodevices"}));
 
-        LCamcorderIntakeResult scan = ScanResult(3600000);
+        FlowTest::CamcorderRecord scan = ScanResult(3600000);
         Send(packages.videoDevices->observers, scan);
         EXPECT_EQ(Reported(), (Lines{"419:2"}));
         EXPECT_EQ(Run().GetScanLength(), 3600000);
         EXPECT_EQ(Run().GetScanPoints(), 2u);
         EXPECT_EQ(Sub(), "SubStateEasyrunAutoCapturing");
-        EXPECT_EQ(Calls(), (Lines{"capture folder videodevices", "capture type 6 0 videodevices",
+        EXPECT_EQ(Calls(), (Lines{"capture folder videodevices", "capture format 6 0 videodevices",
                                   "start capture videodevices"}));
         // The estimate of what follows the capture went to the capture observer: an hour of tape.
         EXPECT_EQ(Run().GetCamcorderIntakeObserver().GetCaptureEstimate().GetCaptureSeconds(), 3600);
         EXPECT_GT(Run().GetCamcorderIntakeObserver().GetCaptureEstimate().GetEstimateSeconds(), 0);
 
         // Progress of the capture, then its two files and its end.
-        LCamcorderIntakeResult progress(19);
+        FlowTest::CamcorderRecord progress(19);
         progress.SetCounters(1, 4);
         Send(packages.videoDevices->observers, progress);
         ASSERT_EQ(Reported(), (Lines{"403:1"}));
         EXPECT_EQ(observer.Reports().back().progress, 25);
         for (const char* name : {"tape1.avi", "tape2.avi"}) {
-            LCamcorderIntakeResult file(11);
+            FlowTest::CamcorderRecord file(11);
             file.SetCapturedSource(File(name));
             Send(packages.videoDevices->observers, file);
         }
         EXPECT_EQ(Run().GetMovieCount(), 2u);
-        LCamcorderIntakeResult ended(18);
+        FlowTest::CamcorderRecord ended(18);
         Send(packages.videoDevices->observers, ended);
         EXPECT_EQ(Calls(),
                   (Lines{"movie folder clips", "cuts with super chapters tape1.avi,tape2.avi clips"}));
@@ -360,13 +360,13 @@ TEST_F(Automatic, ATapeLongerThanTwoHoursAndAHalfIsRefused) {
     Start();
     Reported();
     Post({500});
-    LCamcorderIntakeResult tooLong = ScanResult(7500001);
+    FlowTest::CamcorderRecord tooLong = ScanResult(7500001);
     Send(packages.videoDevices->observers, tooLong);
     EXPECT_EQ(Reported(), (Lines{"418:0", "419:2", "107:4/120011"}));
     EXPECT_EQ(Sub(), "SubStateWaitEasyrun");
 
     Post({500});
-    LCamcorderIntakeResult longest = ScanResult(7500000);
+    FlowTest::CamcorderRecord longest = ScanResult(7500000);
     Send(packages.videoDevices->observers, longest);
     EXPECT_EQ(Reported(), (Lines{"418:0", "419:2"}));
     EXPECT_EQ(Sub(), "SubStateEasyrunAutoCapturing");
@@ -378,7 +378,7 @@ TEST_F(Automatic, TheCaptureTypeFollowsTheWorkSpaceAndTheBatchSetting) {
     // Too little work space: refused with the space the conversion needs.
     space.freeBytes = 2000000000ULL;
     Post({500});
-    LCamcorderIntakeResult scan = ScanResult(3600000);
+    FlowTest::CamcorderRecord scan = ScanResult(3600000);
     Send(packages.videoDevices->observers, scan);
     EXPECT_EQ(Reported(), (Lines{"418:0", "419:2", "107:4/120001"}));
     const int64_t needed = observer.Reports().back().size;
@@ -571,22 +571,22 @@ TEST_F(Automatic, TheEditingPagesCaptureIntoTheProjectAndChooseTheAnalogMedium) 
     EXPECT_EQ(Reported(), (Lines{"405:0"}));
     Lines calls = Calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "initialise videodevices"), calls.end());
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "device value 50 videodevices"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "preview volume 50 videodevices"), calls.end());
 
     // A capture started from the camcorder: its files are cut with super chapters when it ends.
     Post(new EventCapturing(401, 3, 0));
     for (const char* name : {"cam1.avi", "cam2.avi"}) {
-        LCamcorderIntakeResult file(11);
+        FlowTest::CamcorderRecord file(11);
         file.SetCapturedSource(File(name));
         Send(packages.videoDevices->observers, file);
     }
     EXPECT_TRUE(Calls().empty());
-    LCamcorderIntakeResult ended(18);
+    FlowTest::CamcorderRecord ended(18);
     Send(packages.videoDevices->observers, ended);
     EXPECT_EQ(Calls(), (Lines{"cuts with super chapters cam1.avi,cam2.avi clips"}));
     EXPECT_EQ(Reported(), (Lines{"423:0"}));
     // A capture that ended with an error is incomplete.
-    LCamcorderIntakeResult broken(18);
+    FlowTest::CamcorderRecord broken(18);
     broken.SetError(static_cast<ERROR_CODE>(411008));
     Send(packages.videoDevices->observers, broken);
     EXPECT_EQ(Reported(), (Lines{"107:4/411007"}));

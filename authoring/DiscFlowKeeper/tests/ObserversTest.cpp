@@ -592,13 +592,13 @@ TEST(CamcorderStatusChecker, ReadyConnectedUnknownAndFailingDevices) {
         int mode = 0;
         int connection = 0;
         bool fail = false;
-        int32_t GetCamcorderMode() override {
+        int32_t GetTransportState() override {
             if (fail) {
                 throw std::runtime_error("not initialised");
             }
             return mode;
         }
-        int32_t GetConnectionState() override { return connection; }
+        int32_t GetMediaState() override { return connection; }
     };
     struct Case {
         int mode, connection;

@@ -617,28 +617,41 @@ struct VrDiscScript {
 struct FakeVideoDevices : Observed<Logged<Stubs::StubILVideoDeviceManager>> {
     using Observed::Observed;
     FLOWTEST_RELEASED_BY(Release)
-    bool IsDeviceReady() override { return ready; }
+    bool IsDeviceInitialized() override { return ready; }
     bool InitializeDevice() override {
         Note("initialise");
         ready = ready || found;
         return found;
     }
-    void CloseDevice() override { Note("close"); }
-    void SetDeviceValue(int32_t value) override { Note("device value " + std::to_string(value)); }
-    uint32_t GetCapabilities() override { return flags; }
-    void SetCaptureType(int32_t type, int32_t rate) override {
-        Note("capture type " + std::to_string(type) + " " + std::to_string(rate));
+    int32_t TerminateDevice() override {
+        Note("close");
+        return 0;
     }
-    void SetCaptureFolder(const LString&) override { Note("capture folder"); }
-    void SetCaptureFlags(uint32_t value) override { Note("capture flags " + std::to_string(value)); }
-    void ScanTape() override { Note("scan"); }
-    bool IsCapturing() override { return scans; }
-    bool StartAutomaticCapture() override {
+    bool SetPreviewVolume(uint32_t value) override {
+        Note("preview volume " + std::to_string(value));
+        return true;
+    }
+    uint32_t GetCapabilities() override { return flags; }
+    bool SetCaptureFormat(int32_t format, int32_t rate) override {
+        Note("capture format " + std::to_string(format) + " " + std::to_string(rate));
+        return true;
+    }
+    void SetCaptureFolder(const LFolder&) override { Note("capture folder"); }
+    void SetCaptureOptions(uint32_t value) override { Note("capture options " + std::to_string(value)); }
+    uint32_t GetCaptureOptions() override { return 0; }
+    bool StartTapeScan() override {
+        Note("scan");
+        return scans;
+    }
+    bool StartAutoCapture() override {
         Note("start capture");
         return starts;
     }
-    void StartBatchCapture(int32_t value) override { Note("batch capture " + std::to_string(value)); }
-    int32_t GetBatchState() override { return batchState; }
+    bool StartBatchCapture(int32_t value) override {
+        Note("batch capture " + std::to_string(value));
+        return true;
+    }
+    int32_t ContinueBatchCapture() override { return batchState; }
     void StopCapture() override { Note("stop capture"); }
     void AbortTapeScan() override { Note("abort scan"); }
     std::atomic<bool> ready{false};

@@ -7,6 +7,7 @@
 #include "PackageFakes.h"
 
 #include "CoreKit/LFile.h"
+#include "CoreKit/LFolder.h"
 #include "CoreKit/LStringArray.h"
 #include "QelThread/QelObservable.h"
 #include "Utility/LMovieBitRates.h"
@@ -43,38 +44,43 @@ struct ScriptedCamcorder : Stubs::StubILVideoDeviceManager {
         delete this;
     }
     bool InitializeDevice() override { return Answer("initialize", initializes); }
-    void CloseDevice() override { Do("close"); }
-    bool IsDeviceReady() override { return Answer("ready?", ready); }
+    int32_t TerminateDevice() override { return Answer("close", 0); }
+    bool IsDeviceInitialized() override { return Answer("ready?", ready); }
     void AddObserver(QelObserver* observer) override { observers.addObserver(observer); }
     void RemoveObserver(QelObserver* observer) override { observers.removeObserver(observer); }
-    void SetStoredSetting(int32_t value) override { Do("stored setting " + std::to_string(value)); }
-    void SetDeviceValue(int32_t value) override { Do("device value " + std::to_string(value)); }
+    bool SetPreviewWindow(HWND window) override {
+        return Answer("preview window " + std::to_string(window.Value()), true);
+    }
+    bool SetPreviewVolume(uint32_t volume) override {
+        return Answer("preview volume " + std::to_string(volume), true);
+    }
     uint32_t GetCapabilities() override { return Answer("flags?", flags); }
-    int32_t GetDeviceState() override { return Answer("state?", 10); }
-    int32_t GetCamcorderMode() override { return Answer("mode?", 11); }
-    int32_t GetTapeState() override { return Answer("tape?", 12); }
-    int32_t GetConnectionState() override { return Answer("connection?", 13); }
-    void Play(int32_t value) override { Do("play " + std::to_string(value)); }
+    int32_t GetDeviceMode() override { return Answer("state?", 10); }
+    int32_t GetTransportState() override { return Answer("mode?", 11); }
+    int32_t GetVideoSystem() override { return Answer("tape?", 12); }
+    int32_t GetMediaState() override { return Answer("connection?", 13); }
+    void GetTimecode(LString&) override { Do("timecode"); }
+    void Play() override { Do("play"); }
     void Stop() override { Do("stop"); }
     void Pause() override { Do("pause"); }
     void FastForward() override { Do("fast forward"); }
     void Rewind() override { Do("rewind"); }
-    void StepForward() override { Do("step forward"); }
-    void StepBackward() override { Do("step backward"); }
-    void Record() override { Do("record"); }
-    void SetCaptureType(int32_t type, int32_t rate) override {
-        Do("capture type " + std::to_string(type) + " " + std::to_string(rate));
+    void FrameForward() override { Do("frame forward"); }
+    void FrameRewind() override { Do("frame rewind"); }
+    bool SetCaptureFormat(int32_t format, int32_t rate) override {
+        return Answer("capture format " + std::to_string(format) + " " + std::to_string(rate), true);
     }
-    void SetCaptureFolder(const LString& folder) override { Do("capture folder " + Utf8(folder)); }
-    void SetCaptureFlags(uint32_t options) override { Do("capture flags " + std::to_string(options)); }
-    void ScanTape() override { Do("scan"); }
-    bool StartCapture() override { return Answer("start capture", starts); }
-    bool StartAutomaticCapture() override { return Answer("start automatic capture", starts); }
-    void StartBatchCapture(int32_t value) override { Do("batch " + std::to_string(value)); }
-    int32_t GetBatchState() override { return Answer("batch?", 0); }
+    void SetCaptureFolder(const LFolder& folder) override { Do("capture folder " + Utf8(folder.GetPath())); }
+    void SetCaptureOptions(uint32_t options) override { Do("capture options " + std::to_string(options)); }
+    uint32_t GetCaptureOptions() override { return Answer("capture options?", 0u); }
+    bool StartManualCapture() override { return Answer("start manual capture", starts); }
+    bool StartAutoCapture() override { return Answer("start auto capture", starts); }
+    bool StartBatchCapture(int32_t value) override { return Answer("batch " + std::to_string(value), true); }
+    int32_t ContinueBatchCapture() override { return Answer("batch?", 0); }
     void StopCapture() override { Do("stop capture"); }
-    bool IsCapturing() override { return Answer("capturing?", capturing); }
+    bool StartTapeScan() override { return Answer("scan", capturing); }
     void AbortTapeScan() override { Do("abort scan"); }
+    int32_t GetScannedDuration() override { return Answer("scanned?", 0); }
 
     void Send(LCommandResult* record) { observers.Send(*record); }
 

@@ -367,17 +367,8 @@ LRESULT ComboProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             return SendMessageW(state->edit, message, wParam, lParam);
         }
         const LRESULT current = ToList(*state, LB_GETCURSEL, 0, 0);
-        const std::u16string text = current >= 0 ? ItemText(*state, current) : std::u16string();
-        if (message == WM_GETTEXTLENGTH) {
-            return static_cast<LRESULT>(text.size());
-        }
-        if (wParam == 0 || !lParam) {
-            return 0;
-        }
-        const size_t count = std::min(static_cast<size_t>(wParam) - 1, text.size());
-        std::memcpy(reinterpret_cast<char16_t*>(lParam), text.data(), count * sizeof(char16_t));
-        reinterpret_cast<char16_t*>(lParam)[count] = 0;
-        return static_cast<LRESULT>(count);
+        return AnswerText(current >= 0 ? ItemText(*state, current) : std::u16string(), message, wParam,
+                          lParam);
     }
     case CB_ADDSTRING:
         return ToList(*state, LB_ADDSTRING, wParam, lParam);

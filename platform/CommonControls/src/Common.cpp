@@ -4,6 +4,7 @@
 #include "UiRuntime/Rect.h"
 
 #include "CommonControls/Dialogs.h"
+#include "CommonControls/ScrollBars.h"
 #include "UiRuntime/Cursors.h"
 #include "UiRuntime/Input.h"
 #include "UiRuntime/Messages.h"
@@ -30,6 +31,59 @@ bool RegisterControlClass(const char16_t* name, WNDPROC procedure, UINT style) {
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = name;
     return RegisterClassExW(&windowClass) != 0;
+}
+
+LRESULT AnswerText(const std::u16string& text, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_GETTEXTLENGTH) {
+        return static_cast<LRESULT>(text.size());
+    }
+    if (wParam == 0 || !lParam) {
+        return 0;
+    }
+    const size_t count = std::min(static_cast<size_t>(wParam) - 1, text.size());
+    std::copy_n(text.data(), count, reinterpret_cast<char16_t*>(lParam));
+    reinterpret_cast<char16_t*>(lParam)[count] = 0;
+    return static_cast<LRESULT>(count);
+}
+
+int FitScrollBar(HWND window, int bar, int total, int page, int position) {
+    const DWORD bit = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+    const bool needed = total > page && page > 0;
+    const int kept = needed ? std::clamp(position, 0, total - page) : 0;
+    if (((static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)) & bit) != 0) != needed) {
+        ShowScrollBar(window, bar, needed ? TRUE : FALSE);
+    }
+    if (needed) {
+        SCROLLINFO info{
+            sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, total - 1, static_cast<UINT>(page), kept, 0};
+        SetScrollInfo(window, bar, &info, TRUE);
+    }
+    return kept;
+}
+
+int ScrollRequest(HWND window, int bar, WPARAM wParam, int line, int page) {
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(window, bar, &info);
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP:
+        return info.nPos - line;
+    case SB_LINEDOWN:
+        return info.nPos + line;
+    case SB_PAGEUP:
+        return info.nPos - std::max(1, page);
+    case SB_PAGEDOWN:
+        return info.nPos + std::max(1, page);
+    case SB_THUMBTRACK:
+        return info.nTrackPos;
+    case SB_THUMBPOSITION:
+        return HIWORD(wParam);
+    case SB_TOP:
+        return 0;
+    case SB_BOTTOM:
+        return info.nMax;
+    default:
+        return -1;
+    }
 }
 
 void Notify(HWND control, WORD code) {

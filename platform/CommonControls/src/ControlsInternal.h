@@ -64,6 +64,9 @@ HBRUSH AskColours(HWND control, UINT message, HDC dc);
 HFONT FontOr(HFONT font);
 // The text a window holds.
 std::u16string WindowText(HWND window);
+// WM_GETTEXTLENGTH's or WM_GETTEXT's answer for a control showing `text` (WM_GETTEXT copies what
+// the buffer of wParam units holds, ended).
+LRESULT AnswerText(const std::u16string& text, UINT message, WPARAM wParam, LPARAM lParam);
 // The text's height in `font`.
 int LineHeight(HWND window, HFONT font);
 
@@ -90,6 +93,14 @@ void PushBox(HDC dc, const RECT& rect, bool pressed);
 inline constexpr UINT kEndLabelEdit = WM_USER + 0x7F0;
 // An edit of `text` over an item's label at `rect`, child of `owner`, focused with its text selected.
 HWND CreateLabelEdit(HWND owner, const std::u16string& text, const RECT& rect, HFONT font);
+
+// The views' own scroll bars (the list and tree views). `total` units of content of which `page` fit:
+// the bar `bar` (SB_VERT or SB_HORZ) shows only while the content passes the page (its style bit set
+// or cleared), with the range 0 .. total - 1; the answer is `position` kept within it.
+int FitScrollBar(HWND window, int bar, int total, int page, int position);
+// The position a WM_VSCROLL or WM_HSCROLL (its wParam) asks for on `bar`, a line being `line` units
+// and a page `page`; -1 for SB_ENDSCROLL and the codes that move nothing.
+int ScrollRequest(HWND window, int bar, WPARAM wParam, int line, int page);
 
 // WM_SETFONT's font of any control, for the dialog manager (held in the control's state).
 struct Common {

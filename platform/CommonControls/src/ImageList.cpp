@@ -5,6 +5,7 @@
 #include "ControlsInternal.h"
 
 #include "UiRuntime/Bitmaps.h"
+#include "UiRuntime/Cursors.h"
 #include "UiRuntime/Layered.h"
 #include "UiRuntime/Metrics.h"
 
@@ -21,6 +22,7 @@ struct ImageListTag {
     bool masked = false;
     COLORREF background = CLR_NONE;
     std::vector<std::vector<uint32_t>> images; // 0xAARRGGBB premultiplied, top-down
+    int overlays[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 namespace {
@@ -285,12 +287,17 @@ BOOL ImageList_Remove(HIMAGELIST list, int index) {
     }
     if (index == -1) {
         list->images.clear();
+        std::fill(std::begin(list->overlays), std::end(list->overlays), -1);
         return TRUE;
     }
     if (index < 0 || index >= static_cast<int>(list->images.size())) {
         return FALSE;
     }
     list->images.erase(list->images.begin() + index);
+    // The overlays keep naming the images they named.
+    for (int& overlay : list->overlays) {
+        overlay = overlay == index ? -1 : overlay > index ? overlay - 1 : overlay;
+    }
     return TRUE;
 }
 
@@ -303,18 +310,99 @@ COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF colour) {
     return previous;
 }
 
+int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon) {
+    if (!Live(list) || !icon || index < -1 || index >= static_cast<int>(list->images.size())) {
+        return -1;
+    }
+    // The icon drawn over black and over white: where the two agree it covers the ground, and how far
+    // they part tells how much of the ground shows through (its alpha); over black it is premultiplied.
+    std::vector<uint32_t> over[2];
+    for (int ground = 0; ground < 2; ++ground) {
+        std::vector<uint32_t> fill(static_cast<size_t>(list->width) * static_cast<size_t>(list->height),
+                                   ground ? 0x00FFFFFFu : 0u);
+        Picture picture(fill, list->width, list->height);
+        if (!picture.dc ||
+            !DrawIconEx(picture.dc, 0, 0, icon, list->width, list->height, 0, HBRUSH(), DI_NORMAL)) {
+            return -1;
+        }
+        over[ground].resize(fill.size());
+        BITMAPINFO info = TopDown32(list->width, list->height);
+        GetDIBits(picture.dc, picture.bitmap, 0, static_cast<UINT>(list->height), over[ground].data(), &info,
+                  DIB_RGB_COLORS);
+    }
+    std::vector<uint32_t> cell(over[0].size());
+    for (size_t at = 0; at < cell.size(); ++at) {
+        const uint32_t black = over[0][at];
+        const uint32_t white = over[1][at];
+        const int through =
+            std::clamp(static_cast<int>((white >> 8) & 0xFF) - static_cast<int>((black >> 8) & 0xFF), 0, 255);
+        const uint32_t alpha = static_cast<uint32_t>(255 - through);
+        cell[at] = alpha == 0 ? 0u : (alpha << 24) | (black & 0x00FFFFFFu);
+    }
+    if (index == -1) {
+        list->images.push_back(std::move(cell));
+        return static_cast<int>(list->images.size()) - 1;
+    }
+    list->images[static_cast<size_t>(index)] = std::move(cell);
+    return index;
+}
+
+HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT style) {
+    if (!Live(list) || index < 0 || index >= static_cast<int>(list->images.size())) {
+        return HICON();
+    }
+    // The colour with its alpha as the icon keeps it (not premultiplied), and the mask of what is clear.
+    std::vector<uint32_t> pixels = Styled(list, index, (style & ~ILD_MASK) | ILD_TRANSPARENT);
+    std::vector<uint32_t> mask(pixels.size());
+    for (size_t at = 0; at < pixels.size(); ++at) {
+        const uint32_t alpha = pixels[at] >> 24;
+        mask[at] = alpha ? 0u : 0x00FFFFFFu;
+        if (alpha && alpha < 255) {
+            uint32_t straight = alpha << 24;
+            for (int shift = 0; shift < 24; shift += 8) {
+                straight |= std::min<uint32_t>(255, ((pixels[at] >> shift) & 0xFF) * 255 / alpha) << shift;
+            }
+            pixels[at] = straight;
+        }
+    }
+    Picture colour(pixels, list->width, list->height);
+    Picture clear(mask, list->width, list->height);
+    if (!colour.dc || !clear.dc) {
+        return HICON();
+    }
+    ICONINFO info{TRUE, 0, 0, clear.bitmap, colour.bitmap};
+    return CreateIconIndirect(&info);
+}
+
+BOOL ImageList_SetOverlayImage(HIMAGELIST list, int image, int overlay) {
+    if (!Live(list) || overlay < 1 || overlay > 15 || image < -1 ||
+        image >= static_cast<int>(list->images.size())) {
+        return FALSE;
+    }
+    list->overlays[overlay] = image;
+    return TRUE;
+}
+
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style) {
     if (!Live(list) || index < 0 || index >= static_cast<int>(list->images.size()) || !dc) {
         return FALSE;
     }
-    Picture picture(Styled(list, index, style), list->width, list->height);
-    if (!picture.dc) {
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    auto draw = [&](int image, UINT how) {
+        Picture picture(Styled(list, image, how), list->width, list->height);
+        return picture.dc && AlphaBlend(dc, x, y, list->width, list->height, picture.dc, 0, 0, list->width,
+                                        list->height, blend);
+    };
+    if (!draw(index, style)) {
         return FALSE;
     }
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    return AlphaBlend(dc, x, y, list->width, list->height, picture.dc, 0, 0, list->width, list->height, blend)
-               ? TRUE
-               : FALSE;
+    // The overlay comes through its mask, tinted as the image is.
+    const int overlay = static_cast<int>((style & ILD_OVERLAYMASK) >> 8);
+    const int over = overlay > 0 ? list->overlays[overlay] : -1;
+    if (over >= 0 && over < static_cast<int>(list->images.size()) && !(style & ILD_MASK)) {
+        draw(over, (style & ~ILD_OVERLAYMASK) | ILD_TRANSPARENT);
+    }
+    return TRUE;
 }
 
 BOOL ImageList_BeginDrag(HIMAGELIST list, int index, int hotX, int hotY) {

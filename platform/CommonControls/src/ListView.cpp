@@ -57,6 +57,9 @@ struct ListViewState {
     HIMAGELIST normalImages = nullptr; // LVSIL_NORMAL, the icon mode's
     HIMAGELIST smallImages = nullptr;  // LVSIL_SMALL, the other modes'
     int editing = -1;
+    int top = 0;  // report mode: the first row shown; icon modes: the pixels scrolled down
+    int left = 0; // report mode: the pixels scrolled right; list mode: the first column shown
+    bool fitting = false;
 };
 
 DWORD Style(HWND view) {
@@ -119,39 +122,202 @@ std::u16string TextOf(HWND view, ListViewState& state, int index, int subItem) {
     return info.item.pszText;
 }
 
-// The bounds of an item: its row in report mode, its cell in the others.
-RECT ItemRect(HWND view, const ListViewState& state, int index) {
+RECT ClientOf(HWND view) {
     RECT client{};
     GetClientRect(view, &client);
+    return client;
+}
+int TotalWidth(const ListViewState& state) {
+    int width = 0;
+    for (const Column& column : state.columns) {
+        width += column.width;
+    }
+    return width;
+}
+// Report mode: the whole rows below the header; list mode: the items of a column.
+int RowsPerPage(HWND view, const ListViewState& state) {
+    return std::max(1, static_cast<int>(ClientOf(view).bottom - HeaderHeight(view, state)) /
+                           RowHeight(view, state));
+}
+// List mode: the whole columns the client area holds.
+int ColumnsPerPage(HWND view) {
+    return std::max(1, static_cast<int>(ClientOf(view).right) / kListColumn);
+}
+int IconsPerRow(HWND view) {
+    return std::max(1, static_cast<int>(ClientOf(view).right) / kIconCell);
+}
+int IconRowHeight(HWND view, const ListViewState& state) {
+    return 32 + 2 * RowHeight(view, state);
+}
+
+// Where each column begins within a row, by column: in the header's order (which
+// LVS_EX_HEADERDRAGDROP lets the user change), else side by side.
+std::vector<int> ColumnLefts(const ListViewState& state) {
+    std::vector<int> order(state.columns.size());
+    for (size_t at = 0; at < order.size(); ++at) {
+        order[at] = static_cast<int>(at);
+    }
+    if (state.header && !order.empty()) {
+        SendMessageW(state.header, HDM_GETORDERARRAY, order.size(), reinterpret_cast<LPARAM>(order.data()));
+    }
+    std::vector<int> lefts(state.columns.size());
+    int left = 0;
+    for (int column : order) {
+        if (column >= 0 && static_cast<size_t>(column) < lefts.size()) {
+            lefts[static_cast<size_t>(column)] = left;
+            left += state.columns[static_cast<size_t>(column)].width;
+        }
+    }
+    return lefts;
+}
+// Report mode: the room of the item's own column (its check box, picture and label) in its row.
+RECT FirstCell(HWND view, const ListViewState& state, const RECT& row, const std::vector<int>& lefts) {
+    if ((Style(view) & LVS_TYPEMASK) != LVS_REPORT || state.columns.empty()) {
+        return row;
+    }
+    return RECT{row.left + lefts[0], row.top, row.left + lefts[0] + state.columns[0].width, row.bottom};
+}
+
+// The bounds of an item as it is scrolled: its row in report mode, its cell in the others.
+RECT ItemRect(HWND view, const ListViewState& state, int index) {
     const int height = RowHeight(view, state);
     switch (Style(view) & LVS_TYPEMASK) {
     case LVS_REPORT: {
-        int width = 0;
-        for (const Column& column : state.columns) {
-            width += column.width;
-        }
-        const int top = HeaderHeight(view, state) + index * height;
-        return RECT{0, top, std::max(width, 1), top + height};
+        const int top = HeaderHeight(view, state) + (index - state.top) * height;
+        return RECT{-state.left, top, std::max(TotalWidth(state), 1) - state.left, top + height};
     }
     case LVS_LIST: {
-        const int perColumn = std::max(1, static_cast<int>(client.bottom) / height);
-        const int x = (index / perColumn) * kListColumn;
+        const int perColumn = RowsPerPage(view, state);
+        const int x = (index / perColumn - state.left) * kListColumn;
         const int y = (index % perColumn) * height;
         return RECT{x, y, x + kListColumn, y + height};
     }
     default: {
-        const int perRow = std::max(1, static_cast<int>(client.right) / kIconCell);
+        const int perRow = IconsPerRow(view);
         const int x = (index % perRow) * kIconCell;
-        const int y = (index / perRow) * (32 + 2 * height);
-        return RECT{x, y, x + kIconCell, y + 32 + 2 * height};
+        const int y = (index / perRow) * IconRowHeight(view, state) - state.top;
+        return RECT{x, y, x + kIconCell, y + IconRowHeight(view, state)};
     }
+    }
+}
+
+// Shows the bars the content needs (none with LVS_NOSCROLL) and keeps the scroll position within
+// them; the header follows the horizontal position.
+void UpdateBars(HWND view, ListViewState& state) {
+    if (state.fitting) {
+        return;
+    }
+    state.fitting = true;
+    const int count = Count(view, state);
+    const bool scrolls = !(Style(view) & LVS_NOSCROLL);
+    // A bar that comes or goes changes the room the other has; three passes settle it.
+    for (int pass = 0; pass < 3; ++pass) {
+        const DWORD before = Style(view) & (WS_VSCROLL | WS_HSCROLL);
+        const RECT client = ClientOf(view);
+        int rows = 0;
+        int rowPage = 1;
+        int columns = 0;
+        int columnPage = 1;
+        switch (Style(view) & LVS_TYPEMASK) {
+        case LVS_REPORT:
+            rows = count;
+            rowPage = RowsPerPage(view, state);
+            columns = TotalWidth(state);
+            columnPage = client.right;
+            break;
+        case LVS_LIST:
+            columns = (count + RowsPerPage(view, state) - 1) / RowsPerPage(view, state);
+            columnPage = ColumnsPerPage(view);
+            break;
+        default:
+            rows = (count + IconsPerRow(view) - 1) / IconsPerRow(view) * IconRowHeight(view, state);
+            rowPage = client.bottom;
+            break;
+        }
+        state.top = FitScrollBar(view, SB_VERT, scrolls ? rows : 0, rowPage, state.top);
+        state.left = FitScrollBar(view, SB_HORZ, scrolls ? columns : 0, columnPage, state.left);
+        if ((Style(view) & (WS_VSCROLL | WS_HSCROLL)) == before) {
+            break;
+        }
+    }
+    state.fitting = false;
+    if (state.header) {
+        const RECT client = ClientOf(view);
+        MoveWindow(state.header, -state.left, 0, client.right + state.left, HeaderHeight(view, state), TRUE);
+    }
+}
+
+void ScrollTo(HWND view, ListViewState& state, int top, int left) {
+    const int oldTop = state.top;
+    const int oldLeft = state.left;
+    state.top = top;
+    state.left = left;
+    UpdateBars(view, state);
+    if (state.top != oldTop || state.left != oldLeft) {
+        InvalidateRect(view, nullptr, TRUE);
+    }
+}
+
+// Scrolls the least that shows the item whole (or, `partial`, any of it).
+void EnsureVisible(HWND view, ListViewState& state, int index, bool partial) {
+    if (index < 0 || index >= Count(view, state)) {
+        return;
+    }
+    auto into = [](int at, int size, int first, int page, bool partly) {
+        if (at + (partly ? size - 1 : 0) < first) {
+            return at;
+        }
+        if (at + (partly ? 0 : size - 1) >= first + page) {
+            return at + size - page;
+        }
+        return first;
+    };
+    switch (Style(view) & LVS_TYPEMASK) {
+    case LVS_REPORT:
+        ScrollTo(view, state, into(index, 1, state.top, RowsPerPage(view, state), false), state.left);
+        break;
+    case LVS_LIST:
+        ScrollTo(view, state, state.top,
+                 into(index / RowsPerPage(view, state), 1, state.left, ColumnsPerPage(view), false));
+        break;
+    default: {
+        const int height = IconRowHeight(view, state);
+        ScrollTo(view, state,
+                 into(index / IconsPerRow(view) * height, height, state.top, ClientOf(view).bottom, partial),
+                 state.left);
+        break;
+    }
+    }
+}
+
+// WM_VSCROLL, WM_HSCROLL and the wheel: report rows and pixels, list columns, icon pixels.
+void Scroll(HWND view, ListViewState& state, int bar, WPARAM request) {
+    const DWORD mode = Style(view) & LVS_TYPEMASK;
+    const RECT client = ClientOf(view);
+    int line = 1;
+    int page = 1;
+    if (bar == SB_VERT) {
+        line = mode == LVS_REPORT ? 1 : RowHeight(view, state);
+        page = mode == LVS_REPORT ? RowsPerPage(view, state) : client.bottom;
+    } else {
+        line = mode == LVS_LIST ? 1 : RowHeight(view, state);
+        page = mode == LVS_LIST ? ColumnsPerPage(view) : client.right;
+    }
+    const int to = ScrollRequest(view, bar, request, line, page);
+    if (to >= 0 || LOWORD(request) == SB_LINEUP || LOWORD(request) == SB_PAGEUP) {
+        ScrollTo(view, state, bar == SB_VERT ? std::max(0, to) : state.top,
+                 bar == SB_HORZ ? std::max(0, to) : state.left);
     }
 }
 
 // Where a client point falls: the item and the part of it.
 LVHITTESTINFO HitTest(HWND view, const ListViewState& state, POINT point) {
     LVHITTESTINFO hit{point, LVHT_NOWHERE, -1, 0};
+    if (point.y < HeaderHeight(view, state)) {
+        return hit;
+    }
     const int count = Count(view, state);
+    const std::vector<int> lefts = ColumnLefts(state);
     for (int index = 0; index < count; ++index) {
         const RECT bounds = ItemRect(view, state, index);
         if (!PtInRect(&bounds, point)) {
@@ -159,17 +325,17 @@ LVHITTESTINFO HitTest(HWND view, const ListViewState& state, POINT point) {
         }
         hit.iItem = index;
         const bool checks = (state.extended & LVS_EX_CHECKBOXES) != 0;
-        if (checks && point.x < bounds.left + kCheckSize + 4) {
+        const RECT first = FirstCell(view, state, bounds, lefts);
+        if (checks && point.x >= first.left && point.x < first.left + kCheckSize + 4) {
             hit.flags = LVHT_ONITEMSTATEICON;
         } else {
             hit.flags = LVHT_ONITEMLABEL;
         }
-        int left = 0;
         for (size_t column = 0; column < state.columns.size(); ++column) {
+            const int left = bounds.left + lefts[column];
             if (point.x >= left && point.x < left + state.columns[column].width) {
                 hit.iSubItem = static_cast<int>(column);
             }
-            left += state.columns[column].width;
         }
         return hit;
     }
@@ -230,6 +396,27 @@ void SelectOnly(HWND view, ListViewState& state, int index, POINT where) {
     }
 }
 
+// A user's Shift+click or Shift+key: the items from the anchor to `index` selected (the others
+// cleared unless `keep`, Control held), `index` focused; the anchor stays.
+void SelectRange(HWND view, ListViewState& state, int index, bool keep, POINT where) {
+    const int anchor = state.anchor >= 0 && state.anchor < Count(view, state) ? state.anchor : index;
+    const int first = std::min(anchor, index);
+    const int last = std::max(anchor, index);
+    for (int each = 0; each < Count(view, state); ++each) {
+        const UINT held = StateOfItem(state, view, each);
+        if ((each < first || each > last) && !keep && (held & LVIS_SELECTED)) {
+            ChangeState(view, state, each, 0, LVIS_SELECTED | LVIS_FOCUSED, where);
+        } else if (each != index && (held & LVIS_FOCUSED)) {
+            ChangeState(view, state, each, 0, LVIS_FOCUSED, where);
+        }
+    }
+    for (int each = first; each <= last && each < Count(view, state); ++each) {
+        const UINT focus = each == index ? static_cast<UINT>(LVIS_FOCUSED) : 0u;
+        ChangeState(view, state, each, LVIS_SELECTED | focus, LVIS_SELECTED | focus, where);
+    }
+    state.anchor = anchor;
+}
+
 void PaintCheck(HDC dc, const RECT& row, UINT itemState) {
     const int top = row.top + (row.bottom - row.top - kCheckSize) / 2;
     RECT box{row.left + 2, top, row.left + 2 + kCheckSize, top + kCheckSize};
@@ -243,7 +430,7 @@ void PaintCheck(HDC dc, const RECT& row, UINT itemState) {
 
 // NM_CUSTOMDRAW at `stage`; the parent's answer, `draw` holding the colours it chose.
 LRESULT CustomDraw(HWND view, HDC dc, DWORD stage, const RECT& rect, int index, UINT itemState, LPARAM data,
-                   NMLVCUSTOMDRAW& draw) {
+                   NMLVCUSTOMDRAW& draw, int subItem = 0) {
     draw = NMLVCUSTOMDRAW{};
     draw.nmcd.dwDrawStage = stage;
     draw.nmcd.hdc = dc;
@@ -253,6 +440,7 @@ LRESULT CustomDraw(HWND view, HDC dc, DWORD stage, const RECT& rect, int index, 
     draw.nmcd.lItemlParam = data;
     draw.clrText = GetSysColor(COLOR_WINDOWTEXT);
     draw.clrTextBk = GetSysColor(COLOR_WINDOW);
+    draw.iSubItem = subItem;
     return NotifyParent(view, NM_CUSTOMDRAW, &draw);
 }
 
@@ -272,20 +460,21 @@ void PaintListView(HWND view, ListViewState& state, HDC dc) {
     const bool icons = (style & LVS_TYPEMASK) == LVS_ICON;
     const bool checks = (state.extended & LVS_EX_CHECKBOXES) != 0;
     const bool focused = GetFocus() == view;
+    const std::vector<int> lefts = ColumnLefts(state);
     for (int index = 0; index < Count(view, state); ++index) {
         const RECT bounds = ItemRect(view, state, index);
-        if (bounds.top >= client.bottom || bounds.left >= client.right) {
+        if (bounds.top >= client.bottom || bounds.left >= client.right ||
+            bounds.bottom <= HeaderHeight(view, state) || bounds.right <= 0) {
             continue;
         }
         const UINT itemState = StateOfItem(state, view, index);
         const bool selected = (itemState & LVIS_SELECTED) && (focused || (style & LVS_SHOWSELALWAYS));
         LRESULT answer = CDRF_DODEFAULT;
         COLORREF ink = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+        const LPARAM data = OwnerData(view) ? 0 : state.items[static_cast<size_t>(index)].data;
+        const UINT drawState = (selected ? CDIS_SELECTED : 0u) | (index == state.focused ? CDIS_FOCUS : 0u);
         if (whole & CDRF_NOTIFYITEMDRAW) {
-            const LPARAM data = OwnerData(view) ? 0 : state.items[static_cast<size_t>(index)].data;
-            answer = CustomDraw(view, dc, CDDS_ITEMPREPAINT, bounds, index,
-                                (selected ? CDIS_SELECTED : 0u) | (index == state.focused ? CDIS_FOCUS : 0u),
-                                data, draw);
+            answer = CustomDraw(view, dc, CDDS_ITEMPREPAINT, bounds, index, drawState, data, draw);
             if (answer & CDRF_SKIPDEFAULT) {
                 continue;
             }
@@ -296,9 +485,10 @@ void PaintListView(HWND view, ListViewState& state, HDC dc) {
                 }
             }
         }
-        const int labelLeft = bounds.left + (checks ? kCheckSize + 4 : 0) + 2;
+        const RECT first = FirstCell(view, state, bounds, lefts);
+        const int labelLeft = first.left + (checks ? kCheckSize + 4 : 0) + 2;
         if (checks) {
-            PaintCheck(dc, bounds, itemState);
+            PaintCheck(dc, first, itemState);
         }
         const std::u16string text = TextOf(view, state, index, 0);
         RECT label{labelLeft, bounds.top, bounds.right, bounds.bottom};
@@ -312,7 +502,8 @@ void PaintListView(HWND view, ListViewState& state, HDC dc) {
                 int cy = 32;
                 ImageList_GetIconSize(state.normalImages, &cx, &cy);
                 ImageList_Draw(state.normalImages, image, dc, bounds.left + (kIconCell - cx) / 2,
-                               bounds.top + 2, selected ? ILD_SELECTED : ILD_TRANSPARENT);
+                               bounds.top + 2,
+                               (selected ? ILD_SELECTED : ILD_TRANSPARENT) | (itemState & LVIS_OVERLAYMASK));
             } else {
                 DrawEdge(dc, &icon, BDR_RAISEDINNER, BF_RECT | BF_MIDDLE);
             }
@@ -327,42 +518,78 @@ void PaintListView(HWND view, ListViewState& state, HDC dc) {
                 ImageList_GetIconSize(state.smallImages, &cx, &cy);
                 ImageList_Draw(state.smallImages, image, dc, label.left,
                                bounds.top + (bounds.bottom - bounds.top - cy) / 2,
-                               selected ? ILD_SELECTED : ILD_TRANSPARENT);
+                               (selected ? ILD_SELECTED : ILD_TRANSPARENT) | (itemState & LVIS_OVERLAYMASK));
                 label.left += cx + 2;
             }
         }
         if (report) {
-            label.right = state.columns.empty() ? bounds.right : state.columns[0].width;
+            label.right = first.right;
         }
         RECT highlight = label;
+        RECT before{}; // full-row selection: the columns moved before the item's own
         if (report && (state.extended & LVS_EX_FULLROWSELECT)) {
+            // The whole row but the item's check box and picture.
             highlight.right = bounds.right;
+            before = RECT{bounds.left, bounds.top, first.left, bounds.bottom};
         }
         if (selected) {
             FillSolid(dc, highlight, GetSysColor(COLOR_HIGHLIGHT));
+            if (before.right > before.left) {
+                FillSolid(dc, before, GetSysColor(COLOR_HIGHLIGHT));
+            }
         }
-        SetTextColor(dc, ink);
+        // In report mode, CDRF_NOTIFYSUBITEMDRAW asks the parent about each column's cell: its colours,
+        // or CDRF_SKIPDEFAULT to leave the cell to it.
+        const bool perCell = report && (answer & CDRF_NOTIFYSUBITEMDRAW);
+        auto cellColours = [&](int column, const RECT& cell, COLORREF& cellInk) {
+            if (!perCell) {
+                return true;
+            }
+            const LRESULT cellAnswer = CustomDraw(view, dc, CDDS_ITEMPREPAINT | CDDS_SUBITEM, cell, index,
+                                                  drawState, data, draw, column);
+            if (cellAnswer & CDRF_SKIPDEFAULT) {
+                return false;
+            }
+            const bool highlighted = selected && (column == 0 || (state.extended & LVS_EX_FULLROWSELECT));
+            if (!highlighted) {
+                cellInk = draw.clrText;
+                if (draw.clrTextBk != GetSysColor(COLOR_WINDOW) && draw.clrTextBk != kDefaultColour) {
+                    FillSolid(dc, cell, draw.clrTextBk);
+                }
+            }
+            return true;
+        };
         RECT textRect = label;
         textRect.left += 2;
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect, format);
+        if (cellColours(0, label, ink)) {
+            SetTextColor(dc, ink);
+            DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect, format);
+        }
         if (report) {
-            int left = state.columns.empty() ? 0 : state.columns[0].width;
             const bool fullRow = (state.extended & LVS_EX_FULLROWSELECT) && selected;
-            SetTextColor(dc, fullRow ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                                     : (selected ? GetSysColor(COLOR_WINDOWTEXT) : ink));
+            const COLORREF subInk =
+                fullRow ? GetSysColor(COLOR_HIGHLIGHTTEXT) : (selected ? GetSysColor(COLOR_WINDOWTEXT) : ink);
             for (size_t column = 1; column < state.columns.size(); ++column) {
+                const int left = bounds.left + lefts[column];
                 const std::u16string sub = TextOf(view, state, index, static_cast<int>(column));
-                RECT cell{left + 6, bounds.top, left + state.columns[column].width - 2, bounds.bottom};
-                DrawTextW(dc, sub.c_str(), static_cast<int>(sub.size()), &cell, format);
-                left += state.columns[column].width;
+                const RECT cellBounds{left, bounds.top, left + state.columns[column].width, bounds.bottom};
+                COLORREF cellInk = subInk;
+                if (cellColours(static_cast<int>(column), cellBounds, cellInk)) {
+                    RECT cell{left + 6, bounds.top, left + state.columns[column].width - 2, bounds.bottom};
+                    SetTextColor(dc, cellInk);
+                    DrawTextW(dc, sub.c_str(), static_cast<int>(sub.size()), &cell, format);
+                }
             }
         }
         if (focused && index == state.focused) {
-            DrawFocusRect(dc, &highlight);
+            RECT focus = highlight;
+            if (before.right > before.left) {
+                focus.left = before.left;
+            }
+            DrawFocusRect(dc, &focus);
         }
         if (answer & CDRF_NOTIFYPOSTPAINT) {
-            CustomDraw(view, dc, CDDS_ITEMPOSTPAINT, bounds, index, selected ? CDIS_SELECTED : 0u,
-                       OwnerData(view) ? 0 : state.items[static_cast<size_t>(index)].data, draw);
+            CustomDraw(view, dc, CDDS_ITEMPOSTPAINT, bounds, index, drawState, data, draw);
         }
     }
     Select(dc, old);
@@ -387,11 +614,9 @@ HWND BeginLabelEdit(HWND view, ListViewState& state, int index) {
     if (NotifyParent(view, LVN_BEGINLABELEDITW, &info) != 0 || index >= Count(view, state)) {
         return HWND();
     }
-    RECT label = ItemRect(view, state, index);
+    EnsureVisible(view, state, index, false);
+    RECT label = FirstCell(view, state, ItemRect(view, state, index), ColumnLefts(state));
     label.left += ((state.extended & LVS_EX_CHECKBOXES) ? kCheckSize + 4 : 0) + 2;
-    if ((Style(view) & LVS_TYPEMASK) == LVS_REPORT && !state.columns.empty()) {
-        label.right = state.columns[0].width;
-    }
     state.edit = CreateLabelEdit(view, text, label, state.font);
     state.editing = state.edit ? index : -1;
     return state.edit;
@@ -426,6 +651,55 @@ void EndLabelEdit(HWND view, ListViewState& state, bool keep) {
     }
     DestroyWindow(edit);
     InvalidateRect(view, nullptr, TRUE);
+}
+
+// The width that shows a column's widest text whole (and, `title`, its title too).
+int FittingWidth(HWND view, ListViewState& state, int column, bool title) {
+    HDC dc = GetDC(view);
+    HGDIOBJ old = Select(dc, FontOr(state.font));
+    auto measure = [&](const std::u16string& text) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    int widest = title ? measure(state.columns[static_cast<size_t>(column)].text) + 12 : 0;
+    // The first column holds the check box and the small picture before the label.
+    int lead = 10;
+    if (column == 0) {
+        lead += (state.extended & LVS_EX_CHECKBOXES) ? kCheckSize + 4 : 0;
+        int cx = 0;
+        int cy = 0;
+        if (state.smallImages && ImageList_GetIconSize(state.smallImages, &cx, &cy)) {
+            lead += cx + 2;
+        }
+    }
+    for (int index = 0; index < Count(view, state); ++index) {
+        widest = std::max(widest, measure(TextOf(view, state, index, column)) + lead);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(view, dc);
+    return widest;
+}
+
+// A column's new width, told to the header unless it came from there.
+BOOL SetColumnWidth(HWND view, ListViewState& state, int column, int width, bool tellHeader) {
+    if (tellHeader && state.header) {
+        // The header asks the parent first (HDN_ITEMCHANGINGW); a refusal keeps both as they are.
+        HDITEMW item{};
+        item.mask = HDI_WIDTH;
+        item.cxy = std::max(0, width);
+        if (!SendMessageW(state.header, HDM_SETITEMW, static_cast<WPARAM>(column),
+                          reinterpret_cast<LPARAM>(&item))) {
+            return FALSE;
+        }
+    }
+    if (static_cast<size_t>(column) >= state.columns.size()) {
+        return FALSE;
+    }
+    state.columns[static_cast<size_t>(column)].width = std::max(0, width);
+    UpdateBars(view, state);
+    InvalidateRect(view, nullptr, TRUE);
+    return TRUE;
 }
 
 int Insert(HWND view, ListViewState& state, const LVITEMW& given) {
@@ -480,16 +754,68 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         if ((Style(view) & LVS_TYPEMASK) == LVS_REPORT) {
             RECT client{};
             GetClientRect(view, &client);
-            state->header = CreateWindowExW(0, WC_HEADERW, u"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
-                                            HeaderHeight(view, *state), view, HMENU(), nullptr, nullptr);
+            state->header =
+                CreateWindowExW(0, WC_HEADERW, u"", WS_CHILD | WS_VISIBLE | HDS_FULLDRAG, 0, 0, client.right,
+                                HeaderHeight(view, *state), view, HMENU(), nullptr, nullptr);
         }
         return 0;
     case WM_SIZE:
-        if (state->header) {
-            MoveWindow(state->header, 0, 0, LOWORD(static_cast<DWORD_PTR>(lParam)),
-                       HeaderHeight(view, *state), TRUE);
+        UpdateBars(view, *state);
+        return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        Scroll(view, *state, message == WM_VSCROLL ? SB_VERT : SB_HORZ, wParam);
+        return 0;
+    case WM_MOUSEWHEEL: {
+        // Three lines a notch, a column in list mode.
+        const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / 120;
+        const bool list = (Style(view) & LVS_TYPEMASK) == LVS_LIST;
+        for (int step = 0; step < std::abs(notches) * (list ? 1 : 3); ++step) {
+            Scroll(view, *state, list ? SB_HORZ : SB_VERT, notches > 0 ? SB_LINEUP : SB_LINEDOWN);
         }
         return 0;
+    }
+    case LVM_ENSUREVISIBLE:
+        if (!valid(static_cast<int>(wParam))) {
+            return FALSE;
+        }
+        EnsureVisible(view, *state, static_cast<int>(wParam), lParam != 0);
+        return TRUE;
+    case LVM_SCROLL: {
+        // Pixels; report mode scrolls whole rows, list mode whole columns.
+        const int dx = static_cast<int>(static_cast<intptr_t>(wParam));
+        const int dy = static_cast<int>(lParam);
+        switch (Style(view) & LVS_TYPEMASK) {
+        case LVS_REPORT:
+            ScrollTo(view, *state, state->top + dy / RowHeight(view, *state), state->left + dx);
+            break;
+        case LVS_LIST:
+            ScrollTo(view, *state, state->top, state->left + dx / kListColumn);
+            break;
+        default:
+            ScrollTo(view, *state, state->top + dy, state->left);
+            break;
+        }
+        return TRUE;
+    }
+    case LVM_GETTOPINDEX:
+        switch (Style(view) & LVS_TYPEMASK) {
+        case LVS_REPORT:
+            return count ? state->top : 0;
+        case LVS_LIST:
+            return count ? state->left * RowsPerPage(view, *state) : 0;
+        default:
+            return 0;
+        }
+    case LVM_GETCOUNTPERPAGE:
+        switch (Style(view) & LVS_TYPEMASK) {
+        case LVS_REPORT:
+            return RowsPerPage(view, *state);
+        case LVS_LIST:
+            return RowsPerPage(view, *state) * ColumnsPerPage(view);
+        default:
+            return count;
+        }
     case LVM_EDITLABELW:
         return static_cast<LRESULT>(BeginLabelEdit(view, *state, static_cast<int>(wParam)).Value());
     case LVM_GETEDITCONTROL:
@@ -516,17 +842,50 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return reinterpret_cast<LRESULT>(previous);
     }
+    case LVM_GETCOLUMNORDERARRAY:
+    case LVM_SETCOLUMNORDERARRAY: {
+        // The header keeps the order (its HDM_GETORDERARRAY and HDM_SETORDERARRAY).
+        if (!state->header) {
+            return FALSE;
+        }
+        const LRESULT done = SendMessageW(
+            state->header, message == LVM_GETCOLUMNORDERARRAY ? HDM_GETORDERARRAY : HDM_SETORDERARRAY, wParam,
+            lParam);
+        if (message == LVM_SETCOLUMNORDERARRAY) {
+            InvalidateRect(view, nullptr, TRUE);
+        }
+        return done;
+    }
     case LVM_GETHEADER:
         return static_cast<LRESULT>(state->header.Value());
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header && header->hwndFrom == state->header && header->code == HDN_ITEMCLICKW) {
+        if (!header || header->hwndFrom != state->header) {
+            return 0;
+        }
+        const auto* told = reinterpret_cast<const NMHEADERW*>(lParam);
+        if (header->code == HDN_ITEMCLICKW) {
             NMLISTVIEW click{};
             click.iItem = -1;
-            click.iSubItem = reinterpret_cast<const NMHEADERW*>(lParam)->iItem;
+            click.iSubItem = told->iItem;
             NotifyParent(view, LVN_COLUMNCLICK, &click);
+            return 0;
         }
-        return 0;
+        // The header's other news goes on to the parent as it is, whose answer (a veto) holds.
+        const HWND parent = GetParent(view);
+        const LRESULT answer =
+            parent ? SendMessageW(parent, WM_NOTIFY, static_cast<WPARAM>(header->idFrom), lParam) : 0;
+        if (header->code == HDN_ITEMCHANGEDW && told->pitem && (told->pitem->mask & HDI_WIDTH) &&
+            told->iItem >= 0 && static_cast<size_t>(told->iItem) < state->columns.size()) {
+            SetColumnWidth(view, *state, told->iItem, told->pitem->cxy, false);
+        } else if (header->code == HDN_ENDDRAG && answer == 0) {
+            // The header takes the new order once this answer is back; the rows follow at the paint.
+            InvalidateRect(view, nullptr, TRUE);
+        } else if (header->code == HDN_DIVIDERDBLCLICKW && answer == 0 && told->iItem >= 0) {
+            SendMessageW(view, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(told->iItem),
+                         static_cast<LPARAM>(static_cast<int>(LVSCW_AUTOSIZE)));
+        }
+        return answer;
     }
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -534,10 +893,8 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         state->font = HFONT(static_cast<uint32_t>(wParam));
         if (state->header) {
             SendMessageW(state->header, WM_SETFONT, wParam, lParam);
-            RECT client{};
-            GetClientRect(view, &client);
-            MoveWindow(state->header, 0, 0, client.right, HeaderHeight(view, *state), TRUE);
         }
+        UpdateBars(view, *state);
         if (lParam) {
             InvalidateRect(view, nullptr, TRUE);
         }
@@ -561,6 +918,16 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         const DWORD previous = state->extended;
         const DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
         state->extended = (previous & ~mask) | (static_cast<DWORD>(lParam) & mask);
+        if (state->header) {
+            // LVS_EX_HEADERDRAGDROP lets the user move the header's columns.
+            const LONG style = GetWindowLongW(state->header, GWL_STYLE);
+            const LONG wanted = (state->extended & LVS_EX_HEADERDRAGDROP)
+                                    ? (style | static_cast<LONG>(HDS_DRAGDROP))
+                                    : (style & ~static_cast<LONG>(HDS_DRAGDROP));
+            if (wanted != style) {
+                SetWindowLongW(state->header, GWL_STYLE, wanted);
+            }
+        }
         if ((state->extended & LVS_EX_CHECKBOXES) && !(previous & LVS_EX_CHECKBOXES)) {
             for (ListViewItem& item : state->items) {
                 if (!(item.state & LVIS_STATEIMAGEMASK)) {
@@ -604,13 +971,29 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
                 item.texts.insert(item.texts.begin() + at, std::u16string());
             }
         }
+        UpdateBars(view, *state);
         InvalidateRect(view, nullptr, TRUE);
         return at;
     }
+    case LVM_SETCOLUMNWIDTH: {
+        if (wParam >= state->columns.size() || lParam < static_cast<int>(LVSCW_AUTOSIZE_USEHEADER)) {
+            return FALSE;
+        }
+        const int column = static_cast<int>(wParam);
+        const int width =
+            lParam >= 0
+                ? static_cast<int>(lParam)
+                : FittingWidth(view, *state, column,
+                               static_cast<int>(lParam) == static_cast<int>(LVSCW_AUTOSIZE_USEHEADER));
+        return SetColumnWidth(view, *state, column, width, true);
+    }
     case LVM_GETCOLUMNWIDTH:
         return wParam < state->columns.size() ? state->columns[wParam].width : 0;
-    case LVM_INSERTITEMW:
-        return lParam ? Insert(view, *state, *reinterpret_cast<const LVITEMW*>(lParam)) : -1;
+    case LVM_INSERTITEMW: {
+        const int at = lParam ? Insert(view, *state, *reinterpret_cast<const LVITEMW*>(lParam)) : -1;
+        UpdateBars(view, *state);
+        return at;
+    }
     case LVM_SETITEMTEXTW:
     case LVM_SETITEMW: {
         const auto* given = reinterpret_cast<const LVITEMW*>(lParam);
@@ -687,6 +1070,7 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         if (OwnerData(view)) {
             state->ownerCount = std::max(0, static_cast<int>(wParam));
             state->ownerStates.resize(static_cast<size_t>(state->ownerCount));
+            UpdateBars(view, *state);
             InvalidateRect(view, nullptr, TRUE);
         }
         return TRUE;
@@ -705,6 +1089,7 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         } else if (state->focused > index) {
             --state->focused;
         }
+        UpdateBars(view, *state);
         InvalidateRect(view, nullptr, TRUE);
         return TRUE;
     }
@@ -714,6 +1099,7 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         }
         state->ownerCount = 0;
         state->ownerStates.clear();
+        UpdateBars(view, *state);
         return TRUE;
     case LVM_GETNEXTITEM: {
         const UINT flags = static_cast<UINT>(lParam) & (LVNI_SELECTED | LVNI_FOCUSED);
@@ -779,17 +1165,24 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
                         point);
         } else if (message != WM_LBUTTONDBLCLK) {
             const bool control = (wParam & MK_CONTROL) != 0;
-            if (control && hit.iItem >= 0 && !(Style(view) & LVS_SINGLESEL)) {
+            const bool multiple = !(Style(view) & LVS_SINGLESEL);
+            if ((wParam & MK_SHIFT) && hit.iItem >= 0 && multiple) {
+                SelectRange(view, *state, hit.iItem, control, point);
+            } else if (control && hit.iItem >= 0 && multiple) {
                 const UINT selected = StateOfItem(*state, view, hit.iItem) & LVIS_SELECTED;
                 ChangeState(view, *state, hit.iItem,
                             (selected ? 0u : static_cast<UINT>(LVIS_SELECTED)) | LVIS_FOCUSED,
                             LVIS_SELECTED | LVIS_FOCUSED, point);
+                state->anchor = hit.iItem;
             } else if (hit.iItem >= 0 || message == WM_LBUTTONDOWN) {
                 SelectOnly(view, *state, hit.iItem, point);
             }
         }
-        if (message == WM_LBUTTONDOWN && hit.iItem >= 0 && hit.flags != LVHT_ONITEMSTATEICON &&
-            DragDetect(view, POINT{point.x, point.y})) {
+        if (message == WM_LBUTTONDOWN && hit.iItem >= 0 && hit.flags != LVHT_ONITEMSTATEICON && [&] {
+                POINT screen = point; // DragDetect measures on the screen
+                ClientToScreen(view, &screen);
+                return DragDetect(view, screen);
+            }()) {
             NMLISTVIEW drag{};
             drag.iItem = hit.iItem;
             drag.ptAction = point;
@@ -815,6 +1208,16 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         case VK_LEFT:
             target = std::max(0, target - 1);
             break;
+        case VK_PRIOR:
+        case VK_NEXT: {
+            const DWORD mode = Style(view) & LVS_TYPEMASK;
+            const int page = mode == LVS_REPORT || mode == LVS_LIST
+                                 ? RowsPerPage(view, *state)
+                                 : IconsPerRow(view) * std::max(1, static_cast<int>(ClientOf(view).bottom) /
+                                                                       IconRowHeight(view, *state));
+            target = std::clamp(target + (wParam == VK_NEXT ? page : -page), 0, count - 1);
+            break;
+        }
         case VK_HOME:
             target = 0;
             break;
@@ -833,7 +1236,12 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
             return DefWindowProcW(view, message, wParam, lParam);
         }
         if (valid(target)) {
-            SelectOnly(view, *state, target, POINT{-1, -1});
+            if (GetKeyState(VK_SHIFT) < 0 && !(Style(view) & LVS_SINGLESEL)) {
+                SelectRange(view, *state, target, false, POINT{-1, -1});
+            } else {
+                SelectOnly(view, *state, target, POINT{-1, -1});
+            }
+            EnsureVisible(view, *state, target, false);
         }
         return 0;
     }

@@ -12,6 +12,7 @@
 #include "UiRuntime/Text.h"
 
 #include <algorithm>
+#include <vector>
 #include <string>
 
 namespace Velmora::Controls {
@@ -138,10 +139,35 @@ struct TrackbarState {
     int page = 20;
     bool dragging = false;
     bool paging = false;
+    int frequency = 1;      // TBS_AUTOTICKS: a tick every this many positions
+    std::vector<int> ticks; // the program's (TBM_SETTIC)
 };
 
 bool Vertical(HWND window) {
     return (GetWindowLongW(window, GWL_STYLE) & TBS_VERT) != 0;
+}
+
+// The ticks between the ends, in order: TBS_AUTOTICKS's every `frequency` and the program's.
+std::vector<int> InnerTicks(HWND window, const TrackbarState& state) {
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+    if (style & TBS_NOTICKS) {
+        return {};
+    }
+    std::vector<int> ticks;
+    for (int tick : state.ticks) {
+        if (tick > state.low && tick < state.high) {
+            ticks.push_back(tick);
+        }
+    }
+    if ((style & TBS_AUTOTICKS) && state.frequency > 0) {
+        for (int64_t tick = static_cast<int64_t>(state.low) + state.frequency; tick < state.high;
+             tick += state.frequency) {
+            ticks.push_back(static_cast<int>(tick));
+        }
+    }
+    std::sort(ticks.begin(), ticks.end());
+    ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
+    return ticks;
 }
 
 // The pixel of `position` along the channel.
@@ -173,11 +199,27 @@ void PaintTrackbar(HWND window, const TrackbarState& state, HDC dc) {
                             : RECT{kTrackMargin - 2, middle - 2, length - kTrackMargin + 2, middle + 2};
     DrawEdge(dc, &channel, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     FillSolid(dc, channel, GetSysColor(COLOR_WINDOW));
-    // A tick at each end.
-    for (int end : {kTrackMargin, length - kTrackMargin}) {
-        RECT tick = vertical ? RECT{across - 4, end, across - 1, end + 1}
-                             : RECT{end, across - 4, end + 1, across - 1};
-        FillSolid(dc, tick, GetSysColor(COLOR_BTNTEXT));
+    // A longer tick at each end and the ones between, below the channel (right of it), above (left
+    // of it) with TBS_TOP, or on both sides.
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+    if (!(style & TBS_NOTICKS)) {
+        std::vector<std::pair<int, int>> marks{{kTrackMargin, 4}, {length - kTrackMargin, 4}};
+        for (int tick : InnerTicks(window, state)) {
+            marks.emplace_back(PixelOf(window, state, tick), 3);
+        }
+        const bool before = (style & TBS_BOTH) || (style & TBS_TOP);
+        const bool after = (style & TBS_BOTH) || !(style & TBS_TOP);
+        for (const auto& [at, size] : marks) {
+            for (bool far : {false, true}) {
+                if ((far && !after) || (!far && !before)) {
+                    continue;
+                }
+                const int from = far ? across - 1 - size : 1;
+                RECT tick =
+                    vertical ? RECT{from, at, from + size, at + 1} : RECT{at, from, at + 1, from + size};
+                FillSolid(dc, tick, GetSysColor(COLOR_BTNTEXT));
+            }
+        }
     }
     const int at = PixelOf(window, state, state.position);
     const int thumbAcross = std::min(across - 6, 20) / 2;
@@ -249,6 +291,43 @@ LRESULT TrackbarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         moveTo(state->position);
         InvalidateRect(window, nullptr, TRUE);
         return 0;
+    case TBM_SETRANGEMIN:
+    case TBM_SETRANGEMAX:
+        (message == TBM_SETRANGEMIN ? state->low : state->high) = static_cast<int>(lParam);
+        moveTo(state->position);
+        InvalidateRect(window, nullptr, TRUE);
+        return 0;
+    case TBM_SETTICFREQ:
+        state->frequency = std::max(1, static_cast<int>(wParam));
+        InvalidateRect(window, nullptr, TRUE);
+        return 0;
+    case TBM_SETTIC:
+        // The ends carry their ticks already; a tick must lie within the range.
+        if (lParam < state->low || lParam > state->high) {
+            return FALSE;
+        }
+        state->ticks.push_back(static_cast<int>(lParam));
+        InvalidateRect(window, nullptr, TRUE);
+        return TRUE;
+    case TBM_CLEARTICS:
+        state->ticks.clear();
+        if (wParam) {
+            InvalidateRect(window, nullptr, TRUE);
+        }
+        return 0;
+    case TBM_GETNUMTICS:
+        return (GetWindowLongW(window, GWL_STYLE) & TBS_NOTICKS)
+                   ? 0
+                   : static_cast<LRESULT>(InnerTicks(window, *state).size() + 2);
+    case TBM_GETTIC:
+    case TBM_GETTICPOS: {
+        // The ticks between the ends by index: their positions, or their client pixels.
+        const std::vector<int> ticks = InnerTicks(window, *state);
+        if (wParam >= ticks.size()) {
+            return -1;
+        }
+        return message == TBM_GETTIC ? ticks[wParam] : PixelOf(window, *state, ticks[wParam]);
+    }
     case TBM_SETPAGESIZE: {
         const int previous = state->page;
         state->page = static_cast<int>(lParam);

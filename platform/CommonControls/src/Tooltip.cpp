@@ -2,6 +2,8 @@
 // initial, automatic-pop and reshow delays on the runtime's timers (so on the test clock).
 #include "ControlsInternal.h"
 
+#include "Resources/ResourceModule.h"
+
 #include "CommonControls/Dialogs.h"
 #include "CommonControls/ScrollBars.h"
 
@@ -12,6 +14,7 @@
 #include "UiRuntime/Rect.h"
 #include "UiRuntime/Text.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -43,7 +46,22 @@ struct TooltipState {
     bool shown = false;
     std::u16string shownText;
     HFONT font{};
+    int maxWidth = -1; // TTM_SETMAXTIPWIDTH: -1 one line, else lines broken at this width and at "\n"
 };
+
+// A tool's text as given: a string of the module when it is a resource number.
+std::u16string GivenText(const void* module, const char16_t* text) {
+    if (!text || text == LPSTR_TEXTCALLBACKW) {
+        return {};
+    }
+    if (IS_INTRESOURCE(text)) {
+        char16_t loaded[512] = {};
+        LoadStringW(static_cast<HINSTANCE>(const_cast<void*>(module)),
+                    static_cast<UINT>(reinterpret_cast<uintptr_t>(text)), loaded, 512);
+        return loaded;
+    }
+    return text;
+}
 
 bool SameTool(const Tool& tool, HWND window, UINT_PTR id) {
     return tool.window == window && tool.id == id;
@@ -82,7 +100,7 @@ std::u16string TextOf(HWND tooltip, const Tool& tool) {
     info.lParam = tool.data;
     NotifyTool(tooltip, tool, TTN_GETDISPINFOW, &info.hdr);
     if (info.lpszText && info.lpszText != LPSTR_TEXTCALLBACKW) {
-        return info.lpszText;
+        return GivenText(info.hinst, info.lpszText);
     }
     info.szText[79] = u'\0';
     return info.szText;
@@ -102,21 +120,55 @@ void Pop(HWND tooltip, TooltipState& state) {
     }
 }
 
+// The text's format: one line, or with a maximum width broken at words and at line ends.
+UINT TextFormat(const TooltipState& state) {
+    return DT_LEFT | DT_NOPREFIX | (state.maxWidth < 0 ? DT_SINGLELINE : DT_WORDBREAK);
+}
+
+// The room the shown text takes.
+SIZE TextSize(HWND tooltip, TooltipState& state) {
+    HDC dc = GetDC(tooltip);
+    HGDIOBJ old = Select(dc, FontOr(state.font));
+    SIZE size{};
+    if (state.maxWidth < 0) {
+        GetTextExtentPoint32W(dc, state.shownText.c_str(), static_cast<int>(state.shownText.size()), &size);
+    } else {
+        // As wide as the widest line, up to the maximum; as tall as the broken lines.
+        int widest = 1;
+        size_t from = 0;
+        while (from <= state.shownText.size()) {
+            size_t end = state.shownText.find(u'\n', from);
+            end = end == std::u16string::npos ? state.shownText.size() : end;
+            SIZE line{};
+            GetTextExtentPoint32W(dc, state.shownText.c_str() + from, static_cast<int>(end - from), &line);
+            widest = std::max(widest, static_cast<int>(line.cx));
+            from = end + 1;
+        }
+        RECT room{0, 0, std::min(widest, std::max(1, state.maxWidth - 8)), 0};
+        DrawTextW(dc, state.shownText.c_str(), static_cast<int>(state.shownText.size()), &room,
+                  TextFormat(state) | DT_CALCRECT);
+        size = SIZE{room.right, room.bottom};
+    }
+    Select(dc, old);
+    ReleaseDC(tooltip, dc);
+    return size;
+}
+
 void Show(HWND tooltip, TooltipState& state) {
     if (state.current < 0 || state.current >= static_cast<int>(state.tools.size())) {
         return;
     }
     const Tool tool = state.tools[static_cast<size_t>(state.current)];
     state.shownText = TextOf(tooltip, tool);
+    // A line end is "\n" (a "\r" before it is dropped); one line shows none.
+    std::erase(state.shownText, u'\r');
+    if (state.maxWidth < 0) {
+        std::replace(state.shownText.begin(), state.shownText.end(), u'\n', u' ');
+    }
     if (state.shownText.empty()) {
         return;
     }
-    HDC dc = GetDC(tooltip);
-    HGDIOBJ old = Select(dc, FontOr(state.font));
-    SIZE size{};
-    GetTextExtentPoint32W(dc, state.shownText.c_str(), static_cast<int>(state.shownText.size()), &size);
-    Select(dc, old);
-    ReleaseDC(tooltip, dc);
+    const SIZE size = TextSize(tooltip, state);
     POINT pointer{};
     GetCursorPos(&pointer);
     // Below the pointer's arrow, as wide as the text and a border.
@@ -207,11 +259,8 @@ Tool ToolFrom(const TOOLINFOW& info) {
     tool.id = info.uId;
     tool.rect = info.rect;
     tool.data = info.lParam;
-    if (info.lpszText == LPSTR_TEXTCALLBACKW) {
-        tool.callback = true;
-    } else if (info.lpszText) {
-        tool.text = info.lpszText;
-    }
+    tool.callback = info.lpszText == LPSTR_TEXTCALLBACKW;
+    tool.text = GivenText(info.hinst, info.lpszText);
     return tool;
 }
 
@@ -251,7 +300,7 @@ LRESULT TooltipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         RECT text = client;
         InflateRect(&text, -4, -2);
         DrawTextW(dc, state->shownText.c_str(), static_cast<int>(state->shownText.size()), &text,
-                  DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+                  TextFormat(*state));
         Select(dc, old);
         EndPaint(window, &paint);
         return 0;
@@ -299,6 +348,56 @@ LRESULT TooltipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         }
         return 0;
     }
+    case TTM_SETMAXTIPWIDTH: {
+        const int previous = state->maxWidth;
+        state->maxWidth = static_cast<int>(lParam) < 0 ? -1 : static_cast<int>(lParam);
+        return previous;
+    }
+    case TTM_GETMAXTIPWIDTH:
+        return state->maxWidth;
+    case TTM_UPDATETIPTEXTW:
+    case TTM_GETTEXTW: {
+        // The tool's text, new or read (TTM_GETTEXTW fills lpszText, of 80 units as Win32 had it, or
+        // as many as wParam says); a shown tip takes its new text at once.
+        auto* info = reinterpret_cast<TOOLINFOW*>(lParam);
+        for (size_t at = 0; info && at < state->tools.size(); ++at) {
+            Tool& tool = state->tools[at];
+            if (!SameTool(tool, info->hwnd, info->uId)) {
+                continue;
+            }
+            if (message == TTM_GETTEXTW) {
+                if (info->lpszText) {
+                    const std::u16string text = tool.callback ? std::u16string() : tool.text;
+                    AnswerText(text, WM_GETTEXT, wParam ? wParam : 80,
+                               reinterpret_cast<LPARAM>(info->lpszText));
+                }
+                return 0;
+            }
+            tool.callback = info->lpszText == LPSTR_TEXTCALLBACKW;
+            tool.text = GivenText(info->hinst, info->lpszText);
+            if (state->shown && state->current == static_cast<int>(at)) {
+                RECT placed{};
+                GetWindowRect(window, &placed);
+                state->shownText.clear();
+                state->shown = false;
+                KillTimer(window, kPopTimer);
+                Show(window, *state);
+                if (state->shown) {
+                    // The tip stays where it came up, sized for the new text.
+                    RECT now{};
+                    GetWindowRect(window, &now);
+                    SetWindowPos(window, HWND_TOPMOST, placed.left, placed.top, now.right - now.left,
+                                 now.bottom - now.top, SWP_NOACTIVATE);
+                }
+            }
+            return 0;
+        }
+        return 0;
+    }
+    case TTM_WINDOWFROMPOINT:
+        // The window under a screen point, which the program may answer otherwise by wrapping this.
+        return lParam ? static_cast<LRESULT>(WindowFromPoint(*reinterpret_cast<const POINT*>(lParam)).Value())
+                      : 0;
     case TTM_GETTOOLCOUNT:
         return static_cast<LRESULT>(state->tools.size());
     case TTM_RELAYEVENT:

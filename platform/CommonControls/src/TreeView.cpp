@@ -3,6 +3,8 @@
 // selecting with their vetoes, deleting with a notification for each item, buttons and lines.
 #include "ControlsInternal.h"
 
+#include "CommonControls/ImageList.h"
+
 #include "UiRuntime/Window.h"
 
 #include "CommonControls/Dialogs.h"
@@ -17,6 +19,7 @@
 #include "UiRuntime/Text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,6 +50,11 @@ struct TreeState {
     HTREEITEM caret = 0;
     HFONT font{};
     int rowHeight = 0;
+    int top = 0;  // the first row shown
+    int left = 0; // the pixels scrolled right
+    bool fitting = false;
+    HIMAGELIST images = nullptr; // TVSIL_NORMAL, the program's
+    HIMAGELIST stateImages = nullptr;
 };
 
 HTREEITEM Parent(HTREEITEM given) {
@@ -120,7 +128,12 @@ void Visible(TreeState& state, HTREEITEM parent, int depth, std::vector<std::pai
 
 int RowHeight(HWND tree, TreeState& state) {
     if (state.rowHeight <= 0) {
-        state.rowHeight = std::max(16, LineHeight(tree, state.font) + 3);
+        int cx = 0;
+        int cy = 0;
+        if (state.images) {
+            ImageList_GetIconSize(state.images, &cx, &cy);
+        }
+        state.rowHeight = std::max({16, LineHeight(tree, state.font) + 3, cy + 1});
     }
     return state.rowHeight;
 }
@@ -322,25 +335,94 @@ void DottedLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour) {
     }
 }
 
+// The picture an item shows (its selected one while it holds the caret), asked of the parent for
+// I_IMAGECALLBACK.
+int ImageOf(HWND tree, TreeState& state, HTREEITEM handle, bool selected) {
+    const TreeItem& item = state.items[handle];
+    const int image = selected ? item.selectedImage : item.image;
+    if (image != I_IMAGECALLBACK) {
+        return image;
+    }
+    NMTVDISPINFOW info{};
+    info.item.mask = selected ? TVIF_SELECTEDIMAGE : TVIF_IMAGE;
+    info.item.hItem = handle;
+    info.item.state = item.state;
+    info.item.lParam = item.data;
+    NotifyParent(tree, TVN_GETDISPINFOW, &info);
+    return selected ? info.item.iSelectedImage : info.item.iImage;
+}
+
+// The room an item's picture takes before its label (none without an image list).
+int ImageRoom(const TreeState& state) {
+    int cx = 0;
+    int cy = 0;
+    if (!state.images || !ImageList_GetIconSize(state.images, &cx, &cy)) {
+        return 0;
+    }
+    return cx + 2;
+}
+
+// NM_CUSTOMDRAW at `stage`; the parent's answer, `draw` holding the colours it chose.
+LRESULT CustomDraw(HWND tree, HDC dc, DWORD stage, const RECT& rect, HTREEITEM handle, UINT itemState,
+                   LPARAM data, int level, NMTVCUSTOMDRAW& draw) {
+    draw = NMTVCUSTOMDRAW{};
+    draw.nmcd.dwDrawStage = stage;
+    draw.nmcd.hdc = dc;
+    draw.nmcd.rc = rect;
+    draw.nmcd.dwItemSpec = static_cast<DWORD_PTR>(handle);
+    draw.nmcd.uItemState = itemState;
+    draw.nmcd.lItemlParam = data;
+    draw.clrText = GetSysColor((itemState & CDIS_SELECTED) ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+    draw.clrTextBk = GetSysColor((itemState & CDIS_SELECTED) ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+    draw.iLevel = level;
+    return NotifyParent(tree, NM_CUSTOMDRAW, &draw);
+}
+
 void PaintTree(HWND tree, TreeState& state, HDC dc) {
     RECT client{};
     GetClientRect(tree, &client);
     FillSolid(dc, client, GetSysColor(COLOR_WINDOW));
+    NMTVCUSTOMDRAW draw{};
+    const LRESULT whole = CustomDraw(tree, dc, CDDS_PREPAINT, client, 0, 0, 0, 0, draw);
+    if (whole & CDRF_SKIPDEFAULT) {
+        return;
+    }
     const DWORD style = static_cast<DWORD>(GetWindowLongW(tree, GWL_STYLE));
     std::vector<std::pair<HTREEITEM, int>> rows;
     Visible(state, 0, 0, rows);
     const int height = RowHeight(tree, state);
     const int rootShift = (style & TVS_LINESATROOT) ? 1 : 0;
+    const int dx = -state.left;
+    const int imageRoom = ImageRoom(state);
     HGDIOBJ old = Select(dc, FontOr(state.font));
     SetBkMode(dc, TRANSPARENT);
     const COLORREF lines = GetSysColor(COLOR_GRAYTEXT);
-    for (size_t row = 0; row < rows.size(); ++row) {
+    for (size_t row = static_cast<size_t>(std::max(0, state.top)); row < rows.size(); ++row) {
         const auto [handle, depth] = rows[row];
-        const int top = static_cast<int>(row) * height;
+        const int top = (static_cast<int>(row) - state.top) * height;
+        if (top >= client.bottom) {
+            break;
+        }
         const int level = depth + rootShift;
         const int middle = top + height / 2;
-        const int centre = (level - 1) * kIndent + kIndent / 2 + 2;
+        const int centre = dx + (level - 1) * kIndent + kIndent / 2 + 2;
         TreeItem& item = state.items[handle];
+        const bool selected =
+            (item.state & TVIS_SELECTED) && (GetFocus() == tree || (style & TVS_SHOWSELALWAYS));
+        const UINT drawState = (selected ? CDIS_SELECTED : 0u) | (handle == state.caret ? CDIS_FOCUS : 0u);
+        const RECT rowRect{0, top, client.right, top + height};
+        LRESULT answer = CDRF_DODEFAULT;
+        COLORREF ink = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+        COLORREF paper = GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+        if (whole & CDRF_NOTIFYITEMDRAW) {
+            answer =
+                CustomDraw(tree, dc, CDDS_ITEMPREPAINT, rowRect, handle, drawState, item.data, depth, draw);
+            if (answer & CDRF_SKIPDEFAULT) {
+                continue;
+            }
+            ink = draw.clrText;
+            paper = draw.clrTextBk;
+        }
         if ((style & TVS_HASLINES) && level > 0) {
             DottedLine(dc, centre, middle, centre + kIndent / 2, middle, lines);
             const auto& siblings = state.items[item.parent].children;
@@ -353,7 +435,7 @@ void PaintTree(HWND tree, TreeState& state, HDC dc) {
                  up = state.items[up].parent, --ancestorLevel) {
                 const auto& upSiblings = state.items[state.items[up].parent].children;
                 if (upSiblings.back() != up) {
-                    const int x = (ancestorLevel - 1) * kIndent + kIndent / 2 + 2;
+                    const int x = dx + (ancestorLevel - 1) * kIndent + kIndent / 2 + 2;
                     DottedLine(dc, x, top, x, top + height, lines);
                 }
             }
@@ -369,16 +451,25 @@ void PaintTree(HWND tree, TreeState& state, HDC dc) {
                 FillSolid(dc, upright, GetSysColor(COLOR_WINDOWTEXT));
             }
         }
+        const int imageLeft = dx + level * kIndent + 3;
+        if (imageRoom > 0) {
+            // The selected picture while the item holds the caret; an overlay in its state.
+            const int image = ImageOf(tree, state, handle, handle == state.caret);
+            int cx = 0;
+            int cy = 0;
+            ImageList_GetIconSize(state.images, &cx, &cy);
+            ImageList_Draw(state.images, image, dc, imageLeft, top + (height - cy) / 2,
+                           ILD_TRANSPARENT | (item.state & TVIS_OVERLAYMASK));
+        }
         const std::u16string text = TextOf(tree, state, handle);
         SIZE size{};
         GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-        RECT label{level * kIndent + 3, top + 1, level * kIndent + 3 + size.cx + 4, top + height - 1};
-        const bool selected =
-            (item.state & TVIS_SELECTED) && (GetFocus() == tree || (style & TVS_SHOWSELALWAYS));
-        if (selected) {
-            FillSolid(dc, label, GetSysColor(COLOR_HIGHLIGHT));
+        const int labelLeft = imageLeft + imageRoom;
+        RECT label{labelLeft, top + 1, labelLeft + size.cx + 4, top + height - 1};
+        if (selected || paper != GetSysColor(COLOR_WINDOW)) {
+            FillSolid(dc, label, paper);
         }
-        SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        SetTextColor(dc, ink);
         RECT textRect = label;
         textRect.left += 2;
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
@@ -386,23 +477,143 @@ void PaintTree(HWND tree, TreeState& state, HDC dc) {
         if (handle == state.caret && GetFocus() == tree) {
             DrawFocusRect(dc, &label);
         }
+        if (answer & CDRF_NOTIFYPOSTPAINT) {
+            CustomDraw(tree, dc, CDDS_ITEMPOSTPAINT, rowRect, handle, drawState, item.data, depth, draw);
+        }
     }
     Select(dc, old);
+    if (whole & CDRF_NOTIFYPOSTPAINT) {
+        CustomDraw(tree, dc, CDDS_POSTPAINT, client, 0, 0, 0, 0, draw);
+    }
+}
+
+// The shown rows, the index of `handle` among them (-1 when hidden) and its depth.
+int RowOf(TreeState& state, HTREEITEM handle, int* depth = nullptr) {
+    std::vector<std::pair<HTREEITEM, int>> rows;
+    Visible(state, 0, 0, rows);
+    for (size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row].first == handle) {
+            if (depth) {
+                *depth = rows[row].second;
+            }
+            return static_cast<int>(row);
+        }
+    }
+    return -1;
 }
 
 RECT LabelRect(HWND tree, TreeState& state, HTREEITEM handle) {
-    std::vector<std::pair<HTREEITEM, int>> rows;
-    Visible(state, 0, 0, rows);
     const int height = RowHeight(tree, state);
     const int rootShift = (GetWindowLongW(tree, GWL_STYLE) & TVS_LINESATROOT) ? 1 : 0;
-    for (size_t row = 0; row < rows.size(); ++row) {
-        if (rows[row].first == handle) {
-            const int level = rows[row].second + rootShift;
-            const int top = static_cast<int>(row) * height;
-            return RECT{level * kIndent + 3, top, level * kIndent + 3 + 100, top + height};
+    int depth = 0;
+    const int row = RowOf(state, handle, &depth);
+    if (row < 0) {
+        return RECT{0, 0, 100, height};
+    }
+    const int left = (depth + rootShift) * kIndent + 3 + ImageRoom(state) - state.left;
+    const int top = (row - state.top) * height;
+    return RECT{left, top, left + 100, top + height};
+}
+
+// The right edge of the widest row in view, for the horizontal bar (the rows out of view are not
+// measured, so a callback text is asked for no sooner than it is drawn).
+int ContentWidth(HWND tree, TreeState& state) {
+    std::vector<std::pair<HTREEITEM, int>> rows;
+    Visible(state, 0, 0, rows);
+    RECT client{};
+    GetClientRect(tree, &client);
+    const size_t first = static_cast<size_t>(std::clamp(state.top, 0, static_cast<int>(rows.size())));
+    const size_t last =
+        std::min(rows.size(), first + static_cast<size_t>(client.bottom / RowHeight(tree, state) + 1));
+    const int rootShift = (GetWindowLongW(tree, GWL_STYLE) & TVS_LINESATROOT) ? 1 : 0;
+    HDC dc = GetDC(tree);
+    HGDIOBJ old = Select(dc, FontOr(state.font));
+    int widest = 0;
+    for (size_t row = first; row < last; ++row) {
+        const auto& [handle, depth] = rows[row];
+        const std::u16string text = TextOf(tree, state, handle);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        widest = std::max(widest, (depth + rootShift) * kIndent + 3 + ImageRoom(state) + size.cx + 6);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(tree, dc);
+    return widest;
+}
+
+// Shows the bars the rows need and keeps the position within them.
+void UpdateBars(HWND tree, TreeState& state) {
+    if (state.fitting) {
+        return;
+    }
+    state.fitting = true;
+    std::vector<std::pair<HTREEITEM, int>> rows;
+    Visible(state, 0, 0, rows);
+    const int width = ContentWidth(tree, state);
+    for (int pass = 0; pass < 3; ++pass) {
+        const LONG before = GetWindowLongW(tree, GWL_STYLE) & static_cast<LONG>(WS_VSCROLL | WS_HSCROLL);
+        RECT client{};
+        GetClientRect(tree, &client);
+        const int page = std::max(1, static_cast<int>(client.bottom) / RowHeight(tree, state));
+        state.top = FitScrollBar(tree, SB_VERT, static_cast<int>(rows.size()), page, state.top);
+        state.left = FitScrollBar(tree, SB_HORZ, width, client.right, state.left);
+        if ((GetWindowLongW(tree, GWL_STYLE) & static_cast<LONG>(WS_VSCROLL | WS_HSCROLL)) == before) {
+            break;
         }
     }
-    return RECT{0, 0, 100, height};
+    state.fitting = false;
+}
+
+void ScrollTo(HWND tree, TreeState& state, int top, int left) {
+    const int oldTop = state.top;
+    const int oldLeft = state.left;
+    state.top = top;
+    state.left = left;
+    UpdateBars(tree, state);
+    if (state.top != oldTop || state.left != oldLeft) {
+        InvalidateRect(tree, nullptr, TRUE);
+    }
+}
+
+int RowsPerPage(HWND tree, TreeState& state) {
+    RECT client{};
+    GetClientRect(tree, &client);
+    return std::max(1, static_cast<int>(client.bottom) / RowHeight(tree, state));
+}
+
+// Expands the item's ancestors (each with its notifications) and scrolls the least that shows it;
+// FALSE when an ancestor's expansion was refused.
+BOOL EnsureVisible(HWND tree, TreeState& state, HTREEITEM handle) {
+    if (!handle || !state.items.count(handle)) {
+        return FALSE;
+    }
+    std::vector<HTREEITEM> ancestors;
+    for (HTREEITEM up = state.items[handle].parent; up; up = state.items[up].parent) {
+        ancestors.push_back(up);
+    }
+    for (auto at = ancestors.rbegin(); at != ancestors.rend(); ++at) {
+        if (!(state.items[*at].state & TVIS_EXPANDED)) {
+            Expand(tree, state, *at, TVE_EXPAND);
+        }
+        if (!state.items.count(handle) || !(state.items[*at].state & TVIS_EXPANDED)) {
+            return FALSE;
+        }
+    }
+    UpdateBars(tree, state);
+    // A scroll can bring a wider row into view, and with it the horizontal bar that shortens the
+    // page: a second pass settles it.
+    const int row = RowOf(state, handle);
+    for (int pass = 0; pass < 2; ++pass) {
+        const int page = RowsPerPage(tree, state);
+        if (row < state.top) {
+            ScrollTo(tree, state, row, state.left);
+        } else if (row >= state.top + page) {
+            ScrollTo(tree, state, row - page + 1, state.left);
+        } else {
+            break;
+        }
+    }
+    return TRUE;
 }
 
 // The row under a client point and whether the point is on its button.
@@ -410,17 +621,20 @@ HTREEITEM RowAt(HWND tree, TreeState& state, int x, int y, bool* onButton) {
     std::vector<std::pair<HTREEITEM, int>> rows;
     Visible(state, 0, 0, rows);
     const int height = RowHeight(tree, state);
+    y += state.top * height;
     if (y < 0 || y / height >= static_cast<int>(rows.size())) {
         return 0;
     }
     const auto [handle, depth] = rows[static_cast<size_t>(y / height)];
     const int level = depth + ((GetWindowLongW(tree, GWL_STYLE) & TVS_LINESATROOT) ? 1 : 0);
+    x += state.left;
     *onButton = level > 0 && x >= (level - 1) * kIndent && x < level * kIndent;
     return handle;
 }
 
 HTREEITEM NextItem(TreeState& state, HTREEITEM handle, UINT relation) {
-    if (relation != TVGN_ROOT && relation != TVGN_CARET && (!handle || !state.items.count(handle))) {
+    if (relation != TVGN_ROOT && relation != TVGN_CARET && relation != TVGN_FIRSTVISIBLE &&
+        (!handle || !state.items.count(handle))) {
         return relation == TVGN_CHILD && (handle == 0 || handle == TVI_ROOT) ? NextItem(state, 0, TVGN_ROOT)
                                                                              : 0;
     }
@@ -429,6 +643,19 @@ HTREEITEM NextItem(TreeState& state, HTREEITEM handle, UINT relation) {
         return state.items[0].children.empty() ? 0 : state.items[0].children.front();
     case TVGN_CARET:
         return state.caret;
+    case TVGN_FIRSTVISIBLE:
+    case TVGN_NEXTVISIBLE:
+    case TVGN_PREVIOUSVISIBLE: {
+        std::vector<std::pair<HTREEITEM, int>> rows;
+        Visible(state, 0, 0, rows);
+        const int row = relation == TVGN_FIRSTVISIBLE  ? state.top
+                        : relation == TVGN_NEXTVISIBLE ? RowOf(state, handle) + 1
+                                                       : RowOf(state, handle) - 1;
+        if (relation != TVGN_FIRSTVISIBLE && RowOf(state, handle) < 0) {
+            return 0;
+        }
+        return row >= 0 && row < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(row)].first : 0;
+    }
     case TVGN_PARENT:
         return state.items[handle].parent;
     case TVGN_CHILD:
@@ -472,10 +699,82 @@ LRESULT TreeProcedure(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT:
         state->font = HFONT(static_cast<uint32_t>(wParam));
         state->rowHeight = 0;
+        UpdateBars(tree, *state);
         if (lParam) {
             InvalidateRect(tree, nullptr, TRUE);
         }
         return 0;
+    case WM_SIZE:
+        UpdateBars(tree, *state);
+        return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL: {
+        RECT client{};
+        GetClientRect(tree, &client);
+        const bool vertical = message == WM_VSCROLL;
+        const int to = ScrollRequest(tree, vertical ? SB_VERT : SB_HORZ, wParam, vertical ? 1 : kIndent,
+                                     vertical ? RowsPerPage(tree, *state) : client.right);
+        if (to >= 0 || LOWORD(wParam) == SB_LINEUP || LOWORD(wParam) == SB_PAGEUP) {
+            ScrollTo(tree, *state, vertical ? std::max(0, to) : state->top,
+                     vertical ? state->left : std::max(0, to));
+        }
+        return 0;
+    }
+    case WM_MOUSEWHEEL:
+        ScrollTo(tree, *state, state->top - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / 120, state->left);
+        return 0;
+    case TVM_ENSUREVISIBLE:
+        return EnsureVisible(tree, *state, static_cast<HTREEITEM>(lParam));
+    case TVM_GETVISIBLECOUNT:
+        return RowsPerPage(tree, *state);
+    case TVM_SETIMAGELIST:
+    case TVM_GETIMAGELIST: {
+        // The tree draws from the lists; they stay the program's to destroy.
+        HIMAGELIST* slot = wParam == TVSIL_NORMAL  ? &state->images
+                           : wParam == TVSIL_STATE ? &state->stateImages
+                                                   : nullptr;
+        if (!slot) {
+            return 0;
+        }
+        const HIMAGELIST previous = *slot;
+        if (message == TVM_SETIMAGELIST) {
+            *slot = reinterpret_cast<HIMAGELIST>(lParam);
+            state->rowHeight = 0;
+            UpdateBars(tree, *state);
+            InvalidateRect(tree, nullptr, TRUE);
+        }
+        return reinterpret_cast<LRESULT>(previous);
+    }
+    case TVM_GETITEMRECT: {
+        // The item's handle comes in the rectangle; wParam TRUE asks for the label's bounds only.
+        auto* rect = reinterpret_cast<RECT*>(lParam);
+        if (!rect) {
+            return FALSE;
+        }
+        HTREEITEM handle = 0;
+        std::memcpy(&handle, rect, sizeof handle);
+        if (!state->items.count(handle) || handle == 0 || RowOf(*state, handle) < 0) {
+            return FALSE;
+        }
+        RECT label = LabelRect(tree, *state, handle);
+        if (wParam) {
+            HDC dc = GetDC(tree);
+            HGDIOBJ old = Select(dc, FontOr(state->font));
+            const std::u16string text = TextOf(tree, *state, handle);
+            SIZE size{};
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+            SelectObject(dc, old);
+            ReleaseDC(tree, dc);
+            label.right = label.left + size.cx + 4;
+        } else {
+            RECT client{};
+            GetClientRect(tree, &client);
+            label.left = 0;
+            label.right = client.right;
+        }
+        *rect = label;
+        return TRUE;
+    }
     case WM_GETFONT:
         return static_cast<LRESULT>(state->font.Value());
     case WM_SETFOCUS:
@@ -501,10 +800,12 @@ LRESULT TreeProcedure(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
     case kEndLabelEdit:
         EndLabelEdit(tree, *state, wParam != FALSE);
         return 0;
-    case TVM_INSERTITEMW:
-        return lParam ? static_cast<LRESULT>(
-                            Insert(tree, *state, *reinterpret_cast<const TVINSERTSTRUCTW*>(lParam)))
-                      : 0;
+    case TVM_INSERTITEMW: {
+        const HTREEITEM made =
+            lParam ? Insert(tree, *state, *reinterpret_cast<const TVINSERTSTRUCTW*>(lParam)) : 0;
+        UpdateBars(tree, *state);
+        return static_cast<LRESULT>(made);
+    }
     case TVM_DELETEITEM: {
         const HTREEITEM handle = static_cast<HTREEITEM>(lParam);
         if (handle == TVI_ROOT || handle == 0) {
@@ -517,11 +818,15 @@ LRESULT TreeProcedure(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
         } else {
             return FALSE;
         }
+        UpdateBars(tree, *state);
         InvalidateRect(tree, nullptr, TRUE);
         return TRUE;
     }
-    case TVM_EXPAND:
-        return Expand(tree, *state, static_cast<HTREEITEM>(lParam), static_cast<UINT>(wParam));
+    case TVM_EXPAND: {
+        const BOOL done = Expand(tree, *state, static_cast<HTREEITEM>(lParam), static_cast<UINT>(wParam));
+        UpdateBars(tree, *state);
+        return done;
+    }
     case TVM_GETCOUNT:
         return static_cast<LRESULT>(state->items.size() - 1);
     case TVM_GETNEXTITEM:
@@ -533,6 +838,9 @@ LRESULT TreeProcedure(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
             return FALSE;
         }
         SelectItem(tree, *state, handle, TVC_UNKNOWN);
+        if (state->caret == handle && handle) {
+            EnsureVisible(tree, *state, handle);
+        }
         return state->caret == handle;
     }
     case TVM_GETITEMW:
@@ -556,6 +864,13 @@ LRESULT TreeProcedure(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
             if (item->mask & TVIF_CHILDREN) {
                 held.childrenCount = item->cChildren;
             }
+            if (item->mask & TVIF_IMAGE) {
+                held.image = item->iImage;
+            }
+            if (item->mask & TVIF_SELECTEDIMAGE) {
+                held.selectedImage = item->iSelectedImage;
+            }
+            UpdateBars(tree, *state);
             InvalidateRect(tree, nullptr, TRUE);
             return TRUE;
         }
@@ -570,6 +885,12 @@ LRESULT TreeProcedure(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         if (item->mask & TVIF_PARAM) {
             item->lParam = held.data;
+        }
+        if (item->mask & TVIF_IMAGE) {
+            item->iImage = held.image;
+        }
+        if (item->mask & TVIF_SELECTEDIMAGE) {
+            item->iSelectedImage = held.selectedImage;
         }
         if (item->mask & TVIF_CHILDREN) {
             item->cChildren = held.childrenCount == I_CHILDRENCALLBACK
@@ -593,6 +914,7 @@ LRESULT TreeProcedure(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
         } else {
             SelectItem(tree, *state, handle, TVC_BYMOUSE);
         }
+        UpdateBars(tree, *state);
         NMHDR click{};
         NotifyParent(tree, message == WM_LBUTTONDBLCLK ? NM_DBLCLK : NM_CLICK, &click);
         return 0;
@@ -608,32 +930,52 @@ LRESULT TreeProcedure(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
         auto at = std::find_if(rows.begin(), rows.end(),
                                [&](const auto& row) { return row.first == state->caret; });
         switch (wParam) {
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_HOME:
+        case VK_END:
+            if (!rows.empty()) {
+                const int page = RowsPerPage(tree, *state);
+                const int now = at == rows.end() ? 0 : static_cast<int>(at - rows.begin());
+                const int last = static_cast<int>(rows.size()) - 1;
+                const int to = wParam == VK_HOME ? 0
+                               : wParam == VK_END
+                                   ? last
+                                   : std::clamp(now + (wParam == VK_NEXT ? page - 1 : 1 - page), 0, last);
+                SelectItem(tree, *state, rows[static_cast<size_t>(to)].first, TVC_BYKEYBOARD);
+            }
+            break;
         case VK_DOWN:
             if (at != rows.end() && at + 1 != rows.end()) {
                 SelectItem(tree, *state, (at + 1)->first, TVC_BYKEYBOARD);
             } else if (at == rows.end() && !rows.empty()) {
                 SelectItem(tree, *state, rows.front().first, TVC_BYKEYBOARD);
             }
-            return 0;
+            break;
         case VK_UP:
             if (at != rows.end() && at != rows.begin()) {
                 SelectItem(tree, *state, (at - 1)->first, TVC_BYKEYBOARD);
             }
-            return 0;
+            break;
         case VK_RIGHT:
             if (state->caret) {
                 Expand(tree, *state, state->caret, TVE_EXPAND);
             }
-            return 0;
+            break;
         case VK_LEFT:
             if (state->caret && !Expand(tree, *state, state->caret, TVE_COLLAPSE) &&
                 state->items[state->caret].parent) {
                 SelectItem(tree, *state, state->items[state->caret].parent, TVC_BYKEYBOARD);
             }
-            return 0;
+            break;
         default:
             return DefWindowProcW(tree, message, wParam, lParam);
         }
+        UpdateBars(tree, *state);
+        if (state->caret) {
+            EnsureVisible(tree, *state, state->caret);
+        }
+        return 0;
     }
     default:
         return DefWindowProcW(tree, message, wParam, lParam);

@@ -5,14 +5,19 @@
 
 #include "CommonControls/CommonControlsEx.h"
 #include "CommonControls/ImageList.h"
+#include "Resources/ResourceModule.h"
+#include "TestSupport/ScratchFolder.h"
 #include "UiRuntime/Bitmaps.h"
+#include "UiRuntime/Cursors.h"
 #include "UiRuntime/Gdi.h"
 #include "UiRuntime/Layered.h"
 #include "CommonControls/ScrollBars.h"
 #include "UiRuntime/Input.h"
 #include "UiRuntime/Metrics.h"
 #include "UiRuntime/Painting.h"
+#include "os/Text.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,13 +38,16 @@ struct Told {
 
 struct ParentLog {
     std::vector<Told> told;
-    bool vetoChanging = false;             // answers LVN_ITEMCHANGING and TVN_ITEMEXPANDINGW with TRUE
-    bool vetoDelta = false;                // answers UDN_DELTAPOS with TRUE
-    int callbackChildren = 1;              // what TVN_GETDISPINFOW answers for TVIF_CHILDREN
-    HWND tooltip{};                        // the tooltip the pointer's moves are relayed to
-    LRESULT prePaint = CDRF_DODEFAULT;     // NM_CUSTOMDRAW's answer to CDDS_PREPAINT
-    LRESULT itemPrePaint = CDRF_DODEFAULT; // and to CDDS_ITEMPREPAINT
+    bool vetoChanging = false;                // answers LVN_ITEMCHANGING and TVN_ITEMEXPANDINGW with TRUE
+    bool vetoDelta = false;                   // answers UDN_DELTAPOS with TRUE
+    int callbackChildren = 1;                 // what TVN_GETDISPINFOW answers for TVIF_CHILDREN
+    HWND tooltip{};                           // the tooltip the pointer's moves are relayed to
+    LRESULT prePaint = CDRF_DODEFAULT;        // NM_CUSTOMDRAW's answer to CDDS_PREPAINT
+    LRESULT itemPrePaint = CDRF_DODEFAULT;    // and to CDDS_ITEMPREPAINT
+    LRESULT subItemPrePaint = CDRF_DODEFAULT; // and to CDDS_ITEMPREPAINT | CDDS_SUBITEM
     std::vector<std::pair<DWORD, DWORD_PTR>> drawStages;
+    std::vector<int> drawnCells;    // iSubItem of each CDDS_SUBITEM stage
+    COLORREF cellInk = 0xFF000000u; // the colour given to sub-item 1 (none: the default)
     std::vector<UINT> Codes(UINT message) const {
         std::vector<UINT> codes;
         for (const Told& each : told) {
@@ -124,15 +132,45 @@ LRESULT ParentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return header->code == LVN_BEGINLABELEDITW ? g_log.vetoChanging : TRUE;
     }
     case NM_CUSTOMDRAW: {
-        const auto* draw = reinterpret_cast<const NMLVCUSTOMDRAW*>(lParam);
+        auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(lParam);
         g_log.drawStages.emplace_back(draw->nmcd.dwDrawStage, draw->nmcd.dwItemSpec);
+        if (draw->nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) {
+            g_log.drawnCells.push_back(draw->iSubItem);
+            if (draw->iSubItem == 1 && g_log.cellInk != 0xFF000000u) {
+                draw->clrText = g_log.cellInk;
+            }
+            return g_log.subItemPrePaint;
+        }
         return draw->nmcd.dwDrawStage == CDDS_PREPAINT       ? g_log.prePaint
                : draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT ? g_log.itemPrePaint
                                                              : CDRF_DODEFAULT;
     }
+    case HDN_BEGINTRACKW:
+    case HDN_TRACKW:
+    case HDN_ENDTRACKW:
+    case HDN_ITEMCHANGINGW:
+    case HDN_ITEMCHANGEDW:
+    case HDN_DIVIDERDBLCLICKW: {
+        const auto* change = reinterpret_cast<const NMHEADERW*>(lParam);
+        told.item = change->pitem ? change->pitem->cxy : -1;
+        g_log.told.push_back(told);
+        return header->code == HDN_BEGINTRACKW && g_log.vetoChanging;
+    }
+    case HDN_BEGINDRAG:
+    case HDN_ENDDRAG: {
+        const auto* change = reinterpret_cast<const NMHEADERW*>(lParam);
+        told.item = change->pitem ? change->pitem->iOrder : change->iItem;
+        g_log.told.push_back(told);
+        return header->code == HDN_ENDDRAG && g_log.vetoChanging;
+    }
+    case LVN_BEGINDRAG:
+        told.item = reinterpret_cast<const NMLISTVIEW*>(lParam)->iItem;
+        g_log.told.push_back(told);
+        return 0;
     case DTN_DATETIMECHANGE: {
         const auto* change = reinterpret_cast<const NMDATETIMECHANGE*>(lParam);
         told.item = change->st.wYear * 10000 + change->st.wMonth * 100 + change->st.wDay;
+        told.newState = change->dwFlags;
         g_log.told.push_back(told);
         return 0;
     }
@@ -331,6 +369,30 @@ TEST_F(CommonControlsExTest, TheTrackbarClampsAndItsKeysScrollThenEndTheTrack) {
     page.Click(trackbar, 180, 15).Run();
     EXPECT_EQ(g_log.Codes(WM_HSCROLL), (std::vector<UINT>{TB_PAGEDOWN, TB_ENDTRACK}));
     EXPECT_EQ(SendMessageW(trackbar, TBM_GETPOS, 0, 0), 21);
+}
+
+TEST_F(CommonControlsExTest, TheTrackbarCountsItsTicksBetweenAndAtItsEnds) {
+    HWND trackbar = Child(TRACKBAR_CLASSW, TBS_HORZ | TBS_AUTOTICKS, 10, 10, 216, 30);
+    SendMessageW(trackbar, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+    SendMessageW(trackbar, TBM_SETTICFREQ, 25, 0);
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETNUMTICS, 0, 0), 5);
+    EXPECT_FALSE(SendMessageW(trackbar, TBM_SETTIC, 0, 150));
+    EXPECT_TRUE(SendMessageW(trackbar, TBM_SETTIC, 0, 10));
+    struct Case {
+        WPARAM index;
+        LRESULT tick;
+    };
+    for (const Case& c : {Case{0, 10}, Case{1, 25}, Case{3, 75}, Case{4, -1}}) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(SendMessageW(trackbar, TBM_GETTIC, c.index, 0), c.tick);
+    }
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETNUMTICS, 0, 0), 6);
+    // The channel runs 8 pixels in from each end: 200 pixels for 100 positions.
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETTICPOS, 1, 0), 8 + 50);
+    SendMessageW(trackbar, TBM_CLEARTICS, TRUE, 0);
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETNUMTICS, 0, 0), 5);
+    SetWindowLongW(trackbar, GWL_STYLE, GetWindowLongW(trackbar, GWL_STYLE) | static_cast<LONG>(TBS_NOTICKS));
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETNUMTICS, 0, 0), 0);
 }
 
 TEST_F(CommonControlsExTest, TheProgressBarAnswersThePreviousPositionAndTheUpDownControlClamps) {
@@ -675,3 +737,585 @@ TEST_F(CommonControlsExTest, ASubclassingToolShowsItsTipWithoutRelaying) {
 }
 
 } // namespace
+
+std::vector<int> SelectedItems(HWND list) {
+    std::vector<int> selected;
+    for (LRESULT at = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED); at >= 0;
+         at = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(at), LVNI_SELECTED)) {
+        selected.push_back(static_cast<int>(at));
+    }
+    return selected;
+}
+
+TEST_F(CommonControlsExTest, AListScrollsToShowItsItemsAndShiftSelectsFromTheAnchor) {
+    HWND list = Child(WC_LISTVIEWW, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, 10, 10, 250, 150);
+    LVCOLUMNW column{LVCF_TEXT | LVCF_WIDTH, 0, 150, const_cast<char16_t*>(u"Clip"), 0, 0};
+    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    ASSERT_EQ(InsertItem(list, 0, u"Clip"), 0);
+    EXPECT_FALSE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);
+    for (int at = 1; at < 30; ++at) {
+        InsertItem(list, at, u"Clip");
+    }
+    // The bar comes with the rows that do not fit; the page is the whole rows below the header.
+    EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_FALSE(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL);
+    const int page = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    ASSERT_GT(page, 2);
+    ASSERT_LT(page, 30);
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &info));
+    EXPECT_EQ(info.nMax, 29);
+    EXPECT_EQ(info.nPage, static_cast<UINT>(page));
+
+    RECT client{};
+    GetClientRect(list, &client);
+    struct Case {
+        int item;
+        int top; // LVM_GETTOPINDEX afterwards
+    };
+    for (const Case& c :
+         {Case{20, 20 - page + 1}, Case{22, 22 - page + 1}, Case{5, 5}, Case{6, 5}, Case{0, 0}}) {
+        SCOPED_TRACE(c.item);
+        EXPECT_TRUE(SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(c.item), FALSE));
+        EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), c.top);
+        EXPECT_EQ(GetScrollPos(list, SB_VERT), c.top);
+        RECT row{};
+        SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(c.item), reinterpret_cast<LPARAM>(&row));
+        EXPECT_LE(row.bottom, client.bottom);
+        LVHITTESTINFO hit{{40, (row.top + row.bottom) / 2}, 0, 0, 0};
+        EXPECT_EQ(SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), c.item);
+    }
+    // The bar's page and the wheel's three rows a notch; the end keeps the last page full.
+    SendMessageW(list, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), page);
+    SetFocus(list);
+    UiScript wheel(m_session);
+    wheel.Wheel(list, 40, 60, -1).Run();
+    EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), page + 3);
+    SendMessageW(list, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), 30 - page);
+
+    // A click, then Shift+click, selects the run from the anchor; Shift+Down stretches it, a key alone
+    // ends it and scrolls the caret into view.
+    SendMessageW(list, LVM_ENSUREVISIBLE, 0, FALSE);
+    auto middleOf = [&](int item) {
+        RECT row{};
+        SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&row));
+        return (row.top + row.bottom) / 2;
+    };
+    UiScript select(m_session);
+    select.Advance(1000)
+        .Click(list, 40, middleOf(3))
+        .Advance(1000)
+        .KeyDown(VK_SHIFT)
+        .Click(list, 40, middleOf(1))
+        .Run();
+    EXPECT_EQ(SelectedItems(list), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 1);
+    UiScript stretch(m_session);
+    stretch.Key(VK_DOWN).Key(VK_DOWN).Key(VK_DOWN).Key(VK_DOWN).KeyUp(VK_SHIFT).Run();
+    EXPECT_EQ(SelectedItems(list), (std::vector<int>{3, 4, 5}));
+    UiScript end(m_session);
+    end.Key(VK_END).Run();
+    EXPECT_EQ(SelectedItems(list), std::vector<int>{29});
+    EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), 30 - page);
+
+    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    EXPECT_FALSE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);
+}
+
+TEST_F(CommonControlsExTest, ATreeScrollsToItsCaretAndOpensTheFoldersAboveAnItemMadeVisible) {
+    HWND tree =
+        Child(WC_TREEVIEWW, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | WS_BORDER, 10, 10, 150, 100);
+    std::vector<HTREEITEM> roots;
+    for (int at = 0; at < 12; ++at) {
+        roots.push_back(InsertTreeItem(tree, TVI_ROOT, TVI_LAST, u"Folder", 1));
+    }
+    const HTREEITEM deep = InsertTreeItem(tree, InsertTreeItem(tree, roots[10], TVI_LAST, u"Year", 1),
+                                          TVI_LAST, u"A clip with a long name past the edge");
+    EXPECT_TRUE(GetWindowLongW(tree, GWL_STYLE) & WS_VSCROLL);
+    const int page = static_cast<int>(SendMessageW(tree, TVM_GETVISIBLECOUNT, 0, 0));
+    ASSERT_GT(page, 1);
+    ASSERT_LT(page, 12);
+    EXPECT_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0), static_cast<LRESULT>(roots[0]));
+
+    // Making the deep item visible opens both folders above it (each asked), and scrolls it into view.
+    g_log.told.clear();
+    EXPECT_TRUE(SendMessageW(tree, TVM_ENSUREVISIBLE, 0, static_cast<LPARAM>(deep)));
+    EXPECT_EQ(g_log.Codes(WM_NOTIFY), (std::vector<UINT>{TVN_ITEMEXPANDINGW, TVN_ITEMEXPANDEDW,
+                                                         TVN_ITEMEXPANDINGW, TVN_ITEMEXPANDEDW}));
+    // Rows: 11 folders, the year, the clip (row 12), then the last folder; the horizontal bar the long
+    // label brought takes a row from the page.
+    EXPECT_EQ(SendMessageW(tree, TVM_GETVISIBLECOUNT, 0, 0), page - 1);
+    EXPECT_EQ(GetScrollPos(tree, SB_VERT), 12 - (page - 1) + 1);
+    RECT rect{};
+    std::memcpy(&rect, &deep, sizeof deep);
+    ASSERT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect)));
+    RECT client{};
+    GetClientRect(tree, &client);
+    EXPECT_GE(rect.top, 0);
+    EXPECT_LE(rect.bottom, client.bottom);
+    // The long label needs the horizontal bar.
+    EXPECT_TRUE(GetWindowLongW(tree, GWL_STYLE) & WS_HSCROLL);
+    EXPECT_GT(rect.right, client.right);
+
+    // A press on the label under the pointer selects that item, scrolled as it is.
+    UiScript click(m_session);
+    click.Advance(1000).Click(tree, (rect.left + 10), (rect.top + rect.bottom) / 2).Run();
+    EXPECT_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0), static_cast<LRESULT>(deep));
+    // Home takes the caret to the first row and the view with it; a refused expansion stops the way.
+    UiScript home(m_session);
+    home.Key(VK_HOME).Run();
+    EXPECT_EQ(GetScrollPos(tree, SB_VERT), 0);
+    SendMessageW(tree, TVM_EXPAND, TVE_COLLAPSE, static_cast<LPARAM>(roots[10]));
+    g_log.vetoChanging = true;
+    EXPECT_FALSE(SendMessageW(tree, TVM_ENSUREVISIBLE, 0, static_cast<LPARAM>(deep)));
+    EXPECT_EQ(GetScrollPos(tree, SB_VERT), 0);
+}
+
+TEST_F(CommonControlsExTest, AReportAsksAboutEachCellAndATreeAboutEachRowItDraws) {
+    using Stages = std::vector<std::pair<DWORD, DWORD_PTR>>;
+    HWND list = Child(WC_LISTVIEWW, LVS_REPORT, 10, 10, 250, 100);
+    for (int at = 0; at < 2; ++at) {
+        LVCOLUMNW column{LVCF_TEXT | LVCF_WIDTH, 0, 100, const_cast<char16_t*>(u"Clip"), 0, 0};
+        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&column));
+    }
+    InsertItem(list, 0, u"Beach");
+    constexpr DWORD kCell = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+    struct Case {
+        LRESULT itemPrePaint;
+        Stages expected;
+        std::vector<int> cells;
+    };
+    const Case cases[] = {
+        {CDRF_DODEFAULT, Stages{{CDDS_PREPAINT, 0}, {CDDS_ITEMPREPAINT, 0}}, {}},
+        {CDRF_NOTIFYSUBITEMDRAW,
+         Stages{{CDDS_PREPAINT, 0}, {CDDS_ITEMPREPAINT, 0}, {kCell, 0}, {kCell, 0}},
+         {0, 1}},
+    };
+    g_log.prePaint = CDRF_NOTIFYITEMDRAW;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.itemPrePaint);
+        g_log.itemPrePaint = c.itemPrePaint;
+        g_log.drawStages.clear();
+        g_log.drawnCells.clear();
+        InvalidateRect(list, nullptr, TRUE);
+        UpdateWindow(list);
+        EXPECT_EQ(g_log.drawStages, c.expected);
+        EXPECT_EQ(g_log.drawnCells, c.cells);
+    }
+    DestroyWindow(list);
+
+    // The tree: its rows shown, by handle; a row the parent skips is left to it, the rest still asked.
+    HWND tree = Child(WC_TREEVIEWW, TVS_HASLINES, 10, 10, 150, 100);
+    const HTREEITEM first = InsertTreeItem(tree, TVI_ROOT, TVI_LAST, u"Videos", 1);
+    InsertTreeItem(tree, first, TVI_LAST, u"Hidden under a closed folder");
+    const HTREEITEM second = InsertTreeItem(tree, TVI_ROOT, TVI_LAST, u"Music");
+    g_log.itemPrePaint = CDRF_SKIPDEFAULT | CDRF_NOTIFYPOSTPAINT;
+    g_log.prePaint = CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+    g_log.drawStages.clear();
+    InvalidateRect(tree, nullptr, TRUE);
+    UpdateWindow(tree);
+    EXPECT_EQ(g_log.drawStages, (Stages{{CDDS_PREPAINT, 0},
+                                        {CDDS_ITEMPREPAINT, first},
+                                        {CDDS_ITEMPREPAINT, second},
+                                        {CDDS_POSTPAINT, 0}}));
+}
+
+TEST_F(CommonControlsExTest, DraggingAHeaderDividerSizesItsColumnAndADoubleClickFitsTheText) {
+    HWND list = Child(WC_LISTVIEWW, LVS_REPORT | WS_BORDER, 10, 10, 280, 150);
+    for (int at = 0; at < 2; ++at) {
+        LVCOLUMNW column{LVCF_TEXT | LVCF_WIDTH, 0, at == 0 ? 100 : 80, const_cast<char16_t*>(u"Clip"), 0, 0};
+        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&column));
+    }
+    InsertItem(list, 0, u"Beach");
+    HWND header = HWND(static_cast<uint32_t>(SendMessageW(list, LVM_GETHEADER, 0, 0)));
+    ASSERT_TRUE(header);
+    RECT first{};
+    ASSERT_TRUE(SendMessageW(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first)));
+    const int y = (first.top + first.bottom) / 2;
+
+    struct Case {
+        bool veto;
+        int width; // column 0's afterwards
+    };
+    for (const Case& c : {Case{true, 100}, Case{false, 140}}) {
+        SCOPED_TRACE(c.veto);
+        g_log.told.clear();
+        g_log.vetoChanging = c.veto;
+        UiScript drag(m_session);
+        drag.Advance(1000)
+            .Press(header, first.right - 1, y)
+            .MoveTo(header, first.right + 19, y)
+            .MoveTo(header, first.right + 39, y)
+            .Release(header, first.right + 39, y)
+            .Run();
+        EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), c.width);
+        std::vector<std::pair<UINT, int>> told;
+        for (const Told& each : g_log.told) {
+            told.emplace_back(each.code, each.item);
+        }
+        using Told = std::vector<std::pair<UINT, int>>;
+        const Told expected =
+            c.veto ? Told{{HDN_BEGINTRACKW, 100}}
+                   : Told{{HDN_BEGINTRACKW, 100},  {HDN_TRACKW, 120},   {HDN_ITEMCHANGINGW, 120},
+                          {HDN_ITEMCHANGEDW, 120}, {HDN_TRACKW, 140},   {HDN_ITEMCHANGINGW, 140},
+                          {HDN_ITEMCHANGEDW, 140}, {HDN_ENDTRACKW, 140}};
+        EXPECT_EQ(told, expected);
+    }
+    // The rows follow the header: the second column's text starts where the header's does.
+    RECT second{};
+    SendMessageW(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
+    EXPECT_EQ(second.left, 140);
+    LVHITTESTINFO hit{{second.left + 2, 30}, 0, 0, 0};
+    RECT row{};
+    SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    hit.pt.y = (row.top + row.bottom) / 2;
+    SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    EXPECT_EQ(hit.iSubItem, 1);
+
+    // A double click on the divider fits the column to "Beach".
+    g_log.vetoChanging = false;
+    ASSERT_TRUE(SendMessageW(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first)));
+    UiScript fit(m_session);
+    fit.Advance(1000).Click(header, first.right - 1, y).Click(header, first.right - 1, y).Run();
+    EXPECT_EQ(g_log.Codes(WM_NOTIFY).back(), static_cast<UINT>(HDN_ITEMCHANGEDW));
+    const LRESULT fitted = SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0);
+    EXPECT_GT(fitted, 20);
+    EXPECT_LT(fitted, 100);
+    EXPECT_TRUE(
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, static_cast<LPARAM>(static_cast<int>(LVSCW_AUTOSIZE))));
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), fitted);
+}
+
+TEST_F(CommonControlsExTest, APressThatMovesOnBeginsADragOfTheItemAndAStillOneClicks) {
+    HWND list = Child(WC_LISTVIEWW, LVS_REPORT | WS_BORDER, 10, 10, 250, 150);
+    LVCOLUMNW column{LVCF_TEXT | LVCF_WIDTH, 0, 150, const_cast<char16_t*>(u"Clip"), 0, 0};
+    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    InsertItem(list, 0, u"Beach");
+    InsertItem(list, 1, u"Garden");
+    RECT row{};
+    SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+    const int y = (row.top + row.bottom) / 2;
+    struct Case {
+        int moveBy;
+        std::vector<UINT> last; // the notifications after the selection's
+    };
+    for (const Case& c : {Case{12, {LVN_BEGINDRAG}}, Case{0, {NM_CLICK}}}) {
+        SCOPED_TRACE(c.moveBy);
+        g_log.told.clear();
+        UiScript press(m_session);
+        press.Advance(1000).Press(list, 40, y);
+        if (c.moveBy) {
+            press.MoveTo(list, 40 + c.moveBy, y + c.moveBy);
+        }
+        press.Release(list, 40 + c.moveBy, y + c.moveBy).Run();
+        std::vector<UINT> after;
+        for (const Told& told : g_log.told) {
+            if (told.code != LVN_ITEMCHANGING && told.code != LVN_ITEMCHANGED) {
+                after.push_back(told.code);
+                if (told.code == LVN_BEGINDRAG) {
+                    EXPECT_EQ(told.item, 1);
+                }
+            }
+        }
+        EXPECT_EQ(after, c.last);
+        EXPECT_EQ(SelectedItems(list), std::vector<int>{1});
+    }
+}
+
+std::u16string TextOf(HWND window) {
+    char16_t text[80] = {};
+    GetWindowTextW(window, text, 80);
+    return text;
+}
+
+TEST_F(CommonControlsExTest, ThePickerShowsItsFormatsAndTakesTypedDigits) {
+    const SYSTEMTIME when{2026, 1, 0, 31, 10, 5, 9, 0};
+    struct Case {
+        DWORD style;
+        const char16_t* format; // DTM_SETFORMATW's, or none
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {0, nullptr, u"1/31/2026"},
+        {DTS_LONGDATEFORMAT, nullptr, u"Saturday, January 31, 2026"},
+        {DTS_TIMEFORMAT, nullptr, u"10:05:09 AM"},
+        {0, u"yyyy'-'MM'-'dd HH':'mm", u"2026-01-31 10:05"},
+        {0, u"ddd d MMM yy", u"Sat 31 Jan 26"},
+        {0, u"h 'o''clock' t", u"10 o'clock A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Os::Utf16ToUtf8(c.shown));
+        HWND picker = Child(DATETIMEPICK_CLASSW, WS_BORDER | c.style, 10, 10, 200, 22);
+        ASSERT_TRUE(SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&when)));
+        if (c.format) {
+            SendMessageW(picker, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(c.format));
+        }
+        EXPECT_EQ(TextOf(picker), c.shown);
+        // The time format steps with an up-down control in place of the calendar's button.
+        HWND upDown = FindWindowExW(picker, HWND(), UPDOWN_CLASSW, nullptr);
+        EXPECT_EQ(upDown != HWND(), c.style == DTS_TIMEFORMAT);
+        DestroyWindow(picker);
+    }
+
+    // Typed digits fill the chosen field as soon as they make a value; a digit that would pass the
+    // largest starts the field over; a short year is read in its century window when the field is left.
+    HWND picker = Child(DATETIMEPICK_CLASSW, WS_BORDER, 10, 10, 200, 22);
+    SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&when));
+    SetFocus(picker);
+    g_log.told.clear();
+    UiScript typing(m_session);
+    typing.Text(u"12").Key(VK_RIGHT).Text(u"345").Key(VK_RIGHT).Text(u"2030").Text(u"9").Key(VK_LEFT).Run();
+    std::vector<int> dates;
+    for (const Told& told : g_log.told) {
+        EXPECT_EQ(told.code, static_cast<UINT>(DTN_DATETIMECHANGE));
+        dates.push_back(told.item);
+    }
+    EXPECT_EQ(dates, (std::vector<int>{20261231, 20261203, 20261204, 20261205, 20301205, 20091205}));
+    EXPECT_EQ(TextOf(picker), u"12/5/2009");
+
+    // The time's up-down steps the chosen field, the hour.
+    HWND clock = Child(DATETIMEPICK_CLASSW, WS_BORDER | DTS_TIMEFORMAT, 10, 40, 200, 22, 101);
+    SendMessageW(clock, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&when));
+    HWND upDown = FindWindowExW(clock, HWND(), UPDOWN_CLASSW, nullptr);
+    ASSERT_TRUE(upDown);
+    RECT arrows{};
+    GetClientRect(upDown, &arrows);
+    UiScript spin(m_session);
+    spin.Advance(1000).Click(upDown, arrows.right / 2, 2).Run();
+    EXPECT_EQ(TextOf(clock), u"11:05:09 AM");
+    UiScript afternoon(m_session);
+    afternoon.Key(VK_END).Text(u"p").Run();
+    EXPECT_EQ(TextOf(clock), u"11:05:09 PM");
+}
+
+TEST_F(CommonControlsExTest, APickerWithoutADateAndItsCalendarsKeys) {
+    HWND picker = Child(DATETIMEPICK_CLASSW, WS_BORDER | DTS_SHOWNONE, 10, 10, 160, 22);
+    HWND plain = Child(DATETIMEPICK_CLASSW, WS_BORDER, 10, 40, 160, 22, 101);
+    EXPECT_FALSE(SendMessageW(plain, DTM_SETSYSTEMTIME, GDT_NONE, 0));
+    EXPECT_TRUE(SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_NONE, 0));
+    SYSTEMTIME read{};
+    EXPECT_EQ(SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&read)), GDT_NONE);
+    // Without a date the fields take no keys; the box (a click, or Space) gives the date back and
+    // takes it away, and the parent hears each.
+    SetFocus(picker);
+    UiScript keys(m_session);
+    keys.Key(VK_UP).Text(u"3").Run();
+    EXPECT_TRUE(g_log.told.empty());
+    RECT client{};
+    GetClientRect(picker, &client);
+    UiScript box(m_session);
+    box.Advance(1000).Click(picker, 9, client.bottom / 2).Key(VK_SPACE).Run();
+    ASSERT_EQ(g_log.told.size(), 2u);
+    EXPECT_EQ(g_log.told[0].newState, static_cast<UINT>(GDT_VALID));
+    EXPECT_EQ(g_log.told[1].newState, static_cast<UINT>(GDT_NONE));
+    EXPECT_EQ(SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&read)), GDT_NONE);
+
+    // The dropped calendar's keys: a day, a week, a month, and Enter picks; Escape leaves the date.
+    const SYSTEMTIME when{2026, 1, 0, 31, 0, 0, 0, 0};
+    SendMessageW(plain, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&when));
+    SetFocus(plain);
+    g_log.told.clear();
+    UiScript escape(m_session);
+    escape.Key(VK_F4).Key(VK_LEFT).Key(VK_ESCAPE).Run();
+    EXPECT_EQ(g_log.Codes(WM_NOTIFY), (std::vector<UINT>{DTN_DROPDOWN, DTN_CLOSEUP}));
+    EXPECT_EQ(TextOf(plain), u"1/31/2026");
+    g_log.told.clear();
+    UiScript calendar(m_session);
+    calendar.Key(VK_F4).Key(VK_RIGHT).Key(VK_DOWN).Key(VK_NEXT).Key(VK_END).Key(VK_RETURN).Run();
+    EXPECT_EQ(g_log.Codes(WM_NOTIFY), (std::vector<UINT>{DTN_DROPDOWN, DTN_CLOSEUP, DTN_DATETIMECHANGE}));
+    EXPECT_EQ(g_log.told.back().item, 20260331);
+    EXPECT_EQ(SendMessageW(plain, DTM_GETMONTHCAL, 0, 0), 0);
+}
+
+TEST_F(CommonControlsExTest, AWideTipBreaksItsLinesAndTakesNewTextWhileShown) {
+    const std::string folder = TestSupport::MakeScratchFolder("TooltipStrings");
+    TestSupport::WriteFileBytes(folder + "/strings.txt", "50513\tPlays the film\\nfrom its first chapter\n");
+    HMODULE module = LoadResourceModule(Os::Utf8ToUtf16(folder).c_str());
+    ASSERT_NE(module, nullptr);
+    HWND tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, u"", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                                   m_parent, HMENU(), nullptr, nullptr);
+    ASSERT_TRUE(tooltip);
+    // A tool whose text is a string of the module, by number.
+    TOOLINFOW tool{sizeof tool,
+                   0,
+                   m_parent,
+                   7,
+                   RECT{0, 0, 100, 100},
+                   module,
+                   const_cast<char16_t*>(MAKEINTRESOURCEW(50513)),
+                   0};
+    ASSERT_TRUE(SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+    char16_t read[80] = {};
+    TOOLINFOW asked{sizeof asked, 0, m_parent, 7, {}, nullptr, read, 0};
+    SendMessageW(tooltip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&asked));
+    EXPECT_EQ(std::u16string(read), u"Plays the film\nfrom its first chapter");
+    g_log.tooltip = tooltip;
+
+    // One line without a maximum width; two with one.
+    struct Case {
+        int maxWidth;
+        int lines;
+    };
+    int lineHeight = 0;
+    for (const Case& c : {Case{-1, 1}, Case{400, 2}}) {
+        SCOPED_TRACE(c.maxWidth);
+        EXPECT_EQ(SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, c.maxWidth), -1); // the previous one
+        RECT shown{};
+        UiScript script(m_session);
+        script.MoveTo(m_parent, 200, 200)
+            .Advance(1000)
+            .MoveTo(m_parent, 40, 40)
+            .Advance(500)
+            .Call([&] { GetWindowRect(tooltip, &shown); })
+            .Run();
+        ASSERT_TRUE(IsWindowVisible(tooltip));
+        const int height = shown.bottom - shown.top - 4;
+        if (c.lines == 1) {
+            lineHeight = height;
+        } else {
+            EXPECT_EQ(height, 2 * lineHeight);
+        }
+        SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, -1);
+    }
+
+    // New text while the tip shows: it stays where it is, sized for the text.
+    SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, 400);
+    RECT before{};
+    RECT after{};
+    UiScript update(m_session);
+    update.MoveTo(m_parent, 200, 200)
+        .Advance(1000)
+        .MoveTo(m_parent, 40, 40)
+        .Advance(500)
+        .Call([&] {
+            GetWindowRect(tooltip, &before);
+            TOOLINFOW changed{
+                sizeof changed, 0, m_parent, 7, {}, nullptr, const_cast<char16_t*>(u"Plays"), 0};
+            SendMessageW(tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&changed));
+            GetWindowRect(tooltip, &after);
+        })
+        .Run();
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_LT(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(after.bottom - after.top, lineHeight + 4);
+    SendMessageW(tooltip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&asked));
+    EXPECT_EQ(std::u16string(read), u"Plays");
+    POINT inside{60, 60};
+    ClientToScreen(m_parent, &inside);
+    EXPECT_EQ(SendMessageW(tooltip, TTM_WINDOWFROMPOINT, 0, reinterpret_cast<LPARAM>(&inside)),
+              static_cast<LRESULT>(m_parent.Value()));
+    g_log.tooltip = HWND();
+    DestroyWindow(tooltip);
+    FreeResourceModule(module);
+}
+
+TEST_F(CommonControlsExTest, AnImageListTakesIconsGivesThemBackAndDrawsOverlays) {
+    HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4);
+    HBITMAP bitmap = TwoImages(); // 0: a red square on nothing; 1: all blue
+    ASSERT_EQ(ImageList_AddMasked(list, bitmap, RGB(255, 0, 255)), 0);
+    DeleteObject(HGDIOBJ(bitmap.Value()));
+    // The red square as an icon and back: its clear part stays clear.
+    HICON icon = ImageList_GetIcon(list, 0, ILD_NORMAL);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(ImageList_AddIcon(list, icon), 2);
+    EXPECT_EQ(ImageList_ReplaceIcon(list, 5, icon), -1);
+    EXPECT_TRUE(ImageList_SetOverlayImage(list, 0, 2));
+    EXPECT_FALSE(ImageList_SetOverlayImage(list, 0, 16));
+
+    HDC screen = GetDC(HWND());
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP canvas = CreateCompatibleBitmap(screen, 64, 16);
+    ReleaseDC(HWND(), screen);
+    HGDIOBJ old = SelectObject(memory, HGDIOBJ(canvas.Value()));
+    RECT all{0, 0, 64, 16};
+    FillRect(memory, &all, HBRUSH(GetStockObject(WHITE_BRUSH).Value()));
+    EXPECT_TRUE(ImageList_Draw(list, 2, memory, 0, 0, ILD_TRANSPARENT));
+    EXPECT_TRUE(ImageList_Draw(list, 1, memory, 16, 0, ILD_TRANSPARENT | INDEXTOOVERLAYMASK(2)));
+    EXPECT_TRUE(DrawIconEx(memory, 32, 0, icon, 16, 16, 0, HBRUSH(), DI_NORMAL));
+    struct Case {
+        int x;
+        int y;
+        COLORREF colour;
+    };
+    const Case cases[] = {
+        {1, 1, RGB(255, 255, 255)},  {6, 6, RGB(255, 0, 0)},  // the icon made image
+        {17, 1, RGB(0, 0, 255)},     {22, 6, RGB(255, 0, 0)}, // blue under the red overlay
+        {33, 1, RGB(255, 255, 255)}, {38, 6, RGB(255, 0, 0)}, // the icon itself
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(GetPixel(memory, c.x, c.y), c.colour);
+    }
+    // Removing the overlay's image leaves the overlay unset; the later images move down.
+    EXPECT_TRUE(ImageList_Remove(list, 0));
+    EXPECT_TRUE(ImageList_Draw(list, 0, memory, 48, 0, ILD_TRANSPARENT | INDEXTOOVERLAYMASK(2)));
+    EXPECT_EQ(GetPixel(memory, 54, 6), RGB(0, 0, 255));
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(HGDIOBJ(canvas.Value()));
+    DestroyIcon(icon);
+    ImageList_Destroy(list);
+}
+
+TEST_F(CommonControlsExTest, AColumnDraggedByItsTitleTakesItsNewPlaceInTheRows) {
+    HWND list = Child(WC_LISTVIEWW, LVS_REPORT | WS_BORDER, 10, 10, 280, 150);
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_HEADERDRAGDROP, LVS_EX_HEADERDRAGDROP);
+    const int widths[] = {100, 80, 60};
+    for (int at = 0; at < 3; ++at) {
+        LVCOLUMNW column{LVCF_TEXT | LVCF_WIDTH, 0, widths[at], const_cast<char16_t*>(u"Clip"), 0, 0};
+        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&column));
+    }
+    InsertItem(list, 0, u"Beach");
+    HWND header = HWND(static_cast<uint32_t>(SendMessageW(list, LVM_GETHEADER, 0, 0)));
+    RECT row{};
+    SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    const int rowY = (row.top + row.bottom) / 2;
+
+    // The third column dragged to the left edge: asked at the start and at the end (a veto keeps the
+    // order), then first in the header and in the rows.
+    struct Case {
+        bool veto;
+        std::vector<int> order;
+        int subItemAtLeft; // the column a point near the row's left edge falls in
+    };
+    for (const Case& c : {Case{true, {0, 1, 2}, 0}, Case{false, {2, 0, 1}, 2}}) {
+        SCOPED_TRACE(c.veto);
+        g_log.told.clear();
+        g_log.vetoChanging = c.veto;
+        UiScript drag(m_session);
+        drag.Advance(1000)
+            .Press(header, 210, 5)
+            .MoveTo(header, 150, 5)
+            .MoveTo(header, 5, 5)
+            .Release(header, 5, 5)
+            .Run();
+        std::vector<std::pair<UINT, int>> told;
+        for (const Told& each : g_log.told) {
+            told.emplace_back(each.code, each.item);
+        }
+        EXPECT_EQ(told, (std::vector<std::pair<UINT, int>>{{HDN_BEGINDRAG, 2}, {HDN_ENDDRAG, 0}}));
+        std::vector<int> order(3);
+        ASSERT_TRUE(SendMessageW(list, LVM_GETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(order.data())));
+        EXPECT_EQ(order, c.order);
+        LVHITTESTINFO hit{{10, rowY}, 0, 0, 0};
+        SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+        EXPECT_EQ(hit.iSubItem, c.subItemAtLeft);
+    }
+    RECT first{};
+    SendMessageW(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    EXPECT_EQ(first.left, 60);
+    EXPECT_EQ(SendMessageW(header, HDM_ORDERTOINDEX, 0, 0), 2);
+    // An order that is not one of all the columns is refused.
+    const int twice[] = {0, 0, 1};
+    EXPECT_FALSE(SendMessageW(list, LVM_SETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(twice)));
+
+    // Without the style a press that moves drags nothing.
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_HEADERDRAGDROP, 0);
+    g_log.told.clear();
+    UiScript still(m_session);
+    still.Advance(1000).Press(header, 30, 5).MoveTo(header, 200, 5).Release(header, 200, 5).Run();
+    EXPECT_TRUE(g_log.told.empty());
+}

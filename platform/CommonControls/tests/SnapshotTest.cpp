@@ -14,6 +14,9 @@
 #include "os/Text.h"
 
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace Velmora;
 using ControlsTest::Template;
@@ -111,13 +114,66 @@ TEST_F(SnapshotTest, EachControlLooksAsCommitted) {
     DeleteObject(HGDIOBJ(picture));
 }
 
+// A list of one film-frame picture of `size` pixels: a dark frame with a sky, keyed out at the sides.
+HIMAGELIST FilmFrames(int size) {
+    HIMAGELIST images = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 1, 1);
+    BITMAPINFO frameInfo{};
+    frameInfo.bmiHeader.biSize = sizeof frameInfo.bmiHeader;
+    frameInfo.bmiHeader.biWidth = size;
+    frameInfo.bmiHeader.biHeight = -size;
+    frameInfo.bmiHeader.biPlanes = 1;
+    frameInfo.bmiHeader.biBitCount = 32;
+    frameInfo.bmiHeader.biCompression = BI_RGB;
+    void* frameBits = nullptr;
+    HBITMAP frame = CreateDIBSection(HDC(), &frameInfo, DIB_RGB_COLORS, &frameBits, nullptr, 0);
+    auto* framePixels = static_cast<uint32_t*>(frameBits);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const bool edge = y < size / 8 || y >= size - size / 8;
+            const bool outside = x == 0 || x == size - 1;
+            framePixels[y * size + x] = outside ? 0x00FF00FFu
+                                        : edge  ? 0x00303030u
+                                                : (y < size / 2 ? 0x0060A0E0u : 0x0040A040u);
+        }
+    }
+    ImageList_AddMasked(images, frame, RGB(255, 0, 255));
+    DeleteObject(HGDIOBJ(frame.Value()));
+    return images;
+}
+
+// Gives a report list the columns "Clip" and "Length" and a row of each clip's name and length.
+void FillClips(HWND list, int clipWidth, int lengthWidth,
+               const std::vector<std::pair<std::u16string, std::u16string>>& clips) {
+    const char16_t* headings[] = {u"Clip", u"Length"};
+    for (int column = 0; column < 2; ++column) {
+        LVCOLUMNW info{LVCF_TEXT | LVCF_WIDTH,
+                       0,
+                       column == 0 ? clipWidth : lengthWidth,
+                       const_cast<char16_t*>(headings[column]),
+                       0,
+                       0};
+        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info));
+    }
+    for (size_t row = 0; row < clips.size(); ++row) {
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = static_cast<int>(row);
+        item.pszText = const_cast<char16_t*>(clips[row].first.c_str());
+        SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        LVITEMW sub{};
+        sub.iSubItem = 1;
+        sub.pszText = const_cast<char16_t*>(clips[row].second.c_str());
+        SendMessageW(list, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&sub));
+    }
+}
+
 TEST_F(SnapshotTest, EachCommonControlLooksAsCommitted) {
     Template dialogTemplate(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 20, 20, 260, 190, u"Common controls");
     dialogTemplate.Control(WC_LISTVIEWW, 1, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, 7, 7, 150, 60)
         .Control(WC_TREEVIEWW, 2,
                  TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER, 164, 7, 89,
                  80)
-        .Control(TRACKBAR_CLASSW, 3, TBS_HORZ, 7, 72, 150, 16)
+        .Control(TRACKBAR_CLASSW, 3, TBS_HORZ | TBS_AUTOTICKS, 7, 72, 150, 16)
         .Control(u"Edit", 4, WS_BORDER | ES_NUMBER, 7, 94, 40, 12)
         .Control(UPDOWN_CLASSW, 5, UDS_SETBUDDYINT, 47, 94, 10, 12)
         .Control(PROGRESS_CLASSW, 6, 0, 7, 112, 150, 10)
@@ -127,26 +183,17 @@ TEST_F(SnapshotTest, EachCommonControlLooksAsCommitted) {
     ASSERT_TRUE(dialog);
     HWND list = GetDlgItem(dialog, 1);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-    const char16_t* headings[] = {u"Clip", u"Length"};
-    for (int column = 0; column < 2; ++column) {
-        LVCOLUMNW info{
-            LVCF_TEXT | LVCF_WIDTH, 0, column == 0 ? 130 : 90, const_cast<char16_t*>(headings[column]), 0, 0};
-        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info));
-    }
-    const char16_t* clips[][2] = {
+    const std::vector<std::pair<std::u16string, std::u16string>> clips = {
         {u"Beach", u"0:04:12"}, {u"Garden party", u"0:12:40"}, {u"Harbour", u"0:01:05"}};
+    FillClips(list, 130, 90, clips);
     for (int row = 0; row < 3; ++row) {
-        for (HWND view : {list, GetDlgItem(dialog, 7), GetDlgItem(dialog, 8)}) {
+        for (HWND view : {GetDlgItem(dialog, 7), GetDlgItem(dialog, 8)}) {
             LVITEMW item{};
             item.mask = LVIF_TEXT;
             item.iItem = row;
-            item.pszText = const_cast<char16_t*>(clips[row][0]);
+            item.pszText = const_cast<char16_t*>(clips[static_cast<size_t>(row)].first.c_str());
             SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
         }
-        LVITEMW sub{};
-        sub.iSubItem = 1;
-        sub.pszText = const_cast<char16_t*>(clips[row][1]);
-        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&sub));
     }
     LVITEMW checked{};
     checked.stateMask = LVIS_STATEIMAGEMASK;
@@ -157,34 +204,8 @@ TEST_F(SnapshotTest, EachCommonControlLooksAsCommitted) {
     selected.state = LVIS_SELECTED;
     SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&selected));
 
-    // Film-frame pictures for the icon and list modes: 32 x 32 and 16 x 16, a dark frame with a sky.
-    HIMAGELIST large = ImageList_Create(32, 32, ILC_COLOR32 | ILC_MASK, 1, 1);
-    HIMAGELIST small = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
-    for (HIMAGELIST images : {large, small}) {
-        int size = 0;
-        ImageList_GetIconSize(images, &size, &size);
-        BITMAPINFO frameInfo{};
-        frameInfo.bmiHeader.biSize = sizeof frameInfo.bmiHeader;
-        frameInfo.bmiHeader.biWidth = size;
-        frameInfo.bmiHeader.biHeight = -size;
-        frameInfo.bmiHeader.biPlanes = 1;
-        frameInfo.bmiHeader.biBitCount = 32;
-        frameInfo.bmiHeader.biCompression = BI_RGB;
-        void* frameBits = nullptr;
-        HBITMAP frame = CreateDIBSection(HDC(), &frameInfo, DIB_RGB_COLORS, &frameBits, nullptr, 0);
-        auto* framePixels = static_cast<uint32_t*>(frameBits);
-        for (int y = 0; y < size; ++y) {
-            for (int x = 0; x < size; ++x) {
-                const bool edge = y < size / 8 || y >= size - size / 8;
-                const bool outside = x == 0 || x == size - 1;
-                framePixels[y * size + x] = outside ? 0x00FF00FFu
-                                            : edge  ? 0x00303030u
-                                                    : (y < size / 2 ? 0x0060A0E0u : 0x0040A040u);
-            }
-        }
-        ImageList_AddMasked(images, frame, RGB(255, 0, 255));
-        DeleteObject(HGDIOBJ(frame.Value()));
-    }
+    HIMAGELIST large = FilmFrames(32);
+    HIMAGELIST small = FilmFrames(16);
     SendMessageW(GetDlgItem(dialog, 8), LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(large));
     SendMessageW(GetDlgItem(dialog, 7), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(small));
     for (HWND view : {GetDlgItem(dialog, 7), GetDlgItem(dialog, 8)}) {
@@ -218,6 +239,7 @@ TEST_F(SnapshotTest, EachCommonControlLooksAsCommitted) {
 
     SendMessageW(GetDlgItem(dialog, 3), TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
     SendMessageW(GetDlgItem(dialog, 3), TBM_SETPOS, TRUE, 40);
+    SendMessageW(GetDlgItem(dialog, 3), TBM_SETTICFREQ, 10, 0);
     HWND upDown = GetDlgItem(dialog, 5);
     SendMessageW(upDown, UDM_SETBUDDY, static_cast<WPARAM>(GetDlgItem(dialog, 4).Value()), 0);
     SendMessageW(upDown, UDM_SETRANGE32, 1, 99);
@@ -236,6 +258,102 @@ TEST_F(SnapshotTest, EachCommonControlLooksAsCommitted) {
     DestroyWindow(dialog);
     ImageList_Destroy(large);
     ImageList_Destroy(small);
+}
+
+// Colours the report's second column (the length) and, in the tree, the row of a folder that is
+// being filled.
+INT_PTR ColouringProcedure(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        return TRUE;
+    }
+    if (message != WM_NOTIFY || reinterpret_cast<const NMHDR*>(lParam)->code != NM_CUSTOMDRAW) {
+        return FALSE;
+    }
+    auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(lParam);
+    LRESULT answer = CDRF_DODEFAULT;
+    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) {
+        answer = CDRF_NOTIFYITEMDRAW;
+    } else if (GetDlgCtrlID(draw->nmcd.hdr.hwndFrom) == 1) {
+        if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+            answer = CDRF_NOTIFYSUBITEMDRAW;
+        } else if (draw->iSubItem == 1) {
+            draw->clrText = RGB(0, 0, 160);
+        }
+    } else if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && draw->nmcd.lItemlParam == 1) {
+        auto* row = reinterpret_cast<NMTVCUSTOMDRAW*>(lParam);
+        row->clrText = RGB(128, 128, 128);
+    }
+    SetWindowLongPtrW(dialog, DWLP_MSGRESULT, answer);
+    return TRUE;
+}
+
+TEST_F(SnapshotTest, ScrolledViewsWithPicturesAndColouredCellsLookAsCommitted) {
+    Template dialogTemplate(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 20, 20, 230, 90, u"Scrolled views");
+    dialogTemplate.Control(WC_LISTVIEWW, 1, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, 7, 7, 120, 76)
+        .Control(WC_TREEVIEWW, 2,
+                 TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER, 134, 7, 89,
+                 76);
+    HWND dialog = CreateDialogIndirectParamW(nullptr, dialogTemplate.Get(), HWND(), ColouringProcedure, 0);
+    ASSERT_TRUE(dialog);
+    ShowWindow(dialog, SW_SHOWNORMAL);
+    HWND list = GetDlgItem(dialog, 1);
+    std::vector<std::pair<std::u16string, std::u16string>> clips;
+    for (int row = 0; row < 12; ++row) {
+        clips.emplace_back(u"Clip " + Os::Utf8ToUtf16(std::to_string(row + 1)), u"0:01:30");
+    }
+    FillClips(list, 110, 80, clips);
+    LVITEMW selected{};
+    selected.stateMask = LVIS_SELECTED;
+    selected.state = LVIS_SELECTED;
+    for (int row : {7, 8, 9}) {
+        SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&selected));
+    }
+    SendMessageW(list, LVM_ENSUREVISIBLE, 9, FALSE);
+    SendMessageW(list, LVM_SCROLL, 30, 0);
+
+    HIMAGELIST pictures = FilmFrames(16);
+    HWND tree = GetDlgItem(dialog, 2);
+    SendMessageW(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(pictures));
+    auto insert = [&](HTREEITEM parent, const char16_t* text, LPARAM data = 0) {
+        TVINSERTSTRUCTW item{};
+        item.hParent = parent;
+        item.hInsertAfter = TVI_LAST;
+        item.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+        item.item.pszText = const_cast<char16_t*>(text);
+        item.item.lParam = data;
+        return static_cast<HTREEITEM>(
+            SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    };
+    HTREEITEM last = 0;
+    for (const char16_t* text : {u"Videos", u"Music", u"Pictures", u"Recordings", u"Downloads", u"Camera"}) {
+        last = insert(TVI_ROOT, text, text[0] == u'R' ? 1 : 0);
+    }
+    const HTREEITEM clip = insert(last, u"Holiday on the coast, day two");
+    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, static_cast<LPARAM>(clip));
+    UiTestSession::Pump();
+    Compare(dialog, "scrolled-views");
+    DestroyWindow(dialog);
+    ImageList_Destroy(pictures);
+}
+
+TEST_F(SnapshotTest, AReportWithItsColumnsMovedLooksAsCommitted) {
+    Template dialogTemplate(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 20, 20, 150, 60, u"Moved columns");
+    dialogTemplate.Control(WC_LISTVIEWW, 1, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, 7, 7, 136, 46);
+    HWND dialog = Modeless(dialogTemplate);
+    ASSERT_TRUE(dialog);
+    HWND list = GetDlgItem(dialog, 1);
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+                 LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+    FillClips(list, 120, 70, {{u"Beach", u"0:04:12"}, {u"Garden party", u"0:12:40"}});
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED | LVIS_STATEIMAGEMASK;
+    state.state = LVIS_SELECTED | INDEXTOSTATEIMAGEMASK(2);
+    SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state));
+    const int order[] = {1, 0};
+    ASSERT_TRUE(SendMessageW(list, LVM_SETCOLUMNORDERARRAY, 2, reinterpret_cast<LPARAM>(order)));
+    UiTestSession::Pump();
+    Compare(list, "listview-reordered");
+    DestroyWindow(dialog);
 }
 
 TEST_F(SnapshotTest, ATooltipLooksAsCommitted) {
@@ -259,6 +377,17 @@ TEST_F(SnapshotTest, ATooltipLooksAsCommitted) {
     SendMessageW(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&moved));
     UiScript script(m_session);
     script.Advance(500).Call([&] { Compare(tooltip, "tooltip"); }).Run();
+    // With a maximum width the text breaks at its line ends and at words.
+    SendMessageW(tooltip, TTM_POP, 0, 0);
+    SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, 150);
+    tool.lpszText =
+        const_cast<char16_t*>(u"Burns the project to disc\nThe drive must hold a blank disc of 4.7 GB");
+    SendMessageW(tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    MSG away{dialog, WM_MOUSEMOVE, 0, MAKELPARAM(300, 300), 0, {}};
+    SendMessageW(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&away));
+    SendMessageW(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&moved));
+    UiScript lines(m_session);
+    lines.Advance(500).Call([&] { Compare(tooltip, "tooltip-lines"); }).Run();
     DestroyWindow(tooltip);
     DestroyWindow(dialog);
 }
@@ -282,9 +411,29 @@ TEST_F(SnapshotTest, ADatePickerAndItsCalendarLookAsCommitted) {
     DestroyWindow(dialog);
 }
 
+TEST_F(SnapshotTest, ThePickersFormatsAndItsEmptyBoxLookAsCommitted) {
+    Template dialogTemplate(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 20, 20, 130, 66, u"Dates");
+    dialogTemplate.Control(DATETIMEPICK_CLASSW, 1, WS_BORDER | WS_TABSTOP | DTS_LONGDATEFORMAT, 7, 7, 116, 12)
+        .Control(DATETIMEPICK_CLASSW, 2, WS_BORDER | WS_TABSTOP | DTS_TIMEFORMAT, 7, 25, 70, 12)
+        .Control(DATETIMEPICK_CLASSW, 3, WS_BORDER | WS_TABSTOP | DTS_SHOWNONE, 7, 43, 70, 12);
+    HWND dialog = Modeless(dialogTemplate);
+    ASSERT_TRUE(dialog);
+    const SYSTEMTIME when{2026, 12, 0, 18, 16, 45, 30, 0};
+    for (int id = 1; id <= 3; ++id) {
+        SendMessageW(GetDlgItem(dialog, id), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&when));
+    }
+    SendMessageW(GetDlgItem(dialog, 3), DTM_SETSYSTEMTIME, GDT_NONE, 0);
+    SetFocus(GetDlgItem(dialog, 2));
+    SendMessageW(GetDlgItem(dialog, 2), WM_KEYDOWN, VK_RIGHT, 0); // the minutes chosen
+    UiTestSession::Pump();
+    Compare(dialog, "datetime-formats");
+    DestroyWindow(dialog);
+}
+
 HIMAGELIST g_paintedList = nullptr;
 
-// Paints image 0 of g_paintedList in each drawing style, then image 1.
+// Paints image 0 of g_paintedList in each drawing style, then image 1, the icon made image 2, and
+// image 0 under overlay 1 (image 1).
 LRESULT ImagesProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) {
         PAINTSTRUCT paint;
@@ -297,6 +446,8 @@ LRESULT ImagesProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             ImageList_Draw(g_paintedList, 0, dc, 4 + at * 20, 4, styles[at]);
         }
         ImageList_Draw(g_paintedList, 1, dc, 104, 4, ILD_TRANSPARENT);
+        ImageList_Draw(g_paintedList, 2, dc, 124, 4, ILD_TRANSPARENT);
+        ImageList_Draw(g_paintedList, 0, dc, 144, 4, ILD_TRANSPARENT | INDEXTOOVERLAYMASK(1));
         EndPaint(window, &paint);
         return 0;
     }
@@ -330,12 +481,14 @@ TEST_F(SnapshotTest, AnImageListsDrawingStylesLookAsCommitted) {
     g_paintedList = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 2);
     ASSERT_EQ(ImageList_AddMasked(g_paintedList, bitmap, RGB(255, 0, 255)), 0);
     ImageList_SetBkColor(g_paintedList, RGB(192, 192, 192));
+    ASSERT_EQ(ImageList_AddIcon(g_paintedList, LoadIconW(nullptr, IDI_INFORMATION)), 2);
+    ASSERT_TRUE(ImageList_SetOverlayImage(g_paintedList, 1, 1));
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = ImagesProcedure;
     windowClass.lpszClassName = u"SnapshotImages";
     RegisterClassExW(&windowClass);
-    HWND window = CreateWindowExW(0, u"SnapshotImages", u"", WS_POPUP | WS_VISIBLE, 10, 10, 124, 24, HWND(),
+    HWND window = CreateWindowExW(0, u"SnapshotImages", u"", WS_POPUP | WS_VISIBLE, 10, 10, 164, 24, HWND(),
                                   HMENU(), nullptr, nullptr);
     ASSERT_TRUE(window);
     UiTestSession::Pump();

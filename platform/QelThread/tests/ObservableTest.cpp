@@ -1,6 +1,9 @@
-// The observable: order, the changed mark, the registration rules and changes during notification.
+// The observable: order, the changed mark, the registration rules and changes during notification;
+// the safe observable's lock.
 #include "QelThread/QelObservable.h"
 #include "QelThread/QelObserver.h"
+#include "QelThread/QelSafeObservable.h"
+#include "QelThread/QelSyncObject.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +230,42 @@ TEST(Observable, AddAndRemoveFromAnotherThreadWhileNotifying) {
     churn.join();
     EXPECT_EQ(steady.calls, rounds);
     EXPECT_EQ(observable.countObservers(), 9u);
+}
+
+// The safe observable holds its owner's lock while its observers run: another thread cannot take it
+// (so its removals wait for the notification's end), the notifying thread may remove itself.
+TEST(SafeObservable, ANotificationHoldsTheLockItsObserversMayReenter) {
+    QelSyncObject lock;
+    struct Reporter : QelSafeObservable {
+        using QelSafeObservable::QelSafeObservable;
+        void report() {
+            setChanged();
+            notifyObservers(nullptr);
+        }
+    } observable(lock);
+    struct Probe : QelObserver {
+        explicit Probe(QelSafeObservable& watched) : watched_(watched) {}
+        void update(QelObservable&, void*) override {
+            std::thread other([this] { takenElsewhere = watched_.getLock().try_lock(); });
+            other.join();
+            if (takenElsewhere) {
+                watched_.getLock().unlock();
+            }
+            watched_.removeObserver(this);
+            ++calls;
+        }
+        QelSafeObservable& watched_;
+        bool takenElsewhere = true;
+        int calls = 0;
+    } probe(observable);
+    observable.addObserver(&probe);
+    observable.report();
+    observable.report();
+    EXPECT_FALSE(probe.takenElsewhere);
+    EXPECT_EQ(probe.calls, 1) << "removed itself during its update";
+    EXPECT_EQ(observable.countObservers(), 0u);
+    EXPECT_TRUE(lock.try_lock()) << "given back after the notification";
+    lock.unlock();
 }
 
 } // namespace

@@ -1,64 +1,53 @@
-// LCamcorderIntakeResult: the report of the camcorder device manager to its capture observers: the
-// device status, the capture counters, the captured file and the figures of a tape scan.
+// LCamcorderIntakeResult: the report of the camcorder device manager to its observers (command id
+// 1100): what happened (the kind), with the captured file, the progress figures or the tape scan's
+// recording list that the kind carries.
 #pragma once
 
 #include "Utility/LCommandResult.h"
-#include "Utility/LVideoSource.h"
-
-#include "CoreKit/LString.h"
 
 #include <cstdint>
-#include <utility>
-#include <vector>
 
 namespace Velmora {
 
-// A value record lent to the observers for one notification; an observer copies what it keeps. The
-// error code is LCommandResult's (411000 to 411013 are the capture's own). One thread at a time, or a
-// copy. The class has default visibility so that the run-time type test works across libraries.
+class LString;
+class LVideoSource;
+
+// Kinds: 0 a camcorder was attached, 1 it was removed, 2 transport state, 3 video system (and the
+// recording list reset), 4 media state, 5 and 6 the stream started or stopped, 7 NTSC and 8 PAL
+// input, 9 4:3 and 10 16:9 picture, 11 a capture file is complete (source, continuation), 12 capture
+// error or user stop (error code), 13 tape scan finished (recording list), 14 tape scan of a MICROMV
+// cassette failed, 15 a capture file was opened (file name), 16 batch item done, 17 batch piece done,
+// 18 automatic capture ended, 19 progress (elapsed, total), 20 a file's recording date is known,
+// 21 and 22 frame repair started and ended. Error codes 411000 to 411011 are the package's.
+//
+// A record is lent to the observers for one notification; an observer copies what it keeps (the
+// recording list of kind 13 is valid only during the notification). The class has default
+// visibility so that the run-time type test works across libraries.
 class __attribute__((visibility("default"))) LCamcorderIntakeResult : public LCommandResult {
 public:
-    explicit LCamcorderIntakeResult(int32_t status = 0) : LCommandResult(LCommandId{0}), m_status(status) {}
+    LCamcorderIntakeResult() : LCommandResult(LCommandId{1100}) {}
+    LCamcorderIntakeResult(const LCamcorderIntakeResult& other) = default;
+    LCamcorderIntakeResult& operator=(const LCamcorderIntakeResult& other) = default;
+    ~LCamcorderIntakeResult() override = default;
 
-    // The device's status, 0 to 19 in the capture package's numbering.
-    int32_t GetStatus() const { return m_status; }
-    void SetStatus(int32_t status) { m_status = status; }
-    // The capture's counters: done of total (any unit the device counts in).
-    uint64_t GetDoneCount() const { return m_done; }
-    uint64_t GetTotalCount() const { return m_total; }
-    void SetCounters(uint64_t done, uint64_t total) {
-        m_done = done;
-        m_total = total;
-    }
-    const LString& GetText() const { return m_text; }
-    void SetText(const LString& text) { m_text = text; }
-    const LVideoSource& GetCapturedSource() const { return m_source; }
-    void SetCapturedSource(const LVideoSource& source) { m_source = source; }
-    bool GetSourceFlag() const { return m_sourceFlag; }
-    void SetSourceFlag(bool flag) { m_sourceFlag = flag; }
-    // The scan figures: the tape's recorded length in milliseconds and its recording points.
-    int32_t GetTotalLength() const { return m_totalLength; }
-    void SetTotalLength(int32_t milliseconds) { m_totalLength = milliseconds; }
-    uint32_t GetPointCount() const { return static_cast<uint32_t>(m_points.size()); }
-    // 0 beyond the count.
-    int32_t GetPoint(uint32_t index) const { return index < m_points.size() ? m_points[index] : 0; }
-    void SetPoints(std::vector<int32_t> points) { m_points = std::move(points); }
-    bool HasScanError() const { return m_scanError; }
-    void SetScanError(bool error) { m_scanError = error; }
-    bool IsNothingRecorded() const { return m_nothingRecorded; }
-    void SetNothingRecorded(bool nothing) { m_nothingRecorded = nothing; }
-
-private:
-    int32_t m_status;
-    uint64_t m_done = 0;
-    uint64_t m_total = 0;
-    LString m_text;
-    LVideoSource m_source;
-    bool m_sourceFlag = false;
-    int32_t m_totalLength = 0;
-    std::vector<int32_t> m_points;
-    bool m_scanError = false;
-    bool m_nothingRecorded = false;
+    virtual int32_t GetKind() const = 0;
+    // Kind 19: the elapsed capture time in milliseconds.
+    virtual uint32_t GetElapsed() const = 0;
+    // Kind 19: the expected total in milliseconds.
+    virtual int32_t GetTotal() const = 0;
+    // Kind 15: the file just opened.
+    virtual void GetFileName(LString& name) const = 0;
+    // Kind 11: the captured movie (`source` is left as it is for the other kinds).
+    virtual void GetSource(LVideoSource& source) const = 0;
+    // Kind 11: the file continues the previous piece of a split recording.
+    virtual bool IsContinuation() const = 0;
+    // Kind 13 only: the recording list's total duration (ms), its count, one recording's duration
+    // (std::out_of_range beyond the count), the cleaning-tape and blank-tape answers.
+    virtual uint32_t GetRecordingsDuration() const = 0;
+    virtual uint32_t GetRecordingCount() const = 0;
+    virtual uint32_t GetRecordingDuration(uint32_t index) const = 0;
+    virtual bool IsCleaningTape() const = 0;
+    virtual bool IsBlankTape() const = 0;
 };
 
 } // namespace Velmora

@@ -132,6 +132,52 @@ bool PKREnvironment::HasMediaCenterRecording() const {
                key) == Os::RegistryStatus::Success;
 }
 
+bool PKREnvironment::HasPlatformModules() {
+    std::call_once(platformAsked_, [this] {
+        Os::RegistryKey key;
+        if (Os::RegistryKey::Open(Os::RegistryHive::LocalMachine,
+                                  u"SOFTWARE\\Kovo Corporation\\Wyra Entertainment Platform\\1.0\\ModulePath",
+                                  key) != Os::RegistryStatus::Success) {
+            return;
+        }
+        Os::RegistryValue value;
+        for (uint32_t i = 0; key.EnumValue(i, value) == Os::RegistryStatus::Success; ++i) {
+            if (value.kind == Os::REG_SZ) {
+                platformModules_ = true;
+                return;
+            }
+        }
+    });
+    return platformModules_;
+}
+
+bool PKREnvironment::HasMediaServerPlatform() {
+    return HasPlatformModules();
+}
+
+bool PKREnvironment::IsTvPlatformReady() {
+    Os::RegistryKey key;
+    std::u16string application;
+    if (Os::RegistryKey::Open(Os::RegistryHive::LocalMachine,
+                              u"SOFTWARE\\Kovo Corporation\\Wyra Entertainment\\1.0",
+                              key) != Os::RegistryStatus::Success ||
+        key.QueryString(u"ApplicationPath", application) != Os::RegistryStatus::Success) {
+        return false;
+    }
+    struct stat info {};
+    const std::string native = AbsoluteNative(application);
+    if (native.empty() || ::stat(native.c_str(), &info) != 0 || !HasPlatformModules()) {
+        return false;
+    }
+    Os::RegistryKey system;
+    uint32_t finished = 0;
+    return Os::RegistryKey::Open(Os::RegistryHive::LocalMachine,
+                                 u"SOFTWARE\\Kovo Corporation\\Wyra Entertainment\\1.0\\System",
+                                 system) == Os::RegistryStatus::Success &&
+           system.QueryDword(u"TunerSettingsFinished", finished) == Os::RegistryStatus::Success &&
+           finished == 1;
+}
+
 bool PKREnvironment::FindRecorderDatabase() {
     std::list<std::u16string> paths;
     return SearchModuleByRegistryList(u"HKLM\\Software\\Kovo Corporation\\Harbora\\HBADBAPIPATH;"

@@ -7,6 +7,7 @@
 
 #include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string>
 
@@ -30,6 +31,13 @@ public:
     bool HasDvdReaderModule() const;
     // The machine hive has the recorded-TV key.
     bool HasMediaCenterRecording() const;
+    // The entertainment platform's module key holds a string value (asked once; the answer is kept).
+    bool HasPlatformModules();
+    // The platform's modules serve media servers (every system here is new enough).
+    bool HasMediaServerPlatform();
+    // The entertainment program is installed (its application path exists), the platform's modules
+    // are there and its tuner set-up has finished.
+    bool IsTvPlatformReady();
 
     // Finds the recorder database library through the Harbora and Dorrin keys, then the module folder.
     bool FindRecorderDatabase();
@@ -50,6 +58,8 @@ private:
 
     std::string moduleFolder_;
     std::list<std::u16string> databasePaths_;
+    std::once_flag platformAsked_;
+    bool platformModules_ = false;
 };
 
 } // namespace Velmora

@@ -1,6 +1,7 @@
 // The file-system source over the drive map.
 #include "sources/PKRExplorerSource.h"
 
+#include "os/DriveMap.h"
 #include "os/Text.h"
 #include "sources/PKRDrivePoller.h"
 #include "sources/PKRFolderWatcher.h"
@@ -197,6 +198,20 @@ void PKRExplorerSource::FileWorker() {
 }
 
 bool PKRExplorerSource::ListFolders(std::list<std::u16string>& out, const std::u16string& url) {
+    if (url == GetRootUrl()) {
+        // Until the shell's namespace comes, the root holds the drives that have a medium.
+        for (const Os::DriveEntry& drive : Os::GetDrives()) {
+            if (drive.mountPoint.empty() || drive.letter < u'C') {
+                continue;
+            }
+            const std::u16string path = std::u16string(1, drive.letter) + u":\\";
+            std::u16string driveUrl;
+            PKRPathToUrl(driveUrl, path.c_str());
+            AddItem(driveUrl, path);
+            out.push_back(driveUrl);
+        }
+        return true;
+    }
     if (!Exists(url.c_str())) {
         return false;
     }

@@ -247,6 +247,15 @@ bool PKRPropertySet::Exists(int32_t id) const {
     return values_.count(id) != 0;
 }
 
+std::vector<int32_t> PKRPropertySet::Ids() const {
+    std::vector<int32_t> ids;
+    ids.reserve(values_.size());
+    for (const auto& entry : values_) {
+        ids.push_back(entry.first);
+    }
+    return ids;
+}
+
 bool PKRPropertySet::Remove(int32_t id) {
     return values_.erase(id) != 0;
 }

@@ -130,6 +130,8 @@ public:
     void GetValueAsStrings(std::vector<std::u16string>* out, int32_t id) const;
 
     bool Exists(int32_t id) const;
+    // The ids held, in ascending order.
+    std::vector<int32_t> Ids() const;
     // False when the id is absent.
     bool Remove(int32_t id);
     // Copies every value of the other set into this one, keeping the ids only this one holds.

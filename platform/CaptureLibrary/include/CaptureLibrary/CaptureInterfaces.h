@@ -12,8 +12,6 @@
 
 #include <cstdint>
 
-#include <cstdint>
-
 namespace Velmora {
 
 // Every identifier of the library ends in -1F01-11D6-A4E5-00E02921EA26.
@@ -85,7 +83,15 @@ enum : uint32_t {
     CAPTURE_EVENT_STREAM_RUNNING = 32,  // data: 1 while the stream runs, 0 when it stopped
     CAPTURE_EVENT_FILE_CLOSED = 34,     // CaptureFileBlock*
     CAPTURE_EVENT_FILE_OPENED = 37,     // CaptureFileBlock*
+    CAPTURE_EVENT_CHAPTER_MARK = 38,    // CaptureChapterMark*
     CAPTURE_EVENT_SCAN_FOUND = 39,      // data: the index of the recording the scan found
+};
+// The data of event 38: a chapter mark in capture file `fileNumber` after `frames` frames (flags bit 0:
+// a mark the camcorder set).
+struct CaptureChapterMark {
+    uint32_t fileNumber;
+    uint32_t frames;
+    uint32_t flags;
 };
 // Why a tape scan ended early (the data of event 20).
 enum : uint32_t { CAPTURE_SCAN_REFUSED = 0x20000000, CAPTURE_SCAN_ABORTED = 0x20000008 };

@@ -51,6 +51,7 @@ enum : LRESULT {
     CDRF_SKIPDEFAULT = 0x04,
     CDRF_NOTIFYPOSTPAINT = 0x10,
     CDRF_NOTIFYITEMDRAW = 0x20,
+    CDRF_NOTIFYSUBITEMDRAW = 0x20, // the same bit, answered at CDDS_ITEMPREPAINT
 };
 enum : UINT { CDIS_SELECTED = 0x0001, CDIS_FOCUS = 0x0010 };
 struct NMCUSTOMDRAW {
@@ -75,17 +76,35 @@ enum : UINT {
     HDI_TEXT = 0x0002,
     HDI_FORMAT = 0x0004,
     HDI_LPARAM = 0x0008,
+    HDI_ORDER = 0x0080,
 };
 enum : UINT {
     HDM_FIRST = 0x1200,
     HDM_GETITEMCOUNT = HDM_FIRST + 0,
     HDM_DELETEITEM = HDM_FIRST + 2,
     HDM_GETITEMRECT = HDM_FIRST + 7,
+    HDM_ORDERTOINDEX = HDM_FIRST + 15,
+    HDM_GETORDERARRAY = HDM_FIRST + 17,
+    HDM_SETORDERARRAY = HDM_FIRST + 18,
     HDM_INSERTITEMW = HDM_FIRST + 10,
     HDM_GETITEMW = HDM_FIRST + 11,
     HDM_SETITEMW = HDM_FIRST + 12,
 };
-enum : UINT { HDN_ITEMCLICKW = static_cast<UINT>(-322) };
+enum : UINT {
+    HDN_ITEMCHANGINGW = static_cast<UINT>(-320),
+    HDN_ITEMCHANGEDW = static_cast<UINT>(-321),
+    HDN_ITEMCLICKW = static_cast<UINT>(-322),
+    HDN_DIVIDERDBLCLICKW = static_cast<UINT>(-325),
+    HDN_BEGINTRACKW = static_cast<UINT>(-326),
+    HDN_ENDTRACKW = static_cast<UINT>(-327),
+    HDN_TRACKW = static_cast<UINT>(-328),
+    HDN_BEGINDRAG = static_cast<UINT>(-310),
+    HDN_ENDDRAG = static_cast<UINT>(-311),
+};
+// A header whose columns the user may drag to a new place (HDN_BEGINDRAG, HDN_ENDDRAG).
+inline constexpr DWORD HDS_DRAGDROP = 0x0040;
+// A header whose columns follow a dragged divider as it moves (otherwise they change at the release).
+inline constexpr DWORD HDS_FULLDRAG = 0x0080;
 struct HDITEMW {
     UINT mask;
     int cxy;
@@ -94,6 +113,8 @@ struct HDITEMW {
     int cchTextMax;
     int fmt;
     LPARAM lParam;
+    int iImage;
+    int iOrder; // HDI_ORDER: the item's place from the left
 };
 struct NMHEADERW {
     NMHDR hdr;
@@ -112,8 +133,10 @@ inline constexpr DWORD LVS_SINGLESEL = 0x0004;
 inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
 inline constexpr DWORD LVS_EDITLABELS = 0x0200;
 inline constexpr DWORD LVS_OWNERDATA = 0x1000;
+inline constexpr DWORD LVS_NOSCROLL = 0x2000;
 inline constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
 inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
+inline constexpr DWORD LVS_EX_HEADERDRAGDROP = 0x0010;
 enum : UINT {
     LVIF_TEXT = 0x0001,
     LVIF_IMAGE = 0x0002,
@@ -121,6 +144,7 @@ enum : UINT {
     LVIF_STATE = 0x0008,
     LVIS_FOCUSED = 0x0001,
     LVIS_SELECTED = 0x0002,
+    LVIS_OVERLAYMASK = 0x0F00, // INDEXTOOVERLAYMASK of the picture's overlay
     LVIS_STATEIMAGEMASK = 0xF000,
     LVCF_FMT = 0x0001,
     LVCF_WIDTH = 0x0002,
@@ -143,6 +167,16 @@ enum : UINT {
     LVM_GETNEXTITEM = LVM_FIRST + 12,
     LVM_GETITEMRECT = LVM_FIRST + 14,
     LVM_HITTEST = LVM_FIRST + 18,
+    LVM_ENSUREVISIBLE = LVM_FIRST + 19,
+    LVM_SCROLL = LVM_FIRST + 20,
+    LVM_SETCOLUMNWIDTH = LVM_FIRST + 30,
+    // LVM_SETCOLUMNWIDTH's widths that measure: the widest text of the column, or that and its title.
+    LVSCW_AUTOSIZE = static_cast<UINT>(-1),
+    LVSCW_AUTOSIZE_USEHEADER = static_cast<UINT>(-2),
+    LVM_GETTOPINDEX = LVM_FIRST + 39,
+    LVM_GETCOUNTPERPAGE = LVM_FIRST + 40,
+    LVM_SETCOLUMNORDERARRAY = LVM_FIRST + 58,
+    LVM_GETCOLUMNORDERARRAY = LVM_FIRST + 59,
     LVM_SETITEMSTATE = LVM_FIRST + 43,
     LVM_GETITEMSTATE = LVM_FIRST + 44,
     LVM_SETITEMCOUNT = LVM_FIRST + 47,
@@ -229,6 +263,10 @@ inline constexpr HTREEITEM TVI_FIRST = static_cast<HTREEITEM>(-0x0FFFF);
 inline constexpr HTREEITEM TVI_LAST = static_cast<HTREEITEM>(-0x0FFFE);
 inline constexpr HTREEITEM TVI_SORT = static_cast<HTREEITEM>(-0x0FFFD);
 inline constexpr int I_CHILDRENCALLBACK = -1;
+// The image index that asks the parent (TVN_GETDISPINFOW with TVIF_IMAGE or TVIF_SELECTEDIMAGE).
+inline constexpr int I_IMAGECALLBACK = -1;
+// TVM_SETIMAGELIST's lists: the items' pictures and their state images (kept, not drawn).
+enum : WPARAM { TVSIL_NORMAL = 0, TVSIL_STATE = 2 };
 // The text pointer that asks the parent for an item's text.
 inline char16_t* const LPSTR_TEXTCALLBACKW = reinterpret_cast<char16_t*>(static_cast<intptr_t>(-1));
 
@@ -248,6 +286,8 @@ enum : UINT {
     TVIS_SELECTED = 0x0002,
     TVIS_EXPANDED = 0x0020,
     TVIS_EXPANDEDONCE = 0x0040,
+    TVIS_OVERLAYMASK = 0x0F00,
+    TVIS_STATEIMAGEMASK = 0xF000,
     TVE_COLLAPSE = 0x0001,
     TVE_EXPAND = 0x0002,
     TVE_TOGGLE = 0x0003,
@@ -256,6 +296,9 @@ enum : UINT {
     TVGN_PREVIOUS = 0x0002,
     TVGN_PARENT = 0x0003,
     TVGN_CHILD = 0x0004,
+    TVGN_FIRSTVISIBLE = 0x0005,
+    TVGN_NEXTVISIBLE = 0x0006,
+    TVGN_PREVIOUSVISIBLE = 0x0007,
     TVGN_CARET = 0x0009,
     TVC_UNKNOWN = 0x0000,
     TVC_BYMOUSE = 0x0001,
@@ -265,7 +308,12 @@ enum : UINT {
     TV_FIRST = 0x1100,
     TVM_DELETEITEM = TV_FIRST + 1,
     TVM_EXPAND = TV_FIRST + 2,
+    TVM_GETITEMRECT = TV_FIRST + 4,
     TVM_GETCOUNT = TV_FIRST + 5,
+    TVM_GETIMAGELIST = TV_FIRST + 8,
+    TVM_SETIMAGELIST = TV_FIRST + 9,
+    TVM_GETVISIBLECOUNT = TV_FIRST + 16,
+    TVM_ENSUREVISIBLE = TV_FIRST + 20,
     TVM_GETNEXTITEM = TV_FIRST + 10,
     TVM_SELECTITEM = TV_FIRST + 11,
     TVM_INSERTITEMW = TV_FIRST + 50,
@@ -309,6 +357,12 @@ struct NMTREEVIEWW {
     TVITEMW itemNew;
     POINT ptDrag;
 };
+struct NMTVCUSTOMDRAW {
+    NMCUSTOMDRAW nmcd;
+    COLORREF clrText;
+    COLORREF clrTextBk;
+    int iLevel;
+};
 struct NMTVDISPINFOW {
     NMHDR hdr;
     TVITEMW item;
@@ -319,6 +373,14 @@ enum : UINT {
     TBM_GETPOS = WM_USER,
     TBM_GETRANGEMIN = WM_USER + 1,
     TBM_GETRANGEMAX = WM_USER + 2,
+    TBM_GETTIC = WM_USER + 3,
+    TBM_SETTIC = WM_USER + 4,
+    TBM_SETRANGEMIN = WM_USER + 7,
+    TBM_SETRANGEMAX = WM_USER + 8,
+    TBM_CLEARTICS = WM_USER + 9,
+    TBM_GETTICPOS = WM_USER + 15,
+    TBM_GETNUMTICS = WM_USER + 16,
+    TBM_SETTICFREQ = WM_USER + 20,
     TBM_SETPOS = WM_USER + 5,
     TBM_SETRANGE = WM_USER + 6,
     TBM_SETPAGESIZE = WM_USER + 21,
@@ -339,6 +401,13 @@ enum : WORD {
 };
 inline constexpr DWORD TBS_HORZ = 0x0000;
 inline constexpr DWORD TBS_VERT = 0x0002;
+// Ticks: every TBM_SETTICFREQ positions, above (left of) the channel instead of below it, on both
+// sides, or none.
+inline constexpr DWORD TBS_AUTOTICKS = 0x0001;
+inline constexpr DWORD TBS_TOP = 0x0004;
+inline constexpr DWORD TBS_LEFT = 0x0004;
+inline constexpr DWORD TBS_BOTH = 0x0008;
+inline constexpr DWORD TBS_NOTICKS = 0x0010;
 
 // ---- Up-down
 enum : UINT {
@@ -373,6 +442,9 @@ enum : UINT {
 };
 
 // ---- Tooltips
+// Tooltip styles: shown whether or not the owner is active (always, here), "&" shown as it is.
+inline constexpr DWORD TTS_ALWAYSTIP = 0x01;
+inline constexpr DWORD TTS_NOPREFIX = 0x02;
 enum : UINT {
     TTF_IDISHWND = 0x0001,
     TTF_SUBCLASS = 0x0010,
@@ -390,6 +462,11 @@ enum : UINT {
     TTM_ADDTOOLW = WM_USER + 50,
     TTM_DELTOOLW = WM_USER + 51,
     TTM_GETTOOLCOUNT = WM_USER + 13,
+    TTM_WINDOWFROMPOINT = WM_USER + 16,
+    TTM_SETMAXTIPWIDTH = WM_USER + 24,
+    TTM_GETMAXTIPWIDTH = WM_USER + 25,
+    TTM_GETTEXTW = WM_USER + 56,
+    TTM_UPDATETIPTEXTW = WM_USER + 57,
 };
 enum : UINT {
     TTN_GETDISPINFOW = static_cast<UINT>(-530),
@@ -422,6 +499,7 @@ enum : UINT {
     DTM_GETSYSTEMTIME = DTM_FIRST + 1,
     DTM_SETSYSTEMTIME = DTM_FIRST + 2,
     DTM_GETMONTHCAL = DTM_FIRST + 8,
+    DTM_SETFORMATW = DTM_FIRST + 50,
     MCM_FIRST = 0x1000,
     MCM_GETCURSEL = MCM_FIRST + 1,
     MCM_SETCURSEL = MCM_FIRST + 2,
@@ -433,6 +511,14 @@ enum : UINT {
     MCN_SELECT = static_cast<UINT>(-746),
 };
 enum : LRESULT { GDT_ERROR = -1, GDT_VALID = 0, GDT_NONE = 1 };
+// The picker's styles: its format (the short date by default, DTS_TIMEFORMAT bringing DTS_UPDOWN),
+// a box for no date, an up-down control in place of the calendar's button.
+inline constexpr DWORD DTS_UPDOWN = 0x0001;
+inline constexpr DWORD DTS_SHOWNONE = 0x0002;
+inline constexpr DWORD DTS_SHORTDATEFORMAT = 0x0000;
+inline constexpr DWORD DTS_LONGDATEFORMAT = 0x0004;
+inline constexpr DWORD DTS_SHORTDATECENTURYFORMAT = 0x000C;
+inline constexpr DWORD DTS_TIMEFORMAT = 0x0009;
 struct NMDATETIMECHANGE {
     NMHDR nmhdr;
     DWORD dwFlags;

@@ -30,7 +30,12 @@ enum : UINT {
     ILD_BLEND = ILD_BLEND50,
     ILD_MASK = 0x0010,
     ILD_IMAGE = 0x0020,
+    ILD_OVERLAYMASK = 0x0F00,
 };
+// The overlay (1 to 15, set by ImageList_SetOverlayImage) that ImageList_Draw puts over the image.
+constexpr UINT INDEXTOOVERLAYMASK(UINT overlay) {
+    return overlay << 8;
+}
 
 // A list of `cx` by `cy` images; null for a size that is not positive.
 COMMONCONTROLS_API HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
@@ -43,10 +48,22 @@ COMMONCONTROLS_API int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mas
 // As Add, the pixels of colour `maskColour` transparent (they are blacked out in the image).
 COMMONCONTROLS_API int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF maskColour);
 COMMONCONTROLS_API BOOL ImageList_Remove(HIMAGELIST list, int index);
+// Puts the icon, drawn to the list's size (its mask and alpha as the image's), in place of image
+// `index`, or after the last for -1; the index, -1 on failure. The icon stays the caller's.
+COMMONCONTROLS_API int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon);
+inline int ImageList_AddIcon(HIMAGELIST list, HICON icon) {
+    return ImageList_ReplaceIcon(list, -1, icon);
+}
+// A new icon of image `index` (the ILD_ style's tint applied), which the caller destroys; null when
+// there is no such image.
+COMMONCONTROLS_API HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT style);
+// Makes image `image` overlay `overlay` (1 to 15), drawn over an image by INDEXTOOVERLAYMASK(overlay).
+COMMONCONTROLS_API BOOL ImageList_SetOverlayImage(HIMAGELIST list, int image, int overlay);
 // The background drawn under transparent pixels by ILD_NORMAL (CLR_NONE: none); the previous one.
 COMMONCONTROLS_API COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF colour);
 // Draws image `index` at (x, y): ILD_NORMAL over the background colour, ILD_TRANSPARENT through its
-// mask, ILD_BLEND25 / ILD_BLEND50 tinted with the highlight colour, ILD_MASK the mask alone.
+// mask, ILD_BLEND25 / ILD_BLEND50 tinted with the highlight colour, ILD_MASK the mask alone; the
+// overlay the style names (INDEXTOOVERLAYMASK) over it through its mask.
 COMMONCONTROLS_API BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
 
 // The drag image: one at a time, `hotX`, `hotY` the point of it under the pointer.

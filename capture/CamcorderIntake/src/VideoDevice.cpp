@@ -1,0 +1,386 @@
+// The opened camcorder: construction on a moniker, the transport commands through the current state,
+// the capture settings, the preview, and the publishing of results; the three kinds.
+#include "VideoDevice.h"
+
+#include "CamcorderIntakeResult.h"
+#include "CaptureFiles.h"
+#include "MessageReceivers.h"
+#include "VideoDeviceObservable.h"
+#include "VideoDeviceParts.h"
+#include "VideoDeviceStates.h"
+
+#include "CoreKit/Exceptions.h"
+#include "CoreKit/LFile.h"
+#include "CoreKit/LString.h"
+#include "Utility/LCamcorderIntakeSetting.h"
+#include "Utility/LVideoIndexInfo.h"
+#include "Utility/LVideoSource.h"
+#include "Utility/LVideoTime.h"
+
+#include <string>
+#include <utility>
+
+namespace Velmora {
+
+namespace {
+
+constexpr char16_t kClockMutexName[] = u"Global\\DisableKovoNlChronix";
+
+template <class Holder, class Preview, class Receive>
+class KindCreator final : public VideoDevice::innerObjectCreator {
+public:
+    std::unique_ptr<VideoDeviceStateHolder> CreateStateHolder() const override {
+        return std::make_unique<Holder>();
+    }
+    std::unique_ptr<VideoDevicePreview> CreatePreview(IBasicDevice& device) const override {
+        return std::make_unique<Preview>(device);
+    }
+    std::unique_ptr<VideoDeviceReceive> CreateReceive(IBasicDevice& device) const override {
+        return std::make_unique<Receive>(device);
+    }
+};
+
+// The kinds' creators: which state table, preview and receive each kind has.
+const KindCreator<DvVideoDeviceStateHolder, DvVideoDevicePreview, DvVideoDeviceReceive> dvInnerObjectCreator;
+const KindCreator<MmvVideoDeviceStateHolder, MmvVideoDevicePreview, MmvVideoDeviceReceive>
+    mmvInnerObjectCreator;
+const KindCreator<DvVideoDeviceStateHolder, HdvVideoDevicePreview, HdvVideoDeviceReceive>
+    hdvInnerObjectCreator;
+
+} // namespace
+
+VideoDevice::VideoDevice(IMoniker& moniker, const innerObjectCreator& creator,
+                         VideoDeviceObservable& observable)
+    : m_observable(observable) {
+    m_stateHolder = creator.CreateStateHolder();
+    m_recordings.Reset(1);
+    bool existed = false;
+    m_clockMutex.Create(kClockMutexName, true, existed);
+    try {
+        if (FAILED(moniker.BindToObject(nullptr, nullptr, IID_IBasicDevice,
+                                        reinterpret_cast<void**>(&m_device))) ||
+            m_device == nullptr) {
+            m_device = nullptr;
+            throw InstantiationException("failed BindToObject().");
+        }
+        m_preview = creator.CreatePreview(*m_device);
+        m_receive = creator.CreateReceive(*m_device);
+        m_control = std::make_unique<VideoDeviceControl>(*m_device);
+        m_messageReceiver = std::make_unique<VideoDeviceMessageReceiver>(*m_device, *this);
+        m_currentState = &m_stateHolder->StateFor(0);
+        if (!m_receive->SetVideoFormat(1) && !m_receive->SetVideoFormat(2)) {
+            throw InstantiationException("failed set video format.");
+        }
+        m_deviceMode = m_control->GetDeviceMode();
+    } catch (...) {
+        Release();
+        throw;
+    }
+}
+
+VideoDevice::~VideoDevice() {
+    Release();
+}
+
+void VideoDevice::Release() {
+    // The event thread goes first: it calls back into the parts below.
+    m_messageReceiver.reset();
+    m_control.reset();
+    m_receive.reset();
+    m_preview.reset();
+    if (m_clockMutex.IsOpen()) {
+        m_clockMutex.Release();
+        m_clockMutex.Close();
+    }
+    m_recordings.Reset(1);
+    if (m_device != nullptr) {
+        std::exchange(m_device, nullptr)->Release();
+    }
+}
+
+const VideoDeviceState& VideoDevice::CurrentState() {
+    std::lock_guard hold(m_lock);
+    return *m_currentState;
+}
+
+void VideoDevice::Play() {
+    CurrentState().Play(*m_control);
+}
+void VideoDevice::Stop() {
+    CurrentState().Stop(*m_control);
+}
+void VideoDevice::Pause() {
+    CurrentState().Pause(*m_control);
+}
+void VideoDevice::FastForward() {
+    CurrentState().FastForward(*m_control);
+}
+void VideoDevice::Rewind() {
+    CurrentState().Rewind(*m_control);
+}
+void VideoDevice::FrameForward() {
+    CurrentState().FrameForward(*m_control);
+}
+void VideoDevice::FrameRewind() {
+    CurrentState().FrameRewind(*m_control);
+}
+
+int32_t VideoDevice::GetTransportState() {
+    return CurrentState().code();
+}
+
+int32_t VideoDevice::GetVideoSystem() {
+    std::lock_guard hold(m_lock);
+    return m_recordings.videoSystem;
+}
+
+int32_t VideoDevice::GetMediaState() {
+    std::lock_guard hold(m_lock);
+    return m_mediaState;
+}
+
+void VideoDevice::SetCaptureFolder(const LFolder& folder) {
+    std::lock_guard hold(m_lock);
+    m_captureFolder = FolderPath(folder);
+}
+
+bool VideoDevice::SetPreviewWindow(HWND window) {
+    if (!m_preview->SetWindow(window)) {
+        return false;
+    }
+    if (static_cast<bool>(m_lastPreviewWindow) == static_cast<bool>(window)) {
+        return true;
+    }
+    m_receive->Create();
+    m_lastPreviewWindow = window;
+    return m_preview->SetWindow(window);
+}
+
+bool VideoDevice::SetPreviewVolume(uint32_t volume) {
+    return m_preview->SetVolume(volume);
+}
+
+int32_t VideoDevice::GetDeviceMode() {
+    return m_deviceMode;
+}
+
+void VideoDevice::GetTimecode(LString& text) {
+    if (GetMediaState() == 1) {
+        m_control->GetTimecode(text);
+    } else {
+        text = LString(u"--:--:--");
+    }
+}
+
+int32_t VideoDevice::GetScannedDuration() {
+    std::lock_guard hold(m_lock);
+    return static_cast<int32_t>(m_recordings.totalDuration);
+}
+
+void VideoDevice::SetCaptureOptions(uint32_t options) {
+    std::lock_guard hold(m_lock);
+    m_captureOptions = options;
+}
+
+uint32_t VideoDevice::GetCaptureOptions() {
+    std::lock_guard hold(m_lock);
+    return m_captureOptions;
+}
+
+// The capture controllers and the tape scan are not part of this build: their starts answer that
+// nothing started, and there is nothing to stop, continue or abort.
+bool VideoDevice::StartManualCapture() {
+    return false;
+}
+bool VideoDevice::StartAutoCapture() {
+    return false;
+}
+bool VideoDevice::StartBatchCapture(int32_t) {
+    return false;
+}
+int32_t VideoDevice::ContinueBatchCapture() {
+    return 1;
+}
+void VideoDevice::StopCapture() {}
+bool VideoDevice::StartTapeScan() {
+    return false;
+}
+void VideoDevice::AbortTapeScan() {}
+void VideoDevice::OnTapeScanFinished() {}
+
+bool VideoDevice::IsStreamRunning() {
+    std::lock_guard hold(m_lock);
+    return m_streamRunning;
+}
+
+void VideoDevice::NotifyCaptureStarted(const LString& fileName) {
+    CamcorderIntakeResult result(15);
+    result.SetFileName(fileName);
+    m_observable.Publish(result);
+}
+
+void VideoDevice::StopStream() {
+    m_receive->CaptureStop();
+}
+
+void VideoDevice::PublishTransportState() {
+    const int32_t code = m_control->GetTransportState();
+    {
+        std::lock_guard hold(m_lock);
+        m_currentState = &m_stateHolder->StateFor(code);
+    }
+    m_observable.Publish(2);
+}
+
+void VideoDevice::PublishVideoSystem() {
+    const int32_t system = m_control->GetVideoSystem();
+    {
+        std::lock_guard hold(m_lock);
+        m_recordings.Reset(system);
+    }
+    m_observable.Publish(3);
+}
+
+void VideoDevice::PublishMediaState() {
+    const int32_t media = m_control->GetMediaState();
+    {
+        std::lock_guard hold(m_lock);
+        m_mediaState = media;
+    }
+    m_observable.Publish(4);
+}
+
+void VideoDevice::PublishInputSystem(int32_t system) {
+    m_observable.Publish(system == 1 ? 7 : 8);
+}
+
+void VideoDevice::PublishAspectRatio(int32_t x, int32_t y) {
+    if (x == 16 && y == 9) {
+        m_observable.Publish(10);
+    } else if (x == 4 && y == 3) {
+        m_observable.Publish(9);
+    }
+}
+
+void VideoDevice::PublishStreamRunning(bool running) {
+    {
+        std::lock_guard hold(m_lock);
+        m_streamRunning = running;
+    }
+    m_observable.Publish(running ? 5 : 6);
+}
+
+void VideoDevice::PublishCaptureError(int32_t error) {
+    m_observable.Publish(12, error);
+}
+
+void VideoDevice::PublishBatchItemEnd() {
+    m_observable.Publish(16);
+}
+
+void VideoDevice::PublishKind(int32_t kind) {
+    m_observable.Publish(kind);
+}
+
+void VideoDevice::OnFileCaptured(LVideoSource& source) {
+    PublishFileCaptured(source, false);
+}
+
+void VideoDevice::OnTapeScanAborted() {
+    Receive().Create();
+}
+
+void VideoDevice::OnCaptureFileClosed(const char16_t* path, const LDateTime& recorded,
+                                      const std::vector<uint32_t>& chapterFrames) {
+    LVideoSource source(LFile(LString(path), 0), recorded, false);
+    source.SetFileRemovedAfterDestroy(true);
+    source.SetTranscodable(false);
+    for (uint32_t frame : chapterFrames) {
+        LVideoTime at;
+        at.SetFrameIndex(frame);
+        source.SetInPointInfo(LVideoIndexInfo(at, LString(), true, LAudioFormat::AUDIO_MODE(1)));
+    }
+    OnFileCaptured(source);
+}
+
+void VideoDevice::PublishResult(int32_t kind, int32_t error) {
+    m_observable.Publish(kind, error);
+}
+
+void VideoDevice::PublishFileCaptured(const LVideoSource& source, bool continuation) {
+    CamcorderIntakeResult result(11);
+    result.SetSource(source, continuation);
+    m_observable.Publish(result);
+}
+
+// ---- DV
+
+DvVideoDevice::DvVideoDevice(IMoniker& moniker, VideoDeviceObservable& observable)
+    : VideoDevice(moniker, dvInnerObjectCreator, observable) {}
+
+uint32_t DvVideoDevice::GetCapabilities() {
+    const int32_t mode = GetDeviceMode();
+    return mode == 2 || mode == 4 || mode == 6 ? 21 : 29;
+}
+
+bool DvVideoDevice::SetCaptureFormat(int32_t format, int32_t bitRate) {
+    if (format != 0 && format != 1 && format != 5) {
+        return false;
+    }
+    SetCaptureFormatValue(format);
+    m_bitRate = bitRate;
+    return true;
+}
+
+void DvVideoDevice::OnFileCaptured(LVideoSource& source) {
+    AddCompanionSound(source);
+    PublishFileCaptured(source, std::exchange(m_continuation, false));
+}
+
+// ---- MICROMV
+
+MmvVideoDevice::MmvVideoDevice(IMoniker& moniker, VideoDeviceObservable& observable)
+    : VideoDevice(moniker, mmvInnerObjectCreator, observable) {
+    SetCaptureFormatValue(6);
+}
+
+bool MmvVideoDevice::SetCaptureFormat(int32_t format, int32_t) {
+    return format == 6;
+}
+
+void MmvVideoDevice::OnTapeScanAborted() {
+    PublishResult(14, 411000);
+}
+
+// ---- HDV
+
+HdvVideoDevice::HdvVideoDevice(IMoniker& moniker, VideoDeviceObservable& observable)
+    : VideoDevice(moniker, hdvInnerObjectCreator, observable) {
+    SetCaptureFormatValue(6);
+    ApplyDecodeQuality();
+}
+
+bool HdvVideoDevice::SetCaptureFormat(int32_t format, int32_t) {
+    return format == 6;
+}
+
+void HdvVideoDevice::StopStream() {
+    VideoDevice::StopStream();
+    ApplyDecodeQuality();
+}
+
+void HdvVideoDevice::ApplyDecodeQuality() {
+    switch (LCamcorderIntakeSetting::GetHdvDecodeQuality()) {
+    case LCamcorderIntakeSetting::HDV_DECODE_QUALITY_0:
+        Preview().SetDecodeMode(2);
+        break;
+    case LCamcorderIntakeSetting::HDV_DECODE_QUALITY_2:
+        Preview().SetDecodeMode(0);
+        break;
+    default:
+        Preview().SetDecodeMode(1);
+        break;
+    }
+}
+
+} // namespace Velmora
