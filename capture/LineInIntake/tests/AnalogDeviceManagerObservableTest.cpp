@@ -72,9 +72,9 @@ TEST_F(ObservableTest, StatusReportsCarryFileAndProgress) {
     observable.ReportStatus(2, 0, &file);
     observable.ReportStatus(5, 0, nullptr, 40);
     observable.ReportStatus(3, 413006);
-    EXPECT_EQ(
-        reports.seen,
-        (std::vector<ObservedReport>{{2, 0, u"/capture/ExLive0001.mpg", 0}, {5, 0, u"", 40}, {3, 413006, u"", 0}}));
+    EXPECT_EQ(reports.seen,
+              (std::vector<ObservedReport>{
+                  {2, 0, u"/capture/ExLive0001.mpg", 0}, {5, 0, u"", 40}, {3, 413006, u"", 0}}));
 }
 
 TEST(ObservableWatchTest, AFailedRecordingDisarmsTheWatch) {
