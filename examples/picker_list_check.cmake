@@ -50,10 +50,10 @@ if(NOT out MATCHES "notify 100 0 0[^\n]*\nnotify 101 -1 0[^\n]*\nnotify 102 8 0"
 endif()
 
 # The manager's sources on a machine without the optional libraries: files and explorer folders, and
-# the camera bit that no source serves yet; --disable clears the DVD bit alone.
+# camera cards; --disable clears the DVD bit alone.
 execute_process(COMMAND ${LIST} --drive D:=${WORK}/d --enable 0x0080 --disable 0x40100080 --sources
                 RESULT_VARIABLE status OUTPUT_VARIABLE out TIMEOUT 60)
-if(NOT status EQUAL 0 OR NOT out STREQUAL "mask 0x40F00003\nsource expl\nsource file\n")
+if(NOT status EQUAL 0 OR NOT out STREQUAL "mask 0x40F00003\nsource dcf\nsource expl\nsource file\n")
   message(FATAL_ERROR "the sources (${status}):\n${out}")
 endif()
 # In the other order the DVD bit stays (its source is not built yet, so "vob" is not registered), and

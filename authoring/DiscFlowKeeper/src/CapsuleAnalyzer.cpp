@@ -194,7 +194,7 @@ bool CapsuleAnalyzer::ReadExtendedData() {
             continue;
         }
         Held<INolmMedia> item;
-        if (FAILED(items.p->GetItem(i, IID_INolmMedia, item.Out()))) {
+        if (FAILED(items.p->GetItemMedia(i, IID_INolmMedia, item.Out()))) {
             return false;
         }
         Release(*list);

@@ -63,7 +63,7 @@ PackageFactories PackageFactories::Product() {
     f.capsuleIntake = [] { return CreateNoCapsuleIntake(); };
     f.camLink = [] { return CreateCamLink(); };
     f.videoDevices = [] { return CreateVideoDeviceManager(); };
-    f.analogDevices = [] { return CreateNoAnalogDeviceManager(); };
+    f.analogDevices = [] { return CreateAnalogDeviceManager(); };
     f.clipRecoder = [] { return CreateClipRecoder(); };
     f.conversionObserver = [](EventHandler& handler, ControllerManager& controllers) -> ConversionObserver* {
         return new ClipRecoderObserver(handler, controllers);

@@ -283,6 +283,7 @@ TEST(ControllerManagerTest, TheProductStandInsFindNoDevice) {
     }
     std::filesystem::remove(scenario);
     EXPECT_EQ(kinds.seen, (std::vector<int32_t>{4, 3, 2})) << "media, video system, transport";
+    // The real analog package, with no TV-recorder product installed: no device opens.
     ILAnalogDeviceManager* analog = product.analogDevices();
     EXPECT_EQ(analog->OpenDevice(), 413000);
     EXPECT_FALSE(analog->IsRecording());

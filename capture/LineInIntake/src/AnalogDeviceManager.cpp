@@ -2,6 +2,7 @@
 #include "AnalogDeviceManager.h"
 
 #include "HbExLiveAnalogDevice.h"
+#include "NolmAnalogDevice.h"
 #include "ManagerRules.h"
 
 #include "CoreKit/Exceptions.h"
@@ -24,6 +25,9 @@ AnalogDeviceFactory AnalogDeviceManager::ProductDevices() {
               AnalogDeviceManagerObservable& observable) -> std::unique_ptr<AnalogDevice> {
         if (kind == kLiveRecorderDevice) {
             return std::make_unique<HbExLiveAnalogDevice>(observable);
+        }
+        if (kind == kMediaPlatformDevice) {
+            return std::make_unique<NolmAnalogDevice>(observable);
         }
         return nullptr;
     };

@@ -12,7 +12,6 @@
 namespace Velmora {
 namespace {
 
-constexpr int32_t kCapturedFileMissing = 413005;
 constexpr int32_t kReservationConflict = 413004;
 constexpr int32_t kBusyOrLost = 413006;
 constexpr int32_t kAreaNotSetUpOld = 413007;
@@ -70,23 +69,15 @@ int32_t MapLiveRecorderNotification(int32_t result) {
 // ---- the observer
 
 void HbExLiveAnalogDeviceObserver::TakeFile(const LString* name) {
-    LFile file;
-    if (name != nullptr && !name->IsEmpty()) {
-        file = LFile(*name, kShareReadWrite);
-        file.SetFileRemovedAfterDestroy(true);
-    }
-    std::lock_guard<std::mutex> guard(fileLock_);
-    file_ = file;
+    file_.Take(name != nullptr ? *name : LString(), kShareReadWrite);
 }
 
 LFile HbExLiveAnalogDeviceObserver::CapturedFile() const {
-    std::lock_guard<std::mutex> guard(fileLock_);
-    return file_;
+    return file_.Get();
 }
 
 void HbExLiveAnalogDeviceObserver::ForgetCapturedFile() {
-    std::lock_guard<std::mutex> guard(fileLock_);
-    file_ = LFile();
+    file_.Forget();
 }
 
 void HbExLiveAnalogDeviceObserver::update(QelObservable&, void* record) {
@@ -280,14 +271,7 @@ int32_t HbExLiveAnalogDevice::CheckReservation(int32_t minutes) {
 }
 
 int32_t HbExLiveAnalogDevice::GetCapturedVideoSource(LVideoSource& source) {
-    const LFile file = observer_.CapturedFile();
-    if (file.IsNullFile() || !file.IsExist()) {
-        return kCapturedFileMissing;
-    }
-    source = LVideoSource(file, false);
-    source.SetTranscodable(false);
-    source.SetConversionState(LMpegConversionState::CONVERSION_QUICK_NEEDED);
-    return 0;
+    return HandOverCapturedFile(observer_.CapturedFile(), source);
 }
 
 void HbExLiveAnalogDevice::ForgetCapturedFile() {

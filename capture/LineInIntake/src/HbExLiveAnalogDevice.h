@@ -5,6 +5,7 @@
 
 #include "AnalogDevice.h"
 #include "AnalogDeviceManagerObservable.h"
+#include "CapturedFile.h"
 
 #include "HbExLive/HbExLiveManager.h"
 
@@ -52,8 +53,7 @@ private:
     void TakeFile(const LString* name);
 
     AnalogDeviceManagerObservable& observable_;
-    mutable std::mutex fileLock_;
-    LFile file_;
+    CaptureFileHolder file_;
     std::atomic<bool> recording_{false};
 };
 

@@ -74,10 +74,18 @@ void PutTimestamp(std::vector<uint8_t>& out, int64_t pts) {
     out.push_back(static_cast<uint8_t>(0x01 | (pts << 1 & 0xFE)));
 }
 
-std::vector<uint8_t> Pes(uint8_t streamId, int64_t pts, const std::vector<uint8_t>& data) {
+// A PES of `streamId` (private stream 2 without a header extension) with its PTS, and its DTS when
+// `dts` is not negative.
+std::vector<uint8_t> Pes(uint8_t streamId, int64_t pts, const std::vector<uint8_t>& data, int64_t dts = -1) {
     std::vector<uint8_t> pes;
     Append(pes, {0, 0, 1, streamId, 0, 0});
-    if (streamId != 0xBF) {
+    if (streamId != 0xBF && dts >= 0) {
+        Append(pes, {0x80, 0xC0, 10});
+        PutTimestamp(pes, pts);
+        pes[pes.size() - 5] = static_cast<uint8_t>(0x31 | (pts >> 29 & 0x0E));
+        PutTimestamp(pes, dts);
+        pes[pes.size() - 5] = static_cast<uint8_t>(0x11 | (dts >> 29 & 0x0E));
+    } else if (streamId != 0xBF) {
         Append(pes, {0x80, 0x80, 5});
         PutTimestamp(pes, pts);
     }
@@ -90,10 +98,67 @@ std::vector<uint8_t> Pes(uint8_t streamId, int64_t pts, const std::vector<uint8_
     return pes;
 }
 
-void PutWord(std::vector<uint8_t>& out, uint32_t word) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        out.push_back(static_cast<uint8_t>(word >> shift));
+void PutWordAt(uint8_t* at, uint32_t word) {
+    for (int i = 0; i < 4; ++i) {
+        at[i] = static_cast<uint8_t>(word >> (8 * i));
     }
+}
+
+void PutStamp(uint8_t* at, int64_t stamp) {
+    for (int i = 0; i < 5; ++i) {
+        at[i] = static_cast<uint8_t>(stamp >> (8 * i));
+    }
+}
+
+// The HDV AUX-V record of a frame: the timecode in bytes 2-5 (frames, seconds, minutes, hours), byte 6
+// marking the first frame of a GOP, the picture's DTS in bytes 10-14, the 50-Hz code in byte 15, the
+// REC date and time packs in bytes 35-42 behind their valid bits in byte 30, and byte 43 bit 5 clear
+// at the first frame of a recording (a boundary).
+std::vector<uint8_t> AuxVideoRecord(const DvFramePacks& packs, bool pal, bool gopStart, int64_t dts) {
+    std::vector<uint8_t> record(44, 0);
+    PutWordAt(&record[2], DvTimecodePack(packs.hours, packs.minutes, packs.seconds, packs.frames));
+    record[6] = gopStart ? 0x01 : 0x00;
+    PutStamp(&record[10], dts);
+    record[15] = pal ? 0x03 : 0x00;
+    record[30] = packs.hasDate ? 0x06 : 0x00;
+    PutWordAt(&record[35], packs.hasDate ? DvRecDatePack(packs.date) : kMissingPack);
+    PutWordAt(&record[39], packs.hasDate ? DvRecTimePack(packs.date) : kMissingPack);
+    record[43] = packs.frameIndex == 0 ? 0x00 : 0x20;
+    return record;
+}
+
+// The HDV AUX-A record of a sound frame: its PTS in bytes 6-10, byte 16 bit 5 clear at a boundary.
+std::vector<uint8_t> AuxAudioRecord(int64_t pts, bool boundary) {
+    std::vector<uint8_t> record(20, 0);
+    PutStamp(&record[6], pts);
+    record[16] = boundary ? 0x00 : 0x20;
+    return record;
+}
+
+// The MICROMV aux packet of a frame: an adaptation field whose 181 bytes of transport private data
+// begin with 0xFF and carry, from byte 6 on, 35 packs of five bytes: 0x11 (flags), 0x12 (REC date),
+// 0x13 (REC time), the others empty.
+void MicroMvAuxPacket(std::vector<uint8_t>& out, uint16_t pid, uint8_t counter, const DvFramePacks& packs) {
+    uint8_t packet[kPacketSize];
+    std::memset(packet, 0xFF, sizeof packet);
+    packet[0] = 0x47;
+    packet[1] = static_cast<uint8_t>(pid >> 8 & 0x1F);
+    packet[2] = static_cast<uint8_t>(pid);
+    packet[3] = static_cast<uint8_t>(0x20 | (counter & 0x0F)); // adaptation field only
+    packet[4] = 183;
+    packet[5] = 0x02; // transport private data
+    packet[6] = 181;
+    uint8_t* data = packet + 7;
+    data[0] = 0xFF;
+    std::memset(data + 1, 0, 5);
+    const auto pack = [data](int index, uint8_t code, uint32_t word) {
+        data[6 + index * 5] = code;
+        PutWordAt(&data[7 + index * 5], word);
+    };
+    pack(0, 0x11, 0x00000000);
+    pack(1, 0x12, packs.hasDate ? DvRecDatePack(packs.date) : kMissingPack);
+    pack(2, 0x13, packs.hasDate ? DvRecTimePack(packs.date) : kMissingPack);
+    Append(out, packet, kPacketSize);
 }
 
 std::vector<std::vector<uint8_t>> EncodePictures(bool hdv, bool pal) {
@@ -230,6 +295,25 @@ void TsStreamMaker::Packetize(std::vector<uint8_t>& out, uint16_t pid, const std
     }
 }
 
+void TsStreamMaker::PcrPacket(std::vector<uint8_t>& out, uint16_t pid, int64_t pcr) {
+    uint8_t packet[kPacketSize];
+    std::memset(packet, 0xFF, sizeof packet);
+    packet[0] = 0x47;
+    packet[1] = static_cast<uint8_t>(pid >> 8 & 0x1F);
+    packet[2] = static_cast<uint8_t>(pid);
+    // Without a payload the counter stays that of the PID's last packet.
+    packet[3] = static_cast<uint8_t>(0x20 | ((m_continuity[pid] - 1) & 0x0F));
+    packet[4] = 183;
+    packet[5] = 0x10;
+    packet[6] = static_cast<uint8_t>(pcr >> 25);
+    packet[7] = static_cast<uint8_t>(pcr >> 17);
+    packet[8] = static_cast<uint8_t>(pcr >> 9);
+    packet[9] = static_cast<uint8_t>(pcr >> 1);
+    packet[10] = static_cast<uint8_t>((pcr & 1) << 7 | 0x7E);
+    packet[11] = 0;
+    Append(out, packet, kPacketSize);
+}
+
 void TsStreamMaker::Tables(std::vector<uint8_t>& out) {
     Packetize(out, 0x0000,
               Section(0x00, 1,
@@ -244,14 +328,20 @@ void TsStreamMaker::Tables(std::vector<uint8_t>& out) {
         Append(pmt, {type, static_cast<uint8_t>(0xE0 | pid >> 8), static_cast<uint8_t>(pid), 0xF0, 0});
     };
     stream(0x02, kVideoPid);
-    stream(0xA0, kAuxVideoPid);
-    stream(0x03, kAudioPid);
-    stream(0xA1, kAuxAudioPid);
+    if (m_hdv) {
+        stream(0xA1, kAuxVideoPid);
+        stream(0x03, kAudioPid);
+        stream(0xA0, kAuxAudioPid);
+    } else {
+        stream(0xA0, kAuxVideoPid); // the MICROMV aux stream
+        stream(0x03, kAudioPid);
+    }
     Packetize(out, kPmtPid, Section(0x02, 1, pmt), -1);
 }
 
 void TsStreamMaker::Begin(std::vector<uint8_t>& out) {
     m_frame = 0;
+    m_gopFrame = 0;
     m_soundFrames = 0;
     Tables(out);
 }
@@ -260,30 +350,41 @@ void TsStreamMaker::Frame(std::vector<uint8_t>& out, const DvFramePacks& packs) 
     if (!ok()) {
         return;
     }
-    if (m_frame % kGopLength == 0 && m_frame > 0) {
+    // A recording begins with a GOP of its own.
+    if (packs.frameIndex == 0) {
+        m_gopFrame = 0;
+    }
+    if (m_gopFrame % kGopLength == 0 && m_frame > 0) {
         Tables(out);
     }
     const int64_t ticksPerFrame = m_pal ? 3600 : 3003; // 90 kHz
     const int64_t start = 90000 / 2;                   // the first picture's time, behind the PCR
     const int64_t pts = start + m_frame * ticksPerFrame;
-    // AUX-V: the frame's timecode, REC date and time as packs.
-    std::vector<uint8_t> aux{'A', 'U', 'X', 'V'};
-    PutWord(aux, DvTimecodePack(packs.hours, packs.minutes, packs.seconds, packs.frames));
-    PutWord(aux, packs.hasDate ? DvRecDatePack(packs.date) : kMissingPack);
-    PutWord(aux, packs.hasDate ? DvRecTimePack(packs.date) : kMissingPack);
-    Packetize(out, kAuxVideoPid, Pes(0xBF, 0, aux), -1);
-    Packetize(out, kVideoPid, Pes(0xE0, pts, m_pictures[static_cast<size_t>(m_frame % kGopLength)]),
-              pts - start / 2);
+    // The frame's aux record (timecode, REC date and time), the clock in a packet of its own on the
+    // video PID, and the picture with its PTS and DTS (no reordering: both the same).
+    const bool gopStart = m_gopFrame % kGopLength == 0;
+    if (m_hdv) {
+        Packetize(out, kAuxVideoPid, Pes(0xBF, 0, AuxVideoRecord(packs, m_pal, gopStart, pts)), -1);
+    } else {
+        MicroMvAuxPacket(out, kAuxVideoPid, static_cast<uint8_t>(m_continuity[kAuxVideoPid] - 1), packs);
+    }
+    PcrPacket(out, kVideoPid, pts - start / 2);
+    Packetize(out, kVideoPid, Pes(0xE0, pts, m_pictures[static_cast<size_t>(m_gopFrame % kGopLength)], pts),
+              -1);
     // The sound up to the next picture's time.
     const int64_t soundTicks = int64_t{kSoundSamples} * 90000 / kSoundRate;
+    bool firstSound = packs.frameIndex == 0; // the recording's first sound frame is its boundary
     while (start + m_soundFrames * soundTicks < pts + ticksPerFrame) {
-        std::vector<uint8_t> auxAudio{'A', 'U', 'X', 'A'};
-        PutWord(auxAudio, packs.hasDate ? DvRecDatePack(packs.date) : kMissingPack);
-        Packetize(out, kAuxAudioPid, Pes(0xBF, 0, auxAudio), -1);
-        Packetize(out, kAudioPid, Pes(0xC0, start + m_soundFrames * soundTicks, m_sound), -1);
+        const int64_t soundPts = start + m_soundFrames * soundTicks;
+        if (m_hdv) {
+            Packetize(out, kAuxAudioPid, Pes(0xBF, 0, AuxAudioRecord(soundPts, firstSound)), -1);
+        }
+        firstSound = false;
+        Packetize(out, kAudioPid, Pes(0xC0, soundPts, m_sound), -1);
         ++m_soundFrames;
     }
     ++m_frame;
+    ++m_gopFrame;
 }
 
 bool WriteTransportStreamFile(const SimCamScenario& scenario, const std::string& path, std::string& error) {

@@ -1,8 +1,10 @@
 // The transport streams of the simulated HDV and MICROMV camcorders: a GOP of MPEG-2 pictures (1440x1080
 // for HDV, 720 wide for MICROMV) and a frame of MPEG-1 Layer II sound encoded by FFmpeg once, sent again
 // and again with new times, multiplexed by our own writer into 188-byte packets: PAT, a PMT with the
-// registration "TSHV" or "TSMV", the video, the sound, and an AUX-V and AUX-A record of each frame
-// with its timecode and REC date, on the HDV PIDs.
+// registration "TSHV" or "TSMV", the clock in packets of its own on the video PID, the video (PTS and
+// DTS), the sound, and the camcorders' aux records with the timecode and REC date on the HDV PIDs: an
+// AUX-V record of each frame (the first of each GOP marked, a recording's first a boundary) and an
+// AUX-A record of each sound frame for HDV, a MICROMV aux packet of packs of each frame.
 #pragma once
 
 #include "DvFrameMaker.h"
@@ -24,6 +26,8 @@ public:
 
 private:
     void Tables(std::vector<uint8_t>& out);
+    // An adaptation-field-only packet on `pid` carrying the clock `pcr`.
+    void PcrPacket(std::vector<uint8_t>& out, uint16_t pid, int64_t pcr);
     void Packetize(std::vector<uint8_t>& out, uint16_t pid, const std::vector<uint8_t>& payload, int64_t pcr);
 
     bool m_hdv;
@@ -31,6 +35,7 @@ private:
     std::vector<std::vector<uint8_t>> m_pictures; // one GOP, in decoding order
     std::vector<uint8_t> m_sound;                 // one Layer II frame
     int64_t m_frame = 0;
+    int64_t m_gopFrame = 0; // within the GOP sequence of the current recording
     int64_t m_soundFrames = 0;
     uint8_t m_continuity[0x2000] = {};
 };

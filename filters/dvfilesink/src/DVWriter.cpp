@@ -34,43 +34,6 @@ uint8_t* AllocateRing() {
     return static_cast<uint8_t*>(block);
 }
 
-// Whether `pattern` holds exactly one integer conversion (flags, width and precision allowed, an
-// "h" or "l" size) and no other conversion but "%%".
-bool IsFileNamePattern(const std::u16string& pattern) {
-    int conversions = 0;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] != u'%') {
-            continue;
-        }
-        ++i;
-        if (i < pattern.size() && pattern[i] == u'%') {
-            continue;
-        }
-        while (i < pattern.size() &&
-               std::u16string_view(u"-+ 0#").find(pattern[i]) != std::u16string_view::npos) {
-            ++i;
-        }
-        while (i < pattern.size() && pattern[i] >= u'0' && pattern[i] <= u'9') {
-            ++i;
-        }
-        if (i < pattern.size() && pattern[i] == u'.') {
-            ++i;
-            while (i < pattern.size() && pattern[i] >= u'0' && pattern[i] <= u'9') {
-                ++i;
-            }
-        }
-        if (i < pattern.size() && (pattern[i] == u'h' || pattern[i] == u'l')) {
-            ++i;
-        }
-        if (i >= pattern.size() ||
-            std::u16string_view(u"diuxXo").find(pattern[i]) == std::u16string_view::npos) {
-            return false;
-        }
-        ++conversions;
-    }
-    return conversions == 1;
-}
-
 std::tm* CopyDate(const std::tm& date) {
     auto* copy = static_cast<std::tm*>(CoTaskMemAlloc(sizeof(std::tm)));
     if (copy != nullptr) {
@@ -174,7 +137,7 @@ HRESULT CDVWriter::SetFileName(LPCOLESTR fileName, const AM_MEDIA_TYPE*) {
     if (fileName == nullptr) {
         return E_POINTER;
     }
-    if (std::char_traits<char16_t>::length(fileName) <= kMaxSinkFileName && !IsFileNamePattern(fileName)) {
+    if (std::char_traits<char16_t>::length(fileName) <= kMaxSinkFileName && !IsFileNumberPattern(fileName)) {
         return E_INVALIDARG;
     }
     std::lock_guard<std::mutex> lock(m_nameLock);

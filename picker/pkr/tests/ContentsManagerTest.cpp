@@ -271,5 +271,31 @@ TEST_F(PKRContentsManagerTest, FoldersOnDiskAreReadIntoTheTreeAndFollowTheirChan
     manager.RemoveObserver(&observer);
 }
 
+TEST_F(PKRContentsManagerTest, ACameraCardIsReadIntoTheTree) {
+    std::filesystem::create_directories(dRoot + "/DCIM/100CANON");
+    std::ofstream(dRoot + "/DCIM/100CANON/IMG_0001.JPG") << "jpeg";
+    std::ofstream(dRoot + "/DCIM/100CANON/NOTES.TXT") << "notes";
+    PKRContentsManager manager;
+    ManagerObserver observer;
+    manager.AddObserver(&observer);
+    ASSERT_EQ(manager.SetContentsType(1), S_OK);
+    ASSERT_TRUE(manager.Start());
+    ASSERT_TRUE(manager.BuildTree());
+    // The first listing starts the card scan; the card it finds is announced and read into the tree.
+    Children(manager, u"dcf:///");
+    ASSERT_TRUE(observer.WaitFor([](const PKRNotification& n) {
+        return n.code == PKRNotifyItemsChanged && n.url == u"dcf:///" &&
+               n.urls == std::list<std::u16string>{u"dcf:///D:/DCIM/"};
+    }));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    std::list<std::u16string> cards;
+    while ((cards = Children(manager, u"dcf:///")).empty() && std::chrono::steady_clock::now() < end) {
+        observer.WaitFor([](const PKRNotification& n) { return n.code == PKRNotifyListingEnded; });
+    }
+    EXPECT_EQ(cards, (std::list<std::u16string>{u"dcf:///D:/DCIM/"}));
+    EXPECT_EQ(Children(manager, u"dcf:///D:/DCIM/"), (std::list<std::u16string>{u"dcf:///D:/DCIM/100CANON/IMG_0001.JPG"}));
+    manager.RemoveObserver(&observer);
+}
+
 } // namespace
 } // namespace Velmora

@@ -1,5 +1,5 @@
 // The environment probes over a machine hive the test writes.
-#include "PkrDrives.h"
+#include "MachineHive.h"
 
 #include "os/Registry.h"
 #include "sources/PKREnvironment.h"
@@ -32,27 +32,8 @@ TEST(PKRVersionTextTest, AcceptsVersionShapes) {
     }
 }
 
-class RecorderSearchTest : public PkrDrivesTest {
+class RecorderSearchTest : public MachineHiveTest {
 protected:
-    void SetUp() override {
-        PkrDrivesTest::SetUp();
-        const char* old = std::getenv("VELMORA_REGISTRY_DIR");
-        hadOld_ = old != nullptr;
-        old_ = old ? old : "";
-        ::setenv("VELMORA_REGISTRY_DIR", (cRoot + "/registry").c_str(), 1);
-        std::filesystem::create_directories(cRoot + "/registry");
-        machine_ = std::make_unique<Os::RegistryStore>(Os::RegistryHivePath(Os::RegistryHive::LocalMachine),
-                                                       Os::RegistryStore::Access::ReadWrite);
-    }
-    void TearDown() override {
-        machine_.reset();
-        if (hadOld_) {
-            ::setenv("VELMORA_REGISTRY_DIR", old_.c_str(), 1);
-        } else {
-            ::unsetenv("VELMORA_REGISTRY_DIR");
-        }
-        PkrDrivesTest::TearDown();
-    }
     void Install(const char16_t* version, const std::u16string& apiPath) {
         const std::u16string key = u"Software\\Kovo Corporation\\Harbora";
         ASSERT_EQ(machine_->CreateKey(key + u"\\" + version), Os::RegistryStatus::Success);
@@ -62,10 +43,6 @@ protected:
                       Os::RegistryStatus::Success);
         }
     }
-
-    std::unique_ptr<Os::RegistryStore> machine_;
-    bool hadOld_ = false;
-    std::string old_;
 };
 
 TEST_F(RecorderSearchTest, AnOldHarboraStopsTheSearch) {

@@ -1,4 +1,5 @@
-// Sources of the picker's tests: one without content, and one that records what its helpers report to it.
+// Sources of the picker's tests: one without content, one that records what its helpers report to it,
+// and an observer that records what a source tells.
 #pragma once
 
 #include "os/Text.h"
@@ -35,10 +36,10 @@ public:
     HRESULT Unlock(const char16_t*, const char16_t*, int32_t) override { return E_NOTIMPL; }
 };
 
-// Records what its helpers report to it.
-class RecordingSource : public EmptySource {
+// Keeps the records it is given, for the tests to wait on.
+class NotificationLog {
 public:
-    void Notify(PKRNotification notification) override {
+    void Add(PKRNotification notification) {
         std::lock_guard<std::mutex> guard(lock_);
         received_.push_back(std::move(notification));
         arrived_.notify_all();
@@ -80,6 +81,20 @@ private:
     std::mutex lock_;
     std::condition_variable arrived_;
     std::vector<PKRNotification> received_;
+};
+
+// Records what its helpers report to it.
+class RecordingSource : public EmptySource, public NotificationLog {
+public:
+    void Notify(PKRNotification notification) override { Add(std::move(notification)); }
+};
+
+// Records what a source tells its observers.
+class SourceLog : public PKRSourceObserver, public NotificationLog {
+public:
+    void OnSourceNotify(PKRContentsSource*, PKRNotification notification) override {
+        Add(std::move(notification));
+    }
 };
 
 } // namespace Velmora

@@ -41,7 +41,7 @@ TEST_F(PKRSourceMapTest, AMachineWithoutTheOptionalLibrariesOffersFilesAndCamera
     PKRSourceMap map(nullptr);
     EXPECT_EQ(map.GetMask(), 0x40F00001u | 0x40200002u);
     map.Rebuild(1);
-    EXPECT_EQ(map.Schemes(), (std::list<std::u16string>{u"expl", u"file"})); // no camera source yet
+    EXPECT_EQ(map.Schemes(), (std::list<std::u16string>{u"dcf", u"expl", u"file"}));
     PKRContentsSource* files = map.GetSource(u"file:///C:/a/");
     ASSERT_NE(files, nullptr);
     EXPECT_NE(dynamic_cast<PKRExplorerSource*>(files), nullptr);

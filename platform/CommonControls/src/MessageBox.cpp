@@ -157,6 +157,12 @@ SIZE TextSize(HFONT font, const std::u16string& text, int width) {
 } // namespace
 
 int MessageBoxW(HWND owner, const char16_t* text, const char16_t* caption, UINT type) {
+    return MessageBoxAsW(owner, text, caption, type, u"MessageBox");
+}
+
+int MessageBoxAsW(HWND owner, const char16_t* text, const char16_t* caption, UINT type,
+                  const char16_t* kind) {
+    const std::u16string boxKind = kind ? kind : u"MessageBox";
     const std::u16string shownText = text ? text : u"";
     if (!IsUiRuntimeThread()) {
         // Boxes belong to the UI thread; a box asked for elsewhere would wait on a pump that may
@@ -241,13 +247,12 @@ int MessageBoxW(HWND owner, const char16_t* text, const char16_t* caption, UINT 
         x += kButtonWidth + kButtonGap;
     }
     const INT_PTR answer = Controls::RunModalDialog(
-        nullptr, layout, owner, BoxProcedure, reinterpret_cast<LPARAM>(&box), [&box](HWND dialog) {
-            AnnounceBox(UiBoxInfo{dialog, u"MessageBox", box.text, box.caption, box.type},
-                        [dialog](int chosen) {
-                            if (IsWindow(dialog)) {
-                                EndDialog(dialog, chosen);
-                            }
-                        });
+        nullptr, layout, owner, BoxProcedure, reinterpret_cast<LPARAM>(&box), [&box, &boxKind](HWND dialog) {
+            AnnounceBox(UiBoxInfo{dialog, boxKind, box.text, box.caption, box.type}, [dialog](int chosen) {
+                if (IsWindow(dialog)) {
+                    EndDialog(dialog, chosen);
+                }
+            });
         });
     Controls::Delete(box.font);
     return answer < 0 ? 0 : static_cast<int>(answer);

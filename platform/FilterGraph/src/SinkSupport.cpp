@@ -6,8 +6,44 @@
 #include "FilterGraph/Win32File.h"
 
 #include <new>
+#include <string_view>
 
 namespace Velmora {
+
+bool IsFileNumberPattern(const std::u16string& pattern) {
+    int conversions = 0;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != u'%') {
+            continue;
+        }
+        ++i;
+        if (i < pattern.size() && pattern[i] == u'%') {
+            continue;
+        }
+        while (i < pattern.size() &&
+               std::u16string_view(u"-+ 0#").find(pattern[i]) != std::u16string_view::npos) {
+            ++i;
+        }
+        while (i < pattern.size() && pattern[i] >= u'0' && pattern[i] <= u'9') {
+            ++i;
+        }
+        if (i < pattern.size() && pattern[i] == u'.') {
+            ++i;
+            while (i < pattern.size() && pattern[i] >= u'0' && pattern[i] <= u'9') {
+                ++i;
+            }
+        }
+        if (i < pattern.size() && (pattern[i] == u'h' || pattern[i] == u'l')) {
+            ++i;
+        }
+        if (i >= pattern.size() ||
+            std::u16string_view(u"diuxXo").find(pattern[i]) == std::u16string_view::npos) {
+            return false;
+        }
+        ++conversions;
+    }
+    return conversions == 1;
+}
 
 HRESULT CFileSinkName::Set(LPCOLESTR name) {
     if (name == nullptr) {

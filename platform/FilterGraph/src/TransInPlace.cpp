@@ -298,13 +298,13 @@ bool CTransInPlaceFilter::UsingDifferentAllocators() const {
     return m_pInput->PeekAllocator() != m_pOutput->PeekAllocator();
 }
 
-IMediaSample* CTransInPlaceFilter::Copy(IMediaSample* source) {
+IMediaSample* CTransInPlaceFilter::Copy(IMediaSample* source, DWORD bufferFlags) {
     REFERENCE_TIME start = 0;
     REFERENCE_TIME stop = 0;
     const HRESULT timed = source->GetTime(&start, &stop);
     IMediaSample* target = nullptr;
     if (FAILED(m_pOutput->GetDeliveryBuffer(&target, SUCCEEDED(timed) ? &start : nullptr,
-                                            timed == S_OK ? &stop : nullptr, 0))) {
+                                            timed == S_OK ? &stop : nullptr, bufferFlags))) {
         return nullptr;
     }
     BYTE* from = nullptr;

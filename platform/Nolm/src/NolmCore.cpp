@@ -1,221 +1,35 @@
 // The media-platform core stand-in: the core object, property bags, the converter that reads a
 // recording's side file, its extended stream and index lists, and the library's class object.
+#include "NolmBags.h"
 #include "SideData.h"
 
 #include "COM/ClassFactory.h"
+#include "COM/ModuleLoader.h"
+#include "COM/TaskMemory.h"
 #include "Nolm/NolmInterfaces.h"
+#include "Nolm/NolmObjects.h"
 #include "os/Text.h"
 
 #include <atomic>
+#include <dlfcn.h>
+#include <filesystem>
+#include <mutex>
 #include <map>
 #include <new>
 #include <vector>
+#include <algorithm>
 
 using namespace Velmora;
 using namespace Velmora::NolmStandIn;
 
 namespace {
 
-// Reference counting and the queries of one interface; `Other` answers further interfaces.
-template <class Interface> class Unknown : public Interface {
-public:
-    explicit Unknown(const IID& iid) : m_iid(iid) {}
-    Unknown(const Unknown&) = delete;
-    Unknown& operator=(const Unknown&) = delete;
-
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        *object = nullptr;
-        if (iid == IID_IUnknown || iid == m_iid) {
-            *object = static_cast<Interface*>(this);
-            this->AddRef();
-            return S_OK;
-        }
-        return Other(iid, object);
-    }
-    uint32_t AddRef() override { return ++m_count; }
-    uint32_t Release() override {
-        const uint32_t left = --m_count;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
-
-protected:
-    virtual ~Unknown() = default;
-    virtual HRESULT Other(REFIID, void**) { return E_NOINTERFACE; }
-
-private:
-    const IID& m_iid;
-    std::atomic<uint32_t> m_count{1};
-};
-
-// A counted reference that releases what it holds.
-template <class T> class Ref {
-public:
-    Ref() = default;
-    explicit Ref(T* adopted) : m_object(adopted) {}
-    Ref(const Ref& other) : m_object(other.m_object) {
-        if (m_object != nullptr) {
-            m_object->AddRef();
-        }
-    }
-    Ref& operator=(const Ref& other) {
-        Ref copy(other);
-        std::swap(m_object, copy.m_object);
-        return *this;
-    }
-    ~Ref() {
-        if (m_object != nullptr) {
-            m_object->Release();
-        }
-    }
-    T* Get() const { return m_object; }
-    T* operator->() const { return m_object; }
-    explicit operator bool() const { return m_object != nullptr; }
-
-private:
-    T* m_object = nullptr;
-};
-
-HRESULT Hand(IUnknown* object, REFIID iid, void** out) {
-    if (out == nullptr) {
-        return E_POINTER;
-    }
-    *out = nullptr;
-    return object != nullptr ? object->QueryInterface(iid, out) : E_OUTOFMEMORY;
-}
-
-class Bag final : public Unknown<INolmMedia> {
-public:
-    Bag() : Unknown(IID_INolmMedia) {}
-
-    HRESULT GetProperty(uint32_t id, VARIANT* value) override {
-        if (value == nullptr) {
-            return E_POINTER;
-        }
-        VariantClear(value);
-        const auto found = m_values.find(id);
-        if (found == m_values.end()) {
-            return E_INVALIDARG;
-        }
-        return VariantCopy(value, &found->second);
-    }
-    HRESULT PutProperty(uint32_t id, const VARIANT& value) override {
-        VARIANT copy;
-        VariantInit(&copy);
-        const HRESULT hr = VariantCopy(&copy, &value);
-        if (FAILED(hr)) {
-            return hr;
-        }
-        VARIANT& slot = m_values[id];
-        if (slot.vt == VT_BSTR) {
-            VariantClear(&slot);
-        }
-        slot = copy;
-        return S_OK;
-    }
-    void Put(uint32_t id, const Value& value) {
-        VARIANT variant;
-        VariantInit(&variant);
-        if (const auto* number = std::get_if<int32_t>(&value)) {
-            variant.vt = VT_I4;
-            variant.lVal = *number;
-        } else if (const auto* wide = std::get_if<int64_t>(&value)) {
-            variant.vt = VT_I8;
-            variant.llVal = *wide;
-        } else {
-            variant.vt = VT_BSTR;
-            variant.bstrVal = const_cast<char16_t*>(std::get<std::u16string>(value).c_str());
-        }
-        PutProperty(id, variant);
-    }
-    // The text of a VT_BSTR property; empty when it is missing or not a text.
-    std::u16string Text(uint32_t id) const {
-        const auto found = m_values.find(id);
-        return found != m_values.end() && found->second.vt == VT_BSTR && found->second.bstrVal != nullptr
-                   ? std::u16string(found->second.bstrVal)
-                   : std::u16string();
-    }
-    bool Number(uint32_t id, int32_t& number) const {
-        const auto found = m_values.find(id);
-        if (found == m_values.end() || found->second.vt != VT_I4) {
-            return false;
-        }
-        number = found->second.lVal;
-        return true;
-    }
-
-private:
-    ~Bag() override {
-        for (auto& [id, value] : m_values) {
-            VariantClear(&value);
-        }
-    }
-    std::map<uint32_t, VARIANT> m_values;
-};
-
-Ref<Bag> MakeBag(const Entry& entry) {
-    Ref<Bag> bag(new (std::nothrow) Bag());
-    if (bag) {
-        for (const auto& [id, value] : entry) {
-            bag->Put(id, value);
-        }
-    }
-    return bag;
-}
-
-class IndexList final : public Unknown<INolmMediaList> {
-public:
-    explicit IndexList(std::vector<Ref<Bag>> entries)
-        : Unknown(IID_INolmMediaList), m_entries(std::move(entries)) {}
-
-    HRESULT GetCount(uint32_t* count) override {
-        if (count == nullptr) {
-            return E_POINTER;
-        }
-        *count = static_cast<uint32_t>(m_entries.size());
-        return S_OK;
-    }
-    HRESULT GetItemProperty(uint32_t index, uint32_t id, VARIANT* value) override {
-        if (index >= m_entries.size()) {
-            return E_INVALIDARG;
-        }
-        return m_entries[index]->GetProperty(id, value);
-    }
-    HRESULT GetItem(uint32_t index, REFIID iid, void** item) override {
-        if (index >= m_entries.size()) {
-            if (item != nullptr) {
-                *item = nullptr;
-            }
-            return E_INVALIDARG;
-        }
-        return Hand(m_entries[index].Get(), iid, item);
-    }
-
-private:
-    std::vector<Ref<Bag>> m_entries;
-};
-
-Ref<IndexList> MakeList(const std::vector<Entry>& entries) {
-    std::vector<Ref<Bag>> bags;
-    for (const Entry& entry : entries) {
-        Ref<Bag> bag = MakeBag(entry);
-        if (!bag) {
-            return Ref<IndexList>();
-        }
-        bags.push_back(bag);
-    }
-    return Ref<IndexList>(new (std::nothrow) IndexList(std::move(bags)));
-}
+template <class Interface> using Unknown = NolmUnknown<Interface>;
 
 // The two extended data items of a recording - its sections and its audio modes - and their entries.
 class ExtendedStream final : public Unknown<INolmExtendedStream> {
 public:
-    ExtendedStream() : Unknown(IID_INolmExtendedStream) {}
+    ExtendedStream() : NolmMulti(IID_INolmExtendedStream) {}
 
     bool Fill(const SideData& data) {
         const std::pair<int32_t, const std::vector<Entry>*> kinds[] = {
@@ -255,7 +69,7 @@ private:
 class Converter final : public Unknown<INolmConverter> {
 public:
     Converter(Ref<Bag> source, Ref<Bag> target)
-        : Unknown(IID_INolmConverter), m_source(std::move(source)), m_target(std::move(target)) {}
+        : NolmMulti(IID_INolmConverter), m_source(std::move(source)), m_target(std::move(target)) {}
 
     HRESULT OpenConverter(int32_t) override {
         int32_t mode = 0;
@@ -278,6 +92,7 @@ public:
         m_stream = Ref<ExtendedStream>();
         return S_OK;
     }
+    HRESULT SetConverterCallback(INolmConverterCallback*) override { return S_OK; }
 
 private:
     HRESULT Other(REFIID iid, void** object) override {
@@ -291,35 +106,65 @@ private:
     Ref<ExtendedStream> m_stream;
 };
 
-Bag* AsBag(INolmMedia* media) {
-    return dynamic_cast<Bag*>(media);
+// A device plug-in the core loaded: its library, its class and the kinds it serves.
+struct Plugin {
+    void* library = nullptr;
+    Ref<INolmClass> deviceClass;
+    int32_t classKind = 0;
+    int32_t mediaKind = 0;
+};
+
+// Loads one plug-in: its class info, its class object and the class, opened. False when it is none.
+bool LoadPlugin(const std::string& path, Plugin& plugin) {
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        return false;
+    }
+    const auto info = reinterpret_cast<NolmGetClassInfoFunction>(dlsym(library, "NolmGetClassInfo"));
+    CLSID clsid{};
+    Ref<IClassFactory> factory;
+    if (info == nullptr || FAILED(info(nullptr, &clsid, &plugin.classKind, &plugin.mediaKind)) ||
+        FAILED(GetClassObjectFromPath(path, clsid, IID_IClassFactory, factory.Out())) ||
+        FAILED(factory->CreateInstance(nullptr, IID_INolmClass, plugin.deviceClass.Out()))) {
+        plugin.deviceClass.Reset();
+        dlclose(library);
+        return false;
+    }
+    plugin.deviceClass->OpenClass(0);
+    plugin.library = library;
+    return true;
 }
 
 class Core final : public Unknown<INolmManager> {
 public:
-    Core() : Unknown(IID_INolmManager) {}
+    Core() : NolmMulti(IID_INolmManager) {}
 
     HRESULT Initialize(int32_t, int32_t, int32_t, int32_t) override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_initialized) {
+            LoadPlugins();
+        }
         m_initialized = true;
         return S_OK;
     }
-    HRESULT GetConverter(REFIID, INolmMedia* source, REFIID, INolmMedia* target, REFIID iid,
-                         void** converter) override {
+    HRESULT GetConverter(REFIID sourceIid, INolmMedia* source, REFIID targetIid, INolmMedia* target,
+                         REFIID iid, void** converter) override {
         if (converter == nullptr) {
             return E_POINTER;
         }
         *converter = nullptr;
-        Bag* from = AsBag(source);
-        Bag* to = AsBag(target);
-        if (!m_initialized) {
+        if (!Initialized()) {
             return E_FAIL;
         }
+        if (INolmClass* owner = OwnerOf(source)) {
+            return owner->GetConverter(sourceIid, source, targetIid, target, iid, converter);
+        }
+        Bag* from = AsBag(source);
+        Bag* to = AsBag(target);
         if (from == nullptr || to == nullptr) {
             return E_INVALIDARG;
         }
-        from->AddRef();
-        to->AddRef();
-        Ref<Converter> made(new (std::nothrow) Converter(Ref<Bag>(from), Ref<Bag>(to)));
+        Ref<Converter> made(new (std::nothrow) Converter(Ref<Bag>::Share(from), Ref<Bag>::Share(to)));
         return Hand(made.Get(), iid, converter);
     }
     HRESULT CreateMedia(int32_t kind, REFIID iid, void** media) override {
@@ -327,7 +172,7 @@ public:
             return E_POINTER;
         }
         *media = nullptr;
-        if (!m_initialized) {
+        if (!Initialized()) {
             return E_FAIL;
         }
         if (kind != 1) {
@@ -336,9 +181,115 @@ public:
         Ref<Bag> bag(new (std::nothrow) Bag());
         return Hand(bag.Get(), iid, media);
     }
+    HRESULT FindClasses(REFIID queryIid, INolmMedia* query, REFIID listIid, void** list) override {
+        if (list == nullptr) {
+            return E_POINTER;
+        }
+        *list = nullptr;
+        if (!Initialized()) {
+            return E_FAIL;
+        }
+        const int32_t classKind = NumberOf(query, NOLM_PROPERTY_CLASS_KIND);
+        const int32_t mediaKind = NumberOf(query, NOLM_PROPERTY_MEDIA_KIND);
+        std::vector<Ref<Bag>> entries;
+        bool served = false;
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (const Plugin& plugin : m_plugins) {
+            Ref<INolmDeviceClass> devices;
+            Ref<INolmMediaList> listed;
+            if (plugin.classKind != classKind || plugin.mediaKind != mediaKind ||
+                FAILED(plugin.deviceClass->QueryInterface(IID_INolmDeviceClass, devices.Out())) ||
+                FAILED(devices->EnumObjects(queryIid, query, IID_INolmMediaList, listed.Out())) || !listed) {
+                continue;
+            }
+            served = true;
+            uint32_t count = 0;
+            listed->GetCount(&count);
+            for (uint32_t i = 0; i < count; ++i) {
+                Ref<Bag> bag(new (std::nothrow) Bag());
+                if (!bag || FAILED(CopyInto(*bag.Get(), listed.Get(), i))) {
+                    continue;
+                }
+                m_owners[bag->Text(NOLM_PROPERTY_DEVICE_ID)] = plugin.deviceClass.Get();
+                entries.push_back(bag);
+            }
+        }
+        if (!served) {
+            return S_OK;
+        }
+        Ref<IndexList> made(new (std::nothrow) IndexList(std::move(entries)));
+        return Hand(made.Get(), listIid, list);
+    }
+    HRESULT GetObject(REFIID sourceIid, INolmMedia* source, REFIID iid, void** object) override {
+        if (object == nullptr) {
+            return E_POINTER;
+        }
+        *object = nullptr;
+        if (!Initialized()) {
+            return E_FAIL;
+        }
+        INolmClass* owner = OwnerOf(source);
+        return owner != nullptr ? owner->GetObject(sourceIid, source, iid, object) : E_INVALIDARG;
+    }
 
 private:
+    ~Core() override {
+        for (Plugin& plugin : m_plugins) {
+            plugin.deviceClass->CloseClass();
+            plugin.deviceClass.Reset();
+            // The class factory's library stays in the loader's cache; only our own handle goes.
+            dlclose(plugin.library);
+        }
+    }
+    bool Initialized() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_initialized;
+    }
+    // The plug-in that listed the source's device; null for none.
+    INolmClass* OwnerOf(INolmMedia* source) {
+        const std::u16string device = TextOf(source, NOLM_PROPERTY_DEVICE_ID);
+        std::lock_guard<std::mutex> guard(m_lock);
+        const auto found = m_owners.find(device);
+        return device.empty() || found == m_owners.end() ? nullptr : found->second;
+    }
+    static HRESULT CopyInto(Bag& bag, INolmMediaList* list, uint32_t index) {
+        uint32_t count = 0;
+        uint32_t* ids = nullptr;
+        VARIANT* values = nullptr;
+        HRESULT hr = list->GetItemProperties(index, &count, &ids, &values);
+        for (uint32_t i = 0; SUCCEEDED(hr) && i < count; ++i) {
+            hr = bag.PutProperty(ids[i], values[i]);
+        }
+        FreeProperties(count, ids, values);
+        return hr;
+    }
+    // Every shared object in the plug-in folder beside this library, in name order.
+    void LoadPlugins() {
+        const std::string folder = ModuleFolderOf(reinterpret_cast<const void*>(&MakeCoreAnchor));
+        if (folder.empty()) {
+            return;
+        }
+        std::error_code error;
+        std::vector<std::string> paths;
+        for (const auto& entry : std::filesystem::directory_iterator(folder + NOLM_DEVICES_FOLDER, error)) {
+            if (entry.path().extension() == ".so") {
+                paths.push_back(entry.path().string());
+            }
+        }
+        std::sort(paths.begin(), paths.end());
+        for (const std::string& path : paths) {
+            Plugin plugin;
+            if (LoadPlugin(path, plugin)) {
+                m_plugins.push_back(std::move(plugin));
+            }
+        }
+    }
+    static void MakeCoreAnchor() {}
+
+    std::mutex m_lock;
     bool m_initialized = false;
+    std::vector<Plugin> m_plugins;
+    std::map<std::u16string, INolmClass*> m_owners;
 };
 
 HRESULT MakeCore(REFIID iid, void** object) {

@@ -30,7 +30,9 @@ std::optional<int64_t> WholeNumber(const std::string& token) {
     return static_cast<int64_t>(value);
 }
 
-std::u16string AsText(const std::string& token) { return std::u16string(token.begin(), token.end()); }
+std::u16string AsText(const std::string& token) {
+    return std::u16string(token.begin(), token.end());
+}
 
 Value Time(const std::string& token) {
     const std::optional<int64_t> number = WholeNumber(token);
@@ -39,7 +41,8 @@ Value Time(const std::string& token) {
 
 Value Mode(const std::string& token) {
     const std::optional<int64_t> number = WholeNumber(token);
-    if (number && *number >= std::numeric_limits<int32_t>::min() && *number <= std::numeric_limits<int32_t>::max()) {
+    if (number && *number >= std::numeric_limits<int32_t>::min() &&
+        *number <= std::numeric_limits<int32_t>::max()) {
         return Value(static_cast<int32_t>(*number));
     }
     return Value(AsText(token));
@@ -76,7 +79,8 @@ std::optional<SideData> ParseSideData(const std::string& text) {
             return std::nullopt;
         }
         if (kind == "section") {
-            data.sections.push_back({{NOLM_PROPERTY_START_TIME, Time(first)}, {NOLM_PROPERTY_STOP_TIME, Time(second)}});
+            data.sections.push_back(
+                {{NOLM_PROPERTY_START_TIME, Time(first)}, {NOLM_PROPERTY_STOP_TIME, Time(second)}});
         } else if (kind == "audio") {
             data.audioModes.push_back(
                 {{NOLM_PROPERTY_START_TIME, Time(first)}, {NOLM_PROPERTY_AUDIO_CHANNEL_MODE, Mode(second)}});

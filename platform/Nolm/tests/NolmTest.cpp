@@ -118,7 +118,7 @@ TEST(NolmCoreTest, AConverterOpensASideFileAndListsItsSectionsAndAudioModes) {
         EXPECT_EQ(kind.vt, VT_I4);
         EXPECT_EQ(kind.lVal, kinds[i]);
         Held<INolmMedia> item;
-        ASSERT_EQ(items->GetItem(i, IID_INolmMedia, item.Out()), S_OK);
+        ASSERT_EQ(items->GetItemMedia(i, IID_INolmMedia, item.Out()), S_OK);
         Held<INolmMediaList> list;
         ASSERT_EQ(stream->GetItemIndexList(IID_INolmMedia, item.p, IID_INolmMediaList, list.Out()), S_OK);
         uint32_t listed = 0;
@@ -127,7 +127,7 @@ TEST(NolmCoreTest, AConverterOpensASideFileAndListsItsSectionsAndAudioModes) {
     }
     Held<INolmMediaList> audio;
     Held<INolmMedia> audioItem;
-    ASSERT_EQ(items->GetItem(1, IID_INolmMedia, audioItem.Out()), S_OK);
+    ASSERT_EQ(items->GetItemMedia(1, IID_INolmMedia, audioItem.Out()), S_OK);
     ASSERT_EQ(stream->GetItemIndexList(IID_INolmMedia, audioItem.p, IID_INolmMediaList, audio.Out()), S_OK);
     VARIANT value;
     VariantInit(&value);

@@ -61,6 +61,11 @@ std::atomic<int> g_showCount{0};
 } // namespace Ui
 
 HCURSOR LoadCursorW(HINSTANCE instance, const char16_t* name) {
+    if (instance) {
+        if (const uint32_t cursor = Ui::LoadModulePicture(instance, name, true)) {
+            return HCURSOR(cursor);
+        }
+    }
     if (!instance && IS_INTRESOURCE(name)) {
         auto id = static_cast<WORD>(reinterpret_cast<uintptr_t>(name));
         for (size_t i = 0; i < Ui::kSystemCursors.size(); ++i) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 
 namespace Velmora {
@@ -161,7 +162,27 @@ std::vector<uint32_t> PixelsOf(const Bitmap& bitmap, int rows) {
 
 } // namespace Ui
 
+namespace Ui {
+namespace {
+std::atomic<ModulePictureLoader> g_moduleLoader{nullptr};
+} // namespace
+
+uint32_t LoadModulePicture(HINSTANCE module, const char16_t* name, bool cursor) {
+    ModulePictureLoader loader = g_moduleLoader.load();
+    return loader && module && name ? loader(module, name, cursor).Value() : 0;
+}
+} // namespace Ui
+
+void SetModulePictureLoader(ModulePictureLoader loader) {
+    Ui::g_moduleLoader.store(loader);
+}
+
 HICON LoadIconW(HINSTANCE instance, const char16_t* name) {
+    if (instance) {
+        if (const uint32_t icon = Ui::LoadModulePicture(instance, name, false)) {
+            return HICON(icon);
+        }
+    }
     if (!instance && IS_INTRESOURCE(name)) {
         auto id = static_cast<WORD>(reinterpret_cast<uintptr_t>(name));
         for (size_t i = 0; i < Ui::kSystemIcons.size(); ++i) {

@@ -28,4 +28,7 @@ struct Icon : UiObject {
 
 std::shared_ptr<Icon> FindIcon(uint32_t handle);
 
+// A module's icon or cursor through the installed loader; null without one.
+uint32_t LoadModulePicture(HINSTANCE module, const char16_t* name, bool cursor);
+
 } // namespace Velmora::Ui

@@ -1,6 +1,8 @@
 // The drive poller over the drive map.
 #include "sources/PKRDrivePoller.h"
 
+#include "sources/PKRExplorerSource.h"
+
 #include "os/DriveMap.h"
 #include "sources/PKRContentsSource.h"
 #include "sources/PKRPath.h"
@@ -163,8 +165,13 @@ void PKRDrivePoller::PollThread() {
             if (markerPath_.find(u'*') == std::u16string::npos) {
                 path += markerPath_;
             }
+            // The owner names its own folders ("dcf:///D:/DCIM/" on the camera source).
             std::u16string url;
-            PKRPathToUrl(url, path.c_str());
+            if (auto* explorer = dynamic_cast<PKRExplorerSource*>(owner_)) {
+                explorer->PathToUrl(&url, path.c_str());
+            } else {
+                PKRPathToUrl(url, path.c_str());
+            }
             std::list<std::u16string> urls;
             if (!url.empty()) {
                 urls.push_back(url);

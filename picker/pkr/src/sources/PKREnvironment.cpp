@@ -124,12 +124,45 @@ bool PKREnvironment::HasDvdReaderModule() const {
     return HasModule("libZidIraV.so");
 }
 
+namespace {
+constexpr const char16_t* RecordingKey =
+    u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Media Center\\Service\\Recording";
+}
+
 bool PKREnvironment::HasMediaCenterRecording() const {
     Os::RegistryKey key;
-    return Os::RegistryKey::Open(
-               Os::RegistryHive::LocalMachine,
-               u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Media Center\\Service\\Recording",
-               key) == Os::RegistryStatus::Success;
+    return Os::RegistryKey::Open(Os::RegistryHive::LocalMachine, RecordingKey, key) ==
+           Os::RegistryStatus::Success;
+}
+
+bool PKREnvironment::GetMediaCenterWatchedFolders(std::list<std::u16string>& folders) const {
+    Os::RegistryKey key;
+    if (Os::RegistryKey::Open(Os::RegistryHive::LocalMachine, RecordingKey, key) !=
+        Os::RegistryStatus::Success) {
+        return false;
+    }
+    Os::RegistryValue value;
+    if (key.QueryValue(u"WatchedFolders", value) != Os::RegistryStatus::Success ||
+        value.kind != Os::REG_MULTI_SZ) {
+        return true;
+    }
+    std::u16string text;
+    for (size_t i = 0; i + 1 < value.data.size(); i += 2) {
+        const auto unit = static_cast<char16_t>(value.data[i] | (value.data[i + 1] << 8));
+        if (unit != 0) {
+            text += unit;
+            continue;
+        }
+        if (text.empty()) {
+            return true; // the list ends at its first empty string
+        }
+        folders.push_back(text);
+        text.clear();
+    }
+    if (!text.empty()) {
+        folders.push_back(text); // a last string without its terminator
+    }
+    return true;
 }
 
 bool PKREnvironment::HasPlatformModules() {

@@ -31,6 +31,9 @@ public:
     bool HasDvdReaderModule() const;
     // The machine hive has the recorded-TV key.
     bool HasMediaCenterRecording() const;
+    // Appends the recording folders of that key's multi-string value "WatchedFolders", in order, up
+    // to its first empty string; false when the key cannot be opened (an absent value adds nothing).
+    bool GetMediaCenterWatchedFolders(std::list<std::u16string>& folders) const;
     // The entertainment platform's module key holds a string value (asked once; the answer is kept).
     bool HasPlatformModules();
     // The platform's modules serve media servers (every system here is new enough).

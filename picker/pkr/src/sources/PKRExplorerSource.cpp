@@ -2,6 +2,7 @@
 #include "sources/PKRExplorerSource.h"
 
 #include "os/DriveMap.h"
+#include "os/FolderListing.h"
 #include "os/Text.h"
 #include "sources/PKRDrivePoller.h"
 #include "sources/PKRFolderWatcher.h"
@@ -117,12 +118,71 @@ int PKRExplorerSource::StartWorkers() {
 }
 
 bool PKRExplorerSource::Start() {
+    const bool made = MakeWatcher();
+    MakePollerOnce(u"file:///", u"*");
+    return made;
+}
+
+bool PKRExplorerSource::MakeWatcher() {
     std::lock_guard<std::mutex> guard(helpersLock_);
     watcher_ = std::make_unique<PKRFolderWatcher>(this);
-    if (!poller_) {
-        poller_ = std::make_unique<PKRDrivePoller>(this, u"file:///", u"*");
-    }
     return watcher_ != nullptr;
+}
+
+void PKRExplorerSource::MakePollerOnce(const std::u16string& baseUrl, const std::u16string& markerPath) {
+    std::lock_guard<std::mutex> guard(helpersLock_);
+    if (!poller_) {
+        poller_ = std::make_unique<PKRDrivePoller>(this, baseUrl, markerPath);
+    }
+}
+
+int PKRExplorerSource::AddFolderWatch(const std::u16string& url, const std::u16string& path, bool subtree) {
+    std::lock_guard<std::mutex> guard(helpersLock_);
+    return watcher_ ? watcher_->AddWatch(url, path, subtree ? 1 : 0, PKRWatchAllChanges) : 0;
+}
+
+int PKRExplorerSource::RemoveFolderWatch(const std::u16string& url) {
+    std::lock_guard<std::mutex> guard(helpersLock_);
+    return watcher_ ? watcher_->RemoveWatch(url) : 0;
+}
+
+int PKRExplorerSource::ListFolderEntries(std::list<std::u16string>* out, const std::u16string& folder,
+                                         const std::u16string& pattern, bool includeHidden) {
+    if (out == nullptr || folder.empty()) {
+        return 0;
+    }
+    std::string native;
+    if (!PKRToNativePath(folder, native)) {
+        return 1;
+    }
+    std::vector<Os::FolderEntry> entries;
+    // "*.*" is every name, as the file search reads it.
+    Os::ListFolder(Os::Utf8ToUtf16(native), pattern == u"*.*" ? u"*" : pattern, entries);
+    for (const Os::FolderEntry& entry : entries) {
+        if (!includeHidden && !entry.name.empty() && entry.name[0] == u'.') {
+            continue;
+        }
+        out->push_back(JoinPath(TrimFolder(folder), entry.name));
+    }
+    return 1;
+}
+
+bool PKRExplorerSource::IsFolderPath(const std::u16string& path) {
+    struct stat info {};
+    return StatPath(path, info) && S_ISDIR(info.st_mode);
+}
+
+HRESULT PKRExplorerSource::PropertyTextOf(std::u16string* text, int32_t id, const char16_t* url) {
+    PKRPropertySet set;
+    if (text == nullptr || GetProperties(&set, url) != 0 || !set.Exists(id)) {
+        return E_FAIL;
+    }
+    // The first of the value's texts: the value's text form, and a 64-bit number's digits too (a
+    // file's size, 0x8F0003ED), which the plain text form leaves empty.
+    std::vector<std::u16string> texts;
+    set.GetValueAsStrings(&texts, id);
+    *text = texts.empty() ? u"" : texts.front();
+    return 0;
 }
 
 void PKRExplorerSource::Stop() {
@@ -361,16 +421,7 @@ HRESULT PKRExplorerSource::GetPropertyText(std::u16string* text, int32_t id, con
         *text = EndsWithSlash(target) ? u"403" : u"400";
         return 0;
     }
-    PKRPropertySet set;
-    if (GetProperties(&set, url) != 0 || !set.Exists(id)) {
-        return E_FAIL;
-    }
-    // The first of the value's texts: the value's text form, and a 64-bit number's digits too (a
-    // file's size, 0x8F0003ED), which the plain text form leaves empty.
-    std::vector<std::u16string> texts;
-    set.GetValueAsStrings(&texts, id);
-    *text = texts.empty() ? u"" : texts.front();
-    return 0;
+    return PropertyTextOf(text, id, url);
 }
 
 bool PKRExplorerSource::Exists(const char16_t* url) {
@@ -459,8 +510,7 @@ HRESULT PKRExplorerSource::Watch(const char16_t* url, bool subtree) {
     if (url == nullptr || GetPropertyText(&path, PKRPropertyId::Location, url) != 0) {
         return 0;
     }
-    std::lock_guard<std::mutex> guard(helpersLock_);
-    return watcher_ ? watcher_->AddWatch(url, path, subtree ? 1 : 0, PKRWatchAllChanges) : 0;
+    return AddFolderWatch(url, path, subtree);
 }
 
 HRESULT PKRExplorerSource::AddHiddenPath(const char16_t* path) {
@@ -509,6 +559,46 @@ bool PKRExplorerSource::PathToUrl(std::u16string* url, const char16_t* path) {
         *url += u'/';
     }
     return true;
+}
+
+namespace {
+
+std::u16string ReplaceAll(std::u16string text, const std::u16string& from, const std::u16string& to) {
+    for (size_t at = text.find(from); at != std::u16string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+} // namespace
+
+bool PKRRootedFileSource::UrlToPath(std::u16string* path, const char16_t* url) {
+    if (path == nullptr || url == nullptr) {
+        return false;
+    }
+    PKRUrlToPath(*path, ReplaceAll(url, GetRootUrl(), u"file:///").c_str());
+    return !path->empty();
+}
+
+bool PKRRootedFileSource::PathToUrl(std::u16string* url, const char16_t* path) {
+    if (!PKRExplorerSource::PathToUrl(url, path)) {
+        return false;
+    }
+    *url = ReplaceAll(*url, u"file:///", GetRootUrl());
+    return true;
+}
+
+HRESULT PKRRootedFileSource::GetPropertyText(std::u16string* text, int32_t id, const char16_t* url) {
+    return PropertyTextOf(text, id, url);
+}
+
+HRESULT PKRRootedFileSource::GetPropertiesOfUrls(std::list<PKRPropertySet>*,
+                                                 const std::list<std::u16string>*) {
+    return E_FAIL;
+}
+
+HRESULT PKRRootedFileSource::GetPropertyStrings(std::list<std::u16string>*, int32_t, const char16_t*) {
+    return E_FAIL;
 }
 
 const PKRShellFolderItem* PKRExplorerSource::ItemOf(const std::u16string& url) {

@@ -72,6 +72,25 @@ public:
     // The item a handle names, or null: a handle is checked against the table, never used as an address.
     const PKRShellFolderItem* FindItemByHandle(int32_t handle);
 
+protected:
+    // The full paths of the entries of `folder` (picker form) that match `pattern` ("*.*" is every
+    // name), files and folders, in listing order, without hidden ones unless `includeHidden`: 0 for a
+    // null list or an empty folder path, else 1.
+    int ListFolderEntries(std::list<std::u16string>* out, const std::u16string& folder,
+                          const std::u16string& pattern, bool includeHidden);
+    // Whether the path (picker form) is an existing folder.
+    static bool IsFolderPath(const std::u16string& path);
+    // The path, class and, for a file, its name and size.
+    HRESULT FillFileProperties(PKRPropertySet& set, const std::u16string& path);
+    // Fills a property set for the URL; when that succeeds and it holds `id`, `text` becomes the
+    // value's text and the result is 0; else E_FAIL and `text` is left as it was.
+    HRESULT PropertyTextOf(std::u16string* text, int32_t id, const char16_t* url);
+    // The source's folder watcher and drive poller (made by Start, ended by Stop).
+    bool MakeWatcher();
+    void MakePollerOnce(const std::u16string& baseUrl, const std::u16string& markerPath);
+    int AddFolderWatch(const std::u16string& url, const std::u16string& path, bool subtree);
+    int RemoveFolderWatch(const std::u16string& url);
+
 private:
     struct Worker {
         std::thread thread;
@@ -84,7 +103,6 @@ private:
     bool IsHiddenPath(const std::u16string& path);
     const PKRShellFolderItem* ItemOf(const std::u16string& url);
     const PKRShellFolderItem* AddItem(const std::u16string& url, const std::u16string& path);
-    HRESULT FillFileProperties(PKRPropertySet& set, const std::u16string& path);
 
     std::mutex lock_; // queues, flags and the item table
     std::condition_variable changed_;
@@ -104,6 +122,22 @@ private:
     std::mutex helpersLock_;
     std::unique_ptr<PKRFolderWatcher> watcher_;
     std::unique_ptr<PKRDrivePoller> poller_;
+};
+
+// A file-system source under a scheme root of its own ("dcf:///", "mcertv:///"): its URLs are file
+// URLs with "file:///" replaced by the root; a folder's URL ends in "/". Property texts come from its
+// own properties; it answers no lists of properties.
+class PKRRootedFileSource : public PKRExplorerSource {
+public:
+    using PKRExplorerSource::PKRExplorerSource;
+
+    HRESULT GetPropertiesOfUrls(std::list<PKRPropertySet>* sets,
+                                const std::list<std::u16string>* urls) override;
+    HRESULT GetPropertyStrings(std::list<std::u16string>* texts, int32_t id, const char16_t* url) override;
+    // The property's text when the URL's properties hold it (0); else E_FAIL, the text unchanged.
+    HRESULT GetPropertyText(std::u16string* text, int32_t id, const char16_t* url) override;
+    bool UrlToPath(std::u16string* path, const char16_t* url) override;
+    bool PathToUrl(std::u16string* url, const char16_t* path) override;
 };
 
 } // namespace Velmora

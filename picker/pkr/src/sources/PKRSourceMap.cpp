@@ -2,7 +2,9 @@
 #include "sources/PKRSourceMap.h"
 
 #include "sources/PKREnvironment.h"
+#include "sources/PKRCameraSource.h"
 #include "sources/PKRExplorerSource.h"
+#include "sources/PKRRecordingFileSource.h"
 #include "sources/PKRUrl.h"
 
 #include <set>
@@ -15,7 +17,13 @@ PKRSourceMakers PKRDefaultSourceMakers() {
     makers.explorer = [](uint32_t contentsType) -> std::unique_ptr<PKRContentsSource> {
         return std::make_unique<PKRExplorerSource>(contentsType);
     };
-    // The recorded-TV, camera, DVD, recorder, network-recorder and media-server sources come later.
+    makers.recordings = [](uint32_t contentsType) -> std::unique_ptr<PKRContentsSource> {
+        return std::make_unique<PKRRecordingFileSource>(contentsType);
+    };
+    makers.camera = [](uint32_t contentsType) -> std::unique_ptr<PKRContentsSource> {
+        return std::make_unique<PKRCameraSource>(contentsType);
+    };
+    // The DVD, recorder, network-recorder and media-server sources come later.
     return makers;
 }
 
@@ -237,6 +245,8 @@ void PKRSourceMap::Build(uint32_t ct) {
             if (PKRContentsSource* source = adopt(Make(makers_.recordings, ct))) {
                 if (!Register(u"mcertv", source)) {
                     drop(source);
+                } else if (auto* started = dynamic_cast<PKRExplorerSource*>(source)) {
+                    started->Start();
                 }
             }
         }
@@ -244,6 +254,8 @@ void PKRSourceMap::Build(uint32_t ct) {
             if (PKRContentsSource* source = adopt(Make(makers_.camera, ct))) {
                 if (!Register(u"dcf", source)) {
                     drop(source);
+                } else if (auto* started = dynamic_cast<PKRExplorerSource*>(source)) {
+                    started->Start();
                 }
             }
         }

@@ -44,5 +44,8 @@ inline constexpr UINT MB_RIGHT = 0x80000;
 // Shows the box owned by `owner` (disabled meanwhile) and answers the button chosen (IDOK .. IDNO,
 // IDTRYAGAIN, IDCONTINUE); 0 when it cannot be shown.
 COMMONCONTROLS_API int MessageBoxW(HWND owner, const char16_t* text, const char16_t* caption, UINT type);
+// The same box announced to the UI driver as `kind`: a layer whose own box it is ("AfxMessageBox").
+COMMONCONTROLS_API int MessageBoxAsW(HWND owner, const char16_t* text, const char16_t* caption, UINT type,
+                                     const char16_t* kind);
 
 } // namespace Velmora

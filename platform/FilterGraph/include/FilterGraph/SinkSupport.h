@@ -27,6 +27,11 @@ constexpr AMOVIESETUP_MEDIATYPE kSinkInputPinType{&GUID_NULL, &GUID_NULL};
 constexpr AMOVIESETUP_PIN kSinkInputPinSetup{
     u"Input", FALSE, FALSE, FALSE, FALSE, &GUID_NULL, u"Output", 1, &kSinkInputPinType};
 
+// Whether `pattern` holds exactly one integer conversion for a file number (flags, width and precision
+// allowed, an "h" or "l" size) and no other conversion but "%%": the file-name patterns of the writers
+// that number their files.
+FILTERGRAPH_API bool IsFileNumberPattern(const std::u16string& pattern);
+
 // A sink's file name. Not locked: the sink serialises calls as it needs to.
 class FILTERGRAPH_API CFileSinkName {
 public:

@@ -101,8 +101,9 @@ public:
     CCritSec* FilterLock() { return &m_csFilter; }
 
 protected:
-    // A downstream buffer holding a copy of `source`'s bytes, times and flags; null on failure.
-    IMediaSample* Copy(IMediaSample* source);
+    // A downstream buffer holding a copy of `source`'s bytes, times and flags; null on failure (with
+    // AM_GBF_NOWAIT in `bufferFlags` also when no buffer is free at once).
+    IMediaSample* Copy(IMediaSample* source, DWORD bufferFlags = 0);
     bool UsingDifferentAllocators() const;
 
     CCritSec m_csFilter;

@@ -30,8 +30,15 @@ inline const char16_t* const IDC_HAND = MAKEINTRESOURCEW(32649);
 inline const char16_t* const IDC_APPSTARTING = MAKEINTRESOURCEW(32650);
 inline const char16_t* const IDC_HELP = MAKEINTRESOURCEW(32651);
 
+// Where LoadIconW and LoadCursorW turn for the icons and cursors of a resource module (a non-null
+// instance). This layer reads no module and decodes no picture: the layer that does installs its
+// loader (the framework layer, when it loads). Null takes it away.
+using ModulePictureLoader = HICON (*)(HINSTANCE module, const char16_t* name, bool cursor);
+UIRUNTIME_API void SetModulePictureLoader(ModulePictureLoader loader);
+
 // A system cursor for a null instance and an IDC_ number (one shared handle each, which
-// DestroyCursor leaves alone); null with ERROR_RESOURCE_NAME_NOT_FOUND for anything else.
+// DestroyCursor leaves alone), a module's cursor through the installed loader; null with
+// ERROR_RESOURCE_NAME_NOT_FOUND for anything else.
 UIRUNTIME_API HCURSOR LoadCursorW(HINSTANCE instance, const char16_t* name);
 // Sets the cursor shape (null: none shown); answers the previous one.
 UIRUNTIME_API HCURSOR SetCursor(HCURSOR cursor);
@@ -62,8 +69,8 @@ inline const char16_t* const IDI_WARNING = IDI_EXCLAMATION;
 inline const char16_t* const IDI_ERROR = IDI_HAND;
 inline const char16_t* const IDI_INFORMATION = IDI_ASTERISK;
 
-// A system icon for a null instance and an IDI_ number (shared: DestroyIcon leaves it); null with
-// ERROR_RESOURCE_NAME_NOT_FOUND otherwise.
+// A system icon for a null instance and an IDI_ number (shared: DestroyIcon leaves it), a module's
+// icon through the installed loader; null with ERROR_RESOURCE_NAME_NOT_FOUND otherwise.
 UIRUNTIME_API HICON LoadIconW(HINSTANCE instance, const char16_t* name);
 
 struct ICONINFO {

@@ -1,0 +1,197 @@
+// The camera-card source over cards on the test's removable drive D:.
+#include "PkrDrives.h"
+#include "RecordingSource.h"
+
+#include "os/Text.h"
+#include "sources/PKRCameraSource.h"
+#include "sources/PKRDrivePoller.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Velmora {
+namespace {
+
+TEST(PKRDcfNameTest, FolderAndFileRules) {
+    struct Case {
+        const char16_t* name;
+        bool folder;
+        bool file;
+    };
+    const Case cases[] = {
+        {u"100MOVIE", true, false},       {u"099MOVIE", false, false},     {u"100MOVI", false, false},
+        {u"1X0MOVIE", false, false},      {u"999_A_B_", true, false},      {u"MISC", false, false},
+        {u"PICT0001.JPG", false, true},   {u"PICT0000.JPG", false, false}, {u"PICT12X4.JPG", false, false},
+        {u"PICT0001.JPEG", false, false}, {u"PI-T0001.JPG", false, false}, {u"IMG_9999.MOV", false, true},
+        {u"NOTES.TXT", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PKRIsDcfFolderName(c.name), c.folder) << Os::Utf16ToUtf8(c.name);
+        EXPECT_EQ(PKRIsDcfFileName(c.name), c.file) << Os::Utf16ToUtf8(c.name);
+    }
+}
+
+class CameraSourceTest : public PkrDrivesTest {
+protected:
+    void MakeFile(const std::string& path) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path) << "picture";
+    }
+    // Lists the root until `match` holds of the card roots (each listing waits for the running scan
+    // for up to 100 ms, or starts the next).
+    static bool ListUntil(PKRCameraSource& source,
+                          const std::function<bool(const std::list<std::u16string>&)>& match) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        std::list<std::u16string> roots;
+        do {
+            roots.clear();
+            source.GetChildren(&roots, u"dcf:///");
+            if (match(roots)) {
+                return true;
+            }
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+};
+
+TEST_F(CameraSourceTest, DcfFoldersAndFilesAreAllThatIsListed) {
+    const std::string dcim = dRoot + "/DCIM";
+    for (const char* folder : {"100MOVIE", "099MOVIE", "100MOVI", "1X0MOVIE", "MISC"}) {
+        std::filesystem::create_directories(dcim + "/" + folder);
+    }
+    for (const char* file : {"PICT0001.JPG", "PICT0000.JPG", "PICT12X4.JPG", "PICT0001.JPEG", "PI-T0001.JPG",
+                             "NOTES.TXT", ".ICT0002.JPG"}) {
+        MakeFile(dcim + "/100MOVIE/" + file);
+    }
+    std::filesystem::create_directories(dcim + "/100MOVIE/101ABCDE");
+    std::filesystem::create_directories(dcim + "/100MOVIE/MISC");
+
+    PKRCameraSource source(1);
+    std::list<std::u16string> urls;
+    ASSERT_EQ(source.GetChildren(&urls, u"dcf:///D:/DCIM/"), 0);
+    EXPECT_EQ(urls, (std::list<std::u16string>{u"dcf:///D:/DCIM/100MOVIE/"}));
+    urls.clear();
+    ASSERT_EQ(source.GetChildren(&urls, u"dcf:///D:/DCIM/100MOVIE/"), 0);
+    EXPECT_EQ(urls, (std::list<std::u16string>{u"dcf:///D:/DCIM/100MOVIE/101ABCDE/",
+                                               u"dcf:///D:/DCIM/100MOVIE/PICT0001.JPG"}));
+
+    // A card's folders show the drive's name; files their own.
+    PKRPropertySet set;
+    ASSERT_EQ(source.GetProperties(&set, u"dcf:///D:/DCIM/100MOVIE/"), 0);
+    EXPECT_EQ(std::u16string(set.GetValueAsText(PKRPropertyId::Title)), PKRGetDriveDisplayName(u"D:\\"));
+    EXPECT_EQ(std::u16string(set.GetValueAsText(PKRPropertyId::Location)), u"D:\\DCIM\\100MOVIE");
+    std::u16string text;
+    ASSERT_EQ(source.GetPropertyText(&text, PKRPropertyId::Title, u"dcf:///D:/DCIM/100MOVIE/PICT0001.JPG"),
+              0);
+    EXPECT_EQ(text, u"PICT0001.JPG");
+}
+
+TEST_F(CameraSourceTest, ACardPutInAndTakenOutIsAnnounced) {
+    PKRCameraSource source(1);
+    SourceLog log;
+    source.AddObserver(&log);
+    ASSERT_TRUE(source.Start());
+    MakeFile(dRoot + "/DCIM/100CANON/IMG_0001.JPG");
+    auto has = [](const PKRNotification& n, int code) {
+        return n.code == code && n.url == u"dcf:///" &&
+               n.urls == std::list<std::u16string>{u"dcf:///D:/DCIM/"};
+    };
+    EXPECT_TRUE(log.WaitFor([&](const PKRNotification& n) { return has(n, PKRNotifyItemsChanged); }))
+        << log.Describe();
+    ASSERT_TRUE(ListUntil(source, [](const std::list<std::u16string>& roots) {
+        return roots == std::list<std::u16string>{u"dcf:///D:/DCIM/"};
+    }));
+    std::filesystem::remove_all(dRoot + "/DCIM");
+    EXPECT_TRUE(log.WaitFor([&](const PKRNotification& n) { return has(n, PKRNotifyItemsRemoved); }))
+        << log.Describe();
+    EXPECT_TRUE(ListUntil(source, [](const std::list<std::u16string>& roots) { return roots.empty(); }));
+    source.Stop();
+    source.RemoveObserver(&log);
+}
+
+TEST_F(CameraSourceTest, ACardWithoutAJpegIsListedButNeverAnnounced) {
+    MakeFile(dRoot + "/DCIM/100CANON/MVI_0001.MOV");
+    PKRCameraSource source(1);
+    SourceLog log;
+    source.AddObserver(&log);
+    EXPECT_TRUE(ListUntil(source, [](const std::list<std::u16string>& roots) {
+        return roots == std::list<std::u16string>{u"dcf:///D:/DCIM/"};
+    }));
+    for (const PKRNotification& n : log.Received()) {
+        EXPECT_NE(n.code, PKRNotifyItemsChanged) << log.Describe();
+    }
+    source.RemoveObserver(&log);
+}
+
+TEST_F(CameraSourceTest, TwoQuickListingsStartOneScan) {
+    PKRCameraSource source(1);
+    std::mutex lock;
+    std::condition_variable changed;
+    bool holding = false;
+    bool released = false;
+    source.SetScanDriveHook([&](char16_t letter) {
+        if (letter != u'Z') {
+            return;
+        }
+        std::unique_lock<std::mutex> guard(lock);
+        holding = true;
+        changed.notify_all();
+        changed.wait(guard, [&] { return released; });
+    });
+    std::list<std::u16string> roots;
+    source.ListCardRoots(&roots, u"dcf:///");
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(15), [&] { return holding; }));
+    }
+    source.ListCardRoots(&roots, u"dcf:///"); // waits 100 ms for the running scan, then leaves it
+    EXPECT_EQ(source.ScansStarted(), 1);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        released = true;
+    }
+    changed.notify_all();
+    // Once that scan has ended, the next listing starts another.
+    EXPECT_TRUE(
+        ListUntil(source, [&](const std::list<std::u16string>&) { return source.ScansStarted() == 2; }));
+}
+
+TEST_F(CameraSourceTest, DestructionWaitsForTheScanToStopByItself) {
+    MakeFile(dRoot + "/DCIM/100CANON/IMG_0001.JPG");
+    auto source = std::make_unique<PKRCameraSource>(1);
+    PKRCameraSource* camera = source.get();
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<char16_t> visited;
+    bool stopSeen = false;
+    // The scan holds at its first drive until the destructor asks it to stop.
+    source->SetScanDriveHook([&](char16_t letter) {
+        std::unique_lock<std::mutex> guard(lock);
+        visited.push_back(letter);
+        changed.notify_all();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!camera->ScanStopRequested() && std::chrono::steady_clock::now() < end) {
+            changed.wait_for(guard, std::chrono::milliseconds(10));
+        }
+        stopSeen = camera->ScanStopRequested();
+    });
+    std::list<std::u16string> roots;
+    source->ListCardRoots(&roots, u"dcf:///");
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(15), [&] { return !visited.empty(); }));
+    }
+    source.reset(); // returns once the scan has seen the stop and ended
+    EXPECT_TRUE(stopSeen);
+    EXPECT_EQ(visited, std::vector<char16_t>{u'Z'}); // no drive looked at after the stop
+}
+
+} // namespace
+} // namespace Velmora

@@ -1,0 +1,164 @@
+// The simulated tuner's scenario file.
+#include "SimTvScenario.h"
+
+#include "os/Text.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace Velmora::SimTv {
+namespace {
+
+std::string Trim(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) {
+        return std::string();
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::stringstream stream(text);
+    for (std::string part; std::getline(stream, part, separator);) {
+        parts.push_back(Trim(part));
+    }
+    return parts;
+}
+
+std::optional<int64_t> Number(const std::string& text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 0);
+    return end != nullptr && *end == '\0' ? std::optional<int64_t>(value) : std::nullopt;
+}
+
+enum class Section { Top, Tuner, Event };
+
+bool Apply(Scenario& scenario, Section section, const std::string& key, const std::string& value) {
+    if (key == "fail") {
+        for (const std::string& call : Split(value, '|')) {
+            scenario.failing.insert(call);
+        }
+        return true;
+    }
+    if (key == "log") {
+        scenario.log = value;
+        return true;
+    }
+    if (key == "stopdelay") {
+        const auto seconds = Number(value);
+        if (!seconds || *seconds < 0) {
+            return false;
+        }
+        scenario.stopDelayMs = static_cast<uint64_t>(*seconds) * 1000u;
+        return true;
+    }
+    if (section == Section::Tuner) {
+        Tuner& tuner = scenario.tuners.back();
+        if (key == "name") {
+            tuner.name = Os::Utf8ToUtf16(value);
+        } else if (key == "input") {
+            const size_t comma = value.rfind(',');
+            const auto flags =
+                comma == std::string::npos ? std::nullopt : Number(Trim(value.substr(comma + 1)));
+            if (!flags) {
+                return false;
+            }
+            tuner.inputs.push_back({Os::Utf8ToUtf16(Trim(value.substr(0, comma))), *flags});
+        } else if (key == "bitrates") {
+            for (const std::string& rate : Split(value, ',')) {
+                const auto number = Number(rate);
+                if (!number || *number <= 0 || *number > UINT32_MAX) {
+                    return false;
+                }
+                tuner.bitRates.push_back(static_cast<uint32_t>(*number));
+            }
+        } else if (key == "stream") {
+            tuner.stream = value;
+        } else if (key == "native") {
+            const std::vector<std::string> size = Split(value, 'x');
+            const auto width = size.size() == 2 ? Number(size[0]) : std::nullopt;
+            const auto height = size.size() == 2 ? Number(size[1]) : std::nullopt;
+            if (!width || !height) {
+                return false;
+            }
+            tuner.width = static_cast<int32_t>(*width);
+            tuner.height = static_cast<int32_t>(*height);
+        } else if (key == "previewmodes") {
+            const auto modes = Number(value);
+            if (!modes) {
+                return false;
+            }
+            tuner.previewModes = static_cast<int32_t>(*modes);
+        } else {
+            return false;
+        }
+        return true;
+    }
+    if (section == Section::Event) {
+        Event& event = scenario.events.back();
+        if (key == "at") {
+            char* end = nullptr;
+            const double seconds = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || seconds < 0) {
+                return false;
+            }
+            event.atMs = static_cast<uint64_t>(seconds * 1000.0 + 0.5);
+            return true;
+        }
+        const auto number = Number(value);
+        if (!number || (key != "code" && key != "flag")) {
+            return false;
+        }
+        (key == "code" ? event.code : event.flag) = static_cast<int32_t>(*number);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<Scenario> ParseScenario(const std::string& text) {
+    Scenario scenario;
+    Section section = Section::Top;
+    std::stringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        line = Trim(line);
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        if (line == "[tuner]") {
+            section = Section::Tuner;
+            scenario.tuners.emplace_back();
+            continue;
+        }
+        if (line == "[event]") {
+            section = Section::Event;
+            scenario.events.emplace_back();
+            continue;
+        }
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos ||
+            !Apply(scenario, section, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)))) {
+            return std::nullopt;
+        }
+    }
+    return scenario;
+}
+
+Scenario CurrentScenario() {
+    const char* path = std::getenv("VELMORA_SIMTV");
+    if (path == nullptr || *path == '\0') {
+        return Scenario();
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return file ? ParseScenario(text.str()).value_or(Scenario()) : Scenario();
+}
+
+} // namespace Velmora::SimTv

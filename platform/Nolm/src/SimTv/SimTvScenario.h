@@ -1,0 +1,61 @@
+// The scenario of the simulated TV tuner plug-in: the tuners it lists, their inputs and recording bit
+// rates, the stream a recording copies, the events a recording sends, the calls that fail and the log
+// of calls. Read from the file that VELMORA_SIMTV names, at every listing of the devices.
+//
+// The file is UTF-8 text, "key = value" lines in sections; blank lines and lines starting with '#'
+// are skipped:
+//   [tuner]            a new tuner: name = NAME; input = NAME, FLAGS (any number, in order);
+//                      bitrates = B1, B2, ...; stream = MPEG program stream file; native = WxH;
+//                      previewmodes = FLAGS
+//   [event]            a converter event of a recording: at = seconds after Play; code = N; flag = N
+//   fail = Initialize|SetChannel|Play   (anywhere) the tuner calls that fail
+//   log = FILE                          (anywhere) a line for every call of the plug-in
+//   stopdelay = SECONDS                 (anywhere) a recorder's Stop returns that late (process clock)
+// Numbers are decimal or 0x hexadecimal.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Velmora::SimTv {
+
+struct Input {
+    std::u16string name;
+    int64_t flags = 0;
+};
+
+struct Tuner {
+    std::u16string name;
+    std::vector<Input> inputs;
+    std::vector<uint32_t> bitRates;
+    std::string stream;
+    int32_t width = 720;
+    int32_t height = 480;
+    int32_t previewModes = 0;
+};
+
+struct Event {
+    uint64_t atMs = 0;
+    int32_t code = 0;
+    int32_t flag = 0;
+};
+
+struct Scenario {
+    std::vector<Tuner> tuners;
+    std::vector<Event> events;
+    std::set<std::string> failing;
+    std::string log;
+    uint64_t stopDelayMs = 0;
+};
+
+// The scenario of `text`; none for a line that is not a known key of its section or a bad value.
+std::optional<Scenario> ParseScenario(const std::string& text);
+
+// The scenario of the file VELMORA_SIMTV names; an empty one (no tuner) when the variable is not set
+// or the file cannot be read or parsed.
+Scenario CurrentScenario();
+
+} // namespace Velmora::SimTv

@@ -1,0 +1,41 @@
+// The simulated tuner's scenario file: what it reads and what it refuses.
+#include "SimTv/SimTvScenario.h"
+
+#include <gtest/gtest.h>
+
+namespace Velmora::SimTv {
+namespace {
+
+TEST(SimTvScenarioTest, ReadsTunersEventsFailuresAndTheLog) {
+    const auto scenario =
+        ParseScenario("# two tuners\nlog = /tmp/calls\n[tuner]\nname = Tuner A\n"
+                      "input = TV 1, 0x21\ninput = BS, 1, 0x100000021\nbitrates = 8000000, 6000000\n"
+                      "stream = /tmp/a.mpg\nnative = 704x576\npreviewmodes = 0x10001\n"
+                      "[event]\nat = 1.5\ncode = 38\nflag = 1\nfail = Play|SetChannel\n[tuner]\n");
+    ASSERT_TRUE(scenario.has_value());
+    ASSERT_EQ(scenario->tuners.size(), 2u);
+    const Tuner& first = scenario->tuners[0];
+    EXPECT_EQ(first.name, u"Tuner A");
+    ASSERT_EQ(first.inputs.size(), 2u);
+    EXPECT_EQ(first.inputs[1].name, u"BS, 1") << "the flags follow the last comma";
+    EXPECT_EQ(first.inputs[1].flags, 0x100000021);
+    EXPECT_EQ(first.bitRates, (std::vector<uint32_t>{8000000, 6000000}));
+    EXPECT_EQ(first.width, 704);
+    EXPECT_EQ(first.height, 576);
+    EXPECT_EQ(first.previewModes, 0x10001);
+    ASSERT_EQ(scenario->events.size(), 1u);
+    EXPECT_EQ(scenario->events[0].atMs, 1500u);
+    EXPECT_EQ(scenario->events[0].code, 38);
+    EXPECT_EQ(scenario->failing, (std::set<std::string>{"Play", "SetChannel"}));
+    EXPECT_EQ(scenario->log, "/tmp/calls");
+
+    for (const char* refused :
+         {"name = outside a section\n", "[tuner]\ninput = no flags\n", "[tuner]\nbitrates = 1, x\n",
+          "[tuner]\nnative = 720\n", "[event]\nat = soon\n", "[tuner]\ncolour = blue\n",
+          "[event]\nname = x\n", "just text\n"}) {
+        EXPECT_FALSE(ParseScenario(refused).has_value()) << refused;
+    }
+}
+
+} // namespace
+} // namespace Velmora::SimTv
