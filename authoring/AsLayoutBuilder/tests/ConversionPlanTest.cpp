@@ -55,7 +55,7 @@ protected:
     }
 };
 
-class PictureItem : public Testing::FakeAssetItem, public ILAssetItemPicture {
+class PlanPictureItem : public Testing::FakeAssetItem, public ILAssetItemPicture {
 public:
     using FakeAssetItem::FakeAssetItem;
     TImage* CreateImage() override { return nullptr; }
@@ -305,7 +305,7 @@ TEST_F(ConversionPlanTest, StillTargets) {
     LPictureFormat picture;
     picture.width = 1600;
     picture.height = 1200;
-    list->MakeStructStill(std::make_shared<PictureItem>(7, u"/media/none.jpg", picture));
+    list->MakeStructStill(std::make_shared<PlanPictureItem>(7, u"/media/none.jpg", picture));
     ILStructStill& still = *list->GetStructStill(list->GetStillCount() - 1);
     // An unrotated still whose file tells nothing plays as it is; burning makes a disc picture of
     // it; snug-fit burning uses it as it is.

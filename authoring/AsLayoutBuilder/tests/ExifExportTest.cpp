@@ -29,9 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Velmora;
 
-class PictureItem : public Testing::FakeAssetItem, public ILAssetItemPicture {
+class ExifPictureItem : public Testing::FakeAssetItem, public ILAssetItemPicture {
 public:
-    PictureItem(const std::string& path, const LDateTime& date, int width, int height)
+    ExifPictureItem(const std::string& path, const LDateTime& date, int width, int height)
         : FakeAssetItem(Os::Utf8ToUtf16(path).c_str(), 0, 0) {
         auto format = std::make_unique<LPictureFormat>();
         format->date = date;
@@ -110,7 +110,7 @@ protected:
     }
     static ILStructStill& Add(ILStructStillList& list, const std::string& path, int rotation = 0,
                               const LDateTime& date = LDateTime(2005, 3, 1, 10, 20, 30)) {
-        list.MakeStructStill(std::make_shared<PictureItem>(path, date, 64, 48));
+        list.MakeStructStill(std::make_shared<ExifPictureItem>(path, date, 64, 48));
         ILStructStill& still = *list.GetStructStill(list.GetStillCount() - 1);
         still.SetRotation(rotation);
         return still;

@@ -56,7 +56,7 @@ private:
     int& deleted_;
 };
 
-class Recorder : public QelObserver {
+class GeneratorRecorder : public QelObserver {
 public:
     void update(QelObservable&, void* record) override {
         progress.push_back(static_cast<LGenerationResult*>(record)->GetProgress());
@@ -115,7 +115,7 @@ protected:
     ILEffectKeeper* effects = nullptr;
     ConvertObservable observable;
     ConvertNotifier notifier{observable};
-    Recorder recorder;
+    GeneratorRecorder recorder;
     std::vector<std::string> steps;
 };
 

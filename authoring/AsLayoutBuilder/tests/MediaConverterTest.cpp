@@ -36,9 +36,11 @@ using namespace Velmora;
 using LayoutTest::Fixture;
 using LayoutTest::Structure;
 
-class Picture : public Testing::FakeAssetItem, public ILAssetItemPicture {
+class ConvertedPicture : public Testing::FakeAssetItem, public ILAssetItemPicture {
 public:
-    Picture() : FakeAssetItem(u"/nowhere/picture.png", 0, 0) { SetSource(std::make_unique<LPictureFormat>()); }
+    ConvertedPicture() : FakeAssetItem(u"/nowhere/picture.png", 0, 0) {
+        SetSource(std::make_unique<LPictureFormat>());
+    }
     TImage* CreateImage() override { return nullptr; }
     void SetPictureTag(long) override {}
     long GetPictureTag() override { return 0; }
@@ -85,8 +87,8 @@ protected:
     // A menu of the top group with `music` as its background music.
     void MenuWithMusic(std::shared_ptr<ILAssetItem> music) {
         structure.manager->GetStructDvd()->GetTopMenuGroup()->CreateStructMenu(
-            std::make_shared<Picture>(), std::move(music), nullptr, LGuid(), LGuid(), LGlyphCoordinate(),
-            LTextProperty());
+            std::make_shared<ConvertedPicture>(), std::move(music), nullptr, LGuid(), LGuid(),
+            LGlyphCoordinate(), LTextProperty());
     }
     ILStructStillList& StillList() {
         while (structure.manager->GetStillListCount() > 0) {
@@ -181,7 +183,7 @@ TEST_F(MediaConverter, SlideShowMp3BecomesA48kStereoWaveItem) {
     EXPECT_EQ(format->channels, 2u);
 
     // An item without sound format is used as it is.
-    auto picture = std::make_shared<Picture>();
+    auto picture = std::make_shared<ConvertedPicture>();
     EXPECT_EQ(converter.ConvertMp3(picture), picture);
     EXPECT_THROW(converter.ConvertMp3(std::make_shared<ScriptedSound>(true)), ConversionFailedException);
 }

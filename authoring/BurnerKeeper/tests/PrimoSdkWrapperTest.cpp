@@ -27,7 +27,7 @@ using BurningSdk::SimulatedSdk;
 
 constexpr uint32_t kDriveE = 4; // letter index of E:
 
-LString L(const std::string& text) {
+LString SdkPath16(const std::string& text) {
     return LString(Os::FromNativePath(text));
 }
 
@@ -51,10 +51,10 @@ protected:
         for (int i = 0; i < files; ++i) {
             TestSupport::WriteFileBytes(root + "/DATA/f" + std::to_string(i), std::string(bytes, 'd'));
         }
-        ASSERT_EQ(session.NewImage(u"Reelcraft", L(TestSupport::MakeScratchFolder("temp"))), 0);
+        ASSERT_EQ(session.NewImage(u"Reelcraft", SdkPath16(TestSupport::MakeScratchFolder("temp"))), 0);
         uint64_t totalBytes = 0;
         uint32_t sectors = 0;
-        ASSERT_EQ(session.WriteImage(L(root), totalBytes, sectors), 0);
+        ASSERT_EQ(session.WriteImage(SdkPath16(root), totalBytes, sectors), 0);
         EXPECT_EQ(totalBytes, uint64_t(files) * bytes);
         EXPECT_GT(sectors, 0u);
         EXPECT_EQ(session.GetOperationStatus(), uint32_t(PrimoSdkWrapper::OPERATION_WRITE_STARTED));
@@ -266,20 +266,20 @@ TEST_F(SdkSession, WriteSpeedsAreClampedToTheirBounds) {
 
 TEST_F(SdkSession, FolderSizesOnDisc) {
     std::string empty = TestSupport::MakeScratchFolder("empty");
-    EXPECT_EQ(PrimoSdkWrapper::GetFolderSizeOnDisc(L(empty)), 614400u);
+    EXPECT_EQ(PrimoSdkWrapper::GetFolderSizeOnDisc(SdkPath16(empty)), 614400u);
 
     std::string nine = TestSupport::MakeScratchFolder("nine");
     mkdir((nine + "/sub").c_str(), 0700);
     for (int i = 0; i < 9; ++i) {
         TestSupport::WriteFileBytes(nine + "/sub/f" + std::to_string(i), "x");
     }
-    EXPECT_EQ(PrimoSdkWrapper::GetFolderSizeOnDisc(L(nine)), 614400u); // 374784, raised
+    EXPECT_EQ(PrimoSdkWrapper::GetFolderSizeOnDisc(SdkPath16(nine)), 614400u); // 374784, raised
 
     std::string three = TestSupport::MakeScratchFolder("three");
     for (int i = 0; i < 3; ++i) {
         TestSupport::WriteFileBytes(three + "/f" + std::to_string(i), std::string(300000, 't'));
     }
-    EXPECT_EQ(PrimoSdkWrapper::GetFolderSizeOnDisc(L(three)), 1255424u);
+    EXPECT_EQ(PrimoSdkWrapper::GetFolderSizeOnDisc(SdkPath16(three)), 1255424u);
 
     // 20 files of 100000 bytes in two folders: 2000000 + 20 x 352 + 2 x 2048 + 16 x 256 + 352256.
     std::string twenty = TestSupport::MakeScratchFolder("twenty");
@@ -289,7 +289,7 @@ TEST_F(SdkSession, FolderSizesOnDisc) {
             TestSupport::WriteFileBytes(twenty + sub + "/f" + std::to_string(i), std::string(100000, 'w'));
         }
     }
-    EXPECT_EQ(PrimoSdkWrapper::GetFolderSizeOnDisc(L(twenty)), 2367488u);
+    EXPECT_EQ(PrimoSdkWrapper::GetFolderSizeOnDisc(SdkPath16(twenty)), 2367488u);
 }
 
 TEST_F(SdkSession, AWriteIsAddedFilesFirstAndPollsThroughItsStates) {
@@ -439,12 +439,13 @@ TEST_F(SdkSession, AFullDiscAndAMissingFolderGiveTheirCodes) {
     PrimoSdkWrapper session(kDriveE);
     std::string root = TestSupport::MakeScratchFolder("full");
     TestSupport::WriteFileBytes(root + "/big", std::string(400000, 'b'));
-    ASSERT_EQ(session.NewImage(u"Reelcraft", L(TestSupport::MakeScratchFolder("temp"))), 0);
+    ASSERT_EQ(session.NewImage(u"Reelcraft", SdkPath16(TestSupport::MakeScratchFolder("temp"))), 0);
     uint64_t totalBytes = 0;
     uint32_t sectors = 0;
-    EXPECT_EQ(session.WriteImage(L(root), totalBytes, sectors), PrimoSdkWrapper::ERROR_DISCSCRIBE_MEDIA_IS_FULL);
+    EXPECT_EQ(session.WriteImage(SdkPath16(root), totalBytes, sectors),
+              PrimoSdkWrapper::ERROR_DISCSCRIBE_MEDIA_IS_FULL);
     EXPECT_EQ(session.GetOperationStatus(), uint32_t(PrimoSdkWrapper::OPERATION_IDLE));
-    EXPECT_EQ(PrimoSdkWrapper::GetFolderSizeOnDisc(L(root + "/absent")), 614400u);
+    EXPECT_EQ(PrimoSdkWrapper::GetFolderSizeOnDisc(SdkPath16(root + "/absent")), 614400u);
 }
 
 TEST_F(SdkSession, OccupyAndReleaseTakeAndGiveBackTheDrive) {

@@ -30,7 +30,7 @@ namespace {
 
 using namespace Velmora;
 
-LString L(const std::string& text) {
+LString WritePath16(const std::string& text) {
     return LString(Os::FromNativePath(text));
 }
 
@@ -119,9 +119,9 @@ TEST(PseudoDriveWrite, TheDriveManagerWritesAVideoFolderWhoseFilesReadBackEqual)
     keeper->BeginDriveControl();
     ASSERT_EQ(keeper->GetDriveCount(1), 1u);
     keeper->SetPollingInterval(0);
-    ASSERT_EQ(
-        keeper->StartWrite(4, LFolder(L(volume)), u"Reelcraft", L(TestSupport::MakeScratchFolder("temp"))),
-        0);
+    ASSERT_EQ(keeper->StartWrite(4, LFolder(WritePath16(volume)), u"Reelcraft",
+                                 WritePath16(TestSupport::MakeScratchFolder("temp"))),
+              0);
     LBurnerKeeperCommandResult result;
     ASSERT_TRUE(observer.Wait(result));
     keeper->Release();
@@ -166,10 +166,10 @@ TEST(PseudoDriveWrite, AnImageFolderBecomesADiscImageThatDvdReadOpens) {
     EXPECT_TRUE(medium.isWritable);
 
     std::string temp = TestSupport::MakeScratchFolder("temp");
-    ASSERT_EQ(session.NewImage(u"Reelcraft", L(temp)), 0);
+    ASSERT_EQ(session.NewImage(u"Reelcraft", WritePath16(temp)), 0);
     uint64_t totalBytes = 0;
     uint32_t sectors = 0;
-    ASSERT_EQ(session.WriteImage(L(volume), totalBytes, sectors), 0);
+    ASSERT_EQ(session.WriteImage(WritePath16(volume), totalBytes, sectors), 0);
     EXPECT_GT(totalBytes, 0u);
 
     uint32_t status = 0, current = 0, total = 0;

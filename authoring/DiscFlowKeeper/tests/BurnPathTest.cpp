@@ -37,7 +37,7 @@ using M = LMediaInfo;
 
 namespace {
 
-constexpr uint32_t E = 4;
+using FlowTest::E;
 
 struct Figures final : CapacityFigures {
     uint64_t capacity = 4700000000ULL;

@@ -1,5 +1,6 @@
 // The DVD information caches: the choice of the writing drive, the medium checks and the DVD-VR values.
 #include "DvdInformationCaches.h"
+#include "FlowTestSupport.h"
 #include "PackageFakes.h"
 
 #include "CoreKit/Exceptions.h"
@@ -22,7 +23,8 @@ using namespace Velmora;
 using M = LMediaInfo;
 using FlowTest::Medium;
 
-constexpr uint32_t D = 3, E = 4;
+using FlowTest::D;
+using FlowTest::E;
 
 void Add(DvdInformationCaches& caches, uint32_t letter, const LMediaInfo& medium, bool writable = true) {
     const FlowTest::ScriptedDrive drive{letter, writable, medium};

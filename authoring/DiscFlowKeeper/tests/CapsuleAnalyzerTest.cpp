@@ -43,7 +43,7 @@ std::string Section(int64_t startMinute, int64_t stopMinute) {
            "\n";
 }
 
-LString Path16(const std::string& path) { return LString(Os::Utf8ToUtf16(path).c_str()); }
+using FlowTest::Path16;
 
 Times Minutes(std::initializer_list<uint64_t> minutes) {
     Times times;

@@ -26,7 +26,10 @@ using namespace Velmora;
 using FlowTest::ScriptedDrive;
 using Lines = std::vector<std::string>;
 
-constexpr uint32_t D = 3, E = 4, F = 5, H = 7;
+using FlowTest::D;
+using FlowTest::E;
+using FlowTest::F;
+using FlowTest::H;
 constexpr unsigned long kNone = LWritingSetting::INVALID_INDEX;
 
 using FlowTest::MachineValues;

@@ -36,7 +36,7 @@ using namespace Velmora;
 using Lines = std::vector<std::string>;
 using M = LMediaInfo;
 
-constexpr uint32_t E = 4;
+using FlowTest::E;
 
 // What the user interface is told: "id:kind" of each notification, and the records themselves.
 struct Spy : QelObserver {

@@ -31,6 +31,14 @@
 
 namespace FlowTest {
 
+// Drive letters by index (A is 0), as the tests' drive tables name their drives.
+inline constexpr uint32_t D = 3, E = 4, F = 5, H = 7;
+
+// A native path as the suite's wide text.
+inline Velmora::LString Path16(const std::string& path) {
+    return Velmora::LString(Velmora::Os::Utf8ToUtf16(path).c_str());
+}
+
 // The suite's log as UTF-8; empty when nothing was logged yet.
 inline std::string SuiteLog() {
     const Velmora::LString path = Velmora::GetLogFilePath();

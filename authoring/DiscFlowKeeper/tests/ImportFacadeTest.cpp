@@ -1,6 +1,7 @@
 // The import, project and DVD-VR information sub-facades over the package fakes: what they hand the
 // packages, what they post, and what the workflow makes of it.
 #include "DvdInformationCaches.h"
+#include "FlowTestSupport.h"
 #include "FacadeFixture.h"
 #include "ImportObservers.h"
 #include "MainStates.h"
@@ -49,7 +50,7 @@ namespace {
 using Lines = std::vector<std::string>;
 using FlowTest::Facade;
 
-LString Path16(const std::string& path) { return LString(Os::Utf8ToUtf16(path).c_str()); }
+using FlowTest::Path16;
 
 // Files of these names in a new scratch folder (LFile makes them).
 LFileList Files(const std::string& folder, std::initializer_list<const char*> names) {

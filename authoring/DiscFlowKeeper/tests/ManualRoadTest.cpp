@@ -36,7 +36,7 @@ using FlowTest::Movie;
 using Lines = std::vector<std::string>;
 using Drive = LBurnerKeeperCommandResult;
 
-constexpr uint32_t E = 4;
+using FlowTest::E;
 
 struct ManualRoad : ::testing::Test {
     FlowTest::FakePackages packages;

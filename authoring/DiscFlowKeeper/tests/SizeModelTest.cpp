@@ -148,7 +148,7 @@ TEST(SizeModelTest, CaptureBitRateFitsTheRecordingIntoTheSpace) {
     EXPECT_EQ(MovieBitrateCalculator::GetCaptureBitRate(1000, 60000), 4000000u);
 }
 
-std::string MachineHive() {
+std::string SizeMachineHive() {
     return std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg";
 }
 
@@ -229,11 +229,11 @@ TEST(SizeModelTest, PaddingGrowsOnALargeDisc) {
     withDisc(4700000000LL);
     EXPECT_EQ(AbstractDiscLayout(&capacity).GetExtraSize(), kSmallPadding);
     withDisc(8500000000LL);
-    TestSupport::WriteFileBytes(MachineHive(),
+    TestSupport::WriteFileBytes(SizeMachineHive(),
                                 "REGEDIT4\n\n[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\General]\n"
                                 "\"DvdPadding\"=dword:0000012c\n\n");
     EXPECT_EQ(AbstractDiscLayout(&capacity).GetExtraSize(), 300u * 1048576u);
-    std::remove(MachineHive().c_str());
+    std::remove(SizeMachineHive().c_str());
 }
 
 } // namespace

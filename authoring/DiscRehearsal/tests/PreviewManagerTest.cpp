@@ -17,7 +17,7 @@ namespace {
 
 using namespace Velmora;
 using namespace GeneratorDoubles;
-using Recorder = ResultRecorder<LDvdPreviewCommandResult>;
+using ManagerRecorder = ResultRecorder<LDvdPreviewCommandResult>;
 
 struct Seen {
     int kind;
@@ -79,7 +79,7 @@ protected:
     ILDvdStructManager* structure = nullptr;
     ILEffectKeeper* effects = nullptr;
     std::unique_ptr<DvdPreviewManager> manager;
-    Recorder recorder;
+    ManagerRecorder recorder;
 };
 
 TEST_F(PreviewManagerTest, AbortPreviewWithNothingRunningSendsOneAbortedResult) {

@@ -46,7 +46,7 @@ namespace fs = std::filesystem;
 
 const char16_t* const kSettingsKey = u"Kovo Corporation\\Reelcraft 2\\2.4\\HDDisc";
 
-class StillsOnlyEngine : public TMovieImageProvider {
+class BurnStillsOnlyEngine : public TMovieImageProvider {
 public:
     TImage* CreateMovieImage(const void*, size_t) override { return nullptr; }
     bool IsSupported(const void* bytes, size_t length) override {
@@ -56,8 +56,8 @@ public:
 };
 
 // The values of one notified record (a copy of the record itself would restart its base part).
-struct Seen {
-    explicit Seen(const LHdvDiscComposerBurnCommandResult& r)
+struct SeenBurn {
+    explicit SeenBurn(const LHdvDiscComposerBurnCommandResult& r)
         : result(r.GetResult()), status(r.GetStatus()), error(r.GetError()), progress(r.GetProgress()),
           mediaIndex(r.GetMediaIndex()), mediaMax(r.GetMediaMax()), totalSize(r.GetTotalSize()),
           totalDone(r.GetTotalDoneSize()), totalProgress(r.GetTotalProgress()),
@@ -91,23 +91,23 @@ class RecordLog : public QelObserver {
 public:
     void update(QelObservable&, void* record) override {
         auto* result = static_cast<LHdvDiscComposerBurnCommandResult*>(record);
-        const Seen copy(*result);
+        const SeenBurn copy(*result);
         const std::lock_guard<std::mutex> hold(m_mutex);
         (result->GetCommandId() == kHdvDiscComposerEstimateCommand ? m_estimates : m_burns).push_back(copy);
         m_changed.notify_all();
     }
-    bool WaitFor(const std::function<bool(const Seen&)>& test, size_t from = 0) {
+    bool WaitFor(const std::function<bool(const SeenBurn&)>& test, size_t from = 0) {
         std::unique_lock<std::mutex> hold(m_mutex);
         return m_changed.wait_for(hold, std::chrono::seconds(60), [&] {
             return std::any_of(m_burns.begin() + static_cast<std::ptrdiff_t>(std::min(from, m_burns.size())),
                                m_burns.end(), test);
         });
     }
-    std::vector<Seen> Burns() {
+    std::vector<SeenBurn> Burns() {
         const std::lock_guard<std::mutex> hold(m_mutex);
         return m_burns;
     }
-    std::vector<Seen> Estimates() {
+    std::vector<SeenBurn> Estimates() {
         const std::lock_guard<std::mutex> hold(m_mutex);
         return m_estimates;
     }
@@ -115,11 +115,11 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::vector<Seen> m_burns;
-    std::vector<Seen> m_estimates;
+    std::vector<SeenBurn> m_burns;
+    std::vector<SeenBurn> m_estimates;
 };
 
-bool IsWaiting(const Seen& r) {
+bool IsWaiting(const SeenBurn& r) {
     return r.GetResult() == COMMAND_RESULT_PROGRESS && r.GetStatus() == HDV_DISC_COMPOSER_STATUS_WAITING_FOR_DISC;
 }
 
@@ -226,7 +226,7 @@ protected:
 
     std::string m_work;
     fs::path m_ownLauncher; // the launcher this test put beside the program
-    StillsOnlyEngine m_engine;
+    BurnStillsOnlyEngine m_engine;
     TMovieImageProvider* m_previous = nullptr;
     std::vector<std::u16string> m_paths;
     ProjectBuilder project;
@@ -237,7 +237,7 @@ protected:
     RecordLog log;
 };
 
-std::vector<int32_t> StatusSteps(const std::vector<Seen>& records) {
+std::vector<int32_t> StatusSteps(const std::vector<SeenBurn>& records) {
     std::vector<int32_t> steps;
     for (const auto& record : records) {
         if (steps.empty() || steps.back() != record.GetStatus()) {
@@ -254,7 +254,7 @@ TEST_F(BurnTest, OneDiscIsLaidOutWrittenAndCompleted) {
     const auto records = log.Burns();
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.front().GetResult(), COMMAND_RESULT_STARTED);
-    const Seen& last = records.back();
+    const SeenBurn& last = records.back();
     EXPECT_EQ(last.GetResult(), COMMAND_RESULT_COMPLETED);
     EXPECT_EQ(last.GetStatus(), HDV_DISC_COMPOSER_STATUS_IDLE);
     EXPECT_EQ(last.GetMediaIndex(), 1);
@@ -304,7 +304,7 @@ TEST_F(BurnTest, ASecondDiscFollowsTheTrayOpeningAndContinueBurning) {
     Burn();
     ASSERT_TRUE(log.WaitFor(IsWaiting));
     const size_t firstDisc = log.Burns().size();
-    const Seen waiting = log.Burns().back();
+    const SeenBurn waiting = log.Burns().back();
     EXPECT_EQ(waiting.GetError(), 0);
     EXPECT_EQ(waiting.GetMediaIndex(), 1);
     EXPECT_EQ(waiting.GetMediaMax(), 2);

@@ -14,12 +14,12 @@
 namespace Velmora {
 namespace {
 
-struct Report {
+struct ObservedReport {
     int32_t status;
     int32_t error;
     std::u16string file;
     uint32_t progress;
-    bool operator==(const Report&) const = default;
+    bool operator==(const ObservedReport&) const = default;
 };
 
 class Reports : public QelObserver {
@@ -31,7 +31,7 @@ public:
         seen.push_back({result->GetStatus(), static_cast<int32_t>(result->GetError()), file.GetString(),
                         result->GetProgress()});
     }
-    std::vector<Report> seen;
+    std::vector<ObservedReport> seen;
 };
 
 class ObservableTest : public testing::Test {
@@ -51,7 +51,7 @@ TEST_F(ObservableTest, TheOpenResultEndsTheWaitAndSetsReadiness) {
     observable.BeginOpen();
     observable.ReportOpenResult(413013);
     EXPECT_FALSE(observable.IsReady());
-    EXPECT_EQ(reports.seen, (std::vector<Report>{{0, 0, u"", 0}, {0, 413013, u"", 0}}));
+    EXPECT_EQ(reports.seen, (std::vector<ObservedReport>{{0, 0, u"", 0}, {0, 413013, u"", 0}}));
 }
 
 TEST_F(ObservableTest, ClosedIsReportedOnlyForAReadyDevice) {
@@ -63,7 +63,7 @@ TEST_F(ObservableTest, ClosedIsReportedOnlyForAReadyDevice) {
     observable.ReportClosed();
     observable.ReportClosed();
     ASSERT_EQ(reports.seen.size(), 3u);
-    EXPECT_EQ(reports.seen[2], (Report{-1, 0, u"", 0}));
+    EXPECT_EQ(reports.seen[2], (ObservedReport{-1, 0, u"", 0}));
     EXPECT_FALSE(observable.IsReady());
 }
 
@@ -72,9 +72,9 @@ TEST_F(ObservableTest, StatusReportsCarryFileAndProgress) {
     observable.ReportStatus(2, 0, &file);
     observable.ReportStatus(5, 0, nullptr, 40);
     observable.ReportStatus(3, 413006);
-    EXPECT_EQ(
-        reports.seen,
-        (std::vector<Report>{{2, 0, u"/capture/ExLive0001.mpg", 0}, {5, 0, u"", 40}, {3, 413006, u"", 0}}));
+    EXPECT_EQ(reports.seen,
+              (std::vector<ObservedReport>{
+                  {2, 0, u"/capture/ExLive0001.mpg", 0}, {5, 0, u"", 40}, {3, 413006, u"", 0}}));
 }
 
 TEST(ObservableWatchTest, AFailedRecordingDisarmsTheWatch) {

@@ -99,7 +99,7 @@ struct Stop {
     std::vector<std::u16string> texts;
 };
 
-int32_t OnProgress(double, void* userData, const void* messageRef, AS_MessageGetter getter) {
+int32_t OnRealBuildProgress(double, void* userData, const void* messageRef, AS_MessageGetter getter) {
     Stop& stop = *static_cast<Stop*>(userData);
     if (getter == nullptr) {
         return stop.armed ? 1 : 0;
@@ -138,7 +138,7 @@ protected:
         Velmora::AsEngineTest::SetBackendName("real");
         ASSERT_EQ(AS_Init(&In(u"Real build tests")), AS_OK);
         ASSERT_EQ(AS_CreateProject(&In(TestSupport::MakeScratchFolder("work")), 1, 1, &project), AS_OK);
-        ASSERT_EQ(AS_Project_SetProgressProc(&project, &OnProgress, &stop), AS_OK);
+        ASSERT_EQ(AS_Project_SetProgressProc(&project, &OnRealBuildProgress, &stop), AS_OK);
         logPath = TestSupport::MakeScratchFolder("log") + "/engine.log";
         ASSERT_EQ(AS_SetLogFile(&In(logPath)), AS_OK);
         outParent = TestSupport::MakeScratchFolder("out");

@@ -32,7 +32,7 @@ const ProbedStream* StreamOf(const ProbedMedia& media, const std::string& type) 
     return nullptr;
 }
 
-uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at) {
+uint32_t ReadLe32(const std::vector<uint8_t>& bytes, size_t at) {
     uint32_t value = 0;
     std::memcpy(&value, bytes.data() + at, 4);
     return value;
@@ -46,7 +46,7 @@ std::vector<size_t> AviSoundChunkSamples(const std::vector<uint8_t>& file, size_
         while (at + 8 <= end) {
             const std::string id(file.begin() + static_cast<long>(at),
                                  file.begin() + static_cast<long>(at + 4));
-            const size_t size = Get32(file, at + 4);
+            const size_t size = ReadLe32(file, at + 4);
             if (id == "LIST" && at + 12 <= end) {
                 const std::string type(file.begin() + static_cast<long>(at + 8),
                                        file.begin() + static_cast<long>(at + 12));
@@ -173,12 +173,12 @@ TEST(DvOutput, FourChannelSoundBecomesSixChannelsInTheWavFile) {
     ASSERT_TRUE(rig.Record(frames));
     const std::vector<uint8_t> wav = ReadFileData(folder + "/six-0.wav");
     ASSERT_EQ(wav.size(), 68u + 6 * 1280 * 12);
-    EXPECT_EQ(Get32(wav, 16), 40u);
+    EXPECT_EQ(ReadLe32(wav, 16), 40u);
     EXPECT_EQ(wav[20] | wav[21] << 8, 0xFFFE);
     EXPECT_EQ(wav[22], 6);
-    EXPECT_EQ(Get32(wav, 24), 32000u);
-    EXPECT_EQ(Get32(wav, 40), 0x3Fu);
-    EXPECT_EQ(Get32(wav, 64), 6u * 1280 * 12);
+    EXPECT_EQ(ReadLe32(wav, 24), 32000u);
+    EXPECT_EQ(ReadLe32(wav, 40), 0x3Fu);
+    EXPECT_EQ(ReadLe32(wav, 64), 6u * 1280 * 12);
     const ProbedMedia media = ProbeMedia(folder + "/six-0.wav");
     ASSERT_TRUE(media.opened);
     EXPECT_EQ(media.format, "wav");

@@ -10,14 +10,14 @@ namespace {
 
 using Velmora::LDuration;
 
-struct ParseCase {
+struct DurationParseCase {
     const char16_t* text;
     uint32_t milliseconds;
     const char16_t* printed;
 };
 
 TEST(LDuration, ParsesTheClockFormOrAFloatingCountAndPrintsTheClockForm) {
-    const ParseCase cases[] = {
+    const DurationParseCase cases[] = {
         {u"1:02:03.004", 3723004, u"01:02:03.004"},
         {u"100:00:00.000", 360000000, u"100:00:00.000"},
         {u" 1:2:3.4", 3723004, u"01:02:03.004"},
@@ -37,7 +37,7 @@ TEST(LDuration, ParsesTheClockFormOrAFloatingCountAndPrintsTheClockForm) {
         {u"", 0, u"00:00:00.000"},
         {u".", 0, u"00:00:00.000"},
     };
-    for (const ParseCase& c : cases) {
+    for (const DurationParseCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.milliseconds);
         LDuration duration(77);
         duration.Parse(c.text);

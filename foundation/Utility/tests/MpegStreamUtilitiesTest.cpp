@@ -61,7 +61,9 @@ std::string WriteStream(const std::string& name, const Bytes& bytes) {
     return path;
 }
 
-LString Wide(const std::string& path) { return LString(std::u16string(path.begin(), path.end())); }
+LString StreamPath16(const std::string& path) {
+    return LString(std::u16string(path.begin(), path.end()));
+}
 
 TEST(LMpegParser, ReadsTheFirstSequenceHeader) {
     const Bytes mpeg1Pack = B({0x00, 0x00, 0x01, 0xBA, 0x21, 0x00, 0x01, 0x00, 0x01, 0x80, 0x1B, 0x91});
@@ -91,7 +93,7 @@ TEST(LMpegParser, ReadsTheFirstSequenceHeader) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LResolutionSet info(1, 1, LAspectRatio::Normal, true, VS_UNKNOWN, false);
-        ASSERT_TRUE(LMpegParser::GetInfo(info, Wide(WriteStream("info.mpg", c.stream)), true));
+        ASSERT_TRUE(LMpegParser::GetInfo(info, StreamPath16(WriteStream("info.mpg", c.stream)), true));
         EXPECT_EQ(info.GetWidth(), c.width);
         EXPECT_EQ(info.GetHeight(), c.height);
         EXPECT_EQ(info.GetAspectRatio(), c.aspect);
@@ -116,7 +118,7 @@ TEST(LMpegParser, RefusesOtherStreamsAndLeavesTheInfo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LResolutionSet info(1, 2, LAspectRatio::Normal, true, VS_PAL, false);
-        EXPECT_FALSE(LMpegParser::GetInfo(info, Wide(WriteStream("other.mpg", c.stream)), false));
+        EXPECT_FALSE(LMpegParser::GetInfo(info, StreamPath16(WriteStream("other.mpg", c.stream)), false));
         EXPECT_EQ(info.GetWidth(), 1u);
         EXPECT_EQ(info.GetHeight(), 2u);
     }
@@ -136,7 +138,7 @@ Bytes Packs(int count, int headerEvery = 1) {
 TEST(LQivMpegEndCollect, AnEndedFileStaysAsItIs) {
     const Bytes stream = Packs(3) + kEndCode;
     const std::string path = WriteStream("ended.mpg", stream);
-    EXPECT_EQ(LQivMpegEndCollect::DoCollect(Wide(path)), 1);
+    EXPECT_EQ(LQivMpegEndCollect::DoCollect(StreamPath16(path)), 1);
     EXPECT_EQ(TestSupport::ReadFileBytes(path), stream);
 }
 
@@ -145,7 +147,7 @@ TEST(LQivMpegEndCollect, CutsAfterAnEndCodeBetweenPacks) {
     const Bytes head = Packs(1536 - 100, 15);
     const Bytes kept = head + Packs(20) + kEndCode;
     const std::string path = WriteStream("garbage.mpg", kept + Bytes(79 * 2048, '\x21'));
-    EXPECT_EQ(LQivMpegEndCollect::DoCollect(Wide(path)), 0);
+    EXPECT_EQ(LQivMpegEndCollect::DoCollect(StreamPath16(path)), 0);
     EXPECT_EQ(TestSupport::ReadFileBytes(path), kept);
 }
 
@@ -156,7 +158,7 @@ TEST(LQivMpegEndCollect, AnEndCodeInsideSoundIsNotTheEnd) {
     const Bytes before = Packs(30, 15) + Pack(0xC0, soundWithEndBytes) + Pack(0xC0, soundWithEndBytes);
     const Bytes last = Pack(0xE0, SequenceHeader(720, 480, 2, 4)) + Pack(0xC0, soundWithEndBytes);
     const std::string path = WriteStream("sound.mpg", before + last);
-    EXPECT_EQ(LQivMpegEndCollect::DoCollect(Wide(path)), 0);
+    EXPECT_EQ(LQivMpegEndCollect::DoCollect(StreamPath16(path)), 0);
 
     const Bytes repaired = TestSupport::ReadFileBytes(path);
     ASSERT_EQ(repaired.size(), before.size() + 2052);
@@ -168,7 +170,7 @@ TEST(LQivMpegEndCollect, AnEndCodeInsideSoundIsNotTheEnd) {
     EXPECT_EQ(packEnd.substr(2035), kEndCode);
 
     // The repaired file now ends as it should.
-    EXPECT_EQ(LQivMpegEndCollect::DoCollect(Wide(path)), 1);
+    EXPECT_EQ(LQivMpegEndCollect::DoCollect(StreamPath16(path)), 1);
 }
 
 TEST(LQivMpegEndCollect, FailuresAndFilesWithNothingToUse) {
@@ -176,18 +178,18 @@ TEST(LQivMpegEndCollect, FailuresAndFilesWithNothingToUse) {
     EXPECT_EQ(LQivMpegEndCollect::DoCollect(LString(u"/no/such/recording.mpg")), -2);
 
     const std::string shortFile = WriteStream("short.mpg", B({0x00, 0x00, 0x01}));
-    EXPECT_EQ(LQivMpegEndCollect::DoCollect(Wide(shortFile)), -3);
+    EXPECT_EQ(LQivMpegEndCollect::DoCollect(StreamPath16(shortFile)), -3);
     EXPECT_EQ(TestSupport::ReadFileBytes(shortFile), B({0x00, 0x00, 0x01}));
 
     const Bytes noPacks(5000, '\x33');
     const std::string plain = WriteStream("plain.mpg", noPacks);
-    EXPECT_EQ(LQivMpegEndCollect::DoCollect(Wide(plain)), -3);
+    EXPECT_EQ(LQivMpegEndCollect::DoCollect(StreamPath16(plain)), -3);
     EXPECT_EQ(TestSupport::ReadFileBytes(plain), noPacks);
 
     // Packs, but none with a sequence header: reported as done, the file unchanged.
     const Bytes headerless = Pack(0xC0, "") + Pack(0xC0, "");
     const std::string sound = WriteStream("headerless.mpg", headerless);
-    EXPECT_EQ(LQivMpegEndCollect::DoCollect(Wide(sound)), 0);
+    EXPECT_EQ(LQivMpegEndCollect::DoCollect(StreamPath16(sound)), 0);
     EXPECT_EQ(TestSupport::ReadFileBytes(sound), headerless);
 }
 

@@ -26,7 +26,7 @@ namespace {
 
 using namespace AssetItemTest;
 
-ILAssetItemManager& Catalogue() {
+ILAssetItemManager& ItemCatalogue() {
     return *GetAssetItemManager();
 }
 
@@ -34,10 +34,10 @@ class AudioItemTest : public testing::Test {
 protected:
     void SetUp() override {
         path = WriteScratchFile("item", "a.wav", Wav(2, 44100, 16, 176400));
-        item = Catalogue().RegisterAudio(LFile(path, 0));
+        item = ItemCatalogue().RegisterAudio(LFile(path, 0));
         ASSERT_TRUE(item);
     }
-    void TearDown() override { Catalogue().RemoveItem(item->GetID()); }
+    void TearDown() override { ItemCatalogue().RemoveItem(item->GetID()); }
 
     // Makes the file unreadable as audio, so a second analysis would fail.
     void SpoilFile() const {
@@ -72,7 +72,7 @@ TEST_F(AudioItemTest, TheFirstAskAnalysesTheFileAndLaterAsksKeepTheResult) {
 TEST_F(AudioItemTest, ASecondItemForThePathCopiesTheSourceRecordWithoutAnalysing) {
     auto source = item->GetSourceInfo();
     ASSERT_TRUE(source);
-    auto second = Catalogue().RegisterAudio(LFile(path, 0));
+    auto second = ItemCatalogue().RegisterAudio(LFile(path, 0));
     ASSERT_TRUE(second);
     SpoilFile();
     auto copy = second->GetSourceInfo();
@@ -83,7 +83,7 @@ TEST_F(AudioItemTest, ASecondItemForThePathCopiesTheSourceRecordWithoutAnalysing
     EXPECT_TRUE(copy->GetFormat()->IsEqual(source->GetFormat()));
     EXPECT_TRUE(source->GetFormat()->IsEqual(copy->GetFormat()));
     EXPECT_EQ(second->GetSpan().GetOutMilliSec(), item->GetSpan().GetOutMilliSec());
-    Catalogue().RemoveItem(second->GetID());
+    ItemCatalogue().RemoveItem(second->GetID());
 }
 
 TEST_F(AudioItemTest, SetSpanKeepsRecordsForTheSameSpanAndDropsThemForAnother) {
@@ -210,7 +210,7 @@ TEST_F(AudioItemTest, OnlyPictureTargetsAreExtracted) {
 }
 
 TEST_F(AudioItemTest, AnItemOutOfTheCatalogueIsNotConverted) {
-    Catalogue().RemoveItem(item->GetID());
+    ItemCatalogue().RemoveItem(item->GetID());
     LAudioFormat target(LAudioFormat::AC_AC3, LAudioFormat::AM_STEREO, 2, 48000, 1000, 16, 192000);
     item->ConvertTo(target);
     EXPECT_EQ(FakeManager().lastItem, nullptr); // the manager is handed an empty item, which it refuses
@@ -223,7 +223,7 @@ TEST_F(AudioItemTest, CloneIsANewItemSharingFormatRecordsAndSpan) {
     EXPECT_NE(clone->GetID(), item->GetID());
     EXPECT_EQ(clone->FindInfoByID(source->GetID()), source);
     EXPECT_EQ(clone->GetSpan().GetOutMilliSec(), item->GetSpan().GetOutMilliSec());
-    Catalogue().RemoveItem(clone->GetID());
+    ItemCatalogue().RemoveItem(clone->GetID());
 }
 
 TEST_F(AudioItemTest, RecomputeTimesRederivesFramesFromMillisecondsAfterAVideoSystemChange) {
@@ -233,21 +233,21 @@ TEST_F(AudioItemTest, RecomputeTimesRederivesFramesFromMillisecondsAfterAVideoSy
     const long long durationMs = source->GetFormat()->duration.GetUnadjustedMilliSec();
     EXPECT_EQ(durationMs, 1000);
     LVideoTime::SetVideoSystem(VS_PAL);
-    Catalogue().RecomputeTimes();
+    ItemCatalogue().RecomputeTimes();
     EXPECT_EQ(item->GetSpan().GetOutFrame(), LVideoTime(spanMs).GetFrameIndex());
     EXPECT_EQ(source->GetSpan().GetOutFrame(), LVideoTime(spanMs).GetFrameIndex());
     EXPECT_EQ(source->GetFormat()->duration.GetFrameIndex(), 25); // 1000 ms at 25 frames per second
     LVideoTime::SetVideoSystem(VS_NTSC);
-    Catalogue().RecomputeTimes();
+    ItemCatalogue().RecomputeTimes();
 }
 
 TEST(AudioItemRefusal, AudioBeyondWhatADiscTakesHasNoFormatAndNoSpan) {
     auto item =
-        Catalogue().RegisterAudio(LFile(WriteScratchFile("deep", "a.wav", Wav(2, 48000, 24, 288000)), 0));
+        ItemCatalogue().RegisterAudio(LFile(WriteScratchFile("deep", "a.wav", Wav(2, 48000, 24, 288000)), 0));
     ASSERT_TRUE(item);
     EXPECT_FALSE(item->GetSourceInfo());
     EXPECT_EQ(item->GetSpan().GetOutMilliSec(), 0);
-    Catalogue().RemoveItem(item->GetID());
+    ItemCatalogue().RemoveItem(item->GetID());
 }
 
 // The sound of the movies phones and downloads give (MP4, Matroska) is read through the media engine:
@@ -262,7 +262,7 @@ TEST(AudioItemOfAMovie, MovieContainersGiveTheirSoundAndASoundlessOneNone) {
     for (const Case& c : {Case{"phone_25.mp4", 44100, 2, 1200}, Case{"film_23976.mkv", 48000, 2, 1210},
                           Case{"surround_51.mkv", 48000, 6, 1500}, Case{"dts_51.mkv", 48000, 6, 1520}}) {
         SCOPED_TRACE(c.file);
-        auto item = Catalogue().RegisterAudio(LFile(LString(MediaFixtures::FixturePath16(c.file)), 0));
+        auto item = ItemCatalogue().RegisterAudio(LFile(LString(MediaFixtures::FixturePath16(c.file)), 0));
         ASSERT_TRUE(item);
         auto source = item->GetSourceInfo();
         ASSERT_TRUE(source);
@@ -274,21 +274,22 @@ TEST(AudioItemOfAMovie, MovieContainersGiveTheirSoundAndASoundlessOneNone) {
         const LVideoTimeSpan& span = item->GetSpan();
         EXPECT_NEAR(static_cast<double>(span.GetOutMilliSec() - span.GetInMilliSec()),
                     static_cast<double>(c.milliseconds), 80.0);
-        Catalogue().RemoveItem(item->GetID());
+        ItemCatalogue().RemoveItem(item->GetID());
     }
-    auto silent = Catalogue().RegisterAudio(LFile(LString(MediaFixtures::FixturePath16("no_sound.mp4")), 0));
+    auto silent =
+        ItemCatalogue().RegisterAudio(LFile(LString(MediaFixtures::FixturePath16("no_sound.mp4")), 0));
     if (silent) {
         auto source = silent->GetSourceInfo();
         EXPECT_TRUE(!source || source->GetFormat() == nullptr);
-        Catalogue().RemoveItem(silent->GetID());
+        ItemCatalogue().RemoveItem(silent->GetID());
     }
 }
 
 TEST(MovieItem, TheProbeAnalysesOncePerPathAcrossItems) {
     // WAV bytes pass the media engine's gate; the probe double answers for the movie.
     const LString path = WriteScratchFile("movie", "m.mpg", Wav(2, 44100, 16, 1000));
-    auto first = Catalogue().RegisterVideo(LFile(path, 0));
-    auto second = Catalogue().RegisterVideo(LFile(path, 0));
+    auto first = ItemCatalogue().RegisterVideo(LFile(path, 0));
+    auto second = ItemCatalogue().RegisterVideo(LFile(path, 0));
     ASSERT_TRUE(first && second);
     const int before = ProbeAnalyses();
     EXPECT_EQ(first->GetSpan().GetOutMilliSec(), LVideoTime(kProbeDurationMs).GetMilliSec());
@@ -297,8 +298,8 @@ TEST(MovieItem, TheProbeAnalysesOncePerPathAcrossItems) {
     ASSERT_TRUE(copy);
     EXPECT_FALSE(copy->IsSource());
     EXPECT_EQ(ProbeAnalyses(), before + 1);
-    Catalogue().RemoveItem(first->GetID());
-    Catalogue().RemoveItem(second->GetID());
+    ItemCatalogue().RemoveItem(first->GetID());
+    ItemCatalogue().RemoveItem(second->GetID());
 }
 
 TEST(MovieItem, AnUnchangedFileIsAnalysedOnceThoughEveryItemDropsItsRecords) {
@@ -306,7 +307,7 @@ TEST(MovieItem, AnUnchangedFileIsAnalysedOnceThoughEveryItemDropsItsRecords) {
     const int before = ProbeAnalyses();
     std::vector<std::shared_ptr<ILAssetItem>> items;
     for (int cut = 0; cut < 4; ++cut) {
-        items.push_back(Catalogue().RegisterVideo(LFile(path, 0)));
+        items.push_back(ItemCatalogue().RegisterVideo(LFile(path, 0)));
         ASSERT_TRUE(items.back());
         auto source = items.back()->GetSourceInfo();
         ASSERT_TRUE(source);
@@ -318,25 +319,25 @@ TEST(MovieItem, AnUnchangedFileIsAnalysedOnceThoughEveryItemDropsItsRecords) {
     EXPECT_EQ(ProbeAnalyses(), before + 1);
     for (size_t cut = 0; cut < items.size(); ++cut) {
         EXPECT_EQ(items[cut]->GetSpan().GetOutMilliSec(), LVideoTimeSpan(0, 100 + cut).GetOutMilliSec());
-        Catalogue().RemoveItem(items[cut]->GetID());
+        ItemCatalogue().RemoveItem(items[cut]->GetID());
     }
 }
 
 TEST(MovieItem, AFileWrittenAgainIsAnalysedAgain) {
     const std::string bytes = Wav(2, 44100, 16, 1000);
     const LString path = WriteScratchFile("written_again", "m.mpg", bytes);
-    auto first = Catalogue().RegisterVideo(LFile(path, 0));
+    auto first = ItemCatalogue().RegisterVideo(LFile(path, 0));
     ASSERT_TRUE(first && first->GetSourceInfo());
     first->SetSpan(LVideoTimeSpan(0, 100));
     const int before = ProbeAnalyses();
     std::string changed = bytes;
     changed.back() ^= 1; // the same size, at once: only the bytes tell
     TestSupport::WriteFileBytes(std::string(path.Text().begin(), path.Text().end()), changed);
-    auto second = Catalogue().RegisterVideo(LFile(path, 0));
+    auto second = ItemCatalogue().RegisterVideo(LFile(path, 0));
     ASSERT_TRUE(second && second->GetSourceInfo());
     EXPECT_EQ(ProbeAnalyses(), before + 1);
-    Catalogue().RemoveItem(first->GetID());
-    Catalogue().RemoveItem(second->GetID());
+    ItemCatalogue().RemoveItem(first->GetID());
+    ItemCatalogue().RemoveItem(second->GetID());
 }
 
 // A 2 x 2 picture of 24-bit pixels in the plain bitmap form.
@@ -361,7 +362,7 @@ std::string TwoByTwoBitmap() {
 
 TEST(PictureItem, AnalysisGivesSizeCodecFileDateAndTheOneSecondSpan) {
     const LString path = WriteScratchFile("bitmap", "p.bmp", TwoByTwoBitmap());
-    auto item = Catalogue().RegisterPicture(LFile(path, 0));
+    auto item = ItemCatalogue().RegisterPicture(LFile(path, 0));
     auto source = item->GetSourceInfo();
     ASSERT_TRUE(source);
     const auto* format = dynamic_cast<const LPictureFormat*>(source->GetFormat());
@@ -374,11 +375,11 @@ TEST(PictureItem, AnalysisGivesSizeCodecFileDateAndTheOneSecondSpan) {
     EXPECT_EQ(item->GetSpan().GetOutMilliSec(), LVideoTime(1000).GetMilliSec());
     std::unique_ptr<TImage> image(dynamic_cast<ILAssetItemPicture&>(*item).CreateImage());
     EXPECT_NE(image, nullptr);
-    Catalogue().RemoveItem(item->GetID());
+    ItemCatalogue().RemoveItem(item->GetID());
 }
 
 TEST(PictureItem, TheTagTravelsWithAClone) {
-    auto item = Catalogue().RegisterPicture(LFile(WriteScratchFile("tag", "p.png", "x"), 0));
+    auto item = ItemCatalogue().RegisterPicture(LFile(WriteScratchFile("tag", "p.png", "x"), 0));
     auto* picture = dynamic_cast<ILAssetItemPicture*>(item.get());
     ASSERT_NE(picture, nullptr);
     picture->SetPictureTag(42);
@@ -391,8 +392,8 @@ TEST(PictureItem, TheTagTravelsWithAClone) {
     EXPECT_FALSE(item->GetThumbnailTime(3, time, value));
     EXPECT_EQ(time.GetMilliSec(), 0);
     EXPECT_EQ(value, 0);
-    Catalogue().RemoveItem(item->GetID());
-    Catalogue().RemoveItem(clone->GetID());
+    ItemCatalogue().RemoveItem(item->GetID());
+    ItemCatalogue().RemoveItem(clone->GetID());
 }
 
 } // namespace

@@ -34,9 +34,9 @@ namespace {
 using namespace Velmora;
 using Velmora::Testing::FakeAssetItem;
 
-class FakeAudioItem : public FakeAssetItem, public ILAssetItemAudio {
+class PreviewAudioItem : public FakeAssetItem, public ILAssetItemAudio {
 public:
-    explicit FakeAudioItem(const char16_t* path) : FakeAssetItem(path, 0, 0) {}
+    explicit PreviewAudioItem(const char16_t* path) : FakeAssetItem(path, 0, 0) {}
 };
 
 // What the observers saw: code, error, list position, failed files.
@@ -368,7 +368,8 @@ TEST_F(ClipPreviewer, AClipWhoseCutAudioCannotBeOpenedFailsTheList) {
     list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dv_ntsc.avi"), 0, 30), nullptr, 1, LString(u"a"),
                            nullptr);
     list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dv_ntsc.avi"), 0, 30),
-                           std::make_shared<FakeAudioItem>(u"/no/such/sound.wav"), 2, LString(u"b"), nullptr);
+                           std::make_shared<PreviewAudioItem>(u"/no/such/sound.wav"), 2, LString(u"b"),
+                           nullptr);
     SetList(list);
     const std::vector<Seen> seen = m_recorder.Take();
     ASSERT_GE(seen.size(), 2u);

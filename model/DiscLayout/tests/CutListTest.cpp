@@ -445,7 +445,7 @@ TEST_F(CutListTest, KeeperSumsAndFindsOverAllTitles) {
 }
 
 // Records the calls of a walk; checks at each call whether another thread can take the cut-list lock.
-class RecordingVisitor : public ILStructVisitor {
+class CutRecordingVisitor : public ILStructVisitor {
 public:
     void VisitStructDVD(ILStructDvd*) override { record("dvd"); }
     void LeaveStructDVD(ILStructDvd*) override { record("/dvd"); }
@@ -511,7 +511,7 @@ TEST_F(CutListTest, WalkIsNestedInTheDocumentedOrderUnderTheCutListLock) {
     list.AddStructCut(second);
 
     {
-        RecordingVisitor visitor;
+        CutRecordingVisitor visitor;
         list.Accept(visitor);
         EXPECT_EQ(visitor.calls, "list cut unit /unit /cut cut transition /transition unit /unit /cut /list");
         EXPECT_FALSE(visitor.lockFreeDuringWalk);
@@ -525,7 +525,7 @@ TEST_F(CutListTest, WalkIsNestedInTheDocumentedOrderUnderTheCutListLock) {
 TEST_F(CutListTest, AnExceptionFromTheVisitorReleasesTheLock) {
     StructCutList& list = title();
     fill(list, 1);
-    struct Thrower : RecordingVisitor {
+    struct Thrower : CutRecordingVisitor {
         void VisitStructCut(ILStructCut*) override { throw std::runtime_error("stop"); }
     } visitor;
     EXPECT_THROW(list.Accept(visitor), std::runtime_error);

@@ -44,7 +44,7 @@ const GUID INCOMPLETE = ProbeGuid(0x0BAD0BAD);
 constexpr int NTSC_RATE = 30000 * 10000 + 1001; // what a probe's GetLength reports
 constexpr int PAL_RATE = 25000 * 10000 + 1000;
 
-std::u16string U16(const std::string& text) {
+std::u16string KeeperU16(const std::string& text) {
     return std::u16string(text.begin(), text.end()); // scratch and build paths are ASCII
 }
 
@@ -97,12 +97,12 @@ protected:
     }
     void Configure(const std::string& folder) {
         LRegistry registry(TRANSITION_KEY);
-        ASSERT_TRUE(registry.Save(u"PluginFolderPath", LString(U16(folder))));
+        ASSERT_TRUE(registry.Save(u"PluginFolderPath", LString(KeeperU16(folder))));
     }
     EffectKeeper& Keeper() {
         if (!m_keeper) {
-            m_keeper =
-                std::make_unique<EffectKeeperHolder>(*m_manager, U16(m_root + "/install/bin/Reelcraft"));
+            m_keeper = std::make_unique<EffectKeeperHolder>(*m_manager,
+                                                            KeeperU16(m_root + "/install/bin/Reelcraft"));
         }
         return m_keeper->keeper;
     }
@@ -150,7 +150,7 @@ TEST_F(EffectKeeperTest, TheScanTakesOnlyPrefixedSafeLibrariesDirectlyInTheFolde
     Configure(m_folder);
 
     EXPECT_EQ(Listed(2), std::vector<uint32_t>{0x1001});
-    EXPECT_EQ(Keeper().GetScannedFolder(), U16(m_folder + "/"));
+    EXPECT_EQ(Keeper().GetScannedFolder(), KeeperU16(m_folder + "/"));
     EXPECT_TRUE(IsLoaded(loaded));
     EXPECT_FALSE(IsLoaded(otherPrefix));
     EXPECT_FALSE(IsLoaded(nested));
@@ -195,7 +195,7 @@ TEST_F(EffectKeeperTest, APluginFolderPathNamingAFileFallsBackToTheInstallation)
     TestSupport::WriteFileBytes(m_root + "/not-a-folder", "x");
     Configure(m_root + "/not-a-folder");
     EXPECT_EQ(Listed(4), std::vector<uint32_t>{0x4004});
-    EXPECT_EQ(Keeper().GetScannedFolder(), U16(m_installed + "/"));
+    EXPECT_EQ(Keeper().GetScannedFolder(), KeeperU16(m_installed + "/"));
 }
 
 TEST_F(EffectKeeperTest, AFolderOthersMayWriteIsNotUsed) {

@@ -279,9 +279,9 @@ class MovieConversionTest : public MovieConverterTest {
 protected:
     void SetUp() override {
         MovieConverterTest::SetUp();
-        m_base = TestSupport::MakeScratchFolder("work");
+        m_base = ::TestSupport::MakeScratchFolder("work");
         m_drives = {
-            Os::DriveEntry{u'C', Os::Utf8ToUtf16(TestSupport::ScratchRoot()), Os::DriveEntry::Kind::Fixed}};
+            Os::DriveEntry{u'C', Os::Utf8ToUtf16(::TestSupport::ScratchRoot()), Os::DriveEntry::Kind::Fixed}};
         Os::SetTestDriveTable(&m_drives);
         LRegistry(LString(u"Kovo Corporation\\Reelcraft 2\\2.4"))
             .Save(LString(u"WorkAndCaptureFolder"), LString(Os::Utf8ToUtf16(m_base).c_str()));
@@ -455,7 +455,7 @@ TEST_F(MovieConversionTest, CaptionsReachTheOutputOnlyWhenTheSourceFormatSaysSo)
 }
 
 TEST_F(MovieConversionTest, ASourceThatVanishedBeforeTheStartFailsWithTheMappedCode) {
-    const std::string copy = TestSupport::MakeScratchFolder("copy") + "/movie.avi";
+    const std::string copy = ::TestSupport::MakeScratchFolder("copy") + "/movie.avi";
     std::filesystem::copy_file(Os::Utf16ToUtf8(m_source), copy);
     auto item = std::make_shared<FakeAssetItem>(7, Os::Utf8ToUtf16(copy).c_str(), LVideoFormat(1, 1));
     item->SetSpan(LVideoTimeSpan(0, 1001));

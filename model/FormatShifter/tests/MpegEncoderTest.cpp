@@ -64,7 +64,7 @@ struct FrameMaker {
     }
 };
 
-class ReportLog : public QelObserver {
+class EncoderReportLog : public QelObserver {
 public:
     void update(QelObservable&, void* record) override {
         const auto* result = static_cast<const LEncodeCommandResult*>(record);
@@ -157,7 +157,7 @@ TEST_F(MpegEncoderTest, FramesOfTheCallbackBecomeAProgramStreamWithSilentSound) 
         SCOPED_TRACE(testing::Message() << "codec " << c.codec << " " << c.height);
         const std::string output = Output("frames.mpg");
         FrameMaker maker(c.width, c.height);
-        ReportLog log;
+        EncoderReportLog log;
         EncoderPointer encoder = NewEncoder();
         ASSERT_TRUE(encoder);
         encoder->AddObserver(&log);
@@ -202,7 +202,7 @@ TEST_F(MpegEncoderTest, AnEncodeThatCannotGoOnReturnsFalseAndLeavesNoFile) {
     {
         const std::string output = Output("stopped.mpg");
         FrameMaker maker(352, 240, 0, 2);
-        ReportLog log;
+        EncoderReportLog log;
         EncoderPointer encoder = NewEncoder();
         encoder->AddObserver(&log);
         EXPECT_FALSE(encoder->EncodeAndWait(LString(Os::Utf8ToUtf16(output).c_str()),

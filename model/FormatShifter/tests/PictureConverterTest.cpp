@@ -198,7 +198,7 @@ protected:
     void SetUp() override {
         LVideoTime::SetVideoSystem(VS_NTSC);
         m_previous = TImageGenerator::SetMovieImageProvider(&m_engine);
-        m_folder = TestSupport::MakeScratchFolder("pictures");
+        m_folder = ::TestSupport::MakeScratchFolder("pictures");
     }
     void TearDown() override { TImageGenerator::SetMovieImageProvider(m_previous); }
 

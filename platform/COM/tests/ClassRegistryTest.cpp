@@ -157,11 +157,11 @@ TEST(ClassObjects, ProcessRegistrationsComeFirstAndEndWhenRevoked) {
     EXPECT_EQ(object, nullptr);
 }
 
-void AddressInThisProgram() {}
+void RegistryAddressInThisProgram() {}
 
 TEST(ClassTable, NamesTheServerLibraryThatCoCreateInstanceLoads) {
     const std::string server =
-        ModuleFolderOf(reinterpret_cast<const void*>(&AddressInThisProgram)) + "libComProbeServer.so";
+        ModuleFolderOf(reinterpret_cast<const void*>(&RegistryAddressInThisProgram)) + "libComProbeServer.so";
     ASSERT_EQ(RegisterServerClass(ProbeServer::kProbeClass, u"Probe", server, u"Both"), S_OK);
     std::string found;
     ASSERT_TRUE(FindServerModule(ProbeServer::kProbeClass, found));
@@ -192,7 +192,9 @@ TEST(FilterRegistrations, ReadBackAsWrittenAndGoWithTheirLibrary) {
         {u"Input", FALSE, FALSE, FALSE, FALSE, &GUID_NULL, u"Output", 2, types}};
     static const AMOVIESETUP_FILTER filter = {&kPartClass, u"Kovo Part", MERIT_DO_NOT_USE, 1, pins};
     static const CFactoryTemplate templates[] = {{u"Kovo Part", &kPartClass, CPart::Make, &filter}};
-    ASSERT_EQ(ServerRegister(templates, 1, reinterpret_cast<const void*>(&AddressInThisProgram), true), S_OK);
+    ASSERT_EQ(
+        ServerRegister(templates, 1, reinterpret_cast<const void*>(&RegistryAddressInThisProgram), true),
+        S_OK);
 
     RegisteredFilter read;
     ASSERT_TRUE(ReadRegisteredFilter(kPartClass, read));
@@ -207,8 +209,9 @@ TEST(FilterRegistrations, ReadBackAsWrittenAndGoWithTheirLibrary) {
     std::string module;
     EXPECT_TRUE(FindServerModule(kPartClass, module));
 
-    ASSERT_EQ(ServerRegister(templates, 1, reinterpret_cast<const void*>(&AddressInThisProgram), false),
-              S_OK);
+    ASSERT_EQ(
+        ServerRegister(templates, 1, reinterpret_cast<const void*>(&RegistryAddressInThisProgram), false),
+        S_OK);
     EXPECT_FALSE(ReadRegisteredFilter(kPartClass, read));
     EXPECT_FALSE(FindServerModule(kPartClass, module));
 }

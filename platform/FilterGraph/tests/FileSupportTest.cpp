@@ -20,7 +20,7 @@ using TestSupport::MakeScratchFolder;
 using TestSupport::ReadFileBytes;
 using TestSupport::WriteFileBytes;
 
-std::u16string Wide(const std::string& path) {
+std::u16string FileWide(const std::string& path) {
     return Os::FromNativePath(path);
 }
 
@@ -37,7 +37,7 @@ TEST(Win32File, DispositionsAndErrorsAsWin32HasThem) {
         const char* contentAfter; // null: not checked
     };
     WriteFileBytes(folder + "/readonly", "keep");
-    ASSERT_EQ(Os::SetReadOnly(Wide(folder + "/readonly"), true), 0);
+    ASSERT_EQ(Os::SetReadOnly(FileWide(folder + "/readonly"), true), 0);
     const Case cases[] = {
         {"create always over a file", existing, CREATE_ALWAYS, true, ERROR_ALREADY_EXISTS, ""},
         {"create always, new", folder + "/new", CREATE_ALWAYS, true, ERROR_SUCCESS, ""},
@@ -50,9 +50,9 @@ TEST(Win32File, DispositionsAndErrorsAsWin32HasThem) {
     };
     for (const Case& c : cases) {
         Win32File file;
-        EXPECT_EQ(
-            file.Create(Wide(c.path), GENERIC_WRITE, FILE_SHARE_READ, c.disposition, FILE_ATTRIBUTE_NORMAL),
-            c.opens)
+        EXPECT_EQ(file.Create(FileWide(c.path), GENERIC_WRITE, FILE_SHARE_READ, c.disposition,
+                              FILE_ATTRIBUTE_NORMAL),
+                  c.opens)
             << c.what;
         EXPECT_EQ(GetLastError(), c.error) << c.what;
         file.Close();
@@ -66,7 +66,7 @@ TEST(Win32File, WritesSeeksAndCutsAtThePosition) {
     const std::string path = MakeScratchFolder("win32file") + "/data";
     WriteFileBytes(path, "a longer earlier file");
     Win32File file;
-    ASSERT_TRUE(file.Create(Wide(path), GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS, 0));
+    ASSERT_TRUE(file.Create(FileWide(path), GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS, 0));
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
     DWORD written = 0;
     ASSERT_TRUE(file.Write("short", 5, &written));
@@ -87,7 +87,8 @@ TEST(Win32File, WritesSeeksAndCutsAtThePosition) {
 TEST(Win32File, UnbufferedWritesOfAnyLengthReachTheFile) {
     const std::string path = MakeScratchFolder("win32file-direct") + "/raw";
     Win32File file;
-    ASSERT_TRUE(file.Create(Wide(path), GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW, FILE_FLAG_NO_BUFFERING));
+    ASSERT_TRUE(
+        file.Create(FileWide(path), GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW, FILE_FLAG_NO_BUFFERING));
     // Whether or not the file system took O_DIRECT, a length off its block size is written.
     alignas(4096) static char block[8192];
     std::memset(block, 'd', sizeof block);
@@ -102,16 +103,16 @@ TEST(Win32File, UnbufferedWritesOfAnyLengthReachTheFile) {
 TEST(VolumeSpace, AnswersTheFileSystemsOrTheTestsSectorSizeAndFreeSpace) {
     const std::string folder = MakeScratchFolder("volume-space");
     DWORD sector = 0;
-    ASSERT_TRUE(GetVolumeSectorSize(Wide(folder + "/not-yet/file.dv"), sector));
+    ASSERT_TRUE(GetVolumeSectorSize(FileWide(folder + "/not-yet/file.dv"), sector));
     EXPECT_GT(sector, 0u);
     EXPECT_EQ(sector & (sector - 1), 0u);
     SetTestSectorSize(2048);
-    EXPECT_TRUE(GetVolumeSectorSize(Wide(folder), sector));
+    EXPECT_TRUE(GetVolumeSectorSize(FileWide(folder), sector));
     EXPECT_EQ(sector, 2048u);
     SetTestSectorSize(0);
     EXPECT_FALSE(GetVolumeSectorSize(u"", sector));
     uint64_t freeBytes = 0;
-    EXPECT_TRUE(GetVolumeFreeBytes(Wide(folder), freeBytes));
+    EXPECT_TRUE(GetVolumeFreeBytes(FileWide(folder), freeBytes));
 }
 
 TEST(Win32File, AFullDiskIsErrorDiskFull) {

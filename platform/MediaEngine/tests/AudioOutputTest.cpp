@@ -34,12 +34,12 @@ using RenderTesting::ReadRendered;
 
 using RenderTesting::EndNotify;
 
-std::string Scratch(const std::string& name) {
+std::string AudioScratch(const std::string& name) {
     const char* folder = std::getenv("TMPDIR");
     return std::string(folder ? folder : "/tmp") + "/" + name;
 }
 
-std::u16string Wide(const std::string& text) {
+std::u16string AudioWide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
@@ -69,7 +69,7 @@ QivRenderRequest SoundRequest(const std::string& output, int kind, uint32_t chan
     request.streamType = QIV_RENDER_STREAM_AUDIO_ES;
     request.threadCount = 1;
     QivMpegRenderSettings& mpeg = request.mpeg;
-    mpeg.outputPath = Wide(output);
+    mpeg.outputPath = AudioWide(output);
     mpeg.video.width = 720;
     mpeg.video.height = 480;
     mpeg.audio.kind = kind;
@@ -112,7 +112,7 @@ TEST(AudioOutputTest, EachAudioKindWritesItsRawStreamForTheClipsSpan) {
                           {QIV_RENDER_AUDIO_PCM, "sound.pcm", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string output = Scratch(c.name);
+        const std::string output = AudioScratch(c.name);
         EndNotify notify;
         RenderSound(MediaFixtures::FixturePath16("dv_ntsc.avi"), SoundRequest(output, c.kind, 2, 3), notify,
                     5, 34);
@@ -133,7 +133,7 @@ TEST(AudioOutputTest, EachAudioKindWritesItsRawStreamForTheClipsSpan) {
 
 // Whether every 16-bit sample of the little-endian PCM at `path` is 0.
 bool IsSilent(const std::string& path) {
-    const std::vector<uint8_t> bytes = TestSupport::ReadFileData(path);
+    const std::vector<uint8_t> bytes = ::TestSupport::ReadFileData(path);
     for (uint8_t byte : bytes) {
         if (byte != 0) {
             return false;
@@ -145,7 +145,7 @@ bool IsSilent(const std::string& path) {
 TEST(AudioOutputTest, AMediaObjectGivesTheChannelsItWasToldToTake) {
     // Five channels and the low-frequency one, made from the fixture's stereo: the front pair carries
     // the sound, the others are silent.
-    const std::string surround = Scratch("surround.ac3");
+    const std::string surround = AudioScratch("surround.ac3");
     EndNotify made;
     RenderSound(MediaFixtures::FixturePath16("dv_ntsc.avi"),
                 SoundRequest(surround, QIV_RENDER_AUDIO_AC3, 6, 0x3f), made, 0, 29);
@@ -169,10 +169,10 @@ TEST(AudioOutputTest, AMediaObjectGivesTheChannelsItWasToldToTake) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string output = Scratch(c.name);
+        const std::string output = AudioScratch(c.name);
         EndNotify notify;
-        RenderSound(Wide(surround), SoundRequest(output, c.kind, c.channels, (1u << c.channels) - 1), notify,
-                    0, 29, c.takeCount, c.takeMask);
+        RenderSound(AudioWide(surround), SoundRequest(output, c.kind, c.channels, (1u << c.channels) - 1),
+                    notify, 0, 29, c.takeCount, c.takeMask);
         ASSERT_EQ(notify.WaitEnd(), QIV_RENDER_END_COMPLETED);
         if (c.expectChannels) {
             EXPECT_EQ(ReadRendered(output).channels, c.expectChannels);
@@ -182,7 +182,7 @@ TEST(AudioOutputTest, AMediaObjectGivesTheChannelsItWasToldToTake) {
         }
     }
     IQivMediaObject* media =
-        TSkeldaMediaObjectManager::Instance().CreateMediaObject(Wide(surround).c_str(), nullptr);
+        TSkeldaMediaObjectManager::Instance().CreateMediaObject(AudioWide(surround).c_str(), nullptr);
     ASSERT_NE(media, nullptr);
     uint32_t count = 0;
     uint32_t mask = 0;
@@ -198,7 +198,7 @@ TEST(AudioOutputTest, AMediaObjectGivesTheChannelsItWasToldToTake) {
 
 // The left and right samples of stereo little-endian PCM.
 void SplitStereo(const std::string& path, std::vector<int16_t>& left, std::vector<int16_t>& right) {
-    const std::vector<uint8_t> bytes = TestSupport::ReadFileData(path);
+    const std::vector<uint8_t> bytes = ::TestSupport::ReadFileData(path);
     for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
         left.push_back(static_cast<int16_t>(bytes[i] | (bytes[i + 1] << 8)));
         right.push_back(static_cast<int16_t>(bytes[i + 2] | (bytes[i + 3] << 8)));
@@ -208,7 +208,7 @@ void SplitStereo(const std::string& path, std::vector<int16_t>& left, std::vecto
 TEST(AudioOutputTest, OneTakenChannelCanFillEveryOutputChannel) {
     // Five channels and the low-frequency one made from the fixture's stereo: the front pair carries
     // the sound, the centre is silent.
-    const std::string source = Scratch("surround_source.ac3");
+    const std::string source = AudioScratch("surround_source.ac3");
     {
         EndNotify made;
         RenderSound(MediaFixtures::FixturePath16("dv_ntsc.avi"), SoundRequest(source, QIV_RENDER_AUDIO_AC3, 6, 0x3f),
@@ -228,12 +228,13 @@ TEST(AudioOutputTest, OneTakenChannelCanFillEveryOutputChannel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string output = Scratch(c.name);
-        IQivMediaObject* media = TSkeldaMediaObjectManager::Instance().CreateMediaObject(Wide(source).c_str(), nullptr);
+        const std::string output = AudioScratch(c.name);
+        IQivMediaObject* media =
+            TSkeldaMediaObjectManager::Instance().CreateMediaObject(AudioWide(source).c_str(), nullptr);
         ASSERT_NE(media, nullptr);
         ASSERT_EQ(media->SelectChannels(1, c.mask, c.mode), QIV_S_OK);
         EXPECT_EQ(media->GetChannelSelectionMode(), c.mode);
-        std::shared_ptr<QivTimeline> timeline = OneClip(media, Wide(source), QIV_GROUP_VIDEO, 0, 29);
+        std::shared_ptr<QivTimeline> timeline = OneClip(media, AudioWide(source), QIV_GROUP_VIDEO, 0, 29);
         media->Release();
         EndNotify notify;
         RenderTimeline(*timeline, SoundRequest(output, QIV_RENDER_AUDIO_PCM, 2, 3), notify);
@@ -251,7 +252,8 @@ TEST(AudioOutputTest, OneTakenChannelCanFillEveryOutputChannel) {
             EXPECT_EQ(left, right) << "one channel, copied";
         }
     }
-    IQivMediaObject* media = TSkeldaMediaObjectManager::Instance().CreateMediaObject(Wide(source).c_str(), nullptr);
+    IQivMediaObject* media =
+        TSkeldaMediaObjectManager::Instance().CreateMediaObject(AudioWide(source).c_str(), nullptr);
     ASSERT_NE(media, nullptr);
     EXPECT_EQ(media->SelectChannels(1, 2, 2), QIV_E_INVALIDARG);
     media->Release();
@@ -304,7 +306,7 @@ IQivBasebandObject* Baseband(IQivDecodeRequest& source, uint32_t width, uint32_t
 
 // The frame rate code of the first MPEG video sequence header of the file.
 int FrameRateCode(const std::string& path) {
-    const std::vector<uint8_t> bytes = TestSupport::ReadFileData(path);
+    const std::vector<uint8_t> bytes = ::TestSupport::ReadFileData(path);
     for (size_t i = 0; i + 8 < bytes.size(); ++i) {
         if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1 && bytes[i + 3] == 0xb3) {
             return bytes[i + 7] & 0x0f;
@@ -327,11 +329,11 @@ TEST(AudioOutputTest, ABasebandObjectsPicturesAndSoundComeFromItsPullSource) {
         EXPECT_EQ(media->GetPictureBytes(), 720u * 3 * c.height);
         std::shared_ptr<QivTimeline> timeline = OneClip(media, u"", QIV_GROUP_VIDEO, 0, 19);
         media->Release();
-        const std::string output = Scratch("pulled.mpg");
+        const std::string output = AudioScratch("pulled.mpg");
         QivRenderRequest request;
         request.streamType = QIV_RENDER_STREAM_MPEG2_PROGRAM;
         request.threadCount = 1;
-        request.mpeg.outputPath = Wide(output);
+        request.mpeg.outputPath = AudioWide(output);
         request.mpeg.video.width = 720;
         request.mpeg.video.height = c.height;
         request.mpeg.video.rateNumerator = c.pal ? 25000 : 30000;
@@ -371,13 +373,13 @@ TEST(AudioOutputTest, SoundOfABasebandObjectOnASoundGroupCountsSampleFramesAndIs
     pictures->SetKind(QIV_GROUP_PICTURES);
     EXPECT_TRUE(timeline->AddGroup(pictures, 1));
     media->Release();
-    const std::string output = Scratch("pulled.pcm");
+    const std::string output = AudioScratch("pulled.pcm");
     EndNotify notify;
     RenderTimeline(*timeline, SoundRequest(output, QIV_RENDER_AUDIO_PCM, 2, 3), notify);
     ASSERT_EQ(notify.WaitEnd(), QIV_RENDER_END_COMPLETED);
     EXPECT_TRUE(source.frames.empty());
     EXPECT_EQ(source.requested, 48000u);
-    const std::vector<uint8_t> bytes = TestSupport::ReadFileData(output);
+    const std::vector<uint8_t> bytes = ::TestSupport::ReadFileData(output);
     ASSERT_EQ(bytes.size(), 48000u * 4);
     for (size_t i = 0; i < 2000; i += 2) {
         const uint16_t expected = static_cast<uint16_t>(i / 2);
@@ -465,7 +467,7 @@ TEST(AudioOutputTest, APullSourceThatStopsFailsTheRenderAndLeavesNoFile) {
     IQivBasebandObject* stopping = Baseband(source, 352, 240, false);
     std::shared_ptr<QivTimeline> stopped = OneClip(stopping, u"", QIV_GROUP_VIDEO, 0, 29);
     stopping->Release();
-    const std::string output = Scratch("stopped.mpg");
+    const std::string output = AudioScratch("stopped.mpg");
     QivRenderRequest stoppedRequest = SoundRequest(output, QIV_RENDER_AUDIO_MPEG, 2, 3);
     stoppedRequest.streamType = QIV_RENDER_STREAM_MPEG2_PROGRAM;
     stoppedRequest.mpeg.video.width = 352;
@@ -484,7 +486,7 @@ TEST(AudioOutputTest, APullSourceThatStopsFailsTheRenderAndLeavesNoFile) {
     media->SetFrameRate(30000, 1001);
     std::shared_ptr<QivTimeline> timeline = OneClip(media, u"", QIV_GROUP_VIDEO, 0, 29);
     media->Release();
-    QivRenderRequest request = SoundRequest(Scratch("unfed.mpg"), QIV_RENDER_AUDIO_MPEG, 2, 3);
+    QivRenderRequest request = SoundRequest(AudioScratch("unfed.mpg"), QIV_RENDER_AUDIO_MPEG, 2, 3);
     request.streamType = QIV_RENDER_STREAM_MPEG2_PROGRAM;
     request.mpeg.video.width = 352;
     request.mpeg.video.height = 240;
@@ -494,7 +496,7 @@ TEST(AudioOutputTest, APullSourceThatStopsFailsTheRenderAndLeavesNoFile) {
     EndNotify notify;
     EXPECT_NE(renderer->Start(&notify, 0), QIV_S_OK);
     EXPECT_EQ(notify.errors, std::vector<int64_t>{QIV_RENDER_ERROR_SOURCE});
-    EXPECT_FALSE(std::filesystem::exists(Scratch("unfed.mpg")));
+    EXPECT_FALSE(std::filesystem::exists(AudioScratch("unfed.mpg")));
 }
 
 } // namespace

@@ -55,7 +55,7 @@ struct SystemCase {
 const SystemCase kSystems[] = {{"ntsc", false, kClipSeconds * 30000 / 1001, 18},
                                {"pal", true, kClipSeconds * 25, 15}};
 
-std::string Scratch(const std::string& name) {
+std::string SegmentScratch(const std::string& name) {
     const char* tmp = std::getenv("TMPDIR");
     const fs::path folder = fs::path(tmp ? tmp : "/tmp") / ("segmented_" + name);
     fs::create_directories(folder);
@@ -64,7 +64,7 @@ std::string Scratch(const std::string& name) {
 
 // A DV clip in AVI with 48 kHz stereo sound, written once per run of the tests.
 std::string DvClip(const SystemCase& system) {
-    const std::string path = Scratch(system.name) + "/dv_" + system.name + ".avi";
+    const std::string path = SegmentScratch(system.name) + "/dv_" + system.name + ".avi";
     if (!fs::exists(path)) {
         MediaFixtures::Recipe recipe;
         recipe.fileName = fs::path(path).filename().string();
@@ -361,7 +361,7 @@ TEST(RenderSegmentLayout, CutsAtWholeGroupsIntoSegmentsSizedToTheWorkers) {
 
 TEST_P(SegmentedRenderTest, SegmentsJoinIntoOneStreamTheDiscTakes) {
     const SystemCase& system = GetParam();
-    const std::string folder = Scratch(std::string(system.name) + "_joined");
+    const std::string folder = SegmentScratch(std::string(system.name) + "_joined");
     const std::string output = folder + "/title.mpg";
     Movie movie = MovieOf(DvClip(system));
     ASSERT_TRUE(movie.renderer);
@@ -376,7 +376,7 @@ TEST_P(SegmentedRenderTest, SegmentsJoinIntoOneStreamTheDiscTakes) {
 
 TEST_P(SegmentedRenderTest, AConstantRateStreamIsCutTooAndNoJoinOverfillsTheBuffer) {
     const SystemCase& system = GetParam();
-    const std::string folder = Scratch(std::string(system.name) + "_constant");
+    const std::string folder = SegmentScratch(std::string(system.name) + "_constant");
     const std::string output = folder + "/title.mpg";
     QivRenderRequest request = DvdRequest(output, system.pal);
     request.mpeg.mpegVideo.variableBitRate = false; // 8 Mb/s throughout, as the disc writer asks
@@ -426,7 +426,7 @@ TEST_P(SegmentedRenderTest, AConstantRateStreamIsCutTooAndNoJoinOverfillsTheBuff
 
 TEST_P(SegmentedRenderTest, ASegmentThatAssumedMoreBufferThanItsJoinLeftIsEncodedAgain) {
     const SystemCase& system = GetParam();
-    const std::string folder = Scratch(std::string(system.name) + "_encoded_again");
+    const std::string folder = SegmentScratch(std::string(system.name) + "_encoded_again");
     const std::string output = folder + "/title.mpg";
     SetRenderSegmentStartLevelForTesting(1835008 + 1); // more than any join can leave
     const RenderPlanResult planned = MakeRenderPlan(DvdRequest(output, system.pal));
@@ -449,7 +449,7 @@ TEST_P(SegmentedRenderTest, ASegmentThatAssumedMoreBufferThanItsJoinLeftIsEncode
 
 TEST_P(SegmentedRenderTest, TwoProcessorsAreEnoughToCutARenderIntoSegmentsOneIsNot) {
     const SystemCase& system = GetParam();
-    const std::string output = Scratch(std::string(system.name) + "_processors") + "/title.mpg";
+    const std::string output = SegmentScratch(std::string(system.name) + "_processors") + "/title.mpg";
     const RenderPlanResult planned = MakeRenderPlan(DvdRequest(output, system.pal));
     ASSERT_TRUE(planned.plan);
     std::unique_ptr<RenderOutput> stream = RenderOutput::Open(*planned.plan);
@@ -484,7 +484,7 @@ private:
 
 TEST_P(SegmentedRenderTest, AStopAtThirtyPerCentLeavesNoFileAndNoThread) {
     const SystemCase& system = GetParam();
-    const std::string output = Scratch(std::string(system.name) + "_stopped") + "/title.mpg";
+    const std::string output = SegmentScratch(std::string(system.name) + "_stopped") + "/title.mpg";
     const std::string clip = DvClip(system);
     const size_t threadsBefore = ThreadCount();
     {
@@ -504,7 +504,7 @@ TEST_P(SegmentedRenderTest, AStopAtThirtyPerCentLeavesNoFileAndNoThread) {
 
 TEST_P(SegmentedRenderTest, ASourceThatFailsInItsThirdSegmentFailsTheRender) {
     const SystemCase& system = GetParam();
-    const std::string folder = Scratch(std::string(system.name) + "_damaged");
+    const std::string folder = SegmentScratch(std::string(system.name) + "_damaged");
     const std::string damaged = folder + "/damaged.avi";
     const std::string output = folder + "/title.mpg";
     const std::vector<RenderSegment> segments =
@@ -563,7 +563,7 @@ private:
 // slot even while every other slot of the budget is taken, and the budget is whole again afterwards.
 TEST_F(SegmentedRenderSlots, ARenderStartedByASlotHolderRunsOnItsSlotWhenNoOtherIsFree) {
     const SystemCase& system = kSystems[0];
-    const std::string output = Scratch(std::string(system.name) + "_on_held_slot") + "/title.mpg";
+    const std::string output = SegmentScratch(std::string(system.name) + "_on_held_slot") + "/title.mpg";
     const std::string clip = DvClip(system);
     ASSERT_EQ(ProcessorSlotCount(), kWorkers);
     {

@@ -16,12 +16,12 @@ using namespace Velmora;
 namespace {
 
 // A white memory bitmap, top-down.
-struct Memory : UiTest::MemoryBitmap {
-    Memory(int width, int height) : MemoryBitmap(width, -height) { White(); }
+struct ShapeMemory : UiTest::MemoryBitmap {
+    ShapeMemory(int width, int height) : MemoryBitmap(width, -height) { White(); }
 };
 
 TEST(ShapeTest, DrawEdgeDrawsTheClassicRingsAndAdjusts) {
-    Memory memory(10, 10);
+    ShapeMemory memory(10, 10);
     RECT rect{0, 0, 10, 10};
     ASSERT_TRUE(DrawEdge(memory.dc, &rect, EDGE_RAISED, BF_RECT | BF_ADJUST | BF_MIDDLE));
     EXPECT_EQ(GetPixel(memory.dc, 0, 0), GetSysColor(COLOR_3DLIGHT));
@@ -45,7 +45,7 @@ TEST(ShapeTest, DrawEdgeDrawsTheClassicRingsAndAdjusts) {
 }
 
 TEST(ShapeTest, FocusRectanglesAndXorLinesGoAwayWhenDrawnTwice) {
-    Memory memory(8, 6);
+    ShapeMemory memory(8, 6);
     RECT rect{1, 1, 7, 5};
     DrawFocusRect(memory.dc, &rect);
     EXPECT_EQ(GetPixel(memory.dc, 1, 1), RGB(0, 0, 0));
@@ -74,7 +74,7 @@ TEST(ShapeTest, FocusRectanglesAndXorLinesGoAwayWhenDrawnTwice) {
 }
 
 TEST(ShapeTest, HatchesAndPatternsRepeatFromTheBrushOrigin) {
-    Memory memory(16, 8);
+    ShapeMemory memory(16, 8);
     HBRUSH hatch = CreateHatchBrush(HS_VERTICAL, RGB(0, 0, 255));
     RECT all{0, 0, 16, 8};
     SetBkMode(memory.dc, TRANSPARENT);
@@ -108,7 +108,7 @@ TEST(ShapeTest, HatchesAndPatternsRepeatFromTheBrushOrigin) {
 }
 
 TEST(ShapeTest, FilledShapesKeepThePenOnTheirEdge) {
-    Memory memory(12, 12);
+    ShapeMemory memory(12, 12);
     HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
     HGDIOBJ oldBrush = SelectObject(memory.dc, HGDIOBJ(blue));
     Rectangle(memory.dc, 1, 1, 11, 11);
@@ -152,7 +152,7 @@ TEST(ShapeTest, IconsAndCursorsDrawTheirMaskAndColour) {
     DeleteObject(HGDIOBJ(read.hbmMask));
     DeleteObject(HGDIOBJ(read.hbmColor));
 
-    Memory memory(4, 2);
+    ShapeMemory memory(4, 2);
     SetPixelV(memory.dc, 1, 0, RGB(0, 255, 0));
     ASSERT_TRUE(DrawIconEx(memory.dc, 0, 0, cursor, 0, 0, 0, HBRUSH(), DI_NORMAL));
     EXPECT_EQ(GetPixel(memory.dc, 0, 0), RGB(0, 0, 255));
@@ -167,7 +167,7 @@ TEST(ShapeTest, IconsAndCursorsDrawTheirMaskAndColour) {
     HICON error = LoadIconW(nullptr, IDI_ERROR);
     ASSERT_TRUE(error);
     EXPECT_EQ(LoadIconW(nullptr, IDI_HAND), error);
-    Memory big(32, 32);
+    ShapeMemory big(32, 32);
     ASSERT_TRUE(DrawIcon(big.dc, 0, 0, error));
     COLORREF middle = GetPixel(big.dc, 8, 16);
     EXPECT_GT(GetRValue(middle), 150) << "a red disc";
@@ -183,7 +183,7 @@ public:
 };
 
 TEST(ShapeTest, AnObserverSeesTheCallsInLogicalCoordinates) {
-    Memory memory(20, 20);
+    ShapeMemory memory(20, 20);
     Recorder recorder;
     EXPECT_EQ(SetGdiObserver(memory.dc, &recorder), nullptr);
     SetViewportOrgEx(memory.dc, 5, 5, nullptr);

@@ -17,12 +17,12 @@ namespace {
 
 using namespace Velmora;
 
-constexpr DWORD kLongWaitMs = 10000;
+constexpr DWORD kHandleLongWaitMs = 10000;
 
-// Waits (on the real clock, at most kLongWaitMs) until `count` reaches `target`; the timer thread
+// Waits (on the real clock, at most kHandleLongWaitMs) until `count` reaches `target`; the timer thread
 // fires on its own time, which a loaded machine may hold back for a while.
 bool WaitForCount(const std::atomic<int>& count, int target) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLongWaitMs);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHandleLongWaitMs);
     while (count.load() < target && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -55,14 +55,14 @@ TEST(Win32Handles, EventsWaitsAndClosedHandles) {
 
     HANDLE both[] = {manual, automatic};
     std::thread setter([&] { SetEvent(automatic); });
-    EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, kLongWaitMs), WAIT_OBJECT_0 + 1);
+    EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, kHandleLongWaitMs), WAIT_OBJECT_0 + 1);
     setter.join();
 
     // Wait-all: one set event is not enough; both are, and the automatic one is taken.
     SetEvent(manual);
     EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 20), WAIT_TIMEOUT);
     std::thread later([&] { SetEvent(automatic); });
-    EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, kLongWaitMs), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, kHandleLongWaitMs), WAIT_OBJECT_0);
     later.join();
     EXPECT_EQ(WaitForSingleObject(automatic, 0), WAIT_TIMEOUT);
     EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_OBJECT_0) << "a manual event stays set";
@@ -118,7 +118,8 @@ TEST(MultimediaTimer, EventsFireWhenTheTestClockReachesThem) {
     EXPECT_EQ(WaitForSingleObject(done, 30), WAIT_TIMEOUT);
     EXPECT_EQ(g_fired.load(), 0);
     clock.now = 1250;
-    EXPECT_EQ(WaitForSingleObject(done, kLongWaitMs), WAIT_OBJECT_0) << "the event flavour sets the handle";
+    EXPECT_EQ(WaitForSingleObject(done, kHandleLongWaitMs), WAIT_OBJECT_0)
+        << "the event flavour sets the handle";
     WaitForCount(g_fired, 1);
     EXPECT_EQ(g_fired.load(), 1);
     EXPECT_EQ(g_firedId.load(), once);
