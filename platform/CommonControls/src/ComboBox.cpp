@@ -21,7 +21,6 @@ namespace Velmora::Controls {
 namespace {
 
 constexpr int kEditId = 1001;
-constexpr int kListId = 1000;
 constexpr int kDroppedRows = 8;
 
 struct ComboState : Common {
@@ -240,9 +239,10 @@ LRESULT ComboProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         if (style & CBS_OWNERDRAWVARIABLE) {
             listStyle |= LBS_OWNERDRAWVARIABLE;
         }
+        // A pop-up's HMENU is a menu, not an id: none, or the list would get an empty menu bar.
         state->list =
             CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kComboListClass, u"", listStyle, 0, 0, 10,
-                            10, GetAncestor(window, GA_ROOT), HMENU(kListId), nullptr, nullptr);
+                            10, GetAncestor(window, GA_ROOT), HMENU(), nullptr, nullptr);
         if (!state->list) {
             return -1;
         }
@@ -285,6 +285,11 @@ LRESULT ComboProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     case WM_GETFONT:
         return static_cast<LRESULT>(state->font.Value());
+    case WM_CTLCOLORLISTBOX: {
+        // the list's colours come from the combo box's parent
+        HWND parent = GetParent(window);
+        return parent ? SendMessageW(parent, message, wParam, lParam) : 0;
+    }
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
