@@ -204,7 +204,8 @@ void CScrollWnd::GetDeviceScrollSizes(int& mapMode, SIZE& total, SIZE& page, SIZ
 }
 
 CPoint CScrollWnd::GetScrollPosition() const {
-    return CPoint(m_horizontal ? m_horizontal->GetScrollPos() : 0, m_vertical ? m_vertical->GetScrollPos() : 0);
+    return CPoint(m_horizontal ? m_horizontal->GetScrollPos() : 0,
+                  m_vertical ? m_vertical->GetScrollPos() : 0);
 }
 
 ScrollBarObject* CScrollWnd::GetScrollBarObject(int bar) const {
@@ -261,10 +262,12 @@ BOOL CScrollWnd::OnScrollBy(SIZE delta, BOOL doScroll) {
     int x = old.x;
     int y = old.y;
     if (AxisUsable(0)) {
-        x = ScrollViewClamp(static_cast<int64_t>(old.x) + delta.cx, m_horizontal ? m_horizontal->GetScrollLimit() : 0);
+        x = ScrollViewClamp(static_cast<int64_t>(old.x) + delta.cx,
+                            m_horizontal ? m_horizontal->GetScrollLimit() : 0);
     }
     if (AxisUsable(1)) {
-        y = ScrollViewClamp(static_cast<int64_t>(old.y) + delta.cy, m_vertical ? m_vertical->GetScrollLimit() : 0);
+        y = ScrollViewClamp(static_cast<int64_t>(old.y) + delta.cy,
+                            m_vertical ? m_vertical->GetScrollLimit() : 0);
     }
     if (x == old.x && y == old.y) {
         return FALSE;
@@ -595,8 +598,9 @@ LRESULT CScrollWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_HSCROLL:
     case WM_VSCROLL: {
         const HWND from = ScrollViewHandleOf(lParam);
-        const bool fromBar = (ScrollViewBarExists(m_horizontal) && from == m_horizontal->GetWindow()->GetSafeHwnd()) ||
-                             (ScrollViewBarExists(m_vertical) && from == m_vertical->GetWindow()->GetSafeHwnd());
+        const bool fromBar =
+            (ScrollViewBarExists(m_horizontal) && from == m_horizontal->GetWindow()->GetSafeHwnd()) ||
+            (ScrollViewBarExists(m_vertical) && from == m_vertical->GetWindow()->GetSafeHwnd());
         LRESULT reflected = 0;
         if (from && !fromBar && ReflectLastMsg(from, message, wParam, lParam, &reflected)) {
             return reflected;

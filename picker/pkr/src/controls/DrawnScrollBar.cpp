@@ -142,7 +142,8 @@ private:
 WPARAM EncodeScrollWParam(WORD code, int position) {
     if ((code == SB_THUMBTRACK || code == SB_THUMBPOSITION) && position >= 32768) {
         const uint32_t value = static_cast<uint32_t>(std::min(position, kLargestEncodedPosition));
-        const WORD low = static_cast<WORD>((code == SB_THUMBTRACK ? 0x4000u : 0x6000u) | ((value >> 15) & 0x1FFFu));
+        const WORD low =
+            static_cast<WORD>((code == SB_THUMBTRACK ? 0x4000u : 0x6000u) | ((value >> 15) & 0x1FFFu));
         return MAKEWPARAM(low, static_cast<WORD>(value & 0x7FFFu));
     }
     return MAKEWPARAM(code, static_cast<WORD>(position));
@@ -331,7 +332,8 @@ RECT DrawnScrollBarWnd::SecondPageRect() const {
 }
 
 int DrawnScrollBarWnd::HitTest(POINT point) const {
-    const RECT parts[] = {ThumbRect(), FirstArrowRect(), SecondArrowRect(), FirstPageRect(), SecondPageRect()};
+    const RECT parts[] = {ThumbRect(), FirstArrowRect(), SecondArrowRect(), FirstPageRect(),
+                          SecondPageRect()};
     for (int i = 0; i < 5; ++i) {
         if (PtInRect(&parts[i], point)) {
             return i + 1;

@@ -252,7 +252,8 @@ void ScrollBarPainter::PaintBar(HDC windowDc, int bar, const RECT& screenArea) {
     const bool vertical = bar == SB_VERT;
     const int side = vertical ? width : height;
     const RECT first{0, 0, side, side};
-    const RECT second = vertical ? RECT{0, height - side, width, height} : RECT{width - side, 0, width, height};
+    const RECT second =
+        vertical ? RECT{0, height - side, width, height} : RECT{width - side, 0, width, height};
     const int firstPart = vertical ? kUpArrow : kLeftArrow;
     const int secondPart = vertical ? kDownArrow : kRightArrow;
     painter.DrawFace(memory, first, false, m_pressed == firstPart, false);
@@ -264,7 +265,8 @@ void ScrollBarPainter::PaintBar(HDC windowDc, int bar, const RECT& screenArea) {
     RECT thumb{};
     if (ThumbRect(bar, screenArea, &thumb)) {
         OffsetRect(&thumb, -screenArea.left, -screenArea.top);
-        painter.DrawFace(memory, thumb, false, m_pressed == (vertical ? kVerticalThumb : kHorizontalThumb), false);
+        painter.DrawFace(memory, thumb, false, m_pressed == (vertical ? kVerticalThumb : kHorizontalThumb),
+                         false);
     }
     BitBlt(windowDc, area.left, area.top, width, height, memory, 0, 0, SRCCOPY);
     SelectObject(memory, old);
@@ -463,7 +465,8 @@ LRESULT ScrollBarPainter::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const bool onLeft = (GetWindowLongW(m_window, GWL_EXSTYLE) & WS_EX_LEFTSCROLLBAR) != 0;
         RECT client{};
         GetClientRect(m_window, &client);
-        const std::pair<RECT, RECT> bars[] = {{formerVertical, m_lastVertical}, {formerHorizontal, m_lastHorizontal}};
+        const std::pair<RECT, RECT> bars[] = {{formerVertical, m_lastVertical},
+                                              {formerHorizontal, m_lastHorizontal}};
         for (const auto& [before, now] : bars) {
             if (SkinnedRectEmpty(before) || !SkinnedRectEmpty(now)) {
                 continue;
@@ -537,7 +540,8 @@ LRESULT ScrollBarPainter::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (barCommand && !tracking.hook) {
             tracking.painter = this;
             tracking.thumb = m_pressed == kVerticalThumb || m_pressed == kHorizontalThumb;
-            tracking.hook = SetWindowsHookExW(WH_GETMESSAGE, &SkinnedTrackingHook, HINSTANCE(), GetCurrentThreadId());
+            tracking.hook =
+                SetWindowsHookExW(WH_GETMESSAGE, &SkinnedTrackingHook, HINSTANCE(), GetCurrentThreadId());
             result = PassOn(message, wParam, lParam);
             tracking.painter = nullptr;
             if (tracking.hook) {

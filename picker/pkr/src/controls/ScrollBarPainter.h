@@ -73,7 +73,9 @@ public:
     void ClipOff();
 
 private:
-    LRESULT PassOn(UINT message, WPARAM wParam, LPARAM lParam) { return CSubclassWnd::WindowProc(message, wParam, lParam); }
+    LRESULT PassOn(UINT message, WPARAM wParam, LPARAM lParam) {
+        return CSubclassWnd::WindowProc(message, wParam, lParam);
+    }
     LRESULT PassOnClipped(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT ClassHandler(UINT message, WPARAM wParam, LPARAM lParam);
     void PaintBar(HDC windowDc, int bar, const RECT& area);

@@ -65,7 +65,8 @@ public:
         }
         m_combo->SetCurSel(0);
         m_edit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, RECT{10, 60, 160, 80}, this, kEditId);
-        m_ok.Create(u"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, RECT{10, 120, 90, 143}, this, IDOK);
+        m_ok.Create(u"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, RECT{10, 120, 90, 143},
+                    this, IDOK);
         m_combo->SetFocus();
         return FALSE;
     }
@@ -112,9 +113,12 @@ TEST_F(PkrComboBoxTest, TabTellsTheParentAndEnterStaysInTheCombo) {
         bool openAfterEnter = false;
         HWND focusAfterTab{};
         UiScript script(m_session);
-        script.Key(VK_RETURN).Call([&] { openAfterEnter = dialog.GetSafeHwnd() && dialog.IsWindowVisible(); });
+        script.Key(VK_RETURN).Call(
+            [&] { openAfterEnter = dialog.GetSafeHwnd() && dialog.IsWindowVisible(); });
         if (!c.enterEndsTheDialog) {
-            script.Key(VK_TAB).Call([&] { focusAfterTab = GetFocus(); }).Call([&] { dialog.EndDialog(IDCANCEL); });
+            script.Key(VK_TAB).Call([&] { focusAfterTab = GetFocus(); }).Call([&] {
+                dialog.EndDialog(IDCANCEL);
+            });
         }
         INT_PTR result = 0;
         script.Run([&] { result = dialog.DoModal(); });
@@ -165,7 +169,8 @@ TEST_F(PkrComboBoxTest, HighlightFocusAndTheSkinnedListFollowTheirEvents) {
             const int arrowX = (button.left + button.right) / 2;
             bool arrowDrawn = false;
             for (int y = 0; y < middle * 2; ++y) {
-                arrowDrawn = arrowDrawn || ClientPixel(window, arrowX, y) == ComboColour(u"CR_UIWidgetColors_Allow");
+                arrowDrawn =
+                    arrowDrawn || ClientPixel(window, arrowX, y) == ComboColour(u"CR_UIWidgetColors_Allow");
             }
             EXPECT_TRUE(arrowDrawn) << "the drop arrow in the widget colour";
             take(0);

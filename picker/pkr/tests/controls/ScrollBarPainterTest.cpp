@@ -56,8 +56,8 @@ protected:
     }
     // A child of the given class at (10, 10) whose client area is 200 high (no border).
     HWND MakeChild(const char16_t* className, DWORD style, CWnd& object, int x = 10) {
-        HWND child = CreateWindowExW(0, className, u"", WS_CHILD | WS_VISIBLE | style, x, 10, 150, 200, m_parentWindow,
-                                     HMENU(5), nullptr, nullptr);
+        HWND child = CreateWindowExW(0, className, u"", WS_CHILD | WS_VISIBLE | style, x, 10, 150, 200,
+                                     m_parentWindow, HMENU(5), nullptr, nullptr);
         if (child) {
             object.Attach(child);
         }
@@ -250,7 +250,8 @@ TEST_F(PkrScrollBarPainterTest, ASkinnedListBoxLooksAsCommitted) {
     ScrollBarPainter emptyPainter;
     ASSERT_TRUE(listPainter.Attach(&m_control));
     ASSERT_TRUE(emptyPainter.Attach(&m_other));
-    RedrawWindow(m_parentWindow, nullptr, HRGN(), RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(m_parentWindow, nullptr, HRGN(),
+                 RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     PkrScrollTest::CompareSnapshot(m_session, m_parentWindow, u"pkr_skinned_list_box.png");
 }
 

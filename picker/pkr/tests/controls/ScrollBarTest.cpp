@@ -120,7 +120,9 @@ TEST_F(PkrDrawnScrollBarTest, AHeldArrowRepeatsOnTheClockOnlyWhileThePointerStay
         .Call([&] { EXPECT_EQ(lineDowns().size(), 4u) << "no repeat while the pointer is off the arrow"; })
         .MoveTo(window, 15, down)
         .Advance(100)
-        .Call([&] { EXPECT_EQ(lineDowns(), (std::vector<uint64_t>{0, 500, 600, 700, 1000})); })
+        .Call([&] {
+            EXPECT_EQ(lineDowns(), (std::vector<uint64_t>{0, 500, 600, 700, 1000}));
+        })
         .Release(window, 15, down)
         .Run();
     ASSERT_FALSE(ScrollLog().empty());
@@ -165,7 +167,9 @@ TEST_F(PkrDrawnScrollBarTest, TheThumbFollowsWithinFortyPixelsAndSnapsBackBeyond
         .MoveTo(window, kArrow + 40, y + 180) // 41 px beside: back where the drag began
         .Call([&] { EXPECT_EQ(bar.Window().TrackPosition(), 0); })
         .MoveTo(window, 15, y + 180)
-        .Call([&] { EXPECT_EQ(tracks(), (std::vector<int>{9, 90, 0, 90})); })
+        .Call([&] {
+            EXPECT_EQ(tracks(), (std::vector<int>{9, 90, 0, 90}));
+        })
         .Release(window, 15, y + 180)
         .Run();
     ASSERT_GE(ScrollLog().size(), 2u);
@@ -247,7 +251,9 @@ protected:
         ScreenToClient(m_parentWindow, &origin);
         return RECT{origin.x, origin.y, origin.x + rect.right - rect.left, origin.y + rect.bottom - rect.top};
     }
-    bool BarShown(int bar) const { return m_view.GetScrollBarObject(bar)->GetWindow()->IsWindowVisible() != FALSE; }
+    bool BarShown(int bar) const {
+        return m_view.GetScrollBarObject(bar)->GetWindow()->IsWindowVisible() != FALSE;
+    }
 
     CScrollWnd m_view;
 };
@@ -345,8 +351,9 @@ TEST_F(PkrScrollWndTest, TheViewFollowsItsBarsThroughTheRouterAndReadsExtendedPo
 
 TEST_F(PkrDrawnScrollBarTest, BothBarsInEveryStateLookAsCommitted) {
     DrawnScrollBar vertical;
-    ASSERT_TRUE(vertical.Create(DrawnScrollBarWnd::kVertical | DrawnScrollBarWnd::kProportionalThumb | WS_VISIBLE,
-                                RECT{10, 10, 27, 170}, &m_parent, 1, SIZE{17, 17}, SIZE{17, 17}));
+    ASSERT_TRUE(
+        vertical.Create(DrawnScrollBarWnd::kVertical | DrawnScrollBarWnd::kProportionalThumb | WS_VISIBLE,
+                        RECT{10, 10, 27, 170}, &m_parent, 1, SIZE{17, 17}, SIZE{17, 17}));
     DrawnScrollBar horizontal;
     ASSERT_TRUE(horizontal.Create(DrawnScrollBarWnd::kProportionalThumb | WS_VISIBLE, RECT{40, 10, 200, 27},
                                   &m_parent, 2, SIZE{17, 17}, SIZE{17, 17}));

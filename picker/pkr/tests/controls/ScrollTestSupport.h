@@ -39,7 +39,8 @@ inline std::vector<ScrollNote>& ScrollLog() {
 
 inline LRESULT LoggingParentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_VSCROLL || message == WM_HSCROLL) {
-        ScrollNote note{message, 0, 0, wParam, HWND(static_cast<uint32_t>(lParam)), Os::MonotonicMilliseconds()};
+        ScrollNote note{
+            message, 0, 0, wParam, HWND(static_cast<uint32_t>(lParam)), Os::MonotonicMilliseconds()};
         DecodeScrollWParam(wParam, &note.code, &note.position);
         ScrollLog().push_back(note);
         return 0;
@@ -60,8 +61,8 @@ inline HWND MakeLoggingParent(const char16_t* title, int width, int height) {
         return HWND();
     }
     ScrollLog().clear();
-    return CreateWindowExW(0, u"PkrScrollParent", title, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 20, 20, width,
-                           height, nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowExW(0, u"PkrScrollParent", title, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 20, 20,
+                           width, height, nullptr, nullptr, nullptr, nullptr);
 }
 
 // Pictures of windows copied into one white bitmap, shown by a window of its own for the snapshot.
@@ -106,8 +107,8 @@ public:
             return HWND();
         }
         Current() = this;
-        m_window = CreateWindowExW(0, u"PkrScrollAlbum", u"Album", WS_POPUP | WS_VISIBLE, 0, 0, m_width, m_height,
-                                   nullptr, nullptr, nullptr, nullptr);
+        m_window = CreateWindowExW(0, u"PkrScrollAlbum", u"Album", WS_POPUP | WS_VISIBLE, 0, 0, m_width,
+                                   m_height, nullptr, nullptr, nullptr, nullptr);
         UiTestSession::Pump();
         return m_window;
     }
