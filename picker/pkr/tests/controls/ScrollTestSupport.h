@@ -5,7 +5,6 @@
 
 #include "controls/DrawnScrollBar.h"
 
-#include "TestSupport/ScratchFolder.h"
 #include "UiDriver/TestDriver.h"
 #include "UiRuntime/Bitmaps.h"
 #include "UiRuntime/Gdi.h"
@@ -17,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -141,19 +139,7 @@ private:
 // (VELMORA_UPDATE_SNAPSHOTS=1 writes it afresh).
 inline void CompareSnapshot(UiTestSession& session, HWND window, const std::u16string& name) {
     UiTestSession::Pump();
-    const std::u16string taken = session.Snapshot(window, name);
-    ASSERT_FALSE(taken.empty());
-    const std::string reference = std::string(VELMORA_PKR_SNAPSHOTS) + "/" + Os::Utf16ToUtf8(name);
-    const std::vector<uint8_t> now = TestSupport::ReadFileData(Os::Utf16ToUtf8(taken));
-    ASSERT_FALSE(now.empty());
-    if (std::getenv("VELMORA_UPDATE_SNAPSHOTS")) {
-        TestSupport::WriteFileBytes(reference, std::string(now.begin(), now.end()));
-        return;
-    }
-    const std::vector<uint8_t> kept = TestSupport::ReadFileData(reference);
-    ASSERT_FALSE(kept.empty()) << "no committed picture " << reference;
-    EXPECT_TRUE(now == kept) << "the picture differs from " << reference << "; it is kept as "
-                             << Os::Utf16ToUtf8(taken);
+    EXPECT_EQ(session.CompareWithCommitted(window, VELMORA_PKR_SNAPSHOTS, name), "");
 }
 
 inline void CompareWithCommitted(UiTestSession& session, Album& album, const std::u16string& name) {

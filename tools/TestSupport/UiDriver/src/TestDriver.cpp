@@ -3,6 +3,7 @@
 #include "UiDriver/TestDriver.h"
 
 #include "TestSupport/KeptFiles.h"
+#include "TestSupport/ScratchFolder.h"
 #include "UiRuntime/Input.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Text.h"
@@ -110,6 +111,31 @@ std::u16string UiTestSession::Snapshot(HWND window, const std::u16string& name) 
     }
     TestSupport::KeepForViewing(Os::ToNativePath(path));
     return path;
+}
+
+std::string UiTestSession::CompareWithCommitted(HWND window, const std::string& folder,
+                                                const std::u16string& name) {
+    const std::u16string taken = Snapshot(window, name);
+    if (taken.empty()) {
+        return "no snapshot was taken";
+    }
+    const std::string reference = folder + "/" + Os::Utf16ToUtf8(name);
+    const std::vector<uint8_t> now = TestSupport::ReadFileData(Os::Utf16ToUtf8(taken));
+    if (now.empty()) {
+        return "the snapshot " + Os::Utf16ToUtf8(taken) + " cannot be read";
+    }
+    if (std::getenv("VELMORA_UPDATE_SNAPSHOTS")) {
+        TestSupport::WriteFileBytes(reference, std::string(now.begin(), now.end()));
+        return "";
+    }
+    const std::vector<uint8_t> kept = TestSupport::ReadFileData(reference);
+    if (kept.empty()) {
+        return "no committed picture " + reference;
+    }
+    if (now != kept) {
+        return "the picture differs from " + reference + "; it is kept as " + Os::Utf16ToUtf8(taken);
+    }
+    return "";
 }
 
 UiScript::UiScript(UiTestSession& session) : m_session(session) {}

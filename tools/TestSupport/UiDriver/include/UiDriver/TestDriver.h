@@ -48,6 +48,10 @@ public:
     // named `name`; answers the path (empty on failure). With $VELMORA_KEEP_SNAPSHOTS set, a copy goes
     // there for a person to look at.
     std::u16string Snapshot(HWND window, const std::u16string& name);
+    // Snapshots `window` as `name` and compares the file byte for byte with `folder`/`name`, the
+    // committed picture; answers "" when they are the same, else what differs. With
+    // $VELMORA_UPDATE_SNAPSHOTS set, writes the committed picture afresh (for a person to look at).
+    std::string CompareWithCommitted(HWND window, const std::string& folder, const std::u16string& name);
 
 private:
     UiTestClock m_clock;
