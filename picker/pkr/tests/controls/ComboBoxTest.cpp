@@ -29,15 +29,10 @@ namespace {
 constexpr UINT kComboId = 2001;
 constexpr UINT kEditId = 2002;
 
-COLORREF ComboColour(const char16_t* name) {
-    return PKRColorScheme::GetInstance()->GetColor(name);
-}
+using PkrScrollTest::SchemeColour;
 
 COLORREF ClientPixel(HWND window, int x, int y) {
-    HDC dc = GetDC(window);
-    const COLORREF colour = GetPixel(dc, x, y);
-    ReleaseDC(window, dc);
-    return colour;
+    return PkrScrollTest::PixelOf(window, x, y, false);
 }
 
 // A dialog template with no controls: the dialog makes its own in OnInitDialog.
@@ -164,13 +159,13 @@ TEST_F(PkrComboBoxTest, HighlightFocusAndTheSkinnedListFollowTheirEvents) {
             ::Velmora::SetFocus(GetDlgItem(dialog.GetSafeHwnd(), kEditId));
             EXPECT_FALSE(combo->IsHighlighted());
             UiTestSession::Pump();
-            EXPECT_EQ(ClientPixel(window, 0, middle), ComboColour(u"CR_UIWidgetColors_Bkgnd"));
-            EXPECT_EQ(ClientPixel(window, 1, middle), ComboColour(u"CR_UIWidgetColors_Edge3"));
+            EXPECT_EQ(ClientPixel(window, 0, middle), SchemeColour(u"CR_UIWidgetColors_Bkgnd"));
+            EXPECT_EQ(ClientPixel(window, 1, middle), SchemeColour(u"CR_UIWidgetColors_Edge3"));
             const int arrowX = (button.left + button.right) / 2;
             bool arrowDrawn = false;
             for (int y = 0; y < middle * 2; ++y) {
                 arrowDrawn =
-                    arrowDrawn || ClientPixel(window, arrowX, y) == ComboColour(u"CR_UIWidgetColors_Allow");
+                    arrowDrawn || ClientPixel(window, arrowX, y) == SchemeColour(u"CR_UIWidgetColors_Allow");
             }
             EXPECT_TRUE(arrowDrawn) << "the drop arrow in the widget colour";
             take(0);
@@ -180,7 +175,7 @@ TEST_F(PkrComboBoxTest, HighlightFocusAndTheSkinnedListFollowTheirEvents) {
             EXPECT_TRUE(combo->IsHighlighted());
             EXPECT_FALSE(combo->IsButtonHot());
             UiTestSession::Pump();
-            EXPECT_EQ(ClientPixel(window, 0, middle), ComboColour(u"CR_UIWidgetColors_MouseOver"));
+            EXPECT_EQ(ClientPixel(window, 0, middle), SchemeColour(u"CR_UIWidgetColors_MouseOver"));
         })
         .MoveTo(dialogWindow, 300, 200)
         .Advance(100)
@@ -236,8 +231,8 @@ TEST_F(PkrComboBoxTest, HighlightFocusAndTheSkinnedListFollowTheirEvents) {
             combo->EnableWindow(FALSE);
             combo->Invalidate(FALSE);
             UiTestSession::Pump();
-            EXPECT_EQ(ClientPixel(window, button.left, middle), ComboColour(u"CR_UIWidgetColors_DIS_Bkgnd"));
-            EXPECT_EQ(ClientPixel(window, 0, middle), ComboColour(u"CR_UIWidgetColors_Bkgnd"))
+            EXPECT_EQ(ClientPixel(window, button.left, middle), SchemeColour(u"CR_UIWidgetColors_DIS_Bkgnd"));
+            EXPECT_EQ(ClientPixel(window, 0, middle), SchemeColour(u"CR_UIWidgetColors_Bkgnd"))
                 << "a disabled combo never shows the highlighted edge";
             take(3);
             dialog.EndDialog(IDCANCEL);

@@ -26,16 +26,11 @@ using namespace Velmora;
 
 namespace {
 
-COLORREF SkinColour(const char16_t* name) {
-    return PKRColorScheme::GetInstance()->GetColor(name);
-}
+using PkrScrollTest::SchemeColour;
 
 // The colour of a pixel of the window's frame (window coordinates).
 COLORREF FramePixel(HWND window, int x, int y) {
-    HDC dc = GetWindowDC(window);
-    const COLORREF colour = GetPixel(dc, x, y);
-    ReleaseDC(window, dc);
-    return colour;
+    return PkrScrollTest::PixelOf(window, x, y, true);
 }
 
 class PkrScrollBarPainterTest : public ::testing::Test {
@@ -141,8 +136,8 @@ TEST_F(PkrScrollBarPainterTest, TheThumbIsSevenPixelsAtLeastAndNoneWithoutARange
     RECT window{};
     GetWindowRect(child, &window);
     const int x = vertical.left - window.left;
-    const COLORREF background = SkinColour(u"CR_UIWidgetColors_Bkgnd");
-    const COLORREF edge = SkinColour(u"CR_UIWidgetColors_Edge3");
+    const COLORREF background = SchemeColour(u"CR_UIWidgetColors_Bkgnd");
+    const COLORREF edge = SchemeColour(u"CR_UIWidgetColors_Edge3");
     for (int y = arrow; y < 200 - arrow; y += 9) {
         EXPECT_EQ(FramePixel(child, x + 2, y), background) << y;
     }
@@ -226,7 +221,7 @@ TEST_F(PkrScrollBarPainterTest, TheSystemsTrackingLoopRunsWithThePaintersHook) {
         .Run();
     EXPECT_GT(thumbTopDuring, thumb.top + 40);
     EXPECT_EQ(clipDuring, 0) << "the move's WM_USER unclipped the bars again";
-    EXPECT_EQ(ringDuring, SkinColour(u"CR_UIWidgetColors_Edge3")) << "the painted thumb where it is now";
+    EXPECT_EQ(ringDuring, SchemeColour(u"CR_UIWidgetColors_Edge3")) << "the painted thumb where it is now";
     EXPECT_EQ(painter.ClipCount(), 0);
     HRGN region = CreateRectRgn(0, 0, 0, 0);
     EXPECT_EQ(GetWindowRgn(list, region), ERROR) << "no region is left on the window";

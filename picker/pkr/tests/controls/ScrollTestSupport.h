@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/DrawnScrollBar.h"
+#include "controls/PKRColorScheme.h"
 
 #include "UiDriver/TestDriver.h"
 #include "UiRuntime/Bitmaps.h"
@@ -20,6 +21,18 @@
 #include <vector>
 
 namespace Velmora::PkrScrollTest {
+
+inline COLORREF SchemeColour(const char16_t* name) {
+    return PKRColorScheme::GetInstance()->GetColor(name);
+}
+
+// A pixel of the window: of its client area, or with `frame` of the whole window (window coordinates).
+inline COLORREF PixelOf(HWND window, int x, int y, bool frame) {
+    HDC dc = frame ? GetWindowDC(window) : GetDC(window);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return colour;
+}
 
 struct ScrollNote {
     UINT message;
