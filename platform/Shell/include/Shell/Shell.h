@@ -1,9 +1,11 @@
 // The shell calls the packages make: item ID lists over POSIX folders and the drive map, dropped-file
 // lists (CF_HDROP), folder change notification over inotify as waitable handles, file operations
-// with the user's trash, the logical order of names and the short text of a byte size.
+// with the user's trash, the logical order of names and the short text of a byte size; the shell
+// allocator, the desktop and its folder objects, and the file information of a path.
 //
 // Threads: any. Every function may be called from any thread; a change-notification handle may be
-// waited on, re-armed and closed from any thread.
+// waited on, re-armed and closed from any thread, a folder object used from any; an enumerator serves
+// one thread at a time.
 #pragma once
 
 #include "COM/ComBase.h"
