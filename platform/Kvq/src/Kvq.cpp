@@ -322,6 +322,151 @@ void AbstractGroupBox::OnPaint() {
     }
 }
 
+// ---- edits and lists ----
+
+namespace {
+
+// Paints a framed control's one-pixel border in the look, over the frame the system drew.
+void PaintTolvaneBorder(CWnd* control) {
+    if (!(control->GetStyle() & WS_BORDER)) {
+        return;
+    }
+    CRect window;
+    control->GetWindowRect(&window);
+    HDC handle = GetWindowDC(control->m_hWnd);
+    if (!handle) {
+        return;
+    }
+    CDC* dc = CDC::FromHandle(handle);
+    Frame(dc, CRect(0, 0, window.Width(), window.Height()),
+          control->IsWindowEnabled() ? Tolvane::kLine : Tolvane::kDisabledText);
+    ReleaseDC(control->m_hWnd, handle);
+}
+
+// A three-dimensional edge becomes the look's one-pixel border.
+void GiveTolvaneBorder(CWnd* control) {
+    control->ModifyStyleEx(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_WINDOWEDGE, 0);
+    control->ModifyStyle(0, WS_BORDER, SWP_FRAMECHANGED);
+    RedrawWindow(control->m_hWnd, nullptr, HRGN(), RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(TolvaneEdit, CEdit)
+ON_WM_NCPAINT()
+END_MESSAGE_MAP()
+
+void TolvaneEdit::Tolvane() {
+    GiveTolvaneBorder(this);
+}
+
+void TolvaneEdit::OnNcPaint() {
+    Default();
+    PaintTolvaneBorder(this);
+}
+
+BEGIN_MESSAGE_MAP(TolvaneListCtrl, CListCtrl)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_NCPAINT()
+END_MESSAGE_MAP()
+
+void TolvaneListCtrl::Tolvane() {
+    GiveTolvaneBorder(this);
+}
+
+void TolvaneListCtrl::OnNcPaint() {
+    Default();
+    PaintTolvaneBorder(this);
+}
+
+BOOL TolvaneListCtrl::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+void TolvaneListCtrl::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    const bool enabled = IsWindowEnabled();
+    dc.FillSolidRect(&client, enabled ? Tolvane::kWhite : Tolvane::kDisabledBack);
+    const HFONT font(static_cast<uint32_t>(SendMessage(WM_GETFONT)));
+    const HGDIOBJ old = font ? dc.SelectObject(HGDIOBJ(font)) : HGDIOBJ();
+    const int count = GetItemCount();
+    const int top = std::max(0, static_cast<int>(SendMessage(LVM_GETTOPINDEX)));
+    const UINT id = static_cast<UINT>(GetDlgCtrlID());
+    for (int index = top; index < count; ++index) {
+        CRect bounds;
+        if (!GetItemRect(index, &bounds, 0) /* the whole row */) {
+            break;
+        }
+        if (bounds.top >= client.bottom) {
+            break;
+        }
+        if (bounds.bottom <= client.top) {
+            continue;
+        }
+        DRAWITEMSTRUCT item{};
+        item.CtlType = kDrawType;
+        item.CtlID = id;
+        item.itemID = static_cast<UINT>(index);
+        item.itemAction = ODA_DRAWENTIRE;
+        const UINT state = GetItemState(index, LVIS_SELECTED | LVIS_FOCUSED);
+        item.itemState = ((state & LVIS_SELECTED) ? ODS_SELECTED : 0) |
+                         ((state & LVIS_FOCUSED) && CWnd::GetFocus() == this ? ODS_FOCUS : 0) |
+                         (enabled ? 0 : ODS_DISABLED);
+        item.hwndItem = m_hWnd;
+        item.hDC = dc.m_hDC;
+        item.rcItem = bounds;
+        item.itemData = GetItemData(index);
+        DrawItem(&item);
+    }
+    if (old) {
+        dc.SelectObject(old);
+    }
+}
+
+void TolvaneListCtrl::DrawItem(DRAWITEMSTRUCT* item) {
+    CDC* dc = CDC::FromHandle(item->hDC);
+    CRect client;
+    GetClientRect(&client);
+    CRect row = item->rcItem;
+    row.right = std::max<LONG>(row.right, client.right);
+    COLORREF back = (item->itemID % 2) ? Tolvane::kWhite : Tolvane::kEvenRow;
+    COLORREF text = RGB(0, 0, 0);
+    if (item->itemState & ODS_DISABLED) {
+        back = Tolvane::kDisabledBack;
+        text = Tolvane::kDisabledText;
+    } else if (item->itemState & ODS_SELECTED) {
+        back = Tolvane::kSelectedRow;
+    }
+    dc->FillSolidRect(&row, back);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(text);
+    int columns = 1;
+    if (HWND header(static_cast<uint32_t>(SendMessage(LVM_GETHEADER))); header) {
+        columns = std::max(1, static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)));
+    }
+    int left = item->rcItem.left;
+    const int index = static_cast<int>(item->itemID);
+    for (int column = 0; column < columns; ++column) {
+        int width = static_cast<int>(SendMessage(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column)));
+        if (columns == 1 && width <= 0) {
+            width = row.right - left;
+        }
+        CRect cell(left + 2, row.top, left + width - 2, row.bottom);
+        left += width;
+        if (cell.right <= cell.left) {
+            continue;
+        }
+        dc->DrawText(GetItemText(index, column), &cell,
+                     DT_END_ELLIPSIS | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+    if (item->itemState & ODS_FOCUS) {
+        Frame(dc, row, Tolvane::kBandLine);
+    }
+}
+
 // ---- progress ----
 
 void TolvaneProgressPainter::DrawBackGround(CDC* dc, const CRect& client) {

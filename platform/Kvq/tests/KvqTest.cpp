@@ -398,3 +398,140 @@ TEST_F(KvqTest, TheOutWindowEndedFromOutsideMakesTheCallAnswerThat) {
 }
 
 } // namespace
+
+TEST_F(KvqTest, AnEditGivenTheLookTradesItsEdgeForOnePixelAndStillTakesTyping) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(240, 60));
+    TolvaneEdit edit;
+    ASSERT_TRUE(edit.CreateEx(WS_EX_CLIENTEDGE, WC_EDITW, u"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL,
+                              CRect(20, 20, 220, 42), &panel, 1060));
+    Font(edit);
+    edit.Tolvane();
+    EXPECT_FALSE(edit.GetExStyle() & WS_EX_CLIENTEDGE);
+    EXPECT_TRUE(edit.GetStyle() & WS_BORDER);
+    CRect client;
+    edit.GetClientRect(&client);
+    EXPECT_EQ(client, CRect(0, 0, 198, 20)); // one pixel each side
+    UiScript script(m_session);
+    script.Click(edit.m_hWnd, 10, 10).Text(u"Holiday").Run();
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_EQ(std::u16string(text), u"Holiday");
+    panel.DestroyWindow();
+}
+
+namespace {
+
+// Records the rows it is asked to draw, and draws them as the look does.
+class RecordingList : public TolvaneListCtrl {
+public:
+    struct Row {
+        UINT index;
+        UINT state;
+        CRect bounds;
+        UINT type;
+    };
+    std::vector<Row> rows;
+    void DrawItem(DRAWITEMSTRUCT* item) override {
+        rows.push_back({item->itemID, item->itemState, CRect(item->rcItem), item->CtlType});
+        TolvaneListCtrl::DrawItem(item);
+    }
+    const Row* Find(UINT index) const {
+        for (const Row& row : rows) {
+            if (row.index == index) {
+                return &row;
+            }
+        }
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(KvqTest, AListControlsRowsAreDrawnThroughItsDrawItemWithTheirStates) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(260, 140));
+    RecordingList list;
+    ASSERT_TRUE(list.CreateEx(WS_EX_CLIENTEDGE, WC_LISTVIEWW, u"",
+                              WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                              CRect(10, 10, 250, 130), &panel, 1132));
+    Font(list);
+    list.Tolvane();
+    list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
+    list.InsertColumn(0, u"Project", 0, 150);
+    list.InsertColumn(1, u"Date", 0, 80);
+    const char16_t* names[] = {u"Summer holiday", u"Birthday", u"Garden"};
+    for (int i = 0; i < 3; ++i) {
+        list.InsertItem(i, names[i]);
+        list.SetItemText(i, 1, (u"2026-07-0" + std::u16string(1, char16_t(u'1' + i))).c_str());
+    }
+    list.rows.clear();
+    list.Invalidate();
+    list.UpdateWindow();
+    ASSERT_EQ(list.rows.size(), 3u);
+    for (UINT i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(list.rows[i].index, i);
+        EXPECT_EQ(list.rows[i].type, TolvaneListCtrl::kDrawType);
+        EXPECT_EQ(list.rows[i].state & ODS_SELECTED, 0u);
+        CRect bounds;
+        list.GetItemRect(static_cast<int>(i), &bounds, 0);
+        EXPECT_EQ(list.rows[i].bounds, bounds);
+    }
+    CRect second;
+    list.GetItemRect(1, &second, 0);
+    UiScript script(m_session);
+    script.Click(list.m_hWnd, 40, second.top + second.Height() / 2)
+        .Call([&] {
+            list.rows.clear();
+            list.Invalidate();
+            list.UpdateWindow();
+        })
+        .Run();
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+    ASSERT_NE(list.Find(1), nullptr);
+    EXPECT_EQ(list.Find(1)->state & (ODS_SELECTED | ODS_FOCUS), UINT(ODS_SELECTED | ODS_FOCUS));
+    ASSERT_NE(list.Find(0), nullptr);
+    EXPECT_EQ(list.Find(0)->state & ODS_SELECTED, 0u);
+    list.EnableWindow(FALSE);
+    list.rows.clear();
+    list.UpdateWindow();
+    ASSERT_NE(list.Find(2), nullptr);
+    EXPECT_TRUE(list.Find(2)->state & ODS_DISABLED);
+    list.EnableWindow(TRUE);
+    panel.DestroyWindow();
+}
+
+TEST_F(KvqTest, TheEditsAndListOfTheLookInADialog) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(280, 170));
+    TolvaneEdit title, locked;
+    TolvaneListCtrl list;
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    ASSERT_TRUE(title.CreateEx(WS_EX_CLIENTEDGE, WC_EDITW, u"Summer holiday", child | ES_AUTOHSCROLL,
+                               CRect(12, 12, 268, 34), &panel, 1));
+    ASSERT_TRUE(locked.CreateEx(WS_EX_CLIENTEDGE, WC_EDITW, u"/home/video",
+                                child | ES_AUTOHSCROLL | WS_DISABLED, CRect(12, 42, 268, 64), &panel, 2));
+    ASSERT_TRUE(list.CreateEx(WS_EX_CLIENTEDGE, WC_LISTVIEWW, u"", child | LVS_REPORT | LVS_SHOWSELALWAYS,
+                              CRect(12, 74, 268, 158), &panel, 3));
+    for (CWnd* each : {static_cast<CWnd*>(&title), static_cast<CWnd*>(&locked), static_cast<CWnd*>(&list)}) {
+        Font(*each);
+    }
+    title.Tolvane();
+    locked.Tolvane();
+    list.Tolvane();
+    list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
+    list.InsertColumn(0, u"Project", 0, 160);
+    list.InsertColumn(1, u"Date", 0, 90);
+    const char16_t* names[] = {u"Summer holiday", u"Birthday",
+                               u"A very long name for a garden party project"};
+    for (int i = 0; i < 3; ++i) {
+        list.InsertItem(i, names[i]);
+        list.SetItemText(i, 1, (u"2026-07-0" + std::u16string(1, char16_t(u'1' + i))).c_str());
+    }
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    RedrawWindow(panel.m_hWnd, nullptr, HRGN(),
+                 RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Compare(panel.m_hWnd, "edits_and_list");
+    panel.DestroyWindow();
+}

@@ -166,6 +166,40 @@ private:
 
 class KVQ_API TolvaneGroupBox : public AbstractGroupBox {};
 
+// ---- edits and lists ----
+
+// Framed controls of the look wear a one-pixel border in the line colour (the disabled text colour
+// while disabled); `Tolvane()` trades a plain control's three-dimensional edge for that border.
+
+// An edit in the look: its border painted so; the text, messages and notifications are the system
+// edit's. Read-only and disabled, it stands on the dialog's background.
+class KVQ_API TolvaneEdit : public CEdit {
+    DECLARE_MESSAGE_MAP()
+public:
+    void Tolvane();
+
+protected:
+    void OnNcPaint();
+};
+
+// A list control whose rows are drawn by the virtual `DrawItem`, one call per visible row (the
+// structure's type ODT_LISTVIEW, the row's index, its bounds, ODS_SELECTED, ODS_FOCUS, ODS_DISABLED).
+// The default rows are the look's: white and light grey in turn, the selection in the selected-row
+// blue, each column's text in its cell. Selection, scrolling, the header and notifications stay the
+// system list's.
+class KVQ_API TolvaneListCtrl : public CListCtrl {
+    DECLARE_MESSAGE_MAP()
+public:
+    static constexpr UINT kDrawType = 102; // DRAWITEMSTRUCT::CtlType of a list control's row
+    void Tolvane();
+    virtual void DrawItem(DRAWITEMSTRUCT* item);
+
+protected:
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* dc);
+    void OnNcPaint();
+};
+
 // ---- progress ----
 
 class KVQ_API TolvaneProgressPainter {
