@@ -365,6 +365,92 @@ void TolvaneEdit::OnNcPaint() {
     PaintTolvaneBorder(this);
 }
 
+BEGIN_MESSAGE_MAP(TolvaneComboBox, CComboBox)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_MESSAGE(WM_REFLECT_BASE + WM_DRAWITEM, &TolvaneComboBox::OnDrawItemReflect)
+ON_MESSAGE(WM_REFLECT_BASE + WM_MEASUREITEM, &TolvaneComboBox::OnMeasureItemReflect)
+END_MESSAGE_MAP()
+
+BOOL TolvaneComboBox::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+void TolvaneComboBox::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    const bool enabled = IsWindowEnabled();
+    const bool focused = CWnd::GetFocus() == this && !GetDroppedState();
+    dc.FillSolidRect(&client, enabled ? Tolvane::kWhite : Tolvane::kDisabledBack);
+    Frame(&dc, client, enabled ? Tolvane::kLine : Tolvane::kDisabledText);
+    // the arrow box: the line colour's square with a white arrow pointing down
+    const int box = std::min<int>(client.Height(), GetSystemMetrics(SM_CXVSCROLL));
+    const CRect arrow(client.right - box, client.top, client.right, client.bottom);
+    dc.FillSolidRect(&arrow, enabled ? Tolvane::kLine : Tolvane::kDisabledText);
+    const int middle = arrow.left + arrow.Width() / 2;
+    const int top = arrow.top + arrow.Height() / 2 - 2;
+    for (int row = 0; row < 4; ++row) {
+        dc.FillSolidRect(middle - 3 + row, top + row, 7 - 2 * row, 1, Tolvane::kWhite);
+    }
+    const int current = GetCurSel();
+    if (current < 0) {
+        return;
+    }
+    const HFONT font(static_cast<uint32_t>(SendMessage(WM_GETFONT)));
+    const HGDIOBJ old = font ? dc.SelectObject(HGDIOBJ(font)) : HGDIOBJ();
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_COMBOBOX;
+    item.CtlID = static_cast<UINT>(GetDlgCtrlID());
+    item.itemID = static_cast<UINT>(current);
+    item.itemAction = ODA_DRAWENTIRE;
+    item.itemState =
+        ODS_COMBOBOXEDIT | (focused ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
+    item.hwndItem = m_hWnd;
+    item.hDC = dc.m_hDC;
+    item.rcItem = CRect(client.left + 1, client.top + 1, arrow.left, client.bottom - 1);
+    item.itemData = GetItemData(current);
+    DrawItem(&item);
+    if (old) {
+        dc.SelectObject(old);
+    }
+}
+
+void TolvaneComboBox::DrawItem(DRAWITEMSTRUCT* item) {
+    if (static_cast<int>(item->itemID) < 0) {
+        return;
+    }
+    CDC* dc = CDC::FromHandle(item->hDC);
+    const CRect row(item->rcItem);
+    COLORREF back = Tolvane::kWhite;
+    COLORREF text = RGB(0, 0, 0);
+    if (item->itemState & ODS_DISABLED) {
+        back = Tolvane::kDisabledBack;
+        text = Tolvane::kDisabledText;
+    } else if (item->itemState & ODS_SELECTED) {
+        back = Tolvane::kSelectedRow;
+    }
+    dc->FillSolidRect(&row, back);
+    CString caption;
+    GetLBText(static_cast<int>(item->itemID), caption);
+    CRect place(row.left + 2, row.top, row.right - 2, row.bottom);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(text);
+    dc->DrawText(caption, &place, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+}
+
+void TolvaneComboBox::MeasureItem(MEASUREITEMSTRUCT*) {}
+
+LRESULT TolvaneComboBox::OnDrawItemReflect(WPARAM, LPARAM lParam) {
+    DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+    return TRUE;
+}
+
+LRESULT TolvaneComboBox::OnMeasureItemReflect(WPARAM, LPARAM lParam) {
+    MeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+    return TRUE;
+}
+
 BEGIN_MESSAGE_MAP(TolvaneListCtrl, CListCtrl)
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()

@@ -535,3 +535,84 @@ TEST_F(KvqTest, TheEditsAndListOfTheLookInADialog) {
     Compare(panel.m_hWnd, "edits_and_list");
     panel.DestroyWindow();
 }
+
+namespace {
+
+// Records the items it is asked to draw, and draws them as the look does.
+class RecordingCombo : public TolvaneComboBox {
+public:
+    struct Item {
+        UINT index;
+        UINT state;
+        UINT type;
+        HWND window;
+    };
+    std::vector<Item> items;
+    void DrawItem(DRAWITEMSTRUCT* item) override {
+        items.push_back({item->itemID, item->itemState, item->CtlType, item->hwndItem});
+        TolvaneComboBox::DrawItem(item);
+    }
+};
+
+} // namespace
+
+TEST_F(KvqTest, AnOwnerDrawnComboBoxDrawsItsFieldAndDroppedRowsThroughDrawItem) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(260, 200));
+    RecordingCombo combo;
+    TolvaneComboBox off;
+    const DWORD style = WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
+    ASSERT_TRUE(combo.Create(style, CRect(20, 20, 200, 160), &panel, 1026));
+    ASSERT_TRUE(off.Create(style | WS_DISABLED, CRect(20, 60, 200, 160), &panel, 1027));
+    for (TolvaneComboBox* each : {static_cast<TolvaneComboBox*>(&combo), &off}) {
+        Font(*each);
+        for (const char16_t* name : {u"Fade", u"Wipe", u"Dissolve"}) {
+            each->AddString(name);
+        }
+        each->SetCurSel(0);
+    }
+    combo.items.clear();
+    combo.Invalidate();
+    combo.UpdateWindow();
+    ASSERT_EQ(combo.items.size(), 1u);
+    EXPECT_EQ(combo.items[0].index, 0u);
+    EXPECT_TRUE(combo.items[0].state & ODS_COMBOBOXEDIT);
+    EXPECT_EQ(combo.items[0].type, ODT_COMBOBOX);
+
+    CRect field;
+    combo.GetWindowRect(&field);
+    auto dropped = [&] { return WindowFromPoint(CPoint(field.left + 10, field.bottom + 8)); };
+    std::vector<RecordingCombo::Item> rows;
+    const int rowHeight = static_cast<int>(combo.SendMessage(CB_GETITEMHEIGHT));
+    ASSERT_GT(rowHeight, 0);
+    UiScript script(m_session);
+    script.Click(combo.m_hWnd, 20, 8)
+        .Call([&] {
+            ASSERT_TRUE(combo.GetDroppedState());
+            HWND list = dropped();
+            combo.items.clear();
+            RedrawWindow(list, nullptr, HRGN(), RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+            rows = combo.items;
+            Compare(list, "combo_dropped");
+        })
+        .Click(UiTarget(dropped), 20, 2 * rowHeight + rowHeight / 2) // the third row
+        .Run();
+    ASSERT_EQ(rows.size(), 3u);
+    for (UINT i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].index, i);
+        EXPECT_EQ(rows[i].type, ODT_COMBOBOX);
+        EXPECT_EQ(rows[i].window, combo.m_hWnd);
+        EXPECT_FALSE(rows[i].state & ODS_COMBOBOXEDIT);
+    }
+    EXPECT_TRUE(rows[0].state & ODS_SELECTED);
+    EXPECT_FALSE(combo.GetDroppedState());
+    EXPECT_EQ(combo.GetCurSel(), 2);
+    combo.items.clear();
+    combo.Invalidate();
+    combo.UpdateWindow();
+    ASSERT_EQ(combo.items.size(), 1u);
+    EXPECT_EQ(combo.items[0].index, 2u);
+    Compare(panel.m_hWnd, "combo_boxes");
+    panel.DestroyWindow();
+}

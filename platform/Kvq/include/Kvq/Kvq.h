@@ -182,6 +182,24 @@ protected:
     void OnNcPaint();
 };
 
+// A drop-down list combo box in the look: a white field framed in the line colour with the look's
+// arrow box. Made with CBS_OWNERDRAWFIXED (and CBS_HASSTRINGS), its items — the dropped list's rows
+// and the field's current one (ODS_COMBOBOXEDIT) — are drawn by the virtual `DrawItem` (the look's
+// rows by default) and sized by `MeasureItem` (by default the height stays the control's). The
+// messages and notifications are the system combo box's.
+class KVQ_API TolvaneComboBox : public CComboBox {
+    DECLARE_MESSAGE_MAP()
+public:
+    virtual void DrawItem(DRAWITEMSTRUCT* item);
+    virtual void MeasureItem(MEASUREITEMSTRUCT* item);
+
+protected:
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* dc);
+    LRESULT OnDrawItemReflect(WPARAM, LPARAM);
+    LRESULT OnMeasureItemReflect(WPARAM, LPARAM);
+};
+
 // A list control whose rows are drawn by the virtual `DrawItem`, one call per visible row (the
 // structure's type ODT_LISTVIEW, the row's index, its bounds, ODS_SELECTED, ODS_FOCUS, ODS_DISABLED).
 // The default rows are the look's: white and light grey in turn, the selection in the selected-row
