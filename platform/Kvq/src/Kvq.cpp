@@ -553,6 +553,135 @@ void TolvaneListCtrl::DrawItem(DRAWITEMSTRUCT* item) {
     }
 }
 
+// ---- sliders and spin buttons ----
+
+namespace {
+
+// A small solid triangle pointing up (0), down (1), left (2) or right (3), centred in `box`.
+void TolvaneArrow(CDC* dc, const CRect& box, int direction, COLORREF colour) {
+    const int cx = box.left + box.Width() / 2;
+    const int cy = box.top + box.Height() / 2;
+    constexpr int kRows = 3;
+    for (int row = 0; row < kRows; ++row) {
+        const int span = 2 * row + 1;
+        switch (direction) {
+        case 0:
+            dc->FillSolidRect(cx - row, cy - 1 + row, span, 1, colour);
+            break;
+        case 1:
+            dc->FillSolidRect(cx - row, cy + 1 - row, span, 1, colour);
+            break;
+        case 2:
+            dc->FillSolidRect(cx - 1 + row, cy - row, 1, span, colour);
+            break;
+        default:
+            dc->FillSolidRect(cx + 1 - row, cy - row, 1, span, colour);
+            break;
+        }
+    }
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(TolvaneSliderCtrl, CSliderCtrl)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+BOOL TolvaneSliderCtrl::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+void TolvaneSliderCtrl::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    const bool enabled = IsWindowEnabled();
+    dc.FillSolidRect(&client, Tolvane::kDisabledBack);
+    CRect channel;
+    CRect thumb;
+    SendMessage(TBM_GETCHANNELRECT, 0, AfxLParam(static_cast<RECT*>(&channel)));
+    SendMessage(TBM_GETTHUMBRECT, 0, AfxLParam(static_cast<RECT*>(&thumb)));
+    dc.FillSolidRect(&channel, Tolvane::kWhite);
+    const bool vertical = (GetStyle() & TBS_VERT) != 0;
+    CRect passed = channel;
+    passed.DeflateRect(1, 1);
+    if (vertical) {
+        passed.bottom = std::clamp<LONG>(thumb.top + thumb.Height() / 2, passed.top, passed.bottom);
+    } else {
+        passed.right = std::clamp<LONG>(thumb.left + thumb.Width() / 2, passed.left, passed.right);
+    }
+    if (enabled) {
+        dc.FillSolidRect(&passed, Tolvane::kBar);
+    }
+    Frame(&dc, channel, enabled ? Tolvane::kLine : Tolvane::kDisabledText);
+    dc.FillSolidRect(&thumb, enabled ? Tolvane::kWhite : Tolvane::kDisabledBack);
+    Frame(&dc, thumb, enabled ? Tolvane::kShade : Tolvane::kDisabledText);
+    if (CWnd::GetFocus() == this) {
+        Frame(&dc, client, Tolvane::kBandLine);
+    }
+}
+
+BEGIN_MESSAGE_MAP(TolvaneSpinButtonCtrl, CSpinButtonCtrl)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_MESSAGE(WM_CAPTURECHANGED, &TolvaneSpinButtonCtrl::OnCaptureChanged)
+END_MESSAGE_MAP()
+
+BOOL TolvaneSpinButtonCtrl::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+void TolvaneSpinButtonCtrl::OnLButtonDown(UINT, CPoint point) {
+    CRect client;
+    GetClientRect(&client);
+    const bool horizontal = (GetStyle() & UDS_HORZ) != 0;
+    const bool first = horizontal ? point.x < client.Width() / 2 : point.y < client.Height() / 2;
+    Default();
+    m_pressed = IsWindowEnabled() ? (first ? -1 : 1) : 0;
+    Invalidate();
+}
+
+void TolvaneSpinButtonCtrl::OnLButtonUp(UINT, CPoint) {
+    Default();
+    m_pressed = 0;
+    Invalidate();
+}
+
+LRESULT TolvaneSpinButtonCtrl::OnCaptureChanged(WPARAM, LPARAM) {
+    const LRESULT result = Default();
+    m_pressed = 0;
+    Invalidate();
+    return result;
+}
+
+void TolvaneSpinButtonCtrl::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    const bool enabled = IsWindowEnabled();
+    const bool horizontal = (GetStyle() & UDS_HORZ) != 0;
+    CRect first = client;
+    CRect second = client;
+    if (horizontal) {
+        first.right = second.left = client.left + client.Width() / 2;
+    } else {
+        first.bottom = second.top = client.top + client.Height() / 2;
+    }
+    const int halves[] = {-1, 1};
+    const CRect* places[] = {&first, &second};
+    for (int i = 0; i < 2; ++i) {
+        const bool held = enabled && m_pressed == halves[i];
+        const COLORREF face = !enabled ? Tolvane::kDisabledBack : held ? Tolvane::kPressed : Tolvane::kWhite;
+        const COLORREF ink = !enabled ? Tolvane::kDisabledText : held ? Tolvane::kWhite : Tolvane::kShade;
+        dc.FillSolidRect(places[i], face);
+        Frame(&dc, *places[i], enabled ? Tolvane::kLine : Tolvane::kDisabledText);
+        TolvaneArrow(&dc, *places[i], horizontal ? 2 + i : i, ink);
+    }
+}
+
 // ---- progress ----
 
 void TolvaneProgressPainter::DrawBackGround(CDC* dc, const CRect& client) {

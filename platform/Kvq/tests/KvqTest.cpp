@@ -616,3 +616,53 @@ TEST_F(KvqTest, AnOwnerDrawnComboBoxDrawsItsFieldAndDroppedRowsThroughDrawItem) 
     Compare(panel.m_hWnd, "combo_boxes");
     panel.DestroyWindow();
 }
+
+TEST_F(KvqTest, ASlidersThumbIsDraggedAndAnUpDownsHeldHalfShowsWhileItSteps) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(260, 110));
+    TolvaneSliderCtrl size, off;
+    TolvaneEdit seconds;
+    TolvaneSpinButtonCtrl spin;
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    ASSERT_TRUE(size.Create(child | TBS_NOTICKS, CRect(12, 12, 248, 40), &panel, 1068));
+    ASSERT_TRUE(off.Create(child | TBS_NOTICKS | WS_DISABLED, CRect(12, 44, 248, 72), &panel, 1069));
+    ASSERT_TRUE(seconds.CreateEx(WS_EX_CLIENTEDGE, WC_EDITW, u"", child | ES_AUTOHSCROLL,
+                                 CRect(12, 78, 72, 100), &panel, 1023));
+    ASSERT_TRUE(spin.Create(child | UDS_SETBUDDYINT, CRect(72, 78, 88, 100), &panel, 1024));
+    Font(seconds);
+    seconds.Tolvane();
+    spin.SetBuddy(&seconds);
+    spin.SetRange32(1, 10);
+    spin.SetPos32(5);
+    for (TolvaneSliderCtrl* each : {&size, &off}) {
+        each->SetRange(30, 120);
+        each->SetPos(75);
+    }
+    CRect thumb;
+    size.SendMessage(TBM_GETTHUMBRECT, 0, AfxLParam(static_cast<RECT*>(&thumb)));
+    CRect channel;
+    size.SendMessage(TBM_GETCHANNELRECT, 0, AfxLParam(static_cast<RECT*>(&channel)));
+    EXPECT_TRUE(thumb.left > channel.left && thumb.right < channel.right);
+    const CPoint grab = thumb.CenterPoint();
+    int held = 0;
+    CString shown;
+    UiScript script(m_session);
+    script.Press(size.m_hWnd, grab.x, grab.y)
+        .MoveTo(size.m_hWnd, channel.right + 20, grab.y) // past the end: the last position
+        .Release(size.m_hWnd, channel.right + 20, grab.y)
+        .Press(spin.m_hWnd, 8, 4) // the upper half
+        .Call([&] {
+            held = spin.PressedHalf();
+            Compare(panel.m_hWnd, "slider_and_spin");
+        })
+        .Release(spin.m_hWnd, 8, 4)
+        .Run();
+    EXPECT_EQ(size.GetPos(), 120);
+    EXPECT_EQ(off.GetPos(), 75);
+    EXPECT_EQ(held, -1);
+    EXPECT_EQ(spin.PressedHalf(), 0);
+    EXPECT_EQ(spin.GetPos32(), 6);
+    seconds.GetWindowText(shown);
+    EXPECT_EQ(std::u16string(shown), u"6");
+    panel.DestroyWindow();
+}

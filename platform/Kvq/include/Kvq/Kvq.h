@@ -218,6 +218,38 @@ protected:
     void OnNcPaint();
 };
 
+// ---- sliders and spin buttons ----
+
+// A slider in the look: a white channel framed in the line colour, filled in the bar blue up to the
+// thumb, and a white thumb framed in the shade (the disabled colours while disabled). The range,
+// position, keys, dragging and scroll notifications are the system slider's.
+class KVQ_API TolvaneSliderCtrl : public CSliderCtrl {
+    DECLARE_MESSAGE_MAP()
+protected:
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* dc);
+};
+
+// An up-down control in the look: two white halves framed in the line colour with the shade's arrows;
+// the half held down shows the pressed red. Its range, position, buddy and notifications are the system
+// control's.
+class KVQ_API TolvaneSpinButtonCtrl : public CSpinButtonCtrl {
+    DECLARE_MESSAGE_MAP()
+public:
+    // The half held down: -1 the first (up or left), 1 the second, 0 none.
+    int PressedHalf() const { return m_pressed; }
+
+protected:
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* dc);
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    LRESULT OnCaptureChanged(WPARAM, LPARAM);
+
+private:
+    int m_pressed = 0;
+};
+
 // ---- progress ----
 
 class KVQ_API TolvaneProgressPainter {
