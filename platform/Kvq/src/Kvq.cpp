@@ -553,6 +553,31 @@ void TolvaneListCtrl::DrawItem(DRAWITEMSTRUCT* item) {
     }
 }
 
+BEGIN_MESSAGE_MAP(TolvaneTreeCtrl, CTreeCtrl)
+ON_WM_NCPAINT()
+ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, &TolvaneTreeCtrl::OnCustomDraw)
+END_MESSAGE_MAP()
+
+void TolvaneTreeCtrl::Tolvane() {
+    GiveTolvaneBorder(this);
+}
+
+void TolvaneTreeCtrl::OnNcPaint() {
+    Default();
+    PaintTolvaneBorder(this);
+}
+
+void TolvaneTreeCtrl::OnCustomDraw(NMHDR* header, LRESULT* result) {
+    auto* draw = reinterpret_cast<NMTVCUSTOMDRAW*>(header);
+    *result = CDRF_DODEFAULT;
+    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) {
+        *result = CDRF_NOTIFYITEMDRAW;
+    } else if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && (draw->nmcd.uItemState & CDIS_SELECTED)) {
+        draw->clrText = RGB(0, 0, 0);
+        draw->clrTextBk = Tolvane::kSelectedRow;
+    }
+}
+
 // ---- sliders and spin buttons ----
 
 namespace {

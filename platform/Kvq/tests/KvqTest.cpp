@@ -666,3 +666,31 @@ TEST_F(KvqTest, ASlidersThumbIsDraggedAndAnUpDownsHeldHalfShowsWhileItSteps) {
     EXPECT_EQ(std::u16string(shown), u"6");
     panel.DestroyWindow();
 }
+
+TEST_F(KvqTest, ATreeGivenTheLookShowsTheClickedItemInTheSelectedRowBlue) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(220, 130));
+    TolvaneTreeCtrl tree;
+    ASSERT_TRUE(tree.CreateEx(WS_EX_CLIENTEDGE, WC_TREEVIEWW, u"",
+                              WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT |
+                                  TVS_SHOWSELALWAYS,
+                              CRect(10, 10, 210, 120), &panel, 100));
+    Font(tree);
+    tree.Tolvane();
+    EXPECT_FALSE(tree.GetExStyle() & WS_EX_CLIENTEDGE);
+    EXPECT_TRUE(tree.GetStyle() & WS_BORDER);
+    HTREEITEM home = tree.InsertItem(u"Videos");
+    tree.InsertItem(u"Holiday", home);
+    HTREEITEM garden = tree.InsertItem(u"Garden", home);
+    tree.Expand(home, TVE_EXPAND);
+    RECT row{};
+    *reinterpret_cast<HTREEITEM*>(&row) = garden;
+    ASSERT_TRUE(tree.SendMessage(TVM_GETITEMRECT, TRUE, AfxLParam(&row)));
+    UiScript script(m_session);
+    script.Click(tree.m_hWnd, row.left + 4, (row.top + row.bottom) / 2).Run();
+    EXPECT_EQ(tree.GetSelectedItem(), garden);
+    RedrawWindow(panel.m_hWnd, nullptr, HRGN(),
+                 RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Compare(panel.m_hWnd, "tree");
+    panel.DestroyWindow();
+}

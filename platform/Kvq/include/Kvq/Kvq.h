@@ -218,6 +218,18 @@ protected:
     void OnNcPaint();
 };
 
+// A tree control in the look: the selected item in the selected-row blue with black text, the rest
+// as the system tree draws it; `Tolvane()` gives it the one-pixel border.
+class KVQ_API TolvaneTreeCtrl : public CTreeCtrl {
+    DECLARE_MESSAGE_MAP()
+public:
+    void Tolvane();
+
+protected:
+    void OnNcPaint();
+    void OnCustomDraw(NMHDR* header, LRESULT* result);
+};
+
 // ---- sliders and spin buttons ----
 
 // A slider in the look: a white channel framed in the line colour, filled in the bar blue up to the
