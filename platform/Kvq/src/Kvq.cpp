@@ -365,6 +365,24 @@ void TolvaneEdit::OnNcPaint() {
     PaintTolvaneBorder(this);
 }
 
+namespace {
+
+// The look's drop-down arrow box at the right end of `field`: the line colour's square with a white
+// arrow pointing down. Answers the box.
+CRect PaintTolvaneArrowBox(CDC* dc, const CRect& field, bool enabled) {
+    const int box = std::min<int>(field.Height(), GetSystemMetrics(SM_CXVSCROLL));
+    const CRect arrow(field.right - box, field.top, field.right, field.bottom);
+    dc->FillSolidRect(&arrow, enabled ? Tolvane::kLine : Tolvane::kDisabledText);
+    const int middle = arrow.left + arrow.Width() / 2;
+    const int top = arrow.top + arrow.Height() / 2 - 2;
+    for (int row = 0; row < 4; ++row) {
+        dc->FillSolidRect(middle - 3 + row, top + row, 7 - 2 * row, 1, Tolvane::kWhite);
+    }
+    return arrow;
+}
+
+} // namespace
+
 BEGIN_MESSAGE_MAP(TolvaneComboBox, CComboBox)
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
@@ -384,15 +402,7 @@ void TolvaneComboBox::OnPaint() {
     const bool focused = CWnd::GetFocus() == this && !GetDroppedState();
     dc.FillSolidRect(&client, enabled ? Tolvane::kWhite : Tolvane::kDisabledBack);
     Frame(&dc, client, enabled ? Tolvane::kLine : Tolvane::kDisabledText);
-    // the arrow box: the line colour's square with a white arrow pointing down
-    const int box = std::min<int>(client.Height(), GetSystemMetrics(SM_CXVSCROLL));
-    const CRect arrow(client.right - box, client.top, client.right, client.bottom);
-    dc.FillSolidRect(&arrow, enabled ? Tolvane::kLine : Tolvane::kDisabledText);
-    const int middle = arrow.left + arrow.Width() / 2;
-    const int top = arrow.top + arrow.Height() / 2 - 2;
-    for (int row = 0; row < 4; ++row) {
-        dc.FillSolidRect(middle - 3 + row, top + row, 7 - 2 * row, 1, Tolvane::kWhite);
-    }
+    const CRect arrow = PaintTolvaneArrowBox(&dc, client, enabled);
     const int current = GetCurSel();
     if (current < 0) {
         return;
@@ -576,6 +586,31 @@ void TolvaneTreeCtrl::OnCustomDraw(NMHDR* header, LRESULT* result) {
         draw->clrText = RGB(0, 0, 0);
         draw->clrTextBk = Tolvane::kSelectedRow;
     }
+}
+
+BEGIN_MESSAGE_MAP(TolvaneDateTimeCtrl, CDateTimeCtrl)
+ON_WM_PAINT()
+ON_WM_NCPAINT()
+END_MESSAGE_MAP()
+
+void TolvaneDateTimeCtrl::Tolvane() {
+    GiveTolvaneBorder(this);
+}
+
+void TolvaneDateTimeCtrl::OnNcPaint() {
+    Default();
+    PaintTolvaneBorder(this);
+}
+
+void TolvaneDateTimeCtrl::OnPaint() {
+    Default();
+    if (GetStyle() & DTS_UPDOWN) {
+        return;
+    }
+    CClientDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    PaintTolvaneArrowBox(&dc, client, IsWindowEnabled() != FALSE);
 }
 
 // ---- sliders and spin buttons ----

@@ -694,3 +694,33 @@ TEST_F(KvqTest, ATreeGivenTheLookShowsTheClickedItemInTheSelectedRowBlue) {
     Compare(panel.m_hWnd, "tree");
     panel.DestroyWindow();
 }
+
+TEST_F(KvqTest, ADateTimeControlGivenTheLookStillStepsItsFieldsByKeys) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(240, 80));
+    TolvaneDateTimeCtrl date, time;
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    ASSERT_TRUE(date.CreateEx(WS_EX_CLIENTEDGE, DATETIMEPICK_CLASSW, u"", child, CRect(12, 12, 160, 34),
+                              &panel, 1110));
+    ASSERT_TRUE(time.CreateEx(WS_EX_CLIENTEDGE, DATETIMEPICK_CLASSW, u"", child | DTS_UPDOWN | DTS_TIMEFORMAT,
+                              CRect(12, 44, 160, 66), &panel, 1111));
+    for (TolvaneDateTimeCtrl* each : {&date, &time}) {
+        Font(*each);
+        each->Tolvane();
+        EXPECT_FALSE(each->GetExStyle() & WS_EX_CLIENTEDGE);
+        EXPECT_TRUE(each->GetStyle() & WS_BORDER);
+        SYSTEMTIME shot{2026, 7, 0, 14, 10, 30, 0, 0};
+        ASSERT_TRUE(each->SetTime(&shot));
+    }
+    date.SetFocus();
+    UiScript script(m_session);
+    script.Key(VK_UP).Run();
+    SYSTEMTIME read{};
+    EXPECT_EQ(date.GetTime(read), GDT_VALID);
+    EXPECT_TRUE(read.wMonth != 7 || read.wDay != 14 || read.wYear != 2026); // the focused field stepped
+    time.SetFocus();
+    RedrawWindow(panel.m_hWnd, nullptr, HRGN(),
+                 RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Compare(panel.m_hWnd, "date_time");
+    panel.DestroyWindow();
+}

@@ -230,6 +230,19 @@ protected:
     void OnCustomDraw(NMHDR* header, LRESULT* result);
 };
 
+// A date-time control in the look: the drop-down's arrow box painted as the combo box's (none with
+// DTS_UPDOWN); `Tolvane()` gives it the one-pixel border. Fields, keys, the calendar and the
+// notifications are the system control's.
+class KVQ_API TolvaneDateTimeCtrl : public CDateTimeCtrl {
+    DECLARE_MESSAGE_MAP()
+public:
+    void Tolvane();
+
+protected:
+    void OnPaint();
+    void OnNcPaint();
+};
+
 // ---- sliders and spin buttons ----
 
 // A slider in the look: a white channel framed in the line colour, filled in the bar blue up to the
