@@ -42,7 +42,7 @@ LOGFONTW Describe(const std::u16string& face, int points, uint8_t quality) {
     return font;
 }
 
-std::unique_ptr<PKRUIFonts>& Published() {
+std::unique_ptr<PKRUIFonts>& PublishedFonts() {
     static std::unique_ptr<PKRUIFonts> fonts;
     return fonts;
 }
@@ -75,7 +75,7 @@ bool PKRIsFontFaceAvailable(const char16_t* face) {
 }
 
 PKRUIFonts* PKRUIFonts::GetInstance() {
-    std::unique_ptr<PKRUIFonts>& fonts = Published();
+    std::unique_ptr<PKRUIFonts>& fonts = PublishedFonts();
     if (!fonts) {
         fonts = std::make_unique<PKRUIFonts>();
     }
