@@ -1,7 +1,10 @@
 // A tour of the picker's drawn controls: page one shows the widget painter's arrows, faces and
 // backgrounds in every state, and its borders, in the colours of the picker's resource module.
 //
-//   pkr_controls_tour    shows the page on SDL2 (with a display) until the window closes
+//   pkr_controls_tour                    shows the page on SDL2 (with a display) until the window
+//                                        closes
+//   pkr_controls_tour --snapshot FILE    draws page one headless, alone on a 400 x 160 window, and
+//                                        writes FILE (PNG)
 //
 // scripts/ui-screenshot.sh runs it under Xvfb and keeps the last frame.
 #include "PkrControlsParts.h"
@@ -11,7 +14,11 @@
 #include "UiRuntime/Painting.h"
 #include "UiRuntime/Window.h"
 
+#include "os/Text.h"
+
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 using namespace Velmora;
 
@@ -38,14 +45,18 @@ LRESULT TourProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-int main(int argc, char**) {
-    if (argc != 1) {
-        std::fprintf(stderr, "usage: pkr_controls_tour\n");
+int main(int argc, char** argv) {
+    const bool snapshot = argc == 3 && std::strcmp(argv[1], "--snapshot") == 0;
+    if (argc != 1 && !snapshot) {
+        std::fprintf(stderr, "usage: pkr_controls_tour [--snapshot FILE]\n");
         return 2;
     }
     UiRuntimeOptions options = UiRuntimeOptionsFromEnvironment();
-    if (options.backend != UiBackend::Sdl) {
-        std::fprintf(stderr, "pkr_controls_tour: no display; use scripts/ui-screenshot.sh\n");
+    if (snapshot) {
+        options.backend = UiBackend::Headless;
+    } else if (options.backend != UiBackend::Sdl) {
+        std::fprintf(stderr,
+                     "pkr_controls_tour: no display; use --snapshot FILE or scripts/ui-screenshot.sh\n");
         return 2;
     }
     if (!StartUiRuntime(options)) {
@@ -63,7 +74,7 @@ int main(int argc, char**) {
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = &TourProcedure;
         windowClass.lpszClassName = kTourClass;
-        const DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+        const DWORD style = snapshot ? WS_POPUP | WS_VISIBLE : WS_OVERLAPPEDWINDOW | WS_VISIBLE;
         RECT frame{0, 0, kPkrControlsPartsWidth, kPkrControlsPartsHeight};
         AdjustWindowRectEx(&frame, style, FALSE, 0);
         HWND window = RegisterClassW(&windowClass) != 0
@@ -71,7 +82,15 @@ int main(int argc, char**) {
                                             40, frame.right - frame.left, frame.bottom - frame.top, HWND(),
                                             HMENU(), nullptr, nullptr)
                           : HWND();
-        if (window) {
+        if (!window) {
+            std::fprintf(stderr, "pkr_controls_tour: the window could not be made\n");
+        } else if (snapshot) {
+            UpdateWindow(window);
+            const std::u16string path = Os::Utf8ToUtf16(argv[2]);
+            result = SnapshotWindow(window, path.c_str()) ? 0 : 1;
+            std::printf("%s %s\n", result == 0 ? "wrote" : "could not write", argv[2]);
+            DestroyWindow(window);
+        } else {
             UpdateWindow(window);
             MSG message;
             while (GetMessageW(&message, HWND(), 0, 0) > 0) {
@@ -79,8 +98,6 @@ int main(int argc, char**) {
                 DispatchMessageW(&message);
             }
             result = static_cast<int>(message.wParam);
-        } else {
-            std::fprintf(stderr, "pkr_controls_tour: the window could not be made\n");
         }
     }
     StopUiRuntime();
