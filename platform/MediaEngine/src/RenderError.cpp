@@ -27,4 +27,8 @@ void CheckRender(int ffmpegError, int64_t fallback, int type, const std::string&
     }
 }
 
+void ThrowEncoderOutOfMemory(const std::string& file) {
+    throw RenderError(QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_ENCODER, AVERROR(ENOMEM), file);
+}
+
 } // namespace Velmora

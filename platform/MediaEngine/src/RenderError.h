@@ -35,4 +35,7 @@ int64_t RenderErrorCode(int ffmpegError, int64_t fallback);
 // Throws a RenderError when `ffmpegError` is negative.
 void CheckRender(int ffmpegError, int64_t fallback, int type, const std::string& file);
 
+// Throws the RenderError of an encoder that could not get memory while writing `file`.
+[[noreturn]] void ThrowEncoderOutOfMemory(const std::string& file);
+
 } // namespace Velmora

@@ -57,10 +57,6 @@ namespace {
 
 constexpr int kPcmFrameSamples = 1600; // one NTSC-ish video frame of 48 kHz sound
 
-void ThrowMemory(const std::string& path) {
-    throw RenderError(QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_ENCODER, AVERROR(ENOMEM), path);
-}
-
 // A context for `encoder`; throws when FFmpeg has no such encoder or memory ran out.
 AVCodecContext* AllocateEncoder(const AVCodec* encoder, const std::string& path) {
     if (!encoder) {
@@ -68,7 +64,7 @@ AVCodecContext* AllocateEncoder(const AVCodec* encoder, const std::string& path)
     }
     AVCodecContext* context = avcodec_alloc_context3(encoder);
     if (!context) {
-        ThrowMemory(path);
+        ThrowEncoderOutOfMemory(path);
     }
     return context;
 }
@@ -106,7 +102,7 @@ void SetFieldOrder(AVCodecContext& video, RenderFieldOrder order) {
 AVStream* AddStream(AVFormatContext* format, AVCodecContext* codec, const std::string& path) {
     AVStream* stream = avformat_new_stream(format, nullptr);
     if (!stream) {
-        ThrowMemory(path);
+        ThrowEncoderOutOfMemory(path);
     }
     CheckRender(avcodec_parameters_from_context(stream->codecpar, codec), QIV_RENDER_ERROR_ENCODER,
                 QIV_ERROR_IN_ENCODER, path);
@@ -116,7 +112,7 @@ AVStream* AddStream(AVFormatContext* format, AVCodecContext* codec, const std::s
         const AVPacketSideData& side = codec->coded_side_data[i];
         uint8_t* data = av_stream_new_side_data(stream, side.type, side.size);
         if (!data) {
-            ThrowMemory(path);
+            ThrowEncoderOutOfMemory(path);
         }
         std::copy(side.data, side.data + side.size, data);
     }
@@ -133,7 +129,7 @@ std::unique_ptr<RenderOutput> RenderOutput::Open(const RenderPlan& plan) {
     c.packet = av_packet_alloc();
     c.soundFrame = av_frame_alloc();
     if (!c.packet || !c.soundFrame) {
-        ThrowMemory(plan.outputPath);
+        ThrowEncoderOutOfMemory(plan.outputPath);
     }
     CheckRender(avformat_alloc_output_context2(&c.format, nullptr, plan.muxer.c_str(), nullptr),
                 QIV_RENDER_ERROR_OUTPUT, QIV_ERROR_IN_OUTPUT, plan.outputPath);
@@ -161,7 +157,7 @@ std::unique_ptr<RenderOutput> RenderOutput::OpenSegment(const RenderPlan& plan, 
     c.packet = av_packet_alloc();
     c.soundFrame = av_frame_alloc();
     if (!c.packet || !c.soundFrame) {
-        ThrowMemory(plan.outputPath);
+        ThrowEncoderOutOfMemory(plan.outputPath);
     }
     output->OpenVideo(plan, &start);
     output->m_pictures = start.firstPicture;
@@ -274,7 +270,7 @@ void RenderOutput::OpenAudio(const RenderPlan& plan) {
     c.audioStream = AddStream(c.format, c.audio, m_path);
     c.fifo = av_audio_fifo_alloc(audio.sample_fmt, audio.ch_layout.nb_channels, 4 * kPcmFrameSamples);
     if (!c.fifo) {
-        ThrowMemory(m_path);
+        ThrowEncoderOutOfMemory(m_path);
     }
     if (ac3 && plan.soundOnly && RenderProcessorCount() >= 2) {
         // Encoded in chunks side by side, their encoders made like this one.
@@ -394,7 +390,7 @@ void Encode(AVFormatContext* format, AVCodecContext* codec, AVStream* stream, AV
         if (sink) {
             AVPacket* handed = av_packet_alloc();
             if (!handed) {
-                ThrowMemory(path);
+                ThrowEncoderOutOfMemory(path);
             }
             av_packet_move_ref(handed, packet);
             sink(handed);
@@ -441,7 +437,7 @@ void RenderOutput::WriteSound(const AVFrame* frame, int sampleCount) {
     }
     void* const* planes = reinterpret_cast<void* const*>(frame->extended_data);
     if (av_audio_fifo_write(c.fifo, const_cast<void**>(planes), sampleCount) < sampleCount) {
-        ThrowMemory(m_path);
+        ThrowEncoderOutOfMemory(m_path);
     }
     m_soundQueued += sampleCount;
     EncodeSound(false);

@@ -16,10 +16,6 @@ namespace Velmora {
 
 namespace {
 
-void ThrowMemory(const std::string& path) {
-    throw RenderError(QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_ENCODER, AVERROR(ENOMEM), path);
-}
-
 struct CodecCloser {
     void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
 };
@@ -107,7 +103,7 @@ void RenderSoundChunks::Encode(Chunk& chunk) {
         AVPacket* packet = av_packet_alloc();
         if (!frame || !packet) {
             av_packet_free(&packet);
-            ThrowMemory(m_path);
+            ThrowEncoderOutOfMemory(m_path);
         }
         chunk.packets.push_back(packet); // freed with the chunk whatever happens; reused below
         const int total = static_cast<int>(chunk.planes.front().size());
@@ -127,7 +123,7 @@ void RenderSoundChunks::Encode(Chunk& chunk) {
                 }
                 AVPacket* handed = av_packet_alloc();
                 if (!handed) {
-                    ThrowMemory(m_path);
+                    ThrowEncoderOutOfMemory(m_path);
                 }
                 av_packet_move_ref(handed, packet);
                 chunk.packets.push_back(handed);

@@ -71,10 +71,6 @@ std::string PanFilter(const AVChannelLayout& source, const RenderChannelTake& ta
 
 constexpr AVRational kMicroseconds{1, AV_TIME_BASE};
 
-void ThrowMemory(const std::string& path) {
-    throw RenderError(QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_ENCODER, AVERROR(ENOMEM), path);
-}
-
 } // namespace
 
 RenderSoundFilter::~RenderSoundFilter() {
@@ -86,7 +82,7 @@ void RenderSoundFilter::Build(const AVFrame& frame, const RenderChannelTake& tak
     m_path = path;
     m_graph = avfilter_graph_alloc();
     if (!m_graph) {
-        ThrowMemory(path);
+        ThrowEncoderOutOfMemory(path);
     }
     m_graph->nb_threads = 1;
     AVChannelLayout input{};

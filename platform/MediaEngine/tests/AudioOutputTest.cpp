@@ -429,7 +429,7 @@ TEST(AudioOutputTest, SoundOnlyAc3EncodedInChunksSideBySideIsTheSingleEncodersSt
     SetProcessorSlotCountForTesting(0);
     // 7 s are 218.75 frames of 1536 samples: 219 packets, the last padded.
     EXPECT_EQ(RenderTesting::ProbeSound(outputs[1]), "ac3,48000,2,219");
-    EXPECT_EQ(TestSupport::ReadFileData(outputs[0]), TestSupport::ReadFileData(outputs[1]));
+    EXPECT_EQ(::TestSupport::ReadFileData(outputs[0]), ::TestSupport::ReadFileData(outputs[1]));
     const std::vector<std::vector<float>> single = RenderTesting::DecodeSound(outputs[0]);
     const std::vector<std::vector<float>> chunked = RenderTesting::DecodeSound(outputs[1]);
     ASSERT_EQ(single.size(), 2u);
