@@ -239,10 +239,9 @@ LRESULT ComboProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         if (style & CBS_OWNERDRAWVARIABLE) {
             listStyle |= LBS_OWNERDRAWVARIABLE;
         }
-        // A pop-up's HMENU is a menu, not an id: none, or the list would get an empty menu bar.
-        state->list =
-            CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kComboListClass, u"", listStyle, 0, 0, 10,
-                            10, GetAncestor(window, GA_ROOT), HMENU(), nullptr, nullptr);
+        // a pop-up's id is its menu: the list has none (a menu band would cover its last row)
+        state->list = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kComboListClass, u"", listStyle, 0,
+                                      0, 10, 10, GetAncestor(window, GA_ROOT), HMENU(), nullptr, nullptr);
         if (!state->list) {
             return -1;
         }
