@@ -499,17 +499,19 @@ void CScrollWnd::OnPrepareDC(CDC* dc, void* printInfo) {
 }
 
 void CScrollWnd::OnDraw(CDC* dc) {
+    // Off screen over the paint's clip box, in the prepared (scrolled) coordinates.
+    PKRMemDC memory(dc->GetSafeHdc());
     RECT client{};
     GetClientRect(&client);
     const CPoint position = GetScrollPosition();
     OffsetRect(&client, position.x, position.y);
     PKRColorScheme* scheme = PKRColorScheme::GetInstance();
-    dc->FillSolidRect(&client, scheme->GetColor(u"CR_SCROLLBACK"));
+    memory.FillSolidRect(&client, scheme->GetColor(u"CR_SCROLLBACK"));
     HBRUSH outline = CreateSolidBrush(scheme->GetColor(u"CR_BASIC_BLACK"));
     for (int ring = 0; ring < 6; ++ring) {
         RECT rect{ring * 50, ring * 50, m_totalDev.cx - ring * 50, m_totalDev.cy - ring * 50};
         if (rect.right > rect.left && rect.bottom > rect.top) {
-            FrameRect(dc->GetSafeHdc(), &rect, outline);
+            FrameRect(memory.GetSafeHdc(), &rect, outline);
         }
     }
     DeleteObject(HGDIOBJ(outline));
@@ -518,11 +520,11 @@ void CScrollWnd::OnDraw(CDC* dc) {
 void CScrollWnd::OnPaintMessage() {
     PAINTSTRUCT paint{};
     HDC target = BeginPaint(GetSafeHwnd(), &paint);
-    {
-        PKRMemDC dc(target);
-        OnPrepareDC(&dc);
-        OnDraw(&dc);
-    }
+    CDC dc;
+    dc.Attach(target);
+    OnPrepareDC(&dc);
+    OnDraw(&dc);
+    dc.Detach();
     EndPaint(GetSafeHwnd(), &paint);
 }
 

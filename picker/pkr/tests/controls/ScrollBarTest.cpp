@@ -5,6 +5,7 @@
 #include "controls/CScrollWnd.h"
 #include "controls/DrawnScrollBar.h"
 #include "controls/PKRResourceScope.h"
+#include "PkrScrollPage.h"
 #include "ScrollTestSupport.h"
 
 #include "UiRuntime/Bitmaps.h"
@@ -405,6 +406,27 @@ TEST_F(PkrDrawnScrollBarTest, BothBarsInEveryStateLookAsCommitted) {
         })
         .Run();
     PkrScrollTest::CompareWithCommitted(m_session, album, u"pkr_drawn_scroll_bars.png");
+}
+
+// Page two of the controls tour: the view with both bars, the skinned list box and the combo box.
+TEST_F(PkrDrawnScrollBarTest, TheToursScrollPageLooksAsCommitted) {
+    HWND window =
+        PkrScrollTest::MakeLoggingParent(u"Page two", PkrScrollPage::kWidth, PkrScrollPage::kHeight);
+    ASSERT_TRUE(window);
+    CWnd host;
+    host.Attach(window);
+    {
+        PkrScrollPage page;
+        ASSERT_TRUE(page.Create(&host, POINT{0, 0}));
+        EXPECT_EQ(page.view.GetScrollPosition().x, 60);
+        EXPECT_EQ(page.view.GetScrollPosition().y, 40);
+        EXPECT_TRUE(page.view.GetScrollBarObject(0)->GetWindow()->IsWindowVisible());
+        EXPECT_TRUE(page.view.GetScrollBarObject(1)->GetWindow()->IsWindowVisible());
+        EXPECT_EQ(page.listPainter.GetHandler(), ScrollBarPainter::Handler::ListBox);
+        PkrScrollTest::CompareSnapshot(m_session, window, u"pkr_scroll_page.png");
+    }
+    host.Detach();
+    DestroyWindow(window);
 }
 
 } // namespace
