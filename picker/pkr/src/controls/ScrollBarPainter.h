@@ -57,6 +57,7 @@ public:
     Handler GetHandler() const { return m_handler; }
     int PressedPart() const { return m_pressed; }
     int ClipCount() const { return m_clipCount; }
+    const ScrollBarParent& Parent() const { return *m_parent; }
 
     // The bars' areas in screen coordinates (empty for a bar the style leaves out).
     void BarRects(RECT* vertical, RECT* horizontal, RECT* corner) const;

@@ -14,6 +14,7 @@
 #include "Mfc/AfxWin.h"
 #include "UiRuntime/Gdi.h"
 #include "UiRuntime/Input.h"
+#include "UiRuntime/Metrics.h"
 #include "UiRuntime/Window.h"
 
 #include <gtest/gtest.h>
@@ -107,13 +108,15 @@ TEST_F(PkrComboBoxTest, TabTellsTheParentAndEnterStaysInTheCombo) {
         ComboDialog dialog(c.picker);
         bool openAfterEnter = false;
         HWND focusAfterTab{};
+        HWND comboHandle{};
         UiScript script(m_session);
         script.Key(VK_RETURN).Call(
             [&] { openAfterEnter = dialog.GetSafeHwnd() && dialog.IsWindowVisible(); });
         if (!c.enterEndsTheDialog) {
-            script.Key(VK_TAB).Call([&] { focusAfterTab = GetFocus(); }).Call([&] {
-                dialog.EndDialog(IDCANCEL);
-            });
+            script.Call([&] { comboHandle = dialog.Combo().GetSafeHwnd(); })
+                .Key(VK_TAB)
+                .Call([&] { focusAfterTab = GetFocus(); })
+                .Call([&] { dialog.EndDialog(IDCANCEL); });
         }
         INT_PTR result = 0;
         script.Run([&] { result = dialog.DoModal(); });
@@ -125,7 +128,8 @@ TEST_F(PkrComboBoxTest, TabTellsTheParentAndEnterStaysInTheCombo) {
         EXPECT_TRUE(openAfterEnter) << "Enter in the combo does not press the default button";
         EXPECT_EQ(result, IDCANCEL);
         EXPECT_EQ(dialog.tabCount, 1);
-        EXPECT_TRUE(dialog.tabFrom);
+        EXPECT_TRUE(comboHandle);
+        EXPECT_EQ(dialog.tabFrom, comboHandle) << "4024 carries the combo's handle";
         EXPECT_NE(focusAfterTab, dialog.tabFrom) << "Tab goes on to the next control as well";
     }
 }
@@ -154,6 +158,13 @@ TEST_F(PkrComboBoxTest, HighlightFocusAndTheSkinnedListFollowTheirEvents) {
             RECT client{};
             combo->GetClientRect(&client);
             middle = client.bottom / 2;
+            // The edit area SM_CXEDGE in and SM_CXHTHUMB (17) more at the right; the button beyond.
+            EXPECT_EQ(GetSystemMetrics(SM_CXHTHUMB), 17);
+            const RECT edit = combo->EditRect();
+            EXPECT_EQ(edit.left, 2);
+            EXPECT_EQ(edit.right, client.right - 2 - 17);
+            EXPECT_EQ(button.left, edit.right + 3);
+            EXPECT_EQ(button.right, client.right);
             // focused at the start: highlighted even with the pointer away
             EXPECT_TRUE(combo->IsHighlighted());
             ::Velmora::SetFocus(GetDlgItem(dialog.GetSafeHwnd(), kEditId));

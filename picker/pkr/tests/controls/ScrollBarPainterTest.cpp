@@ -90,6 +90,8 @@ TEST_F(PkrScrollBarPainterTest, TheClassNameChoosesTheHandlerExactly) {
         EXPECT_TRUE(painter.Attach(&object));
         EXPECT_EQ(painter.GetHandler(), c.handler);
         EXPECT_EQ(painter.IsHooked(), true);
+        EXPECT_EQ(painter.Parent().IsHooked(), c.hooksParent);
+        EXPECT_EQ(painter.Parent().Control(), c.hooksParent ? child : HWND());
         painter.Attach(nullptr);
         EXPECT_FALSE(painter.IsHooked());
         object.Detach();

@@ -57,6 +57,30 @@ protected:
     CWnd m_parent;
 };
 
+TEST_F(PkrDrawnScrollBarTest, BothBarObjectsKeepTheLargestPositionOfTheirInfo) {
+    DrawnScrollBar drawn;
+    MakeVertical(drawn);
+    SystemScrollBar system;
+    ASSERT_TRUE(system.Create(SBS_VERT | WS_VISIBLE, RECT{100, 10, 117, 200}, &m_parent, 2));
+    for (ScrollBarObject* bar :
+         {static_cast<ScrollBarObject*>(&drawn), static_cast<ScrollBarObject*>(&system)}) {
+        SCOPED_TRACE(bar == &drawn ? "drawn" : "system");
+        SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 999, 100, 0, 0};
+        bar->SetScrollInfo(&info);
+        EXPECT_EQ(bar->GetScrollLimit(), 900);
+        EXPECT_EQ(bar->SetScrollPos(950), 0);
+        EXPECT_EQ(bar->GetScrollPos(), 900);
+        int minimum = -1;
+        int maximum = -1;
+        bar->GetScrollRange(&minimum, &maximum);
+        EXPECT_EQ(minimum, 0);
+        EXPECT_NE(bar->GetWindow()->GetSafeHwnd(), HWND());
+    }
+    char16_t title[16] = {};
+    GetWindowTextW(drawn.GetWindow()->GetSafeHwnd(), title, 16);
+    EXPECT_EQ(std::u16string(title), u"ScrollBar");
+}
+
 TEST_F(PkrDrawnScrollBarTest, InfoKeepsTheLargestPositionAndADisabledArrowPostsNothing) {
     DrawnScrollBar bar;
     MakeVertical(bar);
@@ -138,6 +162,26 @@ TEST_F(PkrDrawnScrollBarTest, AHeldArrowRepeatsOnTheClockOnlyWhileThePointerStay
     atMinimum.Press(window, 15, 15).Advance(500).Advance(100).Release(window, 15, 15).Run();
     ASSERT_EQ(ScrollLog().size(), 1u);
     EXPECT_EQ(ScrollLog()[0].code, SB_ENDSCROLL);
+
+    // The page area below the thumb pages down at once and on the clock; at the end it stops.
+    ScrollLog().clear();
+    const RECT below = bar.Window().SecondPageRect();
+    ASSERT_FALSE(IsRectEmpty(&below));
+    int kind = -1;
+    UiScript page(m_session);
+    page.Press(window, 15, below.top + 5)
+        .Call([&] { kind = bar.Window().Tracker().GetKind(); })
+        .Advance(500)
+        .Call([&] { bar.SetScrollPos(1000); })
+        .Advance(100)
+        .Release(window, 15, below.top + 5)
+        .Run();
+    EXPECT_EQ(kind, ScrollBarTracker::SecondPage);
+    std::vector<UINT> codes;
+    for (const ScrollNote& note : ScrollLog()) {
+        codes.push_back(note.code);
+    }
+    EXPECT_EQ(codes, (std::vector<UINT>{SB_PAGEDOWN, SB_PAGEDOWN, SB_ENDSCROLL}));
 }
 
 TEST_F(PkrDrawnScrollBarTest, TheThumbFollowsWithinFortyPixelsAndSnapsBackBeyond) {
@@ -289,6 +333,42 @@ TEST_F(PkrScrollWndTest, TheBarsComeWithTheContentAndTheRecheckAddsTheSecond) {
     EXPECT_FALSE(BarShown(1));
     EXPECT_EQ(ViewClient().cx, 200);
     EXPECT_EQ(ViewClient().cy, 200);
+}
+
+// A view that records its scroll notifications.
+class NotingView : public CScrollWnd {
+public:
+    BOOL OnScrollNotify(int x, int y, int dx, int dy) override {
+        notes.push_back({x, y, dx, dy});
+        return TRUE;
+    }
+    std::vector<std::vector<int>> notes;
+};
+
+TEST_F(PkrScrollWndTest, AHiddenViewLaysItsBarsOutWhenShownAndNotifiesItsScrolls) {
+    NotingView view;
+    ASSERT_TRUE(view.Create(0, RECT{10, 10, 210, 210}, &m_parent, 8));
+    view.SetScrollSizes(MM_TEXT, SIZE{100, 1000});
+    CWnd* bar = view.GetScrollBarObject(1)->GetWindow();
+    EXPECT_FALSE(bar->IsWindowVisible()) << "a hidden view shows no bar";
+    view.ShowWindow(SW_SHOW);
+    EXPECT_FALSE(bar->IsWindowVisible()) << "the layout waits for message 1324";
+    UiTestSession::Pump();
+    EXPECT_TRUE(bar->IsWindowVisible());
+    view.SetNotifyOnScroll(true);
+    view.ScrollToPosition(POINT{0, 30});
+    EXPECT_TRUE(view.OnScrollBy(SIZE{0, 15}));
+    EXPECT_EQ(view.notes, (std::vector<std::vector<int>>{{0, 0, 0, -30}, {0, 30, 0, -15}}));
+    view.ShowWindow(SW_HIDE);
+    EXPECT_FALSE(bar->IsWindowVisible());
+
+    // A press in the view takes the focus.
+    view.ShowWindow(SW_SHOW);
+    UiTestSession::Pump();
+    SetFocus(m_parentWindow);
+    UiScript script(m_session);
+    script.Click(view.GetSafeHwnd(), 20, 20).Run();
+    EXPECT_EQ(GetFocus(), view.GetSafeHwnd());
 }
 
 TEST_F(PkrScrollWndTest, TheWheelScrollsThreeLinesAndAtMostAPage) {
