@@ -252,8 +252,18 @@ int DrawnScrollBarWnd::StorePosition(int position) {
 }
 
 void DrawnScrollBarWnd::EnableArrows(UINT arrows) {
-    m_firstEnabled = (arrows & ESB_DISABLE_LTUP) ? 0 : 1;
-    m_secondEnabled = (arrows & ESB_DISABLE_RTDN) ? 0 : 1;
+    // Only ESB_ENABLE_BOTH enables; the other values disable what they name.
+    if (arrows == ESB_ENABLE_BOTH) {
+        m_firstEnabled = 1;
+        m_secondEnabled = 1;
+        return;
+    }
+    if (arrows & ESB_DISABLE_LTUP) {
+        m_firstEnabled = 0;
+    }
+    if (arrows & ESB_DISABLE_RTDN) {
+        m_secondEnabled = 0;
+    }
 }
 
 RECT DrawnScrollBarWnd::FirstArrowRect() const {

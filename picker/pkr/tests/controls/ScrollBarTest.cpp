@@ -107,9 +107,10 @@ TEST_F(PkrDrawnScrollBarTest, InfoKeepsTheLargestPositionAndADisabledArrowPostsN
     EXPECT_TRUE(ScrollLog().empty()) << "a disabled arrow starts no press";
     bar.EnableScrollBar(ESB_ENABLE_BOTH);
     EXPECT_TRUE(bar.Window().FirstArrowEnabled());
-    bar.EnableScrollBar(ESB_DISABLE_BOTH);
+    bar.EnableScrollBar(ESB_DISABLE_RTDN);
+    bar.EnableScrollBar(ESB_DISABLE_LTUP);
     EXPECT_FALSE(bar.Window().FirstArrowEnabled());
-    EXPECT_FALSE(bar.Window().SecondArrowEnabled());
+    EXPECT_FALSE(bar.Window().SecondArrowEnabled()) << "only ESB_ENABLE_BOTH enables";
 }
 
 TEST_F(PkrDrawnScrollBarTest, AHeldArrowRepeatsOnTheClockOnlyWhileThePointerStaysOnIt) {
