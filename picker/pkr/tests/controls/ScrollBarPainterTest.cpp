@@ -230,6 +230,73 @@ TEST_F(PkrScrollBarPainterTest, TheSystemsTrackingLoopRunsWithThePaintersHook) {
     DeleteObject(HGDIOBJ(region));
 }
 
+TEST_F(PkrScrollBarPainterTest, TreeAndListViewsKeepTheLookThroughTheirOwnPainting) {
+    HWND tree = MakeChild(WC_TREEVIEWW, WS_VSCROLL | WS_BORDER, m_control);
+    ASSERT_TRUE(tree);
+    for (int i = 0; i < 40; ++i) {
+        std::u16string text = u"Folder " + Os::Utf8ToUtf16(std::to_string(i));
+        TVINSERTSTRUCTW insert{};
+        insert.hParent = TVI_ROOT;
+        insert.hInsertAfter = TVI_LAST;
+        insert.item.mask = TVIF_TEXT;
+        insert.item.pszText = text.data();
+        SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert));
+    }
+    UiTestSession::Pump();
+    ScrollBarPainter painter;
+    ASSERT_TRUE(painter.Attach(&m_control));
+    SendMessageW(tree, WM_NCPAINT, 1, 0);
+    RECT vertical{};
+    RECT horizontal{};
+    RECT corner{};
+    painter.BarRects(&vertical, &horizontal, &corner);
+    ASSERT_FALSE(IsRectEmpty(&vertical));
+    RECT window{};
+    GetWindowRect(tree, &window);
+    const int x = vertical.left - window.left + 2;
+    RECT thumb{};
+    ASSERT_TRUE(painter.ThumbRect(SB_VERT, vertical, &thumb));
+    const int trackY = thumb.bottom + 3 - window.top;
+    ASSERT_LT(trackY, vertical.bottom - window.top - (vertical.right - vertical.left));
+    EXPECT_EQ(FramePixel(tree, x, trackY), SchemeColour(u"CR_UIWidgetColors_Bkgnd"));
+    // Something draws over the bar; the tree's next paint asks its parent with NM_CUSTOMDRAW, and the
+    // painter's hook on the parent paints the bar again.
+    HDC dc = GetWindowDC(tree);
+    RECT smear{x - 2, trackY - 4, x + 10, trackY + 4};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &smear, red);
+    DeleteObject(HGDIOBJ(red));
+    ReleaseDC(tree, dc);
+    ASSERT_EQ(FramePixel(tree, x, trackY), RGB(255, 0, 0));
+    InvalidateRect(tree, nullptr, TRUE);
+    UpdateWindow(tree);
+    EXPECT_EQ(FramePixel(tree, x, trackY), SchemeColour(u"CR_UIWidgetColors_Bkgnd"));
+
+    // A list view's inserts run clipped and leave no region behind.
+    HWND list = MakeChild(WC_LISTVIEWW, LVS_REPORT | WS_VSCROLL | WS_BORDER, m_other, 200);
+    ASSERT_TRUE(list);
+    ScrollBarPainter listPainter;
+    ASSERT_TRUE(listPainter.Attach(&m_other));
+    std::u16string caption = u"Name";
+    LVCOLUMNW column{};
+    column.mask = LVCF_WIDTH | LVCF_TEXT;
+    column.cx = 120;
+    column.pszText = caption.data();
+    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    for (int i = 0; i < 30; ++i) {
+        std::u16string text = u"Movie " + Os::Utf8ToUtf16(std::to_string(i));
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = i;
+        item.pszText = text.data();
+        EXPECT_EQ(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)), i);
+    }
+    EXPECT_EQ(listPainter.ClipCount(), 0);
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(list, region), ERROR);
+    DeleteObject(HGDIOBJ(region));
+}
+
 TEST_F(PkrScrollBarPainterTest, ASkinnedListBoxLooksAsCommitted) {
     HWND list = MakeChild(u"ListBox", WS_VSCROLL | WS_BORDER, m_control);
     ASSERT_TRUE(list);
