@@ -21,7 +21,7 @@ constexpr int kMinimumProportionalThumb = 11;
 constexpr int kThumbSnapDistance = 40;
 constexpr int kLargestEncodedPosition = (1 << 28) - 1;
 
-int ClampInto(int64_t value, int low, int high) {
+int DrawnBarClamp(int64_t value, int low, int high) {
     return static_cast<int>(std::clamp<int64_t>(value, low, std::max(low, high)));
 }
 
@@ -116,7 +116,7 @@ public:
             const int64_t span = static_cast<int64_t>(m_bar->MaximumPosition()) - m_bar->Minimum();
             position = m_startPosition + (room > 0 ? span * offset / room : 0);
         }
-        const int clamped = ClampInto(position, m_bar->Minimum(), m_bar->MaximumPosition());
+        const int clamped = DrawnBarClamp(position, m_bar->Minimum(), m_bar->MaximumPosition());
         m_bar->StoreTrackPosition(clamped);
         if (clamped != m_lastReported) {
             m_lastReported = clamped;
@@ -217,7 +217,7 @@ int SystemScrollBar::GetScrollLimit() {
         return 0;
     }
     const int64_t limit = static_cast<int64_t>(info.nMax) - std::max<int64_t>(int64_t(info.nPage) - 1, 0);
-    return ClampInto(limit, info.nMin, info.nMax);
+    return DrawnBarClamp(limit, info.nMin, info.nMax);
 }
 
 // ---- DrawnScrollBarWnd ----
@@ -247,7 +247,7 @@ void DrawnScrollBarWnd::StoreRange(int minimum, int maximumPosition) {
 
 int DrawnScrollBarWnd::StorePosition(int position) {
     const int previous = m_position;
-    m_position = ClampInto(position, m_minimum, m_maximum);
+    m_position = DrawnBarClamp(position, m_minimum, m_maximum);
     return previous;
 }
 
@@ -548,7 +548,7 @@ BOOL DrawnScrollBar::SetScrollInfo(SCROLLINFO* info, BOOL redraw) {
     }
     if (info->fMask & SIF_RANGE) {
         const int64_t last = static_cast<int64_t>(info->nMax) - m_window.Page() + 1;
-        m_window.StoreRange(info->nMin, ClampInto(last, info->nMin, INT32_MAX));
+        m_window.StoreRange(info->nMin, DrawnBarClamp(last, info->nMin, INT32_MAX));
     }
     if (info->fMask & SIF_POS) {
         m_window.StorePosition(info->nPos);
@@ -572,8 +572,8 @@ BOOL DrawnScrollBar::GetScrollInfo(SCROLLINFO* info, UINT mask) {
     }
     if (mask & SIF_RANGE) {
         info->nMin = m_window.Minimum();
-        info->nMax = ClampInto(static_cast<int64_t>(m_window.MaximumPosition()) + m_window.Page(), INT32_MIN,
-                               INT32_MAX);
+        info->nMax = DrawnBarClamp(static_cast<int64_t>(m_window.MaximumPosition()) + m_window.Page(),
+                                   INT32_MIN, INT32_MAX);
     }
     if (mask & SIF_TRACKPOS) {
         info->nTrackPos = m_window.TrackPosition();

@@ -11,6 +11,7 @@
 #include "CommonControls/ScrollBars.h"
 #include "Mfc/AfxWin.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Velmora {

@@ -48,23 +48,23 @@ struct SkinnedTracking {
     bool reentered = false;
 };
 
-SkinnedTracking& Tracking() {
+SkinnedTracking& SkinnedTrackingState() {
     static SkinnedTracking tracking;
     return tracking;
 }
 
-bool IsVerticalPart(int part) {
+bool SkinnedIsVerticalPart(int part) {
     return part == ScrollBarPainter::kVerticalThumb || part == ScrollBarPainter::kUpArrow ||
            part == ScrollBarPainter::kDownArrow;
 }
 
-bool IsHorizontalPart(int part) {
+bool SkinnedIsHorizontalPart(int part) {
     return part == ScrollBarPainter::kHorizontalThumb || part == ScrollBarPainter::kLeftArrow ||
            part == ScrollBarPainter::kRightArrow;
 }
 
 LRESULT SkinnedTrackingHook(int code, WPARAM wParam, LPARAM lParam) {
-    SkinnedTracking& tracking = Tracking();
+    SkinnedTracking& tracking = SkinnedTrackingState();
     const auto* message = reinterpret_cast<const MSG*>(lParam);
     ScrollBarPainter* painter = tracking.painter;
     if (code >= 0 && message && painter && message->hwnd == painter->Window()) {
@@ -134,8 +134,8 @@ LRESULT ScrollBarParent::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
 ScrollBarPainter::ScrollBarPainter() : m_parent(new ScrollBarParent(this)) {}
 
 ScrollBarPainter::~ScrollBarPainter() {
-    if (Tracking().painter == this) {
-        Tracking().painter = nullptr;
+    if (SkinnedTrackingState().painter == this) {
+        SkinnedTrackingState().painter = nullptr;
     }
     // A painter that goes before its window leaves no hook behind to call it.
     if (IsHooked() && m_window && IsWindow(m_window)) {
@@ -286,10 +286,10 @@ void ScrollBarPainter::RepaintBars(bool tracking) {
     if (!dc) {
         return;
     }
-    if (!(tracking && IsHorizontalPart(m_pressed))) {
+    if (!(tracking && SkinnedIsHorizontalPart(m_pressed))) {
         PaintBar(dc, SB_VERT, vertical);
     }
-    if (!(tracking && IsVerticalPart(m_pressed))) {
+    if (!(tracking && SkinnedIsVerticalPart(m_pressed))) {
         PaintBar(dc, SB_HORZ, horizontal);
     }
     if (!SkinnedRectEmpty(corner) && ScreenToWindowRect(&corner)) {
@@ -536,7 +536,7 @@ LRESULT ScrollBarPainter::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSCOMMAND: {
         const bool barCommand = wParam == kSkinnedVerticalCommand || wParam == kSkinnedHorizontalCommand;
         LRESULT result = 0;
-        SkinnedTracking& tracking = Tracking();
+        SkinnedTracking& tracking = SkinnedTrackingState();
         if (barCommand && !tracking.hook) {
             tracking.painter = this;
             tracking.thumb = m_pressed == kVerticalThumb || m_pressed == kHorizontalThumb;

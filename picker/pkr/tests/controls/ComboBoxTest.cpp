@@ -27,12 +27,12 @@ using namespace Velmora;
 
 namespace {
 
-constexpr UINT kComboId = 2001;
-constexpr UINT kEditId = 2002;
+constexpr UINT kComboTestComboId = 2001;
+constexpr UINT kComboTestEditId = 2002;
 
 using PkrScrollTest::SchemeColour;
 
-COLORREF ClientPixel(HWND window, int x, int y) {
+COLORREF ComboClientPixel(HWND window, int x, int y) {
     return PkrScrollTest::PixelOf(window, x, y, false);
 }
 
@@ -54,13 +54,14 @@ public:
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
         m_combo->Create(CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_VISIBLE, RECT{10, 10, 160, 150}, this,
-                        kComboId);
+                        kComboTestComboId);
         for (int i = 0; i < 20; ++i) {
             const std::u16string text = u"Drive " + std::u16string(1, static_cast<char16_t>(u'C' + i)) + u":";
             m_combo->AddString(text.c_str());
         }
         m_combo->SetCurSel(0);
-        m_edit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, RECT{10, 60, 160, 80}, this, kEditId);
+        m_edit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, RECT{10, 60, 160, 80}, this,
+                      kComboTestEditId);
         m_ok.Create(u"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, RECT{10, 120, 90, 143},
                     this, IDOK);
         m_combo->SetFocus();
@@ -167,16 +168,16 @@ TEST_F(PkrComboBoxTest, HighlightFocusAndTheSkinnedListFollowTheirEvents) {
             EXPECT_EQ(button.right, client.right);
             // focused at the start: highlighted even with the pointer away
             EXPECT_TRUE(combo->IsHighlighted());
-            ::Velmora::SetFocus(GetDlgItem(dialog.GetSafeHwnd(), kEditId));
+            ::Velmora::SetFocus(GetDlgItem(dialog.GetSafeHwnd(), kComboTestEditId));
             EXPECT_FALSE(combo->IsHighlighted());
             UiTestSession::Pump();
-            EXPECT_EQ(ClientPixel(window, 0, middle), SchemeColour(u"CR_UIWidgetColors_Bkgnd"));
-            EXPECT_EQ(ClientPixel(window, 1, middle), SchemeColour(u"CR_UIWidgetColors_Edge3"));
+            EXPECT_EQ(ComboClientPixel(window, 0, middle), SchemeColour(u"CR_UIWidgetColors_Bkgnd"));
+            EXPECT_EQ(ComboClientPixel(window, 1, middle), SchemeColour(u"CR_UIWidgetColors_Edge3"));
             const int arrowX = (button.left + button.right) / 2;
             bool arrowDrawn = false;
             for (int y = 0; y < middle * 2; ++y) {
-                arrowDrawn =
-                    arrowDrawn || ClientPixel(window, arrowX, y) == SchemeColour(u"CR_UIWidgetColors_Allow");
+                arrowDrawn = arrowDrawn ||
+                             ComboClientPixel(window, arrowX, y) == SchemeColour(u"CR_UIWidgetColors_Allow");
             }
             EXPECT_TRUE(arrowDrawn) << "the drop arrow in the widget colour";
             take(0);
@@ -186,7 +187,7 @@ TEST_F(PkrComboBoxTest, HighlightFocusAndTheSkinnedListFollowTheirEvents) {
             EXPECT_TRUE(combo->IsHighlighted());
             EXPECT_FALSE(combo->IsButtonHot());
             UiTestSession::Pump();
-            EXPECT_EQ(ClientPixel(window, 0, middle), SchemeColour(u"CR_UIWidgetColors_MouseOver"));
+            EXPECT_EQ(ComboClientPixel(window, 0, middle), SchemeColour(u"CR_UIWidgetColors_MouseOver"));
         })
         .MoveTo(dialogWindow, 300, 200)
         .Advance(100)
@@ -242,8 +243,9 @@ TEST_F(PkrComboBoxTest, HighlightFocusAndTheSkinnedListFollowTheirEvents) {
             combo->EnableWindow(FALSE);
             combo->Invalidate(FALSE);
             UiTestSession::Pump();
-            EXPECT_EQ(ClientPixel(window, button.left, middle), SchemeColour(u"CR_UIWidgetColors_DIS_Bkgnd"));
-            EXPECT_EQ(ClientPixel(window, 0, middle), SchemeColour(u"CR_UIWidgetColors_Bkgnd"))
+            EXPECT_EQ(ComboClientPixel(window, button.left, middle),
+                      SchemeColour(u"CR_UIWidgetColors_DIS_Bkgnd"));
+            EXPECT_EQ(ComboClientPixel(window, 0, middle), SchemeColour(u"CR_UIWidgetColors_Bkgnd"))
                 << "a disabled combo never shows the highlighted edge";
             take(3);
             dialog.EndDialog(IDCANCEL);

@@ -29,7 +29,7 @@ namespace {
 using PkrScrollTest::SchemeColour;
 
 // The colour of a pixel of the window's frame (window coordinates).
-COLORREF FramePixel(HWND window, int x, int y) {
+COLORREF SkinnedFramePixel(HWND window, int x, int y) {
     return PkrScrollTest::PixelOf(window, x, y, true);
 }
 
@@ -141,10 +141,10 @@ TEST_F(PkrScrollBarPainterTest, TheThumbIsSevenPixelsAtLeastAndNoneWithoutARange
     const COLORREF background = SchemeColour(u"CR_UIWidgetColors_Bkgnd");
     const COLORREF edge = SchemeColour(u"CR_UIWidgetColors_Edge3");
     for (int y = arrow; y < 200 - arrow; y += 9) {
-        EXPECT_EQ(FramePixel(child, x + 2, y), background) << y;
+        EXPECT_EQ(SkinnedFramePixel(child, x + 2, y), background) << y;
     }
-    EXPECT_EQ(FramePixel(child, x + 1, 1), edge) << "the up arrow's frame";
-    EXPECT_EQ(FramePixel(child, x + 1, 200 - arrow + 1), edge) << "the down arrow's frame";
+    EXPECT_EQ(SkinnedFramePixel(child, x + 1, 1), edge) << "the up arrow's frame";
+    EXPECT_EQ(SkinnedFramePixel(child, x + 1, 200 - arrow + 1), edge) << "the down arrow's frame";
 
     // nPage 2 of nMax 1000 at 500: (2 - 1) x 166 / 1000 is below 7; (166 - 7) x 500 / 999 = 79.
     info = SCROLLINFO{sizeof(SCROLLINFO), SIF_ALL, 0, 1000, 2, 500, 0};
@@ -153,8 +153,8 @@ TEST_F(PkrScrollBarPainterTest, TheThumbIsSevenPixelsAtLeastAndNoneWithoutARange
     EXPECT_EQ(thumb.bottom - thumb.top, 7);
     EXPECT_EQ(thumb.top - (vertical.top + arrow), 79);
     SendMessageW(child, WM_NCPAINT, 1, 0);
-    EXPECT_EQ(FramePixel(child, x + 1, arrow + 79 + 1), edge) << "the thumb's second ring";
-    EXPECT_EQ(FramePixel(child, x + 2, arrow + 60), background);
+    EXPECT_EQ(SkinnedFramePixel(child, x + 1, arrow + 79 + 1), edge) << "the thumb's second ring";
+    EXPECT_EQ(SkinnedFramePixel(child, x + 2, arrow + 60), background);
 
     // A long range: (nPage - 1) x L and (L - thumb) x nPos need more than 32 bits.
     info = SCROLLINFO{sizeof(SCROLLINFO), SIF_ALL, 0, 2000000000, 100000000, 1900000001, 0};
@@ -217,7 +217,7 @@ TEST_F(PkrScrollBarPainterTest, TheSystemsTrackingLoopRunsWithThePaintersHook) {
             thumbTopDuring = now.top;
             clipDuring = painter.ClipCount();
             EXPECT_EQ(painter.PressedPart(), ScrollBarPainter::kVerticalThumb);
-            ringDuring = FramePixel(list, vertical.left - window.left + 1, now.top - window.top + 1);
+            ringDuring = SkinnedFramePixel(list, vertical.left - window.left + 1, now.top - window.top + 1);
         })
         .Release(list, grab.x, grab.y + 60)
         .Run();
@@ -258,7 +258,7 @@ TEST_F(PkrScrollBarPainterTest, TreeAndListViewsKeepTheLookThroughTheirOwnPainti
     ASSERT_TRUE(painter.ThumbRect(SB_VERT, vertical, &thumb));
     const int trackY = thumb.bottom + 3 - window.top;
     ASSERT_LT(trackY, vertical.bottom - window.top - (vertical.right - vertical.left));
-    EXPECT_EQ(FramePixel(tree, x, trackY), SchemeColour(u"CR_UIWidgetColors_Bkgnd"));
+    EXPECT_EQ(SkinnedFramePixel(tree, x, trackY), SchemeColour(u"CR_UIWidgetColors_Bkgnd"));
     // Something draws over the bar; the tree's next paint asks its parent with NM_CUSTOMDRAW, and the
     // painter's hook on the parent paints the bar again.
     HDC dc = GetWindowDC(tree);
@@ -267,10 +267,10 @@ TEST_F(PkrScrollBarPainterTest, TreeAndListViewsKeepTheLookThroughTheirOwnPainti
     FillRect(dc, &smear, red);
     DeleteObject(HGDIOBJ(red));
     ReleaseDC(tree, dc);
-    ASSERT_EQ(FramePixel(tree, x, trackY), RGB(255, 0, 0));
+    ASSERT_EQ(SkinnedFramePixel(tree, x, trackY), RGB(255, 0, 0));
     InvalidateRect(tree, nullptr, TRUE);
     UpdateWindow(tree);
-    EXPECT_EQ(FramePixel(tree, x, trackY), SchemeColour(u"CR_UIWidgetColors_Bkgnd"));
+    EXPECT_EQ(SkinnedFramePixel(tree, x, trackY), SchemeColour(u"CR_UIWidgetColors_Bkgnd"));
 
     // A list view's inserts run clipped and leave no region behind.
     HWND list = MakeChild(WC_LISTVIEWW, LVS_REPORT | WS_VSCROLL | WS_BORDER, m_other, 200);

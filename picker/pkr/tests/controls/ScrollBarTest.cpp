@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,8 @@ using PkrScrollTest::ScrollNote;
 
 namespace {
 
-constexpr int kArrow = 30;
-constexpr int kTrack = 200;
+constexpr int kDrawnArrow = 30;
+constexpr int kDrawnTrack = 200;
 
 class PkrDrawnScrollBarTest : public ::testing::Test {
 protected:
@@ -45,10 +46,10 @@ protected:
     }
     // A vertical bar at (10, 10) with a 200-pixel track.
     void MakeVertical(DrawnScrollBar& bar, DWORD thumbMode = DrawnScrollBarWnd::kProportionalThumb,
-                      SIZE thumb = SIZE{kArrow, kArrow}) {
+                      SIZE thumb = SIZE{kDrawnArrow, kDrawnArrow}) {
         ASSERT_TRUE(bar.Create(DrawnScrollBarWnd::kVertical | thumbMode | WS_VISIBLE,
-                               RECT{10, 10, 10 + kArrow, 10 + kTrack + 2 * kArrow}, &m_parent, 1,
-                               SIZE{kArrow, kArrow}, thumb));
+                               RECT{10, 10, 10 + kDrawnArrow, 10 + kDrawnTrack + 2 * kDrawnArrow}, &m_parent,
+                               1, SIZE{kDrawnArrow, kDrawnArrow}, thumb));
     }
 
     UiTestSession m_session;
@@ -118,7 +119,7 @@ TEST_F(PkrDrawnScrollBarTest, AHeldArrowRepeatsOnTheClockOnlyWhileThePointerStay
     MakeVertical(bar);
     bar.SetScrollRange(0, 1000);
     HWND window = bar.GetWindow()->GetSafeHwnd();
-    const int down = kTrack + kArrow + 15;
+    const int down = kDrawnTrack + kDrawnArrow + 15;
     UiScript script(m_session);
     uint64_t start = 0;
     std::vector<uint64_t> times;
@@ -187,13 +188,13 @@ TEST_F(PkrDrawnScrollBarTest, AHeldArrowRepeatsOnTheClockOnlyWhileThePointerStay
 
 TEST_F(PkrDrawnScrollBarTest, TheThumbFollowsWithinFortyPixelsAndSnapsBackBeyond) {
     DrawnScrollBar bar;
-    MakeVertical(bar, DrawnScrollBarWnd::kFixedThumb, SIZE{kArrow, 20});
+    MakeVertical(bar, DrawnScrollBarWnd::kFixedThumb, SIZE{kDrawnArrow, 20});
     bar.SetScrollRange(0, 90);
     HWND window = bar.GetWindow()->GetSafeHwnd();
     const RECT thumb = bar.Window().ThumbRect();
-    EXPECT_EQ(thumb.top, kArrow);
+    EXPECT_EQ(thumb.top, kDrawnArrow);
     EXPECT_EQ(thumb.bottom - thumb.top, 20);
-    const int y = kArrow + 10;
+    const int y = kDrawnArrow + 10;
     std::vector<int> tracked;
     const auto tracks = [&] {
         tracked.clear();
@@ -209,8 +210,8 @@ TEST_F(PkrDrawnScrollBarTest, TheThumbFollowsWithinFortyPixelsAndSnapsBackBeyond
         .MoveTo(window, 15, y + 18)
         .Call([&] { EXPECT_EQ(tracks(), std::vector<int>{9}); })
         .MoveTo(window, 15, y + 180)
-        .MoveTo(window, kArrow + 39, y + 180) // 40 px beside the track: still tracking
-        .MoveTo(window, kArrow + 40, y + 180) // 41 px beside: back where the drag began
+        .MoveTo(window, kDrawnArrow + 39, y + 180) // 40 px beside the track: still tracking
+        .MoveTo(window, kDrawnArrow + 40, y + 180) // 41 px beside: back where the drag began
         .Call([&] { EXPECT_EQ(bar.Window().TrackPosition(), 0); })
         .MoveTo(window, 15, y + 180)
         .Call([&] {
@@ -227,13 +228,34 @@ TEST_F(PkrDrawnScrollBarTest, TheThumbFollowsWithinFortyPixelsAndSnapsBackBeyond
     EXPECT_EQ(bar.GetScrollPos(), 90);
 }
 
+TEST_F(PkrDrawnScrollBarTest, AHeldThumbStartsAtThePositionAndGoesWithItsBar) {
+    auto bar = std::make_unique<DrawnScrollBar>();
+    MakeVertical(*bar, DrawnScrollBarWnd::kFixedThumb, SIZE{kDrawnArrow, 20});
+    bar->SetScrollRange(0, 90);
+    bar->SetScrollPos(7);
+    const RECT thumb = bar->Window().ThumbRect();
+    HWND window = bar->GetWindow()->GetSafeHwnd();
+    int tracked = -1;
+    UiScript script(m_session);
+    script.Press(window, 15, thumb.top + 5)
+        .Call([&] {
+            EXPECT_EQ(bar->Window().Tracker().GetKind(), ScrollBarTracker::Thumb);
+            tracked = bar->Window().TrackPosition();
+            bar.reset(); // the bar goes while its thumb is held: its press goes with it
+        })
+        .Run();
+    EXPECT_EQ(tracked, 7);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(ScrollLog().empty());
+}
+
 TEST_F(PkrDrawnScrollBarTest, LongRangesTravelInTheExtendedEncodingWithoutOverflow) {
     DrawnScrollBar bar;
-    MakeVertical(bar, DrawnScrollBarWnd::kFixedThumb, SIZE{kArrow, 20});
+    MakeVertical(bar, DrawnScrollBarWnd::kFixedThumb, SIZE{kDrawnArrow, 20});
     const int top = (1 << 28) + 10;
     bar.SetScrollRange(0, top);
     HWND window = bar.GetWindow()->GetSafeHwnd();
-    const int y = kArrow + 10;
+    const int y = kDrawnArrow + 10;
     UiScript script(m_session);
     script.Press(window, 15, y)
         .MoveTo(window, 15, y + 90)
