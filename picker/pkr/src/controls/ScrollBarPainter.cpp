@@ -8,7 +8,6 @@
 #include "UiRuntime/Gdi.h"
 #include "UiRuntime/Hooks.h"
 #include "UiRuntime/Input.h"
-#include "UiRuntime/Layered.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Metrics.h"
 #include "UiRuntime/Painting.h"
@@ -298,36 +297,17 @@ void ScrollBarPainter::RepaintBars(bool tracking) {
     ReleaseDC(m_window, dc);
 }
 
+// Clipping keeps the system from drawing its own bars over the painted ones. On Win32 that is a
+// window region leaving the bar areas out; this runtime's window regions cut only the composed
+// screen and the pointer, never the window's own drawing, so a region would protect nothing and
+// would show the window beneath through the bars for a frame while a thumb is dragged. Here the
+// system draws its bars only through WM_NCPAINT, after which the painter draws them again at once,
+// so clipping is the count alone.
 void ScrollBarPainter::ClipOn() {
-    if (m_clipCount == 0 && m_window) {
-        RECT window{};
-        GetWindowRect(m_window, &window);
-        RECT vertical{};
-        RECT horizontal{};
-        RECT corner{};
-        BarRects(&vertical, &horizontal, &corner);
-        HRGN region = CreateRectRgn(0, 0, window.right - window.left, window.bottom - window.top);
-        for (RECT part : {vertical, horizontal, corner}) {
-            if (SkinnedRectEmpty(part)) {
-                continue;
-            }
-            OffsetRect(&part, -window.left, -window.top);
-            HRGN cut = CreateRectRgnIndirect(&part);
-            CombineRgn(region, region, cut, RGN_DIFF);
-            DeleteObject(HGDIOBJ(cut));
-        }
-        // The runtime owns the region once the window has it.
-        SetWindowRgn(m_window, region, FALSE);
-        m_region = region;
-    }
     ++m_clipCount;
 }
 
 void ScrollBarPainter::ClipOff() {
-    if (m_clipCount == 1 && m_window) {
-        SetWindowRgn(m_window, HRGN(), FALSE);
-        m_region = HRGN();
-    }
     if (m_clipCount > 0) {
         --m_clipCount;
     }

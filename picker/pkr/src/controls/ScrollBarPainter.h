@@ -84,7 +84,6 @@ private:
     bool AtEnd(int bar, WORD code) const;
 
     int m_pressed = kNone;
-    HRGN m_region{};
     int m_clipCount = 0;
     Handler m_handler = Handler::Base;
     ScrollBarParent* m_parent;
