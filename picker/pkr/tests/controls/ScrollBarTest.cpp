@@ -276,6 +276,14 @@ TEST_F(PkrDrawnScrollBarTest, LongRangesTravelInTheExtendedEncodingWithoutOverfl
     EXPECT_EQ(HIWORD(ScrollLog()[count - 2].wParam), 0x7FFF);
     EXPECT_EQ(ScrollLog()[count - 1].wParam, static_cast<WPARAM>(SB_ENDSCROLL));
 
+    // A proportional thumb of a long range: page x track passes 32 bits.
+    DrawnScrollBar proportional;
+    MakeVertical(proportional);
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, (1 << 29) - 1, 1u << 28, 0, 0};
+    proportional.SetScrollInfo(&info);
+    EXPECT_EQ(proportional.GetScrollLimit(), 1 << 28);
+    EXPECT_EQ(proportional.Window().ThumbLength(), kDrawnTrack / 2);
+
     struct Case {
         WPARAM wParam;
         UINT code;
