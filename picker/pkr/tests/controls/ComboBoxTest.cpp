@@ -225,6 +225,16 @@ TEST_F(PkrComboBoxTest, HighlightFocusAndTheSkinnedListFollowTheirEvents) {
             album.Take(firstList, 2 * 170 + 5 + listRect.left - comboRect.left,
                        5 + listRect.top - comboRect.top);
         })
+        // The list holds the pointer: the combo follows it on timer 1124.
+        .MoveTo(comboWindow, 5, 5)
+        .Advance(100)
+        .Call([&] {
+            EXPECT_EQ(GetCapture(), firstList);
+            EXPECT_FALSE(combo->IsButtonHot());
+        })
+        .MoveTo(comboWindow, 142, 5)
+        .Advance(100)
+        .Call([&] { EXPECT_TRUE(combo->IsButtonHot()) << "timer 1124 fed the pointer to the hover"; })
         .Key(VK_F4)
         .Call([&] {
             EXPECT_FALSE(combo->GetDroppedState());
