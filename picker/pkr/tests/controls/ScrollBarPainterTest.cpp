@@ -319,4 +319,54 @@ TEST_F(PkrScrollBarPainterTest, ASkinnedListBoxLooksAsCommitted) {
     PkrScrollTest::CompareSnapshot(m_session, m_parentWindow, u"pkr_skinned_list_box.png");
 }
 
+TEST_F(PkrScrollBarPainterTest, AnEditKeepsTheLookWhileTypedInAndADroppedBarIsRepainted) {
+    HWND edit = MakeChild(u"Edit", WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL, m_control);
+    ASSERT_TRUE(edit);
+    ScrollBarPainter painter;
+    ASSERT_TRUE(painter.Attach(&m_control));
+    ASSERT_EQ(painter.GetHandler(), ScrollBarPainter::Handler::Edit);
+    SendMessageW(edit, WM_NCPAINT, 1, 0);
+    RECT vertical{};
+    RECT horizontal{};
+    RECT corner{};
+    painter.BarRects(&vertical, &horizontal, &corner);
+    ASSERT_FALSE(IsRectEmpty(&vertical));
+    RECT window{};
+    GetWindowRect(edit, &window);
+    const int x = vertical.left - window.left + 2;
+    const int arrow = vertical.right - vertical.left;
+    const COLORREF background = SchemeColour(u"CR_UIWidgetColors_Bkgnd");
+    EXPECT_EQ(SkinnedFramePixel(edit, x, 100), background);
+
+    // Typing runs clipped and leaves the bar in the scheme (this edit keeps its bar's range as set).
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 1000, 100, 450, 0};
+    SetScrollInfo(edit, SB_VERT, &info, TRUE);
+    SetFocus(edit);
+    for (int i = 0; i < 40; ++i) {
+        SendMessageW(edit, WM_CHAR, 'a' + i % 26, 0);
+        SendMessageW(edit, WM_CHAR, VK_RETURN, 0);
+    }
+    EXPECT_EQ(painter.ClipCount(), 0);
+    RECT thumb{};
+    ASSERT_TRUE(painter.ThumbRect(SB_VERT, vertical, &thumb));
+    EXPECT_EQ(SkinnedFramePixel(edit, x, thumb.top - window.top - 3), background) << "the track above the thumb";
+    EXPECT_EQ(SkinnedFramePixel(edit, x, thumb.bottom - window.top + 3), background) << "the track below";
+    EXPECT_EQ(SkinnedFramePixel(edit, x - 1, thumb.top - window.top + 1), SchemeColour(u"CR_UIWidgetColors_Edge3"))
+        << "the thumb's second ring";
+
+    // The bar goes: the view grows over where it was, and that strip is to be painted again (the
+    // runtime marks the uncovered strip too, so this shows the outcome, not whose mark it is).
+    UpdateWindow(edit);
+    ShowScrollBar(edit, SB_VERT, FALSE);
+    painter.BarRects(&vertical, &horizontal, &corner);
+    EXPECT_TRUE(IsRectEmpty(&vertical));
+    RECT client{};
+    GetClientRect(edit, &client);
+    EXPECT_EQ(client.right, 150);
+    RECT update{};
+    ASSERT_TRUE(GetUpdateRect(edit, &update, FALSE));
+    EXPECT_LE(update.left, 150 - arrow);
+    EXPECT_EQ(update.right, 150);
+}
+
 } // namespace
