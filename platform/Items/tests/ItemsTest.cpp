@@ -1,0 +1,2 @@
+#include "Items/Items.h"
+#include <gtest/gtest.h>

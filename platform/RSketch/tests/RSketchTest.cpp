@@ -1,0 +1,2 @@
+#include "RSketch/RSketch.h"
+#include <gtest/gtest.h>
