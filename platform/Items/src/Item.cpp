@@ -194,7 +194,7 @@ void CItemHookModule::OnItemEvent(CItem*, LPCTSTR, CPoint) {}
 
 CItem::CItem() : m_font(DefaultItemFont()) {
     AddAttributes({u"name", u"class", u"rect", u"anchor", u"text", u"font", u"color", u"fill", u"border",
-                   u"visible", u"enable", u"z"});
+                   u"picture", u"visible", u"enable", u"z"});
     std::lock_guard<std::mutex> guard(LiveItemsLock());
     LiveItems().insert(this);
 }
@@ -442,6 +442,11 @@ void CItem::SetText(LPCTSTR text) {
     }
 }
 
+void CItem::SetPicture(LPCTSTR name) {
+    m_picture = name ? name : u"";
+    UpdateItem();
+}
+
 void CItem::SetLogfont(const LOGFONTW& font) {
     m_font = font;
     UpdateItem();
@@ -575,9 +580,16 @@ void CItem::OnDraw(CRDib* dib, const CRect& item, const CRect& clip) {
 }
 
 void CItem::DrawFillAndBorder(CRDib* dib, const CRect& item, const CRect& clip, COLORREF fill,
-                              COLORREF border) {
+                              COLORREF border) const {
     if (fill != ITEM_NOCOLOR) {
         dib->FillRect(clip, fill);
+    }
+    if (!m_picture.IsEmpty()) {
+        bool alpha = false;
+        CItemsWnd* window = GetItemsWnd();
+        if (const CRDib* picture = window != nullptr ? window->GetPicture(m_picture, &alpha) : nullptr) {
+            dib->DrawPicture(*picture, item.left, item.top, clip, alpha);
+        }
     }
     if (border != ITEM_NOCOLOR && !item.IsRectEmpty()) {
         const CRect edges[] = {CRect(item.left, item.top, item.right, item.top + 1),
@@ -648,6 +660,14 @@ void CItem::OnXMLAttributes(CNodeData& node) {
     }
     if (ReadColourAttribute(node, u"border", colour)) {
         SetBorderColor(colour);
+    }
+    if (node.GetAttributeString(u"picture", text)) {
+        CItemsWnd* window = GetItemsWnd();
+        if (text.IsEmpty() || (window != nullptr && window->GetPicture(text) != nullptr)) {
+            SetPicture(text);
+        } else {
+            node.Report(CString(u"picture \"") + text + u"\" cannot be read");
+        }
     }
     struct FlagAttribute {
         LPCTSTR name;

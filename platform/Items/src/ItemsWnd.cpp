@@ -7,7 +7,10 @@
 #include "UiRuntime/Input.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Painting.h"
+#include "TBaseU/TImage.h"
+#include "TBaseU/TImageGenerator.h"
 #include "os/Clock.h"
+#include "os/FileBytes.h"
 
 #include <algorithm>
 
@@ -50,6 +53,38 @@ CPoint CItemsWnd::GetBasePosition() const {
         parent->ScreenToClient(&rect);
     }
     return rect.TopLeft();
+}
+
+const CRDib* CItemsWnd::GetPicture(LPCTSTR name, bool* alpha) {
+    const CString key(name ? name : u"");
+    auto found = m_pictures.find(key);
+    if (found == m_pictures.end()) {
+        Picture picture;
+        std::u16string path = m_pictureFolder.Str();
+        if (!path.empty() && path.back() != u'/' && path.back() != u'\\') {
+            path += u'/';
+        }
+        path += key.Str();
+        std::replace(path.begin(), path.end(), u'\\', u'/');
+        std::vector<uint8_t> bytes;
+        if (!key.IsEmpty() && Os::ReadWholeFile(path, 64u << 20, bytes)) {
+            std::unique_ptr<TImage> image(
+                TImageGenerator::CreateInstance(bytes.data(), bytes.size(), TImageTypeStillMask));
+            if (image && image->Load(bytes.data(), 4, bytes.size()) >= 0 && image->GetImage(0) >= 0) {
+                auto dib = std::make_unique<CRDib>();
+                if (dib->Create(image->GetWidth(), image->GetHeight()) &&
+                    image->Blt(dib->GetDC(), 0, 0, SRCCOPY)) {
+                    picture.alpha = image->GetPixelFormat() == TPixelFormatARGB32;
+                    picture.dib = std::move(dib);
+                }
+            }
+        }
+        found = m_pictures.emplace(key, std::move(picture)).first;
+    }
+    if (alpha != nullptr) {
+        *alpha = found->second.alpha;
+    }
+    return found->second.dib.get();
 }
 
 void CItemsWnd::InvalidateItemRect(const CRect& rect) {

@@ -118,6 +118,32 @@ void CRDib::MixWith(const RECT& rect, const CRDib& under, int depth) {
     }
 }
 
+void CRDib::DrawPicture(const CRDib& picture, int x, int y, const RECT& clip, bool alpha) {
+    RECT area{x, y, x + picture.m_width, y + picture.m_height};
+    area = ClipToPicture(area, m_width, m_height);
+    area = RECT{std::max(area.left, clip.left), std::max(area.top, clip.top),
+                std::min(area.right, clip.right), std::min(area.bottom, clip.bottom)};
+    if (area.right <= area.left || area.bottom <= area.top || picture.m_bits.empty()) {
+        return;
+    }
+    for (LONG row = area.top; row < area.bottom; ++row) {
+        uint8_t* pixel = &m_bits[(static_cast<size_t>(row) * static_cast<size_t>(m_width) +
+                                  static_cast<size_t>(area.left)) *
+                                 4];
+        const uint8_t* source =
+            &picture.m_bits[(static_cast<size_t>(row - y) * static_cast<size_t>(picture.m_width) +
+                             static_cast<size_t>(area.left - x)) *
+                            4];
+        for (LONG column = area.left; column < area.right; ++column, pixel += 4, source += 4) {
+            const int opacity = alpha ? source[3] : 255;
+            for (int c = 0; c < 3; ++c) {
+                pixel[c] =
+                    static_cast<uint8_t>((source[c] * opacity + pixel[c] * (255 - opacity) + 127) / 255);
+            }
+        }
+    }
+}
+
 bool CRDib::Blt(HDC dc, int x, int y, const RECT& rect) const {
     if (m_dc == HDC()) {
         return false;

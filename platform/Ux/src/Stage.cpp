@@ -112,6 +112,7 @@ void CUxStage::ReadWindow(CNodeData& node) {
         node.Report(u"the window cannot be made");
         return;
     }
+    window.wnd->SetPictureFolder(m_pictureFolder);
     COLORREF back = 0;
     if (ReadColourAttribute(node, u"fill", back)) {
         window.wnd->SetBackColor(back);

@@ -4,6 +4,8 @@
 // sample stage.
 #include "Ux/Ux.h"
 
+#include "TBaseU/TImage.h"
+#include "TBaseU/TImagePNG.h"
 #include "TestSupport/ScratchFolder.h"
 #include "UiDriver/TestDriver.h"
 #include "os/DebugOutput.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -143,6 +146,7 @@ const char kSampleScene[] = R"(<?xml version="1.0" encoding="UTF-8"?>
         <Item name="Dimmed" class="CUxItemButton" rect="160,20,280,56" text="Disabled" enable="0"/>
         <Item name="Observer2" class="TestObserver" rect="300,20,310,30"/>
         <Item name="Caption" class="CUxItemTextBox" rect="20,80,360,104" text="Items of scene A" color="#e8f0f8"/>
+        <Item name="Badge" class="CUxItemPlain" rect="320,150,352,182" picture="Illust/badge.png"/>
       </Item>
     </Scene>
     <Scene name="B">
@@ -175,8 +179,27 @@ protected:
         TestSupport::WriteFileBytes(path, text);
         return Os::Utf8ToUtf16(path);
     }
+    // The scene file of `text` in a folder of its own with "Image/Illust/badge.png" beside it: a disc
+    // that fades out from its centre.
     bool Open(TestStage& stage, const std::string& text = kSampleScene) {
-        return stage.Create(&m_host, WriteScene("App.xml", text).c_str(), u"Image", FALSE) != FALSE;
+        const std::u16string scene = WriteScene("App.xml", text);
+        const std::u16string folder = scene.substr(0, scene.rfind(u'/')) + u"/Image";
+        const std::string illust = Os::Utf16ToUtf8(folder) + "/Illust";
+        std::filesystem::create_directories(illust);
+        TImage badge;
+        EXPECT_TRUE(badge.Create(32, 32, 32));
+        for (int y = 0; y < 32; ++y) {
+            uint8_t* row = badge.GetLine(y);
+            for (int x = 0; x < 32; ++x) {
+                const int d2 = (x - 16) * (x - 16) + (y - 16) * (y - 16);
+                row[x * 4 + 0] = 40;
+                row[x * 4 + 1] = 200;
+                row[x * 4 + 2] = 240;
+                row[x * 4 + 3] = d2 >= 256 ? 0 : static_cast<uint8_t>(255 - d2);
+            }
+        }
+        EXPECT_EQ(badge.SetImage(TImagePNG(), Os::Utf8ToUtf16(illust + "/badge.png").c_str(), 1), 0);
+        return stage.Create(&m_host, scene.c_str(), folder.c_str(), FALSE) != FALSE;
     }
 
     UiTestSession m_session;
@@ -190,11 +213,11 @@ TEST_F(UxTest, CreateInstallsTheFactoriesOnceAndAsksThemForEachItemsClass) {
     ASSERT_TRUE(Open(stage));
     EXPECT_EQ(stage.installs, 1);
     EXPECT_TRUE(stage.sceneChangerAtInstall); // the scene file has scenes: the changer is there first
-    EXPECT_EQ(
-        stage.Factory()->asked,
-        (std::vector<std::u16string>{u"CUxItemTextBox", u"TestObserver", u"CUxItemPlain", u"CUxItemButton",
-                                     u"CUxItemButton", u"TestObserver", u"CUxItemTextBox", u"CUxItemPlain",
-                                     u"CUxItemTextBox", u"CUxItemTextBox", u"TestObserver"}));
+    EXPECT_EQ(stage.Factory()->asked,
+              (std::vector<std::u16string>{u"CUxItemTextBox", u"TestObserver", u"CUxItemPlain",
+                                           u"CUxItemButton", u"CUxItemButton", u"TestObserver",
+                                           u"CUxItemTextBox", u"CUxItemPlain", u"CUxItemPlain",
+                                           u"CUxItemTextBox", u"CUxItemTextBox", u"TestObserver"}));
     EXPECT_FALSE(stage.Create(&m_host, u"/nowhere.xml", u"", FALSE)); // once only
 
     CItem* title = stage.SearchItem(u"TitleBarProjectName", u"CUxItemTextBox", 1);
@@ -412,7 +435,7 @@ TEST_F(UxTest, BadInputIsReportedWithFileAndLineAndSkipped) {
       <Command event="LButtonUp" name="ChangeScene" text1="Elsewhere"/>
       <Hook name="NoSuchHook"/>
       <Gadget/>
-      <Item name="Child" class="CUxItemTextBox" rect="1,2,3" font="Tahoma"/>
+      <Item name="Child" class="CUxItemTextBox" rect="1,2,3" font="Tahoma" picture="missing.png"/>
     </Item>
     <Scene name="Only"/>
   </Window>
@@ -441,6 +464,7 @@ TEST_F(UxTest, BadInputIsReportedWithFileAndLineAndSkipped) {
         file + ":9: <Gadget>: unknown element skipped",
         file + ":10: <Item>: attribute \"rect\" wants 4 integer(s), not \"1,2,3\"",
         file + ":10: <Item>: font \"Tahoma\" skipped",
+        file + ":10: <Item>: picture \"missing.png\" cannot be read",
         file + ":14: <Window>: a window of a kind other than 0 or 1 skipped",
     };
     std::vector<std::string> reported;

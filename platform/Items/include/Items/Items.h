@@ -120,6 +120,10 @@ public:
     COLORREF GetTextColor() const { return m_textColor; }
     void SetText(LPCTSTR text);
     CString GetText() const { return m_text; }
+    // The picture file drawn at the item's top-left corner (a name in the items window's picture
+    // folder; empty for none).
+    void SetPicture(LPCTSTR name);
+    const CString& GetPicture() const { return m_picture; }
     void SetLogfont(const LOGFONTW& font);
     void GetLogfont(LOGFONTW& font) const { font = m_font; }
     const LOGFONTW& GetLogfont() const { return m_font; }
@@ -145,10 +149,10 @@ public:
     // Tells the hooks of `event`.
     void FireEvent(LPCTSTR event, CPoint point);
 
-    // Fills `clip` with `fill` and draws a one-pixel edge of `border` round `item` (either may be
-    // ITEM_NOCOLOR): the drawing of a plain item.
-    static void DrawFillAndBorder(CRDib* dib, const CRect& item, const CRect& clip, COLORREF fill,
-                                  COLORREF border);
+    // Fills `clip` with `fill`, draws the item's picture and a one-pixel edge of `border` round
+    // `item` (either colour may be ITEM_NOCOLOR): the drawing of a plain item.
+    void DrawFillAndBorder(CRDib* dib, const CRect& item, const CRect& clip, COLORREF fill,
+                           COLORREF border) const;
 
     // Events.
     virtual void OnDraw(CRDib* dib, const CRect& item, const CRect& clip);
@@ -218,6 +222,7 @@ private:
     COLORREF m_border = ITEM_NOCOLOR;
     COLORREF m_textColor = RGB(0, 0, 0);
     CString m_text;
+    CString m_picture;
     LOGFONTW m_font{};
     Animation m_fade;
     Animation m_move;
@@ -258,6 +263,12 @@ public:
     // The background under the items.
     void SetBackColor(COLORREF colour) { m_back = colour; }
     void SetCommandUIUpdate(CCommandUIUpdate* update) { m_update = update; }
+    // The folder the items' picture names are found in.
+    void SetPictureFolder(LPCTSTR folder) { m_pictureFolder = folder ? folder : u""; }
+    const CString& GetPictureFolder() const { return m_pictureFolder; }
+    // A picture of the folder (PNG, BMP, JPEG, GIF, TIFF), read once; null when it cannot be read.
+    // `alpha` tells whether it has an alpha channel.
+    const CRDib* GetPicture(LPCTSTR name, bool* alpha = nullptr);
     // The deepest visible item under a client point that takes the pointer, or null.
     CItem* HitTest(CPoint point) const;
 
@@ -283,6 +294,12 @@ private:
     std::unique_ptr<CItem> m_root;
     CRDib m_dib;
     COLORREF m_back = RGB(255, 255, 255);
+    CString m_pictureFolder;
+    struct Picture {
+        std::unique_ptr<CRDib> dib; // null: the file could not be read
+        bool alpha = false;
+    };
+    std::map<CString, Picture> m_pictures;
     CCommandUIUpdate* m_update = nullptr;
     std::map<UINT, CItem*> m_timers;
     UINT m_nextTimer = 1;

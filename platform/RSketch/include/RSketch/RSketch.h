@@ -40,6 +40,9 @@ public:
     // Mixes `rect` of this picture with `under` (a CopyTo of the same rectangle): `depth` of 128 keeps
     // this picture, 0 gives `under`, values between mix the two.
     void MixWith(const RECT& rect, const CRDib& under, int depth);
+    // Draws all of `picture` with its top-left corner at (x, y), inside `clip`: with `alpha`, each
+    // pixel mixed over this picture by the picture's straight alpha (byte 3), else copied.
+    void DrawPicture(const CRDib& picture, int x, int y, const RECT& clip, bool alpha);
     // Copies `rect` of the picture to `dc` at (x, y).
     bool Blt(HDC dc, int x, int y, const RECT& rect) const;
 
