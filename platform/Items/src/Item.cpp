@@ -569,9 +569,12 @@ CItemHookModule* CItem::GetHookModule(LPCTSTR name) const {
 }
 
 void CItem::FireEvent(LPCTSTR event, CPoint point) {
-    // A hook may add hooks while it runs: walk by index.
+    // A hook may add hooks while it runs (walk by index) or end the item (stop at once).
     for (size_t i = 0; i < m_hooks.size(); ++i) {
         m_hooks[i]->OnItemEvent(this, event, point);
+        if (!IsLiveItem(this)) {
+            return;
+        }
     }
 }
 

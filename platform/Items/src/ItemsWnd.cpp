@@ -209,7 +209,7 @@ void CItemsWnd::OnPointer(UINT message, CPoint point) {
                     old->FireEvent(u"MouseLeave", CPoint(0, 0));
                 }
             }
-            if (hot != nullptr) {
+            if (hot != nullptr && CItem::IsLiveItem(hot)) {
                 m_hot = hot;
                 hot->SetHot(true);
                 hot->OnMouseEnter();
@@ -218,7 +218,9 @@ void CItemsWnd::OnPointer(UINT message, CPoint point) {
                 }
             }
         }
-        if (CItem* target = m_pressed != nullptr ? m_pressed : hit) {
+        CItem* target = m_pressed != nullptr ? m_pressed : hit;
+        // The enter and leave handlers may have ended the item under the pointer.
+        if (target != nullptr && CItem::IsLiveItem(target)) {
             target->OnMouseMove(local(target, point));
         }
         return;

@@ -64,6 +64,20 @@ private:
     std::vector<std::string>* m_events;
 };
 
+// A hook that ends its item when it hears `event`.
+class EndingHook : public CItemHookModule {
+public:
+    explicit EndingHook(const char16_t* event) : CItemHookModule(u"EndingHook"), m_event(event) {}
+    void OnItemEvent(CItem* item, LPCTSTR event, CPoint) override {
+        if (m_event == event) {
+            item->Destroy();
+        }
+    }
+
+private:
+    std::u16string m_event;
+};
+
 class CountingUpdate : public CCommandUIUpdate {
 public:
     std::vector<std::string> offered;
@@ -230,6 +244,25 @@ TEST_F(ItemsTest, ThePointerReachesTheTopmostItemWithStatesAndHooks) {
                                         "Above hook MouseLeave", "Below enter", "Below hook MouseEnter",
                                         "Below down 70,20", "Below hook LButtonDown", "Below up",
                                         "Below hook LButtonUp", "Below leave", "Below hook MouseLeave"}));
+}
+
+TEST_F(ItemsTest, AHookMayEndItsItemWhileTheItemsEventsAreHandled) {
+    std::vector<std::string> events;
+    CItem* root = m_window.GetRootItem();
+    NamedItem* ended = AddItem(root, u"Ended", CRect(10, 10, 110, 60), &events);
+    ended->AddHookModule(std::make_unique<EndingHook>(u"LButtonUp"));
+    ended->AddHookModule(std::make_unique<RecordingHook>(&events)); // not reached after the end
+    NamedItem* left = AddItem(root, u"Left", CRect(120, 10, 220, 60), &events);
+    left->AddHookModule(std::make_unique<EndingHook>(u"MouseEnter"));
+    UiScript script(m_session);
+    script.Click(m_window.m_hWnd, 50, 30)
+        .MoveTo(m_window.m_hWnd, 150, 30)
+        .MoveTo(m_window.m_hWnd, 160, 30)
+        .Run();
+    EXPECT_EQ(root->GetChildCount(), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"Ended enter", "Ended hook MouseEnter", "Ended down 40,20",
+                                                "Ended hook LButtonDown", "Ended up", "Left enter"}));
+    EXPECT_EQ(m_window.HitTest(CPoint(150, 30)), root);
 }
 
 TEST_F(ItemsTest, TheFrameworksIdleUpdateOffersEveryItemInTreeOrder) {

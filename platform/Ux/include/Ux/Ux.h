@@ -232,8 +232,8 @@ public:
     void SetSize(int cx, int cy);
     CItemsWnd* GetItemsWnd(int kind) const;
     // The item of that name whose class names hold `className` (any for null or empty) in the window
-    // of `kind` (-1: either), or null.
-    CItem* SearchItem(LPCTSTR name, LPCTSTR className, int kind = 0) const;
+    // of `kind`, or with -1 anywhere in the stage (window 0, then window 1); null when none.
+    CItem* SearchItem(LPCTSTR name, LPCTSTR className, int kind = -1) const;
     CUxSceneChanger* GetSceneChanger() const { return m_sceneChanger.get(); }
     CUxClassFactory* GetClassFactory() const { return m_factory.get(); }
     const CString& GetPictureFolder() const { return m_pictureFolder; }
