@@ -53,10 +53,29 @@ public:
                                   command.GetItem()});
     }
     void OnTimer(UINT id) override { ticks.push_back(id); }
+    void OnNotifyMessage(UINT message, WPARAM, LPARAM) override { notified.push_back(message); }
     std::vector<UINT> ticks;
+    std::vector<UINT> notified;
 
 private:
     std::vector<Received>* m_log;
+};
+
+// An item with a custom node of its own (<Column title>), read before its load ends.
+class TestColumns : public CUxItemPlain {
+public:
+    TestColumns() {
+        AddFormat(
+            XMLFORMAT{u"Column",
+                      [this](CNodeData& node) { columns.push_back(node.GetAttributeString(u"title").Str()); },
+                      XMLNODE_VALUE,
+                      {u"title"}});
+    }
+    std::vector<std::u16string> columns;
+    size_t columnsAtEnd = 0;
+
+protected:
+    void OnXMLLoadEnd() override { columnsAtEnd = columns.size(); }
 };
 
 class TestFactory : public CUxClassFactory {
@@ -69,6 +88,9 @@ public:
         }
         if (CString(className).CompareNoCase(u"TestObserver") == 0) {
             return new TestObserver(m_log);
+        }
+        if (CString(className).CompareNoCase(u"TestColumns") == 0) {
+            return new TestColumns;
         }
         return nullptr;
     }
@@ -98,6 +120,16 @@ public:
 
 private:
     std::vector<Received>* m_log;
+};
+
+// A stage that takes its windows' idle updates.
+class UpdatingStage : public TestStage, public CCommandUIUpdate {
+public:
+    using TestStage::TestStage;
+    std::vector<std::u16string> offered;
+
+protected:
+    void OnUpdateItemUI(CItem* item) override { offered.push_back(item->GetName().Str()); }
 };
 
 class TestView : public CUxViewSceneChanger {
@@ -144,7 +176,9 @@ const char kSampleScene[] = R"(<?xml version="1.0" encoding="UTF-8"?>
           <Command event="LButtonUp" sender="PanelA" name="Pressed" text1="first" text2="second" number="7"/>
         </Item>
         <Item name="Dimmed" class="CUxItemButton" rect="160,20,280,56" text="Disabled" enable="0"/>
-        <Item name="Observer2" class="TestObserver" rect="300,20,310,30"/>
+        <Item name="Observer2" class="TestObserver" rect="300,20,310,30">
+          <Mode name="Busy" border="#ffffff"/>
+        </Item>
         <Item name="Caption" class="CUxItemTextBox" rect="20,80,360,104" text="Items of scene A" color="#e8f0f8"/>
         <Item name="Badge" class="CUxItemPlain" rect="320,150,352,182" picture="Illust/badge.png"/>
       </Item>
@@ -233,6 +267,21 @@ TEST_F(UxTest, CreateInstallsTheFactoriesOnceAndAsksThemForEachItemsClass) {
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->GetRectResult(), CRect(30, 60, 150, 96)); // in the items window
     EXPECT_EQ(stage.GetSceneChanger()->GetCurrentScene(), u"A");
+
+    // An item class's own nodes reach it before its load ends.
+    const std::string columns =
+        R"(<Stage><Window kind="0"><Item name="List" class="TestColumns" rect="0,0,50,50">
+<Column title="Name"/><Column title="Size"/></Item></Window></Stage>)";
+    UpdatingStage second(&m_log);
+    ASSERT_TRUE(Open(second, columns));
+    auto* list = dynamic_cast<TestColumns*>(second.SearchItem(u"List", u"CUxItemPlain"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->columns, (std::vector<std::u16string>{u"Name", u"Size"}));
+    EXPECT_EQ(list->columnsAtEnd, 2u);
+    EXPECT_EQ(second.GetSceneChanger(), nullptr); // no scenes, no changer
+    // The stage that is a CCommandUIUpdate gets the framework's idle updates of its windows.
+    second.GetItemsWnd(0)->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    EXPECT_EQ(second.offered, (std::vector<std::u16string>{u"", u"List"}));
 
     // The windows follow the parent's size by their anchors, the items by theirs.
     stage.SetAutoResize(TRUE, CRect());
@@ -355,6 +404,8 @@ TEST_F(UxTest, ClassNamesListTheBaseFirstAndModesAreFoundIgnoringCase) {
     EXPECT_EQ(button->GetItemMode(), u"");
     EXPECT_TRUE(button->SetItemMode(u"on"));
     EXPECT_EQ(button->GetItemMode(), u"On");
+    auto* observer = dynamic_cast<TestObserver*>(stage.SearchItem(u"Observer2", u"TestObserver"));
+    EXPECT_TRUE(observer->notified.empty());
     EXPECT_EQ(button->GetItem()->GetFillColor(), RGB(0xc0, 0x40, 0x40));
     EXPECT_FALSE(button->SetItemMode(u"Great")); // no such mode: kept
     EXPECT_EQ(button->GetItemMode(), u"On");
@@ -362,6 +413,12 @@ TEST_F(UxTest, ClassNamesListTheBaseFirstAndModesAreFoundIgnoringCase) {
     EXPECT_EQ(button->GetItemMode(), u"Off");
     EXPECT_EQ(button->GetItem()->GetFillColor(), RGB(0x3c, 0x8d, 0x4f));
     EXPECT_EQ(button->GetUxStage(), &stage);
+    // The item is told of a mode change, not of a refused one.
+    EXPECT_FALSE(observer->SetItemMode(u"On"));
+    EXPECT_TRUE(observer->SetItemMode(u"busy"));
+    EXPECT_NE(CUxAttachModeManager::GetMSGID_ModeChanged(), 0u);
+    EXPECT_EQ(observer->notified, (std::vector<UINT>{CUxAttachModeManager::GetMSGID_ModeChanged()}));
+    EXPECT_EQ(observer->GetBorderColor(), RGB(255, 255, 255));
 }
 
 TEST_F(UxTest, FadesAndTimersRunOnTheClock) {
