@@ -167,13 +167,10 @@ CUxItem* CUxStage::BuildItem(CNodeData& node, CItem* parent, const CString& scen
     made->AttachToStage(this);
     item->AddFormat(XMLFORMAT{
         u"Item", [this, item](CNodeData& child) { BuildItem(child, item, CString()); }, XMLNODE_ELEMENT, {}});
+    item->XMLLoad(&node);
+    // An item of a scene shows while its scene is the current one (none while the stage is built).
     if (!scene.IsEmpty() && m_sceneChanger) {
         m_sceneChanger->AddSceneItem(scene, item);
-        item->SetVisible(FALSE);
-    }
-    item->XMLLoad(&node);
-    if (!scene.IsEmpty() && m_sceneChanger &&
-        !(m_sceneChanger->GetCurrentScene().CompareNoCase(scene) == 0)) {
         item->SetVisible(FALSE);
     }
     return made;
@@ -307,12 +304,6 @@ void CUxSceneChanger::AddScene(LPCTSTR name) {
 void CUxSceneChanger::AddSceneItem(LPCTSTR name, CItem* item) {
     if (Scene* scene = Find(name)) {
         scene->items.push_back(item);
-    }
-}
-
-void CUxSceneChanger::ForgetItem(CItem* item) {
-    for (Scene& scene : m_scenes) {
-        scene.items.erase(std::remove(scene.items.begin(), scene.items.end(), item), scene.items.end());
     }
 }
 

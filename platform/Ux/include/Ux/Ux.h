@@ -182,7 +182,6 @@ public:
     // Used by the stage while it builds the scenes.
     void AddScene(LPCTSTR name);
     void AddSceneItem(LPCTSTR name, CItem* item);
-    void ForgetItem(CItem* item);
 
 private:
     struct Scene {
@@ -243,9 +242,7 @@ public:
     // CUxCommandObserver, in tree order (window 0, then window 1).
     void OnCommand(const CUxCommand& command) override;
 
-    // Used while building: makes the item of `node` under `parent` (within `scene` when not empty).
-    CUxItem* BuildItem(CNodeData& node, CItem* parent, const CString& scene);
-    // Reports a command or stage attribute that names no scene.
+    // Used while building: TRUE when `name` is a scene of the file, else reported at `node`.
     BOOL CheckSceneName(CNodeData& node, const CString& name);
 
 protected:
@@ -259,6 +256,8 @@ private:
         CRect rect;
         unsigned anchor = ITEMANCHOR_LEFT | ITEMANCHOR_TOP;
     };
+    // Makes the item of `node` under `parent` (an item of `scene` when that is not empty).
+    CUxItem* BuildItem(CNodeData& node, CItem* parent, const CString& scene);
     void ReadWindow(CNodeData& node);
     void ReadScene(CNodeData& node, CItem* root);
     void CollectObservers(CItem* item, std::vector<CUxCommandObserver*>& observers) const;
