@@ -236,6 +236,27 @@ protected:
         return stage.Create(&m_host, scene.c_str(), folder.c_str(), FALSE) != FALSE;
     }
 
+    // Takes the host's snapshot and compares it with the committed one of the same name.
+    void Compare(CUxStage& stage, const std::string& name) {
+        SCOPED_TRACE(name);
+        m_host.UpdateWindow();
+        stage.GetItemsWnd(0)->UpdateWindow();
+        stage.GetItemsWnd(1)->UpdateWindow();
+        const std::u16string taken = m_session.Snapshot(m_host.m_hWnd, Os::Utf8ToUtf16(name + ".png"));
+        ASSERT_FALSE(taken.empty());
+        const std::string reference = std::string(VELMORA_UX_SNAPSHOTS) + "/" + name + ".png";
+        const std::vector<uint8_t> now = TestSupport::ReadFileData(Os::Utf16ToUtf8(taken));
+        ASSERT_FALSE(now.empty());
+        if (std::getenv("VELMORA_UPDATE_SNAPSHOTS")) {
+            TestSupport::WriteFileBytes(reference, std::string(now.begin(), now.end()));
+            return;
+        }
+        const std::vector<uint8_t> kept = TestSupport::ReadFileData(reference);
+        ASSERT_FALSE(kept.empty()) << "no committed picture " << reference;
+        EXPECT_TRUE(now == kept) << "the picture differs from " << reference << "; it is kept as "
+                                 << Os::Utf16ToUtf8(taken);
+    }
+
     UiTestSession m_session;
     UxTestApp m_app;
     CWnd m_host;
@@ -556,22 +577,14 @@ TEST_F(UxTest, TheSampleStageLooksAsDrawn) {
     ASSERT_NE(button, nullptr);
     button->SetItemMode(u"On");
     stage.SearchItem(u"Caption", u"CUxItemTextBox")->SetColorDepth(64); // half faded
-    m_host.UpdateWindow();
-    stage.GetItemsWnd(0)->UpdateWindow();
-    stage.GetItemsWnd(1)->UpdateWindow();
-    const std::u16string taken = m_session.Snapshot(m_host.m_hWnd, u"ux_stage.png");
-    ASSERT_FALSE(taken.empty());
-    const std::string reference = std::string(VELMORA_UX_SNAPSHOTS) + "/ux_stage.png";
-    const std::vector<uint8_t> now = TestSupport::ReadFileData(Os::Utf16ToUtf8(taken));
-    ASSERT_FALSE(now.empty());
-    if (std::getenv("VELMORA_UPDATE_SNAPSHOTS")) {
-        TestSupport::WriteFileBytes(reference, std::string(now.begin(), now.end()));
-        return;
-    }
-    const std::vector<uint8_t> kept = TestSupport::ReadFileData(reference);
-    ASSERT_FALSE(kept.empty()) << "no committed picture " << reference;
-    EXPECT_TRUE(now == kept) << "the picture differs from " << reference << "; it is kept as "
-                             << Os::Utf16ToUtf8(taken);
+    Compare(stage, "ux_stage");
+    // Pressed, the button darkens and its text moves down a pixel.
+    CItemsWnd* window = stage.GetItemsWnd(0);
+    UiScript script(m_session);
+    script.Press(window->m_hWnd, 60, 70)
+        .Call([&] { Compare(stage, "ux_stage_pressed"); })
+        .Release(window->m_hWnd, 300, 200)
+        .Run();
 }
 
 } // namespace
