@@ -617,6 +617,70 @@ TEST_F(KvqTest, AnOwnerDrawnComboBoxDrawsItsFieldAndDroppedRowsThroughDrawItem) 
     panel.DestroyWindow();
 }
 
+namespace {
+
+// The discs a sorted combo box holds as data (their index here), smallest first by capacity.
+struct Disc {
+    const char16_t* name;
+    int megabytes;
+};
+constexpr Disc kDiscs[] = {
+    {u"DVD-R DL 8.5 GB", 8500}, {u"CD-R 700 MB", 700}, {u"BD-R 25 GB", 25000}, {u"DVD-R 4.7 GB", 4700}};
+
+class DiscCombo : public TolvaneComboBox {
+public:
+    int asked = 0;
+    int CompareItem(COMPAREITEMSTRUCT* item) override {
+        ++asked;
+        const int first = kDiscs[item->itemData1].megabytes;
+        const int second = kDiscs[item->itemData2].megabytes;
+        return first < second ? -1 : (first > second ? 1 : 0);
+    }
+    void DrawItem(DRAWITEMSTRUCT* item) override {
+        TolvaneComboBox::DrawItem(item); // the row's background; the data's name is ours
+        CDC* dc = CDC::FromHandle(item->hDC);
+        CRect place(item->rcItem);
+        place.left += 2;
+        dc->DrawText(kDiscs[item->itemData].name, &place, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+};
+
+} // namespace
+
+TEST_F(KvqTest, ASortedComboBoxWithoutStringsOrdersItsItemsByCompareItem) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(220, 150));
+    DiscCombo combo;
+    const DWORD style = WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_SORT;
+    ASSERT_TRUE(combo.Create(style, CRect(20, 20, 200, 140), &panel, 1028));
+    Font(combo);
+    for (uintptr_t disc = 0; disc < std::size(kDiscs); ++disc) {
+        combo.AddString(reinterpret_cast<const char16_t*>(disc)); // the item is its data
+    }
+    std::vector<DWORD_PTR> order;
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        order.push_back(combo.GetItemData(i));
+    }
+    EXPECT_EQ(order, (std::vector<DWORD_PTR>{1, 3, 0, 2})); // CD, DVD, dual-layer DVD, BD
+    EXPECT_GT(combo.asked, 0);
+    combo.SetCurSel(1);
+    CRect field;
+    combo.GetWindowRect(&field);
+    UiScript script(m_session);
+    script.Click(combo.m_hWnd, 20, 8)
+        .Call([&] {
+            ASSERT_TRUE(combo.GetDroppedState());
+            HWND list = WindowFromPoint(CPoint(field.left + 10, field.bottom + 8));
+            RedrawWindow(list, nullptr, HRGN(), RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+            Compare(list, "combo_sorted_dropped");
+        })
+        .Click(combo.m_hWnd, 20, 8) // the field again: closed without a choice
+        .Run();
+    EXPECT_EQ(combo.GetCurSel(), 1);
+    EXPECT_FALSE(combo.GetDroppedState());
+    panel.DestroyWindow();
+}
+
 TEST_F(KvqTest, ASlidersThumbIsDraggedAndAnUpDownsHeldHalfShowsWhileItSteps) {
     Panel panel;
     ASSERT_TRUE(panel.Open(260, 110));
