@@ -3,6 +3,7 @@
 #include "Kvq/Kvq.h"
 
 #include "CommonControls/MessageBox.h"
+#include "Resources/ResourceModule.h"
 #include "TestSupport/ScratchFolder.h"
 #include "UiDriver/TestDriver.h"
 #include "os/Text.h"
@@ -787,4 +788,140 @@ TEST_F(KvqTest, ADateTimeControlGivenTheLookStillStepsItsFieldsByKeys) {
                  RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Compare(panel.m_hWnd, "date_time");
     panel.DestroyWindow();
+}
+
+namespace {
+
+constexpr UINT kWriteDialogId = 310;
+constexpr int kCopiesId = 1101;
+constexpr int kVerifyId = 1102;
+constexpr int kDriveId = 1103;
+
+// A dialog of the look from a resource template: its controls bound by data exchange, its background
+// through a recording painter.
+class WriteDialog : public TolvaneDialog {
+public:
+    WriteDialog() : TolvaneDialog(kWriteDialogId) { SetPainter(&painter); }
+    class CountingPainter : public TolvaneDialogPainter {
+    public:
+        int painted = 0;
+        void DrawClient(CDC* dc, const CRect& client) override {
+            ++painted;
+            TolvaneDialogPainter::DrawClient(dc, client);
+        }
+    } painter;
+    TolvaneButton ok;
+    TolvaneButton cancel;
+    TolvaneCheckBox verify;
+    TolvaneEdit copies;
+    TolvaneComboBox drive;
+    TolvaneStatic label;
+    BOOL m_verify = TRUE;
+    int m_copies = 2;
+    bool initialised = false;
+
+protected:
+    BOOL OnInitDialog() override {
+        TolvaneDialog::OnInitDialog();
+        copies.Tolvane();
+        for (const char16_t* name : {u"E: DVD-RW", u"F: BD-RE"}) {
+            drive.AddString(name);
+        }
+        drive.SetCurSel(0);
+        initialised = true;
+        return TRUE;
+    }
+    void DoDataExchange(CDataExchange* exchange) override {
+        DDX_Control(exchange, IDOK, ok);
+        DDX_Control(exchange, IDCANCEL, cancel);
+        DDX_Control(exchange, kVerifyId, verify);
+        DDX_Control(exchange, kCopiesId, copies);
+        DDX_Control(exchange, kDriveId, drive);
+        DDX_Control(exchange, 1100, label);
+        DDX_Check(exchange, kVerifyId, m_verify);
+        DDX_Text(exchange, kCopiesId, m_copies);
+    }
+};
+
+// The resource module of the dialog's template, the resource handle while it lives.
+class WriteDialogModule {
+public:
+    WriteDialogModule() {
+        const std::string folder = TestSupport::MakeScratchFolder("KvqModule");
+        TestSupport::WriteFileBytes(
+            folder + "/dialogs.xml",
+            "<dialogs>\n"
+            "  <dialog id=\"310\" x=\"0\" y=\"0\" cx=\"180\" cy=\"86\" caption=\"Write the disc\" "
+            "font=\"Tahoma\" size=\"8\">\n"
+            "    <control id=\"1100\" class=\"Static\" x=\"7\" y=\"9\" cx=\"50\" cy=\"8\" "
+            "text=\"&amp;Copies:\"/>\n"
+            "    <control id=\"1101\" class=\"Edit\" x=\"60\" y=\"7\" cx=\"30\" cy=\"12\" "
+            "style=\"0x50812080\"/>\n"
+            "    <control id=\"1102\" class=\"Button\" x=\"7\" y=\"25\" cx=\"120\" cy=\"10\" "
+            "style=\"0x50010003\" text=\"&amp;Verify the disc\"/>\n"
+            "    <control id=\"1103\" class=\"ComboBox\" x=\"7\" y=\"41\" cx=\"100\" cy=\"60\" "
+            "style=\"0x50210213\"/>\n"
+            "    <control id=\"1\" class=\"Button\" x=\"69\" y=\"65\" cx=\"50\" cy=\"14\" "
+            "style=\"0x50010001\" text=\"Write\"/>\n"
+            "    <control id=\"2\" class=\"Button\" x=\"123\" y=\"65\" cx=\"50\" cy=\"14\" "
+            "style=\"0x50010000\" text=\"Cancel\"/>\n"
+            "  </dialog>\n"
+            "</dialogs>\n");
+        m_module = LoadResourceModule(Os::Utf8ToUtf16(folder).c_str());
+        AfxSetResourceHandle(m_module);
+    }
+    ~WriteDialogModule() {
+        AfxSetResourceHandle(nullptr);
+        if (m_module) {
+            FreeResourceModule(m_module);
+        }
+    }
+    bool Loaded() const { return m_module != nullptr; }
+
+private:
+    HMODULE m_module = nullptr;
+};
+
+} // namespace
+
+TEST_F(KvqTest, ADialogOfTheLookRunsModallyFromItsTemplateWithItsDataExchange) {
+    WriteDialogModule module;
+    ASSERT_TRUE(module.Loaded());
+    WriteDialog dialog;
+    INT_PTR answer = 0;
+    bool modalWhileOpen = false;
+    UiScript script(m_session);
+    script
+        .Call([&] {
+            ASSERT_TRUE(dialog.m_hWnd);
+            modalWhileOpen = CurrentUiLoops().back() == u"dialog";
+            EXPECT_TRUE(dialog.initialised);
+            EXPECT_GT(dialog.painter.painted, 0); // the background through the painter
+            EXPECT_TRUE(dialog.ok.m_hWnd);        // bound by the exchange
+            EXPECT_EQ(dialog.verify.GetCheck(), BST_CHECKED);
+            CString copies;
+            dialog.copies.GetWindowText(copies);
+            EXPECT_EQ(std::u16string(copies), u"2");
+            Compare(dialog.m_hWnd, "dialog_modal");
+        })
+        .Click(UiTarget([&] { return dialog.verify.m_hWnd; }), 6, 6)
+        .Click(UiTarget([&] { return dialog.copies.m_hWnd; }), 10, 6)
+        .Key(VK_END)
+        .Text(u"0")
+        .Click(UiTarget([&] { return dialog.ok.m_hWnd; }), 10, 8)
+        .Run([&] { answer = dialog.DoModal(); });
+    EXPECT_TRUE(modalWhileOpen);
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_FALSE(dialog.m_hWnd);
+    EXPECT_FALSE(dialog.m_verify); // the exchange took the controls' values back
+    EXPECT_EQ(dialog.m_copies, 20);
+
+    WriteDialog again;
+    UiScript cancel(m_session);
+    cancel.Click(UiTarget([&] { return again.verify.m_hWnd; }), 6, 6).Key(VK_ESCAPE).Run([&] {
+        answer = again.DoModal();
+    });
+    EXPECT_EQ(answer, IDCANCEL);
+    EXPECT_TRUE(again.m_verify); // nothing taken back
+    EXPECT_EQ(again.m_copies, 2);
 }
