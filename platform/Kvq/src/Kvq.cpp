@@ -798,9 +798,10 @@ void AbstractProgressCtrl::OnPaint() {
     if (high <= low) {
         return;
     }
+    // in 64 bits: a 32-bit range can be wider than an int holds
     const long long width = client.Width();
-    const int filled = static_cast<int>(
-        std::clamp<long long>(static_cast<long long>(pos - low) * width / (high - low), 0, width));
+    const int filled = static_cast<int>(std::clamp<long long>(
+        (static_cast<long long>(pos) - low) * width / (static_cast<long long>(high) - low), 0, width));
     const CRect bar(client.left, client.top, client.left + filled, client.bottom);
     m_painter->DrawHorizontalSmoothBar(&dc, bar);
 }

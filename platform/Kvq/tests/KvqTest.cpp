@@ -231,6 +231,40 @@ TEST_F(KvqTest, TheProgressBarDrawsItsBackgroundThenABarOfThePositionsShare) {
     ASSERT_EQ(painter.calls.size(), 2u);
     EXPECT_EQ(painter.calls[1].second, CRect(0, 0, 150, 18));
     Compare(panel.m_hWnd, "progress");
+
+    // PBM_SETRANGE32's whole range: bar right = left + (pos - low) x width / (high - low)
+    struct Case {
+        int low, high, pos;
+        int right; // of the bar painted; -1 for none
+    };
+    const Case cases[] = {
+        {100, 300, 150, 50},                            // a range that does not start at 0
+        {-1000, 1000, 0, 100},                          // below 0
+        {0, 4000000, 1000000, 50},                      // past 16 bits
+        {-2000000000, 2000000000, 1000000000, 150},     // wider than an int holds
+        {-2147483647 - 1, 2147483647, 2147483647, 200}, // the whole of it, full
+        {500, 500, 500, -1},                            // no room: no bar
+        {300, 100, 200, -1},                            // upside down: no bar
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(testing::Message() << each.low << ".." << each.high << " at " << each.pos);
+        bar.SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(each.low), each.high);
+        EXPECT_EQ(bar.SendMessage(PBM_GETRANGE, TRUE), each.low);
+        EXPECT_EQ(bar.SendMessage(PBM_GETRANGE, FALSE), each.high);
+        bar.SendMessage(PBM_SETPOS, static_cast<WPARAM>(each.pos));
+        painter.calls.clear();
+        bar.Invalidate();
+        bar.UpdateWindow();
+        ASSERT_FALSE(painter.calls.empty());
+        EXPECT_EQ(painter.calls[0].first, "BackGround");
+        if (each.right < 0) {
+            EXPECT_EQ(painter.calls.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(painter.calls.size(), 2u);
+        EXPECT_EQ(painter.calls[1].first, "Bar");
+        EXPECT_EQ(painter.calls[1].second, CRect(0, 0, each.right, 18));
+    }
     panel.DestroyWindow();
 }
 
