@@ -341,20 +341,7 @@ protected:
 
     // Takes the window's snapshot and compares it with the committed one of the same name.
     void Compare(HWND window, const std::string& name) {
-        SCOPED_TRACE(name);
-        const std::u16string taken = m_session.Snapshot(window, Os::Utf8ToUtf16(name + ".png"));
-        ASSERT_FALSE(taken.empty());
-        const std::string reference = std::string(VELMORA_MFC_SNAPSHOTS) + "/" + name + ".png";
-        const std::vector<uint8_t> now = TestSupport::ReadFileData(Os::Utf16ToUtf8(taken));
-        ASSERT_FALSE(now.empty());
-        if (std::getenv("VELMORA_UPDATE_SNAPSHOTS")) {
-            TestSupport::WriteFileBytes(reference, std::string(now.begin(), now.end()));
-            return;
-        }
-        const std::vector<uint8_t> kept = TestSupport::ReadFileData(reference);
-        ASSERT_FALSE(kept.empty()) << "no committed picture " << reference;
-        EXPECT_TRUE(now == kept) << "the picture differs from " << reference << "; it is kept as "
-                                 << Os::Utf16ToUtf8(taken);
+        m_session.CompareSnapshot(window, VELMORA_MFC_SNAPSHOTS, name);
     }
 
     UiTestSession m_session;
