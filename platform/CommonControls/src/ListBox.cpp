@@ -1,7 +1,7 @@
 // "ListBox": strings or owner data, sorted or not (owner data in the order the owner answers to
-// WM_COMPAREITEM), one or many selected, owner-drawn fixed and
-// variable rows, the frame's vertical bar; LB_ERR for what is not there. Programmatic selection
-// (LB_SETCURSEL, LB_SETSEL) notifies nobody; the user's does, with LBS_NOTIFY.
+// WM_COMPAREITEM), one or many selected, owner-drawn fixed and variable rows, the frame's vertical
+// bar; LB_ERR for what is not there. Programmatic selection (LB_SETCURSEL, LB_SETSEL) notifies
+// nobody; the user's does, with LBS_NOTIFY.
 #include "ListBoxModel.h"
 
 #include "ControlsInternal.h"
