@@ -467,6 +467,10 @@ protected:                                                                      
 #define ON_WM_MEASUREITEM()                                                                                  \
     AFX_ON_WM(::Velmora::WM_MEASUREITEM, OnMeasureItem,                                                      \
               self->OnMeasureItem(int(c.wParam), reinterpret_cast<::Velmora::MEASUREITEMSTRUCT*>(c.lParam)))
+#define ON_WM_COMPAREITEM()                                                                                  \
+    AFX_ON_WM(::Velmora::WM_COMPAREITEM, OnCompareItem,                                                      \
+              c.result = self->OnCompareItem(int(c.wParam),                                                  \
+                                             reinterpret_cast<::Velmora::COMPAREITEMSTRUCT*>(c.lParam)))
 #define ON_WM_ACTIVATE()                                                                                     \
     AFX_ON_WM(::Velmora::WM_ACTIVATE, OnActivate,                                                            \
               self->OnActivate(::Velmora::LOWORD(c.wParam),                                                  \
@@ -755,6 +759,7 @@ protected:
     HBRUSH OnCtlColor(CDC*, CWnd*, UINT) { return HBRUSH(static_cast<uint32_t>(Default())); }
     void OnDrawItem(int, DRAWITEMSTRUCT*) { Default(); }
     void OnMeasureItem(int, MEASUREITEMSTRUCT*) { Default(); }
+    int OnCompareItem(int, COMPAREITEMSTRUCT*) { return static_cast<int>(Default()); }
     void OnActivate(UINT, CWnd*, BOOL) { Default(); }
     void OnActivateApp(BOOL, DWORD) { Default(); }
     BOOL OnNcActivate(BOOL) { return static_cast<BOOL>(Default()); }
