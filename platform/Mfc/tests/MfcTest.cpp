@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -865,6 +866,27 @@ TEST_F(MfcTest, ALibraryAskingForItsStaticModuleStateGetsOneOfItsOwn) {
         EXPECT_EQ(AfxGetResourceHandle(), nullptr); // until the library sets its own
     }
     EXPECT_EQ(AfxGetResourceHandle(), m_module);
+
+    // An application made under the library's state, as a library makes its own when it loads, is
+    // that library's: the program's application, name and thread object stay the program's.
+    CWinThread* const thread = AfxGetThread();
+    const char16_t* const name = AfxGetAppName();
+    std::optional<CWinApp> own;
+    {
+        AFX_MANAGE_STATE(library);
+        own.emplace();
+        EXPECT_EQ(AfxGetApp(), &*own);
+    }
+    EXPECT_EQ(AfxGetApp(), &m_app);
+    EXPECT_EQ(AfxGetThread(), thread);
+    EXPECT_EQ(AfxGetAppName(), name);
+    own.reset(); // outside the library's state, as at unload: the library's state lets it go
+    {
+        AFX_MANAGE_STATE(library);
+        EXPECT_EQ(AfxGetModuleState()->m_pCurrentWinApp, nullptr);
+        EXPECT_EQ(AfxGetApp(), &m_app);
+    }
+    EXPECT_EQ(AfxGetApp(), &m_app);
     dlclose(probe);
 }
 

@@ -858,6 +858,8 @@ class MFC_API CWinApp : public CWinThread {
     DECLARE_DYNAMIC(CWinApp)
     DECLARE_MESSAGE_MAP()
 public:
+    // The application of the module state in force: the program's, or made under a library's own
+    // state, that library's (which leaves the program's application and the thread's object alone).
     explicit CWinApp(const char16_t* appName = nullptr);
     ~CWinApp() override;
 
@@ -885,6 +887,7 @@ public:
 private:
     std::u16string m_appNameStore;
     std::u16string m_exeNameStore;
+    AFX_MODULE_STATE* m_pAppModuleState = nullptr; // the state it is the application of
     friend int AfxWinMain(int argc, char** argv);
 };
 
