@@ -261,7 +261,7 @@ TEST_F(PkrComboBoxTest, HighlightFocusAndTheSkinnedListFollowTheirEvents) {
             dialog.EndDialog(IDCANCEL);
         })
         .Run([&] { dialog.DoModal(); });
-    PkrScrollTest::CompareWithCommitted(m_session, album, u"pkr_combo_box.png");
+    PkrScrollTest::CompareAlbum(m_session, album, u"pkr_combo_box.png");
 }
 
 } // namespace

@@ -33,6 +33,25 @@ COLORREF SkinnedFramePixel(HWND window, int x, int y) {
     return PkrScrollTest::PixelOf(window, x, y, true);
 }
 
+// A control's frame bars painted afresh: their rectangles (screen) and the window's, and the column
+// two pixels inside the vertical bar (window coordinates).
+struct PaintedBars {
+    RECT vertical{};
+    RECT horizontal{};
+    RECT corner{};
+    RECT window{};
+    int x = 0;
+};
+
+PaintedBars PaintBars(ScrollBarPainter& painter, HWND control) {
+    SendMessageW(control, WM_NCPAINT, 1, 0);
+    PaintedBars bars;
+    painter.BarRects(&bars.vertical, &bars.horizontal, &bars.corner);
+    GetWindowRect(control, &bars.window);
+    bars.x = bars.vertical.left - bars.window.left + 2;
+    return bars;
+}
+
 class PkrScrollBarPainterTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -245,15 +264,8 @@ TEST_F(PkrScrollBarPainterTest, TreeAndListViewsKeepTheLookThroughTheirOwnPainti
     UiTestSession::Pump();
     ScrollBarPainter painter;
     ASSERT_TRUE(painter.Attach(&m_control));
-    SendMessageW(tree, WM_NCPAINT, 1, 0);
-    RECT vertical{};
-    RECT horizontal{};
-    RECT corner{};
-    painter.BarRects(&vertical, &horizontal, &corner);
+    const auto [vertical, horizontal, corner, window, x] = PaintBars(painter, tree);
     ASSERT_FALSE(IsRectEmpty(&vertical));
-    RECT window{};
-    GetWindowRect(tree, &window);
-    const int x = vertical.left - window.left + 2;
     RECT thumb{};
     ASSERT_TRUE(painter.ThumbRect(SB_VERT, vertical, &thumb));
     const int trackY = thumb.bottom + 3 - window.top;
@@ -325,15 +337,8 @@ TEST_F(PkrScrollBarPainterTest, AnEditKeepsTheLookWhileTypedInAndADroppedBarIsRe
     ScrollBarPainter painter;
     ASSERT_TRUE(painter.Attach(&m_control));
     ASSERT_EQ(painter.GetHandler(), ScrollBarPainter::Handler::Edit);
-    SendMessageW(edit, WM_NCPAINT, 1, 0);
-    RECT vertical{};
-    RECT horizontal{};
-    RECT corner{};
-    painter.BarRects(&vertical, &horizontal, &corner);
+    const auto [vertical, horizontal, corner, window, x] = PaintBars(painter, edit);
     ASSERT_FALSE(IsRectEmpty(&vertical));
-    RECT window{};
-    GetWindowRect(edit, &window);
-    const int x = vertical.left - window.left + 2;
     const int arrow = vertical.right - vertical.left;
     const COLORREF background = SchemeColour(u"CR_UIWidgetColors_Bkgnd");
     EXPECT_EQ(SkinnedFramePixel(edit, x, 100), background);
@@ -349,17 +354,22 @@ TEST_F(PkrScrollBarPainterTest, AnEditKeepsTheLookWhileTypedInAndADroppedBarIsRe
     EXPECT_EQ(painter.ClipCount(), 0);
     RECT thumb{};
     ASSERT_TRUE(painter.ThumbRect(SB_VERT, vertical, &thumb));
-    EXPECT_EQ(SkinnedFramePixel(edit, x, thumb.top - window.top - 3), background) << "the track above the thumb";
+    EXPECT_EQ(SkinnedFramePixel(edit, x, thumb.top - window.top - 3), background)
+        << "the track above the thumb";
     EXPECT_EQ(SkinnedFramePixel(edit, x, thumb.bottom - window.top + 3), background) << "the track below";
-    EXPECT_EQ(SkinnedFramePixel(edit, x - 1, thumb.top - window.top + 1), SchemeColour(u"CR_UIWidgetColors_Edge3"))
+    EXPECT_EQ(SkinnedFramePixel(edit, x - 1, thumb.top - window.top + 1),
+              SchemeColour(u"CR_UIWidgetColors_Edge3"))
         << "the thumb's second ring";
 
     // The bar goes: the view grows over where it was, and that strip is to be painted again (the
     // runtime marks the uncovered strip too, so this shows the outcome, not whose mark it is).
     UpdateWindow(edit);
     ShowScrollBar(edit, SB_VERT, FALSE);
-    painter.BarRects(&vertical, &horizontal, &corner);
-    EXPECT_TRUE(IsRectEmpty(&vertical));
+    RECT gone{};
+    RECT none{};
+    RECT noCorner{};
+    painter.BarRects(&gone, &none, &noCorner);
+    EXPECT_TRUE(IsRectEmpty(&gone));
     RECT client{};
     GetClientRect(edit, &client);
     EXPECT_EQ(client.right, 150);

@@ -516,7 +516,7 @@ TEST_F(PkrDrawnScrollBarTest, BothBarsInEveryStateLookAsCommitted) {
             take(3);
         })
         .Run();
-    PkrScrollTest::CompareWithCommitted(m_session, album, u"pkr_drawn_scroll_bars.png");
+    PkrScrollTest::CompareAlbum(m_session, album, u"pkr_drawn_scroll_bars.png");
 }
 
 // Page two of the controls tour: the view with both bars, the skinned list box and the combo box.

@@ -152,10 +152,12 @@ private:
 // (VELMORA_UPDATE_SNAPSHOTS=1 writes it afresh).
 inline void CompareSnapshot(UiTestSession& session, HWND window, const std::u16string& name) {
     UiTestSession::Pump();
-    EXPECT_EQ(session.CompareWithCommitted(window, VELMORA_PKR_SNAPSHOTS, name), "");
+    std::string file = Os::Utf16ToUtf8(name);
+    file.resize(file.size() - 4);  // without ".png"
+    session.CompareSnapshot(window, VELMORA_PKR_SNAPSHOTS, file);
 }
 
-inline void CompareWithCommitted(UiTestSession& session, Album& album, const std::u16string& name) {
+inline void CompareAlbum(UiTestSession& session, Album& album, const std::u16string& name) {
     HWND window = album.Show();
     ASSERT_TRUE(window);
     CompareSnapshot(session, window, name);

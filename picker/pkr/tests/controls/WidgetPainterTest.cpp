@@ -8,6 +8,7 @@
 
 #include "PkrControlsParts.h"
 
+#include "TestSupport/ScratchFolder.h"
 #include "UiDriver/TestDriver.h"
 #include "UiRuntime/Bitmaps.h"
 #include "UiRuntime/Gdi.h"
@@ -18,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace Velmora;
 
@@ -211,7 +214,19 @@ TEST_F(PkrWidgetPainterTest, EveryPartInEveryStateLooksAsCommitted) {
                                   nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     UiTestSession::Pump();
-    EXPECT_EQ(m_session.CompareWithCommitted(window, VELMORA_PKR_SNAPSHOTS, u"pkr_widget_parts.png"), "");
+    const std::u16string taken = m_session.Snapshot(window, u"pkr_widget_parts.png");
+    ASSERT_FALSE(taken.empty());
+    const std::string reference = std::string(VELMORA_PKR_SNAPSHOTS) + "/pkr_widget_parts.png";
+    const std::vector<uint8_t> now = TestSupport::ReadFileData(Os::Utf16ToUtf8(taken));
+    ASSERT_FALSE(now.empty());
+    if (std::getenv("VELMORA_UPDATE_SNAPSHOTS")) {
+        TestSupport::WriteFileBytes(reference, std::string(now.begin(), now.end()));
+    } else {
+        const std::vector<uint8_t> kept = TestSupport::ReadFileData(reference);
+        ASSERT_FALSE(kept.empty()) << "no committed picture " << reference;
+        EXPECT_TRUE(now == kept) << "the picture differs from " << reference << "; it is kept as "
+                                 << Os::Utf16ToUtf8(taken);
+    }
     DestroyWindow(window);
 }
 

@@ -12,6 +12,8 @@
 #include "os/TempFolder.h"
 #include "os/Text.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -113,29 +115,21 @@ std::u16string UiTestSession::Snapshot(HWND window, const std::u16string& name) 
     return path;
 }
 
-std::string UiTestSession::CompareWithCommitted(HWND window, const std::string& folder,
-                                                const std::u16string& name) {
-    const std::u16string taken = Snapshot(window, name);
-    if (taken.empty()) {
-        return "no snapshot was taken";
-    }
-    const std::string reference = folder + "/" + Os::Utf16ToUtf8(name);
+void UiTestSession::CompareSnapshot(HWND window, const std::string& folder, const std::string& name) {
+    SCOPED_TRACE(name);
+    const std::u16string taken = Snapshot(window, Os::Utf8ToUtf16(name + ".png"));
+    ASSERT_FALSE(taken.empty());
+    const std::string reference = folder + "/" + name + ".png";
     const std::vector<uint8_t> now = TestSupport::ReadFileData(Os::Utf16ToUtf8(taken));
-    if (now.empty()) {
-        return "the snapshot " + Os::Utf16ToUtf8(taken) + " cannot be read";
-    }
+    ASSERT_FALSE(now.empty());
     if (std::getenv("VELMORA_UPDATE_SNAPSHOTS")) {
         TestSupport::WriteFileBytes(reference, std::string(now.begin(), now.end()));
-        return "";
+        return;
     }
     const std::vector<uint8_t> kept = TestSupport::ReadFileData(reference);
-    if (kept.empty()) {
-        return "no committed picture " + reference;
-    }
-    if (now != kept) {
-        return "the picture differs from " + reference + "; it is kept as " + Os::Utf16ToUtf8(taken);
-    }
-    return "";
+    ASSERT_FALSE(kept.empty()) << "no committed picture " << reference;
+    EXPECT_TRUE(now == kept) << "the picture differs from " << reference << "; it is kept as "
+                             << Os::Utf16ToUtf8(taken);
 }
 
 UiScript::UiScript(UiTestSession& session) : m_session(session) {}
