@@ -429,7 +429,7 @@ HRESULT CSplitterOutputPin::GetStopPosition(LONGLONG* stop) {
 }
 
 HRESULT CSplitterOutputPin::CurrentPosition(LONGLONG* current) {
-    const LONGLONG bytesPerSecond = m_splitter->m_bitRate / 8;
+    const LONGLONG bytesPerSecond = m_splitter->m_bitRate.load() / 8;
     *current = m_splitter->m_segmentStart;
     if (bytesPerSecond > 0) {
         *current += m_splitter->InputPin()->LastReceivedOffset() * UNITS / bytesPerSecond;
@@ -489,9 +489,11 @@ HRESULT CSplitterOutputPin::SetPositions(LONGLONG* current, DWORD currentFlags, 
             stopPosition = positionOf(*stop);
             m_splitter->m_stop = *stop;
         }
+        // The reader's thread starts again inside Seek: its first new segment already starts here.
+        const REFERENCE_TIME former = m_splitter->m_segmentStart.exchange(*current);
         hr = reader.Seek(positionOf(*current) * UNITS, stopPosition * UNITS);
-        if (SUCCEEDED(hr)) {
-            m_splitter->m_segmentStart = *current;
+        if (FAILED(hr)) {
+            m_splitter->m_segmentStart = former;
         }
         return hr;
     }
@@ -560,10 +562,11 @@ CSplitterFilterBase::~CSplitterFilterBase() {
 HRESULT CSplitterFilterBase::NonDelegatingQueryInterface(REFIID iid, void** object) {
     if (iid == IID_IReferenceClock) {
         // A file is read at its own pace: only a live graph runs on this filter's clock.
+        if (object == nullptr) {
+            return E_POINTER;
+        }
         if (IsPull() || !m_clock) {
-            if (object != nullptr) {
-                *object = nullptr;
-            }
+            *object = nullptr;
             return E_NOINTERFACE;
         }
         return m_clock->NonDelegatingQueryInterface(iid, object);
@@ -710,7 +713,8 @@ HRESULT CSplitterFilterBase::CompleteConnect(IPin*) {
         ReaderByteSource source(reader);
         const TsDemux::PcrEstimate estimate = TsDemux::EstimateFromPcrs(source);
         if (estimate.found) {
-            m_duration = m_stop = estimate.duration;
+            m_duration = estimate.duration;
+            m_stop = estimate.duration;
             m_bitRate = estimate.bitRate;
         }
     }

@@ -161,11 +161,12 @@ public:
     bool InputConnected() const { return m_input && m_input->IsConnected(); }
     CSplitterInputPin* InputPin() const { return m_input.get(); }
 
-    // Seeking state (byte positions from times at the estimated bit rate).
-    REFERENCE_TIME m_segmentStart = 0;
-    REFERENCE_TIME m_stop = -1;
-    REFERENCE_TIME m_duration = 0;
-    uint32_t m_bitRate = 0;
+    // Seeking state (byte positions from times at the estimated bit rate), read on the streaming
+    // thread while the application seeks.
+    std::atomic<REFERENCE_TIME> m_segmentStart{0};
+    std::atomic<REFERENCE_TIME> m_stop{-1};
+    std::atomic<REFERENCE_TIME> m_duration{0};
+    std::atomic<uint32_t> m_bitRate{0};
 
     CCritSec m_filterLock;
     CCritSec m_receiveLock;

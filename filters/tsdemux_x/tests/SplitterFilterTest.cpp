@@ -9,11 +9,13 @@
 #include "COM/FilterRegistration.h"
 #include "COM/ModuleLoader.h"
 #include "COM/TaskMemory.h"
+#include "DvFrameMaker.h"
 #include "DvTestFrames/DvFrames.h"
 #include "FilterDoubles/ModuleFilters.h"
 #include "FilterDoubles/TestGraph.h"
 #include "FilterGraph/Uuids.h"
 #include "TestSupport/ScratchFolder.h"
+#include "TsStreamMaker.h"
 #include "os/Text.h"
 
 #include <gtest/gtest.h>
@@ -89,8 +91,8 @@ public:
         graph.Add(videoSink.get(), u"video");
         graph.Add(audioSink.get(), u"audio");
     }
-    // The file source reading `path`, connected to the splitter's input.
-    HRESULT ConnectFile(const std::string& path) {
+    // The file source reading `path`, connected to the splitter's input (with `type` when given).
+    HRESULT ConnectFile(const std::string& path, const AM_MEDIA_TYPE* type = nullptr) {
         HRESULT hr = CoCreateInstance(CLSID_AsyncReader, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
                                       source.OutVoid());
         if (FAILED(hr)) {
@@ -102,7 +104,7 @@ public:
             return hr;
         }
         graph.Add(source.get(), u"file");
-        return graph.Connect(source.get(), splitter.get());
+        return graph.Connect(source.get(), splitter.get(), u"Output", u"Input", type);
     }
     // A push source of transport stream connected to the splitter's input.
     HRESULT ConnectPush() {
@@ -120,11 +122,17 @@ public:
                graph.Connect(splitter.get(), audioSink.get(), u"Audio") == S_OK;
     }
     // Pushes `stream` in 64 KiB buffers, the one at byte `discontinuityAt` (when not negative) marked
-    // as a discontinuity; then the end of the stream.
-    void PushStream(const Bytes& stream, long discontinuityAt = -1) {
+    // as a discontinuity, or with `pause` the graph paused and run again before it; then the end of
+    // the stream.
+    void PushStream(const Bytes& stream, long discontinuityAt = -1, bool pause = false) {
         constexpr size_t kBuffer = 65536;
         for (size_t at = 0; at < stream.size(); at += kBuffer) {
             const size_t length = std::min(kBuffer, stream.size() - at);
+            if (pause && at == static_cast<size_t>(discontinuityAt)) {
+                EXPECT_EQ(graph.Pause(), S_OK);
+                EXPECT_EQ(graph.Run(), S_OK);
+                discontinuityAt = -1;
+            }
             const DWORD flags =
                 discontinuityAt >= 0 && at == static_cast<size_t>(discontinuityAt) ? PUSH_DISCONTINUITY : 0;
             EXPECT_EQ(
@@ -233,6 +241,27 @@ TEST_F(SplitterFilterTest, PulledFromAFileTheOutputsCarryFfmpegsStreams) {
     }
 }
 
+// A file whose PAT lists only its program (no network entry) offers nothing to split.
+TEST_F(SplitterFilterTest, AFileWithoutTheNetworkEntryIsRefused) {
+    Bytes plain;
+    SimCam::TsStreamMaker maker(true, false);
+    maker.Begin(plain);
+    SimCamStretch stretch;
+    for (int index = 0; index < 15; ++index) {
+        maker.Frame(plain, SimCam::PacksOf(stretch, index, false, index));
+    }
+    SplitterRig rig("tsdemux_single_pat");
+    ASSERT_TRUE(rig.splitter);
+    const std::string path = rig.folder + "/plain.m2t";
+    TestSupport::WriteFileBytes(path, std::string(plain.begin(), plain.end()));
+    const AM_MEDIA_TYPE type = SimpleMediaType(MEDIATYPE_Stream, MEDIASUBTYPE_MPEG2_TRANSPORT);
+    EXPECT_EQ(rig.ConnectFile(path, &type), static_cast<HRESULT>(0x8004022Au));
+    EXPECT_EQ(PinNames(rig.splitter.get()), (std::vector<std::u16string>{u"Input"}));
+    ComPtr<IPin> input = FindPinOf(rig.splitter.get(), u"Input");
+    ComPtr<IPin> peer;
+    EXPECT_EQ(input->ConnectedTo(peer.Out()), VFW_E_NOT_CONNECTED);
+}
+
 TEST_F(SplitterFilterTest, FromAFileDurationRateAndPositions) {
     SplitterRig rig("tsdemux_seeking");
     ASSERT_TRUE(rig.splitter);
@@ -289,6 +318,38 @@ TEST_F(SplitterFilterTest, FromAFileDurationRateAndPositions) {
     const size_t got = rig.VideoBytes().size();
     EXPECT_GT(got, video_->size() / 10);
     EXPECT_LT(got, video_->size() / 3);
+}
+
+// A seek while the reader runs (the graph paused) flushes the outputs and reads on from the new place.
+TEST_F(SplitterFilterTest, ASeekWhileReadingFlushesAndStartsANewSegment) {
+    SplitterRig rig("tsdemux_active_seek");
+    ASSERT_TRUE(rig.splitter);
+    ASSERT_EQ(rig.ConnectFile(*path_), S_OK);
+    ASSERT_TRUE(rig.ConnectOutputs());
+    ComPtr<IMediaSeeking> video = SeekingOf(rig.splitter.get(), u"Video");
+    ASSERT_TRUE(video);
+    ASSERT_EQ(rig.graph.Pause(), S_OK);
+    LONGLONG start = 4 * UNITS;
+    LONGLONG stop = 0;
+    ASSERT_EQ(video->SetPositions(&start, AM_SEEKING_AbsolutePositioning, &stop, AM_SEEKING_NoPositioning),
+              S_OK);
+    ASSERT_EQ(rig.graph.Run(), S_OK);
+    ASSERT_TRUE(rig.WaitComplete());
+    rig.graph.Stop();
+    const std::vector<std::string> lines = LogLines(rig.folder + "/video.txt");
+    const auto last = std::find_if(lines.rbegin(), lines.rend(),
+                                   [](const std::string& line) { return line.rfind("newsegment", 0) == 0; });
+    ASSERT_NE(last, lines.rend());
+    EXPECT_EQ(*last, "newsegment 40000000");
+    // From 4 s on: about the last quarter of the pictures' bytes.
+    size_t after = 0;
+    for (auto line = lines.rbegin(); line != last; ++line) {
+        if (*line != "eos") {
+            after += std::stoul(*line);
+        }
+    }
+    EXPECT_GT(after, video_->size() / 10);
+    EXPECT_LT(after, video_->size() * 4 / 10);
 }
 
 TEST_F(SplitterFilterTest, PushedWithThePresetsAndAClock) {
@@ -389,19 +450,22 @@ TEST_F(SplitterFilterTest, PushedParsingTheInputThePinsComeAtStop) {
     EXPECT_TRUE(rig.AudioBytes() == *audio_);
 }
 
-// A discontinuous input buffer: event kind 10 only under its flag, a new segment on every output always.
+// A discontinuous input buffer: event kind 10 only under its flag, a new segment on every output always;
+// a live graph paused and run again likewise starts every output anew.
 TEST_F(SplitterFilterTest, ADiscontinuityStartsANewSegmentOnEveryOutput) {
     struct Case {
         const char* name;
         bool discontinuity;
         DWORD flags;
         int kind10;
+        bool pause = false;
     };
     const long middle = static_cast<long>(stream_->size() / 2 / 65536 * 65536);
     std::vector<size_t> baseline;
     for (const Case& c : {Case{"plain", false, TSF_NOTIFY_DIT, 0},
                           Case{"notified", true, TSF_NOTIFY_DIT | TSF_NOTIFY_DISCONTINUITY, 1},
-                          Case{"not notified", true, TSF_NOTIFY_DIT, 0}}) {
+                          Case{"not notified", true, TSF_NOTIFY_DIT, 0},
+                          Case{"paused", true, TSF_NOTIFY_DIT | TSF_NOTIFY_DISCONTINUITY, 0, true}}) {
         SCOPED_TRACE(c.name);
         SplitterRig rig("tsdemux_discontinuity");
         ASSERT_TRUE(rig.splitter);
@@ -409,7 +473,7 @@ TEST_F(SplitterFilterTest, ADiscontinuityStartsANewSegmentOnEveryOutput) {
         ASSERT_EQ(rig.ConnectPush(), S_OK);
         ASSERT_TRUE(rig.ConnectOutputs());
         ASSERT_EQ(rig.graph.Run(), S_OK);
-        rig.PushStream(*stream_, c.discontinuity ? middle : -1);
+        rig.PushStream(*stream_, c.discontinuity ? middle : -1, c.pause);
         ASSERT_TRUE(rig.WaitComplete());
         rig.graph.Stop();
         EXPECT_EQ(CountKind(rig.events, TSN_DISCONTINUITY), c.kind10);
