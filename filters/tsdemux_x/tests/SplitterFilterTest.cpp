@@ -14,6 +14,7 @@
 #include "FilterDoubles/ModuleFilters.h"
 #include "FilterDoubles/TestGraph.h"
 #include "FilterGraph/Uuids.h"
+#include "MediaFixtures/FixturePath.h"
 #include "TestSupport/ScratchFolder.h"
 #include "TsStreamMaker.h"
 #include "os/Text.h"
@@ -239,6 +240,34 @@ TEST_F(SplitterFilterTest, PulledFromAFileTheOutputsCarryFfmpegsStreams) {
         EXPECT_EQ(lines[0], "newsegment 0");
         EXPECT_NE(std::stoi(lines[1].substr(lines[1].rfind(' ') + 1)) & PUSH_DISCONTINUITY, 0) << lines[1];
     }
+}
+
+// The media fixtures' HDV file, muxed by FFmpeg (pictures in PES packets of no stated length), its PAT
+// given the network entry: the outputs carry what FFmpeg copies out of the same file.
+TEST(SplitterFilterFixtureTest, FfmpegsHdvFileSplitsIntoItsTwoStreams) {
+    const Bytes fixture = TestSupport::ReadFileData(MediaFixtures::FixturePath("hdv.m2t"));
+    ASSERT_FALSE(fixture.empty());
+    Bytes stream = fixture;
+    TsDemux::AddNetworkEntry(stream);
+    SplitterRig rig("tsdemux_fixture");
+    ASSERT_TRUE(rig.splitter);
+    const std::string path = rig.folder + "/hdv.m2t";
+    TestSupport::WriteFileBytes(path, std::string(stream.begin(), stream.end()));
+    const Bytes video = TsDemux::FfmpegElementary(path, u"0:v", u"mpeg2video");
+    const Bytes audio = TsDemux::FfmpegElementary(path, u"0:a", u"mp2");
+    ASSERT_FALSE(video.empty());
+    ASSERT_FALSE(audio.empty());
+    ASSERT_EQ(rig.ConnectFile(path), S_OK);
+    MPEG2TSVideoInfo info{};
+    ASSERT_EQ(rig.settings->GetVideoInfo(&info), S_OK);
+    EXPECT_EQ(info.width, 1440);
+    EXPECT_EQ(info.height, 1080);
+    ASSERT_TRUE(rig.ConnectOutputs());
+    ASSERT_EQ(rig.graph.Run(), S_OK);
+    ASSERT_TRUE(rig.WaitComplete());
+    rig.graph.Stop();
+    EXPECT_TRUE(rig.VideoBytes() == video);
+    EXPECT_TRUE(rig.AudioBytes() == audio);
 }
 
 // A file whose PAT lists only its program (no network entry) offers nothing to split.
