@@ -466,6 +466,8 @@ HRESULT CSplitterOutputPin::SetPositions(LONGLONG* current, DWORD currentFlags, 
     if (stop == nullptr) {
         return E_POINTER;
     }
+    // The filter lock before the reader's, as a state change takes them.
+    CAutoLock lock(&m_splitter->m_filterLock);
     CSplitterPullReader& reader = m_splitter->InputPin()->Reader();
     LONGLONG length = 0;
     HRESULT hr = reader.Length(&length);
