@@ -439,6 +439,16 @@ TEST_F(SplitterFilterTest, PushedWithThePresetsAndAClock) {
     EXPECT_EQ(pushFlags, 0u);
     REFERENCE_TIME latency = 0;
     EXPECT_EQ(pushSource->GetLatency(&latency), E_NOTIMPL);
+
+    // The outputs go with the input's connection.
+    pin.Reset();
+    pushSource.Reset();
+    seeking.Reset();
+    ComPtr<IPin> input = FindPinOf(rig.splitter.get(), u"Input");
+    ComPtr<IPin> output = FindPinOf(rig.source.get(), u"Output");
+    ASSERT_EQ(rig.graph.Graph()->Disconnect(output.get()), S_OK);
+    ASSERT_EQ(rig.graph.Graph()->Disconnect(input.get()), S_OK);
+    EXPECT_EQ(PinNames(rig.splitter.get()), (std::vector<std::u16string>{u"Input"}));
 }
 
 TEST_F(SplitterFilterTest, PushedParsingTheInputThePinsComeAtStop) {
