@@ -270,6 +270,33 @@ TEST(SplitterFilterFixtureTest, FfmpegsHdvFileSplitsIntoItsTwoStreams) {
     EXPECT_TRUE(rig.AudioBytes() == audio);
 }
 
+// The simulated MICROMV camcorder's standard-definition stream: each input buffer's samples go out at
+// once, and the PMT's "TSMV" registration shows in the stream record.
+TEST(SplitterFilterMicroMvTest, AMicroMvFileSplitsAndIsSelfEncoded) {
+    const Bytes stream = TsDemux::CamcorderStream(false, 90);
+    SplitterRig rig("tsdemux_micromv");
+    ASSERT_TRUE(rig.splitter);
+    const std::string path = rig.folder + "/micromv.m2t";
+    TestSupport::WriteFileBytes(path, std::string(stream.begin(), stream.end()));
+    const Bytes video = TsDemux::FfmpegElementary(path, u"0:v", u"mpeg2video");
+    const Bytes audio = TsDemux::FfmpegElementary(path, u"0:a", u"mp2");
+    ASSERT_FALSE(video.empty());
+    ASSERT_FALSE(audio.empty());
+    ASSERT_EQ(rig.ConnectFile(path), S_OK);
+    MPEG2TSVideoInfo info{};
+    ASSERT_EQ(rig.settings->GetVideoInfo(&info), S_OK);
+    EXPECT_EQ(info.width, 720);
+    MPEG2TSStreamInfo streamInfo{};
+    ASSERT_EQ(rig.settings->GetStreamInfo(&streamInfo), S_OK);
+    EXPECT_EQ(streamInfo.selfEncoded, 1);
+    ASSERT_TRUE(rig.ConnectOutputs());
+    ASSERT_EQ(rig.graph.Run(), S_OK);
+    ASSERT_TRUE(rig.WaitComplete());
+    rig.graph.Stop();
+    EXPECT_TRUE(rig.VideoBytes() == video);
+    EXPECT_TRUE(rig.AudioBytes() == audio);
+}
+
 // A file whose PAT lists only its program (no network entry) offers nothing to split.
 TEST_F(SplitterFilterTest, AFileWithoutTheNetworkEntryIsRefused) {
     Bytes plain;

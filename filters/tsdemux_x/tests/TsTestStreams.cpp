@@ -46,8 +46,8 @@ void AddNetworkEntry(Bytes& stream) {
     }
 }
 
-Bytes HdvStream(int frames) {
-    SimCam::TsStreamMaker maker(true, false);
+Bytes CamcorderStream(bool hdv, int frames) {
+    SimCam::TsStreamMaker maker(hdv, false);
     EXPECT_TRUE(maker.ok());
     Bytes bytes;
     maker.Begin(bytes);

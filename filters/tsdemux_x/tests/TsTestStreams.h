@@ -16,8 +16,12 @@ using Bytes = std::vector<uint8_t>;
 uint32_t Crc32(const uint8_t* data, size_t length);
 // Every PAT packet gets the network entry (program 0, PID 0x10) in front of the program.
 void AddNetworkEntry(Bytes& stream);
-// `frames` HDV frames (1440x1080, MPEG audio) of the simulated camcorder, with the network entry.
-Bytes HdvStream(int frames);
+// `frames` frames of the simulated HDV (1440x1080) or MICROMV (720x480) camcorder with MPEG audio,
+// with the network entry.
+Bytes CamcorderStream(bool hdv, int frames);
+inline Bytes HdvStream(int frames) {
+    return CamcorderStream(true, frames);
+}
 // FFmpeg's copy of one elementary stream of `path` ("mpeg2video" or "mp2").
 Bytes FfmpegElementary(const std::string& path, const char16_t* map, const char16_t* format);
 // What ffprobe prints for `-show_entries entries` of `path` (one value a line, no keys), of the streams
