@@ -13,6 +13,7 @@
 #include "DvTestFrames/DvFrames.h"
 #include "FilterDoubles/ModuleFilters.h"
 #include "FilterDoubles/TestGraph.h"
+#include "FilterGraph/Allocator.h"
 #include "FilterGraph/Uuids.h"
 #include "MediaFixtures/FixturePath.h"
 #include "TestSupport/ScratchFolder.h"
@@ -268,6 +269,84 @@ TEST(SplitterFilterFixtureTest, FfmpegsHdvFileSplitsIntoItsTwoStreams) {
     rig.graph.Stop();
     EXPECT_TRUE(rig.VideoBytes() == video);
     EXPECT_TRUE(rig.AudioBytes() == audio);
+}
+
+// A file source whose reader insists on an allocator of its own (it never reads: the splitter then
+// takes what is pushed to it).
+class OwnAllocatorReader;
+
+class OwnAllocatorPin final : public CBasePin, public IAsyncReader {
+public:
+    OwnAllocatorPin(CBaseFilter* filter, CCritSec* lock, HRESULT* hr)
+        : CBasePin(u"OwnAllocatorPin", filter, lock, hr, u"Output", PINDIR_OUTPUT) {}
+    DECLARE_IUNKNOWN
+    HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override {
+        if (iid == IID_IAsyncReader) {
+            return GetInterface(static_cast<IAsyncReader*>(this), object);
+        }
+        return CBasePin::NonDelegatingQueryInterface(iid, object);
+    }
+    HRESULT CheckMediaType(const CMediaType* type) override {
+        return type->majortype == MEDIATYPE_Stream ? S_OK : S_FALSE;
+    }
+    HRESULT GetMediaType(int position, CMediaType* type) override {
+        if (position != 0) {
+            return VFW_S_NO_MORE_ITEMS;
+        }
+        type->InitMediaType();
+        type->SetType(&MEDIATYPE_Stream);
+        type->SetSubtype(&MEDIASUBTYPE_MPEG2_TRANSPORT);
+        return S_OK;
+    }
+    HRESULT EndOfStream() override { return E_UNEXPECTED; }
+    HRESULT BeginFlush() override { return S_OK; }
+    HRESULT EndFlush() override { return S_OK; }
+    HRESULT RequestAllocator(IMemAllocator*, ALLOCATOR_PROPERTIES* properties,
+                             IMemAllocator** actual) override {
+        *actual = CMemAllocator::Create();
+        ALLOCATOR_PROPERTIES got{};
+        return *actual != nullptr ? (*actual)->SetProperties(properties, &got) : E_OUTOFMEMORY;
+    }
+    HRESULT Request(IMediaSample*, DWORD_PTR) override { return E_NOTIMPL; }
+    HRESULT WaitForNext(DWORD, IMediaSample**, DWORD_PTR*) override { return E_NOTIMPL; }
+    HRESULT SyncReadAligned(IMediaSample*) override { return E_NOTIMPL; }
+    HRESULT SyncRead(LONGLONG, LONG, BYTE*) override { return E_NOTIMPL; }
+    HRESULT Length(LONGLONG* total, LONGLONG* available) override {
+        *total = *available = 188 * 1000;
+        return S_OK;
+    }
+};
+
+class OwnAllocatorReader final : public CBaseFilter {
+public:
+    explicit OwnAllocatorReader(HRESULT* hr)
+        : CBaseFilter(u"OwnAllocatorReader", nullptr, &m_lock, GUID_NULL, hr), m_pin(this, &m_lock, hr) {}
+    int GetPinCount() override { return 1; }
+    CBasePin* GetPin(int n) override { return n == 0 ? &m_pin : nullptr; }
+
+private:
+    CCritSec m_lock;
+    OwnAllocatorPin m_pin;
+};
+
+TEST(SplitterFilterReaderTest, AReaderInsistingOnItsOwnAllocatorMakesALiveConnection) {
+    SplitterRig rig("tsdemux_own_allocator");
+    ASSERT_TRUE(rig.splitter);
+    HRESULT hr = S_OK;
+    auto* reader = new OwnAllocatorReader(&hr);
+    ASSERT_EQ(hr, S_OK);
+    ComPtr<IBaseFilter> source;
+    reader->NonDelegatingQueryInterface(IID_IBaseFilter, source.OutVoid());
+    ASSERT_TRUE(source);
+    ASSERT_EQ(rig.graph.Add(source.get(), u"reader"), S_OK);
+    ASSERT_EQ(rig.graph.Connect(source.get(), rig.splitter.get()), S_OK);
+    // Live: the outputs of the presets at once, a clock and no seeking.
+    EXPECT_EQ(PinNames(rig.splitter.get()), (std::vector<std::u16string>{u"Input", u"Video", u"Audio"}));
+    EXPECT_TRUE(rig.splitter.As<IReferenceClock>(IID_IReferenceClock));
+    ComPtr<IMediaSeeking> seeking = SeekingOf(rig.splitter.get(), u"Video");
+    ASSERT_TRUE(seeking);
+    DWORD capabilities = 0x3F;
+    EXPECT_EQ(seeking->CheckCapabilities(&capabilities), E_FAIL);
 }
 
 // The simulated MICROMV camcorder's standard-definition stream: each input buffer's samples go out at
