@@ -192,15 +192,18 @@ void DeliverFileDrop(HWND window, POINT point, const std::vector<std::u16string>
 namespace OleInternal {
 
 DWORD CurrentKeyState() {
-    auto down = [](int key) { return GetKeyState(key) < 0; };
-    DWORD keys = 0;
-    keys |= down(VK_LBUTTON) ? MK_LBUTTON : 0;
-    keys |= down(VK_RBUTTON) ? MK_RBUTTON : 0;
-    keys |= down(VK_MBUTTON) ? MK_MBUTTON : 0;
-    keys |= down(VK_SHIFT) ? MK_SHIFT : 0;
-    keys |= down(VK_CONTROL) ? MK_CONTROL : 0;
-    keys |= down(VK_MENU) ? MK_ALT : 0;
-    return keys;
+    const struct {
+        int key;
+        DWORD flag;
+    } keys[] = {{VK_LBUTTON, MK_LBUTTON}, {VK_RBUTTON, MK_RBUTTON}, {VK_MBUTTON, MK_MBUTTON},
+                {VK_SHIFT, MK_SHIFT},     {VK_CONTROL, MK_CONTROL}, {VK_MENU, MK_ALT}};
+    DWORD state = 0;
+    for (const auto& each : keys) {
+        if (GetKeyState(each.key) < 0) {
+            state |= each.flag;
+        }
+    }
+    return state;
 }
 
 void TakeFileDrops() {

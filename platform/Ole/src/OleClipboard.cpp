@@ -234,7 +234,7 @@ HWND CreateHelperWindow(const char16_t* className, WNDPROC procedure, bool messa
     windowClass.lpfnWndProc = procedure;
     windowClass.lpszClassName = className;
     RegisterClassExW(&windowClass); // already there after the first time
-    return CreateWindowExW(0, className, u"", messageOnly ? 0 : WS_POPUP, 0, 0, 0, 0,
+    return CreateWindowExW(0, className, u"", messageOnly ? DWORD(0) : DWORD(WS_POPUP), 0, 0, 0, 0,
                            messageOnly ? HWND_MESSAGE : HWND(), HMENU(), nullptr, nullptr);
 }
 
