@@ -98,10 +98,12 @@ PcrEstimate EstimateFromPcrs(ISplitterByteSource& source) {
     const double seconds = static_cast<double>(ticks) / 90000.0;
     estimate.found = true;
     estimate.duration = static_cast<int64_t>(seconds) * 10000000;
-    // A file whose clock does not move has no rate (seeks then land at its start).
-    estimate.bitRate =
-        seconds > 0 ? static_cast<uint32_t>(static_cast<double>(last.position - first.position) * 8 / seconds)
-                    : 0;
+    // A file whose clock does not move has no rate (seeks then land at its start); a damaged clock
+    // that moves a few ticks over many bytes gives at most the largest rate the field holds.
+    const double rate = seconds > 0 ? static_cast<double>(last.position - first.position) * 8 / seconds : 0;
+    estimate.bitRate = rate <= 0                                    ? 0
+                       : rate >= static_cast<double>(UINT32_MAX) ? UINT32_MAX
+                                                                 : static_cast<uint32_t>(rate);
     return estimate;
 }
 

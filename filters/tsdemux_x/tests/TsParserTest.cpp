@@ -524,8 +524,9 @@ double FfprobeDuration(const std::string& path) {
     return std::stod(ffprobe.CapturedOutput());
 }
 
-// Adds `delta` (modulo 2^33) to every clock reference.
-void ShiftPcrs(Bytes& stream, int64_t delta) {
+// Gives every clock reference the value `change` makes of it (modulo 2^33).
+template <typename Change>
+void RewritePcrs(Bytes& stream, Change change) {
     for (size_t at = 0; at + 188 <= stream.size(); at += 188) {
         uint8_t* k = stream.data() + at;
         if ((k[3] & 0x20) == 0 || k[4] == 0 || (k[5] & 0x10) == 0) {
@@ -533,13 +534,18 @@ void ShiftPcrs(Bytes& stream, int64_t delta) {
         }
         int64_t pcr =
             int64_t{k[6]} << 25 | int64_t{k[7]} << 17 | int64_t{k[8]} << 9 | int64_t{k[9]} << 1 | k[10] >> 7;
-        pcr = (pcr + delta) & ((int64_t{1} << 33) - 1);
+        pcr = change(pcr) & ((int64_t{1} << 33) - 1);
         k[6] = static_cast<uint8_t>(pcr >> 25);
         k[7] = static_cast<uint8_t>(pcr >> 17);
         k[8] = static_cast<uint8_t>(pcr >> 9);
         k[9] = static_cast<uint8_t>(pcr >> 1);
         k[10] = static_cast<uint8_t>((k[10] & 0x7F) | (pcr & 1) << 7);
     }
+}
+
+// Adds `delta` (modulo 2^33) to every clock reference.
+void ShiftPcrs(Bytes& stream, int64_t delta) {
+    RewritePcrs(stream, [delta](int64_t pcr) { return pcr + delta; });
 }
 
 TEST(PcrEstimateTest, DurationFromTheClockMatchesFfprobe) {
@@ -581,6 +587,23 @@ TEST(PcrEstimateTest, DurationFromTheClockMatchesFfprobe) {
     const PcrEstimate none = EstimateFromPcrs(noClockSource);
     EXPECT_FALSE(none.found);
     EXPECT_EQ(none.bitRate, 0u);
+}
+
+// A damaged clock that moves one tick over the whole file gives the largest rate the field holds,
+// not an overflowed one.
+TEST(PcrEstimateTest, AClockThatBarelyMovesGivesTheLargestRate) {
+    Bytes stream = HdvStream(30 * 5 + 10);
+    bool first = true;
+    RewritePcrs(stream, [&first](int64_t) {
+        const int64_t value = first ? 1000 : 1001;
+        first = false;
+        return value;
+    });
+    MemorySource source(stream);
+    const PcrEstimate estimate = EstimateFromPcrs(source);
+    ASSERT_TRUE(estimate.found);
+    EXPECT_EQ(estimate.duration, 0);
+    EXPECT_EQ(estimate.bitRate, UINT32_MAX);
 }
 
 } // namespace

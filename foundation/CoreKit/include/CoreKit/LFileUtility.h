@@ -3,16 +3,11 @@
 
 #include "CoreKit/CoreKitExport.h"
 #include "CoreKit/LString.h"
+#include "os/Win32Handles.h" // SECURITY_ATTRIBUTES
 
 #include <cstdint>
 
 namespace Velmora {
-
-// What a security descriptor's access list becomes on this system: the permission bits given to the
-// folders and files made or opened up with it (files never get the execute bits from it).
-struct SECURITY_ATTRIBUTES {
-    uint32_t permissionBits = 0777;
-};
 
 // Paths are POSIX paths ('/'); all functions are static, hold no state and may be used from any thread.
 class COREKIT_API LFileUtility {

@@ -8,6 +8,8 @@
 #include "os/OsExport.h"
 #include "os/Win32Types.h"
 
+#include <cstdint>
+
 namespace Velmora {
 
 using HANDLE = void*;
@@ -20,10 +22,15 @@ constexpr DWORD WAIT_TIMEOUT = 258;
 constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
 
+// The one security record of the system's calls. `permissionBits` is what a security descriptor's
+// access list becomes on this system: the permission bits given to the folders and files made or
+// opened up with it (files never get the execute bits from it); the Win32 fields are kept for the
+// calls that take them and are otherwise ignored.
 struct SECURITY_ATTRIBUTES {
-    DWORD nLength;
-    void* lpSecurityDescriptor;
-    BOOL bInheritHandle;
+    uint32_t permissionBits = 0777;
+    DWORD nLength = 0;
+    void* lpSecurityDescriptor = nullptr;
+    BOOL bInheritHandle = 0;
 };
 
 // An unnamed event, manual or automatic reset, set or not. The security record is ignored. Named
