@@ -57,6 +57,8 @@ PKRCacheJob::~PKRCacheJob() {
 }
 
 PKRCacheWorker::PKRCacheWorker() {
+    // The named mutex is made first, so that it outlives a cache made in static storage.
+    PKRGetSourceFileMutex();
     thread_ = std::thread([this] { Main(); });
 }
 
