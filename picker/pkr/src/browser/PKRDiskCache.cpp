@@ -152,6 +152,9 @@ int64_t PKRCacheDirectory::FindFolder(const char16_t* folder, bool create) {
                 }
                 uint32_t number = 0;
                 std::memcpy(&number, record + 320, 4);
+                if (number == 0) {
+                    continue; // numbers start at 1: a damaged record names no folder
+                }
                 mruKeys_[static_cast<size_t>(mruNext_)] = key;
                 mruNumbers_[static_cast<size_t>(mruNext_)] = number;
                 mruNext_ = (mruNext_ + 1) % kMruSize;
@@ -179,9 +182,12 @@ int64_t PKRCacheDirectory::AddFolder(const char16_t* folder) {
     }
     const uint32_t number = NextFreeFolderNumber();
     std::memcpy(record + 320, &number, 4);
-    // One write of the whole record, so a failure leaves no half record behind.
+    // One write of the whole record at the end of the last whole one: a cut record left by damage
+    // would end every later scan before the new record.
     const int64_t size = map_->GetSize();
-    map_->SetPosition(size > 0 ? size : 0);
+    const int64_t end =
+        size > 0 ? size / static_cast<int64_t>(kRecordSize) * static_cast<int64_t>(kRecordSize) : 0;
+    map_->SetPosition(end);
     if (map_->Write(kRecordSize, record) < 0) {
         return -1;
     }

@@ -262,14 +262,15 @@ int PKRViewItem::LoadFromDiskCache() {
     }
     TFileMapping mapping;
     const std::u16string native = ViewItemNative(name);
-    const uint8_t* bytes = nullptr;
-    if (native.empty() || mapping.Create(native.c_str(), 1, 0) == 0 ||
-        (bytes = mapping.Lock(0, 0)) == nullptr) {
+    if (native.empty() || mapping.Create(native.c_str(), 1, 0) == 0) {
         return 0;
     }
+    // An empty file cannot be mapped; like a foreign one it is no cache file of ours.
+    const uint8_t* bytes = mapping.Lock(0, 0);
     const uint8_t* jpeg = nullptr;
     size_t jpegSize = 0;
-    if (!PKRCacheFileJpeg(bytes, static_cast<size_t>(mapping.GetSize()), jpeg, jpegSize)) {
+    if (bytes == nullptr ||
+        !PKRCacheFileJpeg(bytes, static_cast<size_t>(mapping.GetSize()), jpeg, jpegSize)) {
         mapping.Release();
         cache_->Directory().RemoveCacheFile(sourcePath_->c_str());
         return 0;

@@ -101,6 +101,12 @@ TEST_F(ThumbnailTest, ATouchedOrForeignCacheFileIsMadeAgainAndAnIntactOneIsRead)
         {"an offset at the end",
          [&] { rewriteHeader("Qave", static_cast<uint32_t>(std::filesystem::file_size(cacheFile))); }},
         {"an offset far past the end", [&] { rewriteHeader("Qave", 0xFFFFFFF0u); }},
+        {"an empty file",
+         [&] {
+             const int64_t time = ModifiedSeconds(cacheFile);
+             TestSupport::WriteFileBytes(cacheFile, "");
+             SetModifiedSeconds(cacheFile, time);
+         }},
     };
     WriteThumbnailTestJpeg(source, 160, 120);
     ASSERT_TRUE(MakeThumbnailOnce(u"D:\\pics\\a.jpg").ready);
@@ -149,6 +155,28 @@ TEST_F(ThumbnailTest, KeysOf160UnitsOrMoreGetNoRecordAndVirtualPathsAreTheirOwnK
     EXPECT_EQ(key, u"vF://Server/Share/");
     EXPECT_FALSE(directory.MakeFolderKey(key, u"Q:\\no drive\\")) << "no medium, no key";
     EXPECT_EQ(directory.FindFolder(u"Q:\\no drive\\", true), -1);
+}
+
+TEST_F(ThumbnailTest, ARecordCutShortByDamageIsOverwrittenByTheNextOne) {
+    // One whole record and 100 bytes of a cut one.
+    std::vector<uint8_t> map(324 + 100, 0);
+    const std::u16string key = u"  AB-1234\\old\\";
+    for (size_t unit = 0; unit < key.size(); ++unit) {
+        map[2 * unit] = static_cast<uint8_t>(key[unit]);
+    }
+    map[320] = 7;
+    TestSupport::WriteFileBytes(MapPath(), std::string(map.begin(), map.end()));
+    {
+        PKRCacheDirectory directory;
+        ASSERT_NE(directory.SetRoot(CacheRoot().c_str()), nullptr);
+        EXPECT_EQ(directory.FindFolder(u"D:\\old\\", false), 7);
+        EXPECT_EQ(directory.FindFolder(u"D:\\new\\", true), 1);
+    }
+    EXPECT_EQ(MapSize(), 2 * 324u);
+    PKRCacheDirectory reader;
+    ASSERT_NE(reader.SetRoot(CacheRoot().c_str()), nullptr);
+    EXPECT_EQ(reader.FindFolder(u"D:\\new\\", false), 1) << "found again by the next run";
+    EXPECT_EQ(reader.FindFolder(u"D:\\old\\", false), 7);
 }
 
 TEST_F(ThumbnailTest, ANinthFolderHitReplacesTheOldestOfTheEightRecentEntries) {
