@@ -208,3 +208,45 @@ TEST_F(ThumbnailTest, ANinthFolderHitReplacesTheOldestOfTheEightRecentEntries) {
 
 } // namespace
 } // namespace Velmora
+
+namespace Velmora {
+namespace {
+
+TEST_F(ThumbnailTest, StockPicturesStandInForMissingFilesAndAreNeverCached) {
+    struct Case {
+        const char16_t* classCode;
+        bool locked;
+        int stock;
+    };
+    const Case cases[] = {
+        {u"400", false, 176}, {u"400", true, 177}, {u"100", false, 172}, {u"503", false, 178}};
+    for (const Case& c : cases) {
+        PKRThumbnailSink sink;
+        PKRDiskCache cache(CacheRoot().c_str());
+        PKRFileViewItem* item = MakeFileItem(u"D:\\pics\\gone.jpg", sink.Window(), &cache);
+        item->GetProperties()->SetString(PKRPropertyId::ClassCode, c.classCode);
+        item->GetProperties()->SetBool(PKRPropertyId::Locked, c.locked);
+        item->AddRef();
+        const int index = cache.RegisterItem(item);
+        item->Draw(HDC(), RECT{0, 0, 72, 72}, nullptr);
+        ASSERT_TRUE(sink.WaitForOutcomes({index}));
+        ASSERT_TRUE(sink.PumpUntil([&] { return !cache.IsBusy(); }));
+        EXPECT_EQ(sink.Outcomes()[index], kPKRThumbnailReady) << c.stock;
+        const std::unique_ptr<TImage> stock = PKRLoadStockPicture(c.stock);
+        ASSERT_NE(stock, nullptr) << c.stock;
+        ASSERT_NE(item->GetImage(), nullptr) << c.stock;
+        EXPECT_EQ(item->GetImage()->GetWidth(), 72);
+        EXPECT_EQ(item->GetImage()->GetBitCount(), 24);
+        EXPECT_EQ(std::vector<uint8_t>(item->GetImage()->GetBits(),
+                                       item->GetImage()->GetBits() + item->GetImage()->GetSize()),
+                  std::vector<uint8_t>(stock->GetBits(), stock->GetBits() + stock->GetSize()))
+            << c.stock;
+        EXPECT_FALSE(item->UsesDiskCache()) << c.stock;
+        item->Release();
+    }
+    EXPECT_EQ(MapSize(), 0u) << "a stock picture is not written to the cache";
+    EXPECT_EQ(PKRLoadStockPicture(169), nullptr);
+}
+
+} // namespace
+} // namespace Velmora
