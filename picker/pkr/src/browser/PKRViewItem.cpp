@@ -350,6 +350,7 @@ void PKRViewItem::Prioritize() {
 }
 
 void PKRViewItem::ReleaseThumbnail() {
+    ++releaseCount_;
     smallImage_.reset();
     largeImage_.reset();
     cacheRead_ = false;

@@ -86,6 +86,8 @@ public:
     void Prioritize();
     // Drops both pictures and the queued requests; the next draw queues a new request.
     void ReleaseThumbnail();
+    // How often ReleaseThumbnail ran: a kind makes its picture once per release.
+    uint32_t GetReleaseCount() const { return releaseCount_.load(); }
 
     TImage* GetImage() const { return smallImage_.get(); }
     TImage* GetLargeImage() const { return largeImage_.get(); }
@@ -127,6 +129,7 @@ private:
     void QueueIfNeeded(const RECT& cell);
 
     std::atomic<long> refCount_{0};
+    std::atomic<uint32_t> releaseCount_{0};
     HWND window_;
     std::atomic<int> cacheIndex_{-1};
     PKRDiskCache* cache_;

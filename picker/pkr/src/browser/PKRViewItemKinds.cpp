@@ -227,10 +227,13 @@ bool PKRFileViewItem::LoadImageWithTimeout(const char16_t* path) {
 }
 
 bool PKRFileViewItem::MakeImage() {
-    if (imageStarted_) {
+    // Once per item (a failed file is not tried again on every draw), until ReleaseThumbnail drops
+    // the picture and so asks for a new one.
+    if (imageStarted_ && startedAtRelease_ == GetReleaseCount()) {
         return false;
     }
     imageStarted_ = true;
+    startedAtRelease_ = GetReleaseCount();
     PKRPropertySet* properties = GetProperties();
     if (properties == nullptr) {
         return false;

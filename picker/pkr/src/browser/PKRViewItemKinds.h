@@ -50,6 +50,7 @@ private:
     bool SetStockPicture(int id);
 
     bool imageStarted_ = false;
+    uint32_t startedAtRelease_ = 0;
     bool loading_ = false;
     int boxWidth_ = kBoxSize;
     int boxHeight_ = kBoxSize;

@@ -250,3 +250,54 @@ TEST_F(ThumbnailTest, StockPicturesStandInForMissingFilesAndAreNeverCached) {
 
 } // namespace
 } // namespace Velmora
+
+namespace Velmora {
+namespace {
+
+TEST_F(ThumbnailTest, ALargerPictureIsMadeOnRequestAndDrawnIntoLargeCells) {
+    WriteThumbnailTestJpeg(dRoot + "/pics/big.jpg", 640, 480);
+    PKRThumbnailSink sink;
+    PKRDiskCache cache(CacheRoot().c_str());
+    PKRFileViewItem* item = MakeFileItem(u"D:\\pics\\big.jpg", sink.Window(), &cache);
+    item->AddRef();
+    const int index = cache.RegisterItem(item);
+    TImage target;
+    ASSERT_TRUE(target.Create(300, 300, 24));
+    RECT drawn{};
+    EXPECT_EQ(cache.DrawItem(index, &target, RECT{0, 0, 72, 72}, &drawn, 0, 0), 0);
+    ASSERT_TRUE(sink.WaitForOutcomes({index}));
+    EXPECT_EQ(item->RequestLargeImage(240, 240), 0);
+    sink.Clear();
+    ASSERT_TRUE(sink.WaitForOutcomes({index}));
+    EXPECT_EQ(sink.Outcomes()[index], kPKRThumbnailReady);
+    ASSERT_NE(item->GetLargeImage(), nullptr);
+    EXPECT_EQ(item->GetLargeImage()->GetWidth(), 240);
+    EXPECT_EQ(item->GetLargeImage()->GetHeight(), 180);
+    // A cell of at least 3/2 of the small picture draws the large one, letterboxed.
+    EXPECT_EQ(item->DrawToImage(&target, RECT{10, 10, 250, 250}, &drawn, 0, 0), 1);
+    EXPECT_EQ(drawn.left, 10);
+    EXPECT_EQ(drawn.top, 40);
+    EXPECT_EQ(drawn.right, 250);
+    EXPECT_EQ(drawn.bottom, 220);
+    EXPECT_EQ(item->DrawToImage(&target, RECT{0, 0, 100, 100}, &drawn, 0, 1), 1);
+    EXPECT_EQ(drawn.right, 100) << "the fill flag covers the cell";
+    EXPECT_EQ(drawn.bottom, 100);
+    // Released, the item draws nothing and asks again: from the cache file once it is written, else
+    // from the file itself.
+    ASSERT_TRUE(sink.PumpUntil([&] { return !cache.IsBusy(); }));
+    item->ReleaseThumbnail();
+    EXPECT_EQ(item->GetImage(), nullptr);
+    EXPECT_EQ(item->DrawToImage(&target, RECT{0, 0, 72, 72}, &drawn, 0, 0), 0);
+    EXPECT_TRUE(item->IsRequestPending());
+    ASSERT_TRUE(sink.PumpUntil([&] { return item->GetImage() != nullptr && !cache.IsBusy(); }));
+    EXPECT_TRUE(item->WasCacheRead()) << "the second picture comes from the cache file";
+    std::filesystem::remove(cacheRoot + "/00000001/big.jpg.pkr");
+    item->ReleaseThumbnail();
+    item->DrawToImage(&target, RECT{0, 0, 72, 72}, &drawn, 0, 0);
+    ASSERT_TRUE(sink.PumpUntil([&] { return item->GetImage() != nullptr && !cache.IsBusy(); }));
+    EXPECT_FALSE(item->WasCacheRead());
+    item->Release();
+}
+
+} // namespace
+} // namespace Velmora
