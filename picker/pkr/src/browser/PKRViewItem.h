@@ -136,13 +136,14 @@ private:
     intptr_t owner_ = 0;
     RECT lastCell_{};
     std::unique_ptr<TImage> smallImage_;
-    bool requestPending_ = false;
-    bool cacheRead_ = false;
-    bool diskCacheAllowed_ = true;
+    // Set on the worker and read on the window thread.
+    std::atomic<bool> requestPending_{false};
+    std::atomic<bool> cacheRead_{false};
+    std::atomic<bool> diskCacheAllowed_{true};
     std::unique_ptr<TImage> largeImage_;
     int largeWidth_ = 0;
     int largeHeight_ = 0;
-    bool largeInProgress_ = false;
+    std::atomic<bool> largeInProgress_{false};
     std::unique_ptr<PKRPropertySet> properties_;
     std::unique_ptr<std::u16string> sourcePath_;
 };
