@@ -11,6 +11,7 @@
 #include "COM/ComBase.h"
 #include "Shell/ShellExport.h"
 #include "os/GlobalMemory.h"
+#include "os/Win32Find.h"
 #include "os/Win32Handles.h"
 #include "os/Win32Records.h"
 #include "os/Win32Types.h"
@@ -323,7 +324,7 @@ constexpr IID IID_IShellFolder{0x000214E6, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x
 SHELL_API HRESULT SHGetDesktopFolder(IShellFolder** folder);
 
 // ---- File information ----
-enum : DWORD { FILE_ATTRIBUTE_DIRECTORY = 0x10 }; // the one file attribute SHGFI_USEFILEATTRIBUTES reads
+// FILE_ATTRIBUTE_DIRECTORY (os/Win32Find.h) is the one file attribute SHGFI_USEFILEATTRIBUTES reads.
 struct SHFILEINFOW {
     void* hIcon; // never filled: icons are not built yet
     int iIcon;
