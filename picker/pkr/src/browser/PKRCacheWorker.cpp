@@ -6,6 +6,10 @@
 
 #include "os/Event.h"
 
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <utility>
 
@@ -173,6 +177,10 @@ std::unique_ptr<PKRCacheJob> PKRCacheWorker::NextJob() {
 }
 
 void PKRCacheWorker::Main() {
+    // Below normal, so that browsing stays responsive: one priority step is five nice values, as the
+    // suite's other threads take them.
+    (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 5);
+    (void)::pthread_setname_np(::pthread_self(), "PKRCacheWorker");
     Os::NamedMutex& files = PKRGetSourceFileMutex();
     for (bool done = false; !done;) {
         std::unique_ptr<PKRCacheJob> job = NextJob();
