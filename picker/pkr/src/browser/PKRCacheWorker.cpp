@@ -19,9 +19,9 @@ namespace {
 
 // A job that, unless cancelled, runs one operation of its item. "MkDIB" and "MkSecondDIB" match
 // their own item (so they can be cancelled and moved by item); "WrkDskCas" matches none.
-class ItemJob final : public PKRCacheJob {
+class CacheItemJob final : public PKRCacheJob {
 public:
-    ItemJob(PKRViewItem* item, void (PKRViewItem::*work)(), const char16_t* name, bool matchesItem)
+    CacheItemJob(PKRViewItem* item, void (PKRViewItem::*work)(), const char16_t* name, bool matchesItem)
         : PKRCacheJob(item), work_(work), name_(name), matchesItem_(matchesItem) {}
     int Run() override {
         if (!IsCancelled()) {
@@ -38,9 +38,9 @@ private:
     bool matchesItem_;
 };
 
-class ExitJob final : public PKRCacheJob {
+class CacheExitJob final : public PKRCacheJob {
 public:
-    ExitJob() : PKRCacheJob(nullptr) {}
+    CacheExitJob() : PKRCacheJob(nullptr) {}
     int Run() override { return 1; }
     void Cancel() override {}
     const char16_t* GetName() const override { return u"Exit"; }
@@ -76,21 +76,21 @@ void PKRCacheWorker::Signal(bool request) {
 }
 
 void PKRCacheWorker::PushRequest(PKRViewItem* item) {
-    auto job = std::make_unique<ItemJob>(item, &PKRViewItem::MakeThumbnail, u"MkDIB", true);
+    auto job = std::make_unique<CacheItemJob>(item, &PKRViewItem::MakeThumbnail, u"MkDIB", true);
     std::lock_guard<std::mutex> guard(lock_);
     requests_.push_back(std::move(job));
     Signal(true);
 }
 
 void PKRCacheWorker::PushRequestFront(PKRViewItem* item) {
-    auto job = std::make_unique<ItemJob>(item, &PKRViewItem::MakeLargeImage, u"MkSecondDIB", true);
+    auto job = std::make_unique<CacheItemJob>(item, &PKRViewItem::MakeLargeImage, u"MkSecondDIB", true);
     std::lock_guard<std::mutex> guard(lock_);
     requests_.push_front(std::move(job));
     Signal(true);
 }
 
 void PKRCacheWorker::PushCacheWrite(PKRViewItem* item) {
-    auto job = std::make_unique<ItemJob>(item, &PKRViewItem::WriteDiskCache, u"WrkDskCas", false);
+    auto job = std::make_unique<CacheItemJob>(item, &PKRViewItem::WriteDiskCache, u"WrkDskCas", false);
     std::unique_ptr<PKRCacheJob> dropped;
     std::lock_guard<std::mutex> guard(lock_);
     if (cacheWrites_.size() > kMaxCacheWrites) {
@@ -208,7 +208,7 @@ void PKRCacheWorker::Shutdown() {
     }
     {
         std::lock_guard<std::mutex> guard(lock_);
-        requests_.push_back(std::make_unique<ExitJob>());
+        requests_.push_back(std::make_unique<CacheExitJob>());
         Signal(true);
     }
     // Nothing on the worker blocks past a stop: decodes that could hang run on threads of their

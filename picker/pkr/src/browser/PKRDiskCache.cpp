@@ -26,7 +26,7 @@ std::u16string DiskCacheNative(std::u16string_view path) {
     return PKRToNativePath(path, native) ? Os::Utf8ToUtf16(native) : std::u16string();
 }
 
-std::u16string LowerKey(std::u16string_view text) {
+std::u16string LowerFolderKey(std::u16string_view text) {
     std::u16string out(text);
     for (char16_t& unit : out) {
         unit = Os::ToLowerUnit(unit);
@@ -128,10 +128,10 @@ int64_t PKRCacheDirectory::FindFolder(const char16_t* folder, bool create) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     std::u16string key;
     if (MakeFolderKey(key, folder)) {
-        const std::u16string lowered = LowerKey(key);
+        const std::u16string lowered = LowerFolderKey(key);
         for (int i = 0; i < kMruSize; ++i) {
             if (!mruKeys_[static_cast<size_t>(i)].empty() &&
-                LowerKey(mruKeys_[static_cast<size_t>(i)]) == lowered) {
+                LowerFolderKey(mruKeys_[static_cast<size_t>(i)]) == lowered) {
                 return mruNumbers_[static_cast<size_t>(i)];
             }
         }
@@ -147,7 +147,7 @@ int64_t PKRCacheDirectory::FindFolder(const char16_t* folder, bool create) {
                     }
                     stored += c;
                 }
-                if (LowerKey(stored) != lowered) {
+                if (LowerFolderKey(stored) != lowered) {
                     continue;
                 }
                 uint32_t number = 0;

@@ -32,13 +32,13 @@ namespace Velmora {
 
 namespace {
 
-constexpr uint32_t kStillTypes =
+constexpr uint32_t kThumbnailStillTypes =
     TImageTypePNG | TImageTypeGIF | TImageTypeTIFF | TImageTypeJPEG | TImageTypeBMP;
-constexpr size_t kSniffBytes = 1024;
+constexpr size_t kThumbnailSniffBytes = 1024;
 
-// The first bytes of a file (at most kSniffBytes); empty when it cannot be read.
-std::vector<uint8_t> ReadHead(const std::string& native) {
-    std::vector<uint8_t> head(kSniffBytes);
+// The first bytes of a file (at most kThumbnailSniffBytes); empty when it cannot be read.
+std::vector<uint8_t> ThumbnailFileHead(const std::string& native) {
+    std::vector<uint8_t> head(kThumbnailSniffBytes);
     FILE* file = std::fopen(native.c_str(), "rb");
     if (file == nullptr) {
         return {};
@@ -49,7 +49,7 @@ std::vector<uint8_t> ReadHead(const std::string& native) {
 }
 
 // `width` x `height` fitted into the box keeping the ratio, each side at least 1.
-void FitIntoBox(int width, int height, int boxWidth, int boxHeight, int& outWidth, int& outHeight) {
+void ThumbnailFitIntoBox(int width, int height, int boxWidth, int boxHeight, int& outWidth, int& outHeight) {
     outWidth = 0;
     outHeight = 0;
     if (height == 0 || boxHeight == 0 || width == 0) {
@@ -74,12 +74,13 @@ std::unique_ptr<TImage> PKRLoadImageFile(const char16_t* path, int boxWidth, int
     if (path == nullptr || boxWidth <= 0 || boxHeight <= 0 || !PKRToNativePath(PKRView(path), native)) {
         return nullptr;
     }
-    const std::vector<uint8_t> head = ReadHead(native);
+    const std::vector<uint8_t> head = ThumbnailFileHead(native);
     if (head.empty()) {
         return nullptr;
     }
     // Stills through TBaseU's codecs; movies through the media engine, whose known-data gate decides.
-    std::unique_ptr<TImage> source(TImageGenerator::CreateInstance(head.data(), head.size(), kStillTypes));
+    std::unique_ptr<TImage> source(
+        TImageGenerator::CreateInstance(head.data(), head.size(), kThumbnailStillTypes));
     if (!source && TImageSkelda::IsSupported(head.data(), head.size())) {
         source.reset(TImageGenerator::CreateInstance(head.data(), head.size(), TImageTypeMovie));
     }
@@ -105,7 +106,7 @@ std::unique_ptr<TImage> PKRLoadImageFile(const char16_t* path, int boxWidth, int
     }
     int width = 0;
     int height = 0;
-    FitIntoBox(source->GetWidth(), source->GetHeight(), boxWidth, boxHeight, width, height);
+    ThumbnailFitIntoBox(source->GetWidth(), source->GetHeight(), boxWidth, boxHeight, width, height);
     if (width == 0 || height == 0) {
         return nullptr;
     }

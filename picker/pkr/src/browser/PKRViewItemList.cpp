@@ -21,21 +21,21 @@ namespace Velmora {
 namespace {
 
 // The unsigned 32-bit halves of a FILETIME or int64 value.
-uint32_t HighWord(uint64_t value) {
+uint32_t SortHighWord(uint64_t value) {
     return static_cast<uint32_t>(value >> 32);
 }
 
-uint32_t LowWord(uint64_t value) {
+uint32_t SortLowWord(uint64_t value) {
     return static_cast<uint32_t>(value & 0xFFFFFFFFu);
 }
 
-bool SameTimes(const Os::FileTime* a, const Os::FileTime* b) {
+bool SameItemTimes(const Os::FileTime* a, const Os::FileTime* b) {
     // A time missing on either side counts as equal.
     return a == nullptr || b == nullptr ||
            (a->dwLowDateTime == b->dwLowDateTime && a->dwHighDateTime == b->dwHighDateTime);
 }
 
-bool ContainersOffered(PKRContentsManager* manager) {
+bool ListOffersContainers(PKRContentsManager* manager) {
     return manager->GetSelectionType() == 1;
 }
 
@@ -89,10 +89,10 @@ bool PKRViewItemLess(const PKRViewItem* a, const PKRViewItem* b, int32_t id, boo
     case PKRPropertyInt64: {
         const uint64_t l = static_cast<uint64_t>(left->GetInt64(id));
         const uint64_t r = static_cast<uint64_t>(right->GetInt64(id));
-        if (HighWord(l) != HighWord(r)) {
-            return static_cast<int32_t>(HighWord(l)) < static_cast<int32_t>(HighWord(r));
+        if (SortHighWord(l) != SortHighWord(r)) {
+            return static_cast<int32_t>(SortHighWord(l)) < static_cast<int32_t>(SortHighWord(r));
         }
-        return LowWord(l) < LowWord(r);
+        return SortLowWord(l) < SortLowWord(r);
     }
     default:
         return false;
@@ -163,7 +163,7 @@ int PKRViewItemList::Enumerate(HWND window, PKRDiskCache* cache) {
     PKRContentsManager* manager = PKRContentsManager::GetInstance();
     std::list<std::u16string> children;
     if (manager->GetChildren(&children, url_.c_str(), false)) {
-        const bool containers = ContainersOffered(manager);
+        const bool containers = ListOffersContainers(manager);
         for (const std::u16string& child : children) {
             if (cancelled_.load() != 0) {
                 break;
@@ -209,7 +209,7 @@ void PKRViewItemList::Refresh() {
         enumerationComplete_.store(1);
         return;
     }
-    const bool containers = ContainersOffered(manager);
+    const bool containers = ListOffersContainers(manager);
     std::vector<std::unique_ptr<PKRPropertySet>> kept;
     for (const std::u16string& child : children) {
         auto properties = std::make_unique<PKRPropertySet>();
@@ -243,8 +243,8 @@ void PKRViewItemList::Refresh() {
             const PKRPropertySet* old = match->second->GetProperties();
             if (old != nullptr &&
                 old->GetInt64(PKRPropertyId::SizeBytes) == properties->GetInt64(PKRPropertyId::SizeBytes) &&
-                SameTimes(old->GetFileTime(PKRPropertyId::ModificationTime),
-                          properties->GetFileTime(PKRPropertyId::ModificationTime))) {
+                SameItemTimes(old->GetFileTime(PKRPropertyId::ModificationTime),
+                              properties->GetFileTime(PKRPropertyId::ModificationTime))) {
                 existing.erase(match);
                 continue;
             }
