@@ -279,6 +279,11 @@ TEST_F(ThumbnailTest, ALargerPictureIsMadeOnRequestAndDrawnIntoLargeCells) {
     EXPECT_EQ(drawn.top, 40);
     EXPECT_EQ(drawn.right, 250);
     EXPECT_EQ(drawn.bottom, 220);
+    // Onto a device context the large picture is drawn whenever there is one.
+    EXPECT_EQ(item->Draw(target.GetDC(), RECT{0, 0, 72, 72}, &drawn), 1);
+    EXPECT_EQ(drawn.top, 9);
+    EXPECT_EQ(drawn.bottom, 63);
+    EXPECT_EQ(item->Draw(HDC(), RECT{0, 0, 72, 72}, &drawn), 0);
     EXPECT_EQ(item->DrawToImage(&target, RECT{0, 0, 100, 100}, &drawn, 0, 1), 1);
     EXPECT_EQ(drawn.right, 100) << "the fill flag covers the cell";
     EXPECT_EQ(drawn.bottom, 100);
