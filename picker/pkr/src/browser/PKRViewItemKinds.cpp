@@ -191,9 +191,9 @@ bool PKRFileViewItem::SetStockPicture(int id) {
     return GetImage() != nullptr;
 }
 
-bool PKRFileViewItem::LoadImageWithTimeout(const char16_t* path) {
+std::unique_ptr<TImage> PKRFileViewItem::DecodeUntilStopped(const char16_t* path, int width, int height) {
     if (loading_ || path == nullptr) {
-        return false;
+        return nullptr;
     }
     loading_ = true;
     // The loader owns what it works on, so it may outlive this item when it is abandoned.
@@ -204,7 +204,7 @@ bool PKRFileViewItem::LoadImageWithTimeout(const char16_t* path) {
         std::unique_ptr<TImage> picture;
     };
     auto loader = std::make_shared<Loader>();
-    std::thread([loader, file = std::u16string(path), width = boxWidth_, height = boxHeight_] {
+    std::thread([loader, file = std::u16string(path), width, height] {
         std::unique_ptr<TImage> picture = PKRLoadImageFile(file.c_str(), width, height);
         std::lock_guard<std::mutex> guard(loader->lock);
         loader->picture = std::move(picture);
@@ -220,10 +220,14 @@ bool PKRFileViewItem::LoadImageWithTimeout(const char16_t* path) {
             break;
         }
     }
-    if (loader->finished && loader->picture) {
-        SetSmallImage(std::move(loader->picture));
-    }
     loading_ = false;
+    return loader->finished ? std::move(loader->picture) : nullptr;
+}
+
+bool PKRFileViewItem::LoadImageWithTimeout(const char16_t* path) {
+    if (std::unique_ptr<TImage> picture = DecodeUntilStopped(path, boxWidth_, boxHeight_)) {
+        SetSmallImage(std::move(picture));
+    }
     return GetImage() != nullptr;
 }
 
@@ -296,7 +300,7 @@ void PKRFileViewItem::MakeLargeImage() {
         return;
     }
     std::unique_ptr<TImage> picture =
-        PKRLoadImageFile(GetSourcePath(), RequestedLargeWidth(), RequestedLargeHeight());
+        DecodeUntilStopped(GetSourcePath(), RequestedLargeWidth(), RequestedLargeHeight());
     SetLargeInProgress(false);
     if (!picture) {
         if (IsRegistered()) {

@@ -45,6 +45,8 @@ protected:
     // Decodes on a thread of its own, waiting in 100 ms steps; a decode that does not come back
     // before the worker stops is left to end on its own, owning its inputs, and its result dropped.
     bool LoadImageWithTimeout(const char16_t* path);
+    // The decode itself, fitted into `width` x `height`; null when it failed or was given up.
+    std::unique_ptr<TImage> DecodeUntilStopped(const char16_t* path, int width, int height);
 
 private:
     bool SetStockPicture(int id);
