@@ -39,6 +39,16 @@ protected:
     ~IParseDisplayName() = default;
 };
 
+// What the running object table compares monikers by.
+constexpr IID IID_IROTData{0xF29F6BC0, 0x5021, 0x11CE, {0xAA, 0x15, 0x00, 0x00, 0x69, 0x01, 0x29, 0x3F}};
+class IROTData : public IUnknown {
+public:
+    virtual HRESULT GetComparisonData(BYTE* data, ULONG capacity, ULONG* length) = 0;
+
+protected:
+    ~IROTData() = default;
+};
+
 COM_API HRESULT CreateBindCtx(DWORD reserved, IBindCtx** context);
 
 // A parser of the display names that begin with a prefix.
