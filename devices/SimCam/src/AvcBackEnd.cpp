@@ -46,8 +46,8 @@ AvcTapeUnitInfo Describe(const SimCamScenario& scenario) {
     AvcTapeUnitInfo info;
     char hex[17];
     std::snprintf(hex, sizeof hex, "%02x%02x%02x%02x%02x%02x%02x%02x", scenario.eui64[0], scenario.eui64[1],
-                  scenario.eui64[2], scenario.eui64[3], scenario.eui64[4], scenario.eui64[5], scenario.eui64[6],
-                  scenario.eui64[7]);
+                  scenario.eui64[2], scenario.eui64[3], scenario.eui64[4], scenario.eui64[5],
+                  scenario.eui64[6], scenario.eui64[7]);
     info.devicePath = u"\\\\?\\avc#tape_subunit#" + Wide(hex);
     info.eui64 = scenario.eui64;
     const char* model = scenario.persona == SimCamPersona::Hdv       ? "HDV-VCR"
@@ -74,7 +74,8 @@ AvcTapeUnitInfo Describe(const SimCamScenario& scenario) {
 
 // The units now: the scenario's, when it says `via = avc`. The same scenario text gives the same unit
 // (its tape where it was left).
-extern "C" __attribute__((visibility("default"))) void VelmoraAvcTapeUnits(std::vector<Velmora::AvcTapeUnitInfo>* units) {
+extern "C" __attribute__((visibility("default"))) void
+VelmoraAvcTapeUnits(std::vector<Velmora::AvcTapeUnitInfo>* units) {
     using namespace Velmora;
     static std::mutex lock;
     static std::string lastText;

@@ -85,7 +85,8 @@ std::optional<Request> AvcCommandThread::Next() {
 HRESULT AvcCommandThread::Carry(Request& request) {
     const bool locks = !(request.group == kGroupMedia && request.type == 1);
     // Waits at most 300 ms for the other units' commands; after that the command goes out anyway.
-    const bool entered = locks && m_commandLock.IsOpen() && m_commandLock.Enter(kLockWaitMs) == Os::WaitStatus::Signalled;
+    const bool entered =
+        locks && m_commandLock.IsOpen() && m_commandLock.Enter(kLockWaitMs) == Os::WaitStatus::Signalled;
     HRESULT result = E_FAIL;
     {
         std::lock_guard<std::recursive_mutex> guard(m_device.graphLock);
@@ -149,7 +150,8 @@ HRESULT AvcCommandThread::StatusStep() {
 void AvcCommandThread::ReadTransport() {
     int state = 1;
     LONG mode = 0;
-    if (m_device.mediumState != 1 && m_device.mediumState != 2 && SUCCEEDED(m_device.transport->get_Mode(&mode))) {
+    if (m_device.mediumState != 1 && m_device.mediumState != 2 &&
+        SUCCEEDED(m_device.transport->get_Mode(&mode))) {
         state = 2;
         for (const ModeState& entry : kModeStates) {
             state = entry.mode == mode ? entry.state : state;
@@ -162,12 +164,14 @@ void AvcCommandThread::ReadTransport() {
 
 void AvcCommandThread::ReadDeviceMode() {
     if (m_device.extDevice == nullptr &&
-        FAILED(m_device.filter->QueryInterface(IID_IAMExtDevice, reinterpret_cast<void**>(&m_device.extDevice)))) {
+        FAILED(m_device.filter->QueryInterface(IID_IAMExtDevice,
+                                               reinterpret_cast<void**>(&m_device.extDevice)))) {
         m_device.extDevice = nullptr;
     }
     LONG type = 0;
     int mode = 1;
-    if (m_device.extDevice != nullptr && SUCCEEDED(m_device.extDevice->GetCapability(ED_DEVTYPE, &type, nullptr))) {
+    if (m_device.extDevice != nullptr &&
+        SUCCEEDED(m_device.extDevice->GetCapability(ED_DEVTYPE, &type, nullptr))) {
         mode = type == ED_DEVTYPE_VCR ? 3 : type == ED_DEVTYPE_CAMERA ? 4 : 2;
     }
     if (m_device.deviceMode.exchange(mode) != mode) {
@@ -185,7 +189,9 @@ void AvcCommandThread::ReadMedium() {
         medium = 2;
     } else if (medium <= 2) {
         LONG inhibit = 0;
-        medium = FAILED(m_device.transport->GetStatus(ED_RECORD_INHIBIT, &inhibit)) ? 1 : inhibit == 0 ? 4 : 3;
+        medium = FAILED(m_device.transport->GetStatus(ED_RECORD_INHIBIT, &inhibit)) ? 1
+                 : inhibit == 0                                                     ? 4
+                                                                                    : 3;
     }
     if (m_device.mediumState.exchange(medium) != medium) {
         if (medium == 2) {
@@ -232,7 +238,7 @@ HRESULT AvcCommandThread::SendFrame(uint8_t* frame, LONG length) {
     }
     LONG answered = length;
     return m_device.transport->GetTransportBasicParameters(ED_RAW_EXT_DEV_CMD, &answered,
-                                                          reinterpret_cast<LPOLESTR*>(frame));
+                                                           reinterpret_cast<LPOLESTR*>(frame));
 }
 
 HRESULT AvcCommandThread::TrackSearch(uint32_t track) {
@@ -242,15 +248,34 @@ HRESULT AvcCommandThread::TrackSearch(uint32_t track) {
     uint8_t frame[16] = {};
     LONG length = 0;
     if (m_device.kind == kKindMicroMv) {
-        const uint8_t vendor[16] = {0x00, 0x20, 0x00, 0x2B, 0x91, 0x5D, 0x02, 0x04, 0x02, 0x02, 0x53, 0x20,
-                                    static_cast<uint8_t>(track), static_cast<uint8_t>(track >> 8),
-                                    static_cast<uint8_t>(track >> 16), 0x17};
+        const uint8_t vendor[16] = {0x00,
+                                    0x20,
+                                    0x00,
+                                    0x2B,
+                                    0x91,
+                                    0x5D,
+                                    0x02,
+                                    0x04,
+                                    0x02,
+                                    0x02,
+                                    0x53,
+                                    0x20,
+                                    static_cast<uint8_t>(track),
+                                    static_cast<uint8_t>(track >> 8),
+                                    static_cast<uint8_t>(track >> 16),
+                                    0x17};
         std::memcpy(frame, vendor, sizeof vendor);
         length = 16;
     } else if (m_device.kind == kKindHdv) {
         // ABSOLUTE TRACK NUMBER: seven bits, then eight, then eight.
-        const uint8_t search[8] = {0x00, 0x20, 0x52, 0x20, static_cast<uint8_t>(track & 0x7F),
-                                   static_cast<uint8_t>(track >> 7), static_cast<uint8_t>(track >> 15), 0xFF};
+        const uint8_t search[8] = {0x00,
+                                   0x20,
+                                   0x52,
+                                   0x20,
+                                   static_cast<uint8_t>(track & 0x7F),
+                                   static_cast<uint8_t>(track >> 7),
+                                   static_cast<uint8_t>(track >> 15),
+                                   0xFF};
         std::memcpy(frame, search, sizeof search);
         length = 8;
     } else {
@@ -282,7 +307,8 @@ HRESULT AvcCommandThread::VendorStatus() {
     if (m_device.kind != kKindHdv) {
         return E_FAIL;
     }
-    uint8_t frame[16] = {0x00, 0x20, 0x00, 0x2B, 0x91, 0x5D, 0x02, 0x04, 0x02, 0x04, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    uint8_t frame[16] = {0x00, 0x20, 0x00, 0x2B, 0x91, 0x5D, 0x02, 0x04,
+                         0x02, 0x04, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     const HRESULT hr = SendFrame(frame, sizeof frame);
     if (FAILED(hr)) {
         return hr;

@@ -12,8 +12,10 @@ namespace Velmora::HdvCamPlug {
 namespace {
 
 // The capture library's cookie source; a device counts its own cookies when it is missing.
-constexpr CLSID CLSID_CaptureCookieSource{0xB0121D00, 0x1FBF, 0x11D6, {0xA4, 0xE5, 0x00, 0xE0, 0x29, 0x21, 0xEA, 0x26}};
-constexpr IID IID_ICaptureCookieSource{0x45D66640, 0x2199, 0x11D6, {0xA4, 0xE5, 0x00, 0xE0, 0x29, 0x21, 0xEA, 0x26}};
+constexpr CLSID CLSID_CaptureCookieSource{
+    0xB0121D00, 0x1FBF, 0x11D6, {0xA4, 0xE5, 0x00, 0xE0, 0x29, 0x21, 0xEA, 0x26}};
+constexpr IID IID_ICaptureCookieSource{
+    0x45D66640, 0x2199, 0x11D6, {0xA4, 0xE5, 0x00, 0xE0, 0x29, 0x21, 0xEA, 0x26}};
 class ICaptureCookieSource : public IUnknown {
 public:
     virtual HRESULT NewCookie(DWORD* cookie) = 0;
@@ -113,8 +115,8 @@ public:
         }
         ICaptureCookieSource* source = nullptr;
         DWORD given = 0;
-        if (FAILED(CoCreateInstance(CLSID_CaptureCookieSource, nullptr, CLSCTX_INPROC_SERVER, IID_ICaptureCookieSource,
-                                    reinterpret_cast<void**>(&source))) ||
+        if (FAILED(CoCreateInstance(CLSID_CaptureCookieSource, nullptr, CLSCTX_INPROC_SERVER,
+                                    IID_ICaptureCookieSource, reinterpret_cast<void**>(&source))) ||
             FAILED(source->NewCookie(&given))) {
             given = ++m_state->nextCookie;
         }
@@ -186,13 +188,17 @@ public:
 
     // IBasicPreview: the preview comes with the receive graph.
     HRESULT SetOwner(HWND) override { return S_OK; }
-    HRESULT SetRect(const RECT* rect) override { return rect != nullptr ? Post(kGroupPreview, 7) : E_POINTER; }
+    HRESULT SetRect(const RECT* rect) override {
+        return rect != nullptr ? Post(kGroupPreview, 7) : E_POINTER;
+    }
     HRESULT SetVisible(LONG how) override { return Post(kGroupPreview, 5, static_cast<uint64_t>(how)); }
     HRESULT SetVolume(ULONG volume) override { return Post(kGroupPreview, 8, volume); }
 
     // IBasicReceive and IAdvancedReceive: requests of the receive graph.
     HRESULT Create() override { return Post(kGroupReceive, 1); }
-    HRESULT SetFolder(LPCOLESTR folder) override { return folder != nullptr ? Post(kGroupReceive, 2) : E_INVALIDARG; }
+    HRESULT SetFolder(LPCOLESTR folder) override {
+        return folder != nullptr ? Post(kGroupReceive, 2) : E_INVALIDARG;
+    }
     HRESULT SetFileName(LPCOLESTR pattern, LONG firstNumber) override {
         return pattern != nullptr ? Post(kGroupReceive, 3, static_cast<uint64_t>(firstNumber)) : E_INVALIDARG;
     }
@@ -206,8 +212,10 @@ public:
         const bool microMv = m_state->kind == kKindMicroMv;
         for (LONG i = 0; i < count; ++i) {
             const GUID& format = formats[i];
-            if ((format == CAPTURE_FORMAT_HDV_NTSC && !fields50) || (format == CAPTURE_FORMAT_HDV_PAL && fields50) ||
-                (microMv && (format == CAPTURE_FORMAT_MICROMV_NTSC || format == CAPTURE_FORMAT_MICROMV_PAL))) {
+            if ((format == CAPTURE_FORMAT_HDV_NTSC && !fields50) ||
+                (format == CAPTURE_FORMAT_HDV_PAL && fields50) ||
+                (microMv &&
+                 (format == CAPTURE_FORMAT_MICROMV_NTSC || format == CAPTURE_FORMAT_MICROMV_PAL))) {
                 return Post(kGroupReceive, 9);
             }
         }
@@ -254,7 +262,8 @@ public:
     // IHdvCamPlugOriginal and IHdvCamPlugOriginal2: the decode settings of the receive graph.
     HRESULT SetVideoDecodeProperty(LONG value) override { return SetVideoDecodeProperty(value, TRUE); }
     HRESULT SetVideoDecodeProperty(LONG value, BOOL deinterlace) override {
-        return Post(kGroupReceive, 10, static_cast<uint64_t>(static_cast<uint32_t>(value)), deinterlace ? 1 : 0);
+        return Post(kGroupReceive, 10, static_cast<uint64_t>(static_cast<uint32_t>(value)),
+                    deinterlace ? 1 : 0);
     }
 
 private:
@@ -273,8 +282,8 @@ private:
 
 } // namespace
 
-HRESULT CreateDevice(IMoniker* inner, const std::u16string& innerName, std::unique_ptr<Os::RecursiveNamedMutex> mutex,
-                     REFIID iid, void** object) {
+HRESULT CreateDevice(IMoniker* inner, const std::u16string& innerName,
+                     std::unique_ptr<Os::RecursiveNamedMutex> mutex, REFIID iid, void** object) {
     if (object == nullptr) {
         return E_POINTER;
     }

@@ -167,7 +167,8 @@ HRESULT RequestThread::Carry(Request& request) {
 
 // ---- the device object
 
-DeviceObject::DeviceObject(std::u16string name) : CUnknown(u"M2TSDeviceObject", nullptr), innerName(std::move(name)) {}
+DeviceObject::DeviceObject(std::u16string name)
+    : CUnknown(u"M2TSDeviceObject", nullptr), innerName(std::move(name)) {}
 
 DeviceObject::~DeviceObject() {
     ReleaseFilter();
@@ -256,15 +257,18 @@ HRESULT DeviceObject::Initialise(IMoniker* moniker) {
         return E_POINTER;
     }
     IPropertyBag* bag = nullptr;
-    if (SUCCEEDED(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, reinterpret_cast<void**>(&bag)))) {
+    if (SUCCEEDED(
+            moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, reinterpret_cast<void**>(&bag)))) {
         VARIANT value;
         VariantInit(&value);
-        if (SUCCEEDED(bag->Read(u"DeviceOPcr0Payload", &value, nullptr)) && (value.vt == VT_UI4 || value.vt == VT_I4)) {
+        if (SUCCEEDED(bag->Read(u"DeviceOPcr0Payload", &value, nullptr)) &&
+            (value.vt == VT_UI4 || value.vt == VT_I4)) {
             const int64_t payload = value.ulVal;
             maxTransmitRate = static_cast<uint32_t>((payload * 4 - 8) / 192 * 12032000);
         }
         VariantClear(&value);
-        if (SUCCEEDED(bag->Read(u"UnitModelText", &value, nullptr)) && value.vt == VT_BSTR && value.bstrVal != nullptr) {
+        if (SUCCEEDED(bag->Read(u"UnitModelText", &value, nullptr)) && value.vt == VT_BSTR &&
+            value.bstrVal != nullptr) {
             const std::u16string model(value.bstrVal);
             kind = model == u"NVQ-MVDVCR" ? kKindMicroMv : model == u"HDV-VCR" ? kKindHdv : kKindUnknown;
         }
@@ -296,7 +300,8 @@ void DeviceObject::Open() {
     // Fails quietly while the unit is away; the next arrival tries again.
     if (SUCCEEDED(CreateBindCtx(0, &context)) &&
         SUCCEEDED(MkParseDisplayName(context, innerName.c_str(), &eaten, &moniker)) &&
-        SUCCEEDED(moniker->BindToObject(context, nullptr, IID_IBaseFilter, reinterpret_cast<void**>(&bound)))) {
+        SUCCEEDED(
+            moniker->BindToObject(context, nullptr, IID_IBaseFilter, reinterpret_cast<void**>(&bound)))) {
         AttachFilter(bound);
         avc->Send(kGroupInternal, kSignalProbe);
         avc->Send(kGroupInternal, kVendorStatus);
@@ -335,7 +340,8 @@ void DeviceObject::AddWindow(HWND window, DWORD cookie) {
 
 void DeviceObject::RemoveWindow(DWORD cookie) {
     std::lock_guard<std::mutex> guard(m_fieldsLock);
-    const auto found = std::find_if(m_windows.begin(), m_windows.end(), [cookie](const auto& w) { return w.second == cookie; });
+    const auto found = std::find_if(m_windows.begin(), m_windows.end(),
+                                    [cookie](const auto& w) { return w.second == cookie; });
     if (found != m_windows.end()) {
         m_windows.erase(found);
     }

@@ -66,9 +66,9 @@ struct Reply {
 struct Request {
     uint32_t group = 0;
     uint32_t type = 0;
-    uint64_t value = 0;          // the payload's number (track, event parameter, window, cookie)
+    uint64_t value = 0; // the payload's number (track, event parameter, window, cookie)
     uint64_t second = 0;
-    IUnknown* object = nullptr;  // a referenced payload, released once carried out (or dropped)
+    IUnknown* object = nullptr;   // a referenced payload, released once carried out (or dropped)
     std::shared_ptr<Reply> reply; // set for a request a caller waits for
     HWND window{};                // a window to register
 };
@@ -113,7 +113,9 @@ public:
     void Join();
     void Post(Request request) { m_queue.Post(std::move(request)); }
     HRESULT Send(Request request) { return m_queue.Send(std::move(request)); }
-    void Post(uint32_t group, uint32_t type, uint64_t value = 0) { Post(Request{group, type, value, 0, nullptr, {}}); }
+    void Post(uint32_t group, uint32_t type, uint64_t value = 0) {
+        Post(Request{group, type, value, 0, nullptr, {}});
+    }
     HRESULT Send(uint32_t group, uint32_t type, uint64_t value = 0) {
         return Send(Request{group, type, value, 0, nullptr, {}});
     }

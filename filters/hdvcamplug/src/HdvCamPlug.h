@@ -19,7 +19,8 @@ constexpr CLSID CLSID_M2TSDevicePropertyPage = CaptureGuid(0x0227CF5C);
 constexpr CLSID CLSID_MediaRecInfo = CaptureGuid(0x0227CF80);
 constexpr GUID LIBID_HdvCamPlug = CaptureGuid(0x0227CF89);
 // The proxy/stub class of the capture library's interfaces, shared with its other plug-ins.
-constexpr CLSID CLSID_CaptureProxyStub{0xE0FCD4C3, 0xD347, 0x42D2, {0x90, 0xBB, 0xFA, 0x88, 0x56, 0xDA, 0xDB, 0xF6}};
+constexpr CLSID CLSID_CaptureProxyStub{
+    0xE0FCD4C3, 0xD347, 0x42D2, {0x90, 0xBB, 0xFA, 0x88, 0x56, 0xDA, 0xDB, 0xF6}};
 
 // The functions the plug-in offers, in the order GetFunctions gives them.
 constexpr std::array<uint8_t, 19> kFunctionIds = {0x90, 0x92, 0x95, 0x96, 0x97, 0x98, 0x99, 0xA0, 0xA1, 0xAA,
@@ -55,7 +56,7 @@ HRESULT CreateDeviceCategory(IEnumMoniker** monikers);
 HRESULT CreateDeviceMoniker(IMoniker* inner, const std::u16string& innerName, REFIID iid, void** object);
 // The device object bound to `inner`, holding the device's global mutex (owned); it is released and
 // closed when the device goes, also when the device cannot be initialised.
-HRESULT CreateDevice(IMoniker* inner, const std::u16string& innerName, std::unique_ptr<Os::RecursiveNamedMutex> mutex,
-                     REFIID iid, void** object);
+HRESULT CreateDevice(IMoniker* inner, const std::u16string& innerName,
+                     std::unique_ptr<Os::RecursiveNamedMutex> mutex, REFIID iid, void** object);
 
 } // namespace Velmora::HdvCamPlug

@@ -42,11 +42,13 @@ struct ProxiedInterface {
     const char16_t* name;
 };
 const ProxiedInterface kProxied[] = {
-    {0x0227CF07, u"IBasicPlugin"},        {0x0227CF08, u"IDeviceEnum"},       {0x0227CF0A, u"IDevicePropertyBag"},
-    {0x0227CF10, u"IBasicDevice"},        {0x0227CF14, u"IBasicDeviceControl"}, {0x0227CF11, u"IBasicReceive"},
-    {0x0227CF12, u"IBasicTransmit"},      {0x0227CF13, u"IBasicPreview"},     {0x0227CF20, u"IAdvancedReceive"},
-    {0x0227CF22, u"IAdvancedReceive2"},   {0x0227CF21, u"IAdvancedTransmit"}, {0x0227CF40, u"IMediaInformation"},
-    {0x0227CF47, u"IMediaRecInfo"},       {0x0227CF31, u"IHdvCamPlugOriginal"},
+    {0x0227CF07, u"IBasicPlugin"},         {0x0227CF08, u"IDeviceEnum"},
+    {0x0227CF0A, u"IDevicePropertyBag"},   {0x0227CF10, u"IBasicDevice"},
+    {0x0227CF14, u"IBasicDeviceControl"},  {0x0227CF11, u"IBasicReceive"},
+    {0x0227CF12, u"IBasicTransmit"},       {0x0227CF13, u"IBasicPreview"},
+    {0x0227CF20, u"IAdvancedReceive"},     {0x0227CF22, u"IAdvancedReceive2"},
+    {0x0227CF21, u"IAdvancedTransmit"},    {0x0227CF40, u"IMediaInformation"},
+    {0x0227CF47, u"IMediaRecInfo"},        {0x0227CF31, u"IHdvCamPlugOriginal"},
     {0x0227CF33, u"IHdvCamPlugOriginal2"}, {0x0227CF01, u"IEventManagerCallback"},
 };
 
@@ -90,13 +92,15 @@ bool RegisterClass(const ClassEntry& entry, const std::u16string& modulePath) {
                 SetKeyString(key + u"\\TypeLib", u"", GuidText(LIBID_HdvCamPlug));
     for (const std::u16string& name : {progId, currentProgId}) {
         const std::u16string progKey = std::u16string(u"Software\\Classes\\") + name;
-        done = done && SetKeyString(progKey, u"", description) && SetKeyString(progKey + u"\\CLSID", u"", clsidText);
+        done = done && SetKeyString(progKey, u"", description) &&
+               SetKeyString(progKey + u"\\CLSID", u"", clsidText);
     }
-    done = done && SetKeyString(std::u16string(u"Software\\Classes\\") + progId + u"\\CurVer", u"", currentProgId);
+    done = done &&
+           SetKeyString(std::u16string(u"Software\\Classes\\") + progId + u"\\CurVer", u"", currentProgId);
     if (*entry.clsid == CLSID_MediaRecInfo) {
         RegistryKey programmable;
-        done = done && RegistryKey::Create(RegistryHive::CurrentUser, key + u"\\Programmable", programmable) ==
-                           RegistryStatus::Success;
+        done = done && RegistryKey::Create(RegistryHive::CurrentUser, key + u"\\Programmable",
+                                           programmable) == RegistryStatus::Success;
     }
     if (*entry.clsid == CLSID_M2TSDevicePlugin) {
         for (uint8_t id : kFunctionIds) {
@@ -146,8 +150,9 @@ void UnregisterProxyStub() {
 uint32_t ProxyReferenceCount(bool& present) {
     RegistryKey key;
     uint32_t count = 0;
-    present = RegistryKey::Open(RegistryHive::CurrentUser, ProxyServerKey(), key) == RegistryStatus::Success &&
-              key.QueryDword(u"ReferenceCount", count) == RegistryStatus::Success;
+    present =
+        RegistryKey::Open(RegistryHive::CurrentUser, ProxyServerKey(), key) == RegistryStatus::Success &&
+        key.QueryDword(u"ReferenceCount", count) == RegistryStatus::Success;
     return present ? count : 0;
 }
 
@@ -193,7 +198,8 @@ bool RegisterPluginKeys() {
                 RegistryStatus::Success;
     const std::u16string names = std::u16string(kPluginKey) + u"\\Friendly Names";
     for (size_t i = 0; i < std::size(kFriendlyNames); ++i) {
-        done = done && SetKeyString(names, u"FriendlyNameMPEG2TS" + Wide(std::to_string(i)), kFriendlyNames[i]);
+        done =
+            done && SetKeyString(names, u"FriendlyNameMPEG2TS" + Wide(std::to_string(i)), kFriendlyNames[i]);
     }
     return done;
 }
@@ -238,9 +244,8 @@ HRESULT UnregisterModule() {
 
 } // namespace Velmora::HdvCamPlug
 
-extern "C" __attribute__((visibility("default"))) Velmora::HRESULT DllGetClassObject(Velmora::REFCLSID clsid,
-                                                                                      Velmora::REFIID iid,
-                                                                                      void** object) {
+extern "C" __attribute__((visibility("default"))) Velmora::HRESULT
+DllGetClassObject(Velmora::REFCLSID clsid, Velmora::REFIID iid, void** object) {
     return Velmora::HdvCamPlug::GetModuleClassObject(clsid, iid, object);
 }
 extern "C" __attribute__((visibility("default"))) Velmora::HRESULT DllCanUnloadNow() {

@@ -26,7 +26,8 @@ constexpr size_t kMaximumValueBytes = 1024;
 bool ReadBagText(IPropertyBag* bag, const char16_t* name, std::u16string& text) {
     VARIANT value;
     VariantInit(&value);
-    const bool found = SUCCEEDED(bag->Read(name, &value, nullptr)) && value.vt == VT_BSTR && value.bstrVal != nullptr;
+    const bool found =
+        SUCCEEDED(bag->Read(name, &value, nullptr)) && value.vt == VT_BSTR && value.bstrVal != nullptr;
     if (found) {
         text = value.bstrVal;
     }
@@ -47,7 +48,10 @@ bool ReadBagNumber(IPropertyBag* bag, const char16_t* name, uint32_t& number) {
     return found;
 }
 
-class CM2TSDeviceMoniker final : public CUnknown, public IMoniker, public IROTData, public IDevicePropertyBag {
+class CM2TSDeviceMoniker final : public CUnknown,
+                                 public IMoniker,
+                                 public IROTData,
+                                 public IDevicePropertyBag {
 public:
     CM2TSDeviceMoniker(IMoniker* inner, std::u16string innerName)
         : CUnknown(u"M2TSDeviceMoniker", nullptr), m_inner(inner), m_innerName(std::move(innerName)),
@@ -121,7 +125,8 @@ public:
         RegistryKey key;
         if (RegistryKey::Open(RegistryHive::CurrentUser, PropertyKey(), key) != RegistryStatus::Success) {
             // The bag of a device not seen before is filled first.
-            if (!Populate() || RegistryKey::Open(RegistryHive::CurrentUser, PropertyKey(), key) != RegistryStatus::Success) {
+            if (!Populate() ||
+                RegistryKey::Open(RegistryHive::CurrentUser, PropertyKey(), key) != RegistryStatus::Success) {
                 return E_FAIL;
             }
         }
@@ -157,8 +162,8 @@ private:
         std::u16string whole;
         uint32_t low = 0;
         uint32_t high = 0;
-        if (bag != nullptr && !ReadBagText(bag, u"UniqueID", whole) && ReadBagNumber(bag, u"UniqueID_High", high) &&
-            ReadBagNumber(bag, u"UniqueID_Low", low)) {
+        if (bag != nullptr && !ReadBagText(bag, u"UniqueID", whole) &&
+            ReadBagNumber(bag, u"UniqueID_High", high) && ReadBagNumber(bag, u"UniqueID_Low", low)) {
             for (int i = 0; i < 4; ++i) {
                 id[i] = static_cast<uint8_t>(low >> (8 * i));
                 id[4 + i] = static_cast<uint8_t>(high >> (8 * i));
@@ -167,7 +172,8 @@ private:
         }
         IAMExtDevice* device = nullptr;
         LPOLESTR bytes = nullptr;
-        bool found = SUCCEEDED(m_inner->BindToObject(nullptr, nullptr, IID_IAMExtDevice, reinterpret_cast<void**>(&device))) &&
+        bool found = SUCCEEDED(m_inner->BindToObject(nullptr, nullptr, IID_IAMExtDevice,
+                                                     reinterpret_cast<void**>(&device))) &&
                      SUCCEEDED(device->get_ExternalDeviceID(&bytes)) && bytes != nullptr;
         if (found) {
             std::memcpy(id, bytes, 8);
@@ -184,15 +190,15 @@ private:
             return false;
         }
         char reversed[17];
-        std::snprintf(reversed, sizeof reversed, "%02x%02x%02x%02x%02x%02x%02x%02x", id[7], id[6], id[5], id[4], id[3],
-                      id[2], id[1], id[0]);
+        std::snprintf(reversed, sizeof reversed, "%02x%02x%02x%02x%02x%02x%02x%02x", id[7], id[6], id[5],
+                      id[4], id[3], id[2], id[1], id[0]);
         std::u16string kind;
         for (uint32_t i = 0; avc.EnumKey(i, kind) == RegistryStatus::Success; ++i) {
             RegistryKey unit;
             if (kind.size() <= 512 &&
                 RegistryKey::Open(RegistryHive::CurrentUser,
-                                  u"Enum\\AVC\\" + kind + u"\\" + std::u16string(reversed, reversed + 16), unit) ==
-                    RegistryStatus::Success) {
+                                  u"Enum\\AVC\\" + kind + u"\\" + std::u16string(reversed, reversed + 16),
+                                  unit) == RegistryStatus::Success) {
                 return unit.QueryString(u"DeviceDesc", description) == RegistryStatus::Success;
             }
         }
@@ -201,7 +207,8 @@ private:
 
     bool Populate() {
         IPropertyBag* bag = nullptr;
-        if (FAILED(m_inner->BindToStorage(nullptr, nullptr, IID_IPropertyBag, reinterpret_cast<void**>(&bag)))) {
+        if (FAILED(
+                m_inner->BindToStorage(nullptr, nullptr, IID_IPropertyBag, reinterpret_cast<void**>(&bag)))) {
             bag = nullptr;
         }
         uint8_t id[8] = {};
@@ -210,13 +217,14 @@ private:
             return false;
         }
         char hex[17];
-        std::snprintf(hex, sizeof hex, "%02x%02x%02x%02x%02x%02x%02x%02x", id[0], id[1], id[2], id[3], id[4], id[5],
-                      id[6], id[7]);
+        std::snprintf(hex, sizeof hex, "%02x%02x%02x%02x%02x%02x%02x%02x", id[0], id[1], id[2], id[3], id[4],
+                      id[5], id[6], id[7]);
         bool done = Write(u"EUI-64", std::u16string(hex, hex + 16).c_str()) == S_OK;
         std::u16string description;
         const bool enumerated = EnumeratedDescription(id, description);
         if (!enumerated && (bag == nullptr || !ReadBagText(bag, u"Description", description))) {
-            description = id[0] == 0x2B && id[1] == 0x91 && id[2] == 0x5D ? u"Kovo MPEG2-TS Device" : u"MPEG2 Device";
+            description =
+                id[0] == 0x2B && id[1] == 0x91 && id[2] == 0x5D ? u"Kovo MPEG2-TS Device" : u"MPEG2 Device";
         }
         done = done && Write(u"Device Description", description.c_str()) == S_OK;
         if (!enumerated && bag != nullptr) {

@@ -17,8 +17,8 @@ namespace Velmora::HdvCamPlug {
 namespace {
 
 HRESULT CreateMatcher(ICaptureDeviceMatcher** matcher) {
-    return CoCreateInstance(CLSID_CaptureDeviceMatcher, nullptr, CLSCTX_INPROC_SERVER, IID_ICaptureDeviceMatcher,
-                            reinterpret_cast<void**>(matcher));
+    return CoCreateInstance(CLSID_CaptureDeviceMatcher, nullptr, CLSCTX_INPROC_SERVER,
+                            IID_ICaptureDeviceMatcher, reinterpret_cast<void**>(matcher));
 }
 
 class CM2TSDeviceCategory final : public CUnknown, public IEnumMoniker {
@@ -45,7 +45,8 @@ public:
             hr = CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
                                   reinterpret_cast<void**>(&devices));
         }
-        if (SUCCEEDED(hr) && devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &inputs, 0) == S_OK) {
+        if (SUCCEEDED(hr) &&
+            devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &inputs, 0) == S_OK) {
             IMoniker* moniker = nullptr;
             ULONG fetched = 0;
             while (inputs->Next(1, &moniker, &fetched) == S_OK && fetched == 1) {
@@ -81,7 +82,8 @@ public:
             }
             const std::u16string innerName(name);
             CoTaskMemFree(name);
-            if (FAILED(CreateDeviceMoniker(inner, innerName, IID_IMoniker, reinterpret_cast<void**>(&monikers[given])))) {
+            if (FAILED(CreateDeviceMoniker(inner, innerName, IID_IMoniker,
+                                           reinterpret_cast<void**>(&monikers[given])))) {
                 if (fetched != nullptr) {
                     *fetched = given;
                 }
@@ -194,12 +196,11 @@ public:
 
 HRESULT MakePlugin(REFIID iid, void** object) {
     // One plug-in object for the process: the class factory is a singleton.
-    static CM2TSDevicePlugin* const plugin = [] {
-        auto* made = new CM2TSDevicePlugin;
-        made->NonDelegatingAddRef();
-        return made;
-    }();
-    return plugin->NonDelegatingQueryInterface(iid, object);
+    // It lives until the module unloads: its own reference keeps the last release from deleting it.
+    static CM2TSDevicePlugin plugin;
+    static const bool held = (plugin.NonDelegatingAddRef(), true);
+    (void)held;
+    return plugin.NonDelegatingQueryInterface(iid, object);
 }
 
 HRESULT MakeCategory(REFIID iid, void** object) {
@@ -246,7 +247,8 @@ public:
     }
     HRESULT LockServer(bool) override { return S_OK; }
 
-    HRESULT ParseDisplayName(IBindCtx* context, LPOLESTR displayName, ULONG* eaten, IMoniker** moniker) override {
+    HRESULT ParseDisplayName(IBindCtx* context, LPOLESTR displayName, ULONG* eaten,
+                             IMoniker** moniker) override {
         if (displayName == nullptr || eaten == nullptr || moniker == nullptr) {
             return E_POINTER;
         }
@@ -263,7 +265,8 @@ public:
         if (FAILED(MkParseDisplayName(context, innerName.c_str(), &innerEaten, &inner))) {
             return MK_E_SYNTAX;
         }
-        const HRESULT hr = CreateDeviceMoniker(inner, innerName, IID_IMoniker, reinterpret_cast<void**>(moniker));
+        const HRESULT hr =
+            CreateDeviceMoniker(inner, innerName, IID_IMoniker, reinterpret_cast<void**>(moniker));
         inner->Release();
         if (SUCCEEDED(hr)) {
             *eaten = static_cast<ULONG>(name.size());

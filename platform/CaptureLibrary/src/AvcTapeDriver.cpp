@@ -28,7 +28,8 @@ namespace Velmora {
 namespace {
 
 // The filter's class: the driver's, for the property bag's "CLSID".
-constexpr CLSID CLSID_AvcTapeFilter{0xB8A7F9C2, 0x5D1E, 0x4F36, {0x9A, 0x41, 0x27, 0x6C, 0x0E, 0x83, 0xD5, 0x19}};
+constexpr CLSID CLSID_AvcTapeFilter{
+    0xB8A7F9C2, 0x5D1E, 0x4F36, {0x9A, 0x41, 0x27, 0x6C, 0x0E, 0x83, 0xD5, 0x19}};
 
 // One unit while the back end offers it: its description, whether it is away (removed and not yet
 // back), its log and the thread that plays its events.
@@ -80,7 +81,8 @@ private:
         for (const auto& [atMs, code] : m_info.events) {
             {
                 std::unique_lock<std::mutex> lock(m_lock);
-                if (m_wake.wait_until(lock, bound + std::chrono::milliseconds(atMs), [this] { return m_stopping; })) {
+                if (m_wake.wait_until(lock, bound + std::chrono::milliseconds(atMs),
+                                      [this] { return m_stopping; })) {
                     return;
                 }
                 m_away = code == 2 ? true : code == 1 ? false : m_away;
@@ -131,10 +133,14 @@ constexpr ModeCommand kModes[] = {
     {ED_MODE_STEP_REV, 13},
 };
 
-class CAvcTapeFilter final : public CBaseFilter, public IAMExtTransport, public IAMExtDevice, public IAMTimecodeReader {
+class CAvcTapeFilter final : public CBaseFilter,
+                             public IAMExtTransport,
+                             public IAMExtDevice,
+                             public IAMTimecodeReader {
 public:
     explicit CAvcTapeFilter(std::shared_ptr<AvcUnit> unit)
-        : CBaseFilter(u"AV/C tape subunit", nullptr, &m_filterLock, CLSID_AvcTapeFilter), m_unit(std::move(unit)) {}
+        : CBaseFilter(u"AV/C tape subunit", nullptr, &m_filterLock, CLSID_AvcTapeFilter),
+          m_unit(std::move(unit)) {}
 
     DECLARE_IUNKNOWN
     HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override {
@@ -301,7 +307,8 @@ private:
     // The unit's answer to a raw frame (its response code; the rest of the frame is the answer's).
     uint8_t Answer(uint8_t* frame, LONG length) {
         const bool tapeSubunit = frame[1] == 0x20;
-        const bool vendor = length >= 10 && frame[2] == 0x00 && frame[3] == 0x2B && frame[4] == 0x91 && frame[5] == 0x5D;
+        const bool vendor =
+            length >= 10 && frame[2] == 0x00 && frame[3] == 0x2B && frame[4] == 0x91 && frame[5] == 0x5D;
         if (tapeSubunit && length == 4 && frame[2] == 0x78) {
             // The signal probe: a 60-field unit accepts it.
             return m_unit->Info().pal ? AVC_RESPONSE_STABLE : AVC_RESPONSE_ACCEPTED;
@@ -329,17 +336,20 @@ private:
 // The back end's function, from libSimCam.so beside this library (loaded once, kept loaded).
 AvcTapeUnitsFunction BackEnd() {
     static const AvcTapeUnitsFunction function = [] {
-        const std::string path = ModuleFolderOf(reinterpret_cast<const void*>(&CLSID_AvcTapeFilter)) + "libSimCam.so";
+        const std::string path =
+            ModuleFolderOf(reinterpret_cast<const void*>(&CLSID_AvcTapeFilter)) + "libSimCam.so";
         void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        return module != nullptr ? reinterpret_cast<AvcTapeUnitsFunction>(dlsym(module, "VelmoraAvcTapeUnits"))
-                                 : nullptr;
+        return module != nullptr
+                   ? reinterpret_cast<AvcTapeUnitsFunction>(dlsym(module, "VelmoraAvcTapeUnits"))
+                   : nullptr;
     }();
     return function;
 }
 
 class AvcDriver {
 public:
-    AvcDriver() : m_source(RegisterDeviceStandInSource(CLSID_VideoInputDeviceCategory, [this] { return List(); })) {}
+    AvcDriver()
+        : m_source(RegisterDeviceStandInSource(CLSID_VideoInputDeviceCategory, [this] { return List(); })) {}
     AvcDriver(const AvcDriver&) = delete;
     AvcDriver& operator=(const AvcDriver&) = delete;
     ~AvcDriver() { RevokeDeviceStandIn(m_source); }
@@ -362,8 +372,10 @@ private:
             device.devicePath = info.devicePath;
             device.clsid = CLSID_AvcTapeFilter;
             const auto& id = info.eui64;
-            device.numbers[u"UniqueID_Low"] = uint32_t{id[0]} | uint32_t{id[1]} << 8 | uint32_t{id[2]} << 16 | uint32_t{id[3]} << 24;
-            device.numbers[u"UniqueID_High"] = uint32_t{id[4]} | uint32_t{id[5]} << 8 | uint32_t{id[6]} << 16 | uint32_t{id[7]} << 24;
+            device.numbers[u"UniqueID_Low"] =
+                uint32_t{id[0]} | uint32_t{id[1]} << 8 | uint32_t{id[2]} << 16 | uint32_t{id[3]} << 24;
+            device.numbers[u"UniqueID_High"] =
+                uint32_t{id[4]} | uint32_t{id[5]} << 8 | uint32_t{id[6]} << 16 | uint32_t{id[7]} << 24;
             device.numbers[u"DeviceOPcr0Payload"] = info.opcr0Payload;
             if (!info.unitModelText.empty()) {
                 device.texts[u"UnitModelText"] = info.unitModelText;
@@ -377,8 +389,8 @@ private:
                 known != m_units.end() && &known->second->Tape() == info.tape.get()) {
                 unit = known->second;
             } else {
-                unit = std::make_shared<AvcUnit>(std::move(info),
-                                                 DeviceStandInDisplayName(CLSID_VideoInputDeviceCategory, device));
+                unit = std::make_shared<AvcUnit>(
+                    std::move(info), DeviceStandInDisplayName(CLSID_VideoInputDeviceCategory, device));
             }
             kept[unit->Info().devicePath] = unit;
             if (unit->Away()) {

@@ -178,7 +178,8 @@ private:
             registration.active = Owns(registration.cookie) ? active : registration.active;
         }
     }
-    template <class Which> static void TakeCallbacks(Which which, std::vector<IEventManagerCallback*>& taken) {
+    template <class Which>
+    static void TakeCallbacks(Which which, std::vector<IEventManagerCallback*>& taken) {
         for (const CallbackRegistration& registration : g_callbacks) {
             if (which(registration.cookie)) {
                 taken.push_back(registration.callback);

@@ -113,7 +113,8 @@ std::vector<CLSID> ClassesImplementing(LONG count, const GUID* formats) {
         if (FAILED(CLSIDFromString(name.c_str(), &clsid))) {
             continue;
         }
-        const std::u16string categories = std::u16string(kClassTableKey) + u"\\" + name + u"\\Implemented Categories\\";
+        const std::u16string categories =
+            std::u16string(kClassTableKey) + u"\\" + name + u"\\Implemented Categories\\";
         for (LONG k = 0; k < count; ++k) {
             if (store.KeyExists(categories + GuidText(formats[k]))) {
                 found.push_back(clsid);

@@ -33,7 +33,8 @@ protected:
 class IParseDisplayName : public IUnknown {
 public:
     // The moniker of `displayName` (AddRef'd) and how many characters were taken.
-    virtual HRESULT ParseDisplayName(IBindCtx* context, LPOLESTR displayName, ULONG* eaten, IMoniker** moniker) = 0;
+    virtual HRESULT ParseDisplayName(IBindCtx* context, LPOLESTR displayName, ULONG* eaten,
+                                     IMoniker** moniker) = 0;
 
 protected:
     ~IParseDisplayName() = default;
@@ -52,8 +53,8 @@ protected:
 COM_API HRESULT CreateBindCtx(DWORD reserved, IBindCtx** context);
 
 // A parser of the display names that begin with a prefix.
-using DisplayNameParser =
-    std::function<HRESULT(IBindCtx* context, const std::u16string& displayName, ULONG* eaten, IMoniker** moniker)>;
+using DisplayNameParser = std::function<HRESULT(IBindCtx* context, const std::u16string& displayName,
+                                                ULONG* eaten, IMoniker** moniker)>;
 // Names beginning with `prefix` (compared with case) go to `parser` from now on; the answer is the
 // registration's cookie. Thread-safe.
 COM_API DWORD RegisterDisplayNameParser(const std::u16string& prefix, DisplayNameParser parser);
@@ -62,6 +63,7 @@ COM_API void RevokeDisplayNameParser(DWORD cookie);
 // MkParseDisplayName: a registered prefix's parser, else the class object (IParseDisplayName) of the
 // class whose ProgID is the text before the first colon, found in the registry's class table.
 // MK_E_SYNTAX when nothing takes the name; `*eaten` is then 0 and `*moniker` null.
-COM_API HRESULT MkParseDisplayName(IBindCtx* context, LPCOLESTR displayName, ULONG* eaten, IMoniker** moniker);
+COM_API HRESULT MkParseDisplayName(IBindCtx* context, LPCOLESTR displayName, ULONG* eaten,
+                                   IMoniker** moniker);
 
 } // namespace Velmora

@@ -17,7 +17,8 @@
 namespace Velmora {
 
 constexpr IID IID_IAMExtDevice{0xB5730A90, 0x1A2C, 0x11CF, {0x8C, 0x23, 0x00, 0xAA, 0x00, 0x6B, 0x68, 0x14}};
-constexpr IID IID_IAMExtTransport{0xA03CD5F0, 0x3045, 0x11CF, {0x8C, 0x44, 0x00, 0xAA, 0x00, 0x6B, 0x68, 0x14}};
+constexpr IID IID_IAMExtTransport{
+    0xA03CD5F0, 0x3045, 0x11CF, {0x8C, 0x44, 0x00, 0xAA, 0x00, 0x6B, 0x68, 0x14}};
 constexpr IID IID_IAMTimecodeReader{
     0x9B496CE1, 0x811B, 0x11CF, {0x8C, 0x77, 0x00, 0xAA, 0x00, 0x6B, 0x68, 0x14}};
 
@@ -55,7 +56,11 @@ enum : LONG {
     ED_DEVCMD_RTC = 5050,
 };
 // AV/C response codes in byte 0 of an answered frame.
-enum : uint8_t { AVC_RESPONSE_NOT_IMPLEMENTED = 0x08, AVC_RESPONSE_ACCEPTED = 0x09, AVC_RESPONSE_STABLE = 0x0C };
+enum : uint8_t {
+    AVC_RESPONSE_NOT_IMPLEMENTED = 0x08,
+    AVC_RESPONSE_ACCEPTED = 0x09,
+    AVC_RESPONSE_STABLE = 0x0C
+};
 
 struct TIMECODE_SAMPLE {
     LONGLONG qwTick;
@@ -135,14 +140,14 @@ public:
 
 // One unit the back end offers now.
 struct AvcTapeUnitInfo {
-    std::u16string devicePath;     // the filter's device path, part of its display name
+    std::u16string devicePath;      // the filter's device path, part of its display name
     std::array<uint8_t, 8> eui64{}; // "UniqueID_Low" the first four bytes, "UniqueID_High" the last
-    std::u16string unitModelText;  // "UnitModelText": "HDV-VCR", "NVQ-MVDVCR", ...
-    std::u16string modelText;      // "ModelText"
-    uint32_t opcr0Payload = 0;     // "DeviceOPcr0Payload"
-    bool pal = false;              // the unit answers the signal probe as a 50-field unit
-    bool vcr = false;              // VCR mode, else camera
-    std::string logPath;           // a line per driver call goes there; empty: none
+    std::u16string unitModelText;   // "UnitModelText": "HDV-VCR", "NVQ-MVDVCR", ...
+    std::u16string modelText;       // "ModelText"
+    uint32_t opcr0Payload = 0;      // "DeviceOPcr0Payload"
+    bool pal = false;               // the unit answers the signal probe as a 50-field unit
+    bool vcr = false;               // VCR mode, else camera
+    std::string logPath;            // a line per driver call goes there; empty: none
     // The driver's events at their times after the unit's filter was first bound: 1 arrival,
     // 2 removal, 5 power.
     std::vector<std::pair<int, uint32_t>> events;
