@@ -233,7 +233,9 @@ public:
         if (Away()) {
             return E_FAIL;
         }
-        frame[0] = Answer(frame, *value);
+        if (!m_unit->Tape().Raw(frame, *value)) {
+            frame[0] = Answer(frame, *value);
+        }
         return S_OK;
     }
     HRESULT SetTransportBasicParameters(LONG, LONG, LPCOLESTR) override { return E_NOTIMPL; }
@@ -333,17 +335,23 @@ private:
     std::shared_ptr<AvcUnit> m_unit;
 };
 
-// The back end's function, from libSimCam.so beside this library (loaded once, kept loaded).
-AvcTapeUnitsFunction BackEnd() {
-    static const AvcTapeUnitsFunction function = [] {
-        const std::string path =
-            ModuleFolderOf(reinterpret_cast<const void*>(&CLSID_AvcTapeFilter)) + "libSimCam.so";
-        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        return module != nullptr
-                   ? reinterpret_cast<AvcTapeUnitsFunction>(dlsym(module, "VelmoraAvcTapeUnits"))
-                   : nullptr;
+// The back ends' functions, from their modules beside this library (loaded once, kept loaded).
+std::vector<AvcTapeUnitsFunction> BackEnds() {
+    static const std::vector<AvcTapeUnitsFunction> functions = [] {
+        std::vector<AvcTapeUnitsFunction> found;
+        const std::string folder = ModuleFolderOf(reinterpret_cast<const void*>(&CLSID_AvcTapeFilter));
+        for (const char* module : {"libSimCam.so", "libAvcFireWire.so"}) {
+            void* handle = dlopen((folder + module).c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (handle != nullptr) {
+                if (auto function =
+                        reinterpret_cast<AvcTapeUnitsFunction>(dlsym(handle, "VelmoraAvcTapeUnits"))) {
+                    found.push_back(function);
+                }
+            }
+        }
+        return found;
     }();
-    return function;
+    return functions;
 }
 
 class AvcDriver {
@@ -357,7 +365,7 @@ public:
 private:
     std::vector<DeviceStandIn> List() {
         std::vector<AvcTapeUnitInfo> offered;
-        if (AvcTapeUnitsFunction units = BackEnd()) {
+        for (AvcTapeUnitsFunction units : BackEnds()) {
             units(&offered);
         }
         std::vector<DeviceStandIn> listed;

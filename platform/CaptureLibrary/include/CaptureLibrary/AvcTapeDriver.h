@@ -136,6 +136,9 @@ public:
     // The BCD time code (hours, minutes, seconds, frames) of the tape where it stands; false over a
     // blank.
     virtual bool Timecode(CAPTURE_TIMECODE& timecode) = 0;
+    // Sends a raw AV/C frame to a real unit: true when it answered (the answer replaces the frame,
+    // its response code in byte 0). A simulated tape answers nothing; the driver answers for it.
+    virtual bool Raw(uint8_t* /*frame*/, LONG /*length*/) { return false; }
 };
 
 // One unit the back end offers now.
@@ -154,7 +157,9 @@ struct AvcTapeUnitInfo {
     std::shared_ptr<AvcTapeBackEnd> tape; // the same object while the unit stays the same
 };
 
-// What the back end's module exports (extern "C", named "VelmoraAvcTapeUnits"): the units now.
+// What a back end's module exports (extern "C", named "VelmoraAvcTapeUnits"): the units now. The
+// back ends are libSimCam.so (scenarios) and, built with VELMORA_FIREWIRE, libAvcFireWire.so (the
+// tape subunits on the machine's IEEE 1394 buses).
 using AvcTapeUnitsFunction = void (*)(std::vector<AvcTapeUnitInfo>* units);
 
 // The filter's friendly name, which the device matcher assigns to the "MPEG2TS Plugin" key.
