@@ -8,6 +8,7 @@
 #include "COM/ClassFactory.h"
 #include "COM/ClassRegistry.h"
 #include "COM/ModuleLoader.h"
+#include "COM/Monikers.h"
 #include "COM/TaskMemory.h"
 #include "FilterGraph/DeviceStandIns.h"
 #include "FilterGraph/Uuids.h"
@@ -529,6 +530,53 @@ TEST_F(HdvCamPlugTest, RemovalClosesAndArrivalOpensAtOnce) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(transport, 5) << "the polls read the transport again";
+}
+
+// The system's display-name parsing reaches the moniker's class object through its ProgID, and the
+// plug-in knows its devices by name.
+TEST_F(HdvCamPlugTest, DisplayNamesParseThroughTheRegisteredClass) {
+    SimCamUnit unit(Persona::Hdv);
+    unit.ViaAvc().Recording(5);
+    auto installed = Install(unit);
+    const std::u16string inner = InnerName();
+    ASSERT_FALSE(inner.empty());
+    ASSERT_EQ(RegisterServerFromPath(ModulePath(), true), S_OK);
+    struct Case {
+        std::u16string name;
+        HRESULT parsed;
+    };
+    const Case cases[] = {{u"HdvCamPlug.M2TSDeviceMoniker:" + inner, S_OK},
+                          {u"HdvCamPlug.M2TSDeviceMoniker:@device:sw:nothing", MK_E_SYNTAX},
+                          {u"No colon at all", MK_E_SYNTAX}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
+        Held<IBindCtx> context;
+        ASSERT_EQ(CreateBindCtx(0, &context.p), S_OK);
+        Held<IMoniker> moniker;
+        ULONG eaten = 99;
+        EXPECT_EQ(MkParseDisplayName(context.p, c.name.c_str(), &eaten, &moniker.p), c.parsed);
+        if (c.parsed != S_OK) {
+            EXPECT_EQ(moniker.p, nullptr);
+            EXPECT_EQ(eaten, 0u);
+            continue;
+        }
+        EXPECT_EQ(eaten, c.name.size());
+        LPOLESTR name = nullptr;
+        ASSERT_EQ(moniker->GetDisplayName(nullptr, nullptr, &name), S_OK);
+        EXPECT_EQ(std::u16string(name), c.name);
+        CoTaskMemFree(name);
+    }
+    Held<IBasicPlugin> plugin;
+    ASSERT_EQ(Plugin(IID_IBasicPlugin, plugin.Out()), S_OK);
+    EXPECT_EQ(plugin->IsYourDisplayName(inner.c_str()), S_OK);
+    DeviceStandIn webcam;
+    webcam.friendlyName = u"Some Webcam";
+    const DWORD cookie = RegisterDeviceStandIn(CLSID_VideoInputDeviceCategory, webcam);
+    EXPECT_EQ(
+        plugin->IsYourDisplayName(DeviceStandInDisplayName(CLSID_VideoInputDeviceCategory, webcam).c_str()),
+        E_FAIL);
+    RevokeDeviceStandIn(cookie);
+    ASSERT_EQ(RegisterServerFromPath(ModulePath(), false), S_OK);
 }
 
 } // namespace
