@@ -21,7 +21,6 @@ namespace Velmora::Controls {
 namespace {
 
 constexpr int kEditId = 1001;
-constexpr int kListId = 1000;
 constexpr int kDroppedRows = 8;
 
 struct ComboState : Common {
@@ -240,9 +239,9 @@ LRESULT ComboProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         if (style & CBS_OWNERDRAWVARIABLE) {
             listStyle |= LBS_OWNERDRAWVARIABLE;
         }
-        state->list =
-            CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kComboListClass, u"", listStyle, 0, 0, 10,
-                            10, GetAncestor(window, GA_ROOT), HMENU(kListId), nullptr, nullptr);
+        // a pop-up's id is its menu: the list has none (a menu band would cover its last row)
+        state->list = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kComboListClass, u"", listStyle, 0,
+                                      0, 10, 10, GetAncestor(window, GA_ROOT), HMENU(), nullptr, nullptr);
         if (!state->list) {
             return -1;
         }

@@ -73,6 +73,12 @@ bool Multiple(HWND window) {
     return (Style(window) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
 }
 
+// The combo box whose dropped list `window` is (null for a list box of its own): an owner-drawn
+// combo's items are drawn and measured as the combo's, by the combo's parent, as the system does.
+HWND ComboOfDroppedList(HWND window) {
+    return HWND(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetPropW(window, kComboOwnerProperty))));
+}
+
 bool OwnerDrawn(HWND window) {
     return (Style(window) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
 }
@@ -91,7 +97,13 @@ UINT Measure(HWND window, ListState& state, size_t index) {
     RECT client{};
     GetClientRect(window, &client);
     measure.itemWidth = static_cast<UINT>(client.right);
-    if (HWND parent = GetParent(window)) {
+    HWND parent = GetParent(window);
+    if (HWND combo = ComboOfDroppedList(window)) {
+        measure.CtlType = ODT_COMBOBOX;
+        measure.CtlID = static_cast<UINT>(GetDlgCtrlID(combo));
+        parent = GetParent(combo);
+    }
+    if (parent) {
         SendMessageW(parent, WM_MEASUREITEM, measure.CtlID, reinterpret_cast<LPARAM>(&measure));
     }
     return measure.itemHeight;
@@ -232,7 +244,14 @@ void DrawItem(HWND window, ListState& state, HDC dc, size_t index, const RECT& r
         draw.hDC = dc;
         draw.rcItem = rect;
         draw.itemData = item.data;
-        if (HWND parent = GetParent(window)) {
+        HWND parent = GetParent(window);
+        if (HWND combo = ComboOfDroppedList(window)) {
+            draw.CtlType = ODT_COMBOBOX;
+            draw.CtlID = static_cast<UINT>(GetDlgCtrlID(combo));
+            draw.hwndItem = combo;
+            parent = GetParent(combo);
+        }
+        if (parent) {
             SendMessageW(parent, WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
         }
         return;
