@@ -246,7 +246,7 @@ TEST_F(ManagerTest, TwoThreadsAreServedOneAfterTheOther) {
 // (hdvcamplug): its capabilities, its states as the plug-in's polls read them, Play, and the driver's
 // removal and arrival.
 TEST_F(ManagerTest, AnHdvUnitOfTheAvcDriverPlaysAndComesBackAfterARemoval) {
-    Use(SimCamUnit(Persona::Hdv).ViaAvc().Recording(30).DriverEvent(2500, 2).DriverEvent(3500, 1));
+    Use(SimCamUnit(Persona::Hdv).ViaAvc().Recording(30).DriverEvent(4500, 2).DriverEvent(5500, 1));
     ASSERT_TRUE(Manager().InitializeDevice());
     EXPECT_EQ(Manager().GetCapabilities(), 50u);
     EXPECT_TRUE(Eventually([&] { return Manager().GetTransportState() == 3; })) << "stopped";

@@ -509,7 +509,7 @@ TEST_F(HdvCamPlugTest, ACloseDropsTheOlderOpensAndAnOpenAfterACloseStays) {
 // waiting for a later event of the capture library.
 TEST_F(HdvCamPlugTest, RemovalClosesAndArrivalOpensAtOnce) {
     SimCamUnit unit(Persona::Hdv);
-    unit.ViaAvc().Recording(30).DriverEvent(600, 2).DriverEvent(1500, 1);
+    unit.ViaAvc().Recording(30).DriverEvent(1000, 2).DriverEvent(2000, 1);
     auto installed = Install(unit);
     Held<IMoniker> moniker;
     moniker.p = FirstDevice();
