@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -72,23 +73,28 @@ AvcTapeUnitInfo Describe(const SimCamScenario& scenario) {
 
 } // namespace Velmora::SimCam
 
-// The units now: the scenario's, when it says `via = avc`. The same scenario text gives the same unit
-// (its tape where it was left).
+// The units now: the scenario's, when it says `via = avc`. The same scenario file, not written again,
+// gives the same unit (its tape where it was left); a scenario installed anew is a new unit.
 extern "C" __attribute__((visibility("default"))) void
 VelmoraAvcTapeUnits(std::vector<Velmora::AvcTapeUnitInfo>* units) {
     using namespace Velmora;
     static std::mutex lock;
     static std::string lastText;
+    static std::filesystem::file_time_type lastWritten{};
     static std::optional<AvcTapeUnitInfo> last;
     const char* path = std::getenv("VELMORA_SIMCAM");
     std::string text;
+    std::filesystem::file_time_type written{};
     if (path != nullptr) {
         std::ifstream file(path, std::ios::binary);
         text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        std::error_code error;
+        written = std::filesystem::last_write_time(path, error);
     }
     std::lock_guard<std::mutex> guard(lock);
-    if (text != lastText || !last) {
+    if (text != lastText || written != lastWritten || !last) {
         lastText = text;
+        lastWritten = written;
         last.reset();
         std::string error;
         if (const auto scenario = ParseSimCamScenario(text, error); scenario && scenario->viaAvc) {
