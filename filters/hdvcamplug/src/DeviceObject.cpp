@@ -8,9 +8,11 @@
 #include "COM/TaskMemory.h"
 #include "COM/Variant.h"
 #include "FilterGraph/Uuids.h"
+#include "UiRuntime/Messages.h"
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace Velmora::HdvCamPlug {
 
@@ -40,12 +42,23 @@ void RequestQueue::Post(Request request) {
     m_posted.notify_one();
 }
 
+// While a caller waits for a device thread, an event that thread sends to a window of the caller's
+// thread is handed over (a look at the queue serves the sends), so neither waits on the other.
+void ServeSentMessages() {
+    MSG message{};
+    PeekMessageW(&message, HWND{}, 0, 0, PM_NOREMOVE);
+}
+
 HRESULT RequestQueue::Send(Request request) {
     auto reply = std::make_shared<Reply>();
     request.reply = reply;
     Post(std::move(request));
     std::unique_lock<std::mutex> lock(reply->lock);
-    reply->done.wait(lock, [&] { return reply->finished; });
+    while (!reply->done.wait_for(lock, std::chrono::milliseconds(5), [&] { return reply->finished; })) {
+        lock.unlock();
+        ServeSentMessages();
+        lock.lock();
+    }
     return reply->result;
 }
 
@@ -93,6 +106,10 @@ void WorkerThread::Start() {
 
 void WorkerThread::Join() {
     if (m_thread.joinable()) {
+        while (!m_finished.load()) {
+            ServeSentMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         m_thread.join();
     }
 }
@@ -114,6 +131,7 @@ void WorkerThread::Run() {
     if (SUCCEEDED(apartment)) {
         CoUninitialize();
     }
+    m_finished = true;
 }
 
 // ---- the request thread

@@ -81,7 +81,8 @@ class RequestQueue {
 public:
     using Tidy = void (*)(std::deque<Request>&);
     void Post(Request request);
-    // Posts and waits until the request was carried out; its result.
+    // Posts and waits until the request was carried out (serving the events sent to this thread's
+    // windows meanwhile); its result.
     HRESULT Send(Request request);
     // The oldest request, after `tidy` (when given) went over the queue; none after `timeoutMs`.
     std::optional<Request> Take(uint32_t timeoutMs, Tidy tidy);
@@ -110,6 +111,7 @@ public:
     virtual ~WorkerThread() { Join(); }
 
     void Start();
+    // Waits for the thread's end, serving the events it sends to this thread's windows meanwhile.
     void Join();
     void Post(Request request) { m_queue.Post(std::move(request)); }
     HRESULT Send(Request request) { return m_queue.Send(std::move(request)); }
@@ -130,6 +132,7 @@ protected:
 private:
     void Run();
     std::thread m_thread;
+    std::atomic<bool> m_finished{false};
 };
 
 class RequestThread final : public WorkerThread {

@@ -13,6 +13,8 @@
 #include "FilterGraph/DeviceStandIns.h"
 #include "FilterGraph/Uuids.h"
 #include "SimCamScript/SimCamUnit.h"
+#include "UiRuntime/Messages.h"
+#include "UiRuntime/Window.h"
 #include "os/NamedMutex.h"
 #include "os/Registry.h"
 
@@ -577,6 +579,102 @@ TEST_F(HdvCamPlugTest, DisplayNamesParseThroughTheRegisteredClass) {
         E_FAIL);
     RevokeDeviceStandIn(cookie);
     ASSERT_EQ(RegisterServerFromPath(ModulePath(), false), S_OK);
+}
+
+// The windows registered with a device, each under its cookie, in registration order.
+struct Told {
+    DWORD cookie;
+    uint32_t code;
+    LPARAM data;
+};
+std::vector<Told> g_told;
+
+LRESULT NoteDeviceEvents(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == CaptureDeviceEventMessage() && wParam != 0) {
+        const auto* record = reinterpret_cast<const CaptureEventRecord*>(wParam);
+        g_told.push_back({record->cookie, record->code, lParam});
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND DeviceEventWindow() {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = NoteDeviceEvents;
+    windowClass.lpszClassName = u"HdvCamPlugTestEvents";
+    RegisterClassW(&windowClass);
+    return CreateWindowExW(0, u"HdvCamPlugTestEvents", u"", 0, 0, 0, 1, 1, HWND_MESSAGE, HMENU{}, HINSTANCE{},
+                           nullptr);
+}
+
+template <class Done> bool PumpUntil(Done done) {
+    const auto until = std::chrono::steady_clock::now() + kLongWait;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        MSG msg{};
+        while (PeekMessageW(&msg, HWND{}, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&msg);
+        }
+    }
+    return true;
+}
+
+bool Told(DWORD cookie, uint32_t code, LPARAM data) {
+    return std::any_of(g_told.begin(), g_told.end(), [&](const auto& told) {
+        return told.cookie == cookie && told.code == code && told.data == data;
+    });
+}
+
+// Each window gets the device's events under its own cookie (the device counts them without the
+// library's cookie source): the transport's changes, the close on removal and the open on arrival.
+TEST_F(HdvCamPlugTest, RegisteredWindowsAreToldOfTheTransportAndOfRemovalAndArrival) {
+    SimCamUnit unit(Persona::Hdv);
+    unit.ViaAvc().Recording(30).DriverEvent(1500, 2).DriverEvent(2000, 1);
+    auto installed = Install(unit);
+    g_told.clear();
+    HWND first = DeviceEventWindow();
+    HWND second = DeviceEventWindow();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    Held<IMoniker> moniker;
+    moniker.p = FirstDevice();
+    ASSERT_NE(moniker.p, nullptr);
+    Held<IBasicDevice> device;
+    ASSERT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IBasicDevice, device.Out()), S_OK);
+    DWORD cookies[2] = {};
+    EXPECT_EQ(device->RegisterNotifyWindow(first, nullptr), E_POINTER);
+    ASSERT_EQ(device->RegisterNotifyWindow(first, &cookies[0]), S_OK);
+    ASSERT_EQ(device->RegisterNotifyWindow(second, &cookies[1]), S_OK);
+    EXPECT_EQ(cookies[0], 1u);
+    EXPECT_EQ(cookies[1], 2u);
+    EXPECT_EQ(device->UnregisterNotify(77), S_OK) << "an unknown cookie changes nothing";
+
+    EXPECT_TRUE(PumpUntil([&] { return Told(cookies[0], 29, 5) && Told(cookies[1], 29, 5); })) << "stopped";
+    EXPECT_TRUE(PumpUntil([&] { return Told(cookies[0], 2, 0) && Told(cookies[1], 2, 0); })) << "closed";
+    EXPECT_TRUE(PumpUntil([&] { return Told(cookies[0], 1, 0); })) << "opened again";
+    EXPECT_EQ(device->UnregisterNotify(cookies[1]), S_OK);
+    const size_t before =
+        std::count_if(g_told.begin(), g_told.end(), [&](const auto& t) { return t.cookie == cookies[1]; });
+    Held<IBasicDeviceControl> control;
+    ASSERT_EQ(device->QueryInterface(IID_IBasicDeviceControl, control.Out()), S_OK);
+    ASSERT_EQ(control->DoCommand(1), S_OK);
+    EXPECT_TRUE(PumpUntil([&] { return Told(cookies[0], 29, 3); })) << "playing";
+    EXPECT_EQ(
+        std::count_if(g_told.begin(), g_told.end(), [&](const auto& t) { return t.cookie == cookies[1]; }),
+        before)
+        << "an unregistered window is told nothing more";
+    // The release on the window's own thread closes the device, and the close is told to the window
+    // while the release waits for it.
+    control.Reset();
+    device.Reset();
+    ASSERT_FALSE(g_told.empty());
+    EXPECT_EQ(g_told.back().cookie, cookies[0]);
+    EXPECT_EQ(g_told.back().code, 2u);
+    DestroyWindow(first);
+    DestroyWindow(second);
 }
 
 } // namespace
