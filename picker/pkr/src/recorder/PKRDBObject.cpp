@@ -99,6 +99,14 @@ bool PKRPropertyHolder::GetBool(int32_t id, bool& out) const {
     return true;
 }
 
+bool PKRPropertyHolder::GetStringList(int32_t id, std::vector<std::u16string>& out) const {
+    if (set_ == nullptr || !set_->Exists(id)) {
+        return false;
+    }
+    set_->GetValueAsStrings(&out, id);
+    return true;
+}
+
 bool PKRPropertyHolder::GetText(int32_t id, std::u16string& out) const {
     const char16_t* text = set_ != nullptr ? set_->GetValueAsText(id) : nullptr;
     if (text == nullptr) {
@@ -377,6 +385,19 @@ void PKRDBContainer::RemoveChildAt(size_t position) {
     if (position < children_.size()) {
         children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(position));
     }
+}
+
+bool PKRDBContainer::RemoveChild(PKRDBObject* object) {
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        const auto it = std::find(children_.begin(), children_.end(), object);
+        if (it == children_.end()) {
+            return false;
+        }
+        children_.erase(it);
+    }
+    object->Release();
+    return true;
 }
 
 std::vector<PKRDBObject*> PKRDBContainer::Children() const {
