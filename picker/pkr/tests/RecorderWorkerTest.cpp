@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -165,6 +166,267 @@ TEST_F(RecorderWorkerTest, WithoutThePickersResourcesTheStartFailsAndQueuedReque
     ASSERT_TRUE(link_->Stop(true) || !link_->IsAlive());
     EXPECT_FALSE(link_->IsAlive());
     link_.reset();
+}
+
+// The lines of codes 1 to 3 alone.
+std::vector<std::string> Changes(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        if (!line.empty() && line[0] >= '1' && line[0] <= '3' && line[1] == ' ') {
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+TEST_F(RecorderWorkerTest, ChangesArriveMergedPerItemAfterAQuietPeriod) {
+    struct Case {
+        const char* what;
+        bool loadLibrary; // hb:///12/ listed before the events
+        std::function<void(RecorderDb&)> change;
+        std::vector<std::pair<uint32_t, uint32_t>> events; // type, item
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a new tape",
+         false,
+         [this](RecorderDb& db) { db.AddTape(Tape(347, 12)); },
+         {{1, 347}},
+         {"1 hb:///12/: hb:///12/347"}},
+        {"add and remove of a listed tape",
+         true,
+         [](RecorderDb& db) { db.Exec("DELETE FROM tape WHERE id = 345"); },
+         {{1, 345}, {2, 345}},
+         {"2 hb:///12/: hb:///12/345"}},
+        {"remove and add of a new tape",
+         false,
+         [this](RecorderDb& db) { db.AddTape(Tape(348, 12)); },
+         {{2, 348}, {1, 348}},
+         {"3 hb:///12/: hb:///12/348"}},
+        {"type 4, then a new tape to show the end",
+         false,
+         [this](RecorderDb& db) { db.AddTape(Tape(347, 12)); },
+         {{4, 345}, {1, 347}},
+         {"1 hb:///12/: hb:///12/347"}},
+        {"a new tape and library at once",
+         false,
+         [this](RecorderDb& db) {
+             db.AddTapelib(30, "News");
+             db.AddTape(Tape(349, 12));
+         },
+         {{15, 30}, {1, 349}},
+         {"1 hb:///12/: hb:///12/349", "1 hb:///: hb:///30/"}},
+        {"an unknown library changed",
+         false,
+         [](RecorderDb& db) { db.AddTapelib(31, "Sport"); },
+         {{17, 31}},
+         {"1 hb:///: hb:///31/"}},
+    };
+    uint32_t sequence = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PKRContentsManager::ReleaseInstance();
+        db_ = std::make_unique<RecorderDb>(cRoot + "/recorder-" + std::to_string(sequence) + ".db");
+        hive_->Install(u"5.0.00.00000", db_->File(), PKR_TEST_HBADB_PATH);
+        db_->AddTapelib(12, "Films");
+        db_->AddTapelib(20, "Series");
+        db_->AddTape(Tape(345, 12));
+        db_->AddTape(Tape(346, 12));
+        Launch();
+        if (c.loadLibrary) {
+            std::list<std::u16string> urls;
+            ASSERT_EQ(link_->GetChildUrls(&urls, u"hb:///12/"), S_OK);
+            ASSERT_TRUE(heard_.WaitFor("7 hb:///12/:"));
+        }
+        heard_.Take();
+        c.change(*db_);
+        const auto written = std::chrono::steady_clock::now();
+        for (const auto& [type, item] : c.events) {
+            db_->AddEvent(++sequence, type, item);
+        }
+        ASSERT_TRUE(heard_.WaitFor(c.expected.back()));
+        EXPECT_GE(std::chrono::steady_clock::now() - written, std::chrono::milliseconds(250));
+        EXPECT_EQ(Changes(heard_.Take()), c.expected);
+        EXPECT_TRUE(link_->Stop(true));
+        link_.reset();
+    }
+}
+
+TEST_F(RecorderWorkerTest, ASlowLibrarySendsItsChildrenInBatchesByTheTimeSinceTheLast) {
+    db_->AddTapelib(40, "Archive");
+    for (uint32_t id = 401; id <= 411; ++id) {
+        db_->AddTape(Tape(id, 40));
+    }
+    db_->Exec("INSERT INTO delay(tapelib, ms) VALUES (40, 450)");
+    Launch();
+    heard_.Take();
+    std::list<std::u16string> urls;
+    ASSERT_EQ(link_->GetChildUrls(&urls, u"hb:///40/"), S_OK);
+    ASSERT_TRUE(heard_.WaitFor("7 hb:///40/:"));
+    std::vector<size_t> sizes;
+    std::vector<char> codes;
+    for (const std::string& line : heard_.Take()) {
+        codes.push_back(line[0]);
+        sizes.push_back(static_cast<size_t>(std::count(line.begin(), line.end(), ' ') - 1));
+    }
+    EXPECT_EQ(codes, (std::vector<char>{'4', '5', '5', '5', '7'}));
+    EXPECT_EQ(sizes, (std::vector<size_t>{0, 2, 4, 4, 1}));
+}
+
+// The reports of one manager copy.
+struct CopyHeard {
+    static void OnReport(void* context, unsigned long code, unsigned long value) {
+        auto* self = static_cast<CopyHeard*>(context);
+        std::lock_guard<std::mutex> hold(self->lock);
+        self->codes.push_back(static_cast<int>(code));
+        self->last = static_cast<int>(value);
+        if (code == PKRNotifyCopyFailed || code == PKRNotifyCopyFinished) {
+            self->ended = true;
+            self->changed.notify_all();
+        }
+    }
+    bool Wait() {
+        std::unique_lock<std::mutex> hold(lock);
+        return changed.wait_for(hold, std::chrono::seconds(20), [this] { return ended; });
+    }
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<int> codes;
+    int last = 0;
+    bool ended = false;
+};
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class RecorderManagerTest : public RecorderWorkerTest {
+protected:
+    PKRContentsManager* StartManager() {
+        PKRContentsManager* manager = PKRContentsManager::GetInstance();
+        manager->SetContentsType(7);
+        manager->AddObserver(&observer_);
+        manager->Start();
+        manager->BuildTree();
+        return manager;
+    }
+    // Reads a folder through the manager: its children once the listing ended.
+    std::list<std::u16string> List(PKRContentsManager* manager, const std::u16string& url) {
+        std::list<std::u16string> children;
+        const size_t ends = EndsOf(url);
+        if (manager->GetChildren(&children, url.c_str(), false) && manager->GetNodeState(url.c_str()) == 3) {
+            EXPECT_TRUE(observer_.WaitForEnd(url, ends + 1)) << Os::Utf16ToUtf8(url);
+            manager->GetChildren(&children, url.c_str(), false);
+        }
+        return children;
+    }
+    size_t EndsOf(const std::u16string& url) {
+        size_t count = 0;
+        for (const PKRNotification& n : observer_.Received()) {
+            count += n.code == PKRNotifyListingEnded && n.url == url ? 1 : 0;
+        }
+        return count;
+    }
+    void TearDown() override {
+        PKRContentsManager::GetInstance()->RemoveObserver(&observer_);
+        RecorderWorkerTest::TearDown();
+    }
+    ManagerObserver observer_;
+};
+
+TEST_F(RecorderManagerTest, TheHbSourceIsThereOnceTheHiveNamesTheLibraryAndListsThroughItsThread) {
+    {
+        std::filesystem::remove_all(cRoot + "/registry");
+        RecorderHive bare(cRoot);
+        bare.Install(u"", db_->File(), ""); // no recorder of a known version
+        PKRContentsManager* manager = StartManager();
+        const auto schemes = manager->GetSourceMap()->Schemes();
+        EXPECT_EQ(std::count(schemes.begin(), schemes.end(), u"hb"), 0);
+        manager->RemoveObserver(&observer_);
+        PKRContentsManager::ReleaseInstance();
+    }
+    hive_->Install(u"5.0.00.00000", db_->File(), PKR_TEST_HBADB_PATH);
+    PKRContentsManager* manager = StartManager();
+    const auto schemes = manager->GetSourceMap()->Schemes();
+    EXPECT_EQ(std::count(schemes.begin(), schemes.end(), u"hb"), 1);
+    EXPECT_EQ(List(manager, u"hb:///"), (std::list<std::u16string>{u"hb:///12/", u"hb:///20/"}));
+    observer_.Clear();
+    EXPECT_EQ(List(manager, u"hb:///12/"), (std::list<std::u16string>{u"hb:///12/345", u"hb:///12/346"}));
+    std::vector<std::string> lines;
+    for (const PKRNotification& n : observer_.Received()) {
+        if (n.url == u"hb:///12/") {
+            lines.push_back(std::to_string(n.code) + " " + std::to_string(n.urls.size()));
+        }
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"4 0", "7 2"}));
+}
+
+TEST_F(RecorderManagerTest, CopiesGiveTheMovieUnlockingNeedsTheRightPasswordAndThePictureStaysOne) {
+    std::string movie(200 * 1024, '\0');
+    for (size_t i = 0; i < movie.size(); ++i) {
+        movie[i] = static_cast<char>((i * 7) ^ (i >> 8));
+    }
+    std::ofstream(cRoot + "/movie345.mpg", std::ios::binary) << movie;
+    std::ofstream(cRoot + "/movie346.mpg", std::ios::binary) << "locked movie";
+    db_->Exec("UPDATE tape SET movie = '" + cRoot + "/movie345.mpg' WHERE id = 345");
+    TapeRow locked = Tape(347, 12);
+    locked.password = "pin";
+    locked.movie = cRoot + "/movie346.mpg";
+    db_->AddTape(locked);
+    PKRContentsManager* manager = StartManager();
+    List(manager, u"hb:///");
+    ASSERT_EQ(List(manager, u"hb:///12/").size(), 3u);
+
+    // The picture: a BMP that no copy overwrites.
+    std::u16string picture;
+    ASSERT_TRUE(manager->GetProperty(&picture, PKRPropertyId::ThumbnailFile, u"hb:///12/345"));
+    std::string native;
+    ASSERT_TRUE(PKRToNativePath(picture, native));
+    const std::string bitmap = FileBytes(native);
+    EXPECT_EQ(bitmap.substr(0, 2), "BM");
+    EXPECT_EQ(bitmap.size(), 54u + 80u * 60u * 3u);
+
+    const auto copy = [&](const char16_t* url, const std::string& to) {
+        auto heard = std::make_unique<CopyHeard>();
+        manager->CopyContents(Os::Utf8ToUtf16(to).c_str(), url, 0, &CopyHeard::OnReport, heard.get());
+        EXPECT_TRUE(heard->Wait());
+        return heard;
+    };
+    auto done = copy(u"hb:///12/345", cRoot + "/copy.mpg");
+    ASSERT_FALSE(done->codes.empty());
+    EXPECT_EQ(done->codes.front(), PKRNotifyCopyStarted);
+    EXPECT_EQ(done->codes.back(), PKRNotifyCopyFinished);
+    EXPECT_NE(std::find(done->codes.begin(), done->codes.end(), PKRNotifyCopyProgress), done->codes.end());
+    EXPECT_EQ(FileBytes(cRoot + "/copy.mpg"), movie);
+    EXPECT_EQ(FileBytes(native), bitmap) << "the picture is still the picture";
+
+    std::ofstream(cRoot + "/kept.mpg") << "mine";
+    auto refused = copy(u"hb:///12/345", cRoot + "/kept.mpg");
+    EXPECT_EQ(refused->codes.back(), PKRNotifyCopyFailed);
+    EXPECT_EQ(refused->last, 8);
+    EXPECT_EQ(FileBytes(cRoot + "/kept.mpg"), "mine");
+
+    // A locked recording: not copied until its password was given, and never kept in 205.
+    const auto lockedFlag = [&] {
+        std::u16string text;
+        PKRPropertySet set;
+        return manager->GetPropertySet(&set, u"hb:///12/347") && set.GetBool(PKRPropertyId::Locked);
+    };
+    EXPECT_TRUE(lockedFlag());
+    auto early = copy(u"hb:///12/347", cRoot + "/early.mpg");
+    EXPECT_EQ(early->codes.back(), PKRNotifyCopyFailed);
+    EXPECT_FALSE(std::filesystem::exists(cRoot + "/early.mpg"));
+    EXPECT_LT(manager->Unlock(u"hb:///12/347", u"nope", 0), 0);
+    EXPECT_TRUE(lockedFlag());
+    EXPECT_EQ(manager->Unlock(u"hb:///12/347", u"pin", 0), S_OK);
+    EXPECT_FALSE(lockedFlag());
+    std::u16string local;
+    manager->GetProperty(&local, PKRPropertyId::LocalFile, u"hb:///12/347");
+    EXPECT_EQ(local.find(u"pin"), std::u16string::npos);
+    auto late = copy(u"hb:///12/347", cRoot + "/late.mpg");
+    EXPECT_EQ(late->codes.back(), PKRNotifyCopyFinished);
+    EXPECT_EQ(FileBytes(cRoot + "/late.mpg"), "locked movie");
 }
 
 } // namespace
