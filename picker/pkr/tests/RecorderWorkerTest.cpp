@@ -7,6 +7,7 @@
 #include "sources/PKRPath.h"
 #include "sources/PKRRecorderSource.h"
 
+#include "os/ChildProgram.h"
 #include "os/Text.h"
 
 #include <gtest/gtest.h>
@@ -428,6 +429,52 @@ TEST_F(RecorderManagerTest, CopiesGiveTheMovieUnlockingNeedsTheRightPasswordAndT
     EXPECT_EQ(late->codes.back(), PKRNotifyCopyFinished);
     EXPECT_EQ(FileBytes(cRoot + "/late.mpg"), "locked movie");
 }
+
+#ifdef PKR_TEST_PICKER_LIST_PATH
+TEST_F(RecorderWorkerTest, TheListingToolUnlocksCopiesAndPrintsTheRecordersProperties) {
+    std::ofstream(cRoot + "/movie345.mpg", std::ios::binary) << std::string(100000, 'm');
+    db_->Exec("UPDATE tape SET movie = '" + cRoot + "/movie345.mpg' WHERE id = 345");
+    TapeRow locked = Tape(347, 12);
+    locked.password = "pin";
+    db_->AddTape(locked);
+    const auto run = [&](std::vector<std::u16string> arguments) {
+        arguments.insert(arguments.begin(), {u"--drive", u"C:=" + Os::Utf8ToUtf16(cRoot)});
+        Os::ChildProgram child;
+        Os::ChildProgramSetup setup;
+        setup.program = Os::Utf8ToUtf16(PKR_TEST_PICKER_LIST_PATH);
+        setup.arguments = arguments;
+        setup.standardOutput.kind = Os::ChildStream::Kind::Capture;
+        setup.standardError.kind = Os::ChildStream::Kind::Inherit;
+        EXPECT_EQ(child.Start(setup), 0);
+        EXPECT_TRUE(child.Wait(60000));
+        EXPECT_EQ(child.ExitCode(), 0);
+        std::vector<std::string> picked; // the unlock, text and copy lines
+        std::istringstream lines(child.CapturedOutput());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("unlock ", 0) == 0 || line.rfind("text ", 0) == 0 ||
+                line.rfind("notify 10", 0) == 0) {
+                picked.push_back(line);
+            }
+        }
+        return picked;
+    };
+    EXPECT_EQ(run({u"--unlock", u"hb:///12/347=nope", u"--text", u"0x8F000032,-3,205", u"hb:///12/"}),
+              (std::vector<std::string>{"unlock 0x80004005", "text hb:///12/345\t0x8F000032=0\t-3=Tape 345",
+                                        "text hb:///12/346\t0x8F000032=0\t-3=Tape 346",
+                                        "text hb:///12/347\t0x8F000032=1\t-3=Tape 347"}));
+    EXPECT_EQ(
+        run({u"--unlock", u"hb:///12/347=pin", u"--text", u"0x8F000032", u"hb:///12/"}),
+        (std::vector<std::string>{"unlock 0x00000000", "text hb:///12/345\t0x8F000032=0",
+                                  "text hb:///12/346\t0x8F000032=0", "text hb:///12/347\t0x8F000032=0"}));
+    const std::vector<std::string> copied =
+        run({u"--copy", Os::Utf8ToUtf16(cRoot + "/copy.mpg"), u"hb:///12/345"});
+    ASSERT_GE(copied.size(), 3u);
+    EXPECT_EQ(copied.front(), "notify 100 0 0 hb:///12/345");
+    EXPECT_EQ(copied.back(), "notify 103 0 0 hb:///12/345");
+    EXPECT_EQ(copied[1].rfind("notify 101 ", 0), 0u);
+    EXPECT_EQ(FileBytes(cRoot + "/copy.mpg"), std::string(100000, 'm'));
+}
+#endif
 
 } // namespace
 } // namespace Velmora
