@@ -1,4 +1,5 @@
 // The recorder binding and tree over the real database library and a database the test writes.
+#include "PickerTool.h"
 #include "PkrDrives.h"
 #include "RecorderDbFixture/RecorderDb.h"
 #include "recorder/HBIFImportDll.h"
@@ -379,16 +380,7 @@ TEST_F(RecorderTreeTest, TheDumpToolPrintsTheTreeAndFailsWithoutAConnection) {
     pin.password = "pin";
     db_->AddTape(pin);
     const auto run = [](const std::vector<std::u16string>& arguments, std::string& output) {
-        Os::ChildProgram child;
-        Os::ChildProgramSetup setup;
-        setup.program = Os::Utf8ToUtf16(PKR_TEST_DUMP_PATH);
-        setup.arguments = arguments;
-        setup.standardOutput.kind = Os::ChildStream::Kind::Capture;
-        setup.standardError.kind = Os::ChildStream::Kind::Inherit;
-        EXPECT_EQ(child.Start(setup), 0);
-        EXPECT_TRUE(child.Wait(60000));
-        output = child.CapturedOutput();
-        return child.ExitCode();
+        return RunPickerTool(PKR_TEST_DUMP_PATH, arguments, output);
     };
     std::string output;
     ASSERT_EQ(run({u"--props", u"-2,104,0x8F0003EC,0x8F000032", u"--password", u"hb:///12/346=pin"}, output),
@@ -419,17 +411,10 @@ TEST_F(RecorderTreeTest, TheExtendedListsHoldTheLibrarysExtendedTapesAndTheRecor
     db_->Exec("INSERT INTO ext_tape(tapelib, tape) VALUES (12, 345)");
     db_->Exec("INSERT INTO reserve(id, tape) VALUES (1, 346), (2, 347)");
     const auto run = [](const std::vector<std::u16string>& arguments) {
-        Os::ChildProgram child;
-        Os::ChildProgramSetup setup;
-        setup.program = Os::Utf8ToUtf16(PKR_TEST_DUMP_PATH);
-        setup.arguments = arguments;
-        setup.standardOutput.kind = Os::ChildStream::Kind::Capture;
-        setup.standardError.kind = Os::ChildStream::Kind::Inherit;
-        EXPECT_EQ(child.Start(setup), 0);
-        EXPECT_TRUE(child.Wait(60000));
-        EXPECT_EQ(child.ExitCode(), 0);
+        std::string output;
+        EXPECT_EQ(RunPickerTool(PKR_TEST_DUMP_PATH, arguments, output), 0);
         std::string extended; // the extended lines alone
-        std::istringstream lines(child.CapturedOutput());
+        std::istringstream lines(output);
         for (std::string line; std::getline(lines, line);) {
             if (line.rfind("extended ", 0) == 0) {
                 extended += line + "\n";

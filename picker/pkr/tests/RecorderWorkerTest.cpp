@@ -1,6 +1,7 @@
 // The recorder thread, its dispatcher and change notifications, and the hb source through the
 // manager, over the real database library and a database the test writes.
 #include "ManagerFixture.h"
+#include "PickerTool.h"
 #include "RecorderDbFixture/RecorderDb.h"
 #include "recorder/HBIFThread.h"
 #include "sources/PKRContentsManager.h"
@@ -439,17 +440,10 @@ TEST_F(RecorderWorkerTest, TheListingToolUnlocksCopiesAndPrintsTheRecordersPrope
     db_->AddTape(locked);
     const auto run = [&](std::vector<std::u16string> arguments) {
         arguments.insert(arguments.begin(), {u"--drive", u"C:=" + Os::Utf8ToUtf16(cRoot)});
-        Os::ChildProgram child;
-        Os::ChildProgramSetup setup;
-        setup.program = Os::Utf8ToUtf16(PKR_TEST_PICKER_LIST_PATH);
-        setup.arguments = arguments;
-        setup.standardOutput.kind = Os::ChildStream::Kind::Capture;
-        setup.standardError.kind = Os::ChildStream::Kind::Inherit;
-        EXPECT_EQ(child.Start(setup), 0);
-        EXPECT_TRUE(child.Wait(60000));
-        EXPECT_EQ(child.ExitCode(), 0);
+        std::string output;
+        EXPECT_EQ(RunPickerTool(PKR_TEST_PICKER_LIST_PATH, arguments, output), 0);
         std::vector<std::string> picked; // the unlock, text and copy lines
-        std::istringstream lines(child.CapturedOutput());
+        std::istringstream lines(output);
         for (std::string line; std::getline(lines, line);) {
             if (line.rfind("unlock ", 0) == 0 || line.rfind("text ", 0) == 0 ||
                 line.rfind("notify 10", 0) == 0) {

@@ -331,6 +331,21 @@ bool HBIFMapIndexHeader(PKRPropertyHolder& holder, const uint8_t* header) {
     return HBIFMapSideFiles(holder, Ansi(movie));
 }
 
+bool HBIFParseNumber(const std::u16string& text, uint32_t& out) {
+    if (text.empty() || text.size() > 10) {
+        return false;
+    }
+    uint64_t value = 0;
+    for (const char16_t c : text) {
+        if (c < u'0' || c > u'9') {
+            return false;
+        }
+        value = value * 10 + static_cast<uint64_t>(c - u'0');
+    }
+    out = static_cast<uint32_t>(value);
+    return value <= 0xFFFFFFFFu;
+}
+
 // ---- Local recorder ----
 
 HBIFLocalServer::HBIFLocalServer(PKRDBContainer* parent, uint32_t id, PKRObjectKind kind)
@@ -427,23 +442,31 @@ bool HBIFTapeLibrary::LoadProperties() {
     return result;
 }
 
-bool HBIFTapeLibrary::LoadChildren(const PKRListener* listener) {
+bool HBIFTapeLibrary::LoadRecordings(const PKRListener* listener,
+                                     const std::function<uint32_t(HWND, uint32_t, uint32_t&)>& next,
+                                     const std::function<PKRDBObject*(uint32_t)>& make) {
     HWND window;
     if (!WindowOf(root_, window) && childrenPending_) {
         return false; // no database window: no notification either
     }
-    const uint32_t library = id_;
     const bool loaded = LoadChildrenWith(
-        listener, true,
-        [window, library](uint32_t previous, uint32_t& id) {
-            return previous == 0 ? Hbadb::RKDBFirstTape(window, &id, library) == 0
-                                 : Hbadb::RKDBNextTape(window, &id, previous, library) == 0;
-        },
-        [this](uint32_t id) -> PKRDBObject* { return new HBIFTape(this, id); });
+        listener, true, [&](uint32_t previous, uint32_t& id) { return next(window, previous, id) == 0; },
+        make);
     if (loaded) {
         childrenPending_ = false;
     }
     return loaded;
+}
+
+bool HBIFTapeLibrary::LoadChildren(const PKRListener* listener) {
+    const uint32_t library = id_;
+    return LoadRecordings(
+        listener,
+        [library](HWND window, uint32_t previous, uint32_t& id) {
+            return previous == 0 ? Hbadb::RKDBFirstTape(window, &id, library)
+                                 : Hbadb::RKDBNextTape(window, &id, previous, library);
+        },
+        [this](uint32_t id) -> PKRDBObject* { return new HBIFTape(this, id); });
 }
 
 // ---- Tape ----
@@ -715,22 +738,14 @@ HBIFExtTapeLibrary::HBIFExtTapeLibrary(PKRDBContainer* parent, uint32_t id, PKRO
     : HBIFTapeLibrary(parent, id, kind) {}
 
 bool HBIFExtTapeLibrary::LoadChildren(const PKRListener* listener) {
-    HWND window;
-    if (!WindowOf(root_, window) && childrenPending_) {
-        return false;
-    }
     const uint32_t library = id_;
-    const bool loaded = LoadChildrenWith(
-        listener, true,
-        [window, library](uint32_t previous, uint32_t& id) {
-            return previous == 0 ? Hbadb::RKDBFirstExtTape(window, &id, library) == 0
-                                 : Hbadb::RKDBNextExtTape(window, &id, previous, library) == 0;
+    return LoadRecordings(
+        listener,
+        [library](HWND window, uint32_t previous, uint32_t& id) {
+            return previous == 0 ? Hbadb::RKDBFirstExtTape(window, &id, library)
+                                 : Hbadb::RKDBNextExtTape(window, &id, previous, library);
         },
         [this](uint32_t id) -> PKRDBObject* { return new HBIFExtTape(this, id); });
-    if (loaded) {
-        childrenPending_ = false;
-    }
-    return loaded;
 }
 
 HBIFReservationList::HBIFReservationList(PKRDBContainer* parent, uint32_t id, PKRObjectKind kind)
@@ -755,22 +770,14 @@ bool HBIFReservationList::LoadProperties() {
 }
 
 bool HBIFReservationList::LoadChildren(const PKRListener* listener) {
-    HWND window;
-    if (!WindowOf(root_, window) && childrenPending_) {
-        return false;
-    }
-    const bool loaded = LoadChildrenWith(
-        listener, true,
-        [window](uint32_t previous, uint32_t& id) {
+    return LoadRecordings(
+        listener,
+        [](HWND window, uint32_t previous, uint32_t& id) {
             uint32_t count = 0; // not read
-            return previous == 0 ? Hbadb::RKDBFirstReserve(window, &id, &count) == 0
-                                 : Hbadb::RKDBNextReserve(window, &id, previous) == 0;
+            return previous == 0 ? Hbadb::RKDBFirstReserve(window, &id, &count)
+                                 : Hbadb::RKDBNextReserve(window, &id, previous);
         },
         [this](uint32_t id) -> PKRDBObject* { return new HBIFReservation(this, id); });
-    if (loaded) {
-        childrenPending_ = false;
-    }
-    return loaded;
 }
 
 bool HBIFLocalServer::LoadExtendedTapeLibraries(const PKRListener* listener) {
@@ -923,20 +930,7 @@ PKRDBObject* HBIFRootObject::ResolveUrl(const char16_t* url) {
         (segments.size() == 2 && container)) {
         segments.erase(segments.begin());
     }
-    const auto number = [](const std::u16string& text, uint32_t& out) {
-        if (text.empty() || text.size() > 10) {
-            return false;
-        }
-        uint64_t value = 0;
-        for (const char16_t c : text) {
-            if (c < u'0' || c > u'9') {
-                return false;
-            }
-            value = value * 10 + static_cast<uint64_t>(c - u'0');
-        }
-        out = static_cast<uint32_t>(value);
-        return value <= 0xFFFFFFFFu;
-    };
+    const auto number = &HBIFParseNumber;
     uint32_t id = 0;
     switch (segments.size()) {
     case 0: {

@@ -19,6 +19,8 @@ Os::SystemTime HBIFToSystemTime(const RKDBDateTime& date);
 std::u16string HBIFDurationText(uint32_t milliseconds);
 // 0 "Disconnected", 1 "Connected", 2 "Connecting", else "--------".
 std::u16string HBIFConnectionStateText(int state);
+// A decimal number of 32 bits, digits only.
+bool HBIFParseNumber(const std::u16string& text, uint32_t& out);
 bool HBIFMapTapelib(PKRPropertyHolder& holder, const RKDBTapelibInfo& info);
 // The access password is never stored: property 205 is the local file of an item.
 bool HBIFMapTape(PKRPropertyHolder& holder, const RKDBTapeInfo& info);
@@ -73,6 +75,13 @@ public:
     bool SetAccess(const char16_t*, const char16_t*) override { return true; }
     bool CheckAccess() override { return true; }
     bool LoadChildren(const PKRListener* listener) override;
+
+protected:
+    // The children load of a container of recordings: `next` answers the database call's status for
+    // the id after `previous` (0: the first), `make` one child.
+    bool LoadRecordings(const PKRListener* listener,
+                        const std::function<uint32_t(HWND, uint32_t, uint32_t&)>& next,
+                        const std::function<PKRDBObject*(uint32_t)>& make);
 };
 
 class HBIFTape : public PKRDBObject {

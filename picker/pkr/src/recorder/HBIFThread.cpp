@@ -35,21 +35,6 @@ std::u16string DecimalText(uint32_t number) {
     return Os::Utf8ToUtf16(text);
 }
 
-bool ParseItemNumber(const std::u16string& text, uint32_t& number) {
-    if (text.empty() || text.size() > 10) {
-        return false;
-    }
-    uint64_t value = 0;
-    for (const char16_t c : text) {
-        if (c < u'0' || c > u'9') {
-            return false;
-        }
-        value = value * 10 + static_cast<uint64_t>(c - u'0');
-    }
-    number = static_cast<uint32_t>(value);
-    return value <= 0xFFFFFFFFu;
-}
-
 void Pause(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
@@ -145,14 +130,20 @@ HRESULT HBIFRequestDispatcher::LoadChildren(HBIFRequest* request) {
     return load->result = loaded ? S_OK : PKR_E_NOTLOADABLE;
 }
 
-HRESULT HBIFRequestDispatcher::GetProperties(HBIFRequest* request) {
-    auto* ask = static_cast<HBIFPropertiesRequest*>(request);
+template <typename Request, typename Call>
+HRESULT HBIFRequestDispatcher::RunOnReader(HBIFRequest* request, Call call) {
+    auto* ask = static_cast<Request*>(request);
     if (root_ == nullptr) {
         return ask->result = E_POINTER;
     }
     HBIFReader* reader = GetDatabaseForUrl(ask->url.c_str());
-    return ask->result =
-               reader != nullptr ? reader->GetProperties(&ask->properties, ask->url.c_str()) : PKR_E_NOREADER;
+    return ask->result = reader != nullptr ? call(*reader, *ask) : PKR_E_NOREADER;
+}
+
+HRESULT HBIFRequestDispatcher::GetProperties(HBIFRequest* request) {
+    return RunOnReader<HBIFPropertiesRequest>(request, [](HBIFReader& reader, HBIFPropertiesRequest& ask) {
+        return reader.GetProperties(&ask.properties, ask.url.c_str());
+    });
 }
 
 HRESULT HBIFRequestDispatcher::GetPropertiesOfList(HBIFRequest* request) {
@@ -181,24 +172,17 @@ HRESULT HBIFRequestDispatcher::GetPropertiesOfList(HBIFRequest* request) {
 }
 
 HRESULT HBIFRequestDispatcher::GetPropertyText(HBIFRequest* request) {
-    auto* ask = static_cast<HBIFPropertyTextRequest*>(request);
-    if (root_ == nullptr) {
-        return ask->result = E_POINTER;
-    }
-    HBIFReader* reader = GetDatabaseForUrl(ask->url.c_str());
-    return ask->result = reader != nullptr ? reader->GetPropertyText(&ask->text, ask->id, ask->url.c_str())
-                                           : PKR_E_NOREADER;
+    return RunOnReader<HBIFPropertyTextRequest>(
+        request, [](HBIFReader& reader, HBIFPropertyTextRequest& ask) {
+            return reader.GetPropertyText(&ask.text, ask.id, ask.url.c_str());
+        });
 }
 
 HRESULT HBIFRequestDispatcher::GetPropertyValues(HBIFRequest* request) {
-    auto* ask = static_cast<HBIFPropertyValuesRequest*>(request);
-    if (root_ == nullptr) {
-        return ask->result = E_POINTER;
-    }
-    HBIFReader* reader = GetDatabaseForUrl(ask->url.c_str());
-    return ask->result = reader != nullptr
-                             ? reader->GetPropertyValues(&ask->values, ask->id, ask->url.c_str())
-                             : PKR_E_NOREADER;
+    return RunOnReader<HBIFPropertyValuesRequest>(
+        request, [](HBIFReader& reader, HBIFPropertyValuesRequest& ask) {
+            return reader.GetPropertyValues(&ask.values, ask.id, ask.url.c_str());
+        });
 }
 
 // ---- Change queue ----
@@ -706,7 +690,7 @@ HRESULT HBIFThread::OnItemAdded(HBIFRequest* request) {
         return change->result = E_POINTER;
     }
     uint32_t number = 0;
-    if (!ParseItemNumber(change->item, number)) {
+    if (!HBIFParseNumber(change->item, number)) {
         return change->result = S_OK;
     }
     if (change->kind == 3) {
@@ -751,7 +735,7 @@ HRESULT HBIFThread::OnItemRemoved(HBIFRequest* request) {
         return change->result = E_POINTER;
     }
     uint32_t number = 0;
-    if (!ParseItemNumber(change->item, number)) {
+    if (!HBIFParseNumber(change->item, number)) {
         return change->result = S_OK;
     }
     PKRDBObject* item = change->kind == 3   ? root_->FindTapeLibrary(number)
@@ -778,7 +762,7 @@ HRESULT HBIFThread::OnItemChanged(HBIFRequest* request) {
         return OnItemAdded(request);
     }
     uint32_t number = 0;
-    if (change->kind != 4 || !ParseItemNumber(change->item, number)) {
+    if (change->kind != 4 || !HBIFParseNumber(change->item, number)) {
         return change->result = S_OK;
     }
     if (PKRDBObject* tape = CreateTapeObject(number)) {

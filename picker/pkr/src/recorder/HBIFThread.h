@@ -116,6 +116,8 @@ protected:
     int32_t value_;
 
 private:
+    // A request of one URL answered by its reader (E_POINTER without a tree, no reader PKR_E_NOREADER).
+    template <typename Request, typename Call> HRESULT RunOnReader(HBIFRequest* request, Call call);
     using Operation = HRESULT (HBIFRequestDispatcher::*)(HBIFRequest*);
     std::unique_ptr<HBIFReader> reader_;
     std::map<int32_t, Operation> table_;
