@@ -188,40 +188,19 @@ HRESULT HBIFRequestDispatcher::GetPropertyValues(HBIFRequest* request) {
 // ---- Change queue ----
 
 bool HBIFChangeQueue::Classify(uint32_t type, int32_t& kind, int32_t& action) {
-    switch (type) {
-    case 1:
-    case 28:
-        kind = 4, action = 1;
-        return true;
-    case 2:
-        kind = 4, action = 2;
-        return true;
-    case 3:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 14:
-    case 34:
-    case 35:
-        kind = 4, action = 3;
-        return true;
-    case 15:
-    case 26:
-        kind = 3, action = 1;
-        return true;
-    case 16:
-        kind = 3, action = 2;
-        return true;
-    case 17:
-        kind = 3, action = 3;
-        return true;
-    default:
-        return false;
+    // Event type, then the kind (3 tape library, 4 tape) and the action (1 add, 2 remove, 3 change).
+    static constexpr uint32_t kEvents[][3] = {{1, 4, 1},  {28, 4, 1}, {2, 4, 2},  {3, 4, 3},  {6, 4, 3},
+                                              {7, 4, 3},  {8, 4, 3},  {9, 4, 3},  {10, 4, 3}, {11, 4, 3},
+                                              {12, 4, 3}, {14, 4, 3}, {34, 4, 3}, {35, 4, 3}, {15, 3, 1},
+                                              {26, 3, 1}, {16, 3, 2}, {17, 3, 3}};
+    for (const auto& event : kEvents) {
+        if (event[0] == type) {
+            kind = static_cast<int32_t>(event[1]);
+            action = static_cast<int32_t>(event[2]);
+            return true;
+        }
     }
+    return false;
 }
 
 bool HBIFChangeQueue::Push(uint32_t number, int32_t action, int32_t kind) {
