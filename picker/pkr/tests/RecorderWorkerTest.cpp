@@ -254,27 +254,6 @@ TEST_F(RecorderWorkerTest, ChangesArriveMergedPerItemAfterAQuietPeriod) {
     }
 }
 
-TEST_F(RecorderWorkerTest, ASlowLibrarySendsItsChildrenInBatchesByTheTimeSinceTheLast) {
-    db_->AddTapelib(40, "Archive");
-    for (uint32_t id = 401; id <= 411; ++id) {
-        db_->AddTape(Tape(id, 40));
-    }
-    db_->Exec("INSERT INTO delay(tapelib, ms) VALUES (40, 450)");
-    Launch();
-    heard_.Take();
-    std::list<std::u16string> urls;
-    ASSERT_EQ(link_->GetChildUrls(&urls, u"hb:///40/"), S_OK);
-    ASSERT_TRUE(heard_.WaitFor("7 hb:///40/:"));
-    std::vector<size_t> sizes;
-    std::vector<char> codes;
-    for (const std::string& line : heard_.Take()) {
-        codes.push_back(line[0]);
-        sizes.push_back(static_cast<size_t>(std::count(line.begin(), line.end(), ' ') - 1));
-    }
-    EXPECT_EQ(codes, (std::vector<char>{'4', '5', '5', '5', '7'}));
-    EXPECT_EQ(sizes, (std::vector<size_t>{0, 2, 4, 4, 1}));
-}
-
 // The reports of one manager copy.
 struct CopyHeard {
     static void OnReport(void* context, unsigned long code, unsigned long value) {
@@ -469,6 +448,24 @@ TEST_F(RecorderWorkerTest, TheListingToolUnlocksCopiesAndPrintsTheRecordersPrope
     EXPECT_EQ(FileBytes(cRoot + "/copy.mpg"), std::string(100000, 'm'));
 }
 #endif
+
+TEST_F(RecorderManagerTest, ASlowLibrarySendsItsChildrenInBatchesByTheTimeSinceTheLast) {
+    db_->AddTapelib(40, "Archive");
+    for (uint32_t id = 401; id <= 411; ++id) {
+        db_->AddTape(Tape(id, 40));
+    }
+    db_->Exec("INSERT INTO delay(tapelib, ms) VALUES (40, 450)");
+    PKRContentsManager* manager = StartManager();
+    List(manager, u"hb:///");
+    EXPECT_EQ(List(manager, u"hb:///40/").size(), 11u);
+    std::vector<std::string> batches;
+    for (const PKRNotification& n : observer_.Received()) {
+        if (n.url == u"hb:///40/") {
+            batches.push_back(std::to_string(n.code) + " " + std::to_string(n.urls.size()));
+        }
+    }
+    EXPECT_EQ(batches, (std::vector<std::string>{"4 0", "5 2", "5 4", "5 4", "7 1"}));
+}
 
 } // namespace
 } // namespace Velmora
