@@ -396,7 +396,7 @@ bool HBIFLocalServer::LoadTapeLibraries(const PKRListener* listener) {
             return previous == 0 ? Hbadb::RKDBFirstTapelib(window, &id) == 0
                                  : Hbadb::RKDBNextTapelib(window, &id, previous) == 0;
         },
-        [this](uint32_t id) -> PKRDBObject* { return new HBIFTapeLibrary(this, id); });
+        [this](uint32_t id) -> PKRDBObject* { return new HBIFTapeLibrary(this, id); }, true);
 }
 
 // ---- Remote recorder ----
@@ -451,7 +451,7 @@ bool HBIFTapeLibrary::LoadRecordings(const PKRListener* listener,
     }
     const bool loaded = LoadChildrenWith(
         listener, true, [&](uint32_t previous, uint32_t& id) { return next(window, previous, id) == 0; },
-        make);
+        make, true);
     if (loaded) {
         childrenPending_ = false;
     }

@@ -417,7 +417,7 @@ PKRDBObject* PKRDBContainer::FindChildOfKind(PKRObjectKind kind) const {
 
 bool PKRDBContainer::LoadChildrenWith(const PKRListener* listener, bool /*testWindow*/,
                                       const std::function<bool(uint32_t previous, uint32_t& id)>& next,
-                                      const std::function<PKRDBObject*(uint32_t id)>& make) {
+                                      const std::function<PKRDBObject*(uint32_t id)>& make, bool markLoaded) {
     const auto notify = [listener](const PKRNotification& note) {
         if (listener != nullptr && *listener) {
             (*listener)(note);
@@ -483,6 +483,9 @@ bool PKRDBContainer::LoadChildrenWith(const PKRListener* listener, bool /*testWi
         if (!next(previous, id)) {
             break;
         }
+    }
+    if (markLoaded) {
+        childrenPending_ = false; // before the end: whoever heard it finds the children
     }
     notify(PKRNotification(PKRNotifyListingEnded, own, batch, 0));
     return true;

@@ -205,10 +205,11 @@ public:
 protected:
     friend class PKRDBObject;
     // The children load of every container: `next` gives the ids (first call with 0 for the first),
-    // `make` one child. Answers as the containers' LoadChildren.
+    // `make` one child. Answers as the containers' LoadChildren; `markLoaded` clears the pending flag
+    // of a complete enumeration before its end is reported.
     bool LoadChildrenWith(const PKRListener* listener, bool testWindow,
                           const std::function<bool(uint32_t previous, uint32_t& id)>& next,
-                          const std::function<PKRDBObject*(uint32_t id)>& make);
+                          const std::function<PKRDBObject*(uint32_t id)>& make, bool markLoaded = false);
     bool childrenPending_ = true;
     std::vector<PKRDBObject*> children_;
 };
