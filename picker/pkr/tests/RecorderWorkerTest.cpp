@@ -20,6 +20,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <stdexcept>
 
 namespace Velmora {
 namespace {
@@ -465,6 +466,39 @@ TEST_F(RecorderManagerTest, ASlowLibrarySendsItsChildrenInBatchesByTheTimeSinceT
         }
     }
     EXPECT_EQ(batches, (std::vector<std::string>{"4 0", "5 2", "5 4", "5 4", "7 1"}));
+}
+
+// A dispatcher whose reserved operations throw, as an operation failing inside the framework would.
+class ThrowingDispatcher : public HBIFRequestDispatcher {
+public:
+    ThrowingDispatcher() : HBIFRequestDispatcher(PKRListener(), 4) {}
+
+protected:
+    HRESULT Reserved(HBIFRequest* request) override {
+        if (request->code == 6) {
+            AfxThrowUserException();
+        }
+        throw std::runtime_error("failed");
+    }
+};
+
+TEST(RecorderDispatcherTest, AThrownExceptionBecomesUnexpectedAndAStoppingTreeRefusesWork) {
+    ThrowingDispatcher dispatcher;
+    HBIFRequest thrown(6);
+    EXPECT_EQ(dispatcher.CallHandler(&thrown), E_FAIL) << "no tree yet";
+    HBIFRootObject root(4);
+    dispatcher.SetRoot(&root);
+    EXPECT_EQ(dispatcher.CallHandler(&thrown), E_UNEXPECTED);
+    EXPECT_EQ(thrown.result, 1);
+    HBIFRequest other(8);
+    EXPECT_EQ(dispatcher.CallHandler(&other), E_UNEXPECTED);
+    HBIFRequest reserved(-2);
+    EXPECT_EQ(dispatcher.CallHandler(&reserved), E_NOTIMPL);
+    EXPECT_EQ(dispatcher.GetDatabaseForUrl(u"file:///C:/a.mpg"), nullptr);
+    EXPECT_NE(dispatcher.GetDatabaseForUrl(u"hb:///12/"), nullptr);
+    root.RequestStop();
+    EXPECT_EQ(dispatcher.CallHandler(&reserved), E_FAIL);
+    dispatcher.SetRoot(nullptr);
 }
 
 } // namespace
