@@ -362,9 +362,12 @@ std::shared_ptr<HBIFThreadLink> HBIFThread::Launch(PKRListener listener, int32_t
     if (!listener) {
         return nullptr;
     }
-    g_initializeMessage = InitializeMessage();
-    g_internalMessage = InternalMessage();
-    g_proxyMessage = ProxyMessage();
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        g_initializeMessage = InitializeMessage();
+        g_internalMessage = InternalMessage();
+        g_proxyMessage = ProxyMessage();
+    });
     auto* thread =
         static_cast<HBIFThread*>(AfxBeginThread(RUNTIME_CLASS(HBIFThread), 0, 0, CREATE_SUSPENDED, nullptr));
     if (thread == nullptr) {
