@@ -342,6 +342,31 @@ TEST_F(RecorderManagerTest, TheHbSourceIsThereOnceTheHiveNamesTheLibraryAndLists
         }
     }
     EXPECT_EQ(lines, (std::vector<std::string>{"4 0", "7 2"}));
+
+    // The source's own thread answers requests by code.
+    auto* proxy = dynamic_cast<PKRLazySource*>(manager->GetSourceMap()->GetSource(u"hb:///"));
+    ASSERT_NE(proxy, nullptr);
+    auto* source = dynamic_cast<PKRRecorderSource*>(proxy->GetInner());
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetContentsType(), 4u);
+    const std::shared_ptr<HBIFThreadLink> worker = source->Worker();
+    ASSERT_NE(worker, nullptr);
+    EXPECT_EQ(source->Worker(), worker) << "launched once";
+    HBIFRequest reserved(7);
+    EXPECT_EQ(worker->CallHandler(&reserved), E_NOTIMPL);
+    EXPECT_EQ(reserved.result, 1);
+    HBIFRequest unknown(14);
+    EXPECT_EQ(worker->CallHandler(&unknown), E_FAIL);
+    HBIFPropertiesListRequest list;
+    list.urls = {u"hb:///12/345", u"hb:///12/999"};
+    EXPECT_EQ(worker->CallHandler(&list), PKR_E_NOOBJECT);
+    EXPECT_EQ(list.results.size(), 2u);
+    std::list<PKRPropertySet> sets;
+    EXPECT_EQ(source->GetPropertiesOfUrls(&sets, &list.urls), PKR_E_NOOBJECT);
+    EXPECT_TRUE(sets.empty()) << "a failed request hands nothing out";
+    const std::list<std::u16string> none;
+    EXPECT_EQ(source->CopyMany(&none, &none), 0);
+    EXPECT_EQ(source->Copy(u"C:\\x.mpg", u"file:///C:/a.mpg", 5), PKR_E_NO_RECORDER_DATABASE);
 }
 
 TEST_F(RecorderManagerTest, CopiesGiveTheMovieUnlockingNeedsTheRightPasswordAndThePictureStaysOne) {
