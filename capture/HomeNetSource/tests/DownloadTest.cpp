@@ -192,7 +192,7 @@ TEST_F(DownloadTest, TheLiveServersEndAndThePlaybacksStartDecideTheEnd) {
         std::string lines;
         int32_t event;
         int32_t error;
-        bool whole; // the file is the whole body, else empty
+        bool read; // the file holds the whole body, else nothing
     } cases[] = {
         {"notice = 500\n", Velmora::ORBEL_DOWNLOAD_FAILED, Velmora::ORBEL_ERROR_SERVER_BUSY, true},
         {"notice = 502\n", Velmora::ORBEL_DOWNLOAD_FAILED, Velmora::ORBEL_ERROR_SERVER_BUSY, true},
@@ -212,7 +212,12 @@ TEST_F(DownloadTest, TheLiveServersEndAndThePlaybacksStartDecideTheEnd) {
         const Seen end = DownloadRecords().back();
         EXPECT_EQ(end.event, c.event) << c.lines;
         EXPECT_EQ(end.error, c.error) << c.lines;
-        EXPECT_EQ(Contents(path), c.whole ? body_ : std::string()) << c.lines;
+        const std::string bytes = Contents(path);
+        if (c.read) {
+            EXPECT_TRUE(bytes == body_) << c.lines << ": " << bytes.size() << " bytes";
+        } else {
+            EXPECT_TRUE(bytes.empty()) << c.lines << ": nothing read";
+        }
     }
 }
 
@@ -229,7 +234,7 @@ TEST_F(DownloadTest, WithoutTheServersLastWordTheDownloadFailsTenSecondsAfterThe
     clock_.Advance(1);
     ASSERT_TRUE(recorder_->WaitForEvent(Velmora::ORBEL_DOWNLOAD_FAILED));
     EXPECT_EQ(recorder_->First(Velmora::ORBEL_DOWNLOAD_FAILED).error, Velmora::ORBEL_ERROR_GENERAL);
-    EXPECT_EQ(Contents(path), body_) << "a failure leaves what was written";
+    EXPECT_TRUE(Contents(path) == body_) << "a failure leaves what was written";
 }
 
 TEST_F(DownloadTest, TheProbeHasNoPercentagesStopsAfterFiveSecondsAndKeepsTheBitRate) {
@@ -261,7 +266,7 @@ TEST_F(DownloadTest, ATinyBitRateStillReadsTheWholeBody) {
     ASSERT_EQ(tuner->StartDownload(kSixtySeconds), 0);
     const std::string path = FilePath();
     ASSERT_TRUE(recorder_->WaitForEvent(Velmora::ORBEL_DOWNLOAD_COMPLETED));
-    EXPECT_EQ(Contents(path), body_);
+    EXPECT_TRUE(Contents(path) == body_);
     for (const Seen& seen : DownloadRecords()) {
         if (seen.event == Velmora::ORBEL_DOWNLOAD_PROGRESS) {
             EXPECT_LE(seen.value, 100);

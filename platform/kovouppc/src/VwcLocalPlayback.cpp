@@ -26,6 +26,8 @@ constexpr int kStopLookMs = 50;
 constexpr long kLargestRedirects = 5;
 constexpr long kHttpOk = 200;
 constexpr long kHttpServiceUnavailable = 503;
+// After Stop, what the server had sent is still taken for so long; then the transfer is cut.
+constexpr auto kStopGrace = std::chrono::milliseconds(1000);
 
 bool IsHttpAddress(const std::string& url) {
     std::string scheme;
@@ -60,6 +62,7 @@ struct VwcLocalPlayback::Stream {
     // Of the current stream, under `mutex`.
     bool started = false;
     bool stopping = false;
+    std::chrono::steady_clock::time_point stopAt;
     bool answered = false;
     long httpStatus = 0;
     bool done = false;
@@ -70,6 +73,8 @@ struct VwcLocalPlayback::Stream {
     size_t filled = 0;
 
     void Receive();
+    // Waits for the reader of the last stream to end.
+    void Join();
     static size_t OnHeader(char* data, size_t size, size_t count, void* context);
     static size_t OnData(char* data, size_t size, size_t count, void* context);
 };
@@ -111,9 +116,16 @@ size_t VwcLocalPlayback::Stream::OnData(char* data, size_t size, size_t count, v
     }
     size_t taken = 0;
     while (taken < bytes) {
-        stream->changed.wait(lock, [&] { return stream->stopping || stream->filled < stream->ring.size(); });
-        if (stream->stopping) {
-            return 0;
+        const auto room = [&] { return stream->filled < stream->ring.size(); };
+        if (!room()) {
+            if (stream->stopping) {
+                if (!stream->changed.wait_until(lock, stream->stopAt + kStopGrace, room)) {
+                    return 0; // stopped, and the reader does not take it in time
+                }
+            } else {
+                stream->changed.wait(lock, [&] { return stream->stopping || room(); });
+                continue;
+            }
         }
         const size_t capacity = stream->ring.size();
         const size_t tail = (stream->head + stream->filled) % capacity;
@@ -171,8 +183,8 @@ void VwcLocalPlayback::Stream::Receive() {
                 }
                 {
                     std::lock_guard lock(mutex);
-                    if (stopping) {
-                        break;
+                    if (stopping && std::chrono::steady_clock::now() >= stopAt + kStopGrace) {
+                        break; // what the server still sends after the grace is not taken
                     }
                 }
                 curl_multi_poll(multi, nullptr, 0, kStopLookMs, nullptr);
@@ -192,7 +204,14 @@ void VwcLocalPlayback::Stream::Receive() {
 VwcLocalPlayback::VwcLocalPlayback() : stream_(std::make_shared<Stream>()) {}
 
 VwcLocalPlayback::~VwcLocalPlayback() {
-    Stop();
+    {
+        // Nobody reads any more: the transfer ends now.
+        std::lock_guard lock(stream_->mutex);
+        stream_->stopping = true;
+        stream_->stopAt = std::chrono::steady_clock::now() - kStopGrace;
+        stream_->changed.notify_all();
+    }
+    stream_->Join();
 }
 
 int32_t VwcLocalPlayback::SetURL(const char16_t* url) {
@@ -243,15 +262,12 @@ int32_t VwcLocalPlayback::Play() {
     InitialiseCurlOnce();
     Stream& stream = *stream_;
     {
-        std::lock_guard join(stream.joinMutex);
         std::unique_lock lock(stream.mutex);
         if (stream.url.empty() || (stream.started && !stream.done)) {
             return VWC_E_STATE;
         }
         lock.unlock();
-        if (stream.reader.joinable()) {
-            stream.reader.join(); // the last stream's reader, which has ended
-        }
+        stream.Join(); // the last stream's reader, which has ended
         lock.lock();
         stream.started = true;
         stream.stopping = false;
@@ -324,18 +340,18 @@ int32_t VwcLocalPlayback::ReadCancel() {
 }
 
 int32_t VwcLocalPlayback::Stop() {
-    Stream& stream = *stream_;
-    std::lock_guard join(stream.joinMutex);
-    {
-        std::lock_guard lock(stream.mutex);
-        if (!stream.reader.joinable()) {
-            return VWC_OK;
-        }
-        stream.stopping = true;
-        stream.changed.notify_all();
-    }
-    if (stream.reader.get_id() != std::this_thread::get_id()) {
-        stream.reader.join();
+    std::lock_guard lock(stream_->mutex);
+    if (stream_->started && !stream_->stopping) {
+        stream_->stopping = true;
+        stream_->stopAt = std::chrono::steady_clock::now();
+        stream_->changed.notify_all();
     }
     return VWC_OK;
+}
+
+void VwcLocalPlayback::Stream::Join() {
+    std::lock_guard join(joinMutex);
+    if (reader.joinable() && reader.get_id() != std::this_thread::get_id()) {
+        reader.join();
+    }
 }

@@ -31,7 +31,7 @@ public:
     VwcLocalPlayback();
     VwcLocalPlayback(const VwcLocalPlayback&) = delete;
     VwcLocalPlayback& operator=(const VwcLocalPlayback&) = delete;
-    // Stops a stream that still plays.
+    // Cuts a stream that still plays and waits for its reader.
     ~VwcLocalPlayback();
 
     // VWC_E_SCHEME for an address of another scheme than http and https (kept: none); VWC_E_STATE
@@ -54,7 +54,9 @@ public:
     int32_t Read(void* buffer, uint32_t size, uint32_t* read, uint32_t timeoutSeconds);
     // Ends a Read that waits now (VWC_E_CANCELLED); later reads wait again.
     int32_t ReadCancel();
-    // Ends the transfer; what was received stays to be read. VWC_OK also when nothing plays.
+    // Ends the stream without waiting: what the server had sent is still taken for up to a second
+    // (a server that ends its stream then loses nothing), then the transfer is cut; everything
+    // received stays to be read. VWC_OK also when nothing plays.
     int32_t Stop();
 
 private:
