@@ -183,7 +183,7 @@ DownloadThreadBase::DownloadThreadBase(std::shared_ptr<TransactionLink> link,
     setPriority(kDownloadThreadPriority);
 }
 
-template <class Report> void DownloadThreadBase::Forward(Report&& report) {
+template <class Call> void DownloadThreadBase::Forward(Call&& report) {
     const bool reached = link_->Report([&](OrbelTransactionBase& transaction) { report(transaction); });
     if (!reached) {
         throw NullPointerException("No transaction");

@@ -125,7 +125,7 @@ protected:
     ILLineInGraphKeeper* Graph() const { return graph_; }
 
 private:
-    template <class Report> void Forward(Report&& report);
+    template <class Call> void Forward(Call&& report);
     void GiveEnd();
 
     std::shared_ptr<TransactionLink> link_;

@@ -40,9 +40,11 @@ public:
     // Registers `transaction` under `subject`; one registered there before is deleted.
     void Register(const void* subject, OrbelTransactionBase* transaction);
 
-private:
-    // Removes the registered download, cancels and deletes it under the registry's lock.
+    // Removes the registered download, cancels and deletes it (waiting for its thread) under the
+    // registry's lock.
     void EndDownload();
+
+private:
 
     std::map<const void*, OrbelTransactionBase*> transactions_;
     QelSyncObject lock_;

@@ -247,6 +247,8 @@ int32_t OrbelTuner::StartDownload(uint32_t seconds) {
         return -1;
     }
     if (previewWindow_ != nullptr) {
+        // The download running now may still feed its graph: it ends before the graph goes.
+        GetManager()->Connection().EndDownload();
         DropPreviewGraph();
         ILLineInGraphKeeper* graph = CreateLineInGraphKeeper();
         if (graph == nullptr) {

@@ -109,6 +109,11 @@ int32_t VcLibWrapper::StartDownload(OrbelTuner* tuner, uint32_t durationMs) {
     return registry_.StartDownload(*this, tuner, durationMs);
 }
 
+void VcLibWrapper::EndDownload() {
+    QelMonitor monitor(lock_.get());
+    registry_.EndDownload();
+}
+
 int32_t VcLibWrapper::CancelDownload() {
     QelMonitor monitor(lock_.get());
     return registry_.CancelDownload();

@@ -50,6 +50,8 @@ public:
     // library is closed.
     int32_t StartDownload(OrbelTuner* tuner, uint32_t durationMs);
     int32_t CancelDownload();
+    // Under the connection's lock, ends a registered download and waits for its thread.
+    void EndDownload();
     // True until the device library is closed; objects that outlive the client read it before they
     // touch the library's objects.
     const std::shared_ptr<std::atomic<bool>>& LibraryOpenFlag() const { return libraryOpen_; }
