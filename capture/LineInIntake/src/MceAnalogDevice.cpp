@@ -115,9 +115,9 @@ void MceAnalogDeviceObserver::SetSelectedChannel(int32_t index) {
     selected_ = index;
 }
 
-size_t MceAnalogDeviceObserver::GetChannelCount() const {
+std::vector<std::shared_ptr<MceAnalogDeviceObserver::Channel>> MceAnalogDeviceObserver::GetChannels() const {
     std::lock_guard lock(channelsLock_);
-    return channels_.size();
+    return channels_;
 }
 
 void MceAnalogDeviceObserver::ClearChannels() {
@@ -254,8 +254,8 @@ int32_t MceAnalogDevice::SetVideoWindow(HWND window) {
 int32_t MceAnalogDevice::GetInputNames(LStringArray& names) {
     names.Clear();
     try {
-        for (size_t i = 0; i < observer_->GetChannelCount(); ++i) {
-            names.AddString(observer_->GetChannel(static_cast<int32_t>(i))->GetName());
+        for (const auto& channel : observer_->GetChannels()) {
+            names.AddString(channel->GetName());
         }
     } catch (const ArrayIndexOutOfBoundsException&) {
         return kNoChannel;

@@ -63,7 +63,8 @@ public:
     // The selected channel (GetChannel of the selected index).
     std::shared_ptr<Channel> GetSelectedChannel() const;
     void SetSelectedChannel(int32_t index);
-    size_t GetChannelCount() const;
+    // The list as it is now, in one piece.
+    std::vector<std::shared_ptr<Channel>> GetChannels() const;
     void ClearChannels();
 
     bool IsRecording() const;

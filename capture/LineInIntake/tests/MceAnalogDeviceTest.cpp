@@ -25,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +59,11 @@ std::string VideoServerTuners(const std::string& lines) {
            "res = 1100000, MPEG4, 25, 720x576\n"
            "res = 1000000, MPEG2V, , 720x576\n" +
            stream;
+}
+
+// Waits in short real pauses, up to 10 seconds, until `ready` answers true.
+bool WaitUntilReports(const std::function<bool()>& ready) {
+    return FakeMedia::WaitUntil(10000, ready);
 }
 
 class MceAnalogDeviceTest : public testing::Test {
@@ -268,6 +275,41 @@ TEST_F(MceAnalogDeviceTest, TheMediaCentersRunningRecordingIsAConflict) {
         << utc(now - 600) << "\" EndTime=\"" << utc(now + 600)
         << "\" State=\"1\"/></RecordingScheduleItems></Recordings>";
     EXPECT_EQ(manager.CheckReservation(30), 413004);
+}
+
+TEST_F(MceAnalogDeviceTest, TheChannelsCanBeReadWhileASearchRebuildsThem) {
+    Serve("notice = 200\n");
+    AnalogDeviceManagerObservable observable(nullptr);
+    observable.addObserver(&log_);
+    MceAnalogDevice device(observable);
+    ASSERT_EQ(device.Open(), 0);
+    ASSERT_EQ(log_.WaitFor(kStatusOpenResult).error, 0);
+    std::atomic<bool> searching{true};
+    std::thread reader([&] {
+        while (searching.load()) {
+            LStringArray names;
+            const int32_t answer = device.GetInputNames(names);
+            EXPECT_EQ(answer, 0);
+            EXPECT_TRUE(names.GetCount() == 0 || names.GetCount() == 3)
+                << "the list in one piece: " << names.GetCount();
+            device.SelectInput(2);
+        }
+    });
+    for (size_t searches = 2; searches <= 6; ++searches) {
+        ASSERT_EQ(device.Open(), 0);
+        ASSERT_TRUE(WaitUntilReports([&] {
+            size_t opened = 0;
+            for (const Report& report : log_.Reports()) {
+                opened += report.status == kStatusOpenResult ? 1 : 0;
+            }
+            return opened >= searches;
+        }));
+    }
+    searching = false;
+    reader.join();
+    LStringArray names;
+    ASSERT_EQ(device.GetInputNames(names), 0);
+    EXPECT_EQ(names.GetCount(), 3);
 }
 
 TEST(MceAnalogDeviceObserver, TheWaitForARecordingsEndEndsAfterThirtySecondsOfTheClock) {
