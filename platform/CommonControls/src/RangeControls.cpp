@@ -40,9 +40,13 @@ void PaintProgress(HWND window, const ProgressState& state, HDC dc) {
     DrawEdge(dc, &inside, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
     FillSolid(dc, inside, GetSysColor(COLOR_BTNFACE));
     InflateRect(&inside, -1, -1);
-    const int span = state.high - state.low;
-    const int width = inside.right - inside.left;
-    const int filled = span > 0 ? MulDiv(state.position - state.low, width, span) : 0;
+    // in 64 bits: a 32-bit range can be wider than an int holds
+    const int64_t span = static_cast<int64_t>(state.high) - state.low;
+    const int64_t width = inside.right - inside.left;
+    const int filled =
+        span > 0
+            ? static_cast<int>(((static_cast<int64_t>(state.position) - state.low) * width + span / 2) / span)
+            : 0;
     // Classic blocks: as wide as two thirds of the height, two pixels apart.
     const int block = std::max(2, (inside.bottom - inside.top) * 2 / 3);
     for (int x = inside.left; x < inside.left + filled; x += block + 2) {
@@ -187,16 +191,38 @@ int PositionAt(HWND window, const TrackbarState& state, int pixel) {
                  state.high);
 }
 
+// The channel the thumb runs in (TBM_GETCHANNELRECT), edge included.
+RECT TrackbarChannel(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    const bool vertical = Vertical(window);
+    const int middle = (vertical ? client.right : client.bottom) / 2;
+    const int length = vertical ? client.bottom : client.right;
+    return vertical ? RECT{middle - 2, kTrackMargin - 2, middle + 2, length - kTrackMargin + 2}
+                    : RECT{kTrackMargin - 2, middle - 2, length - kTrackMargin + 2, middle + 2};
+}
+
+// The thumb at the position (TBM_GETTHUMBRECT).
+RECT TrackbarThumb(HWND window, const TrackbarState& state) {
+    RECT client{};
+    GetClientRect(window, &client);
+    const bool vertical = Vertical(window);
+    const int across = vertical ? client.right : client.bottom;
+    const int middle = across / 2;
+    const int at = PixelOf(window, state, state.position);
+    const int thumbAcross = std::min(across - 6, 20) / 2;
+    return vertical ? RECT{middle - thumbAcross, at - kThumbHalf, middle + thumbAcross, at + kThumbHalf + 1}
+                    : RECT{at - kThumbHalf, middle - thumbAcross, at + kThumbHalf + 1, middle + thumbAcross};
+}
+
 void PaintTrackbar(HWND window, const TrackbarState& state, HDC dc) {
     RECT client{};
     GetClientRect(window, &client);
     FillRect(dc, &client, AskColours(window, WM_CTLCOLORSTATIC, dc));
     const bool vertical = Vertical(window);
     const int across = vertical ? client.right : client.bottom;
-    const int middle = across / 2;
     const int length = vertical ? client.bottom : client.right;
-    RECT channel = vertical ? RECT{middle - 2, kTrackMargin - 2, middle + 2, length - kTrackMargin + 2}
-                            : RECT{kTrackMargin - 2, middle - 2, length - kTrackMargin + 2, middle + 2};
+    RECT channel = TrackbarChannel(window);
     DrawEdge(dc, &channel, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     FillSolid(dc, channel, GetSysColor(COLOR_WINDOW));
     // A longer tick at each end and the ones between, below the channel (right of it), above (left
@@ -221,11 +247,7 @@ void PaintTrackbar(HWND window, const TrackbarState& state, HDC dc) {
             }
         }
     }
-    const int at = PixelOf(window, state, state.position);
-    const int thumbAcross = std::min(across - 6, 20) / 2;
-    RECT thumb = vertical
-                     ? RECT{middle - thumbAcross, at - kThumbHalf, middle + thumbAcross, at + kThumbHalf + 1}
-                     : RECT{at - kThumbHalf, middle - thumbAcross, at + kThumbHalf + 1, middle + thumbAcross};
+    RECT thumb = TrackbarThumb(window, state);
     PushBox(dc, thumb, false);
     if (GetFocus() == window) {
         RECT focus = client;
@@ -342,6 +364,12 @@ LRESULT TrackbarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
     case TBM_GETLINESIZE:
         return state->line;
+    case TBM_GETTHUMBRECT:
+    case TBM_GETCHANNELRECT:
+        if (auto* rect = reinterpret_cast<RECT*>(lParam)) {
+            *rect = message == TBM_GETTHUMBRECT ? TrackbarThumb(window, *state) : TrackbarChannel(window);
+        }
+        return 0;
     case WM_KEYDOWN: {
         WORD code = 0xFFFF;
         int target = state->position;

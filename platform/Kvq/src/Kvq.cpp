@@ -322,6 +322,438 @@ void AbstractGroupBox::OnPaint() {
     }
 }
 
+// ---- edits and lists ----
+
+namespace {
+
+// Paints a framed control's one-pixel border in the look, over the frame the system drew.
+void PaintTolvaneBorder(CWnd* control) {
+    if (!(control->GetStyle() & WS_BORDER)) {
+        return;
+    }
+    CRect window;
+    control->GetWindowRect(&window);
+    HDC handle = GetWindowDC(control->m_hWnd);
+    if (!handle) {
+        return;
+    }
+    CDC* dc = CDC::FromHandle(handle);
+    Frame(dc, CRect(0, 0, window.Width(), window.Height()),
+          control->IsWindowEnabled() ? Tolvane::kLine : Tolvane::kDisabledText);
+    ReleaseDC(control->m_hWnd, handle);
+}
+
+// A three-dimensional edge becomes the look's one-pixel border.
+void GiveTolvaneBorder(CWnd* control) {
+    control->ModifyStyleEx(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_WINDOWEDGE, 0);
+    control->ModifyStyle(0, WS_BORDER, SWP_FRAMECHANGED);
+    RedrawWindow(control->m_hWnd, nullptr, HRGN(), RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(TolvaneEdit, CEdit)
+ON_WM_NCPAINT()
+END_MESSAGE_MAP()
+
+void TolvaneEdit::Tolvane() {
+    GiveTolvaneBorder(this);
+}
+
+void TolvaneEdit::OnNcPaint() {
+    Default();
+    PaintTolvaneBorder(this);
+}
+
+namespace {
+
+// The look's drop-down arrow box at the right end of `field`: the line colour's square with a white
+// arrow pointing down. Answers the box.
+CRect PaintTolvaneArrowBox(CDC* dc, const CRect& field, bool enabled) {
+    const int box = std::min<int>(field.Height(), GetSystemMetrics(SM_CXVSCROLL));
+    const CRect arrow(field.right - box, field.top, field.right, field.bottom);
+    dc->FillSolidRect(&arrow, enabled ? Tolvane::kLine : Tolvane::kDisabledText);
+    const int middle = arrow.left + arrow.Width() / 2;
+    const int top = arrow.top + arrow.Height() / 2 - 2;
+    for (int row = 0; row < 4; ++row) {
+        dc->FillSolidRect(middle - 3 + row, top + row, 7 - 2 * row, 1, Tolvane::kWhite);
+    }
+    return arrow;
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(TolvaneComboBox, CComboBox)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_MESSAGE(WM_REFLECT_BASE + WM_DRAWITEM, &TolvaneComboBox::OnDrawItemReflect)
+ON_MESSAGE(WM_REFLECT_BASE + WM_MEASUREITEM, &TolvaneComboBox::OnMeasureItemReflect)
+ON_MESSAGE(WM_REFLECT_BASE + WM_COMPAREITEM, &TolvaneComboBox::OnCompareItemReflect)
+END_MESSAGE_MAP()
+
+BOOL TolvaneComboBox::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+void TolvaneComboBox::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    const bool enabled = IsWindowEnabled();
+    const bool focused = CWnd::GetFocus() == this && !GetDroppedState();
+    dc.FillSolidRect(&client, enabled ? Tolvane::kWhite : Tolvane::kDisabledBack);
+    Frame(&dc, client, enabled ? Tolvane::kLine : Tolvane::kDisabledText);
+    const CRect arrow = PaintTolvaneArrowBox(&dc, client, enabled);
+    const int current = GetCurSel();
+    if (current < 0) {
+        return;
+    }
+    const HFONT font(static_cast<uint32_t>(SendMessage(WM_GETFONT)));
+    const HGDIOBJ old = font ? dc.SelectObject(HGDIOBJ(font)) : HGDIOBJ();
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_COMBOBOX;
+    item.CtlID = static_cast<UINT>(GetDlgCtrlID());
+    item.itemID = static_cast<UINT>(current);
+    item.itemAction = ODA_DRAWENTIRE;
+    item.itemState =
+        ODS_COMBOBOXEDIT | (focused ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
+    item.hwndItem = m_hWnd;
+    item.hDC = dc.m_hDC;
+    item.rcItem = CRect(client.left + 1, client.top + 1, arrow.left, client.bottom - 1);
+    item.itemData = GetItemData(current);
+    DrawItem(&item);
+    if (old) {
+        dc.SelectObject(old);
+    }
+}
+
+void TolvaneComboBox::DrawItem(DRAWITEMSTRUCT* item) {
+    if (static_cast<int>(item->itemID) < 0) {
+        return;
+    }
+    CDC* dc = CDC::FromHandle(item->hDC);
+    const CRect row(item->rcItem);
+    COLORREF back = Tolvane::kWhite;
+    COLORREF text = RGB(0, 0, 0);
+    if (item->itemState & ODS_DISABLED) {
+        back = Tolvane::kDisabledBack;
+        text = Tolvane::kDisabledText;
+    } else if (item->itemState & ODS_SELECTED) {
+        back = Tolvane::kSelectedRow;
+    }
+    dc->FillSolidRect(&row, back);
+    if ((GetStyle() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) && !(GetStyle() & CBS_HASSTRINGS)) {
+        return; // an item without a string is the data the program draws
+    }
+    CString caption;
+    GetLBText(static_cast<int>(item->itemID), caption);
+    CRect place(row.left + 2, row.top, row.right - 2, row.bottom);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(text);
+    dc->DrawText(caption, &place, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+}
+
+void TolvaneComboBox::MeasureItem(MEASUREITEMSTRUCT*) {}
+
+LRESULT TolvaneComboBox::OnDrawItemReflect(WPARAM, LPARAM lParam) {
+    DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+    return TRUE;
+}
+
+LRESULT TolvaneComboBox::OnMeasureItemReflect(WPARAM, LPARAM lParam) {
+    MeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+    return TRUE;
+}
+
+int TolvaneComboBox::CompareItem(COMPAREITEMSTRUCT*) {
+    return 0;
+}
+
+LRESULT TolvaneComboBox::OnCompareItemReflect(WPARAM, LPARAM lParam) {
+    return CompareItem(reinterpret_cast<COMPAREITEMSTRUCT*>(lParam));
+}
+
+BEGIN_MESSAGE_MAP(TolvaneListCtrl, CListCtrl)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_NCPAINT()
+END_MESSAGE_MAP()
+
+void TolvaneListCtrl::Tolvane() {
+    GiveTolvaneBorder(this);
+}
+
+void TolvaneListCtrl::OnNcPaint() {
+    Default();
+    PaintTolvaneBorder(this);
+}
+
+BOOL TolvaneListCtrl::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+void TolvaneListCtrl::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    const bool enabled = IsWindowEnabled();
+    dc.FillSolidRect(&client, enabled ? Tolvane::kWhite : Tolvane::kDisabledBack);
+    const HFONT font(static_cast<uint32_t>(SendMessage(WM_GETFONT)));
+    const HGDIOBJ old = font ? dc.SelectObject(HGDIOBJ(font)) : HGDIOBJ();
+    const int count = GetItemCount();
+    const int top = std::max(0, static_cast<int>(SendMessage(LVM_GETTOPINDEX)));
+    const UINT id = static_cast<UINT>(GetDlgCtrlID());
+    for (int index = top; index < count; ++index) {
+        CRect bounds;
+        if (!GetItemRect(index, &bounds, 0) /* the whole row */) {
+            break;
+        }
+        if (bounds.top >= client.bottom) {
+            break;
+        }
+        if (bounds.bottom <= client.top) {
+            continue;
+        }
+        DRAWITEMSTRUCT item{};
+        item.CtlType = kDrawType;
+        item.CtlID = id;
+        item.itemID = static_cast<UINT>(index);
+        item.itemAction = ODA_DRAWENTIRE;
+        const UINT state = GetItemState(index, LVIS_SELECTED | LVIS_FOCUSED);
+        item.itemState = ((state & LVIS_SELECTED) ? ODS_SELECTED : 0) |
+                         ((state & LVIS_FOCUSED) && CWnd::GetFocus() == this ? ODS_FOCUS : 0) |
+                         (enabled ? 0 : ODS_DISABLED);
+        item.hwndItem = m_hWnd;
+        item.hDC = dc.m_hDC;
+        item.rcItem = bounds;
+        item.itemData = GetItemData(index);
+        DrawItem(&item);
+    }
+    if (old) {
+        dc.SelectObject(old);
+    }
+}
+
+void TolvaneListCtrl::DrawItem(DRAWITEMSTRUCT* item) {
+    CDC* dc = CDC::FromHandle(item->hDC);
+    CRect client;
+    GetClientRect(&client);
+    CRect row = item->rcItem;
+    row.right = std::max<LONG>(row.right, client.right);
+    COLORREF back = (item->itemID % 2) ? Tolvane::kWhite : Tolvane::kEvenRow;
+    COLORREF text = RGB(0, 0, 0);
+    if (item->itemState & ODS_DISABLED) {
+        back = Tolvane::kDisabledBack;
+        text = Tolvane::kDisabledText;
+    } else if (item->itemState & ODS_SELECTED) {
+        back = Tolvane::kSelectedRow;
+    }
+    dc->FillSolidRect(&row, back);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(text);
+    int columns = 1;
+    if (HWND header(static_cast<uint32_t>(SendMessage(LVM_GETHEADER))); header) {
+        columns = std::max(1, static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)));
+    }
+    int left = item->rcItem.left;
+    const int index = static_cast<int>(item->itemID);
+    for (int column = 0; column < columns; ++column) {
+        int width = static_cast<int>(SendMessage(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column)));
+        if (columns == 1 && width <= 0) {
+            width = row.right - left;
+        }
+        CRect cell(left + 2, row.top, left + width - 2, row.bottom);
+        left += width;
+        if (cell.right <= cell.left) {
+            continue;
+        }
+        dc->DrawText(GetItemText(index, column), &cell,
+                     DT_END_ELLIPSIS | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+    if (item->itemState & ODS_FOCUS) {
+        Frame(dc, row, Tolvane::kBandLine);
+    }
+}
+
+BEGIN_MESSAGE_MAP(TolvaneTreeCtrl, CTreeCtrl)
+ON_WM_NCPAINT()
+ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, &TolvaneTreeCtrl::OnCustomDraw)
+END_MESSAGE_MAP()
+
+void TolvaneTreeCtrl::Tolvane() {
+    GiveTolvaneBorder(this);
+}
+
+void TolvaneTreeCtrl::OnNcPaint() {
+    Default();
+    PaintTolvaneBorder(this);
+}
+
+void TolvaneTreeCtrl::OnCustomDraw(NMHDR* header, LRESULT* result) {
+    auto* draw = reinterpret_cast<NMTVCUSTOMDRAW*>(header);
+    *result = CDRF_DODEFAULT;
+    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) {
+        *result = CDRF_NOTIFYITEMDRAW;
+    } else if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && (draw->nmcd.uItemState & CDIS_SELECTED)) {
+        draw->clrText = RGB(0, 0, 0);
+        draw->clrTextBk = Tolvane::kSelectedRow;
+    }
+}
+
+BEGIN_MESSAGE_MAP(TolvaneDateTimeCtrl, CDateTimeCtrl)
+ON_WM_PAINT()
+ON_WM_NCPAINT()
+END_MESSAGE_MAP()
+
+void TolvaneDateTimeCtrl::Tolvane() {
+    GiveTolvaneBorder(this);
+}
+
+void TolvaneDateTimeCtrl::OnNcPaint() {
+    Default();
+    PaintTolvaneBorder(this);
+}
+
+void TolvaneDateTimeCtrl::OnPaint() {
+    Default();
+    if (GetStyle() & DTS_UPDOWN) {
+        return;
+    }
+    CClientDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    PaintTolvaneArrowBox(&dc, client, IsWindowEnabled() != FALSE);
+}
+
+// ---- sliders and spin buttons ----
+
+namespace {
+
+// A small solid triangle pointing up (0), down (1), left (2) or right (3), centred in `box`.
+void TolvaneArrow(CDC* dc, const CRect& box, int direction, COLORREF colour) {
+    const int cx = box.left + box.Width() / 2;
+    const int cy = box.top + box.Height() / 2;
+    constexpr int kRows = 3;
+    for (int row = 0; row < kRows; ++row) {
+        const int span = 2 * row + 1;
+        switch (direction) {
+        case 0:
+            dc->FillSolidRect(cx - row, cy - 1 + row, span, 1, colour);
+            break;
+        case 1:
+            dc->FillSolidRect(cx - row, cy + 1 - row, span, 1, colour);
+            break;
+        case 2:
+            dc->FillSolidRect(cx - 1 + row, cy - row, 1, span, colour);
+            break;
+        default:
+            dc->FillSolidRect(cx + 1 - row, cy - row, 1, span, colour);
+            break;
+        }
+    }
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(TolvaneSliderCtrl, CSliderCtrl)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+BOOL TolvaneSliderCtrl::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+void TolvaneSliderCtrl::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    const bool enabled = IsWindowEnabled();
+    dc.FillSolidRect(&client, Tolvane::kDisabledBack);
+    CRect channel;
+    CRect thumb;
+    SendMessage(TBM_GETCHANNELRECT, 0, AfxLParam(static_cast<RECT*>(&channel)));
+    SendMessage(TBM_GETTHUMBRECT, 0, AfxLParam(static_cast<RECT*>(&thumb)));
+    dc.FillSolidRect(&channel, Tolvane::kWhite);
+    const bool vertical = (GetStyle() & TBS_VERT) != 0;
+    CRect passed = channel;
+    passed.DeflateRect(1, 1);
+    if (vertical) {
+        passed.bottom = std::clamp<LONG>(thumb.top + thumb.Height() / 2, passed.top, passed.bottom);
+    } else {
+        passed.right = std::clamp<LONG>(thumb.left + thumb.Width() / 2, passed.left, passed.right);
+    }
+    if (enabled) {
+        dc.FillSolidRect(&passed, Tolvane::kBar);
+    }
+    Frame(&dc, channel, enabled ? Tolvane::kLine : Tolvane::kDisabledText);
+    dc.FillSolidRect(&thumb, enabled ? Tolvane::kWhite : Tolvane::kDisabledBack);
+    Frame(&dc, thumb, enabled ? Tolvane::kShade : Tolvane::kDisabledText);
+    if (CWnd::GetFocus() == this) {
+        Frame(&dc, client, Tolvane::kBandLine);
+    }
+}
+
+BEGIN_MESSAGE_MAP(TolvaneSpinButtonCtrl, CSpinButtonCtrl)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_MESSAGE(WM_CAPTURECHANGED, &TolvaneSpinButtonCtrl::OnCaptureChanged)
+END_MESSAGE_MAP()
+
+BOOL TolvaneSpinButtonCtrl::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+void TolvaneSpinButtonCtrl::OnLButtonDown(UINT, CPoint point) {
+    CRect client;
+    GetClientRect(&client);
+    const bool horizontal = (GetStyle() & UDS_HORZ) != 0;
+    const bool first = horizontal ? point.x < client.Width() / 2 : point.y < client.Height() / 2;
+    Default();
+    m_pressed = IsWindowEnabled() ? (first ? -1 : 1) : 0;
+    Invalidate();
+}
+
+void TolvaneSpinButtonCtrl::OnLButtonUp(UINT, CPoint) {
+    Default();
+    m_pressed = 0;
+    Invalidate();
+}
+
+LRESULT TolvaneSpinButtonCtrl::OnCaptureChanged(WPARAM, LPARAM) {
+    const LRESULT result = Default();
+    m_pressed = 0;
+    Invalidate();
+    return result;
+}
+
+void TolvaneSpinButtonCtrl::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    const bool enabled = IsWindowEnabled();
+    const bool horizontal = (GetStyle() & UDS_HORZ) != 0;
+    CRect first = client;
+    CRect second = client;
+    if (horizontal) {
+        first.right = second.left = client.left + client.Width() / 2;
+    } else {
+        first.bottom = second.top = client.top + client.Height() / 2;
+    }
+    const int halves[] = {-1, 1};
+    const CRect* places[] = {&first, &second};
+    for (int i = 0; i < 2; ++i) {
+        const bool held = enabled && m_pressed == halves[i];
+        const COLORREF face = !enabled ? Tolvane::kDisabledBack : held ? Tolvane::kPressed : Tolvane::kWhite;
+        const COLORREF ink = !enabled ? Tolvane::kDisabledText : held ? Tolvane::kWhite : Tolvane::kShade;
+        dc.FillSolidRect(places[i], face);
+        Frame(&dc, *places[i], enabled ? Tolvane::kLine : Tolvane::kDisabledText);
+        TolvaneArrow(&dc, *places[i], horizontal ? 2 + i : i, ink);
+    }
+}
+
 // ---- progress ----
 
 void TolvaneProgressPainter::DrawBackGround(CDC* dc, const CRect& client) {
@@ -366,9 +798,10 @@ void AbstractProgressCtrl::OnPaint() {
     if (high <= low) {
         return;
     }
+    // in 64 bits: a 32-bit range can be wider than an int holds
     const long long width = client.Width();
-    const int filled = static_cast<int>(
-        std::clamp<long long>(static_cast<long long>(pos - low) * width / (high - low), 0, width));
+    const int filled = static_cast<int>(std::clamp<long long>(
+        (static_cast<long long>(pos) - low) * width / (static_cast<long long>(high) - low), 0, width));
     const CRect bar(client.left, client.top, client.left + filled, client.bottom);
     m_painter->DrawHorizontalSmoothBar(&dc, bar);
 }

@@ -3,13 +3,14 @@
 #include "Kvq/Kvq.h"
 
 #include "CommonControls/MessageBox.h"
+#include "Resources/ResourceModule.h"
 #include "TestSupport/ScratchFolder.h"
 #include "UiDriver/TestDriver.h"
 #include "os/Text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -131,21 +132,8 @@ protected:
 
     // Takes the window's snapshot and compares it with the committed one of the same name.
     void Compare(HWND window, const std::string& name) {
-        SCOPED_TRACE(name);
         UpdateWindow(window);
-        const std::u16string taken = m_session.Snapshot(window, Os::Utf8ToUtf16(name + ".png"));
-        ASSERT_FALSE(taken.empty());
-        const std::string reference = std::string(VELMORA_KVQ_SNAPSHOTS) + "/" + name + ".png";
-        const std::vector<uint8_t> now = TestSupport::ReadFileData(Os::Utf16ToUtf8(taken));
-        ASSERT_FALSE(now.empty());
-        if (std::getenv("VELMORA_UPDATE_SNAPSHOTS")) {
-            TestSupport::WriteFileBytes(reference, std::string(now.begin(), now.end()));
-            return;
-        }
-        const std::vector<uint8_t> kept = TestSupport::ReadFileData(reference);
-        ASSERT_FALSE(kept.empty()) << "no committed picture " << reference;
-        EXPECT_TRUE(now == kept) << "the picture differs from " << reference << "; it is kept as "
-                                 << Os::Utf16ToUtf8(taken);
+        m_session.CompareSnapshot(window, VELMORA_KVQ_SNAPSHOTS, name);
     }
     void Font(CWnd& control) { control.SendMessage(WM_SETFONT, m_font.Value(), FALSE); }
 
@@ -230,6 +218,40 @@ TEST_F(KvqTest, TheProgressBarDrawsItsBackgroundThenABarOfThePositionsShare) {
     ASSERT_EQ(painter.calls.size(), 2u);
     EXPECT_EQ(painter.calls[1].second, CRect(0, 0, 150, 18));
     Compare(panel.m_hWnd, "progress");
+
+    // PBM_SETRANGE32's whole range: bar right = left + (pos - low) x width / (high - low)
+    struct Case {
+        int low, high, pos;
+        int right; // of the bar painted; -1 for none
+    };
+    const Case cases[] = {
+        {100, 300, 150, 50},                            // a range that does not start at 0
+        {-1000, 1000, 0, 100},                          // below 0
+        {0, 4000000, 1000000, 50},                      // past 16 bits
+        {-2000000000, 2000000000, 1000000000, 150},     // wider than an int holds
+        {-2147483647 - 1, 2147483647, 2147483647, 200}, // the whole of it, full
+        {500, 500, 500, -1},                            // no room: no bar
+        {300, 100, 200, -1},                            // upside down: no bar
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(testing::Message() << each.low << ".." << each.high << " at " << each.pos);
+        bar.SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(each.low), each.high);
+        EXPECT_EQ(bar.SendMessage(PBM_GETRANGE, TRUE), each.low);
+        EXPECT_EQ(bar.SendMessage(PBM_GETRANGE, FALSE), each.high);
+        bar.SendMessage(PBM_SETPOS, static_cast<WPARAM>(each.pos));
+        painter.calls.clear();
+        bar.Invalidate();
+        bar.UpdateWindow();
+        ASSERT_FALSE(painter.calls.empty());
+        EXPECT_EQ(painter.calls[0].first, "BackGround");
+        if (each.right < 0) {
+            EXPECT_EQ(painter.calls.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(painter.calls.size(), 2u);
+        EXPECT_EQ(painter.calls[1].first, "Bar");
+        EXPECT_EQ(painter.calls[1].second, CRect(0, 0, each.right, 18));
+    }
     panel.DestroyWindow();
 }
 
@@ -398,3 +420,529 @@ TEST_F(KvqTest, TheOutWindowEndedFromOutsideMakesTheCallAnswerThat) {
 }
 
 } // namespace
+
+TEST_F(KvqTest, AnEditGivenTheLookTradesItsEdgeForOnePixelAndStillTakesTyping) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(240, 60));
+    TolvaneEdit edit;
+    ASSERT_TRUE(edit.CreateEx(WS_EX_CLIENTEDGE, WC_EDITW, u"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL,
+                              CRect(20, 20, 220, 42), &panel, 1060));
+    Font(edit);
+    edit.Tolvane();
+    EXPECT_FALSE(edit.GetExStyle() & WS_EX_CLIENTEDGE);
+    EXPECT_TRUE(edit.GetStyle() & WS_BORDER);
+    CRect client;
+    edit.GetClientRect(&client);
+    EXPECT_EQ(client, CRect(0, 0, 198, 20)); // one pixel each side
+    UiScript script(m_session);
+    script.Click(edit.m_hWnd, 10, 10).Text(u"Holiday").Run();
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_EQ(std::u16string(text), u"Holiday");
+    panel.DestroyWindow();
+}
+
+namespace {
+
+// Records the rows it is asked to draw, and draws them as the look does.
+class RecordingList : public TolvaneListCtrl {
+public:
+    struct Row {
+        UINT index;
+        UINT state;
+        CRect bounds;
+        UINT type;
+    };
+    std::vector<Row> rows;
+    void DrawItem(DRAWITEMSTRUCT* item) override {
+        rows.push_back({item->itemID, item->itemState, CRect(item->rcItem), item->CtlType});
+        TolvaneListCtrl::DrawItem(item);
+    }
+    const Row* Find(UINT index) const {
+        for (const Row& row : rows) {
+            if (row.index == index) {
+                return &row;
+            }
+        }
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(KvqTest, AListControlsRowsAreDrawnThroughItsDrawItemWithTheirStates) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(260, 140));
+    RecordingList list;
+    ASSERT_TRUE(list.CreateEx(WS_EX_CLIENTEDGE, WC_LISTVIEWW, u"",
+                              WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                              CRect(10, 10, 250, 130), &panel, 1132));
+    Font(list);
+    list.Tolvane();
+    list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
+    list.InsertColumn(0, u"Project", 0, 150);
+    list.InsertColumn(1, u"Date", 0, 80);
+    const char16_t* names[] = {u"Summer holiday", u"Birthday", u"Garden"};
+    for (int i = 0; i < 3; ++i) {
+        list.InsertItem(i, names[i]);
+        list.SetItemText(i, 1, (u"2026-07-0" + std::u16string(1, char16_t(u'1' + i))).c_str());
+    }
+    list.rows.clear();
+    list.Invalidate();
+    list.UpdateWindow();
+    ASSERT_EQ(list.rows.size(), 3u);
+    for (UINT i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(list.rows[i].index, i);
+        EXPECT_EQ(list.rows[i].type, TolvaneListCtrl::kDrawType);
+        EXPECT_EQ(list.rows[i].state & ODS_SELECTED, 0u);
+        CRect bounds;
+        list.GetItemRect(static_cast<int>(i), &bounds, 0);
+        EXPECT_EQ(list.rows[i].bounds, bounds);
+    }
+    CRect second;
+    list.GetItemRect(1, &second, 0);
+    UiScript script(m_session);
+    script.Click(list.m_hWnd, 40, second.top + second.Height() / 2)
+        .Call([&] {
+            list.rows.clear();
+            list.Invalidate();
+            list.UpdateWindow();
+        })
+        .Run();
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+    ASSERT_NE(list.Find(1), nullptr);
+    EXPECT_EQ(list.Find(1)->state & (ODS_SELECTED | ODS_FOCUS), UINT(ODS_SELECTED | ODS_FOCUS));
+    ASSERT_NE(list.Find(0), nullptr);
+    EXPECT_EQ(list.Find(0)->state & ODS_SELECTED, 0u);
+    list.EnableWindow(FALSE);
+    list.rows.clear();
+    list.UpdateWindow();
+    ASSERT_NE(list.Find(2), nullptr);
+    EXPECT_TRUE(list.Find(2)->state & ODS_DISABLED);
+    list.EnableWindow(TRUE);
+    panel.DestroyWindow();
+}
+
+TEST_F(KvqTest, TheEditsAndListOfTheLookInADialog) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(280, 170));
+    TolvaneEdit title, locked;
+    TolvaneListCtrl list;
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    ASSERT_TRUE(title.CreateEx(WS_EX_CLIENTEDGE, WC_EDITW, u"Summer holiday", child | ES_AUTOHSCROLL,
+                               CRect(12, 12, 268, 34), &panel, 1));
+    ASSERT_TRUE(locked.CreateEx(WS_EX_CLIENTEDGE, WC_EDITW, u"/home/video",
+                                child | ES_AUTOHSCROLL | WS_DISABLED, CRect(12, 42, 268, 64), &panel, 2));
+    ASSERT_TRUE(list.CreateEx(WS_EX_CLIENTEDGE, WC_LISTVIEWW, u"", child | LVS_REPORT | LVS_SHOWSELALWAYS,
+                              CRect(12, 74, 268, 158), &panel, 3));
+    for (CWnd* each : {static_cast<CWnd*>(&title), static_cast<CWnd*>(&locked), static_cast<CWnd*>(&list)}) {
+        Font(*each);
+    }
+    title.Tolvane();
+    locked.Tolvane();
+    list.Tolvane();
+    list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
+    list.InsertColumn(0, u"Project", 0, 160);
+    list.InsertColumn(1, u"Date", 0, 90);
+    const char16_t* names[] = {u"Summer holiday", u"Birthday",
+                               u"A very long name for a garden party project"};
+    for (int i = 0; i < 3; ++i) {
+        list.InsertItem(i, names[i]);
+        list.SetItemText(i, 1, (u"2026-07-0" + std::u16string(1, char16_t(u'1' + i))).c_str());
+    }
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    RedrawWindow(panel.m_hWnd, nullptr, HRGN(),
+                 RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Compare(panel.m_hWnd, "edits_and_list");
+    panel.DestroyWindow();
+}
+
+namespace {
+
+// Records the items it is asked to draw, and draws them as the look does.
+class RecordingCombo : public TolvaneComboBox {
+public:
+    struct Item {
+        UINT index;
+        UINT state;
+        UINT type;
+        HWND window;
+    };
+    std::vector<Item> items;
+    void DrawItem(DRAWITEMSTRUCT* item) override {
+        items.push_back({item->itemID, item->itemState, item->CtlType, item->hwndItem});
+        TolvaneComboBox::DrawItem(item);
+    }
+};
+
+} // namespace
+
+TEST_F(KvqTest, AnOwnerDrawnComboBoxDrawsItsFieldAndDroppedRowsThroughDrawItem) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(260, 200));
+    RecordingCombo combo;
+    TolvaneComboBox off;
+    const DWORD style = WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
+    ASSERT_TRUE(combo.Create(style, CRect(20, 20, 200, 160), &panel, 1026));
+    ASSERT_TRUE(off.Create(style | WS_DISABLED, CRect(20, 60, 200, 160), &panel, 1027));
+    for (TolvaneComboBox* each : {static_cast<TolvaneComboBox*>(&combo), &off}) {
+        Font(*each);
+        for (const char16_t* name : {u"Fade", u"Wipe", u"Dissolve"}) {
+            each->AddString(name);
+        }
+        each->SetCurSel(0);
+    }
+    combo.items.clear();
+    combo.Invalidate();
+    combo.UpdateWindow();
+    ASSERT_EQ(combo.items.size(), 1u);
+    EXPECT_EQ(combo.items[0].index, 0u);
+    EXPECT_TRUE(combo.items[0].state & ODS_COMBOBOXEDIT);
+    EXPECT_EQ(combo.items[0].type, ODT_COMBOBOX);
+
+    CRect field;
+    combo.GetWindowRect(&field);
+    auto dropped = [&] { return WindowFromPoint(CPoint(field.left + 10, field.bottom + 8)); };
+    std::vector<RecordingCombo::Item> rows;
+    const int rowHeight = static_cast<int>(combo.SendMessage(CB_GETITEMHEIGHT));
+    ASSERT_GT(rowHeight, 0);
+    UiScript script(m_session);
+    script.Click(combo.m_hWnd, 20, 8)
+        .Call([&] {
+            ASSERT_TRUE(combo.GetDroppedState());
+            HWND list = dropped();
+            combo.items.clear();
+            RedrawWindow(list, nullptr, HRGN(), RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+            rows = combo.items;
+            Compare(list, "combo_dropped");
+        })
+        .Click(UiTarget(dropped), 20, 2 * rowHeight + rowHeight / 2) // the third row
+        .Run();
+    ASSERT_EQ(rows.size(), 3u);
+    for (UINT i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].index, i);
+        EXPECT_EQ(rows[i].type, ODT_COMBOBOX);
+        EXPECT_EQ(rows[i].window, combo.m_hWnd);
+        EXPECT_FALSE(rows[i].state & ODS_COMBOBOXEDIT);
+    }
+    EXPECT_TRUE(rows[0].state & ODS_SELECTED);
+    EXPECT_FALSE(combo.GetDroppedState());
+    EXPECT_EQ(combo.GetCurSel(), 2);
+    combo.items.clear();
+    combo.Invalidate();
+    combo.UpdateWindow();
+    ASSERT_EQ(combo.items.size(), 1u);
+    EXPECT_EQ(combo.items[0].index, 2u);
+    Compare(panel.m_hWnd, "combo_boxes");
+    panel.DestroyWindow();
+}
+
+namespace {
+
+// The discs a sorted combo box holds as data (their index here), smallest first by capacity.
+struct Disc {
+    const char16_t* name;
+    int megabytes;
+};
+constexpr Disc kDiscs[] = {
+    {u"DVD-R DL 8.5 GB", 8500}, {u"CD-R 700 MB", 700}, {u"BD-R 25 GB", 25000}, {u"DVD-R 4.7 GB", 4700}};
+
+class DiscCombo : public TolvaneComboBox {
+public:
+    int asked = 0;
+    int CompareItem(COMPAREITEMSTRUCT* item) override {
+        ++asked;
+        const int first = kDiscs[item->itemData1].megabytes;
+        const int second = kDiscs[item->itemData2].megabytes;
+        return first < second ? -1 : (first > second ? 1 : 0);
+    }
+    void DrawItem(DRAWITEMSTRUCT* item) override {
+        TolvaneComboBox::DrawItem(item); // the row's background; the data's name is ours
+        CDC* dc = CDC::FromHandle(item->hDC);
+        CRect place(item->rcItem);
+        place.left += 2;
+        dc->DrawText(kDiscs[item->itemData].name, &place, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+};
+
+} // namespace
+
+TEST_F(KvqTest, ASortedComboBoxWithoutStringsOrdersItsItemsByCompareItem) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(220, 150));
+    DiscCombo combo;
+    const DWORD style = WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_SORT;
+    ASSERT_TRUE(combo.Create(style, CRect(20, 20, 200, 140), &panel, 1028));
+    Font(combo);
+    for (uintptr_t disc = 0; disc < std::size(kDiscs); ++disc) {
+        combo.AddString(reinterpret_cast<const char16_t*>(disc)); // the item is its data
+    }
+    std::vector<DWORD_PTR> order;
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        order.push_back(combo.GetItemData(i));
+    }
+    EXPECT_EQ(order, (std::vector<DWORD_PTR>{1, 3, 0, 2})); // CD, DVD, dual-layer DVD, BD
+    EXPECT_GT(combo.asked, 0);
+    combo.SetCurSel(1);
+    CRect field;
+    combo.GetWindowRect(&field);
+    UiScript script(m_session);
+    script.Click(combo.m_hWnd, 20, 8)
+        .Call([&] {
+            ASSERT_TRUE(combo.GetDroppedState());
+            HWND list = WindowFromPoint(CPoint(field.left + 10, field.bottom + 8));
+            RedrawWindow(list, nullptr, HRGN(), RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+            Compare(list, "combo_sorted_dropped");
+        })
+        .Click(combo.m_hWnd, 20, 8) // the field again: closed without a choice
+        .Run();
+    EXPECT_EQ(combo.GetCurSel(), 1);
+    EXPECT_FALSE(combo.GetDroppedState());
+    panel.DestroyWindow();
+}
+
+TEST_F(KvqTest, ASlidersThumbIsDraggedAndAnUpDownsHeldHalfShowsWhileItSteps) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(260, 110));
+    TolvaneSliderCtrl size, off;
+    TolvaneEdit seconds;
+    TolvaneSpinButtonCtrl spin;
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    ASSERT_TRUE(size.Create(child | TBS_NOTICKS, CRect(12, 12, 248, 40), &panel, 1068));
+    ASSERT_TRUE(off.Create(child | TBS_NOTICKS | WS_DISABLED, CRect(12, 44, 248, 72), &panel, 1069));
+    ASSERT_TRUE(seconds.CreateEx(WS_EX_CLIENTEDGE, WC_EDITW, u"", child | ES_AUTOHSCROLL,
+                                 CRect(12, 78, 72, 100), &panel, 1023));
+    ASSERT_TRUE(spin.Create(child | UDS_SETBUDDYINT, CRect(72, 78, 88, 100), &panel, 1024));
+    Font(seconds);
+    seconds.Tolvane();
+    spin.SetBuddy(&seconds);
+    spin.SetRange32(1, 10);
+    spin.SetPos32(5);
+    for (TolvaneSliderCtrl* each : {&size, &off}) {
+        each->SetRange(30, 120);
+        each->SetPos(75);
+    }
+    CRect thumb;
+    size.SendMessage(TBM_GETTHUMBRECT, 0, AfxLParam(static_cast<RECT*>(&thumb)));
+    CRect channel;
+    size.SendMessage(TBM_GETCHANNELRECT, 0, AfxLParam(static_cast<RECT*>(&channel)));
+    EXPECT_TRUE(thumb.left > channel.left && thumb.right < channel.right);
+    const CPoint grab = thumb.CenterPoint();
+    int held = 0;
+    CString shown;
+    UiScript script(m_session);
+    script.Press(size.m_hWnd, grab.x, grab.y)
+        .MoveTo(size.m_hWnd, channel.right + 20, grab.y) // past the end: the last position
+        .Release(size.m_hWnd, channel.right + 20, grab.y)
+        .Press(spin.m_hWnd, 8, 4) // the upper half
+        .Call([&] {
+            held = spin.PressedHalf();
+            Compare(panel.m_hWnd, "slider_and_spin");
+        })
+        .Release(spin.m_hWnd, 8, 4)
+        .Run();
+    EXPECT_EQ(size.GetPos(), 120);
+    EXPECT_EQ(off.GetPos(), 75);
+    EXPECT_EQ(held, -1);
+    EXPECT_EQ(spin.PressedHalf(), 0);
+    EXPECT_EQ(spin.GetPos32(), 6);
+    seconds.GetWindowText(shown);
+    EXPECT_EQ(std::u16string(shown), u"6");
+    panel.DestroyWindow();
+}
+
+TEST_F(KvqTest, ATreeGivenTheLookShowsTheClickedItemInTheSelectedRowBlue) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(220, 130));
+    TolvaneTreeCtrl tree;
+    ASSERT_TRUE(tree.CreateEx(WS_EX_CLIENTEDGE, WC_TREEVIEWW, u"",
+                              WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT |
+                                  TVS_SHOWSELALWAYS,
+                              CRect(10, 10, 210, 120), &panel, 100));
+    Font(tree);
+    tree.Tolvane();
+    EXPECT_FALSE(tree.GetExStyle() & WS_EX_CLIENTEDGE);
+    EXPECT_TRUE(tree.GetStyle() & WS_BORDER);
+    HTREEITEM home = tree.InsertItem(u"Videos");
+    tree.InsertItem(u"Holiday", home);
+    HTREEITEM garden = tree.InsertItem(u"Garden", home);
+    tree.Expand(home, TVE_EXPAND);
+    RECT row{};
+    *reinterpret_cast<HTREEITEM*>(&row) = garden;
+    ASSERT_TRUE(tree.SendMessage(TVM_GETITEMRECT, TRUE, AfxLParam(&row)));
+    UiScript script(m_session);
+    script.Click(tree.m_hWnd, row.left + 4, (row.top + row.bottom) / 2).Run();
+    EXPECT_EQ(tree.GetSelectedItem(), garden);
+    RedrawWindow(panel.m_hWnd, nullptr, HRGN(),
+                 RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Compare(panel.m_hWnd, "tree");
+    panel.DestroyWindow();
+}
+
+TEST_F(KvqTest, ADateTimeControlGivenTheLookStillStepsItsFieldsByKeys) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(240, 80));
+    TolvaneDateTimeCtrl date, time;
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    ASSERT_TRUE(date.CreateEx(WS_EX_CLIENTEDGE, DATETIMEPICK_CLASSW, u"", child, CRect(12, 12, 160, 34),
+                              &panel, 1110));
+    ASSERT_TRUE(time.CreateEx(WS_EX_CLIENTEDGE, DATETIMEPICK_CLASSW, u"", child | DTS_UPDOWN | DTS_TIMEFORMAT,
+                              CRect(12, 44, 160, 66), &panel, 1111));
+    for (TolvaneDateTimeCtrl* each : {&date, &time}) {
+        Font(*each);
+        each->Tolvane();
+        EXPECT_FALSE(each->GetExStyle() & WS_EX_CLIENTEDGE);
+        EXPECT_TRUE(each->GetStyle() & WS_BORDER);
+        SYSTEMTIME shot{2026, 7, 0, 14, 10, 30, 0, 0};
+        ASSERT_TRUE(each->SetTime(&shot));
+    }
+    date.SetFocus();
+    UiScript script(m_session);
+    script.Key(VK_UP).Run();
+    SYSTEMTIME read{};
+    EXPECT_EQ(date.GetTime(read), GDT_VALID);
+    EXPECT_TRUE(read.wMonth != 7 || read.wDay != 14 || read.wYear != 2026); // the focused field stepped
+    time.SetFocus();
+    RedrawWindow(panel.m_hWnd, nullptr, HRGN(),
+                 RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Compare(panel.m_hWnd, "date_time");
+    panel.DestroyWindow();
+}
+
+namespace {
+
+constexpr UINT kWriteDialogId = 310;
+constexpr int kCopiesId = 1101;
+constexpr int kVerifyId = 1102;
+constexpr int kDriveId = 1103;
+
+// A dialog of the look from a resource template: its controls bound by data exchange, its background
+// through a recording painter.
+class WriteDialog : public TolvaneDialog {
+public:
+    WriteDialog() : TolvaneDialog(kWriteDialogId) { SetPainter(&painter); }
+    class CountingPainter : public TolvaneDialogPainter {
+    public:
+        int painted = 0;
+        void DrawClient(CDC* dc, const CRect& client) override {
+            ++painted;
+            TolvaneDialogPainter::DrawClient(dc, client);
+        }
+    } painter;
+    TolvaneButton ok;
+    TolvaneButton cancel;
+    TolvaneCheckBox verify;
+    TolvaneEdit copies;
+    TolvaneComboBox drive;
+    TolvaneStatic label;
+    BOOL m_verify = TRUE;
+    int m_copies = 2;
+    bool initialised = false;
+
+protected:
+    BOOL OnInitDialog() override {
+        TolvaneDialog::OnInitDialog();
+        copies.Tolvane();
+        for (const char16_t* name : {u"E: DVD-RW", u"F: BD-RE"}) {
+            drive.AddString(name);
+        }
+        drive.SetCurSel(0);
+        initialised = true;
+        return TRUE;
+    }
+    void DoDataExchange(CDataExchange* exchange) override {
+        DDX_Control(exchange, IDOK, ok);
+        DDX_Control(exchange, IDCANCEL, cancel);
+        DDX_Control(exchange, kVerifyId, verify);
+        DDX_Control(exchange, kCopiesId, copies);
+        DDX_Control(exchange, kDriveId, drive);
+        DDX_Control(exchange, 1100, label);
+        DDX_Check(exchange, kVerifyId, m_verify);
+        DDX_Text(exchange, kCopiesId, m_copies);
+    }
+};
+
+// The resource module of the dialog's template, the resource handle while it lives.
+class WriteDialogModule {
+public:
+    WriteDialogModule() {
+        const std::string folder = TestSupport::MakeScratchFolder("KvqModule");
+        TestSupport::WriteFileBytes(
+            folder + "/dialogs.xml",
+            "<dialogs>\n"
+            "  <dialog id=\"310\" x=\"0\" y=\"0\" cx=\"180\" cy=\"86\" caption=\"Write the disc\" "
+            "font=\"Tahoma\" size=\"8\">\n"
+            "    <control id=\"1100\" class=\"Static\" x=\"7\" y=\"9\" cx=\"50\" cy=\"8\" "
+            "text=\"&amp;Copies:\"/>\n"
+            "    <control id=\"1101\" class=\"Edit\" x=\"60\" y=\"7\" cx=\"30\" cy=\"12\" "
+            "style=\"0x50812080\"/>\n"
+            "    <control id=\"1102\" class=\"Button\" x=\"7\" y=\"25\" cx=\"120\" cy=\"10\" "
+            "style=\"0x50010003\" text=\"&amp;Verify the disc\"/>\n"
+            "    <control id=\"1103\" class=\"ComboBox\" x=\"7\" y=\"41\" cx=\"100\" cy=\"60\" "
+            "style=\"0x50210213\"/>\n"
+            "    <control id=\"1\" class=\"Button\" x=\"69\" y=\"65\" cx=\"50\" cy=\"14\" "
+            "style=\"0x50010001\" text=\"Write\"/>\n"
+            "    <control id=\"2\" class=\"Button\" x=\"123\" y=\"65\" cx=\"50\" cy=\"14\" "
+            "style=\"0x50010000\" text=\"Cancel\"/>\n"
+            "  </dialog>\n"
+            "</dialogs>\n");
+        m_module = LoadResourceModule(Os::Utf8ToUtf16(folder).c_str());
+        AfxSetResourceHandle(m_module);
+    }
+    ~WriteDialogModule() {
+        AfxSetResourceHandle(nullptr);
+        if (m_module) {
+            FreeResourceModule(m_module);
+        }
+    }
+    bool Loaded() const { return m_module != nullptr; }
+
+private:
+    HMODULE m_module = nullptr;
+};
+
+} // namespace
+
+TEST_F(KvqTest, ADialogOfTheLookRunsModallyFromItsTemplateWithItsDataExchange) {
+    WriteDialogModule module;
+    ASSERT_TRUE(module.Loaded());
+    WriteDialog dialog;
+    INT_PTR answer = 0;
+    bool modalWhileOpen = false;
+    UiScript script(m_session);
+    script
+        .Call([&] {
+            ASSERT_TRUE(dialog.m_hWnd);
+            modalWhileOpen = CurrentUiLoops().back() == u"dialog";
+            EXPECT_TRUE(dialog.initialised);
+            EXPECT_GT(dialog.painter.painted, 0); // the background through the painter
+            EXPECT_TRUE(dialog.ok.m_hWnd);        // bound by the exchange
+            EXPECT_EQ(dialog.verify.GetCheck(), BST_CHECKED);
+            CString copies;
+            dialog.copies.GetWindowText(copies);
+            EXPECT_EQ(std::u16string(copies), u"2");
+            Compare(dialog.m_hWnd, "dialog_modal");
+        })
+        .Click(UiTarget([&] { return dialog.verify.m_hWnd; }), 6, 6)
+        .Click(UiTarget([&] { return dialog.copies.m_hWnd; }), 10, 6)
+        .Key(VK_END)
+        .Text(u"0")
+        .Click(UiTarget([&] { return dialog.ok.m_hWnd; }), 10, 8)
+        .Run([&] { answer = dialog.DoModal(); });
+    EXPECT_TRUE(modalWhileOpen);
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_FALSE(dialog.m_hWnd);
+    EXPECT_FALSE(dialog.m_verify); // the exchange took the controls' values back
+    EXPECT_EQ(dialog.m_copies, 20);
+
+    WriteDialog again;
+    UiScript cancel(m_session);
+    cancel.Click(UiTarget([&] { return again.verify.m_hWnd; }), 6, 6).Key(VK_ESCAPE).Run([&] {
+        answer = again.DoModal();
+    });
+    EXPECT_EQ(answer, IDCANCEL);
+    EXPECT_TRUE(again.m_verify); // nothing taken back
+    EXPECT_EQ(again.m_copies, 2);
+}

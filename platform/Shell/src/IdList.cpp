@@ -1,6 +1,8 @@
 // Item ID lists: building, checking and reading this system's items, and the folders they name.
 #include "Shell/Shell.h"
 
+#include "IdListItems.h"
+
 #include "COM/TaskMemory.h"
 #include "os/DriveMap.h"
 #include "os/Path.h"
@@ -14,12 +16,9 @@
 
 namespace Velmora {
 
-namespace {
+namespace ShellDetail {
 
-struct Item {
-    BYTE kind = 0;
-    std::u16string text;
-};
+namespace {
 
 uint16_t CountAt(const BYTE* at) {
     uint16_t count;
@@ -99,6 +98,8 @@ size_t MeasureList(LPCITEMIDLIST list) {
     return 0;
 }
 
+} // namespace
+
 bool ItemsOf(LPCITEMIDLIST list, std::vector<Item>& items) {
     const size_t bytes = MeasureList(list);
     return bytes != 0 && ReadItems(reinterpret_cast<const BYTE*>(list), bytes, &items);
@@ -132,6 +133,8 @@ LPITEMIDLIST MakeList(const std::vector<Item>& items) {
     return reinterpret_cast<LPITEMIDLIST>(data);
 }
 
+namespace {
+
 void SplitNames(std::u16string_view rest, std::vector<Item>& items) {
     size_t at = 0;
     while (at < rest.size()) {
@@ -147,12 +150,16 @@ void SplitNames(std::u16string_view rest, std::vector<Item>& items) {
     }
 }
 
+} // namespace
+
 std::u16string HomeFolder() {
     const char* home = std::getenv("HOME");
     return home != nullptr && home[0] == '/' ? Os::FromNativePath(home) : std::u16string(u"/");
 }
 
-} // namespace
+} // namespace ShellDetail
+
+using namespace ShellDetail;
 
 bool ILValidate(const void* data, size_t bytes) {
     return data != nullptr && ReadItems(static_cast<const BYTE*>(data), bytes, nullptr);

@@ -1,6 +1,8 @@
 // Item ID lists over real folders and a test drive table.
 #include "Shell/Shell.h"
 
+#include "ShellTestSupport.h"
+
 #include "TestSupport/ScratchFolder.h"
 #include "os/DriveMap.h"
 #include "os/Path.h"
@@ -13,27 +15,11 @@
 namespace Velmora {
 namespace {
 
-class TestDrives : public Os::DriveTableSource {
-public:
-    explicit TestDrives(std::vector<Os::DriveEntry> drives) : drives_(std::move(drives)) {}
-    std::vector<Os::DriveEntry> Drives() override { return drives_; }
-
-private:
-    std::vector<Os::DriveEntry> drives_;
-};
-
-struct InstalledDrives {
-    explicit InstalledDrives(TestDrives& drives) { Os::SetDriveTableSource(&drives); }
-    ~InstalledDrives() { Os::SetDriveTableSource(nullptr); }
-};
+using namespace ShellTesting;
 
 std::u16string PathOf(LPCITEMIDLIST list) {
     std::u16string path;
     return ShellPathOfIDList(list, path) ? path : u"<none>";
-}
-
-std::u16string U16(const std::string& text) {
-    return Os::FromNativePath(text);
 }
 
 TEST(IdList, AFolderSurvivesCloneAndCombineAndGivesItsPath) {
@@ -142,24 +128,6 @@ TEST(IdList, AFolderListsItsEntriesAndTheNetworkNothing) {
     ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_PERSONAL, &home), S_OK);
     EXPECT_EQ(PathOf(home), U16(std::getenv("HOME")));
     ILFree(home);
-}
-
-// A list of items built by hand: count, kind, UTF-16 text; then the end.
-std::vector<BYTE> Bytes(std::initializer_list<std::pair<BYTE, std::u16string>> items, bool end = true) {
-    std::vector<BYTE> bytes;
-    for (const auto& [kind, text] : items) {
-        const uint16_t count = static_cast<uint16_t>(3 + text.size() * 2);
-        bytes.push_back(static_cast<BYTE>(count & 0xFF));
-        bytes.push_back(static_cast<BYTE>(count >> 8));
-        bytes.push_back(kind);
-        const BYTE* units = reinterpret_cast<const BYTE*>(text.data());
-        bytes.insert(bytes.end(), units, units + text.size() * 2);
-    }
-    if (end) {
-        bytes.push_back(0);
-        bytes.push_back(0);
-    }
-    return bytes;
 }
 
 TEST(IdList, MalformedListsAreRefused) {

@@ -70,7 +70,7 @@ int ScanRgb(const std::u16string& value, int (&numbers)[3]) {
     return read;
 }
 
-std::unique_ptr<PKRColorScheme>& Published() {
+std::unique_ptr<PKRColorScheme>& PublishedScheme() {
     static std::unique_ptr<PKRColorScheme> instance;
     return instance;
 }
@@ -78,7 +78,7 @@ std::unique_ptr<PKRColorScheme>& Published() {
 } // namespace
 
 PKRColorScheme* PKRColorScheme::GetInstance() {
-    std::unique_ptr<PKRColorScheme>& published = Published();
+    std::unique_ptr<PKRColorScheme>& published = PublishedScheme();
     if (!published) {
         auto made = std::make_unique<PKRColorScheme>();
         // A scheme published meanwhile is replaced by this one.

@@ -199,4 +199,15 @@ int PKRMappedFile::Close() {
     return 1;
 }
 
+int PKRFindNextFile(HANDLE search, WIN32_FIND_DATAW* data) {
+    for (;;) {
+        if (const BOOL found = FindNextFileW(search, data)) {
+            return found;
+        }
+        if (GetLastError() != ERROR_MORE_DATA) {
+            return 0;
+        }
+    }
+}
+
 } // namespace Velmora

@@ -1,8 +1,9 @@
 // Small services of the picker library: the rectangle stepper that moves a rectangle towards a target
 // in halving steps, and PKRMappedFile, a file read and written through a memory mapping with a
-// position (the thumbnail cache's folder map).
+// position (the thumbnail cache's folder map), and one step of a folder search (the disc import's).
 #pragma once
 
+#include "os/Win32Find.h"
 #include "os/Win32Records.h"
 
 #include <cstdint>
@@ -25,6 +26,10 @@ public:
     uint32_t GetKind() const override { return kKind; }
     int Step(RECT& current, const RECT& target) override;
 };
+
+// The next entry of `search` into `data` (FindNextFileW), asking again while the system answers
+// ERROR_MORE_DATA; non-zero with an entry, 0 at the end or on any other failure (the last error says).
+int PKRFindNextFile(HANDLE search, WIN32_FIND_DATAW* data);
 
 class PKRMappedFile {
 public:

@@ -136,3 +136,27 @@ TEST_F(PkrMappedFileTest, AReadOnlyFileIsNeverWritten) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PkrFindNextFileTest, WalksASearchToItsEndAndRefusesAClosedOne) {
+    const std::string folder = TestSupport::MakeScratchFolder("pkrfind");
+    for (const char* name : {"VIDEO_TS.IFO", "VTS_01_0.VOB", "VTS_01_1.VOB"}) {
+        TestSupport::WriteFileBytes(folder + "/" + name, "x");
+    }
+    const std::u16string query = Os::Utf8ToUtf16(folder) + u"/*.vob";
+    WIN32_FIND_DATAW data{};
+    HANDLE search = FindFirstFileW(query.c_str(), &data);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    std::vector<std::u16string> names{data.cFileName};
+    while (PKRFindNextFile(search, &data) != 0) {
+        names.emplace_back(data.cFileName);
+    }
+    EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"VTS_01_0.VOB", u"VTS_01_1.VOB"}));
+    ASSERT_TRUE(FindClose(search));
+    EXPECT_EQ(PKRFindNextFile(search, &data), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+} // namespace

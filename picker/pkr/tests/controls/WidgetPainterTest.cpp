@@ -6,6 +6,8 @@
 #include "controls/PKRResourceScope.h"
 #include "controls/UIWidgetPainter.h"
 
+#include "PkrControlsParts.h"
+
 #include "TestSupport/ScratchFolder.h"
 #include "UiDriver/TestDriver.h"
 #include "UiRuntime/Bitmaps.h"
@@ -191,45 +193,14 @@ TEST_F(PkrWidgetPainterTest, TheMemoryContextReachesItsTargetAtItsEnd) {
     EXPECT_NE(GetPixel(target.dc(), 19, 12), RGB(0, 150, 0)) << "outside the clip box nothing is drawn";
 }
 
-// The painter's parts in every state on one window, painted through the memory context.
+// The painter's parts in every state on one window: the controls tour's first page.
 LRESULT PartsProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_PAINT) {
         return DefWindowProcW(window, message, wParam, lParam);
     }
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window, &paint);
-    {
-        PKRMemDC memory(dc);
-        RECT all{0, 0, 400, 160};
-        memory.FillSolidRect(&all, RGB(255, 255, 255));
-        UIWidgetPainter painter(0);
-        const int directions[] = {UIWidgetPainter::Up, UIWidgetPainter::Down, UIWidgetPainter::Left,
-                                  UIWidgetPainter::Right};
-        struct State {
-            bool disabled, pressed, hot;
-        };
-        const State states[] = {
-            {false, false, false}, {false, false, true}, {false, true, false}, {true, false, false}};
-        for (int s = 0; s < 4; ++s) {
-            const int top = 8 + s * 36;
-            for (int d = 0; d < 4; ++d) {
-                const int left = 8 + d * 24;
-                painter.DrawArrowButton(memory, {left, top, left + 18, top + 18}, directions[d],
-                                        states[s].disabled, states[s].pressed, states[s].hot);
-            }
-            painter.DrawFace(memory, {112, top, 172, top + 18}, states[s].disabled, states[s].pressed,
-                             states[s].hot);
-            painter.DrawBackground(memory, {180, top, 240, top + 18}, states[s].disabled);
-        }
-        // Small buttons: 8 x 8 draws an arrow of 2, 7 x 7 none.
-        painter.DrawArrowButton(memory, {250, 8, 258, 16}, UIWidgetPainter::Up, false, false, false);
-        painter.DrawArrowButton(memory, {266, 8, 273, 15}, UIWidgetPainter::Up, false, false, false);
-        // A larger thumb and arrows.
-        painter.DrawFace(memory, {250, 30, 266, 130}, false, false, false);
-        painter.DrawArrowButton(memory, {274, 30, 306, 62}, UIWidgetPainter::Right, false, false, false);
-        painter.DrawBorder(memory, {320, 30, 390, 80}, false);
-        painter.DrawBorder(memory, {320, 90, 390, 140}, true);
-    }
+    PaintPkrControlsParts(dc);
     EndPaint(window, &paint);
     return 0;
 }

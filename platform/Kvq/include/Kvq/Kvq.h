@@ -166,6 +166,120 @@ private:
 
 class KVQ_API TolvaneGroupBox : public AbstractGroupBox {};
 
+// ---- edits and lists ----
+
+// Framed controls of the look wear a one-pixel border in the line colour (the disabled text colour
+// while disabled); `Tolvane()` trades a plain control's three-dimensional edge for that border.
+
+// An edit in the look: its border painted so; the text, messages and notifications are the system
+// edit's. Read-only and disabled, it stands on the dialog's background.
+class KVQ_API TolvaneEdit : public CEdit {
+    DECLARE_MESSAGE_MAP()
+public:
+    void Tolvane();
+
+protected:
+    void OnNcPaint();
+};
+
+// A drop-down list combo box in the look: a white field framed in the line colour with the look's
+// arrow box. Made with CBS_OWNERDRAWFIXED (and CBS_HASSTRINGS), its items — the dropped list's rows
+// and the field's current one (ODS_COMBOBOXEDIT) — are drawn by the virtual `DrawItem` (the look's
+// rows by default, with the item's string) and sized by `MeasureItem` (by default the height stays the
+// control's). Made with CBS_SORT and without CBS_HASSTRINGS, each item is its data (`AddString` of the
+// data), and an item added goes where the virtual `CompareItem` puts it against the others (-1 before,
+// 0 either, 1 after; by default 0: in the order added). The messages and notifications are the system
+// combo box's.
+class KVQ_API TolvaneComboBox : public CComboBox {
+    DECLARE_MESSAGE_MAP()
+public:
+    virtual void DrawItem(DRAWITEMSTRUCT* item);
+    virtual void MeasureItem(MEASUREITEMSTRUCT* item);
+    virtual int CompareItem(COMPAREITEMSTRUCT* item);
+
+protected:
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* dc);
+    LRESULT OnDrawItemReflect(WPARAM, LPARAM);
+    LRESULT OnMeasureItemReflect(WPARAM, LPARAM);
+    LRESULT OnCompareItemReflect(WPARAM, LPARAM);
+};
+
+// A list control whose rows are drawn by the virtual `DrawItem`, one call per visible row (the
+// structure's type ODT_LISTVIEW, the row's index, its bounds, ODS_SELECTED, ODS_FOCUS, ODS_DISABLED).
+// The default rows are the look's: white and light grey in turn, the selection in the selected-row
+// blue, each column's text in its cell. Selection, scrolling, the header and notifications stay the
+// system list's.
+class KVQ_API TolvaneListCtrl : public CListCtrl {
+    DECLARE_MESSAGE_MAP()
+public:
+    static constexpr UINT kDrawType = 102; // DRAWITEMSTRUCT::CtlType of a list control's row
+    void Tolvane();
+    virtual void DrawItem(DRAWITEMSTRUCT* item);
+
+protected:
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* dc);
+    void OnNcPaint();
+};
+
+// A tree control in the look: the selected item in the selected-row blue with black text, the rest
+// as the system tree draws it; `Tolvane()` gives it the one-pixel border.
+class KVQ_API TolvaneTreeCtrl : public CTreeCtrl {
+    DECLARE_MESSAGE_MAP()
+public:
+    void Tolvane();
+
+protected:
+    void OnNcPaint();
+    void OnCustomDraw(NMHDR* header, LRESULT* result);
+};
+
+// A date-time control in the look: the drop-down's arrow box painted as the combo box's (none with
+// DTS_UPDOWN); `Tolvane()` gives it the one-pixel border. Fields, keys, the calendar and the
+// notifications are the system control's.
+class KVQ_API TolvaneDateTimeCtrl : public CDateTimeCtrl {
+    DECLARE_MESSAGE_MAP()
+public:
+    void Tolvane();
+
+protected:
+    void OnPaint();
+    void OnNcPaint();
+};
+
+// ---- sliders and spin buttons ----
+
+// A slider in the look: a white channel framed in the line colour, filled in the bar blue up to the
+// thumb, and a white thumb framed in the shade (the disabled colours while disabled). The range,
+// position, keys, dragging and scroll notifications are the system slider's.
+class KVQ_API TolvaneSliderCtrl : public CSliderCtrl {
+    DECLARE_MESSAGE_MAP()
+protected:
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* dc);
+};
+
+// An up-down control in the look: two white halves framed in the line colour with the shade's arrows;
+// the half held down shows the pressed red. Its range, position, buddy and notifications are the system
+// control's.
+class KVQ_API TolvaneSpinButtonCtrl : public CSpinButtonCtrl {
+    DECLARE_MESSAGE_MAP()
+public:
+    // The half held down: -1 the first (up or left), 1 the second, 0 none.
+    int PressedHalf() const { return m_pressed; }
+
+protected:
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* dc);
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    LRESULT OnCaptureChanged(WPARAM, LPARAM);
+
+private:
+    int m_pressed = 0;
+};
+
 // ---- progress ----
 
 class KVQ_API TolvaneProgressPainter {

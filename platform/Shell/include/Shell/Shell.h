@@ -1,13 +1,16 @@
 // The shell calls the packages make: item ID lists over POSIX folders and the drive map, dropped-file
 // lists (CF_HDROP), folder change notification over inotify as waitable handles, file operations
-// with the user's trash, the logical order of names and the short text of a byte size.
+// with the user's trash, the logical order of names and the short text of a byte size; the shell
+// allocator, the desktop and its folder objects, and the file information of a path.
 //
 // Threads: any. Every function may be called from any thread; a change-notification handle may be
-// waited on, re-armed and closed from any thread.
+// waited on, re-armed and closed from any thread, a folder object used from any; an enumerator serves
+// one thread at a time.
 #pragma once
 
 #include "COM/ComBase.h"
 #include "Shell/ShellExport.h"
+#include "UiRuntime/Handles.h"
 #include "os/GlobalMemory.h"
 #include "os/Win32Handles.h"
 #include "os/Win32Records.h"
@@ -187,5 +190,234 @@ SHELL_API int StrCmpLogicalW(const char16_t* first, const char16_t* second);
 // size reads as "0 bytes".
 SHELL_API char16_t* StrFormatByteSizeW(int64_t size, char16_t* buffer, UINT bufferUnits);
 SHELL_API std::u16string ByteSizeText(uint64_t size);
+
+// ---- The shell allocator and the namespace's folder objects ----
+// The allocator the shell hands its memory out with (ID lists, STRRET texts): task memory.
+class IMalloc : public IUnknown {
+public:
+    virtual void* Alloc(size_t bytes) = 0;
+    virtual void* Realloc(void* block, size_t bytes) = 0;
+    virtual void Free(void* block) = 0;
+    // Task memory does not keep its sizes: (size_t)-1 for a block, and -1 ("not known") from DidAlloc
+    // (0 for null).
+    virtual size_t GetSize(void* block) = 0;
+    virtual int DidAlloc(void* block) = 0;
+    virtual void HeapMinimize() = 0;
+
+protected:
+    ~IMalloc() = default;
+};
+// {00000002-0000-0000-C000-000000000046}
+constexpr IID IID_IMalloc{0x00000002, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+// The process's one allocator, counted (Release it); E_POINTER for a null output.
+SHELL_API HRESULT SHGetMalloc(IMalloc** malloc);
+
+class IBindCtx; // unused by these folders: any value is ignored
+
+// The items of a folder, one child ID list (one item, in task memory) at a time.
+class IEnumIDList : public IUnknown {
+public:
+    // Up to `count` lists into `lists`; S_OK when all came, S_FALSE when fewer (`*fetched`, which may be
+    // null only when `count` is 1). E_POINTER for null lists.
+    virtual HRESULT Next(ULONG count, LPITEMIDLIST* lists, ULONG* fetched) = 0;
+    virtual HRESULT Skip(ULONG count) = 0;
+    virtual HRESULT Reset() = 0;
+    virtual HRESULT Clone(IEnumIDList** copy) = 0;
+
+protected:
+    ~IEnumIDList() = default;
+};
+// {000214F2-0000-0000-C000-000000000046}
+constexpr IID IID_IEnumIDList{0x000214F2, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+// The attributes of items (GetAttributesOf, SHGetFileInfoW).
+using SFGAOF = ULONG;
+enum : SFGAOF {
+    SFGAO_CANCOPY = 0x00000001,
+    SFGAO_CANMOVE = 0x00000002,
+    SFGAO_CANLINK = 0x00000004,
+    SFGAO_CANRENAME = 0x00000010,
+    SFGAO_CANDELETE = 0x00000020,
+    SFGAO_LINK = 0x00010000,
+    SFGAO_READONLY = 0x00040000,
+    SFGAO_HIDDEN = 0x00080000,
+    SFGAO_STREAM = 0x00400000,
+    SFGAO_STORAGEANCESTOR = 0x00800000,
+    SFGAO_REMOVABLE = 0x02000000,
+    SFGAO_BROWSABLE = 0x08000000,
+    SFGAO_FILESYSANCESTOR = 0x10000000,
+    SFGAO_FOLDER = 0x20000000,
+    SFGAO_FILESYSTEM = 0x40000000,
+    SFGAO_HASSUBFOLDER = 0x80000000,
+};
+
+// The kinds of names GetDisplayNameOf gives (SHGDN_NORMAL: the name a person reads, alone with
+// SHGDN_INFOLDER; SHGDN_FORPARSING: the path, or with SHGDN_INFOLDER the name within its folder).
+enum : DWORD {
+    SHGDN_NORMAL = 0x0000,
+    SHGDN_INFOLDER = 0x0001,
+    SHGDN_FOREDITING = 0x1000,
+    SHGDN_FORADDRESSBAR = 0x4000,
+    SHGDN_FORPARSING = 0x8000,
+};
+enum : UINT { STRRET_WSTR = 0, STRRET_OFFSET = 1, STRRET_CSTR = 2 };
+// A name handed out by GetDisplayNameOf: these folders always answer STRRET_WSTR, a task-memory text
+// for the caller to free.
+struct STRRET {
+    UINT uType;
+    union {
+        char16_t* pOleStr;
+        UINT uOffset;
+        char cStr[260];
+    };
+};
+
+// The parsing names of the namespace's own folders (ParseDisplayName, GetDisplayNameOf).
+inline constexpr char16_t kShellComputerParsingName[] = u"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
+inline constexpr char16_t kShellNetworkParsingName[] = u"::{208D2C60-3AEA-1069-A2D7-08002B30309D}";
+inline constexpr char16_t kShellPersonalParsingName[] = u"::{450D8FBA-AD25-11D0-98A8-0800361B1103}";
+
+// One folder of the namespace: the desktop (the home folder, the computer and the network below it),
+// the computer (its drives), the network (nothing), a drive or a POSIX folder. Lists handed in are
+// relative to the folder and are checked (E_INVALIDARG when malformed or empty where an item is
+// needed); null outputs answer E_POINTER.
+class IShellFolder : public IUnknown {
+public:
+    // The list of `name` below this folder: one of the parsing names above, an absolute POSIX or
+    // drive path (from the desktop only), or a path relative to a file-system folder ("a/b"; ".."
+    // refused). The item must exist (HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) otherwise). `eaten`
+    // (optional) gets the units read; `attributes` (optional) is a request mask narrowed to the
+    // item's attributes.
+    virtual HRESULT ParseDisplayName(void* owner, IBindCtx* context, const char16_t* name, ULONG* eaten,
+                                     LPITEMIDLIST* list, ULONG* attributes) = 0;
+    // The children, SHCONTF_ flags choosing folders, other files and hidden ones; E_FAIL for a folder
+    // that cannot be read (a drive without a medium).
+    virtual HRESULT EnumObjects(void* owner, DWORD flags, IEnumIDList** items) = 0;
+    // The folder object (IID_IShellFolder) of a folder below this one; E_NOINTERFACE for other
+    // interfaces, E_INVALIDARG for an item that is not a folder.
+    virtual HRESULT BindToObject(LPCITEMIDLIST list, IBindCtx* context, REFIID iid, void** object) = 0;
+    virtual HRESULT BindToStorage(LPCITEMIDLIST list, IBindCtx* context, REFIID iid, void** object) = 0;
+    // By name (the low 16 bits of `column` 0; other columns compare the same way): the namespace's own
+    // folders first, folders before files, names in logical order. The HRESULT's code is the
+    // comparison as a 16-bit number (0, 1 or 0xFFFF for -1).
+    virtual HRESULT CompareIDs(LPARAM column, LPCITEMIDLIST first, LPCITEMIDLIST second) = 0;
+    virtual HRESULT CreateViewObject(void* owner, REFIID iid, void** object) = 0;
+    // Narrows `*attributes` to the SFGAO_ bits every one of the `count` items has (0 items: the folder
+    // itself); an item that is not there answers HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND).
+    virtual HRESULT GetAttributesOf(UINT count, const LPCITEMIDLIST* lists, SFGAOF* attributes) = 0;
+    // An object of one item (`count` 1, E_INVALIDARG otherwise): IID_IExtractImage for a file (its
+    // picture, E_NOINTERFACE for other items), IID_IExtractIconW for any item; E_NOINTERFACE for other
+    // interfaces, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) for a file-system item that is not there.
+    virtual HRESULT GetUIObjectOf(void* owner, UINT count, const LPCITEMIDLIST* lists, REFIID iid,
+                                  UINT* reserved, void** object) = 0;
+    // The item's name of the SHGDN_ kind, STRRET_WSTR (an empty list names the folder itself).
+    virtual HRESULT GetDisplayNameOf(LPCITEMIDLIST list, DWORD flags, STRRET* name) = 0;
+    // Renaming through the folder is not offered (SHFileOperationW renames): E_NOTIMPL.
+    virtual HRESULT SetNameOf(void* owner, LPCITEMIDLIST list, const char16_t* name, DWORD flags,
+                              LPITEMIDLIST* renamed) = 0;
+
+protected:
+    ~IShellFolder() = default;
+};
+// {000214E6-0000-0000-C000-000000000046}
+constexpr IID IID_IShellFolder{0x000214E6, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+// ---- The pictures of items (GetUIObjectOf) ----
+enum : DWORD {
+    IEIFLAG_ASYNC = 0x0001, // Extract may run later on another thread: GetLocation answers E_PENDING
+    IEIFLAG_CACHE = 0x0002,
+    IEIFLAG_ASPECT = 0x0004, // keep the picture's proportions inside the asked size
+    IEIFLAG_OFFLINE = 0x0008,
+    IEIFLAG_SCREEN = 0x0020,
+    IEIFLAG_ORIGSIZE = 0x0040, // the proportions too, and never larger than the picture
+    IEIFLAG_QUALITY = 0x0200,
+};
+constexpr HRESULT E_PENDING = static_cast<HRESULT>(0x8000000Au);
+
+// A file's picture: a still, or a movie's frame through the image library's installed movie
+// provider, reduced to the size GetLocation asked for.
+class IExtractImage : public IUnknown {
+public:
+    // Writes the item's path (what fits, with its zero), keeps the size, colour depth (32: a 32-bit
+    // picture, else 24) and flags for Extract. E_INVALIDARG without a size or a buffer.
+    virtual HRESULT GetLocation(char16_t* pathBuffer, DWORD pathUnits, DWORD* priority, const SIZE* size,
+                                DWORD colorDepth, DWORD* flags) = 0;
+    // A new top-down DIB section of the picture, which the caller deletes; E_FAIL for a file that is no
+    // picture this system reads.
+    virtual HRESULT Extract(HBITMAP* bitmap) = 0;
+
+protected:
+    ~IExtractImage() = default;
+};
+// {BB2E617C-0920-11D1-9A0B-00C04FC2D6C1}
+constexpr IID IID_IExtractImage{0xBB2E617C, 0x0920, 0x11D1, {0x9A, 0x0B, 0x00, 0xC0, 0x4F, 0xC2, 0xD6, 0xC1}};
+
+enum : UINT { GIL_OPENICON = 0x0001, GIL_FORSHELL = 0x0002, GIL_ASYNC = 0x0020, GIL_FORSHORTCUT = 0x0080 };
+enum : UINT {
+    GIL_SIMULATEDOC = 0x0001,
+    GIL_PERINSTANCE = 0x0002,
+    GIL_PERCLASS = 0x0004,
+    GIL_NOTFILENAME = 0x0008
+};
+// The icons this system draws for items, by index.
+enum : int {
+    SHELL_ICON_FILE = 0,
+    SHELL_ICON_FOLDER = 1,
+    SHELL_ICON_DRIVE = 2,
+    SHELL_ICON_OPTICAL_DRIVE = 3,
+    SHELL_ICON_REMOVABLE_DRIVE = 4,
+    SHELL_ICON_COMPUTER = 5,
+    SHELL_ICON_NETWORK = 6,
+};
+
+// An item's icon, drawn by this system (there are no icon files): GetIconLocation answers the item's
+// path (what fits, with its zero), the SHELL_ICON_ index and GIL_NOTFILENAME | GIL_PERCLASS; Extract
+// draws the icon of an index at LOWORD(sizes) (0: 32) and HIWORD(sizes) (0: 16) pixels, either
+// output may be null. The caller destroys the icons.
+class IExtractIconW : public IUnknown {
+public:
+    virtual HRESULT GetIconLocation(UINT flags, char16_t* iconFile, UINT iconFileUnits, int* index,
+                                    UINT* outFlags) = 0;
+    virtual HRESULT Extract(const char16_t* iconFile, UINT index, HICON* large, HICON* small, UINT sizes) = 0;
+
+protected:
+    ~IExtractIconW() = default;
+};
+// {000214FA-0000-0000-C000-000000000046}
+constexpr IID IID_IExtractIconW{0x000214FA, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+// The icon of a SHELL_ICON_ index at `size` pixels (1..256); null for another index or size.
+SHELL_API HICON ShellDrawItemIcon(int index, int size);
+
+// The desktop folder, the root of the namespace (counted: Release it); E_POINTER for a null output.
+SHELL_API HRESULT SHGetDesktopFolder(IShellFolder** folder);
+
+// ---- File information ----
+enum : DWORD { FILE_ATTRIBUTE_DIRECTORY = 0x10 }; // the one file attribute SHGFI_USEFILEATTRIBUTES reads
+struct SHFILEINFOW {
+    HICON hIcon; // SHGFI_ICON: a new icon the caller destroys
+    int iIcon;
+    DWORD dwAttributes;
+    char16_t szDisplayName[260];
+    char16_t szTypeName[80];
+};
+enum : UINT {
+    SHGFI_PIDL = 0x000008,              // `path` is an absolute ID list
+    SHGFI_USEFILEATTRIBUTES = 0x000010, // take `fileAttributes` for the item; nothing is read from disk
+    SHGFI_LARGEICON = 0x000000,
+    SHGFI_SMALLICON = 0x000001, // with SHGFI_ICON: 16 pixels (else 32)
+    SHGFI_ICON = 0x000100,      // the item's icon (ShellDrawItemIcon) in hIcon, its index in iIcon
+    SHGFI_DISPLAYNAME = 0x000200,
+    SHGFI_TYPENAME = 0x000400,
+    SHGFI_ATTRIBUTES = 0x000800,
+    SHGFI_SYSICONINDEX = 0x004000,
+    SHGFI_ATTR_SPECIFIED = 0x020000, // `info->dwAttributes` holds the request mask
+};
+// The display name (as GetDisplayNameOf SHGDN_NORMAL gives it), the type name ("File folder", "Local
+// Disk", "MPG File", "File") and the SFGAO_ attributes of a path (a POSIX or drive path) or, with
+// SHGFI_PIDL, of an absolute ID list. 1 on success; 0 for a null or unknown path, a malformed list,
+// a null or short `info`, and for SHGFI_SYSICONINDEX (there is no system image list).
+SHELL_API DWORD_PTR SHGetFileInfoW(const char16_t* path, DWORD fileAttributes, SHFILEINFOW* info,
+                                   UINT infoBytes, UINT flags);
 
 } // namespace Velmora
