@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
 #include <fstream>
 #include <memory>
 #include <string>
@@ -133,6 +140,74 @@ TEST_F(PlaybackTest, AddressesAreHttpOrHttpsOnly) {
     }
     VwcLocalPlayback playback;
     EXPECT_EQ(playback.SetURL(nullptr), VWC_E_ARGUMENT);
+}
+
+// A server on a loopback port that answers every request with a redirect to `location`.
+class Redirector {
+public:
+    explicit Redirector(std::string location) : location_(std::move(location)) {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        EXPECT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(listen(listener_, 8), 0);
+        EXPECT_EQ(getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            for (;;) {
+                const int connection = accept(listener_, nullptr, nullptr);
+                if (connection < 0) {
+                    return;
+                }
+                char request[4096];
+                (void)!read(connection, request, sizeof request);
+                const std::string answer = "HTTP/1.1 302 Found\r\nLocation: " + location_ +
+                                           "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+                (void)!write(connection, answer.data(), answer.size());
+                close(connection);
+            }
+        });
+    }
+    ~Redirector() {
+        shutdown(listener_, SHUT_RDWR);
+        close(listener_);
+        thread_.join();
+    }
+    std::u16string Url() const {
+        const std::string url = "http://127.0.0.1:" + std::to_string(port_) + "/stream";
+        return std::u16string(url.begin(), url.end());
+    }
+
+private:
+    std::string location_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+TEST_F(PlaybackTest, ARedirectLeadsToHttpOrHttpsOnly) {
+    const std::u16string stream = Serve("");
+    {
+        Redirector redirect(std::string(stream.begin(), stream.end()));
+        VwcLocalPlayback playback;
+        ASSERT_EQ(playback.SetURL(redirect.Url().c_str()), VWC_OK);
+        ASSERT_EQ(playback.Play(), VWC_OK) << "to http: followed";
+        std::string received;
+        EXPECT_EQ(ReadAll(playback, received), VWC_OK);
+        EXPECT_TRUE(received == body_);
+    }
+    for (const std::string& elsewhere :
+         {"file://" + folder_ + "/stream.bin", std::string("ftp://127.0.0.1/x")}) {
+        Redirector redirect(elsewhere);
+        VwcLocalPlayback playback;
+        ASSERT_EQ(playback.SetURL(redirect.Url().c_str()), VWC_OK);
+        EXPECT_EQ(playback.Play(), VWC_E_TRANSFER) << elsewhere << ": not followed";
+        std::string received;
+        ReadAll(playback, received);
+        EXPECT_TRUE(received.empty()) << elsewhere << ": nothing read";
+    }
 }
 
 } // namespace
