@@ -191,6 +191,23 @@ BOOL ReadColourAttribute(const CNodeData& node, LPCTSTR name, COLORREF& colour) 
 CItemHookModule::~CItemHookModule() = default;
 
 void CItemHookModule::OnItemEvent(CItem*, LPCTSTR, CPoint) {}
+void CItemHookModule::OnItemPlaceChanged(CItem*) {}
+void CItemHookModule::OnItemTimer(CItem*, UINT) {}
+void CItemHookModule::OnItemDraw(CItem*, CRDib*, const CRect&, const CRect&) {}
+void CItemHookModule::OnItemDestroy(CItem*) {}
+
+void CItem::DispatchTimer(UINT id) {
+    OnTimer(id);
+    for (size_t i = 0; i < m_hooks.size() && IsLiveItem(this); ++i) {
+        m_hooks[i]->OnItemTimer(this, id);
+    }
+}
+
+void CItem::DrawHooks(CRDib* dib, const CRect& rect, const CRect& clip) {
+    for (const auto& hook : m_hooks) {
+        hook->OnItemDraw(this, dib, rect, clip);
+    }
+}
 
 CItem::CItem() : m_font(DefaultItemFont()) {
     AddAttributes({u"name", u"class", u"rect", u"anchor", u"text", u"font", u"color", u"fill", u"border",
@@ -200,6 +217,9 @@ CItem::CItem() : m_font(DefaultItemFont()) {
 }
 
 CItem::~CItem() {
+    for (const auto& hook : m_hooks) {
+        hook->OnItemDestroy(this);
+    }
     {
         std::lock_guard<std::mutex> guard(LiveItemsLock());
         LiveItems().erase(this);
@@ -305,6 +325,20 @@ void CItem::SetRect(const CRect& rect) {
     }
     OnChangedRect();
     UpdateItem();
+    NotifyPlaceChanged();
+}
+
+void CItem::NotifyPlaceChanged() {
+    // A hook may end the item it hears (walk by index, stop when the item is gone).
+    for (size_t i = 0; i < m_hooks.size(); ++i) {
+        m_hooks[i]->OnItemPlaceChanged(this);
+        if (!IsLiveItem(this)) {
+            return;
+        }
+    }
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        m_children[i]->NotifyPlaceChanged();
+    }
 }
 
 void CItem::Reanchor(CSize oldSize, CSize newSize) {
@@ -348,6 +382,9 @@ void CItem::SetVisible(BOOL visible) {
     m_visible = visible;
     OnChangedVisible();
     UpdateItem();
+    if (IsLiveItem(this)) {
+        NotifyPlaceChanged();
+    }
 }
 
 BOOL CItem::IsVisibleResult() const {
@@ -617,6 +654,39 @@ void CItem::OnRButtonUp(CPoint) {}
 void CItem::OnMouseMove(CPoint) {}
 void CItem::OnMouseEnter() {}
 void CItem::OnMouseLeave() {}
+BOOL CItem::OnMouseWheel(int, CPoint) {
+    return FALSE;
+}
+BOOL CItem::OnKeyDown(UINT) {
+    return FALSE;
+}
+BOOL CItem::OnChar(char16_t) {
+    return FALSE;
+}
+void CItem::OnKillKeyFocus() {}
+
+BOOL CItem::TakeKeyFocus() {
+    CItemsWnd* window = GetItemsWnd();
+    if (window == nullptr) {
+        return FALSE;
+    }
+    window->SetKeyFocusItem(this);
+    return TRUE;
+}
+
+BOOL CItem::HasKeyFocus() const {
+    CItemsWnd* window = GetItemsWnd();
+    return window != nullptr && window->GetKeyFocusItem() == this;
+}
+
+BOOL CItem::IsSelfOrAncestorOf(const CItem* item) const {
+    for (; item != nullptr; item = item->m_parent) {
+        if (item == this) {
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
 void CItem::OnNotifyMessage(UINT, WPARAM, LPARAM) {}
 void CItem::OnChangedState() {}
 void CItem::OnChangedRect() {}

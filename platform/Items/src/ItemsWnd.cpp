@@ -140,6 +140,23 @@ void CItemsWnd::ForgetItem(CItem* item) {
     if (m_pressed == item) {
         m_pressed = nullptr;
     }
+    if (m_keyFocus == item) {
+        m_keyFocus = nullptr;
+    }
+}
+
+void CItemsWnd::SetKeyFocusItem(CItem* item) {
+    if (item == m_keyFocus) {
+        return;
+    }
+    CItem* old = m_keyFocus;
+    m_keyFocus = item;
+    if (old != nullptr && CItem::IsLiveItem(old)) {
+        old->OnKillKeyFocus();
+    }
+    if (m_keyFocus != nullptr && m_hWnd != HWND() && GetFocus() != this) {
+        SetFocus();
+    }
 }
 
 void CItemsWnd::Animate() {
@@ -238,6 +255,11 @@ void CItemsWnd::OnPointer(UINT message, CPoint point) {
         return;
     }
     if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+        // A press outside the item that has the keys ends its key focus (an edit in place ends).
+        if (m_keyFocus != nullptr && !m_keyFocus->IsSelfOrAncestorOf(hit)) {
+            SetKeyFocusItem(nullptr);
+            hit = HitTest(point);
+        }
         if (hit == nullptr || !hit->IsEnable()) {
             return;
         }
@@ -309,6 +331,7 @@ void CItemsWnd::DrawItem(CItem* item, CRDib& dib, const CRect& clip) {
         dib.CopyTo(inside, under);
     }
     item->OnDraw(&dib, rect, inside);
+    item->DrawHooks(&dib, rect, inside);
     for (CItem* child : item->ChildrenInDrawOrder()) {
         DrawItem(child, dib, inside);
     }
@@ -358,7 +381,7 @@ LRESULT CItemsWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam == kFrameTimer) {
             Animate();
         } else if (auto found = m_timers.find(static_cast<UINT>(wParam)); found != m_timers.end()) {
-            found->second->OnTimer(static_cast<UINT>(wParam));
+            found->second->DispatchTimer(static_cast<UINT>(wParam));
         }
         return 0;
     case WM_MOUSEMOVE:
@@ -370,6 +393,32 @@ LRESULT CItemsWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSELEAVE:
         OnPointer(message, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
         return 0;
+    case WM_MOUSEWHEEL: {
+        // The wheel's point is on the screen: the item under it, then its parents, until one takes it.
+        CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        ScreenToClient(&point);
+        for (CItem* item = HitTest(point); item != nullptr; item = item->GetParent()) {
+            const CRect rect = item->GetRectResult();
+            if (item->IsEnable() && item->OnMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam),
+                                                       CPoint(point.x - rect.left, point.y - rect.top))) {
+                break;
+            }
+            if (!CItem::IsLiveItem(item)) {
+                break;
+            }
+        }
+        return 0;
+    }
+    case WM_KEYDOWN:
+        if (m_keyFocus != nullptr && m_keyFocus->OnKeyDown(static_cast<UINT>(wParam))) {
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        if (m_keyFocus != nullptr && m_keyFocus->OnChar(static_cast<char16_t>(wParam))) {
+            return 0;
+        }
+        break;
     case WM_CAPTURECHANGED:
         if (m_pressed != nullptr && HWND(static_cast<uint32_t>(lParam)) != m_hWnd) {
             CItem* pressed = m_pressed;

@@ -50,6 +50,14 @@ public:
     virtual ~CItemHookModule();
     const CString& GetModuleName() const { return m_name; }
     virtual void OnItemEvent(CItem* item, LPCTSTR event, CPoint point);
+    // The item's rectangle or visibility changed, or those of one of its parents.
+    virtual void OnItemPlaceChanged(CItem* item);
+    // An item timer fired (the hook's own timers are item timers it added).
+    virtual void OnItemTimer(CItem* item, UINT id);
+    // After the item drew itself, before its children: what the hook draws over it.
+    virtual void OnItemDraw(CItem* item, CRDib* dib, const CRect& rect, const CRect& clip);
+    // The item is being deleted (its children still there).
+    virtual void OnItemDestroy(CItem* item);
 
 private:
     CString m_name;
@@ -149,6 +157,16 @@ public:
     // Tells the hooks of `event`.
     void FireEvent(LPCTSTR event, CPoint point);
 
+    // Used by the items window: the item's timer to it and then to its hooks; the hooks' drawing.
+    void DispatchTimer(UINT id);
+    void DrawHooks(CRDib* dib, const CRect& rect, const CRect& clip);
+
+    // Makes the item the one the items window gives its keys to (and the window the focus).
+    BOOL TakeKeyFocus();
+    BOOL HasKeyFocus() const;
+    // Whether `item` is this item or lies below it.
+    BOOL IsSelfOrAncestorOf(const CItem* item) const;
+
     // Fills `clip` with `fill`, draws the item's picture and a one-pixel edge of `border` round
     // `item` (either colour may be ITEM_NOCOLOR): the drawing of a plain item.
     void DrawFillAndBorder(CRDib* dib, const CRect& item, const CRect& clip, COLORREF fill,
@@ -165,6 +183,14 @@ public:
     virtual void OnMouseMove(CPoint point);
     virtual void OnMouseEnter();
     virtual void OnMouseLeave();
+    // A wheel turn over the item (`delta` in 120ths of a notch, away from the user positive); FALSE
+    // hands it on to the parent.
+    virtual BOOL OnMouseWheel(int delta, CPoint point);
+    // Keys, while the item has the key focus (TakeKeyFocus); FALSE leaves a key to the window.
+    virtual BOOL OnKeyDown(UINT key);
+    virtual BOOL OnChar(char16_t unit);
+    // The key focus went elsewhere (another item took it, or a press landed outside the item).
+    virtual void OnKillKeyFocus();
     virtual void OnNotifyMessage(UINT message, WPARAM wParam, LPARAM lParam);
     virtual void OnChangedState();
     virtual void OnChangedRect();
@@ -204,6 +230,8 @@ private:
     void NotifyCreated();
     void ReleaseAllTimers();
     void Detach();
+    // Tells the hooks of the item and of every item below it that their place changed.
+    void NotifyPlaceChanged();
 
     CString m_name;
     CItem* m_parent = nullptr;
@@ -271,6 +299,9 @@ public:
     const CRDib* GetPicture(LPCTSTR name, bool* alpha = nullptr);
     // The deepest visible item under a client point that takes the pointer, or null.
     CItem* HitTest(CPoint point) const;
+    // The item given the window's keys, or null.
+    CItem* GetKeyFocusItem() const { return m_keyFocus; }
+    void SetKeyFocusItem(CItem* item);
 
     // Used by the items.
     void InvalidateItemRect(const CRect& rect);
@@ -308,6 +339,7 @@ private:
     CItem* m_hot = nullptr;
     CItem* m_pressed = nullptr;
     bool m_tracking = false;
+    CItem* m_keyFocus = nullptr;
 };
 
 } // namespace Velmora
