@@ -770,7 +770,11 @@ void CItemTextBox::OnDraw(CRDib* dib, const CRect& item, const CRect& clip) {
 }
 
 void CItemTextBox::DrawItemText(CItem& item, CRDib* dib, const CRect& rect, const CRect& clip, UINT format) {
-    const CString text = item.GetText();
+    DrawItemText(item, dib, rect, clip, format, item.GetText());
+}
+
+void CItemTextBox::DrawItemText(CItem& item, CRDib* dib, const CRect& rect, const CRect& clip, UINT format,
+                                const CString& text) {
     if (text.IsEmpty()) {
         return;
     }

@@ -170,7 +170,7 @@ void CItemListViewElement::SetSelect(BOOL select) {
 }
 
 void CItemListViewElement::DrawColumnText(CRDib* dib, const CRect& rect, const CRect& clip,
-                                          const CString& text, bool editing) {
+                                          const CString& text, bool editing, bool whole) {
     const HDC dc = dib->GetDC();
     CRect inside;
     if (!inside.IntersectRect(rect, clip)) {
@@ -186,10 +186,21 @@ void CItemListViewElement::DrawColumnText(CRDib* dib, const CRect& rect, const C
     CFontSelectObject font(dc, GetLogfont());
     CRect area = rect;
     area.DeflateRect(editing ? 3 : 2, 0);
-    const COLORREF colour = !IsEnable() ? ITEMLIST_DISABLED_TEXT : GetTextColor();
+    COLORREF colour = !IsEnable() ? ITEMLIST_DISABLED_TEXT : GetTextColor();
+    if (whole && !text.IsEmpty()) {
+        // The selected text: white on the selection's blue.
+        const SIZE extent = CRSketchTools::GetTextSize(dc, GetLogfont(), text);
+        const int h = std::max<int>(extent.cy, 10);
+        const int top = rect.top + (rect.Height() - h) / 2;
+        CRect marked(area.left, top, std::min<int>(area.left + extent.cx, area.right), top + h);
+        if (marked.IntersectRect(marked, inside)) {
+            dib->FillRect(marked, RGB(51, 153, 255));
+        }
+        colour = RGB(255, 255, 255);
+    }
     const UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | (editing ? 0u : DT_END_ELLIPSIS);
     CRSketchTools::DrawTextW(dc, text, text.GetLength(), area, format, colour);
-    if (editing) {
+    if (editing && !whole) {
         const SIZE extent = CRSketchTools::GetTextSize(dc, GetLogfont(), text);
         const int x = std::min<int>(area.left + (text.IsEmpty() ? 0 : extent.cx) + 1, rect.right - 2);
         const int h = std::max<int>(extent.cy, 10);
@@ -235,7 +246,7 @@ void CItemListViewElement::OnDraw(CRDib* dib, const CRect& item, const CRect& cl
         const bool editing = m_list->IsEditing(this, column);
         const CString text = editing ? m_list->GetEditText() : GetText(column);
         if (editing || !text.IsEmpty()) {
-            DrawColumnText(dib, rect, clip, text, editing);
+            DrawColumnText(dib, rect, clip, text, editing, editing && m_list->IsEditTextWhole());
         }
     }
 }
@@ -577,6 +588,7 @@ BOOL CItemListViewBase::DoTextEditMode(int index, LPCTSTR column) {
     m_edit.element = element;
     m_edit.column = column ? column : u"";
     m_edit.text = element->GetText(m_edit.column);
+    m_edit.whole = true;
     element->UpdateItem();
     if (!TakeKeyFocus()) {
         m_edit = Edit{};
@@ -621,7 +633,11 @@ BOOL CItemListViewBase::OnKeyDown(UINT key) {
         EndTextEditMode(FALSE);
         return TRUE;
     case VK_BACK:
-        if (!m_edit.text.IsEmpty()) {
+        if (m_edit.whole) {
+            m_edit.text = CString();
+            m_edit.whole = false;
+            m_edit.element->UpdateItem();
+        } else if (!m_edit.text.IsEmpty()) {
             m_edit.text = m_edit.text.Left(m_edit.text.GetLength() - 1);
             m_edit.element->UpdateItem();
         }
@@ -636,7 +652,12 @@ BOOL CItemListViewBase::OnChar(char16_t unit) {
         return FALSE;
     }
     // Control characters (Enter, Escape, Backspace and the rest) are the keys' business.
-    if (unit >= 0x20 && unit != 0x7F && m_edit.text.GetLength() < 1024) {
+    if (unit >= 0x20 && unit != 0x7F && (m_edit.whole || m_edit.text.GetLength() < 1024)) {
+        // The text starts selected: the first character typed takes its place.
+        if (m_edit.whole) {
+            m_edit.text = CString();
+            m_edit.whole = false;
+        }
         m_edit.text += CString(std::u16string(1, unit));
         m_edit.element->UpdateItem();
     }

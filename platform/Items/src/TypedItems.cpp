@@ -43,11 +43,9 @@ public:
             if (i == m_combo->GetSelectedIndex()) {
                 dib->FillRect(inside, ITEMLIST_SELECTED);
             }
-            SetText(m_combo->GetString(i));
             row.DeflateRect(4, 0);
-            CItemTextBox::DrawItemText(*this, dib, row, inside, kTypedTextFormat);
+            CItemTextBox::DrawItemText(*this, dib, row, inside, kTypedTextFormat, m_combo->GetString(i));
         }
-        SetText(u"");
         FrameTypedRect(dib, item, clip, ITEMLIST_LINE);
     }
     void OnLButtonUp(CPoint point) override {
@@ -221,11 +219,8 @@ void CItemComboBox::OnDraw(CRDib* dib, const CRect& item, const CRect& clip) {
             dib->FillRect(inside, mark);
         }
     }
-    const CString keep = GetText();
     CRect text(item.left + 4, item.top, arrow.left - 2, item.bottom);
-    SetText(GetString(m_selected));
-    CItemTextBox::DrawItemText(*this, dib, text, clip, kTypedTextFormat);
-    SetText(keep);
+    CItemTextBox::DrawItemText(*this, dib, text, clip, kTypedTextFormat, GetString(m_selected));
 }
 
 void CItemSlider::SetRange(int minimum, int maximum) {

@@ -5,6 +5,7 @@
 #include "os/Text.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 namespace Velmora {
@@ -324,11 +325,8 @@ void CUxItemTreeView::CElement::OnDraw(CRDib* dib, const CRect& item, const CRec
             }
         }
     }
-    const CString keep = GetText();
-    SetText(entry->GetText());
     CRect text(glyph.right + 4, item.top, item.right - 2, item.bottom);
-    CItemTextBox::DrawItemText(*this, dib, text, clip, kUxRowTextFormat);
-    SetText(keep);
+    CItemTextBox::DrawItemText(*this, dib, text, clip, kUxRowTextFormat, entry->GetText());
 }
 
 void CUxItemTreeView::CElement::OnLButtonDown(CPoint) {
@@ -458,11 +456,25 @@ void CUxItemTreeView::OnTreeListChanged() {
         return;
     }
     m_laying = true;
-    // Elements of entries that are gone go first (their entries were deleted).
+    // Elements of entries that are gone go first: their entries were deleted, so they are only
+    // compared with the entries there are, never followed.
     CUxTreeListElement* root = m_list != nullptr ? m_list->GetElementRoot() : nullptr;
+    std::set<const CUxTreeListElement*> entries;
+    std::vector<const CUxTreeListElement*> pending;
+    if (root != nullptr) {
+        pending.push_back(root);
+    }
+    while (!pending.empty()) {
+        const CUxTreeListElement* entry = pending.back();
+        pending.pop_back();
+        entries.insert(entry);
+        for (int i = 0; i < entry->GetChildCount(); ++i) {
+            pending.push_back(entry->GetChild(i));
+        }
+    }
     for (auto it = m_elements.begin(); it != m_elements.end();) {
-        if (root == nullptr || (*it)->GetTreeListElement() == nullptr ||
-            !m_list->Contains((*it)->GetTreeListElement())) {
+        if (entries.count((*it)->GetTreeListElement()) == 0) {
+            (*it)->SetTreeListElement(nullptr);
             (*it)->Destroy();
             it = m_elements.erase(it);
         } else {
@@ -511,6 +523,14 @@ void CUxItemTreeScrollView::GetClassNames(std::vector<CString>& names) {
 
 BOOL CUxItemTreeScrollView::ExistClassName(LPCTSTR className) {
     return CUxItemPlain::ExistClassName(className);
+}
+
+CUxItemTreeView* CUxItemTreeScrollView::GetContent() {
+    // The content is made when the scroll view is placed, which is before the stage takes it on.
+    if (m_content != nullptr && m_content->GetUxStage() == nullptr && GetUxStage() != nullptr) {
+        m_content->AttachToStage(GetUxStage());
+    }
+    return m_content;
 }
 
 CUxItemTreeView* CUxItemTreeScrollView::NewScrollContent() {
@@ -649,11 +669,9 @@ void CUxItemSpinBox::OnDraw(CRDib* dib, const CRect& item, const CRect& clip) {
             dib->FillRect(inside, mark);
         }
     }
-    const CString keep = GetText();
-    SetText(CString(Os::Utf8ToUtf16(std::to_string(m_value))));
     CRect text(item.left + 4, item.top, up.left - 2, item.bottom);
-    CItemTextBox::DrawItemText(*this, dib, text, clip, kUxRowTextFormat);
-    SetText(keep);
+    CItemTextBox::DrawItemText(*this, dib, text, clip, kUxRowTextFormat,
+                               CString(Os::Utf8ToUtf16(std::to_string(m_value))));
 }
 
 void CUxItemSpinBox::OnLButtonDown(CPoint point) {

@@ -62,7 +62,8 @@ private:
         std::unique_ptr<CRDib> dib;
         int placement = ITEMDIB_CENTER;
     };
-    void DrawColumnText(CRDib* dib, const CRect& rect, const CRect& clip, const CString& text, bool editing);
+    void DrawColumnText(CRDib* dib, const CRect& rect, const CRect& clip, const CString& text, bool editing,
+                        bool whole);
 
     CItemListViewBase* m_list = nullptr;
     std::map<CString, CString> m_texts;
@@ -111,7 +112,8 @@ public:
     // The item that holds the elements (element rectangles are in its coordinates).
     CItem* GetElementArea() const { return m_area; }
 
-    // Renames in place: the element's text of `column` becomes editable; Enter keeps the typed text
+    // Renames in place: the element's text of `column` becomes editable, all of it selected (the first
+    // character typed replaces it, Backspace clears it); Enter keeps the typed text
     // (and tells OnElementTextChanged when it differs), Escape drops it, a press elsewhere keeps it.
     BOOL DoTextEditMode(int index, LPCTSTR column);
     BOOL IsTextEditMode() const { return m_edit.element != nullptr; }
@@ -119,6 +121,8 @@ public:
     // The element and column being edited, and the text typed so far.
     BOOL IsEditing(const CItemListViewElement* element, const CString& column) const;
     const CString& GetEditText() const { return m_edit.text; }
+    // Whether the edited text is still all selected (the first character typed replaces it).
+    bool IsEditTextWhole() const { return m_edit.whole; }
 
     // Where a column is drawn inside an element in the current view mode (empty: not drawn).
     virtual CRect GetColumnRect(LPCTSTR column) const;
@@ -159,6 +163,7 @@ private:
         CItemListViewElement* element = nullptr;
         CString column;
         CString text;
+        bool whole = false;
     };
 
     CItem* m_area = nullptr;

@@ -264,6 +264,9 @@ public:
     void OnDraw(CRDib* dib, const CRect& item, const CRect& clip) override;
     // The text drawing of a text item, for items that draw the same way.
     static void DrawItemText(CItem& item, CRDib* dib, const CRect& rect, const CRect& clip, UINT format);
+    // The same with a text of its own in place of the item's.
+    static void DrawItemText(CItem& item, CRDib* dib, const CRect& rect, const CRect& clip, UINT format,
+                             const CString& text);
 };
 
 // Idle updates of items: the items window calls UpdateItemsUI at each idle update of the framework

@@ -197,7 +197,8 @@ private:
 // A scroll view holding a tree view as its content, scrolled vertically by the wheel.
 class UX_API CUxItemTreeScrollView : public CUxItemPlain {
 public:
-    CUxItemTreeView* GetContent() const { return m_content; }
+    // The tree view scrolled (made when the scroll view is placed in an items window).
+    CUxItemTreeView* GetContent();
     void SetViewPosition(int y);
     int GetViewPosition() const { return m_position; }
     void GetClassNames(std::vector<CString>& names) override;
