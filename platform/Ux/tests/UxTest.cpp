@@ -1013,4 +1013,110 @@ TEST_F(UxControlsTest, TheListTreeAndTypedItemsLookAsDrawn) {
     Compare(m_stage, "ux_combo_dropped");
 }
 
+// A ripple hook that counts what it hears.
+class CountingRipple : public CUxExHookEventRippleTransition {
+public:
+    explicit CountingRipple(int* destroyed) : m_destroyed(destroyed) {}
+    int releases = 0;
+
+protected:
+    void OnLButtonUp(CItem*, CPoint) override { ++releases; }
+    void OnDestroy() override { ++*m_destroyed; }
+
+private:
+    int* m_destroyed;
+};
+
+TEST_F(UxTest, AnimationPicturesPlayTheirFramesOnTheClockAndButtonsKeepTheirCaptionOffset) {
+    const std::string scene = R"(<Stage width="200" height="100">
+  <AnimeDIB name="Ripple_Left" picture="Illust/strip.png" frames="3" interval="50"/>
+  <AnimeDIB name="Spinner" picture="Illust/strip.png" frames="3" interval="50" loop="1"/>
+  <AnimeDIB name="Broken" picture="Illust/strip.png" frames="0"/>
+  <Window kind="0" rect="0,0,200,100">
+    <Item name="Pad" class="CUxItemButton" rect="10,10,60,60" text="Go">
+      <TextDraw offset="3,2"/>
+    </Item>
+    <Item name="Ripple" class="CUxItemPlain" rect="100,10,120,30"/>
+  </Window>
+</Stage>)";
+    DebugLines lines;
+    TestStage stage(&m_log);
+    ASSERT_TRUE(Open(stage, scene));
+    // The strip: three 20 x 20 frames, red, green and blue.
+    const std::string illust = Os::Utf16ToUtf8(stage.GetPictureFolder().Str()) + "/Illust";
+    TImage strip;
+    ASSERT_TRUE(strip.Create(60, 20, 32));
+    for (int y = 0; y < 20; ++y) {
+        uint8_t* row = strip.GetLine(y);
+        for (int x = 0; x < 60; ++x) {
+            const int frame = x / 20;
+            row[x * 4 + 0] = frame == 2 ? 255 : 0;
+            row[x * 4 + 1] = frame == 1 ? 255 : 0;
+            row[x * 4 + 2] = frame == 0 ? 255 : 0;
+            row[x * 4 + 3] = 255;
+        }
+    }
+    ASSERT_EQ(strip.SetImage(TImagePNG(), Os::Utf8ToUtf16(illust + "/strip.png").c_str(), 1), 0);
+    EXPECT_EQ(CUxHookChangerDrawDIB::GetAnimeDIB(&stage, u"Broken"), nullptr);
+    EXPECT_EQ(CUxHookChangerDrawDIB::GetAnimeDIB(&stage, u"Missing"), nullptr);
+    bool reported = false;
+    for (const std::string& line : lines.lines) {
+        reported =
+            reported || line.find("App.xml:4: <AnimeDIB>: an animation picture needs") != std::string::npos;
+    }
+    EXPECT_TRUE(reported);
+    const CUxHookChangerDrawDIB::CAnimeDIB* anime =
+        CUxHookChangerDrawDIB::GetAnimeDIB(&stage, u"ripple_left");
+    ASSERT_NE(anime, nullptr);
+    EXPECT_EQ(anime->GetFrameCount(), 3);
+    CItem* ripple = stage.SearchItem(u"Ripple", u"CUxItemPlain");
+    ASSERT_NE(ripple, nullptr);
+    ASSERT_TRUE(anime->SetToItem(ripple));
+    auto* hook =
+        dynamic_cast<CUxHookChangerDrawDIB*>(ripple->GetHookModule(CUxHookChangerDrawDIB::GetModuleName()));
+    ASSERT_NE(hook, nullptr);
+    CItemsWnd* window = stage.GetItemsWnd(0);
+    auto shown = [&] {
+        CRDib dib;
+        EXPECT_TRUE(dib.Create(200, 100));
+        window->DrawItems(dib, CRect(0, 0, 200, 100));
+        return dib.GetPixel(110, 20);
+    };
+    std::vector<int> frames{hook->GetFrame()};
+    std::vector<COLORREF> colours{shown()};
+    for (int step = 0; step < 3; ++step) {
+        m_session.Advance(50);
+        UiTestSession::Pump();
+        frames.push_back(hook->GetFrame());
+        colours.push_back(shown());
+    }
+    EXPECT_EQ(frames, (std::vector<int>{0, 1, 2, -1})); // played once
+    EXPECT_EQ(colours[0], RGB(255, 0, 0));
+    EXPECT_EQ(colours[1], RGB(0, 255, 0));
+    EXPECT_EQ(colours[2], RGB(0, 0, 255));
+    EXPECT_NE(colours[3], RGB(0, 0, 255));
+    // A looping picture set in its place starts again from its first frame and keeps going.
+    ASSERT_TRUE(CUxHookChangerDrawDIB::GetAnimeDIB(&stage, u"Spinner")->SetToItem(ripple));
+    EXPECT_EQ(ripple->GetHookModule(CUxHookChangerDrawDIB::GetModuleName()), hook);
+    for (int step = 0; step < 3; ++step) {
+        m_session.Advance(50);
+        UiTestSession::Pump();
+    }
+    EXPECT_EQ(hook->GetFrame(), 0);
+
+    CItem* pad = stage.SearchItem(u"Pad", u"CUxItemButton");
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(CUxHookTextDraw::GetModule(pad)->GetOffset(), CPoint(3, 2));
+    EXPECT_EQ(CUxHookTextDraw::GetModule(ripple)->GetOffset(), CPoint(1, 1));
+    // The ripple hook base hears the release and the end of its item.
+    int destroyed = 0;
+    auto* counting =
+        static_cast<CountingRipple*>(pad->AddHookModule(std::make_unique<CountingRipple>(&destroyed)));
+    UiScript script(m_session);
+    script.Click(window->m_hWnd, 30, 30).Run();
+    EXPECT_EQ(counting->releases, 1);
+    pad->Destroy();
+    EXPECT_EQ(destroyed, 1);
+}
+
 } // namespace
