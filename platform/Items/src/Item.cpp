@@ -2,9 +2,14 @@
 // the attributes an item reads from its scene-file node.
 #include "Items/Items.h"
 
+#include "UiRuntime/Cursors.h"
+#include "UiRuntime/Input.h"
+#include "UiRuntime/Messages.h"
 #include "os/Clock.h"
+#include "os/GlobalMemory.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <mutex>
 #include <unordered_set>
@@ -654,6 +659,112 @@ void CItem::OnRButtonUp(CPoint) {}
 void CItem::OnMouseMove(CPoint) {}
 void CItem::OnMouseEnter() {}
 void CItem::OnMouseLeave() {}
+
+namespace {
+
+// What an item's own drag carries: the process and the item.
+struct ItemDragBlock {
+    uint64_t process;
+    uint64_t item;
+};
+
+} // namespace
+
+void CItem::AddDragProp(const CRect& rect, CSize size) {
+    m_draggable = TRUE;
+    m_dragRect = rect;
+    m_dragSize = CSize(std::max<int>(0, size.cx), std::max<int>(0, size.cy));
+}
+
+BOOL CItem::HitDragRect(CPoint point) const {
+    if (!m_draggable) {
+        return FALSE;
+    }
+    return m_dragRect.IsRectEmpty() ? CRect(CPoint(0, 0), GetSize()).PtInRect(point)
+                                    : m_dragRect.PtInRect(point);
+}
+
+CLIPFORMAT CItem::GetItemDragFormat() {
+    static const CLIPFORMAT format = static_cast<CLIPFORMAT>(RegisterClipboardFormatW(u"VelmoraItemDrag"));
+    return format;
+}
+
+CItem* CItem::GetDraggedItem(COleDataObject* data) {
+    if (data == nullptr || !data->IsDataAvailable(GetItemDragFormat())) {
+        return nullptr;
+    }
+    HGLOBAL block = data->GetGlobalData(GetItemDragFormat());
+    if (block == nullptr) {
+        return nullptr;
+    }
+    ItemDragBlock drag{};
+    if (GlobalSize(block) >= sizeof drag) {
+        std::memcpy(&drag, GlobalLock(block), sizeof drag);
+        GlobalUnlock(block);
+    }
+    GlobalFree(block);
+    // Only an item of this process that exists now.
+    const auto* pointer = reinterpret_cast<const void*>(static_cast<uintptr_t>(drag.item));
+    if (drag.process != GetCurrentProcessId() || !IsLiveItem(pointer)) {
+        return nullptr;
+    }
+    return reinterpret_cast<CItem*>(static_cast<uintptr_t>(drag.item));
+}
+
+BOOL CItem::IsMouseInRect() const {
+    CItemsWnd* window = GetItemsWnd();
+    POINT at{};
+    if (window == nullptr || window->GetSafeHwnd() == HWND() || !GetCursorPos(&at)) {
+        return FALSE;
+    }
+    window->ScreenToClient(&at);
+    return GetRectResult().PtInRect(at);
+}
+
+void CItem::SetCursor(HCURSOR cursor) {
+    m_cursor = cursor;
+    if (IsMouseInRect()) {
+        ::Velmora::SetCursor(cursor != HCURSOR() ? cursor : LoadCursorW(nullptr, IDC_ARROW));
+    }
+}
+
+DROPEFFECT CItem::OnDragOver(COleDataObject*, DWORD, CPoint) {
+    return DROPEFFECT_NONE;
+}
+
+int CItem::OnDrop(COleDataObject*, DROPEFFECT, CPoint) {
+    return 0;
+}
+
+void CItem::OnDragLeave() {}
+
+void CItem::OnDragDrop(COleDataSource* source) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(ItemDragBlock));
+    if (block != nullptr) {
+        const ItemDragBlock drag{GetCurrentProcessId(),
+                                 static_cast<uint64_t>(reinterpret_cast<uintptr_t>(this))};
+        std::memcpy(GlobalLock(block), &drag, sizeof drag);
+        GlobalUnlock(block);
+        source->CacheGlobalData(GetItemDragFormat(), block);
+    }
+    // The press already moved far enough: the drag starts at once.
+    class CStartedDropSource : public COleDropSource {
+    public:
+        BOOL OnBeginDrag(CWnd*) override {
+            m_dwButtonDrop = MK_LBUTTON;
+            m_dwButtonCancel = MK_RBUTTON;
+            m_bDragStarted = TRUE;
+            return TRUE;
+        }
+    };
+    CStartedDropSource dropSource;
+    const DROPEFFECT effect = source->DoDragDrop(DROPEFFECT_MOVE | DROPEFFECT_COPY, nullptr, &dropSource);
+    if (IsLiveItem(this)) {
+        OnDragDropEnd(effect);
+    }
+}
+
+void CItem::OnDragDropEnd(DROPEFFECT) {}
 BOOL CItem::OnMouseWheel(int, CPoint) {
     return FALSE;
 }

@@ -265,7 +265,68 @@ void CItemListViewElement::OnLButtonDblClk(CPoint) {
 
 CItemListViewBase::CItemListViewBase() {
     // The area is made with the list view's first placement (OnCreatedItem), or at the first need.
+    // The list hears drags: its own elements may be reordered.
+    SetDropTarget(TRUE);
 }
+
+int CItemListViewBase::GetReplaceInsertIndex(CPoint mapPoint) const {
+    // Before the first element whose middle lies past the point (rows, top to bottom).
+    for (int i = 0; i < GetElementCount(); ++i) {
+        const CRect rect = m_elements[static_cast<size_t>(i)]->GetRect();
+        if (mapPoint.y < rect.top + rect.Height() / 2) {
+            return i;
+        }
+    }
+    return GetElementCount();
+}
+
+DROPEFFECT CItemListViewBase::OnDragOver(COleDataObject* data, DWORD, CPoint) {
+    auto* dragged = dynamic_cast<CItemListViewElement*>(CItem::GetDraggedItem(data));
+    return dragged != nullptr && dragged->GetListView() == this && OnIsOrderReplaceable() ? DROPEFFECT_MOVE
+                                                                                          : DROPEFFECT_NONE;
+}
+
+int CItemListViewBase::OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point) {
+    auto* dragged = dynamic_cast<CItemListViewElement*>(CItem::GetDraggedItem(data));
+    if (effect != DROPEFFECT_MOVE || dragged == nullptr || dragged->GetListView() != this ||
+        !OnIsOrderReplaceable()) {
+        return 0;
+    }
+    int insert = GetReplaceInsertIndex(ListViewPoint2MapScalePoint(point));
+    std::vector<CItemListViewElement*> moved;
+    if (dragged->IsSelected()) {
+        for (CItemListViewElement* element : m_elements) {
+            if (element->IsSelected()) {
+                moved.push_back(element);
+            }
+        }
+    } else {
+        moved.push_back(dragged);
+    }
+    // The insert index among the elements that stay.
+    for (int i = 0; i < insert && i < GetElementCount(); ++i) {
+        if (std::find(moved.begin(), moved.end(), m_elements[static_cast<size_t>(i)]) != moved.end()) {
+            --insert;
+        }
+    }
+    std::vector<CItemListViewElement*> staying;
+    for (CItemListViewElement* element : m_elements) {
+        if (std::find(moved.begin(), moved.end(), element) == moved.end()) {
+            staying.push_back(element);
+        }
+    }
+    const std::vector<CItemListViewElement*> before = m_elements;
+    staying.insert(staying.begin() + insert, moved.begin(), moved.end());
+    m_elements = staying;
+    m_anchorIndex = -1;
+    Arrange();
+    if (m_elements != before) {
+        OnElementOrderChanged(insert);
+    }
+    return 1;
+}
+
+void CItemListViewBase::OnElementOrderChanged(int) {}
 
 CItemListViewBase::~CItemListViewBase() = default;
 

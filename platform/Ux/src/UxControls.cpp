@@ -115,6 +115,10 @@ void CUxItemListView::OnElementSelectChanged(int index) {
     SendListCommand(u"SelectChanged", index);
 }
 
+void CUxItemListView::OnElementOrderChanged(int index) {
+    SendListCommand(u"OrderChanged", index);
+}
+
 void CUxItemListView::OnElementDoubleClick(int index) {
     SendListCommand(u"DoubleClick", index);
 }

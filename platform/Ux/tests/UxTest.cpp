@@ -81,6 +81,52 @@ protected:
     void OnXMLLoadEnd() override { columnsAtEnd = columns.size(); }
 };
 
+// A drop place: takes a move of the items' own drags and writes down what it hears.
+class TestTrash : public CUxItemButton {
+public:
+    TestTrash() { SetDropTarget(TRUE); }
+    DROPEFFECT OnDragOver(COleDataObject* data, DWORD, CPoint) override {
+        ++overs;
+        return CItem::GetDraggedItem(data) != nullptr ? DROPEFFECT_MOVE : DROPEFFECT_NONE;
+    }
+    int OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint) override {
+        dropped = CItem::GetDraggedItem(data);
+        dropEffect = effect;
+        return 1;
+    }
+    void OnDragLeave() override { ++leaves; }
+    int overs = 0;
+    int leaves = 0;
+    CItem* dropped = nullptr;
+    DROPEFFECT dropEffect = 0xFF;
+};
+
+// A list element that writes down how its drags ended.
+class TestDragElement : public CUxItemListViewElement {
+public:
+    explicit TestDragElement(std::vector<DROPEFFECT>* ends) : m_ends(ends) {
+        AddDragProp(CRect(), CSize(3, 3));
+    }
+    void OnDragDropEnd(DROPEFFECT effect) override { m_ends->push_back(effect); }
+
+private:
+    std::vector<DROPEFFECT>* m_ends;
+};
+
+class TestDragList : public CUxItemListView {
+public:
+    std::vector<DROPEFFECT> ends;
+    bool replaceable = true;
+    bool OnIsOrderReplaceable() override { return replaceable; }
+
+protected:
+    CItemListViewElement* NewListElement() override {
+        auto* element = new TestDragElement(&ends);
+        element->AttachToStage(GetUxStage());
+        return element;
+    }
+};
+
 class TestFactory : public CUxClassFactory {
 public:
     TestFactory(CUxStage* stage, std::vector<Received>* log) : CUxClassFactory(stage), m_log(log) {}
@@ -94,6 +140,12 @@ public:
         }
         if (CString(className).CompareNoCase(u"TestColumns") == 0) {
             return new TestColumns;
+        }
+        if (CString(className).CompareNoCase(u"TestTrash") == 0) {
+            return new TestTrash;
+        }
+        if (CString(className).CompareNoCase(u"TestDragList") == 0) {
+            return new TestDragList;
         }
         return nullptr;
     }
@@ -1117,6 +1169,97 @@ TEST_F(UxTest, AnimationPicturesPlayTheirFramesOnTheClockAndButtonsKeepTheirCapt
     EXPECT_EQ(counting->releases, 1);
     pad->Destroy();
     EXPECT_EQ(destroyed, 1);
+}
+
+TEST_F(UxTest, ItemsDragTheirElementsOntoDropTargetsAndListsReorderTheirOwn) {
+    const std::string scene = R"(<Stage width="400" height="300">
+  <Window kind="0" rect="0,0,400,300">
+    <Item name="Chapters" class="TestDragList" rect="10,10,210,110" font="DejaVu Sans,9">
+      <ListColumn name="Name" mode="0" rect="4,0,200,20"/>
+      <Command event="OrderChanged" sender="ChapterList" name="ChapterOrderChanged"/>
+    </Item>
+    <Item name="Trash" class="TestTrash" rect="250,10,330,90" text="Trash"/>
+    <Item name="Plain" class="CUxItemPlain" rect="250,150,330,200"/>
+  </Window>
+</Stage>)";
+    TestStage stage(&m_log);
+    ASSERT_TRUE(Open(stage, scene));
+    CItemsWnd* window = stage.GetItemsWnd(0);
+    auto* list = dynamic_cast<TestDragList*>(stage.SearchItem(u"Chapters", u"CUxItemListView"));
+    auto* trash = dynamic_cast<TestTrash*>(stage.SearchItem(u"Trash", u"CUxItemButton"));
+    ASSERT_TRUE(list && trash);
+    CItemListViewElement* out[3] = {};
+    ASSERT_TRUE(list->CreateElements(3, out));
+    const char16_t* names[] = {u"Opening", u"Cake", u"Garden"};
+    for (int i = 0; i < 3; ++i) {
+        out[i]->SetText(u"Name", names[i]);
+    }
+    auto order = [&] {
+        std::vector<std::u16string> now;
+        for (int i = 0; i < list->GetElementCount(); ++i) {
+            now.push_back(list->GetElement(i)->GetText(u"Name").Str());
+        }
+        return now;
+    };
+
+    UiScript script(m_session);
+    // "Opening" dragged below "Garden": a move within the list.
+    script.Press(window->m_hWnd, 50, 20)
+        .MoveTo(window->m_hWnd, 50, 30)
+        .MoveTo(window->m_hWnd, 50, 70)
+        .Release(window->m_hWnd, 50, 70)
+        // "Cake" (now first) dragged onto the trash, which takes the move.
+        .Press(window->m_hWnd, 50, 20)
+        .MoveTo(window->m_hWnd, 60, 30)
+        .MoveTo(window->m_hWnd, 280, 50)
+        .Release(window->m_hWnd, 280, 50)
+        // "Garden" over the trash and away to a place that takes nothing: no drop.
+        .Press(window->m_hWnd, 50, 40)
+        .MoveTo(window->m_hWnd, 60, 50)
+        .MoveTo(window->m_hWnd, 280, 50)
+        .MoveTo(window->m_hWnd, 280, 170)
+        .Release(window->m_hWnd, 280, 170)
+        // A press that does not move far enough is a click, not a drag.
+        .Press(window->m_hWnd, 50, 20)
+        .MoveTo(window->m_hWnd, 52, 21)
+        .Release(window->m_hWnd, 52, 21)
+        .Run();
+    EXPECT_EQ(order(), (std::vector<std::u16string>{u"Cake", u"Garden", u"Opening"}));
+    const std::vector<Received> changed = [&] {
+        std::vector<Received> found;
+        for (const Received& each : m_log) {
+            if (each.who == u"stage" && each.name == u"ChapterOrderChanged") {
+                found.push_back(each);
+            }
+        }
+        return found;
+    }();
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(CUxHookCommandSender::String2ItemPtr(changed[0].text1.c_str()), out[0]); // "Opening", now last
+    EXPECT_EQ(trash->dropped, out[1]);
+    EXPECT_EQ(trash->dropEffect, DROPEFFECT_MOVE);
+    EXPECT_GE(trash->overs, 2);
+    EXPECT_EQ(trash->leaves, 1); // the third drag left it; the dropped one did not
+    EXPECT_EQ(list->ends, (std::vector<DROPEFFECT>{DROPEFFECT_MOVE, DROPEFFECT_MOVE, DROPEFFECT_NONE}));
+    EXPECT_EQ(list->GetSelectedElementIndex(), 0); // the last press only selected
+
+    // A list whose order is fixed takes no drop of its elements.
+    list->replaceable = false;
+    UiScript fixed(m_session);
+    fixed.Press(window->m_hWnd, 50, 20)
+        .MoveTo(window->m_hWnd, 50, 30)
+        .MoveTo(window->m_hWnd, 50, 70)
+        .Release(window->m_hWnd, 50, 70)
+        .Run();
+    EXPECT_EQ(order(), (std::vector<std::u16string>{u"Cake", u"Garden", u"Opening"}));
+    EXPECT_EQ(list->ends.back(), DROPEFFECT_NONE);
+
+    // An item's cursor is the one set over it.
+    const HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+    trash->SetCursor(hand);
+    EXPECT_EQ(trash->GetCursor(), hand);
+    trash->ReleaseCursor();
+    EXPECT_EQ(trash->GetCursor(), HCURSOR());
 }
 
 } // namespace

@@ -130,6 +130,13 @@ public:
     virtual std::vector<CString> GetColumns() const;
     // Whether the elements may be reordered by dragging.
     virtual bool OnIsOrderReplaceable();
+    // The index an element dropped at a map point would take.
+    virtual int GetReplaceInsertIndex(CPoint mapPoint) const;
+
+    // A drag of the list's own elements (when the order may be replaced) moves them: the selected
+    // elements when the dragged one is among them, else the dragged one, to the insert index.
+    DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) override;
+    int OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point) override;
 
     // Used by the elements.
     void OnElementPressed(CItemListViewElement* element);
@@ -155,6 +162,8 @@ protected:
     virtual void OnElementDoubleClick(int index);
     // An element's text was renamed in place.
     virtual void OnElementTextChanged(int index, LPCTSTR column, LPCTSTR text);
+    // Elements were moved by a drop; `index` is where the first of them lies now.
+    virtual void OnElementOrderChanged(int index);
 
 private:
     void Arrange();
@@ -196,8 +205,7 @@ public:
     void SetElementRowX(int mode, int count);
     // Elements per row and rows now.
     void GetElementRow(int& perRow, int& rows) const;
-    // The index an element dropped at a map point would take.
-    int GetReplaceInsertIndex(CPoint mapPoint) const;
+    int GetReplaceInsertIndex(CPoint mapPoint) const override;
 
     CRect GetColumnRect(LPCTSTR column) const override;
     std::vector<CString> GetColumns() const override;

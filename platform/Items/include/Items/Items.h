@@ -6,6 +6,7 @@
 
 #include "Items/ItemsExport.h"
 #include "Items/XMLLoad.h"
+#include "Mfc/AfxOle.h"
 #include "Mfc/AfxWin.h"
 #include "RSketch/RSketch.h"
 
@@ -151,6 +152,28 @@ public:
     UINT AddTimer(UINT milliseconds);
     void ReleaseTimer(UINT id);
 
+    // Drag and drop. A drop target item hears drags over it (OnDragOver, OnDrop, OnDragLeave; the
+    // effects are DROPEFFECT_NONE, 0, and DROPEFFECT_MOVE, 2). A draggable item starts a drag when the
+    // left button pressed inside `rect` (the whole item when empty) moves more than `size` away.
+    void SetDropTarget(BOOL target) { m_dropTarget = target ? TRUE : FALSE; }
+    BOOL IsDropTarget() const { return m_dropTarget; }
+    void AddDragProp(const CRect& rect, CSize size);
+    BOOL IsDraggable() const { return m_draggable; }
+    // Whether a press at `point` (item coordinates) may start a drag, and how far it must move.
+    BOOL HitDragRect(CPoint point) const;
+    CSize GetDragSize() const { return m_dragSize; }
+    // The clipboard format the items' own drags carry (the dragged item's reference) and the item of
+    // such a drag, while it exists; null for other data.
+    static CLIPFORMAT GetItemDragFormat();
+    static CItem* GetDraggedItem(COleDataObject* data);
+    // Whether the pointer is over the item now.
+    BOOL IsMouseInRect() const;
+
+    // The pointer's shape over the item (null: the window's).
+    void SetCursor(HCURSOR cursor);
+    void ReleaseCursor() { SetCursor(HCURSOR()); }
+    HCURSOR GetCursor() const { return m_cursor; }
+
     // Hook modules (owned): GetHookModule finds one by its name.
     CItemHookModule* AddHookModule(std::unique_ptr<CItemHookModule> module);
     CItemHookModule* GetHookModule(LPCTSTR name) const;
@@ -191,6 +214,16 @@ public:
     virtual BOOL OnChar(char16_t unit);
     // The key focus went elsewhere (another item took it, or a press landed outside the item).
     virtual void OnKillKeyFocus();
+    // A drag is over the drop target at `point` (item coordinates): the effect it would take.
+    virtual DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point);
+    // The drag was dropped with `effect` (the last OnDragOver's); nonzero when taken.
+    virtual int OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point);
+    virtual void OnDragLeave();
+    // The drag of a draggable item begins: offers the item's reference in `source` and runs the drag.
+    // Derived items add their data first, then call this.
+    virtual void OnDragDrop(COleDataSource* source);
+    // The drag ended with the effect the target took (DROPEFFECT_NONE without a drop).
+    virtual void OnDragDropEnd(DROPEFFECT effect);
     virtual void OnNotifyMessage(UINT message, WPARAM wParam, LPARAM lParam);
     virtual void OnChangedState();
     virtual void OnChangedRect();
@@ -256,6 +289,11 @@ private:
     Animation m_move;
     std::set<UINT> m_timers;
     std::vector<std::unique_ptr<CItemHookModule>> m_hooks;
+    BOOL m_dropTarget = FALSE;
+    BOOL m_draggable = FALSE;
+    CRect m_dragRect;
+    CSize m_dragSize{3, 3};
+    HCURSOR m_cursor{};
 };
 
 // A text item: its text in its font and colour, left aligned and centred vertically on one line.
@@ -302,6 +340,10 @@ public:
     const CRDib* GetPicture(LPCTSTR name, bool* alpha = nullptr);
     // The deepest visible item under a client point that takes the pointer, or null.
     CItem* HitTest(CPoint point) const;
+    // The drop target item under a client point (the hit item or its nearest parent that is one).
+    CItem* DropTargetAt(CPoint point) const;
+    // The item that holds the pointer's shape at a client point, or null.
+    CItem* CursorItemAt(CPoint point) const;
     // The item given the window's keys, or null.
     CItem* GetKeyFocusItem() const { return m_keyFocus; }
     void SetKeyFocusItem(CItem* item);
@@ -323,6 +365,9 @@ private:
     void Animate();
     void OnPointer(UINT message, CPoint point);
     void DrawItem(CItem* item, CRDib& dib, const CRect& clip);
+    void StartItemDrag(CItem* item);
+    class CItemsDropTarget;
+    friend class CItemsDropTarget;
 
     int m_kind = 0;
     std::unique_ptr<CItem> m_root;
@@ -343,6 +388,12 @@ private:
     CItem* m_pressed = nullptr;
     bool m_tracking = false;
     CItem* m_keyFocus = nullptr;
+    // A press that may become a drag: the draggable item and where the press was.
+    CItem* m_dragCandidate = nullptr;
+    CPoint m_dragFrom;
+    bool m_dragging = false;
+    std::unique_ptr<COleDropTarget> m_dropTarget;
+    bool m_oleInitialized = false;
 };
 
 } // namespace Velmora

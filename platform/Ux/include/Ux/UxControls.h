@@ -30,7 +30,8 @@ public:
     BOOL ExistClassName(LPCTSTR className) override;
 };
 
-// A scene list view: its "SelectChanged", "DoubleClick" and "TextChanged" events send the list's
+// A scene list view: its "SelectChanged", "DoubleClick", "TextChanged" and "OrderChanged" events send
+// the list's
 // commands bound to them (<Command event="SelectChanged" .../>) with text1 the element's reference
 // (CUxHookCommandSender::ItemPtr2String) and, for "TextChanged", text2 the new text.
 class UX_API CUxItemListView : public CItemListView, public CUxItem {
@@ -45,6 +46,8 @@ protected:
     void OnElementSelectChanged(int index) override;
     void OnElementDoubleClick(int index) override;
     void OnElementTextChanged(int index, LPCTSTR column, LPCTSTR text) override;
+    // Sends "OrderChanged" with the reference of the first element moved.
+    void OnElementOrderChanged(int index) override;
     // Sends "TextChanged" with the two texts (the element's reference, the new text).
     virtual void OnUxListViewElementTextChanged(int index, LPCTSTR text1, LPCTSTR text2);
     void OnXMLAttributes(CNodeData& node) override;
