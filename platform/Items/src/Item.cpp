@@ -421,6 +421,30 @@ void CItem::SetZOrderLevel(int level) {
     }
 }
 
+void CItem::SetZOrderLevel(int level, BOOL front) {
+    SetZOrderLevel(level);
+    if (front && m_parent != nullptr) {
+        auto& siblings = m_parent->m_children;
+        auto found =
+            std::find_if(siblings.begin(), siblings.end(),
+                         [this](const std::unique_ptr<CItem>& child) { return child.get() == this; });
+        if (found != siblings.end() && found + 1 != siblings.end()) {
+            std::unique_ptr<CItem> self = std::move(*found);
+            siblings.erase(found);
+            siblings.push_back(std::move(self));
+            UpdateItem();
+        }
+    }
+}
+
+CRect CItem::GetRectScreenScale() const {
+    CRect rect = GetRectResult();
+    if (CItemsWnd* window = GetItemsWnd(); window != nullptr && window->GetSafeHwnd() != HWND()) {
+        window->ClientToScreen(&rect);
+    }
+    return rect;
+}
+
 int CItem::GetItemState() const {
     if (!m_enabled) {
         return ITEMSTATE_DISABLED;
@@ -876,8 +900,10 @@ void CItem::OnXMLAttributes(CNodeData& node) {
 
 void CItemTextBox::OnDraw(CRDib* dib, const CRect& item, const CRect& clip) {
     CItem::OnDraw(dib, item, clip);
-    DrawItemText(*this, dib, item, clip,
-                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    const CRect& blank = GetTextDrawBlank();
+    const CRect text(item.left + blank.left, item.top + blank.top, item.right - blank.right,
+                     item.bottom - blank.bottom);
+    DrawItemText(*this, dib, text, clip, GetTextDrawFormat());
 }
 
 void CItemTextBox::DrawItemText(CItem& item, CRDib* dib, const CRect& rect, const CRect& clip, UINT format) {

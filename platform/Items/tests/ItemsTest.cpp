@@ -277,4 +277,26 @@ TEST_F(ItemsTest, TheFrameworksIdleUpdateOffersEveryItemInTreeOrder) {
     m_window.SetCommandUIUpdate(nullptr);
 }
 
+TEST_F(ItemsTest, RectanglesInEachFrameAndAnItemBroughtToTheFrontOfItsLevel) {
+    CItem* root = m_window.GetRootItem();
+    NamedItem* panel = AddItem(root, u"Panel", CRect(10, 20, 200, 150));
+    NamedItem* first = AddItem(panel, u"First", CRect(5, 5, 45, 25));
+    NamedItem* second = AddItem(panel, u"Second", CRect(30, 10, 70, 30));
+    EXPECT_EQ(first->GetRectMyScale(), CRect(0, 0, 40, 20));
+    EXPECT_EQ(first->GetRectResultBaseScale(), CRect(15, 25, 55, 45));
+    CRect screen = first->GetRectResult();
+    m_window.ClientToScreen(&screen);
+    EXPECT_EQ(first->GetRectScreenScale(), screen);
+    // Where the two overlap the later one is on top, until the first comes to the front.
+    EXPECT_EQ(m_window.HitTest(CPoint(50, 35)), second);
+    first->SetZOrderLevel(0, TRUE);
+    EXPECT_EQ(m_window.HitTest(CPoint(50, 35)), first);
+    EXPECT_EQ(panel->ChildrenInDrawOrder(), (std::vector<CItem*>{second, first}));
+    // The text blank and format of a text item.
+    EXPECT_EQ(first->GetTextDrawFormat(),
+              UINT(DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS));
+    first->SetTextDrawBlank(CRect(4, 2, 4, 2));
+    EXPECT_EQ(first->GetTextDrawBlank(), CRect(4, 2, 4, 2));
+}
+
 } // namespace

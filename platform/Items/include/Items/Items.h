@@ -98,6 +98,11 @@ public:
     const CRect& GetRect() const { return m_rect; }
     CSize GetSize() const { return m_rect.Size(); }
     CRect GetRectResult() const;
+    // The rectangle in the items window (there is no scaling: the same as GetRectResult), on the
+    // screen, and in the item's own coordinates (its size at the origin).
+    CRect GetRectResultBaseScale() const { return GetRectResult(); }
+    CRect GetRectScreenScale() const;
+    CRect GetRectMyScale() const { return CRect(CPoint(0, 0), GetSize()); }
     void SetAnchor(unsigned anchor) { m_anchor = anchor; }
     unsigned GetAnchor() const { return m_anchor; }
 
@@ -112,6 +117,8 @@ public:
     BOOL IsAcceptMouseEvent() const { return m_acceptMouse; }
     // Items of a higher level are drawn above their siblings (and found first by the pointer).
     void SetZOrderLevel(int level);
+    // With `front` the item also goes above its siblings of the same level.
+    void SetZOrderLevel(int level, BOOL front);
     int GetZOrderLevel() const { return m_zOrder; }
     // 0 normal, 1 under the pointer, 2 pressed, 3 disabled.
     int GetItemState() const;
@@ -133,6 +140,12 @@ public:
     // folder; empty for none).
     void SetPicture(LPCTSTR name);
     const CString& GetPicture() const { return m_picture; }
+    // The blank between the item's edges and its text (left, top, right, bottom) and the text's
+    // DrawTextW format (left, centred vertically, one line, ellipsis at first).
+    void SetTextDrawBlank(const CRect& blank) { m_textBlank = blank; }
+    const CRect& GetTextDrawBlank() const { return m_textBlank; }
+    void SetTextDrawFormat(UINT format) { m_textFormat = format; }
+    UINT GetTextDrawFormat() const { return m_textFormat; }
     void SetLogfont(const LOGFONTW& font);
     void GetLogfont(LOGFONTW& font) const { font = m_font; }
     const LOGFONTW& GetLogfont() const { return m_font; }
@@ -294,9 +307,12 @@ private:
     CRect m_dragRect;
     CSize m_dragSize{3, 3};
     HCURSOR m_cursor{};
+    CRect m_textBlank{0, 0, 0, 0};
+    UINT m_textFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
 };
 
-// A text item: its text in its font and colour, left aligned and centred vertically on one line.
+// A text item: its text in its font and colour, inside its text blank, in its text format (at first
+// left aligned and centred vertically on one line).
 class ITEMS_API CItemTextBox : public CItem {
 public:
     void OnDraw(CRDib* dib, const CRect& item, const CRect& clip) override;
