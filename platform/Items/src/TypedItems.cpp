@@ -2,6 +2,7 @@
 // keep a child window at an item's place, hold an item's text and change its anchoring.
 #include "Items/ItemControls.h"
 
+#include "UiRuntime/Input.h"
 #include "UiRuntime/Window.h"
 
 #include <algorithm>
@@ -55,6 +56,14 @@ public:
     }
     // A press anywhere else closes the list (it holds the key focus while it is open).
     void OnKillKeyFocus() override { m_combo->OnDropDownChosen(-3); }
+    // Escape closes it too.
+    BOOL OnKeyDown(UINT key) override {
+        if (key != VK_ESCAPE) {
+            return FALSE;
+        }
+        m_combo->OnDropDownChosen(-2);
+        return TRUE;
+    }
 
 private:
     CItemComboBox* m_combo;
@@ -173,7 +182,7 @@ void CItemComboBox::ShowDropDown(BOOL show) {
 
 void CItemComboBox::OnDropDownChosen(int index) {
     // -3: closed by a press elsewhere; a press on the box itself must not open it again at once.
-    m_closedByPress = index == -3;
+    m_closedByPress = index == -3 && IsMouseInRect();
     ShowDropDown(FALSE);
     if (index >= 0 && index != m_selected) {
         SelectString(index);
@@ -191,6 +200,11 @@ void CItemComboBox::OnChangedVisible() {
 void CItemComboBox::OnLButtonDown(CPoint) {
     m_openOnRelease = !m_closedByPress;
     m_closedByPress = false;
+}
+
+void CItemComboBox::OnLButtonDblClk(CPoint point) {
+    // Quick clicks on the box open and close it as single ones do.
+    OnLButtonDown(point);
 }
 
 void CItemComboBox::OnLButtonUp(CPoint) {

@@ -918,7 +918,15 @@ TEST_F(UxControlsTest, TypedItemsChangeByTheirClicksAndSendTheirCommands) {
         .Click(m_window->m_hWnd, 340, 170 + 1 + 20 + 10) // its second row
         .Click(m_window->m_hWnd, 340, 160)               // opens it again
         .Click(m_window->m_hWnd, 100, 200)               // a press elsewhere closes it
-        .Press(m_window->m_hWnd, 214, 245)               // the slider's start, dragged to its middle
+        .Click(m_window->m_hWnd, 340, 160)               // and Escape
+        .Call([&] { EXPECT_TRUE(combo->IsDroppedDown()); })
+        .Key(VK_ESCAPE)
+        .Call([&] { EXPECT_FALSE(combo->IsDroppedDown()); })
+        .Click(m_window->m_hWnd, 340, 160) // a click on the open box closes it
+        .Click(m_window->m_hWnd, 340, 160)
+        .Call([&] { EXPECT_FALSE(combo->IsDroppedDown()); })
+        .Advance(1000)
+        .Press(m_window->m_hWnd, 214, 245) // the slider's start, dragged to its middle
         .MoveTo(m_window->m_hWnd, 300, 245)
         .Release(m_window->m_hWnd, 300, 245)
         .Click(m_window->m_hWnd, 285, 265) // the spin box's upper half

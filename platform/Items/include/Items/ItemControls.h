@@ -259,6 +259,7 @@ public:
 
     void OnDraw(CRDib* dib, const CRect& item, const CRect& clip) override;
     void OnLButtonDown(CPoint point) override;
+    void OnLButtonDblClk(CPoint point) override;
     void OnLButtonUp(CPoint point) override;
     void OnChangedVisible() override;
 
