@@ -66,6 +66,8 @@ BOOL CUxStage::Create(CWnd* parent, LPCTSTR sceneFile, LPCTSTR pictureFolder,
                         XMLNODE_VALUE,
                         {u"name", u"picture", u"frames", u"interval", u"loop"}});
     XMLLoad(root.get());
+    // Items may keep nodes of the file to build from later (elements made when a page fills a list).
+    m_sceneRoot = std::move(root);
     if (!m_firstScene.IsEmpty() && m_sceneChanger) {
         m_sceneChanger->ChangeScene(m_firstScene);
     }
@@ -219,6 +221,7 @@ CUxItem* CUxStage::BuildItem(CNodeData& node, CItem* parent, const CString& scen
 
 void CUxStage::Destroy() {
     m_windows.clear();
+    m_sceneRoot.reset();
     m_sceneChanger.reset();
     m_factory.reset();
 }

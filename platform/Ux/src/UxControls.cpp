@@ -308,10 +308,12 @@ void CUxItemTreeView::CElement::OnDraw(CRDib* dib, const CRect& item, const CRec
     DrawFillAndBorder(dib, item, clip, selected ? ITEMLIST_SELECTED : GetFillColor(),
                       list->GetElementFocused() == entry ? ITEMLIST_LINE : GetBorderColor());
     auto* view = dynamic_cast<CUxItemTreeView*>(GetParent());
-    const int indent = (view != nullptr ? view->m_indent : 16) * std::max(0, entry->GetLevel());
+    const int indent = view != nullptr ? view->GetIndentOf(entry) : 16 * std::max(0, entry->GetLevel());
     CRect glyph(item.left + indent + 3, item.top + (item.Height() - 9) / 2, item.left + indent + 12,
                 item.top + (item.Height() - 9) / 2 + 9);
-    if (entry->GetChildCount() > 0) {
+    if (view != nullptr && !view->GetTreeViewParam()) {
+        glyph.right = glyph.left; // no box: the text starts there
+    } else if (entry->GetChildCount() > 0) {
         // A box with a minus (expanded) or a plus (collapsed).
         CRect inside;
         if (inside.IntersectRect(glyph, clip)) {
@@ -409,6 +411,22 @@ void CUxItemTreeView::SetIndent(int indent) {
     OnTreeListChanged();
 }
 
+void CUxItemTreeView::SetTreeViewParam(BOOL glyphs) {
+    m_glyphs = glyphs ? TRUE : FALSE;
+    UpdateItem();
+}
+
+int CUxItemTreeView::GetIndentOf(const CUxTreeListElement* entry) const {
+    int indent = m_indent;
+    auto found = m_elementSettings.find(CString(Os::Utf8ToUtf16(std::to_string(entry->GetType()))));
+    int own = 0;
+    if (found != m_elementSettings.end() && found->second != nullptr &&
+        found->second->HasAttribute(u"indent") && found->second->GetNumber(u"indent", own) && own >= 0) {
+        indent = own;
+    }
+    return indent * std::max(0, entry->GetLevel());
+}
+
 void CUxItemTreeView::SetRowHeight(int height) {
     m_rowHeight = std::max(1, height);
     OnTreeListChanged();
@@ -429,6 +447,12 @@ void CUxItemTreeView::Sync(CUxTreeListElement* entry) {
             if (!element->Create(this)) {
                 delete element;
                 continue;
+            }
+            // The look of elements of its type, when the scene file gives one.
+            auto settings =
+                m_elementSettings.find(CString(Os::Utf8ToUtf16(std::to_string(child->GetType()))));
+            if (settings != m_elementSettings.end() && settings->second != nullptr) {
+                element->XMLLoad(settings->second);
             }
             m_elements.push_back(element);
         }

@@ -68,14 +68,17 @@ private:
 class TestColumns : public CUxItemPlain {
 public:
     TestColumns() {
-        AddFormat(
-            XMLFORMAT{u"Column",
-                      [this](CNodeData& node) { columns.push_back(node.GetAttributeString(u"title").Str()); },
-                      XMLNODE_VALUE,
-                      {u"title"}});
+        AddFormat(XMLFORMAT{u"Column",
+                            [this](CNodeData& node) {
+                                columns.push_back(node.GetAttributeString(u"title").Str());
+                                lastColumn = &node;
+                            },
+                            XMLNODE_VALUE,
+                            {u"title"}});
     }
     std::vector<std::u16string> columns;
     size_t columnsAtEnd = 0;
+    CNodeData* lastColumn = nullptr; // kept, as items keep nodes to build from later
 
 protected:
     void OnXMLLoadEnd() override { columnsAtEnd = columns.size(); }
@@ -357,6 +360,8 @@ TEST_F(UxTest, CreateInstallsTheFactoriesOnceAndAsksThemForEachItemsClass) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->columns, (std::vector<std::u16string>{u"Name", u"Size"}));
     EXPECT_EQ(list->columnsAtEnd, 2u);
+    ASSERT_NE(list->lastColumn, nullptr); // the stage keeps its file's nodes
+    EXPECT_EQ(list->lastColumn->GetAttributeString(u"title"), u"Size");
     EXPECT_EQ(second.GetSceneChanger(), nullptr); // no scenes, no changer
     // The stage that is a CCommandUIUpdate gets the framework's idle updates of its windows.
     second.GetItemsWnd(0)->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
@@ -990,6 +995,18 @@ TEST_F(UxControlsTest, ATreeListShowsItsExpandedEntriesAndAClickTogglesAndSelect
     tree.RemoveChildElements(menu);
     EXPECT_EQ(tree.GetElementSelected(), nullptr);
     EXPECT_EQ(view->GetContentHeight(), 66);
+    // Elements of a type with settings take their look and indent; the boxes can be left out.
+    const std::unique_ptr<CNodeData> settings = CNodeData::Parse(
+        R"(<TreeViewElementSettings name="3" indent="30" fill="#ff0000"/>)", u"settings.xml");
+    ASSERT_NE(settings, nullptr);
+    view->GetElementSettings()[u"3"] = settings.get();
+    CUxTreeListElement* title = tree.AddChildElement(menu, 3, u"Title 3");
+    EXPECT_EQ(view->GetElement(title)->GetFillColor(), RGB(255, 0, 0));
+    EXPECT_EQ(view->GetIndentOf(title), 60);
+    EXPECT_EQ(view->GetIndentOf(menu), 16);
+    view->SetTreeViewParam(FALSE);
+    EXPECT_FALSE(view->GetTreeViewParam());
+    view->GetElementSettings().clear();
     CUxTreeList other;
     other.Initialize(0);
     EXPECT_FALSE(tree.SelectElement(other.GetElementRoot()));

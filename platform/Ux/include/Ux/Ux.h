@@ -297,6 +297,8 @@ private:
     std::unique_ptr<CUxClassFactory> m_factory;
     std::vector<Window> m_windows;
     std::vector<std::unique_ptr<CUxAnimeDIB>> m_animes;
+    // The scene file's nodes, kept while the stage exists: items may hold nodes of it.
+    std::unique_ptr<CNodeData> m_sceneRoot;
     CSize m_design{0, 0};
     CString m_firstScene;
     BOOL m_autoResize = FALSE;

@@ -14,6 +14,7 @@
 #include "Items/ItemControls.h"
 #include "Ux/Ux.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -141,7 +142,9 @@ class UX_API CUxItemTreeView : public CUxItemPlain {
 public:
     class UX_API CElement : public CUxItemPlain {
     public:
-        explicit CElement(CUxTreeListElement* entry = nullptr) : m_entry(entry) {}
+        explicit CElement(CUxTreeListElement* entry = nullptr) : m_entry(entry) {
+            AddAttributes({u"indent"});
+        }
         CUxTreeListElement* GetTreeListElement() const { return m_entry; }
         void SetTreeListElement(CUxTreeListElement* entry) { m_entry = entry; }
         // The blank below the element (y) and before it (x).
@@ -166,10 +169,19 @@ public:
     CUxTreeList* GetTreeList() const { return m_list; }
     // The element item of an entry, or null.
     CElement* GetElement(const CUxTreeListElement* entry) const;
-    // The element of the root (null: the root has no row) and the height all rows take.
+    // The height all rows take.
     int GetContentHeight() const { return m_height; }
+    // The indent of an entry's row (its level times the indent of its type or the view's).
+    int GetIndentOf(const CUxTreeListElement* entry) const;
     void SetIndent(int indent);
     void SetRowHeight(int height);
+    // Whether an entry with children shows a plus or minus box before its text (at first it does).
+    void SetTreeViewParam(BOOL glyphs);
+    BOOL GetTreeViewParam() const { return m_glyphs; }
+    // Scene-file nodes of element looks by name (not owned: nodes of the stage's file). An element
+    // made for an entry whose type, as a decimal number, names one is loaded from it, and the node's
+    // "indent" (pixels per level) places the entries of that type.
+    std::map<CString, CNodeData*>& GetElementSettings() { return m_elementSettings; }
 
     // The tree list changed: elements made for new entries, rows laid out again.
     void OnTreeListChanged();
@@ -195,6 +207,8 @@ private:
     int m_rowHeight = 20;
     int m_height = 0;
     bool m_laying = false;
+    BOOL m_glyphs = TRUE;
+    std::map<CString, CNodeData*> m_elementSettings;
 };
 
 // A scroll view holding a tree view as its content, scrolled vertically by the wheel.
