@@ -390,6 +390,22 @@ void CItem::SetVisible(BOOL visible) {
     if (IsLiveItem(this)) {
         NotifyPlaceChanged();
     }
+    // Below a hidden parent nothing changes for the subtree.
+    if (IsLiveItem(this) && (m_parent == nullptr || m_parent->IsVisibleResult()) &&
+        GetItemsWnd() != nullptr) {
+        NotifyDrawable(true);
+    }
+}
+
+void CItem::NotifyDrawable(bool changed) {
+    // An item hidden itself below the one that changed was not drawable and is not now.
+    if (!changed && !m_visible) {
+        return;
+    }
+    OnDrawableChanged();
+    for (size_t i = 0; i < m_children.size() && IsLiveItem(this); ++i) {
+        m_children[i]->NotifyDrawable(false);
+    }
 }
 
 BOOL CItem::IsVisibleResult() const {
@@ -825,6 +841,7 @@ BOOL CItem::IsSelfOrAncestorOf(const CItem* item) const {
 void CItem::OnNotifyMessage(UINT, WPARAM, LPARAM) {}
 void CItem::OnChangedState() {}
 void CItem::OnChangedRect() {}
+void CItem::OnDrawableChanged() {}
 void CItem::OnChangedVisible() {}
 void CItem::OnCreatedItem() {}
 

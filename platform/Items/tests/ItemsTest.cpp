@@ -299,4 +299,32 @@ TEST_F(ItemsTest, RectanglesInEachFrameAndAnItemBroughtToTheFrontOfItsLevel) {
     EXPECT_EQ(first->GetTextDrawBlank(), CRect(4, 2, 4, 2));
 }
 
+// Writes down when it may be drawn or not.
+class DrawableItem : public CItem {
+public:
+    void OnDrawableChanged() override { changes.push_back(IsDrawable() != FALSE); }
+    std::vector<bool> changes;
+};
+
+TEST_F(ItemsTest, ItemsHearWhenTheyMayBeDrawnOrNot) {
+    CItem* root = m_window.GetRootItem();
+    NamedItem* panel = AddItem(root, u"Panel", CRect(0, 0, 100, 100));
+    auto* shown = new DrawableItem;
+    ASSERT_TRUE(shown->Create(panel));
+    auto* hidden = new DrawableItem;
+    ASSERT_TRUE(hidden->Create(panel));
+    hidden->SetVisible(FALSE);
+    EXPECT_EQ(hidden->changes, (std::vector<bool>{false}));
+    panel->SetVisible(FALSE);
+    panel->SetVisible(TRUE);
+    EXPECT_EQ(shown->changes, (std::vector<bool>{false, true}));
+    EXPECT_EQ(hidden->changes, (std::vector<bool>{false})); // hidden itself all along
+    panel->SetVisible(FALSE);
+    hidden->SetVisible(TRUE); // under a hidden parent: still not drawable, nothing to tell
+    EXPECT_EQ(hidden->changes, (std::vector<bool>{false}));
+    panel->SetVisible(TRUE);
+    EXPECT_EQ(hidden->changes, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(hidden->IsDrawable());
+}
+
 } // namespace

@@ -111,6 +111,8 @@ public:
     BOOL IsVisible() const { return m_visible; }
     // Visible with every parent.
     BOOL IsVisibleResult() const;
+    // Visible with every parent in an items window: it may be drawn.
+    BOOL IsDrawable() const { return IsVisibleResult() && GetItemsWnd() != nullptr; }
     void SetEnable(BOOL enable);
     BOOL IsEnable() const { return m_enabled; }
     void SetAcceptMouseEvent(BOOL accept) { m_acceptMouse = accept; }
@@ -241,6 +243,8 @@ public:
     virtual void OnChangedState();
     virtual void OnChangedRect();
     virtual void OnChangedVisible();
+    // Whether the item may be drawn changed (its or a parent's visibility).
+    virtual void OnDrawableChanged();
     // After the item was made part of an items window's tree (Create under a parent that is in one).
     virtual void OnCreatedItem();
 
@@ -278,6 +282,9 @@ private:
     void Detach();
     // Tells the hooks of the item and of every item below it that their place changed.
     void NotifyPlaceChanged();
+    // Tells the item whose visibility `changed`, and those below it that are visible themselves, that
+    // they may be drawn now or no longer.
+    void NotifyDrawable(bool changed);
 
     CString m_name;
     CItem* m_parent = nullptr;
