@@ -62,7 +62,12 @@ std::unique_ptr<CRDib> ScaleListPicture(const CRDib& source, CSize size) {
 } // namespace
 
 CItemListViewElement::CItemListViewElement() = default;
-CItemListViewElement::~CItemListViewElement() = default;
+CItemListViewElement::~CItemListViewElement() {
+    // An element ended by itself leaves its list (not while the list itself is being ended).
+    if (m_list != nullptr && CItem::IsLiveItem(m_list)) {
+        m_list->ForgetElement(this);
+    }
+}
 
 int CItemListViewElement::GetElementIndex() const {
     return m_list != nullptr ? m_list->GetElementIndex(this) : -1;
@@ -411,6 +416,21 @@ CItemListViewElement* CItemListViewBase::GetElement(int index) const {
         return nullptr;
     }
     return m_elements[static_cast<size_t>(index)];
+}
+
+void CItemListViewBase::ForgetElement(CItemListViewElement* element) {
+    auto found = std::find(m_elements.begin(), m_elements.end(), element);
+    if (m_edit.element == element) {
+        m_edit = Edit{};
+        if (HasKeyFocus()) {
+            GetItemsWnd()->SetKeyFocusItem(nullptr);
+        }
+    }
+    if (found != m_elements.end()) {
+        m_elements.erase(found);
+        m_anchorIndex = -1;
+        Arrange();
+    }
 }
 
 int CItemListViewBase::GetElementIndex(const CItemListViewElement* element) const {

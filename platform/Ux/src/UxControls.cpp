@@ -288,6 +288,22 @@ void CUxTreeList::Forget(const CUxTreeListElement* element) {
     }
 }
 
+CUxItemTreeView::CElement::~CElement() {
+    // Not while the view itself is being ended.
+    if (CItem* parent = GetParent(); parent != nullptr && CItem::IsLiveItem(parent)) {
+        if (auto* view = dynamic_cast<CUxItemTreeView*>(parent)) {
+            view->ForgetElement(this);
+        }
+    }
+}
+
+void CUxItemTreeView::ForgetElement(CElement* element) {
+    auto found = std::find(m_elements.begin(), m_elements.end(), element);
+    if (found != m_elements.end()) {
+        m_elements.erase(found);
+    }
+}
+
 void CUxItemTreeView::CElement::GetClassNames(std::vector<CString>& names) {
     CUxItemPlain::GetClassNames(names);
     names.emplace_back(u"CUxItemTreeView::CElement");

@@ -763,6 +763,15 @@ TEST_F(UxControlsTest, ElementsAreMadeSelectedAndDeleted) {
     m_list->SetViewPosition(CPoint(0, 500));
     EXPECT_EQ(m_list->GetViewofMap().top, 30);
 
+    // An element ended by itself, even while it is renamed, leaves the list.
+    ASSERT_TRUE(m_list->DoTextEditMode(1, u"Name"));
+    CItemListViewElement* third = m_list->GetElement(2);
+    m_list->GetElement(1)->Destroy();
+    EXPECT_EQ(m_list->GetElementCount(), 7);
+    EXPECT_FALSE(m_list->IsTextEditMode());
+    EXPECT_EQ(m_list->GetElement(1), third);
+    EXPECT_EQ(third->GetRect(), CRect(0, 20, 380, 40));
+
     m_list->DeleteElementAll();
     EXPECT_EQ(m_list->GetSelectedElementIndex(), -1);
     EXPECT_EQ(m_list->GetElementCount(), 0);
@@ -995,6 +1004,11 @@ TEST_F(UxControlsTest, ATreeListShowsItsExpandedEntriesAndAClickTogglesAndSelect
     tree.RemoveChildElements(menu);
     EXPECT_EQ(tree.GetElementSelected(), nullptr);
     EXPECT_EQ(view->GetContentHeight(), 66);
+    // An element ended by itself is made again at the next change.
+    view->GetElement(extras)->Destroy();
+    EXPECT_EQ(view->GetElement(extras), nullptr);
+    extras->SetText(u"Bonus");
+    ASSERT_NE(view->GetElement(extras), nullptr);
     // Elements of a type with settings take their look and indent; the boxes can be left out.
     const std::unique_ptr<CNodeData> settings = CNodeData::Parse(
         R"(<TreeViewElementSettings name="3" indent="30" fill="#ff0000"/>)", u"settings.xml");

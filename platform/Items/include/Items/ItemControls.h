@@ -139,6 +139,7 @@ public:
     int OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point) override;
 
     // Used by the elements.
+    void ForgetElement(CItemListViewElement* element);
     void OnElementPressed(CItemListViewElement* element);
     void OnElementDoubleClicked(CItemListViewElement* element);
     void OnAreaPressed();

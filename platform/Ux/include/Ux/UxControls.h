@@ -145,6 +145,8 @@ public:
         explicit CElement(CUxTreeListElement* entry = nullptr) : m_entry(entry) {
             AddAttributes({u"indent"});
         }
+        // An element ended by itself leaves its view.
+        ~CElement() override;
         CUxTreeListElement* GetTreeListElement() const { return m_entry; }
         void SetTreeListElement(CUxTreeListElement* entry) { m_entry = entry; }
         // The blank below the element (y) and before it (x).
@@ -187,6 +189,7 @@ public:
     void OnTreeListChanged();
     // An element was clicked (the element's OnElementClick sends it).
     void OnElementClicked(CElement* element);
+    void ForgetElement(CElement* element);
 
     void GetClassNames(std::vector<CString>& names) override;
     BOOL ExistClassName(LPCTSTR className) override;
