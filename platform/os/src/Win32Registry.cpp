@@ -194,7 +194,7 @@ LONG RegSetValueExW(HKEY key, const char16_t* name, DWORD, DWORD kind, const BYT
 }
 
 LONG RegEnumKeyExW(HKEY key, DWORD index, char16_t* name, DWORD* nameChars, DWORD*, char16_t* keyClass,
-                   DWORD* classChars, FILETIME* lastWrite) {
+                   DWORD* classChars, Os::FileTime* lastWrite) {
     std::optional<OpenRegistryKey> open = RegistryKeyTable::Instance().Find(key);
     if (!open) {
         return ERROR_INVALID_HANDLE;
@@ -214,7 +214,7 @@ LONG RegEnumKeyExW(HKEY key, DWORD index, char16_t* name, DWORD* nameChars, DWOR
         *classChars = 0;
     }
     if (lastWrite != nullptr) {
-        *lastWrite = FILETIME{};
+        *lastWrite = Os::FileTime{};
     }
     return GiveName(names[index], name, nameChars);
 }

@@ -10,7 +10,7 @@
 
 #include "os/OsExport.h"
 #include "os/Registry.h"
-#include "os/Win32Find.h"
+#include "os/SystemTime.h"
 #include "os/Win32Handles.h"
 #include "os/Win32Types.h"
 
@@ -60,7 +60,7 @@ OS_API LONG RegSetValueExW(HKEY key, const char16_t* name, DWORD reserved, DWORD
 // characters and receives the name's length without its end; ERROR_MORE_DATA when it does not fit;
 // ERROR_NO_MORE_ITEMS past the end. Keys have no class and no write time here (both are emptied).
 OS_API LONG RegEnumKeyExW(HKEY key, DWORD index, char16_t* name, DWORD* nameChars, DWORD* reserved,
-                          char16_t* keyClass, DWORD* classChars, FILETIME* lastWrite);
+                          char16_t* keyClass, DWORD* classChars, Os::FileTime* lastWrite);
 // Value `index` (in the order values were first set): its name as RegEnumKeyExW gives names, and its
 // kind and bytes as RegQueryValueExW gives them (each output may be null).
 OS_API LONG RegEnumValueW(HKEY key, DWORD index, char16_t* name, DWORD* nameChars, DWORD* reserved,
