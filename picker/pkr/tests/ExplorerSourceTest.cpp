@@ -3,13 +3,17 @@
 #include "PkrDrives.h"
 #include "RecordingSource.h"
 
+#include "databases/PKRMediaInfo.h"
 #include "sources/PKRExplorerSource.h"
+#include "sources/PKRVolumeDate.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Velmora {
@@ -132,6 +136,62 @@ TEST_F(ExplorerSourceTest, TheItemHandleIsANumberCheckedOnUse) {
     EXPECT_EQ(item->GetPath(), u"D:\\trip");
     EXPECT_EQ(source.FindItemByHandle(0), nullptr);
     EXPECT_EQ(source.FindItemByHandle(std::stoi(Os::Utf16ToUtf8(handle)) + 1000), nullptr);
+}
+
+TEST_F(ExplorerSourceTest, FileTimesAreLocalAndTheNoTimeInstantIsLeftOut) {
+    std::ofstream(dRoot + "/trip.mpg") << "movie";
+    std::filesystem::create_directory(dRoot + "/trip");
+    // Modified 2024-05-01 10:30 UTC; accessed 1979-12-31 15:00 UTC, the instant that stands for none.
+    const timespec stamps[2] = {{315500400, 0}, {1714559400, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dRoot + "/trip.mpg").c_str(), stamps, 0), 0);
+    PKRExplorerSource source(7);
+    PKRPropertySet set;
+    ASSERT_EQ(source.GetProperties(&set, u"file:///D:/trip.mpg"), 0);
+    const uint64_t modified = PKRFileTimeToLocal(1714559400ull * 10000000 + 116444736000000000ull);
+    const Os::FileTime* time = set.GetFileTime(PKRPropertyId::ModificationTime);
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(static_cast<uint64_t>(time->dwHighDateTime) << 32 | time->dwLowDateTime, modified);
+    const std::u16string text = PKRFileTimeText(modified);
+    ASSERT_FALSE(text.empty());
+    std::vector<std::u16string> texts;
+    for (int32_t id : {PKRPropertyId::ModificationText, PKRPropertyId::DateTimeText}) {
+        set.GetValueAsStrings(&texts, id);
+        ASSERT_EQ(texts.size(), 1u) << id;
+        EXPECT_EQ(texts[0], text) << id;
+    }
+    EXPECT_FALSE(set.Exists(PKRPropertyId::AccessTime));
+    EXPECT_FALSE(set.Exists(PKRPropertyId::AccessText));
+    set.GetValueAsStrings(&texts, PKRPropertyId::TypeText);
+    EXPECT_EQ(texts, std::vector<std::u16string>{u"MPG File"});
+
+    PKRPropertySet folder;
+    ASSERT_EQ(source.GetProperties(&folder, u"file:///D:/trip/"), 0);
+    folder.GetValueAsStrings(&texts, PKRPropertyId::TypeText);
+    EXPECT_EQ(texts, std::vector<std::u16string>{u"File folder"});
+    EXPECT_TRUE(folder.Exists(PKRPropertyId::ModificationTime));
+    EXPECT_FALSE(folder.Exists(PKRPropertyId::SizeBytes));
+}
+
+TEST_F(ExplorerSourceTest, HiddenEntriesAreListedOnlyUnderTheShowHiddenPolicy) {
+    std::ofstream(dRoot + "/.hidden.jpg") << "hidden";
+    std::filesystem::create_directory(dRoot + "/.cache");
+    for (int policy : {0, 1}) {
+        PKRSetHiddenFilePolicy(policy);
+        PKRExplorerSource source(7);
+        Recorder recorder;
+        source.AddObserver(&recorder);
+        source.StartWorkers();
+        ASSERT_EQ(source.GetChildren(nullptr, u"file:///D:/"), 0);
+        ASSERT_TRUE(recorder.WaitForCode(7));
+        source.RemoveObserver(&recorder);
+        std::set<std::u16string> listed;
+        for (const PKRNotification& n : recorder.received) {
+            listed.insert(n.urls.begin(), n.urls.end());
+        }
+        const std::set<std::u16string> hidden{u"file:///D:/.cache/", u"file:///D:/.hidden.jpg"};
+        EXPECT_EQ(listed, policy == 1 ? hidden : std::set<std::u16string>{}) << policy;
+    }
+    PKRSetHiddenFilePolicy(0);
 }
 
 } // namespace

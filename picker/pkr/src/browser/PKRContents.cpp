@@ -7,6 +7,7 @@
 #include "sources/PKRPropertySet.h"
 #include "sources/PKRText.h"
 #include "sources/PKRUrl.h"
+#include "sources/PKRVolumeDate.h"
 #include "sources/PKRContentsManager.h"
 
 #include <chrono>
@@ -16,23 +17,6 @@
 #include <mutex>
 
 namespace Velmora {
-
-namespace {
-
-// "%s %s" of the short date and the time without seconds; the time is taken as it is (no zone).
-std::u16string TimeText(const Os::FileTime& time) {
-    Os::SystemTime calendar{};
-    if (!Os::FileTimeToSystemTime(time, calendar)) {
-        return {};
-    }
-    char16_t date[256] = {};
-    char16_t clock[256] = {};
-    Os::GetDateFormat(calendar, date, 256);
-    Os::GetTimeFormat(calendar, Os::TIME_NOSECONDS, clock, 256);
-    return PKRFormat(u"%s %s", date, clock);
-}
-
-} // namespace
 
 // The blocking copy's end: a flag and its condition, set by the report and read by the waiting thread.
 struct PKRContents::Waiter {
@@ -119,7 +103,8 @@ int32_t PKRContents::GetBasicProperties(PKRBasicProperties* out) const {
     for (const auto& entry : times) {
         if (const Os::FileTime* time = set.GetFileTime(entry.id)) {
             *entry.time = *time;
-            *entry.text = TimeText(*time);
+            *entry.text =
+                PKRFileTimeText(static_cast<uint64_t>(time->dwHighDateTime) << 32 | time->dwLowDateTime);
         }
     }
     return S_OK;

@@ -1,6 +1,8 @@
 // The file-system source over the drive map.
 #include "sources/PKRExplorerSource.h"
 
+#include "Shell/Shell.h"
+#include "databases/PKRMediaInfo.h"
 #include "os/DriveMap.h"
 #include "os/FolderListing.h"
 #include "os/Text.h"
@@ -8,13 +10,16 @@
 #include "sources/PKRFolderWatcher.h"
 #include "sources/PKRPath.h"
 #include "sources/PKRUrl.h"
+#include "sources/PKRVolumeDate.h"
 
 #include <dirent.h>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -22,6 +27,19 @@ namespace Velmora {
 namespace {
 
 constexpr size_t BatchSize = 50;
+
+std::atomic<int> hiddenFilePolicy{0};
+
+// A file time that stands for none: 1979-12-31 15:00 UTC.
+constexpr uint64_t NoFileTime = 0x01A8E75471EDD800ull;
+constexpr uint64_t FileTimeOfUnixEpoch = 116444736000000000ull;
+
+uint64_t FileTimeOf(const struct statx_timestamp& stamp) {
+    if (stamp.tv_sec < -static_cast<int64_t>(FileTimeOfUnixEpoch / 10000000)) {
+        return 0;
+    }
+    return FileTimeOfUnixEpoch + static_cast<uint64_t>(stamp.tv_sec * 10000000 + stamp.tv_nsec / 100);
+}
 
 bool EndsWithSlash(const std::u16string& url) {
     return !url.empty() && url.back() == u'/';
@@ -60,7 +78,7 @@ bool IsHiddenName(const char* name) {
 
 // The entries of a folder: sub-folders or files, without "." and "..", hidden ones (a leading dot) and
 // what is neither a folder nor a regular file.
-std::vector<std::u16string> ListEntries(const std::u16string& folder, bool wantFolders) {
+std::vector<std::u16string> ListEntries(const std::u16string& folder, bool wantFolders, bool includeHidden) {
     std::vector<std::u16string> names;
     std::string native;
     if (!PKRToNativePath(folder, native)) {
@@ -71,7 +89,8 @@ std::vector<std::u16string> ListEntries(const std::u16string& folder, bool wantF
         return names;
     }
     while (const dirent* entry = ::readdir(dir)) {
-        if (IsHiddenName(entry->d_name)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0 ||
+            (!includeHidden && IsHiddenName(entry->d_name))) {
             continue;
         }
         struct stat info {};
@@ -88,6 +107,14 @@ std::vector<std::u16string> ListEntries(const std::u16string& folder, bool wantF
 }
 
 } // namespace
+
+void PKRSetHiddenFilePolicy(int policy) {
+    hiddenFilePolicy.store(policy);
+}
+
+int PKRGetHiddenFilePolicy() {
+    return hiddenFilePolicy.load();
+}
 
 PKRExplorerSource::PKRExplorerSource(uint32_t contentsType) : PKRContentsSource(contentsType) {}
 
@@ -280,7 +307,7 @@ bool PKRExplorerSource::ListFolders(std::list<std::u16string>& out, const std::u
         return false;
     }
     const std::u16string folder = item->GetPath();
-    for (const std::u16string& name : ListEntries(folder, true)) {
+    for (const std::u16string& name : ListEntries(folder, true, PKRGetHiddenFilePolicy() == 1)) {
         const std::u16string path = JoinPath(folder, name);
         if (IsHiddenPath(path)) {
             continue;
@@ -299,7 +326,7 @@ bool PKRExplorerSource::ListFiles(const std::u16string& url) {
     }
     const std::u16string folder = item->GetPath();
     std::list<std::u16string> batch;
-    for (const std::u16string& name : ListEntries(folder, false)) {
+    for (const std::u16string& name : ListEntries(folder, false, PKRGetHiddenFilePolicy() == 1)) {
         const std::u16string path = JoinPath(folder, name);
         if (IsHiddenPath(path)) {
             continue;
@@ -328,19 +355,62 @@ bool PKRExplorerSource::ListFiles(const std::u16string& url) {
 
 HRESULT PKRExplorerSource::FillFileProperties(PKRPropertySet& set, const std::u16string& path) {
     set.SetString(PKRPropertyId::Location, path);
-    struct stat info {};
-    if (!StatPath(path, info)) {
+    SHFILEINFOW info{};
+    if (SHGetFileInfoW(path.c_str(), 0, &info, sizeof info, SHGFI_TYPENAME | SHGFI_DISPLAYNAME) != 0) {
+        set.SetString(PKRPropertyId::TypeText, info.szTypeName);
+    }
+    std::string native;
+    struct statx status {};
+    if (!PKRToNativePath(path, native) ||
+        ::statx(AT_FDCWD, native.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &status) != 0) {
         return E_FAIL;
     }
-    if (S_ISDIR(info.st_mode)) {
-        set.SetString(PKRPropertyId::ClassCode, u"403");
+    const bool folder = S_ISDIR(status.stx_mode);
+    set.SetString(PKRPropertyId::ClassCode, folder ? u"403" : u"400");
+    if (PKRIsDriveRootPath(path.c_str())) {
         return 0;
     }
-    set.SetString(PKRPropertyId::ClassCode, u"400");
+    // The times count unless they are 0 or the instant that stands for none; they are kept local.
+    const struct {
+        bool known;
+        uint64_t time;
+        int32_t id;
+        int32_t texts[2];
+    } times[] = {
+        {(status.stx_mask & STATX_BTIME) != 0,
+         FileTimeOf(status.stx_btime),
+         PKRPropertyId::CreationTime,
+         {PKRPropertyId::CreationText, 0}},
+        {(status.stx_mask & STATX_MTIME) != 0,
+         FileTimeOf(status.stx_mtime),
+         PKRPropertyId::ModificationTime,
+         {PKRPropertyId::ModificationText, PKRPropertyId::DateTimeText}},
+        {(status.stx_mask & STATX_ATIME) != 0,
+         FileTimeOf(status.stx_atime),
+         PKRPropertyId::AccessTime,
+         {PKRPropertyId::AccessText, 0}},
+    };
+    for (const auto& entry : times) {
+        if (!entry.known || entry.time == 0 || entry.time == NoFileTime) {
+            continue;
+        }
+        const uint64_t local = PKRFileTimeToLocal(entry.time);
+        const Os::FileTime record{static_cast<uint32_t>(local), static_cast<uint32_t>(local >> 32)};
+        set.SetFileTime(entry.id, &record);
+        const std::u16string text = PKRFileTimeText(local);
+        for (int32_t id : entry.texts) {
+            if (id != 0) {
+                set.SetString(id, text);
+            }
+        }
+    }
+    if (folder) {
+        return 0;
+    }
     const size_t cut = path.find_last_of(u"\\/");
     set.SetString(PKRPropertyId::Title, cut == std::u16string::npos ? path : path.substr(cut + 1));
     // A size whose low 32 bits are all ones is the failure value of the size call: taken as 0.
-    uint64_t size = static_cast<uint64_t>(info.st_size);
+    uint64_t size = status.stx_size;
     if ((size & 0xFFFFFFFFu) == 0xFFFFFFFFu) {
         size = 0;
     }

@@ -35,6 +35,10 @@ public:
     const int32_t handle; // the item's number in its source's table (property 0x8F0007D0)
 };
 
+// The hidden-file policy the listings follow (the contents manager's: 1 lists hidden entries too).
+void PKRSetHiddenFilePolicy(int policy);
+int PKRGetHiddenFilePolicy();
+
 // Property 0x8F0007D0: the item's handle, a number that only its source turns back into the item.
 constexpr int32_t PKRItemHandleProperty = static_cast<int32_t>(0x8F0007D0u);
 
@@ -80,7 +84,7 @@ protected:
                           const std::u16string& pattern, bool includeHidden);
     // Whether the path (picker form) is an existing folder.
     static bool IsFolderPath(const std::u16string& path);
-    // The path, class and, for a file, its name and size.
+    // The path, type name, class, times and, for a file, its name and size.
     HRESULT FillFileProperties(PKRPropertySet& set, const std::u16string& path);
     // Fills a property set for the URL; when that succeeds and it holds `id`, `text` becomes the
     // value's text and the result is 0; else E_FAIL and `text` is left as it was.

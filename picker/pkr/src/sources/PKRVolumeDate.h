@@ -35,4 +35,8 @@ bool PKRFormatIsoDateTimeForDisplay(std::u16string& out, const char16_t* text);
 // second and milliseconds, as a FILETIME value; 0 when they make no time.
 uint64_t PKRParseDateTime(const char16_t* text);
 
+// A FILETIME (taken as it is, no zone) as the short date, a blank and the time without seconds, in
+// the user's formats; empty when it cannot be converted.
+std::u16string PKRFileTimeText(uint64_t fileTime);
+
 } // namespace Velmora
