@@ -7,10 +7,13 @@
 #include "sources/PKRExplorerSource.h"
 #include "sources/PKRVolumeDate.h"
 
+#include "TestSupport/ShellLinkBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
@@ -192,6 +195,60 @@ TEST_F(ExplorerSourceTest, HiddenEntriesAreListedOnlyUnderTheShowHiddenPolicy) {
         EXPECT_EQ(listed, policy == 1 ? hidden : std::set<std::u16string>{}) << policy;
     }
     PKRSetHiddenFilePolicy(0);
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, size_t count) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(count));
+}
+
+TEST_F(ExplorerSourceTest, AShortcutToAFolderIsListedAsThatFolder) {
+    std::filesystem::create_directories(cRoot + "/Trips/2024");
+    const std::vector<uint8_t> link = TestSupport::FolderShortcut("C:\\Trips\\2024", u".\\Trips\\2024");
+    WriteBytes(cRoot + "/Holiday.lnk", link, link.size());
+    WriteBytes(cRoot + "/Damaged.lnk", link, link.size() - 7); // cut short
+    WriteBytes(dRoot + "/Holiday.lnk", link, link.size());     // not on a fixed drive
+    PKRExplorerSource source(7);
+    Recorder recorder;
+    source.AddObserver(&recorder);
+    source.StartWorkers();
+    for (const char16_t* folder : {u"file:///C:/", u"file:///D:/"}) {
+        ASSERT_EQ(source.GetChildren(nullptr, folder), 0);
+    }
+    ASSERT_TRUE(recorder.WaitForCode(7));
+    {
+        std::unique_lock<std::mutex> guard(recorder.lock);
+        ASSERT_TRUE(recorder.arrived.wait_for(guard, std::chrono::seconds(15), [&] {
+            return std::count_if(recorder.received.begin(), recorder.received.end(),
+                                 [](const PKRNotification& n) { return n.code == 7; }) == 2;
+        }));
+    }
+    source.RemoveObserver(&recorder);
+    std::map<std::u16string, std::set<std::u16string>> folders;
+    for (const PKRNotification& n : recorder.received) {
+        if (n.code == 5 && n.param == 601) {
+            folders[n.url].insert(n.urls.begin(), n.urls.end());
+        }
+    }
+    EXPECT_EQ(folders[u"file:///C:/"],
+              (std::set<std::u16string>{u"file:///C:/Holiday.lnk/", u"file:///C:/Trips/"}));
+    EXPECT_TRUE(folders[u"file:///D:/"].empty());
+    PKRPropertySet set;
+    ASSERT_EQ(source.GetProperties(&set, u"file:///C:/Holiday.lnk/"), 0);
+    std::vector<std::u16string> texts;
+    set.GetValueAsStrings(&texts, PKRPropertyId::Location);
+    EXPECT_EQ(texts, std::vector<std::u16string>{u"C:\\Trips\\2024"});
+}
+
+TEST_F(ExplorerSourceTest, FolderAccessNeedsAFolderTheShellCanRead) {
+    std::filesystem::create_directories(dRoot + "/trip/day1");
+    PKRExplorerSource source(7);
+    EXPECT_TRUE(source.HasFolderAccess(nullptr, u"file:///D:/trip/"));
+    EXPECT_TRUE(source.HasFolderAccess(nullptr, u"file:///C:/"));
+    std::filesystem::remove_all(dRoot + "/trip");
+    EXPECT_FALSE(source.HasFolderAccess(nullptr, u"file:///D:/trip/")) << "gone since it became known";
+    EXPECT_FALSE(source.HasFolderAccess(nullptr, u"file:///E:/")) << "a drive without a medium";
+    EXPECT_FALSE(source.HasFolderAccess(nullptr, u"file:///D:/none/"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "sources/PKRExplorerSource.h"
 
 #include "Shell/Shell.h"
+#include "TBaseU/TShellLink.h"
 #include "databases/PKRMediaInfo.h"
 #include "os/DriveMap.h"
 #include "os/FolderListing.h"
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -104,6 +106,24 @@ std::vector<std::u16string> ListEntries(const std::u16string& folder, bool wantF
     ::closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The folder a shortcut file ("*.lnk") on a fixed drive stands for, or empty: the shell lists such a
+// shortcut among the folders, with its target's path.
+std::u16string FolderShortcutTarget(const std::u16string& folder, const std::u16string& name) {
+    if (name.size() < 5 || Upper(name.substr(name.size() - 4)) != u".LNK" || folder.size() < 3 ||
+        GetDriveTypeW(folder.substr(0, 3).c_str()) != DRIVE_FIXED) {
+        return {};
+    }
+    std::string native;
+    TShellLink link;
+    std::u16string target;
+    if (!PKRToNativePath(JoinPath(folder, name), native) || !link.Load(Os::Utf8ToUtf16(native).c_str()) ||
+        !link.Resolve(target, folder)) {
+        return {};
+    }
+    struct stat info {};
+    return StatPath(target, info) && S_ISDIR(info.st_mode) ? TrimFolder(target) : std::u16string();
 }
 
 } // namespace
@@ -314,6 +334,15 @@ bool PKRExplorerSource::ListFolders(std::list<std::u16string>& out, const std::u
         }
         const std::u16string childUrl = url + name + u"/";
         AddItem(childUrl, path);
+        out.push_back(childUrl);
+    }
+    for (const std::u16string& name : ListEntries(folder, false, PKRGetHiddenFilePolicy() == 1)) {
+        const std::u16string target = FolderShortcutTarget(folder, name);
+        if (target.empty() || IsHiddenPath(JoinPath(folder, name))) {
+            continue; // not a shortcut to a folder, or a damaged one
+        }
+        const std::u16string childUrl = url + name + u"/";
+        AddItem(childUrl, target);
         out.push_back(childUrl);
     }
     return true;
@@ -689,6 +718,35 @@ const PKRShellFolderItem* PKRExplorerSource::AddItem(const std::u16string& url, 
     auto item = std::make_unique<PKRShellFolderItem>(url, path, std::move(name), nextHandle_++);
     handles_[item->handle] = item.get();
     return items_.emplace(url, std::move(item)).first->second.get();
+}
+
+bool PKRExplorerSource::HasFolderAccess(void* owner, const char16_t* url) {
+    std::u16string handle;
+    if (GetPropertyText(&handle, PKRItemHandleProperty, url) != 0) {
+        return false;
+    }
+    const PKRShellFolderItem* item = FindItemByHandle(std::atoi(Os::Utf16ToUtf8(handle).c_str()));
+    IShellFolder* desktop = nullptr;
+    if (item == nullptr || item->GetPath().empty() || SHGetDesktopFolder(&desktop) != 0) {
+        return false;
+    }
+    bool readable = false;
+    LPITEMIDLIST list = nullptr;
+    if (desktop->ParseDisplayName(owner, nullptr, item->GetPath().c_str(), nullptr, &list, nullptr) == 0) {
+        void* bound = nullptr;
+        if (desktop->BindToObject(list, nullptr, IID_IShellFolder, &bound) == 0) {
+            auto* folder = static_cast<IShellFolder*>(bound);
+            IEnumIDList* children = nullptr;
+            readable = folder->EnumObjects(owner, SHCONTF_FOLDERS, &children) == 0;
+            if (children != nullptr) {
+                children->Release();
+            }
+            folder->Release();
+        }
+        ILFree(list);
+    }
+    desktop->Release();
+    return readable;
 }
 
 const PKRShellFolderItem* PKRExplorerSource::FindItemByHandle(int32_t handle) {

@@ -73,6 +73,10 @@ public:
     virtual const char16_t* GetRootUrl();
     virtual void Stop();
 
+    // Whether the folder of `url` can be read: its item (by its handle) gets the shell's folder object,
+    // whose sub-folders can be enumerated for the owner window.
+    bool HasFolderAccess(void* owner, const char16_t* url);
+
     // The item a handle names, or null: a handle is checked against the table, never used as an address.
     const PKRShellFolderItem* FindItemByHandle(int32_t handle);
 
