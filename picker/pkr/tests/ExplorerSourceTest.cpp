@@ -3,6 +3,8 @@
 #include "PkrDrives.h"
 #include "RecordingSource.h"
 
+#include "COM/TaskMemory.h"
+#include "Shell/Shell.h"
 #include "databases/PKRMediaInfo.h"
 #include "sources/PKRExplorerSource.h"
 #include "sources/PKRVolumeDate.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <fcntl.h>
@@ -249,6 +252,128 @@ TEST_F(ExplorerSourceTest, FolderAccessNeedsAFolderTheShellCanRead) {
     EXPECT_FALSE(source.HasFolderAccess(nullptr, u"file:///D:/trip/")) << "gone since it became known";
     EXPECT_FALSE(source.HasFolderAccess(nullptr, u"file:///E:/")) << "a drive without a medium";
     EXPECT_FALSE(source.HasFolderAccess(nullptr, u"file:///D:/none/"));
+}
+
+TEST(PKRMakeItemUrlTest, MovableItemsByTheirPathsOthersByTheirNames) {
+    const struct {
+        const char16_t* display;
+        const char16_t* parsing;
+        uint32_t attributes;
+        const char16_t* url;
+    } cases[] = {
+        {u"Computer", u"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}", 0xF0000050, u"expl:///sn:Computer/"},
+        {u"Trips", u"", SFGAO_CANMOVE | SFGAO_FOLDER, u""},
+        {u"SYSTEM (C:)", u"C:\\", 0xFFFFFFFF, u"expl:///C:/"},
+        {u"2024", u"D:\\Trips\\2024", SFGAO_CANMOVE, u"expl:///2024/"},
+        {u"Videos", u"/home/user/Videos", SFGAO_CANMOVE, u"expl:///Videos/"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PKRMakeItemUrl(u"expl:///", c.display, c.parsing, c.attributes), c.url)
+            << Os::Utf16ToUtf8(c.parsing);
+    }
+}
+
+TEST(PKRStrRetToTextTest, EveryKindOfShellNameWithinItsBounds) {
+    char16_t text[8];
+    STRRET wide{};
+    wide.uType = STRRET_WSTR;
+    wide.pOleStr = static_cast<char16_t*>(CoTaskMemAlloc(12 * sizeof(char16_t)));
+    std::u16string_view long_name = u"Holiday2024";
+    std::copy(long_name.begin(), long_name.end(), wide.pOleStr);
+    wide.pOleStr[long_name.size()] = 0;
+    ASSERT_EQ(PKRStrRetToText(text, &wide, nullptr, 8), text);
+    EXPECT_EQ(std::u16string(text), u"Holiday") << "cut to the buffer, ended";
+    EXPECT_EQ(wide.pOleStr, nullptr) << "the shell's text is freed";
+
+    STRRET inline_name{};
+    inline_name.uType = STRRET_CSTR;
+    std::strcpy(inline_name.cStr, "Trips");
+    ASSERT_NE(PKRStrRetToText(text, &inline_name, nullptr, 8), nullptr);
+    EXPECT_EQ(std::u16string(text), u"Trips");
+
+    // A one-item list holding its name at offset 2, then the list's end.
+    const uint8_t bytes[] = {7, 0, 'D', 'a', 'y', '1', 0, 0, 0};
+    const auto* list = reinterpret_cast<const ITEMIDLIST*>(bytes);
+    STRRET offset{};
+    offset.uType = STRRET_OFFSET;
+    offset.uOffset = 2;
+    ASSERT_NE(PKRStrRetToText(text, &offset, list, 8), nullptr);
+    EXPECT_EQ(std::u16string(text), u"Day1");
+    offset.uOffset = 40;
+    EXPECT_EQ(PKRStrRetToText(text, &offset, list, 8), nullptr) << "an offset past the list";
+    STRRET unknown{};
+    unknown.uType = 9;
+    EXPECT_EQ(PKRStrRetToText(text, &unknown, nullptr, 8), nullptr);
+    EXPECT_EQ(PKRStrRetToText(nullptr, &inline_name, nullptr, 8), nullptr);
+}
+
+// Waits for the end (7 or 6) of `count` requests and gives the children each URL reported.
+std::map<std::u16string, std::vector<std::u16string>> ListAll(PKRExplorerSource& source,
+                                                              const std::vector<std::u16string>& urls) {
+    Recorder recorder;
+    source.AddObserver(&recorder);
+    for (const std::u16string& url : urls) {
+        source.GetChildren(nullptr, url.c_str());
+    }
+    {
+        std::unique_lock<std::mutex> guard(recorder.lock);
+        recorder.arrived.wait_for(guard, std::chrono::seconds(15), [&] {
+            return std::count_if(recorder.received.begin(), recorder.received.end(),
+                                 [](const PKRNotification& n) { return n.code == 7 || n.code == 6; }) ==
+                   static_cast<std::ptrdiff_t>(urls.size());
+        });
+    }
+    source.RemoveObserver(&recorder);
+    std::map<std::u16string, std::vector<std::u16string>> children;
+    for (const PKRNotification& n : recorder.received) {
+        if (n.code == 5) {
+            children[n.url].insert(children[n.url].end(), n.urls.begin(), n.urls.end());
+        } else if (n.code == 6) {
+            children[n.url].push_back(u"<failed>");
+        }
+    }
+    return children;
+}
+
+TEST_F(ExplorerSourceTest, TheShellNamespaceHasTheComputerWithItsDrivesDocumentsAndNetworkPlaces) {
+    std::filesystem::create_directories(dRoot + "/trip");
+    std::ofstream(dRoot + "/f.jpg") << "picture";
+    std::filesystem::create_directories(cRoot + "/home/Clips");
+    const char* oldHome = std::getenv("HOME");
+    const std::string keptHome = oldHome != nullptr ? oldHome : "";
+    ::setenv("HOME", (cRoot + "/home").c_str(), 1);
+    PKRExplorerSource source(7);
+    source.StartWorkers();
+    ::setenv("HOME", keptHome.c_str(), 1);
+
+    const std::u16string computer = source.GetComputerUrl();
+    EXPECT_EQ(computer, u"expl:///sn:Computer/");
+    EXPECT_EQ(source.GetNetworkUrl(), u"expl:///sn:Network/");
+    const std::u16string documents = source.GetDocumentsUrl();
+    ASSERT_EQ(documents.rfind(u"expl:///sn:", 0), 0u) << Os::Utf16ToUtf8(documents);
+    const std::u16string drive = computer + u"D:/";
+    auto children = ListAll(source, {computer, u"expl:///sn:Network/", drive, documents});
+    EXPECT_EQ(children[computer], (std::vector<std::u16string>{computer + u"C:/", drive, computer + u"E:/"}));
+    EXPECT_TRUE(children[u"expl:///sn:Network/"].empty());
+    EXPECT_EQ(children[drive], (std::vector<std::u16string>{drive + u"trip/", drive + u"f.jpg"}));
+    EXPECT_EQ(children[documents], std::vector<std::u16string>{documents + u"Clips/"});
+
+    std::u16string text;
+    ASSERT_EQ(source.GetPropertyText(&text, PKRPropertyId::Location, (drive + u"f.jpg").c_str()), 0);
+    EXPECT_EQ(text, u"D:\\f.jpg");
+    ASSERT_EQ(source.GetPropertyText(&text, PKRPropertyId::Title, (computer + u"C:/").c_str()), 0);
+    EXPECT_EQ(text, u"SYSTEM (C:)");
+    ASSERT_EQ(source.GetPropertyText(&text, PKRPropertyId::Title, computer.c_str()), 0);
+    EXPECT_EQ(text, u"Computer");
+
+    // A URL below a drive that was never listed still has its path.
+    PKRExplorerSource fresh(7);
+    fresh.StartWorkers();
+    std::u16string path;
+    ASSERT_TRUE(fresh.UrlToPath(&path, u"expl:///sn:Computer/D:/trip/x.jpg"));
+    EXPECT_EQ(path, u"D:\\trip\\x.jpg");
+    EXPECT_TRUE(fresh.Exists(u"expl:///sn:Computer/D:/trip/"));
+    EXPECT_FALSE(fresh.UrlToPath(&path, u"expl:///sn:Network/server/")) << "network places have no paths";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "databases/PKRMediaInfo.h"
 #include "os/DriveMap.h"
 #include "os/FolderListing.h"
+#include "COM/TaskMemory.h"
 #include "os/Text.h"
 #include "sources/PKRDrivePoller.h"
 #include "sources/PKRFolderWatcher.h"
@@ -128,6 +129,112 @@ std::u16string FolderShortcutTarget(const std::u16string& folder, const std::u16
 
 } // namespace
 
+std::u16string PKRMakeItemUrl(const std::u16string& parentUrl, const std::u16string& displayName,
+                              const std::u16string& parsingName, uint32_t attributes) {
+    if ((attributes & SFGAO_CANMOVE) == 0) {
+        return parentUrl + u"sn:" + displayName + u"/";
+    }
+    if (parsingName.empty()) {
+        return {};
+    }
+    if (PKRIsDriveRootPath(parsingName.c_str())) {
+        return parentUrl + parsingName.substr(0, parsingName.find_last_of(u'\\')) + u"/";
+    }
+    // This system's parsing names of folders are POSIX paths: either separator ends a component.
+    const size_t cut = parsingName.find_last_of(u"\\/");
+    return parentUrl + (cut == std::u16string::npos ? parsingName : parsingName.substr(cut + 1)) + u"/";
+}
+
+namespace {
+
+// The bytes of a counted-item list up to and with its 2-byte end (the items' contents unread).
+size_t CountedListSize(const ITEMIDLIST* list) {
+    if (list == nullptr) {
+        return 0;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(list);
+    size_t at = 0;
+    for (;;) {
+        const size_t count = bytes[at] | static_cast<size_t>(bytes[at + 1]) << 8;
+        if (count == 0) {
+            return at + 2;
+        }
+        if (count < 2) {
+            return 0; // not a list
+        }
+        at += count;
+    }
+}
+
+} // namespace
+
+char16_t* PKRStrRetToText(char16_t* out, STRRET* name, const ITEMIDLIST* list, unsigned size) {
+    if (out == nullptr || name == nullptr || size == 0) {
+        return nullptr;
+    }
+    out[0] = 0;
+    std::u16string text;
+    switch (name->uType) {
+    case STRRET_WSTR:
+        if (name->pOleStr != nullptr) {
+            text = name->pOleStr;
+            CoTaskMemFree(name->pOleStr);
+            name->pOleStr = nullptr;
+        }
+        break;
+    case STRRET_OFFSET: {
+        // The text lies inside the list: read no further than the list's own bytes.
+        const size_t listSize = CountedListSize(list);
+        if (name->uOffset >= listSize) {
+            return nullptr;
+        }
+        const char* start = reinterpret_cast<const char*>(list) + name->uOffset;
+        const size_t length = strnlen(start, listSize - name->uOffset);
+        if (!Os::AnsiToUtf16(std::string_view(start, length), text)) {
+            return nullptr;
+        }
+        break;
+    }
+    case STRRET_CSTR:
+        if (!Os::AnsiToUtf16(std::string_view(name->cStr, strnlen(name->cStr, sizeof name->cStr)), text)) {
+            return nullptr;
+        }
+        break;
+    default:
+        return nullptr;
+    }
+    const size_t count = std::min<size_t>(text.size(), size - 1);
+    std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(count), out);
+    out[count] = 0;
+    return out;
+}
+
+namespace {
+
+// A folder's display name of the given SHGDN_ kind through the task allocator, at most 260 units.
+std::u16string ShellNameOf(IShellFolder* folder, LPCITEMIDLIST list, DWORD kind) {
+    STRRET name{};
+    char16_t text[260];
+    if (folder->GetDisplayNameOf(list, kind, &name) != 0 ||
+        PKRStrRetToText(text, &name, list, 260) == nullptr) {
+        return {};
+    }
+    return text;
+}
+
+// The display name of the desktop's special folder `csidl` (its ID list freed).
+std::u16string SpecialFolderName(IShellFolder* desktop, int csidl) {
+    LPITEMIDLIST list = nullptr;
+    if (SHGetSpecialFolderLocation(nullptr, csidl, &list) != 0 || list == nullptr) {
+        return {};
+    }
+    std::u16string name = ShellNameOf(desktop, list, SHGDN_INFOLDER);
+    ILFree(list);
+    return name;
+}
+
+} // namespace
+
 void PKRSetHiddenFilePolicy(int policy) {
     hiddenFilePolicy.store(policy);
 }
@@ -154,6 +261,7 @@ PKRExplorerSource::~PKRExplorerSource() {
 }
 
 int PKRExplorerSource::StartWorkers() {
+    MakeRootItems();
     std::lock_guard<std::mutex> guard(lock_);
     if (!folders_.thread.joinable()) {
         folders_.thread = std::thread([this] { FolderWorker(); });
@@ -319,6 +427,12 @@ bool PKRExplorerSource::ListFolders(std::list<std::u16string>& out, const std::u
         }
         return true;
     }
+    if (!url.empty() && url == GetComputerUrl()) {
+        return ListComputer(out);
+    }
+    if (!url.empty() && url == GetNetworkUrl()) {
+        return true; // no network places on this system
+    }
     if (!Exists(url.c_str())) {
         return false;
     }
@@ -468,6 +582,9 @@ HRESULT PKRExplorerSource::GetProperties(PKRPropertySet* set, const char16_t* ur
             return E_FAIL;
         }
         set->SetString(PKRPropertyId::Title, item->GetDisplayName());
+        if (item->GetPath().empty()) {
+            return 0; // a folder of the namespace alone (the computer, the network places)
+        }
         return FillFileProperties(*set, item->GetPath());
     }
     {
@@ -640,6 +757,9 @@ bool PKRExplorerSource::UrlToPath(std::u16string* path, const char16_t* url) {
     if (path == nullptr || url == nullptr) {
         return false;
     }
+    if (NamespaceUrlToPath(*path, url)) {
+        return !path->empty();
+    }
     PKRUrlToPath(*path, url);
     return !path->empty();
 }
@@ -706,18 +826,160 @@ const PKRShellFolderItem* PKRExplorerSource::ItemOf(const std::u16string& url) {
     return it != items_.end() ? it->second.get() : nullptr;
 }
 
-const PKRShellFolderItem* PKRExplorerSource::AddItem(const std::u16string& url, const std::u16string& path) {
+const PKRShellFolderItem* PKRExplorerSource::AddItem(const std::u16string& url, const std::u16string& path,
+                                                     const std::u16string& displayName) {
     std::lock_guard<std::mutex> guard(lock_);
     auto it = items_.find(url);
     if (it != items_.end()) {
         return it->second.get();
     }
     const size_t cut = path.find_last_of(u'\\', path.size() > 3 ? path.size() - 2 : 0);
-    std::u16string name =
-        path.size() <= 3 ? path.substr(0, 2) : path.substr(cut == std::u16string::npos ? 0 : cut + 1);
+    std::u16string name = !displayName.empty() ? displayName
+                          : path.size() <= 3   ? path.substr(0, 2)
+                                               : path.substr(cut == std::u16string::npos ? 0 : cut + 1);
     auto item = std::make_unique<PKRShellFolderItem>(url, path, std::move(name), nextHandle_++);
     handles_[item->handle] = item.get();
     return items_.emplace(url, std::move(item)).first->second.get();
+}
+
+void PKRExplorerSource::MakeRootItems() {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (rootsMade_ || std::u16string_view(GetRootUrl()) != u"expl:///") {
+            return; // once, and only for the shell's own root (not a derived source's)
+        }
+        rootsMade_ = true;
+    }
+    IShellFolder* desktop = nullptr;
+    if (SHGetDesktopFolder(&desktop) != 0) {
+        return;
+    }
+    const std::u16string root = u"expl:///";
+    // The documents folder. Its URL is always of the "sn:" kind: as a file-system item the shell may
+    // call it movable, and a movable item without a parsing name would get no URL at all.
+    LPITEMIDLIST list = nullptr;
+    ULONG attributes = 0xF2000042;
+    std::u16string documentsUrl;
+    std::u16string documentsPath;
+    if (desktop->ParseDisplayName(nullptr, nullptr, kShellPersonalParsingName, nullptr, &list, &attributes) ==
+        0) {
+        const std::u16string name = ShellNameOf(desktop, list, SHGDN_INFOLDER);
+        char16_t path[260] = {};
+        if (SHGetPathFromIDListW(list, path)) {
+            documentsPath = PKRFromNativePath(path);
+            if (documentsPath.empty()) {
+                documentsPath = path;
+            }
+        }
+        documentsUrl = PKRMakeItemUrl(root, name, {}, attributes & ~static_cast<ULONG>(SFGAO_CANMOVE));
+        ILFree(list);
+        AddItem(documentsUrl, documentsPath, name);
+    }
+    const std::u16string computerName = SpecialFolderName(desktop, CSIDL_DRIVES);
+    const std::u16string networkName = SpecialFolderName(desktop, CSIDL_NETWORK);
+    desktop->Release();
+    const std::u16string computerUrl = PKRMakeItemUrl(root, computerName, {}, 0xF0000050);
+    const std::u16string networkUrl = PKRMakeItemUrl(root, networkName, {}, 0xF0000050);
+    AddItem(computerUrl, {}, computerName);
+    AddItem(networkUrl, {}, networkName);
+    std::lock_guard<std::mutex> guard(lock_);
+    documentsUrl_ = documentsUrl;
+    documentsPath_ = documentsPath;
+    computerUrl_ = computerUrl;
+    networkUrl_ = networkUrl;
+}
+
+std::u16string PKRExplorerSource::GetDocumentsUrl() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return documentsUrl_;
+}
+
+std::u16string PKRExplorerSource::GetComputerUrl() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return computerUrl_;
+}
+
+std::u16string PKRExplorerSource::GetNetworkUrl() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return networkUrl_;
+}
+
+bool PKRExplorerSource::ListComputer(std::list<std::u16string>& out) {
+    const std::u16string computerUrl = GetComputerUrl();
+    IShellFolder* desktop = nullptr;
+    if (SHGetDesktopFolder(&desktop) != 0) {
+        return false;
+    }
+    LPITEMIDLIST computerList = nullptr;
+    void* bound = nullptr;
+    bool listed = false;
+    if (SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computerList) == 0 &&
+        desktop->BindToObject(computerList, nullptr, IID_IShellFolder, &bound) == 0) {
+        auto* computer = static_cast<IShellFolder*>(bound);
+        IEnumIDList* drives = nullptr;
+        if (computer->EnumObjects(nullptr, SHCONTF_FOLDERS, &drives) == 0 && drives != nullptr) {
+            listed = true;
+            LPITEMIDLIST child = nullptr;
+            ULONG fetched = 0;
+            while (drives->Next(1, &child, &fetched) == 0 && fetched == 1) {
+                const std::u16string parsing = ShellNameOf(computer, child, SHGDN_FORPARSING);
+                if (!parsing.empty() && !IsHiddenPath(parsing)) {
+                    // A drive root has every attribute: its URL is the drive's letter and colon.
+                    const std::u16string url = PKRMakeItemUrl(computerUrl, {}, parsing, 0xFFFFFFFFu);
+                    AddItem(url, parsing, ShellNameOf(computer, child, SHGDN_INFOLDER));
+                    out.push_back(url);
+                }
+                ILFree(child);
+            }
+            drives->Release();
+        }
+        computer->Release();
+    }
+    ILFree(computerList);
+    desktop->Release();
+    return listed;
+}
+
+bool PKRExplorerSource::NamespaceUrlToPath(std::u16string& path, const std::u16string& url) {
+    const std::u16string documentsUrl = GetDocumentsUrl();
+    const std::u16string computerUrl = GetComputerUrl();
+    const std::u16string networkUrl = GetNetworkUrl();
+    auto below = [&](const std::u16string& prefix) {
+        return !prefix.empty() && url.compare(0, prefix.size(), prefix) == 0;
+    };
+    if (!below(documentsUrl) && !below(computerUrl) && !below(networkUrl)) {
+        return false;
+    }
+    path.clear();
+    if (const PKRShellFolderItem* item = ItemOf(url); item != nullptr && EndsWithSlash(url)) {
+        path = item->GetPath();
+        return !path.empty();
+    }
+    const size_t cut = url.find_last_of(u'/', url.size() - 2);
+    if (const PKRShellFolderItem* parent = ItemOf(url.substr(0, cut + 1));
+        parent != nullptr && !parent->GetPath().empty()) {
+        std::u16string last = url.substr(cut + 1);
+        if (EndsWithSlash(last)) {
+            last.pop_back();
+        }
+        path = JoinPath(parent->GetPath(), last);
+        return true;
+    }
+    std::u16string fileUrl;
+    if (below(documentsUrl) && !documentsPath_.empty()) {
+        PKRPathToUrl(fileUrl, documentsPath_.c_str());
+        if (!EndsWithSlash(fileUrl)) {
+            fileUrl += u'/';
+        }
+        fileUrl += url.substr(documentsUrl.size());
+    } else if (below(computerUrl)) {
+        fileUrl = u"file:///" + url.substr(computerUrl.size());
+    } else {
+        return true; // the network places have no paths
+    }
+    PKRUrlToPath(path, fileUrl.c_str());
+    path = TrimFolder(path);
+    return !path.empty();
 }
 
 bool PKRExplorerSource::HasFolderAccess(void* owner, const char16_t* url) {

@@ -35,6 +35,19 @@ public:
     const int32_t handle; // the item's number in its source's table (property 0x8F0007D0)
 };
 
+// The URL of a shell item below `parentUrl`: an item the shell can move (a file-system item) is named
+// by the last component of its parsing name ("C:" for a drive root; empty without a parsing name),
+// any other by "sn:" and its display name; a folder URL ends in "/".
+std::u16string PKRMakeItemUrl(const std::u16string& parentUrl, const std::u16string& displayName,
+                              const std::u16string& parsingName, uint32_t attributes);
+
+// A shell name (STRRET) as text in `out` of `size` units (cut to fit, always ended): STRRET_WSTR's text
+// (freed with the task allocator), STRRET_OFFSET's multibyte text inside `list`, STRRET_CSTR's own;
+// null for another kind or a null output.
+struct STRRET;
+struct ITEMIDLIST;
+char16_t* PKRStrRetToText(char16_t* out, STRRET* name, const ITEMIDLIST* list, unsigned size);
+
 // The hidden-file policy the listings follow (the contents manager's: 1 lists hidden entries too).
 void PKRSetHiddenFilePolicy(int policy);
 int PKRGetHiddenFilePolicy();
@@ -73,6 +86,13 @@ public:
     virtual const char16_t* GetRootUrl();
     virtual void Stop();
 
+    // The shell namespace's root items (made by StartWorkers): the documents folder ("expl:///sn:" and
+    // its display name), the computer with its drives ("expl:///sn:Computer/C:/") and the network
+    // places (nothing below them). Empty until made.
+    std::u16string GetDocumentsUrl();
+    std::u16string GetComputerUrl();
+    std::u16string GetNetworkUrl();
+
     // Whether the folder of `url` can be read: its item (by its handle) gets the shell's folder object,
     // whose sub-folders can be enumerated for the owner window.
     bool HasFolderAccess(void* owner, const char16_t* url);
@@ -110,7 +130,13 @@ private:
     bool ListFiles(const std::u16string& url);
     bool IsHiddenPath(const std::u16string& path);
     const PKRShellFolderItem* ItemOf(const std::u16string& url);
-    const PKRShellFolderItem* AddItem(const std::u16string& url, const std::u16string& path);
+    const PKRShellFolderItem* AddItem(const std::u16string& url, const std::u16string& path,
+                                      const std::u16string& displayName = {});
+    void MakeRootItems();
+    bool ListComputer(std::list<std::u16string>& out);
+    // The path of a URL below one of the namespace's root items; false when it is below none (or below
+    // the network places, which have no paths).
+    bool NamespaceUrlToPath(std::u16string& path, const std::u16string& url);
 
     std::mutex lock_; // queues, flags and the item table
     std::condition_variable changed_;
@@ -123,6 +149,11 @@ private:
     std::map<int32_t, PKRShellFolderItem*> handles_;
     int32_t nextHandle_ = 1;
     std::list<std::u16string> hiddenPaths_;
+    bool rootsMade_ = false;
+    std::u16string documentsUrl_;
+    std::u16string documentsPath_;
+    std::u16string computerUrl_;
+    std::u16string networkUrl_;
 
     std::mutex cacheLock_;
     std::map<std::u16string, PKRPropertySet> cache_;
