@@ -3,6 +3,7 @@
 
 #include "COM/ModuleLoader.h"
 #include "Shell/Shell.h"
+#include "TBaseU/TSystemInfo.h"
 #include "os/Registry.h"
 #include "os/Text.h"
 #include "sources/PKRPath.h"
@@ -237,18 +238,24 @@ PKREnvironment& PKREnvironment::GetInstance() {
 }
 
 PKREnvironment::PKREnvironment()
-    : moduleFolder_(ModuleFolderOf(reinterpret_cast<const void*>(&PKRIsVersionText))) {}
+    : moduleFolder_(ModuleFolderOf(reinterpret_cast<const void*>(&PKRIsVersionText))) {
+    const TOSInfo system;
+    windowsNT_ = system.IsNT();
+    windowsXP_ = system.IsXPOrLater();
+    windows2000_ = system.Is2000OrLater();
+}
 
 bool PKREnvironment::HasModule(const char* fileName) const {
     return !moduleFolder_.empty() && IsFile(moduleFolder_ + fileName);
 }
 
 bool PKREnvironment::HasNetworkDeviceModules() const {
-    return HasModule("libNetDevHub.so") && HasModule("libkovouppc.so") && HasModule("libDevLinkCtl.so");
+    return windowsXP_ && HasModule("libNetDevHub.so") && HasModule("libkovouppc.so") &&
+           HasModule("libDevLinkCtl.so");
 }
 
 bool PKREnvironment::HasDvdReaderModule() const {
-    return HasModule("libZidIraV.so");
+    return windows2000_ && HasModule("libZidIraV.so");
 }
 
 namespace {
@@ -312,7 +319,7 @@ bool PKREnvironment::HasPlatformModules() {
 }
 
 bool PKREnvironment::HasMediaServerPlatform() {
-    return HasPlatformModules();
+    return HasPlatformModules() && windowsXP_;
 }
 
 bool PKREnvironment::IsTvPlatformReady() {
@@ -348,14 +355,13 @@ bool PKREnvironment::FindRecorderDatabase() {
 
 bool PKREnvironment::SearchModuleByRegistryList(const char16_t* list, std::list<std::u16string>& paths) {
     paths.clear();
-    Os::RegistryKey harbora;
-    if (Os::RegistryKey::Open(Os::RegistryHive::LocalMachine, u"Software\\Kovo Corporation\\Harbora",
-                              harbora) != Os::RegistryStatus::Success) {
+    TRegistry harbora;
+    if (!harbora.Open(TRegistry::Root::LocalMachine, u"Software\\Kovo Corporation\\Harbora")) {
         return false;
     }
     bool installed = false;
     std::u16string name;
-    for (uint32_t i = 0; !installed && harbora.EnumKey(i, name) == Os::RegistryStatus::Success; ++i) {
+    for (uint32_t i = 0; !installed && harbora.EnumKey(i, name); ++i) {
         installed = PKRIsVersionText(name.c_str()) && name.compare(u"5.0.00.00000") >= 0;
     }
     if (!installed) {

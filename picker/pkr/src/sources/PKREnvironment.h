@@ -36,8 +36,8 @@ public:
     static PKREnvironment& GetInstance();
 
     // This system's family and version (always the new family, and new enough for every source).
-    bool IsWindowsNT() const { return true; }
-    bool IsWindowsXPOrLater() const { return true; }
+    bool IsWindowsNT() const { return windowsNT_; }
+    bool IsWindowsXPOrLater() const { return windowsXP_; }
     // The controls' view flag (nothing sets it).
     uint32_t GetViewFlag() const { return 0; }
     // The media-object library (the stand-in libQIVMediaObject.so beside the picker library) is
@@ -87,6 +87,9 @@ private:
     bool HasModule(const char* fileName) const;
 
     std::string moduleFolder_;
+    bool windowsNT_ = false;
+    bool windowsXP_ = false;
+    bool windows2000_ = false;
     std::list<std::u16string> databasePaths_;
     std::once_flag platformAsked_;
     bool platformModules_ = false;
