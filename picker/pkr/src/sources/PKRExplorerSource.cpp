@@ -982,32 +982,60 @@ bool PKRExplorerSource::NamespaceUrlToPath(std::u16string& path, const std::u16s
     return !path.empty();
 }
 
+PKRShellFolderItem::~PKRShellFolderItem() {
+    if (folder_ != nullptr) {
+        folder_->Release();
+    }
+}
+
+IShellFolder* PKRShellFolderItem::GetShellFolder() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    IShellFolder* desktop = nullptr;
+    if (folder_ != nullptr || path.empty() || SHGetDesktopFolder(&desktop) != 0) {
+        return folder_;
+    }
+    LPITEMIDLIST list = nullptr;
+    if (desktop->ParseDisplayName(nullptr, nullptr, path.c_str(), nullptr, &list, nullptr) == 0) {
+        void* bound = nullptr;
+        if (desktop->BindToObject(list, nullptr, IID_IShellFolder, &bound) == 0) {
+            folder_ = static_cast<IShellFolder*>(bound);
+        }
+        ILFree(list);
+    }
+    desktop->Release();
+    return folder_;
+}
+
+uint32_t PKRShellFolderItem::GetAttributes() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!attributesRead_ && !path.empty()) {
+        SHFILEINFOW info{};
+        if (SHGetFileInfoW(path.c_str(), 0, &info, sizeof info, SHGFI_ATTRIBUTES) != 0) {
+            attributes_ = info.dwAttributes;
+            attributesRead_ = true;
+        }
+    }
+    return attributes_;
+}
+
+bool PKRShellFolderItem::IsSameItem(const void* firstList, const void* secondList) const {
+    IShellFolder* folder = GetShellFolder();
+    return folder != nullptr && folder->CompareIDs(0, static_cast<LPCITEMIDLIST>(firstList),
+                                                   static_cast<LPCITEMIDLIST>(secondList)) == 0;
+}
+
 bool PKRExplorerSource::HasFolderAccess(void* owner, const char16_t* url) {
     std::u16string handle;
     if (GetPropertyText(&handle, PKRItemHandleProperty, url) != 0) {
         return false;
     }
     const PKRShellFolderItem* item = FindItemByHandle(std::atoi(Os::Utf16ToUtf8(handle).c_str()));
-    IShellFolder* desktop = nullptr;
-    if (item == nullptr || item->GetPath().empty() || SHGetDesktopFolder(&desktop) != 0) {
-        return false;
+    IShellFolder* folder = item != nullptr ? item->GetShellFolder() : nullptr;
+    IEnumIDList* children = nullptr;
+    const bool readable = folder != nullptr && folder->EnumObjects(owner, SHCONTF_FOLDERS, &children) == 0;
+    if (children != nullptr) {
+        children->Release();
     }
-    bool readable = false;
-    LPITEMIDLIST list = nullptr;
-    if (desktop->ParseDisplayName(owner, nullptr, item->GetPath().c_str(), nullptr, &list, nullptr) == 0) {
-        void* bound = nullptr;
-        if (desktop->BindToObject(list, nullptr, IID_IShellFolder, &bound) == 0) {
-            auto* folder = static_cast<IShellFolder*>(bound);
-            IEnumIDList* children = nullptr;
-            readable = folder->EnumObjects(owner, SHCONTF_FOLDERS, &children) == 0;
-            if (children != nullptr) {
-                children->Release();
-            }
-            folder->Release();
-        }
-        ILFree(list);
-    }
-    desktop->Release();
     return readable;
 }
 

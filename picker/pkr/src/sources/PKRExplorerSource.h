@@ -18,21 +18,40 @@ namespace Velmora {
 class PKRFolderWatcher;
 class PKRDrivePoller;
 
-// One folder the source knows.
+class IShellFolder;
+
+// One folder the source knows: its URL, path (empty for the namespace's own folders) and display name,
+// and, asked for on first use, the shell's attributes and folder object of the path.
 class PKRShellFolderItem {
 public:
     PKRShellFolderItem(std::u16string folderUrl, std::u16string folderPath, std::u16string name,
                        int32_t itemHandle)
         : url(std::move(folderUrl)), path(std::move(folderPath)), displayName(std::move(name)),
           handle(itemHandle) {}
-    virtual ~PKRShellFolderItem() = default;
+    PKRShellFolderItem(const PKRShellFolderItem&) = delete;
+    PKRShellFolderItem& operator=(const PKRShellFolderItem&) = delete;
+    virtual ~PKRShellFolderItem();
     virtual const std::u16string& GetDisplayName() const { return displayName; }
     virtual const std::u16string& GetPath() const { return path; }
+
+    // The shell's folder object of the path, bound once and kept (null when it cannot be bound: no
+    // path, or the folder went). The caller does not release it.
+    IShellFolder* GetShellFolder() const;
+    // The SFGAO_ attributes of the path, read once (0 when they cannot be read).
+    uint32_t GetAttributes() const;
+    // Whether the folder's shell object orders the two child lists as one item.
+    bool IsSameItem(const void* firstList, const void* secondList) const;
 
     const std::u16string url;
     const std::u16string path; // "D:\Trips"
     const std::u16string displayName;
     const int32_t handle; // the item's number in its source's table (property 0x8F0007D0)
+
+private:
+    mutable std::mutex lock_;
+    mutable IShellFolder* folder_ = nullptr;
+    mutable bool attributesRead_ = false;
+    mutable uint32_t attributes_ = 0;
 };
 
 // The URL of a shell item below `parentUrl`: an item the shell can move (a file-system item) is named
