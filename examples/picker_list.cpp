@@ -223,10 +223,22 @@ int main(int argc, char** argv) {
         if (!target.empty() && !manager->Exists(target.c_str())) {
             std::printf("missing %s\n", url.c_str());
         }
+        // A file URL of a folder is listed under the explorer's own URL of it, as the selection window
+        // lists it (its tree path).
+        std::u16string listed = target;
+        if (PKRGetSourceKind(target.c_str()) == PKRSourceKindFile && PKRUrlEndsWithSlash(target.c_str())) {
+            std::u16string path;
+            std::u16string explorerUrl;
+            if (PKRUrlToPath(path, target.c_str()) &&
+                manager->PathToExplorerUrl(&explorerUrl, path.c_str()) &&
+                PKRUrlEndsWithSlash(explorerUrl.c_str())) {
+                listed = explorerUrl;
+            }
+        }
         std::list<std::u16string> children;
-        if (!target.empty() && PKRUrlEndsWithSlash(target.c_str())) {
+        if (!listed.empty() && PKRUrlEndsWithSlash(listed.c_str())) {
             // Each folder is read before the one below it can be found in the tree.
-            for (const std::u16string& folder : ChainOf(target)) {
+            for (const std::u16string& folder : ChainOf(listed)) {
                 if (!manager->GetChildren(&children, folder.c_str(), false)) {
                     std::printf("no node %s\n", Os::Utf16ToUtf8(folder).c_str());
                     status = 2;
@@ -239,7 +251,7 @@ int main(int argc, char** argv) {
                 }
             }
             if (status == 0) {
-                manager->GetChildren(&children, target.c_str(), false);
+                manager->GetChildren(&children, listed.c_str(), false);
             }
         }
         for (const std::u16string& child : status == 0 ? children : std::list<std::u16string>()) {
@@ -261,7 +273,7 @@ int main(int argc, char** argv) {
             reports.done.wait_for(guard, std::chrono::seconds(60), [&] { return reports.finished; });
         }
         if (watchSeconds > 0) {
-            manager->SetCurrentUrl(target.c_str(), false);
+            manager->SetCurrentUrl(listed.c_str(), false);
             std::unique_lock<std::mutex> guard(printer.lock);
             printer.done.wait_for(guard, std::chrono::seconds(watchSeconds), [] { return false; });
         }
