@@ -421,7 +421,24 @@ TEST_F(ExplorerSourceTest, TheShellNamespaceHasTheComputerWithItsDrivesDocuments
     std::u16string path;
     ASSERT_TRUE(fresh.UrlToPath(&path, u"expl:///sn:Computer/D:/trip/x.jpg"));
     EXPECT_EQ(path, u"D:\\trip\\x.jpg");
+    // Making it known walks down from the computer, announcing each level to the one above it.
+    Recorder walk;
+    fresh.AddObserver(&walk);
     EXPECT_TRUE(fresh.Exists(u"expl:///sn:Computer/D:/trip/"));
+    fresh.RemoveObserver(&walk);
+    std::vector<std::pair<std::u16string, std::list<std::u16string>>> levels;
+    for (const PKRNotification& n : walk.received) {
+        EXPECT_EQ(n.code, 1);
+        levels.emplace_back(n.url, n.urls);
+    }
+    ASSERT_EQ(levels.size(), 3u);
+    EXPECT_EQ(levels[0].first, u"expl:///") << "the roots first";
+    EXPECT_EQ(levels[1], (std::pair<std::u16string, std::list<std::u16string>>{computer, {drive}}));
+    EXPECT_EQ(levels[2], (std::pair<std::u16string, std::list<std::u16string>>{drive, {drive + u"trip/"}}));
+    std::filesystem::create_directories(dRoot + "/trip/secret/inner");
+    ASSERT_EQ(fresh.AddHiddenPath(u"D:\\trip\\secret"), 0);
+    EXPECT_FALSE(fresh.Exists(u"expl:///sn:Computer/D:/trip/secret/inner/")) << "below a hidden folder";
+    EXPECT_FALSE(fresh.Exists(u"expl:///sn:Network/server/"));
     EXPECT_FALSE(fresh.UrlToPath(&path, u"expl:///sn:Network/server/")) << "network places have no paths";
 }
 

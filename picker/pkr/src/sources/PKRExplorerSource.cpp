@@ -664,12 +664,51 @@ bool PKRExplorerSource::Exists(const char16_t* url) {
     if (!StatPath(path, info)) {
         return false;
     }
+    std::u16string folderUrl(url);
     if (S_ISDIR(info.st_mode)) {
-        std::u16string folderUrl(url);
         if (!EndsWithSlash(folderUrl)) {
             folderUrl += u'/';
         }
+    } else {
+        folderUrl = folderUrl.substr(0, folderUrl.find_last_of(u'/') + 1); // a file's folder
+    }
+    if (UsesNamespace() && ItemOf(folderUrl) == nullptr &&
+        folderUrl.compare(0, std::char_traits<char16_t>::length(GetRootUrl()), GetRootUrl()) == 0) {
+        return WalkToFolder(folderUrl); // a folder of the namespace (a "file" URL is made known at once)
+    }
+    if (S_ISDIR(info.st_mode)) {
         AddItem(folderUrl, TrimFolder(path));
+    }
+    return true;
+}
+
+bool PKRExplorerSource::WalkToFolder(const std::u16string& target) {
+    // From the root item the folder lies below, one level at a time: each level's folder is made known
+    // and announced to its parent; a level that is not there, or is a hidden path, ends the walk.
+    std::u16string current;
+    for (const std::u16string& root : {GetComputerUrl(), GetDocumentsUrl(), GetNetworkUrl()}) {
+        if (!root.empty() && target.compare(0, root.size(), root) == 0) {
+            current = root;
+            break;
+        }
+    }
+    if (current.empty() || ItemOf(current) == nullptr || current == GetNetworkUrl()) {
+        return false; // below none of the roots, or below the network places, which hold nothing
+    }
+    while (current != target) {
+        const size_t end = target.find(u'/', current.size());
+        if (end == std::u16string::npos) {
+            return false;
+        }
+        const std::u16string child = target.substr(0, end + 1);
+        std::u16string childPath;
+        if (!NamespaceUrlToPath(childPath, child) || childPath.empty() || !IsFolderPath(childPath) ||
+            IsHiddenPath(childPath)) {
+            return false;
+        }
+        AddItem(child, TrimFolder(childPath));
+        Notify(PKRNotification(PKRNotifyItemsChanged, current, std::list<std::u16string>{child}, 0));
+        current = child;
     }
     return true;
 }

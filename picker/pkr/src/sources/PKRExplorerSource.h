@@ -157,6 +157,9 @@ private:
     // The root items below "expl:///" (the documents folder unless it is a hidden path).
     std::list<std::u16string> RootItemUrls();
     void AnnounceRootsOnce();
+    // Makes the folders from the namespace's root item down to `target` known, announcing each to its
+    // parent (1); false when a level is missing or hidden.
+    bool WalkToFolder(const std::u16string& target);
     bool ListComputer(std::list<std::u16string>& out);
     // The path of a URL below one of the namespace's root items; false when it is below none (or below
     // the network places, which have no paths).
