@@ -41,7 +41,15 @@ LRESULT ToList(ComboState& state, UINT message, WPARAM wParam, LPARAM lParam) {
     return SendMessageW(state.list, message, wParam, lParam);
 }
 
+bool ListHasStrings(const ComboState& state) {
+    return (static_cast<DWORD>(GetWindowLongW(state.list, GWL_STYLE)) & LBS_HASSTRINGS) != 0;
+}
+
+// The item's text; none for an item without strings, which only its owner can draw.
 std::u16string ItemText(ComboState& state, LRESULT index) {
+    if (!ListHasStrings(state)) {
+        return {};
+    }
     const LRESULT length = ToList(state, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length < 0) {
         return {};
@@ -142,7 +150,30 @@ void Paint(HWND window, ComboState& state, HDC dc) {
     const LRESULT current = ToList(state, LB_GETCURSEL, 0, 0);
     RECT inner = text;
     InflateRect(&inner, -1, -1);
-    if (state.focused && !state.dropped) {
+    const bool highlighted = state.focused && !state.dropped;
+    if (GetWindowLongW(window, GWL_STYLE) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
+        // the field's item is drawn by the parent, as the list's rows are
+        if (current >= 0) {
+            DRAWITEMSTRUCT draw{};
+            draw.CtlType = ODT_COMBOBOX;
+            draw.CtlID = static_cast<UINT>(GetDlgCtrlID(window));
+            draw.itemID = static_cast<UINT>(current);
+            draw.itemAction = ODA_DRAWENTIRE;
+            draw.itemState = ODS_COMBOBOXEDIT | (highlighted ? ODS_SELECTED | ODS_FOCUS : 0) |
+                             (IsWindowEnabled(window) ? 0 : ODS_DISABLED);
+            draw.hwndItem = window;
+            draw.hDC = dc;
+            draw.rcItem = inner;
+            draw.itemData =
+                static_cast<ULONG_PTR>(ToList(state, LB_GETITEMDATA, static_cast<WPARAM>(current), 0));
+            if (HWND parent = GetParent(window)) {
+                SendMessageW(parent, WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+            }
+        }
+        Select(dc, oldFont);
+        return;
+    }
+    if (highlighted) {
         FillSolid(dc, inner, GetSysColor(COLOR_HIGHLIGHT));
         SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
     } else if (!IsWindowEnabled(window)) {
@@ -155,7 +186,7 @@ void Paint(HWND window, ComboState& state, HDC dc) {
         DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &label,
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
-    if (state.focused && !state.dropped) {
+    if (highlighted) {
         DrawFocusRect(dc, &inner);
     }
     Select(dc, oldFont);
@@ -229,7 +260,11 @@ LRESULT ComboProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         const DWORD style = static_cast<DWORD>(create->style);
         state->droppedHeight = create->cy;
-        DWORD listStyle = WS_POPUP | WS_BORDER | state->barStyle | LBS_NOTIFY | LBS_HASSTRINGS;
+        // an owner-drawn combo box keeps strings only when asked to (else each item is its data)
+        DWORD listStyle = WS_POPUP | WS_BORDER | state->barStyle | LBS_NOTIFY;
+        if (!(style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) || (style & CBS_HASSTRINGS)) {
+            listStyle |= LBS_HASSTRINGS;
+        }
         if (style & CBS_SORT) {
             listStyle |= LBS_SORT;
         }
@@ -284,6 +319,11 @@ LRESULT ComboProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     case WM_GETFONT:
         return static_cast<LRESULT>(state->font.Value());
+    case WM_CTLCOLORLISTBOX: {
+        // the list's colours come from the combo box's parent
+        HWND parent = GetParent(window);
+        return parent ? SendMessageW(parent, message, wParam, lParam) : 0;
+    }
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {

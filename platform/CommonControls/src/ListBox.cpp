@@ -1,6 +1,7 @@
-// "ListBox": strings or owner data, sorted or not, one or many selected, owner-drawn fixed and
-// variable rows, the frame's vertical bar; LB_ERR for what is not there. Programmatic selection
-// (LB_SETCURSEL, LB_SETSEL) notifies nobody; the user's does, with LBS_NOTIFY.
+// "ListBox": strings or owner data, sorted or not (owner data in the order the owner answers to
+// WM_COMPAREITEM), one or many selected, owner-drawn fixed and variable rows, the frame's vertical
+// bar; LB_ERR for what is not there. Programmatic selection (LB_SETCURSEL, LB_SETSEL) notifies
+// nobody; the user's does, with LBS_NOTIFY.
 #include "ListBoxModel.h"
 
 #include "ControlsInternal.h"
@@ -56,6 +57,8 @@ LRESULT FindItem(const std::vector<ListItem>& items, LRESULT after, const std::u
 
 namespace {
 
+constexpr DWORD kUserDefaultLocale = 0x0400;
+
 struct ListState : Common {
     std::vector<ListItem> items;
     LRESULT current = LB_ERR; // the selection (single) or the caret (multiple)
@@ -79,6 +82,21 @@ HWND ComboOfDroppedList(HWND window) {
     return HWND(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetPropW(window, kComboOwnerProperty))));
 }
 
+// Where an item's owner messages go and as whose: the list's parent, or for a combo box's dropped
+// list the combo box's parent, as the combo box's (ODT_COMBOBOX, its id and window).
+struct ItemOwner {
+    HWND parent;
+    UINT type;
+    UINT id;
+    HWND control;
+};
+ItemOwner OwnerOfItems(HWND window) {
+    if (HWND combo = ComboOfDroppedList(window)) {
+        return {GetParent(combo), ODT_COMBOBOX, static_cast<UINT>(GetDlgCtrlID(combo)), combo};
+    }
+    return {GetParent(window), ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(window)), window};
+}
+
 bool OwnerDrawn(HWND window) {
     return (Style(window) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
 }
@@ -88,25 +106,41 @@ bool HasStrings(HWND window) {
 }
 
 UINT Measure(HWND window, ListState& state, size_t index) {
+    const ItemOwner owner = OwnerOfItems(window);
     MEASUREITEMSTRUCT measure{};
-    measure.CtlType = ODT_LISTBOX;
-    measure.CtlID = static_cast<UINT>(GetDlgCtrlID(window));
+    measure.CtlType = owner.type;
+    measure.CtlID = owner.id;
     measure.itemID = static_cast<UINT>(index);
     measure.itemHeight = static_cast<UINT>(LineHeight(window, state.font));
     measure.itemData = index < state.items.size() ? state.items[index].data : 0;
     RECT client{};
     GetClientRect(window, &client);
     measure.itemWidth = static_cast<UINT>(client.right);
-    HWND parent = GetParent(window);
-    if (HWND combo = ComboOfDroppedList(window)) {
-        measure.CtlType = ODT_COMBOBOX;
-        measure.CtlID = static_cast<UINT>(GetDlgCtrlID(combo));
-        parent = GetParent(combo);
-    }
-    if (parent) {
-        SendMessageW(parent, WM_MEASUREITEM, measure.CtlID, reinterpret_cast<LPARAM>(&measure));
+    if (owner.parent) {
+        SendMessageW(owner.parent, WM_MEASUREITEM, measure.CtlID, reinterpret_cast<LPARAM>(&measure));
     }
     return measure.itemHeight;
+}
+
+// WM_COMPAREITEM to the owner (the combo box's parent for a combo's list): where the item of `data`
+// being added goes against the item at `index`; -1 before it, 0 either, 1 after it (0 without an owner).
+int CompareWithOwner(HWND window, ULONG_PTR data, size_t index, ULONG_PTR otherData) {
+    const ItemOwner owner = OwnerOfItems(window);
+    COMPAREITEMSTRUCT compare{};
+    compare.CtlType = owner.type;
+    compare.CtlID = owner.id;
+    compare.hwndItem = owner.control;
+    compare.itemID1 = static_cast<UINT>(-1);
+    compare.itemData1 = data;
+    compare.itemID2 = static_cast<UINT>(index);
+    compare.itemData2 = otherData;
+    compare.dwLocaleId = kUserDefaultLocale;
+    if (!owner.parent) {
+        return 0;
+    }
+    const auto answer = static_cast<int32_t>(
+        SendMessageW(owner.parent, WM_COMPAREITEM, compare.CtlID, reinterpret_cast<LPARAM>(&compare)));
+    return answer < 0 ? -1 : (answer > 0 ? 1 : 0);
 }
 
 int HeightOf(HWND window, ListState& state, size_t index) {
@@ -210,6 +244,19 @@ LRESULT Insert(HWND window, ListState& state, LRESULT at, const char16_t* text, 
                                                          return CompareNoCase(a.text, b.text) < 0;
                                                      }) -
                                     state.items.begin());
+    } else if (sorted) {
+        // items without strings are ordered by their owner: after the last one it does not put first
+        size_t low = 0;
+        size_t high = state.items.size();
+        while (low < high) {
+            const size_t middle = low + (high - low) / 2;
+            if (CompareWithOwner(window, item.data, middle, state.items[middle].data) < 0) {
+                high = middle;
+            } else {
+                low = middle + 1;
+            }
+        }
+        index = low;
     } else if (at < 0 || static_cast<size_t>(at) >= state.items.size()) {
         if (at >= 0 && static_cast<size_t>(at) > state.items.size()) {
             return LB_ERR;
@@ -233,26 +280,20 @@ void DrawItem(HWND window, ListState& state, HDC dc, size_t index, const RECT& r
     const ListItem& item = state.items[index];
     const bool focusHere = state.focused && static_cast<LRESULT>(index) == state.current;
     if (OwnerDrawn(window)) {
+        const ItemOwner owner = OwnerOfItems(window);
         DRAWITEMSTRUCT draw{};
-        draw.CtlType = ODT_LISTBOX;
-        draw.CtlID = static_cast<UINT>(GetDlgCtrlID(window));
+        draw.CtlType = owner.type;
+        draw.CtlID = owner.id;
         draw.itemID = static_cast<UINT>(index);
         draw.itemAction = ODA_DRAWENTIRE;
         draw.itemState = (item.selected ? ODS_SELECTED : 0) | (focusHere ? ODS_FOCUS : 0) |
                          (IsWindowEnabled(window) ? 0 : ODS_DISABLED);
-        draw.hwndItem = window;
+        draw.hwndItem = owner.control;
         draw.hDC = dc;
         draw.rcItem = rect;
         draw.itemData = item.data;
-        HWND parent = GetParent(window);
-        if (HWND combo = ComboOfDroppedList(window)) {
-            draw.CtlType = ODT_COMBOBOX;
-            draw.CtlID = static_cast<UINT>(GetDlgCtrlID(combo));
-            draw.hwndItem = combo;
-            parent = GetParent(combo);
-        }
-        if (parent) {
-            SendMessageW(parent, WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+        if (owner.parent) {
+            SendMessageW(owner.parent, WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
         }
         return;
     }
@@ -351,7 +392,8 @@ LRESULT ListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETFONT:
         return static_cast<LRESULT>(state->font.Value());
     case WM_SIZE:
-        UpdateBar(window, *state);
+        // grown, the list shows as many rows as fit (a combo box's list scrolled while it was small)
+        SetTop(window, *state, state->top);
         return 0;
     case WM_ERASEBKGND:
         return 1;
@@ -495,10 +537,11 @@ LRESULT ListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return LB_ERR;
         }
         if (OwnerDrawn(window)) {
-            DELETEITEMSTRUCT gone{ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(window)),
-                                  static_cast<UINT>(wParam), window, state->items[wParam].data};
-            if (HWND parent = GetParent(window)) {
-                SendMessageW(parent, WM_DELETEITEM, gone.CtlID, reinterpret_cast<LPARAM>(&gone));
+            const ItemOwner owner = OwnerOfItems(window);
+            DELETEITEMSTRUCT gone{owner.type, owner.id, static_cast<UINT>(wParam), owner.control,
+                                  state->items[wParam].data};
+            if (owner.parent) {
+                SendMessageW(owner.parent, WM_DELETEITEM, gone.CtlID, reinterpret_cast<LPARAM>(&gone));
             }
         }
         state->items.erase(state->items.begin() + static_cast<std::ptrdiff_t>(wParam));

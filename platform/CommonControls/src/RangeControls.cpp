@@ -40,9 +40,13 @@ void PaintProgress(HWND window, const ProgressState& state, HDC dc) {
     DrawEdge(dc, &inside, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
     FillSolid(dc, inside, GetSysColor(COLOR_BTNFACE));
     InflateRect(&inside, -1, -1);
-    const int span = state.high - state.low;
-    const int width = inside.right - inside.left;
-    const int filled = span > 0 ? MulDiv(state.position - state.low, width, span) : 0;
+    // in 64 bits: a 32-bit range can be wider than an int holds
+    const int64_t span = static_cast<int64_t>(state.high) - state.low;
+    const int64_t width = inside.right - inside.left;
+    const int filled =
+        span > 0
+            ? static_cast<int>(((static_cast<int64_t>(state.position) - state.low) * width + span / 2) / span)
+            : 0;
     // Classic blocks: as wide as two thirds of the height, two pixels apart.
     const int block = std::max(2, (inside.bottom - inside.top) * 2 / 3);
     for (int x = inside.left; x < inside.left + filled; x += block + 2) {

@@ -404,6 +404,15 @@ TEST_F(CommonControlsExTest, TheProgressBarAnswersThePreviousPositionAndTheUpDow
     EXPECT_EQ(SendMessageW(progress, PBM_SETPOS, 500, 0), 30);
     EXPECT_EQ(SendMessageW(progress, PBM_GETPOS, 0, 0), 100);
     EXPECT_EQ(SendMessageW(progress, PBM_GETRANGE, TRUE, 0), 0);
+    // a range wider than an int holds paints its share, half here
+    SendMessageW(progress, PBM_SETRANGE32, static_cast<WPARAM>(-2000000000), 2000000000);
+    SendMessageW(progress, PBM_SETPOS, 0, 0);
+    InvalidateRect(progress, nullptr, TRUE);
+    UpdateWindow(progress);
+    HDC dc = GetDC(progress);
+    EXPECT_EQ(GetPixel(dc, 40, 9), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(GetPixel(dc, 160, 9), GetSysColor(COLOR_BTNFACE));
+    ReleaseDC(progress, dc);
 
     HWND upDown = Child(UPDOWN_CLASSW, UDS_SETBUDDYINT, 10, 40, 16, 24, 101);
     HWND buddy = Child(u"Edit", WS_BORDER, 30, 40, 60, 24, 102);

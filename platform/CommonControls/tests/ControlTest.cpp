@@ -278,6 +278,99 @@ TEST_F(ControlTest, ControlsAskTheirParentForColoursAndOwnerDrawingBeforeTheyPai
     DeleteObject(HGDIOBJ(g_painted.blue));
 }
 
+// A parent that orders owner data by its tens, larger first (equal tens compare as 0), logging the
+// questions, and draws the combo box's field.
+struct Compared {
+    std::vector<COMPAREITEMSTRUCT> asked;
+    std::vector<DRAWITEMSTRUCT> drawn;
+};
+Compared g_compared;
+
+INT_PTR ComparingProcedure(HWND, UINT message, WPARAM, LPARAM lParam) {
+    switch (message) {
+    case WM_COMPAREITEM: {
+        const auto* compare = reinterpret_cast<const COMPAREITEMSTRUCT*>(lParam);
+        g_compared.asked.push_back(*compare);
+        const auto first = compare->itemData1 / 10;
+        const auto second = compare->itemData2 / 10;
+        return first == second ? 0 : (first > second ? -1 : 1);
+    }
+    case WM_DRAWITEM:
+        g_compared.drawn.push_back(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+    default:
+        return message == WM_INITDIALOG ? TRUE : FALSE;
+    }
+}
+
+TEST_F(ControlTest, SortedOwnerDrawnItemsWithoutStringsGoWhereTheOwnerAnswersToCompareItem) {
+    g_compared = {};
+    Template dialogTemplate(WS_POPUP, 0, 0, 150, 80);
+    dialogTemplate.Control(u"ListBox", 100, LBS_SORT | LBS_OWNERDRAWFIXED, 5, 5, 60, 50)
+        .Control(u"ComboBox", 101, CBS_DROPDOWNLIST | CBS_SORT | CBS_OWNERDRAWFIXED, 70, 5, 70, 60)
+        .Control(u"ListBox", 102, LBS_SORT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 5, 60, 60, 15);
+    HWND dialog = CreateDialogIndirectParamW(nullptr, dialogTemplate.Get(), HWND(), ComparingProcedure, 0);
+    ASSERT_TRUE(dialog);
+    struct Case {
+        int id;
+        UINT add, data, count, type;
+    };
+    for (const Case& each : {Case{100, LB_ADDSTRING, LB_GETITEMDATA, LB_GETCOUNT, ODT_LISTBOX},
+                             Case{101, CB_ADDSTRING, CB_GETITEMDATA, CB_GETCOUNT, ODT_COMBOBOX}}) {
+        SCOPED_TRACE(each.id);
+        HWND control = GetDlgItem(dialog, each.id);
+        g_compared.asked.clear();
+        for (LPARAM data : {31, 10, 52, 35, 12}) {
+            SendMessageW(control, each.add, 0, data);
+        }
+        std::vector<LRESULT> order;
+        for (LRESULT i = 0; i < SendMessageW(control, each.count, 0, 0); ++i) {
+            order.push_back(SendMessageW(control, each.data, static_cast<WPARAM>(i), 0));
+        }
+        // by the tens, larger first; equal ones in the order they came
+        EXPECT_EQ(order, (std::vector<LRESULT>{52, 31, 35, 10, 12}));
+        ASSERT_FALSE(g_compared.asked.empty());
+        for (const COMPAREITEMSTRUCT& asked : g_compared.asked) {
+            EXPECT_EQ(asked.CtlType, each.type);
+            EXPECT_EQ(asked.CtlID, static_cast<UINT>(each.id));
+            EXPECT_EQ(asked.hwndItem, control);
+            EXPECT_EQ(asked.itemID1, static_cast<UINT>(-1)); // the item being added
+            EXPECT_LT(asked.itemID2, 5u);
+        }
+    }
+    // the combo box's field shows its item through the parent, as its list's rows
+    HWND combo = GetDlgItem(dialog, 101);
+    SendMessageW(combo, CB_SETCURSEL, 1, 0);
+    ShowWindow(dialog, SW_SHOWNORMAL);
+    UiTestSession::Pump();
+    const auto field =
+        std::find_if(g_compared.drawn.begin(), g_compared.drawn.end(),
+                     [](const DRAWITEMSTRUCT& item) { return item.itemState & ODS_COMBOBOXEDIT; });
+    ASSERT_NE(field, g_compared.drawn.end());
+    EXPECT_EQ(field->hwndItem, combo);
+    EXPECT_EQ(field->itemID, 1u);
+    EXPECT_EQ(field->itemData, 31u);
+    // with strings the list sorts by them and asks nobody
+    g_compared.asked.clear();
+    HWND named = GetDlgItem(dialog, 102);
+    for (const char16_t* text : {u"Wipe", u"fade"}) {
+        SendMessageW(named, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    }
+    char16_t first[8] = {};
+    SendMessageW(named, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first));
+    EXPECT_EQ(std::u16string(first), u"fade");
+    EXPECT_TRUE(g_compared.asked.empty());
+    // scrolled while small, a list grown tall shows its rows from the first
+    for (const char16_t* text : {u"Iris", u"Slide"}) {
+        SendMessageW(named, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    }
+    SendMessageW(named, LB_SETTOPINDEX, 3, 0);
+    ASSERT_GT(SendMessageW(named, LB_GETTOPINDEX, 0, 0), 0);
+    SetWindowPos(named, HWND(), 0, 0, 100, 200, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(SendMessageW(named, LB_GETTOPINDEX, 0, 0), 0);
+    DestroyWindow(dialog);
+}
+
 TEST_F(ControlTest, AMultiLineEditTakesEnterWithWantReturnAndAStaticWithNotifyTellsOfClicks) {
     Template dialogTemplate(WS_POPUP | WS_CAPTION, 10, 10, 150, 80);
     dialogTemplate.Control(u"Edit", 100, WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN, 5, 5, 100, 30)

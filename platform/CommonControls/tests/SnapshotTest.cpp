@@ -6,14 +6,12 @@
 #include "CommonControls/ImageList.h"
 #include "CommonControls/MessageBox.h"
 #include "CommonControls/ScrollBars.h"
-#include "TestSupport/ScratchFolder.h"
 #include "UiRuntime/Bitmaps.h"
 #include "UiRuntime/Cursors.h"
 #include "UiRuntime/Input.h"
 #include "UiRuntime/Painting.h"
 #include "os/Text.h"
 
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,20 +25,7 @@ class SnapshotTest : public ControlsTest::ControlsFixture {
 protected:
     // Takes the window's snapshot and compares it with the committed one of the same name.
     void Compare(HWND window, const std::string& name) {
-        SCOPED_TRACE(name);
-        const std::u16string taken = m_session.Snapshot(window, Os::Utf8ToUtf16(name + ".png"));
-        ASSERT_FALSE(taken.empty());
-        const std::string reference = std::string(VELMORA_CC_SNAPSHOTS) + "/" + name + ".png";
-        const std::vector<uint8_t> now = TestSupport::ReadFileData(Os::Utf16ToUtf8(taken));
-        ASSERT_FALSE(now.empty());
-        if (std::getenv("VELMORA_UPDATE_SNAPSHOTS")) {
-            TestSupport::WriteFileBytes(reference, std::string(now.begin(), now.end()));
-            return;
-        }
-        const std::vector<uint8_t> kept = TestSupport::ReadFileData(reference);
-        ASSERT_FALSE(kept.empty()) << "no committed picture " << reference;
-        EXPECT_TRUE(now == kept) << "the picture differs from " << reference << "; it is kept as "
-                                 << Os::Utf16ToUtf8(taken);
+        m_session.CompareSnapshot(window, VELMORA_CC_SNAPSHOTS, name);
     }
 };
 

@@ -388,6 +388,7 @@ ON_WM_PAINT()
 ON_WM_ERASEBKGND()
 ON_MESSAGE(WM_REFLECT_BASE + WM_DRAWITEM, &TolvaneComboBox::OnDrawItemReflect)
 ON_MESSAGE(WM_REFLECT_BASE + WM_MEASUREITEM, &TolvaneComboBox::OnMeasureItemReflect)
+ON_MESSAGE(WM_REFLECT_BASE + WM_COMPAREITEM, &TolvaneComboBox::OnCompareItemReflect)
 END_MESSAGE_MAP()
 
 BOOL TolvaneComboBox::OnEraseBkgnd(CDC*) {
@@ -441,6 +442,9 @@ void TolvaneComboBox::DrawItem(DRAWITEMSTRUCT* item) {
         back = Tolvane::kSelectedRow;
     }
     dc->FillSolidRect(&row, back);
+    if ((GetStyle() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) && !(GetStyle() & CBS_HASSTRINGS)) {
+        return; // an item without a string is the data the program draws
+    }
     CString caption;
     GetLBText(static_cast<int>(item->itemID), caption);
     CRect place(row.left + 2, row.top, row.right - 2, row.bottom);
@@ -459,6 +463,14 @@ LRESULT TolvaneComboBox::OnDrawItemReflect(WPARAM, LPARAM lParam) {
 LRESULT TolvaneComboBox::OnMeasureItemReflect(WPARAM, LPARAM lParam) {
     MeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
     return TRUE;
+}
+
+int TolvaneComboBox::CompareItem(COMPAREITEMSTRUCT*) {
+    return 0;
+}
+
+LRESULT TolvaneComboBox::OnCompareItemReflect(WPARAM, LPARAM lParam) {
+    return CompareItem(reinterpret_cast<COMPAREITEMSTRUCT*>(lParam));
 }
 
 BEGIN_MESSAGE_MAP(TolvaneListCtrl, CListCtrl)
@@ -786,9 +798,10 @@ void AbstractProgressCtrl::OnPaint() {
     if (high <= low) {
         return;
     }
+    // in 64 bits: a 32-bit range can be wider than an int holds
     const long long width = client.Width();
-    const int filled = static_cast<int>(
-        std::clamp<long long>(static_cast<long long>(pos - low) * width / (high - low), 0, width));
+    const int filled = static_cast<int>(std::clamp<long long>(
+        (static_cast<long long>(pos) - low) * width / (static_cast<long long>(high) - low), 0, width));
     const CRect bar(client.left, client.top, client.left + filled, client.bottom);
     m_painter->DrawHorizontalSmoothBar(&dc, bar);
 }

@@ -3,13 +3,14 @@
 #include "Kvq/Kvq.h"
 
 #include "CommonControls/MessageBox.h"
+#include "Resources/ResourceModule.h"
 #include "TestSupport/ScratchFolder.h"
 #include "UiDriver/TestDriver.h"
 #include "os/Text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -131,21 +132,8 @@ protected:
 
     // Takes the window's snapshot and compares it with the committed one of the same name.
     void Compare(HWND window, const std::string& name) {
-        SCOPED_TRACE(name);
         UpdateWindow(window);
-        const std::u16string taken = m_session.Snapshot(window, Os::Utf8ToUtf16(name + ".png"));
-        ASSERT_FALSE(taken.empty());
-        const std::string reference = std::string(VELMORA_KVQ_SNAPSHOTS) + "/" + name + ".png";
-        const std::vector<uint8_t> now = TestSupport::ReadFileData(Os::Utf16ToUtf8(taken));
-        ASSERT_FALSE(now.empty());
-        if (std::getenv("VELMORA_UPDATE_SNAPSHOTS")) {
-            TestSupport::WriteFileBytes(reference, std::string(now.begin(), now.end()));
-            return;
-        }
-        const std::vector<uint8_t> kept = TestSupport::ReadFileData(reference);
-        ASSERT_FALSE(kept.empty()) << "no committed picture " << reference;
-        EXPECT_TRUE(now == kept) << "the picture differs from " << reference << "; it is kept as "
-                                 << Os::Utf16ToUtf8(taken);
+        m_session.CompareSnapshot(window, VELMORA_KVQ_SNAPSHOTS, name);
     }
     void Font(CWnd& control) { control.SendMessage(WM_SETFONT, m_font.Value(), FALSE); }
 
@@ -230,6 +218,40 @@ TEST_F(KvqTest, TheProgressBarDrawsItsBackgroundThenABarOfThePositionsShare) {
     ASSERT_EQ(painter.calls.size(), 2u);
     EXPECT_EQ(painter.calls[1].second, CRect(0, 0, 150, 18));
     Compare(panel.m_hWnd, "progress");
+
+    // PBM_SETRANGE32's whole range: bar right = left + (pos - low) x width / (high - low)
+    struct Case {
+        int low, high, pos;
+        int right; // of the bar painted; -1 for none
+    };
+    const Case cases[] = {
+        {100, 300, 150, 50},                            // a range that does not start at 0
+        {-1000, 1000, 0, 100},                          // below 0
+        {0, 4000000, 1000000, 50},                      // past 16 bits
+        {-2000000000, 2000000000, 1000000000, 150},     // wider than an int holds
+        {-2147483647 - 1, 2147483647, 2147483647, 200}, // the whole of it, full
+        {500, 500, 500, -1},                            // no room: no bar
+        {300, 100, 200, -1},                            // upside down: no bar
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(testing::Message() << each.low << ".." << each.high << " at " << each.pos);
+        bar.SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(each.low), each.high);
+        EXPECT_EQ(bar.SendMessage(PBM_GETRANGE, TRUE), each.low);
+        EXPECT_EQ(bar.SendMessage(PBM_GETRANGE, FALSE), each.high);
+        bar.SendMessage(PBM_SETPOS, static_cast<WPARAM>(each.pos));
+        painter.calls.clear();
+        bar.Invalidate();
+        bar.UpdateWindow();
+        ASSERT_FALSE(painter.calls.empty());
+        EXPECT_EQ(painter.calls[0].first, "BackGround");
+        if (each.right < 0) {
+            EXPECT_EQ(painter.calls.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(painter.calls.size(), 2u);
+        EXPECT_EQ(painter.calls[1].first, "Bar");
+        EXPECT_EQ(painter.calls[1].second, CRect(0, 0, each.right, 18));
+    }
     panel.DestroyWindow();
 }
 
@@ -617,6 +639,70 @@ TEST_F(KvqTest, AnOwnerDrawnComboBoxDrawsItsFieldAndDroppedRowsThroughDrawItem) 
     panel.DestroyWindow();
 }
 
+namespace {
+
+// The discs a sorted combo box holds as data (their index here), smallest first by capacity.
+struct Disc {
+    const char16_t* name;
+    int megabytes;
+};
+constexpr Disc kDiscs[] = {
+    {u"DVD-R DL 8.5 GB", 8500}, {u"CD-R 700 MB", 700}, {u"BD-R 25 GB", 25000}, {u"DVD-R 4.7 GB", 4700}};
+
+class DiscCombo : public TolvaneComboBox {
+public:
+    int asked = 0;
+    int CompareItem(COMPAREITEMSTRUCT* item) override {
+        ++asked;
+        const int first = kDiscs[item->itemData1].megabytes;
+        const int second = kDiscs[item->itemData2].megabytes;
+        return first < second ? -1 : (first > second ? 1 : 0);
+    }
+    void DrawItem(DRAWITEMSTRUCT* item) override {
+        TolvaneComboBox::DrawItem(item); // the row's background; the data's name is ours
+        CDC* dc = CDC::FromHandle(item->hDC);
+        CRect place(item->rcItem);
+        place.left += 2;
+        dc->DrawText(kDiscs[item->itemData].name, &place, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+};
+
+} // namespace
+
+TEST_F(KvqTest, ASortedComboBoxWithoutStringsOrdersItsItemsByCompareItem) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(220, 150));
+    DiscCombo combo;
+    const DWORD style = WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_SORT;
+    ASSERT_TRUE(combo.Create(style, CRect(20, 20, 200, 140), &panel, 1028));
+    Font(combo);
+    for (uintptr_t disc = 0; disc < std::size(kDiscs); ++disc) {
+        combo.AddString(reinterpret_cast<const char16_t*>(disc)); // the item is its data
+    }
+    std::vector<DWORD_PTR> order;
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        order.push_back(combo.GetItemData(i));
+    }
+    EXPECT_EQ(order, (std::vector<DWORD_PTR>{1, 3, 0, 2})); // CD, DVD, dual-layer DVD, BD
+    EXPECT_GT(combo.asked, 0);
+    combo.SetCurSel(1);
+    CRect field;
+    combo.GetWindowRect(&field);
+    UiScript script(m_session);
+    script.Click(combo.m_hWnd, 20, 8)
+        .Call([&] {
+            ASSERT_TRUE(combo.GetDroppedState());
+            HWND list = WindowFromPoint(CPoint(field.left + 10, field.bottom + 8));
+            RedrawWindow(list, nullptr, HRGN(), RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+            Compare(list, "combo_sorted_dropped");
+        })
+        .Click(combo.m_hWnd, 20, 8) // the field again: closed without a choice
+        .Run();
+    EXPECT_EQ(combo.GetCurSel(), 1);
+    EXPECT_FALSE(combo.GetDroppedState());
+    panel.DestroyWindow();
+}
+
 TEST_F(KvqTest, ASlidersThumbIsDraggedAndAnUpDownsHeldHalfShowsWhileItSteps) {
     Panel panel;
     ASSERT_TRUE(panel.Open(260, 110));
@@ -723,4 +809,140 @@ TEST_F(KvqTest, ADateTimeControlGivenTheLookStillStepsItsFieldsByKeys) {
                  RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Compare(panel.m_hWnd, "date_time");
     panel.DestroyWindow();
+}
+
+namespace {
+
+constexpr UINT kWriteDialogId = 310;
+constexpr int kCopiesId = 1101;
+constexpr int kVerifyId = 1102;
+constexpr int kDriveId = 1103;
+
+// A dialog of the look from a resource template: its controls bound by data exchange, its background
+// through a recording painter.
+class WriteDialog : public TolvaneDialog {
+public:
+    WriteDialog() : TolvaneDialog(kWriteDialogId) { SetPainter(&painter); }
+    class CountingPainter : public TolvaneDialogPainter {
+    public:
+        int painted = 0;
+        void DrawClient(CDC* dc, const CRect& client) override {
+            ++painted;
+            TolvaneDialogPainter::DrawClient(dc, client);
+        }
+    } painter;
+    TolvaneButton ok;
+    TolvaneButton cancel;
+    TolvaneCheckBox verify;
+    TolvaneEdit copies;
+    TolvaneComboBox drive;
+    TolvaneStatic label;
+    BOOL m_verify = TRUE;
+    int m_copies = 2;
+    bool initialised = false;
+
+protected:
+    BOOL OnInitDialog() override {
+        TolvaneDialog::OnInitDialog();
+        copies.Tolvane();
+        for (const char16_t* name : {u"E: DVD-RW", u"F: BD-RE"}) {
+            drive.AddString(name);
+        }
+        drive.SetCurSel(0);
+        initialised = true;
+        return TRUE;
+    }
+    void DoDataExchange(CDataExchange* exchange) override {
+        DDX_Control(exchange, IDOK, ok);
+        DDX_Control(exchange, IDCANCEL, cancel);
+        DDX_Control(exchange, kVerifyId, verify);
+        DDX_Control(exchange, kCopiesId, copies);
+        DDX_Control(exchange, kDriveId, drive);
+        DDX_Control(exchange, 1100, label);
+        DDX_Check(exchange, kVerifyId, m_verify);
+        DDX_Text(exchange, kCopiesId, m_copies);
+    }
+};
+
+// The resource module of the dialog's template, the resource handle while it lives.
+class WriteDialogModule {
+public:
+    WriteDialogModule() {
+        const std::string folder = TestSupport::MakeScratchFolder("KvqModule");
+        TestSupport::WriteFileBytes(
+            folder + "/dialogs.xml",
+            "<dialogs>\n"
+            "  <dialog id=\"310\" x=\"0\" y=\"0\" cx=\"180\" cy=\"86\" caption=\"Write the disc\" "
+            "font=\"Tahoma\" size=\"8\">\n"
+            "    <control id=\"1100\" class=\"Static\" x=\"7\" y=\"9\" cx=\"50\" cy=\"8\" "
+            "text=\"&amp;Copies:\"/>\n"
+            "    <control id=\"1101\" class=\"Edit\" x=\"60\" y=\"7\" cx=\"30\" cy=\"12\" "
+            "style=\"0x50812080\"/>\n"
+            "    <control id=\"1102\" class=\"Button\" x=\"7\" y=\"25\" cx=\"120\" cy=\"10\" "
+            "style=\"0x50010003\" text=\"&amp;Verify the disc\"/>\n"
+            "    <control id=\"1103\" class=\"ComboBox\" x=\"7\" y=\"41\" cx=\"100\" cy=\"60\" "
+            "style=\"0x50210213\"/>\n"
+            "    <control id=\"1\" class=\"Button\" x=\"69\" y=\"65\" cx=\"50\" cy=\"14\" "
+            "style=\"0x50010001\" text=\"Write\"/>\n"
+            "    <control id=\"2\" class=\"Button\" x=\"123\" y=\"65\" cx=\"50\" cy=\"14\" "
+            "style=\"0x50010000\" text=\"Cancel\"/>\n"
+            "  </dialog>\n"
+            "</dialogs>\n");
+        m_module = LoadResourceModule(Os::Utf8ToUtf16(folder).c_str());
+        AfxSetResourceHandle(m_module);
+    }
+    ~WriteDialogModule() {
+        AfxSetResourceHandle(nullptr);
+        if (m_module) {
+            FreeResourceModule(m_module);
+        }
+    }
+    bool Loaded() const { return m_module != nullptr; }
+
+private:
+    HMODULE m_module = nullptr;
+};
+
+} // namespace
+
+TEST_F(KvqTest, ADialogOfTheLookRunsModallyFromItsTemplateWithItsDataExchange) {
+    WriteDialogModule module;
+    ASSERT_TRUE(module.Loaded());
+    WriteDialog dialog;
+    INT_PTR answer = 0;
+    bool modalWhileOpen = false;
+    UiScript script(m_session);
+    script
+        .Call([&] {
+            ASSERT_TRUE(dialog.m_hWnd);
+            modalWhileOpen = CurrentUiLoops().back() == u"dialog";
+            EXPECT_TRUE(dialog.initialised);
+            EXPECT_GT(dialog.painter.painted, 0); // the background through the painter
+            EXPECT_TRUE(dialog.ok.m_hWnd);        // bound by the exchange
+            EXPECT_EQ(dialog.verify.GetCheck(), BST_CHECKED);
+            CString copies;
+            dialog.copies.GetWindowText(copies);
+            EXPECT_EQ(std::u16string(copies), u"2");
+            Compare(dialog.m_hWnd, "dialog_modal");
+        })
+        .Click(UiTarget([&] { return dialog.verify.m_hWnd; }), 6, 6)
+        .Click(UiTarget([&] { return dialog.copies.m_hWnd; }), 10, 6)
+        .Key(VK_END)
+        .Text(u"0")
+        .Click(UiTarget([&] { return dialog.ok.m_hWnd; }), 10, 8)
+        .Run([&] { answer = dialog.DoModal(); });
+    EXPECT_TRUE(modalWhileOpen);
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_FALSE(dialog.m_hWnd);
+    EXPECT_FALSE(dialog.m_verify); // the exchange took the controls' values back
+    EXPECT_EQ(dialog.m_copies, 20);
+
+    WriteDialog again;
+    UiScript cancel(m_session);
+    cancel.Click(UiTarget([&] { return again.verify.m_hWnd; }), 6, 6).Key(VK_ESCAPE).Run([&] {
+        answer = again.DoModal();
+    });
+    EXPECT_EQ(answer, IDCANCEL);
+    EXPECT_TRUE(again.m_verify); // nothing taken back
+    EXPECT_EQ(again.m_copies, 2);
 }

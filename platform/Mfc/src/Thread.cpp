@@ -334,15 +334,20 @@ CWinApp::CWinApp(const char16_t* appName) {
         m_pszAppName = m_appNameStore.c_str();
     }
     AFX_MODULE_STATE* module = AfxGetModuleState();
+    m_pAppModuleState = module;
     module->m_pCurrentWinApp = this;
     module->m_lpszCurrentAppName = m_pszAppName;
-    AfxGetThreadState()->m_pCurrentThread = this;
+    if (module == AfxGetAppModuleState()) {
+        // a library's application runs no thread of its own: the loading thread's object stays
+        AfxGetThreadState()->m_pCurrentThread = this;
+    }
     m_nThreadID = GetCurrentThreadId();
     m_bAutoDelete = FALSE;
 }
 
 CWinApp::~CWinApp() {
-    AFX_MODULE_STATE* module = AfxGetModuleState();
+    // the state it was made under, whichever is in force when it goes (a library's goes at unload)
+    AFX_MODULE_STATE* module = m_pAppModuleState;
     if (module->m_pCurrentWinApp == this) {
         module->m_pCurrentWinApp = nullptr;
         module->m_lpszCurrentAppName = nullptr;

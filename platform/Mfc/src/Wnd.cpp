@@ -611,6 +611,8 @@ HWND ChildOfNotification(UINT message, WPARAM wParam, LPARAM lParam, HWND self) 
         return lParam && wParam ? reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem : HWND();
     case WM_MEASUREITEM:
         return wParam ? ::Velmora::GetDlgItem(self, static_cast<int>(wParam)) : HWND();
+    case WM_COMPAREITEM:
+        return lParam && wParam ? reinterpret_cast<COMPAREITEMSTRUCT*>(lParam)->hwndItem : HWND();
     default:
         return HWND();
     }
@@ -657,7 +659,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         return FALSE;
     }
     if (message != WM_COMMAND && message < WM_REFLECT_BASE) {
-        // a child's WM_CTLCOLOR*, WM_DRAWITEM, scroll and the like go to the child first
+        // a child's WM_CTLCOLOR*, WM_DRAWITEM, WM_COMPAREITEM, scroll and the like go to the child first
         HWND child = ChildOfNotification(message, wParam, lParam, m_hWnd);
         if (child && child != m_hWnd && ReflectLastMsg(child, message, wParam, lParam, &answer)) {
             *result = answer;

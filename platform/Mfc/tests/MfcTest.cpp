@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -341,20 +342,7 @@ protected:
 
     // Takes the window's snapshot and compares it with the committed one of the same name.
     void Compare(HWND window, const std::string& name) {
-        SCOPED_TRACE(name);
-        const std::u16string taken = m_session.Snapshot(window, Os::Utf8ToUtf16(name + ".png"));
-        ASSERT_FALSE(taken.empty());
-        const std::string reference = std::string(VELMORA_MFC_SNAPSHOTS) + "/" + name + ".png";
-        const std::vector<uint8_t> now = TestSupport::ReadFileData(Os::Utf16ToUtf8(taken));
-        ASSERT_FALSE(now.empty());
-        if (std::getenv("VELMORA_UPDATE_SNAPSHOTS")) {
-            TestSupport::WriteFileBytes(reference, std::string(now.begin(), now.end()));
-            return;
-        }
-        const std::vector<uint8_t> kept = TestSupport::ReadFileData(reference);
-        ASSERT_FALSE(kept.empty()) << "no committed picture " << reference;
-        EXPECT_TRUE(now == kept) << "the picture differs from " << reference << "; it is kept as "
-                                 << Os::Utf16ToUtf8(taken);
+        m_session.CompareSnapshot(window, VELMORA_MFC_SNAPSHOTS, name);
     }
 
     UiTestSession m_session;
@@ -748,6 +736,74 @@ TEST_F(MfcTest, AControlsReflectedNotificationStaysWithItAndNotificationsReachTh
     EXPECT_FALSE(dialog.start.m_hWnd);
 }
 
+// A sorted owner-drawn list that orders its own items (larger data first) through the reflected
+// WM_COMPAREITEM, beside a plain one whose dialog orders them (smaller first).
+class DescendingListBox : public CListBox {
+    DECLARE_MESSAGE_MAP()
+public:
+    int asked = 0;
+
+protected:
+    LRESULT OnCompareItemReflect(WPARAM, LPARAM lParam) {
+        ++asked;
+        const auto* compare = reinterpret_cast<const COMPAREITEMSTRUCT*>(lParam);
+        return compare->itemData1 > compare->itemData2 ? -1
+                                                       : (compare->itemData1 < compare->itemData2 ? 1 : 0);
+    }
+};
+
+BEGIN_MESSAGE_MAP(DescendingListBox, CListBox)
+ON_MESSAGE(WM_REFLECT_BASE + WM_COMPAREITEM, &DescendingListBox::OnCompareItemReflect)
+END_MESSAGE_MAP()
+
+class SortingDialog : public CDialog {
+    DECLARE_MESSAGE_MAP()
+public:
+    SortingDialog() : CDialog(IDD_ROUTING) {}
+    DescendingListBox own;
+    CListBox plain;
+    std::vector<int> askedFor; // the controls the dialog was asked about
+
+protected:
+    int OnCompareItem(int id, COMPAREITEMSTRUCT* compare) {
+        askedFor.push_back(id);
+        return compare->itemData1 < compare->itemData2 ? -1
+                                                       : (compare->itemData1 > compare->itemData2 ? 1 : 0);
+    }
+};
+
+BEGIN_MESSAGE_MAP(SortingDialog, CDialog)
+ON_WM_COMPAREITEM()
+END_MESSAGE_MAP()
+
+TEST_F(MfcTest, ASortedOwnerDrawnListIsOrderedByItsReflectedCompareItemElseByItsDialog) {
+    SortingDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_ROUTING));
+    const DWORD style = WS_CHILD | WS_VISIBLE | LBS_SORT | LBS_OWNERDRAWFIXED;
+    ASSERT_TRUE(dialog.own.Create(style, CRect(10, 10, 80, 60), &dialog, 1020));
+    ASSERT_TRUE(dialog.plain.Create(style, CRect(90, 10, 160, 60), &dialog, 1021));
+    for (CListBox* list : {static_cast<CListBox*>(&dialog.own), &dialog.plain}) {
+        for (LPARAM data : {2, 3, 1}) {
+            list->SendMessage(LB_ADDSTRING, 0, data);
+        }
+    }
+    const auto order = [](const CListBox& list) {
+        std::vector<DWORD_PTR> data;
+        for (int i = 0; i < list.GetCount(); ++i) {
+            data.push_back(list.GetItemData(i));
+        }
+        return data;
+    };
+    EXPECT_EQ(order(dialog.own), (std::vector<DWORD_PTR>{3, 2, 1}));
+    EXPECT_EQ(order(dialog.plain), (std::vector<DWORD_PTR>{1, 2, 3}));
+    EXPECT_GT(dialog.own.asked, 0);
+    ASSERT_FALSE(dialog.askedFor.empty());
+    EXPECT_EQ(
+        std::count(dialog.askedFor.begin(), dialog.askedFor.end(), 1021),
+        static_cast<std::ptrdiff_t>(dialog.askedFor.size())); // never about the list that answers itself
+    dialog.DestroyWindow();
+}
+
 TEST_F(MfcTest, DefaultPassesOnTheMessageBeingHandledAfterANestedSend) {
     HWND window =
         CreateWindowExW(0, WC_STATICW, u"Label", WS_POPUP, 0, 0, 50, 20, HWND(), HMENU(), nullptr, nullptr);
@@ -810,6 +866,27 @@ TEST_F(MfcTest, ALibraryAskingForItsStaticModuleStateGetsOneOfItsOwn) {
         EXPECT_EQ(AfxGetResourceHandle(), nullptr); // until the library sets its own
     }
     EXPECT_EQ(AfxGetResourceHandle(), m_module);
+
+    // An application made under the library's state, as a library makes its own when it loads, is
+    // that library's: the program's application, name and thread object stay the program's.
+    CWinThread* const thread = AfxGetThread();
+    const char16_t* const name = AfxGetAppName();
+    std::optional<CWinApp> own;
+    {
+        AFX_MANAGE_STATE(library);
+        own.emplace();
+        EXPECT_EQ(AfxGetApp(), &*own);
+    }
+    EXPECT_EQ(AfxGetApp(), &m_app);
+    EXPECT_EQ(AfxGetThread(), thread);
+    EXPECT_EQ(AfxGetAppName(), name);
+    own.reset(); // outside the library's state, as at unload: the library's state lets it go
+    {
+        AFX_MANAGE_STATE(library);
+        EXPECT_EQ(AfxGetModuleState()->m_pCurrentWinApp, nullptr);
+        EXPECT_EQ(AfxGetApp(), &m_app);
+    }
+    EXPECT_EQ(AfxGetApp(), &m_app);
     dlclose(probe);
 }
 

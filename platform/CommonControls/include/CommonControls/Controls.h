@@ -289,5 +289,18 @@ struct MEASUREITEMSTRUCT {
     UINT itemHeight;
     ULONG_PTR itemData;
 };
+// WM_COMPAREITEM's question to the owner of a sorted owner-drawn list or combo box without strings:
+// where item 1 goes against item 2 (itemID1 -1 for the item being added); the answer is -1 (item 1
+// first), 0 (either) or 1 (item 1 after).
+struct COMPAREITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    HWND hwndItem;
+    UINT itemID1;
+    ULONG_PTR itemData1;
+    UINT itemID2;
+    ULONG_PTR itemData2;
+    DWORD dwLocaleId;
+};
 
 } // namespace Velmora

@@ -185,19 +185,24 @@ protected:
 // A drop-down list combo box in the look: a white field framed in the line colour with the look's
 // arrow box. Made with CBS_OWNERDRAWFIXED (and CBS_HASSTRINGS), its items — the dropped list's rows
 // and the field's current one (ODS_COMBOBOXEDIT) — are drawn by the virtual `DrawItem` (the look's
-// rows by default) and sized by `MeasureItem` (by default the height stays the control's). The
-// messages and notifications are the system combo box's.
+// rows by default, with the item's string) and sized by `MeasureItem` (by default the height stays the
+// control's). Made with CBS_SORT and without CBS_HASSTRINGS, each item is its data (`AddString` of the
+// data), and an item added goes where the virtual `CompareItem` puts it against the others (-1 before,
+// 0 either, 1 after; by default 0: in the order added). The messages and notifications are the system
+// combo box's.
 class KVQ_API TolvaneComboBox : public CComboBox {
     DECLARE_MESSAGE_MAP()
 public:
     virtual void DrawItem(DRAWITEMSTRUCT* item);
     virtual void MeasureItem(MEASUREITEMSTRUCT* item);
+    virtual int CompareItem(COMPAREITEMSTRUCT* item);
 
 protected:
     void OnPaint();
     BOOL OnEraseBkgnd(CDC* dc);
     LRESULT OnDrawItemReflect(WPARAM, LPARAM);
     LRESULT OnMeasureItemReflect(WPARAM, LPARAM);
+    LRESULT OnCompareItemReflect(WPARAM, LPARAM);
 };
 
 // A list control whose rows are drawn by the virtual `DrawItem`, one call per visible row (the

@@ -258,9 +258,9 @@ public:
         bottom += dy;
     }
     void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
-    void NormalizeRect();
-    BOOL IntersectRect(const RECT& a, const RECT& b);
-    BOOL UnionRect(const RECT& a, const RECT& b);
+    MFC_API void NormalizeRect();
+    MFC_API BOOL IntersectRect(const RECT& a, const RECT& b);
+    MFC_API BOOL UnionRect(const RECT& a, const RECT& b);
     bool operator==(const CRect& other) const {
         return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
     }

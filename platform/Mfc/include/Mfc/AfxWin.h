@@ -467,6 +467,10 @@ protected:                                                                      
 #define ON_WM_MEASUREITEM()                                                                                  \
     AFX_ON_WM(::Velmora::WM_MEASUREITEM, OnMeasureItem,                                                      \
               self->OnMeasureItem(int(c.wParam), reinterpret_cast<::Velmora::MEASUREITEMSTRUCT*>(c.lParam)))
+#define ON_WM_COMPAREITEM()                                                                                  \
+    AFX_ON_WM(::Velmora::WM_COMPAREITEM, OnCompareItem,                                                      \
+              c.result = self->OnCompareItem(int(c.wParam),                                                  \
+                                             reinterpret_cast<::Velmora::COMPAREITEMSTRUCT*>(c.lParam)))
 #define ON_WM_ACTIVATE()                                                                                     \
     AFX_ON_WM(::Velmora::WM_ACTIVATE, OnActivate,                                                            \
               self->OnActivate(::Velmora::LOWORD(c.wParam),                                                  \
@@ -755,6 +759,7 @@ protected:
     HBRUSH OnCtlColor(CDC*, CWnd*, UINT) { return HBRUSH(static_cast<uint32_t>(Default())); }
     void OnDrawItem(int, DRAWITEMSTRUCT*) { Default(); }
     void OnMeasureItem(int, MEASUREITEMSTRUCT*) { Default(); }
+    int OnCompareItem(int, COMPAREITEMSTRUCT*) { return static_cast<int>(Default()); }
     void OnActivate(UINT, CWnd*, BOOL) { Default(); }
     void OnActivateApp(BOOL, DWORD) { Default(); }
     BOOL OnNcActivate(BOOL) { return static_cast<BOOL>(Default()); }
@@ -853,6 +858,8 @@ class MFC_API CWinApp : public CWinThread {
     DECLARE_DYNAMIC(CWinApp)
     DECLARE_MESSAGE_MAP()
 public:
+    // The application of the module state in force: the program's, or made under a library's own
+    // state, that library's (which leaves the program's application and the thread's object alone).
     explicit CWinApp(const char16_t* appName = nullptr);
     ~CWinApp() override;
 
@@ -880,6 +887,7 @@ public:
 private:
     std::u16string m_appNameStore;
     std::u16string m_exeNameStore;
+    AFX_MODULE_STATE* m_pAppModuleState = nullptr; // the state it is the application of
     friend int AfxWinMain(int argc, char** argv);
 };
 

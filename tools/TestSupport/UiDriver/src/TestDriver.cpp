@@ -3,6 +3,7 @@
 #include "UiDriver/TestDriver.h"
 
 #include "TestSupport/KeptFiles.h"
+#include "TestSupport/ScratchFolder.h"
 #include "UiRuntime/Input.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Text.h"
@@ -10,6 +11,8 @@
 #include "os/Path.h"
 #include "os/TempFolder.h"
 #include "os/Text.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +113,23 @@ std::u16string UiTestSession::Snapshot(HWND window, const std::u16string& name) 
     }
     TestSupport::KeepForViewing(Os::ToNativePath(path));
     return path;
+}
+
+void UiTestSession::CompareSnapshot(HWND window, const std::string& folder, const std::string& name) {
+    SCOPED_TRACE(name);
+    const std::u16string taken = Snapshot(window, Os::Utf8ToUtf16(name + ".png"));
+    ASSERT_FALSE(taken.empty());
+    const std::string reference = folder + "/" + name + ".png";
+    const std::vector<uint8_t> now = TestSupport::ReadFileData(Os::Utf16ToUtf8(taken));
+    ASSERT_FALSE(now.empty());
+    if (std::getenv("VELMORA_UPDATE_SNAPSHOTS")) {
+        TestSupport::WriteFileBytes(reference, std::string(now.begin(), now.end()));
+        return;
+    }
+    const std::vector<uint8_t> kept = TestSupport::ReadFileData(reference);
+    ASSERT_FALSE(kept.empty()) << "no committed picture " << reference;
+    EXPECT_TRUE(now == kept) << "the picture differs from " << reference << "; it is kept as "
+                             << Os::Utf16ToUtf8(taken);
 }
 
 UiScript::UiScript(UiTestSession& session) : m_session(session) {}

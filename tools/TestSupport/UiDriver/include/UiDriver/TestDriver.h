@@ -48,6 +48,11 @@ public:
     // named `name`; answers the path (empty on failure). With $VELMORA_KEEP_SNAPSHOTS set, a copy goes
     // there for a person to look at.
     std::u16string Snapshot(HWND window, const std::u16string& name);
+    // Takes the window's snapshot as `name` + ".png" and expects it byte for byte the same as the
+    // committed picture of that name in `folder`; the running test fails where it is not (the new
+    // picture's path said). With $VELMORA_UPDATE_SNAPSHOTS set it writes the picture there instead,
+    // for a person to look at before committing.
+    void CompareSnapshot(HWND window, const std::string& folder, const std::string& name);
 
 private:
     UiTestClock m_clock;

@@ -1,0 +1,313 @@
+// The item classes of the scene library: a tree of drawn items (`CItem`) hosted by a window
+// (`CItemsWnd`) that paints them into one picture, passes them the pointer, runs their timers and
+// their fades and moves on the clock; a text item (`CItemTextBox`); hook modules that follow an
+// item's events; and the idle update of items (`CCommandUIUpdate`).
+#pragma once
+
+#include "Items/ItemsExport.h"
+#include "Items/XMLLoad.h"
+#include "Mfc/AfxWin.h"
+#include "RSketch/RSketch.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace Velmora {
+
+class CItem;
+class CItemsWnd;
+
+// No colour: the item draws no fill, no border.
+inline constexpr COLORREF ITEM_NOCOLOR = 0xFFFFFFFF;
+// The full colour depth of an item; 0 is an item not seen at all.
+inline constexpr int ITEM_COLORDEPTH_FULL = 128;
+
+// The state GetItemState answers.
+enum ITEMSTATE { ITEMSTATE_NORMAL = 0, ITEMSTATE_HOT = 1, ITEMSTATE_PRESSED = 2, ITEMSTATE_DISABLED = 3 };
+
+// Anchoring of an item to its parent's edges ("anchor" in the scene file: left, top, right, bottom).
+enum ITEMANCHOR : unsigned {
+    ITEMANCHOR_LEFT = 1,
+    ITEMANCHOR_TOP = 2,
+    ITEMANCHOR_RIGHT = 4,
+    ITEMANCHOR_BOTTOM = 8,
+};
+
+// Reads an attribute of the scene file's forms: "left,top,right,bottom" anchors (any of them, or
+// "none") and "#RRGGBB" colours (or "none"). FALSE, reported, for a value of another form; FALSE
+// without a report when the attribute is absent.
+ITEMS_API BOOL ReadAnchorAttribute(const CNodeData& node, LPCTSTR name, unsigned& anchor);
+ITEMS_API BOOL ReadColourAttribute(const CNodeData& node, LPCTSTR name, COLORREF& colour);
+
+// A module an item carries by name; it hears the item's events ("LButtonDown", "LButtonUp",
+// "LButtonDblClk", "RButtonDown", "RButtonUp", "MouseEnter", "MouseLeave").
+class ITEMS_API CItemHookModule {
+public:
+    explicit CItemHookModule(LPCTSTR name) : m_name(name) {}
+    virtual ~CItemHookModule();
+    const CString& GetModuleName() const { return m_name; }
+    virtual void OnItemEvent(CItem* item, LPCTSTR event, CPoint point);
+
+private:
+    CString m_name;
+};
+
+class ITEMS_API CItem : public CXMLLoad {
+public:
+    CItem();
+    ~CItem() override;
+
+    // Makes the item the last child of `parent` (which then owns it); a root item has no parent and
+    // belongs to its items window.
+    BOOL Create(CItem* parent);
+    // Takes the item out of its parent and deletes it with its children.
+    void Destroy();
+    // Whether `pointer` is an item that exists now.
+    static BOOL IsLiveItem(const void* pointer);
+
+    // The tree.
+    CItem* GetParent() const { return m_parent; }
+    int GetChildCount() const { return static_cast<int>(m_children.size()); }
+    CItem* GetChild(int index) const;
+    CItemsWnd* GetItemsWnd() const;
+    const CString& GetName() const { return m_name; }
+    void SetName(LPCTSTR name) { m_name = name; }
+    // The child of that name whose class names include `className` (any class for null or empty);
+    // with `deep`, at any level below (depth first, in tree order). Null when none.
+    CItem* SearchChildCItem(LPCTSTR name, LPCTSTR className, BOOL deep = TRUE) const;
+
+    // The scene file's class names of the item, the base's first.
+    virtual void GetClassNames(std::vector<CString>& names);
+    // Whether `className` is one of GetClassNames (exactly).
+    virtual BOOL ExistClassName(LPCTSTR className);
+
+    // Geometry: the rectangle in the parent's coordinates; GetRectResult in the items window's.
+    void SetRect(const CRect& rect);
+    const CRect& GetRect() const { return m_rect; }
+    CSize GetSize() const { return m_rect.Size(); }
+    CRect GetRectResult() const;
+    void SetAnchor(unsigned anchor) { m_anchor = anchor; }
+    unsigned GetAnchor() const { return m_anchor; }
+
+    // Visibility, input and state.
+    void SetVisible(BOOL visible);
+    BOOL IsVisible() const { return m_visible; }
+    // Visible with every parent.
+    BOOL IsVisibleResult() const;
+    void SetEnable(BOOL enable);
+    BOOL IsEnable() const { return m_enabled; }
+    void SetAcceptMouseEvent(BOOL accept) { m_acceptMouse = accept; }
+    BOOL IsAcceptMouseEvent() const { return m_acceptMouse; }
+    // Items of a higher level are drawn above their siblings (and found first by the pointer).
+    void SetZOrderLevel(int level);
+    int GetZOrderLevel() const { return m_zOrder; }
+    // 0 normal, 1 under the pointer, 2 pressed, 3 disabled.
+    int GetItemState() const;
+    // Redraws the item.
+    void UpdateItem();
+
+    // Look.
+    void SetColorDepth(int depth);
+    int GetColorDepth() const { return m_colorDepth; }
+    void SetFillColor(COLORREF colour);
+    COLORREF GetFillColor() const { return m_fill; }
+    void SetBorderColor(COLORREF colour);
+    COLORREF GetBorderColor() const { return m_border; }
+    void SetTextColor(COLORREF colour);
+    COLORREF GetTextColor() const { return m_textColor; }
+    void SetText(LPCTSTR text);
+    CString GetText() const { return m_text; }
+    // The picture file drawn at the item's top-left corner (a name in the items window's picture
+    // folder; empty for none).
+    void SetPicture(LPCTSTR name);
+    const CString& GetPicture() const { return m_picture; }
+    void SetLogfont(const LOGFONTW& font);
+    void GetLogfont(LOGFONTW& font) const { font = m_font; }
+    const LOGFONTW& GetLogfont() const { return m_font; }
+
+    // Fades the colour depth from `depth` to `level` over `milliseconds` of the clock (in: the item
+    // brightens, out: it dims); `step` between 0 and 1 eases the end (0: even pace); with `flag` a fade
+    // out ends with the item hidden. 0 ms sets the level at once.
+    void Fade(BOOL in, int milliseconds, int level, int depth, double step, BOOL flag);
+    BOOL IsFadingIn() const { return m_fade.active && m_fade.in; }
+    BOOL IsFadingOut() const { return m_fade.active && !m_fade.in; }
+    // Moves the item to `to` (parent coordinates) over `milliseconds` of the clock, eased by `step`.
+    void Move(int milliseconds, const CRect& to, double step);
+    BOOL IsMoving() const { return m_move.active; }
+
+    // A timer of `milliseconds` on the clock, which calls OnTimer with its id until released; 0 when
+    // the item is in no items window.
+    UINT AddTimer(UINT milliseconds);
+    void ReleaseTimer(UINT id);
+
+    // Hook modules (owned): GetHookModule finds one by its name.
+    CItemHookModule* AddHookModule(std::unique_ptr<CItemHookModule> module);
+    CItemHookModule* GetHookModule(LPCTSTR name) const;
+    // Tells the hooks of `event`.
+    void FireEvent(LPCTSTR event, CPoint point);
+
+    // Fills `clip` with `fill`, draws the item's picture and a one-pixel edge of `border` round
+    // `item` (either colour may be ITEM_NOCOLOR): the drawing of a plain item.
+    void DrawFillAndBorder(CRDib* dib, const CRect& item, const CRect& clip, COLORREF fill,
+                           COLORREF border) const;
+
+    // Events.
+    virtual void OnDraw(CRDib* dib, const CRect& item, const CRect& clip);
+    virtual void OnTimer(UINT id);
+    virtual void OnLButtonDown(CPoint point);
+    virtual void OnLButtonUp(CPoint point);
+    virtual void OnLButtonDblClk(CPoint point);
+    virtual void OnRButtonDown(CPoint point);
+    virtual void OnRButtonUp(CPoint point);
+    virtual void OnMouseMove(CPoint point);
+    virtual void OnMouseEnter();
+    virtual void OnMouseLeave();
+    virtual void OnNotifyMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual void OnChangedState();
+    virtual void OnChangedRect();
+    virtual void OnChangedVisible();
+    // After the item was made part of an items window's tree (Create under a parent that is in one).
+    virtual void OnCreatedItem();
+
+    // Applies the look attributes of `node` (those of an item's own node: text, font, colours,
+    // rectangle, flags) without loading it again.
+    void ApplyLook(CNodeData& node) { CItem::OnXMLAttributes(node); }
+
+    // Used by the items window.
+    void SetHot(bool hot);
+    void SetPressed(bool pressed);
+    bool StepAnimation(uint64_t now);
+    void AttachWindow(CItemsWnd* window) { m_window = window; }
+    // The children in drawing order (by level, then tree order).
+    std::vector<CItem*> ChildrenInDrawOrder() const;
+
+protected:
+    void OnXMLAttributes(CNodeData& node) override;
+
+private:
+    struct Animation {
+        bool active = false;
+        bool in = false;
+        bool flag = false;
+        uint64_t start = 0;
+        int milliseconds = 0;
+        double step = 0;
+        int from = 0;
+        int to = 0;
+        CRect fromRect;
+        CRect toRect;
+    };
+    void Reanchor(CSize oldSize, CSize newSize);
+    void NotifyCreated();
+    void ReleaseAllTimers();
+    void Detach();
+
+    CString m_name;
+    CItem* m_parent = nullptr;
+    CItemsWnd* m_window = nullptr; // the root's window
+    std::vector<std::unique_ptr<CItem>> m_children;
+    CRect m_rect;
+    unsigned m_anchor = ITEMANCHOR_LEFT | ITEMANCHOR_TOP;
+    BOOL m_visible = TRUE;
+    BOOL m_enabled = TRUE;
+    BOOL m_acceptMouse = TRUE;
+    bool m_hot = false;
+    bool m_pressed = false;
+    int m_zOrder = 0;
+    int m_colorDepth = ITEM_COLORDEPTH_FULL;
+    COLORREF m_fill = ITEM_NOCOLOR;
+    COLORREF m_border = ITEM_NOCOLOR;
+    COLORREF m_textColor = RGB(0, 0, 0);
+    CString m_text;
+    CString m_picture;
+    LOGFONTW m_font{};
+    Animation m_fade;
+    Animation m_move;
+    std::set<UINT> m_timers;
+    std::vector<std::unique_ptr<CItemHookModule>> m_hooks;
+};
+
+// A text item: its text in its font and colour, left aligned and centred vertically on one line.
+class ITEMS_API CItemTextBox : public CItem {
+public:
+    void OnDraw(CRDib* dib, const CRect& item, const CRect& clip) override;
+    // The text drawing of a text item, for items that draw the same way.
+    static void DrawItemText(CItem& item, CRDib* dib, const CRect& rect, const CRect& clip, UINT format);
+};
+
+// Idle updates of items: the items window calls UpdateItemsUI at each idle update of the framework
+// (WM_IDLEUPDATECMDUI), which offers each item of the tree, in tree order, to OnUpdateItemUI.
+class ITEMS_API CCommandUIUpdate {
+public:
+    virtual ~CCommandUIUpdate();
+    void UpdateItemsUI(CItem* root);
+
+protected:
+    virtual void OnUpdateItemUI(CItem* item);
+};
+
+// The window of an item tree: a child window of its parent whose root item fills its client area.
+class ITEMS_API CItemsWnd : public CWnd {
+public:
+    CItemsWnd();
+    ~CItemsWnd() override;
+
+    BOOL Create(CWnd* parent, int kind, const CRect& rect);
+    int GetKind() const { return m_kind; }
+    CItem* GetRootItem() const { return m_root.get(); }
+    // The window's top-left corner in its parent's client area.
+    CPoint GetBasePosition() const;
+    // The background under the items.
+    void SetBackColor(COLORREF colour) { m_back = colour; }
+    void SetCommandUIUpdate(CCommandUIUpdate* update) { m_update = update; }
+    // The folder the items' picture names are found in.
+    void SetPictureFolder(LPCTSTR folder) { m_pictureFolder = folder ? folder : u""; }
+    const CString& GetPictureFolder() const { return m_pictureFolder; }
+    // A picture of the folder (PNG, BMP, JPEG, GIF, TIFF), read once; null when it cannot be read.
+    // `alpha` tells whether it has an alpha channel.
+    const CRDib* GetPicture(LPCTSTR name, bool* alpha = nullptr);
+    // The deepest visible item under a client point that takes the pointer, or null.
+    CItem* HitTest(CPoint point) const;
+
+    // Used by the items.
+    void InvalidateItemRect(const CRect& rect);
+    UINT AddItemTimer(CItem* item, UINT milliseconds);
+    void ReleaseItemTimer(UINT id);
+    void StartAnimation(CItem* item);
+    void ForgetItem(CItem* item);
+    // Paints `clip` of the tree into `dib` (the client area's size).
+    void DrawItems(CRDib& dib, const CRect& clip);
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void Paint();
+    void Animate();
+    void OnPointer(UINT message, CPoint point);
+    void DrawItem(CItem* item, CRDib& dib, const CRect& clip);
+
+    int m_kind = 0;
+    std::unique_ptr<CItem> m_root;
+    CRDib m_dib;
+    COLORREF m_back = RGB(255, 255, 255);
+    CString m_pictureFolder;
+    struct Picture {
+        std::unique_ptr<CRDib> dib; // null: the file could not be read
+        bool alpha = false;
+    };
+    std::map<CString, Picture> m_pictures;
+    CCommandUIUpdate* m_update = nullptr;
+    std::map<UINT, CItem*> m_timers;
+    UINT m_nextTimer = 1;
+    std::set<CItem*> m_animated;
+    bool m_frameTimer = false;
+    CItem* m_hot = nullptr;
+    CItem* m_pressed = nullptr;
+    bool m_tracking = false;
+};
+
+} // namespace Velmora
