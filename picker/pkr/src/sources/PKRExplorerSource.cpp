@@ -17,6 +17,7 @@
 #include <dirent.h>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +33,12 @@ namespace {
 constexpr size_t BatchSize = 50;
 
 std::atomic<int> hiddenFilePolicy{0};
+
+// The listing workers run at the lowest priority (the thread's own nice value), so that the view
+// keeps the processor while a large folder is read.
+void LowerThisThreadsPriority() {
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+}
 
 // A file time that stands for none: 1979-12-31 15:00 UTC.
 constexpr uint64_t NoFileTime = 0x01A8E75471EDD800ull;
@@ -364,6 +371,7 @@ HRESULT PKRExplorerSource::GetChildren(std::list<std::u16string>*, const char16_
 }
 
 void PKRExplorerSource::FolderWorker() {
+    LowerThisThreadsPriority();
     std::unique_lock<std::mutex> guard(lock_);
     for (;;) {
         changed_.wait(guard, [this] { return stop_ || !folders_.queue.empty(); });
@@ -397,6 +405,7 @@ void PKRExplorerSource::FolderWorker() {
 }
 
 void PKRExplorerSource::FileWorker() {
+    LowerThisThreadsPriority();
     std::unique_lock<std::mutex> guard(lock_);
     for (;;) {
         changed_.wait(guard, [this] { return stop_ || !files_.queue.empty(); });
@@ -490,6 +499,7 @@ bool PKRExplorerSource::ListFiles(const std::u16string& url) {
             cache_[childUrl] = set;
         }
         batch.push_back(childUrl);
+        std::this_thread::yield(); // the view fills while a large folder is read
         if (batch.size() == BatchSize) {
             Notify(PKRNotification(PKRNotifyChildrenFound, url, batch, 602));
             batch.clear();
