@@ -161,7 +161,8 @@ TEST_F(ExplorerSourceTest, FileTimesAreLocalAndTheNoTimeInstantIsLeftOut) {
     const Os::FileTime* time = set.GetFileTime(PKRPropertyId::ModificationTime);
     ASSERT_NE(time, nullptr);
     EXPECT_EQ(static_cast<uint64_t>(time->dwHighDateTime) << 32 | time->dwLowDateTime, modified);
-    const std::u16string text = PKRFileTimeText(modified);
+    const std::u16string text =
+        PKRFileTimeText(Os::FileTime{static_cast<uint32_t>(modified), static_cast<uint32_t>(modified >> 32)});
     ASSERT_FALSE(text.empty());
     std::vector<std::u16string> texts;
     for (int32_t id : {PKRPropertyId::ModificationText, PKRPropertyId::DateTimeText}) {

@@ -1,9 +1,9 @@
 // The picked item: every answer is asked of the contents manager when the client asks.
 #include "pkr/PKRContents.h"
 
+#include "browser/PKRViewItemKinds.h"
 #include "COM/ComBase.h"
 #include "Shell/Shell.h"
-#include "os/DateFormat.h"
 #include "sources/PKRPropertySet.h"
 #include "sources/PKRText.h"
 #include "sources/PKRUrl.h"
@@ -103,8 +103,7 @@ int32_t PKRContents::GetBasicProperties(PKRBasicProperties* out) const {
     for (const auto& entry : times) {
         if (const Os::FileTime* time = set.GetFileTime(entry.id)) {
             *entry.time = *time;
-            *entry.text =
-                PKRFileTimeText(static_cast<uint64_t>(time->dwHighDateTime) << 32 | time->dwLowDateTime);
+            *entry.text = PKRFileTimeText(*time);
         }
     }
     return S_OK;

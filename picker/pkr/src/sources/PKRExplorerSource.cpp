@@ -555,7 +555,7 @@ HRESULT PKRExplorerSource::FillFileProperties(PKRPropertySet& set, const std::u1
         const uint64_t local = PKRFileTimeToLocal(entry.time);
         const Os::FileTime record{static_cast<uint32_t>(local), static_cast<uint32_t>(local >> 32)};
         set.SetFileTime(entry.id, &record);
-        const std::u16string text = PKRFileTimeText(local);
+        const std::u16string text = PKRFileTimeText(record);
         for (int32_t id : entry.texts) {
             if (id != 0) {
                 set.SetString(id, text);

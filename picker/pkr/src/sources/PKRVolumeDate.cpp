@@ -300,8 +300,7 @@ uint64_t PKRParseDateTime(const char16_t* text) {
     return (static_cast<uint64_t>(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime;
 }
 
-std::u16string PKRFileTimeText(uint64_t fileTime) {
-    const Os::FileTime time{static_cast<uint32_t>(fileTime), static_cast<uint32_t>(fileTime >> 32)};
+std::u16string PKRFileTimeText(const Os::FileTime& time) {
     Os::SystemTime calendar{};
     Os::SystemTime checked{};
     double date = 0;

@@ -3,6 +3,8 @@
 // shown, and any text of digit groups read as a FILETIME. Local time is the process's time zone.
 #pragma once
 
+#include "os/SystemTime.h"
+
 #include <cstdint>
 #include <string>
 
@@ -35,8 +37,8 @@ bool PKRFormatIsoDateTimeForDisplay(std::u16string& out, const char16_t* text);
 // second and milliseconds, as a FILETIME value; 0 when they make no time.
 uint64_t PKRParseDateTime(const char16_t* text);
 
-// A FILETIME (taken as it is, no zone) as the short date, a blank and the time without seconds, in
-// the user's formats; empty when it cannot be converted.
-std::u16string PKRFileTimeText(uint64_t fileTime);
+// A FILETIME (taken as it is, no zone) as the user's short date, a blank and the time without
+// seconds; empty when it makes no calendar time.
+std::u16string PKRFileTimeText(const Os::FileTime& time);
 
 } // namespace Velmora
