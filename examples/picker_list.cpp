@@ -285,22 +285,10 @@ int main(int argc, char** argv) {
         if (!target.empty() && !manager->Exists(target.c_str())) {
             std::printf("missing %s\n", url.c_str());
         }
-        // A file URL of a folder is listed under the explorer's own URL of it, as the selection window
-        // lists it (its tree path).
-        std::u16string listed = target;
-        if (PKRGetSourceKind(target.c_str()) == PKRSourceKindFile && PKRUrlEndsWithSlash(target.c_str())) {
-            std::u16string path;
-            std::u16string explorerUrl;
-            if (PKRUrlToPath(path, target.c_str()) &&
-                manager->PathToExplorerUrl(&explorerUrl, path.c_str()) &&
-                PKRUrlEndsWithSlash(explorerUrl.c_str())) {
-                listed = explorerUrl;
-            }
-        }
         std::list<std::u16string> children;
-        if (!listed.empty() && PKRUrlEndsWithSlash(listed.c_str())) {
+        if (!target.empty() && PKRUrlEndsWithSlash(target.c_str())) {
             // Each folder is read before the one below it can be found in the tree.
-            for (const std::u16string& folder : ChainOf(listed)) {
+            for (const std::u16string& folder : ChainOf(target)) {
                 if (!manager->GetChildren(&children, folder.c_str(), false)) {
                     std::printf("no node %s\n", Os::Utf16ToUtf8(folder).c_str());
                     status = 2;
@@ -313,7 +301,7 @@ int main(int argc, char** argv) {
                 }
             }
             if (status == 0) {
-                manager->GetChildren(&children, listed.c_str(), false);
+                manager->GetChildren(&children, target.c_str(), false);
             }
         }
         for (const std::u16string& child : status == 0 ? children : std::list<std::u16string>()) {
@@ -338,7 +326,7 @@ int main(int argc, char** argv) {
             reports.done.wait_for(guard, std::chrono::seconds(60), [&] { return reports.finished; });
         }
         if (watchSeconds > 0) {
-            manager->SetCurrentUrl(listed.c_str(), false);
+            manager->SetCurrentUrl(target.c_str(), false);
             std::unique_lock<std::mutex> guard(printer.lock);
             printer.done.wait_for(guard, std::chrono::seconds(watchSeconds), [] { return false; });
         }

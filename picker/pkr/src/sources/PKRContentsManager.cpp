@@ -253,8 +253,7 @@ bool PKRContentsManager::GetLastTreePath(std::u16string* out) {
         return true;
     }
     // The explorer's folders may have gone since the path was set: the nearest one left is taken.
-    // (The explorer's folders are "expl" URLs of the shell's namespace; without the shell they are
-    // "file" URLs.)
+    // (Until the shell's namespace comes, the explorer's folders are "file" URLs.)
     const int kind = PKRGetSourceKind(lastTreePath_.c_str());
     if (kind == PKRSourceKindExplorer || kind == PKRSourceKindFile) {
         while (!Exists(lastTreePath_.c_str())) {
@@ -512,8 +511,8 @@ bool PKRContentsManager::BuildTree() {
     };
     if ((mask & Explorer) != 0) {
         attach(u"expl:///");
-        // "file" folders (an explorer without the shell's namespace lists its drives as those) are read
-        // by the same builder (no top node of their own).
+        // The explorer's folders are "file" URLs below its root until the shell's namespace comes; they
+        // are read by the same builder (no top node of their own).
         builders_->Register(u"file:///", shared);
     }
     if ((mask & (MediaServer | MediaServerThroughWorker)) != 0) {
