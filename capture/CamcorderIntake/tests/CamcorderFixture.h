@@ -41,6 +41,7 @@ template <class Condition> bool Eventually(Condition done) {
 struct Seen {
     int32_t kind;
     int32_t error;
+    uint32_t elapsed = 0; // kind 19
 };
 
 // Keeps the kind and error of every result, in order.
@@ -53,7 +54,8 @@ public:
             return;
         }
         std::lock_guard hold(m_lock);
-        m_seen.push_back({result->GetKind(), static_cast<int32_t>(result->GetError())});
+        m_seen.push_back({result->GetKind(), static_cast<int32_t>(result->GetError()),
+                          result->GetKind() == 19 ? result->GetElapsed() : 0});
         m_changed.notify_all();
     }
     std::vector<Seen> All() const {
@@ -79,11 +81,17 @@ public:
     }
     // Waits until `count` results of `kind` came.
     bool WaitFor(int32_t kind, size_t count = 1) const {
+        return WaitUntil([&](const Seen& seen) { return seen.kind == kind; }, count);
+    }
+    // Waits until `count` results that `match` came, at most `patience`.
+    template <class Match>
+    bool WaitUntil(Match match, size_t count = 1,
+                   std::chrono::steady_clock::duration patience = kPatience) const {
         std::unique_lock hold(m_lock);
-        return m_changed.wait_for(hold, kPatience, [&] {
+        return m_changed.wait_for(hold, patience, [&] {
             size_t found = 0;
             for (const Seen& seen : m_seen) {
-                found += seen.kind == kind ? 1 : 0;
+                found += match(seen) ? 1 : 0;
             }
             return found >= count;
         });
