@@ -14,6 +14,7 @@
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/LString.h"
 #include "Utility/LCamcorderIntakeSetting.h"
+#include "Utility/LDirectMpegCaptureSetting.h"
 #include "Utility/LVideoSource.h"
 #include "Utility/LVideoTime.h"
 #include "os/ChildProgram.h"
@@ -375,6 +376,76 @@ TEST_F(CaptureTest, TheHdvPreviewDecodesFastestWhileCapturing) {
     EXPECT_EQ(hdv, (std::vector<std::string>{"SetVideoDecodeProperty 7 1", "SetVideoDecodeProperty 1 1",
                                              "SetVideoDecodeProperty 3 1"}));
     LCamcorderIntakeSetting::SetHdvDecodeQuality(LCamcorderIntakeSetting::HDV_DECODE_QUALITY_1);
+}
+
+} // namespace
+} // namespace Velmora::CamcorderTest
+
+namespace Velmora::CamcorderTest {
+namespace {
+
+// The receive's split set-up follows the capture options at each start: option bit 2 makes a DV
+// split base of 40 (a MICROMV one stays 47), bit 0 splits at recording-date changes too (0x80030000
+// after 0x80010000); off NTFS the base gets 0x10 and the files split at 4 GiB.
+TEST_F(CaptureTest, TheSplitSetUpFollowsTheOptionsAtEachStart) {
+    struct Case {
+        Persona persona;
+        uint32_t options;
+        std::vector<std::string> conditions;
+    };
+    const Case cases[] = {
+        {Persona::Dv, 0, {"SetSplitCondition 63", "SetSplitCondition 2147549184"}},
+        {Persona::Dv, 1, {"SetSplitCondition 63", "SetSplitCondition 2147680256"}},
+        {Persona::Dv, 4, {"SetSplitCondition 56", "SetSplitCondition 2147549184"}},
+        {Persona::Dv, 5, {"SetSplitCondition 56", "SetSplitCondition 2147680256"}},
+        {Persona::MicroMv, 4, {"SetSplitCondition 63", "SetSplitCondition 2147549184"}},
+        {Persona::MicroMv, 5, {"SetSplitCondition 63", "SetSplitCondition 2147680256"}},
+    };
+    for (Persona persona : {Persona::Dv, Persona::MicroMv}) {
+        std::filesystem::remove(LogPath());
+        Use(SimCamUnit(persona).Recording(30));
+        ILVideoDeviceManager& manager = Manager();
+        ASSERT_TRUE(manager.InitializeDevice());
+        manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
+        size_t seen = 0;
+        for (const Case& c : cases) {
+            if (c.persona != persona) {
+                continue;
+            }
+            SCOPED_TRACE("options " + std::to_string(c.options));
+            manager.SetCaptureOptions(c.options);
+            ASSERT_TRUE(manager.StartManualCapture());
+            manager.StopCapture();
+            const std::vector<std::string> all = Calls("SetSplitCondition");
+            ASSERT_EQ(all.size(), seen + 2);
+            EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<ptrdiff_t>(seen), all.end()),
+                      c.conditions);
+            EXPECT_EQ(Calls("SetSplitFileSize").back(), "SetSplitFileSize 4294967296");
+            seen = all.size();
+        }
+        manager.TerminateDevice();
+    }
+}
+
+// The MICROMV preview decodes at value 3 (mode 1), or 7 (mode 0) when captures in edit mode go
+// straight to MPEG.
+TEST_F(CaptureTest, TheMicroMvPreviewDecodeValueFollowsTheEditModeSetting) {
+    for (const bool mpeg : {false, true}) {
+        SCOPED_TRACE(mpeg ? "MPEG in edit mode" : "DV in edit mode");
+        if (mpeg) {
+            LDirectMpegCaptureSetting::UseMpegCaptureWhenEditMode();
+        } else {
+            LDirectMpegCaptureSetting::UseDvCaptureWhenEditMode();
+        }
+        std::filesystem::remove(LogPath());
+        Use(SimCamUnit(Persona::MicroMv).Recording(3));
+        ILVideoDeviceManager& manager = Manager();
+        ASSERT_TRUE(manager.InitializeDevice());
+        EXPECT_EQ(Calls("SetVideoDecodeProperty"),
+                  std::vector<std::string>{mpeg ? "SetVideoDecodeProperty 7" : "SetVideoDecodeProperty 3"});
+        manager.TerminateDevice();
+    }
+    LDirectMpegCaptureSetting::UseDvCaptureWhenEditMode();
 }
 
 } // namespace
