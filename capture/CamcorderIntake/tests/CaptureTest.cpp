@@ -17,6 +17,7 @@
 #include "Utility/LDirectMpegCaptureSetting.h"
 #include "Utility/LVideoSource.h"
 #include "Utility/LVideoTime.h"
+#include "OsDoubles/TestDiskSpace.h"
 #include "os/ChildProgram.h"
 #include "os/Path.h"
 
@@ -384,23 +385,37 @@ TEST_F(CaptureTest, TheHdvPreviewDecodesFastestWhileCapturing) {
 namespace Velmora::CamcorderTest {
 namespace {
 
-// The receive's split set-up follows the capture options at each start: option bit 2 makes a DV
-// split base of 40 (a MICROMV one stays 47), bit 0 splits at recording-date changes too (0x80030000
-// after 0x80010000); off NTFS the base gets 0x10 and the files split at 4 GiB.
-TEST_F(CaptureTest, TheSplitSetUpFollowsTheOptionsAtEachStart) {
+// Every folder lies on NTFS while this is installed.
+class NtfsCaptureVolume final : public Os::VolumeInfoProbe {
+public:
+    int Query(const std::u16string&, Os::VolumeInfo& volume) override {
+        volume.fileSystemName = u"NTFS";
+        return 0;
+    }
+};
+
+// The receive's split set-up follows the capture options and the folder's volume at each start:
+// option bit 2 makes a DV split base of 40 (a MICROMV one stays 47), bit 0 splits at recording-date
+// changes too (0x80030000 after 0x80010000); off NTFS the base gets 0x10 and the files split at
+// 4 GiB, on NTFS every bit of the split size is set.
+TEST_F(CaptureTest, TheSplitSetUpFollowsTheOptionsAndTheVolumeAtEachStart) {
     struct Case {
         Persona persona;
         uint32_t options;
+        bool ntfs;
         std::vector<std::string> conditions;
     };
     const Case cases[] = {
-        {Persona::Dv, 0, {"SetSplitCondition 63", "SetSplitCondition 2147549184"}},
-        {Persona::Dv, 1, {"SetSplitCondition 63", "SetSplitCondition 2147680256"}},
-        {Persona::Dv, 4, {"SetSplitCondition 56", "SetSplitCondition 2147549184"}},
-        {Persona::Dv, 5, {"SetSplitCondition 56", "SetSplitCondition 2147680256"}},
-        {Persona::MicroMv, 4, {"SetSplitCondition 63", "SetSplitCondition 2147549184"}},
-        {Persona::MicroMv, 5, {"SetSplitCondition 63", "SetSplitCondition 2147680256"}},
+        {Persona::Dv, 0, false, {"SetSplitCondition 63", "SetSplitCondition 2147549184"}},
+        {Persona::Dv, 1, false, {"SetSplitCondition 63", "SetSplitCondition 2147680256"}},
+        {Persona::Dv, 4, false, {"SetSplitCondition 56", "SetSplitCondition 2147549184"}},
+        {Persona::Dv, 5, false, {"SetSplitCondition 56", "SetSplitCondition 2147680256"}},
+        {Persona::Dv, 4, true, {"SetSplitCondition 40", "SetSplitCondition 2147549184"}},
+        {Persona::Dv, 1, true, {"SetSplitCondition 47", "SetSplitCondition 2147680256"}},
+        {Persona::MicroMv, 4, false, {"SetSplitCondition 63", "SetSplitCondition 2147549184"}},
+        {Persona::MicroMv, 5, true, {"SetSplitCondition 47", "SetSplitCondition 2147680256"}},
     };
+    NtfsCaptureVolume ntfs;
     for (Persona persona : {Persona::Dv, Persona::MicroMv}) {
         std::filesystem::remove(LogPath());
         Use(SimCamUnit(persona).Recording(30));
@@ -412,15 +427,19 @@ TEST_F(CaptureTest, TheSplitSetUpFollowsTheOptionsAtEachStart) {
             if (c.persona != persona) {
                 continue;
             }
-            SCOPED_TRACE("options " + std::to_string(c.options));
+            SCOPED_TRACE("options " + std::to_string(c.options) + (c.ntfs ? " on NTFS" : ""));
             manager.SetCaptureOptions(c.options);
-            ASSERT_TRUE(manager.StartManualCapture());
+            Os::SetTestVolumeInfoProbe(c.ntfs ? &ntfs : nullptr);
+            const bool started = manager.StartManualCapture();
+            Os::SetTestVolumeInfoProbe(nullptr);
+            ASSERT_TRUE(started);
             manager.StopCapture();
             const std::vector<std::string> all = Calls("SetSplitCondition");
             ASSERT_EQ(all.size(), seen + 2);
             EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<ptrdiff_t>(seen), all.end()),
                       c.conditions);
-            EXPECT_EQ(Calls("SetSplitFileSize").back(), "SetSplitFileSize 4294967296");
+            EXPECT_EQ(Calls("SetSplitFileSize").back(),
+                      c.ntfs ? "SetSplitFileSize 18446744073709551615" : "SetSplitFileSize 4294967296");
             seen = all.size();
         }
         manager.TerminateDevice();
