@@ -4,6 +4,7 @@
 
 #include "CamcorderIntake/LCamcorderIntakeResult.h"
 #include "CamcorderIntake/VideoDeviceManagerFactory.h"
+#include "OsDoubles/TestClock.h"
 #include "QelThread/QelObserver.h"
 #include "SimCamScript/SimCamUnit.h"
 
@@ -102,6 +103,29 @@ private:
     mutable std::condition_variable m_changed;
     std::vector<Seen> m_seen;
 };
+
+// A test's clock stands in for the kernel's while this lives.
+class ClockInstalled {
+public:
+    explicit ClockInstalled(Os::TestClock& clock) { Os::SetTestClock(&clock); }
+    ~ClockInstalled() { Os::SetTestClock(nullptr); }
+    ClockInstalled(const ClockInstalled&) = delete;
+    ClockInstalled& operator=(const ClockInstalled&) = delete;
+};
+
+// Moves `clock` on by `step` ms at a time until a result that `match` came (each wait that counts on
+// the clock ends as it passes the wait's time); false after `moves` moves.
+template <class Match>
+bool AdvanceUntil(Os::SteppedTestClock& clock, const Recorder& recorder, Match match, uint64_t step = 1000,
+                  int moves = 100) {
+    for (int move = 0; move < moves; ++move) {
+        clock.Advance(step);
+        if (recorder.WaitUntil(match, 1, std::chrono::milliseconds(100))) {
+            return true;
+        }
+    }
+    return false;
+}
 
 class CamcorderFixture : public ::testing::Test {
 protected:

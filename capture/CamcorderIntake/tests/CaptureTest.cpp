@@ -207,6 +207,7 @@ TEST_F(CaptureTest, AManualDvCaptureFromAStoppedTape) {
     const std::string path =
         Os::ToNativePath(keeper.movies.front().GetSourceFile().GetPathName().GetString());
     EXPECT_NE(path.find("001-Capture"), std::string::npos) << path;
+    EXPECT_EQ(Os::ToNativePath(keeper.opened.front()), path) << "kind 15 names the file";
     const std::string probed = Probe(path, "stream=codec_name,width,height");
     EXPECT_NE(probed.find("codec_name=dvvideo"), std::string::npos) << probed;
     EXPECT_NE(probed.find("width=720"), std::string::npos) << probed;
@@ -242,6 +243,28 @@ TEST_F(CaptureTest, ADvScanTotalsTheRecordingsWithAnAllowanceEach) {
     EXPECT_EQ(keeper.scannedCount.load(), 2);
     EXPECT_EQ(total - 2 * 334, keeper.scannedSum.load()) << "the recordings and one 334 ms allowance each";
     EXPECT_FALSE(manager.StartBatchCapture(0));
+}
+
+// The cassette memory lists the recordings dated 10:00, 11:00 and 09:00 in tape order: the capture
+// length counts the first two, while the list keeps all three.
+TEST_F(CaptureTest, AMicroMvScanCountsTheRecordingsUntilADateGoesBack) {
+    Use(SimCamUnit(Persona::MicroMv)
+            .Recording(2, "2026-05-01 10:00:00")
+            .Blank(1)
+            .Recording(3, "2026-05-01 11:00:00")
+            .Recording(4, "2026-05-01 09:00:00"));
+    Keeper keeper;
+    ILVideoDeviceManager& manager = Manager();
+    Kept kept(manager, keeper);
+    ASSERT_TRUE(manager.InitializeDevice());
+    manager.SetCaptureOptions(2);
+    ASSERT_TRUE(manager.StartTapeScan());
+    ASSERT_TRUE(m_recorder.WaitFor(13));
+    ASSERT_EQ(keeper.scannedCount.load(), 3);
+    // Each listed duration is the recording's frames: about 2000, 3000 and 4000 ms.
+    const int32_t total = manager.GetScannedDuration();
+    EXPECT_NEAR(total, 5000, 2 * 34);
+    EXPECT_NEAR(keeper.scannedSum.load() - total, 4000, 34) << "the 09:00 recording is listed, not counted";
 }
 
 TEST_F(CaptureTest, AbortingAScanOfASilentUnitReturns) {
@@ -302,13 +325,16 @@ TEST_F(CaptureTest, AnAutomaticCaptureWhoseTapeNeverPlaysEndsAsNotStarted) {
     ILVideoDeviceManager& manager = Manager();
     ASSERT_TRUE(manager.InitializeDevice());
     manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
+    Os::SteppedTestClock clock;
+    ClockInstalled installed(clock);
     ASSERT_TRUE(manager.StartAutoCapture());
-    // Ten seconds for the play that never comes, up to ten for the stop that is never answered.
-    ASSERT_TRUE(m_recorder.WaitFor(18) || m_recorder.WaitFor(18));
+    // Ten seconds for the play that never comes, ten more for the stops that are never answered.
+    ASSERT_TRUE(AdvanceUntil(clock, m_recorder, [](const Seen& seen) { return seen.kind == 18; }));
     for (const Seen& s : m_recorder.All()) {
         if (s.kind == 18) {
             EXPECT_EQ(s.error, 411008);
         }
+        EXPECT_NE(s.kind, 19) << "no scanned total, no progress";
     }
 }
 

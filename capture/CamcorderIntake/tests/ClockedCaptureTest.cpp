@@ -49,15 +49,6 @@ private:
     std::atomic<int> m_looks{0};
 };
 
-// The clock stands in for the kernel's while this lives.
-class ClockInstalled {
-public:
-    explicit ClockInstalled(Os::TestClock& clock) { Os::SetTestClock(&clock); }
-    ~ClockInstalled() { Os::SetTestClock(nullptr); }
-    ClockInstalled(const ClockInstalled&) = delete;
-    ClockInstalled& operator=(const ClockInstalled&) = delete;
-};
-
 // Keeps the elapsed times a progress timer reports.
 class ElapsedLog final : public QelObserver {
 public:
@@ -141,13 +132,8 @@ TEST_F(ClockedCaptureTest, MaxRecordingTimeEndsAnAutomaticCaptureFiveMinutesLate
     ClockInstalled installed(clock);
     ASSERT_TRUE(manager.StartAutoCapture());
     // The capture rewinds first and waits up to 3 s for a rewinding state the unit skips.
-    bool opened = false;
-    for (int step = 0; step < 20 && !opened; ++step) {
-        clock.Advance(1000);
-        opened = m_recorder.WaitUntil([](const Seen& seen) { return seen.kind == 15; }, 1,
-                                      std::chrono::milliseconds(500));
-    }
-    ASSERT_TRUE(opened) << KindsText();
+    ASSERT_TRUE(AdvanceUntil(clock, m_recorder, [](const Seen& seen) { return seen.kind == 15; }))
+        << KindsText();
     // Moves the clock on by `step` until the next progress report comes (a move while the timer
     // reports counts only with the next one); the report's elapsed time.
     auto report = [&](uint64_t step) {
