@@ -24,12 +24,24 @@
 #include <deque>
 #include <optional>
 #include <regex>
+#include <sstream>
+#include <utility>
 
 namespace Velmora::CamcorderTest {
 namespace {
 
 class CaptureTest : public CamcorderFixture {
 protected:
+    // Opens the unit with this test's capture folder and scans its tape from the start; false when
+    // the scan did not end.
+    bool OpenAndScan(ILVideoDeviceManager& manager) {
+        if (!manager.InitializeDevice()) {
+            return false;
+        }
+        manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
+        manager.SetCaptureOptions(2);
+        return manager.StartTapeScan() && m_recorder.WaitFor(13);
+    }
     // The unit's call log, for a failure's message.
     std::string LogText() const {
         std::ifstream log(LogPath());
@@ -344,11 +356,7 @@ TEST_F(CaptureTest, ABatchCapturesEachPieceAndThenReportsTheQueueEmpty) {
     Keeper keeper;
     ILVideoDeviceManager& manager = Manager();
     Kept kept(manager, keeper);
-    ASSERT_TRUE(manager.InitializeDevice());
-    manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
-    manager.SetCaptureOptions(2);
-    ASSERT_TRUE(manager.StartTapeScan());
-    ASSERT_TRUE(m_recorder.WaitFor(13));
+    ASSERT_TRUE(OpenAndScan(manager));
     ASSERT_TRUE(manager.StartBatchCapture(900));
     EXPECT_EQ(manager.ContinueBatchCapture(), 0);
     ASSERT_TRUE(m_recorder.WaitFor(15));
@@ -371,6 +379,55 @@ TEST_F(CaptureTest, ABatchCapturesEachPieceAndThenReportsTheQueueEmpty) {
         kinds += std::to_string(k) + " ";
     }
     EXPECT_EQ(keeper.movies.size(), 2u) << kinds;
+}
+
+// The tape positions of a batch item's call in the unit's log ("AddBatchCaptureItem START END ...").
+std::pair<uint32_t, uint32_t> ItemSpan(const std::string& call) {
+    std::istringstream words(call);
+    std::string name;
+    uint64_t start = 0;
+    uint64_t end = 0;
+    words >> name >> start >> end;
+    return {static_cast<uint32_t>(start), static_cast<uint32_t>(end)};
+}
+
+// With pieces of one second (29 frames, 290 track numbers at standard play) a recording of two
+// seconds (about 600) becomes three pieces: the recording's start and end carry bit 31, each piece
+// goes on where the one before ended, and the queue's last piece ends at 0xF3000000.
+TEST_F(CaptureTest, ARecordingOfMoreThanTwoPiecesIsCapturedInThree) {
+    LVideoTime::SetVideoSystem(VS_NTSC);
+    Use(SimCamUnit(Persona::Dv).Mode(3).Recording(2));
+    Keeper keeper;
+    ILVideoDeviceManager& manager = Manager();
+    Kept kept(manager, keeper);
+    ASSERT_TRUE(OpenAndScan(manager));
+    ASSERT_TRUE(manager.StartBatchCapture(1));
+    for (size_t piece = 1; piece <= 3; ++piece) {
+        EXPECT_EQ(manager.ContinueBatchCapture(), 0) << "piece " << piece;
+        ASSERT_TRUE(m_recorder.WaitFor(17, piece)) << LogText();
+    }
+    EXPECT_EQ(manager.ContinueBatchCapture(), 2);
+    const std::vector<std::string> items = Calls("AddBatchCaptureItem");
+    ASSERT_EQ(items.size(), 3u) << LogText();
+    const auto [start0, end0] = ItemSpan(items[0]);
+    const auto [start1, end1] = ItemSpan(items[1]);
+    const auto [start2, end2] = ItemSpan(items[2]);
+    EXPECT_EQ(start0, 0x80000000u) << "the recording's first piece, from the start of the tape";
+    EXPECT_EQ(start1, end0);
+    EXPECT_EQ(start2, end1);
+    EXPECT_NEAR(static_cast<double>(end0), (end1 - end0), 10) << "pieces of a third each";
+    EXPECT_GT(end0, 190u);
+    EXPECT_LE(end0, 290u);
+    EXPECT_EQ(end2, 0xF3000000u);
+    for (const Seen& s : m_recorder.All()) {
+        if (s.kind == 17) {
+            EXPECT_EQ(s.error, 0);
+        }
+    }
+    ASSERT_TRUE(Eventually([&] {
+        std::lock_guard hold(keeper.m_lock);
+        return keeper.movies.size() == 3;
+    })) << "a file per piece";
 }
 
 } // namespace

@@ -543,9 +543,10 @@ TEST_F(SimCamTest, BatchCaptureTakesEachItemIntoItsOwnFile) {
         ASSERT_EQ(receive->SetFileName(u"item%d", 1), S_OK);
         ASSERT_EQ(receive->SetFolder(Os::FromNativePath(m_folder.string()).c_str()), S_OK);
         ASSERT_EQ(receive->CreateAdvancedReceive(), S_OK);
-        EXPECT_EQ(receive->AddBatchCaptureItem(20, 10, nullptr, 0), E_INVALIDARG);
-        ASSERT_EQ(receive->AddBatchCaptureItem(90, 105, nullptr, 0), S_OK);
-        ASSERT_EQ(receive->AddBatchCaptureItem(15, 30, nullptr, 0), S_OK);
+        // Positions in track numbers, ten a frame on NTSC.
+        EXPECT_EQ(receive->AddBatchCaptureItem(200, 100, nullptr, 0), E_INVALIDARG);
+        ASSERT_EQ(receive->AddBatchCaptureItem(900, 1050, nullptr, 0), S_OK);
+        ASSERT_EQ(receive->AddBatchCaptureItem(150, 300, nullptr, 0), S_OK);
         ASSERT_EQ(receive->BatchCaptureStart(), S_OK);
         const auto count = [](uint32_t code) {
             return std::count_if(g_noted.begin(), g_noted.end(),
