@@ -12,6 +12,7 @@
 #include "Shell/ShellExport.h"
 #include "UiRuntime/Handles.h"
 #include "os/GlobalMemory.h"
+#include "os/Win32Find.h"
 #include "os/Win32Handles.h"
 #include "os/Win32Records.h"
 #include "os/Win32Types.h"
@@ -393,7 +394,7 @@ SHELL_API HICON ShellDrawItemIcon(int index, int size);
 SHELL_API HRESULT SHGetDesktopFolder(IShellFolder** folder);
 
 // ---- File information ----
-enum : DWORD { FILE_ATTRIBUTE_DIRECTORY = 0x10 }; // the one file attribute SHGFI_USEFILEATTRIBUTES reads
+// FILE_ATTRIBUTE_DIRECTORY (os/Win32Find.h) is the one file attribute SHGFI_USEFILEATTRIBUTES reads.
 struct SHFILEINFOW {
     HICON hIcon; // SHGFI_ICON: a new icon the caller destroys
     int iIcon;
