@@ -27,9 +27,10 @@ using SimCamScript::SimCamUnit;
 
 constexpr auto kPatience = std::chrono::seconds(20);
 
-// Waits until `done` holds; false after a generous time.
-template <class Condition> bool Eventually(Condition done) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+// Waits until `done` holds; false after `patience` (a generous time unless told).
+template <class Condition>
+bool Eventually(Condition done, std::chrono::steady_clock::duration patience = kPatience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;

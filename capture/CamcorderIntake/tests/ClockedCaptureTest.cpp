@@ -297,6 +297,35 @@ TEST(CamcorderScanParts, ADvScanAbortWaitsFifteenSecondsForASilentCamcorder) {
     EXPECT_EQ(cassette.m_scanBits.back(), 5u);
 }
 
+// Through the manager: the abort of a DV scan whose camcorder never answers returns after 15 s on
+// the clock, and the next scan may start.
+TEST_F(ClockedCaptureTest, AbortingTheScanOfASilentDvUnitReturnsAfterFifteenSeconds) {
+    Use(SimCamUnit(Persona::Dv).Mode(3).SilentScan().Recording(600));
+    ILVideoDeviceManager& manager = Manager();
+    ASSERT_TRUE(manager.InitializeDevice());
+    ASSERT_TRUE(manager.StartTapeScan());
+    Os::SteppedTestClock clock;
+    ClockInstalled installed(clock);
+    std::atomic<bool> returned{false};
+    std::thread aborting([&] {
+        manager.AbortTapeScan();
+        returned = true;
+    });
+    ASSERT_TRUE(Eventually([&] { return !Calls("ScanAbort").empty(); }));
+    int seconds = 0;
+    while (!returned.load() && seconds < 40) {
+        clock.Advance(1000);
+        ++seconds;
+        Eventually([&] { return returned.load(); }, std::chrono::milliseconds(100));
+    }
+    aborting.join();
+    EXPECT_TRUE(returned.load());
+    EXPECT_GE(seconds, 15);
+    EXPECT_LE(seconds, 17) << "the wait took its due time once ScanAbort answered";
+    EXPECT_EQ(Count([](const Seen& seen) { return seen.kind == 13 || seen.kind == 14; }), 0u);
+    EXPECT_TRUE(manager.StartTapeScan()) << "the scan part is idle again";
+}
+
 TEST(CamcorderScanParts, ADvScanAbortEndsWhenTheScanEnds) {
     ScriptedCassette cassette;
     DvVideoDeviceTapeScan scan(cassette);

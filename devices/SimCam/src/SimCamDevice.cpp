@@ -681,6 +681,9 @@ private:
         const uint32_t why = m_scanWhy;
         guard.unlock();
         Transport(3);
+        if (m_tape.Scenario().silentScan) {
+            return;
+        }
         if (stopped) {
             m_events.Queue(CAPTURE_EVENT_SCAN_EMPTY, why);
             return;

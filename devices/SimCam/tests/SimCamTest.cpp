@@ -226,6 +226,7 @@ TEST_F(SimCamTest, ScriptedUnitIsTheScenarioItDescribes) {
                                    .Mode(3)
                                    .WithCassette(SimCamScript::Cassette::Cleaning)
                                    .Log(m_folder / "calls.txt")
+                                   .SilentScan()
                                    .Recording(4, "2009-07-14 10:20:30", "01:02:03:04")
                                    .Blank(2)
                                    .Event(250, CAPTURE_PLUGIN_REMOVAL, 0, true)
@@ -238,6 +239,7 @@ TEST_F(SimCamTest, ScriptedUnitIsTheScenarioItDescribes) {
         EXPECT_EQ(scenario->mode, 3);
         EXPECT_EQ(scenario->cassette, SimCamCassette::Cleaning);
         EXPECT_EQ(scenario->logPath, (m_folder / "calls.txt").string());
+        EXPECT_TRUE(scenario->silentScan);
         ASSERT_EQ(scenario->tape.size(), 2u);
         EXPECT_FALSE(scenario->tape[0].blank);
         EXPECT_EQ(scenario->tape[0].seconds, 4);
