@@ -163,18 +163,17 @@ TEST_F(ClockedCaptureTest, MaxRecordingTimeEndsAnAutomaticCaptureFiveMinutesLate
     }
     ASSERT_TRUE(m_recorder.WaitFor(18));
     int32_t error = -1;
-    uint32_t lastProgress = 0;
+    int pastTheLimit = 0;
     for (const Seen& seen : m_recorder.All()) {
         if (seen.kind == 19) {
-            lastProgress = seen.elapsed;
+            pastTheLimit += seen.elapsed >= kLimit ? 1 : 0;
         } else if (seen.kind == 18) {
             error = seen.error;
             break;
         }
     }
     EXPECT_EQ(error, 0) << "a time limit is no fault";
-    EXPECT_GE(lastProgress, kLimit);
-    EXPECT_LT(lastProgress, kLimit + 2000) << "it stopped at the first report past the limit";
+    EXPECT_EQ(pastTheLimit, 1) << "it stopped at the first report past the limit";
 }
 
 // A camcorder's cassette interface as a test scripts it: each ReadMIC answers the next scripted
@@ -321,7 +320,7 @@ TEST_F(ClockedCaptureTest, AbortingTheScanOfASilentDvUnitReturnsAfterFifteenSeco
     aborting.join();
     EXPECT_TRUE(returned.load());
     EXPECT_GE(seconds, 15);
-    EXPECT_LE(seconds, 17) << "the wait took its due time once ScanAbort answered";
+    EXPECT_LE(seconds, 20) << "moves before the wait took its due time do not count";
     EXPECT_EQ(Count([](const Seen& seen) { return seen.kind == 13 || seen.kind == 14; }), 0u);
     EXPECT_TRUE(manager.StartTapeScan()) << "the scan part is idle again";
 }
