@@ -3,6 +3,7 @@
 
 #include "DeviceEvents.h"
 #include "DvReceive.h"
+#include "PreviewPicture.h"
 #include "TapeUnit.h"
 #include "TsReceive.h"
 
@@ -415,17 +416,27 @@ public:
     }
 
     // IBasicPreview
-    HRESULT SetOwner(HWND /*window*/) override {
+    HRESULT SetOwner(HWND window) override {
         Log("SetOwner");
+        m_preview.SetOwner(window);
         return S_OK;
     }
     HRESULT SetRect(const RECT* rect) override {
         Log("SetRect");
-        return rect != nullptr ? S_OK : E_POINTER;
+        if (rect == nullptr) {
+            return E_POINTER;
+        }
+        m_preview.SetRect(*rect);
+        return S_OK;
     }
+    // 2 shows the preview, 3 hides it.
     HRESULT SetVisible(LONG how) override {
         Log("SetVisible " + std::to_string(how));
-        return how == 2 || how == 3 ? S_OK : E_INVALIDARG;
+        if (how != 2 && how != 3) {
+            return E_INVALIDARG;
+        }
+        m_preview.SetVisible(how == 2);
+        return S_OK;
     }
     HRESULT SetVolume(ULONG volume) override {
         Log("SetVolume " + std::to_string(volume));
@@ -725,6 +736,7 @@ private:
     }
 
     TapeUnit m_tape;
+    PreviewPicture m_preview{m_tape};
     DeviceEvents m_events;
     DvReceive m_receive;
     TsReceive m_tsReceive;
