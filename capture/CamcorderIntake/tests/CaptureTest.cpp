@@ -257,6 +257,21 @@ TEST_F(CaptureTest, ADvScanTotalsTheRecordingsWithAnAllowanceEach) {
     EXPECT_FALSE(manager.StartBatchCapture(0));
 }
 
+// A scan that finds no recording leaves an empty list, and nothing to capture piece by piece.
+TEST_F(CaptureTest, AScanOfABlankTapeLeavesNothingToBatch) {
+    Use(SimCamUnit(Persona::Dv).Mode(3).Blank(2));
+    Keeper keeper;
+    ILVideoDeviceManager& manager = Manager();
+    Kept kept(manager, keeper);
+    ASSERT_TRUE(manager.InitializeDevice());
+    ASSERT_TRUE(manager.StartTapeScan());
+    ASSERT_TRUE(m_recorder.WaitFor(13));
+    EXPECT_EQ(keeper.scannedCount.load(), 0);
+    EXPECT_EQ(manager.GetScannedDuration(), 0);
+    EXPECT_FALSE(manager.StartBatchCapture(900)) << "an empty list";
+    EXPECT_TRUE(Calls("BatchCaptureStart").empty());
+}
+
 // The cassette memory lists the recordings dated 10:00, 11:00 and 09:00 in tape order: the capture
 // length counts the first two, while the list keeps all three.
 TEST_F(CaptureTest, AMicroMvScanCountsTheRecordingsUntilADateGoesBack) {
