@@ -156,29 +156,43 @@ public:
         return ZidErrorNoDisc;
     }
 
+    // Any drive's file: the drive set or not, so disc kinds can be told before a drive is opened.
     int32_t FileExists(const char16_t* path) override {
-        if (path == nullptr || letter_ == 0) {
+        std::u16string wide(path ? path : u"");
+        if (wide.size() < 3 || wide[1] != u':') {
             return ZidErrorBadArgument;
         }
-        std::u16string wide(path);
-        if (wide.size() < 3 || (wide[0] & ~0x20) != letter_ || wide[1] != u':') {
-            return ZidErrorBadArgument;
+        const char16_t letter = static_cast<char16_t>(wide[0] & ~0x20);
+        for (const Os::DriveEntry& drive : Os::GetDrives()) {
+            if (drive.letter != letter) {
+                continue;
+            }
+            if (!drive.mountPoint.empty()) {
+                std::string native;
+                struct stat info {};
+                return ZidNativePath(path, native) && stat(native.c_str(), &info) == 0 ? ZidOk : ZidErrorFailed;
+            }
+            if (drive.devicePath.empty()) {
+                return ZidErrorNoDisc;
+            }
+            // An image or a device: its UDF file system, names in upper case.
+            std::string inside = Os::Utf16ToUtf8(wide.substr(2));
+            std::replace(inside.begin(), inside.end(), '\\', '/');
+            std::transform(inside.begin(), inside.end(), inside.begin(),
+                           [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+            const bool ours = letter == letter_ && OpenDisc();
+            dvd_reader_t* dvd = ours ? dvd_ : DVDOpen(Os::Utf16ToUtf8(drive.devicePath).c_str());
+            if (dvd == nullptr) {
+                return ZidErrorNoDisc;
+            }
+            uint32_t size = 0;
+            const bool found = UDFFindFile(dvd, inside.data(), &size) != 0;
+            if (!ours) {
+                DVDClose(dvd);
+            }
+            return found ? ZidOk : ZidErrorFailed;
         }
-        if (folderMounted_) {
-            std::string native;
-            struct stat info {};
-            return ZidNativePath(path, native) && stat(native.c_str(), &info) == 0 ? ZidOk : ZidErrorFailed;
-        }
-        // An image or a device: its UDF file system, names in upper case.
-        if (!OpenDisc()) {
-            return ZidErrorNoDisc;
-        }
-        std::string inside = Os::Utf16ToUtf8(wide.substr(2));
-        std::replace(inside.begin(), inside.end(), '\\', '/');
-        std::transform(inside.begin(), inside.end(), inside.begin(),
-                       [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
-        uint32_t size = 0;
-        return UDFFindFile(dvd_, inside.data(), &size) != 0 ? ZidOk : ZidErrorFailed;
+        return ZidErrorNoDisc;
     }
 
     int32_t SetFolder(const char16_t* path) override {

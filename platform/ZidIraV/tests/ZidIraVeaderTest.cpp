@@ -165,7 +165,7 @@ TEST_F(ZidIraVTest, ProbesFilesOfTheDriveAndRefusesDrivesWithoutDisc) {
     ASSERT_EQ(reader->SetDrive(3), 0);
     EXPECT_EQ(reader->FileExists(u"D:\\VIDEO_TS\\VIDEO_TS.IFO"), 0);
     EXPECT_NE(reader->FileExists(u"D:\\VIDEO_RM\\VIDEO_RM.IFO"), 0);
-    EXPECT_NE(reader->FileExists(u"C:\\VIDEO_TS\\VIDEO_TS.IFO"), 0); // another drive's path
+    EXPECT_NE(reader->FileExists(u"C:\\VIDEO_TS\\VIDEO_TS.IFO"), 0); // another drive
     EXPECT_NE(reader->SetDrive(4), 0);                               // E: holds nothing
     EXPECT_NE(reader->SetDrive(5), 0);                               // no F:
     EXPECT_NE(reader->GetDvdInformation(), 0);
@@ -182,8 +182,10 @@ TEST_F(ZidIraVTest, ReadsTheDiscFromAnIsoImage) {
     ASSERT_TRUE(TestSupport::RunProgramLogged(
         {"genisoimage", "-quiet", "-dvd-video", "-o", image, SuiteDisc()}, out + "/iso.log"));
     drives[1] = Os::DriveEntry(u'D', u"", Os::DriveEntry::Kind::Optical, Os::Utf8ToUtf16(image));
-    ASSERT_EQ(reader->SetDrive(3), 0);
+    // Probed before the drive is set, and after.
     EXPECT_EQ(reader->FileExists(u"D:\\VIDEO_TS\\VIDEO_TS.IFO"), 0);
+    ASSERT_EQ(reader->SetDrive(3), 0);
+    EXPECT_EQ(reader->FileExists(u"d:\\video_ts\\video_ts.ifo"), 0);
     EXPECT_NE(reader->FileExists(u"D:\\DVD_RTAV\\VR_MANGR.IFO"), 0);
     OpenDisc();
     int32_t titles = 0;
