@@ -92,6 +92,12 @@ bool ZidIsScrambled(const uint8_t* block) {
     return hasHeader && (block[pes + 6] & 0x30) != 0;
 }
 
+// libdvdread's open of what exists (it keeps some of its memory when a path is missing).
+dvd_reader_t* ZidOpen(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? DVDOpen(path.c_str()) : nullptr;
+}
+
 struct ZidCellStream {
     dvd_file_t* file = nullptr;
     std::vector<std::pair<uint32_t, uint32_t>> ranges; // first sector, sector count
@@ -170,7 +176,8 @@ public:
             if (!drive.mountPoint.empty()) {
                 std::string native;
                 struct stat info {};
-                return ZidNativePath(path, native) && stat(native.c_str(), &info) == 0 ? ZidOk : ZidErrorFailed;
+                return ZidNativePath(path, native) && stat(native.c_str(), &info) == 0 ? ZidOk
+                                                                                       : ZidErrorFailed;
             }
             if (drive.devicePath.empty()) {
                 return ZidErrorNoDisc;
@@ -181,7 +188,7 @@ public:
             std::transform(inside.begin(), inside.end(), inside.begin(),
                            [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
             const bool ours = letter == letter_ && OpenDisc();
-            dvd_reader_t* dvd = ours ? dvd_ : DVDOpen(Os::Utf16ToUtf8(drive.devicePath).c_str());
+            dvd_reader_t* dvd = ours ? dvd_ : ZidOpen(Os::Utf16ToUtf8(drive.devicePath));
             if (dvd == nullptr) {
                 return ZidErrorNoDisc;
             }
@@ -530,7 +537,7 @@ private:
 
     bool OpenDisc() {
         if (dvd_ == nullptr && !discPath_.empty()) {
-            dvd_ = DVDOpen(discPath_.c_str());
+            dvd_ = ZidOpen(discPath_);
         }
         return dvd_ != nullptr;
     }
