@@ -4,15 +4,18 @@
 //
 //   picker_list [--drive L:=FOLDER[,fixed|removable|cdrom][,serial=HEX][,label=TEXT]]...
 //               [--content-type N] [--enable MASK] [--disable MASK] [--sources]
-//               [--props ID,...] [--copy DEST] [--watch SECONDS] [--thumbs] [--sort ID] [URL]
+//               [--props ID,...] [--copy DEST] [--watch SECONDS] [--thumbs] [--sort ID] [URL]...
 //
+// The URLs are handled in order in one run (--copy copies the last). A child of a source that answers
+// asynchronously (the DVD source) is each URL of the listing's closing notification 7. A list
+// property prints as its values joined by "|".
 // --thumbs and --sort ID list the URL through a view item list (folders and files, folders first when
 // sorted): --sort prints "sorted URL" of its items in ascending order of property ID, --thumbs makes
 // each item's thumbnail through the disk cache and prints "thumb URL WxH" or "thumb URL failed".
 // --enable and --disable change the source mask in the order given. --sources prints "mask 0x%08X" of
 // the mask, then after Start "source SCHEME" for every registered scheme.
-// Exit status: 0 when the listing ended (code 7), 2 when it failed (code 6) or the URL has no node,
-// 1 for bad arguments.
+// Exit status: 0 when the listings ended (code 7), 2 when one failed (code 6) or a URL has no node,
+// 1 for bad arguments. The DVD source loads the reader kit this build made (PICKER_LIST_DVD_KIT).
 #include "thumbnails/ThumbnailSink.h"
 
 #include "browser/PKRDiskCache.h"
@@ -22,6 +25,7 @@
 #include "os/Text.h"
 #include "sources/PKRUrl.h"
 #include "sources/PKRContentsManager.h"
+#include "sources/PKRDvdSource.h"
 
 #include <algorithm>
 #include <cctype>
@@ -52,6 +56,9 @@ struct Printer : PKRContentsObserver {
         Print(n.code, n.param, n.urls, n.url);
         if (n.code == PKRNotifyListingEnded || n.code == PKRNotifyRequestEnded) {
             ended[n.url] = n.code;
+            if (n.code == PKRNotifyListingEnded) {
+                endedWith[n.url] = n.urls;
+            }
             done.notify_all();
         }
     }
@@ -71,6 +78,7 @@ struct Printer : PKRContentsObserver {
     std::mutex lock;
     std::condition_variable done;
     std::map<std::u16string, int> ended;
+    std::map<std::u16string, std::list<std::u16string>> endedWith; // the items of each closing 7
 };
 
 // The copy's reports, printed as the notifications are.
@@ -176,7 +184,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: picker_list [--drive L:=FOLDER[,fixed|removable|cdrom][,serial=HEX][,label=TEXT]]..."
                  " [--content-type N] [--enable MASK] [--disable MASK] [--sources]"
-                 " [--props ID,...] [--copy DEST] [--watch SECONDS] [--thumbs] [--sort ID] [URL]\n");
+                 " [--props ID,...] [--copy DEST] [--watch SECONDS] [--thumbs] [--sort ID] [URL]...\n");
     return 1;
 }
 
@@ -207,7 +215,7 @@ int main(int argc, char** argv) {
     bool showSources = false;
     bool thumbs = false;
     const char* sortId = nullptr;
-    std::string url;
+    std::vector<std::string> urls;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--drive" || arg == "--props" || arg == "--copy" || arg == "--watch" ||
@@ -243,13 +251,13 @@ int main(int argc, char** argv) {
             thumbs = true;
         } else if (arg == "--sort") {
             sortId = argv[++i];
-        } else if (url.empty() && arg.rfind("--", 0) != 0) {
-            url = arg;
+        } else if (arg.rfind("--", 0) != 0) {
+            urls.push_back(arg);
         } else {
             return Usage();
         }
     }
-    if (url.empty() && !showSources) {
+    if (urls.empty() && !showSources) {
         return Usage();
     }
     if (!drives.drives.empty()) {
@@ -257,6 +265,16 @@ int main(int argc, char** argv) {
                   [](const Os::DriveEntry& a, const Os::DriveEntry& b) { return a.letter < b.letter; });
         Os::SetDriveTableSource(&drives);
     }
+#ifdef PICKER_LIST_DVD_KIT
+    // The DVD source loads the reader kit of this build.
+    PKRSourceMakers makers = PKRDefaultSourceMakers();
+    makers.dvd = [](uint32_t contentsType) -> std::unique_ptr<PKRContentsSource> {
+        PKRDvdSettings settings = PKRDefaultDvdSettings(nullptr);
+        settings.kitPath = PICKER_LIST_DVD_KIT;
+        return std::make_unique<PKRDvdSource>(contentsType, std::move(settings));
+    };
+    PKRContentsManager::UseSourceMakers(&makers);
+#endif
     int status = 0;
     {
         PKRContentsManager* manager = PKRContentsManager::GetInstance();
@@ -281,41 +299,63 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
         manager->BuildTree();
-        const std::u16string target = Os::Utf8ToUtf16(url);
-        if (!target.empty() && !manager->Exists(target.c_str())) {
-            std::printf("missing %s\n", url.c_str());
-        }
-        std::list<std::u16string> children;
-        if (!target.empty() && PKRUrlEndsWithSlash(target.c_str())) {
-            // Each folder is read before the one below it can be found in the tree.
-            for (const std::u16string& folder : ChainOf(target)) {
-                if (!manager->GetChildren(&children, folder.c_str(), false)) {
-                    std::printf("no node %s\n", Os::Utf16ToUtf8(folder).c_str());
-                    status = 2;
-                    break;
+        std::u16string target;
+        for (const std::string& url : urls) {
+            target = Os::Utf8ToUtf16(url);
+            int urlStatus = 0;
+            if (!target.empty() && !manager->Exists(target.c_str())) {
+                std::printf("missing %s\n", url.c_str());
+            }
+            std::list<std::u16string> children;
+            if (!target.empty() && PKRUrlEndsWithSlash(target.c_str())) {
+                // Each folder is read before the one below it can be found in the tree.
+                for (const std::u16string& folder : ChainOf(target)) {
+                    if (!manager->GetChildren(&children, folder.c_str(), false)) {
+                        std::printf("no node %s\n", Os::Utf16ToUtf8(folder).c_str());
+                        urlStatus = 2;
+                        break;
+                    }
+                    if (manager->GetNodeState(folder.c_str()) == 3 &&
+                        printer.WaitForEnd(folder) != PKRNotifyListingEnded) {
+                        urlStatus = 2;
+                        break;
+                    }
                 }
-                if (manager->GetNodeState(folder.c_str()) == 3 &&
-                    printer.WaitForEnd(folder) != PKRNotifyListingEnded) {
-                    status = 2;
-                    break;
+                if (urlStatus == 0) {
+                    manager->GetChildren(&children, target.c_str(), false);
+                    std::lock_guard<std::mutex> guard(printer.lock);
+                    const auto asynchronous = printer.endedWith.find(target);
+                    if (asynchronous != printer.endedWith.end() && !asynchronous->second.empty()) {
+                        children = asynchronous->second;
+                    }
                 }
             }
-            if (status == 0) {
-                manager->GetChildren(&children, target.c_str(), false);
+            for (const std::u16string& child : urlStatus == 0 ? children : std::list<std::u16string>()) {
+                std::printf("child %s\n", Os::Utf16ToUtf8(child).c_str());
+                for (const std::string& id : props) {
+                    const auto number = static_cast<int32_t>(std::strtoll(id.c_str(), nullptr, 0));
+                    std::u16string text;
+                    PKRPropertySet set;
+                    int32_t type = 0, size = 0;
+                    const void* data = nullptr;
+                    if (manager->GetPropertySet(&set, child.c_str()) &&
+                        set.GetValue(number, type, size, data) && type == PKRPropertyStringList) {
+                        std::vector<std::u16string> values;
+                        set.GetValueAsStrings(&values, number);
+                        for (size_t v = 0; v < values.size(); ++v) {
+                            text += (v ? u"|" : u"") + values[v];
+                        }
+                    } else {
+                        manager->GetProperty(&text, number, child.c_str());
+                    }
+                    std::printf("\t%s=%s\n", id.c_str(), Os::Utf16ToUtf8(text).c_str());
+                }
             }
-        }
-        for (const std::u16string& child : status == 0 ? children : std::list<std::u16string>()) {
-            std::printf("child %s\n", Os::Utf16ToUtf8(child).c_str());
-            for (const std::string& id : props) {
-                std::u16string text;
-                manager->GetProperty(&text, static_cast<int32_t>(std::strtoll(id.c_str(), nullptr, 0)),
-                                     child.c_str());
-                std::printf("\t%s=%s\n", id.c_str(), Os::Utf16ToUtf8(text).c_str());
+            std::fflush(stdout);
+            if (urlStatus == 0 && (thumbs || sortId != nullptr)) {
+                ListViewItems(target, thumbs, sortId);
             }
-        }
-        std::fflush(stdout);
-        if (status == 0 && (thumbs || sortId != nullptr)) {
-            ListViewItems(target, thumbs, sortId);
+            status = urlStatus != 0 ? urlStatus : status;
         }
         if (!copyTo.empty()) {
             CopyReports reports;

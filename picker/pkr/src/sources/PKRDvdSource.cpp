@@ -251,7 +251,7 @@ bool PKRDvdSource::Exists(const char16_t* url) {
 HRESULT PKRDvdSource::Copy(const char16_t* destination, const char16_t* url, int32_t selection) {
     const uint32_t mask = selection < 0 ? static_cast<uint32_t>(selection) & 0xFF : 1u << (selection % 32);
     Queue(Request{url ? url : u"", 3, destination ? destination : u"", mask});
-    return 1;
+    return S_OK; // accepted: the manager routes the reports to its client only for S_OK
 }
 
 HRESULT PKRDvdSource::CopyMany(const std::list<std::u16string>* destinations,

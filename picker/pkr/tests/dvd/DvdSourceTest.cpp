@@ -295,7 +295,7 @@ TEST_F(DvdSourceTest, RipsATitleToAProgramStreamAndNeverOverAFile) {
     Make();
     ListDisc();
     const std::u16string url = u"vob:///D:/00_0000";
-    EXPECT_EQ(source->Copy(u"C:\\title.mpg", url.c_str(), -1), 1);
+    EXPECT_EQ(source->Copy(u"C:\\title.mpg", url.c_str(), -1), S_OK);
     ASSERT_TRUE(heard.WaitFor(103, url));
     std::vector<int32_t> progress;
     std::vector<int32_t> codes;
