@@ -268,10 +268,10 @@ int main(int argc, char** argv) {
 #ifdef PICKER_LIST_DVD_KIT
     // The DVD source loads the reader kit of this build.
     PKRSourceMakers makers = PKRDefaultSourceMakers();
-    makers.dvd = [](uint32_t contentsType) -> std::unique_ptr<PKRContentsSource> {
+    makers.dvd = [](uint32_t type) -> std::unique_ptr<PKRContentsSource> {
         PKRDvdSettings settings = PKRDefaultDvdSettings(nullptr);
         settings.kitPath = PICKER_LIST_DVD_KIT;
-        return std::make_unique<PKRDvdSource>(contentsType, std::move(settings));
+        return std::make_unique<PKRDvdSource>(type, std::move(settings));
     };
     PKRContentsManager::UseSourceMakers(&makers);
 #endif

@@ -98,6 +98,38 @@ dvd_reader_t* ZidOpen(const std::string& path) {
     return stat(path.c_str(), &info) == 0 ? DVDOpen(path.c_str()) : nullptr;
 }
 
+// Whether the video manager's title table holds together: libdvdread frees the table twice when it is
+// cut short or too short for its titles, so such a disc never reaches it.
+bool ZidTitleTableSound(dvd_reader_t* dvd) {
+    dvd_file_t* file = DVDOpenFile(dvd, 0, DVD_READ_INFO_FILE);
+    if (file == nullptr) {
+        return true; // libdvdread falls back to the backup copy by itself
+    }
+    const ssize_t blocks = DVDFileSize(file);
+    std::vector<uint8_t> bytes(blocks > 0 && blocks < 2048 ? static_cast<size_t>(blocks) * DVD_VIDEO_LB_LEN
+                                                           : 0);
+    const bool read = !bytes.empty() &&
+                      DVDReadBytes(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    DVDCloseFile(file);
+    if (!read || bytes.size() < 0xC8 || std::memcmp(bytes.data(), "DVDVIDEO-VMG", 12) != 0) {
+        return false;
+    }
+    auto be = [&](size_t at, int n) {
+        uint64_t v = 0;
+        for (int i = 0; i < n; ++i) {
+            v = v << 8 | bytes[at + i];
+        }
+        return v;
+    };
+    const uint64_t table = be(0xC4, 4) * DVD_VIDEO_LB_LEN;
+    if (table == 0 || table + 8 > bytes.size()) {
+        return false;
+    }
+    const uint64_t titles = be(table, 2);
+    const uint64_t end = table + be(table + 4, 4) + 1;
+    return titles > 0 && end >= table + 8 + titles * 12 && end <= bytes.size();
+}
+
 struct ZidCellStream {
     dvd_file_t* file = nullptr;
     std::vector<std::pair<uint32_t, uint32_t>> ranges; // first sector, sector count
@@ -228,6 +260,10 @@ public:
         }
         CloseInformation();
         if (!OpenDisc()) {
+            return ZidErrorNoDisc;
+        }
+        if (!ZidTitleTableSound(dvd_)) {
+            CloseInformation();
             return ZidErrorNoDisc;
         }
         vmg_ = ifoOpen(dvd_, 0);

@@ -21,6 +21,8 @@
 namespace Velmora {
 namespace {
 
+namespace fs = std::filesystem;
+
 // One disc for the whole suite: making it takes FFmpeg and dvdauthor a second or two.
 const std::string& SuiteDisc() {
     static const std::string disc = [] {
@@ -312,7 +314,7 @@ TEST_F(ZidIraVTest, AnAbortedRipStopsAndLeavesNoFile) {
 
 TEST_F(ZidIraVTest, ScrambledTitleBlocksAndDamagedInformationAreRefused) {
     const std::string copy = out + "/copy";
-    std::filesystem::copy(SuiteDisc(), copy, std::filesystem::copy_options::recursive);
+    fs::copy(SuiteDisc(), copy, fs::copy_options::recursive);
     drives[1] = Os::DriveEntry(u'D', Os::Utf8ToUtf16(copy), Os::DriveEntry::Kind::Optical, u"/dev/sr0");
     // Scrambling bits on the first video packet.
     {
@@ -332,6 +334,20 @@ TEST_F(ZidIraVTest, ScrambledTitleBlocksAndDamagedInformationAreRefused) {
     EXPECT_EQ(reader->GetDvdInformation(), ZidErrorProtected);
     int32_t titles = 0;
     EXPECT_NE(reader->GetTitleCount(&titles), 0);
+    // A title table too short for any title (libdvdread would free it twice): refused.
+    fs::remove_all(copy);
+    fs::copy(SuiteDisc(), copy, fs::copy_options::recursive);
+    for (const char* name : {"/VIDEO_TS/VIDEO_TS.IFO", "/VIDEO_TS/VIDEO_TS.BUP"}) {
+        std::vector<uint8_t> bytes = TestSupport::ReadFileData(copy + name);
+        const size_t table =
+            ((bytes[0xC4] << 24) | (bytes[0xC5] << 16) | (bytes[0xC6] << 8) | bytes[0xC7]) * 2048u;
+        ASSERT_LT(table + 8, bytes.size());
+        std::fill(bytes.begin() + static_cast<long>(table), bytes.begin() + static_cast<long>(table) + 8, 0);
+        TestSupport::WriteFileBytes(copy + name, std::string(bytes.begin(), bytes.end()));
+    }
+    ASSERT_EQ(reader->SetDrive(3), 0);
+    ASSERT_EQ(reader->SetFolder(u"D:\\VIDEO_TS"), 0);
+    EXPECT_EQ(reader->GetDvdInformation(), ZidErrorNoDisc);
     // Information files cut short (the backup too).
     for (const char* name : {"/VIDEO_TS/VIDEO_TS.IFO", "/VIDEO_TS/VIDEO_TS.BUP"}) {
         std::filesystem::resize_file(copy + name, 100);
