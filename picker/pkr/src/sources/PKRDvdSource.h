@@ -87,6 +87,8 @@ public:
     // The drive, title and cell of a URL of this source (-1 when absent); false unless title and cell
     // are both there.
     static bool ParseUrl(const std::u16string& url, int32_t* drive, int32_t* title, int32_t* cell);
+    // Whether the source is being destroyed (its worker then stops).
+    bool IsStopping() const { return stopping_.load(); }
     // Takes the mask and download policy of the map's manager (before the first listing).
     void UseSourceMap(PKRSourceMap* map);
     // How long a thumbnail request is waited for (tests shorten it).

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace Velmora {
@@ -391,6 +392,35 @@ TEST_F(DvdSourceTest, ARunningRipIsCancelledThroughTheAbortEvent) {
     // The worker goes on with the next request.
     source->GetChildren(nullptr, u"vob:///");
     EXPECT_TRUE(heard.WaitFor(7, u"vob:///", 2));
+}
+
+TEST_F(DvdSourceTest, DestroyingTheSourceDuringARipStopsItsWorkerCooperatively) {
+    Make();
+    ListDisc();
+    // The rip waits in its first progress report until the source is being destroyed.
+    struct Holder final : PKRSourceObserver {
+        void OnSourceNotify(PKRContentsSource* s, PKRNotification n) override {
+            if (n.code == 101 && !held.exchange(true)) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!static_cast<PKRDvdSource*>(s)->IsStopping() &&
+                       std::chrono::steady_clock::now() < until) {
+                    std::this_thread::yield();
+                }
+            }
+        }
+        std::atomic<bool> held{false};
+    } holder;
+    source->AddObserver(&holder);
+    source->Copy(u"C:\\ended.mpg", u"vob:///D:/00_0000", 0);
+    ASSERT_TRUE(heard.WaitFor(100, u"vob:///D:/00_0000"));
+    source.reset(); // returns once the worker has ended by itself
+    const bool aborted = heard.Count(102, u"vob:///D:/00_0000") == 1;
+    const bool finished = heard.Count(103, u"vob:///D:/00_0000") == 1;
+    EXPECT_NE(aborted, finished);
+    EXPECT_EQ(fs::exists(cRoot + "/ended.mpg"), finished);
+    if (aborted) {
+        EXPECT_EQ(heard.Last(102, u"vob:///D:/00_0000").param, 2);
+    }
 }
 
 TEST_F(DvdSourceTest, DrivesAIsNeverOpenedAndDiscsTheReaderRefusesAreReported) {
