@@ -16,6 +16,12 @@
 
 using namespace Velmora;
 
+// libdvdread asks calloc for sizes taken from the damaged tables (an underflowed length) and handles the
+// null answer; the sanitizer answers null too rather than ending the run.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string disc = Fuzz::InputPath("fuzz_zidirav_ifo", "disc", true);
     static std::vector<Os::DriveEntry> drives = {
