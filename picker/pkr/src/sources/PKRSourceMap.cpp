@@ -5,6 +5,7 @@
 #include "sources/PKRCameraSource.h"
 #include "sources/PKRDvdSource.h"
 #include "sources/PKRExplorerSource.h"
+#include "sources/PKRRecorderSource.h"
 #include "sources/PKRRecordingFileSource.h"
 #include "sources/PKRUrl.h"
 
@@ -27,7 +28,10 @@ PKRSourceMakers PKRDefaultSourceMakers() {
     makers.dvd = [](uint32_t contentsType) -> std::unique_ptr<PKRContentsSource> {
         return std::make_unique<PKRDvdSource>(contentsType, PKRDefaultDvdSettings(nullptr));
     };
-    // The recorder, network-recorder and media-server sources come later.
+    makers.recorder = [](uint32_t contentsType) -> std::unique_ptr<PKRContentsSource> {
+        return std::make_unique<PKRRecorderSource>(contentsType);
+    };
+    // The network-recorder and media-server sources come later.
     return makers;
 }
 
