@@ -12,6 +12,7 @@
 #include "os/Text.h"
 #include "sources/PKRDvdImporter.h"
 #include "sources/PKRPath.h"
+#include "sources/PKRText.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string& SuiteDisc() {
+const std::string& DvdSuiteDisc() {
     static const std::string disc = [] {
         const std::string folder = TestSupport::MakeScratchFolder("pkr-dvd");
         return TestSupport::MakeSmallDvd(folder) ? folder + "/disc" : std::string();
@@ -35,7 +36,7 @@ const std::string& SuiteDisc() {
     return disc;
 }
 
-class Heard final : public PKRSourceObserver {
+class DvdHeard final : public PKRSourceObserver {
 public:
     void OnSourceNotify(PKRContentsSource*, PKRNotification n) override {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -84,7 +85,7 @@ private:
     std::vector<PKRNotification> records_;
 };
 
-PKRDvdSettings TestSettings(uint32_t mask = 0x80) {
+PKRDvdSettings DvdTestSettings(uint32_t mask = 0x80) {
     PKRDvdSettings settings;
     settings.kitPath = PKR_TEST_ZIDIRAV_PATH;
     settings.sourceMask = [mask] { return mask; };
@@ -95,10 +96,10 @@ PKRDvdSettings TestSettings(uint32_t mask = 0x80) {
 class DvdSourceTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(SuiteDisc().empty());
+        ASSERT_FALSE(DvdSuiteDisc().empty());
         cRoot = TestSupport::MakeScratchFolder("dvd-c");
         drives = {Os::DriveEntry(u'C', Os::Utf8ToUtf16(cRoot), Os::DriveEntry::Kind::Fixed, u"/dev/sda1"),
-                  Os::DriveEntry(u'D', Os::Utf8ToUtf16(SuiteDisc()), Os::DriveEntry::Kind::Optical,
+                  Os::DriveEntry(u'D', Os::Utf8ToUtf16(DvdSuiteDisc()), Os::DriveEntry::Kind::Optical,
                                  u"/dev/sr0", 0x12345678, u"SMALLDVD"),
                   Os::DriveEntry(u'E', u"", Os::DriveEntry::Kind::Optical, u"/dev/sr1")};
         Os::SetTestDriveTable(&drives);
@@ -108,7 +109,7 @@ protected:
         Os::SetTestDriveTable(nullptr);
     }
     void Make(uint32_t mask = 0x80) {
-        source = std::make_unique<PKRDvdSource>(0xFFFF, TestSettings(mask));
+        source = std::make_unique<PKRDvdSource>(0xFFFF, DvdTestSettings(mask));
         source->AddObserver(&heard);
     }
     // Lists vob:/// and then the disc in D:.
@@ -131,7 +132,7 @@ protected:
 
     std::string cRoot;
     std::vector<Os::DriveEntry> drives;
-    Heard heard;
+    DvdHeard heard;
     std::unique_ptr<PKRDvdSource> source;
 };
 
@@ -207,7 +208,7 @@ TEST_F(DvdSourceTest, TitlesCarryWhatTheDiscHolds) {
     ASSERT_EQ(std::vector<std::u16string>(end.urls.begin(), end.urls.end()),
               (std::vector<std::u16string>{u"vob:///D:/00_0000", u"vob:///D:/01_0000"}));
     EXPECT_EQ(heard.Count(5, u"vob:///D:/"), 2u);
-    TestSupport::DiscRead read(SuiteDisc());
+    TestSupport::DiscRead read(DvdSuiteDisc());
     ASSERT_NE(read.vts, nullptr);
     for (int t = 0; t < 2; ++t) {
         SCOPED_TRACE(t);
@@ -265,7 +266,7 @@ TEST_F(DvdSourceTest, ThumbnailSourcesAreTheStartOfTheTitleStream) {
     const std::vector<uint8_t> copied = TestSupport::ReadFileData(native);
     ASSERT_EQ(copied.size(), 1048576u);
     // The first blocks of the title as libdvdread reads them.
-    TestSupport::DiscRead read(SuiteDisc());
+    TestSupport::DiscRead read(DvdSuiteDisc());
     const pgc_t* pgc = read.vts->vts_pgcit->pgci_srp[0].pgc;
     dvd_file_t* file = DVDOpenFile(read.dvd, 1, DVD_READ_TITLE_VOBS);
     ASSERT_NE(file, nullptr);
@@ -429,7 +430,7 @@ TEST_F(DvdSourceTest, DrivesAIsNeverOpenedAndDiscsTheReaderRefusesAreReported) {
     fs::create_directories(recording + "/DVD_RTAV");
     TestSupport::WriteFileBytes(recording + "/DVD_RTAV/VR_MANGR.IFO", "DVD_RTR_VMG0");
     const std::string scrambled = TestSupport::MakeScratchFolder("dvd-scrambled") + "/disc";
-    fs::copy(SuiteDisc(), scrambled, fs::copy_options::recursive);
+    fs::copy(DvdSuiteDisc(), scrambled, fs::copy_options::recursive);
     {
         const std::string vob = scrambled + "/VIDEO_TS/VTS_01_1.VOB";
         std::vector<uint8_t> bytes = TestSupport::ReadFileData(vob);
@@ -442,7 +443,7 @@ TEST_F(DvdSourceTest, DrivesAIsNeverOpenedAndDiscsTheReaderRefusesAreReported) {
         }
         TestSupport::WriteFileBytes(vob, std::string(bytes.begin(), bytes.end()));
     }
-    drives.insert(drives.begin(), Os::DriveEntry(u'A', Os::Utf8ToUtf16(SuiteDisc()),
+    drives.insert(drives.begin(), Os::DriveEntry(u'A', Os::Utf8ToUtf16(DvdSuiteDisc()),
                                                  Os::DriveEntry::Kind::Optical, u"/dev/fd0"));
     drives.push_back(
         Os::DriveEntry(u'F', Os::Utf8ToUtf16(recording), Os::DriveEntry::Kind::Optical, u"/dev/sr2"));
@@ -468,7 +469,7 @@ TEST_F(DvdSourceTest, WithoutAnImporterTheWorkerEndsAndTwoSourcesKeepTheirOwnFol
     ASSERT_TRUE(heard.WaitFor(6, u"vob:///"));
     EXPECT_EQ(heard.Last(6, u"vob:///").param, 106);
 
-    PKRDvdSource other(0xFFFF, TestSettings());
+    PKRDvdSource other(0xFFFF, DvdTestSettings());
     const std::u16string mine = source->GetThumbnailFolder();
     const std::u16string theirs = other.GetThumbnailFolder();
     EXPECT_NE(mine.find(u"VobThumbNailCash\\000000\\"), std::u16string::npos) << Os::Utf16ToUtf8(mine);

@@ -12,9 +12,9 @@
 namespace Velmora {
 namespace {
 
-struct RecordingLink final : PKRObserverLink {
+struct RipRecordingLink final : PKRObserverLink {
     void Notify(PKRNotification notification) override { records.push_back(notification); }
-    std::vector<std::pair<int32_t, int32_t>> Codes() const {
+    std::vector<std::pair<int32_t, int32_t>> RipCodes() const {
         std::vector<std::pair<int32_t, int32_t>> codes;
         for (const PKRNotification& n : records) {
             codes.emplace_back(n.code, n.param);
@@ -24,7 +24,7 @@ struct RecordingLink final : PKRObserverLink {
     std::vector<PKRNotification> records;
 };
 
-using Codes = std::vector<std::pair<int32_t, int32_t>>;
+using RipCodes = std::vector<std::pair<int32_t, int32_t>>;
 
 class RipCallbackTest : public PkrDrivesTest {};
 
@@ -36,21 +36,21 @@ TEST_F(RipCallbackTest, StatusCodesBecomeFailureReasonsAndEndTheWait) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
         Os::Event done(Os::EventReset::Manual, false);
-        RecordingLink link;
+        RipRecordingLink link;
         auto* callback = new PKRVobReaderCallback(&done, &link, u"C:\\out.mpg", u"vob:///D:/00_0000");
         EXPECT_EQ(callback->AddRef(), 1u);
         callback->OnProgress(40, 0);
         callback->OnStatus(c.status);
         EXPECT_EQ(callback->LastStatus(), c.status);
         EXPECT_EQ(done.Wait(0), Os::WaitStatus::Signalled);
-        EXPECT_EQ(link.Codes(), (Codes{{100, 0}, {101, 40}, {102, c.reason}}));
+        EXPECT_EQ(link.RipCodes(), (RipCodes{{100, 0}, {101, 40}, {102, c.reason}}));
         EXPECT_EQ(link.records.back().url, u"vob:///D:/00_0000");
         EXPECT_EQ(callback->Release(), 0u);
     }
 }
 
 TEST_F(RipCallbackTest, AnswersItsInterfacesOnly) {
-    RecordingLink link;
+    RipRecordingLink link;
     auto* callback = new PKRRipCallback(nullptr, &link, u"C:\\out.mpg", u"vob:///D:/00_0000");
     callback->AddRef();
     void* object = nullptr;
@@ -70,7 +70,7 @@ TEST_F(RipCallbackTest, MovesOnlyTheLastFileAndNeverOverAnExistingOne) {
         TestSupport::WriteFileBytes(dRoot + "/" + name, name);
     }
     Os::Event done(Os::EventReset::Manual, false);
-    RecordingLink link;
+    RipRecordingLink link;
     auto* callback = new PKRVobReaderCallback(&done, &link, u"C:\\title.mpg", u"vob:///D:/00_0000");
     callback->AddRef();
     const char16_t* paths[3] = {u"D:\\a.mpg", u"D:\\b.mpg", u"D:\\c.mpg"};
@@ -83,14 +83,14 @@ TEST_F(RipCallbackTest, MovesOnlyTheLastFileAndNeverOverAnExistingOne) {
     EXPECT_TRUE(std::filesystem::exists(dRoot + "/a.mpg"));
     EXPECT_TRUE(std::filesystem::exists(dRoot + "/b.mpg"));
     EXPECT_FALSE(std::filesystem::exists(dRoot + "/c.mpg"));
-    EXPECT_EQ(link.Codes(), (Codes{{100, 0}, {102, 8}, {103, 0}}));
+    EXPECT_EQ(link.RipCodes(), (RipCodes{{100, 0}, {102, 8}, {103, 0}}));
 
     // Onto the file now there: only the failure, the file left where the reader wrote it.
     link.records.clear();
     done.Reset();
     callback->OnFilesReady(2, paths, 0);
     EXPECT_EQ(done.Wait(0), Os::WaitStatus::Signalled);
-    EXPECT_EQ(link.Codes(), (Codes{{102, 8}}));
+    EXPECT_EQ(link.RipCodes(), (RipCodes{{102, 8}}));
     EXPECT_EQ(TestSupport::ReadFileBytes(cRoot + "/title.mpg"), "c.mpg");
     EXPECT_TRUE(std::filesystem::exists(dRoot + "/b.mpg"));
 
@@ -99,7 +99,7 @@ TEST_F(RipCallbackTest, MovesOnlyTheLastFileAndNeverOverAnExistingOne) {
     done.Reset();
     callback->OnFilesReady(0, nullptr, 0);
     EXPECT_EQ(done.Wait(0), Os::WaitStatus::Signalled);
-    EXPECT_EQ(link.Codes(), (Codes{{103, 0}}));
+    EXPECT_EQ(link.RipCodes(), (RipCodes{{103, 0}}));
     callback->OnFinished();
     EXPECT_EQ(callback->Release(), 0u);
 }
