@@ -22,6 +22,12 @@ extern "C" const char* __asan_default_options() {
     return "allocator_may_return_null=1";
 }
 
+// libdvdread keeps a few bytes of some tables it gives up reading; that is its own leak, not the
+// reader's (whose handles are all closed).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdvdread.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string disc = Fuzz::InputPath("fuzz_zidirav_ifo", "disc", true);
     static std::vector<Os::DriveEntry> drives = {
