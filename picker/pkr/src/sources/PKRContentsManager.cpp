@@ -57,7 +57,9 @@ void PKRContentsManager::ReleaseInstance() {
 
 PKRContentsManager::PKRContentsManager(PKRSourceMakers makers)
     : sourceMap_(std::make_unique<PKRSourceMap>(this, std::move(makers))),
-      filterSet_(std::make_unique<PKRFilterSet>()) {}
+      filterSet_(std::make_unique<PKRFilterSet>()) {
+    PKRSetHiddenFilePolicy(hiddenFilePolicy_);
+}
 
 PKRContentsManager::~PKRContentsManager() {
     filterSet_.reset();
@@ -94,7 +96,9 @@ HRESULT PKRContentsManager::SetDownloadPolicy(int value) {
 }
 
 HRESULT PKRContentsManager::SetHiddenFilePolicy(int value) {
-    return StoreFlag(value, hiddenFilePolicy_);
+    const HRESULT stored = StoreFlag(value, hiddenFilePolicy_);
+    PKRSetHiddenFilePolicy(hiddenFilePolicy_); // the listings of the file-system sources follow it
+    return stored;
 }
 
 HRESULT PKRContentsManager::SetTimedTaskPolicy(uint32_t value) {
