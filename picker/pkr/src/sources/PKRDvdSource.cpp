@@ -77,10 +77,11 @@ PKRDvdSource::PKRDvdSource(uint32_t contentsType, PKRDvdSettings settings)
     if (!cache.empty() && cache.back() != u'\\') {
         cache += u'\\';
     }
-    // A name nobody holds yet (a file of the name counts as free, as the folder is made beside it).
+    // A name nothing holds yet: a file of the name is passed over too, as no folder can be made there
+    // (the source would have no thumbnails).
     for (int32_t n = 0; n < 1000000 && !cache.empty(); ++n) {
         const std::u16string name = PKRFormat(u"%s%06d", cache.c_str(), n);
-        if (!PKRDirectoryExists(name.c_str())) {
+        if (!PKRPathExists(name.c_str())) {
             thumbnailFolder_ = name + u"\\";
             break;
         }

@@ -478,6 +478,20 @@ TEST_F(DvdSourceTest, WithoutAnImporterTheWorkerEndsAndTwoSourcesKeepTheirOwnFol
     source.reset();
     EXPECT_FALSE(PKRDirectoryExists(mine.c_str()));
     EXPECT_TRUE(PKRDirectoryExists(theirs.c_str()));
+
+    // A file under the free name is passed over, and outlives the source that passed it.
+    std::u16string free = mine;
+    free.pop_back();
+    std::string file;
+    ASSERT_TRUE(PKRToNativePath(free, file));
+    TestSupport::WriteFileBytes(file, "kept");
+    {
+        PKRDvdSource third(0xFFFF, DvdTestSettings());
+        EXPECT_NE(third.GetThumbnailFolder().find(u"VobThumbNailCash\\000002\\"), std::u16string::npos)
+            << Os::Utf16ToUtf8(third.GetThumbnailFolder());
+    }
+    EXPECT_EQ(TestSupport::ReadFileData(file).size(), 4u);
+    fs::remove(file);
 }
 
 TEST(DvdUrlTest, ParsesDriveTitleAndCell) {
