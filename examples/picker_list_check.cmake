@@ -58,12 +58,12 @@ execute_process(COMMAND ${LIST} --drive D:=${WORK}/d --enable 0x0080 --disable 0
 if(NOT status EQUAL 0 OR NOT out STREQUAL "mask 0x40F00003\nsource dcf\nsource expl\nsource file\n")
   message(FATAL_ERROR "the sources (${status}):\n${out}")
 endif()
-# In the other order the DVD bit stays (its source is not built yet, so "vob" is not registered), and
-# a video-only picker has no camera root.
+# In the other order the DVD bit stays (and with it the DVD source "vob"), and a video-only picker
+# has no camera root.
 execute_process(COMMAND ${LIST} --drive D:=${WORK}/d --content-type 4 --disable 0x40100080 --enable 0x0080
                         --sources expl:///
                 RESULT_VARIABLE status OUTPUT_VARIABLE out TIMEOUT 60)
-if(NOT status EQUAL 0 OR NOT out MATCHES "^mask 0x40F00083\nsource expl\nsource file\n"
+if(NOT status EQUAL 0 OR NOT out MATCHES "^mask 0x40F00083\nsource expl\nsource file\nsource vob\n"
    OR NOT out MATCHES "\nchild expl:///sn:Computer/\n")
   message(FATAL_ERROR "the sources in the other order (${status}):\n${out}")
 endif()
