@@ -21,7 +21,10 @@
 #include "os/ChildProgram.h"
 #include "os/Path.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -88,11 +91,21 @@ public:
             }
             scannedSum = sum;
             scannedCount = static_cast<int32_t>(result->GetRecordingCount());
+            ++scans;
+            m_scanned.notify_all();
         } else if (result->GetKind() == 19) {
             totals.push_back(result->GetTotal());
         }
     }
+    // The keeper hears a result after the fixture's recorder does: a test that reads the scan's
+    // figures waits here for them, not only at the recorder.
+    bool WaitForScan() {
+        std::unique_lock hold(m_lock);
+        return m_scanned.wait_for(hold, std::chrono::seconds(20), [this] { return scans > 0; });
+    }
     std::mutex m_lock;
+    std::condition_variable m_scanned;
+    int scans = 0;
     std::vector<LVideoSource> movies;
     std::vector<std::u16string> opened;
     std::vector<int32_t> totals;
@@ -249,6 +262,7 @@ TEST_F(CaptureTest, ADvScanTotalsTheRecordingsWithAnAllowanceEach) {
     ASSERT_TRUE(manager.StartTapeScan());
     EXPECT_FALSE(manager.StartTapeScan()) << "one scan at a time";
     ASSERT_TRUE(m_recorder.WaitFor(13));
+    ASSERT_TRUE(keeper.WaitForScan());
     // The unit reports each recording's length in whole frames: 60000 and 30000 ms within a frame.
     const int32_t total = manager.GetScannedDuration();
     EXPECT_NEAR(total, 90668, 2 * 34);
@@ -266,6 +280,7 @@ TEST_F(CaptureTest, AScanOfABlankTapeLeavesNothingToBatch) {
     ASSERT_TRUE(manager.InitializeDevice());
     ASSERT_TRUE(manager.StartTapeScan());
     ASSERT_TRUE(m_recorder.WaitFor(13));
+    ASSERT_TRUE(keeper.WaitForScan());
     EXPECT_EQ(keeper.scannedCount.load(), 0);
     EXPECT_EQ(manager.GetScannedDuration(), 0);
     EXPECT_FALSE(manager.StartBatchCapture(900)) << "an empty list";
@@ -287,6 +302,7 @@ TEST_F(CaptureTest, AMicroMvScanCountsTheRecordingsUntilADateGoesBack) {
     manager.SetCaptureOptions(2);
     ASSERT_TRUE(manager.StartTapeScan());
     ASSERT_TRUE(m_recorder.WaitFor(13));
+    ASSERT_TRUE(keeper.WaitForScan());
     ASSERT_EQ(keeper.scannedCount.load(), 3);
     // Each listed duration is the recording's frames: about 2000, 3000 and 4000 ms.
     const int32_t total = manager.GetScannedDuration();
