@@ -81,7 +81,10 @@ void CVelmoraCommandLineInfo::ParseParam(const char16_t* param, BOOL isSwitch, B
 void ParseCommandLine(const std::vector<std::u16string>& arguments, CCommandLineInfo& info) {
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::u16string& argument = arguments[i];
-        const bool isSwitch = !argument.empty() && (argument[0] == u'/' || argument[0] == u'-');
+        // "/" starts a switch as on the command line the program was written for, except where the
+        // text after it holds another "/": that is an absolute path here.
+        const bool slashSwitch = !argument.empty() && argument[0] == u'/' && argument.find(u'/', 1) == std::u16string::npos;
+        const bool isSwitch = slashSwitch || (!argument.empty() && argument[0] == u'-');
         const std::u16string text = isSwitch ? argument.substr(1) : argument;
         info.ParseParam(text.c_str(), isSwitch ? TRUE : FALSE, i + 1 == arguments.size() ? TRUE : FALSE);
     }

@@ -49,6 +49,7 @@ TEST(CommandLineTest, SwitchesAndTheLastPlainArgument) {
         {{u"-Vc=7"}, u"7", u"", false},
         {{u"first.rlq", u"/autostart", u"second.rlq"}, u"", u"second.rlq", true},
         {{u"/c1", u"/NOCHECK", u"/MCE", u"/other"}, u"", u"", false},
+        {{u"/home/user/Holiday.rlq"}, u"", u"/home/user/Holiday.rlq", false}, // an absolute path, no switch
     };
     for (const auto& c : cases) {
         CVelmoraCommandLineInfo info;
@@ -230,39 +231,43 @@ TEST_F(FrameTest, InactiveBorderIsGrey) {
     other.DestroyWindow();
 }
 
-TEST_F(FrameTest, FreeSpaceBelowTheThresholdWarnsWithItsGigabytes) {
-    const uint64_t gib = 1ull << 30;
-    const struct {
-        uint64_t freeBytes;
-        bool largeDisc;
-        const char* shown; // null: no box
-    } cases[] = {{6 * gib, false, nullptr}, {6 * gib - 1, false, "needs 6 GB"}, {12 * gib - 1, true, "needs 12 GB"},
-                 {12 * gib, true, nullptr}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.freeBytes);
-        m_freeBytes = c.freeBytes;
-        m_largeDisc = c.largeDisc;
-        UiScript script(m_session);
-        bool asked = false;
-        if (c.shown) {
-            script.AnswerBox(IDOK, [&](const UiBoxInfo& box) {
-                asked = true;
-                EXPECT_EQ(box.kind, u"TolvaneMessageBox");
-                EXPECT_NE(Os::Utf16ToUtf8(box.text).find(c.shown), std::string::npos) << Os::Utf16ToUtf8(box.text);
-                EXPECT_EQ(box.caption, u"Reelcraft");
-                EXPECT_EQ(box.style, MB_OK | MB_ICONINFORMATION);
-            });
-        }
-        Start(script);
-        ASSERT_TRUE(m_started);
-        EXPECT_EQ(asked, c.shown != nullptr);
-        EXPECT_EQ(Frame()->GetStage()->GetSceneChanger()->GetCurrentScene(), CString(u"TopPage"));
-        UiScript closing(m_session);
-        const HWND frame = Frame()->m_hWnd;
-        closing.Call([frame] { PostMessageW(frame, WM_CLOSE, 0, 0); }).Run();
-        m_app.ExitInstance();
+struct FreeSpaceCase {
+    const char* name;
+    uint64_t freeBytes;
+    bool largeDisc;
+    const char* shown; // null: no box
+};
+
+class FreeSpaceTest : public FrameTest, public testing::WithParamInterface<FreeSpaceCase> {};
+
+TEST_P(FreeSpaceTest, BelowTheThresholdWarnsWithItsGigabytes) {
+    m_freeBytes = GetParam().freeBytes;
+    m_largeDisc = GetParam().largeDisc;
+    const char* shown = GetParam().shown;
+    UiScript script(m_session);
+    bool asked = false;
+    if (shown) {
+        script.AnswerBox(IDOK, [&](const UiBoxInfo& box) {
+            asked = true;
+            EXPECT_EQ(box.kind, u"TolvaneMessageBox");
+            EXPECT_NE(Os::Utf16ToUtf8(box.text).find(shown), std::string::npos) << Os::Utf16ToUtf8(box.text);
+            EXPECT_EQ(box.caption, u"Reelcraft");
+            EXPECT_EQ(box.style, MB_OK | MB_ICONINFORMATION);
+        });
     }
+    Start(script);
+    ASSERT_TRUE(m_started);
+    EXPECT_EQ(asked, shown != nullptr);
+    EXPECT_EQ(Frame()->GetStage()->GetSceneChanger()->GetCurrentScene(), CString(u"TopPage"));
 }
+
+constexpr uint64_t kGiB = 1ull << 30;
+INSTANTIATE_TEST_SUITE_P(Thresholds, FreeSpaceTest,
+                         testing::Values(FreeSpaceCase{"SixGiB", 6 * kGiB, false, nullptr},
+                                         FreeSpaceCase{"AByteBelowSix", 6 * kGiB - 1, false, "needs 6 GB"},
+                                         FreeSpaceCase{"AByteBelowTwelveOnALargeDisc", 12 * kGiB - 1, true, "needs 12 GB"},
+                                         FreeSpaceCase{"TwelveGiBOnALargeDisc", 12 * kGiB, true, nullptr}),
+                         [](const testing::TestParamInfo<FreeSpaceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FrameTest, SmallScreenEndsWithTheDisplayMessage) {
     ASSERT_TRUE(ChangeUiScreenSize(800, 600));
@@ -369,7 +374,11 @@ TEST_F(FrameTest, NoSceneFileGivesAnEmptyStageAndALogLine) {
     std::u16string folder;
     ASSERT_TRUE(Os::GetPrivateFolder(folder));
     const std::vector<uint8_t> log = TestSupport::ReadFileData(Os::Utf16ToUtf8(folder) + "/RLQLOG.txt");
-    EXPECT_NE(std::string(log.begin(), log.end()).find("no stage from the scene file"), std::string::npos);
+    std::u16string text; // the log is UTF-16LE
+    for (size_t i = 0; i + 1 < log.size(); i += 2) {
+        text.push_back(static_cast<char16_t>(log[i] | (log[i + 1] << 8)));
+    }
+    EXPECT_NE(Os::Utf16ToUtf8(text).find("no stage from the scene file"), std::string::npos) << Os::Utf16ToUtf8(text);
 }
 
 } // namespace
