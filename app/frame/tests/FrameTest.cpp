@@ -4,6 +4,7 @@
 // closing with the placement saved and the core stopped, and a start without a scene file.
 #include "ReelcraftFrame/CorvanneApp.h"
 #include "ReelcraftFrame/MainFrame.h"
+#include "PlaybackTest.h"
 
 #include "../../shell/tests/FakeDiscFlowKeeper.h"
 
@@ -22,13 +23,17 @@
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/SystemEvents.h"
 #include "UiRuntime/Window.h"
+#include "os/ChildProgram.h"
 #include "os/TempFolder.h"
 #include "os/Text.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace Velmora {
 namespace {
@@ -82,6 +87,14 @@ TEST(HandOverTest, PathIsReadWithinTheMappingAndNeedsItsTerminator) {
     EXPECT_EQ(ReadHandOverPath(nullptr, 64), CString());
     const char16_t early[] = {u'x', 0, u'y', u'z'};
     EXPECT_EQ(ReadHandOverPath(early, sizeof(early)), CString(u"x"));
+}
+
+TEST(PlaybackTestTest, DecodesAnMpeg2PictureOfTheShippedOrGivenMovie) {
+    EXPECT_TRUE(PlaysTestMovie(u"")); // Data/TestMovie.mpg of the build tree's data folder
+    const std::string folder = TestSupport::MakeScratchFolder("movie");
+    TestSupport::WriteFileBytes(folder + "/not-a-movie.mpg", std::string(4096, 'x'));
+    EXPECT_FALSE(PlaysTestMovie(Os::Utf8ToUtf16(folder + "/not-a-movie.mpg")));
+    EXPECT_FALSE(PlaysTestMovie(Os::Utf8ToUtf16(folder + "/missing.mpg")));
 }
 
 TEST(CapsuleListTest, BlanksSeparateDecimalIds) {
@@ -327,6 +340,48 @@ TEST_F(FrameTest, SecondStartHandsItsPathToTheMarkedFrameEvenUnderADialog) {
          })
         .Run();
     EXPECT_EQ(frame->GetOpenRequestCount(), 1);
+}
+
+TEST_F(FrameTest, SecondProgramHandsItsPathOverAndEnds) {
+    UiScript script(m_session);
+    Start(script);
+    ASSERT_TRUE(m_started);
+    CMainFrame* frame = Frame();
+    const std::u16string path = u"/home/user/Projects/Sommer.rlq";
+    std::u16string program;
+    {
+        char self[4096] = {};
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+        ASSERT_GT(length, 0);
+        const std::string exe(self, static_cast<size_t>(length));
+        program = Os::Utf8ToUtf16(exe.substr(0, exe.rfind('/')) + "/Reelcraft");
+    }
+    bool ended = false;
+    int status = -1;
+    UiScript second(m_session);
+    second.Call([&] {
+              Os::ChildProgram child;
+              Os::ChildProgramSetup setup;
+              setup.program = program;
+              setup.arguments = {path};
+              ASSERT_EQ(child.Start(setup), 0);
+              // The second program sends 1544 and waits for this thread to take it.
+              const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+              while (!ended && std::chrono::steady_clock::now() < until) {
+                  UiTestSession::Pump();
+                  MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+                  ended = child.Wait(0);
+              }
+              if (ended) {
+                  status = child.ExitCode();
+              }
+          })
+        .Run();
+    EXPECT_TRUE(ended);
+    EXPECT_NE(status, -1);
+    EXPECT_EQ(frame->GetOpenRequestCount(), 1);
+    EXPECT_EQ(frame->GetLastHandOverBytes(), 2 * path.size() + 2);
+    EXPECT_EQ(frame->GetLastOpenedProject(), CString(path));
 }
 
 TEST_F(FrameTest, CapsuleListsArriveAsOwnedPayloads) {
