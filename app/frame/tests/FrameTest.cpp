@@ -282,6 +282,39 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, FreeSpaceTest,
                                          FreeSpaceCase{"TwelveGiBOnALargeDisc", 12 * kGiB, true, nullptr}),
                          [](const testing::TestParamInfo<FreeSpaceCase>& info) { return std::string(info.param.name); });
 
+TEST_F(FrameTest, WithoutAutostartThePlaybackAndRemoteTestsWarn) {
+    // A remote session (SSH) and a test movie that does not play.
+    setenv("SSH_CLIENT", "192.0.2.7 50000 22", 1);
+    const std::string folder = TestSupport::MakeScratchFolder("badmovie");
+    TestSupport::WriteFileBytes(folder + "/bad.mpg", "no movie");
+    LRegistry{LString(kGeneralKey)}.Save(LString(u"TestMoviePath"), LString(Os::Utf8ToUtf16(folder + "/bad.mpg")));
+    CCorvanneApp::SetArguments({});
+    UiScript script(m_session);
+    std::vector<std::string> boxes;
+    auto note = [&](const UiBoxInfo& box) {
+        EXPECT_EQ(box.style, MB_ICONWARNING);
+        boxes.push_back(Os::Utf16ToUtf8(box.text));
+    };
+    script.AnswerBox(IDOK, note).AnswerBox(IDOK, note);
+    Start(script);
+    unsetenv("SSH_CLIENT");
+    ASSERT_TRUE(m_started);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].find("test movie"), std::string::npos);
+    EXPECT_NE(boxes[1].find("remote session"), std::string::npos);
+}
+
+TEST_F(FrameTest, AutostartSkipsThePlaybackAndRemoteTests) {
+    setenv("SSH_CLIENT", "192.0.2.7 50000 22", 1);
+    LRegistry{LString(kGeneralKey)}.Save(LString(u"TestMoviePath"), LString(u"/no/such/movie.mpg"));
+    CCorvanneApp::SetArguments({u"/AUTOSTART"});
+    UiScript script(m_session); // a box would stall the script
+    Start(script);
+    unsetenv("SSH_CLIENT");
+    ASSERT_TRUE(m_started);
+    EXPECT_TRUE(m_app.autoStart);
+}
+
 TEST_F(FrameTest, SmallScreenEndsWithTheDisplayMessage) {
     ASSERT_TRUE(ChangeUiScreenSize(800, 600));
     UiScript script(m_session);
