@@ -45,7 +45,9 @@ unsigned long LoadDword(const char16_t* key, const char16_t* name) {
     return value;
 }
 
-bool EqualsNoCase(const char16_t* a, const char16_t* b) { return CString(a).CompareNoCase(b) == 0; }
+bool EqualsNoCase(const char16_t* a, const char16_t* b) {
+    return CString(a).CompareNoCase(b) == 0;
+}
 
 } // namespace
 
@@ -83,7 +85,8 @@ void ParseCommandLine(const std::vector<std::u16string>& arguments, CCommandLine
         const std::u16string& argument = arguments[i];
         // "/" starts a switch as on the command line the program was written for, except where the
         // text after it holds another "/": that is an absolute path here.
-        const bool slashSwitch = !argument.empty() && argument[0] == u'/' && argument.find(u'/', 1) == std::u16string::npos;
+        const bool slashSwitch =
+            !argument.empty() && argument[0] == u'/' && argument.find(u'/', 1) == std::u16string::npos;
         const bool isSwitch = slashSwitch || (!argument.empty() && argument[0] == u'-');
         const std::u16string text = isSwitch ? argument.substr(1) : argument;
         info.ParseParam(text.c_str(), isSwitch ? TRUE : FALSE, i + 1 == arguments.size() ? TRUE : FALSE);
@@ -101,7 +104,9 @@ ON_COMMAND(32790, &CCorvanneApp::OnAppAbout)
 ON_COMMAND(57670, &CCorvanneApp::OnHelp)
 END_MESSAGE_MAP()
 
-CCorvanneApp::CCorvanneApp() : CWinApp(u"Reelcraft") { g_corvanneApp = this; }
+CCorvanneApp::CCorvanneApp() : CWinApp(u"Reelcraft") {
+    g_corvanneApp = this;
+}
 
 CCorvanneApp::~CCorvanneApp() {
     if (g_corvanneApp == this) {
@@ -109,16 +114,22 @@ CCorvanneApp::~CCorvanneApp() {
     }
 }
 
-CCorvanneApp* GetCorvanneApp() { return g_corvanneApp; }
+CCorvanneApp* GetCorvanneApp() {
+    return g_corvanneApp;
+}
 
 CMainFrame* GetMainWindow() {
     CWinApp* app = AfxGetApp();
     return app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
 }
 
-void CCorvanneApp::SetArguments(std::vector<std::u16string> arguments) { ProgramArguments() = std::move(arguments); }
+void CCorvanneApp::SetArguments(std::vector<std::u16string> arguments) {
+    ProgramArguments() = std::move(arguments);
+}
 
-const std::vector<std::u16string>& CCorvanneApp::GetArguments() { return ProgramArguments(); }
+const std::vector<std::u16string>& CCorvanneApp::GetArguments() {
+    return ProgramArguments();
+}
 
 BOOL CCorvanneApp::InitInstance() {
     m_resourceModule = AfxLoadLibrary(u"ReelcraftRes");
@@ -253,7 +264,8 @@ BOOL CCorvanneApp::HandOverToRunningInstance(DWORD lastError) {
     if (lastError != ERROR_ALREADY_EXISTS) {
         return FALSE;
     }
-    for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT)) {
+    for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window;
+         window = GetWindow(window, GW_HWNDNEXT)) {
         if (!GetPropW(window, kInstanceName)) {
             continue;
         }
@@ -313,7 +325,8 @@ bool CCorvanneApp::CheckDisplay() {
 bool CCorvanneApp::IsRemoteSession() {
     char16_t* name = nullptr;
     DWORD bytes = 0;
-    if (!Os::WTSQuerySessionInformationW(nullptr, Os::WTS_CURRENT_SESSION, Os::WTSClientName, &name, &bytes)) {
+    if (!Os::WTSQuerySessionInformationW(nullptr, Os::WTS_CURRENT_SESSION, Os::WTSClientName, &name,
+                                         &bytes)) {
         return false;
     }
     const bool remote = name && name[0] != u'\0';

@@ -24,7 +24,6 @@
 #include "os/BuiltPath.h"
 #include "os/NamedMapping.h"
 
-
 namespace Velmora {
 namespace {
 
@@ -50,9 +49,13 @@ UINT CapsuleMessage() {
     return message;
 }
 
-bool FileExists(const CString& path) { return CRFile::IsPathExist(path); }
+bool FileExists(const CString& path) {
+    return CRFile::IsPathExist(path);
+}
 
-bool SameScene(const CString& a, const char16_t* b) { return a.CompareNoCase(b) == 0; }
+bool SameScene(const CString& a, const char16_t* b) {
+    return a.CompareNoCase(b) == 0;
+}
 
 } // namespace
 
@@ -162,9 +165,13 @@ ON_WM_WINDOWPOSCHANGING()
 ON_MESSAGE(WM_OPEN_PROJECT_REQUEST, &CMainFrame::OnOpenProjectRequest)
 END_MESSAGE_MAP()
 
-void CMainFrame::SetProgramFolder(std::u16string folder) { ProgramFolderOverride() = std::move(folder); }
+void CMainFrame::SetProgramFolder(std::u16string folder) {
+    ProgramFolderOverride() = std::move(folder);
+}
 
-void CMainFrame::SetStageMaker(std::function<CUxStageCustom*()> maker) { StageMaker() = std::move(maker); }
+void CMainFrame::SetStageMaker(std::function<CUxStageCustom*()> maker) {
+    StageMaker() = std::move(maker);
+}
 
 CMainFrame::CMainFrame() : m_stage(StageMaker() ? StageMaker()() : new CUxStageCustom()) {}
 
@@ -210,7 +217,8 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTW& cs) {
         placement.Load(LString(u"Top"), top);
         placement.Load(LString(u"Right"), right);
         placement.Load(LString(u"Bottom"), bottom);
-        stored = RECT{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
+        stored = RECT{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                      static_cast<int>(bottom)};
         CWinApp* app = AfxGetApp();
         if (app && (app->m_nCmdShow == SW_SHOWNORMAL || app->m_nCmdShow == SW_SHOWDEFAULT)) {
             app->m_nCmdShow = static_cast<int>(showCmd);
@@ -270,7 +278,8 @@ int CMainFrame::OnCreate(CREATESTRUCTW* create) {
     const bool compiled = !shift && FileExists(compiledXml);
     const CString sceneFile = compiled ? compiledXml : appXml;
     if (m_stage) {
-        const CString scenePath = sceneFile.IsEmpty() ? CString() : CString(Os::ResolveBuiltPath(sceneFile.GetString()));
+        const CString scenePath =
+            sceneFile.IsEmpty() ? CString() : CString(Os::ResolveBuiltPath(sceneFile.GetString()));
         const CString picturePath = CString(Os::ResolveBuiltPath(imageFolder.GetString()));
         if (!m_stage->Create(this, scenePath, picturePath, compiled ? TRUE : FALSE)) {
             LFILE_LOG(u"CMainFrame::OnCreate: no stage from the scene file \"%s\"\n", sceneFile.GetString());
@@ -307,7 +316,9 @@ bool CMainFrame::IsCoreReady() {
     return core && core->GetStateFlag();
 }
 
-CUxPagePanel* CMainFrame::CurrentPanel() const { return m_stage ? m_stage->GetCurrentPanel() : nullptr; }
+CUxPagePanel* CMainFrame::CurrentPanel() const {
+    return m_stage ? m_stage->GetCurrentPanel() : nullptr;
+}
 
 void CMainFrame::ShowScene(const CString& name) {
     CUxSceneChanger* changer = m_stage ? m_stage->GetSceneChanger() : nullptr;
@@ -458,7 +469,8 @@ LRESULT CMainFrame::OnOpenProjectRequest(WPARAM, LPARAM) {
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     if (CUxPagePanel* panel = CurrentPanel()) {
-        if (CWnd* window = panel->GetPanelWindow(); window && window->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) {
+        if (CWnd* window = panel->GetPanelWindow();
+            window && window->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) {
             return TRUE;
         }
         if (nCode == static_cast<int>(CN_UPDATE_COMMAND_UI) && !pHandlerInfo && pExtra) {
@@ -516,7 +528,9 @@ void CMainFrame::OnSize(UINT, int cx, int cy) {
     }
 }
 
-BOOL CMainFrame::OnEraseBkgnd(CDC*) { return TRUE; }
+BOOL CMainFrame::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
 
 void CMainFrame::OnNcPaint() {
     HDC dc = GetWindowDC(m_hWnd);
@@ -530,11 +544,14 @@ void CMainFrame::OnNcPaint() {
     HBRUSH outline = CreateSolidBrush(RGB(170, 170, 170));
     const bool active = ::Velmora::GetActiveWindow() == m_hWnd;
     HBRUSH band = CreateSolidBrush(active ? RGB(10, 22, 35) : RGB(130, 130, 130));
-    const RECT edges[] = {{0, 0, width, 1}, {0, height - 1, width, height}, {0, 0, 1, height}, {width - 1, 0, width, height}};
+    const RECT edges[] = {
+        {0, 0, width, 1}, {0, height - 1, width, height}, {0, 0, 1, height}, {width - 1, 0, width, height}};
     for (const RECT& edge : edges) {
         FillRect(dc, &edge, outline);
     }
-    const RECT bands[] = {{1, 1, width - 1, 4}, {1, 1, 4, height - 1}, {width - 3, 1, width - 1, height - 1},
+    const RECT bands[] = {{1, 1, width - 1, 4},
+                          {1, 1, 4, height - 1},
+                          {width - 3, 1, width - 1, height - 1},
                           {1, height - 3, width - 1, height - 1}};
     for (const RECT& part : bands) {
         FillRect(dc, &part, band);
@@ -576,7 +593,8 @@ BOOL CMainFrame::OnDeviceChange(UINT event, DWORD_PTR data) {
         return FALSE;
     }
     CWnd* window = panel->GetPanelWindow();
-    const LRESULT accepted = window ? window->SendMessage(WM_DEVICECHANGE, event, static_cast<LPARAM>(data)) : 0;
+    const LRESULT accepted =
+        window ? window->SendMessage(WM_DEVICECHANGE, event, static_cast<LPARAM>(data)) : 0;
     const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(data);
     if (accepted && (event == DBT_DEVICEARRIVAL || event == DBT_DEVICEREMOVECOMPLETE) && header &&
         header->dbch_devicetype == DBT_DEVTYP_VOLUME && IsCoreReady()) {
@@ -586,7 +604,9 @@ BOOL CMainFrame::OnDeviceChange(UINT event, DWORD_PTR data) {
     return static_cast<BOOL>(Default());
 }
 
-void CMainFrame::OnExitCommand() { SendMessage(WM_CLOSE, 0, 0); }
+void CMainFrame::OnExitCommand() {
+    SendMessage(WM_CLOSE, 0, 0);
+}
 
 BOOL CMainFrame::OnQueryEndSession() {
     // The answer stays "no", but nothing here holds the session up: the program ends with it.

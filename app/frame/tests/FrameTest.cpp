@@ -75,7 +75,8 @@ TEST(DisplayTest, OneShortSidePassesBothOrFewColoursFail) {
     } cases[] = {{1280, 720, 32, true}, {1024, 768, 32, true}, {800, 600, 32, false},
                  {1024, 768, 8, false}, {1280, 800, 16, true}, {1023, 767, 32, false}};
     for (const auto& c : cases) {
-        EXPECT_EQ(IsDisplayUsable(c.width, c.height, c.bits), c.usable) << c.width << "x" << c.height << "x" << c.bits;
+        EXPECT_EQ(IsDisplayUsable(c.width, c.height, c.bits), c.usable)
+            << c.width << "x" << c.height << "x" << c.bits;
     }
 }
 
@@ -83,7 +84,7 @@ TEST(HandOverTest, PathIsReadWithinTheMappingAndNeedsItsTerminator) {
     const char16_t whole[] = u"/a/b.rlq";
     EXPECT_EQ(ReadHandOverPath(whole, sizeof(whole)), CString(u"/a/b.rlq"));
     EXPECT_EQ(ReadHandOverPath(whole, sizeof(whole) - 2), CString()); // the terminator left out
-    EXPECT_EQ(ReadHandOverPath(whole, 3), CString());                   // not even one whole unit
+    EXPECT_EQ(ReadHandOverPath(whole, 3), CString());                 // not even one whole unit
     EXPECT_EQ(ReadHandOverPath(nullptr, 64), CString());
     const char16_t early[] = {u'x', 0, u'y', u'z'};
     EXPECT_EQ(ReadHandOverPath(early, sizeof(early)), CString(u"x"));
@@ -199,9 +200,9 @@ TEST_F(FrameTest, StartsOnTheTopPageInItsPlaceAndClosingSavesThePlacement) {
     const struct {
         int x, y;
         COLORREF colour;
-    } border[] = {{0, 100, RGB(170, 170, 170)},  {1, 100, RGB(10, 22, 35)},    {3, 100, RGB(10, 22, 35)},
-                  {500, 0, RGB(170, 170, 170)},  {500, 3, RGB(10, 22, 35)},    {1023, 100, RGB(170, 170, 170)},
-                  {1022, 100, RGB(10, 22, 35)},  {1021, 100, RGB(10, 22, 35)}, {500, 737, RGB(170, 170, 170)},
+    } border[] = {{0, 100, RGB(170, 170, 170)}, {1, 100, RGB(10, 22, 35)},    {3, 100, RGB(10, 22, 35)},
+                  {500, 0, RGB(170, 170, 170)}, {500, 3, RGB(10, 22, 35)},    {1023, 100, RGB(170, 170, 170)},
+                  {1022, 100, RGB(10, 22, 35)}, {1021, 100, RGB(10, 22, 35)}, {500, 737, RGB(170, 170, 170)},
                   {500, 735, RGB(10, 22, 35)}};
     for (const auto& b : border) {
         EXPECT_EQ(pixelAt(b.x, b.y), b.colour) << b.x << "," << b.y;
@@ -275,19 +276,21 @@ TEST_P(FreeSpaceTest, BelowTheThresholdWarnsWithItsGigabytes) {
 }
 
 constexpr uint64_t kGiB = 1ull << 30;
-INSTANTIATE_TEST_SUITE_P(Thresholds, FreeSpaceTest,
-                         testing::Values(FreeSpaceCase{"SixGiB", 6 * kGiB, false, nullptr},
-                                         FreeSpaceCase{"AByteBelowSix", 6 * kGiB - 1, false, "needs 6 GB"},
-                                         FreeSpaceCase{"AByteBelowTwelveOnALargeDisc", 12 * kGiB - 1, true, "needs 12 GB"},
-                                         FreeSpaceCase{"TwelveGiBOnALargeDisc", 12 * kGiB, true, nullptr}),
-                         [](const testing::TestParamInfo<FreeSpaceCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Thresholds, FreeSpaceTest,
+    testing::Values(FreeSpaceCase{"SixGiB", 6 * kGiB, false, nullptr},
+                    FreeSpaceCase{"AByteBelowSix", 6 * kGiB - 1, false, "needs 6 GB"},
+                    FreeSpaceCase{"AByteBelowTwelveOnALargeDisc", 12 * kGiB - 1, true, "needs 12 GB"},
+                    FreeSpaceCase{"TwelveGiBOnALargeDisc", 12 * kGiB, true, nullptr}),
+    [](const testing::TestParamInfo<FreeSpaceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FrameTest, WithoutAutostartThePlaybackAndRemoteTestsWarn) {
     // A remote session (SSH) and a test movie that does not play.
     setenv("SSH_CLIENT", "192.0.2.7 50000 22", 1);
     const std::string folder = TestSupport::MakeScratchFolder("badmovie");
     TestSupport::WriteFileBytes(folder + "/bad.mpg", "no movie");
-    LRegistry{LString(kGeneralKey)}.Save(LString(u"TestMoviePath"), LString(Os::Utf8ToUtf16(folder + "/bad.mpg")));
+    LRegistry{LString(kGeneralKey)}.Save(LString(u"TestMoviePath"),
+                                         LString(Os::Utf8ToUtf16(folder + "/bad.mpg")));
     CCorvanneApp::SetArguments({});
     UiScript script(m_session);
     std::vector<std::string> boxes;
@@ -366,11 +369,12 @@ TEST_F(FrameTest, SecondStartHandsItsPathToTheMarkedFrameEvenUnderADialog) {
 
     // Without a path the first instance only comes forward.
     UiScript third(m_session);
-    third.Call([&] {
-             CCorvanneApp::SetArguments({u"/AUTOSTART"});
-             EXPECT_FALSE(m_app.AcquireSingleInstance(error));
-             EXPECT_FALSE(m_app.HandOverToRunningInstance(error));
-         })
+    third
+        .Call([&] {
+            CCorvanneApp::SetArguments({u"/AUTOSTART"});
+            EXPECT_FALSE(m_app.AcquireSingleInstance(error));
+            EXPECT_FALSE(m_app.HandOverToRunningInstance(error));
+        })
         .Run();
     EXPECT_EQ(frame->GetOpenRequestCount(), 1);
 }
@@ -392,23 +396,24 @@ TEST_F(FrameTest, SecondProgramHandsItsPathOverAndEnds) {
     bool ended = false;
     int status = -1;
     UiScript second(m_session);
-    second.Call([&] {
-              Os::ChildProgram child;
-              Os::ChildProgramSetup setup;
-              setup.program = program;
-              setup.arguments = {path};
-              ASSERT_EQ(child.Start(setup), 0);
-              // The second program sends 1544 and waits for this thread to take it.
-              const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-              while (!ended && std::chrono::steady_clock::now() < until) {
-                  UiTestSession::Pump();
-                  MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-                  ended = child.Wait(0);
-              }
-              if (ended) {
-                  status = child.ExitCode();
-              }
-          })
+    second
+        .Call([&] {
+            Os::ChildProgram child;
+            Os::ChildProgramSetup setup;
+            setup.program = program;
+            setup.arguments = {path};
+            ASSERT_EQ(child.Start(setup), 0);
+            // The second program sends 1544 and waits for this thread to take it.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!ended && std::chrono::steady_clock::now() < until) {
+                UiTestSession::Pump();
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+                ended = child.Wait(0);
+            }
+            if (ended) {
+                status = child.ExitCode();
+            }
+        })
         .Run();
     EXPECT_TRUE(ended);
     EXPECT_NE(status, -1);
@@ -466,7 +471,8 @@ TEST_F(FrameTest, NoSceneFileGivesAnEmptyStageAndALogLine) {
     for (size_t i = 0; i + 1 < log.size(); i += 2) {
         text.push_back(static_cast<char16_t>(log[i] | (log[i + 1] << 8)));
     }
-    EXPECT_NE(Os::Utf16ToUtf8(text).find("no stage from the scene file"), std::string::npos) << Os::Utf16ToUtf8(text);
+    EXPECT_NE(Os::Utf16ToUtf8(text).find("no stage from the scene file"), std::string::npos)
+        << Os::Utf16ToUtf8(text);
 }
 
 } // namespace

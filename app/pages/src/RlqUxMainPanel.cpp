@@ -46,7 +46,9 @@ LRESULT RlqUxMainPanel::ShowErrorMessage(WPARAM error, LPARAM) {
     return 0;
 }
 
-CWnd* RlqUxMainPanel::GetPanelWindow() { return m_windowCreated && m_window ? m_window.get() : nullptr; }
+CWnd* RlqUxMainPanel::GetPanelWindow() {
+    return m_windowCreated && m_window ? m_window.get() : nullptr;
+}
 
 void RlqUxMainPanel::GetClassNames(std::vector<CString>& names) {
     CUxItemPlain::GetClassNames(names);
@@ -57,7 +59,9 @@ BOOL RlqUxMainPanel::ExistClassName(LPCTSTR className) {
     return CString(className) == CString(u"RlqUxMainPanel") || CUxItemPlain::ExistClassName(className);
 }
 
-CUxStageCustom* RlqUxMainPanel::GetStageCustom() const { return dynamic_cast<CUxStageCustom*>(GetUxStage()); }
+CUxStageCustom* RlqUxMainPanel::GetStageCustom() const {
+    return dynamic_cast<CUxStageCustom*>(GetUxStage());
+}
 
 ILDiscFlowKeeper* RlqUxMainPanel::GetDiscFlowKeeper() {
     CUxStageCustom* stage = GetStageCustom();
@@ -94,7 +98,9 @@ bool RlqUxMainPanel::DestroyPanelWindow() {
     return existed;
 }
 
-void RlqUxMainPanel::OnTimer(UINT id) { CUxItemPlain::OnTimer(id); }
+void RlqUxMainPanel::OnTimer(UINT id) {
+    CUxItemPlain::OnTimer(id);
+}
 
 LRESULT RlqUxMainPanel::OnPanelMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
     if (message == Reelcraft::WM_CORE_ERROR) {
@@ -131,11 +137,13 @@ SpinLockGuard::SpinLockGuard(volatile int32_t* lock) : m_lock(lock) {
     }
 }
 
-SpinLockGuard::~SpinLockGuard() { __atomic_exchange_n(m_lock, 0, __ATOMIC_RELEASE); }
+SpinLockGuard::~SpinLockGuard() {
+    __atomic_exchange_n(m_lock, 0, __ATOMIC_RELEASE);
+}
 
 void RegisterPageClasses() {
-    CUxClassFactoryCustom::RegisterItemClass(u"RlqUxMainTopPagePanel",
-                                             [] { return static_cast<CUxItem*>(new RlqUxMainTopPagePanel()); });
+    CUxClassFactoryCustom::RegisterItemClass(
+        u"RlqUxMainTopPagePanel", [] { return static_cast<CUxItem*>(new RlqUxMainTopPagePanel()); });
 }
 
 } // namespace Velmora

@@ -10,11 +10,17 @@ namespace {
 std::atomic<bool> g_topPageDestroyed{false};
 } // namespace
 
-RlqUxMainTopPagePanel::RlqUxMainTopPagePanel() { g_topPageDestroyed = false; }
+RlqUxMainTopPagePanel::RlqUxMainTopPagePanel() {
+    g_topPageDestroyed = false;
+}
 
-RlqUxMainTopPagePanel::~RlqUxMainTopPagePanel() { g_topPageDestroyed = true; }
+RlqUxMainTopPagePanel::~RlqUxMainTopPagePanel() {
+    g_topPageDestroyed = true;
+}
 
-bool RlqUxMainTopPagePanel::IsTopPageDestroyed() { return g_topPageDestroyed.load(); }
+bool RlqUxMainTopPagePanel::IsTopPageDestroyed() {
+    return g_topPageDestroyed.load();
+}
 
 bool RlqUxMainTopPagePanel::EnterPage() {
     const bool created = EnterPanel();
@@ -49,7 +55,8 @@ void RlqUxMainTopPagePanel::GetClassNames(std::vector<CString>& names) {
 }
 
 BOOL RlqUxMainTopPagePanel::ExistClassName(LPCTSTR className) {
-    return CString(className) == CString(u"RlqUxMainTopPagePanel") || RlqUxMainPanel::ExistClassName(className);
+    return CString(className) == CString(u"RlqUxMainTopPagePanel") ||
+           RlqUxMainPanel::ExistClassName(className);
 }
 
 LRESULT RlqUxMainTopPagePanel::OnPanelMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {

@@ -35,12 +35,14 @@ class PagesTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_session.Started());
-        ASSERT_TRUE(m_host.CreateEx(0, nullptr, u"Pages host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, HWND(), HMENU()));
+        ASSERT_TRUE(m_host.CreateEx(0, nullptr, u"Pages host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, HWND(),
+                                    HMENU()));
         RegisterPageClasses();
         const std::string path = TestSupport::MakeScratchFolder("pages") + "/App.xml";
         TestSupport::WriteFileBytes(path, kPagesScene);
         ASSERT_TRUE(m_stage.Create(&m_host, Os::Utf8ToUtf16(path).c_str(), u"", FALSE));
-        m_panel = dynamic_cast<RlqUxMainTopPagePanel*>(m_stage.SearchItem(u"TopPagePanel", u"RlqUxMainTopPagePanel"));
+        m_panel = dynamic_cast<RlqUxMainTopPagePanel*>(
+            m_stage.SearchItem(u"TopPagePanel", u"RlqUxMainTopPagePanel"));
         ASSERT_NE(m_panel, nullptr);
     }
     void TearDown() override {

@@ -8,11 +8,17 @@ namespace {
 std::atomic<int> g_liveCancellers{0};
 } // namespace
 
-CQueryCancelAutoPlay::CQueryCancelAutoPlay() { ++g_liveCancellers; }
+CQueryCancelAutoPlay::CQueryCancelAutoPlay() {
+    ++g_liveCancellers;
+}
 
-CQueryCancelAutoPlay::~CQueryCancelAutoPlay() { --g_liveCancellers; }
+CQueryCancelAutoPlay::~CQueryCancelAutoPlay() {
+    --g_liveCancellers;
+}
 
-int CQueryCancelAutoPlay::LiveCount() { return g_liveCancellers.load(); }
+int CQueryCancelAutoPlay::LiveCount() {
+    return g_liveCancellers.load();
+}
 
 HRESULT CQueryCancelAutoPlay::QueryInterface(REFIID iid, void** object) {
     if (!object) {
@@ -27,7 +33,9 @@ HRESULT CQueryCancelAutoPlay::QueryInterface(REFIID iid, void** object) {
     return E_NOINTERFACE;
 }
 
-uint32_t CQueryCancelAutoPlay::AddRef() { return ++m_count; }
+uint32_t CQueryCancelAutoPlay::AddRef() {
+    return ++m_count;
+}
 
 uint32_t CQueryCancelAutoPlay::Release() {
     const uint32_t left = --m_count;
@@ -41,7 +49,9 @@ HRESULT CQueryCancelAutoPlay::AllowAutoPlay(const char16_t*, uint32_t, const cha
     return S_FALSE;
 }
 
-CQueryCancelAutoPlayWrapper::~CQueryCancelAutoPlayWrapper() { Revoke(); }
+CQueryCancelAutoPlayWrapper::~CQueryCancelAutoPlayWrapper() {
+    Revoke();
+}
 
 HRESULT CQueryCancelAutoPlayWrapper::Register() {
     auto* canceller = new CQueryCancelAutoPlay();

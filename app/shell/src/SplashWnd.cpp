@@ -27,7 +27,8 @@ void SplashFont(CFont& font, int height, uint8_t quality) {
 }
 
 void DrawSplashLine(CDC& dc, int x, int y, const CString& text) {
-    ExtTextOutW(dc.m_hDC, x, y, 0, nullptr, text.GetString(), static_cast<uint32_t>(text.GetLength()), nullptr);
+    ExtTextOutW(dc.m_hDC, x, y, 0, nullptr, text.GetString(), static_cast<uint32_t>(text.GetLength()),
+                nullptr);
 }
 } // namespace
 
@@ -47,9 +48,13 @@ CSplashWnd::~CSplashWnd() {
     }
 }
 
-void CSplashWnd::EnableSplashScreen(BOOL enable) { g_splashEnabled = enable != FALSE; }
+void CSplashWnd::EnableSplashScreen(BOOL enable) {
+    g_splashEnabled = enable != FALSE;
+}
 
-CSplashWnd* CSplashWnd::GetCurrent() { return g_splash; }
+CSplashWnd* CSplashWnd::GetCurrent() {
+    return g_splash;
+}
 
 void CSplashWnd::ShowSplashScreen(CWnd*) {
     if (!g_splashEnabled || g_splash) {
@@ -81,11 +86,13 @@ BOOL CSplashWnd::CreateSplash() {
             return FALSE;
         }
     }
-    return CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, Reelcraft::kSplashClassName, u"", WS_POPUP | WS_VISIBLE, 0, 0,
-                    picture.bmWidth, picture.bmHeight, HWND(), HMENU());
+    return CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, Reelcraft::kSplashClassName, u"", WS_POPUP | WS_VISIBLE,
+                    0, 0, picture.bmWidth, picture.bmHeight, HWND(), HMENU());
 }
 
-void CSplashWnd::PostNcDestroy() { delete this; }
+void CSplashWnd::PostNcDestroy() {
+    delete this;
+}
 
 int CSplashWnd::OnCreate(CREATESTRUCTW* create) {
     if (CWnd::OnCreate(create) == -1) {
@@ -129,14 +136,18 @@ void CSplashWnd::OnPaint() {
     dc.SetTextColor(oldColour);
 }
 
-BOOL CSplashWnd::OnEraseBkgnd(CDC*) { return TRUE; }
+BOOL CSplashWnd::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
 
 LRESULT CSplashWnd::OnCloseSplash(WPARAM, LPARAM) {
     HideSplashScreen();
     return 0;
 }
 
-void CSplashWnd::OnLButtonUp(UINT, CPoint) { HideSplashScreen(); }
+void CSplashWnd::OnLButtonUp(UINT, CPoint) {
+    HideSplashScreen();
+}
 
 void CSplashWnd::HideSplashScreen() {
     DestroyWindow(); // deletes this

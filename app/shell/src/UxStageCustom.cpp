@@ -82,9 +82,12 @@ CString SceneOfParameter(const CString& parameter, const CUxStageCustom& stage) 
         const char16_t* scene;
     };
     static const Entry entries[] = {
-        {u"GoToMovieCapture", u"MovieCapturePage"}, {u"GoToMovieEdit", u"MovieEditPage"},
-        {u"GoToStillEdit", u"StillEditPage"},       {u"GoToMenuTheme", u"MenuThemePage"},
-        {u"GoToMenuEdit", u"MenuEditPage"},         {u"GoToBurnDVD", u"BurnDVDPage"},
+        {u"GoToMovieCapture", u"MovieCapturePage"},
+        {u"GoToMovieEdit", u"MovieEditPage"},
+        {u"GoToStillEdit", u"StillEditPage"},
+        {u"GoToMenuTheme", u"MenuThemePage"},
+        {u"GoToMenuEdit", u"MenuEditPage"},
+        {u"GoToBurnDVD", u"BurnDVDPage"},
         {u"HDVProject", u"HDVProject"},
     };
     if (parameter.CompareNoCase(u"GoToMovieTab") == 0) {
@@ -162,7 +165,9 @@ std::vector<CString> RlqUxViewSceneChanger::GetSceneNames() const {
 
 CUxClassFactoryCustom::~CUxClassFactoryCustom() = default;
 
-const std::vector<const char16_t*>& CUxClassFactoryCustom::GetClassTable() { return kRlqClassTable; }
+const std::vector<const char16_t*>& CUxClassFactoryCustom::GetClassTable() {
+    return kRlqClassTable;
+}
 
 bool CUxClassFactoryCustom::RegisterItemClass(LPCTSTR className, ItemMaker maker) {
     const int index = RlqClassIndex(className);
@@ -230,7 +235,9 @@ CUxStageCustom::~CUxStageCustom() {
     StopCore();
 }
 
-bool CUxStageCustom::LastTeardownGaveUp() { return g_lastTeardownGaveUp.load(); }
+bool CUxStageCustom::LastTeardownGaveUp() {
+    return g_lastTeardownGaveUp.load();
+}
 
 void CUxStageCustom::StopCore() {
     g_lastTeardownGaveUp = false;
@@ -310,7 +317,9 @@ void CUxStageCustom::OnCommand(const CUxCommand& command) {
 
 // ---- the dialogs' stages ----
 
-CUxClassFactory* CUxStageForDialogItems::InstallFactories() { return new CUxClassFactoryCustom(this); }
+CUxClassFactory* CUxStageForDialogItems::InstallFactories() {
+    return new CUxClassFactoryCustom(this);
+}
 
 void CUxStageForDialogItems::OnCommand(const CUxCommand& command) {
     CUxStage::OnCommand(command);

@@ -74,8 +74,8 @@ class ShellTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_session.Started());
-        ASSERT_TRUE(m_host.CreateEx(0, nullptr, u"Stage host", WS_POPUP | WS_VISIBLE, 40, 40, 400, 300, HWND(),
-                                    HMENU()));
+        ASSERT_TRUE(m_host.CreateEx(0, nullptr, u"Stage host", WS_POPUP | WS_VISIBLE, 40, 40, 400, 300,
+                                    HWND(), HMENU()));
         CUxClassFactoryCustom::RegisterItemClass(u"RlqUxMainTopPagePanel", [this] {
             return static_cast<CUxItem*>(new ShellTestPanel(u"TopPage", m_log));
         });
@@ -119,9 +119,14 @@ TEST_F(ShellTest, ClassTableHoldsTheProgramsNamesInOrder) {
     const struct {
         size_t index;
         const char16_t* name;
-    } cases[] = {{0, u"RlqUxMenuBar"},           {1, u"RlqUxMainTopPagePanel"},    {8, u"RlqUxBurnDVDPanel"},
-                 {10, u"RlqUxDndTargetButton"},  {11, u"RlqUxDnDListView"},        {21, u"RlqUxMouseCheckItem"},
-                 {26, u"RlqUxItemTextBoxWithClearFont"}, {28, u"RlqUxGreatMenuOpeningSelectListViewElement"}};
+    } cases[] = {{0, u"RlqUxMenuBar"},
+                 {1, u"RlqUxMainTopPagePanel"},
+                 {8, u"RlqUxBurnDVDPanel"},
+                 {10, u"RlqUxDndTargetButton"},
+                 {11, u"RlqUxDnDListView"},
+                 {21, u"RlqUxMouseCheckItem"},
+                 {26, u"RlqUxItemTextBoxWithClearFont"},
+                 {28, u"RlqUxGreatMenuOpeningSelectListViewElement"}};
     for (const auto& c : cases) {
         EXPECT_EQ(std::u16string(table[c.index]), std::u16string(c.name)) << c.index;
     }
@@ -138,7 +143,8 @@ TEST_F(ShellTest, FactoryMatchesAnyCaseAndKeepsTheFirstPanelOfAScene) {
     ASSERT_NE(top, nullptr);
     ASSERT_NE(stage->GetViewSceneChanger(), nullptr);
     EXPECT_EQ(stage->GetViewSceneChanger()->FindPanel(u"TopPage"), dynamic_cast<CUxPagePanel*>(top));
-    EXPECT_EQ(stage->GetViewSceneChanger()->GetSceneNames(), (std::vector<CString>{u"BurnDVDPage", u"TopPage"}));
+    EXPECT_EQ(stage->GetViewSceneChanger()->GetSceneNames(),
+              (std::vector<CString>{u"BurnDVDPage", u"TopPage"}));
 }
 
 TEST_F(ShellTest, SceneChangeCommandsEnterTheirPagesAndTheCurrentPanelFollows) {

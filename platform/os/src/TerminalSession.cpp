@@ -9,7 +9,8 @@
 
 namespace Velmora::Os {
 
-BOOL WTSQuerySessionInformationW(void* server, DWORD session, int infoClass, char16_t** buffer, DWORD* bytes) {
+BOOL WTSQuerySessionInformationW(void* server, DWORD session, int infoClass, char16_t** buffer,
+                                 DWORD* bytes) {
     if (server || session != WTS_CURRENT_SESSION || infoClass != WTSClientName || !buffer || !bytes) {
         return FALSE;
     }
@@ -29,6 +30,8 @@ BOOL WTSQuerySessionInformationW(void* server, DWORD session, int infoClass, cha
     return TRUE;
 }
 
-void WTSFreeMemory(void* memory) { std::free(memory); }
+void WTSFreeMemory(void* memory) {
+    std::free(memory);
+}
 
 } // namespace Velmora::Os

@@ -19,7 +19,9 @@ namespace Velmora {
 class CUxStageCustom;
 class ILDiscFlowKeeper;
 
-class RLQPAGES_API RlqUxMainPanel : public CUxItemPlain, public CUxCommandObserver, public QelObserver,
+class RLQPAGES_API RlqUxMainPanel : public CUxItemPlain,
+                                    public CUxCommandObserver,
+                                    public QelObserver,
                                     public CUxPagePanel {
 public:
     RlqUxMainPanel();

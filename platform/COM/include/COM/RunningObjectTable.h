@@ -18,7 +18,8 @@ inline constexpr HRESULT MK_E_UNAVAILABLE = static_cast<HRESULT>(0x800401E3u);
 
 // IRunningObjectTable::Register with the class moniker of `monikerClass`: the cookie (never 0) names
 // the registration. E_INVALIDARG for a null object or cookie. Any thread.
-COM_API HRESULT RegisterRunningObject(uint32_t flags, IUnknown* object, REFCLSID monikerClass, uint32_t* cookie);
+COM_API HRESULT RegisterRunningObject(uint32_t flags, IUnknown* object, REFCLSID monikerClass,
+                                      uint32_t* cookie);
 // IRunningObjectTable::Revoke: drops the registration and its reference; E_INVALIDARG for a cookie
 // that names none (a second revoke).
 COM_API HRESULT RevokeRunningObject(uint32_t cookie);
