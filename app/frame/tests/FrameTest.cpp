@@ -318,6 +318,34 @@ TEST_F(FrameTest, AutostartSkipsThePlaybackAndRemoteTests) {
     EXPECT_TRUE(m_app.autoStart);
 }
 
+TEST_F(FrameTest, FirstBootSetsTheCaptureMethodsOnceAndOtherValuesLeaveThem) {
+    LRegistry general{LString(kGeneralKey)};
+    LRegistry intake{LString(kCamcorderIntakeKey)};
+    auto value = [](LRegistry& key, const char16_t* name) {
+        unsigned long got = 0xABCD;
+        key.Load(LString(name), got);
+        return got;
+    };
+    // FirstBoot 2 changes nothing and stays.
+    general.Save(LString(u"FirstBoot"), 2ul);
+    m_app.HandleFirstBoot();
+    EXPECT_EQ(value(general, u"FirstBoot"), 2u);
+    EXPECT_EQ(value(intake, u"UseMpegCaptureEdit"), 0xABCDu);
+
+    // FirstBoot 1: thresholds no processor passes give DV and no alert; the highest alert threshold
+    // shows the alert.
+    general.Save(LString(u"FirstBoot"), 1ul);
+    intake.Save(LString(u"MpegCaptureThresholdEdit"), 0xFFFFFFFFul);
+    intake.Save(LString(u"MpegCaptureThresholdAuto"), 0xFFFFFFFFul);
+    intake.Save(LString(u"ShowAlertMpegCaptureThresholdEdit"), 0xFFFFFFFFul);
+    m_app.HandleFirstBoot();
+    EXPECT_EQ(value(general, u"FirstBoot"), 0u);
+    EXPECT_EQ(value(intake, u"UseMpegCaptureEdit"), 0u);
+    EXPECT_EQ(value(intake, u"UseMpegCaptureAuto"), 0u);
+    EXPECT_EQ(value(general, u"ShowMPEGCaptureAlertEdit"), 1u);
+    EXPECT_EQ(value(general, u"ShowMPEGCaptureAlertEasyrun"), 0u); // missing threshold: no alert
+}
+
 TEST_F(FrameTest, SmallScreenEndsWithTheDisplayMessage) {
     ASSERT_TRUE(ChangeUiScreenSize(800, 600));
     UiScript script(m_session);
