@@ -7,12 +7,32 @@
 #include "ReelcraftShell/UxStageCustom.h"
 
 #include "CoreKit/Log.h"
+#include "DiscFlowKeeper/ILCapacityInformation.h"
+#include "DiscFlowKeeper/ILDiscFlowKeeper.h"
 #include "Utility/LCommandResult.h"
 
 #include <chrono>
 #include <thread>
 
 namespace Velmora {
+namespace {
+// Posted to the panel's window when the core made a new project: the gauges refresh on the UI thread.
+constexpr UINT kRefreshGaugesMessage = 0x8000 + 129; // WM_APP + 129
+
+// The band of five per cent that holds `percent`, as "low-high".
+CString GaugeBand(int64_t percent) {
+    const int64_t low = percent / 5 * 5;
+    CString mode;
+    mode.Format(u"%d-%d", static_cast<int>(low), static_cast<int>(low + 5));
+    return mode;
+}
+
+void SetGaugeMode(CItem* item, const CString& mode) {
+    if (auto* scene = dynamic_cast<CUxItem*>(item); scene && !mode.IsEmpty()) {
+        scene->SetItemMode(mode);
+    }
+}
+} // namespace
 
 // The panel's message-only window: every message goes to the panel first.
 class RlqUxMainPanel::PanelWnd : public MsgWnd {
@@ -78,6 +98,8 @@ bool RlqUxMainPanel::EnterPanel() {
         }
     }
     m_gaugeTimer = AddTimer(10000);
+    UpdateHddGauge();
+    UpdateDiscGauge();
     if (CWnd* main = AfxGetMainWnd()) {
         main->PostMessage(Reelcraft::WM_UPDATE_RESIZE_BOX, 1, 1);
     }
@@ -100,12 +122,116 @@ bool RlqUxMainPanel::DestroyPanelWindow() {
 
 void RlqUxMainPanel::OnTimer(UINT id) {
     CUxItemPlain::OnTimer(id);
+    if (id == m_gaugeTimer && m_gaugeTimer != 0 && !gaugeSuspended) {
+        UpdateHddGauge();
+        UpdateDiscGauge();
+    }
+}
+
+CString RlqUxMainPanel::DiscGaugeMode(int32_t fill) {
+    if (fill < 0) {
+        return CString();
+    }
+    if (fill == 0) {
+        return u"0";
+    }
+    if (fill >= 95 && fill <= 100) {
+        return u"95-100"; // an exactly full disc still shows the last band below 100
+    }
+    if (fill >= 200) {
+        return u"200-";
+    }
+    return GaugeBand(fill);
+}
+
+CString RlqUxMainPanel::HddGaugeMode(int64_t usedPercent) {
+    if (usedPercent < 0 || usedPercent > 100) {
+        return CString();
+    }
+    return usedPercent >= 95 ? CString(u"95-100") : GaugeBand(usedPercent);
+}
+
+void RlqUxMainPanel::UpdateDiscGauge() {
+    CUxStageCustom* stage = GetStageCustom();
+    if (stage && stage->busy) {
+        return;
+    }
+    CItem* indicator = SearchChildCItem(u"AllScene_DVD_Indicater", u"CUxItemPlain");
+    CItem* numbers = SearchChildCItem(u"AllScene_DVD_CapaNumText", u"CUxItemTextBox");
+    CItem* full = SearchChildCItem(u"AllScene_DVD_IndicaterFull", u"CUxItemPlain");
+    CItem* bitRateText = SearchChildCItem(u"AllScene_DVD_AverageBitrateText", u"CUxItemTextBox");
+    ILDiscFlowKeeper* core = indicator && numbers && full ? GetDiscFlowKeeper() : nullptr;
+    ILCapacityInformation* capacity = core ? core->GetCapacityInformation() : nullptr;
+    if (!capacity) {
+        return;
+    }
+    const uint64_t total = capacity->GetDiscCapacity();
+    if (total == 0) {
+        return;
+    }
+    const uint64_t used = capacity->GetContentsSize();
+    const auto fill = static_cast<int32_t>(used * 100 / total);
+    CString format;
+    format.LoadString(30030);
+    CString text;
+    text.Format(format, static_cast<double>(used) * 1e-9, static_cast<double>(total) * 1e-9);
+    numbers->SetText(text);
+    if (bitRateText) {
+        int32_t rate = capacity->GetMovieBitRate();
+        rate = rate < 4000000 ? 4000000 : (rate > 9000000 ? 9000000 : rate);
+        format.LoadString(30019);
+        text.Format(format, static_cast<int>(rate / 1000000));
+        bitRateText->SetText(text);
+    }
+    SetGaugeMode(full, capacity->IsBitRateSufficient() ? u"Invisible" : u"Visible");
+    SetGaugeMode(indicator, DiscGaugeMode(fill));
+}
+
+void RlqUxMainPanel::UpdateHddGauge() {
+    CItem* indicator = SearchChildCItem(u"AllScene_HDD_Indicater", u"CUxItemPlain");
+    CItem* numbers = SearchChildCItem(u"AllScene_HDD_CapaNumText", u"CUxItemTextBox");
+    ILDiscFlowKeeper* core = indicator && numbers ? GetDiscFlowKeeper() : nullptr;
+    ILCapacityInformation* capacity = core ? core->GetCapacityInformation() : nullptr;
+    if (!capacity) {
+        return;
+    }
+    const uint64_t total = capacity->GetTotalSpace();
+    if (total == 0) {
+        return;
+    }
+    const uint64_t freeBytes = capacity->GetFreeSpace();
+    const int64_t used = 100 - static_cast<int64_t>(freeBytes * 100 / total);
+    const double gib = static_cast<double>(uint64_t(1) << 30);
+    CString format;
+    format.LoadString(30030);
+    CString text;
+    text.Format(format, static_cast<double>(total - freeBytes) / gib, static_cast<double>(total) / gib);
+    numbers->SetText(text);
+    SetGaugeMode(indicator, HddGaugeMode(used));
 }
 
 LRESULT RlqUxMainPanel::OnPanelMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
     if (message == Reelcraft::WM_CORE_ERROR) {
         handled = true;
         return ShowErrorMessage(wParam, lParam);
+    }
+    if (message == kRefreshGaugesMessage) {
+        // As a tick of the gauge timer does.
+        if (!gaugeSuspended) {
+            UpdateHddGauge();
+            UpdateDiscGauge();
+        }
+        handled = true;
+        return 0;
+    }
+    if (message == kRefreshGaugesMessage) {
+        // As a tick of the gauge timer does.
+        if (!gaugeSuspended) {
+            UpdateHddGauge();
+            UpdateDiscGauge();
+        }
+        handled = true;
+        return 0;
     }
     return 0;
 }
@@ -124,6 +250,8 @@ void RlqUxMainPanel::update(QelObservable&, void* record) {
         if (CUxStageCustom* stage = GetStageCustom()) {
             stage->busy = false;
         }
+        m_window->PostMessage(kRefreshGaugesMessage, 0, 0);
+        m_window->PostMessage(kRefreshGaugesMessage, 0, 0);
         m_window->PostMessage(Reelcraft::WM_PROJECT_RENEWED, 0, 0);
     }
     if (result->GetResult() == COMMAND_RESULT_FAILED && reportFailures) {

@@ -6,6 +6,8 @@
 #include "ReelcraftShell/ShellNames.h"
 #include "ReelcraftShell/UxStageCustom.h"
 
+#include "../../shell/tests/FakeDiscFlowKeeper.h"
+
 #include "QelThread/QelObservable.h"
 #include "TestSupport/ScratchFolder.h"
 #include "UiDriver/TestDriver.h"
@@ -24,6 +26,18 @@ constexpr const char* kPagesScene = R"(<Stage width="400" height="300">
     <Scene name="TopPage">
       <Item name="TopPagePanel" class="RlqUxMainTopPagePanel" rect="0,0,400,300">
         <Item name="TopPage_Info1_Icon" class="CUxItemPlain" rect="10,10,30,30" fill="#e0a030"/>
+        <Item name="AllScene_DVD_Indicater" class="CUxItemPlain" rect="10,40,110,50">
+          <Mode name="0"/><Mode name="0-5"/><Mode name="45-50"/><Mode name="95-100"/><Mode name="100-105"/><Mode name="200-"/>
+        </Item>
+        <Item name="AllScene_DVD_CapaNumText" class="CUxItemTextBox" rect="10,60,200,80"/>
+        <Item name="AllScene_DVD_IndicaterFull" class="CUxItemPlain" rect="10,90,20,100">
+          <Mode name="Visible"/><Mode name="Invisible"/>
+        </Item>
+        <Item name="AllScene_DVD_AverageBitrateText" class="CUxItemTextBox" rect="10,110,200,130"/>
+        <Item name="AllScene_HDD_Indicater" class="CUxItemPlain" rect="10,140,110,150">
+          <Mode name="0-5"/><Mode name="50-55"/><Mode name="95-100"/>
+        </Item>
+        <Item name="AllScene_HDD_CapaNumText" class="CUxItemTextBox" rect="10,160,200,180"/>
       </Item>
     </Scene>
     <Scene name="Other"/>
@@ -40,6 +54,13 @@ protected:
         RegisterPageClasses();
         const std::string path = TestSupport::MakeScratchFolder("pages") + "/App.xml";
         TestSupport::WriteFileBytes(path, kPagesScene);
+        m_module = AfxLoadLibrary(u"ReelcraftRes");
+        ASSERT_NE(m_module, nullptr);
+        AfxSetResourceHandle(m_module);
+        m_stage.SetFacadeMaker([this] {
+            m_core = new ShellTesting::FakeDiscFlowKeeper(m_coreLog);
+            return static_cast<ILDiscFlowKeeper*>(m_core);
+        });
         ASSERT_TRUE(m_stage.Create(&m_host, Os::Utf8ToUtf16(path).c_str(), u"", FALSE));
         m_panel = dynamic_cast<RlqUxMainTopPagePanel*>(
             m_stage.SearchItem(u"TopPagePanel", u"RlqUxMainTopPagePanel"));
@@ -49,9 +70,22 @@ protected:
         CUxClassFactoryCustom::RegisterItemClass(u"RlqUxMainTopPagePanel", {});
         m_host.DestroyWindow();
         CWnd::DeleteTempMap();
+        AfxSetResourceHandle(nullptr);
+        AfxFreeLibrary(m_module);
+    }
+    CString ModeOf(const char16_t* name) {
+        auto* item = dynamic_cast<CUxItem*>(m_stage.SearchItem(name, nullptr));
+        return item ? item->GetItemMode() : CString(u"(none)");
+    }
+    CString TextOf(const char16_t* name) {
+        CItem* item = m_stage.SearchItem(name, nullptr);
+        return item ? item->GetText() : CString(u"(none)");
     }
 
     UiTestSession m_session;
+    HINSTANCE m_module = nullptr;
+    ShellTesting::FakeCoreLog m_coreLog;
+    ShellTesting::FakeDiscFlowKeeper* m_core = nullptr;
     CWnd m_host;
     CUxStageCustom m_stage;
     RlqUxMainTopPagePanel* m_panel = nullptr;
@@ -126,6 +160,60 @@ TEST_F(PagesTest, ClassNamesEndWithThePanelsOwn) {
     EXPECT_FALSE(m_panel->ExistClassName(u"rlquxmainpanel"));
     EXPECT_EQ(m_panel->GetSceneName(), CString(u"TopPage"));
     EXPECT_EQ(m_panel->GetMenuBarWindow(), nullptr);
+}
+
+TEST(GaugeModeTest, FivePerCentBandsWithTheirEnds) {
+    const struct {
+        int fill;
+        const char16_t* disc;
+        const char16_t* hdd;
+    } cases[] = {{0, u"0", u"0-5"},           {1, u"0-5", u"0-5"},
+                 {4, u"0-5", u"0-5"},         {5, u"5-10", u"5-10"},
+                 {94, u"90-95", u"90-95"},    {95, u"95-100", u"95-100"},
+                 {100, u"95-100", u"95-100"}, {101, u"100-105", u""},
+                 {104, u"100-105", u""},      {105, u"105-110", u""},
+                 {199, u"195-200", u""},      {200, u"200-", u""},
+                 {5000, u"200-", u""},        {-1, u"", u""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(RlqUxMainPanel::DiscGaugeMode(c.fill), CString(c.disc)) << c.fill;
+        EXPECT_EQ(RlqUxMainPanel::HddGaugeMode(c.fill), CString(c.hdd)) << c.fill;
+    }
+}
+
+TEST_F(PagesTest, EnteringThePageFillsTheGauges) {
+    UiScript script(m_session);
+    script
+        .Call([this] {
+            m_stage.GetDiscFlowKeeper();
+            m_core->capacity.contentsBytes = 4700000000ull; // exactly full
+            m_core->capacity.bitRate = 12000000;
+            m_core->capacity.sufficient = false;
+            m_core->capacity.totalBytes = 100ull << 30;
+            m_core->capacity.freeBytes = 3ull << 30; // 3 % free
+            m_stage.GetSceneChanger()->ChangeScene(u"TopPage");
+        })
+        .Run();
+    EXPECT_EQ(ModeOf(u"AllScene_DVD_Indicater"), CString(u"95-100"));
+    EXPECT_EQ(ModeOf(u"AllScene_DVD_IndicaterFull"), CString(u"Visible"));
+    EXPECT_EQ(TextOf(u"AllScene_DVD_CapaNumText"), CString(u"4.70 GB of 4.70 GB"));
+    EXPECT_EQ(TextOf(u"AllScene_DVD_AverageBitrateText"), CString(u"Average bit rate 9 Mbps"));
+    EXPECT_EQ(ModeOf(u"AllScene_HDD_Indicater"), CString(u"95-100"));
+    EXPECT_EQ(TextOf(u"AllScene_HDD_CapaNumText"), CString(u"97.00 GB of 100.00 GB"));
+
+    // An empty project after a new-project result, at 2.5 Mbit/s, on the UI thread.
+    m_core->capacity.contentsBytes = 0;
+    m_core->capacity.bitRate = 2500000;
+    m_core->capacity.sufficient = true;
+    m_stage.busy = true;
+    QelObservable observable;
+    LCommandResult renewed(static_cast<LCommandId>(9001));
+    std::thread core([&] { m_panel->update(observable, &renewed); });
+    core.join();
+    UiScript after(m_session);
+    after.Run();
+    EXPECT_EQ(ModeOf(u"AllScene_DVD_Indicater"), CString(u"0"));
+    EXPECT_EQ(ModeOf(u"AllScene_DVD_IndicaterFull"), CString(u"Invisible"));
+    EXPECT_EQ(TextOf(u"AllScene_DVD_AverageBitrateText"), CString(u"Average bit rate 4 Mbps"));
 }
 
 TEST(SpinLockGuardTest, TwoThreadsNeverHoldTheLockTogether) {

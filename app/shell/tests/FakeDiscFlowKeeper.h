@@ -20,14 +20,18 @@ namespace Velmora::ShellTesting {
 class FakeCapacity final : public ILCapacityInformation {
 public:
     uint64_t GetFreeSpace() override { return freeBytes; }
-    uint64_t GetTotalSpace() override { return 100ull << 30; }
-    uint64_t GetContentsSize() override { return 0; }
+    uint64_t GetTotalSpace() override { return totalBytes; }
+    uint64_t GetContentsSize() override { return contentsBytes; }
     uint64_t GetDiscCapacity() override { return largeDisc ? 8000000000ull : 4700000000ull; }
-    bool IsBitRateSufficient() override { return true; }
-    int32_t GetMovieBitRate() override { return 8000000; }
+    bool IsBitRateSufficient() override { return sufficient; }
+    int32_t GetMovieBitRate() override { return bitRate; }
     bool IsLargeDisc() override { return largeDisc; }
 
     uint64_t freeBytes = 100ull << 30;
+    uint64_t totalBytes = 100ull << 30;
+    uint64_t contentsBytes = 0;
+    int32_t bitRate = 8000000;
+    bool sufficient = true;
     bool largeDisc = false;
 };
 

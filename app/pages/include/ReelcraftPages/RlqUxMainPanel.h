@@ -51,6 +51,13 @@ public:
     UINT GetGaugeTimer() const { return m_gaugeTimer; }
     bool HasPanelWindow() const { return m_windowCreated != 0; }
 
+    // Refresh the disc-capacity and work-drive gauges from the core's capacity information.
+    void UpdateDiscGauge();
+    void UpdateHddGauge();
+    // The gauge's mode for a fill in per cent; empty: the mode stays.
+    static CString DiscGaugeMode(int32_t fill);
+    static CString HddGaugeMode(int64_t usedPercent);
+
     uint8_t pageBusy = 0;
     uint8_t gaugeSuspended = 0;
     std::atomic<uint8_t> reportFailures{1};
