@@ -21,6 +21,7 @@
 #include "UiDriver/TestDriver.h"
 #include "UiRuntime/Gdi.h"
 #include "UiRuntime/Messages.h"
+#include "UiRuntime/Metrics.h"
 #include "UiRuntime/SystemEvents.h"
 #include "UiRuntime/Window.h"
 #include "os/ChildProgram.h"
@@ -227,6 +228,54 @@ TEST_F(FrameTest, StartsOnTheTopPageInItsPlaceAndClosingSavesThePlacement) {
     EXPECT_EQ(m_log.releases, 1);
     IUnknown* canceller = nullptr;
     EXPECT_EQ(GetRunningObject(CLSID_ReelcraftAutoPlayCanceller, &canceller), MK_E_UNAVAILABLE);
+}
+
+TEST(PlacementTest, StoredRectanglesMoveIntoTheWorkAreaAndEmptyOnesAreCentred) {
+    UiTestSession session;
+    ASSERT_TRUE(session.Started());
+    const struct {
+        RECT stored;
+        RECT placed;
+    } cases[] = {
+        {{600, 100, 1624, 838}, {256, 62, 1280, 800}}, // off the right and bottom: moved left and up
+        {{-50, -20, 974, 718}, {0, 0, 1024, 738}},     // off the left and top: moved right and down
+        {{100, 40, 1124, 778}, {100, 40, 1124, 778}},  // inside: kept
+        {{0, 0, 0, 0}, {128, 31, 1152, 769}},          // none stored
+        {{10, 10, 10, 500}, {128, 31, 1152, 769}},     // zero width
+    };
+    for (const auto& c : cases) {
+        const RECT placed = PlaceFrameRect(c.stored);
+        EXPECT_EQ(placed.left, c.placed.left) << c.stored.left << "," << c.stored.top;
+        EXPECT_EQ(placed.top, c.placed.top) << c.stored.left << "," << c.stored.top;
+        EXPECT_EQ(placed.right, c.placed.right) << c.stored.left << "," << c.stored.top;
+        EXPECT_EQ(placed.bottom, c.placed.bottom) << c.stored.left << "," << c.stored.top;
+    }
+}
+
+TEST_F(FrameTest, MaximisedFrameCoversTheWorkAreaHidesTheResizeBoxAndIsSavedSo) {
+    UiScript script(m_session);
+    Start(script);
+    ASSERT_TRUE(m_started);
+    const HWND frame = Frame()->m_hWnd;
+    CItem* box = Frame()->GetStage()->SearchItem(u"SceneChange_ResizeBox", u"CUxItemPlain");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->IsVisible());
+    UiScript maximise(m_session);
+    maximise.Call([frame] { ShowWindow(frame, SW_MAXIMIZE); }).Run();
+    SendMessageW(frame, WM_UPDATE_RESIZE_BOX, 1, 1);
+    EXPECT_FALSE(box->IsVisible());
+    const int f = GetSystemMetrics(SM_CXFIXEDFRAME);
+    RECT rect{};
+    GetWindowRect(frame, &rect);
+    EXPECT_EQ(rect.left, -f);
+    EXPECT_EQ(rect.top, -f);
+    EXPECT_EQ(rect.right, 1280 + f);
+    EXPECT_EQ(rect.bottom, 800 + f);
+    UiScript closing(m_session);
+    closing.Call([frame] { PostMessageW(frame, WM_CLOSE, 0, 0); }).Run();
+    EXPECT_EQ(Placement(u"ShowCmd"), 3u);
+    EXPECT_EQ(Placement(u"Left"), 128u);
+    EXPECT_EQ(Placement(u"Right"), 1152u);
 }
 
 TEST_F(FrameTest, InactiveBorderIsGrey) {
