@@ -4,12 +4,20 @@
 //
 //   picker_list [--drive L:=FOLDER[,fixed|removable|cdrom][,serial=HEX][,label=TEXT]]...
 //               [--content-type N] [--enable MASK] [--disable MASK] [--sources]
-//               [--props ID,...] [--copy DEST] [--watch SECONDS] [URL]
+//               [--props ID,...] [--copy DEST] [--watch SECONDS] [--thumbs] [--sort ID] [URL]
 //
+// --thumbs and --sort ID list the URL through a view item list (folders and files, folders first when
+// sorted): --sort prints "sorted URL" of its items in ascending order of property ID, --thumbs makes
+// each item's thumbnail through the disk cache and prints "thumb URL WxH" or "thumb URL failed".
 // --enable and --disable change the source mask in the order given. --sources prints "mask 0x%08X" of
 // the mask, then after Start "source SCHEME" for every registered scheme.
 // Exit status: 0 when the listing ended (code 7), 2 when it failed (code 6) or the URL has no node,
 // 1 for bad arguments.
+#include "thumbnails/ThumbnailSink.h"
+
+#include "browser/PKRDiskCache.h"
+#include "browser/PKRViewItemList.h"
+#include "TBaseU/TImage.h"
 #include "os/DriveMap.h"
 #include "os/Text.h"
 #include "sources/PKRUrl.h"
@@ -116,11 +124,59 @@ bool ParseDrive(const std::string& text, Os::DriveEntry& drive) {
     return true;
 }
 
+// Lists `url` through a view item list: sorted by `sortId` when given, each item's thumbnail made when
+// `thumbs` (waiting for the cache writes too).
+void ListViewItems(const std::u16string& url, bool thumbs, const char* sortId) {
+    PKRContentsManager::GetInstance()->SetSelectionType(1);
+    PKRThumbnailSink sink;
+    PKRDiskCache* cache = PKRDiskCache::GetInstance();
+    PKRViewItemList list(url.c_str());
+    list.Enumerate(sink.Window(), cache);
+    PKRViewItemArray items;
+    list.TakeAddedItems(items);
+    std::vector<PKRViewItem*> rows;
+    for (size_t i = 0; i < items.GetCount(); ++i) {
+        rows.push_back(items.At(i));
+    }
+    auto urlOf = [](PKRViewItem* item) {
+        return Os::Utf16ToUtf8(item->GetContentsUrl() ? item->GetContentsUrl() : u"");
+    };
+    if (sortId != nullptr && !rows.empty()) {
+        list.SortAscending(&rows.front(), &rows.back(), kPKRSortByProperty,
+                           static_cast<int32_t>(std::strtoll(sortId, nullptr, 0)), 0);
+        for (PKRViewItem* row : rows) {
+            std::printf("sorted %s\n", urlOf(row).c_str());
+        }
+    }
+    if (thumbs) {
+        std::vector<int> indexes;
+        for (PKRViewItem* row : rows) {
+            RECT drawn{};
+            row->DrawToImage(nullptr, RECT{0, 0, 72, 72}, &drawn, 0, 0);
+            indexes.push_back(row->GetCacheIndex());
+        }
+        sink.WaitForOutcomes(indexes, 120000);
+        sink.PumpUntil([&] { return !cache->IsBusy(); }, 120000);
+        const std::map<int, uint32_t> outcomes = sink.Outcomes();
+        for (PKRViewItem* row : rows) {
+            const auto outcome = outcomes.find(row->GetCacheIndex());
+            if (outcome != outcomes.end() && outcome->second == kPKRThumbnailReady &&
+                row->GetImage() != nullptr) {
+                std::printf("thumb %s %dx%d\n", urlOf(row).c_str(), row->GetImage()->GetWidth(),
+                            row->GetImage()->GetHeight());
+            } else {
+                std::printf("thumb %s failed\n", urlOf(row).c_str());
+            }
+        }
+    }
+    std::fflush(stdout);
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: picker_list [--drive L:=FOLDER[,fixed|removable|cdrom][,serial=HEX][,label=TEXT]]..."
                  " [--content-type N] [--enable MASK] [--disable MASK] [--sources]"
-                 " [--props ID,...] [--copy DEST] [--watch SECONDS] [URL]\n");
+                 " [--props ID,...] [--copy DEST] [--watch SECONDS] [--thumbs] [--sort ID] [URL]\n");
     return 1;
 }
 
@@ -149,11 +205,13 @@ int main(int argc, char** argv) {
     int watchSeconds = 0;
     uint32_t contentsType = 7;
     bool showSources = false;
+    bool thumbs = false;
+    const char* sortId = nullptr;
     std::string url;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--drive" || arg == "--props" || arg == "--copy" || arg == "--watch" ||
-             arg == "--content-type" || arg == "--enable" || arg == "--disable") &&
+             arg == "--content-type" || arg == "--enable" || arg == "--disable" || arg == "--sort") &&
             i + 1 >= argc) {
             return Usage();
         }
@@ -181,6 +239,10 @@ int main(int argc, char** argv) {
                                      static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 0)));
         } else if (arg == "--sources") {
             showSources = true;
+        } else if (arg == "--thumbs") {
+            thumbs = true;
+        } else if (arg == "--sort") {
+            sortId = argv[++i];
         } else if (url.empty() && arg.rfind("--", 0) != 0) {
             url = arg;
         } else {
@@ -252,6 +314,9 @@ int main(int argc, char** argv) {
             }
         }
         std::fflush(stdout);
+        if (status == 0 && (thumbs || sortId != nullptr)) {
+            ListViewItems(target, thumbs, sortId);
+        }
         if (!copyTo.empty()) {
             CopyReports reports;
             reports.url = target;

@@ -1,21 +1,29 @@
 // A tour of the picker's drawn controls: page one shows the widget painter's arrows, faces and
-// backgrounds in every state, and its borders, in the colours of the picker's resource module.
+// backgrounds in every state, and its borders, in the colours of the picker's resource module; page
+// two, below it, a scrolling view with its drawn bars, a list box with the skinned bar and the combo
+// box, for a person to scroll, drag and open.
 //
-//   pkr_controls_tour                    shows the page on SDL2 (with a display) until the window
+//   pkr_controls_tour                    shows both pages on SDL2 (with a display) until the window
 //                                        closes
 //   pkr_controls_tour --snapshot FILE    draws page one headless, alone on a 400 x 160 window, and
+//                                        writes FILE (PNG)
+//   pkr_controls_tour --snapshot-scroll FILE
+//                                        draws page two headless, alone on a 440 x 250 window, and
 //                                        writes FILE (PNG)
 //
 // scripts/ui-screenshot.sh runs it under Xvfb and keeps the last frame.
 #include "PkrControlsParts.h"
+#include "PkrScrollPage.h"
 #include "controls/PKRResourceScope.h"
 
+#include "UiRuntime/Gdi.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Painting.h"
 #include "UiRuntime/Window.h"
 
 #include "os/Text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,13 +33,23 @@ using namespace Velmora;
 namespace {
 
 constexpr const char16_t* kTourClass = u"PkrControlsTour";
+// Page two starts below page one; a window of page two alone has it at its top.
+int g_scrollPageTop = kPkrControlsPartsHeight;
+bool g_partsShown = true;
 
 LRESULT TourProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT paint{};
         HDC dc = BeginPaint(window, &paint);
-        PaintPkrControlsParts(dc);
+        RECT client{};
+        GetClientRect(window, &client);
+        if (g_partsShown) {
+            // Page one goes through a memory context over the whole paint: the rest is filled after.
+            PaintPkrControlsParts(dc);
+            ExcludeClipRect(dc, 0, 0, kPkrControlsPartsWidth, kPkrControlsPartsHeight);
+        }
+        FillRect(dc, &client, HBRUSH(GetStockObject(WHITE_BRUSH).Value()));
         EndPaint(window, &paint);
         return 0;
     }
@@ -46,9 +64,10 @@ LRESULT TourProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool snapshot = argc == 3 && std::strcmp(argv[1], "--snapshot") == 0;
+    const bool scrollSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-scroll") == 0;
+    const bool snapshot = (argc == 3 && std::strcmp(argv[1], "--snapshot") == 0) || scrollSnapshot;
     if (argc != 1 && !snapshot) {
-        std::fprintf(stderr, "usage: pkr_controls_tour [--snapshot FILE]\n");
+        std::fprintf(stderr, "usage: pkr_controls_tour [--snapshot FILE | --snapshot-scroll FILE]\n");
         return 2;
     }
     UiRuntimeOptions options = UiRuntimeOptionsFromEnvironment();
@@ -76,12 +95,29 @@ int main(int argc, char** argv) {
         windowClass.lpszClassName = kTourClass;
         const DWORD style = snapshot ? WS_POPUP | WS_VISIBLE : WS_OVERLAPPEDWINDOW | WS_VISIBLE;
         RECT frame{0, 0, kPkrControlsPartsWidth, kPkrControlsPartsHeight};
+        if (scrollSnapshot) {
+            g_partsShown = false;
+            g_scrollPageTop = 0;
+            frame = RECT{0, 0, PkrScrollPage::kWidth, PkrScrollPage::kHeight};
+        } else if (!snapshot) {
+            frame = RECT{0, 0, std::max(kPkrControlsPartsWidth, PkrScrollPage::kWidth),
+                         kPkrControlsPartsHeight + PkrScrollPage::kHeight};
+        }
         AdjustWindowRectEx(&frame, style, FALSE, 0);
         HWND window = RegisterClassW(&windowClass) != 0
-                          ? CreateWindowExW(0, kTourClass, u"Picker controls: the widget painter", style, 60,
-                                            40, frame.right - frame.left, frame.bottom - frame.top, HWND(),
-                                            HMENU(), nullptr, nullptr)
+                          ? CreateWindowExW(0, kTourClass,
+                                            u"Picker controls: the widget painter, scroll bars, combo box",
+                                            style, 60, 40, frame.right - frame.left, frame.bottom - frame.top,
+                                            HWND(), HMENU(), nullptr, nullptr)
                           : HWND();
+        CWnd host;
+        PkrScrollPage page;
+        if (window && (scrollSnapshot || !snapshot) &&
+            !(host.Attach(window) && page.Create(&host, POINT{0, g_scrollPageTop}))) {
+            std::fprintf(stderr, "pkr_controls_tour: page two could not be made\n");
+            DestroyWindow(window);
+            window = HWND();
+        }
         if (!window) {
             std::fprintf(stderr, "pkr_controls_tour: the window could not be made\n");
         } else if (snapshot) {

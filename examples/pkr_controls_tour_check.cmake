@@ -1,6 +1,6 @@
 # Draws the controls tour's page one headless and compares it byte for byte with the picture pkr_tests
-# keeps, then (when Xvfb is there) runs the tour through scripts/ui-screenshot.sh and checks that a
-# last frame of the screen's size was kept.
+# keeps, draws page two headless, then (when Xvfb is there) runs the tour through
+# scripts/ui-screenshot.sh and checks that a last frame of the screen's size was kept.
 include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
 tour_folders(${WORK})
 file(APPEND ${WORK}/lsan.supp "leak:libdbus-1.so\n")
@@ -13,6 +13,17 @@ file(SHA256 ${WORK}/page1.png taken)
 file(SHA256 ${REFERENCE} kept)
 if(NOT taken STREQUAL kept)
   message(FATAL_ERROR "page one (${WORK}/page1.png) differs from ${REFERENCE}")
+endif()
+
+# Page two (the scroll bars and the combo box) headless: a picture of the page's 440 x 250. Its text
+# takes the machine's fonts here, so pkr_tests compares the page with its committed picture instead.
+execute_process(COMMAND ${TOUR} --snapshot-scroll ${WORK}/page2.png RESULT_VARIABLE result)
+if(NOT result EQUAL 0 OR NOT EXISTS ${WORK}/page2.png)
+  message(FATAL_ERROR "pkr_controls_tour --snapshot-scroll failed: ${result}")
+endif()
+file(READ ${WORK}/page2.png header OFFSET 16 LIMIT 8 HEX)
+if(NOT header STREQUAL "000001b8000000fa")
+  message(FATAL_ERROR "page two is not 440 x 250 (${header})")
 endif()
 
 find_program(XVFB Xvfb)

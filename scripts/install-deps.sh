@@ -18,6 +18,7 @@ packages=(
   libsqlite3-dev
   xvfb
   uuid-dev
+  libraw1394-dev libavc1394-dev libiec61883-dev
   python3
 )
 

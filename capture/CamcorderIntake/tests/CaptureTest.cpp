@@ -195,8 +195,13 @@ TEST_F(CaptureTest, AManualDvCaptureFromAStoppedTape) {
     EXPECT_EQ(order[0], "CaptureStart");
     EXPECT_EQ(order[1], "DoCommand 1");
 
+    // The recorder hears each result before the keeper does: the movie may still be on its way.
+    ASSERT_TRUE(Eventually([&] {
+        std::lock_guard hold(keeper.m_lock);
+        return !keeper.movies.empty();
+    }));
+    std::lock_guard hold(keeper.m_lock);
     ASSERT_FALSE(keeper.opened.empty());
-    ASSERT_FALSE(keeper.movies.empty());
     const std::string path =
         Os::ToNativePath(keeper.movies.front().GetSourceFile().GetPathName().GetString());
     EXPECT_NE(path.find("001-Capture"), std::string::npos) << path;

@@ -242,5 +242,21 @@ TEST_F(ManagerTest, TwoThreadsAreServedOneAfterTheOther) {
     EXPECT_EQ(wrong.load(), 0);
 }
 
+// An HDV unit of the system's AV/C driver reaches the package through the transport-stream plug-in
+// (hdvcamplug): its capabilities, its states as the plug-in's polls read them, Play, and the driver's
+// removal and arrival.
+TEST_F(ManagerTest, AnHdvUnitOfTheAvcDriverPlaysAndComesBackAfterARemoval) {
+    Use(SimCamUnit(Persona::Hdv).ViaAvc().Recording(30).DriverEvent(4500, 2).DriverEvent(5500, 1));
+    ASSERT_TRUE(Manager().InitializeDevice());
+    EXPECT_EQ(Manager().GetCapabilities(), 50u);
+    EXPECT_TRUE(Eventually([&] { return Manager().GetTransportState() == 3; })) << "stopped";
+    Manager().Play();
+    EXPECT_TRUE(Eventually([&] { return Manager().GetTransportState() == 1; })) << "playing";
+    EXPECT_EQ(Calls("put_Mode"), std::vector<std::string>{"put_Mode 4296"});
+    EXPECT_TRUE(Eventually([&] { return Manager().GetTransportState() == 0; })) << "removed";
+    EXPECT_TRUE(Eventually([&] { return Manager().GetTransportState() == 1; })) << "back, still playing";
+    Manager().TerminateDevice();
+}
+
 } // namespace
 } // namespace Velmora::CamcorderTest

@@ -52,10 +52,6 @@ const FormatEntry kFormats[] = {
     {CAPTURE_FORMAT_HDV_PAL, SimCamPersona::Hdv, 6, true},
 };
 
-uint8_t Bcd(int value) {
-    return static_cast<uint8_t>((value / 10) << 4 | (value % 10));
-}
-
 class CRecInfo final : public CUnknown, public IMediaRecInfo {
 public:
     CRecInfo(DWORD id, DWORD start, DWORD end, DWORD durationMs, const SimCamStretch& stretch)
@@ -243,21 +239,14 @@ public:
         if (timecode == nullptr) {
             return E_POINTER;
         }
-        const TapeSpot spot = m_tape.SpotAt(m_tape.Position());
-        if (spot.stretch == nullptr || spot.stretch->blank) {
+        uint16_t rate = 0;
+        uint32_t bcd = 0;
+        if (!m_tape.TimecodeAt(m_tape.Position(), rate, bcd)) {
             return E_FAIL;
         }
-        const SimCamStretch& stretch = *spot.stretch;
-        const int rate = m_tape.Scenario().pal ? 25 : 30;
-        const int64_t total =
-            ((int64_t{stretch.hours} * 60 + stretch.minutes) * 60 + stretch.seconds0) * rate +
-            stretch.frames + spot.frameInStretch;
-        timecode->wFrameRate = static_cast<WORD>(rate);
+        timecode->wFrameRate = rate;
         timecode->wFrameFract = 0;
-        timecode->dwFrames = DWORD{Bcd(static_cast<int>(total / rate / 3600 % 24))} << 24 |
-                             DWORD{Bcd(static_cast<int>(total / rate / 60 % 60))} << 16 |
-                             DWORD{Bcd(static_cast<int>(total / rate % 60))} << 8 |
-                             Bcd(static_cast<int>(total % rate));
+        timecode->dwFrames = bcd;
         return S_OK;
     }
 

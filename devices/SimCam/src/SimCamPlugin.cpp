@@ -266,7 +266,7 @@ public:
         if (!error.empty()) {
             std::fprintf(stderr, "SimCam: %s\n", error.c_str());
         }
-        if (scenario && scenario->persona == Persona) {
+        if (scenario && scenario->persona == Persona && !scenario->viaAvc) {
             auto* moniker = new (std::nothrow) CSimCamMoniker(*scenario);
             if (moniker == nullptr) {
                 return E_OUTOFMEMORY;

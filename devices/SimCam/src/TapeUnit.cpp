@@ -75,6 +75,30 @@ bool TapeUnit::Command(int code) {
     }
 }
 
+namespace {
+
+uint32_t TapeBcd(int value) {
+    return static_cast<uint32_t>((value / 10) << 4 | (value % 10));
+}
+
+} // namespace
+
+bool TapeUnit::TimecodeAt(int64_t position, uint16_t& frameRate, uint32_t& bcd) const {
+    const TapeSpot spot = SpotAt(position);
+    if (spot.stretch == nullptr || spot.stretch->blank) {
+        return false;
+    }
+    const SimCamStretch& stretch = *spot.stretch;
+    const int rate = m_scenario.pal ? 25 : 30;
+    const int64_t total = ((int64_t{stretch.hours} * 60 + stretch.minutes) * 60 + stretch.seconds0) * rate +
+                          stretch.frames + spot.frameInStretch;
+    frameRate = static_cast<uint16_t>(rate);
+    bcd = TapeBcd(static_cast<int>(total / rate / 3600 % 24)) << 24 |
+          TapeBcd(static_cast<int>(total / rate / 60 % 60)) << 16 | TapeBcd(static_cast<int>(total / rate % 60)) << 8 |
+          TapeBcd(static_cast<int>(total % rate));
+    return true;
+}
+
 void TapeUnit::Seek(int64_t position) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_position = std::clamp<int64_t>(position, 0, m_length);

@@ -49,6 +49,9 @@ public:
     double FrameSeconds() const { return m_scenario.pal ? 0.04 : 1001.0 / 30000.0; }
     int64_t LengthFrames() const { return m_length; }
     TapeSpot SpotAt(int64_t position) const;
+    // The recording's time code at `position`: hours, minutes and seconds in BCD and the frames
+    // (the DirectShow TIMECODE's packing); false over a blank or past the end.
+    bool TimecodeAt(int64_t position, uint16_t& frameRate, uint32_t& bcd) const;
     // The frame positions of the recordings: first and one past the last.
     struct Span {
         int64_t start;

@@ -112,6 +112,26 @@ bool ApplyKey(Section section, const std::string& key, const std::string& value,
             scenario.logPath = value;
             return !value.empty();
         }
+        if (key == "via") {
+            if (value != "avc" && value != "simcam") {
+                return false;
+            }
+            scenario.viaAvc = value == "avc";
+            return true;
+        }
+        if (key == "eui64") {
+            if (value.size() != 16 || value.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+                return false;
+            }
+            for (size_t i = 0; i < 8; ++i) {
+                scenario.eui64[i] = static_cast<uint8_t>(std::stoul(value.substr(i * 2, 2), nullptr, 16));
+            }
+            return true;
+        }
+        if (key == "model") {
+            scenario.model = value;
+            return true;
+        }
         return false;
     case Section::Recording:
     case Section::Blank: {
@@ -138,10 +158,11 @@ bool ApplyKey(Section section, const std::string& key, const std::string& value,
             return ParseNumber(value, 0, 24 * 3600 * 1000L, event.atMs);
         }
         if (key == "source") {
-            if (value != "device" && value != "plugin") {
+            if (value != "device" && value != "plugin" && value != "driver") {
                 return false;
             }
             event.plugin = value == "plugin";
+            event.driver = value == "driver";
             return true;
         }
         if (key == "code" || key == "value") {

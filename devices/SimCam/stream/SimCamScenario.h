@@ -3,6 +3,7 @@
 // that VELMORA_SIMCAM names, at each enumeration of devices.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -26,6 +27,7 @@ struct SimCamStretch {
 struct SimCamEvent {
     int atMs = 0;        // after the device is bound
     bool plugin = false; // a plug-in event (arrival, removal) rather than a device event
+    bool driver = false; // an event of the AV/C driver (1 arrival, 2 removal, 5 power)
     uint32_t code = 0;
     uint32_t value = 0;
 };
@@ -36,6 +38,11 @@ struct SimCamScenario {
     int mode = 1; // the device mode, 1 to 6
     SimCamCassette cassette = SimCamCassette::Loaded;
     std::string logPath; // empty: no call log
+    // Served by the capture library's AV/C tape-subunit driver rather than as a SimCam persona: the
+    // unit's EUI-64 and model text ("UnitModelText"; the persona's when not given).
+    bool viaAvc = false;
+    std::array<uint8_t, 8> eui64{0x2B, 0x91, 0x5D, 0x00, 0x00, 0x00, 0x00, 0x01};
+    std::optional<std::string> model;
     std::vector<SimCamStretch> tape;
     std::vector<SimCamEvent> events;
 };

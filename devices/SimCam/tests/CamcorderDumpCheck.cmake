@@ -24,10 +24,11 @@ foreach(line "device DV SimCam DV camcorder\n" "state 5 2 3 1\n" "event 37\n" "e
 endforeach()
 execute_process(COMMAND ffprobe -v error -show_entries
   stream=codec_name,width,height,r_frame_rate:format=format_name:format_tags=timecode -select_streams v
-  -of compact ${WORK}/capture/cap001.dv OUTPUT_VARIABLE probed RESULT_VARIABLE result)
+  -of compact ${WORK}/capture/cap001.dv OUTPUT_VARIABLE probed ERROR_VARIABLE probe_errors RESULT_VARIABLE result)
 if(NOT result EQUAL 0 OR NOT probed STREQUAL
    "stream|codec_name=dvvideo|width=720|height=480|r_frame_rate=30000/1001\nformat|format_name=dv|tag:timecode=01:02:03:04\n")
-  message(FATAL_ERROR "ffprobe: ${probed}")
+  file(SIZE ${WORK}/capture/cap001.dv size)
+  message(FATAL_ERROR "ffprobe (exit ${result}, ${size} bytes): ${probed}${probe_errors}\ncapture: ${output}")
 endif()
 file(READ ${WORK}/calls.txt calls)
 if(NOT calls MATCHES "\nDoCommand 1\n(.*\n)?DoCommand 3\n")

@@ -774,8 +774,8 @@ TEST_F(SimCamTest, DeviceMatcherAssignsDevicesByTheirPluginsNames) {
     RegisterCaptureDeviceNames(u"MPEG2TS Plugin",
                                {u"Kovo MPEG Transport Stream", u"Kovo MPEG2 Transport Stream"});
     const DWORD ours =
-        RegisterDeviceStandIn(CLSID_VideoInputDeviceCategory, {u"KOVO MPEG transport stream", u"", {}, {}});
-    const DWORD other = RegisterDeviceStandIn(CLSID_VideoInputDeviceCategory, {u"Some Webcam", u"", {}, {}});
+        RegisterDeviceStandIn(CLSID_VideoInputDeviceCategory, {u"KOVO MPEG transport stream", u"", {}, {}, {}, {}});
+    const DWORD other = RegisterDeviceStandIn(CLSID_VideoInputDeviceCategory, {u"Some Webcam", u"", {}, {}, {}, {}});
     Held<ICaptureDeviceMatcher> matcher;
     ASSERT_EQ(
         CreateCaptureLibraryObject(CLSID_CaptureDeviceMatcher, IID_ICaptureDeviceMatcher, matcher.Out()),

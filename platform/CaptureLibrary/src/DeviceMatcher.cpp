@@ -1,6 +1,7 @@
 // The device matcher: a device filter belongs to a plug-in when its property bag's "FriendlyName" is
 // one of the names registered for the plug-in's key (ASCII letters compared without case).
 #include "CaptureClasses.h"
+#include "CaptureLibrary/AvcTapeDriver.h"
 #include "CaptureLibrary/CaptureHost.h"
 
 #include "COM/Variant.h"
@@ -15,7 +16,8 @@ namespace Velmora {
 namespace {
 
 std::mutex g_namesLock;
-std::map<std::u16string, std::vector<std::u16string>> g_names;
+// The system's AV/C tape-subunit driver's devices belong to the transport-stream plug-in's key.
+std::map<std::u16string, std::vector<std::u16string>> g_names{{u"MPEG2TS Plugin", {kAvcTapeDriverName}}};
 
 char16_t Folded(char16_t c) {
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;

@@ -3,6 +3,8 @@
 #include "CaptureClasses.h"
 #include "CaptureLibrary/CaptureHost.h"
 
+#include "COM/TaskMemory.h"
+
 #include <algorithm>
 #include <mutex>
 #include <new>
@@ -18,8 +20,29 @@ struct Registration {
     bool active;
 };
 
+struct CallbackRegistration {
+    DWORD cookie;
+    IEventManagerCallback* callback; // one reference held
+    bool active;
+};
+
 std::mutex g_lock;
 std::vector<Registration> g_windows;
+std::vector<CallbackRegistration> g_callbacks;
+
+bool Watches(IEventManagerCallback* callback, const std::u16string& displayName) {
+    CaptureDeviceNameList devices{};
+    if (FAILED(callback->GetWatchedDevices(&devices))) {
+        return false;
+    }
+    bool found = false;
+    for (DWORD i = 0; i < devices.count; ++i) {
+        found = found || (devices.names[i] != nullptr && displayName == devices.names[i]);
+        CoTaskMemFree(devices.names[i]);
+    }
+    CoTaskMemFree(devices.names);
+    return found;
+}
 
 } // namespace
 
@@ -40,14 +63,41 @@ void RaiseCapturePluginEvent(uint32_t code, uint32_t value) {
 
 namespace CaptureInternal {
 
+void RaiseDriverDeviceEvent(const std::u16string& displayName, uint32_t code) {
+    std::vector<IEventManagerCallback*> callbacks;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        for (const CallbackRegistration& registration : g_callbacks) {
+            if (registration.active) {
+                registration.callback->AddRef();
+                callbacks.push_back(registration.callback);
+            }
+        }
+    }
+    // Called outside the lock: a callback may unregister, or wait for its device's threads.
+    for (IEventManagerCallback* callback : callbacks) {
+        if (Watches(callback, displayName)) {
+            callback->OnDeviceEvent(code);
+        }
+        callback->Release();
+    }
+}
+
 namespace {
 
 class CPluginEventSource final : public CUnknown, public ICapturePluginEventSource {
 public:
     explicit CPluginEventSource(IUnknown* outer) : CUnknown(u"Capture Plug-in Event Source", outer) {}
     ~CPluginEventSource() override {
-        std::lock_guard<std::mutex> guard(g_lock);
-        std::erase_if(g_windows, [this](const Registration& r) { return Owns(r.cookie); });
+        std::vector<IEventManagerCallback*> released;
+        {
+            std::lock_guard<std::mutex> guard(g_lock);
+            std::erase_if(g_windows, [this](const Registration& r) { return Owns(r.cookie); });
+            TakeCallbacks([this](DWORD cookie) { return Owns(cookie); }, released);
+        }
+        for (IEventManagerCallback* callback : released) {
+            callback->Release();
+        }
     }
 
     DECLARE_IUNKNOWN
@@ -59,16 +109,41 @@ public:
     }
 
     HRESULT Reserved0() override { return E_NOTIMPL; }
-    HRESULT Reserved3() override { return E_NOTIMPL; }
     HRESULT Reserved4() override { return E_NOTIMPL; }
 
     HRESULT Unregister(DWORD cookie) override {
-        std::lock_guard<std::mutex> guard(g_lock);
-        if (!Owns(cookie)) {
-            return E_INVALIDARG;
+        std::vector<IEventManagerCallback*> released;
+        {
+            std::lock_guard<std::mutex> guard(g_lock);
+            if (!Owns(cookie)) {
+                return E_INVALIDARG;
+            }
+            std::erase_if(g_windows, [cookie](const Registration& r) { return r.cookie == cookie; });
+            TakeCallbacks([cookie](DWORD c) { return c == cookie; }, released);
+            std::erase(m_cookies, cookie);
         }
-        std::erase_if(g_windows, [cookie](const Registration& r) { return r.cookie == cookie; });
-        std::erase(m_cookies, cookie);
+        for (IEventManagerCallback* callback : released) {
+            callback->Release();
+        }
+        return S_OK;
+    }
+
+    HRESULT RegisterCallback(IEventManagerCallback* callback, DWORD* cookie) override {
+        if (cookie == nullptr || callback == nullptr) {
+            return E_POINTER;
+        }
+        std::lock_guard<std::mutex> guard(g_lock);
+        *cookie = NextCaptureCookie();
+        m_cookies.push_back(*cookie);
+        callback->AddRef();
+        g_callbacks.push_back({*cookie, callback, m_started});
+        return S_OK;
+    }
+
+    HRESULT Stop() override {
+        std::lock_guard<std::mutex> guard(g_lock);
+        m_started = false;
+        SetActive(false);
         return S_OK;
     }
 
@@ -88,13 +163,32 @@ public:
 
     HRESULT Activate() override {
         std::lock_guard<std::mutex> guard(g_lock);
-        for (Registration& registration : g_windows) {
-            registration.active = registration.active || Owns(registration.cookie);
-        }
+        m_started = true;
+        SetActive(true);
         return S_OK;
     }
 
 private:
+    // Under the lock.
+    void SetActive(bool active) {
+        for (Registration& registration : g_windows) {
+            registration.active = Owns(registration.cookie) ? active : registration.active;
+        }
+        for (CallbackRegistration& registration : g_callbacks) {
+            registration.active = Owns(registration.cookie) ? active : registration.active;
+        }
+    }
+    template <class Which>
+    static void TakeCallbacks(Which which, std::vector<IEventManagerCallback*>& taken) {
+        for (const CallbackRegistration& registration : g_callbacks) {
+            if (which(registration.cookie)) {
+                taken.push_back(registration.callback);
+            }
+        }
+        std::erase_if(g_callbacks, [&](const CallbackRegistration& r) { return which(r.cookie); });
+    }
+
+    bool m_started = false;
     bool Owns(DWORD cookie) const {
         return std::find(m_cookies.begin(), m_cookies.end(), cookie) != m_cookies.end();
     }

@@ -7,6 +7,9 @@
 #include "COM/ClassRegistry.h"
 #include "COM/ModuleLoader.h"
 #include "COM/TaskMemory.h"
+#include "os/Registry.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -80,6 +83,48 @@ void RegisterPluginClass(const CapturePluginEntry& entry) {
     ReleaseIf(factory);
 }
 
+// The device plug-ins that register themselves (their classes and the functions they implement as
+// categories), registered from the library's folder at the locator's first use.
+const char* const kRegisteringPlugins[] = {"libhdvcamplug.so"};
+
+void RegisterFolderPlugins() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const std::string folder = ModuleFolderOf(reinterpret_cast<const void*>(&CreatePluginLocator));
+        for (const char* module : kRegisteringPlugins) {
+            const std::string path = folder + module;
+            if (access(path.c_str(), R_OK) == 0) {
+                RegisterServerFromPath(path, true);
+            }
+        }
+    });
+}
+
+// The registered classes that implement one of `formats` as a category.
+std::vector<CLSID> ClassesImplementing(LONG count, const GUID* formats) {
+    std::vector<CLSID> found;
+    std::vector<std::u16string> classes;
+    Os::RegistryStore& store = Os::RegistryStore::ForHive(Os::RegistryHive::CurrentUser);
+    if (store.ListSubKeys(kClassTableKey, classes) != Os::RegistryStatus::Success) {
+        return found;
+    }
+    for (const std::u16string& name : classes) {
+        CLSID clsid{};
+        if (FAILED(CLSIDFromString(name.c_str(), &clsid))) {
+            continue;
+        }
+        const std::u16string categories =
+            std::u16string(kClassTableKey) + u"\\" + name + u"\\Implemented Categories\\";
+        for (LONG k = 0; k < count; ++k) {
+            if (store.KeyExists(categories + GuidText(formats[k]))) {
+                found.push_back(clsid);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
 class CPluginLocator final : public CUnknown, public ICapturePluginLocator {
 public:
     explicit CPluginLocator(IUnknown* outer) : CUnknown(u"Capture Plug-in Locator", outer) {}
@@ -113,6 +158,19 @@ public:
             if (TakesOneOf(plugin, count, formats) && HasDevice(plugin)) {
                 RegisterPluginClass(entries[i]);
                 found.push_back(entries[i].clsid);
+            }
+            plugin->Release();
+        }
+        RegisterFolderPlugins();
+        for (const CLSID& clsid : ClassesImplementing(count, formats)) {
+            IBasicPlugin* plugin = nullptr;
+            if (std::find(found.begin(), found.end(), clsid) != found.end() ||
+                FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBasicPlugin,
+                                        reinterpret_cast<void**>(&plugin)))) {
+                continue;
+            }
+            if (TakesOneOf(plugin, count, formats) && HasDevice(plugin)) {
+                found.push_back(clsid);
             }
             plugin->Release();
         }

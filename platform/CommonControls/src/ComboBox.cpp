@@ -319,6 +319,11 @@ LRESULT ComboProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     case WM_GETFONT:
         return static_cast<LRESULT>(state->font.Value());
+    case WM_CTLCOLORLISTBOX: {
+        // the list's colours come from the combo box's parent
+        HWND parent = GetParent(window);
+        return parent ? SendMessageW(parent, message, wParam, lParam) : 0;
+    }
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {

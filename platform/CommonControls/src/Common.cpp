@@ -109,7 +109,10 @@ LRESULT NotifyParent(HWND control, UINT code, void* header) {
 }
 
 HBRUSH AskColours(HWND control, UINT message, HDC dc) {
-    HWND parent = GetParent(control);
+    // A combo box's list asks the combo box, which asks its own parent.
+    HANDLE combo = GetPropW(control, kComboOwnerProperty);
+    HWND parent =
+        combo ? HWND(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(combo))) : GetParent(control);
     LRESULT answer = 0;
     if (parent) {
         answer = SendMessageW(parent, message, static_cast<WPARAM>(dc.Value()),

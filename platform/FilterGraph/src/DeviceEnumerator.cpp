@@ -2,6 +2,7 @@
 // the enumerator of a category.
 #include "BuiltinClasses.h"
 
+#include "COM/Monikers.h"
 #include "COM/TaskMemory.h"
 #include "COM/ClassRegistry.h"
 #include "FilterGraph/DeviceStandIns.h"
@@ -21,6 +22,7 @@ namespace {
 struct Registered {
     CLSID category;
     std::shared_ptr<const DeviceStandIn> device;
+    DeviceStandInSource source;
 };
 
 class StandInTable {
@@ -31,7 +33,12 @@ public:
     }
     DWORD Add(REFCLSID category, DeviceStandIn device) {
         std::lock_guard lock(m_mutex);
-        m_entries[++m_last] = Registered{category, std::make_shared<const DeviceStandIn>(std::move(device))};
+        m_entries[++m_last] = Registered{category, std::make_shared<const DeviceStandIn>(std::move(device)), {}};
+        return m_last;
+    }
+    DWORD AddSource(REFCLSID category, DeviceStandInSource source) {
+        std::lock_guard lock(m_mutex);
+        m_entries[++m_last] = Registered{category, nullptr, std::move(source)};
         return m_last;
     }
     void Remove(DWORD cookie) {
@@ -39,11 +46,25 @@ public:
         m_entries.erase(cookie);
     }
     std::vector<std::shared_ptr<const DeviceStandIn>> Of(REFCLSID category) {
-        std::lock_guard lock(m_mutex);
         std::vector<std::shared_ptr<const DeviceStandIn>> devices;
-        for (const auto& [cookie, entry] : m_entries) {
-            if (entry.category == category) {
-                devices.push_back(entry.device);
+        std::vector<DeviceStandInSource> sources;
+        {
+            std::lock_guard lock(m_mutex);
+            for (const auto& [cookie, entry] : m_entries) {
+                if (entry.category != category) {
+                    continue;
+                }
+                if (entry.device) {
+                    devices.push_back(entry.device);
+                } else {
+                    sources.push_back(entry.source);
+                }
+            }
+        }
+        // Asked outside the lock: a driver may register or look up devices itself.
+        for (const DeviceStandInSource& source : sources) {
+            for (DeviceStandIn& device : source()) {
+                devices.push_back(std::make_shared<const DeviceStandIn>(std::move(device)));
             }
         }
         return devices;
@@ -118,6 +139,15 @@ public:
         if (key == u"CLSID") {
             return StringVariant(GuidText(m_device->clsid), value);
         }
+        if (const auto text = m_device->texts.find(key); text != m_device->texts.end()) {
+            return StringVariant(text->second, value);
+        }
+        if (const auto number = m_device->numbers.find(key); number != m_device->numbers.end()) {
+            VariantClear(value);
+            value->vt = VT_UI4;
+            value->ulVal = number->second;
+            return S_OK;
+        }
         return E_INVALIDARG;
     }
     // A device's properties are the stand-in's: read-only.
@@ -158,10 +188,7 @@ public:
         if (name == nullptr) {
             return E_POINTER;
         }
-        const std::u16string text =
-            u"@device:sw:" + GuidText(m_category) + u"\\" +
-            (m_device->devicePath.empty() ? m_device->friendlyName : m_device->devicePath);
-        *name = CoTaskMemDuplicateString(text.c_str());
+        *name = CoTaskMemDuplicateString(DeviceStandInDisplayName(m_category, *m_device).c_str());
         return *name != nullptr ? S_OK : E_OUTOFMEMORY;
     }
 
@@ -243,7 +270,40 @@ public:
     }
 };
 
+// "@device:sw:{category}\\path": the moniker of the device listed now under that name.
+HRESULT ParseDeviceDisplayName(IBindCtx*, const std::u16string& name, ULONG* eaten, IMoniker** moniker) {
+    const std::u16string prefix = u"@device:sw:";
+    const size_t slash = name.find(u'\\', prefix.size());
+    CLSID category{};
+    if (name.compare(0, prefix.size(), prefix) != 0 || slash == std::u16string::npos ||
+        FAILED(CLSIDFromString(name.substr(prefix.size(), slash - prefix.size()).c_str(), &category))) {
+        return MK_E_SYNTAX;
+    }
+    for (auto& device : StandInTable::Instance().Of(category)) {
+        if (DeviceStandInDisplayName(category, *device) == name) {
+            *moniker = new (std::nothrow) DeviceMoniker(category, device);
+            if (*moniker == nullptr) {
+                return E_OUTOFMEMORY;
+            }
+            *eaten = static_cast<ULONG>(name.size());
+            return S_OK;
+        }
+    }
+    return MK_E_UNAVAILABLE;
+}
+
+[[maybe_unused]] const DWORD g_deviceParser = RegisterDisplayNameParser(u"@device:", ParseDeviceDisplayName);
+
 } // namespace
+
+std::u16string DeviceStandInDisplayName(REFCLSID category, const DeviceStandIn& device) {
+    return u"@device:sw:" + GuidText(category) + u"\\" +
+           (device.devicePath.empty() ? device.friendlyName : device.devicePath);
+}
+
+DWORD RegisterDeviceStandInSource(REFCLSID category, DeviceStandInSource list) {
+    return StandInTable::Instance().AddSource(category, std::move(list));
+}
 
 DWORD RegisterDeviceStandIn(REFCLSID category, DeviceStandIn standIn) {
     return StandInTable::Instance().Add(category, std::move(standIn));

@@ -132,10 +132,11 @@ bool MovieFrameReader::Seek(int64_t targetPts) {
 
 bool MovieFrameReader::SeekToStart() {
     AVFormatContext* c = input_->Context();
-    // Streams without an index go back to their first byte; MP4/MOV and Matroska files start with
-    // headers, not pictures, and are rewound by time stamp.
+    // Streams without an index go back to their first byte; MP4/MOV, Matroska and ASF files start
+    // with headers, not pictures, and are rewound by time stamp (a byte rewind of ASF lands in its
+    // header and the first pictures decode grey).
     const std::string_view name = c->iformat->name;
-    const bool indexed = name.rfind("mov", 0) == 0 || name.rfind("matroska", 0) == 0;
+    const bool indexed = name.rfind("mov", 0) == 0 || name.rfind("matroska", 0) == 0 || name == "asf";
     const auto byTime = [&] {
         return av_seek_frame(c, state_->streamIndex, state_->startPts, AVSEEK_FLAG_BACKWARD) >= 0;
     };

@@ -19,5 +19,8 @@ bool ItemsOf(LPCITEMIDLIST list, std::vector<Item>& items);
 LPITEMIDLIST MakeList(const std::vector<Item>& items);
 // The home folder (HOME when it is absolute, else "/").
 std::u16string HomeFolder();
+// The picture objects of one item (GetUIObjectOf): `icon` its SHELL_ICON_ index (a file's alone has
+// a picture), `location` its path or drive root.
+HRESULT CreatePictureObject(int icon, const std::u16string& location, REFIID iid, void** object);
 
 } // namespace Velmora::ShellDetail

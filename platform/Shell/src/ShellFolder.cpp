@@ -100,6 +100,17 @@ std::optional<Os::DriveEntry> ShellDriveOfLetter(char16_t letter) {
     return std::nullopt;
 }
 
+int ShellDriveIcon(const Os::DriveEntry& drive) {
+    switch (drive.kind) {
+    case Os::DriveEntry::Kind::Optical:
+        return SHELL_ICON_OPTICAL_DRIVE;
+    case Os::DriveEntry::Kind::Removable:
+        return SHELL_ICON_REMOVABLE_DRIVE;
+    default:
+        return SHELL_ICON_DRIVE;
+    }
+}
+
 ShellTarget ShellTargetOfItems(const std::vector<Item>& items) {
     ShellTarget target;
     if (items.empty()) {
@@ -473,11 +484,39 @@ public:
         return S_OK;
     }
 
-    HRESULT GetUIObjectOf(void*, UINT, const LPCITEMIDLIST*, REFIID, UINT*, void** object) override {
-        if (object != nullptr) {
-            *object = nullptr;
+    HRESULT GetUIObjectOf(void*, UINT count, const LPCITEMIDLIST* lists, REFIID iid, UINT*,
+                          void** object) override {
+        if (object == nullptr) {
+            return E_POINTER;
         }
-        return E_NOTIMPL;
+        *object = nullptr;
+        std::vector<Item> whole;
+        if (count != 1 || lists == nullptr || !ShellWholeOf(lists[0], whole) ||
+            whole.size() == items_.size()) {
+            return E_INVALIDARG;
+        }
+        const ShellTarget target = ShellTargetOfItems(whole);
+        switch (target.place) {
+        case ShellPlace::FileSystem: {
+            struct stat info {};
+            if (::stat(Os::ToNativePath(target.path).c_str(), &info) != 0) {
+                return kShellNotFound;
+            }
+            const bool folder = S_ISDIR(info.st_mode);
+            return ShellDetail::CreatePictureObject(folder ? SHELL_ICON_FOLDER : SHELL_ICON_FILE, target.path,
+                                                    iid, object);
+        }
+        case ShellPlace::Drive: {
+            return ShellDetail::CreatePictureObject(
+                ShellDriveIcon(*target.drive), std::u16string(1, target.drive->letter) + u":\\", iid, object);
+        }
+        case ShellPlace::Computer:
+            return ShellDetail::CreatePictureObject(SHELL_ICON_COMPUTER, u"", iid, object);
+        case ShellPlace::Network:
+            return ShellDetail::CreatePictureObject(SHELL_ICON_NETWORK, u"", iid, object);
+        default:
+            return E_INVALIDARG;
+        }
     }
 
     HRESULT GetDisplayNameOf(LPCITEMIDLIST list, DWORD flags, STRRET* name) override {
@@ -607,18 +646,20 @@ HRESULT SHGetDesktopFolder(IShellFolder** folder) {
 DWORD_PTR SHGetFileInfoW(const char16_t* path, DWORD fileAttributes, SHFILEINFOW* info, UINT infoBytes,
                          UINT flags) {
     if (path == nullptr || info == nullptr || infoBytes < sizeof(SHFILEINFOW) ||
-        (flags & (SHGFI_ICON | SHGFI_SYSICONINDEX)) != 0) {
+        (flags & SHGFI_SYSICONINDEX) != 0) {
         return 0;
     }
     std::u16string displayName;
     std::u16string typeName;
     SFGAOF attributes = 0;
+    int icon = SHELL_ICON_FILE;
     if ((flags & SHGFI_USEFILEATTRIBUTES) != 0 && (flags & SHGFI_PIDL) == 0) {
         // Names from the path alone; the file need not exist.
         displayName = ShellLastComponent(path);
         const bool folder = (fileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         typeName = folder ? u"File folder" : ShellFileTypeName(displayName);
         attributes = SFGAO_FILESYSTEM | (folder ? SFGAOF{SFGAO_FOLDER} : SFGAOF{SFGAO_STREAM});
+        icon = folder ? SHELL_ICON_FOLDER : SHELL_ICON_FILE;
     } else {
         std::vector<Item> items;
         if (flags & SHGFI_PIDL) {
@@ -641,17 +682,29 @@ DWORD_PTR SHGetFileInfoW(const char16_t* path, DWORD fileAttributes, SHFILEINFOW
         switch (target.place) {
         case ShellPlace::Drive:
             typeName = ShellDriveKindName(*target.drive);
+            icon = ShellDriveIcon(*target.drive);
             break;
         case ShellPlace::FileSystem:
             typeName = (attributes & SFGAO_FOLDER) ? u"File folder" : ShellFileTypeName(displayName);
+            icon = (attributes & SFGAO_FOLDER) ? SHELL_ICON_FOLDER : SHELL_ICON_FILE;
             break;
         default:
             typeName = u"System Folder";
+            icon = target.place == ShellPlace::Computer  ? SHELL_ICON_COMPUTER
+                   : target.place == ShellPlace::Network ? SHELL_ICON_NETWORK
+                                                         : SHELL_ICON_FOLDER;
             break;
         }
     }
-    info->hIcon = nullptr;
+    info->hIcon = HICON();
     info->iIcon = 0;
+    if (flags & SHGFI_ICON) {
+        info->hIcon = ShellDrawItemIcon(icon, (flags & SHGFI_SMALLICON) ? 16 : 32);
+        info->iIcon = icon;
+        if (!info->hIcon) {
+            return 0;
+        }
+    }
     if (flags & SHGFI_DISPLAYNAME) {
         ShellCopyText(displayName, info->szDisplayName);
     }

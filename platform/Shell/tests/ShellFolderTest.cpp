@@ -6,6 +6,9 @@
 
 #include "COM/TaskMemory.h"
 #include "TestSupport/ScratchFolder.h"
+#include "UiRuntime/Bitmaps.h"
+#include "UiRuntime/Cursors.h"
+#include "UiRuntime/Gdi.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +21,6 @@ namespace Velmora {
 namespace {
 
 using namespace ShellTesting;
-
-// A counted object released at the end of the scope.
-template <class Interface> struct Held {
-    Interface* object = nullptr;
-    ~Held() {
-        if (object != nullptr) {
-            object->Release();
-        }
-    }
-    Interface* operator->() const { return object; }
-};
 
 // A list freed at the end of the scope.
 struct OwnedList {
@@ -316,13 +308,13 @@ TEST(ShellFolder, BadInputIsRefused) {
     EXPECT_EQ(items->Next(2, two, nullptr), E_POINTER);
     EXPECT_EQ(items->Clone(nullptr), E_POINTER);
 
-    // A file is no folder; only folder objects are bound; what is not built says so.
+    // A file is no folder; only folder objects are bound; an item's objects are its pictures.
     EXPECT_EQ(folder->BindToObject(clip.list, nullptr, IID_IShellFolder, &object), E_INVALIDARG);
     EXPECT_EQ(folder->BindToObject(clip.list, nullptr, IID_IEnumIDList, &object), E_NOINTERFACE);
     EXPECT_EQ(folder->BindToObject(nullptr, nullptr, IID_IShellFolder, &object), E_INVALIDARG);
-    EXPECT_EQ(folder->GetUIObjectOf(nullptr, 1, const_cast<const LPCITEMIDLIST*>(&clip.list), IID_IUnknown,
+    EXPECT_EQ(folder->GetUIObjectOf(nullptr, 1, const_cast<const LPCITEMIDLIST*>(&clip.list), IID_IMalloc,
                                     nullptr, &object),
-              E_NOTIMPL);
+              E_NOINTERFACE);
     EXPECT_EQ(object, nullptr);
     EXPECT_EQ(folder->QueryInterface(IID_IMalloc, &object), E_NOINTERFACE);
 }
@@ -346,15 +338,17 @@ TEST(ShellFolder, FileInformationGivesNamesTypesAndAttributes) {
         const char16_t* display;
         const char16_t* type;
         SFGAOF has;
+        int icon;
     } const cases[] = {
-        {clips.c_str(), 0, u"Clips", u"File folder", SFGAO_FOLDER | SFGAO_FILESYSTEM},
-        {take.c_str(), 0, u"take.mpg", u"MPG File", SFGAO_STREAM | SFGAO_FILESYSTEM},
-        {readme.c_str(), 0, u"README", u"File", SFGAO_STREAM},
-        {u"C:\\", 0, u"Local Disk (C:)", u"Local Disk", SFGAO_FOLDER | SFGAO_FILESYSTEM},
-        {u"C:\\Clips", 0, u"Clips", u"File folder", SFGAO_FOLDER},
-        {reinterpret_cast<const char16_t*>(computer), SHGFI_PIDL, u"Computer", u"System Folder",
-         SFGAO_FOLDER},
-        {u"/nowhere/Menu.VOB", SHGFI_USEFILEATTRIBUTES, u"Menu.VOB", u"VOB File", SFGAO_STREAM},
+        {clips.c_str(), 0, u"Clips", u"File folder", SFGAO_FOLDER | SFGAO_FILESYSTEM, SHELL_ICON_FOLDER},
+        {take.c_str(), 0, u"take.mpg", u"MPG File", SFGAO_STREAM | SFGAO_FILESYSTEM, SHELL_ICON_FILE},
+        {readme.c_str(), 0, u"README", u"File", SFGAO_STREAM, SHELL_ICON_FILE},
+        {u"C:\\", 0, u"Local Disk (C:)", u"Local Disk", SFGAO_FOLDER | SFGAO_FILESYSTEM, SHELL_ICON_DRIVE},
+        {u"C:\\Clips", 0, u"Clips", u"File folder", SFGAO_FOLDER, SHELL_ICON_FOLDER},
+        {reinterpret_cast<const char16_t*>(computer), SHGFI_PIDL, u"Computer", u"System Folder", SFGAO_FOLDER,
+         SHELL_ICON_COMPUTER},
+        {u"/nowhere/Menu.VOB", SHGFI_USEFILEATTRIBUTES, u"Menu.VOB", u"VOB File", SFGAO_STREAM,
+         SHELL_ICON_FILE},
     };
     for (const auto& wanted : cases) {
         SHFILEINFOW info{};
@@ -365,6 +359,20 @@ TEST(ShellFolder, FileInformationGivesNamesTypesAndAttributes) {
         EXPECT_EQ(std::u16string(info.szDisplayName), wanted.display);
         EXPECT_EQ(std::u16string(info.szTypeName), wanted.type);
         EXPECT_EQ(info.dwAttributes & wanted.has, wanted.has) << Os::ToNativePath(wanted.display);
+        EXPECT_FALSE(info.hIcon) << "only when asked";
+        // The icon of the item's kind, small when asked.
+        ASSERT_EQ(
+            SHGetFileInfoW(wanted.path, 0, &info, sizeof info, wanted.flags | SHGFI_ICON | SHGFI_SMALLICON),
+            1u);
+        EXPECT_EQ(info.iIcon, wanted.icon) << Os::ToNativePath(wanted.display);
+        ICONINFO parts{};
+        ASSERT_TRUE(GetIconInfo(info.hIcon, &parts));
+        BITMAP colour{};
+        GetObjectW(HGDIOBJ(parts.hbmColor), sizeof colour, &colour);
+        EXPECT_EQ(colour.bmWidth, 16);
+        DeleteObject(HGDIOBJ(parts.hbmColor));
+        DeleteObject(HGDIOBJ(parts.hbmMask));
+        DestroyIcon(info.hIcon);
     }
 
     // A request mask narrows the attributes; a folder named by its attribute needs no disk.
@@ -382,14 +390,14 @@ TEST(ShellFolder, FileInformationGivesNamesTypesAndAttributes) {
               1u);
     EXPECT_EQ(std::u16string(info.szTypeName), u"File folder");
 
-    // What is not there, a short record and the icons, which are not built, answer 0.
+    // What is not there, a short record and the system image list, which there is none of, answer 0.
     EXPECT_EQ(SHGetFileInfoW(U16(root + "/gone.mpg").c_str(), 0, &info, sizeof info, SHGFI_DISPLAYNAME), 0u);
     EXPECT_EQ(SHGetFileInfoW(u"Q:\\", 0, &info, sizeof info, SHGFI_DISPLAYNAME), 0u);
     EXPECT_EQ(SHGetFileInfoW(u"relative", 0, &info, sizeof info, SHGFI_DISPLAYNAME), 0u);
     EXPECT_EQ(SHGetFileInfoW(take.c_str(), 0, &info, sizeof info - 1, SHGFI_DISPLAYNAME), 0u);
     EXPECT_EQ(SHGetFileInfoW(take.c_str(), 0, nullptr, sizeof info, SHGFI_DISPLAYNAME), 0u);
     EXPECT_EQ(SHGetFileInfoW(nullptr, 0, &info, sizeof info, SHGFI_DISPLAYNAME), 0u);
-    EXPECT_EQ(SHGetFileInfoW(take.c_str(), 0, &info, sizeof info, SHGFI_ICON), 0u);
+    EXPECT_EQ(SHGetFileInfoW(take.c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX), 0u);
     ILFree(computer);
 }
 

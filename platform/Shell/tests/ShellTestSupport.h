@@ -27,6 +27,18 @@ struct InstalledDrives {
     ~InstalledDrives() { Os::SetDriveTableSource(nullptr); }
 };
 
+// A counted object released at the end of the scope.
+template <class Interface> struct Held {
+    Interface* object = nullptr;
+    ~Held() {
+        if (object != nullptr) {
+            object->Release();
+        }
+    }
+    Interface* operator->() const { return object; }
+    void** Out() { return reinterpret_cast<void**>(&object); }
+};
+
 inline std::u16string U16(const std::string& text) {
     return Os::FromNativePath(text);
 }

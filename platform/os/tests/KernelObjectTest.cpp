@@ -2,7 +2,9 @@
 #include "os/Event.h"
 #include "os/NamedEvent.h"
 #include "os/NamedMapping.h"
+#include "os/MeteredSection.h"
 #include "os/NamedMutex.h"
+#include "os/RecursiveNamedMutex.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +267,98 @@ TEST(NamedEvent, AManualEventReleasesEveryWaiter) {
     EXPECT_EQ(released.load(), 3);
     ASSERT_TRUE(event.Reset());
     EXPECT_EQ(second.Wait(10), WaitStatus::TimedOut);
+}
+
+TEST(RecursiveNamedMutex, HandlesOfOneProcessShareTheOwnerWhichMayTakeItAgain) {
+    RecursiveNamedMutex first;
+    RecursiveNamedMutex second;
+    bool existed = true;
+    ASSERT_TRUE(first.Create(u"Global\\@device:sw:unit/1", true, existed));
+    EXPECT_FALSE(existed);
+    ASSERT_TRUE(second.Create(u"Global\\@device:sw:unit/1", true, existed));
+    EXPECT_TRUE(existed);
+    EXPECT_EQ(second.Wait(0), WaitStatus::Signalled) << "the owner takes it again through another handle";
+
+    WaitStatus other = WaitStatus::Signalled;
+    std::thread([&] {
+        RecursiveNamedMutex third;
+        bool thirdExisted = false;
+        other = third.Create(u"Global\\@device:sw:unit/1", false, thirdExisted) ? third.Wait(20)
+                                                                                   : WaitStatus::Failed;
+    }).join();
+    EXPECT_EQ(other, WaitStatus::TimedOut) << "another thread waits";
+
+    // Another process sees the owned mutex as the plain named mutex of that name.
+    Child prober([] {
+        NamedMutex mutex;
+        bool there = false;
+        return mutex.Create(u"Global\\@device:sw:unit/1", false, there) && there && mutex.Wait(0) == WaitStatus::TimedOut
+                   ? 'y'
+                   : 'n';
+    });
+    EXPECT_EQ(prober.Report(), 'y');
+
+    first.Close(); // gives back the ownership taken at creation
+    EXPECT_TRUE(second.Release());
+    EXPECT_FALSE(second.Release());
+    std::thread([&] {
+        RecursiveNamedMutex third;
+        bool thirdExisted = false;
+        other = third.Create(u"Global\\@device:sw:unit/1", false, thirdExisted) ? third.Wait(kLongWaitMs)
+                                                                                   : WaitStatus::Failed;
+    }).join();
+    EXPECT_EQ(other, WaitStatus::Signalled);
+}
+
+TEST(MeteredSection, RefusesBadCountsAndLetsOneHolderInAtATime) {
+    MeteredSection bad;
+    EXPECT_FALSE(bad.Create(0, 0, u"zero"));
+    EXPECT_FALSE(bad.Create(2, 1, u"over"));
+    EXPECT_FALSE(bad.Create(-1, 1, u"negative"));
+    EXPECT_FALSE(bad.Create(1, 1, std::u16string(129, u'n')));
+
+    MeteredSection holder;
+    MeteredSection other;
+    ASSERT_TRUE(holder.Create(1, 1, u"Kovo1394AVCCommandLockMeterdSection test"));
+    ASSERT_TRUE(other.Create(0, 5, u"Kovo1394AVCCommandLockMeterdSection test"));
+    EXPECT_EQ(other.Peek().maximum, 1u) << "an opener keeps the maker's counts";
+    ASSERT_EQ(holder.Enter(0), WaitStatus::Signalled);
+    int32_t previous = -1;
+    EXPECT_FALSE(other.Leave(2, &previous)) << "more than the maximum";
+    EXPECT_EQ(previous, 0);
+
+    std::atomic<bool> entered{false};
+    std::thread waiter([&] {
+        entered = other.Enter(kLongWaitMs) == WaitStatus::Signalled;
+    });
+    while (other.Peek().waiting == 0) {
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(holder.Leave(1, &previous));
+    waiter.join();
+    EXPECT_TRUE(entered);
+    EXPECT_EQ(other.Peek().available, 0u);
+    EXPECT_EQ(other.Peek().waiting, 0u);
+    EXPECT_TRUE(other.Leave(1));
+}
+
+// A wait that timed out leaves the waiting count as it found it, so a later Leave neither wakes a
+// waiter that is gone nor hands the count to nobody.
+TEST(MeteredSection, ATimedOutWaitTakesItselfOffTheWaitingCount) {
+    MeteredSection holder;
+    MeteredSection late;
+    ASSERT_TRUE(holder.Create(1, 1, u"timed out waits"));
+    ASSERT_TRUE(late.Create(1, 1, u"timed out waits"));
+    ASSERT_EQ(holder.Enter(0), WaitStatus::Signalled);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(late.Enter(15), WaitStatus::TimedOut);
+    }
+    EXPECT_EQ(late.Peek().waiting, 0u);
+    ASSERT_TRUE(holder.Leave(1));
+    EXPECT_EQ(late.Peek().available, 1u) << "the count is free, not given to a waiter that left";
+    EXPECT_EQ(late.Enter(0), WaitStatus::Signalled);
+    EXPECT_EQ(holder.Enter(0), WaitStatus::TimedOut) << "one count, one holder";
+    EXPECT_TRUE(late.Leave(1));
 }
 
 } // namespace

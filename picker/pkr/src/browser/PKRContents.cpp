@@ -1,9 +1,9 @@
 // The picked item: every answer is asked of the contents manager when the client asks.
 #include "pkr/PKRContents.h"
 
+#include "browser/PKRViewItemKinds.h"
 #include "COM/ComBase.h"
 #include "Shell/Shell.h"
-#include "os/DateFormat.h"
 #include "sources/PKRPropertySet.h"
 #include "sources/PKRText.h"
 #include "sources/PKRUrl.h"
@@ -16,23 +16,6 @@
 #include <mutex>
 
 namespace Velmora {
-
-namespace {
-
-// "%s %s" of the short date and the time without seconds; the time is taken as it is (no zone).
-std::u16string TimeText(const Os::FileTime& time) {
-    Os::SystemTime calendar{};
-    if (!Os::FileTimeToSystemTime(time, calendar)) {
-        return {};
-    }
-    char16_t date[256] = {};
-    char16_t clock[256] = {};
-    Os::GetDateFormat(calendar, date, 256);
-    Os::GetTimeFormat(calendar, Os::TIME_NOSECONDS, clock, 256);
-    return PKRFormat(u"%s %s", date, clock);
-}
-
-} // namespace
 
 // The blocking copy's end: a flag and its condition, set by the report and read by the waiting thread.
 struct PKRContents::Waiter {
@@ -119,7 +102,7 @@ int32_t PKRContents::GetBasicProperties(PKRBasicProperties* out) const {
     for (const auto& entry : times) {
         if (const Os::FileTime* time = set.GetFileTime(entry.id)) {
             *entry.time = *time;
-            *entry.text = TimeText(*time);
+            *entry.text = PKRFileTimeText(*time);
         }
     }
     return S_OK;

@@ -170,15 +170,43 @@ protected:
     ~ICapturePluginLocator() = default;
 };
 
+// The device names a driver event callback watches: `names` and each name are task memory the
+// caller frees.
+struct CaptureDeviceNameList {
+    DWORD count;
+    LPOLESTR* names;
+};
+
+// What a device plug-in's device registers with the event manager: the DirectShow display names of
+// the devices it watches, and the driver's events for them (1 arrival, 2 removal, 5 power; 6, 7, 8
+// resume; 13 carry out what was deferred), called on the driver's thread.
+constexpr IID IID_IEventManagerCallback = CaptureGuid(0x0227CF01);
+class IEventManagerCallback : public IUnknown {
+public:
+    virtual HRESULT GetWatchedDevices(CaptureDeviceNameList* devices) = 0;
+    virtual HRESULT OnDeviceEvent(DWORD type) = 0;
+
+protected:
+    ~IEventManagerCallback() = default;
+};
+
+// The event manager: windows registered for plug-in events, and callbacks registered for the driver's
+// device events; both are told once the manager is started (Activate) until it is stopped.
 class ICapturePluginEventSource : public IUnknown {
 public:
     virtual HRESULT Reserved0() = 0;
+    // Ends a window's or a callback's registration.
     virtual HRESULT Unregister(DWORD cookie) = 0;
     // Plug-in events (arrival, removal) of `eventSet` go to `window` once activated.
     virtual HRESULT Register(HWND window, LONG kind, REFGUID eventSet, DWORD* cookie) = 0;
-    virtual HRESULT Reserved3() = 0;
+    // The driver's events of the devices `callback` watches go to it once activated (one reference
+    // held until Unregister or the manager's end).
+    virtual HRESULT RegisterCallback(IEventManagerCallback* callback, DWORD* cookie) = 0;
     virtual HRESULT Reserved4() = 0;
+    // Starts telling this manager's windows and callbacks.
     virtual HRESULT Activate() = 0;
+    // Stops telling them.
+    virtual HRESULT Stop() = 0;
 
 protected:
     ~ICapturePluginEventSource() = default;

@@ -10,7 +10,9 @@
 
 #include "COM/ComBase.h"
 #include "Shell/ShellExport.h"
+#include "UiRuntime/Handles.h"
 #include "os/GlobalMemory.h"
+#include "os/Win32Find.h"
 #include "os/Win32Handles.h"
 #include "os/Win32Records.h"
 #include "os/Win32Types.h"
@@ -304,7 +306,9 @@ public:
     // Narrows `*attributes` to the SFGAO_ bits every one of the `count` items has (0 items: the folder
     // itself); an item that is not there answers HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND).
     virtual HRESULT GetAttributesOf(UINT count, const LPCITEMIDLIST* lists, SFGAOF* attributes) = 0;
-    // Not built yet: E_NOTIMPL.
+    // An object of one item (`count` 1, E_INVALIDARG otherwise): IID_IExtractImage for a file (its
+    // picture, E_NOINTERFACE for other items), IID_IExtractIconW for any item; E_NOINTERFACE for other
+    // interfaces, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) for a file-system item that is not there.
     virtual HRESULT GetUIObjectOf(void* owner, UINT count, const LPCITEMIDLIST* lists, REFIID iid,
                                   UINT* reserved, void** object) = 0;
     // The item's name of the SHGDN_ kind, STRRET_WSTR (an empty list names the folder itself).
@@ -319,13 +323,80 @@ protected:
 // {000214E6-0000-0000-C000-000000000046}
 constexpr IID IID_IShellFolder{0x000214E6, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
+// ---- The pictures of items (GetUIObjectOf) ----
+enum : DWORD {
+    IEIFLAG_ASYNC = 0x0001, // Extract may run later on another thread: GetLocation answers E_PENDING
+    IEIFLAG_CACHE = 0x0002,
+    IEIFLAG_ASPECT = 0x0004, // keep the picture's proportions inside the asked size
+    IEIFLAG_OFFLINE = 0x0008,
+    IEIFLAG_SCREEN = 0x0020,
+    IEIFLAG_ORIGSIZE = 0x0040, // the proportions too, and never larger than the picture
+    IEIFLAG_QUALITY = 0x0200,
+};
+constexpr HRESULT E_PENDING = static_cast<HRESULT>(0x8000000Au);
+
+// A file's picture: a still, or a movie's frame through the image library's installed movie
+// provider, reduced to the size GetLocation asked for.
+class IExtractImage : public IUnknown {
+public:
+    // Writes the item's path (what fits, with its zero), keeps the size, colour depth (32: a 32-bit
+    // picture, else 24) and flags for Extract. E_INVALIDARG without a size or a buffer.
+    virtual HRESULT GetLocation(char16_t* pathBuffer, DWORD pathUnits, DWORD* priority, const SIZE* size,
+                                DWORD colorDepth, DWORD* flags) = 0;
+    // A new top-down DIB section of the picture, which the caller deletes; E_FAIL for a file that is no
+    // picture this system reads.
+    virtual HRESULT Extract(HBITMAP* bitmap) = 0;
+
+protected:
+    ~IExtractImage() = default;
+};
+// {BB2E617C-0920-11D1-9A0B-00C04FC2D6C1}
+constexpr IID IID_IExtractImage{0xBB2E617C, 0x0920, 0x11D1, {0x9A, 0x0B, 0x00, 0xC0, 0x4F, 0xC2, 0xD6, 0xC1}};
+
+enum : UINT { GIL_OPENICON = 0x0001, GIL_FORSHELL = 0x0002, GIL_ASYNC = 0x0020, GIL_FORSHORTCUT = 0x0080 };
+enum : UINT {
+    GIL_SIMULATEDOC = 0x0001,
+    GIL_PERINSTANCE = 0x0002,
+    GIL_PERCLASS = 0x0004,
+    GIL_NOTFILENAME = 0x0008
+};
+// The icons this system draws for items, by index.
+enum : int {
+    SHELL_ICON_FILE = 0,
+    SHELL_ICON_FOLDER = 1,
+    SHELL_ICON_DRIVE = 2,
+    SHELL_ICON_OPTICAL_DRIVE = 3,
+    SHELL_ICON_REMOVABLE_DRIVE = 4,
+    SHELL_ICON_COMPUTER = 5,
+    SHELL_ICON_NETWORK = 6,
+};
+
+// An item's icon, drawn by this system (there are no icon files): GetIconLocation answers the item's
+// path (what fits, with its zero), the SHELL_ICON_ index and GIL_NOTFILENAME | GIL_PERCLASS; Extract
+// draws the icon of an index at LOWORD(sizes) (0: 32) and HIWORD(sizes) (0: 16) pixels, either
+// output may be null. The caller destroys the icons.
+class IExtractIconW : public IUnknown {
+public:
+    virtual HRESULT GetIconLocation(UINT flags, char16_t* iconFile, UINT iconFileUnits, int* index,
+                                    UINT* outFlags) = 0;
+    virtual HRESULT Extract(const char16_t* iconFile, UINT index, HICON* large, HICON* small, UINT sizes) = 0;
+
+protected:
+    ~IExtractIconW() = default;
+};
+// {000214FA-0000-0000-C000-000000000046}
+constexpr IID IID_IExtractIconW{0x000214FA, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+// The icon of a SHELL_ICON_ index at `size` pixels (1..256); null for another index or size.
+SHELL_API HICON ShellDrawItemIcon(int index, int size);
+
 // The desktop folder, the root of the namespace (counted: Release it); E_POINTER for a null output.
 SHELL_API HRESULT SHGetDesktopFolder(IShellFolder** folder);
 
 // ---- File information ----
-enum : DWORD { FILE_ATTRIBUTE_DIRECTORY = 0x10 }; // the one file attribute SHGFI_USEFILEATTRIBUTES reads
+// FILE_ATTRIBUTE_DIRECTORY (os/Win32Find.h) is the one file attribute SHGFI_USEFILEATTRIBUTES reads.
 struct SHFILEINFOW {
-    void* hIcon; // never filled: icons are not built yet
+    HICON hIcon; // SHGFI_ICON: a new icon the caller destroys
     int iIcon;
     DWORD dwAttributes;
     char16_t szDisplayName[260];
@@ -334,7 +405,9 @@ struct SHFILEINFOW {
 enum : UINT {
     SHGFI_PIDL = 0x000008,              // `path` is an absolute ID list
     SHGFI_USEFILEATTRIBUTES = 0x000010, // take `fileAttributes` for the item; nothing is read from disk
-    SHGFI_ICON = 0x000100,
+    SHGFI_LARGEICON = 0x000000,
+    SHGFI_SMALLICON = 0x000001, // with SHGFI_ICON: 16 pixels (else 32)
+    SHGFI_ICON = 0x000100,      // the item's icon (ShellDrawItemIcon) in hIcon, its index in iIcon
     SHGFI_DISPLAYNAME = 0x000200,
     SHGFI_TYPENAME = 0x000400,
     SHGFI_ATTRIBUTES = 0x000800,
@@ -344,7 +417,7 @@ enum : UINT {
 // The display name (as GetDisplayNameOf SHGDN_NORMAL gives it), the type name ("File folder", "Local
 // Disk", "MPG File", "File") and the SFGAO_ attributes of a path (a POSIX or drive path) or, with
 // SHGFI_PIDL, of an absolute ID list. 1 on success; 0 for a null or unknown path, a malformed list,
-// a null or short `info`, and for the icon flags (SHGFI_ICON, SHGFI_SYSICONINDEX), which are not built.
+// a null or short `info`, and for SHGFI_SYSICONINDEX (there is no system image list).
 SHELL_API DWORD_PTR SHGetFileInfoW(const char16_t* path, DWORD fileAttributes, SHFILEINFOW* info,
                                    UINT infoBytes, UINT flags);
 

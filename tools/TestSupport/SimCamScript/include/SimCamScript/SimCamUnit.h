@@ -40,6 +40,18 @@ public:
         m_log = path.string();
         return *this;
     }
+    // Served by the capture library's AV/C tape-subunit driver (to the transport-stream plug-in)
+    // instead of a SimCam persona, with this EUI-64 (16 hex digits) and model text when given.
+    SimCamUnit& ViaAvc(const std::string& eui64 = {}, const std::optional<std::string>& model = {}) {
+        m_avc = "via = avc\n";
+        if (!eui64.empty()) {
+            m_avc += "eui64 = " + eui64 + "\n";
+        }
+        if (model) {
+            m_avc += "model = " + *model + "\n";
+        }
+        return *this;
+    }
     // A recording of `seconds`; `date` "YYYY-MM-DD HH:MM:SS" and `timecode` "HH:MM:SS:FF" when given.
     SimCamUnit& Recording(int seconds, const std::string& date = {}, const std::string& timecode = {}) {
         m_tape << "[recording]\nseconds = " << seconds << '\n';
@@ -62,6 +74,13 @@ public:
         return *this;
     }
 
+    // An event of the AV/C driver (1 arrival, 2 removal, 5 power) `atMs` after the unit's filter was
+    // first bound.
+    SimCamUnit& DriverEvent(int atMs, uint32_t code) {
+        m_tape << "[event]\nat = " << atMs << "\nsource = driver\ncode = " << code << '\n';
+        return *this;
+    }
+
     // The scenario file's text.
     std::string Text() const {
         static constexpr const char* kPersonas[] = {"DV", "HDV", "MICROMV"};
@@ -73,7 +92,7 @@ public:
         if (!m_log.empty()) {
             text << "log = " << m_log << '\n';
         }
-        text << m_tape.str();
+        text << m_avc << m_tape.str();
         return text.str();
     }
 
@@ -120,6 +139,7 @@ private:
     int m_mode = 1;
     Cassette m_cassette = Cassette::Loaded;
     std::string m_log;
+    std::string m_avc;
     std::ostringstream m_tape;
 };
 

@@ -1,0 +1,313 @@
+// The device object the capture library binds: its interfaces turn calls into requests of its two
+// threads; creation starts them, initialisation opens the unit, destruction closes it.
+#include "DeviceObject.h"
+
+#include "COM/ClassRegistry.h"
+#include "COM/TaskMemory.h"
+
+#include <new>
+
+namespace Velmora::HdvCamPlug {
+
+namespace {
+
+// The capture library's cookie source; a device counts its own cookies when it is missing.
+constexpr CLSID CLSID_CaptureCookieSource{
+    0xB0121D00, 0x1FBF, 0x11D6, {0xA4, 0xE5, 0x00, 0xE0, 0x29, 0x21, 0xEA, 0x26}};
+constexpr IID IID_ICaptureCookieSource{
+    0x45D66640, 0x2199, 0x11D6, {0xA4, 0xE5, 0x00, 0xE0, 0x29, 0x21, 0xEA, 0x26}};
+class ICaptureCookieSource : public IUnknown {
+public:
+    virtual HRESULT NewCookie(DWORD* cookie) = 0;
+
+protected:
+    ~ICaptureCookieSource() = default;
+};
+
+constexpr HRESULT kUnknownCommand = 50;
+constexpr DWORD kTrackSearchBit = 0x10000000;
+
+class CM2TSDevice final : public CUnknown,
+                          public IBasicDevice,
+                          public IBasicDeviceControl,
+                          public IBasicPreview,
+                          public IAdvancedReceive,
+                          public IMediaInformation,
+                          public IHdvCamPlugOriginal,
+                          public IHdvCamPlugOriginal2 {
+public:
+    CM2TSDevice(const std::u16string& innerName, std::unique_ptr<Os::RecursiveNamedMutex> mutex)
+        : CUnknown(u"M2TSDevice", nullptr), m_mutex(std::move(mutex)), m_state(new DeviceObject(innerName)),
+          m_requests(*m_state), m_avc(*m_state) {
+        m_state->NonDelegatingAddRef();
+        m_state->requests = &m_requests;
+        m_state->avc = &m_avc;
+        m_requests.Start();
+        m_avc.Start();
+    }
+    ~CM2TSDevice() override {
+        m_requests.Post(kGroupInternal, kCloseRemoved);
+        m_requests.Post(Request{kGroupQuit, 0, 0, 0, nullptr, {}});
+        m_avc.Post(Request{kGroupQuit, 0, 0, 0, nullptr, {}});
+        m_requests.Join();
+        m_avc.Join();
+        if (m_events != nullptr) {
+            m_events->Stop();
+            if (m_eventCookie != 0) {
+                m_events->Unregister(m_eventCookie);
+            }
+            ReleaseIf(m_events);
+        }
+        if (m_mutex) {
+            m_mutex->Release();
+            m_mutex->Close();
+        }
+        m_state->NonDelegatingRelease();
+    }
+
+    DECLARE_IUNKNOWN
+    HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override {
+        if (iid == IID_IBasicDevice) {
+            return GetInterface(static_cast<IBasicDevice*>(this), object);
+        }
+        if (iid == IID_IBasicDeviceControl) {
+            return GetInterface(static_cast<IBasicDeviceControl*>(this), object);
+        }
+        if (iid == IID_IBasicPreview) {
+            return GetInterface(static_cast<IBasicPreview*>(this), object);
+        }
+        if (iid == IID_IBasicReceive) {
+            return GetInterface(static_cast<IBasicReceive*>(this), object);
+        }
+        if (iid == IID_IAdvancedReceive) {
+            return GetInterface(static_cast<IAdvancedReceive*>(this), object);
+        }
+        if (iid == IID_IMediaInformation) {
+            return GetInterface(static_cast<IMediaInformation*>(this), object);
+        }
+        if (iid == IID_IHdvCamPlugOriginal) {
+            return GetInterface(static_cast<IHdvCamPlugOriginal*>(this), object);
+        }
+        if (iid == IID_IHdvCamPlugOriginal2) {
+            return GetInterface(static_cast<IHdvCamPlugOriginal2*>(this), object);
+        }
+        return CUnknown::NonDelegatingQueryInterface(iid, object);
+    }
+
+    // Registers with the event manager (the device works without its events when it is missing) and
+    // opens the unit.
+    HRESULT Initialise(IMoniker* inner) {
+        if (SUCCEEDED(CoCreateInstance(CLSID_CapturePluginEventSource, nullptr, CLSCTX_INPROC_SERVER,
+                                       IID_ICapturePluginEventSource, reinterpret_cast<void**>(&m_events)))) {
+            m_events->Activate();
+            if (FAILED(m_events->RegisterCallback(m_state, &m_eventCookie))) {
+                m_eventCookie = 0;
+            }
+        }
+        inner->AddRef();
+        return m_requests.Send(Request{kGroupInternal, kInitialise, 0, 0, inner, {}});
+    }
+
+    // IBasicDevice
+    HRESULT RegisterNotifyWindow(HWND window, DWORD* cookie) override {
+        if (cookie == nullptr) {
+            return E_POINTER;
+        }
+        ICaptureCookieSource* source = nullptr;
+        DWORD given = 0;
+        if (FAILED(CoCreateInstance(CLSID_CaptureCookieSource, nullptr, CLSCTX_INPROC_SERVER,
+                                    IID_ICaptureCookieSource, reinterpret_cast<void**>(&source))) ||
+            FAILED(source->NewCookie(&given))) {
+            given = ++m_state->nextCookie;
+        }
+        ReleaseIf(source);
+        *cookie = given;
+        m_requests.Post(Request{kGroupDevice, 1, given, 0, nullptr, {}, window});
+        return S_OK;
+    }
+    HRESULT UnregisterNotify(DWORD cookie) override {
+        m_requests.Send(kGroupDevice, 2, cookie);
+        return S_OK;
+    }
+
+    // IBasicDeviceControl
+    HRESULT DoCommand(LONG code) override {
+        const auto command = static_cast<DWORD>(code);
+        if (command & kTrackSearchBit) {
+            m_avc.Post(kGroupInternal, kTrackSearch, command & ~kTrackSearchBit);
+            return S_OK;
+        }
+        if (command >= 1 && command <= 13) {
+            m_avc.Post(kGroupTransport, command);
+            return S_OK;
+        }
+        return kUnknownCommand;
+    }
+    HRESULT GetState(LONG item, LONG* value) override {
+        if (value == nullptr) {
+            return E_POINTER;
+        }
+        switch (item) {
+        case 1:
+            *value = m_state->transportState;
+            return S_OK;
+        case 2:
+            *value = m_state->mediumState;
+            return S_OK;
+        case 3:
+            *value = m_state->deviceMode;
+            return S_OK;
+        case 4:
+            m_avc.Send(kGroupInternal, kReadPosition);
+            if (m_state->lastPosition == 0xFFFFFFFFu) {
+                return E_FAIL;
+            }
+            *value = static_cast<LONG>(m_state->lastPosition.load());
+            return S_OK;
+        case 5:
+            if (m_state->kind != kKindHdv) {
+                return E_FAIL;
+            }
+            *value = m_state->hdvVendorState;
+            return S_OK;
+        default:
+            return E_INVALIDARG;
+        }
+    }
+    HRESULT GetTimecode(CAPTURE_TIMECODE* timecode) override {
+        if (timecode == nullptr) {
+            return E_POINTER;
+        }
+        const CAPTURE_TIMECODE now = m_state->Timecode();
+        if (now.dwFrames > 0x8FFFFFFu) {
+            return E_FAIL; // not known
+        }
+        *timecode = now;
+        return S_OK;
+    }
+
+    // IBasicPreview: the preview comes with the receive graph.
+    HRESULT SetOwner(HWND) override { return S_OK; }
+    HRESULT SetRect(const RECT* rect) override {
+        return rect != nullptr ? Post(kGroupPreview, 7) : E_POINTER;
+    }
+    HRESULT SetVisible(LONG how) override { return Post(kGroupPreview, 5, static_cast<uint64_t>(how)); }
+    HRESULT SetVolume(ULONG volume) override { return Post(kGroupPreview, 8, volume); }
+
+    // IBasicReceive and IAdvancedReceive: requests of the receive graph.
+    HRESULT Create() override { return Post(kGroupReceive, 1); }
+    HRESULT SetFolder(LPCOLESTR folder) override {
+        return folder != nullptr ? Post(kGroupReceive, 2) : E_INVALIDARG;
+    }
+    HRESULT SetFileName(LPCOLESTR pattern, LONG firstNumber) override {
+        return pattern != nullptr ? Post(kGroupReceive, 3, static_cast<uint64_t>(firstNumber)) : E_INVALIDARG;
+    }
+    HRESULT SetSplitCondition(DWORD bits) override { return Post(kGroupReceive, 4, bits); }
+    // Checked here: the formats of the unit's kind and field rate.
+    HRESULT SetCaptureFormat(LONG count, const GUID* formats) override {
+        if (count <= 0 || formats == nullptr) {
+            return E_FAIL;
+        }
+        const bool fields50 = m_state->fields50 != 0;
+        const bool microMv = m_state->kind == kKindMicroMv;
+        for (LONG i = 0; i < count; ++i) {
+            const GUID& format = formats[i];
+            if ((format == CAPTURE_FORMAT_HDV_NTSC && !fields50) ||
+                (format == CAPTURE_FORMAT_HDV_PAL && fields50) ||
+                (microMv &&
+                 (format == CAPTURE_FORMAT_MICROMV_NTSC || format == CAPTURE_FORMAT_MICROMV_PAL))) {
+                return Post(kGroupReceive, 9);
+            }
+        }
+        return E_FAIL;
+    }
+    HRESULT CaptureStart() override { return Post(kGroupReceive, 5); }
+    HRESULT CaptureStop() override { return Post(kGroupReceive, 6); }
+    HRESULT SetSplitFileSize(ULONGLONG bytes) override { return Post(kGroupReceive, 7, bytes); }
+    HRESULT CreateAdvancedReceive() override { return Post(kGroupAdvancedReceive, 1); }
+    HRESULT AddBatchCaptureItem(DWORD start, DWORD end, LPCOLESTR, LONG) override {
+        return Post(kGroupAdvancedReceive, 65537, uint64_t{start} << 32 | end);
+    }
+    HRESULT BatchCaptureStart() override { return Post(kGroupAdvancedReceive, 65538); }
+    HRESULT BatchCaptureAbort() override { return Post(kGroupAdvancedReceive, 65539); }
+
+    // IMediaInformation: the cassette memory needs the capture library's reader, which is missing.
+    HRESULT GetTapeID(ULONGLONG* id) override { return id != nullptr ? E_FAIL : E_POINTER; }
+    HRESULT GetLastRecID(DWORD* id) override { return id != nullptr ? E_FAIL : E_POINTER; }
+    HRESULT ReadMIC() override { return E_FAIL; }
+    HRESULT GetCassetteLabel(LPOLESTR* label) override {
+        if (label == nullptr) {
+            return E_POINTER;
+        }
+        *label = nullptr;
+        return E_FAIL;
+    }
+    HRESULT IsCleaningTape(BOOL* cleaning) override { return cleaning != nullptr ? E_FAIL : E_POINTER; }
+    HRESULT GetRecInfoCount(LONG* count) override {
+        if (count == nullptr) {
+            return E_POINTER;
+        }
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT GetRecInfo(LONG, IMediaRecInfo**, LONG* fetched) override {
+        if (fetched != nullptr) {
+            *fetched = 0;
+        }
+        return S_FALSE;
+    }
+    HRESULT ScanTape(DWORD bits) override { return Post(kGroupMedia, 2, bits); }
+    HRESULT ScanAbort() override { return Post(kGroupMedia, 3); }
+
+    // IHdvCamPlugOriginal and IHdvCamPlugOriginal2: the decode settings of the receive graph.
+    HRESULT SetVideoDecodeProperty(LONG value) override { return SetVideoDecodeProperty(value, TRUE); }
+    HRESULT SetVideoDecodeProperty(LONG value, BOOL deinterlace) override {
+        return Post(kGroupReceive, 10, static_cast<uint64_t>(static_cast<uint32_t>(value)),
+                    deinterlace ? 1 : 0);
+    }
+
+private:
+    HRESULT Post(uint32_t group, uint32_t type, uint64_t value = 0, uint64_t second = 0) {
+        m_requests.Post(Request{group, type, value, second, nullptr, {}});
+        return S_OK;
+    }
+
+    std::unique_ptr<Os::RecursiveNamedMutex> m_mutex;
+    DeviceObject* m_state;
+    RequestThread m_requests;
+    AvcCommandThread m_avc;
+    ICapturePluginEventSource* m_events = nullptr;
+    DWORD m_eventCookie = 0;
+};
+
+} // namespace
+
+HRESULT CreateDevice(IMoniker* inner, const std::u16string& innerName,
+                     std::unique_ptr<Os::RecursiveNamedMutex> mutex, REFIID iid, void** object) {
+    if (object == nullptr) {
+        return E_POINTER;
+    }
+    *object = nullptr;
+    auto* device = new (std::nothrow) CM2TSDevice(innerName, std::move(mutex));
+    if (device == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    device->NonDelegatingAddRef();
+    void* asked = nullptr;
+    HRESULT hr = device->NonDelegatingQueryInterface(iid, &asked);
+    if (SUCCEEDED(hr)) {
+        hr = device->Initialise(inner);
+    }
+    if (FAILED(hr)) {
+        if (asked != nullptr) {
+            static_cast<IUnknown*>(asked)->Release();
+        }
+        device->NonDelegatingRelease(); // the device goes, and its mutex with it
+        return hr;
+    }
+    *object = asked;
+    device->NonDelegatingRelease();
+    return S_OK;
+}
+
+} // namespace Velmora::HdvCamPlug

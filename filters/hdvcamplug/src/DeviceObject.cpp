@@ -1,0 +1,414 @@
+// The device's shared state, its request queue and its request thread: windows and notifications,
+// initialisation, opening again after an arrival or a resume, closing on removal, power and the end.
+#include "DeviceObject.h"
+
+#include "CaptureLibrary/CaptureHost.h"
+#include "COM/ClassRegistry.h"
+#include "COM/Monikers.h"
+#include "COM/TaskMemory.h"
+#include "COM/Variant.h"
+#include "FilterGraph/Uuids.h"
+#include "UiRuntime/Messages.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace Velmora::HdvCamPlug {
+
+namespace {
+
+constexpr UINT kNotifyTimeoutMs = 10000;
+
+bool IsStateChange(const Request& request) {
+    return request.group == kGroupInternal && request.type >= kCloseRemoved && request.type <= kOpenResume;
+}
+
+} // namespace
+
+void FinishRequest(Request& request, HRESULT result) {
+    ReleaseIf(request.object);
+    if (request.reply) {
+        std::lock_guard<std::mutex> guard(request.reply->lock);
+        request.reply->result = result;
+        request.reply->finished = true;
+        request.reply->done.notify_all();
+    }
+}
+
+void RequestQueue::Post(Request request) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_requests.push_back(std::move(request));
+    m_posted.notify_one();
+}
+
+// While a caller waits for a device thread, an event that thread sends to a window of the caller's
+// thread is handed over (a look at the queue serves the sends), so neither waits on the other.
+void ServeSentMessages() {
+    MSG message{};
+    PeekMessageW(&message, HWND{}, 0, 0, PM_NOREMOVE);
+}
+
+HRESULT RequestQueue::Send(Request request) {
+    auto reply = std::make_shared<Reply>();
+    request.reply = reply;
+    Post(std::move(request));
+    std::unique_lock<std::mutex> lock(reply->lock);
+    while (!reply->done.wait_for(lock, std::chrono::milliseconds(5), [&] { return reply->finished; })) {
+        lock.unlock();
+        ServeSentMessages();
+        lock.lock();
+    }
+    return reply->result;
+}
+
+std::optional<Request> RequestQueue::Take(uint32_t timeoutMs, Tidy tidy) {
+    std::unique_lock<std::mutex> lock(m_lock);
+    const auto ready = [this] { return !m_requests.empty(); };
+    if (timeoutMs == Os::kWaitForever) {
+        m_posted.wait(lock, ready);
+    } else if (!m_posted.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready)) {
+        return std::nullopt;
+    }
+    if (tidy != nullptr) {
+        tidy(m_requests);
+    }
+    Request request = std::move(m_requests.front());
+    m_requests.pop_front();
+    return request;
+}
+
+void CoalesceDeviceRequests(std::deque<Request>& requests) {
+    const Request* kept = nullptr;
+    std::deque<Request> stay;
+    for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
+        if (IsStateChange(*it)) {
+            const bool drop = kept != nullptr && (kept->type == kCloseRemoved || kept->type == kClosePower ||
+                                                  it->type == kOpen || it->type == kOpenResume);
+            if (drop) {
+                FinishRequest(*it, E_FAIL);
+                continue;
+            }
+            if (kept == nullptr) {
+                stay.push_front(std::move(*it));
+                kept = &stay.front();
+                continue;
+            }
+        }
+        stay.push_front(std::move(*it));
+    }
+    requests = std::move(stay);
+}
+
+void WorkerThread::Start() {
+    m_thread = std::thread([this] { Run(); });
+}
+
+void WorkerThread::Join() {
+    if (m_thread.joinable()) {
+        while (!m_finished.load()) {
+            ServeSentMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        m_thread.join();
+    }
+}
+
+void WorkerThread::Run() {
+    const HRESULT apartment = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    for (;;) {
+        std::optional<Request> request = Next();
+        if (!request) {
+            continue;
+        }
+        if (request->group == kGroupQuit) {
+            FinishRequest(*request, S_OK);
+            break;
+        }
+        const HRESULT result = Carry(*request);
+        FinishRequest(*request, result);
+    }
+    if (SUCCEEDED(apartment)) {
+        CoUninitialize();
+    }
+    m_finished = true;
+}
+
+// ---- the request thread
+
+std::optional<Request> RequestThread::Next() {
+    // No graph yet, and the driver gives no removal event: the thread sleeps until a request comes.
+    return m_queue.Take(Os::kWaitForever, &CoalesceDeviceRequests);
+}
+
+HRESULT RequestThread::Carry(Request& request) {
+    switch (request.group) {
+    case kGroupDevice:
+        if (request.type == 1) {
+            m_device.AddWindow(request.window, static_cast<DWORD>(request.value));
+            return S_OK;
+        }
+        if (request.type == 2) {
+            m_device.RemoveWindow(static_cast<DWORD>(request.value));
+            return S_OK;
+        }
+        return E_INVALIDARG;
+    case kGroupReceive:
+        // The capture format was checked by the caller; the graphs' requests come with the graphs.
+        return request.type == 9 ? S_OK : E_NOTIMPL;
+    case kGroupInternal:
+        if (request.type >= kNotifyBase) {
+            m_device.Notify(request.type - kNotifyBase, static_cast<LPARAM>(request.value));
+            return S_OK;
+        }
+        switch (request.type) {
+        case kInitialise:
+            return m_device.Initialise(reinterpret_cast<IMoniker*>(request.object));
+        case kCloseRemoved:
+            m_device.Close(kReasonRemoved);
+            return S_OK;
+        case kClosePower:
+            m_device.Close(kReasonPower);
+            m_device.SetPowerEvent();
+            return S_OK;
+        case kOpen:
+        case kOpenResume:
+            m_device.Open();
+            return S_OK;
+        default:
+            return E_NOTIMPL;
+        }
+    default:
+        return E_NOTIMPL;
+    }
+}
+
+// ---- the device object
+
+DeviceObject::DeviceObject(std::u16string name)
+    : CUnknown(u"M2TSDeviceObject", nullptr), innerName(std::move(name)) {}
+
+DeviceObject::~DeviceObject() {
+    ReleaseFilter();
+}
+
+HRESULT DeviceObject::NonDelegatingQueryInterface(REFIID iid, void** object) {
+    if (iid == IID_IEventManagerCallback) {
+        return GetInterface(static_cast<IEventManagerCallback*>(this), object);
+    }
+    return CUnknown::NonDelegatingQueryInterface(iid, object);
+}
+
+HRESULT DeviceObject::GetWatchedDevices(CaptureDeviceNameList* devices) {
+    if (devices == nullptr) {
+        return E_POINTER;
+    }
+    devices->count = 0;
+    devices->names = nullptr;
+    if (innerName.empty()) {
+        return E_FAIL;
+    }
+    devices->names = static_cast<LPOLESTR*>(CoTaskMemAlloc(sizeof(LPOLESTR)));
+    if (devices->names == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    devices->names[0] = TaskString(innerName);
+    devices->count = 1;
+    return S_OK;
+}
+
+HRESULT DeviceObject::OnDeviceEvent(DWORD type) {
+    // Arrival and removal are carried out as they come: the old systems' deferral to event 13 is not
+    // kept, so 13 has nothing left to do.
+    switch (type) {
+    case 1:
+        requests->Post(kGroupInternal, kOpen);
+        break;
+    case 2:
+        open = false;
+        requests->Post(kGroupInternal, kCloseRemoved);
+        break;
+    case 5:
+        open = false;
+        ResetPowerEvent();
+        requests->Post(kGroupInternal, kClosePower);
+        WaitPowerEvent(3000);
+        break;
+    case 6:
+    case 7:
+    case 8:
+        requests->Post(kGroupInternal, kOpenResume);
+        break;
+    default:
+        break;
+    }
+    return E_FAIL;
+}
+
+HRESULT DeviceObject::AttachFilter(IBaseFilter* bound) {
+    std::lock_guard<std::recursive_mutex> guard(graphLock);
+    if (filter == nullptr) {
+        filter = bound;
+        filter->AddRef();
+    }
+    if (transport == nullptr &&
+        SUCCEEDED(filter->QueryInterface(IID_IAMExtTransport, reinterpret_cast<void**>(&transport)))) {
+        // The driver's removal event handle is not asked for: the event manager tells of removals.
+    }
+    if (timecodeReader == nullptr) {
+        filter->QueryInterface(IID_IAMTimecodeReader, reinterpret_cast<void**>(&timecodeReader));
+    }
+    open = true;
+    return S_OK;
+}
+
+void DeviceObject::ReleaseFilter() {
+    std::lock_guard<std::recursive_mutex> guard(graphLock);
+    ReleaseIf(timecodeReader);
+    ReleaseIf(transport);
+    ReleaseIf(extDevice);
+    ReleaseIf(filter);
+}
+
+HRESULT DeviceObject::Initialise(IMoniker* moniker) {
+    if (moniker == nullptr) {
+        return E_POINTER;
+    }
+    IPropertyBag* bag = nullptr;
+    if (SUCCEEDED(
+            moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, reinterpret_cast<void**>(&bag)))) {
+        VARIANT value;
+        VariantInit(&value);
+        if (SUCCEEDED(bag->Read(u"DeviceOPcr0Payload", &value, nullptr)) &&
+            (value.vt == VT_UI4 || value.vt == VT_I4)) {
+            const int64_t payload = value.ulVal;
+            maxTransmitRate = static_cast<uint32_t>((payload * 4 - 8) / 192 * 12032000);
+        }
+        VariantClear(&value);
+        if (SUCCEEDED(bag->Read(u"UnitModelText", &value, nullptr)) && value.vt == VT_BSTR &&
+            value.bstrVal != nullptr) {
+            const std::u16string model(value.bstrVal);
+            kind = model == u"NVQ-MVDVCR" ? kKindMicroMv : model == u"HDV-VCR" ? kKindHdv : kKindUnknown;
+        }
+        VariantClear(&value);
+        bag->Release();
+    }
+    IBaseFilter* bound = nullptr;
+    HRESULT hr = moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, reinterpret_cast<void**>(&bound));
+    if (FAILED(hr)) {
+        return hr;
+    }
+    AttachFilter(bound);
+    bound->Release();
+    // A MICROMV unit's cassette-memory reader is the capture library's; this one has none, so the
+    // cassette memory stays unread.
+    hr = avc->Send(kGroupInternal, kSignalProbe);
+    avc->Send(kGroupInternal, kVendorStatus);
+    return hr;
+}
+
+void DeviceObject::Open() {
+    if (open) {
+        return;
+    }
+    IBindCtx* context = nullptr;
+    IMoniker* moniker = nullptr;
+    IBaseFilter* bound = nullptr;
+    ULONG eaten = 0;
+    // Fails quietly while the unit is away; the next arrival tries again.
+    if (SUCCEEDED(CreateBindCtx(0, &context)) &&
+        SUCCEEDED(MkParseDisplayName(context, innerName.c_str(), &eaten, &moniker)) &&
+        SUCCEEDED(
+            moniker->BindToObject(context, nullptr, IID_IBaseFilter, reinterpret_cast<void**>(&bound)))) {
+        AttachFilter(bound);
+        avc->Send(kGroupInternal, kSignalProbe);
+        avc->Send(kGroupInternal, kVendorStatus);
+        Notify(1, 0);
+    }
+    ReleaseIf(bound);
+    ReleaseIf(moniker);
+    ReleaseIf(context);
+}
+
+void DeviceObject::Close(uint32_t /*reason*/) {
+    {
+        std::lock_guard<std::recursive_mutex> guard(graphLock);
+        if (filter == nullptr) {
+            return;
+        }
+        open = false;
+        // No worker and no graph yet to stop: a receive's end (event 5 with the reason) comes with them.
+        ResetStatus();
+        ReleaseFilter();
+    }
+    Notify(2, 0);
+}
+
+void DeviceObject::ResetStatus() {
+    transportState = 0;
+    mediumState = 0;
+    deviceMode = 0;
+    ForgetTimecode();
+}
+
+void DeviceObject::AddWindow(HWND window, DWORD cookie) {
+    std::lock_guard<std::mutex> guard(m_fieldsLock);
+    m_windows.emplace_back(window, cookie);
+}
+
+void DeviceObject::RemoveWindow(DWORD cookie) {
+    std::lock_guard<std::mutex> guard(m_fieldsLock);
+    const auto found = std::find_if(m_windows.begin(), m_windows.end(),
+                                    [cookie](const auto& w) { return w.second == cookie; });
+    if (found != m_windows.end()) {
+        m_windows.erase(found);
+    }
+}
+
+void DeviceObject::Notify(uint32_t code, LPARAM data) {
+    std::vector<std::pair<HWND, DWORD>> windows;
+    {
+        std::lock_guard<std::mutex> guard(m_fieldsLock);
+        windows = m_windows;
+    }
+    for (const auto& [window, cookie] : windows) {
+        SendCaptureEvent(window, CaptureDeviceEventMessage(), cookie, code, data, kNotifyTimeoutMs);
+    }
+}
+
+void DeviceObject::QueueNotify(uint32_t code, uint64_t data) {
+    requests->Post(kGroupInternal, kNotifyBase + code, data);
+}
+
+CAPTURE_TIMECODE DeviceObject::Timecode() {
+    std::lock_guard<std::mutex> guard(m_fieldsLock);
+    return m_timecode;
+}
+
+void DeviceObject::SetTimecode(const CAPTURE_TIMECODE& timecode) {
+    std::lock_guard<std::mutex> guard(m_fieldsLock);
+    m_timecode = timecode;
+}
+
+void DeviceObject::ForgetTimecode() {
+    std::lock_guard<std::mutex> guard(m_fieldsLock);
+    m_timecode.dwFrames = 0xFFFFFFFFu;
+}
+
+void DeviceObject::SetPowerEvent() {
+    std::lock_guard<std::mutex> guard(m_powerLock);
+    m_powerSet = true;
+    m_powerChanged.notify_all();
+}
+
+void DeviceObject::ResetPowerEvent() {
+    std::lock_guard<std::mutex> guard(m_powerLock);
+    m_powerSet = false;
+}
+
+bool DeviceObject::WaitPowerEvent(uint32_t timeoutMs) {
+    std::unique_lock<std::mutex> lock(m_powerLock);
+    return m_powerChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_powerSet; });
+}
+
+} // namespace Velmora::HdvCamPlug

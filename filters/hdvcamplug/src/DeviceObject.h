@@ -1,0 +1,243 @@
+// The device's shared state (CM2TSDeviceObject), its two threads and the requests they carry out in
+// order: the request thread (windows, notifications, opening and closing, the graphs to come) and the
+// AV/C command thread (the tape transport and the unit's status, one command per 100 ms at most).
+#pragma once
+
+#include "HdvCamPlug.h"
+
+#include "CaptureLibrary/AvcTapeDriver.h"
+#include "FilterGraph/Interfaces.h"
+#include "os/MeteredSection.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace Velmora::HdvCamPlug {
+
+// Request groups, and the internal types of both threads.
+enum : uint32_t {
+    kGroupDevice = 0x01000000,
+    kGroupReceive = 0x02000000,
+    kGroupTransmit = 0x03000000,
+    kGroupPreview = 0x04000000,
+    kGroupTransport = 0x05000000,
+    kGroupAdvancedReceive = 0x06000000,
+    kGroupAdvancedTransmit = 0x07000000,
+    kGroupMedia = 0x08000000,
+    kGroupInternal = 0xFF000000,
+    kGroupQuit = 0xFFFFFFFF,
+};
+enum : uint32_t {
+    kInitialise = 1,
+    kStatusStep = 2,
+    kCloseRemoved = 3,
+    kOpen = 4,
+    kClosePower = 5,
+    kOpenResume = 6,
+    kDrainGraph = 7,
+    kTimecodePoll = 9,
+    kTick = 11,
+    kMicroMvTrackSearch = 12,
+    kReadPosition = 16,
+    kTrackSearch = 17,
+    kSignalProbe = 19,
+    kVendorStatus = 20,
+    kNotifyBase = 241, // 241 + event: the request thread tells the windows of the event
+};
+// The reasons closing gives.
+enum : uint32_t { kReasonRemoved = 0x20000003, kReasonPower = 0x20000005 };
+// The device kinds.
+enum : int { kKindUnknown = 0, kKindMicroMv = 1, kKindHdv = 2 };
+
+struct Reply {
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    HRESULT result = E_FAIL;
+};
+
+struct Request {
+    uint32_t group = 0;
+    uint32_t type = 0;
+    uint64_t value = 0; // the payload's number (track, event parameter, window, cookie)
+    uint64_t second = 0;
+    IUnknown* object = nullptr;   // a referenced payload, released once carried out (or dropped)
+    std::shared_ptr<Reply> reply; // set for a request a caller waits for
+    HWND window{};                // a window to register
+};
+
+// Stores the result for a waiting caller and releases the payload.
+void FinishRequest(Request& request, HRESULT result);
+
+// The queue of one thread: posts append, and the thread takes the oldest.
+class RequestQueue {
+public:
+    using Tidy = void (*)(std::deque<Request>&);
+    void Post(Request request);
+    // Posts and waits until the request was carried out (serving the events sent to this thread's
+    // windows meanwhile); its result.
+    HRESULT Send(Request request);
+    // The oldest request, after `tidy` (when given) went over the queue; none after `timeoutMs`.
+    std::optional<Request> Take(uint32_t timeoutMs, Tidy tidy);
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_posted;
+    std::deque<Request> m_requests;
+};
+
+// The request thread's coalescing of the open and close requests: of the internal types 3 to 6 only
+// the newest state change stays, and a close drops every older open.
+void CoalesceDeviceRequests(std::deque<Request>& requests);
+
+// What a poll without a request is: the time code twice for each status step (a process-wide counter
+// that starts at 0: time code, status, time code, time code, status, ...).
+uint32_t NextPollType(int& counter);
+
+class DeviceObject;
+
+class WorkerThread {
+public:
+    explicit WorkerThread(DeviceObject& device) : m_device(device) {}
+    WorkerThread(const WorkerThread&) = delete;
+    WorkerThread& operator=(const WorkerThread&) = delete;
+    virtual ~WorkerThread() { Join(); }
+
+    void Start();
+    // Waits for the thread's end, serving the events it sends to this thread's windows meanwhile.
+    void Join();
+    void Post(Request request) { m_queue.Post(std::move(request)); }
+    HRESULT Send(Request request) { return m_queue.Send(std::move(request)); }
+    void Post(uint32_t group, uint32_t type, uint64_t value = 0) {
+        Post(Request{group, type, value, 0, nullptr, {}});
+    }
+    HRESULT Send(uint32_t group, uint32_t type, uint64_t value = 0) {
+        return Send(Request{group, type, value, 0, nullptr, {}});
+    }
+
+protected:
+    virtual std::optional<Request> Next() = 0;
+    virtual HRESULT Carry(Request& request) = 0;
+
+    DeviceObject& m_device;
+    RequestQueue m_queue;
+
+private:
+    void Run();
+    std::thread m_thread;
+    std::atomic<bool> m_finished{false};
+};
+
+class RequestThread final : public WorkerThread {
+public:
+    using WorkerThread::WorkerThread;
+
+private:
+    std::optional<Request> Next() override;
+    HRESULT Carry(Request& request) override;
+};
+
+class AvcCommandThread final : public WorkerThread {
+public:
+    explicit AvcCommandThread(DeviceObject& device);
+    // Polling is on from the start.
+    std::atomic<bool> polling{true};
+
+private:
+    std::optional<Request> Next() override;
+    HRESULT Carry(Request& request) override;
+    HRESULT CarryLocked(Request& request);
+    HRESULT StatusStep();
+    HRESULT TimecodePoll();
+    HRESULT ReadPosition();
+    HRESULT TrackSearch(uint32_t track);
+    HRESULT SignalProbe();
+    HRESULT VendorStatus();
+    HRESULT SendFrame(uint8_t* frame, LONG length);
+    void ReadTransport();
+    void ReadDeviceMode();
+    void ReadMedium();
+
+    // The command lock shared by every AV/C thread of every process.
+    Os::MeteredSection m_commandLock;
+};
+
+// The state both threads share, and the capture library's event callback.
+class DeviceObject final : public CUnknown, public IEventManagerCallback {
+public:
+    explicit DeviceObject(std::u16string innerName);
+    ~DeviceObject() override;
+
+    DECLARE_IUNKNOWN
+    HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override;
+
+    // IEventManagerCallback
+    HRESULT GetWatchedDevices(CaptureDeviceNameList* devices) override;
+    HRESULT OnDeviceEvent(DWORD type) override;
+
+    // The request thread's work.
+    HRESULT Initialise(IMoniker* moniker);
+    void Open();
+    void Close(uint32_t reason);
+    void AddWindow(HWND window, DWORD cookie);
+    void RemoveWindow(DWORD cookie);
+    // Sends event `code` with `data` to every registered window, in registration order.
+    void Notify(uint32_t code, LPARAM data);
+    // Has the request thread tell the windows (from any thread).
+    void QueueNotify(uint32_t code, uint64_t data);
+    // Transport, medium and mode to 0, the time code unknown.
+    void ResetStatus();
+
+    RequestThread* requests = nullptr;
+    AvcCommandThread* avc = nullptr;
+
+    const std::u16string innerName;
+    // Every AV/C operation, opening, closing and (to come) the graphs' building, running and stopping.
+    std::recursive_mutex graphLock;
+    // Under the graph lock.
+    IBaseFilter* filter = nullptr;
+    IAMExtTransport* transport = nullptr;
+    IAMExtDevice* extDevice = nullptr;
+    IAMTimecodeReader* timecodeReader = nullptr;
+
+    std::atomic<int> kind{kKindUnknown};
+    std::atomic<int> fields50{0};
+    std::atomic<uint32_t> streamRate{0};
+    std::atomic<uint32_t> maxTransmitRate{0};
+    std::atomic<bool> open{false};
+    std::atomic<int> transportState{0};
+    std::atomic<int> mediumState{0};
+    std::atomic<int> deviceMode{0};
+    std::atomic<uint32_t> lastPosition{0xFFFFFFFFu};
+    std::atomic<int> hdvVendorState{3};
+    std::atomic<DWORD> nextCookie{0};
+
+    CAPTURE_TIMECODE Timecode();
+    void SetTimecode(const CAPTURE_TIMECODE& timecode);
+    void ForgetTimecode();
+
+    // The power event: set, except while a power event's close runs.
+    void SetPowerEvent();
+    void ResetPowerEvent();
+    bool WaitPowerEvent(uint32_t timeoutMs);
+
+private:
+    HRESULT AttachFilter(IBaseFilter* bound);
+    void ReleaseFilter();
+
+    std::mutex m_fieldsLock;
+    CAPTURE_TIMECODE m_timecode{0, 0, 0xFFFFFFFFu};
+    std::vector<std::pair<HWND, DWORD>> m_windows; // the request thread's
+    std::mutex m_powerLock;
+    std::condition_variable m_powerChanged;
+    bool m_powerSet = true;
+};
+
+} // namespace Velmora::HdvCamPlug
