@@ -278,6 +278,21 @@ TEST_F(FrameTest, MaximisedFrameCoversTheWorkAreaHidesTheResizeBoxAndIsSavedSo) 
     EXPECT_EQ(Placement(u"Right"), 1152u);
 }
 
+TEST_F(FrameTest, RealCoreStartsAndStopsWithTheFrame) {
+    CMainFrame::SetStageMaker({}); // the workflow core itself
+    UiScript script(m_session);
+    Start(script);
+    ASSERT_TRUE(m_started);
+    CUxStageCustom* stage = Frame()->GetStage();
+    ASSERT_NE(stage->PeekDiscFlowKeeper(), nullptr);
+    EXPECT_EQ(stage->GetSceneChanger()->GetCurrentScene(), CString(u"TopPage"));
+    const HWND frame = Frame()->m_hWnd;
+    UiScript closing(m_session);
+    closing.Call([frame] { PostMessageW(frame, WM_CLOSE, 0, 0); }).Run();
+    EXPECT_FALSE(IsWindow(frame));
+    EXPECT_FALSE(CUxStageCustom::LastTeardownGaveUp()); // the core finished and was released
+}
+
 TEST_F(FrameTest, InactiveBorderIsGrey) {
     UiScript script(m_session);
     Start(script);
