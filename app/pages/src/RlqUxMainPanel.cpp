@@ -7,6 +7,7 @@
 #include "ReelcraftShell/UxStageCustom.h"
 
 #include "CoreKit/Log.h"
+#include "Mfc/AfxGdi.h"
 #include "DiscFlowKeeper/ILCapacityInformation.h"
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
 #include "Utility/LCommandResult.h"
@@ -125,6 +126,32 @@ void RlqUxMainPanel::OnTimer(UINT id) {
     if (id == m_gaugeTimer && m_gaugeTimer != 0 && !gaugeSuspended) {
         UpdateHddGauge();
         UpdateDiscGauge();
+    }
+}
+
+void RlqUxMainPanel::FitLabelToText(const CString& text, CItem* label, CItem* neighbour) {
+    CUxStage* stage = GetUxStage();
+    CItemsWnd* items = label ? label->GetItemsWnd() : nullptr;
+    if (!stage || !items || !items->m_hWnd) {
+        return;
+    }
+    CClientDC dc(items);
+    CFont font;
+    font.CreateFontIndirect(&label->GetLogfont());
+    CFont* old = dc.SelectObject(&font);
+    const CSize extent = dc.GetTextExtent(text);
+    dc.SelectObject(old);
+    CRect rect = label->GetRect();
+    if (extent.cx <= rect.Width()) {
+        return;
+    }
+    const int moved = rect.left + extent.cx + 5 - rect.right;
+    rect.right += moved;
+    label->SetRect(rect);
+    if (neighbour) {
+        CRect next = neighbour->GetRect();
+        next.left += moved;
+        neighbour->SetRect(next);
     }
 }
 

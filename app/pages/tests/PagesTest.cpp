@@ -8,6 +8,7 @@
 
 #include "../../shell/tests/FakeDiscFlowKeeper.h"
 
+#include "Mfc/AfxGdi.h"
 #include "QelThread/QelObservable.h"
 #include "TestSupport/ScratchFolder.h"
 #include "UiDriver/TestDriver.h"
@@ -147,6 +148,28 @@ TEST_F(PagesTest, CoreResultsSetFlagsAndPostTheirMessages) {
     ASSERT_TRUE(PeekMessageW(&message, m_panel->GetPanelWindow()->m_hWnd, Reelcraft::WM_CORE_ERROR,
                              Reelcraft::WM_CORE_ERROR, PM_REMOVE));
     EXPECT_EQ(message.wParam, 413001u);
+}
+
+TEST_F(PagesTest, LabelsWidenToTheirTextAndNarrowTheirNeighbour) {
+    CItem* label = m_stage.SearchItem(u"AllScene_DVD_CapaNumText", nullptr);
+    CItem* neighbour = m_stage.SearchItem(u"AllScene_DVD_AverageBitrateText", nullptr);
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(neighbour, nullptr);
+    label->SetRect(CRect(10, 60, 40, 80));
+    neighbour->SetRect(CRect(40, 60, 300, 80));
+    const CString text(u"A label far wider than thirty pixels");
+    CClientDC dc(label->GetItemsWnd());
+    CFont font;
+    font.CreateFontIndirect(&label->GetLogfont());
+    CFont* old = dc.SelectObject(&font);
+    const int width = dc.GetTextExtent(text).cx;
+    dc.SelectObject(old);
+    m_panel->FitLabelToText(text, label, neighbour);
+    EXPECT_EQ(label->GetRect(), CRect(10, 60, 10 + width + 5, 80));
+    EXPECT_EQ(neighbour->GetRect(), CRect(40 + (width + 5 - 30), 60, 300, 80));
+    // A text that fits changes nothing.
+    m_panel->FitLabelToText(u"x", label, neighbour);
+    EXPECT_EQ(label->GetRect(), CRect(10, 60, 10 + width + 5, 80));
 }
 
 TEST_F(PagesTest, ClassNamesEndWithThePanelsOwn) {

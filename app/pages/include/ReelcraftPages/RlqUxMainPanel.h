@@ -54,6 +54,9 @@ public:
     // Refresh the disc-capacity and work-drive gauges from the core's capacity information.
     void UpdateDiscGauge();
     void UpdateHddGauge();
+    // Widens `label` to its text when the text is wider than it (text width + 5), and moves the left
+    // edge of `neighbour` right by as much (its right edge stays).
+    void FitLabelToText(const CString& text, CItem* label, CItem* neighbour);
     // The gauge's mode for a fill in per cent; empty: the mode stays.
     static CString DiscGaugeMode(int32_t fill);
     static CString HddGaugeMode(int64_t usedPercent);
