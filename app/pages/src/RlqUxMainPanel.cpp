@@ -8,6 +8,10 @@
 
 #include "CoreKit/Log.h"
 #include "Mfc/AfxGdi.h"
+#include "StyleKeeper/ILDvdTheme.h"
+#include "StyleKeeper/ILStyleKeeper.h"
+#include "StyleKeeper/ILThemeCategory.h"
+#include "Utility/LDvdThemeSetting.h"
 #include "DiscFlowKeeper/ILCapacityInformation.h"
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
 #include "Utility/LCommandResult.h"
@@ -152,6 +156,57 @@ void RlqUxMainPanel::FitLabelToText(const CString& text, CItem* label, CItem* ne
         CRect next = neighbour->GetRect();
         next.left += moved;
         neighbour->SetRect(next);
+    }
+}
+
+bool RlqUxMainPanel::SaveSelectedTheme() {
+    try {
+        ILDiscFlowKeeper* core = GetDiscFlowKeeper();
+        if (!core) {
+            return false;
+        }
+        ILStyleKeeper& themes = core->GetStyleKeeper();
+        ILThemeCategory* category = themes.GetSelectedThemeCategory();
+        ILDvdTheme* theme = category ? category->GetSelectedTheme() : nullptr;
+        if (!theme) {
+            return false;
+        }
+        const LGuid categoryGuid = category->GetGuid();
+        const LGuid themeGuid = theme->GetGuid();
+        const bool themeChanged = !m_rememberedTheme.IsNullGuid() && !(m_rememberedTheme == themeGuid);
+        const bool categoryChanged =
+            !m_rememberedCategory.IsNullGuid() && !(m_rememberedCategory == categoryGuid);
+        if (themeChanged || categoryChanged) {
+            themes.MarkDvdStructModified();
+        }
+        m_rememberedTheme = themeGuid;
+        m_rememberedCategory = categoryGuid;
+        LDvdThemeSetting setting;
+        if (!setting.SaveSelectedThemeCategoryGuidString(categoryGuid.GetGuidString())) {
+            return false;
+        }
+        return setting.SaveSelectedThemeGuidString(themeGuid.GetGuidString());
+    } catch (...) {
+        return false;
+    }
+}
+
+bool RlqUxMainPanel::RestoreSelectedTheme() {
+    try {
+        ILDiscFlowKeeper* core = GetDiscFlowKeeper();
+        LDvdThemeSetting setting;
+        LString category;
+        LString theme;
+        if (!core || !setting.LoadSelectedThemeCategoryGuidString(category) ||
+            !setting.LoadSelectedThemeGuidString(theme)) {
+            return false;
+        }
+        ILStyleKeeper& themes = core->GetStyleKeeper();
+        themes.SelectThemeCategoryByGuid(LGuid(category));
+        themes.SelectThemeByGuid(LGuid(theme));
+        return true;
+    } catch (...) {
+        return false;
     }
 }
 

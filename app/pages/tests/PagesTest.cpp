@@ -8,7 +8,10 @@
 
 #include "../../shell/tests/FakeDiscFlowKeeper.h"
 
+#include "PageStubs.h"
+
 #include "Mfc/AfxGdi.h"
+#include "Utility/LDvdThemeSetting.h"
 #include "QelThread/QelObservable.h"
 #include "TestSupport/ScratchFolder.h"
 #include "UiDriver/TestDriver.h"
@@ -170,6 +173,78 @@ TEST_F(PagesTest, LabelsWidenToTheirTextAndNarrowTheirNeighbour) {
     // A text that fits changes nothing.
     m_panel->FitLabelToText(u"x", label, neighbour);
     EXPECT_EQ(label->GetRect(), CRect(10, 60, 10 + width + 5, 80));
+}
+
+// A theme manager whose selected category and theme are set by the test.
+class PagesTheme final : public Stubs::StubILDvdTheme {
+public:
+    LGuid GetGuid() const override { return guid; }
+    LGuid guid;
+};
+class PagesCategory final : public Stubs::StubILThemeCategory {
+public:
+    LGuid GetGuid() const override { return guid; }
+    ILDvdTheme* GetSelectedTheme() const override { return theme; }
+    LGuid guid;
+    ILDvdTheme* theme = nullptr;
+};
+class PagesStyleKeeper final : public Stubs::StubILStyleKeeper {
+public:
+    PagesStyleKeeper(ILActionRunnerManager& runners, ILDvdStructManager& structure)
+        : StubILStyleKeeper(runners, structure) {}
+    ILThemeCategory* GetSelectedThemeCategory() override { return category; }
+    void MarkDvdStructModified() override { ++marks; }
+    int SelectThemeCategoryByGuid(const LGuid& guid) override {
+        selected.push_back(Os::Utf16ToUtf8(guid.GetGuidString().GetUnicodeString()));
+        return 0;
+    }
+    int SelectThemeByGuid(const LGuid& guid) override {
+        selected.push_back(Os::Utf16ToUtf8(guid.GetGuidString().GetUnicodeString()));
+        return 0;
+    }
+    ILThemeCategory* category = nullptr;
+    int marks = 0;
+    std::vector<std::string> selected;
+};
+
+TEST_F(PagesTest, SelectedThemeIsSavedMarkedWhenChangedAndRestored) {
+    PagesTheme first;
+    first.guid = LGuid(LString(u"{11111111-2222-3333-4444-555555555555}"));
+    PagesTheme second;
+    second.guid = LGuid(LString(u"{66666666-2222-3333-4444-555555555555}"));
+    PagesCategory category;
+    category.guid = LGuid(LString(u"{AAAAAAAA-2222-3333-4444-555555555555}"));
+    category.theme = &first;
+    Stubs::StubILActionRunnerManager runners;
+    Stubs::StubILDvdStructManager structure;
+    PagesStyleKeeper themes(runners, structure);
+    themes.category = &category;
+    m_stage.GetDiscFlowKeeper();
+    m_core->styleKeeper = &themes;
+
+    LDvdThemeSetting setting;
+    LString saved;
+    EXPECT_FALSE(m_panel->RestoreSelectedTheme()); // nothing saved yet
+    EXPECT_TRUE(m_panel->SaveSelectedTheme());
+    EXPECT_EQ(themes.marks, 0); // the first save has nothing to compare with
+    ASSERT_TRUE(setting.LoadSelectedThemeGuidString(saved));
+    EXPECT_EQ(std::u16string(saved.GetUnicodeString()), u"{11111111-2222-3333-4444-555555555555}");
+    EXPECT_TRUE(m_panel->SaveSelectedTheme());
+    EXPECT_EQ(themes.marks, 0); // unchanged
+    category.theme = &second;
+    EXPECT_TRUE(m_panel->SaveSelectedTheme());
+    EXPECT_EQ(themes.marks, 1);
+    ASSERT_TRUE(setting.LoadSelectedThemeCategoryGuidString(saved));
+    EXPECT_EQ(std::u16string(saved.GetUnicodeString()), u"{AAAAAAAA-2222-3333-4444-555555555555}");
+
+    EXPECT_TRUE(m_panel->RestoreSelectedTheme());
+    EXPECT_EQ(themes.selected, (std::vector<std::string>{"{AAAAAAAA-2222-3333-4444-555555555555}",
+                                                         "{66666666-2222-3333-4444-555555555555}"}));
+    // A manager that throws makes both answer false.
+    themes.category = nullptr;
+    EXPECT_FALSE(m_panel->SaveSelectedTheme());
+    m_core->styleKeeper = nullptr;
+    EXPECT_FALSE(m_panel->RestoreSelectedTheme());
 }
 
 TEST_F(PagesTest, ClassNamesEndWithThePanelsOwn) {

@@ -71,7 +71,12 @@ public:
     ILEffectKeeper& GetEffectKeeper() override { throw std::logic_error("no effect keeper"); }
     ILClipKeeper& GetClipKeeper() override { throw std::logic_error("no clip keeper"); }
     ILPhotoKeeper& GetPhotoKeeper() override { throw std::logic_error("no photo keeper"); }
-    ILStyleKeeper& GetStyleKeeper() override { throw std::logic_error("no style keeper"); }
+    ILStyleKeeper& GetStyleKeeper() override {
+        if (!styleKeeper) {
+            throw std::logic_error("no style keeper");
+        }
+        return *styleKeeper;
+    }
     ILPageKeeper& GetPageKeeper() override { throw std::logic_error("no page keeper"); }
     ILDvdStructManager& GetDvdStructManager() override { throw std::logic_error("no structure"); }
     ILAssetItemManager& GetAssetItemManager() override { throw std::logic_error("no catalogue"); }
@@ -98,6 +103,7 @@ public:
     FakeCapacity capacity;
     std::atomic<bool> ready{false};
     std::atomic<bool> canFinish{true};
+    ILStyleKeeper* styleKeeper = nullptr; // not owned
 
 private:
     ~FakeDiscFlowKeeper() override = default;

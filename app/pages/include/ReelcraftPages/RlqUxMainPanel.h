@@ -8,6 +8,7 @@
 #include "ReelcraftShell/ScenePanel.h"
 
 #include "QelThread/QelObserver.h"
+#include "Utility/LGuid.h"
 #include "Ux/Ux.h"
 
 #include <atomic>
@@ -57,6 +58,12 @@ public:
     // Widens `label` to its text when the text is wider than it (text width + 5), and moves the left
     // edge of `neighbour` right by as much (its right edge stays).
     void FitLabelToText(const CString& text, CItem* label, CItem* neighbour);
+    // Saves the theme manager's selected category and theme (SelectedCategory, SelectedTheme), first
+    // marking the structure modified when either differs from the one this panel saved last. False
+    // when the save fails or the theme manager throws.
+    bool SaveSelectedTheme();
+    // Selects the saved category and theme; false when either is not saved or the manager throws.
+    bool RestoreSelectedTheme();
     // The gauge's mode for a fill in per cent; empty: the mode stays.
     static CString DiscGaugeMode(int32_t fill);
     static CString HddGaugeMode(int64_t usedPercent);
@@ -81,6 +88,8 @@ private:
     std::atomic<uint8_t> m_saving{0};
     std::atomic<uint8_t> m_windowCreated{0};
     UINT m_gaugeTimer = 0;
+    LGuid m_rememberedTheme;
+    LGuid m_rememberedCategory;
 };
 
 // A scoped spin lock on a caller's 32-bit word: takes it (1), sleeping 1 ms between tries; gives it
