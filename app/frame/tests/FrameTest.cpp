@@ -8,6 +8,7 @@
 
 #include "../../shell/tests/FakeDiscFlowKeeper.h"
 
+#include "ReelcraftPages/RlqUxMainTopPagePanel.h"
 #include "ReelcraftShell/ScenePanel.h"
 #include "ReelcraftShell/ShellNames.h"
 #include "ReelcraftShell/SplashWnd.h"
@@ -291,6 +292,19 @@ TEST_F(FrameTest, RealCoreStartsAndStopsWithTheFrame) {
     closing.Call([frame] { PostMessageW(frame, WM_CLOSE, 0, 0); }).Run();
     EXPECT_FALSE(IsWindow(frame));
     EXPECT_FALSE(CUxStageCustom::LastTeardownGaveUp()); // the core finished and was released
+}
+
+TEST_F(FrameTest, ShowingTheCurrentSceneRefreshesItsPage) {
+    UiScript script(m_session);
+    Start(script);
+    ASSERT_TRUE(m_started);
+    auto* top = dynamic_cast<RlqUxMainTopPagePanel*>(Frame()->GetStage()->GetCurrentPanel());
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->GetPageEnteredCount(), 1);
+    UiScript again(m_session);
+    again.Call([this] { Frame()->ShowScene(u"toppage"); }).Run();
+    EXPECT_EQ(top->GetPageEnteredCount(), 2); // left and entered again
+    EXPECT_EQ(Frame()->GetStage()->GetSceneChanger()->GetCurrentScene(), CString(u"TopPage"));
 }
 
 TEST_F(FrameTest, InactiveBorderIsGrey) {
