@@ -4,7 +4,13 @@
 //
 //   picker_list [--drive L:=FOLDER[,fixed|removable|cdrom][,serial=HEX][,label=TEXT]]...
 //               [--content-type N] [--enable MASK] [--disable MASK] [--sources]
-//               [--props ID,...] [--copy DEST] [--watch SECONDS] [--thumbs] [--sort ID] [URL]
+//               [--props ID,...] [--policy password=N|timed=N] [--unlock URL=TEXT]
+//               [--text ID,...] [--copy DEST] [--watch SECONDS] [--thumbs] [--sort ID] [URL]
+//
+// --policy sets the recorder's password or timed-task policy before the start. After the listings,
+// --unlock gives the item its access password (the manager's Unlock, printed "unlock 0x%08X"), then
+// --text prints "text URL" with TAB "ID=TEXT" per child for the ids GetProperty answers (bools 0/1).
+// --copy of an item reads the folders above it first.
 //
 // --thumbs and --sort ID list the URL through a view item list (folders and files, folders first when
 // sorted): --sort prints "sorted URL" of its items in ascending order of property ID, --thumbs makes
@@ -176,8 +182,19 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: picker_list [--drive L:=FOLDER[,fixed|removable|cdrom][,serial=HEX][,label=TEXT]]..."
                  " [--content-type N] [--enable MASK] [--disable MASK] [--sources]"
-                 " [--props ID,...] [--copy DEST] [--watch SECONDS] [--thumbs] [--sort ID] [URL]\n");
+                 " [--props ID,...] [--policy password=N|timed=N] [--unlock URL=TEXT] [--text ID,...]"
+                 " [--copy DEST] [--watch SECONDS] [--thumbs] [--sort ID] [URL]\n");
     return 1;
+}
+
+std::vector<std::string> SplitIds(const std::string& list) {
+    std::vector<std::string> ids;
+    size_t at = 0;
+    for (size_t comma; (comma = list.find(',', at)) != std::string::npos; at = comma + 1) {
+        ids.push_back(list.substr(at, comma - at));
+    }
+    ids.push_back(list.substr(at));
+    return ids;
 }
 
 // The URL and the folders above it, from the top: a file URL lies below the explorer's root.
@@ -200,6 +217,10 @@ std::vector<std::u16string> ChainOf(const std::u16string& url) {
 int main(int argc, char** argv) {
     FixedDrives drives;
     std::vector<std::string> props;
+    std::vector<std::string> texts;
+    std::vector<std::pair<std::string, long>> policies;
+    std::string unlockUrl, unlockText;
+    bool unlock = false;
     std::vector<std::pair<bool, uint32_t>> maskChanges; // true: enable
     std::string copyTo;
     int watchSeconds = 0;
@@ -211,7 +232,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--drive" || arg == "--props" || arg == "--copy" || arg == "--watch" ||
-             arg == "--content-type" || arg == "--enable" || arg == "--disable" || arg == "--sort") &&
+             arg == "--content-type" || arg == "--enable" || arg == "--disable" || arg == "--policy" ||
+             arg == "--unlock" || arg == "--text" || arg == "--sort") &&
             i + 1 >= argc) {
             return Usage();
         }
@@ -222,12 +244,25 @@ int main(int argc, char** argv) {
             }
             drives.drives.push_back(drive);
         } else if (arg == "--props") {
-            const std::string list = argv[++i];
-            size_t at = 0;
-            for (size_t comma; (comma = list.find(',', at)) != std::string::npos; at = comma + 1) {
-                props.push_back(list.substr(at, comma - at));
+            props = SplitIds(argv[++i]);
+        } else if (arg == "--text") {
+            texts = SplitIds(argv[++i]);
+        } else if (arg == "--policy" || arg == "--unlock") {
+            const std::string value = argv[++i];
+            const size_t equals = value.find('=');
+            if (equals == std::string::npos || equals == 0) {
+                return Usage();
             }
-            props.push_back(list.substr(at));
+            if (arg == "--unlock") {
+                unlock = true;
+                unlockUrl = value.substr(0, equals);
+                unlockText = value.substr(equals + 1);
+            } else if (value.compare(0, equals, "password") == 0 || value.compare(0, equals, "timed") == 0) {
+                policies.emplace_back(value.substr(0, equals),
+                                      std::strtol(value.c_str() + equals + 1, nullptr, 0));
+            } else {
+                return Usage();
+            }
         } else if (arg == "--copy") {
             copyTo = argv[++i];
         } else if (arg == "--watch") {
@@ -261,6 +296,13 @@ int main(int argc, char** argv) {
     {
         PKRContentsManager* manager = PKRContentsManager::GetInstance();
         manager->SetContentsType(contentsType);
+        for (const auto& [name, number] : policies) {
+            if (name == "password") {
+                manager->SetPasswordPolicy(static_cast<int>(number));
+            } else {
+                manager->SetTimedTaskPolicy(static_cast<uint32_t>(number));
+            }
+        }
         for (const auto& change : maskChanges) {
             if (change.first) {
                 manager->EnableDataBases(change.second);
@@ -286,9 +328,15 @@ int main(int argc, char** argv) {
             std::printf("missing %s\n", url.c_str());
         }
         std::list<std::u16string> children;
-        if (!target.empty() && PKRUrlEndsWithSlash(target.c_str())) {
-            // Each folder is read before the one below it can be found in the tree.
-            for (const std::u16string& folder : ChainOf(target)) {
+        const bool container = PKRUrlEndsWithSlash(target.c_str());
+        if (!target.empty() && (container || !copyTo.empty())) {
+            // Each folder is read before the one below it can be found in the tree (an item to copy
+            // is found once its folder was read).
+            std::vector<std::u16string> chain = ChainOf(target);
+            if (!container) {
+                chain.pop_back();
+            }
+            for (const std::u16string& folder : chain) {
                 if (!manager->GetChildren(&children, folder.c_str(), false)) {
                     std::printf("no node %s\n", Os::Utf16ToUtf8(folder).c_str());
                     status = 2;
@@ -300,7 +348,7 @@ int main(int argc, char** argv) {
                     break;
                 }
             }
-            if (status == 0) {
+            if (status == 0 && container) {
                 manager->GetChildren(&children, target.c_str(), false);
             }
         }
@@ -312,6 +360,31 @@ int main(int argc, char** argv) {
                                      child.c_str());
                 std::printf("\t%s=%s\n", id.c_str(), Os::Utf16ToUtf8(text).c_str());
             }
+        }
+        if (unlock) {
+            const HRESULT unlocked =
+                manager->Unlock(Os::Utf8ToUtf16(unlockUrl).c_str(), Os::Utf8ToUtf16(unlockText).c_str(), 0);
+            std::printf("unlock 0x%08X\n", static_cast<unsigned>(unlocked));
+        }
+        for (const std::u16string& child :
+             texts.empty() || status != 0 ? std::list<std::u16string>() : children) {
+            std::string line = "text " + Os::Utf16ToUtf8(child);
+            PKRPropertySet set;
+            const bool hasSet = manager->GetPropertySet(&set, child.c_str());
+            for (const std::string& id : texts) {
+                const auto number = static_cast<int32_t>(std::strtoll(id.c_str(), nullptr, 0));
+                std::u16string text;
+                if (!manager->GetProperty(&text, number, child.c_str())) {
+                    continue;
+                }
+                int32_t type = 0, size = 0;
+                const void* data = nullptr;
+                if (hasSet && set.GetValue(number, type, size, data) && type == PKRPropertyBool) {
+                    text = set.GetBool(number) ? u"1" : u"0";
+                }
+                line += "\t" + id + "=" + Os::Utf16ToUtf8(text);
+            }
+            std::printf("%s\n", line.c_str());
         }
         std::fflush(stdout);
         if (status == 0 && (thumbs || sortId != nullptr)) {

@@ -1,9 +1,11 @@
 // RecorderDbDump [--drive L=FOLDER ...] [--policy password=N|timed=N] [--password URL=TEXT]
-//                [--props ID,...] [--hold S]
+//                [--props ID,...] [--extended] [--hold S]
 // Opens the recorder database as the picker's recorder thread does (the machine hive names the
 // library and the file), prints "available 0x%04X" (the groups the binding has), then one line
-// "object URL" per object in tree order with TAB "ID=TEXT" for its properties (bools 0/1), keeps the
-// tree S seconds and closes it. Exit 3 when no connection opens, 2 for bad arguments.
+// "object URL" per object in tree order with TAB "ID=TEXT" for its properties (bools 0/1). With
+// --extended a second local recorder then lists its extended tape libraries and its reservation list,
+// printed as "extended 0xKIND URL" lines with their children the same way. It keeps the tree S
+// seconds and closes it. Exit 3 when no connection opens, 2 for bad arguments.
 #include "recorder/HBIFImportDll.h"
 #include "recorder/HBIFObjects.h"
 #include "sources/PKRContentsManager.h"
@@ -33,7 +35,7 @@ public:
 
 int Usage() {
     std::fprintf(stderr, "usage: RecorderDbDump [--drive L=FOLDER] [--policy password=N|timed=N] "
-                         "[--password URL=TEXT] [--props ID,...] [--hold S]\n");
+                         "[--password URL=TEXT] [--props ID,...] [--extended] [--hold S]\n");
     return 2;
 }
 
@@ -53,9 +55,12 @@ std::string Value(const PKRPropertySet& set, int32_t id) {
     return text != nullptr ? Os::Utf16ToUtf8(text) : "";
 }
 
-void Print(PKRDBObject* object, const std::vector<int32_t>& props) {
+void Print(PKRDBObject* object, const std::vector<int32_t>& props, bool extended) {
     object->Lock();
-    std::string line = "object " + Os::Utf16ToUtf8(object->Url());
+    char kind[24];
+    std::snprintf(kind, sizeof kind, "extended 0x%08X ", static_cast<unsigned>(object->Kind()));
+    std::string line =
+        (extended ? std::string(kind) : std::string("object ")) + Os::Utf16ToUtf8(object->Url());
     if (const PKRPropertySet* set = object->Properties()) {
         for (const int32_t id : props.empty() ? set->Ids() : props) {
             if (set->Exists(id)) {
@@ -74,15 +79,15 @@ void Print(PKRDBObject* object, const std::vector<int32_t>& props) {
     std::printf("%s\n", line.c_str());
 }
 
-void Walk(PKRDBObject* object, const std::vector<int32_t>& props) {
-    Print(object, props);
+void Walk(PKRDBObject* object, const std::vector<int32_t>& props, bool extended = false) {
+    Print(object, props, extended);
     if (!object->IsContainer()) {
         return;
     }
     auto* container = static_cast<PKRDBContainer*>(object);
     container->LoadChildren(nullptr);
     for (PKRDBObject* child : container->Children()) {
-        Walk(child, props);
+        Walk(child, props, extended);
     }
 }
 
@@ -93,9 +98,14 @@ int main(int argc, char** argv) {
     std::vector<int32_t> props;
     std::map<std::u16string, std::u16string> passwords;
     int hold = 0;
+    bool extended = false;
     PKRContentsManager* manager = PKRContentsManager::GetInstance();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--extended") {
+            extended = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             return Usage();
         }
@@ -170,6 +180,18 @@ int main(int argc, char** argv) {
             }
         }
         Walk(root, props);
+        if (extended) {
+            // A second local recorder, outside the tree, so that its lists do not mix with the first's.
+            auto* local = new HBIFLocalServer(root, 0);
+            local->AddRef();
+            local->LoadProperties();
+            local->LoadExtendedTapeLibraries(nullptr);
+            local->LoadReservationList(nullptr);
+            for (PKRDBObject* child : local->Children()) {
+                Walk(child, props, true);
+            }
+            local->Release();
+        }
         std::fflush(stdout);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(hold);
         MSG message{};

@@ -34,6 +34,7 @@ public:
     ILOrbelTuner* GetExternalInputTuner(uint32_t index) override;
 
     std::shared_ptr<const std::atomic<bool>> LibraryOpenFlag() const { return connection_.LibraryOpenFlag(); }
+    VcLibWrapper& Connection() { return connection_; }
 
 protected:
     // Removes every observer and drops the live server under the connection's lock, then stops and

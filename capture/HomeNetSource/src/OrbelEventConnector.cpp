@@ -1,6 +1,7 @@
 // The registry of running transactions.
 #include "OrbelEventConnector.h"
 
+#include "DownloadLiveDataTransaction.h"
 #include "GetLocalExternalInputsTransaction.h"
 
 #include "CoreKit/Exceptions.h"
@@ -12,7 +13,9 @@
 
 namespace Velmora {
 
-OrbelEventConnector::OrbelEventConnector() = default;
+OrbelEventConnector::OrbelEventConnector() {
+    DownloadLiveDataTransaction::ClearMark();
+}
 
 OrbelEventConnector::~OrbelEventConnector() {
     ClearAll();
@@ -30,6 +33,48 @@ void OrbelEventConnector::ClearAll() {
     for (OrbelTransactionBase* transaction : removed) {
         delete transaction;
     }
+    DownloadLiveDataTransaction::ClearMark();
+}
+
+void OrbelEventConnector::EndDownload() {
+    QelMonitor monitor(&lock_);
+    for (auto it = transactions_.begin(); it != transactions_.end(); ++it) {
+        if (auto* download = dynamic_cast<DownloadLiveDataTransaction*>(it->second)) {
+            transactions_.erase(it);
+            download->Cancel();
+            delete download;
+            return;
+        }
+    }
+}
+
+int32_t OrbelEventConnector::StartDownload(IVcLibWrapper& adopter, OrbelTuner* tuner, uint32_t durationMs) {
+    EndDownload();
+    std::unique_ptr<DownloadLiveDataTransaction> download;
+    try {
+        download = std::make_unique<DownloadLiveDataTransaction>(&adopter, tuner, durationMs);
+    } catch (const InstantiationException&) {
+        return -2;
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    const int32_t status = download->Start();
+    if (status != 0) {
+        return status;
+    }
+    Register(tuner, download.release());
+    return 0;
+}
+
+int32_t OrbelEventConnector::CancelDownload() {
+    QelMonitor monitor(&lock_);
+    for (const auto& [subject, transaction] : transactions_) {
+        if (auto* download = dynamic_cast<DownloadLiveDataTransaction*>(transaction)) {
+            download->Cancel();
+            return 0;
+        }
+    }
+    return -1;
 }
 
 int32_t OrbelEventConnector::StartSearch(IVcLibWrapper& adopter, uint32_t timeoutMs) {

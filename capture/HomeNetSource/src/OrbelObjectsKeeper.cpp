@@ -58,6 +58,12 @@ void OrbelObjectsKeeper::DropLiveServer() {
     }
 }
 
+CVcContentBaseObject* OrbelObjectsKeeper::GetLiveContent() const {
+    QelMonitor monitor(&lock_);
+    OrbelLocalLiveServer* server = liveServer_.load();
+    return server != nullptr ? server->GetContentObject() : nullptr;
+}
+
 uint32_t OrbelObjectsKeeper::GetExternalInputTunerCount() const {
     QelMonitor monitor(&lock_);
     const OrbelLocalLiveServer* server = liveServer_.load();

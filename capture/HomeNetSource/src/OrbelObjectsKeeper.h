@@ -34,6 +34,10 @@ public:
     // Lets go of the live server: from now on the tuner count is 0 until a new one is attached.
     void DropLiveServer();
 
+    // The content object of the live server held, for its live-stream notices; null when there is no
+    // live server or it has no content. Content objects live as long as the device library.
+    CVcContentBaseObject* GetLiveContent() const;
+
     uint32_t GetExternalInputTunerCount() const;
     // Throws ArrayIndexOutOfBoundsException ("OrbelLocalLiveServer::GetExternalInputTunerDirect") when
     // `index` is not below the count (and when there is no live server).

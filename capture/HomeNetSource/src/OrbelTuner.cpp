@@ -3,10 +3,14 @@
 
 #include "OrbelClientManager.h"
 
+#include "kovouppc/VwcLocalPlayback.h"
+#include "LineInGraphKeeper/ILLineInGraphKeeper.h"
+
 #include "NetDevHub/CVcContentBaseObject.h"
 
 #include "CoreKit/Exceptions.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -16,6 +20,8 @@ namespace {
 constexpr int32_t kCodecMpeg2 = 0;
 constexpr int32_t kFrameRateNtsc = 0; // 29.97 frames per second
 constexpr int32_t kFrameRatePal = 1;  // 25
+// The bit rate a probe download reads at.
+constexpr uint32_t kProbeBitRate = 9000000;
 
 // Reads property `name` at `index`; true only when the library answered 0.
 bool ReadValue(CVcExternalInputObject& input, const char16_t* name, int32_t index, std::u16string& text) {
@@ -161,7 +167,8 @@ OrbelTuner::OrbelTuner(OrbelClientManager* manager, CVcExternalInputObject* inpu
 }
 
 OrbelTuner::~OrbelTuner() {
-    if (input_ != nullptr && libraryOpen_ && libraryOpen_->load()) {
+    DropPreviewGraph();
+    if (LibraryOpen()) {
         try {
             input_->Reset();
         } catch (...) {
@@ -208,24 +215,114 @@ bool OrbelTuner::SelectChannel(uint32_t index) {
     return true;
 }
 
-void OrbelTuner::SetPreviewWindow(uint32_t window) {
+void OrbelTuner::SetPreviewWindow(HWND window) {
     previewWindow_ = window;
+    if (window == nullptr) {
+        DropPreviewGraph();
+    }
+}
+
+void OrbelTuner::DropPreviewGraph() {
+    if (ILLineInGraphKeeper* graph = graph_.exchange(nullptr)) {
+        graph->Close();
+        graph->Stop();
+        graph->Release();
+    }
 }
 
 int32_t OrbelTuner::StartProbeDownload() {
-    return -1;
+    const uint32_t chosen = selectedBitRate_;
+    selectedBitRate_ = kProbeBitRate;
+    const int32_t status = StartDownload(0);
+    selectedBitRate_ = chosen;
+    return status;
 }
 
 int32_t OrbelTuner::CancelDownload() {
-    return -1;
+    return LibraryOpen() ? GetManager()->Connection().CancelDownload() : -1;
 }
 
-int32_t OrbelTuner::StartDownload(uint32_t) {
-    return -1;
+int32_t OrbelTuner::StartDownload(uint32_t seconds) {
+    if (!LibraryOpen()) {
+        return -1;
+    }
+    if (previewWindow_ != nullptr) {
+        // The download running now may still feed its graph: it ends before the graph goes.
+        GetManager()->Connection().EndDownload();
+        DropPreviewGraph();
+        ILLineInGraphKeeper* graph = CreateLineInGraphKeeper();
+        if (graph == nullptr) {
+            return -1;
+        }
+        graph->SetVideoWindow(previewWindow_);
+        ILOrbelTunerSetting* setting = nullptr;
+        try {
+            setting = GetAvailableSetting(static_cast<uint32_t>(selectedResource_));
+        } catch (...) {
+            graph->Release();
+            throw;
+        }
+        LineInPictureFormat format;
+        format.width = setting->GetResolution()->GetWidth();
+        format.height = setting->GetResolution()->GetHeight();
+        format.aspectHorizontal = 4; // the normal aspect ratio
+        format.aspectVertical = 3;
+        format.interlace = true;
+        format.videoSystem = setting->GetFrameRate() == kFrameRatePal ? 2 : 1;
+        format.mpeg2 = setting->GetCodec() == kCodecMpeg2;
+        graph->Open(format);
+        graph_.store(graph);
+    }
+    const uint64_t durationMs = std::min<uint64_t>(uint64_t{seconds} * 1000, UINT32_MAX);
+    return GetManager()->Connection().StartDownload(this, static_cast<uint32_t>(durationMs));
 }
 
 int32_t OrbelTuner::StopDownload() {
-    return -1;
+    return CancelDownload();
+}
+
+bool OrbelTuner::OpenStream(VwcLocalPlayback& playback) {
+    if (!LibraryOpen()) {
+        return false;
+    }
+    try {
+        int32_t handle = 0;
+        uint32_t connection = 0;
+        VcWString session;
+        VcWString address;
+        const bool opened =
+            input_->GetInput(selectedChannel_, handle) == VC_OK && input_->Reset() == VC_OK &&
+            input_->SelectResource(selectedResource_) == VC_OK && input_->Prepare() == VC_OK &&
+            input_->SetInput(handle) == VC_OK && input_->GetSessionId(session) == VC_OK &&
+            playback.CancelSENASessionID() == VWC_OK &&
+            playback.SetSENASessionID(session.c_str()) == VWC_OK &&
+            input_->GetConnectionId(connection) == VC_OK && playback.CancelConnectionID() == VWC_OK &&
+            playback.SetConnectionID(connection) == VWC_OK &&
+            input_->GetPropertyByNameAndIndex(u"res", selectedResource_, address) == VC_OK &&
+            (address.text().empty() || playback.SetURL(address.c_str()) == VWC_OK);
+        if (opened) {
+            return true;
+        }
+    } catch (...) {
+    }
+    CloseStream(playback);
+    return false;
+}
+
+void OrbelTuner::CloseStream(VwcLocalPlayback& playback) {
+    playback.CancelConnectionID();
+    playback.CancelSENASessionID();
+    if (LibraryOpen()) {
+        try {
+            input_->Reset();
+        } catch (...) {
+        }
+    }
+    DropPreviewGraph();
+}
+
+void OrbelTuner::SetDownloadedFile(const LFile& file) {
+    file_ = file;
 }
 
 LFile* OrbelTuner::GetFile() {

@@ -16,8 +16,11 @@
 #include <vector>
 
 class CVcExternalInputObject;
+class VwcLocalPlayback;
 
 namespace Velmora {
+
+class ILLineInGraphKeeper;
 
 // Reads its channels (the inputs' names) and its settings (one per "res@bitrate" value) from the
 // device library's tuner object when built. Selection calls come from the client's thread.
@@ -69,7 +72,7 @@ public:
     uint32_t GetChannelCount() override;
     const LString& GetChannelName(uint32_t index) override;
     bool SelectChannel(uint32_t index) override;
-    void SetPreviewWindow(uint32_t window) override;
+    void SetPreviewWindow(HWND window) override;
     int32_t StartProbeDownload() override;
     int32_t CancelDownload() override;
     int32_t StartDownload(uint32_t seconds) override;
@@ -83,11 +86,25 @@ public:
 
     int32_t GetSelectedChannel() const { return selectedChannel_; }
     int32_t GetSelectedResource() const { return selectedResource_; }
-    uint32_t GetPreviewWindow() const { return previewWindow_; }
+    HWND GetPreviewWindow() const { return previewWindow_; }
+
+    // For the download thread. The steps that open the stream of the selected channel at the
+    // selected resource and hand its session, connection and address to `playback`: true when every
+    // step succeeded, else the stream is closed again.
+    bool OpenStream(VwcLocalPlayback& playback);
+    // Cancels the ids, resets the library's tuner object and drops the preview.
+    void CloseStream(VwcLocalPlayback& playback);
+    // The file of the download that runs now (a null handle when it could not be made).
+    void SetDownloadedFile(const LFile& file);
+    // The preview graph of the download being started (null without a preview window).
+    ILLineInGraphKeeper* GetPreviewGraph() const { return graph_.load(); }
 
 private:
     // Resets the library's tuner object while the library is still open.
     ~OrbelTuner() override;
+    bool LibraryOpen() const { return input_ != nullptr && libraryOpen_ && libraryOpen_->load(); }
+    // Exchanges the preview graph with null; ends, stops and releases one that was there.
+    void DropPreviewGraph();
 
     CVcExternalInputObject* input_;
     // False once the client manager has closed the device library: the tuner object is gone then.
@@ -97,7 +114,8 @@ private:
     int32_t selectedChannel_ = -1;
     int32_t selectedResource_ = 0;
     uint32_t selectedBitRate_ = 0;
-    uint32_t previewWindow_ = 0;
+    HWND previewWindow_{};
+    std::atomic<ILLineInGraphKeeper*> graph_{nullptr};
     LFile file_;
     std::vector<std::unique_ptr<AvailableSetting>> settings_;
 };

@@ -34,6 +34,7 @@ std::shared_ptr<TransactionLink> TransactionLink::Find(void* token) {
 }
 
 void TransactionLink::Cut() {
+    cut_.store(true);
     {
         QelMonitor monitor(lock_.get());
         target_ = nullptr;

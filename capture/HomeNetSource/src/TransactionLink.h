@@ -5,8 +5,11 @@
 #include "QelThread/QelMonitor.h"
 #include "QelThread/QelSyncObject.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 namespace Velmora {
 
@@ -47,10 +50,32 @@ public:
         }
     }
 
-    // Waits for a callback inside the transaction to end, then makes every later one find nothing.
+    // For a thread of the transaction's own that reports while another thread may be deleting the
+    // transaction under the connection's lock and waiting for that thread: runs `handler(transaction)`
+    // under the connection's lock as Enter does, but gives up waiting for the lock as soon as the link
+    // is cut, so the deleting thread is never waited for. False when the link was cut (nothing ran).
+    template <class Handler> bool Report(Handler&& handler) {
+        while (!lock_->try_lock()) {
+            if (cut_.load()) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        QelMonitor held(lock_.get());
+        lock_->unlock(); // the monitor holds it now
+        if (target_ == nullptr) {
+            return false;
+        }
+        handler(*target_);
+        return true;
+    }
+
+    // Waits for a callback inside the transaction to end, then makes every later one find nothing. A
+    // reporter waiting for the connection's lock gives up at once.
     void Cut();
 
 private:
+    std::atomic<bool> cut_{false};
     OrbelTransactionBase* target_;
     std::shared_ptr<QelSyncObject> lock_;
     uintptr_t token_ = 0;

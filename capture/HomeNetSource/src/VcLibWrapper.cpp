@@ -101,4 +101,22 @@ int32_t VcLibWrapper::StartSearch(uint32_t timeoutMs) {
     return registry_.StartSearch(*this, timeoutMs);
 }
 
+int32_t VcLibWrapper::StartDownload(OrbelTuner* tuner, uint32_t durationMs) {
+    QelMonitor monitor(lock_.get());
+    if (!libraryOpen_->load()) {
+        return -1;
+    }
+    return registry_.StartDownload(*this, tuner, durationMs);
+}
+
+void VcLibWrapper::EndDownload() {
+    QelMonitor monitor(lock_.get());
+    registry_.EndDownload();
+}
+
+int32_t VcLibWrapper::CancelDownload() {
+    QelMonitor monitor(lock_.get());
+    return registry_.CancelDownload();
+}
+
 } // namespace Velmora

@@ -16,6 +16,7 @@ class QelObservable;
 namespace Velmora {
 
 class OrbelClientObservable;
+class OrbelTuner;
 
 // The connection's lock (a recursive QelSyncObject) orders everything that reaches the observers or
 // deletes a transaction: notifications, the start of a search, stop, and every callback of the
@@ -45,6 +46,12 @@ public:
 
     // Under the connection's lock, the registry's new search.
     int32_t StartSearch(uint32_t timeoutMs);
+    // Under the connection's lock, the registry's start and cancel of a download; -1 once the device
+    // library is closed.
+    int32_t StartDownload(OrbelTuner* tuner, uint32_t durationMs);
+    int32_t CancelDownload();
+    // Under the connection's lock, ends a registered download and waits for its thread.
+    void EndDownload();
     // True until the device library is closed; objects that outlive the client read it before they
     // touch the library's objects.
     const std::shared_ptr<std::atomic<bool>>& LibraryOpenFlag() const { return libraryOpen_; }

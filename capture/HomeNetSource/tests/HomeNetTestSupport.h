@@ -37,16 +37,19 @@ struct Seen {
     int32_t value3 = 0;
     int32_t error = 0;
     std::u16string subjectTitle;
+    std::u16string text;
 };
 
 class Recorder : public QelObserver {
 public:
     void update(QelObservable&, void* record) override {
         const auto& result = *static_cast<const Velmora::LOrbelClientResult*>(record);
-        Seen seen{result.event, result.subject, result.object, result.value, result.value3, result.error, {}};
+        Seen seen{
+            result.event, result.subject, result.object, result.value, result.value3, result.error, {}, {}};
         if (result.subject != nullptr) {
             seen.subjectTitle = result.subject->GetTitle().Text();
         }
+        seen.text = result.text.Text();
         std::lock_guard lock(mutex_);
         seen_.push_back(seen);
         changed_.notify_all();
@@ -56,6 +59,12 @@ public:
     bool WaitForEvent(int32_t event, size_t count = 1) {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return CountLocked(event) >= count; });
+    }
+    // Waits up to 10 seconds until a record answers `match`.
+    bool WaitFor(const std::function<bool(const Seen&)>& match) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10),
+                                 [&] { return std::any_of(seen_.begin(), seen_.end(), match); });
     }
     size_t Count(int32_t event) {
         std::lock_guard lock(mutex_);
@@ -99,6 +108,7 @@ class SteppedClock : public Velmora::Os::TestClock {
 public:
     uint64_t NowMilliseconds() override { return now_.load(); }
     void Advance(uint64_t milliseconds) { now_ += milliseconds; }
+    uint64_t Now() const { return now_.load(); }
 
 private:
     std::atomic<uint64_t> now_{1'000'000};

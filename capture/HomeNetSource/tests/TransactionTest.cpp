@@ -169,4 +169,42 @@ TEST(TransactionLink, DestructionWaitsForACallbackInside) {
     callback.join();
 }
 
+TEST(TransactionLink, AReporterWaitingForTheLockGivesUpWhenTheHolderCutsTheLink) {
+    // The holder deletes the transaction under the connection's lock and then waits for the
+    // reporter's thread: the reporter must give up rather than wait for the lock.
+    Adopter adopter;
+    auto* transaction = new Transaction(&adopter, 50, 0);
+    const std::shared_ptr<TransactionLink> link = TransactionLink::Find(transaction->Token());
+    ASSERT_NE(link, nullptr);
+    std::atomic<int> reached{0};
+    adopter.lock->lock();
+    std::promise<bool> reported;
+    std::thread reporter(
+        [&] { reported.set_value(link->Report([&](OrbelTransactionBase&) { ++reached; })); });
+    delete transaction;
+    auto answer = reported.get_future();
+    EXPECT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "gave up with the lock held";
+    adopter.lock->unlock();
+    EXPECT_FALSE(answer.get());
+    reporter.join();
+    EXPECT_EQ(reached.load(), 0);
+}
+
+TEST(TransactionLink, AReportReachesTheTransactionUnderTheLock) {
+    Adopter adopter;
+    Transaction transaction(&adopter, 50, 0);
+    const std::shared_ptr<TransactionLink> link = TransactionLink::Find(transaction.Token());
+    ASSERT_NE(link, nullptr);
+    bool locked = false;
+    std::thread reporter([&] {
+        EXPECT_TRUE(link->Report([&](OrbelTransactionBase& reached) {
+            EXPECT_EQ(&reached, &transaction);
+            locked = !std::async(std::launch::async, [&] { return adopter.lock->try_lock(); }).get();
+        }));
+    });
+    reporter.join();
+    EXPECT_TRUE(locked) << "no other thread took the lock meanwhile";
+}
+
 } // namespace

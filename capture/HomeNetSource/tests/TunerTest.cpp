@@ -150,16 +150,14 @@ TEST_F(TunerTest, BitRatesOfZeroOrBeyondThirtyTwoBitsAreNoCandidates) {
     EXPECT_EQ(tuner->GetSelectedBitRate(), 0u) << "a failed selection clears the earlier one";
 }
 
-TEST_F(TunerTest, ThisBuildHasNoDownloads) {
+TEST_F(TunerTest, ADownloadWithoutASettingIsRefusedWithoutAnEvent) {
     ILOrbelTuner* tuner = FindTuner(kFourSettings);
     ASSERT_NE(tuner, nullptr);
-    ASSERT_TRUE(tuner->SelectSetting(9000000, true));
-    tuner->SetPreviewWindow(7);
+    ASSERT_TRUE(tuner->SelectChannel(0));
+    EXPECT_FALSE(tuner->SelectSetting(1000000, true));
     EXPECT_EQ(tuner->StartDownload(60), -1);
-    EXPECT_EQ(tuner->StartProbeDownload(), -1);
     EXPECT_EQ(tuner->CancelDownload(), -1);
     EXPECT_EQ(tuner->StopDownload(), -1);
-    EXPECT_EQ(tuner->GetSelectedBitRate(), 8000000u);
     ASSERT_NE(tuner->GetFile(), nullptr);
     EXPECT_TRUE(tuner->GetFile()->IsNullFile());
     tuner->ReleaseFile();
@@ -178,6 +176,9 @@ TEST_F(TunerTest, ATunerTheClientKeepsOutlivesTheManager) {
     tuner->SetMarked();
     EXPECT_TRUE(tuner->IsMarked());
     const std::vector<std::string> before = Velmora::FakeMedia::ReadTrace(trace_);
+    ASSERT_TRUE(tuner->SelectSetting(9000000, true));
+    EXPECT_EQ(tuner->StartDownload(60), -1) << "no library to download through";
+    EXPECT_EQ(tuner->CancelDownload(), -1);
     EXPECT_EQ(tuner->Release(), 0);
     EXPECT_EQ(Velmora::FakeMedia::ReadTrace(trace_), before)
         << "the library is closed: the tuner leaves it alone";

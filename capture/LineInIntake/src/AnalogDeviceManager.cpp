@@ -2,6 +2,7 @@
 #include "AnalogDeviceManager.h"
 
 #include "HbExLiveAnalogDevice.h"
+#include "MceAnalogDevice.h"
 #include "NolmAnalogDevice.h"
 #include "ManagerRules.h"
 
@@ -28,6 +29,9 @@ AnalogDeviceFactory AnalogDeviceManager::ProductDevices() {
         }
         if (kind == kMediaPlatformDevice) {
             return std::make_unique<NolmAnalogDevice>(observable);
+        }
+        if (kind == kVideoServerDevice) {
+            return std::make_unique<MceAnalogDevice>(observable);
         }
         return nullptr;
     };

@@ -3,6 +3,8 @@
 
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/LString.h"
+#include "os/Clock.h"
+#include "os/Event.h"
 
 #include <exception>
 #include <limits>
@@ -36,6 +38,17 @@ uint32_t OpenResultTimeoutMs() {
         // no settings key: the default holds
     }
     return timeout;
+}
+
+bool WaitOnOsClock(Os::Event& event, uint32_t timeoutMs) {
+    constexpr uint32_t kLookMs = 10;
+    const uint64_t start = Os::MonotonicMilliseconds();
+    do {
+        if (event.Wait(kLookMs) == Os::WaitStatus::Signalled) {
+            return true;
+        }
+    } while (Os::MonotonicMilliseconds() - start < timeoutMs);
+    return false;
 }
 
 } // namespace Velmora

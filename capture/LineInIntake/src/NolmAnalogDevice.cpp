@@ -1,6 +1,8 @@
 // The media-platform TV device.
 #include "NolmAnalogDevice.h"
 
+#include "ManagerRules.h"
+
 #include "NolmRecordingRules.h"
 
 #include "COM/ModuleLoader.h"
@@ -24,7 +26,6 @@ constexpr int32_t kPlatformFailure = 413009;
 constexpr int32_t kItemFilter = 1312;
 constexpr int32_t kItemFilterKind = 2;
 constexpr uint32_t kStopWaitMs = 10000;
-constexpr uint32_t kPollMs = 10;
 // The capture file's handle: not shared.
 constexpr unsigned long kShareNone = 0;
 
@@ -55,17 +56,6 @@ int64_t Wide(const VARIANT& value) {
 template <class Reader> bool ReadProperty(Reader read, VARIANT& value) {
     VariantInit(&value);
     return SUCCEEDED(read(&value));
-}
-
-// Waits on the os clock at most `timeoutMs` for `event`.
-bool WaitOnClock(Os::Event& event, uint32_t timeoutMs) {
-    const uint64_t start = Os::MonotonicMilliseconds();
-    do {
-        if (event.Wait(kPollMs) == Os::WaitStatus::Signalled) {
-            return true;
-        }
-    } while (Os::MonotonicMilliseconds() - start < timeoutMs);
-    return false;
 }
 
 } // namespace
@@ -348,7 +338,7 @@ int32_t NolmAnalogDevice::StartRecording(int32_t minutes) {
 
 int32_t NolmAnalogDevice::StopRecording() {
     block_->stop.Set();
-    WaitOnClock(block_->done, kStopWaitMs);
+    WaitOnOsClock(block_->done, kStopWaitMs);
     return 0;
 }
 

@@ -1,4 +1,5 @@
 // The recorder binding and tree over the real database library and a database the test writes.
+#include "PickerTool.h"
 #include "PkrDrives.h"
 #include "RecorderDbFixture/RecorderDb.h"
 #include "recorder/HBIFImportDll.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace Velmora {
 namespace {
@@ -378,16 +380,7 @@ TEST_F(RecorderTreeTest, TheDumpToolPrintsTheTreeAndFailsWithoutAConnection) {
     pin.password = "pin";
     db_->AddTape(pin);
     const auto run = [](const std::vector<std::u16string>& arguments, std::string& output) {
-        Os::ChildProgram child;
-        Os::ChildProgramSetup setup;
-        setup.program = Os::Utf8ToUtf16(PKR_TEST_DUMP_PATH);
-        setup.arguments = arguments;
-        setup.standardOutput.kind = Os::ChildStream::Kind::Capture;
-        setup.standardError.kind = Os::ChildStream::Kind::Inherit;
-        EXPECT_EQ(child.Start(setup), 0);
-        EXPECT_TRUE(child.Wait(60000));
-        output = child.CapturedOutput();
-        return child.ExitCode();
+        return RunPickerTool(PKR_TEST_DUMP_PATH, arguments, output);
     };
     std::string output;
     ASSERT_EQ(run({u"--props", u"-2,104,0x8F0003EC,0x8F000032", u"--password", u"hb:///12/346=pin"}, output),
@@ -405,7 +398,71 @@ TEST_F(RecorderTreeTest, TheDumpToolPrintsTheTreeAndFailsWithoutAConnection) {
     std::filesystem::remove(db_->File());
     EXPECT_EQ(run({}, output), 3);
 }
+
+TEST_F(RecorderTreeTest, TheExtendedListsHoldTheLibrarysExtendedTapesAndTheRecordingReservations) {
+    db_->AddTapelib(12, "Films");
+    db_->AddTape(Tape(345, 12));
+    TapeRow recording = Tape(346, 12);
+    recording.state = 3;
+    recording.durationMs = 1000;
+    db_->AddTape(recording);
+    TapeRow unrecorded = Tape(347, 12);
+    db_->AddTape(unrecorded);
+    db_->Exec("INSERT INTO ext_tape(tapelib, tape) VALUES (12, 345)");
+    db_->Exec("INSERT INTO reserve(id, tape) VALUES (1, 346), (2, 347)");
+    const auto run = [](const std::vector<std::u16string>& arguments) {
+        std::string output;
+        EXPECT_EQ(RunPickerTool(PKR_TEST_DUMP_PATH, arguments, output), 0);
+        std::string extended; // the extended lines alone
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("extended ", 0) == 0) {
+                extended += line + "\n";
+            }
+        }
+        return extended;
+    };
+    // Reservation 2's tape is recorded (state 0), so it is never listed; reservation 1's records
+    // (state 3) and is listed only with the timed-task bit 0x2.
+    EXPECT_EQ(run({u"--extended", u"--props", u"-2,103,201,401", u"--policy", u"timed=2"}),
+              "extended 0x80050202 hb:///12/\t-2=303\t103=1\n"
+              "extended 0x00060202 hb:///12/345\t-2=300\t103=0\t201=12\t401=3725000\n"
+              "extended 0x80050303 hb:///0/\t-2=303\t103=0\n"
+              "extended 0x00060303 hb:///0/1\t-2=503\t103=0\t201=0\t401=1000\n");
+    EXPECT_EQ(run({u"--extended", u"--props", u"-2"}), "extended 0x80050202 hb:///12/\t-2=303\n"
+                                                       "extended 0x00060202 hb:///12/345\t-2=300\n"
+                                                       "extended 0x80050303 hb:///0/\t-2=303\n");
+}
 #endif
+
+TEST_F(RecorderTreeTest, UnregisteringRemovesTheNumberOnlyForTheObjectRegisteredUnderIt) {
+    db_->AddTapelib(12, "Films");
+    db_->AddTape(Tape(345, 12));
+    OpenTree();
+    LoadAll();
+    PKRDBObject* tape = root_->FindTape(345);
+    ASSERT_NE(tape, nullptr);
+    auto* library = static_cast<PKRDBContainer*>(root_->FindTapeLibrary(12));
+    ASSERT_NE(library, nullptr);
+    auto* extended = new HBIFExtTape(library, 345);
+    auto* reservation = new HBIFReservation(library, 345);
+    extended->AddRef();
+    reservation->AddRef();
+    EXPECT_EQ(extended->Release(), 0);
+    EXPECT_EQ(root_->FindTape(345), tape) << "the tape keeps its number";
+    EXPECT_EQ(reservation->Release(), 0);
+    EXPECT_EQ(root_->FindTape(345), tape);
+    EXPECT_FALSE(root_->UnregisterObject(345, library)) << "a number is removed only for its own object";
+    EXPECT_EQ(root_->FindTape(345), tape);
+
+    // The other way round: the tape goes, the extended tape under the same number stays.
+    auto* late = new HBIFExtTape(library, 345);
+    late->AddRef();
+    library->ClearChildren();
+    EXPECT_EQ(root_->FindTape(345), late);
+    late->Release();
+    EXPECT_EQ(root_->FindTape(345), nullptr);
+}
 
 TEST(PKRTimerPeriodGuardTest, GivesUpAfterTheRefused5120ms) {
     std::vector<uint32_t> asked;

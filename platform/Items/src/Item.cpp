@@ -2,9 +2,14 @@
 // the attributes an item reads from its scene-file node.
 #include "Items/Items.h"
 
+#include "UiRuntime/Cursors.h"
+#include "UiRuntime/Input.h"
+#include "UiRuntime/Messages.h"
 #include "os/Clock.h"
+#include "os/GlobalMemory.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <mutex>
 #include <unordered_set>
@@ -191,6 +196,23 @@ BOOL ReadColourAttribute(const CNodeData& node, LPCTSTR name, COLORREF& colour) 
 CItemHookModule::~CItemHookModule() = default;
 
 void CItemHookModule::OnItemEvent(CItem*, LPCTSTR, CPoint) {}
+void CItemHookModule::OnItemPlaceChanged(CItem*) {}
+void CItemHookModule::OnItemTimer(CItem*, UINT) {}
+void CItemHookModule::OnItemDraw(CItem*, CRDib*, const CRect&, const CRect&) {}
+void CItemHookModule::OnItemDestroy(CItem*) {}
+
+void CItem::DispatchTimer(UINT id) {
+    OnTimer(id);
+    for (size_t i = 0; i < m_hooks.size() && IsLiveItem(this); ++i) {
+        m_hooks[i]->OnItemTimer(this, id);
+    }
+}
+
+void CItem::DrawHooks(CRDib* dib, const CRect& rect, const CRect& clip) {
+    for (const auto& hook : m_hooks) {
+        hook->OnItemDraw(this, dib, rect, clip);
+    }
+}
 
 CItem::CItem() : m_font(DefaultItemFont()) {
     AddAttributes({u"name", u"class", u"rect", u"anchor", u"text", u"font", u"color", u"fill", u"border",
@@ -200,6 +222,9 @@ CItem::CItem() : m_font(DefaultItemFont()) {
 }
 
 CItem::~CItem() {
+    for (const auto& hook : m_hooks) {
+        hook->OnItemDestroy(this);
+    }
     {
         std::lock_guard<std::mutex> guard(LiveItemsLock());
         LiveItems().erase(this);
@@ -305,6 +330,20 @@ void CItem::SetRect(const CRect& rect) {
     }
     OnChangedRect();
     UpdateItem();
+    NotifyPlaceChanged();
+}
+
+void CItem::NotifyPlaceChanged() {
+    // A hook may end the item it hears (walk by index, stop when the item is gone).
+    for (size_t i = 0; i < m_hooks.size(); ++i) {
+        m_hooks[i]->OnItemPlaceChanged(this);
+        if (!IsLiveItem(this)) {
+            return;
+        }
+    }
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        m_children[i]->NotifyPlaceChanged();
+    }
 }
 
 void CItem::Reanchor(CSize oldSize, CSize newSize) {
@@ -348,6 +387,25 @@ void CItem::SetVisible(BOOL visible) {
     m_visible = visible;
     OnChangedVisible();
     UpdateItem();
+    if (IsLiveItem(this)) {
+        NotifyPlaceChanged();
+    }
+    // Below a hidden parent nothing changes for the subtree.
+    if (IsLiveItem(this) && (m_parent == nullptr || m_parent->IsVisibleResult()) &&
+        GetItemsWnd() != nullptr) {
+        NotifyDrawable(true);
+    }
+}
+
+void CItem::NotifyDrawable(bool changed) {
+    // An item hidden itself below the one that changed was not drawable and is not now.
+    if (!changed && !m_visible) {
+        return;
+    }
+    OnDrawableChanged();
+    for (size_t i = 0; i < m_children.size() && IsLiveItem(this); ++i) {
+        m_children[i]->NotifyDrawable(false);
+    }
 }
 
 BOOL CItem::IsVisibleResult() const {
@@ -377,6 +435,30 @@ void CItem::SetZOrderLevel(int level) {
         m_zOrder = level;
         UpdateItem();
     }
+}
+
+void CItem::SetZOrderLevel(int level, BOOL front) {
+    SetZOrderLevel(level);
+    if (front && m_parent != nullptr) {
+        auto& siblings = m_parent->m_children;
+        auto found =
+            std::find_if(siblings.begin(), siblings.end(),
+                         [this](const std::unique_ptr<CItem>& child) { return child.get() == this; });
+        if (found != siblings.end() && found + 1 != siblings.end()) {
+            std::unique_ptr<CItem> self = std::move(*found);
+            siblings.erase(found);
+            siblings.push_back(std::move(self));
+            UpdateItem();
+        }
+    }
+}
+
+CRect CItem::GetRectScreenScale() const {
+    CRect rect = GetRectResult();
+    if (CItemsWnd* window = GetItemsWnd(); window != nullptr && window->GetSafeHwnd() != HWND()) {
+        window->ClientToScreen(&rect);
+    }
+    return rect;
 }
 
 int CItem::GetItemState() const {
@@ -617,9 +699,149 @@ void CItem::OnRButtonUp(CPoint) {}
 void CItem::OnMouseMove(CPoint) {}
 void CItem::OnMouseEnter() {}
 void CItem::OnMouseLeave() {}
+
+namespace {
+
+// What an item's own drag carries: the process and the item.
+struct ItemDragBlock {
+    uint64_t process;
+    uint64_t item;
+};
+
+} // namespace
+
+void CItem::AddDragProp(const CRect& rect, CSize size) {
+    m_draggable = TRUE;
+    m_dragRect = rect;
+    m_dragSize = CSize(std::max<int>(0, size.cx), std::max<int>(0, size.cy));
+}
+
+BOOL CItem::HitDragRect(CPoint point) const {
+    if (!m_draggable) {
+        return FALSE;
+    }
+    return m_dragRect.IsRectEmpty() ? CRect(CPoint(0, 0), GetSize()).PtInRect(point)
+                                    : m_dragRect.PtInRect(point);
+}
+
+CLIPFORMAT CItem::GetItemDragFormat() {
+    static const CLIPFORMAT format = static_cast<CLIPFORMAT>(RegisterClipboardFormatW(u"VelmoraItemDrag"));
+    return format;
+}
+
+CItem* CItem::GetDraggedItem(COleDataObject* data) {
+    if (data == nullptr || !data->IsDataAvailable(GetItemDragFormat())) {
+        return nullptr;
+    }
+    HGLOBAL block = data->GetGlobalData(GetItemDragFormat());
+    if (block == nullptr) {
+        return nullptr;
+    }
+    ItemDragBlock drag{};
+    if (GlobalSize(block) >= sizeof drag) {
+        std::memcpy(&drag, GlobalLock(block), sizeof drag);
+        GlobalUnlock(block);
+    }
+    GlobalFree(block);
+    // Only an item of this process that exists now.
+    const auto* pointer = reinterpret_cast<const void*>(static_cast<uintptr_t>(drag.item));
+    if (drag.process != GetCurrentProcessId() || !IsLiveItem(pointer)) {
+        return nullptr;
+    }
+    return reinterpret_cast<CItem*>(static_cast<uintptr_t>(drag.item));
+}
+
+BOOL CItem::IsMouseInRect() const {
+    CItemsWnd* window = GetItemsWnd();
+    POINT at{};
+    if (window == nullptr || window->GetSafeHwnd() == HWND() || !GetCursorPos(&at)) {
+        return FALSE;
+    }
+    window->ScreenToClient(&at);
+    return GetRectResult().PtInRect(at);
+}
+
+void CItem::SetCursor(HCURSOR cursor) {
+    m_cursor = cursor;
+    if (IsMouseInRect()) {
+        ::Velmora::SetCursor(cursor != HCURSOR() ? cursor : LoadCursorW(nullptr, IDC_ARROW));
+    }
+}
+
+DROPEFFECT CItem::OnDragOver(COleDataObject*, DWORD, CPoint) {
+    return DROPEFFECT_NONE;
+}
+
+int CItem::OnDrop(COleDataObject*, DROPEFFECT, CPoint) {
+    return 0;
+}
+
+void CItem::OnDragLeave() {}
+
+void CItem::OnDragDrop(COleDataSource* source) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(ItemDragBlock));
+    if (block != nullptr) {
+        const ItemDragBlock drag{GetCurrentProcessId(),
+                                 static_cast<uint64_t>(reinterpret_cast<uintptr_t>(this))};
+        std::memcpy(GlobalLock(block), &drag, sizeof drag);
+        GlobalUnlock(block);
+        source->CacheGlobalData(GetItemDragFormat(), block);
+    }
+    // The press already moved far enough: the drag starts at once.
+    class CStartedDropSource : public COleDropSource {
+    public:
+        BOOL OnBeginDrag(CWnd*) override {
+            m_dwButtonDrop = MK_LBUTTON;
+            m_dwButtonCancel = MK_RBUTTON;
+            m_bDragStarted = TRUE;
+            return TRUE;
+        }
+    };
+    CStartedDropSource dropSource;
+    const DROPEFFECT effect = source->DoDragDrop(DROPEFFECT_MOVE | DROPEFFECT_COPY, nullptr, &dropSource);
+    if (IsLiveItem(this)) {
+        OnDragDropEnd(effect);
+    }
+}
+
+void CItem::OnDragDropEnd(DROPEFFECT) {}
+BOOL CItem::OnMouseWheel(int, CPoint) {
+    return FALSE;
+}
+BOOL CItem::OnKeyDown(UINT) {
+    return FALSE;
+}
+BOOL CItem::OnChar(char16_t) {
+    return FALSE;
+}
+void CItem::OnKillKeyFocus() {}
+
+BOOL CItem::TakeKeyFocus() {
+    CItemsWnd* window = GetItemsWnd();
+    if (window == nullptr) {
+        return FALSE;
+    }
+    window->SetKeyFocusItem(this);
+    return TRUE;
+}
+
+BOOL CItem::HasKeyFocus() const {
+    CItemsWnd* window = GetItemsWnd();
+    return window != nullptr && window->GetKeyFocusItem() == this;
+}
+
+BOOL CItem::IsSelfOrAncestorOf(const CItem* item) const {
+    for (; item != nullptr; item = item->m_parent) {
+        if (item == this) {
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
 void CItem::OnNotifyMessage(UINT, WPARAM, LPARAM) {}
 void CItem::OnChangedState() {}
 void CItem::OnChangedRect() {}
+void CItem::OnDrawableChanged() {}
 void CItem::OnChangedVisible() {}
 void CItem::OnCreatedItem() {}
 
@@ -695,12 +917,18 @@ void CItem::OnXMLAttributes(CNodeData& node) {
 
 void CItemTextBox::OnDraw(CRDib* dib, const CRect& item, const CRect& clip) {
     CItem::OnDraw(dib, item, clip);
-    DrawItemText(*this, dib, item, clip,
-                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    const CRect& blank = GetTextDrawBlank();
+    const CRect text(item.left + blank.left, item.top + blank.top, item.right - blank.right,
+                     item.bottom - blank.bottom);
+    DrawItemText(*this, dib, text, clip, GetTextDrawFormat());
 }
 
 void CItemTextBox::DrawItemText(CItem& item, CRDib* dib, const CRect& rect, const CRect& clip, UINT format) {
-    const CString text = item.GetText();
+    DrawItemText(item, dib, rect, clip, format, item.GetText());
+}
+
+void CItemTextBox::DrawItemText(CItem& item, CRDib* dib, const CRect& rect, const CRect& clip, UINT format,
+                                const CString& text) {
     if (text.IsEmpty()) {
         return;
     }

@@ -13,6 +13,7 @@
 #include "os/FileBytes.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace Velmora {
 
@@ -24,15 +25,81 @@ constexpr UINT kFramePeriod = 16;
 
 } // namespace
 
+// The window's drop target: hands a drag to the drop target item under the pointer, in its own
+// coordinates, and tells the one it leaves.
+class CItemsWnd::CItemsDropTarget : public COleDropTarget {
+public:
+    explicit CItemsDropTarget(CItemsWnd& window) : m_window(window) {}
+
+    DROPEFFECT OnDragEnter(CWnd*, COleDataObject* data, DWORD keyState, CPoint point) override {
+        return Over(data, keyState, point);
+    }
+    DROPEFFECT OnDragOver(CWnd*, COleDataObject* data, DWORD keyState, CPoint point) override {
+        return Over(data, keyState, point);
+    }
+    void OnDragLeave(CWnd*) override { Leave(); }
+    BOOL OnDrop(CWnd*, COleDataObject* data, DROPEFFECT effect, CPoint point) override {
+        CItem* item = Current(point);
+        m_over = nullptr;
+        if (item == nullptr) {
+            return FALSE;
+        }
+        const CRect rect = item->GetRectResult();
+        return item->OnDrop(data, effect, CPoint(point.x - rect.left, point.y - rect.top)) != 0;
+    }
+    // The item being ended goes out of the drag.
+    void Forget(CItem* item) {
+        if (m_over == item) {
+            m_over = nullptr;
+        }
+    }
+
+private:
+    // The target item under the point; the one left hears it first.
+    CItem* Current(CPoint point) {
+        CItem* item = m_window.DropTargetAt(point);
+        if (item != m_over) {
+            Leave();
+            m_over = item;
+        }
+        return item;
+    }
+    DROPEFFECT Over(COleDataObject* data, DWORD keyState, CPoint point) {
+        CItem* item = Current(point);
+        if (item == nullptr) {
+            return DROPEFFECT_NONE;
+        }
+        const CRect rect = item->GetRectResult();
+        return item->OnDragOver(data, keyState, CPoint(point.x - rect.left, point.y - rect.top));
+    }
+    void Leave() {
+        CItem* old = m_over;
+        m_over = nullptr;
+        if (old != nullptr && CItem::IsLiveItem(old)) {
+            old->OnDragLeave();
+        }
+    }
+
+    CItemsWnd& m_window;
+    CItem* m_over = nullptr;
+};
+
 CItemsWnd::CItemsWnd() : m_root(std::make_unique<CItem>()) {
     m_root->AttachWindow(this);
     m_root->SetName(u"");
 }
 
 CItemsWnd::~CItemsWnd() {
+    if (m_dropTarget) {
+        m_dropTarget->Revoke();
+    }
     m_root.reset();
     if (m_hWnd != HWND()) {
         DestroyWindow();
+    }
+    m_dropTarget.reset();
+    if (m_oleInitialized) {
+        OleUninitialize();
     }
 }
 
@@ -43,7 +110,49 @@ BOOL CItemsWnd::Create(CWnd* parent, int kind, const CRect& rect) {
         return FALSE;
     }
     m_root->SetRect(CRect(0, 0, rect.Width(), rect.Height()));
+    // Items take drops through the window's drop target (OLE for the thread, counted).
+    m_oleInitialized = SUCCEEDED(OleInitialize(nullptr));
+    auto target = std::make_unique<CItemsDropTarget>(*this);
+    if (m_oleInitialized && target->Register(this)) {
+        m_dropTarget = std::move(target);
+    }
     return TRUE;
+}
+
+CItem* CItemsWnd::DropTargetAt(CPoint point) const {
+    for (CItem* item = HitTest(point); item != nullptr; item = item->GetParent()) {
+        if (item->IsDropTarget() && item->IsEnable()) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+CItem* CItemsWnd::CursorItemAt(CPoint point) const {
+    for (CItem* item = HitTest(point); item != nullptr; item = item->GetParent()) {
+        if (item->GetCursor() != HCURSOR()) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+void CItemsWnd::StartItemDrag(CItem* item) {
+    // The press ends as a drag: the item is no longer pressed and the drag loop takes the mouse.
+    m_dragCandidate = nullptr;
+    if (m_pressed != nullptr) {
+        CItem* pressed = m_pressed;
+        m_pressed = nullptr;
+        pressed->SetPressed(false);
+    }
+    if (GetCapture() == m_hWnd) {
+        ReleaseCapture();
+    }
+    auto* source = new COleDataSource;
+    m_dragging = true;
+    item->OnDragDrop(source);
+    m_dragging = false;
+    source->InternalRelease();
 }
 
 CPoint CItemsWnd::GetBasePosition() const {
@@ -140,6 +249,29 @@ void CItemsWnd::ForgetItem(CItem* item) {
     if (m_pressed == item) {
         m_pressed = nullptr;
     }
+    if (m_keyFocus == item) {
+        m_keyFocus = nullptr;
+    }
+    if (m_dragCandidate == item) {
+        m_dragCandidate = nullptr;
+    }
+    if (m_dropTarget) {
+        static_cast<CItemsDropTarget*>(m_dropTarget.get())->Forget(item);
+    }
+}
+
+void CItemsWnd::SetKeyFocusItem(CItem* item) {
+    if (item == m_keyFocus) {
+        return;
+    }
+    CItem* old = m_keyFocus;
+    m_keyFocus = item;
+    if (old != nullptr && CItem::IsLiveItem(old)) {
+        old->OnKillKeyFocus();
+    }
+    if (m_keyFocus != nullptr && m_hWnd != HWND() && GetFocus() != this) {
+        SetFocus();
+    }
 }
 
 void CItemsWnd::Animate() {
@@ -218,6 +350,13 @@ void CItemsWnd::OnPointer(UINT message, CPoint point) {
                 }
             }
         }
+        // A press on a draggable item that moved far enough becomes its drag.
+        if (m_dragCandidate != nullptr && !m_dragging &&
+            (std::abs(point.x - m_dragFrom.x) > m_dragCandidate->GetDragSize().cx ||
+             std::abs(point.y - m_dragFrom.y) > m_dragCandidate->GetDragSize().cy)) {
+            StartItemDrag(m_dragCandidate);
+            return;
+        }
         CItem* target = m_pressed != nullptr ? m_pressed : hit;
         // The enter and leave handlers may have ended the item under the pointer.
         if (target != nullptr && CItem::IsLiveItem(target)) {
@@ -238,6 +377,11 @@ void CItemsWnd::OnPointer(UINT message, CPoint point) {
         return;
     }
     if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+        // A press outside the item that has the keys ends its key focus (an edit in place ends).
+        if (m_keyFocus != nullptr && !m_keyFocus->IsSelfOrAncestorOf(hit)) {
+            SetKeyFocusItem(nullptr);
+            hit = HitTest(point);
+        }
         if (hit == nullptr || !hit->IsEnable()) {
             return;
         }
@@ -245,6 +389,17 @@ void CItemsWnd::OnPointer(UINT message, CPoint point) {
         m_pressed = hit;
         hit->SetPressed(true);
         const CPoint at = local(hit, point);
+        m_dragCandidate = nullptr;
+        // The second press of a double click may start a drag as well.
+        for (CItem* item = hit; item != nullptr; item = item->GetParent()) {
+            if (item->IsDraggable()) {
+                if (item->HitDragRect(local(item, point))) {
+                    m_dragCandidate = item;
+                    m_dragFrom = point;
+                }
+                break;
+            }
+        }
         if (message == WM_LBUTTONDOWN) {
             hit->OnLButtonDown(at);
             if (CItem::IsLiveItem(hit)) {
@@ -259,6 +414,7 @@ void CItemsWnd::OnPointer(UINT message, CPoint point) {
         return;
     }
     if (message == WM_LBUTTONUP) {
+        m_dragCandidate = nullptr;
         CItem* pressed = m_pressed;
         m_pressed = nullptr;
         if (GetCapture() == m_hWnd) {
@@ -309,6 +465,7 @@ void CItemsWnd::DrawItem(CItem* item, CRDib& dib, const CRect& clip) {
         dib.CopyTo(inside, under);
     }
     item->OnDraw(&dib, rect, inside);
+    item->DrawHooks(&dib, rect, inside);
     for (CItem* child : item->ChildrenInDrawOrder()) {
         DrawItem(child, dib, inside);
     }
@@ -358,7 +515,7 @@ LRESULT CItemsWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam == kFrameTimer) {
             Animate();
         } else if (auto found = m_timers.find(static_cast<UINT>(wParam)); found != m_timers.end()) {
-            found->second->OnTimer(static_cast<UINT>(wParam));
+            found->second->DispatchTimer(static_cast<UINT>(wParam));
         }
         return 0;
     case WM_MOUSEMOVE:
@@ -370,6 +527,43 @@ LRESULT CItemsWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSELEAVE:
         OnPointer(message, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
         return 0;
+    case WM_MOUSEWHEEL: {
+        // The wheel's point is on the screen: the item under it, then its parents, until one takes it.
+        CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        ScreenToClient(&point);
+        for (CItem* item = HitTest(point); item != nullptr; item = item->GetParent()) {
+            const CRect rect = item->GetRectResult();
+            if (item->IsEnable() && item->OnMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam),
+                                                       CPoint(point.x - rect.left, point.y - rect.top))) {
+                break;
+            }
+            if (!CItem::IsLiveItem(item)) {
+                break;
+            }
+        }
+        return 0;
+    }
+    case WM_SETCURSOR:
+        if (LOWORD(static_cast<DWORD_PTR>(lParam)) == HTCLIENT) {
+            POINT at{};
+            GetCursorPos(&at);
+            ScreenToClient(&at);
+            if (CItem* item = CursorItemAt(at)) {
+                ::Velmora::SetCursor(item->GetCursor());
+                return TRUE;
+            }
+        }
+        break;
+    case WM_KEYDOWN:
+        if (m_keyFocus != nullptr && m_keyFocus->OnKeyDown(static_cast<UINT>(wParam))) {
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        if (m_keyFocus != nullptr && m_keyFocus->OnChar(static_cast<char16_t>(wParam))) {
+            return 0;
+        }
+        break;
     case WM_CAPTURECHANGED:
         if (m_pressed != nullptr && HWND(static_cast<uint32_t>(lParam)) != m_hWnd) {
             CItem* pressed = m_pressed;

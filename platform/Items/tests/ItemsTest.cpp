@@ -277,4 +277,54 @@ TEST_F(ItemsTest, TheFrameworksIdleUpdateOffersEveryItemInTreeOrder) {
     m_window.SetCommandUIUpdate(nullptr);
 }
 
+TEST_F(ItemsTest, RectanglesInEachFrameAndAnItemBroughtToTheFrontOfItsLevel) {
+    CItem* root = m_window.GetRootItem();
+    NamedItem* panel = AddItem(root, u"Panel", CRect(10, 20, 200, 150));
+    NamedItem* first = AddItem(panel, u"First", CRect(5, 5, 45, 25));
+    NamedItem* second = AddItem(panel, u"Second", CRect(30, 10, 70, 30));
+    EXPECT_EQ(first->GetRectMyScale(), CRect(0, 0, 40, 20));
+    EXPECT_EQ(first->GetRectResultBaseScale(), CRect(15, 25, 55, 45));
+    CRect screen = first->GetRectResult();
+    m_window.ClientToScreen(&screen);
+    EXPECT_EQ(first->GetRectScreenScale(), screen);
+    // Where the two overlap the later one is on top, until the first comes to the front.
+    EXPECT_EQ(m_window.HitTest(CPoint(50, 35)), second);
+    first->SetZOrderLevel(0, TRUE);
+    EXPECT_EQ(m_window.HitTest(CPoint(50, 35)), first);
+    EXPECT_EQ(panel->ChildrenInDrawOrder(), (std::vector<CItem*>{second, first}));
+    // The text blank and format of a text item.
+    EXPECT_EQ(first->GetTextDrawFormat(),
+              UINT(DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS));
+    first->SetTextDrawBlank(CRect(4, 2, 4, 2));
+    EXPECT_EQ(first->GetTextDrawBlank(), CRect(4, 2, 4, 2));
+}
+
+// Writes down when it may be drawn or not.
+class DrawableItem : public CItem {
+public:
+    void OnDrawableChanged() override { changes.push_back(IsDrawable() != FALSE); }
+    std::vector<bool> changes;
+};
+
+TEST_F(ItemsTest, ItemsHearWhenTheyMayBeDrawnOrNot) {
+    CItem* root = m_window.GetRootItem();
+    NamedItem* panel = AddItem(root, u"Panel", CRect(0, 0, 100, 100));
+    auto* shown = new DrawableItem;
+    ASSERT_TRUE(shown->Create(panel));
+    auto* hidden = new DrawableItem;
+    ASSERT_TRUE(hidden->Create(panel));
+    hidden->SetVisible(FALSE);
+    EXPECT_EQ(hidden->changes, (std::vector<bool>{false}));
+    panel->SetVisible(FALSE);
+    panel->SetVisible(TRUE);
+    EXPECT_EQ(shown->changes, (std::vector<bool>{false, true}));
+    EXPECT_EQ(hidden->changes, (std::vector<bool>{false})); // hidden itself all along
+    panel->SetVisible(FALSE);
+    hidden->SetVisible(TRUE); // under a hidden parent: still not drawable, nothing to tell
+    EXPECT_EQ(hidden->changes, (std::vector<bool>{false}));
+    panel->SetVisible(TRUE);
+    EXPECT_EQ(hidden->changes, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(hidden->IsDrawable());
+}
+
 } // namespace

@@ -8,7 +8,10 @@
 
 #include "os/Text.h"
 
+#include <chrono>
 #include <climits>
+#include <cstdint>
+#include <thread>
 #include <memory>
 
 CVcContentBaseObject::~CVcContentBaseObject() = default;
@@ -179,10 +182,79 @@ int32_t ContentObject::RegisterLiveStreamCallback(VcLiveStreamCallback callback,
     if (library_.log.Call("RegisterLiveStreamCallback", {id_, callback != nullptr ? u"set" : u"null"})) {
         return VC_REFUSED;
     }
-    std::lock_guard lock(mutex_);
-    liveCallback_ = callback;
-    liveContext_ = callback != nullptr ? context : nullptr;
+    uint64_t generation = 0;
+    {
+        std::lock_guard lock(mutex_);
+        const bool watching = liveCallback_ != nullptr;
+        liveCallback_ = callback;
+        liveContext_ = callback != nullptr ? context : nullptr;
+        if (callback == nullptr) {
+            ++liveGeneration_;
+            return VC_OK;
+        }
+        if (watching) {
+            return VC_OK; // the running watch delivers to the new callback
+        }
+        generation = liveGeneration_;
+    }
+    // Notices count from now: the number the server's next notice will have, asked before the
+    // registration returns, so that a stream started afterwards cannot end unheard.
+    int64_t next = 0;
+    std::string body;
+    AnswerElement answer;
+    if (HttpRequest(
+            baseUrl_ + "/notices", HttpMethod::Get, [this] { return library_.closing.load(); }, body) ==
+            VC_OK &&
+        ParseAnswer(body, answer) && answer.name == "notices") {
+        answer.AttributeNumber("next", 0, INT64_MAX, next);
+    }
+    library_.workers.Start([this, generation, next] { WatchLiveNotices(generation, next); });
     return VC_OK;
+}
+
+bool ContentObject::LiveWatchEnded(uint64_t generation) {
+    if (library_.closing.load()) {
+        return true;
+    }
+    std::lock_guard lock(mutex_);
+    return liveGeneration_ != generation;
+}
+
+void ContentObject::WatchLiveNotices(uint64_t generation, int64_t next) {
+    constexpr auto kRetryPause = std::chrono::milliseconds(100);
+    while (!LiveWatchEnded(generation)) {
+        std::string body;
+        AnswerElement answer;
+        if (HttpRequest(
+                baseUrl_ + "/notices?after=" + std::to_string(next), HttpMethod::Get,
+                [this, generation] { return LiveWatchEnded(generation); }, body) != VC_OK ||
+            !ParseAnswer(body, answer) || answer.name != "notices" ||
+            !answer.AttributeNumber("next", 0, INT64_MAX, next)) {
+            std::this_thread::sleep_for(kRetryPause);
+            continue;
+        }
+        for (const AnswerElement& notice : answer.children) {
+            int64_t code = 0;
+            if (notice.name != "notice" || !notice.AttributeNumber("code", INT32_MIN, INT32_MAX, code)) {
+                continue;
+            }
+            VcLiveStreamCallback callback = nullptr;
+            void* context = nullptr;
+            {
+                std::lock_guard lock(mutex_);
+                if (liveGeneration_ != generation) {
+                    return;
+                }
+                callback = liveCallback_;
+                context = liveContext_;
+            }
+            const std::u16string text = notice.AttributeText("text");
+            library_.log.Note("LiveNotice", {NumberText(static_cast<int32_t>(code)), text});
+            if (callback != nullptr && !library_.closing.load()) {
+                callback(context, static_cast<int32_t>(code), VcWString(text));
+            }
+        }
+    }
 }
 
 CVcExternalInputObject* ContentObject::AsExternalInput() {

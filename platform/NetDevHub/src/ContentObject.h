@@ -52,6 +52,10 @@ private:
     int32_t ReadInputNames(std::vector<std::u16string>& names);
     // An input step: POST `tail`; the answer's "value" is the step's status.
     int32_t Step(std::string_view tail);
+    // Asks the server for its live-stream notices from number `next` on, while `generation` is the
+    // registration's, and delivers each to the callback registered then. On a library thread.
+    void WatchLiveNotices(uint64_t generation, int64_t next);
+    bool LiveWatchEnded(uint64_t generation);
 
     Library& library_;
     const std::string baseUrl_;
@@ -62,6 +66,8 @@ private:
     std::vector<ContentObject*> children_;
     VcLiveStreamCallback liveCallback_ = nullptr;
     void* liveContext_ = nullptr;
+    // Changes when the callback is cleared: the watch of an earlier registration ends.
+    uint64_t liveGeneration_ = 0;
 };
 
 } // namespace NetDevHub

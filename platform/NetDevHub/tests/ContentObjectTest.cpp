@@ -1,6 +1,13 @@
 // Content requests and the content objects: children, properties, inputs and the input steps.
 #include "NetDevHubTestSupport.h"
 
+#include "kovouppc/VwcLocalPlayback.h"
+
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 using namespace NetDevHubTest;
@@ -175,6 +182,74 @@ TEST_F(ContentObjectTest, DeletingTheManagerEndsTheRequestsOnTheirWay) {
     manager_ = nullptr;
     EXPECT_TRUE(recorder_.Locked([&] { return recorder_.contents.empty(); }));
     EXPECT_EQ(CountTraceLines(trace_, "DeleteDeviceManager"), 1u);
+}
+
+// Live-stream notices: what a callback was given.
+struct LiveNotices {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<int32_t, std::u16string>> seen;
+
+    static void On(void* context, int32_t code, const VcWString& text) {
+        auto* notices = static_cast<LiveNotices*>(context);
+        std::lock_guard lock(notices->mutex);
+        notices->seen.emplace_back(code, text.text());
+        notices->changed.notify_all();
+    }
+    bool WaitFor(size_t count) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return seen.size() >= count; });
+    }
+    size_t Count() {
+        std::lock_guard lock(mutex);
+        return seen.size();
+    }
+};
+
+// Plays the first child's stream to its end, so the server sends the child's notices.
+void PlayToTheEnd(const std::string& baseUrl) {
+    VwcLocalPlayback playback;
+    const std::string url = baseUrl + "/objects/0/stream/0";
+    ASSERT_EQ(playback.SetURL(std::u16string(url.begin(), url.end()).c_str()), VWC_OK);
+    ASSERT_EQ(playback.Play(), VWC_OK);
+    char buffer[4096];
+    uint32_t read = 0;
+    do {
+        ASSERT_EQ(playback.Read(buffer, sizeof buffer, &read, 5), VWC_OK);
+    } while (read != 0);
+}
+
+TEST_F(ContentObjectTest, TheServersLiveStreamNoticesFromTheRegistrationOnReachTheCallback) {
+    std::ofstream(folder_ + "/stream.bin") << std::string(100000, 'x');
+    auto& server = StartServer("server", ServerScenario("uuid:live", "",
+                                                        "[child]\ntype = 7\ninputs = Line\n"
+                                                        "res = 1000000, MPEG2V, 29.97, 720x480\n"
+                                                        "stream = " +
+                                                            folder_ + "/stream.bin\nnotice = 503, 200\n"));
+    ListServers({server.BaseUrl()});
+    IVcServerManager* servers = OpenManager();
+    ASSERT_EQ(manager_->StartSearching(), VC_OK);
+    ASSERT_TRUE(WaitForNotices(1));
+    CVcContentBaseObject* content = RequestContent(servers);
+    ASSERT_NE(content, nullptr);
+
+    PlayToTheEnd(server.BaseUrl()); // notices before the registration are not this one's
+    LiveNotices notices;
+    ASSERT_EQ(content->RegisterLiveStreamCallback(&LiveNotices::On, &notices), VC_OK);
+    PlayToTheEnd(server.BaseUrl());
+    ASSERT_TRUE(notices.WaitFor(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    {
+        std::lock_guard lock(notices.mutex);
+        EXPECT_EQ(notices.seen,
+                  (std::vector<std::pair<int32_t, std::u16string>>{{512, u"503"}, {512, u"200"}}));
+    }
+    EXPECT_TRUE(WaitForTraceLine(trace_, "LiveNotice 512|200"));
+
+    ASSERT_EQ(content->RegisterLiveStreamCallback(nullptr, nullptr), VC_OK);
+    PlayToTheEnd(server.BaseUrl());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(notices.Count(), 2u) << "nothing after the callback was cleared";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The stage: reading the scene file into item windows, items and scenes; layout; item lookup; the
 // base command handling; the scene changer.
 #include "Ux/Ux.h"
+#include "Ux/UxControls.h"
 
 #include <algorithm>
 
@@ -60,7 +61,13 @@ BOOL CUxStage::Create(CWnd* parent, LPCTSTR sceneFile, LPCTSTR pictureFolder,
                         [this](CNodeData& node) { ReadWindow(node); },
                         XMLNODE_ELEMENT,
                         {u"kind", u"rect", u"anchor", u"fill"}});
+    AddFormat(XMLFORMAT{u"AnimeDIB",
+                        [this](CNodeData& node) { ReadAnimeDIB(node); },
+                        XMLNODE_VALUE,
+                        {u"name", u"picture", u"frames", u"interval", u"loop"}});
     XMLLoad(root.get());
+    // Items may keep nodes of the file to build from later (elements made when a page fills a list).
+    m_sceneRoot = std::move(root);
     if (!m_firstScene.IsEmpty() && m_sceneChanger) {
         m_sceneChanger->ChangeScene(m_firstScene);
     }
@@ -80,6 +87,42 @@ void CUxStage::OnXMLAttributes(CNodeData& node) {
     if (node.GetAttributeString(u"scene", scene) && CheckSceneName(node, scene)) {
         m_firstScene = scene;
     }
+}
+
+void CUxStage::ReadAnimeDIB(CNodeData& node) {
+    const CString name = node.GetAttributeString(u"name");
+    const CString picture = node.GetAttributeString(u"picture");
+    if (name.IsEmpty() || picture.IsEmpty()) {
+        node.Report(u"an animation picture without a name or a picture skipped");
+        return;
+    }
+    int frames = 1;
+    int interval = 33;
+    int loop = 0;
+    if ((node.HasAttribute(u"frames") && !node.GetNumber(u"frames", frames)) ||
+        (node.HasAttribute(u"interval") && !node.GetNumber(u"interval", interval)) ||
+        (node.HasAttribute(u"loop") && !node.GetNumber(u"loop", loop))) {
+        return;
+    }
+    if (frames < 1 || frames > 1000 || interval < 1) {
+        node.Report(u"an animation picture needs 1 to 1000 frames and an interval of 1 ms or more");
+        return;
+    }
+    if (GetAnimeDIB(name) != nullptr) {
+        node.Report(CString(u"a second animation picture \"") + name + u"\" skipped");
+        return;
+    }
+    m_animes.push_back(std::make_unique<CUxAnimeDIB>(name, picture, frames, interval, loop != 0));
+}
+
+const CUxAnimeDIB* CUxStage::GetAnimeDIB(LPCTSTR name) const {
+    const CString wanted(name ? name : u"");
+    for (const auto& anime : m_animes) {
+        if (anime->GetName().CompareNoCase(wanted) == 0) {
+            return anime.get();
+        }
+    }
+    return nullptr;
 }
 
 BOOL CUxStage::CheckSceneName(CNodeData& node, const CString& name) {
@@ -178,6 +221,7 @@ CUxItem* CUxStage::BuildItem(CNodeData& node, CItem* parent, const CString& scen
 
 void CUxStage::Destroy() {
     m_windows.clear();
+    m_sceneRoot.reset();
     m_sceneChanger.reset();
     m_factory.reset();
 }

@@ -1,5 +1,6 @@
 // Commands, modes, the library's item classes, the command sender hook and the class factory.
 #include "Ux/Ux.h"
+#include "Ux/UxControls.h"
 
 #include "UiRuntime/Messages.h"
 #include "os/Text.h"
@@ -130,6 +131,19 @@ BOOL CUxItemPlain::ExistClassName(LPCTSTR className) {
     return CItem::ExistClassName(className);
 }
 
+CUxItemButton::CUxItemButton() {
+    AddFormat(XMLFORMAT{u"TextDraw",
+                        [this](CNodeData& node) {
+                            int x = 0;
+                            int y = 0;
+                            if (node.GetNumber(u"offset", x, y)) {
+                                CUxHookTextDraw::GetModule(this)->SetOffset(CPoint(x, y));
+                            }
+                        },
+                        XMLNODE_VALUE,
+                        {u"offset"}});
+}
+
 void CUxItemButton::GetClassNames(std::vector<CString>& names) {
     CUxItemPlain::GetClassNames(names);
     names.emplace_back(u"CUxItemButton");
@@ -159,7 +173,9 @@ void CUxItemButton::OnDraw(CRDib* dib, const CRect& item, const CRect& clip) {
     DrawFillAndBorder(dib, item, clip, face, border);
     CRect text = item;
     if (GetItemState() == ITEMSTATE_PRESSED) {
-        text.OffsetRect(1, 1);
+        const auto* draw = dynamic_cast<CUxHookTextDraw*>(GetHookModule(CUxHookTextDraw::GetModuleName()));
+        const CPoint offset = draw != nullptr ? draw->GetOffset() : CPoint(1, 1);
+        text.OffsetRect(offset.x, offset.y);
     }
     CItemTextBox::DrawItemText(*this, dib, text, clip, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
@@ -228,6 +244,10 @@ CItem* CUxHookCommandSender::String2ItemPtr(LPCTSTR text) {
 }
 
 void CUxHookCommandSender::OnItemEvent(CItem* item, LPCTSTR event, CPoint) {
+    SendCommands(item, event);
+}
+
+void CUxHookCommandSender::SendCommands(CItem* item, LPCTSTR event, LPCTSTR text1, LPCTSTR text2) {
     auto* scene = dynamic_cast<CUxItem*>(item);
     CUxStage* stage = scene != nullptr ? scene->GetUxStage() : nullptr;
     if (stage == nullptr) {
@@ -238,8 +258,10 @@ void CUxHookCommandSender::OnItemEvent(CItem* item, LPCTSTR event, CPoint) {
     std::vector<CUxCommand> commands;
     for (const Binding& binding : m_bindings) {
         if (binding.event.CompareNoCase(name) == 0) {
-            commands.push_back(binding.command);
-            commands.back().SetItem(item);
+            const CUxCommand& bound = binding.command;
+            commands.emplace_back(bound.GetSender(), bound.GetName(),
+                                  text1 ? text1 : bound.GetText1().GetString(),
+                                  text2 ? text2 : bound.GetText2().GetString(), bound.GetNumber(), item);
         }
     }
     for (const CUxCommand& command : commands) {
@@ -266,6 +288,27 @@ CUxItem* CUxClassFactory::NewItem(LPCTSTR className) {
     if (name.CompareNoCase(u"CUxItemTextBox") == 0) {
         return new CUxItemTextBox;
     }
+    if (name.CompareNoCase(u"CUxItemListView") == 0) {
+        return new CUxItemListView;
+    }
+    if (name.CompareNoCase(u"CUxItemTreeView") == 0) {
+        return new CUxItemTreeView;
+    }
+    if (name.CompareNoCase(u"CUxItemTreeScrollView") == 0) {
+        return new CUxItemTreeScrollView;
+    }
+    if (name.CompareNoCase(u"CUxItemCheckBox") == 0) {
+        return new CUxItemCheckBox;
+    }
+    if (name.CompareNoCase(u"CUxItemComboBox") == 0) {
+        return new CUxItemComboBox;
+    }
+    if (name.CompareNoCase(u"CUxItemSlider") == 0) {
+        return new CUxItemSlider;
+    }
+    if (name.CompareNoCase(u"CUxItemSpinBox") == 0) {
+        return new CUxItemSpinBox;
+    }
     return nullptr;
 }
 
@@ -273,6 +316,9 @@ CItemHookModule* CUxClassFactory::CreateHook(LPCTSTR name, CUxItem* item) {
     if (item != nullptr &&
         CString(name ? name : u"").CompareNoCase(CUxHookCommandSender::GetModuleName()) == 0) {
         return CUxHookCommandSender::CreateModule(item);
+    }
+    if (item != nullptr && CString(name ? name : u"").CompareNoCase(CUxHookTextDraw::GetModuleName()) == 0) {
+        return CUxHookTextDraw::GetModule(item->GetItem());
     }
     return nullptr;
 }

@@ -3,10 +3,13 @@
 // observers, class names and modes, fades and timers on the clock, bad input, and the picture of a
 // sample stage.
 #include "Ux/Ux.h"
+#include "Ux/UxControls.h"
 
 #include "TBaseU/TImage.h"
 #include "TBaseU/TImagePNG.h"
 #include "TestSupport/ScratchFolder.h"
+#include "UiRuntime/Input.h"
+#include "UiRuntime/Window.h"
 #include "UiDriver/TestDriver.h"
 #include "os/DebugOutput.h"
 #include "os/Text.h"
@@ -65,17 +68,66 @@ private:
 class TestColumns : public CUxItemPlain {
 public:
     TestColumns() {
-        AddFormat(
-            XMLFORMAT{u"Column",
-                      [this](CNodeData& node) { columns.push_back(node.GetAttributeString(u"title").Str()); },
-                      XMLNODE_VALUE,
-                      {u"title"}});
+        AddFormat(XMLFORMAT{u"Column",
+                            [this](CNodeData& node) {
+                                columns.push_back(node.GetAttributeString(u"title").Str());
+                                lastColumn = &node;
+                            },
+                            XMLNODE_VALUE,
+                            {u"title"}});
     }
     std::vector<std::u16string> columns;
     size_t columnsAtEnd = 0;
+    CNodeData* lastColumn = nullptr; // kept, as items keep nodes to build from later
 
 protected:
     void OnXMLLoadEnd() override { columnsAtEnd = columns.size(); }
+};
+
+// A drop place: takes a move of the items' own drags and writes down what it hears.
+class TestTrash : public CUxItemButton {
+public:
+    TestTrash() { SetDropTarget(TRUE); }
+    DROPEFFECT OnDragOver(COleDataObject* data, DWORD, CPoint) override {
+        ++overs;
+        return CItem::GetDraggedItem(data) != nullptr ? DROPEFFECT_MOVE : DROPEFFECT_NONE;
+    }
+    int OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint) override {
+        dropped = CItem::GetDraggedItem(data);
+        dropEffect = effect;
+        return 1;
+    }
+    void OnDragLeave() override { ++leaves; }
+    int overs = 0;
+    int leaves = 0;
+    CItem* dropped = nullptr;
+    DROPEFFECT dropEffect = 0xFF;
+};
+
+// A list element that writes down how its drags ended.
+class TestDragElement : public CUxItemListViewElement {
+public:
+    explicit TestDragElement(std::vector<DROPEFFECT>* ends) : m_ends(ends) {
+        AddDragProp(CRect(), CSize(3, 3));
+    }
+    void OnDragDropEnd(DROPEFFECT effect) override { m_ends->push_back(effect); }
+
+private:
+    std::vector<DROPEFFECT>* m_ends;
+};
+
+class TestDragList : public CUxItemListView {
+public:
+    std::vector<DROPEFFECT> ends;
+    bool replaceable = true;
+    bool OnIsOrderReplaceable() override { return replaceable; }
+
+protected:
+    CItemListViewElement* NewListElement() override {
+        auto* element = new TestDragElement(&ends);
+        element->AttachToStage(GetUxStage());
+        return element;
+    }
 };
 
 class TestFactory : public CUxClassFactory {
@@ -91,6 +143,12 @@ public:
         }
         if (CString(className).CompareNoCase(u"TestColumns") == 0) {
             return new TestColumns;
+        }
+        if (CString(className).CompareNoCase(u"TestTrash") == 0) {
+            return new TestTrash;
+        }
+        if (CString(className).CompareNoCase(u"TestDragList") == 0) {
+            return new TestDragList;
         }
         return nullptr;
     }
@@ -240,8 +298,11 @@ protected:
     void Compare(CUxStage& stage, const std::string& name) {
         SCOPED_TRACE(name);
         m_host.UpdateWindow();
-        stage.GetItemsWnd(0)->UpdateWindow();
-        stage.GetItemsWnd(1)->UpdateWindow();
+        for (int kind = 0; kind <= 1; ++kind) {
+            if (CItemsWnd* window = stage.GetItemsWnd(kind)) {
+                window->UpdateWindow();
+            }
+        }
         const std::u16string taken = m_session.Snapshot(m_host.m_hWnd, Os::Utf8ToUtf16(name + ".png"));
         ASSERT_FALSE(taken.empty());
         const std::string reference = std::string(VELMORA_UX_SNAPSHOTS) + "/" + name + ".png";
@@ -299,6 +360,8 @@ TEST_F(UxTest, CreateInstallsTheFactoriesOnceAndAsksThemForEachItemsClass) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->columns, (std::vector<std::u16string>{u"Name", u"Size"}));
     EXPECT_EQ(list->columnsAtEnd, 2u);
+    ASSERT_NE(list->lastColumn, nullptr); // the stage keeps its file's nodes
+    EXPECT_EQ(list->lastColumn->GetAttributeString(u"title"), u"Size");
     EXPECT_EQ(second.GetSceneChanger(), nullptr); // no scenes, no changer
     // The stage that is a CCommandUIUpdate gets the framework's idle updates of its windows.
     second.GetItemsWnd(0)->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
@@ -585,6 +648,657 @@ TEST_F(UxTest, TheSampleStageLooksAsDrawn) {
         .Call([&] { Compare(stage, "ux_stage_pressed"); })
         .Release(window->m_hWnd, 300, 200)
         .Run();
+}
+
+// A page of the library's controls: a clip list, a folder tree in its scroll view, a canvas that
+// hosts a child window, and the typed items.
+const char kControlsScene[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Stage width="400" height="300">
+  <Window kind="0" rect="0,0,400,300" fill="#1e2a36">
+    <Item name="Clips" class="CUxItemListView" rect="10,10,390,140" fill="#ffffff" border="#747980" font="DejaVu Sans,9">
+      <ListColumn name="Name" mode="0" rect="4,0,200,20"/>
+      <ListColumn name="Length" mode="0" rect="210,0,290,20"/>
+      <ListColumn name="Thumb" mode="1" rect="4,4,84,49"/>
+      <ListColumn name="Name" mode="1" rect="2,50,86,68"/>
+      <ListElementSize mode="1" size="88,70" margin="6,6"/>
+      <Command event="SelectChanged" sender="ClipList" name="ClipSelected" text1="unused" number="3"/>
+      <Command event="TextChanged" sender="ClipList" name="ClipRenamed"/>
+      <Command event="DoubleClick" sender="ClipList" name="ClipOpened"/>
+    </Item>
+    <Item name="Folders" class="CUxItemTreeScrollView" rect="10,150,200,290" fill="#ffffff" border="#747980" font="DejaVu Sans,9"/>
+    <Item name="Canvas" class="CUxItemPlain" rect="210,150,290,200" fill="#000000"/>
+    <Item name="Subtitles" class="CUxItemCheckBox" rect="210,210,390,228" text="Subtitles" color="#ffffff" font="DejaVu Sans,9">
+      <Command event="CheckChanged" sender="Options" name="SubtitlesChanged"/>
+    </Item>
+    <Item name="Aspect" class="CUxItemComboBox" rect="300,150,390,170" font="DejaVu Sans,9">
+      <Command event="SelectChanged" sender="Options" name="AspectChanged"/>
+    </Item>
+    <Item name="Volume" class="CUxItemSlider" rect="210,236,390,254"/>
+    <Item name="Copies" class="CUxItemSpinBox" rect="210,262,290,282" font="DejaVu Sans,9">
+      <Command event="ValueChanged" sender="Options" name="CopiesChanged"/>
+    </Item>
+  </Window>
+</Stage>
+)";
+
+class UxControlsTest : public UxTest {
+protected:
+    void OpenControls() {
+        ASSERT_TRUE(Open(m_stage, kControlsScene));
+        m_window = m_stage.GetItemsWnd(0);
+        m_list = dynamic_cast<CUxItemListView*>(m_stage.SearchItem(u"Clips", u"CUxItemListView"));
+        ASSERT_NE(m_window, nullptr);
+        ASSERT_NE(m_list, nullptr);
+    }
+    // Three clips with a name and a length each.
+    void FillClips() {
+        CItemListViewElement* out[3] = {};
+        ASSERT_TRUE(m_list->CreateElements(3, out));
+        const char16_t* names[] = {u"Holiday", u"Birthday", u"Garden"};
+        const char16_t* lengths[] = {u"0:42", u"1:07", u"3:15"};
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_NE(out[i], nullptr);
+            out[i]->SetText(u"Name", names[i]);
+            out[i]->SetText(u"Length", lengths[i]);
+        }
+    }
+    // The commands the stage got, by name.
+    std::vector<Received> Commands(const std::u16string& name) const {
+        std::vector<Received> found;
+        for (const Received& each : m_log) {
+            if (each.who == u"stage" && each.name == name) {
+                found.push_back(each);
+            }
+        }
+        return found;
+    }
+
+    TestStage m_stage{&m_log};
+    CItemsWnd* m_window = nullptr;
+    CUxItemListView* m_list = nullptr;
+};
+
+TEST_F(UxControlsTest, ElementsAreMadeSelectedAndDeleted) {
+    OpenControls();
+    EXPECT_TRUE(m_list->ExistClassName(u"CUxItemListView"));
+    EXPECT_EQ(m_list->GetSelectedElementIndex(), -1);
+    CItemListViewElement* out[3] = {};
+    ASSERT_TRUE(m_list->CreateElements(3, out));
+    EXPECT_EQ(m_list->GetElementCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(m_list->GetElement(i), out[i]);
+        EXPECT_EQ(out[i]->GetElementIndex(), i);
+        EXPECT_TRUE(out[i]->ExistClassName(u"CUxItemListViewElement"));
+    }
+    EXPECT_TRUE(m_list->SetElementSelect(1, TRUE));
+    EXPECT_EQ(m_list->GetSelectedElementIndex(), 1);
+    EXPECT_TRUE(out[1]->IsSelected());
+    out[2]->SetSelect(TRUE);
+    std::vector<int> selected;
+    m_list->GetSelectedElementIndices(selected);
+    EXPECT_EQ(selected, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(m_list->SetElementSelect(3, TRUE));
+    m_list->SetSelectAll(FALSE);
+    EXPECT_EQ(m_list->GetSelectedElementIndex(), -1);
+    m_list->SetSelectAll(TRUE);
+    m_list->GetSelectedElementIndices(selected);
+    EXPECT_EQ(selected, (std::vector<int>{0, 1, 2}));
+    // Rows in detail mode, a grid in thumbnail mode.
+    EXPECT_EQ(out[1]->GetRect(), CRect(0, 20, 380, 40));
+    m_list->SetViewMode(1);
+    int perRow = 0;
+    int rows = 0;
+    m_list->GetElementRow(perRow, rows);
+    EXPECT_EQ(perRow, 4); // 380 / (88 + 6)
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(out[1]->GetRect(), CRect(97, 3, 185, 73));
+    EXPECT_EQ(m_list->GetReplaceInsertIndex(CPoint(150, 30)), 2);
+    EXPECT_EQ(m_list->GetReplaceInsertIndex(CPoint(370, 30)), 3);
+    m_list->SetViewMode(0);
+    // The view scrolls to show an element below it, and no further than the map.
+    ASSERT_TRUE(m_list->CreateElements(5, nullptr));
+    EXPECT_EQ(m_list->GetElementCount(), 8);
+    m_list->MoveViewForElement(7);
+    EXPECT_EQ(m_list->GetViewofMap(), CRect(0, 30, 380, 160));
+    m_list->SetViewPosition(CPoint(0, 500));
+    EXPECT_EQ(m_list->GetViewofMap().top, 30);
+
+    // An element ended by itself, even while it is renamed, leaves the list.
+    ASSERT_TRUE(m_list->DoTextEditMode(1, u"Name"));
+    CItemListViewElement* third = m_list->GetElement(2);
+    m_list->GetElement(1)->Destroy();
+    EXPECT_EQ(m_list->GetElementCount(), 7);
+    EXPECT_FALSE(m_list->IsTextEditMode());
+    EXPECT_EQ(m_list->GetElement(1), third);
+    EXPECT_EQ(third->GetRect(), CRect(0, 20, 380, 40));
+
+    m_list->DeleteElementAll();
+    EXPECT_EQ(m_list->GetSelectedElementIndex(), -1);
+    EXPECT_EQ(m_list->GetElementCount(), 0);
+    EXPECT_EQ(m_list->GetElement(0), nullptr);
+    EXPECT_FALSE(CItem::IsLiveItem(out[0]));
+    EXPECT_EQ(m_list->GetViewofMap().top, 0);
+}
+
+TEST_F(UxControlsTest, AClickOnAnElementSendsTheListsSelectCommandWithTheElementsReference) {
+    OpenControls();
+    FillClips();
+    m_list->SetRemoveSelectionOnClickExceptElement(TRUE);
+    UiScript script(m_session);
+    script
+        .Click(m_window->m_hWnd, 60, 10 + 2 * 20 + 10) // element 2
+        .Click(m_window->m_hWnd, 60, 10 + 2 * 20 + 10) // again: nothing changes
+        .Click(m_window->m_hWnd, 60, 10 + 20 + 10)     // element 1
+        .Advance(1000)                                 // no double click
+        .Click(m_window->m_hWnd, 60, 120)              // below the elements: cleared
+        .Run();
+    const std::vector<Received> selects = Commands(u"ClipSelected");
+    ASSERT_EQ(selects.size(), 3u);
+    EXPECT_EQ(CUxHookCommandSender::String2ItemPtr(selects[0].text1.c_str()), m_list->GetElement(2));
+    EXPECT_EQ(selects[0].sender, u"ClipList");
+    EXPECT_EQ(selects[0].number, 3);
+    EXPECT_EQ(selects[0].item, m_list);
+    EXPECT_EQ(CUxHookCommandSender::String2ItemPtr(selects[1].text1.c_str()), m_list->GetElement(1));
+    EXPECT_EQ(selects[2].text1, u""); // the selection was removed
+    EXPECT_EQ(m_list->GetSelectedElementIndex(), -1);
+
+    // A double click opens; a Ctrl click adds to the selection.
+    m_log.clear();
+    UiScript second(m_session);
+    second.Click(m_window->m_hWnd, 60, 20)
+        .Click(m_window->m_hWnd, 60, 20)
+        .Advance(1000)
+        .KeyDown(VK_CONTROL)
+        .Click(m_window->m_hWnd, 60, 50)
+        .KeyUp(VK_CONTROL)
+        .Run();
+    const std::vector<Received> opened = Commands(u"ClipOpened");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(CUxHookCommandSender::String2ItemPtr(opened[0].text1.c_str()), m_list->GetElement(0));
+    std::vector<int> selected;
+    m_list->GetSelectedElementIndices(selected);
+    EXPECT_EQ(selected, (std::vector<int>{0, 2}));
+}
+
+TEST_F(UxControlsTest, RenamingInPlaceSendsTheNewTextOnEnterAndNothingOnEscape) {
+    OpenControls();
+    FillClips();
+    UiScript script(m_session);
+    script.Call([&] { ASSERT_TRUE(m_list->DoTextEditMode(0, u"Name")); })
+        .Text(u"Clip")
+        .Call([&] { Compare(m_stage, "ux_list_renaming"); })
+        .Key(VK_RETURN)
+        .Call([&] { ASSERT_TRUE(m_list->DoTextEditMode(1, u"Name")); })
+        .Text(u"Lost")
+        .Key(VK_ESCAPE)
+        // Backspace clears the selected text, then takes characters off.
+        .Call([&] { ASSERT_TRUE(m_list->DoTextEditMode(2, u"Name")); })
+        .Key(VK_BACK)
+        .Text(u"Pond")
+        .Key(VK_BACK)
+        .Key(VK_BACK)
+        .Text(u"ol")
+        // A press elsewhere keeps what was typed.
+        .Click(m_window->m_hWnd, 250, 175)
+        .Run();
+    const std::vector<Received> renamed = Commands(u"ClipRenamed");
+    ASSERT_EQ(renamed.size(), 2u);
+    EXPECT_EQ(CUxHookCommandSender::String2ItemPtr(renamed[0].text1.c_str()), m_list->GetElement(0));
+    EXPECT_EQ(renamed[0].text2, u"Clip");
+    EXPECT_EQ(renamed[0].sender, u"ClipList");
+    EXPECT_EQ(CUxHookCommandSender::String2ItemPtr(renamed[1].text1.c_str()), m_list->GetElement(2));
+    EXPECT_EQ(renamed[1].text2, u"Pool");
+    EXPECT_EQ(m_list->GetElement(0)->GetText(u"Name"), u"Clip");
+    EXPECT_EQ(m_list->GetElement(1)->GetText(u"Name"), u"Birthday");
+    EXPECT_EQ(m_list->GetElement(2)->GetText(u"Name"), u"Pool");
+    EXPECT_FALSE(m_list->IsTextEditMode());
+    EXPECT_FALSE(m_list->DoTextEditMode(5, u"Name"));
+}
+
+TEST_F(UxControlsTest, AHostedWindowFollowsItsItemUntilReleased) {
+    OpenControls();
+    CItem* canvas = m_stage.SearchItem(u"Canvas", u"CUxItemPlain");
+    ASSERT_NE(canvas, nullptr);
+    CWnd child;
+    ASSERT_TRUE(child.CreateEx(0, nullptr, u"Canvas window", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
+                               m_window->m_hWnd, HMENU()));
+    auto placed = [&] {
+        CRect rect;
+        child.GetWindowRect(&rect);
+        m_window->ScreenToClient(&rect);
+        return rect;
+    };
+    CIIWindow* module = CIIWindow::CreateModule(canvas);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(CIIWindow::CreateModule(canvas), module);
+    EXPECT_EQ(canvas->GetHookModule(CIIWindow::GetModuleName()), module);
+    module->SetWindow(child.m_hWnd);
+    EXPECT_EQ(placed(), CRect(210, 150, 290, 200));
+    canvas->SetRect(CRect(20, 30, 120, 90));
+    EXPECT_EQ(placed(), CRect(20, 30, 120, 90));
+    canvas->SetVisible(FALSE);
+    EXPECT_FALSE(child.IsWindowVisible());
+    canvas->SetVisible(TRUE);
+    EXPECT_TRUE(child.IsWindowVisible());
+    // It follows its item's parents too.
+    m_window->GetRootItem()->SetVisible(FALSE);
+    EXPECT_FALSE(child.IsWindowVisible());
+    m_window->GetRootItem()->SetVisible(TRUE);
+    EXPECT_TRUE(child.IsWindowVisible());
+    module->ReleaseWindow();
+    canvas->SetRect(CRect(0, 0, 40, 40));
+    canvas->SetVisible(FALSE);
+    EXPECT_EQ(placed(), CRect(20, 30, 120, 90));
+    EXPECT_TRUE(child.IsWindowVisible());
+    child.DestroyWindow();
+
+    // The anchoring module reads and changes the item's anchors.
+    CIIAutoRearrange::SetSetting(canvas, ITEMANCHOR_RIGHT | ITEMANCHOR_BOTTOM);
+    EXPECT_EQ(CIIAutoRearrange::GetSetting(canvas), unsigned(ITEMANCHOR_RIGHT | ITEMANCHOR_BOTTOM));
+    CIITextBox* text = CIITextBox::CreateModule(canvas);
+    text->SetText(u"Preview");
+    EXPECT_EQ(canvas->GetText(), u"Preview");
+    EXPECT_EQ(CIITextBox::GetModule(canvas)->GetText(), u"Preview");
+}
+
+TEST_F(UxControlsTest, TypedItemsChangeByTheirClicksAndSendTheirCommands) {
+    OpenControls();
+    auto* check = dynamic_cast<CUxItemCheckBox*>(m_stage.SearchItem(u"Subtitles", u"CUxItemCheckBox"));
+    auto* combo = dynamic_cast<CUxItemComboBox*>(m_stage.SearchItem(u"Aspect", u"CUxItemComboBox"));
+    auto* slider = dynamic_cast<CUxItemSlider*>(m_stage.SearchItem(u"Volume", u"CUxItemSlider"));
+    auto* spin = dynamic_cast<CUxItemSpinBox*>(m_stage.SearchItem(u"Copies", u"CUxItemSpinBox"));
+    ASSERT_TRUE(check && combo && slider && spin);
+    EXPECT_EQ(combo->GetSelectedIndex(), -1);
+    EXPECT_EQ(combo->AddString(u"4:3", 43), 0);
+    EXPECT_EQ(combo->AddString(u"16:9", 169), 1);
+    EXPECT_EQ(combo->AddString(u"Auto", 0), 2);
+    EXPECT_EQ(combo->GetStringNumber(), 3);
+    EXPECT_TRUE(combo->SelectString(0));
+    EXPECT_FALSE(combo->SelectString(3));
+    EXPECT_EQ(combo->GetSelectedIndex(), 0);
+    EXPECT_EQ(combo->GetStringData(1), 169u);
+    slider->SetRange(0, 10);
+    slider->SetPos(20);
+    EXPECT_EQ(slider->GetPos(), 10);
+    spin->SetRange(1, 99);
+    EXPECT_EQ(spin->GetValue(), 1);
+    spin->SetValue(2);
+
+    UiScript script(m_session);
+    script
+        .Click(m_window->m_hWnd, 215, 219) // the check box
+        .Click(m_window->m_hWnd, 340, 160) // opens the drop-down below the combo box
+        .Call([&] { EXPECT_TRUE(combo->IsDroppedDown()); })
+        .Click(m_window->m_hWnd, 340, 170 + 1 + 20 + 10) // its second row
+        .Click(m_window->m_hWnd, 340, 160)               // opens it again
+        .Click(m_window->m_hWnd, 100, 200)               // a press elsewhere closes it
+        .Click(m_window->m_hWnd, 340, 160)               // and Escape
+        .Call([&] { EXPECT_TRUE(combo->IsDroppedDown()); })
+        .Key(VK_ESCAPE)
+        .Call([&] { EXPECT_FALSE(combo->IsDroppedDown()); })
+        .Click(m_window->m_hWnd, 340, 160) // a click on the open box closes it
+        .Click(m_window->m_hWnd, 340, 160)
+        .Call([&] { EXPECT_FALSE(combo->IsDroppedDown()); })
+        .Advance(1000)
+        .Press(m_window->m_hWnd, 214, 245) // the slider's start, dragged to its middle
+        .MoveTo(m_window->m_hWnd, 300, 245)
+        .Release(m_window->m_hWnd, 300, 245)
+        .Click(m_window->m_hWnd, 285, 265) // the spin box's upper half
+        .Run();
+    EXPECT_TRUE(check->GetCheck());
+    EXPECT_EQ(Commands(u"SubtitlesChanged").size(), 1u);
+    EXPECT_EQ(combo->GetSelectedIndex(), 1);
+    EXPECT_FALSE(combo->IsDroppedDown());
+    EXPECT_EQ(Commands(u"AspectChanged").size(), 1u);
+    EXPECT_EQ(slider->GetPos(), 5);
+    EXPECT_EQ(spin->GetValue(), 3);
+    EXPECT_EQ(Commands(u"CopiesChanged").size(), 1u);
+    combo->DeleteStringAll();
+    EXPECT_EQ(combo->GetStringNumber(), 0);
+    EXPECT_LT(combo->GetSelectedIndex(), 0);
+}
+
+TEST_F(UxControlsTest, ATreeListShowsItsExpandedEntriesAndAClickTogglesAndSelects) {
+    OpenControls();
+    auto* scroll =
+        dynamic_cast<CUxItemTreeScrollView*>(m_stage.SearchItem(u"Folders", u"CUxItemTreeScrollView"));
+    ASSERT_NE(scroll, nullptr);
+    CUxItemTreeView* view = scroll->GetContent();
+    ASSERT_NE(view, nullptr);
+    CUxHookCommandSender::CreateModule(view)->SetCommand(u"SelectChanged", u"FolderTree", u"FolderSelected",
+                                                         u"", u"", 0);
+    CUxTreeList tree;
+    EXPECT_EQ(tree.AddChildElement(nullptr, 1, u"before"), nullptr); // not initialised
+    tree.Initialize(0);
+    CUxTreeListElement* disc = tree.AddChildElement(nullptr, 1, u"Disc", 100);
+    CUxTreeListElement* menu = tree.AddChildElement(disc, 2, u"Top menu", 101);
+    tree.AddChildElement(menu, 3, u"Title 1", 102);
+    tree.AddChildElement(menu, 3, u"Title 2", 103);
+    CUxTreeListElement* extras = tree.AddChildElement(disc, 2, u"Extras", 104);
+    view->Initialize(&tree);
+    EXPECT_EQ(tree.GetView(), view);
+    EXPECT_EQ(disc->GetLevel(), 0);
+    EXPECT_EQ(menu->GetData(), 101u);
+    EXPECT_TRUE(menu->IsHiden()); // below the collapsed disc
+    EXPECT_FALSE(view->GetElement(menu)->IsVisible());
+    disc->Expand(TRUE);
+    EXPECT_FALSE(menu->IsHiden());
+    EXPECT_EQ(view->GetElement(extras)->GetRect(), CRect(0, 44, 190, 64));
+    EXPECT_EQ(view->GetContentHeight(), 66);
+
+    UiScript script(m_session);
+    // A click on "Top menu" (the second row) expands and selects it.
+    script.Click(m_window->m_hWnd, 60, 150 + 22 + 10).Run();
+    EXPECT_TRUE(menu->IsExpanded());
+    EXPECT_EQ(tree.GetElementSelected(), menu);
+    EXPECT_EQ(tree.GetElementFocused(), menu);
+    const std::vector<Received> selects = Commands(u"FolderSelected");
+    ASSERT_EQ(selects.size(), 1u);
+    auto* element = dynamic_cast<CUxItemTreeView::CElement*>(
+        CUxHookCommandSender::String2ItemPtr(selects[0].text1.c_str()));
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->GetTreeListElement(), menu);
+    EXPECT_EQ(view->GetElement(extras)->GetRect().top, 88);
+    // Removing entries drops their elements and a selection among them.
+    tree.SelectElement(tree.GetElementRoot()->GetChild(0)->GetChild(0)->GetChild(1));
+    tree.RemoveChildElements(menu);
+    EXPECT_EQ(tree.GetElementSelected(), nullptr);
+    EXPECT_EQ(view->GetContentHeight(), 66);
+    // An element ended by itself is made again at the next change.
+    view->GetElement(extras)->Destroy();
+    EXPECT_EQ(view->GetElement(extras), nullptr);
+    extras->SetText(u"Bonus");
+    ASSERT_NE(view->GetElement(extras), nullptr);
+    // Elements of a type with settings take their look and indent; the boxes can be left out.
+    const std::unique_ptr<CNodeData> settings = CNodeData::Parse(
+        R"(<TreeViewElementSettings name="3" indent="30" fill="#ff0000"/>)", u"settings.xml");
+    ASSERT_NE(settings, nullptr);
+    view->GetElementSettings()[u"3"] = settings.get();
+    CUxTreeListElement* title = tree.AddChildElement(menu, 3, u"Title 3");
+    EXPECT_EQ(view->GetElement(title)->GetFillColor(), RGB(255, 0, 0));
+    EXPECT_EQ(view->GetIndentOf(title), 60);
+    EXPECT_EQ(view->GetIndentOf(menu), 16);
+    view->SetTreeViewParam(FALSE);
+    EXPECT_FALSE(view->GetTreeViewParam());
+    view->GetElementSettings().clear();
+    CUxTreeList other;
+    other.Initialize(0);
+    EXPECT_FALSE(tree.SelectElement(other.GetElementRoot()));
+    EXPECT_EQ(tree.AddChildElement(other.GetElementRoot(), 1, u"stranger"), nullptr);
+}
+
+// A thumbnail of `size`: a 24-bit bottom-up picture, a gradient of `colour` with a light frame.
+std::vector<uint8_t> ThumbnailBits(CSize size, COLORREF colour, BITMAPINFOHEADER& header) {
+    header = BITMAPINFOHEADER{};
+    header.biSize = sizeof header;
+    header.biWidth = size.cx;
+    header.biHeight = size.cy;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    const size_t stride = (static_cast<size_t>(size.cx) * 3 + 3) & ~size_t(3);
+    std::vector<uint8_t> bits(stride * static_cast<size_t>(size.cy));
+    for (int y = 0; y < size.cy; ++y) {
+        uint8_t* row = bits.data() + stride * static_cast<size_t>(size.cy - 1 - y);
+        for (int x = 0; x < size.cx; ++x) {
+            const bool edge = x == 0 || y == 0 || x == size.cx - 1 || y == size.cy - 1;
+            const int shade = 128 + 127 * x / size.cx;
+            row[x * 3 + 0] = edge ? 230 : static_cast<uint8_t>(GetBValue(colour) * shade / 255);
+            row[x * 3 + 1] = edge ? 230 : static_cast<uint8_t>(GetGValue(colour) * shade / 255);
+            row[x * 3 + 2] = edge ? 230 : static_cast<uint8_t>(GetRValue(colour) * shade / 255);
+        }
+    }
+    return bits;
+}
+
+TEST_F(UxControlsTest, TheListTreeAndTypedItemsLookAsDrawn) {
+    OpenControls();
+    FillClips();
+    const COLORREF colours[] = {RGB(40, 120, 200), RGB(200, 80, 60), RGB(60, 160, 80)};
+    for (int i = 0; i < 3; ++i) {
+        BITMAPINFOHEADER header;
+        const std::vector<uint8_t> bits = ThumbnailBits(CSize(160, 90), colours[i], header);
+        EXPECT_TRUE(
+            m_list->GetElement(i)->SetDIB(u"Thumb", &header, bits.data(), CSize(80, 45), ITEMDIB_CENTER));
+    }
+    BITMAPINFOHEADER bad{};
+    bad.biWidth = 4;
+    bad.biHeight = 4;
+    bad.biBitCount = 8;
+    EXPECT_FALSE(m_list->GetElement(0)->SetDIB(u"Thumb", &bad, colours, CSize(), ITEMDIB_CENTER));
+    m_list->SetElementSelect(1, TRUE);
+
+    CUxTreeList tree;
+    tree.Initialize(0);
+    CUxTreeListElement* disc = tree.AddChildElement(nullptr, 1, u"Disc");
+    CUxTreeListElement* menu = tree.AddChildElement(disc, 2, u"Top menu");
+    tree.AddChildElement(menu, 3, u"Title 1");
+    tree.AddChildElement(menu, 3, u"Title 2");
+    tree.AddChildElement(tree.AddChildElement(disc, 2, u"Extras"), 3, u"Hidden");
+    disc->Expand(TRUE);
+    menu->Expand(TRUE);
+    tree.SelectElement(menu);
+    tree.FocusElement(menu);
+    auto* scroll =
+        dynamic_cast<CUxItemTreeScrollView*>(m_stage.SearchItem(u"Folders", u"CUxItemTreeScrollView"));
+    ASSERT_NE(scroll, nullptr);
+    scroll->GetContent()->Initialize(&tree);
+
+    auto* check = dynamic_cast<CUxItemCheckBox*>(m_stage.SearchItem(u"Subtitles", u"CUxItemCheckBox"));
+    auto* combo = dynamic_cast<CUxItemComboBox*>(m_stage.SearchItem(u"Aspect", u"CUxItemComboBox"));
+    auto* slider = dynamic_cast<CUxItemSlider*>(m_stage.SearchItem(u"Volume", u"CUxItemSlider"));
+    auto* spin = dynamic_cast<CUxItemSpinBox*>(m_stage.SearchItem(u"Copies", u"CUxItemSpinBox"));
+    ASSERT_TRUE(check && combo && slider && spin);
+    check->SetCheck(TRUE);
+    combo->AddString(u"16:9");
+    combo->SelectString(0);
+    slider->SetPos(30);
+    spin->SetRange(1, 99);
+    spin->SetValue(12);
+    Compare(m_stage, "ux_list_detail");
+    m_list->SetViewMode(1);
+    Compare(m_stage, "ux_list_thumbnail");
+    // The combo box's list drops down below it, over the items there.
+    combo->AddString(u"4:3");
+    combo->AddString(u"Automatic");
+    combo->ShowDropDown(TRUE);
+    Compare(m_stage, "ux_combo_dropped");
+}
+
+// A ripple hook that counts what it hears.
+class CountingRipple : public CUxExHookEventRippleTransition {
+public:
+    explicit CountingRipple(int* destroyed) : m_destroyed(destroyed) {}
+    int releases = 0;
+
+protected:
+    void OnLButtonUp(CItem*, CPoint) override { ++releases; }
+    void OnDestroy() override { ++*m_destroyed; }
+
+private:
+    int* m_destroyed;
+};
+
+TEST_F(UxTest, AnimationPicturesPlayTheirFramesOnTheClockAndButtonsKeepTheirCaptionOffset) {
+    const std::string scene = R"(<Stage width="200" height="100">
+  <AnimeDIB name="Ripple_Left" picture="Illust/strip.png" frames="3" interval="50"/>
+  <AnimeDIB name="Spinner" picture="Illust/strip.png" frames="3" interval="50" loop="1"/>
+  <AnimeDIB name="Broken" picture="Illust/strip.png" frames="0"/>
+  <Window kind="0" rect="0,0,200,100">
+    <Item name="Pad" class="CUxItemButton" rect="10,10,60,60" text="Go">
+      <TextDraw offset="3,2"/>
+    </Item>
+    <Item name="Ripple" class="CUxItemPlain" rect="100,10,120,30"/>
+  </Window>
+</Stage>)";
+    DebugLines lines;
+    TestStage stage(&m_log);
+    ASSERT_TRUE(Open(stage, scene));
+    // The strip: three 20 x 20 frames, red, green and blue.
+    const std::string illust = Os::Utf16ToUtf8(stage.GetPictureFolder().Str()) + "/Illust";
+    TImage strip;
+    ASSERT_TRUE(strip.Create(60, 20, 32));
+    for (int y = 0; y < 20; ++y) {
+        uint8_t* row = strip.GetLine(y);
+        for (int x = 0; x < 60; ++x) {
+            const int frame = x / 20;
+            row[x * 4 + 0] = frame == 2 ? 255 : 0;
+            row[x * 4 + 1] = frame == 1 ? 255 : 0;
+            row[x * 4 + 2] = frame == 0 ? 255 : 0;
+            row[x * 4 + 3] = 255;
+        }
+    }
+    ASSERT_EQ(strip.SetImage(TImagePNG(), Os::Utf8ToUtf16(illust + "/strip.png").c_str(), 1), 0);
+    EXPECT_EQ(CUxHookChangerDrawDIB::GetAnimeDIB(&stage, u"Broken"), nullptr);
+    EXPECT_EQ(CUxHookChangerDrawDIB::GetAnimeDIB(&stage, u"Missing"), nullptr);
+    bool reported = false;
+    for (const std::string& line : lines.lines) {
+        reported =
+            reported || line.find("App.xml:4: <AnimeDIB>: an animation picture needs") != std::string::npos;
+    }
+    EXPECT_TRUE(reported);
+    const CUxHookChangerDrawDIB::CAnimeDIB* anime =
+        CUxHookChangerDrawDIB::GetAnimeDIB(&stage, u"ripple_left");
+    ASSERT_NE(anime, nullptr);
+    EXPECT_EQ(anime->GetFrameCount(), 3);
+    CItem* ripple = stage.SearchItem(u"Ripple", u"CUxItemPlain");
+    ASSERT_NE(ripple, nullptr);
+    ASSERT_TRUE(anime->SetToItem(ripple));
+    auto* hook =
+        dynamic_cast<CUxHookChangerDrawDIB*>(ripple->GetHookModule(CUxHookChangerDrawDIB::GetModuleName()));
+    ASSERT_NE(hook, nullptr);
+    CItemsWnd* window = stage.GetItemsWnd(0);
+    auto shown = [&] {
+        CRDib dib;
+        EXPECT_TRUE(dib.Create(200, 100));
+        window->DrawItems(dib, CRect(0, 0, 200, 100));
+        return dib.GetPixel(110, 20);
+    };
+    std::vector<int> frames{hook->GetFrame()};
+    std::vector<COLORREF> colours{shown()};
+    for (int step = 0; step < 3; ++step) {
+        m_session.Advance(50);
+        UiTestSession::Pump();
+        frames.push_back(hook->GetFrame());
+        colours.push_back(shown());
+    }
+    EXPECT_EQ(frames, (std::vector<int>{0, 1, 2, -1})); // played once
+    EXPECT_EQ(colours[0], RGB(255, 0, 0));
+    EXPECT_EQ(colours[1], RGB(0, 255, 0));
+    EXPECT_EQ(colours[2], RGB(0, 0, 255));
+    EXPECT_NE(colours[3], RGB(0, 0, 255));
+    // A looping picture set in its place starts again from its first frame and keeps going.
+    ASSERT_TRUE(CUxHookChangerDrawDIB::GetAnimeDIB(&stage, u"Spinner")->SetToItem(ripple));
+    EXPECT_EQ(ripple->GetHookModule(CUxHookChangerDrawDIB::GetModuleName()), hook);
+    for (int step = 0; step < 3; ++step) {
+        m_session.Advance(50);
+        UiTestSession::Pump();
+    }
+    EXPECT_EQ(hook->GetFrame(), 0);
+
+    CItem* pad = stage.SearchItem(u"Pad", u"CUxItemButton");
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(CUxHookTextDraw::GetModule(pad)->GetOffset(), CPoint(3, 2));
+    EXPECT_EQ(CUxHookTextDraw::GetModule(ripple)->GetOffset(), CPoint(1, 1));
+    // The ripple hook base hears the release and the end of its item.
+    int destroyed = 0;
+    auto* counting =
+        static_cast<CountingRipple*>(pad->AddHookModule(std::make_unique<CountingRipple>(&destroyed)));
+    UiScript script(m_session);
+    script.Click(window->m_hWnd, 30, 30).Run();
+    EXPECT_EQ(counting->releases, 1);
+    pad->Destroy();
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST_F(UxTest, ItemsDragTheirElementsOntoDropTargetsAndListsReorderTheirOwn) {
+    const std::string scene = R"(<Stage width="400" height="300">
+  <Window kind="0" rect="0,0,400,300">
+    <Item name="Chapters" class="TestDragList" rect="10,10,210,110" font="DejaVu Sans,9">
+      <ListColumn name="Name" mode="0" rect="4,0,200,20"/>
+      <Command event="OrderChanged" sender="ChapterList" name="ChapterOrderChanged"/>
+    </Item>
+    <Item name="Trash" class="TestTrash" rect="250,10,330,90" text="Trash"/>
+    <Item name="Plain" class="CUxItemPlain" rect="250,150,330,200"/>
+  </Window>
+</Stage>)";
+    TestStage stage(&m_log);
+    ASSERT_TRUE(Open(stage, scene));
+    CItemsWnd* window = stage.GetItemsWnd(0);
+    auto* list = dynamic_cast<TestDragList*>(stage.SearchItem(u"Chapters", u"CUxItemListView"));
+    auto* trash = dynamic_cast<TestTrash*>(stage.SearchItem(u"Trash", u"CUxItemButton"));
+    ASSERT_TRUE(list && trash);
+    CItemListViewElement* out[3] = {};
+    ASSERT_TRUE(list->CreateElements(3, out));
+    const char16_t* names[] = {u"Opening", u"Cake", u"Garden"};
+    for (int i = 0; i < 3; ++i) {
+        out[i]->SetText(u"Name", names[i]);
+    }
+    auto order = [&] {
+        std::vector<std::u16string> now;
+        for (int i = 0; i < list->GetElementCount(); ++i) {
+            now.push_back(list->GetElement(i)->GetText(u"Name").Str());
+        }
+        return now;
+    };
+
+    UiScript script(m_session);
+    // "Opening" dragged below "Garden": a move within the list.
+    script.Press(window->m_hWnd, 50, 20)
+        .MoveTo(window->m_hWnd, 50, 30)
+        .MoveTo(window->m_hWnd, 50, 70)
+        .Release(window->m_hWnd, 50, 70)
+        // "Cake" (now first) dragged onto the trash, which takes the move.
+        .Press(window->m_hWnd, 50, 20)
+        .MoveTo(window->m_hWnd, 60, 30)
+        .MoveTo(window->m_hWnd, 280, 50)
+        .Release(window->m_hWnd, 280, 50)
+        // "Garden" over the trash and away to a place that takes nothing: no drop.
+        .Press(window->m_hWnd, 50, 40)
+        .MoveTo(window->m_hWnd, 60, 50)
+        .MoveTo(window->m_hWnd, 280, 50)
+        .MoveTo(window->m_hWnd, 280, 170)
+        .Release(window->m_hWnd, 280, 170)
+        // A press that does not move far enough is a click, not a drag.
+        .Press(window->m_hWnd, 50, 20)
+        .MoveTo(window->m_hWnd, 52, 21)
+        .Release(window->m_hWnd, 52, 21)
+        .Run();
+    EXPECT_EQ(order(), (std::vector<std::u16string>{u"Cake", u"Garden", u"Opening"}));
+    const std::vector<Received> changed = [&] {
+        std::vector<Received> found;
+        for (const Received& each : m_log) {
+            if (each.who == u"stage" && each.name == u"ChapterOrderChanged") {
+                found.push_back(each);
+            }
+        }
+        return found;
+    }();
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(CUxHookCommandSender::String2ItemPtr(changed[0].text1.c_str()), out[0]); // "Opening", now last
+    EXPECT_EQ(trash->dropped, out[1]);
+    EXPECT_EQ(trash->dropEffect, DROPEFFECT_MOVE);
+    EXPECT_GE(trash->overs, 2);
+    EXPECT_EQ(trash->leaves, 1); // the third drag left it; the dropped one did not
+    EXPECT_EQ(list->ends, (std::vector<DROPEFFECT>{DROPEFFECT_MOVE, DROPEFFECT_MOVE, DROPEFFECT_NONE}));
+    EXPECT_EQ(list->GetSelectedElementIndex(), 0); // the last press only selected
+
+    // A list whose order is fixed takes no drop of its elements.
+    list->replaceable = false;
+    UiScript fixed(m_session);
+    fixed.Press(window->m_hWnd, 50, 20)
+        .MoveTo(window->m_hWnd, 50, 30)
+        .MoveTo(window->m_hWnd, 50, 70)
+        .Release(window->m_hWnd, 50, 70)
+        .Run();
+    EXPECT_EQ(order(), (std::vector<std::u16string>{u"Cake", u"Garden", u"Opening"}));
+    EXPECT_EQ(list->ends.back(), DROPEFFECT_NONE);
+
+    // An item's cursor is the one set over it.
+    const HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+    trash->SetCursor(hand);
+    EXPECT_EQ(trash->GetCursor(), hand);
+    trash->ReleaseCursor();
+    EXPECT_EQ(trash->GetCursor(), HCURSOR());
 }
 
 } // namespace

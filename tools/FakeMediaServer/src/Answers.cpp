@@ -2,6 +2,7 @@
 #include "Answers.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -99,8 +100,9 @@ std::vector<std::optional<std::string>> ChildValues(const Child& child, size_t i
         } else if (name == "res@resolution") {
             values.push_back(resource.resolution);
         } else if (name == "res") {
-            values.push_back("http://127.0.0.1:" + std::to_string(port) + "/objects/" +
-                             std::to_string(index) + "/stream/" + std::to_string(j));
+            values.push_back(child.url ? *child.url
+                                       : "http://127.0.0.1:" + std::to_string(port) + "/objects/" +
+                                             std::to_string(index) + "/stream/" + std::to_string(j));
         }
     }
     return values;
@@ -154,6 +156,14 @@ Answer ObjectAnswer(const Scenario& scenario, const std::string& method,
          (what == "input" && query.count("handle") != 0))) {
         return Answer{200, "<status value=\"0\"/>"};
     }
+    if (method == "GET" && what == "stream" && segments.size() == 4 &&
+        segments[3] == std::to_string(std::strtoul(segments[3].c_str(), nullptr, 10)) &&
+        std::strtoul(segments[3].c_str(), nullptr, 10) < child.resources.size()) {
+        Answer answer;
+        answer.kind = Answer::Kind::Stream;
+        answer.streamOf = &child;
+        return answer;
+    }
     if (method == "GET" && what == "session" && segments.size() == 3) {
         return Answer{200, "<session id=\"session-" + id + "\"/>"};
     }
@@ -182,6 +192,14 @@ Answer AnswerRequest(const Scenario& scenario, const std::string& method, const 
                                      ? "<content status=\"0\" id=\"root\" type=\"0\"/>"
                                      : "<content status=\"" + std::to_string(scenario.content) + "\"/>";
         return Answer{200, body, scenario.delayMs};
+    }
+    if (method == "GET" && segments.size() == 1 && segments[0] == "notices") {
+        Answer answer;
+        answer.kind = Answer::Kind::Notices;
+        if (query.count("after") != 0) {
+            answer.noticesAfter = std::strtol(query["after"].c_str(), nullptr, 10);
+        }
+        return answer;
     }
     if (segments.size() >= 2 && segments[0] == "objects") {
         return ObjectAnswer(scenario, method, segments, query, port);

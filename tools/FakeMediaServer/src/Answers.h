@@ -11,6 +11,11 @@ struct Answer {
     int httpStatus = 200;
     std::string body;
     int delayMs = 0; // how long the server waits before it answers
+    // Answers the server plays out itself: a child's live stream, or the live-stream notices from
+    // number `noticesAfter` on (-1: none, only the number the next one will have).
+    enum class Kind { Plain, Stream, Notices } kind = Kind::Plain;
+    const Child* streamOf = nullptr;
+    long noticesAfter = -1;
 };
 
 // The answer to `method` `target` (the request line's path and query) under `scenario`, whose stream

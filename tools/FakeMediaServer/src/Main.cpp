@@ -5,7 +5,11 @@
 #include "Scenario.h"
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -20,6 +24,100 @@
 namespace {
 
 constexpr size_t kLargestRequestBytes = 64 * 1024;
+// How long a notice request waits for a notice before it answers with none.
+constexpr auto kNoticeHold = std::chrono::milliseconds(1000);
+// The pace of a stream with a rate: one piece every so often.
+constexpr auto kStreamTick = std::chrono::milliseconds(20);
+constexpr size_t kUnpacedPieceBytes = 64 * 1024;
+
+// The live-stream notices sent so far, numbered from 0.
+std::mutex g_noticesMutex;
+std::condition_variable g_noticesChanged;
+std::vector<std::string> g_notices;
+
+void PostNotices(const std::vector<std::string>& statuses) {
+    std::lock_guard lock(g_noticesMutex);
+    g_notices.insert(g_notices.end(), statuses.begin(), statuses.end());
+    g_noticesChanged.notify_all();
+}
+
+std::string Escaped(const std::string& text) {
+    std::string escaped;
+    for (char unit : text) {
+        escaped += unit == '&'   ? "&amp;"
+                   : unit == '<' ? "&lt;"
+                   : unit == '"' ? "&quot;"
+                                 : std::string(1, unit);
+    }
+    return escaped;
+}
+
+// The notices from `after` on, once there is one or the hold has passed; without `after`, only the
+// number the next notice will have.
+std::string NoticesFrom(long after) {
+    std::unique_lock lock(g_noticesMutex);
+    if (after >= 0) {
+        g_noticesChanged.wait_for(lock, kNoticeHold,
+                                  [&] { return g_notices.size() > static_cast<size_t>(after); });
+    }
+    const size_t first =
+        after < 0 ? g_notices.size() : std::min(g_notices.size(), static_cast<size_t>(after));
+    std::string body = "<notices next=\"" + std::to_string(g_notices.size()) + "\">";
+    for (size_t i = first; i < g_notices.size(); ++i) {
+        body += "<notice code=\"512\" text=\"" + Escaped(g_notices[i]) + "\"/>";
+    }
+    return body + "</notices>";
+}
+
+bool Send(int fd, const char* bytes, size_t count) {
+    size_t sent = 0;
+    while (sent < count) {
+        const ssize_t n = send(fd, bytes + sent, count - sent, MSG_NOSIGNAL);
+        if (n <= 0) {
+            return false;
+        }
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Plays the child's stream until its body runs out (not looping) or the client goes, then sends the
+// child's notices.
+void PlayStream(int fd, const FakeMediaServer::Child& child) {
+    if (child.play != 200) {
+        const std::string answer = "HTTP/1.1 " + std::to_string(child.play) +
+                                   " Refused\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        Send(fd, answer.data(), answer.size());
+        return;
+    }
+    std::ifstream file(child.stream, std::ios::binary);
+    const std::string body((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: video/mpeg\r\nConnection: close\r\n\r\n";
+    if (Send(fd, head.data(), head.size()) && !body.empty()) {
+        const size_t piece =
+            child.rate > 0 ? std::max<size_t>(1, static_cast<size_t>(child.rate) / 50) : kUnpacedPieceBytes;
+        auto next = std::chrono::steady_clock::now();
+        for (size_t at = 0;;) {
+            if (at == body.size()) {
+                if (!child.loop) {
+                    break;
+                }
+                at = 0;
+            }
+            const size_t count = std::min(piece, body.size() - at);
+            if (!Send(fd, body.data() + at, count)) {
+                break; // the client went
+            }
+            at += count;
+            if (child.rate > 0) {
+                next += kStreamTick;
+                std::this_thread::sleep_until(next);
+            }
+        }
+    }
+    shutdown(fd, SHUT_RDWR);
+    PostNotices(child.notices);
+}
 
 void WriteAll(int fd, const std::string& bytes) {
     size_t sent = 0;
@@ -47,7 +145,15 @@ void Serve(int fd, const FakeMediaServer::Scenario& scenario, int port) {
     std::string method;
     std::string target;
     line >> method >> target;
-    const FakeMediaServer::Answer answer = FakeMediaServer::AnswerRequest(scenario, method, target, port);
+    FakeMediaServer::Answer answer = FakeMediaServer::AnswerRequest(scenario, method, target, port);
+    if (answer.kind == FakeMediaServer::Answer::Kind::Stream) {
+        PlayStream(fd, *answer.streamOf);
+        close(fd);
+        return;
+    }
+    if (answer.kind == FakeMediaServer::Answer::Kind::Notices) {
+        answer.body = NoticesFrom(answer.noticesAfter);
+    }
     if (answer.delayMs > 0) {
         // The scenario's slow server: it takes its time before it answers.
         std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));

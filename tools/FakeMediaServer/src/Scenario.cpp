@@ -70,6 +70,23 @@ bool SetChild(Child& child, const std::string& key, const std::string& value) {
         child.title = value;
     } else if (key == "inputs") {
         child.inputs = SplitFields(value);
+    } else if (key == "stream") {
+        child.stream = value;
+    } else if (key == "loop") {
+        child.loop = value == "1";
+        return value == "0" || value == "1";
+    } else if (key == "rate") {
+        int rate = 0;
+        if (!ToInt(value, rate) || rate < 0) {
+            return false;
+        }
+        child.rate = rate;
+    } else if (key == "play") {
+        return ToInt(value, child.play) && child.play >= 100 && child.play <= 599;
+    } else if (key == "url") {
+        child.url = value;
+    } else if (key == "notice") {
+        child.notices = SplitFields(value);
     } else if (key == "res") {
         const std::vector<std::string> fields = SplitFields(value);
         child.resources.push_back(

@@ -21,6 +21,16 @@ struct Child {
     std::optional<std::string> title;
     std::vector<std::string> inputs;
     std::vector<Resource> resources;
+    // The live stream every resource of the child plays: the file's bytes, endlessly when `loop`, at
+    // `rate` bytes per second (0: as fast as the client takes them); `play` the HTTP status of the
+    // stream's answer; `url` the "res" text in place of the stream's address; `notices` the statuses
+    // of the code 512 notices sent when the stream ends (the body ran out or the client went).
+    std::string stream;
+    bool loop = false;
+    long rate = 0;
+    int play = 200;
+    std::optional<std::string> url;
+    std::vector<std::string> notices;
 };
 
 struct Scenario {

@@ -4,6 +4,8 @@
 
 #include "HomeNetSource/ILOrbelContainer.h"
 
+#include "UiRuntime/Handles.h"
+
 #include <cstdint>
 
 namespace Velmora {
@@ -28,11 +30,18 @@ public:
     // True when `index` is below the channel count (it is then the selected channel), else false
     // with the selection unchanged.
     virtual bool SelectChannel(uint32_t index) = 0;
-    // The window a download shows its preview in; 0 for none.
-    virtual void SetPreviewWindow(uint32_t window) = 0;
-    // Downloads: this build has none, so each answers -1.
+    // The window a download shows its preview in; null for none (which also drops the preview).
+    virtual void SetPreviewWindow(HWND window) = 0;
+    // A download without a duration at 9000000 bit/s (events 210-215), stopped 5 seconds after its
+    // stream started; the selected bit rate stays as it was. 0 when it started, else -1 or -2.
     virtual int32_t StartProbeDownload() = 0;
+    // Both ask the running download to stop (it then ends by itself and reports its end): 0, or -1
+    // when none runs.
     virtual int32_t CancelDownload() = 0;
+    // Records the selected channel at the selected setting for `seconds` into a new "VC" file of the
+    // work-and-capture folder (events 50-55): 0 when it started; -1 without a selected setting or
+    // once the client manager is released; -2 while another download is being made. A download
+    // running ends first, without an end event.
     virtual int32_t StartDownload(uint32_t seconds) = 0;
     virtual int32_t StopDownload() = 0;
     // The downloaded file, a null handle before any download; owned by the tuner.

@@ -23,6 +23,19 @@ enum OrbelClientEvent : int32_t {
     ORBEL_SEARCH_COMPLETED = 202, // the live server was found and its tuners are built
     ORBEL_SEARCH_ABORTED = 203,   // the device library aborted the content request
     ORBEL_SEARCH_FAILED = 204,    // nothing within the time-out, or the live server could not be read
+    // A download with a duration; the probe (no duration) sends the same kinds from 210.
+    ORBEL_DOWNLOAD_STARTED = 50,
+    ORBEL_DOWNLOAD_PROGRESS = 51,  // value: percent
+    ORBEL_DOWNLOAD_COMPLETED = 52, // the file is complete
+    ORBEL_DOWNLOAD_ABORTED = 53,   // cancelled before the stream was opened
+    ORBEL_DOWNLOAD_FAILED = 54,    // error: the code
+    ORBEL_DOWNLOAD_FILE = 55,      // text: the output file's path
+    ORBEL_PROBE_STARTED = 210,
+    ORBEL_PROBE_PROGRESS = 211,
+    ORBEL_PROBE_COMPLETED = 212,
+    ORBEL_PROBE_ABORTED = 213,
+    ORBEL_PROBE_FAILED = 214,
+    ORBEL_PROBE_FILE = 215,
 };
 
 // Error codes carried in `error`.

@@ -26,18 +26,18 @@ std::u16string LibraryFolder() {
     return Os::Utf8ToUtf16(path.substr(0, slash));
 }
 
-HMODULE LoadPickerModule() {
-    if (HMODULE module = LoadResourceModule(u"pkrRes")) {
+} // namespace
+
+HMODULE PKRLoadResourceModule(const char16_t* name) {
+    if (HMODULE module = LoadResourceModule(name)) {
         return module;
     }
-    const std::u16string folder = ResourceModuleFolder(LibraryFolder(), u"pkrRes");
+    const std::u16string folder = ResourceModuleFolder(LibraryFolder(), name);
     return folder.empty() ? HMODULE() : LoadResourceModule(folder.c_str());
 }
 
-} // namespace
-
 HMODULE PKRGetResourceModule() {
-    static const HMODULE module = LoadPickerModule();
+    static const HMODULE module = PKRLoadResourceModule(u"pkrRes");
     return module;
 }
 

@@ -22,6 +22,7 @@ namespace {
 // The picker's texts of a recording's state.
 constexpr char16_t kStateRecorded[] = u"Recorded";
 constexpr char16_t kStateRecording[] = u"Recording";
+constexpr char16_t kReservationListTitle[] = u"Reservations";
 
 std::u16string Ansi(const char* text) {
     std::u16string out;
@@ -161,14 +162,20 @@ bool HBIFMapTapelib(PKRPropertyHolder& holder, const RKDBTapelibInfo& info) {
         .Ok();
 }
 
-bool HBIFMapTape(PKRPropertyHolder& holder, const RKDBTapeInfo& info) {
-    const std::u16string id = Format("%lu", static_cast<unsigned long>(info.id));
+namespace {
+
+// A tape's record, or a reservation's with its tape's: the reservation is named by its own number,
+// belongs to no library and is a timed recording from the start.
+bool HBIFMapTapeRecord(PKRPropertyHolder& holder, const RKDBTapeInfo& info, const RKDBReserveInfo* reserve) {
+    const std::u16string id =
+        Format("%lu", static_cast<unsigned long>(reserve != nullptr ? reserve->id : info.id));
     Chain chain(holder);
     chain.Text(-1, id)
-        .Text(-2, u"300")
+        .Text(-2, reserve != nullptr ? u"503" : u"300")
         .Text(-3, Ansi(info.title))
         .Text(200, id)
-        .Text(201, Format("%lu", static_cast<unsigned long>(info.tapelib)))
+        .Text(201, reserve != nullptr ? std::u16string(u"0")
+                                      : Format("%lu", static_cast<unsigned long>(info.tapelib)))
         .Text(103, Format("%d", static_cast<int>(info.number116)))
         .Text(104, info.kind == 'W' ? u"2" : u"1")
         .Text(135, u"");
@@ -202,8 +209,10 @@ bool HBIFMapTape(PKRPropertyHolder& holder, const RKDBTapeInfo& info) {
     }
     chain.Int64(PKRPropertyId::SizeBytes, static_cast<int64_t>(info.size));
     std::u16string state;
-    if (info.state == 0) {
+    if (info.state == 0 && reserve == nullptr) {
         state = kStateRecorded;
+    } else if (info.state == 2 && reserve != nullptr) {
+        state = kStateRecording;
     } else if (info.state >= 2 && info.state <= 4) {
         state = kStateRecording;
         if (chain.Ok()) {
@@ -214,7 +223,9 @@ bool HBIFMapTape(PKRPropertyHolder& holder, const RKDBTapeInfo& info) {
             if (modifiedTime != nullptr) {
                 chain.Time(PKRPropertyId::CreationTime, *modifiedTime);
             }
-            chain.Text(-2, u"503");
+            if (reserve == nullptr) {
+                chain.Text(-2, u"503");
+            }
         }
         if (hasRecorded) {
             chain.Text(307, HBIFDateText(HBIFToSystemTime(info.date28)));
@@ -225,6 +236,27 @@ bool HBIFMapTape(PKRPropertyHolder& holder, const RKDBTapeInfo& info) {
         chain.Text(PKRPropertyId::DetailText, HBIFDurationText(info.durationMs));
     }
     return chain.Ok();
+}
+
+} // namespace
+
+bool HBIFMapTape(PKRPropertyHolder& holder, const RKDBTapeInfo& info) {
+    return HBIFMapTapeRecord(holder, info, nullptr);
+}
+
+bool HBIFMapReservation(PKRPropertyHolder& holder, const RKDBReserveInfo& reserve, const RKDBTapeInfo& tape) {
+    return HBIFMapTapeRecord(holder, tape, &reserve);
+}
+
+bool HBIFMapReservationList(PKRPropertyHolder& holder, uint32_t id, const std::u16string& title) {
+    const std::u16string number = Format("%lu", static_cast<unsigned long>(id));
+    return Chain(holder)
+        .Text(-1, number)
+        .Text(-2, u"303")
+        .Text(-3, title)
+        .Text(200, number)
+        .Text(103, u"0")
+        .Ok();
 }
 
 bool HBIFMapSideFiles(PKRPropertyHolder& holder, const std::u16string& path) {
@@ -299,6 +331,21 @@ bool HBIFMapIndexHeader(PKRPropertyHolder& holder, const uint8_t* header) {
     return HBIFMapSideFiles(holder, Ansi(movie));
 }
 
+bool HBIFParseNumber(const std::u16string& text, uint32_t& out) {
+    if (text.empty() || text.size() > 10) {
+        return false;
+    }
+    uint64_t value = 0;
+    for (const char16_t c : text) {
+        if (c < u'0' || c > u'9') {
+            return false;
+        }
+        value = value * 10 + static_cast<uint64_t>(c - u'0');
+    }
+    out = static_cast<uint32_t>(value);
+    return value <= 0xFFFFFFFFu;
+}
+
 // ---- Local recorder ----
 
 HBIFLocalServer::HBIFLocalServer(PKRDBContainer* parent, uint32_t id, PKRObjectKind kind)
@@ -349,7 +396,7 @@ bool HBIFLocalServer::LoadTapeLibraries(const PKRListener* listener) {
             return previous == 0 ? Hbadb::RKDBFirstTapelib(window, &id) == 0
                                  : Hbadb::RKDBNextTapelib(window, &id, previous) == 0;
         },
-        [this](uint32_t id) -> PKRDBObject* { return new HBIFTapeLibrary(this, id); });
+        [this](uint32_t id) -> PKRDBObject* { return new HBIFTapeLibrary(this, id); }, true);
 }
 
 // ---- Remote recorder ----
@@ -395,28 +442,37 @@ bool HBIFTapeLibrary::LoadProperties() {
     return result;
 }
 
-bool HBIFTapeLibrary::LoadChildren(const PKRListener* listener) {
+bool HBIFTapeLibrary::LoadRecordings(const PKRListener* listener,
+                                     const std::function<uint32_t(HWND, uint32_t, uint32_t&)>& next,
+                                     const std::function<PKRDBObject*(uint32_t)>& make) {
     HWND window;
     if (!WindowOf(root_, window) && childrenPending_) {
         return false; // no database window: no notification either
     }
-    const uint32_t library = id_;
     const bool loaded = LoadChildrenWith(
-        listener, true,
-        [window, library](uint32_t previous, uint32_t& id) {
-            return previous == 0 ? Hbadb::RKDBFirstTape(window, &id, library) == 0
-                                 : Hbadb::RKDBNextTape(window, &id, previous, library) == 0;
-        },
-        [this](uint32_t id) -> PKRDBObject* { return new HBIFTape(this, id); });
+        listener, true, [&](uint32_t previous, uint32_t& id) { return next(window, previous, id) == 0; },
+        make, true);
     if (loaded) {
         childrenPending_ = false;
     }
     return loaded;
 }
 
+bool HBIFTapeLibrary::LoadChildren(const PKRListener* listener) {
+    const uint32_t library = id_;
+    return LoadRecordings(
+        listener,
+        [library](HWND window, uint32_t previous, uint32_t& id) {
+            return previous == 0 ? Hbadb::RKDBFirstTape(window, &id, library)
+                                 : Hbadb::RKDBNextTape(window, &id, previous, library);
+        },
+        [this](uint32_t id) -> PKRDBObject* { return new HBIFTape(this, id); });
+}
+
 // ---- Tape ----
 
-HBIFTape::HBIFTape(PKRDBContainer* parent, uint32_t id, PKRObjectKind kind) : PKRDBObject(parent, id, kind) {
+HBIFTape::HBIFTape(PKRDBContainer* parent, uint32_t id, PKRObjectKind kind)
+    : PKRDBObject(parent, id, kind), tapeId_(id) {
     Register();
 }
 
@@ -430,11 +486,11 @@ bool HBIFTape::OpenTape(const RKDBTapeInfo& info, RKDBOpenedTape*& handle, bool&
     skipped = false;
     handle = nullptr;
     if (accessPassword_.empty()) {
-        return Hbadb::RKDBOpenTape(window, &handle, id_, 0) == 0;
+        return Hbadb::RKDBOpenTape(window, &handle, tapeId_, 0) == 0;
     }
     if (RecorderRoot(root_)->IsAvailable(HbadbGroup::Restricted)) {
         const AnsiSecret secret(accessPassword_);
-        return Hbadb::RKDBOpenAccessRestrictedTape(window, &handle, id_, 0, secret.c_str()) == 0;
+        return Hbadb::RKDBOpenAccessRestrictedTape(window, &handle, tapeId_, 0, secret.c_str()) == 0;
     }
     std::u16string stored = Ansi(info.password);
     const bool same = accessPassword_ == stored;
@@ -443,7 +499,15 @@ bool HBIFTape::OpenTape(const RKDBTapeInfo& info, RKDBOpenedTape*& handle, bool&
         skipped = true;
         return false;
     }
-    return Hbadb::RKDBOpenTape(window, &handle, id_, 0) == 0;
+    return Hbadb::RKDBOpenTape(window, &handle, tapeId_, 0) == 0;
+}
+
+bool HBIFTape::AdmitsState(int32_t state, uint32_t timedPolicy) const {
+    return state == 0 || ((state == 3 || state == 4) && (timedPolicy & 0x2) != 0);
+}
+
+bool HBIFTape::MapRecord(const RKDBTapeInfo& info) {
+    return HBIFMapTape(*this, info);
 }
 
 bool HBIFTape::LoadProperties() {
@@ -456,26 +520,25 @@ bool HBIFTape::LoadProperties() {
     }
     HWND window;
     RKDBTapeInfo* info = nullptr;
-    if (!WindowOf(root_, window) || Hbadb::RKDBGetTapeInfo(window, id_, &info) != 0 || info == nullptr) {
+    if (!WindowOf(root_, window) || Hbadb::RKDBGetTapeInfo(window, tapeId_, &info) != 0 || info == nullptr) {
         return false;
     }
     const bool hasPassword = info->password != nullptr && info->password[0] != '\0';
     PKRContentsManager* manager = PKRContentsManager::GetInstance();
     const int passwordPolicy = manager != nullptr ? manager->GetPasswordPolicy() : 0;
     const uint32_t timedPolicy = manager != nullptr ? manager->GetTimedTaskPolicy() : 0;
-    const bool stateAdmitted =
-        info->state == 0 || ((info->state == 3 || info->state == 4) && (timedPolicy & 0x2) != 0);
-    if ((hasPassword && passwordPolicy == 1) || info->notOffered != 0 || !stateAdmitted) {
+    if ((hasPassword && passwordPolicy == 1) || info->notOffered != 0 ||
+        !AdmitsState(info->state, timedPolicy)) {
         Hbadb::RKDBFreeTape(window, info);
         return false;
     }
-    bool chain = HBIFMapTape(*this, *info) && SetString(PKRPropertyId::ContentsUrl, MakeUrl()) &&
+    bool chain = MapRecord(*info) && SetString(PKRPropertyId::ContentsUrl, MakeUrl()) &&
                  SetBool(PKRPropertyId::Locked, hasPassword);
     if (LoadThumbnail() && chain) {
         chain = SetString(PKRPropertyId::ThumbnailFile, GetFile()->GetPath());
     }
     char* movie = nullptr;
-    if (Hbadb::RKDBGetMovieFilePath(window, id_, &movie) == 0) {
+    if (Hbadb::RKDBGetMovieFilePath(window, tapeId_, &movie) == 0) {
         if (chain) {
             chain = HBIFMapSideFiles(*this, PKRFromNativePath(Ansi(movie)));
         }
@@ -491,7 +554,7 @@ bool HBIFTape::LoadProperties() {
     if (RecorderRoot(root_)->IsAvailable(HbadbGroup::Genres)) {
         uint32_t first = 0, second = 0;
         RKDBGenreStrings* genre = nullptr;
-        if (Hbadb::RKDBGetTapeGenreCode(window, id_, &first, &second) == 0 &&
+        if (Hbadb::RKDBGetTapeGenreCode(window, tapeId_, &first, &second) == 0 &&
             Hbadb::RKDBGenreCodeToString2(window, first, second, &genre) == 0 && genre != nullptr) {
             chain = chain && SetString(212, Ansi(genre->major)) && SetString(213, Ansi(genre->minor));
             Hbadb::RKDBFreeGenreString2(window, genre);
@@ -553,7 +616,7 @@ bool HBIFTape::LoadThumbnail() {
     PKRThumbnailFile* file = GetFile();
     HWND window;
     RKDBTapeInfo* info = nullptr;
-    if (file == nullptr || !WindowOf(root_, window) || Hbadb::RKDBGetTapeInfo(window, id_, &info) != 0 ||
+    if (file == nullptr || !WindowOf(root_, window) || Hbadb::RKDBGetTapeInfo(window, tapeId_, &info) != 0 ||
         info == nullptr) {
         return false;
     }
@@ -609,6 +672,135 @@ bool HBIFTape::CheckAccess() {
         return false;
     }
     return !locked; // the password stays with the object, never in its properties
+}
+
+// ---- Extended tapes and reservations ----
+
+HBIFExtTape::HBIFExtTape(PKRDBContainer* parent, uint32_t id, PKRObjectKind kind)
+    : HBIFTape(parent, id, kind) {}
+
+HBIFReservation::HBIFReservation(PKRDBContainer* parent, uint32_t id, PKRObjectKind kind)
+    : HBIFTape(parent, id, kind) {}
+
+bool HBIFReservation::AdmitsState(int32_t state, uint32_t timedPolicy) const {
+    return (state == 3 || state == 4) && (timedPolicy & 0x2) != 0;
+}
+
+bool HBIFReservation::MapRecord(const RKDBTapeInfo& info) {
+    return reserve_ != nullptr && HBIFMapReservation(*this, *reserve_, info);
+}
+
+bool HBIFReservation::ReadReservation(HWND& window) {
+    RKDBReserveInfo* reserve = nullptr;
+    if (!WindowOf(root_, window) || Hbadb::RKDBGetReserveInfo(window, id_, &reserve) != 0 ||
+        reserve == nullptr) {
+        return false;
+    }
+    reserve_ = reserve;
+    tapeId_ = reserve->tape;
+    return true;
+}
+
+void HBIFReservation::FreeReservation(HWND window) {
+    Hbadb::RKDBFreeReserve(window, reserve_);
+    reserve_ = nullptr;
+}
+
+bool HBIFReservation::LoadProperties() {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    if ((!propertiesStale_ && HasProperties()) || reserve_ != nullptr) {
+        return HBIFTape::LoadProperties();
+    }
+    HWND window;
+    if (!ReadReservation(window)) {
+        return false;
+    }
+    const bool loaded = HBIFTape::LoadProperties(); // frees the tape's record before we free ours
+    FreeReservation(window);
+    return loaded;
+}
+
+bool HBIFReservation::LoadThumbnail() {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    if ((!thumbnailStale_ && File() != nullptr) || reserve_ != nullptr) {
+        return HBIFTape::LoadThumbnail();
+    }
+    HWND window;
+    if (GetFile() == nullptr || !ReadReservation(window)) {
+        return false;
+    }
+    const bool loaded = HBIFTape::LoadThumbnail();
+    FreeReservation(window);
+    return loaded;
+}
+
+HBIFExtTapeLibrary::HBIFExtTapeLibrary(PKRDBContainer* parent, uint32_t id, PKRObjectKind kind)
+    : HBIFTapeLibrary(parent, id, kind) {}
+
+bool HBIFExtTapeLibrary::LoadChildren(const PKRListener* listener) {
+    const uint32_t library = id_;
+    return LoadRecordings(
+        listener,
+        [library](HWND window, uint32_t previous, uint32_t& id) {
+            return previous == 0 ? Hbadb::RKDBFirstExtTape(window, &id, library)
+                                 : Hbadb::RKDBNextExtTape(window, &id, previous, library);
+        },
+        [this](uint32_t id) -> PKRDBObject* { return new HBIFExtTape(this, id); });
+}
+
+HBIFReservationList::HBIFReservationList(PKRDBContainer* parent, uint32_t id, PKRObjectKind kind)
+    : HBIFTapeLibrary(parent, id, kind) {}
+
+bool HBIFReservationList::LoadProperties() {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (!propertiesStale_ && HasProperties()) {
+        return true;
+    }
+    HWND window;
+    if (!WindowOf(root_, window)) {
+        return false;
+    }
+    if (!HBIFMapReservationList(*this, id_, kReservationListTitle) ||
+        !SetString(PKRPropertyId::ContentsUrl, MakeUrl())) {
+        return false;
+    }
+    propertiesChanged_ = false;
+    propertiesStale_ = false;
+    return true;
+}
+
+bool HBIFReservationList::LoadChildren(const PKRListener* listener) {
+    return LoadRecordings(
+        listener,
+        [](HWND window, uint32_t previous, uint32_t& id) {
+            uint32_t count = 0; // not read
+            return previous == 0 ? Hbadb::RKDBFirstReserve(window, &id, &count)
+                                 : Hbadb::RKDBNextReserve(window, &id, previous);
+        },
+        [this](uint32_t id) -> PKRDBObject* { return new HBIFReservation(this, id); });
+}
+
+bool HBIFLocalServer::LoadExtendedTapeLibraries(const PKRListener* listener) {
+    HWND window;
+    WindowOf(root_, window);
+    return LoadChildrenWith(
+        listener, false,
+        [window](uint32_t previous, uint32_t& id) {
+            return previous == 0 ? Hbadb::RKDBFirstTapelib(window, &id) == 0
+                                 : Hbadb::RKDBNextTapelib(window, &id, previous) == 0;
+        },
+        [this](uint32_t id) -> PKRDBObject* { return new HBIFExtTapeLibrary(this, id); });
+}
+
+bool HBIFLocalServer::LoadReservationList(const PKRListener* listener) {
+    // One child, id 0: the enumeration hands out that single id and then ends.
+    return LoadChildrenWith(
+        listener, false,
+        [](uint32_t previous, uint32_t& id) {
+            id = previous == 0 ? 1u : 0u;
+            return previous == 0;
+        },
+        [this](uint32_t) -> PKRDBObject* { return new HBIFReservationList(this, 0); });
 }
 
 // ---- Root ----
@@ -738,20 +930,7 @@ PKRDBObject* HBIFRootObject::ResolveUrl(const char16_t* url) {
         (segments.size() == 2 && container)) {
         segments.erase(segments.begin());
     }
-    const auto number = [](const std::u16string& text, uint32_t& out) {
-        if (text.empty() || text.size() > 10) {
-            return false;
-        }
-        uint64_t value = 0;
-        for (const char16_t c : text) {
-            if (c < u'0' || c > u'9') {
-                return false;
-            }
-            value = value * 10 + static_cast<uint64_t>(c - u'0');
-        }
-        out = static_cast<uint32_t>(value);
-        return value <= 0xFFFFFFFFu;
-    };
+    const auto number = &HBIFParseNumber;
     uint32_t id = 0;
     switch (segments.size()) {
     case 0: {

@@ -19,9 +19,14 @@ Os::SystemTime HBIFToSystemTime(const RKDBDateTime& date);
 std::u16string HBIFDurationText(uint32_t milliseconds);
 // 0 "Disconnected", 1 "Connected", 2 "Connecting", else "--------".
 std::u16string HBIFConnectionStateText(int state);
+// A decimal number of 32 bits, digits only.
+bool HBIFParseNumber(const std::u16string& text, uint32_t& out);
 bool HBIFMapTapelib(PKRPropertyHolder& holder, const RKDBTapelibInfo& info);
 // The access password is never stored: property 205 is the local file of an item.
 bool HBIFMapTape(PKRPropertyHolder& holder, const RKDBTapeInfo& info);
+// A reservation with its tape's record: named by its own number ("503", library "0").
+bool HBIFMapReservation(PKRPropertyHolder& holder, const RKDBReserveInfo& reserve, const RKDBTapeInfo& tape);
+bool HBIFMapReservationList(PKRPropertyHolder& holder, uint32_t id, const std::u16string& title);
 // The 328-byte header of a tape's index stream (its movie's side files too).
 bool HBIFMapIndexHeader(PKRPropertyHolder& holder, const uint8_t* header);
 // 500 the movie (a Windows-form path), 515 and 516 its .SSX and .SPB companions when present.
@@ -41,6 +46,9 @@ public:
     bool CheckAccess() override { return true; }
     bool LoadChildren(const PKRListener* listener) override;
     virtual bool LoadTapeLibraries(const PKRListener* listener);
+    // One extended tape library per tape library; the single reservation list.
+    virtual bool LoadExtendedTapeLibraries(const PKRListener* listener);
+    virtual bool LoadReservationList(const PKRListener* listener);
 };
 
 class HBIFRemoteServer : public PKRDBContainer {
@@ -67,6 +75,13 @@ public:
     bool SetAccess(const char16_t*, const char16_t*) override { return true; }
     bool CheckAccess() override { return true; }
     bool LoadChildren(const PKRListener* listener) override;
+
+protected:
+    // The children load of a container of recordings: `next` answers the database call's status for
+    // the id after `previous` (0: the first), `make` one child.
+    bool LoadRecordings(const PKRListener* listener,
+                        const std::function<uint32_t(HWND, uint32_t, uint32_t&)>& next,
+                        const std::function<PKRDBObject*(uint32_t)>& make);
 };
 
 class HBIFTape : public PKRDBObject {
@@ -80,10 +95,57 @@ public:
     bool SetAccess(const char16_t* note, const char16_t* password) override;
     bool CheckAccess() override;
 
+protected:
+    // Which recording states are listed (the timed-task policy's bit 0x2 admits 3 and 4).
+    virtual bool AdmitsState(int32_t state, uint32_t timedPolicy) const;
+    virtual bool MapRecord(const RKDBTapeInfo& info);
+    // The tape every database call reads: the object's own id, a reservation's recorded tape.
+    uint32_t tapeId_;
+
 private:
     // Opens the tape with the object's password; `skipped` when the password is wrong and the
     // library cannot check it.
     bool OpenTape(const RKDBTapeInfo& info, RKDBOpenedTape*& handle, bool& skipped);
+};
+
+// One extended tape of an extended tape library: a tape in all but its kind.
+class HBIFExtTape : public HBIFTape {
+public:
+    HBIFExtTape(PKRDBContainer* parent, uint32_t id, PKRObjectKind kind = PKRKind::ExtTape);
+};
+
+// A reservation that produced a tape: read through the tape of its reservation record, listed only
+// while it records (states 3 and 4) and the timed-task policy's bit 0x2 is set.
+class HBIFReservation : public HBIFTape {
+public:
+    HBIFReservation(PKRDBContainer* parent, uint32_t id, PKRObjectKind kind = PKRKind::Reservation);
+    bool LoadProperties() override;
+    bool LoadThumbnail() override;
+
+protected:
+    bool AdmitsState(int32_t state, uint32_t timedPolicy) const override;
+    bool MapRecord(const RKDBTapeInfo& info) override;
+
+private:
+    // Reads the reservation record and points the tape calls at its tape; false when it cannot.
+    bool ReadReservation(HWND& window);
+    void FreeReservation(HWND window);
+    RKDBReserveInfo* reserve_ = nullptr;
+};
+
+// The extended tapes of one tape library.
+class HBIFExtTapeLibrary : public HBIFTapeLibrary {
+public:
+    HBIFExtTapeLibrary(PKRDBContainer* parent, uint32_t id, PKRObjectKind kind = PKRKind::ExtTapeLibrary);
+    bool LoadChildren(const PKRListener* listener) override;
+};
+
+// The one list of the reservations that produced a tape (id 0).
+class HBIFReservationList : public HBIFTapeLibrary {
+public:
+    HBIFReservationList(PKRDBContainer* parent, uint32_t id, PKRObjectKind kind = PKRKind::ReservationList);
+    bool LoadProperties() override;
+    bool LoadChildren(const PKRListener* listener) override;
 };
 
 class HBIFRootObject : public PKRDBRoot {

@@ -99,6 +99,14 @@ bool PKRPropertyHolder::GetBool(int32_t id, bool& out) const {
     return true;
 }
 
+bool PKRPropertyHolder::GetStringList(int32_t id, std::vector<std::u16string>& out) const {
+    if (set_ == nullptr || !set_->Exists(id)) {
+        return false;
+    }
+    set_->GetValueAsStrings(&out, id);
+    return true;
+}
+
 bool PKRPropertyHolder::GetText(int32_t id, std::u16string& out) const {
     const char16_t* text = set_ != nullptr ? set_->GetValueAsText(id) : nullptr;
     if (text == nullptr) {
@@ -379,6 +387,19 @@ void PKRDBContainer::RemoveChildAt(size_t position) {
     }
 }
 
+bool PKRDBContainer::RemoveChild(PKRDBObject* object) {
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        const auto it = std::find(children_.begin(), children_.end(), object);
+        if (it == children_.end()) {
+            return false;
+        }
+        children_.erase(it);
+    }
+    object->Release();
+    return true;
+}
+
 std::vector<PKRDBObject*> PKRDBContainer::Children() const {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     return children_;
@@ -396,7 +417,7 @@ PKRDBObject* PKRDBContainer::FindChildOfKind(PKRObjectKind kind) const {
 
 bool PKRDBContainer::LoadChildrenWith(const PKRListener* listener, bool /*testWindow*/,
                                       const std::function<bool(uint32_t previous, uint32_t& id)>& next,
-                                      const std::function<PKRDBObject*(uint32_t id)>& make) {
+                                      const std::function<PKRDBObject*(uint32_t id)>& make, bool markLoaded) {
     const auto notify = [listener](const PKRNotification& note) {
         if (listener != nullptr && *listener) {
             (*listener)(note);
@@ -462,6 +483,9 @@ bool PKRDBContainer::LoadChildrenWith(const PKRListener* listener, bool /*testWi
         if (!next(previous, id)) {
             break;
         }
+    }
+    if (markLoaded) {
+        childrenPending_ = false; // before the end: whoever heard it finds the children
     }
     notify(PKRNotification(PKRNotifyListingEnded, own, batch, 0));
     return true;

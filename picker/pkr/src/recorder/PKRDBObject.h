@@ -75,6 +75,8 @@ public:
     bool SetString(int32_t id, const std::u16string& text);
     bool GetBool(int32_t id, bool& out) const;
     bool GetText(int32_t id, std::u16string& out) const;
+    // The value as a list of texts (a single value gives one); false when it is not there.
+    bool GetStringList(int32_t id, std::vector<std::u16string>& out) const;
     bool CopyTo(PKRPropertySet* set);
     bool Remove(int32_t id);
 
@@ -150,6 +152,11 @@ public:
     void DetachFromParent();
     // Marks the properties for reading again.
     void MarkStale();
+    // Marks properties, thumbnail path and picture alike for reading again.
+    void MarkForReload() {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        propertiesChanged_ = propertiesStale_ = thumbnailPathStale_ = thumbnailStale_ = true;
+    }
 
     // The object's URL by the class of its kind (empty when it cannot be made).
     std::u16string MakeUrl() const;
@@ -183,18 +190,26 @@ public:
     bool AddChild(PKRDBObject* object);
     void ClearChildren();
     void RemoveChildAt(size_t position);
+    // Takes the child out and releases the reference the container held; false when it is not one.
+    bool RemoveChild(PKRDBObject* object);
     std::vector<PKRDBObject*> Children() const;
     PKRDBObject* FindChildOfKind(PKRObjectKind kind) const;
     bool ChildrenPending() const { return childrenPending_; }
+    // The next LoadChildren enumerates again.
+    void MarkChildrenPending() {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        childrenPending_ = true;
+    }
     virtual bool LoadChildren(const PKRListener* listener) = 0;
 
 protected:
     friend class PKRDBObject;
     // The children load of every container: `next` gives the ids (first call with 0 for the first),
-    // `make` one child. Answers as the containers' LoadChildren.
+    // `make` one child. Answers as the containers' LoadChildren; `markLoaded` clears the pending flag
+    // of a complete enumeration before its end is reported.
     bool LoadChildrenWith(const PKRListener* listener, bool testWindow,
                           const std::function<bool(uint32_t previous, uint32_t& id)>& next,
-                          const std::function<PKRDBObject*(uint32_t id)>& make);
+                          const std::function<PKRDBObject*(uint32_t id)>& make, bool markLoaded = false);
     bool childrenPending_ = true;
     std::vector<PKRDBObject*> children_;
 };

@@ -4,6 +4,7 @@
 #include "sources/PKREnvironment.h"
 #include "sources/PKRCameraSource.h"
 #include "sources/PKRExplorerSource.h"
+#include "sources/PKRRecorderSource.h"
 #include "sources/PKRRecordingFileSource.h"
 #include "sources/PKRUrl.h"
 
@@ -23,7 +24,10 @@ PKRSourceMakers PKRDefaultSourceMakers() {
     makers.camera = [](uint32_t contentsType) -> std::unique_ptr<PKRContentsSource> {
         return std::make_unique<PKRCameraSource>(contentsType);
     };
-    // The DVD, recorder, network-recorder and media-server sources come later.
+    makers.recorder = [](uint32_t contentsType) -> std::unique_ptr<PKRContentsSource> {
+        return std::make_unique<PKRRecorderSource>(contentsType);
+    };
+    // The DVD, network-recorder and media-server sources come later.
     return makers;
 }
 

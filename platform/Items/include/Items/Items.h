@@ -6,6 +6,7 @@
 
 #include "Items/ItemsExport.h"
 #include "Items/XMLLoad.h"
+#include "Mfc/AfxOle.h"
 #include "Mfc/AfxWin.h"
 #include "RSketch/RSketch.h"
 
@@ -50,6 +51,14 @@ public:
     virtual ~CItemHookModule();
     const CString& GetModuleName() const { return m_name; }
     virtual void OnItemEvent(CItem* item, LPCTSTR event, CPoint point);
+    // The item's rectangle or visibility changed, or those of one of its parents.
+    virtual void OnItemPlaceChanged(CItem* item);
+    // An item timer fired (the hook's own timers are item timers it added).
+    virtual void OnItemTimer(CItem* item, UINT id);
+    // After the item drew itself, before its children: what the hook draws over it.
+    virtual void OnItemDraw(CItem* item, CRDib* dib, const CRect& rect, const CRect& clip);
+    // The item is being deleted (its children still there).
+    virtual void OnItemDestroy(CItem* item);
 
 private:
     CString m_name;
@@ -89,6 +98,11 @@ public:
     const CRect& GetRect() const { return m_rect; }
     CSize GetSize() const { return m_rect.Size(); }
     CRect GetRectResult() const;
+    // The rectangle in the items window (there is no scaling: the same as GetRectResult), on the
+    // screen, and in the item's own coordinates (its size at the origin).
+    CRect GetRectResultBaseScale() const { return GetRectResult(); }
+    CRect GetRectScreenScale() const;
+    CRect GetRectMyScale() const { return CRect(CPoint(0, 0), GetSize()); }
     void SetAnchor(unsigned anchor) { m_anchor = anchor; }
     unsigned GetAnchor() const { return m_anchor; }
 
@@ -97,12 +111,16 @@ public:
     BOOL IsVisible() const { return m_visible; }
     // Visible with every parent.
     BOOL IsVisibleResult() const;
+    // Visible with every parent in an items window: it may be drawn.
+    BOOL IsDrawable() const { return IsVisibleResult() && GetItemsWnd() != nullptr; }
     void SetEnable(BOOL enable);
     BOOL IsEnable() const { return m_enabled; }
     void SetAcceptMouseEvent(BOOL accept) { m_acceptMouse = accept; }
     BOOL IsAcceptMouseEvent() const { return m_acceptMouse; }
     // Items of a higher level are drawn above their siblings (and found first by the pointer).
     void SetZOrderLevel(int level);
+    // With `front` the item also goes above its siblings of the same level.
+    void SetZOrderLevel(int level, BOOL front);
     int GetZOrderLevel() const { return m_zOrder; }
     // 0 normal, 1 under the pointer, 2 pressed, 3 disabled.
     int GetItemState() const;
@@ -124,6 +142,12 @@ public:
     // folder; empty for none).
     void SetPicture(LPCTSTR name);
     const CString& GetPicture() const { return m_picture; }
+    // The blank between the item's edges and its text (left, top, right, bottom) and the text's
+    // DrawTextW format (left, centred vertically, one line, ellipsis at first).
+    void SetTextDrawBlank(const CRect& blank) { m_textBlank = blank; }
+    const CRect& GetTextDrawBlank() const { return m_textBlank; }
+    void SetTextDrawFormat(UINT format) { m_textFormat = format; }
+    UINT GetTextDrawFormat() const { return m_textFormat; }
     void SetLogfont(const LOGFONTW& font);
     void GetLogfont(LOGFONTW& font) const { font = m_font; }
     const LOGFONTW& GetLogfont() const { return m_font; }
@@ -143,11 +167,43 @@ public:
     UINT AddTimer(UINT milliseconds);
     void ReleaseTimer(UINT id);
 
+    // Drag and drop. A drop target item hears drags over it (OnDragOver, OnDrop, OnDragLeave; the
+    // effects are DROPEFFECT_NONE, 0, and DROPEFFECT_MOVE, 2). A draggable item starts a drag when the
+    // left button pressed inside `rect` (the whole item when empty) moves more than `size` away.
+    void SetDropTarget(BOOL target) { m_dropTarget = target ? TRUE : FALSE; }
+    BOOL IsDropTarget() const { return m_dropTarget; }
+    void AddDragProp(const CRect& rect, CSize size);
+    BOOL IsDraggable() const { return m_draggable; }
+    // Whether a press at `point` (item coordinates) may start a drag, and how far it must move.
+    BOOL HitDragRect(CPoint point) const;
+    CSize GetDragSize() const { return m_dragSize; }
+    // The clipboard format the items' own drags carry (the dragged item's reference) and the item of
+    // such a drag, while it exists; null for other data.
+    static CLIPFORMAT GetItemDragFormat();
+    static CItem* GetDraggedItem(COleDataObject* data);
+    // Whether the pointer is over the item now.
+    BOOL IsMouseInRect() const;
+
+    // The pointer's shape over the item (null: the window's).
+    void SetCursor(HCURSOR cursor);
+    void ReleaseCursor() { SetCursor(HCURSOR()); }
+    HCURSOR GetCursor() const { return m_cursor; }
+
     // Hook modules (owned): GetHookModule finds one by its name.
     CItemHookModule* AddHookModule(std::unique_ptr<CItemHookModule> module);
     CItemHookModule* GetHookModule(LPCTSTR name) const;
     // Tells the hooks of `event`.
     void FireEvent(LPCTSTR event, CPoint point);
+
+    // Used by the items window: the item's timer to it and then to its hooks; the hooks' drawing.
+    void DispatchTimer(UINT id);
+    void DrawHooks(CRDib* dib, const CRect& rect, const CRect& clip);
+
+    // Makes the item the one the items window gives its keys to (and the window the focus).
+    BOOL TakeKeyFocus();
+    BOOL HasKeyFocus() const;
+    // Whether `item` is this item or lies below it.
+    BOOL IsSelfOrAncestorOf(const CItem* item) const;
 
     // Fills `clip` with `fill`, draws the item's picture and a one-pixel edge of `border` round
     // `item` (either colour may be ITEM_NOCOLOR): the drawing of a plain item.
@@ -165,10 +221,30 @@ public:
     virtual void OnMouseMove(CPoint point);
     virtual void OnMouseEnter();
     virtual void OnMouseLeave();
+    // A wheel turn over the item (`delta` in 120ths of a notch, away from the user positive); FALSE
+    // hands it on to the parent.
+    virtual BOOL OnMouseWheel(int delta, CPoint point);
+    // Keys, while the item has the key focus (TakeKeyFocus); FALSE leaves a key to the window.
+    virtual BOOL OnKeyDown(UINT key);
+    virtual BOOL OnChar(char16_t unit);
+    // The key focus went elsewhere (another item took it, or a press landed outside the item).
+    virtual void OnKillKeyFocus();
+    // A drag is over the drop target at `point` (item coordinates): the effect it would take.
+    virtual DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point);
+    // The drag was dropped with `effect` (the last OnDragOver's); nonzero when taken.
+    virtual int OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point);
+    virtual void OnDragLeave();
+    // The drag of a draggable item begins: offers the item's reference in `source` and runs the drag.
+    // Derived items add their data first, then call this.
+    virtual void OnDragDrop(COleDataSource* source);
+    // The drag ended with the effect the target took (DROPEFFECT_NONE without a drop).
+    virtual void OnDragDropEnd(DROPEFFECT effect);
     virtual void OnNotifyMessage(UINT message, WPARAM wParam, LPARAM lParam);
     virtual void OnChangedState();
     virtual void OnChangedRect();
     virtual void OnChangedVisible();
+    // Whether the item may be drawn changed (its or a parent's visibility).
+    virtual void OnDrawableChanged();
     // After the item was made part of an items window's tree (Create under a parent that is in one).
     virtual void OnCreatedItem();
 
@@ -204,6 +280,11 @@ private:
     void NotifyCreated();
     void ReleaseAllTimers();
     void Detach();
+    // Tells the hooks of the item and of every item below it that their place changed.
+    void NotifyPlaceChanged();
+    // Tells the item whose visibility `changed`, and those below it that are visible themselves, that
+    // they may be drawn now or no longer.
+    void NotifyDrawable(bool changed);
 
     CString m_name;
     CItem* m_parent = nullptr;
@@ -228,14 +309,25 @@ private:
     Animation m_move;
     std::set<UINT> m_timers;
     std::vector<std::unique_ptr<CItemHookModule>> m_hooks;
+    BOOL m_dropTarget = FALSE;
+    BOOL m_draggable = FALSE;
+    CRect m_dragRect;
+    CSize m_dragSize{3, 3};
+    HCURSOR m_cursor{};
+    CRect m_textBlank{0, 0, 0, 0};
+    UINT m_textFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
 };
 
-// A text item: its text in its font and colour, left aligned and centred vertically on one line.
+// A text item: its text in its font and colour, inside its text blank, in its text format (at first
+// left aligned and centred vertically on one line).
 class ITEMS_API CItemTextBox : public CItem {
 public:
     void OnDraw(CRDib* dib, const CRect& item, const CRect& clip) override;
     // The text drawing of a text item, for items that draw the same way.
     static void DrawItemText(CItem& item, CRDib* dib, const CRect& rect, const CRect& clip, UINT format);
+    // The same with a text of its own in place of the item's.
+    static void DrawItemText(CItem& item, CRDib* dib, const CRect& rect, const CRect& clip, UINT format,
+                             const CString& text);
 };
 
 // Idle updates of items: the items window calls UpdateItemsUI at each idle update of the framework
@@ -271,6 +363,13 @@ public:
     const CRDib* GetPicture(LPCTSTR name, bool* alpha = nullptr);
     // The deepest visible item under a client point that takes the pointer, or null.
     CItem* HitTest(CPoint point) const;
+    // The drop target item under a client point (the hit item or its nearest parent that is one).
+    CItem* DropTargetAt(CPoint point) const;
+    // The item that holds the pointer's shape at a client point, or null.
+    CItem* CursorItemAt(CPoint point) const;
+    // The item given the window's keys, or null.
+    CItem* GetKeyFocusItem() const { return m_keyFocus; }
+    void SetKeyFocusItem(CItem* item);
 
     // Used by the items.
     void InvalidateItemRect(const CRect& rect);
@@ -289,6 +388,9 @@ private:
     void Animate();
     void OnPointer(UINT message, CPoint point);
     void DrawItem(CItem* item, CRDib& dib, const CRect& clip);
+    void StartItemDrag(CItem* item);
+    class CItemsDropTarget;
+    friend class CItemsDropTarget;
 
     int m_kind = 0;
     std::unique_ptr<CItem> m_root;
@@ -308,6 +410,13 @@ private:
     CItem* m_hot = nullptr;
     CItem* m_pressed = nullptr;
     bool m_tracking = false;
+    CItem* m_keyFocus = nullptr;
+    // A press that may become a drag: the draggable item and where the press was.
+    CItem* m_dragCandidate = nullptr;
+    CPoint m_dragFrom;
+    bool m_dragging = false;
+    std::unique_ptr<COleDropTarget> m_dropTarget;
+    bool m_oleInitialized = false;
 };
 
 } // namespace Velmora

@@ -104,6 +104,27 @@ private:
     CString m_mode;
 };
 
+// A named animation picture of a stage (<AnimeDIB> of the scene file): a strip of frames side by
+// side in one picture of the picture folder, each shown `interval` ms, once or over and over.
+class UX_API CUxAnimeDIB {
+public:
+    CUxAnimeDIB(LPCTSTR name, LPCTSTR picture, int frames, int interval, BOOL loop);
+    const CString& GetName() const { return m_name; }
+    const CString& GetPicture() const { return m_picture; }
+    int GetFrameCount() const { return m_frames; }
+    int GetInterval() const { return m_interval; }
+    BOOL IsLoop() const { return m_loop; }
+    // Shows the animation on the item from its first frame (in place of one shown before).
+    BOOL SetToItem(CItem* item) const;
+
+private:
+    CString m_name;
+    CString m_picture;
+    int m_frames;
+    int m_interval;
+    BOOL m_loop;
+};
+
 // A plain item: its fill, border and look; the base of the program's page panels.
 class UX_API CUxItemPlain : public CItem, public CUxItem {
 public:
@@ -116,6 +137,7 @@ public:
 // its text centred.
 class UX_API CUxItemButton : public CUxItemPlain {
 public:
+    CUxItemButton();
     void GetClassNames(std::vector<CString>& names) override;
     BOOL ExistClassName(LPCTSTR className) override;
     void OnDraw(CRDib* dib, const CRect& item, const CRect& clip) override;
@@ -139,6 +161,9 @@ public:
     static CUxHookCommandSender* CreateModule(CUxItem* item);
     void SetCommand(LPCTSTR event, const CUxCommand& command);
     void SetCommand(LPCTSTR event, LPCTSTR sender, LPCTSTR name, LPCTSTR text1, LPCTSTR text2, int number);
+    // Sends the commands bound to `event` with the item as sender item; a text that is not null takes
+    // the place of the bound one.
+    void SendCommands(CItem* item, LPCTSTR event, LPCTSTR text1 = nullptr, LPCTSTR text2 = nullptr);
     // An item's reference text (as list commands carry it) and back: null for a text that names no
     // item that exists now.
     static CString ItemPtr2String(CItem* item);
@@ -235,6 +260,8 @@ public:
     CItem* SearchItem(LPCTSTR name, LPCTSTR className, int kind = -1) const;
     CUxSceneChanger* GetSceneChanger() const { return m_sceneChanger.get(); }
     CUxClassFactory* GetClassFactory() const { return m_factory.get(); }
+    // The animation picture of that name (ignoring case), or null.
+    const CUxAnimeDIB* GetAnimeDIB(LPCTSTR name) const;
     const CString& GetPictureFolder() const { return m_pictureFolder; }
     const CString& GetSceneFile() const { return m_sceneFile; }
 
@@ -259,6 +286,7 @@ private:
     // Makes the item of `node` under `parent` (an item of `scene` when that is not empty).
     CUxItem* BuildItem(CNodeData& node, CItem* parent, const CString& scene);
     void ReadWindow(CNodeData& node);
+    void ReadAnimeDIB(CNodeData& node);
     void ReadScene(CNodeData& node, CItem* root);
     void CollectObservers(CItem* item, std::vector<CUxCommandObserver*>& observers) const;
 
@@ -268,6 +296,9 @@ private:
     std::unique_ptr<CUxSceneChanger> m_sceneChanger;
     std::unique_ptr<CUxClassFactory> m_factory;
     std::vector<Window> m_windows;
+    std::vector<std::unique_ptr<CUxAnimeDIB>> m_animes;
+    // The scene file's nodes, kept while the stage exists: items may hold nodes of it.
+    std::unique_ptr<CNodeData> m_sceneRoot;
     CSize m_design{0, 0};
     CString m_firstScene;
     BOOL m_autoResize = FALSE;

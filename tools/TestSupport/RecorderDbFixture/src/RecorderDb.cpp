@@ -25,6 +25,7 @@ void Check(int status, sqlite3* db) {
 RecorderDb::RecorderDb(std::string file) : file_(std::move(file)) {
     std::filesystem::remove(file_);
     Check(sqlite3_open(file_.c_str(), &db_), db_);
+    sqlite3_busy_timeout(db_, 5000); // the library under test reads the file while a test writes it
     Exec("CREATE TABLE tapelib(id INTEGER PRIMARY KEY, name TEXT, created TEXT, modified TEXT, number "
          "INTEGER);"
          "CREATE TABLE tape(id INTEGER PRIMARY KEY, tapelib INTEGER, title TEXT, subtitle TEXT, "
@@ -35,7 +36,8 @@ RecorderDb::RecorderDb(std::string file) : file_(std::move(file)) {
          "CREATE TABLE server(id INTEGER PRIMARY KEY, name TEXT);"
          "CREATE TABLE reserve(id INTEGER PRIMARY KEY, tape INTEGER);"
          "CREATE TABLE ext_tape(tapelib INTEGER, tape INTEGER);"
-         "CREATE TABLE event(seq INTEGER PRIMARY KEY, type INTEGER, item INTEGER);");
+         "CREATE TABLE event(seq INTEGER PRIMARY KEY, type INTEGER, item INTEGER);"
+         "CREATE TABLE delay(tapelib INTEGER PRIMARY KEY, ms INTEGER);");
 }
 
 RecorderDb::~RecorderDb() {
