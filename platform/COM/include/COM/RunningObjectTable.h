@@ -4,6 +4,7 @@
 
 #include "COM/ComBase.h"
 #include "COM/ComExport.h"
+#include "COM/Monikers.h" // MK_E_UNAVAILABLE: no object runs under the moniker
 
 #include <cstdint>
 
@@ -13,8 +14,6 @@ namespace Velmora {
 inline constexpr uint32_t ROTFLAGS_REGISTRATIONKEEPSALIVE = 0x1;
 // MK_S_MONIKERALREADYREGISTERED: registered, but an object was already there under the same moniker.
 inline constexpr HRESULT MK_S_MONIKERALREADYREGISTERED = static_cast<HRESULT>(0x000401E7);
-// MK_E_UNAVAILABLE: no object runs under the moniker.
-inline constexpr HRESULT MK_E_UNAVAILABLE = static_cast<HRESULT>(0x800401E3u);
 
 // IRunningObjectTable::Register with the class moniker of `monikerClass`: the cookie (never 0) names
 // the registration. E_INVALIDARG for a null object or cookie. Any thread.
