@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -346,6 +347,10 @@ struct FreeSpaceCase {
     bool largeDisc;
     const char* shown; // null: no box
 };
+
+void PrintTo(const FreeSpaceCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FreeSpaceTest : public FrameTest, public testing::WithParamInterface<FreeSpaceCase> {};
 
