@@ -10,7 +10,8 @@
 // --policy sets the recorder's password or timed-task policy before the start. After the listings,
 // --unlock gives the item its access password (the manager's Unlock, printed "unlock 0x%08X"), then
 // --text prints "text URL" with TAB "ID=TEXT" per child for the ids GetProperty answers (bools 0/1).
-// --copy of an item reads the folders above it first.
+// --copy of an item reads the folders above it first. A file URL is used as the explorer's URL of it
+// (below the shell's computer or documents folder), as the selection window has it.
 //
 // --thumbs and --sort ID list the URL through a view item list (folders and files, folders first when
 // sorted): --sort prints "sorted URL" of its items in ascending order of property ID, --thumbs makes
@@ -327,12 +328,24 @@ int main(int argc, char** argv) {
         if (!target.empty() && !manager->Exists(target.c_str())) {
             std::printf("missing %s\n", url.c_str());
         }
-        std::list<std::u16string> children;
+        // A file URL is listed (and copied) under the explorer's own URL of it, as the selection window
+        // lists it (its tree path).
         const bool container = PKRUrlEndsWithSlash(target.c_str());
-        if (!target.empty() && (container || !copyTo.empty())) {
+        std::u16string listed = target;
+        if (PKRGetSourceKind(target.c_str()) == PKRSourceKindFile) {
+            std::u16string path;
+            std::u16string explorerUrl;
+            if (PKRUrlToPath(path, target.c_str()) &&
+                manager->PathToExplorerUrl(&explorerUrl, path.c_str()) && !explorerUrl.empty() &&
+                PKRUrlEndsWithSlash(explorerUrl.c_str()) == container) {
+                listed = explorerUrl;
+            }
+        }
+        std::list<std::u16string> children;
+        if (!listed.empty() && (container || !copyTo.empty())) {
             // Each folder is read before the one below it can be found in the tree (an item to copy
             // is found once its folder was read).
-            std::vector<std::u16string> chain = ChainOf(target);
+            std::vector<std::u16string> chain = ChainOf(listed);
             if (!container) {
                 chain.pop_back();
             }
@@ -349,7 +362,7 @@ int main(int argc, char** argv) {
                 }
             }
             if (status == 0 && container) {
-                manager->GetChildren(&children, target.c_str(), false);
+                manager->GetChildren(&children, listed.c_str(), false);
             }
         }
         for (const std::u16string& child : status == 0 ? children : std::list<std::u16string>()) {
@@ -388,18 +401,18 @@ int main(int argc, char** argv) {
         }
         std::fflush(stdout);
         if (status == 0 && (thumbs || sortId != nullptr)) {
-            ListViewItems(target, thumbs, sortId);
+            ListViewItems(listed, thumbs, sortId);
         }
         if (!copyTo.empty()) {
             CopyReports reports;
-            reports.url = target;
-            manager->CopyContents(Os::Utf8ToUtf16(copyTo).c_str(), target.c_str(), 0, &CopyReports::OnReport,
+            reports.url = listed;
+            manager->CopyContents(Os::Utf8ToUtf16(copyTo).c_str(), listed.c_str(), 0, &CopyReports::OnReport,
                                   &reports);
             std::unique_lock<std::mutex> guard(reports.lock);
             reports.done.wait_for(guard, std::chrono::seconds(60), [&] { return reports.finished; });
         }
         if (watchSeconds > 0) {
-            manager->SetCurrentUrl(target.c_str(), false);
+            manager->SetCurrentUrl(listed.c_str(), false);
             std::unique_lock<std::mutex> guard(printer.lock);
             printer.done.wait_for(guard, std::chrono::seconds(watchSeconds), [] { return false; });
         }
