@@ -10,6 +10,7 @@
 #include "browser/PKRViewItem.h"
 #include "sources/PKRPropertySet.h"
 
+#include "MessageLogWindow.h"
 #include "ScrollTestSupport.h"
 
 #include "UiDriver/TestDriver.h"
@@ -29,50 +30,19 @@ using namespace Velmora;
 
 namespace {
 
-struct OwnerNote {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-
-std::vector<OwnerNote>& MenuOwnerLog() {
-    static std::vector<OwnerNote> log;
-    return log;
-}
-
-LRESULT MenuOwnerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == UIPopupMenu::kClosedMessage || message == UIPopupMenu::kLeftOutMessage ||
-        message == UIPopupMenu::kRightOutMessage || message == UIPopupMenu::kNeighbourMessage ||
-        message == WM_COMMAND) {
-        MenuOwnerLog().push_back({message, wParam, lParam});
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
+using PkrControlsTest::MessageLog;
 
 HWND MakeMenuOwner() {
-    static const bool registered = [] {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = &MenuOwnerProcedure;
-        windowClass.lpszClassName = u"PkrMenuOwner";
-        windowClass.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH).Value());
-        return RegisterClassW(&windowClass) != 0;
-    }();
-    if (!registered) {
-        return HWND();
-    }
-    MenuOwnerLog().clear();
-    HWND owner = CreateWindowExW(0, u"PkrMenuOwner", u"Owner", WS_POPUP | WS_VISIBLE, 0, 0, 1280, 800,
-                                 nullptr, nullptr, nullptr, nullptr);
-    SetActiveWindow(owner);
-    SetFocus(owner);
-    return owner;
+    return PkrControlsTest::MakeMessageLogWindow({UIPopupMenu::kClosedMessage, UIPopupMenu::kLeftOutMessage,
+                                                  UIPopupMenu::kRightOutMessage,
+                                                  UIPopupMenu::kNeighbourMessage, WM_COMMAND},
+                                                 RECT{0, 0, 1280, 800});
 }
 
 std::vector<UINT> OwnerMessages() {
     UiTestSession::Pump();
     std::vector<UINT> messages;
-    for (const auto& note : MenuOwnerLog()) {
+    for (const auto& note : MessageLog()) {
         messages.push_back(note.message);
     }
     return messages;
@@ -223,7 +193,7 @@ TEST_F(PkrPopupMenuTest, KeysChooseSkipAndTellTheOwner) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto menu = MakeFileMenu(false);
-        MenuOwnerLog().clear();
+        MessageLog().clear();
         std::vector<int> selections;
         UiScript script(m_session);
         for (const UINT key : c.keys) {
@@ -236,7 +206,7 @@ TEST_F(PkrPopupMenuTest, KeysChooseSkipAndTellTheOwner) {
         expected.push_back(UIPopupMenu::kClosedMessage);
         EXPECT_EQ(OwnerMessages(), expected) << "every close posts 32771";
         if (c.heard.size() == 2) {
-            EXPECT_EQ(MenuOwnerLog()[1].wParam, static_cast<WPARAM>(VK_LEFT));
+            EXPECT_EQ(MessageLog()[1].wParam, static_cast<WPARAM>(VK_LEFT));
         }
         if (c.chosen == 102) {
             EXPECT_EQ(selections, (std::vector<int>{1, 2, 1, 1}));
@@ -250,23 +220,23 @@ TEST_F(PkrPopupMenuTest, KeysChooseSkipAndTellTheOwner) {
     }
     // Without its own loop the command reaches the owner as WM_COMMAND.
     auto menu = MakeFileMenu(false);
-    MenuOwnerLog().clear();
+    MessageLog().clear();
     UiScript script(m_session);
     const UiTarget shown(std::function<HWND()>([&] { return menu->GetWindow(); }));
     script.Call([&] { EXPECT_EQ(menu->TrackPopupMenu(50, 50, owner, false, false, false, false), 0u); })
         .Click(shown, 30, 10);
     script.Run([&] {
         MSG message{};
-        while (GetMessageW(&message, HWND(), 0, 0) && MenuOwnerLog().size() < 2) {
+        while (GetMessageW(&message, HWND(), 0, 0) && MessageLog().size() < 2) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
-            if (!MenuOwnerLog().empty() && MenuOwnerLog().back().message == UIPopupMenu::kClosedMessage) {
+            if (!MessageLog().empty() && MessageLog().back().message == UIPopupMenu::kClosedMessage) {
                 break;
             }
         }
     });
     ASSERT_EQ(OwnerMessages(), (std::vector<UINT>{WM_COMMAND, UIPopupMenu::kClosedMessage}));
-    EXPECT_EQ(MenuOwnerLog()[0].wParam, 101u);
+    EXPECT_EQ(MessageLog()[0].wParam, 101u);
     DestroyWindow(owner);
 }
 
