@@ -1,6 +1,7 @@
 #include "controls/UIColumnHeader.h"
 
 #include "controls/PKRColorScheme.h"
+#include "controls/PKRMemDC.h"
 #include "controls/PKRUIFonts.h"
 
 #include "UiRuntime/Cursors.h"
@@ -387,13 +388,9 @@ LRESULT UIColumnHeader::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ERASEBKGND:
         return TRUE;
-    case WM_PAINT: {
-        PAINTSTRUCT paint{};
-        HDC dc = BeginPaint(GetSafeHwnd(), &paint);
-        Paint(dc);
-        EndPaint(GetSafeHwnd(), &paint);
+    case WM_PAINT:
+        PKRPaintWindow(GetSafeHwnd(), [this](HDC dc) { Paint(dc); });
         return 0;
-    }
     case WM_LBUTTONDOWN:
         OnButtonDown(point);
         return 0;

@@ -1,6 +1,7 @@
 #include "controls/UIPopupMenu.h"
 
 #include "controls/PKRColorScheme.h"
+#include "controls/PKRMemDC.h"
 
 #include "Mfc/AfxWin.h"
 #include "Resources/ResourceModule.h"
@@ -1062,13 +1063,9 @@ void UIPopupMenu::OnClose() {
 LRESULT UIPopupMenu::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint{};
-        HDC dc = BeginPaint(m_window, &paint);
-        PaintItems(dc);
-        EndPaint(m_window, &paint);
+    case WM_PAINT:
+        PKRPaintWindow(m_window, [this](HDC dc) { PaintItems(dc); });
         return 0;
-    }
     case WM_ERASEBKGND:
         PaintItems(HDC(static_cast<uint32_t>(wParam)));
         return 1;
