@@ -39,9 +39,15 @@ std::set<HINSTANCE>& MenuRegisteredInstances() {
     return instances;
 }
 
+constexpr const char16_t* kMenuBarChildClass = u"FlatToolBarChildMenuClass";
+
+bool HasMenuClass(HWND window, const char16_t* className) {
+    char16_t name[64] = {};
+    return window && GetClassNameW(window, name, 64) > 0 && std::u16string(name) == className;
+}
+
 bool IsMenuWindow(HWND window) {
-    char16_t name[32] = {};
-    return window && GetClassNameW(window, name, 32) > 0 && std::u16string(name) == UIPopupMenu::kClassName;
+    return HasMenuClass(window, UIPopupMenu::kClassName);
 }
 
 // An 8 x 8 coverage mask (0..255) reduced from a 24 x 24 white-on-black drawing.
@@ -965,6 +971,13 @@ void UIPopupMenu::OnMouseMove(POINT client) {
         }
         return;
     }
+    UIPopupMenu* root = Root();
+    if (under && root->m_owner && IsChild(root->m_owner, under) && HasMenuClass(under, kMenuBarChildClass)) {
+        // Over a menu bar's child of the owner: the owner may move to the menu there.
+        POINT there = screen;
+        ScreenToClient(root->m_owner, &there);
+        PostMessageW(root->m_owner, kClosedMessage, 0, MAKELPARAM(there.x, there.y));
+    }
     const int index = ItemAt(client);
     if (index < 0 || index == m_selected) {
         return;
@@ -1001,9 +1014,19 @@ bool UIPopupMenu::CloseOnOutsideClick(POINT client, UINT message, WPARAM wParam)
             PostMessageW(under, message == WM_LBUTTONDOWN ? WM_NCLBUTTONDOWN : WM_NCRBUTTONDOWN,
                          static_cast<WPARAM>(hit), MAKELPARAM(screen.x, screen.y));
         } else {
+            // Outside the application's main window the press goes to the top-level window there;
+            // a right press inside it is posted twice.
+            HWND main = AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : HWND();
+            const bool insideMain = main && (under == main || IsChild(main, under));
+            if (!insideMain) {
+                under = GetAncestor(under, GA_ROOT);
+            }
             POINT there = screen;
             ScreenToClient(under, &there);
             PostMessageW(under, message, wParam, MAKELPARAM(there.x, there.y));
+            if (insideMain && message == WM_RBUTTONDOWN) {
+                PostMessageW(under, message, wParam, MAKELPARAM(there.x, there.y));
+            }
         }
     }
     return true;

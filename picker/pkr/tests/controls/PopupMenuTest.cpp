@@ -240,6 +240,41 @@ TEST_F(PkrPopupMenuTest, KeysChooseSkipAndTellTheOwner) {
     DestroyWindow(owner);
 }
 
+TEST_F(PkrPopupMenuTest, ClicksOutsideCloseTheMenuAndReachTheWindowBeneath) {
+    HWND owner = PkrControlsTest::MakeMessageLogWindow(
+        {UIPopupMenu::kClosedMessage, WM_COMMAND, WM_LBUTTONDOWN, WM_RBUTTONDOWN}, RECT{0, 0, 1280, 800});
+    ASSERT_TRUE(owner);
+    auto menu = MakeFileMenu(false);
+    UiScript script(m_session);
+    script.Click(owner, 600, 400);
+    UINT chosen = 99;
+    script.Run([&] { chosen = menu->TrackPopupMenu(100, 100, owner, true, false, false, false); });
+    EXPECT_EQ(chosen, 0u);
+    EXPECT_EQ(MenuWindowOnScreen(), HWND());
+    UiTestSession::Pump();
+    ASSERT_EQ(MessageLog().size(), 2u);
+    EXPECT_EQ(MessageLog()[0].message, UIPopupMenu::kClosedMessage);
+    EXPECT_EQ(MessageLog()[1],
+              (PkrControlsTest::LoggedMessage{WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(600, 400)}))
+        << "the press goes on to the window under it";
+
+    // The release of the right click that opened the menu chooses nothing; the next click does.
+    MessageLog().clear();
+    const UiTarget shown(std::function<HWND()>([&] { return menu->GetWindow(); }));
+    UiScript context(m_session);
+    context.Press(owner, 150, 150, UiButton::Right)
+        .Call([&] { chosen = menu->TrackPopupMenu(150, 150, owner, true, false, false, false); })
+        .MoveTo(shown, 30, 10)
+        .MoveTo(shown, 30, 11)
+        .MoveTo(shown, 30, 12)
+        .Release(shown, 30, 12, UiButton::Right)
+        .Call([&] { EXPECT_NE(menu->GetWindow(), HWND()) << "still open after the opening click's release"; })
+        .Click(shown, 30, 30);
+    context.Run();
+    EXPECT_EQ(chosen, 102u) << "Print, clicked";
+    DestroyWindow(owner);
+}
+
 TEST_F(PkrPopupMenuTest, EmptyMenusWearTheFactoryLookAndFadeInOnTheClock) {
     HWND owner = MakeMenuOwner();
     ASSERT_TRUE(owner);
