@@ -7,6 +7,7 @@
 #include "controls/UIHeaderWnd.h"
 
 #include "MessageLogWindow.h"
+#include "PkrMenusPage.h"
 #include "ScrollTestSupport.h"
 
 #include "Mfc/AfxOle.h"
@@ -221,6 +222,24 @@ TEST_F(PkrHeaderStripTest, TheDropRelayPassesADragToItsHandlerAndRefusesWithoutO
     relay.Revoke();
     source.DestroyWindow();
     OleUninitialize();
+}
+
+// The controls tour's page three: the strip, the sorted header and the preview together.
+TEST_F(PkrHeaderStripTest, TheToursMenusPage) {
+    HWND window =
+        PkrControlsTest::MakeMessageLogWindow({}, RECT{0, 0, PkrMenusPage::kWidth, PkrMenusPage::kHeight});
+    ASSERT_TRUE(window);
+    CWnd host;
+    host.Attach(window);
+    {
+        PkrMenusPage page;
+        ASSERT_TRUE(page.Create(&host, POINT{0, 0}));
+        EXPECT_EQ(page.model.GetSortColumn(), 1);
+        EXPECT_EQ(page.preview.GetFrameCount(), 1u);
+        PkrScrollTest::CompareSnapshot(m_session, window, u"pkr_menus_page.png");
+    }
+    host.Detach();
+    DestroyWindow(window);
 }
 
 } // namespace
