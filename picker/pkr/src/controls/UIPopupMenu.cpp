@@ -1126,6 +1126,12 @@ LRESULT UIPopupMenu::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         CloseChain();
         return 0;
     case WM_KILLFOCUS:
+        // Closing on the loss of the focus takes the window too, so none is left on the screen
+        // without its menu (WM_DESTROY then closes as ever).
+        if (m_window) {
+            DestroyWindow(m_window);
+        }
+        return 0;
     case WM_DESTROY:
         OnClose();
         return 0;

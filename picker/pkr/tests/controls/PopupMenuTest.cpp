@@ -272,6 +272,18 @@ TEST_F(PkrPopupMenuTest, ClicksOutsideCloseTheMenuAndReachTheWindowBeneath) {
         .Click(shown, 30, 30);
     context.Run();
     EXPECT_EQ(chosen, 102u) << "Print, clicked";
+
+    // A menu that had the focus and lost it closes, window and all.
+    MessageLog().clear();
+    UiScript focus(m_session);
+    focus.Call([&] { SetFocus(menu->GetWindow()); }).Call([&] { SetFocus(owner); });
+    chosen = 99;
+    focus.Run([&] { chosen = menu->TrackPopupMenu(100, 100, owner, true, false, false, false); });
+    EXPECT_EQ(chosen, 0u);
+    EXPECT_EQ(MenuWindowOnScreen(), HWND());
+    UiTestSession::Pump();
+    ASSERT_FALSE(MessageLog().empty());
+    EXPECT_EQ(MessageLog().back().message, UIPopupMenu::kClosedMessage);
     DestroyWindow(owner);
 }
 
@@ -318,6 +330,16 @@ TEST_F(PkrPopupMenuTest, EmptyMenusWearTheFactoryLookAndFadeInOnTheClock) {
     EXPECT_LT(alphaLater, 155);
     EXPECT_EQ(alphaAtEnd, 255) << "faded in after 200 ms";
     DestroyWindow(owner);
+}
+
+// The menu windows on the screen.
+std::vector<HWND> MenuWindowsShown() {
+    std::vector<HWND> windows;
+    for (HWND window = FindWindowExW(HWND(), HWND(), UIPopupMenu::kClassName, nullptr); window;
+         window = FindWindowExW(HWND(), window, UIPopupMenu::kClassName, nullptr)) {
+        windows.push_back(window);
+    }
+    return windows;
 }
 
 class StubPaneSource : public PKRViewSource {
@@ -419,6 +441,38 @@ TEST_F(PkrPopupMenuTest, ThePaneMenuFollowsViewSortAndSelection) {
     script.Run([&] { shown = pane.ShowContextMenu(owner, POINT{300, 300}, &capable, &two, &command); });
     EXPECT_TRUE(shown);
     EXPECT_EQ(command, 0u) << "R of the greyed Properties chooses nothing; the menu closes with Escape";
+
+    // The empty pane's menu with its sort sub-menu open: the checks, the appended direction item.
+    pane.SetSortDirection(0);
+    pane.SetSortColumn(0x8F0003ED);
+    PkrScrollTest::Album album(360, 200);
+    UiScript sorted(m_session);
+    sorted.Advance(200)
+        .Key(VK_DOWN)
+        .Key(VK_DOWN)
+        .Key(VK_RIGHT)
+        .Advance(200)
+        .Call([&] {
+            const std::vector<HWND> shownMenus = MenuWindowsShown();
+            ASSERT_EQ(shownMenus.size(), 2u) << "the sort sub-menu is open";
+            RECT rootRect{};
+            RECT subRect{};
+            GetWindowRect(shownMenus[0], &rootRect);
+            GetWindowRect(shownMenus[1], &subRect);
+            if (subRect.left < rootRect.left) {
+                std::swap(rootRect, subRect);
+            }
+            EXPECT_EQ(rootRect.left, 300);
+            EXPECT_EQ(subRect.left, rootRect.right - 5);
+            EXPECT_EQ(subRect.top, rootRect.top + 20 - 3) << "beside the second item";
+            album.Take(WindowFromPoint(POINT{rootRect.left + 1, rootRect.top + 1}), 10, 10);
+            HWND sub = WindowFromPoint(POINT{subRect.left + 1, subRect.top + 1});
+            album.Take(sub, 10 + subRect.left - rootRect.left, 10 + subRect.top - rootRect.top);
+        })
+        .Key(VK_RETURN);
+    sorted.Run([&] { shown = pane.ShowContextMenu(owner, POINT{300, 300}, &capable, &none, &command); });
+    EXPECT_EQ(command, 32832u) << "Enter on the sub-menu's first item, Name";
+    PkrScrollTest::CompareAlbum(m_session, album, u"pkr_pane_menu.png");
     DestroyWindow(owner);
 }
 
