@@ -100,7 +100,7 @@ LRESULT UIDragImageWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
         if (result != -1 && m_setLayered) {
             m_setLayered(GetSafeHwnd(), m_colourKey == kNoColourKey ? 0 : m_colourKey, kAlpha,
-                         LWA_ALPHA | (m_colourKey == kNoColourKey ? 0 : LWA_COLORKEY));
+                         LWA_ALPHA | (m_colourKey == kNoColourKey ? DWORD{0} : DWORD{LWA_COLORKEY}));
         }
         return result;
     }

@@ -631,7 +631,7 @@ UINT UIPopupMenu::TrackPopupMenu(int x, int y, HWND owner, bool modal, bool subM
         SystemParametersInfoW(SPI_GETMENUANIMATION, 0, &on, 0);
         return on != FALSE;
     }();
-    const DWORD exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | (animating ? WS_EX_LAYERED : 0);
+    const DWORD exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | (animating ? DWORD{WS_EX_LAYERED} : DWORD{0});
     m_window = CreateWindowExW(exStyle, kClassName, u"", WS_POPUP, x, y, width, height, HWND(), HMENU(),
                                m_instance, this);
     if (!m_window) {
@@ -966,7 +966,7 @@ void UIPopupMenu::OnMouseMove(POINT client) {
         if (other && m_captureState == 2) {
             m_captureState = 1;
             other->m_captureState = 2;
-            other->m_skipMoves = 0;
+            other->m_skipMoves = 2; // the moves right after a change of capture are ignored
             SetCapture(under);
         }
         return;

@@ -287,6 +287,37 @@ TEST_F(PkrPopupMenuTest, ClicksOutsideCloseTheMenuAndReachTheWindowBeneath) {
     DestroyWindow(owner);
 }
 
+TEST_F(PkrPopupMenuTest, ThePointerOpensASubMenuAfterItsDelayAndChoosesInIt) {
+    HWND owner = MakeMenuOwner();
+    ASSERT_TRUE(owner);
+    auto menu = MakeFileMenu(true);
+    const UiTarget root(std::function<HWND()>([&] { return menu->GetWindow(); }));
+    const UiTarget sub(std::function<HWND()>([&] {
+        UIPopupMenu* open = menu->GetOpenSubMenu();
+        return open ? open->GetWindow() : HWND();
+    }));
+    UiScript script(m_session);
+    script.MoveTo(root, 30, 85)
+        .MoveTo(root, 30, 86)
+        .MoveTo(root, 30, 87)
+        .Advance(399)
+        .Call([&] { EXPECT_EQ(menu->GetOpenSubMenu(), nullptr) << "not before the 400 ms delay"; })
+        .Advance(1)
+        .Call([&] { ASSERT_NE(menu->GetOpenSubMenu(), nullptr); })
+        .MoveTo(sub, 30, 28)
+        .MoveTo(sub, 30, 29)
+        .MoveTo(sub, 30, 30)
+        .MoveTo(sub, 30, 31)
+        .Call(
+            [&] { EXPECT_EQ(menu->GetOpenSubMenu()->GetSelectedIndex(), 1) << "Second, under the pointer"; })
+        .Click(sub, 30, 31);
+    UINT chosen = 0;
+    script.Run([&] { chosen = menu->TrackPopupMenu(100, 100, owner, true, false, false, false); });
+    EXPECT_EQ(chosen, 202u);
+    EXPECT_EQ(MenuWindowOnScreen(), HWND()) << "the whole chain closes";
+    DestroyWindow(owner);
+}
+
 TEST_F(PkrPopupMenuTest, EmptyMenusWearTheFactoryLookAndFadeInOnTheClock) {
     HWND owner = MakeMenuOwner();
     ASSERT_TRUE(owner);
