@@ -13,9 +13,9 @@ class NoItemFetcher final : public ILItemFetcher {
 public:
     void AddObserver(QelObserver*) override {}
     void RemoveObserver(QelObserver*) override {}
-    int32_t QueueDownload(const LContentsDownloadContext&) override { return -1; }
-    int32_t Abort() override { return 0; }
-    bool IsBusy() override { return false; }
+    bool AddDownload(const LContentsDownloadContext&) override { return false; }
+    void CancelAll() override {}
+    bool WaitForIdle(unsigned long) override { return true; }
     void Release() override { delete this; }
 };
 
@@ -23,9 +23,9 @@ class NoCapsuleIntake final : public ILCapsuleIntake {
 public:
     void AddObserver(QelObserver*) override {}
     void RemoveObserver(QelObserver*) override {}
-    int32_t QueueImport(int32_t) override { return -1; }
-    int32_t Abort() override { return 0; }
-    bool IsBusy() override { return false; }
+    void AddImport(uint32_t) override {}
+    void CancelAll() override {}
+    bool WaitForIdle(uint32_t) override { return true; }
     void Release() override { delete this; }
 };
 

@@ -2,6 +2,9 @@
 // and the caller's reads.
 #include "kovouppc/VwcLocalPlayback.h"
 
+#include "WipeText.h"
+#include "kovouppc/VwcPasswordSetting.h"
+
 #include "os/Text.h"
 
 #include <curl/curl.h>
@@ -58,6 +61,7 @@ struct VwcLocalPlayback::Stream {
     std::string url;
     std::optional<std::string> sessionId;
     std::optional<uint32_t> connectionId;
+    VwcPasswordSetting passwords;
 
     // Of the current stream, under `mutex`.
     bool started = false;
@@ -149,6 +153,15 @@ void VwcLocalPlayback::Stream::Receive() {
         if (connectionId) {
             headers = curl_slist_append(headers, ("Connection-Id: " + std::to_string(*connectionId)).c_str());
         }
+        std::vector<std::string> secrets;
+        {
+            std::lock_guard lock(mutex);
+            secrets = passwords.HeaderLines();
+        }
+        for (std::string& line : secrets) {
+            headers = curl_slist_append(headers, line.c_str());
+            VwcWipeText(line);
+        }
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -193,6 +206,9 @@ void VwcLocalPlayback::Stream::Receive() {
         }
         curl_multi_cleanup(multi);
         curl_easy_cleanup(curl);
+        for (curl_slist* entry = headers; entry != nullptr; entry = entry->next) {
+            std::memset(entry->data, 0, std::strlen(entry->data));
+        }
         curl_slist_free_all(headers);
     }
     std::lock_guard lock(mutex);
@@ -255,6 +271,15 @@ int32_t VwcLocalPlayback::SetConnectionID(uint32_t id) {
 int32_t VwcLocalPlayback::CancelConnectionID() {
     std::lock_guard lock(stream_->mutex);
     stream_->connectionId.reset();
+    return VWC_OK;
+}
+
+int32_t VwcLocalPlayback::SetPasswordInfo(const VwcPasswordSetting& passwords) {
+    std::lock_guard lock(stream_->mutex);
+    if (stream_->started && !stream_->done) {
+        return VWC_E_STATE;
+    }
+    stream_->passwords = passwords;
     return VWC_OK;
 }
 

@@ -1,0 +1,527 @@
+// The contents downloader: a queue of items, one worker that plays each item from its media server
+// into a ring of three slots, and the writer that empties the ring into a work file.
+#include "ItemFetcher/CreateItemFetcher.h"
+#include "ItemFetcher/LContentsDownloadCommandResult.h"
+
+#include "CoreKit/Exceptions.h"
+#include "CoreKit/LFile.h"
+#include "CoreKit/LFileWriter.h"
+#include "CoreKit/LFolder.h"
+#include "CoreKit/LTemporaryNameCreator.h"
+#include "QelThread/QelObservable.h"
+#include "Utility/LContentsDownloadContext.h"
+#include "Utility/LMpegConversionState.h"
+#include "Utility/LUnique.h"
+#include "Utility/LVideoSource.h"
+#include "kovouppc/VwcLocalPlayback.h"
+#include "kovouppc/VwcPasswordSetting.h"
+
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Velmora {
+
+namespace {
+
+enum FetchStatus : int { kFetchStarted = 0, kFetchProgress = 1, kFetchFailed = 2, kFetchAborted = 3, kFetchCompleted = 4 };
+
+constexpr int kFetchException = 470000;
+constexpr int kFetchRefused = 470001;
+constexpr int kFetchReadFailed = 470002;
+constexpr int kFetchAnalyzerFailed = 470003;
+constexpr int kFetchNoName = 2;
+constexpr int kFetchNoOpen = 3;
+constexpr int kFetchNoWrite = 5;
+constexpr int kFetchNoOutput = 7;
+
+// 8192 transport-stream packets of 188 bytes.
+constexpr uint32_t kFetchSlotBytes = 0x178000;
+constexpr int kFetchSlotCount = 3;
+// How long one read waits for the server; CancelAll ends a waiting read at once.
+constexpr uint32_t kFetchReadSeconds = 5;
+
+void FetchWipe(std::string& text) {
+    volatile char* bytes = text.data();
+    for (size_t i = 0; i < text.size(); ++i) {
+        bytes[i] = '\0';
+    }
+    text.clear();
+}
+
+// The worker's state, the queue and the ring's indexes under one lock, so that every wait also sees
+// an abort (CancelAll, destruction) and a failure of the running item (skip).
+struct FetchControl {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool quit = false;
+    bool abort = false;
+    bool skip = false;
+    bool idle = true;
+    std::deque<std::unique_ptr<LContentsDownloadContext>> queue;
+    // The running item's playback, whose waiting read an abort ends.
+    VwcLocalPlayback* playing = nullptr;
+
+    bool IsAborted() {
+        std::lock_guard lock(mutex);
+        return abort;
+    }
+    bool IsSkipped() {
+        std::lock_guard lock(mutex);
+        return skip;
+    }
+};
+
+class FetchObservable final : public ILContentsDownloadObservable, public QelObservable {
+public:
+    explicit FetchObservable(FetchControl& control) : m_control(control) {}
+    ~FetchObservable() override = default;
+
+    int GetStatus() const override { return m_status; }
+    int GetProgress() const override { return m_progress; }
+    const LString& GetContentName() const override { return m_name; }
+    const LVideoSourceList& GetSources() const override {
+        if (m_status != kFetchCompleted) {
+            throw IllegalStateException("?GetSources@DownloadObservable@@UBEABVLVideoSourceList@Velmora@@XZ");
+        }
+        return m_sources;
+    }
+    int GetRemainCount() const override {
+        std::lock_guard lock(m_control.mutex);
+        return static_cast<int>(m_control.queue.size());
+    }
+    int GetErrorCode() const override { return m_error; }
+
+    void Started(const LString& name) {
+        m_status = kFetchStarted;
+        m_sources.Clear();
+        m_progress = 0;
+        m_name = name;
+        Notify();
+    }
+    void Progress(int percent) {
+        if (m_status != kFetchStarted && m_status != kFetchProgress) {
+            return;
+        }
+        m_status = kFetchProgress;
+        m_progress = percent;
+        Notify();
+    }
+    void AddSource(const LVideoSource& source) {
+        if (m_status != kFetchStarted && m_status != kFetchProgress) {
+            return;
+        }
+        LVideoSource named(source);
+        named.SetName(m_name);
+        m_sources.AddVideoSource(named);
+        setChanged();
+    }
+    // Completed only when nothing of the item failed (a writer's failure already ended it).
+    void Completed() {
+        if (m_control.IsSkipped()) {
+            return;
+        }
+        m_status = kFetchCompleted;
+        m_progress = 100;
+        Notify();
+    }
+    // The item's first failure only.
+    void Failed(int code) {
+        {
+            std::lock_guard lock(m_control.mutex);
+            if (m_control.skip) {
+                return;
+            }
+            m_control.skip = true;
+            m_control.changed.notify_all();
+        }
+        m_status = kFetchFailed;
+        m_error = code;
+        m_sources.Clear();
+        Notify();
+    }
+    void Aborted() {
+        m_status = kFetchAborted;
+        m_sources.Clear();
+        Notify();
+    }
+
+private:
+    void Notify() {
+        LContentsDownloadCommandResult result(*this);
+        setChanged();
+        notifyObservers(&result);
+    }
+
+    FetchControl& m_control;
+    int m_status = kFetchFailed;
+    int m_progress = 0;
+    int m_error = 0;
+    LString m_name;
+    LVideoSourceList m_sources;
+};
+
+// Three slots between the download thread (the producer) and the output (the consumer); the producer
+// is at most two slots ahead.
+class FetchRing {
+public:
+    struct Block {
+        uint8_t* data = nullptr;
+        uint32_t length = 0;
+    };
+
+    explicit FetchRing(FetchControl& control) : m_control(control) {
+        for (auto& slot : m_slots) {
+            slot.assign(kFetchSlotBytes, 0);
+        }
+    }
+
+    // The next free slot to fill; null when the item was aborted or failed meanwhile.
+    uint8_t* Acquire() {
+        std::unique_lock lock(m_control.mutex);
+        m_control.changed.wait(lock, [&] { return m_filled < kFetchSlotCount || m_control.abort || m_control.skip; });
+        if (m_control.abort || m_control.skip) {
+            return nullptr;
+        }
+        m_lengths[m_write] = 0;
+        return m_slots[m_write].data();
+    }
+    void Commit(uint32_t count) {
+        std::lock_guard lock(m_control.mutex);
+        m_lengths[m_write] = count;
+        m_write = (m_write + 1) % kFetchSlotCount;
+        ++m_filled;
+        m_control.changed.notify_all();
+    }
+    // The next filled slot (a length of 0 is the stream's end); false when the item was aborted or
+    // failed, or the producer gave up the ring.
+    bool Take(Block& block) {
+        std::unique_lock lock(m_control.mutex);
+        if (m_taken) {
+            // The consumer is done with the slot it had: it may be filled again.
+            m_taken = false;
+            if (!m_reset) {
+                --m_filled;
+                m_control.changed.notify_all();
+            }
+        }
+        m_control.changed.wait(lock, [&] { return m_filled > 0 || m_reset || m_control.abort || m_control.skip; });
+        if (m_reset || m_control.abort || m_control.skip) {
+            return false;
+        }
+        block = Block{m_slots[m_read].data(), m_lengths[m_read]};
+        m_read = (m_read + 1) % kFetchSlotCount;
+        m_taken = true;
+        return true;
+    }
+    // The producer gives up: a waiting consumer wakes and finds nothing.
+    void Reset() {
+        std::lock_guard lock(m_control.mutex);
+        // For good: the slots' contents are stale, and the consumer holds one no longer counted.
+        m_reset = true;
+        m_filled = 0;
+        m_read = m_write = 0;
+        m_control.changed.notify_all();
+    }
+
+private:
+    FetchControl& m_control;
+    std::vector<uint8_t> m_slots[kFetchSlotCount];
+    uint32_t m_lengths[kFetchSlotCount] = {};
+    int m_read = 0;
+    int m_write = 0;
+    // Filled slots, the one the consumer holds included.
+    int m_filled = 0;
+    bool m_taken = false;
+    bool m_reset = false;
+};
+
+class FetchOutput {
+public:
+    virtual ~FetchOutput() = default;
+    // 0 when the output runs, else the error code to report.
+    virtual int Start() = 0;
+    virtual void WaitUntilDone() = 0;
+};
+
+// Writes the stream as it comes into one work file, which becomes the item's movie.
+class FetchFileWriter final : public FetchOutput {
+public:
+    FetchFileWriter(const LContentsDownloadContext& context, FetchRing& ring, FetchObservable& observable,
+                    FetchControl& control)
+        : m_context(context), m_ring(ring), m_observable(observable), m_control(control) {}
+    ~FetchFileWriter() override { WaitUntilDone(); }
+
+    int Start() override {
+        try {
+            m_thread = std::thread([this] { Run(); });
+        } catch (const std::exception&) {
+            return kFetchNoOutput;
+        }
+        return 0;
+    }
+    void WaitUntilDone() override {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+
+private:
+    void Run() {
+        try {
+            Write();
+        } catch (...) {
+            m_observable.Failed(kFetchException);
+        }
+    }
+    void Write() {
+        LString name;
+        if (!LTemporaryNameCreator::CreateTempFileName(LUnique::GetInstance()->GetWorkAndCaptureFolder().GetPath(),
+                                                       u"Rlq", u"mpg", name)) {
+            m_observable.Failed(kFetchNoName);
+            return;
+        }
+        LFile file(name, 0);
+        file.SetFileRemovedAfterDestroy(true);
+        LFileWriter writer;
+        if (!writer.Open(file)) {
+            m_observable.Failed(kFetchNoOpen);
+            return;
+        }
+        FetchRing::Block block;
+        while (m_ring.Take(block) && !m_control.IsAborted()) {
+            if (block.length == 0) {
+                writer.Close();
+                LVideoSource source(m_context.GetTitle(), file, m_context.GetRecordingDate(), false);
+                source.SetCreateNewFolder(true);
+                source.SetConversionState(LMpegConversionState(LMpegConversionState::CONVERSION_QUICK_NEEDED));
+                m_observable.AddSource(source);
+                return;
+            }
+            if (!writer.Write(block.data, block.length)) {
+                m_observable.Failed(kFetchNoWrite);
+                return;
+            }
+        }
+    }
+
+    const LContentsDownloadContext& m_context;
+    FetchRing& m_ring;
+    FetchObservable& m_observable;
+    FetchControl& m_control;
+    std::thread m_thread;
+};
+
+class ItemFetcher final : public ILItemFetcher {
+public:
+    ItemFetcher() : m_observable(m_control) { m_worker = std::thread([this] { Run(); }); }
+    ~ItemFetcher() override {
+        CancelAll();
+        {
+            std::lock_guard lock(m_control.mutex);
+            m_control.quit = true;
+            m_control.changed.notify_all();
+        }
+        m_worker.join();
+    }
+
+    void AddObserver(QelObserver* observer) override { m_observable.addObserver(observer); }
+    void RemoveObserver(QelObserver* observer) override { m_observable.removeObserver(observer); }
+
+    bool AddDownload(const LContentsDownloadContext& context) override {
+        std::unique_lock lock(m_control.mutex);
+        m_addAllowed.wait(lock, [&] { return !m_cancelling; });
+        auto* copy = new (std::nothrow) LContentsDownloadContext(context);
+        if (copy == nullptr) {
+            return false;
+        }
+        m_control.queue.emplace_back(copy);
+        m_control.changed.notify_all();
+        return true;
+    }
+
+    void CancelAll() override {
+        std::unique_lock lock(m_control.mutex);
+        m_addAllowed.wait(lock, [&] { return !m_cancelling; });
+        m_cancelling = true;
+        m_control.queue.clear();
+        m_control.abort = true;
+        if (m_control.playing != nullptr) {
+            m_control.playing->ReadCancel();
+        }
+        m_control.changed.notify_all();
+        m_control.changed.wait(lock, [&] { return m_control.idle; });
+        m_control.abort = false;
+        m_cancelling = false;
+        m_addAllowed.notify_all();
+    }
+
+    bool WaitForIdle(unsigned long milliseconds) override {
+        std::unique_lock lock(m_control.mutex);
+        m_control.changed.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                   [&] { return m_control.idle && m_control.queue.empty(); });
+        return true;
+    }
+
+    void Release() override { delete this; }
+
+private:
+    // Ends the running item on every path, so that CancelAll and Release never wait for a worker
+    // that died.
+    struct FetchItemEnd {
+        FetchControl& control;
+        ~FetchItemEnd() {
+            std::lock_guard lock(control.mutex);
+            control.idle = true;
+            control.playing = nullptr;
+            control.changed.notify_all();
+        }
+    };
+
+    // The running item's playback for CancelAll, given up before the playback stops and goes.
+    struct FetchPlaying {
+        FetchPlaying(FetchControl& control, VwcLocalPlayback& playback) : control(control), playback(playback) {
+            std::lock_guard lock(control.mutex);
+            control.playing = &playback;
+        }
+        FetchPlaying(const FetchPlaying&) = delete;
+        FetchPlaying& operator=(const FetchPlaying&) = delete;
+        ~FetchPlaying() {
+            {
+                std::lock_guard lock(control.mutex);
+                control.playing = nullptr;
+            }
+            playback.Stop();
+        }
+        FetchControl& control;
+        VwcLocalPlayback& playback;
+    };
+
+    void Run() {
+        for (;;) {
+            std::unique_ptr<LContentsDownloadContext> item;
+            {
+                std::unique_lock lock(m_control.mutex);
+                m_control.changed.wait(lock, [&] { return m_control.quit || !m_control.queue.empty(); });
+                if (m_control.quit) {
+                    return;
+                }
+                item = std::move(m_control.queue.front());
+                m_control.queue.pop_front();
+                m_control.skip = false;
+                m_control.idle = false;
+            }
+            FetchItemEnd end{m_control};
+            try {
+                Download(*item);
+            } catch (...) {
+                // The worker ends; what is still queued stays unreported.
+                m_observable.Failed(kFetchException);
+                return;
+            }
+        }
+    }
+
+    // Sets the playback up for the item; false when the server's player refused it.
+    static bool Prepare(VwcLocalPlayback& playback, const LContentsDownloadContext& item) {
+        if (item.IsRestricted()) {
+            std::string id = item.GetObjectID().GetMBCSString();
+            std::string password = item.GetPassword().GetMBCSString();
+            VwcPasswordSetting passwords;
+            const bool set = passwords.AddPassword(0, id.c_str(), password.c_str()) == VWC_OK &&
+                             playback.SetPasswordInfo(passwords) == VWC_OK;
+            FetchWipe(password);
+            if (!set) {
+                return false;
+            }
+        }
+        return playback.SetURL(item.GetURL().GetString()) == VWC_OK && playback.Play() == VWC_OK;
+    }
+
+    void Download(const LContentsDownloadContext& item) {
+        m_observable.Started(item.GetTitle());
+        VwcLocalPlayback playback;
+        if (!Prepare(playback, item)) {
+            playback.Stop();
+            m_observable.Failed(kFetchRefused);
+            return;
+        }
+        FetchPlaying playing(m_control, playback);
+        FetchRing ring(m_control);
+        std::unique_ptr<FetchOutput> output;
+        if (!item.IsAnalysisNeeded()) {
+            output.reset(new (std::nothrow) FetchFileWriter(item, ring, m_observable, m_control));
+        }
+        int started = kFetchNoOutput;
+        if (output != nullptr) {
+            started = output->Start();
+        } else if (item.IsAnalysisNeeded()) {
+            // This build carries no stream analyzer: it cannot start.
+            started = kFetchAnalyzerFailed;
+        }
+        if (started != 0) {
+            output.reset();
+            m_observable.Failed(started);
+            return;
+        }
+        Pump(playback, item, ring, *output);
+    }
+
+    void Pump(VwcLocalPlayback& playback, const LContentsDownloadContext& item, FetchRing& ring, FetchOutput& output) {
+        const uint64_t size = item.GetApproximateSize();
+        uint64_t total = 0;
+        uint8_t* slot = ring.Acquire();
+        for (;;) {
+            if (slot == nullptr) {
+                ring.Reset();
+                output.WaitUntilDone();
+                if (!m_control.IsSkipped()) {
+                    m_observable.Aborted();
+                }
+                return;
+            }
+            uint32_t count = 0;
+            const int32_t status = playback.Read(slot, kFetchSlotBytes, &count, kFetchReadSeconds);
+            if (status != VWC_OK) {
+                ring.Reset();
+                output.WaitUntilDone();
+                if (m_control.IsAborted()) {
+                    m_observable.Aborted();
+                } else {
+                    m_observable.Failed(kFetchReadFailed);
+                }
+                return;
+            }
+            ring.Commit(count);
+            if (count == 0) {
+                output.WaitUntilDone();
+                m_observable.Completed();
+                return;
+            }
+            if (size != 0) {
+                total += count;
+                m_observable.Progress(static_cast<int>(total * 100 / size));
+            }
+            slot = ring.Acquire();
+        }
+    }
+
+    FetchControl m_control;
+    FetchObservable m_observable;
+    // CancelAll holds new items back while it runs.
+    std::condition_variable m_addAllowed;
+    bool m_cancelling = false;
+    std::thread m_worker;
+};
+
+} // namespace
+
+ILItemFetcher* CreateItemFetcher() { return new (std::nothrow) ItemFetcher(); }
+
+} // namespace Velmora

@@ -1,0 +1,305 @@
+// Downloads of picked items from a fake media server: the reports of each item, the work file it
+// becomes, restricted items, broken bodies, the queue's order and CancelAll.
+#include "ItemFetcher/CreateItemFetcher.h"
+#include "ItemFetcher/LContentsDownloadCommandResult.h"
+
+#include "CoreKit/Exceptions.h"
+#include "CoreKit/LDateTime.h"
+#include "CoreKit/LFile.h"
+#include "CoreKit/LRegistry.h"
+#include "FakeMediaServer/FakeServerProcess.h"
+#include "OsDoubles/TestDriveTable.h"
+#include "QelThread/QelObserver.h"
+#include "TestSupport/ScratchFolder.h"
+#include "Utility/LContentsDownloadContext.h"
+#include "Utility/LUnique.h"
+#include "os/DriveMap.h"
+#include "os/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <vector>
+
+using namespace Velmora;
+namespace fs = std::filesystem;
+
+namespace {
+
+// What one report said.
+struct Report {
+    int status = -1;
+    int progress = 0;
+    int error = 0;
+    int remain = 0;
+    std::string name;
+    LVideoSourceList sources;
+    std::string sourcesThrew;
+};
+
+class Recorder final : public QelObserver {
+public:
+    void update(QelObservable&, void* record) override {
+        const auto* result = dynamic_cast<const LContentsDownloadCommandResult*>(static_cast<LCommandResult*>(record));
+        if (result == nullptr || result->GetCommandId() != 14000) {
+            return;
+        }
+        const ILContentsDownloadObservable& info = result->GetInformation();
+        Report report;
+        report.status = info.GetStatus();
+        report.progress = info.GetProgress();
+        report.error = info.GetErrorCode();
+        report.remain = info.GetRemainCount();
+        report.name = Os::Utf16ToUtf8(info.GetContentName().Text());
+        try {
+            report.sources = info.GetSources();
+        } catch (const IllegalStateException& e) {
+            report.sourcesThrew = e.what();
+        }
+        std::lock_guard lock(m_mutex);
+        m_reports.push_back(report);
+    }
+    std::vector<Report> Reports() {
+        std::lock_guard lock(m_mutex);
+        return m_reports;
+    }
+    // The items that ended so far (failed, aborted or completed).
+    size_t Ended() {
+        std::lock_guard lock(m_mutex);
+        size_t ended = 0;
+        for (const Report& report : m_reports) {
+            ended += report.status >= 2 ? 1 : 0;
+        }
+        return ended;
+    }
+    bool Has(int status) {
+        std::lock_guard lock(m_mutex);
+        for (const Report& report : m_reports) {
+            if (report.status == status) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void Clear() {
+        std::lock_guard lock(m_mutex);
+        m_reports.clear();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<Report> m_reports;
+};
+
+// The statuses of the reports of one title, in order ("0 1 1 4").
+std::string Statuses(const std::vector<Report>& reports, const std::string& title) {
+    std::string text;
+    for (const Report& report : reports) {
+        if (report.name == title) {
+            text += (text.empty() ? "" : " ") + std::to_string(report.status);
+        }
+    }
+    return text;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The work folder of the whole process (the singleton reads it once).
+const std::string& WorkFolder() {
+    static const std::string folder = [] {
+        static std::vector<Os::DriveEntry> drives{
+            Os::DriveEntry{u'C', Os::Utf8ToUtf16(TestSupport::ScratchRoot()), Os::DriveEntry::Kind::Fixed}};
+        Os::SetTestDriveTable(&drives);
+        const std::string work = TestSupport::MakeScratchFolder("itemfetcher-work");
+        LRegistry(LString(u"Kovo Corporation\\Reelcraft 2\\2.4"))
+            .Save(LString(u"WorkAndCaptureFolder"), LString(Os::Utf8ToUtf16(work).c_str()));
+        return Os::Utf16ToUtf8(LUnique::GetInstance()->GetWorkAndCaptureFolder().GetPath().Text());
+    }();
+    return folder;
+}
+
+// The files directly in the work folder (the singleton keeps folders of its own there).
+std::vector<std::string> WorkFiles() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(WorkFolder())) {
+        if (entry.is_regular_file()) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    return names;
+}
+
+class ItemFetcherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WorkFolder();
+        folder_ = TestSupport::MakeScratchFolder("itemfetcher");
+        body_.resize(600000);
+        for (size_t i = 0; i < body_.size(); ++i) {
+            body_[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+        }
+        stream_ = folder_ + "/body.bin";
+        TestSupport::WriteFileBytes(stream_, body_);
+        fetcher_ = CreateItemFetcher();
+        ASSERT_NE(fetcher_, nullptr);
+        fetcher_->AddObserver(&recorder_);
+    }
+    void TearDown() override {
+        if (fetcher_ != nullptr) {
+            fetcher_->Release();
+        }
+        recorder_.Clear();
+        EXPECT_TRUE(WorkFiles().empty()) << "a work file outlived every movie that held it";
+    }
+
+    // A server offering `items` ("[item]" sections without their header, one per entry).
+    void Serve(const std::vector<std::string>& items) {
+        std::string scenario = "[server]\nid = uuid:media\nname = Media\n";
+        for (const std::string& item : items) {
+            scenario += "[item]\nstream = " + stream_ + "\n" + item + "\n";
+        }
+        server_ = std::make_unique<FakeMedia::FakeServerProcess>(folder_, "media", scenario);
+    }
+    LContentsDownloadContext Item(const std::string& path, const char16_t* title, uint64_t size = 0) {
+        const std::u16string url = Os::Utf8ToUtf16(server_->BaseUrl() + path);
+        LContentsDownloadContext context(url.c_str(), title);
+        context.SetApproximateSize(size);
+        return context;
+    }
+    bool WaitForEnded(size_t count) {
+        return FakeMedia::WaitUntil(20000, [&] { return recorder_.Ended() >= count; });
+    }
+
+    std::string folder_;
+    std::string body_;
+    std::string stream_;
+    std::unique_ptr<FakeMedia::FakeServerProcess> server_;
+    Recorder recorder_;
+    ILItemFetcher* fetcher_ = nullptr;
+};
+
+TEST_F(ItemFetcherTest, AnItemBecomesAWorkFileByteForByteWithItsProgress) {
+    Serve({"path = /items/a", "path = /items/b"});
+    LContentsDownloadContext unsized = Item("/items/a", u"Unsized");
+    LContentsDownloadContext half = Item("/items/b", u"Half", body_.size() / 2);
+    half.SetRecordingDate(LDateTime(2026, 5, 4, 3, 2, 1));
+    ASSERT_TRUE(fetcher_->AddDownload(unsized));
+    ASSERT_TRUE(fetcher_->AddDownload(half));
+    ASSERT_TRUE(WaitForEnded(2));
+    fetcher_->WaitForIdle(10000);
+    const std::vector<Report> reports = recorder_.Reports();
+
+    EXPECT_EQ(Statuses(reports, "Unsized"), "0 4") << "a size of 0 gives no progress";
+    const std::string halfStatuses = Statuses(reports, "Half");
+    EXPECT_TRUE(std::regex_match(halfStatuses, std::regex("0( 1)+ 4"))) << halfStatuses;
+    int lastProgress = 0;
+    for (const Report& report : reports) {
+        if (report.name == "Half" && report.status == 1) {
+            EXPECT_EQ(report.sourcesThrew, "?GetSources@DownloadObservable@@UBEABVLVideoSourceList@Velmora@@XZ");
+            lastProgress = report.progress;
+        }
+    }
+    EXPECT_EQ(lastProgress, 200) << "the size was half the body: progress passes 100";
+
+    for (const Report& report : reports) {
+        if (report.status != 4) {
+            continue;
+        }
+        ASSERT_EQ(report.sources.GetCount(), 1u);
+        const LVideoSource& source = report.sources.GetVideoSource(0);
+        const std::string path = Os::Utf16ToUtf8(source.GetSourceFile().GetPathName().Text());
+        EXPECT_TRUE(std::regex_match(fs::path(path).filename().string(), std::regex("Rlq[0-9A-Fa-f]{6}\\.mpg")))
+            << path;
+        EXPECT_EQ(fs::path(path).parent_path(), fs::path(WorkFolder()));
+        EXPECT_TRUE(ReadAll(path) == body_) << "the file holds the body byte for byte";
+        EXPECT_EQ(Os::Utf16ToUtf8(source.GetName().Text()), report.name);
+        EXPECT_EQ(source.GetConversionState().GetState(), 1);
+        EXPECT_TRUE(source.IsCreateNewFolder());
+        EXPECT_FALSE(source.IsBilingual());
+        EXPECT_EQ(report.progress, 100);
+        if (report.name == "Half") {
+            EXPECT_FALSE(source.GetRecordingDate() > LDateTime(2026, 5, 4, 3, 2, 1));
+            EXPECT_TRUE(source.GetRecordingDate() > LDateTime(2026, 5, 4, 3, 2, 0));
+        }
+    }
+}
+
+TEST_F(ItemFetcherTest, FailuresEndOnlyTheirItemAndLeaveNoFile) {
+    Serve({"path = /items/locked\nobject = obj7\npassword = open sesame", "path = /items/cut\ncut = 300000",
+           "path = /items/a"});
+    LContentsDownloadContext wrong = Item("/items/locked", u"Wrong");
+    wrong.SetObjectID(u"obj7");
+    wrong.SetPassword(u"guess");
+    LContentsDownloadContext right = Item("/items/locked", u"Right");
+    right.SetObjectID(u"obj7");
+    right.SetPassword(u"open sesame");
+    LContentsDownloadContext bad = Item("/items/locked", u"Unsafe");
+    bad.SetObjectID(u"obj7");
+    bad.SetPassword(u"open\r\nX-Other: 1");
+    LContentsDownloadContext ftp(u"ftp://127.0.0.1/items/a", u"Ftp");
+    for (const LContentsDownloadContext* item : {&wrong, &right, &bad, &ftp}) {
+        ASSERT_TRUE(fetcher_->AddDownload(*item));
+    }
+    ASSERT_TRUE(fetcher_->AddDownload(Item("/items/cut", u"Cut")));
+    ASSERT_TRUE(WaitForEnded(5));
+    fetcher_->WaitForIdle(10000);
+    const std::vector<Report> reports = recorder_.Reports();
+    EXPECT_EQ(Statuses(reports, "Wrong"), "0 2");
+    EXPECT_EQ(Statuses(reports, "Right"), "0 4") << "the next item runs";
+    EXPECT_EQ(Statuses(reports, "Unsafe"), "0 2") << "a password that would add a header is refused";
+    EXPECT_EQ(Statuses(reports, "Ftp"), "0 2");
+    EXPECT_EQ(Statuses(reports, "Cut"), "0 2");
+    for (const Report& report : reports) {
+        if (report.status == 2) {
+            EXPECT_EQ(report.error, report.name == "Cut" ? 470002 : 470001) << report.name;
+            EXPECT_EQ(report.sources.GetCount(), 0u);
+        }
+    }
+    recorder_.Clear();
+    EXPECT_TRUE(WorkFiles().empty()) << "the cut item left its file " << (WorkFiles().empty() ? "" : WorkFiles()[0]);
+}
+
+TEST_F(ItemFetcherTest, ItemsQueuedBehindAnotherRunInOrderAndCancelAllEmptiesTheQueue) {
+    Serve({"path = /items/slow\nrate = 1000000", "path = /items/a", "path = /items/endless\nloop = 1\nrate = 2000000"});
+    ASSERT_TRUE(fetcher_->AddDownload(Item("/items/slow", u"Slow")));
+    for (const char16_t* title : {u"One", u"Two", u"Three"}) {
+        ASSERT_TRUE(fetcher_->AddDownload(Item("/items/a", title)));
+    }
+    ASSERT_TRUE(WaitForEnded(4));
+    fetcher_->WaitForIdle(10000);
+    std::vector<int> remains;
+    for (const Report& report : recorder_.Reports()) {
+        if (report.status == 0 && report.name != "Slow") {
+            remains.push_back(report.remain);
+        }
+    }
+    EXPECT_EQ(remains, (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(Statuses(recorder_.Reports(), "Three"), "0 4");
+    recorder_.Clear();
+
+    ASSERT_TRUE(fetcher_->AddDownload(Item("/items/endless", u"Endless", 1000)));
+    ASSERT_TRUE(fetcher_->AddDownload(Item("/items/a", u"Queued")));
+    ASSERT_TRUE(FakeMedia::WaitUntil(20000, [&] { return recorder_.Has(1); }));
+    fetcher_->CancelAll();
+    std::vector<Report> reports = recorder_.Reports();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().status, 3) << "the running item is aborted";
+    EXPECT_EQ(reports.back().sources.GetCount(), 0u);
+    EXPECT_EQ(Statuses(reports, "Queued"), "") << "the queue was emptied";
+
+    ASSERT_TRUE(fetcher_->AddDownload(Item("/items/a", u"After")));
+    ASSERT_TRUE(FakeMedia::WaitUntil(20000, [&] { return recorder_.Has(4); }));
+    EXPECT_EQ(Statuses(recorder_.Reports(), "After"), "0 4") << "AddDownload works again";
+    EXPECT_EQ(Statuses(recorder_.Reports(), "Queued"), "");
+}
+
+} // namespace
