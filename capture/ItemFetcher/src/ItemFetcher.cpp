@@ -3,6 +3,8 @@
 #include "ItemFetcher/CreateItemFetcher.h"
 #include "ItemFetcher/LContentsDownloadCommandResult.h"
 
+#include "BilingualShare.h"
+
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LFileWriter.h"
@@ -13,10 +15,14 @@
 #include "Utility/LMpegConversionState.h"
 #include "Utility/LUnique.h"
 #include "Utility/LVideoSource.h"
+#include "kovouppc/VwcFilmRoll.h"
 #include "kovouppc/VwcLocalPlayback.h"
+#include "os/Clock.h"
 #include "kovouppc/VwcPasswordSetting.h"
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -30,7 +36,13 @@ namespace Velmora {
 
 namespace {
 
-enum FetchStatus : int { kFetchStarted = 0, kFetchProgress = 1, kFetchFailed = 2, kFetchAborted = 3, kFetchCompleted = 4 };
+enum FetchStatus : int {
+    kFetchStarted = 0,
+    kFetchProgress = 1,
+    kFetchFailed = 2,
+    kFetchAborted = 3,
+    kFetchCompleted = 4
+};
 
 constexpr int kFetchException = 470000;
 constexpr int kFetchRefused = 470001;
@@ -46,6 +58,11 @@ constexpr uint32_t kFetchSlotBytes = 0x178000;
 constexpr int kFetchSlotCount = 3;
 // How long one read waits for the server; CancelAll ends a waiting read at once.
 constexpr uint32_t kFetchReadSeconds = 5;
+// A film roll asked for while the server is busy is asked for again, so many times in all.
+constexpr int kFetchRollCalls = 5;
+// How long a film roll may take to come whole, on the os clock.
+constexpr uint64_t kFetchRollWaitMs = 30000;
+constexpr uint64_t kFetchRollLookMs = 20;
 
 void FetchWipe(std::string& text) {
     volatile char* bytes = text.data();
@@ -167,6 +184,21 @@ private:
     LVideoSourceList m_sources;
 };
 
+// For a restricted item, its password set on `receiver` (a playback or a film roll); false when
+// either refused it. The password's bytes are wiped after.
+template <class Receiver> bool FetchSetPasswords(const LContentsDownloadContext& item, Receiver& receiver) {
+    if (!item.IsRestricted()) {
+        return true;
+    }
+    std::string id = item.GetObjectID().GetMBCSString();
+    std::string password = item.GetPassword().GetMBCSString();
+    VwcPasswordSetting passwords;
+    const bool set = passwords.AddPassword(0, id.c_str(), password.c_str()) == VWC_OK &&
+                     receiver.SetPasswordInfo(passwords) == VWC_OK;
+    FetchWipe(password);
+    return set;
+}
+
 // Three slots between the download thread (the producer) and the output (the consumer); the producer
 // is at most two slots ahead.
 class FetchRing {
@@ -185,7 +217,8 @@ public:
     // The next free slot to fill; null when the item was aborted or failed meanwhile.
     uint8_t* Acquire() {
         std::unique_lock lock(m_control.mutex);
-        m_control.changed.wait(lock, [&] { return m_filled < kFetchSlotCount || m_control.abort || m_control.skip; });
+        m_control.changed.wait(
+            lock, [&] { return m_filled < kFetchSlotCount || m_control.abort || m_control.skip; });
         if (m_control.abort || m_control.skip) {
             return nullptr;
         }
@@ -211,7 +244,8 @@ public:
                 m_control.changed.notify_all();
             }
         }
-        m_control.changed.wait(lock, [&] { return m_filled > 0 || m_reset || m_control.abort || m_control.skip; });
+        m_control.changed.wait(lock,
+                               [&] { return m_filled > 0 || m_reset || m_control.abort || m_control.skip; });
         if (m_reset || m_control.abort || m_control.skip) {
             return false;
         }
@@ -241,6 +275,107 @@ private:
     bool m_taken = false;
     bool m_reset = false;
 };
+
+// A media server's film roll of one item: its entries until the roll is complete. Every wait also
+// ends on an abort or a failure of the item, and after 30 seconds.
+class FetchFilmRoll final : public VwcFilmRoll {
+public:
+    explicit FetchFilmRoll(FetchControl& control) : m_control(control) {}
+    FetchFilmRoll(const FetchFilmRoll&) = delete;
+    FetchFilmRoll& operator=(const FetchFilmRoll&) = delete;
+    // No callback comes once the subscription has ended.
+    ~FetchFilmRoll() override { Unsubscribe(); }
+
+    // True once the roll at `url` came complete.
+    bool Read(const LContentsDownloadContext& item) {
+        if (!FetchSetPasswords(item, *this)) {
+            return false;
+        }
+        {
+            std::lock_guard lock(m_control.mutex);
+            m_done = false;
+            m_complete = false;
+            m_entries.clear();
+        }
+        if (SetIndexFileURL(item.GetFilmRoll().GetString()) != VWC_OK) {
+            return false;
+        }
+        int32_t status = VWC_E_ROLL_BUSY;
+        for (int call = 0; call < kFetchRollCalls && status == VWC_E_ROLL_BUSY; ++call) {
+            status = Subscribe(&FetchFilmRoll::OnEntry, this);
+        }
+        if (status != VWC_OK) {
+            return false;
+        }
+        const uint64_t start = Os::MonotonicMilliseconds();
+        std::unique_lock lock(m_control.mutex);
+        for (;;) {
+            if (m_done || m_control.abort || m_control.skip) {
+                break;
+            }
+            const uint64_t waited = Os::MonotonicMilliseconds() - start;
+            if (waited >= kFetchRollWaitMs) {
+                break; // a roll that never ends
+            }
+            // On a test clock the time moves by hand: look again often.
+            const uint64_t slice =
+                Os::IsClockSourceInstalled() ? kFetchRollLookMs : kFetchRollWaitMs - waited;
+            m_control.changed.wait_for(lock, std::chrono::milliseconds(slice));
+        }
+        return m_done && m_complete;
+    }
+    // The entries of a complete roll.
+    std::vector<AudioModeChange> Entries() const {
+        std::lock_guard lock(m_control.mutex);
+        if (!m_complete) {
+            throw ArrayIndexOutOfBoundsException("FilmRollInformer::GetFilmRoll");
+        }
+        return m_entries;
+    }
+
+private:
+    static void OnEntry(void* context, const vwcFilmRollInfo* info, int32_t status) {
+        try {
+            auto* roll = static_cast<FetchFilmRoll*>(context);
+            std::lock_guard lock(roll->m_control.mutex);
+            if (status == VWC_FILMROLL_ENTRY) {
+                int hours = 0;
+                int minutes = 0;
+                int seconds = 0;
+                int milliseconds = 0;
+                uint64_t time = 0;
+                if (std::sscanf(info->time.c_str(), "%2d:%2d:%2d.%3d", &hours, &minutes, &seconds,
+                                &milliseconds) == 4) {
+                    time =
+                        ((static_cast<uint64_t>(hours) * 60 + minutes) * 60 + seconds) * 1000 + milliseconds;
+                }
+                roll->m_entries.push_back(AudioModeChange{time, info->audioMode});
+                return;
+            }
+            roll->m_complete = status == VWC_FILMROLL_COMPLETE;
+            roll->m_done = true;
+            roll->m_control.changed.notify_all();
+        } catch (...) {
+            // Nothing may leave the roll's thread.
+        }
+    }
+
+    FetchControl& m_control;
+    // Under the control's lock.
+    bool m_done = true;
+    bool m_complete = false;
+    std::vector<AudioModeChange> m_entries;
+};
+
+// Whether the item's film roll makes it bilingual.
+bool FetchIsBilingual(const LContentsDownloadContext& item, FetchControl& control) {
+    FetchFilmRoll roll(control);
+    if (!roll.Read(item) || item.GetDuration() == 0) {
+        return false;
+    }
+    const std::vector<AudioModeChange> entries = roll.Entries();
+    return !entries.empty() && BilingualShare(entries, item.GetDuration()) >= BilingualThreshold();
+}
 
 class FetchOutput {
 public:
@@ -277,13 +412,17 @@ private:
         try {
             Write();
         } catch (...) {
-            m_observable.Failed(kFetchException);
+            try {
+                m_observable.Failed(kFetchException);
+            } catch (...) {
+                // An observer that throws again is not heard.
+            }
         }
     }
     void Write() {
         LString name;
-        if (!LTemporaryNameCreator::CreateTempFileName(LUnique::GetInstance()->GetWorkAndCaptureFolder().GetPath(),
-                                                       u"Rlq", u"mpg", name)) {
+        if (!LTemporaryNameCreator::CreateTempFileName(
+                LUnique::GetInstance()->GetWorkAndCaptureFolder().GetPath(), u"Rlq", u"mpg", name)) {
             m_observable.Failed(kFetchNoName);
             return;
         }
@@ -300,7 +439,11 @@ private:
                 writer.Close();
                 LVideoSource source(m_context.GetTitle(), file, m_context.GetRecordingDate(), false);
                 source.SetCreateNewFolder(true);
-                source.SetConversionState(LMpegConversionState(LMpegConversionState::CONVERSION_QUICK_NEEDED));
+                source.SetConversionState(
+                    LMpegConversionState(LMpegConversionState::CONVERSION_QUICK_NEEDED));
+                if (m_context.HasFilmRoll()) {
+                    source.SetBilingual(FetchIsBilingual(m_context, m_control));
+                }
                 m_observable.AddSource(source);
                 return;
             }
@@ -320,7 +463,9 @@ private:
 
 class ItemFetcher final : public ILItemFetcher {
 public:
-    ItemFetcher() : m_observable(m_control) { m_worker = std::thread([this] { Run(); }); }
+    ItemFetcher() : m_observable(m_control) {
+        m_worker = std::thread([this] { Run(); });
+    }
     ~ItemFetcher() override {
         CancelAll();
         {
@@ -386,7 +531,8 @@ private:
 
     // The running item's playback for CancelAll, given up before the playback stops and goes.
     struct FetchPlaying {
-        FetchPlaying(FetchControl& control, VwcLocalPlayback& playback) : control(control), playback(playback) {
+        FetchPlaying(FetchControl& control, VwcLocalPlayback& playback)
+            : control(control), playback(playback) {
             std::lock_guard lock(control.mutex);
             control.playing = &playback;
         }
@@ -422,7 +568,11 @@ private:
                 Download(*item);
             } catch (...) {
                 // The worker ends; what is still queued stays unreported.
-                m_observable.Failed(kFetchException);
+                try {
+                    m_observable.Failed(kFetchException);
+                } catch (...) {
+                    // An observer that throws again is not heard.
+                }
                 return;
             }
         }
@@ -430,16 +580,8 @@ private:
 
     // Sets the playback up for the item; false when the server's player refused it.
     static bool Prepare(VwcLocalPlayback& playback, const LContentsDownloadContext& item) {
-        if (item.IsRestricted()) {
-            std::string id = item.GetObjectID().GetMBCSString();
-            std::string password = item.GetPassword().GetMBCSString();
-            VwcPasswordSetting passwords;
-            const bool set = passwords.AddPassword(0, id.c_str(), password.c_str()) == VWC_OK &&
-                             playback.SetPasswordInfo(passwords) == VWC_OK;
-            FetchWipe(password);
-            if (!set) {
-                return false;
-            }
+        if (!FetchSetPasswords(item, playback)) {
+            return false;
         }
         return playback.SetURL(item.GetURL().GetString()) == VWC_OK && playback.Play() == VWC_OK;
     }
@@ -473,7 +615,8 @@ private:
         Pump(playback, item, ring, *output);
     }
 
-    void Pump(VwcLocalPlayback& playback, const LContentsDownloadContext& item, FetchRing& ring, FetchOutput& output) {
+    void Pump(VwcLocalPlayback& playback, const LContentsDownloadContext& item, FetchRing& ring,
+              FetchOutput& output) {
         const uint64_t size = item.GetApproximateSize();
         uint64_t total = 0;
         uint8_t* slot = ring.Acquire();
@@ -522,6 +665,8 @@ private:
 
 } // namespace
 
-ILItemFetcher* CreateItemFetcher() { return new (std::nothrow) ItemFetcher(); }
+ILItemFetcher* CreateItemFetcher() {
+    return new (std::nothrow) ItemFetcher();
+}
 
 } // namespace Velmora

@@ -8,6 +8,7 @@
 #include "CoreKit/LFile.h"
 #include "CoreKit/LRegistry.h"
 #include "FakeMediaServer/FakeServerProcess.h"
+#include "OsDoubles/TestClock.h"
 #include "OsDoubles/TestDriveTable.h"
 #include "QelThread/QelObserver.h"
 #include "TestSupport/ScratchFolder.h"
@@ -21,9 +22,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,7 +49,8 @@ struct Report {
 class Recorder final : public QelObserver {
 public:
     void update(QelObservable&, void* record) override {
-        const auto* result = dynamic_cast<const LContentsDownloadCommandResult*>(static_cast<LCommandResult*>(record));
+        const auto* result =
+            dynamic_cast<const LContentsDownloadCommandResult*>(static_cast<LCommandResult*>(record));
         if (result == nullptr || result->GetCommandId() != 14000) {
             return;
         }
@@ -161,12 +165,14 @@ protected:
         EXPECT_TRUE(WorkFiles().empty()) << "a work file outlived every movie that held it";
     }
 
-    // A server offering `items` ("[item]" sections without their header, one per entry).
-    void Serve(const std::vector<std::string>& items) {
+    // A server offering `items` ("[item]" sections without their header, one per entry) and `rolls`
+    // (whole sections).
+    void Serve(const std::vector<std::string>& items, const std::string& rolls = "") {
         std::string scenario = "[server]\nid = uuid:media\nname = Media\n";
         for (const std::string& item : items) {
             scenario += "[item]\nstream = " + stream_ + "\n" + item + "\n";
         }
+        scenario += rolls;
         server_ = std::make_unique<FakeMedia::FakeServerProcess>(folder_, "media", scenario);
     }
     LContentsDownloadContext Item(const std::string& path, const char16_t* title, uint64_t size = 0) {
@@ -174,6 +180,15 @@ protected:
         LContentsDownloadContext context(url.c_str(), title);
         context.SetApproximateSize(size);
         return context;
+    }
+    // Whether the completed item `title` came out bilingual ("none" when it did not complete).
+    std::string Bilingual(const std::string& title) {
+        for (const Report& report : recorder_.Reports()) {
+            if (report.name == title && report.status == 4 && report.sources.GetCount() == 1) {
+                return report.sources.GetVideoSource(0).IsBilingual() ? "yes" : "no";
+            }
+        }
+        return "none";
     }
     bool WaitForEnded(size_t count) {
         return FakeMedia::WaitUntil(20000, [&] { return recorder_.Ended() >= count; });
@@ -204,7 +219,8 @@ TEST_F(ItemFetcherTest, AnItemBecomesAWorkFileByteForByteWithItsProgress) {
     int lastProgress = 0;
     for (const Report& report : reports) {
         if (report.name == "Half" && report.status == 1) {
-            EXPECT_EQ(report.sourcesThrew, "?GetSources@DownloadObservable@@UBEABVLVideoSourceList@Velmora@@XZ");
+            EXPECT_EQ(report.sourcesThrew,
+                      "?GetSources@DownloadObservable@@UBEABVLVideoSourceList@Velmora@@XZ");
             lastProgress = report.progress;
         }
     }
@@ -217,7 +233,8 @@ TEST_F(ItemFetcherTest, AnItemBecomesAWorkFileByteForByteWithItsProgress) {
         ASSERT_EQ(report.sources.GetCount(), 1u);
         const LVideoSource& source = report.sources.GetVideoSource(0);
         const std::string path = Os::Utf16ToUtf8(source.GetSourceFile().GetPathName().Text());
-        EXPECT_TRUE(std::regex_match(fs::path(path).filename().string(), std::regex("Rlq[0-9A-Fa-f]{6}\\.mpg")))
+        EXPECT_TRUE(
+            std::regex_match(fs::path(path).filename().string(), std::regex("Rlq[0-9A-Fa-f]{6}\\.mpg")))
             << path;
         EXPECT_EQ(fs::path(path).parent_path(), fs::path(WorkFolder()));
         EXPECT_TRUE(ReadAll(path) == body_) << "the file holds the body byte for byte";
@@ -252,24 +269,27 @@ TEST_F(ItemFetcherTest, FailuresEndOnlyTheirItemAndLeaveNoFile) {
     ASSERT_TRUE(fetcher_->AddDownload(Item("/items/cut", u"Cut")));
     ASSERT_TRUE(WaitForEnded(5));
     fetcher_->WaitForIdle(10000);
-    const std::vector<Report> reports = recorder_.Reports();
-    EXPECT_EQ(Statuses(reports, "Wrong"), "0 2");
-    EXPECT_EQ(Statuses(reports, "Right"), "0 4") << "the next item runs";
-    EXPECT_EQ(Statuses(reports, "Unsafe"), "0 2") << "a password that would add a header is refused";
-    EXPECT_EQ(Statuses(reports, "Ftp"), "0 2");
-    EXPECT_EQ(Statuses(reports, "Cut"), "0 2");
-    for (const Report& report : reports) {
-        if (report.status == 2) {
-            EXPECT_EQ(report.error, report.name == "Cut" ? 470002 : 470001) << report.name;
-            EXPECT_EQ(report.sources.GetCount(), 0u);
+    {
+        const std::vector<Report> reports = recorder_.Reports();
+        EXPECT_EQ(Statuses(reports, "Wrong"), "0 2");
+        EXPECT_EQ(Statuses(reports, "Right"), "0 4") << "the next item runs";
+        EXPECT_EQ(Statuses(reports, "Unsafe"), "0 2") << "a password that would add a header is refused";
+        EXPECT_EQ(Statuses(reports, "Ftp"), "0 2");
+        EXPECT_EQ(Statuses(reports, "Cut"), "0 2");
+        for (const Report& report : reports) {
+            if (report.status == 2) {
+                EXPECT_EQ(report.error, report.name == "Cut" ? 470002 : 470001) << report.name;
+                EXPECT_EQ(report.sources.GetCount(), 0u);
+            }
         }
     }
     recorder_.Clear();
-    EXPECT_TRUE(WorkFiles().empty()) << "the cut item left its file " << (WorkFiles().empty() ? "" : WorkFiles()[0]);
+    EXPECT_TRUE(WorkFiles().empty()) << "the cut item left its file";
 }
 
 TEST_F(ItemFetcherTest, ItemsQueuedBehindAnotherRunInOrderAndCancelAllEmptiesTheQueue) {
-    Serve({"path = /items/slow\nrate = 1000000", "path = /items/a", "path = /items/endless\nloop = 1\nrate = 2000000"});
+    Serve({"path = /items/slow\nrate = 1000000", "path = /items/a",
+           "path = /items/endless\nloop = 1\nrate = 2000000"});
     ASSERT_TRUE(fetcher_->AddDownload(Item("/items/slow", u"Slow")));
     for (const char16_t* title : {u"One", u"Two", u"Three"}) {
         ASSERT_TRUE(fetcher_->AddDownload(Item("/items/a", title)));
@@ -300,6 +320,100 @@ TEST_F(ItemFetcherTest, ItemsQueuedBehindAnotherRunInOrderAndCancelAllEmptiesThe
     ASSERT_TRUE(FakeMedia::WaitUntil(20000, [&] { return recorder_.Has(4); }));
     EXPECT_EQ(Statuses(recorder_.Reports(), "After"), "0 4") << "AddDownload works again";
     EXPECT_EQ(Statuses(recorder_.Reports(), "Queued"), "");
+}
+
+// An observer whose first hearing of the item "Boom" throws.
+class Thrower final : public QelObserver {
+public:
+    void update(QelObservable&, void* record) override {
+        const auto* result =
+            dynamic_cast<const LContentsDownloadCommandResult*>(static_cast<LCommandResult*>(record));
+        if (result != nullptr && result->GetInformation().GetStatus() == 0 &&
+            result->GetInformation().GetContentName() == LString(u"Boom")) {
+            throw std::runtime_error("observer");
+        }
+    }
+};
+
+TEST_F(ItemFetcherTest, AfterTheWorkerDiedCancelAllAndReleaseStillReturn) {
+    Serve({"path = /items/a"});
+    Thrower thrower;
+    fetcher_->AddObserver(&thrower);
+    ASSERT_TRUE(fetcher_->AddDownload(Item("/items/a", u"Boom")));
+    ASSERT_TRUE(WaitForEnded(1));
+    EXPECT_EQ(recorder_.Reports().back().error, 470000);
+    ASSERT_TRUE(fetcher_->AddDownload(Item("/items/a", u"Stranded")));
+    fetcher_->CancelAll();
+    fetcher_->RemoveObserver(&thrower);
+    fetcher_->Release();
+    fetcher_ = nullptr;
+    EXPECT_EQ(Statuses(recorder_.Reports(), "Stranded"), "") << "nothing runs once the worker ended";
+}
+
+TEST_F(ItemFetcherTest, AFilmRollDecidesWhetherTheDownloadIsBilingual) {
+    // (0 s, 0), (60 s, 2), (90 s, 0) over 100 s: 30 % bilingual.
+    const std::string thirty = "00:00:00.000 0, 00:01:00.000 2, 00:01:30.000 0";
+    struct Case {
+        const char* title;
+        std::string roll; // the "[roll]" lines beyond path and entries
+        std::string entries;
+        uint32_t durationMs;
+        const char* atThirty;
+    };
+    const std::vector<Case> cases = {
+        {"Thirty", "", thirty, 100000, "yes"},
+        {"Repeated", "", "00:00:00.000 2, 00:00:05.000 2", 10000, "yes"}, // the second is passed over: 100
+        {"Busy4", "busy = 4", thirty, 100000, "yes"},
+        {"Busy5", "busy = 5", thirty, 100000, "no"},
+        {"Unreadable", "", "soon 2, 00:00:50.000 0", 100000, "yes"}, // from 0 to 50 s
+        {"Incomplete", "complete = 0", thirty, 100000, "no"},
+        {"NoDuration", "", thirty, 0, "no"},
+        {"Hanging", "complete = 0\nhang = 1", thirty, 100000, "no"},
+    };
+    std::string rolls;
+    for (const Case& c : cases) {
+        rolls += std::string("[roll]\npath = /rolls/") + c.title + "\nentries = " + c.entries + "\n" +
+                 c.roll + "\n";
+    }
+    Serve({"path = /items/a"}, rolls);
+    LRegistry settings(LString(u"Kovo Corporation\\Reelcraft 2\\2.4\\VideoCapsule"));
+    ASSERT_TRUE(settings.Save(LString(u"\\BilingualThreshold"), 30ul));
+    Os::SteppedTestClock clock;
+    Os::SetTestClock(&clock);
+    const auto rollItem = [&](const std::string& title, const std::string& url, uint32_t duration) {
+        LContentsDownloadContext item = Item("/items/a", Os::Utf8ToUtf16(title).c_str());
+        item.SetFilmRoll(Os::Utf8ToUtf16(url).c_str());
+        item.SetDuration(duration);
+        return item;
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(
+            fetcher_->AddDownload(rollItem(c.title, server_->BaseUrl() + "/rolls/" + c.title, c.durationMs)));
+    }
+    ASSERT_TRUE(fetcher_->AddDownload(rollItem("FtpRoll", "ftp://127.0.0.1/rolls/Thirty", 100000)));
+    // All but the hanging roll end on their own; that one waits out 30 s of the clock.
+    ASSERT_TRUE(WaitForEnded(cases.size() - 1));
+    EXPECT_EQ(Bilingual("Hanging"), "none") << "the hanging roll ended before its time";
+    ASSERT_TRUE(FakeMedia::WaitUntil(20000, [&] {
+        clock.Advance(1000);
+        return recorder_.Ended() >= cases.size() + 1;
+    }));
+    fetcher_->WaitForIdle(10000);
+    Os::SetTestClock(nullptr);
+    for (const Case& c : cases) {
+        EXPECT_EQ(Bilingual(c.title), c.atThirty) << c.title;
+    }
+    EXPECT_EQ(Bilingual("FtpRoll"), "no") << "a roll address is http or https only";
+
+    // One more than the share: not bilingual.
+    recorder_.Clear();
+    ASSERT_TRUE(settings.Save(LString(u"\\BilingualThreshold"), 31ul));
+    ASSERT_TRUE(fetcher_->AddDownload(rollItem("Thirty", server_->BaseUrl() + "/rolls/Thirty", 100000)));
+    ASSERT_TRUE(WaitForEnded(1));
+    EXPECT_EQ(Bilingual("Thirty"), "no");
+    fetcher_->WaitForIdle(10000);
+    recorder_.Clear();
+    settings.Save(LString(u"\\BilingualThreshold"), 20ul);
 }
 
 } // namespace

@@ -39,7 +39,9 @@ VwcPasswordSetting& VwcPasswordSetting::operator=(const VwcPasswordSetting& othe
     return *this;
 }
 
-VwcPasswordSetting::~VwcPasswordSetting() { Clear(); }
+VwcPasswordSetting::~VwcPasswordSetting() {
+    Clear();
+}
 
 void VwcPasswordSetting::Clear() {
     for (std::string& line : lines_) {

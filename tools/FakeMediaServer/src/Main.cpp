@@ -6,6 +6,8 @@
 
 #include <arpa/inet.h>
 #include <algorithm>
+#include <atomic>
+#include <poll.h>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -106,7 +108,8 @@ void SendBody(int fd, const std::string& body, long rate, bool loop, long long l
         }
         size_t count = std::min(piece, body.size() - at);
         if (limit >= 0) {
-            count = static_cast<size_t>(std::min<unsigned long long>(count, static_cast<unsigned long long>(limit) - sentTotal));
+            count = static_cast<size_t>(
+                std::min<unsigned long long>(count, static_cast<unsigned long long>(limit) - sentTotal));
             if (count == 0) {
                 break;
             }
@@ -171,8 +174,8 @@ std::optional<std::string> HeaderValue(const std::string& request, const std::st
 // Serves a download item: 403 without its password, else its body announced at its whole length
 // (endless when looping) and cut short when the scenario says so.
 void PlayItem(int fd, const FakeMediaServer::Item& item, const std::string& request) {
-    if (!item.password.empty() &&
-        HeaderValue(request, "X-Velmora-Password") != std::optional<std::string>(item.object + " " + item.password)) {
+    if (!item.password.empty() && HeaderValue(request, "X-Velmora-Password") !=
+                                      std::optional<std::string>(item.object + " " + item.password)) {
         const std::string answer = "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         Send(fd, answer.data(), answer.size());
         return;
@@ -185,6 +188,34 @@ void PlayItem(int fd, const FakeMediaServer::Item& item, const std::string& requ
     head += "\r\n";
     if (Send(fd, head.data(), head.size())) {
         SendBody(fd, body, item.rate, item.loop, item.cut);
+    }
+    shutdown(fd, SHUT_RDWR);
+}
+
+// How long a hanging film roll keeps its connection open at most.
+constexpr int kRollHangMs = 60000;
+
+// Serves a film roll: 503 while it is busy, else its entries (and "complete"), then, hanging, waits
+// for the client to go.
+void PlayRoll(int fd, const FakeMediaServer::Roll& roll, std::atomic<int>& requests) {
+    if (requests.fetch_add(1) < roll.busy) {
+        const std::string answer =
+            "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        Send(fd, answer.data(), answer.size());
+        return;
+    }
+    std::string body = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n";
+    for (const std::string& entry : roll.entries) {
+        body += entry + "\n";
+    }
+    if (roll.complete) {
+        body += "complete\n";
+    }
+    if (Send(fd, body.data(), body.size()) && roll.hang) {
+        pollfd watch{fd, POLLIN, 0};
+        char unused[256];
+        while (poll(&watch, 1, kRollHangMs) > 0 && recv(fd, unused, sizeof unused, 0) > 0) {
+        }
     }
     shutdown(fd, SHUT_RDWR);
 }
@@ -218,6 +249,14 @@ void Serve(int fd, const FakeMediaServer::Scenario& scenario, int port) {
     for (const FakeMediaServer::Item& item : scenario.items) {
         if (method == "GET" && target.substr(0, target.find('?')) == item.path) {
             PlayItem(fd, item, request);
+            close(fd);
+            return;
+        }
+    }
+    static std::vector<std::atomic<int>> rollRequests(scenario.rolls.size());
+    for (size_t i = 0; i < scenario.rolls.size(); ++i) {
+        if (method == "GET" && target.substr(0, target.find('?')) == scenario.rolls[i].path) {
+            PlayRoll(fd, scenario.rolls[i], rollRequests[i]);
             close(fd);
             return;
         }

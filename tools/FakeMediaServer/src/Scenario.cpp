@@ -127,12 +127,28 @@ bool SetItem(Item& item, const std::string& key, const std::string& value) {
     return true;
 }
 
+bool SetRoll(Roll& roll, const std::string& key, const std::string& value) {
+    if (key == "path") {
+        roll.path = value;
+    } else if (key == "entries") {
+        roll.entries = SplitFields(value);
+    } else if (key == "complete" || key == "hang") {
+        (key == "complete" ? roll.complete : roll.hang) = value == "1";
+        return value == "0" || value == "1";
+    } else if (key == "busy") {
+        return ToInt(value, roll.busy) && roll.busy >= 0;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ParseScenario(const std::string& text, Scenario& scenario, std::string& error) {
     std::istringstream lines(text);
     std::string line;
-    enum class Section { None, Server, Child, Item } section = Section::None;
+    enum class Section { None, Server, Child, Item, Roll } section = Section::None;
     for (int number = 1; std::getline(lines, line); ++number) {
         line = Trim(line);
         if (line.empty() || line[0] == '#') {
@@ -150,12 +166,17 @@ bool ParseScenario(const std::string& text, Scenario& scenario, std::string& err
             section = Section::Item;
             scenario.items.emplace_back();
             used = true;
+        } else if (line == "[roll]") {
+            section = Section::Roll;
+            scenario.rolls.emplace_back();
+            used = true;
         } else if (const size_t equals = line.find('='); equals != std::string::npos) {
             const std::string key = Trim(line.substr(0, equals));
             const std::string value = Trim(line.substr(equals + 1));
             used = (section == Section::Server && SetServer(scenario, key, value)) ||
                    (section == Section::Child && SetChild(scenario.children.back(), key, value)) ||
-                   (section == Section::Item && SetItem(scenario.items.back(), key, value));
+                   (section == Section::Item && SetItem(scenario.items.back(), key, value)) ||
+                   (section == Section::Roll && SetRoll(scenario.rolls.back(), key, value));
         }
         if (!used) {
             error = "line " + std::to_string(number) + ": " + line;

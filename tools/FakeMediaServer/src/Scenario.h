@@ -48,6 +48,17 @@ struct Item {
     std::string password;
 };
 
+// A film roll (the index of a recording's audio modes) at `path`: one line per entry ("HH:MM:SS.mmm
+// MODE"), then "complete" when `complete`. The first `busy` requests are answered 503; with `hang` the
+// server keeps the connection open after the entries until the client goes.
+struct Roll {
+    std::string path;
+    std::vector<std::string> entries;
+    bool complete = true;
+    int busy = 0;
+    bool hang = false;
+};
+
 struct Scenario {
     std::string id;
     std::string name;
@@ -58,10 +69,11 @@ struct Scenario {
     int delayMs = 0; // before the description and the content answer
     std::vector<Child> children;
     std::vector<Item> items;
+    std::vector<Roll> rolls;
 };
 
-// Reads the scenario text: sections "[server]", "[child]" (one per child, in order) and "[item]" of lines
-// "key = value"; '#' starts a comment line. False with `error` set for a line it cannot use.
+// Reads the scenario text: sections "[server]", "[child]" (one per child, in order), "[item]" and "[roll]" of
+// lines "key = value"; '#' starts a comment line. False with `error` set for a line it cannot use.
 bool ParseScenario(const std::string& text, Scenario& scenario, std::string& error);
 
 } // namespace FakeMediaServer

@@ -18,6 +18,7 @@ enum VwcOpStatus : int32_t {
     VWC_E_HTTP = 5,         // the server answered the start with a status other than 200 and 503
     VWC_E_TIMEOUT = 6,      // a read found nothing within its time-out
     VWC_E_CANCELLED = 7,    // a read ended by ReadCancel
+    VWC_E_ROLL_BUSY = 25,   // the server answered a film-roll subscription with 503; ask again
     VWC_E_SERVER_BUSY = 38, // the server answered the start with 503: its tuner is in use
 };
 
