@@ -1,7 +1,11 @@
 // The contents downloader: a queue of items, one worker that plays each item from its media server
-// into a ring of three slots, and the writer that empties the ring into a work file.
+// into a ring of three slots, and the output that empties the ring: the writer into a work file, or
+// the analyzer (FetchAnalyzerOutput) into one work file per part.
 #include "ItemFetcher/CreateItemFetcher.h"
 #include "ItemFetcher/LContentsDownloadCommandResult.h"
+
+#include "FetchAnalyzerOutput.h"
+#include "FetchParts.h"
 
 #include "BilingualShare.h"
 
@@ -35,247 +39,6 @@
 namespace Velmora {
 
 namespace {
-
-enum FetchStatus : int {
-    kFetchStarted = 0,
-    kFetchProgress = 1,
-    kFetchFailed = 2,
-    kFetchAborted = 3,
-    kFetchCompleted = 4
-};
-
-constexpr int kFetchException = 470000;
-constexpr int kFetchRefused = 470001;
-constexpr int kFetchReadFailed = 470002;
-constexpr int kFetchAnalyzerFailed = 470003;
-constexpr int kFetchNoName = 2;
-constexpr int kFetchNoOpen = 3;
-constexpr int kFetchNoWrite = 5;
-constexpr int kFetchNoOutput = 7;
-
-// 8192 transport-stream packets of 188 bytes.
-constexpr uint32_t kFetchSlotBytes = 0x178000;
-constexpr int kFetchSlotCount = 3;
-// How long one read waits for the server; CancelAll ends a waiting read at once.
-constexpr uint32_t kFetchReadSeconds = 5;
-// A film roll asked for while the server is busy is asked for again, so many times in all.
-constexpr int kFetchRollCalls = 5;
-// How long a film roll may take to come whole, on the os clock.
-constexpr uint64_t kFetchRollWaitMs = 30000;
-constexpr uint64_t kFetchRollLookMs = 20;
-
-void FetchWipe(std::string& text) {
-    volatile char* bytes = text.data();
-    for (size_t i = 0; i < text.size(); ++i) {
-        bytes[i] = '\0';
-    }
-    text.clear();
-}
-
-// The worker's state, the queue and the ring's indexes under one lock, so that every wait also sees
-// an abort (CancelAll, destruction) and a failure of the running item (skip).
-struct FetchControl {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool quit = false;
-    bool abort = false;
-    bool skip = false;
-    bool idle = true;
-    std::deque<std::unique_ptr<LContentsDownloadContext>> queue;
-    // The running item's playback, whose waiting read an abort ends.
-    VwcLocalPlayback* playing = nullptr;
-
-    bool IsAborted() {
-        std::lock_guard lock(mutex);
-        return abort;
-    }
-    bool IsSkipped() {
-        std::lock_guard lock(mutex);
-        return skip;
-    }
-};
-
-class FetchObservable final : public ILContentsDownloadObservable, public QelObservable {
-public:
-    explicit FetchObservable(FetchControl& control) : m_control(control) {}
-    ~FetchObservable() override = default;
-
-    int GetStatus() const override { return m_status; }
-    int GetProgress() const override { return m_progress; }
-    const LString& GetContentName() const override { return m_name; }
-    const LVideoSourceList& GetSources() const override {
-        if (m_status != kFetchCompleted) {
-            throw IllegalStateException("?GetSources@DownloadObservable@@UBEABVLVideoSourceList@Velmora@@XZ");
-        }
-        return m_sources;
-    }
-    int GetRemainCount() const override {
-        std::lock_guard lock(m_control.mutex);
-        return static_cast<int>(m_control.queue.size());
-    }
-    int GetErrorCode() const override { return m_error; }
-
-    void Started(const LString& name) {
-        m_status = kFetchStarted;
-        m_sources.Clear();
-        m_progress = 0;
-        m_name = name;
-        Notify();
-    }
-    void Progress(int percent) {
-        if (m_status != kFetchStarted && m_status != kFetchProgress) {
-            return;
-        }
-        m_status = kFetchProgress;
-        m_progress = percent;
-        Notify();
-    }
-    void AddSource(const LVideoSource& source) {
-        if (m_status != kFetchStarted && m_status != kFetchProgress) {
-            return;
-        }
-        LVideoSource named(source);
-        named.SetName(m_name);
-        m_sources.AddVideoSource(named);
-        setChanged();
-    }
-    // Completed only when nothing of the item failed (a writer's failure already ended it).
-    void Completed() {
-        if (m_control.IsSkipped()) {
-            return;
-        }
-        m_status = kFetchCompleted;
-        m_progress = 100;
-        Notify();
-    }
-    // The item's first failure only.
-    void Failed(int code) {
-        {
-            std::lock_guard lock(m_control.mutex);
-            if (m_control.skip) {
-                return;
-            }
-            m_control.skip = true;
-            m_control.changed.notify_all();
-        }
-        m_status = kFetchFailed;
-        m_error = code;
-        m_sources.Clear();
-        Notify();
-    }
-    void Aborted() {
-        m_status = kFetchAborted;
-        m_sources.Clear();
-        Notify();
-    }
-
-private:
-    void Notify() {
-        LContentsDownloadCommandResult result(*this);
-        setChanged();
-        notifyObservers(&result);
-    }
-
-    FetchControl& m_control;
-    int m_status = kFetchFailed;
-    int m_progress = 0;
-    int m_error = 0;
-    LString m_name;
-    LVideoSourceList m_sources;
-};
-
-// For a restricted item, its password set on `receiver` (a playback or a film roll); false when
-// either refused it. The password's bytes are wiped after.
-template <class Receiver> bool FetchSetPasswords(const LContentsDownloadContext& item, Receiver& receiver) {
-    if (!item.IsRestricted()) {
-        return true;
-    }
-    std::string id = item.GetObjectID().GetMBCSString();
-    std::string password = item.GetPassword().GetMBCSString();
-    VwcPasswordSetting passwords;
-    const bool set = passwords.AddPassword(0, id.c_str(), password.c_str()) == VWC_OK &&
-                     receiver.SetPasswordInfo(passwords) == VWC_OK;
-    FetchWipe(password);
-    return set;
-}
-
-// Three slots between the download thread (the producer) and the output (the consumer); the producer
-// is at most two slots ahead.
-class FetchRing {
-public:
-    struct Block {
-        uint8_t* data = nullptr;
-        uint32_t length = 0;
-    };
-
-    explicit FetchRing(FetchControl& control) : m_control(control) {
-        for (auto& slot : m_slots) {
-            slot.assign(kFetchSlotBytes, 0);
-        }
-    }
-
-    // The next free slot to fill; null when the item was aborted or failed meanwhile.
-    uint8_t* Acquire() {
-        std::unique_lock lock(m_control.mutex);
-        m_control.changed.wait(
-            lock, [&] { return m_filled < kFetchSlotCount || m_control.abort || m_control.skip; });
-        if (m_control.abort || m_control.skip) {
-            return nullptr;
-        }
-        m_lengths[m_write] = 0;
-        return m_slots[m_write].data();
-    }
-    void Commit(uint32_t count) {
-        std::lock_guard lock(m_control.mutex);
-        m_lengths[m_write] = count;
-        m_write = (m_write + 1) % kFetchSlotCount;
-        ++m_filled;
-        m_control.changed.notify_all();
-    }
-    // The next filled slot (a length of 0 is the stream's end); false when the item was aborted or
-    // failed, or the producer gave up the ring.
-    bool Take(Block& block) {
-        std::unique_lock lock(m_control.mutex);
-        if (m_taken) {
-            // The consumer is done with the slot it had: it may be filled again.
-            m_taken = false;
-            if (!m_reset) {
-                --m_filled;
-                m_control.changed.notify_all();
-            }
-        }
-        m_control.changed.wait(lock,
-                               [&] { return m_filled > 0 || m_reset || m_control.abort || m_control.skip; });
-        if (m_reset || m_control.abort || m_control.skip) {
-            return false;
-        }
-        block = Block{m_slots[m_read].data(), m_lengths[m_read]};
-        m_read = (m_read + 1) % kFetchSlotCount;
-        m_taken = true;
-        return true;
-    }
-    // The producer gives up: a waiting consumer wakes and finds nothing.
-    void Reset() {
-        std::lock_guard lock(m_control.mutex);
-        // For good: the slots' contents are stale, and the consumer holds one no longer counted.
-        m_reset = true;
-        m_filled = 0;
-        m_read = m_write = 0;
-        m_control.changed.notify_all();
-    }
-
-private:
-    FetchControl& m_control;
-    std::vector<uint8_t> m_slots[kFetchSlotCount];
-    uint32_t m_lengths[kFetchSlotCount] = {};
-    int m_read = 0;
-    int m_write = 0;
-    // Filled slots, the one the consumer holds included.
-    int m_filled = 0;
-    bool m_taken = false;
-    bool m_reset = false;
-};
-
 // A media server's film roll of one item: its entries until the roll is complete. Every wait also
 // ends on an abort or a failure of the item, and after 30 seconds.
 class FetchFilmRoll final : public VwcFilmRoll {
@@ -377,14 +140,6 @@ bool FetchIsBilingual(const LContentsDownloadContext& item, FetchControl& contro
     return !entries.empty() && BilingualShare(entries, item.GetDuration()) >= BilingualThreshold();
 }
 
-class FetchOutput {
-public:
-    virtual ~FetchOutput() = default;
-    // 0 when the output runs, else the error code to report.
-    virtual int Start() = 0;
-    virtual void WaitUntilDone() = 0;
-};
-
 // Writes the stream as it comes into one work file, which becomes the item's movie.
 class FetchFileWriter final : public FetchOutput {
 public:
@@ -420,14 +175,11 @@ private:
         }
     }
     void Write() {
-        LString name;
-        if (!LTemporaryNameCreator::CreateTempFileName(
-                LUnique::GetInstance()->GetWorkAndCaptureFolder().GetPath(), u"Rlq", u"mpg", name)) {
+        LFile file;
+        if (!FetchMakeWorkFile(file)) {
             m_observable.Failed(kFetchNoName);
             return;
         }
-        LFile file(name, 0);
-        file.SetFileRemovedAfterDestroy(true);
         LFileWriter writer;
         if (!writer.Open(file)) {
             m_observable.Failed(kFetchNoOpen);
@@ -597,15 +349,19 @@ private:
         FetchPlaying playing(m_control, playback);
         FetchRing ring(m_control);
         std::unique_ptr<FetchOutput> output;
-        if (!item.IsAnalysisNeeded()) {
+        int started = kFetchNoOutput;
+        if (item.IsAnalysisNeeded()) {
+            try {
+                output.reset(new (std::nothrow) FetchAnalyzerOutput(ring, m_observable, m_control));
+            } catch (const InstantiationException&) {
+                // No analyzer to be had: it cannot start, and the queue goes on.
+                started = kFetchAnalyzerFailed;
+            }
+        } else {
             output.reset(new (std::nothrow) FetchFileWriter(item, ring, m_observable, m_control));
         }
-        int started = kFetchNoOutput;
         if (output != nullptr) {
             started = output->Start();
-        } else if (item.IsAnalysisNeeded()) {
-            // This build carries no stream analyzer: it cannot start.
-            started = kFetchAnalyzerFailed;
         }
         if (started != 0) {
             output.reset();

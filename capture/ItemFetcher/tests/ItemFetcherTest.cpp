@@ -3,10 +3,13 @@
 #include "ItemFetcher/CreateItemFetcher.h"
 #include "ItemFetcher/LContentsDownloadCommandResult.h"
 
+#include "FetchAnalyzerOutput.h"
+
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LDateTime.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LRegistry.h"
+#include "CoreKit/Log.h"
 #include "FakeMediaServer/FakeServerProcess.h"
 #include "OsDoubles/TestClock.h"
 #include "OsDoubles/TestDriveTable.h"
@@ -14,6 +17,7 @@
 #include "TestSupport/ScratchFolder.h"
 #include "Utility/LContentsDownloadContext.h"
 #include "Utility/LUnique.h"
+#include "os/ChildProgram.h"
 #include "os/DriveMap.h"
 #include "os/Text.h"
 
@@ -27,6 +31,7 @@
 #include <mutex>
 #include <regex>
 #include <stdexcept>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -140,6 +145,73 @@ std::vector<std::string> WorkFiles() {
         }
     }
     return names;
+}
+
+// An MPEG-2 video and MP2 transport stream of `seconds` at `size`, made by FFmpeg, its clock starting
+// at `offsetSeconds`.
+std::string MakeTransportStream(const std::string& path, const std::string& size, int seconds,
+                                int offsetSeconds) {
+    Os::ChildProgramSetup setup;
+    setup.program = u"ffmpeg";
+    const std::string video = "testsrc=size=" + size + ":rate=30000/1001:duration=" + std::to_string(seconds);
+    const std::string audio = "sine=frequency=440:sample_rate=48000:duration=" + std::to_string(seconds);
+    for (const std::string& argument : std::vector<std::string>{"-v",
+                                                                "error",
+                                                                "-y",
+                                                                "-f",
+                                                                "lavfi",
+                                                                "-i",
+                                                                video,
+                                                                "-f",
+                                                                "lavfi",
+                                                                "-i",
+                                                                audio,
+                                                                "-ac",
+                                                                "2",
+                                                                "-c:v",
+                                                                "mpeg2video",
+                                                                "-c:a",
+                                                                "mp2",
+                                                                "-output_ts_offset",
+                                                                std::to_string(offsetSeconds),
+                                                                "-f",
+                                                                "mpegts",
+                                                                path}) {
+        setup.arguments.push_back(Os::Utf8ToUtf16(argument));
+    }
+    Os::ChildProgram ffmpeg;
+    EXPECT_EQ(ffmpeg.Start(setup), 0);
+    EXPECT_TRUE(ffmpeg.Wait(60000) && ffmpeg.Succeeded());
+    return ReadAll(path);
+}
+
+// Marks the MPEG audio frame at the start of every audio PES (PID 0x101) of `stream` as dual-channel.
+void MarkAllDualChannel(std::string& stream) {
+    for (size_t at = 0; at + 188 <= stream.size(); at += 188) {
+        auto* p = reinterpret_cast<uint8_t*>(&stream[at]);
+        const int pid = ((p[1] & 0x1F) << 8) | p[2];
+        if (p[0] != 0x47 || pid != 0x101 || (p[1] & 0x40) == 0) {
+            continue;
+        }
+        uint8_t* pes = p + 4 + (((p[3] >> 4) & 3) == 3 ? 1 + p[4] : 0);
+        if (pes[0] != 0 || pes[1] != 0 || pes[2] != 1 || (pes[7] & 0x80) == 0) {
+            continue;
+        }
+        uint8_t* frame = pes + 9 + pes[8];
+        if (frame[0] == 0xFF) {
+            frame[3] = static_cast<uint8_t>((frame[3] & 0x3F) | 0x80);
+        }
+    }
+}
+
+// The suite's log (UTF-16LE) as narrow text.
+std::string LogText() {
+    const std::string bytes = TestSupport::ReadFileBytes(Os::Utf16ToUtf8(GetLogFilePath().Text()));
+    std::string text;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        text.push_back(bytes[i + 1] == 0 ? bytes[i] : '?');
+    }
+    return text;
 }
 
 class ItemFetcherTest : public ::testing::Test {
@@ -414,6 +486,71 @@ TEST_F(ItemFetcherTest, AFilmRollDecidesWhetherTheDownloadIsBilingual) {
     fetcher_->WaitForIdle(10000);
     recorder_.Clear();
     settings.Save(LString(u"\\BilingualThreshold"), 20ul);
+}
+
+TEST_F(ItemFetcherTest, AnAnalyzedDownloadBecomesOneMoviePerPart) {
+    // Two picture size changes: three parts; the middle one all dual-channel.
+    std::string stream = MakeTransportStream(folder_ + "/a.ts", "720x480", 3, 1);
+    std::string middle = MakeTransportStream(folder_ + "/b.ts", "352x240", 3, 5);
+    MarkAllDualChannel(middle);
+    const std::string last = MakeTransportStream(folder_ + "/c.ts", "720x480", 2, 9);
+    ASSERT_FALSE(stream.empty() || middle.empty() || last.empty());
+    stream += middle + last;
+    TestSupport::WriteFileBytes(folder_ + "/parts.ts", stream);
+    Serve({"path = /items/parts\nstream = " + folder_ + "/parts.ts"});
+    LContentsDownloadContext item = Item("/items/parts", u"Parts", stream.size());
+    item.SetAnalysisNeeded(true);
+    ASSERT_TRUE(fetcher_->AddDownload(item));
+    ASSERT_TRUE(WaitForEnded(1));
+    fetcher_->WaitForIdle(10000);
+    const std::vector<Report> reports = recorder_.Reports();
+    ASSERT_EQ(reports.back().status, 4) << reports.back().error;
+    const LVideoSourceList& sources = reports.back().sources;
+    ASSERT_EQ(sources.GetCount(), 3u);
+    const std::vector<bool> bilingual{false, true, false};
+    for (unsigned i = 0; i < sources.GetCount(); ++i) {
+        const LVideoSource& source = sources.GetVideoSource(i);
+        const std::string path = Os::Utf16ToUtf8(source.GetSourceFile().GetPathName().Text());
+        EXPECT_EQ(fs::path(path).parent_path(), fs::path(WorkFolder()));
+        EXPECT_TRUE(
+            std::regex_match(fs::path(path).filename().string(), std::regex("Rlq[0-9A-Fa-f]{6}\\.mpg")));
+        EXPECT_GT(fs::file_size(path), 100000u);
+        EXPECT_EQ(source.IsCreateNewFolder(), i == 0) << "only the first part opens a folder";
+        EXPECT_EQ(source.IsBilingual(), bilingual[i]) << i;
+        EXPECT_EQ(Os::Utf16ToUtf8(source.GetName().Text()), "Parts");
+        EXPECT_EQ(source.GetConversionState().GetState(), 0);
+    }
+}
+
+TEST_F(ItemFetcherTest, TheAnalyzersVerdictsAndErrors) {
+    // 20 % or more is bilingual; a part of no length is not.
+    for (const auto& [bilingualMs, durationMs, expected] : std::vector<std::tuple<uint32_t, uint32_t, bool>>{
+             {1800, 10000, false}, {2000, 10000, true}, {0, 0, false}, {5, 0, false}, {10000, 10000, true}}) {
+        EXPECT_EQ(FetchAnalyzerBilingual(bilingualMs, durationMs), expected)
+            << bilingualMs << "/" << durationMs;
+    }
+    // An analyzer's error fails the item with its code, and the log names it.
+    FetchControl control;
+    FetchObservable observable(control);
+    FetchRing ring(control);
+    observable.addObserver(&recorder_);
+    FetchAnalyzerOutput output(ring, observable, control);
+    for (const auto& [code, failure, name] :
+         std::vector<std::tuple<uint32_t, int, std::string>>{{6, 6, "QIV_TSANALYZER_DISKFULL"},
+                                                             {0, 0, "QIV_TSANALYZER_NO_ERROR"},
+                                                             {2, 2, "QIV_TSANALYZER_CREATEFILE_FAILED"},
+                                                             {5, 5, "QIV_TSANALYZER_WRITE_FAILED"},
+                                                             {3, 470003, "QIV_TSANALYZER_ANALYZE_FAILED"},
+                                                             {99, 470003, "Unknown error"}}) {
+        control.skip = false;
+        observable.Started(LString(u"Full"));
+        output.OnError(code);
+        EXPECT_EQ(observable.GetStatus(), 2);
+        EXPECT_EQ(observable.GetErrorCode(), failure) << code;
+        EXPECT_NE(LogText().find("IQivMpeg2TsAnalyzer reported an error(" + name + ")"), std::string::npos)
+            << name;
+    }
+    observable.removeObserver(&recorder_);
 }
 
 } // namespace
