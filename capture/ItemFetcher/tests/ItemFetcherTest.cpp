@@ -204,14 +204,15 @@ void MarkAllDualChannel(std::string& stream) {
     }
 }
 
-// The suite's log (UTF-16LE) as narrow text.
-std::string LogText() {
-    const std::string bytes = TestSupport::ReadFileBytes(Os::Utf16ToUtf8(GetLogFilePath().Text()));
-    std::string text;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        text.push_back(bytes[i + 1] == 0 ? bytes[i] : '?');
+// Whether the suite's log (UTF-16LE) holds `text` (ASCII).
+bool LogHolds(const std::string& text) {
+    std::string wide;
+    for (char unit : text) {
+        wide += unit;
+        wide += '\0';
     }
-    return text;
+    return TestSupport::ReadFileBytes(Os::Utf16ToUtf8(GetLogFilePath().Text())).find(wide) !=
+           std::string::npos;
 }
 
 class ItemFetcherTest : public ::testing::Test {
@@ -547,8 +548,7 @@ TEST_F(ItemFetcherTest, TheAnalyzersVerdictsAndErrors) {
         output.OnError(code);
         EXPECT_EQ(observable.GetStatus(), 2);
         EXPECT_EQ(observable.GetErrorCode(), failure) << code;
-        EXPECT_NE(LogText().find("IQivMpeg2TsAnalyzer reported an error(" + name + ")"), std::string::npos)
-            << name;
+        EXPECT_TRUE(LogHolds("IQivMpeg2TsAnalyzer reported an error(" + name + ")")) << name;
     }
     observable.removeObserver(&recorder_);
 }
