@@ -38,9 +38,9 @@ LFile ScratchFile(const std::string& name) {
 
 // One report of either importing package: the observable's answers, and the record over it.
 template <class Record> struct Item final : ILContentsDownloadObservable, ILCapsuleIntakeObservable {
-    Item(int32_t status, int32_t remaining, int32_t error = 0)
-        : status(status), remaining(remaining), error(error), record(Self()) {
-        if (status == 4) {
+    Item(int32_t statusOf, int32_t remainingOf, int32_t errorOf = 0)
+        : status(statusOf), remaining(remainingOf), error(errorOf), record(Self()) {
+        if (statusOf == 4) {
             sources.AddVideoSource(LVideoSource(ScratchFile("got.mpg"), false));
         }
     }

@@ -7,7 +7,6 @@
 #include "FetchAnalyzerOutput.h"
 #include "FetchParts.h"
 
-#include "BilingualShare.h"
 
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFile.h"
@@ -15,6 +14,7 @@
 #include "CoreKit/LFolder.h"
 #include "CoreKit/LTemporaryNameCreator.h"
 #include "QelThread/QelObservable.h"
+#include "Utility/BilingualShare.h"
 #include "Utility/LContentsDownloadContext.h"
 #include "Utility/LMpegConversionState.h"
 #include "Utility/LUnique.h"
@@ -284,21 +284,21 @@ private:
     // The running item's playback for CancelAll, given up before the playback stops and goes.
     struct FetchPlaying {
         FetchPlaying(FetchControl& control, VwcLocalPlayback& playback)
-            : control(control), playback(playback) {
-            std::lock_guard lock(control.mutex);
-            control.playing = &playback;
+            : m_control(control), m_playback(playback) {
+            std::lock_guard lock(m_control.mutex);
+            m_control.playing = &m_playback;
         }
         FetchPlaying(const FetchPlaying&) = delete;
         FetchPlaying& operator=(const FetchPlaying&) = delete;
         ~FetchPlaying() {
             {
-                std::lock_guard lock(control.mutex);
-                control.playing = nullptr;
+                std::lock_guard lock(m_control.mutex);
+                m_control.playing = nullptr;
             }
-            playback.Stop();
+            m_playback.Stop();
         }
-        FetchControl& control;
-        VwcLocalPlayback& playback;
+        FetchControl& m_control;
+        VwcLocalPlayback& m_playback;
     };
 
     void Run() {

@@ -1,5 +1,5 @@
 // The bilingual share and its threshold.
-#include "BilingualShare.h"
+#include "Utility/BilingualShare.h"
 
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/LString.h"

@@ -2,6 +2,8 @@
 // audio mode changes, and the threshold above which a recording counts as bilingual.
 #pragma once
 
+#include "Utility/UtilityExport.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -15,10 +17,10 @@ struct AudioModeChange {
 // The percentage (integer, 64-bit intermediates) of `duration` spent in mode 2. A change to the mode
 // already current is passed over; a change not later than the span start only changes the mode; the
 // stretch after the last change counts up to `duration` only when that is later. 0 for a duration 0.
-int BilingualShare(const std::vector<AudioModeChange>& changes, uint64_t duration);
+UTILITY_API int BilingualShare(const std::vector<AudioModeChange>& changes, uint64_t duration);
 
 // The setting "\BilingualThreshold" (DWORD) of "Kovo Corporation\Reelcraft 2\2.4\VideoCapsule"; 20
 // when absent.
-int BilingualThreshold();
+UTILITY_API int BilingualThreshold();
 
 } // namespace Velmora

@@ -1,0 +1,406 @@
+// The video capsule importer: a queue of capsule ids and one worker (a single-threaded apartment)
+// that turns each into a movie source through the capsule reader.
+#include "CapsuleIntake/CreateCapsuleIntake.h"
+#include "CapsuleIntake/LCapsuleIntakeCommandResult.h"
+
+#include "CapsuleReader.h"
+
+#include "COM/ComError.h"
+#include "CoreKit/Exceptions.h"
+#include "CoreKit/LDateTime.h"
+#include "CoreKit/LFile.h"
+#include "CoreKit/LFileUtility.h"
+#include "CoreKit/LFileWriter.h"
+#include "CoreKit/LFolder.h"
+#include "CoreKit/LTemporaryNameCreator.h"
+#include "CoreKit/Log.h"
+#include "QelThread/QelObservable.h"
+#include "Utility/BilingualShare.h"
+#include "Utility/LUnique.h"
+#include "Utility/LVideoSource.h"
+
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+namespace Velmora {
+
+namespace {
+
+enum IntakeStatus : int {
+    kIntakeStarted = 0,
+    kIntakeProgress = 1,
+    kIntakeFailed = 2,
+    kIntakeAborted = 3,
+    kIntakeCompleted = 4
+};
+
+constexpr int kIntakeException = 480000;
+constexpr int kIntakeLastFlag = 480002;
+constexpr int kIntakeFlag35 = 480004;
+constexpr int kIntakeFlag26 = 480005;
+constexpr int kIntakeFlag21 = 480006;
+constexpr int kIntakeFlag16 = 480007;
+constexpr int kIntakeReadFailed = 480008;
+constexpr int kIntakeNoName = 2;
+constexpr int kIntakeNoOpen = 3;
+constexpr int kIntakeNoWrite = 5;
+constexpr int kIntakeNoRoom = 6;
+constexpr int kIntakeNoMemory = 7;
+
+constexpr uint32_t kIntakeCopyBlock = 1024 * 1024;
+// The side index: a header of 328 bytes ("SSix", the record count at 16), records of 7,220 bytes
+// (the audio mode at 6, the position at 8).
+constexpr uint32_t kIndexHeaderBytes = 328;
+constexpr uint32_t kIndexRecordBytes = 7220;
+constexpr uint32_t kIndexMark = 0x78695353;
+
+uint32_t IndexWord(const uint8_t* bytes) {
+    return uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) |
+           (uint32_t{bytes[3]} << 24);
+}
+
+// The worker's state and the queue under one lock, so that every wait also sees an abort.
+struct IntakeControl {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool quit = false;
+    bool finished = false;
+    bool abort = false;
+    bool idle = true;
+    std::deque<uint32_t> queue;
+
+    bool IsAborted() {
+        std::lock_guard lock(mutex);
+        return abort;
+    }
+};
+
+class IntakeObservable final : public ILCapsuleIntakeObservable, public QelObservable {
+public:
+    explicit IntakeObservable(IntakeControl& control) : m_control(control) {}
+    ~IntakeObservable() override = default;
+
+    int GetStatus() const override { return m_status; }
+    int GetProgress() const override { return m_progress; }
+    const LString& GetContentName() const override { return m_name; }
+    const LVideoSourceList& GetSources() const override {
+        if (m_status != kIntakeCompleted) {
+            throw IllegalStateException("?GetSources@ImportObservable@@UBEABVLVideoSourceList@Velmora@@XZ");
+        }
+        return m_sources;
+    }
+    int GetRemainCount() const override {
+        std::lock_guard lock(m_control.mutex);
+        return static_cast<int>(m_control.queue.size());
+    }
+    int GetErrorCode() const override { return m_error; }
+
+    void Started(const LString& name) {
+        m_status = kIntakeStarted;
+        m_sources.Clear();
+        m_progress = 0;
+        m_name = name;
+        Notify();
+    }
+    void Progress(int percent) {
+        if (m_status != kIntakeStarted && m_status != kIntakeProgress) {
+            return;
+        }
+        m_status = kIntakeProgress;
+        m_progress = percent;
+        Notify();
+    }
+    void Completed(const LVideoSource& source) {
+        m_status = kIntakeCompleted;
+        m_progress = 100;
+        m_sources.AddVideoSource(source);
+        Notify();
+    }
+    void Failed(int code) {
+        m_status = kIntakeFailed;
+        m_error = code;
+        m_sources.Clear();
+        Notify();
+    }
+    void Aborted() {
+        m_status = kIntakeAborted;
+        m_sources.Clear();
+        Notify();
+    }
+
+private:
+    void Notify() {
+        LCapsuleIntakeCommandResult result(*this);
+        setChanged();
+        notifyObservers(&result);
+    }
+
+    IntakeControl& m_control;
+    int m_status = kIntakeFailed;
+    int m_progress = 0;
+    int m_error = 0;
+    LString m_name;
+    LVideoSourceList m_sources;
+};
+
+// The import of one opened capsule.
+class CapsuleImport {
+public:
+    CapsuleImport(CapsuleReader& reader, IntakeObservable& observable, IntakeControl& control)
+        : m_reader(reader), m_observable(observable), m_control(control) {}
+
+    void Run() {
+        m_observable.Started(m_reader.GetTitle());
+        const std::pair<bool (CapsuleReader::*)(), int> refusals[] = {
+            {&CapsuleReader::Flag35, kIntakeFlag35},
+            {&CapsuleReader::Flag26, kIntakeFlag26},
+            {&CapsuleReader::Flag21, kIntakeFlag21},
+            {&CapsuleReader::Flag16, kIntakeFlag16},
+            {&CapsuleReader::Flag19, kIntakeLastFlag}};
+        for (const auto& [flag, code] : refusals) {
+            if ((m_reader.*flag)()) {
+                m_observable.Failed(code);
+                return;
+            }
+        }
+        LFile file;
+        if (!m_reader.GetFilePath(file) && !Copy(file)) {
+            return; // the copy reported its failure or abort
+        }
+        LVideoSource source(file, false);
+        source.SetRecordingDate(LDateTime::m_nullDateTime);
+        source.SetBilingual(IndexIsBilingual());
+        source.SetName(m_reader.GetTitle());
+        source.SetCreateNewFolder(true);
+        m_observable.Completed(source);
+    }
+
+private:
+    // The capsule's MPEG data into a work file ("Rlq…mpg"), deleted when nothing holds it any more.
+    bool Copy(LFile& file) {
+        LString name;
+        if (!LTemporaryNameCreator::CreateTempFileName(
+                LUnique::GetInstance()->GetWorkAndCaptureFolder().GetPath(), u"Rlq", u"mpg", name)) {
+            m_observable.Failed(kIntakeNoName);
+            return false;
+        }
+        LFile copy(name, 0);
+        copy.SetFileRemovedAfterDestroy(true);
+        const uint64_t size = m_reader.GetDataSize();
+        LFileWriter writer;
+        if (!writer.Open(copy)) {
+            m_observable.Failed(kIntakeNoOpen);
+            return false;
+        }
+        if (!writer.SetSize(static_cast<int64_t>(size))) {
+            m_observable.Failed(kIntakeNoRoom);
+            return false;
+        }
+        std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kIntakeCopyBlock]);
+        if (buffer == nullptr) {
+            m_observable.Failed(kIntakeNoMemory);
+            return false;
+        }
+        if (m_control.IsAborted()) {
+            m_observable.Aborted();
+            return false;
+        }
+        int64_t total = 0;
+        for (;;) {
+            uint32_t count = 0;
+            if (!m_reader.ReadData(buffer.get(), kIntakeCopyBlock, count)) {
+                m_observable.Failed(kIntakeReadFailed);
+                return false;
+            }
+            if (count == 0) {
+                break;
+            }
+            if (!writer.Write(buffer.get(), count)) {
+                m_observable.Failed(kIntakeNoWrite);
+                return false;
+            }
+            if (size > 0) {
+                total += count;
+                m_observable.Progress(static_cast<int>(total * 100 / static_cast<int64_t>(size)));
+            }
+            if (m_control.IsAborted()) {
+                m_observable.Aborted();
+                return false;
+            }
+        }
+        writer.Close();
+        file = copy;
+        return true;
+    }
+
+    // The side index's verdict: bilingual when its share of audio mode 2 reaches the threshold. A
+    // missing or short index, or one without its mark, is not.
+    bool IndexIsBilingual() {
+        m_reader.RewindIndex();
+        uint8_t header[kIndexHeaderBytes] = {};
+        uint32_t count = 0;
+        if (!m_reader.ReadIndex(header, kIndexHeaderBytes, count) || count < kIndexHeaderBytes ||
+            IndexWord(header) != kIndexMark) {
+            return false;
+        }
+        std::vector<uint8_t> record;
+        try {
+            record.resize(kIndexRecordBytes);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        const uint32_t records = IndexWord(header + 16);
+        std::vector<AudioModeChange> changes;
+        for (uint32_t i = 0; i < records; ++i) {
+            if (!m_reader.ReadIndex(record.data(), kIndexRecordBytes, count) || count < kIndexRecordBytes) {
+                break;
+            }
+            const auto mode = static_cast<int16_t>(record[6] | (record[7] << 8));
+            const uint64_t position = IndexWord(&record[8]) | (uint64_t{IndexWord(&record[12])} << 32);
+            changes.push_back(AudioModeChange{position, mode});
+        }
+        const uint32_t duration = m_reader.GetDuration();
+        return duration != 0 && BilingualShare(changes, duration) >= BilingualThreshold();
+    }
+
+    CapsuleReader& m_reader;
+    IntakeObservable& m_observable;
+    IntakeControl& m_control;
+};
+
+class CapsuleIntake final : public ILCapsuleIntake {
+public:
+    CapsuleIntake() : m_observable(m_control) {
+        m_worker = std::thread([this] { Run(); });
+    }
+    ~CapsuleIntake() {
+        CancelAll();
+        {
+            std::lock_guard lock(m_control.mutex);
+            m_control.quit = true;
+            m_control.changed.notify_all();
+        }
+        m_worker.join();
+    }
+
+    void AddObserver(QelObserver* observer) override { m_observable.addObserver(observer); }
+    void RemoveObserver(QelObserver* observer) override { m_observable.removeObserver(observer); }
+
+    void AddImport(uint32_t capsuleId) override {
+        std::unique_lock lock(m_control.mutex);
+        m_control.changed.wait(lock, [&] { return !m_cancelling; });
+        m_control.queue.push_back(capsuleId);
+        m_control.changed.notify_all();
+    }
+
+    void CancelAll() override {
+        std::unique_lock lock(m_control.mutex);
+        m_control.changed.wait(lock, [&] { return !m_cancelling; });
+        m_cancelling = true;
+        m_control.queue.clear();
+        m_control.abort = true;
+        m_control.changed.notify_all();
+        m_control.changed.wait(lock, [&] { return m_control.idle; });
+        m_control.abort = false;
+        m_cancelling = false;
+        m_control.changed.notify_all();
+    }
+
+    bool WaitForIdle(uint32_t milliseconds) override {
+        std::unique_lock lock(m_control.mutex);
+        return m_control.changed.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                          [&] { return m_control.idle && m_control.queue.empty(); });
+    }
+
+    void Release() override { delete this; }
+
+private:
+    // Ends the running import on every path, so that CancelAll and Release never wait for a worker
+    // that died.
+    struct IntakeItemEnd {
+        IntakeControl& control;
+        ~IntakeItemEnd() {
+            std::lock_guard lock(control.mutex);
+            control.idle = true;
+            control.changed.notify_all();
+        }
+    };
+
+    void Run() {
+        if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+            LFILE_LOG(u"The video capsule importer cannot enter its apartment; nothing is imported.\n");
+            return;
+        }
+        try {
+            CapsuleReader reader;
+            ProcessQueue(reader);
+        } catch (...) {
+            LFILE_LOG(u"An exception was caught in %s.\n", u"ImportThread::processQueue");
+            try {
+                m_observable.Failed(kIntakeException);
+            } catch (...) {
+                // An observer that throws again is not heard.
+            }
+        }
+        CoUninitialize();
+    }
+
+    void ProcessQueue(CapsuleReader& reader) {
+        for (;;) {
+            uint32_t id = 0;
+            {
+                std::unique_lock lock(m_control.mutex);
+                m_control.changed.wait(lock, [&] { return m_control.quit || !m_control.queue.empty(); });
+                if (m_control.quit) {
+                    return;
+                }
+                id = m_control.queue.front();
+            }
+            const int opened = reader.Open(id);
+            if (opened != 0) {
+                LFILE_LOG(u"Video capsule ID of %u couldn't open.\n", id);
+                Pop();
+                m_observable.Failed(opened);
+                continue;
+            }
+            {
+                std::lock_guard lock(m_control.mutex);
+                if (m_control.queue.empty()) {
+                    continue; // cancelled while it was being opened
+                }
+                m_control.idle = false;
+                m_control.queue.pop_front();
+            }
+            IntakeItemEnd end{m_control};
+            CapsuleImport(reader, m_observable, m_control).Run();
+        }
+    }
+
+    void Pop() {
+        std::lock_guard lock(m_control.mutex);
+        if (!m_control.queue.empty()) {
+            m_control.queue.pop_front();
+        }
+        m_control.changed.notify_all();
+    }
+
+    IntakeControl m_control;
+    IntakeObservable m_observable;
+    // CancelAll holds new ids back while it runs.
+    bool m_cancelling = false;
+    std::thread m_worker;
+};
+
+} // namespace
+
+ILCapsuleIntake* CreateCapsuleIntake() {
+    return new (std::nothrow) CapsuleIntake();
+}
+
+} // namespace Velmora
