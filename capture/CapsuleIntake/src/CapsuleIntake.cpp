@@ -6,6 +6,7 @@
 #include "CapsuleReader.h"
 
 #include "COM/ComError.h"
+#include "COM/ModuleLoader.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LDateTime.h"
 #include "CoreKit/LFile.h"
@@ -16,9 +17,13 @@
 #include "CoreKit/Log.h"
 #include "QelThread/QelObservable.h"
 #include "Utility/BilingualShare.h"
+#include "QivMediaObject/QivMediaObject.h"
+#include "Utility/LAudioFormat.h"
 #include "Utility/LUnique.h"
+#include "Utility/LVideoIndexInfo.h"
 #include "Utility/LVideoSource.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -149,6 +154,100 @@ private:
     LVideoSourceList m_sources;
 };
 
+// The media object library's factory, loaded beside this module on first use (null without it).
+using MediaObjectFactory = HRESULT (*)(uint32_t, IQivMediaObject**);
+MediaObjectFactory LoadMediaObjectFactory();
+
+// One reference to a capsule's MPEG media object, or none.
+class MediaObjectRef {
+public:
+    explicit MediaObjectRef(uint32_t id) {
+        const MediaObjectFactory factory = LoadMediaObjectFactory();
+        IQivMediaObject* object = nullptr;
+        if (factory == nullptr || FAILED(factory(id, &object)) || object == nullptr) {
+            return;
+        }
+        if (dynamic_cast<IQivMpegMediaObject*>(object) == nullptr) {
+            object->Release();
+            return;
+        }
+        m_object = object;
+    }
+    MediaObjectRef(const MediaObjectRef&) = delete;
+    MediaObjectRef& operator=(const MediaObjectRef&) = delete;
+    ~MediaObjectRef() {
+        if (m_object != nullptr) {
+            m_object->Release();
+        }
+    }
+    IQivMediaObject* operator->() const { return m_object; }
+    explicit operator bool() const { return m_object != nullptr; }
+    IQivMediaObject* Get() const { return m_object; }
+
+private:
+    IQivMediaObject* m_object = nullptr;
+};
+
+// Hears the media object's audio-mode scan; destroyed, it ends the scan and waits for it.
+class AudioModeInformer final : public IQivSceneChangeNotify {
+public:
+    explicit AudioModeInformer(IQivMediaObject* object) : m_object(object) { m_object->AddRef(); }
+    AudioModeInformer(const AudioModeInformer&) = delete;
+    AudioModeInformer& operator=(const AudioModeInformer&) = delete;
+    ~AudioModeInformer() {
+        m_object->EndAudioModeScan();
+        WaitDone();
+        m_object->Release();
+    }
+    // Scans frames 0 to `last` and waits for the scan's end.
+    void Scan(int64_t last) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_failed) {
+                return;
+            }
+            m_done = false;
+        }
+        const auto frames = static_cast<uint64_t>(last);
+        if (FAILED(m_object->StartAudioModeScan(0, 0, static_cast<uint32_t>(frames),
+                                                static_cast<uint32_t>(frames >> 32), this, 0))) {
+            Notify(3, 0);
+        }
+        WaitDone();
+    }
+    void Notify(uint32_t kind, int32_t flag) override {
+        if (kind != 3) {
+            return;
+        }
+        std::lock_guard lock(m_mutex);
+        m_failed = flag == 0;
+        m_done = true;
+        m_changed.notify_all();
+    }
+    void NotifyEnd(uint32_t) override {
+        std::lock_guard lock(m_mutex);
+        m_done = true;
+        m_changed.notify_all();
+    }
+
+private:
+    void WaitDone() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_done; });
+    }
+
+    IQivMediaObject* m_object;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_done = true;
+    bool m_failed = false;
+};
+
+struct CapsuleChapter {
+    int64_t position = 0;
+    std::u16string name;
+};
+
 // The import of one opened capsule.
 class CapsuleImport {
 public:
@@ -170,14 +269,38 @@ public:
             }
         }
         LFile file;
-        if (!m_reader.GetFilePath(file) && !Copy(file)) {
+        bool chosen = false;
+        {
+            MediaObjectRef media(m_reader.GetCapsuleId());
+            if (media) {
+                const LString path(media->GetFilePath().c_str());
+                if (!path.IsEmpty() && LFileUtility::IsFileExist(path)) {
+                    file = LFile(path, 0);
+                    chosen = true;
+                }
+            }
+        }
+        if (!chosen && !m_reader.GetFilePath(file) && !Copy(file)) {
             return; // the copy reported its failure or abort
+        }
+        bool bilingual = false;
+        std::vector<CapsuleChapter> chapters;
+        if (MediaObjectRef media(m_reader.GetCapsuleId()); media) {
+            bilingual = MediaAnalysis(media.Get(), chapters);
+        } else {
+            bilingual = IndexIsBilingual();
         }
         LVideoSource source(file, false);
         source.SetRecordingDate(LDateTime::m_nullDateTime);
-        source.SetBilingual(IndexIsBilingual());
+        source.SetBilingual(bilingual);
         source.SetName(m_reader.GetTitle());
         source.SetCreateNewFolder(true);
+        for (const CapsuleChapter& chapter : chapters) {
+            LVideoTime inPoint(0);
+            inPoint.SetFrameIndex(chapter.position);
+            source.SetInPointInfo(
+                LVideoIndexInfo(inPoint, LString(chapter.name.c_str()), true, LAudioFormat::AM_STEREO));
+        }
         m_observable.Completed(source);
     }
 
@@ -237,6 +360,39 @@ private:
         writer.Close();
         file = copy;
         return true;
+    }
+
+    // The media object's verdict from its audio-mode scan over its frames, and its scenes as chapters.
+    static bool MediaAnalysis(IQivMediaObject* media, std::vector<CapsuleChapter>& chapters) {
+        const int64_t duration = media->GetDuration();
+        const int64_t last = duration - 1;
+        std::vector<QivAudioModeEntry> scan;
+        {
+            AudioModeInformer informer(media);
+            informer.Scan(last);
+            scan = media->GetAudioModeScanResult();
+        }
+        bool bilingual = false;
+        if (!scan.empty() && duration > 0) {
+            std::vector<AudioModeChange> changes;
+            for (const QivAudioModeEntry& entry : scan) {
+                changes.push_back(AudioModeChange{static_cast<uint64_t>(std::max<int64_t>(entry.position, 0)),
+                                                  entry.audioMode});
+            }
+            bilingual = BilingualShare(changes, static_cast<uint64_t>(duration)) >= BilingualThreshold();
+        }
+        if (IQivSceneObject* scenes = media->GetSceneObject(); scenes != nullptr && last >= 0) {
+            QivSceneRecord record;
+            std::vector<QivScene> list;
+            const auto frames = static_cast<uint64_t>(last);
+            if (SUCCEEDED(scenes->GetSceneList(0, 0, static_cast<uint32_t>(frames),
+                                               static_cast<uint32_t>(frames >> 32), &record, &list))) {
+                for (const QivScene& scene : list) {
+                    chapters.push_back(CapsuleChapter{scene.position, scene.name});
+                }
+            }
+        }
+        return bilingual;
     }
 
     // The side index's verdict: bilingual when its share of audio mode 2 reaches the threshold. A
@@ -396,6 +552,13 @@ private:
     bool m_cancelling = false;
     std::thread m_worker;
 };
+
+MediaObjectFactory LoadMediaObjectFactory() {
+    static const auto factory = reinterpret_cast<MediaObjectFactory>(
+        FindFunctionBesideModule(reinterpret_cast<const void*>(&LoadMediaObjectFactory),
+                                 "libQivMediaObject.so", "QivCreateVideoCapsuleObject"));
+    return factory;
+}
 
 } // namespace
 

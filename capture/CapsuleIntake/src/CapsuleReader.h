@@ -34,6 +34,9 @@ public:
     // True only when the catalogue says the capsule is a file of its own and gives its path.
     bool GetFilePath(LFile& file);
 
+    // The capsule open now (0 for none).
+    uint32_t GetCapsuleId() const { return m_capsuleId; }
+
     bool Flag35();
     bool Flag26();
     bool Flag21();

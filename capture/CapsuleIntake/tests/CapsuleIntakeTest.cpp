@@ -13,6 +13,8 @@
 #include "QelThread/QelObserver.h"
 #include "TestSupport/ScratchFolder.h"
 #include "Utility/LUnique.h"
+#include "Utility/LVideoIndexInfo.h"
+#include "Utility/LVideoTime.h"
 #include "os/DriveMap.h"
 #include "os/Text.h"
 
@@ -171,6 +173,7 @@ protected:
         LRegistry(LString(u"Kovo Corporation\\Reelcraft 2\\2.4"))
             .Save(LString(u"WorkAndCaptureFolder"), LString(Os::Utf8ToUtf16(work).c_str()));
         s_work = Os::Utf16ToUtf8(LUnique::GetInstance()->GetWorkAndCaptureFolder().GetPath().Text());
+        LVideoTime::SetVideoSystem(VS_NTSC);
         s_store = TestSupport::MakeScratchFolder("capsule-store");
         ASSERT_EQ(RegisterServerFromPath(CAPSULE_STORE_MODULE, true), S_OK);
     }
@@ -393,6 +396,54 @@ TEST_F(CapsuleIntakeTest, AFailingStoreEndsTheWorkerAndNoStoreRefusesEveryId) {
     ASSERT_TRUE(m_recorder.WaitForEnded(1));
     EXPECT_EQ(m_recorder.Reports().front().error, 480001) << "without a store";
     EXPECT_EQ(m_recorder.Reports().front().status, 2);
+}
+
+TEST_F(CapsuleIntakeTest, TheMediaObjectGivesTheFileTheVerdictAndTheChapters) {
+    const std::string movie = TestSupport::MakeScratchFolder("capsule-media") + "/movie.mpg";
+    TestSupport::WriteFileBytes(movie, Data(500));
+    const std::string media =
+        "[media]\nfile = " + movie +
+        "\nframes = 3000\nscan = 0 2, 900 1\nscenes = 0 One, 300 Two, 900 Three, 1500 Four, 2999 Five\n";
+    Capsule(501, "[store]\ntitle = Media\ndata = data.mpg\n" + media, {{"data.mpg", "m"}});
+    // A media object that is not an MPEG one is not used: the data is copied and the index decides.
+    Capsule(502, "[store]\ntitle = Other\ndata = data.mpg\nduration = 10\nindex = six\n[media]\nmpeg = 0\n",
+            {{"data.mpg", "o"}, {"six", SideIndex(1, {{0, 2}})}});
+    LRegistry settings(LString(u"Kovo Corporation\\Reelcraft 2\\2.4\\VideoCapsule"));
+    Start();
+    for (const unsigned long threshold : {30ul, 31ul}) {
+        ASSERT_TRUE(settings.Save(LString(u"\\BilingualThreshold"), threshold));
+        m_recorder.Clear();
+        m_intake->AddImport(501);
+        m_intake->AddImport(502);
+        ASSERT_TRUE(m_recorder.WaitForEnded(2));
+        const std::vector<Report> reports = m_recorder.Reports();
+        const Report* made = Completed(reports, "Media");
+        ASSERT_NE(made, nullptr) << Trail(reports, "Media");
+        const LVideoSource& source = made->sources.GetVideoSource(0);
+        EXPECT_EQ(Os::Utf16ToUtf8(source.GetSourceFile().GetPathName().Text()), movie)
+            << "the media object's file, no copy";
+        EXPECT_EQ(Trail(reports, "Media"), "0 4");
+        EXPECT_EQ(source.IsBilingual(), threshold == 30) << "900 of 3000 frames: 30 %, at " << threshold;
+        ASSERT_EQ(source.GetInPointCount(), 5u);
+        const std::vector<std::pair<long long, std::string>> scenes{
+            {0, "One"}, {300, "Two"}, {900, "Three"}, {1500, "Four"}, {2999, "Five"}};
+        for (unsigned i = 0; i < 5; ++i) {
+            const LVideoIndexInfo& point = source.GetInPointInfo(i);
+            EXPECT_EQ(point.GetInPoint().GetFrameIndex(), scenes[i].first);
+            EXPECT_EQ(Os::Utf16ToUtf8(point.GetTitle().Text()), scenes[i].second);
+            EXPECT_TRUE(point.IsSuperChapter());
+            EXPECT_EQ(point.GetAudioMode(), LAudioFormat::AM_STEREO);
+        }
+        const Report* other = Completed(reports, "Other");
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(
+            fs::path(Os::Utf16ToUtf8(other->sources.GetVideoSource(0).GetSourceFile().GetPathName().Text()))
+                .parent_path(),
+            fs::path(s_work));
+        EXPECT_TRUE(other->sources.GetVideoSource(0).IsBilingual()) << "the side index decided";
+        EXPECT_EQ(other->sources.GetVideoSource(0).GetInPointCount(), 0u);
+    }
+    ASSERT_TRUE(settings.Save(LString(u"\\BilingualThreshold"), 20ul));
 }
 
 } // namespace

@@ -4,8 +4,6 @@
 #include "COM/ModuleLoader.h"
 #include "CoreKit/Log.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
 
 namespace Velmora {
@@ -17,16 +15,9 @@ using AnalyzerFactory = IQivMpeg2TsAnalyzer* (*)();
 // The analyzer's factory: the library beside this module, else where the linker finds it; null
 // when there is none. Loaded once and kept.
 AnalyzerFactory LoadAnalyzerFactory() {
-    static AnalyzerFactory factory = [] {
-        const char* const name = "libQivMpeg2TsAnalyzer.so";
-        const std::string folder = ModuleFolderOf(reinterpret_cast<const void*>(&FetchAnalyzerFailure));
-        void* library = folder.empty() ? nullptr : dlopen((folder + name).c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) {
-            library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-        }
-        void* entry = library == nullptr ? nullptr : dlsym(library, "QivCreateMpeg2TSAnalyzer");
-        return reinterpret_cast<AnalyzerFactory>(entry);
-    }();
+    static const auto factory = reinterpret_cast<AnalyzerFactory>(
+        FindFunctionBesideModule(reinterpret_cast<const void*>(&FetchAnalyzerFailure),
+                                 "libQivMpeg2TsAnalyzer.so", "QivCreateMpeg2TSAnalyzer"));
     return factory;
 }
 

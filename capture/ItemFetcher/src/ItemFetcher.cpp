@@ -7,7 +7,6 @@
 #include "FetchAnalyzerOutput.h"
 #include "FetchParts.h"
 
-
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LFileWriter.h"
