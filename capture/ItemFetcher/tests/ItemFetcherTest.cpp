@@ -356,6 +356,7 @@ TEST_F(ItemFetcherTest, FailuresEndOnlyTheirItemAndLeaveNoFile) {
             }
         }
     }
+    EXPECT_FALSE(LogHolds("open sesame")) << "a password is never logged";
     recorder_.Clear();
     EXPECT_TRUE(WorkFiles().empty()) << "the cut item left its file";
 }
