@@ -64,6 +64,10 @@ TEST_F(ExplorerSourceTest, ListsFilesInBatchesWithTheirProperties) {
     std::vector<std::pair<int32_t, size_t>> shape;
     std::set<std::u16string> files;
     for (const PKRNotification& n : recorder.received) {
+        if (n.url == u"expl:///") {
+            EXPECT_EQ(n.code, 1) << "the namespace's roots, announced once";
+            continue;
+        }
         EXPECT_EQ(n.url, u"file:///D:/");
         shape.emplace_back(n.code == 5 ? n.param : n.code, n.urls.size());
         if (n.param == 602) {
@@ -193,7 +197,9 @@ TEST_F(ExplorerSourceTest, HiddenEntriesAreListedOnlyUnderTheShowHiddenPolicy) {
         source.RemoveObserver(&recorder);
         std::set<std::u16string> listed;
         for (const PKRNotification& n : recorder.received) {
-            listed.insert(n.urls.begin(), n.urls.end());
+            if (n.url == u"file:///D:/") {
+                listed.insert(n.urls.begin(), n.urls.end());
+            }
         }
         const std::set<std::u16string> hidden{u"file:///D:/.cache/", u"file:///D:/.hidden.jpg"};
         EXPECT_EQ(listed, policy == 1 ? hidden : std::set<std::u16string>{}) << policy;
@@ -373,7 +379,19 @@ TEST_F(ExplorerSourceTest, TheShellNamespaceHasTheComputerWithItsDrivesDocuments
     const std::u16string documents = source.GetDocumentsUrl();
     ASSERT_EQ(documents.rfind(u"expl:///sn:", 0), 0u) << Os::Utf16ToUtf8(documents);
     const std::u16string drive = computer + u"D:/";
-    auto children = ListAll(source, {computer, u"expl:///sn:Network/", drive, documents});
+    // The first question announces the roots, once; the root lists them.
+    Recorder announced;
+    source.AddObserver(&announced);
+    EXPECT_TRUE(source.Exists(u"expl:///"));
+    EXPECT_TRUE(source.Exists(computer.c_str()));
+    source.RemoveObserver(&announced);
+    const std::list<std::u16string> roots{documents, computer, u"expl:///sn:Network/"};
+    ASSERT_EQ(announced.received.size(), 1u);
+    EXPECT_EQ(announced.received[0].code, 1);
+    EXPECT_EQ(announced.received[0].url, u"expl:///");
+    EXPECT_EQ(announced.received[0].urls, roots);
+    auto children = ListAll(source, {u"expl:///", computer, u"expl:///sn:Network/", drive, documents});
+    EXPECT_EQ(children[u"expl:///"], std::vector<std::u16string>(roots.begin(), roots.end()));
     EXPECT_EQ(children[computer], (std::vector<std::u16string>{computer + u"C:/", drive, computer + u"E:/"}));
     EXPECT_TRUE(children[u"expl:///sn:Network/"].empty());
     EXPECT_EQ(children[drive], (std::vector<std::u16string>{drive + u"trip/", drive + u"f.jpg"}));
@@ -387,13 +405,41 @@ TEST_F(ExplorerSourceTest, TheShellNamespaceHasTheComputerWithItsDrivesDocuments
     ASSERT_EQ(source.GetPropertyText(&text, PKRPropertyId::Title, computer.c_str()), 0);
     EXPECT_EQ(text, u"Computer");
 
+    // Paths become the namespace's URLs: below the documents folder, else below the computer's drives.
+    std::u16string url;
+    ASSERT_TRUE(source.PathToUrl(&url, u"D:\\trip"));
+    EXPECT_EQ(url, drive + u"trip/");
+    ASSERT_TRUE(source.PathToUrl(&url, u"C:\\home\\Clips"));
+    EXPECT_EQ(url, documents + u"Clips/");
+    ASSERT_TRUE(source.PathToUrl(&url, u"\\\\server\\share\\a.jpg"));
+    EXPECT_EQ(url, u"") << "no network paths";
+    ASSERT_TRUE(source.FileUrlToUrl(&url, u"file:///D:/f.jpg"));
+    EXPECT_EQ(url, drive + u"f.jpg");
+
     // A URL below a drive that was never listed still has its path.
     PKRExplorerSource fresh(7);
     fresh.StartWorkers();
     std::u16string path;
     ASSERT_TRUE(fresh.UrlToPath(&path, u"expl:///sn:Computer/D:/trip/x.jpg"));
     EXPECT_EQ(path, u"D:\\trip\\x.jpg");
+    // Making it known walks down from the computer, announcing each level to the one above it.
+    Recorder walk;
+    fresh.AddObserver(&walk);
     EXPECT_TRUE(fresh.Exists(u"expl:///sn:Computer/D:/trip/"));
+    fresh.RemoveObserver(&walk);
+    std::vector<std::pair<std::u16string, std::list<std::u16string>>> levels;
+    for (const PKRNotification& n : walk.received) {
+        EXPECT_EQ(n.code, 1);
+        levels.emplace_back(n.url, n.urls);
+    }
+    ASSERT_EQ(levels.size(), 3u);
+    EXPECT_EQ(levels[0].first, u"expl:///") << "the roots first";
+    EXPECT_EQ(levels[1], (std::pair<std::u16string, std::list<std::u16string>>{computer, {drive}}));
+    EXPECT_EQ(levels[2], (std::pair<std::u16string, std::list<std::u16string>>{drive, {drive + u"trip/"}}));
+    std::filesystem::create_directories(dRoot + "/trip/secret/inner");
+    ASSERT_EQ(fresh.AddHiddenPath(u"D:\\trip\\secret"), 0);
+    EXPECT_FALSE(fresh.Exists(u"expl:///sn:Computer/D:/trip/secret/inner/")) << "below a hidden folder";
+    EXPECT_FALSE(fresh.Exists(u"expl:///sn:Network/server/"));
     EXPECT_FALSE(fresh.UrlToPath(&path, u"expl:///sn:Network/server/")) << "network places have no paths";
 }
 

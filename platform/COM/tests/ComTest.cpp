@@ -1,5 +1,6 @@
 // Apartments per thread, new GUIDs and reference counting through IUnknown.
 #include "COM/ComBase.h"
+#include "COM/RunningObjectTable.h"
 #include "COM/Variant.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,44 @@ TEST(ComVariant, TextsAreOwnedCopiedAndFreedWithTheValue) {
     EXPECT_EQ(SysStringLen(empty), 0u);
     SysFreeString(empty);
     EXPECT_EQ(VariantClear(nullptr), E_POINTER);
+}
+
+// A counted object for the running object table.
+class RotProbe final : public IUnknown {
+public:
+    HRESULT QueryInterface(REFIID, void** object) override {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    uint32_t AddRef() override { return ++count; }
+    uint32_t Release() override { return --count; }
+    uint32_t count = 1;
+};
+
+TEST(RunningObjectTableTest, RegistrationsHoldTheirObjectUntilRevoked) {
+    const CLSID moniker{0x11111111, 0x2222, 0x3333, {4, 4, 5, 5, 6, 6, 7, 7}};
+    RotProbe first;
+    RotProbe second;
+    uint32_t firstCookie = 0;
+    uint32_t secondCookie = 0;
+    ASSERT_EQ(RegisterRunningObject(ROTFLAGS_REGISTRATIONKEEPSALIVE, &first, moniker, &firstCookie), S_OK);
+    EXPECT_EQ(first.count, 2u);
+    EXPECT_EQ(RegisterRunningObject(0, &second, moniker, &secondCookie), MK_S_MONIKERALREADYREGISTERED);
+    EXPECT_NE(firstCookie, secondCookie);
+    IUnknown* found = nullptr;
+    ASSERT_EQ(GetRunningObject(moniker, &found), S_OK);
+    EXPECT_EQ(found, &first); // the earliest
+    found->Release();
+    EXPECT_EQ(RevokeRunningObject(firstCookie), S_OK);
+    EXPECT_EQ(first.count, 1u);
+    EXPECT_EQ(RevokeRunningObject(firstCookie), E_INVALIDARG); // a second revoke
+    ASSERT_EQ(GetRunningObject(moniker, &found), S_OK);
+    EXPECT_EQ(found, &second);
+    found->Release();
+    EXPECT_EQ(RevokeRunningObject(secondCookie), S_OK);
+    EXPECT_EQ(GetRunningObject(moniker, &found), MK_E_UNAVAILABLE);
+    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(RegisterRunningObject(0, nullptr, moniker, &firstCookie), E_INVALIDARG);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "os/DebugOutput.h"
 #include "os/Path.h"
 #include "os/TempFolder.h"
+#include "os/TerminalSession.h"
 #include "OsDoubles/TestClock.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,38 @@ TEST(ComputerName, FailsAboveFifteenUnits) {
     }
     EXPECT_EQ(fifteen, 0);
     EXPECT_EQ(ComputerNameAnswerAs("sixteen-units-xy"), 1);
+}
+
+TEST(TerminalSessionTest, ClientNameIsTheSshClientsAddressOrEmpty) {
+    using namespace Velmora::Os;
+    const char* saved = std::getenv("SSH_CLIENT");
+    const std::string kept = saved ? saved : "";
+    const struct {
+        const char* ssh; // null: unset
+        std::u16string name;
+    } cases[] = {{nullptr, u""}, {"192.0.2.7 50000 22", u"192.0.2.7"}, {"2001:db8::1 1 22", u"2001:db8::1"}};
+    for (const auto& c : cases) {
+        if (c.ssh) {
+            setenv("SSH_CLIENT", c.ssh, 1);
+        } else {
+            unsetenv("SSH_CLIENT");
+        }
+        char16_t* name = nullptr;
+        Velmora::DWORD bytes = 0;
+        ASSERT_TRUE(WTSQuerySessionInformationW(nullptr, WTS_CURRENT_SESSION, WTSClientName, &name, &bytes));
+        EXPECT_EQ(std::u16string(name), c.name);
+        EXPECT_EQ(bytes, (c.name.size() + 1) * sizeof(char16_t));
+        WTSFreeMemory(name);
+    }
+    char16_t* name = nullptr;
+    Velmora::DWORD bytes = 0;
+    EXPECT_FALSE(WTSQuerySessionInformationW(nullptr, 3, WTSClientName, &name, &bytes)); // another session
+    EXPECT_FALSE(WTSQuerySessionInformationW(nullptr, WTS_CURRENT_SESSION, 5, &name, &bytes));
+    if (saved) {
+        setenv("SSH_CLIENT", kept.c_str(), 1);
+    } else {
+        unsetenv("SSH_CLIENT");
+    }
 }
 
 } // namespace

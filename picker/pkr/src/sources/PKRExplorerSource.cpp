@@ -281,7 +281,8 @@ int PKRExplorerSource::StartWorkers() {
 
 bool PKRExplorerSource::Start() {
     const bool made = MakeWatcher();
-    MakePollerOnce(u"file:///", u"*");
+    const std::u16string computerUrl = GetComputerUrl();
+    MakePollerOnce(computerUrl.empty() ? u"file:///" : computerUrl, u"*");
     return made;
 }
 
@@ -422,8 +423,12 @@ void PKRExplorerSource::FileWorker() {
 }
 
 bool PKRExplorerSource::ListFolders(std::list<std::u16string>& out, const std::u16string& url) {
+    if (url == GetRootUrl() && UsesNamespace()) {
+        out = RootItemUrls();
+        return true;
+    }
     if (url == GetRootUrl()) {
-        // Until the shell's namespace comes, the root holds the drives that have a medium.
+        // A source without the namespace (no shell) holds the drives that have a medium at its root.
         for (const Os::DriveEntry& drive : Os::GetDrives()) {
             if (drive.mountPoint.empty() || drive.letter < u'C') {
                 continue;
@@ -654,6 +659,13 @@ bool PKRExplorerSource::Exists(const char16_t* url) {
     if (url == nullptr) {
         return false;
     }
+    if (UsesNamespace()) {
+        AnnounceRootsOnce();
+        const std::u16string text(url);
+        if (text == GetRootUrl() || text == GetComputerUrl() || text == GetNetworkUrl()) {
+            return true; // the namespace's own folders, which have no paths
+        }
+    }
     std::u16string path;
     if (!UrlToPath(&path, url) || path.empty()) {
         return false;
@@ -662,12 +674,51 @@ bool PKRExplorerSource::Exists(const char16_t* url) {
     if (!StatPath(path, info)) {
         return false;
     }
+    std::u16string folderUrl(url);
     if (S_ISDIR(info.st_mode)) {
-        std::u16string folderUrl(url);
         if (!EndsWithSlash(folderUrl)) {
             folderUrl += u'/';
         }
+    } else {
+        folderUrl = folderUrl.substr(0, folderUrl.find_last_of(u'/') + 1); // a file's folder
+    }
+    if (UsesNamespace() && ItemOf(folderUrl) == nullptr &&
+        folderUrl.compare(0, std::char_traits<char16_t>::length(GetRootUrl()), GetRootUrl()) == 0) {
+        return WalkToFolder(folderUrl); // a folder of the namespace (a "file" URL is made known at once)
+    }
+    if (S_ISDIR(info.st_mode)) {
         AddItem(folderUrl, TrimFolder(path));
+    }
+    return true;
+}
+
+bool PKRExplorerSource::WalkToFolder(const std::u16string& target) {
+    // From the root item the folder lies below, one level at a time: each level's folder is made known
+    // and announced to its parent; a level that is not there, or is a hidden path, ends the walk.
+    std::u16string current;
+    for (const std::u16string& root : {GetComputerUrl(), GetDocumentsUrl(), GetNetworkUrl()}) {
+        if (!root.empty() && target.compare(0, root.size(), root) == 0) {
+            current = root;
+            break;
+        }
+    }
+    if (current.empty() || ItemOf(current) == nullptr || current == GetNetworkUrl()) {
+        return false; // below none of the roots, or below the network places, which hold nothing
+    }
+    while (current != target) {
+        const size_t end = target.find(u'/', current.size());
+        if (end == std::u16string::npos) {
+            return false;
+        }
+        const std::u16string child = target.substr(0, end + 1);
+        std::u16string childPath;
+        if (!NamespaceUrlToPath(childPath, child) || childPath.empty() || !IsFolderPath(childPath) ||
+            IsHiddenPath(childPath)) {
+            return false;
+        }
+        AddItem(child, TrimFolder(childPath));
+        Notify(PKRNotification(PKRNotifyItemsChanged, current, std::list<std::u16string>{child}, 0));
+        current = child;
     }
     return true;
 }
@@ -782,12 +833,80 @@ bool PKRExplorerSource::PathToUrl(std::u16string* url, const char16_t* path) {
     if (path == nullptr || path[0] == 0 || (path[0] == u'\\' && path[1] == u'\\')) {
         return true; // no network shares here
     }
-    PKRPathToUrl(*url, path);
+    std::u16string fileUrl;
+    PKRPathToUrl(fileUrl, path);
     struct stat info {};
-    if (StatPath(path, info) && S_ISDIR(info.st_mode) && !EndsWithSlash(*url)) {
-        *url += u'/';
+    if (StatPath(path, info) && S_ISDIR(info.st_mode) && !EndsWithSlash(fileUrl)) {
+        fileUrl += u'/';
+    }
+    if (!UsesNamespace()) {
+        *url = fileUrl;
+        return true;
+    }
+    // In the namespace: below the documents folder, else below the drive's item of the computer.
+    // (The shell's desktop is the home folder, which is the documents folder, so it has no rule of
+    // its own.)
+    constexpr std::u16string_view fileRoot = u"file:///";
+    if (fileUrl.compare(0, fileRoot.size(), fileRoot) != 0) {
+        return true;
+    }
+    std::u16string documentsPath;
+    std::u16string documentsUrl;
+    std::u16string computerUrl;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        documentsPath = documentsPath_;
+        documentsUrl = documentsUrl_;
+        computerUrl = computerUrl_;
+    }
+    std::u16string documentsFileUrl;
+    if (!documentsPath.empty()) {
+        PKRPathToUrl(documentsFileUrl, documentsPath.c_str());
+        if (!EndsWithSlash(documentsFileUrl)) {
+            documentsFileUrl += u'/';
+        }
+    }
+    if (!documentsUrl.empty() && !documentsFileUrl.empty() &&
+        fileUrl.compare(0, documentsFileUrl.size(), documentsFileUrl) == 0) {
+        *url = documentsUrl + fileUrl.substr(documentsFileUrl.size());
+    } else if (path[0] != 0 && path[1] == u':') {
+        *url = computerUrl + fileUrl.substr(fileRoot.size());
     }
     return true;
+}
+
+bool PKRExplorerSource::UsesNamespace() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return rootsMade_ && !computerUrl_.empty();
+}
+
+std::list<std::u16string> PKRExplorerSource::RootItemUrls() {
+    std::list<std::u16string> roots;
+    std::u16string documentsPath;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        documentsPath = documentsPath_;
+        if (!documentsUrl_.empty()) {
+            roots.push_back(documentsUrl_);
+        }
+        roots.push_back(computerUrl_);
+        roots.push_back(networkUrl_);
+    }
+    if (!documentsPath.empty() && IsHiddenPath(documentsPath)) {
+        roots.pop_front();
+    }
+    return roots;
+}
+
+void PKRExplorerSource::AnnounceRootsOnce() {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (rootsAnnounced_) {
+            return;
+        }
+        rootsAnnounced_ = true;
+    }
+    Notify(PKRNotification(PKRNotifyItemsChanged, GetRootUrl(), RootItemUrls(), 0));
 }
 
 namespace {

@@ -152,6 +152,14 @@ private:
     const PKRShellFolderItem* AddItem(const std::u16string& url, const std::u16string& path,
                                       const std::u16string& displayName = {});
     void MakeRootItems();
+    // Whether this source follows the shell's namespace (the explorer itself, once its roots are made).
+    bool UsesNamespace();
+    // The root items below "expl:///" (the documents folder unless it is a hidden path).
+    std::list<std::u16string> RootItemUrls();
+    void AnnounceRootsOnce();
+    // Makes the folders from the namespace's root item down to `target` known, announcing each to its
+    // parent (1); false when a level is missing or hidden.
+    bool WalkToFolder(const std::u16string& target);
     bool ListComputer(std::list<std::u16string>& out);
     // The path of a URL below one of the namespace's root items; false when it is below none (or below
     // the network places, which have no paths).
@@ -169,6 +177,7 @@ private:
     int32_t nextHandle_ = 1;
     std::list<std::u16string> hiddenPaths_;
     bool rootsMade_ = false;
+    bool rootsAnnounced_ = false;
     std::u16string documentsUrl_;
     std::u16string documentsPath_;
     std::u16string computerUrl_;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "COM/ComBase.h"
+#include "COM/Monikers.h" // MK_E_UNAVAILABLE
 #include "Ole/OleExport.h"
 #include "UiRuntime/Handles.h"
 #include "os/GlobalMemory.h"
@@ -42,7 +43,6 @@ constexpr HRESULT CLIPBRD_E_CANT_EMPTY = static_cast<HRESULT>(0x800401D1u);
 constexpr HRESULT CLIPBRD_E_CANT_SET = static_cast<HRESULT>(0x800401D2u);
 constexpr HRESULT CLIPBRD_E_CANT_CLOSE = static_cast<HRESULT>(0x800401D4u);
 constexpr HRESULT CO_E_NOTINITIALIZED = static_cast<HRESULT>(0x800401F0u);
-constexpr HRESULT MK_E_UNAVAILABLE = static_cast<HRESULT>(0x800401E3u);
 
 // ---- Data objects ----
 using CLIPFORMAT = uint16_t;

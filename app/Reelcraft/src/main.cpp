@@ -1,0 +1,31 @@
+// Reelcraft: the program's entry. The program's folder goes in front of Path, the arguments are kept
+// for the command line, and the application object runs.
+#include "ReelcraftFrame/CorvanneApp.h"
+
+#include "Mfc/AfxWin.h"
+#include "os/Text.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+Velmora::CCorvanneApp theApp;
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 0 && argv[0]) {
+        const std::string program(argv[0]);
+        const size_t slash = program.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? std::string(".") : program.substr(0, slash);
+        const char* path = std::getenv("PATH");
+        const std::string value = path && *path ? folder + ":" + path : folder;
+        setenv("PATH", value.c_str(), 1);
+    }
+    std::vector<std::u16string> arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.push_back(Velmora::Os::Utf8ToUtf16(argv[i]));
+    }
+    Velmora::CCorvanneApp::SetArguments(std::move(arguments));
+    return Velmora::AfxWinMain(argc, argv);
+}
