@@ -4,6 +4,7 @@
 #include "CapsuleIntake/LCapsuleIntakeCommandResult.h"
 
 #include "CapsuleReader.h"
+#include "ImportReports/ImportItemObservable.h"
 
 #include "COM/ComError.h"
 #include "COM/ModuleLoader.h"
@@ -36,14 +37,6 @@
 namespace Velmora {
 
 namespace {
-
-enum IntakeStatus : int {
-    kIntakeStarted = 0,
-    kIntakeProgress = 1,
-    kIntakeFailed = 2,
-    kIntakeAborted = 3,
-    kIntakeCompleted = 4
-};
 
 constexpr int kIntakeException = 480000;
 constexpr int kIntakeLastFlag = 480002;
@@ -86,72 +79,27 @@ struct IntakeControl {
     }
 };
 
-class IntakeObservable final : public ILCapsuleIntakeObservable, public QelObservable {
+class IntakeObservable final
+    : public ImportItemObservable<ILCapsuleIntakeObservable, LCapsuleIntakeCommandResult> {
 public:
-    explicit IntakeObservable(IntakeControl& control) : m_control(control) {}
-    ~IntakeObservable() override = default;
+    explicit IntakeObservable(IntakeControl& control)
+        : ImportItemObservable(
+              [&control] {
+                  std::lock_guard lock(control.mutex);
+                  return static_cast<int>(control.queue.size());
+              },
+              "?GetSources@ImportObservable@@UBEABVLVideoSourceList@Velmora@@XZ") {}
 
-    int GetStatus() const override { return m_status; }
-    int GetProgress() const override { return m_progress; }
-    const LString& GetContentName() const override { return m_name; }
-    const LVideoSourceList& GetSources() const override {
-        if (m_status != kIntakeCompleted) {
-            throw IllegalStateException("?GetSources@ImportObservable@@UBEABVLVideoSourceList@Velmora@@XZ");
-        }
-        return m_sources;
-    }
-    int GetRemainCount() const override {
-        std::lock_guard lock(m_control.mutex);
-        return static_cast<int>(m_control.queue.size());
-    }
-    int GetErrorCode() const override { return m_error; }
-
-    void Started(const LString& name) {
-        m_status = kIntakeStarted;
-        m_sources.Clear();
-        m_progress = 0;
-        m_name = name;
-        Notify();
-    }
-    void Progress(int percent) {
-        if (m_status != kIntakeStarted && m_status != kIntakeProgress) {
-            return;
-        }
-        m_status = kIntakeProgress;
-        m_progress = percent;
-        Notify();
-    }
     void Completed(const LVideoSource& source) {
-        m_status = kIntakeCompleted;
-        m_progress = 100;
+        SetCompleted();
         m_sources.AddVideoSource(source);
         Notify();
     }
+    // Every failure is reported.
     void Failed(int code) {
-        m_status = kIntakeFailed;
-        m_error = code;
-        m_sources.Clear();
+        SetFailed(code);
         Notify();
     }
-    void Aborted() {
-        m_status = kIntakeAborted;
-        m_sources.Clear();
-        Notify();
-    }
-
-private:
-    void Notify() {
-        LCapsuleIntakeCommandResult result(*this);
-        setChanged();
-        notifyObservers(&result);
-    }
-
-    IntakeControl& m_control;
-    int m_status = kIntakeFailed;
-    int m_progress = 0;
-    int m_error = 0;
-    LString m_name;
-    LVideoSourceList m_sources;
 };
 
 // The media object library's factory, loaded beside this module on first use (null without it).

@@ -4,6 +4,8 @@
 
 #include "ItemFetcher/LContentsDownloadCommandResult.h"
 
+#include "ImportReports/ImportItemObservable.h"
+
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LFolder.h"
@@ -24,14 +26,6 @@
 #include <vector>
 
 namespace Velmora {
-
-enum FetchStatus : int {
-    kFetchStarted = 0,
-    kFetchProgress = 1,
-    kFetchFailed = 2,
-    kFetchAborted = 3,
-    kFetchCompleted = 4
-};
 
 constexpr int kFetchException = 470000;
 constexpr int kFetchRefused = 470001;
@@ -84,43 +78,21 @@ struct FetchControl {
     }
 };
 
-class FetchObservable final : public ILContentsDownloadObservable, public QelObservable {
+class FetchObservable final
+    : public ImportItemObservable<ILContentsDownloadObservable, LContentsDownloadCommandResult> {
 public:
-    explicit FetchObservable(FetchControl& control) : m_control(control) {}
-    ~FetchObservable() override = default;
+    explicit FetchObservable(FetchControl& control)
+        : ImportItemObservable(
+              [&control] {
+                  std::lock_guard lock(control.mutex);
+                  return static_cast<int>(control.queue.size());
+              },
+              "?GetSources@DownloadObservable@@UBEABVLVideoSourceList@Velmora@@XZ"),
+          m_control(control) {}
 
-    int GetStatus() const override { return m_status; }
-    int GetProgress() const override { return m_progress; }
-    const LString& GetContentName() const override { return m_name; }
-    const LVideoSourceList& GetSources() const override {
-        if (m_status != kFetchCompleted) {
-            throw IllegalStateException("?GetSources@DownloadObservable@@UBEABVLVideoSourceList@Velmora@@XZ");
-        }
-        return m_sources;
-    }
-    int GetRemainCount() const override {
-        std::lock_guard lock(m_control.mutex);
-        return static_cast<int>(m_control.queue.size());
-    }
-    int GetErrorCode() const override { return m_error; }
-
-    void Started(const LString& name) {
-        m_status = kFetchStarted;
-        m_sources.Clear();
-        m_progress = 0;
-        m_name = name;
-        Notify();
-    }
-    void Progress(int percent) {
-        if (m_status != kFetchStarted && m_status != kFetchProgress) {
-            return;
-        }
-        m_status = kFetchProgress;
-        m_progress = percent;
-        Notify();
-    }
+    // A movie of the running item, named with its title; no notification.
     void AddSource(const LVideoSource& source) {
-        if (m_status != kFetchStarted && m_status != kFetchProgress) {
+        if (!IsRunning()) {
             return;
         }
         LVideoSource named(source);
@@ -133,8 +105,7 @@ public:
         if (m_control.IsSkipped()) {
             return;
         }
-        m_status = kFetchCompleted;
-        m_progress = 100;
+        SetCompleted();
         Notify();
     }
     // The item's first failure only.
@@ -147,30 +118,12 @@ public:
             m_control.skip = true;
             m_control.changed.notify_all();
         }
-        m_status = kFetchFailed;
-        m_error = code;
-        m_sources.Clear();
-        Notify();
-    }
-    void Aborted() {
-        m_status = kFetchAborted;
-        m_sources.Clear();
+        SetFailed(code);
         Notify();
     }
 
 private:
-    void Notify() {
-        LContentsDownloadCommandResult result(*this);
-        setChanged();
-        notifyObservers(&result);
-    }
-
     FetchControl& m_control;
-    int m_status = kFetchFailed;
-    int m_progress = 0;
-    int m_error = 0;
-    LString m_name;
-    LVideoSourceList m_sources;
 };
 
 // For a restricted item, its password set on `receiver` (a playback or a film roll); false when
