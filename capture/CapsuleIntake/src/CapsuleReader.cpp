@@ -4,6 +4,7 @@
 #include "COM/ClassRegistry.h"
 #include "COM/ComError.h"
 
+#include <cstring>
 #include <vector>
 
 namespace Velmora {
@@ -172,8 +173,8 @@ bool CapsuleReader::GetFilePath(LFile& file) {
     char path[kReaderPathBytes + 1] = {};
     int32_t ok = 0;
     ComCheck(m_catalogue->GetFilePath(m_capsuleId, path, &ok));
-    path[kReaderPathBytes - 1] = '\0'; // a path that filled the buffer is cut, not read past
-    if (ok == 0 || path[0] == '\0') {
+    // A path that filled the buffer without its end is not one (and is not read past).
+    if (ok == 0 || path[0] == '\0' || std::memchr(path, '\0', kReaderPathBytes) == nullptr) {
         return false;
     }
     LString text;

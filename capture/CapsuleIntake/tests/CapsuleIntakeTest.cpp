@@ -285,11 +285,16 @@ TEST_F(CapsuleIntakeTest, TheMovieComesFromTheCataloguesFileOrACopyAndTheIndexDe
     Capsule(205, "[store]\ntitle = ReadFails\ndata = data.mpg\nreadfail = 1048576\n", {{"data.mpg", data}});
     Capsule(206, "[store]\ntitle = " + std::string(1000, 'T') + "\ntitlerepeat = 100\ndata = data.mpg\n",
             {{"data.mpg", "z"}});
+    // A catalogue path that fills its buffer unterminated is no path: the data is copied.
+    Capsule(207,
+            "[store]\ntitle = LongPath\ndata = data.mpg\n[catalogue]\nfile = /" + std::string(300, 'p') +
+                "\n",
+            {{"data.mpg", "l"}});
     Start();
-    for (const uint32_t id : {201u, 202u, 203u, 204u, 205u, 206u}) {
+    for (const uint32_t id : {201u, 202u, 203u, 204u, 205u, 206u, 207u}) {
         m_intake->AddImport(id);
     }
-    ASSERT_TRUE(m_recorder.WaitForEnded(6));
+    ASSERT_TRUE(m_recorder.WaitForEnded(7));
     ASSERT_TRUE(m_intake->WaitForIdle(10000));
     std::vector<Report> reports = m_recorder.Reports();
 
@@ -329,6 +334,12 @@ TEST_F(CapsuleIntakeTest, TheMovieComesFromTheCataloguesFileOrACopyAndTheIndexDe
         EXPECT_FALSE(report->sources.GetVideoSource(0).IsBilingual()) << title;
     }
     EXPECT_EQ(Trail(reports, "ReadFails"), "0 1 2:480008");
+    const Report* longPath = Completed(reports, "LongPath");
+    ASSERT_NE(longPath, nullptr);
+    EXPECT_EQ(
+        fs::path(Os::Utf16ToUtf8(longPath->sources.GetVideoSource(0).GetSourceFile().GetPathName().Text()))
+            .parent_path(),
+        fs::path(s_work));
     bool longTitle = false;
     for (const Report& report : reports) {
         if (report.status == 4 && report.name.size() > 1000) {
