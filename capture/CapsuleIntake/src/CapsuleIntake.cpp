@@ -38,6 +38,8 @@ namespace Velmora {
 
 namespace {
 
+using namespace QivCapsule;
+
 constexpr int kIntakeException = 480000;
 constexpr int kIntakeLastFlag = 480002;
 constexpr int kIntakeFlag35 = 480004;

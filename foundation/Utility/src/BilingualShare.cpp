@@ -1,6 +1,7 @@
 // The bilingual share and its threshold.
 #include "Utility/BilingualShare.h"
 
+#include "CoreKit/Exceptions.h"
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/LString.h"
 
@@ -38,8 +39,13 @@ int BilingualShare(const std::vector<AudioModeChange>& changes, uint64_t duratio
 
 int BilingualThreshold() {
     unsigned long threshold = kDefaultBilingualThreshold;
-    if (!LRegistry(LString(u"Kovo Corporation\\Reelcraft 2\\2.4\\VideoCapsule"))
-             .Load(LString(u"\\BilingualThreshold"), threshold)) {
+    try {
+        if (!LRegistry(LString(u"Kovo Corporation\\Reelcraft 2\\2.4\\VideoCapsule"))
+                 .Load(LString(u"\\BilingualThreshold"), threshold)) {
+            threshold = kDefaultBilingualThreshold;
+        }
+    } catch (const SystemApiErrorException&) {
+        // A key that cannot be opened reads as missing.
         threshold = kDefaultBilingualThreshold;
     }
     return static_cast<int>(threshold);

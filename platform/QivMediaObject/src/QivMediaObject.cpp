@@ -13,6 +13,7 @@
 #include <thread>
 
 using namespace Velmora;
+using namespace Velmora::QivCapsule;
 
 namespace {
 

@@ -10,7 +10,9 @@
 
 #define QIVMEDIAOBJECT_API __attribute__((visibility("default")))
 
-namespace Velmora {
+// A namespace of their own: the media engine's movie objects (platform/MediaEngine) are another
+// IQivMediaObject.
+namespace Velmora::QivCapsule {
 
 struct QivAudioModeEntry {
     int64_t position = 0; // frame index
@@ -73,8 +75,8 @@ protected:
     ~IQivMpegMediaObject() override = default;
 };
 
-} // namespace Velmora
+} // namespace Velmora::QivCapsule
 
 // The media object of capsule `id`, or E_FAIL when the capsule has none.
-extern "C" QIVMEDIAOBJECT_API Velmora::HRESULT QivCreateVideoCapsuleObject(uint32_t id,
-                                                                           Velmora::IQivMediaObject** object);
+extern "C" QIVMEDIAOBJECT_API Velmora::HRESULT
+QivCreateVideoCapsuleObject(uint32_t id, Velmora::QivCapsule::IQivMediaObject** object);
