@@ -9,6 +9,7 @@
 #include "CoreKit/LFile.h"
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/Log.h"
+#include "ImportReportDoubles/ReportRecorder.h"
 #include "OsDoubles/TestDriveTable.h"
 #include "QelThread/QelObserver.h"
 #include "TestSupport/ScratchFolder.h"
@@ -36,76 +37,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Report {
-    int status = -1;
-    int progress = 0;
-    int error = 0;
-    int remain = 0;
-    std::string name;
-    LVideoSourceList sources;
-    std::string sourcesThrew;
-};
-
-class Recorder final : public QelObserver {
-public:
-    void update(QelObservable&, void* record) override {
-        const auto* result =
-            dynamic_cast<const LCapsuleIntakeCommandResult*>(static_cast<LCommandResult*>(record));
-        if (result == nullptr || result->GetCommandId() != 14000) {
-            return;
-        }
-        const ILCapsuleIntakeObservable& info = result->GetInformation();
-        Report report;
-        report.status = info.GetStatus();
-        report.progress = info.GetProgress();
-        report.error = info.GetErrorCode();
-        report.remain = info.GetRemainCount();
-        report.name = Os::Utf16ToUtf8(info.GetContentName().Text());
-        try {
-            report.sources = info.GetSources();
-        } catch (const IllegalStateException& e) {
-            report.sourcesThrew = e.what();
-        }
-        std::lock_guard lock(m_mutex);
-        m_reports.push_back(report);
-        m_changed.notify_all();
-    }
-    std::vector<Report> Reports() {
-        std::lock_guard lock(m_mutex);
-        return m_reports;
-    }
-    // Waits (generously) until `count` reports ended an id (failed, aborted or completed).
-    bool WaitForEnded(size_t count) {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(20), [&] {
-            size_t ended = 0;
-            for (const Report& report : m_reports) {
-                ended += report.status >= 2 ? 1 : 0;
-            }
-            return ended >= count;
-        });
-    }
-    bool WaitFor(int status) {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(20), [&] {
-            for (const Report& report : m_reports) {
-                if (report.status == status) {
-                    return true;
-                }
-            }
-            return false;
-        });
-    }
-    void Clear() {
-        std::lock_guard lock(m_mutex);
-        m_reports.clear();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<Report> m_reports;
-};
+using Report = ImportReportDoubles::Report;
+using Recorder = ImportReportDoubles::ReportRecorder<LCapsuleIntakeCommandResult>;
 
 // "status code" per report of the capsule titled `title` ("0", "1", "2:480005", "4"), up to its end
 // (a failure of an id that did not open carries the name of the capsule before it).

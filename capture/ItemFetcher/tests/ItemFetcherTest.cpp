@@ -11,6 +11,7 @@
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/Log.h"
 #include "FakeMediaServer/FakeServerProcess.h"
+#include "ImportReportDoubles/ReportRecorder.h"
 #include "OsDoubles/TestClock.h"
 #include "OsDoubles/TestDriveTable.h"
 #include "QelThread/QelObserver.h"
@@ -40,71 +41,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What one report said.
-struct Report {
-    int status = -1;
-    int progress = 0;
-    int error = 0;
-    int remain = 0;
-    std::string name;
-    LVideoSourceList sources;
-    std::string sourcesThrew;
-};
-
-class Recorder final : public QelObserver {
-public:
-    void update(QelObservable&, void* record) override {
-        const auto* result =
-            dynamic_cast<const LContentsDownloadCommandResult*>(static_cast<LCommandResult*>(record));
-        if (result == nullptr || result->GetCommandId() != 14000) {
-            return;
-        }
-        const ILContentsDownloadObservable& info = result->GetInformation();
-        Report report;
-        report.status = info.GetStatus();
-        report.progress = info.GetProgress();
-        report.error = info.GetErrorCode();
-        report.remain = info.GetRemainCount();
-        report.name = Os::Utf16ToUtf8(info.GetContentName().Text());
-        try {
-            report.sources = info.GetSources();
-        } catch (const IllegalStateException& e) {
-            report.sourcesThrew = e.what();
-        }
-        std::lock_guard lock(m_mutex);
-        m_reports.push_back(report);
-    }
-    std::vector<Report> Reports() {
-        std::lock_guard lock(m_mutex);
-        return m_reports;
-    }
-    // The items that ended so far (failed, aborted or completed).
-    size_t Ended() {
-        std::lock_guard lock(m_mutex);
-        size_t ended = 0;
-        for (const Report& report : m_reports) {
-            ended += report.status >= 2 ? 1 : 0;
-        }
-        return ended;
-    }
-    bool Has(int status) {
-        std::lock_guard lock(m_mutex);
-        for (const Report& report : m_reports) {
-            if (report.status == status) {
-                return true;
-            }
-        }
-        return false;
-    }
-    void Clear() {
-        std::lock_guard lock(m_mutex);
-        m_reports.clear();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<Report> m_reports;
-};
+using Report = ImportReportDoubles::Report;
+using Recorder = ImportReportDoubles::ReportRecorder<LContentsDownloadCommandResult>;
 
 // The statuses of the reports of one title, in order ("0 1 1 4").
 std::string Statuses(const std::vector<Report>& reports, const std::string& title) {
@@ -263,9 +201,7 @@ protected:
         }
         return "none";
     }
-    bool WaitForEnded(size_t count) {
-        return FakeMedia::WaitUntil(20000, [&] { return recorder_.Ended() >= count; });
-    }
+    bool WaitForEnded(size_t count) { return recorder_.WaitForEnded(count); }
 
     std::string folder_;
     std::string body_;
@@ -382,7 +318,7 @@ TEST_F(ItemFetcherTest, ItemsQueuedBehindAnotherRunInOrderAndCancelAllEmptiesThe
 
     ASSERT_TRUE(fetcher_->AddDownload(Item("/items/endless", u"Endless", 1000)));
     ASSERT_TRUE(fetcher_->AddDownload(Item("/items/a", u"Queued")));
-    ASSERT_TRUE(FakeMedia::WaitUntil(20000, [&] { return recorder_.Has(1); }));
+    ASSERT_TRUE(recorder_.WaitFor(1));
     fetcher_->CancelAll();
     std::vector<Report> reports = recorder_.Reports();
     ASSERT_FALSE(reports.empty());
@@ -391,7 +327,7 @@ TEST_F(ItemFetcherTest, ItemsQueuedBehindAnotherRunInOrderAndCancelAllEmptiesThe
     EXPECT_EQ(Statuses(reports, "Queued"), "") << "the queue was emptied";
 
     ASSERT_TRUE(fetcher_->AddDownload(Item("/items/a", u"After")));
-    ASSERT_TRUE(FakeMedia::WaitUntil(20000, [&] { return recorder_.Has(4); }));
+    ASSERT_TRUE(recorder_.WaitFor(4));
     EXPECT_EQ(Statuses(recorder_.Reports(), "After"), "0 4") << "AddDownload works again";
     EXPECT_EQ(Statuses(recorder_.Reports(), "Queued"), "");
 }
