@@ -540,22 +540,27 @@ private:
         for (ZidCellStream* s : cells) {
             CloseCellStream(s);
         }
-        if (error != 0 || abort_) {
+        // The rip has ended before its end is reported: a caller that starts the next rip as soon as
+        // it hears the end must not be told that one is still running. From here an abort is refused,
+        // so the end reported is the one decided here.
+        bool aborted = false;
+        {
+            std::lock_guard<std::mutex> lock(ripLock_);
+            aborted = abort_;
+            ripEnded_ = true;
+        }
+        if (error != 0 || aborted) {
             unlink(path.c_str());
         }
         if (error != 0) {
             callback->OnStatus(error);
-        } else if (abort_) {
+        } else if (aborted) {
             callback->OnFinished();
         } else {
             const char16_t* names[1] = {reported.c_str()};
             callback->OnFilesReady(1, names, 0);
         }
         callback->Release();
-        {
-            std::lock_guard<std::mutex> lock(ripLock_);
-            ripEnded_ = true;
-        }
         Release(); // the last reference ends the reader here; its destructor then leaves this thread
     }
 

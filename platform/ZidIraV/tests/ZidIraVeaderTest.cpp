@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace Velmora {
@@ -54,6 +55,12 @@ public:
     void OnFilesReady(int32_t count, const char16_t* const* paths, int32_t) override {
         std::vector<std::u16string> names(paths, paths + count);
         End(0, names);
+        std::this_thread::sleep_for(lingerAfterEnd); // a listener still busy with the news
+    }
+    // Waits for the end to be heard, not for the reader to let go.
+    bool WaitHeard() {
+        std::unique_lock<std::mutex> lock(mutex);
+        return ended.wait_for(lock, std::chrono::seconds(60), [&] { return done; });
     }
     // Waits (generously) for the rip's end and the reader's reference to go; the end's code (0 files
     // ready, -1 stopped, else the status).
@@ -63,6 +70,7 @@ public:
         return result;
     }
 
+    std::chrono::milliseconds lingerAfterEnd{0};
     std::atomic<uint32_t> references{1};
     std::mutex mutex;
     std::condition_variable ended;
@@ -255,6 +263,25 @@ TEST_F(ZidIraVTest, RipWritesAProgramStreamWithRisingProgress) {
     EXPECT_NE(probe.find("mpeg2video"), std::string::npos) << probe;
     EXPECT_NE(probe.find("ac3"), std::string::npos) << probe;
     EXPECT_NE(probe.find("mpeg"), std::string::npos) << probe;
+
+    // The next rip may start as soon as the end is heard, while the listener still holds the news.
+    {
+        RipRecorder first;
+        first.lingerAfterEnd = std::chrono::milliseconds(300);
+        ASSERT_EQ(reader->StartRipping(0, 0, 0, 0xFF, u"C:\\", &first, 1), 0);
+        ASSERT_TRUE(first.WaitHeard());
+        RipRecorder next;
+        EXPECT_EQ(reader->StartRipping(0, 0, 0, 0xFF, u"C:\\", &next, 1), 0)
+            << "not busy once the end is told";
+        EXPECT_EQ(next.Wait(), 0);
+        first.Wait();
+        for (const RipRecorder* r : {&first, &next}) {
+            std::u16string made;
+            if (!r->files.empty() && Os::ResolveDrivePath(r->files[0], made)) {
+                std::filesystem::remove(Os::Utf16ToUtf8(made));
+            }
+        }
+    }
 
     // A missing folder is refused at the start; the one audio stream chosen keeps only its packs.
     RipRecorder refused;
