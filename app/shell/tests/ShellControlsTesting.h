@@ -1,0 +1,68 @@
+// What the tests of the shell's controls share: a modeless dialog of the look sized in pixels, the
+// message font, and exact snapshots against tests/snapshots.
+#pragma once
+
+#include "Kvq/Kvq.h"
+#include "UiDriver/EmptyDialog.h"
+#include "UiDriver/TestDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Velmora::ShellTesting {
+
+class ControlsApp : public CWinApp {
+public:
+    ControlsApp() : CWinApp(u"Reelcraft Shell Test") {}
+};
+
+// A modeless dialog of the look whose client area is width x height.
+class ControlsPanel : public TolvaneDialog {
+public:
+    ControlsPanel() : TolvaneDialog(0) {}
+    BOOL Open(int width, int height) {
+        m_template = UiEmptyDialogTemplate(WS_POPUP | WS_VISIBLE);
+        if (!CreateIndirect(m_template.data(), nullptr)) {
+            return FALSE;
+        }
+        SetWindowPos(nullptr, 40, 40, width, height, SWP_NOZORDER);
+        return TRUE;
+    }
+    void OnOK() override {}
+    void OnCancel() override {}
+
+private:
+    std::vector<uint8_t> m_template;
+};
+
+class ControlsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_session.Started());
+        ASSERT_TRUE(InitCommonControls());
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        m_font = CreateFontIndirectW(&metrics.lfMessageFont);
+    }
+    void TearDown() override {
+        CWnd::DeleteTempMap();
+        CDC::DeleteTempMap();
+        DeleteObject(HGDIOBJ(m_font));
+    }
+    void Font(CWnd& control) { control.SendMessage(WM_SETFONT, m_font.Value(), FALSE); }
+    // The window's picture, byte for byte the committed one of that name.
+    void Compare(HWND window, const std::string& name) {
+        RedrawWindow(window, nullptr, HRGN{}, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        m_session.CompareSnapshot(window, VELMORA_SHELL_SNAPSHOTS, name);
+    }
+
+    UiTestSession m_session;
+    ControlsApp m_app;
+    HFONT m_font;
+};
+
+} // namespace Velmora::ShellTesting
