@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,12 @@ public:
 class ControlsPanel : public TolvaneDialog {
 public:
     ControlsPanel() : TolvaneDialog(0) {}
-    BOOL Open(int width, int height) {
+    BOOL Open(int width, int height, int x = 40, int y = 40) {
         m_template = UiEmptyDialogTemplate(WS_POPUP | WS_VISIBLE);
         if (!CreateIndirect(m_template.data(), nullptr)) {
             return FALSE;
         }
-        SetWindowPos(nullptr, 40, 40, width, height, SWP_NOZORDER);
+        SetWindowPos(nullptr, x, y, width, height, SWP_NOZORDER);
         return TRUE;
     }
     void OnOK() override {}
@@ -36,6 +37,29 @@ public:
 
 private:
     std::vector<uint8_t> m_template;
+};
+
+// A child window that paints through a function: painters drawn side by side in one picture.
+class PainterSheet : public CWnd {
+public:
+    explicit PainterSheet(std::function<void(CDC*)> paint) : m_paint(std::move(paint)) {}
+    BOOL Make(CWnd* parent, const CRect& place) {
+        return Create(AfxRegisterWndClass(0), u"", WS_CHILD | WS_VISIBLE, place, parent, 0xFFFF);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_ERASEBKGND) {
+            return 1;
+        }
+        if (message == WM_PAINT) {
+            CPaintDC dc(this);
+            m_paint(&dc);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    std::function<void(CDC*)> m_paint;
 };
 
 class ControlsTest : public testing::Test {
