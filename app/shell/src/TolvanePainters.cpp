@@ -1,6 +1,8 @@
 // The program's Tolvane painters and the auto-repeat button.
 #include "ReelcraftShell/TolvanePainters.h"
 
+#include "PainterPictures.h"
+
 #include "TBaseU/TAlphaBlend.h"
 #include "TBaseU/TImageBMP.h"
 #include "TBaseU/TImagePNG.h"
@@ -10,18 +12,6 @@ namespace {
 
 constexpr int kBitmapFrames = 8;
 
-// The picture of a resource of the current module, or null.
-template <class Kind> std::unique_ptr<TImage> LoadPainterPicture(UINT resourceId) {
-    Kind source;
-    if (source.Open(MAKEINTRESOURCEW(static_cast<WORD>(resourceId)), 2, -1, 0) < 0 ||
-        source.GetImage(0) < 0 || !source.IsValid()) {
-        return nullptr;
-    }
-    auto picture = std::make_unique<TImage>(source);
-    source.Close();
-    return picture;
-}
-
 } // namespace
 
 // ---- bitmap strip ----
@@ -30,7 +20,7 @@ TolvaneBitmapButtonPainter::TolvaneBitmapButtonPainter() = default;
 TolvaneBitmapButtonPainter::~TolvaneBitmapButtonPainter() = default;
 
 bool TolvaneBitmapButtonPainter::LoadBitmapImage(UINT resourceId) {
-    m_image = LoadPainterPicture<TImageBMP>(resourceId);
+    m_image = LoadShellPicture<TImageBMP>(resourceId);
     return m_image != nullptr;
 }
 
@@ -79,7 +69,7 @@ TolvaneButtonPainterEx::~TolvaneButtonPainterEx() = default;
 
 bool TolvaneButtonPainterEx::LoadPngImage(UINT resourceId, int placement) {
     m_placement = placement;
-    m_image = LoadPainterPicture<TImagePNG>(resourceId);
+    m_image = LoadShellPicture<TImagePNG>(resourceId);
     return m_image != nullptr;
 }
 
