@@ -1,7 +1,7 @@
 // The navigation buttons' nine-part faces and captions.
 #include "ReelcraftShell/NaviButtonPainter.h"
 
-#include "PainterPictures.h"
+#include "ShellDrawing.h"
 
 #include "TBaseU/TImageBMP.h"
 
@@ -69,11 +69,7 @@ void NaviButtonPainter::Draw(CDC* dc, const CRect& client, const CString& captio
     CRect place = client;
     place.left += 15;
     place.OffsetRect(shift, shift);
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
-    const COLORREF oldColour = dc->SetTextColor(colour);
-    dc->DrawText(caption, &place, DT_SINGLELINE | DT_VCENTER);
-    dc->SetTextColor(oldColour);
-    dc->SetBkMode(oldMode);
+    DrawShellText(dc, caption, place, DT_SINGLELINE | DT_VCENTER, colour);
 }
 
 } // namespace Velmora

@@ -1,7 +1,7 @@
 // The program's Tolvane painters and the auto-repeat button.
 #include "ReelcraftShell/TolvanePainters.h"
 
-#include "PainterPictures.h"
+#include "ShellDrawing.h"
 
 #include "TBaseU/TAlphaBlend.h"
 #include "TBaseU/TImageBMP.h"
@@ -117,11 +117,7 @@ void TolvaneButtonPainterEx::DrawContent(CDC* dc, const CRect& client, const CSt
         const int x = (client.Width() - content) / 2 + (m_placement == 0 && hasIcon ? iconWidth + 2 : 0);
         const int y = (client.Height() - static_cast<int>(text.cy)) / 2;
         CRect place(x, y, x + static_cast<int>(text.cx), y + static_cast<int>(text.cy));
-        const COLORREF oldColour = dc->SetTextColor(textColour);
-        const int oldMode = dc->SetBkMode(TRANSPARENT);
-        dc->DrawText(caption, &place, DT_SINGLELINE | DT_NOCLIP);
-        dc->SetTextColor(oldColour);
-        dc->SetBkMode(oldMode);
+        DrawShellText(dc, caption, place, DT_SINGLELINE | DT_NOCLIP, textColour);
     }
 }
 

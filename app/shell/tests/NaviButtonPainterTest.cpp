@@ -4,37 +4,15 @@
 
 #include "ShellControlsTesting.h"
 
-#include "TBaseU/TResource.h"
-
 namespace Velmora {
 namespace {
 
 using ShellTesting::ControlsPanel;
 using ShellTesting::ControlsTest;
 using ShellTesting::PainterSheet;
+using ShellTesting::PixelOf;
 
-COLORREF NaviPixel(HWND window, int x, int y) {
-    const HDC dc = GetDC(window);
-    const COLORREF colour = GetPixel(dc, x, y);
-    ReleaseDC(window, dc);
-    return colour;
-}
-
-class NaviButtonTest : public ControlsTest {
-protected:
-    void SetUp() override {
-        ControlsTest::SetUp();
-        m_module = AfxLoadLibrary(u"ReelcraftRes");
-        ASSERT_NE(m_module, nullptr);
-        TResource::PushResource(m_module);
-    }
-    void TearDown() override {
-        TResource::PopResource();
-        AfxFreeLibrary(m_module);
-        ControlsTest::TearDown();
-    }
-    HINSTANCE m_module = nullptr;
-};
+using NaviButtonTest = ShellTesting::ReelcraftResControlsTest;
 
 TEST_F(NaviButtonTest, EachStateOfBothSetsStretchesItsPictureUnderTheCaption) {
     NaviButtonPainter painter, current;
@@ -71,14 +49,14 @@ TEST_F(NaviButtonTest, EachStateOfBothSetsStretchesItsPictureUnderTheCaption) {
     Compare(panel.m_hWnd, "navi_buttons");
 
     // The middle of a face is the picture's middle pixel, stretched: 167's, or 169's for the current page.
-    EXPECT_EQ(NaviPixel(audio.m_hWnd, 60, 20), RGB(0xE9, 0xED, 0xEF));
-    EXPECT_EQ(NaviPixel(chapters.m_hWnd, 100, 20), RGB(0xFF, 0xFF, 0xFF));
-    EXPECT_EQ(NaviPixel(chapters.m_hWnd, 2, 20), RGB(0x3C, 0x7F, 0xC0));   // the mark down the left column
-    EXPECT_EQ(NaviPixel(chapters.m_hWnd, 119, 20), RGB(0xFF, 0xFF, 0xFF)); // open towards its page
-    EXPECT_EQ(NaviPixel(chapters.m_hWnd, 60, 0), RGB(0x7A, 0x82, 0x88));
+    EXPECT_EQ(PixelOf(audio.m_hWnd, 60, 20), RGB(0xE9, 0xED, 0xEF));
+    EXPECT_EQ(PixelOf(chapters.m_hWnd, 100, 20), RGB(0xFF, 0xFF, 0xFF));
+    EXPECT_EQ(PixelOf(chapters.m_hWnd, 2, 20), RGB(0x3C, 0x7F, 0xC0));   // the mark down the left column
+    EXPECT_EQ(PixelOf(chapters.m_hWnd, 119, 20), RGB(0xFF, 0xFF, 0xFF)); // open towards its page
+    EXPECT_EQ(PixelOf(chapters.m_hWnd, 60, 0), RGB(0x7A, 0x82, 0x88));
     // Too narrow for a middle: the corners' columns only, nothing drawn mirrored.
-    EXPECT_EQ(NaviPixel(narrow.m_hWnd, 0, 0), RGB(0xB8, 0xC0, 0xC6));
-    EXPECT_EQ(NaviPixel(narrow.m_hWnd, 5, 27), RGB(0xB8, 0xC0, 0xC6));
+    EXPECT_EQ(PixelOf(narrow.m_hWnd, 0, 0), RGB(0xB8, 0xC0, 0xC6));
+    EXPECT_EQ(PixelOf(narrow.m_hWnd, 5, 27), RGB(0xB8, 0xC0, 0xC6));
     panel.DestroyWindow();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Kvq/Kvq.h"
+#include "TBaseU/TResource.h"
 #include "UiDriver/EmptyDialog.h"
 #include "UiDriver/TestDriver.h"
 
@@ -38,6 +39,14 @@ public:
 private:
     std::vector<uint8_t> m_template;
 };
+
+// A pixel of the window's own picture.
+inline COLORREF PixelOf(HWND window, int x, int y) {
+    const HDC dc = GetDC(window);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return colour;
+}
 
 // A child window that paints through a function: painters drawn side by side in one picture.
 class PainterSheet : public CWnd {
@@ -87,6 +96,23 @@ protected:
     UiTestSession m_session;
     ControlsApp m_app;
     HFONT m_font;
+};
+
+// The same with ReelcraftRes the current resource module (its pictures by id).
+class ReelcraftResControlsTest : public ControlsTest {
+protected:
+    void SetUp() override {
+        ControlsTest::SetUp();
+        m_module = AfxLoadLibrary(u"ReelcraftRes");
+        ASSERT_NE(m_module, nullptr);
+        TResource::PushResource(m_module);
+    }
+    void TearDown() override {
+        TResource::PopResource();
+        AfxFreeLibrary(m_module);
+        ControlsTest::TearDown();
+    }
+    HINSTANCE m_module = nullptr;
 };
 
 } // namespace Velmora::ShellTesting

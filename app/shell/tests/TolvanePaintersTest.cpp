@@ -24,6 +24,7 @@ namespace {
 using ShellTesting::ControlsPanel;
 using ShellTesting::ControlsTest;
 using ShellTesting::PainterSheet;
+using ShellTesting::PixelOf;
 
 constexpr UINT kStripId = 900;
 constexpr UINT kIconId = 901;
@@ -34,14 +35,6 @@ constexpr int kFrameHeight = 22;
 constexpr COLORREF kFrameColours[8] = {RGB(70, 130, 200),  RGB(120, 190, 240), RGB(200, 60, 50),
                                        RGB(170, 170, 170), RGB(40, 150, 80),   RGB(110, 210, 130),
                                        RGB(220, 140, 30),  RGB(120, 120, 120)};
-
-// A pixel of the window's own picture.
-COLORREF PixelOf(HWND window, int x, int y) {
-    const HDC dc = GetDC(window);
-    const COLORREF colour = GetPixel(dc, x, y);
-    ReleaseDC(window, dc);
-    return colour;
-}
 
 void WritePicture(const std::string& path, const TImage& writer, const TImage& picture) {
     std::vector<uint8_t> bytes;

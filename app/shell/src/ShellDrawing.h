@@ -1,6 +1,8 @@
-// The pictures the shell's painters take from the current resource module.
+// What the shell's painters share: pictures from the current resource module, and text drawn in a
+// colour on what lies below.
 #pragma once
 
+#include "Mfc/AfxGdi.h"
 #include "TBaseU/TImage.h"
 #include "UiRuntime/Window.h"
 
@@ -19,6 +21,16 @@ template <class Kind> std::unique_ptr<TImage> LoadShellPicture(UINT resourceId) 
     auto picture = std::make_unique<TImage>(source);
     source.Close();
     return picture;
+}
+
+// `text` in `place` with `format`, in `colour` on a transparent background; the context's colour and
+// background mode are restored.
+inline void DrawShellText(CDC* dc, const CString& text, CRect place, UINT format, COLORREF colour) {
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    const COLORREF oldColour = dc->SetTextColor(colour);
+    dc->DrawText(text, &place, format);
+    dc->SetTextColor(oldColour);
+    dc->SetBkMode(oldMode);
 }
 
 } // namespace Velmora
