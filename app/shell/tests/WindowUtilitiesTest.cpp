@@ -231,6 +231,13 @@ TEST_F(WindowUtilitiesTest, SwatchesShowTheirColourOrAWhiteFieldCrossedInRed) {
     second.SetFocus(); // draws no focus mark
     ATDefaultFont* fonts = ATDefaultFont::GetInstance();
     Compare(panel.m_hWnd, "color_swatches");
+    // The colour 2 pixels inside the edge; without one, white with the red line from the top right.
+    EXPECT_EQ(ShellTesting::PixelOf(first.m_hWnd, 2, 2), RGB(40, 120, 200));
+    EXPECT_EQ(ShellTesting::PixelOf(first.m_hWnd, 57, 37), RGB(40, 120, 200));
+    EXPECT_EQ(ShellTesting::PixelOf(second.m_hWnd, 58, 1), RGB(255, 0, 0));
+    EXPECT_EQ(ShellTesting::PixelOf(second.m_hWnd, 50, 30), RGB(255, 255, 255));
+    EXPECT_EQ(ShellTesting::PixelOf(second.m_hWnd, 10, 10), RGB(255, 255, 255));
+    EXPECT_EQ(ShellTesting::PixelOf(third.m_hWnd, 12, 12), RGB(230, 160, 20)); // disabled: the same swatch
     // The fonts' lines under the swatches.
     CStatic normal, semibold, underline, smallText;
     const struct {
