@@ -65,7 +65,8 @@ public:
         const char16_t* pages[] = {u"Chapters", u"Audio", u"Subtitles", u"Menus"};
         for (int i = 0; i < 4; ++i) {
             button(m_pages[i], pages[i], CRect(20 + i * 124, 8, 140 + i * 124, 36),
-                   1001 + static_cast<UINT>(i), i == 0 ? &m_current : &m_navi, i == 3 ? WS_DISABLED : 0);
+                   1001 + static_cast<UINT>(i), i == 0 ? &m_current : &m_navi,
+                   i == 3 ? DWORD{WS_DISABLED} : DWORD{0});
         }
 
         // Controls inside the group box are made before it, which paints its whole face.
