@@ -24,6 +24,7 @@ constexpr int kItemPercentControl = 1269;
 // own thread: the notifying thread asks for them by these posts.
 constexpr UINT kHideProgressDialog = WM_APP + 0x51;
 constexpr UINT kShowItemProgress = WM_APP + 0x52;
+constexpr UINT kShowProgressBox = WM_APP + 0x53;
 
 bool OnWindowThread(HWND window) {
     return window && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
@@ -140,6 +141,29 @@ struct ItemProgressPayload : UiPayload {
     unsigned count = 0;
 };
 
+// A message box handed to the dialog's thread.
+struct ProgressBoxPayload : UiPayload {
+    CString text;
+    UINT style = MB_OK;
+};
+
+int ShowBoxOnDialogThread(HWND window, const CString& text, UINT style) {
+    if (!window || OnWindowThread(window)) {
+        return AfxMessageBox(text, style);
+    }
+    auto payload = std::make_unique<ProgressBoxPayload>();
+    payload->text = text;
+    payload->style = style;
+    PostMessageOwned(window, kShowProgressBox, 0, std::move(payload));
+    return 0;
+}
+
+void ShowHandedBox(LPARAM lParam) {
+    if (std::unique_ptr<ProgressBoxPayload> box = AdoptMessagePayload<ProgressBoxPayload>(lParam)) {
+        AfxMessageBox(box->text, box->style);
+    }
+}
+
 } // namespace
 
 // ---- callbacks' base behaviour ----
@@ -199,6 +223,7 @@ ON_MESSAGE(WM_PROGRESS_TEXT, &DlgProgress::OnText)
 ON_MESSAGE(WM_PROGRESS_POS, &DlgProgress::OnPos)
 ON_MESSAGE(WM_CORE_ERROR, &DlgProgress::OnCoreError)
 ON_MESSAGE(kHideProgressDialog, &DlgProgress::OnHide)
+ON_MESSAGE(kShowProgressBox, &DlgProgress::OnBox)
 END_MESSAGE_MAP()
 
 DlgProgress::DlgProgress(bool cancellable, CWnd* parent)
@@ -312,6 +337,15 @@ LRESULT DlgProgress::OnHide(WPARAM, LPARAM) {
     return 0;
 }
 
+int DlgProgress::ShowBox(const CString& text, UINT style) {
+    return ShowBoxOnDialogThread(m_window, text, style);
+}
+
+LRESULT DlgProgress::OnBox(WPARAM, LPARAM lParam) {
+    ShowHandedBox(lParam);
+    return 0;
+}
+
 // ---- DlgProgressPlus ----
 
 BEGIN_MESSAGE_MAP(DlgProgressPlus, TolvaneDialog2)
@@ -323,6 +357,7 @@ ON_MESSAGE(WM_PROGRESS_TEXT, &DlgProgressPlus::OnText)
 ON_MESSAGE(WM_PROGRESS_POS, &DlgProgressPlus::OnPos)
 ON_MESSAGE(WM_CORE_ERROR, &DlgProgressPlus::OnCoreError)
 ON_MESSAGE(kHideProgressDialog, &DlgProgressPlus::OnHide)
+ON_MESSAGE(kShowProgressBox, &DlgProgressPlus::OnBox)
 ON_MESSAGE(kShowItemProgress, &DlgProgressPlus::OnItemProgress)
 END_MESSAGE_MAP()
 
@@ -473,6 +508,15 @@ LRESULT DlgProgressPlus::OnCoreError(WPARAM error, LPARAM) {
 
 LRESULT DlgProgressPlus::OnHide(WPARAM, LPARAM) {
     ShowWindow(SW_HIDE);
+    return 0;
+}
+
+int DlgProgressPlus::ShowBox(const CString& text, UINT style) {
+    return ShowBoxOnDialogThread(m_window, text, style);
+}
+
+LRESULT DlgProgressPlus::OnBox(WPARAM, LPARAM lParam) {
+    ShowHandedBox(lParam);
     return 0;
 }
 

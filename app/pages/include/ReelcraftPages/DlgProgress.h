@@ -84,6 +84,9 @@ public:
     // Stores the message line and, while the window exists and is enabled, has it shown (any thread).
     void SetMessage(const CString& text);
     CString GetMessage() const { return m_state.Message(); }
+    // A message box over the dialog, shown on the dialog's thread (the callbacks' failure messages,
+    // which arrive on the notifying thread); the box's answer, or 0 when it was handed over.
+    int ShowBox(const CString& text, UINT style);
     bool IsCancellable() const { return m_cancellable; }
     void update(QelObservable& observable, void* record) override;
 
@@ -107,6 +110,7 @@ protected:
     LRESULT OnPos(WPARAM, LPARAM);
     LRESULT OnCoreError(WPARAM, LPARAM);
     LRESULT OnHide(WPARAM, LPARAM);
+    LRESULT OnBox(WPARAM, LPARAM);
 
 private:
     const bool m_cancellable;
@@ -127,6 +131,7 @@ public:
     void SetTitle(const CString& title) { m_title = title; }
     void SetMessage(const CString& text);
     CString GetMessage() const { return m_state.Message(); }
+    int ShowBox(const CString& text, UINT style);
     // The overall bar at the item's share (the item bar's percent within item `number` of `count`)
     // and the item's name, percent and number; a count of 0 puts the overall bar at 0.
     void SetItemProgress(const CString& name, unsigned number, unsigned count);
@@ -157,6 +162,7 @@ protected:
     LRESULT OnCoreError(WPARAM, LPARAM);
     LRESULT OnHide(WPARAM, LPARAM);
     LRESULT OnItemProgress(WPARAM, LPARAM);
+    LRESULT OnBox(WPARAM, LPARAM);
 
 private:
     const bool m_cancellable;
