@@ -9,11 +9,13 @@
 #include "FrameStubs.h"
 
 #include "ReelcraftPages/RlqUxMainPanel.h"
+#include "ReelcraftShell/HtmlHelpLauncher.h"
 #include "ReelcraftShell/ScenePanel.h"
 #include "ReelcraftShell/ShellNames.h"
 #include "ReelcraftShell/UxStageCustom.h"
 
 #include "CommonControls/CommonControlsEx.h"
+#include "CoreKit/LRegistry.h"
 #include "DiscFlowKeeper/ILCapacityInformation.h"
 #include "QelThread/QelObservable.h"
 #include "RecDiscScribe/LBurningCommandResult.h"
@@ -25,10 +27,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Velmora {
@@ -407,6 +412,72 @@ TEST_F(ProjectCommandsTest, SaveWaitsForTheSaveUnderWayAndAskForAFileWithoutOne)
     Command(32892, saved);
     saved.Run();
     EXPECT_EQ(m_state.calls, (std::vector<std::string>{"save TopPage"}));
+}
+
+// The lines the test's help opener wrote so far.
+std::string OpenerRecord(const std::string& path) {
+    const std::vector<uint8_t> bytes =
+        std::filesystem::exists(path) ? TestSupport::ReadFileData(path) : std::vector<uint8_t>{};
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Pumps until `done` holds or 15 s pass.
+bool PumpUntil(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        UiTestSession::Pump();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+}
+
+TEST_F(ProjectCommandsTest, HelpStartsTheHostOnceAndClosingTheFrameEndsIt) {
+    const std::string folder = TestSupport::MakeScratchFolder("help");
+    const std::string record = folder + "/opened.txt";
+    const std::string opener = folder + "/opener.sh";
+    TestSupport::WriteFileBytes(opener, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + record + "'\n");
+    chmod(opener.c_str(), 0700);
+    setenv("VELMORA_HELP_OPENER", opener.c_str(), 1);
+    char self[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    ASSERT_GT(length, 0);
+    const std::string exe(self, static_cast<size_t>(length));
+    HtmlHelpLauncher::SetProgramFolder(Os::Utf8ToUtf16(exe.substr(0, exe.rfind('/'))));
+    const std::string helpFile = "/usr/share/doc/reelcraft/Reelcraft.chm";
+    LRegistry{LString(kGeneralKey)}.Save(LString(u"HelpFilePath"),
+                                         LString(Os::Utf8ToUtf16(helpFile).c_str()));
+
+    UiScript start(m_session);
+    start.Run([this] { m_started = m_app.InitInstance(); });
+    ASSERT_TRUE(m_started);
+    const HWND frame = Frame()->m_hWnd;
+    ASSERT_FALSE(HtmlHelpLauncher::FindHost());
+
+    // F1 (WM_HELP): the host starts from the program's folder and opens the help file.
+    EXPECT_EQ(SendMessageW(frame, WM_HELP, 0, 0), TRUE);
+    EXPECT_EQ(HtmlHelpLauncher::StartedHostCount(), 1);
+    EXPECT_TRUE(PumpUntil([&] { return OpenerRecord(record) == helpFile + "\n"; })) << OpenerRecord(record);
+
+    // With the host running none more starts; context help adds its id.
+    ContextHelpViewer().ShowContextHelp(4242);
+    EXPECT_TRUE(PumpUntil([&] { return OpenerRecord(record) == helpFile + "\n" + helpFile + "\n4242\n"; }))
+        << OpenerRecord(record);
+    EXPECT_EQ(HtmlHelpLauncher::StartedHostCount(), 1);
+
+    // Without a help file context help asks nothing.
+    ContextHelpViewer::SetHelpFilePath(u"");
+    ContextHelpViewer().ShowContextHelp(7);
+
+    // Closing the frame ends the host.
+    DestroyWindow(frame);
+    EXPECT_TRUE(PumpUntil([] { return !HtmlHelpLauncher::FindHost(); }));
+    EXPECT_EQ(OpenerRecord(record).find("\n7\n"), std::string::npos);
+    EXPECT_EQ(HtmlHelpLauncher::StartedHostCount(), 1);
+    unsetenv("VELMORA_HELP_OPENER");
+    HtmlHelpLauncher::SetProgramFolder({});
 }
 
 } // namespace

@@ -46,6 +46,11 @@ std::unique_ptr<Os::ChildProgram>& StartedHost() {
     return host;
 }
 
+int& HostStarts() {
+    static int starts = 0;
+    return starts;
+}
+
 std::u16string FileNameOf(const std::u16string& path) {
     const size_t slash = path.find_last_of(u"/\\");
     return slash == std::u16string::npos ? path : path.substr(slash + 1);
@@ -67,6 +72,11 @@ HWND HtmlHelpLauncher::FindHost() {
     host = HWND(value);
     mapping.Close();
     return host;
+}
+
+int HtmlHelpLauncher::StartedHostCount() {
+    std::lock_guard<std::mutex> hold(HelpLock());
+    return HostStarts();
 }
 
 void HtmlHelpLauncher::SetProgramFolder(std::u16string folder) {
@@ -114,6 +124,7 @@ void HtmlHelpLauncher::Launch(UINT command, DWORD_PTR value) {
             return;
         }
         StartedHost() = std::move(host);
+        ++HostStarts();
     }
     for (int attempt = 0; attempt < kHostWaitTries; ++attempt) {
         const HWND host = FindHost();

@@ -30,6 +30,8 @@ public:
     // The host program that is started: HelpKickerPath when it is an absolute path to a file named
     // RlqHelpStarter, else RlqHelpStarter in the program's folder.
     static std::u16string HostProgramPath();
+    // How many hosts this process started.
+    static int StartedHostCount();
     // The program folder the host is looked for in, in place of the running program's (tests).
     static void SetProgramFolder(std::u16string folder);
 };
