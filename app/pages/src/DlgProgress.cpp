@@ -164,6 +164,39 @@ void ShowHandedBox(LPARAM lParam) {
     }
 }
 
+// The private messages both dialogs share, handled on the dialog's thread; false for any other.
+bool HandleProgressMessage(CDialog& dialog, ProgressDialogState& state, CStatic& line,
+                           TolvaneProgressCtrl& bar, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PROGRESS_DONE:
+        dialog.EndDialog(IDOK);
+        return true;
+    case WM_PROGRESS_CLOSE:
+        dialog.EndDialog(IDCANCEL);
+        return true;
+    case WM_PROGRESS_TEXT:
+        ShowStoredMessage(line, state.Message());
+        return true;
+    case WM_PROGRESS_POS:
+        if (bar.m_hWnd && IsWindow(bar.m_hWnd)) {
+            bar.SendMessage(PBM_SETPOS, wParam, 0);
+        }
+        return true;
+    case WM_CORE_ERROR:
+        ErrorMessageHandler(nullptr).ShowError(static_cast<int>(wParam), 0);
+        dialog.EndDialog(IDCANCEL);
+        return true;
+    case kHideProgressDialog:
+        dialog.ShowWindow(SW_HIDE);
+        return true;
+    case kShowProgressBox:
+        ShowHandedBox(lParam);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 // ---- callbacks' base behaviour ----
@@ -217,13 +250,6 @@ void ProgressDialogState::ClearWatched() {
 BEGIN_MESSAGE_MAP(DlgProgress, TolvaneDialog)
 ON_WM_TIMER()
 ON_WM_DESTROY()
-ON_MESSAGE(WM_PROGRESS_DONE, &DlgProgress::OnDone)
-ON_MESSAGE(WM_PROGRESS_CLOSE, &DlgProgress::OnClose)
-ON_MESSAGE(WM_PROGRESS_TEXT, &DlgProgress::OnText)
-ON_MESSAGE(WM_PROGRESS_POS, &DlgProgress::OnPos)
-ON_MESSAGE(WM_CORE_ERROR, &DlgProgress::OnCoreError)
-ON_MESSAGE(kHideProgressDialog, &DlgProgress::OnHide)
-ON_MESSAGE(kShowProgressBox, &DlgProgress::OnBox)
 END_MESSAGE_MAP()
 
 DlgProgress::DlgProgress(bool cancellable, CWnd* parent)
@@ -304,46 +330,15 @@ void DlgProgress::OnDestroy() {
     }
 }
 
-LRESULT DlgProgress::OnDone(WPARAM, LPARAM) {
-    EndDialog(IDOK);
-    return 0;
-}
-
-LRESULT DlgProgress::OnClose(WPARAM, LPARAM) {
-    EndDialog(IDCANCEL);
-    return 0;
-}
-
-LRESULT DlgProgress::OnText(WPARAM, LPARAM) {
-    ShowStoredMessage(m_messageText, m_state.Message());
-    return 0;
-}
-
-LRESULT DlgProgress::OnPos(WPARAM percent, LPARAM) {
-    if (m_progress.m_hWnd && ::Velmora::IsWindow(m_progress.m_hWnd)) {
-        m_progress.SendMessage(PBM_SETPOS, percent, 0);
+LRESULT DlgProgress::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (HandleProgressMessage(*this, m_state, m_messageText, m_progress, message, wParam, lParam)) {
+        return 0;
     }
-    return 0;
-}
-
-LRESULT DlgProgress::OnCoreError(WPARAM error, LPARAM) {
-    ErrorMessageHandler(nullptr).ShowError(static_cast<int>(error), 0);
-    EndDialog(IDCANCEL);
-    return 0;
-}
-
-LRESULT DlgProgress::OnHide(WPARAM, LPARAM) {
-    ShowWindow(SW_HIDE);
-    return 0;
+    return TolvaneDialog::WindowProc(message, wParam, lParam);
 }
 
 int DlgProgress::ShowBox(const CString& text, UINT style) {
     return ShowBoxOnDialogThread(m_window, text, style);
-}
-
-LRESULT DlgProgress::OnBox(WPARAM, LPARAM lParam) {
-    ShowHandedBox(lParam);
-    return 0;
 }
 
 // ---- DlgProgressPlus ----
@@ -351,13 +346,6 @@ LRESULT DlgProgress::OnBox(WPARAM, LPARAM lParam) {
 BEGIN_MESSAGE_MAP(DlgProgressPlus, TolvaneDialog2)
 ON_WM_TIMER()
 ON_WM_DESTROY()
-ON_MESSAGE(WM_PROGRESS_DONE, &DlgProgressPlus::OnDone)
-ON_MESSAGE(WM_PROGRESS_CLOSE, &DlgProgressPlus::OnClose)
-ON_MESSAGE(WM_PROGRESS_TEXT, &DlgProgressPlus::OnText)
-ON_MESSAGE(WM_PROGRESS_POS, &DlgProgressPlus::OnPos)
-ON_MESSAGE(WM_CORE_ERROR, &DlgProgressPlus::OnCoreError)
-ON_MESSAGE(kHideProgressDialog, &DlgProgressPlus::OnHide)
-ON_MESSAGE(kShowProgressBox, &DlgProgressPlus::OnBox)
 ON_MESSAGE(kShowItemProgress, &DlgProgressPlus::OnItemProgress)
 END_MESSAGE_MAP()
 
@@ -478,46 +466,15 @@ void DlgProgressPlus::OnDestroy() {
     }
 }
 
-LRESULT DlgProgressPlus::OnDone(WPARAM, LPARAM) {
-    EndDialog(IDOK);
-    return 0;
-}
-
-LRESULT DlgProgressPlus::OnClose(WPARAM, LPARAM) {
-    EndDialog(IDCANCEL);
-    return 0;
-}
-
-LRESULT DlgProgressPlus::OnText(WPARAM, LPARAM) {
-    ShowStoredMessage(m_messageText, m_state.Message());
-    return 0;
-}
-
-LRESULT DlgProgressPlus::OnPos(WPARAM percent, LPARAM) {
-    if (m_progress.m_hWnd && ::Velmora::IsWindow(m_progress.m_hWnd)) {
-        m_progress.SendMessage(PBM_SETPOS, percent, 0);
+LRESULT DlgProgressPlus::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (HandleProgressMessage(*this, m_state, m_messageText, m_progress, message, wParam, lParam)) {
+        return 0;
     }
-    return 0;
-}
-
-LRESULT DlgProgressPlus::OnCoreError(WPARAM error, LPARAM) {
-    ErrorMessageHandler(nullptr).ShowError(static_cast<int>(error), 0);
-    EndDialog(IDCANCEL);
-    return 0;
-}
-
-LRESULT DlgProgressPlus::OnHide(WPARAM, LPARAM) {
-    ShowWindow(SW_HIDE);
-    return 0;
+    return TolvaneDialog2::WindowProc(message, wParam, lParam);
 }
 
 int DlgProgressPlus::ShowBox(const CString& text, UINT style) {
     return ShowBoxOnDialogThread(m_window, text, style);
-}
-
-LRESULT DlgProgressPlus::OnBox(WPARAM, LPARAM lParam) {
-    ShowHandedBox(lParam);
-    return 0;
 }
 
 LRESULT DlgProgressPlus::OnItemProgress(WPARAM, LPARAM lParam) {

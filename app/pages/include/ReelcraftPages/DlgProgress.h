@@ -102,15 +102,9 @@ protected:
     BOOL PreTranslateMessage(MSG* message) override;
     void OnCancel() override;
     void OnOK() override {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnTimer(UINT_PTR id);
     void OnDestroy();
-    LRESULT OnDone(WPARAM, LPARAM);
-    LRESULT OnClose(WPARAM, LPARAM);
-    LRESULT OnText(WPARAM, LPARAM);
-    LRESULT OnPos(WPARAM, LPARAM);
-    LRESULT OnCoreError(WPARAM, LPARAM);
-    LRESULT OnHide(WPARAM, LPARAM);
-    LRESULT OnBox(WPARAM, LPARAM);
 
 private:
     const bool m_cancellable;
@@ -153,16 +147,10 @@ protected:
     BOOL PreTranslateMessage(MSG* message) override;
     void OnCancel() override;
     void OnOK() override {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnTimer(UINT_PTR id);
     void OnDestroy();
-    LRESULT OnDone(WPARAM, LPARAM);
-    LRESULT OnClose(WPARAM, LPARAM);
-    LRESULT OnText(WPARAM, LPARAM);
-    LRESULT OnPos(WPARAM, LPARAM);
-    LRESULT OnCoreError(WPARAM, LPARAM);
-    LRESULT OnHide(WPARAM, LPARAM);
     LRESULT OnItemProgress(WPARAM, LPARAM);
-    LRESULT OnBox(WPARAM, LPARAM);
 
 private:
     const bool m_cancellable;
