@@ -638,9 +638,20 @@ LRESULT CMainFrame::OnShowCoreError(WPARAM error, LPARAM) {
 }
 
 void CMainFrame::OnClose() {
-    // Asking to save and stopping an active analog device come with the project commands; the
-    // workflow core's analog door has no "device active" query yet.
-    CFrameWnd::OnClose();
+    int answer = 1;
+    ILDiscFlowKeeper* core = m_stage ? m_stage->GetDiscFlowKeeper() : nullptr;
+    // The current page's scene, or the scene shown when its page has no panel of its own.
+    CUxPagePanel* panel = CurrentPanel();
+    CUxSceneChanger* changer = m_stage ? m_stage->GetSceneChanger() : nullptr;
+    const CString scene = panel ? panel->GetSceneName() : changer ? changer->GetCurrentScene() : CString();
+    if (core && core->NeedsSaving() && !scene.IsEmpty() && !SameScene(scene, u"TopPage") &&
+        !SameScene(scene, u"HDVProject")) {
+        answer = AskSaveChanges();
+    }
+    // Stopping an active analog device waits for the workflow core's analog door to tell one.
+    if (answer != IDCANCEL) {
+        CFrameWnd::OnClose();
+    }
 }
 
 void CMainFrame::OnDestroy() {

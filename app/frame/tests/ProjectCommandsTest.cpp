@@ -385,6 +385,31 @@ TEST_F(ProjectCommandsTest, MenuCommandsAskWhatTheyMustAndStopOnCancel) {
     EXPECT_EQ(m_state.calls, (std::vector<std::string>{"return to top"}));
 }
 
+TEST_F(ProjectCommandsTest, ClosingWithChangesAsksAndCancelKeepsTheProgram) {
+    UiScript start(m_session);
+    start.Run([this] { m_started = m_app.InitInstance(); });
+    ASSERT_TRUE(m_started);
+    const HWND frame = Frame()->m_hWnd;
+    Frame()->ShowScene(u"MovieEditPage");
+    m_state.needsSaving = true;
+    int questions = 0;
+    UiScript cancel(m_session);
+    cancel.Call([frame] { PostMessageW(frame, WM_CLOSE, 0, 0); })
+        .AnswerBox(IDCANCEL,
+                   [&](const UiBoxInfo& box) {
+                       ++questions;
+                       EXPECT_EQ(Os::Utf16ToUtf8(box.text), "Save the changes to \"Untitled project \"?");
+                   })
+        .Run();
+    EXPECT_TRUE(IsWindow(frame));
+    UiScript no(m_session);
+    no.Call([frame] { PostMessageW(frame, WM_CLOSE, 0, 0); })
+        .AnswerBox(IDNO, [&](const UiBoxInfo&) { ++questions; })
+        .Run();
+    EXPECT_FALSE(IsWindow(frame));
+    EXPECT_EQ(questions, 2);
+}
+
 TEST_F(ProjectCommandsTest, SaveWaitsForTheSaveUnderWayAndAskForAFileWithoutOne) {
     UiScript start(m_session);
     start.Run([this] { m_started = m_app.InitInstance(); });
