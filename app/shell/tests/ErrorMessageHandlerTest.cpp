@@ -9,6 +9,7 @@
 
 #include "Mfc/AfxWin.h"
 #include "TestSupport/ScratchFolder.h"
+#include "Utility/LDirectMpegCaptureSetting.h"
 #include "UiDriver/TestDriver.h"
 #include "os/Text.h"
 
@@ -152,6 +153,22 @@ TEST_F(ErrorMessageTest, TheCurrentPageChoosesTheCamcorderMessage) {
         EXPECT_TRUE(shown.box);
         EXPECT_NE(shown.text.find(c.text), std::string::npos) << shown.text;
         EXPECT_EQ(shown.text.find("top page") != std::string::npos, std::u16string(c.scene) == u"TopPage");
+    }
+    // The camcorder's MPEG recording that cannot be captured: DV from now on, for the mode the page
+    // stands for (the top page's automatic mode, else the edit mode).
+    LDirectMpegCaptureSetting::UseMpegCaptureWhenAutomaticMode();
+    LDirectMpegCaptureSetting::UseMpegCaptureWhenEditMode();
+    const struct {
+        const char16_t* scene;
+        bool automaticMpeg;
+        bool editMpeg;
+    } modes[] = {{u"TopPage", false, true}, {u"MovieCapturePage", false, false}};
+    for (const auto& m : modes) {
+        stage->GetSceneChanger()->ChangeScene(m.scene);
+        ErrorMessageHandler handler(stage.get());
+        EXPECT_TRUE(Show(handler, 411010).box);
+        EXPECT_EQ(LDirectMpegCaptureSetting::ShouldUseMpegCaptureWhenAutomaticMode(), m.automaticMpeg);
+        EXPECT_EQ(LDirectMpegCaptureSetting::ShouldUseMpegCaptureWhenEditMode(), m.editMpeg);
     }
     // The free-space threshold follows the disc the core reports.
     ErrorMessageHandler handler(stage.get());
