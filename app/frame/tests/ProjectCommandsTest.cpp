@@ -18,6 +18,7 @@
 #include "CoreKit/LRegistry.h"
 #include "DiscFlowKeeper/ILCapacityInformation.h"
 #include "QelThread/QelObservable.h"
+#include "Utility/LVideoCapsuleIdList.h"
 #include "RecDiscScribe/LBurningCommandResult.h"
 #include "TestSupport/ScratchFolder.h"
 #include "UiDriver/TestDriver.h"
@@ -49,6 +50,7 @@ struct ProjectCoreState {
     int burningMode = 1;
     std::u16string recordedPage = u"StillEditPage";
     int loadError = 0;
+    bool hasImporter = false;
     // Seen when the load's result arrived: the dialog's title and message line.
     std::u16string dialogTitle;
     std::u16string dialogMessage;
@@ -91,6 +93,26 @@ public:
 
 class ProjectCore;
 
+// The capsule importer of the project tests' core: it writes the ids down and reports the import's
+// end once the dialog runs.
+class CapsuleImporter final : public Stubs::StubILContentsImporter {
+public:
+    CapsuleImporter(ProjectCoreState& state, HWND reporter) : m_state(state), m_reporter(reporter) {}
+    int32_t ImportVideoCapsules(const LVideoCapsuleIdList& ids) override {
+        std::string line = "capsules";
+        for (unsigned i = 0; i < ids.GetCount(); ++i) {
+            line += " " + std::to_string(ids.GetVideoCapsuleId(i));
+        }
+        m_state.calls.push_back(line);
+        PostMessageW(m_reporter, WM_APP + 8, 0, 0);
+        return 0;
+    }
+
+private:
+    ProjectCoreState& m_state;
+    HWND m_reporter;
+};
+
 // Hands the core's load result to the dialog once its modal loop runs (a posted message).
 class LoadReporter : public CWnd {
 public:
@@ -116,7 +138,7 @@ public:
     void StartEasyrun() override { m_state.calls.push_back("return to top"); }
     ILEasyrun* GetEasyrun() override { return this; }
     ILProjectManagement* GetProjectManagement() override { return this; }
-    ILContentsImporter* GetContentsImporter() override { return nullptr; }
+    ILContentsImporter* GetContentsImporter() override { return m_state.hasImporter ? &m_importer : nullptr; }
     ILCapacityInformation* GetCapacityInformation() override { return &m_capacity; }
     ILStyleKeeper& GetStyleKeeper() override { return m_themes; }
     bool GetStateFlag() override { return true; }
@@ -150,6 +172,13 @@ public:
         return mode == 2;
     }
 
+    void FinishCapsules() {
+        LBurningCommandResult result{LCommandId(7)};
+        result.SetResult(COMMAND_RESULT_COMPLETED);
+        setChanged();
+        notifyObservers(&result);
+    }
+
     // The load's end as the core reports it: the recorded page, or a failure.
     void FinishLoad() {
         if (HWND dialog = FindWindowW(u"#32770", nullptr)) {
@@ -180,11 +209,16 @@ private:
     Stubs::StubILDvdStructManager m_structure;
     ProjectStyleKeeper m_themes{m_runners, m_structure};
     LString m_path;
+    CapsuleImporter m_importer{m_state, m_reporter.m_hWnd};
 };
 
 LRESULT LoadReporter::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_APP + 7 && core) {
         core->FinishLoad();
+        return 0;
+    }
+    if (message == WM_APP + 8 && core) {
+        core->FinishCapsules();
         return 0;
     }
     return CWnd::WindowProc(message, wParam, lParam);
@@ -408,6 +442,23 @@ TEST_F(ProjectCommandsTest, ClosingWithChangesAsksAndCancelKeepsTheProgram) {
         .Run();
     EXPECT_FALSE(IsWindow(frame));
     EXPECT_EQ(questions, 2);
+}
+
+TEST_F(ProjectCommandsTest, HandedOverCapsulesAreImportedUnderTheirDialogOnTheCapturePage) {
+    m_state.hasImporter = true;
+    UiScript start(m_session);
+    start.Run([this] { m_started = m_app.InitInstance(); });
+    ASSERT_TRUE(m_started);
+    const HWND frame = Frame()->m_hWnd;
+    const UINT message = RegisterWindowMessageW(u"WM_VELMORA_SEND_VIDEO_CAPSULE");
+    UiScript send(m_session);
+    send.Call([&] {
+            PostMessageOwned(frame, message, 0, std::make_unique<VideoCapsuleIdsPayload>(u"12  34 7"));
+        })
+        .Run();
+    EXPECT_EQ(m_state.calls, (std::vector<std::string>{"capsules 12 34 7"}));
+    EXPECT_EQ(Scene(), CString(u"MovieCapturePage"));
+    EXPECT_EQ(Title(), CString(u"- Untitled project "));
 }
 
 TEST_F(ProjectCommandsTest, SaveWaitsForTheSaveUnderWayAndAskForAFileWithoutOne) {
