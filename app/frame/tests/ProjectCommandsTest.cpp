@@ -18,6 +18,7 @@
 #include "CoreKit/LRegistry.h"
 #include "DiscFlowKeeper/ILCapacityInformation.h"
 #include "QelThread/QelObservable.h"
+#include "Utility/LFirstPlaySetting.h"
 #include "Utility/LVideoCapsuleIdList.h"
 #include "RecDiscScribe/LBurningCommandResult.h"
 #include "TestSupport/ScratchFolder.h"
@@ -70,6 +71,8 @@ public:
 class ProjectTheme final : public Stubs::StubILDvdTheme {
 public:
     LGuid GetGuid() const override { return LGuid(); }
+    int GetMenuType() const override { return menuType; }
+    int menuType = 1;
 };
 class ProjectCategory final : public Stubs::StubILThemeCategory {
 public:
@@ -207,6 +210,8 @@ private:
     RoomyCapacity m_capacity;
     Stubs::StubILActionRunnerManager m_runners;
     Stubs::StubILDvdStructManager m_structure;
+
+public:
     ProjectStyleKeeper m_themes{m_runners, m_structure};
     LString m_path;
     CapsuleImporter m_importer{m_state, m_reporter.m_hWnd};
@@ -459,6 +464,33 @@ TEST_F(ProjectCommandsTest, HandedOverCapsulesAreImportedUnderTheirDialogOnTheCa
     EXPECT_EQ(m_state.calls, (std::vector<std::string>{"capsules 12 34 7"}));
     EXPECT_EQ(Scene(), CString(u"MovieCapturePage"));
     EXPECT_EQ(Title(), CString(u"- Untitled project "));
+}
+
+TEST_F(ProjectCommandsTest, PreferencesWarnOfAThemeThatCannotStartWithTheMovies) {
+    int details = 0;
+    int deletes = 0;
+    ProjectDialogs dialogs;
+    dialogs.details = [&](CMainFrame&) { return ++details == 1 ? IDOK : IDCANCEL; };
+    dialogs.deleteProjects = [&](CMainFrame&) {
+        ++deletes;
+        return IDOK;
+    };
+    CMainFrame::SetProjectDialogs(dialogs);
+    UiScript start(m_session);
+    start.Run([this] { m_started = m_app.InitInstance(); });
+    ASSERT_TRUE(m_started);
+    m_core->m_themes.category.theme.menuType = 2;
+    LFirstPlaySetting::SetFirstPlayToTopMenuTemporary(false);
+    std::string shown;
+    UiScript preferences(m_session);
+    Command(32844, preferences);
+    preferences.AnswerBox(IDOK, [&](const UiBoxInfo& box) { shown = Os::Utf16ToUtf8(box.text); });
+    Command(32844, preferences); // cancelled: no warning
+    Command(32895, preferences);
+    preferences.Run();
+    EXPECT_EQ(shown, "The first menu is not shown first with this theme.");
+    EXPECT_EQ(details, 2);
+    EXPECT_EQ(deletes, 1);
 }
 
 TEST_F(ProjectCommandsTest, SaveWaitsForTheSaveUnderWayAndAskForAFileWithoutOne) {
