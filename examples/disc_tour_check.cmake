@@ -123,10 +123,10 @@ if(CHAPTERS)
   return()
 endif()
 
-# Killed at several moments of a real run on a short clip (while it converts, while it authors, as
-# it writes the disc): the earlier DVDVolume and disc.iso stay exactly as they were, and nothing in
-# the output folder looks complete but is not. The next run takes away what the killed ones left, in
-# the output folder and in the work folder.
+# Killed at several moments of a real run on a short clip (while it converts, while it renders the
+# menus, while it authors, as it writes the disc): the earlier DVDVolume and disc.iso stay exactly as
+# they were, and nothing in the output folder looks complete but is not. The next run takes away what
+# the killed ones left, in the output folder and in the work folder.
 function(snapshot folder out)
   file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${folder} ${folder}/*)
   list(SORT files)
@@ -148,8 +148,12 @@ set(base "${WORK}/home/Reelcraft 2")
 listing("${base}" work_before)
 execute_process(COMMAND ${FIXTURES} ${FIXTURES_DIR} --dv-ntsc-seconds 2 RESULT_VARIABLE result OUTPUT_QUIET)
 set(short ${FIXTURES_DIR}/dv_ntsc_2s.avi)
-foreach(point "registering|0" "building the image folder|1500" "building the image folder|6000"
-              "writing the disc image|300")
+# A stage's line reaches tour_interrupt whole when the next stage begins, so each point is a moment of
+# the run itself, on a fast machine as on a slow one: as the movie's conversion begins, half a second
+# into the menus' render, as authoring begins, and between the disc image's preparation and its
+# writing.
+foreach(point "registering|0" "converting the sound|0" "converting the movie|500" "rendering the menus|0"
+              "preparing the disc|0")
   string(REPLACE "|" ";" point "${point}")
   list(GET point 0 stage)
   list(GET point 1 delay)

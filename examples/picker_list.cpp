@@ -5,20 +5,25 @@
 //   picker_list [--drive L:=FOLDER[,fixed|removable|cdrom][,serial=HEX][,label=TEXT]]...
 //               [--content-type N] [--enable MASK] [--disable MASK] [--sources]
 //               [--props ID,...] [--policy password=N|timed=N] [--unlock URL=TEXT]
-//               [--text ID,...] [--copy DEST] [--watch SECONDS] [--thumbs] [--sort ID] [URL]
+//               [--text ID,...] [--copy DEST] [--watch SECONDS] [--thumbs] [--sort ID] [URL]...
+//
+// The URLs are handled in order in one run (--copy copies the last). A child of a source that answers
+// asynchronously (the DVD source) is each URL of the listing's closing notification 7. A list
+// property prints as its values joined by "|".
 //
 // --policy sets the recorder's password or timed-task policy before the start. After the listings,
 // --unlock gives the item its access password (the manager's Unlock, printed "unlock 0x%08X"), then
 // --text prints "text URL" with TAB "ID=TEXT" per child for the ids GetProperty answers (bools 0/1).
-// --copy of an item reads the folders above it first.
+// --copy of an item reads the folders above it first. A file URL is used as the explorer's URL of it
+// (below the shell's computer or documents folder), as the selection window has it.
 //
 // --thumbs and --sort ID list the URL through a view item list (folders and files, folders first when
 // sorted): --sort prints "sorted URL" of its items in ascending order of property ID, --thumbs makes
 // each item's thumbnail through the disk cache and prints "thumb URL WxH" or "thumb URL failed".
 // --enable and --disable change the source mask in the order given. --sources prints "mask 0x%08X" of
 // the mask, then after Start "source SCHEME" for every registered scheme.
-// Exit status: 0 when the listing ended (code 7), 2 when it failed (code 6) or the URL has no node,
-// 1 for bad arguments.
+// Exit status: 0 when the listings ended (code 7), 2 when one failed (code 6) or a URL has no node,
+// 1 for bad arguments. The DVD source loads the reader kit this build made (PICKER_LIST_DVD_KIT).
 #include "thumbnails/ThumbnailSink.h"
 
 #include "browser/PKRDiskCache.h"
@@ -28,6 +33,7 @@
 #include "os/Text.h"
 #include "sources/PKRUrl.h"
 #include "sources/PKRContentsManager.h"
+#include "sources/PKRDvdSource.h"
 
 #include <algorithm>
 #include <cctype>
@@ -58,6 +64,9 @@ struct Printer : PKRContentsObserver {
         Print(n.code, n.param, n.urls, n.url);
         if (n.code == PKRNotifyListingEnded || n.code == PKRNotifyRequestEnded) {
             ended[n.url] = n.code;
+            if (n.code == PKRNotifyListingEnded) {
+                endedWith[n.url] = n.urls;
+            }
             done.notify_all();
         }
     }
@@ -77,6 +86,7 @@ struct Printer : PKRContentsObserver {
     std::mutex lock;
     std::condition_variable done;
     std::map<std::u16string, int> ended;
+    std::map<std::u16string, std::list<std::u16string>> endedWith; // the items of each closing 7
 };
 
 // The copy's reports, printed as the notifications are.
@@ -183,7 +193,7 @@ int Usage() {
                  "usage: picker_list [--drive L:=FOLDER[,fixed|removable|cdrom][,serial=HEX][,label=TEXT]]..."
                  " [--content-type N] [--enable MASK] [--disable MASK] [--sources]"
                  " [--props ID,...] [--policy password=N|timed=N] [--unlock URL=TEXT] [--text ID,...]"
-                 " [--copy DEST] [--watch SECONDS] [--thumbs] [--sort ID] [URL]\n");
+                 " [--copy DEST] [--watch SECONDS] [--thumbs] [--sort ID] [URL]...\n");
     return 1;
 }
 
@@ -228,7 +238,7 @@ int main(int argc, char** argv) {
     bool showSources = false;
     bool thumbs = false;
     const char* sortId = nullptr;
-    std::string url;
+    std::vector<std::string> urls;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--drive" || arg == "--props" || arg == "--copy" || arg == "--watch" ||
@@ -278,13 +288,13 @@ int main(int argc, char** argv) {
             thumbs = true;
         } else if (arg == "--sort") {
             sortId = argv[++i];
-        } else if (url.empty() && arg.rfind("--", 0) != 0) {
-            url = arg;
+        } else if (arg.rfind("--", 0) != 0) {
+            urls.push_back(arg);
         } else {
             return Usage();
         }
     }
-    if (url.empty() && !showSources) {
+    if (urls.empty() && !showSources) {
         return Usage();
     }
     if (!drives.drives.empty()) {
@@ -292,6 +302,16 @@ int main(int argc, char** argv) {
                   [](const Os::DriveEntry& a, const Os::DriveEntry& b) { return a.letter < b.letter; });
         Os::SetDriveTableSource(&drives);
     }
+#ifdef PICKER_LIST_DVD_KIT
+    // The DVD source loads the reader kit of this build.
+    PKRSourceMakers makers = PKRDefaultSourceMakers();
+    makers.dvd = [](uint32_t type) -> std::unique_ptr<PKRContentsSource> {
+        PKRDvdSettings settings = PKRDefaultDvdSettings(nullptr);
+        settings.kitPath = PICKER_LIST_DVD_KIT;
+        return std::make_unique<PKRDvdSource>(type, std::move(settings));
+    };
+    PKRContentsManager::UseSourceMakers(&makers);
+#endif
     int status = 0;
     {
         PKRContentsManager* manager = PKRContentsManager::GetInstance();
@@ -323,51 +343,95 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
         manager->BuildTree();
-        const std::u16string target = Os::Utf8ToUtf16(url);
-        if (!target.empty() && !manager->Exists(target.c_str())) {
-            std::printf("missing %s\n", url.c_str());
-        }
-        std::list<std::u16string> children;
-        const bool container = PKRUrlEndsWithSlash(target.c_str());
-        if (!target.empty() && (container || !copyTo.empty())) {
-            // Each folder is read before the one below it can be found in the tree (an item to copy
-            // is found once its folder was read).
-            std::vector<std::u16string> chain = ChainOf(target);
-            if (!container) {
-                chain.pop_back();
+        std::u16string listed;
+        std::list<std::u16string> allChildren; // of every URL, in order
+        for (size_t u = 0; u < urls.size(); ++u) {
+            const std::string& url = urls[u];
+            const std::u16string target = Os::Utf8ToUtf16(url);
+            const bool last = u + 1 == urls.size();
+            int urlStatus = 0;
+            if (!target.empty() && !manager->Exists(target.c_str())) {
+                std::printf("missing %s\n", url.c_str());
             }
-            for (const std::u16string& folder : chain) {
-                if (!manager->GetChildren(&children, folder.c_str(), false)) {
-                    std::printf("no node %s\n", Os::Utf16ToUtf8(folder).c_str());
-                    status = 2;
-                    break;
-                }
-                if (manager->GetNodeState(folder.c_str()) == 3 &&
-                    printer.WaitForEnd(folder) != PKRNotifyListingEnded) {
-                    status = 2;
-                    break;
+            // A file URL is listed (and copied) under the explorer's own URL of it, as the selection
+            // window lists it (its tree path).
+            const bool container = PKRUrlEndsWithSlash(target.c_str());
+            listed = target;
+            if (PKRGetSourceKind(target.c_str()) == PKRSourceKindFile) {
+                std::u16string path;
+                std::u16string explorerUrl;
+                if (PKRUrlToPath(path, target.c_str()) &&
+                    manager->PathToExplorerUrl(&explorerUrl, path.c_str()) && !explorerUrl.empty() &&
+                    PKRUrlEndsWithSlash(explorerUrl.c_str()) == container) {
+                    listed = explorerUrl;
                 }
             }
-            if (status == 0 && container) {
-                manager->GetChildren(&children, target.c_str(), false);
+            std::list<std::u16string> children;
+            if (!listed.empty() && (container || (last && !copyTo.empty()))) {
+                // Each folder is read before the one below it can be found in the tree (an item to copy
+                // is found once its folder was read).
+                std::vector<std::u16string> chain = ChainOf(listed);
+                if (!container) {
+                    chain.pop_back();
+                }
+                for (const std::u16string& folder : chain) {
+                    if (!manager->GetChildren(&children, folder.c_str(), false)) {
+                        std::printf("no node %s\n", Os::Utf16ToUtf8(folder).c_str());
+                        urlStatus = 2;
+                        break;
+                    }
+                    if (manager->GetNodeState(folder.c_str()) == 3 &&
+                        printer.WaitForEnd(folder) != PKRNotifyListingEnded) {
+                        urlStatus = 2;
+                        break;
+                    }
+                }
+                if (urlStatus == 0 && container) {
+                    manager->GetChildren(&children, listed.c_str(), false);
+                    std::lock_guard<std::mutex> guard(printer.lock);
+                    const auto asynchronous = printer.endedWith.find(listed);
+                    if (asynchronous != printer.endedWith.end() && !asynchronous->second.empty()) {
+                        children = asynchronous->second;
+                    }
+                }
             }
-        }
-        for (const std::u16string& child : status == 0 ? children : std::list<std::u16string>()) {
-            std::printf("child %s\n", Os::Utf16ToUtf8(child).c_str());
-            for (const std::string& id : props) {
-                std::u16string text;
-                manager->GetProperty(&text, static_cast<int32_t>(std::strtoll(id.c_str(), nullptr, 0)),
-                                     child.c_str());
-                std::printf("\t%s=%s\n", id.c_str(), Os::Utf16ToUtf8(text).c_str());
+            if (urlStatus != 0) {
+                children.clear();
             }
+            for (const std::u16string& child : children) {
+                std::printf("child %s\n", Os::Utf16ToUtf8(child).c_str());
+                for (const std::string& id : props) {
+                    const auto number = static_cast<int32_t>(std::strtoll(id.c_str(), nullptr, 0));
+                    std::u16string text;
+                    PKRPropertySet set;
+                    int32_t type = 0, size = 0;
+                    const void* data = nullptr;
+                    if (manager->GetPropertySet(&set, child.c_str()) &&
+                        set.GetValue(number, type, size, data) && type == PKRPropertyStringList) {
+                        std::vector<std::u16string> values;
+                        set.GetValueAsStrings(&values, number);
+                        for (size_t v = 0; v < values.size(); ++v) {
+                            text += (v ? u"|" : u"") + values[v];
+                        }
+                    } else {
+                        manager->GetProperty(&text, number, child.c_str());
+                    }
+                    std::printf("\t%s=%s\n", id.c_str(), Os::Utf16ToUtf8(text).c_str());
+                }
+            }
+            std::fflush(stdout);
+            if (urlStatus == 0 && (thumbs || sortId != nullptr)) {
+                ListViewItems(listed, thumbs, sortId);
+            }
+            allChildren.insert(allChildren.end(), children.begin(), children.end());
+            status = urlStatus != 0 ? urlStatus : status;
         }
         if (unlock) {
             const HRESULT unlocked =
                 manager->Unlock(Os::Utf8ToUtf16(unlockUrl).c_str(), Os::Utf8ToUtf16(unlockText).c_str(), 0);
             std::printf("unlock 0x%08X\n", static_cast<unsigned>(unlocked));
         }
-        for (const std::u16string& child :
-             texts.empty() || status != 0 ? std::list<std::u16string>() : children) {
+        for (const std::u16string& child : texts.empty() ? std::list<std::u16string>() : allChildren) {
             std::string line = "text " + Os::Utf16ToUtf8(child);
             PKRPropertySet set;
             const bool hasSet = manager->GetPropertySet(&set, child.c_str());
@@ -387,19 +451,16 @@ int main(int argc, char** argv) {
             std::printf("%s\n", line.c_str());
         }
         std::fflush(stdout);
-        if (status == 0 && (thumbs || sortId != nullptr)) {
-            ListViewItems(target, thumbs, sortId);
-        }
         if (!copyTo.empty()) {
             CopyReports reports;
-            reports.url = target;
-            manager->CopyContents(Os::Utf8ToUtf16(copyTo).c_str(), target.c_str(), 0, &CopyReports::OnReport,
+            reports.url = listed;
+            manager->CopyContents(Os::Utf8ToUtf16(copyTo).c_str(), listed.c_str(), 0, &CopyReports::OnReport,
                                   &reports);
             std::unique_lock<std::mutex> guard(reports.lock);
             reports.done.wait_for(guard, std::chrono::seconds(60), [&] { return reports.finished; });
         }
         if (watchSeconds > 0) {
-            manager->SetCurrentUrl(target.c_str(), false);
+            manager->SetCurrentUrl(listed.c_str(), false);
             std::unique_lock<std::mutex> guard(printer.lock);
             printer.done.wait_for(guard, std::chrono::seconds(watchSeconds), [] { return false; });
         }

@@ -22,16 +22,18 @@ execute_process(COMMAND ${LIST} --drive D:=${WORK}/d,removable,label=CARD --prop
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "picker_list ended with ${status}: ${err}\n${out}")
 endif()
-string(REGEX MATCHALL "notify [0-9]+ [-0-9]+ [0-9]+ file:///D:/\n" notes "${out}")
+# The drive's folder is listed under the explorer's URL of it, below the shell's computer.
+string(REGEX MATCHALL "notify [0-9]+ [-0-9]+ [0-9]+ expl:///sn:Computer/D:/\n" notes "${out}")
 string(REPLACE "\n" "" notes "${notes}")
-set(expected "notify 4 0 0 file:///D:/;notify 5 601 0 file:///D:/;notify 5 602 50 file:///D:/;notify 5 602 50 file:///D:/;notify 5 602 20 file:///D:/;notify 7 0 0 file:///D:/")
+set(d "expl:///sn:Computer/D:/")
+set(expected "notify 4 0 0 ${d};notify 5 601 0 ${d};notify 5 602 50 ${d};notify 5 602 50 ${d};notify 5 602 20 ${d};notify 7 0 0 ${d}")
 if(NOT notes STREQUAL expected)
   message(FATAL_ERROR "notifications:\n${notes}\nexpected:\n${expected}")
 endif()
 if(out MATCHES "hidden")
   message(FATAL_ERROR "the hidden file was listed")
 endif()
-if(NOT out MATCHES "child file:///D:/f001.jpg\n\t-2=400\n\t-3=f001.jpg\n\t500=D:\\\\f001.jpg\n\t400=7\n\t0x8F0003ED=7\n")
+if(NOT out MATCHES "child expl:///sn:Computer/D:/f001.jpg\n\t-2=400\n\t-3=f001.jpg\n\t500=D:\\\\f001.jpg\n\t400=7\n\t0x8F0003ED=7\n")
   message(FATAL_ERROR "the first child's properties are wrong:\n${out}")
 endif()
 
@@ -56,12 +58,12 @@ execute_process(COMMAND ${LIST} --drive D:=${WORK}/d --enable 0x0080 --disable 0
 if(NOT status EQUAL 0 OR NOT out STREQUAL "mask 0x40F00003\nsource dcf\nsource expl\nsource file\n")
   message(FATAL_ERROR "the sources (${status}):\n${out}")
 endif()
-# In the other order the DVD bit stays (its source is not built yet, so "vob" is not registered), and
-# a video-only picker has no camera root.
+# In the other order the DVD bit stays (and with it the DVD source "vob"), and a video-only picker
+# has no camera root.
 execute_process(COMMAND ${LIST} --drive D:=${WORK}/d --content-type 4 --disable 0x40100080 --enable 0x0080
                         --sources expl:///
                 RESULT_VARIABLE status OUTPUT_VARIABLE out TIMEOUT 60)
-if(NOT status EQUAL 0 OR NOT out MATCHES "^mask 0x40F00083\nsource expl\nsource file\n"
-   OR NOT out MATCHES "\nchild file:///D:/\n")
+if(NOT status EQUAL 0 OR NOT out MATCHES "^mask 0x40F00083\nsource expl\nsource file\nsource vob\n"
+   OR NOT out MATCHES "\nchild expl:///sn:Computer/\n")
   message(FATAL_ERROR "the sources in the other order (${status}):\n${out}")
 endif()

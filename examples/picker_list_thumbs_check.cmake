@@ -15,11 +15,13 @@ foreach(still "p2.jpg;160x120" "p10.jpg;90x160" "wide.png;300x100")
 endforeach()
 file(WRITE ${WORK}/d/pics/notes.jpg "not a picture")
 set(run ${CMAKE_COMMAND} -E env TMPDIR=${WORK}/tmp ${LIST} --drive D:=${WORK}/d,removable,serial=00AB1234)
-set(expected "thumb file:///D:/pics/trips/ failed
-thumb file:///D:/pics/notes.jpg failed
-thumb file:///D:/pics/p2.jpg 72x54
-thumb file:///D:/pics/p10.jpg 41x72
-thumb file:///D:/pics/wide.png 72x24
+# The drive's folders are listed under the explorer's URLs of them, below the shell's computer.
+set(p "expl:///sn:Computer/D:/pics")
+set(expected "thumb ${p}/trips/ failed
+thumb ${p}/notes.jpg failed
+thumb ${p}/p2.jpg 72x54
+thumb ${p}/p10.jpg 41x72
+thumb ${p}/wide.png 72x24
 ")
 set(cache ${WORK}/tmp/PKR/PKR-DataCache)
 foreach(pass first second)
@@ -30,7 +32,7 @@ foreach(pass first second)
   endif()
   string(REGEX MATCHALL "sorted [^\n]*\n" sorted "${out}")
   string(REPLACE ";" "" sorted "${sorted}")
-  if(NOT sorted STREQUAL "sorted file:///D:/pics/trips/\nsorted file:///D:/pics/notes.jpg\nsorted file:///D:/pics/p2.jpg\nsorted file:///D:/pics/p10.jpg\nsorted file:///D:/pics/wide.png\n")
+  if(NOT sorted STREQUAL "sorted ${p}/trips/\nsorted ${p}/notes.jpg\nsorted ${p}/p2.jpg\nsorted ${p}/p10.jpg\nsorted ${p}/wide.png\n")
     message(FATAL_ERROR "the sort order (${pass} pass):\n${sorted}")
   endif()
   string(REGEX MATCHALL "thumb [^\n]*\n" thumbs "${out}")

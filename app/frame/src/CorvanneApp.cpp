@@ -210,6 +210,12 @@ BOOL CCorvanneApp::InitInstance() {
 }
 
 int CCorvanneApp::ExitInstance() {
+    // A quit from outside (the window system closing the program's screen) ends the message loop with
+    // the frame still open: it is destroyed as closing it does, its placement saved and the core
+    // stopped.
+    if (m_pMainWnd && IsWindow(m_pMainWnd->m_hWnd)) {
+        m_pMainWnd->DestroyWindow();
+    }
     if (m_resourcePushed) {
         TResource::PopResource();
         m_resourcePushed = false;

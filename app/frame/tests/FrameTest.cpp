@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,20 @@ protected:
         return value;
     }
 
+    // What closing the frame of a first start (no stored placement, the fake core) leaves.
+    void ExpectClosedInItsFirstPlace(HWND frame) {
+        EXPECT_FALSE(IsWindow(frame));
+        EXPECT_EQ(Placement(u"ShowCmd"), 1u);
+        EXPECT_EQ(Placement(u"Left"), 128u);
+        EXPECT_EQ(Placement(u"Top"), 31u);
+        EXPECT_EQ(Placement(u"Right"), 1152u);
+        EXPECT_EQ(Placement(u"Bottom"), 769u);
+        EXPECT_EQ(m_log.stopRequests, 1);
+        EXPECT_EQ(m_log.releases, 1);
+        IUnknown* canceller = nullptr;
+        EXPECT_EQ(GetRunningObject(CLSID_ReelcraftAutoPlayCanceller, &canceller), MK_E_UNAVAILABLE);
+    }
+
     UiTestSession m_session;
     CCorvanneApp m_app;
     FakeCoreLog m_log;
@@ -219,16 +234,19 @@ TEST_F(FrameTest, StartsOnTheTopPageInItsPlaceAndClosingSavesThePlacement) {
 
     UiScript closing(m_session);
     closing.Call([frame] { PostMessageW(frame, WM_CLOSE, 0, 0); }).Run();
-    EXPECT_FALSE(IsWindow(frame));
-    EXPECT_EQ(Placement(u"ShowCmd"), 1u);
-    EXPECT_EQ(Placement(u"Left"), 128u);
-    EXPECT_EQ(Placement(u"Top"), 31u);
-    EXPECT_EQ(Placement(u"Right"), 1152u);
-    EXPECT_EQ(Placement(u"Bottom"), 769u);
-    EXPECT_EQ(m_log.stopRequests, 1);
-    EXPECT_EQ(m_log.releases, 1);
-    IUnknown* canceller = nullptr;
-    EXPECT_EQ(GetRunningObject(CLSID_ReelcraftAutoPlayCanceller, &canceller), MK_E_UNAVAILABLE);
+    ExpectClosedInItsFirstPlace(frame);
+}
+
+TEST_F(FrameTest, AQuitFromOutsideClosesTheFrameAsClosingDoes) {
+    // The window system's close of the program's screen posts WM_QUIT: the loop ends, the frame open.
+    UiScript script(m_session);
+    Start(script);
+    ASSERT_TRUE(m_started);
+    const HWND frame = Frame()->m_hWnd;
+    UiScript quitting(m_session);
+    quitting.Run([this] { m_app.ExitInstance(); });
+    EXPECT_EQ(Frame(), nullptr);
+    ExpectClosedInItsFirstPlace(frame);
 }
 
 TEST(PlacementTest, StoredRectanglesMoveIntoTheWorkAreaAndEmptyOnesAreCentred) {
@@ -329,6 +347,10 @@ struct FreeSpaceCase {
     bool largeDisc;
     const char* shown; // null: no box
 };
+
+void PrintTo(const FreeSpaceCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FreeSpaceTest : public FrameTest, public testing::WithParamInterface<FreeSpaceCase> {};
 

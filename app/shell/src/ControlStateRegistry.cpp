@@ -1,7 +1,7 @@
 // The control-state values over TRegistry (the current user's hive only).
 #include "ReelcraftShell/ControlStateRegistry.h"
 
-#include "TBaseU/TRegistry.h"
+#include "TBaseU/TSystemInfo.h"
 
 namespace Velmora {
 namespace {
@@ -24,25 +24,27 @@ CString ControlStateRegistry::MakeValueName(int controlId, int subIndex) const {
 
 bool ControlStateRegistry::WriteUInt32(const char16_t* name, uint32_t value) {
     TRegistry registry;
-    return registry.Open(Reelcraft::kControlStateKey, true) && registry.WriteUInt32(name, value);
+    return registry.Open(TRegistry::Root::CurrentUser, Reelcraft::kControlStateKey, true) &&
+           registry.WriteUInt32(name, value);
 }
 
 bool ControlStateRegistry::WriteString(const char16_t* name, const CString& text) {
     TRegistry registry;
-    return registry.Open(Reelcraft::kControlStateKey, true) && registry.WriteString(name, text.Str());
+    return registry.Open(TRegistry::Root::CurrentUser, Reelcraft::kControlStateKey, true) &&
+           registry.WriteString(name, text.Str());
 }
 
 bool ControlStateRegistry::ReadUInt32(const char16_t* name, uint32_t& value) {
     TRegistry registry;
-    return registry.Open(Reelcraft::kControlStateKey, false) && registry.FindItem(name, Os::REG_DWORD, 4) &&
-           registry.FindUInt32(name, value);
+    return registry.Open(TRegistry::Root::CurrentUser, Reelcraft::kControlStateKey, false) &&
+           registry.FindItem(name, Os::REG_DWORD, 4) && registry.FindUInt32(name, value);
 }
 
 bool ControlStateRegistry::ReadString(const char16_t* name, CString& text) {
     TRegistry registry;
     std::u16string found;
-    if (!registry.Open(Reelcraft::kControlStateKey, false) || !registry.FindItem(name, Os::REG_SZ, 512) ||
-        !registry.FindString(name, found)) {
+    if (!registry.Open(TRegistry::Root::CurrentUser, Reelcraft::kControlStateKey, false) ||
+        !registry.FindItem(name, Os::REG_SZ, 512) || !registry.FindString(name, found)) {
         return false;
     }
     text = CString(found);

@@ -2,7 +2,7 @@
 // of control saved and restored, rectangles, and what stays when a value is missing.
 #include "ReelcraftShell/ControlStateRegistry.h"
 
-#include "TBaseU/TRegistry.h"
+#include "TBaseU/TSystemInfo.h"
 #include "UiDriver/TestDriver.h"
 #include "os/Registry.h"
 
@@ -33,7 +33,8 @@ protected:
     }
     static bool Stored(const char16_t* name) {
         TRegistry registry;
-        return registry.Open(Reelcraft::kControlStateKey, false) && registry.FindItem(name, Os::REG_DWORD, 4);
+        return registry.Open(TRegistry::Root::CurrentUser, Reelcraft::kControlStateKey, false) &&
+               registry.FindItem(name, Os::REG_DWORD, 4);
     }
 
     UiTestSession m_session;
@@ -130,6 +131,20 @@ TEST_F(ControlStateTest, EachControlComesBackAsItWasLeft) {
     EXPECT_EQ(value, 0x80000000u);
     // Another dialog's values are its own.
     EXPECT_FALSE(ControlStateRegistry(0x6B).RestoreCheck(button));
+}
+
+TEST_F(ControlStateTest, TheMachineWideBranchIsNeverRead) {
+    Os::RegistryStore machine(Os::RegistryHivePath(Os::RegistryHive::LocalMachine),
+                              Os::RegistryStore::Access::ReadWrite);
+    ASSERT_EQ(machine.CreateKey(Reelcraft::kControlStateKey), Os::RegistryStatus::Success);
+    const uint32_t checked = BST_CHECKED;
+    ASSERT_EQ(
+        machine.SetValue(Reelcraft::kControlStateKey, u"006a-03e9", Os::REG_DWORD, &checked, sizeof checked),
+        Os::RegistryStatus::Success);
+    CWnd* button = Control(u"Button", BS_AUTOCHECKBOX, 0x3E9);
+    EXPECT_FALSE(ControlStateRegistry(0x6A).RestoreCheck(button));
+    EXPECT_EQ(button->SendMessage(BM_GETCHECK), BST_UNCHECKED);
+    machine.DeleteTree(Reelcraft::kControlStateKey);
 }
 
 TEST_F(ControlStateTest, ARectangleLoadsOnlyWhenAllFourSidesExist) {

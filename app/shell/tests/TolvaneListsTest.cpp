@@ -157,7 +157,10 @@ TEST_F(ListsTest, ACheckSquareClickTogglesAndTellsTheParentOtherClicksSelect) {
             Compare(panel.m_hWnd, "check_list");
         })
         .Click(list.m_hWnd, square.CenterPoint().x, square.CenterPoint().y + bounds.Height()) // item 2's box
+        .Click(list.m_hWnd, bounds.left, square.CenterPoint().y) // item 1, left of its square: no toggle
         .Run();
+    EXPECT_TRUE(list.GetCheck(1));
+    EXPECT_EQ(recorder.clicks, 2);
     EXPECT_FALSE(list.GetCheck(2));
     ASSERT_EQ(recorder.changes.size(), 2u);
     EXPECT_EQ(recorder.changes[1], std::make_pair(WPARAM{2}, LPARAM{0}));

@@ -149,6 +149,17 @@ TEST(WavSetHeaderTest, RefusedAndFailedConversionsLeaveTheFilesAsTheyWere) {
         EXPECT_FALSE(fs::exists(folder + "/gone.wav.tmp"));
     }
 
+    // A folder is no source of samples.
+    {
+        const std::string notAFile = folder + "/folder.pcm";
+        fs::create_directory(notAFile);
+        CWavSetHeader writer(WavPath(notAFile), WavPath(folder + "/folder.wav"), 16, 48000, 2);
+        EXPECT_FALSE(writer.WriteWaveFile());
+        EXPECT_FALSE(fs::exists(folder + "/folder.wav"));
+        EXPECT_FALSE(fs::exists(folder + "/folder.wav.tmp"));
+        EXPECT_TRUE(fs::is_directory(notAFile));
+    }
+
     // The last step fails (a folder holds the target's name): the temporary file goes, the source stays.
     {
         const std::string blocked = folder + "/blocked.wav";

@@ -1,6 +1,7 @@
 // The manual, automatic and batch capturing controllers, their events and the progress timer.
 #include "CaptureControllers.h"
 
+#include "ClockedWait.h"
 #include "RecordingList.h"
 #include "CamcorderIntake/LCamcorderIntakeResult.h"
 #include "VideoDevice.h"
@@ -9,6 +10,7 @@
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/LString.h"
+#include "os/Clock.h"
 #include "os/DebugOutput.h"
 
 #include <algorithm>
@@ -21,8 +23,6 @@
 namespace Velmora {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 bool LoadNumber(const char16_t* key, const char16_t* name, unsigned long& value) {
     try {
@@ -120,7 +120,7 @@ int WaitAny(EventHub& hub, std::initializer_list<CamcorderIntakeAutoEvent*> even
     if (milliseconds == kInfinite) {
         hub.changed.wait(hold, any);
     } else {
-        hub.changed.wait_for(hold, std::chrono::milliseconds(milliseconds), any);
+        WaitOnProcessClock(hub.changed, hold, static_cast<uint64_t>(milliseconds), any);
     }
     return found;
 }
@@ -164,13 +164,12 @@ void CamcorderIntakeWaitableTimer::PauseTimer(bool pause) {
 
 void CamcorderIntakeWaitableTimer::run() {
     ComApartment com;
-    auto begin = Clock::now();
+    uint64_t begin = Os::MonotonicMilliseconds();
     while (WaitAny(m_hub, {&m_stop}, m_period) == kTimedOut) {
-        const auto t0 = Clock::now();
+        const uint64_t t0 = Os::MonotonicMilliseconds();
         WaitAny(m_hub, {&m_running}, kInfinite);
-        begin += Clock::now() - t0;
-        uint32_t elapsed = static_cast<uint32_t>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count());
+        begin += Os::MonotonicMilliseconds() - t0;
+        uint32_t elapsed = static_cast<uint32_t>(Os::MonotonicMilliseconds() - begin);
         setChanged();
         notifyObservers(&elapsed);
     }

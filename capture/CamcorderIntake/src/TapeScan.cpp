@@ -1,6 +1,8 @@
 // The DV and MICROMV tape scans and the MICROMV capture length.
 #include "TapeScan.h"
 
+#include "ClockedWait.h"
+
 #include "COM/TaskMemory.h"
 
 #include <algorithm>
@@ -132,7 +134,7 @@ void DvVideoDeviceTapeScan::AbortScan() {
         }
     }
     std::unique_lock hold(m_lock);
-    m_doneChanged.wait_for(hold, std::chrono::milliseconds(15000), [&] { return m_done; });
+    WaitOnProcessClock(m_doneChanged, hold, 15000, [&] { return m_done; });
     m_busy = false;
 }
 

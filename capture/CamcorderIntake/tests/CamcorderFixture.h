@@ -4,6 +4,7 @@
 
 #include "CamcorderIntake/LCamcorderIntakeResult.h"
 #include "CamcorderIntake/VideoDeviceManagerFactory.h"
+#include "OsDoubles/TestClock.h"
 #include "QelThread/QelObserver.h"
 #include "SimCamScript/SimCamUnit.h"
 
@@ -26,9 +27,10 @@ using SimCamScript::SimCamUnit;
 
 constexpr auto kPatience = std::chrono::seconds(20);
 
-// Waits until `done` holds; false after a generous time.
-template <class Condition> bool Eventually(Condition done) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+// Waits until `done` holds; false after `patience` (a generous time unless told).
+template <class Condition>
+bool Eventually(Condition done, std::chrono::steady_clock::duration patience = kPatience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
@@ -41,6 +43,7 @@ template <class Condition> bool Eventually(Condition done) {
 struct Seen {
     int32_t kind;
     int32_t error;
+    uint32_t elapsed = 0; // kind 19
 };
 
 // Keeps the kind and error of every result, in order.
@@ -53,7 +56,8 @@ public:
             return;
         }
         std::lock_guard hold(m_lock);
-        m_seen.push_back({result->GetKind(), static_cast<int32_t>(result->GetError())});
+        m_seen.push_back({result->GetKind(), static_cast<int32_t>(result->GetError()),
+                          result->GetKind() == 19 ? result->GetElapsed() : 0});
         m_changed.notify_all();
     }
     std::vector<Seen> All() const {
@@ -79,11 +83,17 @@ public:
     }
     // Waits until `count` results of `kind` came.
     bool WaitFor(int32_t kind, size_t count = 1) const {
+        return WaitUntil([&](const Seen& seen) { return seen.kind == kind; }, count);
+    }
+    // Waits until `count` results that `match` came, at most `patience`.
+    template <class Match>
+    bool WaitUntil(Match match, size_t count = 1,
+                   std::chrono::steady_clock::duration patience = kPatience) const {
         std::unique_lock hold(m_lock);
-        return m_changed.wait_for(hold, kPatience, [&] {
+        return m_changed.wait_for(hold, patience, [&] {
             size_t found = 0;
             for (const Seen& seen : m_seen) {
-                found += seen.kind == kind ? 1 : 0;
+                found += match(seen) ? 1 : 0;
             }
             return found >= count;
         });
@@ -94,6 +104,29 @@ private:
     mutable std::condition_variable m_changed;
     std::vector<Seen> m_seen;
 };
+
+// A test's clock stands in for the kernel's while this lives.
+class ClockInstalled {
+public:
+    explicit ClockInstalled(Os::TestClock& clock) { Os::SetTestClock(&clock); }
+    ~ClockInstalled() { Os::SetTestClock(nullptr); }
+    ClockInstalled(const ClockInstalled&) = delete;
+    ClockInstalled& operator=(const ClockInstalled&) = delete;
+};
+
+// Moves `clock` on by `step` ms at a time until a result that `match` came (each wait that counts on
+// the clock ends as it passes the wait's time); false after `moves` moves.
+template <class Match>
+bool AdvanceUntil(Os::SteppedTestClock& clock, const Recorder& recorder, Match match, uint64_t step = 1000,
+                  int moves = 100) {
+    for (int move = 0; move < moves; ++move) {
+        clock.Advance(step);
+        if (recorder.WaitUntil(match, 1, std::chrono::milliseconds(100))) {
+            return true;
+        }
+    }
+    return false;
+}
 
 class CamcorderFixture : public ::testing::Test {
 protected:

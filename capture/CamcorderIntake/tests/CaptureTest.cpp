@@ -14,20 +14,37 @@
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/LString.h"
 #include "Utility/LCamcorderIntakeSetting.h"
+#include "Utility/LDirectMpegCaptureSetting.h"
 #include "Utility/LVideoSource.h"
 #include "Utility/LVideoTime.h"
+#include "OsDoubles/TestDiskSpace.h"
 #include "os/ChildProgram.h"
 #include "os/Path.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <regex>
+#include <sstream>
+#include <utility>
 
 namespace Velmora::CamcorderTest {
 namespace {
 
 class CaptureTest : public CamcorderFixture {
 protected:
+    // Opens the unit with this test's capture folder and scans its tape from the start; false when
+    // the scan did not end.
+    bool OpenAndScan(ILVideoDeviceManager& manager) {
+        if (!manager.InitializeDevice()) {
+            return false;
+        }
+        manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
+        manager.SetCaptureOptions(2);
+        return manager.StartTapeScan() && m_recorder.WaitFor(13);
+    }
     // The unit's call log, for a failure's message.
     std::string LogText() const {
         std::ifstream log(LogPath());
@@ -74,11 +91,21 @@ public:
             }
             scannedSum = sum;
             scannedCount = static_cast<int32_t>(result->GetRecordingCount());
+            ++scans;
+            m_scanned.notify_all();
         } else if (result->GetKind() == 19) {
             totals.push_back(result->GetTotal());
         }
     }
+    // The keeper hears a result after the fixture's recorder does: a test that reads the scan's
+    // figures waits here for them, not only at the recorder.
+    bool WaitForScan() {
+        std::unique_lock hold(m_lock);
+        return m_scanned.wait_for(hold, std::chrono::seconds(20), [this] { return scans > 0; });
+    }
     std::mutex m_lock;
+    std::condition_variable m_scanned;
+    int scans = 0;
     std::vector<LVideoSource> movies;
     std::vector<std::u16string> opened;
     std::vector<int32_t> totals;
@@ -205,6 +232,7 @@ TEST_F(CaptureTest, AManualDvCaptureFromAStoppedTape) {
     const std::string path =
         Os::ToNativePath(keeper.movies.front().GetSourceFile().GetPathName().GetString());
     EXPECT_NE(path.find("001-Capture"), std::string::npos) << path;
+    EXPECT_EQ(Os::ToNativePath(keeper.opened.front()), path) << "kind 15 names the file";
     const std::string probed = Probe(path, "stream=codec_name,width,height");
     EXPECT_NE(probed.find("codec_name=dvvideo"), std::string::npos) << probed;
     EXPECT_NE(probed.find("width=720"), std::string::npos) << probed;
@@ -234,12 +262,52 @@ TEST_F(CaptureTest, ADvScanTotalsTheRecordingsWithAnAllowanceEach) {
     ASSERT_TRUE(manager.StartTapeScan());
     EXPECT_FALSE(manager.StartTapeScan()) << "one scan at a time";
     ASSERT_TRUE(m_recorder.WaitFor(13));
+    ASSERT_TRUE(keeper.WaitForScan());
     // The unit reports each recording's length in whole frames: 60000 and 30000 ms within a frame.
     const int32_t total = manager.GetScannedDuration();
     EXPECT_NEAR(total, 90668, 2 * 34);
     EXPECT_EQ(keeper.scannedCount.load(), 2);
     EXPECT_EQ(total - 2 * 334, keeper.scannedSum.load()) << "the recordings and one 334 ms allowance each";
     EXPECT_FALSE(manager.StartBatchCapture(0));
+}
+
+// A scan that finds no recording leaves an empty list, and nothing to capture piece by piece.
+TEST_F(CaptureTest, AScanOfABlankTapeLeavesNothingToBatch) {
+    Use(SimCamUnit(Persona::Dv).Mode(3).Blank(2));
+    Keeper keeper;
+    ILVideoDeviceManager& manager = Manager();
+    Kept kept(manager, keeper);
+    ASSERT_TRUE(manager.InitializeDevice());
+    ASSERT_TRUE(manager.StartTapeScan());
+    ASSERT_TRUE(m_recorder.WaitFor(13));
+    ASSERT_TRUE(keeper.WaitForScan());
+    EXPECT_EQ(keeper.scannedCount.load(), 0);
+    EXPECT_EQ(manager.GetScannedDuration(), 0);
+    EXPECT_FALSE(manager.StartBatchCapture(900)) << "an empty list";
+    EXPECT_TRUE(Calls("BatchCaptureStart").empty());
+}
+
+// The cassette memory lists the recordings dated 10:00, 11:00 and 09:00 in tape order: the capture
+// length counts the first two, while the list keeps all three.
+TEST_F(CaptureTest, AMicroMvScanCountsTheRecordingsUntilADateGoesBack) {
+    Use(SimCamUnit(Persona::MicroMv)
+            .Recording(2, "2026-05-01 10:00:00")
+            .Blank(1)
+            .Recording(3, "2026-05-01 11:00:00")
+            .Recording(4, "2026-05-01 09:00:00"));
+    Keeper keeper;
+    ILVideoDeviceManager& manager = Manager();
+    Kept kept(manager, keeper);
+    ASSERT_TRUE(manager.InitializeDevice());
+    manager.SetCaptureOptions(2);
+    ASSERT_TRUE(manager.StartTapeScan());
+    ASSERT_TRUE(m_recorder.WaitFor(13));
+    ASSERT_TRUE(keeper.WaitForScan());
+    ASSERT_EQ(keeper.scannedCount.load(), 3);
+    // Each listed duration is the recording's frames: about 2000, 3000 and 4000 ms.
+    const int32_t total = manager.GetScannedDuration();
+    EXPECT_NEAR(total, 5000, 2 * 34);
+    EXPECT_NEAR(keeper.scannedSum.load() - total, 4000, 34) << "the 09:00 recording is listed, not counted";
 }
 
 TEST_F(CaptureTest, AbortingAScanOfASilentUnitReturns) {
@@ -300,13 +368,16 @@ TEST_F(CaptureTest, AnAutomaticCaptureWhoseTapeNeverPlaysEndsAsNotStarted) {
     ILVideoDeviceManager& manager = Manager();
     ASSERT_TRUE(manager.InitializeDevice());
     manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
+    Os::SteppedTestClock clock;
+    ClockInstalled installed(clock);
     ASSERT_TRUE(manager.StartAutoCapture());
-    // Ten seconds for the play that never comes, up to ten for the stop that is never answered.
-    ASSERT_TRUE(m_recorder.WaitFor(18) || m_recorder.WaitFor(18));
+    // Ten seconds for the play that never comes, ten more for the stops that are never answered.
+    ASSERT_TRUE(AdvanceUntil(clock, m_recorder, [](const Seen& seen) { return seen.kind == 18; }));
     for (const Seen& s : m_recorder.All()) {
         if (s.kind == 18) {
             EXPECT_EQ(s.error, 411008);
         }
+        EXPECT_NE(s.kind, 19) << "no scanned total, no progress";
     }
 }
 
@@ -316,11 +387,7 @@ TEST_F(CaptureTest, ABatchCapturesEachPieceAndThenReportsTheQueueEmpty) {
     Keeper keeper;
     ILVideoDeviceManager& manager = Manager();
     Kept kept(manager, keeper);
-    ASSERT_TRUE(manager.InitializeDevice());
-    manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
-    manager.SetCaptureOptions(2);
-    ASSERT_TRUE(manager.StartTapeScan());
-    ASSERT_TRUE(m_recorder.WaitFor(13));
+    ASSERT_TRUE(OpenAndScan(manager));
     ASSERT_TRUE(manager.StartBatchCapture(900));
     EXPECT_EQ(manager.ContinueBatchCapture(), 0);
     ASSERT_TRUE(m_recorder.WaitFor(15));
@@ -343,6 +410,55 @@ TEST_F(CaptureTest, ABatchCapturesEachPieceAndThenReportsTheQueueEmpty) {
         kinds += std::to_string(k) + " ";
     }
     EXPECT_EQ(keeper.movies.size(), 2u) << kinds;
+}
+
+// The tape positions of a batch item's call in the unit's log ("AddBatchCaptureItem START END ...").
+std::pair<uint32_t, uint32_t> ItemSpan(const std::string& call) {
+    std::istringstream words(call);
+    std::string name;
+    uint64_t start = 0;
+    uint64_t end = 0;
+    words >> name >> start >> end;
+    return {static_cast<uint32_t>(start), static_cast<uint32_t>(end)};
+}
+
+// With pieces of one second (29 frames, 290 track numbers at standard play) a recording of two
+// seconds (about 600) becomes three pieces: the recording's start and end carry bit 31, each piece
+// goes on where the one before ended, and the queue's last piece ends at 0xF3000000.
+TEST_F(CaptureTest, ARecordingOfMoreThanTwoPiecesIsCapturedInThree) {
+    LVideoTime::SetVideoSystem(VS_NTSC);
+    Use(SimCamUnit(Persona::Dv).Mode(3).Recording(2));
+    Keeper keeper;
+    ILVideoDeviceManager& manager = Manager();
+    Kept kept(manager, keeper);
+    ASSERT_TRUE(OpenAndScan(manager));
+    ASSERT_TRUE(manager.StartBatchCapture(1));
+    for (size_t piece = 1; piece <= 3; ++piece) {
+        EXPECT_EQ(manager.ContinueBatchCapture(), 0) << "piece " << piece;
+        ASSERT_TRUE(m_recorder.WaitFor(17, piece)) << LogText();
+    }
+    EXPECT_EQ(manager.ContinueBatchCapture(), 2);
+    const std::vector<std::string> items = Calls("AddBatchCaptureItem");
+    ASSERT_EQ(items.size(), 3u) << LogText();
+    const auto [start0, end0] = ItemSpan(items[0]);
+    const auto [start1, end1] = ItemSpan(items[1]);
+    const auto [start2, end2] = ItemSpan(items[2]);
+    EXPECT_EQ(start0, 0x80000000u) << "the recording's first piece, from the start of the tape";
+    EXPECT_EQ(start1, end0);
+    EXPECT_EQ(start2, end1);
+    EXPECT_NEAR(static_cast<double>(end0), (end1 - end0), 10) << "pieces of a third each";
+    EXPECT_GT(end0, 190u);
+    EXPECT_LE(end0, 290u);
+    EXPECT_EQ(end2, 0xF3000000u);
+    for (const Seen& s : m_recorder.All()) {
+        if (s.kind == 17) {
+            EXPECT_EQ(s.error, 0);
+        }
+    }
+    ASSERT_TRUE(Eventually([&] {
+        std::lock_guard hold(keeper.m_lock);
+        return keeper.movies.size() == 3;
+    })) << "a file per piece";
 }
 
 } // namespace
@@ -375,6 +491,94 @@ TEST_F(CaptureTest, TheHdvPreviewDecodesFastestWhileCapturing) {
     EXPECT_EQ(hdv, (std::vector<std::string>{"SetVideoDecodeProperty 7 1", "SetVideoDecodeProperty 1 1",
                                              "SetVideoDecodeProperty 3 1"}));
     LCamcorderIntakeSetting::SetHdvDecodeQuality(LCamcorderIntakeSetting::HDV_DECODE_QUALITY_1);
+}
+
+} // namespace
+} // namespace Velmora::CamcorderTest
+
+namespace Velmora::CamcorderTest {
+namespace {
+
+// Every folder lies on NTFS while this is installed.
+class NtfsCaptureVolume final : public Os::VolumeInfoProbe {
+public:
+    int Query(const std::u16string&, Os::VolumeInfo& volume) override {
+        volume.fileSystemName = u"NTFS";
+        return 0;
+    }
+};
+
+// The receive's split set-up follows the capture options and the folder's volume at each start:
+// option bit 2 makes a DV split base of 40 (a MICROMV one stays 47), bit 0 splits at recording-date
+// changes too (0x80030000 after 0x80010000); off NTFS the base gets 0x10 and the files split at
+// 4 GiB, on NTFS every bit of the split size is set.
+TEST_F(CaptureTest, TheSplitSetUpFollowsTheOptionsAndTheVolumeAtEachStart) {
+    struct Case {
+        Persona persona;
+        uint32_t options;
+        bool ntfs;
+        std::vector<std::string> conditions;
+    };
+    const Case cases[] = {
+        {Persona::Dv, 0, false, {"SetSplitCondition 63", "SetSplitCondition 2147549184"}},
+        {Persona::Dv, 1, false, {"SetSplitCondition 63", "SetSplitCondition 2147680256"}},
+        {Persona::Dv, 4, false, {"SetSplitCondition 56", "SetSplitCondition 2147549184"}},
+        {Persona::Dv, 5, false, {"SetSplitCondition 56", "SetSplitCondition 2147680256"}},
+        {Persona::Dv, 4, true, {"SetSplitCondition 40", "SetSplitCondition 2147549184"}},
+        {Persona::Dv, 1, true, {"SetSplitCondition 47", "SetSplitCondition 2147680256"}},
+        {Persona::MicroMv, 4, false, {"SetSplitCondition 63", "SetSplitCondition 2147549184"}},
+        {Persona::MicroMv, 5, true, {"SetSplitCondition 47", "SetSplitCondition 2147680256"}},
+    };
+    NtfsCaptureVolume ntfs;
+    for (Persona persona : {Persona::Dv, Persona::MicroMv}) {
+        std::filesystem::remove(LogPath());
+        Use(SimCamUnit(persona).Recording(30));
+        ILVideoDeviceManager& manager = Manager();
+        ASSERT_TRUE(manager.InitializeDevice());
+        manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
+        size_t seen = 0;
+        for (const Case& c : cases) {
+            if (c.persona != persona) {
+                continue;
+            }
+            SCOPED_TRACE("options " + std::to_string(c.options) + (c.ntfs ? " on NTFS" : ""));
+            manager.SetCaptureOptions(c.options);
+            Os::SetTestVolumeInfoProbe(c.ntfs ? &ntfs : nullptr);
+            const bool started = manager.StartManualCapture();
+            Os::SetTestVolumeInfoProbe(nullptr);
+            ASSERT_TRUE(started);
+            manager.StopCapture();
+            const std::vector<std::string> all = Calls("SetSplitCondition");
+            ASSERT_EQ(all.size(), seen + 2);
+            EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<ptrdiff_t>(seen), all.end()),
+                      c.conditions);
+            EXPECT_EQ(Calls("SetSplitFileSize").back(),
+                      c.ntfs ? "SetSplitFileSize 18446744073709551615" : "SetSplitFileSize 4294967296");
+            seen = all.size();
+        }
+        manager.TerminateDevice();
+    }
+}
+
+// The MICROMV preview decodes at value 3 (mode 1), or 7 (mode 0) when captures in edit mode go
+// straight to MPEG.
+TEST_F(CaptureTest, TheMicroMvPreviewDecodeValueFollowsTheEditModeSetting) {
+    for (const bool mpeg : {false, true}) {
+        SCOPED_TRACE(mpeg ? "MPEG in edit mode" : "DV in edit mode");
+        if (mpeg) {
+            LDirectMpegCaptureSetting::UseMpegCaptureWhenEditMode();
+        } else {
+            LDirectMpegCaptureSetting::UseDvCaptureWhenEditMode();
+        }
+        std::filesystem::remove(LogPath());
+        Use(SimCamUnit(Persona::MicroMv).Recording(3));
+        ILVideoDeviceManager& manager = Manager();
+        ASSERT_TRUE(manager.InitializeDevice());
+        EXPECT_EQ(Calls("SetVideoDecodeProperty"),
+                  std::vector<std::string>{mpeg ? "SetVideoDecodeProperty 7" : "SetVideoDecodeProperty 3"});
+        manager.TerminateDevice();
+    }
+    LDirectMpegCaptureSetting::UseDvCaptureWhenEditMode();
 }
 
 } // namespace

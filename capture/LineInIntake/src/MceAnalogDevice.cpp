@@ -183,13 +183,15 @@ void MceAnalogDeviceObserver::update(QelObservable&, void* record) {
             break;
         case ORBEL_DOWNLOAD_FAILED: {
             const int32_t code = result.error == ORBEL_ERROR_SERVER_BUSY ? kBusy : kRecordingFailed;
-            if (IsRecording()) {
+            // no longer recording by the time anyone hears of the end, as after a completed download
+            const bool wasRecording = IsRecording();
+            SetRecording(false);
+            if (wasRecording) {
                 observable_.ReportStatus(kStatusFailed, code);
                 observable_.ReportStatus(kStatusFinished, 0);
             } else {
                 observable_.ReportStatus(kStatusStarted, code);
             }
-            SetRecording(false);
             break;
         }
         case ORBEL_DOWNLOAD_FILE:

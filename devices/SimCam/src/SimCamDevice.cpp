@@ -3,6 +3,7 @@
 
 #include "DeviceEvents.h"
 #include "DvReceive.h"
+#include "PreviewPicture.h"
 #include "TapeUnit.h"
 #include "TsReceive.h"
 
@@ -51,6 +52,18 @@ const FormatEntry kFormats[] = {
     {CAPTURE_FORMAT_HDV_NTSC, SimCamPersona::Hdv, 6, false},
     {CAPTURE_FORMAT_HDV_PAL, SimCamPersona::Hdv, 6, true},
 };
+
+// The library's tape positions count track numbers: ten a frame on NTSC, twelve on PAL (standard
+// play). The unit itself counts frames.
+DWORD TrackNumberOfFrame(int64_t frame, bool pal) {
+    return static_cast<DWORD>(frame * (pal ? 12 : 10));
+}
+// The frame that holds track number `track` (a position past the last track of a frame is the next
+// frame's).
+int64_t FrameOfTrackNumber(DWORD track, bool pal) {
+    const int64_t perFrame = pal ? 12 : 10;
+    return (int64_t{track} + perFrame - 1) / perFrame;
+}
 
 class CRecInfo final : public CUnknown, public IMediaRecInfo {
 public:
@@ -225,7 +238,7 @@ public:
             *value = scenario.cassette == SimCamCassette::None ? 4 : 3;
             return S_OK;
         case CAPTURE_STATE_POSITION:
-            *value = static_cast<LONG>(m_tape.Position());
+            *value = static_cast<LONG>(TrackNumberOfFrame(m_tape.Position(), scenario.pal));
             return S_OK;
         case CAPTURE_STATE_MODE:
             *value = scenario.mode;
@@ -347,8 +360,11 @@ public:
         // Bit 31 marks a recording's first or last piece; 0xF1000000 starts where the tape stands, and
         // 0xF2000000 and 0xF3000000 end at the end of the tape.
         const int64_t length = m_tape.LengthFrames();
-        const int64_t from = start == 0xF1000000u ? m_tape.Position() : int64_t{start & 0x7FFFFFFFu};
-        const int64_t to = end == 0xF2000000u || end == 0xF3000000u ? length : int64_t{end & 0x7FFFFFFFu};
+        const bool pal = m_tape.Scenario().pal;
+        const int64_t from =
+            start == 0xF1000000u ? m_tape.Position() : FrameOfTrackNumber(start & 0x7FFFFFFFu, pal);
+        const int64_t to =
+            end == 0xF2000000u || end == 0xF3000000u ? length : FrameOfTrackNumber(end & 0x7FFFFFFFu, pal);
         if (from >= to || from >= length - 1) {
             return E_INVALIDARG;
         }
@@ -400,17 +416,27 @@ public:
     }
 
     // IBasicPreview
-    HRESULT SetOwner(HWND /*window*/) override {
+    HRESULT SetOwner(HWND window) override {
         Log("SetOwner");
+        m_preview.SetOwner(window);
         return S_OK;
     }
     HRESULT SetRect(const RECT* rect) override {
         Log("SetRect");
-        return rect != nullptr ? S_OK : E_POINTER;
+        if (rect == nullptr) {
+            return E_POINTER;
+        }
+        m_preview.SetRect(*rect);
+        return S_OK;
     }
+    // 2 shows the preview, 3 hides it.
     HRESULT SetVisible(LONG how) override {
         Log("SetVisible " + std::to_string(how));
-        return how == 2 || how == 3 ? S_OK : E_INVALIDARG;
+        if (how != 2 && how != 3) {
+            return E_INVALIDARG;
+        }
+        m_preview.SetVisible(how == 2);
+        return S_OK;
     }
     HRESULT SetVolume(ULONG volume) override {
         Log("SetVolume " + std::to_string(volume));
@@ -520,10 +546,11 @@ public:
         const double frameMs = m_tape.FrameSeconds() * 1000.0;
         for (LONG i = 0; i < count && i < static_cast<LONG>(spans.size()); ++i) {
             const auto& span = spans[static_cast<size_t>(i)];
-            auto* info = new (std::nothrow)
-                CRecInfo(static_cast<DWORD>(i), static_cast<DWORD>(span.start), static_cast<DWORD>(span.end),
-                         static_cast<DWORD>(static_cast<double>(span.end - span.start) * frameMs + 0.5),
-                         *span.stretch);
+            const bool pal = m_tape.Scenario().pal;
+            auto* info = new (std::nothrow) CRecInfo(
+                static_cast<DWORD>(i), TrackNumberOfFrame(span.start, pal), TrackNumberOfFrame(span.end, pal),
+                static_cast<DWORD>(static_cast<double>(span.end - span.start) * frameMs + 0.5),
+                *span.stretch);
             if (info == nullptr) {
                 return E_OUTOFMEMORY;
             }
@@ -665,6 +692,9 @@ private:
         const uint32_t why = m_scanWhy;
         guard.unlock();
         Transport(3);
+        if (m_tape.Scenario().silentScan) {
+            return;
+        }
         if (stopped) {
             m_events.Queue(CAPTURE_EVENT_SCAN_EMPTY, why);
             return;
@@ -706,6 +736,7 @@ private:
     }
 
     TapeUnit m_tape;
+    PreviewPicture m_preview{m_tape};
     DeviceEvents m_events;
     DvReceive m_receive;
     TsReceive m_tsReceive;

@@ -108,6 +108,13 @@ bool ApplyKey(Section section, const std::string& key, const std::string& value,
             }
             return true;
         }
+        if (key == "scan") {
+            if (value != "answers" && value != "silent") {
+                return false;
+            }
+            scenario.silentScan = value == "silent";
+            return true;
+        }
         if (key == "log") {
             scenario.logPath = value;
             return !value.empty();

@@ -38,6 +38,8 @@ struct SimCamScenario {
     int mode = 1; // the device mode, 1 to 6
     SimCamCassette cassette = SimCamCassette::Loaded;
     std::string logPath; // empty: no call log
+    // The tape scan tells nothing, neither its end nor an abort: a camcorder that never answers.
+    bool silentScan = false;
     // Served by the capture library's AV/C tape-subunit driver rather than as a SimCam persona: the
     // unit's EUI-64 and model text ("UnitModelText"; the persona's when not given).
     bool viaAvc = false;

@@ -226,6 +226,7 @@ TEST_F(SimCamTest, ScriptedUnitIsTheScenarioItDescribes) {
                                    .Mode(3)
                                    .WithCassette(SimCamScript::Cassette::Cleaning)
                                    .Log(m_folder / "calls.txt")
+                                   .SilentScan()
                                    .Recording(4, "2009-07-14 10:20:30", "01:02:03:04")
                                    .Blank(2)
                                    .Event(250, CAPTURE_PLUGIN_REMOVAL, 0, true)
@@ -238,6 +239,7 @@ TEST_F(SimCamTest, ScriptedUnitIsTheScenarioItDescribes) {
         EXPECT_EQ(scenario->mode, 3);
         EXPECT_EQ(scenario->cassette, SimCamCassette::Cleaning);
         EXPECT_EQ(scenario->logPath, (m_folder / "calls.txt").string());
+        EXPECT_TRUE(scenario->silentScan);
         ASSERT_EQ(scenario->tape.size(), 2u);
         EXPECT_FALSE(scenario->tape[0].blank);
         EXPECT_EQ(scenario->tape[0].seconds, 4);
@@ -543,9 +545,10 @@ TEST_F(SimCamTest, BatchCaptureTakesEachItemIntoItsOwnFile) {
         ASSERT_EQ(receive->SetFileName(u"item%d", 1), S_OK);
         ASSERT_EQ(receive->SetFolder(Os::FromNativePath(m_folder.string()).c_str()), S_OK);
         ASSERT_EQ(receive->CreateAdvancedReceive(), S_OK);
-        EXPECT_EQ(receive->AddBatchCaptureItem(20, 10, nullptr, 0), E_INVALIDARG);
-        ASSERT_EQ(receive->AddBatchCaptureItem(90, 105, nullptr, 0), S_OK);
-        ASSERT_EQ(receive->AddBatchCaptureItem(15, 30, nullptr, 0), S_OK);
+        // Positions in track numbers, ten a frame on NTSC.
+        EXPECT_EQ(receive->AddBatchCaptureItem(200, 100, nullptr, 0), E_INVALIDARG);
+        ASSERT_EQ(receive->AddBatchCaptureItem(900, 1050, nullptr, 0), S_OK);
+        ASSERT_EQ(receive->AddBatchCaptureItem(150, 300, nullptr, 0), S_OK);
         ASSERT_EQ(receive->BatchCaptureStart(), S_OK);
         const auto count = [](uint32_t code) {
             return std::count_if(g_noted.begin(), g_noted.end(),

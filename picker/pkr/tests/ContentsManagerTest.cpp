@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 
@@ -207,15 +209,15 @@ TEST_F(PKRContentsManagerTest, TreePaths) {
     ASSERT_EQ(manager.SetUITreePath(u"file:///C:/a/b/"), S_OK);
     std::u16string path;
     ASSERT_TRUE(manager.GetLastTreePath(&path));
-    EXPECT_EQ(path, u"file:///C:/a/b/");
+    EXPECT_EQ(path, u"expl:///sn:Computer/C:/a/b/") << "a file URL is kept as the explorer's URL";
     // The folder goes: its nearest existing ancestor is given and kept.
     std::filesystem::remove_all(cRoot + "/a/b");
     ASSERT_TRUE(manager.GetLastTreePath(&path));
-    EXPECT_EQ(path, u"file:///C:/a/");
+    EXPECT_EQ(path, u"expl:///sn:Computer/C:/a/");
     // A file that is not there climbs to its folder.
     ASSERT_EQ(manager.SetUITreePath(u"file:///C:/a/b.jpg"), S_OK);
     ASSERT_TRUE(manager.GetLastTreePath(&path));
-    EXPECT_EQ(path, u"file:///C:/a/");
+    EXPECT_EQ(path, u"expl:///sn:Computer/C:/a/");
     // Sources that are off, or kinds without a source, give none.
     EXPECT_EQ(manager.SetUITreePath(u"vob:///D:/"), E_FAIL);
     EXPECT_EQ(manager.SetUITreePath(u"nlcdbl:///x"), E_FAIL);
@@ -225,7 +227,7 @@ TEST_F(PKRContentsManagerTest, TreePaths) {
     EXPECT_EQ(untouched, u"kept");
     std::u16string url;
     EXPECT_TRUE(manager.PathToExplorerUrl(&url, u"C:\\a"));
-    EXPECT_EQ(url, u"file:///C:/a/");
+    EXPECT_EQ(url, u"expl:///sn:Computer/C:/a/");
 }
 
 TEST_F(PKRContentsManagerTest, FoldersOnDiskAreReadIntoTheTreeAndFollowTheirChanges) {
@@ -239,34 +241,45 @@ TEST_F(PKRContentsManagerTest, FoldersOnDiskAreReadIntoTheTreeAndFollowTheirChan
     ASSERT_TRUE(manager.Start());
     ASSERT_EQ(manager.SetInvisiblePath({u"C:\\Hidden"}), S_OK); // the client's invisible folders
     ASSERT_TRUE(manager.BuildTree());
-    // The explorer's root holds the drives until the shell's namespace comes.
+    // The explorer's root holds the shell's documents folder, computer and network places; the
+    // computer holds the drives.
     Children(manager, u"expl:///");
     ASSERT_TRUE(observer.WaitForEnd(u"expl:///"));
-    EXPECT_EQ(Children(manager, u"expl:///"), (std::list<std::u16string>{u"file:///C:/", u"file:///D:/"}));
+    const std::list<std::u16string> roots = Children(manager, u"expl:///");
+    EXPECT_EQ(std::count(roots.begin(), roots.end(), u"expl:///sn:Computer/"), 1);
+    EXPECT_EQ(std::count(roots.begin(), roots.end(), u"expl:///sn:Network/"), 1);
+    EXPECT_EQ(roots.size(), 3u);
     EXPECT_TRUE(manager.IsSourceState2(u"expl:///"));
+    Children(manager, u"expl:///sn:Computer/");
+    ASSERT_TRUE(observer.WaitForEnd(u"expl:///sn:Computer/"));
+    EXPECT_EQ(Children(manager, u"expl:///sn:Computer/"),
+              (std::list<std::u16string>{u"expl:///sn:Computer/C:/", u"expl:///sn:Computer/D:/",
+                                         u"expl:///sn:Computer/E:/"}));
 
-    ASSERT_TRUE(manager.SetCurrentUrl(u"file:///C:/", false)); // reads and watches C:
-    ASSERT_TRUE(observer.WaitForEnd(u"file:///C:/"));
-    EXPECT_EQ(Children(manager, u"file:///C:/"),
-              (std::list<std::u16string>{u"file:///C:/Trips/", u"file:///C:/one.jpg"}));
-    PKRTreeNode* trips = manager.FindNode(u"file:///C:/Trips/");
+    ASSERT_TRUE(manager.SetCurrentUrl(u"expl:///sn:Computer/C:/", false)); // reads and watches C:
+    ASSERT_TRUE(observer.WaitForEnd(u"expl:///sn:Computer/C:/"));
+    EXPECT_EQ(
+        Children(manager, u"expl:///sn:Computer/C:/"),
+        (std::list<std::u16string>{u"expl:///sn:Computer/C:/Trips/", u"expl:///sn:Computer/C:/one.jpg"}));
+    PKRTreeNode* trips = manager.FindNode(u"expl:///sn:Computer/C:/Trips/");
     ASSERT_NE(trips, nullptr);
 
     // A new file: the watcher's change makes the folder to be read again; the reading keeps the
     // nodes found again and adds the new one.
     std::ofstream(cRoot + "/two.jpg") << "jpeg";
-    ASSERT_TRUE(observer.WaitFor(
-        [](const PKRNotification& n) { return n.code == PKRNotifyReadAgain && n.url == u"file:///C:/"; }));
-    EXPECT_EQ(manager.GetNodeState(u"file:///C:/"), 0u);
-    Children(manager, u"file:///C:/");
-    ASSERT_TRUE(observer.WaitForEnd(u"file:///C:/", 2));
-    EXPECT_EQ(
-        Children(manager, u"file:///C:/"),
-        (std::list<std::u16string>{u"file:///C:/Trips/", u"file:///C:/one.jpg", u"file:///C:/two.jpg"}));
-    EXPECT_EQ(manager.FindNode(u"file:///C:/Trips/"), trips);
+    ASSERT_TRUE(observer.WaitFor([](const PKRNotification& n) {
+        return n.code == PKRNotifyReadAgain && n.url == u"expl:///sn:Computer/C:/";
+    }));
+    EXPECT_EQ(manager.GetNodeState(u"expl:///sn:Computer/C:/"), 0u);
+    Children(manager, u"expl:///sn:Computer/C:/");
+    ASSERT_TRUE(observer.WaitForEnd(u"expl:///sn:Computer/C:/", 2));
+    EXPECT_EQ(Children(manager, u"expl:///sn:Computer/C:/"),
+              (std::list<std::u16string>{u"expl:///sn:Computer/C:/Trips/", u"expl:///sn:Computer/C:/one.jpg",
+                                         u"expl:///sn:Computer/C:/two.jpg"}));
+    EXPECT_EQ(manager.FindNode(u"expl:///sn:Computer/C:/Trips/"), trips);
 
     std::u16string size;
-    EXPECT_TRUE(manager.GetProperty(&size, PKRPropertyId::SizeText, u"file:///C:/two.jpg"));
+    EXPECT_TRUE(manager.GetProperty(&size, PKRPropertyId::SizeText, u"expl:///sn:Computer/C:/two.jpg"));
     EXPECT_EQ(size, u"4");
     manager.RemoveObserver(&observer);
 }
@@ -293,7 +306,8 @@ TEST_F(PKRContentsManagerTest, ACameraCardIsReadIntoTheTree) {
         observer.WaitFor([](const PKRNotification& n) { return n.code == PKRNotifyListingEnded; });
     }
     EXPECT_EQ(cards, (std::list<std::u16string>{u"dcf:///D:/DCIM/"}));
-    EXPECT_EQ(Children(manager, u"dcf:///D:/DCIM/"), (std::list<std::u16string>{u"dcf:///D:/DCIM/100CANON/IMG_0001.JPG"}));
+    EXPECT_EQ(Children(manager, u"dcf:///D:/DCIM/"),
+              (std::list<std::u16string>{u"dcf:///D:/DCIM/100CANON/IMG_0001.JPG"}));
     manager.RemoveObserver(&observer);
 }
 

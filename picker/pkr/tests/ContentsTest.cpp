@@ -81,16 +81,17 @@ TEST_F(PKRContentsTest, ChildrenOfFoldersReadCompletely) {
     manager->Start();
     manager->BuildTree();
     std::list<std::u16string> urls;
-    manager->GetChildren(&urls, u"expl:///", false);
-    ASSERT_TRUE(observer.WaitForEnd(u"expl:///"));
-    manager->GetChildren(&urls, u"file:///C:/", false);
-    ASSERT_TRUE(observer.WaitForEnd(u"file:///C:/"));
+    // The folders above C: are read first, as the selection window reads them.
+    for (const char16_t* folder : {u"expl:///", u"expl:///sn:Computer/", u"expl:///sn:Computer/C:/"}) {
+        manager->GetChildren(&urls, folder, false);
+        ASSERT_TRUE(observer.WaitForEnd(folder)) << Os::Utf16ToUtf8(folder);
+    }
     std::vector<PKRContents> children{PKRContents(u"earlier")};
-    ASSERT_EQ(PKRContents(u"file:///C:/").GetChildContents(&children, false), S_OK);
+    ASSERT_EQ(PKRContents(u"expl:///sn:Computer/C:/").GetChildContents(&children, false), S_OK);
     ASSERT_EQ(children.size(), 3u);
     std::u16string url;
     children[1].GetUITreePath(&url);
-    EXPECT_EQ(url, u"file:///C:/Trips/");
+    EXPECT_EQ(url, u"expl:///sn:Computer/C:/Trips/");
     EXPECT_EQ(children[1].IsContainer(), 1);
     manager->RemoveObserver(&observer);
 }

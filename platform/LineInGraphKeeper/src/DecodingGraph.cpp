@@ -30,23 +30,6 @@ int InterruptCallback(void* opaque) {
     return static_cast<DecodingGraph*>(opaque)->IsStopping() ? 1 : 0;
 }
 
-// The largest rectangle of `aspect` (width / height) centred in `client`.
-RECT Letterbox(const RECT& client, double aspect) {
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
-    int placedWidth = width;
-    int placedHeight = static_cast<int>(width / aspect + 0.5);
-    if (placedHeight > height) {
-        placedHeight = height;
-        placedWidth = static_cast<int>(height * aspect + 0.5);
-    }
-    placedWidth = std::clamp(placedWidth, 1, std::max(width, 1));
-    placedHeight = std::clamp(placedHeight, 1, std::max(height, 1));
-    const int left = client.left + (width - placedWidth) / 2;
-    const int top = client.top + (height - placedHeight) / 2;
-    return RECT{left, top, left + placedWidth, top + placedHeight};
-}
-
 // What libavformat and libavcodec hold for one decode, freed together.
 struct DecodeSession {
     AVFormatContext* format = nullptr;
@@ -269,25 +252,10 @@ void DecodingGraph::show(const AVFrame& frame) {
     if (aspect <= 0) {
         aspect = static_cast<double>(frame.width) / frame.height;
     }
-    PlacedPicture picture;
-    picture.client = client;
-    picture.place = Letterbox(client, aspect);
-    picture.width = picture.place.right - picture.place.left;
-    picture.height = picture.place.bottom - picture.place.top;
-    picture.stride = (picture.width * 3 + 3) & ~3;
-    m_scaler = sws_getCachedContext(m_scaler, frame.width, frame.height,
-                                    static_cast<AVPixelFormat>(frame.format), picture.width, picture.height,
-                                    AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!m_scaler) {
-        return;
+    std::optional<PlacedPicture> picture = PlaceFrame(frame, client, aspect, m_scaler);
+    if (picture) {
+        m_painter.Offer(std::move(*picture));
     }
-    picture.bits.resize(static_cast<size_t>(picture.stride) * static_cast<size_t>(picture.height));
-    uint8_t* planes[4] = {picture.bits.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {picture.stride, 0, 0, 0};
-    if (sws_scale(m_scaler, frame.data, frame.linesize, 0, frame.height, planes, strides) <= 0) {
-        return;
-    }
-    m_painter.Offer(std::move(picture));
 }
 
 } // namespace Velmora::LineInGraph

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "LineInGraphKeeper/ILLineInGraphKeeper.h"
-#include "PreviewPainter.h"
+#include "LineInGraphKeeper/PreviewPainter.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // PreviewPainter: the pictures of a decode thread drawn by the window's thread through a message hook.
-#include "PreviewPainter.h"
+#include "LineInGraphKeeper/PreviewPainter.h"
 
 #include "UiRuntime/Bitmaps.h"
 #include "UiRuntime/Gdi.h"
@@ -7,6 +7,13 @@
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Window.h"
 #include "UiRuntime/WindowMessages.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
 
 #include <mutex>
 #include <optional>
@@ -148,6 +155,54 @@ void DropThreadHook(DWORD thread) {
 }
 
 } // namespace
+
+namespace {
+
+// The largest rectangle of `aspect` (width / height) centred in `client`.
+RECT Letterbox(const RECT& client, double aspect) {
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    int placedWidth = width;
+    int placedHeight = static_cast<int>(width / aspect + 0.5);
+    if (placedHeight > height) {
+        placedHeight = height;
+        placedWidth = static_cast<int>(height * aspect + 0.5);
+    }
+    placedWidth = std::clamp(placedWidth, 1, std::max(width, 1));
+    placedHeight = std::clamp(placedHeight, 1, std::max(height, 1));
+    const int left = client.left + (width - placedWidth) / 2;
+    const int top = client.top + (height - placedHeight) / 2;
+    return RECT{left, top, left + placedWidth, top + placedHeight};
+}
+
+} // namespace
+
+std::optional<PlacedPicture> PlaceFrame(const AVFrame& frame, const RECT& client, double aspect,
+                                        SwsContext*& scaler) {
+    if (client.right <= client.left || client.bottom <= client.top || frame.width <= 0 || frame.height <= 0 ||
+        aspect <= 0) {
+        return std::nullopt;
+    }
+    PlacedPicture picture;
+    picture.client = client;
+    picture.place = Letterbox(client, aspect);
+    picture.width = picture.place.right - picture.place.left;
+    picture.height = picture.place.bottom - picture.place.top;
+    picture.stride = (picture.width * 3 + 3) & ~3;
+    scaler = sws_getCachedContext(scaler, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+                                  picture.width, picture.height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr,
+                                  nullptr, nullptr);
+    if (!scaler) {
+        return std::nullopt;
+    }
+    picture.bits.resize(static_cast<size_t>(picture.stride) * static_cast<size_t>(picture.height));
+    uint8_t* planes[4] = {picture.bits.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {picture.stride, 0, 0, 0};
+    if (sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, planes, strides) <= 0) {
+        return std::nullopt;
+    }
+    return picture;
+}
 
 PreviewPainter::PreviewPainter() : m_shared(std::make_shared<Shared>()) {
     Registry& registry = TheRegistry();

@@ -6,11 +6,14 @@
 #include "os/Path.h"
 #include "os/ProgramFile.h"
 
+#include "OsDoubles/AwayCopy.h"
+#include "TestSupport/ScratchFolder.h"
 #include "OsDoubles/TestDriveTable.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 
 namespace {
@@ -29,6 +32,37 @@ TEST(CRCommonAPI, TheProgramSeemsToLieInTheDataFoldersParent) {
     const std::u16string picture = drive + folder + u".\\Data\\Image\\Illust\\CamBase.bmp";
     EXPECT_TRUE(CRFile::IsPathExist(picture.c_str())) << "the build tree's data folder has the idle picture";
     EXPECT_FALSE(CRFile::IsPathExist((drive + folder + u".\\Data\\Image\\Illust\\None.bmp").c_str()));
+}
+
+TEST(CRCommonAPI, AProgramOutsideTheTreeSeemsToLieInTheDataFoldersParentOfItsLibrary) {
+    constexpr char kAway[] = "VELMORA_RGROUND_TEST_AWAY";
+    if (const char* tree = std::getenv(kAway)) {
+        // The copy of this program, with no share/velmora above its folder; `tree` is the build
+        // tree's. This program holds the library's code itself, so the library file is asked, as a
+        // program using it would.
+        void* library = dlopen("libRGround.so", RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+        const auto exePath = reinterpret_cast<std::u16string (*)()>(
+            dlsym(library, "_ZN7Velmora11CRCommonAPI10GetExePathB5cxx11Ev"));
+        ASSERT_NE(exePath, nullptr) << dlerror();
+        const std::u16string path = exePath();
+        EXPECT_EQ(path, Os::FromNativePath(std::string(tree) + "/share/velmora/RGround_tests"));
+        std::u16string drive;
+        std::u16string folder;
+        CRFile::SplitPath(path.c_str(), &drive, &folder, nullptr, nullptr);
+        EXPECT_TRUE(CRFile::IsPathExist((drive + folder + u".\\Data\\Image\\Illust\\CamBase.bmp").c_str()));
+        EXPECT_EQ(Os::ToNativePath(CRCommonAPI::GetExePath()),
+                  (std::filesystem::path(Os::ToNativePath(Os::ProgramFolder())).parent_path() / "share" /
+                   "velmora" / "RGround_tests")
+                      .string())
+            << "with no data folder anywhere, the path as beside bin/";
+        return;
+    }
+    std::string output;
+    EXPECT_TRUE(Os::RunCopyAwayFromTheTree(
+        TestSupport::MakeScratchFolder("away"),
+        "CRCommonAPI.AProgramOutsideTheTreeSeemsToLieInTheDataFoldersParentOfItsLibrary", kAway, output))
+        << output;
 }
 
 TEST(CRFile, SplitPathTakesEitherSeparator) {

@@ -81,18 +81,30 @@ bool ResourceBytes(HMODULE handle, HRSRC found, const uint8_t*& data, size_t& si
     return true;
 }
 
-} // namespace
+// An object of this library: the address of an exported function may be the program's stub of it.
+const char g_resourcesLibraryMark = 0;
 
-std::u16string ResourceModuleFolder(std::u16string_view programFolder, std::u16string_view name) {
+// <prefix>/share/velmora/res/<name> with a trailing ".dll" left out; empty when `name` is not a bare
+// name or `prefix` is empty.
+std::u16string ModuleFolderBelow(const std::u16string& prefix, std::u16string_view name) {
     constexpr std::u16string_view kLibrarySuffix = u".dll";
     if (name.size() > kLibrarySuffix.size() &&
         Os::CompareNoCase(name.substr(name.size() - kLibrarySuffix.size()), kLibrarySuffix) == 0) {
         name.remove_suffix(kLibrarySuffix.size());
     }
-    if (programFolder.empty() || !IsBareName(name)) {
+    if (prefix.empty() || !IsBareName(name)) {
         return {};
     }
-    return std::u16string(programFolder) + u"/../share/velmora/res/" + std::u16string(name);
+    return prefix + u"/share/velmora/res/" + std::u16string(name);
+}
+
+} // namespace
+
+std::u16string ResourceModuleFolder(std::u16string_view programFolder, std::u16string_view name) {
+    if (programFolder.empty()) {
+        return {};
+    }
+    return ModuleFolderBelow(std::u16string(programFolder) + u"/..", name);
 }
 
 HMODULE LoadResourceModule(const char16_t* name) {
@@ -100,16 +112,23 @@ HMODULE LoadResourceModule(const char16_t* name) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    const bool isPath = name[0] == u'/';
     const std::u16string folder =
-        name[0] == u'/' ? std::u16string(name) : ResourceModuleFolder(Os::ProgramFolder(), name);
+        isPath ? std::u16string(name) : ResourceModuleFolder(Os::ProgramFolder(), name);
     if (folder.empty()) {
         SetLastError(ERROR_INVALID_NAME);
         return nullptr;
     }
     char real[PATH_MAX];
-    struct stat info {};
-    if (::realpath(Os::ToNativePath(folder).c_str(), real) == nullptr || ::stat(real, &info) != 0 ||
-        !S_ISDIR(info.st_mode)) {
+    const auto isFolder = [&real](const std::u16string& path) {
+        struct stat info {};
+        return !path.empty() && ::realpath(Os::ToNativePath(path).c_str(), real) != nullptr &&
+               ::stat(real, &info) == 0 && S_ISDIR(info.st_mode);
+    };
+    // A name missing beside the program is looked for in the tree of this library, for a program
+    // that does not lie in the bin/ folder of the tree it uses.
+    if (!isFolder(folder) &&
+        (isPath || !isFolder(ModuleFolderBelow(Os::LibraryPrefix(&g_resourcesLibraryMark), name)))) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }

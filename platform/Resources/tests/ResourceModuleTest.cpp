@@ -4,12 +4,19 @@
 
 #include "ModuleFixture.h"
 
+#include "os/Path.h"
 #include "os/ProgramFile.h"
+
+#include "OsDoubles/AwayCopy.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -80,7 +87,7 @@ TEST(ResourceModules, MalformedEntriesAreReportedWithTheirFileAndLine) {
     EXPECT_TRUE(FreeResourceModule(module));
 }
 
-TEST(ResourceModules, NamesAreFoundBesideTheProgramOnlyAndPathsAsGiven) {
+TEST(ResourceModules, NamesAreFoundBesideTheProgramAndPathsAsGiven) {
     // The build tree's modules lie in share/velmora/res beside its bin folder, this test's folder.
     const HMODULE byName = LoadResourceModule(u"ReelcraftRes.dll");
     ASSERT_NE(byName, nullptr) << "the build tree's ReelcraftRes module";
@@ -121,6 +128,36 @@ TEST(ResourceModules, NamesAreFoundBesideTheProgramOnlyAndPathsAsGiven) {
     }
     EXPECT_EQ(ResourceModuleFolder(u"", u"ReelcraftRes"), u"");
     EXPECT_EQ(ResourceModuleFolder(u"/opt/bin", u"a/b"), u"");
+}
+
+TEST(ResourceModules, AProgramOutsideTheTreeFindsNamesInTheTreeOfTheLibrary) {
+    constexpr char kAway[] = "VELMORA_RESOURCES_TEST_AWAY";
+    if (const char* tree = std::getenv(kAway)) {
+        // The copy of this program, with nothing beside its folder; `tree` is the build tree's. This
+        // program holds the library's code itself, so the library file is asked, as a program using
+        // it would.
+        EXPECT_FALSE(std::filesystem::exists(
+            Os::ToNativePath(ResourceModuleFolder(Os::ProgramFolder(), u"ReelcraftRes"))));
+        void* library = dlopen("libResources.so", RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+        const auto load = reinterpret_cast<HMODULE (*)(const char16_t*)>(
+            dlsym(library, "_ZN7Velmora18LoadResourceModuleEPKDs"));
+        ASSERT_NE(load, nullptr) << dlerror();
+        const HMODULE module = load(u"ReelcraftRes.dll");
+        ASSERT_NE(module, nullptr);
+        EXPECT_EQ(load(Os::FromNativePath(std::string(tree) + "/share/velmora/res/ReelcraftRes").c_str()),
+                  module)
+            << "the module of the library's tree";
+        SetLastError(0);
+        EXPECT_EQ(load(u"NoSuchRes"), nullptr);
+        EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+        return;
+    }
+    std::string output;
+    EXPECT_TRUE(Os::RunCopyAwayFromTheTree(
+        TestSupport::MakeScratchFolder("away"),
+        "ResourceModules.AProgramOutsideTheTreeFindsNamesInTheTreeOfTheLibrary", kAway, output))
+        << output;
 }
 
 TEST(ResourceModules, EmbeddedTablesAreModulesOfTheirLibrary) {

@@ -1,5 +1,5 @@
-// TRegistry on the test's own hive files: the user hive only, values found by kind and size.
-#include "TBaseU/TRegistry.h"
+// TRegistry's finds and writes on the test's own user hive: values found by kind and size.
+#include "TBaseU/TSystemInfo.h"
 
 #include "os/Registry.h"
 
@@ -9,18 +9,19 @@
 
 using namespace Velmora;
 
-TEST(TRegistry, FindsValuesOfTheUserHiveByKindAndSize) {
+TEST(TRegistry, FindsValuesByKindAndSizeAndWritesThem) {
     const char16_t* key = u"Software\\TRegistryTest\\Find";
     TRegistry registry;
-    EXPECT_FALSE(registry.Open(key, false)); // not there yet, and not made by a plain open
+    EXPECT_FALSE(registry.Open(TRegistry::Root::CurrentUser, key,
+                               false)); // not there yet, and not made by a plain open
     EXPECT_FALSE(registry.IsOpen());
     EXPECT_FALSE(registry.WriteUInt32(u"n", 1));
-    ASSERT_TRUE(registry.Open(key, true));
+    ASSERT_TRUE(registry.Open(TRegistry::Root::CurrentUser, key, true));
     ASSERT_TRUE(registry.WriteUInt32(u"count", 0xFFFFFFFFu));
     ASSERT_TRUE(registry.WriteString(u"name", u"Chapter 1")); // 10 units with the terminator: 20 bytes
     registry.Close();
 
-    ASSERT_TRUE(registry.Open(key, false));
+    ASSERT_TRUE(registry.Open(TRegistry::Root::CurrentUser, key, false));
     struct Case {
         const char16_t* name;
         uint32_t type, size;
@@ -51,17 +52,4 @@ TEST(TRegistry, FindsValuesOfTheUserHiveByKindAndSize) {
     EXPECT_EQ(text, u"before");
     registry.Close();
     EXPECT_FALSE(registry.FindItem(u"count", Os::REG_DWORD, 4));
-}
-
-TEST(TRegistry, NeverReadsTheMachineHive) {
-    const char16_t* key = u"Software\\TRegistryTest\\MachineOnly";
-    Os::RegistryStore machine(Os::RegistryHivePath(Os::RegistryHive::LocalMachine),
-                              Os::RegistryStore::Access::ReadWrite);
-    ASSERT_EQ(machine.CreateKey(key), Os::RegistryStatus::Success);
-    const uint32_t one = 1;
-    ASSERT_EQ(machine.SetValue(key, u"flag", Os::REG_DWORD, &one, sizeof one), Os::RegistryStatus::Success);
-    TRegistry registry;
-    EXPECT_FALSE(registry.Open(key, false));
-    ASSERT_TRUE(registry.Open(key, true)); // made in the user hive, where the value is not
-    EXPECT_FALSE(registry.FindItem(u"flag", Os::REG_DWORD, 4));
 }

@@ -5,6 +5,7 @@
 #include "TBaseU/TFileMapping.h"
 #include "TBaseU/TPathTool.h"
 #include "TBaseU/TStreamFile.h"
+#include "TBaseU/TSystemInfo.h"
 
 #include "TestPictures.h"
 #include "TestSupport/ScratchFolder.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -153,6 +155,43 @@ TEST(TCriticalSection, IsReentrantAndExcludesOtherThreads) {
     second.join();
     EXPECT_EQ(counter, 20001);
     TAutoLock none(nullptr);
+}
+
+TEST(TSystemInfo, AnswersTheSystemTheTemporaryFolderAndRegistryKeys) {
+    const TOSInfo system;
+    EXPECT_TRUE(system.IsNT());
+    EXPECT_TRUE(system.IsXPOrLater());
+    EXPECT_TRUE(system.Is2000OrLater());
+    std::u16string temp;
+    ASSERT_TRUE(TTempFile::GetTempDirectory(temp));
+    EXPECT_EQ(temp.back(), u'/');
+
+    const char* old = std::getenv("VELMORA_REGISTRY_DIR");
+    const std::string kept = old != nullptr ? old : "";
+    ::setenv("VELMORA_REGISTRY_DIR", TestSupport::MakeScratchFolder("tregistry").c_str(), 1);
+    TRegistry key;
+    EXPECT_FALSE(key.Open(TRegistry::Root::CurrentUser, u"Software\\Kovo Corporation\\Harbora"));
+    ASSERT_TRUE(key.Open(TRegistry::Root::CurrentUser, u"Software\\Kovo Corporation\\Harbora", true));
+    EXPECT_TRUE(key.SetString(u"HBADBAPIPATH", u"/opt/harbora"));
+    std::u16string text;
+    EXPECT_TRUE(key.QueryString(u"hbadbapipath", text));
+    EXPECT_EQ(text, u"/opt/harbora");
+    uint32_t number = 0;
+    EXPECT_FALSE(key.QueryDword(u"HBADBAPIPATH", number)) << "a string is no number";
+    TRegistry parent;
+    ASSERT_TRUE(parent.Open(TRegistry::Root::CurrentUser, u"Software\\Kovo Corporation"));
+    EXPECT_TRUE(parent.EnumKey(0, text));
+    EXPECT_EQ(text, u"Harbora");
+    EXPECT_FALSE(parent.EnumKey(1, text));
+    TRegistry machine;
+    EXPECT_FALSE(machine.Open(TRegistry::Root::LocalMachine, u"Software\\Kovo Corporation", true))
+        << "the machine hive is never written";
+    EXPECT_FALSE(machine.QueryString(u"X", text)) << "a key that is not open";
+    if (old != nullptr) {
+        ::setenv("VELMORA_REGISTRY_DIR", kept.c_str(), 1);
+    } else {
+        ::unsetenv("VELMORA_REGISTRY_DIR");
+    }
 }
 
 } // namespace

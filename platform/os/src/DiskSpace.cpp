@@ -16,6 +16,7 @@ namespace Velmora::Os {
 namespace {
 
 std::atomic<DiskSpaceProbe*> g_probe{nullptr};
+std::atomic<VolumeInfoProbe*> g_volumeProbe{nullptr};
 
 // The system's probe: statvfs of the folder.
 class StatvfsProbe : public DiskSpaceProbe {
@@ -55,6 +56,11 @@ std::u16string FileSystemName(const std::string& type) {
 } // namespace
 
 DiskSpaceProbe::~DiskSpaceProbe() = default;
+VolumeInfoProbe::~VolumeInfoProbe() = default;
+
+void SetVolumeInfoProbe(VolumeInfoProbe* probe) {
+    g_volumeProbe.store(probe);
+}
 
 void SetDiskSpaceProbe(DiskSpaceProbe* probe) {
     g_probe.store(probe);
@@ -69,6 +75,9 @@ int GetDiskSpace(std::u16string_view path, DiskSpace& space) {
 
 int GetVolumeInfo(std::u16string_view path, VolumeInfo& volume) {
     std::string folder = Detail::NearestExistingFolder(ToNativePath(path));
+    if (VolumeInfoProbe* probe = g_volumeProbe.load()) {
+        return probe->Query(FromNativePath(folder), volume);
+    }
     struct stat info {};
     if (stat(folder.c_str(), &info) != 0) {
         return errno;

@@ -54,6 +54,29 @@ TEST(VolumeInfo, NamesTheFileSystemOfTheFolderFromTheMountTable) {
     EXPECT_EQ(volume.device, info.st_dev);
 }
 
+class NtfsVolumes : public VolumeInfoProbe {
+public:
+    int Query(const std::u16string& folder, VolumeInfo& volume) override {
+        asked = folder;
+        volume.fileSystemName = u"NTFS";
+        return 0;
+    }
+    std::u16string asked;
+};
+
+TEST(VolumeInfo, AsksTheProbeWhileInstalled) {
+    std::string folder = TestSupport::MakeScratchFolder("volume");
+    NtfsVolumes probe;
+    SetTestVolumeInfoProbe(&probe);
+    VolumeInfo volume;
+    EXPECT_EQ(GetVolumeInfo(FromNativePath(folder + "/not/yet/made"), volume), 0);
+    SetTestVolumeInfoProbe(nullptr);
+    EXPECT_EQ(probe.asked, FromNativePath(folder));
+    EXPECT_EQ(volume.fileSystemName, u"NTFS");
+    ASSERT_EQ(GetVolumeInfo(FromNativePath(folder), volume), 0);
+    EXPECT_NE(volume.fileSystemName, u"NTFS") << "the mount table again";
+}
+
 TEST(MountTable, ParsesMountInfoLinesWithEscapedBlanksAndOptionalFields) {
     const std::string text = "28 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n"
                              "40 28 11:0 / /media/My\\040Disc ro shared:7 master:2 - udf /dev/sr0 ro\n"

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <link.h>
 
 namespace {
 
@@ -64,6 +66,26 @@ TEST(ProgramFile, NamesTheRunningTestProgram) {
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(std::filesystem::path(ToNativePath(path)).filename(), "PlatformOs_tests");
     EXPECT_EQ(ProgramFolder() + u"/PlatformOs_tests", path);
+}
+
+TEST(ProgramFile, LibraryFolderAndPrefixNameTheFileHoldingAnAddressAndItsTree) {
+    // The os library of the build tree lies in lib/ beside the test program's bin/; this program
+    // holds the library's code itself, so the file is loaded here, and named by its dynamic section
+    // (the address of one of its functions, taken here, could be this program's stub).
+    const std::filesystem::path tree = std::filesystem::path(ToNativePath(ProgramFolder())).parent_path();
+    void* handle = dlopen((tree / "lib" / "libPlatformOs.so").c_str(), RTLD_LAZY | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    link_map* map = nullptr;
+    ASSERT_EQ(dlinfo(handle, RTLD_DI_LINKMAP, &map), 0);
+    const void* library = map->l_ld;
+    EXPECT_EQ(std::filesystem::path(ToNativePath(LibraryFolder(library))), tree / "lib");
+    EXPECT_EQ(std::filesystem::path(ToNativePath(LibraryPrefix(library))), tree);
+    static const int ownObject = 0;
+    EXPECT_EQ(LibraryFolder(&ownObject), ProgramFolder()) << "an object of the program itself";
+    EXPECT_EQ(std::filesystem::path(ToNativePath(LibraryPrefix(&ownObject))), tree);
+    EXPECT_EQ(LibraryFolder(nullptr), u"");
+    EXPECT_EQ(LibraryPrefix(nullptr), u"");
+    dlclose(handle);
 }
 
 } // namespace

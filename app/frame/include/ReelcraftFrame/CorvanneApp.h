@@ -54,6 +54,8 @@ public:
     ~CCorvanneApp() override;
 
     BOOL InitInstance() override;
+    // Destroys a frame still open (the loop ended by a quit from outside), then frees the resource
+    // module.
     int ExitInstance() override;
     int DoMessageBox(const char16_t* prompt, UINT type, UINT promptId) override;
 

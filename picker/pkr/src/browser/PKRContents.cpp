@@ -7,6 +7,7 @@
 #include "sources/PKRPropertySet.h"
 #include "sources/PKRText.h"
 #include "sources/PKRUrl.h"
+#include "sources/PKRVolumeDate.h"
 #include "sources/PKRContentsManager.h"
 
 #include <chrono>

@@ -4,10 +4,12 @@
 
 #include "TBaseU/TStreamMemory.h"
 #include "os/Registry.h"
+#include "sources/PKRRegKey.h"
 #include "os/SystemTime.h"
 #include "os/Win32Records.h"
 #include "sources/PKRPropertySet.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace Velmora {
@@ -16,6 +18,10 @@ namespace {
 
 // The blob's format version.
 constexpr int32_t BlobVersion = 1;
+
+HKEY RootKeyOf(Os::RegistryHive hive) {
+    return hive == Os::RegistryHive::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+}
 
 bool ToHive(PKRRegistryRoot root, Os::RegistryHive& hive) {
     switch (root) {
@@ -310,12 +316,8 @@ int PKRUIProperty::WriteToRegistry(PKRRegistryRoot root, const char16_t* path) c
     const std::vector<uint8_t> blob = ToBlob();
     std::u16string keyPath, name;
     SplitValuePath(path, keyPath, name);
-    Os::RegistryKey key;
-    if (Os::RegistryKey::Create(hive, keyPath, key) != Os::RegistryStatus::Success) {
-        return 0;
-    }
-    return key.SetValue(name, Os::REG_BINARY, blob.data(), blob.size()) == Os::RegistryStatus::Success ? 1
-                                                                                                       : 0;
+    PKRRegKey key(RootKeyOf(hive), keyPath.c_str());
+    return key.WriteBinary(name.c_str(), blob.data(), static_cast<DWORD>(blob.size())) ? 1 : 0;
 }
 
 int PKRUIProperty::LoadFromRegistory(PKRRegistryRoot root, const char16_t* path) {
@@ -326,15 +328,15 @@ int PKRUIProperty::LoadFromRegistory(PKRRegistryRoot root, const char16_t* path)
     ClearData();
     std::u16string keyPath, name;
     SplitValuePath(path, keyPath, name);
-    Os::RegistryKey key;
-    const Os::RegistryStatus opened = hive == Os::RegistryHive::CurrentUser
-                                          ? Os::RegistryKey::Create(hive, keyPath, key)
-                                          : Os::RegistryKey::Open(hive, keyPath, key);
-    Os::RegistryValue value;
-    if (opened != Os::RegistryStatus::Success || key.QueryValue(name, value) != Os::RegistryStatus::Success) {
+    PKRRegKey key(RootKeyOf(hive), keyPath.c_str());
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    if (!key.ReadBinary(name.c_str(), &data, &size)) {
         return 0;
     }
-    return FromBlob(value.data.data(), value.data.size());
+    const int read = FromBlob(data, size);
+    std::free(data);
+    return read;
 }
 
 } // namespace Velmora

@@ -356,18 +356,6 @@ bool PKRFolderViewItem::MakeImage() {
 
 // --- Property texts ---
 
-std::u16string PKRFileTimeText(const Os::FileTime& time) {
-    Os::SystemTime calendar{};
-    if (!Os::FileTimeToSystemTime(time, calendar)) {
-        return {};
-    }
-    char16_t date[256] = {};
-    char16_t clock[256] = {};
-    Os::GetDateFormat(calendar, date, 256);
-    Os::GetTimeFormat(calendar, Os::TIME_NOSECONDS, clock, 256);
-    return PKRFormat(u"%s %s", date, clock);
-}
-
 bool PKRFormatPropertyText(int32_t id, const PKRPropertySet& properties, std::u16string& out) {
     int32_t type = 0;
     int32_t size = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "browser/PKRViewItem.h"
+#include "sources/PKRVolumeDate.h"
 
 #include <cstdint>
 #include <memory>
@@ -77,9 +78,7 @@ private:
     bool imageStarted_ = false;
 };
 
-// "%s %s" of the user's short date and the time without seconds, the time taken as it is (no zone);
-// empty when it makes no calendar time.
-std::u16string PKRFileTimeText(const Os::FileTime& time);
+// PKRFileTimeText (the user's short date and time of a FILETIME) is in sources/PKRVolumeDate.h.
 
 // The display path of a child: property 0x8F000003 when present, else 500; null without either.
 const char16_t* PKRDisplayPathOf(const PKRPropertySet& properties);

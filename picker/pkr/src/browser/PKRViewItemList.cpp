@@ -100,11 +100,21 @@ bool PKRViewItemLess(const PKRViewItem* a, const PKRViewItem* b, int32_t id, boo
 }
 
 PKRViewItemList::PKRViewItemList(const char16_t* url) : url_(PKRView(url)) {
-    if (PKRGetSourceKind(url) != PKRSourceKindFile) {
+    std::u16string path;
+    switch (PKRGetSourceKind(url)) {
+    case PKRSourceKindFile:
+        PKRUrlToPath(path, url);
+        break;
+    case PKRSourceKindExplorer:
+        // A folder of the shell's namespace, through the explorer source (the namespace's own folders
+        // have no path, and no text).
+        if (!PKRContentsManager::GetInstance()->ExplorerUrlToPath(&path, url)) {
+            return;
+        }
+        break;
+    default:
         return;
     }
-    std::u16string path;
-    PKRUrlToPath(path, url);
     if (!PKRIsDriveRootPath(path.c_str())) {
         std::u16string trimmed;
         PKRRemoveTrailingBackslash(trimmed, path.c_str());

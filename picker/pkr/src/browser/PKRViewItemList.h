@@ -115,7 +115,8 @@ public:
     // Sets the cancel flag and waits for a running enumeration. 1.
     virtual int Stop();
     virtual int IsEnumerationComplete() const { return enumerationComplete_.load(); }
-    // For file URLs the folder's own name, or the drive ("D:\") for a drive's root.
+    // For file URLs and the explorer's URLs of folders the folder's own name, or the drive ("D:\") for
+    // a drive's root.
     virtual const char16_t* GetFolderText() const {
         return folderText_.empty() ? nullptr : folderText_.c_str();
     }

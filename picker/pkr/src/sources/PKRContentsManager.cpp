@@ -57,7 +57,9 @@ void PKRContentsManager::ReleaseInstance() {
 
 PKRContentsManager::PKRContentsManager(PKRSourceMakers makers)
     : sourceMap_(std::make_unique<PKRSourceMap>(this, std::move(makers))),
-      filterSet_(std::make_unique<PKRFilterSet>()) {}
+      filterSet_(std::make_unique<PKRFilterSet>()) {
+    PKRSetHiddenFilePolicy(hiddenFilePolicy_);
+}
 
 PKRContentsManager::~PKRContentsManager() {
     filterSet_.reset();
@@ -94,7 +96,9 @@ HRESULT PKRContentsManager::SetDownloadPolicy(int value) {
 }
 
 HRESULT PKRContentsManager::SetHiddenFilePolicy(int value) {
-    return StoreFlag(value, hiddenFilePolicy_);
+    const HRESULT stored = StoreFlag(value, hiddenFilePolicy_);
+    PKRSetHiddenFilePolicy(hiddenFilePolicy_); // the listings of the file-system sources follow it
+    return stored;
 }
 
 HRESULT PKRContentsManager::SetTimedTaskPolicy(uint32_t value) {
@@ -249,7 +253,8 @@ bool PKRContentsManager::GetLastTreePath(std::u16string* out) {
         return true;
     }
     // The explorer's folders may have gone since the path was set: the nearest one left is taken.
-    // (Until the shell's namespace comes, the explorer's folders are "file" URLs.)
+    // (The explorer's folders are "expl" URLs of the shell's namespace; without the shell they are
+    // "file" URLs.)
     const int kind = PKRGetSourceKind(lastTreePath_.c_str());
     if (kind == PKRSourceKindExplorer || kind == PKRSourceKindFile) {
         while (!Exists(lastTreePath_.c_str())) {
@@ -457,6 +462,11 @@ bool PKRContentsManager::PathToExplorerUrl(std::u16string* url, const char16_t* 
     return url != nullptr && explorer != nullptr && explorer->PathToUrl(url, path);
 }
 
+bool PKRContentsManager::ExplorerUrlToPath(std::u16string* path, const char16_t* url) {
+    PKRExplorerSource* explorer = ExplorerSource();
+    return path != nullptr && explorer != nullptr && explorer->UrlToPath(path, url);
+}
+
 void PKRContentsManager::AddSelectedUrl(const char16_t* url) {
     selectedUrls_.push_back(Text(url));
 }
@@ -507,8 +517,8 @@ bool PKRContentsManager::BuildTree() {
     };
     if ((mask & Explorer) != 0) {
         attach(u"expl:///");
-        // The explorer's folders are "file" URLs below its root until the shell's namespace comes; they
-        // are read by the same builder (no top node of their own).
+        // "file" folders (an explorer without the shell's namespace lists its drives as those) are read
+        // by the same builder (no top node of their own).
         builders_->Register(u"file:///", shared);
     }
     if ((mask & (MediaServer | MediaServerThroughWorker)) != 0) {

@@ -116,6 +116,9 @@ public:
     PKRTreeNode* FindNode(const char16_t* url) override;
     bool IsSourceState2(const char16_t* url);
     bool PathToExplorerUrl(std::u16string* url, const char16_t* path);
+    // The path of an explorer URL (of the shell's namespace or a "file" URL); false without the
+    // explorer source or for a URL without a path.
+    bool ExplorerUrlToPath(std::u16string* path, const char16_t* url);
     void AddSelectedUrl(const char16_t* url);
     void ClearSelectedUrls();
     bool GetSelectedUrls(std::vector<std::u16string>* out) const;

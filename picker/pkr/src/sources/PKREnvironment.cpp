@@ -2,11 +2,19 @@
 #include "sources/PKREnvironment.h"
 
 #include "COM/ModuleLoader.h"
+#include "Shell/Shell.h"
+#include "TBaseU/TSystemInfo.h"
 #include "os/Registry.h"
 #include "os/Text.h"
 #include "sources/PKRPath.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <cstdlib>
+#include <cstring>
 
 #include <mutex>
 #include <string_view>
@@ -104,24 +112,150 @@ bool PKRIsVersionText(const char16_t* text) {
     return dots >= 2 && digitBefore;
 }
 
+bool PKRSplitList(const char16_t* text, std::list<std::u16string>& parts) {
+    parts.clear();
+    if (text == nullptr) {
+        return false;
+    }
+    std::u16string piece;
+    for (const char16_t* at = text;; ++at) {
+        if (*at == u';' || *at == 0) {
+            if (!piece.empty()) {
+                parts.push_back(piece);
+            }
+            piece.clear();
+            if (*at == 0) {
+                return true;
+            }
+        } else {
+            piece += *at;
+        }
+    }
+}
+
+char16_t* PKRMultiByteToWide(char16_t* buffer, const char* text, int bufferChars, unsigned codePage) {
+    if (buffer == nullptr || text == nullptr || bufferChars <= 0) {
+        return nullptr;
+    }
+    buffer[0] = 0;
+    std::u16string wide;
+    if (codePage == 65001) {
+        wide = Os::Utf8ToUtf16(text);
+    } else if (codePage != 0 || !Os::AnsiToUtf16(text, wide)) {
+        return nullptr; // only the ANSI code page and UTF-8 are known here
+    }
+    if (wide.size() + 1 > static_cast<size_t>(bufferChars)) {
+        return nullptr;
+    }
+    std::memcpy(buffer, wide.c_str(), (wide.size() + 1) * sizeof(char16_t));
+    return buffer;
+}
+
+bool PKRReadModuleVersion(const std::string& folder, const char* fileName, uint64_t& major, uint64_t& minor) {
+    major = 0;
+    minor = 0;
+    const std::string path = folder + fileName;
+    if (!IsFile(path)) {
+        return false;
+    }
+    // The versioned name: the link's target, else the file's own name.
+    std::string name = fileName;
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
+    if (length > 0) {
+        target[length] = 0;
+        const char* base = std::strrchr(target, '/');
+        name = base != nullptr ? base + 1 : target;
+    }
+    const std::string prefix = std::string(fileName) + ".";
+    if (name.compare(0, prefix.size(), prefix) != 0) {
+        return true;
+    }
+    const char* digits = name.c_str() + prefix.size();
+    char* end = nullptr;
+    const unsigned long long first = std::strtoull(digits, &end, 10);
+    if (end == digits) {
+        return true;
+    }
+    unsigned long long second = 0;
+    if (*end == '.') {
+        const char* next = end + 1;
+        second = std::strtoull(next, &end, 10);
+        if (end == next) {
+            second = 0;
+        }
+    }
+    major = first;
+    minor = second;
+    return true;
+}
+
+bool PKRIsUsableMediaObjectVersion(uint64_t major, uint64_t minor) {
+    // 5.5 or later: a later major version counts whatever its minor version.
+    return major > 5 || (major == 5 && minor >= 5);
+}
+
+bool PKREnvironment::LacksMediaObjectModule() {
+    std::call_once(mediaObjectAsked_, [this] {
+        uint64_t major = 0;
+        uint64_t minor = 0;
+        lacksMediaObject_ = moduleFolder_.empty() ||
+                            !PKRReadModuleVersion(moduleFolder_, "libQIVMediaObject.so", major, minor) ||
+                            !PKRIsUsableMediaObjectVersion(major, minor);
+    });
+    return lacksMediaObject_;
+}
+
+std::u16string PKREnvironment::GetMyDocumentsPath() {
+    std::lock_guard<std::mutex> guard(documentsLock_);
+    if (!documentsPath_.empty()) {
+        return documentsPath_;
+    }
+    LPITEMIDLIST list = nullptr;
+    char16_t path[260] = {}; // MAX_PATH units
+    if (SHGetSpecialFolderLocation(nullptr, CSIDL_PERSONAL, &list) != 0 || list == nullptr) {
+        return {};
+    }
+    const BOOL found = SHGetPathFromIDListW(list, path);
+    ILFree(list);
+    if (!found || path[0] == 0) {
+        return {};
+    }
+    const std::string native = Os::Utf16ToUtf8(path);
+    struct stat info {};
+    std::error_code failed;
+    if (::stat(native.c_str(), &info) != 0 && !std::filesystem::create_directories(native, failed)) {
+        return {};
+    }
+    const std::u16string pickerForm = PKRFromNativePath(path);
+    documentsPath_ = pickerForm.empty() ? std::u16string(path) : pickerForm;
+    return documentsPath_;
+}
+
 PKREnvironment& PKREnvironment::GetInstance() {
     static PKREnvironment* instance = new PKREnvironment(); // lives as long as the process
     return *instance;
 }
 
 PKREnvironment::PKREnvironment()
-    : moduleFolder_(ModuleFolderOf(reinterpret_cast<const void*>(&PKRIsVersionText))) {}
+    : moduleFolder_(ModuleFolderOf(reinterpret_cast<const void*>(&PKRIsVersionText))) {
+    const TOSInfo system;
+    windowsNT_ = system.IsNT();
+    windowsXP_ = system.IsXPOrLater();
+    windows2000_ = system.Is2000OrLater();
+}
 
 bool PKREnvironment::HasModule(const char* fileName) const {
     return !moduleFolder_.empty() && IsFile(moduleFolder_ + fileName);
 }
 
 bool PKREnvironment::HasNetworkDeviceModules() const {
-    return HasModule("libNetDevHub.so") && HasModule("libkovouppc.so") && HasModule("libDevLinkCtl.so");
+    return windowsXP_ && HasModule("libNetDevHub.so") && HasModule("libkovouppc.so") &&
+           HasModule("libDevLinkCtl.so");
 }
 
 bool PKREnvironment::HasDvdReaderModule() const {
-    return HasModule("libZidIraV.so");
+    return windows2000_ && HasModule("libZidIraV.so");
 }
 
 namespace {
@@ -185,7 +319,7 @@ bool PKREnvironment::HasPlatformModules() {
 }
 
 bool PKREnvironment::HasMediaServerPlatform() {
-    return HasPlatformModules();
+    return HasPlatformModules() && windowsXP_;
 }
 
 bool PKREnvironment::IsTvPlatformReady() {
@@ -221,14 +355,13 @@ bool PKREnvironment::FindRecorderDatabase() {
 
 bool PKREnvironment::SearchModuleByRegistryList(const char16_t* list, std::list<std::u16string>& paths) {
     paths.clear();
-    Os::RegistryKey harbora;
-    if (Os::RegistryKey::Open(Os::RegistryHive::LocalMachine, u"Software\\Kovo Corporation\\Harbora",
-                              harbora) != Os::RegistryStatus::Success) {
+    TRegistry harbora;
+    if (!harbora.Open(TRegistry::Root::LocalMachine, u"Software\\Kovo Corporation\\Harbora")) {
         return false;
     }
     bool installed = false;
     std::u16string name;
-    for (uint32_t i = 0; !installed && harbora.EnumKey(i, name) == Os::RegistryStatus::Success; ++i) {
+    for (uint32_t i = 0; !installed && harbora.EnumKey(i, name); ++i) {
         installed = PKRIsVersionText(name.c_str()) && name.compare(u"5.0.00.00000") >= 0;
     }
     if (!installed) {
@@ -280,52 +413,8 @@ std::list<std::u16string> PKREnvironment::RecorderDatabasePaths() const {
 }
 
 int PKRCompareLogical(const char16_t* a, const char16_t* b) {
-    const std::u16string_view x(a != nullptr ? a : u"");
-    const std::u16string_view y(b != nullptr ? b : u"");
-    size_t i = 0;
-    size_t j = 0;
-    while (i < x.size() && j < y.size()) {
-        if (IsDigit(x[i]) && IsDigit(y[j])) {
-            size_t endX = i;
-            size_t endY = j;
-            while (endX < x.size() && IsDigit(x[endX])) {
-                ++endX;
-            }
-            while (endY < y.size() && IsDigit(y[endY])) {
-                ++endY;
-            }
-            // By value: leading zeros aside, the longer run is the larger number.
-            size_t startX = i;
-            size_t startY = j;
-            while (startX + 1 < endX && x[startX] == u'0') {
-                ++startX;
-            }
-            while (startY + 1 < endY && y[startY] == u'0') {
-                ++startY;
-            }
-            if (endX - startX != endY - startY) {
-                return endX - startX < endY - startY ? -1 : 1;
-            }
-            const int digits = x.substr(startX, endX - startX).compare(y.substr(startY, endY - startY));
-            if (digits != 0) {
-                return digits < 0 ? -1 : 1;
-            }
-            i = endX;
-            j = endY;
-            continue;
-        }
-        const char16_t cx = Os::ToUpperUnit(x[i]);
-        const char16_t cy = Os::ToUpperUnit(y[j]);
-        if (cx != cy) {
-            return cx < cy ? -1 : 1;
-        }
-        ++i;
-        ++j;
-    }
-    if (i < x.size()) {
-        return 1;
-    }
-    return j < y.size() ? -1 : 0;
+    // The shell's own natural order (digit runs by value, the rest by the collator, case aside).
+    return StrCmpLogicalW(a != nullptr ? a : u"", b != nullptr ? b : u"");
 }
 
 PKRInstanceMutex::PKRInstanceMutex() : mutex_(std::make_unique<Os::NamedMutex>()) {

@@ -9,7 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <string>
 
 namespace Velmora {
 
@@ -17,10 +16,38 @@ namespace Velmora {
 // single dots, at least three groups. False for null and empty.
 bool PKRIsVersionText(const char16_t* text);
 
+// Splits `text` at ';' into `parts`, dropping empty pieces; false (and an empty list) for null.
+bool PKRSplitList(const char16_t* text, std::list<std::u16string>& parts);
+
+// Turns a multibyte text of `codePage` (0, CP_ACP: the ANSI code page; 65001: UTF-8) with its end into
+// `buffer` of `bufferChars` units. Null for a null pointer or a text that does not convert or fit.
+char16_t* PKRMultiByteToWide(char16_t* buffer, const char* text, int bufferChars, unsigned codePage);
+
+// The version a stand-in library carries in its name, the shared-library way: "NAME.so" found in
+// `folder` (ending in '/') as a link to, or a file named, "NAME.so.MAJOR.MINOR[...]". False when the
+// library is not there; 0.0 when its name carries no version.
+bool PKRReadModuleVersion(const std::string& folder, const char* fileName, uint64_t& major, uint64_t& minor);
+// Whether a media-object library of this version serves the picker: 5.5 or later.
+bool PKRIsUsableMediaObjectVersion(uint64_t major, uint64_t minor);
+
 class PKREnvironment {
 public:
     // The process's one environment, made on first use (from any thread).
     static PKREnvironment& GetInstance();
+
+    // This system's family and version (always the new family, and new enough for every source).
+    bool IsWindowsNT() const { return windowsNT_; }
+    bool IsWindowsXPOrLater() const { return windowsXP_; }
+    // The controls' view flag (nothing sets it).
+    uint32_t GetViewFlag() const { return 0; }
+    // The media-object library (the stand-in libQIVMediaObject.so beside the picker library) is
+    // missing or older than 5.5; asked once per process.
+    bool LacksMediaObjectModule();
+    // Camera cards are always offered.
+    bool CanUseCameraCards() const { return true; }
+    // The user's documents folder (the shell's CSIDL_PERSONAL: the home folder), made when missing, in
+    // the picker's form when a drive holds it and else as a POSIX path; the first answer is kept.
+    std::u16string GetMyDocumentsPath();
 
     // The folder the module probes look in: the picker library's own, ending in '/'.
     const std::string& ModuleFolder() const { return moduleFolder_; }
@@ -60,9 +87,16 @@ private:
     bool HasModule(const char* fileName) const;
 
     std::string moduleFolder_;
+    bool windowsNT_ = false;
+    bool windowsXP_ = false;
+    bool windows2000_ = false;
     std::list<std::u16string> databasePaths_;
     std::once_flag platformAsked_;
     bool platformModules_ = false;
+    std::once_flag mediaObjectAsked_;
+    bool lacksMediaObject_ = true;
+    std::mutex documentsLock_;
+    std::u16string documentsPath_;
 };
 
 } // namespace Velmora

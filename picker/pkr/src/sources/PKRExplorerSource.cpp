@@ -1,20 +1,29 @@
 // The file-system source over the drive map.
 #include "sources/PKRExplorerSource.h"
 
+#include "Shell/Shell.h"
+#include "TBaseU/TShellLink.h"
+#include "databases/PKRMediaInfo.h"
 #include "os/DriveMap.h"
 #include "os/FolderListing.h"
+#include "COM/TaskMemory.h"
 #include "os/Text.h"
 #include "sources/PKRDrivePoller.h"
 #include "sources/PKRFolderWatcher.h"
 #include "sources/PKRPath.h"
 #include "sources/PKRUrl.h"
+#include "sources/PKRVolumeDate.h"
 
 #include <dirent.h>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -22,6 +31,25 @@ namespace Velmora {
 namespace {
 
 constexpr size_t BatchSize = 50;
+
+std::atomic<int> hiddenFilePolicy{0};
+
+// The listing workers run at the lowest priority (the thread's own nice value), so that the view
+// keeps the processor while a large folder is read.
+void LowerThisThreadsPriority() {
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+}
+
+// A file time that stands for none: 1979-12-31 15:00 UTC.
+constexpr uint64_t NoFileTime = 0x01A8E75471EDD800ull;
+constexpr uint64_t FileTimeOfUnixEpoch = 116444736000000000ull;
+
+uint64_t FileTimeOf(const struct statx_timestamp& stamp) {
+    if (stamp.tv_sec < -static_cast<int64_t>(FileTimeOfUnixEpoch / 10000000)) {
+        return 0;
+    }
+    return FileTimeOfUnixEpoch + static_cast<uint64_t>(stamp.tv_sec * 10000000 + stamp.tv_nsec / 100);
+}
 
 bool EndsWithSlash(const std::u16string& url) {
     return !url.empty() && url.back() == u'/';
@@ -60,7 +88,7 @@ bool IsHiddenName(const char* name) {
 
 // The entries of a folder: sub-folders or files, without "." and "..", hidden ones (a leading dot) and
 // what is neither a folder nor a regular file.
-std::vector<std::u16string> ListEntries(const std::u16string& folder, bool wantFolders) {
+std::vector<std::u16string> ListEntries(const std::u16string& folder, bool wantFolders, bool includeHidden) {
     std::vector<std::u16string> names;
     std::string native;
     if (!PKRToNativePath(folder, native)) {
@@ -71,7 +99,8 @@ std::vector<std::u16string> ListEntries(const std::u16string& folder, bool wantF
         return names;
     }
     while (const dirent* entry = ::readdir(dir)) {
-        if (IsHiddenName(entry->d_name)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0 ||
+            (!includeHidden && IsHiddenName(entry->d_name))) {
             continue;
         }
         struct stat info {};
@@ -87,7 +116,139 @@ std::vector<std::u16string> ListEntries(const std::u16string& folder, bool wantF
     return names;
 }
 
+// The folder a shortcut file ("*.lnk") on a fixed drive stands for, or empty: the shell lists such a
+// shortcut among the folders, with its target's path.
+std::u16string FolderShortcutTarget(const std::u16string& folder, const std::u16string& name) {
+    if (name.size() < 5 || Upper(name.substr(name.size() - 4)) != u".LNK" || folder.size() < 3 ||
+        GetDriveTypeW(folder.substr(0, 3).c_str()) != DRIVE_FIXED) {
+        return {};
+    }
+    std::string native;
+    TShellLink link;
+    std::u16string target;
+    if (!PKRToNativePath(JoinPath(folder, name), native) || !link.Load(Os::Utf8ToUtf16(native).c_str()) ||
+        !link.Resolve(target, folder)) {
+        return {};
+    }
+    struct stat info {};
+    return StatPath(target, info) && S_ISDIR(info.st_mode) ? TrimFolder(target) : std::u16string();
+}
+
 } // namespace
+
+std::u16string PKRMakeItemUrl(const std::u16string& parentUrl, const std::u16string& displayName,
+                              const std::u16string& parsingName, uint32_t attributes) {
+    if ((attributes & SFGAO_CANMOVE) == 0) {
+        return parentUrl + u"sn:" + displayName + u"/";
+    }
+    if (parsingName.empty()) {
+        return {};
+    }
+    if (PKRIsDriveRootPath(parsingName.c_str())) {
+        return parentUrl + parsingName.substr(0, parsingName.find_last_of(u'\\')) + u"/";
+    }
+    // This system's parsing names of folders are POSIX paths: either separator ends a component.
+    const size_t cut = parsingName.find_last_of(u"\\/");
+    return parentUrl + (cut == std::u16string::npos ? parsingName : parsingName.substr(cut + 1)) + u"/";
+}
+
+namespace {
+
+// The bytes of a counted-item list up to and with its 2-byte end (the items' contents unread).
+size_t CountedListSize(const ITEMIDLIST* list) {
+    if (list == nullptr) {
+        return 0;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(list);
+    size_t at = 0;
+    for (;;) {
+        const size_t count = bytes[at] | static_cast<size_t>(bytes[at + 1]) << 8;
+        if (count == 0) {
+            return at + 2;
+        }
+        if (count < 2) {
+            return 0; // not a list
+        }
+        at += count;
+    }
+}
+
+} // namespace
+
+char16_t* PKRStrRetToText(char16_t* out, STRRET* name, const ITEMIDLIST* list, unsigned size) {
+    if (out == nullptr || name == nullptr || size == 0) {
+        return nullptr;
+    }
+    out[0] = 0;
+    std::u16string text;
+    switch (name->uType) {
+    case STRRET_WSTR:
+        if (name->pOleStr != nullptr) {
+            text = name->pOleStr;
+            CoTaskMemFree(name->pOleStr);
+            name->pOleStr = nullptr;
+        }
+        break;
+    case STRRET_OFFSET: {
+        // The text lies inside the list: read no further than the list's own bytes.
+        const size_t listSize = CountedListSize(list);
+        if (name->uOffset >= listSize) {
+            return nullptr;
+        }
+        const char* start = reinterpret_cast<const char*>(list) + name->uOffset;
+        const size_t length = strnlen(start, listSize - name->uOffset);
+        if (!Os::AnsiToUtf16(std::string_view(start, length), text)) {
+            return nullptr;
+        }
+        break;
+    }
+    case STRRET_CSTR:
+        if (!Os::AnsiToUtf16(std::string_view(name->cStr, strnlen(name->cStr, sizeof name->cStr)), text)) {
+            return nullptr;
+        }
+        break;
+    default:
+        return nullptr;
+    }
+    const size_t count = std::min<size_t>(text.size(), size - 1);
+    std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(count), out);
+    out[count] = 0;
+    return out;
+}
+
+namespace {
+
+// A folder's display name of the given SHGDN_ kind through the task allocator, at most 260 units.
+std::u16string ShellNameOf(IShellFolder* folder, LPCITEMIDLIST list, DWORD kind) {
+    STRRET name{};
+    char16_t text[260];
+    if (folder->GetDisplayNameOf(list, kind, &name) != 0 ||
+        PKRStrRetToText(text, &name, list, 260) == nullptr) {
+        return {};
+    }
+    return text;
+}
+
+// The display name of the desktop's special folder `csidl` (its ID list freed).
+std::u16string SpecialFolderName(IShellFolder* desktop, int csidl) {
+    LPITEMIDLIST list = nullptr;
+    if (SHGetSpecialFolderLocation(nullptr, csidl, &list) != 0 || list == nullptr) {
+        return {};
+    }
+    std::u16string name = ShellNameOf(desktop, list, SHGDN_INFOLDER);
+    ILFree(list);
+    return name;
+}
+
+} // namespace
+
+void PKRSetHiddenFilePolicy(int policy) {
+    hiddenFilePolicy.store(policy);
+}
+
+int PKRGetHiddenFilePolicy() {
+    return hiddenFilePolicy.load();
+}
 
 PKRExplorerSource::PKRExplorerSource(uint32_t contentsType) : PKRContentsSource(contentsType) {}
 
@@ -107,6 +268,7 @@ PKRExplorerSource::~PKRExplorerSource() {
 }
 
 int PKRExplorerSource::StartWorkers() {
+    MakeRootItems();
     std::lock_guard<std::mutex> guard(lock_);
     if (!folders_.thread.joinable()) {
         folders_.thread = std::thread([this] { FolderWorker(); });
@@ -119,7 +281,8 @@ int PKRExplorerSource::StartWorkers() {
 
 bool PKRExplorerSource::Start() {
     const bool made = MakeWatcher();
-    MakePollerOnce(u"file:///", u"*");
+    const std::u16string computerUrl = GetComputerUrl();
+    MakePollerOnce(computerUrl.empty() ? u"file:///" : computerUrl, u"*");
     return made;
 }
 
@@ -208,6 +371,7 @@ HRESULT PKRExplorerSource::GetChildren(std::list<std::u16string>*, const char16_
 }
 
 void PKRExplorerSource::FolderWorker() {
+    LowerThisThreadsPriority();
     std::unique_lock<std::mutex> guard(lock_);
     for (;;) {
         changed_.wait(guard, [this] { return stop_ || !folders_.queue.empty(); });
@@ -241,6 +405,7 @@ void PKRExplorerSource::FolderWorker() {
 }
 
 void PKRExplorerSource::FileWorker() {
+    LowerThisThreadsPriority();
     std::unique_lock<std::mutex> guard(lock_);
     for (;;) {
         changed_.wait(guard, [this] { return stop_ || !files_.queue.empty(); });
@@ -258,8 +423,12 @@ void PKRExplorerSource::FileWorker() {
 }
 
 bool PKRExplorerSource::ListFolders(std::list<std::u16string>& out, const std::u16string& url) {
+    if (url == GetRootUrl() && UsesNamespace()) {
+        out = RootItemUrls();
+        return true;
+    }
     if (url == GetRootUrl()) {
-        // Until the shell's namespace comes, the root holds the drives that have a medium.
+        // A source without the namespace (no shell) holds the drives that have a medium at its root.
         for (const Os::DriveEntry& drive : Os::GetDrives()) {
             if (drive.mountPoint.empty() || drive.letter < u'C') {
                 continue;
@@ -272,6 +441,12 @@ bool PKRExplorerSource::ListFolders(std::list<std::u16string>& out, const std::u
         }
         return true;
     }
+    if (!url.empty() && url == GetComputerUrl()) {
+        return ListComputer(out);
+    }
+    if (!url.empty() && url == GetNetworkUrl()) {
+        return true; // no network places on this system
+    }
     if (!Exists(url.c_str())) {
         return false;
     }
@@ -280,13 +455,22 @@ bool PKRExplorerSource::ListFolders(std::list<std::u16string>& out, const std::u
         return false;
     }
     const std::u16string folder = item->GetPath();
-    for (const std::u16string& name : ListEntries(folder, true)) {
+    for (const std::u16string& name : ListEntries(folder, true, PKRGetHiddenFilePolicy() == 1)) {
         const std::u16string path = JoinPath(folder, name);
         if (IsHiddenPath(path)) {
             continue;
         }
         const std::u16string childUrl = url + name + u"/";
         AddItem(childUrl, path);
+        out.push_back(childUrl);
+    }
+    for (const std::u16string& name : ListEntries(folder, false, PKRGetHiddenFilePolicy() == 1)) {
+        const std::u16string target = FolderShortcutTarget(folder, name);
+        if (target.empty() || IsHiddenPath(JoinPath(folder, name))) {
+            continue; // not a shortcut to a folder, or a damaged one
+        }
+        const std::u16string childUrl = url + name + u"/";
+        AddItem(childUrl, target);
         out.push_back(childUrl);
     }
     return true;
@@ -299,7 +483,7 @@ bool PKRExplorerSource::ListFiles(const std::u16string& url) {
     }
     const std::u16string folder = item->GetPath();
     std::list<std::u16string> batch;
-    for (const std::u16string& name : ListEntries(folder, false)) {
+    for (const std::u16string& name : ListEntries(folder, false, PKRGetHiddenFilePolicy() == 1)) {
         const std::u16string path = JoinPath(folder, name);
         if (IsHiddenPath(path)) {
             continue;
@@ -315,6 +499,7 @@ bool PKRExplorerSource::ListFiles(const std::u16string& url) {
             cache_[childUrl] = set;
         }
         batch.push_back(childUrl);
+        std::this_thread::yield(); // the view fills while a large folder is read
         if (batch.size() == BatchSize) {
             Notify(PKRNotification(PKRNotifyChildrenFound, url, batch, 602));
             batch.clear();
@@ -328,19 +513,62 @@ bool PKRExplorerSource::ListFiles(const std::u16string& url) {
 
 HRESULT PKRExplorerSource::FillFileProperties(PKRPropertySet& set, const std::u16string& path) {
     set.SetString(PKRPropertyId::Location, path);
-    struct stat info {};
-    if (!StatPath(path, info)) {
+    SHFILEINFOW info{};
+    if (SHGetFileInfoW(path.c_str(), 0, &info, sizeof info, SHGFI_TYPENAME | SHGFI_DISPLAYNAME) != 0) {
+        set.SetString(PKRPropertyId::TypeText, info.szTypeName);
+    }
+    std::string native;
+    struct statx status {};
+    if (!PKRToNativePath(path, native) ||
+        ::statx(AT_FDCWD, native.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &status) != 0) {
         return E_FAIL;
     }
-    if (S_ISDIR(info.st_mode)) {
-        set.SetString(PKRPropertyId::ClassCode, u"403");
+    const bool folder = S_ISDIR(status.stx_mode);
+    set.SetString(PKRPropertyId::ClassCode, folder ? u"403" : u"400");
+    if (PKRIsDriveRootPath(path.c_str())) {
         return 0;
     }
-    set.SetString(PKRPropertyId::ClassCode, u"400");
+    // The times count unless they are 0 or the instant that stands for none; they are kept local.
+    const struct {
+        bool known;
+        uint64_t time;
+        int32_t id;
+        int32_t texts[2];
+    } times[] = {
+        {(status.stx_mask & STATX_BTIME) != 0,
+         FileTimeOf(status.stx_btime),
+         PKRPropertyId::CreationTime,
+         {PKRPropertyId::CreationText, 0}},
+        {(status.stx_mask & STATX_MTIME) != 0,
+         FileTimeOf(status.stx_mtime),
+         PKRPropertyId::ModificationTime,
+         {PKRPropertyId::ModificationText, PKRPropertyId::DateTimeText}},
+        {(status.stx_mask & STATX_ATIME) != 0,
+         FileTimeOf(status.stx_atime),
+         PKRPropertyId::AccessTime,
+         {PKRPropertyId::AccessText, 0}},
+    };
+    for (const auto& entry : times) {
+        if (!entry.known || entry.time == 0 || entry.time == NoFileTime) {
+            continue;
+        }
+        const uint64_t local = PKRFileTimeToLocal(entry.time);
+        const Os::FileTime record{static_cast<uint32_t>(local), static_cast<uint32_t>(local >> 32)};
+        set.SetFileTime(entry.id, &record);
+        const std::u16string text = PKRFileTimeText(record);
+        for (int32_t id : entry.texts) {
+            if (id != 0) {
+                set.SetString(id, text);
+            }
+        }
+    }
+    if (folder) {
+        return 0;
+    }
     const size_t cut = path.find_last_of(u"\\/");
     set.SetString(PKRPropertyId::Title, cut == std::u16string::npos ? path : path.substr(cut + 1));
     // A size whose low 32 bits are all ones is the failure value of the size call: taken as 0.
-    uint64_t size = static_cast<uint64_t>(info.st_size);
+    uint64_t size = status.stx_size;
     if ((size & 0xFFFFFFFFu) == 0xFFFFFFFFu) {
         size = 0;
     }
@@ -369,6 +597,9 @@ HRESULT PKRExplorerSource::GetProperties(PKRPropertySet* set, const char16_t* ur
             return E_FAIL;
         }
         set->SetString(PKRPropertyId::Title, item->GetDisplayName());
+        if (item->GetPath().empty()) {
+            return 0; // a folder of the namespace alone (the computer, the network places)
+        }
         return FillFileProperties(*set, item->GetPath());
     }
     {
@@ -428,6 +659,13 @@ bool PKRExplorerSource::Exists(const char16_t* url) {
     if (url == nullptr) {
         return false;
     }
+    if (UsesNamespace()) {
+        AnnounceRootsOnce();
+        const std::u16string text(url);
+        if (text == GetRootUrl() || text == GetComputerUrl() || text == GetNetworkUrl()) {
+            return true; // the namespace's own folders, which have no paths
+        }
+    }
     std::u16string path;
     if (!UrlToPath(&path, url) || path.empty()) {
         return false;
@@ -436,12 +674,51 @@ bool PKRExplorerSource::Exists(const char16_t* url) {
     if (!StatPath(path, info)) {
         return false;
     }
+    std::u16string folderUrl(url);
     if (S_ISDIR(info.st_mode)) {
-        std::u16string folderUrl(url);
         if (!EndsWithSlash(folderUrl)) {
             folderUrl += u'/';
         }
+    } else {
+        folderUrl = folderUrl.substr(0, folderUrl.find_last_of(u'/') + 1); // a file's folder
+    }
+    if (UsesNamespace() && ItemOf(folderUrl) == nullptr &&
+        folderUrl.compare(0, std::char_traits<char16_t>::length(GetRootUrl()), GetRootUrl()) == 0) {
+        return WalkToFolder(folderUrl); // a folder of the namespace (a "file" URL is made known at once)
+    }
+    if (S_ISDIR(info.st_mode)) {
         AddItem(folderUrl, TrimFolder(path));
+    }
+    return true;
+}
+
+bool PKRExplorerSource::WalkToFolder(const std::u16string& target) {
+    // From the root item the folder lies below, one level at a time: each level's folder is made known
+    // and announced to its parent; a level that is not there, or is a hidden path, ends the walk.
+    std::u16string current;
+    for (const std::u16string& root : {GetComputerUrl(), GetDocumentsUrl(), GetNetworkUrl()}) {
+        if (!root.empty() && target.compare(0, root.size(), root) == 0) {
+            current = root;
+            break;
+        }
+    }
+    if (current.empty() || ItemOf(current) == nullptr || current == GetNetworkUrl()) {
+        return false; // below none of the roots, or below the network places, which hold nothing
+    }
+    while (current != target) {
+        const size_t end = target.find(u'/', current.size());
+        if (end == std::u16string::npos) {
+            return false;
+        }
+        const std::u16string child = target.substr(0, end + 1);
+        std::u16string childPath;
+        if (!NamespaceUrlToPath(childPath, child) || childPath.empty() || !IsFolderPath(childPath) ||
+            IsHiddenPath(childPath)) {
+            return false;
+        }
+        AddItem(child, TrimFolder(childPath));
+        Notify(PKRNotification(PKRNotifyItemsChanged, current, std::list<std::u16string>{child}, 0));
+        current = child;
     }
     return true;
 }
@@ -541,6 +818,9 @@ bool PKRExplorerSource::UrlToPath(std::u16string* path, const char16_t* url) {
     if (path == nullptr || url == nullptr) {
         return false;
     }
+    if (NamespaceUrlToPath(*path, url)) {
+        return !path->empty();
+    }
     PKRUrlToPath(*path, url);
     return !path->empty();
 }
@@ -553,12 +833,80 @@ bool PKRExplorerSource::PathToUrl(std::u16string* url, const char16_t* path) {
     if (path == nullptr || path[0] == 0 || (path[0] == u'\\' && path[1] == u'\\')) {
         return true; // no network shares here
     }
-    PKRPathToUrl(*url, path);
+    std::u16string fileUrl;
+    PKRPathToUrl(fileUrl, path);
     struct stat info {};
-    if (StatPath(path, info) && S_ISDIR(info.st_mode) && !EndsWithSlash(*url)) {
-        *url += u'/';
+    if (StatPath(path, info) && S_ISDIR(info.st_mode) && !EndsWithSlash(fileUrl)) {
+        fileUrl += u'/';
+    }
+    if (!UsesNamespace()) {
+        *url = fileUrl;
+        return true;
+    }
+    // In the namespace: below the documents folder, else below the drive's item of the computer.
+    // (The shell's desktop is the home folder, which is the documents folder, so it has no rule of
+    // its own.)
+    constexpr std::u16string_view fileRoot = u"file:///";
+    if (fileUrl.compare(0, fileRoot.size(), fileRoot) != 0) {
+        return true;
+    }
+    std::u16string documentsPath;
+    std::u16string documentsUrl;
+    std::u16string computerUrl;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        documentsPath = documentsPath_;
+        documentsUrl = documentsUrl_;
+        computerUrl = computerUrl_;
+    }
+    std::u16string documentsFileUrl;
+    if (!documentsPath.empty()) {
+        PKRPathToUrl(documentsFileUrl, documentsPath.c_str());
+        if (!EndsWithSlash(documentsFileUrl)) {
+            documentsFileUrl += u'/';
+        }
+    }
+    if (!documentsUrl.empty() && !documentsFileUrl.empty() &&
+        fileUrl.compare(0, documentsFileUrl.size(), documentsFileUrl) == 0) {
+        *url = documentsUrl + fileUrl.substr(documentsFileUrl.size());
+    } else if (path[0] != 0 && path[1] == u':') {
+        *url = computerUrl + fileUrl.substr(fileRoot.size());
     }
     return true;
+}
+
+bool PKRExplorerSource::UsesNamespace() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return rootsMade_ && !computerUrl_.empty();
+}
+
+std::list<std::u16string> PKRExplorerSource::RootItemUrls() {
+    std::list<std::u16string> roots;
+    std::u16string documentsPath;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        documentsPath = documentsPath_;
+        if (!documentsUrl_.empty()) {
+            roots.push_back(documentsUrl_);
+        }
+        roots.push_back(computerUrl_);
+        roots.push_back(networkUrl_);
+    }
+    if (!documentsPath.empty() && IsHiddenPath(documentsPath)) {
+        roots.pop_front();
+    }
+    return roots;
+}
+
+void PKRExplorerSource::AnnounceRootsOnce() {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (rootsAnnounced_) {
+            return;
+        }
+        rootsAnnounced_ = true;
+    }
+    Notify(PKRNotification(PKRNotifyItemsChanged, GetRootUrl(), RootItemUrls(), 0));
 }
 
 namespace {
@@ -607,18 +955,217 @@ const PKRShellFolderItem* PKRExplorerSource::ItemOf(const std::u16string& url) {
     return it != items_.end() ? it->second.get() : nullptr;
 }
 
-const PKRShellFolderItem* PKRExplorerSource::AddItem(const std::u16string& url, const std::u16string& path) {
+const PKRShellFolderItem* PKRExplorerSource::AddItem(const std::u16string& url, const std::u16string& path,
+                                                     const std::u16string& displayName) {
     std::lock_guard<std::mutex> guard(lock_);
     auto it = items_.find(url);
     if (it != items_.end()) {
         return it->second.get();
     }
     const size_t cut = path.find_last_of(u'\\', path.size() > 3 ? path.size() - 2 : 0);
-    std::u16string name =
-        path.size() <= 3 ? path.substr(0, 2) : path.substr(cut == std::u16string::npos ? 0 : cut + 1);
+    std::u16string name = !displayName.empty() ? displayName
+                          : path.size() <= 3   ? path.substr(0, 2)
+                                               : path.substr(cut == std::u16string::npos ? 0 : cut + 1);
     auto item = std::make_unique<PKRShellFolderItem>(url, path, std::move(name), nextHandle_++);
     handles_[item->handle] = item.get();
     return items_.emplace(url, std::move(item)).first->second.get();
+}
+
+void PKRExplorerSource::MakeRootItems() {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (rootsMade_ || std::u16string_view(GetRootUrl()) != u"expl:///") {
+            return; // once, and only for the shell's own root (not a derived source's)
+        }
+        rootsMade_ = true;
+    }
+    IShellFolder* desktop = nullptr;
+    if (SHGetDesktopFolder(&desktop) != 0) {
+        return;
+    }
+    const std::u16string root = u"expl:///";
+    // The documents folder. Its URL is always of the "sn:" kind: as a file-system item the shell may
+    // call it movable, and a movable item without a parsing name would get no URL at all.
+    LPITEMIDLIST list = nullptr;
+    ULONG attributes = 0xF2000042;
+    std::u16string documentsUrl;
+    std::u16string documentsPath;
+    if (desktop->ParseDisplayName(nullptr, nullptr, kShellPersonalParsingName, nullptr, &list, &attributes) ==
+        0) {
+        const std::u16string name = ShellNameOf(desktop, list, SHGDN_INFOLDER);
+        char16_t path[260] = {};
+        if (SHGetPathFromIDListW(list, path)) {
+            documentsPath = PKRFromNativePath(path);
+            if (documentsPath.empty()) {
+                documentsPath = path;
+            }
+        }
+        documentsUrl = PKRMakeItemUrl(root, name, {}, attributes & ~static_cast<ULONG>(SFGAO_CANMOVE));
+        ILFree(list);
+        AddItem(documentsUrl, documentsPath, name);
+    }
+    const std::u16string computerName = SpecialFolderName(desktop, CSIDL_DRIVES);
+    const std::u16string networkName = SpecialFolderName(desktop, CSIDL_NETWORK);
+    desktop->Release();
+    const std::u16string computerUrl = PKRMakeItemUrl(root, computerName, {}, 0xF0000050);
+    const std::u16string networkUrl = PKRMakeItemUrl(root, networkName, {}, 0xF0000050);
+    AddItem(computerUrl, {}, computerName);
+    AddItem(networkUrl, {}, networkName);
+    std::lock_guard<std::mutex> guard(lock_);
+    documentsUrl_ = documentsUrl;
+    documentsPath_ = documentsPath;
+    computerUrl_ = computerUrl;
+    networkUrl_ = networkUrl;
+}
+
+std::u16string PKRExplorerSource::GetDocumentsUrl() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return documentsUrl_;
+}
+
+std::u16string PKRExplorerSource::GetComputerUrl() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return computerUrl_;
+}
+
+std::u16string PKRExplorerSource::GetNetworkUrl() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return networkUrl_;
+}
+
+bool PKRExplorerSource::ListComputer(std::list<std::u16string>& out) {
+    const std::u16string computerUrl = GetComputerUrl();
+    IShellFolder* desktop = nullptr;
+    if (SHGetDesktopFolder(&desktop) != 0) {
+        return false;
+    }
+    LPITEMIDLIST computerList = nullptr;
+    void* bound = nullptr;
+    bool listed = false;
+    if (SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computerList) == 0 &&
+        desktop->BindToObject(computerList, nullptr, IID_IShellFolder, &bound) == 0) {
+        auto* computer = static_cast<IShellFolder*>(bound);
+        IEnumIDList* drives = nullptr;
+        if (computer->EnumObjects(nullptr, SHCONTF_FOLDERS, &drives) == 0 && drives != nullptr) {
+            listed = true;
+            LPITEMIDLIST child = nullptr;
+            ULONG fetched = 0;
+            while (drives->Next(1, &child, &fetched) == 0 && fetched == 1) {
+                const std::u16string parsing = ShellNameOf(computer, child, SHGDN_FORPARSING);
+                if (!parsing.empty() && !IsHiddenPath(parsing)) {
+                    // A drive root has every attribute: its URL is the drive's letter and colon.
+                    const std::u16string url = PKRMakeItemUrl(computerUrl, {}, parsing, 0xFFFFFFFFu);
+                    AddItem(url, parsing, ShellNameOf(computer, child, SHGDN_INFOLDER));
+                    out.push_back(url);
+                }
+                ILFree(child);
+            }
+            drives->Release();
+        }
+        computer->Release();
+    }
+    ILFree(computerList);
+    desktop->Release();
+    return listed;
+}
+
+bool PKRExplorerSource::NamespaceUrlToPath(std::u16string& path, const std::u16string& url) {
+    const std::u16string documentsUrl = GetDocumentsUrl();
+    const std::u16string computerUrl = GetComputerUrl();
+    const std::u16string networkUrl = GetNetworkUrl();
+    auto below = [&](const std::u16string& prefix) {
+        return !prefix.empty() && url.compare(0, prefix.size(), prefix) == 0;
+    };
+    if (!below(documentsUrl) && !below(computerUrl) && !below(networkUrl)) {
+        return false;
+    }
+    path.clear();
+    if (const PKRShellFolderItem* item = ItemOf(url); item != nullptr && EndsWithSlash(url)) {
+        path = item->GetPath();
+        return !path.empty();
+    }
+    const size_t cut = url.find_last_of(u'/', url.size() - 2);
+    if (const PKRShellFolderItem* parent = ItemOf(url.substr(0, cut + 1));
+        parent != nullptr && !parent->GetPath().empty()) {
+        std::u16string last = url.substr(cut + 1);
+        if (EndsWithSlash(last)) {
+            last.pop_back();
+        }
+        path = JoinPath(parent->GetPath(), last);
+        return true;
+    }
+    std::u16string fileUrl;
+    if (below(documentsUrl) && !documentsPath_.empty()) {
+        PKRPathToUrl(fileUrl, documentsPath_.c_str());
+        if (!EndsWithSlash(fileUrl)) {
+            fileUrl += u'/';
+        }
+        fileUrl += url.substr(documentsUrl.size());
+    } else if (below(computerUrl)) {
+        fileUrl = u"file:///" + url.substr(computerUrl.size());
+    } else {
+        return true; // the network places have no paths
+    }
+    PKRUrlToPath(path, fileUrl.c_str());
+    path = TrimFolder(path);
+    return !path.empty();
+}
+
+PKRShellFolderItem::~PKRShellFolderItem() {
+    if (folder_ != nullptr) {
+        folder_->Release();
+    }
+}
+
+IShellFolder* PKRShellFolderItem::GetShellFolder() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    IShellFolder* desktop = nullptr;
+    if (folder_ != nullptr || path.empty() || SHGetDesktopFolder(&desktop) != 0) {
+        return folder_;
+    }
+    LPITEMIDLIST list = nullptr;
+    if (desktop->ParseDisplayName(nullptr, nullptr, path.c_str(), nullptr, &list, nullptr) == 0) {
+        void* bound = nullptr;
+        if (desktop->BindToObject(list, nullptr, IID_IShellFolder, &bound) == 0) {
+            folder_ = static_cast<IShellFolder*>(bound);
+        }
+        ILFree(list);
+    }
+    desktop->Release();
+    return folder_;
+}
+
+uint32_t PKRShellFolderItem::GetAttributes() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!attributesRead_ && !path.empty()) {
+        SHFILEINFOW info{};
+        if (SHGetFileInfoW(path.c_str(), 0, &info, sizeof info, SHGFI_ATTRIBUTES) != 0) {
+            attributes_ = info.dwAttributes;
+            attributesRead_ = true;
+        }
+    }
+    return attributes_;
+}
+
+bool PKRShellFolderItem::IsSameItem(const void* firstList, const void* secondList) const {
+    IShellFolder* folder = GetShellFolder();
+    return folder != nullptr && folder->CompareIDs(0, static_cast<LPCITEMIDLIST>(firstList),
+                                                   static_cast<LPCITEMIDLIST>(secondList)) == 0;
+}
+
+bool PKRExplorerSource::HasFolderAccess(void* owner, const char16_t* url) {
+    std::u16string handle;
+    if (GetPropertyText(&handle, PKRItemHandleProperty, url) != 0) {
+        return false;
+    }
+    const PKRShellFolderItem* item = FindItemByHandle(std::atoi(Os::Utf16ToUtf8(handle).c_str()));
+    IShellFolder* folder = item != nullptr ? item->GetShellFolder() : nullptr;
+    IEnumIDList* children = nullptr;
+    const bool readable = folder != nullptr && folder->EnumObjects(owner, SHCONTF_FOLDERS, &children) == 0;
+    if (children != nullptr) {
+        children->Release();
+    }
+    return readable;
 }
 
 const PKRShellFolderItem* PKRExplorerSource::FindItemByHandle(int32_t handle) {

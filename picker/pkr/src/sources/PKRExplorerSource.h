@@ -18,22 +18,58 @@ namespace Velmora {
 class PKRFolderWatcher;
 class PKRDrivePoller;
 
-// One folder the source knows.
+class IShellFolder;
+
+// One folder the source knows: its URL, path (empty for the namespace's own folders) and display name,
+// and, asked for on first use, the shell's attributes and folder object of the path.
 class PKRShellFolderItem {
 public:
     PKRShellFolderItem(std::u16string folderUrl, std::u16string folderPath, std::u16string name,
                        int32_t itemHandle)
         : url(std::move(folderUrl)), path(std::move(folderPath)), displayName(std::move(name)),
           handle(itemHandle) {}
-    virtual ~PKRShellFolderItem() = default;
+    PKRShellFolderItem(const PKRShellFolderItem&) = delete;
+    PKRShellFolderItem& operator=(const PKRShellFolderItem&) = delete;
+    virtual ~PKRShellFolderItem();
     virtual const std::u16string& GetDisplayName() const { return displayName; }
     virtual const std::u16string& GetPath() const { return path; }
+
+    // The shell's folder object of the path, bound once and kept (null when it cannot be bound: no
+    // path, or the folder went). The caller does not release it.
+    IShellFolder* GetShellFolder() const;
+    // The SFGAO_ attributes of the path, read once (0 when they cannot be read).
+    uint32_t GetAttributes() const;
+    // Whether the folder's shell object orders the two child lists as one item.
+    bool IsSameItem(const void* firstList, const void* secondList) const;
 
     const std::u16string url;
     const std::u16string path; // "D:\Trips"
     const std::u16string displayName;
     const int32_t handle; // the item's number in its source's table (property 0x8F0007D0)
+
+private:
+    mutable std::mutex lock_;
+    mutable IShellFolder* folder_ = nullptr;
+    mutable bool attributesRead_ = false;
+    mutable uint32_t attributes_ = 0;
 };
+
+// The URL of a shell item below `parentUrl`: an item the shell can move (a file-system item) is named
+// by the last component of its parsing name ("C:" for a drive root; empty without a parsing name),
+// any other by "sn:" and its display name; a folder URL ends in "/".
+std::u16string PKRMakeItemUrl(const std::u16string& parentUrl, const std::u16string& displayName,
+                              const std::u16string& parsingName, uint32_t attributes);
+
+// A shell name (STRRET) as text in `out` of `size` units (cut to fit, always ended): STRRET_WSTR's text
+// (freed with the task allocator), STRRET_OFFSET's multibyte text inside `list`, STRRET_CSTR's own;
+// null for another kind or a null output.
+struct STRRET;
+struct ITEMIDLIST;
+char16_t* PKRStrRetToText(char16_t* out, STRRET* name, const ITEMIDLIST* list, unsigned size);
+
+// The hidden-file policy the listings follow (the contents manager's: 1 lists hidden entries too).
+void PKRSetHiddenFilePolicy(int policy);
+int PKRGetHiddenFilePolicy();
 
 // Property 0x8F0007D0: the item's handle, a number that only its source turns back into the item.
 constexpr int32_t PKRItemHandleProperty = static_cast<int32_t>(0x8F0007D0u);
@@ -69,6 +105,17 @@ public:
     virtual const char16_t* GetRootUrl();
     virtual void Stop();
 
+    // The shell namespace's root items (made by StartWorkers): the documents folder ("expl:///sn:" and
+    // its display name), the computer with its drives ("expl:///sn:Computer/C:/") and the network
+    // places (nothing below them). Empty until made.
+    std::u16string GetDocumentsUrl();
+    std::u16string GetComputerUrl();
+    std::u16string GetNetworkUrl();
+
+    // Whether the folder of `url` can be read: its item (by its handle) gets the shell's folder object,
+    // whose sub-folders can be enumerated for the owner window.
+    bool HasFolderAccess(void* owner, const char16_t* url);
+
     // The item a handle names, or null: a handle is checked against the table, never used as an address.
     const PKRShellFolderItem* FindItemByHandle(int32_t handle);
 
@@ -80,7 +127,7 @@ protected:
                           const std::u16string& pattern, bool includeHidden);
     // Whether the path (picker form) is an existing folder.
     static bool IsFolderPath(const std::u16string& path);
-    // The path, class and, for a file, its name and size.
+    // The path, type name, class, times and, for a file, its name and size.
     HRESULT FillFileProperties(PKRPropertySet& set, const std::u16string& path);
     // Fills a property set for the URL; when that succeeds and it holds `id`, `text` becomes the
     // value's text and the result is 0; else E_FAIL and `text` is left as it was.
@@ -102,7 +149,21 @@ private:
     bool ListFiles(const std::u16string& url);
     bool IsHiddenPath(const std::u16string& path);
     const PKRShellFolderItem* ItemOf(const std::u16string& url);
-    const PKRShellFolderItem* AddItem(const std::u16string& url, const std::u16string& path);
+    const PKRShellFolderItem* AddItem(const std::u16string& url, const std::u16string& path,
+                                      const std::u16string& displayName = {});
+    void MakeRootItems();
+    // Whether this source follows the shell's namespace (the explorer itself, once its roots are made).
+    bool UsesNamespace();
+    // The root items below "expl:///" (the documents folder unless it is a hidden path).
+    std::list<std::u16string> RootItemUrls();
+    void AnnounceRootsOnce();
+    // Makes the folders from the namespace's root item down to `target` known, announcing each to its
+    // parent (1); false when a level is missing or hidden.
+    bool WalkToFolder(const std::u16string& target);
+    bool ListComputer(std::list<std::u16string>& out);
+    // The path of a URL below one of the namespace's root items; false when it is below none (or below
+    // the network places, which have no paths).
+    bool NamespaceUrlToPath(std::u16string& path, const std::u16string& url);
 
     std::mutex lock_; // queues, flags and the item table
     std::condition_variable changed_;
@@ -115,6 +176,12 @@ private:
     std::map<int32_t, PKRShellFolderItem*> handles_;
     int32_t nextHandle_ = 1;
     std::list<std::u16string> hiddenPaths_;
+    bool rootsMade_ = false;
+    bool rootsAnnounced_ = false;
+    std::u16string documentsUrl_;
+    std::u16string documentsPath_;
+    std::u16string computerUrl_;
+    std::u16string networkUrl_;
 
     std::mutex cacheLock_;
     std::map<std::u16string, PKRPropertySet> cache_;

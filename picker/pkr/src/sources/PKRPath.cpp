@@ -2,6 +2,8 @@
 // through the drive map, the picker's temporary folders and thumbnail file names, and filling.
 #include "sources/PKRPath.h"
 
+#include "TBaseU/TSystemInfo.h"
+
 #include "sources/PKRText.h"
 
 #include "TBaseU/TImage.h"
@@ -330,7 +332,7 @@ bool PKRMakeFolders(const char16_t* path) {
 void PKRGetTempFolder(std::u16string& out) {
     out.clear();
     std::u16string temp;
-    if (!Os::GetTempFolder(temp)) {
+    if (!TTempFile::GetTempDirectory(temp)) {
         return;
     }
     // The PKR folder is the user's own: made private when missing, refused when it is a link or

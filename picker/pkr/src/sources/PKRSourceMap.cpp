@@ -3,6 +3,7 @@
 
 #include "sources/PKREnvironment.h"
 #include "sources/PKRCameraSource.h"
+#include "sources/PKRDvdSource.h"
 #include "sources/PKRExplorerSource.h"
 #include "sources/PKRRecorderSource.h"
 #include "sources/PKRRecordingFileSource.h"
@@ -24,10 +25,13 @@ PKRSourceMakers PKRDefaultSourceMakers() {
     makers.camera = [](uint32_t contentsType) -> std::unique_ptr<PKRContentsSource> {
         return std::make_unique<PKRCameraSource>(contentsType);
     };
+    makers.dvd = [](uint32_t contentsType) -> std::unique_ptr<PKRContentsSource> {
+        return std::make_unique<PKRDvdSource>(contentsType, PKRDefaultDvdSettings(nullptr));
+    };
     makers.recorder = [](uint32_t contentsType) -> std::unique_ptr<PKRContentsSource> {
         return std::make_unique<PKRRecorderSource>(contentsType);
     };
-    // The DVD, network-recorder and media-server sources come later.
+    // The network-recorder and media-server sources come later.
     return makers;
 }
 
@@ -267,6 +271,8 @@ void PKRSourceMap::Build(uint32_t ct) {
             if (PKRContentsSource* source = adopt(Make(makers_.dvd, ct))) {
                 if (!Register(u"vob", source)) {
                     drop(source);
+                } else if (auto* dvd = dynamic_cast<PKRDvdSource*>(source)) {
+                    dvd->UseSourceMap(this);
                 }
             }
         }

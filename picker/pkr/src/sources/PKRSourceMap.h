@@ -83,6 +83,7 @@ public:
     // The source registered under exactly the URL's scheme word (the text before its first "://").
     PKRContentsSource* GetSource(const char16_t* url) const;
     uint32_t GetMask() const { return mask_; }
+    PKRSourceObserver* GetOwner() const { return owner_; }
     // With any of the low 16 bits set in `mask` only those bits change; else the whole argument does.
     void Disable(uint32_t mask);
     void Enable(uint32_t mask);

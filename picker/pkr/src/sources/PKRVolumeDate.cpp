@@ -300,4 +300,21 @@ uint64_t PKRParseDateTime(const char16_t* text) {
     return (static_cast<uint64_t>(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime;
 }
 
+std::u16string PKRFileTimeText(const Os::FileTime& time) {
+    Os::SystemTime calendar{};
+    Os::SystemTime checked{};
+    double date = 0;
+    if (!Os::FileTimeToSystemTime(time, calendar) || !Os::SystemTimeToVariantTime(calendar, date) ||
+        !Os::VariantTimeToSystemTime(date, checked)) {
+        return {};
+    }
+    char16_t dateText[1000];
+    char16_t timeText[1000];
+    if (Os::GetDateFormat(checked, dateText, 1000) == 0 ||
+        Os::GetTimeFormat(checked, Os::TIME_NOSECONDS, timeText, 1000) == 0) {
+        return {};
+    }
+    return std::u16string(dateText) + u' ' + timeText;
+}
+
 } // namespace Velmora

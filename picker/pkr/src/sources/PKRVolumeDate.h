@@ -3,6 +3,8 @@
 // shown, and any text of digit groups read as a FILETIME. Local time is the process's time zone.
 #pragma once
 
+#include "os/SystemTime.h"
+
 #include <cstdint>
 #include <string>
 
@@ -34,5 +36,9 @@ bool PKRFormatIsoDateTimeForDisplay(std::u16string& out, const char16_t* text);
 // The year at the start of the text and the following digit groups as month, day, hour, minute,
 // second and milliseconds, as a FILETIME value; 0 when they make no time.
 uint64_t PKRParseDateTime(const char16_t* text);
+
+// A FILETIME (taken as it is, no zone) as the user's short date, a blank and the time without
+// seconds; empty when it makes no calendar time.
+std::u16string PKRFileTimeText(const Os::FileTime& time);
 
 } // namespace Velmora

@@ -27,7 +27,7 @@ protected:
         if (!again) {
             manager->Start();
             manager->BuildTree();
-            chain = {u"expl:///", u"file:///C:/", url};
+            chain = {u"expl:///", u"expl:///sn:Computer/", u"expl:///sn:Computer/C:/", url};
         }
         bool ended = true;
         for (const std::u16string& folder : chain) {
@@ -53,10 +53,10 @@ TEST_F(ViewItemListTest, RefreshReportsAChildChangedInSizeAsRemovedAndAdded) {
     std::filesystem::create_directories(cRoot + "/pics/sub");
     WriteThumbnailTestJpeg(cRoot + "/pics/a.jpg", 64, 48);
     WriteThumbnailTestJpeg(cRoot + "/pics/b.jpg", 64, 48);
-    ASSERT_TRUE(ReadFolder(u"file:///C:/pics/", false));
+    ASSERT_TRUE(ReadFolder(u"expl:///sn:Computer/C:/pics/", false));
     PKRThumbnailSink sink;
     PKRDiskCache cache(CacheRoot().c_str());
-    PKRViewItemList list(u"file:///C:/pics/");
+    PKRViewItemList list(u"expl:///sn:Computer/C:/pics/");
     EXPECT_EQ(list.IsEnumerationComplete(), 0);
     EXPECT_EQ(std::u16string(PKRView(list.GetFolderText())), u"pics");
     ASSERT_EQ(list.Enumerate(sink.Window(), &cache), 1);
@@ -65,12 +65,13 @@ TEST_F(ViewItemListTest, RefreshReportsAChildChangedInSizeAsRemovedAndAdded) {
     EXPECT_EQ(sink.Messages()[0].id, kPKRItemsChanged);
     PKRViewItemArray added;
     ASSERT_TRUE(list.TakeAddedItems(added));
-    EXPECT_EQ(Urls(added), (std::vector<std::u16string>{u"file:///C:/pics/a.jpg", u"file:///C:/pics/b.jpg"}))
+    EXPECT_EQ(Urls(added), (std::vector<std::u16string>{u"expl:///sn:Computer/C:/pics/a.jpg",
+                                                        u"expl:///sn:Computer/C:/pics/b.jpg"}))
         << "files only: the manager offers no containers";
     EXPECT_EQ(cache.RegisteredCount(), 2u);
 
     // Unchanged: nothing comes or goes.
-    ASSERT_TRUE(ReadFolder(u"file:///C:/pics/", true));
+    ASSERT_TRUE(ReadFolder(u"expl:///sn:Computer/C:/pics/", true));
     list.Refresh();
     PKRViewItemArray removed;
     added.Clear();
@@ -81,18 +82,18 @@ TEST_F(ViewItemListTest, RefreshReportsAChildChangedInSizeAsRemovedAndAdded) {
     const auto time = std::filesystem::last_write_time(cRoot + "/pics/b.jpg");
     std::ofstream(cRoot + "/pics/b.jpg", std::ios::app) << "more";
     std::filesystem::last_write_time(cRoot + "/pics/b.jpg", time);
-    ASSERT_TRUE(ReadFolder(u"file:///C:/pics/", true));
+    ASSERT_TRUE(ReadFolder(u"expl:///sn:Computer/C:/pics/", true));
     list.Refresh();
     ASSERT_TRUE(list.TakeRemovedItems(removed));
     ASSERT_TRUE(list.TakeAddedItems(added));
-    EXPECT_EQ(Urls(removed), std::vector<std::u16string>{u"file:///C:/pics/b.jpg"});
-    EXPECT_EQ(Urls(added), std::vector<std::u16string>{u"file:///C:/pics/b.jpg"});
+    EXPECT_EQ(Urls(removed), std::vector<std::u16string>{u"expl:///sn:Computer/C:/pics/b.jpg"});
+    EXPECT_EQ(Urls(added), std::vector<std::u16string>{u"expl:///sn:Computer/C:/pics/b.jpg"});
     EXPECT_NE(removed.At(0), added.At(0));
     EXPECT_EQ(list.AllItems().GetCount(), 2u);
 
     // With containers offered the sub-folder comes too, as a folder item.
     PKRContentsManager::GetInstance()->SetSelectionType(1);
-    PKRViewItemList folders(u"file:///C:/pics/");
+    PKRViewItemList folders(u"expl:///sn:Computer/C:/pics/");
     ASSERT_EQ(folders.Enumerate(HWND(), &cache), 1);
     PKRViewItemArray all;
     folders.TakeAddedItems(all);
@@ -103,6 +104,8 @@ TEST_F(ViewItemListTest, RefreshReportsAChildChangedInSizeAsRemovedAndAdded) {
     }
     EXPECT_EQ(folderItems, 1u);
     EXPECT_EQ(PKRViewItemList(u"file:///C:/").GetFolderText(), std::u16string(u"C:\\"));
+    EXPECT_EQ(PKRViewItemList(u"expl:///sn:Computer/C:/").GetFolderText(), std::u16string(u"C:\\"));
+    EXPECT_EQ(PKRViewItemList(u"expl:///sn:Computer/").GetFolderText(), nullptr) << "the namespace's own";
     EXPECT_EQ(PKRViewItemList(u"").Enumerate(HWND(), &cache), 0);
 }
 

@@ -50,8 +50,10 @@ inline const char16_t* const RT_GROUP_CURSOR = MAKEINTRESOURCEW(12);
 inline const char16_t* const RT_GROUP_ICON = MAKEINTRESOURCEW(14);
 
 // Loads resource module `name`: a bare name ("pkrRes", or "pkrRes.dll" as the Win32 code writes it)
-// is the folder ResourceModuleFolder(program folder, name) and nowhere else; an absolute path is that
-// folder. A name with a separator, "." or ".." is refused (ERROR_INVALID_NAME); a missing folder
+// is the folder ResourceModuleFolder(program folder, name) or, when that is missing, the same folder
+// below this library's installation (Os::LibraryPrefix: <prefix>/share/velmora/res/<name>), and
+// nowhere else; an absolute path is that folder. A name with a separator, "." or ".." is refused
+// (ERROR_INVALID_NAME); a missing folder
 // gives ERROR_MOD_NOT_FOUND. Loading the same folder again answers the same module and counts one
 // more use. Null on failure.
 RESOURCES_API HMODULE LoadResourceModule(const char16_t* name);

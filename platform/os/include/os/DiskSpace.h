@@ -40,7 +40,21 @@ struct VolumeInfo {
 };
 
 // The volume that holds the nearest existing folder at or above `path`, from the mount table
-// (/proc/self/mountinfo). Answers 0 or an errno value (ENOENT when no mount matches).
+// (/proc/self/mountinfo), or from the installed volume probe. Answers 0 or an errno value (ENOENT
+// when no mount matches).
 OS_API int GetVolumeInfo(std::u16string_view path, VolumeInfo& volume);
+
+// What names a folder's volume for GetVolumeInfo in place of the mount table (an NTFS or FAT volume
+// that this machine has not mounted). Called from any thread.
+class OS_API VolumeInfoProbe {
+public:
+    virtual ~VolumeInfoProbe();
+    // `folder` is the nearest existing folder (UTF-16). Answers 0 or an errno value.
+    virtual int Query(const std::u16string& folder, VolumeInfo& volume) = 0;
+};
+
+// Installs `probe` (not owned, outliving its installation) for the whole process; nullptr returns to
+// the mount table.
+OS_API void SetVolumeInfoProbe(VolumeInfoProbe* probe);
 
 } // namespace Velmora::Os

@@ -35,6 +35,11 @@ public:
         m_cassette = cassette;
         return *this;
     }
+    // The tape scan tells neither its end nor an abort, as a camcorder that never answers.
+    SimCamUnit& SilentScan() {
+        m_silentScan = true;
+        return *this;
+    }
     // A line per call of the device's interfaces goes to `path`.
     SimCamUnit& Log(const std::filesystem::path& path) {
         m_log = path.string();
@@ -92,6 +97,9 @@ public:
         if (!m_log.empty()) {
             text << "log = " << m_log << '\n';
         }
+        if (m_silentScan) {
+            text << "scan = silent\n";
+        }
         text << m_avc << m_tape.str();
         return text.str();
     }
@@ -139,6 +147,7 @@ private:
     int m_mode = 1;
     Cassette m_cassette = Cassette::Loaded;
     std::string m_log;
+    bool m_silentScan = false;
     std::string m_avc;
     std::ostringstream m_tape;
 };

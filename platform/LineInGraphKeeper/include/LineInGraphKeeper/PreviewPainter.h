@@ -1,12 +1,18 @@
-// PreviewPainter: hands a graph's newest picture to its window's own thread, which draws it.
+// PreviewPainter: hands a graph's newest picture to its window's own thread, which draws it. Also
+// used by the simulated camcorder's preview.
 #pragma once
 
+#include "LineInGraphKeeper/LineInGraphKeeperExport.h"
 #include "UiRuntime/Handles.h"
 #include "os/Win32Records.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
+
+struct AVFrame;
+struct SwsContext;
 
 namespace Velmora::LineInGraph {
 
@@ -21,13 +27,18 @@ struct PlacedPicture {
     RECT client{};
 };
 
+// `frame` scaled into the largest rectangle of `aspect` centred in `client` (libswscale, through the
+// caller's cached `scaler`, which the caller frees with sws_freeContext); none when it cannot be.
+LINEINGRAPHKEEPER_API std::optional<PlacedPicture> PlaceFrame(const AVFrame& frame, const RECT& client,
+                                                              double aspect, SwsContext*& scaler);
+
 // Only a window's own thread may draw on it, while the pictures come from a decode thread. The
 // painter therefore hooks the messages the window's thread takes (WH_GETMESSAGE): the decode thread
 // leaves the newest picture here and posts one private message to the window; when the window's
 // thread takes that message, the hook draws the picture (black outside its place) and turns the
 // message into WM_NULL, so the window's own procedure never sees it. Pictures that come while one
 // waits replace it. Attach is called by one thread at a time; the rest is thread-safe.
-class PreviewPainter {
+class LINEINGRAPHKEEPER_API PreviewPainter {
 public:
     PreviewPainter();
     ~PreviewPainter();

@@ -1,0 +1,63 @@
+// The system questions over os.
+#include "TBaseU/TSystemInfo.h"
+
+#include "os/TempFolder.h"
+
+using Velmora::Os::RegistryHive;
+using Velmora::Os::RegistryKey;
+using Velmora::Os::RegistryStatus;
+
+TOSInfo::TOSInfo() : platform_(PlatformNT), major_(10), minor_(0) {}
+
+bool TTempFile::GetTempDirectory(std::u16string& path) {
+    if (!Velmora::Os::GetTempFolder(path) || path.empty()) {
+        path.clear();
+        return false;
+    }
+    if (path.back() != u'/') {
+        path += u'/';
+    }
+    return true;
+}
+
+bool TRegistry::Open(Root root, const std::u16string& keyPath, bool create) {
+    const RegistryHive hive =
+        root == Root::CurrentUser ? RegistryHive::CurrentUser : RegistryHive::LocalMachine;
+    const RegistryStatus status =
+        create ? RegistryKey::Create(hive, keyPath, key_) : RegistryKey::Open(hive, keyPath, key_);
+    if (status != RegistryStatus::Success) {
+        key_.Close();
+        return false;
+    }
+    return true;
+}
+
+void TRegistry::Close() {
+    key_.Close();
+}
+
+bool TRegistry::QueryString(const std::u16string& name, std::u16string& text) const {
+    return key_.IsOpen() && key_.QueryString(name, text) == RegistryStatus::Success;
+}
+
+bool TRegistry::QueryDword(const std::u16string& name, uint32_t& value) const {
+    return key_.IsOpen() && key_.QueryDword(name, value) == RegistryStatus::Success;
+}
+
+bool TRegistry::SetString(const std::u16string& name, const std::u16string& text) {
+    return key_.IsOpen() && key_.SetString(name, text) == RegistryStatus::Success;
+}
+
+bool TRegistry::FindItem(const std::u16string& name, uint32_t type, uint32_t size) const {
+    Velmora::Os::RegistryValue value;
+    return key_.IsOpen() && key_.QueryValue(name, value) == RegistryStatus::Success && value.kind == type &&
+           value.data.size() <= size;
+}
+
+bool TRegistry::WriteUInt32(const std::u16string& name, uint32_t value) {
+    return key_.IsOpen() && key_.SetDword(name, value) == RegistryStatus::Success;
+}
+
+bool TRegistry::EnumKey(uint32_t index, std::u16string& name) const {
+    return key_.IsOpen() && key_.EnumKey(index, name) == RegistryStatus::Success;
+}
