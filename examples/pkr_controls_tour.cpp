@@ -1,7 +1,8 @@
 // A tour of the picker's drawn controls: page one shows the widget painter's arrows, faces and
 // backgrounds in every state, and its borders, in the colours of the picker's resource module; page
 // two, below it, a scrolling view with its drawn bars, a list box with the skinned bar and the combo
-// box, for a person to scroll, drag and open.
+// box, for a person to scroll, drag and open; page three, below that, the header strip, the column
+// header and the picture preview, where a right click opens the contents pane's drawn menu.
 //
 //   pkr_controls_tour                    shows both pages on SDL2 (with a display) until the window
 //                                        closes
@@ -10,9 +11,13 @@
 //   pkr_controls_tour --snapshot-scroll FILE
 //                                        draws page two headless, alone on a 440 x 250 window, and
 //                                        writes FILE (PNG)
+//   pkr_controls_tour --snapshot-menus FILE
+//                                        draws page three headless, alone on a 440 x 250 window, and
+//                                        writes FILE (PNG)
 //
 // scripts/ui-screenshot.sh runs it under Xvfb and keeps the last frame.
 #include "PkrControlsParts.h"
+#include "PkrMenusPage.h"
 #include "PkrScrollPage.h"
 #include "UiTourStart.h"
 #include "controls/PKRResourceScope.h"
@@ -37,6 +42,8 @@ constexpr const char16_t* kTourClass = u"PkrControlsTour";
 // Page two starts below page one; a window of page two alone has it at its top.
 int g_scrollPageTop = kPkrControlsPartsHeight;
 bool g_partsShown = true;
+// Page three, below page two, opens the pane's menu at a right click.
+PkrMenusPage* g_menusPage = nullptr;
 
 LRESULT TourProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -54,6 +61,13 @@ LRESULT TourProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         EndPaint(window, &paint);
         return 0;
     }
+    case WM_RBUTTONUP:
+        if (g_menusPage) {
+            POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ClientToScreen(window, &screen);
+            g_menusPage->ShowContextMenu(window, screen);
+        }
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -66,9 +80,12 @@ LRESULT TourProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 int main(int argc, char** argv) {
     const bool scrollSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-scroll") == 0;
-    const bool snapshot = (argc == 3 && std::strcmp(argv[1], "--snapshot") == 0) || scrollSnapshot;
+    const bool menusSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-menus") == 0;
+    const bool snapshot =
+        (argc == 3 && std::strcmp(argv[1], "--snapshot") == 0) || scrollSnapshot || menusSnapshot;
     if (argc != 1 && !snapshot) {
-        std::fprintf(stderr, "usage: pkr_controls_tour [--snapshot FILE | --snapshot-scroll FILE]\n");
+        std::fprintf(stderr, "usage: pkr_controls_tour [--snapshot FILE | --snapshot-scroll FILE | "
+                             "--snapshot-menus FILE]\n");
         return 2;
     }
     if (const int failed = StartUiTour("pkr_controls_tour", snapshot); failed != 0) {
@@ -91,24 +108,41 @@ int main(int argc, char** argv) {
             g_partsShown = false;
             g_scrollPageTop = 0;
             frame = RECT{0, 0, PkrScrollPage::kWidth, PkrScrollPage::kHeight};
+        } else if (menusSnapshot) {
+            g_partsShown = false;
+            frame = RECT{0, 0, PkrMenusPage::kWidth, PkrMenusPage::kHeight};
         } else if (!snapshot) {
-            frame = RECT{0, 0, std::max(kPkrControlsPartsWidth, PkrScrollPage::kWidth),
-                         kPkrControlsPartsHeight + PkrScrollPage::kHeight};
+            frame =
+                RECT{0, 0, std::max({kPkrControlsPartsWidth, PkrScrollPage::kWidth, PkrMenusPage::kWidth}),
+                     kPkrControlsPartsHeight + PkrScrollPage::kHeight + PkrMenusPage::kHeight};
         }
         AdjustWindowRectEx(&frame, style, FALSE, 0);
-        HWND window = RegisterClassW(&windowClass) != 0
-                          ? CreateWindowExW(0, kTourClass,
-                                            u"Picker controls: the widget painter, scroll bars, combo box",
-                                            style, 60, 40, frame.right - frame.left, frame.bottom - frame.top,
-                                            HWND(), HMENU(), nullptr, nullptr)
-                          : HWND();
+        HWND window =
+            RegisterClassW(&windowClass) != 0
+                ? CreateWindowExW(
+                      0, kTourClass,
+                      u"Picker controls: the widget painter, scroll bars, combo box, menus and headers",
+                      style, 60, 40, frame.right - frame.left, frame.bottom - frame.top, HWND(), HMENU(),
+                      nullptr, nullptr)
+                : HWND();
         CWnd host;
         PkrScrollPage page;
+        PkrMenusPage menus;
         if (window && (scrollSnapshot || !snapshot) &&
             !(host.Attach(window) && page.Create(&host, POINT{0, g_scrollPageTop}))) {
             std::fprintf(stderr, "pkr_controls_tour: page two could not be made\n");
             DestroyWindow(window);
             window = HWND();
+        }
+        const int menusTop = menusSnapshot ? 0 : kPkrControlsPartsHeight + PkrScrollPage::kHeight;
+        if (window && (menusSnapshot || !snapshot) &&
+            !((host.GetSafeHwnd() || host.Attach(window)) && menus.Create(&host, POINT{0, menusTop}))) {
+            std::fprintf(stderr, "pkr_controls_tour: page three could not be made\n");
+            DestroyWindow(window);
+            window = HWND();
+        }
+        if (window && !snapshot) {
+            g_menusPage = &menus;
         }
         if (!window) {
             std::fprintf(stderr, "pkr_controls_tour: the window could not be made\n");
@@ -126,6 +160,7 @@ int main(int argc, char** argv) {
                 DispatchMessageW(&message);
             }
             result = static_cast<int>(message.wParam);
+            g_menusPage = nullptr;
         }
     }
     StopUiRuntime();

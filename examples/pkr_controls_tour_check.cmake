@@ -1,5 +1,5 @@
 # Draws the controls tour's page one headless and compares it byte for byte with the picture pkr_tests
-# keeps, draws page two headless, then (when Xvfb is there) runs the tour through
+# keeps, draws pages two and three headless, then (when Xvfb is there) runs the tour through
 # scripts/ui-screenshot.sh and checks that a last frame of the screen's size was kept.
 include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
 tour_folders(${WORK})
@@ -15,15 +15,20 @@ if(NOT taken STREQUAL kept)
   message(FATAL_ERROR "page one (${WORK}/page1.png) differs from ${REFERENCE}")
 endif()
 
-# Page two (the scroll bars and the combo box) headless: a picture of the page's 440 x 250. Its text
-# takes the machine's fonts here, so pkr_tests compares the page with its committed picture instead.
-execute_process(COMMAND ${TOUR} --snapshot-scroll ${WORK}/page2.png RESULT_VARIABLE result)
-if(NOT result EQUAL 0 OR NOT EXISTS ${WORK}/page2.png)
-  message(FATAL_ERROR "pkr_controls_tour --snapshot-scroll failed: ${result}")
-endif()
-file(READ ${WORK}/page2.png header OFFSET 16 LIMIT 8 HEX)
-if(NOT header STREQUAL "000001b8000000fa")
-  message(FATAL_ERROR "page two is not 440 x 250 (${header})")
-endif()
+# Pages two (the scroll bars and the combo box) and three (the header strip, the column header and
+# the preview) headless: pictures of the pages' 440 x 250. Their text takes the machine's fonts here,
+# so pkr_tests compares the pages with their committed pictures instead.
+foreach(page IN ITEMS "2;--snapshot-scroll" "3;--snapshot-menus")
+  list(GET page 0 number)
+  list(GET page 1 option)
+  execute_process(COMMAND ${TOUR} ${option} ${WORK}/page${number}.png RESULT_VARIABLE result)
+  if(NOT result EQUAL 0 OR NOT EXISTS ${WORK}/page${number}.png)
+    message(FATAL_ERROR "pkr_controls_tour ${option} failed: ${result}")
+  endif()
+  file(READ ${WORK}/page${number}.png header OFFSET 16 LIMIT 8 HEX)
+  if(NOT header STREQUAL "000001b8000000fa")
+    message(FATAL_ERROR "page ${number} is not 440 x 250 (${header})")
+  endif()
+endforeach()
 
 ui_screenshot_check(${TOUR} ${SCRIPT} ${WORK})

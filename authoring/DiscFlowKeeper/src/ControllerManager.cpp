@@ -3,12 +3,13 @@
 #include "DriveControllerWrapper.h"
 #include "DvdInformationCaches.h"
 #include "ImportObservers.h"
-#include "StandIns.h"
 #include "VRWriterManager.h"
 
 #include "ActionRunner/ILActionRunnerManager.h"
 #include "AsLayoutBuilder/ILAsProjectSession.h"
 #include "AssetItem/ILAssetItemManager.h"
+#include "CapsuleIntake/CreateCapsuleIntake.h"
+#include "ItemFetcher/CreateItemFetcher.h"
 #include "BurnerKeeper/ILBurnerKeeper.h"
 #include "CamLink/ILCamLink.h"
 #include "CamcorderIntake/ILVideoDeviceManager.h"
@@ -59,8 +60,8 @@ PackageFactories PackageFactories::Product() {
     f.dvdPreview = [](ILDvdStructManager& dvd, ILAssetItemManager& media, ILEffectKeeper& fx) {
         return CreateDvdPreviewManager(dvd, media, fx);
     };
-    f.itemFetcher = [] { return CreateNoItemFetcher(); };
-    f.capsuleIntake = [] { return CreateNoCapsuleIntake(); };
+    f.itemFetcher = [] { return CreateItemFetcher(); };
+    f.capsuleIntake = [] { return CreateCapsuleIntake(); };
     f.camLink = [] { return CreateCamLink(); };
     f.videoDevices = [] { return CreateVideoDeviceManager(); };
     f.analogDevices = [] { return CreateAnalogDeviceManager(); };

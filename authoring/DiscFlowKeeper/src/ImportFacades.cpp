@@ -80,11 +80,10 @@ int32_t ContentsImporter::TranscodeMovieFiles(const LFileList& files, int32_t fl
 }
 
 int32_t ContentsImporter::ImportVideoCapsules(const LVideoCapsuleIdList& ids) {
-    int32_t answer = 0;
     for (unsigned i = 0; i < ids.GetCount(); ++i) {
-        answer = m_controllers.GetCapsuleIntake().QueueImport(static_cast<int32_t>(ids.GetVideoCapsuleId(i)));
+        m_controllers.GetCapsuleIntake().AddImport(static_cast<uint32_t>(ids.GetVideoCapsuleId(i)));
     }
-    return answer;
+    return 0;
 }
 
 bool ContentsImporter::ImportMovieFiles(const LFileList& files, const LFileList& companions,
@@ -116,15 +115,22 @@ int32_t ContentsImporter::DownloadContents(const LContentsDownloadContextList& c
     EditingStageOf(m_stateMachine.GetRootStage()).GetImportObservers().GetItemFetcherObserver().AdvanceTaskIndex();
     int32_t answer = 0;
     for (unsigned i = 0; i < contexts.GetCount(); ++i) {
-        answer = m_controllers.GetItemFetcher().QueueDownload(contexts.GetDownloadContext(i));
+        // 1 when the last item was queued.
+        answer = m_controllers.GetItemFetcher().AddDownload(contexts.GetDownloadContext(i)) ? 1 : 0;
     }
     return answer;
 }
 
 void ContentsImporter::TranscoderOperation5() { m_controllers.GetClipRecoder().Abort(); }
 
-int32_t ContentsImporter::CapsuleImporterOperation4() { return m_controllers.GetCapsuleIntake().Abort(); }
+int32_t ContentsImporter::CapsuleImporterOperation4() {
+    m_controllers.GetCapsuleIntake().CancelAll();
+    return 0;
+}
 
-int32_t ContentsImporter::DownloaderOperation4() { return m_controllers.GetItemFetcher().Abort(); }
+int32_t ContentsImporter::DownloaderOperation4() {
+    m_controllers.GetItemFetcher().CancelAll();
+    return 0;
+}
 
 } // namespace Velmora

@@ -16,7 +16,6 @@
 #include "CoreKit/Log.h"
 #include "ItemFetcher/ILItemFetcher.h"
 #include "ItemFetcher/LContentsDownloadCommandResult.h"
-#include "Utility/LImportItemResult.h"
 #include "os/Clock.h"
 
 #include <new>
@@ -54,33 +53,28 @@ void ImportTaskObserver::AdvanceTaskIndex() {
     m_tasks.Advance();
 }
 
-void ImportTaskObserver::update(QelObservable&, void* record) {
-    const auto* result = dynamic_cast<const LImportItemResult*>(static_cast<LCommandResult*>(record));
-    if (result == nullptr || result->GetCommandId() != m_ids.record) {
-        return;
-    }
-    const ILImportItemObservable& report = result->GetInformation();
+template <class Observable> void ImportTaskObserver::Handle(const Observable& report) {
     const int32_t status = report.GetStatus();
-    const int32_t remaining = report.GetRemainingCount();
+    const int32_t remaining = report.GetRemainCount();
     std::lock_guard lock(m_mutex);
     switch (status) {
     case kStarted:
         m_tasks.SetTotal(remaining + m_tasks.GetCurrent());
-        Post(NewImporting(m_ids.started, 0, m_tasks, m_ids.commandId, 0, &report.GetItemName()));
+        Post(NewImporting(m_ids.started, 0, m_tasks, m_ids.commandId, 0, &report.GetContentName()));
         break;
     case kProgress:
         m_tasks.SetTotal(remaining + m_tasks.GetCurrent());
-        Post(NewImporting(m_ids.progress, report.GetProgress(), m_tasks, m_ids.commandId, 0, &report.GetItemName()));
+        Post(NewImporting(m_ids.progress, report.GetProgress(), m_tasks, m_ids.commandId, 0, &report.GetContentName()));
         break;
     case kFailed:
-        Post(NewImporting(kFatal, report.GetProgress(), m_tasks, m_ids.commandId, report.GetErrorCode(), &report.GetItemName()));
+        Post(NewImporting(kFatal, report.GetProgress(), m_tasks, m_ids.commandId, report.GetErrorCode(), &report.GetContentName()));
         break;
     case kAborted:
         Post(NewImporting(kCancelled, report.GetProgress(), m_tasks, m_ids.commandId, 0, nullptr));
         break;
     case kDone:
         if (EventImporting* done = NewImporting(m_ids.done, report.GetProgress(), m_tasks, m_ids.commandId, 0, nullptr)) {
-            done->Movies() = report.GetSourceList();
+            done->Movies() = report.GetSources();
             Post(done);
         }
         m_tasks.Advance();
@@ -99,11 +93,25 @@ void ImportTaskObserver::update(QelObservable&, void* record) {
     }
 }
 
+void ImportTaskObserver::update(QelObservable&, void* record) {
+    auto* base = static_cast<LCommandResult*>(record);
+    if (base == nullptr || base->GetCommandId() != CONTENTS_DOWNLOAD_COMMAND) {
+        return;
+    }
+    if (m_ids.downloads) {
+        if (const auto* result = dynamic_cast<const LContentsDownloadCommandResult*>(base)) {
+            Handle(result->GetInformation());
+        }
+    } else if (const auto* result = dynamic_cast<const LCapsuleIntakeCommandResult*>(base)) {
+        Handle(result->GetInformation());
+    }
+}
+
 ItemFetcherObserver::ItemFetcherObserver(EventHandler& handler)
-    : ImportTaskObserver(handler, Ids{CONTENTS_DOWNLOAD_COMMAND, 530, 531, 532, 533, 5, true}) {}
+    : ImportTaskObserver(handler, Ids{true, 530, 531, 532, 533, 5, true}) {}
 
 CapsuleIntakeObserver::CapsuleIntakeObserver(EventHandler& handler)
-    : ImportTaskObserver(handler, Ids{CAPSULE_INTAKE_COMMAND, 534, 535, 536, 537, 7, false}) {}
+    : ImportTaskObserver(handler, Ids{false, 534, 535, 536, 537, 7, false}) {}
 
 // ---- conversions
 

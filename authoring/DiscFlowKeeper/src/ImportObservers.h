@@ -20,13 +20,15 @@ class StageCorvanne;
 class StageEditing;
 
 // The one algorithm of the downloader's and the capsule importer's observers over their item reports
-// (LImportItemResult of the package's command id): started, progress and done events numbered by a
+// (LContentsDownloadCommandResult or LCapsuleIntakeCommandResult, both command 14000, told apart by
+// the record's type): started, progress and done events numbered by a
 // task index over the batch, the batch's end, failures and aborts.
 class ImportTaskObserver : public PackageObserver {
 public:
     // The ids of started, progress, done and batch-done; the command id of the events.
     struct Ids {
-        LCommandId record;
+        // The downloader's records (else the capsule importer's).
+        bool downloads;
         int32_t started;
         int32_t progress;
         int32_t done;
@@ -44,6 +46,9 @@ public:
     void AdvanceTaskIndex();
 
 private:
+    // What one report of either package says, read through its observable.
+    template <class Observable> void Handle(const Observable& report);
+
     Ids m_ids;
     // Changed by the package's thread and by the facade's download request.
     std::mutex m_mutex;

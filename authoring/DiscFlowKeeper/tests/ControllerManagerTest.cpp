@@ -4,6 +4,8 @@
 #include "PackageFakes.h"
 
 #include "CamcorderIntake/LCamcorderIntakeResult.h"
+#include "CapsuleIntake/ILCapsuleIntake.h"
+#include "ItemFetcher/ILItemFetcher.h"
 #include "CoreKit/Exceptions.h"
 #include "QelThread/QelObserver.h"
 #include "SimCamScript/SimCamUnit.h"
@@ -245,7 +247,7 @@ TEST(ControllerManagerTest, CanFinishWithoutAPreview) {
 
 namespace {
 
-TEST(ControllerManagerTest, TheProductStandInsFindNoDevice) {
+TEST(ControllerManagerTest, TheProductPackagesFindNoDevice) {
     const PackageFactories product = PackageFactories::Product();
     // The real camcorder package, with no camcorder scripted for the capture library.
     unsetenv("VELMORA_SIMCAM");
@@ -297,6 +299,16 @@ TEST(ControllerManagerTest, TheProductStandInsFindNoDevice) {
     EXPECT_EQ(link->IsConnected(), 0);
     link->Close();
     link->Release();
+    // The real downloader and capsule importer, idle: nothing is queued.
+    ILItemFetcher* fetcher = product.itemFetcher();
+    ASSERT_NE(fetcher, nullptr);
+    EXPECT_TRUE(fetcher->WaitForIdle(0));
+    fetcher->CancelAll();
+    fetcher->Release();
+    ILCapsuleIntake* capsules = product.capsuleIntake();
+    ASSERT_NE(capsules, nullptr);
+    EXPECT_TRUE(capsules->WaitForIdle(0));
+    capsules->Release();
 }
 
 } // namespace

@@ -110,8 +110,7 @@ TEST_F(ImportFacadeTest, CapsulesDownloadsAndAbortsGoToTheirPackages) {
     LVideoCapsuleIdList ids;
     ids.AddVideoCapsuleId(7);
     ids.AddVideoCapsuleId(9);
-    f.packages.capsules->answer = 3;
-    EXPECT_EQ(importer.ImportVideoCapsules(ids), 3);
+    EXPECT_EQ(importer.ImportVideoCapsules(ids), 0);
     EXPECT_EQ(f.packages.log.With("queue capsule"), (Lines{"queue capsule 7 capsules", "queue capsule 9 capsules"}));
 
     // A download batch moves the editing stage's download numbering on first.
@@ -122,9 +121,11 @@ TEST_F(ImportFacadeTest, CapsulesDownloadsAndAbortsGoToTheirPackages) {
     LContentsDownloadContextList contexts;
     contexts.AddDownloadContext(LContentsDownloadContext(u"http://media/1", u"One"));
     contexts.AddDownloadContext(LContentsDownloadContext(u"http://media/2", u"Two"));
-    EXPECT_EQ(importer.DownloadContents(contexts), 0);
+    EXPECT_EQ(importer.DownloadContents(contexts), 1) << "queued";
     EXPECT_EQ(f.packages.log.With("queue download").size(), 2u);
     EXPECT_EQ(downloads.GetTaskIndex().GetCurrent(), 2);
+    f.packages.fetcher->answer = false;
+    EXPECT_EQ(importer.DownloadContents(contexts), 0) << "the item could not be queued";
 
     importer.TranscoderOperation5();
     EXPECT_EQ(importer.CapsuleImporterOperation4(), 0);

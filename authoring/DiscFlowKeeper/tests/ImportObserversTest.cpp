@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,22 +36,42 @@ LFile ScratchFile(const std::string& name) {
     return LFile(LString(Os::Utf8ToUtf16(folder + "/" + name).c_str()), 0);
 }
 
-template <class Record> Record Item(int32_t status, int32_t remaining, int32_t error = 0) {
-    Record record;
-    record.SetStatus(status);
-    record.SetRemainingCount(remaining);
-    record.SetProgress(status == 4 ? 100 : 50);
-    record.SetError(static_cast<ERROR_CODE>(error));
-    record.SetItemName(LString(u"item"));
-    if (status == 4) {
-        record.SourceList().AddVideoSource(LVideoSource(ScratchFile("got.mpg"), false));
+// One report of either importing package: the observable's answers, and the record over it.
+template <class Record> struct Item final : ILContentsDownloadObservable, ILCapsuleIntakeObservable {
+    Item(int32_t statusOf, int32_t remainingOf, int32_t errorOf = 0)
+        : status(statusOf), remaining(remainingOf), error(errorOf), record(Self()) {
+        if (statusOf == 4) {
+            sources.AddVideoSource(LVideoSource(ScratchFile("got.mpg"), false));
+        }
     }
-    return record;
-}
+    Item(const Item&) = delete;
+    Item& operator=(const Item&) = delete;
+    ~Item() override = default;
+    int GetStatus() const override { return status; }
+    int GetProgress() const override { return status == 4 ? 100 : 50; }
+    const LString& GetContentName() const override { return name; }
+    const LVideoSourceList& GetSources() const override { return sources; }
+    int GetRemainCount() const override { return remaining; }
+    int GetErrorCode() const override { return error; }
+    const auto& Self() const {
+        if constexpr (std::is_same_v<Record, LContentsDownloadCommandResult>) {
+            return static_cast<const ILContentsDownloadObservable&>(*this);
+        } else {
+            return static_cast<const ILCapsuleIntakeObservable&>(*this);
+        }
+    }
+    int32_t status;
+    int32_t remaining;
+    int32_t error;
+    LString name{u"item"};
+    LVideoSourceList sources;
+    Record record;
+};
 
 struct ImportObservers : ::testing::Test {
     void SetUp() override { LVideoTime::SetVideoSystem(VS_NTSC); }
     // Sends `record` to `observer` from a thread of its own and keeps what the observer posted.
+    template <class Record> void Notify(QelObserver& observer, Item<Record>& item) { Notify(observer, item.record); }
     void Notify(QelObserver& observer, LCommandResult& record) {
         for (const FlowTest::Posted& event : FlowTest::Deliver(observer, handler, record)) {
             std::string text = std::to_string(event.id) + " " + std::to_string(event.task) + "/" +
@@ -73,9 +94,9 @@ struct ImportObservers : ::testing::Test {
 TEST_F(ImportObservers, ADownloadBatchOfThreeIsNumberedAndEndsWith533) {
     ItemFetcherObserver observer(handler);
     for (const int32_t remaining : {2, 1, 0}) {
-        auto started = Item<LContentsDownloadCommandResult>(0, remaining);
-        auto progress = Item<LContentsDownloadCommandResult>(1, remaining);
-        auto done = Item<LContentsDownloadCommandResult>(4, remaining);
+        Item<LContentsDownloadCommandResult> started(0, remaining);
+        Item<LContentsDownloadCommandResult> progress(1, remaining);
+        Item<LContentsDownloadCommandResult> done(4, remaining);
         Notify(observer, started);
         Notify(observer, progress);
         Notify(observer, done);
@@ -86,35 +107,35 @@ TEST_F(ImportObservers, ADownloadBatchOfThreeIsNumberedAndEndsWith533) {
     EXPECT_EQ(observer.GetTaskIndex().GetCurrent(), 1);
 
     // A failed last download ends the batch too; an abort says nothing of the batch.
-    auto failed = Item<LContentsDownloadCommandResult>(2, 0, 531007);
+    Item<LContentsDownloadCommandResult> failed(2, 0, 531007);
     Notify(observer, failed);
-    auto aborted = Item<LContentsDownloadCommandResult>(3, 1);
+    Item<LContentsDownloadCommandResult> aborted(3, 1);
     Notify(observer, aborted);
     EXPECT_EQ(Taken(), (Events{"107 1/4:531007 c5", "533 1/4 c5", "109 1/4 c5"}));
 
     // The facade's next batch moves the index on; a record of the other importer is not the downloader's.
     observer.AdvanceTaskIndex();
     EXPECT_EQ(observer.GetTaskIndex().GetCurrent(), 2);
-    auto capsule = Item<LCapsuleIntakeCommandResult>(0, 0);
+    Item<LCapsuleIntakeCommandResult> capsule(0, 0);
     Notify(observer, capsule);
     EXPECT_TRUE(Taken().empty());
 }
 
 TEST_F(ImportObservers, ACapsuleThatFailsLastResetsTheBatchWithout537) {
     CapsuleIntakeObserver observer(handler);
-    auto started = Item<LCapsuleIntakeCommandResult>(0, 1);
-    auto done = Item<LCapsuleIntakeCommandResult>(4, 1);
-    auto next = Item<LCapsuleIntakeCommandResult>(0, 0);
-    auto failed = Item<LCapsuleIntakeCommandResult>(2, 0, 77);
-    for (LCapsuleIntakeCommandResult* record : {&started, &done, &next, &failed}) {
-        Notify(observer, *record);
+    Item<LCapsuleIntakeCommandResult> started(0, 1);
+    Item<LCapsuleIntakeCommandResult> done(4, 1);
+    Item<LCapsuleIntakeCommandResult> next(0, 0);
+    Item<LCapsuleIntakeCommandResult> failed(2, 0, 77);
+    for (Item<LCapsuleIntakeCommandResult>* item : {&started, &done, &next, &failed}) {
+        Notify(observer, *item);
     }
     EXPECT_EQ(Taken(), (Events{"534 1/2 c7", "536 1/2 [got.mpg] c7", "534 2/2 c7", "107 2/2:77 c7"}));
     EXPECT_EQ(observer.GetTaskIndex().GetCurrent(), 1);
-    auto single = Item<LCapsuleIntakeCommandResult>(4, 0);
+    Item<LCapsuleIntakeCommandResult> single(4, 0);
     Notify(observer, single);
     EXPECT_EQ(Taken(), (Events{"536 1/2 [got.mpg] c7", "537 2/2 c7"}));
-    auto download = Item<LContentsDownloadCommandResult>(4, 0);
+    Item<LContentsDownloadCommandResult> download(4, 0);
     Notify(observer, download);
     EXPECT_TRUE(Taken().empty());
 }

@@ -551,29 +551,19 @@ struct FakePreview : Observed<Logged<Stubs::StubILDvdPreviewManager>> {
 struct FakeFetcher : Observed<Logged<Stubs::StubILItemFetcher>> {
     using Observed::Observed;
     FLOWTEST_RELEASED_BY(Release)
-    int32_t QueueDownload(const LContentsDownloadContext&) override {
+    bool AddDownload(const LContentsDownloadContext&) override {
         Note("queue download");
         return answer;
     }
-    int32_t Abort() override {
-        Note("abort");
-        return 0;
-    }
-    int32_t answer = 0;
+    void CancelAll() override { Note("abort"); }
+    bool answer = true;
 };
 
 struct FakeCapsules : Observed<Logged<Stubs::StubILCapsuleIntake>> {
     using Observed::Observed;
     FLOWTEST_RELEASED_BY(Release)
-    int32_t QueueImport(int32_t id) override {
-        Note("queue capsule " + std::to_string(id));
-        return answer;
-    }
-    int32_t Abort() override {
-        Note("abort");
-        return 0;
-    }
-    int32_t answer = 0;
+    void AddImport(uint32_t id) override { Note("queue capsule " + std::to_string(id)); }
+    void CancelAll() override { Note("abort"); }
 };
 
 struct FakeCamLink : Observed<Logged<Stubs::StubILCamLink>> {

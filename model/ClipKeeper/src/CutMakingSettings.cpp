@@ -1,16 +1,14 @@
 // The registry values of cut making, with their defaults.
 #include "ClipKeeper/CutMakingSettings.h"
 
-#include "CoreKit/Exceptions.h"
-#include "CoreKit/LRegistry.h"
 #include "CoreKit/LRegistryLoader.h"
 #include "CoreKit/LString.h"
+#include "Utility/BilingualShare.h"
 
 namespace Velmora {
 namespace {
 
 constexpr uint32_t kDefaultPieceMs = 600000;
-constexpr unsigned long kDefaultBilingualThreshold = 20;
 
 } // namespace
 
@@ -24,17 +22,7 @@ uint32_t ReadCutDivideIntervalMs() {
 }
 
 unsigned long ReadBilingualThreshold() {
-    unsigned long value = kDefaultBilingualThreshold;
-    try {
-        LRegistry registry(u"Kovo Corporation\\Reelcraft 2\\2.4\\VideoCapsule");
-        if (!registry.Load(u"\\BilingualThreshold", value)) {
-            value = kDefaultBilingualThreshold;
-        }
-    } catch (const SystemApiErrorException&) {
-        // A key that cannot be opened reads as missing.
-        value = kDefaultBilingualThreshold;
-    }
-    return value;
+    return static_cast<unsigned long>(BilingualThreshold());
 }
 
 } // namespace Velmora

@@ -93,6 +93,24 @@ std::string ModuleFolderOf(const void* address) {
     return FolderOf(ModulePathOf(address));
 }
 
+void* FindFunctionBesideModule(const void* addressInModule, const std::string& fileName, const char* symbol) {
+    if (fileName.empty() || fileName.find('/') != std::string::npos || symbol == nullptr) {
+        return nullptr;
+    }
+    const std::string folder = ModuleFolderOf(addressInModule);
+    void* handle =
+        folder.empty() ? nullptr : dlopen((folder + fileName).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (handle == nullptr) {
+        handle = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    }
+    if (handle == nullptr) {
+        return nullptr;
+    }
+    // Its code stays mapped even past the cache's end: what it keeps in its statics outlives it.
+    Modules().Keep(handle);
+    return dlsym(handle, symbol);
+}
+
 HRESULT CreateInstanceBesideModule(const void* addressInModule, const std::string& fileName, REFCLSID clsid,
                                    IUnknown* outer, uint32_t context, REFIID iid, void** object) {
     if (object == nullptr) {

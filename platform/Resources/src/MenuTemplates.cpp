@@ -101,6 +101,8 @@ bool WriteMenu(const XmlEntry& menu, FormResource& resource) {
     out.Word(4);  // offset of the items after this word
     out.Dword(0); // help id
     WriteItems(items, out);
+    // The last item is padded to a DWORD like every other: a reader aligns after each item's text.
+    out.Align();
     resource.bytes = out.Take();
     return true;
 }

@@ -246,6 +246,7 @@ TEST(MenuTemplates, AMenuWithASeparatorReadsAsMenuEx) {
                                              {0x200, 0, 32778, 0x80, u"Start", {}}};
     EXPECT_EQ(ReadMenuItems(menu), expected);
     EXPECT_TRUE(menu.AtEnd());
+    EXPECT_EQ(menus[0].bytes.size() % 4, 0u) << "the last item is padded like the others";
     EXPECT_TRUE(reports.Lines().empty());
 }
 

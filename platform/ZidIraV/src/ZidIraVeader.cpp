@@ -3,6 +3,8 @@
 // blocks.
 #include "ZidIraV/ZidIraVeader.h"
 
+#include "ZidInfoChecks.h"
+
 #include "os/DriveMap.h"
 #include "os/File.h"
 #include "os/Text.h"
@@ -20,6 +22,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -98,36 +101,42 @@ dvd_reader_t* ZidOpen(const std::string& path) {
     return stat(path.c_str(), &info) == 0 ? DVDOpen(path.c_str()) : nullptr;
 }
 
-// Whether the video manager's title table holds together: libdvdread frees the table twice when it is
-// cut short or too short for its titles, so such a disc never reaches it.
-bool ZidTitleTableSound(dvd_reader_t* dvd) {
-    dvd_file_t* file = DVDOpenFile(dvd, 0, DVD_READ_INFO_FILE);
+// The bytes of the information file of `title` (0: the video manager): empty when it cannot be
+// opened or read, or is larger than any real one; `found` says whether it was there.
+std::vector<uint8_t> ZidInfoFileBytes(dvd_reader_t* dvd, int title, dvd_read_domain_t domain, bool& found) {
+    dvd_file_t* file = DVDOpenFile(dvd, title, domain);
+    found = file != nullptr;
     if (file == nullptr) {
-        return true; // libdvdread falls back to the backup copy by itself
+        return {};
     }
     const ssize_t blocks = DVDFileSize(file);
-    std::vector<uint8_t> bytes(blocks > 0 && blocks < 2048 ? static_cast<size_t>(blocks) * DVD_VIDEO_LB_LEN
-                                                           : 0);
-    const bool read = !bytes.empty() &&
-                      DVDReadBytes(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    std::vector<uint8_t> bytes(blocks > 0 && blocks < 16384 ? static_cast<size_t>(blocks) * DVD_VIDEO_LB_LEN
+                                                            : 0);
+    if (!bytes.empty() &&
+        DVDReadBytes(file, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+        bytes.clear();
+    }
     DVDCloseFile(file);
-    if (!read || bytes.size() < 0xC8 || std::memcmp(bytes.data(), "DVDVIDEO-VMG", 12) != 0) {
-        return false;
+    return bytes;
+}
+
+// Whether libdvdread may read the information of `title`: its file's tables fit it, or it is missing
+// (libdvdread takes the backup copy), or the backup copy's tables fit, which libdvdread falls back to.
+bool ZidInfoFileSound(dvd_reader_t* dvd, int title) {
+    bool found = false;
+    const std::vector<uint8_t> bytes = ZidInfoFileBytes(dvd, title, DVD_READ_INFO_FILE, found);
+    if (!found || ZidInfo::TablesFit(bytes, title)) {
+        return true;
     }
-    auto be = [&](size_t at, int n) {
-        uint64_t v = 0;
-        for (int i = 0; i < n; ++i) {
-            v = v << 8 | bytes[at + i];
-        }
-        return v;
-    };
-    const uint64_t table = be(0xC4, 4) * DVD_VIDEO_LB_LEN;
-    if (table == 0 || table + 8 > bytes.size()) {
-        return false;
-    }
-    const uint64_t titles = be(table, 2);
-    const uint64_t end = table + be(table + 4, 4) + 1;
-    return titles > 0 && end >= table + 8 + titles * 12 && end <= bytes.size();
+    const std::vector<uint8_t> backup = ZidInfoFileBytes(dvd, title, DVD_READ_INFO_BACKUP_FILE, found);
+    return found && ZidInfo::TablesFit(backup, title);
+}
+
+// Whether the video manager's title table holds together (see ZidInfoChecks.h).
+bool ZidTitleTableSound(dvd_reader_t* dvd) {
+    bool found = false;
+    const std::vector<uint8_t> bytes = ZidInfoFileBytes(dvd, 0, DVD_READ_INFO_FILE, found);
+    return !found || ZidInfo::TitleTableFits(bytes); // a missing file: libdvdread takes the backup copy
 }
 
 struct ZidCellStream {
@@ -262,7 +271,7 @@ public:
         if (!OpenDisc()) {
             return ZidErrorNoDisc;
         }
-        if (!ZidTitleTableSound(dvd_)) {
+        if (!ZidTitleTableSound(dvd_) || !ZidInfoFileSound(dvd_, 0)) {
             CloseInformation();
             return ZidErrorNoDisc;
         }
@@ -274,7 +283,7 @@ public:
         const int sets = vmg_->vmgi_mat->vmg_nr_of_title_sets;
         vts_.assign(static_cast<size_t>(sets) + 1, nullptr);
         for (int set = 1; set <= sets; ++set) {
-            vts_[set] = ifoOpen(dvd_, set);
+            vts_[set] = ZidInfoFileSound(dvd_, set) ? ifoOpen(dvd_, set) : nullptr;
             if (vts_[set] != nullptr && TitleSetScrambled(set)) {
                 CloseInformation();
                 return ZidErrorProtected;

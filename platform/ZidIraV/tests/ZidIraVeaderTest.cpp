@@ -348,6 +348,27 @@ TEST_F(ZidIraVTest, ScrambledTitleBlocksAndDamagedInformationAreRefused) {
     ASSERT_EQ(reader->SetDrive(3), 0);
     ASSERT_EQ(reader->SetFolder(u"D:\\VIDEO_TS"), 0);
     EXPECT_EQ(reader->GetDvdInformation(), ZidErrorNoDisc);
+    // A table whose length runs past its file (libdvdread sizes its buffers by such lengths, here
+    // gigabytes): with a sound backup the disc reads, with the backup damaged too it is refused.
+    fs::remove_all(copy);
+    fs::copy(SuiteDisc(), copy, fs::copy_options::recursive);
+    for (const char* name : {"/VIDEO_TS/VIDEO_TS.IFO", "/VIDEO_TS/VIDEO_TS.BUP"}) {
+        std::vector<uint8_t> bytes = TestSupport::ReadFileData(copy + name);
+        const size_t table =
+            ((bytes[0xD0] << 24) | (bytes[0xD1] << 16) | (bytes[0xD2] << 8) | bytes[0xD3]) * 2048u;
+        ASSERT_NE(table, 0u) << "the title sets' attribute table";
+        ASSERT_LT(table + 8, bytes.size());
+        bytes[table + 4] = 0xFA;
+        TestSupport::WriteFileBytes(copy + name, std::string(bytes.begin(), bytes.end()));
+        if (std::string(name).ends_with(".IFO")) {
+            ASSERT_EQ(reader->SetDrive(3), 0);
+            ASSERT_EQ(reader->SetFolder(u"D:\\VIDEO_TS"), 0);
+            EXPECT_EQ(reader->GetDvdInformation(), 0) << "libdvdread reads the sound backup";
+        }
+    }
+    ASSERT_EQ(reader->SetDrive(3), 0);
+    ASSERT_EQ(reader->SetFolder(u"D:\\VIDEO_TS"), 0);
+    EXPECT_EQ(reader->GetDvdInformation(), ZidErrorNoDisc);
     // Information files cut short (the backup too).
     for (const char* name : {"/VIDEO_TS/VIDEO_TS.IFO", "/VIDEO_TS/VIDEO_TS.BUP"}) {
         std::filesystem::resize_file(copy + name, 100);

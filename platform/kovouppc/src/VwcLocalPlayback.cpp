@@ -2,6 +2,10 @@
 // and the caller's reads.
 #include "kovouppc/VwcLocalPlayback.h"
 
+#include "VwcHttp.h"
+#include "WipeText.h"
+#include "kovouppc/VwcPasswordSetting.h"
+
 #include "os/Text.h"
 
 #include <curl/curl.h>
@@ -29,7 +33,9 @@ constexpr long kHttpServiceUnavailable = 503;
 // After Stop, what the server had sent is still taken for so long; then the transfer is cut.
 constexpr auto kStopGrace = std::chrono::milliseconds(1000);
 
-bool IsHttpAddress(const std::string& url) {
+} // namespace
+
+bool VwcIsHttpAddress(const std::string& url) {
     std::string scheme;
     for (char unit : url.substr(0, url.find(':'))) {
         scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(unit)));
@@ -38,16 +44,55 @@ bool IsHttpAddress(const std::string& url) {
            url.compare(scheme.size(), 3, "://") == 0;
 }
 
-bool HasControlCharacters(std::u16string_view text) {
+bool VwcHasControlCharacters(std::u16string_view text) {
     return std::any_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x20 || unit == 0x7F; });
 }
 
-void InitialiseCurlOnce() {
+void VwcInitialiseCurl() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-} // namespace
+int32_t VwcTakeAddress(const char16_t* url, std::string& address) {
+    if (url == nullptr) {
+        return VWC_E_ARGUMENT;
+    }
+    address = Velmora::Os::Utf16ToUtf8(url);
+    if (!VwcIsHttpAddress(address) || VwcHasControlCharacters(url)) {
+        address.clear();
+        return VWC_E_SCHEME;
+    }
+    return VWC_OK;
+}
+
+curl_slist* VwcAppendPasswordHeaders(curl_slist* headers, const VwcPasswordSetting& passwords) {
+    std::vector<std::string> secrets = passwords.HeaderLines();
+    for (std::string& line : secrets) {
+        headers = curl_slist_append(headers, line.c_str());
+        VwcWipeText(line);
+    }
+    return headers;
+}
+
+void VwcSetTransferOptions(CURL* curl, const std::string& url, curl_slist* headers) {
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kLargestRedirects);
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectLimitMs);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+}
+
+void VwcFreeHeaders(curl_slist* headers) {
+    // Password lines among them: their bytes go before the memory does.
+    for (curl_slist* entry = headers; entry != nullptr; entry = entry->next) {
+        std::memset(entry->data, 0, std::strlen(entry->data));
+    }
+    curl_slist_free_all(headers);
+}
 
 struct VwcLocalPlayback::Stream {
     std::mutex mutex;
@@ -58,6 +103,7 @@ struct VwcLocalPlayback::Stream {
     std::string url;
     std::optional<std::string> sessionId;
     std::optional<uint32_t> connectionId;
+    VwcPasswordSetting passwords;
 
     // Of the current stream, under `mutex`.
     bool started = false;
@@ -149,15 +195,11 @@ void VwcLocalPlayback::Stream::Receive() {
         if (connectionId) {
             headers = curl_slist_append(headers, ("Connection-Id: " + std::to_string(*connectionId)).c_str());
         }
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kLargestRedirects);
-        curl_easy_setopt(curl, CURLOPT_PROXY, "");
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectLimitMs);
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        {
+            std::lock_guard lock(mutex);
+            headers = VwcAppendPasswordHeaders(headers, passwords);
+        }
+        VwcSetTransferOptions(curl, url, headers);
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Stream::OnHeader);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Stream::OnData);
@@ -193,7 +235,7 @@ void VwcLocalPlayback::Stream::Receive() {
         }
         curl_multi_cleanup(multi);
         curl_easy_cleanup(curl);
-        curl_slist_free_all(headers);
+        VwcFreeHeaders(headers);
     }
     std::lock_guard lock(mutex);
     done = true;
@@ -215,24 +257,15 @@ VwcLocalPlayback::~VwcLocalPlayback() {
 }
 
 int32_t VwcLocalPlayback::SetURL(const char16_t* url) {
-    if (url == nullptr) {
-        return VWC_E_ARGUMENT;
-    }
     std::lock_guard lock(stream_->mutex);
     if (stream_->started) {
-        return VWC_E_STATE;
+        return url == nullptr ? VWC_E_ARGUMENT : VWC_E_STATE;
     }
-    const std::string address = Velmora::Os::Utf16ToUtf8(url);
-    if (!IsHttpAddress(address) || HasControlCharacters(url)) {
-        stream_->url.clear();
-        return VWC_E_SCHEME;
-    }
-    stream_->url = address;
-    return VWC_OK;
+    return VwcTakeAddress(url, stream_->url);
 }
 
 int32_t VwcLocalPlayback::SetSENASessionID(const char16_t* id) {
-    if (id == nullptr || HasControlCharacters(id)) {
+    if (id == nullptr || VwcHasControlCharacters(id)) {
         return VWC_E_ARGUMENT;
     }
     std::lock_guard lock(stream_->mutex);
@@ -258,8 +291,17 @@ int32_t VwcLocalPlayback::CancelConnectionID() {
     return VWC_OK;
 }
 
+int32_t VwcLocalPlayback::SetPasswordInfo(const VwcPasswordSetting& passwords) {
+    std::lock_guard lock(stream_->mutex);
+    if (stream_->started && !stream_->done) {
+        return VWC_E_STATE;
+    }
+    stream_->passwords = passwords;
+    return VWC_OK;
+}
+
 int32_t VwcLocalPlayback::Play() {
-    InitialiseCurlOnce();
+    VwcInitialiseCurl();
     Stream& stream = *stream_;
     {
         std::unique_lock lock(stream.mutex);

@@ -1,6 +1,7 @@
 // Events on eventfd: the counter is non-zero while the event is set.
 #include "os/Event.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
@@ -22,12 +23,6 @@ int PollTimeout(uint32_t timeoutMs, SteadyClock::time_point deadline) {
     return left <= 0 ? 0 : static_cast<int>(left > 0x7FFFFFFF ? 0x7FFFFFFF : left);
 }
 
-// Takes the event's count; false when another waiter took it first.
-bool Consume(int fd) {
-    eventfd_t value = 0;
-    return eventfd_read(fd, &value) == 0;
-}
-
 } // namespace
 
 Event::Event(EventReset reset, bool signalled) : reset_(reset) {
@@ -41,9 +36,53 @@ Event::~Event() {
     }
 }
 
+Event::Event(uint32_t initialCount, uint32_t maximumCount)
+    : reset_(EventReset::Automatic), semaphore_(true), maximum_(maximumCount), count_(initialCount) {
+    if (maximumCount != 0 && initialCount <= maximumCount) {
+        fd_ = eventfd(initialCount, EFD_CLOEXEC | EFD_NONBLOCK | EFD_SEMAPHORE);
+    }
+}
+
 bool Event::Set() {
+    if (semaphore_) {
+        return Release(1, nullptr);
+    }
     const std::lock_guard<std::mutex> hold(setting_);
     return fd_ >= 0 && eventfd_write(fd_, 1) == 0;
+}
+
+bool Event::Release(uint32_t count, uint32_t* previous) {
+    const std::lock_guard<std::mutex> hold(setting_);
+    const uint32_t before = count_.load();
+    if (!semaphore_ || fd_ < 0 || count == 0 || count > maximum_ - std::min(before, maximum_)) {
+        return false;
+    }
+    count_ += count;
+    if (eventfd_write(fd_, count) != 0) {
+        count_ -= count;
+        return false;
+    }
+    if (previous != nullptr) {
+        *previous = before;
+    }
+    return true;
+}
+
+bool Event::Take() {
+    if (fd_ < 0) {
+        return false;
+    }
+    if (reset_ == EventReset::Manual) {
+        return true;
+    }
+    eventfd_t value = 0;
+    if (eventfd_read(fd_, &value) != 0) {
+        return false;
+    }
+    if (semaphore_) {
+        --count_;
+    }
+    return true;
 }
 
 void Event::JoinSetters() const {
@@ -53,6 +92,9 @@ void Event::JoinSetters() const {
 bool Event::Reset() {
     if (fd_ < 0) {
         return false;
+    }
+    if (semaphore_) {
+        return false; // a semaphore's count goes down only by its waits
     }
     // Reading zeroes the counter; EAGAIN only means it was not set.
     eventfd_t value = 0;
@@ -84,7 +126,7 @@ WaitStatus WaitForAnyEvent(Event* const* events, size_t count, uint32_t timeoutM
             if ((fds[i].revents & POLLIN) == 0) {
                 continue;
             }
-            if (events[i]->ResetMode() == EventReset::Manual || Consume(fds[i].fd)) {
+            if (events[i]->Take()) {
                 events[i]->JoinSetters();
                 index = i;
                 return WaitStatus::Signalled;

@@ -131,8 +131,7 @@ bool ConsumeAll(const std::vector<std::shared_ptr<Os::Event>>& events) {
         if (event->ResetMode() == Os::EventReset::Manual) {
             continue;
         }
-        eventfd_t value = 0;
-        if (eventfd_read(event->NativeHandle(), &value) != 0) {
+        if (!event->Take()) {
             for (Os::Event* back : taken) {
                 back->Set();
             }
@@ -195,9 +194,53 @@ HANDLE CreateEventW(const SECURITY_ATTRIBUTES*, BOOL manualReset, BOOL initialSt
     return handle;
 }
 
+HANDLE CreateSemaphoreW(const SECURITY_ATTRIBUTES*, LONG initialCount, LONG maximumCount,
+                        const char16_t* name) {
+    if (name && *name) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    if (maximumCount <= 0 || initialCount < 0 || initialCount > maximumCount) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto semaphore =
+        std::make_shared<Os::Event>(static_cast<uint32_t>(initialCount), static_cast<uint32_t>(maximumCount));
+    if (!semaphore->IsValid()) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    HANDLE handle = HandleTable::Instance().Add(std::move(semaphore));
+    if (!handle) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    }
+    return handle;
+}
+
+BOOL ReleaseSemaphore(HANDLE handle, LONG releaseCount, LONG* previousCount) {
+    std::shared_ptr<Os::Event> semaphore = HandleTable::Instance().Find(handle);
+    if (!semaphore || !semaphore->IsSemaphore()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (releaseCount <= 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    uint32_t previous = 0;
+    if (!semaphore->Release(static_cast<uint32_t>(releaseCount), &previous)) {
+        SetLastError(ERROR_TOO_MANY_POSTS);
+        return FALSE;
+    }
+    if (previousCount != nullptr) {
+        *previousCount = static_cast<LONG>(previous);
+    }
+    return TRUE;
+}
+
 BOOL SetEvent(HANDLE handle) {
     std::shared_ptr<Os::Event> event = HandleTable::Instance().Find(handle);
-    if (!event) {
+    if (!event || event->IsSemaphore()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -206,7 +249,7 @@ BOOL SetEvent(HANDLE handle) {
 
 BOOL ResetEvent(HANDLE handle) {
     std::shared_ptr<Os::Event> event = HandleTable::Instance().Find(handle);
-    if (!event) {
+    if (!event || event->IsSemaphore()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -84,6 +85,58 @@ TEST(Win32Handles, EventsWaitsAndClosedHandles) {
     EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
     CloseHandle(automatic);
     CloseHandle(reused);
+}
+
+TEST(Win32Handles, SemaphoresCountTheirReleasesUpToTheirMaximum) {
+    HANDLE semaphore = CreateSemaphoreW(nullptr, 1, 3, nullptr);
+    ASSERT_NE(semaphore, nullptr);
+    EXPECT_EQ(WaitForSingleObject(semaphore, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(semaphore, 0), WAIT_TIMEOUT) << "the one count was taken";
+    LONG previous = -1;
+    ASSERT_TRUE(ReleaseSemaphore(semaphore, 2, &previous));
+    EXPECT_EQ(previous, 0);
+    SetLastError(0);
+    EXPECT_FALSE(ReleaseSemaphore(semaphore, 2, &previous)) << "past the maximum";
+    EXPECT_EQ(GetLastError(), ERROR_TOO_MANY_POSTS);
+    ASSERT_TRUE(ReleaseSemaphore(semaphore, 1, &previous));
+    EXPECT_EQ(previous, 2);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(WaitForSingleObject(semaphore, 0), WAIT_OBJECT_0) << i;
+    }
+    EXPECT_EQ(WaitForSingleObject(semaphore, 0), WAIT_TIMEOUT);
+
+    // A waiter on a semaphore and an event wakes for the release; wait-all takes one count.
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE both[] = {event, semaphore};
+    std::thread releaser([&] { ReleaseSemaphore(semaphore, 1, nullptr); });
+    EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, kHandleLongWaitMs), WAIT_OBJECT_0 + 1);
+    releaser.join();
+    SetEvent(event);
+    ReleaseSemaphore(semaphore, 2, nullptr);
+    EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, kHandleLongWaitMs), WAIT_OBJECT_0);
+    EXPECT_TRUE(ReleaseSemaphore(semaphore, 2, &previous));
+    EXPECT_EQ(previous, 1) << "wait-all took one of two";
+
+    // Refusals.
+    EXPECT_FALSE(SetEvent(semaphore));
+    EXPECT_FALSE(ResetEvent(semaphore));
+    EXPECT_FALSE(ReleaseSemaphore(event, 1, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(ReleaseSemaphore(semaphore, 0, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    for (const auto& [initial, maximum] : {std::pair<LONG, LONG>{0, 0}, {2, 1}, {-1, 5}}) {
+        EXPECT_EQ(CreateSemaphoreW(nullptr, initial, maximum, nullptr), nullptr) << initial << "/" << maximum;
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    }
+    EXPECT_EQ(CreateSemaphoreW(nullptr, 0, 1, u"Named"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+    HANDLE large = CreateSemaphoreW(nullptr, 0, 2147483647, nullptr);
+    ASSERT_NE(large, nullptr);
+    EXPECT_TRUE(ReleaseSemaphore(large, 2147483647, nullptr));
+    EXPECT_FALSE(ReleaseSemaphore(large, 1, nullptr));
+    CloseHandle(large);
+    CloseHandle(event);
+    CloseHandle(semaphore);
 }
 
 class HandClock : public Os::TestClock {

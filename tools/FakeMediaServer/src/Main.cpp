@@ -6,10 +6,14 @@
 
 #include <arpa/inet.h>
 #include <algorithm>
+#include <atomic>
+#include <poll.h>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <vector>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -81,6 +85,47 @@ bool Send(int fd, const char* bytes, size_t count) {
     return true;
 }
 
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Sends `body` at `rate` bytes per second (0: as fast as the client takes it), endlessly when `loop`,
+// and at most `limit` bytes when it is not negative; stops when the client goes.
+void SendBody(int fd, const std::string& body, long rate, bool loop, long long limit) {
+    if (body.empty()) {
+        return;
+    }
+    const size_t piece = rate > 0 ? std::max<size_t>(1, static_cast<size_t>(rate) / 50) : kUnpacedPieceBytes;
+    auto next = std::chrono::steady_clock::now();
+    unsigned long long sentTotal = 0;
+    for (size_t at = 0;;) {
+        if (at == body.size()) {
+            if (!loop) {
+                break;
+            }
+            at = 0;
+        }
+        size_t count = std::min(piece, body.size() - at);
+        if (limit >= 0) {
+            count = static_cast<size_t>(
+                std::min<unsigned long long>(count, static_cast<unsigned long long>(limit) - sentTotal));
+            if (count == 0) {
+                break;
+            }
+        }
+        if (!Send(fd, body.data() + at, count)) {
+            break; // the client went
+        }
+        at += count;
+        sentTotal += count;
+        if (rate > 0) {
+            next += kStreamTick;
+            std::this_thread::sleep_until(next);
+        }
+    }
+}
+
 // Plays the child's stream until its body runs out (not looping) or the client goes, then sends the
 // child's notices.
 void PlayStream(int fd, const FakeMediaServer::Child& child) {
@@ -90,33 +135,89 @@ void PlayStream(int fd, const FakeMediaServer::Child& child) {
         Send(fd, answer.data(), answer.size());
         return;
     }
-    std::ifstream file(child.stream, std::ios::binary);
-    const std::string body((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string body = ReadWholeFile(child.stream);
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: video/mpeg\r\nConnection: close\r\n\r\n";
-    if (Send(fd, head.data(), head.size()) && !body.empty()) {
-        const size_t piece =
-            child.rate > 0 ? std::max<size_t>(1, static_cast<size_t>(child.rate) / 50) : kUnpacedPieceBytes;
-        auto next = std::chrono::steady_clock::now();
-        for (size_t at = 0;;) {
-            if (at == body.size()) {
-                if (!child.loop) {
-                    break;
-                }
-                at = 0;
-            }
-            const size_t count = std::min(piece, body.size() - at);
-            if (!Send(fd, body.data() + at, count)) {
-                break; // the client went
-            }
-            at += count;
-            if (child.rate > 0) {
-                next += kStreamTick;
-                std::this_thread::sleep_until(next);
-            }
-        }
+    if (Send(fd, head.data(), head.size())) {
+        SendBody(fd, body, child.rate, child.loop, -1);
     }
     shutdown(fd, SHUT_RDWR);
     PostNotices(child.notices);
+}
+
+// The value of the request's header `name` (matched without regard to case), or nothing.
+std::optional<std::string> HeaderValue(const std::string& request, const std::string& name) {
+    std::istringstream lines(request);
+    std::string line;
+    std::getline(lines, line); // the request line
+    while (std::getline(lines, line) && line != "\r" && !line.empty()) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos || colon != name.size()) {
+            continue;
+        }
+        bool same = true;
+        for (size_t i = 0; i < colon; ++i) {
+            same = same && std::tolower(static_cast<unsigned char>(line[i])) ==
+                               std::tolower(static_cast<unsigned char>(name[i]));
+        }
+        if (same) {
+            return line.substr(line.find_first_not_of(' ', colon + 1) == std::string::npos
+                                   ? line.size()
+                                   : line.find_first_not_of(' ', colon + 1));
+        }
+    }
+    return std::nullopt;
+}
+
+// Serves a download item: 403 without its password, else its body announced at its whole length
+// (endless when looping) and cut short when the scenario says so.
+void PlayItem(int fd, const FakeMediaServer::Item& item, const std::string& request) {
+    if (!item.password.empty() && HeaderValue(request, "X-Velmora-Password") !=
+                                      std::optional<std::string>(item.object + " " + item.password)) {
+        const std::string answer = "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        Send(fd, answer.data(), answer.size());
+        return;
+    }
+    const std::string body = ReadWholeFile(item.stream);
+    std::string head = "HTTP/1.1 200 OK\r\nContent-Type: video/mpeg\r\nConnection: close\r\n";
+    if (!item.loop) {
+        head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    }
+    head += "\r\n";
+    if (Send(fd, head.data(), head.size())) {
+        SendBody(fd, body, item.rate, item.loop, item.cut);
+    }
+    shutdown(fd, SHUT_RDWR);
+}
+
+// How long a hanging film roll keeps its connection open at most.
+constexpr int kRollHangMs = 60000;
+
+// Serves a film roll: 503 while it is busy, else its entries (and "complete"), then, hanging, waits
+// for the client to go.
+void PlayRoll(int fd, const FakeMediaServer::Roll& roll, std::atomic<int>& requests) {
+    if (requests.fetch_add(1) < roll.busy) {
+        const std::string answer =
+            "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        Send(fd, answer.data(), answer.size());
+        return;
+    }
+    std::string body = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n";
+    for (const std::string& entry : roll.entries) {
+        body += entry + "\n";
+    }
+    if (roll.complete) {
+        body += "complete\n";
+    }
+    if (Send(fd, body.data(), body.size()) && roll.hang) {
+        pollfd watch{fd, POLLIN, 0};
+        char unused[256];
+        while (poll(&watch, 1, kRollHangMs) > 0 && recv(fd, unused, sizeof unused, 0) > 0) {
+        }
+    }
+    shutdown(fd, SHUT_RDWR);
 }
 
 void WriteAll(int fd, const std::string& bytes) {
@@ -145,6 +246,21 @@ void Serve(int fd, const FakeMediaServer::Scenario& scenario, int port) {
     std::string method;
     std::string target;
     line >> method >> target;
+    for (const FakeMediaServer::Item& item : scenario.items) {
+        if (method == "GET" && target.substr(0, target.find('?')) == item.path) {
+            PlayItem(fd, item, request);
+            close(fd);
+            return;
+        }
+    }
+    static std::vector<std::atomic<int>> rollRequests(scenario.rolls.size());
+    for (size_t i = 0; i < scenario.rolls.size(); ++i) {
+        if (method == "GET" && target.substr(0, target.find('?')) == scenario.rolls[i].path) {
+            PlayRoll(fd, scenario.rolls[i], rollRequests[i]);
+            close(fd);
+            return;
+        }
+    }
     FakeMediaServer::Answer answer = FakeMediaServer::AnswerRequest(scenario, method, target, port);
     if (answer.kind == FakeMediaServer::Answer::Kind::Stream) {
         PlayStream(fd, *answer.streamOf);

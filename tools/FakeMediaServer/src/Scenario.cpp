@@ -97,12 +97,58 @@ bool SetChild(Child& child, const std::string& key, const std::string& value) {
     return true;
 }
 
+bool SetItem(Item& item, const std::string& key, const std::string& value) {
+    if (key == "path") {
+        item.path = value;
+    } else if (key == "stream") {
+        item.stream = value;
+    } else if (key == "rate") {
+        int rate = 0;
+        if (!ToInt(value, rate) || rate < 0) {
+            return false;
+        }
+        item.rate = rate;
+    } else if (key == "loop") {
+        item.loop = value == "1";
+        return value == "0" || value == "1";
+    } else if (key == "cut") {
+        int cut = 0;
+        if (!ToInt(value, cut) || cut < 0) {
+            return false;
+        }
+        item.cut = cut;
+    } else if (key == "object") {
+        item.object = value;
+    } else if (key == "password") {
+        item.password = value;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool SetRoll(Roll& roll, const std::string& key, const std::string& value) {
+    if (key == "path") {
+        roll.path = value;
+    } else if (key == "entries") {
+        roll.entries = SplitFields(value);
+    } else if (key == "complete" || key == "hang") {
+        (key == "complete" ? roll.complete : roll.hang) = value == "1";
+        return value == "0" || value == "1";
+    } else if (key == "busy") {
+        return ToInt(value, roll.busy) && roll.busy >= 0;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ParseScenario(const std::string& text, Scenario& scenario, std::string& error) {
     std::istringstream lines(text);
     std::string line;
-    enum class Section { None, Server, Child } section = Section::None;
+    enum class Section { None, Server, Child, Item, Roll } section = Section::None;
     for (int number = 1; std::getline(lines, line); ++number) {
         line = Trim(line);
         if (line.empty() || line[0] == '#') {
@@ -116,11 +162,21 @@ bool ParseScenario(const std::string& text, Scenario& scenario, std::string& err
             section = Section::Child;
             scenario.children.emplace_back();
             used = true;
+        } else if (line == "[item]") {
+            section = Section::Item;
+            scenario.items.emplace_back();
+            used = true;
+        } else if (line == "[roll]") {
+            section = Section::Roll;
+            scenario.rolls.emplace_back();
+            used = true;
         } else if (const size_t equals = line.find('='); equals != std::string::npos) {
             const std::string key = Trim(line.substr(0, equals));
             const std::string value = Trim(line.substr(equals + 1));
             used = (section == Section::Server && SetServer(scenario, key, value)) ||
-                   (section == Section::Child && SetChild(scenario.children.back(), key, value));
+                   (section == Section::Child && SetChild(scenario.children.back(), key, value)) ||
+                   (section == Section::Item && SetItem(scenario.items.back(), key, value)) ||
+                   (section == Section::Roll && SetRoll(scenario.rolls.back(), key, value));
         }
         if (!used) {
             error = "line " + std::to_string(number) + ": " + line;

@@ -33,6 +33,32 @@ struct Child {
     std::vector<std::string> notices;
 };
 
+// A recording the server offers for download at `path` (the request's path): the bytes of the file
+// `stream`, at `rate` bytes per second (0: as fast as the client takes them), endlessly when `loop`.
+// `cut` (when not negative) ends the connection after that many bytes, short of the length the answer
+// announced. With a `password`, the request must carry "X-Velmora-Password: OBJECT PASSWORD"
+// (otherwise 403 and no body).
+struct Item {
+    std::string path;
+    std::string stream;
+    long rate = 0;
+    bool loop = false;
+    long long cut = -1;
+    std::string object;
+    std::string password;
+};
+
+// A film roll (the index of a recording's audio modes) at `path`: one line per entry ("HH:MM:SS.mmm
+// MODE"), then "complete" when `complete`. The first `busy` requests are answered 503; with `hang` the
+// server keeps the connection open after the entries until the client goes.
+struct Roll {
+    std::string path;
+    std::vector<std::string> entries;
+    bool complete = true;
+    int busy = 0;
+    bool hang = false;
+};
+
 struct Scenario {
     std::string id;
     std::string name;
@@ -42,10 +68,12 @@ struct Scenario {
     int content = 0; // 0 the content, 1 aborted, 2 failed
     int delayMs = 0; // before the description and the content answer
     std::vector<Child> children;
+    std::vector<Item> items;
+    std::vector<Roll> rolls;
 };
 
-// Reads the scenario text: sections "[server]" and "[child]" (one per child, in order) of lines
-// "key = value"; '#' starts a comment line. False with `error` set for a line it cannot use.
+// Reads the scenario text: sections "[server]", "[child]" (one per child, in order), "[item]" and "[roll]" of
+// lines "key = value"; '#' starts a comment line. False with `error` set for a line it cannot use.
 bool ParseScenario(const std::string& text, Scenario& scenario, std::string& error);
 
 } // namespace FakeMediaServer

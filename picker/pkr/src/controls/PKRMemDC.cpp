@@ -2,6 +2,7 @@
 
 #include "UiRuntime/Bitmaps.h"
 #include "UiRuntime/Gdi.h"
+#include "UiRuntime/Painting.h"
 
 namespace Velmora {
 
@@ -52,6 +53,13 @@ PKRMemDC::~PKRMemDC() {
     }
     // The target is only borrowed.
     m_hDC = nullptr;
+}
+
+void PKRPaintWindow(HWND window, const std::function<void(HDC)>& paint) {
+    PAINTSTRUCT record{};
+    HDC dc = BeginPaint(window, &record);
+    paint(dc);
+    EndPaint(window, &record);
 }
 
 } // namespace Velmora

@@ -4,6 +4,8 @@
 
 #include "Mfc/AfxGdi.h"
 
+#include <functional>
+
 namespace Velmora {
 
 class PKRMemDC : public CDC {
@@ -24,5 +26,8 @@ private:
     RECT m_rect{};
     bool m_buffering = false;
 };
+
+// Answers WM_PAINT: `paint` draws on the window's paint context between BeginPaint and EndPaint.
+void PKRPaintWindow(HWND window, const std::function<void(HDC)>& paint);
 
 } // namespace Velmora

@@ -27,6 +27,13 @@ COM_API HRESULT CreateInstanceBesideModule(const void* addressInModule, const st
                                            REFCLSID clsid, IUnknown* outer, uint32_t context, REFIID iid,
                                            void** object);
 
+// The exported function `symbol` of the library `fileName`, loaded (once, and kept by the cache)
+// from the folder of the module that holds `addressInModule`, else from where the dynamic linker
+// finds it; null when neither has the library or it lacks the symbol. A file name that is empty or
+// holds a folder separator is refused (null).
+COM_API void* FindFunctionBesideModule(const void* addressInModule, const std::string& fileName,
+                                       const char* symbol);
+
 // Loads the server library at `path` (RTLD_NOW | RTLD_LOCAL, its own dependencies found through its
 // run path), asks its exported "DllGetClassObject" for the class factory of `clsid` and the factory
 // for a new object queried for `iid`. Answers E_POINTER for a null output, E_FAIL when the library

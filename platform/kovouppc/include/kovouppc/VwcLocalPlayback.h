@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+class VwcPasswordSetting;
+
 // The statuses of the playback calls.
 enum VwcOpStatus : int32_t {
     VWC_OK = 0,
@@ -16,6 +18,7 @@ enum VwcOpStatus : int32_t {
     VWC_E_HTTP = 5,         // the server answered the start with a status other than 200 and 503
     VWC_E_TIMEOUT = 6,      // a read found nothing within its time-out
     VWC_E_CANCELLED = 7,    // a read ended by ReadCancel
+    VWC_E_ROLL_BUSY = 25,   // the server answered a film-roll subscription with 503; ask again
     VWC_E_SERVER_BUSY = 38, // the server answered the start with 503: its tuner is in use
 };
 
@@ -42,6 +45,9 @@ public:
     int32_t CancelSENASessionID();
     int32_t SetConnectionID(uint32_t id);
     int32_t CancelConnectionID();
+    // The passwords of restricted items (a copy is kept; it goes with the start request as its
+    // "X-Velmora-Password" headers and is never logged). VWC_E_STATE while playing.
+    int32_t SetPasswordInfo(const VwcPasswordSetting& passwords);
 
     // Starts the stream and waits up to 10 seconds for the server's answer: VWC_OK for 200,
     // VWC_E_SERVER_BUSY for 503, VWC_E_HTTP for another status, VWC_E_TRANSFER when no answer came,

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <mutex>
 
 namespace Velmora::Os {
@@ -23,6 +24,9 @@ inline constexpr uint32_t kWaitForever = 0xFFFFFFFFu;
 class OS_API Event {
 public:
     Event(EventReset reset, bool signalled);
+    // A counting semaphore (as Win32's): set while its count is above 0, each wait that it ends takes
+    // one; the count never passes `maximumCount`.
+    Event(uint32_t initialCount, uint32_t maximumCount);
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
     ~Event();
@@ -31,8 +35,16 @@ public:
     bool IsValid() const { return fd_ >= 0; }
     EventReset ResetMode() const { return reset_; }
 
+    // A semaphore's Set is Release(1).
     bool Set();
     bool Reset();
+    bool IsSemaphore() const { return semaphore_; }
+    // Adds `count` to a semaphore's count; false (nothing added) for an event, a count of 0, or one
+    // that would pass the maximum. `previous` (may be null) gets the count before.
+    bool Release(uint32_t count, uint32_t* previous);
+    // Takes a set event (an automatic one is reset; a semaphore's count goes down by one); false when
+    // it was not set (another waiter took it first). A manual event stays set.
+    bool Take();
     // Waits until the event is set; an automatic event is consumed by the wait that returns Signalled.
     // A time-out of 0 only tests.
     WaitStatus Wait(uint32_t timeoutMs);
@@ -47,6 +59,10 @@ private:
 
     int fd_ = -1;
     EventReset reset_;
+    bool semaphore_ = false;
+    uint32_t maximum_ = 0;
+    // A semaphore's count as the releases and takes left it (under `setting_` for the releases).
+    std::atomic<uint32_t> count_{0};
     // Held by Set across its write: a waiter that the write woke takes it once before it returns, and
     // the destructor before it closes the eventfd (the kernel's wake-up alone orders nothing in
     // memory that the compiler or a race checker can see).

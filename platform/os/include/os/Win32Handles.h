@@ -37,6 +37,16 @@ struct SECURITY_ATTRIBUTES {
 // events are the NamedEvent class's: a name fails here with ERROR_NOT_SUPPORTED.
 OS_API HANDLE CreateEventW(const SECURITY_ATTRIBUTES* attributes, BOOL manualReset, BOOL initialState,
                            const char16_t* name);
+// An unnamed counting semaphore: set while its count is above 0; each wait it ends takes one.
+// ERROR_INVALID_PARAMETER unless 0 <= initial <= maximum and maximum > 0; a name fails with
+// ERROR_NOT_SUPPORTED.
+OS_API HANDLE CreateSemaphoreW(const SECURITY_ATTRIBUTES* attributes, LONG initialCount, LONG maximumCount,
+                               const char16_t* name);
+// Adds `releaseCount` (> 0, else ERROR_INVALID_PARAMETER) to the count; ERROR_TOO_MANY_POSTS (nothing
+// added) when it would pass the maximum, ERROR_INVALID_HANDLE for what is not a semaphore.
+// `previousCount` (may be null) gets the count before.
+OS_API BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LONG* previousCount);
+// SetEvent and ResetEvent refuse a semaphore (ERROR_INVALID_HANDLE).
 OS_API BOOL SetEvent(HANDLE event);
 OS_API BOOL ResetEvent(HANDLE event);
 // WAIT_OBJECT_0 when set (an automatic event is consumed), WAIT_TIMEOUT, or WAIT_FAILED with

@@ -1,0 +1,4 @@
+// The export macro of the contents downloader.
+#pragma once
+
+#define ITEMFETCHER_API __attribute__((visibility("default")))
