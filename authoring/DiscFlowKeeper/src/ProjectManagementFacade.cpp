@@ -27,9 +27,7 @@ constexpr int32_t kLoadFile = 1;
 constexpr int32_t kDriveCount = 26;
 constexpr int32_t kLoadProjectEvent = 550;
 
-bool IsSeparator(char16_t c) {
-    return c == u'\\' || c == u'/';
-}
+bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
 // Whether `path` lies at or below `root`, both made absolute with their links resolved as far as they
 // exist.
@@ -68,17 +66,11 @@ void ProjectManagement::Load(int32_t mode, const LString& path, const LString& t
     m_stateMachine.Post(kLoadProjectEvent, 0);
 }
 
-int ProjectManagement::NewProject(const LString& unused) {
-    return m_controllers.GetPlanKeeper().NewProject(unused);
-}
+int ProjectManagement::NewProject(const LString& unused) { return m_controllers.GetPlanKeeper().NewProject(unused); }
 
-int ProjectManagement::NewProjectEmpty() {
-    return m_controllers.GetPlanKeeper().NewProjectKeepingName();
-}
+int ProjectManagement::NewProjectEmpty() { return m_controllers.GetPlanKeeper().NewProjectKeepingName(); }
 
-void ProjectManagement::LoadProject(const LString& path) {
-    Load(kLoadFile, path, LString());
-}
+void ProjectManagement::LoadProject(const LString& path) { Load(kLoadFile, path, LString()); }
 
 std::u16string ProjectManagement::ProjectPathOnDisc(const std::u16string& root, const LString& fileName) {
     const std::u16string& name = fileName.Text();
@@ -148,13 +140,9 @@ void ProjectManagement::LoadProjectWithTitle(const LString& path, const LString&
     Load(kLoadWithTitle, path, title);
 }
 
-void ProjectManagement::MarkProject() {
-    CancelLoad();
-}
+void ProjectManagement::MarkProject() { CancelLoad(); }
 
-void ProjectManagement::CancelLoad() {
-    m_controllers.GetPlanKeeper().CancelProjectImport();
-}
+void ProjectManagement::CancelLoad() { m_controllers.GetPlanKeeper().CancelProjectImport(); }
 
 void ProjectManagement::UpdateStillLists() {
     try {
@@ -176,33 +164,19 @@ int ProjectManagement::SaveProjectAs(const LString& path, const LString& navigat
     return m_controllers.GetPlanKeeper().SaveProjectAs(path, navigationArea);
 }
 
-int ProjectManagement::DeleteProject(unsigned index) {
-    return m_controllers.GetPlanKeeper().DeleteProject(index);
-}
+int ProjectManagement::DeleteProject(unsigned index) { return m_controllers.GetPlanKeeper().DeleteProject(index); }
 
-bool ProjectManagement::ProjectQuery() {
-    return m_controllers.GetPlanKeeper().QueryFlag();
-}
+bool ProjectManagement::ProjectQuery() { return m_controllers.GetPlanKeeper().QueryFlag(); }
 
-const LString& ProjectManagement::GetProjectName() {
-    return m_controllers.GetPlanKeeper().GetProjectName();
-}
+const LString& ProjectManagement::GetProjectName() { return m_controllers.GetPlanKeeper().GetProjectName(); }
 
-const LString& ProjectManagement::GetProjectPath() {
-    return m_controllers.GetPlanKeeper().GetProjectPath();
-}
+const LString& ProjectManagement::GetProjectPath() { return m_controllers.GetPlanKeeper().GetProjectPath(); }
 
-bool ProjectManagement::HasProjectPath() {
-    return m_controllers.GetPlanKeeper().HasProjectPath();
-}
+bool ProjectManagement::HasProjectPath() { return m_controllers.GetPlanKeeper().HasProjectPath(); }
 
-const int& ProjectManagement::GetCreatorType() {
-    return m_controllers.GetPlanKeeper().GetDiscProjectCreatorType();
-}
+const int& ProjectManagement::GetCreatorType() { return m_controllers.GetPlanKeeper().GetDiscProjectCreatorType(); }
 
-unsigned ProjectManagement::GetProjectListCount() {
-    return m_controllers.GetPlanKeeper().GetProjectFileCount();
-}
+unsigned ProjectManagement::GetProjectListCount() { return m_controllers.GetPlanKeeper().GetProjectFileCount(); }
 
 LFile* ProjectManagement::GetProjectListFile(LFile& file, unsigned index) {
     file = m_controllers.GetPlanKeeper().GetProjectFile(index);
