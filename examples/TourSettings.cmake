@@ -40,3 +40,23 @@ function(tour_pack_settings themes work)
   file(WRITE ${work}/registry/machine.reg "${hive}"
     "[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\AuthoringEngine]\n\"StylesFolder\"=\"${work}/engine-styles\"\n\n")
 endfunction()
+
+# When Xvfb is there: runs `tour` (with no arguments) through scripts/ui-screenshot.sh for a second
+# and fails unless the last frame kept is a PNG of the screen's 1280 x 800. Without Xvfb it says so.
+function(ui_screenshot_check tour script work)
+  find_program(XVFB Xvfb)
+  if(NOT XVFB)
+    message(STATUS "no Xvfb: the screenshot script is not run")
+    return()
+  endif()
+  unset(ENV{VELMORA_UI_BACKEND})
+  unset(ENV{VELMORA_SCREEN})
+  execute_process(COMMAND bash ${script} -o ${work}/shown -t 1 ${tour} RESULT_VARIABLE result)
+  if(NOT result EQUAL 0 OR NOT EXISTS ${work}/shown/final.png)
+    message(FATAL_ERROR "ui-screenshot.sh did not keep a last frame: ${result}")
+  endif()
+  file(READ ${work}/shown/final.png header OFFSET 16 LIMIT 8 HEX)
+  if(NOT header STREQUAL "0000050000000320")
+    message(FATAL_ERROR "the last frame is not the screen's 1280 x 800 (${header})")
+  endif()
+endfunction()

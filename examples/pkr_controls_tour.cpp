@@ -19,6 +19,7 @@
 #include "PkrControlsParts.h"
 #include "PkrMenusPage.h"
 #include "PkrScrollPage.h"
+#include "UiTourStart.h"
 #include "controls/PKRResourceScope.h"
 
 #include "UiRuntime/Gdi.h"
@@ -87,17 +88,8 @@ int main(int argc, char** argv) {
                              "--snapshot-menus FILE]\n");
         return 2;
     }
-    UiRuntimeOptions options = UiRuntimeOptionsFromEnvironment();
-    if (snapshot) {
-        options.backend = UiBackend::Headless;
-    } else if (options.backend != UiBackend::Sdl) {
-        std::fprintf(stderr,
-                     "pkr_controls_tour: no display; use --snapshot FILE or scripts/ui-screenshot.sh\n");
-        return 2;
-    }
-    if (!StartUiRuntime(options)) {
-        std::fprintf(stderr, "pkr_controls_tour: the UI runtime did not start\n");
-        return 1;
+    if (const int failed = StartUiTour("pkr_controls_tour", snapshot); failed != 0) {
+        return failed;
     }
     if (PKRGetResourceModule() == nullptr) {
         std::fprintf(stderr, "pkr_controls_tour: the picker's resource module pkrRes was not found\n");

@@ -3,6 +3,7 @@
 #include "ReelcraftFrame/CorvanneApp.h"
 
 #include "ReelcraftFrame/MainFrame.h"
+#include "ReelcraftShell/HtmlHelpLauncher.h"
 #include "PlaybackTest.h"
 
 #include "ReelcraftPages/RlqUxMainPanel.h"
@@ -163,6 +164,7 @@ BOOL CCorvanneApp::InitInstance() {
     if (LRegistry{LString(kGeneralKey)}.Load(LString(u"HelpFilePath"), helpPath)) {
         m_helpFilePath = helpPath.GetUnicodeString();
     }
+    ContextHelpViewer::SetHelpFilePath(m_helpFilePath);
 
     CVelmoraCommandLineInfo commandLine;
     ParseCommandLine(GetArguments(), commandLine);
@@ -376,7 +378,7 @@ void CCorvanneApp::OnAppAbout() {
 }
 
 void CCorvanneApp::OnHelp() {
-    // The help file's start page through the help host.
+    HtmlHelpLauncher().Launch(0, 0);
 }
 
 // ---- the about box ----

@@ -3,6 +3,8 @@
 
 #include "ReelcraftFrame/CorvanneApp.h"
 
+#include "ReelcraftShell/ErrorMessageHandler.h"
+#include "ReelcraftShell/HtmlHelpLauncher.h"
 #include "ReelcraftShell/ScenePanel.h"
 #include "ReelcraftShell/ShellNames.h"
 #include "ReelcraftShell/UxStageCustom.h"
@@ -150,8 +152,16 @@ ON_WM_NCPAINT()
 ON_WM_GETMINMAXINFO()
 ON_WM_DEVICECHANGE()
 ON_MESSAGE(WM_STARTUP_CONTINUE, &CMainFrame::OnStartupContinue)
+ON_COMMAND(32844, &CMainFrame::OnPreferences)
 ON_COMMAND(32787, &CMainFrame::OnExitCommand)
+ON_COMMAND(32890, &CMainFrame::OnNewProject)
+ON_COMMAND(32891, &CMainFrame::OnOpenProjectCommand)
+ON_COMMAND(32895, &CMainFrame::OnDeleteProjects)
+ON_COMMAND(32892, &CMainFrame::OnSaveCommand)
+ON_COMMAND(32894, &CMainFrame::OnSaveAsCommand)
 ON_WM_QUERYENDSESSION()
+ON_COMMAND_RANGE(32883, 32889, &CMainFrame::OnShowPage)
+ON_COMMAND(32882, &CMainFrame::OnReturnToTop)
 ON_MESSAGE(WM_MENUBAR_KEY, &CMainFrame::OnMenuBarKey)
 ON_MESSAGE(WM_UPDATE_RESIZE_BOX, &CMainFrame::OnResizeBox)
 ON_MESSAGE(WM_POWERBROADCAST, &CMainFrame::OnPowerBroadcast)
@@ -162,6 +172,7 @@ ON_WM_DESTROY()
 ON_MESSAGE(WM_SHOW_CORE_ERROR, &CMainFrame::OnShowCoreError)
 ON_WM_CLOSE()
 ON_WM_WINDOWPOSCHANGING()
+ON_MESSAGE(WM_RESET_TITLE, &CMainFrame::OnResetTitle)
 ON_MESSAGE(WM_OPEN_PROJECT_REQUEST, &CMainFrame::OnOpenProjectRequest)
 END_MESSAGE_MAP()
 
@@ -334,12 +345,6 @@ void CMainFrame::ShowScene(const CString& name) {
     changer->ChangeScene(name);
 }
 
-bool CMainFrame::OpenProject(const CString& path) {
-    // Opening a project runs the project commands' load under its progress dialog.
-    m_lastOpenedProject = path;
-    return false;
-}
-
 LRESULT CMainFrame::OnStartupContinue(WPARAM, LPARAM) {
     if (!m_stage) {
         return 0;
@@ -404,14 +409,13 @@ LRESULT CMainFrame::OnStartupHandover(WPARAM, LPARAM) {
         }
         return 0;
     }
-    // The capsules are imported under the pages' progress dialog; the list is read here.
-    const std::vector<uint32_t> ids = ParseVideoCapsuleIds(app->videoCapsuleIds);
-    LFILE_LOG(u"CMainFrame: %u video capsules handed over\n", static_cast<unsigned>(ids.size()));
+    ImportVideoCapsules(ParseVideoCapsuleIds(app->videoCapsuleIds));
     CUxSceneChanger* changer = m_stage ? m_stage->GetSceneChanger() : nullptr;
     if (changer && !SameScene(changer->GetCurrentScene(), u"MovieCapturePage") &&
         !SameScene(changer->GetCurrentScene(), u"MovieEditPage")) {
         ShowScene(u"MovieCapturePage");
     }
+    ResetProjectTitle();
     return 0;
 }
 
@@ -625,22 +629,34 @@ LRESULT CMainFrame::OnHelpMessage(WPARAM, LPARAM) {
 }
 
 void CMainFrame::OnHelpCommand() {
-    // The help file's start page through the help host.
+    HtmlHelpLauncher().Launch(0, 0);
 }
 
 LRESULT CMainFrame::OnShowCoreError(WPARAM error, LPARAM) {
-    LFILE_LOG(u"CMainFrame: core error %u\n", static_cast<unsigned>(error));
+    ErrorMessageHandler(m_stage.get()).ShowError(static_cast<int>(error), 0);
     return 0;
 }
 
 void CMainFrame::OnClose() {
-    // Asking to save and stopping an active analog device come with the project commands; the
-    // workflow core's analog door has no "device active" query yet.
-    CFrameWnd::OnClose();
+    int answer = 1;
+    ILDiscFlowKeeper* core = m_stage ? m_stage->GetDiscFlowKeeper() : nullptr;
+    // The current page's scene, or the scene shown when its page has no panel of its own.
+    CUxPagePanel* panel = CurrentPanel();
+    CUxSceneChanger* changer = m_stage ? m_stage->GetSceneChanger() : nullptr;
+    const CString scene = panel ? panel->GetSceneName() : changer ? changer->GetCurrentScene() : CString();
+    if (core && core->NeedsSaving() && !scene.IsEmpty() && !SameScene(scene, u"TopPage") &&
+        !SameScene(scene, u"HDVProject")) {
+        answer = AskSaveChanges();
+    }
+    // Stopping an active analog device waits for the workflow core's analog door to tell one.
+    if (answer != IDCANCEL) {
+        CFrameWnd::OnClose();
+    }
 }
 
 void CMainFrame::OnDestroy() {
     Default();
+    HtmlHelpLauncher().CloseHost();
     WINDOWPLACEMENT placement{};
     placement.length = sizeof(placement);
     if (GetWindowPlacement(m_hWnd, &placement)) {

@@ -140,7 +140,9 @@ void ProjectManagement::LoadProjectWithTitle(const LString& path, const LString&
     Load(kLoadWithTitle, path, title);
 }
 
-void ProjectManagement::MarkProject() { m_controllers.GetPlanKeeper().CancelProjectImport(); }
+void ProjectManagement::MarkProject() { CancelLoad(); }
+
+void ProjectManagement::CancelLoad() { m_controllers.GetPlanKeeper().CancelProjectImport(); }
 
 void ProjectManagement::UpdateStillLists() {
     try {

@@ -35,6 +35,7 @@ public:
     unsigned GetProjectListCount() override;
     LFile* GetProjectListFile(LFile& file, unsigned index) override;
     int ProjectListOperation(const LFile& file) override;
+    void CancelLoad() override;
 
     // The project file a disc's information names, below the disc's folder `root`; empty unless the
     // name is a relative path without "..", ":" or a leading separator that stays below the root.

@@ -259,6 +259,8 @@ TEST_F(ProjectTest, TheOtherOperationsAreTheProjectManagers) {
     projects.LoadProjectWithTitle(LString(u"/p.rcp"), LString(u"Shown"));
     f.Idle();
     EXPECT_EQ(f.packages.plans->Loads(), (Lines{"load /p.rcp as \"Shown\""}));
+    projects.CancelLoad();
+    EXPECT_EQ(f.packages.log.With("cancel the import").size(), 1u);
 }
 
 // ---- DVD-VR information

@@ -304,6 +304,7 @@ struct FakePlans : Observed<Logged<Stubs::StubILPlanKeeper>> {
         Note("new project");
         return 0;
     }
+    void CancelProjectImport() override { Note("cancel the import"); }
     // Throws what a test wants a load to throw.
     std::function<void()> failLoad;
     // "load <path>" and "load <path> as "<title>"" of every load, in order.

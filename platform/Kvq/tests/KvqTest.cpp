@@ -5,6 +5,7 @@
 #include "CommonControls/MessageBox.h"
 #include "Resources/ResourceModule.h"
 #include "TestSupport/ScratchFolder.h"
+#include "UiDriver/EmptyDialog.h"
 #include "UiDriver/TestDriver.h"
 #include "os/Text.h"
 
@@ -72,28 +73,12 @@ public:
     }
 };
 
-// An empty pop-up template: the tests place their controls in pixels.
-std::vector<uint8_t> EmptyTemplate(DWORD style) {
-    std::vector<uint8_t> bytes;
-    auto put = [&bytes](uint32_t value, int count) {
-        for (int i = 0; i < count; ++i) {
-            bytes.push_back(i < 4 ? static_cast<uint8_t>(value >> (8 * i)) : uint8_t{0});
-        }
-    };
-    put(style, 4);
-    put(0, 4);
-    put(0, 2);
-    put(0, 8);
-    put(0, 6);
-    return bytes;
-}
-
 // A modeless dialog of the look sized in pixels.
 class Panel : public TolvaneDialog {
 public:
     Panel() : TolvaneDialog(0) {}
     BOOL Open(int width, int height) {
-        m_template = EmptyTemplate(WS_POPUP | WS_VISIBLE | WS_CAPTION);
+        m_template = UiEmptyDialogTemplate(WS_POPUP | WS_VISIBLE | WS_CAPTION);
         if (!CreateIndirect(m_template.data(), nullptr)) {
             return FALSE;
         }

@@ -48,6 +48,16 @@ bool TRegistry::SetString(const std::u16string& name, const std::u16string& text
     return key_.IsOpen() && key_.SetString(name, text) == RegistryStatus::Success;
 }
 
+bool TRegistry::FindItem(const std::u16string& name, uint32_t type, uint32_t size) const {
+    Velmora::Os::RegistryValue value;
+    return key_.IsOpen() && key_.QueryValue(name, value) == RegistryStatus::Success && value.kind == type &&
+           value.data.size() <= size;
+}
+
+bool TRegistry::WriteUInt32(const std::u16string& name, uint32_t value) {
+    return key_.IsOpen() && key_.SetDword(name, value) == RegistryStatus::Success;
+}
+
 bool TRegistry::EnumKey(uint32_t index, std::u16string& name) const {
     return key_.IsOpen() && key_.EnumKey(index, name) == RegistryStatus::Success;
 }

@@ -5,6 +5,7 @@
 
 #include "ReelcraftFrame/FrameExport.h"
 
+#include "ReelcraftPages/DlgProgress.h"
 #include "ReelcraftShell/QueryCancelAutoPlay.h"
 
 #include "Mfc/AfxWin.h"
@@ -40,18 +41,55 @@ RLQFRAME_API CString ReadHandOverPath(const void* data, size_t sizeBytes);
 // empty one, 1024 x 738 centred in the primary monitor's work area.
 RLQFRAME_API RECT PlaceFrameRect(const RECT& stored);
 
+// The project dialogs the project commands run (open, save as, delete, preferences): each runs
+// modally and answers its result; `open` also hands back the chosen path. A frame without one
+// answers IDCANCEL for it.
+struct RLQFRAME_API ProjectDialogs {
+    std::function<int(CMainFrame& frame, CString& chosenPath)> open;
+    std::function<int(CMainFrame& frame, const CString& sceneName)> saveAs;
+    std::function<int(CMainFrame& frame)> deleteProjects;
+    std::function<int(CMainFrame& frame)> details;
+};
+
 class RLQFRAME_API CMainFrame : public CFrameWnd, public QelObserver {
     DECLARE_MESSAGE_MAP()
 public:
+    // The progress callback of a project load: the page the project recorded, and its errors while
+    // the frame reports them.
+    class RLQFRAME_API IDlgProgressCallbackLoadProject : public IDlgProgressCallback {
+    public:
+        explicit IDlgProgressCallbackLoadProject(CMainFrame* frame) : m_frame(frame) {}
+        void Start(DlgProgress* dialog) override;
+        void OnProgress(LCommandResult* result, DlgProgress* dialog) override;
+        void OnCompleted(LCommandResult* result, DlgProgress* dialog) override;
+        void OnFailed(LCommandResult* result, DlgProgress* dialog) override;
+
+    private:
+        CMainFrame* m_frame;
+    };
+
     CMainFrame();
     ~CMainFrame() override;
 
     CUxStageCustom* GetStage() const { return m_stage.get(); }
     // Enters the scene, or refreshes the current page when it is that scene already.
     void ShowScene(const CString& name);
-    // Opens a project (the project commands); false when it cannot be opened.
+    // Loads the project under a progress dialog and enters the page it recorded; true when a scene
+    // was entered for it.
     virtual bool OpenProject(const CString& path);
     const CString& GetLastOpenedProject() const { return m_lastOpenedProject; }
+    // Asks whether to save the project's changes: IDYES (after Save As: its answer), IDNO, IDCANCEL.
+    int AskSaveChanges();
+    // The save command: the project's file, or Save As for a project without one.
+    void SaveProject();
+    // The Save As dialog's answer (IDNO without a stage or scene changer).
+    int SaveProjectAs();
+    // Shows the untitled project's name in the title and answers it.
+    CString ResetProjectTitle();
+    static void SetProjectDialogs(ProjectDialogs dialogs);
+
+    // The page a loaded project recorded.
+    CString returnSceneName;
     void update(QelObservable& observable, void* record) override;
     UINT GetQueryCancelAutoPlayMessage() const { return m_queryCancelAutoPlayMessage; }
     const CQueryCancelAutoPlayWrapper& GetAutoPlayCanceller() const { return m_autoPlayCanceller; }
@@ -93,18 +131,28 @@ protected:
     void OnClose();
     void OnWindowPosChanging(WINDOWPOS* position);
     LRESULT OnOpenProjectRequest(WPARAM wParam, LPARAM lParam);
+    LRESULT OnResetTitle(WPARAM wParam, LPARAM lParam);
+    void OnPreferences();
+    void OnNewProject();
+    void OnOpenProjectCommand();
+    void OnDeleteProjects();
+    void OnSaveCommand();
+    void OnSaveAsCommand();
+    void OnShowPage(UINT id);
+    void OnReturnToTop();
 
 private:
     bool IsCoreReady();
     CUxPagePanel* CurrentPanel() const;
     void PostToSplash();
+    CString ProjectTitleOf(const CString& path) const;
+    void ImportVideoCapsules(const std::vector<uint32_t>& ids);
 
     std::unique_ptr<CUxStageCustom> m_stage;
     CQueryCancelAutoPlayWrapper m_autoPlayCanceller;
     UINT m_queryCancelAutoPlayMessage = 0;
     BOOL m_screenSaverWasActive = FALSE;
-    CString m_returnSceneName;
-    bool m_reportLoadErrors = false;
+    std::atomic<bool> m_reportLoadErrors{false};
     std::atomic<bool> m_observing{false};
     CString m_lastOpenedProject;
     size_t m_lastHandOverBytes = 0;

@@ -39,6 +39,8 @@ public:
     // Fills `file` with listed project `index`; answers `&file`.
     virtual LFile* GetProjectListFile(LFile& file, unsigned index) = 0;
     virtual int ProjectListOperation(const LFile& file) = 0;
+    // Asks the project manager to abort the running load (its disc import stops at the next copy step).
+    virtual void CancelLoad() = 0;
 
 protected:
     virtual ~ILProjectManagement();

@@ -49,6 +49,18 @@ public:
     bool QueryString(const std::u16string& name, std::u16string& text) const;
     bool QueryDword(const std::u16string& name, uint32_t& value) const;
     bool SetString(const std::u16string& name, const std::u16string& text);
+
+    // The forms the program's dialogs use. FindItem: the value exists, is of kind `type`
+    // (Velmora::Os::REG_DWORD, REG_SZ ...) and its data fits in `size` bytes (a REG_SZ with its
+    // terminator), as a read into a buffer of that size would. FindUInt32 and FindString are
+    // QueryDword and QueryString; false leaves the out value untouched.
+    bool FindItem(const std::u16string& name, uint32_t type, uint32_t size) const;
+    bool FindUInt32(const std::u16string& name, uint32_t& value) const { return QueryDword(name, value); }
+    bool FindString(const std::u16string& name, std::u16string& text) const {
+        return QueryString(name, text);
+    }
+    bool WriteUInt32(const std::u16string& name, uint32_t value);
+    bool WriteString(const std::u16string& name, const std::u16string& text) { return SetString(name, text); }
     // The name of sub-key `index`; false past the end.
     bool EnumKey(uint32_t index, std::u16string& name) const;
 
