@@ -1,12 +1,13 @@
 // The media-platform TV device over the platform core and its simulated tuner plug-in, run for real:
 // the scenario file names the tuners, and the recording is a real MPEG program stream read back with
-// libavformat.
+// ffprobe.
 #include "NolmAnalogDevice.h"
 #include "ReportLog.h"
 
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/LStringArray.h"
 #include "MediaFixtures/FixturePath.h"
+#include "MediaProbe/Ffprobe.h"
 #include "OsDoubles/TestClock.h"
 #include "OsDoubles/TestDriveTable.h"
 #include "TestSupport/ScratchFolder.h"
@@ -16,10 +17,6 @@
 #include "UiRuntime/Window.h"
 #include "os/DriveMap.h"
 #include "os/Text.h"
-
-extern "C" {
-#include <libavformat/avformat.h>
-}
 
 #include <gtest/gtest.h>
 
@@ -48,27 +45,6 @@ std::string TwoTuners(const std::string& extra = std::string()) {
            "[tuner]\nname = Tuner B\ninput = TV 1, 0x21\ninput = BS 1, 0x100000021\ninput = TV 2, 0x23\n"
            "bitrates = 5000000, 3000000\nstream = " +
            Stream() + "\n" + extra;
-}
-
-// The first video stream of a file as libavformat reads it: codec, width, height; empty when none.
-std::string VideoOf(const std::string& path) {
-    AVFormatContext* context = nullptr;
-    if (avformat_open_input(&context, path.c_str(), nullptr, nullptr) != 0) {
-        return std::string();
-    }
-    std::string found;
-    if (avformat_find_stream_info(context, nullptr) >= 0) {
-        for (unsigned i = 0; i < context->nb_streams; ++i) {
-            const AVCodecParameters* video = context->streams[i]->codecpar;
-            if (video->codec_type == AVMEDIA_TYPE_VIDEO) {
-                found = std::string(context->iformat->name) + " " + avcodec_get_name(video->codec_id) + " " +
-                        std::to_string(video->width) + "x" + std::to_string(video->height);
-                break;
-            }
-        }
-    }
-    avformat_close_input(&context);
-    return found;
 }
 
 class NolmAnalogDeviceTest : public testing::Test {
@@ -263,7 +239,7 @@ TEST_F(NolmAnalogDeviceTest, RecordsAMinuteIntoAnRlqFileWithProgressEachSecond) 
     }
     device.StopRecording();
     EXPECT_FALSE(device.IsRecording());
-    EXPECT_EQ(VideoOf(started.file), "mpeg mpeg2video 720x480");
+    EXPECT_EQ(MediaProbe::FirstVideo(started.file), "mpeg mpeg2video 720x480");
     for (const char* side : {".nlix", ".idx"}) {
         EXPECT_FALSE(fs::exists(fs::path(file).replace_extension(side))) << side;
     }
@@ -303,9 +279,10 @@ TEST_F(NolmAnalogDeviceTest, ThePlatformEndsOrAbortsARecording) {
         ASSERT_EQ(started.error, 0);
         const auto [status, error] = c.ending.front();
         const bool goesOn = c.ending.back() == std::make_pair(4, 0);
-        StepUntilStatus(-1, 0, 3); // past the event
         if (status != 4 || error != 0) {
-            EXPECT_EQ(reports_.WaitFor(status).error, error) << Calls();
+            EXPECT_TRUE(StepUntilStatus(status, error, 5)) << Calls();
+        } else {
+            StepUntilStatus(-1, 0, 3); // past the event, which changes nothing
         }
         const size_t before = reports_.Reports().size();
         if (goesOn) {
