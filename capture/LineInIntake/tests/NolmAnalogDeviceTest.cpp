@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -110,22 +111,31 @@ protected:
         }
     }
 
-    // Advances the stepped clock a second at a time until a report of (status, error) came; true then.
-    bool StepUntilStatus(int32_t status, int32_t error, int seconds = 30) {
-        const auto seen = [&] {
-            for (const Report& report : reports_.Reports()) {
-                if (report.status == status && report.error == error) {
-                    return true;
-                }
-            }
-            return false;
-        };
-        for (int i = 0; i < seconds && !seen(); ++i) {
+    // Advances the stepped clock a second at a time for `seconds`, each second waiting for the progress
+    // report of a recording that goes on.
+    void StepSeconds(int seconds) {
+        for (int i = 0; i < seconds; ++i) {
             const size_t before = reports_.Reports().size();
             clock_.Advance(1000);
             reports_.WaitForCount(before + 1);
         }
-        return seen();
+    }
+    // Advances the stepped clock a second at a time, at most `seconds`, until a report of (status, error)
+    // came, then waits for it in real time (the platform's threads may be behind the clock); true once
+    // it came.
+    bool StepUntilStatus(int32_t status, int32_t error, int seconds) {
+        const auto seen = [&](const std::vector<Report>& reports) {
+            return std::any_of(reports.begin(), reports.end(), [&](const Report& report) {
+                return report.status == status && report.error == error;
+            });
+        };
+        for (int i = 0; i < seconds && !seen(reports_.Reports()); ++i) {
+            const size_t before = reports_.Reports().size();
+            clock_.Advance(1000);
+            reports_.WaitUntil(
+                [&](const std::vector<Report>& reports) { return reports.size() > before || seen(reports); });
+        }
+        return reports_.WaitUntil(seen);
     }
     // The statuses after the recording started, progress left out.
     std::vector<std::pair<int32_t, int32_t>> Ending() {
@@ -282,7 +292,7 @@ TEST_F(NolmAnalogDeviceTest, ThePlatformEndsOrAbortsARecording) {
         if (status != 4 || error != 0) {
             EXPECT_TRUE(StepUntilStatus(status, error, 5)) << Calls();
         } else {
-            StepUntilStatus(-1, 0, 3); // past the event, which changes nothing
+            StepSeconds(3); // past the event, which changes nothing
         }
         const size_t before = reports_.Reports().size();
         if (goesOn) {
@@ -331,7 +341,7 @@ TEST_F(NolmAnalogDeviceTest, PreviewsInTheWindowWithoutItsEdgesAndFollowsItsSize
         EXPECT_NE(calls.find(line), std::string::npos) << line << calls;
     }
     SetWindowPos(window, HWND(), 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
-    StepUntilStatus(-1, 0, 2);
+    StepSeconds(2);
     device.StopRecording();
     calls = Calls();
     EXPECT_NE(calls.find("Preview PutVideoPosition 36 24 684 456 | 0 0 400 300\n"), std::string::npos)
