@@ -9,14 +9,13 @@
 #include "LineInGraphDoubles/RecordingLineInGraph.h"
 #include "LiveRecorderPeer/LiveRecorderPeer.h"
 #include "MediaFixtures/FixturePath.h"
+#include "MediaProbe/Ffprobe.h"
 #include "OsDoubles/TestDriveTable.h"
 #include "QelThread/QelObservable.h"
 #include "QelThread/QelObserver.h"
 #include "TestSupport/ScratchFolder.h"
 #include "Utility/LUnique.h"
-#include "os/ChildProgram.h"
 #include "os/DriveMap.h"
-#include "os/Path.h"
 #include "os/Text.h"
 
 #include <gtest/gtest.h>
@@ -382,16 +381,7 @@ TEST_F(HbExLiveManagerTest, ARecordingFillsItsFileUntilTheTargetAndGetsAProperEn
     EXPECT_EQ(graphs.BytesPut(), sent.size());
     EXPECT_EQ(calls.back(), "Release");
 
-    Os::ChildProgramSetup setup;
-    setup.program = u"ffprobe";
-    setup.arguments = {u"-v",  u"error",         u"-select_streams",
-                       u"v:0", u"-show_entries", u"stream=codec_name",
-                       u"-of", u"csv=p=0",       Os::FromNativePath(file.string())};
-    setup.standardOutput = {Os::ChildStream::Kind::Capture, {}};
-    Os::ChildProgram ffprobe;
-    ASSERT_EQ(ffprobe.Start(setup), 0);
-    ASSERT_TRUE(ffprobe.Wait(60000));
-    EXPECT_EQ(ffprobe.CapturedOutput().substr(0, 10), "mpeg2video");
+    EXPECT_EQ(MediaProbe::FirstVideo(file.string()), "mpeg mpeg2video 720x480");
 }
 
 TEST_F(HbExLiveManagerTest, ARefusedStartDeletesTheFile) {

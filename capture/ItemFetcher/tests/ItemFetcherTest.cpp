@@ -12,6 +12,7 @@
 #include "CoreKit/Log.h"
 #include "FakeMediaServer/FakeServerProcess.h"
 #include "ImportReportDoubles/ReportRecorder.h"
+#include "MediaProbe/Ffprobe.h"
 #include "OsDoubles/TestClock.h"
 #include "OsDoubles/TestDriveTable.h"
 #include "QelThread/QelObserver.h"
@@ -446,13 +447,14 @@ TEST_F(ItemFetcherTest, AnAnalyzedDownloadBecomesOneMoviePerPart) {
     const LVideoSourceList& sources = reports.back().sources;
     ASSERT_EQ(sources.GetCount(), 3u);
     const std::vector<bool> bilingual{false, true, false};
+    const char* const sizes[] = {"720x480", "352x240", "720x480"};
     for (unsigned i = 0; i < sources.GetCount(); ++i) {
         const LVideoSource& source = sources.GetVideoSource(i);
         const std::string path = Os::Utf16ToUtf8(source.GetSourceFile().GetPathName().Text());
         EXPECT_EQ(fs::path(path).parent_path(), fs::path(WorkFolder()));
         EXPECT_TRUE(
             std::regex_match(fs::path(path).filename().string(), std::regex("Rlq[0-9A-Fa-f]{6}\\.mpg")));
-        EXPECT_GT(fs::file_size(path), 100000u);
+        EXPECT_EQ(MediaProbe::FirstVideo(path), std::string("mpegts mpeg2video ") + sizes[i]) << i;
         EXPECT_EQ(source.IsCreateNewFolder(), i == 0) << "only the first part opens a folder";
         EXPECT_EQ(source.IsBilingual(), bilingual[i]) << i;
         EXPECT_EQ(Os::Utf16ToUtf8(source.GetName().Text()), "Parts");

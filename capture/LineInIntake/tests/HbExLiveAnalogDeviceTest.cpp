@@ -12,6 +12,7 @@
 #include "LineInIntake/LLineInIntakeResult.h"
 #include "LiveRecorderPeer/LiveRecorderPeer.h"
 #include "MediaFixtures/FixturePath.h"
+#include "MediaProbe/Ffprobe.h"
 #include "OsDoubles/TestDriveTable.h"
 #include "QelThread/QelObserver.h"
 #include "TestSupport/ScratchFolder.h"
@@ -200,6 +201,7 @@ TEST_F(HbExLiveAnalogDeviceTest, ARecordingIsReportedAndItsFileHandedOver) {
     }
     EXPECT_NE(std::find(statuses.begin(), statuses.end(), 5), statuses.end()) << "progress";
     EXPECT_LT(std::find(statuses.begin(), statuses.end(), 2), std::find(statuses.begin(), statuses.end(), 5));
+    EXPECT_EQ(MediaProbe::FirstVideo(started.file), "mpeg mpeg2video 720x480") << "the recorder's stream";
 
     LVideoSource source;
     ASSERT_EQ(manager.GetCapturedVideoSource(source), 0);

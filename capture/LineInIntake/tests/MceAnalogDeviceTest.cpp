@@ -11,15 +11,14 @@
 #include "CoreKit/LStringArray.h"
 #include "FakeMediaServer/FakeServerProcess.h"
 #include "MediaFixtures/FixturePath.h"
+#include "MediaProbe/Ffprobe.h"
 #include "OsDoubles/TestClock.h"
 #include "OsDoubles/TestDriveTable.h"
 #include "TestSupport/ScratchFolder.h"
 #include "Utility/LMovieBitRates.h"
 #include "Utility/LUnique.h"
 #include "Utility/LVideoSource.h"
-#include "os/ChildProgram.h"
 #include "os/DriveMap.h"
-#include "os/Path.h"
 #include "os/Registry.h"
 #include "os/Text.h"
 
@@ -200,16 +199,7 @@ TEST_F(MceAnalogDeviceTest, RecordsAMinuteIntoAVcFileThatFfprobeReads) {
     ASSERT_EQ(manager.GetCapturedVideoSource(source), 0);
     EXPECT_EQ(Os::Utf16ToUtf8(source.GetSourceFile().GetPathName().Text()), started.file);
     EXPECT_EQ(fs::file_size(started.file), fs::file_size(MediaFixtures::FixturePath("dvd.vob")));
-    Os::ChildProgramSetup setup;
-    setup.program = u"ffprobe";
-    setup.arguments = {u"-v",  u"error",         u"-select_streams",
-                       u"v:0", u"-show_entries", u"stream=codec_name",
-                       u"-of", u"csv=p=0",       Os::FromNativePath(started.file)};
-    setup.standardOutput = {Os::ChildStream::Kind::Capture, {}};
-    Os::ChildProgram ffprobe;
-    ASSERT_EQ(ffprobe.Start(setup), 0);
-    ASSERT_TRUE(ffprobe.Wait(60000));
-    EXPECT_EQ(ffprobe.CapturedOutput().substr(0, 10), "mpeg2video");
+    EXPECT_EQ(MediaProbe::FirstVideo(started.file), "mpeg mpeg2video 720x480");
 }
 
 TEST_F(MceAnalogDeviceTest, TheServersFailureEndsTheRecordingAsBusy) {

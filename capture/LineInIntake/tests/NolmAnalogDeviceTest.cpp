@@ -1,12 +1,13 @@
 // The media-platform TV device over the platform core and its simulated tuner plug-in, run for real:
 // the scenario file names the tuners, and the recording is a real MPEG program stream read back with
-// libavformat.
+// ffprobe.
 #include "NolmAnalogDevice.h"
 #include "ReportLog.h"
 
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/LStringArray.h"
 #include "MediaFixtures/FixturePath.h"
+#include "MediaProbe/Ffprobe.h"
 #include "OsDoubles/TestClock.h"
 #include "OsDoubles/TestDriveTable.h"
 #include "TestSupport/ScratchFolder.h"
@@ -17,12 +18,9 @@
 #include "os/DriveMap.h"
 #include "os/Text.h"
 
-extern "C" {
-#include <libavformat/avformat.h>
-}
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,27 +46,6 @@ std::string TwoTuners(const std::string& extra = std::string()) {
            "[tuner]\nname = Tuner B\ninput = TV 1, 0x21\ninput = BS 1, 0x100000021\ninput = TV 2, 0x23\n"
            "bitrates = 5000000, 3000000\nstream = " +
            Stream() + "\n" + extra;
-}
-
-// The first video stream of a file as libavformat reads it: codec, width, height; empty when none.
-std::string VideoOf(const std::string& path) {
-    AVFormatContext* context = nullptr;
-    if (avformat_open_input(&context, path.c_str(), nullptr, nullptr) != 0) {
-        return std::string();
-    }
-    std::string found;
-    if (avformat_find_stream_info(context, nullptr) >= 0) {
-        for (unsigned i = 0; i < context->nb_streams; ++i) {
-            const AVCodecParameters* video = context->streams[i]->codecpar;
-            if (video->codec_type == AVMEDIA_TYPE_VIDEO) {
-                found = std::string(context->iformat->name) + " " + avcodec_get_name(video->codec_id) + " " +
-                        std::to_string(video->width) + "x" + std::to_string(video->height);
-                break;
-            }
-        }
-    }
-    avformat_close_input(&context);
-    return found;
 }
 
 class NolmAnalogDeviceTest : public testing::Test {
@@ -134,22 +111,31 @@ protected:
         }
     }
 
-    // Advances the stepped clock a second at a time until a report of (status, error) came; true then.
-    bool StepUntilStatus(int32_t status, int32_t error, int seconds = 30) {
-        const auto seen = [&] {
-            for (const Report& report : reports_.Reports()) {
-                if (report.status == status && report.error == error) {
-                    return true;
-                }
-            }
-            return false;
-        };
-        for (int i = 0; i < seconds && !seen(); ++i) {
+    // Advances the stepped clock a second at a time for `seconds`, each second waiting for the progress
+    // report of a recording that goes on.
+    void StepSeconds(int seconds) {
+        for (int i = 0; i < seconds; ++i) {
             const size_t before = reports_.Reports().size();
             clock_.Advance(1000);
             reports_.WaitForCount(before + 1);
         }
-        return seen();
+    }
+    // Advances the stepped clock a second at a time, at most `seconds`, until a report of (status, error)
+    // came, then waits for it in real time (the platform's threads may be behind the clock); true once
+    // it came.
+    bool StepUntilStatus(int32_t status, int32_t error, int seconds) {
+        const auto seen = [&](const std::vector<Report>& reports) {
+            return std::any_of(reports.begin(), reports.end(), [&](const Report& report) {
+                return report.status == status && report.error == error;
+            });
+        };
+        for (int i = 0; i < seconds && !seen(reports_.Reports()); ++i) {
+            const size_t before = reports_.Reports().size();
+            clock_.Advance(1000);
+            reports_.WaitUntil(
+                [&](const std::vector<Report>& reports) { return reports.size() > before || seen(reports); });
+        }
+        return reports_.WaitUntil(seen);
     }
     // The statuses after the recording started, progress left out.
     std::vector<std::pair<int32_t, int32_t>> Ending() {
@@ -263,7 +249,7 @@ TEST_F(NolmAnalogDeviceTest, RecordsAMinuteIntoAnRlqFileWithProgressEachSecond) 
     }
     device.StopRecording();
     EXPECT_FALSE(device.IsRecording());
-    EXPECT_EQ(VideoOf(started.file), "mpeg mpeg2video 720x480");
+    EXPECT_EQ(MediaProbe::FirstVideo(started.file), "mpeg mpeg2video 720x480");
     for (const char* side : {".nlix", ".idx"}) {
         EXPECT_FALSE(fs::exists(fs::path(file).replace_extension(side))) << side;
     }
@@ -303,9 +289,10 @@ TEST_F(NolmAnalogDeviceTest, ThePlatformEndsOrAbortsARecording) {
         ASSERT_EQ(started.error, 0);
         const auto [status, error] = c.ending.front();
         const bool goesOn = c.ending.back() == std::make_pair(4, 0);
-        StepUntilStatus(-1, 0, 3); // past the event
         if (status != 4 || error != 0) {
-            EXPECT_EQ(reports_.WaitFor(status).error, error) << Calls();
+            EXPECT_TRUE(StepUntilStatus(status, error, 5)) << Calls();
+        } else {
+            StepSeconds(3); // past the event, which changes nothing
         }
         const size_t before = reports_.Reports().size();
         if (goesOn) {
@@ -354,7 +341,7 @@ TEST_F(NolmAnalogDeviceTest, PreviewsInTheWindowWithoutItsEdgesAndFollowsItsSize
         EXPECT_NE(calls.find(line), std::string::npos) << line << calls;
     }
     SetWindowPos(window, HWND(), 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
-    StepUntilStatus(-1, 0, 2);
+    StepSeconds(2);
     device.StopRecording();
     calls = Calls();
     EXPECT_NE(calls.find("Preview PutVideoPosition 36 24 684 456 | 0 0 400 300\n"), std::string::npos)

@@ -62,6 +62,11 @@ public:
         std::unique_lock<std::mutex> lock(mutex_);
         return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return reports_.size() >= count; });
     }
+    // True once `ready` holds of the reports; false after 10 s.
+    bool WaitUntil(const std::function<bool(const std::vector<Report>&)>& ready) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return ready(reports_); });
+    }
     // The first report of `status`; fails the test after 20 s.
     Report WaitFor(int32_t status) {
         std::unique_lock<std::mutex> lock(mutex_);
