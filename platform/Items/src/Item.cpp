@@ -557,6 +557,14 @@ void CItem::Fade(BOOL in, int milliseconds, int level, int depth, double step, B
     window->StartAnimation(this);
 }
 
+BOOL CItem::IsFadingIn() const {
+    return m_fade.active && (m_fade.to > m_fade.from || (m_fade.to == m_fade.from && m_fade.in));
+}
+
+BOOL CItem::IsFadingOut() const {
+    return m_fade.active && (m_fade.to < m_fade.from || (m_fade.to == m_fade.from && !m_fade.in));
+}
+
 void CItem::Move(int milliseconds, const CRect& to, double step) {
     m_move = Animation{};
     CItemsWnd* window = GetItemsWnd();

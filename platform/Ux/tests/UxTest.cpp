@@ -531,6 +531,25 @@ TEST_F(UxTest, FadesAndTimersRunOnTheClock) {
     EXPECT_EQ(depths.back(), -1);
     EXPECT_EQ(panel->GetColorDepth(), ITEM_COLORDEPTH_FULL);
 
+    // Pages dim and brighten with `in` set: the direction is the levels', so a dim that runs is a
+    // fade out and a brighten started in its middle is not taken for one already running.
+    panel->Fade(TRUE, 200, 30, panel->GetColorDepth(), 0.5, FALSE);
+    EXPECT_TRUE(panel->IsFadingOut());
+    EXPECT_FALSE(panel->IsFadingIn());
+    m_session.Advance(100);
+    UiTestSession::Pump();
+    const int halfway = panel->GetColorDepth();
+    EXPECT_GT(halfway, 30);
+    EXPECT_LT(halfway, ITEM_COLORDEPTH_FULL);
+    panel->Fade(TRUE, 200, 80, panel->GetColorDepth(), 0.5, FALSE);
+    EXPECT_TRUE(panel->IsFadingIn());
+    EXPECT_FALSE(panel->IsFadingOut());
+    m_session.Advance(200);
+    UiTestSession::Pump();
+    EXPECT_FALSE(panel->IsFadingIn());
+    EXPECT_EQ(panel->GetColorDepth(), 80);
+    EXPECT_TRUE(panel->IsVisible());
+
     // A fade out with the flag ends hidden.
     panel->Fade(FALSE, 100, 0, panel->GetColorDepth(), 0, TRUE);
     EXPECT_TRUE(panel->IsFadingOut());

@@ -152,12 +152,15 @@ public:
     void GetLogfont(LOGFONTW& font) const { font = m_font; }
     const LOGFONTW& GetLogfont() const { return m_font; }
 
-    // Fades the colour depth from `depth` to `level` over `milliseconds` of the clock (in: the item
-    // brightens, out: it dims); `step` between 0 and 1 eases the end (0: even pace); with `flag` a fade
-    // out ends with the item hidden. 0 ms sets the level at once.
+    // Fades the colour depth from `depth` to `level` over `milliseconds` of the clock; `step` between
+    // 0 and 1 eases the end (0: even pace); with `flag`, a fade that is not `in` ends with the item
+    // hidden. 0 ms sets the level at once.
     void Fade(BOOL in, int milliseconds, int level, int depth, double step, BOOL flag);
-    BOOL IsFadingIn() const { return m_fade.active && m_fade.in; }
-    BOOL IsFadingOut() const { return m_fade.active && !m_fade.in; }
+    // Whether a fade runs that brightens (to a level above its start) or dims (below it), whatever
+    // its `in`; a fade to the level it starts at counts by its `in`. Pages dim and brighten with `in`
+    // set and skip a fade the same way as one already running.
+    BOOL IsFadingIn() const;
+    BOOL IsFadingOut() const;
     // Moves the item to `to` (parent coordinates) over `milliseconds` of the clock, eased by `step`.
     void Move(int milliseconds, const CRect& to, double step);
     BOOL IsMoving() const { return m_move.active; }
