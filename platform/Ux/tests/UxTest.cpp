@@ -700,6 +700,37 @@ const char kControlsScene[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </Stage>
 )";
 
+// A tree view whose elements know their parent element and hear their entry's expansion.
+class TestTreeView : public CUxItemTreeView {
+public:
+    class Element : public CElement {
+    public:
+        Element(TestTreeView* view, CElement* parent) : parentElement(parent), m_view(view) {}
+        void OnElementExpanded(BOOL expanded) override {
+            CElement::OnElementExpanded(expanded);
+            // Heard once the rows are laid out again.
+            std::vector<CElement*> children;
+            GetChildElements(children);
+            const int top = children.empty() ? -1 : children[0]->GetRect().top;
+            m_view->heard.push_back(GetTreeListElement()->GetText().Str() + (expanded ? u" +" : u" -") +
+                                    Os::Utf8ToUtf16(" " + std::to_string(children.size()) + " " +
+                                                    std::to_string(top)));
+        }
+        CElement* parentElement;
+
+    private:
+        TestTreeView* m_view;
+    };
+    std::vector<std::u16string> heard;
+
+protected:
+    CElement* NewTreeElement(CElement* parent, CUxTreeListElement*) override { return new Element(this, parent); }
+    void OnElementCreated(CElement* element) override {
+        CUxItemTreeView::OnElementCreated(element);
+        heard.push_back(u"made " + element->GetTreeListElement()->GetText().Str());
+    }
+};
+
 class UxControlsTest : public UxTest {
 protected:
     void OpenControls() {
@@ -1044,6 +1075,29 @@ TEST_F(UxControlsTest, ATreeListShowsItsExpandedEntriesAndAClickTogglesAndSelect
     other.Initialize(0);
     EXPECT_FALSE(tree.SelectElement(other.GetElementRoot()));
     EXPECT_EQ(tree.AddChildElement(other.GetElementRoot(), 1, u"stranger"), nullptr);
+
+    // A derived view makes its own elements with their parent elements and hears each one made and
+    // each expansion of an entry.
+    auto* derived = new TestTreeView;
+    derived->SetRect(CRect(0, 0, 100, 100));
+    ASSERT_TRUE(derived->Create(m_window->GetRootItem()));
+    derived->SetVisible(FALSE);
+    other.Initialize(0);
+    CUxTreeListElement* top = other.AddChildElement(nullptr, 1, u"Top");
+    derived->Initialize(&other);
+    CUxTreeListElement* sub = other.AddChildElement(top, 2, u"Sub");
+    EXPECT_EQ(derived->heard, (std::vector<std::u16string>{u"made Top", u"made Sub"}));
+    auto* topElement = dynamic_cast<TestTreeView::Element*>(derived->GetElement(top));
+    auto* subElement = dynamic_cast<TestTreeView::Element*>(derived->GetElement(sub));
+    ASSERT_TRUE(topElement && subElement);
+    EXPECT_EQ(topElement->parentElement, nullptr);
+    EXPECT_EQ(subElement->parentElement, topElement);
+    derived->heard.clear();
+    top->Expand(TRUE);
+    top->Expand(TRUE); // no change: not heard
+    top->Expand(FALSE);
+    EXPECT_EQ(derived->heard, (std::vector<std::u16string>{u"Top + 1 22", u"Top - 1 22"}));
+    derived->Initialize(nullptr);
 }
 
 // A thumbnail of `size`: a 24-bit bottom-up picture, a gradient of `colour` with a light frame.
