@@ -719,7 +719,13 @@ BOOL CItemListViewBase::OnKeyDown(UINT key) {
             m_edit.whole = false;
             m_edit.element->UpdateItem();
         } else if (!m_edit.text.IsEmpty()) {
-            m_edit.text = m_edit.text.Left(m_edit.text.GetLength() - 1);
+            // A character beyond the basic plane goes whole, both of its units.
+            int length = m_edit.text.GetLength() - 1;
+            if (length > 0 && m_edit.text[length] >= 0xDC00 && m_edit.text[length] <= 0xDFFF &&
+                m_edit.text[length - 1] >= 0xD800 && m_edit.text[length - 1] <= 0xDBFF) {
+                --length;
+            }
+            m_edit.text = m_edit.text.Left(length);
             m_edit.element->UpdateItem();
         }
         return TRUE;

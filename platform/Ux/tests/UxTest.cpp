@@ -881,10 +881,12 @@ TEST_F(UxControlsTest, RenamingInPlaceSendsTheNewTextOnEnterAndNothingOnEscape) 
         .Call([&] { ASSERT_TRUE(m_list->DoTextEditMode(1, u"Name")); })
         .Text(u"Lost")
         .Key(VK_ESCAPE)
-        // Backspace clears the selected text, then takes characters off.
+        // Backspace clears the selected text, then takes characters off (one beyond the basic plane
+        // whole).
         .Call([&] { ASSERT_TRUE(m_list->DoTextEditMode(2, u"Name")); })
         .Key(VK_BACK)
-        .Text(u"Pond")
+        .Text(u"Pond\U0001F3AC")
+        .Key(VK_BACK)
         .Key(VK_BACK)
         .Key(VK_BACK)
         .Text(u"ol")
