@@ -5,6 +5,7 @@
 #include "Ux/Ux.h"
 #include "Ux/UxControls.h"
 
+#include "Mfc/AfxGdi.h"
 #include "TBaseU/TImage.h"
 #include "TBaseU/TImagePNG.h"
 #include "TestSupport/ScratchFolder.h"
@@ -907,11 +908,29 @@ TEST_F(UxControlsTest, RenamingInPlaceSendsTheNewTextOnEnterAndNothingOnEscape) 
     EXPECT_FALSE(m_list->DoTextEditMode(5, u"Name"));
 }
 
+// A child window as a page hosts one (a player, a canvas): a filled face with its name.
+class PreviewWindow : public CWnd {
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_PAINT) {
+            CPaintDC dc(this);
+            CRect client;
+            GetClientRect(&client);
+            dc.FillSolidRect(&client, RGB(70, 40, 120));
+            dc.SetBkMode(TRANSPARENT);
+            dc.SetTextColor(RGB(255, 255, 255));
+            dc.DrawText(CString(u"Preview"), &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
 TEST_F(UxControlsTest, AHostedWindowFollowsItsItemUntilReleased) {
     OpenControls();
     CItem* canvas = m_stage.SearchItem(u"Canvas", u"CUxItemPlain");
     ASSERT_NE(canvas, nullptr);
-    CWnd child;
+    PreviewWindow child;
     ASSERT_TRUE(child.CreateEx(0, nullptr, u"Canvas window", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
                                m_window->m_hWnd, HMENU()));
     auto placed = [&] {
@@ -928,6 +947,8 @@ TEST_F(UxControlsTest, AHostedWindowFollowsItsItemUntilReleased) {
     EXPECT_EQ(placed(), CRect(210, 150, 290, 200));
     canvas->SetRect(CRect(20, 30, 120, 90));
     EXPECT_EQ(placed(), CRect(20, 30, 120, 90));
+    FillClips();
+    Compare(m_stage, "ux_hosted_window"); // the window over the list, where its item now is
     canvas->SetVisible(FALSE);
     EXPECT_FALSE(child.IsWindowVisible());
     canvas->SetVisible(TRUE);
