@@ -281,8 +281,9 @@ TEST_F(ItemsTest, AnItemHearsWhereThePointerCameFromAndMayKeepItsMouseOutForItse
     NamedItem* child = AddItem(panel, u"Child", CRect(10, 10, 60, 40), &events);
     int stateOverChild = -1;
     UiScript script(m_session);
-    script.MoveTo(m_window.m_hWnd, 100, 80) // over the panel
-        .MoveTo(m_window.m_hWnd, 30, 30)    // over its child
+    script
+        .MoveTo(m_window.m_hWnd, 100, 80) // over the panel
+        .MoveTo(m_window.m_hWnd, 30, 30)  // over its child
         .Call([&] { stateOverChild = panel->GetItemState(); })
         .MoveTo(m_window.m_hWnd, 100, 80) // back over the panel
         .Run();

@@ -713,9 +713,9 @@ public:
             std::vector<CElement*> children;
             GetChildElements(children);
             const int top = children.empty() ? -1 : children[0]->GetRect().top;
-            m_view->heard.push_back(GetTreeListElement()->GetText().Str() + (expanded ? u" +" : u" -") +
-                                    Os::Utf8ToUtf16(" " + std::to_string(children.size()) + " " +
-                                                    std::to_string(top)));
+            m_view->heard.push_back(
+                GetTreeListElement()->GetText().Str() + (expanded ? u" +" : u" -") +
+                Os::Utf8ToUtf16(" " + std::to_string(children.size()) + " " + std::to_string(top)));
         }
         CElement* parentElement;
 
@@ -725,7 +725,9 @@ public:
     std::vector<std::u16string> heard;
 
 protected:
-    CElement* NewTreeElement(CElement* parent, CUxTreeListElement*) override { return new Element(this, parent); }
+    CElement* NewTreeElement(CElement* parent, CUxTreeListElement*) override {
+        return new Element(this, parent);
+    }
     void OnElementCreated(CElement* element) override {
         CUxItemTreeView::OnElementCreated(element);
         heard.push_back(u"made " + element->GetTreeListElement()->GetText().Str());
