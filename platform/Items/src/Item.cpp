@@ -259,7 +259,7 @@ void CItem::NotifyCreated() {
     if (GetItemsWnd() == nullptr) {
         return;
     }
-    OnCreatedItem();
+    OnCreateEnd();
     for (const auto& child : m_children) {
         child->NotifyCreated();
     }
@@ -426,7 +426,7 @@ void CItem::SetEnable(BOOL enable) {
     if (!enable) {
         m_pressed = false;
     }
-    OnChangedState();
+    OnChangeState();
     UpdateItem();
 }
 
@@ -474,7 +474,7 @@ int CItem::GetItemState() const {
 void CItem::SetHot(bool hot) {
     if (hot != m_hot) {
         m_hot = hot;
-        OnChangedState();
+        OnChangeState();
         UpdateItem();
     }
 }
@@ -482,7 +482,7 @@ void CItem::SetHot(bool hot) {
 void CItem::SetPressed(bool pressed) {
     if (pressed != m_pressed) {
         m_pressed = pressed;
-        OnChangedState();
+        OnChangeState();
         UpdateItem();
     }
 }
@@ -493,11 +493,13 @@ void CItem::UpdateItem() {
     }
 }
 
-void CItem::SetColorDepth(int depth) {
+void CItem::SetColorDepth(int depth, BOOL redraw) {
     depth = std::clamp(depth, 0, ITEM_COLORDEPTH_FULL);
     if (depth != m_colorDepth) {
         m_colorDepth = depth;
-        UpdateItem();
+        if (redraw) {
+            UpdateItem();
+        }
     }
 }
 
@@ -555,6 +557,14 @@ void CItem::Fade(BOOL in, int milliseconds, int level, int depth, double step, B
     m_fade.from = m_colorDepth;
     m_fade.to = level;
     window->StartAnimation(this);
+}
+
+BOOL CItem::IsFadingIn() const {
+    return m_fade.active && (m_fade.to > m_fade.from || (m_fade.to == m_fade.from && m_fade.in));
+}
+
+BOOL CItem::IsFadingOut() const {
+    return m_fade.active && (m_fade.to < m_fade.from || (m_fade.to == m_fade.from && !m_fade.in));
 }
 
 void CItem::Move(int milliseconds, const CRect& to, double step) {
@@ -697,8 +707,18 @@ void CItem::OnLButtonDblClk(CPoint) {}
 void CItem::OnRButtonDown(CPoint) {}
 void CItem::OnRButtonUp(CPoint) {}
 void CItem::OnMouseMove(CPoint) {}
-void CItem::OnMouseEnter() {}
-void CItem::OnMouseLeave() {}
+void CItem::OnMouseIn(CItem* /*from*/) {
+    SetHot(true);
+    CPoint cursor;
+    GetCursorPos(&cursor);
+    const CRect screen = GetRectScreenScale();
+    FireEvent(u"MouseEnter", CPoint(cursor.x - screen.left, cursor.y - screen.top));
+}
+
+void CItem::OnMouseOut(CItem* /*to*/) {
+    SetHot(false);
+    FireEvent(u"MouseLeave", CPoint(0, 0));
+}
 
 namespace {
 
@@ -839,11 +859,11 @@ BOOL CItem::IsSelfOrAncestorOf(const CItem* item) const {
     return FALSE;
 }
 void CItem::OnNotifyMessage(UINT, WPARAM, LPARAM) {}
-void CItem::OnChangedState() {}
+void CItem::OnChangeState() {}
 void CItem::OnChangedRect() {}
 void CItem::OnDrawableChanged() {}
 void CItem::OnChangedVisible() {}
-void CItem::OnCreatedItem() {}
+void CItem::OnCreateEnd() {}
 
 std::vector<CItem*> CItem::ChildrenInDrawOrder() const {
     std::vector<CItem*> order;

@@ -333,21 +333,15 @@ void CItemsWnd::OnPointer(UINT message, CPoint point) {
             hot = nullptr;
         }
         if (hot != m_hot) {
-            if (CItem* old = m_hot) {
-                m_hot = nullptr;
-                old->SetHot(false);
-                old->OnMouseLeave();
-                if (CItem::IsLiveItem(old)) {
-                    old->FireEvent(u"MouseLeave", CPoint(0, 0));
-                }
+            CItem* old = m_hot;
+            m_hot = nullptr;
+            if (old != nullptr) {
+                old->OnMouseOut(hot);
             }
+            // The leave may have ended either item.
             if (hot != nullptr && CItem::IsLiveItem(hot)) {
                 m_hot = hot;
-                hot->SetHot(true);
-                hot->OnMouseEnter();
-                if (CItem::IsLiveItem(hot)) {
-                    hot->FireEvent(u"MouseEnter", local(hot, point));
-                }
+                hot->OnMouseIn(CItem::IsLiveItem(old) ? old : nullptr);
             }
         }
         // A press on a draggable item that moved far enough becomes its drag.
@@ -368,11 +362,7 @@ void CItemsWnd::OnPointer(UINT message, CPoint point) {
         m_tracking = false;
         if (CItem* old = m_hot) {
             m_hot = nullptr;
-            old->SetHot(false);
-            old->OnMouseLeave();
-            if (CItem::IsLiveItem(old)) {
-                old->FireEvent(u"MouseLeave", CPoint(0, 0));
-            }
+            old->OnMouseOut(nullptr);
         }
         return;
     }

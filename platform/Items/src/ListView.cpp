@@ -269,7 +269,7 @@ void CItemListViewElement::OnLButtonDblClk(CPoint) {
 }
 
 CItemListViewBase::CItemListViewBase() {
-    // The area is made with the list view's first placement (OnCreatedItem), or at the first need.
+    // The area is made with the list view's first placement (OnCreateEnd), or at the first need.
     // The list hears drags: its own elements may be reordered.
     SetDropTarget(TRUE);
 }
@@ -335,8 +335,8 @@ void CItemListViewBase::OnElementOrderChanged(int) {}
 
 CItemListViewBase::~CItemListViewBase() = default;
 
-void CItemListViewBase::OnCreatedItem() {
-    CItem::OnCreatedItem();
+void CItemListViewBase::OnCreateEnd() {
+    CItem::OnCreateEnd();
     if (m_area == nullptr) {
         m_area = new CListViewArea(this);
         m_area->SetName(u"ListViewElementArea");
@@ -354,7 +354,7 @@ BOOL CItemListViewBase::CreateElements(int count, CItemListViewElement** out) {
         return FALSE;
     }
     if (m_area == nullptr) {
-        OnCreatedItem();
+        OnCreateEnd();
     }
     for (int i = 0; i < count; ++i) {
         CItemListViewElement* element = NewListElement();
@@ -719,7 +719,13 @@ BOOL CItemListViewBase::OnKeyDown(UINT key) {
             m_edit.whole = false;
             m_edit.element->UpdateItem();
         } else if (!m_edit.text.IsEmpty()) {
-            m_edit.text = m_edit.text.Left(m_edit.text.GetLength() - 1);
+            // A character beyond the basic plane goes whole, both of its units.
+            int length = m_edit.text.GetLength() - 1;
+            if (length > 0 && m_edit.text[length] >= 0xDC00 && m_edit.text[length] <= 0xDFFF &&
+                m_edit.text[length - 1] >= 0xD800 && m_edit.text[length - 1] <= 0xDBFF) {
+                --length;
+            }
+            m_edit.text = m_edit.text.Left(length);
             m_edit.element->UpdateItem();
         }
         return TRUE;

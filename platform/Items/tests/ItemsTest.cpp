@@ -36,8 +36,18 @@ public:
         CItem::GetClassNames(names);
         names.emplace_back(u"NamedItem");
     }
-    void OnMouseEnter() override { Note("enter"); }
-    void OnMouseLeave() override { Note("leave"); }
+    void OnMouseIn(CItem* from) override {
+        CItem::OnMouseIn(from);
+        if (IsLiveItem(this)) { // its hooks may have ended it
+            Note("enter");
+        }
+    }
+    void OnMouseOut(CItem* to) override {
+        CItem::OnMouseOut(to);
+        if (IsLiveItem(this)) {
+            Note("leave");
+        }
+    }
     void OnLButtonDown(CPoint point) override {
         Note("down " + std::to_string(point.x) + "," + std::to_string(point.y));
     }
@@ -240,10 +250,52 @@ TEST_F(ItemsTest, ThePointerReachesTheTopmostItemWithStatesAndHooks) {
     EXPECT_EQ(hotState, ITEMSTATE_HOT);
     EXPECT_EQ(above->GetItemState(), ITEMSTATE_DISABLED);
     EXPECT_EQ(events,
-              (std::vector<std::string>{"Above enter", "Above hook MouseEnter", "Above leave",
-                                        "Above hook MouseLeave", "Below enter", "Below hook MouseEnter",
+              (std::vector<std::string>{"Above hook MouseEnter", "Above enter", "Above hook MouseLeave",
+                                        "Above leave", "Below hook MouseEnter", "Below enter",
                                         "Below down 70,20", "Below hook LButtonDown", "Below up",
-                                        "Below hook LButtonUp", "Below leave", "Below hook MouseLeave"}));
+                                        "Below hook LButtonUp", "Below hook MouseLeave", "Below leave"}));
+}
+
+// A panel that decides itself when the pointer has left it: the window's mouse-out is ignored (the
+// pointer moving onto one of its children is still over it) until the panel calls the base.
+class PollingPanel : public CItem {
+public:
+    void OnMouseIn(CItem* from) override {
+        CItem::OnMouseIn(from);
+        cameFrom.push_back(from);
+    }
+    void OnMouseOut(CItem* to) override { wentTo.push_back(to); }
+    void PointerLeft() { CItem::OnMouseOut(nullptr); }
+    std::vector<CItem*> cameFrom;
+    std::vector<CItem*> wentTo;
+};
+
+TEST_F(ItemsTest, AnItemHearsWhereThePointerCameFromAndMayKeepItsMouseOutForItself) {
+    std::vector<std::string> events;
+    CItem* root = m_window.GetRootItem();
+    auto* panel = new PollingPanel;
+    panel->SetName(u"Panel");
+    panel->SetRect(CRect(10, 10, 150, 100));
+    ASSERT_TRUE(panel->Create(root));
+    panel->AddHookModule(std::make_unique<RecordingHook>(&events));
+    NamedItem* child = AddItem(panel, u"Child", CRect(10, 10, 60, 40), &events);
+    int stateOverChild = -1;
+    UiScript script(m_session);
+    script
+        .MoveTo(m_window.m_hWnd, 100, 80) // over the panel
+        .MoveTo(m_window.m_hWnd, 30, 30)  // over its child
+        .Call([&] { stateOverChild = panel->GetItemState(); })
+        .MoveTo(m_window.m_hWnd, 100, 80) // back over the panel
+        .Run();
+    EXPECT_EQ(panel->cameFrom, (std::vector<CItem*>{nullptr, child}));
+    EXPECT_EQ(panel->wentTo, (std::vector<CItem*>{child}));
+    EXPECT_EQ(stateOverChild, ITEMSTATE_HOT); // its mouse-out was its own business
+    EXPECT_EQ(events, (std::vector<std::string>{"Panel hook MouseEnter", "Child enter", "Child leave",
+                                                "Panel hook MouseEnter"}));
+    events.clear();
+    panel->PointerLeft(); // the base ends the hot state and tells the hooks
+    EXPECT_EQ(panel->GetItemState(), ITEMSTATE_NORMAL);
+    EXPECT_EQ(events, (std::vector<std::string>{"Panel hook MouseLeave"}));
 }
 
 TEST_F(ItemsTest, AHookMayEndItsItemWhileTheItemsEventsAreHandled) {
@@ -260,8 +312,8 @@ TEST_F(ItemsTest, AHookMayEndItsItemWhileTheItemsEventsAreHandled) {
         .MoveTo(m_window.m_hWnd, 160, 30)
         .Run();
     EXPECT_EQ(root->GetChildCount(), 0);
-    EXPECT_EQ(events, (std::vector<std::string>{"Ended enter", "Ended hook MouseEnter", "Ended down 40,20",
-                                                "Ended hook LButtonDown", "Ended up", "Left enter"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"Ended hook MouseEnter", "Ended enter", "Ended down 40,20",
+                                                "Ended hook LButtonDown", "Ended up"}));
     EXPECT_EQ(m_window.HitTest(CPoint(150, 30)), root);
 }
 

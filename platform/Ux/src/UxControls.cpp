@@ -161,7 +161,7 @@ void CUxTreeListElement::Expand(BOOL expand) {
     expand = expand ? TRUE : FALSE;
     if (expand != m_expanded) {
         m_expanded = expand;
-        m_list->Changed();
+        m_list->Expanded(this);
     }
 }
 
@@ -279,6 +279,16 @@ void CUxTreeList::Changed() {
     }
 }
 
+void CUxTreeList::Expanded(CUxTreeListElement* element) {
+    Changed();
+    // The element shown for the entry hears it once the rows are laid out again.
+    if (m_view != nullptr && CItem::IsLiveItem(m_view)) {
+        if (CUxItemTreeView::CElement* shown = m_view->GetElement(element)) {
+            shown->OnElementExpanded(element->IsExpanded());
+        }
+    }
+}
+
 void CUxTreeList::Forget(const CUxTreeListElement* element) {
     if (m_selected == element) {
         m_selected = nullptr;
@@ -387,8 +397,25 @@ BOOL CUxItemTreeView::ExistClassName(LPCTSTR className) {
     return CUxItemPlain::ExistClassName(className);
 }
 
-CUxItemTreeView::CElement* CUxItemTreeView::NewTreeElement(CUxTreeListElement* entry) {
+CUxItemTreeView::CElement* CUxItemTreeView::NewTreeElement(CElement* /*parent*/, CUxTreeListElement* entry) {
     return new CElement(entry);
+}
+
+void CUxItemTreeView::OnElementCreated(CElement*) {}
+
+void CUxItemTreeView::CElement::OnElementExpanded(BOOL) {}
+
+void CUxItemTreeView::CElement::GetChildElements(std::vector<CElement*>& children) const {
+    children.clear();
+    auto* view = dynamic_cast<CUxItemTreeView*>(GetParent());
+    if (m_entry == nullptr || view == nullptr) {
+        return;
+    }
+    for (int i = 0; i < m_entry->GetChildCount(); ++i) {
+        if (CElement* child = view->GetElement(m_entry->GetChild(i))) {
+            children.push_back(child);
+        }
+    }
 }
 
 void CUxItemTreeView::DropElements() {
@@ -452,7 +479,7 @@ void CUxItemTreeView::Sync(CUxTreeListElement* entry) {
     for (int i = 0; i < entry->GetChildCount(); ++i) {
         CUxTreeListElement* child = entry->GetChild(i);
         if (GetElement(child) == nullptr) {
-            CElement* element = NewTreeElement(child);
+            CElement* element = NewTreeElement(GetElement(entry), child);
             if (element == nullptr) {
                 continue;
             }
@@ -471,6 +498,7 @@ void CUxItemTreeView::Sync(CUxTreeListElement* entry) {
                 element->XMLLoad(settings->second);
             }
             m_elements.push_back(element);
+            OnElementCreated(element);
         }
         Sync(child);
     }
@@ -581,8 +609,8 @@ CUxItemTreeView* CUxItemTreeScrollView::NewScrollContent() {
     return new CUxItemTreeView;
 }
 
-void CUxItemTreeScrollView::OnCreatedItem() {
-    CUxItemPlain::OnCreatedItem();
+void CUxItemTreeScrollView::OnCreateEnd() {
+    CUxItemPlain::OnCreateEnd();
     if (m_content != nullptr) {
         return;
     }

@@ -5,6 +5,7 @@
 #include "Ux/Ux.h"
 #include "Ux/UxControls.h"
 
+#include "Mfc/AfxGdi.h"
 #include "TBaseU/TImage.h"
 #include "TBaseU/TImagePNG.h"
 #include "TestSupport/ScratchFolder.h"
@@ -531,6 +532,25 @@ TEST_F(UxTest, FadesAndTimersRunOnTheClock) {
     EXPECT_EQ(depths.back(), -1);
     EXPECT_EQ(panel->GetColorDepth(), ITEM_COLORDEPTH_FULL);
 
+    // Pages dim and brighten with `in` set: the direction is the levels', so a dim that runs is a
+    // fade out and a brighten started in its middle is not taken for one already running.
+    panel->Fade(TRUE, 200, 30, panel->GetColorDepth(), 0.5, FALSE);
+    EXPECT_TRUE(panel->IsFadingOut());
+    EXPECT_FALSE(panel->IsFadingIn());
+    m_session.Advance(100);
+    UiTestSession::Pump();
+    const int halfway = panel->GetColorDepth();
+    EXPECT_GT(halfway, 30);
+    EXPECT_LT(halfway, ITEM_COLORDEPTH_FULL);
+    panel->Fade(TRUE, 200, 80, panel->GetColorDepth(), 0.5, FALSE);
+    EXPECT_TRUE(panel->IsFadingIn());
+    EXPECT_FALSE(panel->IsFadingOut());
+    m_session.Advance(200);
+    UiTestSession::Pump();
+    EXPECT_FALSE(panel->IsFadingIn());
+    EXPECT_EQ(panel->GetColorDepth(), 80);
+    EXPECT_TRUE(panel->IsVisible());
+
     // A fade out with the flag ends hidden.
     panel->Fade(FALSE, 100, 0, panel->GetColorDepth(), 0, TRUE);
     EXPECT_TRUE(panel->IsFadingOut());
@@ -680,6 +700,39 @@ const char kControlsScene[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   </Window>
 </Stage>
 )";
+
+// A tree view whose elements know their parent element and hear their entry's expansion.
+class TestTreeView : public CUxItemTreeView {
+public:
+    class Element : public CElement {
+    public:
+        Element(TestTreeView* view, CElement* parent) : parentElement(parent), m_view(view) {}
+        void OnElementExpanded(BOOL expanded) override {
+            CElement::OnElementExpanded(expanded);
+            // Heard once the rows are laid out again.
+            std::vector<CElement*> children;
+            GetChildElements(children);
+            const int top = children.empty() ? -1 : children[0]->GetRect().top;
+            m_view->heard.push_back(
+                GetTreeListElement()->GetText().Str() + (expanded ? u" +" : u" -") +
+                Os::Utf8ToUtf16(" " + std::to_string(children.size()) + " " + std::to_string(top)));
+        }
+        CElement* parentElement;
+
+    private:
+        TestTreeView* m_view;
+    };
+    std::vector<std::u16string> heard;
+
+protected:
+    CElement* NewTreeElement(CElement* parent, CUxTreeListElement*) override {
+        return new Element(this, parent);
+    }
+    void OnElementCreated(CElement* element) override {
+        CUxItemTreeView::OnElementCreated(element);
+        heard.push_back(u"made " + element->GetTreeListElement()->GetText().Str());
+    }
+};
 
 class UxControlsTest : public UxTest {
 protected:
@@ -831,10 +884,12 @@ TEST_F(UxControlsTest, RenamingInPlaceSendsTheNewTextOnEnterAndNothingOnEscape) 
         .Call([&] { ASSERT_TRUE(m_list->DoTextEditMode(1, u"Name")); })
         .Text(u"Lost")
         .Key(VK_ESCAPE)
-        // Backspace clears the selected text, then takes characters off.
+        // Backspace clears the selected text, then takes characters off (one beyond the basic plane
+        // whole).
         .Call([&] { ASSERT_TRUE(m_list->DoTextEditMode(2, u"Name")); })
         .Key(VK_BACK)
-        .Text(u"Pond")
+        .Text(u"Pond\U0001F3AC")
+        .Key(VK_BACK)
         .Key(VK_BACK)
         .Key(VK_BACK)
         .Text(u"ol")
@@ -855,11 +910,29 @@ TEST_F(UxControlsTest, RenamingInPlaceSendsTheNewTextOnEnterAndNothingOnEscape) 
     EXPECT_FALSE(m_list->DoTextEditMode(5, u"Name"));
 }
 
+// A child window as a page hosts one (a player, a canvas): a filled face with its name.
+class PreviewWindow : public CWnd {
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_PAINT) {
+            CPaintDC dc(this);
+            CRect client;
+            GetClientRect(&client);
+            dc.FillSolidRect(&client, RGB(70, 40, 120));
+            dc.SetBkMode(TRANSPARENT);
+            dc.SetTextColor(RGB(255, 255, 255));
+            dc.DrawText(CString(u"Preview"), &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
 TEST_F(UxControlsTest, AHostedWindowFollowsItsItemUntilReleased) {
     OpenControls();
     CItem* canvas = m_stage.SearchItem(u"Canvas", u"CUxItemPlain");
     ASSERT_NE(canvas, nullptr);
-    CWnd child;
+    PreviewWindow child;
     ASSERT_TRUE(child.CreateEx(0, nullptr, u"Canvas window", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
                                m_window->m_hWnd, HMENU()));
     auto placed = [&] {
@@ -876,6 +949,8 @@ TEST_F(UxControlsTest, AHostedWindowFollowsItsItemUntilReleased) {
     EXPECT_EQ(placed(), CRect(210, 150, 290, 200));
     canvas->SetRect(CRect(20, 30, 120, 90));
     EXPECT_EQ(placed(), CRect(20, 30, 120, 90));
+    FillClips();
+    Compare(m_stage, "ux_hosted_window"); // the window over the list, where its item now is
     canvas->SetVisible(FALSE);
     EXPECT_FALSE(child.IsWindowVisible());
     canvas->SetVisible(TRUE);
@@ -1025,6 +1100,29 @@ TEST_F(UxControlsTest, ATreeListShowsItsExpandedEntriesAndAClickTogglesAndSelect
     other.Initialize(0);
     EXPECT_FALSE(tree.SelectElement(other.GetElementRoot()));
     EXPECT_EQ(tree.AddChildElement(other.GetElementRoot(), 1, u"stranger"), nullptr);
+
+    // A derived view makes its own elements with their parent elements and hears each one made and
+    // each expansion of an entry.
+    auto* derived = new TestTreeView;
+    derived->SetRect(CRect(0, 0, 100, 100));
+    ASSERT_TRUE(derived->Create(m_window->GetRootItem()));
+    derived->SetVisible(FALSE);
+    other.Initialize(0);
+    CUxTreeListElement* top = other.AddChildElement(nullptr, 1, u"Top");
+    derived->Initialize(&other);
+    CUxTreeListElement* sub = other.AddChildElement(top, 2, u"Sub");
+    EXPECT_EQ(derived->heard, (std::vector<std::u16string>{u"made Top", u"made Sub"}));
+    auto* topElement = dynamic_cast<TestTreeView::Element*>(derived->GetElement(top));
+    auto* subElement = dynamic_cast<TestTreeView::Element*>(derived->GetElement(sub));
+    ASSERT_TRUE(topElement && subElement);
+    EXPECT_EQ(topElement->parentElement, nullptr);
+    EXPECT_EQ(subElement->parentElement, topElement);
+    derived->heard.clear();
+    top->Expand(TRUE);
+    top->Expand(TRUE); // no change: not heard
+    top->Expand(FALSE);
+    EXPECT_EQ(derived->heard, (std::vector<std::u16string>{u"Top + 1 22", u"Top - 1 22"}));
+    derived->Initialize(nullptr);
 }
 
 // A thumbnail of `size`: a 24-bit bottom-up picture, a gradient of `colour` with a light frame.

@@ -2,6 +2,8 @@
 #include "SceneCheck.h"
 
 #include "TestSupport/ScratchFolder.h"
+#include "os/ChildProgram.h"
+#include "os/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,33 @@ TEST(SceneCheckTest, EachMissingThingIsNamedAndFailsTheCheck) {
     EXPECT_EQ(SceneCheck::Run(scene, folder + "/None.manifest", out), 2);
     TestSupport::WriteFileBytes(folder + "/Broken.xml", "<Stage><Window></Stage>");
     EXPECT_EQ(SceneCheck::Run(folder + "/Broken.xml", folder + "/App.manifest", out), 2);
+}
+
+// The program itself, as the build's checks run it: its exit code and what it prints.
+TEST(SceneCheckTest, TheProgramExitsOneNamingWhatIsMissingAndZeroForACompleteManifest) {
+    const std::string folder = TestSupport::MakeScratchFolder("scenecheck-program");
+    TestSupport::WriteFileBytes(folder + "/App.xml", kScene);
+    struct Run {
+        const char* manifest;
+        int code;
+        const char* output;
+    };
+    for (const Run& run : {Run{"item Go CUxItemButton\nitem Trash RlqUxDndTargetButton\n", 1,
+                               "missing: item Trash RlqUxDndTargetButton\n"},
+                           Run{"item Go CUxItemButton\nscene Burn\n", 0, ""}}) {
+        SCOPED_TRACE(run.manifest);
+        TestSupport::WriteFileBytes(folder + "/App.manifest", run.manifest);
+        Os::ChildProgram program;
+        Os::ChildProgramSetup setup;
+        setup.program = Os::Utf8ToUtf16(SCENECHECK_PROGRAM);
+        setup.arguments = {Os::Utf8ToUtf16(folder + "/App.xml"), Os::Utf8ToUtf16(folder + "/App.manifest")};
+        setup.standardOutput.kind = Os::ChildStream::Kind::Capture;
+        setup.standardError.kind = Os::ChildStream::Kind::SameAsOutput;
+        ASSERT_EQ(program.Start(setup), 0);
+        ASSERT_TRUE(program.Wait(10000));
+        EXPECT_EQ(program.ExitCode(), run.code);
+        EXPECT_EQ(program.CapturedOutput(), run.output);
+    }
 }
 
 } // namespace

@@ -149,7 +149,7 @@ public:
     BOOL OnKeyDown(UINT key) override;
     BOOL OnChar(char16_t unit) override;
     void OnKillKeyFocus() override;
-    void OnCreatedItem() override;
+    void OnCreateEnd() override;
 
 protected:
     // A new element (the list view places it): derived lists make their own kinds.

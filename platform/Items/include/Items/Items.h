@@ -128,7 +128,9 @@ public:
     void UpdateItem();
 
     // Look.
-    void SetColorDepth(int depth);
+    // The colour depth the item and its subtree are drawn at (ITEM_COLORDEPTH_FULL 128 full, 0 not
+    // at all); with `redraw` FALSE the item waits for the next paint asked for otherwise.
+    void SetColorDepth(int depth, BOOL redraw = TRUE);
     int GetColorDepth() const { return m_colorDepth; }
     void SetFillColor(COLORREF colour);
     COLORREF GetFillColor() const { return m_fill; }
@@ -152,12 +154,15 @@ public:
     void GetLogfont(LOGFONTW& font) const { font = m_font; }
     const LOGFONTW& GetLogfont() const { return m_font; }
 
-    // Fades the colour depth from `depth` to `level` over `milliseconds` of the clock (in: the item
-    // brightens, out: it dims); `step` between 0 and 1 eases the end (0: even pace); with `flag` a fade
-    // out ends with the item hidden. 0 ms sets the level at once.
+    // Fades the colour depth from `depth` to `level` over `milliseconds` of the clock; `step` between
+    // 0 and 1 eases the end (0: even pace); with `flag`, a fade that is not `in` ends with the item
+    // hidden. 0 ms sets the level at once.
     void Fade(BOOL in, int milliseconds, int level, int depth, double step, BOOL flag);
-    BOOL IsFadingIn() const { return m_fade.active && m_fade.in; }
-    BOOL IsFadingOut() const { return m_fade.active && !m_fade.in; }
+    // Whether a fade runs that brightens (to a level above its start) or dims (below it), whatever
+    // its `in`; a fade to the level it starts at counts by its `in`. Pages dim and brighten with `in`
+    // set and skip a fade the same way as one already running.
+    BOOL IsFadingIn() const;
+    BOOL IsFadingOut() const;
     // Moves the item to `to` (parent coordinates) over `milliseconds` of the clock, eased by `step`.
     void Move(int milliseconds, const CRect& to, double step);
     BOOL IsMoving() const { return m_move.active; }
@@ -219,8 +224,14 @@ public:
     virtual void OnRButtonDown(CPoint point);
     virtual void OnRButtonUp(CPoint point);
     virtual void OnMouseMove(CPoint point);
-    virtual void OnMouseEnter();
-    virtual void OnMouseLeave();
+    // The pointer came over the item from `from` (the item it left in this window, or null); the
+    // base makes the item hot (ITEMSTATE_HOT) and fires "MouseEnter".
+    virtual void OnMouseIn(CItem* from);
+    // The pointer left the item for `to` (the item it is over now in this window, or null); the base
+    // ends the hot state and fires "MouseLeave". An item that skips the base stays hot until it
+    // calls the base itself. The base's hooks may end the item: a derived item checks IsLiveItem(this)
+    // after it.
+    virtual void OnMouseOut(CItem* to);
     // A wheel turn over the item (`delta` in 120ths of a notch, away from the user positive); FALSE
     // hands it on to the parent.
     virtual BOOL OnMouseWheel(int delta, CPoint point);
@@ -240,13 +251,13 @@ public:
     // The drag ended with the effect the target took (DROPEFFECT_NONE without a drop).
     virtual void OnDragDropEnd(DROPEFFECT effect);
     virtual void OnNotifyMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    virtual void OnChangedState();
+    virtual void OnChangeState();
     virtual void OnChangedRect();
     virtual void OnChangedVisible();
     // Whether the item may be drawn changed (its or a parent's visibility).
     virtual void OnDrawableChanged();
     // After the item was made part of an items window's tree (Create under a parent that is in one).
-    virtual void OnCreatedItem();
+    virtual void OnCreateEnd();
 
     // Applies the look attributes of `node` (those of an item's own node: text, font, colours,
     // rectangle, flags) without loading it again.

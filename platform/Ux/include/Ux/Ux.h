@@ -228,7 +228,8 @@ public:
     explicit CUxClassFactory(CUxStage* stage) : m_stage(stage) {}
     virtual ~CUxClassFactory();
     // A new item of the library's classes ("CUxItemPlain", "CUxItemButton", "CUxItemTextBox",
-    // ignoring case), else null.
+    // "CUxItemListView", "CUxItemTreeView", "CUxItemTreeScrollView", "CUxItemCheckBox",
+    // "CUxItemComboBox", "CUxItemSlider", "CUxItemSpinBox", ignoring case), else null.
     virtual CUxItem* NewItem(LPCTSTR className);
     // The hook of that name for the item (the item's own when it carries one), else null.
     virtual CItemHookModule* CreateHook(LPCTSTR name, CUxItem* item);

@@ -125,6 +125,7 @@ public:
     CUxItemTreeView* GetView() const { return m_view; }
     // Used by the entries.
     void Changed();
+    void Expanded(CUxTreeListElement* element);
     void Forget(const CUxTreeListElement* element);
 
 private:
@@ -155,6 +156,10 @@ public:
         BOOL ExistClassName(LPCTSTR className) override;
         void OnDraw(CRDib* dib, const CRect& item, const CRect& clip) override;
         void OnLButtonDown(CPoint point) override;
+        // The elements of the entry's children that the view shows, in order.
+        void GetChildElements(std::vector<CElement*>& children) const;
+        // The entry was expanded or collapsed; the rows are laid out already.
+        virtual void OnElementExpanded(BOOL expanded);
 
     protected:
         // A click: expands or collapses an entry with children, selects and focuses it.
@@ -196,8 +201,12 @@ public:
     void OnChangedRect() override;
 
 protected:
-    // A new element item (derived views make their own kind).
-    virtual CElement* NewTreeElement(CUxTreeListElement* entry);
+    // A new element item for `entry` (derived views make their own kind); `parent` is the element of
+    // the entry's parent, null for an entry of the first level.
+    virtual CElement* NewTreeElement(CElement* parent, CUxTreeListElement* entry);
+    // An element was made for an entry, placed in the view and given its type's look (not laid out
+    // yet). It may end the element; it leaves the tree list's entries as they are.
+    virtual void OnElementCreated(CElement* element);
 
 private:
     void Sync(CUxTreeListElement* entry);
@@ -223,7 +232,7 @@ public:
     int GetViewPosition() const { return m_position; }
     void GetClassNames(std::vector<CString>& names) override;
     BOOL ExistClassName(LPCTSTR className) override;
-    void OnCreatedItem() override;
+    void OnCreateEnd() override;
     void OnChangedRect() override;
     BOOL OnMouseWheel(int delta, CPoint point) override;
     void OnDraw(CRDib* dib, const CRect& item, const CRect& clip) override;
