@@ -331,6 +331,67 @@ TEST_F(KvqTest, TheChoicesOfTheLookStandOnTheBandOfTheirDialog) {
     panel.DestroyWindow();
 }
 
+// Records the group box's slots, drawing as the look does.
+class RecordingGroupBoxPainter : public AbstractGroupBoxPainter {
+public:
+    std::vector<std::string> calls;
+    CRect client, frame, place;
+    CString caption;
+    UINT format = 0;
+    void DrawBackground(CDC* dc, const CRect& r) override {
+        calls.push_back("Background");
+        client = r;
+        AbstractGroupBoxPainter::DrawBackground(dc, r);
+    }
+    void DrawFrame(CDC* dc, const CRect& r) override {
+        calls.push_back("Frame");
+        frame = r;
+        AbstractGroupBoxPainter::DrawFrame(dc, r);
+    }
+    void DrawCaption(CDC* dc, const CString& text, const CRect& r, UINT f) override {
+        calls.push_back("Caption");
+        caption = text;
+        place = r;
+        format = f;
+        AbstractGroupBoxPainter::DrawCaption(dc, text, r, f);
+    }
+};
+
+TEST_F(KvqTest, AGroupBoxsPainterGetsItsBackgroundFrameAndCaptionInThatOrder) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(200, 100));
+    TolvaneGroupBox group;
+    ASSERT_TRUE(
+        group.Create(u"Disc", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, CRect(10, 10, 190, 90), &panel, 1));
+    Font(group);
+    RecordingGroupBoxPainter painter;
+    group.SetPainter(&painter);
+    group.Invalidate();
+    group.UpdateWindow();
+    EXPECT_EQ(painter.calls, (Slots{"Background", "Frame", "Caption"}));
+    EXPECT_EQ(painter.client, CRect(0, 0, 180, 80));
+    // the frame's top runs through the middle of the caption's line
+    EXPECT_GT(painter.frame.top, 0);
+    EXPECT_EQ(painter.frame.top, painter.place.top + painter.place.Height() / 2);
+    EXPECT_EQ(CRect(painter.frame.left, 0, painter.frame.right, painter.frame.bottom), painter.client);
+    EXPECT_EQ(painter.caption, CString(u"Disc"));
+    EXPECT_GT(painter.place.left, 0);
+    EXPECT_EQ(painter.format & (DT_SINGLELINE | DT_VCENTER), UINT(DT_SINGLELINE | DT_VCENTER));
+
+    // Without a caption there is none to draw; without a painter the box's own draws again.
+    painter.calls.clear();
+    group.SetWindowText(u"");
+    group.Invalidate();
+    group.UpdateWindow();
+    EXPECT_EQ(painter.calls, (Slots{"Background", "Frame"}));
+    painter.calls.clear();
+    group.SetPainter(nullptr);
+    group.Invalidate();
+    group.UpdateWindow();
+    EXPECT_TRUE(painter.calls.empty());
+    panel.DestroyWindow();
+}
+
 TEST_F(KvqTest, TheSizeGripAnswersBottomRightAndDragsItsParentsSize) {
     Panel panel;
     ASSERT_TRUE(panel.Open(200, 120));
