@@ -9,9 +9,11 @@
 #include "UiRuntime/NonClientScrollBars.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Velmora {
@@ -28,6 +30,36 @@ void Frame(CDC* dc, const CRect& rect, COLORREF colour) {
 } // namespace
 
 // ---- dialogs ----
+
+namespace {
+
+// Paints under a control what the dialog of the look it stands on shows there: the dialog's painter
+// drawing through the control's context, so a control on a band of the background stands on that
+// band. On any other window the look's grey.
+void PaintUnderControl(CWnd* control, CDC* dc, const CRect& client) {
+    auto* dialog =
+        dynamic_cast<AbstractDialog*>(CWnd::FromHandlePermanent(::Velmora::GetParent(control->m_hWnd)));
+    if (dialog == nullptr || dialog->GetPainter() == nullptr) {
+        dc->FillSolidRect(&client, Tolvane::kDisabledBack);
+        return;
+    }
+    CPoint origin(0, 0);
+    control->ClientToScreen(&origin);
+    dialog->ScreenToClient(&origin);
+    CRect whole;
+    dialog->GetClientRect(&whole);
+    POINT previous{};
+    OffsetViewportOrgEx(dc->m_hDC, -origin.x, -origin.y, &previous);
+    dialog->GetPainter()->DrawClient(dc, whole);
+    SetViewportOrgEx(dc->m_hDC, previous.x, previous.y, nullptr);
+}
+
+bool IsEdit(HWND window) {
+    char16_t name[16] = {};
+    return GetClassNameW(window, name, 16) > 0 && std::u16string_view(name) == WC_EDITW;
+}
+
+} // namespace
 
 void TolvaneDialogPainter::DrawClient(CDC* dc, const CRect& client) {
     dc->FillSolidRect(&client, Tolvane::kDisabledBack);
@@ -55,13 +87,21 @@ BOOL AbstractDialog::OnEraseBkgnd(CDC* dc) {
     return TRUE;
 }
 
-HBRUSH AbstractDialog::OnCtlColor(CDC* dc, CWnd*, UINT kind) {
+HBRUSH AbstractDialog::OnCtlColor(CDC* dc, CWnd* control, UINT kind) {
     // statics and buttons show the painted background through them
     constexpr UINT kButton = WM_CTLCOLORBTN - WM_CTLCOLORMSGBOX;
     constexpr UINT kDialog = WM_CTLCOLORDLG - WM_CTLCOLORMSGBOX;
     constexpr UINT kStatic = WM_CTLCOLORSTATIC - WM_CTLCOLORMSGBOX;
     if (kind == kStatic || kind == kButton || kind == kDialog) {
         dc->SetBkMode(TRANSPARENT);
+        if (kind != kDialog && control != nullptr && control->m_hWnd != m_hWnd && !IsEdit(control->m_hWnd)) {
+            // what the painter shows where the control stands; the control's own fill then does nothing
+            CRect client;
+            control->GetClientRect(&client);
+            PaintUnderControl(control, dc, client);
+            return HBRUSH(GetStockObject(NULL_BRUSH).Value());
+        }
+        // a read-only edit redraws its text on a solid ground
         dc->SetBkColor(Tolvane::kDisabledBack);
         if (!m_back) {
             m_back = CreateSolidBrush(Tolvane::kDisabledBack);
@@ -154,7 +194,7 @@ void AbstractButton::OnPaint() {
                       kind == BS_AUTORADIOBUTTON || kind == BS_3STATE || kind == BS_AUTO3STATE;
     if (mark) {
         // a check box or radio button stands on the dialog's background with its mark and text
-        dc.FillSolidRect(&client, Tolvane::kDisabledBack);
+        PaintUnderControl(this, &dc, client);
         DrawMark(&dc, client);
     } else if (!IsWindowEnabled()) {
         m_painter->DrawDisable(&dc, client, caption);
@@ -179,12 +219,31 @@ void AbstractButton::DrawMark(CDC* dc, const CRect& client) {
     const int size = 12;
     const int top = client.top + (client.Height() - size) / 2;
     const CRect box(client.left + 4, top, client.left + 4 + size, top + size);
-    dc->FillSolidRect(&box, IsWindowEnabled() ? Tolvane::kWhite : Tolvane::kDisabledBack);
-    Frame(dc, box, Tolvane::kLine);
-    if (GetCheck() == BST_CHECKED) {
-        CRect dot = box;
-        dot.DeflateRect(radio ? 4 : 3, radio ? 4 : 3);
-        dc->FillSolidRect(&dot, Tolvane::kShade);
+    const COLORREF face = IsWindowEnabled() ? Tolvane::kWhite : Tolvane::kDisabledBack;
+    const bool checked = GetCheck() == BST_CHECKED;
+    if (radio) {
+        // a ring in the line colour around the face, with a dot when chosen, pixel by pixel
+        const double centre = size / 2.0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const double distance = std::hypot(x + 0.5 - centre, y + 0.5 - centre);
+                if (distance >= centre) {
+                    continue;
+                }
+                const COLORREF colour = distance >= centre - 1.2    ? Tolvane::kLine
+                                        : checked && distance < 2.6 ? Tolvane::kShade
+                                                                    : face;
+                dc->FillSolidRect(box.left + x, box.top + y, 1, 1, colour);
+            }
+        }
+    } else {
+        dc->FillSolidRect(&box, face);
+        Frame(dc, box, Tolvane::kLine);
+        if (checked) {
+            CRect dot = box;
+            dot.DeflateRect(3, 3);
+            dc->FillSolidRect(&dot, Tolvane::kShade);
+        }
     }
     CString caption;
     GetWindowText(caption);
@@ -669,7 +728,7 @@ void TolvaneSliderCtrl::OnPaint() {
     CRect client;
     GetClientRect(&client);
     const bool enabled = IsWindowEnabled();
-    dc.FillSolidRect(&client, Tolvane::kDisabledBack);
+    PaintUnderControl(this, &dc, client);
     CRect channel;
     CRect thumb;
     SendMessage(TBM_GETCHANNELRECT, 0, AfxLParam(static_cast<RECT*>(&channel)));
@@ -839,7 +898,7 @@ void TolvaneResizeBox::OnPaint() {
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    dc.FillSolidRect(&client, Tolvane::kDisabledBack);
+    PaintUnderControl(this, &dc, client);
     // three rows of dots along the diagonal
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column <= row; ++column) {
@@ -1023,6 +1082,17 @@ int EscapeAnswer(const std::vector<BoxButton>& buttons) {
     return buttons.size() == 1 ? buttons[0].id : 0;
 }
 
+// The box's background: the look's grey below a white band that holds the icon and the text.
+class BoxPainter final : public TolvaneDialogPainter {
+public:
+    void DrawClient(CDC* dc, const CRect& client) override {
+        TolvaneDialogPainter::DrawClient(dc, client);
+        dc->FillSolidRect(client.left, client.top, client.Width(), band, Tolvane::kWhite);
+        dc->FillSolidRect(client.left, client.top + band, client.Width(), 1, Tolvane::kBandLine);
+    }
+    int band = 0;
+};
+
 constexpr int kMargin = 14;
 constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 24;
@@ -1037,7 +1107,7 @@ struct TolvaneBox {
     HWND* out = nullptr;
     std::vector<BoxButton> buttons;
     HFONT font;
-    TolvaneDialogPainter2 painter;
+    BoxPainter painter;
     CStatic icon;
     CStatic label;
     std::vector<std::unique_ptr<TolvaneButton>> controls;
@@ -1072,6 +1142,7 @@ struct TolvaneBox {
         const int count = static_cast<int>(buttons.size());
         const int buttonsWidth = count * (kButtonWidth + kButtonGap) - kButtonGap;
         const int band = std::max(iconSize, textHeight) + 2 * kMargin;
+        painter.band = band;
         const int width = std::max(textLeft + textWidth + kMargin, buttonsWidth + 2 * kMargin);
         const int height = band + kMargin + kButtonHeight + kMargin;
 

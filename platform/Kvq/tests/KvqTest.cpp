@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <functional>
 #include <string>
@@ -74,18 +75,18 @@ public:
 };
 
 // A modeless dialog of the look sized in pixels.
-class Panel : public TolvaneDialog {
+template <class Base> class PanelOf : public Base {
 public:
-    Panel() : TolvaneDialog(0) {}
+    PanelOf() : Base(0) {}
     BOOL Open(int width, int height) {
         m_template = UiEmptyDialogTemplate(WS_POPUP | WS_VISIBLE | WS_CAPTION);
-        if (!CreateIndirect(m_template.data(), nullptr)) {
+        if (!this->CreateIndirect(m_template.data(), nullptr)) {
             return FALSE;
         }
-        SetWindowText(u"Tolvane");
+        this->SetWindowText(u"Tolvane");
         CRect frame(0, 0, width, height);
-        AdjustWindowRectEx(&frame, GetStyle(), FALSE, GetExStyle());
-        SetWindowPos(nullptr, 60, 60, frame.Width(), frame.Height(), SWP_NOZORDER);
+        AdjustWindowRectEx(&frame, this->GetStyle(), FALSE, this->GetExStyle());
+        this->SetWindowPos(nullptr, 60, 60, frame.Width(), frame.Height(), SWP_NOZORDER);
         return TRUE;
     }
     void OnOK() override {}
@@ -94,6 +95,18 @@ public:
 private:
     std::vector<uint8_t> m_template;
 };
+using Panel = PanelOf<TolvaneDialog>;
+// With the white band along the top.
+using BandPanel = PanelOf<TolvaneDialog2>;
+
+// The colour of a control's pixel, as it painted it.
+COLORREF PixelOf(CWnd& control, int x, int y) {
+    control.UpdateWindow();
+    HDC dc = GetDC(control.m_hWnd);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(control.m_hWnd, dc);
+    return colour;
+}
 
 HFONT MessageFont() {
     NONCLIENTMETRICSW metrics{};
@@ -275,6 +288,110 @@ TEST_F(KvqTest, TheControlsOfTheLookInADialog) {
     panel.DestroyWindow();
 }
 
+TEST_F(KvqTest, TheChoicesOfTheLookStandOnTheBandOfTheirDialog) {
+    BandPanel panel;
+    ASSERT_TRUE(panel.Open(280, 170));
+    TolvaneStatic caption;
+    TolvaneRadioButton video, recording;
+    TolvaneCheckBox finalize;
+    TolvaneButton write;
+    TolvaneSliderCtrl speed;
+    TolvaneResizeBox grip;
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    ASSERT_TRUE(caption.Create(u"Write the disc as", child | SS_LEFT, CRect(12, 12, 200, 30), &panel));
+    ASSERT_TRUE(video.Create(u"DVD-Video", child | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON,
+                             CRect(12, 50, 130, 70), &panel, 11));
+    ASSERT_TRUE(recording.Create(u"DVD-VR", child | BS_AUTORADIOBUTTON, CRect(12, 74, 130, 94), &panel, 12));
+    ASSERT_TRUE(finalize.Create(u"Finalize the disc", child | WS_GROUP | WS_DISABLED | BS_AUTOCHECKBOX,
+                                CRect(12, 98, 200, 118), &panel, 13));
+    ASSERT_TRUE(speed.Create(child | TBS_HORZ | TBS_NOTICKS, CRect(140, 50, 268, 74), &panel, 14));
+    ASSERT_TRUE(write.Create(u"Write", child | BS_PUSHBUTTON, CRect(180, 132, 262, 158), &panel, 15));
+    ASSERT_TRUE(grip.Create(&panel));
+    for (CWnd* each :
+         {static_cast<CWnd*>(&caption), static_cast<CWnd*>(&video), static_cast<CWnd*>(&recording),
+          static_cast<CWnd*>(&finalize), static_cast<CWnd*>(&write)}) {
+        Font(*each);
+    }
+    video.SetCheck(BST_CHECKED);
+    speed.SetRange(0, 4);
+    speed.SetPos(2);
+
+    // Each stands on what the dialog's painter shows where it is: the caption on the white band, the
+    // choices on the grey below it.
+    EXPECT_EQ(PixelOf(caption, 180, 2), Tolvane::kWhite);
+    EXPECT_EQ(PixelOf(video, 110, 2), Tolvane::kDisabledBack);
+    EXPECT_EQ(PixelOf(speed, 1, 1), Tolvane::kDisabledBack);
+    UiScript script(m_session);
+    script.MoveTo(write.m_hWnd, 40, 12)
+        .Call([&] { Compare(panel.m_hWnd, "band_dialog_choices"); }) // the button hot under the pointer
+        .Click(recording.m_hWnd, 8, 10)
+        .Run();
+    EXPECT_EQ(recording.GetCheck(), BST_CHECKED);
+    EXPECT_EQ(video.GetCheck(), BST_UNCHECKED) << "one choice of the group at a time";
+    panel.DestroyWindow();
+}
+
+// Records the group box's slots, drawing as the look does.
+class RecordingGroupBoxPainter : public AbstractGroupBoxPainter {
+public:
+    std::vector<std::string> calls;
+    CRect client, frame, place;
+    CString caption;
+    UINT format = 0;
+    void DrawBackground(CDC* dc, const CRect& r) override {
+        calls.push_back("Background");
+        client = r;
+        AbstractGroupBoxPainter::DrawBackground(dc, r);
+    }
+    void DrawFrame(CDC* dc, const CRect& r) override {
+        calls.push_back("Frame");
+        frame = r;
+        AbstractGroupBoxPainter::DrawFrame(dc, r);
+    }
+    void DrawCaption(CDC* dc, const CString& text, const CRect& r, UINT f) override {
+        calls.push_back("Caption");
+        caption = text;
+        place = r;
+        format = f;
+        AbstractGroupBoxPainter::DrawCaption(dc, text, r, f);
+    }
+};
+
+TEST_F(KvqTest, AGroupBoxsPainterGetsItsBackgroundFrameAndCaptionInThatOrder) {
+    Panel panel;
+    ASSERT_TRUE(panel.Open(200, 100));
+    TolvaneGroupBox group;
+    ASSERT_TRUE(
+        group.Create(u"Disc", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, CRect(10, 10, 190, 90), &panel, 1));
+    Font(group);
+    RecordingGroupBoxPainter painter;
+    group.SetPainter(&painter);
+    group.Invalidate();
+    group.UpdateWindow();
+    EXPECT_EQ(painter.calls, (Slots{"Background", "Frame", "Caption"}));
+    EXPECT_EQ(painter.client, CRect(0, 0, 180, 80));
+    // the frame's top runs through the middle of the caption's line
+    EXPECT_GT(painter.frame.top, 0);
+    EXPECT_EQ(painter.frame.top, painter.place.top + painter.place.Height() / 2);
+    EXPECT_EQ(CRect(painter.frame.left, 0, painter.frame.right, painter.frame.bottom), painter.client);
+    EXPECT_EQ(painter.caption, CString(u"Disc"));
+    EXPECT_GT(painter.place.left, 0);
+    EXPECT_EQ(painter.format & (DT_SINGLELINE | DT_VCENTER), UINT(DT_SINGLELINE | DT_VCENTER));
+
+    // Without a caption there is none to draw; without a painter the box's own draws again.
+    painter.calls.clear();
+    group.SetWindowText(u"");
+    group.Invalidate();
+    group.UpdateWindow();
+    EXPECT_EQ(painter.calls, (Slots{"Background", "Frame"}));
+    painter.calls.clear();
+    group.SetPainter(nullptr);
+    group.Invalidate();
+    group.UpdateWindow();
+    EXPECT_TRUE(painter.calls.empty());
+    panel.DestroyWindow();
+}
+
 TEST_F(KvqTest, TheSizeGripAnswersBottomRightAndDragsItsParentsSize) {
     Panel panel;
     ASSERT_TRUE(panel.Open(200, 120));
@@ -392,6 +509,74 @@ TEST_F(KvqTest, TheMessageBoxShowsItsButtonsAndAnswersAsItsStyleSays) {
     EXPECT_EQ(info.caption, u"Reelcraft");
     EXPECT_EQ(info.style, 73u);
     EXPECT_EQ(answer, 2);
+}
+
+TEST_F(KvqTest, EachTypeOfTheBoxHasTheSystemBoxsButtonsIconAndEscape) {
+    const struct {
+        UINT style;
+        std::vector<int> buttons;
+        int escape; // 0: Escape is ignored, and Enter answers the default button
+        const char16_t* text;
+        const char* picture;
+    } cases[] = {
+        {MB_OK, {IDOK}, IDOK, u"The disc is written.", nullptr},
+        {MB_OKCANCEL | MB_ICONQUESTION, {IDOK, IDCANCEL}, IDCANCEL, u"Write the disc now?", nullptr},
+        {MB_ABORTRETRYIGNORE | MB_ICONHAND,
+         {IDABORT, IDRETRY, IDIGNORE},
+         0,
+         u"The disc could not be written.",
+         "message_box_stop"},
+        {MB_YESNOCANCEL | MB_ICONQUESTION,
+         {IDYES, IDNO, IDCANCEL},
+         IDCANCEL,
+         u"Save the changes to the project?",
+         "message_box_question"},
+        {MB_YESNO | MB_DEFBUTTON2, {IDYES, IDNO}, 0, u"Delete the chapter?", nullptr},
+        {MB_RETRYCANCEL | MB_ICONEXCLAMATION, {IDRETRY, IDCANCEL}, IDCANCEL, u"The drive is busy.", nullptr},
+        {73, {1, 2}, 2, u"Insert a blank disc.", "message_box_information"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.style);
+        HWND shown = HWND();
+        std::vector<int> present;
+        bool icon = false;
+        bool openAfterEscape = false;
+        int answer = 0;
+        UiScript script(m_session);
+        script
+            .Call([&] {
+                // the buttons from left to right
+                std::vector<std::pair<LONG, int>> placed;
+                for (int id = IDOK; id <= IDCONTINUE; ++id) {
+                    if (HWND button = GetDlgItem(shown, id)) {
+                        RECT place{};
+                        GetWindowRect(button, &place);
+                        placed.push_back({place.left, id});
+                    }
+                }
+                std::sort(placed.begin(), placed.end());
+                for (const auto& [left, id] : placed) {
+                    present.push_back(id);
+                }
+                icon = GetDlgItem(shown, 20) != HWND();
+                if (each.picture) {
+                    Compare(shown, each.picture);
+                }
+            })
+            .Key(VK_ESCAPE);
+        if (each.escape == 0) {
+            script.Call([&] { openAfterEscape = IsWindow(shown) && IsWindowVisible(shown); }).Key(VK_RETURN);
+        }
+        script.Run([&] { answer = TolvaneMessageBox(each.text, u"Reelcraft", each.style, &shown); });
+        EXPECT_EQ(present, each.buttons);
+        EXPECT_EQ(icon, (each.style & MB_ICONMASK) != 0);
+        if (each.escape != 0) {
+            EXPECT_EQ(answer, each.escape);
+        } else {
+            EXPECT_TRUE(openAfterEscape);
+            EXPECT_EQ(answer, each.buttons[(each.style & MB_DEFMASK) >> 8]) << "Enter: the default button";
+        }
+    }
 }
 
 TEST_F(KvqTest, TheOutWindowEndedFromOutsideMakesTheCallAnswerThat) {

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace Velmora {
 
@@ -95,10 +96,28 @@ int CopyItem(const fs::path& from, const fs::path& to) {
 int MoveItem(const fs::path& from, const fs::path& to) {
     std::error_code error;
     if (Exists(to) && !fs::equivalent(from, to, error)) {
-        fs::remove_all(to, error);
-        if (error) {
-            return ErrorOf(error);
+        const bool folder = fs::is_directory(from, error);
+        if (folder != fs::is_directory(to, error)) {
+            return static_cast<int>(ERROR_ALREADY_EXISTS); // a file and a folder of one name
         }
+        if (folder) {
+            // A folder moved onto one of its name joins it: what is only in the target stays.
+            std::vector<fs::path> entries;
+            for (const fs::directory_entry& entry : fs::directory_iterator(from, error)) {
+                entries.push_back(entry.path());
+            }
+            if (error) {
+                return ErrorOf(error);
+            }
+            for (const fs::path& entry : entries) {
+                if (const int moved = MoveItem(entry, to / entry.filename()); moved != 0) {
+                    return moved;
+                }
+            }
+            fs::remove(from, error);
+            return error ? ErrorOf(error) : 0;
+        }
+        // a file takes the place of the file of its name (the rename replaces it)
     }
     fs::rename(from, to, error);
     if (error == std::errc::cross_device_link) {

@@ -22,5 +22,8 @@ std::u16string HomeFolder();
 // The picture objects of one item (GetUIObjectOf): `icon` its SHELL_ICON_ index (a file's alone has
 // a picture), `location` its path or drive root.
 HRESULT CreatePictureObject(int icon, const std::u16string& location, REFIID iid, void** object);
+// The process's system image list of 16-pixel (`small`) or 32-pixel icons, made at the first call;
+// null when it cannot be made.
+DWORD_PTR SystemImageList(bool small);
 
 } // namespace Velmora::ShellDetail

@@ -645,8 +645,7 @@ HRESULT SHGetDesktopFolder(IShellFolder** folder) {
 
 DWORD_PTR SHGetFileInfoW(const char16_t* path, DWORD fileAttributes, SHFILEINFOW* info, UINT infoBytes,
                          UINT flags) {
-    if (path == nullptr || info == nullptr || infoBytes < sizeof(SHFILEINFOW) ||
-        (flags & SHGFI_SYSICONINDEX) != 0) {
+    if (path == nullptr || info == nullptr || infoBytes < sizeof(SHFILEINFOW)) {
         return 0;
     }
     std::u16string displayName;
@@ -696,11 +695,23 @@ DWORD_PTR SHGetFileInfoW(const char16_t* path, DWORD fileAttributes, SHFILEINFOW
             break;
         }
     }
+    if (icon == SHELL_ICON_FOLDER && (flags & SHGFI_OPENICON)) {
+        icon = SHELL_ICON_OPEN_FOLDER;
+    }
+    DWORD_PTR answer = 1;
+    if (flags & SHGFI_SYSICONINDEX) {
+        answer = ShellDetail::SystemImageList((flags & SHGFI_SMALLICON) != 0);
+        if (answer == 0) {
+            return 0;
+        }
+    }
     info->hIcon = HICON();
     info->iIcon = 0;
+    if (flags & (SHGFI_ICON | SHGFI_SYSICONINDEX)) {
+        info->iIcon = icon;
+    }
     if (flags & SHGFI_ICON) {
         info->hIcon = ShellDrawItemIcon(icon, (flags & SHGFI_SMALLICON) ? 16 : 32);
-        info->iIcon = icon;
         if (!info->hIcon) {
             return 0;
         }
@@ -714,7 +725,7 @@ DWORD_PTR SHGetFileInfoW(const char16_t* path, DWORD fileAttributes, SHFILEINFOW
     if (flags & SHGFI_ATTRIBUTES) {
         info->dwAttributes = attributes & ((flags & SHGFI_ATTR_SPECIFIED) ? info->dwAttributes : ~DWORD{0});
     }
-    return 1;
+    return answer;
 }
 
 } // namespace Velmora

@@ -5,6 +5,7 @@
 
 #include "IdListItems.h"
 
+#include "CommonControls/ImageList.h"
 #include "TBaseU/TEffectImage.h"
 #include "TBaseU/TImage.h"
 #include "TBaseU/TImageGenerator.h"
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
 
 namespace Velmora {
 
@@ -49,6 +51,15 @@ public:
     void Box(double left, double top, double right, double bottom, uint32_t fill, uint32_t line) {
         Fill(left, top, right, bottom, line);
         Fill(left + 1, top + 1, right - 1, bottom - 1, fill);
+    }
+    // A four-sided piece whose top edge lies `shift` design units right of its bottom edge.
+    void Slant(double left, double top, double right, double bottom, double shift, uint32_t rgb) {
+        Paint(
+            [&](double x, double y) {
+                const double moved = shift * (bottom - y) / (bottom - top);
+                return y >= top && y < bottom && x >= left + moved && x < right + moved;
+            },
+            rgb);
     }
     void Disc(double centreX, double centreY, double radius, uint32_t rgb) {
         Paint([&](double x, double y) { return std::hypot(x - centreX, y - centreY) < radius; }, rgb);
@@ -122,6 +133,13 @@ void ShellDrawIcon(ShellIconCanvas& canvas, int index) {
     case SHELL_ICON_FOLDER:
         canvas.Box(2, 6, 14, 11, kIconFolderDark, kIconFolderDark); // the tab
         canvas.Box(2, 9, 30, 28, kIconFolder, kIconFolderDark);
+        break;
+    case SHELL_ICON_OPEN_FOLDER:
+        canvas.Box(2, 6, 14, 11, kIconFolderDark, kIconFolderDark); // the tab
+        canvas.Box(2, 9, 27, 28, kIconFolderDark, kIconFolderDark); // the back
+        canvas.Box(6, 4, 23, 20, kIconWhite, kIconLine);            // a page inside
+        canvas.Slant(2, 14, 26, 28, 4, kIconFolderDark);            // the front, tipped open
+        canvas.Slant(3, 15, 25, 27, 4, kIconFolder);
         break;
     case SHELL_ICON_DRIVE:
     case SHELL_ICON_REMOVABLE_DRIVE:
@@ -248,13 +266,13 @@ public:
         return S_OK;
     }
 
-    HRESULT GetIconLocation(UINT, char16_t* iconFile, UINT iconFileUnits, int* index,
+    HRESULT GetIconLocation(UINT flags, char16_t* iconFile, UINT iconFileUnits, int* index,
                             UINT* outFlags) override {
         if (index == nullptr || outFlags == nullptr ||
             !ShellCopyPictureText(m_location, iconFile, iconFileUnits)) {
             return E_INVALIDARG;
         }
-        *index = m_icon;
+        *index = m_icon == SHELL_ICON_FOLDER && (flags & GIL_OPENICON) ? SHELL_ICON_OPEN_FOLDER : m_icon;
         *outFlags = GIL_NOTFILENAME | GIL_PERCLASS;
         return S_OK;
     }
@@ -262,7 +280,7 @@ public:
     HRESULT Extract(const char16_t*, UINT index, HICON* large, HICON* small, UINT sizes) override {
         const int largeSize = LOWORD(sizes) != 0 ? LOWORD(sizes) : 32;
         const int smallSize = HIWORD(sizes) != 0 ? HIWORD(sizes) : 16;
-        if (index > static_cast<UINT>(SHELL_ICON_NETWORK)) {
+        if (index > static_cast<UINT>(SHELL_ICON_OPEN_FOLDER)) {
             return E_INVALIDARG;
         }
         if (large != nullptr) {
@@ -300,7 +318,7 @@ private:
 } // namespace
 
 HICON ShellDrawItemIcon(int index, int size) {
-    if (index < SHELL_ICON_FILE || index > SHELL_ICON_NETWORK || size < 1 || size > 256) {
+    if (index < SHELL_ICON_FILE || index > SHELL_ICON_OPEN_FOLDER || size < 1 || size > 256) {
         return HICON();
     }
     ShellIconCanvas canvas(size);
@@ -315,6 +333,31 @@ HRESULT CreatePictureObject(int icon, const std::u16string& location, REFIID iid
     const HRESULT result = made->QueryInterface(iid, object);
     made->Release();
     return result;
+}
+
+DWORD_PTR SystemImageList(bool small) {
+    // Made once and kept for the process: its users share it and never destroy it.
+    static HIMAGELIST lists[2];
+    static std::once_flag made;
+    std::call_once(made, [] {
+        for (int size : {16, 32}) {
+            HIMAGELIST list =
+                ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, SHELL_ICON_OPEN_FOLDER + 1, 4);
+            for (int index = SHELL_ICON_FILE; list && index <= SHELL_ICON_OPEN_FOLDER; ++index) {
+                HICON icon = ShellDrawItemIcon(index, size);
+                const bool added = icon && ImageList_AddIcon(list, icon) == index;
+                if (icon) {
+                    DestroyIcon(icon);
+                }
+                if (!added) {
+                    ImageList_Destroy(list);
+                    list = nullptr;
+                }
+            }
+            lists[size == 16 ? 0 : 1] = list;
+        }
+    });
+    return reinterpret_cast<DWORD_PTR>(lists[small ? 0 : 1]);
 }
 
 } // namespace ShellDetail

@@ -79,6 +79,30 @@ TEST(FileOperation, MovesRenamesAndPlainDeletes) {
     EXPECT_EQ(SHFileOperationW(nullptr), static_cast<int>(ERROR_INVALID_PARAMETER));
 }
 
+TEST(FileOperation, AFolderMovedOntoOneOfItsNameJoinsItAndKeepsWhatIsOnlyThere) {
+    const std::string root = TestSupport::MakeScratchFolder("merge");
+    fs::create_directories(root + "/Clips/inner");
+    TestSupport::WriteFileBytes(root + "/Clips/inner/a.mpg", "new a");
+    TestSupport::WriteFileBytes(root + "/Clips/b.mpg", "b");
+    fs::create_directories(root + "/Elsewhere/Clips/inner");
+    TestSupport::WriteFileBytes(root + "/Elsewhere/Clips/inner/a.mpg", "old a");
+    TestSupport::WriteFileBytes(root + "/Elsewhere/Clips/keep.mpg", "keep");
+
+    ASSERT_EQ(RunOperation(FO_MOVE, root + "/Clips", root + "/Elsewhere", FOF_NOCONFIRMATION), 0);
+    EXPECT_FALSE(fs::exists(root + "/Clips"));
+    EXPECT_EQ(TestSupport::ReadFileBytes(root + "/Elsewhere/Clips/keep.mpg"), "keep");
+    EXPECT_EQ(TestSupport::ReadFileBytes(root + "/Elsewhere/Clips/b.mpg"), "b");
+    EXPECT_EQ(TestSupport::ReadFileBytes(root + "/Elsewhere/Clips/inner/a.mpg"), "new a");
+
+    // A file and a folder of one name: refused, both kept.
+    TestSupport::WriteFileBytes(root + "/Takes", "file");
+    fs::create_directories(root + "/Elsewhere/Takes");
+    EXPECT_EQ(RunOperation(FO_MOVE, root + "/Takes", root + "/Elsewhere", FOF_NOCONFIRMATION),
+              static_cast<int>(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(TestSupport::ReadFileBytes(root + "/Takes"), "file");
+    EXPECT_TRUE(fs::is_directory(root + "/Elsewhere/Takes"));
+}
+
 TEST(FileOperation, ADeleteThatMayBeUndoneMovesTheFileToTheTrashWithItsInfo) {
     const std::string root = TestSupport::MakeScratchFolder("trash");
     const std::string data = root + "/data";

@@ -1,10 +1,12 @@
 // The desktop and its folder objects over real scratch folders and a test drive table, the shell
-// allocator and the file information of paths and lists.
+// allocator, the file information of paths and lists, and the system image list.
 #include "Shell/Shell.h"
 
 #include "ShellTestSupport.h"
 
 #include "COM/TaskMemory.h"
+#include "CommonControls/ImageList.h"
+#include "TBaseU/TImage.h"
 #include "TestSupport/ScratchFolder.h"
 #include "UiRuntime/Bitmaps.h"
 #include "UiRuntime/Cursors.h"
@@ -67,6 +69,22 @@ HRESULT Bind(IShellFolder* parent, const char16_t* name, Held<IShellFolder>& fol
 
 std::vector<std::u16string> Names(std::initializer_list<const char16_t*> names) {
     return {names.begin(), names.end()};
+}
+
+// The icon drawn at `size` pixels on white, as 24-bit rows.
+std::vector<uint8_t> IconPixels(HICON icon, int size) {
+    TImage image;
+    if (!image.Create(size, size, 24)) {
+        return {};
+    }
+    HDC dc = image.GetDC();
+    PatBlt(dc, 0, 0, size, size, WHITENESS);
+    DrawIconEx(dc, 0, 0, icon, size, size, 0, HBRUSH(), DI_NORMAL);
+    std::vector<uint8_t> pixels;
+    for (int row = 0; row < size; ++row) {
+        pixels.insert(pixels.end(), image.GetLine(row), image.GetLine(row) + size * 3);
+    }
+    return pixels;
 }
 
 TEST(ShellFolder, TheAllocatorIsTaskMemory) {
@@ -390,14 +408,79 @@ TEST(ShellFolder, FileInformationGivesNamesTypesAndAttributes) {
               1u);
     EXPECT_EQ(std::u16string(info.szTypeName), u"File folder");
 
-    // What is not there, a short record and the system image list, which there is none of, answer 0.
+    // What is not there and a short record answer 0.
     EXPECT_EQ(SHGetFileInfoW(U16(root + "/gone.mpg").c_str(), 0, &info, sizeof info, SHGFI_DISPLAYNAME), 0u);
     EXPECT_EQ(SHGetFileInfoW(u"Q:\\", 0, &info, sizeof info, SHGFI_DISPLAYNAME), 0u);
     EXPECT_EQ(SHGetFileInfoW(u"relative", 0, &info, sizeof info, SHGFI_DISPLAYNAME), 0u);
     EXPECT_EQ(SHGetFileInfoW(take.c_str(), 0, &info, sizeof info - 1, SHGFI_DISPLAYNAME), 0u);
     EXPECT_EQ(SHGetFileInfoW(take.c_str(), 0, nullptr, sizeof info, SHGFI_DISPLAYNAME), 0u);
     EXPECT_EQ(SHGetFileInfoW(nullptr, 0, &info, sizeof info, SHGFI_DISPLAYNAME), 0u);
-    EXPECT_EQ(SHGetFileInfoW(take.c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX), 0u);
+    EXPECT_EQ(SHGetFileInfoW(U16(root + "/gone.mpg").c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX), 0u);
+    ILFree(computer);
+}
+
+TEST(ShellFolder, TheSystemImageListHoldsEachItemsIconAtItsIndex) {
+    const std::string root = TestSupport::MakeScratchFolder("imagelist");
+    std::filesystem::create_directories(root + "/Clips");
+    TestSupport::WriteFileBytes(root + "/take.mpg", "x");
+    const std::u16string clips = U16(root + "/Clips");
+    const std::u16string take = U16(root + "/take.mpg");
+    LPITEMIDLIST computer = nullptr;
+    ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer), S_OK);
+
+    SHFILEINFOW info{};
+    const auto small = reinterpret_cast<HIMAGELIST>(
+        SHGetFileInfoW(clips.c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(info.iIcon, SHELL_ICON_FOLDER);
+    EXPECT_FALSE(info.hIcon) << "no icon of its own unless asked";
+    const auto large = reinterpret_cast<HIMAGELIST>(
+        SHGetFileInfoW(clips.c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX));
+    ASSERT_NE(large, nullptr);
+    EXPECT_NE(large, small);
+    for (const auto& [list, size] : {std::pair{small, 16}, std::pair{large, 32}}) {
+        int cx = 0;
+        int cy = 0;
+        ASSERT_TRUE(ImageList_GetIconSize(list, &cx, &cy));
+        EXPECT_EQ(cx, size);
+        EXPECT_EQ(cy, size);
+        EXPECT_EQ(ImageList_GetImageCount(list), SHELL_ICON_OPEN_FOLDER + 1);
+    }
+
+    struct {
+        const char* what;
+        const char16_t* path;
+        UINT flags;
+        int icon;
+    } const cases[] = {
+        {"a folder", clips.c_str(), 0, SHELL_ICON_FOLDER},
+        {"a folder open", clips.c_str(), SHGFI_OPENICON, SHELL_ICON_OPEN_FOLDER},
+        {"a file", take.c_str(), 0, SHELL_ICON_FILE},
+        {"a file open", take.c_str(), SHGFI_OPENICON, SHELL_ICON_FILE},
+        {"the computer", reinterpret_cast<const char16_t*>(computer), SHGFI_PIDL, SHELL_ICON_COMPUTER},
+        {"a folder by its attribute", u"/nowhere/Clips", SHGFI_USEFILEATTRIBUTES | SHGFI_OPENICON,
+         SHELL_ICON_OPEN_FOLDER},
+    };
+    for (const auto& wanted : cases) {
+        SCOPED_TRACE(wanted.what);
+        info = SHFILEINFOW{};
+        // One list for the whole process, whichever item asks.
+        EXPECT_EQ(SHGetFileInfoW(wanted.path, FILE_ATTRIBUTE_DIRECTORY, &info, sizeof info,
+                                 wanted.flags | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_DISPLAYNAME),
+                  reinterpret_cast<DWORD_PTR>(small));
+        EXPECT_EQ(info.iIcon, wanted.icon);
+        EXPECT_NE(info.szDisplayName[0], 0) << "the other requests are answered as well";
+        // With SHGFI_ICON too, the icon is the list's one at that index.
+        ASSERT_EQ(SHGetFileInfoW(wanted.path, FILE_ATTRIBUTE_DIRECTORY, &info, sizeof info,
+                                 wanted.flags | SHGFI_SYSICONINDEX | SHGFI_ICON),
+                  reinterpret_cast<DWORD_PTR>(large));
+        ASSERT_TRUE(info.hIcon);
+        HICON fromList = ImageList_GetIcon(large, info.iIcon, ILD_NORMAL);
+        ASSERT_TRUE(fromList);
+        EXPECT_EQ(IconPixels(fromList, 32), IconPixels(info.hIcon, 32));
+        DestroyIcon(fromList);
+        DestroyIcon(info.hIcon);
+    }
     ILFree(computer);
 }
 

@@ -1,6 +1,6 @@
 // The pictures of items through GetUIObjectOf: a still's thumbnail at the asked size (its proportions
-// kept, or never enlarged), what is no picture, and the icons drawn for files, folders, drives, the
-// computer and the network (kept as a PNG sheet for a person to look at).
+// kept, or never enlarged), what is no picture, and the icons drawn for files, folders (closed and
+// open), drives, the computer and the network (kept as a PNG sheet for a person to look at).
 #include "Shell/Shell.h"
 
 #include "ShellTestSupport.h"
@@ -148,6 +148,12 @@ TEST(ShellPictures, WhatIsNoPictureIsRefused) {
     ASSERT_EQ(icon->GetIconLocation(GIL_FORSHELL | GIL_FORSHORTCUT, location, 520, &index, &outFlags), S_OK);
     EXPECT_EQ(index, SHELL_ICON_FOLDER);
     EXPECT_EQ(outFlags, static_cast<UINT>(GIL_NOTFILENAME | GIL_PERCLASS));
+    ASSERT_EQ(icon->GetIconLocation(GIL_OPENICON, location, 520, &index, &outFlags), S_OK);
+    EXPECT_EQ(index, SHELL_ICON_OPEN_FOLDER) << "an open folder";
+    Held<IExtractIconW> textIcon;
+    ASSERT_EQ(text.Get(IID_IExtractIconW, textIcon.Out()), S_OK);
+    ASSERT_EQ(textIcon->GetIconLocation(GIL_OPENICON, location, 520, &index, &outFlags), S_OK);
+    EXPECT_EQ(index, SHELL_ICON_FILE) << "a file has no open icon";
     EXPECT_EQ(sub.Get(IID_IShellFolder, &object), E_NOINTERFACE);
 
     // One item at a time; an item that went is not found.
@@ -161,11 +167,11 @@ TEST(ShellPictures, TheItemIconsAreDrawnAtAnySize) {
     // A sheet of every icon at 16, 32 and 64 pixels on white, kept for a person to look at.
     const int sizes[] = {16, 32, 64};
     TImage sheet;
-    ASSERT_TRUE(sheet.Create(8 + 7 * 72, 8 + 3 * 72, 24));
+    ASSERT_TRUE(sheet.Create(8 + (SHELL_ICON_OPEN_FOLDER + 1) * 72, 8 + 3 * 72, 24));
     HDC dc = sheet.GetDC();
     ASSERT_TRUE(dc);
     PatBlt(dc, 0, 0, sheet.GetWidth(), sheet.GetHeight(), WHITENESS);
-    for (int index = SHELL_ICON_FILE; index <= SHELL_ICON_NETWORK; ++index) {
+    for (int index = SHELL_ICON_FILE; index <= SHELL_ICON_OPEN_FOLDER; ++index) {
         for (int row = 0; row < 3; ++row) {
             HICON icon = ShellDrawItemIcon(index, sizes[row]);
             ASSERT_TRUE(icon) << index;
@@ -188,7 +194,7 @@ TEST(ShellPictures, TheItemIconsAreDrawnAtAnySize) {
     const uint8_t* corner = sheet.GetLine(8 + 72) + (8 + 72 + 31) * 3;
     EXPECT_EQ(corner[0] & corner[1] & corner[2], 0xFF);
 
-    EXPECT_FALSE(ShellDrawItemIcon(SHELL_ICON_NETWORK + 1, 32));
+    EXPECT_FALSE(ShellDrawItemIcon(SHELL_ICON_OPEN_FOLDER + 1, 32));
     EXPECT_FALSE(ShellDrawItemIcon(SHELL_ICON_FILE, 0));
 }
 

@@ -369,10 +369,12 @@ enum : int {
     SHELL_ICON_REMOVABLE_DRIVE = 4,
     SHELL_ICON_COMPUTER = 5,
     SHELL_ICON_NETWORK = 6,
+    SHELL_ICON_OPEN_FOLDER = 7, // a folder's icon while it is open (GIL_OPENICON, SHGFI_OPENICON)
 };
 
 // An item's icon, drawn by this system (there are no icon files): GetIconLocation answers the item's
-// path (what fits, with its zero), the SHELL_ICON_ index and GIL_NOTFILENAME | GIL_PERCLASS; Extract
+// path (what fits, with its zero), the SHELL_ICON_ index (a folder's open one for GIL_OPENICON) and
+// GIL_NOTFILENAME | GIL_PERCLASS; Extract
 // draws the icon of an index at LOWORD(sizes) (0: 32) and HIWORD(sizes) (0: 16) pixels, either
 // output may be null. The caller destroys the icons.
 class IExtractIconW : public IUnknown {
@@ -406,18 +408,21 @@ enum : UINT {
     SHGFI_PIDL = 0x000008,              // `path` is an absolute ID list
     SHGFI_USEFILEATTRIBUTES = 0x000010, // take `fileAttributes` for the item; nothing is read from disk
     SHGFI_LARGEICON = 0x000000,
-    SHGFI_SMALLICON = 0x000001, // with SHGFI_ICON: 16 pixels (else 32)
+    SHGFI_SMALLICON = 0x000001, // with SHGFI_ICON or SHGFI_SYSICONINDEX: 16 pixels (else 32)
+    SHGFI_OPENICON = 0x000002,  // with SHGFI_ICON or SHGFI_SYSICONINDEX: a folder's open icon
     SHGFI_ICON = 0x000100,      // the item's icon (ShellDrawItemIcon) in hIcon, its index in iIcon
     SHGFI_DISPLAYNAME = 0x000200,
     SHGFI_TYPENAME = 0x000400,
     SHGFI_ATTRIBUTES = 0x000800,
-    SHGFI_SYSICONINDEX = 0x004000,
+    SHGFI_SYSICONINDEX = 0x004000,   // the item's index in the system image list in iIcon
     SHGFI_ATTR_SPECIFIED = 0x020000, // `info->dwAttributes` holds the request mask
 };
 // The display name (as GetDisplayNameOf SHGDN_NORMAL gives it), the type name ("File folder", "Local
 // Disk", "MPG File", "File") and the SFGAO_ attributes of a path (a POSIX or drive path) or, with
 // SHGFI_PIDL, of an absolute ID list. 1 on success; 0 for a null or unknown path, a malformed list,
-// a null or short `info`, and for SHGFI_SYSICONINDEX (there is no system image list).
+// a null or short `info`. With SHGFI_SYSICONINDEX it answers instead the system image list
+// (CommonControls' HIMAGELIST: the SHELL_ICON_ icons at their indexes, 32 pixels or with SHGFI_SMALLICON
+// 16), one list of each size for the whole process, which its users share and never destroy.
 SHELL_API DWORD_PTR SHGetFileInfoW(const char16_t* path, DWORD fileAttributes, SHFILEINFOW* info,
                                    UINT infoBytes, UINT flags);
 
