@@ -827,6 +827,11 @@ LRESULT TreeProcedure(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
         UpdateBars(tree, *state);
         return done;
     }
+    case TVM_GETITEMSTATE: {
+        const auto handle = static_cast<HTREEITEM>(wParam);
+        return handle && state->items.count(handle) ? state->items[handle].state & static_cast<UINT>(lParam)
+                                                    : 0;
+    }
     case TVM_GETCOUNT:
         return static_cast<LRESULT>(state->items.size() - 1);
     case TVM_GETNEXTITEM:
@@ -907,7 +912,20 @@ LRESULT TreeProcedure(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!handle) {
             return 0;
         }
-        if (onButton || message == WM_LBUTTONDBLCLK) {
+        NMHDR click{};
+        if (onButton && message == WM_LBUTTONDOWN) {
+            Expand(tree, *state, handle, TVE_TOGGLE);
+            UpdateBars(tree, *state);
+            NotifyParent(tree, NM_CLICK, &click);
+            return 0;
+        }
+        // The parent hears of the click first, the caret still where it was; a nonzero answer
+        // keeps the tree from choosing the item (or, for a double click, from opening it).
+        if (NotifyParent(tree, message == WM_LBUTTONDBLCLK ? NM_DBLCLK : NM_CLICK, &click) != 0 ||
+            !state->items.count(handle)) {
+            return 0;
+        }
+        if (message == WM_LBUTTONDBLCLK) {
             Expand(tree, *state, handle, TVE_TOGGLE);
         } else if (handle == state->caret && (GetWindowLongW(tree, GWL_STYLE) & TVS_EDITLABELS)) {
             BeginLabelEdit(tree, *state, handle);
@@ -915,8 +933,6 @@ LRESULT TreeProcedure(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
             SelectItem(tree, *state, handle, TVC_BYMOUSE);
         }
         UpdateBars(tree, *state);
-        NMHDR click{};
-        NotifyParent(tree, message == WM_LBUTTONDBLCLK ? NM_DBLCLK : NM_CLICK, &click);
         return 0;
     }
     case WM_RBUTTONDOWN: {

@@ -246,6 +246,21 @@ struct NMLISTVIEW {
     LPARAM lParam;
 };
 
+// NM_CLICK, NM_DBLCLK and NM_RCLICK of a list view: the item and sub-item under the pointer (-1 for
+// none), the point in the list's client area and the modifier keys (LVKF_).
+struct NMITEMACTIVATE {
+    NMHDR hdr;
+    int iItem;
+    int iSubItem;
+    UINT uNewState;
+    UINT uOldState;
+    UINT uChanged;
+    POINT ptAction;
+    LPARAM lParam;
+    UINT uKeyFlags;
+};
+enum : UINT { LVKF_ALT = 0x0001, LVKF_CONTROL = 0x0002, LVKF_SHIFT = 0x0004 };
+
 struct NMLVDISPINFOW {
     NMHDR hdr;
     LVITEMW item;
@@ -322,6 +337,7 @@ enum : UINT {
     TVM_GETITEMW = TV_FIRST + 62,
     TVM_EDITLABELW = TV_FIRST + 65,
     TVM_SETITEMW = TV_FIRST + 63,
+    TVM_GETITEMSTATE = TV_FIRST + 39, // wParam the item, lParam the state bits asked
 };
 enum : UINT {
     TVN_SELCHANGINGW = static_cast<UINT>(-450),
@@ -413,6 +429,10 @@ inline constexpr DWORD TBS_NOTICKS = 0x0010;
 
 // ---- Up-down
 enum : UINT {
+    UDM_SETRANGE = WM_USER + 101, // lParam MAKELPARAM(upper, lower), 16-bit
+    UDM_GETRANGE = WM_USER + 102, // answers MAKELONG(upper, lower)
+    UDM_SETPOS = WM_USER + 103,   // lParam's low word; answers the previous position
+    UDM_GETPOS = WM_USER + 104,   // the position in the low word, nonzero high word for a bad buddy
     UDM_SETBUDDY = WM_USER + 105,
     UDM_GETBUDDY = WM_USER + 106,
     UDM_SETRANGE32 = WM_USER + 111,
