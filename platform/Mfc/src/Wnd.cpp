@@ -278,24 +278,62 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     return entry->pfn(this, call) ? TRUE : FALSE;
 }
 
+namespace {
+
+// Without an application the count is the thread's own.
+void DoWaitCursorOf(int code) {
+    if (CWinApp* app = AfxGetApp()) {
+        app->DoWaitCursor(code);
+        return;
+    }
+    thread_local int count = 0;
+    thread_local HCURSOR restore{};
+    count += code;
+    if (count > 0) {
+        const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        if (code > 0 && count == 1) {
+            restore = previous;
+        }
+    } else {
+        count = 0;
+        SetCursor(restore ? restore : LoadCursorW(nullptr, IDC_ARROW));
+    }
+}
+
+} // namespace
+
+void CWinApp::DoWaitCursor(int code) {
+    m_nWaitCursorCount += code;
+    if (m_nWaitCursorCount > 0) {
+        const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        if (code > 0 && m_nWaitCursorCount == 1) {
+            m_hcurWaitCursorRestore = previous;
+        }
+    } else {
+        m_nWaitCursorCount = 0; // an end without a begin changes nothing more
+        // none shown before: the arrow, never no pointer at all
+        SetCursor(m_hcurWaitCursorRestore ? m_hcurWaitCursorRestore : LoadCursorW(nullptr, IDC_ARROW));
+    }
+}
+
 void CCmdTarget::BeginWaitCursor() {
-    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    DoWaitCursorOf(1);
 }
 void CCmdTarget::EndWaitCursor() {
-    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    DoWaitCursorOf(-1);
 }
 void CCmdTarget::RestoreWaitCursor() {
-    BeginWaitCursor();
+    DoWaitCursorOf(0);
 }
 
 CWaitCursor::CWaitCursor() {
-    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    DoWaitCursorOf(1);
 }
 CWaitCursor::~CWaitCursor() {
-    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    DoWaitCursorOf(-1);
 }
 void CWaitCursor::Restore() {
-    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    DoWaitCursorOf(0);
 }
 
 // ---- CCmdUI ----

@@ -877,6 +877,11 @@ public:
     // The box AfxMessageBox shows: the main window's last active pop-up owns it, the application's
     // name is its caption, and a box without icon gets the one its buttons call for.
     virtual int DoMessageBox(const char16_t* prompt, UINT type, UINT promptId);
+    // The wait cursor's count: 1 begins (the first keeps the cursor it replaced), -1 ends (the last
+    // puts that cursor back), 0 shows the wait cursor again while the count holds.
+    virtual void DoWaitCursor(int code);
+    int m_nWaitCursorCount = 0;
+    HCURSOR m_hcurWaitCursorRestore{};
 
     HICON LoadIcon(UINT id) const;
     HICON LoadIcon(const char16_t* name) const;
@@ -900,7 +905,8 @@ MFC_API int AfxMessageBox(const char16_t* text, UINT type = MB_OK, UINT helpId =
 // The string of the id from the resource module; the help id is the prompt's id unless given.
 MFC_API int AfxMessageBox(UINT promptId, UINT type = MB_OK, UINT helpId = UINT(-1));
 
-// The wait cursor for a scope.
+// The wait cursor for a scope, counted through the application's DoWaitCursor: nested ones keep it
+// until the outermost ends, which puts back the cursor it found.
 class MFC_API CWaitCursor {
 public:
     CWaitCursor();
