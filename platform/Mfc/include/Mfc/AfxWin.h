@@ -415,7 +415,10 @@ protected:                                                                      
 #define ON_WM_MBUTTONDOWN() AFX_ON_WM_MOUSE(::Velmora::WM_MBUTTONDOWN, OnMButtonDown)
 #define ON_WM_MBUTTONUP() AFX_ON_WM_MOUSE(::Velmora::WM_MBUTTONUP, OnMButtonUp)
 #define ON_WM_NCLBUTTONDOWN() AFX_ON_WM_MOUSE(::Velmora::WM_NCLBUTTONDOWN, OnNcLButtonDown)
+#define ON_WM_NCLBUTTONUP() AFX_ON_WM_MOUSE(::Velmora::WM_NCLBUTTONUP, OnNcLButtonUp)
+#define ON_WM_NCLBUTTONDBLCLK() AFX_ON_WM_MOUSE(::Velmora::WM_NCLBUTTONDBLCLK, OnNcLButtonDblClk)
 #define ON_WM_NCMOUSEMOVE() AFX_ON_WM_MOUSE(::Velmora::WM_NCMOUSEMOVE, OnNcMouseMove)
+#define ON_WM_CANCELMODE() AFX_ON_WM(::Velmora::WM_CANCELMODE, OnCancelMode, self->OnCancelMode())
 #define ON_WM_MOUSEWHEEL()                                                                                   \
     AFX_ON_WM(::Velmora::WM_MOUSEWHEEL, OnMouseWheel,                                                        \
               c.result = self->OnMouseWheel(::Velmora::LOWORD(c.wParam),                                     \
@@ -742,7 +745,10 @@ protected:
     void OnMButtonDown(UINT, CPoint) { Default(); }
     void OnMButtonUp(UINT, CPoint) { Default(); }
     void OnNcLButtonDown(UINT, CPoint) { Default(); }
+    void OnNcLButtonUp(UINT, CPoint) { Default(); }
+    void OnNcLButtonDblClk(UINT, CPoint) { Default(); }
     void OnNcMouseMove(UINT, CPoint) { Default(); }
+    void OnCancelMode() { Default(); }
     BOOL OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
     BOOL OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
     UINT OnNcHitTest(CPoint) { return static_cast<UINT>(Default()); }
