@@ -459,6 +459,8 @@ LRESULT TrackbarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             state->dragging = state->paging = false;
             ReleaseCapture();
             Scrolled(window, TB_ENDTRACK, state->position);
+            NMHDR released{};
+            NotifyParent(window, NM_RELEASEDCAPTURE, &released);
         }
         return 0;
     case WM_CAPTURECHANGED:

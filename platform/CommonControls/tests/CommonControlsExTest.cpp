@@ -1546,6 +1546,19 @@ TEST_F(CommonControlsExTest, TheParentHearsOfClicksWithTheItemAndTheTreeChoosesO
         }
         EXPECT_EQ(caret(), c.caretAfter);
     }
+    // The program's colours: the previous one answered, -1 for the system's.
+    EXPECT_EQ(SendMessageW(tree, TVM_SETBKCOLOR, 0, static_cast<LPARAM>(RGB(20, 20, 60))), -1);
+    EXPECT_EQ(SendMessageW(tree, TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(RGB(250, 250, 250))), -1);
+    EXPECT_EQ(SendMessageW(tree, TVM_GETBKCOLOR, 0, 0), static_cast<LRESULT>(RGB(20, 20, 60)));
+    InvalidateRect(tree, nullptr, TRUE);
+    UpdateWindow(tree);
+    HDC dc = GetDC(tree);
+    EXPECT_EQ(GetPixel(dc, 150, 100), RGB(20, 20, 60));
+    ReleaseDC(tree, dc);
+    EXPECT_EQ(SendMessageW(tree, TVM_SETBKCOLOR, 0, -1), static_cast<LRESULT>(RGB(20, 20, 60)));
+    EXPECT_EQ(SendMessageW(tree, TVM_GETBKCOLOR, 0, 0), -1);
+    EXPECT_EQ(SendMessageW(tree, TVM_GETTEXTCOLOR, 0, 0), static_cast<LRESULT>(RGB(250, 250, 250)));
+
     // A double click opens the folder unless the parent answers NM_DBLCLK.
     g_log.vetoSelection = false;
     for (const LRESULT answer : {LRESULT{1}, LRESULT{0}}) {
@@ -1605,6 +1618,10 @@ TEST_F(CommonControlsExTest, TheTrackbarsKeysAndThumbScrollByTheirCodes) {
     EXPECT_EQ(g_log.told[0].item, 10);
     EXPECT_EQ(SendMessageW(trackbar, TBM_GETPOS, 0, 0), 30);
     EXPECT_EQ(g_log.told[2].item, 30);
+    // the pointer let go last of all
+    ASSERT_EQ(g_log.told.size(), 5u);
+    EXPECT_EQ(g_log.told[4].message, static_cast<UINT>(WM_NOTIFY));
+    EXPECT_EQ(g_log.told[4].code, static_cast<UINT>(NM_RELEASEDCAPTURE));
 
     // The range's ends move the position into the range.
     SendMessageW(trackbar, TBM_SETRANGEMAX, TRUE, 20);

@@ -34,6 +34,7 @@ enum : UINT {
     NM_DBLCLK = static_cast<UINT>(-3),
     NM_RCLICK = static_cast<UINT>(-5),
     NM_CUSTOMDRAW = static_cast<UINT>(-12),
+    NM_RELEASEDCAPTURE = static_cast<UINT>(-16), // a trackbar let the pointer go after a press
 };
 
 // NM_CUSTOMDRAW: the stages of a paint, the parent's answers and the record.
@@ -338,6 +339,10 @@ enum : UINT {
     TVM_EDITLABELW = TV_FIRST + 65,
     TVM_SETITEMW = TV_FIRST + 63,
     TVM_GETITEMSTATE = TV_FIRST + 39, // wParam the item, lParam the state bits asked
+    TVM_SETBKCOLOR = TV_FIRST + 29, // lParam the colour (-1 the system's); answers the previous, -1 likewise
+    TVM_SETTEXTCOLOR = TV_FIRST + 30,
+    TVM_GETBKCOLOR = TV_FIRST + 31,
+    TVM_GETTEXTCOLOR = TV_FIRST + 32,
 };
 enum : UINT {
     TVN_SELCHANGINGW = static_cast<UINT>(-450),
