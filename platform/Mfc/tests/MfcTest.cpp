@@ -1358,7 +1358,7 @@ TEST_F(MfcTest, AWindowPaintsThroughTheGdiWrappers) {
     swatch.DestroyWindow();
 }
 
-TEST_F(MfcTest, TheSpinButtonsSixteenBitFormsAndTheTreesItemState) {
+TEST_F(MfcTest, TheSpinButtonsSixteenBitFormsAndTheTreesStateAndColours) {
     auto* frame = new CFrameWnd;
     ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
     CEdit buddy;
@@ -1387,5 +1387,9 @@ TEST_F(MfcTest, TheSpinButtonsSixteenBitFormsAndTheTreesItemState) {
     EXPECT_EQ(tree.GetItemState(discs, TVIS_EXPANDED), 0u);
     tree.Expand(discs, TVE_EXPAND);
     EXPECT_EQ(tree.GetItemState(discs, TVIS_EXPANDED), static_cast<UINT>(TVIS_EXPANDED));
+    EXPECT_EQ(tree.SetBkColor(RGB(255, 255, 255)), CLR_NONE); // the system's colour before
+    EXPECT_EQ(tree.SetTextColor(RGB(0, 0, 0)), CLR_NONE);
+    EXPECT_EQ(tree.GetBkColor(), RGB(255, 255, 255));
+    EXPECT_EQ(tree.GetTextColor(), RGB(0, 0, 0));
     frame->DestroyWindow();
 }

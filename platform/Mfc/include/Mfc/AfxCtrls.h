@@ -279,6 +279,14 @@ class MFC_API CTreeCtrl : public CWnd {
     HTREEITEM GetPrevSiblingItem(HTREEITEM item) const { return GetNextItem(item, TVGN_PREVIOUS); }
     HTREEITEM GetParentItem(HTREEITEM item) const { return GetNextItem(item, TVGN_PARENT); }
     HTREEITEM GetSelectedItem() const { return GetNextItem(0, TVGN_CARET); }
+    COLORREF SetBkColor(COLORREF colour) {
+        return static_cast<COLORREF>(SendMessage(TVM_SETBKCOLOR, 0, static_cast<LPARAM>(colour)));
+    }
+    COLORREF GetBkColor() const { return static_cast<COLORREF>(SendMessage(TVM_GETBKCOLOR)); }
+    COLORREF SetTextColor(COLORREF colour) {
+        return static_cast<COLORREF>(SendMessage(TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(colour)));
+    }
+    COLORREF GetTextColor() const { return static_cast<COLORREF>(SendMessage(TVM_GETTEXTCOLOR)); }
     UINT GetItemState(HTREEITEM item, UINT mask) const {
         return static_cast<UINT>(
             SendMessage(TVM_GETITEMSTATE, static_cast<WPARAM>(item), static_cast<LPARAM>(mask)));
