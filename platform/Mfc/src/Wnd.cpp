@@ -280,14 +280,9 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
 
 namespace {
 
-// Without an application the count is the thread's own.
-void DoWaitCursorOf(int code) {
-    if (CWinApp* app = AfxGetApp()) {
-        app->DoWaitCursor(code);
-        return;
-    }
-    thread_local int count = 0;
-    thread_local HCURSOR restore{};
+// One step of a wait cursor's count: 1 begins (the first keeps the cursor it replaced), -1 ends (the
+// last puts that cursor back, the arrow when there was none), 0 shows the wait cursor again.
+void StepWaitCursor(int& count, HCURSOR& restore, int code) {
     count += code;
     if (count > 0) {
         const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
@@ -295,25 +290,26 @@ void DoWaitCursorOf(int code) {
             restore = previous;
         }
     } else {
-        count = 0;
+        count = 0; // an end without a begin changes nothing more
         SetCursor(restore ? restore : LoadCursorW(nullptr, IDC_ARROW));
     }
+}
+
+// The application's count, or without one the thread's own.
+void DoWaitCursorOf(int code) {
+    if (CWinApp* app = AfxGetApp()) {
+        app->DoWaitCursor(code);
+        return;
+    }
+    thread_local int count = 0;
+    thread_local HCURSOR restore{};
+    StepWaitCursor(count, restore, code);
 }
 
 } // namespace
 
 void CWinApp::DoWaitCursor(int code) {
-    m_nWaitCursorCount += code;
-    if (m_nWaitCursorCount > 0) {
-        const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-        if (code > 0 && m_nWaitCursorCount == 1) {
-            m_hcurWaitCursorRestore = previous;
-        }
-    } else {
-        m_nWaitCursorCount = 0; // an end without a begin changes nothing more
-        // none shown before: the arrow, never no pointer at all
-        SetCursor(m_hcurWaitCursorRestore ? m_hcurWaitCursorRestore : LoadCursorW(nullptr, IDC_ARROW));
-    }
+    StepWaitCursor(m_nWaitCursorCount, m_hcurWaitCursorRestore, code);
 }
 
 void CCmdTarget::BeginWaitCursor() {

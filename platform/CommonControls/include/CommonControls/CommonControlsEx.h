@@ -249,15 +249,7 @@ struct NMLISTVIEW {
 
 // NM_CLICK, NM_DBLCLK and NM_RCLICK of a list view: the item and sub-item under the pointer (-1 for
 // none), the point in the list's client area and the modifier keys (LVKF_).
-struct NMITEMACTIVATE {
-    NMHDR hdr;
-    int iItem;
-    int iSubItem;
-    UINT uNewState;
-    UINT uOldState;
-    UINT uChanged;
-    POINT ptAction;
-    LPARAM lParam;
+struct NMITEMACTIVATE : NMLISTVIEW {
     UINT uKeyFlags;
 };
 enum : UINT { LVKF_ALT = 0x0001, LVKF_CONTROL = 0x0002, LVKF_SHIFT = 0x0004 };
