@@ -1733,3 +1733,31 @@ TEST_F(CommonControlsExTest, ATooltipsDelaysAreSetTogetherOrApartAndTheNextToolS
     g_log.tooltip = HWND();
     DestroyWindow(tooltip);
 }
+
+TEST_F(CommonControlsExTest, ATipShowsALabelsAmpersandsAsTheLabelReadsUnlessToldNotTo) {
+    // The width of the tip shown for `text`, with or without TTS_NOPREFIX.
+    auto shownWidth = [&](const char16_t* text, DWORD style) {
+        HWND tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, u"", WS_POPUP | TTS_ALWAYSTIP | style,
+                                       0, 0, 0, 0, m_parent, HMENU(), nullptr, nullptr);
+        EXPECT_TRUE(tooltip);
+        TOOLINFOW tool{
+            sizeof tool, 0, m_parent, 1, RECT{0, 0, 100, 100}, nullptr, const_cast<char16_t*>(text), 0};
+        SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        g_log.tooltip = tooltip;
+        RECT shown{};
+        UiScript script(m_session);
+        script.MoveTo(m_parent, 200, 200)
+            .Advance(1000)
+            .MoveTo(m_parent, 40, 40)
+            .Advance(500)
+            .Call([&] { GetWindowRect(tooltip, &shown); })
+            .Run();
+        EXPECT_TRUE(IsWindowVisible(tooltip));
+        g_log.tooltip = HWND();
+        DestroyWindow(tooltip);
+        return shown.right - shown.left;
+    };
+    const int plain = shownWidth(u"Burn & Erase", TTS_NOPREFIX);
+    EXPECT_EQ(shownWidth(u"Burn && &Erase", 0), plain);
+    EXPECT_GT(shownWidth(u"Burn && &Erase", TTS_NOPREFIX), plain);
+}
