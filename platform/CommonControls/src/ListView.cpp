@@ -16,6 +16,7 @@
 #include "UiRuntime/Text.h"
 
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,35 @@ RECT ItemRect(HWND view, const ListViewState& state, int index) {
     }
 }
 
+// The items that may lie in the client area as it is scrolled, [first, last): a paint or a hit
+// test looks at these only, so a list of owner data with many items costs no more than a short one.
+std::pair<int, int> ItemsInView(HWND view, const ListViewState& state) {
+    const RECT client = ClientOf(view);
+    const int count = Count(view, state);
+    int first = 0;
+    int last = count;
+    switch (Style(view) & LVS_TYPEMASK) {
+    case LVS_REPORT:
+        first = state.top;
+        last = state.top + RowsPerPage(view, state) + 2;
+        break;
+    case LVS_LIST: {
+        const int perColumn = RowsPerPage(view, state);
+        first = state.left * perColumn;
+        last = first + (ColumnsPerPage(view) + 2) * perColumn;
+        break;
+    }
+    default: {
+        const int perRow = IconsPerRow(view);
+        const int rowHeight = std::max(1, IconRowHeight(view, state));
+        first = state.top / rowHeight * perRow;
+        last = (state.top + static_cast<int>(client.bottom)) / rowHeight * perRow + 2 * perRow;
+        break;
+    }
+    }
+    return {std::clamp(first, 0, count), std::clamp(last, 0, count)};
+}
+
 // Shows the bars the content needs (none with LVS_NOSCROLL) and keeps the scroll position within
 // them; the header follows the horizontal position.
 void UpdateBars(HWND view, ListViewState& state) {
@@ -316,9 +346,9 @@ LVHITTESTINFO HitTest(HWND view, const ListViewState& state, POINT point) {
     if (point.y < HeaderHeight(view, state)) {
         return hit;
     }
-    const int count = Count(view, state);
     const std::vector<int> lefts = ColumnLefts(state);
-    for (int index = 0; index < count; ++index) {
+    const auto [firstInView, lastInView] = ItemsInView(view, state);
+    for (int index = firstInView; index < lastInView; ++index) {
         const RECT bounds = ItemRect(view, state, index);
         if (!PtInRect(&bounds, point)) {
             continue;
@@ -461,7 +491,8 @@ void PaintListView(HWND view, ListViewState& state, HDC dc) {
     const bool checks = (state.extended & LVS_EX_CHECKBOXES) != 0;
     const bool focused = GetFocus() == view;
     const std::vector<int> lefts = ColumnLefts(state);
-    for (int index = 0; index < Count(view, state); ++index) {
+    const auto [firstInView, lastInView] = ItemsInView(view, state);
+    for (int index = firstInView; index < lastInView; ++index) {
         const RECT bounds = ItemRect(view, state, index);
         if (bounds.top >= client.bottom || bounds.left >= client.right ||
             bounds.bottom <= HeaderHeight(view, state) || bounds.right <= 0) {
@@ -1189,7 +1220,13 @@ LRESULT ListViewProcedure(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
             NotifyParent(view, LVN_BEGINDRAG, &drag);
             return 0;
         }
-        NMHDR click{};
+        NMITEMACTIVATE click{};
+        click.iItem = hit.iItem;
+        click.iSubItem = hit.iItem >= 0 ? hit.iSubItem : 0;
+        click.ptAction = point;
+        click.uKeyFlags = ((wParam & MK_CONTROL) ? LVKF_CONTROL : 0u) |
+                          ((wParam & MK_SHIFT) ? LVKF_SHIFT : 0u) |
+                          (GetKeyState(VK_MENU) < 0 ? LVKF_ALT : 0u);
         NotifyParent(view,
                      message == WM_LBUTTONDOWN   ? NM_CLICK
                      : message == WM_RBUTTONDOWN ? NM_RCLICK

@@ -12,6 +12,7 @@
 #include "UiRuntime/Text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 #include <string>
 
@@ -107,7 +108,9 @@ LRESULT ProgressProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case PBM_SETPOS:
         return moveTo(static_cast<int>(wParam));
     case PBM_DELTAPOS:
-        return moveTo(state->position + static_cast<int>(wParam));
+        return moveTo(static_cast<int>(std::clamp(int64_t{state->position} + static_cast<int>(wParam),
+                                                  int64_t{std::min(state->low, state->high)},
+                                                  int64_t{std::max(state->low, state->high)})));
     case PBM_GETPOS:
         return state->position;
     case PBM_SETSTEP: {
@@ -116,14 +119,16 @@ LRESULT ProgressProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return previous;
     }
     case PBM_STEPIT: {
-        int next = state->position + state->step;
-        // Past the end the bar starts over.
-        if (next > std::max(state->low, state->high)) {
-            next = std::min(state->low, state->high) + (next - std::max(state->low, state->high));
-        } else if (next < std::min(state->low, state->high)) {
-            next = std::max(state->low, state->high) - (std::min(state->low, state->high) - next);
+        // Past the end the bar starts over (in 64 bits: a 32-bit range's end plus a step overflows).
+        const int64_t smallest = std::min(state->low, state->high);
+        const int64_t largest = std::max(state->low, state->high);
+        int64_t next = int64_t{state->position} + state->step;
+        if (next > largest) {
+            next = smallest + (next - largest);
+        } else if (next < smallest) {
+            next = largest - (smallest - next);
         }
-        return moveTo(next);
+        return moveTo(static_cast<int>(std::clamp(next, smallest, largest)));
     }
     default:
         return DefWindowProcW(window, message, wParam, lParam);
@@ -454,6 +459,8 @@ LRESULT TrackbarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             state->dragging = state->paging = false;
             ReleaseCapture();
             Scrolled(window, TB_ENDTRACK, state->position);
+            NMHDR released{};
+            NotifyParent(window, NM_RELEASEDCAPTURE, &released);
         }
         return 0;
     case WM_CAPTURECHANGED:
@@ -478,8 +485,61 @@ struct UpDownState {
     int pressed = 0; // +1 the upper arrow, -1 the lower one
 };
 
+bool SetsBuddyInt(HWND window, const UpDownState& state) {
+    return state.buddy && (GetWindowLongW(window, GWL_STYLE) & UDS_SETBUDDYINT);
+}
+
+// UDS_SETBUDDYINT: the buddy shows the position as a decimal number.
+void WriteBuddy(HWND window, const UpDownState& state) {
+    if (!SetsBuddyInt(window, state)) {
+        return;
+    }
+    std::u16string text;
+    for (char c : std::to_string(state.position)) {
+        text.push_back(static_cast<char16_t>(c));
+    }
+    SetWindowTextW(state.buddy, text.c_str());
+}
+
+// UDS_SETBUDDYINT: what the user typed into the buddy is the position (clamped to the range); false
+// when the text is no number, the position then unchanged.
+bool ReadBuddy(HWND window, UpDownState& state) {
+    if (!SetsBuddyInt(window, state)) {
+        return true;
+    }
+    char16_t text[32] = {};
+    GetWindowTextW(state.buddy, text, 32);
+    const char16_t* at = text;
+    while (*at == u' ') {
+        ++at;
+    }
+    const bool negative = *at == u'-';
+    if (negative || *at == u'+') {
+        ++at;
+    }
+    if (*at < u'0' || *at > u'9') {
+        return false;
+    }
+    int64_t value = 0;
+    for (; *at >= u'0' && *at <= u'9'; ++at) {
+        value = std::min<int64_t>(value * 10 + (*at - u'0'), int64_t{1} << 40);
+    }
+    while (*at == u' ') {
+        ++at;
+    }
+    if (*at) {
+        return false;
+    }
+    value = negative ? -value : value;
+    const int64_t smallest = std::min(state.low, state.high);
+    const int64_t largest = std::max(state.low, state.high);
+    state.position = static_cast<int>(std::clamp(value, smallest, largest));
+    return true;
+}
+
 // Steps the position by `delta` after asking the parent (UDN_DELTAPOS, a nonzero answer vetoes).
 void Step(HWND window, UpDownState& state, int delta) {
+    ReadBuddy(window, state);
     NMUPDOWN change{};
     change.iPos = state.position;
     change.iDelta = delta;
@@ -499,16 +559,7 @@ void Step(HWND window, UpDownState& state, int delta) {
         }
     }
     state.position = next;
-    if (state.buddy && (GetWindowLongW(window, GWL_STYLE) & UDS_SETBUDDYINT)) {
-        const std::u16string text = [&] {
-            std::u16string digits;
-            for (char c : std::to_string(next)) {
-                digits.push_back(static_cast<char16_t>(c));
-            }
-            return digits;
-        }();
-        SetWindowTextW(state.buddy, text.c_str());
-    }
+    WriteBuddy(window, state);
     HWND parent = GetParent(window);
     if (parent) {
         const bool horizontal = (GetWindowLongW(window, GWL_STYLE) & UDS_HORZ) != 0;
@@ -570,16 +621,35 @@ LRESULT UpDownProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             *reinterpret_cast<int*>(lParam) = state->high;
         }
         return 0;
+    case UDM_SETRANGE:
+        state->low = static_cast<int16_t>(HIWORD(static_cast<DWORD_PTR>(lParam)));
+        state->high = static_cast<int16_t>(LOWORD(static_cast<DWORD_PTR>(lParam)));
+        state->position = Clamp(state->position, state->low, state->high);
+        return 0;
+    case UDM_GETRANGE:
+        return MAKELONG(static_cast<WORD>(state->high), static_cast<WORD>(state->low));
+    case UDM_SETPOS:
     case UDM_SETPOS32: {
+        ReadBuddy(window, *state);
         const int previous = state->position;
-        state->position = Clamp(static_cast<int>(lParam), state->low, state->high);
-        return previous;
+        state->position =
+            Clamp(message == UDM_SETPOS ? static_cast<int16_t>(LOWORD(static_cast<DWORD_PTR>(lParam)))
+                                        : static_cast<int>(lParam),
+                  state->low, state->high);
+        WriteBuddy(window, *state);
+        return message == UDM_SETPOS ? static_cast<LRESULT>(static_cast<WORD>(previous)) : previous;
     }
-    case UDM_GETPOS32:
+    case UDM_GETPOS:
+    case UDM_GETPOS32: {
+        const bool read = ReadBuddy(window, *state);
+        if (message == UDM_GETPOS) {
+            return MAKELONG(static_cast<WORD>(state->position), read ? 0 : 1);
+        }
         if (lParam) {
-            *reinterpret_cast<BOOL*>(lParam) = FALSE;
+            *reinterpret_cast<BOOL*>(lParam) = read ? FALSE : TRUE;
         }
         return state->position;
+    }
     case UDM_SETBUDDY: {
         const HWND previous = state->buddy;
         state->buddy = HWND(static_cast<uint32_t>(wParam));

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Velmora::Controls {
@@ -160,6 +161,17 @@ void Show(HWND tooltip, TooltipState& state) {
     }
     const Tool tool = state.tools[static_cast<size_t>(state.current)];
     state.shownText = TextOf(tooltip, tool);
+    if (!(GetWindowLongW(tooltip, GWL_STYLE) & TTS_NOPREFIX)) {
+        // Without TTS_NOPREFIX a tip shows a control's label as it reads: "&&" is "&", a lone "&" goes.
+        std::u16string shown;
+        for (size_t at = 0; at < state.shownText.size(); ++at) {
+            if (state.shownText[at] == u'&' && ++at >= state.shownText.size()) {
+                break;
+            }
+            shown.push_back(state.shownText[at]);
+        }
+        state.shownText = std::move(shown);
+    }
     // A line end is "\n" (a "\r" before it is dropped); one line shows none.
     std::erase(state.shownText, u'\r');
     if (state.maxWidth < 0) {

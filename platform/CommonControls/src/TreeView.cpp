@@ -55,7 +55,16 @@ struct TreeState {
     bool fitting = false;
     HIMAGELIST images = nullptr; // TVSIL_NORMAL, the program's
     HIMAGELIST stateImages = nullptr;
+    COLORREF background = CLR_NONE; // TVM_SETBKCOLOR's; CLR_NONE: the window colour
+    COLORREF text = CLR_NONE;       // TVM_SETTEXTCOLOR's; CLR_NONE: the window text colour
 };
+
+COLORREF Paper(const TreeState& state) {
+    return state.background == CLR_NONE ? GetSysColor(COLOR_WINDOW) : state.background;
+}
+COLORREF Ink(const TreeState& state) {
+    return state.text == CLR_NONE ? GetSysColor(COLOR_WINDOWTEXT) : state.text;
+}
 
 HTREEITEM Parent(HTREEITEM given) {
     return given == TVI_ROOT ? 0 : given;
@@ -363,8 +372,8 @@ int ImageRoom(const TreeState& state) {
 }
 
 // NM_CUSTOMDRAW at `stage`; the parent's answer, `draw` holding the colours it chose.
-LRESULT CustomDraw(HWND tree, HDC dc, DWORD stage, const RECT& rect, HTREEITEM handle, UINT itemState,
-                   LPARAM data, int level, NMTVCUSTOMDRAW& draw) {
+LRESULT CustomDraw(HWND tree, const TreeState& state, HDC dc, DWORD stage, const RECT& rect, HTREEITEM handle,
+                   UINT itemState, LPARAM data, int level, NMTVCUSTOMDRAW& draw) {
     draw = NMTVCUSTOMDRAW{};
     draw.nmcd.dwDrawStage = stage;
     draw.nmcd.hdc = dc;
@@ -372,8 +381,8 @@ LRESULT CustomDraw(HWND tree, HDC dc, DWORD stage, const RECT& rect, HTREEITEM h
     draw.nmcd.dwItemSpec = static_cast<DWORD_PTR>(handle);
     draw.nmcd.uItemState = itemState;
     draw.nmcd.lItemlParam = data;
-    draw.clrText = GetSysColor((itemState & CDIS_SELECTED) ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
-    draw.clrTextBk = GetSysColor((itemState & CDIS_SELECTED) ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+    draw.clrText = (itemState & CDIS_SELECTED) ? GetSysColor(COLOR_HIGHLIGHTTEXT) : Ink(state);
+    draw.clrTextBk = (itemState & CDIS_SELECTED) ? GetSysColor(COLOR_HIGHLIGHT) : Paper(state);
     draw.iLevel = level;
     return NotifyParent(tree, NM_CUSTOMDRAW, &draw);
 }
@@ -381,9 +390,9 @@ LRESULT CustomDraw(HWND tree, HDC dc, DWORD stage, const RECT& rect, HTREEITEM h
 void PaintTree(HWND tree, TreeState& state, HDC dc) {
     RECT client{};
     GetClientRect(tree, &client);
-    FillSolid(dc, client, GetSysColor(COLOR_WINDOW));
+    FillSolid(dc, client, Paper(state));
     NMTVCUSTOMDRAW draw{};
-    const LRESULT whole = CustomDraw(tree, dc, CDDS_PREPAINT, client, 0, 0, 0, 0, draw);
+    const LRESULT whole = CustomDraw(tree, state, dc, CDDS_PREPAINT, client, 0, 0, 0, 0, draw);
     if (whole & CDRF_SKIPDEFAULT) {
         return;
     }
@@ -412,11 +421,11 @@ void PaintTree(HWND tree, TreeState& state, HDC dc) {
         const UINT drawState = (selected ? CDIS_SELECTED : 0u) | (handle == state.caret ? CDIS_FOCUS : 0u);
         const RECT rowRect{0, top, client.right, top + height};
         LRESULT answer = CDRF_DODEFAULT;
-        COLORREF ink = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
-        COLORREF paper = GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+        COLORREF ink = selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : Ink(state);
+        COLORREF paper = selected ? GetSysColor(COLOR_HIGHLIGHT) : Paper(state);
         if (whole & CDRF_NOTIFYITEMDRAW) {
-            answer =
-                CustomDraw(tree, dc, CDDS_ITEMPREPAINT, rowRect, handle, drawState, item.data, depth, draw);
+            answer = CustomDraw(tree, state, dc, CDDS_ITEMPREPAINT, rowRect, handle, drawState, item.data,
+                                depth, draw);
             if (answer & CDRF_SKIPDEFAULT) {
                 continue;
             }
@@ -442,13 +451,13 @@ void PaintTree(HWND tree, TreeState& state, HDC dc) {
         }
         if ((style & TVS_HASBUTTONS) && level > 0 && HasChildren(tree, state, handle)) {
             RECT box{centre - 4, middle - 4, centre + 5, middle + 5};
-            FillSolid(dc, box, GetSysColor(COLOR_WINDOW));
+            FillSolid(dc, box, Paper(state));
             Frame(dc, box, lines);
             RECT bar{centre - 2, middle, centre + 3, middle + 1};
-            FillSolid(dc, bar, GetSysColor(COLOR_WINDOWTEXT));
+            FillSolid(dc, bar, Ink(state));
             if (!(item.state & TVIS_EXPANDED)) {
                 RECT upright{centre, middle - 2, centre + 1, middle + 3};
-                FillSolid(dc, upright, GetSysColor(COLOR_WINDOWTEXT));
+                FillSolid(dc, upright, Ink(state));
             }
         }
         const int imageLeft = dx + level * kIndent + 3;
@@ -466,7 +475,7 @@ void PaintTree(HWND tree, TreeState& state, HDC dc) {
         GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
         const int labelLeft = imageLeft + imageRoom;
         RECT label{labelLeft, top + 1, labelLeft + size.cx + 4, top + height - 1};
-        if (selected || paper != GetSysColor(COLOR_WINDOW)) {
+        if (selected || paper != Paper(state)) {
             FillSolid(dc, label, paper);
         }
         SetTextColor(dc, ink);
@@ -478,12 +487,13 @@ void PaintTree(HWND tree, TreeState& state, HDC dc) {
             DrawFocusRect(dc, &label);
         }
         if (answer & CDRF_NOTIFYPOSTPAINT) {
-            CustomDraw(tree, dc, CDDS_ITEMPOSTPAINT, rowRect, handle, drawState, item.data, depth, draw);
+            CustomDraw(tree, state, dc, CDDS_ITEMPOSTPAINT, rowRect, handle, drawState, item.data, depth,
+                       draw);
         }
     }
     Select(dc, old);
     if (whole & CDRF_NOTIFYPOSTPAINT) {
-        CustomDraw(tree, dc, CDDS_POSTPAINT, client, 0, 0, 0, 0, draw);
+        CustomDraw(tree, state, dc, CDDS_POSTPAINT, client, 0, 0, 0, 0, draw);
     }
 }
 
@@ -827,6 +837,25 @@ LRESULT TreeProcedure(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
         UpdateBars(tree, *state);
         return done;
     }
+    case TVM_SETBKCOLOR:
+    case TVM_SETTEXTCOLOR: {
+        // The previous colour, -1 for the system's; -1 given goes back to it.
+        COLORREF& colour = message == TVM_SETBKCOLOR ? state->background : state->text;
+        const COLORREF previous = colour;
+        colour =
+            static_cast<COLORREF>(lParam) == CLR_NONE ? CLR_NONE : static_cast<COLORREF>(lParam) & 0xFFFFFF;
+        InvalidateRect(tree, nullptr, TRUE);
+        return previous == CLR_NONE ? -1 : static_cast<LRESULT>(previous);
+    }
+    case TVM_GETBKCOLOR:
+        return state->background == CLR_NONE ? -1 : static_cast<LRESULT>(state->background);
+    case TVM_GETTEXTCOLOR:
+        return state->text == CLR_NONE ? -1 : static_cast<LRESULT>(state->text);
+    case TVM_GETITEMSTATE: {
+        const auto handle = static_cast<HTREEITEM>(wParam);
+        return handle && state->items.count(handle) ? state->items[handle].state & static_cast<UINT>(lParam)
+                                                    : 0;
+    }
     case TVM_GETCOUNT:
         return static_cast<LRESULT>(state->items.size() - 1);
     case TVM_GETNEXTITEM:
@@ -907,7 +936,20 @@ LRESULT TreeProcedure(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!handle) {
             return 0;
         }
-        if (onButton || message == WM_LBUTTONDBLCLK) {
+        NMHDR click{};
+        if (onButton && message == WM_LBUTTONDOWN) {
+            Expand(tree, *state, handle, TVE_TOGGLE);
+            UpdateBars(tree, *state);
+            NotifyParent(tree, NM_CLICK, &click);
+            return 0;
+        }
+        // The parent hears of the click first, the caret still where it was; a nonzero answer
+        // keeps the tree from choosing the item (or, for a double click, from opening it).
+        if (NotifyParent(tree, message == WM_LBUTTONDBLCLK ? NM_DBLCLK : NM_CLICK, &click) != 0 ||
+            !state->items.count(handle)) {
+            return 0;
+        }
+        if (message == WM_LBUTTONDBLCLK) {
             Expand(tree, *state, handle, TVE_TOGGLE);
         } else if (handle == state->caret && (GetWindowLongW(tree, GWL_STYLE) & TVS_EDITLABELS)) {
             BeginLabelEdit(tree, *state, handle);
@@ -915,8 +957,6 @@ LRESULT TreeProcedure(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
             SelectItem(tree, *state, handle, TVC_BYMOUSE);
         }
         UpdateBars(tree, *state);
-        NMHDR click{};
-        NotifyParent(tree, message == WM_LBUTTONDBLCLK ? NM_DBLCLK : NM_CLICK, &click);
         return 0;
     }
     case WM_RBUTTONDOWN: {

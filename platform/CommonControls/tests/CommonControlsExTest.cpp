@@ -34,6 +34,7 @@ struct Told {
     UINT oldState = 0;
     std::u16string text;
     HTREEITEM treeItem = 0;
+    HTREEITEM oldTreeItem = 0; // TVN_SELCHANGINGW's and TVN_SELCHANGEDW's itemOld
 };
 
 struct ParentLog {
@@ -48,6 +49,9 @@ struct ParentLog {
     std::vector<std::pair<DWORD, DWORD_PTR>> drawStages;
     std::vector<int> drawnCells;    // iSubItem of each CDDS_SUBITEM stage
     COLORREF cellInk = 0xFF000000u; // the colour given to sub-item 1 (none: the default)
+    LRESULT clickAnswer = 0;        // NM_CLICK's and NM_DBLCLK's answer
+    bool vetoSelection = false;     // answers TVN_SELCHANGINGW with TRUE
+    int dispInfoAsked = 0;          // LVN_GETDISPINFOW requests
     std::vector<UINT> Codes(UINT message) const {
         std::vector<UINT> codes;
         for (const Told& each : told) {
@@ -173,6 +177,48 @@ LRESULT ParentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         told.newState = change->dwFlags;
         g_log.told.push_back(told);
         return 0;
+    }
+    case LVN_GETDISPINFOW: {
+        // Owner data: "Clip <item>.<sub-item>"
+        auto* info = reinterpret_cast<NMLVDISPINFOW*>(lParam);
+        ++g_log.dispInfoAsked;
+        if (info->item.mask & LVIF_TEXT) {
+            const std::string text =
+                "Clip " + std::to_string(info->item.iItem) + "." + std::to_string(info->item.iSubItem);
+            int at = 0;
+            for (; at + 1 < info->item.cchTextMax && at < static_cast<int>(text.size()); ++at) {
+                info->item.pszText[at] = static_cast<char16_t>(text[static_cast<size_t>(at)]);
+            }
+            info->item.pszText[at] = u'\0';
+        }
+        return 0;
+    }
+    case NM_CLICK:
+    case NM_DBLCLK:
+    case NM_RCLICK: {
+        char16_t className[32] = {};
+        GetClassNameW(header->hwndFrom, className, 32);
+        if (std::u16string(className) == WC_LISTVIEWW) {
+            const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
+            told.item = click->iItem;
+            told.newState = static_cast<UINT>(click->iSubItem);
+            told.oldState = click->uKeyFlags;
+        } else {
+            // The tree's caret as the parent hears of the click.
+            told.treeItem =
+                static_cast<HTREEITEM>(SendMessageW(header->hwndFrom, TVM_GETNEXTITEM, TVGN_CARET, 0));
+        }
+        g_log.told.push_back(told);
+        return header->code == NM_RCLICK ? 0 : g_log.clickAnswer;
+    }
+    case TVN_SELCHANGINGW:
+    case TVN_SELCHANGEDW: {
+        const auto* change = reinterpret_cast<const NMTREEVIEWW*>(lParam);
+        told.treeItem = change->itemNew.hItem;
+        told.item = static_cast<int>(change->action);
+        told.oldTreeItem = change->itemOld.hItem;
+        g_log.told.push_back(told);
+        return header->code == TVN_SELCHANGINGW && g_log.vetoSelection;
     }
     case TTN_GETDISPINFOW: {
         auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
@@ -1327,4 +1373,391 @@ TEST_F(CommonControlsExTest, AColumnDraggedByItsTitleTakesItsNewPlaceInTheRows) 
     UiScript still(m_session);
     still.Advance(1000).Press(header, 30, 5).MoveTo(header, 200, 5).Release(header, 200, 5).Run();
     EXPECT_TRUE(g_log.told.empty());
+}
+
+TEST_F(CommonControlsExTest, AnOwnerDataListAsksForWhatItShowsAndKeepsItsStates) {
+    HWND list = Child(WC_LISTVIEWW, LVS_REPORT | LVS_OWNERDATA | WS_BORDER, 10, 10, 250, 150);
+    for (int at = 0; at < 2; ++at) {
+        LVCOLUMNW column{LVCF_TEXT | LVCF_WIDTH, 0, 100, const_cast<char16_t*>(u"Clip"), 0, 0};
+        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&column));
+    }
+    ASSERT_TRUE(SendMessageW(list, LVM_SETITEMCOUNT, 100000, 0));
+    EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 100000);
+    // A paint asks only for the cells in view.
+    g_log.dispInfoAsked = 0;
+    InvalidateRect(list, nullptr, TRUE);
+    UpdateWindow(list);
+    const auto perPage = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    EXPECT_GT(g_log.dispInfoAsked, 0);
+    EXPECT_LE(g_log.dispInfoAsked, (perPage + 1) * 2);
+
+    char16_t text[32] = {};
+    LVITEMW read{};
+    read.iSubItem = 1;
+    read.pszText = text;
+    read.cchTextMax = 32;
+    EXPECT_EQ(SendMessageW(list, LVM_GETITEMTEXTW, 76543, reinterpret_cast<LPARAM>(&read)), 12);
+    EXPECT_EQ(std::u16string(text), u"Clip 76543.1");
+    // The program's texts are the parent's: the list keeps none of its own.
+    LVITEMW own{};
+    own.pszText = const_cast<char16_t*>(u"Beach");
+    EXPECT_FALSE(SendMessageW(list, LVM_SETITEMTEXTW, 5, reinterpret_cast<LPARAM>(&own)));
+
+    // The states are the list's, asked and told as for any list.
+    LVITEMW select{};
+    select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    select.state = LVIS_SELECTED | LVIS_FOCUSED;
+    g_log.told.clear();
+    ASSERT_TRUE(SendMessageW(list, LVM_SETITEMSTATE, 76543, reinterpret_cast<LPARAM>(&select)));
+    EXPECT_EQ(g_log.Codes(WM_NOTIFY), (std::vector<UINT>{LVN_ITEMCHANGING, LVN_ITEMCHANGED}));
+    EXPECT_EQ(g_log.told[1].item, 76543);
+    EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 76543);
+    EXPECT_TRUE(SendMessageW(list, LVM_ENSUREVISIBLE, 76543, FALSE));
+    const LRESULT top = SendMessageW(list, LVM_GETTOPINDEX, 0, 0);
+    EXPECT_LE(top, 76543);
+    EXPECT_GT(top + perPage, 76543);
+    // Fewer items: the states past the end go with them.
+    SendMessageW(list, LVM_SETITEMCOUNT, 10, 0);
+    EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), -1);
+    EXPECT_EQ(SendMessageW(list, LVM_GETITEMSTATE, 76543, LVIS_SELECTED), 0);
+}
+
+int CompareByData(LPARAM first, LPARAM second, LPARAM direction) {
+    return static_cast<int>((first - second) * direction);
+}
+
+TEST_F(CommonControlsExTest, SortingOrdersTheItemsByTheProgramsComparisonOfTheirData) {
+    HWND list = Child(WC_LISTVIEWW, LVS_REPORT | WS_BORDER, 10, 10, 250, 150);
+    LVCOLUMNW column{LVCF_TEXT | LVCF_WIDTH, 0, 150, const_cast<char16_t*>(u"Clip"), 0, 0};
+    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    const std::pair<const char16_t*, LPARAM> items[] = {{u"Beach", 3}, {u"Garden", 1}, {u"Harbour", 2}};
+    for (const auto& [text, data] : items) {
+        LVITEMW item{};
+        item.mask = LVIF_TEXT | LVIF_PARAM;
+        item.iItem = 99;
+        item.pszText = const_cast<char16_t*>(text);
+        item.lParam = data;
+        SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    LVITEMW focus{};
+    focus.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    focus.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&focus)); // "Beach"
+    auto texts = [&] {
+        std::vector<std::u16string> order;
+        for (int at = 0; at < 3; ++at) {
+            char16_t text[16] = {};
+            LVITEMW read{};
+            read.pszText = text;
+            read.cchTextMax = 16;
+            SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&read));
+            order.emplace_back(text);
+        }
+        return order;
+    };
+    struct Case {
+        LPARAM direction;
+        std::vector<std::u16string> order;
+        LRESULT beach; // where the focused "Beach" went
+    };
+    for (const Case& c :
+         {Case{1, {u"Garden", u"Harbour", u"Beach"}, 2}, Case{-1, {u"Beach", u"Harbour", u"Garden"}, 0}}) {
+        SCOPED_TRACE(c.direction);
+        ASSERT_TRUE(SendMessageW(list, LVM_SORTITEMS, static_cast<WPARAM>(c.direction),
+                                 reinterpret_cast<LPARAM>(&CompareByData)));
+        EXPECT_EQ(texts(), c.order);
+        EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), c.beach);
+        EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), c.beach);
+    }
+    EXPECT_FALSE(SendMessageW(list, LVM_SORTITEMS, 0, 0));
+}
+
+TEST_F(CommonControlsExTest, TheParentHearsOfClicksWithTheItemAndTheTreeChoosesOnlyAfterItsAnswer) {
+    HWND list = Child(WC_LISTVIEWW, LVS_REPORT | WS_BORDER, 10, 10, 250, 90);
+    for (int at = 0; at < 2; ++at) {
+        LVCOLUMNW column{LVCF_TEXT | LVCF_WIDTH, 0, 100, const_cast<char16_t*>(u"Clip"), 0, 0};
+        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&column));
+    }
+    InsertItem(list, 0, u"Beach");
+    InsertItem(list, 1, u"Garden");
+    RECT row{};
+    SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+    const int y = (row.top + row.bottom) / 2;
+    UiScript clicks(m_session);
+    clicks.Advance(1000)
+        .Click(list, 130, y)
+        .Click(list, 130, y)
+        .Advance(1000)
+        .Click(list, 30, y, UiButton::Right)
+        .Advance(1000)
+        .Click(list, 30, 80)
+        .Run();
+    std::vector<std::tuple<UINT, int, int>> told; // the code, the item, the sub-item
+    for (const Told& each : g_log.told) {
+        if (each.code == NM_CLICK || each.code == NM_DBLCLK || each.code == NM_RCLICK) {
+            told.emplace_back(each.code, each.item, static_cast<int>(each.newState));
+        }
+    }
+    EXPECT_EQ(told, (std::vector<std::tuple<UINT, int, int>>{
+                        {NM_CLICK, 1, 1}, {NM_DBLCLK, 1, 1}, {NM_RCLICK, 1, 0}, {NM_CLICK, -1, 0}}));
+
+    HWND tree = Child(WC_TREEVIEWW, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | WS_BORDER, 10, 110, 200,
+                      120, 101);
+    const HTREEITEM music = InsertTreeItem(tree, TVI_ROOT, TVI_LAST, u"Music", 1);
+    InsertTreeItem(tree, music, TVI_LAST, u"Songs");
+    const HTREEITEM pictures = InsertTreeItem(tree, TVI_ROOT, TVI_LAST, u"Pictures");
+    auto labelOf = [&](HTREEITEM item) {
+        RECT label{};
+        std::memcpy(&label, &item, sizeof item);
+        EXPECT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label)));
+        return POINT{(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+    };
+    auto caret = [&] { return static_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)); };
+    struct Case {
+        const char* name;
+        HTREEITEM item;
+        LRESULT clickAnswer;
+        bool vetoSelection;
+        std::vector<UINT> told;
+        HTREEITEM caretAfter;
+    };
+    const Case cases[] = {
+        {"chosen", pictures, 0, false, {NM_CLICK, TVN_SELCHANGINGW, TVN_SELCHANGEDW}, pictures},
+        {"the click answered", music, 1, false, {NM_CLICK}, pictures},
+        {"the change vetoed", music, 0, true, {NM_CLICK, TVN_SELCHANGINGW}, pictures},
+        {"chosen again", music, 0, false, {NM_CLICK, TVN_SELCHANGINGW, TVN_SELCHANGEDW}, music},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HTREEITEM before = caret();
+        g_log.told.clear();
+        g_log.clickAnswer = c.clickAnswer;
+        g_log.vetoSelection = c.vetoSelection;
+        const POINT at = labelOf(c.item);
+        UiScript click(m_session);
+        click.Advance(1000).Click(tree, at.x, at.y).Run();
+        EXPECT_EQ(g_log.Codes(WM_NOTIFY), c.told);
+        ASSERT_FALSE(g_log.told.empty());
+        EXPECT_EQ(g_log.told[0].treeItem, before); // the caret as NM_CLICK is told
+        if (c.told.size() > 1) {
+            EXPECT_EQ(g_log.told[1].treeItem, c.item);
+            EXPECT_EQ(g_log.told[1].oldTreeItem, before);
+            EXPECT_EQ(g_log.told[1].item, static_cast<int>(TVC_BYMOUSE));
+        }
+        EXPECT_EQ(caret(), c.caretAfter);
+    }
+    // The program's colours: the previous one answered, -1 for the system's.
+    EXPECT_EQ(SendMessageW(tree, TVM_SETBKCOLOR, 0, static_cast<LPARAM>(RGB(20, 20, 60))), -1);
+    EXPECT_EQ(SendMessageW(tree, TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(RGB(250, 250, 250))), -1);
+    EXPECT_EQ(SendMessageW(tree, TVM_GETBKCOLOR, 0, 0), static_cast<LRESULT>(RGB(20, 20, 60)));
+    InvalidateRect(tree, nullptr, TRUE);
+    UpdateWindow(tree);
+    HDC dc = GetDC(tree);
+    EXPECT_EQ(GetPixel(dc, 150, 100), RGB(20, 20, 60));
+    ReleaseDC(tree, dc);
+    EXPECT_EQ(SendMessageW(tree, TVM_SETBKCOLOR, 0, -1), static_cast<LRESULT>(RGB(20, 20, 60)));
+    EXPECT_EQ(SendMessageW(tree, TVM_GETBKCOLOR, 0, 0), -1);
+    EXPECT_EQ(SendMessageW(tree, TVM_GETTEXTCOLOR, 0, 0), static_cast<LRESULT>(RGB(250, 250, 250)));
+
+    // A double click opens the folder unless the parent answers NM_DBLCLK.
+    g_log.vetoSelection = false;
+    for (const LRESULT answer : {LRESULT{1}, LRESULT{0}}) {
+        SCOPED_TRACE(answer);
+        g_log.told.clear();
+        g_log.clickAnswer = answer;
+        const POINT at = labelOf(music);
+        UiScript twice(m_session);
+        twice.Advance(1000).Click(tree, at.x, at.y).Click(tree, at.x, at.y).Run();
+        const std::vector<UINT> codes = g_log.Codes(WM_NOTIFY);
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), NM_DBLCLK), 1);
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), TVN_ITEMEXPANDEDW), answer ? 0 : 1);
+        EXPECT_EQ(SendMessageW(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(music), TVIS_EXPANDED) != 0,
+                  !answer);
+    }
+    g_log.clickAnswer = 0;
+}
+
+TEST_F(CommonControlsExTest, TheTrackbarsKeysAndThumbScrollByTheirCodes) {
+    HWND trackbar = Child(TRACKBAR_CLASSW, TBS_HORZ | WS_TABSTOP, 10, 10, 216, 30);
+    SendMessageW(trackbar, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+    SendMessageW(trackbar, TBM_SETPOS, TRUE, 50);
+    SetFocus(trackbar);
+    struct Case {
+        UINT key;
+        UINT code;
+        int position;
+    };
+    for (const Case& c :
+         {Case{VK_NEXT, TB_PAGEDOWN, 70}, Case{VK_PRIOR, TB_PAGEUP, 50}, Case{VK_LEFT, TB_LINEUP, 49},
+          Case{VK_END, TB_BOTTOM, 100}, Case{VK_HOME, TB_TOP, 0}}) {
+        SCOPED_TRACE(c.key);
+        g_log.told.clear();
+        UiScript key(m_session);
+        key.Key(c.key).Run();
+        EXPECT_EQ(g_log.Codes(WM_HSCROLL), (std::vector<UINT>{c.code, TB_ENDTRACK}));
+        EXPECT_EQ(g_log.told[0].item, c.position);
+        EXPECT_EQ(SendMessageW(trackbar, TBM_GETPOS, 0, 0), c.position);
+    }
+    EXPECT_EQ(SendMessageW(trackbar, TBM_SETPAGESIZE, 0, 10), 20);
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETPAGESIZE, 0, 0), 10);
+
+    // The thumb dragged along the channel (8 pixels in from each end, 2 pixels a position).
+    RECT thumb{};
+    SendMessageW(trackbar, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+    const int x = (thumb.left + thumb.right) / 2;
+    const int y = (thumb.top + thumb.bottom) / 2;
+    g_log.told.clear();
+    UiScript drag(m_session);
+    drag.Press(trackbar, x, y)
+        .MoveTo(trackbar, x + 20, y)
+        .MoveTo(trackbar, x + 60, y)
+        .Release(trackbar, x + 60, y)
+        .Run();
+    EXPECT_EQ(g_log.Codes(WM_HSCROLL),
+              (std::vector<UINT>{TB_THUMBTRACK, TB_THUMBTRACK, TB_THUMBPOSITION, TB_ENDTRACK}));
+    EXPECT_EQ(g_log.told[0].item, 10);
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETPOS, 0, 0), 30);
+    EXPECT_EQ(g_log.told[2].item, 30);
+    // the pointer let go last of all
+    ASSERT_EQ(g_log.told.size(), 5u);
+    EXPECT_EQ(g_log.told[4].message, static_cast<UINT>(WM_NOTIFY));
+    EXPECT_EQ(g_log.told[4].code, static_cast<UINT>(NM_RELEASEDCAPTURE));
+
+    // The range's ends move the position into the range.
+    SendMessageW(trackbar, TBM_SETRANGEMAX, TRUE, 20);
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETPOS, 0, 0), 20);
+    SendMessageW(trackbar, TBM_SETRANGEMIN, TRUE, 25);
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETRANGEMIN, 0, 0), 25);
+}
+
+TEST_F(CommonControlsExTest, TheProgressBarStepsAndStartsOverAndTheUpDownWrapsAndReadsItsBuddy) {
+    HWND progress = Child(PROGRESS_CLASSW, 0, 10, 10, 200, 18);
+    SendMessageW(progress, PBM_SETRANGE32, 0, 100);
+    EXPECT_EQ(SendMessageW(progress, PBM_SETSTEP, 40, 0), 10);
+    struct Case {
+        UINT message;
+        WPARAM by;
+        LRESULT previous;
+        LRESULT after;
+    };
+    for (const Case& c :
+         {Case{PBM_STEPIT, 0, 0, 40}, Case{PBM_STEPIT, 0, 40, 80}, Case{PBM_STEPIT, 0, 80, 20},
+          Case{PBM_DELTAPOS, 50, 20, 70}, Case{PBM_DELTAPOS, static_cast<WPARAM>(-90), 70, 0}}) {
+        SCOPED_TRACE(c.previous);
+        EXPECT_EQ(SendMessageW(progress, c.message, c.by, 0), c.previous);
+        EXPECT_EQ(SendMessageW(progress, PBM_GETPOS, 0, 0), c.after);
+    }
+    // At the ends of the widest range a step neither overflows nor leaves it.
+    SendMessageW(progress, PBM_SETRANGE32, static_cast<WPARAM>(INT32_MIN), INT32_MAX);
+    SendMessageW(progress, PBM_SETSTEP, static_cast<WPARAM>(INT32_MAX), 0);
+    SendMessageW(progress, PBM_SETPOS, static_cast<WPARAM>(INT32_MAX - 1), 0);
+    SendMessageW(progress, PBM_STEPIT, 0, 0);
+    EXPECT_EQ(SendMessageW(progress, PBM_GETPOS, 0, 0), INT32_MIN + INT32_MAX - 1);
+    SendMessageW(progress, PBM_DELTAPOS, static_cast<WPARAM>(INT32_MAX), 0);
+    SendMessageW(progress, PBM_DELTAPOS, static_cast<WPARAM>(INT32_MAX), 0);
+    EXPECT_EQ(SendMessageW(progress, PBM_GETPOS, 0, 0), INT32_MAX);
+
+    HWND upDown = Child(UPDOWN_CLASSW, UDS_SETBUDDYINT | UDS_WRAP, 10, 40, 16, 24, 101);
+    HWND buddy = Child(u"Edit", WS_BORDER, 30, 40, 60, 24, 102);
+    SendMessageW(upDown, UDM_SETBUDDY, static_cast<WPARAM>(buddy.Value()), 0);
+    // The 16-bit range comes upper first.
+    SendMessageW(upDown, UDM_SETRANGE, 0, MAKELPARAM(10, 1));
+    EXPECT_EQ(SendMessageW(upDown, UDM_GETRANGE, 0, 0), MAKELONG(10, 1));
+    EXPECT_EQ(SendMessageW(upDown, UDM_SETPOS, 0, MAKELPARAM(10, 0)), 1);
+    EXPECT_EQ(TextOf(buddy), u"10"); // a position set shows in the buddy
+    UiScript wrap(m_session);
+    wrap.Advance(1000).Click(upDown, 8, 4).Run();
+    EXPECT_EQ(SendMessageW(upDown, UDM_GETPOS32, 0, 0), 1); // past the top: the bottom
+    EXPECT_EQ(TextOf(buddy), u"1");
+    // What the user types into the buddy is where the next step starts; what is no number is an error.
+    SetWindowTextW(buddy, u"7");
+    EXPECT_EQ(SendMessageW(upDown, UDM_GETPOS, 0, 0), MAKELONG(7, 0));
+    SetWindowTextW(buddy, u"5");
+    UiScript step(m_session);
+    step.Advance(1000).Click(upDown, 8, 20).Run();
+    EXPECT_EQ(TextOf(buddy), u"4");
+    SetWindowTextW(buddy, u"four");
+    BOOL error = FALSE;
+    EXPECT_EQ(SendMessageW(upDown, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error)), 4);
+    EXPECT_TRUE(error);
+    EXPECT_NE(HIWORD(static_cast<DWORD>(SendMessageW(upDown, UDM_GETPOS, 0, 0))), 0);
+    SetWindowTextW(buddy, u"70");
+    EXPECT_EQ(SendMessageW(upDown, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error)), 10);
+    EXPECT_FALSE(error);
+}
+
+TEST_F(CommonControlsExTest, ATooltipsDelaysAreSetTogetherOrApartAndTheNextToolShowsAfterTheReshowDelay) {
+    HWND tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, u"", WS_POPUP, 0, 0, 0, 0, m_parent,
+                                   HMENU(), nullptr, nullptr);
+    ASSERT_TRUE(tooltip);
+    auto delays = [&] {
+        return std::vector<LRESULT>{SendMessageW(tooltip, TTM_GETDELAYTIME, TTDT_INITIAL, 0),
+                                    SendMessageW(tooltip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0),
+                                    SendMessageW(tooltip, TTM_GETDELAYTIME, TTDT_RESHOW, 0)};
+    };
+    struct Case {
+        WPARAM which;
+        int ms;
+        std::vector<LRESULT> delays; // initial, automatic pop, reshow
+    };
+    for (const Case& c :
+         {Case{TTDT_AUTOMATIC, 200, {200, 2000, 40}}, Case{TTDT_AUTOPOP, 3000, {200, 3000, 40}},
+          Case{TTDT_RESHOW, 150, {200, 3000, 150}}, Case{TTDT_AUTOMATIC, -1, {500, 5000, 100}},
+          Case{TTDT_INITIAL, 300, {300, 5000, 100}}}) {
+        SCOPED_TRACE(c.ms);
+        SendMessageW(tooltip, TTM_SETDELAYTIME, c.which, MAKELPARAM(static_cast<WORD>(c.ms), 0));
+        EXPECT_EQ(delays(), c.delays);
+    }
+    SendMessageW(tooltip, TTM_SETDELAYTIME, TTDT_AUTOMATIC, MAKELPARAM(static_cast<WORD>(-1), 0));
+    TOOLINFOW left{
+        sizeof left, 0, m_parent, 1, RECT{0, 0, 100, 100}, nullptr, const_cast<char16_t*>(u"Burn"), 0};
+    TOOLINFOW right{
+        sizeof right, 0, m_parent, 2, RECT{100, 0, 200, 100}, nullptr, const_cast<char16_t*>(u"Erase"), 0};
+    ASSERT_TRUE(SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&left)));
+    ASSERT_TRUE(SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&right)));
+    g_log.tooltip = tooltip;
+    bool shownAt99 = true;
+    bool shownAt100 = false;
+    UiScript script(m_session);
+    script.MoveTo(m_parent, 40, 40)
+        .Advance(500)
+        .MoveTo(m_parent, 140, 40)
+        .Advance(99)
+        .Call([&] { shownAt99 = IsWindowVisible(tooltip) != FALSE; })
+        .Advance(1)
+        .Call([&] { shownAt100 = IsWindowVisible(tooltip) != FALSE; })
+        .Run();
+    EXPECT_FALSE(shownAt99);
+    EXPECT_TRUE(shownAt100);
+    EXPECT_EQ(g_log.Codes(WM_NOTIFY), (std::vector<UINT>{TTN_SHOW, TTN_POP, TTN_SHOW}));
+    g_log.tooltip = HWND();
+    DestroyWindow(tooltip);
+}
+
+TEST_F(CommonControlsExTest, ATipShowsALabelsAmpersandsAsTheLabelReadsUnlessToldNotTo) {
+    // The width of the tip shown for `text`, with or without TTS_NOPREFIX.
+    auto shownWidth = [&](const char16_t* text, DWORD style) {
+        HWND tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, u"", WS_POPUP | TTS_ALWAYSTIP | style,
+                                       0, 0, 0, 0, m_parent, HMENU(), nullptr, nullptr);
+        EXPECT_TRUE(tooltip);
+        TOOLINFOW tool{
+            sizeof tool, 0, m_parent, 1, RECT{0, 0, 100, 100}, nullptr, const_cast<char16_t*>(text), 0};
+        SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        g_log.tooltip = tooltip;
+        RECT shown{};
+        UiScript script(m_session);
+        script.MoveTo(m_parent, 200, 200)
+            .Advance(1000)
+            .MoveTo(m_parent, 40, 40)
+            .Advance(500)
+            .Call([&] { GetWindowRect(tooltip, &shown); })
+            .Run();
+        EXPECT_TRUE(IsWindowVisible(tooltip));
+        g_log.tooltip = HWND();
+        DestroyWindow(tooltip);
+        return shown.right - shown.left;
+    };
+    const int plain = shownWidth(u"Burn & Erase", TTS_NOPREFIX);
+    EXPECT_EQ(shownWidth(u"Burn && &Erase", 0), plain);
+    EXPECT_GT(shownWidth(u"Burn && &Erase", TTS_NOPREFIX), plain);
 }

@@ -278,24 +278,58 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     return entry->pfn(this, call) ? TRUE : FALSE;
 }
 
+namespace {
+
+// One step of a wait cursor's count: 1 begins (the first keeps the cursor it replaced), -1 ends (the
+// last puts that cursor back, the arrow when there was none), 0 shows the wait cursor again.
+void StepWaitCursor(int& count, HCURSOR& restore, int code) {
+    count += code;
+    if (count > 0) {
+        const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        if (code > 0 && count == 1) {
+            restore = previous;
+        }
+    } else {
+        count = 0; // an end without a begin changes nothing more
+        SetCursor(restore ? restore : LoadCursorW(nullptr, IDC_ARROW));
+    }
+}
+
+// The application's count, or without one the thread's own.
+void DoWaitCursorOf(int code) {
+    if (CWinApp* app = AfxGetApp()) {
+        app->DoWaitCursor(code);
+        return;
+    }
+    thread_local int count = 0;
+    thread_local HCURSOR restore{};
+    StepWaitCursor(count, restore, code);
+}
+
+} // namespace
+
+void CWinApp::DoWaitCursor(int code) {
+    StepWaitCursor(m_nWaitCursorCount, m_hcurWaitCursorRestore, code);
+}
+
 void CCmdTarget::BeginWaitCursor() {
-    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    DoWaitCursorOf(1);
 }
 void CCmdTarget::EndWaitCursor() {
-    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    DoWaitCursorOf(-1);
 }
 void CCmdTarget::RestoreWaitCursor() {
-    BeginWaitCursor();
+    DoWaitCursorOf(0);
 }
 
 CWaitCursor::CWaitCursor() {
-    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    DoWaitCursorOf(1);
 }
 CWaitCursor::~CWaitCursor() {
-    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    DoWaitCursorOf(-1);
 }
 void CWaitCursor::Restore() {
-    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    DoWaitCursorOf(0);
 }
 
 // ---- CCmdUI ----

@@ -1066,7 +1066,10 @@ ON_WM_RBUTTONDBLCLK()
 ON_WM_MBUTTONDOWN()
 ON_WM_MBUTTONUP()
 ON_WM_NCLBUTTONDOWN()
+ON_WM_NCLBUTTONUP()
+ON_WM_NCLBUTTONDBLCLK()
 ON_WM_NCMOUSEMOVE()
+ON_WM_CANCELMODE()
 ON_WM_MOUSEWHEEL()
 ON_WM_SETCURSOR()
 ON_WM_NCHITTEST()
@@ -1152,3 +1155,241 @@ TEST_F(MfcTest, RunTimeClassesAndTextHelpers) {
 }
 
 } // namespace
+
+namespace {
+
+// What the pre-translate chain saw, in order.
+std::vector<std::string> g_preTranslated;
+
+// A subclassed edit that may keep keys from its window.
+class KeyWatcher : public CEdit {
+public:
+    bool swallow = false;
+    BOOL PreTranslateMessage(MSG* message) override {
+        if (message->message == WM_KEYDOWN) {
+            g_preTranslated.push_back("edit");
+            return swallow ? TRUE : FALSE;
+        }
+        return CEdit::PreTranslateMessage(message);
+    }
+};
+
+class WatchingFrame : public CFrameWnd {
+public:
+    BOOL PreTranslateMessage(MSG* message) override {
+        if (message->message == WM_KEYDOWN) {
+            g_preTranslated.push_back("frame");
+        }
+        return CFrameWnd::PreTranslateMessage(message);
+    }
+};
+
+// A window painting through the GDI wrappers: a red field, a blue frame drawn with a pen, a green
+// square clipped by a region to its left half, and a line of text in a point font.
+class Swatch : public CWnd {
+    DECLARE_MESSAGE_MAP()
+public:
+    int paints = 0;
+
+protected:
+    void OnPaint() {
+        ++paints;
+        CPaintDC dc(this);
+        CRect client;
+        GetClientRect(&client);
+        CBrush red(RGB(200, 0, 0));
+        dc.FillRect(&client, &red);
+        CPen blue(PS_SOLID, 2, RGB(0, 0, 200));
+        CPen* oldPen = dc.SelectObject(&blue);
+        const HGDIOBJ oldBrush = dc.SelectStockObject(NULL_BRUSH);
+        dc.Rectangle(4, 4, client.right - 4, client.bottom - 4);
+        dc.SelectObject(oldBrush);
+        dc.SelectObject(oldPen);
+        CRgn left;
+        left.CreateRectRgn(10, 10, 30, 50);
+        dc.SelectClipRgn(&left);
+        dc.FillSolidRect(10, 10, 40, 40, RGB(0, 160, 0));
+        dc.SelectClipRgn(nullptr);
+        CFont font;
+        font.CreatePointFont(90, u"Tahoma", &dc);
+        CFont* oldFont = dc.SelectObject(&font);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(RGB(255, 255, 255));
+        dc.TextOut(60, 20, u"Swatch");
+        dc.SelectObject(oldFont);
+    }
+};
+
+BEGIN_MESSAGE_MAP(Swatch, CWnd)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST_F(MfcTest, ThePreTranslateChainRunsFromTheWindowUpAndAModelessDialogTakesItsOwnKeys) {
+    auto* frame = new WatchingFrame;
+    ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
+    frame->ShowWindow(SW_SHOWNORMAL);
+    KeyWatcher edit;
+    ASSERT_TRUE(edit.SubclassWindow(CreateWindowExW(0, WC_EDITW, u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10,
+                                                    10, 120, 24, frame->m_hWnd, HMENU(5), nullptr, nullptr)));
+    RoutingDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_ROUTING, frame));
+    dialog.ShowWindow(SW_SHOW);
+    g_preTranslated.clear();
+    std::u16string typed;
+    std::vector<std::string> chainForEdit;
+    bool cancelFocusedByTab = false;
+    UiScript script(m_session);
+    script.Call([&] { edit.SetFocus(); })
+        .Text(u"a")
+        .Call([&] {
+            chainForEdit = g_preTranslated;
+            edit.swallow = true;
+        })
+        .Text(u"b") // kept from the edit by its own PreTranslateMessage
+        .Call([&] {
+            CString text;
+            edit.GetWindowText(text);
+            typed = text.Str();
+            dialog.GetDlgItem(IDC_START)->EnableWindow(TRUE);
+            dialog.GetDlgItem(IDC_START)->SetFocus();
+        })
+        .Key(VK_TAB) // the modeless dialog's keys go through the dialog manager in the app's loop
+        .Call([&] {
+            cancelFocusedByTab = GetFocus() == GetDlgItem(dialog.m_hWnd, IDCANCEL);
+            dialog.DestroyWindow();
+            edit.UnsubclassWindow();
+            frame->DestroyWindow();
+        })
+        .Run([&] { m_app.Run(); });
+    EXPECT_EQ(chainForEdit, (std::vector<std::string>{"edit", "frame"}));
+    EXPECT_EQ(typed, u"a");
+    EXPECT_TRUE(cancelFocusedByTab);
+    EXPECT_FALSE(dialog.m_hWnd);
+}
+
+TEST_F(MfcTest, NestedWaitCursorsHoldTheWaitCursorUntilTheOutermostEnds) {
+    const HCURSOR cross = LoadCursorW(nullptr, IDC_CROSS);
+    const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+    SetCursor(cross);
+    std::vector<HCURSOR> seen;
+    {
+        CWaitCursor outer;
+        seen.push_back(GetCursor());
+        {
+            CWaitCursor inner;
+            seen.push_back(GetCursor());
+        }
+        seen.push_back(GetCursor()); // the inner one's end keeps the wait cursor
+        SetCursor(cross);            // something showed another cursor meanwhile
+        outer.Restore();
+        seen.push_back(GetCursor());
+        EXPECT_EQ(m_app.m_nWaitCursorCount, 1);
+    }
+    seen.push_back(GetCursor());
+    EXPECT_EQ(seen, (std::vector<HCURSOR>{wait, wait, wait, wait, cross}));
+    EXPECT_EQ(m_app.m_nWaitCursorCount, 0);
+    // an end without a beginning changes nothing but the pointer it shows
+    m_app.EndWaitCursor();
+    EXPECT_EQ(m_app.m_nWaitCursorCount, 0);
+}
+
+TEST_F(MfcTest, TheTypedLoadersAndALibraryLoadedForItsResources) {
+    // the module's bitmap, icon and menu through LoadImageW and LoadMenuW; a bitmap file from disk
+    auto* bitmap = LoadImageW(m_module, MAKEINTRESOURCEW(130), IMAGE_BITMAP, 0, 0, 0);
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP size{};
+    const auto bitmapHandle = HBITMAP(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(bitmap)));
+    ASSERT_TRUE(GetObjectW(HGDIOBJ(bitmapHandle), sizeof size, &size));
+    EXPECT_EQ(size.bmWidth, 2);
+    DeleteObject(HGDIOBJ(bitmapHandle));
+    const std::u16string file = Os::Utf8ToUtf16(m_folder + "/pictures/bitmap/130.bmp");
+    auto* fromFile = LoadImageW(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+    ASSERT_NE(fromFile, nullptr);
+    DeleteObject(HGDIOBJ(HBITMAP(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(fromFile)))));
+    EXPECT_EQ(LoadImageW(nullptr, u"/nonexistent/130.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+    auto* icon = LoadImageW(m_module, MAKEINTRESOURCEW(131), IMAGE_ICON, 0, 0, 0);
+    ASSERT_NE(icon, nullptr);
+    DestroyIcon(HICON(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(icon))));
+    EXPECT_EQ(LoadImageW(m_module, MAKEINTRESOURCEW(999), IMAGE_ICON, 0, 0, 0), nullptr);
+    HMENU menu = LoadMenuW(m_module, MAKEINTRESOURCEW(IDR_MAINFRAME));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 0)), 2);
+    DestroyMenu(menu);
+    EXPECT_FALSE(LoadMenuW(m_module, MAKEINTRESOURCEW(999)));
+
+    // another resource module, loaded by its folder, serves the strings once it is the handle
+    const std::string other = TestSupport::MakeScratchFolder("MfcOtherModule");
+    TestSupport::WriteFileBytes(other + "/strings.txt", "300\tLe disque est plein.\n");
+    HINSTANCE library = AfxLoadLibrary(Os::Utf8ToUtf16(other).c_str());
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(AfxLoadLibrary(u"/nonexistent/module"), nullptr);
+    CString text;
+    ASSERT_TRUE(text.LoadString(IDS_DISC_FULL));
+    EXPECT_EQ(text.Str(), u"The disc is full.");
+    AfxSetResourceHandle(library);
+    ASSERT_TRUE(text.LoadString(IDS_DISC_FULL));
+    EXPECT_EQ(text.Str(), u"Le disque est plein.");
+    AfxSetResourceHandle(m_module);
+    EXPECT_TRUE(AfxFreeLibrary(library));
+}
+
+TEST_F(MfcTest, AWindowPaintsThroughTheGdiWrappers) {
+    Swatch swatch;
+    ASSERT_TRUE(swatch.CreateEx(0, AfxRegisterWndClass(0), u"Swatch", WS_POPUP | WS_VISIBLE, 60, 60, 140, 60,
+                                HWND(), HMENU()));
+    UiTestSession::Pump();
+    EXPECT_GE(swatch.paints, 1);
+    {
+        CClientDC dc(&swatch);
+        struct Case {
+            int x, y;
+            COLORREF colour;
+        };
+        for (const Case& c :
+             {Case{2, 2, RGB(200, 0, 0)}, Case{4, 30, RGB(0, 0, 200)}, Case{20, 30, RGB(0, 160, 0)},
+              Case{40, 30, RGB(200, 0, 0)}}) { // the region kept the square's right half out
+            SCOPED_TRACE(c.x);
+            EXPECT_EQ(GetPixel(dc, c.x, c.y), c.colour);
+        }
+    }
+    Compare(swatch.m_hWnd, "gdi_swatch");
+    swatch.DestroyWindow();
+}
+
+TEST_F(MfcTest, TheSpinButtonsSixteenBitFormsAndTheTreesStateAndColours) {
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
+    CEdit buddy;
+    ASSERT_TRUE(buddy.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 10, 70, 34), frame, 10));
+    CSpinButtonCtrl spin;
+    ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT, CRect(70, 10, 86, 34), frame, 11));
+    spin.SetBuddy(&buddy);
+    spin.SetRange(-5, 20);
+    int lower = 0;
+    int upper = 0;
+    spin.GetRange(lower, upper);
+    EXPECT_EQ(lower, -5);
+    EXPECT_EQ(upper, 20);
+    EXPECT_EQ(spin.SetPos(-3), 0);
+    CString text;
+    buddy.GetWindowText(text);
+    EXPECT_EQ(text.Str(), u"-3");
+    EXPECT_EQ(static_cast<short>(LOWORD(static_cast<DWORD>(spin.GetPos()))), -3);
+    buddy.SetWindowText(u"17");
+    EXPECT_EQ(spin.GetPos(), 17); // what the user typed, no error in the high word
+
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, CRect(10, 40, 200, 160), frame, 12));
+    const HTREEITEM discs = tree.InsertItem(u"Discs");
+    tree.InsertItem(u"Summer", discs);
+    EXPECT_EQ(tree.GetItemState(discs, TVIS_EXPANDED), 0u);
+    tree.Expand(discs, TVE_EXPAND);
+    EXPECT_EQ(tree.GetItemState(discs, TVIS_EXPANDED), static_cast<UINT>(TVIS_EXPANDED));
+    EXPECT_EQ(tree.SetBkColor(RGB(255, 255, 255)), CLR_NONE); // the system's colour before
+    EXPECT_EQ(tree.SetTextColor(RGB(0, 0, 0)), CLR_NONE);
+    EXPECT_EQ(tree.GetBkColor(), RGB(255, 255, 255));
+    EXPECT_EQ(tree.GetTextColor(), RGB(0, 0, 0));
+    frame->DestroyWindow();
+}

@@ -34,6 +34,7 @@ enum : UINT {
     NM_DBLCLK = static_cast<UINT>(-3),
     NM_RCLICK = static_cast<UINT>(-5),
     NM_CUSTOMDRAW = static_cast<UINT>(-12),
+    NM_RELEASEDCAPTURE = static_cast<UINT>(-16), // a trackbar let the pointer go after a press
 };
 
 // NM_CUSTOMDRAW: the stages of a paint, the parent's answers and the record.
@@ -246,6 +247,13 @@ struct NMLISTVIEW {
     LPARAM lParam;
 };
 
+// NM_CLICK, NM_DBLCLK and NM_RCLICK of a list view: the item and sub-item under the pointer (-1 for
+// none), the point in the list's client area and the modifier keys (LVKF_).
+struct NMITEMACTIVATE : NMLISTVIEW {
+    UINT uKeyFlags;
+};
+enum : UINT { LVKF_ALT = 0x0001, LVKF_CONTROL = 0x0002, LVKF_SHIFT = 0x0004 };
+
 struct NMLVDISPINFOW {
     NMHDR hdr;
     LVITEMW item;
@@ -322,6 +330,11 @@ enum : UINT {
     TVM_GETITEMW = TV_FIRST + 62,
     TVM_EDITLABELW = TV_FIRST + 65,
     TVM_SETITEMW = TV_FIRST + 63,
+    TVM_GETITEMSTATE = TV_FIRST + 39, // wParam the item, lParam the state bits asked
+    TVM_SETBKCOLOR = TV_FIRST + 29, // lParam the colour (-1 the system's); answers the previous, -1 likewise
+    TVM_SETTEXTCOLOR = TV_FIRST + 30,
+    TVM_GETBKCOLOR = TV_FIRST + 31,
+    TVM_GETTEXTCOLOR = TV_FIRST + 32,
 };
 enum : UINT {
     TVN_SELCHANGINGW = static_cast<UINT>(-450),
@@ -413,6 +426,10 @@ inline constexpr DWORD TBS_NOTICKS = 0x0010;
 
 // ---- Up-down
 enum : UINT {
+    UDM_SETRANGE = WM_USER + 101, // lParam MAKELPARAM(upper, lower), 16-bit
+    UDM_GETRANGE = WM_USER + 102, // answers MAKELONG(upper, lower)
+    UDM_SETPOS = WM_USER + 103,   // lParam's low word; answers the previous position
+    UDM_GETPOS = WM_USER + 104,   // the position in the low word, nonzero high word for a bad buddy
     UDM_SETBUDDY = WM_USER + 105,
     UDM_GETBUDDY = WM_USER + 106,
     UDM_SETRANGE32 = WM_USER + 111,

@@ -279,6 +279,18 @@ class MFC_API CTreeCtrl : public CWnd {
     HTREEITEM GetPrevSiblingItem(HTREEITEM item) const { return GetNextItem(item, TVGN_PREVIOUS); }
     HTREEITEM GetParentItem(HTREEITEM item) const { return GetNextItem(item, TVGN_PARENT); }
     HTREEITEM GetSelectedItem() const { return GetNextItem(0, TVGN_CARET); }
+    COLORREF SetBkColor(COLORREF colour) {
+        return static_cast<COLORREF>(SendMessage(TVM_SETBKCOLOR, 0, static_cast<LPARAM>(colour)));
+    }
+    COLORREF GetBkColor() const { return static_cast<COLORREF>(SendMessage(TVM_GETBKCOLOR)); }
+    COLORREF SetTextColor(COLORREF colour) {
+        return static_cast<COLORREF>(SendMessage(TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(colour)));
+    }
+    COLORREF GetTextColor() const { return static_cast<COLORREF>(SendMessage(TVM_GETTEXTCOLOR)); }
+    UINT GetItemState(HTREEITEM item, UINT mask) const {
+        return static_cast<UINT>(
+            SendMessage(TVM_GETITEMSTATE, static_cast<WPARAM>(item), static_cast<LPARAM>(mask)));
+    }
     BOOL SelectItem(HTREEITEM item) {
         return static_cast<BOOL>(SendMessage(TVM_SELECTITEM, TVGN_CARET, static_cast<LPARAM>(item)));
     }
@@ -313,6 +325,21 @@ class MFC_API CSpinButtonCtrl : public CWnd {
     int GetPos32(BOOL* error = nullptr) const {
         return static_cast<int>(SendMessage(UDM_GETPOS32, 0, AfxLParam(error)));
     }
+    // The 16-bit forms, as the control's UDM_SETRANGE (upper in the low word) and UDM_SETPOS.
+    void SetRange(short lower, short upper) {
+        SendMessage(UDM_SETRANGE, 0, MAKELONG(static_cast<WORD>(upper), static_cast<WORD>(lower)));
+    }
+    DWORD GetRange() const { return static_cast<DWORD>(SendMessage(UDM_GETRANGE)); }
+    void GetRange(int& lower, int& upper) const {
+        const DWORD range = GetRange();
+        lower = static_cast<short>(HIWORD(range));
+        upper = static_cast<short>(LOWORD(range));
+    }
+    int SetPos(int position) {
+        return static_cast<short>(SendMessage(UDM_SETPOS, 0, MAKELONG(static_cast<WORD>(position), 0)));
+    }
+    // The position in the low word, nonzero in the high word when the buddy holds no number.
+    int GetPos() const { return static_cast<int>(SendMessage(UDM_GETPOS)); }
     CWnd* SetBuddy(CWnd* buddy) {
         return CWnd::FromHandle(
             HWND(static_cast<uint32_t>(SendMessage(UDM_SETBUDDY, buddy ? buddy->m_hWnd.Value() : 0))));

@@ -415,7 +415,10 @@ protected:                                                                      
 #define ON_WM_MBUTTONDOWN() AFX_ON_WM_MOUSE(::Velmora::WM_MBUTTONDOWN, OnMButtonDown)
 #define ON_WM_MBUTTONUP() AFX_ON_WM_MOUSE(::Velmora::WM_MBUTTONUP, OnMButtonUp)
 #define ON_WM_NCLBUTTONDOWN() AFX_ON_WM_MOUSE(::Velmora::WM_NCLBUTTONDOWN, OnNcLButtonDown)
+#define ON_WM_NCLBUTTONUP() AFX_ON_WM_MOUSE(::Velmora::WM_NCLBUTTONUP, OnNcLButtonUp)
+#define ON_WM_NCLBUTTONDBLCLK() AFX_ON_WM_MOUSE(::Velmora::WM_NCLBUTTONDBLCLK, OnNcLButtonDblClk)
 #define ON_WM_NCMOUSEMOVE() AFX_ON_WM_MOUSE(::Velmora::WM_NCMOUSEMOVE, OnNcMouseMove)
+#define ON_WM_CANCELMODE() AFX_ON_WM(::Velmora::WM_CANCELMODE, OnCancelMode, self->OnCancelMode())
 #define ON_WM_MOUSEWHEEL()                                                                                   \
     AFX_ON_WM(::Velmora::WM_MOUSEWHEEL, OnMouseWheel,                                                        \
               c.result = self->OnMouseWheel(::Velmora::LOWORD(c.wParam),                                     \
@@ -742,7 +745,10 @@ protected:
     void OnMButtonDown(UINT, CPoint) { Default(); }
     void OnMButtonUp(UINT, CPoint) { Default(); }
     void OnNcLButtonDown(UINT, CPoint) { Default(); }
+    void OnNcLButtonUp(UINT, CPoint) { Default(); }
+    void OnNcLButtonDblClk(UINT, CPoint) { Default(); }
     void OnNcMouseMove(UINT, CPoint) { Default(); }
+    void OnCancelMode() { Default(); }
     BOOL OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
     BOOL OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
     UINT OnNcHitTest(CPoint) { return static_cast<UINT>(Default()); }
@@ -877,6 +883,11 @@ public:
     // The box AfxMessageBox shows: the main window's last active pop-up owns it, the application's
     // name is its caption, and a box without icon gets the one its buttons call for.
     virtual int DoMessageBox(const char16_t* prompt, UINT type, UINT promptId);
+    // The wait cursor's count: 1 begins (the first keeps the cursor it replaced), -1 ends (the last
+    // puts that cursor back), 0 shows the wait cursor again while the count holds.
+    virtual void DoWaitCursor(int code);
+    int m_nWaitCursorCount = 0;
+    HCURSOR m_hcurWaitCursorRestore{};
 
     HICON LoadIcon(UINT id) const;
     HICON LoadIcon(const char16_t* name) const;
@@ -900,7 +911,8 @@ MFC_API int AfxMessageBox(const char16_t* text, UINT type = MB_OK, UINT helpId =
 // The string of the id from the resource module; the help id is the prompt's id unless given.
 MFC_API int AfxMessageBox(UINT promptId, UINT type = MB_OK, UINT helpId = UINT(-1));
 
-// The wait cursor for a scope.
+// The wait cursor for a scope, counted through the application's DoWaitCursor: nested ones keep it
+// until the outermost ends, which puts back the cursor it found.
 class MFC_API CWaitCursor {
 public:
     CWaitCursor();
