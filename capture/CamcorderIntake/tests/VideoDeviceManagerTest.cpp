@@ -31,18 +31,24 @@ std::string Utf8(const LString& text) {
     return narrow;
 }
 
+// `call` fails with the manager's "not initialized" failure.
+template <class Call> void ExpectNotInitialized(Call call, const char* what) {
+    try {
+        call();
+        ADD_FAILURE() << what << " did not fail";
+    } catch (const IllegalStateException& error) {
+        EXPECT_STREQ(error.what(),
+                     "VideoDeviceManagerThread::SendThreadMessage() : VideoDevice is not initialized.")
+            << what;
+    }
+}
+
 TEST_F(ManagerTest, WithoutACamcorderOnlyTheFallbacksAnswer) {
     ILVideoDeviceManager& manager = Manager();
     EXPECT_FALSE(manager.InitializeDevice());
     EXPECT_FALSE(manager.IsDeviceInitialized());
     EXPECT_EQ(manager.GetCapabilities(), 0u);
-    try {
-        manager.Play();
-        ADD_FAILURE() << "Play without a device";
-    } catch (const IllegalStateException& error) {
-        EXPECT_STREQ(error.what(),
-                     "VideoDeviceManagerThread::SendThreadMessage() : VideoDevice is not initialized.");
-    }
+    ExpectNotInitialized([&] { manager.Play(); }, "Play without a device");
     EXPECT_THROW(manager.GetTransportState(), IllegalStateException);
     EXPECT_THROW(manager.SetCaptureFormat(1, 0), IllegalStateException);
     EXPECT_TRUE(manager.SetPreviewWindow(HWND{}));
@@ -115,13 +121,7 @@ TEST_F(ManagerTest, ALibraryFailureReachesTheCallerAsNotInitializedAndIsLoggedFi
     ASSERT_TRUE(manager.InitializeDevice());
     manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
     LFILE_LOG(u"ManagerTest: before the failing capture\n");
-    try {
-        manager.StartManualCapture();
-        ADD_FAILURE() << "the receive's set-up failed, yet the capture started";
-    } catch (const IllegalStateException& error) {
-        EXPECT_STREQ(error.what(),
-                     "VideoDeviceManagerThread::SendThreadMessage() : VideoDevice is not initialized.");
-    }
+    ExpectNotInitialized([&] { manager.StartManualCapture(); }, "a capture whose receive cannot be set up");
     const std::string log = SuiteLogText();
     const size_t before = log.rfind("ManagerTest: before the failing capture");
     ASSERT_NE(before, std::string::npos) << "no log file: " << Os::Utf16ToUtf8(GetLogFilePath().Text());
