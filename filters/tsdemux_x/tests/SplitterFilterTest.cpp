@@ -74,8 +74,8 @@ int64_t PcrSpanSeconds(const Bytes& stream) {
         if ((k[3] & 0x20) == 0 || k[4] < 7 || (k[5] & 0x10) == 0) {
             continue;
         }
-        const int64_t base = int64_t{k[6]} << 25 | int64_t{k[7]} << 17 | int64_t{k[8]} << 9 |
-                             int64_t{k[9]} << 1 | k[10] >> 7;
+        const int64_t base =
+            int64_t{k[6]} << 25 | int64_t{k[7]} << 17 | int64_t{k[8]} << 9 | int64_t{k[9]} << 1 | k[10] >> 7;
         first = first < 0 ? base : first;
         largest = std::max(largest, base);
     }

@@ -129,18 +129,20 @@ int main(int argc, char** argv) {
             if (!only.empty() && !only.count(recipe.fileName)) {
                 continue;
             }
-            const bool generated =
-                MakeFixture(recipe.fileName, MediaFixtures::RecipeKey(recipe), folder,
-                            [&recipe](const std::string& path) { MediaFixtures::WriteFixture(recipe, path); });
+            const bool generated = MakeFixture(
+                recipe.fileName, MediaFixtures::RecipeKey(recipe), folder,
+                [&recipe](const std::string& path) { MediaFixtures::WriteFixture(recipe, path); });
             (generated ? made : reused) += 1;
         }
         for (const MediaFixtures::CamcorderFixture& camcorder : camcorders) {
             if (!only.empty() && !only.count(camcorder.fileName)) {
                 continue;
             }
-            const bool generated = MakeFixture(
-                camcorder.fileName, MediaFixtures::CamcorderFixtureKey(camcorder), folder,
-                [&camcorder](const std::string& path) { MediaFixtures::WriteCamcorderFixture(camcorder, path); });
+            const bool generated =
+                MakeFixture(camcorder.fileName, MediaFixtures::CamcorderFixtureKey(camcorder), folder,
+                            [&camcorder](const std::string& path) {
+                                MediaFixtures::WriteCamcorderFixture(camcorder, path);
+                            });
             (generated ? made : reused) += 1;
         }
     } catch (const std::exception& error) {
