@@ -266,10 +266,13 @@ public:
     // IBasicReceive
     HRESULT Create() override {
         Log("Create");
-        return S_OK;
+        return Refuses("Create") ? E_FAIL : S_OK;
     }
     HRESULT SetFolder(LPCOLESTR folder) override {
         Log("SetFolder " + Narrow(folder));
+        if (Refuses("SetFolder")) {
+            return E_FAIL;
+        }
         if (folder == nullptr || *folder == 0) {
             return E_INVALIDARG;
         }
@@ -282,6 +285,9 @@ public:
     }
     HRESULT SetFileName(LPCOLESTR pattern, LONG firstNumber) override {
         Log("SetFileName " + Narrow(pattern) + " " + std::to_string(firstNumber));
+        if (Refuses("SetFileName")) {
+            return E_FAIL;
+        }
         // The library names its files from the pattern itself: one integer conversion, no folder.
         if (pattern == nullptr || std::u16string_view(pattern).find(u'/') != std::u16string_view::npos ||
             !FileNameOf(pattern, firstNumber)) {
@@ -293,6 +299,9 @@ public:
     }
     HRESULT SetSplitCondition(DWORD bits) override {
         Log("SetSplitCondition " + std::to_string(bits));
+        if (Refuses("SetSplitCondition")) {
+            return E_FAIL;
+        }
         if ((bits & 0x80000000u) == 0) {
             m_settings.splitCondition = bits;
         }
@@ -726,6 +735,9 @@ private:
         }
         return spans;
     }
+
+    // Whether the scenario makes the receive call `name` fail.
+    bool Refuses(const char* name) const { return m_tape.Scenario().failingCall == name; }
 
     void Log(const std::string& line) {
         std::lock_guard<std::mutex> guard(m_logLock);
