@@ -2,6 +2,8 @@
 
 #include "ReelcraftShell/ExtendedItems.h"
 
+#include "ShellItemMakers.h"
+
 namespace Velmora {
 
 namespace {
@@ -235,6 +237,28 @@ void RlqUxDVDMenuTreeScrollView::OnScrollViewChangedView() {
     if (auto* view = dynamic_cast<RlqUxDVDMenuTreeView*>(GetContent())) {
         view->LayoutConnectors();
     }
+}
+
+} // namespace Velmora
+
+namespace Velmora {
+
+std::vector<std::pair<const char16_t*, std::function<CUxItem*()>>> ShellItemMakers() {
+    return {
+        {u"RlqUxMenuBar", [] { return static_cast<CUxItem*>(new RlqUxMenuBar()); }},
+        {u"RlqUxDVDMenuTreeView", [] { return static_cast<CUxItem*>(new RlqUxDVDMenuTreeView()); }},
+        {u"RlqUxDVDMenuTreeScrollView", [] { return static_cast<CUxItem*>(new RlqUxDVDMenuTreeScrollView()); }},
+        {u"RlqUxItemTextBoxEx", [] { return static_cast<CUxItem*>(new RlqUxItemTextBoxEx()); }},
+        {u"RlqUxItemButtonEx", [] { return static_cast<CUxItem*>(new RlqUxItemButtonEx()); }},
+        {u"RlqUxItemListViewEx", [] { return static_cast<CUxItem*>(new RlqUxItemListViewEx()); }},
+        {u"RlqUxMouseCheckItem", [] { return static_cast<CUxItem*>(new RlqUxMouseCheckItem()); }},
+        {u"RlqUxTaskButton", [] { return static_cast<CUxItem*>(new RlqUxTaskButton()); }},
+        {u"RlqUxItemTextBoxWithClearFont", [] { return static_cast<CUxItem*>(new RlqUxItemTextBoxWithClearFont()); }},
+        {u"RlqUxGreatMenuOpeningSelectListView",
+         [] { return static_cast<CUxItem*>(new RlqUxGreatMenuOpeningSelectListView()); }},
+        {u"RlqUxGreatMenuOpeningSelectListViewElement",
+         [] { return static_cast<CUxItem*>(new RlqUxGreatMenuOpeningSelectListViewElement()); }},
+    };
 }
 
 } // namespace Velmora
