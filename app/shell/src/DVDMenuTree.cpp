@@ -210,6 +210,16 @@ void RlqUxDVDMenuTreeView::OnChangedRect() {
 
 // ---- scroll view ----
 
+RlqUxDVDMenuTreeScrollView::RlqUxDVDMenuTreeScrollView() {
+    AddFormat(XMLFORMAT{u"TreeViewElementSettings",
+                        [this](CNodeData& node) {
+                            CUxItemTreeView* content = GetContent();
+                            RlqUxDVDMenuTreeView::ReadElementSettings(node, content, content);
+                        },
+                        XMLNODE_ELEMENT,
+                        {u"name", u"indent"}});
+}
+
 void RlqUxDVDMenuTreeScrollView::GetClassNames(std::vector<CString>& names) {
     CUxItemTreeScrollView::GetClassNames(names);
     names.emplace_back(u"RlqUxDVDMenuTreeScrollView");

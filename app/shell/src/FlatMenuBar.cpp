@@ -212,7 +212,7 @@ UIFlatToolbarChild::~UIFlatToolbarChild() {
     }
 }
 
-BOOL UIFlatToolbarChild::CreateButton(const char16_t* className, LPCTSTR title, const RECT& rect, CWnd* parent,
+BOOL UIFlatToolbarChild::CreateButton(const char16_t* className, const char16_t* title, const RECT& rect, CWnd* parent,
                                       UINT id) {
     if (!BarWindowClass(className, 0)) {
         return FALSE;
@@ -383,7 +383,7 @@ UIFlatToolbarChildMenu::UIFlatToolbarChildMenu() {
     m_flags = kFlagNotifiesBar;
 }
 
-BOOL UIFlatToolbarChildMenu::Create(LPCTSTR title, const RECT& rect, UIFlatToolbarMenu* bar, UINT id) {
+BOOL UIFlatToolbarChildMenu::Create(const char16_t* title, const RECT& rect, UIFlatToolbarMenu* bar, UINT id) {
     m_bar = bar;
     return CreateButton(kClassName, title, rect, bar, id);
 }

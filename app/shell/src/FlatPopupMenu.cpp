@@ -227,7 +227,7 @@ void FlatPopupMenu::EnableItem(FlatPopupMenu* menu, UINT id, BOOL enable) {
     }
 }
 
-BOOL FlatPopupMenu::AppendItem(UINT flags, LPCTSTR text, UINT id) {
+BOOL FlatPopupMenu::AppendItem(UINT flags, const char16_t* text, UINT id) {
     Item item;
     item.flags = static_cast<BYTE>(flags & 0xFF);
     const CString whole(text ? text : u"");
@@ -241,7 +241,7 @@ BOOL FlatPopupMenu::AppendItem(UINT flags, LPCTSTR text, UINT id) {
     return TRUE;
 }
 
-BOOL FlatPopupMenu::InsertItem(UINT position, UINT flags, LPCTSTR text, FlatPopupMenu* subMenu) {
+BOOL FlatPopupMenu::InsertItem(UINT position, UINT flags, const char16_t* text, FlatPopupMenu* subMenu) {
     if ((flags & kSeparator) != 0 || !subMenu || subMenu == this) {
         return FALSE;
     }

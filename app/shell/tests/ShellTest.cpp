@@ -87,7 +87,7 @@ protected:
         });
     }
     void TearDown() override {
-        for (const char16_t* name : CUxClassFactoryCustom::GetClassTable()) {
+        for (const char16_t* name : {u"RlqUxMainTopPagePanel", u"RlqUxMainHDVProjectPanel", u"RlqUxBurnDVDPanel"}) {
             CUxClassFactoryCustom::RegisterItemClass(name, {});
         }
         m_host.DestroyWindow();

@@ -66,8 +66,10 @@ private:
     RlqUxDVDMenuTreeScrollView* m_scrollView = nullptr;
 };
 
+// Its "TreeViewElementSettings" nodes are its tree view's.
 class RLQSHELL_API RlqUxDVDMenuTreeScrollView : public CUxItemTreeScrollView {
 public:
+    RlqUxDVDMenuTreeScrollView();
     void GetClassNames(std::vector<CString>& names) override;
     BOOL ExistClassName(LPCTSTR className) override;
     // The plus and minus boxes of the tree view's entries (the menu-edit page sets it before the tree).

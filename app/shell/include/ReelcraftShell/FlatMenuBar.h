@@ -90,7 +90,7 @@ public:
     UIFlatToolbarChild();
     ~UIFlatToolbarChild() override;
 
-    BOOL CreateButton(const char16_t* className, LPCTSTR title, const RECT& rect, CWnd* parent, UINT id);
+    BOOL CreateButton(const char16_t* className, const char16_t* title, const RECT& rect, CWnd* parent, UINT id);
     int GetState() const { return m_state; }
     DWORD GetFlags() const { return m_flags; }
     // Sets or clears flags and recomputes the state.
@@ -120,7 +120,7 @@ class RLQSHELL_API UIFlatToolbarChildMenu : public UIFlatToolbarChild {
 public:
     static constexpr const char16_t* kClassName = u"FlatToolBarChildMenuClass";
     UIFlatToolbarChildMenu();
-    BOOL Create(LPCTSTR title, const RECT& rect, UIFlatToolbarMenu* bar, UINT id);
+    BOOL Create(const char16_t* title, const RECT& rect, UIFlatToolbarMenu* bar, UINT id);
     void OnMenuOpened() override;
     void OnMenuClosed() override;
 

@@ -70,10 +70,10 @@ public:
     static void EnableItem(FlatPopupMenu* menu, UINT id, BOOL enable);
     void EnableItem(UINT id, BOOL enable) { EnableItem(this, id, enable); }
     // Label and shortcut split at the first tab; the icon loaded; TRUE.
-    BOOL AppendItem(UINT flags, LPCTSTR text, UINT id);
+    BOOL AppendItem(UINT flags, const char16_t* text, UINT id);
     // A sub-menu entry before `position` (at the end past the last item); the menu takes `subMenu`.
     // FALSE (nothing taken) for separator flags or no sub-menu.
-    BOOL InsertItem(UINT position, UINT flags, LPCTSTR text, FlatPopupMenu* subMenu);
+    BOOL InsertItem(UINT position, UINT flags, const char16_t* text, FlatPopupMenu* subMenu);
     // The label's length plus one, 0 when there is no such item.
     int GetItemTextLength(UINT key, BOOL byPosition) const;
     // FALSE when the item is missing or `size` is shorter than the length plus one.
