@@ -41,6 +41,16 @@ bool BarWindowClass(const char16_t* name, UINT style) {
     return RegisterClassW(&windowClass) != 0 || GetClassInfoExW(nullptr, name, &existing);
 }
 
+// Answers WM_PAINT with `paint` over the client area.
+template <class Paint> void BarPaint(HWND window, Paint paint) {
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(window, &ps);
+    RECT client{};
+    GetClientRect(window, &client);
+    paint(dc, CRect(client));
+    EndPaint(window, &ps);
+}
+
 HWND BarMainWindow() {
     CWnd* main = AfxGetMainWnd();
     return main ? main->GetSafeHwnd() : HWND();
@@ -178,15 +188,9 @@ LRESULT UIFlatToolbar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT paint{};
-        HDC dc = BeginPaint(m_hWnd, &paint);
-        CRect client;
-        GetClientRect(&client);
-        PaintStrip(dc, client);
-        EndPaint(m_hWnd, &paint);
+    case WM_PAINT:
+        BarPaint(m_hWnd, [this](HDC dc, const CRect& client) { PaintStrip(dc, client); });
         return 0;
-    }
     case WM_SETFOCUS:
         OnFocusGained(HWND(static_cast<uint32_t>(wParam)), true);
         return 0;
@@ -275,15 +279,9 @@ LRESULT UIFlatToolbarChild::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     switch (message) {
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT paint{};
-        HDC dc = BeginPaint(m_hWnd, &paint);
-        CRect client;
-        GetClientRect(&client);
-        PaintButton(dc, client);
-        EndPaint(m_hWnd, &paint);
+    case WM_PAINT:
+        BarPaint(m_hWnd, [this](HDC dc, const CRect& client) { PaintButton(dc, client); });
         return 0;
-    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (!usable) {

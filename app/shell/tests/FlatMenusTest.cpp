@@ -174,6 +174,10 @@ protected:
         ReleaseDC(window, dc);
         return count;
     }
+    // The test module's menu 900, registered.
+    static FlatPopupMenu* TestMenu() {
+        return FlatMenuRegistry::GetInstance()->GetMenu(900, 16);
+    }
     static CPoint RowCentre(const FlatPopupMenu& menu, size_t index) {
         const auto& item = menu.GetItem(index);
         return CPoint(menu.GetMenuWidth() / 2, item.top + item.height / 2);
@@ -258,7 +262,7 @@ TEST_F(FlatMenusTest, RowsAreDrawnInTheFixedColoursWithTheStripsFrames) {
     MenuOwner owner;
     ASSERT_TRUE(owner.Make());
     FlatMenuRegistry* registry = FlatMenuRegistry::GetInstance();
-    FlatPopupMenu* menu = registry->GetMenu(900, 16);
+    FlatPopupMenu* menu = TestMenu();
     ASSERT_NE(menu, nullptr);
     FlatPopupMenu::EnableItem(menu, 5001, FALSE);
     EXPECT_EQ(menu->TrackPopupMenu(300, 200, owner.m_hWnd, FALSE, FALSE, FALSE, FALSE), 0u);
@@ -312,7 +316,7 @@ TEST_F(FlatMenusTest, KeysMoveChooseAndLeaveTheMenuSideways) {
     MenuOwner owner;
     ASSERT_TRUE(owner.Make());
     FlatMenuRegistry* registry = FlatMenuRegistry::GetInstance();
-    FlatPopupMenu* menu = registry->GetMenu(900, 16);
+    FlatPopupMenu* menu = TestMenu();
     ASSERT_NE(menu, nullptr);
     FlatPopupMenu::EnableItem(menu, 5001, FALSE);
     UINT chosen = 1;
@@ -369,7 +373,7 @@ TEST_F(FlatMenusTest, WithoutItsOwnLoopTheChoiceArrivesAsACommand) {
     MenuOwner owner;
     ASSERT_TRUE(owner.Make());
     FlatMenuRegistry* registry = FlatMenuRegistry::GetInstance();
-    FlatPopupMenu* menu = registry->GetMenu(900, 16);
+    FlatPopupMenu* menu = TestMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->TrackPopupMenu(300, 200, owner.m_hWnd, FALSE, FALSE, FALSE, FALSE), 0u);
     const CPoint gamma = RowCentre(*menu, 4);
@@ -389,7 +393,7 @@ TEST_F(FlatMenusTest, TheUpdatedRunTakesTheStatesTheOwnerSets) {
     MenuOwner owner;
     ASSERT_TRUE(owner.Make());
     FlatMenuRegistry* registry = FlatMenuRegistry::GetInstance();
-    FlatPopupMenu* menu = registry->GetMenu(900, 16);
+    FlatPopupMenu* menu = TestMenu();
     ASSERT_NE(menu, nullptr);
     owner.onInit = [](HMENU handle) {
         EnableMenuItem(handle, 5002, MF_GRAYED);
