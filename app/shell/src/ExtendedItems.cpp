@@ -14,9 +14,9 @@ namespace Velmora {
 
 namespace {
 
-constexpr BYTE kClearTypeQuality = 5;
+constexpr BYTE kItemClearTypeQuality = 5;
 
-bool IsOneOf(LPCTSTR className, std::initializer_list<const char16_t*> names) {
+bool ItemNamedOneOf(LPCTSTR className, std::initializer_list<const char16_t*> names) {
     if (!className) {
         return false;
     }
@@ -28,7 +28,7 @@ bool IsOneOf(LPCTSTR className, std::initializer_list<const char16_t*> names) {
     return false;
 }
 
-CRect ShrunkByBlank(CRect rect, const CRect& blank) {
+CRect ItemShrunkByBlank(CRect rect, const CRect& blank) {
     rect.left += blank.left;
     rect.top += blank.top;
     rect.right -= blank.right;
@@ -82,7 +82,7 @@ void RlqUxItemButtonEx::GetClassNames(std::vector<CString>& names) {
 }
 
 BOOL RlqUxItemButtonEx::ExistClassName(LPCTSTR className) {
-    return IsOneOf(className, {u"RlqUxItemButtonEx"}) || CUxItemButton::ExistClassName(className);
+    return ItemNamedOneOf(className, {u"RlqUxItemButtonEx"}) || CUxItemButton::ExistClassName(className);
 }
 
 CItem* RlqUxItemButtonEx::GetModeFace(LPCTSTR mode) const {
@@ -220,7 +220,7 @@ void RlqUxItemListViewEx::GetClassNames(std::vector<CString>& names) {
 }
 
 BOOL RlqUxItemListViewEx::ExistClassName(LPCTSTR className) {
-    return IsOneOf(className, {u"RlqUxItemListViewEx"}) || CUxItemListView::ExistClassName(className);
+    return ItemNamedOneOf(className, {u"RlqUxItemListViewEx"}) || CUxItemListView::ExistClassName(className);
 }
 
 void RlqUxItemListViewEx::SetTopLeftMargin(int x, int y) {
@@ -274,7 +274,7 @@ void RlqUxGreatMenuOpeningSelectListViewElement::GetClassNames(std::vector<CStri
 }
 
 BOOL RlqUxGreatMenuOpeningSelectListViewElement::ExistClassName(LPCTSTR className) {
-    return IsOneOf(className, {u"RlqUxGreatMenuOpeningSelectListViewElement"}) ||
+    return ItemNamedOneOf(className, {u"RlqUxGreatMenuOpeningSelectListViewElement"}) ||
            CUxItemListViewElement::ExistClassName(className);
 }
 
@@ -331,7 +331,7 @@ void RlqUxGreatMenuOpeningSelectListView::GetClassNames(std::vector<CString>& na
 }
 
 BOOL RlqUxGreatMenuOpeningSelectListView::ExistClassName(LPCTSTR className) {
-    return IsOneOf(className, {u"RlqUxItemListViewEx", u"RlqUxGreatMenuOpeningSelectListView"}) ||
+    return ItemNamedOneOf(className, {u"RlqUxItemListViewEx", u"RlqUxGreatMenuOpeningSelectListView"}) ||
            CUxItemListView::ExistClassName(className);
 }
 
@@ -364,7 +364,7 @@ void RlqUxItemTextBoxEx::GetClassNames(std::vector<CString>& names) {
 }
 
 BOOL RlqUxItemTextBoxEx::ExistClassName(LPCTSTR className) {
-    return IsOneOf(className, {u"RlqUxItemTextBoxEx"}) || CUxItemTextBox::ExistClassName(className);
+    return ItemNamedOneOf(className, {u"RlqUxItemTextBoxEx"}) || CUxItemTextBox::ExistClassName(className);
 }
 
 void RlqUxItemTextBoxEx::OnDraw(CRDib* dib, const CRect& item, const CRect& clip) {
@@ -376,7 +376,7 @@ void RlqUxItemTextBoxEx::OnDraw(CRDib* dib, const CRect& item, const CRect& clip
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
     CFontSelectObject font(dc, GetLogfont());
-    CRect place = ShrunkByBlank(item, GetTextDrawBlank());
+    CRect place = ItemShrunkByBlank(item, GetTextDrawBlank());
     CRSketchTools::DrawTextW(dc, m_hint.GetString(), -1, &place, GetTextDrawFormat(),
                              IsEnable() ? m_hintColor : m_hintDisabledColor);
     RestoreDC(dc, saved);
@@ -390,7 +390,7 @@ void RlqUxItemTextBoxWithClearFont::GetClassNames(std::vector<CString>& names) {
 }
 
 BOOL RlqUxItemTextBoxWithClearFont::ExistClassName(LPCTSTR className) {
-    return IsOneOf(className, {u"RlqUxItemTextBoxWithClearFont"}) || CUxItemPlain::ExistClassName(className);
+    return ItemNamedOneOf(className, {u"RlqUxItemTextBoxWithClearFont"}) || CUxItemPlain::ExistClassName(className);
 }
 
 void RlqUxItemTextBoxWithClearFont::OnDraw(CRDib* dib, const CRect& item, const CRect& clip) {
@@ -402,11 +402,11 @@ void RlqUxItemTextBoxWithClearFont::OnDraw(CRDib* dib, const CRect& item, const 
     const CString text = module->GetText();
     HDC dc = dib->GetDC();
     LOGFONTW description = GetLogfont();
-    description.lfQuality = kClearTypeQuality;
+    description.lfQuality = kItemClearTypeQuality;
     CFontSelectObject font(dc, description);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColour = ::Velmora::SetTextColor(dc, GetTextColor());
-    CRect place = ShrunkByBlank(GetRectMyScale(), GetTextDrawBlank());
+    CRect place = ItemShrunkByBlank(GetRectMyScale(), GetTextDrawBlank());
     place.OffsetRect(item.left, item.top);
     ::Velmora::DrawTextW(dc, text.GetString(), text.GetLength(), &place, GetTextDrawFormat());
     ::Velmora::SetTextColor(dc, oldColour);
@@ -454,7 +454,7 @@ void RlqUxMenuBar::GetClassNames(std::vector<CString>& names) {
 }
 
 BOOL RlqUxMenuBar::ExistClassName(LPCTSTR className) {
-    return IsOneOf(className, {u"RlqUxMenuBar"}) || CUxItemPlain::ExistClassName(className);
+    return ItemNamedOneOf(className, {u"RlqUxMenuBar"}) || CUxItemPlain::ExistClassName(className);
 }
 
 void RlqUxMenuBar::OnXMLLoadEnd() {
@@ -518,7 +518,7 @@ void RlqUxMouseCheckItem::GetClassNames(std::vector<CString>& names) {
 }
 
 BOOL RlqUxMouseCheckItem::ExistClassName(LPCTSTR className) {
-    return IsOneOf(className, {u"RlqUxMouseCheckItem"}) || CUxItemPlain::ExistClassName(className);
+    return ItemNamedOneOf(className, {u"RlqUxMouseCheckItem"}) || CUxItemPlain::ExistClassName(className);
 }
 
 void RlqUxMouseCheckItem::OnMouseEnter() {
@@ -553,7 +553,7 @@ void RlqUxTaskButton::GetClassNames(std::vector<CString>& names) {
 }
 
 BOOL RlqUxTaskButton::ExistClassName(LPCTSTR className) {
-    return IsOneOf(className, {u"RlqUxTaskButton"}) || CUxItemButton::ExistClassName(className);
+    return ItemNamedOneOf(className, {u"RlqUxTaskButton"}) || CUxItemButton::ExistClassName(className);
 }
 
 void RlqUxTaskButton::OnMouseEnter() {
