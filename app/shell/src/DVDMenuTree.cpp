@@ -186,7 +186,8 @@ BOOL RlqUxDVDMenuTreeView::ExistClassName(LPCTSTR className) {
     return (className && CString(className) == u"RlqUxDVDMenuTreeView") || CUxItemTreeView::ExistClassName(className);
 }
 
-CUxItemTreeView::CElement* RlqUxDVDMenuTreeView::NewTreeElement(CUxTreeListElement* entry) {
+CUxItemTreeView::CElement* RlqUxDVDMenuTreeView::NewTreeElement(CUxItemTreeView::CElement* /*parent*/,
+                                                                CUxTreeListElement* entry) {
     return new CElement(entry);
 }
 

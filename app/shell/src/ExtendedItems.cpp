@@ -132,8 +132,8 @@ void RlqUxItemButtonEx::OnNotifyMessage(UINT message, WPARAM wParam, LPARAM lPar
     }
 }
 
-void RlqUxItemButtonEx::OnChangedState() {
-    CUxItemButton::OnChangedState();
+void RlqUxItemButtonEx::OnChangeState() {
+    CUxItemButton::OnChangeState();
     PlaceFace();
 }
 
@@ -521,14 +521,15 @@ BOOL RlqUxMouseCheckItem::ExistClassName(LPCTSTR className) {
     return ItemNamedOneOf(className, {u"RlqUxMouseCheckItem"}) || CUxItemPlain::ExistClassName(className);
 }
 
-void RlqUxMouseCheckItem::OnMouseEnter() {
-    CUxItemPlain::OnMouseEnter();
+void RlqUxMouseCheckItem::OnMouseIn(CItem* from) {
+    CUxItemPlain::OnMouseIn(from);
     if (m_timer == 0) {
         m_timer = AddTimer(100);
     }
 }
 
-void RlqUxMouseCheckItem::OnMouseLeave() {}
+// The pointer is polled instead (OnTimer).
+void RlqUxMouseCheckItem::OnMouseOut(CItem* /*to*/) {}
 
 void RlqUxMouseCheckItem::OnTimer(UINT id) {
     CUxItemPlain::OnTimer(id);
@@ -541,7 +542,7 @@ void RlqUxMouseCheckItem::OnTimer(UINT id) {
         const UINT timer = m_timer;
         m_timer = 0;
         ReleaseTimer(timer);
-        CUxItemPlain::OnMouseLeave();
+        CUxItemPlain::OnMouseOut(nullptr);
     }
 }
 
@@ -556,13 +557,13 @@ BOOL RlqUxTaskButton::ExistClassName(LPCTSTR className) {
     return ItemNamedOneOf(className, {u"RlqUxTaskButton"}) || CUxItemButton::ExistClassName(className);
 }
 
-void RlqUxTaskButton::OnMouseEnter() {
-    CUxItemButton::OnMouseEnter();
+void RlqUxTaskButton::OnMouseIn(CItem* from) {
+    CUxItemButton::OnMouseIn(from);
     SetCursor(LoadCursorW(nullptr, IDC_HAND));
 }
 
-void RlqUxTaskButton::OnMouseLeave() {
-    CUxItemButton::OnMouseLeave();
+void RlqUxTaskButton::OnMouseOut(CItem* to) {
+    CUxItemButton::OnMouseOut(to);
     ReleaseCursor();
 }
 

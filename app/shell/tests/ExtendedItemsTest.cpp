@@ -198,15 +198,15 @@ TEST_F(ExtendedItemsTest, FacesFollowTheModeAndTheButtonsState) {
     EXPECT_FALSE(on->IsVisible());
 
     button->SetPressed(true);
-    button->OnChangedState();
+    button->OnChangeState();
     EXPECT_EQ(plain->GetRect(), CRect(5, 5, 37, 37)); // moved by the caption offset
     button->SetPressed(false);
     button->SetEnable(FALSE);
-    button->OnChangedState();
+    button->OnChangeState();
     EXPECT_EQ(plain->GetColorDepth(), 30);
     EXPECT_EQ(plain->GetRect(), CRect(4, 4, 36, 36));
     button->SetEnable(TRUE);
-    button->OnChangedState();
+    button->OnChangeState();
     EXPECT_EQ(plain->GetColorDepth(), ITEM_COLORDEPTH_FULL);
 }
 
@@ -281,9 +281,9 @@ TEST_F(ExtendedItemsTest, TheHintShowsOnlyWhileTheBoxIsEmptyAndFullyShown) {
 TEST_F(ExtendedItemsTest, ATaskButtonShowsTheHandAndMouseOutIsPolled) {
     auto* task = Find<RlqUxTaskButton>(u"Task");
     ASSERT_NE(task, nullptr);
-    task->OnMouseEnter();
+    task->OnMouseIn(nullptr);
     EXPECT_EQ(task->GetCursor(), LoadCursorW(nullptr, IDC_HAND));
-    task->OnMouseLeave();
+    task->OnMouseOut(nullptr);
     EXPECT_EQ(task->GetCursor(), HCURSOR());
 
     auto* check = Find<RlqUxMouseCheckItem>(u"Check");

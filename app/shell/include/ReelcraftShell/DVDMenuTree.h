@@ -60,7 +60,7 @@ public:
     static void ReadElementSettings(CNodeData& node, CItem* holder, CUxItemTreeView* view);
 
 protected:
-    CUxItemTreeView::CElement* NewTreeElement(CUxTreeListElement* entry) override;
+    CUxItemTreeView::CElement* NewTreeElement(CUxItemTreeView::CElement* parent, CUxTreeListElement* entry) override;
 
 private:
     RlqUxDVDMenuTreeScrollView* m_scrollView = nullptr;

@@ -40,7 +40,7 @@ public:
     const CRect& GetFaceRect() const { return m_faceRect; }
 
     void OnNotifyMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void OnChangedState() override;
+    void OnChangeState() override;
 
 protected:
     void OnXMLLoadEnd() override;
@@ -162,8 +162,8 @@ class RLQSHELL_API RlqUxMouseCheckItem : public CUxItemPlain {
 public:
     void GetClassNames(std::vector<CString>& names) override;
     BOOL ExistClassName(LPCTSTR className) override;
-    void OnMouseEnter() override;
-    void OnMouseLeave() override;
+    void OnMouseIn(CItem* from) override;
+    void OnMouseOut(CItem* to) override;
     void OnTimer(UINT id) override;
     UINT GetCheckTimer() const { return m_timer; }
 
@@ -175,8 +175,8 @@ class RLQSHELL_API RlqUxTaskButton : public CUxItemButton {
 public:
     void GetClassNames(std::vector<CString>& names) override;
     BOOL ExistClassName(LPCTSTR className) override;
-    void OnMouseEnter() override;
-    void OnMouseLeave() override;
+    void OnMouseIn(CItem* from) override;
+    void OnMouseOut(CItem* to) override;
 };
 
 } // namespace Velmora
