@@ -69,6 +69,15 @@ void PKRPrepareWhiteCanvas(int width, int height) {
     std::memset(canvas.GetBits(), 0xFF, canvas.GetSize());
 }
 
+bool PKRDrawPicturePart(HDC dc, int x, int y, int w, int h, const TImage& picture, int sx, int sy, int sw, int sh) {
+    if (!picture.IsValid() || (picture.GetBitCount() != 24 && picture.GetBitCount() != 32)) {
+        return false;
+    }
+    const PixelBuffer buffer{const_cast<uint8_t*>(picture.GetBits()), picture.GetWidth(), picture.GetHeight(),
+                             picture.GetWidthBytes(), picture.GetBitCount()};
+    return StretchPixels(dc, x, y, w, h, buffer, sx, sy, sw, sh, SRCCOPY);
+}
+
 const TImage* PKRGetCaptionImage(bool active) {
     static std::once_flag loaded;
     static std::unique_ptr<TImage> images[2];
@@ -92,19 +101,18 @@ void PKRPaintCaptionBar(HWND window, HDC dc, int x, int y, bool active) {
     const int windowWidth = bounds.right - bounds.left;
     const int w = image->GetWidth();
     const int h = image->GetHeight();
-    HDC source = const_cast<TImage*>(image)->GetDC();
     const int y0 = 1 - y;
     const int yEnd = frame + caption - y;
     const int even = ((caption - h) / 2) & ~1;
     const int yImage = y0 + frame + even;
     if (frame + even > 0) {
-        StretchBlt(dc, -x, y0, windowWidth, frame + even, source, 0, 0, w, 1, SRCCOPY);
+        PKRDrawPicturePart(dc, -x, y0, windowWidth, frame + even, *image, 0, 0, w, 1);
     }
     for (int left = -x; left < windowWidth - x; left += w) {
-        BitBlt(dc, left, yImage, w, h, source, 0, 0, SRCCOPY);
+        PKRDrawPicturePart(dc, left, yImage, w, h, *image, 0, 0, w, h);
     }
     if (yEnd >= yImage + h) {
-        StretchBlt(dc, -x, yImage + h, windowWidth, yEnd - (yImage + h) + 1, source, 0, h - 1, w, 1, SRCCOPY);
+        PKRDrawPicturePart(dc, -x, yImage + h, windowWidth, yEnd - (yImage + h) + 1, *image, 0, h - 1, w, 1);
     }
 }
 

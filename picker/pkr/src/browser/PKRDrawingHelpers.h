@@ -72,6 +72,10 @@ struct PKRRGB {
 TImage& PKRGetWhiteCanvas();
 void PKRPrepareWhiteCanvas(int width, int height);
 
+// Copies (stretches) the part (`sx`, `sy`, `sw`, `sh`) of a 24- or 32-bit picture to (`x`, `y`, `w`, `h`)
+// of `dc`; false for another depth or no pixels.
+bool PKRDrawPicturePart(HDC dc, int x, int y, int w, int h, const TImage& picture, int sx, int sy, int sw, int sh);
+
 // The caption images of pkrRes (143 active, 142 inactive), loaded once; null when missing.
 const TImage* PKRGetCaptionImage(bool active);
 // Paints the caption band of `window`'s frame into `dc` (moved by `x`, `y`): the image repeated across

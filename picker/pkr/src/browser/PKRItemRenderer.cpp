@@ -67,6 +67,20 @@ std::u16string ClassCodeOf(const PKRPropertySet* properties) {
     return code ? std::u16string(code) : std::u16string();
 }
 
+// Selects the picker's font into a context for the life of the scope, so that every layout measures
+// in the font the texts are drawn in.
+class UiFontScope {
+public:
+    explicit UiFontScope(HDC dc) : dc_(dc), old_(SelectObject(dc, HGDIOBJ(PKRUIFonts::GetInstance()->GetNormalFont()))) {}
+    ~UiFontScope() { SelectObject(dc_, old_); }
+    UiFontScope(const UiFontScope&) = delete;
+    UiFontScope& operator=(const UiFontScope&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
 const PKRPropertySet* PropertiesOf(PKRViewRow& row) {
     return row.GetItem() ? row.GetItem()->GetProperties() : nullptr;
 }
@@ -274,6 +288,7 @@ RECT PKRTileRenderer::GetPictureRect(const RECT& cell) const {
 }
 
 PKRRowLayout PKRTileRenderer::Layout(PKRViewRow& row, HDC dc, const RECT& cell) {
+    const UiFontScope font(dc);
     PKRRowLayout layout;
     layout.frame = Inset(cell, 5, 5, 5, 5);
     layout.picture = GetPictureRect(cell);
@@ -329,6 +344,7 @@ RECT PKRTitleRowRenderer::GetPictureRect(const RECT& cell) const {
 }
 
 PKRRowLayout PKRTitleRowRenderer::Layout(PKRViewRow& row, HDC dc, const RECT& cell) {
+    const UiFontScope font(dc);
     PKRRowLayout layout;
     layout.frame = Inset(cell, 5, 5, 5, 5);
     layout.picture = GetPictureRect(cell);

@@ -96,7 +96,7 @@ public:
     virtual int Draw(PKRViewRow& row, TImage* target, const RECT& cell, const RECT& clip, int cursor, int pressed);
     virtual int Reserved() { return 0; }
     virtual RECT GetPictureRect(const RECT& cell) const = 0;
-    // Where the row's frame, picture and texts go in `cell` (texts measured in `dc`'s font).
+    // Where the row's frame, picture and texts go in `cell` (texts measured in `dc` in the picker's font).
     virtual PKRRowLayout Layout(PKRViewRow& row, HDC dc, const RECT& cell) = 0;
     // The picture's box as the disk cache is given it.
     virtual RECT PictureBox(PKRViewRow& row, const PKRRowLayout& layout) const;

@@ -1,5 +1,6 @@
 #include "browser/PKRViewRow.h"
 
+#include "browser/PKRDrawingHelpers.h"
 #include "browser/PKRViewItem.h"
 #include "browser/PKRViewItemKinds.h"
 #include "controls/PKRResourceScope.h"
@@ -120,9 +121,9 @@ void PKRRowCheckBox::Draw(HDC dc) {
         return;
     }
     const int height = strip->GetHeight() / 8;
-    HDC source = const_cast<TImage*>(strip)->GetDC();
-    BitBlt(dc, rect_.left, rect_.top, std::min<int>(rect_.right - rect_.left, strip->GetWidth()),
-           std::min<int>(rect_.bottom - rect_.top, height), source, 0, state_ * height, SRCCOPY);
+    const int width = std::min<int>(rect_.right - rect_.left, strip->GetWidth());
+    const int shown = std::min<int>(rect_.bottom - rect_.top, height);
+    PKRDrawPicturePart(dc, rect_.left, rect_.top, width, shown, *strip, 0, state_ * height, width, shown);
 }
 
 void PKRRowComboBox::SetRect(int x, int y, int width, int height) {

@@ -11,6 +11,7 @@
 
 #include "TestSupport/ScratchFolder.h"
 #include "UiDriver/TestDriver.h"
+#include "UiRuntime/Metrics.h"
 #include "UiRuntime/Window.h"
 #include "os/Text.h"
 
@@ -108,13 +109,22 @@ TEST_F(RowsTest, TheCaptionBandRepeatsItsPictureAndStretchesItsEdges) {
     const TImage* image = PKRGetCaptionImage(true);
     ASSERT_NE(image, nullptr);
     ASSERT_NE(PKRGetCaptionImage(false), nullptr);
-    Record();
+    std::fill(target.GetBits(), target.GetBits() + target.GetSize(), uint8_t{0});
     PKRPaintCaptionBar(window, target.GetDC(), 0, 0, true);
-    int copies = 0;
-    for (const GdiCall& call : recorder.calls) {
-        copies += call.name == u"BitBlt" ? 1 : 0;
+    // The band runs from row 1 to the frame and caption's height, across the window's 100 pixels, the
+    // picture repeated (its width divides neither edge's column from the other's pattern).
+    const int band = GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION);
+    auto pixel = [&](int x, int y) {
+        const uint8_t* p = target.GetLine(y) + 3 * x;
+        return RGB(p[2], p[1], p[0]);
+    };
+    for (int y = 1; y <= band; ++y) {
+        EXPECT_NE(pixel(0, y), 0u) << y;
+        EXPECT_EQ(pixel(99, y), pixel(99 % image->GetWidth(), y)) << y;
     }
-    EXPECT_EQ(copies, (100 + image->GetWidth() - 1) / image->GetWidth()) << "across the window's width";
+    EXPECT_EQ(pixel(0, 0), 0u) << "above the band";
+    EXPECT_EQ(pixel(0, band + 1), 0u) << "below the band";
+    EXPECT_EQ(pixel(100 + image->GetWidth(), 5), 0u) << "past the last copy";
     DestroyWindow(window);
 }
 

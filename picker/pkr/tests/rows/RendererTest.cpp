@@ -1,6 +1,7 @@
 // The four renderers' geometry on a recording context: the report row's fills, columns and picture,
 // the tile's bands, the icon's picture, the title row's label and controls; and the text cache's
 // ellipsis, kept for its width.
+#include "PickerTool.h"
 #include "RowFixture.h"
 
 #include "UiRuntime/Gdi.h"
@@ -118,7 +119,7 @@ TEST_F(RowsTest, ATitleRowPlacesItsAudioChoiceAfterItsLabelAndItsBoxAtTheLeft) {
     auto row = MakeRow(title, renderer);
     const RECT cell{0, 0, 500, 80};
     ASSERT_EQ(renderer.Draw(*row, &target, cell, RECT{0, 0, 600, 200}, 0, 0), 1);
-    const PKRRowLayout layout = LayoutInTheUiFont(renderer, *row, cell);
+    const PKRRowLayout layout = renderer.Layout(*row, target.GetDC(), cell);
     ASSERT_TRUE(layout.hasLabel);
     EXPECT_EQ(layout.labelText, u"Audio:");
     EXPECT_EQ(layout.label.left, 93 + 34);
@@ -195,6 +196,47 @@ TEST_F(RowsTest, TheRendererOfEachViewAndWhatItRefuses) {
     EXPECT_FALSE(row->RepaintFlag()) << "every draw clears the repaint flag";
     EXPECT_EQ(icon.Draw(*row, &target, RECT{0, 0, 114, 114}, RECT{200, 0, 600, 200}, 0, 0), 0) << "outside the clip";
     EXPECT_EQ(icon.Draw(*row, &target, RECT{0, 0, 114, 114}, RECT{100, 0, 600, 200}, 0, 0), 1);
+}
+
+} // namespace
+} // namespace Velmora::PkrRowsTest
+
+namespace Velmora::PkrRowsTest {
+namespace {
+
+// PickerRowDump prints the geometry a row is drawn with.
+TEST(PickerRowDumpTest, PrintsTheFillsPictureTextsLabelAndControlsOfARow) {
+    struct Case {
+        const char* what;
+        std::vector<std::u16string> arguments;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a selected report row",
+         {u"4", u"400", u"24", u"--selected", u"--column", u"-3,200,0", u"--column", u"0x8F0003ED,100,2",
+          u"-3=clip.mpg", u"0x8F0003ED=1536"},
+         {"fill 1 0 200 24", "fill 201 0 300 24", "fill 301 0 400 24", "picture 1 1 23 23",
+          "text -3 27 0 202 24 clip.mpg", "text 0x8F0003ED 202 0 302 24 1.50 KB"}},
+        {"a movie's tile", {u"3", u"320", u"80", u"-2=300", u"-3=holiday.mpg", u"0x8F0003EB=8000000"},
+         {"fill 5 5 315 75", "picture 9 9 71 71", "text 0x8F0003EB 135 9 335 "}},
+        {"a substitute's icon", {u"0", u"114", u"114", u"-3=a.mpg", u"0x8F0005DC=1"},
+         {"fill 9 2 105 98", "picture 33 26 81 74", "text -3 9 98 105 113 a.mpg"}},
+        {"a title row with two streams",
+         {u"6", u"500", u"80", u"-3=Title 1", u"11224=2", u"108=261|256", u"114=48000|48000", u"130=6|2",
+          u"11225=en|fr"},
+         {"control CheckBoxSelection 13 32 33 48", "entry 1: MPEG-2 Audio  48.0 kHz  5.1 ch  English",
+          "entry 2: Dolby Digital  48.0 kHz  2 ch  French"}},
+    };
+    for (const Case& c : cases) {
+        std::string output;
+        ASSERT_EQ(RunPickerTool(PKR_TEST_ROW_DUMP_PATH, c.arguments, output), 0) << c.what;
+        for (const std::string& line : c.lines) {
+            EXPECT_NE(output.find(line), std::string::npos) << c.what << ": " << line << " in\n" << output;
+        }
+    }
+    std::string output;
+    EXPECT_EQ(RunPickerTool(PKR_TEST_ROW_DUMP_PATH, {u"4", u"0", u"24"}, output), 2);
+    EXPECT_EQ(RunPickerTool(PKR_TEST_ROW_DUMP_PATH, {u"4", u"40", u"24", u"x=1"}, output), 2);
 }
 
 } // namespace

@@ -94,13 +94,6 @@ protected:
         }
         return row;
     }
-    // The layout as a draw makes it, in the picker's font.
-    PKRRowLayout LayoutInTheUiFont(PKRItemRenderer& renderer, PKRViewRow& row, const RECT& cell) {
-        HGDIOBJ old = SelectObject(target.GetDC(), HGDIOBJ(PKRUIFonts::GetInstance()->GetNormalFont()));
-        PKRRowLayout layout = renderer.Layout(row, target.GetDC(), cell);
-        SelectObject(target.GetDC(), old);
-        return layout;
-    }
     void Record() { SetGdiObserver(target.GetDC(), &recorder); }
 
     PKRResourceScope scope;
