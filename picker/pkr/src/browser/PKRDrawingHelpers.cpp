@@ -6,6 +6,7 @@
 #include "controls/PKRUtilities.h"
 #include "sources/PKRPropertySet.h"
 
+#include "CommonControls/ScrollBars.h"
 #include "TBaseU/TImage.h"
 #include "UiRuntime/Gdi.h"
 #include "UiRuntime/Input.h"

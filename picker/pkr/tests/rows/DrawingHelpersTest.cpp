@@ -15,6 +15,7 @@
 #include "UiRuntime/Window.h"
 #include "os/Text.h"
 
+#include <cstring>
 #include <filesystem>
 
 namespace Velmora::PkrRowsTest {
