@@ -318,9 +318,15 @@ TEST_F(HdDiscTest, TheSourceListsTheClipsOfTheDiscInE) {
     EXPECT_EQ(Text(PKRHdDiscImporter::kDiscInfoPathId, u"vob:///E:/"), u"E:\\DiscInfo.ini");
     EXPECT_EQ(Text(PKRHdDiscImporter::kPlaylistPathId, u"vob:///E:/"), u"E:\\VideoFiles\\PlayList.nlpl");
     EXPECT_EQ(Text(PKRHdDiscImporter::kProjectPathId, u"vob:///E:/"), u"E:\\VideoFiles\\RlqHDPj.xml");
+    // A drive has no thumbnail to make: asking it starts nothing that would end its listing again.
+    const size_t ends = heard.Count(7, u"vob:///E:/");
+    EXPECT_TRUE(Text(static_cast<int32_t>(0x8F000003u), u"vob:///E:/").empty());
+    source->GetChildren(nullptr, u"vob:///");
+    ASSERT_TRUE(heard.WaitFor(7, u"vob:///", 2));
+    EXPECT_EQ(heard.Count(7, u"vob:///E:/"), ends);
     // Listed again, each clip stays registered once.
     source->GetChildren(nullptr, u"vob:///E:/");
-    ASSERT_TRUE(heard.WaitFor(7, u"vob:///E:/", 2));
+    ASSERT_TRUE(heard.WaitFor(7, u"vob:///E:/", ends + 1));
     EXPECT_EQ(heard.Last(7, u"vob:///E:/").urls.size(), 2u);
 }
 
