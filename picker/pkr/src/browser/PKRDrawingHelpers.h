@@ -4,6 +4,7 @@
 // drag is held near a window's edge.
 #pragma once
 
+#include "Mfc/AfxOle.h"
 #include "UiRuntime/Bitmaps.h"
 #include "UiRuntime/Handles.h"
 #include "os/Win32Records.h"
@@ -106,12 +107,13 @@ private:
 };
 
 // The data source of a drag out of the list view: it holds the dragged items and gives a drop target
-// asking for "FileContents" the bytes of the item's file.
-class PKRFileDataSource {
+// asking for "FileContents" the bytes of the item's file. (The framework's data source renders only
+// what was cached on it; RenderFileData is the rendering a delayed "FileContents" request calls.)
+class PKRFileDataSource : public COleDataSource {
 public:
     // Takes the array.
     explicit PKRFileDataSource(std::unique_ptr<PKRViewItemArray> items);
-    virtual ~PKRFileDataSource();
+    ~PKRFileDataSource() override;
     // For "FileContents" of item `index`: the whole file of its path (property 500) into `out`. False for
     // another format, an index outside the items or a file that cannot be read.
     virtual bool RenderFileData(uint16_t format, int index, std::vector<uint8_t>& out) const;
