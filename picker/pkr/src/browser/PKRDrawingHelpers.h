@@ -24,11 +24,11 @@ struct PKRRect : RECT {
     PKRRect() : RECT{} {}
     PKRRect(const RECT& rect) : RECT(rect) {}
     // (left, top, left + width, top + height).
-    void SetXYWH(int left, int top, int width, int height) {
-        this->left = left;
-        this->top = top;
-        right = left + width;
-        bottom = top + height;
+    void SetXYWH(int x, int y, int width, int height) {
+        left = x;
+        top = y;
+        right = x + width;
+        bottom = y + height;
     }
 };
 

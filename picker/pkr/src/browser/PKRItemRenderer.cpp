@@ -49,17 +49,7 @@ std::u16string FormattedText(const PKRPropertySet* properties, int32_t id) {
 
 // A property's value read as an integer (a text or a number); 0 without one.
 int IntOf(const PKRPropertySet* properties, int32_t id) {
-    const char16_t* text = properties ? properties->GetValueAsText(id) : nullptr;
-    int value = 0;
-    bool negative = false;
-    if (text && *text == u'-') {
-        negative = true;
-        ++text;
-    }
-    for (; text && *text >= u'0' && *text <= u'9' && value < 100000000; ++text) {
-        value = value * 10 + (*text - u'0');
-    }
-    return negative ? -value : value;
+    return PKRLeadingNumber(properties ? properties->GetValueAsText(id) : nullptr);
 }
 
 std::u16string ClassCodeOf(const PKRPropertySet* properties) {
@@ -91,7 +81,9 @@ void FillWith(HDC dc, const RECT& rect, COLORREF colour) {
     DeleteObject(HGDIOBJ(brush));
 }
 
-std::u16string LoadPickerString(UINT id) {
+} // namespace
+
+std::u16string PKRLoadPickerString(UINT id) {
     HMODULE module = PKRGetResourceModule();
     char16_t buffer[256] = {};
     if (module == nullptr || LoadStringW(module, id, buffer, 256) <= 0) {
@@ -100,7 +92,18 @@ std::u16string LoadPickerString(UINT id) {
     return buffer;
 }
 
-} // namespace
+int PKRLeadingNumber(const char16_t* text) {
+    int value = 0;
+    bool negative = false;
+    if (text && *text == u'-') {
+        negative = true;
+        ++text;
+    }
+    for (; text && *text >= u'0' && *text <= u'9' && value < 100000000; ++text) {
+        value = value * 10 + (*text - u'0');
+    }
+    return negative ? -value : value;
+}
 
 COLORREF PKRSchemeColor(const char16_t* name) {
     PKRColorScheme* scheme = PKRColorScheme::GetInstance();
@@ -366,7 +369,7 @@ PKRRowLayout PKRTitleRowRenderer::Layout(PKRViewRow& row, HDC dc, const RECT& ce
     layout.texts.push_back(PKRTextPlacement{PKRPropertyId::DetailText, size, PKRAlignRight});
     layout.texts.push_back(PKRTextPlacement{PKRPropertyId::Title, nameBox, PKRAlignLeft});
     layout.hasLabel = true;
-    layout.labelText = LoadPickerString(10506);
+    layout.labelText = PKRLoadPickerString(10506);
     const SIZE label = MeasureText(dc, layout.labelText);
     layout.label = RECT{p.right + 34, y0 + 20, p.right + 34 + label.cx, y0 + 20 + label.cy};
     return layout;

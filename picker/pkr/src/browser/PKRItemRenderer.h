@@ -5,6 +5,7 @@
 
 #include "UiRuntime/Handles.h"
 #include "os/Win32Records.h"
+#include "os/Win32Types.h"
 
 #include <cstdint>
 #include <map>
@@ -87,6 +88,10 @@ struct PKRRowLayout {
 
 // The colour of a scheme name (the picker's colour scheme).
 COLORREF PKRSchemeColor(const char16_t* name);
+// String `id` of pkrRes; empty when it has none.
+std::u16string PKRLoadPickerString(UINT id);
+// The leading decimal number of a text (an optional '-', then digits); 0 for none or null.
+int PKRLeadingNumber(const char16_t* text);
 
 class PKRItemRenderer {
 public:

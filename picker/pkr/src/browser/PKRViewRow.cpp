@@ -38,23 +38,8 @@ bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-std::u16string PickerString(UINT id) {
-    HMODULE module = PKRGetResourceModule();
-    char16_t buffer[256] = {};
-    if (module == nullptr || LoadStringW(module, id, buffer, 256) <= 0) {
-        return {};
-    }
-    return buffer;
-}
-
 int NumberOf(const std::u16string& text) {
-    int value = 0;
-    size_t i = 0;
-    const bool negative = !text.empty() && text[0] == u'-';
-    for (i = negative ? 1 : 0; i < text.size() && text[i] >= u'0' && text[i] <= u'9' && value < 100000000; ++i) {
-        value = value * 10 + (text[i] - u'0');
-    }
-    return negative ? -value : value;
+    return PKRLeadingNumber(text.c_str());
 }
 
 const std::u16string* ValueAt(const std::vector<std::u16string>& list, int index) {
@@ -507,19 +492,19 @@ std::u16string PKRAudioStreamEntry(const PKRAudioStreamLists& lists, int index, 
     default:
         break;
     }
-    const std::u16string codecName = codecText ? PickerString(codecText) : std::u16string();
+    const std::u16string codecName = codecText ? PKRLoadPickerString(codecText) : std::u16string();
 
     std::u16string rate;
     const std::u16string* quantisation = ValueAt(lists.quantisation, index);
     if (quantisation && !quantisation->empty()) {
-        rate = PKRFormat(PickerString(10518).c_str(), NumberOf(*quantisation)) + u"  ";
+        rate = PKRFormat(PKRLoadPickerString(10518).c_str(), NumberOf(*quantisation)) + u"  ";
     }
     const std::u16string* rateValue = ValueAt(lists.rate, index);
-    rate += PKRFormat(PickerString(10516).c_str(), (rateValue ? NumberOf(*rateValue) : 0) * 0.001);
+    rate += PKRFormat(PKRLoadPickerString(10516).c_str(), (rateValue ? NumberOf(*rateValue) : 0) * 0.001);
 
     const std::u16string* channelValue = ValueAt(lists.channels, index);
     const int channels = channelValue ? NumberOf(*channelValue) : 0;
-    std::u16string channelFormat = PickerString(10517);
+    std::u16string channelFormat = PKRLoadPickerString(10517);
     std::u16string channel;
     if (codec == 261 && channels == 6) {
         const size_t at = channelFormat.find(u"%d");
@@ -533,7 +518,7 @@ std::u16string PKRAudioStreamEntry(const PKRAudioStreamLists& lists, int index, 
     const std::u16string* modeValue = ValueAt(lists.mode, index);
     const int mode = modeValue ? NumberOf(*modeValue) : 0;
     const UINT modeText = mode == 1 ? 10509 : mode == 2 ? 10508 : mode == 3 ? 10510 : 0;
-    const std::u16string modeName = modeText ? PickerString(modeText) : std::u16string();
+    const std::u16string modeName = modeText ? PKRLoadPickerString(modeText) : std::u16string();
     if (!modeName.empty()) {
         channel += u" " + modeName;
     }
@@ -541,7 +526,7 @@ std::u16string PKRAudioStreamEntry(const PKRAudioStreamLists& lists, int index, 
         const std::u16string* extensionValue = ValueAt(lists.extension, index);
         const int flags = extensionValue ? NumberOf(*extensionValue) : 0;
         const UINT extensionText = (flags & 12) == 12 ? 10521 : (flags & 4) ? 10519 : (flags & 8) ? 10520 : 0;
-        const std::u16string extension = extensionText ? PickerString(extensionText) : std::u16string();
+        const std::u16string extension = extensionText ? PKRLoadPickerString(extensionText) : std::u16string();
         if (!extension.empty()) {
             channel += u" " + extension;
         }
@@ -560,7 +545,7 @@ std::u16string PKRAudioStreamEntry(const PKRAudioStreamLists& lists, int index, 
                 }
             }
             if (lower == codes[i]) {
-                const std::u16string name = PickerString(11000 + i);
+                const std::u16string name = PKRLoadPickerString(11000 + i);
                 if (!name.empty()) {
                     language = name;
                 }

@@ -262,8 +262,8 @@ public:
 class PKRColumnItem {
 public:
     PKRColumnItem() = default;
-    PKRColumnItem(int firstRow, int rowCount, const std::u16string& title = {})
-        : firstRow(firstRow), rowCount(rowCount), title(title) {}
+    PKRColumnItem(int first, int count, const std::u16string& heading = {})
+        : firstRow(first), rowCount(count), title(heading) {}
     void SetRect(const RECT& rect) {
         left = rect.left;
         top = rect.top;

@@ -7,7 +7,6 @@
 #include "COM/ComBase.h"
 
 #include <chrono>
-#include <fstream>
 #include <vector>
 
 namespace Velmora {
@@ -208,27 +207,9 @@ bool PKRDiscInfo::LoadBytes(const uint8_t* bytes, size_t size) {
 
 bool PKRDiscInfo::LoadFile(const char16_t* path) {
     Clear();
-    if (path == nullptr || *path == 0) {
-        return false;
-    }
-    std::string native;
-    if (*path == u'/') {
-        native = Os::Utf16ToUtf8(path);
-    } else if (!PKRToNativePath(PKRView(path), native)) {
-        return false;
-    }
-    std::ifstream file(native, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    if (size <= 0 || static_cast<uint64_t>(size) > kMaxFileSize) {
-        return false; // empty, or too large to be a disc's information: refused unread
-    }
-    file.seekg(0);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    std::vector<uint8_t> bytes;
+    // Empty, or too large to be a disc's information: refused (a large one unread).
+    if (path == nullptr || !PKRReadWholeFile(path, kMaxFileSize, bytes)) {
         return false;
     }
     return LoadBytes(bytes.data(), bytes.size());

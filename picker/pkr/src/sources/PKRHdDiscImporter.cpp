@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -22,25 +21,6 @@ constexpr uint64_t kMaxPlaylistSize = 16 * 1024 * 1024;
 
 std::u16string DriveUrlOf(const PKRDiscRequest& request) {
     return PKRFormat(u"vob:///%c:/", static_cast<int32_t>(u'A' + request.drive));
-}
-
-bool ReadWholeFile(const std::u16string& path, uint64_t limit, std::vector<uint8_t>& bytes) {
-    std::string native;
-    if (!PKRToNativePath(path, native)) {
-        return false;
-    }
-    std::ifstream file(native, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    if (size <= 0 || static_cast<uint64_t>(size) > limit) {
-        return false;
-    }
-    file.seekg(0);
-    bytes.resize(static_cast<size_t>(size));
-    return static_cast<bool>(file.read(reinterpret_cast<char*>(bytes.data()), size));
 }
 
 } // namespace
@@ -84,7 +64,7 @@ bool PKRHdDiscImporter::Enumerate(std::list<std::u16string>* urls, const PKRDisc
     if (IsReady()) {
         std::vector<uint8_t> bytes;
         PKRHdPlaylist playlist;
-        if (ReadWholeFile(playlistPath_, kMaxPlaylistSize, bytes) &&
+        if (PKRReadWholeFile(playlistPath_, kMaxPlaylistSize, bytes) &&
             PKRReadHdPlaylist(bytes.data(), bytes.size(), playlistPath_, playlist)) {
             processed = playlist.processed;
             if (playlist.missingBody) {

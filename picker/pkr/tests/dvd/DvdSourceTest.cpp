@@ -105,7 +105,8 @@ TEST(DiscKindTest, FilesBelowTheRootTellTheKind) {
         EXPECT_EQ(files.DetectKind(u"D:\\"), c.kind) << testing::PrintToString(c.files);
         EXPECT_EQ(reader.DetectKind(u"D:\\"), c.kind) << testing::PrintToString(c.files);
         EXPECT_EQ(reader.Handles(c.kind), c.kind >= 1 && c.kind <= 3);
-        EXPECT_FALSE(files.Handles(c.kind)); // no HD data disc reader yet
+        EXPECT_EQ(files.Handles(c.kind), c.kind == 4); // the HD data discs alone
+        EXPECT_FALSE(PKRHdDiscImporter(nullptr, false).Handles(c.kind)) << "without bit 0x0100";
         Os::SetTestDriveTable(nullptr);
     }
     PKRDvdImporter relative(nullptr, true, "libZidIraV.so");

@@ -21,6 +21,16 @@
 namespace Velmora::PkrRowsTest {
 namespace {
 
+// A plain top-level window of `width` x `height` at 0, 0.
+HWND MakePopup(int width, int height) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = &DefWindowProcW;
+    windowClass.lpszClassName = u"PkrHelpersTest";
+    RegisterClassW(&windowClass);
+    return CreateWindowExW(0, u"PkrHelpersTest", u"", WS_POPUP, 0, 0, width, height, HWND(), HMENU(), HINSTANCE(),
+                           nullptr);
+}
+
 TEST(PKRFitSizeTest, FitsKeepingTheAspect) {
     struct Case {
         int width, height, boxWidth, boxHeight;
@@ -101,11 +111,7 @@ TEST_F(RowsTest, TheStripCutsTheStatesImagesByTheirPlaceFromTheTop) {
 TEST_F(RowsTest, TheCaptionBandRepeatsItsPictureAndStretchesItsEdges) {
     UiTestSession session;
     ASSERT_TRUE(session.Started());
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = &DefWindowProcW;
-    windowClass.lpszClassName = u"PkrCaptionTest";
-    RegisterClassW(&windowClass);
-    HWND window = CreateWindowExW(0, u"PkrCaptionTest", u"", WS_POPUP, 0, 0, 100, 60, HWND(), HMENU(), HINSTANCE(), nullptr);
+    HWND window = MakePopup(100, 60);
     ASSERT_TRUE(window);
     const TImage* image = PKRGetCaptionImage(true);
     ASSERT_NE(image, nullptr);
@@ -153,12 +159,7 @@ TEST_F(RowsTest, DraggedFileContentsComeFromTheItemsPath) {
 TEST_F(RowsTest, TheAutoScrollerMeasuresBeyondTheInnerEdges) {
     UiTestSession session;
     ASSERT_TRUE(session.Started());
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = &DefWindowProcW;
-    windowClass.lpszClassName = u"PkrScrollerTest";
-    RegisterClassW(&windowClass);
-    HWND window = CreateWindowExW(0, u"PkrScrollerTest", u"", WS_POPUP, 0, 0, 200, 100, HWND(), HMENU(),
-                                  HINSTANCE(), nullptr);
+    HWND window = MakePopup(200, 100);
     ASSERT_TRUE(window);
     PKRAutoScroller scroller;
     scroller.SetTarget(window);
