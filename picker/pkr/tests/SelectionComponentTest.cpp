@@ -111,3 +111,62 @@ TEST(PKRFitWindowRectTest, TheRectangleIsFittedToThePrimaryMonitor) {
 
 } // namespace
 } // namespace Velmora
+
+namespace Velmora {
+namespace {
+
+TEST_F(SelectionComponentTest, TheDialogsSourcesAndWindowSettings) {
+    {
+        PKRContentsSelectionDialog dialog(4);
+        EXPECT_EQ(dialog.GetActiveDataBase() & 0x0180u, 0u) << "no DVD titles, no HD data discs";
+        EXPECT_NE(dialog.GetActiveDataBase() & 0x0001u, 0u);
+        EXPECT_EQ(PKRContentsManager::GetInstance()->GetContentsType(), 4u);
+        ASSERT_EQ(dialog.EnableDataBase(0x40100080), S_OK);
+        EXPECT_NE(dialog.GetActiveDataBase() & 0x0080u, 0u) << "until the client enables them";
+
+        RECT kept{1, 2, 3, 4};
+        EXPECT_EQ(dialog.GetLastWindowPos(&kept), S_OK);
+        EXPECT_EQ(kept.right, 3) << "an empty rectangle is not copied out";
+        EXPECT_EQ(dialog.GetLastWindowPos(nullptr), E_FAIL);
+        EXPECT_EQ(dialog.SetWindowPos(RECT{0, 0, 0, 0}), E_FAIL);
+        EXPECT_EQ(dialog.SetWindowPos(RECT{10, 10, 10, 50}), E_FAIL);
+        EXPECT_EQ(dialog.SetWindowPos(RECT{900, 100, 1900, 700}), S_OK);
+        EXPECT_EQ(dialog.GetLastWindowPos(&kept), S_OK);
+        EXPECT_EQ(kept.left, 900);
+        EXPECT_EQ(dialog.SetWindowTextW(u"Add movies"), S_OK);
+        ASSERT_NE(dialog.GetTitle(), nullptr);
+        EXPECT_EQ(*dialog.GetTitle(), u"Add movies");
+        dialog.SetWindowTextW(nullptr);
+        EXPECT_EQ(dialog.GetTitle(), nullptr);
+        EXPECT_EQ(dialog.SetIcon(HICON()), S_OK);
+        EXPECT_FALSE(dialog.GetIcon());
+        dialog.SetPluralSelection(PKRPluralOne);
+    }
+    // The destroyed dialog's settings went with its manager.
+    PKRContentsSelectionDialog next;
+    EXPECT_EQ(PKRContentsManager::GetInstance()->GetPluralSelection(), 0);
+    EXPECT_EQ(PKRContentsManager::GetInstance()->GetContentsType(), 1u);
+}
+
+TEST_F(SelectionComponentTest, TheDvdTitleDialogOffersTheTitlesAloneAndGivesTheDisc) {
+    PKRVOBSelectionDialog dialog;
+    EXPECT_EQ(dialog.GetActiveDataBase(), 0x40100080u);
+    EXPECT_EQ(PKRContentsManager::GetInstance()->GetSourceDatabase() & 0xFFFFu, 0x0080u) << "only DVD titles";
+    EXPECT_EQ(PKRContentsManager::GetInstance()->GetContentsType(), 4u);
+    EXPECT_EQ(dialog.SetFilterByExtension({}), E_FAIL);
+    EXPECT_EQ(dialog.SetMIMETypeFilterForOrbel({}), E_FAIL);
+    EXPECT_EQ(dialog.SetSelectionType(PKRSelectItems), E_FAIL);
+    EXPECT_EQ(dialog.SetInvisiblePath({}), E_FAIL);
+    EXPECT_EQ(dialog.SetTimedTaskPolicy(2), E_FAIL);
+    EXPECT_EQ(dialog.SetPluralSelection(PKRPluralOne), S_OK) << "the rest as the dialog's";
+
+    std::u16string url = u"kept";
+    EXPECT_EQ(dialog.GetMediaContents().GetUITreePath(&url), S_OK);
+    EXPECT_TRUE(url.empty()) << "nothing chosen: an item without a URL";
+    PKRContentsManager::GetInstance()->AddSelectedUrl(u"vob:///D:/01_0000");
+    EXPECT_EQ(dialog.GetMediaContents().GetUITreePath(&url), S_OK);
+    EXPECT_EQ(url, u"vob:///D:/") << "the disc of the chosen title";
+}
+
+} // namespace
+} // namespace Velmora

@@ -3,6 +3,7 @@
 // hands back the chosen items.
 #pragma once
 
+#include "UiRuntime/Handles.h"
 #include "os/Win32Records.h"
 #include "pkr/PKRContents.h"
 #include "pkr/PKRFilterEntries.h"
@@ -83,6 +84,64 @@ public:
     PKRContentsSelectionWnd(const PKRContentsSelectionWnd&) = default;
     PKRContentsSelectionWnd& operator=(const PKRContentsSelectionWnd&) = default;
     ~PKRContentsSelectionWnd() override = default;
+};
+
+// The component with a dialog of its own: the settings of the window it opens (title, icon, where it
+// opens) besides the component's. DVD titles and HD data discs are off until the client enables them.
+class PKR_API PKRContentsSelectionDialog : public PKRContentsSelectionComponent {
+public:
+    PKRContentsSelectionDialog();
+    explicit PKRContentsSelectionDialog(unsigned long contentsType);
+    // Copies the result, the rectangle, the title and the icon (each object frees only its own).
+    PKRContentsSelectionDialog(const PKRContentsSelectionDialog& other);
+    PKRContentsSelectionDialog& operator=(const PKRContentsSelectionDialog& other);
+    ~PKRContentsSelectionDialog() override;
+
+    // Keeps a copy of `icon` (the copy it held before is destroyed); 0.
+    long SetIcon(HICON icon);
+    // Keeps a copy of the title (null: none); 0.
+    long SetWindowTextW(const char16_t* title);
+    // Where the window opens (a CRect passes as its RECT); E_FAIL for an empty or all-zero rectangle.
+    long SetWindowPos(const RECT& rect);
+    // The window's last rectangle (or the one to open at); E_FAIL for null. An empty one is not
+    // copied out.
+    long GetLastWindowPos(RECT* rect) const;
+
+    HICON GetIcon() const { return icon_; }
+    const std::u16string* GetTitle() const { return hasTitle_ ? &title_ : nullptr; }
+    const RECT& GetWindowRect() const { return windowRect_; }
+
+protected:
+    HICON icon_{};
+    std::u16string title_;
+    bool hasTitle_ = false;
+    RECT windowRect_{};
+};
+
+// The dialog of DVD titles: the DVD title source alone, and the disc of the chosen title.
+class PKR_API PKRVOBSelectionDialog : public PKRContentsSelectionDialog {
+public:
+    // Video (4), every source off but the DVD titles.
+    PKRVOBSelectionDialog();
+    explicit PKRVOBSelectionDialog(unsigned long contentsType);
+    PKRVOBSelectionDialog(const PKRVOBSelectionDialog& other) = default;
+    PKRVOBSelectionDialog& operator=(const PKRVOBSelectionDialog& other) = default;
+    ~PKRVOBSelectionDialog() override = default;
+
+    // These settings do not apply to DVD titles: E_FAIL, nothing changed.
+    long SetFilterByExtension(const std::list<PKRExtension>& entries) override;
+    long SetMIMETypeFilterForOrbel(const std::list<PKRMimeType>& entries) override;
+    long SetSelectionType(PKRSelectionType value) override;
+    long SetInvisiblePath(const std::vector<std::u16string>& paths) override;
+    long SetTimedTaskPolicy(unsigned long value) override;
+    // 0x40100080.
+    unsigned long GetActiveDataBase() override;
+    // The disc (drive URL) of the first chosen title; an empty item (no URL) when none was chosen.
+    const PKRContents& GetMediaContents();
+
+private:
+    std::vector<PKRContents> media_;
+    PKRContents none_{std::u16string()};
 };
 
 // `rect` (screen coordinates) fitted to a primary monitor of `width` x `height` at 0, 0: a side larger

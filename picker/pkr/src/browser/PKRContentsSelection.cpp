@@ -1,6 +1,9 @@
 #include "pkr/PKRContentsSelection.h"
 
 #include "sources/PKRContentsManager.h"
+#include "sources/PKRUrl.h"
+
+#include "UiRuntime/Cursors.h"
 
 #include "COM/ComBase.h"
 
@@ -160,6 +163,118 @@ long PKRContentsSelectionComponent::GetLastSelectedUITreePath(std::u16string& ou
     const size_t slash = path.rfind(u'/');
     out = path.empty() || slash == std::u16string::npos ? path : path.substr(0, slash + 1);
     return S_OK;
+}
+
+PKRContentsSelectionDialog::PKRContentsSelectionDialog() {
+    DisableDataBase(0x40100080);
+    DisableDataBase(0x40100100);
+}
+
+PKRContentsSelectionDialog::PKRContentsSelectionDialog(unsigned long contentsType)
+    : PKRContentsSelectionComponent(contentsType) {
+    DisableDataBase(0x40100080);
+    DisableDataBase(0x40100100);
+}
+
+PKRContentsSelectionDialog::PKRContentsSelectionDialog(const PKRContentsSelectionDialog& other)
+    : PKRContentsSelectionComponent(other), title_(other.title_), hasTitle_(other.hasTitle_),
+      windowRect_(other.windowRect_) {
+    icon_ = other.icon_ ? CopyIcon(other.icon_) : HICON();
+}
+
+PKRContentsSelectionDialog& PKRContentsSelectionDialog::operator=(const PKRContentsSelectionDialog& other) {
+    if (this != &other) {
+        PKRContentsSelectionComponent::operator=(other);
+        title_ = other.title_;
+        hasTitle_ = other.hasTitle_;
+        windowRect_ = other.windowRect_;
+        SetIcon(other.icon_);
+    }
+    return *this;
+}
+
+PKRContentsSelectionDialog::~PKRContentsSelectionDialog() {
+    if (icon_) {
+        DestroyIcon(icon_);
+    }
+}
+
+long PKRContentsSelectionDialog::SetIcon(HICON icon) {
+    // The copy held before is this object's own: it goes, rather than being left behind.
+    const HICON copy = icon ? CopyIcon(icon) : HICON();
+    if (icon_) {
+        DestroyIcon(icon_);
+    }
+    icon_ = copy;
+    return S_OK;
+}
+
+long PKRContentsSelectionDialog::SetWindowTextW(const char16_t* title) {
+    hasTitle_ = title != nullptr;
+    title_ = title ? title : u"";
+    return S_OK;
+}
+
+long PKRContentsSelectionDialog::SetWindowPos(const RECT& rect) {
+    const bool zero = rect.left == 0 && rect.top == 0 && rect.right == 0 && rect.bottom == 0;
+    if (zero || rect.right <= rect.left || rect.bottom <= rect.top) {
+        return E_FAIL;
+    }
+    windowRect_ = rect;
+    return S_OK;
+}
+
+long PKRContentsSelectionDialog::GetLastWindowPos(RECT* rect) const {
+    if (rect == nullptr) {
+        return E_FAIL;
+    }
+    if (windowRect_.right > windowRect_.left && windowRect_.bottom > windowRect_.top) {
+        *rect = windowRect_;
+    }
+    return S_OK;
+}
+
+PKRVOBSelectionDialog::PKRVOBSelectionDialog() : PKRVOBSelectionDialog(4) {}
+
+PKRVOBSelectionDialog::PKRVOBSelectionDialog(unsigned long contentsType) : PKRContentsSelectionDialog(contentsType) {
+    DisableDataBase(0xFFFFFFFF);
+    EnableDataBase(0x40100080);
+}
+
+long PKRVOBSelectionDialog::SetFilterByExtension(const std::list<PKRExtension>&) {
+    return E_FAIL;
+}
+
+long PKRVOBSelectionDialog::SetMIMETypeFilterForOrbel(const std::list<PKRMimeType>&) {
+    return E_FAIL;
+}
+
+long PKRVOBSelectionDialog::SetSelectionType(PKRSelectionType) {
+    return E_FAIL;
+}
+
+long PKRVOBSelectionDialog::SetInvisiblePath(const std::vector<std::u16string>&) {
+    return E_FAIL;
+}
+
+long PKRVOBSelectionDialog::SetTimedTaskPolicy(unsigned long) {
+    return E_FAIL;
+}
+
+unsigned long PKRVOBSelectionDialog::GetActiveDataBase() {
+    return 0x40100080;
+}
+
+const PKRContents& PKRVOBSelectionDialog::GetMediaContents() {
+    media_.clear();
+    std::vector<std::u16string> urls;
+    Manager().GetSelectedUrls(&urls);
+    std::u16string parent;
+    if (!urls.empty() && PKRMakeContentsUrl(urls.front().c_str(), parent)) {
+        media_.emplace_back(parent);
+    }
+    // Nothing chosen: an item of no URL rather than a read past the end.
+    return media_.empty() ? none_ : media_.front();
 }
 
 RECT PKRFitWindowRect(const RECT& rect, int width, int height) {
