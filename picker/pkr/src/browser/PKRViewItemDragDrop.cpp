@@ -9,6 +9,7 @@
 #include "sources/PKRText.h"
 #include "sources/PKRUrl.h"
 
+#include "Mfc/AfxOle.h"
 #include "Shell/Shell.h"
 #include "UiRuntime/Clipboard.h"
 #include "UiRuntime/Input.h"

@@ -6,8 +6,9 @@
 #include "browser/PKRViewItem.h"
 #include "browser/PKRViewItemKinds.h"
 
-#include "Mfc/AfxOle.h"
 #include "UiRuntime/Handles.h"
+#include "os/Win32Records.h"
+#include "os/Win32Types.h"
 
 #include <atomic>
 #include <cstdint>
@@ -19,6 +20,8 @@
 namespace Velmora {
 
 class PKRDiskCache;
+class COleDataObject;
+class COleDataSource;
 
 // The items-changed message posted to the list view (wParam 1: sort; lParam 1: taken as it is, no
 // Refresh first).
