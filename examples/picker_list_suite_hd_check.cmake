@@ -7,18 +7,9 @@
 #   -DMOVIE=<movie> -DWORK=<folder> -P picker_list_suite_hd_check.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
 tour_settings(${THEMES} ${WORK})
-execute_process(COMMAND ${TOUR} ${WORK}/disc.iso Summer ${MOVIE} Beach Waves ${MOVIE} Hills Walk
-  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
-if(NOT result EQUAL 0 OR NOT output MATCHES "disc 1 of 1")
-  message(FATAL_ERROR "hd_disc_tour: ${result}\n${output}\n${errors}")
-endif()
+hd_disc_image(${TOUR} ${ISOINFO} ${MOVIE} ${WORK}/disc.iso listing)
 
 # Every file of the image into the disc's folder (Joliet names).
-execute_process(COMMAND ${ISOINFO} -J -f -i ${WORK}/disc.iso RESULT_VARIABLE result OUTPUT_VARIABLE listing)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "isoinfo cannot list the image")
-endif()
-string(REGEX REPLACE ";1" "" listing "${listing}")
 string(REPLACE "\n" ";" entries "${listing}")
 set(disc ${WORK}/disc)
 file(MAKE_DIRECTORY ${disc} ${WORK}/c)
