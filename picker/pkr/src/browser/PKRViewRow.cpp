@@ -159,7 +159,8 @@ void PKRRowComboBox::Choose(UINT id) {
     const PKRViewItem* item = owner_ ? owner_->GetItem() : nullptr;
     const char16_t* url = item ? item->GetContentsUrl() : nullptr;
     if (url != nullptr && *url != 0) {
-        PKRContentsManager::GetInstance()->SetDatabaseForUrl(selected_, url);
+        // The last choice holds (a first one kept for good would rip a stream the box no longer shows).
+        PKRContentsManager::GetInstance()->ChooseDatabaseForUrl(selected_, url);
     }
 }
 

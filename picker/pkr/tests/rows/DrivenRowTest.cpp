@@ -62,8 +62,9 @@ TEST_F(RowsTest, TheAudioChoicesListIsChosenByKeysAndKeptForTheTitle) {
     EXPECT_EQ(hit, 1);
     EXPECT_FALSE(combo->IsOpen()) << "the list closes with the choice";
     EXPECT_EQ(combo->GetSelected(), 1) << "the second entry";
-    EXPECT_FALSE(PKRContentsManager::GetInstance()->SetDatabaseForUrl(5, u"vob:///D:/02_0000"))
-        << "index 1 is kept for the title's URL";
+    int32_t kept = -1;
+    EXPECT_TRUE(PKRContentsManager::GetInstance()->GetDatabaseForUrl(&kept, u"vob:///D:/02_0000"));
+    EXPECT_EQ(kept, 1) << "index 1 is kept for the title's URL";
     PKRContentsManager::ReleaseInstance();
     DestroyWindow(owner);
 }

@@ -191,7 +191,14 @@ TEST_F(RowsTest, TheAudioChoiceDrawsAFrameOnlyForSeveralEntriesAndKeepsTheChosen
     combo->Choose(2);
     EXPECT_EQ(combo->GetSelected(), 1);
     PKRContentsManager* manager = PKRContentsManager::GetInstance();
-    EXPECT_FALSE(manager->SetDatabaseForUrl(7, u"vob:///D:/01_0000")) << "index 1 is kept for the URL";
+    int32_t kept = -1;
+    ASSERT_TRUE(manager->GetDatabaseForUrl(&kept, u"vob:///D:/01_0000"));
+    EXPECT_EQ(kept, 1) << "index 1 is kept for the URL";
+    combo->Choose(1);
+    ASSERT_TRUE(manager->GetDatabaseForUrl(&kept, u"vob:///D:/01_0000"));
+    EXPECT_EQ(kept, 0) << "the last choice holds";
+    combo->Choose(3);
+    EXPECT_EQ(combo->GetSelected(), 0) << "no such entry: nothing changes";
     PKRContentsManager::ReleaseInstance();
 }
 
