@@ -31,7 +31,7 @@ class CM2TSDevice final : public CUnknown,
                           public IBasicDevice,
                           public IBasicDeviceControl,
                           public IBasicPreview,
-                          public IAdvancedReceive,
+                          public IAdvancedReceive2,
                           public IMediaInformation,
                           public IHdvCamPlugOriginal,
                           public IHdvCamPlugOriginal2 {
@@ -81,6 +81,9 @@ public:
         }
         if (iid == IID_IAdvancedReceive) {
             return GetInterface(static_cast<IAdvancedReceive*>(this), object);
+        }
+        if (iid == IID_IAdvancedReceive2) {
+            return GetInterface(static_cast<IAdvancedReceive2*>(this), object);
         }
         if (iid == IID_IMediaInformation) {
             return GetInterface(static_cast<IMediaInformation*>(this), object);
@@ -186,21 +189,41 @@ public:
         return S_OK;
     }
 
-    // IBasicPreview: the preview comes with the receive graph.
-    HRESULT SetOwner(HWND) override { return S_OK; }
+    // IBasicPreview: the settings every graph's preview branch reads.
+    HRESULT SetOwner(HWND owner) override {
+        m_state->SetOwner(owner);
+        return S_OK;
+    }
     HRESULT SetRect(const RECT* rect) override {
-        return rect != nullptr ? Post(kGroupPreview, 7) : E_POINTER;
+        if (rect == nullptr) {
+            return E_POINTER;
+        }
+        return Post(kGroupPreview, 7,
+                    uint64_t{static_cast<uint32_t>(rect->left)} | uint64_t{static_cast<uint32_t>(rect->top)} << 32,
+                    uint64_t{static_cast<uint32_t>(rect->right)} |
+                        uint64_t{static_cast<uint32_t>(rect->bottom)} << 32);
     }
     HRESULT SetVisible(LONG how) override { return Post(kGroupPreview, 5, static_cast<uint64_t>(how)); }
     HRESULT SetVolume(ULONG volume) override { return Post(kGroupPreview, 8, volume); }
 
     // IBasicReceive and IAdvancedReceive: requests of the receive graph.
     HRESULT Create() override { return Post(kGroupReceive, 1); }
+    // The folder ends in a separator, so that the name follows it.
     HRESULT SetFolder(LPCOLESTR folder) override {
-        return folder != nullptr ? Post(kGroupReceive, 2) : E_INVALIDARG;
+        if (folder == nullptr) {
+            return E_INVALIDARG;
+        }
+        std::u16string text(folder);
+        if (text.empty() || (text.back() != u'/' && text.back() != u'\\')) {
+            text += u'/';
+        }
+        return PostText(kGroupReceive, 2, std::move(text), 0);
     }
     HRESULT SetFileName(LPCOLESTR pattern, LONG firstNumber) override {
-        return pattern != nullptr ? Post(kGroupReceive, 3, static_cast<uint64_t>(firstNumber)) : E_INVALIDARG;
+        if (pattern == nullptr) {
+            return E_INVALIDARG;
+        }
+        return PostText(kGroupReceive, 3, pattern, static_cast<uint32_t>(firstNumber));
     }
     HRESULT SetSplitCondition(DWORD bits) override { return Post(kGroupReceive, 4, bits); }
     // Checked here: the formats of the unit's kind and field rate.
@@ -223,7 +246,18 @@ public:
     }
     HRESULT CaptureStart() override { return Post(kGroupReceive, 5); }
     HRESULT CaptureStop() override { return Post(kGroupReceive, 6); }
+    HRESULT IsStreamRunning(LONG* running) override {
+        if (running == nullptr) {
+            return E_POINTER;
+        }
+        *running = m_state->streamRunning ? 1 : 0;
+        return S_OK;
+    }
     HRESULT SetSplitFileSize(ULONGLONG bytes) override { return Post(kGroupReceive, 7, bytes); }
+    HRESULT SetDiskReserveSize(ULONGLONG bytes) override { return Post(kGroupReceive, 8, bytes); }
+    HRESULT GetCurrentPicture(DWORD* timeCode, LONG width, LONG height, BYTE* buffer, DWORD* size) override {
+        return m_state->GetCurrentPicture(timeCode, width, height, buffer, size);
+    }
     HRESULT CreateAdvancedReceive() override { return Post(kGroupAdvancedReceive, 1); }
     HRESULT AddBatchCaptureItem(DWORD start, DWORD end, LPCOLESTR, LONG) override {
         return Post(kGroupAdvancedReceive, 65537, uint64_t{start} << 32 | end);
@@ -259,7 +293,30 @@ public:
     HRESULT ScanTape(DWORD bits) override { return Post(kGroupMedia, 2, bits); }
     HRESULT ScanAbort() override { return Post(kGroupMedia, 3); }
 
-    // IHdvCamPlugOriginal and IHdvCamPlugOriginal2: the decode settings of the receive graph.
+    // IHdvCamPlugOriginal and IHdvCamPlugOriginal2: the preview's decode settings.
+    HRESULT GetVideoDecodeProperty(LONG* value) override {
+        if (value == nullptr) {
+            return E_POINTER;
+        }
+        uint32_t parameter = 0;
+        uint32_t deinterlace = 0;
+        m_state->DecodeSettings(parameter, deinterlace);
+        *value = static_cast<LONG>(parameter);
+        return S_OK;
+    }
+    HRESULT GetVideoDecodeProperty(LONG* value, BOOL* deinterlace) override {
+        if (value == nullptr) {
+            return E_POINTER;
+        }
+        uint32_t parameter = 0;
+        uint32_t flag = 0;
+        m_state->DecodeSettings(parameter, flag);
+        *value = static_cast<LONG>(parameter);
+        if (deinterlace != nullptr) {
+            *deinterlace = flag != 0 ? TRUE : FALSE;
+        }
+        return S_OK;
+    }
     HRESULT SetVideoDecodeProperty(LONG value) override { return SetVideoDecodeProperty(value, TRUE); }
     HRESULT SetVideoDecodeProperty(LONG value, BOOL deinterlace) override {
         return Post(kGroupReceive, 10, static_cast<uint64_t>(static_cast<uint32_t>(value)),
@@ -269,6 +326,12 @@ public:
 private:
     HRESULT Post(uint32_t group, uint32_t type, uint64_t value = 0, uint64_t second = 0) {
         m_requests.Post(Request{group, type, value, second, nullptr, {}});
+        return S_OK;
+    }
+    HRESULT PostText(uint32_t group, uint32_t type, std::u16string text, uint64_t value) {
+        Request request{group, type, value, 0, nullptr, {}};
+        request.text = std::move(text);
+        m_requests.Post(std::move(request));
         return S_OK;
     }
 

@@ -137,8 +137,16 @@ void WorkerThread::Run() {
 // ---- the request thread
 
 std::optional<Request> RequestThread::Next() {
-    // No graph yet, and the driver gives no removal event: the thread sleeps until a request comes.
-    return m_queue.Take(Os::kWaitForever, &CoalesceDeviceRequests);
+    // Without a graph (and the driver gives no removal event) the thread sleeps until a request
+    // comes; with one it ticks every 100 ms.
+    if (!graphExists) {
+        return m_queue.Take(Os::kWaitForever, &CoalesceDeviceRequests);
+    }
+    std::optional<Request> request = m_queue.Take(100, &CoalesceDeviceRequests);
+    if (!request) {
+        request = Request{kGroupInternal, kTick, 0, 0, nullptr, {}};
+    }
+    return request;
 }
 
 HRESULT RequestThread::Carry(Request& request) {
@@ -154,8 +162,9 @@ HRESULT RequestThread::Carry(Request& request) {
         }
         return E_INVALIDARG;
     case kGroupReceive:
-        // The capture format was checked by the caller; the graphs' requests come with the graphs.
-        return request.type == 9 ? S_OK : E_NOTIMPL;
+        return m_device.CarryReceive(request);
+    case kGroupPreview:
+        return m_device.CarryPreview(request);
     case kGroupInternal:
         if (request.type >= kNotifyBase) {
             m_device.Notify(request.type - kNotifyBase, static_cast<LPARAM>(request.value));
@@ -175,6 +184,18 @@ HRESULT RequestThread::Carry(Request& request) {
         case kOpenResume:
             m_device.Open();
             return S_OK;
+        case kDrainGraph:
+            m_device.DrainGraph();
+            return S_OK;
+        case kTick:
+            m_device.Tick();
+            return S_OK;
+        case kWriterStop:
+            // Without a batch worker a recording-date break ends the receive.
+            if (request.value == 1) {
+                m_device.Notify(5, static_cast<LPARAM>(0x20000007));
+            }
+            return S_OK;
         default:
             return E_NOTIMPL;
         }
@@ -189,6 +210,7 @@ DeviceObject::DeviceObject(std::u16string name)
     : CUnknown(u"M2TSDeviceObject", nullptr), innerName(std::move(name)) {}
 
 DeviceObject::~DeviceObject() {
+    graph.reset();
     ReleaseFilter();
 }
 
@@ -330,18 +352,195 @@ void DeviceObject::Open() {
     ReleaseIf(context);
 }
 
-void DeviceObject::Close(uint32_t /*reason*/) {
+void DeviceObject::Close(uint32_t reason) {
     {
         std::lock_guard<std::recursive_mutex> guard(graphLock);
         if (filter == nullptr) {
             return;
         }
         open = false;
-        // No worker and no graph yet to stop: a receive's end (event 5 with the reason) comes with them.
+        StopGraph(reason);
         ResetStatus();
         ReleaseFilter();
     }
     Notify(2, 0);
+}
+
+// ---- the graphs
+
+void DeviceObject::GraphRequest(uint32_t group, uint32_t type, uint64_t value) {
+    requests->Post(group, type, value);
+}
+
+CCaptureFilterGraph* DeviceObject::CaptureGraph() {
+    if (!graph || (graph->Kind() != CFilterGraph::kReceive && graph->Kind() != CFilterGraph::kBatch)) {
+        return nullptr;
+    }
+    return static_cast<CCaptureFilterGraph*>(graph.get());
+}
+
+void DeviceObject::StopGraph(uint32_t reason) {
+    std::lock_guard<std::recursive_mutex> change(graphChangeLock);
+    if (!graph) {
+        return;
+    }
+    if (CCaptureFilterGraph* capture = CaptureGraph(); capture != nullptr && capture->StopIfWriting()) {
+        Notify(5, static_cast<LPARAM>(reason));
+    }
+    graph->DrainEvents();
+    graph.reset();
+    requests->graphExists = false;
+    streamRunning = false;
+}
+
+void DeviceObject::DrainGraph() {
+    if (graph) {
+        graph->DrainEvents();
+    }
+}
+
+void DeviceObject::Tick() {
+    if (!graph) {
+        return;
+    }
+    graph->DrainEvents();
+    if (!graph) {
+        return;
+    }
+    const bool running = graph->StreamStatus();
+    if (preview.followStream && preview.visible != running) {
+        preview.visible = running;
+        graph->ApplyVideoWindow();
+    }
+    if (running != streamRunning) {
+        streamRunning = running;
+        if (CCaptureFilterGraph* capture = CaptureGraph(); !running && capture != nullptr && capture->Writing()) {
+            requests->Post(kGroupReceive, 5);
+        }
+        Notify(32, running ? 1 : 0);
+    }
+}
+
+HRESULT DeviceObject::CarryReceive(Request& request) {
+    if (request.type == 1) { // Create
+        StopGraph(0x20000000);
+        std::lock_guard<std::recursive_mutex> change(graphChangeLock);
+        auto made = std::make_unique<CCaptureFilterGraph>(*this, graphLock);
+        {
+            std::lock_guard<std::recursive_mutex> guard(graphLock);
+            made->SetDevice(filter, fields50 != 0, kind);
+        }
+        made->SetPreviewSettings(&preview);
+        made->SetHeaderValue(streamRate);
+        const HRESULT hr = made->Build();
+        if (FAILED(hr)) {
+            made.reset();
+            Notify(12, 0);
+            return hr;
+        }
+        graph = std::move(made);
+        requests->graphExists = true;
+        return S_OK;
+    }
+    if (request.type == 9) {
+        return S_OK; // the capture format was checked by the caller
+    }
+    if (request.type == 10) { // decode settings
+        std::lock_guard<std::recursive_mutex> change(graphChangeLock);
+        preview.decodeParameter = static_cast<uint32_t>(request.value);
+        preview.deinterlace = static_cast<uint32_t>(request.second);
+        if (graph) {
+            graph->SetDecodeSettings(preview.decodeParameter, preview.deinterlace);
+        }
+        return S_OK;
+    }
+    CCaptureFilterGraph* capture = CaptureGraph();
+    if (capture == nullptr) {
+        return E_FAIL;
+    }
+    switch (request.type) {
+    case 2:
+        return capture->SetFolder(request.text);
+    case 3:
+        return capture->SetFileName(request.text, static_cast<DWORD>(request.value));
+    case 4:
+        return capture->SetSplitCondition(static_cast<DWORD>(request.value), checkWord);
+    case 5:
+        return capture->CaptureStart();
+    case 6:
+        return capture->CaptureStop();
+    case 7:
+        return capture->SetSplitFileSize(request.value);
+    case 8:
+        return capture->SetDiskReserveSize(request.value);
+    default:
+        return E_INVALIDARG;
+    }
+}
+
+HRESULT DeviceObject::CarryPreview(Request& request) {
+    std::lock_guard<std::recursive_mutex> change(graphChangeLock);
+    const auto apply = [this] { return graph ? graph->ApplyVideoWindow() : E_FAIL; };
+    switch (request.type) {
+    case 5: // visibility
+        switch (request.value) {
+        case 0:
+        case 1: {
+            const bool show = request.value == 1;
+            preview.enabled = true;
+            preview.followStream = false;
+            if (preview.visible != show) {
+                preview.visible = show;
+                return apply();
+            }
+            return S_OK;
+        }
+        case 2:
+            preview.enabled = true;
+            preview.followStream = true;
+            return S_OK;
+        case 3:
+            preview.enabled = false;
+            return S_OK;
+        default:
+            return S_OK;
+        }
+    case 7: // rectangle
+        preview.rect = RECT{static_cast<LONG>(static_cast<uint32_t>(request.value)),
+                            static_cast<LONG>(static_cast<uint32_t>(request.value >> 32)),
+                            static_cast<LONG>(static_cast<uint32_t>(request.second)),
+                            static_cast<LONG>(static_cast<uint32_t>(request.second >> 32))};
+        preview.rectValid = true;
+        return apply();
+    case 8: // volume
+        preview.volume = static_cast<uint32_t>(request.value);
+        return graph ? graph->ApplyVolume() : S_OK;
+    default:
+        return E_INVALIDARG;
+    }
+}
+
+HRESULT DeviceObject::GetCurrentPicture(DWORD* timeCode, LONG width, LONG height, BYTE* buffer, DWORD* size) {
+    std::lock_guard<std::recursive_mutex> change(graphChangeLock);
+    CCaptureFilterGraph* capture = CaptureGraph();
+    if (kind != kKindHdv || capture == nullptr) {
+        return E_FAIL;
+    }
+    return capture->GetCurrentPicture(timeCode, width, height, buffer, size);
+}
+
+void DeviceObject::SetOwner(HWND owner) {
+    std::lock_guard<std::recursive_mutex> change(graphChangeLock);
+    preview.owner = owner;
+    if (graph) {
+        graph->ApplyVideoWindow();
+    }
+}
+
+void DeviceObject::DecodeSettings(uint32_t& parameter, uint32_t& deinterlace) {
+    std::lock_guard<std::recursive_mutex> change(graphChangeLock);
+    parameter = preview.decodeParameter;
+    deinterlace = preview.deinterlace;
 }
 
 void DeviceObject::ResetStatus() {

@@ -3,6 +3,7 @@
 // AV/C command thread (the tape transport and the unit's status, one command per 100 ms at most).
 #pragma once
 
+#include "FilterGraphs.h"
 #include "HdvCamPlug.h"
 
 #include "CaptureLibrary/AvcTapeDriver.h"
@@ -45,6 +46,7 @@ enum : uint32_t {
     kTimecodePoll = 9,
     kTick = 11,
     kMicroMvTrackSearch = 12,
+    kWriterStop = 15,
     kReadPosition = 16,
     kTrackSearch = 17,
     kSignalProbe = 19,
@@ -71,6 +73,7 @@ struct Request {
     IUnknown* object = nullptr;   // a referenced payload, released once carried out (or dropped)
     std::shared_ptr<Reply> reply; // set for a request a caller waits for
     HWND window{};                // a window to register
+    std::u16string text{};        // a folder or file name
 };
 
 // Stores the result for a waiting caller and releases the payload.
@@ -138,6 +141,9 @@ private:
 class RequestThread final : public WorkerThread {
 public:
     using WorkerThread::WorkerThread;
+    // Set while the device has a graph: the thread then also wakes every 100 ms for the graph's
+    // events and the tick.
+    std::atomic<bool> graphExists{false};
 
 private:
     std::optional<Request> Next() override;
@@ -170,7 +176,7 @@ private:
 };
 
 // The state both threads share, and the capture library's event callback.
-class DeviceObject final : public CUnknown, public IEventManagerCallback {
+class DeviceObject final : public CUnknown, public IEventManagerCallback, public GraphHost {
 public:
     explicit DeviceObject(std::u16string innerName);
     ~DeviceObject() override;
@@ -195,6 +201,31 @@ public:
     // Transport, medium and mode to 0, the time code unknown.
     void ResetStatus();
 
+    // GraphHost: the current graph's events and requests (on the request thread).
+    void GraphNotify(uint32_t event, LPARAM data) override { Notify(event, data); }
+    void GraphRequest(uint32_t group, uint32_t type, uint64_t value) override;
+
+    // The graph work of the request thread.
+    HRESULT CarryReceive(Request& request);
+    HRESULT CarryPreview(Request& request);
+    void Tick();
+    void DrainGraph();
+    // Ends the current graph: a writing receive stops with event 5 (`reason`), then the graph goes.
+    void StopGraph(uint32_t reason);
+    // The receive or batch graph, when the current graph is one.
+    CCaptureFilterGraph* CaptureGraph();
+    // From any thread.
+    HRESULT GetCurrentPicture(DWORD* timeCode, LONG width, LONG height, BYTE* buffer, DWORD* size);
+    void SetOwner(HWND owner);
+    void DecodeSettings(uint32_t& parameter, uint32_t& deinterlace);
+
+    // The current graph (one at a time) and the device's preview settings, under the graph-change
+    // lock for other threads; the writer's check word.
+    std::unique_ptr<CFilterGraph> graph;
+    std::recursive_mutex graphChangeLock;
+    PreviewSettings preview;
+    DWORD checkWord = 63;
+    std::atomic<bool> streamRunning{false};
     RequestThread* requests = nullptr;
     AvcCommandThread* avc = nullptr;
 

@@ -7,12 +7,14 @@
 #include "COM/ModuleLoader.h"
 #include "COM/TaskMemory.h"
 #include "FilterGraph/BaseFilter.h"
+#include "FilterGraph/OutputPin.h"
 #include "FilterGraph/DeviceStandIns.h"
 #include "FilterGraph/Sync.h"
 #include "FilterGraph/Uuids.h"
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -133,14 +135,118 @@ constexpr ModeCommand kModes[] = {
     {ED_MODE_STEP_REV, 13},
 };
 
+// The unit's transport stream on the filter's output pin: while the filter is active, a thread of
+// the pin takes what the back end sent and delivers it in samples of whole 188-byte packets.
+class CAvcStreamPin final : public CBaseOutputPin {
+public:
+    static constexpr LONG kPacket = 188;
+    static constexpr LONG kSamplePackets = 256;
+
+    CAvcStreamPin(CBaseFilter* filter, CCritSec* lock, HRESULT* hr, std::shared_ptr<AvcUnit> unit)
+        : CBaseOutputPin(u"AV/C tape stream", filter, lock, hr, u"MPEG2 TS Out"), m_unit(std::move(unit)) {}
+    ~CAvcStreamPin() override { StopStreaming(); }
+
+    HRESULT CheckMediaType(const CMediaType* type) override {
+        return type->majortype == MEDIATYPE_Stream && type->subtype == MEDIASUBTYPE_MPEG2_TRANSPORT ? S_OK
+                                                                                                   : S_FALSE;
+    }
+    HRESULT GetMediaType(int position, CMediaType* type) override {
+        if (position < 0) {
+            return E_INVALIDARG;
+        }
+        if (position > 0) {
+            return VFW_S_NO_MORE_ITEMS;
+        }
+        type->InitMediaType();
+        type->majortype = MEDIATYPE_Stream;
+        type->subtype = MEDIASUBTYPE_MPEG2_TRANSPORT;
+        type->bFixedSizeSamples = FALSE;
+        type->lSampleSize = kPacket;
+        return S_OK;
+    }
+    HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override {
+        ALLOCATOR_PROPERTIES wanted = *request;
+        wanted.cBuffers = std::max<LONG>(wanted.cBuffers, 16);
+        wanted.cbBuffer = std::max<LONG>(wanted.cbBuffer, kPacket * kSamplePackets);
+        wanted.cbAlign = std::max<LONG>(wanted.cbAlign, 1);
+        ALLOCATOR_PROPERTIES actual{};
+        const HRESULT hr = allocator->SetProperties(&wanted, &actual);
+        return FAILED(hr) ? hr : actual.cbBuffer < kPacket ? E_FAIL : S_OK;
+    }
+    HRESULT Active() override {
+        const HRESULT hr = CBaseOutputPin::Active();
+        if (SUCCEEDED(hr) && IsConnected() && !m_thread.joinable()) {
+            m_stopping = false;
+            m_thread = std::thread([this] { Stream(); });
+        }
+        return hr;
+    }
+    HRESULT Inactive() override {
+        StopStreaming();
+        return CBaseOutputPin::Inactive();
+    }
+
+private:
+    void StopStreaming() {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+    // Every 10 ms what the unit sent since; the first sample after a start is a discontinuity.
+    void Stream() {
+        std::vector<uint8_t> pending;
+        bool first = true;
+        std::unique_lock<std::mutex> lock(m_lock);
+        while (!m_wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_stopping; })) {
+            lock.unlock();
+            if (!m_unit->Away()) {
+                m_unit->Tape().Stream(pending);
+            }
+            size_t sent = 0;
+            while (pending.size() - sent >= static_cast<size_t>(kPacket)) {
+                IMediaSample* sample = nullptr;
+                if (FAILED(GetDeliveryBuffer(&sample, nullptr, nullptr, 0))) {
+                    sent = pending.size(); // stopping: what is left is dropped
+                    break;
+                }
+                BYTE* buffer = nullptr;
+                sample->GetPointer(&buffer);
+                const LONG room = sample->GetSize() / kPacket * kPacket;
+                const LONG length = static_cast<LONG>(
+                    std::min<size_t>(static_cast<size_t>(room), (pending.size() - sent) / kPacket * kPacket));
+                std::memcpy(buffer, pending.data() + sent, static_cast<size_t>(length));
+                sample->SetActualDataLength(length);
+                sample->SetDiscontinuity(first);
+                first = false;
+                Deliver(sample);
+                sample->Release();
+                sent += static_cast<size_t>(length);
+            }
+            pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(sent));
+            lock.lock();
+        }
+    }
+
+    std::shared_ptr<AvcUnit> m_unit;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
 class CAvcTapeFilter final : public CBaseFilter,
                              public IAMExtTransport,
                              public IAMExtDevice,
                              public IAMTimecodeReader {
 public:
-    explicit CAvcTapeFilter(std::shared_ptr<AvcUnit> unit)
+    CAvcTapeFilter(std::shared_ptr<AvcUnit> unit, HRESULT* hr)
         : CBaseFilter(u"AV/C tape subunit", nullptr, &m_filterLock, CLSID_AvcTapeFilter),
-          m_unit(std::move(unit)) {}
+          m_unit(unit), m_pin(this, &m_filterLock, hr, std::move(unit)) {}
 
     DECLARE_IUNKNOWN
     HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override {
@@ -155,8 +261,8 @@ public:
         }
         return CBaseFilter::NonDelegatingQueryInterface(iid, object);
     }
-    int GetPinCount() override { return 0; }
-    CBasePin* GetPin(int) override { return nullptr; }
+    int GetPinCount() override { return 1; }
+    CBasePin* GetPin(int n) override { return n == 0 ? &m_pin : nullptr; }
 
     // IAMExtDevice and IAMExtTransport's capability (the same question).
     HRESULT GetCapability(LONG capability, LONG* value, double* number) override {
@@ -333,6 +439,7 @@ private:
 
     CCritSec m_filterLock;
     std::shared_ptr<AvcUnit> m_unit;
+    CAvcStreamPin m_pin;
 };
 
 // The back ends' functions, from their modules beside this library (loaded once, kept loaded).
@@ -408,12 +515,15 @@ private:
                 if (unit->Away()) {
                     return E_FAIL;
                 }
-                auto* filter = new (std::nothrow) CAvcTapeFilter(unit);
+                HRESULT hr = S_OK;
+                auto* filter = new (std::nothrow) CAvcTapeFilter(unit, &hr);
                 if (filter == nullptr) {
                     return E_OUTOFMEMORY;
                 }
                 filter->NonDelegatingAddRef();
-                const HRESULT hr = filter->NonDelegatingQueryInterface(iid, object);
+                if (SUCCEEDED(hr)) {
+                    hr = filter->NonDelegatingQueryInterface(iid, object);
+                }
                 filter->NonDelegatingRelease();
                 if (SUCCEEDED(hr)) {
                     unit->Bound();

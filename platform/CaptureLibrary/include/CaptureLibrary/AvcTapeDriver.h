@@ -139,6 +139,10 @@ public:
     // Sends a raw AV/C frame to a real unit: true when it answered (the answer replaces the frame,
     // its response code in byte 0). A simulated tape answers nothing; the driver answers for it.
     virtual bool Raw(uint8_t* /*frame*/, LONG /*length*/) { return false; }
+    // The unit's MPEG-2 transport stream: appends to `packets` the whole 188-byte packets the unit
+    // sent since the last call (none while the tape does not play over a recording). False when the
+    // back end sends no stream (a DV unit, or a back end without one).
+    virtual bool Stream(std::vector<uint8_t>& /*packets*/) { return false; }
 };
 
 // One unit the back end offers now.

@@ -1,0 +1,163 @@
+// The device's filter graphs: the common base (making the graph, loading the suite's and the maker's
+// filters from the plug-in's folder, the preview branch, running, stopping, the graph's events and
+// the tear-down) and the receive graph, which records the unit's transport stream through the TS file
+// writer and splits it for the preview.
+#pragma once
+
+#include "CaptureLibrary/CaptureInterfaces.h"
+#include "FilterGraph/Interfaces.h"
+#include "os/Win32Records.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+namespace Velmora {
+class IM2TSFileWriter;
+class IMPEG2TSSplitter;
+struct MPEG2TSVideoInfo;
+} // namespace Velmora
+
+namespace Velmora::HdvCamPlug {
+
+// The preview of one device, which every graph reads when it builds its preview branch.
+struct PreviewSettings {
+    bool enabled = true;
+    HWND owner{};
+    RECT rect{};
+    bool visible = false;
+    bool rectValid = false;
+    bool followStream = false;
+    uint32_t volume = 100; // 0 to 100; above 100: the renderer's volume is taken over
+    uint32_t decodeParameter = 7;
+    uint32_t deinterlace = 1;
+};
+
+// What a graph asks of its device: events told to the windows (on the request thread, the data alive
+// while the windows handle it) and requests of the device's threads.
+class GraphHost {
+public:
+    virtual void GraphNotify(uint32_t event, LPARAM data) = 0;
+    virtual void GraphRequest(uint32_t group, uint32_t type, uint64_t value) = 0;
+
+protected:
+    ~GraphHost() = default;
+};
+
+// A filter of `clsid` from the library `file` in the plug-in's own folder (kept loaded once it
+// loaded, freed when the creation fails).
+HRESULT LoadFilterFromModuleFolder(const char* file, REFCLSID clsid, IBaseFilter** filter);
+
+// The module names of the filters the graphs load from the plug-in's folder.
+inline constexpr char kWriterModule[] = "libtsfilesink.so";
+inline constexpr char kSplitterModule[] = "libtsdemux_x.so";
+inline constexpr char kVideoDecoderModule[] = "libkmvd.so";
+inline constexpr char kAudioDecoderModule[] = "libkmadtn.so";
+inline constexpr char kTypeChangeModule[] = "libvtswap.so";
+inline constexpr char kNullRendererModule[] = "libnullsink.so";
+
+// The volume the sound renderer is given for a percentage (1 to 100; 0 is silence), in hundredths of
+// a decibel, and the percentage of a renderer's volume.
+LONG VolumeOfPercent(uint32_t percent);
+uint32_t PercentOfVolume(LONG volume);
+
+// The split options the writer gets for a split condition with the top bit clear.
+DWORD SplitOptionsOf(DWORD condition);
+// The check word after a split condition with the top bit set.
+DWORD CheckWordAfter(DWORD word, DWORD condition);
+
+class CFilterGraph {
+public:
+    enum Kind { kReceive = 0, kBatch = 1, kMicroMvScan = 2, kTransmit = 3, kHdvScan = 4 };
+
+    CFilterGraph(int kind, GraphHost& host, std::recursive_mutex& graphLock);
+    CFilterGraph(const CFilterGraph&) = delete;
+    CFilterGraph& operator=(const CFilterGraph&) = delete;
+    virtual ~CFilterGraph();
+
+    int Kind() const { return m_kind; }
+    virtual HRESULT Build() { return S_OK; }
+    // Asked on every tick: whether the unit's stream runs.
+    virtual bool StreamStatus() { return false; }
+    void SetDevice(IBaseFilter* device, bool fields50, int deviceKind);
+    HRESULT Run();
+    HRESULT Stop();
+    virtual void TearDown();
+    void SetPreviewSettings(PreviewSettings* settings) { m_preview = settings; }
+    HRESULT ApplyVideoWindow();
+    HRESULT ApplyVolume();
+    // Takes every waiting event (none waits longer) and handles it.
+    void DrainEvents();
+    HRESULT SetDecodeSettings(uint32_t parameter, uint32_t deinterlace);
+    bool HasPreview() const { return m_previewBuilt; }
+
+protected:
+    // One event of the graph; its parameters are freed afterwards (FreeEventParams).
+    virtual void OnEvent(LONG code, LONG_PTR param1, LONG_PTR param2);
+    HRESULT AddFilter(IBaseFilter* filter, const char16_t* name);
+    // The preview branch after the splitter's pins: decoders, type change, renderers.
+    HRESULT BuildPreview();
+    // The splitter's video info patched for the unit (the preset the splitter makes its pins from).
+    void PatchVideoInfo(MPEG2TSVideoInfo& info) const;
+
+    GraphHost& m_host;
+    std::recursive_mutex& m_graphLock;
+    IGraphBuilder* m_graph = nullptr;
+    IMediaEventEx* m_events = nullptr;
+    IBaseFilter* m_device = nullptr;
+    bool m_fields50 = false;
+    int m_deviceKind = 0;
+    PreviewSettings* m_preview = nullptr;
+    IBaseFilter* m_splitter = nullptr;
+    IMPEG2TSSplitter* m_splitterControl = nullptr;
+    IBaseFilter* m_videoDecoder = nullptr;
+    IBaseFilter* m_audioDecoder = nullptr;
+    IBaseFilter* m_typeChange = nullptr;
+    bool m_previewBuilt = false;
+
+private:
+    int m_kind;
+};
+
+class CCaptureFilterGraph : public CFilterGraph {
+public:
+    CCaptureFilterGraph(GraphHost& host, std::recursive_mutex& graphLock, int kind = kReceive);
+    ~CCaptureFilterGraph() override;
+
+    HRESULT Build() override;
+    bool StreamStatus() override;
+    void TearDown() override;
+
+    void SetHeaderValue(DWORD value) { m_headerValue = value; }
+    HRESULT SetFolder(const std::u16string& folder);
+    HRESULT SetFileName(const std::u16string& name, DWORD startNumber);
+    HRESULT SetSplitCondition(DWORD condition, DWORD& checkWord);
+    HRESULT SetSplitFileSize(uint64_t bytes);
+    HRESULT SetDiskReserveSize(uint64_t bytes);
+    HRESULT CaptureStart();
+    HRESULT CaptureStop();
+    bool Writing() const { return m_writing; }
+    // Stops the writer when it writes (the graph's end, the device's close); true when it wrote.
+    bool StopIfWriting();
+    HRESULT GetCurrentPicture(DWORD* timeCode, LONG width, LONG height, BYTE* buffer, DWORD* size);
+
+protected:
+    void OnEvent(LONG code, LONG_PTR param1, LONG_PTR param2) override;
+    HRESULT UpdatePath();
+
+    IBaseFilter* m_writer = nullptr;
+    IM2TSFileWriter* m_writerControl = nullptr;
+    IPin* m_writerOutput = nullptr;
+    std::u16string m_folder;
+    std::u16string m_name;
+    bool m_haveFolder = false;
+    bool m_haveName = false;
+    DWORD m_headerValue = 0;
+    bool m_writing = false;
+    bool m_previewReady = false;
+    bool m_running = false;
+    bool m_seen = false;
+    DWORD m_lastSequence = 0;
+};
+
+} // namespace Velmora::HdvCamPlug
