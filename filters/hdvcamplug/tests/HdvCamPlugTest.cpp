@@ -2,6 +2,7 @@
 // its registration, the monikers and their property bag, the one-process bind, the frames and
 // commands the unit gets, the polls, the open and close requests, and the driver's arrival and removal.
 #include "DeviceObject.h"
+#include "DeviceTestSupport.h"
 
 #include "CaptureLibrary/AvcTapeDriver.h"
 #include "CaptureLibrary/CaptureHost.h"
@@ -42,30 +43,12 @@ using Os::RegistryStatus;
 using SimCamScript::Persona;
 using SimCamScript::SimCamUnit;
 
-constexpr auto kLongWait = std::chrono::seconds(10);
 
-template <class T> struct Held {
-    T* p = nullptr;
-    Held() = default;
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    ~Held() { Reset(); }
-    void Reset() {
-        if (p != nullptr) {
-            std::exchange(p, nullptr)->Release();
-        }
-    }
-    void** Out() { return reinterpret_cast<void**>(&p); }
-    T* operator->() const { return p; }
-};
 
 std::string ModulePath() {
     return ModuleFolderOf(reinterpret_cast<const void*>(&CaptureDeviceEventMessage)) + "libhdvcamplug.so";
 }
 
-std::u16string Wide(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
 
 class HdvCamPlugTest : public ::testing::Test {
 protected:
@@ -607,20 +590,6 @@ HWND DeviceEventWindow() {
                            nullptr);
 }
 
-template <class Done> bool PumpUntil(Done done) {
-    const auto until = std::chrono::steady_clock::now() + kLongWait;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        MSG msg{};
-        while (PeekMessageW(&msg, HWND{}, 0, 0, PM_REMOVE)) {
-            DispatchMessageW(&msg);
-        }
-    }
-    return true;
-}
 
 bool Told(DWORD cookie, uint32_t code, LPARAM data) {
     return std::any_of(g_told.begin(), g_told.end(), [&](const auto& told) {

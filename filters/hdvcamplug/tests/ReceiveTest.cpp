@@ -1,0 +1,511 @@
+// The receive graph of a device: an HDV or MICROMV unit of a scriptable AV/C tape double (a device
+// filter listed as the system's AV/C driver's, sending the simulated camcorder's transport stream
+// while it plays) recorded through the TS file writer into files that ffprobe reads, the writer's
+// events as device events, the split conditions and the stream-running state.
+#include "CaptureLibrary/AvcTapeDriver.h"
+#include "CaptureLibrary/CaptureHost.h"
+#include "COM/ModuleLoader.h"
+#include "DeviceTestSupport.h"
+#include "DvTestFrames/DvFrames.h"
+#include "FilterGraph/BaseFilter.h"
+#include "FilterGraph/DeviceStandIns.h"
+#include "FilterGraph/OutputPin.h"
+#include "FilterGraph/Uuids.h"
+#include "FilterGraphs.h"
+#include "HdvCamPlug.h"
+#include "TsStreamMaker.h"
+#include "UiRuntime/Messages.h"
+#include "UiRuntime/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace Velmora::HdvCamPlug {
+namespace {
+
+constexpr CLSID CLSID_TapeDouble{0x5C3B1E90, 0x7A42, 0x4D8E, {0x91, 0x0F, 0x6B, 0x2D, 0x83, 0x44, 0xC1, 0x07}};
+
+// A tape unit of `frames` frames of one recording: PLAY sends them at ten times real time, the tape
+// stops at its end; REW goes back to the start at once.
+class CTapeDouble;
+
+class CTapeStreamPin final : public CBaseOutputPin {
+public:
+    CTapeStreamPin(CTapeDouble* filter, CCritSec* lock, HRESULT* hr);
+    ~CTapeStreamPin() override { StopStreaming(); }
+    HRESULT CheckMediaType(const CMediaType* type) override {
+        return type->majortype == MEDIATYPE_Stream ? S_OK : S_FALSE;
+    }
+    HRESULT GetMediaType(int position, CMediaType* type) override {
+        if (position != 0) {
+            return position < 0 ? E_INVALIDARG : VFW_S_NO_MORE_ITEMS;
+        }
+        type->InitMediaType();
+        type->majortype = MEDIATYPE_Stream;
+        type->subtype = MEDIASUBTYPE_MPEG2_TRANSPORT;
+        return S_OK;
+    }
+    HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override {
+        ALLOCATOR_PROPERTIES wanted = *request;
+        wanted.cBuffers = std::max<LONG>(wanted.cBuffers, 8);
+        wanted.cbBuffer = std::max<LONG>(wanted.cbBuffer, 188 * 2048);
+        wanted.cbAlign = 1;
+        ALLOCATOR_PROPERTIES actual{};
+        return allocator->SetProperties(&wanted, &actual);
+    }
+    HRESULT Active() override {
+        const HRESULT hr = CBaseOutputPin::Active();
+        if (SUCCEEDED(hr) && IsConnected()) {
+            m_stopping = false;
+            m_thread = std::thread([this] { Stream(); });
+        }
+        return hr;
+    }
+    HRESULT Inactive() override {
+        StopStreaming();
+        return CBaseOutputPin::Inactive();
+    }
+
+private:
+    void StopStreaming() {
+        m_stopping = true;
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+    void Stream();
+
+    CTapeDouble* m_tape;
+    std::atomic<bool> m_stopping{false};
+    std::thread m_thread;
+};
+
+class CTapeDouble final : public CBaseFilter, public IAMExtTransport, public IAMExtDevice, public IAMTimecodeReader {
+public:
+    CTapeDouble(bool microMv, int frames, HRESULT* hr)
+        : CBaseFilter(u"Tape double", nullptr, &m_lock, CLSID_TapeDouble), microMv(microMv), frames(frames),
+          m_pin(this, &m_lock, hr) {}
+
+    DECLARE_IUNKNOWN
+    HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override {
+        if (iid == IID_IAMExtTransport) {
+            return GetInterface(static_cast<IAMExtTransport*>(this), object);
+        }
+        if (iid == IID_IAMExtDevice) {
+            return GetInterface(static_cast<IAMExtDevice*>(this), object);
+        }
+        if (iid == IID_IAMTimecodeReader) {
+            return GetInterface(static_cast<IAMTimecodeReader*>(this), object);
+        }
+        return CBaseFilter::NonDelegatingQueryInterface(iid, object);
+    }
+    int GetPinCount() override { return 1; }
+    CBasePin* GetPin(int n) override { return n == 0 ? &m_pin : nullptr; }
+
+    HRESULT GetCapability(LONG, LONG* value, double*) override {
+        *value = ED_DEVTYPE_VCR;
+        return S_OK;
+    }
+    HRESULT get_ExternalDeviceID(LPOLESTR*) override { return E_NOTIMPL; }
+    HRESULT get_ExternalDeviceVersion(LPOLESTR*) override { return E_NOTIMPL; }
+    HRESULT put_DevicePower(LONG) override { return E_NOTIMPL; }
+    HRESULT get_DevicePower(LONG*) override { return E_NOTIMPL; }
+    HRESULT Calibrate(void*, LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT put_DevicePort(LONG) override { return E_NOTIMPL; }
+    HRESULT get_DevicePort(LONG*) override { return E_NOTIMPL; }
+    HRESULT put_MediaState(LONG) override { return E_NOTIMPL; }
+    HRESULT get_MediaState(LONG*) override { return E_NOTIMPL; }
+    HRESULT put_LocalControl(LONG) override { return E_NOTIMPL; }
+    HRESULT get_LocalControl(LONG*) override { return E_NOTIMPL; }
+    HRESULT GetStatus(LONG item, LONG* value) override {
+        *value = item == ED_MEDIA_TYPE ? ED_MEDIA_DVC : 0;
+        return S_OK;
+    }
+    HRESULT GetTransportBasicParameters(LONG, LONG*, LPOLESTR* data) override {
+        reinterpret_cast<uint8_t*>(data)[0] = AVC_RESPONSE_ACCEPTED;
+        return S_OK;
+    }
+    HRESULT SetTransportBasicParameters(LONG, LONG, LPCOLESTR) override { return E_NOTIMPL; }
+    HRESULT GetTransportVideoParameters(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT SetTransportVideoParameters(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT GetTransportAudioParameters(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT SetTransportAudioParameters(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT put_Mode(LONG mode) override {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        if (mode == ED_MODE_PLAY && m_position >= frames) {
+            return S_OK; // at the end of the tape
+        }
+        m_mode = mode == ED_MODE_REW ? ED_MODE_STOP : mode;
+        if (mode == ED_MODE_REW) {
+            m_position = 0;
+        }
+        return S_OK;
+    }
+    HRESULT get_Mode(LONG* mode) override {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        *mode = m_mode;
+        return S_OK;
+    }
+    HRESULT GetTCRMode(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT SetTCRMode(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT put_VITCLine(LONG) override { return E_NOTIMPL; }
+    HRESULT get_VITCLine(LONG*) override { return E_NOTIMPL; }
+    HRESULT GetTimecode(TIMECODE_SAMPLE* sample) override {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        sample->timecode = {30, 0, static_cast<DWORD>(m_position)};
+        return S_OK;
+    }
+
+    // The frames the tape played since the last call (the stream's thread).
+    int TakeFrames(int wanted) {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        if (m_mode != ED_MODE_PLAY) {
+            return 0;
+        }
+        const int taken = std::min(wanted, frames - m_position);
+        m_position += taken;
+        if (m_position >= frames) {
+            m_mode = ED_MODE_STOP;
+        }
+        return taken;
+    }
+    int Position() {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        return m_position;
+    }
+
+    const bool microMv;
+    const int frames;
+
+private:
+    CCritSec m_lock;
+    std::mutex m_stateLock;
+    LONG m_mode = ED_MODE_STOP;
+    int m_position = 0;
+    CTapeStreamPin m_pin;
+};
+
+CTapeStreamPin::CTapeStreamPin(CTapeDouble* filter, CCritSec* lock, HRESULT* hr)
+    : CBaseOutputPin(u"Tape double stream", filter, lock, hr, u"Out"), m_tape(filter) {}
+
+void CTapeStreamPin::Stream() {
+    SimCam::TsStreamMaker maker(!m_tape->microMv, false);
+    bool begun = false;
+    int sent = 0;
+    const auto start = std::chrono::steady_clock::now();
+    int due = 0;
+    while (!m_stopping) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        const int wanted = static_cast<int>(elapsed.count() * 300 / 1000) - due;
+        due += std::max(wanted, 0);
+        const int frames = m_tape->TakeFrames(std::max(wanted, 0));
+        std::vector<uint8_t> packets;
+        for (int i = 0; i < frames; ++i) {
+            if (!begun) {
+                maker.Begin(packets);
+                begun = true;
+            }
+            SimCam::DvFramePacks packs;
+            packs.atn = static_cast<uint32_t>(sent * 10);
+            packs.frames = sent % 30;
+            packs.seconds = sent / 30;
+            packs.hasDate = true;
+            packs.date.tm_year = 105;
+            packs.date.tm_mon = 11;
+            packs.date.tm_mday = 14;
+            packs.date.tm_hour = 23;
+            packs.frameIndex = sent;
+            maker.Frame(packets, packs);
+            ++sent;
+        }
+        for (size_t at = 0; at < packets.size();) {
+            IMediaSample* sample = nullptr;
+            if (FAILED(GetDeliveryBuffer(&sample, nullptr, nullptr, 0))) {
+                break;
+            }
+            BYTE* buffer = nullptr;
+            sample->GetPointer(&buffer);
+            const size_t length =
+                std::min<size_t>(static_cast<size_t>(sample->GetSize()) / 188 * 188, packets.size() - at);
+            std::memcpy(buffer, packets.data() + at, length);
+            sample->SetActualDataLength(static_cast<LONG>(length));
+            Deliver(sample);
+            sample->Release();
+            at += length;
+        }
+    }
+}
+
+
+// What the device's windows were told: the code, the data, and the file name of the file events.
+struct Heard {
+    uint32_t code;
+    LPARAM data;
+    std::u16string file;
+};
+std::vector<Heard> g_heard;
+
+LRESULT NoteEvents(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == CaptureDeviceEventMessage() && wParam != 0) {
+        const auto* record = reinterpret_cast<const CaptureEventRecord*>(wParam);
+        Heard heard{record->code, lParam, {}};
+        if ((record->code == 4 || record->code == 34 || record->code == 37) && lParam != 0) {
+            heard.file = reinterpret_cast<const CaptureFileBlock*>(lParam)->path;
+        }
+        g_heard.push_back(heard);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+
+bool HeardEvent(uint32_t code, LPARAM data) {
+    return std::any_of(g_heard.begin(), g_heard.end(),
+                       [&](const Heard& h) { return h.code == code && h.data == data; });
+}
+
+std::vector<uint32_t> FileEvents(const std::u16string& file) {
+    std::vector<uint32_t> codes;
+    for (const Heard& heard : g_heard) {
+        if (heard.code == 3 || ((heard.code == 4 || heard.code == 34 || heard.code == 37) && heard.file == file)) {
+            codes.push_back(heard.code);
+        }
+    }
+    return codes;
+}
+
+
+class ReceiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("hdvcamplug-receive-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        g_heard.clear();
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = NoteEvents;
+        windowClass.lpszClassName = u"HdvCamPlugReceiveEvents";
+        RegisterClassW(&windowClass);
+        m_window = CreateWindowExW(0, u"HdvCamPlugReceiveEvents", u"", 0, 0, 0, 1, 1, HWND_MESSAGE, HMENU{},
+                                   HINSTANCE{}, nullptr);
+    }
+    void TearDown() override {
+        m_receive.Reset();
+        m_control.Reset();
+        m_device.Reset();
+        if (m_standIn != 0) {
+            RevokeDeviceStandIn(std::exchange(m_standIn, 0));
+        }
+        if (m_tape != nullptr) {
+            std::exchange(m_tape, nullptr)->Release();
+        }
+        DestroyWindow(m_window);
+        CoUninitialize();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    // Lists a unit of the tape double as the AV/C driver's and binds it.
+    void Bind(bool microMv, int frames) {
+        HRESULT hr = S_OK;
+        m_tape = new CTapeDouble(microMv, frames, &hr);
+        m_tape->NonDelegatingAddRef();
+        DeviceStandIn unit;
+        unit.friendlyName = kAvcTapeDriverName;
+        unit.devicePath = microMv ? u"\\\\?\\avc#tape_double#mmv" : u"\\\\?\\avc#tape_double#hdv";
+        unit.texts[u"UnitModelText"] = microMv ? u"NVQ-MVDVCR" : u"HDV-VCR";
+        unit.numbers[u"UniqueID_Low"] = 0x5D912B00;
+        unit.numbers[u"UniqueID_High"] = 0x01020304;
+        CTapeDouble* tape = m_tape;
+        unit.create = [tape](REFIID iid, void** object) { return tape->NonDelegatingQueryInterface(iid, object); };
+        m_standIn = RegisterDeviceStandIn(CLSID_VideoInputDeviceCategory, unit);
+
+        Held<IDeviceEnum> devices;
+        Held<IEnumMoniker> monikers;
+        Held<IMoniker> moniker;
+        const std::string plugin =
+            ModuleFolderOf(reinterpret_cast<const void*>(&CaptureDeviceEventMessage)) + "libhdvcamplug.so";
+        ASSERT_EQ(CreateInstanceFromPath(plugin, CLSID_M2TSDevicePlugin, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_IDeviceEnum, devices.Out()),
+                  S_OK);
+        ASSERT_EQ(devices->CreateEnumrator(&monikers.p), S_OK);
+        ULONG fetched = 0;
+        ASSERT_EQ(monikers->Next(1, &moniker.p, &fetched), S_OK);
+        ASSERT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IBasicDevice, m_device.Out()), S_OK);
+        ASSERT_EQ(m_device->QueryInterface(IID_IAdvancedReceive2, m_receive.Out()), S_OK);
+        ASSERT_EQ(m_device->QueryInterface(IID_IBasicDeviceControl, m_control.Out()), S_OK);
+        DWORD cookie = 0;
+        ASSERT_EQ(m_device->RegisterNotifyWindow(m_window, &cookie), S_OK);
+    }
+
+    std::u16string Folder() const { return Wide(m_folder.string()); }
+    std::u16string PathOf(const char* name) const { return Wide((m_folder / name).string()); }
+    bool Running() const {
+        LONG running = -1;
+        return m_receive->IsStreamRunning(&running) == S_OK && running == 1;
+    }
+    // Plays the whole tape into the receive as set up, and stops the capture once the tape stopped
+    // (with `untilStreamStops`, once the device saw the stream stop).
+    void CaptureTape(bool untilStreamStops = false) {
+        ASSERT_EQ(m_receive->CaptureStart(), S_OK);
+        ASSERT_EQ(m_control->DoCommand(1), S_OK);
+        ASSERT_TRUE(PumpUntil([&] { return HeardEvent(32, 1); })) << "the stream runs";
+        EXPECT_TRUE(Running());
+        ASSERT_TRUE(PumpUntil([&] { return m_tape->Position() == m_tape->frames; })) << "the tape played";
+        const auto stopped = std::chrono::steady_clock::now();
+        if (untilStreamStops) {
+            ASSERT_TRUE(PumpUntil([&] { return HeardEvent(32, 0); })) << "the stream stopped";
+            const auto after = std::chrono::steady_clock::now() - stopped;
+            EXPECT_GE(after, std::chrono::milliseconds(1900));
+            EXPECT_LE(after, std::chrono::milliseconds(3000));
+            EXPECT_FALSE(Running());
+        }
+        ASSERT_EQ(m_receive->CaptureStop(), S_OK);
+    }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::filesystem::path m_folder;
+    HWND m_window{};
+    CTapeDouble* m_tape = nullptr;
+    DWORD m_standIn = 0;
+    Held<IBasicDevice> m_device;
+    Held<IAdvancedReceive2> m_receive;
+    Held<IBasicDeviceControl> m_control;
+};
+
+// Every file a whole transport stream of 1440×1080 MPEG-2 video (720 wide for MICROMV) that decodes,
+// with MPEG audio.
+void ExpectPlayable(const std::filesystem::path& path, bool hdv) {
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    EXPECT_EQ(std::filesystem::file_size(path) % 188, 0u) << path;
+    const DvTestFrames::ProbedMedia media = DvTestFrames::ProbeMedia(path.string(), true);
+    ASSERT_TRUE(media.opened) << path;
+    EXPECT_EQ(media.format, "mpegts") << path;
+    bool video = false;
+    bool sound = false;
+    for (const auto& stream : media.streams) {
+        if (stream.codec == "mpeg2video") {
+            video = true;
+            EXPECT_EQ(stream.width, hdv ? 1440 : 720) << path;
+            if (hdv) {
+                EXPECT_EQ(stream.height, 1080) << path;
+            }
+            EXPECT_GT(stream.decodedFrames, 0) << path;
+        }
+        sound = sound || stream.codec == "mp2";
+    }
+    EXPECT_TRUE(video) << path;
+    EXPECT_TRUE(sound) << path;
+}
+
+// An HDV tape recorded into "clip%02d" from number 1: clip01.m2t, told as content begun, opened,
+// closed and complete under its name; the stream runs while the tape plays and stops two seconds
+// after it. The next receive, "named%02d.ts" from 5, keeps its own ending.
+TEST_F(ReceiveTest, AnHdvTapeIsRecordedIntoNumberedFilesAndTheStreamStateFollowsIt) {
+    Bind(false, 90);
+    LONG running = -1;
+    ASSERT_EQ(m_receive->IsStreamRunning(&running), S_OK);
+    EXPECT_EQ(running, 0) << "no graph";
+    EXPECT_EQ(m_receive->IsStreamRunning(nullptr), E_POINTER);
+    EXPECT_EQ(m_receive->SetFolder(nullptr), E_INVALIDARG);
+    EXPECT_EQ(m_receive->SetFileName(nullptr, 1), E_INVALIDARG);
+    ASSERT_EQ(m_receive->Create(), S_OK);
+    ASSERT_EQ(m_receive->SetFolder(Folder().c_str()), S_OK);
+    ASSERT_EQ(m_receive->SetFileName(u"clip%02d", 1), S_OK);
+    CaptureTape(true);
+    const std::u16string file = PathOf("clip01.m2t");
+    ASSERT_TRUE(PumpUntil([&] { return FileEvents(file).size() >= 4; }));
+    EXPECT_EQ(FileEvents(file), (std::vector<uint32_t>{3, 37, 4, 34}));
+    EXPECT_EQ(Files(), std::vector<std::string>{"clip01.m2t"});
+    ExpectPlayable(m_folder / "clip01.m2t", true);
+
+    g_heard.clear();
+    ASSERT_EQ(m_receive->Create(), S_OK) << "a new graph for the next receive";
+    ASSERT_EQ(m_receive->SetFolder(Folder().c_str()), S_OK);
+    ASSERT_EQ(m_receive->SetFileName(u"named%02d.ts", 5), S_OK);
+    ASSERT_EQ(m_control->DoCommand(6), S_OK);
+    CaptureTape();
+    ASSERT_TRUE(PumpUntil([&] { return FileEvents(PathOf("named05.ts")).size() >= 4; }));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"clip01.m2t", "named05.ts"}));
+    ExpectPlayable(m_folder / "named05.ts", true);
+}
+
+// A MICROMV unit's files end in ".mmv".
+TEST_F(ReceiveTest, AMicroMvTapeWritesMmvFiles) {
+    Bind(true, 60);
+    ASSERT_EQ(m_receive->Create(), S_OK);
+    ASSERT_EQ(m_receive->SetFolder(Folder().c_str()), S_OK);
+    ASSERT_EQ(m_receive->SetFileName(u"001-Capture%02d", 1), S_OK);
+    CaptureTape();
+    ASSERT_TRUE(PumpUntil([&] { return FileEvents(PathOf("001-Capture01.mmv")).size() >= 4; }));
+    EXPECT_EQ(Files(), std::vector<std::string>{"001-Capture01.mmv"});
+    ExpectPlayable(m_folder / "001-Capture01.mmv", false);
+}
+
+// The split condition's bit 4 splits by size (the writer's option 2): with a split size of a little
+// over the writer's 2,000,000-byte lead, a tape makes more than one file; without it, one.
+TEST_F(ReceiveTest, TheSplitConditionChoosesWhetherTheWriterSplitsBySize) {
+    struct Case {
+        DWORD condition;
+        bool severalFiles;
+    };
+    for (const Case& c : {Case{0x10, true}, Case{0x00, false}}) {
+        SCOPED_TRACE(c.condition);
+        Bind(false, 150);
+        ASSERT_EQ(m_receive->Create(), S_OK);
+        ASSERT_EQ(m_receive->SetFolder(Folder().c_str()), S_OK);
+        ASSERT_EQ(m_receive->SetFileName(u"split%02d", 1), S_OK);
+        ASSERT_EQ(m_receive->SetSplitCondition(c.condition), S_OK);
+        ASSERT_EQ(m_receive->SetSplitFileSize(2'300'000), S_OK);
+        CaptureTape();
+        ASSERT_TRUE(PumpUntil([&] { return FileEvents(PathOf("split01.m2t")).size() >= 4; }));
+        const auto files = Files();
+        EXPECT_EQ(files.size() > 1, c.severalFiles) << files.size();
+        for (const std::string& name : files) {
+            ExpectPlayable(m_folder / name, true);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// The settings' arithmetic: the volume in hundredths of a decibel, the writer's split options and
+// the check word.
+TEST(ReceiveSettings, VolumeSplitOptionsAndCheckWord) {
+    EXPECT_EQ(VolumeOfPercent(50), -602);
+    EXPECT_EQ(VolumeOfPercent(100), 0);
+    EXPECT_EQ(VolumeOfPercent(0), -10000);
+    EXPECT_EQ(PercentOfVolume(0), 100u);
+    EXPECT_EQ(PercentOfVolume(-602), 50u);
+    EXPECT_EQ(SplitOptionsOf(0x11), 7u);
+    EXPECT_EQ(SplitOptionsOf(0x10), 3u);
+    EXPECT_EQ(SplitOptionsOf(0), 1u);
+    EXPECT_EQ(CheckWordAfter(63, 0x80010000), 7u);
+    EXPECT_EQ(CheckWordAfter(7, 0x80000000), 63u);
+    EXPECT_EQ(CheckWordAfter(63, 0x80020000), 63u | 0x01000000u);
+}
+
+} // namespace
+} // namespace Velmora::HdvCamPlug
