@@ -648,3 +648,42 @@ TEST_F(HdvCamPlugTest, RegisteredWindowsAreToldOfTheTransportAndOfRemovalAndArri
 
 } // namespace
 } // namespace Velmora::HdvCamPlug
+
+namespace Velmora::HdvCamPlug {
+namespace {
+
+// A unit removed while its receive writes: the receive ends with event 5 and the removal's reason,
+// then the device is closed (event 2); after the arrival the device opens again (event 1).
+TEST_F(HdvCamPlugTest, ARemovalDuringAReceiveEndsItWithTheRemovalsReason) {
+    SimCamUnit unit(Persona::Hdv);
+    unit.ViaAvc().Recording(30).DriverEvent(1500, 2).DriverEvent(2500, 1);
+    auto installed = Install(unit);
+    g_told.clear();
+    HWND window = DeviceEventWindow();
+    Held<IMoniker> moniker;
+    moniker.p = FirstDevice();
+    ASSERT_NE(moniker.p, nullptr);
+    Held<IBasicDevice> device;
+    ASSERT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IBasicDevice, device.Out()), S_OK);
+    Held<IBasicReceive> receive;
+    ASSERT_EQ(device->QueryInterface(IID_IBasicReceive, receive.Out()), S_OK);
+    DWORD cookie = 0;
+    ASSERT_EQ(device->RegisterNotifyWindow(window, &cookie), S_OK);
+    ASSERT_EQ(receive->Create(), S_OK);
+    ASSERT_EQ(receive->SetFolder(Wide(m_folder.string()).c_str()), S_OK);
+    ASSERT_EQ(receive->SetFileName(u"removed%02d", 1), S_OK);
+    ASSERT_EQ(receive->CaptureStart(), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return Told(cookie, 2, 0); }));
+    const auto ended = std::find_if(g_told.begin(), g_told.end(), [](const auto& t) { return t.code == 5; });
+    const auto closed = std::find_if(g_told.begin(), g_told.end(), [](const auto& t) { return t.code == 2; });
+    ASSERT_NE(ended, g_told.end());
+    EXPECT_EQ(ended->data, 0x20000003);
+    EXPECT_LT(ended, closed);
+    EXPECT_TRUE(PumpUntil([&] { return Told(cookie, 1, 0); })) << "opened again";
+    receive.Reset();
+    device.Reset();
+    DestroyWindow(window);
+}
+
+} // namespace
+} // namespace Velmora::HdvCamPlug
