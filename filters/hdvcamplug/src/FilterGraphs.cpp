@@ -3,8 +3,10 @@
 
 #include "COM/ModuleLoader.h"
 #include "COM/TaskMemory.h"
+#include "FilterGraph/Formats.h"
 #include "FilterGraph/MediaType.h"
 #include "FilterGraph/Uuids.h"
+#include "HdvGraphFilters/HdvGraphFilters.h"
 #include "os/Clock.h"
 #include "tsdemux_x/MPEG2TSSplitter.h"
 #include "tsfilesink/M2TSFileWriter.h"
@@ -16,37 +18,6 @@
 namespace Velmora::HdvCamPlug {
 
 namespace {
-
-// The maker's video decoder: its fourth method sets a numbered property (0x401 de-interlace,
-// 0x406 the picture types); the type change takes whether de-interlacing is off.
-constexpr IID IID_IVideoDecoderProperty{
-    0x00703520, 0xB199, 0x11CF, {0x84, 0x10, 0x00, 0xA0, 0x24, 0xEC, 0x9D, 0xA6}};
-class IVideoDecoderProperty : public IUnknown {
-public:
-    virtual HRESULT Reserved1() = 0;
-    virtual HRESULT Reserved2() = 0;
-    virtual HRESULT Reserved3() = 0;
-    virtual HRESULT SetProperty(DWORD property, DWORD value) = 0;
-
-protected:
-    ~IVideoDecoderProperty() = default;
-};
-constexpr IID IID_IVideoTypeChange{
-    0xC0946F8F, 0x5F9E, 0x4412, {0x84, 0x0B, 0x81, 0x55, 0x16, 0xEB, 0x8C, 0x72}};
-class IVideoTypeChange : public IUnknown {
-public:
-    virtual HRESULT SetProgressive(DWORD progressive) = 0;
-
-protected:
-    ~IVideoTypeChange() = default;
-};
-
-constexpr CLSID CLSID_KovoVideoDecoder{
-    0x30146000, 0x87BF, 0x11D1, {0xBE, 0x74, 0xC9, 0x4E, 0x44, 0x92, 0x5F, 0x69}};
-constexpr CLSID CLSID_KovoAudioDecoder{
-    0x08091097, 0x9634, 0x4D6B, {0xBE, 0x98, 0x75, 0xFE, 0xEE, 0x60, 0x72, 0x9E}};
-constexpr CLSID CLSID_VideoTypeChange{
-    0x594AE2B9, 0x994D, 0x4EFC, {0x90, 0x05, 0xF9, 0xFC, 0xA7, 0xC1, 0x63, 0xD4}};
 
 constexpr DWORD kAllNotifications = 0x1FFE;
 constexpr DWORD kStreamTimeoutMs = 2000;
@@ -275,7 +246,35 @@ HRESULT CFilterGraph::ApplyVideoWindow() {
     if (m_graph == nullptr) {
         return E_FAIL;
     }
-    // The graph has no video window of its own until a video renderer renders the preview.
+    if (m_preview == nullptr) {
+        return S_OK;
+    }
+    IVideoWindow* window = nullptr;
+    if (FAILED(m_graph->QueryInterface(IID_IVideoWindow, reinterpret_cast<void**>(&window)))) {
+        return S_OK; // no video renderer (yet)
+    }
+    window->put_AutoShow(FALSE);
+    if (!m_preview->visible) {
+        window->put_Visible(FALSE);
+    }
+    if (m_preview->owner != HWND{}) {
+        const auto owner = static_cast<OAHWND>(m_preview->owner.Value());
+        window->put_Owner(owner);
+        window->put_WindowStyle(VIDEO_WS_CHILD);
+        window->put_MessageDrain(owner);
+    }
+    if (m_preview->rectValid) {
+        const RECT& rect = m_preview->rect;
+        const LONG width = rect.right - rect.left;
+        const LONG height = rect.bottom - rect.top;
+        // Once one pixel short, so that a window of the same size is laid out again.
+        window->SetWindowPosition(rect.left, rect.top, width - 1, height - 1);
+        window->SetWindowPosition(rect.left, rect.top, width, height);
+    }
+    if (m_preview->visible) {
+        window->put_Visible(TRUE);
+    }
+    window->Release();
     return S_OK;
 }
 
@@ -306,11 +305,10 @@ HRESULT CFilterGraph::ApplyVolume() {
 
 HRESULT CFilterGraph::SetDecodeSettings(uint32_t parameter, uint32_t deinterlace) {
     if (m_videoDecoder != nullptr) {
-        IVideoDecoderProperty* decoder = nullptr;
-        if (SUCCEEDED(m_videoDecoder->QueryInterface(IID_IVideoDecoderProperty,
-                                                     reinterpret_cast<void**>(&decoder)))) {
-            decoder->SetProperty(0x401, deinterlace);
-            decoder->SetProperty(0x406, parameter);
+        IKovoVideoDecoder* decoder = nullptr;
+        if (SUCCEEDED(m_videoDecoder->QueryInterface(IID_IKovoVideoDecoder, reinterpret_cast<void**>(&decoder)))) {
+            decoder->SetProperty(KMVD_PROPERTY_DEINTERLACE, deinterlace);
+            decoder->SetProperty(KMVD_PROPERTY_PICTURE_TYPES, parameter);
             decoder->Release();
         }
     }
@@ -350,7 +348,7 @@ HRESULT CFilterGraph::BuildPreview() {
     IPin* changeIn = nullptr;
     IPin* changeOut = nullptr;
     if (SUCCEEDED(hr) && m_videoDecoder == nullptr) {
-        hr = LoadFilterFromModuleFolder(kVideoDecoderModule, CLSID_KovoVideoDecoder, &m_videoDecoder);
+        hr = LoadFilterFromModuleFolder(kVideoDecoderModule, CLSID_KovoMpegVideoDecoder, &m_videoDecoder);
         if (SUCCEEDED(hr)) {
             hr = AddFilter(m_videoDecoder, u"Kovo MPEG Video Decoder");
         }
@@ -381,7 +379,7 @@ HRESULT CFilterGraph::BuildPreview() {
     }
     if (SUCCEEDED(hr) && audio != nullptr) {
         if (m_audioDecoder == nullptr &&
-            SUCCEEDED(LoadFilterFromModuleFolder(kAudioDecoderModule, CLSID_KovoAudioDecoder, &m_audioDecoder))) {
+            SUCCEEDED(LoadFilterFromModuleFolder(kAudioDecoderModule, CLSID_KovoMpegAudioDecoder, &m_audioDecoder))) {
             AddFilter(m_audioDecoder, u"Kovo MPEG Audio Decoder");
         }
         if (m_deviceKind == 1) {

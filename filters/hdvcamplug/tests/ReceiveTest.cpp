@@ -13,6 +13,7 @@
 #include "FilterGraph/Uuids.h"
 #include "FilterGraphs.h"
 #include "HdvCamPlug.h"
+#include "TestSupport/TsNetworkEntry.h"
 #include "TsStreamMaker.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Window.h"
@@ -25,6 +26,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -231,6 +233,7 @@ void CTapeStreamPin::Stream() {
             maker.Frame(packets, packs);
             ++sent;
         }
+        TestSupport::AddNetworkEntry(packets);
         for (size_t at = 0; at < packets.size();) {
             IMediaSample* sample = nullptr;
             if (FAILED(GetDeliveryBuffer(&sample, nullptr, nullptr, 0))) {
@@ -446,6 +449,7 @@ TEST_F(ReceiveTest, AnHdvTapeIsRecordedIntoNumberedFilesAndTheStreamStateFollows
     ASSERT_EQ(m_receive->SetFolder(Folder().c_str()), S_OK);
     ASSERT_EQ(m_receive->SetFileName(u"named%02d.ts", 5), S_OK);
     ASSERT_EQ(m_control->DoCommand(6), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return m_tape->Position() == 0; })) << "rewound";
     CaptureTape();
     ASSERT_TRUE(PumpUntil([&] { return FileEvents(PathOf("named05.ts")).size() >= 4; }));
     EXPECT_EQ(Files(), (std::vector<std::string>{"clip01.m2t", "named05.ts"}));
@@ -489,6 +493,58 @@ TEST_F(ReceiveTest, TheSplitConditionChoosesWhetherTheWriterSplitsBySize) {
         TearDown();
         SetUp();
     }
+}
+
+std::vector<std::string> LinesOf(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The preview: the decoders and renderers after the splitter show the unit's 1440×1080 pictures and
+// take the volume (50, 100 and 0 percent as -602, 0 and -10000); a preview switched off before
+// Create makes a graph without them that records as well.
+TEST_F(ReceiveTest, ThePreviewShowsThePicturesAndTakesTheVolumeUnlessItIsSwitchedOff) {
+    const std::filesystem::path log = m_folder / "render.log";
+    ::setenv("VELMORA_RENDER_LOG", log.c_str(), 1);
+    Bind(false, 90);
+    ASSERT_EQ(m_receive->Create(), S_OK);
+    Held<IBasicPreview> preview;
+    ASSERT_EQ(m_device->QueryInterface(IID_IBasicPreview, preview.Out()), S_OK);
+    ASSERT_EQ(m_control->DoCommand(1), S_OK);
+    EXPECT_TRUE(PumpUntil([&] {
+        const auto lines = LinesOf(log);
+        return std::find(lines.begin(), lines.end(), "frame 1440x1080") != lines.end();
+    })) << "pictures shown";
+    for (ULONG volume : {50u, 100u, 0u}) {
+        ASSERT_EQ(preview->SetVolume(volume), S_OK);
+    }
+    const std::vector<std::string> volumes = {"put_Volume -602", "put_Volume 0", "put_Volume -10000"};
+    EXPECT_TRUE(PumpUntil([&] {
+        auto lines = LinesOf(log);
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const std::string& line) { return line.rfind("put_Volume", 0) != 0; }),
+                    lines.end());
+        return lines.size() >= volumes.size() && std::equal(volumes.begin(), volumes.end(), lines.end() - 3);
+    })) << "the volumes put";
+    ASSERT_TRUE(PumpUntil([&] { return m_tape->Position() == m_tape->frames; }));
+
+    std::filesystem::remove(log);
+    ASSERT_EQ(preview->SetVisible(3), S_OK);
+    ASSERT_EQ(m_receive->Create(), S_OK);
+    ASSERT_EQ(m_receive->SetFolder(Folder().c_str()), S_OK);
+    ASSERT_EQ(m_receive->SetFileName(u"nopreview%02d", 1), S_OK);
+    g_heard.clear();
+    ASSERT_EQ(m_control->DoCommand(6), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return m_tape->Position() == 0; })) << "rewound";
+    CaptureTape();
+    ASSERT_TRUE(PumpUntil([&] { return FileEvents(PathOf("nopreview01.m2t")).size() >= 4; }));
+    ExpectPlayable(m_folder / "nopreview01.m2t", true);
+    EXPECT_EQ(LinesOf(log), std::vector<std::string>{}) << "no renderer in the graph";
+    ::unsetenv("VELMORA_RENDER_LOG");
 }
 
 // The settings' arithmetic: the volume in hundredths of a decibel, the writer's split options and

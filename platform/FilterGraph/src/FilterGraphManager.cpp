@@ -389,11 +389,26 @@ public:
                 Held<IPin> peer;
                 if (DirectionOf(pin) == PINDIR_INPUT && FAILED(pin->ConnectedTo(peer.out())) &&
                     SUCCEEDED(ConnectDirect(output, pin, nullptr))) {
-                    return S_OK;
+                    return RenderOutputsOf(entry.filter);
                 }
             }
         }
         return RenderWithSystemRenderer(output);
+    }
+
+    // After a connection to a filter in the middle of a stream: its free output pins are rendered
+    // too (S_OK when all were, VFW_S_PARTIAL_RENDER when some were not).
+    HRESULT RenderOutputsOf(IBaseFilter* filter) {
+        PinList list;
+        ListPins(filter, list);
+        HRESULT result = S_OK;
+        for (IPin* pin : list.pins) {
+            Held<IPin> peer;
+            if (DirectionOf(pin) == PINDIR_OUTPUT && FAILED(pin->ConnectedTo(peer.out())) && FAILED(Render(pin))) {
+                result = VFW_S_PARTIAL_RENDER;
+            }
+        }
+        return result;
     }
 
     // The system's renderers in merit order (the video renderer first, then the sound renderer).
