@@ -1,5 +1,6 @@
 // The system's video renderer (32-bit pictures onto a surface of its own, `IVideoWindow`) and sound
-// renderer (16-bit PCM to SDL2's audio device when there is one, else silent; `IBasicAudio`). With
+// renderer (16-bit PCM to SDL2's audio device when the machine has a sound card or a sound server,
+// else silent; `IBasicAudio`). With
 // VELMORA_RENDER_LOG naming a file, each renderer appends a line there per change: "frame 1440x1080"
 // for each new picture size, "put_Volume -602" for each volume.
 #include "BuiltinClasses.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <new>
@@ -350,11 +352,22 @@ public:
     }
 
 private:
+    // Whether the machine has somewhere to play to: a sound card, or a sound server's socket.
+    static bool SoundDeviceExists() {
+        std::error_code error;
+        if (std::filesystem::exists("/dev/snd", error)) {
+            return true;
+        }
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        return runtime != nullptr && *runtime != 0 &&
+               (std::filesystem::exists(std::filesystem::path(runtime) / "pulse" / "native", error) ||
+                std::filesystem::exists(std::filesystem::path(runtime) / "pipewire-0", error));
+    }
     // The sound device, opened at the first samples (once per run); false when there is none.
     bool Open() {
         if (!m_tried) {
             m_tried = true;
-            if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            if (SoundDeviceExists() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
                 m_audioStarted = true;
                 SDL_AudioSpec wanted{};
                 wanted.freq = static_cast<int>(m_format.nSamplesPerSec);
