@@ -90,9 +90,32 @@ public:
         }
         return S_OK;
     }
+    // The parser's last packet, then the decoder's delayed pictures; it is ready for more afterwards.
+    void Drain() override {
+        if (m_codec == nullptr) {
+            return;
+        }
+        uint8_t* packet = nullptr;
+        int size = 0;
+        av_parser_parse2(m_parser, m_codec, &packet, &size, nullptr, 0, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+        if (size > 0) {
+            DecodePacket(packet, size);
+        }
+        if (avcodec_send_packet(m_codec, nullptr) == 0) {
+            while (avcodec_receive_frame(m_codec, m_frame) == 0) {
+                Deliver();
+                av_frame_unref(m_frame);
+            }
+        }
+        Reset();
+    }
     void Reset() override {
         if (m_codec != nullptr) {
             avcodec_flush_buffers(m_codec);
+        }
+        if (m_parser != nullptr) {
+            av_parser_close(m_parser);
+            m_parser = av_parser_init(AV_CODEC_ID_MP2);
         }
     }
 
@@ -129,12 +152,12 @@ private:
             return;
         }
         while (avcodec_receive_frame(m_codec, m_frame) == 0) {
-            Samples();
+            Deliver();
             av_frame_unref(m_frame);
         }
     }
     // The frame's samples interleaved as 16-bit integers in the output's channels.
-    void Samples() {
+    void Deliver() {
         const int samples = m_frame->nb_samples;
         const int channels = std::min<int>(m_frame->ch_layout.nb_channels, 2);
         if (samples <= 0 || channels <= 0) {

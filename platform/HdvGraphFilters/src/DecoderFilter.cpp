@@ -40,6 +40,7 @@ HRESULT CDecoderInputPin::Receive(IMediaSample* sample) {
 
 HRESULT CDecoderInputPin::EndOfStream() {
     CAutoLock lock(m_decoder->ReceiveLock());
+    m_decoder->Drain();
     return m_decoder->Output()->DeliverEndOfStream();
 }
 

@@ -60,6 +60,8 @@ public:
     virtual HRESULT Decode(const BYTE* data, LONG length, const REFERENCE_TIME* start, bool discontinuity) = 0;
     // Forgets what it held (a flush, a stop).
     virtual void Reset() = 0;
+    // At the end of the stream: gives out what it still holds.
+    virtual void Drain() = 0;
 
     // Receive, end of stream and flushes.
     CCritSec* ReceiveLock() { return &m_receiveLock; }

@@ -101,6 +101,25 @@ public:
         }
         return S_OK;
     }
+    // The parser's last packet, then the decoder's delayed pictures; it is ready for more afterwards.
+    void Drain() override {
+        if (m_codec == nullptr) {
+            return;
+        }
+        uint8_t* packet = nullptr;
+        int size = 0;
+        av_parser_parse2(m_parser, m_codec, &packet, &size, nullptr, 0, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+        if (size > 0) {
+            DecodePacket(packet, size);
+        }
+        if (avcodec_send_packet(m_codec, nullptr) == 0) {
+            while (avcodec_receive_frame(m_codec, m_frame) == 0) {
+                Deliver();
+                av_frame_unref(m_frame);
+            }
+        }
+        Reset();
+    }
     void Reset() override {
         if (m_codec != nullptr) {
             avcodec_flush_buffers(m_codec);
@@ -191,12 +210,12 @@ private:
             return;
         }
         while (avcodec_receive_frame(m_codec, m_frame) == 0) {
-            Picture();
+            Deliver();
             av_frame_unref(m_frame);
         }
     }
     // The picture at the output's size, bottom-up, the fields blended when asked.
-    void Picture() {
+    void Deliver() {
         m_scaler = sws_getCachedContext(m_scaler, m_frame->width, m_frame->height,
                                         static_cast<AVPixelFormat>(m_frame->format), m_width, m_height,
                                         AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
