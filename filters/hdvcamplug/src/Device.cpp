@@ -4,6 +4,7 @@
 
 #include "COM/ClassRegistry.h"
 #include "COM/TaskMemory.h"
+#include "FilterGraph/PropertyPages.h"
 
 #include <new>
 
@@ -33,6 +34,7 @@ class CM2TSDevice final : public CUnknown,
                           public IBasicPreview,
                           public IAdvancedReceive2,
                           public IMediaInformation,
+                          public ISpecifyPropertyPages,
                           public IHdvCamPlugOriginal,
                           public IHdvCamPlugOriginal2 {
 public:
@@ -87,6 +89,9 @@ public:
         }
         if (iid == IID_IMediaInformation) {
             return GetInterface(static_cast<IMediaInformation*>(this), object);
+        }
+        if (iid == IID_ISpecifyPropertyPages) {
+            return GetInterface(static_cast<ISpecifyPropertyPages*>(this), object);
         }
         if (iid == IID_IHdvCamPlugOriginal) {
             return GetInterface(static_cast<IHdvCamPlugOriginal*>(this), object);
@@ -292,6 +297,21 @@ public:
     }
     HRESULT ScanTape(DWORD bits) override { return Post(kGroupMedia, 2, bits); }
     HRESULT ScanAbort() override { return Post(kGroupMedia, 3); }
+
+    // ISpecifyPropertyPages: the settings page.
+    HRESULT GetPages(CAUUID* pages) override {
+        if (pages == nullptr) {
+            return E_POINTER;
+        }
+        pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
+        if (pages->pElems == nullptr) {
+            pages->cElems = 0;
+            return E_OUTOFMEMORY;
+        }
+        pages->cElems = 1;
+        pages->pElems[0] = CLSID_M2TSDevicePropertyPage;
+        return S_OK;
+    }
 
     // IHdvCamPlugOriginal and IHdvCamPlugOriginal2: the preview's decode settings.
     HRESULT GetVideoDecodeProperty(LONG* value) override {

@@ -5,11 +5,13 @@
 #include "CaptureLibrary/AvcTapeDriver.h"
 #include "CaptureLibrary/CaptureHost.h"
 #include "COM/ModuleLoader.h"
+#include "COM/TaskMemory.h"
 #include "DeviceTestSupport.h"
 #include "DvTestFrames/DvFrames.h"
 #include "FilterGraph/BaseFilter.h"
 #include "FilterGraph/DeviceStandIns.h"
 #include "FilterGraph/OutputPin.h"
+#include "FilterGraph/PropertyPages.h"
 #include "FilterGraph/Uuids.h"
 #include "FilterGraphs.h"
 #include "HdvCamPlug.h"
@@ -545,6 +547,41 @@ TEST_F(ReceiveTest, ThePreviewShowsThePicturesAndTakesTheVolumeUnlessItIsSwitche
     ExpectPlayable(m_folder / "nopreview01.m2t", true);
     EXPECT_EQ(LinesOf(log), std::vector<std::string>{}) << "no renderer in the graph";
     ::unsetenv("VELMORA_RENDER_LOG");
+}
+
+// The device names its settings page, and keeps the decode settings it is given (7 with
+// de-interlacing at first; the first interface's setter de-interlaces).
+TEST_F(ReceiveTest, TheDeviceNamesItsSettingsPageAndKeepsTheDecodeSettings) {
+    Bind(false, 30);
+    Held<ISpecifyPropertyPages> pages;
+    ASSERT_EQ(m_device->QueryInterface(IID_ISpecifyPropertyPages, pages.Out()), S_OK);
+    EXPECT_EQ(pages->GetPages(nullptr), E_POINTER);
+    CAUUID named{};
+    ASSERT_EQ(pages->GetPages(&named), S_OK);
+    ASSERT_EQ(named.cElems, 1u);
+    EXPECT_EQ(named.pElems[0], CLSID_M2TSDevicePropertyPage);
+    CoTaskMemFree(named.pElems);
+
+    Held<IHdvCamPlugOriginal> first;
+    Held<IHdvCamPlugOriginal2> second;
+    ASSERT_EQ(m_device->QueryInterface(IID_IHdvCamPlugOriginal, first.Out()), S_OK);
+    ASSERT_EQ(m_device->QueryInterface(IID_IHdvCamPlugOriginal2, second.Out()), S_OK);
+    LONG value = 0;
+    BOOL deinterlace = FALSE;
+    EXPECT_EQ(first->GetVideoDecodeProperty(nullptr), E_POINTER);
+    ASSERT_EQ(second->GetVideoDecodeProperty(&value, &deinterlace), S_OK);
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(deinterlace, TRUE);
+    ASSERT_EQ(second->SetVideoDecodeProperty(3, FALSE), S_OK);
+    EXPECT_TRUE(PumpUntil([&] {
+        second->GetVideoDecodeProperty(&value, &deinterlace);
+        return value == 3 && deinterlace == FALSE;
+    }));
+    ASSERT_EQ(first->SetVideoDecodeProperty(1), S_OK);
+    EXPECT_TRUE(PumpUntil([&] {
+        second->GetVideoDecodeProperty(&value, &deinterlace);
+        return value == 1 && deinterlace == TRUE;
+    }));
 }
 
 // The settings' arithmetic: the volume in hundredths of a decibel, the writer's split options and
