@@ -33,6 +33,7 @@ class CM2TSDevice final : public CUnknown,
                           public IBasicDeviceControl,
                           public IBasicPreview,
                           public IAdvancedReceive2,
+                          public IAdvancedTransmit,
                           public IMediaInformation,
                           public ISpecifyPropertyPages,
                           public IHdvCamPlugOriginal,
@@ -86,6 +87,12 @@ public:
         }
         if (iid == IID_IAdvancedReceive2) {
             return GetInterface(static_cast<IAdvancedReceive2*>(this), object);
+        }
+        if (iid == IID_IBasicTransmit) {
+            return GetInterface(static_cast<IBasicTransmit*>(this), object);
+        }
+        if (iid == IID_IAdvancedTransmit) {
+            return GetInterface(static_cast<IAdvancedTransmit*>(this), object);
         }
         if (iid == IID_IMediaInformation) {
             return GetInterface(static_cast<IMediaInformation*>(this), object);
@@ -269,6 +276,21 @@ public:
     }
     HRESULT BatchCaptureStart() override { return Post(kGroupAdvancedReceive, 65538); }
     HRESULT BatchCaptureAbort() override { return Post(kGroupAdvancedReceive, 65539); }
+
+    // IBasicTransmit and IAdvancedTransmit: requests of the transmit graph.
+    HRESULT Create(LPCOLESTR file) override {
+        return PostText(kGroupTransmit, 1, file != nullptr ? std::u16string(file) : std::u16string(), 0);
+    }
+    HRESULT TransmitStart() override { return Post(kGroupTransmit, 16); }
+    HRESULT TransmitAbort() override { return Post(kGroupTransmit, 17); }
+    HRESULT SetBlank(DWORD start, DWORD end) override { return Post(kGroupTransmit, 18, start, end); }
+    HRESULT CreateAdvancedTransmit() override { return Post(kGroupAdvancedTransmit, 1); }
+    HRESULT AddTransmitFile(LPCOLESTR file, DWORD addType, DWORD, DWORD) override {
+        if (file == nullptr) {
+            return E_INVALIDARG;
+        }
+        return PostText(kGroupAdvancedTransmit, 65553, file, addType);
+    }
 
     // IMediaInformation: the cassette memory needs the capture library's reader, which is missing.
     HRESULT GetTapeID(ULONGLONG* id) override { return id != nullptr ? E_FAIL : E_POINTER; }

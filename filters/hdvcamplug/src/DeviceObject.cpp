@@ -165,6 +165,9 @@ HRESULT RequestThread::Carry(Request& request) {
         return m_device.CarryReceive(request);
     case kGroupPreview:
         return m_device.CarryPreview(request);
+    case kGroupTransmit:
+    case kGroupAdvancedTransmit:
+        return m_device.CarryTransmit(request);
     case kGroupInternal:
         if (request.type >= kNotifyBase) {
             m_device.Notify(request.type - kNotifyBase, static_cast<LPARAM>(request.value));
@@ -379,6 +382,58 @@ CCaptureFilterGraph* DeviceObject::CaptureGraph() {
     return static_cast<CCaptureFilterGraph*>(graph.get());
 }
 
+CTransmitFilterGraph* DeviceObject::TransmitGraph() {
+    return graph && graph->Kind() == CFilterGraph::kTransmit ? static_cast<CTransmitFilterGraph*>(graph.get())
+                                                             : nullptr;
+}
+
+HRESULT DeviceObject::CarryTransmit(Request& request) {
+    const bool create = request.type == 1;
+    if (create) {
+        StopGraph(0x20000000);
+        std::lock_guard<std::recursive_mutex> change(graphChangeLock);
+        auto made = std::make_unique<CTransmitFilterGraph>(*this, graphLock);
+        {
+            std::lock_guard<std::recursive_mutex> guard(graphLock);
+            made->SetDevice(filter, fields50 != 0, kind);
+        }
+        made->SetPreviewSettings(&preview);
+        if (request.group == kGroupTransmit && !request.text.empty()) {
+            made->SetFirstFile(request.text);
+        }
+        const HRESULT hr = made->Build();
+        if (FAILED(hr)) {
+            made.reset();
+            Notify(13, 0);
+            return hr;
+        }
+        if (kind == kKindMicroMv) {
+            made->SetRates(maxTransmitRate, streamRate);
+        }
+        graph = std::move(made);
+        requests->graphExists = true;
+        return S_OK;
+    }
+    CTransmitFilterGraph* transmit = TransmitGraph();
+    if (transmit == nullptr) {
+        return E_FAIL;
+    }
+    if (request.group == kGroupAdvancedTransmit) {
+        return request.type == 65553 ? transmit->AddFile(request.text, static_cast<DWORD>(request.value))
+                                     : E_INVALIDARG;
+    }
+    switch (request.type) {
+    case 16:
+        return transmit->Start();
+    case 17:
+        return transmit->Abort();
+    case 18:
+        return E_NOTIMPL; // blanks are not sent
+    default:
+        return E_INVALIDARG;
+    }
+}
+
 void DeviceObject::StopGraph(uint32_t reason) {
     std::lock_guard<std::recursive_mutex> change(graphChangeLock);
     if (!graph) {
@@ -386,6 +441,9 @@ void DeviceObject::StopGraph(uint32_t reason) {
     }
     if (CCaptureFilterGraph* capture = CaptureGraph(); capture != nullptr && capture->StopIfWriting()) {
         Notify(5, static_cast<LPARAM>(reason));
+    }
+    if (CTransmitFilterGraph* transmit = TransmitGraph(); transmit != nullptr && transmit->StopIfTransmitting()) {
+        Notify(8, static_cast<LPARAM>(reason));
     }
     graph->DrainEvents();
     graph.reset();

@@ -208,12 +208,14 @@ public:
     // The graph work of the request thread.
     HRESULT CarryReceive(Request& request);
     HRESULT CarryPreview(Request& request);
+    HRESULT CarryTransmit(Request& request);
     void Tick();
     void DrainGraph();
     // Ends the current graph: a writing receive stops with event 5 (`reason`), then the graph goes.
     void StopGraph(uint32_t reason);
     // The receive or batch graph, when the current graph is one.
     CCaptureFilterGraph* CaptureGraph();
+    CTransmitFilterGraph* TransmitGraph();
     // From any thread.
     HRESULT GetCurrentPicture(DWORD* timeCode, LONG width, LONG height, BYTE* buffer, DWORD* size);
     void SetOwner(HWND owner);

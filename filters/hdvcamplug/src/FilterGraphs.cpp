@@ -724,4 +724,195 @@ void CCaptureFilterGraph::OnEvent(LONG code, LONG_PTR param1, LONG_PTR param2) {
     }
 }
 
+// ---- the transmit graph
+
+CTransmitFilterGraph::CTransmitFilterGraph(GraphHost& host, std::recursive_mutex& graphLock)
+    : CFilterGraph(kTransmit, host, graphLock) {}
+
+CTransmitFilterGraph::~CTransmitFilterGraph() {
+    CTransmitFilterGraph::TearDown();
+}
+
+HRESULT CTransmitFilterGraph::Build() {
+    HRESULT hr = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                                  reinterpret_cast<void**>(&m_graph));
+    if (FAILED(hr)) {
+        return hr;
+    }
+    if (m_device == nullptr) {
+        return E_FAIL;
+    }
+    AddFilter(m_device, u"Kovo MPEG Transport Stream");
+    hr = LoadFilterFromModuleFolder(kReaderModule, CLSID_KovoMultiFileReader, &m_reader);
+    if (SUCCEEDED(hr)) {
+        hr = AddFilter(m_reader, u"Kovo Multi Async Reader");
+    }
+    if (SUCCEEDED(hr) && !m_firstFile.empty() && FAILED(AddToReader(m_firstFile, 1))) {
+        m_firstFile.clear();
+    }
+    if (SUCCEEDED(hr)) {
+        hr = LoadFilterFromModuleFolder(kKphModule, CLSID_KovoKphFilter, &m_kph);
+    }
+    if (SUCCEEDED(hr)) {
+        hr = AddFilter(m_kph, u"Kovo KPH Filter");
+    }
+    if (SUCCEEDED(hr) && !m_firstFile.empty()) {
+        Connect();
+    }
+    return hr;
+}
+
+void CTransmitFilterGraph::TearDown() {
+    CFilterGraph::TearDown();
+    if (m_reader != nullptr) {
+        IMultiFileList* files = nullptr;
+        if (SUCCEEDED(m_reader->QueryInterface(IID_IMultiFileList, reinterpret_cast<void**>(&files)))) {
+            files->ClearFiles();
+            files->Release();
+        }
+    }
+    Drop(m_reader);
+    Drop(m_kph);
+    m_connected = false;
+    m_transmitting = false;
+}
+
+HRESULT CTransmitFilterGraph::AddToReader(const std::u16string& path, DWORD flag) {
+    IMultiFileList* files = nullptr;
+    if (m_reader == nullptr ||
+        FAILED(m_reader->QueryInterface(IID_IMultiFileList, reinterpret_cast<void**>(&files)))) {
+        return E_FAIL;
+    }
+    const HRESULT hr = files->AddFile(path.c_str(), flag);
+    files->Release();
+    return hr;
+}
+
+// Reader to KPH to the device, once; a half-made chain is taken apart again.
+HRESULT CTransmitFilterGraph::Connect() {
+    if (m_connected) {
+        return S_OK;
+    }
+    std::lock_guard<std::recursive_mutex> guard(m_graphLock);
+    IPin* readerOut = FirstPin(m_reader, PINDIR_OUTPUT);
+    IPin* kphIn = FirstPin(m_kph, PINDIR_INPUT);
+    IPin* kphOut = FirstPin(m_kph, PINDIR_OUTPUT);
+    IPin* deviceIn = FirstPin(m_device, PINDIR_INPUT);
+    HRESULT hr = readerOut != nullptr && kphIn != nullptr && kphOut != nullptr && deviceIn != nullptr ? S_OK : E_FAIL;
+    if (SUCCEEDED(hr)) {
+        hr = m_graph->ConnectDirect(readerOut, kphIn, nullptr);
+    }
+    if (SUCCEEDED(hr)) {
+        hr = m_graph->ConnectDirect(kphOut, deviceIn, nullptr);
+        if (FAILED(hr)) {
+            m_graph->Disconnect(readerOut);
+            m_graph->Disconnect(kphIn);
+        }
+    }
+    for (IPin* pin : {readerOut, kphIn, kphOut, deviceIn}) {
+        if (pin != nullptr) {
+            pin->Release();
+        }
+    }
+    m_connected = SUCCEEDED(hr);
+    return hr;
+}
+
+HRESULT CTransmitFilterGraph::AddFile(const std::u16string& path, DWORD addType) {
+    if (addType > 1) {
+        return E_FAIL;
+    }
+    const DWORD flag = addType == 0 ? 1 : 0;
+    if (!m_firstFile.empty()) {
+        return AddToReader(path, flag);
+    }
+    HRESULT hr = AddToReader(path, flag);
+    if (SUCCEEDED(hr)) {
+        m_firstFile = path;
+        hr = Connect();
+    }
+    return hr;
+}
+
+HRESULT CTransmitFilterGraph::Start() {
+    if (m_graph == nullptr || m_firstFile.empty() || !m_connected) {
+        return E_FAIL;
+    }
+    IMediaFilter* clocked = nullptr;
+    if (SUCCEEDED(m_graph->QueryInterface(IID_IMediaFilter, reinterpret_cast<void**>(&clocked)))) {
+        clocked->SetSyncSource(nullptr);
+        clocked->Release();
+    }
+    const HRESULT hr = Run();
+    if (FAILED(hr)) {
+        m_host.GraphNotify(8, static_cast<LPARAM>(0x20000000));
+        return hr;
+    }
+    m_transmitting = true;
+    m_host.GraphNotify(7, static_cast<LPARAM>(Os::GetTickCount()));
+    return hr;
+}
+
+HRESULT CTransmitFilterGraph::Abort() {
+    if (!m_transmitting) {
+        return E_FAIL;
+    }
+    const HRESULT hr = Stop();
+    if (SUCCEEDED(hr)) {
+        m_transmitting = false;
+    }
+    return hr;
+}
+
+bool CTransmitFilterGraph::StopIfTransmitting() {
+    if (!m_transmitting) {
+        return false;
+    }
+    Stop();
+    m_transmitting = false;
+    return true;
+}
+
+void CTransmitFilterGraph::SetRates(DWORD maxTransmitRate, DWORD streamRate) {
+    IKphSettings* settings = nullptr;
+    if (m_kph == nullptr || FAILED(m_kph->QueryInterface(IID_IKphSettings, reinterpret_cast<void**>(&settings)))) {
+        return;
+    }
+    KphSettings record{};
+    if (SUCCEEDED(settings->GetSettings(&record))) {
+        if (maxTransmitRate != 0) {
+            record.maxTransmitRate = maxTransmitRate;
+        }
+        if (streamRate != 0) {
+            record.streamRate = streamRate;
+        }
+        settings->SetSettings(&record);
+    }
+    settings->Release();
+}
+
+void CTransmitFilterGraph::OnEvent(LONG code, LONG_PTR, LONG_PTR) {
+    if (code == 1) { // complete: all of it went, or the reader says not
+        m_transmitting = false;
+        Stop();
+        LONGLONG done = 0;
+        LONGLONG total = 0;
+        IMultiFileList* files = nullptr;
+        bool partial = false;
+        if (m_reader != nullptr &&
+            SUCCEEDED(m_reader->QueryInterface(IID_IMultiFileList, reinterpret_cast<void**>(&files)))) {
+            partial = SUCCEEDED(files->GetProgress(&done, &total)) && done != total;
+            files->Release();
+        }
+        if (partial) {
+            m_host.GraphNotify(8, static_cast<LPARAM>(0x20000000));
+        } else {
+            m_host.GraphNotify(9, 0);
+        }
+    } else if (code == 3 || code == 31) { // an error, or the device lost
+        m_transmitting = false;
+        m_host.GraphNotify(8, static_cast<LPARAM>(0x20000000));
+    }
+}
+
 } // namespace Velmora::HdvCamPlug

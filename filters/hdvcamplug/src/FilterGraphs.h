@@ -55,6 +55,8 @@ inline constexpr char kVideoDecoderModule[] = "libkmvd.so";
 inline constexpr char kAudioDecoderModule[] = "libkmadtn.so";
 inline constexpr char kTypeChangeModule[] = "libvtswap.so";
 inline constexpr char kNullRendererModule[] = "libnullsink.so";
+inline constexpr char kReaderModule[] = "libmultisrc.so";
+inline constexpr char kKphModule[] = "libkph.so";
 
 // The volume the sound renderer is given for a percentage (1 to 100; 0 is silence), in hundredths of
 // a decibel, and the percentage of a renderer's volume.
@@ -158,6 +160,43 @@ protected:
     bool m_running = false;
     bool m_seen = false;
     DWORD m_lastSequence = 0;
+};
+
+// The transmit graph: the multi-file reader's transport stream through the KPH filter into the
+// device filter's input.
+class CTransmitFilterGraph : public CFilterGraph {
+public:
+    CTransmitFilterGraph(GraphHost& host, std::recursive_mutex& graphLock);
+    ~CTransmitFilterGraph() override;
+
+    HRESULT Build() override;
+    bool StreamStatus() override { return m_transmitting; }
+    void TearDown() override;
+
+    // The file the graph starts with (before Build), flag 1.
+    void SetFirstFile(const std::u16string& path) { m_firstFile = path; }
+    // `addType` 0 (flag 1) or 1 (flag 0); the first file known connects the graph.
+    HRESULT AddFile(const std::u16string& path, DWORD addType);
+    HRESULT Start();
+    HRESULT Abort();
+    bool Transmitting() const { return m_transmitting; }
+    // Stops a transmission that runs (the graph's end, the device's close); true when one ran.
+    bool StopIfTransmitting();
+    // The KPH filter's rates (each only when non-zero).
+    void SetRates(DWORD maxTransmitRate, DWORD streamRate);
+
+protected:
+    void OnEvent(LONG code, LONG_PTR param1, LONG_PTR param2) override;
+
+private:
+    HRESULT AddToReader(const std::u16string& path, DWORD flag);
+    HRESULT Connect();
+
+    IBaseFilter* m_reader = nullptr;
+    IBaseFilter* m_kph = nullptr;
+    std::u16string m_firstFile;
+    bool m_connected = false;
+    bool m_transmitting = false;
 };
 
 } // namespace Velmora::HdvCamPlug

@@ -7,6 +7,7 @@
 #include "COM/ModuleLoader.h"
 #include "COM/TaskMemory.h"
 #include "FilterGraph/BaseFilter.h"
+#include "FilterGraph/InputPin.h"
 #include "FilterGraph/OutputPin.h"
 #include "FilterGraph/DeviceStandIns.h"
 #include "FilterGraph/Sync.h"
@@ -239,6 +240,39 @@ private:
     std::thread m_thread;
 };
 
+// What the unit is sent (a transmit's source packets): appended to the unit's "received" file.
+class CAvcReceivePin final : public CRenderedInputPin {
+public:
+    CAvcReceivePin(CBaseFilter* filter, CCritSec* lock, HRESULT* hr, std::shared_ptr<AvcUnit> unit)
+        : CRenderedInputPin(u"AV/C tape input", filter, lock, hr, u"MPEG2 TS In"), m_unit(std::move(unit)) {}
+    HRESULT CheckMediaType(const CMediaType* type) override {
+        return type->majortype == MEDIATYPE_Stream && type->subtype == MEDIASUBTYPE_MPEG2_TRANSPORT ? S_OK
+                                                                                                   : S_FALSE;
+    }
+    HRESULT Receive(IMediaSample* sample) override {
+        const HRESULT hr = CheckStreaming();
+        if (hr != S_OK) {
+            return hr;
+        }
+        BYTE* data = nullptr;
+        if (sample == nullptr || FAILED(sample->GetPointer(&data))) {
+            return E_POINTER;
+        }
+        if (m_unit->Away()) {
+            return E_FAIL;
+        }
+        const std::string& path = m_unit->Info().receivedPath;
+        if (!path.empty()) {
+            std::ofstream(path, std::ios::binary | std::ios::app)
+                .write(reinterpret_cast<const char*>(data), sample->GetActualDataLength());
+        }
+        return S_OK;
+    }
+
+private:
+    std::shared_ptr<AvcUnit> m_unit;
+};
+
 class CAvcTapeFilter final : public CBaseFilter,
                              public IAMExtTransport,
                              public IAMExtDevice,
@@ -246,7 +280,7 @@ class CAvcTapeFilter final : public CBaseFilter,
 public:
     CAvcTapeFilter(std::shared_ptr<AvcUnit> unit, HRESULT* hr)
         : CBaseFilter(u"AV/C tape subunit", nullptr, &m_filterLock, CLSID_AvcTapeFilter),
-          m_unit(unit), m_pin(this, &m_filterLock, hr, std::move(unit)) {}
+          m_unit(unit), m_pin(this, &m_filterLock, hr, unit), m_input(this, &m_filterLock, hr, unit) {}
 
     DECLARE_IUNKNOWN
     HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override {
@@ -261,8 +295,10 @@ public:
         }
         return CBaseFilter::NonDelegatingQueryInterface(iid, object);
     }
-    int GetPinCount() override { return 1; }
-    CBasePin* GetPin(int n) override { return n == 0 ? &m_pin : nullptr; }
+    int GetPinCount() override { return 2; }
+    CBasePin* GetPin(int n) override {
+        return n == 0 ? static_cast<CBasePin*>(&m_pin) : n == 1 ? static_cast<CBasePin*>(&m_input) : nullptr;
+    }
 
     // IAMExtDevice and IAMExtTransport's capability (the same question).
     HRESULT GetCapability(LONG capability, LONG* value, double* number) override {
@@ -440,6 +476,7 @@ private:
     CCritSec m_filterLock;
     std::shared_ptr<AvcUnit> m_unit;
     CAvcStreamPin m_pin;
+    CAvcReceivePin m_input;
 };
 
 // The back ends' functions, from their modules beside this library (loaded once, kept loaded).

@@ -155,6 +155,7 @@ struct AvcTapeUnitInfo {
     bool pal = false;               // the unit answers the signal probe as a 50-field unit
     bool vcr = false;               // VCR mode, else camera
     std::string logPath;            // a line per driver call goes there; empty: none
+    std::string receivedPath;       // what the unit is sent (a transmit) is appended there; empty: dropped
     // The driver's events at their times after the unit's filter was first bound: 1 arrival,
     // 2 removal, 5 power.
     std::vector<std::pair<int, uint32_t>> events;

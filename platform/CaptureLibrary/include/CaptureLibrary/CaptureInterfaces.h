@@ -27,9 +27,11 @@ constexpr GUID CAPTURE_PLUGIN_EVENT_SET = CaptureGuid(0x0227CF92);
 constexpr IID IID_IDeviceEnum = CaptureGuid(0x0227CF08);
 constexpr IID IID_IBasicDevice = CaptureGuid(0x0227CF10);
 constexpr IID IID_IBasicReceive = CaptureGuid(0x0227CF11);
+constexpr IID IID_IBasicTransmit = CaptureGuid(0x0227CF12);
 constexpr IID IID_IBasicPreview = CaptureGuid(0x0227CF13);
 constexpr IID IID_IBasicDeviceControl = CaptureGuid(0x0227CF14);
 constexpr IID IID_IAdvancedReceive = CaptureGuid(0x0227CF20);
+constexpr IID IID_IAdvancedTransmit = CaptureGuid(0x0227CF21);
 constexpr IID IID_IAdvancedReceive2 = CaptureGuid(0x0227CF22);
 constexpr IID IID_IHdvCamPlugOriginal = CaptureGuid(0x0227CF31);
 constexpr IID IID_IHdvCamPlugOriginal2 = CaptureGuid(0x0227CF33);
@@ -338,6 +340,29 @@ public:
 
 protected:
     ~IAdvancedReceive2() = default;
+};
+
+// Sending transport-stream files to the unit (which the caller puts into record with DoCommand).
+class IBasicTransmit : public IUnknown {
+public:
+    // A transmit graph, with `file` (may be null) as its first file.
+    virtual HRESULT Create(LPCOLESTR file) = 0;
+    virtual HRESULT TransmitStart() = 0;
+    virtual HRESULT TransmitAbort() = 0;
+    virtual HRESULT SetBlank(DWORD start, DWORD end) = 0;
+
+protected:
+    ~IBasicTransmit() = default;
+};
+
+class IAdvancedTransmit : public IBasicTransmit {
+public:
+    virtual HRESULT CreateAdvancedTransmit() = 0;
+    // `addType` 0 or 1 adds the file after the others; the frames are not used.
+    virtual HRESULT AddTransmitFile(LPCOLESTR file, DWORD addType, DWORD startFrame, DWORD endFrame) = 0;
+
+protected:
+    ~IAdvancedTransmit() = default;
 };
 
 // The decode settings of a transport-stream camcorder's preview.

@@ -1,6 +1,7 @@
 // The maker's filters that the HDV plug-in's graphs load from its folder, each a module of its own
 // under its class identifier: the MPEG video decoder (libkmvd.so), the MPEG audio decoder
-// (libkmadtn.so) and the video type change (libvtswap.so), with their control interfaces.
+// (libkmadtn.so), the video type change (libvtswap.so), the multi-file reader (libmultisrc.so) and
+// the KPH filter (libkph.so), with their control interfaces.
 #pragma once
 
 #include "COM/ComBase.h"
@@ -41,6 +42,47 @@ public:
 
 protected:
     ~IVideoTypeChange() = default;
+};
+
+constexpr CLSID CLSID_KovoMultiFileReader{
+    0x9D095885, 0xD589, 0x4380, {0xBA, 0xA9, 0x76, 0x20, 0xA3, 0x8B, 0x01, 0x8F}};
+constexpr CLSID CLSID_KovoKphFilter{0x9DCE3112, 0x0EAE, 0x4024, {0x9C, 0x12, 0xC9, 0xAE, 0xCD, 0xD8, 0xA8, 0xD7}};
+
+// The reader's file list: the files' transport streams go out in the order they were added.
+constexpr IID IID_IMultiFileList{0xC9B16328, 0x72F3, 0x42A7, {0x96, 0xFD, 0x97, 0x2B, 0xDF, 0x83, 0x19, 0xED}};
+class IMultiFileList : public IUnknown {
+public:
+    virtual HRESULT Reserved1() = 0;
+    virtual HRESULT Reserved2() = 0;
+    // `flag` is kept with the file (the reader reads every file alike). E_FAIL while running, for a
+    // file that cannot be opened.
+    virtual HRESULT AddFile(LPCOLESTR path, DWORD flag) = 0;
+    virtual HRESULT ClearFiles() = 0;
+    virtual HRESULT GetFileCount(DWORD* count) = 0;
+    // The bytes sent so far and the bytes of all the files.
+    virtual HRESULT GetProgress(LONGLONG* done, LONGLONG* total) = 0;
+
+protected:
+    ~IMultiFileList() = default;
+};
+
+// The KPH filter's settings: the maximum transmit rate, the stream rate (bits per second) and a
+// third word kept as it is.
+struct KphSettings {
+    DWORD maxTransmitRate;
+    DWORD streamRate;
+    DWORD reserved;
+};
+constexpr IID IID_IKphSettings{0xCE523061, 0x0CE3, 0x11D5, {0xA6, 0x66, 0x00, 0x90, 0xFE, 0x01, 0x6A, 0x7C}};
+class IKphSettings : public IUnknown {
+public:
+    virtual HRESULT Reserved1() = 0;
+    virtual HRESULT Reserved2() = 0;
+    virtual HRESULT GetSettings(KphSettings* settings) = 0;
+    virtual HRESULT SetSettings(const KphSettings* settings) = 0;
+
+protected:
+    ~IKphSettings() = default;
 };
 
 } // namespace Velmora

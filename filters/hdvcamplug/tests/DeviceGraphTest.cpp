@@ -1,7 +1,8 @@
-// The receive graph of a device: an HDV or MICROMV unit of a scriptable AV/C tape double (a device
+// The graphs of a device over an HDV or MICROMV unit of a scriptable AV/C tape double (a device
 // filter listed as the system's AV/C driver's, sending the simulated camcorder's transport stream
-// while it plays) recorded through the TS file writer into files that ffprobe reads, the writer's
-// events as device events, the split conditions and the stream-running state.
+// while it plays and keeping what it receives): the receive graph recording through the TS file
+// writer into files that ffprobe reads, the writer's events as device events, the split conditions,
+// the stream-running state and the preview; the transmit graph sending files to the unit.
 #include "CaptureLibrary/AvcTapeDriver.h"
 #include "CaptureLibrary/CaptureHost.h"
 #include "COM/ModuleLoader.h"
@@ -10,6 +11,7 @@
 #include "DvTestFrames/DvFrames.h"
 #include "FilterGraph/BaseFilter.h"
 #include "FilterGraph/DeviceStandIns.h"
+#include "FilterGraph/InputPin.h"
 #include "FilterGraph/OutputPin.h"
 #include "FilterGraph/PropertyPages.h"
 #include "FilterGraph/Uuids.h"
@@ -95,11 +97,34 @@ private:
     std::thread m_thread;
 };
 
+// What the unit receives (a transmit): every sample's bytes, kept.
+class CTapeInputPin final : public CRenderedInputPin {
+public:
+    CTapeInputPin(CBaseFilter* filter, CCritSec* lock, HRESULT* hr)
+        : CRenderedInputPin(u"Tape double input", filter, lock, hr, u"In") {}
+    HRESULT CheckMediaType(const CMediaType* type) override {
+        return type->majortype == MEDIATYPE_Stream ? S_OK : S_FALSE;
+    }
+    HRESULT Receive(IMediaSample* sample) override {
+        const HRESULT hr = CheckStreaming();
+        if (hr != S_OK) {
+            return hr;
+        }
+        BYTE* data = nullptr;
+        sample->GetPointer(&data);
+        std::lock_guard<std::mutex> guard(lock);
+        received.insert(received.end(), data, data + sample->GetActualDataLength());
+        return S_OK;
+    }
+    std::mutex lock;
+    std::vector<uint8_t> received;
+};
+
 class CTapeDouble final : public CBaseFilter, public IAMExtTransport, public IAMExtDevice, public IAMTimecodeReader {
 public:
     CTapeDouble(bool microMv, int frames, HRESULT* hr)
         : CBaseFilter(u"Tape double", nullptr, &m_lock, CLSID_TapeDouble), microMv(microMv), frames(frames),
-          m_pin(this, &m_lock, hr) {}
+          m_pin(this, &m_lock, hr), m_input(this, &m_lock, hr) {}
 
     DECLARE_IUNKNOWN
     HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override {
@@ -114,8 +139,14 @@ public:
         }
         return CBaseFilter::NonDelegatingQueryInterface(iid, object);
     }
-    int GetPinCount() override { return 1; }
-    CBasePin* GetPin(int n) override { return n == 0 ? &m_pin : nullptr; }
+    int GetPinCount() override { return 2; }
+    CBasePin* GetPin(int n) override {
+        return n == 0 ? static_cast<CBasePin*>(&m_pin) : n == 1 ? static_cast<CBasePin*>(&m_input) : nullptr;
+    }
+    std::vector<uint8_t> Received() {
+        std::lock_guard<std::mutex> guard(m_input.lock);
+        return m_input.received;
+    }
 
     HRESULT GetCapability(LONG, LONG* value, double*) override {
         *value = ED_DEVTYPE_VCR;
@@ -198,6 +229,7 @@ private:
     LONG m_mode = ED_MODE_STOP;
     int m_position = 0;
     CTapeStreamPin m_pin;
+    CTapeInputPin m_input;
 };
 
 CTapeStreamPin::CTapeStreamPin(CTapeDouble* filter, CCritSec* lock, HRESULT* hr)
@@ -293,11 +325,11 @@ std::vector<uint32_t> FileEvents(const std::u16string& file) {
 }
 
 
-class ReceiveTest : public ::testing::Test {
+class DeviceGraphTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_folder = std::filesystem::temp_directory_path() /
-                   ("hdvcamplug-receive-" + std::to_string(::getpid()) + "-" +
+                   ("hdvcamplug-graphs-" + std::to_string(::getpid()) + "-" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
@@ -428,7 +460,7 @@ void ExpectPlayable(const std::filesystem::path& path, bool hdv) {
 // An HDV tape recorded into "clip%02d" from number 1: clip01.m2t, told as content begun, opened,
 // closed and complete under its name; the stream runs while the tape plays and stops two seconds
 // after it. The next receive, "named%02d.ts" from 5, keeps its own ending.
-TEST_F(ReceiveTest, AnHdvTapeIsRecordedIntoNumberedFilesAndTheStreamStateFollowsIt) {
+TEST_F(DeviceGraphTest, AnHdvTapeIsRecordedIntoNumberedFilesAndTheStreamStateFollowsIt) {
     Bind(false, 90);
     LONG running = -1;
     ASSERT_EQ(m_receive->IsStreamRunning(&running), S_OK);
@@ -459,7 +491,7 @@ TEST_F(ReceiveTest, AnHdvTapeIsRecordedIntoNumberedFilesAndTheStreamStateFollows
 }
 
 // A MICROMV unit's files end in ".mmv".
-TEST_F(ReceiveTest, AMicroMvTapeWritesMmvFiles) {
+TEST_F(DeviceGraphTest, AMicroMvTapeWritesMmvFiles) {
     Bind(true, 60);
     ASSERT_EQ(m_receive->Create(), S_OK);
     ASSERT_EQ(m_receive->SetFolder(Folder().c_str()), S_OK);
@@ -472,7 +504,7 @@ TEST_F(ReceiveTest, AMicroMvTapeWritesMmvFiles) {
 
 // The split condition's bit 4 splits by size (the writer's option 2): with a split size of a little
 // over the writer's 2,000,000-byte lead, a tape makes more than one file; without it, one.
-TEST_F(ReceiveTest, TheSplitConditionChoosesWhetherTheWriterSplitsBySize) {
+TEST_F(DeviceGraphTest, TheSplitConditionChoosesWhetherTheWriterSplitsBySize) {
     struct Case {
         DWORD condition;
         bool severalFiles;
@@ -509,7 +541,7 @@ std::vector<std::string> LinesOf(const std::filesystem::path& path) {
 // The preview: the decoders and renderers after the splitter show the unit's 1440×1080 pictures and
 // take the volume (50, 100 and 0 percent as -602, 0 and -10000); a preview switched off before
 // Create makes a graph without them that records as well.
-TEST_F(ReceiveTest, ThePreviewShowsThePicturesAndTakesTheVolumeUnlessItIsSwitchedOff) {
+TEST_F(DeviceGraphTest, ThePreviewShowsThePicturesAndTakesTheVolumeUnlessItIsSwitchedOff) {
     const std::filesystem::path log = m_folder / "render.log";
     ::setenv("VELMORA_RENDER_LOG", log.c_str(), 1);
     Bind(false, 90);
@@ -551,7 +583,7 @@ TEST_F(ReceiveTest, ThePreviewShowsThePicturesAndTakesTheVolumeUnlessItIsSwitche
 
 // The device names its settings page, and keeps the decode settings it is given (7 with
 // de-interlacing at first; the first interface's setter de-interlaces).
-TEST_F(ReceiveTest, TheDeviceNamesItsSettingsPageAndKeepsTheDecodeSettings) {
+TEST_F(DeviceGraphTest, TheDeviceNamesItsSettingsPageAndKeepsTheDecodeSettings) {
     Bind(false, 30);
     Held<ISpecifyPropertyPages> pages;
     ASSERT_EQ(m_device->QueryInterface(IID_ISpecifyPropertyPages, pages.Out()), S_OK);
@@ -582,6 +614,97 @@ TEST_F(ReceiveTest, TheDeviceNamesItsSettingsPageAndKeepsTheDecodeSettings) {
         second->GetVideoDecodeProperty(&value, &deinterlace);
         return value == 1 && deinterlace == TRUE;
     }));
+}
+
+// A transport stream of `frames` HDV frames, written to `path`; its bytes.
+std::vector<uint8_t> WriteStream(const std::filesystem::path& path, int frames) {
+    SimCam::TsStreamMaker maker(true, false);
+    std::vector<uint8_t> bytes;
+    maker.Begin(bytes);
+    for (int i = 0; i < frames; ++i) {
+        SimCam::DvFramePacks packs;
+        packs.frames = i % 30;
+        packs.frameIndex = i;
+        maker.Frame(bytes, packs);
+    }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+// What the unit received as 192-byte source packets: their headers' time stamps (cycle count below
+// 8000, offset below 3072, the top 7 bits clear) and the 188-byte packets behind them.
+std::vector<uint8_t> PacketsOfSourcePackets(const std::vector<uint8_t>& received) {
+    std::vector<uint8_t> packets;
+    EXPECT_EQ(received.size() % 192, 0u);
+    for (size_t at = 0; at + 192 <= received.size(); at += 192) {
+        const uint32_t header = uint32_t{received[at]} << 24 | uint32_t{received[at + 1]} << 16 |
+                                uint32_t{received[at + 2]} << 8 | received[at + 3];
+        EXPECT_EQ(header >> 25, 0u);
+        EXPECT_LT(header & 0xFFF, 3072u);
+        EXPECT_LT((header >> 12) & 0x1FFF, 8000u);
+        packets.insert(packets.end(), received.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                       received.begin() + static_cast<std::ptrdiff_t>(at + 192));
+    }
+    return packets;
+}
+
+std::vector<uint32_t> TransmitEvents() {
+    std::vector<uint32_t> codes;
+    for (const Heard& heard : g_heard) {
+        if (heard.code == 7 || heard.code == 8 || heard.code == 9) {
+            codes.push_back(heard.code);
+        }
+    }
+    return codes;
+}
+
+// A file sent with Create(file): events 7 then 9, and the unit has its packets, in order, as source
+// packets; a second file (added with type 1) goes after the first.
+TEST_F(DeviceGraphTest, TransmitSendsTheFilesToTheUnitAsSourcePackets) {
+    Bind(false, 30);
+    const auto first = WriteStream(m_folder / "first.m2t", 30);
+    const auto second = WriteStream(m_folder / "second.m2t", 15);
+    Held<IAdvancedTransmit> transmit;
+    ASSERT_EQ(m_device->QueryInterface(IID_IAdvancedTransmit, transmit.Out()), S_OK);
+    ASSERT_EQ(transmit->Create(PathOf("first.m2t").c_str()), S_OK);
+    ASSERT_EQ(transmit->TransmitStart(), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return TransmitEvents().size() >= 2; }));
+    EXPECT_EQ(TransmitEvents(), (std::vector<uint32_t>{7, 9}));
+    EXPECT_EQ(PacketsOfSourcePackets(m_tape->Received()), first);
+
+    g_heard.clear();
+    ASSERT_EQ(transmit->CreateAdvancedTransmit(), S_OK);
+    ASSERT_EQ(transmit->AddTransmitFile(PathOf("first.m2t").c_str(), 0, 0, 0), S_OK);
+    ASSERT_EQ(transmit->AddTransmitFile(PathOf("second.m2t").c_str(), 1, 0, 0), S_OK);
+    ASSERT_EQ(transmit->TransmitStart(), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return TransmitEvents().size() >= 2; }));
+    EXPECT_EQ(TransmitEvents(), (std::vector<uint32_t>{7, 9}));
+    std::vector<uint8_t> both = first;
+    both.insert(both.end(), first.begin(), first.end());
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_EQ(PacketsOfSourcePackets(m_tape->Received()), both) << "the first transmit, then both files";
+}
+
+// Without a first file a transmit does not start and reports nothing; an add of type 2 adds nothing.
+TEST_F(DeviceGraphTest, TransmitWithoutAFileReportsNothing) {
+    Bind(false, 30);
+    WriteStream(m_folder / "first.m2t", 15);
+    Held<IAdvancedTransmit> transmit;
+    ASSERT_EQ(m_device->QueryInterface(IID_IAdvancedTransmit, transmit.Out()), S_OK);
+    EXPECT_EQ(transmit->AddTransmitFile(nullptr, 0, 0, 0), E_INVALIDARG);
+    ASSERT_EQ(transmit->CreateAdvancedTransmit(), S_OK);
+    ASSERT_EQ(transmit->TransmitStart(), S_OK);
+    ASSERT_EQ(transmit->AddTransmitFile(PathOf("first.m2t").c_str(), 2, 0, 0), S_OK);
+    ASSERT_EQ(transmit->TransmitStart(), S_OK);
+    // A request the caller waits for comes after all of them.
+    ASSERT_EQ(m_device->UnregisterNotify(12345), S_OK);
+    MSG msg{};
+    while (PeekMessageW(&msg, HWND{}, 0, 0, PM_REMOVE)) {
+        DispatchMessageW(&msg);
+    }
+    EXPECT_EQ(TransmitEvents(), std::vector<uint32_t>{});
+    EXPECT_TRUE(m_tape->Received().empty());
 }
 
 // The settings' arithmetic: the volume in hundredths of a decibel, the writer's split options and
