@@ -159,6 +159,7 @@ void AvcCommandThread::ReadTransport() {
     }
     if (m_device.transportState.exchange(state) != state) {
         m_device.QueueNotify(29, static_cast<uint64_t>(state));
+        m_device.WorkerStateChanged();
     }
 }
 

@@ -271,8 +271,14 @@ public:
         return m_state->GetCurrentPicture(timeCode, width, height, buffer, size);
     }
     HRESULT CreateAdvancedReceive() override { return Post(kGroupAdvancedReceive, 1); }
-    HRESULT AddBatchCaptureItem(DWORD start, DWORD end, LPCOLESTR, LONG) override {
-        return Post(kGroupAdvancedReceive, 65537, uint64_t{start} << 32 | end);
+    HRESULT AddBatchCaptureItem(DWORD start, DWORD end, LPCOLESTR name, LONG number) override {
+        Request request{kGroupAdvancedReceive, 65537, uint64_t{start} << 32 | end,
+                        name != nullptr ? static_cast<uint32_t>(number) : 0u, nullptr, {}};
+        if (name != nullptr) {
+            request.text = name;
+        }
+        m_requests.Post(std::move(request));
+        return S_OK;
     }
     HRESULT BatchCaptureStart() override { return Post(kGroupAdvancedReceive, 65538); }
     HRESULT BatchCaptureAbort() override { return Post(kGroupAdvancedReceive, 65539); }

@@ -168,6 +168,8 @@ HRESULT RequestThread::Carry(Request& request) {
     case kGroupTransmit:
     case kGroupAdvancedTransmit:
         return m_device.CarryTransmit(request);
+    case kGroupAdvancedReceive:
+        return m_device.CarryAdvancedReceive(request);
     case kGroupInternal:
         if (request.type >= kNotifyBase) {
             m_device.Notify(request.type - kNotifyBase, static_cast<LPARAM>(request.value));
@@ -194,10 +196,7 @@ HRESULT RequestThread::Carry(Request& request) {
             m_device.Tick();
             return S_OK;
         case kWriterStop:
-            // Without a batch worker a recording-date break ends the receive.
-            if (request.value == 1) {
-                m_device.Notify(5, static_cast<LPARAM>(0x20000007));
-            }
+            m_device.WriterStopped(static_cast<uint32_t>(request.value));
             return S_OK;
         default:
             return E_NOTIMPL;
@@ -213,6 +212,7 @@ DeviceObject::DeviceObject(std::u16string name)
     : CUnknown(u"M2TSDeviceObject", nullptr), innerName(std::move(name)) {}
 
 DeviceObject::~DeviceObject() {
+    StopWorker(0);
     graph.reset();
     ReleaseFilter();
 }
@@ -251,10 +251,12 @@ HRESULT DeviceObject::OnDeviceEvent(DWORD type) {
         break;
     case 2:
         open = false;
+        StopWorker(kReasonRemoved);
         requests->Post(kGroupInternal, kCloseRemoved);
         break;
     case 5:
         open = false;
+        StopWorker(kReasonPower);
         ResetPowerEvent();
         requests->Post(kGroupInternal, kClosePower);
         WaitPowerEvent(3000);
@@ -356,6 +358,7 @@ void DeviceObject::Open() {
 }
 
 void DeviceObject::Close(uint32_t reason) {
+    StopWorker(reason);
     {
         std::lock_guard<std::recursive_mutex> guard(graphLock);
         if (filter == nullptr) {
@@ -390,6 +393,7 @@ CTransmitFilterGraph* DeviceObject::TransmitGraph() {
 HRESULT DeviceObject::CarryTransmit(Request& request) {
     const bool create = request.type == 1;
     if (create) {
+        StopWorker(0x20000000);
         StopGraph(0x20000000);
         std::lock_guard<std::recursive_mutex> change(graphChangeLock);
         auto made = std::make_unique<CTransmitFilterGraph>(*this, graphLock);
@@ -434,6 +438,97 @@ HRESULT DeviceObject::CarryTransmit(Request& request) {
     }
 }
 
+void DeviceObject::StopWorker(uint32_t code) {
+    std::unique_ptr<CAdvancedCmdThread> worker;
+    {
+        std::lock_guard<std::mutex> guard(m_workerLock);
+        worker = std::move(m_worker);
+    }
+    if (worker) {
+        worker->Stop(code);
+    }
+}
+
+void DeviceObject::WorkerStateChanged() {
+    std::lock_guard<std::mutex> guard(m_workerLock);
+    if (m_worker) {
+        m_worker->StateChanged();
+    }
+}
+
+bool DeviceObject::WorkerRunning() {
+    std::lock_guard<std::mutex> guard(m_workerLock);
+    return m_worker && m_worker->Running();
+}
+
+// The writer stopped at a recording-date break (1) or at the end of its range (0): a batch worker
+// ends its item; without one a date break ends the receive.
+void DeviceObject::WriterStopped(uint32_t value) {
+    std::lock_guard<std::mutex> guard(m_workerLock);
+    if (auto* batch = dynamic_cast<CBatchCaptureThread*>(m_worker.get()); batch != nullptr && batch->Running()) {
+        batch->WriterStopped(value);
+    } else if (value == 1) {
+        Notify(5, static_cast<LPARAM>(0x20000007));
+    }
+}
+
+HRESULT DeviceObject::CarryAdvancedReceive(Request& request) {
+    switch (request.type) {
+    case 1: { // the batch graph
+        StopWorker(0x20000000);
+        StopGraph(0x20000000);
+        std::lock_guard<std::recursive_mutex> change(graphChangeLock);
+        auto made = std::make_unique<CCaptureFilterGraph>(*this, graphLock, CFilterGraph::kBatch);
+        {
+            std::lock_guard<std::recursive_mutex> guard(graphLock);
+            made->SetDevice(filter, fields50 != 0, kind);
+        }
+        made->SetPreviewSettings(&preview);
+        made->SetHeaderValue(streamRate);
+        const HRESULT hr = made->Build();
+        if (FAILED(hr)) {
+            made.reset();
+            Notify(12, 0);
+            return hr;
+        }
+        graph = std::move(made);
+        requests->graphExists = true;
+        return S_OK;
+    }
+    case 65537: // an item
+        batchItems.push_back({static_cast<uint32_t>(request.value >> 32), static_cast<uint32_t>(request.value),
+                              request.text, !request.text.empty(), static_cast<uint32_t>(request.second)});
+        return S_OK;
+    case 65538: { // start
+        const bool ready = mediumState != 1 && mediumState != 2 && deviceMode == 3;
+        CCaptureFilterGraph* capture = graph && graph->Kind() == CFilterGraph::kBatch ? CaptureGraph() : nullptr;
+        if (!ready || capture == nullptr) {
+            Notify(22, static_cast<LPARAM>(0x20000000));
+            return E_FAIL;
+        }
+        StopWorker(0x20000000);
+        if (kind != kKindMicroMv) {
+            std::lock_guard<std::recursive_mutex> guard(graphLock);
+            capture->SetCheckFlags((checkWord & ~DWORD{0x38}) | 0x02000004);
+        }
+        auto worker = std::make_unique<CBatchCaptureThread>(*this, std::move(batchItems));
+        batchItems.clear();
+        CBatchCaptureThread* started = worker.get();
+        {
+            std::lock_guard<std::mutex> guard(m_workerLock);
+            m_worker = std::move(worker);
+        }
+        started->Start();
+        return S_OK;
+    }
+    case 65539: // abort
+        StopWorker(0x20000008);
+        return S_OK;
+    default:
+        return E_INVALIDARG;
+    }
+}
+
 void DeviceObject::StopGraph(uint32_t reason) {
     std::lock_guard<std::recursive_mutex> change(graphChangeLock);
     if (!graph) {
@@ -470,8 +565,17 @@ void DeviceObject::Tick() {
         preview.visible = running;
         graph->ApplyVideoWindow();
     }
+    if (CCaptureFilterGraph* capture = CaptureGraph(); capture != nullptr && capture->TakeEndMarker()) {
+        WriterStopped(0);
+    }
     if (running != streamRunning) {
         streamRunning = running;
+        {
+            std::lock_guard<std::mutex> guard(m_workerLock);
+            if (m_worker) {
+                m_worker->StreamChanged(running);
+            }
+        }
         if (CCaptureFilterGraph* capture = CaptureGraph(); !running && capture != nullptr && capture->Writing()) {
             requests->Post(kGroupReceive, 5);
         }
@@ -481,6 +585,7 @@ void DeviceObject::Tick() {
 
 HRESULT DeviceObject::CarryReceive(Request& request) {
     if (request.type == 1) { // Create
+        StopWorker(0x20000000);
         StopGraph(0x20000000);
         std::lock_guard<std::recursive_mutex> change(graphChangeLock);
         auto made = std::make_unique<CCaptureFilterGraph>(*this, graphLock);

@@ -5,6 +5,7 @@
 
 #include "FilterGraphs.h"
 #include "HdvCamPlug.h"
+#include "Workers.h"
 
 #include "CaptureLibrary/AvcTapeDriver.h"
 #include "FilterGraph/Interfaces.h"
@@ -216,6 +217,24 @@ public:
     // The receive or batch graph, when the current graph is one.
     CCaptureFilterGraph* CaptureGraph();
     CTransmitFilterGraph* TransmitGraph();
+    // Runs `work` on the receive or batch graph under the graph lock (the workers' way to the writer).
+    template <class Work> void WithCaptureGraph(Work work) {
+        std::lock_guard<std::recursive_mutex> guard(graphLock);
+        if (CCaptureFilterGraph* capture = CaptureGraph()) {
+            work(*capture);
+        }
+    }
+    HRESULT CarryAdvancedReceive(Request& request);
+    // Ends the running worker (batch or scan) with `code`, waiting for it; from any thread but the
+    // worker's, never under the graph locks.
+    void StopWorker(uint32_t code);
+    // The status poll saw the transport change.
+    void WorkerStateChanged();
+    // The writer stopped at a recording-date break (1) or at the end of its range (0).
+    void WriterStopped(uint32_t value);
+    bool WorkerRunning();
+
+    std::vector<BatchItem> batchItems; // the request thread's
     // From any thread.
     HRESULT GetCurrentPicture(DWORD* timeCode, LONG width, LONG height, BYTE* buffer, DWORD* size);
     void SetOwner(HWND owner);
@@ -228,6 +247,12 @@ public:
     PreviewSettings preview;
     DWORD checkWord = 63;
     std::atomic<bool> streamRunning{false};
+
+private:
+    std::mutex m_workerLock;
+    std::unique_ptr<CAdvancedCmdThread> m_worker;
+
+public:
     RequestThread* requests = nullptr;
     AvcCommandThread* avc = nullptr;
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 namespace Velmora::HdvCamPlug {
 
@@ -631,6 +632,37 @@ HRESULT CCaptureFilterGraph::GetCurrentPicture(DWORD* timeCode, LONG width, LONG
     return hr;
 }
 
+HRESULT CCaptureFilterGraph::SetTimeCodeRange(DWORD start, DWORD end) {
+    m_endMarker = false;
+    return m_writerControl != nullptr ? m_writerControl->SetTimeCodeRange(start, end) : E_FAIL;
+}
+
+HRESULT CCaptureFilterGraph::SetCheckFlags(DWORD flags) {
+    return m_writerControl != nullptr ? m_writerControl->SetCheckFlags(flags) : E_FAIL;
+}
+
+HRESULT CCaptureFilterGraph::StartWritingNow() {
+    const HRESULT hr = m_writerControl != nullptr ? m_writerControl->StartWriting() : E_FAIL;
+    m_writing = m_writing || SUCCEEDED(hr);
+    return hr;
+}
+
+HRESULT CCaptureFilterGraph::StartWritingEx(DWORD flags) {
+    const HRESULT hr = m_writerControl != nullptr ? m_writerControl->StartWritingEx(flags) : E_FAIL;
+    m_writing = m_writing || SUCCEEDED(hr);
+    return hr;
+}
+
+HRESULT CCaptureFilterGraph::StopWritingNow() {
+    const HRESULT hr = m_writerControl != nullptr ? m_writerControl->StopWriting() : E_FAIL;
+    m_writing = false;
+    return hr;
+}
+
+bool CCaptureFilterGraph::TakeEndMarker() {
+    return std::exchange(m_endMarker, false);
+}
+
 void CCaptureFilterGraph::OnEvent(LONG code, LONG_PTR param1, LONG_PTR param2) {
     switch (code) {
     case 3: // an error stopped the graph
@@ -707,6 +739,9 @@ void CCaptureFilterGraph::OnEvent(LONG code, LONG_PTR param1, LONG_PTR param2) {
         m_host.GraphNotify(11, static_cast<LPARAM>(param1));
         return;
     case EC_M2TS_SPLIT:
+        if (param1 == M2TS_STOP_AT_MARKER && Kind() == kBatch) {
+            m_endMarker = true;
+        }
         if (param1 == 1 && param2 != 0) {
             auto* split = reinterpret_cast<M2tsSplitRecord*>(param2);
             const uint32_t f = split->reason;

@@ -143,9 +143,19 @@ public:
     bool StopIfWriting();
     HRESULT GetCurrentPicture(DWORD* timeCode, LONG width, LONG height, BYTE* buffer, DWORD* size);
 
+    // The batch worker's writer calls (no events of their own).
+    HRESULT SetTimeCodeRange(DWORD start, DWORD end);
+    HRESULT SetCheckFlags(DWORD flags);
+    HRESULT StartWritingNow();
+    HRESULT StartWritingEx(DWORD flags);
+    HRESULT StopWritingNow();
+    // Whether the writer passed the end of the time-code range since it was set; asking clears it.
+    bool TakeEndMarker();
+
 protected:
     void OnEvent(LONG code, LONG_PTR param1, LONG_PTR param2) override;
     HRESULT UpdatePath();
+    bool m_endMarker = false;
 
     IBaseFilter* m_writer = nullptr;
     IM2TSFileWriter* m_writerControl = nullptr;

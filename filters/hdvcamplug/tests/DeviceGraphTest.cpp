@@ -122,9 +122,9 @@ public:
 
 class CTapeDouble final : public CBaseFilter, public IAMExtTransport, public IAMExtDevice, public IAMTimecodeReader {
 public:
-    CTapeDouble(bool microMv, int frames, HRESULT* hr)
+    CTapeDouble(bool microMv, int frames, bool camera, int framesPerSecond, HRESULT* hr)
         : CBaseFilter(u"Tape double", nullptr, &m_lock, CLSID_TapeDouble), microMv(microMv), frames(frames),
-          m_pin(this, &m_lock, hr), m_input(this, &m_lock, hr) {}
+          camera(camera), framesPerSecond(framesPerSecond), m_pin(this, &m_lock, hr), m_input(this, &m_lock, hr) {}
 
     DECLARE_IUNKNOWN
     HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override {
@@ -149,7 +149,7 @@ public:
     }
 
     HRESULT GetCapability(LONG, LONG* value, double*) override {
-        *value = ED_DEVTYPE_VCR;
+        *value = camera ? ED_DEVTYPE_CAMERA : ED_DEVTYPE_VCR;
         return S_OK;
     }
     HRESULT get_ExternalDeviceID(LPOLESTR*) override { return E_NOTIMPL; }
@@ -167,8 +167,20 @@ public:
         *value = item == ED_MEDIA_TYPE ? ED_MEDIA_DVC : 0;
         return S_OK;
     }
-    HRESULT GetTransportBasicParameters(LONG, LONG*, LPOLESTR* data) override {
-        reinterpret_cast<uint8_t*>(data)[0] = AVC_RESPONSE_ACCEPTED;
+    // The signal probe and the HDV track search (ABSOLUTE TRACK NUMBER, 10 tracks a frame: the tape
+    // stops there in pause) are accepted; other frames are not implemented.
+    HRESULT GetTransportBasicParameters(LONG, LONG* length, LPOLESTR* data) override {
+        auto* frame = reinterpret_cast<uint8_t*>(data);
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        m_frames.emplace_back(frame, frame + *length);
+        if (*length == 8 && frame[2] == 0x52) {
+            const int track = (frame[4] & 0x7F) | frame[5] << 7 | frame[6] << 15;
+            m_position = std::min(track / 10, frames);
+            m_mode = ED_MODE_FREEZE;
+            frame[0] = AVC_RESPONSE_ACCEPTED;
+        } else {
+            frame[0] = *length == 4 ? AVC_RESPONSE_ACCEPTED : AVC_RESPONSE_NOT_IMPLEMENTED;
+        }
         return S_OK;
     }
     HRESULT SetTransportBasicParameters(LONG, LONG, LPCOLESTR) override { return E_NOTIMPL; }
@@ -176,19 +188,25 @@ public:
     HRESULT SetTransportVideoParameters(LONG, LONG) override { return E_NOTIMPL; }
     HRESULT GetTransportAudioParameters(LONG, LONG*) override { return E_NOTIMPL; }
     HRESULT SetTransportAudioParameters(LONG, LONG) override { return E_NOTIMPL; }
+    // Rewinding takes a second (the tape is at its start at once), then the tape stops.
     HRESULT put_Mode(LONG mode) override {
         std::lock_guard<std::mutex> guard(m_stateLock);
+        m_modes.push_back(mode);
         if (mode == ED_MODE_PLAY && m_position >= frames) {
             return S_OK; // at the end of the tape
         }
-        m_mode = mode == ED_MODE_REW ? ED_MODE_STOP : mode;
+        m_mode = mode;
         if (mode == ED_MODE_REW) {
             m_position = 0;
+            m_rewoundAt = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         }
         return S_OK;
     }
     HRESULT get_Mode(LONG* mode) override {
         std::lock_guard<std::mutex> guard(m_stateLock);
+        if (m_mode == ED_MODE_REW && std::chrono::steady_clock::now() >= m_rewoundAt) {
+            m_mode = ED_MODE_STOP;
+        }
         *mode = m_mode;
         return S_OK;
     }
@@ -202,9 +220,10 @@ public:
         return S_OK;
     }
 
-    // The frames the tape played since the last call (the stream's thread).
-    int TakeFrames(int wanted) {
+    // The frames the tape played since the last call (the stream's thread), from `first` on.
+    int TakeFrames(int wanted, int& first) {
         std::lock_guard<std::mutex> guard(m_stateLock);
+        first = m_position;
         if (m_mode != ED_MODE_PLAY) {
             return 0;
         }
@@ -219,15 +238,28 @@ public:
         std::lock_guard<std::mutex> guard(m_stateLock);
         return m_position;
     }
+    std::vector<LONG> Modes() {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        return m_modes;
+    }
+    std::vector<std::vector<uint8_t>> Frames() {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        return m_frames;
+    }
 
     const bool microMv;
     const int frames;
+    const bool camera;
+    const int framesPerSecond;
 
 private:
     CCritSec m_lock;
     std::mutex m_stateLock;
     LONG m_mode = ED_MODE_STOP;
     int m_position = 0;
+    std::chrono::steady_clock::time_point m_rewoundAt;
+    std::vector<LONG> m_modes;
+    std::vector<std::vector<uint8_t>> m_frames;
     CTapeStreamPin m_pin;
     CTapeInputPin m_input;
 };
@@ -238,34 +270,36 @@ CTapeStreamPin::CTapeStreamPin(CTapeDouble* filter, CCritSec* lock, HRESULT* hr)
 void CTapeStreamPin::Stream() {
     SimCam::TsStreamMaker maker(!m_tape->microMv, false);
     bool begun = false;
-    int sent = 0;
     const auto start = std::chrono::steady_clock::now();
     int due = 0;
     while (!m_stopping) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        const int wanted = static_cast<int>(elapsed.count() * 300 / 1000) - due;
+        const int wanted = static_cast<int>(elapsed.count() * m_tape->framesPerSecond / 1000) - due;
         due += std::max(wanted, 0);
-        const int frames = m_tape->TakeFrames(std::max(wanted, 0));
+        int first = 0;
+        const int frames = m_tape->TakeFrames(std::max(wanted, 0), first);
         std::vector<uint8_t> packets;
         for (int i = 0; i < frames; ++i) {
             if (!begun) {
                 maker.Begin(packets);
                 begun = true;
             }
+            // The frame's time code and track number are its place on the tape.
+            const int at = first + i;
             SimCam::DvFramePacks packs;
-            packs.atn = static_cast<uint32_t>(sent * 10);
-            packs.frames = sent % 30;
-            packs.seconds = sent / 30;
+            packs.atn = static_cast<uint32_t>(at * 10);
+            packs.frames = at % 30;
+            packs.seconds = at / 30 % 60;
+            packs.minutes = at / 1800;
             packs.hasDate = true;
             packs.date.tm_year = 105;
             packs.date.tm_mon = 11;
             packs.date.tm_mday = 14;
             packs.date.tm_hour = 23;
-            packs.frameIndex = sent;
+            packs.frameIndex = at;
             maker.Frame(packets, packs);
-            ++sent;
         }
         TestSupport::AddNetworkEntry(packets);
         for (size_t at = 0; at < packets.size();) {
@@ -358,9 +392,10 @@ protected:
     }
 
     // Lists a unit of the tape double as the AV/C driver's and binds it.
-    void Bind(bool microMv, int frames) {
+    // Ten times real time unless told.
+    void Bind(bool microMv, int frames, bool camera = false, int framesPerSecond = 300) {
         HRESULT hr = S_OK;
-        m_tape = new CTapeDouble(microMv, frames, &hr);
+        m_tape = new CTapeDouble(microMv, frames, camera, framesPerSecond, &hr);
         m_tape->NonDelegatingAddRef();
         DeviceStandIn unit;
         unit.friendlyName = kAvcTapeDriverName;
@@ -705,6 +740,118 @@ TEST_F(DeviceGraphTest, TransmitWithoutAFileReportsNothing) {
     }
     EXPECT_EQ(TransmitEvents(), std::vector<uint32_t>{});
     EXPECT_TRUE(m_tape->Received().empty());
+}
+
+size_t CountOf(uint32_t code) {
+    return static_cast<size_t>(
+        std::count_if(g_heard.begin(), g_heard.end(), [&](const Heard& heard) { return heard.code == code; }));
+}
+
+// The batch's own events, in order.
+std::vector<uint32_t> BatchEvents() {
+    std::vector<uint32_t> codes;
+    for (const Heard& heard : g_heard) {
+        if (heard.code >= 22 && heard.code <= 28) {
+            codes.push_back(heard.code);
+        }
+    }
+    return codes;
+}
+
+class BatchCaptureTest : public DeviceGraphTest {
+protected:
+    // Binds a unit, builds the batch graph and waits until the status poll knows the tape and the
+    // device mode (`mode`: 3 VCR, 4 camera).
+    void Prepare(int frames, bool camera = false, int framesPerSecond = 300) {
+        Bind(false, frames, camera, framesPerSecond);
+        ASSERT_EQ(m_receive->CreateAdvancedReceive(), S_OK);
+        ASSERT_EQ(m_receive->SetFolder(Folder().c_str()), S_OK);
+        ASSERT_TRUE(PumpUntil([&] {
+            LONG medium = 0;
+            LONG mode = 0;
+            return m_control->GetState(2, &medium) == S_OK && medium == 4 && m_control->GetState(3, &mode) == S_OK &&
+                   mode == (camera ? 4 : 3);
+        })) << "the status poll read the tape and the mode";
+    }
+    // Every request sent before it was carried out.
+    void Settle() {
+        ASSERT_EQ(m_device->UnregisterNotify(12345), S_OK);
+        MSG msg{};
+        while (PeekMessageW(&msg, HWND{}, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&msg);
+        }
+    }
+};
+
+// One item from where the tape is to no end, "batch%02d" from 1: batch01.m2t holds the tape until it
+// stopped; then events 25 and 23.
+TEST_F(BatchCaptureTest, AnItemFromHereRecordsUntilTheTapeStops) {
+    Prepare(150);
+    ASSERT_EQ(m_receive->AddBatchCaptureItem(0xF1000000, 0xF2000000, u"batch%02d", 1), S_OK);
+    ASSERT_EQ(m_receive->BatchCaptureStart(), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return CountOf(23) == 1; }));
+    EXPECT_EQ(BatchEvents(), (std::vector<uint32_t>{25, 23}));
+    EXPECT_EQ(m_tape->Position(), m_tape->frames) << "the whole tape played";
+    ASSERT_TRUE(PumpUntil([&] { return FileEvents(PathOf("batch01.m2t")).size() >= 4; }));
+    EXPECT_EQ(Files(), std::vector<std::string>{"batch01.m2t"});
+    ExpectPlayable(m_folder / "batch01.m2t", true);
+}
+
+// An empty list ends at once; a unit in camera mode refuses the batch once.
+TEST_F(BatchCaptureTest, AnEmptyListEndsAtOnceAndACameraRefuses) {
+    Prepare(30);
+    ASSERT_EQ(m_receive->BatchCaptureStart(), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return CountOf(23) == 1; }));
+    EXPECT_EQ(BatchEvents(), std::vector<uint32_t>{23});
+    TearDown();
+    SetUp();
+
+    Prepare(30, true);
+    ASSERT_EQ(m_receive->AddBatchCaptureItem(0xF1000000, 0xF2000000, u"camera%02d", 1), S_OK);
+    ASSERT_EQ(m_receive->BatchCaptureStart(), S_OK);
+    Settle();
+    EXPECT_EQ(BatchEvents(), std::vector<uint32_t>{22});
+    ASSERT_EQ(CountOf(22), 1u);
+    EXPECT_TRUE(HeardEvent(22, 0x20000000));
+    EXPECT_EQ(m_tape->Position(), 0) << "the tape did not move";
+}
+
+// On an HDV unit a start with the top bit set and a low part below 3000 rewinds (REW, 4301) instead
+// of searching for the track.
+TEST_F(BatchCaptureTest, AnHdvStartNearTheBeginningRewindsInsteadOfSearching) {
+    Prepare(150);
+    ASSERT_EQ(m_receive->AddBatchCaptureItem(0x800003E8, 0xF2000000, u"rewound%02d", 1), S_OK);
+    ASSERT_EQ(m_receive->BatchCaptureStart(), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return CountOf(23) == 1; }));
+    EXPECT_EQ(BatchEvents(), (std::vector<uint32_t>{27, 28, 25, 23}));
+    const auto modes = m_tape->Modes();
+    EXPECT_NE(std::find(modes.begin(), modes.end(), ED_MODE_REW), modes.end());
+    for (const auto& frame : m_tape->Frames()) {
+        EXPECT_FALSE(frame.size() == 8 && frame[2] == 0x52) << "no track search";
+    }
+    ExpectPlayable(m_folder / "rewound01.m2t", true);
+}
+
+// An item with an end track: the writer stops at the end's time code, the tape is stopped there,
+// and the file holds the frames up to it (events 25 and 23).
+TEST_F(BatchCaptureTest, AnItemWithAnEndTrackClosesItsFileThere) {
+    Prepare(120, false, 60); // twice real time, so that the unit stops soon after the end
+    // The end: frame 60's time code (00:00:02:00) as the writer reads it from the stream.
+    constexpr DWORD kEnd = 0x808200;
+    ASSERT_EQ(m_receive->AddBatchCaptureItem(0xF1000000, kEnd, u"ended%02d", 1), S_OK);
+    ASSERT_EQ(m_receive->BatchCaptureStart(), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return CountOf(23) == 1; }));
+    EXPECT_EQ(BatchEvents(), (std::vector<uint32_t>{25, 23}));
+    EXPECT_LT(m_tape->Position(), m_tape->frames) << "stopped before the end of the tape";
+    ASSERT_TRUE(PumpUntil([&] { return FileEvents(PathOf("ended01.m2t")).size() >= 4; }));
+    const DvTestFrames::ProbedMedia media = DvTestFrames::ProbeMedia((m_folder / "ended01.m2t").string());
+    ASSERT_TRUE(media.opened);
+    for (const auto& stream : media.streams) {
+        if (stream.codec == "mpeg2video") {
+            EXPECT_GE(stream.packets, 60u);
+            EXPECT_LT(stream.packets, 110u) << "the frames up to 60 and until the unit stopped";
+        }
+    }
 }
 
 // The settings' arithmetic: the volume in hundredths of a decibel, the writer's split options and
