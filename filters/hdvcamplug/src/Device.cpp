@@ -1,11 +1,13 @@
 // The device object the capture library binds: its interfaces turn calls into requests of its two
 // threads; creation starts them, initialisation opens the unit, destruction closes it.
 #include "DeviceObject.h"
+#include "MediaRecInfo.h"
 
 #include "COM/ClassRegistry.h"
 #include "COM/TaskMemory.h"
 #include "FilterGraph/PropertyPages.h"
 
+#include <algorithm>
 #include <new>
 
 namespace Velmora::HdvCamPlug {
@@ -298,9 +300,10 @@ public:
         return PostText(kGroupAdvancedTransmit, 65553, file, addType);
     }
 
-    // IMediaInformation: the cassette memory needs the capture library's reader, which is missing.
-    HRESULT GetTapeID(ULONGLONG* id) override { return id != nullptr ? E_FAIL : E_POINTER; }
-    HRESULT GetLastRecID(DWORD* id) override { return id != nullptr ? E_FAIL : E_POINTER; }
+    // IMediaInformation: HDV units list the recordings of their last scan; the cassette memory of
+    // MICROMV units needs the capture library's reader, which is missing, and is never read.
+    HRESULT GetTapeID(ULONGLONG* id) override { return id != nullptr ? CAPTURE_E_PENDING : E_POINTER; }
+    HRESULT GetLastRecID(DWORD* id) override { return id != nullptr ? CAPTURE_E_PENDING : E_POINTER; }
     HRESULT ReadMIC() override { return E_FAIL; }
     HRESULT GetCassetteLabel(LPOLESTR* label) override {
         if (label == nullptr) {
@@ -315,13 +318,30 @@ public:
             return E_POINTER;
         }
         *count = 0;
+        if (m_state->kind != kKindHdv) {
+            return E_FAIL;
+        }
+        *count = static_cast<LONG>(m_state->ScanEntries().size());
         return S_OK;
     }
-    HRESULT GetRecInfo(LONG, IMediaRecInfo**, LONG* fetched) override {
-        if (fetched != nullptr) {
-            *fetched = 0;
+    HRESULT GetRecInfo(LONG wanted, IMediaRecInfo** infos, LONG* fetched) override {
+        if (infos == nullptr || fetched == nullptr) {
+            return E_POINTER;
         }
-        return S_FALSE;
+        *fetched = 0;
+        if (m_state->kind != kKindHdv) {
+            return E_FAIL;
+        }
+        const std::vector<HdvScanEntry> entries = m_state->ScanEntries();
+        const size_t count = std::min<size_t>(wanted > 0 ? static_cast<size_t>(wanted) : 0, entries.size());
+        for (size_t i = 0; i < count; ++i) {
+            const HRESULT hr = CreateMediaRecInfo(RecordingOfScanEntry(entries[i], static_cast<uint32_t>(i)), &infos[i]);
+            if (FAILED(hr)) {
+                return hr;
+            }
+            *fetched = static_cast<LONG>(i + 1);
+        }
+        return S_OK;
     }
     HRESULT ScanTape(DWORD bits) override { return Post(kGroupMedia, 2, bits); }
     HRESULT ScanAbort() override { return Post(kGroupMedia, 3); }

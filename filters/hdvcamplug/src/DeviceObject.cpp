@@ -170,6 +170,8 @@ HRESULT RequestThread::Carry(Request& request) {
         return m_device.CarryTransmit(request);
     case kGroupAdvancedReceive:
         return m_device.CarryAdvancedReceive(request);
+    case kGroupMedia:
+        return m_device.CarryMedia(request);
     case kGroupInternal:
         if (request.type >= kNotifyBase) {
             m_device.Notify(request.type - kNotifyBase, static_cast<LPARAM>(request.value));
@@ -198,6 +200,8 @@ HRESULT RequestThread::Carry(Request& request) {
         case kWriterStop:
             m_device.WriterStopped(static_cast<uint32_t>(request.value));
             return S_OK;
+        case kScanProgress:
+            return m_device.ScanProgress(false);
         default:
             return E_NOTIMPL;
         }
@@ -375,7 +379,120 @@ void DeviceObject::Close(uint32_t reason) {
 // ---- the graphs
 
 void DeviceObject::GraphRequest(uint32_t group, uint32_t type, uint64_t value) {
-    requests->Post(group, type, value);
+    if (group == kGroupTransport) {
+        avc->Post(group, type, value);
+    } else {
+        requests->Post(group, type, value);
+    }
+}
+
+HRESULT DeviceObject::CarryMedia(Request& request) {
+    if (request.type == 3) { // scan abort
+        StopWorker(0x20000008);
+        return S_OK;
+    }
+    if (request.type != 2) {
+        return E_NOTIMPL;
+    }
+    const auto parameter = static_cast<uint32_t>(request.value);
+    if (mediumState == 1 || mediumState == 2 || deviceMode != 3) {
+        Notify(20, static_cast<LPARAM>(0x20000000));
+        return E_FAIL;
+    }
+    StopWorker(0x20000000);
+    StopGraph(0x20000000);
+    if (kind != kKindHdv) {
+        // The MICROMV scan needs the thumbnail filter, which is not there.
+        Notify(20, static_cast<LPARAM>(0x20000000));
+        return E_FAIL;
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_scanLock);
+        m_scanEntries.clear();
+        m_lastPicture = -1;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> change(graphChangeLock);
+        auto made = std::make_unique<CHdvScannerGraph>(*this, graphLock, parameter);
+        {
+            std::lock_guard<std::recursive_mutex> guard(graphLock);
+            made->SetDevice(filter, fields50 != 0, kind);
+        }
+        made->SetPreviewSettings(&preview);
+        const HRESULT hr = made->Build();
+        if (FAILED(hr)) {
+            made.reset();
+            Notify(20, static_cast<LPARAM>(0x20000000));
+            return hr;
+        }
+        graph = std::move(made);
+        requests->graphExists = true;
+    }
+    auto worker = std::make_unique<CThumbnailScanThread>(*this, parameter & 0xFF);
+    CThumbnailScanThread* started = worker.get();
+    {
+        std::lock_guard<std::mutex> guard(m_workerLock);
+        m_worker = std::move(worker);
+    }
+    started->Start();
+    return S_OK;
+}
+
+void DeviceObject::PrepareScan() {
+    std::lock_guard<std::recursive_mutex> change(graphChangeLock);
+    if (graph && graph->Kind() == CFilterGraph::kHdvScan) {
+        static_cast<CHdvScannerGraph*>(graph.get())->Prepare();
+    }
+}
+
+HRESULT DeviceObject::ScanProgress(bool stopGraph) {
+    std::lock_guard<std::recursive_mutex> change(graphChangeLock);
+    if (!graph || graph->Kind() != CFilterGraph::kHdvScan) {
+        return E_FAIL;
+    }
+    auto* scan = static_cast<CHdvScannerGraph*>(graph.get());
+    if (stopGraph) {
+        scan->Stop();
+    }
+    std::vector<HdvScanEntry> entries;
+    if (FAILED(scan->Entries(entries))) {
+        return E_FAIL;
+    }
+    size_t before = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_scanLock);
+        before = m_scanEntries.size();
+        m_scanEntries = entries;
+    }
+    for (size_t i = before; i < entries.size(); ++i) {
+        Notify(39, 0);
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        for (const uint64_t position : {entries[i].firstPicture, entries[i].secondPicture}) {
+            if (position == ~uint64_t{0} || static_cast<int64_t>(position) <= m_lastPicture) {
+                continue;
+            }
+            std::vector<uint8_t> dib;
+            if (FAILED(scan->Picture(position, dib))) {
+                continue; // a picture that cannot be had is skipped
+            }
+            const CaptureScanPicture picture{reinterpret_cast<const BITMAPINFOHEADER*>(dib.data()),
+                                             static_cast<uint32_t>(i), 0};
+            Notify(19, reinterpret_cast<LPARAM>(&picture));
+            m_lastPicture = static_cast<int64_t>(position);
+        }
+    }
+    return S_OK;
+}
+
+uint32_t DeviceObject::FirstScanStart() {
+    std::lock_guard<std::mutex> guard(m_scanLock);
+    return m_scanEntries.empty() ? 0xFFFFFFFFu : m_scanEntries.front().startTrack;
+}
+
+std::vector<HdvScanEntry> DeviceObject::ScanEntries() {
+    std::lock_guard<std::mutex> guard(m_scanLock);
+    return m_scanEntries;
 }
 
 CCaptureFilterGraph* DeviceObject::CaptureGraph() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FilterGraphs.h"
+#include "HdvGraphFilters/HdvGraphFilters.h"
 #include "HdvCamPlug.h"
 #include "Workers.h"
 
@@ -48,6 +49,7 @@ enum : uint32_t {
     kTick = 11,
     kMicroMvTrackSearch = 12,
     kWriterStop = 15,
+    kScanProgress = 18,
     kReadPosition = 16,
     kTrackSearch = 17,
     kSignalProbe = 19,
@@ -225,6 +227,15 @@ public:
         }
     }
     HRESULT CarryAdvancedReceive(Request& request);
+    HRESULT CarryMedia(Request& request);
+    // The scan's steps (the scan worker's and the request thread's): the scan filter forgets an
+    // earlier scan; the recordings and pictures found since the last step are told (events 39 and
+    // 19), after stopping the graph when asked.
+    void PrepareScan();
+    HRESULT ScanProgress(bool stopGraph);
+    uint32_t FirstScanStart();
+    // The recordings of the last HDV scan.
+    std::vector<HdvScanEntry> ScanEntries();
     // Ends the running worker (batch or scan) with `code`, waiting for it; from any thread but the
     // worker's, never under the graph locks.
     void StopWorker(uint32_t code);
@@ -251,6 +262,9 @@ public:
 private:
     std::mutex m_workerLock;
     std::unique_ptr<CAdvancedCmdThread> m_worker;
+    std::mutex m_scanLock;
+    std::vector<HdvScanEntry> m_scanEntries;
+    int64_t m_lastPicture = -1;
 
 public:
     RequestThread* requests = nullptr;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
 #include <utility>
 
 namespace Velmora::HdvCamPlug {
@@ -404,6 +405,54 @@ HRESULT CFilterGraph::BuildPreview() {
     return hr;
 }
 
+HRESULT CFilterGraph::AddSplitterAfter(IPin* pin) {
+    if (pin == nullptr || m_splitter != nullptr) {
+        return E_INVALIDARG;
+    }
+    HRESULT hr = LoadFilterFromModuleFolder(kSplitterModule, CLSID_MPEG2TSSplitter, &m_splitter);
+    if (SUCCEEDED(hr)) {
+        hr = AddFilter(m_splitter, u"Kovo MPEG Splitter");
+    }
+    if (SUCCEEDED(hr)) {
+        hr = m_splitter->QueryInterface(IID_IMPEG2TSSplitter, reinterpret_cast<void**>(&m_splitterControl));
+    }
+    if (SUCCEEDED(hr)) {
+        m_splitterControl->SetNotifyFlags(kAllNotifications);
+        MPEG2TSVideoInfo info{};
+        m_splitterControl->GetVideoInfo(&info);
+        PatchVideoInfo(info);
+        m_splitterControl->SetVideoInfo(&info);
+        IPin* input = FirstPin(m_splitter, PINDIR_INPUT);
+        hr = input != nullptr ? m_graph->ConnectDirect(pin, input, nullptr) : E_FAIL;
+        if (input != nullptr) {
+            input->Release();
+        }
+    }
+    return hr;
+}
+
+void CFilterGraph::PreviewOrNullRenderer() {
+    if (m_preview != nullptr && m_preview->enabled) {
+        BuildPreview();
+        return;
+    }
+    IPin* video = OutputPinOfType(m_splitter, MEDIATYPE_Video);
+    IBaseFilter* null = nullptr;
+    if (video != nullptr && SUCCEEDED(CoCreateInstance(CLSID_NullRenderer, nullptr, CLSCTX_INPROC_SERVER,
+                                                       IID_IBaseFilter, reinterpret_cast<void**>(&null)))) {
+        AddFilter(null, u"Null Renderer");
+        IPin* input = FirstPin(null, PINDIR_INPUT);
+        if (input != nullptr) {
+            m_graph->ConnectDirect(video, input, nullptr);
+            input->Release();
+        }
+        null->Release();
+    }
+    if (video != nullptr) {
+        video->Release();
+    }
+}
+
 // ---- the receive graph
 
 CCaptureFilterGraph::CCaptureFilterGraph(GraphHost& host, std::recursive_mutex& graphLock, int kind)
@@ -756,6 +805,139 @@ void CCaptureFilterGraph::OnEvent(LONG code, LONG_PTR param1, LONG_PTR param2) {
         return;
     default:
         return;
+    }
+}
+
+// ---- the HDV scan graph
+
+CHdvScannerGraph::CHdvScannerGraph(GraphHost& host, std::recursive_mutex& graphLock, uint32_t parameter)
+    : CFilterGraph(kHdvScan, host, graphLock), m_parameter(parameter) {}
+
+CHdvScannerGraph::~CHdvScannerGraph() {
+    CHdvScannerGraph::TearDown();
+}
+
+HRESULT CHdvScannerGraph::Build() {
+    HRESULT hr = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                                  reinterpret_cast<void**>(&m_graph));
+    if (FAILED(hr)) {
+        return hr;
+    }
+    if (m_device == nullptr) {
+        return E_FAIL;
+    }
+    AddFilter(m_device, u"Kovo MPEG Transport Stream");
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_graphLock);
+        hr = LoadFilterFromModuleFolder(kHdvScannerModule, CLSID_KovoHdvScanFilter, &m_scan);
+        if (SUCCEEDED(hr)) {
+            hr = m_scan->QueryInterface(IID_IHdvScanFilter, reinterpret_cast<void**>(&m_scanControl));
+        }
+        if (SUCCEEDED(hr)) {
+            hr = AddFilter(m_scan, u"Kovo HDV Scan Filter");
+        }
+        IPin* deviceOut = FirstPin(m_device, PINDIR_OUTPUT);
+        IPin* scanIn = FirstPin(m_scan, PINDIR_INPUT);
+        if (SUCCEEDED(hr)) {
+            hr = deviceOut != nullptr && scanIn != nullptr ? m_graph->ConnectDirect(deviceOut, scanIn, nullptr) : E_FAIL;
+        }
+        for (IPin* pin : {deviceOut, scanIn}) {
+            if (pin != nullptr) {
+                pin->Release();
+            }
+        }
+        if (SUCCEEDED(hr)) {
+            IPin* scanOut = FirstPin(m_scan, PINDIR_OUTPUT);
+            hr = AddSplitterAfter(scanOut);
+            if (scanOut != nullptr) {
+                scanOut->Release();
+            }
+        }
+        IMediaFilter* clocked = nullptr;
+        if (SUCCEEDED(m_graph->QueryInterface(IID_IMediaFilter, reinterpret_cast<void**>(&clocked)))) {
+            clocked->SetSyncSource(nullptr);
+            clocked->Release();
+        }
+    }
+    if (FAILED(hr)) {
+        return hr;
+    }
+    PreviewOrNullRenderer();
+    hr = Run();
+    if (SUCCEEDED(hr)) {
+        hr = m_scanControl->Start((m_parameter & 0x20) != 0 ? 1 : 0);
+    }
+    return hr;
+}
+
+void CHdvScannerGraph::TearDown() {
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_graphLock);
+        IPin* deviceOut = m_device != nullptr && m_graph != nullptr ? FirstPin(m_device, PINDIR_OUTPUT) : nullptr;
+        if (deviceOut != nullptr) {
+            m_graph->Disconnect(deviceOut);
+            deviceOut->Release();
+        }
+    }
+    CFilterGraph::TearDown();
+    Drop(m_scanControl);
+    Drop(m_scan);
+}
+
+bool CHdvScannerGraph::StreamStatus() {
+    DWORD tick = 0;
+    return m_scanControl != nullptr && SUCCEEDED(m_scanControl->GetLastDataTick(&tick)) && tick != 0 &&
+           Os::GetTickCount() - tick <= kStreamTimeoutMs;
+}
+
+HRESULT CHdvScannerGraph::Prepare() {
+    return m_scanControl != nullptr ? m_scanControl->Prepare() : E_FAIL;
+}
+
+HRESULT CHdvScannerGraph::Entries(std::vector<HdvScanEntry>& entries) {
+    DWORD count = 0;
+    if (m_scanControl == nullptr || FAILED(m_scanControl->GetEntries(&count, nullptr))) {
+        return E_FAIL;
+    }
+    entries.resize(count);
+    const HRESULT hr = m_scanControl->GetEntries(&count, entries.data());
+    entries.resize(std::min<size_t>(count, entries.size()));
+    return hr;
+}
+
+HRESULT CHdvScannerGraph::Picture(uint64_t position, std::vector<uint8_t>& dib) {
+    const uint32_t selector = m_parameter & 0xFF00;
+    const LONG width = selector == 0x100 ? 720 : selector == 0x200 ? 360 : 180;
+    const LONG height = selector == 0x100 ? 540 : selector == 0x200 ? 270 : 135;
+    DWORD size = 0;
+    if (m_scanControl == nullptr || FAILED(m_scanControl->GetPicture(position, width, height, nullptr, &size))) {
+        return E_FAIL;
+    }
+    dib.assign(sizeof(BITMAPINFOHEADER) + size, 0);
+    HRESULT hr = m_scanControl->GetPicture(position, width, height, dib.data() + sizeof(BITMAPINFOHEADER), &size);
+    m_scanControl->ReleasePicture();
+    if (FAILED(hr)) {
+        return hr;
+    }
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = 0;
+    header.biSizeImage = size;
+    std::memcpy(dib.data(), &header, sizeof header);
+    return S_OK;
+}
+
+void CHdvScannerGraph::OnEvent(LONG code, LONG_PTR, LONG_PTR) {
+    if (code == 3) {
+        m_host.GraphNotify(14, 0);
+    } else if (code == EC_HDVSCAN_STOP) {
+        m_host.GraphRequest(0x05000000u, 3, 0);
+    } else if (code == EC_HDVSCAN_PROGRESS) {
+        m_host.GraphRequest(0xFF000000u, 18, 0);
     }
 }
 

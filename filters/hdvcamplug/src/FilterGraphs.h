@@ -11,8 +11,11 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace Velmora {
+class IHdvScanFilter;
+struct HdvScanEntry;
 class IM2TSFileWriter;
 class IMPEG2TSSplitter;
 struct MPEG2TSVideoInfo;
@@ -57,6 +60,7 @@ inline constexpr char kTypeChangeModule[] = "libvtswap.so";
 inline constexpr char kNullRendererModule[] = "libnullsink.so";
 inline constexpr char kReaderModule[] = "libmultisrc.so";
 inline constexpr char kKphModule[] = "libkph.so";
+inline constexpr char kHdvScannerModule[] = "libHdvScanner.so";
 
 // The volume the sound renderer is given for a percentage (1 to 100; 0 is silence), in hundredths of
 // a decibel, and the percentage of a renderer's volume.
@@ -101,6 +105,10 @@ protected:
     HRESULT BuildPreview();
     // The splitter's video info patched for the unit (the preset the splitter makes its pins from).
     void PatchVideoInfo(MPEG2TSVideoInfo& info) const;
+    // Adds the splitter after `pin` with the unit's preset and every notification.
+    HRESULT AddSplitterAfter(IPin* pin);
+    // The preview branch, or without the preview a null renderer on the splitter's video pin.
+    void PreviewOrNullRenderer();
 
     GraphHost& m_host;
     std::recursive_mutex& m_graphLock;
@@ -174,6 +182,33 @@ protected:
 
 // The transmit graph: the multi-file reader's transport stream through the KPH filter into the
 // device filter's input.
+// The HDV tape scan: the device filter, the scan filter, the splitter and the preview (or a null
+// renderer), without a clock.
+class CHdvScannerGraph : public CFilterGraph {
+public:
+    CHdvScannerGraph(GraphHost& host, std::recursive_mutex& graphLock, uint32_t parameter);
+    ~CHdvScannerGraph() override;
+
+    HRESULT Build() override;
+    bool StreamStatus() override;
+    void TearDown() override;
+
+    HRESULT Prepare();
+    // The scan filter's recordings.
+    HRESULT Entries(std::vector<HdvScanEntry>& entries);
+    // The picture at `position` as a DIB (a BITMAPINFOHEADER and bottom-up 24-bit rows) of the size
+    // the parameter chose.
+    HRESULT Picture(uint64_t position, std::vector<uint8_t>& dib);
+
+protected:
+    void OnEvent(LONG code, LONG_PTR param1, LONG_PTR param2) override;
+
+private:
+    uint32_t m_parameter;
+    IBaseFilter* m_scan = nullptr;
+    IHdvScanFilter* m_scanControl = nullptr;
+};
+
 class CTransmitFilterGraph : public CFilterGraph {
 public:
     CTransmitFilterGraph(GraphHost& host, std::recursive_mutex& graphLock);

@@ -130,7 +130,7 @@ HRESULT CAdvancedCmdThread::WaitForStopAfter(int mode) {
     return WaitForState(kStateStop, mode, kForever - 1);
 }
 
-HRESULT CAdvancedCmdThread::WaitForEndOfPlay(int mode, uint32_t streamTimeoutMs) {
+HRESULT CAdvancedCmdThread::WaitForEndOfPlay(int mode, int64_t streamTimeoutMs) {
     if (WaitForState(mode, 0, 10000) == E_ABORT) {
         return E_ABORT;
     }
@@ -144,12 +144,13 @@ HRESULT CAdvancedCmdThread::WaitForEndOfPlay(int mode, uint32_t streamTimeoutMs)
             m_error = 0x20000006;
             return kUnexpectedState;
         }
-        const Woken woken = Wait(true, streamTimeoutMs != 0, kForever);
+        const bool stream = streamTimeoutMs != kNoStreamTimeout;
+        const Woken woken = Wait(true, stream, kForever);
         if (woken == Woken::Abort) {
             return E_ABORT;
         }
         if (woken == Woken::Stream && !m_device.streamRunning) {
-            const Woken again = Wait(true, true, streamTimeoutMs);
+            const Woken again = Wait(true, true, static_cast<uint32_t>(streamTimeoutMs));
             if (again == Woken::Timeout) {
                 return S_OK;
             }
@@ -288,7 +289,7 @@ void CBatchCaptureThread::Run() {
             }
         }
         const auto noted = Clock::now();
-        const HRESULT played = WaitForEndOfPlay(kStatePlay, item.end == kNoEndOrStreamGone ? 8000 : 0);
+        const HRESULT played = WaitForEndOfPlay(kStatePlay, item.end == kNoEndOrStreamGone ? 8000 : kNoStreamTimeout);
         if (FAILED(played)) {
             if (item.start == kFromTapeStart) {
                 std::this_thread::sleep_until(noted + std::chrono::milliseconds(8000));
@@ -309,6 +310,72 @@ void CBatchCaptureThread::Run() {
         m_items.erase(m_items.begin());
     }
     Notify(23, 0);
+}
+
+// ---- CThumbnailScanThread
+
+CThumbnailScanThread::~CThumbnailScanThread() {
+    Stop(0);
+}
+
+void CThumbnailScanThread::Failed() {
+    if (m_error != 0) {
+        Notify(20, static_cast<LPARAM>(m_error.load()));
+    }
+}
+
+void CThumbnailScanThread::Run() {
+    constexpr int kStateFastestForward = 10;
+    const bool hdv = m_device.kind == kKindHdv;
+    bool returnTo = false;
+    uint32_t position = 0;
+    if ((m_flags & 0x10) != 0 && hdv) {
+        m_device.avc->Send(kGroupInternal, kReadPosition);
+        position = m_device.lastPosition;
+        returnTo = position != 0 && position != 0xFFFFFFFFu;
+    }
+    if ((m_flags & 0x01) != 0) {
+        Command(6);
+        const HRESULT hr = WaitForStopAfter(kStateRewind);
+        if (FAILED(hr)) {
+            if (hr == E_ABORT) {
+                Command(3);
+            }
+            Failed();
+            return;
+        }
+    }
+    m_device.PrepareScan();
+    const auto noted = Clock::now();
+    Command(8);
+    const HRESULT played = WaitForEndOfPlay(kStateFastestForward, (m_flags & 0x04) != 0 ? 0 : kNoStreamTimeout);
+    if (FAILED(played)) {
+        if (played == E_ABORT && (m_flags & 0x01) != 0) {
+            std::this_thread::sleep_until(noted + std::chrono::milliseconds(8000));
+        }
+        Command(3);
+        m_device.ScanProgress(true);
+        Failed();
+        return;
+    }
+    Command(3);
+    if (FAILED(m_device.ScanProgress(true))) {
+        Notify(20, static_cast<LPARAM>(0x20000000));
+        return;
+    }
+    if ((m_flags & 0x10) != 0 && hdv) {
+        uint32_t target = returnTo && position <= 0x7F0000 ? position : 0xFFFFFFFFu;
+        if (target == 0xFFFFFFFFu) {
+            const uint32_t first = m_device.FirstScanStart();
+            target = first <= 0x7F0000 ? first : 0xFFFFFFFFu;
+        }
+        if (target != 0xFFFFFFFFu) {
+            m_device.avc->Send(kGroupInternal, kTrackSearch, target);
+            Command(13);
+            Command(3);
+        }
+    }
+    Notify(21, 0);
 }
 
 } // namespace Velmora::HdvCamPlug

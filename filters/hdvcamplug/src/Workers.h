@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -63,9 +64,10 @@ protected:
     HRESULT WaitForState(int target, int allowed, uint32_t timeoutMs);
     // Up to 10 s for `mode` (only an abort ends it early), then for STOP allowing `mode`.
     HRESULT WaitForStopAfter(int mode);
-    // Up to 10 s for `mode`, then until STOP; with `streamTimeoutMs`, a stream absent that long ends
-    // it as well.
-    HRESULT WaitForEndOfPlay(int mode, uint32_t streamTimeoutMs);
+    // Up to 10 s for `mode`, then until STOP; with a stream time-out (not kNoStreamTimeout), a stream
+    // absent that long ends it as well.
+    static constexpr int64_t kNoStreamTimeout = -1;
+    HRESULT WaitForEndOfPlay(int mode, int64_t streamTimeoutMs);
     HRESULT WaitForAbort(uint32_t milliseconds);
     void Command(int code);
     void Notify(uint32_t event, LPARAM data);
@@ -109,6 +111,21 @@ private:
 
     std::vector<BatchItem> m_items;
     std::atomic<int> m_stopFlag{-1};
+};
+
+// The tape scan: the unit winds through the tape at its fastest forward play speed while the scan
+// graph finds the recordings and their pictures.
+class CThumbnailScanThread final : public CAdvancedCmdThread {
+public:
+    CThumbnailScanThread(DeviceObject& device, uint32_t flags) : CAdvancedCmdThread(device), m_flags(flags) {}
+    ~CThumbnailScanThread() override;
+
+protected:
+    void Run() override;
+
+private:
+    void Failed();
+    uint32_t m_flags;
 };
 
 } // namespace Velmora::HdvCamPlug

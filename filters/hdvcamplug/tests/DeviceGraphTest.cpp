@@ -17,6 +17,7 @@
 #include "FilterGraph/Uuids.h"
 #include "FilterGraphs.h"
 #include "HdvCamPlug.h"
+#include "TestSupport/KeptFiles.h"
 #include "TestSupport/TsNetworkEntry.h"
 #include "TsStreamMaker.h"
 #include "UiRuntime/Messages.h"
@@ -31,6 +32,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -192,7 +195,7 @@ public:
     HRESULT put_Mode(LONG mode) override {
         std::lock_guard<std::mutex> guard(m_stateLock);
         m_modes.push_back(mode);
-        if (mode == ED_MODE_PLAY && m_position >= frames) {
+        if ((mode == ED_MODE_PLAY || mode == ED_MODE_PLAY_FASTEST_FWD) && m_position >= frames) {
             return S_OK; // at the end of the tape
         }
         m_mode = mode;
@@ -220,19 +223,27 @@ public:
         return S_OK;
     }
 
-    // The frames the tape played since the last call (the stream's thread), from `first` on.
+    // The frames the tape played since the last call (the stream's thread), from `first` on; the
+    // fastest forward play goes at one and a half times the speed.
     int TakeFrames(int wanted, int& first) {
         std::lock_guard<std::mutex> guard(m_stateLock);
         first = m_position;
-        if (m_mode != ED_MODE_PLAY) {
+        if (m_mode != ED_MODE_PLAY && m_mode != ED_MODE_PLAY_FASTEST_FWD) {
             return 0;
+        }
+        if (m_mode == ED_MODE_PLAY_FASTEST_FWD) {
+            wanted = wanted * 3 / 2;
         }
         const int taken = std::min(wanted, frames - m_position);
         m_position += taken;
-        if (m_position >= frames) {
+        return taken;
+    }
+    // At the end of the tape, once its last frames went out, the tape stops.
+    void StopAtTheEnd() {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        if (m_position >= frames && (m_mode == ED_MODE_PLAY || m_mode == ED_MODE_PLAY_FASTEST_FWD)) {
             m_mode = ED_MODE_STOP;
         }
-        return taken;
     }
     int Position() {
         std::lock_guard<std::mutex> guard(m_stateLock);
@@ -251,6 +262,7 @@ public:
     const int frames;
     const bool camera;
     const int framesPerSecond;
+    int recordingFrames = 0; // the tape's recordings, each of this many frames; 0: one recording
 
 private:
     CCritSec m_lock;
@@ -293,12 +305,16 @@ void CTapeStreamPin::Stream() {
             packs.frames = at % 30;
             packs.seconds = at / 30 % 60;
             packs.minutes = at / 1800;
+            // Recording n was made on 2005-12-(14 + n) at 23:05.
+            const int length = m_tape->recordingFrames > 0 ? m_tape->recordingFrames : m_tape->frames;
             packs.hasDate = true;
             packs.date.tm_year = 105;
             packs.date.tm_mon = 11;
-            packs.date.tm_mday = 14;
+            packs.date.tm_mday = 14 + at / length;
+            packs.date.tm_wday = (3 + at / length) % 7;
             packs.date.tm_hour = 23;
-            packs.frameIndex = at;
+            packs.date.tm_min = 5;
+            packs.frameIndex = at % length;
             maker.Frame(packets, packs);
         }
         TestSupport::AddNetworkEntry(packets);
@@ -317,6 +333,7 @@ void CTapeStreamPin::Stream() {
             sample->Release();
             at += length;
         }
+        m_tape->StopAtTheEnd();
     }
 }
 
@@ -328,6 +345,8 @@ struct Heard {
     std::u16string file;
 };
 std::vector<Heard> g_heard;
+// What a test does with event 19's picture while the window handles it.
+std::function<void(const CaptureScanPicture&)> g_onPicture;
 
 LRESULT NoteEvents(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == CaptureDeviceEventMessage() && wParam != 0) {
@@ -335,6 +354,9 @@ LRESULT NoteEvents(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         Heard heard{record->code, lParam, {}};
         if ((record->code == 4 || record->code == 34 || record->code == 37) && lParam != 0) {
             heard.file = reinterpret_cast<const CaptureFileBlock*>(lParam)->path;
+        }
+        if (record->code == 19 && lParam != 0 && g_onPicture) {
+            g_onPicture(*reinterpret_cast<const CaptureScanPicture*>(lParam));
         }
         g_heard.push_back(heard);
         return 0;
@@ -852,6 +874,110 @@ TEST_F(BatchCaptureTest, AnItemWithAnEndTrackClosesItsFileThere) {
             EXPECT_LT(stream.packets, 110u) << "the frames up to 60 and until the unit stopped";
         }
     }
+}
+
+// An HDV tape of three recordings of 300 frames: the scan tells each recording (39), a picture or
+// two of each (19, 360 × 270 24-bit DIBs) and its end (21); the device then lists the three
+// recordings, each 3000 tracks long (10,010 ms) with its date. A tape has no cassette memory.
+TEST_F(BatchCaptureTest, AnHdvScanListsTheRecordingsWithTheirPicturesAndDates) {
+    Prepare(900);
+    m_tape->recordingFrames = 300;
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> pictures;
+    g_onPicture = [&](const CaptureScanPicture& picture) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(picture.dib);
+        pictures.emplace_back(picture.recording, std::vector<uint8_t>(bytes, bytes + 40 + picture.dib->biSizeImage));
+    };
+    // Without the preview (a null renderer takes the splitter's video): the tape winds faster than
+    // real time.
+    Held<IBasicPreview> preview;
+    ASSERT_EQ(m_device->QueryInterface(IID_IBasicPreview, preview.Out()), S_OK);
+    ASSERT_EQ(preview->SetVisible(3), S_OK);
+    Held<IMediaInformation> media;
+    ASSERT_EQ(m_device->QueryInterface(IID_IMediaInformation, media.Out()), S_OK);
+    ASSERT_EQ(media->ScanTape(0x200), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return CountOf(21) == 1 || CountOf(20) == 1; }));
+    g_onPicture = nullptr;
+    EXPECT_EQ(CountOf(20), 0u);
+    EXPECT_EQ(CountOf(39), 3u);
+    EXPECT_GE(pictures.size(), 3u);
+    EXPECT_LE(pictures.size(), 6u);
+    std::set<uint32_t> shown;
+    for (const auto& [recording, dib] : pictures) {
+        shown.insert(recording);
+        BITMAPINFOHEADER header{};
+        std::memcpy(&header, dib.data(), sizeof header);
+        EXPECT_EQ(header.biSize, 40u);
+        EXPECT_EQ(header.biWidth, 360);
+        EXPECT_EQ(header.biHeight, 270);
+        EXPECT_EQ(header.biBitCount, 24);
+        EXPECT_EQ(header.biSizeImage, 270u * 1080u);
+        EXPECT_NE(std::count(dib.begin() + 40, dib.end(), dib[40]), static_cast<std::ptrdiff_t>(dib.size() - 40))
+            << "a picture, not a plain colour";
+    }
+    EXPECT_EQ(shown, (std::set<uint32_t>{0, 1, 2})) << "every recording has a picture";
+    if (!pictures.empty()) {
+        // The first picture as a bitmap file, for a person to look at.
+        const std::vector<uint8_t>& dib = pictures.front().second;
+        const auto fileSize = static_cast<uint32_t>(14 + dib.size());
+        const uint8_t header[14] = {'B', 'M', static_cast<uint8_t>(fileSize), static_cast<uint8_t>(fileSize >> 8),
+                                    static_cast<uint8_t>(fileSize >> 16), static_cast<uint8_t>(fileSize >> 24), 0, 0,
+                                    0, 0, 54, 0, 0, 0};
+        const std::filesystem::path bitmap = m_folder / "hdvcamplug_scan_picture.bmp";
+        std::ofstream file(bitmap, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(header), sizeof header);
+        file.write(reinterpret_cast<const char*>(dib.data()), static_cast<std::streamsize>(dib.size()));
+        file.close();
+        ::TestSupport::KeepForViewing(bitmap.string());
+    }
+
+    LONG count = 0;
+    ASSERT_EQ(media->GetRecInfoCount(&count), S_OK);
+    EXPECT_EQ(count, 3);
+    IMediaRecInfo* infos[10] = {};
+    LONG fetched = 0;
+    ASSERT_EQ(media->GetRecInfo(10, infos, &fetched), S_OK);
+    ASSERT_EQ(fetched, 3);
+    for (LONG i = 0; i < fetched; ++i) {
+        DWORD id = 0;
+        DWORD start = 0;
+        DWORD end = 0;
+        DWORD duration = 0;
+        WORD year = 0, month = 0, weekday = 0, day = 0, hour = 0, minute = 0, second = 0;
+        EXPECT_EQ(infos[i]->GetRecID(&id), S_OK);
+        EXPECT_EQ(id, static_cast<DWORD>(i));
+        EXPECT_EQ(infos[i]->GetRecPoint(&start, &end), S_OK);
+        EXPECT_EQ(end - start, 3000u);
+        EXPECT_EQ(infos[i]->GetRecDuration(&duration), S_OK);
+        EXPECT_EQ(duration, 10010u);
+        EXPECT_EQ(infos[i]->GetRecTime(&year, &month, &weekday, &day, &hour, &minute, &second), S_OK);
+        EXPECT_EQ(year, 2005);
+        EXPECT_EQ(month, 12);
+        EXPECT_EQ(day, 14 + i);
+        EXPECT_EQ(hour, 23);
+        EXPECT_EQ(minute, 5);
+        EXPECT_EQ(second, 0xFFFF);
+        LPOLESTR title = nullptr;
+        EXPECT_EQ(infos[i]->GetRecTitle(&title), S_OK);
+        EXPECT_EQ(title, nullptr);
+        EXPECT_EQ(infos[i]->GetRecDuration(nullptr), E_POINTER);
+        infos[i]->Release();
+    }
+    ULONGLONG tape = 0;
+    EXPECT_EQ(media->GetTapeID(&tape), CAPTURE_E_PENDING);
+    DWORD last = 0;
+    EXPECT_EQ(media->GetLastRecID(&last), CAPTURE_E_PENDING);
+}
+
+// A unit in camera mode refuses the scan (event 20 with 0x20000000) and the tape does not move.
+TEST_F(BatchCaptureTest, ACameraRefusesTheScan) {
+    Prepare(30, true);
+    Held<IMediaInformation> media;
+    ASSERT_EQ(m_device->QueryInterface(IID_IMediaInformation, media.Out()), S_OK);
+    ASSERT_EQ(media->ScanTape(0x01), S_OK);
+    Settle();
+    EXPECT_EQ(CountOf(20), 1u);
+    EXPECT_TRUE(HeardEvent(20, 0x20000000));
+    EXPECT_EQ(m_tape->Modes(), std::vector<LONG>{}) << "no transport command";
 }
 
 // The settings' arithmetic: the volume in hundredths of a decibel, the writer's split options and

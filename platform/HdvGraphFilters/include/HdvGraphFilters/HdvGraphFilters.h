@@ -7,6 +7,8 @@
 #include "COM/ComBase.h"
 #include "os/Win32Types.h"
 
+#include <cstdint>
+
 namespace Velmora {
 
 constexpr CLSID CLSID_KovoMpegVideoDecoder{
@@ -83,6 +85,53 @@ public:
 
 protected:
     ~IKphSettings() = default;
+};
+
+// The HDV scan filter (libHdvScanner.so, "Kovo HDV Scan Filter"): passes the stream on and lists its
+// recordings from the AUX-V records, with two pictures of each.
+constexpr CLSID CLSID_KovoHdvScanFilter{
+    0xC866E02F, 0x0E1B, 0x4BB1, {0x94, 0x79, 0x37, 0x04, 0xC3, 0xFC, 0x3B, 0x95}};
+// Graph events of the scan filter: the tape should stop; the list changed.
+constexpr LONG EC_HDVSCAN_STOP = 0x80C9;
+constexpr LONG EC_HDVSCAN_PROGRESS = 0x80CA;
+
+// One recording found, as the filter lists it (56 bytes).
+#pragma pack(push, 4)
+struct HdvScanEntry {
+    uint32_t startTrack;
+    uint32_t reserved0;
+    uint64_t firstPicture; // the stream position of its first picture
+    uint32_t endTrack;     // 0xFFFFFFFF while the recording is open
+    uint32_t reserved1;
+    uint64_t secondPicture;
+    uint16_t year, month, dayOfWeek, day, hour, minute; // 0xFFFF unknown
+    uint32_t reserved2;
+    uint8_t systemCode; // 3: 60-field video
+    uint8_t reserved3[7];
+};
+#pragma pack(pop)
+static_assert(sizeof(HdvScanEntry) == 56);
+
+constexpr IID IID_IHdvScanFilter{0x08F65311, 0x774E, 0x45FE, {0xBA, 0x91, 0x55, 0x2E, 0xBE, 0xEF, 0xBE, 0xCD}};
+class IHdvScanFilter : public IUnknown {
+public:
+    virtual HRESULT Reserved1() = 0;
+    virtual HRESULT Reserved2() = 0;
+    // The tick count when the last packet came.
+    virtual HRESULT GetLastDataTick(DWORD* tick) = 0;
+    // The number of entries; with `entries` (room for `*count`) a copy of them.
+    virtual HRESULT GetEntries(DWORD* count, HdvScanEntry* entries) = 0;
+    virtual HRESULT Start(DWORD flag) = 0;
+    // Forgets what an earlier scan found.
+    virtual HRESULT Prepare() = 0;
+    virtual HRESULT Reserved7() = 0;
+    // The picture at `position` as bottom-up 24-bit rows of width × height (each padded to four
+    // bytes); with a null `picture` only `*size`.
+    virtual HRESULT GetPicture(ULONGLONG position, LONG width, LONG height, BYTE* picture, DWORD* size) = 0;
+    virtual HRESULT ReleasePicture() = 0;
+
+protected:
+    ~IHdvScanFilter() = default;
 };
 
 } // namespace Velmora
