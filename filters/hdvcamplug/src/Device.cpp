@@ -300,24 +300,76 @@ public:
         return PostText(kGroupAdvancedTransmit, 65553, file, addType);
     }
 
-    // IMediaInformation: HDV units list the recordings of their last scan; the cassette memory of
-    // MICROMV units needs the capture library's reader, which is missing, and is never read.
-    HRESULT GetTapeID(ULONGLONG* id) override { return id != nullptr ? CAPTURE_E_PENDING : E_POINTER; }
-    HRESULT GetLastRecID(DWORD* id) override { return id != nullptr ? CAPTURE_E_PENDING : E_POINTER; }
-    HRESULT ReadMIC() override { return E_FAIL; }
+    // IMediaInformation: MICROMV units answer from their cassette memory (the capture library's
+    // reader), HDV units list the recordings of their last scan.
+    HRESULT GetTapeID(ULONGLONG* id) override {
+        if (id == nullptr) {
+            return E_POINTER;
+        }
+        const DeviceObject::CassetteState cassette = m_state->Cassette();
+        if (!cassette.read) {
+            return CAPTURE_E_PENDING;
+        }
+        *id = cassette.tapeId;
+        return S_OK;
+    }
+    HRESULT GetLastRecID(DWORD* id) override {
+        if (id == nullptr) {
+            return E_POINTER;
+        }
+        const DeviceObject::CassetteState cassette = m_state->Cassette();
+        if (!cassette.read) {
+            return CAPTURE_E_PENDING;
+        }
+        *id = cassette.lastRecording;
+        return S_OK;
+    }
+    HRESULT ReadMIC() override {
+        ICassetteMemoryReader* reader = m_state->CassetteReader();
+        if (reader == nullptr) {
+            return E_FAIL;
+        }
+        reader->Release();
+        m_avc.Post(kGroupMedia, 1);
+        return S_OK;
+    }
     HRESULT GetCassetteLabel(LPOLESTR* label) override {
         if (label == nullptr) {
             return E_POINTER;
         }
         *label = nullptr;
-        return E_FAIL;
+        ICassetteMemoryReader* reader = m_state->CassetteReader();
+        if (reader == nullptr) {
+            return E_FAIL;
+        }
+        const HRESULT hr = reader->GetLabel(label);
+        reader->Release();
+        return hr;
     }
-    HRESULT IsCleaningTape(BOOL* cleaning) override { return cleaning != nullptr ? E_FAIL : E_POINTER; }
+    HRESULT IsCleaningTape(BOOL* cleaning) override {
+        if (cleaning == nullptr) {
+            return E_POINTER;
+        }
+        ICassetteMemoryReader* reader = m_state->CassetteReader();
+        if (reader == nullptr) {
+            return E_FAIL;
+        }
+        const HRESULT hr = reader->IsCleaningTape(cleaning);
+        reader->Release();
+        return hr;
+    }
     HRESULT GetRecInfoCount(LONG* count) override {
         if (count == nullptr) {
             return E_POINTER;
         }
         *count = 0;
+        if (ICassetteMemoryReader* reader = m_state->CassetteReader()) {
+            WORD records = 0;
+            const HRESULT hr = reader->GetRecordCount(&records);
+            reader->Release();
+            *count = records;
+            return hr;
+        }
         if (m_state->kind != kKindHdv) {
             return E_FAIL;
         }
@@ -329,13 +381,31 @@ public:
             return E_POINTER;
         }
         *fetched = 0;
-        if (m_state->kind != kKindHdv) {
+        std::vector<RecordingInfo> recordings;
+        if (ICassetteMemoryReader* reader = m_state->CassetteReader()) {
+            DWORD count = 0;
+            CassetteRecord* records = nullptr;
+            const HRESULT hr = reader->GetRecords(&count, &records);
+            reader->Release();
+            if (FAILED(hr)) {
+                return hr;
+            }
+            for (DWORD i = 0; i < count; ++i) {
+                recordings.push_back(RecordingOfCassetteRecord(records[i]));
+                CoTaskMemFree(records[i].title);
+            }
+            CoTaskMemFree(records);
+        } else if (m_state->kind == kKindHdv) {
+            const std::vector<HdvScanEntry> entries = m_state->ScanEntries();
+            for (size_t i = 0; i < entries.size(); ++i) {
+                recordings.push_back(RecordingOfScanEntry(entries[i], static_cast<uint32_t>(i)));
+            }
+        } else {
             return E_FAIL;
         }
-        const std::vector<HdvScanEntry> entries = m_state->ScanEntries();
-        const size_t count = std::min<size_t>(wanted > 0 ? static_cast<size_t>(wanted) : 0, entries.size());
+        const size_t count = std::min<size_t>(wanted > 0 ? static_cast<size_t>(wanted) : 0, recordings.size());
         for (size_t i = 0; i < count; ++i) {
-            const HRESULT hr = CreateMediaRecInfo(RecordingOfScanEntry(entries[i], static_cast<uint32_t>(i)), &infos[i]);
+            const HRESULT hr = CreateMediaRecInfo(std::move(recordings[i]), &infos[i]);
             if (FAILED(hr)) {
                 return hr;
             }

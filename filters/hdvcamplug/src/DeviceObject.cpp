@@ -289,12 +289,28 @@ HRESULT DeviceObject::AttachFilter(IBaseFilter* bound) {
     if (timecodeReader == nullptr) {
         filter->QueryInterface(IID_IAMTimecodeReader, reinterpret_cast<void**>(&timecodeReader));
     }
+    // A MICROMV unit's cassette memory is read by the capture library's reader.
+    if (kind == kKindMicroMv) {
+        std::lock_guard<std::mutex> cassette(m_cassetteLock);
+        if (m_reader == nullptr &&
+            SUCCEEDED(CoCreateInstance(CLSID_CassetteMemoryReader, nullptr, CLSCTX_INPROC_SERVER,
+                                       IID_ICassetteMemoryReader, reinterpret_cast<void**>(&m_reader)))) {
+            m_reader->SetDevice(filter);
+        }
+    }
     open = true;
     return S_OK;
 }
 
 void DeviceObject::ReleaseFilter() {
     std::lock_guard<std::recursive_mutex> guard(graphLock);
+    {
+        std::lock_guard<std::mutex> cassette(m_cassetteLock);
+        if (m_reader != nullptr) {
+            m_reader->Close();
+            ReleaseIf(m_reader);
+        }
+    }
     ReleaseIf(timecodeReader);
     ReleaseIf(transport);
     ReleaseIf(extDevice);
@@ -331,8 +347,6 @@ HRESULT DeviceObject::Initialise(IMoniker* moniker) {
     }
     AttachFilter(bound);
     bound->Release();
-    // A MICROMV unit's cassette-memory reader is the capture library's; this one has none, so the
-    // cassette memory stays unread.
     hr = avc->Send(kGroupInternal, kSignalProbe);
     avc->Send(kGroupInternal, kVendorStatus);
     return hr;
@@ -483,6 +497,84 @@ HRESULT DeviceObject::ScanProgress(bool stopGraph) {
         }
     }
     return S_OK;
+}
+
+void DeviceObject::PollCassetteMemory() {
+    ICassetteMemoryReader* reader = CassetteReader();
+    if (reader == nullptr || mediumState == 0 || mediumState == 2) {
+        ReleaseIf(reader);
+        return;
+    }
+    BOOL present = FALSE;
+    ULONGLONG tapeId = 0;
+    DWORD last = 0;
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> guard(m_cassetteLock);
+        first = !m_cassette.read;
+    }
+    if (first) {
+        if (SUCCEEDED(reader->ReadForPoll()) && SUCCEEDED(reader->IsPresent(&present)) && present &&
+            SUCCEEDED(reader->GetTapeId(&tapeId)) && SUCCEEDED(reader->GetLastRecordNumber(&last))) {
+            {
+                std::lock_guard<std::mutex> guard(m_cassetteLock);
+                m_cassette = {true, tapeId, static_cast<uint16_t>(last)};
+            }
+            QueueNotify(15, 0);
+        }
+    } else if (SUCCEEDED(reader->ReadForPoll()) && SUCCEEDED(reader->IsPresent(&present)) && present &&
+               SUCCEEDED(reader->GetTapeId(&tapeId))) {
+        bool sameTape = false;
+        {
+            std::lock_guard<std::mutex> guard(m_cassetteLock);
+            sameTape = tapeId == m_cassette.tapeId;
+        }
+        // Another tape is not told: its memory is read when this one is taken out.
+        if (sameTape && SUCCEEDED(reader->GetLastRecordNumber(&last))) {
+            bool changed = false;
+            {
+                std::lock_guard<std::mutex> guard(m_cassetteLock);
+                changed = static_cast<uint16_t>(last) != m_cassette.lastRecording;
+                m_cassette.lastRecording = static_cast<uint16_t>(last);
+            }
+            if (changed) {
+                QueueNotify(16, 0);
+                QueueNotify(15, 0);
+            } else {
+                QueueNotify(17, 0);
+            }
+        }
+    }
+    reader->Release();
+}
+
+HRESULT DeviceObject::ReadCassetteMemory() {
+    ICassetteMemoryReader* reader = CassetteReader();
+    if (reader == nullptr) {
+        return E_FAIL;
+    }
+    const HRESULT hr = reader->Read();
+    reader->Release();
+    QueueNotify(SUCCEEDED(hr) ? 18 : 24, 0);
+    return hr;
+}
+
+void DeviceObject::ForgetCassetteMemory() {
+    std::lock_guard<std::mutex> guard(m_cassetteLock);
+    m_cassette.read = false;
+}
+
+DeviceObject::CassetteState DeviceObject::Cassette() {
+    std::lock_guard<std::mutex> guard(m_cassetteLock);
+    return m_cassette;
+}
+
+ICassetteMemoryReader* DeviceObject::CassetteReader() {
+    std::lock_guard<std::mutex> guard(m_cassetteLock);
+    if (m_reader != nullptr) {
+        m_reader->AddRef();
+    }
+    return m_reader;
 }
 
 uint32_t DeviceObject::FirstScanStart() {

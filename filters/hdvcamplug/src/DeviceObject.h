@@ -9,6 +9,7 @@
 #include "Workers.h"
 
 #include "CaptureLibrary/AvcTapeDriver.h"
+#include "CaptureLibrary/CassetteMemory.h"
 #include "FilterGraph/Interfaces.h"
 #include "os/MeteredSection.h"
 
@@ -236,6 +237,21 @@ public:
     uint32_t FirstScanStart();
     // The recordings of the last HDV scan.
     std::vector<HdvScanEntry> ScanEntries();
+
+    // The cassette memory (MICROMV units with the capture library's reader): the status poll's step
+    // (event 15 when first read, 16 and 15 when the last recording changed, 17 when it did not), a
+    // read on request (18, or 24 when it failed) and what was read.
+    void PollCassetteMemory();
+    HRESULT ReadCassetteMemory();
+    void ForgetCassetteMemory();
+    struct CassetteState {
+        bool read = false;
+        uint64_t tapeId = 0;
+        uint16_t lastRecording = 0;
+    };
+    CassetteState Cassette();
+    // The reader, referenced (null without one).
+    ICassetteMemoryReader* CassetteReader();
     // Ends the running worker (batch or scan) with `code`, waiting for it; from any thread but the
     // worker's, never under the graph locks.
     void StopWorker(uint32_t code);
@@ -262,6 +278,9 @@ public:
 private:
     std::mutex m_workerLock;
     std::unique_ptr<CAdvancedCmdThread> m_worker;
+    std::mutex m_cassetteLock;
+    ICassetteMemoryReader* m_reader = nullptr;
+    CassetteState m_cassette;
     std::mutex m_scanLock;
     std::vector<HdvScanEntry> m_scanEntries;
     int64_t m_lastPicture = -1;

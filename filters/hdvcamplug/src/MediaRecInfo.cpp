@@ -1,6 +1,8 @@
 // One recording of a tape (MediaRecInfo): its id, track points, recording time, duration and title.
 #include "MediaRecInfo.h"
 
+#include "os/Text.h"
+
 #include <new>
 
 namespace Velmora::HdvCamPlug {
@@ -87,6 +89,27 @@ RecordingInfo RecordingOfScanEntry(const HdvScanEntry& entry, uint32_t index) {
     } else {
         const int64_t tracks = int64_t{entry.endTrack} - int64_t{entry.startTrack};
         info.duration = static_cast<uint32_t>(entry.systemCode == 3 ? tracks / 10 * 3003 / 90 : tracks / 12 * 3600 / 90);
+    }
+    return info;
+}
+
+RecordingInfo RecordingOfCassetteRecord(const CassetteRecord& record) {
+    RecordingInfo info;
+    info.id = record.number;
+    info.start = record.start;
+    info.end = record.end;
+    info.year = record.year == 0xFF ? 0xFFFF : static_cast<uint16_t>(record.year + 2000);
+    const auto field = [](uint8_t value) { return value == 0xFF ? uint16_t{0xFFFF} : uint16_t{value}; };
+    info.month = field(record.month);
+    info.day = field(record.day);
+    info.dayOfWeek = field(record.dayOfWeek);
+    info.hour = field(record.hour);
+    info.minute = field(record.minute);
+    info.second = 0xFFFF;
+    info.duration = (record.end & 0x7F7FFFFF) * 10 - (record.start & 0x7F7FFFFF) * 10;
+    std::u16string title;
+    if (record.title != nullptr && Os::AnsiToUtf16(record.title, title)) {
+        info.title = std::move(title);
     }
     return info;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "HdvCamPlug.h"
+#include "CaptureLibrary/CassetteMemory.h"
 #include "HdvGraphFilters/HdvGraphFilters.h"
 
 #include <cstdint>
@@ -23,6 +24,10 @@ struct RecordingInfo {
 // Recording `index` of an HDV scan: its tracks, date and time, and the duration of its tracks (10 a
 // frame of 1001/30000 s at system code 3, else 12 a frame of 1/25 s).
 RecordingInfo RecordingOfScanEntry(const HdvScanEntry& entry, uint32_t index);
+// A recording of a MICROMV cassette memory: its number, tracks, date and time (the year from 2000),
+// the duration of its tracks (10 ms each, the top bit of each byte of the points left out) and its
+// title.
+RecordingInfo RecordingOfCassetteRecord(const CassetteRecord& record);
 HRESULT CreateMediaRecInfo(RecordingInfo info, IMediaRecInfo** object);
 
 } // namespace Velmora::HdvCamPlug

@@ -5,6 +5,7 @@
 // the stream-running state and the preview; the transmit graph sending files to the unit.
 #include "CaptureLibrary/AvcTapeDriver.h"
 #include "CaptureLibrary/CaptureHost.h"
+#include "CaptureLibrary/CassetteMemory.h"
 #include "COM/ModuleLoader.h"
 #include "COM/TaskMemory.h"
 #include "DeviceTestSupport.h"
@@ -123,7 +124,11 @@ public:
     std::vector<uint8_t> received;
 };
 
-class CTapeDouble final : public CBaseFilter, public IAMExtTransport, public IAMExtDevice, public IAMTimecodeReader {
+class CTapeDouble final : public CBaseFilter,
+                          public IAMExtTransport,
+                          public IAMExtDevice,
+                          public IAMTimecodeReader,
+                          public IAvcCassetteMemory {
 public:
     CTapeDouble(bool microMv, int frames, bool camera, int framesPerSecond, HRESULT* hr)
         : CBaseFilter(u"Tape double", nullptr, &m_lock, CLSID_TapeDouble), microMv(microMv), frames(frames),
@@ -139,6 +144,9 @@ public:
         }
         if (iid == IID_IAMTimecodeReader) {
             return GetInterface(static_cast<IAMTimecodeReader*>(this), object);
+        }
+        if (iid == IID_IAvcCassetteMemory && microMv) {
+            return GetInterface(static_cast<IAvcCassetteMemory*>(this), object);
         }
         return CBaseFilter::NonDelegatingQueryInterface(iid, object);
     }
@@ -223,6 +231,24 @@ public:
         return S_OK;
     }
 
+    // The cassette memory of a MICROMV tape: what the test put there, as of the last read.
+    HRESULT ReadCassetteMemory() override {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        m_readRecords = records;
+        m_read = {true, false, 0x0123456789ABCDEFull, m_readRecords.empty() ? uint16_t{0} : m_readRecords.back().number,
+                  u"Holiday", m_readRecords.size(), m_readRecords.data()};
+        return S_OK;
+    }
+    HRESULT Memory(CassetteMemoryData* data) override {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        *data = m_read;
+        return S_OK;
+    }
+    void SetRecords(std::vector<CassetteRecord> made) {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        records = std::move(made);
+    }
+
     // The frames the tape played since the last call (the stream's thread), from `first` on; the
     // fastest forward play goes at one and a half times the speed.
     int TakeFrames(int wanted, int& first) {
@@ -272,6 +298,9 @@ private:
     std::chrono::steady_clock::time_point m_rewoundAt;
     std::vector<LONG> m_modes;
     std::vector<std::vector<uint8_t>> m_frames;
+    std::vector<CassetteRecord> records;
+    std::vector<CassetteRecord> m_readRecords;
+    CassetteMemoryData m_read;
     CTapeStreamPin m_pin;
     CTapeInputPin m_input;
 };
@@ -445,6 +474,12 @@ protected:
         ASSERT_EQ(m_device->QueryInterface(IID_IBasicDeviceControl, m_control.Out()), S_OK);
         DWORD cookie = 0;
         ASSERT_EQ(m_device->RegisterNotifyWindow(m_window, &cookie), S_OK);
+        if (!m_preview) {
+            // Decoding every picture would hold the tape double back (it sends what it plays).
+            Held<IBasicPreview> preview;
+            ASSERT_EQ(m_device->QueryInterface(IID_IBasicPreview, preview.Out()), S_OK);
+            ASSERT_EQ(preview->SetVisible(3), S_OK);
+        }
     }
 
     std::u16string Folder() const { return Wide(m_folder.string()); }
@@ -482,6 +517,7 @@ protected:
 
     std::filesystem::path m_folder;
     HWND m_window{};
+    bool m_preview = false; // the graphs show the preview
     CTapeDouble* m_tape = nullptr;
     DWORD m_standIn = 0;
     Held<IBasicDevice> m_device;
@@ -601,6 +637,7 @@ std::vector<std::string> LinesOf(const std::filesystem::path& path) {
 TEST_F(DeviceGraphTest, ThePreviewShowsThePicturesAndTakesTheVolumeUnlessItIsSwitchedOff) {
     const std::filesystem::path log = m_folder / "render.log";
     ::setenv("VELMORA_RENDER_LOG", log.c_str(), 1);
+    m_preview = true;
     Bind(false, 90);
     ASSERT_EQ(m_receive->Create(), S_OK);
     Held<IBasicPreview> preview;
@@ -978,6 +1015,68 @@ TEST_F(BatchCaptureTest, ACameraRefusesTheScan) {
     EXPECT_EQ(CountOf(20), 1u);
     EXPECT_TRUE(HeardEvent(20, 0x20000000));
     EXPECT_EQ(m_tape->Modes(), std::vector<LONG>{}) << "no transport command";
+}
+
+// A MICROMV tape's cassette memory: read by the status poll (event 15), then its tape id, last
+// recording, label and recordings (with their titles and years) answer; a read on request is event 18;
+// a new last recording is told as 16 and then 15.
+TEST_F(DeviceGraphTest, AMicroMvCassetteMemoryListsTheTapesRecordings) {
+    char beach[] = "Beach";
+    char snow[] = "Snow";
+    Bind(true, 30);
+    m_tape->SetRecords({{1, 0, 0, 3000, 5, 12, 14, 3, 23, 5, {}, beach}, {2, 0, 3000, 6000, 6, 1, 2, 1, 10, 30, {}, snow}});
+    Held<IMediaInformation> media;
+    ASSERT_EQ(m_device->QueryInterface(IID_IMediaInformation, media.Out()), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return CountOf(15) == 1; })) << "the poll read the cassette memory";
+    ULONGLONG tape = 0;
+    ASSERT_EQ(media->GetTapeID(&tape), S_OK);
+    EXPECT_EQ(tape, 0x0123456789ABCDEFull);
+    DWORD last = 0;
+    ASSERT_EQ(media->GetLastRecID(&last), S_OK);
+    EXPECT_EQ(last, 2u);
+    LPOLESTR label = nullptr;
+    ASSERT_EQ(media->GetCassetteLabel(&label), S_OK);
+    EXPECT_EQ(std::u16string(label), u"Holiday");
+    CoTaskMemFree(label);
+    LONG count = 0;
+    ASSERT_EQ(media->GetRecInfoCount(&count), S_OK);
+    EXPECT_EQ(count, 2);
+    IMediaRecInfo* infos[4] = {};
+    LONG fetched = 0;
+    ASSERT_EQ(media->GetRecInfo(4, infos, &fetched), S_OK);
+    ASSERT_EQ(fetched, 2);
+    const char16_t* titles[] = {u"Beach", u"Snow"};
+    const WORD years[] = {2005, 2006};
+    for (LONG i = 0; i < fetched; ++i) {
+        DWORD id = 0;
+        DWORD duration = 0;
+        WORD year = 0, month = 0, weekday = 0, day = 0, hour = 0, minute = 0, second = 0;
+        LPOLESTR title = nullptr;
+        EXPECT_EQ(infos[i]->GetRecID(&id), S_OK);
+        EXPECT_EQ(id, static_cast<DWORD>(i + 1));
+        EXPECT_EQ(infos[i]->GetRecDuration(&duration), S_OK);
+        EXPECT_EQ(duration, 30000u);
+        EXPECT_EQ(infos[i]->GetRecTime(&year, &month, &weekday, &day, &hour, &minute, &second), S_OK);
+        EXPECT_EQ(year, years[i]);
+        EXPECT_EQ(infos[i]->GetRecTitle(&title), S_OK);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(std::u16string(title), titles[i]);
+        CoTaskMemFree(title);
+        infos[i]->Release();
+    }
+    ASSERT_EQ(media->ReadMIC(), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return CountOf(18) == 1; }));
+
+    char garden[] = "Garden";
+    m_tape->SetRecords({{1, 0, 0, 3000, 5, 12, 14, 3, 23, 5, {}, beach},
+                        {2, 0, 3000, 6000, 6, 1, 2, 1, 10, 30, {}, snow},
+                        {3, 0, 6000, 6500, 6, 1, 3, 2, 11, 0, {}, garden}});
+    ASSERT_TRUE(PumpUntil([&] { return CountOf(16) == 1 && CountOf(15) == 2; }));
+    const auto sixteen = std::find_if(g_heard.begin(), g_heard.end(), [](const Heard& h) { return h.code == 16; });
+    EXPECT_NE(std::find_if(sixteen, g_heard.end(), [](const Heard& h) { return h.code == 15; }), g_heard.end())
+        << "15 after 16";
+    ASSERT_EQ(media->GetLastRecID(&last), S_OK);
+    EXPECT_EQ(last, 3u);
 }
 
 // The settings' arithmetic: the volume in hundredths of a decibel, the writer's split options and

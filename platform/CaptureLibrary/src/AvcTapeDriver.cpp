@@ -276,7 +276,8 @@ private:
 class CAvcTapeFilter final : public CBaseFilter,
                              public IAMExtTransport,
                              public IAMExtDevice,
-                             public IAMTimecodeReader {
+                             public IAMTimecodeReader,
+                             public IAvcCassetteMemory {
 public:
     CAvcTapeFilter(std::shared_ptr<AvcUnit> unit, HRESULT* hr)
         : CBaseFilter(u"AV/C tape subunit", nullptr, &m_filterLock, CLSID_AvcTapeFilter),
@@ -292,6 +293,9 @@ public:
         }
         if (iid == IID_IAMTimecodeReader) {
             return GetInterface(static_cast<IAMTimecodeReader*>(this), object);
+        }
+        if (iid == IID_IAvcCassetteMemory) {
+            return GetInterface(static_cast<IAvcCassetteMemory*>(this), object);
         }
         return CBaseFilter::NonDelegatingQueryInterface(iid, object);
     }
@@ -445,6 +449,25 @@ public:
         return m_unit->Tape().Timecode(sample->timecode) ? S_OK : E_FAIL;
     }
 
+    // IAvcCassetteMemory: the back end's, read on each request.
+    HRESULT ReadCassetteMemory() override {
+        m_unit->Log("ReadCassetteMemory");
+        std::lock_guard<std::mutex> guard(m_memoryLock);
+        m_memoryRead = !Away() && m_unit->Tape().ReadCassetteMemory(m_memory);
+        return m_memoryRead ? S_OK : E_FAIL;
+    }
+    HRESULT Memory(CassetteMemoryData* data) override {
+        if (data == nullptr) {
+            return E_POINTER;
+        }
+        std::lock_guard<std::mutex> guard(m_memoryLock);
+        if (!m_memoryRead) {
+            return E_FAIL;
+        }
+        *data = m_memory;
+        return S_OK;
+    }
+
 private:
     bool Away() const { return m_unit->Away(); }
 
@@ -475,6 +498,9 @@ private:
 
     CCritSec m_filterLock;
     std::shared_ptr<AvcUnit> m_unit;
+    std::mutex m_memoryLock;
+    CassetteMemoryData m_memory;
+    bool m_memoryRead = false;
     CAvcStreamPin m_pin;
     CAvcReceivePin m_input;
 };

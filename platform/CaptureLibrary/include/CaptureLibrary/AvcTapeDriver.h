@@ -6,6 +6,7 @@
 #pragma once
 
 #include "CaptureLibrary/CaptureInterfaces.h"
+#include "CaptureLibrary/CassetteMemory.h"
 #include "CaptureLibrary/CaptureLibraryExport.h"
 
 #include <array>
@@ -143,6 +144,9 @@ public:
     // sent since the last call (none while the tape does not play over a recording). False when the
     // back end sends no stream (a DV unit, or a back end without one).
     virtual bool Stream(std::vector<uint8_t>& /*packets*/) { return false; }
+    // The cassette memory of a MICROMV tape, read now: false when the unit has none. What `memory`
+    // points to stays valid until the next call.
+    virtual bool ReadCassetteMemory(CassetteMemoryData& /*memory*/) { return false; }
 };
 
 // One unit the back end offers now.
