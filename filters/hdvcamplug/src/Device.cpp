@@ -5,7 +5,7 @@
 
 #include "COM/ClassRegistry.h"
 #include "COM/TaskMemory.h"
-#include "FilterGraph/PropertyPages.h"
+#include "FilterGraphPages/PropertyPages.h"
 
 #include <algorithm>
 #include <new>

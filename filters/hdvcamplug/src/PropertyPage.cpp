@@ -5,7 +5,7 @@
 
 #include "CommonControls/Controls.h"
 #include "CommonControls/Dialogs.h"
-#include "FilterGraph/PropertyPages.h"
+#include "FilterGraphPages/PropertyPages.h"
 #include "UiRuntime/Window.h"
 #include "UiRuntime/WindowMessages.h"
 

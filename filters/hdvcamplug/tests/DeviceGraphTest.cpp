@@ -14,7 +14,7 @@
 #include "FilterGraph/DeviceStandIns.h"
 #include "FilterGraph/InputPin.h"
 #include "FilterGraph/OutputPin.h"
-#include "FilterGraph/PropertyPages.h"
+#include "FilterGraphPages/PropertyPages.h"
 #include "FilterGraph/Uuids.h"
 #include "FilterGraphs.h"
 #include "HdvCamPlug.h"

@@ -10,7 +10,7 @@
 #include "COM/TaskMemory.h"
 #include "CommonControls/Controls.h"
 #include "CommonControls/Dialogs.h"
-#include "FilterGraph/PropertyPages.h"
+#include "FilterGraphPages/PropertyPages.h"
 #include "UiDriver/TestDriver.h"
 #include "UiRuntime/Window.h"
 

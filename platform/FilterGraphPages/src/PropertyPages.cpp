@@ -1,5 +1,5 @@
 // Property pages over dialog templates and the property frame that shows them.
-#include "FilterGraph/PropertyPages.h"
+#include "FilterGraphPages/PropertyPages.h"
 
 #include "COM/ClassRegistry.h"
 #include "COM/TaskMemory.h"

@@ -1,7 +1,7 @@
 // Property pages of filters and devices: the page and site interfaces, `CBasePropertyPage` (a page
 // over a dialog template, its changes applied to the objects it was given) and the property frame of
 // ours (`OleCreatePropertyFrame`): a modal dialog with a button for each page, the page area and OK,
-// Cancel and Apply. In the library FilterGraphPages, over the Mfc layer's dialogs.
+// Cancel and Apply, over the dialog manager of CommonControls.
 #pragma once
 
 #include "COM/ComBase.h"
