@@ -425,22 +425,10 @@ HRESULT DeviceObject::CarryMedia(Request& request) {
         m_scanEntries.clear();
         m_lastPicture = -1;
     }
-    {
-        std::lock_guard<std::recursive_mutex> change(graphChangeLock);
-        auto made = std::make_unique<CHdvScannerGraph>(*this, graphLock, parameter);
-        {
-            std::lock_guard<std::recursive_mutex> guard(graphLock);
-            made->SetDevice(filter, fields50 != 0, kind);
-        }
-        made->SetPreviewSettings(&preview);
-        const HRESULT hr = made->Build();
-        if (FAILED(hr)) {
-            made.reset();
-            Notify(20, static_cast<LPARAM>(0x20000000));
-            return hr;
-        }
-        graph = std::move(made);
-        requests->graphExists = true;
+    const HRESULT hr =
+        InstallGraph(std::make_unique<CHdvScannerGraph>(*this, graphLock, parameter), 20, 0x20000000);
+    if (FAILED(hr)) {
+        return hr;
     }
     auto worker = std::make_unique<CThumbnailScanThread>(*this, parameter & 0xFF);
     CThumbnailScanThread* started = worker.get();
@@ -604,28 +592,16 @@ HRESULT DeviceObject::CarryTransmit(Request& request) {
     if (create) {
         StopWorker(0x20000000);
         StopGraph(0x20000000);
-        std::lock_guard<std::recursive_mutex> change(graphChangeLock);
         auto made = std::make_unique<CTransmitFilterGraph>(*this, graphLock);
-        {
-            std::lock_guard<std::recursive_mutex> guard(graphLock);
-            made->SetDevice(filter, fields50 != 0, kind);
-        }
-        made->SetPreviewSettings(&preview);
+        CTransmitFilterGraph* transmit = made.get();
         if (request.group == kGroupTransmit && !request.text.empty()) {
             made->SetFirstFile(request.text);
         }
-        const HRESULT hr = made->Build();
-        if (FAILED(hr)) {
-            made.reset();
-            Notify(13, 0);
-            return hr;
+        const HRESULT hr = InstallGraph(std::move(made), 13, 0);
+        if (SUCCEEDED(hr) && kind == kKindMicroMv) {
+            transmit->SetRates(maxTransmitRate, streamRate);
         }
-        if (kind == kKindMicroMv) {
-            made->SetRates(maxTransmitRate, streamRate);
-        }
-        graph = std::move(made);
-        requests->graphExists = true;
-        return S_OK;
+        return hr;
     }
     CTransmitFilterGraph* transmit = TransmitGraph();
     if (transmit == nullptr) {
@@ -645,6 +621,24 @@ HRESULT DeviceObject::CarryTransmit(Request& request) {
     default:
         return E_INVALIDARG;
     }
+}
+
+HRESULT DeviceObject::InstallGraph(std::unique_ptr<CFilterGraph> made, uint32_t failureEvent, LPARAM failureData) {
+    std::lock_guard<std::recursive_mutex> change(graphChangeLock);
+    {
+        std::lock_guard<std::recursive_mutex> guard(graphLock);
+        made->SetDevice(filter, fields50 != 0, kind);
+    }
+    made->SetPreviewSettings(&preview);
+    const HRESULT hr = made->Build();
+    if (FAILED(hr)) {
+        made.reset();
+        Notify(failureEvent, failureData);
+        return hr;
+    }
+    graph = std::move(made);
+    requests->graphExists = true;
+    return S_OK;
 }
 
 void DeviceObject::StopWorker(uint32_t code) {
@@ -686,23 +680,9 @@ HRESULT DeviceObject::CarryAdvancedReceive(Request& request) {
     case 1: { // the batch graph
         StopWorker(0x20000000);
         StopGraph(0x20000000);
-        std::lock_guard<std::recursive_mutex> change(graphChangeLock);
         auto made = std::make_unique<CCaptureFilterGraph>(*this, graphLock, CFilterGraph::kBatch);
-        {
-            std::lock_guard<std::recursive_mutex> guard(graphLock);
-            made->SetDevice(filter, fields50 != 0, kind);
-        }
-        made->SetPreviewSettings(&preview);
         made->SetHeaderValue(streamRate);
-        const HRESULT hr = made->Build();
-        if (FAILED(hr)) {
-            made.reset();
-            Notify(12, 0);
-            return hr;
-        }
-        graph = std::move(made);
-        requests->graphExists = true;
-        return S_OK;
+        return InstallGraph(std::move(made), 12, 0);
     }
     case 65537: // an item
         batchItems.push_back({static_cast<uint32_t>(request.value >> 32), static_cast<uint32_t>(request.value),
@@ -796,23 +776,9 @@ HRESULT DeviceObject::CarryReceive(Request& request) {
     if (request.type == 1) { // Create
         StopWorker(0x20000000);
         StopGraph(0x20000000);
-        std::lock_guard<std::recursive_mutex> change(graphChangeLock);
         auto made = std::make_unique<CCaptureFilterGraph>(*this, graphLock);
-        {
-            std::lock_guard<std::recursive_mutex> guard(graphLock);
-            made->SetDevice(filter, fields50 != 0, kind);
-        }
-        made->SetPreviewSettings(&preview);
         made->SetHeaderValue(streamRate);
-        const HRESULT hr = made->Build();
-        if (FAILED(hr)) {
-            made.reset();
-            Notify(12, 0);
-            return hr;
-        }
-        graph = std::move(made);
-        requests->graphExists = true;
-        return S_OK;
+        return InstallGraph(std::move(made), 12, 0);
     }
     if (request.type == 9) {
         return S_OK; // the capture format was checked by the caller

@@ -215,6 +215,9 @@ public:
     HRESULT CarryTransmit(Request& request);
     void Tick();
     void DrainGraph();
+    // Sets the unit and the preview on `made`, builds it and makes it the current graph; when it fails
+    // the windows are told `failureEvent`.
+    HRESULT InstallGraph(std::unique_ptr<CFilterGraph> made, uint32_t failureEvent, LPARAM failureData);
     // Ends the current graph: a writing receive stops with event 5 (`reason`), then the graph goes.
     void StopGraph(uint32_t reason);
     // The receive or batch graph, when the current graph is one.

@@ -148,6 +148,19 @@ void CFilterGraph::SetDevice(IBaseFilter* device, bool fields50, int deviceKind)
     m_deviceKind = deviceKind;
 }
 
+HRESULT CFilterGraph::CreateGraph(const char16_t* deviceName) {
+    const HRESULT hr = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                                        reinterpret_cast<void**>(&m_graph));
+    if (FAILED(hr)) {
+        return hr;
+    }
+    if (m_device == nullptr) {
+        return E_FAIL;
+    }
+    AddFilter(m_device, deviceName);
+    return S_OK;
+}
+
 HRESULT CFilterGraph::AddFilter(IBaseFilter* filter, const char16_t* name) {
     return m_graph != nullptr ? m_graph->AddFilter(filter, name) : E_FAIL;
 }
@@ -463,15 +476,10 @@ CCaptureFilterGraph::~CCaptureFilterGraph() {
 }
 
 HRESULT CCaptureFilterGraph::Build() {
-    HRESULT hr = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                                  reinterpret_cast<void**>(&m_graph));
+    HRESULT hr = CreateGraph(u"MPEG2-TS Device");
     if (FAILED(hr)) {
         return hr;
     }
-    if (m_device == nullptr) {
-        return E_FAIL;
-    }
-    AddFilter(m_device, u"MPEG2-TS Device");
     IPin* deviceOut = FirstPin(m_device, PINDIR_OUTPUT);
     if (deviceOut == nullptr) {
         return S_OK;
@@ -818,15 +826,10 @@ CHdvScannerGraph::~CHdvScannerGraph() {
 }
 
 HRESULT CHdvScannerGraph::Build() {
-    HRESULT hr = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                                  reinterpret_cast<void**>(&m_graph));
+    HRESULT hr = CreateGraph(u"Kovo MPEG Transport Stream");
     if (FAILED(hr)) {
         return hr;
     }
-    if (m_device == nullptr) {
-        return E_FAIL;
-    }
-    AddFilter(m_device, u"Kovo MPEG Transport Stream");
     {
         std::lock_guard<std::recursive_mutex> guard(m_graphLock);
         hr = LoadFilterFromModuleFolder(kHdvScannerModule, CLSID_KovoHdvScanFilter, &m_scan);
@@ -951,15 +954,10 @@ CTransmitFilterGraph::~CTransmitFilterGraph() {
 }
 
 HRESULT CTransmitFilterGraph::Build() {
-    HRESULT hr = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                                  reinterpret_cast<void**>(&m_graph));
+    HRESULT hr = CreateGraph(u"Kovo MPEG Transport Stream");
     if (FAILED(hr)) {
         return hr;
     }
-    if (m_device == nullptr) {
-        return E_FAIL;
-    }
-    AddFilter(m_device, u"Kovo MPEG Transport Stream");
     hr = LoadFilterFromModuleFolder(kReaderModule, CLSID_KovoMultiFileReader, &m_reader);
     if (SUCCEEDED(hr)) {
         hr = AddFilter(m_reader, u"Kovo Multi Async Reader");

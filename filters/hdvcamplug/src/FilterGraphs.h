@@ -100,6 +100,8 @@ public:
 protected:
     // One event of the graph; its parameters are freed afterwards (FreeEventParams).
     virtual void OnEvent(LONG code, LONG_PTR param1, LONG_PTR param2);
+    // The filter graph with the device filter in it under `deviceName`.
+    HRESULT CreateGraph(const char16_t* deviceName);
     HRESULT AddFilter(IBaseFilter* filter, const char16_t* name);
     // The preview branch after the splitter's pins: decoders, type change, renderers.
     HRESULT BuildPreview();

@@ -1,16 +1,13 @@
 // The MPEG audio decoder ("Kovo MPEG Audio Decoder", libkmadtn.so): MPEG-1 audio of a splitter's
 // sound pin, framed by libavcodec's parser and decoded by its MPEG audio decoder, as interleaved
 // 16-bit PCM at the stream's rate and channels (from the input's WAVEFORMATEX).
-#include "DecoderFilter.h"
+#include "AvDecoder.h"
 
 #include "COM/ServerExports.h"
 #include "FilterGraph/Formats.h"
 #include "FilterGraph/Uuids.h"
 #include "HdvGraphFilters/HdvGraphFilters.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
 
 #include <algorithm>
 #include <cmath>
@@ -22,11 +19,10 @@ namespace Velmora::HdvGraphFilters {
 
 namespace {
 
-class CAudioDecoder final : public CDecoderFilter {
+class CAudioDecoder final : public CAvDecoderFilter {
 public:
     CAudioDecoder(IUnknown* outer, HRESULT* hr)
-        : CDecoderFilter(u"Kovo MPEG Audio Decoder", outer, CLSID_KovoMpegAudioDecoder, hr) {}
-    ~CAudioDecoder() override { Close(); }
+        : CAvDecoderFilter(u"Kovo MPEG Audio Decoder", outer, CLSID_KovoMpegAudioDecoder, hr, AV_CODEC_ID_MP2) {}
 
     HRESULT CheckInput(const CMediaType& type) override {
         return type.majortype == MEDIATYPE_Audio &&
@@ -64,100 +60,10 @@ public:
     // One MPEG audio frame holds at most 1152 samples a channel.
     LONG OutputBufferSize() override { return 1152 * 2 * static_cast<LONG>(m_channels) * 4; }
 
-    HRESULT Decode(const BYTE* data, LONG length, const REFERENCE_TIME* start, bool discontinuity) override {
-        if (!Open()) {
-            return E_FAIL;
-        }
-        if (discontinuity) {
-            avcodec_flush_buffers(m_codec);
-        }
-        if (start != nullptr) {
-            m_nextStart = *start;
-        }
-        while (length > 0) {
-            uint8_t* packet = nullptr;
-            int size = 0;
-            const int used = av_parser_parse2(m_parser, m_codec, &packet, &size, data, length, AV_NOPTS_VALUE,
-                                              AV_NOPTS_VALUE, 0);
-            if (used < 0) {
-                return S_OK;
-            }
-            data += used;
-            length -= used;
-            if (size > 0) {
-                DecodePacket(packet, size);
-            }
-        }
-        return S_OK;
-    }
-    // The parser's last packet, then the decoder's delayed pictures; it is ready for more afterwards.
-    void Drain() override {
-        if (m_codec == nullptr) {
-            return;
-        }
-        uint8_t* packet = nullptr;
-        int size = 0;
-        av_parser_parse2(m_parser, m_codec, &packet, &size, nullptr, 0, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
-        if (size > 0) {
-            DecodePacket(packet, size);
-        }
-        if (avcodec_send_packet(m_codec, nullptr) == 0) {
-            while (avcodec_receive_frame(m_codec, m_frame) == 0) {
-                Deliver();
-                av_frame_unref(m_frame);
-            }
-        }
-        Reset();
-    }
-    void Reset() override {
-        if (m_codec != nullptr) {
-            avcodec_flush_buffers(m_codec);
-        }
-        if (m_parser != nullptr) {
-            av_parser_close(m_parser);
-            m_parser = av_parser_init(AV_CODEC_ID_MP2);
-        }
-    }
 
 private:
-    bool Open() {
-        if (m_codec != nullptr) {
-            return true;
-        }
-        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MP2);
-        m_parser = av_parser_init(AV_CODEC_ID_MP2);
-        m_codec = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
-        m_frame = av_frame_alloc();
-        m_packet = av_packet_alloc();
-        if (m_codec == nullptr || m_parser == nullptr || m_frame == nullptr || m_packet == nullptr ||
-            avcodec_open2(m_codec, codec, nullptr) < 0) {
-            Close();
-            return false;
-        }
-        return true;
-    }
-    void Close() {
-        if (m_parser != nullptr) {
-            av_parser_close(m_parser);
-            m_parser = nullptr;
-        }
-        avcodec_free_context(&m_codec);
-        av_frame_free(&m_frame);
-        av_packet_free(&m_packet);
-    }
-    void DecodePacket(uint8_t* data, int size) {
-        m_packet->data = data;
-        m_packet->size = size;
-        if (avcodec_send_packet(m_codec, m_packet) < 0) {
-            return;
-        }
-        while (avcodec_receive_frame(m_codec, m_frame) == 0) {
-            Deliver();
-            av_frame_unref(m_frame);
-        }
-    }
     // The frame's samples interleaved as 16-bit integers in the output's channels.
-    void Deliver() {
+    void Deliver() override {
         const int samples = m_frame->nb_samples;
         const int channels = std::min<int>(m_frame->ch_layout.nb_channels, 2);
         if (samples <= 0 || channels <= 0) {
@@ -196,12 +102,7 @@ private:
 
     uint32_t m_rate = 48000;
     uint32_t m_channels = 2;
-    AVCodecContext* m_codec = nullptr;
-    AVCodecParserContext* m_parser = nullptr;
-    AVFrame* m_frame = nullptr;
-    AVPacket* m_packet = nullptr;
     std::vector<int16_t> m_pcm;
-    REFERENCE_TIME m_nextStart = 0;
 };
 
 CUnknown* CreateAudioDecoder(IUnknown* outer, HRESULT* hr) {

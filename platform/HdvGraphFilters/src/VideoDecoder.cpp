@@ -2,7 +2,7 @@
 // splitter's video pin, framed by libavcodec's parser and decoded by its MPEG-2 decoder, as bottom-up
 // 32-bit pictures (libswscale) of the size the input's format block gives. Property 0x406 chooses the
 // picture types decoded (1 I only, 3 I and P, 7 all), 0x401 blends each picture's two fields.
-#include "DecoderFilter.h"
+#include "AvDecoder.h"
 
 #include "COM/ServerExports.h"
 #include "FilterGraph/Formats.h"
@@ -10,7 +10,6 @@
 #include "HdvGraphFilters/HdvGraphFilters.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libswscale/swscale.h>
 }
 
@@ -28,18 +27,18 @@ LONG ReadLong(const BYTE* at) {
     return value;
 }
 
-class CVideoDecoder final : public CDecoderFilter, public IKovoVideoDecoder {
+class CVideoDecoder final : public CAvDecoderFilter, public IKovoVideoDecoder {
 public:
     CVideoDecoder(IUnknown* outer, HRESULT* hr)
-        : CDecoderFilter(u"Kovo MPEG Video Decoder", outer, CLSID_KovoMpegVideoDecoder, hr) {}
-    ~CVideoDecoder() override { Close(); }
+        : CAvDecoderFilter(u"Kovo MPEG Video Decoder", outer, CLSID_KovoMpegVideoDecoder, hr, AV_CODEC_ID_MPEG2VIDEO) {}
+    ~CVideoDecoder() override { sws_freeContext(m_scaler); }
 
     DECLARE_IUNKNOWN
     HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override {
         if (iid == IID_IKovoVideoDecoder) {
             return GetInterface(static_cast<IKovoVideoDecoder*>(this), object);
         }
-        return CDecoderFilter::NonDelegatingQueryInterface(iid, object);
+        return CAvDecoderFilter::NonDelegatingQueryInterface(iid, object);
     }
 
     HRESULT CheckInput(const CMediaType& type) override {
@@ -75,60 +74,6 @@ public:
     }
     LONG OutputBufferSize() override { return m_width * m_height * 4; }
 
-    HRESULT Decode(const BYTE* data, LONG length, const REFERENCE_TIME* start, bool discontinuity) override {
-        if (!Open()) {
-            return E_FAIL;
-        }
-        if (discontinuity) {
-            avcodec_flush_buffers(m_codec);
-        }
-        if (start != nullptr) {
-            m_nextStart = *start;
-        }
-        while (length > 0) {
-            uint8_t* packet = nullptr;
-            int size = 0;
-            const int used = av_parser_parse2(m_parser, m_codec, &packet, &size, data, length, AV_NOPTS_VALUE,
-                                              AV_NOPTS_VALUE, 0);
-            if (used < 0) {
-                return S_OK;
-            }
-            data += used;
-            length -= used;
-            if (size > 0) {
-                DecodePacket(packet, size);
-            }
-        }
-        return S_OK;
-    }
-    // The parser's last packet, then the decoder's delayed pictures; it is ready for more afterwards.
-    void Drain() override {
-        if (m_codec == nullptr) {
-            return;
-        }
-        uint8_t* packet = nullptr;
-        int size = 0;
-        av_parser_parse2(m_parser, m_codec, &packet, &size, nullptr, 0, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
-        if (size > 0) {
-            DecodePacket(packet, size);
-        }
-        if (avcodec_send_packet(m_codec, nullptr) == 0) {
-            while (avcodec_receive_frame(m_codec, m_frame) == 0) {
-                Deliver();
-                av_frame_unref(m_frame);
-            }
-        }
-        Reset();
-    }
-    void Reset() override {
-        if (m_codec != nullptr) {
-            avcodec_flush_buffers(m_codec);
-        }
-        if (m_parser != nullptr) {
-            av_parser_close(m_parser);
-            m_parser = av_parser_init(AV_CODEC_ID_MPEG2VIDEO);
-        }
-    }
 
     // IKovoVideoDecoder
     HRESULT Reserved1() override { return E_NOTIMPL; }
@@ -168,54 +113,15 @@ public:
     }
 
 private:
+    void Configure(AVCodecContext* context) override {
+        context->thread_count = 1;
+        context->skip_frame = SkipOf(m_pictureTypes);
+    }
     static AVDiscard SkipOf(DWORD pictureTypes) {
         return pictureTypes == 1 ? AVDISCARD_NONKEY : pictureTypes == 3 ? AVDISCARD_BIDIR : AVDISCARD_DEFAULT;
     }
-    bool Open() {
-        if (m_codec != nullptr) {
-            return true;
-        }
-        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MPEG2VIDEO);
-        m_parser = av_parser_init(AV_CODEC_ID_MPEG2VIDEO);
-        m_codec = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
-        m_frame = av_frame_alloc();
-        m_packet = av_packet_alloc();
-        if (m_codec == nullptr || m_parser == nullptr || m_frame == nullptr || m_packet == nullptr) {
-            Close();
-            return false;
-        }
-        m_codec->thread_count = 1;
-        m_codec->skip_frame = SkipOf(m_pictureTypes);
-        if (avcodec_open2(m_codec, codec, nullptr) < 0) {
-            Close();
-            return false;
-        }
-        return true;
-    }
-    void Close() {
-        if (m_parser != nullptr) {
-            av_parser_close(m_parser);
-            m_parser = nullptr;
-        }
-        avcodec_free_context(&m_codec);
-        av_frame_free(&m_frame);
-        av_packet_free(&m_packet);
-        sws_freeContext(m_scaler);
-        m_scaler = nullptr;
-    }
-    void DecodePacket(uint8_t* data, int size) {
-        m_packet->data = data;
-        m_packet->size = size;
-        if (avcodec_send_packet(m_codec, m_packet) < 0) {
-            return;
-        }
-        while (avcodec_receive_frame(m_codec, m_frame) == 0) {
-            Deliver();
-            av_frame_unref(m_frame);
-        }
-    }
     // The picture at the output's size, bottom-up, the fields blended when asked.
-    void Deliver() {
+    void Deliver() override {
         m_scaler = sws_getCachedContext(m_scaler, m_frame->width, m_frame->height,
                                         static_cast<AVPixelFormat>(m_frame->format), m_width, m_height,
                                         AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
@@ -253,13 +159,8 @@ private:
     LONG m_height = 0;
     bool m_deinterlace = true;
     DWORD m_pictureTypes = 7;
-    AVCodecContext* m_codec = nullptr;
-    AVCodecParserContext* m_parser = nullptr;
-    AVFrame* m_frame = nullptr;
-    AVPacket* m_packet = nullptr;
     SwsContext* m_scaler = nullptr;
     std::vector<uint8_t> m_picture;
-    REFERENCE_TIME m_nextStart = 0;
 };
 
 CUnknown* CreateVideoDecoder(IUnknown* outer, HRESULT* hr) {
