@@ -165,26 +165,15 @@ HRESULT CFilterGraph::AddFilter(IBaseFilter* filter, const char16_t* name) {
     return m_graph != nullptr ? m_graph->AddFilter(filter, name) : E_FAIL;
 }
 
-HRESULT CFilterGraph::Run() {
+// Runs or stops the graph under the graph lock.
+HRESULT CFilterGraph::Control(bool run) {
     std::lock_guard<std::recursive_mutex> guard(m_graphLock);
     IMediaControl* control = nullptr;
     if (m_graph == nullptr ||
         FAILED(m_graph->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control)))) {
         return E_FAIL;
     }
-    const HRESULT hr = control->Run();
-    control->Release();
-    return hr;
-}
-
-HRESULT CFilterGraph::Stop() {
-    std::lock_guard<std::recursive_mutex> guard(m_graphLock);
-    IMediaControl* control = nullptr;
-    if (m_graph == nullptr ||
-        FAILED(m_graph->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control)))) {
-        return E_FAIL;
-    }
-    const HRESULT hr = control->Stop();
+    const HRESULT hr = run ? control->Run() : control->Stop();
     control->Release();
     return hr;
 }

@@ -86,8 +86,8 @@ public:
     // Asked on every tick: whether the unit's stream runs.
     virtual bool StreamStatus() { return false; }
     void SetDevice(IBaseFilter* device, bool fields50, int deviceKind);
-    HRESULT Run();
-    HRESULT Stop();
+    HRESULT Run() { return Control(true); }
+    HRESULT Stop() { return Control(false); }
     virtual void TearDown();
     void SetPreviewSettings(PreviewSettings* settings) { m_preview = settings; }
     HRESULT ApplyVideoWindow();
@@ -100,6 +100,7 @@ public:
 protected:
     // One event of the graph; its parameters are freed afterwards (FreeEventParams).
     virtual void OnEvent(LONG code, LONG_PTR param1, LONG_PTR param2);
+    HRESULT Control(bool run);
     // The filter graph with the device filter in it under `deviceName`.
     HRESULT CreateGraph(const char16_t* deviceName);
     HRESULT AddFilter(IBaseFilter* filter, const char16_t* name);
