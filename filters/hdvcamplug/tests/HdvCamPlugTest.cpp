@@ -398,6 +398,14 @@ TEST_F(HdvCamPlugTest, EachKindSendsItsFramesAndCommands) {
 
         EXPECT_EQ(control->DoCommand(0x10000000 | 0x123456), S_OK);
         EXPECT_TRUE(WaitForLine(c.search));
+        // A search to track 120 puts the tape at frame 12 (60 fields) or 10 (50), which reads back
+        // as track 120.
+        EXPECT_EQ(control->DoCommand(0x10000000 | 120), S_OK);
+        EXPECT_TRUE(WaitForLine(c.persona == Persona::Hdv ? "avc 00 20 52 20 78 00 00 FF"
+                                                          : "avc 00 20 00 2B 91 5D 02 04 02 02 53 20 78 00 00 17"));
+        LONG track = -1;
+        EXPECT_EQ(control->GetState(4, &track), S_OK);
+        EXPECT_EQ(track, 120);
         EXPECT_EQ(control->DoCommand(0), 50);
         EXPECT_EQ(control->DoCommand(14), 50);
         EXPECT_EQ(control->DoCommand(1), S_OK);

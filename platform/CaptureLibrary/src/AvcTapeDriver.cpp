@@ -439,7 +439,7 @@ public:
             return E_FAIL;
         }
         if (sample->dwFlags == static_cast<DWORD>(ED_DEVCMD_ATN)) {
-            sample->timecode = {0, 0, static_cast<DWORD>(m_unit->Tape().Position())};
+            sample->timecode = {0, 0, static_cast<DWORD>(m_unit->Tape().Position() * TracksPerFrame())};
             return S_OK;
         }
         if (sample->dwFlags != static_cast<DWORD>(ED_DEVCMD_TIMECODE) &&
@@ -470,6 +470,8 @@ public:
 
 private:
     bool Away() const { return m_unit->Away(); }
+    // Absolute track numbers: 10 tracks a frame at 60 fields, 12 at 50.
+    int64_t TracksPerFrame() const { return m_unit->Info().pal ? 12 : 10; }
 
     // The unit's answer to a raw frame (its response code; the rest of the frame is the answer's).
     uint8_t Answer(uint8_t* frame, LONG length) {
@@ -486,11 +488,13 @@ private:
             return AVC_RESPONSE_STABLE;
         }
         if (tapeSubunit && vendor && length >= 15 && frame[9] == 0x02 && frame[10] == 0x53) {
-            m_unit->Tape().Seek(int64_t{frame[12]} | int64_t{frame[13]} << 8 | int64_t{frame[14]} << 16);
+            m_unit->Tape().Seek((int64_t{frame[12]} | int64_t{frame[13]} << 8 | int64_t{frame[14]} << 16) /
+                                TracksPerFrame());
             return AVC_RESPONSE_ACCEPTED;
         }
         if (tapeSubunit && length >= 7 && frame[2] == 0x52) {
-            m_unit->Tape().Seek(int64_t{frame[4] & 0x7F} | int64_t{frame[5]} << 7 | int64_t{frame[6]} << 15);
+            m_unit->Tape().Seek((int64_t{frame[4] & 0x7F} | int64_t{frame[5]} << 7 | int64_t{frame[6]} << 15) /
+                                TracksPerFrame());
             return AVC_RESPONSE_ACCEPTED;
         }
         return AVC_RESPONSE_NOT_IMPLEMENTED;
