@@ -176,7 +176,6 @@ TEST_F(EditViewersTest, MonitorWithoutAMovieShowsTheCameraPictureScaledToItsSize
         std::this_thread::yield();
     }
     facade->Release();
-    LUnique::GetInstance()->Destroy();
 }
 
 } // namespace

@@ -78,7 +78,6 @@ TEST_F(ThemePreviewMonitorTest, TheSampleMovieLoopsAndPlayStartsOnce) {
     bool looped = false;
     for (int step = 0; step < 400 && !looped; ++step) {
         m_session.Advance(50);
-        PagesTesting::PumpUntil([&] { return true; });
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
         UiTestSession::Pump();
         for (const QivShownFrame& frame : sink->GetShownFrames()) {
