@@ -39,18 +39,12 @@ class ColorSelectTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_session.Started());
-        m_module = AfxLoadLibrary(u"ReelcraftRes");
-        ASSERT_NE(m_module, nullptr);
-        AfxSetResourceHandle(m_module);
-        TResource::PushResource(m_module);
+        ASSERT_TRUE(m_resources.Loaded());
         ASSERT_TRUE(m_owner.CreateEx(0, nullptr, u"Colours", WS_POPUP | WS_VISIBLE, 60, 60, 300, 160, HWND(),
                                      HMENU()));
     }
     void TearDown() override {
         m_owner.DestroyWindow();
-        TResource::PopResource();
-        AfxSetResourceHandle(nullptr);
-        AfxFreeLibrary(m_module);
         CWnd::DeleteTempMap();
     }
     // A palette as the colour dialog makes it: its background, in the placeholder's size.
@@ -62,7 +56,7 @@ protected:
     }
 
     UiTestSession m_session;
-    HINSTANCE m_module = nullptr;
+    PagesTesting::ProgramResources m_resources;
     ColorOwner m_owner;
 };
 

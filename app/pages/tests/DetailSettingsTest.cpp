@@ -119,9 +119,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_session.Started());
         Os::RegistryStore::ForHive(Os::RegistryHive::CurrentUser).DeleteTree(kProductKey);
-        m_module = AfxLoadLibrary(u"ReelcraftRes");
-        ASSERT_NE(m_module, nullptr);
-        AfxSetResourceHandle(m_module);
+        ASSERT_TRUE(m_resources.Loaded());
         ASSERT_TRUE(m_parent.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 40, 40, 800, 600,
                                       HWND(), HMENU()));
         m_core.scribe.letters = {u"E:", u"F:", u"G:"};
@@ -129,8 +127,6 @@ protected:
     }
     void TearDown() override {
         m_parent.DestroyWindow();
-        AfxSetResourceHandle(nullptr);
-        AfxFreeLibrary(m_module);
         CWnd::DeleteTempMap();
     }
     static void General(const char16_t* name, unsigned long value) {
@@ -179,7 +175,7 @@ protected:
     }
 
     UiTestSession m_session;
-    HINSTANCE m_module = nullptr;
+    PagesTesting::ProgramResources m_resources;
     CWnd m_parent;
     SettingsCore m_core;
 };

@@ -51,16 +51,12 @@ protected:
         auto& user = Os::RegistryStore::ForHive(Os::RegistryHive::CurrentUser);
         user.DeleteTree(UserKey(DlgWithShowCheckBase::kKey));
         user.DeleteTree(UserKey(Reelcraft::kGeneralKey));
-        m_module = AfxLoadLibrary(u"ReelcraftRes");
-        ASSERT_NE(m_module, nullptr);
-        AfxSetResourceHandle(m_module);
+        ASSERT_TRUE(m_resources.Loaded());
         ASSERT_TRUE(m_parent.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 100, 100, 640, 480,
                                       HWND(), HMENU()));
     }
     void TearDown() override {
         m_parent.DestroyWindow();
-        AfxSetResourceHandle(nullptr);
-        AfxFreeLibrary(m_module);
         CWnd::DeleteTempMap();
     }
     // Shows the message with 1154 checked and ends it with `end` (IDOK or IDCANCEL); the result.
@@ -88,7 +84,7 @@ protected:
     }
 
     UiTestSession m_session;
-    HINSTANCE m_module = nullptr;
+    PagesTesting::ProgramResources m_resources;
     CWnd m_parent;
 };
 

@@ -169,13 +169,7 @@ TEST_F(EditViewersTest, MonitorWithoutAMovieShowsTheCameraPictureScaledToItsSize
         }
         monitor.DestroyWindow();
     }
-    facade->RequestStop();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!facade->CanFinish() && std::chrono::steady_clock::now() < until) {
-        UiTestSession::Pump();
-        std::this_thread::yield();
-    }
-    facade->Release();
+    PagesTesting::ReleaseCore(facade);
 }
 
 } // namespace

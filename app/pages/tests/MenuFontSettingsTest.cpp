@@ -77,10 +77,7 @@ class MenuFontSettingsTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_session.Started());
-        m_module = AfxLoadLibrary(u"ReelcraftRes");
-        ASSERT_NE(m_module, nullptr);
-        AfxSetResourceHandle(m_module);
-        TResource::PushResource(m_module);
+        ASSERT_TRUE(m_resources.Loaded());
         ASSERT_TRUE(m_parent.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 40, 40, 800, 600,
                                       HWND(), HMENU()));
         const std::string themes = TestSupport::MakeScratchFolder("menu-font-themes");
@@ -117,17 +114,8 @@ protected:
         if (m_runner) {
             m_runner->Release();
         }
-        m_facade->RequestStop();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!m_facade->CanFinish() && std::chrono::steady_clock::now() < until) {
-            UiTestSession::Pump();
-            std::this_thread::yield();
-        }
-        m_facade->Release();
+        PagesTesting::ReleaseCore(m_facade);
         m_parent.DestroyWindow();
-        TResource::PopResource();
-        AfxSetResourceHandle(nullptr);
-        AfxFreeLibrary(m_module);
         CWnd::DeleteTempMap();
     }
     ILPageKeeper& Pages() { return m_facade->GetPageKeeper(); }
@@ -169,7 +157,7 @@ protected:
     }
 
     UiTestSession m_session;
-    HINSTANCE m_module = nullptr;
+    PagesTesting::ProgramResources m_resources;
     CWnd m_parent;
     ILDiscFlowKeeper* m_facade = nullptr;
     ILActionRunnerManager* m_runner = nullptr;

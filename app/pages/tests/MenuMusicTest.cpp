@@ -73,10 +73,7 @@ protected:
         LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
         auto& user = Os::RegistryStore::ForHive(Os::RegistryHive::CurrentUser);
         user.DeleteTree(std::u16string(u"Software\\") + Reelcraft::kProductKey);
-        m_module = AfxLoadLibrary(u"ReelcraftRes");
-        ASSERT_NE(m_module, nullptr);
-        AfxSetResourceHandle(m_module);
-        TResource::PushResource(m_module);
+        ASSERT_TRUE(m_resources.Loaded());
         ASSERT_TRUE(m_parent.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 40, 40, 800, 600,
                                       HWND(), HMENU()));
         m_structure = CreateDvdStructManager();
@@ -93,9 +90,6 @@ protected:
         m_runner->Release();
         m_structure->Release();
         m_parent.DestroyWindow();
-        TResource::PopResource();
-        AfxSetResourceHandle(nullptr);
-        AfxFreeLibrary(m_module);
         CWnd::DeleteTempMap();
     }
     std::string Copy(const std::string& fixture, const std::string& name) {
@@ -110,7 +104,7 @@ protected:
     }
 
     UiTestSession m_session;
-    HINSTANCE m_module = nullptr;
+    PagesTesting::ProgramResources m_resources;
     CWnd m_parent;
     ILDvdStructManager* m_structure = nullptr;
     ILActionRunnerManager* m_runner = nullptr;

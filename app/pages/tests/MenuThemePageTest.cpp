@@ -162,10 +162,7 @@ protected:
         LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
         Os::RegistryStore::ForHive(Os::RegistryHive::CurrentUser)
             .DeleteTree(std::u16string(u"Software\\") + Reelcraft::kProductKey);
-        m_module = AfxLoadLibrary(u"ReelcraftRes");
-        ASSERT_NE(m_module, nullptr);
-        AfxSetResourceHandle(m_module);
-        TResource::PushResource(m_module);
+        ASSERT_TRUE(m_resources.Loaded());
         m_structure = CreateDvdStructManager();
         m_runner = CreateActionRunnerManager();
         m_themes = std::make_unique<SampleThemes>(*m_runner, *m_structure);
@@ -212,9 +209,6 @@ protected:
         m_stage->GetSceneChanger()->ChangeScene(u"Other");
         m_host.DestroyWindow();
         CWnd::DeleteTempMap();
-        TResource::PopResource();
-        AfxSetResourceHandle(nullptr);
-        AfxFreeLibrary(m_module);
     }
     ~MenuThemePageTest() override {
         // The stage goes first: it still asks the core to stop.
@@ -250,7 +244,7 @@ protected:
     }
 
     UiTestSession m_session;
-    HINSTANCE m_module = nullptr;
+    PagesTesting::ProgramResources m_resources;
     ILDvdStructManager* m_structure = nullptr;
     ILActionRunnerManager* m_runner = nullptr;
     std::unique_ptr<SampleThemes> m_themes;

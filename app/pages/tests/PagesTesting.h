@@ -3,6 +3,9 @@
 // when it is unset) for a person to look at.
 #pragma once
 
+#include "DiscFlowKeeper/ILDiscFlowKeeper.h"
+#include "Mfc/AfxWin.h"
+#include "TBaseU/TResource.h"
 #include "TestSupport/ScratchFolder.h"
 #include "UiDriver/TestDriver.h"
 #include "UiRuntime/Gdi.h"
@@ -18,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace Velmora::PagesTesting {
 
@@ -68,6 +72,45 @@ inline std::string WriteSnapshot(UiTestSession& session, HWND window, const std:
                                std::filesystem::copy_options::overwrite_existing, error);
     EXPECT_FALSE(error) << target << ": " << error.message();
     return target;
+}
+
+// ReelcraftRes as the program holds it while it runs: the framework's resource handle and the image
+// library's current module (the pictures by id).
+class ProgramResources {
+public:
+    ProgramResources() : m_module(AfxLoadLibrary(u"ReelcraftRes")) {
+        if (m_module != nullptr) {
+            AfxSetResourceHandle(m_module);
+            TResource::PushResource(m_module);
+        }
+    }
+    ~ProgramResources() {
+        if (m_module != nullptr) {
+            TResource::PopResource();
+            AfxSetResourceHandle(nullptr);
+            AfxFreeLibrary(m_module);
+        }
+    }
+    ProgramResources(const ProgramResources&) = delete;
+    ProgramResources& operator=(const ProgramResources&) = delete;
+    bool Loaded() const { return m_module != nullptr; }
+
+private:
+    HINSTANCE m_module;
+};
+
+// Asks the workflow core to stop, waits (pumping) until it may finish, and releases it.
+inline void ReleaseCore(ILDiscFlowKeeper* facade) {
+    if (facade == nullptr) {
+        return;
+    }
+    facade->RequestStop();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!facade->CanFinish() && std::chrono::steady_clock::now() < until) {
+        UiTestSession::Pump();
+        std::this_thread::yield();
+    }
+    facade->Release();
 }
 
 } // namespace Velmora::PagesTesting

@@ -92,11 +92,7 @@ class ProjectDialogsTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_session.Started());
-        m_module = AfxLoadLibrary(u"ReelcraftRes");
-        ASSERT_NE(m_module, nullptr);
-        AfxSetResourceHandle(m_module);
-        // As the program does at its start: the module's pictures by id (the list's check boxes).
-        TResource::PushResource(m_module);
+        ASSERT_TRUE(m_resources.Loaded());
         ASSERT_TRUE(m_parent.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 40, 40, 800, 600,
                                       HWND(), HMENU()));
         LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
@@ -108,17 +104,8 @@ protected:
     void TearDown() override {
         SetProjectFileChooser({});
         m_core.reset();
-        m_facade->RequestStop();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!m_facade->CanFinish() && std::chrono::steady_clock::now() < until) {
-            UiTestSession::Pump();
-            std::this_thread::yield();
-        }
-        m_facade->Release();
+        PagesTesting::ReleaseCore(m_facade);
         m_parent.DestroyWindow();
-        TResource::PopResource();
-        AfxSetResourceHandle(nullptr);
-        AfxFreeLibrary(m_module);
         CWnd::DeleteTempMap();
     }
     // A saved project's file in a folder of its own below the work folder's base.
@@ -142,7 +129,7 @@ protected:
     }
 
     UiTestSession m_session;
-    HINSTANCE m_module = nullptr;
+    PagesTesting::ProgramResources m_resources;
     CWnd m_parent;
     ILDiscFlowKeeper* m_facade = nullptr;
     std::unique_ptr<ProjectsCore> m_core;
