@@ -5,6 +5,7 @@
 #include "ReelcraftPages/FontTypeList.h"
 
 #include "DialogIds.h"
+#include "PlainBox.h"
 
 #include "ReelcraftShell/ControlStateRegistry.h"
 #include "ReelcraftShell/HtmlHelpLauncher.h"
@@ -410,7 +411,7 @@ void DlgMenuFontSettings::OnCancel() {
 }
 
 void DlgMenuFontSettings::OnReset() {
-    if (AfxMessageBox(IDS_ASK_RESET, MB_YESNO) != IDYES) {
+    if (ShowPlainBox(this, IDS_ASK_RESET, MB_YESNO) != IDYES) {
         return;
     }
     if (m_styleKeeper != nullptr) {

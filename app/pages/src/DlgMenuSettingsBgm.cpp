@@ -5,6 +5,7 @@
 #include "ReelcraftPages/QavePropRegistryUtils.h"
 
 #include "DialogIds.h"
+#include "PlainBox.h"
 
 #include "ReelcraftShell/ControlStateRegistry.h"
 #include "ReelcraftShell/HtmlHelpLauncher.h"
@@ -383,7 +384,7 @@ void DlgMenuSettingsBgm::OnOK() {
 void DlgMenuSettingsBgm::OnEveryMenu() {}
 
 void DlgMenuSettingsBgm::OnReset() {
-    if (AfxMessageBox(IDS_ASK_MUSIC_RESET, MB_YESNO) != IDYES) {
+    if (ShowPlainBox(this, IDS_ASK_MUSIC_RESET, MB_YESNO) != IDYES) {
         return;
     }
     if (m_styleKeeper != nullptr) {

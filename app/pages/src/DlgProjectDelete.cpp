@@ -2,6 +2,7 @@
 #include "ReelcraftPages/DlgProjectDelete.h"
 
 #include "DialogIds.h"
+#include "PlainBox.h"
 
 #include "ProjectList.h"
 
@@ -124,7 +125,7 @@ void DlgProjectDelete::OnDelete() {
         }
         if (!asked) {
             asked = true;
-            if (AfxMessageBox(IDS_ASK_DELETE, MB_YESNO) == IDNO) {
+            if (ShowPlainBox(this, IDS_ASK_DELETE, MB_YESNO) == IDNO) {
                 break;
             }
         }

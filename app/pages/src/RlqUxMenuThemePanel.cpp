@@ -5,6 +5,8 @@
 #include "ReelcraftPages/RlqUxThemeListView.h"
 #include "ReelcraftPages/ThemePreviewMonitor.h"
 
+#include "PlainBox.h"
+
 #include "ReelcraftShell/ShellNames.h"
 #include "ReelcraftShell/UxStageCustom.h"
 
@@ -20,7 +22,6 @@
 #include "TBaseU/TClipPreviewerAX.h"
 #include "TBaseU/TRect.h"
 #include "Utility/LFirstPlaySetting.h"
-#include "CommonControls/MessageBox.h"
 #include "os/File.h"
 
 #include <exception>
@@ -328,13 +329,7 @@ void RlqUxMenuThemePanel::OnThemeListSelectChanged() {
     }
     if (!LFirstPlaySetting::IsFirstPlayTopMenu() && great) {
         if (!m_greatThemeWarningShown) {
-            // OK alone, without an icon (the framework's box would add one).
-            CString text;
-            text.LoadString(IDS_GREAT_THEME);
-            CString caption;
-            caption.LoadString(Reelcraft::IDS_APP_TITLE);
-            CWnd* owner = GetItemsWnd();
-            MessageBoxW(owner ? owner->m_hWnd : HWND(), text, caption, MB_OK);
+            ShowPlainBox(GetItemsWnd(), IDS_GREAT_THEME, MB_OK);
             m_greatThemeWarningShown = true;
         }
     } else {

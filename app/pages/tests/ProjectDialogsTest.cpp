@@ -274,7 +274,7 @@ TEST_F(ProjectDialogsTest, DeletionsGoFromTheLastCheckedRowUpAndTheListIsMadeAga
             PagesTesting::WriteSnapshot(m_session, dialog.m_hWnd, "DlgProjectDelete");
             dialog.PostMessage(WM_COMMAND, DlgProjectDelete::IDC_DELETE, 0);
         })
-        .AnswerBox(IDNO)
+        .AnswerBox(IDNO, [](const UiBoxInfo& box) { EXPECT_EQ(box.style & MB_ICONMASK, 0u); })
         .Call([&] {
             // Declined: every row still checked, the button usable.
             EXPECT_TRUE(dialog.GetList().GetCheck(1));
