@@ -312,6 +312,23 @@ TEST_F(MenuFontSettingsTest, InJapaneseModeTheFirstEntryWritesTheJapaneseFaceAsT
         PagesTesting::PumpUntil([&] { return TitleLook(TopMenu()).GetSingleByteFontFace() == japanese; }));
 }
 
+TEST_F(MenuFontSettingsTest, ResetAsksAndGivesEveryMenuTheThemesLook) {
+    DlgMenuFontSettings dialog(m_themes.get(), &Pages(), &m_parent);
+    INT_PTR result = 0;
+    UiScript script(m_session);
+    script.Call([&] { dialog.PostMessage(WM_COMMAND, DlgMenuFontSettings::IDC_RESET, 0); })
+        .AnswerBox(IDNO, [](const UiBoxInfo& box) { EXPECT_EQ(box.style & MB_ICONMASK, 0u); })
+        .Call([&] {
+            EXPECT_TRUE(IsWindow(dialog.m_hWnd));
+            EXPECT_EQ(m_themes->resets, 0);
+            dialog.PostMessage(WM_COMMAND, DlgMenuFontSettings::IDC_RESET, 0);
+        })
+        .AnswerBox(IDYES)
+        .Run([&] { result = dialog.DoModal(); });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(m_themes->resets, 1);
+}
+
 TEST(FontTypeListTest, FamiliesAppearOnceInCodeUnitOrderWithoutVerticalOrHiddenOnes) {
     UiTestSession session;
     ASSERT_TRUE(session.Started());

@@ -213,6 +213,26 @@ TEST_F(MenuMusicTest, MusicOffForTheSelectedGroupMutesThatGroupOnly) {
     EXPECT_EQ(m_pages->calls, std::vector<std::u16string>{u"mute group"});
 }
 
+TEST_F(MenuMusicTest, TheThemesMusicAgainEndsTheDialogAfterItsQuestion) {
+    bool first = false;
+    CString path;
+    DlgMenuSettingsBgm dialog(&first, m_themes.get(), m_pages.get(), &path, &m_parent);
+    INT_PTR result = 0;
+    UiScript script(m_session);
+    script
+        .Call([&] {
+            // Music on, so the reset button is there to press.
+            dialog.CheckDlgButton(DlgMenuSettingsBgm::IDC_USE_MUSIC, BST_CHECKED);
+            Command(dialog, DlgMenuSettingsBgm::IDC_USE_MUSIC);
+            dialog.PostMessage(WM_COMMAND, DlgMenuSettingsBgm::IDC_RESET, 0);
+        })
+        .AnswerBox(IDYES, [](const UiBoxInfo& box) { EXPECT_EQ(box.style & MB_ICONMASK, 0u); })
+        .Run([&] { result = dialog.DoModal(); });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(m_themes->resets, 1);
+    EXPECT_TRUE(m_pages->calls.empty());
+}
+
 TEST_F(MenuMusicTest, ThePickerOpensWhereTheUserLeftItAndOnlyMusicIsTaken) {
     EXPECT_EQ(MusicFileUrl(u"\\\\server\\share\\a.mp3"), CString(u"file://server/share/a.mp3"));
     EXPECT_EQ(MusicFileUrl(u"C:\\Music\\a.mp3"), CString(u"file:///C:/Music/a.mp3"));
