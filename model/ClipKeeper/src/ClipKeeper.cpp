@@ -16,6 +16,7 @@
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"
+#include "DiscLayout/ILStructTitlerTransitionUnit.h"
 
 #include <new>
 
@@ -152,6 +153,25 @@ bool ClipKeeper::GetIndexThumbnailAsync(int32_t cutIndex, QelObserver* observer)
         return true;
     } catch (const std::exception&) {
         return false;
+    }
+}
+
+ILStructTitlerTransitionUnit* ClipKeeper::CreateTitlerUnit(int32_t cutIndex, int32_t placement,
+                                                           const LGuid& pluginGuid, const LGuid& transitionGuid) {
+    if (cutIndex < 0 || placement < OPENING_TITLER || placement > ENDROLL_TITLER) {
+        return nullptr;
+    }
+    ILStructCutList* folder = getDvdStructManager().GetSelectedCutList();
+    if (folder == nullptr || static_cast<unsigned>(cutIndex) >= folder->GetCutCount()) {
+        return nullptr;
+    }
+    try {
+        const TITLER_TYPE type = static_cast<TITLER_TYPE>(placement);
+        return folder->GetStructCut(static_cast<unsigned>(cutIndex))->CreateTitlerTransition(type, pluginGuid,
+                                                                                             transitionGuid);
+    } catch (const ArrayIndexOutOfBoundsException&) {
+        // A cut without units has no picture to lay a titler over.
+        return nullptr;
     }
 }
 

@@ -43,6 +43,8 @@ public:
     int DeleteMovieFolder() override;
     int SelectMovieFolder(int32_t folderIndex) override;
     bool GetIndexThumbnailAsync(int32_t cutIndex, QelObserver* observer) override;
+    ILStructTitlerTransitionUnit* CreateTitlerUnit(int32_t cutIndex, int32_t placement, const LGuid& pluginGuid,
+                                                   const LGuid& transitionGuid) override;
     int SetTitlerCut(int32_t cutIndex, ILStructTitlerTransitionUnit* titler) override;
     int RemoveTitlerCut(int32_t cutIndex) override;
     int32_t GetMovieFolderCount() override;

@@ -10,6 +10,7 @@
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"
+#include "DiscLayout/ILStructMediaUnit.h"
 #include "DiscLayout/ILStructTitlerTransitionUnit.h"
 #include "Utility/LAudioFormat.h"
 #include "Utility/LVideoFormat.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -296,6 +298,33 @@ TEST_F(EditingTest, NamesAreTakenAsGivenAndFoldersAreSelectedMovedAndDeleted) {
     EXPECT_EQ(keeper->GetMovieFolderCount(), 2);
     EXPECT_EQ(keeper->GetSelectedMovieFolderIndex(), 0);
     EXPECT_EQ(keeper->GetMovieFolder(1), &first);
+}
+
+TEST_F(EditingTest, TitlerUnitsAreMadeForAnExistingCutOfTheSelectedFolderOnly) {
+    ILStructCutList& folder = selectedFolder();
+    AddPalCut(folder, "titled.dv");
+    folder.MakeStructCut(); // a cut without units
+    const LGuid plugin(GUID{0x11, 0x22, 0x33, {1, 2, 3, 4, 5, 6, 7, 8}});
+    const LGuid kind(GUID{0x44, 0x55, 0x66, {8, 7, 6, 5, 4, 3, 2, 1}});
+    for (const int placement : {0, 1, 2}) {
+        std::unique_ptr<ILStructTitlerTransitionUnit> unit(keeper->CreateTitlerUnit(0, placement, plugin, kind));
+        ASSERT_NE(unit, nullptr) << placement;
+        EXPECT_EQ(unit->GetTitlerType(), static_cast<TITLER_TYPE>(placement));
+        EXPECT_EQ(unit->GetPluginGuid(), plugin);
+        EXPECT_EQ(unit->GetTransitionGuid(), kind);
+        // The background is the chapter's movie; the unit is placed nowhere.
+        ASSERT_TRUE(unit->GetBackgroundItem());
+        EXPECT_EQ(unit->GetBackgroundItem()->GetPathName(), folder.GetStructCut(0)->GetMediaUnit(0)->GetMediaItem()->GetPathName());
+        EXPECT_EQ(folder.GetStructCut(0)->GetTitlerTransition(), nullptr);
+    }
+    // Bad index, bad placement, a cut without units, no selected folder: none.
+    EXPECT_EQ(keeper->CreateTitlerUnit(2, 0, plugin, kind), nullptr);
+    EXPECT_EQ(keeper->CreateTitlerUnit(-1, 0, plugin, kind), nullptr);
+    EXPECT_EQ(keeper->CreateTitlerUnit(0, 3, plugin, kind), nullptr);
+    EXPECT_EQ(keeper->CreateTitlerUnit(1, 0, plugin, kind), nullptr);
+    structure->DeleteCutList(0);
+    ASSERT_EQ(structure->GetSelectedCutList(), nullptr);
+    EXPECT_EQ(keeper->CreateTitlerUnit(0, 0, plugin, kind), nullptr);
 }
 
 } // namespace

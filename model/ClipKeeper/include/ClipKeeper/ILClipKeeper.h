@@ -18,6 +18,7 @@ class ILCommandObservable;
 class ILDvdStructManager;
 class ILStructCutList;
 class ILStructTitlerTransitionUnit;
+class LGuid;
 class LString;
 class LVideoSource;
 class LVideoSourceList;
@@ -82,6 +83,14 @@ public:
     // arrives at `observer` (see ILStructCut::GetIndexThumbnailAsync). False, and nothing started,
     // without a selected folder, for a bad index, or when the structure refuses. Never throws.
     virtual bool GetIndexThumbnailAsync(int32_t cutIndex, QelObserver* observer) = 0;
+    // A new titler unit of `placement` (a TITLER_TYPE: 0 a cut of its own before the chapter, 1 over
+    // its start, 2 a cut of its own after it) for the selected folder's cut at `cutIndex`, of the
+    // plug-in `pluginGuid` and the effect kind `transitionGuid`; its background is the cut's first
+    // movie. Owned by the caller and placed nowhere (SetTitlerCut places a copy). Null without a
+    // selected folder, for a bad index or placement, or for a cut without units. Never throws.
+    virtual ILStructTitlerTransitionUnit* CreateTitlerUnit(int32_t cutIndex, int32_t placement,
+                                                           const LGuid& pluginGuid,
+                                                           const LGuid& transitionGuid) = 0;
     virtual int SetTitlerCut(int32_t cutIndex, ILStructTitlerTransitionUnit* titler) = 0;
     virtual int RemoveTitlerCut(int32_t cutIndex) = 0;
     virtual int32_t GetMovieFolderCount() = 0;
