@@ -596,8 +596,9 @@ std::unique_ptr<LVideoFormat> DlgMovieTitleSettingsDetail::MakeTargetFormat() co
         format->aspectX = 4;
         format->aspectY = 3;
         format->frameRate = static_cast<uint32_t>(LVideoSystemSetting::GetFrameRate());
+        // The quarter picture of the video system: 352 x 240 for NTSC, 352 x 288 for PAL.
         format->width = 352;
-        format->height = 240;
+        format->height = static_cast<uint32_t>(LVideoSystemSetting::GetResolution() / 2);
         if (m_cutFormat) {
             format->closedCaptions = m_cutFormat->closedCaptions;
             format->transportStreamKind = m_cutFormat->transportStreamKind;

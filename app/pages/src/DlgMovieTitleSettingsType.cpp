@@ -92,14 +92,16 @@ BOOL DlgMovieTitleSettingsType::OnInitDialog() {
         m_buttons[1].EnableWindow(FALSE);
         m_buttons[2].EnableWindow(FALSE);
     }
-    CRect client;
-    GetClientRect(&client);
-    OnSize(SIZE_RESTORED, client.Width(), client.Height());
+    LayOut();
     return TRUE;
 }
 
 void DlgMovieTitleSettingsType::OnSize(UINT type, int cx, int cy) {
     TolvaneDialog::OnSize(type, cx, cy);
+    LayOut();
+}
+
+void DlgMovieTitleSettingsType::LayOut() {
     if (!m_buttons[0].m_hWnd) {
         return;
     }

@@ -142,7 +142,7 @@ void ReelettePlayer::Play() {
 }
 
 bool ReelettePlayer::Step() {
-    std::lock_guard source(m_sourceLock);
+    std::unique_lock source(m_sourceLock);
     if (m_pending) {
         if (m_current) {
             m_current->Release();
@@ -202,11 +202,17 @@ bool ReelettePlayer::Step() {
     if (self) {
         PostMessageW(self, WM_REELETTE_FRAME, 0, 0);
     }
+    // The wait for the next frame's time holds no lock, so that a new source is taken meanwhile.
+    source.unlock();
     if (step == 1 && d < kFramePeriodMs && !WaitOnClock(m_stop, t1, kFramePeriodMs - d)) {
         return false;
     }
-    // 0 stands for "timing starts anew": a clock at 0 counts as 1.
-    m_lastTick.store(t1 == 0 ? 1 : t1);
+    source.lock();
+    // 0 stands for "timing starts anew": a clock at 0 counts as 1; a source given while waiting
+    // starts its timing anew.
+    if (m_pending == nullptr) {
+        m_lastTick.store(t1 == 0 ? 1 : t1);
+    }
     return true;
 }
 

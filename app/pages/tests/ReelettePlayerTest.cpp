@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <vector>
 
@@ -163,6 +164,27 @@ std::vector<int> Range(int first, int last) {
         frames.push_back(frame);
     }
     return frames;
+}
+
+TEST_F(ReelettePlayerTest, ANewSourceIsTakenWhileThePlayerWaitsForTheNextFrame) {
+    // Frames that take no time: after the first one the player waits for the clock, which stands.
+    Play(30, 0, true);
+    ASSERT_TRUE(PagesTesting::PumpUntil([&] { return m_log.Rendered() >= 1; }));
+    auto taken = std::async(std::launch::async, [&] {
+        FakeEffect* effect = new FakeEffect(m_log, m_session, 5, 0);
+        m_player.SetSource(effect, true);
+        effect->Release();
+    });
+    const bool inTime = taken.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(inTime) << "the new source waited for the frame time";
+    if (!inTime) {
+        m_session.Advance(ReelettePlayer::kFramePeriodMs);
+    }
+    taken.wait();
+    // The next step plays the new source from its first frame.
+    m_session.Advance(ReelettePlayer::kFramePeriodMs);
+    ASSERT_TRUE(PagesTesting::PumpUntil([&] { return m_log.Rendered() >= 2; }));
+    EXPECT_EQ(m_log.Frames()[1], 1);
 }
 
 TEST_F(ReelettePlayerTest, WithoutLoopTheEndIsToldOnceAndPlayingStops) {

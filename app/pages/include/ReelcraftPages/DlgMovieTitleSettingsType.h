@@ -48,6 +48,7 @@ protected:
 
 private:
     void Choose(int type);
+    void LayOut();
 
     bool m_room;
     InnerPainter m_painter;
