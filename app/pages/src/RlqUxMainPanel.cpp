@@ -3,6 +3,7 @@
 
 #include "ReelcraftPages/RlqUxMainTopPagePanel.h"
 
+#include "ReelcraftShell/DVDPreviewNavigatorButton.h"
 #include "ReelcraftShell/ShellNames.h"
 #include "ReelcraftShell/UxStageCustom.h"
 
@@ -352,6 +353,7 @@ SpinLockGuard::~SpinLockGuard() {
 }
 
 void RegisterPageClasses() {
+    RegisterPreviewNavigatorClasses();
     CUxClassFactoryCustom::RegisterItemClass(
         u"RlqUxMainTopPagePanel", [] { return static_cast<CUxItem*>(new RlqUxMainTopPagePanel()); });
 }
