@@ -1,6 +1,7 @@
 // The page panel base and the spin lock guard.
 #include "ReelcraftPages/RlqUxMainPanel.h"
 
+#include "ReelcraftPages/RlqUxBurnDVDPanel.h"
 #include "ReelcraftPages/RlqUxMainTopPagePanel.h"
 
 #include "ReelcraftShell/DVDPreviewNavigatorButton.h"
@@ -45,6 +46,10 @@ class RlqUxMainPanel::PanelWnd : public MsgWnd {
 public:
     explicit PanelWnd(RlqUxMainPanel& panel) : m_panel(panel) {}
 
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override {
+        return m_panel.OnPanelCommand(id, code, extra, handlerInfo) || MsgWnd::OnCmdMsg(id, code, extra, handlerInfo);
+    }
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         bool handled = false;
@@ -65,6 +70,10 @@ RlqUxMainPanel::~RlqUxMainPanel() {
 }
 
 void RlqUxMainPanel::OnSettingsChanged() {}
+
+BOOL RlqUxMainPanel::OnPanelCommand(UINT, int, void*, AFX_CMDHANDLERINFO*) {
+    return FALSE;
+}
 
 LRESULT RlqUxMainPanel::ShowErrorMessage(WPARAM error, LPARAM) {
     // The error message handler of the program maps the code to its message.
@@ -354,6 +363,8 @@ SpinLockGuard::~SpinLockGuard() {
 
 void RegisterPageClasses() {
     RegisterPreviewNavigatorClasses();
+    CUxClassFactoryCustom::RegisterItemClass(
+        u"RlqUxBurnDVDPanel", [] { return static_cast<CUxItem*>(new RlqUxBurnDVDPanel()); });
     CUxClassFactoryCustom::RegisterItemClass(
         u"RlqUxMainTopPagePanel", [] { return static_cast<CUxItem*>(new RlqUxMainTopPagePanel()); });
 }

@@ -9,6 +9,7 @@
 #include "DiscFlowKeeper/ILEasyrun.h"
 #include "DiscFlowKeeper/ILEasyrunSettings.h"
 #include "DiscFlowKeeper/ILPreviewer.h"
+#include "DiscRehearsal/ILDvdPreviewPlayer.h"
 #include "PageStubs.h"
 #include "QelThread/QelObservable.h"
 #include "RecDiscScribe/LBurningCommandResult.h"
@@ -17,6 +18,7 @@
 #include "Utility/LDriveInformationList.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -138,6 +140,45 @@ private:
     CallLog& m_log;
 };
 
+// A preview player that writes down what it is told (on the window's thread).
+class RecordingPlayer : public ILDvdPreviewPlayer {
+public:
+    void Release() override {}
+    void AddObserver(QelObserver*) override {}
+    void RemoveObserver(QelObserver*) override {}
+    void SetWindowHandle(HWND handle) override {
+        calls.push_back(handle ? "window" : "no window");
+        window = handle;
+    }
+    void Play() override { calls.push_back("play"); }
+    void Stop() override { calls.push_back("stop"); }
+    void Pause() override { calls.push_back("pause"); }
+    void TopMenu() override { calls.push_back("top menu"); }
+    void Menu() override { calls.push_back("menu"); }
+    void Up() override { calls.push_back("up"); }
+    void Down() override { calls.push_back("down"); }
+    void Left() override { calls.push_back("left"); }
+    void Right() override { calls.push_back("right"); }
+    void Enter() override { calls.push_back("enter"); }
+    void Next() override { calls.push_back("next"); }
+    void Previous() override { calls.push_back("previous"); }
+    void SwitchSubtitle() override { calls.push_back("subtitle"); }
+    void SwitchAudio() override { calls.push_back("audio"); }
+    void MouseMove(uint32_t x, uint32_t y) override {
+        calls.push_back("move " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void MouseClick(uint32_t x, uint32_t y) override {
+        calls.push_back("click " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void RefreshWindow() override { calls.push_back("refresh"); }
+    void Idle() override { calls.push_back("idle"); }
+
+    size_t Count(const std::string& call) const { return static_cast<size_t>(std::count(calls.begin(), calls.end(), call)); }
+
+    std::vector<std::string> calls;
+    HWND window;
+};
+
 class RecordingPreviewer final : public ILPreviewer {
 public:
     explicit RecordingPreviewer(CallLog& log) : m_log(log) {}
@@ -146,9 +187,13 @@ public:
     ILDvdPreviewPlayer* GetPreviewPlayer() override { return player; }
     bool StopPreview() override {
         m_log.Add("StopPreview");
+        if (onStop) {
+            onStop();
+        }
         return true;
     }
     ILDvdPreviewPlayer* player = nullptr;
+    std::function<void()> onStop; // what the workflow reports of the stop
 
 private:
     CallLog& m_log;
@@ -170,7 +215,11 @@ public:
 // The facade; the dialogs and pages never release it (the stage of a program would).
 class RecordingFacade final : public ILDiscFlowKeeper, public QelObservable {
 public:
-    RecordingFacade() : scribe(log), easyrun(log), previewer(log) { easyrun.settings = &settings; }
+    // A stopped preview is reported aborted, as the workflow does.
+    RecordingFacade() : scribe(log), easyrun(log), previewer(log) {
+        easyrun.settings = &settings;
+        previewer.onStop = [this] { Report(2, COMMAND_RESULT_ABORTED); };
+    }
 
     void Release() override { log.Add("Release"); }
     void RemoveObserver(QelObserver* observer) override {

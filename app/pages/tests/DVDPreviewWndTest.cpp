@@ -3,6 +3,8 @@
 // sizes the player hears of and does not, the idle tick, the mouse and the remote's keys.
 #include "ReelcraftPages/DVDPreviewWnd.h"
 
+#include "BurnTesting.h"
+
 #include "DiscRehearsal/ILDvdPreviewPlayer.h"
 #include "Mfc/AfxWin.h"
 #include "UiDriver/TestDriver.h"
@@ -19,43 +21,8 @@
 namespace Velmora {
 namespace {
 
-class RecordingPlayer : public ILDvdPreviewPlayer {
-public:
-    void Release() override {}
-    void AddObserver(QelObserver*) override {}
-    void RemoveObserver(QelObserver*) override {}
-    void SetWindowHandle(HWND handle) override {
-        calls.push_back(handle ? "window" : "no window");
-        window = handle;
-    }
-    void Play() override { calls.push_back("play"); }
-    void Stop() override { calls.push_back("stop"); }
-    void Pause() override { calls.push_back("pause"); }
-    void TopMenu() override { calls.push_back("top menu"); }
-    void Menu() override { calls.push_back("menu"); }
-    void Up() override { calls.push_back("up"); }
-    void Down() override { calls.push_back("down"); }
-    void Left() override { calls.push_back("left"); }
-    void Right() override { calls.push_back("right"); }
-    void Enter() override { calls.push_back("enter"); }
-    void Next() override { calls.push_back("next"); }
-    void Previous() override { calls.push_back("previous"); }
-    void SwitchSubtitle() override { calls.push_back("subtitle"); }
-    void SwitchAudio() override { calls.push_back("audio"); }
-    void MouseMove(uint32_t x, uint32_t y) override {
-        calls.push_back("move " + std::to_string(x) + "," + std::to_string(y));
-    }
-    void MouseClick(uint32_t x, uint32_t y) override {
-        calls.push_back("click " + std::to_string(x) + "," + std::to_string(y));
-    }
-    void RefreshWindow() override { calls.push_back("refresh"); }
-    void Idle() override { calls.push_back("idle"); }
+using BurnTesting::RecordingPlayer;
 
-    size_t Count(const std::string& call) const { return static_cast<size_t>(std::count(calls.begin(), calls.end(), call)); }
-
-    std::vector<std::string> calls;
-    HWND window;
-};
 
 class DVDPreviewWndTest : public testing::Test {
 protected:
