@@ -80,15 +80,26 @@ void DlgBurnProgress::BurnProgressObserver::PostOwned(UINT message, std::unique_
     }
 }
 
+void DlgBurnProgress::BurnProgressObserver::PostFailure(const LBurningCommandResult& result) const {
+    const int error = static_cast<int>(result.GetError());
+    if (error == 10006) {
+        PostOwned(WM_SHOW_ERROR_FILES, std::make_unique<ErrorFileListPayload>(result.GetErrorFileList()));
+    } else {
+        Post(WM_BURN_ERROR, static_cast<WPARAM>(error), error == 120001 ? GibibytesFor(result.GetSize()) : 0);
+    }
+}
+
+bool DlgBurnProgress::BurnProgressObserver::PostGenerationFailure(LCommandResult& record) const {
+    auto* generation = dynamic_cast<LGenerationResult*>(&record);
+    if (generation != nullptr && generation->GetResult() == COMMAND_RESULT_FAILED) {
+        PostOwned(WM_SHOW_ERROR_FILES, std::make_unique<ErrorFileListPayload>(generation->GetFailedFiles()));
+    }
+    return generation != nullptr;
+}
+
 void DlgBurnProgress::BurnProgressObserver::update(QelObservable&, void* record) {
     auto* base = static_cast<LCommandResult*>(record);
-    if (base == nullptr) {
-        return;
-    }
-    if (auto* generation = dynamic_cast<LGenerationResult*>(base)) {
-        if (generation->GetResult() == COMMAND_RESULT_FAILED) {
-            PostOwned(WM_SHOW_ERROR_FILES, std::make_unique<ErrorFileListPayload>(generation->GetFailedFiles()));
-        }
+    if (base == nullptr || PostGenerationFailure(*base)) {
         return;
     }
     auto* result = dynamic_cast<LBurningCommandResult*>(base);
@@ -98,18 +109,11 @@ void DlgBurnProgress::BurnProgressObserver::update(QelObservable&, void* record)
     const int command = static_cast<int>(result->GetCommandId());
     const int kind = static_cast<int>(result->GetResult());
     const int event = result->GetEventId();
-    const int error = static_cast<int>(result->GetError());
     const auto progress = [&](int stepKind) {
         return std::make_unique<BurnProgressRecord>(static_cast<int32_t>(result->GetProgress()), stepKind,
                                                     result->GetRemainingTime());
     };
-    const auto failed = [&] {
-        if (error == 10006) {
-            PostOwned(WM_SHOW_ERROR_FILES, std::make_unique<ErrorFileListPayload>(result->GetErrorFileList()));
-        } else {
-            Post(WM_BURN_ERROR, static_cast<WPARAM>(error), error == 120001 ? GibibytesFor(result->GetSize()) : 0);
-        }
-    };
+    const auto failed = [&] { PostFailure(*result); };
     if (command == 1) {
         if (kind == COMMAND_RESULT_PROGRESS && Idle()) {
             PostOwned(WM_BURN_PROGRESS, progress(result->GetStep()));
@@ -192,7 +196,10 @@ ON_MESSAGE(WM_DEVICECHANGE, &DlgBurnProgress::OnDeviceChange)
 END_MESSAGE_MAP()
 
 DlgBurnProgress::DlgBurnProgress(ILDiscFlowKeeper* facade, void*, int, CUxStageCustom* stage, int, CWnd* parent)
-    : TolvaneDialog2(138, parent), m_facade(facade), m_stage(stage),
+    : DlgBurnProgress(138, facade, stage, parent) {}
+
+DlgBurnProgress::DlgBurnProgress(UINT templateId, ILDiscFlowKeeper* facade, CUxStageCustom* stage, CWnd* parent)
+    : TolvaneDialog2(templateId, parent), m_facade(facade), m_stage(stage),
       m_innerPainter(std::make_unique<InnerPainter>(*this)) {
     SetPainter(m_innerPainter.get());
 }

@@ -46,7 +46,7 @@ enum : UINT {
     ID_MENU = 32931,
 };
 
-constexpr uint64_t kGib = uint64_t{1} << 30;
+constexpr uint64_t kWorkSpaceUnit = uint64_t{1} << 30; // a GiB
 // The preview's abort or failure, heard on the core's thread: the controls are hidden on the page's.
 constexpr UINT kHidePreviewControls = WM_APP + 0x61;
 
@@ -408,7 +408,7 @@ void RlqUxBurnDVDPanel::OnBurnRequest() {
     ILCapacityInformation* capacity = facade ? facade->GetCapacityInformation() : nullptr;
     ILDiscScribe* scribe = facade ? facade->GetDiscScribe() : nullptr;
     const int neededGib = capacity && capacity->IsLargeDisc() ? 12 : 6;
-    if (capacity && capacity->GetFreeSpace() < static_cast<uint64_t>(neededGib) * kGib) {
+    if (capacity && capacity->GetFreeSpace() < static_cast<uint64_t>(neededGib) * kWorkSpaceUnit) {
         CString format, text;
         format.LoadString(45023);
         text.Format(format.GetString(), neededGib);

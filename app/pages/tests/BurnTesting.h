@@ -16,6 +16,7 @@
 
 #include "CoreKit/LString.h"
 #include "Utility/LDriveInformationList.h"
+#include "Utility/LDriveInformationWithoutMediaInfoList.h"
 
 #include <algorithm>
 #include <functional>
@@ -66,9 +67,12 @@ public:
     void RequestEject() override { m_log.Add("RequestEject"); }
     void CheckStartAuthoring() override { m_log.Add("CheckStartAuthoring"); }
     uint32_t GetDriveCount() override { return driveCount; }
-    LDriveInformation GetDriveInformation(uint32_t) override { return LDriveInformation(); }
+    LDriveInformation GetDriveInformation(uint32_t) override { return selectedInformation; }
     void GetDriveList(LDriveInformationList&, bool) override {}
-    bool GetDrivesWithoutMediaInfo(LDriveInformationWithoutMediaInfoList&, bool) override { return false; }
+    bool GetDrivesWithoutMediaInfo(LDriveInformationWithoutMediaInfoList& list, bool) override {
+        list = drivesWithoutMedia;
+        return drivesRead;
+    }
     void SelectDrive(uint32_t index) override { m_log.Add("SelectDrive " + std::to_string(index)); }
     int32_t GetSelectedDriveIndex() override { return selectedDrive; }
     bool ReservedFalse() override { return false; }
@@ -77,6 +81,9 @@ public:
 
     uint32_t driveCount = 1;
     int32_t selectedDrive = 0;
+    LDriveInformationWithoutMediaInfoList drivesWithoutMedia;
+    bool drivesRead = true;
+    LDriveInformation selectedInformation;
 
 private:
     CallLog& m_log;
@@ -283,6 +290,14 @@ public:
         result.SetStep(step);
         result.SetRemainingTime(secondsLeft);
         result.SetSize(size);
+        Report(result);
+    }
+
+    // A report of command `command` whose progress details are `words`.
+    void ReportDetails(int command, LCommandResultId kind, const LBurningCommandResult::ProgressDetails& words) {
+        LBurningCommandResult result{LCommandId(command)};
+        result.SetResult(kind);
+        result.SetProgressDetails(words);
         Report(result);
     }
 

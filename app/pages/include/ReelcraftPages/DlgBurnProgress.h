@@ -23,6 +23,8 @@ namespace Velmora {
 
 class CUxStageCustom;
 class ILDiscFlowKeeper;
+class LBurningCommandResult;
+class LCommandResult;
 
 // The burn dialogs' private messages.
 inline constexpr UINT WM_BURN_PROGRESS = 2024;        // lParam: a BurnProgressRecord
@@ -90,6 +92,10 @@ public:
         bool Automatic() const { return m_automatic.load() != 0; }
         void Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
         void PostOwned(UINT message, std::unique_ptr<UiPayload> payload) const;
+        // A failure of the burn: its files (error 10006) or the error, with the GiB that 120001 needs.
+        void PostFailure(const LBurningCommandResult& result) const;
+        // A generation's failure posts its files; true when `record` was a generation's report.
+        bool PostGenerationFailure(LCommandResult& record) const;
         HWND Window() const { return m_window.load(); }
 
     private:
@@ -137,6 +143,8 @@ public:
     CStatic m_questionText;
 
 protected:
+    // A variant on a template of its own (the several-discs dialog's 246).
+    DlgBurnProgress(UINT templateId, ILDiscFlowKeeper* facade, CUxStageCustom* stage, CWnd* parent);
     // The observer the dialog registers with the facade.
     virtual std::unique_ptr<BurnProgressObserver> CreateObserver();
     // The caption and phase a step kind asks for; false for a step kind outside the table.
