@@ -1,14 +1,13 @@
 // The disc preview window.
 #include "ReelcraftPages/DVDPreviewWnd.h"
 
+#include "DataPictures.h"
+
 #include "ReelcraftShell/WindowUtilities.h"
 
 #include "DiscRehearsal/ILDvdPreviewPlayer.h"
 #include "Mfc/AfxGdi.h"
-#include "RGround/CRCommonAPI.h"
-#include "RGround/CRFile.h"
-#include "TBaseU/TImageBMP.h"
-#include "os/BuiltPath.h"
+#include "TBaseU/TImage.h"
 
 namespace Velmora {
 namespace {
@@ -18,13 +17,6 @@ constexpr COLORREF kTextColour = RGB(0x5F, 0x63, 0x66);
 constexpr UINT kTextFormat = DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS;
 // The progress bar's smooth style (PBS_SMOOTH); the painted bar draws smooth either way.
 constexpr DWORD kSmoothStyle = 0x01;
-
-// The program folder's ".\Data\Image\Illust\CamBase.bmp".
-std::u16string BackgroundPath() {
-    std::u16string drive, folder;
-    CRFile::SplitPath(CRCommonAPI::GetExePath().c_str(), &drive, &folder, nullptr, nullptr);
-    return Os::ResolveBuiltPath(drive + folder + u".\\Data\\Image\\Illust\\CamBase.bmp");
-}
 
 // The bar's place for a client area of width x height: left W x 29 / 640, right W x 425 / 640,
 // bottom H x 351 / 480, 10 high.
@@ -67,10 +59,7 @@ int DVDPreviewWnd::OnCreate(CREATESTRUCTW*) {
     if (m_player) {
         m_player->SetWindowHandle(m_hWnd);
     }
-    auto background = std::make_unique<TImageBMP>();
-    if (background->Open(BackgroundPath().c_str(), 1) == 0 && background->GetImage(0) == 0) {
-        m_background = std::move(background);
-    }
+    m_background = LoadCameraBackground();
     m_progress = std::make_unique<TolvaneProgressCtrl>();
     m_progress->Create(WS_CHILD | kSmoothStyle, CRect(), this, kPreviewWindowId);
     m_progress->SetRange32(0, 100);

@@ -2,6 +2,7 @@
 // options dialog (its rates, the remembered choice, the disabled choice, the list's extent), the movie
 // page base (network files refused, failed imports reported and offered for conversion, the folder
 // menu's greying and posts, the movie trash), and their pictures.
+#include "ReelcraftPages/CaptureMonitorWnd.h"
 #include "ReelcraftPages/DlgFileTranscode.h"
 #include "ReelcraftPages/RlqUxMovieBasePanel.h"
 
@@ -19,6 +20,7 @@
 #include "TBaseU/TResource.h"
 #include "TestSupport/ScratchFolder.h"
 #include "UiDriver/TestDriver.h"
+#include "UiRuntime/Gdi.h"
 #include "UiRuntime/Window.h"
 #include "Utility/LVideoSourceList.h"
 #include "Utility/LVideoTime.h"
@@ -397,6 +399,37 @@ TEST_F(MoviePagesTest, TheMovieTrashIsEmptiedOnYesAndItsCommandFollowsItsCuts) {
     Boxes([&] { emptied = m_page->ConfirmAndRun32846(); }, 1, IDYES);
     EXPECT_TRUE(emptied);
     EXPECT_EQ(m_facade.base.log.Count("EmptyMovieTrash"), 1u);
+}
+
+TEST_F(MoviePagesTest, TheCaptureMonitorShowsItsPictureItsTextOrBlueForATapeReady) {
+    CaptureMonitorWnd monitor;
+    ASSERT_TRUE(monitor.Create(CRect(40, 30, 360, 270), &m_parent, 1234));
+    CString name;
+    monitor.GetWindowText(name);
+    EXPECT_EQ(name, CString(u"CaptureMonitorWnd"));
+    EXPECT_NE(monitor.GetStyle() & (WS_VISIBLE | WS_CLIPCHILDREN), 0u);
+    size_t blue = 0;
+    UiScript script(m_session);
+    script.Call([&] { monitor.SetStatusText(u"Press Play on the camcorder to see its picture here."); })
+        .Call([&] {
+            m_session.CompareSnapshot(monitor.m_hWnd, VELMORA_PAGES_SNAPSHOTS, "capture_monitor");
+            monitor.ClearStatusText();
+            monitor.tapeReady = true;
+            monitor.Invalidate(TRUE);
+        })
+        .Call([&] {
+            HDC dc = ::Velmora::GetDC(monitor.m_hWnd);
+            for (int y = 0; y < 240; y += 8) {
+                for (int x = 0; x < 320; x += 8) {
+                    blue += ::Velmora::GetPixel(dc, x, y) == RGB(0, 0, 255) ? 1 : 0;
+                }
+            }
+            ::Velmora::ReleaseDC(monitor.m_hWnd, dc);
+        });
+    script.Run();
+    EXPECT_EQ(blue, 40u * 30u);
+    EXPECT_TRUE(monitor.GetStatusText().IsEmpty());
+    monitor.DestroyWindow();
 }
 
 class TranscodeDialogTest : public MoviePagesTest {};
