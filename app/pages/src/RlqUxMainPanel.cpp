@@ -6,6 +6,7 @@
 #include "ReelcraftPages/RlqUxMainTopPagePanel.h"
 
 #include "ReelcraftShell/DVDPreviewNavigatorButton.h"
+#include "ReelcraftShell/DnDListViews.h"
 #include "ReelcraftShell/ShellNames.h"
 #include "ReelcraftShell/UxStageCustom.h"
 
@@ -398,6 +399,7 @@ SpinLockGuard::~SpinLockGuard() {
 
 void RegisterPageClasses() {
     RegisterPreviewNavigatorClasses();
+    RegisterDnDListClasses();
     CUxClassFactoryCustom::RegisterItemClass(
         u"RlqUxBurnDVDPanel", [] { return static_cast<CUxItem*>(new RlqUxBurnDVDPanel()); });
     CUxClassFactoryCustom::RegisterItemClass(
