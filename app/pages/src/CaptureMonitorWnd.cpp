@@ -26,7 +26,8 @@ CaptureMonitorWnd::CaptureMonitorWnd() = default;
 CaptureMonitorWnd::~CaptureMonitorWnd() = default;
 
 BOOL CaptureMonitorWnd::Create(const RECT& rect, CWnd* parent, UINT id) {
-    return CWnd::Create(nullptr, u"CaptureMonitorWnd", WS_VISIBLE | WS_CLIPCHILDREN | (parent ? WS_CHILD : 0), rect,
+    const DWORD child = parent ? static_cast<DWORD>(WS_CHILD) : DWORD{0};
+    return CWnd::Create(nullptr, u"CaptureMonitorWnd", WS_VISIBLE | WS_CLIPCHILDREN | child, rect,
                         parent, id);
 }
 

@@ -44,6 +44,19 @@ constexpr unsigned long kNetworkFileSystems[] = {0x6969 /* NFS */, 0x517B /* SMB
 
 } // namespace
 
+// The modal progress run of an operation: the dialog observes the core meanwhile, and the page does not
+// report the operation's failures itself.
+template <class Dialog, class Callback>
+void RlqUxMovieBasePanel::RunUnderProgress(Dialog& dialog, Callback& callback) {
+    ILDiscFlowKeeper* facade = GetDiscFlowKeeper();
+    dialog.callback = &callback;
+    facade->AddObserver(&dialog);
+    reportFailures = 0;
+    dialog.DoModal();
+    reportFailures = 1;
+    facade->RemoveObserver(&dialog);
+}
+
 RlqUxMovieBasePanel::RlqUxMovieBasePanel() = default;
 RlqUxMovieBasePanel::~RlqUxMovieBasePanel() = default;
 
@@ -126,12 +139,7 @@ void RlqUxMovieBasePanel::ImportVideoCapsules(const LVideoCapsuleIdList& ids) {
     LVideoCapsuleIdList copy(ids);
     IDlgProgressCallbackForHarbora callback(facade, &copy);
     DlgProgress dialog(true, stage->GetItemsWnd(0));
-    dialog.callback = &callback;
-    facade->AddObserver(&dialog);
-    reportFailures = 0;
-    dialog.DoModal();
-    reportFailures = 1;
-    facade->RemoveObserver(&dialog);
+    RunUnderProgress(dialog, callback);
 }
 
 void RlqUxMovieBasePanel::DownloadNetworkContents(const LContentsDownloadContextList& contexts) {
@@ -145,12 +153,7 @@ void RlqUxMovieBasePanel::DownloadNetworkContents(const LContentsDownloadContext
     DlgProgressPlus dialog(true, stage->GetItemsWnd(0));
     dialog.SetTitle(LoadText(53000));
     dialog.SetMessage(LoadText(53016));
-    dialog.callback = &callback;
-    facade->AddObserver(&dialog);
-    reportFailures = 0;
-    dialog.DoModal();
-    reportFailures = 1;
-    facade->RemoveObserver(&dialog);
+    RunUnderProgress(dialog, callback);
 }
 
 INT_PTR RlqUxMovieBasePanel::RunTranscodeDialog(const LErrorFileList& files, bool bitRateChoice, int& bitRateMbps) {
@@ -207,12 +210,7 @@ void RlqUxMovieBasePanel::TranscodeFailedImports(WPARAM reason) {
             if (facade != nullptr && stage != nullptr) {
                 IDlgProgressCallbackTranscode callback(facade->GetContentsImporter(), files, bitRateMbps * 1000000);
                 DlgProgress dialog(true, stage->GetItemsWnd(0));
-                dialog.callback = &callback;
-                facade->AddObserver(&dialog);
-                reportFailures = 0;
-                dialog.DoModal();
-                reportFailures = 1;
-                facade->RemoveObserver(&dialog);
+                RunUnderProgress(dialog, callback);
             }
         }
     }

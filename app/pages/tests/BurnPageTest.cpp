@@ -61,35 +61,26 @@ CString BurnText(UINT id) {
     return text;
 }
 
-class BurnPageTest : public testing::Test {
+class BurnPageTest : public BurnTesting::ModuleTest {
 protected:
+    BurnPageTest() : ModuleTest(CRect(0, 0, 640, 480)) {}
     void SetUp() override {
-        ASSERT_TRUE(m_session.Started());
-        m_module = AfxLoadLibrary(u"ReelcraftRes");
-        ASSERT_NE(m_module, nullptr);
-        AfxSetResourceHandle(m_module);
-        TResource::PushResource(m_module);
+        ModuleTest::SetUp();
         RegisterPageClasses();
-        ASSERT_TRUE(m_host.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, HWND(),
-                                    HMENU()));
         const std::string path = TestSupport::MakeScratchFolder("burn") + "/App.xml";
         TestSupport::WriteFileBytes(path, kBurnScene);
         m_facade.previewer.player = &m_player;
         m_stage.SetFacadeMaker([this] { return static_cast<ILDiscFlowKeeper*>(&m_facade); });
-        ASSERT_TRUE(m_stage.Create(&m_host, Os::Utf8ToUtf16(path).c_str(), u"", FALSE));
+        ASSERT_TRUE(m_stage.Create(&m_parent, Os::Utf8ToUtf16(path).c_str(), u"", FALSE));
         m_page = dynamic_cast<RlqUxBurnDVDPanel*>(m_stage.SearchItem(u"BurnPanel", u"RlqUxBurnDVDPanel"));
         ASSERT_NE(m_page, nullptr);
     }
     void TearDown() override {
         m_stage.GetSceneChanger()->ChangeScene(u"Other");
-        m_host.DestroyWindow();
         for (const char16_t* name : CUxClassFactoryCustom::GetClassTable()) {
             CUxClassFactoryCustom::RegisterItemClass(name, {});
         }
-        CWnd::DeleteTempMap();
-        TResource::PopResource();
-        AfxSetResourceHandle(nullptr);
-        AfxFreeLibrary(m_module);
+        ModuleTest::TearDown();
     }
     void Enter() {
         UiScript script(m_session);
@@ -124,11 +115,8 @@ protected:
         return seen;
     }
 
-    UiTestSession m_session;
-    HINSTANCE m_module = nullptr;
     RecordingFacade m_facade;
     RecordingPlayer m_player;
-    CWnd m_host;
     CUxStageCustom m_stage;
     RlqUxBurnDVDPanel* m_page = nullptr;
 };
@@ -166,7 +154,7 @@ TEST_F(BurnPageTest, EntryMakesThePreviewWindowAndTheRemoteFollowsThePreview) {
             EXPECT_FALSE(Enabled(32925));
             m_facade.Report(2, COMMAND_RESULT_COMPLETED);
         })
-        .Call([&] { m_session.CompareSnapshot(m_host.m_hWnd, VELMORA_PAGES_SNAPSHOTS, "burn_page_preview"); });
+        .Call([&] { m_session.CompareSnapshot(m_parent.m_hWnd, VELMORA_PAGES_SNAPSHOTS, "burn_page_preview"); });
     script.Run();
     EXPECT_EQ(m_facade.log.Count("StartPreview"), 1u);
     EXPECT_FALSE(remoteWhileGenerating);

@@ -11,6 +11,11 @@
 #include "DiscFlowKeeper/ILPreviewer.h"
 #include "DiscRehearsal/ILDvdPreviewPlayer.h"
 #include "PageStubs.h"
+#include "Mfc/AfxWin.h"
+#include "TBaseU/TResource.h"
+#include "UiDriver/TestDriver.h"
+
+#include <gtest/gtest.h>
 #include "QelThread/QelObservable.h"
 #include "RecDiscScribe/LBurningCommandResult.h"
 
@@ -311,6 +316,34 @@ public:
 
 private:
     LString m_version{u"2.4.00.00000"};
+};
+
+// A test on the scripted driver with the program's resource module current (its strings, templates and
+// pictures, as the program's start makes it) and a parent window for the dialogs and stages.
+class ModuleTest : public testing::Test {
+protected:
+    explicit ModuleTest(CRect parent = CRect(20, 20, 720, 520)) : m_parentRect(parent) {}
+    void SetUp() override {
+        ASSERT_TRUE(m_session.Started());
+        m_module = AfxLoadLibrary(u"ReelcraftRes");
+        ASSERT_NE(m_module, nullptr);
+        AfxSetResourceHandle(m_module);
+        TResource::PushResource(m_module);
+        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, m_parentRect.left,
+                                      m_parentRect.top, m_parentRect.Width(), m_parentRect.Height(), HWND(), HMENU()));
+    }
+    void TearDown() override {
+        m_parent.DestroyWindow();
+        TResource::PopResource();
+        AfxSetResourceHandle(nullptr);
+        AfxFreeLibrary(m_module);
+        CWnd::DeleteTempMap();
+    }
+
+    UiTestSession m_session;
+    HINSTANCE m_module = nullptr;
+    CWnd m_parent;
+    CRect m_parentRect;
 };
 
 } // namespace Velmora::BurnTesting

@@ -47,24 +47,11 @@ CString WindowText(CWnd& window) {
     return text;
 }
 
-class DlgBurnProgressTest : public testing::Test {
+class DlgBurnProgressTest : public BurnTesting::ModuleTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_session.Started());
-        m_module = AfxLoadLibrary(u"ReelcraftRes");
-        ASSERT_NE(m_module, nullptr);
-        AfxSetResourceHandle(m_module);
-        TResource::PushResource(m_module); // the pictures' module, as the program's start makes it
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 20, 20, 700, 500, HWND(),
-                                      HMENU()));
-    }
     void TearDown() override {
         Os::SetTestDriveTable(nullptr);
-        m_parent.DestroyWindow();
-        TResource::PopResource();
-        AfxSetResourceHandle(nullptr);
-        AfxFreeLibrary(m_module);
-        CWnd::DeleteTempMap();
+        ModuleTest::TearDown();
     }
     // Runs the dialog with `steps` added to a script; answers DoModal's result.
     INT_PTR Run(DlgBurnProgress& dialog, const std::function<void(UiScript&)>& steps) {
@@ -88,9 +75,6 @@ protected:
         };
     }
 
-    UiTestSession m_session;
-    HINSTANCE m_module = nullptr;
-    CWnd m_parent;
     RecordingFacade m_facade;
 };
 

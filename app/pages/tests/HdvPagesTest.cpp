@@ -76,24 +76,8 @@ LBurningCommandResult::ProgressDetails SeriesWords(int disc, int discs, int64_t 
     return words;
 }
 
-class HdvTest : public testing::Test {
+class HdvTest : public BurnTesting::ModuleTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_session.Started());
-        m_module = AfxLoadLibrary(u"ReelcraftRes");
-        ASSERT_NE(m_module, nullptr);
-        AfxSetResourceHandle(m_module);
-        TResource::PushResource(m_module);
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 20, 20, 700, 500, HWND(),
-                                      HMENU()));
-    }
-    void TearDown() override {
-        m_parent.DestroyWindow();
-        TResource::PopResource();
-        AfxSetResourceHandle(nullptr);
-        AfxFreeLibrary(m_module);
-        CWnd::DeleteTempMap();
-    }
     INT_PTR Run(CDialog& dialog, const std::function<void(UiScript&)>& steps) {
         INT_PTR answer = 0;
         UiScript script(m_session);
@@ -110,9 +94,6 @@ protected:
         };
     }
 
-    UiTestSession m_session;
-    HINSTANCE m_module = nullptr;
-    CWnd m_parent;
     RecordingFacade m_facade;
 };
 

@@ -218,19 +218,14 @@ constexpr const char* kMovieScene = R"(<Stage width="400" height="300">
 </Stage>
 )";
 
-class MoviePagesTest : public testing::Test {
+class MoviePagesTest : public BurnTesting::ModuleTest {
 protected:
+    MoviePagesTest() : ModuleTest(CRect(0, 0, 400, 300)) {}
     void SetUp() override {
-        ASSERT_TRUE(m_session.Started());
+        ModuleTest::SetUp();
         if (LVideoTime::GetVideoSystem() == VS_UNKNOWN) {
             LVideoTime::SetVideoSystem(VS_NTSC);
         }
-        m_module = AfxLoadLibrary(u"ReelcraftRes");
-        ASSERT_NE(m_module, nullptr);
-        AfxSetResourceHandle(m_module);
-        TResource::PushResource(m_module);
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, HWND(),
-                                      HMENU()));
         CUxClassFactoryCustom::RegisterItemClass(u"RlqUxMovieEditPanel", [this] {
             m_page = new TestMoviePage();
             return static_cast<CUxItem*>(m_page);
@@ -246,11 +241,7 @@ protected:
     void TearDown() override {
         m_stage.GetSceneChanger()->ChangeScene(u"Other");
         CUxClassFactoryCustom::RegisterItemClass(u"RlqUxMovieEditPanel", {});
-        m_parent.DestroyWindow();
-        TResource::PopResource();
-        AfxSetResourceHandle(nullptr);
-        AfxFreeLibrary(m_module);
-        CWnd::DeleteTempMap();
+        ModuleTest::TearDown();
     }
     // Runs `action` answering `count` boxes; `then` runs after them (while the action may still run).
     std::vector<UiBoxInfo> Boxes(const std::function<void()>& action, int count, int answer = IDOK,
@@ -268,9 +259,6 @@ protected:
         return seen;
     }
 
-    UiTestSession m_session;
-    HINSTANCE m_module = nullptr;
-    CWnd m_parent;
     MovieFacade m_facade;
     CUxStageCustom m_stage;
     TestMoviePage* m_page = nullptr;

@@ -76,6 +76,9 @@ protected:
     virtual INT_PTR RunTranscodeDialog(const LErrorFileList& files, bool bitRateChoice, int& bitRateMbps);
     // A box over the stage's items window.
     int ShowBox(const CString& text, UINT style);
+
+private:
+    template <class Dialog, class Callback> void RunUnderProgress(Dialog& dialog, Callback& callback);
 };
 
 } // namespace Velmora
