@@ -364,7 +364,8 @@ private:
     }
 
     bool ReadBlock() {
-        uint8_t block[kBlockBytes];
+        // The parsers read past the bytes they are given: the block keeps libavcodec's zeroed padding.
+        uint8_t block[kBlockBytes + AV_INPUT_BUFFER_PADDING_SIZE] = {};
         int32_t event = 0, length = 0;
         if (dvdnav_get_next_block(nav_, block, &event, &length) != DVDNAV_STATUS_OK) {
             state_.Fail(AS_ERR_FILE_NOT_FOUND);
