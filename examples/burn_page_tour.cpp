@@ -1,0 +1,333 @@
+// A tour of the burn page in the program, on the real workflow: a movie file is converted and placed
+// as the project's movie, the project is saved and opened again, the burn page is entered, its preview plays the disc the workflow's
+// previewer builds, and the page's burn request runs the burn progress dialog, which writes the disc
+// onto a "stdio:" pseudo-drive whose disc is an image file; the finished dialog is closed as a user
+// closes it. The UI runs headless; the pictures are written as PNG files.
+//
+// Usage: burn_page_tour MOVIE DIR. The drive table "DIR/burn_page_tour.drives" (one blank DVD+RW of
+// 4.7 GB, removed at the end) names the image "DIR/burn_page_tour.iso", printed as "image <path>";
+// DIR also gets page_preview.png (the page while its preview plays) and burn_finished.png (the
+// dialog with its disc written). Every notification is printed as "event <id>:<kind>", a message box
+// as "box <text>" (answered No); the last line is "finished". The video system is NTSC. Exit code 0
+// when the disc was written; 1 with one line on standard error otherwise.
+#include "FlowTourSupport.h"
+#include "UiTourStart.h"
+
+#include "ReelcraftPages/DVDPreviewWnd.h"
+#include "ReelcraftPages/RlqUxBurnDVDPanel.h"
+#include "ReelcraftShell/UxStageCustom.h"
+
+#include "DiscFlowKeeper/ILDiscFlowKeeper.h"
+#include "DiscFlowKeeper/ILProjectManagement.h"
+#include "Mfc/AfxWin.h"
+#include "TBaseU/TResource.h"
+#include "UiRuntime/Driver.h"
+#include "UiRuntime/Input.h"
+#include "UiRuntime/Messages.h"
+#include "UiRuntime/Window.h"
+#include "Utility/LUnique.h"
+#include "Utility/LVideoSystemSetting.h"
+#include "os/Text.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace {
+
+using namespace Velmora;
+using namespace FlowTour;
+namespace fs = std::filesystem;
+
+constexpr auto kPreviewLimit = std::chrono::seconds(120);
+constexpr auto kBurnLimit = std::chrono::seconds(240);
+
+// The page as the program's scene file places it: the previewer's frames, the start button, the
+// remote and the burn button.
+constexpr const char* kScene = R"(<Stage width="640" height="480">
+  <Window kind="0" rect="0,0,640,480" fill="#1E2A36">
+    <Scene name="BurnDVDPage">
+      <Item name="BurnPanel" class="RlqUxBurnDVDPanel" rect="0,0,640,480">
+        <Item name="BurnDVD_PreviewerBaseBase" class="CUxItemPlain" rect="10,10,510,410" fill="#26384A">
+          <Item name="BurnDVD_PreviewerBase" class="CUxItemPlain" rect="0,0,490,370" fill="#0E141A">
+            <Item name="BurnDVD_Previewer" class="CUxItemPlain" rect="5,5,485,365"/>
+          </Item>
+        </Item>
+        <Item name="BurnDVD_StartPreviewing" class="CUxItemButton" rect="520,20,630,50" text="Preview"/>
+        <Item name="BurnDVD_PreviewRemoConBase" class="CUxItemPlain" rect="520,60,630,400">
+          <Item name="BurnDVD_RemoCon_TopMenuButton" class="CUxItemButton" rect="0,0,50,20" text="Top"/>
+          <Item name="BurnDVD_RemoCon_MenuButton" class="CUxItemButton" rect="55,0,105,20" text="Menu"/>
+          <Item name="BurnDVD_RemoCon_PreviewNavigationButton" class="RlqUxDVDPreviewNavigatorButton" rect="0,30,134,164"/>
+        </Item>
+        <Item name="BurnDVD_BurnDVD" class="CUxItemButton" rect="520,420,630,460" text="Burn"/>
+        <Item name="BurnDVD_NaviPrevStepExplanation" class="CUxItemTextBox" rect="10,420,500,460" text="Back to the menus"/>
+      </Item>
+    </Scene>
+    <Scene name="Other"/>
+  </Window>
+</Stage>
+)";
+
+class TourApp : public CWinApp {
+public:
+    TourApp() : CWinApp(u"Burn page tour") {}
+};
+
+int Stop(const std::string& what) {
+    std::fprintf(stderr, "burn_page_tour: %s\n", what.c_str());
+    return 1;
+}
+
+// Runs the UI thread's messages until `done` or the time limit; false at the limit.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::steady_clock::duration limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    MSG message{};
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        if (PeekMessageW(&message, HWND(), 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    return true;
+}
+
+std::u16string WindowText(HWND window) {
+    char16_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
+// The user at the burn dialog, as the driver of the UI thread's loops: each idle moment looks at the
+// active window. The dialog (its bar 1077 and its button 1052) is written as burn_finished.png and
+// closed once its Cancel button reads 42122 (the disc is written); past the limit it is cancelled.
+// A message box is printed and answered No.
+class BurnUser final : public UiDriver {
+public:
+    BurnUser(std::string folder, std::u16string closeText, std::chrono::steady_clock::duration limit)
+        : m_folder(std::move(folder)), m_closeText(std::move(closeText)),
+          m_deadline(std::chrono::steady_clock::now() + limit) {}
+    bool OnLoopIdle(bool) override {
+        const HWND active = GetActiveWindow();
+        const HWND cancel = active ? GetDlgItem(active, IDCANCEL) : HWND();
+        if (!cancel || !GetDlgItem(active, 1077) || !GetDlgItem(active, 1052) || m_clicked) {
+            return false;
+        }
+        opened = true;
+        if (WindowText(cancel) == m_closeText) {
+            finished = true;
+            wroteSnapshot = SnapshotWindow(active, Os::Utf8ToUtf16(m_folder + "/burn_finished.png").c_str());
+            Say("dialog finished: " + Os::Utf16ToUtf8(WindowText(active)));
+        } else if (std::chrono::steady_clock::now() > m_deadline) {
+            timedOut = true;
+            Say("the burn took too long: cancelled");
+        } else {
+            return false;
+        }
+        m_clicked = true;
+        PostMessageW(active, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), static_cast<LPARAM>(cancel.Value()));
+        return true;
+    }
+    void OnBoxAnnounced(const UiBoxInfo& box, std::function<void(int)> end) override {
+        lastBox = box.text;
+        Say("box " + Os::Utf16ToUtf8(box.text));
+        end(timedOut ? IDYES : IDNO);
+    }
+
+    bool opened = false;
+    bool finished = false;
+    bool wroteSnapshot = false;
+    bool timedOut = false;
+    std::u16string lastBox;
+
+private:
+    std::string m_folder;
+    std::u16string m_closeText;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_clicked = false;
+};
+
+// The page in its stage, which takes the facade over (and ends it when it goes): entry, the preview
+// until its remote is on, the burn.
+int Page(ILDiscFlowKeeper& facade, Notifications& notes, const fs::path& folder) {
+    RegisterPageClasses();
+    const fs::path scene = folder / "App.xml";
+    CWnd frame;
+    frame.CreateEx(0, AfxRegisterWndClass(0), u"Reelcraft", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, HWND(), HMENU());
+    int result = 0;
+    {
+        CUxStageCustom stage;
+        stage.SetFacadeMaker([&facade] { return &facade; });
+        stage.GetDiscFlowKeeper();
+        if (!stage.Create(&frame, Os::Utf8ToUtf16(scene.string()).c_str(), u"", FALSE)) {
+            facade.RemoveObserver(&notes);
+            frame.DestroyWindow();
+            return Stop("the stage was not made of " + scene.string());
+        }
+        auto* page = dynamic_cast<RlqUxBurnDVDPanel*>(stage.SearchItem(u"BurnPanel", u"RlqUxBurnDVDPanel"));
+        CItem* remote = stage.SearchItem(u"BurnDVD_RemoCon_TopMenuButton", nullptr);
+        if (page == nullptr || remote == nullptr) {
+            result = Stop("the scene has no burn page");
+        } else {
+            stage.GetSceneChanger()->ChangeScene(u"BurnDVDPage");
+            PumpUntil([&] { return page->GetPreviewWindow() && page->GetPreviewWindow()->m_hWnd; },
+                      std::chrono::seconds(5));
+            Say("previewing");
+            page->OnCommand(CUxCommand(u"", u"BurnDVD", u"StartPreviewing", u"", 0, nullptr));
+            // The preview is ready when the remote is on; a preview the workflow failed ends with
+            // the page's preview stopped and is told as such.
+            if (!PumpUntil([&] { return remote->IsEnable() != FALSE || notes.Saw(107); }, kPreviewLimit)) {
+                result = Stop("the preview did not become ready");
+            } else {
+                Say(remote->IsEnable() ? "preview ready" : "preview failed");
+                // A second of pictures, then the page as it is.
+                const auto shown = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+                PumpUntil([&] { return std::chrono::steady_clock::now() > shown; }, std::chrono::seconds(2));
+                const std::string picture = (folder / "page_preview.png").string();
+                Say(std::string(SnapshotWindow(frame.m_hWnd, Os::Utf8ToUtf16(picture).c_str()) ? "wrote " : "could not write ") +
+                    picture);
+
+                Say("burning");
+                CString close;
+                close.LoadString(42122);
+                BurnUser burn(folder.string(), close.GetString(), kBurnLimit);
+                UiDriver* before = SetUiDriver(&burn);
+                page->OnCommand(CUxCommand(u"", u"BurnDVD", u"BurnDVD", u"", 0, nullptr));
+                // The request is posted; the dialog runs within its handling and the page is burning
+                // until it has closed.
+                PumpUntil([&] { return (burn.opened || !burn.lastBox.empty()) && !page->IsBurning(); },
+                          kBurnLimit + std::chrono::seconds(30));
+                SetUiDriver(before);
+                if (!burn.finished) {
+                    result = Stop("the dialog did not finish the disc" +
+                                  (burn.lastBox.empty() ? std::string() : " (" + Os::Utf16ToUtf8(burn.lastBox) + ")"));
+                } else if (!burn.wroteSnapshot) {
+                    result = Stop("the finished dialog's picture was not written");
+                } else if (!PumpUntil([&] { return notes.Saw(204); }, std::chrono::seconds(30))) {
+                    result = Stop("the burn did not end");
+                }
+            }
+        }
+        stage.GetSceneChanger()->ChangeScene(u"Other");
+        PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+        facade.RemoveObserver(&notes);
+    }
+    frame.DestroyWindow();
+    return result;
+}
+
+int Tour(const std::string& movie, const fs::path& folder) {
+    std::error_code error;
+    if (!fs::is_regular_file(movie, error)) {
+        return Stop(movie + ": no such movie file");
+    }
+    fs::create_directories(folder, error);
+    const fs::path drives = fs::absolute(folder / "burn_page_tour.drives");
+    const fs::path image = fs::absolute(folder / "burn_page_tour.iso");
+    fs::remove(image, error);
+    {
+        std::ofstream table(drives, std::ios::trunc);
+        table << "E stdio:" << image.string() << " dvd+rw 4700000000\n";
+        if (!table) {
+            return Stop(drives.string() + ": cannot be written");
+        }
+    }
+    {
+        std::ofstream file(folder / "App.xml", std::ios::trunc);
+        file << kScene;
+        if (!file) {
+            return Stop((folder / "App.xml").string() + ": cannot be written");
+        }
+    }
+    setenv("VELMORA_BURN_DRIVES", drives.c_str(), 1);
+    LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
+
+    ILDiscFlowKeeper* facade = CreateDiscFlowKeeper();
+    if (facade == nullptr) {
+        fs::remove(drives, error);
+        return Stop("no workflow");
+    }
+    Notifications notes;
+    facade->AddObserver(&notes);
+    std::string reason;
+    int result = 0;
+    const unsigned cuts = EnterEditingWithMovie(*facade, notes, movie, reason);
+    if (cuts != 0) {
+        Say("movie in the structure: " + std::to_string(cuts) + " cuts");
+        // The project is saved and opened again, as the user opens a project to burn it (a project
+        // never saved keeps a menu whose background and transition are not made yet).
+        ILProjectManagement& projects = *facade->GetProjectManagement();
+        projects.SaveProjectAs(Wide("BurnPageTour"), LString());
+        if (!notes.WaitFor({521}, reason)) {
+            result = Stop("the project was not saved (" + reason + ")");
+        } else {
+            projects.LoadProject(projects.GetProjectPath());
+            if (!notes.WaitFor({519}, reason)) {
+                result = Stop("the project was not opened again (" + reason + ")");
+            }
+        }
+    } else {
+        result = Stop(reason);
+    }
+    if (result == 0) {
+        result = Page(*facade, notes, fs::absolute(folder));
+    } else {
+        facade->RemoveObserver(&notes);
+        facade->RequestStop();
+        while (!facade->CanFinish()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        facade->Release();
+    }
+    LUnique::GetInstance()->Destroy();
+    fs::remove(drives, error);
+    if (result == 0) {
+        Say("image " + image.string());
+        Say("finished");
+    }
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: burn_page_tour MOVIE DIR\n");
+        return 2;
+    }
+    if (const int failed = StartUiTour("burn_page_tour", true); failed != 0) {
+        return failed;
+    }
+    int result = 1;
+    {
+        TourApp app;
+        const HINSTANCE module = AfxLoadLibrary(u"ReelcraftRes");
+        if (!module) {
+            result = Stop("the resource module ReelcraftRes was not found");
+        } else {
+            AfxSetResourceHandle(module);
+            TResource::PushResource(module);
+            try {
+                result = Tour(argv[1], argv[2]);
+            } catch (const std::exception& error) {
+                result = Stop(std::string("stopped by ") + error.what());
+            }
+            TResource::PopResource();
+            AfxFreeLibrary(module);
+        }
+    }
+    StopUiRuntime();
+    return result;
+}
