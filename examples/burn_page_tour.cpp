@@ -4,7 +4,13 @@
 // onto a "stdio:" pseudo-drive whose disc is an image file; the finished dialog is closed as a user
 // closes it. The UI runs headless; the pictures are written as PNG files.
 //
-// Usage: burn_page_tour MOVIE DIR. The drive table "DIR/burn_page_tour.drives" (one blank DVD+RW of
+// burn_page_tour --hd MOVIE DIR tours the HDV project page instead: the movie (an HDV transport
+// stream) is placed as it is in an HD data project (burning mode 3) while the workflow stays in its
+// automatic state, the page is entered (DIR/hdv_page.png once its estimate is shown) and its Start
+// runs the several-discs dialog, which writes the HD data disc onto the image
+// (DIR/burn_finished.png when finished).
+//
+// Usage: burn_page_tour [--hd] MOVIE DIR. The drive table "DIR/burn_page_tour.drives" (one blank DVD+RW of
 // 4.7 GB, removed at the end) names the image "DIR/burn_page_tour.iso", printed as "image <path>";
 // DIR also gets page_preview.png (the page while its preview plays) and burn_finished.png (the
 // dialog with its disc written). Every notification is printed as "event <id>:<kind>", a message box
@@ -15,9 +21,12 @@
 
 #include "ReelcraftPages/DVDPreviewWnd.h"
 #include "ReelcraftPages/RlqUxBurnDVDPanel.h"
+#include "ReelcraftPages/RlqUxMainHDVProjectPanel.h"
 #include "ReelcraftShell/UxStageCustom.h"
 
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
+#include "DiscFlowKeeper/ILEasyrun.h"
+#include "DiscFlowKeeper/ILEasyrunSettings.h"
 #include "DiscFlowKeeper/ILProjectManagement.h"
 #include "Mfc/AfxWin.h"
 #include "TBaseU/TResource.h"
@@ -25,6 +34,7 @@
 #include "UiRuntime/Input.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Window.h"
+#include "CoreKit/LStringArray.h"
 #include "Utility/LUnique.h"
 #include "Utility/LVideoSystemSetting.h"
 #include "os/Text.h"
@@ -69,6 +79,35 @@ constexpr const char* kScene = R"(<Stage width="640" height="480">
         </Item>
         <Item name="BurnDVD_BurnDVD" class="CUxItemButton" rect="520,420,630,460" text="Burn"/>
         <Item name="BurnDVD_NaviPrevStepExplanation" class="CUxItemTextBox" rect="10,420,500,460" text="Back to the menus"/>
+      </Item>
+    </Scene>
+    <Scene name="Other"/>
+  </Window>
+</Stage>
+)";
+
+// The HDV project page: the disc title, the estimate's texts, the information area, Start.
+constexpr const char* kHdScene = R"(<Stage width="640" height="480">
+  <Window kind="0" rect="0,0,640,480" fill="#1E2A36">
+    <Scene name="HDVProject">
+      <Item name="HdvPanel" class="RlqUxMainHDVProjectPanel" rect="0,0,640,480">
+        <Item name="HDVProject_DVDTitleEditText" class="CUxItemTextBox" rect="20,20,400,44" text="My discs"/>
+        <Item name="HDVProject_DVD_CapaNumText" class="CUxItemTextBox" rect="20,60,400,84" text="-"/>
+        <Item name="HDVProject_DVD_NumOfDiscText" class="CUxItemTextBox" rect="20,90,400,114" text="-"/>
+        <Item name="TopPage_InfoArea" class="CUxItemPlain" rect="20,130,620,220" fill="#332A1E">
+          <Item name="TopPage_Info1_Icon" class="CUxItemPlain" rect="4,4,28,28">
+            <Item name="TopPage_Info1_Icon_Info" class="CUxItemPlain" rect="0,0,24,24" fill="#3C7FC0"/>
+            <Item name="TopPage_Info1_Icon_Warning" class="CUxItemPlain" rect="0,0,24,24" fill="#E0A030" visible="false"/>
+          </Item>
+          <Item name="TopPage_Info1_Text" class="CUxItemTextBox" rect="36,4,580,28" text=""/>
+          <Item name="TopPage_Info2" class="CUxItemPlain" rect="36,32,580,56">
+            <Item name="TopPage_Info2_Text" class="CUxItemTextBox" rect="0,0,544,24" text=""/>
+          </Item>
+          <Item name="TopPage_Info3" class="CUxItemPlain" rect="36,60,580,84">
+            <Item name="TopPage_Info3_Text" class="CUxItemTextBox" rect="0,0,544,24" text=""/>
+          </Item>
+        </Item>
+        <Item name="HDVProject_StartBurningButton" class="CUxItemButton" rect="440,400,620,460" text="Write the discs"/>
       </Item>
     </Scene>
     <Scene name="Other"/>
@@ -228,7 +267,94 @@ int Page(ILDiscFlowKeeper& facade, Notifications& notes, const fs::path& folder)
     return result;
 }
 
-int Tour(const std::string& movie, const fs::path& folder) {
+// The HDV project page in its stage, which takes the facade over: entry, the estimate, Start.
+int HdPage(ILDiscFlowKeeper& facade, Notifications& notes, const fs::path& folder) {
+    RegisterPageClasses();
+    const fs::path scene = folder / "App.xml";
+    CWnd frame;
+    frame.CreateEx(0, AfxRegisterWndClass(0), u"Reelcraft", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, HWND(), HMENU());
+    int result = 0;
+    {
+        CUxStageCustom stage;
+        stage.SetFacadeMaker([&facade] { return &facade; });
+        stage.GetDiscFlowKeeper();
+        if (!stage.Create(&frame, Os::Utf8ToUtf16(scene.string()).c_str(), u"", FALSE)) {
+            facade.RemoveObserver(&notes);
+            frame.DestroyWindow();
+            return Stop("the stage was not made of " + scene.string());
+        }
+        auto* page = dynamic_cast<RlqUxMainHDVProjectPanel*>(stage.SearchItem(u"HdvPanel", u"RlqUxMainHDVProjectPanel"));
+        CItem* size = stage.SearchItem(u"HDVProject_DVD_CapaNumText", nullptr);
+        if (page == nullptr || size == nullptr) {
+            result = Stop("the scene has no HDV project page");
+        } else {
+            stage.GetSceneChanger()->ChangeScene(u"HDVProject");
+            if (!PumpUntil([&] { return size->GetText() != u"-"; }, std::chrono::seconds(60))) {
+                result = Stop("the page showed no estimate");
+            } else {
+                Say("estimate: " + Os::Utf16ToUtf8(size->GetText().GetString()));
+                // The texts drawn, then the page as it is.
+                const auto drawn = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+                PumpUntil([&] { return std::chrono::steady_clock::now() > drawn; }, std::chrono::seconds(1));
+                const std::string picture = (folder / "hdv_page.png").string();
+                Say(std::string(SnapshotWindow(frame.m_hWnd, Os::Utf8ToUtf16(picture).c_str()) ? "wrote " : "could not write ") +
+                    picture);
+                Say("writing");
+                CString close;
+                close.LoadString(42122);
+                BurnUser burn(folder.string(), close.GetString(), kBurnLimit);
+                UiDriver* before = SetUiDriver(&burn);
+                // Start runs the dialog at once, within the command.
+                page->OnCommand(CUxCommand(u"", u"HDVProject", u"StartBurning", u"", 0, nullptr));
+                SetUiDriver(before);
+                if (!burn.finished) {
+                    result = Stop("the dialog did not finish the disc" +
+                                  (burn.lastBox.empty() ? std::string() : " (" + Os::Utf16ToUtf8(burn.lastBox) + ")"));
+                } else if (!burn.wroteSnapshot) {
+                    result = Stop("the finished dialog's picture was not written");
+                }
+            }
+        }
+        stage.GetSceneChanger()->ChangeScene(u"Other");
+        PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+        facade.RemoveObserver(&notes);
+    }
+    frame.DestroyWindow();
+    return result;
+}
+
+// Waits for the workflow's start (it stays in its automatic state), selects the first drive, makes the
+// project an HD data project and places `movie` as it is: its cut count, or 0 with the reason.
+unsigned PlaceHdMovie(ILDiscFlowKeeper& facade, Notifications& notes, const std::string& movie, std::string& reason) {
+    std::string why;
+    if (!notes.WaitFor({210}, why)) {
+        reason = "the workflow did not start (" + why + ")";
+        return 0;
+    }
+    if (facade.GetDiscScribe()->GetDriveCount() == 0) {
+        reason = "the pseudo-drive is not listed";
+        return 0;
+    }
+    facade.GetDiscScribe()->SelectDrive(0);
+    facade.GetEasyrun()->GetSettings()->SetBurningMode(3);
+    Say("placing " + movie);
+    CutsMade made;
+    facade.GetClipKeeper().AddObserver(&made);
+    LFileList files;
+    files.AddFile(LFile(Wide(movie), 0));
+    LStringArray names;
+    names.AddString(u"Summer");
+    const bool asked = facade.GetContentsImporter()->ImportMovieFiles(files, files, names);
+    const bool placed = asked && made.Wait();
+    facade.GetClipKeeper().RemoveObserver(&made);
+    const unsigned cuts = placed ? CutCount(facade.GetDvdStructManager()) : 0;
+    if (cuts == 0) {
+        reason = "the movie is not in the structure";
+    }
+    return cuts;
+}
+
+int Tour(const std::string& movie, const fs::path& folder, bool hd) {
     std::error_code error;
     if (!fs::is_regular_file(movie, error)) {
         return Stop(movie + ": no such movie file");
@@ -246,7 +372,7 @@ int Tour(const std::string& movie, const fs::path& folder) {
     }
     {
         std::ofstream file(folder / "App.xml", std::ios::trunc);
-        file << kScene;
+        file << (hd ? kHdScene : kScene);
         if (!file) {
             return Stop((folder / "App.xml").string() + ": cannot be written");
         }
@@ -263,8 +389,11 @@ int Tour(const std::string& movie, const fs::path& folder) {
     facade->AddObserver(&notes);
     std::string reason;
     int result = 0;
-    const unsigned cuts = EnterEditingWithMovie(*facade, notes, movie, reason);
-    if (cuts != 0) {
+    const unsigned cuts =
+        hd ? PlaceHdMovie(*facade, notes, movie, reason) : EnterEditingWithMovie(*facade, notes, movie, reason);
+    if (cuts != 0 && hd) {
+        Say("movie in the HD project: " + std::to_string(cuts) + " cuts");
+    } else if (cuts != 0) {
         Say("movie in the structure: " + std::to_string(cuts) + " cuts");
         // The project is saved and opened again, as the user opens a project to burn it (a project
         // never saved keeps a menu whose background and transition are not made yet).
@@ -282,7 +411,7 @@ int Tour(const std::string& movie, const fs::path& folder) {
         result = Stop(reason);
     }
     if (result == 0) {
-        result = Page(*facade, notes, fs::absolute(folder));
+        result = hd ? HdPage(*facade, notes, fs::absolute(folder)) : Page(*facade, notes, fs::absolute(folder));
     } else {
         facade->RemoveObserver(&notes);
         facade->RequestStop();
@@ -303,8 +432,9 @@ int Tour(const std::string& movie, const fs::path& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: burn_page_tour MOVIE DIR\n");
+    const bool hd = argc == 4 && std::string(argv[1]) == "--hd";
+    if (argc != 3 && !hd) {
+        std::fprintf(stderr, "usage: burn_page_tour [--hd] MOVIE DIR\n");
         return 2;
     }
     if (const int failed = StartUiTour("burn_page_tour", true); failed != 0) {
@@ -320,7 +450,7 @@ int main(int argc, char** argv) {
             AfxSetResourceHandle(module);
             TResource::PushResource(module);
             try {
-                result = Tour(argv[1], argv[2]);
+                result = Tour(argv[hd ? 2 : 1], argv[hd ? 3 : 2], hd);
             } catch (const std::exception& error) {
                 result = Stop(std::string("stopped by ") + error.what());
             }

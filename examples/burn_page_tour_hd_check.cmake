@@ -1,0 +1,46 @@
+# Runs burn_page_tour --hd on the HDV clip in a settings, home and temporary folder of its own (the
+# fixture menu themes installed) and checks what it did: the HDV project page showed its estimate, the
+# several-discs dialog finished the HD data disc and was closed, the pictures of the page (640 x 480)
+# and of the dialog were written, and the image (read with isoinfo) holds the clip as
+# /VideoFiles/HD-1-001.m2t, byte for byte.
+# cmake -DTOUR=<program> -DTHEMES=<ThemeFixtures> -DISOINFO=<isoinfo> -DMOVIE=<HDV clip> -DWORK=<folder>
+#   -P burn_page_tour_hd_check.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
+tour_settings(${THEMES} ${WORK})
+set(ENV{XDG_CONFIG_HOME} ${WORK}/home/.config)
+execute_process(COMMAND ${TOUR} --hd ${MOVIE} ${WORK}/out WORKING_DIRECTORY ${WORK} TIMEOUT 400
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "burn_page_tour --hd: ${result}\n${output}\n${errors}")
+endif()
+foreach(line "estimate: " "dialog finished" "finished")
+  string(FIND "${output}" "\n${line}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "the tour did not print \"${line}\":\n${output}")
+  endif()
+endforeach()
+if(output MATCHES "\nbox ")
+  message(FATAL_ERROR "a message box came up:\n${output}")
+endif()
+file(READ ${WORK}/out/hdv_page.png header OFFSET 16 LIMIT 8 HEX)
+if(NOT header STREQUAL "00000280000001e0")
+  message(FATAL_ERROR "the page's picture is not 640 x 480 (${header})")
+endif()
+if(NOT EXISTS ${WORK}/out/burn_finished.png)
+  message(FATAL_ERROR "the finished dialog's picture is missing")
+endif()
+if(NOT output MATCHES "\nimage ([^\n]+)\n")
+  message(FATAL_ERROR "the tour names no image:\n${output}")
+endif()
+set(image ${CMAKE_MATCH_1})
+execute_process(COMMAND ${ISOINFO} -J -i ${image} -x /VideoFiles/HD-1-001.m2t\;1 OUTPUT_FILE ${WORK}/back.m2t
+  RESULT_VARIABLE result)
+file(SIZE ${WORK}/back.m2t size)
+if(NOT result EQUAL 0 OR size EQUAL 0)
+  message(FATAL_ERROR "${image} holds no /VideoFiles/HD-1-001.m2t")
+endif()
+file(SHA256 ${WORK}/back.m2t back)
+file(SHA256 ${MOVIE} original)
+if(NOT back STREQUAL original)
+  message(FATAL_ERROR "HD-1-001.m2t read back differs from ${MOVIE}")
+endif()
