@@ -317,7 +317,7 @@ BOOL TShellFolder::IsLink() const {
 }
 
 BOOL TShellFolder::IsFile() const {
-    return Attributes(SFGAO_FILESYSTEM) != 0;
+    return Attributes(SFGAO_FILESYSTEM | SFGAO_FILESYSANCESTOR) != 0;
 }
 
 BOOL TShellFolder::IsFolder() const {

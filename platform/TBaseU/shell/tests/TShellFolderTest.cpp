@@ -112,7 +112,7 @@ TEST_F(TShellFolderTest, TheDesktopListsItsNodesWithTheirFolderTypes) {
     }
     ASSERT_NE(computer, nullptr);
     EXPECT_EQ(Children(*computer, TShellFolder::kFindFolders), (std::vector<std::u16string>{u"Holiday (D:)"}));
-    EXPECT_FALSE(computer->IsFile());
+    EXPECT_TRUE(computer->IsFile()) << "the computer holds file-system objects";
     EXPECT_TRUE(computer->HasSubFolder());
     delete computer;
     EXPECT_EQ(TShellFolder(u"D:\\").GetFolderType(0), TShellFolder::kFolderTypeDrive);
@@ -216,7 +216,14 @@ TEST_F(TShellFolderTest, AttributesIconsAndCopies) {
         EXPECT_EQ(item.Bind() != nullptr, c.folder == TRUE);
     }
     TShellFolder desktop;
-    EXPECT_FALSE(desktop.IsFile());
+    EXPECT_TRUE(desktop.IsFile());
+    desktop.FindFirst(TShellFolder::kFindFolders);
+    std::vector<BOOL> files;
+    while (TShellFolder* child = desktop.FindNext()) {
+        files.push_back(child->IsFile());
+        delete child;
+    }
+    EXPECT_EQ(files, (std::vector<BOOL>{TRUE, TRUE, FALSE})) << "documents, computer; not the network";
 
     // Icons: the system image list's indexes of a folder, closed and open, a file and the computer.
     TShellFolder folder(u"D:\\Trips\\b");

@@ -86,7 +86,8 @@ public:
     void FindLast();
 
     // Attributes of the item: a shortcut (a file-system ".lnk" file, or what the shell marks as a
-    // link), a file-system item, a folder, a folder with folders in it.
+    // link); a file-system object (a file or folder, or a node that holds them: the desktop, the
+    // computer and its drives; not the network); a folder; a folder with folders in it.
     BOOL IsLink() const;
     BOOL IsFile() const;
     BOOL IsFolder() const;
