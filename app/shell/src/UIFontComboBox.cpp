@@ -82,7 +82,7 @@ void UIFontComboBox::StartFontPreview() {
     }
     m_window = m_hWnd;
     m_worker = std::make_unique<UIWorkerThread>();
-    if (m_worker->Start([this] { Work(); }, false)) {
+    if (m_worker->Start([this] { Work(); }, false, kThreadName)) {
         SetEvent(m_worker->WorkEvent());
     }
 }
@@ -122,8 +122,8 @@ void UIFontComboBox::Work() {
             font.GetTextSize(name.c_str(), static_cast<int>(name.size()), &width, &height) && width > 0 &&
             height > 0) {
             for (const bool selected : {false, true}) {
-                std::unique_ptr<TImage> image = RenderPreview(font, name, width + kPreviewExtraWidth, height + 1,
-                                                              selected ? kSelectedBack : kBack);
+                std::unique_ptr<TImage> image = RenderPreview(font, name, width + kPreviewExtraWidth,
+                                                              height + 1, selected ? kSelectedBack : kBack);
                 if (image) {
                     TAutoLock lock(&m_imageLock);
                     // A name listed twice keeps its first pictures: none is freed while the worker runs.
@@ -157,7 +157,8 @@ void UIFontComboBox::DrawItem(DRAWITEMSTRUCT* item) {
     const TImage* image = nullptr;
     if (!text.IsEmpty()) {
         TAutoLock lock(&m_imageLock);
-        const auto found = m_images.find(selected ? std::u16string(text) + kSelectedSuffix : std::u16string(text));
+        const auto found =
+            m_images.find(selected ? std::u16string(text) + kSelectedSuffix : std::u16string(text));
         if (found != m_images.end() && found->second->IsValid()) {
             image = found->second.get(); // images stay until the worker has ended and the window goes
         }
@@ -187,7 +188,8 @@ void UIFontComboBox::DrawItem(DRAWITEMSTRUCT* item) {
 void UIFontComboBox::MeasureItem(MEASUREITEMSTRUCT*) {}
 
 int UIFontComboBox::CompareItem(COMPAREITEMSTRUCT* item) {
-    return CompareIgnoringCase(TextOf(static_cast<int>(item->itemID1)), TextOf(static_cast<int>(item->itemID2)));
+    return CompareIgnoringCase(TextOf(static_cast<int>(item->itemID1)),
+                               TextOf(static_cast<int>(item->itemID2)));
 }
 
 void UIFontComboBox::OnDestroy() {
@@ -200,6 +202,9 @@ void UIFontComboBox::OnDestroy() {
 }
 
 LRESULT UIFontComboBox::OnPreviewsDone(WPARAM, LPARAM) {
+    if (m_worker) {
+        m_worker->StopAndJoin(); // it has ended: its last act was this message
+    }
     RedrawWindow(m_hWnd, nullptr, HRGN{}, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     return 0;
 }

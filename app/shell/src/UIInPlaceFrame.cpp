@@ -10,8 +10,8 @@ ON_WM_NCPAINT()
 END_MESSAGE_MAP()
 
 BOOL UIInPlaceFrame::Create(CWnd* parent) {
-    return CreateEx(0, AfxRegisterWndClass(0), kTitle, WS_CHILD | WS_CLIPCHILDREN | WS_DLGFRAME, CRect(0, 0, 0, 0),
-                    parent, 0);
+    return CreateEx(0, AfxRegisterWndClass(0), kTitle, WS_CHILD | WS_CLIPCHILDREN | WS_DLGFRAME,
+                    CRect(0, 0, 0, 0), parent, 0);
 }
 
 void UIInPlaceFrame::OnNcPaint() {
@@ -25,7 +25,8 @@ void UIInPlaceFrame::OnNcPaint() {
         return;
     }
     const int saved = SaveDC(dc);
-    ExcludeClipRect(dc, window.left + borderX, window.top + borderY, window.right - borderX, window.bottom - borderY);
+    ExcludeClipRect(dc, window.left + borderX, window.top + borderY, window.right - borderX,
+                    window.bottom - borderY);
     Rectangle(dc, window.left, window.top, window.right, window.bottom);
     DrawFocusRect(dc, &window);
     CRect inner = window;

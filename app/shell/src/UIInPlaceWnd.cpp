@@ -97,7 +97,8 @@ CSize UIInPlaceWnd::MeasureText(const char16_t* text) {
         if (!line.empty() && line.back() == u'\r') {
             line.remove_suffix(1);
         }
-        width = std::max(width, static_cast<int>(dc.GetTextExtent(line.data(), static_cast<int>(line.size())).cx));
+        width = std::max(width,
+                         static_cast<int>(dc.GetTextExtent(line.data(), static_cast<int>(line.size())).cx));
         ++lines;
         start = end + 1;
     }
@@ -105,7 +106,8 @@ CSize UIInPlaceWnd::MeasureText(const char16_t* text) {
         dc.SelectObject(old);
     }
     const int height = lines * spaces.cy;
-    return CSize(std::max(width, static_cast<int>(spaces.cx) - 2) + 2, std::max(height, static_cast<int>(spaces.cy)) + 1);
+    return CSize(std::max(width, static_cast<int>(spaces.cx) - 2) + 2,
+                 std::max(height, static_cast<int>(spaces.cy)) + 1);
 }
 
 CRect UIInPlaceWnd::Place(CPoint at, CSize measured) {
@@ -113,8 +115,10 @@ CRect UIInPlaceWnd::Place(CPoint at, CSize measured) {
     if (CWnd* parent = m_frame.GetParent()) {
         parent->GetClientRect(&area);
     }
-    const int width = std::min(static_cast<int>(measured.cx) + 2 * BorderX(), area.Width() * kMostPercent / 100);
-    const int height = std::min(static_cast<int>(measured.cy) + 2 * BorderY(), area.Height() * kMostPercent / 100);
+    const int width =
+        std::min(static_cast<int>(measured.cx) + 2 * BorderX(), area.Width() * kMostPercent / 100);
+    const int height =
+        std::min(static_cast<int>(measured.cy) + 2 * BorderY(), area.Height() * kMostPercent / 100);
     int x = std::max(static_cast<int>(at.x), 0);
     int y = std::max(static_cast<int>(at.y), 0);
     if (x + width > area.right) {
@@ -156,7 +160,8 @@ void UIInPlaceWnd::BeginEdit(const RECT& rect, const char16_t* text, Callback ca
             if (parent != nullptr) {
                 parent->ClientToScreen(&corner);
             }
-            m_hint->SetWindowPos(nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            m_hint->SetWindowPos(nullptr, corner.x, corner.y, 0, 0,
+                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             m_hint->ShowWindow(SW_SHOWNOACTIVATE);
         }
     }
@@ -221,7 +226,8 @@ void UIInPlaceWnd::OnUpdateReflect() {
         const int width = std::max(frame.Width(), placed.Width());
         const int height = std::max(frame.Height(), placed.Height());
         m_frame.SetWindowPos(nullptr, placed.left, placed.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-        SetWindowPos(nullptr, 0, 0, width - 2 * BorderX(), height - 2 * BorderY(), SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(nullptr, 0, 0, width - 2 * BorderX(), height - 2 * BorderY(),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (m_callback != nullptr) {
         m_callback(m_data, m_hWnd, kChanged);

@@ -38,7 +38,8 @@ int UIPopupWnd::OnCreate(CREATESTRUCTW* createStruct) {
     }
     // The look of the system's tooltip: a tooltip made for the moment lends its font; its colours are
     // the system's tooltip colours.
-    const HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, u"", WS_POPUP, 0, 0, 0, 0, m_hWnd, HMENU{}, HINSTANCE{}, nullptr);
+    const HWND tip =
+        CreateWindowExW(0, TOOLTIPS_CLASSW, u"", WS_POPUP, 0, 0, 0, 0, m_hWnd, HMENU{}, HINSTANCE{}, nullptr);
     HFONT tipFont(static_cast<uint32_t>(tip ? ::Velmora::SendMessageW(tip, WM_GETFONT, 0, 0) : 0));
     if (!tipFont) {
         tipFont = HFONT(GetStockObject(DEFAULT_GUI_FONT));
@@ -80,7 +81,8 @@ void UIPopupWnd::OnPaint() {
     const HGDIOBJ old = m_font ? dc.SelectObject(HGDIOBJ(m_font)) : HGDIOBJ();
     dc.SetTextColor(m_text);
     dc.SetBkColor(m_back);
-    ExtTextOutW(dc.m_hDC, 2, 2, ETO_OPAQUE | ETO_CLIPPED, &inside, text, static_cast<UINT>(text.GetLength()), nullptr);
+    ExtTextOutW(dc.m_hDC, 2, 2, ETO_OPAQUE | ETO_CLIPPED, &inside, text, static_cast<UINT>(text.GetLength()),
+                nullptr);
     if (old) {
         dc.SelectObject(old);
     }

@@ -36,7 +36,8 @@ HIMAGELIST FolderIcons(int& closed, int& open) {
     const auto list = reinterpret_cast<HIMAGELIST>(
         SHGetFileInfoW(item, 0, &info, sizeof info, SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
     closed = info.iIcon;
-    SHGetFileInfoW(item, 0, &info, sizeof info, SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_OPENICON);
+    SHGetFileInfoW(item, 0, &info, sizeof info,
+                   SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_OPENICON);
     open = info.iIcon;
     ILFree(documents);
     return list;
@@ -49,7 +50,8 @@ bool FolderIdentity(const char16_t* path, dev_t& device, ino_t& node) {
     }
     std::u16string resolved;
     const std::u16string_view text(path);
-    if (!(text.size() >= 2 && text[1] == u':' ? Os::ResolveDrivePath(text, resolved) : (resolved = text, true))) {
+    if (!(text.size() >= 2 && text[1] == u':' ? Os::ResolveDrivePath(text, resolved)
+                                              : (resolved = text, true))) {
         return false;
     }
     struct stat info {};
@@ -66,15 +68,17 @@ bool FolderIdentity(const char16_t* path, dev_t& device, ino_t& node) {
 bool SameFolderPath(const CString& a, const char16_t* b) {
     const std::u16string x(a);
     const std::u16string_view y(b);
-    const bool sameText = x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](char16_t p, char16_t q) {
-                              return std::towlower(static_cast<wint_t>(p)) == std::towlower(static_cast<wint_t>(q));
-                          });
+    const bool sameText =
+        x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](char16_t p, char16_t q) {
+            return std::towlower(static_cast<wint_t>(p)) == std::towlower(static_cast<wint_t>(q));
+        });
     dev_t firstDevice{};
     ino_t firstNode{};
     dev_t secondDevice{};
     ino_t secondNode{};
     return sameText && FolderIdentity(x.c_str(), firstDevice, firstNode) &&
-           FolderIdentity(b, secondDevice, secondNode) && firstDevice == secondDevice && firstNode == secondNode;
+           FolderIdentity(b, secondDevice, secondNode) && firstDevice == secondDevice &&
+           firstNode == secondNode;
 }
 
 // Whether `ancestor`'s list, without its end, leads `target`'s.
@@ -127,8 +131,8 @@ void UIShellFolderCtrl::PreSubclassWindow() {
     m_iconThread = std::make_unique<UIWorkerThread>();
     m_builder = std::make_unique<UIWorkerThread>();
     if (m_resume) {
-        m_iconThread->Start([this] { FetchIcons(); }, true);
-        m_builder->Start([this] { Build(); }, true);
+        m_iconThread->Start([this] { FetchIcons(); }, true, kIconThreadName);
+        m_builder->Start([this] { Build(); }, true, kBuilderThreadName);
     }
 }
 
@@ -186,7 +190,8 @@ void UIShellFolderCtrl::Build() {
     insert.item.pszText = name.data();
     insert.item.iImage = insert.item.iSelectedImage = std::max(desktop->GetIconIndex(), 0);
     insert.item.cChildren = 1;
-    const HTREEITEM root = static_cast<HTREEITEM>(send(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+    const HTREEITEM root =
+        static_cast<HTREEITEM>(send(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
     if (root == 0) {
         return;
     }
@@ -196,7 +201,8 @@ void UIShellFolderCtrl::Build() {
     }
     Enumerate(root);
     send(TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(root));
-    for (HTREEITEM child = static_cast<HTREEITEM>(send(TVM_GETNEXTITEM, TVGN_CHILD, static_cast<LPARAM>(root)));
+    for (HTREEITEM child =
+             static_cast<HTREEITEM>(send(TVM_GETNEXTITEM, TVGN_CHILD, static_cast<LPARAM>(root)));
          child != 0 && !m_builder->StopRequested();
          child = static_cast<HTREEITEM>(send(TVM_GETNEXTITEM, TVGN_NEXT, static_cast<LPARAM>(child)))) {
         TShellFolder* folder = FolderOf(child);
@@ -270,8 +276,8 @@ void UIShellFolderCtrl::Enumerate(HTREEITEM item) {
         insert.item.iImage = m_closedIcon;
         insert.item.iSelectedImage = m_openIcon;
         insert.item.cChildren = child->HasSubFolder() ? 1 : 0;
-        const HTREEITEM inserted =
-            static_cast<HTREEITEM>(SendMessageW(m_tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+        const HTREEITEM inserted = static_cast<HTREEITEM>(
+            SendMessageW(m_tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
         if (inserted == 0) {
             continue;
         }
@@ -304,7 +310,7 @@ void UIShellFolderCtrl::OnItemExpanding(NMHDR* header, LRESULT* result) {
 
 bool UIShellFolderCtrl::IsFetchingIcons() const {
     TAutoLock lock(&m_queueLock);
-    return !m_iconQueue.empty();
+    return !m_iconQueue.empty() || m_iconBusy;
 }
 
 void UIShellFolderCtrl::FetchIcons() {
@@ -325,6 +331,7 @@ void UIShellFolderCtrl::FetchIcons() {
             if (!m_iconQueue.empty()) {
                 item = m_iconQueue.front();
                 m_iconQueue.pop_front();
+                m_iconBusy = true;
             }
         }
         TShellFolder* folder = item != 0 ? FolderOf(item) : nullptr;
@@ -339,6 +346,7 @@ void UIShellFolderCtrl::FetchIcons() {
         }
         {
             TAutoLock lock(&m_queueLock);
+            m_iconBusy = false;
             if (m_iconQueue.empty()) {
                 ResetEvent(m_iconThread->WorkEvent());
             }

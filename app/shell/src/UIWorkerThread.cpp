@@ -2,6 +2,7 @@
 
 #include "UiRuntime/Messages.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -12,7 +13,7 @@ UIWorkerThread::~UIWorkerThread() {
     StopAndJoin();
 }
 
-bool UIWorkerThread::Start(std::function<void()> body, bool belowNormal) {
+bool UIWorkerThread::Start(std::function<void()> body, bool belowNormal, const char* name) {
     if (m_started) {
         return false;
     }
@@ -39,6 +40,8 @@ bool UIWorkerThread::Start(std::function<void()> body, bool belowNormal) {
         m_finished = true;
         SetEvent(m_done);
     });
+    // Named before Start returns, so that the system lists it by its name from the first moment.
+    ::pthread_setname_np(m_thread.native_handle(), name);
     return true;
 }
 
@@ -60,7 +63,8 @@ void UIWorkerThread::StopAndJoin() {
         // Answer what the worker sends until it has ended.
         while (MsgWaitForMultipleObjectsEx(1, &m_done, INFINITE, QS_SENDMESSAGE, 0) != WAIT_OBJECT_0) {
             MSG message{};
-            PeekMessageW(&message, HWND{}, 0, 0, static_cast<UINT>(PM_NOREMOVE) | static_cast<UINT>(PM_QS_SENDMESSAGE));
+            PeekMessageW(&message, HWND{}, 0, 0,
+                         static_cast<UINT>(PM_NOREMOVE) | static_cast<UINT>(PM_QS_SENDMESSAGE));
         }
         m_thread.join();
     }

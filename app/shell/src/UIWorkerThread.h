@@ -18,12 +18,13 @@ public:
     UIWorkerThread(const UIWorkerThread&) = delete;
     UIWorkerThread& operator=(const UIWorkerThread&) = delete;
 
-    // Makes the events and starts `body` (at below-normal priority when asked); false when the events
-    // cannot be made or a worker was started before.
-    bool Start(std::function<void()> body, bool belowNormal);
+    // Makes the events and starts `body` as the thread `name` (at most 15 characters; the name the
+    // system lists it by), at below-normal priority when asked; false when the events cannot be made
+    // or a worker was started before.
+    bool Start(std::function<void()> body, bool belowNormal, const char* name);
     bool WasStarted() const { return m_started; }
-    // Whether the body is still running.
-    bool IsRunning() const { return m_started && !m_finished.load(); }
+    // Whether the worker was started and not joined yet.
+    bool IsRunning() const { return m_thread.joinable(); }
 
     HANDLE StopEvent() const { return m_stop; }
     HANDLE WorkEvent() const { return m_work; }

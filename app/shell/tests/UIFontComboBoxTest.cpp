@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -20,27 +23,6 @@ namespace {
 
 using ShellTesting::ControlsPanel;
 using FontComboTest = ShellTesting::ControlsTest;
-
-size_t ThreadCount() {
-    size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-        ++count;
-    }
-    return count;
-}
-
-// Handles this thread's messages until `done` holds, waiting for each new one (at most 10 s).
-template <class Done> bool PumpUntil(Done done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        MsgWaitForMultipleObjectsEx(0, nullptr, 50, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        UiTestSession::Pump();
-    }
-    return true;
-}
 
 // One entry drawn into a picture of its own, as the list draws it.
 TImage Drawn(UIFontComboBox& box, int index, bool selected, int width = 180) {
@@ -92,11 +74,11 @@ protected:
 
 TEST_F(FontBoxTest, AnEmptyBoxStartsNoWorker) {
     Open({});
-    const size_t threads = ThreadCount();
+    const size_t threads = ShellTesting::NamedThreadCount({UIFontComboBox::kThreadName});
     m_box.StartFontPreview();
     EXPECT_FALSE(m_box.IsPreviewing());
     EXPECT_EQ(m_box.GetPreviewHeight(), -12);
-    EXPECT_EQ(ThreadCount(), threads);
+    EXPECT_TRUE(ShellTesting::ThreadsSettleAt({UIFontComboBox::kThreadName}, threads));
 }
 
 TEST_F(FontBoxTest, EntriesShowTheirNamesUntilTheirPreviewsComeInTheirOwnFaces) {
@@ -108,11 +90,12 @@ TEST_F(FontBoxTest, EntriesShowTheirNamesUntilTheirPreviewsComeInTheirOwnFaces) 
     EXPECT_EQ(PixelAt(plainSelected, 1, 1), RGB(142, 223, 255));
     EXPECT_EQ(PixelAt(plainSelected, 170, 2), RGB(142, 223, 255));
 
-    const size_t threads = ThreadCount();
+    const size_t threads = ShellTesting::NamedThreadCount({UIFontComboBox::kThreadName});
     m_box.StartFontPreview();
     EXPECT_EQ(m_box.GetPreviewHeight(), 1 - static_cast<int>(m_box.SendMessage(CB_GETITEMHEIGHT, 0)));
-    ASSERT_TRUE(PumpUntil([&] { return !m_box.IsPreviewing(); }));
-    EXPECT_EQ(ThreadCount(), threads) << "the worker ended when the list ran dry";
+    ASSERT_TRUE(ShellTesting::PumpWhile([&] { return m_box.IsPreviewing(); }));
+    EXPECT_TRUE(ShellTesting::ThreadsSettleAt({UIFontComboBox::kThreadName}, threads))
+        << "the worker ended when the list ran dry";
     for (const std::u16string face : {u"DejaVu Serif", u"Liberation Mono", u"DejaVu Sans"}) {
         EXPECT_TRUE(m_box.HasPreview(face));
         EXPECT_TRUE(m_box.HasPreview(face + u"_selected"));
@@ -133,7 +116,7 @@ TEST_F(FontBoxTest, EntriesShowTheirNamesUntilTheirPreviewsComeInTheirOwnFaces) 
     // A second start does nothing.
     m_box.StartFontPreview();
     EXPECT_FALSE(m_box.IsPreviewing());
-    EXPECT_EQ(ThreadCount(), threads);
+    EXPECT_TRUE(ShellTesting::ThreadsSettleAt({UIFontComboBox::kThreadName}, threads));
     // Entries sort by name, case ignored.
     COMPAREITEMSTRUCT compare{};
     compare.itemID1 = 0;
@@ -153,19 +136,21 @@ TEST_F(FontBoxTest, EntriesShowTheirNamesUntilTheirPreviewsComeInTheirOwnFaces) 
 TEST_F(FontBoxTest, DestroyingTheBoxDuringPreviewsEndsTheWorkerAndLeavesNoThread) {
     std::vector<std::u16string> faces;
     for (int round = 0; round < 100; ++round) {
-        for (const char16_t* face : {u"DejaVu Sans", u"DejaVu Serif", u"Liberation Sans", u"Liberation Serif"}) {
-            faces.emplace_back(std::u16string(face) + u" " + std::u16string(1, static_cast<char16_t>(u'A' + round % 26)));
+        for (const char16_t* face :
+             {u"DejaVu Sans", u"DejaVu Serif", u"Liberation Sans", u"Liberation Serif"}) {
+            faces.emplace_back(std::u16string(face) + u" " +
+                               std::u16string(1, static_cast<char16_t>(u'A' + round % 26)));
         }
     }
     faces.emplace_back(u"DejaVu Sans Mono");
     Open(faces);
-    const size_t threads = ThreadCount();
+    const size_t threads = ShellTesting::NamedThreadCount({UIFontComboBox::kThreadName});
     m_box.StartFontPreview();
     EXPECT_TRUE(m_box.IsPreviewing());
-    EXPECT_EQ(ThreadCount(), threads + 1);
+    EXPECT_GE(ShellTesting::NamedThreadCount({UIFontComboBox::kThreadName}), threads + 1);
     m_box.DestroyWindow();
     EXPECT_FALSE(m_box.IsPreviewing());
-    EXPECT_EQ(ThreadCount(), threads);
+    EXPECT_TRUE(ShellTesting::ThreadsSettleAt({UIFontComboBox::kThreadName}, threads));
     EXPECT_FALSE(m_box.HasPreview(u"DejaVu Sans Mono")) << "the worker stopped before the last face";
 }
 

@@ -41,7 +41,8 @@ struct TestMouseRegistry {
         if (!hook) {
             hook = SetWindowsHookExW(WH_MOUSE, &Hook, HINSTANCE{}, GetCurrentThreadId());
         }
-        if (std::none_of(clients.begin(), clients.end(), [&](const auto& entry) { return entry.first == client; })) {
+        if (std::none_of(clients.begin(), clients.end(),
+                         [&](const auto& entry) { return entry.first == client; })) {
             clients.emplace_back(client, callback);
         }
         return static_cast<bool>(hook);
@@ -141,7 +142,8 @@ TEST_F(InPlaceTest, TheFrameHoldsTheEditWithTheirStylesAndTheLimit) {
         EXPECT_EQ(editor.GetFrame().GetStyle() & (WS_CHILD | WS_CLIPCHILDREN | WS_DLGFRAME | WS_VISIBLE),
                   WS_CHILD | WS_CLIPCHILDREN | WS_DLGFRAME);
         const DWORD editStyles = ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN;
-        EXPECT_EQ(editor.GetStyle() & (editStyles | ES_MULTILINE), editStyles | (multiLine ? ES_MULTILINE : 0));
+        EXPECT_EQ(editor.GetStyle() & (editStyles | ES_MULTILINE),
+                  editStyles | (multiLine ? ES_MULTILINE : 0));
         EXPECT_EQ(editor.GetLimitText(), 10000u);
         EXPECT_FALSE(editor.IsEditing());
         EXPECT_EQ(editor.GetHint(), nullptr);
@@ -165,7 +167,8 @@ TEST_F(InPlaceTest, TheFrameFitsTheTextStaysInsideAndGrowsWhileTyping) {
     EXPECT_TRUE(editor.GetFrame().IsWindowVisible());
     CRect edit;
     editor.GetWindowRect(&edit);
-    EXPECT_EQ(edit.Size(), CSize(size.cx - 2 * GetSystemMetrics(SM_CXDLGFRAME), size.cy - 2 * GetSystemMetrics(SM_CYDLGFRAME)));
+    EXPECT_EQ(edit.Size(), CSize(size.cx - 2 * GetSystemMetrics(SM_CXDLGFRAME),
+                                 size.cy - 2 * GetSystemMetrics(SM_CYDLGFRAME)));
     int start = -1;
     int end = -1;
     editor.GetSel(start, end);
@@ -292,7 +295,8 @@ TEST_F(InPlaceTest, AMultiLineEditShowsItsHintAboveAndBreaksLinesWithShiftEnter)
             EXPECT_EQ(ShellTesting::PixelOf(hint->m_hWnd, 0, 0), hint->GetTextColour());
             EXPECT_EQ(ShellTesting::PixelOf(hint->m_hWnd, 1, 1), hint->GetBackColour());
             // The hint is a window of its own above the canvas: the screen shows both.
-            RedrawWindow(m_panel.m_hWnd, nullptr, HRGN{}, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            RedrawWindow(m_panel.m_hWnd, nullptr, HRGN{},
+                         RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
             hint->UpdateWindow();
             m_session.CompareSnapshot(HWND{}, VELMORA_SHELL_SNAPSHOTS, "in_place_editor_hint");
         })

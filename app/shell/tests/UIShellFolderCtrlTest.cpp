@@ -15,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -33,26 +36,6 @@ public:
 private:
     std::vector<Os::DriveEntry> m_drives;
 };
-
-size_t TaskCount() {
-    size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-        ++count;
-    }
-    return count;
-}
-
-template <class Done> bool PumpWhile(Done busy) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (busy()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        MsgWaitForMultipleObjectsEx(0, nullptr, 50, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        UiTestSession::Pump();
-    }
-    return true;
-}
 
 // A dialog that counts the tree's 3024s.
 class TreePanel : public ShellTesting::ControlsPanel {
@@ -72,12 +55,14 @@ protected:
     void SetUp() override {
         ControlsTest::SetUp();
         m_disk = TestSupport::MakeScratchFolder("shell-tree-disk");
-        for (const char* folder : {"/Trips/Sea/Day 1", "/Trips/Mountains", "/Trips/City 10", "/Trips/City 2", "/Music"}) {
+        for (const char* folder :
+             {"/Trips/Sea/Day 1", "/Trips/Mountains", "/Trips/City 10", "/Trips/City 2", "/Music"}) {
             std::filesystem::create_directories(m_disk + folder);
         }
         TestSupport::WriteFileBytes(m_disk + "/Trips/notes.txt", "x");
-        m_drives = std::make_unique<TreeDrives>(std::vector<Os::DriveEntry>{
-            {u'D', Os::FromNativePath(m_disk), Os::DriveEntry::Kind::Fixed, u"/dev/test1", 0x1234, u"Holiday"}});
+        m_drives = std::make_unique<TreeDrives>(
+            std::vector<Os::DriveEntry>{{u'D', Os::FromNativePath(m_disk), Os::DriveEntry::Kind::Fixed,
+                                         u"/dev/test1", 0x1234, u"Holiday"}});
         ASSERT_TRUE(m_panel.Open(320, 360));
     }
     void TearDown() override {
@@ -126,7 +111,7 @@ TEST_F(ShellTreeTest, AFolderChosenBeforeTheTreeIsBuiltIsSelectedOnceItIsWithout
     EXPECT_FALSE(m_tree.IsBuilt());
     EXPECT_FALSE(m_tree.SelectFolder(u"D:\\Trips\\Sea")) << "the tree cannot show it yet";
     EXPECT_EQ(std::u16string(m_tree.GetPendingPath()), u"D:\\Trips\\Sea");
-    ASSERT_TRUE(PumpWhile([&] { return !m_tree.IsBuilt() || m_tree.IsFetchingIcons(); }));
+    ASSERT_TRUE(ShellTesting::PumpWhile([&] { return !m_tree.IsBuilt() || m_tree.IsFetchingIcons(); }));
 
     // The desktop with its folders, the drives node expanded, down to the chosen folder.
     const HTREEITEM root = m_tree.GetRootItem();
@@ -140,7 +125,8 @@ TEST_F(ShellTreeTest, AFolderChosenBeforeTheTreeIsBuiltIsSelectedOnceItIsWithout
     ASSERT_NE(drive, 0u);
     const HTREEITEM trips = Find(m_tree.GetChildItem(drive), u"Trips");
     ASSERT_NE(trips, 0u);
-    EXPECT_EQ(Texts(m_tree.GetChildItem(trips)), (std::vector<std::u16string>{u"City 2", u"City 10", u"Mountains", u"Sea"}))
+    EXPECT_EQ(Texts(m_tree.GetChildItem(trips)),
+              (std::vector<std::u16string>{u"City 2", u"City 10", u"Mountains", u"Sea"}))
         << "folders only, in the order a person reads them";
     EXPECT_EQ(m_tree.GetItemData(trips), trips);
     const HTREEITEM sea = Find(m_tree.GetChildItem(trips), u"Sea");
@@ -165,7 +151,7 @@ TEST_F(ShellTreeTest, AFolderChosenBeforeTheTreeIsBuiltIsSelectedOnceItIsWithout
 TEST_F(ShellTreeTest, TheUsersSelectionIsReportedAndPathsAreAnswered) {
     std::filesystem::create_directories(m_disk + "/TRIPS");
     ASSERT_TRUE(Make());
-    ASSERT_TRUE(PumpWhile([&] { return !m_tree.IsBuilt() || m_tree.IsFetchingIcons(); }));
+    ASSERT_TRUE(ShellTesting::PumpWhile([&] { return !m_tree.IsBuilt() || m_tree.IsFetchingIcons(); }));
     EXPECT_TRUE(m_tree.SelectFolder(Native("/Music").c_str()));
     EXPECT_EQ(m_panel.changes, 0) << "a selection made by the program while visible";
     EXPECT_EQ(std::u16string(m_tree.GetSelectedPath()), Native("/Music")) << "the path as given";
@@ -178,7 +164,8 @@ TEST_F(ShellTreeTest, TheUsersSelectionIsReportedAndPathsAreAnswered) {
     EXPECT_EQ(std::u16string(m_tree.GetSelectedPath()), u"D:\\TRIPS");
     EXPECT_NE(m_tree.GetSelectedItem(), selected);
     EXPECT_TRUE(m_tree.SelectFolder(Native("/Music").c_str()));
-    for (const std::u16string& bad : {Native("/Trips/notes.txt"), Native("/Trips/Missing"), std::u16string()}) {
+    for (const std::u16string& bad :
+         {Native("/Trips/notes.txt"), Native("/Trips/Missing"), std::u16string()}) {
         EXPECT_FALSE(m_tree.SelectFolder(bad.empty() ? nullptr : bad.c_str()));
         EXPECT_EQ(std::u16string(m_tree.GetSelectedPath()), Native("/Music")) << "nothing changes";
     }
@@ -213,10 +200,14 @@ TEST_F(ShellTreeTest, DestroyingTheTreeWhileIconsLoadLeavesNoThread) {
     for (int index = 0; index < 300; ++index) {
         std::filesystem::create_directories(m_disk + "/Many/" + std::to_string(index));
     }
-    const size_t threads = TaskCount();
+    const size_t threads = ShellTesting::NamedThreadCount(
+        {UIShellFolderCtrl::kBuilderThreadName, UIShellFolderCtrl::kIconThreadName});
     ASSERT_TRUE(Make());
-    EXPECT_EQ(TaskCount(), threads + 2) << "the builder and the icon thread";
-    ASSERT_TRUE(PumpWhile([&] { return !m_tree.IsBuilt(); }));
+    EXPECT_GE(ShellTesting::NamedThreadCount(
+                  {UIShellFolderCtrl::kBuilderThreadName, UIShellFolderCtrl::kIconThreadName}),
+              threads + 2)
+        << "the builder and the icon thread";
+    ASSERT_TRUE(ShellTesting::PumpWhile([&] { return !m_tree.IsBuilt(); }));
     const HTREEITEM computer = Find(m_tree.GetChildItem(m_tree.GetRootItem()), u"Computer");
     const HTREEITEM drive = Find(m_tree.GetChildItem(computer), u"Holiday (D:)");
     m_tree.Expand(drive, TVE_EXPAND);
@@ -225,7 +216,8 @@ TEST_F(ShellTreeTest, DestroyingTheTreeWhileIconsLoadLeavesNoThread) {
     const auto start = std::chrono::steady_clock::now();
     m_tree.DestroyWindow();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
-    EXPECT_EQ(TaskCount(), threads);
+    EXPECT_TRUE(ShellTesting::ThreadsSettleAt(
+        {UIShellFolderCtrl::kBuilderThreadName, UIShellFolderCtrl::kIconThreadName}, threads));
 }
 
 } // namespace

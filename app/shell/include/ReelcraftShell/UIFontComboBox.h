@@ -29,6 +29,7 @@ public:
     static constexpr COLORREF kBack = RGB(255, 255, 255);
     static constexpr int kPreviewExtraWidth = 32;
     static constexpr const char16_t* kSelectedSuffix = u"_selected";
+    static constexpr const char* kThreadName = "UIFontPreview"; // the worker as the system lists it
 
     UIFontComboBox();
     ~UIFontComboBox() override;
@@ -40,7 +41,7 @@ public:
     void StartFontPreview();
     // The preview's character height: -12 until previews start, then 1 less the list items' height.
     int GetPreviewHeight() const { return m_previewHeight; }
-    // Whether the worker runs now.
+    // Whether the worker runs now (a worker that ran dry is joined when its last message comes).
     bool IsPreviewing() const;
     // Whether a preview of the key (a face name, or one with kSelectedSuffix) exists.
     bool HasPreview(const std::u16string& key) const;

@@ -24,7 +24,7 @@ public:
     enum : int { kChanged = 0, kCommitted = 1, kCancelled = 2 };
     static constexpr UINT kHintStringId = 50501;
     static constexpr UINT kTextLimit = 10000;
-    static constexpr int kHintAbove = 14; // pixels from the hint's top to the frame's
+    static constexpr int kHintAbove = 14;   // pixels from the hint's top to the frame's
     static constexpr int kMostPercent = 85; // of the parent's client area, per axis
 
     UIInPlaceWnd();

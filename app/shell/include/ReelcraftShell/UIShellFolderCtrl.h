@@ -29,6 +29,9 @@ public:
     static constexpr UINT kSelectionChanged = WM_USER + 2000; // 3024, to the parent
     static constexpr UINT kControlId = 100;
     static constexpr int kNameUnits = 520;
+    // The threads as the system lists them.
+    static constexpr const char* kBuilderThreadName = "UIShellBuild";
+    static constexpr const char* kIconThreadName = "UIShellIcons";
 
     UIShellFolderCtrl();
     ~UIShellFolderCtrl() override;
@@ -81,6 +84,7 @@ private:
     CString m_pendingPath;
     std::deque<HTREEITEM> m_iconQueue;
     mutable TCriticalSection m_queueLock;
+    bool m_iconBusy = false; // an item taken off the queue is being given its icon (queue lock)
     std::unique_ptr<UIWorkerThread> m_iconThread;
     std::unique_ptr<UIWorkerThread> m_builder;
     HANDLE m_resume{}; // the icon thread starts when the builder is done
