@@ -56,7 +56,8 @@ void LineMetrics(const LayoutRequest& request, int& height, int& baseLine) {
     PangoRectangle logical{};
     pango_layout_get_extents(layout, nullptr, &logical);
     height = static_cast<int>(std::lround(static_cast<double>(logical.height) / PANGO_SCALE));
-    baseLine = static_cast<int>(std::lround(static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE));
+    baseLine =
+        static_cast<int>(std::lround(static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE));
     g_object_unref(layout);
 }
 

@@ -157,7 +157,9 @@ TEST(TFont, DrawsInStraightAlphaOnTheBaseLine) {
     ASSERT_TRUE(font.Blt(&cut, 2 - ink.left - 1, 2 - ink.top - 2, u"I", -1, 0x80800000u | 0xFFu));
     for (int y = 0; y + ink.top + 2 < 40; ++y) {
         for (int x = 0; x + ink.left + 1 < 60; ++x) {
-            ASSERT_EQ(std::memcmp(cut.GetLine(y) + 4 * x, picture.GetLine(y + ink.top + 2) + 4 * (x + ink.left + 1), 4), 0)
+            ASSERT_EQ(std::memcmp(cut.GetLine(y) + 4 * x,
+                                  picture.GetLine(y + ink.top + 2) + 4 * (x + ink.left + 1), 4),
+                      0)
                 << x << "," << y;
         }
     }
@@ -242,8 +244,9 @@ TEST_F(TFontMultiTest, EachAlignmentFlagMovesTheInkToItsSide) {
         bool left, right, top, bottom;
     };
     const Case cases[] = {
-        {0x12, true, false, true, false}, {0x44, false, true, false, true}, {0x21, false, false, false, false},
-        {0x14, false, true, true, false}, {0x42, true, false, false, true},
+        {0x12, true, false, true, false},   {0x44, false, true, false, true},
+        {0x21, false, false, false, false}, {0x14, false, true, true, false},
+        {0x42, true, false, false, true},
     };
     for (const Case& c : cases) {
         text_.SetAlign(c.code);

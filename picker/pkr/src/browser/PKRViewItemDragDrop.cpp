@@ -199,7 +199,9 @@ bool PKRViewItemList::FillDragData(PKRViewItemArray* items, PKRViewItemArray* al
         source->CacheGlobalData(PKRGetRegisteredNames().shellIdList, BlockOf(IdListArrayBytes(paths)));
     }
     const std::pair<const char16_t*, const std::vector<std::u16string>*> urlLists[] = {
-        {u"PKR-CBFormat-Orbel", &server}, {u"PKR-CBFormat-Harbora", &recorder}, {u"PKR-CBFormat-NVRC", &network}};
+        {u"PKR-CBFormat-Orbel", &server},
+        {u"PKR-CBFormat-Harbora", &recorder},
+        {u"PKR-CBFormat-NVRC", &network}};
     for (const auto& [name, list] : urlLists) {
         if (!list->empty()) {
             source->CacheGlobalData(static_cast<CLIPFORMAT>(RegisterClipboardFormatW(name)),

@@ -53,7 +53,8 @@ LPITEMIDLIST ParseBelowDocuments(IShellFolder* desktop, std::u16string_view rest
     IShellFolder* folder = nullptr;
     LPITEMIDLIST relative = nullptr;
     LPITEMIDLIST whole = nullptr;
-    if (SUCCEEDED(desktop->BindToObject(documents, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&folder))) &&
+    if (SUCCEEDED(
+            desktop->BindToObject(documents, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&folder))) &&
         SUCCEEDED(folder->ParseDisplayName(nullptr, nullptr, std::u16string(rest).c_str(), nullptr, &relative,
                                            nullptr))) {
         whole = ILCombine(documents, relative);
@@ -211,7 +212,8 @@ IShellFolder* TShellFolder::Bind() {
         return bound_;
     }
     IShellFolder* folder = nullptr;
-    if (SUCCEEDED(desktop->BindToObject(list_, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&folder)))) {
+    if (SUCCEEDED(
+            desktop->BindToObject(list_, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&folder)))) {
         bound_ = folder;
     }
     desktop->Release();
@@ -363,7 +365,8 @@ DWORD TShellFolder::GetFolderType(DWORD) const {
     if (single && kind == SHELL_ITEM_ROOT) {
         LPITEMIDLIST documents = nullptr;
         DWORD type = 0;
-        if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_PERSONAL, &documents)) && ILIsEqual(documents, list_)) {
+        if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_PERSONAL, &documents)) &&
+            ILIsEqual(documents, list_)) {
             type = kFolderTypeDocuments;
         }
         ILFree(documents);

@@ -111,7 +111,8 @@ TEST_F(TShellFolderTest, TheDesktopListsItsNodesWithTheirFolderTypes) {
         }
     }
     ASSERT_NE(computer, nullptr);
-    EXPECT_EQ(Children(*computer, TShellFolder::kFindFolders), (std::vector<std::u16string>{u"Holiday (D:)"}));
+    EXPECT_EQ(Children(*computer, TShellFolder::kFindFolders),
+              (std::vector<std::u16string>{u"Holiday (D:)"}));
     EXPECT_TRUE(computer->IsFile()) << "the computer holds file-system objects";
     EXPECT_TRUE(computer->HasSubFolder());
     delete computer;
@@ -152,8 +153,8 @@ TEST_F(TShellFolderTest, APathTakesTheRouteTheNamespaceShowsItBy) {
 }
 
 TEST_F(TShellFolderTest, APathWithoutAnItemMakesAnInvalidFolder) {
-    for (const char16_t* path : {static_cast<const char16_t*>(nullptr), u"", u"Trips", u"D:\\Trips\\..\\Trips",
-                                 u"/tmp/../tmp", u"D:\\missing", u"Q:\\"}) {
+    for (const char16_t* path : {static_cast<const char16_t*>(nullptr), u"", u"Trips",
+                                 u"D:\\Trips\\..\\Trips", u"/tmp/../tmp", u"D:\\missing", u"Q:\\"}) {
         TShellFolder folder(path);
         EXPECT_FALSE(folder.IsValid());
         EXPECT_EQ(folder.GetIDListSize(), 0u);
@@ -171,8 +172,10 @@ TEST_F(TShellFolderTest, APathWithoutAnItemMakesAnInvalidFolder) {
 
 TEST_F(TShellFolderTest, ChildrenComeByKindAndSortByTheNamespacesOrder) {
     TShellFolder trips(u"D:\\Trips");
-    EXPECT_EQ(Children(trips, TShellFolder::kFindFolders), (std::vector<std::u16string>{u"a10", u"a2", u"b"}));
-    EXPECT_EQ(Children(trips, TShellFolder::kFindFiles), (std::vector<std::u16string>{u"Road.LNK", u"notes.txt"}));
+    EXPECT_EQ(Children(trips, TShellFolder::kFindFolders),
+              (std::vector<std::u16string>{u"a10", u"a2", u"b"}));
+    EXPECT_EQ(Children(trips, TShellFolder::kFindFiles),
+              (std::vector<std::u16string>{u"Road.LNK", u"notes.txt"}));
     EXPECT_EQ(Children(trips, 0).size(), 5u);
     EXPECT_EQ(Children(trips, TShellFolder::kFindFolders | TShellFolder::kFindHidden).size(), 4u);
     EXPECT_EQ(trips.FindNext(), nullptr); // after FindLast
@@ -183,9 +186,8 @@ TEST_F(TShellFolderTest, ChildrenComeByKindAndSortByTheNamespacesOrder) {
     while (TShellFolder* child = trips.FindNext()) {
         children.emplace_back(child);
     }
-    std::sort(children.begin(), children.end(), [](const auto& a, const auto& b) {
-        return static_cast<int16_t>(a->Compare(*b) & 0xFFFF) < 0;
-    });
+    std::sort(children.begin(), children.end(),
+              [](const auto& a, const auto& b) { return static_cast<int16_t>(a->Compare(*b) & 0xFFFF) < 0; });
     std::vector<std::u16string> sorted;
     for (const auto& child : children) {
         sorted.push_back(child->GetDisplayName());
@@ -203,10 +205,11 @@ TEST_F(TShellFolderTest, AttributesIconsAndCopies) {
         const char16_t* path;
         BOOL link, file, folder, subFolder;
     };
-    for (const Case& c : {Case{u"D:\\Trips", FALSE, TRUE, TRUE, TRUE}, Case{u"D:\\Trips\\a2", FALSE, TRUE, TRUE, TRUE},
-                          Case{u"D:\\Trips\\b", FALSE, TRUE, TRUE, FALSE},
-                          Case{u"D:\\Trips\\notes.txt", FALSE, TRUE, FALSE, FALSE},
-                          Case{u"D:\\Trips\\Road.LNK", TRUE, TRUE, FALSE, FALSE}}) {
+    for (const Case& c :
+         {Case{u"D:\\Trips", FALSE, TRUE, TRUE, TRUE}, Case{u"D:\\Trips\\a2", FALSE, TRUE, TRUE, TRUE},
+          Case{u"D:\\Trips\\b", FALSE, TRUE, TRUE, FALSE},
+          Case{u"D:\\Trips\\notes.txt", FALSE, TRUE, FALSE, FALSE},
+          Case{u"D:\\Trips\\Road.LNK", TRUE, TRUE, FALSE, FALSE}}) {
         TShellFolder item(c.path);
         SCOPED_TRACE(testing::Message() << Os::ToNativePath(c.path));
         EXPECT_EQ(item.IsLink(), c.link);
@@ -256,8 +259,9 @@ TEST_F(TShellFolderTest, TheBoundFolderParsesAFileForItsPicturesObjects) {
     ASSERT_EQ(folder->ParseDisplayName(nullptr, nullptr, u"notes.txt", nullptr, &item, nullptr), S_OK);
     IExtractIconW* icon = nullptr;
     const LPCITEMIDLIST items[] = {item};
-    ASSERT_EQ(folder->GetUIObjectOf(nullptr, 1, items, IID_IExtractIconW, nullptr, reinterpret_cast<void**>(&icon)),
-              S_OK);
+    ASSERT_EQ(
+        folder->GetUIObjectOf(nullptr, 1, items, IID_IExtractIconW, nullptr, reinterpret_cast<void**>(&icon)),
+        S_OK);
     char16_t where[520] = {};
     int index = -1;
     UINT flags = 0;
