@@ -253,9 +253,9 @@ BOOL TShellFolder::FindFirst(UINT what) {
         what = kFindFolders | kFindFiles;
     }
     DWORD flags = 0;
-    flags |= (what & kFindFolders) ? SHCONTF_FOLDERS : 0;
-    flags |= (what & kFindFiles) ? SHCONTF_NONFOLDERS : 0;
-    flags |= (what & kFindHidden) ? SHCONTF_INCLUDEHIDDEN : 0;
+    flags |= (what & kFindFolders) ? DWORD{SHCONTF_FOLDERS} : 0;
+    flags |= (what & kFindFiles) ? DWORD{SHCONTF_NONFOLDERS} : 0;
+    flags |= (what & kFindHidden) ? DWORD{SHCONTF_INCLUDEHIDDEN} : 0;
     // The shell asks no questions here, so the parent window is not handed on.
     IShellFolder* folder = Bind();
     if (folder == nullptr || FAILED(folder->EnumObjects(nullptr, flags, &enumerator_))) {
@@ -399,7 +399,7 @@ int TShellFolder::GetIconIndex(BOOL open) const {
         return -1;
     }
     SHFILEINFOW info{};
-    const UINT flags = SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | (open ? SHGFI_OPENICON : 0);
+    const UINT flags = SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | (open ? UINT{SHGFI_OPENICON} : 0);
     if (SHGetFileInfoW(reinterpret_cast<const char16_t*>(list_), 0, &info, sizeof info, flags) == 0) {
         return -1;
     }
