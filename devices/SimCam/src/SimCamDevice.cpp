@@ -160,8 +160,11 @@ public:
     }
     ~CSimCamDevice() override {
         StopScan(CAPTURE_SCAN_ABORTED);
-        m_receive.Stop();
-        m_tsReceive.Stop();
+        {
+            std::lock_guard<std::mutex> guard(m_receiveLock);
+            m_receive.Stop();
+            m_tsReceive.Stop();
+        }
         ReleaseCaptureDevice();
     }
 
@@ -336,6 +339,7 @@ public:
     }
     HRESULT CaptureStart() override {
         Log("CaptureStart");
+        std::lock_guard<std::mutex> guard(m_receiveLock);
         if (m_settings.folder.empty() || m_settings.pattern.empty()) {
             return E_UNEXPECTED;
         }
@@ -348,6 +352,7 @@ public:
     }
     HRESULT CaptureStop() override {
         Log("CaptureStop");
+        std::lock_guard<std::mutex> guard(m_receiveLock);
         const HRESULT dv = m_receive.Stop();
         const HRESULT ts = m_tsReceive.Stop();
         return dv == S_OK || ts == S_OK ? S_OK : S_FALSE;
@@ -383,6 +388,7 @@ public:
     }
     HRESULT BatchCaptureStart() override {
         Log("BatchCaptureStart");
+        std::lock_guard<std::mutex> guard(m_receiveLock);
         if (m_settings.batch.empty() || m_settings.folder.empty() || m_settings.pattern.empty()) {
             return E_UNEXPECTED;
         }
@@ -418,6 +424,7 @@ public:
     }
     HRESULT BatchCaptureAbort() override {
         Log("BatchCaptureAbort");
+        std::lock_guard<std::mutex> guard(m_receiveLock);
         m_receive.Stop();
         m_tsReceive.Stop();
         Transport(3);
@@ -753,6 +760,10 @@ private:
     DvReceive m_receive;
     TsReceive m_tsReceive;
     ReceiveSettings m_settings;
+    // The receive is started and stopped by one caller at a time: the capture layer may stop it from
+    // its manager's thread while its event thread ends the controller that stops it again, and two
+    // joins of one feed thread at once would never return.
+    std::mutex m_receiveLock;
     // How many batch items the receive was given.
     size_t m_batchHanded = 0;
     std::atomic<bool> m_memoryRead{false};

@@ -3,6 +3,7 @@
 #include "browser/PKRViewItemList.h"
 #include "sources/PKRContentsManager.h"
 
+#include "Mfc/AfxOle.h"
 #include "Ole/Ole.h"
 #include "OsDoubles/TestDriveTable.h"
 #include "UiRuntime/Clipboard.h"
