@@ -60,8 +60,8 @@ inline size_t NamedThreadCount(std::initializer_list<const char*> names) {
     return count;
 }
 
-// Whether the threads of those names come back to `count` or fewer (the toolkits' own short-lived helpers, which
-// a worker starts under its name, may need a moment to end).
+// Whether the threads of those names come back to `count` or fewer (the toolkits' own short-lived helpers,
+// which a worker starts under its name, may need a moment to end).
 inline bool ThreadsSettleAt(std::initializer_list<const char*> names, size_t count);
 
 // Handles this thread's messages, waiting for each new one, while `busy` holds (at most 10 s of

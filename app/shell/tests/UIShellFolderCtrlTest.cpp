@@ -6,6 +6,7 @@
 
 #include "ShellControlsTesting.h"
 
+#include "OsDoubles/TestDriveTable.h"
 #include "Shell/Shell.h"
 #include "TestSupport/ScratchFolder.h"
 #include "UiRuntime/Messages.h"
@@ -24,18 +25,6 @@
 
 namespace Velmora {
 namespace {
-
-class TreeDrives : public Os::DriveTableSource {
-public:
-    explicit TreeDrives(std::vector<Os::DriveEntry> drives) : m_drives(std::move(drives)) {
-        Os::SetDriveTableSource(this);
-    }
-    ~TreeDrives() override { Os::SetDriveTableSource(nullptr); }
-    std::vector<Os::DriveEntry> Drives() override { return m_drives; }
-
-private:
-    std::vector<Os::DriveEntry> m_drives;
-};
 
 // A dialog that counts the tree's 3024s.
 class TreePanel : public ShellTesting::ControlsPanel {
@@ -60,16 +49,16 @@ protected:
             std::filesystem::create_directories(m_disk + folder);
         }
         TestSupport::WriteFileBytes(m_disk + "/Trips/notes.txt", "x");
-        m_drives = std::make_unique<TreeDrives>(
-            std::vector<Os::DriveEntry>{{u'D', Os::FromNativePath(m_disk), Os::DriveEntry::Kind::Fixed,
-                                         u"/dev/test1", 0x1234, u"Holiday"}});
+        m_drives = {{u'D', Os::FromNativePath(m_disk), Os::DriveEntry::Kind::Fixed, u"/dev/test1", 0x1234,
+                     u"Holiday"}};
+        Os::SetTestDriveTable(&m_drives);
         ASSERT_TRUE(m_panel.Open(320, 360));
     }
     void TearDown() override {
         if (m_panel.m_hWnd) {
             m_panel.DestroyWindow();
         }
-        m_drives.reset();
+        Os::SetTestDriveTable(nullptr);
         ControlsTest::TearDown();
     }
     bool Make() {
@@ -98,7 +87,7 @@ protected:
     std::u16string Native(const std::string& relative) { return Os::FromNativePath(m_disk + relative); }
 
     std::string m_disk;
-    std::unique_ptr<TreeDrives> m_drives;
+    std::vector<Os::DriveEntry> m_drives;
     TreePanel m_panel;
     UIShellFolderCtrl m_tree;
 };

@@ -26,7 +26,8 @@ BOOL TFileOperation::Delete(BOOL recycle) {
     operation.wFunc = FO_DELETE;
     operation.pFrom = from.c_str();
     // The argument alone decides between the trash and deleting for good.
-    operation.fFlags = static_cast<FILEOP_FLAGS>((flags_ & ~FOF_ALLOWUNDO) | (recycle ? FILEOP_FLAGS{FOF_ALLOWUNDO} : FILEOP_FLAGS{0}));
+    operation.fFlags = static_cast<FILEOP_FLAGS>((flags_ & ~FOF_ALLOWUNDO) |
+                                                 (recycle ? FILEOP_FLAGS{FOF_ALLOWUNDO} : FILEOP_FLAGS{0}));
     result_ = SHFileOperationW(&operation);
     return result_ == 0;
 }

@@ -2,6 +2,7 @@
 // namespace's nodes, the children and their order, attributes, names and icons.
 #include "TBaseUShell/TShellFolder.h"
 
+#include "OsDoubles/TestDriveTable.h"
 #include "TestSupport/ScratchFolder.h"
 #include "os/DriveMap.h"
 #include "os/Path.h"
@@ -17,18 +18,6 @@
 using namespace Velmora;
 
 namespace {
-
-class TestDrives : public Os::DriveTableSource {
-public:
-    explicit TestDrives(std::vector<Os::DriveEntry> drives) : drives_(std::move(drives)) {
-        Os::SetDriveTableSource(this);
-    }
-    ~TestDrives() override { Os::SetDriveTableSource(nullptr); }
-    std::vector<Os::DriveEntry> Drives() override { return drives_; }
-
-private:
-    std::vector<Os::DriveEntry> drives_;
-};
 
 std::u16string U16(const std::string& text) {
     return Os::FromNativePath(text);
@@ -70,12 +59,13 @@ protected:
         std::filesystem::create_directories(disk_ + "/Trips/.hidden");
         TestSupport::WriteFileBytes(disk_ + "/Trips/notes.txt", "x");
         TestSupport::WriteFileBytes(disk_ + "/Trips/Road.LNK", "x");
-        drives_ = std::make_unique<TestDrives>(std::vector<Os::DriveEntry>{
-            {u'D', U16(disk_), Os::DriveEntry::Kind::Fixed, u"/dev/test1", 0x1234, u"Holiday"}});
+        drives_ = {{u'D', U16(disk_), Os::DriveEntry::Kind::Fixed, u"/dev/test1", 0x1234, u"Holiday"}};
+        Os::SetTestDriveTable(&drives_);
     }
+    void TearDown() override { Os::SetTestDriveTable(nullptr); }
 
     std::string disk_;
-    std::unique_ptr<TestDrives> drives_;
+    std::vector<Os::DriveEntry> drives_;
 };
 
 TEST_F(TShellFolderTest, TheDesktopListsItsNodesWithTheirFolderTypes) {
