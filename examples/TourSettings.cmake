@@ -41,6 +41,22 @@ function(tour_pack_settings themes work)
     "[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\AuthoringEngine]\n\"StylesFolder\"=\"${work}/engine-styles\"\n\n")
 endfunction()
 
+# Burns an HD data disc image with hd_disc_tour (a disc "Summer" of two titles, each one cut of
+# `movie`) and lists its files with isoinfo (Joliet names, without their ";1") into `listing_var`.
+function(hd_disc_image tour isoinfo movie image listing_var)
+  execute_process(COMMAND ${tour} ${image} Summer ${movie} Beach Waves ${movie} Hills Walk
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
+  if(NOT result EQUAL 0 OR NOT output MATCHES "disc 1 of 1")
+    message(FATAL_ERROR "hd_disc_tour: ${result}\n${output}\n${errors}")
+  endif()
+  execute_process(COMMAND ${isoinfo} -J -f -i ${image} RESULT_VARIABLE result OUTPUT_VARIABLE listing)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "isoinfo cannot list the image")
+  endif()
+  string(REGEX REPLACE ";1" "" listing "${listing}")
+  set(${listing_var} "${listing}" PARENT_SCOPE)
+endfunction()
+
 # When Xvfb is there: runs `tour` (with no arguments) through scripts/ui-screenshot.sh for a second
 # and fails unless the last frame kept is a PNG of the screen's 1280 x 800. Without Xvfb it says so.
 function(ui_screenshot_check tour script work)

@@ -5,16 +5,7 @@
 #   -DWORK=<folder> -P hd_disc_tour_check.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
 tour_settings(${THEMES} ${WORK})
-execute_process(COMMAND ${TOUR} ${WORK}/disc.iso Summer ${MOVIE} Beach Waves ${MOVIE} Hills Walk
-  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-if(NOT result EQUAL 0 OR NOT output MATCHES "disc 1 of 1")
-  message(FATAL_ERROR "hd_disc_tour: ${result}\n${output}\n${errors}")
-endif()
-execute_process(COMMAND ${ISOINFO} -J -f -i ${WORK}/disc.iso RESULT_VARIABLE result OUTPUT_VARIABLE listing)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "isoinfo cannot list the image")
-endif()
-string(REGEX REPLACE ";1" "" listing "${listing}")
+hd_disc_image(${TOUR} ${ISOINFO} ${MOVIE} ${WORK}/disc.iso listing)
 foreach(name /AutoRun.inf /DiscInfo.ini /index.htm /htmldata /VideoFiles /VideoFiles/HD-1-001.m2t
              /VideoFiles/HD-1-002.m2t /VideoFiles/RlqHDPj.xml /VideoFiles/PlayList.nlpl /VideoFiles/PlayList.wpl)
   string(FIND "${listing}" "${name}\n" at)

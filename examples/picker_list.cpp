@@ -5,12 +5,14 @@
 //   picker_list [--drive L:=FOLDER[,fixed|removable|cdrom][,serial=HEX][,label=TEXT]]...
 //               [--content-type N] [--enable MASK] [--disable MASK] [--sources]
 //               [--props ID,...] [--policy password=N|timed=N] [--unlock URL=TEXT]
-//               [--text ID,...] [--copy DEST] [--watch SECONDS] [--thumbs] [--sort ID] [URL]...
+//               [--text ID,...] [--show URL]... [--copy DEST] [--watch SECONDS] [--thumbs] [--sort ID]
+//               [URL]...
 //
 // The URLs are handled in order in one run (--copy copies the last). A child of a source that answers
 // asynchronously (the DVD source) is each URL of the listing's closing notification 7. A list
 // property prints as its values joined by "|".
 //
+// --show prints "show URL" with the asked properties of that URL after the listings (a drive item, say).
 // --policy sets the recorder's password or timed-task policy before the start. After the listings,
 // --unlock gives the item its access password (the manager's Unlock, printed "unlock 0x%08X"), then
 // --text prints "text URL" with TAB "ID=TEXT" per child for the ids GetProperty answers (bools 0/1).
@@ -140,6 +142,31 @@ bool ParseDrive(const std::string& text, Os::DriveEntry& drive) {
     return true;
 }
 
+// Prints "WHAT URL" and TAB "ID=TEXT" per asked property of the URL (a list as its values joined by
+// "|").
+void PrintProperties(const char* what, const std::u16string& url, const std::vector<std::string>& props) {
+    PKRContentsManager* manager = PKRContentsManager::GetInstance();
+    std::printf("%s %s\n", what, Os::Utf16ToUtf8(url).c_str());
+    for (const std::string& id : props) {
+        const auto number = static_cast<int32_t>(std::strtoll(id.c_str(), nullptr, 0));
+        std::u16string text;
+        PKRPropertySet set;
+        int32_t type = 0, size = 0;
+        const void* data = nullptr;
+        if (manager->GetPropertySet(&set, url.c_str()) && set.GetValue(number, type, size, data) &&
+            type == PKRPropertyStringList) {
+            std::vector<std::u16string> values;
+            set.GetValueAsStrings(&values, number);
+            for (size_t v = 0; v < values.size(); ++v) {
+                text += (v ? u"|" : u"") + values[v];
+            }
+        } else {
+            manager->GetProperty(&text, number, url.c_str());
+        }
+        std::printf("\t%s=%s\n", id.c_str(), Os::Utf16ToUtf8(text).c_str());
+    }
+}
+
 // Lists `url` through a view item list: sorted by `sortId` when given, each item's thumbnail made when
 // `thumbs` (waiting for the cache writes too).
 void ListViewItems(const std::u16string& url, bool thumbs, const char* sortId) {
@@ -193,7 +220,7 @@ int Usage() {
                  "usage: picker_list [--drive L:=FOLDER[,fixed|removable|cdrom][,serial=HEX][,label=TEXT]]..."
                  " [--content-type N] [--enable MASK] [--disable MASK] [--sources]"
                  " [--props ID,...] [--policy password=N|timed=N] [--unlock URL=TEXT] [--text ID,...]"
-                 " [--copy DEST] [--watch SECONDS] [--thumbs] [--sort ID] [URL]...\n");
+                 " [--show URL]... [--copy DEST] [--watch SECONDS] [--thumbs] [--sort ID] [URL]...\n");
     return 1;
 }
 
@@ -228,6 +255,7 @@ int main(int argc, char** argv) {
     FixedDrives drives;
     std::vector<std::string> props;
     std::vector<std::string> texts;
+    std::vector<std::u16string> shows;
     std::vector<std::pair<std::string, long>> policies;
     std::string unlockUrl, unlockText;
     bool unlock = false;
@@ -243,7 +271,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if ((arg == "--drive" || arg == "--props" || arg == "--copy" || arg == "--watch" ||
              arg == "--content-type" || arg == "--enable" || arg == "--disable" || arg == "--policy" ||
-             arg == "--unlock" || arg == "--text" || arg == "--sort") &&
+             arg == "--unlock" || arg == "--text" || arg == "--sort" || arg == "--show") &&
             i + 1 >= argc) {
             return Usage();
         }
@@ -288,6 +316,8 @@ int main(int argc, char** argv) {
             thumbs = true;
         } else if (arg == "--sort") {
             sortId = argv[++i];
+        } else if (arg == "--show") {
+            shows.push_back(Os::Utf8ToUtf16(argv[++i]));
         } else if (arg.rfind("--", 0) != 0) {
             urls.push_back(arg);
         } else {
@@ -399,25 +429,7 @@ int main(int argc, char** argv) {
                 children.clear();
             }
             for (const std::u16string& child : children) {
-                std::printf("child %s\n", Os::Utf16ToUtf8(child).c_str());
-                for (const std::string& id : props) {
-                    const auto number = static_cast<int32_t>(std::strtoll(id.c_str(), nullptr, 0));
-                    std::u16string text;
-                    PKRPropertySet set;
-                    int32_t type = 0, size = 0;
-                    const void* data = nullptr;
-                    if (manager->GetPropertySet(&set, child.c_str()) &&
-                        set.GetValue(number, type, size, data) && type == PKRPropertyStringList) {
-                        std::vector<std::u16string> values;
-                        set.GetValueAsStrings(&values, number);
-                        for (size_t v = 0; v < values.size(); ++v) {
-                            text += (v ? u"|" : u"") + values[v];
-                        }
-                    } else {
-                        manager->GetProperty(&text, number, child.c_str());
-                    }
-                    std::printf("\t%s=%s\n", id.c_str(), Os::Utf16ToUtf8(text).c_str());
-                }
+                PrintProperties("child", child, props);
             }
             std::fflush(stdout);
             if (urlStatus == 0 && (thumbs || sortId != nullptr)) {
@@ -426,6 +438,10 @@ int main(int argc, char** argv) {
             allChildren.insert(allChildren.end(), children.begin(), children.end());
             status = urlStatus != 0 ? urlStatus : status;
         }
+        for (const std::u16string& shown : shows) {
+            PrintProperties("show", shown, props);
+        }
+        std::fflush(stdout);
         if (unlock) {
             const HRESULT unlocked =
                 manager->Unlock(Os::Utf8ToUtf16(unlockUrl).c_str(), Os::Utf8ToUtf16(unlockText).c_str(), 0);

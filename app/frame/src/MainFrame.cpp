@@ -4,6 +4,7 @@
 #include "ReelcraftFrame/CorvanneApp.h"
 
 #include "ReelcraftShell/ErrorMessageHandler.h"
+#include "ReelcraftShell/FlatMenuBar.h"
 #include "ReelcraftShell/HtmlHelpLauncher.h"
 #include "ReelcraftShell/ScenePanel.h"
 #include "ReelcraftShell/ShellNames.h"
@@ -163,6 +164,7 @@ ON_WM_QUERYENDSESSION()
 ON_COMMAND_RANGE(32883, 32889, &CMainFrame::OnShowPage)
 ON_COMMAND(32882, &CMainFrame::OnReturnToTop)
 ON_MESSAGE(WM_MENUBAR_KEY, &CMainFrame::OnMenuBarKey)
+ON_MESSAGE(WM_MENUCHAR, &CMainFrame::OnMenuChar)
 ON_MESSAGE(WM_UPDATE_RESIZE_BOX, &CMainFrame::OnResizeBox)
 ON_MESSAGE(WM_POWERBROADCAST, &CMainFrame::OnPowerBroadcast)
 ON_MESSAGE(WM_HELP, &CMainFrame::OnHelpMessage)
@@ -503,9 +505,28 @@ void CMainFrame::OnSysCommand(UINT id, LPARAM lParam) {
     Default();
 }
 
-LRESULT CMainFrame::OnMenuBarKey(WPARAM, LPARAM) {
-    // The page's menu bar takes the key; pages without one ignore it.
+LRESULT CMainFrame::OnMenuBarKey(WPARAM wParam, LPARAM lParam) {
+    // The page's menu bar takes the key (the menu key alone selects its first title); pages without
+    // one ignore it.
+    CUxPagePanel* panel = m_stage ? CurrentPanel() : nullptr;
+    auto* bar = panel ? dynamic_cast<UIFlatToolbarMenu*>(panel->GetMenuBarWindow()) : nullptr;
+    if (!bar || !bar->GetSafeHwnd()) {
+        return 1;
+    }
+    if (wParam != 0) {
+        bar->HandleMenuKey(static_cast<UINT>(wParam), static_cast<BOOL>(lParam));
+    } else {
+        bar->SelectTitle(0, FALSE);
+    }
     return 1;
+}
+
+LRESULT CMainFrame::OnMenuChar(WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == 32) {
+        return DefWindowProc(WM_MENUCHAR, wParam, lParam);
+    }
+    PostMessage(WM_MENUBAR_KEY, LOWORD(wParam), 1);
+    return 0x10000;
 }
 
 LRESULT CMainFrame::OnResizeBox(WPARAM, LPARAM) {

@@ -9,6 +9,8 @@
 #include "../../shell/tests/FakeDiscFlowKeeper.h"
 
 #include "ReelcraftPages/RlqUxMainTopPagePanel.h"
+#include "ReelcraftShell/FlatMenuBar.h"
+#include "ReelcraftShell/FlatPopupMenu.h"
 #include "ReelcraftShell/ScenePanel.h"
 #include "ReelcraftShell/ShellNames.h"
 #include "ReelcraftShell/SplashWnd.h"
@@ -322,6 +324,46 @@ TEST_F(FrameTest, ShowingTheCurrentSceneRefreshesItsPage) {
     UiScript again(m_session);
     again.Call([this] { Frame()->ShowScene(u"toppage"); }).Run();
     EXPECT_EQ(top->GetPageEnteredCount(), 2); // left and entered again
+    EXPECT_EQ(Frame()->GetStage()->GetSceneChanger()->GetCurrentScene(), CString(u"TopPage"));
+}
+
+TEST_F(FrameTest, MenuKeysReachTheTopPagesBarAndItsCommandsTheFrame) {
+    UiScript script(m_session);
+    Start(script);
+    ASSERT_TRUE(m_started);
+    const HWND frame = Frame()->m_hWnd;
+    CUxPagePanel* top = Frame()->GetStage()->GetCurrentPanel();
+    ASSERT_NE(top, nullptr);
+    auto* bar = dynamic_cast<UIFlatToolbarMenu*>(top->GetMenuBarWindow());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetDlgCtrlID(), 124);
+    ASSERT_EQ(bar->GetEntryCount(), 4u); // File, Mode, Go, Help
+    EXPECT_EQ(bar->GetCurrentIndex(), -1);
+    const auto selected = [bar](int index) {
+        return (bar->GetButton(index)->GetFlags() & UIFlatToolbarChild::kFlagSelected) != 0;
+    };
+    UiScript keys(m_session);
+    keys.Call([frame] { SendMessageW(frame, WM_SYSCOMMAND, SC_KEYMENU, 0); }) // Alt alone
+        .Call([&] {
+            EXPECT_EQ(bar->GetCurrentIndex(), 0);
+            EXPECT_TRUE(selected(0));
+            EXPECT_FALSE(bar->IsMenuOpen());
+            // A character in a menu: the bar takes it and the menu closes.
+            EXPECT_EQ(SendMessageW(frame, WM_MENUCHAR, 'x', 0), LRESULT{0x10000});
+        })
+        .Call([&] { EXPECT_EQ(bar->GetCurrentIndex(), 0); }) // 'x' is no title's
+        .Call([frame] { SendMessageW(frame, WM_SYSCOMMAND, SC_KEYMENU, 'g'); }) // Alt+G: the Go menu
+        .Call([&] {
+            EXPECT_TRUE(bar->IsMenuOpen());
+            EXPECT_EQ(bar->GetCurrentIndex(), 2);
+        })
+        .Key(VK_RETURN) // its first row: back to the top page, which asks first
+        .AnswerBox(IDNO, [](const UiBoxInfo& box) {
+            EXPECT_EQ(Os::Utf16ToUtf8(box.text), "Save the project before going back to the top page?");
+        })
+        .Run();
+    EXPECT_FALSE(bar->IsMenuOpen());
+    EXPECT_EQ(bar->GetCurrentIndex(), -1);
     EXPECT_EQ(Frame()->GetStage()->GetSceneChanger()->GetCurrentScene(), CString(u"TopPage"));
 }
 

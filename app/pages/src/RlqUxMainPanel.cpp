@@ -4,10 +4,13 @@
 #include "ReelcraftPages/RlqUxBurnDVDPanel.h"
 #include "ReelcraftPages/RlqUxMainHDVProjectPanel.h"
 #include "ReelcraftPages/RlqUxMainTopPagePanel.h"
+#include "ReelcraftPages/MouseHookRegistry.h"
+#include "ReelcraftPages/RlqUxMenuThemePanel.h"
 
 #include "ReelcraftShell/DVDPreviewNavigatorButton.h"
 #include "ReelcraftShell/DnDListViews.h"
 #include "ReelcraftShell/ShellNames.h"
+#include "ReelcraftShell/UIMouseHookRegistry.h"
 #include "ReelcraftShell/UxStageCustom.h"
 
 #include "CoreKit/Log.h"
@@ -406,6 +409,10 @@ void RegisterPageClasses() {
         u"RlqUxMainHDVProjectPanel", [] { return static_cast<CUxItem*>(new RlqUxMainHDVProjectPanel()); });
     CUxClassFactoryCustom::RegisterItemClass(
         u"RlqUxMainTopPagePanel", [] { return static_cast<CUxItem*>(new RlqUxMainTopPagePanel()); });
+    RegisterMenuPageClasses();
+    // The shell's in-place editor watches the mouse through the pages' hook registry.
+    static const UIMouseHookRegistry mouseHooks{&AddMouseHookClient, &RemoveMouseHookClient};
+    UISetMouseHookRegistry(&mouseHooks);
 }
 
 } // namespace Velmora

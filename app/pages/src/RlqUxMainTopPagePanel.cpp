@@ -1,6 +1,8 @@
 // The top page's panel: its scene and its entry.
 #include "ReelcraftPages/RlqUxMainTopPagePanel.h"
 
+#include "ReelcraftShell/ExtendedItems.h"
+#include "ReelcraftShell/FlatMenuBar.h"
 #include "ReelcraftShell/ShellNames.h"
 
 #include <atomic>
@@ -43,8 +45,8 @@ bool RlqUxMainTopPagePanel::LeavePage() {
 }
 
 CWnd* RlqUxMainTopPagePanel::GetMenuBarWindow() {
-    // The page's menu bar is the "TopPage_Menu" item of class RlqUxMenuBar, which comes with the menus.
-    return nullptr;
+    auto* bar = dynamic_cast<RlqUxMenuBar*>(SearchChildCItem(u"TopPage_Menu", u"RlqUxMenuBar", TRUE));
+    return bar ? bar->GetMenuWindow() : nullptr;
 }
 
 void RlqUxMainTopPagePanel::OnCommand(const CUxCommand&) {}

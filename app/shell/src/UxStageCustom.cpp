@@ -4,6 +4,8 @@
 #include "ReelcraftShell/DVDPreviewNavigatorButton.h"
 #include "ReelcraftShell/ScenePanel.h"
 
+#include "ShellItemMakers.h"
+
 #include "CoreKit/Log.h"
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
 #include "UiRuntime/Messages.h"
@@ -50,7 +52,18 @@ const std::vector<const char16_t*> kRlqClassTable = {
     u"RlqUxGreatMenuOpeningSelectListViewElement",
 };
 
+int RlqClassIndex(LPCTSTR className);
+
+// The makers by the table's index; the shell's own items have theirs from the start.
 struct RlqMakers {
+    RlqMakers() {
+        for (auto& [name, maker] : ShellItemMakers()) {
+            const int index = RlqClassIndex(name);
+            if (index >= 0) {
+                makers[static_cast<size_t>(index)] = std::move(maker);
+            }
+        }
+    }
     std::mutex lock;
     std::vector<CUxClassFactoryCustom::ItemMaker> makers = std::vector<CUxClassFactoryCustom::ItemMaker>(29);
 };

@@ -55,7 +55,7 @@ constexpr const char* kShellScene = R"(<Stage width="400" height="300">
       <Item name="Top" class="rlquxMAINtoppagepanel" rect="0,0,400,260"/>
       <Item name="SecondTop" class="RlqUxMainHDVProjectPanel" rect="0,0,10,10"/>
       <Item name="Plain" class="CUxItemButton" rect="10,10,50,30"/>
-      <Item name="NoMaker" class="RlqUxTaskButton" rect="10,40,50,60"/>
+      <Item name="NoMaker" class="RlqUxThemeListView" rect="10,40,50,60"/>
       <Item name="Stranger" class="NoSuchClass" rect="10,70,50,90"/>
     </Scene>
     <Scene name="BurnDVDPage">
@@ -87,7 +87,8 @@ protected:
         });
     }
     void TearDown() override {
-        for (const char16_t* name : CUxClassFactoryCustom::GetClassTable()) {
+        for (const char16_t* name :
+             {u"RlqUxMainTopPagePanel", u"RlqUxMainHDVProjectPanel", u"RlqUxBurnDVDPanel"}) {
             CUxClassFactoryCustom::RegisterItemClass(name, {});
         }
         m_host.DestroyWindow();

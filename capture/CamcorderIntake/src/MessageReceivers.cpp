@@ -12,7 +12,9 @@
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Window.h"
 #include "Utility/LCamcorderIntakeSetting.h"
+#include "os/Clock.h"
 
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -28,7 +30,7 @@ constexpr char16_t kPluginClass[] = u"VideoDeviceEventReceiveWnd";
 constexpr char16_t kDeviceClass[] = u"VideoDeviceMessageReceiveWindowClass";
 
 // The number of lost-frame events less than this apart that stop a direct MPEG capture.
-constexpr auto kLostFrameInterval = std::chrono::milliseconds(400);
+constexpr uint64_t kLostFrameIntervalMs = 400;
 constexpr uint32_t kLostFramesToStop = 3;
 constexpr int32_t kDirectMpegFormat = 5;
 
@@ -317,8 +319,8 @@ void VideoDeviceMessageReceiveWnd::OnFileClosed(const CaptureFileBlock* block) {
 }
 
 void VideoDeviceMessageReceiveWnd::OnFramesLost() {
-    const Clock::time_point now = Clock::now();
-    if (m_lastLostFrame.has_value() && now - *m_lastLostFrame < kLostFrameInterval) {
+    const uint64_t now = Os::MonotonicMilliseconds();
+    if (m_lastLostFrame.has_value() && now - *m_lastLostFrame < kLostFrameIntervalMs) {
         ++m_lostFrameCount;
         if (m_lostFrameCount >= kLostFramesToStop && m_device.GetCaptureFormat() == kDirectMpegFormat) {
             Defer(6, m_lostFrameCount);
@@ -332,9 +334,8 @@ void VideoDeviceMessageReceiveWnd::OnFramesLost() {
 
 void VideoDeviceMessageReceiveWnd::OnRepairStarted() {
     m_device.PublishKind(21);
-    const Clock::time_point now = Clock::now();
-    const auto interval =
-        std::chrono::milliseconds(LCamcorderIntakeSetting::GetContinuingRepairFrameInterval());
+    const uint64_t now = Os::MonotonicMilliseconds();
+    const uint64_t interval = LCamcorderIntakeSetting::GetContinuingRepairFrameInterval();
     if (m_lastRepairEnd.has_value() && now - *m_lastRepairEnd < interval) {
         ++m_repairCount;
         if (m_repairCount >= LCamcorderIntakeSetting::GetMaximumContinuingRepairFrameCount() &&
@@ -350,7 +351,7 @@ void VideoDeviceMessageReceiveWnd::OnRepairStarted() {
 
 void VideoDeviceMessageReceiveWnd::OnRepairEnded() {
     m_device.PublishKind(22);
-    m_lastRepairEnd = Clock::now();
+    m_lastRepairEnd = Os::MonotonicMilliseconds();
     if (m_repairOverflow) {
         m_repairOverflow = false;
         Defer(6, 0);

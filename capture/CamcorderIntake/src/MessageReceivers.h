@@ -11,7 +11,6 @@
 #include "os/Win32Handles.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -95,7 +94,6 @@ protected:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    using Clock = std::chrono::steady_clock;
     struct FileEntry {
         LDateTime recordingDate;
         std::vector<uint32_t> chapterFrames;
@@ -112,10 +110,12 @@ private:
 
     ILVideoDevice& m_device;
     std::map<uint32_t, FileEntry> m_files;
-    // The lost-frame and repair intervals, on a 64-bit steady clock; empty before the first event.
-    std::optional<Clock::time_point> m_lastLostFrame;
+    // The lost-frame and repair intervals, in milliseconds of the 64-bit process clock
+    // (Os::MonotonicMilliseconds), so no wrap of a 32-bit tick count falls between two events; empty
+    // before the first event.
+    std::optional<uint64_t> m_lastLostFrame;
     uint32_t m_lostFrameCount = 0;
-    std::optional<Clock::time_point> m_lastRepairEnd;
+    std::optional<uint64_t> m_lastRepairEnd;
     uint32_t m_repairCount = 0;
     bool m_repairOverflow = false;
 };

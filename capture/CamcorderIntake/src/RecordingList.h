@@ -32,6 +32,10 @@ struct RecordingList {
             totalDuration += recording.duration;
         }
     }
+    // `perRecording` ms more in the total for each recording.
+    void AddAllowance(uint32_t perRecording) {
+        totalDuration += perRecording * static_cast<uint32_t>(entries.size());
+    }
     void Reset(int32_t system) {
         *this = RecordingList{};
         videoSystem = system;

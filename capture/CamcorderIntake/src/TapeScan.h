@@ -58,6 +58,12 @@ private:
     uint32_t m_startPosition = 0;
 };
 
+// The allowance a DV or HDV scan adds to its total for each recording it found: ten frames, 334 ms
+// in video system 1 (NTSC), else 400 ms.
+constexpr uint32_t ScanAllowance(int32_t videoSystem) {
+    return videoSystem == 1 ? 334 : 400;
+}
+
 // The length a MICROMV capture from tape position `start` records: the recordings from there on in
 // tape order, while each is dated no earlier than the one before it.
 uint32_t MicroMvCaptureLength(uint32_t start, const std::vector<Recording>& entries);

@@ -289,7 +289,7 @@ void VideoDevice::FinishTapeScan(uint32_t allowance) {
     }
     m_tapeScan->Fill(list);
     if (allowance != 0) {
-        list.totalDuration += allowance * static_cast<uint32_t>(list.entries.size());
+        list.AddAllowance(allowance);
         m_receive->Create();
     }
     {
@@ -506,7 +506,7 @@ bool DvVideoDevice::SetCaptureFormat(int32_t format, int32_t bitRate) {
 
 void DvVideoDevice::OnTapeScanFinished() {
     // One ten-frame allowance per recording.
-    FinishTapeScan(GetVideoSystem() == 1 ? 334 : 400);
+    FinishTapeScan(ScanAllowance(GetVideoSystem()));
 }
 
 bool DvVideoDevice::CaptureBatchItem(uint32_t start, uint32_t end, bool continuation) {
@@ -557,7 +557,7 @@ void HdvVideoDevice::StopStream() {
 }
 
 void HdvVideoDevice::OnTapeScanFinished() {
-    FinishTapeScan(GetReceiveVideoFormat() == 1 ? 334 : 400);
+    FinishTapeScan(ScanAllowance(GetReceiveVideoFormat()));
 }
 
 bool HdvVideoDevice::StartCapture() {

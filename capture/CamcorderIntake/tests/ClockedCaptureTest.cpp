@@ -7,6 +7,7 @@
 #include "CaptureControllers.h"
 #include "TapeScan.h"
 
+#include "COM/Unknown.h"
 #include "CaptureLibrary/CaptureInterfaces.h"
 #include "CoreKit/LFolder.h"
 #include "CoreKit/LRegistry.h"
@@ -176,8 +177,45 @@ TEST_F(ClockedCaptureTest, MaxRecordingTimeEndsAnAutomaticCaptureFiveMinutesLate
     EXPECT_EQ(pastTheLimit, 1) << "it stopped at the first report past the limit";
 }
 
+// One recording the scripted cassette lists: its tape positions and duration.
+class ScriptedRecording final : public CUnknown, public IMediaRecInfo {
+public:
+    ScriptedRecording(DWORD start, DWORD end, DWORD durationMs)
+        : CUnknown(u"scripted recording", nullptr), m_start(start), m_end(end), m_duration(durationMs) {}
+
+    DECLARE_IUNKNOWN
+    HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override {
+        if (iid == IID_IMediaRecInfo) {
+            return GetInterface(static_cast<IMediaRecInfo*>(this), object);
+        }
+        return CUnknown::NonDelegatingQueryInterface(iid, object);
+    }
+    HRESULT GetRecID(DWORD* id) override {
+        *id = 0;
+        return S_OK;
+    }
+    HRESULT GetRecPoint(DWORD* start, DWORD* end) override {
+        *start = m_start;
+        *end = m_end;
+        return S_OK;
+    }
+    HRESULT GetRecTime(WORD*, WORD*, WORD*, WORD*, WORD*, WORD*, WORD*) override { return E_FAIL; }
+    HRESULT GetRecDuration(DWORD* durationMs) override {
+        *durationMs = m_duration;
+        return S_OK;
+    }
+    HRESULT GetRecTitle(LPOLESTR* title) override {
+        *title = nullptr;
+        return S_OK;
+    }
+
+private:
+    DWORD m_start, m_end, m_duration;
+};
+
 // A camcorder's cassette interface as a test scripts it: each ReadMIC answers the next scripted
-// result; a scan started is never answered, nor is its abort.
+// result; the recordings it lists last the scripted milliseconds; a scan started is never answered,
+// nor is its abort.
 class ScriptedCassette final : public IBasicDevice, public IMediaInformation {
 public:
     explicit ScriptedCassette(bool informs = true, std::vector<HRESULT> reads = {})
@@ -218,11 +256,16 @@ public:
         return S_OK;
     }
     HRESULT GetRecInfoCount(LONG* count) override {
-        *count = 0;
+        *count = static_cast<LONG>(m_durations.size());
         return S_OK;
     }
-    HRESULT GetRecInfo(LONG, IMediaRecInfo**, LONG* fetched) override {
+    HRESULT GetRecInfo(LONG count, IMediaRecInfo** infos, LONG* fetched) override {
         *fetched = 0;
+        for (LONG i = 0; i < count && i < static_cast<LONG>(m_durations.size()); ++i, ++*fetched) {
+            const DWORD start = 1000u * static_cast<DWORD>(i);
+            auto* recording = new ScriptedRecording(start, start + 900, m_durations[static_cast<size_t>(i)]);
+            recording->NonDelegatingQueryInterface(IID_IMediaRecInfo, reinterpret_cast<void**>(&infos[i]));
+        }
         return S_OK;
     }
     HRESULT ScanTape(DWORD bits) override {
@@ -234,6 +277,7 @@ public:
         return S_OK;
     }
 
+    std::vector<DWORD> m_durations; // of the listed recordings
     std::vector<DWORD> m_scanBits;
     std::atomic<int> m_aborts{0};
     size_t m_readCount = 0;
@@ -242,6 +286,35 @@ private:
     bool m_informs;
     std::vector<HRESULT> m_reads;
 };
+
+// A DV or HDV scan's total: the recordings the camcorder lists, and one ten-frame allowance each by
+// the video system (60000 + 30000 ms on NTSC: 90668).
+TEST(CamcorderScanParts, ADvScanTotalsTheListedRecordingsAndAnAllowanceEach) {
+    struct Case {
+        std::vector<DWORD> durations;
+        int32_t videoSystem;
+        uint32_t total;
+    };
+    const Case cases[] = {
+        {{60000, 30000}, 1, 90668},
+        {{60000, 30000}, 2, 90800},
+        {{}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.durations.size() << " recordings, system " << c.videoSystem);
+        ScriptedCassette cassette;
+        cassette.m_durations = c.durations;
+        DvVideoDeviceTapeScan scan(cassette);
+        RecordingList list;
+        list.Reset(c.videoSystem);
+        list.blankTape = true;
+        scan.Fill(list);
+        ASSERT_EQ(list.entries.size(), c.durations.size());
+        list.AddAllowance(ScanAllowance(c.videoSystem));
+        EXPECT_EQ(list.totalDuration, c.total);
+        EXPECT_FALSE(list.blankTape) << "a DV scan tells no blank tape";
+    }
+}
 
 TEST(CamcorderScanParts, AMicroMvScanThatFailsToStartLeavesThePartIdle) {
     struct Case {

@@ -4,6 +4,7 @@
 #include "CamcorderFixture.h"
 
 #include "CoreKit/Exceptions.h"
+#include "OsDoubles/TestClock.h"
 
 namespace Velmora::CamcorderTest {
 namespace {
@@ -61,6 +62,49 @@ TEST_F(EventsTest, LostFramesStopOnlyADirectMpegCapture) {
         } else {
             EXPECT_TRUE(Calls("CaptureStop").empty());
         }
+        Manager().RemoveObserver(&recorder);
+        Manager().TerminateDevice();
+        std::filesystem::remove(LogPath());
+    }
+}
+
+struct WrapCase {
+    uint64_t step; // ms on the process clock between the lost frames
+    bool stops;
+};
+
+// The lost-frame interval counts on the 64-bit process clock: three lost frames 150 ms apart stop a
+// direct MPEG capture although a 32-bit tick count would wrap between them, 400 ms apart they do not.
+// Each lost frame is followed by an input-signal event, whose result (kind 7) tells the test that the
+// frame was taken before it moves the clock on.
+TEST_F(EventsTest, LostFrameIntervalsHoldWhereAThirtyTwoBitTickCountWraps) {
+    for (const WrapCase& c : {WrapCase{150, true}, WrapCase{400, false}}) {
+        SCOPED_TRACE(testing::Message() << c.step << " ms apart");
+        SimCamUnit unit(Persona::Dv);
+        unit.Recording(60);
+        for (int frame = 0; frame < 3; ++frame) {
+            const int at = kAfterOpen + 450 * frame;
+            unit.Event(at, 6, 1).Event(at + 50, 10, 0);
+        }
+        unit.Event(kAfterOpen + 1400, 5, 7); // an unknown error marks the end
+        Use(unit);
+        Recorder recorder;
+        Manager().AddObserver(&recorder);
+        Os::SteppedTestClock clock;
+        clock.Advance((uint64_t{1} << 32) - 250 - clock.NowMilliseconds());
+        {
+            ClockInstalled installed(clock);
+            ASSERT_TRUE(Manager().InitializeDevice());
+            ASSERT_TRUE(Manager().SetCaptureFormat(5, 8000000));
+            for (size_t frame = 1; frame <= 3; ++frame) {
+                ASSERT_TRUE(recorder.WaitFor(7, frame));
+                clock.Advance(c.step);
+            }
+            ASSERT_TRUE(recorder.WaitFor(12, c.stops ? 2 : 1));
+        }
+        const std::vector<int32_t> expected =
+            c.stops ? std::vector<int32_t>{411010, 411000} : std::vector<int32_t>{411000};
+        EXPECT_EQ(recorder.Errors(), expected);
         Manager().RemoveObserver(&recorder);
         Manager().TerminateDevice();
         std::filesystem::remove(LogPath());

@@ -13,6 +13,8 @@
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFolder.h"
 #include "CoreKit/LString.h"
+#include "CoreKit/Log.h"
+#include "os/Text.h"
 
 #include <atomic>
 
@@ -29,18 +31,24 @@ std::string Utf8(const LString& text) {
     return narrow;
 }
 
+// `call` fails with the manager's "not initialized" failure.
+template <class Call> void ExpectNotInitialized(Call call, const char* what) {
+    try {
+        call();
+        ADD_FAILURE() << what << " did not fail";
+    } catch (const IllegalStateException& error) {
+        EXPECT_STREQ(error.what(),
+                     "VideoDeviceManagerThread::SendThreadMessage() : VideoDevice is not initialized.")
+            << what;
+    }
+}
+
 TEST_F(ManagerTest, WithoutACamcorderOnlyTheFallbacksAnswer) {
     ILVideoDeviceManager& manager = Manager();
     EXPECT_FALSE(manager.InitializeDevice());
     EXPECT_FALSE(manager.IsDeviceInitialized());
     EXPECT_EQ(manager.GetCapabilities(), 0u);
-    try {
-        manager.Play();
-        ADD_FAILURE() << "Play without a device";
-    } catch (const IllegalStateException& error) {
-        EXPECT_STREQ(error.what(),
-                     "VideoDeviceManagerThread::SendThreadMessage() : VideoDevice is not initialized.");
-    }
+    ExpectNotInitialized([&] { manager.Play(); }, "Play without a device");
     EXPECT_THROW(manager.GetTransportState(), IllegalStateException);
     EXPECT_THROW(manager.SetCaptureFormat(1, 0), IllegalStateException);
     EXPECT_TRUE(manager.SetPreviewWindow(HWND{}));
@@ -91,6 +99,38 @@ TEST_F(ManagerTest, AStoppedDvUnitOpensWithItsStates) {
     ASSERT_TRUE(manager.InitializeDevice());
     EXPECT_EQ(manager.GetTransportState(), 3);
     EXPECT_EQ(manager.GetCaptureOptions(), 0u) << "a new device starts without options";
+}
+
+// The suite's log (RLQLOG.txt, UTF-16LE) as narrow text; the lines of these tests are ASCII.
+std::string SuiteLogText() {
+    std::ifstream in(Os::Utf16ToUtf8(GetLogFilePath().Text()), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        text.push_back(bytes[i + 1] == 0 ? bytes[i] : '?');
+    }
+    return text;
+}
+
+// A call the capture library fails inside a device operation reaches the caller as the manager's
+// "not initialized" failure, while the library's own message is in the log; the manager still serves
+// the next call.
+TEST_F(ManagerTest, ALibraryFailureReachesTheCallerAsNotInitializedAndIsLoggedFirst) {
+    Use(SimCamUnit(Persona::Dv).Recording(30).Fails("SetSplitCondition"));
+    ILVideoDeviceManager& manager = Manager();
+    ASSERT_TRUE(manager.InitializeDevice());
+    manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
+    LFILE_LOG(u"ManagerTest: before the failing capture\n");
+    ExpectNotInitialized([&] { manager.StartManualCapture(); }, "a capture whose receive cannot be set up");
+    const std::string log = SuiteLogText();
+    const size_t before = log.rfind("ManagerTest: before the failing capture");
+    ASSERT_NE(before, std::string::npos) << "no log file: " << Os::Utf16ToUtf8(GetLogFilePath().Text());
+    EXPECT_NE(log.find("IBasicReceive::SetSplitCondition() failed.", before), std::string::npos)
+        << log.substr(before);
+    EXPECT_TRUE(Calls("CaptureStart").empty());
+    EXPECT_TRUE(Calls("DoCommand").empty()) << "the tape was not played";
+    EXPECT_EQ(manager.GetTransportState(), 3);
+    EXPECT_TRUE(manager.IsDeviceInitialized());
 }
 
 struct KindCase {

@@ -160,8 +160,11 @@ public:
     }
     ~CSimCamDevice() override {
         StopScan(CAPTURE_SCAN_ABORTED);
-        m_receive.Stop();
-        m_tsReceive.Stop();
+        {
+            std::lock_guard<std::mutex> guard(m_receiveLock);
+            m_receive.Stop();
+            m_tsReceive.Stop();
+        }
         ReleaseCaptureDevice();
     }
 
@@ -266,10 +269,13 @@ public:
     // IBasicReceive
     HRESULT Create() override {
         Log("Create");
-        return S_OK;
+        return Refuses("Create") ? E_FAIL : S_OK;
     }
     HRESULT SetFolder(LPCOLESTR folder) override {
         Log("SetFolder " + Narrow(folder));
+        if (Refuses("SetFolder")) {
+            return E_FAIL;
+        }
         if (folder == nullptr || *folder == 0) {
             return E_INVALIDARG;
         }
@@ -282,6 +288,9 @@ public:
     }
     HRESULT SetFileName(LPCOLESTR pattern, LONG firstNumber) override {
         Log("SetFileName " + Narrow(pattern) + " " + std::to_string(firstNumber));
+        if (Refuses("SetFileName")) {
+            return E_FAIL;
+        }
         // The library names its files from the pattern itself: one integer conversion, no folder.
         if (pattern == nullptr || std::u16string_view(pattern).find(u'/') != std::u16string_view::npos ||
             !FileNameOf(pattern, firstNumber)) {
@@ -293,6 +302,9 @@ public:
     }
     HRESULT SetSplitCondition(DWORD bits) override {
         Log("SetSplitCondition " + std::to_string(bits));
+        if (Refuses("SetSplitCondition")) {
+            return E_FAIL;
+        }
         if ((bits & 0x80000000u) == 0) {
             m_settings.splitCondition = bits;
         }
@@ -327,6 +339,7 @@ public:
     }
     HRESULT CaptureStart() override {
         Log("CaptureStart");
+        std::lock_guard<std::mutex> guard(m_receiveLock);
         if (m_settings.folder.empty() || m_settings.pattern.empty()) {
             return E_UNEXPECTED;
         }
@@ -339,6 +352,7 @@ public:
     }
     HRESULT CaptureStop() override {
         Log("CaptureStop");
+        std::lock_guard<std::mutex> guard(m_receiveLock);
         const HRESULT dv = m_receive.Stop();
         const HRESULT ts = m_tsReceive.Stop();
         return dv == S_OK || ts == S_OK ? S_OK : S_FALSE;
@@ -374,6 +388,7 @@ public:
     }
     HRESULT BatchCaptureStart() override {
         Log("BatchCaptureStart");
+        std::lock_guard<std::mutex> guard(m_receiveLock);
         if (m_settings.batch.empty() || m_settings.folder.empty() || m_settings.pattern.empty()) {
             return E_UNEXPECTED;
         }
@@ -409,6 +424,7 @@ public:
     }
     HRESULT BatchCaptureAbort() override {
         Log("BatchCaptureAbort");
+        std::lock_guard<std::mutex> guard(m_receiveLock);
         m_receive.Stop();
         m_tsReceive.Stop();
         Transport(3);
@@ -727,6 +743,9 @@ private:
         return spans;
     }
 
+    // Whether the scenario makes the receive call `name` fail.
+    bool Refuses(const char* name) const { return m_tape.Scenario().failingCall == name; }
+
     void Log(const std::string& line) {
         std::lock_guard<std::mutex> guard(m_logLock);
         if (m_log.is_open()) {
@@ -741,6 +760,10 @@ private:
     DvReceive m_receive;
     TsReceive m_tsReceive;
     ReceiveSettings m_settings;
+    // The receive is started and stopped by one caller at a time: the capture layer may stop it from
+    // its manager's thread while its event thread ends the controller that stops it again, and two
+    // joins of one feed thread at once would never return.
+    std::mutex m_receiveLock;
     // How many batch items the receive was given.
     size_t m_batchHanded = 0;
     std::atomic<bool> m_memoryRead{false};

@@ -115,6 +115,15 @@ bool ApplyKey(Section section, const std::string& key, const std::string& value,
             scenario.silentScan = value == "silent";
             return true;
         }
+        if (key == "fail") {
+            // A receive call the unit refuses, as a library that cannot set it.
+            if (value != "Create" && value != "SetFolder" && value != "SetFileName" &&
+                value != "SetSplitCondition") {
+                return false;
+            }
+            scenario.failingCall = value;
+            return true;
+        }
         if (key == "log") {
             scenario.logPath = value;
             return !value.empty();

@@ -40,6 +40,9 @@ struct SimCamScenario {
     std::string logPath; // empty: no call log
     // The tape scan tells nothing, neither its end nor an abort: a camcorder that never answers.
     bool silentScan = false;
+    // A receive call (Create, SetFolder, SetFileName, SetSplitCondition) that fails with E_FAIL; empty
+    // for none.
+    std::string failingCall;
     // Served by the capture library's AV/C tape-subunit driver rather than as a SimCam persona: the
     // unit's EUI-64 and model text ("UnitModelText"; the persona's when not given).
     bool viaAvc = false;

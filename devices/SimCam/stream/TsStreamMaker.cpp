@@ -247,8 +247,9 @@ std::vector<uint8_t> EncodeSound() {
 
 } // namespace
 
-TsStreamMaker::TsStreamMaker(bool hdv, bool pal)
-    : m_hdv(hdv), m_pal(pal), m_pictures(EncodePictures(hdv, pal)), m_sound(EncodeSound()) {}
+TsStreamMaker::TsStreamMaker(bool hdv, bool pal, bool networkEntry)
+    : m_hdv(hdv), m_pal(pal), m_networkEntry(networkEntry), m_pictures(EncodePictures(hdv, pal)),
+      m_sound(EncodeSound()) {}
 
 void TsStreamMaker::Packetize(std::vector<uint8_t>& out, uint16_t pid, const std::vector<uint8_t>& payload,
                               int64_t pcr) {
@@ -315,10 +316,12 @@ void TsStreamMaker::PcrPacket(std::vector<uint8_t>& out, uint16_t pid, int64_t p
 }
 
 void TsStreamMaker::Tables(std::vector<uint8_t>& out) {
-    Packetize(out, 0x0000,
-              Section(0x00, 1,
-                      {0x00, 0x01, static_cast<uint8_t>(0xE0 | kPmtPid >> 8), static_cast<uint8_t>(kPmtPid)}),
-              -1);
+    std::vector<uint8_t> programs;
+    if (m_networkEntry) {
+        Append(programs, {0x00, 0x00, 0xE0, 0x10}); // program 0: the network information on PID 0x10
+    }
+    Append(programs, {0x00, 0x01, static_cast<uint8_t>(0xE0 | kPmtPid >> 8), static_cast<uint8_t>(kPmtPid)});
+    Packetize(out, 0x0000, Section(0x00, 1, programs), -1);
     const char* registration = m_hdv ? "TSHV" : "TSMV";
     std::vector<uint8_t> pmt;
     Append(pmt,

@@ -1,10 +1,11 @@
 // The transport streams of the simulated HDV and MICROMV camcorders: a GOP of MPEG-2 pictures (1440x1080
 // for HDV, 720 wide for MICROMV) and a frame of MPEG-1 Layer II sound encoded by FFmpeg once, sent again
-// and again with new times, multiplexed by our own writer into 188-byte packets: PAT, a PMT with the
-// registration "TSHV" or "TSMV", the clock in packets of its own on the video PID, the video (PTS and
-// DTS), the sound, and the camcorders' aux records with the timecode and REC date on the HDV PIDs: an
-// AUX-V record of each frame (the first of each GOP marked, a recording's first a boundary) and an
-// AUX-A record of each sound frame for HDV, a MICROMV aux packet of packs of each frame.
+// and again with new times, multiplexed by our own writer into 188-byte packets: a PAT that lists the
+// network entry before the program (as a camcorder's does), a PMT with the registration "TSHV" or
+// "TSMV", the clock in packets of its own on the video PID, the video (PTS and DTS), the sound, and
+// the camcorders' aux records with the timecode and REC date on the HDV PIDs: an AUX-V record of each
+// frame (the first of each GOP marked, a recording's first a boundary) and an AUX-A record of each
+// sound frame for HDV, a MICROMV aux packet of packs of each frame.
 #pragma once
 
 #include "DvFrameMaker.h"
@@ -17,7 +18,8 @@ namespace Velmora::SimCam {
 
 class TsStreamMaker {
 public:
-    TsStreamMaker(bool hdv, bool pal);
+    // Without `networkEntry` the PAT lists the program alone.
+    TsStreamMaker(bool hdv, bool pal, bool networkEntry = true);
     bool ok() const { return !m_pictures.empty() && !m_sound.empty(); }
     // Begins a file: the tables, and the times from 0.
     void Begin(std::vector<uint8_t>& out);
@@ -32,6 +34,7 @@ private:
 
     bool m_hdv;
     bool m_pal;
+    bool m_networkEntry;
     std::vector<std::vector<uint8_t>> m_pictures; // one GOP, in decoding order
     std::vector<uint8_t> m_sound;                 // one Layer II frame
     int64_t m_frame = 0;

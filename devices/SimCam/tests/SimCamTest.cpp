@@ -119,6 +119,7 @@ TEST_F(SimCamTest, ScenarioFaultsNameTheirLine) {
         {"[unit]\npersona = VHS\n", "line 2: bad persona = VHS"},
         {"[unit]\nsystem = SECAM\n", "line 2: bad system = SECAM"},
         {"[unit]\nmode = 7\n", "line 2: bad mode = 7"},
+        {"[unit]\nfail = DoCommand\n", "line 2: bad fail = DoCommand"},
         {"[unit]\n[recording]\nseconds = 3\ndate = 2009-13-01 00:00:00\n",
          "line 4: bad date = 2009-13-01 00:00:00"},
         {"[unit]\n[recording]\ntimecode = 1:2:3\n", "line 3: bad timecode = 1:2:3"},
@@ -227,6 +228,7 @@ TEST_F(SimCamTest, ScriptedUnitIsTheScenarioItDescribes) {
                                    .WithCassette(SimCamScript::Cassette::Cleaning)
                                    .Log(m_folder / "calls.txt")
                                    .SilentScan()
+                                   .Fails("SetSplitCondition")
                                    .Recording(4, "2009-07-14 10:20:30", "01:02:03:04")
                                    .Blank(2)
                                    .Event(250, CAPTURE_PLUGIN_REMOVAL, 0, true)
@@ -240,6 +242,7 @@ TEST_F(SimCamTest, ScriptedUnitIsTheScenarioItDescribes) {
         EXPECT_EQ(scenario->cassette, SimCamCassette::Cleaning);
         EXPECT_EQ(scenario->logPath, (m_folder / "calls.txt").string());
         EXPECT_TRUE(scenario->silentScan);
+        EXPECT_EQ(scenario->failingCall, "SetSplitCondition");
         ASSERT_EQ(scenario->tape.size(), 2u);
         EXPECT_FALSE(scenario->tape[0].blank);
         EXPECT_EQ(scenario->tape[0].seconds, 4);

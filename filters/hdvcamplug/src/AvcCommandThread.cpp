@@ -106,7 +106,7 @@ HRESULT AvcCommandThread::CarryLocked(Request& request) {
         return m_device.transport->put_Mode(kCommandModes[request.type - 1]);
     }
     if (request.group == kGroupMedia) {
-        return E_FAIL; // no cassette-memory reader
+        return request.type == 1 ? m_device.ReadCassetteMemory() : E_INVALIDARG;
     }
     if (request.group != kGroupInternal) {
         return E_INVALIDARG;
@@ -140,7 +140,7 @@ HRESULT AvcCommandThread::StatusStep() {
     } else if (step == 2) {
         ReadDeviceMode();
     } else if (step == 6 && m_device.kind == kKindMicroMv) {
-        // The cassette memory is read by the capture library's reader, which this unit lacks.
+        m_device.PollCassetteMemory();
     } else {
         ReadTransport();
     }
@@ -159,6 +159,7 @@ void AvcCommandThread::ReadTransport() {
     }
     if (m_device.transportState.exchange(state) != state) {
         m_device.QueueNotify(29, static_cast<uint64_t>(state));
+        m_device.WorkerStateChanged();
     }
 }
 
@@ -187,6 +188,7 @@ void AvcCommandThread::ReadMedium() {
     int medium = m_device.mediumState;
     if (type == ED_MEDIA_NOT_PRESENT) {
         medium = 2;
+        m_device.ForgetCassetteMemory();
     } else if (medium <= 2) {
         LONG inhibit = 0;
         medium = FAILED(m_device.transport->GetStatus(ED_RECORD_INHIBIT, &inhibit)) ? 1

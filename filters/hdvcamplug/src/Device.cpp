@@ -1,10 +1,13 @@
 // The device object the capture library binds: its interfaces turn calls into requests of its two
 // threads; creation starts them, initialisation opens the unit, destruction closes it.
 #include "DeviceObject.h"
+#include "MediaRecInfo.h"
 
 #include "COM/ClassRegistry.h"
 #include "COM/TaskMemory.h"
+#include "FilterGraphPages/PropertyPages.h"
 
+#include <algorithm>
 #include <new>
 
 namespace Velmora::HdvCamPlug {
@@ -31,8 +34,10 @@ class CM2TSDevice final : public CUnknown,
                           public IBasicDevice,
                           public IBasicDeviceControl,
                           public IBasicPreview,
-                          public IAdvancedReceive,
+                          public IAdvancedReceive2,
+                          public IAdvancedTransmit,
                           public IMediaInformation,
+                          public ISpecifyPropertyPages,
                           public IHdvCamPlugOriginal,
                           public IHdvCamPlugOriginal2 {
 public:
@@ -82,8 +87,20 @@ public:
         if (iid == IID_IAdvancedReceive) {
             return GetInterface(static_cast<IAdvancedReceive*>(this), object);
         }
+        if (iid == IID_IAdvancedReceive2) {
+            return GetInterface(static_cast<IAdvancedReceive2*>(this), object);
+        }
+        if (iid == IID_IBasicTransmit) {
+            return GetInterface(static_cast<IBasicTransmit*>(this), object);
+        }
+        if (iid == IID_IAdvancedTransmit) {
+            return GetInterface(static_cast<IAdvancedTransmit*>(this), object);
+        }
         if (iid == IID_IMediaInformation) {
             return GetInterface(static_cast<IMediaInformation*>(this), object);
+        }
+        if (iid == IID_ISpecifyPropertyPages) {
+            return GetInterface(static_cast<ISpecifyPropertyPages*>(this), object);
         }
         if (iid == IID_IHdvCamPlugOriginal) {
             return GetInterface(static_cast<IHdvCamPlugOriginal*>(this), object);
@@ -186,21 +203,41 @@ public:
         return S_OK;
     }
 
-    // IBasicPreview: the preview comes with the receive graph.
-    HRESULT SetOwner(HWND) override { return S_OK; }
+    // IBasicPreview: the settings every graph's preview branch reads.
+    HRESULT SetOwner(HWND owner) override {
+        m_state->SetOwner(owner);
+        return S_OK;
+    }
     HRESULT SetRect(const RECT* rect) override {
-        return rect != nullptr ? Post(kGroupPreview, 7) : E_POINTER;
+        if (rect == nullptr) {
+            return E_POINTER;
+        }
+        return Post(kGroupPreview, 7,
+                    uint64_t{static_cast<uint32_t>(rect->left)} | uint64_t{static_cast<uint32_t>(rect->top)} << 32,
+                    uint64_t{static_cast<uint32_t>(rect->right)} |
+                        uint64_t{static_cast<uint32_t>(rect->bottom)} << 32);
     }
     HRESULT SetVisible(LONG how) override { return Post(kGroupPreview, 5, static_cast<uint64_t>(how)); }
     HRESULT SetVolume(ULONG volume) override { return Post(kGroupPreview, 8, volume); }
 
     // IBasicReceive and IAdvancedReceive: requests of the receive graph.
     HRESULT Create() override { return Post(kGroupReceive, 1); }
+    // The folder ends in a separator, so that the name follows it.
     HRESULT SetFolder(LPCOLESTR folder) override {
-        return folder != nullptr ? Post(kGroupReceive, 2) : E_INVALIDARG;
+        if (folder == nullptr) {
+            return E_INVALIDARG;
+        }
+        std::u16string text(folder);
+        if (text.empty() || (text.back() != u'/' && text.back() != u'\\')) {
+            text += u'/';
+        }
+        return PostText(kGroupReceive, 2, std::move(text), 0);
     }
     HRESULT SetFileName(LPCOLESTR pattern, LONG firstNumber) override {
-        return pattern != nullptr ? Post(kGroupReceive, 3, static_cast<uint64_t>(firstNumber)) : E_INVALIDARG;
+        if (pattern == nullptr) {
+            return E_INVALIDARG;
+        }
+        return PostText(kGroupReceive, 3, pattern, static_cast<uint32_t>(firstNumber));
     }
     HRESULT SetSplitCondition(DWORD bits) override { return Post(kGroupReceive, 4, bits); }
     // Checked here: the formats of the unit's kind and field rate.
@@ -223,43 +260,201 @@ public:
     }
     HRESULT CaptureStart() override { return Post(kGroupReceive, 5); }
     HRESULT CaptureStop() override { return Post(kGroupReceive, 6); }
+    HRESULT IsStreamRunning(LONG* running) override {
+        if (running == nullptr) {
+            return E_POINTER;
+        }
+        *running = m_state->streamRunning ? 1 : 0;
+        return S_OK;
+    }
     HRESULT SetSplitFileSize(ULONGLONG bytes) override { return Post(kGroupReceive, 7, bytes); }
+    HRESULT SetDiskReserveSize(ULONGLONG bytes) override { return Post(kGroupReceive, 8, bytes); }
+    HRESULT GetCurrentPicture(DWORD* timeCode, LONG width, LONG height, BYTE* buffer, DWORD* size) override {
+        return m_state->GetCurrentPicture(timeCode, width, height, buffer, size);
+    }
     HRESULT CreateAdvancedReceive() override { return Post(kGroupAdvancedReceive, 1); }
-    HRESULT AddBatchCaptureItem(DWORD start, DWORD end, LPCOLESTR, LONG) override {
-        return Post(kGroupAdvancedReceive, 65537, uint64_t{start} << 32 | end);
+    HRESULT AddBatchCaptureItem(DWORD start, DWORD end, LPCOLESTR name, LONG number) override {
+        Request request{kGroupAdvancedReceive, 65537, uint64_t{start} << 32 | end,
+                        name != nullptr ? static_cast<uint32_t>(number) : 0u, nullptr, {}};
+        if (name != nullptr) {
+            request.text = name;
+        }
+        m_requests.Post(std::move(request));
+        return S_OK;
     }
     HRESULT BatchCaptureStart() override { return Post(kGroupAdvancedReceive, 65538); }
     HRESULT BatchCaptureAbort() override { return Post(kGroupAdvancedReceive, 65539); }
 
-    // IMediaInformation: the cassette memory needs the capture library's reader, which is missing.
-    HRESULT GetTapeID(ULONGLONG* id) override { return id != nullptr ? E_FAIL : E_POINTER; }
-    HRESULT GetLastRecID(DWORD* id) override { return id != nullptr ? E_FAIL : E_POINTER; }
-    HRESULT ReadMIC() override { return E_FAIL; }
+    // IBasicTransmit and IAdvancedTransmit: requests of the transmit graph.
+    HRESULT Create(LPCOLESTR file) override {
+        return PostText(kGroupTransmit, 1, file != nullptr ? std::u16string(file) : std::u16string(), 0);
+    }
+    HRESULT TransmitStart() override { return Post(kGroupTransmit, 16); }
+    HRESULT TransmitAbort() override { return Post(kGroupTransmit, 17); }
+    HRESULT SetBlank(DWORD start, DWORD end) override { return Post(kGroupTransmit, 18, start, end); }
+    HRESULT CreateAdvancedTransmit() override { return Post(kGroupAdvancedTransmit, 1); }
+    HRESULT AddTransmitFile(LPCOLESTR file, DWORD addType, DWORD, DWORD) override {
+        if (file == nullptr) {
+            return E_INVALIDARG;
+        }
+        return PostText(kGroupAdvancedTransmit, 65553, file, addType);
+    }
+
+    // IMediaInformation: MICROMV units answer from their cassette memory (the capture library's
+    // reader), HDV units list the recordings of their last scan.
+    HRESULT GetTapeID(ULONGLONG* id) override {
+        if (id == nullptr) {
+            return E_POINTER;
+        }
+        const DeviceObject::CassetteState cassette = m_state->Cassette();
+        if (!cassette.read) {
+            return CAPTURE_E_PENDING;
+        }
+        *id = cassette.tapeId;
+        return S_OK;
+    }
+    HRESULT GetLastRecID(DWORD* id) override {
+        if (id == nullptr) {
+            return E_POINTER;
+        }
+        const DeviceObject::CassetteState cassette = m_state->Cassette();
+        if (!cassette.read) {
+            return CAPTURE_E_PENDING;
+        }
+        *id = cassette.lastRecording;
+        return S_OK;
+    }
+    HRESULT ReadMIC() override {
+        ICassetteMemoryReader* reader = m_state->CassetteReader();
+        if (reader == nullptr) {
+            return E_FAIL;
+        }
+        reader->Release();
+        m_avc.Post(kGroupMedia, 1);
+        return S_OK;
+    }
     HRESULT GetCassetteLabel(LPOLESTR* label) override {
         if (label == nullptr) {
             return E_POINTER;
         }
         *label = nullptr;
-        return E_FAIL;
+        ICassetteMemoryReader* reader = m_state->CassetteReader();
+        if (reader == nullptr) {
+            return E_FAIL;
+        }
+        const HRESULT hr = reader->GetLabel(label);
+        reader->Release();
+        return hr;
     }
-    HRESULT IsCleaningTape(BOOL* cleaning) override { return cleaning != nullptr ? E_FAIL : E_POINTER; }
+    HRESULT IsCleaningTape(BOOL* cleaning) override {
+        if (cleaning == nullptr) {
+            return E_POINTER;
+        }
+        ICassetteMemoryReader* reader = m_state->CassetteReader();
+        if (reader == nullptr) {
+            return E_FAIL;
+        }
+        const HRESULT hr = reader->IsCleaningTape(cleaning);
+        reader->Release();
+        return hr;
+    }
     HRESULT GetRecInfoCount(LONG* count) override {
         if (count == nullptr) {
             return E_POINTER;
         }
         *count = 0;
+        if (ICassetteMemoryReader* reader = m_state->CassetteReader()) {
+            WORD records = 0;
+            const HRESULT hr = reader->GetRecordCount(&records);
+            reader->Release();
+            *count = records;
+            return hr;
+        }
+        if (m_state->kind != kKindHdv) {
+            return E_FAIL;
+        }
+        *count = static_cast<LONG>(m_state->ScanEntries().size());
         return S_OK;
     }
-    HRESULT GetRecInfo(LONG, IMediaRecInfo**, LONG* fetched) override {
-        if (fetched != nullptr) {
-            *fetched = 0;
+    HRESULT GetRecInfo(LONG wanted, IMediaRecInfo** infos, LONG* fetched) override {
+        if (infos == nullptr || fetched == nullptr) {
+            return E_POINTER;
         }
-        return S_FALSE;
+        *fetched = 0;
+        std::vector<RecordingInfo> recordings;
+        if (ICassetteMemoryReader* reader = m_state->CassetteReader()) {
+            DWORD count = 0;
+            CassetteRecord* records = nullptr;
+            const HRESULT hr = reader->GetRecords(&count, &records);
+            reader->Release();
+            if (FAILED(hr)) {
+                return hr;
+            }
+            for (DWORD i = 0; i < count; ++i) {
+                recordings.push_back(RecordingOfCassetteRecord(records[i]));
+                CoTaskMemFree(records[i].title);
+            }
+            CoTaskMemFree(records);
+        } else if (m_state->kind == kKindHdv) {
+            const std::vector<HdvScanEntry> entries = m_state->ScanEntries();
+            for (size_t i = 0; i < entries.size(); ++i) {
+                recordings.push_back(RecordingOfScanEntry(entries[i], static_cast<uint32_t>(i)));
+            }
+        } else {
+            return E_FAIL;
+        }
+        const size_t count = std::min<size_t>(wanted > 0 ? static_cast<size_t>(wanted) : 0, recordings.size());
+        for (size_t i = 0; i < count; ++i) {
+            const HRESULT hr = CreateMediaRecInfo(std::move(recordings[i]), &infos[i]);
+            if (FAILED(hr)) {
+                return hr;
+            }
+            *fetched = static_cast<LONG>(i + 1);
+        }
+        return S_OK;
     }
     HRESULT ScanTape(DWORD bits) override { return Post(kGroupMedia, 2, bits); }
     HRESULT ScanAbort() override { return Post(kGroupMedia, 3); }
 
-    // IHdvCamPlugOriginal and IHdvCamPlugOriginal2: the decode settings of the receive graph.
+    // ISpecifyPropertyPages: the settings page.
+    HRESULT GetPages(CAUUID* pages) override {
+        if (pages == nullptr) {
+            return E_POINTER;
+        }
+        pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
+        if (pages->pElems == nullptr) {
+            pages->cElems = 0;
+            return E_OUTOFMEMORY;
+        }
+        pages->cElems = 1;
+        pages->pElems[0] = CLSID_M2TSDevicePropertyPage;
+        return S_OK;
+    }
+
+    // IHdvCamPlugOriginal and IHdvCamPlugOriginal2: the preview's decode settings.
+    HRESULT GetVideoDecodeProperty(LONG* value) override {
+        if (value == nullptr) {
+            return E_POINTER;
+        }
+        uint32_t parameter = 0;
+        uint32_t deinterlace = 0;
+        m_state->DecodeSettings(parameter, deinterlace);
+        *value = static_cast<LONG>(parameter);
+        return S_OK;
+    }
+    HRESULT GetVideoDecodeProperty(LONG* value, BOOL* deinterlace) override {
+        if (value == nullptr) {
+            return E_POINTER;
+        }
+        uint32_t parameter = 0;
+        uint32_t flag = 0;
+        m_state->DecodeSettings(parameter, flag);
+        *value = static_cast<LONG>(parameter);
+        if (deinterlace != nullptr) {
+            *deinterlace = flag != 0 ? TRUE : FALSE;
+        }
+        return S_OK;
+    }
     HRESULT SetVideoDecodeProperty(LONG value) override { return SetVideoDecodeProperty(value, TRUE); }
     HRESULT SetVideoDecodeProperty(LONG value, BOOL deinterlace) override {
         return Post(kGroupReceive, 10, static_cast<uint64_t>(static_cast<uint32_t>(value)),
@@ -269,6 +464,12 @@ public:
 private:
     HRESULT Post(uint32_t group, uint32_t type, uint64_t value = 0, uint64_t second = 0) {
         m_requests.Post(Request{group, type, value, second, nullptr, {}});
+        return S_OK;
+    }
+    HRESULT PostText(uint32_t group, uint32_t type, std::u16string text, uint64_t value) {
+        Request request{group, type, value, 0, nullptr, {}};
+        request.text = std::move(text);
+        m_requests.Post(std::move(request));
         return S_OK;
     }
 

@@ -137,8 +137,16 @@ void WorkerThread::Run() {
 // ---- the request thread
 
 std::optional<Request> RequestThread::Next() {
-    // No graph yet, and the driver gives no removal event: the thread sleeps until a request comes.
-    return m_queue.Take(Os::kWaitForever, &CoalesceDeviceRequests);
+    // Without a graph (and the driver gives no removal event) the thread sleeps until a request
+    // comes; with one it ticks every 100 ms.
+    if (!graphExists) {
+        return m_queue.Take(Os::kWaitForever, &CoalesceDeviceRequests);
+    }
+    std::optional<Request> request = m_queue.Take(100, &CoalesceDeviceRequests);
+    if (!request) {
+        request = Request{kGroupInternal, kTick, 0, 0, nullptr, {}};
+    }
+    return request;
 }
 
 HRESULT RequestThread::Carry(Request& request) {
@@ -154,8 +162,16 @@ HRESULT RequestThread::Carry(Request& request) {
         }
         return E_INVALIDARG;
     case kGroupReceive:
-        // The capture format was checked by the caller; the graphs' requests come with the graphs.
-        return request.type == 9 ? S_OK : E_NOTIMPL;
+        return m_device.CarryReceive(request);
+    case kGroupPreview:
+        return m_device.CarryPreview(request);
+    case kGroupTransmit:
+    case kGroupAdvancedTransmit:
+        return m_device.CarryTransmit(request);
+    case kGroupAdvancedReceive:
+        return m_device.CarryAdvancedReceive(request);
+    case kGroupMedia:
+        return m_device.CarryMedia(request);
     case kGroupInternal:
         if (request.type >= kNotifyBase) {
             m_device.Notify(request.type - kNotifyBase, static_cast<LPARAM>(request.value));
@@ -175,6 +191,17 @@ HRESULT RequestThread::Carry(Request& request) {
         case kOpenResume:
             m_device.Open();
             return S_OK;
+        case kDrainGraph:
+            m_device.DrainGraph();
+            return S_OK;
+        case kTick:
+            m_device.Tick();
+            return S_OK;
+        case kWriterStop:
+            m_device.WriterStopped(static_cast<uint32_t>(request.value));
+            return S_OK;
+        case kScanProgress:
+            return m_device.ScanProgress(false);
         default:
             return E_NOTIMPL;
         }
@@ -189,6 +216,8 @@ DeviceObject::DeviceObject(std::u16string name)
     : CUnknown(u"M2TSDeviceObject", nullptr), innerName(std::move(name)) {}
 
 DeviceObject::~DeviceObject() {
+    StopWorker(0);
+    graph.reset();
     ReleaseFilter();
 }
 
@@ -226,10 +255,12 @@ HRESULT DeviceObject::OnDeviceEvent(DWORD type) {
         break;
     case 2:
         open = false;
+        StopWorker(kReasonRemoved);
         requests->Post(kGroupInternal, kCloseRemoved);
         break;
     case 5:
         open = false;
+        StopWorker(kReasonPower);
         ResetPowerEvent();
         requests->Post(kGroupInternal, kClosePower);
         WaitPowerEvent(3000);
@@ -258,12 +289,28 @@ HRESULT DeviceObject::AttachFilter(IBaseFilter* bound) {
     if (timecodeReader == nullptr) {
         filter->QueryInterface(IID_IAMTimecodeReader, reinterpret_cast<void**>(&timecodeReader));
     }
+    // A MICROMV unit's cassette memory is read by the capture library's reader.
+    if (kind == kKindMicroMv) {
+        std::lock_guard<std::mutex> cassette(m_cassetteLock);
+        if (m_reader == nullptr &&
+            SUCCEEDED(CoCreateInstance(CLSID_CassetteMemoryReader, nullptr, CLSCTX_INPROC_SERVER,
+                                       IID_ICassetteMemoryReader, reinterpret_cast<void**>(&m_reader)))) {
+            m_reader->SetDevice(filter);
+        }
+    }
     open = true;
     return S_OK;
 }
 
 void DeviceObject::ReleaseFilter() {
     std::lock_guard<std::recursive_mutex> guard(graphLock);
+    {
+        std::lock_guard<std::mutex> cassette(m_cassetteLock);
+        if (m_reader != nullptr) {
+            m_reader->Close();
+            ReleaseIf(m_reader);
+        }
+    }
     ReleaseIf(timecodeReader);
     ReleaseIf(transport);
     ReleaseIf(extDevice);
@@ -300,8 +347,6 @@ HRESULT DeviceObject::Initialise(IMoniker* moniker) {
     }
     AttachFilter(bound);
     bound->Release();
-    // A MICROMV unit's cassette-memory reader is the capture library's; this one has none, so the
-    // cassette memory stays unread.
     hr = avc->Send(kGroupInternal, kSignalProbe);
     avc->Send(kGroupInternal, kVendorStatus);
     return hr;
@@ -330,18 +375,510 @@ void DeviceObject::Open() {
     ReleaseIf(context);
 }
 
-void DeviceObject::Close(uint32_t /*reason*/) {
+void DeviceObject::Close(uint32_t reason) {
+    StopWorker(reason);
     {
         std::lock_guard<std::recursive_mutex> guard(graphLock);
         if (filter == nullptr) {
             return;
         }
         open = false;
-        // No worker and no graph yet to stop: a receive's end (event 5 with the reason) comes with them.
+        StopGraph(reason);
         ResetStatus();
         ReleaseFilter();
     }
     Notify(2, 0);
+}
+
+// ---- the graphs
+
+void DeviceObject::GraphRequest(uint32_t group, uint32_t type, uint64_t value) {
+    if (group == kGroupTransport) {
+        avc->Post(group, type, value);
+    } else {
+        requests->Post(group, type, value);
+    }
+}
+
+HRESULT DeviceObject::CarryMedia(Request& request) {
+    if (request.type == 3) { // scan abort
+        StopWorker(0x20000008);
+        return S_OK;
+    }
+    if (request.type != 2) {
+        return E_NOTIMPL;
+    }
+    const auto parameter = static_cast<uint32_t>(request.value);
+    if (mediumState == 1 || mediumState == 2 || deviceMode != 3) {
+        Notify(20, static_cast<LPARAM>(0x20000000));
+        return E_FAIL;
+    }
+    StopWorker(0x20000000);
+    StopGraph(0x20000000);
+    if (kind != kKindHdv) {
+        // The MICROMV scan needs the thumbnail filter, which is not there.
+        Notify(20, static_cast<LPARAM>(0x20000000));
+        return E_FAIL;
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_scanLock);
+        m_scanEntries.clear();
+        m_lastPicture = -1;
+    }
+    const HRESULT hr =
+        InstallGraph(std::make_unique<CHdvScannerGraph>(*this, graphLock, parameter), 20, 0x20000000);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    auto worker = std::make_unique<CThumbnailScanThread>(*this, parameter & 0xFF);
+    CThumbnailScanThread* started = worker.get();
+    {
+        std::lock_guard<std::mutex> guard(m_workerLock);
+        m_worker = std::move(worker);
+    }
+    started->Start();
+    return S_OK;
+}
+
+void DeviceObject::PrepareScan() {
+    std::lock_guard<std::recursive_mutex> change(graphChangeLock);
+    if (graph && graph->Kind() == CFilterGraph::kHdvScan) {
+        static_cast<CHdvScannerGraph*>(graph.get())->Prepare();
+    }
+}
+
+HRESULT DeviceObject::ScanProgress(bool stopGraph) {
+    std::lock_guard<std::recursive_mutex> change(graphChangeLock);
+    if (!graph || graph->Kind() != CFilterGraph::kHdvScan) {
+        return E_FAIL;
+    }
+    auto* scan = static_cast<CHdvScannerGraph*>(graph.get());
+    if (stopGraph) {
+        scan->Stop();
+    }
+    std::vector<HdvScanEntry> entries;
+    if (FAILED(scan->Entries(entries))) {
+        return E_FAIL;
+    }
+    size_t before = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_scanLock);
+        before = m_scanEntries.size();
+        m_scanEntries = entries;
+    }
+    for (size_t i = before; i < entries.size(); ++i) {
+        Notify(39, 0);
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        for (const uint64_t position : {entries[i].firstPicture, entries[i].secondPicture}) {
+            if (position == ~uint64_t{0} || static_cast<int64_t>(position) <= m_lastPicture) {
+                continue;
+            }
+            std::vector<uint8_t> dib;
+            if (FAILED(scan->Picture(position, dib))) {
+                continue; // a picture that cannot be had is skipped
+            }
+            const CaptureScanPicture picture{reinterpret_cast<const BITMAPINFOHEADER*>(dib.data()),
+                                             static_cast<uint32_t>(i), 0};
+            Notify(19, reinterpret_cast<LPARAM>(&picture));
+            m_lastPicture = static_cast<int64_t>(position);
+        }
+    }
+    return S_OK;
+}
+
+void DeviceObject::PollCassetteMemory() {
+    ICassetteMemoryReader* reader = CassetteReader();
+    if (reader == nullptr || mediumState == 0 || mediumState == 2) {
+        ReleaseIf(reader);
+        return;
+    }
+    BOOL present = FALSE;
+    ULONGLONG tapeId = 0;
+    DWORD last = 0;
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> guard(m_cassetteLock);
+        first = !m_cassette.read;
+    }
+    if (first) {
+        if (SUCCEEDED(reader->ReadForPoll()) && SUCCEEDED(reader->IsPresent(&present)) && present &&
+            SUCCEEDED(reader->GetTapeId(&tapeId)) && SUCCEEDED(reader->GetLastRecordNumber(&last))) {
+            {
+                std::lock_guard<std::mutex> guard(m_cassetteLock);
+                m_cassette = {true, tapeId, static_cast<uint16_t>(last)};
+            }
+            QueueNotify(15, 0);
+        }
+    } else if (SUCCEEDED(reader->ReadForPoll()) && SUCCEEDED(reader->IsPresent(&present)) && present &&
+               SUCCEEDED(reader->GetTapeId(&tapeId))) {
+        bool sameTape = false;
+        {
+            std::lock_guard<std::mutex> guard(m_cassetteLock);
+            sameTape = tapeId == m_cassette.tapeId;
+        }
+        // Another tape is not told: its memory is read when this one is taken out.
+        if (sameTape && SUCCEEDED(reader->GetLastRecordNumber(&last))) {
+            bool changed = false;
+            {
+                std::lock_guard<std::mutex> guard(m_cassetteLock);
+                changed = static_cast<uint16_t>(last) != m_cassette.lastRecording;
+                m_cassette.lastRecording = static_cast<uint16_t>(last);
+            }
+            if (changed) {
+                QueueNotify(16, 0);
+                QueueNotify(15, 0);
+            } else {
+                QueueNotify(17, 0);
+            }
+        }
+    }
+    reader->Release();
+}
+
+HRESULT DeviceObject::ReadCassetteMemory() {
+    ICassetteMemoryReader* reader = CassetteReader();
+    if (reader == nullptr) {
+        return E_FAIL;
+    }
+    const HRESULT hr = reader->Read();
+    reader->Release();
+    QueueNotify(SUCCEEDED(hr) ? 18 : 24, 0);
+    return hr;
+}
+
+void DeviceObject::ForgetCassetteMemory() {
+    std::lock_guard<std::mutex> guard(m_cassetteLock);
+    m_cassette.read = false;
+}
+
+DeviceObject::CassetteState DeviceObject::Cassette() {
+    std::lock_guard<std::mutex> guard(m_cassetteLock);
+    return m_cassette;
+}
+
+ICassetteMemoryReader* DeviceObject::CassetteReader() {
+    std::lock_guard<std::mutex> guard(m_cassetteLock);
+    if (m_reader != nullptr) {
+        m_reader->AddRef();
+    }
+    return m_reader;
+}
+
+uint32_t DeviceObject::FirstScanStart() {
+    std::lock_guard<std::mutex> guard(m_scanLock);
+    return m_scanEntries.empty() ? 0xFFFFFFFFu : m_scanEntries.front().startTrack;
+}
+
+std::vector<HdvScanEntry> DeviceObject::ScanEntries() {
+    std::lock_guard<std::mutex> guard(m_scanLock);
+    return m_scanEntries;
+}
+
+CCaptureFilterGraph* DeviceObject::CaptureGraph() {
+    if (!graph || (graph->Kind() != CFilterGraph::kReceive && graph->Kind() != CFilterGraph::kBatch)) {
+        return nullptr;
+    }
+    return static_cast<CCaptureFilterGraph*>(graph.get());
+}
+
+CTransmitFilterGraph* DeviceObject::TransmitGraph() {
+    return graph && graph->Kind() == CFilterGraph::kTransmit ? static_cast<CTransmitFilterGraph*>(graph.get())
+                                                             : nullptr;
+}
+
+HRESULT DeviceObject::CarryTransmit(Request& request) {
+    const bool create = request.type == 1;
+    if (create) {
+        StopWorker(0x20000000);
+        StopGraph(0x20000000);
+        auto made = std::make_unique<CTransmitFilterGraph>(*this, graphLock);
+        CTransmitFilterGraph* transmit = made.get();
+        if (request.group == kGroupTransmit && !request.text.empty()) {
+            made->SetFirstFile(request.text);
+        }
+        const HRESULT hr = InstallGraph(std::move(made), 13, 0);
+        if (SUCCEEDED(hr) && kind == kKindMicroMv) {
+            transmit->SetRates(maxTransmitRate, streamRate);
+        }
+        return hr;
+    }
+    CTransmitFilterGraph* transmit = TransmitGraph();
+    if (transmit == nullptr) {
+        return E_FAIL;
+    }
+    if (request.group == kGroupAdvancedTransmit) {
+        return request.type == 65553 ? transmit->AddFile(request.text, static_cast<DWORD>(request.value))
+                                     : E_INVALIDARG;
+    }
+    switch (request.type) {
+    case 16:
+        return transmit->Start();
+    case 17:
+        return transmit->Abort();
+    case 18:
+        return E_NOTIMPL; // blanks are not sent
+    default:
+        return E_INVALIDARG;
+    }
+}
+
+HRESULT DeviceObject::InstallGraph(std::unique_ptr<CFilterGraph> made, uint32_t failureEvent, LPARAM failureData) {
+    std::lock_guard<std::recursive_mutex> change(graphChangeLock);
+    {
+        std::lock_guard<std::recursive_mutex> guard(graphLock);
+        made->SetDevice(filter, fields50 != 0, kind);
+    }
+    made->SetPreviewSettings(&preview);
+    const HRESULT hr = made->Build();
+    if (FAILED(hr)) {
+        made.reset();
+        Notify(failureEvent, failureData);
+        return hr;
+    }
+    graph = std::move(made);
+    requests->graphExists = true;
+    return S_OK;
+}
+
+void DeviceObject::StopWorker(uint32_t code) {
+    std::unique_ptr<CAdvancedCmdThread> worker;
+    {
+        std::lock_guard<std::mutex> guard(m_workerLock);
+        worker = std::move(m_worker);
+    }
+    if (worker) {
+        worker->Stop(code);
+    }
+}
+
+void DeviceObject::WorkerStateChanged() {
+    std::lock_guard<std::mutex> guard(m_workerLock);
+    if (m_worker) {
+        m_worker->StateChanged();
+    }
+}
+
+bool DeviceObject::WorkerRunning() {
+    std::lock_guard<std::mutex> guard(m_workerLock);
+    return m_worker && m_worker->Running();
+}
+
+// The writer stopped at a recording-date break (1) or at the end of its range (0): a batch worker
+// ends its item; without one a date break ends the receive.
+void DeviceObject::WriterStopped(uint32_t value) {
+    std::lock_guard<std::mutex> guard(m_workerLock);
+    if (auto* batch = dynamic_cast<CBatchCaptureThread*>(m_worker.get()); batch != nullptr && batch->Running()) {
+        batch->WriterStopped(value);
+    } else if (value == 1) {
+        Notify(5, static_cast<LPARAM>(0x20000007));
+    }
+}
+
+HRESULT DeviceObject::CarryAdvancedReceive(Request& request) {
+    switch (request.type) {
+    case 1: { // the batch graph
+        StopWorker(0x20000000);
+        StopGraph(0x20000000);
+        auto made = std::make_unique<CCaptureFilterGraph>(*this, graphLock, CFilterGraph::kBatch);
+        made->SetHeaderValue(streamRate);
+        return InstallGraph(std::move(made), 12, 0);
+    }
+    case 65537: // an item
+        batchItems.push_back({static_cast<uint32_t>(request.value >> 32), static_cast<uint32_t>(request.value),
+                              request.text, !request.text.empty(), static_cast<uint32_t>(request.second)});
+        return S_OK;
+    case 65538: { // start
+        const bool ready = mediumState != 1 && mediumState != 2 && deviceMode == 3;
+        CCaptureFilterGraph* capture = graph && graph->Kind() == CFilterGraph::kBatch ? CaptureGraph() : nullptr;
+        if (!ready || capture == nullptr) {
+            Notify(22, static_cast<LPARAM>(0x20000000));
+            return E_FAIL;
+        }
+        StopWorker(0x20000000);
+        if (kind != kKindMicroMv) {
+            std::lock_guard<std::recursive_mutex> guard(graphLock);
+            capture->SetCheckFlags((checkWord & ~DWORD{0x38}) | 0x02000004);
+        }
+        auto worker = std::make_unique<CBatchCaptureThread>(*this, std::move(batchItems));
+        batchItems.clear();
+        CBatchCaptureThread* started = worker.get();
+        {
+            std::lock_guard<std::mutex> guard(m_workerLock);
+            m_worker = std::move(worker);
+        }
+        started->Start();
+        return S_OK;
+    }
+    case 65539: // abort
+        StopWorker(0x20000008);
+        return S_OK;
+    default:
+        return E_INVALIDARG;
+    }
+}
+
+void DeviceObject::StopGraph(uint32_t reason) {
+    std::lock_guard<std::recursive_mutex> change(graphChangeLock);
+    if (!graph) {
+        return;
+    }
+    if (CCaptureFilterGraph* capture = CaptureGraph(); capture != nullptr && capture->StopIfWriting()) {
+        Notify(5, static_cast<LPARAM>(reason));
+    }
+    if (CTransmitFilterGraph* transmit = TransmitGraph(); transmit != nullptr && transmit->StopIfTransmitting()) {
+        Notify(8, static_cast<LPARAM>(reason));
+    }
+    graph->DrainEvents();
+    graph.reset();
+    requests->graphExists = false;
+    streamRunning = false;
+}
+
+void DeviceObject::DrainGraph() {
+    if (graph) {
+        graph->DrainEvents();
+    }
+}
+
+void DeviceObject::Tick() {
+    if (!graph) {
+        return;
+    }
+    graph->DrainEvents();
+    if (!graph) {
+        return;
+    }
+    const bool running = graph->StreamStatus();
+    if (preview.followStream && preview.visible != running) {
+        preview.visible = running;
+        graph->ApplyVideoWindow();
+    }
+    if (CCaptureFilterGraph* capture = CaptureGraph(); capture != nullptr && capture->TakeEndMarker()) {
+        WriterStopped(0);
+    }
+    if (running != streamRunning) {
+        streamRunning = running;
+        {
+            std::lock_guard<std::mutex> guard(m_workerLock);
+            if (m_worker) {
+                m_worker->StreamChanged(running);
+            }
+        }
+        if (CCaptureFilterGraph* capture = CaptureGraph(); !running && capture != nullptr && capture->Writing()) {
+            requests->Post(kGroupReceive, 5);
+        }
+        Notify(32, running ? 1 : 0);
+    }
+}
+
+HRESULT DeviceObject::CarryReceive(Request& request) {
+    if (request.type == 1) { // Create
+        StopWorker(0x20000000);
+        StopGraph(0x20000000);
+        auto made = std::make_unique<CCaptureFilterGraph>(*this, graphLock);
+        made->SetHeaderValue(streamRate);
+        return InstallGraph(std::move(made), 12, 0);
+    }
+    if (request.type == 9) {
+        return S_OK; // the capture format was checked by the caller
+    }
+    if (request.type == 10) { // decode settings
+        std::lock_guard<std::recursive_mutex> change(graphChangeLock);
+        preview.decodeParameter = static_cast<uint32_t>(request.value);
+        preview.deinterlace = static_cast<uint32_t>(request.second);
+        if (graph) {
+            graph->SetDecodeSettings(preview.decodeParameter, preview.deinterlace);
+        }
+        return S_OK;
+    }
+    CCaptureFilterGraph* capture = CaptureGraph();
+    if (capture == nullptr) {
+        return E_FAIL;
+    }
+    switch (request.type) {
+    case 2:
+        return capture->SetFolder(request.text);
+    case 3:
+        return capture->SetFileName(request.text, static_cast<DWORD>(request.value));
+    case 4:
+        return capture->SetSplitCondition(static_cast<DWORD>(request.value), checkWord);
+    case 5:
+        return capture->CaptureStart();
+    case 6:
+        return capture->CaptureStop();
+    case 7:
+        return capture->SetSplitFileSize(request.value);
+    case 8:
+        return capture->SetDiskReserveSize(request.value);
+    default:
+        return E_INVALIDARG;
+    }
+}
+
+HRESULT DeviceObject::CarryPreview(Request& request) {
+    std::lock_guard<std::recursive_mutex> change(graphChangeLock);
+    const auto apply = [this] { return graph ? graph->ApplyVideoWindow() : E_FAIL; };
+    switch (request.type) {
+    case 5: // visibility
+        switch (request.value) {
+        case 0:
+        case 1: {
+            const bool show = request.value == 1;
+            preview.enabled = true;
+            preview.followStream = false;
+            if (preview.visible != show) {
+                preview.visible = show;
+                return apply();
+            }
+            return S_OK;
+        }
+        case 2:
+            preview.enabled = true;
+            preview.followStream = true;
+            return S_OK;
+        case 3:
+            preview.enabled = false;
+            return S_OK;
+        default:
+            return S_OK;
+        }
+    case 7: // rectangle
+        preview.rect = RECT{static_cast<LONG>(static_cast<uint32_t>(request.value)),
+                            static_cast<LONG>(static_cast<uint32_t>(request.value >> 32)),
+                            static_cast<LONG>(static_cast<uint32_t>(request.second)),
+                            static_cast<LONG>(static_cast<uint32_t>(request.second >> 32))};
+        preview.rectValid = true;
+        return apply();
+    case 8: // volume
+        preview.volume = static_cast<uint32_t>(request.value);
+        return graph ? graph->ApplyVolume() : S_OK;
+    default:
+        return E_INVALIDARG;
+    }
+}
+
+HRESULT DeviceObject::GetCurrentPicture(DWORD* timeCode, LONG width, LONG height, BYTE* buffer, DWORD* size) {
+    std::lock_guard<std::recursive_mutex> change(graphChangeLock);
+    CCaptureFilterGraph* capture = CaptureGraph();
+    if (kind != kKindHdv || capture == nullptr) {
+        return E_FAIL;
+    }
+    return capture->GetCurrentPicture(timeCode, width, height, buffer, size);
+}
+
+void DeviceObject::SetOwner(HWND owner) {
+    std::lock_guard<std::recursive_mutex> change(graphChangeLock);
+    preview.owner = owner;
+    if (graph) {
+        graph->ApplyVideoWindow();
+    }
+}
+
+void DeviceObject::DecodeSettings(uint32_t& parameter, uint32_t& deinterlace) {
+    std::lock_guard<std::recursive_mutex> change(graphChangeLock);
+    parameter = preview.decodeParameter;
+    deinterlace = preview.deinterlace;
 }
 
 void DeviceObject::ResetStatus() {

@@ -3,9 +3,13 @@
 // AV/C command thread (the tape transport and the unit's status, one command per 100 ms at most).
 #pragma once
 
+#include "FilterGraphs.h"
+#include "HdvGraphFilters/HdvGraphFilters.h"
 #include "HdvCamPlug.h"
+#include "Workers.h"
 
 #include "CaptureLibrary/AvcTapeDriver.h"
+#include "CaptureLibrary/CassetteMemory.h"
 #include "FilterGraph/Interfaces.h"
 #include "os/MeteredSection.h"
 
@@ -45,6 +49,8 @@ enum : uint32_t {
     kTimecodePoll = 9,
     kTick = 11,
     kMicroMvTrackSearch = 12,
+    kWriterStop = 15,
+    kScanProgress = 18,
     kReadPosition = 16,
     kTrackSearch = 17,
     kSignalProbe = 19,
@@ -71,6 +77,7 @@ struct Request {
     IUnknown* object = nullptr;   // a referenced payload, released once carried out (or dropped)
     std::shared_ptr<Reply> reply; // set for a request a caller waits for
     HWND window{};                // a window to register
+    std::u16string text{};        // a folder or file name
 };
 
 // Stores the result for a waiting caller and releases the payload.
@@ -138,6 +145,9 @@ private:
 class RequestThread final : public WorkerThread {
 public:
     using WorkerThread::WorkerThread;
+    // Set while the device has a graph: the thread then also wakes every 100 ms for the graph's
+    // events and the tick.
+    std::atomic<bool> graphExists{false};
 
 private:
     std::optional<Request> Next() override;
@@ -170,7 +180,7 @@ private:
 };
 
 // The state both threads share, and the capture library's event callback.
-class DeviceObject final : public CUnknown, public IEventManagerCallback {
+class DeviceObject final : public CUnknown, public IEventManagerCallback, public GraphHost {
 public:
     explicit DeviceObject(std::u16string innerName);
     ~DeviceObject() override;
@@ -195,6 +205,90 @@ public:
     // Transport, medium and mode to 0, the time code unknown.
     void ResetStatus();
 
+    // GraphHost: the current graph's events and requests (on the request thread).
+    void GraphNotify(uint32_t event, LPARAM data) override { Notify(event, data); }
+    void GraphRequest(uint32_t group, uint32_t type, uint64_t value) override;
+
+    // The graph work of the request thread.
+    HRESULT CarryReceive(Request& request);
+    HRESULT CarryPreview(Request& request);
+    HRESULT CarryTransmit(Request& request);
+    void Tick();
+    void DrainGraph();
+    // Sets the unit and the preview on `made`, builds it and makes it the current graph; when it fails
+    // the windows are told `failureEvent`.
+    HRESULT InstallGraph(std::unique_ptr<CFilterGraph> made, uint32_t failureEvent, LPARAM failureData);
+    // Ends the current graph: a writing receive stops with event 5 (`reason`), then the graph goes.
+    void StopGraph(uint32_t reason);
+    // The receive or batch graph, when the current graph is one.
+    CCaptureFilterGraph* CaptureGraph();
+    CTransmitFilterGraph* TransmitGraph();
+    // Runs `work` on the receive or batch graph under the graph lock (the workers' way to the writer).
+    template <class Work> void WithCaptureGraph(Work work) {
+        std::lock_guard<std::recursive_mutex> guard(graphLock);
+        if (CCaptureFilterGraph* capture = CaptureGraph()) {
+            work(*capture);
+        }
+    }
+    HRESULT CarryAdvancedReceive(Request& request);
+    HRESULT CarryMedia(Request& request);
+    // The scan's steps (the scan worker's and the request thread's): the scan filter forgets an
+    // earlier scan; the recordings and pictures found since the last step are told (events 39 and
+    // 19), after stopping the graph when asked.
+    void PrepareScan();
+    HRESULT ScanProgress(bool stopGraph);
+    uint32_t FirstScanStart();
+    // The recordings of the last HDV scan.
+    std::vector<HdvScanEntry> ScanEntries();
+
+    // The cassette memory (MICROMV units with the capture library's reader): the status poll's step
+    // (event 15 when first read, 16 and 15 when the last recording changed, 17 when it did not), a
+    // read on request (18, or 24 when it failed) and what was read.
+    void PollCassetteMemory();
+    HRESULT ReadCassetteMemory();
+    void ForgetCassetteMemory();
+    struct CassetteState {
+        bool read = false;
+        uint64_t tapeId = 0;
+        uint16_t lastRecording = 0;
+    };
+    CassetteState Cassette();
+    // The reader, referenced (null without one).
+    ICassetteMemoryReader* CassetteReader();
+    // Ends the running worker (batch or scan) with `code`, waiting for it; from any thread but the
+    // worker's, never under the graph locks.
+    void StopWorker(uint32_t code);
+    // The status poll saw the transport change.
+    void WorkerStateChanged();
+    // The writer stopped at a recording-date break (1) or at the end of its range (0).
+    void WriterStopped(uint32_t value);
+    bool WorkerRunning();
+
+    std::vector<BatchItem> batchItems; // the request thread's
+    // From any thread.
+    HRESULT GetCurrentPicture(DWORD* timeCode, LONG width, LONG height, BYTE* buffer, DWORD* size);
+    void SetOwner(HWND owner);
+    void DecodeSettings(uint32_t& parameter, uint32_t& deinterlace);
+
+    // The current graph (one at a time) and the device's preview settings, under the graph-change
+    // lock for other threads; the writer's check word.
+    std::unique_ptr<CFilterGraph> graph;
+    std::recursive_mutex graphChangeLock;
+    PreviewSettings preview;
+    DWORD checkWord = 63;
+    std::atomic<bool> streamRunning{false};
+
+private:
+    std::mutex m_workerLock;
+    std::unique_ptr<CAdvancedCmdThread> m_worker;
+    std::mutex m_cassetteLock;
+    ICassetteMemoryReader* m_reader = nullptr;
+    CassetteState m_cassette;
+    std::mutex m_scanLock;
+    std::vector<HdvScanEntry> m_scanEntries;
+    int64_t m_lastPicture = -1;
+
+public:
     RequestThread* requests = nullptr;
     AvcCommandThread* avc = nullptr;
 

@@ -52,6 +52,8 @@ template <class T> void ReleaseIf(T*& object) {
 // The module's class objects and their makers.
 HRESULT GetModuleClassObject(REFCLSID clsid, REFIID iid, void** object);
 HRESULT CreateDeviceCategory(IEnumMoniker** monikers);
+// The device's settings page ("Video Settings").
+HRESULT CreateDevicePropertyPage(REFIID iid, void** object);
 // A moniker for the device filter's DirectShow moniker `inner` (referenced) named `innerName`.
 HRESULT CreateDeviceMoniker(IMoniker* inner, const std::u16string& innerName, REFIID iid, void** object);
 // The device object bound to `inner`, holding the device's global mutex (owned); it is released and

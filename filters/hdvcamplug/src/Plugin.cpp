@@ -278,6 +278,7 @@ public:
 StaticClassFactory g_pluginFactory(MakePlugin);
 StaticClassFactory g_categoryFactory(MakeCategory);
 StaticClassFactory g_deviceFactory(MakeNothing);
+StaticClassFactory g_pageFactory(CreateDevicePropertyPage);
 MonikerClassObject g_monikerFactory;
 
 } // namespace
@@ -314,6 +315,8 @@ HRESULT GetModuleClassObject(REFCLSID clsid, REFIID iid, void** object) {
         factory = &g_monikerFactory;
     } else if (clsid == CLSID_M2TSDevice) {
         factory = &g_deviceFactory; // a device comes from its moniker's bind
+    } else if (clsid == CLSID_M2TSDevicePropertyPage) {
+        factory = &g_pageFactory;
     } else {
         return CLASS_E_CLASSNOTAVAILABLE;
     }

@@ -2,6 +2,7 @@
 // its registration, the monikers and their property bag, the one-process bind, the frames and
 // commands the unit gets, the polls, the open and close requests, and the driver's arrival and removal.
 #include "DeviceObject.h"
+#include "DeviceTestSupport.h"
 
 #include "CaptureLibrary/AvcTapeDriver.h"
 #include "CaptureLibrary/CaptureHost.h"
@@ -42,30 +43,12 @@ using Os::RegistryStatus;
 using SimCamScript::Persona;
 using SimCamScript::SimCamUnit;
 
-constexpr auto kLongWait = std::chrono::seconds(10);
 
-template <class T> struct Held {
-    T* p = nullptr;
-    Held() = default;
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    ~Held() { Reset(); }
-    void Reset() {
-        if (p != nullptr) {
-            std::exchange(p, nullptr)->Release();
-        }
-    }
-    void** Out() { return reinterpret_cast<void**>(&p); }
-    T* operator->() const { return p; }
-};
 
 std::string ModulePath() {
     return ModuleFolderOf(reinterpret_cast<const void*>(&CaptureDeviceEventMessage)) + "libhdvcamplug.so";
 }
 
-std::u16string Wide(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
 
 class HdvCamPlugTest : public ::testing::Test {
 protected:
@@ -415,6 +398,14 @@ TEST_F(HdvCamPlugTest, EachKindSendsItsFramesAndCommands) {
 
         EXPECT_EQ(control->DoCommand(0x10000000 | 0x123456), S_OK);
         EXPECT_TRUE(WaitForLine(c.search));
+        // A search to track 120 puts the tape at frame 12 (60 fields) or 10 (50), which reads back
+        // as track 120.
+        EXPECT_EQ(control->DoCommand(0x10000000 | 120), S_OK);
+        EXPECT_TRUE(WaitForLine(c.persona == Persona::Hdv ? "avc 00 20 52 20 78 00 00 FF"
+                                                          : "avc 00 20 00 2B 91 5D 02 04 02 02 53 20 78 00 00 17"));
+        LONG track = -1;
+        EXPECT_EQ(control->GetState(4, &track), S_OK);
+        EXPECT_EQ(track, 120);
         EXPECT_EQ(control->DoCommand(0), 50);
         EXPECT_EQ(control->DoCommand(14), 50);
         EXPECT_EQ(control->DoCommand(1), S_OK);
@@ -607,20 +598,6 @@ HWND DeviceEventWindow() {
                            nullptr);
 }
 
-template <class Done> bool PumpUntil(Done done) {
-    const auto until = std::chrono::steady_clock::now() + kLongWait;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        MSG msg{};
-        while (PeekMessageW(&msg, HWND{}, 0, 0, PM_REMOVE)) {
-            DispatchMessageW(&msg);
-        }
-    }
-    return true;
-}
 
 bool Told(DWORD cookie, uint32_t code, LPARAM data) {
     return std::any_of(g_told.begin(), g_told.end(), [&](const auto& told) {
@@ -675,6 +652,45 @@ TEST_F(HdvCamPlugTest, RegisteredWindowsAreToldOfTheTransportAndOfRemovalAndArri
     EXPECT_EQ(g_told.back().code, 2u);
     DestroyWindow(first);
     DestroyWindow(second);
+}
+
+} // namespace
+} // namespace Velmora::HdvCamPlug
+
+namespace Velmora::HdvCamPlug {
+namespace {
+
+// A unit removed while its receive writes: the receive ends with event 5 and the removal's reason,
+// then the device is closed (event 2); after the arrival the device opens again (event 1).
+TEST_F(HdvCamPlugTest, ARemovalDuringAReceiveEndsItWithTheRemovalsReason) {
+    SimCamUnit unit(Persona::Hdv);
+    unit.ViaAvc().Recording(30).DriverEvent(1500, 2).DriverEvent(2500, 1);
+    auto installed = Install(unit);
+    g_told.clear();
+    HWND window = DeviceEventWindow();
+    Held<IMoniker> moniker;
+    moniker.p = FirstDevice();
+    ASSERT_NE(moniker.p, nullptr);
+    Held<IBasicDevice> device;
+    ASSERT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IBasicDevice, device.Out()), S_OK);
+    Held<IBasicReceive> receive;
+    ASSERT_EQ(device->QueryInterface(IID_IBasicReceive, receive.Out()), S_OK);
+    DWORD cookie = 0;
+    ASSERT_EQ(device->RegisterNotifyWindow(window, &cookie), S_OK);
+    ASSERT_EQ(receive->Create(), S_OK);
+    ASSERT_EQ(receive->SetFolder(Wide(m_folder.string()).c_str()), S_OK);
+    ASSERT_EQ(receive->SetFileName(u"removed%02d", 1), S_OK);
+    ASSERT_EQ(receive->CaptureStart(), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return Told(cookie, 2, 0); }));
+    const auto ended = std::find_if(g_told.begin(), g_told.end(), [](const auto& t) { return t.code == 5; });
+    const auto closed = std::find_if(g_told.begin(), g_told.end(), [](const auto& t) { return t.code == 2; });
+    ASSERT_NE(ended, g_told.end());
+    EXPECT_EQ(ended->data, 0x20000003);
+    EXPECT_LT(ended, closed);
+    EXPECT_TRUE(PumpUntil([&] { return Told(cookie, 1, 0); })) << "opened again";
+    receive.Reset();
+    device.Reset();
+    DestroyWindow(window);
 }
 
 } // namespace

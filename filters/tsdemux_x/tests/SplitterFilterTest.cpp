@@ -65,6 +65,23 @@ std::vector<std::u16string> PinNames(IBaseFilter* filter) {
     return names;
 }
 
+// The whole seconds between a stream's first clock reference and its largest; -1 without one.
+int64_t PcrSpanSeconds(const Bytes& stream) {
+    int64_t first = -1;
+    int64_t largest = -1;
+    for (size_t at = 0; at + 188 <= stream.size(); at += 188) {
+        const uint8_t* k = stream.data() + at;
+        if ((k[3] & 0x20) == 0 || k[4] < 7 || (k[5] & 0x10) == 0) {
+            continue;
+        }
+        const int64_t base =
+            int64_t{k[6]} << 25 | int64_t{k[7]} << 17 | int64_t{k[8]} << 9 | int64_t{k[9]} << 1 | k[10] >> 7;
+        first = first < 0 ? base : first;
+        largest = std::max(largest, base);
+    }
+    return first < 0 ? -1 : (largest - first) / 90000;
+}
+
 ComPtr<IMediaSeeking> SeekingOf(IBaseFilter* filter, const char16_t* pin) {
     ComPtr<IPin> found = FindPinOf(filter, pin);
     return found ? found.As<IMediaSeeking>(IID_IMediaSeeking) : ComPtr<IMediaSeeking>();
@@ -159,12 +176,13 @@ public:
     std::vector<GraphEvent> events;
 };
 
-// The simulated camcorder's 5.3 seconds of HDV in a file, with FFmpeg's copies of its two streams.
+// The HDV fixture, ten seconds of the simulated camcorder's stream, copied into the suite's own
+// folder (FFmpeg's copies of its two streams are written beside it), with those copies.
 class SplitterFilterTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        stream_ = new Bytes(TsDemux::HdvStream(160));
-        path_ = new std::string(TestSupport::MakeScratchFolder("tsdemux_filter") + "/hdv.m2t");
+        stream_ = new Bytes(TestSupport::ReadFileData(MediaFixtures::FixturePath("hdv_ntsc_10s.m2t")));
+        path_ = new std::string(TestSupport::MakeScratchFolder("tsdemux_filter") + "/hdv_ntsc_10s.m2t");
         TestSupport::WriteFileBytes(*path_, std::string(stream_->begin(), stream_->end()));
         video_ = new Bytes(TsDemux::FfmpegElementary(*path_, u"0:v", u"mpeg2video"));
         audio_ = new Bytes(TsDemux::FfmpegElementary(*path_, u"0:a", u"mp2"));
@@ -349,13 +367,14 @@ TEST(SplitterFilterReaderTest, AReaderInsistingOnItsOwnAllocatorMakesALiveConnec
     EXPECT_EQ(seeking->CheckCapabilities(&capabilities), E_FAIL);
 }
 
-// The simulated MICROMV camcorder's standard-definition stream: each input buffer's samples go out at
-// once, and the PMT's "TSMV" registration shows in the stream record.
+// The MICROMV fixture, the simulated camcorder's standard-definition stream: each input buffer's
+// samples go out at once, and the PMT's "TSMV" registration shows in the stream record.
 TEST(SplitterFilterMicroMvTest, AMicroMvFileSplitsAndIsSelfEncoded) {
-    const Bytes stream = TsDemux::CamcorderStream(false, 90);
     SplitterRig rig("tsdemux_micromv");
     ASSERT_TRUE(rig.splitter);
-    const std::string path = rig.folder + "/micromv.m2t";
+    const Bytes stream = TestSupport::ReadFileData(MediaFixtures::FixturePath("micromv_ntsc_10s.mmv"));
+    ASSERT_FALSE(stream.empty());
+    const std::string path = rig.folder + "/micromv_ntsc_10s.mmv";
     TestSupport::WriteFileBytes(path, std::string(stream.begin(), stream.end()));
     const Bytes video = TsDemux::FfmpegElementary(path, u"0:v", u"mpeg2video");
     const Bytes audio = TsDemux::FfmpegElementary(path, u"0:a", u"mp2");
@@ -379,7 +398,7 @@ TEST(SplitterFilterMicroMvTest, AMicroMvFileSplitsAndIsSelfEncoded) {
 // A file whose PAT lists only its program (no network entry) offers nothing to split.
 TEST_F(SplitterFilterTest, AFileWithoutTheNetworkEntryIsRefused) {
     Bytes plain;
-    SimCam::TsStreamMaker maker(true, false);
+    SimCam::TsStreamMaker maker(true, false, false); // the PAT without the network entry
     maker.Begin(plain);
     SimCamStretch stretch;
     for (int index = 0; index < 15; ++index) {
@@ -406,14 +425,16 @@ TEST_F(SplitterFilterTest, FromAFileDurationRateAndPositions) {
     ASSERT_TRUE(video);
     ASSERT_TRUE(audio);
 
-    // Whole seconds between the first and the last clock reference.
+    // Whole seconds between the first and the largest clock reference (the clock of the file only
+    // rises, so the last window holds its largest), within what ffprobe reads.
     const double probed = TsDemux::FfprobeDuration(*path_);
-    ASSERT_GT(probed, 4.0);
+    ASSERT_GT(probed, 9.0);
+    const int64_t span = PcrSpanSeconds(*stream_);
+    ASSERT_GE(span, 9);
     LONGLONG duration = 0;
     ASSERT_EQ(video->GetDuration(&duration), S_OK);
-    EXPECT_EQ(duration % UNITS, 0);
+    EXPECT_EQ(duration, span * UNITS);
     EXPECT_LE(static_cast<double>(duration) / UNITS, probed);
-    EXPECT_GT(static_cast<double>(duration) / UNITS, probed - 1.0);
     LONGLONG stop = 0;
     EXPECT_EQ(video->GetStopPosition(&stop), S_OK);
     EXPECT_EQ(stop, duration);
@@ -450,9 +471,10 @@ TEST_F(SplitterFilterTest, FromAFileDurationRateAndPositions) {
     const std::vector<std::string> lines = LogLines(rig.folder + "/video.txt");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "newsegment 20000000");
-    const size_t got = rig.VideoBytes().size();
-    EXPECT_GT(got, video_->size() / 10);
-    EXPECT_LT(got, video_->size() / 3);
+    const double got = static_cast<double>(rig.VideoBytes().size());
+    const double second = static_cast<double>(video_->size()) / probed;
+    EXPECT_GT(got, second / 2);
+    EXPECT_LT(got, second * 2);
 }
 
 // A seek while the reader runs (the graph paused) flushes the outputs and reads on from the new place.
@@ -476,15 +498,18 @@ TEST_F(SplitterFilterTest, ASeekWhileReadingFlushesAndStartsANewSegment) {
                                    [](const std::string& line) { return line.rfind("newsegment", 0) == 0; });
     ASSERT_NE(last, lines.rend());
     EXPECT_EQ(*last, "newsegment 40000000");
-    // From 4 s on: about the last quarter of the pictures' bytes.
+    // From 4 s on: the pictures' bytes of the rest of the file, within a second.
     size_t after = 0;
     for (auto line = lines.rbegin(); line != last; ++line) {
         if (*line != "eos") {
             after += std::stoul(*line);
         }
     }
-    EXPECT_GT(after, video_->size() / 10);
-    EXPECT_LT(after, video_->size() * 4 / 10);
+    const double seconds = TsDemux::FfprobeDuration(*path_);
+    ASSERT_GT(seconds, 5.0);
+    const double second = static_cast<double>(video_->size()) / seconds;
+    EXPECT_GT(static_cast<double>(after), second * (seconds - 5.0));
+    EXPECT_LT(static_cast<double>(after), second * (seconds - 3.0));
 }
 
 TEST_F(SplitterFilterTest, PushedWithThePresetsAndAClock) {

@@ -245,7 +245,7 @@ TEST_F(TsParserTest, PushModeParsingInputCreatesThePinsAtStop) {
 }
 
 TEST_F(TsParserTest, SinglePatEntryStopsElementaryProcessing) {
-    SimCam::TsStreamMaker maker(true, false);
+    SimCam::TsStreamMaker maker(true, false, false); // the PAT without the network entry
     Bytes plain;
     maker.Begin(plain);
     SimCamStretch stretch;

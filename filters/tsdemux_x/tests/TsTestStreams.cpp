@@ -56,7 +56,6 @@ Bytes CamcorderStream(bool hdv, int frames) {
     for (int index = 0; index < frames; ++index) {
         maker.Frame(bytes, SimCam::PacksOf(stretch, index, false, index));
     }
-    AddNetworkEntry(bytes);
     return bytes;
 }
 

@@ -1,6 +1,6 @@
 // The streams the splitter's tests feed it and what FFmpeg makes of them: the simulated HDV
-// camcorder's transport stream with the network entry a camcorder's PAT carries, FFmpeg's copies of
-// its elementary streams and what ffprobe reads of a file.
+// camcorder's transport stream (its PAT carries the network entry, as a camcorder's does), FFmpeg's
+// copies of its elementary streams and what ffprobe reads of a file.
 #pragma once
 
 #include <cstddef>
@@ -14,10 +14,10 @@ using Bytes = std::vector<uint8_t>;
 
 // The MPEG-2 CRC_32 of a section.
 uint32_t Crc32(const uint8_t* data, size_t length);
-// Every PAT packet gets the network entry (program 0, PID 0x10) in front of the program.
+// Every PAT packet gets the network entry (program 0, PID 0x10) in front of the program (for streams
+// muxed by FFmpeg, which lists the program alone).
 void AddNetworkEntry(Bytes& stream);
-// `frames` frames of the simulated HDV (1440x1080) or MICROMV (720x480) camcorder with MPEG audio,
-// with the network entry.
+// `frames` frames of the simulated HDV (1440x1080) or MICROMV (720x480) camcorder with MPEG audio.
 Bytes CamcorderStream(bool hdv, int frames);
 inline Bytes HdvStream(int frames) {
     return CamcorderStream(true, frames);

@@ -38,6 +38,14 @@ constexpr size_t kMicroMvHeaderBytes = 564;    // three packets
 constexpr uint64_t kUnset64 = ~uint64_t{0};
 constexpr uint32_t kUnset32 = ~uint32_t{0};
 
+// The bytes a write of `length` buffered bytes puts on a volume of `sector`-byte sectors: the whole
+// sectors, and at a file's close the part sector after them padded to a whole one (the file is cut
+// back to `length` afterwards).
+constexpr size_t SectorWriteLength(size_t length, size_t sector, bool closing) {
+    const size_t whole = length / sector * sector;
+    return closing && whole < length ? whole + sector : whole;
+}
+
 // The input pin "Input"; QueryId answers "In".
 class CM2TSWriterInputPin final : public CTransInPlaceInputPin {
 public:

@@ -342,11 +342,7 @@ void CM2TSFileWriter::RunCommands() {
         if (command.close && command.empty) {
             written = command.length;
         } else if (command.length > 0 && m_file.IsOpen()) {
-            const size_t sector = SectorSize();
-            size_t whole = command.length / sector * sector;
-            if (command.close && whole < command.length) {
-                whole += sector;
-            }
+            const size_t whole = SectorWriteLength(command.length, SectorSize(), command.close);
             DWORD done = 0;
             if (whole > 0 &&
                 !m_file.Write(m_buffer.get() + command.position, static_cast<DWORD>(whole), &done)) {

@@ -167,6 +167,23 @@ TEST(TsWriterControl, TellsWhenThe50HzFlagChanges) {
 }
 
 TEST(TsWriterControl, WritesWholeSectorsAndCutsTheLastOneBack) {
+    struct WriteCase {
+        size_t length, sector;
+        bool closing;
+        size_t written;
+    };
+    const WriteCase writes[] = {
+        {1000, 512, true, 1024}, // the last write of a file: padded to whole sectors
+        {1000, 512, false, 512}, // on the way: whole sectors only, the rest waits
+        {1024, 512, true, 1024}, // whole sectors need no padding
+        {300, 512, false, 0},    // less than a sector waits
+        {752000, 4096, false, 749568},
+    };
+    for (const WriteCase& w : writes) {
+        EXPECT_EQ(SectorWriteLength(w.length, w.sector, w.closing), w.written)
+            << w.length << " on " << w.sector;
+    }
+
     SetTestSectorSize(512);
     {
         WriterRig rig;

@@ -4,6 +4,7 @@
 #include "TsWriterTestSupport.h"
 
 #include "DvTestFrames/DvFrames.h"
+#include "MediaFixtures/FixturePath.h"
 #include "os/Path.h"
 
 #include <gtest/gtest.h>
@@ -250,6 +251,38 @@ TEST(TsWriterSplit, AMicroMvFileBeginsWithItsHeader) {
               (Bytes{0x80, 0x00, 0x00, 0x01, 0x80, 0x00, 0x24, 0x69}));
     EXPECT_TRUE(std::equal(stream.begin(), stream.end(),
                            file.begin() + static_cast<std::ptrdiff_t>(kMicroMvHeaderBytes)));
+}
+
+// The media fixtures' camcorder streams, ten seconds each, are written as they came: one file that
+// ffprobe plays, the stream byte for byte (behind the MICROMV header), told with its recording date.
+TEST(TsWriterSplit, TheCamcorderFixturesAreWrittenAsTheyCame) {
+    for (const bool hdv : {true, false}) {
+        SCOPED_TRACE(hdv ? "HDV" : "MICROMV");
+        const Bytes stream =
+            ReadFile(MediaFixtures::FixturePath(hdv ? "hdv_ntsc_10s.m2t" : "micromv_ntsc_10s.mmv"));
+        ASSERT_FALSE(stream.empty());
+        WriterRig rig;
+        ASSERT_TRUE(rig.ok());
+        rig.UseFolder(hdv ? "ts-fixture-hdv" : "ts-fixture-mmv");
+        ASSERT_TRUE(rig.Record(stream));
+        const std::vector<TsEvent> events = rig.EventsUntil(EC_M2TS_DRAINED);
+        EXPECT_TRUE(SplitsOf(events).empty());
+        ExpectPlayable(rig.FileOf(0), hdv);
+        EXPECT_FALSE(FileExists(rig.FileOf(1)));
+        Bytes file = ReadFile(rig.FileOf(0));
+        if (!hdv) {
+            ASSERT_GT(file.size(), kMicroMvHeaderBytes);
+            file.erase(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(kMicroMvHeaderBytes));
+        }
+        EXPECT_TRUE(file == stream);
+        const std::vector<TsEvent> complete = OfCode(events, EC_M2TS_FILE_COMPLETE);
+        ASSERT_EQ(complete.size(), 1u);
+        ASSERT_TRUE(complete[0].dated);
+        const std::tm& date = complete[0].date;
+        EXPECT_EQ((std::vector<int>{date.tm_year, date.tm_mon, date.tm_mday, date.tm_hour, date.tm_min,
+                                    date.tm_sec}),
+                  (std::vector<int>{105, 11, 14, 23, 5, 12}));
+    }
 }
 
 TEST(TsWriterSplit, WritingStopsWhenTheRecordingDateRunsBackwards) {

@@ -7,12 +7,15 @@
 #include "COM/ModuleLoader.h"
 #include "COM/TaskMemory.h"
 #include "FilterGraph/BaseFilter.h"
+#include "FilterGraph/InputPin.h"
+#include "FilterGraph/OutputPin.h"
 #include "FilterGraph/DeviceStandIns.h"
 #include "FilterGraph/Sync.h"
 #include "FilterGraph/Uuids.h"
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -133,14 +136,152 @@ constexpr ModeCommand kModes[] = {
     {ED_MODE_STEP_REV, 13},
 };
 
+// The unit's transport stream on the filter's output pin: while the filter is active, a thread of
+// the pin takes what the back end sent and delivers it in samples of whole 188-byte packets.
+class CAvcStreamPin final : public CBaseOutputPin {
+public:
+    static constexpr LONG kPacket = 188;
+    static constexpr LONG kSamplePackets = 256;
+
+    CAvcStreamPin(CBaseFilter* filter, CCritSec* lock, HRESULT* hr, std::shared_ptr<AvcUnit> unit)
+        : CBaseOutputPin(u"AV/C tape stream", filter, lock, hr, u"MPEG2 TS Out"), m_unit(std::move(unit)) {}
+    ~CAvcStreamPin() override { StopStreaming(); }
+
+    HRESULT CheckMediaType(const CMediaType* type) override {
+        return type->majortype == MEDIATYPE_Stream && type->subtype == MEDIASUBTYPE_MPEG2_TRANSPORT ? S_OK
+                                                                                                   : S_FALSE;
+    }
+    HRESULT GetMediaType(int position, CMediaType* type) override {
+        if (position < 0) {
+            return E_INVALIDARG;
+        }
+        if (position > 0) {
+            return VFW_S_NO_MORE_ITEMS;
+        }
+        type->InitMediaType();
+        type->majortype = MEDIATYPE_Stream;
+        type->subtype = MEDIASUBTYPE_MPEG2_TRANSPORT;
+        type->bFixedSizeSamples = FALSE;
+        type->lSampleSize = kPacket;
+        return S_OK;
+    }
+    HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override {
+        ALLOCATOR_PROPERTIES wanted = *request;
+        wanted.cBuffers = std::max<LONG>(wanted.cBuffers, 16);
+        wanted.cbBuffer = std::max<LONG>(wanted.cbBuffer, kPacket * kSamplePackets);
+        wanted.cbAlign = std::max<LONG>(wanted.cbAlign, 1);
+        ALLOCATOR_PROPERTIES actual{};
+        const HRESULT hr = allocator->SetProperties(&wanted, &actual);
+        return FAILED(hr) ? hr : actual.cbBuffer < kPacket ? E_FAIL : S_OK;
+    }
+    HRESULT Active() override {
+        const HRESULT hr = CBaseOutputPin::Active();
+        if (SUCCEEDED(hr) && IsConnected() && !m_thread.joinable()) {
+            m_stopping = false;
+            m_thread = std::thread([this] { Stream(); });
+        }
+        return hr;
+    }
+    HRESULT Inactive() override {
+        StopStreaming();
+        return CBaseOutputPin::Inactive();
+    }
+
+private:
+    void StopStreaming() {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+    // Every 10 ms what the unit sent since; the first sample after a start is a discontinuity.
+    void Stream() {
+        std::vector<uint8_t> pending;
+        bool first = true;
+        std::unique_lock<std::mutex> lock(m_lock);
+        while (!m_wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_stopping; })) {
+            lock.unlock();
+            if (!m_unit->Away()) {
+                m_unit->Tape().Stream(pending);
+            }
+            size_t sent = 0;
+            while (pending.size() - sent >= static_cast<size_t>(kPacket)) {
+                IMediaSample* sample = nullptr;
+                if (FAILED(GetDeliveryBuffer(&sample, nullptr, nullptr, 0))) {
+                    sent = pending.size(); // stopping: what is left is dropped
+                    break;
+                }
+                BYTE* buffer = nullptr;
+                sample->GetPointer(&buffer);
+                const LONG room = sample->GetSize() / kPacket * kPacket;
+                const LONG length = static_cast<LONG>(
+                    std::min<size_t>(static_cast<size_t>(room), (pending.size() - sent) / kPacket * kPacket));
+                std::memcpy(buffer, pending.data() + sent, static_cast<size_t>(length));
+                sample->SetActualDataLength(length);
+                sample->SetDiscontinuity(first);
+                first = false;
+                Deliver(sample);
+                sample->Release();
+                sent += static_cast<size_t>(length);
+            }
+            pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(sent));
+            lock.lock();
+        }
+    }
+
+    std::shared_ptr<AvcUnit> m_unit;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+// What the unit is sent (a transmit's source packets): appended to the unit's "received" file.
+class CAvcReceivePin final : public CRenderedInputPin {
+public:
+    CAvcReceivePin(CBaseFilter* filter, CCritSec* lock, HRESULT* hr, std::shared_ptr<AvcUnit> unit)
+        : CRenderedInputPin(u"AV/C tape input", filter, lock, hr, u"MPEG2 TS In"), m_unit(std::move(unit)) {}
+    HRESULT CheckMediaType(const CMediaType* type) override {
+        return type->majortype == MEDIATYPE_Stream && type->subtype == MEDIASUBTYPE_MPEG2_TRANSPORT ? S_OK
+                                                                                                   : S_FALSE;
+    }
+    HRESULT Receive(IMediaSample* sample) override {
+        const HRESULT hr = CheckStreaming();
+        if (hr != S_OK) {
+            return hr;
+        }
+        BYTE* data = nullptr;
+        if (sample == nullptr || FAILED(sample->GetPointer(&data))) {
+            return E_POINTER;
+        }
+        if (m_unit->Away()) {
+            return E_FAIL;
+        }
+        const std::string& path = m_unit->Info().receivedPath;
+        if (!path.empty()) {
+            std::ofstream(path, std::ios::binary | std::ios::app)
+                .write(reinterpret_cast<const char*>(data), sample->GetActualDataLength());
+        }
+        return S_OK;
+    }
+
+private:
+    std::shared_ptr<AvcUnit> m_unit;
+};
+
 class CAvcTapeFilter final : public CBaseFilter,
                              public IAMExtTransport,
                              public IAMExtDevice,
-                             public IAMTimecodeReader {
+                             public IAMTimecodeReader,
+                             public IAvcCassetteMemory {
 public:
-    explicit CAvcTapeFilter(std::shared_ptr<AvcUnit> unit)
+    CAvcTapeFilter(std::shared_ptr<AvcUnit> unit, HRESULT* hr)
         : CBaseFilter(u"AV/C tape subunit", nullptr, &m_filterLock, CLSID_AvcTapeFilter),
-          m_unit(std::move(unit)) {}
+          m_unit(unit), m_pin(this, &m_filterLock, hr, unit), m_input(this, &m_filterLock, hr, unit) {}
 
     DECLARE_IUNKNOWN
     HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override {
@@ -153,10 +294,15 @@ public:
         if (iid == IID_IAMTimecodeReader) {
             return GetInterface(static_cast<IAMTimecodeReader*>(this), object);
         }
+        if (iid == IID_IAvcCassetteMemory) {
+            return GetInterface(static_cast<IAvcCassetteMemory*>(this), object);
+        }
         return CBaseFilter::NonDelegatingQueryInterface(iid, object);
     }
-    int GetPinCount() override { return 0; }
-    CBasePin* GetPin(int) override { return nullptr; }
+    int GetPinCount() override { return 2; }
+    CBasePin* GetPin(int n) override {
+        return n == 0 ? static_cast<CBasePin*>(&m_pin) : n == 1 ? static_cast<CBasePin*>(&m_input) : nullptr;
+    }
 
     // IAMExtDevice and IAMExtTransport's capability (the same question).
     HRESULT GetCapability(LONG capability, LONG* value, double* number) override {
@@ -293,7 +439,7 @@ public:
             return E_FAIL;
         }
         if (sample->dwFlags == static_cast<DWORD>(ED_DEVCMD_ATN)) {
-            sample->timecode = {0, 0, static_cast<DWORD>(m_unit->Tape().Position())};
+            sample->timecode = {0, 0, static_cast<DWORD>(m_unit->Tape().Position() * TracksPerFrame())};
             return S_OK;
         }
         if (sample->dwFlags != static_cast<DWORD>(ED_DEVCMD_TIMECODE) &&
@@ -303,8 +449,29 @@ public:
         return m_unit->Tape().Timecode(sample->timecode) ? S_OK : E_FAIL;
     }
 
+    // IAvcCassetteMemory: the back end's, read on each request.
+    HRESULT ReadCassetteMemory() override {
+        m_unit->Log("ReadCassetteMemory");
+        std::lock_guard<std::mutex> guard(m_memoryLock);
+        m_memoryRead = !Away() && m_unit->Tape().ReadCassetteMemory(m_memory);
+        return m_memoryRead ? S_OK : E_FAIL;
+    }
+    HRESULT Memory(CassetteMemoryData* data) override {
+        if (data == nullptr) {
+            return E_POINTER;
+        }
+        std::lock_guard<std::mutex> guard(m_memoryLock);
+        if (!m_memoryRead) {
+            return E_FAIL;
+        }
+        *data = m_memory;
+        return S_OK;
+    }
+
 private:
     bool Away() const { return m_unit->Away(); }
+    // Absolute track numbers: 10 tracks a frame at 60 fields, 12 at 50.
+    int64_t TracksPerFrame() const { return m_unit->Info().pal ? 12 : 10; }
 
     // The unit's answer to a raw frame (its response code; the rest of the frame is the answer's).
     uint8_t Answer(uint8_t* frame, LONG length) {
@@ -321,11 +488,13 @@ private:
             return AVC_RESPONSE_STABLE;
         }
         if (tapeSubunit && vendor && length >= 15 && frame[9] == 0x02 && frame[10] == 0x53) {
-            m_unit->Tape().Seek(int64_t{frame[12]} | int64_t{frame[13]} << 8 | int64_t{frame[14]} << 16);
+            m_unit->Tape().Seek((int64_t{frame[12]} | int64_t{frame[13]} << 8 | int64_t{frame[14]} << 16) /
+                                TracksPerFrame());
             return AVC_RESPONSE_ACCEPTED;
         }
         if (tapeSubunit && length >= 7 && frame[2] == 0x52) {
-            m_unit->Tape().Seek(int64_t{frame[4] & 0x7F} | int64_t{frame[5]} << 7 | int64_t{frame[6]} << 15);
+            m_unit->Tape().Seek((int64_t{frame[4] & 0x7F} | int64_t{frame[5]} << 7 | int64_t{frame[6]} << 15) /
+                                TracksPerFrame());
             return AVC_RESPONSE_ACCEPTED;
         }
         return AVC_RESPONSE_NOT_IMPLEMENTED;
@@ -333,6 +502,11 @@ private:
 
     CCritSec m_filterLock;
     std::shared_ptr<AvcUnit> m_unit;
+    std::mutex m_memoryLock;
+    CassetteMemoryData m_memory;
+    bool m_memoryRead = false;
+    CAvcStreamPin m_pin;
+    CAvcReceivePin m_input;
 };
 
 // The back ends' functions, from their modules beside this library (loaded once, kept loaded).
@@ -408,12 +582,15 @@ private:
                 if (unit->Away()) {
                     return E_FAIL;
                 }
-                auto* filter = new (std::nothrow) CAvcTapeFilter(unit);
+                HRESULT hr = S_OK;
+                auto* filter = new (std::nothrow) CAvcTapeFilter(unit, &hr);
                 if (filter == nullptr) {
                     return E_OUTOFMEMORY;
                 }
                 filter->NonDelegatingAddRef();
-                const HRESULT hr = filter->NonDelegatingQueryInterface(iid, object);
+                if (SUCCEEDED(hr)) {
+                    hr = filter->NonDelegatingQueryInterface(iid, object);
+                }
                 filter->NonDelegatingRelease();
                 if (SUCCEEDED(hr)) {
                     unit->Bound();

@@ -11,6 +11,7 @@ namespace Velmora::CaptureInternal {
 CUnknown* CreatePluginLocator(IUnknown* outer, HRESULT* hr);
 CUnknown* CreatePluginEventSource(IUnknown* outer, HRESULT* hr);
 CUnknown* CreateDeviceMatcher(IUnknown* outer, HRESULT* hr);
+CUnknown* CreateCassetteMemoryReader(IUnknown* outer, HRESULT* hr);
 
 // Tells the started event managers' callbacks that watch `displayName` of the driver's event `code`.
 void RaiseDriverDeviceEvent(const std::u16string& displayName, uint32_t code);

@@ -3,6 +3,7 @@
 #include "CaptureLibrary/CaptureHost.h"
 
 #include "CaptureClasses.h"
+#include "CaptureLibrary/CassetteMemory.h"
 #include "COM/ClassFactory.h"
 #include "COM/ClassRegistry.h"
 #include "COM/FactoryTemplate.h"
@@ -32,6 +33,7 @@ const CFactoryTemplate kClasses[] = {
     {u"Capture Device Matcher", &CLSID_CaptureDeviceMatcher, CaptureInternal::CreateDeviceMatcher, nullptr},
     {u"Capture Plug-in Event Source", &CLSID_CapturePluginEventSource,
      CaptureInternal::CreatePluginEventSource, nullptr},
+    {u"Cassette Memory Reader", &CLSID_CassetteMemoryReader, CaptureInternal::CreateCassetteMemoryReader, nullptr},
 };
 
 // Registers the classes while the library is loaded, so CoCreateInstance makes them.

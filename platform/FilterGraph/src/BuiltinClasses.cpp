@@ -4,6 +4,7 @@
 #include "COM/ClassFactory.h"
 #include "COM/ClassRegistry.h"
 #include "COM/FactoryTemplate.h"
+#include "FilterGraph/Formats.h"
 #include "FilterGraph/ReferenceClock.h"
 #include "FilterGraph/Uuids.h"
 
@@ -19,6 +20,8 @@ const CFactoryTemplate kBuiltins[] = {
     {u"File Source (Async.)", &CLSID_AsyncReader, CreateAsyncReader, nullptr},
     {u"Null Renderer", &CLSID_NullRenderer, CreateNullRenderer, nullptr},
     {u"System Device Enumerator", &CLSID_SystemDeviceEnum, CreateSystemDeviceEnum, nullptr},
+    {u"Video Renderer", &CLSID_VideoRenderer, CreateVideoRenderer, nullptr},
+    {u"DirectSound Renderer", &CLSID_DSoundRender, CreateSoundRenderer, nullptr},
 };
 
 // Registers the classes when the layer is loaded and revokes them when it goes.

@@ -10,5 +10,7 @@ CUnknown* CreateFilterGraph(IUnknown* outer, HRESULT* hr);
 CUnknown* CreateAsyncReader(IUnknown* outer, HRESULT* hr);
 CUnknown* CreateNullRenderer(IUnknown* outer, HRESULT* hr);
 CUnknown* CreateSystemDeviceEnum(IUnknown* outer, HRESULT* hr);
+CUnknown* CreateVideoRenderer(IUnknown* outer, HRESULT* hr);
+CUnknown* CreateSoundRenderer(IUnknown* outer, HRESULT* hr);
 
 } // namespace Velmora::FilterGraphInternal

@@ -4,6 +4,7 @@
 #include "GraphEvents.h"
 
 #include "COM/ClassRegistry.h"
+#include "FilterGraph/Formats.h"
 #include "FilterGraph/Interfaces.h"
 #include "FilterGraph/MediaType.h"
 #include "FilterGraph/ReferenceClock.h"
@@ -213,6 +214,20 @@ public:
         if (iid == IID_IMediaFilter || iid == IID_IPersist) {
             return GetInterface(static_cast<IMediaFilter*>(this), object);
         }
+        if (iid == IID_IBasicAudio || iid == IID_IVideoWindow) {
+            // The renderers' own: the first filter of the graph that has one answers.
+            if (object == nullptr) {
+                return E_POINTER;
+            }
+            *object = nullptr;
+            CAutoLock lock(&m_lock);
+            for (const Entry& entry : m_filters) {
+                if (SUCCEEDED(entry.filter->QueryInterface(iid, object))) {
+                    return S_OK;
+                }
+            }
+            return E_NOINTERFACE;
+        }
         return CUnknown::NonDelegatingQueryInterface(iid, object);
     }
 
@@ -353,7 +368,8 @@ public:
         return hr == VFW_E_NO_ACCEPTABLE_TYPES || hr == VFW_E_TYPE_NOT_ACCEPTED ? VFW_E_CANNOT_CONNECT : hr;
     }
 
-    // Connects `output` to the first free input pin of the graph's other filters that takes it.
+    // Connects `output` to the first free input pin of the graph's other filters that takes it, else
+    // to the first of the system's renderers, by merit, that takes it (added to the graph).
     HRESULT Render(IPin* output) override {
         if (output == nullptr) {
             return E_POINTER;
@@ -373,9 +389,51 @@ public:
                 Held<IPin> peer;
                 if (DirectionOf(pin) == PINDIR_INPUT && FAILED(pin->ConnectedTo(peer.out())) &&
                     SUCCEEDED(ConnectDirect(output, pin, nullptr))) {
-                    return S_OK;
+                    return RenderOutputsOf(entry.filter);
                 }
             }
+        }
+        return RenderWithSystemRenderer(output);
+    }
+
+    // After a connection to a filter in the middle of a stream: its free output pins are rendered
+    // too (S_OK when all were, VFW_S_PARTIAL_RENDER when some were not).
+    HRESULT RenderOutputsOf(IBaseFilter* filter) {
+        PinList list;
+        ListPins(filter, list);
+        HRESULT result = S_OK;
+        for (IPin* pin : list.pins) {
+            Held<IPin> peer;
+            if (DirectionOf(pin) == PINDIR_OUTPUT && FAILED(pin->ConnectedTo(peer.out())) && FAILED(Render(pin))) {
+                result = VFW_S_PARTIAL_RENDER;
+            }
+        }
+        return result;
+    }
+
+    // The system's renderers in merit order (the video renderer first, then the sound renderer).
+    HRESULT RenderWithSystemRenderer(IPin* output) {
+        struct Renderer {
+            const CLSID* clsid;
+            const char16_t* name;
+        };
+        static constexpr Renderer kRenderers[] = {{&CLSID_VideoRenderer, u"Video Renderer"},
+                                                  {&CLSID_DSoundRender, u"DirectSound Renderer"}};
+        for (const Renderer& renderer : kRenderers) {
+            Held<IBaseFilter> filter;
+            if (FAILED(CoCreateInstance(*renderer.clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                        reinterpret_cast<void**>(filter.out())))) {
+                continue;
+            }
+            PinList list;
+            ListPins(filter.get(), list);
+            if (list.pins.empty() || FAILED(AddFilter(filter.get(), renderer.name))) {
+                continue;
+            }
+            if (SUCCEEDED(ConnectDirect(output, list.pins.front(), nullptr))) {
+                return S_OK;
+            }
+            RemoveFilter(filter.get());
         }
         return VFW_E_CANNOT_RENDER;
     }

@@ -121,6 +121,7 @@ protected:
     void OnExitCommand();
     BOOL OnQueryEndSession();
     LRESULT OnMenuBarKey(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMenuChar(WPARAM wParam, LPARAM lParam);
     LRESULT OnResizeBox(WPARAM wParam, LPARAM lParam);
     LRESULT OnPowerBroadcast(WPARAM wParam, LPARAM lParam);
     LRESULT OnHelpMessage(WPARAM wParam, LPARAM lParam);

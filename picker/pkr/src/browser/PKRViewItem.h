@@ -102,6 +102,11 @@ public:
     void SetCacheIndex(int index) { cacheIndex_.store(index); }
     PKRDiskCache* GetDiskCache() const { return cache_; }
     HWND GetWindow() const { return window_; }
+    // The window its ready messages go to; set on the window thread before the item is drawn.
+    void SetWindow(HWND window) { window_ = window; }
+    // The size of the last large picture asked for (0 x 0 before any).
+    int RequestedLargeWidth() const { return largeWidth_; }
+    int RequestedLargeHeight() const { return largeHeight_; }
     intptr_t GetOwner() const { return owner_; }
     bool IsRequestPending() const { return requestPending_; }
     bool WasCacheRead() const { return cacheRead_; }
@@ -120,8 +125,6 @@ protected:
     void Post(uint32_t message) const;
     void SetSmallImage(std::unique_ptr<TImage> image);
     void SetLargeImage(std::unique_ptr<TImage> image);
-    int RequestedLargeWidth() const { return largeWidth_; }
-    int RequestedLargeHeight() const { return largeHeight_; }
     void SetLargeInProgress(bool value) { largeInProgress_ = value; }
 
 private:

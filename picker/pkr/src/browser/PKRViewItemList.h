@@ -7,6 +7,8 @@
 #include "browser/PKRViewItemKinds.h"
 
 #include "UiRuntime/Handles.h"
+#include "os/Win32Records.h"
+#include "os/Win32Types.h"
 
 #include <atomic>
 #include <cstdint>
@@ -18,6 +20,8 @@
 namespace Velmora {
 
 class PKRDiskCache;
+class COleDataObject;
+class COleDataSource;
 
 // The items-changed message posted to the list view (wParam 1: sort; lParam 1: taken as it is, no
 // Refresh first).
@@ -128,6 +132,27 @@ public:
                               int plainStrings);
     virtual int SortDescending(PKRViewItem** last, PKRViewItem** first, int sortKind, int32_t id,
                                int plainStrings);
+
+    // Drag and drop (the list view's thread). BeginDrag offers `items` as the drag-and-drop policy
+    // allows (explorer, camera and recorded-TV files as paths; network, recorder and DVD items as
+    // URLs): it drags nothing under policy 0, or when any item is locked or not allowed; else the
+    // drop effect (copy only).
+    virtual DWORD BeginDrag(PKRViewItemArray* items, PKRViewItemArray* all, COleDataSource* source, UINT format);
+    // Caches on `source` what BeginDrag offers; false when the drag may not start.
+    bool FillDragData(PKRViewItemArray* items, PKRViewItemArray* all, COleDataSource* source);
+    // Copies (1) or moves (2) the dropped files into the list's folder through the shell (a copy of a
+    // file into the folder that holds it is renamed). Sets `*handled` to 0; 0.
+    virtual int DropFiles(COleDataObject* data, DWORD effect, DWORD effect2, POINT point, int* handled);
+    // 0 onto its own folder or where the list has no folder, 2 from the same drive, 1 from another;
+    // Shift moves, Ctrl copies (Ctrl winning).
+    virtual DWORD GetDropEffect(COleDataObject* data, DWORD keys, POINT point);
+    // The clipboard holds files or a picture.
+    virtual bool CanPaste();
+    // Drops the clipboard's files (moved when they were cut, the clipboard then emptied).
+    virtual void Paste(int unused);
+    // The folder drops go to: the path of the list's URL (the explorer source's), ending in ''; empty
+    // when the URL has none.
+    std::u16string DropFolder() const;
 
     // Every item of the view, in creation order (the list view's thread).
     const PKRViewItemArray& AllItems() const { return allItems_; }

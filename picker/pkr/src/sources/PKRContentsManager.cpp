@@ -385,6 +385,21 @@ bool PKRContentsManager::SetDatabaseForUrl(int32_t databaseId, const char16_t* u
     return databaseIds_.emplace(Text(url), databaseId).second;
 }
 
+void PKRContentsManager::ChooseDatabaseForUrl(int32_t databaseId, const char16_t* url) {
+    std::lock_guard<std::recursive_mutex> guard(treeLock_);
+    databaseIds_[Text(url)] = databaseId;
+}
+
+bool PKRContentsManager::GetDatabaseForUrl(int32_t* databaseId, const char16_t* url) {
+    std::lock_guard<std::recursive_mutex> guard(treeLock_);
+    const auto found = databaseIds_.find(Text(url));
+    if (databaseId == nullptr || found == databaseIds_.end()) {
+        return false;
+    }
+    *databaseId = found->second;
+    return true;
+}
+
 bool PKRContentsManager::GetChildren(std::list<std::u16string>* out, const char16_t* url, bool refresh) {
     if (out == nullptr) {
         return false;

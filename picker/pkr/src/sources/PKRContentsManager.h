@@ -107,6 +107,11 @@ public:
                          PKRCopyCallback callback, void* context);
     HRESULT CancelCopy(const char16_t* url);
     bool SetDatabaseForUrl(int32_t databaseId, const char16_t* url);
+    // The user's choice for a URL (a title's audio stream): replaces what the URL kept, so the copy
+    // takes the last choice.
+    void ChooseDatabaseForUrl(int32_t databaseId, const char16_t* url);
+    // The id kept for the URL; false when none is.
+    bool GetDatabaseForUrl(int32_t* databaseId, const char16_t* url);
     bool GetChildren(std::list<std::u16string>* out, const char16_t* url, bool refresh);
     bool SetCurrentUrl(const char16_t* url, bool refresh);
     std::u16string GetCurrentUrl() const;

@@ -1,6 +1,6 @@
 // Disc importers: the disc kinds and how a disc is recognised, the importer interface the DVD source's
 // worker drives, drive items and the drive refresh. PKRHdDiscImporter reads the HD data discs the
-// suite writes (a shell until that reader comes: it handles nothing).
+// suite writes.
 #pragma once
 
 #include "databases/PKRVobReaderCallback.h"
@@ -73,21 +73,45 @@ protected:
     bool enabled_;
 };
 
+// The importer of the HD data discs the suite writes (kind 4): it opens a disc through its
+// "DiscInfo.ini", lists the clips of its playlist below the drive and copies a clip's file.
 class PKRHdDiscImporter final : public PKRDiscImporter {
 public:
+    // Properties of the drive item (besides 11215 the project GUID's text and 11216 the disc number).
+    static constexpr int32_t kDiscInfoPathId = static_cast<int32_t>(0x8F0017D4u);
+    static constexpr int32_t kPlaylistPathId = static_cast<int32_t>(0x8F0017D5u);
+    static constexpr int32_t kProjectPathId = static_cast<int32_t>(0x8F0017D6u);
+
     PKRHdDiscImporter(PKRDvdSource* owner, bool enabled) : PKRDiscImporter(owner, enabled) {}
 
+    // There is no library to load.
     bool Load() override { return false; }
     bool Unload() override { return false; }
     bool IsReady() override { return IsEnabled(); }
-    // No HD data disc is read yet: nothing is handled.
-    bool Handles(int32_t) override { return false; }
-    bool Open(const PKRDiscRequest&) override { return false; }
-    bool Enumerate(std::list<std::u16string>*, const PKRDiscRequest&) override { return false; }
+    bool Handles(int32_t kind) override { return IsReady() && kind == 4; }
+    // Reads the disc information of the request's drive into its drive item (6/101 without the file,
+    // 6/103 when it does not read), then registers the drive item again.
+    bool Open(const PKRDiscRequest& request) override;
+    // Lists the playlist's clips: 5 per clip, then 7 with them all; 6/103 when nothing was read.
+    bool Enumerate(std::list<std::u16string>* urls, const PKRDiscRequest& request) override;
     bool ExtractCells(const PKRDiscRequest&) override { return false; }
-    bool Import(const PKRDiscRequest&) override { return false; }
+    // Copies the clip's file to the request's destination (never over a file): 101 per whole percent
+    // and 103, or 102 (1 no clip or file, 8 the destination exists, 2 cancelled, 6 no folder, 5 the
+    // disk is full).
+    bool Import(const PKRDiscRequest& request) override;
     // Asks the file system.
     int32_t DetectKind(const std::u16string& root) override;
+
+    const std::u16string& GetPlaylistPath() const { return playlistPath_; }
+
+private:
+    void ReportProgress(uint64_t done, uint64_t total);
+
+    std::u16string discInfoPath_;
+    std::u16string playlistPath_;
+    std::u16string projectPath_;
+    std::u16string progressUrl_;
+    int32_t lastProgress_ = 0;
 };
 
 } // namespace Velmora

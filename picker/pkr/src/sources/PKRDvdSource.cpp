@@ -222,6 +222,7 @@ HRESULT PKRDvdSource::GetPropertyText(std::u16string* text, int32_t id, const ch
         return E_POINTER;
     }
     const std::u16string key = url ? url : u"";
+    bool drive = false;
     auto read = [&]() -> bool {
         std::lock_guard<std::recursive_mutex> lock(mapLock_);
         auto it = titles_.find(key);
@@ -229,12 +230,15 @@ HRESULT PKRDvdSource::GetPropertyText(std::u16string* text, int32_t id, const ch
             return false;
         }
         *text = DvdValueText(*it->second, id);
+        drive = DvdValueText(*it->second, PKRPropertyId::ClassCode) == u"403";
         return true;
     };
     if (!read()) {
         return E_FAIL;
     }
-    if (id == PKRPropertyId::ThumbnailFile && text->empty()) {
+    // Only a title has a thumbnail to make: a request for a drive would open its disc again and end
+    // with a listing of no children, emptying what was listed below it.
+    if (id == PKRPropertyId::ThumbnailFile && text->empty() && !drive) {
         thumbnailDone_.Reset();
         Queue(Request{key, 2, {}, 0});
         if (thumbnailDone_.Wait(thumbnailWaitMs_) == Os::WaitStatus::Signalled) {

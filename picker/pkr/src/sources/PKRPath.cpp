@@ -10,11 +10,13 @@
 #include "os/DriveMap.h"
 #include "os/Path.h"
 #include "os/TempFolder.h"
+#include "os/Text.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include <sys/stat.h>
@@ -258,6 +260,35 @@ std::u16string PKRFromNativePath(std::u16string_view posixPath) {
     }
     std::replace(result.begin(), result.end(), u'/', u'\\');
     return result;
+}
+
+bool PKRReadWholeFile(const std::u16string& path, uint64_t limit, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    std::string native;
+    if (path.empty()) {
+        return false;
+    }
+    if (path[0] == u'/') {
+        native = Os::Utf16ToUtf8(path);
+    } else if (!PKRToNativePath(path, native)) {
+        return false;
+    }
+    std::ifstream file(native, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size <= 0 || static_cast<uint64_t>(size) > limit) {
+        return false;
+    }
+    file.seekg(0);
+    bytes.resize(static_cast<size_t>(size));
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        bytes.clear();
+        return false;
+    }
+    return true;
 }
 
 bool PKRPathExists(const char16_t* path) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TImage;
 
@@ -56,6 +57,9 @@ bool PKRToNativePath(std::u16string_view path, std::string& native);
 std::u16string PKRFromNativePath(std::u16string_view posixPath);
 
 bool PKRPathExists(const char16_t* path);
+// The whole file (a picker or POSIX path) into `bytes`; false for a missing, empty or unreadable file
+// or one larger than `limit` bytes (not read then).
+bool PKRReadWholeFile(const std::u16string& path, uint64_t limit, std::vector<uint8_t>& bytes);
 bool PKRIsFile(const char16_t* path);
 bool PKRDirectoryExists(const char16_t* path);
 // Whether the path is one of the drive map's roots ("C:\", ignoring case).

@@ -3,6 +3,7 @@
 // checked by ffprobe, the queue and cancelling.
 #include "sources/PKRDvdSource.h"
 
+#include "DvdHeard.h"
 #include "MediaTools.h"
 #include "OsDoubles/TestDriveTable.h"
 #include "TestSupport/DvdFolder.h"
@@ -34,63 +35,6 @@ const std::string& DvdSuiteDisc() {
         return TestSupport::MakeSmallDvd(folder) ? folder + "/disc" : std::string();
     }();
     return disc;
-}
-
-class DvdHeard final : public PKRSourceObserver {
-public:
-    void OnSourceNotify(PKRContentsSource*, PKRNotification n) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        records_.push_back(std::move(n));
-        changed_.notify_all();
-    }
-    bool WaitFor(int32_t code, const std::u16string& url, size_t count = 1) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(30),
-                                 [&] { return CountLocked(code, url) >= count; });
-    }
-    size_t Count(int32_t code, const std::u16string& url) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return CountLocked(code, url);
-    }
-    std::vector<PKRNotification> Of(const std::u16string& url) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::vector<PKRNotification> out;
-        for (const PKRNotification& n : records_) {
-            if (n.url == url) {
-                out.push_back(n);
-            }
-        }
-        return out;
-    }
-    PKRNotification Last(int32_t code, const std::u16string& url) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (auto it = records_.rbegin(); it != records_.rend(); ++it) {
-            if (it->code == code && it->url == url) {
-                return *it;
-            }
-        }
-        return PKRNotification(0);
-    }
-
-private:
-    size_t CountLocked(int32_t code, const std::u16string& url) const {
-        size_t count = 0;
-        for (const PKRNotification& n : records_) {
-            count += n.code == code && n.url == url ? 1 : 0;
-        }
-        return count;
-    }
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<PKRNotification> records_;
-};
-
-PKRDvdSettings DvdTestSettings(uint32_t mask = 0x80) {
-    PKRDvdSettings settings;
-    settings.kitPath = PKR_TEST_ZIDIRAV_PATH;
-    settings.sourceMask = [mask] { return mask; };
-    settings.downloadPolicy = [] { return 0; };
-    return settings;
 }
 
 class DvdSourceTest : public testing::Test {
@@ -161,7 +105,8 @@ TEST(DiscKindTest, FilesBelowTheRootTellTheKind) {
         EXPECT_EQ(files.DetectKind(u"D:\\"), c.kind) << testing::PrintToString(c.files);
         EXPECT_EQ(reader.DetectKind(u"D:\\"), c.kind) << testing::PrintToString(c.files);
         EXPECT_EQ(reader.Handles(c.kind), c.kind >= 1 && c.kind <= 3);
-        EXPECT_FALSE(files.Handles(c.kind)); // no HD data disc reader yet
+        EXPECT_EQ(files.Handles(c.kind), c.kind == 4); // the HD data discs alone
+        EXPECT_FALSE(PKRHdDiscImporter(nullptr, false).Handles(c.kind)) << "without bit 0x0100";
         Os::SetTestDriveTable(nullptr);
     }
     PKRDvdImporter relative(nullptr, true, "libZidIraV.so");

@@ -4,10 +4,8 @@
 // committing).
 #include "ThumbnailFixture.h"
 
-#include "TBaseU/TImagePNG.h"
+#include "PkrSnapshot.h"
 #include "UiRuntime/Gdi.h"
-
-#include <cstdlib>
 
 namespace Velmora {
 namespace {
@@ -69,18 +67,7 @@ TEST_F(ThumbnailTest, ThumbnailsAndStockPicturesInTheirCellsLookAsCommitted) {
         ASSERT_TRUE(picture->Blt(canvas.GetDC(), 14 + 100 * i, 114, SRCCOPY)) << stock[i];
     }
 
-    const std::string taken = cacheRoot + "/pkr_thumbnails.png";
-    ASSERT_EQ(canvas.SetImage(TImagePNG(), Os::Utf8ToUtf16(taken).c_str(), 1), 0);
-    const std::string reference = std::string(VELMORA_PKR_SNAPSHOTS) + "/pkr_thumbnails.png";
-    const std::vector<uint8_t> now = TestSupport::ReadFileData(taken);
-    ASSERT_FALSE(now.empty());
-    if (std::getenv("VELMORA_UPDATE_SNAPSHOTS")) {
-        TestSupport::WriteFileBytes(reference, std::string(now.begin(), now.end()));
-    } else {
-        const std::vector<uint8_t> kept = TestSupport::ReadFileData(reference);
-        ASSERT_FALSE(kept.empty()) << "no committed picture " << reference;
-        EXPECT_TRUE(now == kept) << "the picture differs from " << reference << "; it is kept as " << taken;
-    }
+    ExpectPictureAsCommitted(canvas, cacheRoot, "pkr_thumbnails.png");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "CaptureLibrary/CaptureInterfaces.h"
+#include "CaptureLibrary/CassetteMemory.h"
 #include "CaptureLibrary/CaptureLibraryExport.h"
 
 #include <array>
@@ -139,6 +140,13 @@ public:
     // Sends a raw AV/C frame to a real unit: true when it answered (the answer replaces the frame,
     // its response code in byte 0). A simulated tape answers nothing; the driver answers for it.
     virtual bool Raw(uint8_t* /*frame*/, LONG /*length*/) { return false; }
+    // The unit's MPEG-2 transport stream: appends to `packets` the whole 188-byte packets the unit
+    // sent since the last call (none while the tape does not play over a recording). False when the
+    // back end sends no stream (a DV unit, or a back end without one).
+    virtual bool Stream(std::vector<uint8_t>& /*packets*/) { return false; }
+    // The cassette memory of a MICROMV tape, read now: false when the unit has none. What `memory`
+    // points to stays valid until the next call.
+    virtual bool ReadCassetteMemory(CassetteMemoryData& /*memory*/) { return false; }
 };
 
 // One unit the back end offers now.
@@ -151,6 +159,7 @@ struct AvcTapeUnitInfo {
     bool pal = false;               // the unit answers the signal probe as a 50-field unit
     bool vcr = false;               // VCR mode, else camera
     std::string logPath;            // a line per driver call goes there; empty: none
+    std::string receivedPath;       // what the unit is sent (a transmit) is appended there; empty: dropped
     // The driver's events at their times after the unit's filter was first bound: 1 arrival,
     // 2 removal, 5 power.
     std::vector<std::pair<int, uint32_t>> events;

@@ -27,9 +27,12 @@ constexpr GUID CAPTURE_PLUGIN_EVENT_SET = CaptureGuid(0x0227CF92);
 constexpr IID IID_IDeviceEnum = CaptureGuid(0x0227CF08);
 constexpr IID IID_IBasicDevice = CaptureGuid(0x0227CF10);
 constexpr IID IID_IBasicReceive = CaptureGuid(0x0227CF11);
+constexpr IID IID_IBasicTransmit = CaptureGuid(0x0227CF12);
 constexpr IID IID_IBasicPreview = CaptureGuid(0x0227CF13);
 constexpr IID IID_IBasicDeviceControl = CaptureGuid(0x0227CF14);
 constexpr IID IID_IAdvancedReceive = CaptureGuid(0x0227CF20);
+constexpr IID IID_IAdvancedTransmit = CaptureGuid(0x0227CF21);
+constexpr IID IID_IAdvancedReceive2 = CaptureGuid(0x0227CF22);
 constexpr IID IID_IHdvCamPlugOriginal = CaptureGuid(0x0227CF31);
 constexpr IID IID_IHdvCamPlugOriginal2 = CaptureGuid(0x0227CF33);
 constexpr IID IID_IMpegEncoderSettings = CaptureGuid(0x0227CF34);
@@ -301,7 +304,18 @@ public:
     // Files are written while the tape plays over recordings.
     virtual HRESULT CaptureStart() = 0;
     virtual HRESULT CaptureStop() = 0;
+    // 1 while the unit's stream runs (sequence headers seen within the last two seconds), else 0.
+    // A device without a stream of its own answers E_NOTIMPL.
+    virtual HRESULT IsStreamRunning(LONG* running) {
+        (void)running;
+        return E_NOTIMPL;
+    }
     virtual HRESULT SetSplitFileSize(ULONGLONG bytes) = 0;
+    // The free space each capture file leaves on its volume.
+    virtual HRESULT SetDiskReserveSize(ULONGLONG bytes) {
+        (void)bytes;
+        return E_NOTIMPL;
+    }
 
 protected:
     ~IBasicReceive() = default;
@@ -318,9 +332,47 @@ protected:
     ~IAdvancedReceive() = default;
 };
 
+// The picture the unit sends now: with a null buffer its size is asked; otherwise `buffer` gets a
+// BITMAPINFOHEADER and the bottom-up 24-bit rows of `width` × `height`, `*size` in and out.
+class IAdvancedReceive2 : public IAdvancedReceive {
+public:
+    virtual HRESULT GetCurrentPicture(DWORD* timeCode, LONG width, LONG height, BYTE* buffer, DWORD* size) = 0;
+
+protected:
+    ~IAdvancedReceive2() = default;
+};
+
+// Sending transport-stream files to the unit (which the caller puts into record with DoCommand).
+class IBasicTransmit : public IUnknown {
+public:
+    // A transmit graph, with `file` (may be null) as its first file.
+    virtual HRESULT Create(LPCOLESTR file) = 0;
+    virtual HRESULT TransmitStart() = 0;
+    virtual HRESULT TransmitAbort() = 0;
+    virtual HRESULT SetBlank(DWORD start, DWORD end) = 0;
+
+protected:
+    ~IBasicTransmit() = default;
+};
+
+class IAdvancedTransmit : public IBasicTransmit {
+public:
+    virtual HRESULT CreateAdvancedTransmit() = 0;
+    // `addType` 0 or 1 adds the file after the others; the frames are not used.
+    virtual HRESULT AddTransmitFile(LPCOLESTR file, DWORD addType, DWORD startFrame, DWORD endFrame) = 0;
+
+protected:
+    ~IAdvancedTransmit() = default;
+};
+
 // The decode settings of a transport-stream camcorder's preview.
 class IHdvCamPlugOriginal : public IUnknown {
 public:
+    // The picture types the preview decodes: 1 I only, 3 I and P, 7 all.
+    virtual HRESULT GetVideoDecodeProperty(LONG* value) {
+        (void)value;
+        return E_NOTIMPL;
+    }
     virtual HRESULT SetVideoDecodeProperty(LONG value) = 0;
 
 protected:
@@ -329,6 +381,11 @@ protected:
 
 class IHdvCamPlugOriginal2 : public IUnknown {
 public:
+    virtual HRESULT GetVideoDecodeProperty(LONG* value, BOOL* deinterlace) {
+        (void)value;
+        (void)deinterlace;
+        return E_NOTIMPL;
+    }
     virtual HRESULT SetVideoDecodeProperty(LONG value, BOOL deinterlace) = 0;
 
 protected:

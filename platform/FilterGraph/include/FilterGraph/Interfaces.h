@@ -48,6 +48,7 @@ constexpr IID IID_IMediaControl{0x56A868B1, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0
 constexpr IID IID_IMediaPosition{
     0x56A868B2, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
 constexpr IID IID_IMediaEvent{0x56A868B6, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
+constexpr IID IID_IBasicAudio{0x56A868B3, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
 constexpr IID IID_IMediaEventEx{0x56A868C0, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
 constexpr IID IID_IMediaSeeking{0x36B73880, 0xC2C8, 0x11CF, {0x8B, 0x46, 0x00, 0x80, 0x5F, 0x6C, 0xEF, 0x60}};
 constexpr IID IID_IFileSinkFilter{
@@ -266,6 +267,19 @@ public:
 
 protected:
     ~IMediaControl() = default;
+};
+
+// The sound renderer's volume (hundredths of a decibel, -10000 to 0) and balance, which the graph
+// manager passes to its sound renderers.
+class IBasicAudio : public IDispatch {
+public:
+    virtual HRESULT put_Volume(LONG volume) = 0;
+    virtual HRESULT get_Volume(LONG* volume) = 0;
+    virtual HRESULT put_Balance(LONG balance) = 0;
+    virtual HRESULT get_Balance(LONG* balance) = 0;
+
+protected:
+    ~IBasicAudio() = default;
 };
 
 class IMediaEvent : public IDispatch {

@@ -40,6 +40,11 @@ public:
         m_silentScan = true;
         return *this;
     }
+    // The receive call `call` (Create, SetFolder, SetFileName or SetSplitCondition) fails with E_FAIL.
+    SimCamUnit& Fails(const std::string& call) {
+        m_failingCall = call;
+        return *this;
+    }
     // A line per call of the device's interfaces goes to `path`.
     SimCamUnit& Log(const std::filesystem::path& path) {
         m_log = path.string();
@@ -100,6 +105,9 @@ public:
         if (m_silentScan) {
             text << "scan = silent\n";
         }
+        if (!m_failingCall.empty()) {
+            text << "fail = " << m_failingCall << '\n';
+        }
         text << m_avc << m_tape.str();
         return text.str();
     }
@@ -148,6 +156,7 @@ private:
     Cassette m_cassette = Cassette::Loaded;
     std::string m_log;
     bool m_silentScan = false;
+    std::string m_failingCall;
     std::string m_avc;
     std::ostringstream m_tape;
 };

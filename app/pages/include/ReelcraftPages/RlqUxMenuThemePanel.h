@@ -1,0 +1,63 @@
+// The panel of the scene "MenuThemePage": theme categories and the theme list, the preview of the
+// selected theme, its music (muting is remembered as "ThemePreviewMute"), and the DVD title. Every
+// choice goes to the core at once.
+#pragma once
+
+#include "ReelcraftPages/RlqUxMainPanel.h"
+
+#include <memory>
+
+class TClipPreviewerAX;
+
+namespace Velmora {
+
+class ThemePreviewMonitor;
+
+class RLQPAGES_API RlqUxMenuThemePanel : public RlqUxMainPanel {
+public:
+    static constexpr const char16_t* kSceneName = u"MenuThemePage";
+    static constexpr const char16_t* kMuteValue = u"ThemePreviewMute";
+
+    RlqUxMenuThemePanel();
+    ~RlqUxMenuThemePanel() override;
+
+    bool EnterPage() override;
+    bool LeavePage() override;
+    CString GetSceneName() override { return kSceneName; }
+    CWnd* GetMenuBarWindow() override { return nullptr; }
+    void OnCommand(const CUxCommand& command) override;
+    void GetClassNames(std::vector<CString>& names) override;
+    BOOL ExistClassName(LPCTSTR className) override;
+    void OnChangedRect() override;
+    void OnXMLLoadEnd() override;
+
+    ThemePreviewMonitor* GetPreviewMonitor() const { return m_previewMonitor.get(); }
+    TClipPreviewerAX* GetSoundPlayer() const { return m_soundPlayer; }
+    bool IsGreatThemeWarningShown() const { return m_greatThemeWarningShown; }
+    // The frame around the preview for a preview base of `width` x `height`, from its origin.
+    static CRect PreviewFrame(int width, int height);
+
+protected:
+    LRESULT OnPanelMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
+
+private:
+    void OnPageStart();
+    void OnCategoryChanged();
+    void OnThemeListSelectChanged();
+    void UpdateThemeSound();
+    void OnSoundPlayerNotify(WPARAM wParam, LPARAM lParam);
+    void OnTitleChanged();
+    void WriteTitle(const CString& title);
+    void ReleaseSoundPlayer();
+    void Dim(bool brighter);
+
+    std::unique_ptr<ThemePreviewMonitor> m_previewMonitor;
+    TClipPreviewerAX* m_soundPlayer = nullptr;
+    bool m_greatThemeWarningShown = false;
+    bool m_titleUpdateInProgress = false;
+};
+
+// Registers the menu pages' classes with the program's item factory.
+RLQPAGES_API void RegisterMenuPageClasses();
+
+} // namespace Velmora

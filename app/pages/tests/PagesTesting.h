@@ -1,0 +1,116 @@
+// What the page tests share: pixels of a window's picture, pumping until something happened, and the
+// pages' snapshots, written as <name>.png into $VELMORA_SNAPSHOT_DIR (the build tree's snapshots/
+// when it is unset) for a person to look at.
+#pragma once
+
+#include "DiscFlowKeeper/ILDiscFlowKeeper.h"
+#include "Mfc/AfxWin.h"
+#include "TBaseU/TResource.h"
+#include "TestSupport/ScratchFolder.h"
+#include "UiDriver/TestDriver.h"
+#include "UiRuntime/Gdi.h"
+#include "UiRuntime/Messages.h"
+#include "UiRuntime/Painting.h"
+#include "UiRuntime/Window.h"
+#include "os/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace Velmora::PagesTesting {
+
+// A pixel of the window's own picture.
+inline COLORREF PixelAt(HWND window, int x, int y) {
+    const HDC dc = GetDC(window);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return colour;
+}
+
+// Pumps the UI thread's messages until `done` holds or 15 s of wall time pass.
+inline bool PumpUntil(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        UiTestSession::Pump();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+}
+
+// Paints the window and its children now.
+inline void PaintNow(HWND window) {
+    RedrawWindow(window, nullptr, HRGN{}, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+// The folder the pages' snapshots go to.
+inline std::string SnapshotFolder() {
+    const char* folder = std::getenv("VELMORA_SNAPSHOT_DIR");
+    return folder && *folder ? std::string(folder) : std::string(VELMORA_PAGE_SNAPSHOT_DIR);
+}
+
+// Writes the window with its children as <name>.png into the snapshot folder; the path written.
+inline std::string WriteSnapshot(UiTestSession& session, HWND window, const std::string& name) {
+    PaintNow(window);
+    const std::u16string taken = session.Snapshot(window, Os::Utf8ToUtf16(name));
+    EXPECT_FALSE(taken.empty()) << name;
+    if (taken.empty()) {
+        return {};
+    }
+    std::error_code error;
+    std::filesystem::create_directories(SnapshotFolder(), error);
+    const std::string target = SnapshotFolder() + "/" + name + ".png";
+    std::filesystem::copy_file(Os::Utf16ToUtf8(taken), target,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    EXPECT_FALSE(error) << target << ": " << error.message();
+    return target;
+}
+
+// ReelcraftRes as the program holds it while it runs: the framework's resource handle and the image
+// library's current module (the pictures by id).
+class ProgramResources {
+public:
+    ProgramResources() : m_module(AfxLoadLibrary(u"ReelcraftRes")) {
+        if (m_module != nullptr) {
+            AfxSetResourceHandle(m_module);
+            TResource::PushResource(m_module);
+        }
+    }
+    ~ProgramResources() {
+        if (m_module != nullptr) {
+            TResource::PopResource();
+            AfxSetResourceHandle(nullptr);
+            AfxFreeLibrary(m_module);
+        }
+    }
+    ProgramResources(const ProgramResources&) = delete;
+    ProgramResources& operator=(const ProgramResources&) = delete;
+    bool Loaded() const { return m_module != nullptr; }
+
+private:
+    HINSTANCE m_module;
+};
+
+// Asks the workflow core to stop, waits (pumping) until it may finish, and releases it.
+inline void ReleaseCore(ILDiscFlowKeeper* facade) {
+    if (facade == nullptr) {
+        return;
+    }
+    facade->RequestStop();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!facade->CanFinish() && std::chrono::steady_clock::now() < until) {
+        UiTestSession::Pump();
+        std::this_thread::yield();
+    }
+    facade->Release();
+}
+
+} // namespace Velmora::PagesTesting

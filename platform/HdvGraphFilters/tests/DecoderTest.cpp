@@ -1,0 +1,252 @@
+// The preview's decoders from their modules, between a push source and a dump sink: an MPEG-2 GOP
+// (I, P and B pictures, encoded here by FFmpeg) comes out as 32-bit pictures of the format block's
+// size, as many as the picture types chosen let through; MPEG-1 Layer II sound comes out as 16-bit PCM
+// of its rate and channels, every sample of it.
+#include "COM/ModuleLoader.h"
+#include "FilterDoubles/ModuleFilters.h"
+#include "FilterDoubles/TestFilters.h"
+#include "FilterDoubles/TestGraph.h"
+#include "FilterGraph/Formats.h"
+#include "FilterGraph/MediaType.h"
+#include "FilterGraph/Uuids.h"
+#include "HdvGraphFilters/HdvGraphFilters.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace Velmora {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::string ModuleBeside(const char* name) {
+    return ModuleFolderOf(reinterpret_cast<const void*>(&FreeMediaType)) + name;
+}
+
+// One GOP of `frames` pictures (two B pictures between references) of a moving gradient.
+Bytes EncodeVideo(int width, int height, int frames) {
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO);
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    context->width = width;
+    context->height = height;
+    context->time_base = {1001, 30000};
+    context->framerate = {30000, 1001};
+    context->pix_fmt = AV_PIX_FMT_YUV420P;
+    context->gop_size = frames;
+    context->max_b_frames = 2;
+    context->bit_rate = 2'000'000;
+    context->thread_count = 1;
+    context->flags |= AV_CODEC_FLAG_BITEXACT;
+    EXPECT_EQ(avcodec_open2(context, codec, nullptr), 0);
+    AVFrame* frame = av_frame_alloc();
+    frame->width = width;
+    frame->height = height;
+    frame->format = AV_PIX_FMT_YUV420P;
+    av_frame_get_buffer(frame, 0);
+    AVPacket* packet = av_packet_alloc();
+    Bytes stream;
+    const auto drain = [&] {
+        while (avcodec_receive_packet(context, packet) == 0) {
+            stream.insert(stream.end(), packet->data, packet->data + packet->size);
+            av_packet_unref(packet);
+        }
+    };
+    for (int i = 0; i < frames; ++i) {
+        av_frame_make_writable(frame);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                frame->data[0][y * frame->linesize[0] + x] = static_cast<uint8_t>(x * 3 + y + i * 8);
+            }
+        }
+        for (int plane = 1; plane < 3; ++plane) {
+            for (int y = 0; y < height / 2; ++y) {
+                std::memset(frame->data[plane] + y * frame->linesize[plane], 128 + plane * 10, width / 2);
+            }
+        }
+        frame->pts = i;
+        avcodec_send_frame(context, frame);
+        drain();
+    }
+    avcodec_send_frame(context, nullptr);
+    drain();
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&context);
+    return stream;
+}
+
+// `seconds` of a 440 Hz tone as MPEG-1 Layer II at 48 kHz stereo; the samples per channel encoded.
+Bytes EncodeSound(double seconds, int& samples) {
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MP2);
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    context->sample_rate = 48000;
+    context->sample_fmt = AV_SAMPLE_FMT_S16;
+    av_channel_layout_default(&context->ch_layout, 2);
+    context->bit_rate = 384000;
+    EXPECT_EQ(avcodec_open2(context, codec, nullptr), 0);
+    AVFrame* frame = av_frame_alloc();
+    frame->nb_samples = context->frame_size;
+    frame->format = context->sample_fmt;
+    av_channel_layout_copy(&frame->ch_layout, &context->ch_layout);
+    av_frame_get_buffer(frame, 0);
+    AVPacket* packet = av_packet_alloc();
+    Bytes stream;
+    samples = 0;
+    const int frames = static_cast<int>(seconds * 48000 / context->frame_size);
+    for (int f = 0; f < frames; ++f) {
+        av_frame_make_writable(frame);
+        auto* pcm = reinterpret_cast<int16_t*>(frame->data[0]);
+        for (int i = 0; i < frame->nb_samples; ++i) {
+            const auto value = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * (samples + i) / 48000.0));
+            pcm[2 * i] = value;
+            pcm[2 * i + 1] = value;
+        }
+        samples += frame->nb_samples;
+        avcodec_send_frame(context, frame);
+        while (avcodec_receive_packet(context, packet) == 0) {
+            stream.insert(stream.end(), packet->data, packet->data + packet->size);
+            av_packet_unref(packet);
+        }
+    }
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&context);
+    return stream;
+}
+
+// The splitter's video type: MPEG-2 video with its format block (the picture's size in the
+// block's bitmap header).
+CMediaType VideoType(LONG width, LONG height) {
+    CMediaType type;
+    type.majortype = MEDIATYPE_Video;
+    type.subtype = MEDIASUBTYPE_MPEG2_VIDEO;
+    type.formattype = FORMAT_MPEG2_VIDEO;
+    Bytes block(Mpeg2FormatLayout::kSequenceHeader + 4, 0);
+    std::memcpy(block.data() + Mpeg2FormatLayout::kBitmapWidth, &width, 4);
+    std::memcpy(block.data() + Mpeg2FormatLayout::kBitmapHeight, &height, 4);
+    type.SetFormat(block.data(), static_cast<ULONG>(block.size()));
+    return type;
+}
+
+CMediaType SoundType() {
+    CMediaType type;
+    type.majortype = MEDIATYPE_Audio;
+    type.subtype = MEDIASUBTYPE_MPEG1_AUDIO_TAG;
+    type.formattype = FORMAT_WaveFormatEx;
+    WAVEFORMATEX format{};
+    format.wFormatTag = 0x50;
+    format.nChannels = 2;
+    format.nSamplesPerSec = 48000;
+    type.SetFormat(reinterpret_cast<const BYTE*>(&format), sizeof format);
+    return type;
+}
+
+struct Decoded {
+    uintmax_t bytes = 0;
+};
+
+// Runs `stream` through the decoder of `module` in 184-byte samples (as the splitter sends it, one
+// transport packet's payload each), with `prepare` given the decoder first.
+template <class Prepare>
+Decoded Decode(const char* module, REFCLSID clsid, const CMediaType& type, const Bytes& stream, Prepare prepare) {
+    Decoded result;
+    const std::filesystem::path dump = std::filesystem::temp_directory_path() /
+                                       ("hdvgraph-" + std::to_string(::getpid()) + "-" + module + ".out");
+    std::filesystem::remove(dump);
+    ComPtr<IBaseFilter> decoder = FilterFromModule(ModuleBeside(module), clsid);
+    EXPECT_TRUE(decoder) << module;
+    if (!decoder) {
+        return result;
+    }
+    prepare(decoder);
+    ComPtr<IBaseFilter> source;
+    ComPtr<IBaseFilter> sink;
+    EXPECT_EQ(CreatePushSource(type, source.Out()), S_OK);
+    const std::string path = dump.string();
+    EXPECT_EQ(CreateDumpSink(std::u16string(path.begin(), path.end()), sink.Out()), S_OK);
+    TestGraph graph;
+    EXPECT_EQ(graph.Add(source.get(), u"Source"), S_OK);
+    EXPECT_EQ(graph.Add(decoder.get(), u"Decoder"), S_OK);
+    EXPECT_EQ(graph.Add(sink.get(), u"Sink"), S_OK);
+    EXPECT_EQ(graph.Connect(source.get(), decoder.get(), u"Output", u"In"), S_OK);
+    EXPECT_EQ(graph.Connect(decoder.get(), sink.get(), u"Out", u"Input"), S_OK);
+    EXPECT_EQ(graph.Run(), S_OK);
+    auto push = source.As<IPushSource>(IID_IPushSource);
+    for (size_t at = 0; at < stream.size(); at += 184) {
+        const size_t length = std::min<size_t>(184, stream.size() - at);
+        EXPECT_EQ(push->Deliver(stream.data() + at, static_cast<LONG>(length), 0, 0, at == 0 ? PUSH_SYNC_POINT : 0),
+                  S_OK);
+    }
+    push->DeliverEndOfStream();
+    GraphEvent complete{};
+    EXPECT_TRUE(graph.WaitFor(EC_COMPLETE, complete));
+    graph.Stop();
+    result.bytes = std::filesystem::exists(dump) ? std::filesystem::file_size(dump) : 0;
+    std::filesystem::remove(dump);
+    std::filesystem::remove(path + ".txt");
+    return result;
+}
+
+TEST(HdvVideoDecoder, PassesThePictureTypesItIsToldAsPicturesOfTheFormatsSize) {
+    constexpr int kFrames = 15;
+    const Bytes stream = EncodeVideo(64, 48, kFrames);
+    ASSERT_FALSE(stream.empty());
+    size_t counts[3] = {};
+    const DWORD types[3] = {7, 3, 1};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(types[i]);
+        const Decoded decoded =
+            Decode("libkmvd.so", CLSID_KovoMpegVideoDecoder, VideoType(64, 48), stream, [&](ComPtr<IBaseFilter>& f) {
+                auto properties = f.As<IKovoVideoDecoder>(IID_IKovoVideoDecoder);
+                ASSERT_TRUE(properties);
+                EXPECT_EQ(properties->SetProperty(KMVD_PROPERTY_PICTURE_TYPES, types[i]), S_OK);
+                EXPECT_EQ(properties->SetProperty(KMVD_PROPERTY_PICTURE_TYPES, 2), E_INVALIDARG);
+                EXPECT_EQ(properties->SetProperty(KMVD_PROPERTY_DEINTERLACE, i == 0 ? 1 : 0), S_OK);
+                DWORD value = 0;
+                EXPECT_EQ(properties->GetProperty(KMVD_PROPERTY_PICTURE_TYPES, &value), S_OK);
+                EXPECT_EQ(value, types[i]);
+            });
+        EXPECT_EQ(decoded.bytes % (64 * 48 * 4), 0u) << "whole 32-bit pictures";
+        counts[i] = static_cast<size_t>(decoded.bytes / (64 * 48 * 4));
+    }
+    EXPECT_EQ(counts[0], static_cast<size_t>(kFrames)) << "every picture";
+    EXPECT_GT(counts[1], 1u) << "I and P";
+    EXPECT_LT(counts[1], counts[0]) << "B pictures dropped";
+    EXPECT_EQ(counts[2], 1u) << "the GOP's I picture alone";
+}
+
+TEST(HdvVideoDecoder, TakesOnlyMpeg2VideoWithAFormatBlock) {
+    ComPtr<IBaseFilter> decoder = FilterFromModule(ModuleBeside("libkmvd.so"), CLSID_KovoMpegVideoDecoder);
+    ASSERT_TRUE(decoder);
+    ComPtr<IBaseFilter> source;
+    ASSERT_EQ(CreatePushSource(SimpleMediaType(MEDIATYPE_Video, MEDIASUBTYPE_MPEG2_VIDEO), source.Out()), S_OK);
+    TestGraph graph;
+    graph.Add(source.get(), u"Source");
+    graph.Add(decoder.get(), u"Decoder");
+    EXPECT_TRUE(FAILED(graph.Connect(source.get(), decoder.get(), u"Output", u"In")));
+}
+
+TEST(HdvAudioDecoder, DecodesLayerTwoIntoSixteenBitPcmOfItsRateAndChannels) {
+    int samples = 0;
+    const Bytes stream = EncodeSound(0.5, samples);
+    ASSERT_FALSE(stream.empty());
+    const Decoded decoded =
+        Decode("libkmadtn.so", CLSID_KovoMpegAudioDecoder, SoundType(), stream, [](ComPtr<IBaseFilter>&) {});
+    // The encoder's delay comes out as well; every encoded sample is there.
+    EXPECT_GE(decoded.bytes, static_cast<uintmax_t>(samples) * 4 - 1152 * 4);
+    EXPECT_LE(decoded.bytes, static_cast<uintmax_t>(samples) * 4 + 1152 * 4);
+    EXPECT_EQ(decoded.bytes % 4, 0u) << "whole stereo 16-bit samples";
+}
+
+} // namespace
+} // namespace Velmora
