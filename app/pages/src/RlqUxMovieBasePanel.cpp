@@ -5,6 +5,7 @@
 #include "ReelcraftPages/DlgProgress.h"
 #include "ReelcraftPages/ImportProgressCallbacks.h"
 
+#include "ReelcraftShell/FlatPopupMenu.h"
 #include "ReelcraftShell/UxStageCustom.h"
 
 #include "ClipKeeper/ILClipKeeper.h"
@@ -41,6 +42,10 @@ CString LoadText(UINT id) {
 // The file systems of network shares (statfs's f_type).
 constexpr unsigned long kNetworkFileSystems[] = {0x6969 /* NFS */, 0x517B /* SMB */, 0xFF534D42 /* CIFS */,
                                                  0xFE534D42 /* SMB2 */};
+
+// The movie folder menu: menu resource 211 with icon cells of at least 16 pixels.
+constexpr UINT kFolderMenu = 211;
+constexpr int kFolderMenuCell = 16;
 
 } // namespace
 
@@ -271,18 +276,28 @@ std::set<UINT> RlqUxMovieBasePanel::ClipMenuGreyed(CItemListViewElement* element
     return greyed;
 }
 
-UINT RlqUxMovieBasePanel::TrackClipMenu(const std::set<UINT>&, CPoint) {
-    // The folder menu is one of the program's flat pop-up menus (menu 211), which the menu registry
-    // shows; without it nothing is chosen.
-    LFILE_LOG(u"RlqUxMovieBasePanel: the folder menu needs the flat menu registry\n");
-    return 0;
+UINT RlqUxMovieBasePanel::TrackClipMenu(const std::set<UINT>& greyed, CPoint cursor) {
+    // The folder menu is the program's flat pop-up menu of menu 211, shown modally over the stage's
+    // items window; without the menu nothing is chosen.
+    FlatMenuRegistry* registry = FlatMenuRegistry::GetInstance();
+    FlatPopupMenu* menu = registry->GetMenu(kFolderMenu, kFolderMenuCell);
+    if (menu == nullptr) {
+        return 0;
+    }
+    CUxStage* stage = GetUxStage();
+    CWnd* items = stage ? stage->GetItemsWnd(0) : nullptr;
+    UINT chosen = 0;
+    if (items != nullptr) {
+        for (const UINT id : greyed) {
+            menu->EnableItem(id, FALSE);
+        }
+        chosen = menu->TrackPopupMenu(cursor.x, cursor.y, items->m_hWnd, TRUE, FALSE, FALSE, FALSE);
+    }
+    registry->DestroyMenu(menu);
+    return chosen;
 }
 
 void RlqUxMovieBasePanel::ShowClipContextMenu(CItemListViewElement* element) {
-    CUxStage* stage = GetUxStage();
-    if (stage == nullptr || stage->GetItemsWnd(0) == nullptr) {
-        return;
-    }
     POINT cursor{};
     GetCursorPos(&cursor);
     const std::set<UINT> greyed = ClipMenuGreyed(element);

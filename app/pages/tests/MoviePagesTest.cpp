@@ -8,6 +8,7 @@
 
 #include "BurnTesting.h"
 
+#include "ReelcraftShell/FlatPopupMenu.h"
 #include "ReelcraftShell/UxStageCustom.h"
 
 #include "ClipKeeper/ILClipKeeper.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -175,6 +177,8 @@ public:
     void OnCommand(const CUxCommand&) override {}
     std::set<UINT> shownGreyed;
     UINT choose = 0;
+    // The base's own menu, the program's flat pop-up menu 211.
+    bool realMenu = false;
     bool transcodeAnswer = false;
     bool transcodeChoice = false;
     int transcodeRate = 4;
@@ -186,9 +190,9 @@ protected:
     bool IsNetworkFile(const LFile& file) const override {
         return file.GetFileTitle().Text() == u"far" || RlqUxMovieBasePanel::IsNetworkFile(file);
     }
-    UINT TrackClipMenu(const std::set<UINT>& greyed, CPoint) override {
+    UINT TrackClipMenu(const std::set<UINT>& greyed, CPoint cursor) override {
         shownGreyed = greyed;
-        return choose;
+        return realMenu ? RlqUxMovieBasePanel::TrackClipMenu(greyed, cursor) : choose;
     }
     INT_PTR RunTranscodeDialog(const LErrorFileList& files, bool bitRateChoice, int& bitRateMbps) override {
         transcodeChoice = bitRateChoice;
@@ -366,6 +370,54 @@ TEST_F(MoviePagesTest, TheFolderMenuGreysWhatCannotBeDoneAndPostsWhatWasChosen) 
         script.Run();
         EXPECT_EQ(m_page->posted, c.posts ? std::vector<UINT>{c.chosen} : std::vector<UINT>{}) << c.chosen;
     }
+}
+
+TEST_F(MoviePagesTest, TheFolderMenuIsTheFlatMenu211WithItsGreyedRows) {
+    auto* list = dynamic_cast<CItemListViewBase*>(m_stage.SearchItem(u"Folders", nullptr));
+    ASSERT_NE(list, nullptr);
+    CItemListViewElement* folders[2] = {};
+    ASSERT_TRUE(list->CreateElements(2, folders));
+    m_page->realMenu = true;
+    // The shown menu and the flags of its rows by command id.
+    const auto shown = [] {
+        std::map<UINT, BYTE> rows;
+        const HWND window = FindWindowW(FlatPopupMenu::kClassName, nullptr);
+        auto* menu = dynamic_cast<FlatPopupMenu*>(CWnd::FromHandlePermanent(window));
+        for (size_t i = 0; menu && i < menu->GetItemCount(); ++i) {
+            rows[menu->GetItem(i).id] = menu->GetItem(i).flags & FlatPopupMenu::kDisabledFlags;
+        }
+        return std::make_pair(window, rows);
+    };
+    // Without an element: only New and Open are on; the mnemonic of New chooses it.
+    std::map<UINT, BYTE> rows;
+    m_page->posted.clear();
+    UiScript script(m_session);
+    script.Call([&] { m_page->ShowClipContextMenu(nullptr); })
+        .Call([&] {
+            const auto menu = shown();
+            rows = menu.second;
+            m_session.CompareSnapshot(menu.first, VELMORA_PAGES_SNAPSHOTS, "movie_folder_menu");
+        })
+        .Key('N')
+        .Call([] {});
+    script.Run();
+    EXPECT_EQ(rows, (std::map<UINT, BYTE>{{32936, 0},
+                                          {32937, 0},
+                                          {32938, FlatPopupMenu::kDisabledFlags},
+                                          {32939, FlatPopupMenu::kDisabledFlags},
+                                          {32940, FlatPopupMenu::kDisabledFlags},
+                                          {32941, FlatPopupMenu::kDisabledFlags}}));
+    EXPECT_EQ(m_page->posted, std::vector<UINT>{32936});
+    // The first folder cannot move up: its row chooses nothing, Down is posted.
+    for (const auto& [key, posts] : {std::make_pair(UINT('U'), std::vector<UINT>{}),
+                                     std::make_pair(UINT('D'), std::vector<UINT>{32940})}) {
+        m_page->posted.clear();
+        UiScript keys(m_session);
+        keys.Call([&] { m_page->ShowClipContextMenu(folders[0]); }).Key(key).Key(VK_ESCAPE).Call([] {});
+        keys.Run();
+        EXPECT_EQ(m_page->posted, posts) << key;
+    }
+    EXPECT_FALSE(FindWindowW(FlatPopupMenu::kClassName, nullptr));
 }
 
 TEST_F(MoviePagesTest, TheMovieTrashIsEmptiedOnYesAndItsCommandFollowsItsCuts) {
