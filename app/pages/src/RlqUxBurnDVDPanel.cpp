@@ -6,6 +6,8 @@
 #include "ReelcraftPages/FitSizeToBox.h"
 
 #include "ReelcraftShell/ShellNames.h"
+#include "ReelcraftShell/ExtendedItems.h"
+#include "ReelcraftShell/FlatMenuBar.h"
 #include "ReelcraftShell/UxStageCustom.h"
 
 #include "AsLayoutBuilder/LGenerationResult.h"
@@ -77,8 +79,8 @@ CItem* RlqUxBurnDVDPanel::Find(LPCTSTR name, LPCTSTR className) const {
 }
 
 CWnd* RlqUxBurnDVDPanel::GetMenuBarWindow() {
-    // The page's menu bar is the "BurnDVD_Menu" item of class RlqUxMenuBar, which comes with the menus.
-    return nullptr;
+    auto* bar = dynamic_cast<RlqUxMenuBar*>(SearchChildCItem(u"BurnDVD_Menu", u"RlqUxMenuBar", TRUE));
+    return bar ? bar->GetMenuWindow() : nullptr;
 }
 
 bool RlqUxBurnDVDPanel::EnterPage() {

@@ -4,6 +4,8 @@
 #include "ReelcraftPages/DlgBurnProgressPlural.h"
 
 #include "ReelcraftShell/ShellNames.h"
+#include "ReelcraftShell/ExtendedItems.h"
+#include "ReelcraftShell/FlatMenuBar.h"
 #include "ReelcraftShell/UxStageCustom.h"
 
 #include "CoreKit/Log.h"
@@ -56,8 +58,8 @@ BOOL RlqUxMainHDVProjectPanel::ExistClassName(LPCTSTR className) {
 }
 
 CWnd* RlqUxMainHDVProjectPanel::GetMenuBarWindow() {
-    // The page's menu bar is the "MenuTheme_Menu" item of class RlqUxMenuBar, which comes with the menus.
-    return nullptr;
+    auto* bar = dynamic_cast<RlqUxMenuBar*>(SearchChildCItem(u"MenuTheme_Menu", u"RlqUxMenuBar", TRUE));
+    return bar ? bar->GetMenuWindow() : nullptr;
 }
 
 bool RlqUxMainHDVProjectPanel::EnterPage() {

@@ -6,6 +6,8 @@
 
 #include "BurnTesting.h"
 
+#include "ReelcraftShell/ExtendedItems.h"
+#include "ReelcraftShell/FlatMenuBar.h"
 #include "ReelcraftShell/UxStageCustom.h"
 
 #include "Mfc/AfxWin.h"
@@ -29,6 +31,9 @@ constexpr const char* kBurnScene = R"(<Stage width="640" height="480">
   <Window kind="0" rect="0,0,640,480" fill="#1E2A36">
     <Scene name="BurnDVDPage">
       <Item name="BurnPanel" class="RlqUxBurnDVDPanel" rect="0,0,640,480">
+        <Item name="BurnDVD_Menu" class="RlqUxMenuBar" rect="0,0,640,20">
+          <MenuID>IDR_MENU_BURN</MenuID>
+        </Item>
         <Item name="BurnDVD_PreviewerBaseBase" class="CUxItemPlain" rect="10,10,510,410" fill="#26384A">
           <Item name="BurnDVD_PreviewerBase" class="CUxItemPlain" rect="0,0,490,370" fill="#0E141A">
             <Item name="BurnDVD_Previewer" class="CUxItemPlain" rect="5,5,485,365"/>
@@ -186,6 +191,15 @@ TEST_F(BurnPageTest, EntryMakesThePreviewWindowAndTheRemoteFollowsThePreview) {
     EXPECT_FALSE(m_page->IsPreviewActive());
     EXPECT_TRUE(Visible(u"BurnDVD_StartPreviewing"));
     EXPECT_FALSE(ItemEnabled(u"BurnDVD_RemoCon_TopMenuButton"));
+}
+
+TEST_F(BurnPageTest, TheMenuBarWindowIsTheWindowOfItsBarItem) {
+    Enter();
+    auto* bar = dynamic_cast<RlqUxMenuBar*>(m_stage.SearchItem(u"BurnDVD_Menu", u"RlqUxMenuBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetMenuId(), 134);
+    ASSERT_NE(bar->GetMenuWindow(), nullptr);
+    EXPECT_EQ(m_page->GetMenuBarWindow(), static_cast<CWnd*>(bar->GetMenuWindow()));
 }
 
 TEST_F(BurnPageTest, ThePreviewsFrameIsTheFitOfItsBaseLessTwentyPlusTen) {

@@ -4,11 +4,14 @@
 // title, estimate, information area and start; the drive list; their pictures.
 #include "ReelcraftPages/DlgBurnProgressPlural.h"
 #include "ReelcraftPages/DlgEasyrunBurnProgress.h"
+#include "ReelcraftPages/DlgHdvCamArrived.h"
 #include "ReelcraftPages/DlgLoadHdvDataFromDisc.h"
 #include "ReelcraftPages/RlqUxMainHDVProjectPanel.h"
 
 #include "BurnTesting.h"
 
+#include "ReelcraftShell/ExtendedItems.h"
+#include "ReelcraftShell/FlatMenuBar.h"
 #include "ReelcraftShell/UxStageCustom.h"
 
 #include "Mfc/AfxGdi.h"
@@ -19,6 +22,7 @@
 #include "UiRuntime/SystemEvents.h"
 #include "UiRuntime/Window.h"
 #include "Utility/LWritingSetting.h"
+#include "os/Registry.h"
 #include "os/Text.h"
 
 #include <gtest/gtest.h>
@@ -295,6 +299,31 @@ TEST_F(HdvTest, TheDriveChoicePreselectsTheWriter) {
     EXPECT_EQ(empty.GetSelectedDriveLetterIndex(), -1);
 }
 
+TEST_F(HdvTest, TheCamcorderNoticeTickedWithOkIsNotShownAgain) {
+    auto& user = Os::RegistryStore::ForHive(Os::RegistryHive::CurrentUser);
+    const std::u16string key = std::u16string(u"Software\\") + DlgWithShowCheckBase::kKey;
+    user.DeleteTree(key);
+    EXPECT_TRUE(DlgHdvCamArrived(nullptr).ShouldShow());
+    // OK alone keeps the notice; ticked, OK hides it for good.
+    for (const bool tick : {false, true}) {
+        DlgHdvCamArrived notice(&m_parent);
+        ASSERT_TRUE(notice.ShouldShow());
+        const INT_PTR answer = Run(notice, [&](UiScript& script) {
+            if (tick) {
+                script.Click(DialogControl(DlgWithShowCheckBase::IDC_NOT_SHOW_AGAIN), 4, 5).Call([&] {
+                    EXPECT_EQ(notice.m_showAgainBox.GetCheck(), BST_CHECKED);
+                    m_session.CompareSnapshot(notice.m_hWnd, VELMORA_PAGES_SNAPSHOTS, "dlg_hdv_cam_arrived");
+                });
+            }
+            script.Click(DialogControl(IDOK), 5, 5);
+        });
+        EXPECT_EQ(answer, IDOK);
+        EXPECT_EQ(DlgHdvCamArrived(nullptr).ShouldShow(), !tick);
+    }
+    EXPECT_EQ(DlgHdvCamArrived(nullptr).GetResourceId(), 248);
+    user.DeleteTree(key);
+}
+
 TEST_F(HdvTest, MeasureTextAnswersTheTextsExtent) {
     CClientDC dc(&m_parent);
     const CSize shorter = MeasureText(&dc, u"HD");
@@ -309,6 +338,9 @@ constexpr const char* kHdvScene = R"(<Stage width="640" height="480">
   <Window kind="0" rect="0,0,640,480" fill="#1E2A36">
     <Scene name="HDVProject">
       <Item name="HdvPanel" class="RlqUxMainHDVProjectPanel" rect="0,0,640,480">
+        <Item name="MenuTheme_Menu" class="RlqUxMenuBar" rect="0,0,640,16">
+          <MenuID>IDR_MENU_HDVPROJECT</MenuID>
+        </Item>
         <Item name="HDVProject_DVDTitleEditText" class="CUxItemTextBox" rect="20,20,400,44" text="My discs"/>
         <Item name="HDVProject_DVD_CapaNumText" class="CUxItemTextBox" rect="20,60,400,84" text="-"/>
         <Item name="HDVProject_DVD_NumOfDiscText" class="CUxItemTextBox" rect="20,90,400,114" text="-"/>
@@ -395,6 +427,12 @@ TEST_F(HdvPageTest, EntryShowsTheTitleAndTheEstimateOnThePagesThread) {
     EXPECT_EQ(afterLoop, size);
     EXPECT_EQ(discs, FillInserts(HdText(50215), {CString(u"25.0"), CString(u"1")}));
     EXPECT_FALSE(Visible(u"TopPage_InfoArea")); // a writer is selected: nothing to say
+    // The page's menu bar is its bar item's window, of menu 249.
+    auto* bar = dynamic_cast<RlqUxMenuBar*>(m_stage.SearchItem(u"MenuTheme_Menu", u"RlqUxMenuBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetMenuId(), 249);
+    ASSERT_NE(bar->GetMenuWindow(), nullptr);
+    EXPECT_EQ(m_page->GetMenuBarWindow(), static_cast<CWnd*>(bar->GetMenuWindow()));
 }
 
 TEST_F(HdvPageTest, WithoutAWriterTheStartIsRefused) {
