@@ -1,8 +1,9 @@
 // A tour of the burn page in the program, on the real workflow: a movie file is converted and placed
-// as the project's movie, the project is saved and opened again, the burn page is entered, its preview plays the disc the workflow's
-// previewer builds, and the page's burn request runs the burn progress dialog, which writes the disc
-// onto a "stdio:" pseudo-drive whose disc is an image file; the finished dialog is closed as a user
-// closes it. The UI runs headless; the pictures are written as PNG files.
+// as the project's movie, the project is saved and opened again, the burn page is entered, its
+// preview plays the disc the workflow's previewer builds, and the page's burn request runs the burn
+// progress dialog, which writes the disc onto a "stdio:" pseudo-drive whose disc is an image file; the finished dialog is closed as a user
+// closes it. The page is the program's own scene fragment (app/pages/scenes), its buttons pressed as
+// a user presses them. The UI runs headless; the pictures are written as PNG files.
 //
 // burn_page_tour --hd MOVIE DIR tours the HDV project page instead: the movie (an HDV transport
 // stream) is placed as it is in an HD data project (burning mode 3) while the workflow stays in its
@@ -10,8 +11,8 @@
 // runs the several-discs dialog, which writes the HD data disc onto the image
 // (DIR/burn_finished.png when finished).
 //
-// Usage: burn_page_tour [--hd] MOVIE DIR. The drive table "DIR/burn_page_tour.drives" (one blank DVD+RW of
-// 4.7 GB, removed at the end) names the image "DIR/burn_page_tour.iso", printed as "image <path>";
+// Usage: burn_page_tour [--hd] MOVIE DIR. The drive table "DIR/burn_page_tour.drives" (one blank
+// DVD+RW of 4.7 GB, removed at the end) names the image "DIR/burn_page_tour.iso", printed as "image <path>";
 // DIR also gets page_preview.png (the page while its preview plays) and burn_finished.png (the
 // dialog with its disc written). Every notification is printed as "event <id>:<kind>", a message box
 // as "box <text>" (answered No); the last line is "finished". The video system is NTSC. Exit code 0
@@ -46,6 +47,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -60,60 +62,22 @@ namespace fs = std::filesystem;
 constexpr auto kPreviewLimit = std::chrono::seconds(120);
 constexpr auto kBurnLimit = std::chrono::seconds(240);
 
-// The page as the program's scene file places it: the previewer's frames, the start button, the
-// remote and the burn button.
-constexpr const char* kScene = R"(<Stage width="640" height="480">
-  <Window kind="0" rect="0,0,640,480" fill="#1E2A36">
-    <Scene name="BurnDVDPage">
-      <Item name="BurnPanel" class="RlqUxBurnDVDPanel" rect="0,0,640,480">
-        <Item name="BurnDVD_PreviewerBaseBase" class="CUxItemPlain" rect="10,10,510,410" fill="#26384A">
-          <Item name="BurnDVD_PreviewerBase" class="CUxItemPlain" rect="0,0,490,370" fill="#0E141A">
-            <Item name="BurnDVD_Previewer" class="CUxItemPlain" rect="5,5,485,365"/>
-          </Item>
-        </Item>
-        <Item name="BurnDVD_StartPreviewing" class="CUxItemButton" rect="520,20,630,50" text="Preview"/>
-        <Item name="BurnDVD_PreviewRemoConBase" class="CUxItemPlain" rect="520,60,630,400">
-          <Item name="BurnDVD_RemoCon_TopMenuButton" class="CUxItemButton" rect="0,0,50,20" text="Top"/>
-          <Item name="BurnDVD_RemoCon_MenuButton" class="CUxItemButton" rect="55,0,105,20" text="Menu"/>
-          <Item name="BurnDVD_RemoCon_PreviewNavigationButton" class="RlqUxDVDPreviewNavigatorButton" rect="0,30,134,164"/>
-        </Item>
-        <Item name="BurnDVD_BurnDVD" class="CUxItemButton" rect="520,420,630,460" text="Burn"/>
-        <Item name="BurnDVD_NaviPrevStepExplanation" class="CUxItemTextBox" rect="10,420,500,460" text="Back to the menus"/>
-      </Item>
-    </Scene>
-    <Scene name="Other"/>
-  </Window>
-</Stage>
-)";
+// A stage of the program's own fragment of a page (app/pages/scenes), at the main window's size.
+constexpr int kStageWidth = 1024;
+constexpr int kStageHeight = 708;
 
-// The HDV project page: the disc title, the estimate's texts, the information area, Start.
-constexpr const char* kHdScene = R"(<Stage width="640" height="480">
-  <Window kind="0" rect="0,0,640,480" fill="#1E2A36">
-    <Scene name="HDVProject">
-      <Item name="HdvPanel" class="RlqUxMainHDVProjectPanel" rect="0,0,640,480">
-        <Item name="HDVProject_DVDTitleEditText" class="CUxItemTextBox" rect="20,20,400,44" text="My discs"/>
-        <Item name="HDVProject_DVD_CapaNumText" class="CUxItemTextBox" rect="20,60,400,84" text="-"/>
-        <Item name="HDVProject_DVD_NumOfDiscText" class="CUxItemTextBox" rect="20,90,400,114" text="-"/>
-        <Item name="TopPage_InfoArea" class="CUxItemPlain" rect="20,130,620,220" fill="#332A1E">
-          <Item name="TopPage_Info1_Icon" class="CUxItemPlain" rect="4,4,28,28">
-            <Item name="TopPage_Info1_Icon_Info" class="CUxItemPlain" rect="0,0,24,24" fill="#3C7FC0"/>
-            <Item name="TopPage_Info1_Icon_Warning" class="CUxItemPlain" rect="0,0,24,24" fill="#E0A030" visible="false"/>
-          </Item>
-          <Item name="TopPage_Info1_Text" class="CUxItemTextBox" rect="36,4,580,28" text=""/>
-          <Item name="TopPage_Info2" class="CUxItemPlain" rect="36,32,580,56">
-            <Item name="TopPage_Info2_Text" class="CUxItemTextBox" rect="0,0,544,24" text=""/>
-          </Item>
-          <Item name="TopPage_Info3" class="CUxItemPlain" rect="36,60,580,84">
-            <Item name="TopPage_Info3_Text" class="CUxItemTextBox" rect="0,0,544,24" text=""/>
-          </Item>
-        </Item>
-        <Item name="HDVProject_StartBurningButton" class="CUxItemButton" rect="440,400,620,460" text="Write the discs"/>
-      </Item>
-    </Scene>
-    <Scene name="Other"/>
-  </Window>
-</Stage>
-)";
+bool WriteStage(const char* fragment, const fs::path& path) {
+    std::ifstream in(fs::path(BURN_PAGE_TOUR_SCENES) / fragment);
+    if (!in) {
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream out(path, std::ios::trunc);
+    out << "<Stage width=\"" << kStageWidth << "\" height=\"" << kStageHeight << "\">\n<Window kind=\"0\" rect=\"0,0,"
+        << kStageWidth << "," << kStageHeight << "\" fill=\"#16212B\">\n"
+        << text << "<Scene name=\"Other\"/>\n</Window>\n</Stage>\n";
+    return !text.empty() && out.good();
+}
 
 class TourApp : public CWinApp {
 public:
@@ -198,129 +162,120 @@ private:
     bool m_clicked = false;
 };
 
-// The page in its stage, which takes the facade over (and ends it when it goes): entry, the preview
-// until its remote is on, the burn.
-int Page(ILDiscFlowKeeper& facade, Notifications& notes, const fs::path& folder) {
+// A click of the user on a scene item: the pointer's press and release at its centre in the stage's
+// items window, which sends the item's scene command.
+void ClickItem(CUxStageCustom& stage, CItem& item) {
+    CWnd* items = stage.GetItemsWnd(0);
+    const CPoint centre = item.GetRectResult().CenterPoint();
+    const LPARAM at = MAKELPARAM(centre.x, centre.y);
+    items->SendMessage(WM_MOUSEMOVE, 0, at);
+    items->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    items->SendMessage(WM_LBUTTONUP, 0, at);
+}
+
+// The page `scene` of the stage of `folder`/App.xml, which takes the facade over (and ends it when it
+// goes), in a window of the main window's size: entered, then `steps` (the tour's result).
+int OnPage(ILDiscFlowKeeper& facade, Notifications& notes, const fs::path& folder, const char16_t* scene,
+           const std::function<int(CUxStageCustom&, CWnd&)>& steps) {
     RegisterPageClasses();
-    const fs::path scene = folder / "App.xml";
     CWnd frame;
-    frame.CreateEx(0, AfxRegisterWndClass(0), u"Reelcraft", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, HWND(), HMENU());
+    frame.CreateEx(0, AfxRegisterWndClass(0), u"Reelcraft", WS_POPUP | WS_VISIBLE, 0, 0, kStageWidth, kStageHeight,
+                   HWND(), HMENU());
     int result = 0;
     {
         CUxStageCustom stage;
         stage.SetFacadeMaker([&facade] { return &facade; });
         stage.GetDiscFlowKeeper();
-        if (!stage.Create(&frame, Os::Utf8ToUtf16(scene.string()).c_str(), u"", FALSE)) {
-            facade.RemoveObserver(&notes);
-            frame.DestroyWindow();
-            return Stop("the stage was not made of " + scene.string());
-        }
-        auto* page = dynamic_cast<RlqUxBurnDVDPanel*>(stage.SearchItem(u"BurnPanel", u"RlqUxBurnDVDPanel"));
-        CItem* remote = stage.SearchItem(u"BurnDVD_RemoCon_TopMenuButton", nullptr);
-        if (page == nullptr || remote == nullptr) {
-            result = Stop("the scene has no burn page");
+        if (!stage.Create(&frame, Os::Utf8ToUtf16((folder / "App.xml").string()).c_str(), u"", FALSE)) {
+            result = Stop("the stage was not made of " + (folder / "App.xml").string());
         } else {
-            stage.GetSceneChanger()->ChangeScene(u"BurnDVDPage");
-            PumpUntil([&] { return page->GetPreviewWindow() && page->GetPreviewWindow()->m_hWnd; },
-                      std::chrono::seconds(5));
-            Say("previewing");
-            page->OnCommand(CUxCommand(u"", u"BurnDVD", u"StartPreviewing", u"", 0, nullptr));
-            // The preview is ready when the remote is on; a preview the workflow failed ends with
-            // the page's preview stopped and is told as such.
-            if (!PumpUntil([&] { return remote->IsEnable() != FALSE || notes.Saw(107); }, kPreviewLimit)) {
-                result = Stop("the preview did not become ready");
-            } else {
-                Say(remote->IsEnable() ? "preview ready" : "preview failed");
-                // A second of pictures, then the page as it is.
-                const auto shown = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-                PumpUntil([&] { return std::chrono::steady_clock::now() > shown; }, std::chrono::seconds(2));
-                const std::string picture = (folder / "page_preview.png").string();
-                Say(std::string(SnapshotWindow(frame.m_hWnd, Os::Utf8ToUtf16(picture).c_str()) ? "wrote " : "could not write ") +
-                    picture);
-
-                Say("burning");
-                CString close;
-                close.LoadString(42122);
-                BurnUser burn(folder.string(), close.GetString(), kBurnLimit);
-                UiDriver* before = SetUiDriver(&burn);
-                page->OnCommand(CUxCommand(u"", u"BurnDVD", u"BurnDVD", u"", 0, nullptr));
-                // The request is posted; the dialog runs within its handling and the page is burning
-                // until it has closed.
-                PumpUntil([&] { return (burn.opened || !burn.lastBox.empty()) && !page->IsBurning(); },
-                          kBurnLimit + std::chrono::seconds(30));
-                SetUiDriver(before);
-                if (!burn.finished) {
-                    result = Stop("the dialog did not finish the disc" +
-                                  (burn.lastBox.empty() ? std::string() : " (" + Os::Utf16ToUtf8(burn.lastBox) + ")"));
-                } else if (!burn.wroteSnapshot) {
-                    result = Stop("the finished dialog's picture was not written");
-                } else if (!PumpUntil([&] { return notes.Saw(204); }, std::chrono::seconds(30))) {
-                    result = Stop("the burn did not end");
-                }
-            }
+            stage.GetSceneChanger()->ChangeScene(scene);
+            result = steps(stage, frame);
+            stage.GetSceneChanger()->ChangeScene(u"Other");
+            PumpUntil([] { return false; }, std::chrono::milliseconds(200));
         }
-        stage.GetSceneChanger()->ChangeScene(u"Other");
-        PumpUntil([] { return false; }, std::chrono::milliseconds(200));
         facade.RemoveObserver(&notes);
     }
     frame.DestroyWindow();
     return result;
 }
 
-// The HDV project page in its stage, which takes the facade over: entry, the estimate, Start.
-int HdPage(ILDiscFlowKeeper& facade, Notifications& notes, const fs::path& folder) {
-    RegisterPageClasses();
-    const fs::path scene = folder / "App.xml";
-    CWnd frame;
-    frame.CreateEx(0, AfxRegisterWndClass(0), u"Reelcraft", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, HWND(), HMENU());
-    int result = 0;
-    {
-        CUxStageCustom stage;
-        stage.SetFacadeMaker([&facade] { return &facade; });
-        stage.GetDiscFlowKeeper();
-        if (!stage.Create(&frame, Os::Utf8ToUtf16(scene.string()).c_str(), u"", FALSE)) {
-            facade.RemoveObserver(&notes);
-            frame.DestroyWindow();
-            return Stop("the stage was not made of " + scene.string());
-        }
-        auto* page = dynamic_cast<RlqUxMainHDVProjectPanel*>(stage.SearchItem(u"HdvPanel", u"RlqUxMainHDVProjectPanel"));
-        CItem* size = stage.SearchItem(u"HDVProject_DVD_CapaNumText", nullptr);
-        if (page == nullptr || size == nullptr) {
-            result = Stop("the scene has no HDV project page");
-        } else {
-            stage.GetSceneChanger()->ChangeScene(u"HDVProject");
-            if (!PumpUntil([&] { return size->GetText() != u"-"; }, std::chrono::seconds(60))) {
-                result = Stop("the page showed no estimate");
-            } else {
-                Say("estimate: " + Os::Utf16ToUtf8(size->GetText().GetString()));
-                // The texts drawn, then the page as it is.
-                const auto drawn = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-                PumpUntil([&] { return std::chrono::steady_clock::now() > drawn; }, std::chrono::seconds(1));
-                const std::string picture = (folder / "hdv_page.png").string();
-                Say(std::string(SnapshotWindow(frame.m_hWnd, Os::Utf8ToUtf16(picture).c_str()) ? "wrote " : "could not write ") +
-                    picture);
-                Say("writing");
-                CString close;
-                close.LoadString(42122);
-                BurnUser burn(folder.string(), close.GetString(), kBurnLimit);
-                UiDriver* before = SetUiDriver(&burn);
-                // Start runs the dialog at once, within the command.
-                page->OnCommand(CUxCommand(u"", u"HDVProject", u"StartBurning", u"", 0, nullptr));
-                SetUiDriver(before);
-                if (!burn.finished) {
-                    result = Stop("the dialog did not finish the disc" +
-                                  (burn.lastBox.empty() ? std::string() : " (" + Os::Utf16ToUtf8(burn.lastBox) + ")"));
-                } else if (!burn.wroteSnapshot) {
-                    result = Stop("the finished dialog's picture was not written");
-                }
-            }
-        }
-        stage.GetSceneChanger()->ChangeScene(u"Other");
-        PumpUntil([] { return false; }, std::chrono::milliseconds(200));
-        facade.RemoveObserver(&notes);
+// Writes the window as `name` in `folder` and says so.
+void Picture(CWnd& window, const fs::path& folder, const char* name) {
+    const std::string picture = (folder / name).string();
+    Say(std::string(SnapshotWindow(window.m_hWnd, Os::Utf8ToUtf16(picture).c_str()) ? "wrote " : "could not write ") +
+        picture);
+}
+
+// Runs a writing dialog that `start` opens (within it, or posted) until the page says it is closed,
+// the user closing it once the disc is written: 0, or the tour's failure.
+int WriteDisc(const fs::path& folder, const std::function<void()>& start, const std::function<bool()>& writing) {
+    CString close;
+    close.LoadString(42122);
+    BurnUser burn(folder.string(), close.GetString(), kBurnLimit);
+    UiDriver* before = SetUiDriver(&burn);
+    start();
+    PumpUntil([&] { return (burn.opened || !burn.lastBox.empty()) && !writing(); }, kBurnLimit + std::chrono::seconds(30));
+    SetUiDriver(before);
+    if (!burn.finished) {
+        return Stop("the dialog did not finish the disc" +
+                    (burn.lastBox.empty() ? std::string() : " (" + Os::Utf16ToUtf8(burn.lastBox) + ")"));
     }
-    frame.DestroyWindow();
-    return result;
+    if (!burn.wroteSnapshot) {
+        return Stop("the finished dialog's picture was not written");
+    }
+    return 0;
+}
+
+// The burn page: its preview until the remote is on, then its burn button.
+int BurnPage(CUxStageCustom& stage, CWnd& frame, Notifications& notes, const fs::path& folder) {
+    auto* page = dynamic_cast<RlqUxBurnDVDPanel*>(stage.SearchItem(u"BurnDVDPanel", u"RlqUxBurnDVDPanel"));
+    CItem* preview = stage.SearchItem(u"BurnDVD_StartPreviewing", nullptr);
+    CItem* remote = stage.SearchItem(u"BurnDVD_RemoCon_TopMenuButton", nullptr);
+    CItem* burn = stage.SearchItem(u"BurnDVD_BurnDVD", nullptr);
+    if (page == nullptr || preview == nullptr || remote == nullptr || burn == nullptr) {
+        return Stop("the scene has no burn page");
+    }
+    PumpUntil([&] { return page->GetPreviewWindow() && page->GetPreviewWindow()->m_hWnd; }, std::chrono::seconds(5));
+    Say("previewing");
+    ClickItem(stage, *preview);
+    // The preview is ready when the remote is on; a preview the workflow failed is told as such.
+    if (!PumpUntil([&] { return remote->IsEnable() != FALSE || notes.Saw(107); }, kPreviewLimit)) {
+        return Stop("the preview did not become ready");
+    }
+    Say(remote->IsEnable() ? "preview ready" : "preview failed");
+    // A second of pictures, then the page as it is.
+    const auto shown = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    PumpUntil([&] { return std::chrono::steady_clock::now() > shown; }, std::chrono::seconds(2));
+    Picture(frame, folder, "page_preview.png");
+    Say("burning");
+    // The request is posted; the dialog runs within its handling and the page is burning until it
+    // has closed.
+    if (const int failed = WriteDisc(folder, [&] { ClickItem(stage, *burn); }, [&] { return page->IsBurning(); })) {
+        return failed;
+    }
+    return PumpUntil([&] { return notes.Saw(204); }, std::chrono::seconds(30)) ? 0 : Stop("the burn did not end");
+}
+
+// The HDV project page: its estimate, then its Start button.
+int HdPage(CUxStageCustom& stage, CWnd& frame, const fs::path& folder) {
+    auto* page = dynamic_cast<RlqUxMainHDVProjectPanel*>(stage.SearchItem(u"HDVProjectPanel", u"RlqUxMainHDVProjectPanel"));
+    CItem* size = stage.SearchItem(u"HDVProject_DVD_CapaNumText", nullptr);
+    CItem* start = stage.SearchItem(u"HDVProject_StartBurningButton", nullptr);
+    if (page == nullptr || size == nullptr || start == nullptr) {
+        return Stop("the scene has no HDV project page");
+    }
+    if (!PumpUntil([&] { return !size->GetText().IsEmpty(); }, std::chrono::seconds(60))) {
+        return Stop("the page showed no estimate");
+    }
+    Say("estimate: " + Os::Utf16ToUtf8(size->GetText().GetString()));
+    // The texts drawn, then the page as it is.
+    const auto drawn = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    PumpUntil([&] { return std::chrono::steady_clock::now() > drawn; }, std::chrono::seconds(1));
+    Picture(frame, folder, "hdv_page.png");
+    Say("writing");
+    // Start runs the dialog at once, within the command.
+    return WriteDisc(folder, [&] { ClickItem(stage, *start); }, [] { return false; });
 }
 
 // Waits for the workflow's start (it stays in its automatic state), selects the first drive, makes the
@@ -370,12 +325,8 @@ int Tour(const std::string& movie, const fs::path& folder, bool hd) {
             return Stop(drives.string() + ": cannot be written");
         }
     }
-    {
-        std::ofstream file(folder / "App.xml", std::ios::trunc);
-        file << (hd ? kHdScene : kScene);
-        if (!file) {
-            return Stop((folder / "App.xml").string() + ": cannot be written");
-        }
+    if (!WriteStage(hd ? "HDVProject.xml" : "BurnDVDPage.xml", folder / "App.xml")) {
+        return Stop((folder / "App.xml").string() + ": the page's stage cannot be written");
     }
     setenv("VELMORA_BURN_DRIVES", drives.c_str(), 1);
     LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
@@ -411,7 +362,12 @@ int Tour(const std::string& movie, const fs::path& folder, bool hd) {
         result = Stop(reason);
     }
     if (result == 0) {
-        result = hd ? HdPage(*facade, notes, fs::absolute(folder)) : Page(*facade, notes, fs::absolute(folder));
+        const fs::path at = fs::absolute(folder);
+        result = hd ? OnPage(*facade, notes, at, u"HDVProject",
+                             [&](CUxStageCustom& stage, CWnd& frame) { return HdPage(stage, frame, at); })
+                    : OnPage(*facade, notes, at, u"BurnDVDPage", [&](CUxStageCustom& stage, CWnd& frame) {
+                          return BurnPage(stage, frame, notes, at);
+                      });
     } else {
         facade->RemoveObserver(&notes);
         facade->RequestStop();

@@ -1,7 +1,7 @@
 # Runs burn_page_tour on a DV movie in a settings, home and temporary folder of its own (the fixture
 # menu themes installed, the authoring engine's real back end) and checks what it did: the preview
 # became ready, the burn dialog finished the disc and was closed with IDOK, the pictures of the page
-# (640 x 480) and of the dialog were written, and the disc image plays the movie as libdvdread reads
+# (1024 x 708) and of the dialog were written, and the disc image plays the movie as libdvdread reads
 # it.
 # cmake -DTOUR=<program> -DCHECK=<disc_tour_check> -DTHEMES=<ThemeFixtures> -DMOVIE=<movie> -DWORK=<folder>
 #   -P burn_page_tour_check.cmake
@@ -28,8 +28,8 @@ if(output MATCHES "\nbox ")
   message(FATAL_ERROR "a message box came up:\n${output}")
 endif()
 file(READ ${WORK}/out/page_preview.png header OFFSET 16 LIMIT 8 HEX)
-if(NOT header STREQUAL "00000280000001e0")
-  message(FATAL_ERROR "the page's picture is not 640 x 480 (${header})")
+if(NOT header STREQUAL "00000400000002c4")
+  message(FATAL_ERROR "the page's picture is not 1024 x 708 (${header})")
 endif()
 if(NOT EXISTS ${WORK}/out/burn_finished.png)
   message(FATAL_ERROR "the finished dialog's picture is missing")

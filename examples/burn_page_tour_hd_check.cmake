@@ -1,6 +1,6 @@
 # Runs burn_page_tour --hd on the HDV clip in a settings, home and temporary folder of its own (the
 # fixture menu themes installed) and checks what it did: the HDV project page showed its estimate, the
-# several-discs dialog finished the HD data disc and was closed, the pictures of the page (640 x 480)
+# several-discs dialog finished the HD data disc and was closed, the pictures of the page (1024 x 708)
 # and of the dialog were written, and the image (read with isoinfo) holds the clip as
 # /VideoFiles/HD-1-001.m2t, byte for byte.
 # cmake -DTOUR=<program> -DTHEMES=<ThemeFixtures> -DISOINFO=<isoinfo> -DMOVIE=<HDV clip> -DWORK=<folder>
@@ -23,8 +23,8 @@ if(output MATCHES "\nbox ")
   message(FATAL_ERROR "a message box came up:\n${output}")
 endif()
 file(READ ${WORK}/out/hdv_page.png header OFFSET 16 LIMIT 8 HEX)
-if(NOT header STREQUAL "00000280000001e0")
-  message(FATAL_ERROR "the page's picture is not 640 x 480 (${header})")
+if(NOT header STREQUAL "00000400000002c4")
+  message(FATAL_ERROR "the page's picture is not 1024 x 708 (${header})")
 endif()
 if(NOT EXISTS ${WORK}/out/burn_finished.png)
   message(FATAL_ERROR "the finished dialog's picture is missing")
