@@ -26,6 +26,7 @@
 #include <initializer_list>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace FlowTour {
@@ -139,6 +140,16 @@ inline unsigned CutCount(ILDvdStructManager& structure) {
         cuts += structure.GetCutList(i)->GetCutCount();
     }
     return cuts;
+}
+
+// Ends the workflow: its thread and its packages stop (nothing is reported from here on) and it is
+// released.
+inline void EndWorkflow(ILDiscFlowKeeper& facade) {
+    facade.RequestStop();
+    while (!facade.CanFinish()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    facade.Release();
 }
 
 inline LString Wide(const std::string& text) { return LString(Os::Utf8ToUtf16(text).c_str()); }

@@ -370,11 +370,7 @@ int Tour(const std::string& movie, const fs::path& folder, bool hd) {
                       });
     } else {
         facade->RemoveObserver(&notes);
-        facade->RequestStop();
-        while (!facade->CanFinish()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        facade->Release();
+        EndWorkflow(*facade);
     }
     LUnique::GetInstance()->Destroy();
     fs::remove(drives, error);

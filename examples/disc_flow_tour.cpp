@@ -27,7 +27,6 @@
 #include <fstream>
 #include <string>
 #include <system_error>
-#include <thread>
 
 namespace {
 
@@ -105,12 +104,7 @@ int Tour(const std::string& movie, const std::string& project) {
     Notifications notes;
     facade->AddObserver(&notes);
     int result = Road(*facade, notes, movie, project);
-    // The workflow ends its thread and its packages; nothing is reported from here on.
-    facade->RequestStop();
-    while (!facade->CanFinish()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    facade->Release();
+    EndWorkflow(*facade);
     // The process's work folders: the temporary and cache folders go, the run folder with the
     // converted movie stays with the project.
     LUnique::GetInstance()->Destroy();
