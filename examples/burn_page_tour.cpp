@@ -186,7 +186,9 @@ int OnPage(ILDiscFlowKeeper& facade, Notifications& notes, const fs::path& folde
         CUxStageCustom stage;
         stage.SetFacadeMaker([&facade] { return &facade; });
         stage.GetDiscFlowKeeper();
-        if (!stage.Create(&frame, Os::Utf8ToUtf16((folder / "App.xml").string()).c_str(), u"", FALSE)) {
+        // The pictures of the build tree's data folder, as the program's stage takes its own.
+        if (!stage.Create(&frame, Os::Utf8ToUtf16((folder / "App.xml").string()).c_str(),
+                          Os::Utf8ToUtf16(BURN_PAGE_TOUR_PICTURES).c_str(), FALSE)) {
             result = Stop("the stage was not made of " + (folder / "App.xml").string());
         } else {
             stage.GetSceneChanger()->ChangeScene(scene);
