@@ -25,8 +25,8 @@ bool HasName(const WindowClass& windowClass, const char16_t* name) {
                                 : Os::CompareNoCase(windowClass.name, name) == 0;
 }
 
-// The class of `name` that `instance` registered as its own (global or not), or, with `global`,
-// the process's global class of that name.
+// Without `global`, module `instance`'s own class of `name`; with it, the process's global class of
+// that name, whichever module registered it.
 std::shared_ptr<WindowClass> FindRegistered(const char16_t* name, HINSTANCE instance, bool global) {
     for (const auto& windowClass : Windows().classes) {
         if (windowClass->global == global && (global || windowClass->instance == instance) &&
