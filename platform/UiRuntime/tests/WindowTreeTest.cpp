@@ -119,24 +119,24 @@ TEST_F(WindowTreeTest, ClassesAreTheirModulesUnlessGlobal) {
     const HINSTANCE program = nullptr;
     const char16_t* const name = u"Velmora-Module-Menu";
     const auto registerIn = [name](HINSTANCE module, WNDPROC procedure, UINT style = 0) {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.style = style;
-        windowClass.lpfnWndProc = procedure;
-        windowClass.hInstance = module;
-        windowClass.lpszClassName = name;
-        return RegisterClassExW(&windowClass);
+        return UiTest::RegisterTestClass(name, procedure, HBRUSH(), 0, style, module);
+    };
+    const auto atomIn = [name](HINSTANCE module) {
+        WNDCLASSEXW found{};
+        found.cbSize = sizeof found;
+        return static_cast<ATOM>(GetClassInfoExW(module, name, &found));
     };
     const auto create = [](const char16_t* className, HINSTANCE module) {
         return CreateWindowExW(0, className, u"", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), module, nullptr);
     };
-    const ATOM programAtom = registerIn(program, FirstModuleProcedure);
-    ASSERT_NE(programAtom, 0);
-    const ATOM libraryAtom = registerIn(libraryModule, SecondModuleProcedure);
-    ASSERT_NE(libraryAtom, 0) << "another module's class of the same name lives beside it";
-    EXPECT_EQ(libraryAtom, programAtom) << "one name, one atom";
+    ASSERT_TRUE(registerIn(program, FirstModuleProcedure));
+    ASSERT_TRUE(registerIn(libraryModule, SecondModuleProcedure))
+        << "another module's class of the same name lives beside it";
+    const ATOM libraryAtom = atomIn(libraryModule);
+    EXPECT_NE(libraryAtom, 0);
+    EXPECT_EQ(libraryAtom, atomIn(program)) << "one name, one atom";
     SetLastError(0);
-    EXPECT_EQ(registerIn(libraryModule, FirstModuleProcedure), 0);
+    EXPECT_FALSE(registerIn(libraryModule, FirstModuleProcedure));
     EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS) << "the same module twice";
 
     // Each module's windows get its own procedure, by name and by atom.
@@ -183,9 +183,9 @@ TEST_F(WindowTreeTest, ClassesAreTheirModulesUnlessGlobal) {
 
     // A global class is found from every module, after a module's own class of the name; a second
     // global class of the name fails, and only its module unregisters it.
-    ASSERT_NE(registerIn(libraryModule, SecondModuleProcedure, CS_GLOBALCLASS), 0);
+    ASSERT_TRUE(registerIn(libraryModule, SecondModuleProcedure, CS_GLOBALCLASS));
     SetLastError(0);
-    EXPECT_EQ(registerIn(otherModule, FirstModuleProcedure, CS_GLOBALCLASS), 0);
+    EXPECT_FALSE(registerIn(otherModule, FirstModuleProcedure, CS_GLOBALCLASS));
     EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
     ASSERT_TRUE(GetClassInfoExW(otherModule, name, &found));
     EXPECT_EQ(found.lpfnWndProc, &SecondModuleProcedure);
@@ -193,7 +193,7 @@ TEST_F(WindowTreeTest, ClassesAreTheirModulesUnlessGlobal) {
     ASSERT_TRUE(fromProgram);
     EXPECT_EQ(SendMessageW(fromProgram, WM_USER + 7, 0, 0), 2);
     DestroyWindow(fromProgram);
-    ASSERT_NE(registerIn(program, FirstModuleProcedure), 0) << "a module's own class beside a global one";
+    ASSERT_TRUE(registerIn(program, FirstModuleProcedure)) << "a module's own class beside a global one";
     HWND own = create(name, program);
     EXPECT_EQ(SendMessageW(own, WM_USER + 7, 0, 0), 1);
     DestroyWindow(own);
