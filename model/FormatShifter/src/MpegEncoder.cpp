@@ -66,6 +66,8 @@ void BuildEncoderRenderRequest(const LVideoFormat& target, QivRenderRequest& out
         video.maxBitRate = target.bitRate;
         video.progressive = target.scanCode == kScanProgressive;
         video.topFieldFirst = target.scanCode != kScanNoFieldFlag;
+        // The pictures are drawn, each at one instant.
+        video.frameMotionOnly = true;
     }
     video.minBitRate = 0;
     SetMatrices(video);
