@@ -139,7 +139,9 @@ bool MovieFrameReader::OpenDecoder(int reduction) {
 }
 
 int MovieFrameReader::MaxReduction() const {
-    return state_->codec->max_lowres;
+    // Only where every picture stands alone: reduced pictures that others are predicted from would
+    // carry their errors on to the end of the group.
+    return state_->intraOnly ? state_->codec->max_lowres : 0;
 }
 
 bool MovieFrameReader::SetReduction(int reduction) {

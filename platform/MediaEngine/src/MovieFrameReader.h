@@ -31,8 +31,8 @@ public:
     // The index of the frame decoded last (0 is the first frame of the movie), -1 before any decode.
     int64_t FrameIndex() const;
     // Pictures decoded from now on at 1 / 2^reduction of the full size (rounded up) in each direction,
-    // where the decoder offers it (at most MaxReduction); a change drops the frame decoded last. False
-    // when the decoder cannot be opened again.
+    // where the decoder offers it and every picture stands alone (at most MaxReduction: DV, Motion
+    // JPEG); a change drops the frame decoded last. False when the decoder cannot be opened again.
     bool SetReduction(int reduction);
     int MaxReduction() const;
 

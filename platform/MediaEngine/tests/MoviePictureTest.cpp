@@ -28,7 +28,7 @@ bool SamePixels(const TImage& a, const TImage& b) {
 struct MovieCase {
     const char* file;
     int frameAtOneSecond; // the frame shown at 1000 ms: 29 at 29.97 fps, 25 at 25 fps
-    bool decodesReduced;  // its decoder decodes at a half, a quarter or an eighth of the size
+    bool decodesReduced;  // its pictures stand alone and are decoded at a half, a quarter or an eighth
     friend void PrintTo(const MovieCase& c, std::ostream* out) {
         *out << c.file;
     } // test output names the file
@@ -162,8 +162,8 @@ TEST_P(MoviePicture, APositionPastTheEndGivesTheLastFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, MoviePicture,
                          testing::Values(MovieCase{"dv_ntsc.dv", 29, true}, MovieCase{"dv_pal_wide.avi", 25, true},
-                                         MovieCase{"dvd.vob", 29, true}, MovieCase{"mpeg1.mpg", 25, true},
-                                         MovieCase{"sd.ts", 29, true}, MovieCase{"phone_25.mp4", 25, false},
+                                         MovieCase{"dvd.vob", 29, false}, MovieCase{"mpeg1.mpg", 25, false},
+                                         MovieCase{"sd.ts", 29, false}, MovieCase{"phone_25.mp4", 25, false},
                                          MovieCase{"camera_60.avi", 60, false},
                                          MovieCase{"film_23976.mkv", 23, false}),
                          MediaFixtures::FixtureCaseName());
