@@ -38,7 +38,7 @@ std::optional<std::string> MovieFileIdentity(const char16_t* path);
 // finished frames are kept, the least recently used going first. Thread-safe.
 class SharedBackgrounds {
 public:
-    static constexpr size_t kKept = 48;
+    static constexpr size_t kKept = 64;
     using Prepared = std::shared_ptr<const PreparedBackground>;
 
     static SharedBackgrounds& Instance();

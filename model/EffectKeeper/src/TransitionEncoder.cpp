@@ -127,7 +127,12 @@ void TransitionRenderer::Run() {
         std::unique_ptr<TImage> copy;
         if (picture != nullptr && picture->IsValid() && picture->GetWidth() == m_width &&
             picture->GetHeight() == m_height && picture->GetPixelFormat() == TPixelFormatRGB24) {
-            copy = std::make_unique<TImage>(*picture);
+            copy = m_store.TakeSpare();
+            if (copy) {
+                *copy = *picture; // into the spare's buffer
+            } else {
+                copy = std::make_unique<TImage>(*picture);
+            }
         }
         const bool rendered = copy != nullptr;
         if (!m_store.Put(index, std::move(copy)) || !rendered) {
@@ -392,6 +397,7 @@ int TransitionEncoder::ProvideFrame(uint32_t frameLow, uint32_t frameHigh, void*
         return kNotProvided;
     }
     std::memcpy(buffer, picture->GetBits(), picture->GetSize());
+    encoder->m_store.Recycle(std::move(picture));
     return kProvided;
 }
 
