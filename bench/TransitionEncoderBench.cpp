@@ -122,7 +122,8 @@ int EncodeEffect(const std::string& output) {
 }
 
 // The engine's settings for the default format: MPEG-2 at a constant 8 Mb/s, GOP 15, two B pictures,
-// interlaced top field first, 4:3, MPEG-1 Layer II sound at 256 kb/s, the DVD muxer.
+// interlaced top field first with the motion searched between whole pictures (drawn pictures show one
+// instant each), 4:3, MPEG-1 Layer II sound at 256 kb/s, the DVD muxer.
 double EncodeWithFfmpeg(const std::string& output) {
     const std::vector<std::string> arguments = {
         "ffmpeg", "-nostdin", "-y", "-v", "error",
@@ -131,7 +132,7 @@ double EncodeWithFfmpeg(const std::string& output) {
         "-frames:v", std::to_string(kFrames), "-shortest",
         "-vf", "format=pix_fmts=yuv420p,setdar=4/3",
         "-c:v", "mpeg2video", "-b:v", "8000000", "-minrate", "8000000", "-maxrate", "8000000",
-        "-bufsize", "1835008", "-g", "15", "-bf", "2", "-flags", "+ilme+ildct", "-top", "1",
+        "-bufsize", "1835008", "-g", "15", "-bf", "2", "-flags", "+ildct", "-top", "1",
         "-c:a", "mp2", "-b:a", "256000", "-ar", "48000", "-ac", "2",
         "-f", "dvd", "-muxrate", "10080000", "-packetsize", "2048", output};
     return Bench::RunProgram(arguments, kProgram).wall;

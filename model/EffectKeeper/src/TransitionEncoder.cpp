@@ -271,6 +271,9 @@ bool TransitionEncoder::StartEncodeTransition(ITransition* effect, const LMediaF
             return false;
         }
         m_mpeg = CreateMpegEncoder();
+        if (m_mpeg != nullptr) {
+            m_mpeg->SetThreadCount(m_encoderThreads.load());
+        }
     }
     if (m_mpeg == nullptr) {
         Report(COMMAND_RESULT_FAILED);
@@ -306,6 +309,9 @@ std::shared_ptr<ILAssetItem> TransitionEncoder::EncodeTransition(ITransition* ef
         }
     }
     ILMpegEncoder* mpeg = CreateMpegEncoder();
+    if (mpeg != nullptr) {
+        mpeg->SetThreadCount(m_encoderThreads.load());
+    }
     std::unique_ptr<LVideoFormat> video = mpeg != nullptr ? TakeFormat(format) : nullptr;
     std::shared_ptr<ILAssetItem> item;
     if (video) {
@@ -326,6 +332,10 @@ std::shared_ptr<ILAssetItem> TransitionEncoder::EncodeTransition(ITransition* ef
     }
     m_finished.Set();
     return item;
+}
+
+void TransitionEncoder::SetEncoderThreadCount(int threads) {
+    m_encoderThreads.store(std::max(threads, 0));
 }
 
 bool TransitionEncoder::ReleaseEncoder() {

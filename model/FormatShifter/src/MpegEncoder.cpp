@@ -179,6 +179,7 @@ bool MpegEncoder::Encode(const LString& path, const LVideoFormat& target, int64_
     QivRenderRequest request;
     BuildEncoderRenderRequest(target, request);
     request.mpeg.outputPath = path.GetString();
+    request.threadCount = m_threadCount.load();
     std::shared_ptr<QivRenderer> renderer = timeline->GetRenderer();
     if (renderer->SetRequest(request) != QIV_S_OK) {
         return false;
