@@ -63,7 +63,11 @@ bool HasButton(const MenuInformation& menu, int k) {
 } // namespace
 
 ChronicleBase::ChronicleBase() = default;
-ChronicleBase::~ChronicleBase() = default;
+ChronicleBase::~ChronicleBase() {
+    if (m_holdsShared) {
+        SharedBackgrounds::Instance().LetGo();
+    }
+}
 
 std::unique_ptr<MdCastText> ChronicleBase::MakeTextCast(std::string name) {
     return std::make_unique<MdCastText>(std::move(name));
@@ -166,6 +170,10 @@ void ChronicleBase::AddMovieCast() {
     const LString path = first.item->GetPathName();
     m_movieSource = MakeMovieSource(path.GetString());
     m_movieIdentity = MovieFileIdentity(path.GetString());
+    if (m_movieIdentity && !m_holdsShared) {
+        SharedBackgrounds::Instance().Hold();
+        m_holdsShared = true;
+    }
     if (m_movieSource && m_movieSource->Open(path.GetString(), 1, -1, 0) >= 0 &&
         (m_movieSource->GetImageType() & TImageTypeMovieMask) != 0) {
         m_movieSource->SetSetting(0);

@@ -98,6 +98,7 @@ private:
     // prepared frames.
     std::optional<std::string> m_movieIdentity;
     MdSprite* m_movieSprite = nullptr; // the background's sprite, which never moves
+    bool m_holdsShared = false;        // SharedBackgrounds::Hold was called for this page
     LVideoTime m_inPoint;
     LVideoTime m_outPoint;
     int32_t m_orientation = 0;

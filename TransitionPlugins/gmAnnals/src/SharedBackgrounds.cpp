@@ -87,10 +87,26 @@ uint64_t SharedBackgrounds::GetTakenCount() const {
 
 void SharedBackgrounds::Clear() {
     std::lock_guard lock(m_mutex);
+    DropFinished();
+}
+
+void SharedBackgrounds::DropFinished() {
     for (const std::string& key : m_uses) {
         m_entries.erase(key);
     }
     m_uses.clear();
+}
+
+void SharedBackgrounds::Hold() {
+    std::lock_guard lock(m_mutex);
+    ++m_holders;
+}
+
+void SharedBackgrounds::LetGo() {
+    std::lock_guard lock(m_mutex);
+    if (m_holders > 0 && --m_holders == 0) {
+        DropFinished();
+    }
 }
 
 } // namespace Velmora::Chronicle

@@ -53,6 +53,11 @@ public:
     uint64_t GetTakenCount() const;
     // Drops every finished frame (frames being made are kept until made).
     void Clear();
+    // A page that may share frames holds the kept ones from its scene's building to its end; once no
+    // page holds them they are dropped (a program does not keep 60 MB of menu pictures once its
+    // menus are made).
+    void Hold();
+    void LetGo();
 
 private:
     struct Entry {
@@ -60,6 +65,7 @@ private:
         std::list<std::string>::iterator use;
     };
     void Keep(const std::string& key, Prepared picture);
+    void DropFinished(); // with the mutex held
 
     mutable std::mutex m_mutex;
     std::condition_variable m_made;
@@ -67,6 +73,7 @@ private:
     std::list<std::string> m_uses; // finished frames' keys, most recently used first
     uint64_t m_madeCount = 0;
     uint64_t m_takenCount = 0;
+    int m_holders = 0;
 };
 
 } // namespace Velmora::Chronicle

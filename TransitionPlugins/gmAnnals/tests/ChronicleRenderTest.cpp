@@ -241,35 +241,47 @@ TEST_F(ChronicleRenderTest, AShuffledCloneRendersTheSameFrames) {
 }
 
 // Pages over one movie file (here a file standing for the synthetic movie) show its frames alike: the
-// first page prepares each background frame, a second takes it without decoding, and both show what a
-// page that shares nothing shows. A file written again is a new movie.
+// first page prepares each background frame, a second one open at the same time takes it without
+// decoding, and both show what a page that shares nothing shows. Once no page is open the frames are
+// dropped; a file written again is a new movie.
 TEST_F(ChronicleRenderTest, PagesOverOneMovieFilePrepareEachBackgroundFrameOnce) {
     const std::string file = TestSupport::MakeScratchFolder("shared") + "/movie.dv";
     TestSupport::WriteFileBytes(file, "one");
     const std::u16string path = Os::FromNativePath(file);
     SharedBackgrounds::Instance().Clear();
     const std::vector<int> frames = {1, 2, 3, 29, 30, 31, 32, 899};
-    const auto render = [&](const char16_t* moviePath, int& decodes) {
-        auto* page = new TestPage<ChronicleTop>(false, &decodes);
-        page->SetMenus(&MovieMenu(2, 10, 400, moviePath), nullptr);
-        std::map<int, uint64_t> hashes = Hashes(*page, frames);
-        page->Release();
-        return hashes;
+    struct Rendered {
+        ITransition* page;
+        std::map<int, uint64_t> hashes;
+        int decodes = 0;
     };
-    int unsharedDecodes = 0;
-    const std::map<int, uint64_t> unshared = render(u"/synthetic.mpg", unsharedDecodes);
-    int firstDecodes = 0;
+    const auto render = [&](const char16_t* moviePath) {
+        auto rendered = std::make_unique<Rendered>();
+        auto* page = new TestPage<ChronicleTop>(false, &rendered->decodes);
+        page->SetMenus(&MovieMenu(2, 10, 400, moviePath), nullptr);
+        rendered->page = page;
+        rendered->hashes = Hashes(*page, frames);
+        return rendered;
+    };
+    const auto unshared = render(u"/synthetic.mpg");
+    unshared->page->Release();
     const uint64_t taken = SharedBackgrounds::Instance().GetTakenCount();
-    EXPECT_EQ(render(path.c_str(), firstDecodes), unshared);
-    EXPECT_EQ(firstDecodes, unsharedDecodes);
-    int secondDecodes = 0;
-    EXPECT_EQ(render(path.c_str(), secondDecodes), unshared);
-    EXPECT_EQ(secondDecodes, 0);
+    const auto first = render(path.c_str());
+    EXPECT_EQ(first->hashes, unshared->hashes);
+    EXPECT_EQ(first->decodes, unshared->decodes);
+    const auto second = render(path.c_str());
+    EXPECT_EQ(second->hashes, unshared->hashes);
+    EXPECT_EQ(second->decodes, 0);
     EXPECT_EQ(SharedBackgrounds::Instance().GetTakenCount(), taken + frames.size());
+    first->page->Release();
+    second->page->Release();
+    const auto after = render(path.c_str());
+    EXPECT_EQ(after->decodes, unshared->decodes) << "no page held the frames";
     TestSupport::WriteFileBytes(file, "written again");
-    int rewrittenDecodes = 0;
-    render(path.c_str(), rewrittenDecodes);
-    EXPECT_EQ(rewrittenDecodes, unsharedDecodes);
+    const auto rewritten = render(path.c_str());
+    EXPECT_EQ(rewritten->decodes, unshared->decodes);
+    after->page->Release();
+    rewritten->page->Release();
 }
 
 std::shared_ptr<const PreparedBackground> Picture(int width) {
