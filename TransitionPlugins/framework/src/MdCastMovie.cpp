@@ -109,10 +109,10 @@ TImage* MdMovieFrameSource::GetFrame(int frame, bool* changed, int width, int he
     const bool reduced = width > 0 && height > 0;
     int fullWidth = 0;
     int fullHeight = 0;
-    const bool largeEnough =
-        reduced ? picture.GetWidth() >= width && picture.GetHeight() >= height
-                : picture.GetDimension(&fullWidth, &fullHeight) < 0 ||
-                      (picture.GetWidth() >= fullWidth && picture.GetHeight() >= fullHeight);
+    const bool largeEnough = reduced
+                                 ? picture.GetWidth() >= width && picture.GetHeight() >= height
+                                 : picture.GetDimension(&fullWidth, &fullHeight) < 0 ||
+                                       (picture.GetWidth() >= fullWidth && picture.GetHeight() >= fullHeight);
     const bool upToDate = picture.IsValid() &&
                           (!movie || (static_cast<int64_t>(current) == time.GetFrameIndex() && largeEnough));
     if (!upToDate) {

@@ -188,13 +188,14 @@ bool ChronicleMovieCast::FitAndTint(const MdRect& picture) {
     return true;
 }
 
-SharedBackgrounds::Prepared ChronicleMovieCast::Prepare(const MdStage& stage, const MdRect& spriteRect, int width,
-                                                         int height) {
+SharedBackgrounds::Prepared ChronicleMovieCast::Prepare(const MdStage& stage, const MdRect& spriteRect,
+                                                        int width, int height) {
     m_shown.reset();
     auto prepared = std::make_shared<PreparedBackground>();
     if (!m_frame.IsValid() ||
-        !FitBoxes(spriteRect, [&](MdRect& rect) { stage.ScaleRectFor(rect, width, height); }, prepared->box,
-                  prepared->pictureBox) ||
+        !FitBoxes(
+            spriteRect, [&](MdRect& rect) { stage.ScaleRectFor(rect, width, height); }, prepared->box,
+            prepared->pictureBox) ||
         !FitAndTint(prepared->pictureBox)) {
         return nullptr;
     }
@@ -222,12 +223,13 @@ void ChronicleMovieCast::Draw(MdStage& stage, MdSprite& sprite, MdTween&, double
         box = m_shown->box;
         picture = m_shown->pictureBox;
         tinted = &m_shown->picture;
-    } else if (!FitBoxes(sprite.GetRect(), [&](MdRect& rect) { stage.ScaleRect(rect); }, box, picture) ||
+    } else if (!FitBoxes(
+                   sprite.GetRect(), [&](MdRect& rect) { stage.ScaleRect(rect); }, box, picture) ||
                !FitAndTint(picture)) {
         return;
     }
-    TAlphaBlend::BltAlpha(output, picture.left, picture.top, picture.GetWidth(), picture.GetHeight(), tinted, 0,
-                          0, alpha);
+    TAlphaBlend::BltAlpha(output, picture.left, picture.top, picture.GetWidth(), picture.GetHeight(), tinted,
+                          0, 0, alpha);
     // The borders beside the fitted frame are opaque black (the tint keeps black black).
     const TBrushSolid black(static_cast<uint32_t>(alpha) << 24);
     const MdRect bands[] = {{box.left, box.top, box.right, picture.top},

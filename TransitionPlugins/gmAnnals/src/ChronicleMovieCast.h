@@ -29,7 +29,8 @@ public:
     const TImage& GetFrame() const { return m_frame; }
     // The frame taken last, fitted and tinted for a sprite of `spriteRect` in a render of `width` x
     // `height` (the grain drawn now), as Draw would draw it; null when there is nothing to show.
-    SharedBackgrounds::Prepared Prepare(const MdStage& stage, const MdRect& spriteRect, int width, int height);
+    SharedBackgrounds::Prepared Prepare(const MdStage& stage, const MdRect& spriteRect, int width,
+                                        int height);
     // Shows `prepared` from now on, as it is, until the next frame is taken or prepared.
     void ShowPrepared(SharedBackgrounds::Prepared prepared);
 
@@ -39,8 +40,7 @@ public:
 private:
     // The sprite's box and the frame's fitted box inside it, in output pixels, by `scale`; false when
     // the frame has no room.
-    template <class Scale>
-    bool FitBoxes(MdRect box, Scale&& scale, MdRect& scaledBox, MdRect& picture) const;
+    template <class Scale> bool FitBoxes(MdRect box, Scale&& scale, MdRect& scaledBox, MdRect& picture) const;
     // m_frame fitted into m_work (made `picture`'s size) and tinted; false when it cannot be.
     bool FitAndTint(const MdRect& picture);
 

@@ -25,7 +25,8 @@ SharedBackgrounds& SharedBackgrounds::Instance() {
     return shared;
 }
 
-SharedBackgrounds::Prepared SharedBackgrounds::Take(const std::string& key, const std::function<Prepared()>& make) {
+SharedBackgrounds::Prepared SharedBackgrounds::Take(const std::string& key,
+                                                    const std::function<Prepared()>& make) {
     {
         std::unique_lock lock(m_mutex);
         for (;;) {

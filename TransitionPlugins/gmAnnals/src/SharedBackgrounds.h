@@ -23,8 +23,8 @@ namespace Velmora::Chronicle {
 
 // A background frame ready to be drawn: the tinted picture and where it goes, in output pixels.
 struct PreparedBackground {
-    TImage picture;  // 24-bit, the size of `pictureBox`
-    MdRect box;      // the sprite's box: black around the picture
+    TImage picture; // 24-bit, the size of `pictureBox`
+    MdRect box;     // the sprite's box: black around the picture
     MdRect pictureBox;
     int frameWidth = 0; // the source frame's size
     int frameHeight = 0;

@@ -28,7 +28,8 @@ using namespace Chronicle;
 class ChronicleRenderTest : public ChronicleMenuTest {
 protected:
     // A menu with a synthetic movie background whose span runs from frame `in` to frame `out`.
-    ILStructMenu& MovieMenu(int buttons, long long in, long long out, const char16_t* path = u"/synthetic.mpg") {
+    ILStructMenu& MovieMenu(int buttons, long long in, long long out,
+                            const char16_t* path = u"/synthetic.mpg") {
         auto video = std::make_shared<FakeVideo>(path, out);
         LVideoTime first;
         first.SetFrameIndex(in);
@@ -307,10 +308,11 @@ TEST(SharedBackgrounds, AFrameBeingMadeIsWaitedForAFailedOneIsMadeAgainAndTheOld
     making.get_future().wait();
     int secondMakes = 0;
     std::thread second([&] {
-        EXPECT_EQ(shared.Take("busy", [&] {
-            ++secondMakes;
-            return Picture(5);
-        }),
+        EXPECT_EQ(shared.Take("busy",
+                              [&] {
+                                  ++secondMakes;
+                                  return Picture(5);
+                              }),
                   made);
     });
     release.set_value();

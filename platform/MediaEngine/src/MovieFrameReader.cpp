@@ -26,7 +26,7 @@ struct MovieFrameReader::State {
     int streamIndex = -1;
     const AVCodec* codec = nullptr;
     AVCodecContext* decoder = nullptr;
-    int reduction = 0; // the decoder's lowres
+    int reduction = 0;          // the decoder's lowres
     AVFrame* frame = nullptr;   // the frame decoded last
     AVFrame* pending = nullptr; // a decoded frame not yet returned
     AVPacket* packet = nullptr;
@@ -76,8 +76,8 @@ std::unique_ptr<MovieFrameReader> MovieFrameReader::Open(const std::string& path
     state->pending = av_frame_alloc();
     state->packet = av_packet_alloc();
     reader->state_ = std::move(state);
-    if (!reader->state_->frame || !reader->state_->pending || !reader->state_->packet || !reader->OpenDecoder(0) ||
-        stream->codecpar->width <= 0 || stream->codecpar->height <= 0) {
+    if (!reader->state_->frame || !reader->state_->pending || !reader->state_->packet ||
+        !reader->OpenDecoder(0) || stream->codecpar->width <= 0 || stream->codecpar->height <= 0) {
         return nullptr;
     }
     state = std::move(reader->state_);

@@ -193,7 +193,8 @@ int TImageSkelda::GetImageForSize(uint32_t milliseconds, int width, int height) 
     if (!m_reader->SetReduction(reduction)) {
         return kFailed;
     }
-    return Decode(milliseconds, reduced(m_reader->Width(), reduction), reduced(m_reader->Height(), reduction));
+    return Decode(milliseconds, reduced(m_reader->Width(), reduction),
+                  reduced(m_reader->Height(), reduction));
 }
 
 int TImageSkelda::GetPreview(int width, int height) {

@@ -161,7 +161,8 @@ TEST_P(MoviePicture, APositionPastTheEndGivesTheLastFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, MoviePicture,
-                         testing::Values(MovieCase{"dv_ntsc.dv", 29, true}, MovieCase{"dv_pal_wide.avi", 25, true},
+                         testing::Values(MovieCase{"dv_ntsc.dv", 29, true},
+                                         MovieCase{"dv_pal_wide.avi", 25, true},
                                          MovieCase{"dvd.vob", 29, false}, MovieCase{"mpeg1.mpg", 25, false},
                                          MovieCase{"sd.ts", 29, false}, MovieCase{"phone_25.mp4", 25, false},
                                          MovieCase{"camera_60.avi", 60, false},

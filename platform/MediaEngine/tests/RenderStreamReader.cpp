@@ -81,7 +81,8 @@ void Drain(Decoding& decoding, RenderedFile& file) {
             ++(file.topFieldFirst ? file.topFirstPictures : file.bottomFirstPictures);
         }
         // A field prediction in a frame picture is exported as two vectors of 16 x 8 blocks.
-        if (const AVFrameSideData* vectors = av_frame_get_side_data(decoding.frame, AV_FRAME_DATA_MOTION_VECTORS)) {
+        if (const AVFrameSideData* vectors =
+                av_frame_get_side_data(decoding.frame, AV_FRAME_DATA_MOTION_VECTORS)) {
             const auto* vector = reinterpret_cast<const AVMotionVector*>(vectors->data);
             for (size_t i = 0; i < vectors->size / sizeof(AVMotionVector); ++i) {
                 file.fieldMotionVectors += vector[i].w == 16 && vector[i].h == 8 ? 1 : 0;

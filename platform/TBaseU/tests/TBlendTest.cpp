@@ -108,7 +108,8 @@ TEST(TAlphaBlend, EveryAlphaOfA32BitSourceMixesAsThePixelRuleSays) {
                 const uint8_t* in = source.GetLine(y) + 4 * x;
                 const unsigned a = in[3] * static_cast<unsigned>(constant) / 255;
                 for (int c = 0; c < 3; ++c) {
-                    ASSERT_EQ(destination.GetLine(y)[3 * x + c], TBaseUDetail::Mix(in[c], before.GetLine(y)[3 * x + c], a))
+                    ASSERT_EQ(destination.GetLine(y)[3 * x + c],
+                              TBaseUDetail::Mix(in[c], before.GetLine(y)[3 * x + c], a))
                         << x << "," << y << " byte " << c;
                 }
             }
