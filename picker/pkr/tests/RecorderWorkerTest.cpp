@@ -255,29 +255,6 @@ TEST_F(RecorderWorkerTest, ChangesArriveMergedPerItemAfterAQuietPeriod) {
     }
 }
 
-// The reports of one manager copy.
-struct CopyHeard {
-    static void OnReport(void* context, unsigned long code, unsigned long value) {
-        auto* self = static_cast<CopyHeard*>(context);
-        std::lock_guard<std::mutex> hold(self->lock);
-        self->codes.push_back(static_cast<int>(code));
-        self->last = static_cast<int>(value);
-        if (code == PKRNotifyCopyFailed || code == PKRNotifyCopyFinished) {
-            self->ended = true;
-            self->changed.notify_all();
-        }
-    }
-    bool Wait() {
-        std::unique_lock<std::mutex> hold(lock);
-        return changed.wait_for(hold, std::chrono::seconds(20), [this] { return ended; });
-    }
-    std::mutex lock;
-    std::condition_variable changed;
-    std::vector<int> codes;
-    int last = 0;
-    bool ended = false;
-};
-
 std::string FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

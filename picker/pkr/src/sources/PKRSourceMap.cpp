@@ -1,6 +1,7 @@
 // The source map and the lazy source proxies.
 #include "sources/PKRSourceMap.h"
 
+#include "network/PKRServerSource.h"
 #include "sources/PKREnvironment.h"
 #include "sources/PKRCameraSource.h"
 #include "sources/PKRDvdSource.h"
@@ -31,7 +32,10 @@ PKRSourceMakers PKRDefaultSourceMakers() {
     makers.recorder = [](uint32_t contentsType) -> std::unique_ptr<PKRContentsSource> {
         return std::make_unique<PKRRecorderSource>(contentsType);
     };
-    // The network-recorder and media-server sources come later.
+    makers.mediaServer = [](uint32_t contentsType) -> std::unique_ptr<PKRContentsSource> {
+        return std::make_unique<PKRServerSource>(contentsType);
+    };
+    // The network-recorder source comes later.
     return makers;
 }
 
