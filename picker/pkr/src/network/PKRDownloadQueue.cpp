@@ -91,9 +91,9 @@ bool PKRServerReader::TryPassword(const char16_t* url, const char16_t* objectId,
     return opened;
 }
 
-bool PKRServerReader::Download(PKRContentsSource* observer, const char16_t* url, const char16_t* destination,
-                               const char16_t* objectId, const char16_t* password, uint32_t blockSize,
-                               uint64_t size, bool wholeInMemory, const char16_t* tag) {
+bool PKRServerReader::Download(const std::function<void(int)>& progress, const char16_t* url,
+                               const char16_t* destination, const char16_t* objectId, const char16_t* password,
+                               uint32_t blockSize, uint64_t size, bool wholeInMemory) {
     const uint32_t block = blockSize == 0 ? kDefaultBlockBytes : blockSize;
     std::string path;
     if (Empty(url) || !PKRToNativePath(destination != nullptr ? destination : u"", path)) {
@@ -158,10 +158,8 @@ bool PKRServerReader::Download(PKRContentsSource* observer, const char16_t* url,
                 complete = !failed && !StopRequested();
                 break;
             }
-            if (observer != nullptr) {
-                const int percent =
-                    size == 0 ? 0 : static_cast<int>(static_cast<double>(total) * 100.0 / static_cast<double>(size));
-                observer->Notify(PKRNotification(PKRNotifyCopyProgress, tag != nullptr ? tag : u"", percent));
+            if (progress) {
+                progress(size == 0 ? 0 : static_cast<int>(static_cast<double>(total) * 100.0 / static_cast<double>(size)));
             }
         }
         playback->ReadCancel();
@@ -239,9 +237,13 @@ void PKRDownloadQueue::Run() {
         if (observer != nullptr) {
             observer->Notify(PKRNotification(PKRNotifyCopyStarted, job.contentsUrl, 0));
         }
-        const bool done = reader_.Download(observer, job.resourceUrl.c_str(), job.destination.c_str(),
-                                           job.objectId.c_str(), job.password.c_str(), kBlockBytes, job.size, false,
-                                           job.contentsUrl.c_str());
+        const auto progress = [observer, &job](int percent) {
+            if (observer != nullptr) {
+                observer->Notify(PKRNotification(PKRNotifyCopyProgress, job.contentsUrl, percent));
+            }
+        };
+        const bool done = reader_.Download(progress, job.resourceUrl.c_str(), job.destination.c_str(),
+                                           job.objectId.c_str(), job.password.c_str(), kBlockBytes, job.size, false);
         if (observer != nullptr) {
             observer->Notify(
                 PKRNotification(done ? PKRNotifyCopyFinished : PKRNotifyCopyFailed, job.contentsUrl, 0));

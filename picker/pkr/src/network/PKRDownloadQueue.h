@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -39,13 +40,14 @@ public:
     virtual ~PKRServerReader();
 
     // Reads `url` into `destination` (replacing what it holds) in blocks of `blockSize` bytes (0:
-    // 524288), sending `observer` 101 with `tag` and the percentage of `size` after each block. Whole
-    // in memory, at most 2 MiB are held before the rest streams to the file. With an object id and a
-    // password the read carries their password setting. True when the data ended and the file is
-    // there; otherwise the file is deleted and false.
-    bool Download(PKRContentsSource* observer, const char16_t* url, const char16_t* destination,
+    // 524288), telling `progress` (when set) the percentage of `size` after each block (0 without a
+    // size). Whole in memory, at most 2 MiB are held before the rest streams to the file. With an
+    // object id and a password the read carries their password setting. True when the data ended and
+    // the file is there; otherwise the file is deleted and false. A stop requested ends it after the
+    // current block (ClearStop lets the next download run).
+    bool Download(const std::function<void(int)>& progress, const char16_t* url, const char16_t* destination,
                   const char16_t* objectId, const char16_t* password, uint32_t blockSize, uint64_t size,
-                  bool wholeInMemory, const char16_t* tag);
+                  bool wholeInMemory);
     // Whether the password opens the object's resource: a playback started with that password setting.
     bool TryPassword(const char16_t* url, const char16_t* objectId, const char16_t* password);
 

@@ -759,13 +759,13 @@ HRESULT PKRServerSource::GetPropertyText(std::u16string* text, int32_t id, const
     std::u16string file;
     if (PKRView(set.GetValueAsText(PKRPropertyId::ClassCode)) == u"200") {
         file = *text;
-        fetched = reader.Download(nullptr, FirstOf(set, PKRPropertyId::Location).c_str(), file.c_str(),
-                                  objectId.c_str(), password.c_str(), 0,
-                                  static_cast<uint64_t>(set.GetInt64(PKRPropertyId::SizeBytes)), true, nullptr);
+        fetched = reader.Download({}, FirstOf(set, PKRPropertyId::Location).c_str(), file.c_str(), objectId.c_str(),
+                                  password.c_str(), 0, static_cast<uint64_t>(set.GetInt64(PKRPropertyId::SizeBytes)),
+                                  true);
     } else {
         file = PictureName(*text, set.GetValueAsText(295));
-        fetched = !file.empty() && reader.Download(nullptr, PKRView(set.GetValueAsText(PKRPropertyId::CoverPicture)).data(),
-                                                   file.c_str(), objectId.c_str(), password.c_str(), 0, 0, true, nullptr);
+        fetched = !file.empty() && reader.Download({}, PKRView(set.GetValueAsText(PKRPropertyId::CoverPicture)).data(),
+                                                   file.c_str(), objectId.c_str(), password.c_str(), 0, 0, true);
     }
     std::fill(password.begin(), password.end(), u'\0');
     if (!fetched) {

@@ -1,0 +1,421 @@
+// The integrated database's objects and their factories.
+#include "nlcdb/NlObjects.h"
+
+#include "controls/PKRResourceScope.h"
+#include "databases/PKRMimeTables.h"
+#include "nlcdb/NlCdbConnection.h"
+#include "nlcdb/NlCdbNames.h"
+#include "nlcdb/NlObjectProperties.h"
+#include "sources/PKRPath.h"
+#include "sources/PKRText.h"
+
+#include "Resources/ResourceModule.h"
+
+namespace Velmora {
+namespace {
+
+std::u16string StringResource(uint32_t id) {
+    HMODULE module = PKRGetResourceModule();
+    char16_t text[512] = {};
+    return module != nullptr && LoadStringW(module, id, text, 512) > 0 ? std::u16string(text) : std::u16string();
+}
+
+int32_t ClassCodeOf(const PKRPropertySet* row) {
+    const char16_t* text = row != nullptr ? row->GetValueAsText(PKRPropertyId::ClassCode) : nullptr;
+    return text != nullptr ? static_cast<int32_t>(NlParseNumber(text)) : INT32_MIN;
+}
+
+// Both flags set, then (a row's object) the properties and the thumbnail discarded.
+NlDBObject* Made(NlDBObject* object, bool discardProperties) {
+    object->infoPending_ = object->thumbnailPending_ = true;
+    if (discardProperties) {
+        object->DiscardProperties();
+    }
+    object->DiscardThumbnail();
+    return object;
+}
+
+} // namespace
+
+// --- Directories ---
+
+NlDirectoryObject::NlDirectoryObject(NlDBObject* parent, const std::u16string& id, uint32_t kind)
+    : NlDBContainer(parent, id, kind) {
+    Register();
+}
+
+NlDirectoryObject::~NlDirectoryObject() {
+    Unregister();
+}
+
+bool NlDirectoryObject::Open(const NlObjectInfo* info) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    return info == nullptr || NlApplyObjectInfo(&PropertySet(), *info);
+}
+
+bool NlDirectoryObject::LoadDirectory(PKRPropertySet* row) {
+    if (row == nullptr) {
+        return true;
+    }
+    if (!NlNormalizeRowProperties(row)) {
+        return false;
+    }
+    PKRPropertySet& own = PropertySet();
+    if (row != &own) {
+        own.Assign(*row);
+    }
+    std::u16string url;
+    NlBuildObjectUrl(url, this);
+    return own.SetString(PKRPropertyId::ContentsUrl, url);
+}
+
+bool NlDirectoryObject::LoadProperties(PKRPropertySet* row) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    return LoadDirectory(row);
+}
+
+bool NlDirectoryObject::LoadChildren(const PKRListener*) {
+    // The network worker's enumerations list the children.
+    return false;
+}
+
+bool NlServerObject::Open(const NlObjectInfo* info) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    NlCdbConnection* connection = Connection();
+    if (info == nullptr || connection == nullptr) {
+        return true;
+    }
+    std::list<std::u16string> infos;
+    const bool read = connection->GetSourceProtocolInfos(id_.c_str(), infos);
+    return PropertySet().SetBool(NlPropertyId::NoFormat, !read || root_ == nullptr || !root_->IsAnyUrlAllowed(&infos));
+}
+
+NlNovrecVirtualDirectoryObject::NlNovrecVirtualDirectoryObject(NlDBObject* parent, const std::u16string& id,
+                                                               uint32_t kind)
+    : NlVirtualDirectoryObject(parent, id, kind), searchContainerId_(id) {}
+
+bool NlNovrecVirtualDirectoryObject::LoadProperties(PKRPropertySet* row) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (row == nullptr) {
+        return true;
+    }
+    const bool idStored = row->SetString(PKRPropertyId::Identifier, id_);
+    const bool loaded = idStored && LoadDirectory(row);
+    if (!title_.empty()) {
+        return PropertySet().SetString(PKRPropertyId::Title, title_);
+    }
+    return loaded;
+}
+
+bool NlNovrecVirtualDirectoryObject::SetSearch(const char16_t* containerId, const char16_t* title,
+                                               const char16_t* condition) {
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+    }
+    if (containerId == nullptr && title == nullptr && condition == nullptr) {
+        return false;
+    }
+    if (containerId != nullptr) {
+        searchContainerId_ = containerId;
+    }
+    if (title != nullptr) {
+        title_ = title;
+    }
+    if (condition != nullptr) {
+        condition_ = condition;
+    }
+    return true;
+}
+
+// --- Items ---
+
+NlItemObject::NlItemObject(NlDBObject* parent, const std::u16string& id, uint32_t kind) : NlDBObject(parent, id, kind) {
+    Register();
+}
+
+NlItemObject::~NlItemObject() {
+    Unregister();
+}
+
+bool NlItemObject::Open(const NlObjectInfo* info) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    return info == nullptr || NlApplyObjectInfo(&PropertySet(), *info);
+}
+
+bool NlItemObject::LoadItem(PKRPropertySet* row, bool recorder) {
+    if (row == nullptr) {
+        return true;
+    }
+    if (!NlNormalizeRowProperties(row)) {
+        return false;
+    }
+    PKRPropertySet& own = PropertySet();
+    if (row != &own) {
+        own.Assign(*row);
+    }
+    const char16_t* protection = own.GetValueAsText(299);
+    own.SetBool(PKRPropertyId::Locked, protection != nullptr && *protection != u'\0');
+    std::u16string url;
+    NlBuildObjectUrl(url, this);
+    const bool urlStored = own.SetString(PKRPropertyId::ContentsUrl, url);
+    if (recorder) {
+        if (urlStored && MakeThumbnailPath()) {
+            LoadThumbnail();
+        }
+    } else if (LoadThumbnail()) {
+        const PKRThumbnailFile* file = File();
+        own.SetString(PKRPropertyId::ThumbnailFile, file != nullptr ? file->GetPath() : std::u16string());
+    }
+    return true;
+}
+
+bool NlItemObject::LoadProperties(PKRPropertySet* row) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    return LoadItem(row, false);
+}
+
+bool NlItemObject::MakeThumbnailPath() {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (!infoPending_) {
+        return true;
+    }
+    const uint32_t media = kind_ & 0x700;
+    std::u16string info, title;
+    if (!GetText(media == 0 || media == 0x100 ? 297 : 295, info) || !GetText(PKRPropertyId::Title, title)) {
+        return false;
+    }
+    std::u16string type;
+    PKRProtocolInfoMimeType(info.c_str(), type);
+    const char16_t* extension = PKRGetDefaultMimeTable().FindExtension(type.c_str());
+    if (extension == nullptr) {
+        return false;
+    }
+    const Os::FileTime* date = Properties() != nullptr ? Properties()->GetFileTime(PKRPropertyId::CreationTime) : nullptr;
+    const uint64_t dateValue =
+        date != nullptr ? (static_cast<uint64_t>(date->dwHighDateTime) << 32) | date->dwLowDateTime : 0;
+    std::u16string path;
+    PKRMakeThumbnailCachePath(path, title.c_str(), extension, dateValue, u"NlIFTNCache");
+    PKRThumbnailFile* file = path.empty() ? nullptr : GetFile();
+    if (file == nullptr) {
+        return false;
+    }
+    if (!file->HasPath()) {
+        file->SetPath(path);
+    }
+    infoPending_ = false;
+    return true;
+}
+
+bool NlItemObject::OpenAccess(bool makeFile) {
+    if (makeFile && GetFile() == nullptr) {
+        return false;
+    }
+    NlCdbConnection* connection = Connection();
+    if (connection == nullptr) {
+        return false;
+    }
+    std::u16string note, password;
+    GetAccessStrings(note, password);
+    if (password.empty()) {
+        return true;
+    }
+    std::u16string location;
+    if (GetText(PKRPropertyId::Location, location) &&
+        connection->CheckObject(id_.c_str(), location.c_str(), password.c_str()) &&
+        SetBool(PKRPropertyId::Locked, false)) {
+        infoPending_ = thumbnailPending_ = false;
+    }
+    std::fill(password.begin(), password.end(), u'\0');
+    return true;
+}
+
+bool NlItemObject::LoadThumbnail() {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    MakeThumbnailPath();
+    const PKRThumbnailFile* file = File();
+    if (!thumbnailPending_ && file != nullptr && file->HasPath() && PKRPathExists(file->GetPath().c_str())) {
+        return true;
+    }
+    return OpenAccess(true);
+}
+
+bool NlItemObject::SetAccess(const char16_t* userName, const char16_t* password) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (password == nullptr) {
+        return false;
+    }
+    SetAccessStrings(userName, password);
+    return CheckAccess();
+}
+
+bool NlItemObject::CheckAccess() {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    bool locked = false;
+    if (!GetBool(PKRPropertyId::Locked, locked)) {
+        return false;
+    }
+    if (!locked) {
+        return Remove(PKRPropertyId::LocalFile);
+    }
+    std::u16string note, password;
+    GetAccessStrings(note, password);
+    if (password.empty()) {
+        return false;
+    }
+    thumbnailPending_ = true;
+    if (!LoadProperties(&PropertySet()) || !LoadThumbnail() || !GetBool(PKRPropertyId::Locked, locked)) {
+        return false;
+    }
+    // The password stays in the object's access strings: no property holds it.
+    return !locked;
+}
+
+bool NlNovrecItemObject::Open(const NlObjectInfo* info) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (info == nullptr) {
+        return false;
+    }
+    std::u16string description;
+    if ((kind_ & 0x700) == 0x400) {
+        description = StringResource((NlKind::KindByte(kind_) & 0x3F) == 4 ? 10053 : 10047);
+    }
+    PropertySet().SetString(PKRPropertyId::TypeText, description);
+    return NlItemObject::Open(info);
+}
+
+bool NlNovrecItemObject::LoadProperties(PKRPropertySet* row) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    return LoadItem(row, true);
+}
+
+bool NlNovrecItemObject::MakeThumbnailPath() {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    const PKRThumbnailFile* file = File();
+    if (file != nullptr && file->HasPath()) {
+        return true;
+    }
+    std::u16string picture;
+    if (GetText(PKRPropertyId::CoverPicture, picture) && SetString(PKRPropertyId::ThumbnailFile, picture)) {
+        infoPending_ = false;
+    }
+    return true;
+}
+
+bool NlNovrecItemObject::LoadThumbnail() {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    MakeThumbnailPath();
+    const PKRThumbnailFile* file = File();
+    if (!thumbnailPending_ && file != nullptr && file->HasPath() && PKRPathExists(file->GetPath().c_str())) {
+        return true;
+    }
+    return OpenAccess(false);
+}
+
+// --- Factories ---
+
+NlDBObject* NlCreateServerObject(NlDBObject* parent, const std::u16string& id, const NlServerRecord& record) {
+    if (parent == nullptr || !NlKind::IsManager(parent->Kind())) {
+        return nullptr;
+    }
+    uint32_t kind = 0;
+    const char16_t* classText = nullptr;
+    switch (record.media & 0x700) {
+    case 0:
+        NlMediaServerStatusToString(record.media);
+        return nullptr;
+    case 0x100:
+        kind = 0x81000201;
+        classText = u"103";
+        break;
+    case 0x200:
+        kind = 0x81000101;
+        classText = u"203";
+        break;
+    case 0x400:
+        kind = 0x81000401;
+        classText = u"303";
+        break;
+    default:
+        kind = 0x81000701;
+        classText = u"403";
+        break;
+    }
+    NlObjectTypeToString(kind);
+    auto* server = new NlServerObject(parent, id, kind);
+    PKRPropertySet& set = server->PropertySet();
+    set.SetString(PKRPropertyId::Identifier, id);
+    set.SetString(PKRPropertyId::ClassCode, classText);
+    set.SetString(PKRPropertyId::Title, record.name);
+    if (record.info != nullptr) {
+        NlApplyObjectInfo(&set, *record.info);
+    }
+    return Made(server, false);
+}
+
+NlDBObject* NlCreateObjectFromRow(NlDBObject* parent, PKRPropertySet* row) {
+    const int32_t classCode = ClassCodeOf(row);
+    std::u16string id;
+    if (parent == nullptr || classCode == INT32_MIN) {
+        return nullptr;
+    }
+    NlGetObjectId(id, row);
+    NlClassCodeToString(classCode);
+    static const uint32_t kMedia[] = {0x200, 0x100, 0x400, 0x700}; // by the hundreds 1 to 4
+    const int32_t hundreds = classCode / 100;
+    const int32_t role = classCode % 100;
+    if (hundreds < 1 || hundreds > 4 || (role != 0 && role != 3 && role != 4)) {
+        return nullptr;
+    }
+    const uint32_t media = kMedia[hundreds - 1];
+    NlDBObject* made = nullptr;
+    if (role == 0) {
+        // A file lies in a server or a directory, never in a virtual one.
+        const uint32_t parentKind = NlKind::KindByte(parent->Kind()) & 0x7F;
+        if (parentKind != 0x01 && parentKind != 0x02) {
+            return nullptr;
+        }
+        made = new NlItemObject(parent, id, NlKind::Object(NlKind::File, media));
+    } else if (role == 3) {
+        made = NlKind::IsManager(parent->Kind()) ? static_cast<NlDBObject*>(new NlServerObject(
+                                                       parent, id, NlKind::Object(NlKind::Server, media)))
+                                                 : new NlDirectoryObject(parent, id, NlKind::Object(NlKind::Directory, media));
+    } else {
+        made = new NlVirtualDirectoryObject(parent, id, NlKind::Object(NlKind::VirtualDirectory, media));
+    }
+    NlObjectTypeToString(made->Kind());
+    return Made(made, true);
+}
+
+NlDBObject* NlCreateNovrecObjectFromRow(NlDBObject* parent, PKRPropertySet* row) {
+    const int32_t classCode = ClassCodeOf(row);
+    std::u16string id;
+    if (parent == nullptr || classCode == INT32_MIN) {
+        return nullptr;
+    }
+    NlGetObjectId(id, row);
+    NlClassCodeToString(classCode);
+    NlDBObject* made = nullptr;
+    switch (classCode) {
+    case 300:
+    case 503:
+        if (!NlKind::IsServerOrDirectory(parent->Kind())) {
+            return nullptr;
+        }
+        made = new NlNovrecItemObject(parent, id,
+                                      NlKind::NovrecObject(classCode == 300 ? NlKind::File : NlKind::TimedTask, NlKind::Video));
+        break;
+    case 303:
+        made = new NlNovrecDirectoryObject(parent, id, NlKind::NovrecObject(NlKind::Directory, NlKind::Video));
+        break;
+    case 304:
+        made = new NlNovrecVirtualDirectoryObject(parent, id,
+                                                  NlKind::NovrecObject(NlKind::VirtualDirectory, NlKind::Video));
+        break;
+    default:
+        return nullptr;
+    }
+    NlObjectTypeToString(made->Kind());
+    return Made(made, true);
+}
+
+} // namespace Velmora
