@@ -279,7 +279,7 @@ TEST_F(NlReaderTest, TheQueryToolRunsItsStepsOnOneConnection) {
     ASSERT_EQ(RunPickerTool(PKR_TEST_NLCDB_QUERY_PATH,
                             {u"open", u"3", u"info", u"srv", u"children", u"srv", u"0", u"1", u"children", u"srv",
                              u"0", u"5", u"( -2 = \"303\" )", u"check", u"secret", Url("/secret.mpg"), u"pin", u"fetch",
-                             Url("/small.mpg"), Os::Utf8ToUtf16(cRoot + "/tool.mpg"), u"a", u"25000"},
+                             Url("/large.mpg"), Os::Utf8ToUtf16(cRoot + "/tool.mpg"), u"a", u"3000000"},
                             output),
               0);
     std::istringstream lines(output);
@@ -287,7 +287,7 @@ TEST_F(NlReaderTest, TheQueryToolRunsItsStepsOnOneConnection) {
     for (std::string line; std::getline(lines, line);) {
         got.push_back(line.rfind("open ", 0) == 0 ? line.substr(0, 6) : line);
     }
-    const std::string url = server_->BaseUrl() + "/small.mpg";
+    const std::string url = server_->BaseUrl() + "/large.mpg";
     const std::vector<std::string> expected = {
         "open 1",
         "info\t-1895824402=Recording\t-1895821408=uuid:den\t-1895821406=1\t-1895821403=1\t-1895820408=Den"
@@ -298,10 +298,15 @@ TEST_F(NlReaderTest, TheQueryToolRunsItsStepsOnOneConnection) {
         "row\t-2=303\t-1=b",
         "check 1",
         "notify 100 0 0 " + url,
+        "notify 101 17 0 " + url,
+        "notify 101 34 0 " + url,
+        "notify 101 52 0 " + url,
+        "notify 101 69 0 " + url,
+        "notify 101 87 0 " + url,
         "notify 103 0 0 " + url,
         "fetch 1"};
     EXPECT_EQ(got, expected);
-    EXPECT_TRUE(ReadFileBytes(cRoot + "/tool.mpg") == Bytes(25000));
+    EXPECT_TRUE(ReadFileBytes(cRoot + "/tool.mpg") == Bytes(3000000));
 }
 #endif
 
