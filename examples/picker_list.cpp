@@ -6,13 +6,15 @@
 //               [--content-type N] [--enable MASK] [--disable MASK] [--sources]
 //               [--props ID,...] [--policy password=N|timed=N|download=N] [--unlock URL=TEXT]
 //               [--text ID,...] [--mime TYPE=EXT,...] [--copy DEST] [--copy-url DEST=URL]...
-//               [--cancel-at N] [--watch SECONDS] [--thumbs] [--sort ID] [URL]...
+//               [--cancel-at N] [--options N] [--watch SECONDS] [--thumbs] [--sort ID] [URL]...
 //
 // The URLs are handled in order in one run (--copy copies the last). A child of a source that answers
 // asynchronously (the DVD source) is each URL of the listing's closing notification 7. A list
 // property prints as its values joined by "|".
 //
-// --policy sets the password, timed-task or download policy before the start, --mime the manager's
+// --policy sets the password, timed-task or download policy before the start (--options N the
+// manager's option flags, which it keeps as its timed-task policy: bit 0x1 lists the network
+// recorder's reservations), --mime the manager's
 // MIME-type filter (TYPE=EXT pairs). After the listings,
 // --unlock gives the item its access password (the manager's Unlock, printed "unlock 0x%08X"), then
 // --text prints "text URL" with TAB "ID=TEXT" per child for the ids GetProperty answers (bools 0/1).
@@ -201,7 +203,7 @@ int Usage() {
                  "usage: picker_list [--drive L:=FOLDER[,fixed|removable|cdrom][,serial=HEX][,label=TEXT]]..."
                  " [--content-type N] [--enable MASK] [--disable MASK] [--sources]"
                  " [--props ID,...] [--policy password=N|timed=N|download=N] [--unlock URL=TEXT] [--text ID,...]"
-                 " [--mime TYPE=EXT,...] [--copy DEST] [--copy-url DEST=URL]... [--cancel-at N]"
+                 " [--mime TYPE=EXT,...] [--copy DEST] [--copy-url DEST=URL]... [--cancel-at N] [--options N]"
                  " [--watch SECONDS] [--thumbs] [--sort ID] [URL]...\n");
     return 1;
 }
@@ -256,7 +258,7 @@ int main(int argc, char** argv) {
         if ((arg == "--drive" || arg == "--props" || arg == "--copy" || arg == "--watch" ||
              arg == "--content-type" || arg == "--enable" || arg == "--disable" || arg == "--policy" ||
              arg == "--unlock" || arg == "--text" || arg == "--sort" || arg == "--mime" || arg == "--copy-url" ||
-             arg == "--cancel-at") &&
+             arg == "--cancel-at" || arg == "--options") &&
             i + 1 >= argc) {
             return Usage();
         }
@@ -306,6 +308,8 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--cancel-at") {
             cancelAt = std::atoi(argv[++i]);
+        } else if (arg == "--options") {
+            policies.emplace_back("timed", std::strtol(argv[++i], nullptr, 0));
         } else if (arg == "--watch") {
             watchSeconds = std::atoi(argv[++i]);
         } else if (arg == "--content-type") {

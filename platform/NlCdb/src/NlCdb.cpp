@@ -324,7 +324,10 @@ private:
                 sql += "v.value = " + value + ")";
                 break;
             case NlCdb::ConditionTerm::Op::Greater:
-                sql += "CAST(v.value AS INTEGER) > CAST(" + value + " AS INTEGER))";
+                // Numbers as numbers, anything else (dates "YYYY-MM-DDThh:mm:ss") as text.
+                sql += "((v.value NOT GLOB '*[^0-9]*' AND " + value + " NOT GLOB '*[^0-9]*' AND CAST(v.value AS INTEGER) > CAST(" +
+                       value + " AS INTEGER)) OR ((v.value GLOB '*[^0-9]*' OR " + value + " GLOB '*[^0-9]*') AND v.value > " +
+                       value + ")))";
                 break;
             case NlCdb::ConditionTerm::Op::Contains:
                 sql += "instr(v.value, " + value + ") > 0)";

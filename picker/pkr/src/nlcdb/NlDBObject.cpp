@@ -215,8 +215,8 @@ NlObjectRegistry& NlDatabaseRoot::RegistryFor(uint32_t kind) {
 }
 
 void NlDatabaseRoot::LoadMimeFilter() {
-    auto table = std::make_unique<PKRMimeFilterTable>();
-    mimeFilter_ = table->Count() != 0 ? std::move(table) : nullptr;
+    // An empty table (the client gave no filter) accepts every type.
+    mimeFilter_ = std::make_unique<PKRMimeFilterTable>();
 }
 
 uint32_t NlDatabaseRoot::OptionFlags() const {

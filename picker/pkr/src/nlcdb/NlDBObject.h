@@ -118,11 +118,13 @@ public:
     uint32_t MediaFilter() const { return mediaFilter_; }
     void SetMediaFilter(uint32_t filter) { mediaFilter_ = filter; }
     const PKRMimeFilterTable* MimeFilter() const { return mimeFilter_.get(); }
-    // Takes the manager's MIME filter (none when the manager has none).
+    // Takes the manager's MIME filter (an empty table when the manager has none).
     void LoadMimeFilter();
     void SetShowEveryItem(bool show) { showEveryItem_ = show; }
     // The manager's option flags (bit 0x1: the recorder's reservations are listed).
     virtual uint32_t OptionFlags() const;
+    // Set once the tree is shutting down: loads end at their next row.
+    virtual bool IsStopped() const { return false; }
 
     bool IsAllowedByMedia(NlDBObject* object) const;
     bool IsAllowedByMime(NlDBObject* object) const;

@@ -10,6 +10,10 @@
 #include "sources/PKRText.h"
 
 #include "Resources/ResourceModule.h"
+#include "databases/PKRQueryTerm.h"
+#include "os/Clock.h"
+
+#include <ctime>
 
 namespace Velmora {
 namespace {
@@ -74,9 +78,284 @@ bool NlDirectoryObject::LoadProperties(PKRPropertySet* row) {
     return LoadDirectory(row);
 }
 
-bool NlDirectoryObject::LoadChildren(const PKRListener*) {
-    // The network worker's enumerations list the children.
-    return false;
+bool NlDirectoryObject::LoadRows(const PKRListener* listener, RowFactory make, bool recorder,
+                                 const PageSearch& search) {
+    if (root_ == nullptr || root_->IsStopped()) {
+        return false;
+    }
+    NlCdbConnection* connection = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        connection = Connection();
+    }
+    if (connection == nullptr) {
+        return false;
+    }
+    PKRTimerPeriodGuard resolution(10);
+    std::u16string url;
+    GetText(PKRPropertyId::ContentsUrl, url);
+    const auto notify = [&](int32_t code, std::list<std::u16string> urls, int32_t value) {
+        if (listener != nullptr && *listener) {
+            (*listener)(PKRNotification(code, url, std::move(urls), value));
+        }
+    };
+    bool firstBatch = true;
+    uint64_t lastReport = Os::MonotonicMilliseconds();
+    std::list<std::u16string> batch;
+    size_t reported = 0;
+    uint32_t start = 0, total = 0, returned = 0;
+    notify(PKRNotifyListingStarted, {}, 0);
+    bool searched = false;
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        searched = search(*connection, start, total, returned);
+    }
+    while (searched) {
+        if ((total != 0 && start >= total) || (total == 0 && returned == 0)) {
+            break;
+        }
+        for (bool row = connection->MoveFirst(); row; row = connection->MoveNext()) {
+            if (root_ == nullptr || root_->IsStopped()) {
+                notify(PKRNotifyRequestEnded, {}, 102);
+                return false;
+            }
+            PKRPropertySet values;
+            if (!connection->ReadRow(&values)) {
+                continue;
+            }
+            NlDBObject* child = nullptr;
+            {
+                std::lock_guard<std::recursive_mutex> hold(lock_);
+                child = make(this, &values);
+            }
+            if (child == nullptr) {
+                continue;
+            }
+            if (!AddChild(child)) {
+                // The child present took the new one's data: it is the one loaded.
+                const std::u16string id = child->Id();
+                child->AddRef();
+                child->Release();
+                child = nullptr;
+                for (NlDBObject* present : Children()) {
+                    if (present->Id() == id) {
+                        child = present;
+                        break;
+                    }
+                }
+                if (child == nullptr) {
+                    continue;
+                }
+                child->DiscardProperties();
+                child->DiscardThumbnail();
+            }
+            NlObjectInfo info;
+            connection->GetObjectInfo(child->Id().c_str(), info);
+            child->Open(&info);
+            child->LoadProperties(&values);
+            std::u16string childUrl;
+            if (root_->IsAllowedByMedia(child) && root_->IsAllowedByMime(child) &&
+                (!recorder || root_->IsVisibleNovrecKind(child)) && child->GetText(PKRPropertyId::ContentsUrl, childUrl) &&
+                !childUrl.empty()) {
+                batch.push_back(childUrl);
+                ++reported;
+            }
+            const uint64_t now = Os::MonotonicMilliseconds();
+            if (!batch.empty() && now - lastReport > (firstBatch ? 150u : 400u)) {
+                notify(PKRNotifyChildrenFound, std::move(batch), 0);
+                batch.clear();
+                lastReport = now;
+                firstBatch = false;
+            }
+        }
+        start += returned;
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        searched = search(*connection, start, total, returned);
+    }
+    notify(PKRNotifyListingEnded, std::move(batch), 0);
+    return reported > 0;
+}
+
+bool NlDirectoryObject::LoadChildren(const PKRListener* listener) {
+    const std::u16string id = id_;
+    return LoadRows(listener, &NlCreateObjectFromRow, false,
+                    [id](NlCdbConnection& connection, uint32_t start, uint32_t& total, uint32_t& returned) {
+                        return connection.SearchChildren(id.c_str(), start, 50, &total, &returned);
+                    });
+}
+
+bool NlNovrecDirectoryObject::LoadChildren(const PKRListener* listener) {
+    const std::u16string id = id_;
+    return LoadRows(listener, &NlCreateNovrecObjectFromRow, true,
+                    [id](NlCdbConnection& connection, uint32_t start, uint32_t& total, uint32_t& returned) {
+                        return connection.SearchChildren(id.c_str(), start, 50, &total, &returned);
+                    });
+}
+
+bool NlNovrecVirtualDirectoryObject::LoadChildren(const PKRListener* listener) {
+    std::u16string dateTerm;
+    if (id_ == u"LCDB:300" || id_ == u"LCDB:301") {
+        Os::SystemTime now{};
+        Os::LocalTimeFromCTime(static_cast<int64_t>(std::time(nullptr)), now);
+        dateTerm = NlRecentRecordingsTerm(now);
+    }
+    std::u16string condition;
+    if (!condition_.empty() && !dateTerm.empty()) {
+        condition = u"( " + condition_ + u" and " + dateTerm + u" )";
+    } else {
+        condition = !condition_.empty() ? condition_ : dateTerm;
+    }
+    const std::u16string container = searchContainerId_;
+    const bool descendants = !condition_.empty();
+    return LoadRows(listener, &NlCreateNovrecObjectFromRow, true,
+                    [container, condition, descendants](NlCdbConnection& connection, uint32_t start, uint32_t& total,
+                                                        uint32_t& returned) {
+                        if (condition.empty()) {
+                            return connection.SearchChildren(container.c_str(), start, 50, &total, &returned);
+                        }
+                        if (!descendants) {
+                            return connection.SearchChildren(container.c_str(), condition.c_str(), start, 50, &total,
+                                                             &returned);
+                        }
+                        return connection.SearchDescendants(container.c_str(), condition.c_str(), start, 50, &total,
+                                                            &returned);
+                    });
+}
+
+const NlFixedTerms& NlGetFixedTerms() {
+    static const NlFixedTerms terms = [] {
+        NlFixedTerms made;
+        const PKRQueryTerm source(203, u"contains", u"Wyra_Entertainment_Video_Recorder:");
+        const PKRQueryTerm notReservation(104, u"=", 0);
+        made.recorderSource = source.Text();
+        made.notReservation = notReservation.Text();
+        made.allRecordings = PKRQueryTerm({&source, &notReservation, nullptr}).Text();
+        made.folder300 = PKRQueryTerm(223, u"=", 300).Text();
+        made.folder302 = PKRQueryTerm(223, u"=", 302).Text();
+        made.folder303 = PKRQueryTerm(223, u"=", 303).Text();
+        made.folder500 = PKRQueryTerm(223, u"=", 500).Text();
+        return made;
+    }();
+    return terms;
+}
+
+std::u16string NlRecentRecordingsTerm(const Os::SystemTime& now) {
+    Os::FileTime time{};
+    Os::SystemTime weekAgo{};
+    if (!Os::SystemTimeToFileTime(now, time)) {
+        return {};
+    }
+    uint64_t units = (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    units -= 7ull * 24 * 3600 * 10000000ull;
+    time = Os::FileTime{static_cast<uint32_t>(units), static_cast<uint32_t>(units >> 32)};
+    if (!Os::FileTimeToSystemTime(time, weekAgo)) {
+        return {};
+    }
+    const std::u16string value = PKRFormat(u"%04u-%02d-%02dT%02d:%02d:%02d", static_cast<unsigned>(weekAgo.wYear),
+                                           static_cast<int>(weekAgo.wMonth), static_cast<int>(weekAgo.wDay),
+                                           static_cast<int>(weekAgo.wHour), static_cast<int>(weekAgo.wMinute),
+                                           static_cast<int>(weekAgo.wSecond));
+    return PKRQueryTerm(307, u">", value.c_str()).Text();
+}
+
+bool NlNovrecVirtualServer::FindFirstDescendantId(std::u16string* id, const char16_t* query) {
+    NlCdbConnection* connection = Connection();
+    uint32_t total = 0, returned = 0;
+    if (query == nullptr || connection == nullptr ||
+        !connection->SearchDescendants(id_.c_str(), query, 0, 1, &total, &returned) || returned == 0 ||
+        !connection->MoveFirst()) {
+        return false;
+    }
+    PKRPropertySet row;
+    if (!connection->ReadRow(&row)) {
+        return false;
+    }
+    if (id == nullptr) {
+        return true;
+    }
+    return NlGetObjectId(*id, &row);
+}
+
+bool NlNovrecVirtualServer::LoadChildren(const PKRListener* listener) {
+    NlCdbConnection* connection = Connection();
+    if (root_ == nullptr || connection == nullptr || root_->IsStopped()) {
+        return false;
+    }
+    PKRTimerPeriodGuard resolution(10);
+    std::u16string url;
+    if (GetText(PKRPropertyId::ContentsUrl, url)) {
+        const auto notify = [&](int32_t code, std::list<std::u16string> urls, int32_t value) {
+            if (listener != nullptr && *listener) {
+                (*listener)(PKRNotification(code, url, std::move(urls), value));
+            }
+        };
+        notify(PKRNotifyListingStarted, {}, 0);
+        notify(PKRNotifyChildrenFound, {}, 0);
+        {
+            std::lock_guard<std::recursive_mutex> hold(lock_);
+            const NlFixedTerms& terms = NlGetFixedTerms();
+            struct Folder {
+                const char16_t* id;
+                uint32_t title;
+                const std::u16string* query; // null: the server's own id, searched with all recordings
+            };
+            const Folder folders[] = {{u"LCDB:000", 10048, nullptr},
+                                      {u"LCDB:300", 10049, &terms.folder300},
+                                      {u"LCDB:302", 10050, &terms.folder302},
+                                      {u"LCDB:303", 10051, &terms.folder303},
+                                      {u"LCDB:500", 10052, &terms.folder500}};
+            for (const Folder& folder : folders) {
+                if (folder.query == &terms.folder500 && (root_->OptionFlags() & 0x1) == 0) {
+                    continue;
+                }
+                std::u16string target;
+                if (folder.query != nullptr && !FindFirstDescendantId(&target, folder.query->c_str())) {
+                    continue;
+                }
+                auto* made = new NlNovrecVirtualDirectoryObject(this, folder.id, NlKind::NovrecObject(NlKind::VirtualDirectory, NlKind::Video));
+                const std::u16string title = StringResource(folder.title);
+                if (folder.query == nullptr) {
+                    made->SetSearch(id_.c_str(), title.c_str(), terms.allRecordings.c_str());
+                } else {
+                    made->SetSearch(target.c_str(), title.c_str(), nullptr);
+                }
+                if (!AddChild(made)) {
+                    made->AddRef();
+                    made->Release();
+                }
+            }
+        }
+        bool firstBatch = true;
+        uint64_t lastReport = Os::MonotonicMilliseconds();
+        std::list<std::u16string> list;
+        for (NlDBObject* child : Children()) {
+            if (root_ == nullptr || root_->IsStopped()) {
+                notify(PKRNotifyRequestEnded, {}, 102);
+                return false;
+            }
+            auto* folder = static_cast<NlNovrecVirtualDirectoryObject*>(child);
+            const std::u16string target = folder->SearchContainerId();
+            NlObjectInfo info;
+            uint32_t count = 0;
+            PKRPropertySet row;
+            connection->GetObjectInfo(target.c_str(), info);
+            std::u16string childUrl;
+            if (child->Open(&info) && connection->SearchByContentID(target.c_str(), count) && count > 0 &&
+                connection->MoveFirst() && connection->ReadRow(&row) && child->LoadProperties(&row) &&
+                child->GetText(PKRPropertyId::ContentsUrl, childUrl)) {
+                list.push_back(childUrl);
+            }
+            const uint64_t now = Os::MonotonicMilliseconds();
+            if (!list.empty() && now - lastReport > (firstBatch ? 150u : 400u)) {
+                notify(PKRNotifyChildrenFound, std::move(list), 0);
+                list.clear();
+                lastReport = now;
+                firstBatch = false;
+            }
+        }
+        notify(PKRNotifyListingEnded, std::move(list), 0);
+    }
+    return !Children().empty();
 }
 
 bool NlServerObject::Open(const NlObjectInfo* info) {

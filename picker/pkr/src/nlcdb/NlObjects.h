@@ -5,6 +5,9 @@
 
 #include "nlcdb/NlDBObject.h"
 
+#include "os/SystemTime.h"
+
+#include <functional>
 #include <string>
 
 namespace Velmora {
@@ -20,11 +23,18 @@ public:
     bool LoadThumbnail() override { return true; }
     bool SetAccess(const char16_t*, const char16_t*) override { return true; }
     bool CheckAccess() override { return true; }
+    // Searches the children 50 at a time, makes (or refreshes) one object per row and reports the
+    // URLs of those the root's filters accept: 4, 5 batches (the first after 150 ms, later ones after
+    // 400 ms), 7; 6/102 when the root stops meanwhile. True when a child was reported.
     bool LoadChildren(const PKRListener* listener) override;
 
 protected:
     // The directory load: the row normalised, taken over, and the object's URL stored.
     bool LoadDirectory(PKRPropertySet* row);
+    using RowFactory = NlDBObject* (*)(NlDBObject*, PKRPropertySet*);
+    // One page of the search from `start`: total and returned of the page.
+    using PageSearch = std::function<bool(NlCdbConnection&, uint32_t start, uint32_t& total, uint32_t& returned)>;
+    bool LoadRows(const PKRListener* listener, RowFactory make, bool recorder, const PageSearch& search);
 };
 
 class NlServerObject : public NlDirectoryObject {
@@ -61,12 +71,17 @@ protected:
 class NlNovrecDirectoryObject : public NlDirectoryObject {
 public:
     using NlDirectoryObject::NlDirectoryObject;
+    // The plain load with the recorder's factory and its visible kinds.
+    bool LoadChildren(const PKRListener* listener) override;
 };
 
 class NlNovrecVirtualDirectoryObject : public NlVirtualDirectoryObject {
 public:
     NlNovrecVirtualDirectoryObject(NlDBObject* parent, const std::u16string& id, uint32_t kind);
     bool LoadProperties(PKRPropertySet* row) override;
+    // The recorder's load over the folder's own search: its condition (and, for "LCDB:300" and
+    // "LCDB:301", the last seven days) in its search container.
+    bool LoadChildren(const PKRListener* listener) override;
     // Each given argument replaces its member; false only when all three are missing.
     bool SetSearch(const char16_t* containerId, const char16_t* title, const char16_t* condition);
 
@@ -89,6 +104,31 @@ public:
     bool MakeThumbnailPath() override;
     bool LoadThumbnail() override;
 };
+
+// The network recorder as one virtual server ("nvrc:///"): its fixed folders, each found by a query
+// below the recorder's own object.
+class NlNovrecVirtualServer : public NlServerObject {
+public:
+    using NlServerObject::NlServerObject;
+    bool Open(const NlObjectInfo* info) override { return NlDirectoryObject::Open(info); }
+    // Makes the folders "LCDB:000" (all recordings), "LCDB:300", "LCDB:302", "LCDB:303" and, with the
+    // manager's option bit 0x1, "LCDB:500" (those whose target a query finds), then loads each:
+    // 4, 5 (empty), 5 batches, 7. True when the server has a child.
+    bool LoadChildren(const PKRListener* listener) override;
+    // The id of the first descendant matching `query`.
+    bool FindFirstDescendantId(std::u16string* id, const char16_t* query);
+};
+
+// The terms the recorder's folders are found and searched with.
+struct NlFixedTerms {
+    std::u16string recorderSource; // 203 contains "Wyra_Entertainment_Video_Recorder:"
+    std::u16string notReservation; // 104 = 0
+    std::u16string folder300, folder302, folder303, folder500; // 223 = the number
+    std::u16string allRecordings;  // the first two joined
+};
+const NlFixedTerms& NlGetFixedTerms();
+// "( 307 > "YYYY-MM-DDThh:mm:ss" )" seven days before `now` (local time).
+std::u16string NlRecentRecordingsTerm(const Os::SystemTime& now);
 
 // A media server's record: its media word (0x100 music, 0x200 photo, 0x400 video) and name, with its
 // object information.

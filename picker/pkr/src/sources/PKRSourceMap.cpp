@@ -1,6 +1,7 @@
 // The source map and the lazy source proxies.
 #include "sources/PKRSourceMap.h"
 
+#include "netdb/PKRNetRecorderSource.h"
 #include "network/PKRServerSource.h"
 #include "sources/PKREnvironment.h"
 #include "sources/PKRCameraSource.h"
@@ -35,7 +36,9 @@ PKRSourceMakers PKRDefaultSourceMakers() {
     makers.mediaServer = [](uint32_t contentsType) -> std::unique_ptr<PKRContentsSource> {
         return std::make_unique<PKRServerSource>(contentsType);
     };
-    // The network-recorder source comes later.
+    makers.networkRecorder = [](uint32_t contentsType) -> std::unique_ptr<PKRContentsSource> {
+        return std::make_unique<PKRNetRecorderSource>(contentsType);
+    };
     return makers;
 }
 

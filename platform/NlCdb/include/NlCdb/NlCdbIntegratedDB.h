@@ -26,6 +26,17 @@ constexpr HRESULT NLCDB_E_BUSY = static_cast<HRESULT>(0x8004201Cu);
 // ReadAttribute: the row has no value of the attribute.
 constexpr HRESULT NLCDB_E_NO_VALUE = static_cast<HRESULT>(0x8004200Bu);
 
+// The events a client's event object hears (IID_INlCdbIntegratedDBEvents): devices of the home
+// network that appeared (1), left (2) or changed (3), with their types; `reserved` is not read.
+class INlCdbIntegratedDBEvents : public IUnknown {
+public:
+    virtual HRESULT OnDeviceEvents(int32_t count, const char16_t* const* identities, const void* reserved,
+                                   const int32_t* events, const int32_t* types) = 0;
+
+protected:
+    ~INlCdbIntegratedDBEvents() = default;
+};
+
 class INlCdbIntegratedDB : public IUnknown {
 public:
     // 1

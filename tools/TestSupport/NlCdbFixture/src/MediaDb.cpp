@@ -55,7 +55,12 @@ MediaDb::MediaDb(const std::string& folder, const std::string& file) : file_(fil
          "CREATE TABLE object_info(id TEXT, name TEXT, text1 TEXT, text2 TEXT, num3 TEXT, text4 TEXT, num5 TEXT);"
          "CREATE TABLE protocol_info(object TEXT, value TEXT);"
          "CREATE TABLE secret(object TEXT, password TEXT);"
-         "CREATE TABLE busy(count INTEGER);");
+         "CREATE TABLE busy(count INTEGER);"
+         "CREATE TABLE manager(name TEXT);"
+         "CREATE TABLE device(identity TEXT, number INTEGER, text1 TEXT, text2 TEXT, text3 TEXT, flags INTEGER,"
+         " text4 TEXT, last INTEGER);"
+         "CREATE TABLE device_prop(identity TEXT, prop INTEGER, value TEXT);"
+         "CREATE TABLE device_event(seq INTEGER, identity TEXT, code INTEGER, type INTEGER);");
     std::filesystem::create_directories(folder + "/registry");
     ::setenv("VELMORA_REGISTRY_DIR", (folder + "/registry").c_str(), 1);
     Os::RegistryStore machine(Os::RegistryHivePath(Os::RegistryHive::LocalMachine),
@@ -118,6 +123,47 @@ void MediaDb::AddSecret(const std::string& object, const std::string& password) 
 void MediaDb::SetBusy(int count) {
     Exec("DELETE FROM busy");
     Insert(db_, "INSERT INTO busy(count) VALUES (?1)").Number(1, count).Run();
+}
+
+void MediaDb::SetManager(const std::string& name) {
+    Exec("DELETE FROM manager");
+    Insert(db_, "INSERT INTO manager(name) VALUES (?1)").Text(1, name).Run();
+}
+
+void MediaDb::AddDevice(const std::string& identity, int32_t number, const std::string& text1, const std::string& text2,
+                        const std::string& text3, int32_t flags, const std::string& text4, int32_t last) {
+    Insert(db_, "INSERT INTO device(identity, number, text1, text2, text3, flags, text4, last) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
+        .Text(1, identity)
+        .Number(2, number)
+        .Text(3, text1)
+        .Text(4, text2)
+        .Text(5, text3)
+        .Number(6, flags)
+        .Text(7, text4)
+        .Number(8, last)
+        .Run();
+}
+
+void MediaDb::AddDeviceProperty(const std::string& identity, int32_t property, const std::string& value) {
+    Insert(db_, "INSERT INTO device_prop(identity, prop, value) VALUES (?1, ?2, ?3)")
+        .Text(1, identity)
+        .Number(2, property)
+        .Text(3, value)
+        .Run();
+}
+
+void MediaDb::AddDeviceEvent(int64_t sequence, const std::string& identity, int32_t code, int32_t type) {
+    Insert(db_, "INSERT INTO device_event(seq, identity, code, type) VALUES (?1, ?2, ?3, ?4)")
+        .Number(1, sequence)
+        .Text(2, identity)
+        .Number(3, code)
+        .Number(4, type)
+        .Run();
+}
+
+void MediaDb::RemoveDevice(const std::string& identity) {
+    Insert(db_, "DELETE FROM device WHERE identity = ?1").Text(1, identity).Run();
 }
 
 } // namespace Velmora::Testing

@@ -30,6 +30,13 @@ public:
     void AddSecret(const std::string& object, const std::string& password);
     // The next `count` opens answer "busy".
     void SetBusy(int count);
+    // The network device client's tables (platform/DevLinkCtl).
+    void SetManager(const std::string& name);
+    void AddDevice(const std::string& identity, int32_t number, const std::string& text1, const std::string& text2,
+                   const std::string& text3, int32_t flags, const std::string& text4, int32_t last);
+    void AddDeviceProperty(const std::string& identity, int32_t property, const std::string& value);
+    void AddDeviceEvent(int64_t sequence, const std::string& identity, int32_t code, int32_t type);
+    void RemoveDevice(const std::string& identity);
     // Runs statements the test writes itself (constant text only).
     void Exec(const std::string& sql);
 
