@@ -3,6 +3,7 @@
 // stand-in (platform/NlCdb), both on a database NlCdbFixture writes, and a FakeMediaServer child that
 // serves the items' bytes.
 #include "ManagerFixture.h"
+#include "PickerTool.h"
 #include "netdb/PKRNetRecorderSource.h"
 #include "netdb/PKRServerWorker.h"
 #include "sources/PKRContentsManager.h"
@@ -366,6 +367,23 @@ TEST_F(NetWorkerTest, DeviceEventsReachTheSourceAsChanges) {
     }
     Source()->RemoveObserver(&heard);
 }
+
+#ifdef PKR_TEST_PICKER_LIST_PATH
+TEST_F(NetWorkerTest, TheListingToolsOptionsListTheReservations) {
+    for (const char* options : {"0", "1"}) {
+        std::string output;
+        ASSERT_EQ(RunPickerTool(PKR_TEST_PICKER_LIST_PATH,
+                                {u"--drive", u"C:=" + Os::Utf8ToUtf16(cRoot), u"--content-type", u"4", u"--options",
+                                 Os::Utf8ToUtf16(options), u"nvrc:///"},
+                                output),
+                  0)
+            << output;
+        // The folders come in the listing's reports (the tool's children are its last batch).
+        EXPECT_EQ(output.find(" item nvrc:///LCDB\\x3a500/") != std::string::npos, options[0] == '1') << output;
+        EXPECT_NE(output.find(" item nvrc:///LCDB\\x3a000/"), std::string::npos) << output;
+    }
+}
+#endif
 
 TEST(NetRecorderSourceTest, ASourceAskedOnlyForTheRecorderDropsMediaServerReports) {
     PKRNetRecorderSource source(4);
