@@ -102,6 +102,9 @@ protected:
         if (!mime.empty()) {
             manager_->SetMIMETypeFilterForOrbel(mime);
         }
+        // The machine's probe finds no home-network modules beside the test: the mask offers them.
+        manager_->EnableDataBases(0x80000000);
+        manager_->EnableDataBases(0x4);
         manager_->AddObserver(&observer_);
         manager_->Start();
         manager_->BuildTree();
@@ -372,7 +375,8 @@ TEST_F(ServerSourceTest, TheListingToolFiltersCopiesAndCancels) {
                          VideoObject("m", "0/1", "M", "/items/movie.mpg") +
                          VideoObject("p", "0/1", "P", "/items/movie.mpg", "download = 0"));
     const auto run = [&](std::vector<std::u16string> arguments, std::vector<std::string>& picked) {
-        arguments.insert(arguments.begin(), {u"--drive", u"C:=" + Os::Utf8ToUtf16(cRoot), u"--content-type", u"4"});
+        arguments.insert(arguments.begin(), {u"--drive", u"C:=" + Os::Utf8ToUtf16(cRoot), u"--content-type", u"4",
+                                             u"--enable", u"0x80000000", u"--enable", u"0x4"});
         std::string output;
         const int status = RunPickerTool(PKR_TEST_PICKER_LIST_PATH, arguments, output);
         std::istringstream lines(output);
