@@ -199,12 +199,13 @@ void ListViewItems(const std::u16string& url, bool thumbs, const char* sortId) {
 }
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: picker_list [--drive L:=FOLDER[,fixed|removable|cdrom][,serial=HEX][,label=TEXT]]..."
-                 " [--content-type N] [--enable MASK] [--disable MASK] [--sources]"
-                 " [--props ID,...] [--policy password=N|timed=N|download=N] [--unlock URL=TEXT] [--text ID,...]"
-                 " [--mime TYPE=EXT,...] [--copy DEST] [--copy-url DEST=URL]... [--cancel-at N] [--options N]"
-                 " [--watch SECONDS] [--thumbs] [--sort ID] [URL]...\n");
+    std::fprintf(
+        stderr,
+        "usage: picker_list [--drive L:=FOLDER[,fixed|removable|cdrom][,serial=HEX][,label=TEXT]]..."
+        " [--content-type N] [--enable MASK] [--disable MASK] [--sources]"
+        " [--props ID,...] [--policy password=N|timed=N|download=N] [--unlock URL=TEXT] [--text ID,...]"
+        " [--mime TYPE=EXT,...] [--copy DEST] [--copy-url DEST=URL]... [--cancel-at N] [--options N]"
+        " [--watch SECONDS] [--thumbs] [--sort ID] [URL]...\n");
     return 1;
 }
 
@@ -257,8 +258,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if ((arg == "--drive" || arg == "--props" || arg == "--copy" || arg == "--watch" ||
              arg == "--content-type" || arg == "--enable" || arg == "--disable" || arg == "--policy" ||
-             arg == "--unlock" || arg == "--text" || arg == "--sort" || arg == "--mime" || arg == "--copy-url" ||
-             arg == "--cancel-at" || arg == "--options") &&
+             arg == "--unlock" || arg == "--text" || arg == "--sort" || arg == "--mime" ||
+             arg == "--copy-url" || arg == "--cancel-at" || arg == "--options") &&
             i + 1 >= argc) {
             return Usage();
         }
@@ -304,7 +305,8 @@ int main(int argc, char** argv) {
                 if (equals == std::string::npos || equals == 0) {
                     return Usage();
                 }
-                mimeTypes.emplace_back(Os::Utf8ToUtf16(pair.substr(0, equals)), Os::Utf8ToUtf16(pair.substr(equals + 1)));
+                mimeTypes.emplace_back(Os::Utf8ToUtf16(pair.substr(0, equals)),
+                                       Os::Utf8ToUtf16(pair.substr(equals + 1)));
             }
         } else if (arg == "--cancel-at") {
             cancelAt = std::atoi(argv[++i]);
@@ -498,15 +500,16 @@ int main(int argc, char** argv) {
             chain.pop_back();
             std::list<std::u16string> children;
             for (const std::u16string& folder : chain) {
-                if (manager->GetChildren(&children, folder.c_str(), false) && manager->GetNodeState(folder.c_str()) == 3) {
+                if (manager->GetChildren(&children, folder.c_str(), false) &&
+                    manager->GetNodeState(folder.c_str()) == 3) {
                     printer.WaitForEnd(folder);
                 }
             }
             CopyReports reports;
             reports.url = target;
             reports.cancelAt = cancelAt > 0 ? &cancelAt : nullptr;
-            manager->CopyContents(Os::Utf8ToUtf16(destination).c_str(), target.c_str(), 0, &CopyReports::OnReport,
-                                  &reports);
+            manager->CopyContents(Os::Utf8ToUtf16(destination).c_str(), target.c_str(), 0,
+                                  &CopyReports::OnReport, &reports);
             std::unique_lock<std::mutex> guard(reports.lock);
             reports.done.wait_for(guard, std::chrono::seconds(60), [&] { return reports.finished; });
         }

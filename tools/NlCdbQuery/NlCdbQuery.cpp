@@ -18,8 +18,9 @@ using namespace Velmora;
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: NlCdbQuery [open FLAGS | info ID | check ID TEXT SECOND | children ID FIRST COUNT "
-                         "[QUERY] | descendants ID QUERY FIRST COUNT | fetch URL DEST ID SIZE [PASSWORD]]...\n");
+    std::fprintf(stderr,
+                 "usage: NlCdbQuery [open FLAGS | info ID | check ID TEXT SECOND | children ID FIRST COUNT "
+                 "[QUERY] | descendants ID QUERY FIRST COUNT | fetch URL DEST ID SIZE [PASSWORD]]...\n");
     return 2;
 }
 
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
         const auto need = [&](size_t count) { return at + count <= args.size(); };
         if (step == "open" && need(1)) {
             const uint64_t start = Os::MonotonicMilliseconds();
-            const bool opened = connection->Open(nullptr, static_cast<uint32_t>(std::strtoul(args[at++].c_str(), nullptr, 0)));
+            const bool opened = connection->Open(
+                nullptr, static_cast<uint32_t>(std::strtoul(args[at++].c_str(), nullptr, 0)));
             std::printf("open %d %llu\n", opened ? 1 : 0,
                         static_cast<unsigned long long>(Os::MonotonicMilliseconds() - start));
         } else if (step == "info" && need(1)) {
@@ -98,9 +100,11 @@ int main(int argc, char** argv) {
             }
             PrintSet("info", set);
         } else if (step == "check" && need(3)) {
-            const std::u16string id = text(args[at]), location = text(args[at + 1]), password = text(args[at + 2]);
+            const std::u16string id = text(args[at]), location = text(args[at + 1]),
+                                 password = text(args[at + 2]);
             at += 3;
-            std::printf("check %d\n", connection->CheckObject(id.c_str(), location.c_str(), password.c_str()) ? 1 : 0);
+            std::printf("check %d\n",
+                        connection->CheckObject(id.c_str(), location.c_str(), password.c_str()) ? 1 : 0);
         } else if (step == "children" && need(3)) {
             const std::u16string id = text(args[at]);
             const auto first = static_cast<uint32_t>(std::strtoul(args[at + 1].c_str(), nullptr, 10));
@@ -112,8 +116,10 @@ int main(int argc, char** argv) {
                 query = text(args[at++]);
             }
             uint32_t total = 0, returned = 0;
-            const bool found = hasQuery ? connection->SearchChildren(id.c_str(), query.c_str(), first, count, &total, &returned)
-                                        : connection->SearchChildren(id.c_str(), first, count, &total, &returned);
+            const bool found =
+                hasQuery
+                    ? connection->SearchChildren(id.c_str(), query.c_str(), first, count, &total, &returned)
+                    : connection->SearchChildren(id.c_str(), first, count, &total, &returned);
             PrintRows(*connection, found, total, returned);
         } else if (step == "descendants" && need(4)) {
             const std::u16string id = text(args[at]), query = text(args[at + 1]);
@@ -121,11 +127,12 @@ int main(int argc, char** argv) {
             const auto count = static_cast<uint32_t>(std::strtoul(args[at + 3].c_str(), nullptr, 10));
             at += 4;
             uint32_t total = 0, returned = 0;
-            const bool found = connection->SearchDescendants(id.c_str(), query.empty() ? nullptr : query.c_str(), first,
-                                                             count, &total, &returned);
+            const bool found = connection->SearchDescendants(
+                id.c_str(), query.empty() ? nullptr : query.c_str(), first, count, &total, &returned);
             PrintRows(*connection, found, total, returned);
         } else if (step == "fetch" && need(4)) {
-            const std::u16string url = text(args[at]), destination = text(args[at + 1]), id = text(args[at + 2]);
+            const std::u16string url = text(args[at]), destination = text(args[at + 1]),
+                                 id = text(args[at + 2]);
             const auto size = static_cast<uint64_t>(std::strtoull(args[at + 3].c_str(), nullptr, 10));
             at += 4;
             std::u16string password;
@@ -134,7 +141,8 @@ int main(int argc, char** argv) {
                 password = text(args[at++]);
             }
             const PKRListener listener = [](const PKRNotification& n) {
-                std::printf("notify %d %d %zu %s\n", n.code, n.param, n.urls.size(), Os::Utf16ToUtf8(n.url).c_str());
+                std::printf("notify %d %d %zu %s\n", n.code, n.param, n.urls.size(),
+                            Os::Utf16ToUtf8(n.url).c_str());
                 std::fflush(stdout);
             };
             NlContentReader reader;

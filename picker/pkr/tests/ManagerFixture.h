@@ -157,4 +157,20 @@ struct CopyHeard {
     bool ended = false;
 };
 
+// Reads a folder through the manager as the selection window does: its children once its listing
+// (when the manager had to ask the source) ended.
+inline std::list<std::u16string> ListThroughManager(PKRContentsManager* manager, ManagerObserver& observer,
+                                                    const std::u16string& url) {
+    size_t ends = 0;
+    for (const PKRNotification& n : observer.Received()) {
+        ends += n.code == PKRNotifyListingEnded && n.url == url ? 1 : 0;
+    }
+    std::list<std::u16string> children;
+    if (manager->GetChildren(&children, url.c_str(), false) && manager->GetNodeState(url.c_str()) == 3) {
+        EXPECT_TRUE(observer.WaitForEnd(url, ends + 1)) << Os::Utf16ToUtf8(url);
+        manager->GetChildren(&children, url.c_str(), false);
+    }
+    return children;
+}
+
 } // namespace Velmora

@@ -272,20 +272,7 @@ protected:
     }
     // Reads a folder through the manager: its children once the listing ended.
     std::list<std::u16string> List(PKRContentsManager* manager, const std::u16string& url) {
-        std::list<std::u16string> children;
-        const size_t ends = EndsOf(url);
-        if (manager->GetChildren(&children, url.c_str(), false) && manager->GetNodeState(url.c_str()) == 3) {
-            EXPECT_TRUE(observer_.WaitForEnd(url, ends + 1)) << Os::Utf16ToUtf8(url);
-            manager->GetChildren(&children, url.c_str(), false);
-        }
-        return children;
-    }
-    size_t EndsOf(const std::u16string& url) {
-        size_t count = 0;
-        for (const PKRNotification& n : observer_.Received()) {
-            count += n.code == PKRNotifyListingEnded && n.url == url ? 1 : 0;
-        }
-        return count;
+        return ListThroughManager(manager, observer_, url);
     }
     void TearDown() override {
         PKRContentsManager::GetInstance()->RemoveObserver(&observer_);

@@ -154,7 +154,8 @@ public:
             found.push_back(list.Text(0));
         }
         *count = static_cast<uint32_t>(found.size());
-        *identities = found.empty() ? nullptr : static_cast<BSTR*>(CoTaskMemAlloc(found.size() * sizeof(BSTR)));
+        *identities =
+            found.empty() ? nullptr : static_cast<BSTR*>(CoTaskMemAlloc(found.size() * sizeof(BSTR)));
         for (size_t i = 0; i < found.size() && *identities != nullptr; ++i) {
             (*identities)[i] = SysAllocString(found[i].c_str());
         }
@@ -165,7 +166,8 @@ public:
         if (identity == nullptr || info == nullptr) {
             return E_POINTER;
         }
-        Query item(db_, "SELECT number, text1, text2, text3, flags, text4, last FROM device WHERE identity = ?1");
+        Query item(db_,
+                   "SELECT number, text1, text2, text3, flags, text4, last FROM device WHERE identity = ?1");
         if (!item.Bind(1, identity).Step()) {
             return E_FAIL;
         }
@@ -178,7 +180,8 @@ public:
         info->last = static_cast<int32_t>(item.Int(6));
         return S_OK;
     }
-    HRESULT GetItemProperties(const char16_t* identity, uint32_t* count, int32_t** ids, BSTR** values) override {
+    HRESULT GetItemProperties(const char16_t* identity, uint32_t* count, int32_t** ids,
+                              BSTR** values) override {
         std::lock_guard lock(mutex_);
         if (identity == nullptr || count == nullptr || ids == nullptr || values == nullptr) {
             return E_POINTER;
@@ -190,7 +193,8 @@ public:
             found.emplace_back(static_cast<int32_t>(list.Int(0)), list.Text(1));
         }
         *count = static_cast<uint32_t>(found.size());
-        *ids = found.empty() ? nullptr : static_cast<int32_t*>(CoTaskMemAlloc(found.size() * sizeof(int32_t)));
+        *ids =
+            found.empty() ? nullptr : static_cast<int32_t*>(CoTaskMemAlloc(found.size() * sizeof(int32_t)));
         *values = found.empty() ? nullptr : static_cast<BSTR*>(CoTaskMemAlloc(found.size() * sizeof(BSTR)));
         for (size_t i = 0; i < found.size() && *ids != nullptr && *values != nullptr; ++i) {
             (*ids)[i] = found[i].first;
@@ -230,7 +234,8 @@ private:
             }
             sink->AddRef();
             lock.unlock(); // the sink may call the client again
-            sink->OnDeviceEvents(static_cast<int32_t>(texts.size()), texts.data(), nullptr, codes.data(), types.data());
+            sink->OnDeviceEvents(static_cast<int32_t>(texts.size()), texts.data(), nullptr, codes.data(),
+                                 types.data());
             sink->Release();
             lock.lock();
         }

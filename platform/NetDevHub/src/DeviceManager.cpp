@@ -117,8 +117,8 @@ int32_t DeviceManager::Stop() {
 int32_t DeviceManager::SetClientIdentity(const char16_t* interfaceVersion, const char16_t* hostName,
                                          const char16_t* maker, const char16_t* product,
                                          const char16_t* productVersion) {
-    if (library_.log.Call("SetClientIdentity", {Text(interfaceVersion), Text(hostName), Text(maker), Text(product),
-                                                Text(productVersion)})) {
+    if (library_.log.Call("SetClientIdentity", {Text(interfaceVersion), Text(hostName), Text(maker),
+                                                Text(product), Text(productVersion)})) {
         return VC_REFUSED;
     }
     initialised_ = true;

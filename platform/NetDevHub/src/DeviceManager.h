@@ -26,8 +26,9 @@ public:
     int32_t GetServerManager(int32_t value, IVcServerManager** serverManager) override;
     int32_t StartSearching() override;
     int32_t Stop() override;
-    int32_t SetClientIdentity(const char16_t* interfaceVersion, const char16_t* hostName, const char16_t* maker,
-                              const char16_t* product, const char16_t* productVersion) override;
+    int32_t SetClientIdentity(const char16_t* interfaceVersion, const char16_t* hostName,
+                              const char16_t* maker, const char16_t* product,
+                              const char16_t* productVersion) override;
     int32_t StartService(int32_t mediaClass) override;
     int32_t Activate() override;
     int32_t GetServerList(int32_t mediaClass, IVcServerList** list) override;

@@ -212,7 +212,8 @@ int32_t MediaServer::Browse(uint32_t container, int32_t batchSize, int32_t, int3
         generation = ++entry.generation;
     }
     const uint32_t batch = batchSize == 0 ? kDefaultBatch : static_cast<uint32_t>(batchSize);
-    library_.workers.Start([this, container, id, batch, generation] { RunBrowse(container, id, batch, generation); });
+    library_.workers.Start(
+        [this, container, id, batch, generation] { RunBrowse(container, id, batch, generation); });
     return VC_OK;
 }
 
@@ -265,15 +266,17 @@ void MediaServer::RunBrowse(uint32_t container, std::u16string id, uint32_t batc
         std::string body;
         AnswerElement answer;
         int64_t total = 0;
-        int32_t status = HttpRequest(baseUrl_ + "/browse/" + EscapeUrlPart(id) + "?start=" +
-                                         std::to_string(received) + "&count=" + std::to_string(batchSize),
-                                     HttpMethod::Get, dropped, body);
+        int32_t status =
+            HttpRequest(baseUrl_ + "/browse/" + EscapeUrlPart(id) + "?start=" + std::to_string(received) +
+                            "&count=" + std::to_string(batchSize),
+                        HttpMethod::Get, dropped, body);
         if (status == VC_OK && (!ParseAnswer(body, answer) || answer.name != "browse" ||
                                 !answer.AttributeNumber("total", 0, INT32_MAX, total))) {
             status = VC_E_ANSWER;
         }
         std::vector<std::unique_ptr<BrowsedObject>> read;
-        for (const AnswerElement& element : status == VC_OK ? answer.children : std::vector<AnswerElement>()) {
+        for (const AnswerElement& element :
+             status == VC_OK ? answer.children : std::vector<AnswerElement>()) {
             if (std::unique_ptr<BrowsedObject> object = BrowsedObject::Read(element)) {
                 read.push_back(std::move(object));
             }
@@ -378,14 +381,16 @@ int32_t MediaServer::SetPassword(uint32_t object, const char* password) {
     }
     const std::string id = Velmora::Os::Utf16ToUtf8(wideId);
     const std::string_view secret = password != nullptr ? password : "";
-    if (!FitsHeader(id, false) || !FitsHeader(secret, true) || id.size() >= sizeof(VC_PASSWORD_INFO::objectId) ||
+    if (!FitsHeader(id, false) || !FitsHeader(secret, true) ||
+        id.size() >= sizeof(VC_PASSWORD_INFO::objectId) ||
         secret.size() >= sizeof(VC_PASSWORD_INFO::password)) {
         return VC_E_ARGUMENT;
     }
     std::string header = "X-Velmora-Password: " + id + " " + std::string(secret);
     std::string body;
-    int32_t status = HttpRequest(baseUrl_ + "/objects/" + EscapeUrlPart(wideId) + "/password",
-                                 HttpMethod::Post, [this] { return library_.closing.load(); }, body, {header});
+    int32_t status =
+        HttpRequest(baseUrl_ + "/objects/" + EscapeUrlPart(wideId) + "/password", HttpMethod::Post,
+                    [this] { return library_.closing.load(); }, body, {header});
     Wipe(header);
     AnswerElement answer;
     int64_t value = 0;
@@ -489,8 +494,9 @@ int32_t ServerList::OpenServer(const char16_t* serverId) {
     uint64_t generation = 0;
     {
         std::lock_guard lock(mutex_);
-        const auto found = std::find_if(servers_.begin(), servers_.end(),
-                                        [&](const Found& server) { return server.info.id.compare(serverId) == 0; });
+        const auto found = std::find_if(servers_.begin(), servers_.end(), [&](const Found& server) {
+            return server.info.id.compare(serverId) == 0;
+        });
         if (found == servers_.end()) {
             return VC_E_NOT_FOUND;
         }
@@ -541,8 +547,9 @@ void ServerList::Search(const std::vector<std::string>& bases) {
                 std::string body;
                 AnswerElement answer;
                 VC_SERVER_INFO info;
-                if (HttpRequest(bases[i] + "/description", HttpMethod::Get, [this] { return library_.closing.load(); },
-                                body) != VC_OK) {
+                if (HttpRequest(
+                        bases[i] + "/description", HttpMethod::Get,
+                        [this] { return library_.closing.load(); }, body) != VC_OK) {
                     library_.log.Note("Unreachable", {Velmora::Os::Utf8ToUtf16(bases[i] + "/description")});
                 } else if (!ParseAnswer(body, answer) || !ReadServerDescription(answer, info)) {
                     library_.log.Note("Unreadable", {Velmora::Os::Utf8ToUtf16(bases[i] + "/description")});

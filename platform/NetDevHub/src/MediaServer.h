@@ -60,8 +60,8 @@ public:
 
     int32_t SetBrowseCallback(VcBrowseCallback callback, void* context) override;
     int32_t GetRootContainer(uint32_t& container) override;
-    int32_t Browse(uint32_t container, int32_t batchSize, int32_t reserved1, int32_t reserved2, int32_t reserved3,
-                   int32_t reserved4) override;
+    int32_t Browse(uint32_t container, int32_t batchSize, int32_t reserved1, int32_t reserved2,
+                   int32_t reserved3, int32_t reserved4) override;
     int32_t CancelBrowse(uint32_t container) override;
     int32_t GetChild(uint32_t container, int32_t index, CVcContentBaseObject** child) override;
     int32_t GetObjectHandle(CVcContentBaseObject* object, uint32_t& handle) override;

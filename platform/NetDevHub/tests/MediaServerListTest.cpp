@@ -50,8 +50,8 @@ protected:
     IVcServerList* OpenList() {
         EXPECT_EQ(IVcDeviceManager::CreateDeviceManager(&manager_, 1), VC_OK);
         EXPECT_EQ(manager_->GetServiceState(), 3) << "no service yet";
-        EXPECT_EQ(manager_->SetClientIdentity(u"2.0", u"pc", u"Kovo Corporation", u"ContentsSelectionComponent",
-                                              u"1.0.00"),
+        EXPECT_EQ(manager_->SetClientIdentity(u"2.0", u"pc", u"Kovo Corporation",
+                                              u"ContentsSelectionComponent", u"1.0.00"),
                   VC_OK);
         EXPECT_EQ(manager_->StartService(4), VC_OK);
         manager_->Activate();
@@ -89,7 +89,8 @@ TEST_F(MediaServerListTest, ASearchReadsTheServersBeforeItReturnsAndAnnouncesThe
     EXPECT_EQ(list->GetServerState(u"uuid:b"), 5);
     EXPECT_EQ(list->GetServerState(u"uuid:none"), VC_E_NOT_FOUND);
     ASSERT_TRUE(heard_.WaitFor([&] { return heard_.events.size() == 2; }));
-    EXPECT_EQ(heard_.events, (std::vector<std::pair<int32_t, std::u16string>>{{0, u"uuid:a"}, {0, u"uuid:b"}}));
+    EXPECT_EQ(heard_.events,
+              (std::vector<std::pair<int32_t, std::u16string>>{{0, u"uuid:a"}, {0, u"uuid:b"}}));
 
     // A server that no longer answers goes (2) at the next search.
     servers_.pop_back();
@@ -103,7 +104,8 @@ TEST_F(MediaServerListTest, AContainerIsBrowsedInBatchesAndAPasswordIsCheckedByT
                            "[object]\nid = x/1\ntype = 1\nrestricted = 1\ndc:title = Folder\n";
     for (int i = 0; i < 7; ++i) {
         scenario += "[object]\nid = i" + std::to_string(i) + "\nparent = x/1\ntype = 0\ndc:title = Item " +
-                    std::to_string(i) + "\nres = %SERVER%/m\nres@size = 10\nres = two\n" + (i == 0 ? "download = 0\n" : "");
+                    std::to_string(i) + "\nres = %SERVER%/m\nres@size = 10\nres = two\n" +
+                    (i == 0 ? "download = 0\n" : "");
     }
     StartServer("a", scenario);
     ListServers({servers_[0]->BaseUrl()});
@@ -131,8 +133,8 @@ TEST_F(MediaServerListTest, AContainerIsBrowsedInBatchesAndAPasswordIsCheckedByT
     ASSERT_TRUE(heard_.WaitFor([&] { return !heard_.browses.empty() && heard_.browses.back().type == 2; }));
     std::vector<std::string> reports;
     for (const VC_GETCONTENTS_RESULT_INFO& r : heard_.browses) {
-        reports.push_back(std::to_string(r.type) + " " + std::to_string(r.received) + "/" + std::to_string(r.total) +
-                          " +" + std::to_string(r.batch));
+        reports.push_back(std::to_string(r.type) + " " + std::to_string(r.received) + "/" +
+                          std::to_string(r.total) + " +" + std::to_string(r.batch));
     }
     EXPECT_EQ(reports, (std::vector<std::string>{"1 3/7 +3", "1 6/7 +3", "1 7/7 +1", "2 7/7 +0"}));
     CVcContentBaseObject* item = nullptr;

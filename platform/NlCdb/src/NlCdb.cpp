@@ -142,7 +142,8 @@ public:
         std::lock_guard lock(mutex_);
         if (db_ == nullptr) {
             const std::string file = DatabaseFile();
-            if (file.empty() || sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            if (file.empty() ||
+                sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
                 sqlite3_close(db_);
                 db_ = nullptr;
                 return E_FAIL;
@@ -233,7 +234,8 @@ public:
         }
         return ReturnList(found, count, infos);
     }
-    HRESULT SearchByContentID(const char16_t* id, int32_t, uint32_t, const int32_t*, uint32_t* count) override {
+    HRESULT SearchByContentID(const char16_t* id, int32_t, uint32_t, const int32_t*,
+                              uint32_t* count) override {
         std::lock_guard lock(mutex_);
         if (!open_ || id == nullptr) {
             return E_FAIL;
@@ -249,9 +251,9 @@ public:
         }
         return S_OK;
     }
-    HRESULT SearchChildren(const char16_t* id, int32_t, int32_t, const char16_t* query, int32_t, uint32_t firstRow,
-                           uint32_t rowCount, uint32_t, const int32_t*, int32_t, int32_t, int32_t, uint32_t* total,
-                           uint32_t* returned) override {
+    HRESULT SearchChildren(const char16_t* id, int32_t, int32_t, const char16_t* query, int32_t,
+                           uint32_t firstRow, uint32_t rowCount, uint32_t, const int32_t*, int32_t, int32_t,
+                           int32_t, uint32_t* total, uint32_t* returned) override {
         return Search(id, query, false, firstRow, rowCount, total, returned);
     }
     HRESULT SearchDescendants(const char16_t* id, const char16_t* query, int32_t, uint32_t firstRow,
@@ -309,25 +311,28 @@ private:
         if (query != nullptr && *query != u'\0' && !NlCdb::ParseCondition(query, terms)) {
             return E_INVALIDARG;
         }
-        std::string sql = descendants ? "WITH RECURSIVE below(id) AS (SELECT id FROM object WHERE parent = ?1 "
-                                        "UNION SELECT o.id FROM object o JOIN below b ON o.parent = b.id) "
-                                        "SELECT o.id FROM object o WHERE o.id IN (SELECT id FROM below)"
-                                      : "SELECT o.id FROM object o WHERE o.parent = ?1";
+        std::string sql = descendants
+                              ? "WITH RECURSIVE below(id) AS (SELECT id FROM object WHERE parent = ?1 "
+                                "UNION SELECT o.id FROM object o JOIN below b ON o.parent = b.id) "
+                                "SELECT o.id FROM object o WHERE o.id IN (SELECT id FROM below)"
+                              : "SELECT o.id FROM object o WHERE o.parent = ?1";
         int parameter = 2;
         for (const NlCdb::ConditionTerm& term : terms) {
             const std::string attribute = "?" + std::to_string(parameter);
             const std::string value = "?" + std::to_string(parameter + 1);
             parameter += 2;
-            sql += " AND EXISTS (SELECT 1 FROM vals v WHERE v.object = o.id AND v.attr = " + attribute + " AND ";
+            sql +=
+                " AND EXISTS (SELECT 1 FROM vals v WHERE v.object = o.id AND v.attr = " + attribute + " AND ";
             switch (term.op) {
             case NlCdb::ConditionTerm::Op::Equals:
                 sql += "v.value = " + value + ")";
                 break;
             case NlCdb::ConditionTerm::Op::Greater:
                 // Numbers as numbers, anything else (dates "YYYY-MM-DDThh:mm:ss") as text.
-                sql += "((v.value NOT GLOB '*[^0-9]*' AND " + value + " NOT GLOB '*[^0-9]*' AND CAST(v.value AS INTEGER) > CAST(" +
-                       value + " AS INTEGER)) OR ((v.value GLOB '*[^0-9]*' OR " + value + " GLOB '*[^0-9]*') AND v.value > " +
-                       value + ")))";
+                sql += "((v.value NOT GLOB '*[^0-9]*' AND " + value +
+                       " NOT GLOB '*[^0-9]*' AND CAST(v.value AS INTEGER) > CAST(" + value +
+                       " AS INTEGER)) OR ((v.value GLOB '*[^0-9]*' OR " + value +
+                       " GLOB '*[^0-9]*') AND v.value > " + value + ")))";
                 break;
             case NlCdb::ConditionTerm::Op::Contains:
                 sql += "instr(v.value, " + value + ") > 0)";
@@ -389,7 +394,8 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFC
         return E_POINTER;
     }
     *object = nullptr;
-    return clsid == CLSID_NlCdbIntegratedDB ? g_factory.QueryInterface(iid, object) : CLASS_E_CLASSNOTAVAILABLE;
+    return clsid == CLSID_NlCdbIntegratedDB ? g_factory.QueryInterface(iid, object)
+                                            : CLASS_E_CLASSNOTAVAILABLE;
 }
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() {

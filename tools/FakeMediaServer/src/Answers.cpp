@@ -185,7 +185,8 @@ Answer ObjectAnswer(const Scenario& scenario, const std::string& method,
 std::string WithServer(const std::string& text, int port) {
     std::string out = text;
     const std::string address = "http://127.0.0.1:" + std::to_string(port);
-    for (size_t at = out.find("%SERVER%"); at != std::string::npos; at = out.find("%SERVER%", at + address.size())) {
+    for (size_t at = out.find("%SERVER%"); at != std::string::npos;
+         at = out.find("%SERVER%", at + address.size())) {
         out.replace(at, 8, address);
     }
     return out;
@@ -195,7 +196,9 @@ std::string WithServer(const std::string& text, int port) {
 // and "@restricted", and per resource attribute one value per resource.
 std::string ObjectElement(const Object& object, int port) {
     std::vector<std::pair<std::string, std::vector<std::optional<std::string>>>> properties = {
-        {"@id", {object.id}}, {"@parentID", {object.parent}}, {"@restricted", {object.restricted ? "1" : "0"}}};
+        {"@id", {object.id}},
+        {"@parentID", {object.parent}},
+        {"@restricted", {object.restricted ? "1" : "0"}}};
     const auto add = [&](const std::string& name, size_t index, const std::string& value) {
         auto found = std::find_if(properties.begin(), properties.end(),
                                   [&](const auto& property) { return property.first == name; });
@@ -226,8 +229,8 @@ std::string ObjectElement(const Object& object, int port) {
 }
 
 // A browse: the objects whose parent is `id`, from `start`, at most `count` (0: all).
-Answer BrowseAnswer(const Scenario& scenario, const std::string& id, std::map<std::string, std::string>& query,
-                    int port) {
+Answer BrowseAnswer(const Scenario& scenario, const std::string& id,
+                    std::map<std::string, std::string>& query, int port) {
     std::vector<const Object*> children;
     for (const Object& object : scenario.objects) {
         if (object.parent == id) {
@@ -251,8 +254,8 @@ Answer BrowseAnswer(const Scenario& scenario, const std::string& id, std::map<st
 
 } // namespace
 
-Answer AnswerRequest(const Scenario& scenario, const std::string& method, const std::string& target,
-                     int port, const std::string& password) {
+Answer AnswerRequest(const Scenario& scenario, const std::string& method, const std::string& target, int port,
+                     const std::string& password) {
     std::vector<std::string> segments;
     std::map<std::string, std::string> query;
     SplitTarget(target, segments, query);
@@ -261,9 +264,9 @@ Answer AnswerRequest(const Scenario& scenario, const std::string& method, const 
                       "<server id=\"" + Escape(scenario.id) + "\" name=\"" + Escape(scenario.name) +
                           "\" live=\"" + Escape(scenario.live) + "\" state=\"" + Escape(scenario.state) +
                           "\" infos=\"" + Escape(scenario.infos) + "\"" +
-                          (scenario.kind.empty() ? "" : " kind=\"" + Escape(scenario.kind) + "\"") + " first=\"" +
-                          Escape(scenario.first) + "\" second=\"" + Escape(scenario.second) + "\">" + Protocols(scenario) +
-                          "</server>",
+                          (scenario.kind.empty() ? "" : " kind=\"" + Escape(scenario.kind) + "\"") +
+                          " first=\"" + Escape(scenario.first) + "\" second=\"" + Escape(scenario.second) +
+                          "\">" + Protocols(scenario) + "</server>",
                       scenario.delayMs};
     }
     if (method == "GET" && segments.size() == 1 && segments[0] == "content") {
@@ -285,9 +288,10 @@ Answer AnswerRequest(const Scenario& scenario, const std::string& method, const 
     }
     if (method == "POST" && segments.size() == 3 && segments[0] == "objects" && segments[2] == "password") {
         // 0 when the header names this object with one of its passwords, else 47.
-        const bool accepted = std::any_of(scenario.credentials.begin(), scenario.credentials.end(), [&](const auto& pair) {
-            return pair.first == segments[1] && password == pair.first + " " + pair.second;
-        });
+        const bool accepted =
+            std::any_of(scenario.credentials.begin(), scenario.credentials.end(), [&](const auto& pair) {
+                return pair.first == segments[1] && password == pair.first + " " + pair.second;
+            });
         return Answer{200, std::string("<status value=\"") + (accepted ? "0" : "47") + "\"/>"};
     }
     if (segments.size() >= 2 && segments[0] == "objects") {

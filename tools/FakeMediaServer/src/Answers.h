@@ -20,7 +20,7 @@ struct Answer {
 
 // The answer to `method` `target` (the request line's path and query) under `scenario`, whose stream
 // addresses name `port`; `password` is the request's "X-Velmora-Password" header ("ID PASSWORD").
-Answer AnswerRequest(const Scenario& scenario, const std::string& method, const std::string& target,
-                     int port, const std::string& password = "");
+Answer AnswerRequest(const Scenario& scenario, const std::string& method, const std::string& target, int port,
+                     const std::string& password = "");
 
 } // namespace FakeMediaServer

@@ -168,7 +168,9 @@ bool SetObject(Object& object, const std::string& key, const std::string& value)
     } else if (key == "type") {
         return ToInt(value, object.type);
     } else if (key == "restricted" || key == "play" || key == "download") {
-        (key == "restricted" ? object.restricted : key == "play" ? object.play : object.download) = value == "1";
+        (key == "restricted" ? object.restricted
+         : key == "play"     ? object.play
+                             : object.download) = value == "1";
         return value == "0" || value == "1";
     } else if (key == "res") {
         object.resources.push_back({{key, value}});

@@ -44,7 +44,8 @@ HRESULT NlNetReader::ReportLoadStopped(const char16_t* url) {
     return S_OK;
 }
 
-HRESULT NlNetReader::GetPropertiesOfList(std::list<PKRPropertySet>* sets, const std::list<std::u16string>* urls) {
+HRESULT NlNetReader::GetPropertiesOfList(std::list<PKRPropertySet>* sets,
+                                         const std::list<std::u16string>* urls) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     if (root_ == nullptr || sets == nullptr || urls == nullptr) {
         return E_INVALIDARG;
@@ -106,7 +107,8 @@ HRESULT NlNetReader::GetPropertyText(std::u16string* text, int32_t id, const cha
     object->GetAccessStrings(note, password);
     NlGetObjectId(objectId, object->Properties());
     uint64_t size = 0;
-    const bool photoFile = (object->Kind() & 0xF00) == 0x100 && NlKind::KindByte(object->Kind()) == NlKind::File;
+    const bool photoFile =
+        (object->Kind() & 0xF00) == 0x100 && NlKind::KindByte(object->Kind()) == NlKind::File;
     if (photoFile) {
         std::vector<std::u16string> resources;
         object->GetStringList(PKRPropertyId::Location, resources);
@@ -130,7 +132,8 @@ HRESULT NlNetReader::GetPropertyText(std::u16string* text, int32_t id, const cha
 
 int NlNetReader::CopyContents(const char16_t* destination, const char16_t* url, int32_t index) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    if (!listener_ || root_ == nullptr || content_ == nullptr || destination == nullptr || *destination == u'\0') {
+    if (!listener_ || root_ == nullptr || content_ == nullptr || destination == nullptr ||
+        *destination == u'\0') {
         return 0;
     }
     NlDBObject* object = Resolve(url);
@@ -144,12 +147,15 @@ int NlNetReader::CopyContents(const char16_t* destination, const char16_t* url, 
     NlGetObjectId(objectId, object->Properties());
     object->GetAccessStrings(note, password);
     const uint64_t size =
-        object->Properties() != nullptr ? static_cast<uint64_t>(object->Properties()->GetInt64(PKRPropertyId::SizeBytes)) : 0;
+        object->Properties() != nullptr
+            ? static_cast<uint64_t>(object->Properties()->GetInt64(PKRPropertyId::SizeBytes))
+            : 0;
     if (index < 0 || static_cast<size_t>(index) >= resources.size()) {
         return 0;
     }
-    if (!content_->Download(&listener_, objectUrl.c_str(), resources[static_cast<size_t>(index)].c_str(), destination,
-                            objectId.c_str(), size, password.empty() ? nullptr : password.c_str(), false)) {
+    if (!content_->Download(&listener_, objectUrl.c_str(), resources[static_cast<size_t>(index)].c_str(),
+                            destination, objectId.c_str(), size,
+                            password.empty() ? nullptr : password.c_str(), false)) {
         return 0;
     }
     if (!password.empty()) {

@@ -21,7 +21,8 @@ public:
     // A container's children cleared and loaded again (PKR_E_NOTLOADABLE for anything else).
     HRESULT LoadChildren(const char16_t* url) override;
     HRESULT ReportLoadStopped(const char16_t* url) override;
-    HRESULT GetPropertiesOfList(std::list<PKRPropertySet>* sets, const std::list<std::u16string>* urls) override;
+    HRESULT GetPropertiesOfList(std::list<PKRPropertySet>* sets,
+                                const std::list<std::u16string>* urls) override;
     HRESULT GetProperties(PKRPropertySet* set, const char16_t* url) override;
     HRESULT GetPropertyValues(std::list<std::u16string>* values, int32_t id, const char16_t* url) override;
     // 0x8F000003 fetches the picture first (a photo file's content, another object's picture).

@@ -54,7 +54,8 @@ void PKRNetRecorderSource::Note(const char16_t* url) {
 
 void PKRNetRecorderSource::Notify(PKRNotification notification) {
     const int kind = PKRGetSourceKind(notification.url.c_str());
-    if ((qs_ && nvrc_) || (kind == PKRSourceKindMediaServer && qs_) || (kind == PKRSourceKindNetworkRecorder && nvrc_)) {
+    if ((qs_ && nvrc_) || (kind == PKRSourceKindMediaServer && qs_) ||
+        (kind == PKRSourceKindNetworkRecorder && nvrc_)) {
         PKRContentsSource::Notify(std::move(notification));
     }
 }
@@ -65,7 +66,8 @@ HRESULT PKRNetRecorderSource::GetChildren(std::list<std::u16string>* urls, const
     return worker != nullptr ? worker->RequestChildren(urls, url) : E_FAIL;
 }
 
-HRESULT PKRNetRecorderSource::GetPropertiesOfUrls(std::list<PKRPropertySet>* sets, const std::list<std::u16string>* urls) {
+HRESULT PKRNetRecorderSource::GetPropertiesOfUrls(std::list<PKRPropertySet>* sets,
+                                                  const std::list<std::u16string>* urls) {
     for (const std::u16string& url : urls != nullptr ? *urls : std::list<std::u16string>()) {
         Note(url.c_str());
     }
@@ -79,7 +81,8 @@ HRESULT PKRNetRecorderSource::GetProperties(PKRPropertySet* set, const char16_t*
     return worker != nullptr ? worker->GetProperties(set, url) : E_FAIL;
 }
 
-HRESULT PKRNetRecorderSource::GetPropertyStrings(std::list<std::u16string>* texts, int32_t id, const char16_t* url) {
+HRESULT PKRNetRecorderSource::GetPropertyStrings(std::list<std::u16string>* texts, int32_t id,
+                                                 const char16_t* url) {
     Note(url);
     PKRServerWorker* worker = Worker();
     return worker != nullptr ? worker->GetPropertyValues(texts, id, url) : E_FAIL;

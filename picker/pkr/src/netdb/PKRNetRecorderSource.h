@@ -18,14 +18,16 @@ public:
     ~PKRNetRecorderSource() override;
 
     HRESULT GetChildren(std::list<std::u16string>* urls, const char16_t* url) override;
-    HRESULT GetPropertiesOfUrls(std::list<PKRPropertySet>* sets, const std::list<std::u16string>* urls) override;
+    HRESULT GetPropertiesOfUrls(std::list<PKRPropertySet>* sets,
+                                const std::list<std::u16string>* urls) override;
     HRESULT GetProperties(PKRPropertySet* set, const char16_t* url) override;
     HRESULT GetPropertyStrings(std::list<std::u16string>* texts, int32_t id, const char16_t* url) override;
     HRESULT GetPropertyText(std::u16string* text, int32_t id, const char16_t* url) override;
     bool Exists(const char16_t* url) override;
     // S_OK once the item was copied (100 to 103 reported), else E_FAIL.
     HRESULT Copy(const char16_t* destination, const char16_t* url, int32_t extra) override;
-    HRESULT CopyMany(const std::list<std::u16string>* destinations, const std::list<std::u16string>* urls) override;
+    HRESULT CopyMany(const std::list<std::u16string>* destinations,
+                     const std::list<std::u16string>* urls) override;
     HRESULT CancelCopy(const char16_t* url) override;
     // The item's access with the password: S_OK, else E_FAIL.
     HRESULT Unlock(const char16_t* url, const char16_t* password, int32_t extra) override;

@@ -73,8 +73,8 @@ bool PKRNetRootObject::Connect(IUnknown* events) {
     if (client_ == nullptr) {
         void* client = nullptr;
         if (FAILED(CreateInstanceBesideModule(reinterpret_cast<const void*>(&NlCdbConnection::GetInstance),
-                                              "libDevLinkCtl.so", CLSID_DevLinkClient, nullptr, CLSCTX_INPROC_SERVER,
-                                              IID_IDevLinkClient, &client)) ||
+                                              "libDevLinkCtl.so", CLSID_DevLinkClient, nullptr,
+                                              CLSCTX_INPROC_SERVER, IID_IDevLinkClient, &client)) ||
             client == nullptr) {
             return false;
         }
@@ -86,7 +86,8 @@ bool PKRNetRootObject::Connect(IUnknown* events) {
     uint32_t flags = 0xFFFF;
     if (PKRContentsManager* manager = PKRContentsManager::GetInstance()) {
         const uint32_t mask = manager->GetSourceDatabase();
-        flags = ((mask & 0xA0000008u) == 0xA0000008u ? 0x0F00u : 0u) | ((mask & 0x60000020u) == 0x60000020u ? 0x1u : 0u);
+        flags = ((mask & 0xA0000008u) == 0xA0000008u ? 0x0F00u : 0u) |
+                ((mask & 0x60000020u) == 0x60000020u ? 0x1u : 0u);
     }
     if (FAILED(client_->Initialize(events, flags))) {
         client_->Release();
@@ -209,7 +210,8 @@ NlDBObject* PKRNetRootObject::MakeDevice(const std::u16string& identity, const P
 
 NlDBObject* PKRNetRootObject::MakeRecorder(const std::u16string& identity, const PKRNetItemInfo* info) {
     PKRPropertySet properties;
-    if (properties.SetString(PKRPropertyId::Identifier, identity) && properties.SetString(PKRPropertyId::ClassCode, u"303") &&
+    if (properties.SetString(PKRPropertyId::Identifier, identity) &&
+        properties.SetString(PKRPropertyId::ClassCode, u"303") &&
         properties.SetString(PKRPropertyId::Title, u"Novrec")) {
         properties.SetString(-6, u"0");
     }
@@ -281,19 +283,12 @@ bool PKRNetRootObject::LoadChildren(const PKRListener* listener) {
         }
         GetText(PKRPropertyId::ContentsUrl, url);
     }
-    const auto notify = [&](int32_t code, std::list<std::u16string> urls, int32_t value) {
-        if (listener != nullptr && *listener) {
-            (*listener)(PKRNotification(code, url, std::move(urls), value));
-        }
-    };
-    notify(PKRNotifyListingStarted, {}, 0);
-    bool firstBatch = true;
-    uint64_t lastReport = Os::MonotonicMilliseconds();
-    std::list<std::u16string> batch;
+    NlBatchReporter report(listener, url);
+    report.Send(PKRNotifyListingStarted);
     std::list<std::pair<std::u16string, PKRNetItemInfo>> recorders;
     for (const std::u16string& identity : identities) {
         if (IsStopped()) {
-            notify(PKRNotifyRequestEnded, {}, 102);
+            report.Send(PKRNotifyRequestEnded, {}, 102);
             return false;
         }
         NlDBObject* device = nullptr;
@@ -337,17 +332,11 @@ bool PKRNetRootObject::LoadChildren(const PKRListener* listener) {
         std::u16string deviceUrl;
         if (device != nullptr && IsAllowedByMedia(device) && IsAllowedByMime(device) &&
             device->GetText(PKRPropertyId::ContentsUrl, deviceUrl) && !deviceUrl.empty()) {
-            batch.push_back(deviceUrl);
+            report.Add(deviceUrl);
         }
-        const uint64_t now = Os::MonotonicMilliseconds();
-        if (!batch.empty() && now - lastReport > (firstBatch ? 150u : 400u)) {
-            notify(PKRNotifyChildrenFound, std::move(batch), 0);
-            batch.clear();
-            lastReport = now;
-            firstBatch = false;
-        }
+        report.ReportDue();
     }
-    notify(PKRNotifyListingEnded, std::move(batch), 0);
+    report.Finish();
     for (const auto& [identity, info] : recorders) {
         if (IsStopped()) {
             return false;
@@ -355,7 +344,8 @@ bool PKRNetRootObject::LoadChildren(const PKRListener* listener) {
         if (FindObjectB(identity) != nullptr) {
             continue;
         }
-        NlDBObject* recorder = MakeRecorder(identity, info.last != 0 || !info.text1.empty() ? &info : nullptr);
+        NlDBObject* recorder =
+            MakeRecorder(identity, info.last != 0 || !info.text1.empty() ? &info : nullptr);
         if (!AddChild(recorder)) {
             recorder->AddRef();
             recorder->Release();

@@ -69,7 +69,8 @@ bool PKRServerRequestQueue::Enqueue(PKRServerRequest* request, const PKRListener
             if ((*at)->code == 1) {
                 if (listener != nullptr && *listener) {
                     (*listener)(PKRNotification(PKRNotifyRequestEnded,
-                                                static_cast<PKRServerLoadChildrenRequest*>(at->get())->url, 102));
+                                                static_cast<PKRServerLoadChildrenRequest*>(at->get())->url,
+                                                102));
                 }
                 at = requests_.erase(at);
             } else {
@@ -206,18 +207,27 @@ HRESULT PKRServerDispatcher::LoadChildren(PKRServerRequest* request) {
         }
     }
     auto* container = dynamic_cast<NlDBContainer*>(object);
-    const bool loaded = container != nullptr && NlKind::IsContainer(container->Kind()) && container->LoadChildren(&listener_);
+    const bool loaded =
+        container != nullptr && NlKind::IsContainer(container->Kind()) && container->LoadChildren(&listener_);
     OnLoadEnded();
     return load->result = loaded ? S_OK : PKR_E_NOTLOADABLE;
 }
 
-HRESULT PKRServerDispatcher::GetProperties(PKRServerRequest* request) {
-    auto* asked = static_cast<PKRServerPropertiesRequest*>(request);
+template <typename Request, typename Call>
+HRESULT PKRServerDispatcher::RunOnReader(PKRServerRequest* request, Call call) {
+    auto* asked = static_cast<Request*>(request);
     if (root_ == nullptr) {
         return asked->result = E_POINTER;
     }
     PKRReader* reader = ReaderFor(asked->url.c_str());
-    return asked->result = reader != nullptr ? reader->GetProperties(&asked->properties, asked->url.c_str()) : PKR_E_NOREADER;
+    return asked->result = reader != nullptr ? call(*reader, *asked) : PKR_E_NOREADER;
+}
+
+HRESULT PKRServerDispatcher::GetProperties(PKRServerRequest* request) {
+    return RunOnReader<PKRServerPropertiesRequest>(
+        request, [](PKRReader& reader, PKRServerPropertiesRequest& asked) {
+            return reader.GetProperties(&asked.properties, asked.url.c_str());
+        });
 }
 
 HRESULT PKRServerDispatcher::GetPropertiesOfList(PKRServerRequest* request) {
@@ -225,58 +235,34 @@ HRESULT PKRServerDispatcher::GetPropertiesOfList(PKRServerRequest* request) {
     if (root_ == nullptr) {
         return asked->result = E_POINTER;
     }
-    asked->result = S_OK;
-    asked->results.clear();
-    for (const std::u16string& url : asked->urls) {
-        PKRReader* reader = ReaderFor(url.c_str());
-        if (reader == nullptr) {
-            continue;
-        }
-        PKRPropertySet set;
-        const HRESULT got = reader->GetProperties(&set, url.c_str());
-        asked->results.push_back(std::move(set));
-        if (FAILED(got)) {
-            asked->result = got;
-        }
-    }
-    if (asked->results.empty()) {
-        asked->result = PKR_E_NOREADER;
-    }
-    return asked->result;
+    return PKRReadPropertiesList(*asked, [this](const char16_t* url) { return ReaderFor(url); });
 }
 
 HRESULT PKRServerDispatcher::GetPropertyText(PKRServerRequest* request) {
-    auto* asked = static_cast<PKRServerPropertyTextRequest*>(request);
-    if (root_ == nullptr) {
-        return asked->result = E_POINTER;
-    }
-    PKRReader* reader = ReaderFor(asked->url.c_str());
-    return asked->result =
-               reader != nullptr ? reader->GetPropertyText(&asked->text, asked->id, asked->url.c_str()) : PKR_E_NOREADER;
+    return RunOnReader<PKRServerPropertyTextRequest>(
+        request, [](PKRReader& reader, PKRServerPropertyTextRequest& asked) {
+            return reader.GetPropertyText(&asked.text, asked.id, asked.url.c_str());
+        });
 }
 
 HRESULT PKRServerDispatcher::GetPropertyValues(PKRServerRequest* request) {
-    auto* asked = static_cast<PKRServerPropertyValuesRequest*>(request);
-    if (root_ == nullptr) {
-        return asked->result = E_POINTER;
-    }
-    PKRReader* reader = ReaderFor(asked->url.c_str());
-    return asked->result =
-               reader != nullptr ? reader->GetPropertyValues(&asked->values, asked->id, asked->url.c_str()) : PKR_E_NOREADER;
+    return RunOnReader<PKRServerPropertyValuesRequest>(
+        request, [](PKRReader& reader, PKRServerPropertyValuesRequest& asked) {
+            return reader.GetPropertyValues(&asked.values, asked.id, asked.url.c_str());
+        });
 }
 
 HRESULT PKRServerDispatcher::ReportLoadStopped(PKRServerRequest* request) {
-    auto* asked = static_cast<PKRServerLoadChildrenRequest*>(request);
-    if (root_ == nullptr) {
-        return asked->result = E_POINTER;
-    }
-    PKRReader* reader = ReaderFor(asked->url.c_str());
-    return asked->result = reader != nullptr ? reader->ReportLoadStopped(asked->url.c_str()) : PKR_E_NOREADER;
+    return RunOnReader<PKRServerLoadChildrenRequest>(
+        request, [](PKRReader& reader, PKRServerLoadChildrenRequest& asked) {
+            return reader.ReportLoadStopped(asked.url.c_str());
+        });
 }
 
 // ---- Worker ----
 
-PKRServerWorker::PKRServerWorker(PKRListener listener, int32_t value) : PKRServerDispatcher(std::move(listener), value) {}
+PKRServerWorker::PKRServerWorker(PKRListener listener, int32_t value)
+    : PKRServerDispatcher(std::move(listener), value) {}
 
 PKRServerWorker::~PKRServerWorker() = default;
 
@@ -496,7 +482,8 @@ HRESULT PKRServerWorker::GetPropertyText(std::u16string* text, int32_t id, const
         [&](PKRServerPropertyTextRequest& r) { *text = r.text; });
 }
 
-HRESULT PKRServerWorker::GetPropertyValues(std::list<std::u16string>* values, int32_t id, const char16_t* url) {
+HRESULT PKRServerWorker::GetPropertyValues(std::list<std::u16string>* values, int32_t id,
+                                           const char16_t* url) {
     if (values == nullptr || url == nullptr) {
         return E_FAIL;
     }
@@ -507,17 +494,22 @@ HRESULT PKRServerWorker::GetPropertyValues(std::list<std::u16string>* values, in
             r.id = id;
             r.url = url;
         },
-        [&](PKRServerPropertyValuesRequest& r) { values->insert(values->end(), r.values.begin(), r.values.end()); });
+        [&](PKRServerPropertyValuesRequest& r) {
+            values->insert(values->end(), r.values.begin(), r.values.end());
+        });
 }
 
-HRESULT PKRServerWorker::GetPropertiesOfList(std::list<PKRPropertySet>* sets, const std::list<std::u16string>* urls) {
+HRESULT PKRServerWorker::GetPropertiesOfList(std::list<PKRPropertySet>* sets,
+                                             const std::list<std::u16string>* urls) {
     if (sets == nullptr || urls == nullptr) {
         return E_FAIL;
     }
     std::shared_lock<std::shared_mutex> use(use_);
     return RunRequest<PKRServerPropertiesListRequest>(
         this, IsAlive(), [&](PKRServerPropertiesListRequest& r) { r.urls = *urls; },
-        [&](PKRServerPropertiesListRequest& r) { sets->insert(sets->end(), r.results.begin(), r.results.end()); });
+        [&](PKRServerPropertiesListRequest& r) {
+            sets->insert(sets->end(), r.results.begin(), r.results.end());
+        });
 }
 
 HRESULT PKRServerWorker::RequestChildren(std::list<std::u16string>* urls, const char16_t* url) {
@@ -633,8 +625,9 @@ HRESULT PKRServerWorker::OnItemAdded(PKRServerRequest* request) {
     }
     change->result = S_OK;
     PKRNetItemInfo info;
-    if (change->kind != 2 || root_->FindObjectA(change->item) != nullptr || root_->FindObjectB(change->item) != nullptr ||
-        !root_->GetItemInfo(change->item, info) || (info.flags & 0x2) != 0) {
+    if (change->kind != 2 || root_->FindObjectA(change->item) != nullptr ||
+        root_->FindObjectB(change->item) != nullptr || !root_->GetItemInfo(change->item, info) ||
+        (info.flags & 0x2) != 0) {
         return S_OK;
     }
     NlDBObject* object = nullptr;

@@ -94,6 +94,8 @@ protected:
     int32_t value_;
 
 private:
+    // A request of one URL answered by its reader (E_POINTER without a root, PKR_E_NOREADER).
+    template <typename Request, typename Call> HRESULT RunOnReader(PKRServerRequest* request, Call call);
     std::unique_ptr<NlServerReader> serverReader_;
     std::unique_ptr<NlNovrecReader> recorderReader_;
 };

@@ -85,15 +85,16 @@ bool PKRServerReader::TryPassword(const char16_t* url, const char16_t* objectId,
         return false;
     }
     VwcLocalPlayback playback;
-    const bool opened =
-        SetPassword(playback, objectId, password) && playback.SetURL(url) == VWC_OK && playback.Play() == VWC_OK;
+    const bool opened = SetPassword(playback, objectId, password) && playback.SetURL(url) == VWC_OK &&
+                        playback.Play() == VWC_OK;
     playback.Stop();
     return opened;
 }
 
 bool PKRServerReader::Download(const std::function<void(int)>& progress, const char16_t* url,
-                               const char16_t* destination, const char16_t* objectId, const char16_t* password,
-                               uint32_t blockSize, uint64_t size, bool wholeInMemory) {
+                               const char16_t* destination, const char16_t* objectId,
+                               const char16_t* password, uint32_t blockSize, uint64_t size,
+                               bool wholeInMemory) {
     const uint32_t block = blockSize == 0 ? kDefaultBlockBytes : blockSize;
     std::string path;
     if (Empty(url) || !PKRToNativePath(destination != nullptr ? destination : u"", path)) {
@@ -116,7 +117,8 @@ bool PKRServerReader::Download(const std::function<void(int)>& progress, const c
         uint64_t total = 0;
         bool failed = file == nullptr;
         const auto flush = [&] {
-            failed = failed || (!memory.empty() && std::fwrite(memory.data(), 1, memory.size(), file) != memory.size());
+            failed = failed ||
+                     (!memory.empty() && std::fwrite(memory.data(), 1, memory.size(), file) != memory.size());
             memory.clear();
         };
         while (!failed && !StopRequested()) {
@@ -129,7 +131,8 @@ bool PKRServerReader::Download(const std::function<void(int)>& progress, const c
                     break;
                 }
                 uint32_t read = 0;
-                const int32_t status = playback->Read(piece.data() + count, block - count, &read, kReadWaitSeconds);
+                const int32_t status =
+                    playback->Read(piece.data() + count, block - count, &read, kReadWaitSeconds);
                 if (status == kEndOfData || (status == VWC_OK && read == 0)) {
                     ended = true;
                     break;
@@ -159,7 +162,9 @@ bool PKRServerReader::Download(const std::function<void(int)>& progress, const c
                 break;
             }
             if (progress) {
-                progress(size == 0 ? 0 : static_cast<int>(static_cast<double>(total) * 100.0 / static_cast<double>(size)));
+                progress(size == 0 ? 0
+                                   : static_cast<int>(static_cast<double>(total) * 100.0 /
+                                                      static_cast<double>(size)));
             }
         }
         playback->ReadCancel();
@@ -242,8 +247,9 @@ void PKRDownloadQueue::Run() {
                 observer->Notify(PKRNotification(PKRNotifyCopyProgress, job.contentsUrl, percent));
             }
         };
-        const bool done = reader_.Download(progress, job.resourceUrl.c_str(), job.destination.c_str(),
-                                           job.objectId.c_str(), job.password.c_str(), kBlockBytes, job.size, false);
+        const bool done =
+            reader_.Download(progress, job.resourceUrl.c_str(), job.destination.c_str(), job.objectId.c_str(),
+                             job.password.c_str(), kBlockBytes, job.size, false);
         if (observer != nullptr) {
             observer->Notify(
                 PKRNotification(done ? PKRNotifyCopyFinished : PKRNotifyCopyFailed, job.contentsUrl, 0));

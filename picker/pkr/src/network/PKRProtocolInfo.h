@@ -64,7 +64,8 @@ private:
 
 // Whether a protocolInfo text offers, over http-get, a format whose type starts one of `mimeTypes`
 // (ignoring case, as IsMimeType): Parse must answer 0 and the content format must parse.
-template <class MimeTypes> bool PKRProtocolInfoMatches(const char16_t* protocolInfo, const MimeTypes& mimeTypes) {
+template <class MimeTypes>
+bool PKRProtocolInfoMatches(const char16_t* protocolInfo, const MimeTypes& mimeTypes) {
     PKRProtocolInfo info;
     PKRMimeMap map;
     if (info.Parse(protocolInfo) != 0 || info.ParseMimeType(map) != 0) {

@@ -70,7 +70,8 @@ std::u16string PKRServerContent::GetText(const char16_t* name) const {
 
 std::u16string PKRServerContent::GetTextAt(const char16_t* name, int32_t index) const {
     VcWString value;
-    if (content_ == nullptr || name == nullptr || content_->GetPropertyByNameAndIndex(name, index, value) != VC_OK) {
+    if (content_ == nullptr || name == nullptr ||
+        content_->GetPropertyByNameAndIndex(name, index, value) != VC_OK) {
         return {};
     }
     return value.text();
@@ -88,10 +89,14 @@ void PKRServerContent::ReadProperties(int32_t contentType, PKRPropertySet& set) 
     if (content_ == nullptr) {
         return;
     }
-    static const Mapping kCommon[] = {{u"dc:title", -3},          {u"@id", -1},
-                                      {u"@av:NCUID", 200},        {u"@av:parentNCUID", 201},
-                                      {u"upnp:class", 202},       {u"@restricted", 102},
-                                      {u"av:passwordProtection", 299}, {u"@parentID", 131}};
+    static const Mapping kCommon[] = {{u"dc:title", -3},
+                                      {u"@id", -1},
+                                      {u"@av:NCUID", 200},
+                                      {u"@av:parentNCUID", 201},
+                                      {u"upnp:class", 202},
+                                      {u"@restricted", 102},
+                                      {u"av:passwordProtection", 299},
+                                      {u"@parentID", 131}};
     for (const Mapping& m : kCommon) {
         CopyText(m.name, m.id, set);
     }
@@ -158,7 +163,8 @@ void PKRServerContent::ReadProperties(int32_t contentType, PKRPropertySet& set) 
     if (!cover.empty()) {
         set.SetString(PKRPropertyId::CoverPicture, cover);
     }
-    const std::u16string coverInfo = firstOf(u"av:coverImageURI@av:protocolInfo", u"upnp:albumArtURI@av:protocolInfo");
+    const std::u16string coverInfo =
+        firstOf(u"av:coverImageURI@av:protocolInfo", u"upnp:albumArtURI@av:protocolInfo");
     if (!coverInfo.empty()) {
         set.SetString(295, coverInfo);
     }
@@ -175,11 +181,10 @@ void PKRServerContent::ReadProperties(int32_t contentType, PKRPropertySet& set) 
         set.SetString(PKRPropertyId::AccessText, played);
         SetLocalFileTime(set, PKRPropertyId::AccessTime, played);
     }
-    static const Mapping kMore[] = {{u"av:recordStartDateTime", 307}, {u"av:recordEndDateTime", 308},
-                                    {u"upnp:rating", 210},            {u"upnp:originalTrackNumber", 129},
-                                    {u"av:linerNotes", 508},          {u"upnp:lyricsURI", 509},
-                                    {u"upnp:description", 501},       {u"upnp:longDescription", 503},
-                                    {u"av:allowedOperation", 106}};
+    static const Mapping kMore[] = {
+        {u"av:recordStartDateTime", 307},   {u"av:recordEndDateTime", 308}, {u"upnp:rating", 210},
+        {u"upnp:originalTrackNumber", 129}, {u"av:linerNotes", 508},        {u"upnp:lyricsURI", 509},
+        {u"upnp:description", 501},         {u"upnp:longDescription", 503}, {u"av:allowedOperation", 106}};
     for (const Mapping& m : kMore) {
         CopyText(m.name, m.id, set);
     }

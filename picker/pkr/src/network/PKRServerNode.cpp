@@ -18,15 +18,28 @@ namespace Velmora {
 namespace {
 
 // The ids CopyPropertiesTo copies when the target asks for the basic ones, in order.
-constexpr int32_t kBasicIds[] = {
-    PKRPropertyId::ContentsUrl,  PKRPropertyId::Locked,          PKRPropertyId::ThumbnailFile,
-    PKRServerPropertyId::FilteredOut, PKRServerPropertyId::ServerKind, PKRPropertyId::AccessTime,
-    PKRPropertyId::BitRate,      PKRPropertyId::CreationTime,    PKRPropertyId::DetailText,
-    PKRPropertyId::SizeBytes,    PKRPropertyId::TypeText,        PKRPropertyId::ModificationTime,
-    PKRPropertyId::Title,        PKRPropertyId::ClassCode,       PKRPropertyId::Location,
-    PKRPropertyId::CreationText, PKRPropertyId::ModificationText, PKRPropertyId::AccessText,
-    216,                         217,                            214,
-    PKRPropertyId::LocalFile};
+constexpr int32_t kBasicIds[] = {PKRPropertyId::ContentsUrl,
+                                 PKRPropertyId::Locked,
+                                 PKRPropertyId::ThumbnailFile,
+                                 PKRServerPropertyId::FilteredOut,
+                                 PKRServerPropertyId::ServerKind,
+                                 PKRPropertyId::AccessTime,
+                                 PKRPropertyId::BitRate,
+                                 PKRPropertyId::CreationTime,
+                                 PKRPropertyId::DetailText,
+                                 PKRPropertyId::SizeBytes,
+                                 PKRPropertyId::TypeText,
+                                 PKRPropertyId::ModificationTime,
+                                 PKRPropertyId::Title,
+                                 PKRPropertyId::ClassCode,
+                                 PKRPropertyId::Location,
+                                 PKRPropertyId::CreationText,
+                                 PKRPropertyId::ModificationText,
+                                 PKRPropertyId::AccessText,
+                                 216,
+                                 217,
+                                 214,
+                                 PKRPropertyId::LocalFile};
 
 // Numbers the cache folders of all sources of the process.
 std::mutex g_cacheNumbers;
@@ -70,7 +83,9 @@ bool PKRServerNode::BuildUrl(std::u16string& url) const {
     }
     std::u16string segment;
     for (char16_t c : PKRView(properties_.GetValueAsText(PKRPropertyId::Identifier))) {
-        segment += c == u'\\' ? std::u16string(u"\\\\") : c == u'/' ? std::u16string(u"\\") : std::u16string(1, c);
+        segment += c == u'\\'  ? std::u16string(u"\\\\")
+                   : c == u'/' ? std::u16string(u"\\")
+                               : std::u16string(1, c);
     }
     if (!PKRIsItemClassCode(properties_.GetValueAsText(PKRPropertyId::ClassCode))) {
         segment += u'/';
@@ -157,14 +172,17 @@ bool PKRServerNode::UnlockWithPassword(const char16_t* password) {
     int32_t count = 0;
     bool unlocked = false;
     if (device_->GetPasswordInfo(entries, 10, count) == VC_OK) {
-        const std::string id = Os::Utf16ToUtf8(PKRView(properties_.GetValueAsText(PKRPropertyId::Identifier)));
+        const std::string id =
+            Os::Utf16ToUtf8(PKRView(properties_.GetValueAsText(PKRPropertyId::Identifier)));
         for (int32_t i = 0; i < count && !unlocked; ++i) {
-            if (strcasecmp(entries[i].objectId, id.c_str()) != 0 || strcasecmp(entries[i].password, secret.c_str()) != 0) {
+            if (strcasecmp(entries[i].objectId, id.c_str()) != 0 ||
+                strcasecmp(entries[i].password, secret.c_str()) != 0) {
                 continue;
             }
             PKRServerReader reader;
             const std::u16string wideId = Os::Utf8ToUtf16(id);
-            if (reader.TryPassword(properties_.GetValueAsText(PKRPropertyId::Location), wideId.c_str(), password)) {
+            if (reader.TryPassword(properties_.GetValueAsText(PKRPropertyId::Location), wideId.c_str(),
+                                   password)) {
                 std::lock_guard<std::mutex> hold(passwordLock_);
                 password_ = password;
                 unlocked = true;
@@ -183,8 +201,8 @@ bool PKRServerNode::UnlockWithPassword(const char16_t* password) {
 
 // --- PKRServerFolder ---
 
-PKRServerFolder::PKRServerFolder(const PKRPropertySet& properties, IVcServer* device, PKRServerNodeOwner* owner,
-                                 PKRServerFolder* parent)
+PKRServerFolder::PKRServerFolder(const PKRPropertySet& properties, IVcServer* device,
+                                 PKRServerNodeOwner* owner, PKRServerFolder* parent)
     : PKRServerNode(properties, device, owner, parent), lock_(std::make_unique<std::recursive_mutex>()) {
     MakeCacheFolder();
 }

@@ -141,8 +141,8 @@ private:
 
 class PKRServerRoot : public PKRServerFolder {
 public:
-    PKRServerRoot(const char16_t* title, const char16_t* serverId, int32_t type, bool firstFlag, bool secondFlag,
-                  PKRServerNodeOwner* owner);
+    PKRServerRoot(const char16_t* title, const char16_t* serverId, int32_t type, bool firstFlag,
+                  bool secondFlag, PKRServerNodeOwner* owner);
 };
 
 // The kind code (0x8F000FA5) of a server of `type` with its second flag.

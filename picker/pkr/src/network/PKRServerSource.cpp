@@ -118,10 +118,10 @@ std::u16string PictureName(const std::u16string& base, const char16_t* protocolI
         return {};
     }
     static const std::pair<const char16_t*, const char16_t*> kKinds[] = {{u"image/bmp", u".bmp"},
-                                                                        {u"image/x-bmp", u".bmp"},
-                                                                        {u"image/png", u".png"},
-                                                                        {u"image/jpeg", u".jpg"},
-                                                                        {u"image/jpg", u".jpg"}};
+                                                                         {u"image/x-bmp", u".bmp"},
+                                                                         {u"image/png", u".png"},
+                                                                         {u"image/jpeg", u".jpg"},
+                                                                         {u"image/jpg", u".jpg"}};
     for (const auto& [type, extension] : kKinds) {
         bool matches = false;
         if (map.IsMimeType(type, matches) == 0 && matches) {
@@ -158,7 +158,8 @@ PKRServerSource::PKRServerSource(uint32_t contentsType)
         firewallAction = manager->GetICFActionOfNetDevHub();
     }
     const int32_t mediaClass = MediaClassOf(contentsType);
-    if (mediaClass == 0 || IVcDeviceManager::CreateDeviceManager(&manager_, firewallAction == 0 ? 1 : 0) != VC_OK ||
+    if (mediaClass == 0 ||
+        IVcDeviceManager::CreateDeviceManager(&manager_, firewallAction == 0 ? 1 : 0) != VC_OK ||
         manager_ == nullptr) {
         return;
     }
@@ -279,14 +280,16 @@ VcBrowseCallback PKRServerSource::BeginBrowse(PKRServerFolder*, void*& context) 
     return &PKRServerSource::OnBrowseResult;
 }
 
-bool PKRServerSource::StartBrowse(PKRServerFolder* folder, uint32_t parameter, std::vector<PKRNotification>& out) {
+bool PKRServerSource::StartBrowse(PKRServerFolder* folder, uint32_t parameter,
+                                  std::vector<PKRNotification>& out) {
     browseParameter_ = parameter;
     PKRServerFolder* previous = current_;
     current_ = folder;
     // The folder listed before is stopped and emptied (the browse slot), so it is to be read again; a
     // folder above the new one keeps its children, and the manager its part of the tree.
     std::u16string previousUrl;
-    if (previous != nullptr && (previous == folder || !previous->Holds(folder)) && previous->BuildUrl(previousUrl)) {
+    if (previous != nullptr && (previous == folder || !previous->Holds(folder)) &&
+        previous->BuildUrl(previousUrl)) {
         out.emplace_back(PKRNotifyRequestEnded, previousUrl, 102);
     }
     if (folder->Parent() == nullptr && folder->Device() == nullptr) {
@@ -325,14 +328,16 @@ void PKRServerSource::OnServerOpened(void* context, const VC_OPEN_SERVER_RESULT&
         std::u16string url;
         opening->BuildUrl(url);
         uint32_t container = 0;
-        if (result.code == 0 && result.server != nullptr && result.server->GetRootContainer(container) == VC_OK) {
+        if (result.code == 0 && result.server != nullptr &&
+            result.server->GetRootContainer(container) == VC_OK) {
             opening->SetDevice(result.server);
             opening->SetBrowseHandle(container);
             self->StartBrowse(opening, self->browseParameter_, out);
             // The open was no listing of its own: no end is reported for it.
             out.erase(std::remove_if(out.begin(), out.end(),
                                      [&](const PKRNotification& n) {
-                                         return n.code == PKRNotifyRequestEnded && n.param == 102 && n.url == url;
+                                         return n.code == PKRNotifyRequestEnded && n.param == 102 &&
+                                                n.url == url;
                                      }),
                       out.end());
         } else if (result.code == 1 || result.code == 2 || result.code == 0) {
@@ -541,8 +546,9 @@ bool PKRServerSource::MakeItem(CVcContentBaseObject* content, IVcServer* server,
         if (index == primary) {
             const std::u16string size = reader.GetTextAt(u"res@size", index);
             if (!size.empty()) {
-                properties.SetInt64(PKRPropertyId::SizeBytes,
-                                    static_cast<int64_t>(std::strtoull(Os::Utf16ToUtf8(size).c_str(), nullptr, 10)));
+                properties.SetInt64(
+                    PKRPropertyId::SizeBytes,
+                    static_cast<int64_t>(std::strtoull(Os::Utf16ToUtf8(size).c_str(), nullptr, 10)));
             }
         }
     }
@@ -572,7 +578,8 @@ bool PKRServerSource::MakeItem(CVcContentBaseObject* content, IVcServer* server,
         }
         if (attribute.ids[0] == 142 && !lists[a].empty()) {
             properties.SetInt64(PKRPropertyId::BitRate,
-                                8 * static_cast<int64_t>(std::strtoll(Os::Utf16ToUtf8(lists[a].front()).c_str(), nullptr, 10)));
+                                8 * static_cast<int64_t>(std::strtoll(
+                                        Os::Utf16ToUtf8(lists[a].front()).c_str(), nullptr, 10)));
         }
         if (attribute.ids[0] == PKRPropertyId::Duration) {
             std::vector<std::u16string> durations;
@@ -631,10 +638,10 @@ void PKRServerSource::AddServer(const VcWString& id) {
         auto* root = new PKRServerRoot(info.name.c_str(), info.id.c_str(), info.kind, info.firstFlag != 0,
                                        info.secondFlag != 0, this);
         if (FilterActive()) {
-            const bool offered = std::any_of(info.protocolInfos.begin(), info.protocolInfos.end(),
-                                             [&](const VcWString& protocolInfo) {
-                                                 return PKRProtocolInfoMatches(protocolInfo.c_str(), mimeFilter_);
-                                             });
+            const bool offered = std::any_of(
+                info.protocolInfos.begin(), info.protocolInfos.end(), [&](const VcWString& protocolInfo) {
+                    return PKRProtocolInfoMatches(protocolInfo.c_str(), mimeFilter_);
+                });
             root->SetFilteredOut(!offered);
         }
         servers_.push_back(root);
@@ -649,8 +656,9 @@ void PKRServerSource::RemoveServer(const VcWString& id) {
     std::list<std::u16string> gone;
     {
         std::lock_guard<std::recursive_mutex> hold(treeLock_);
-        const auto found = std::find_if(servers_.begin(), servers_.end(),
-                                        [&](PKRServerRoot* server) { return server->HasServerId(id.c_str()); });
+        const auto found = std::find_if(servers_.begin(), servers_.end(), [&](PKRServerRoot* server) {
+            return server->HasServerId(id.c_str());
+        });
         if (found != servers_.end()) {
             PKRServerRoot* server = *found;
             std::u16string url;
@@ -695,7 +703,8 @@ PKRServerNode* PKRServerSource::FindNode(const std::u16string& url) {
     return server->FindByUrl(url, found) ? found : nullptr;
 }
 
-HRESULT PKRServerSource::GetPropertiesOfUrls(std::list<PKRPropertySet>* sets, const std::list<std::u16string>* urls) {
+HRESULT PKRServerSource::GetPropertiesOfUrls(std::list<PKRPropertySet>* sets,
+                                             const std::list<std::u16string>* urls) {
     if (sets == nullptr || urls == nullptr || urls->empty()) {
         return 160;
     }
@@ -726,7 +735,8 @@ HRESULT PKRServerSource::GetProperties(PKRPropertySet* set, const char16_t* url)
     return node->CopyPropertiesTo(set, url) ? S_OK : E_FAIL;
 }
 
-HRESULT PKRServerSource::GetPropertyStrings(std::list<std::u16string>* texts, int32_t id, const char16_t* url) {
+HRESULT PKRServerSource::GetPropertyStrings(std::list<std::u16string>* texts, int32_t id,
+                                            const char16_t* url) {
     PKRPropertySet set;
     if (texts == nullptr || GetProperties(&set, url) != S_OK || !set.Exists(id)) {
         return E_FAIL;
@@ -759,13 +769,14 @@ HRESULT PKRServerSource::GetPropertyText(std::u16string* text, int32_t id, const
     std::u16string file;
     if (PKRView(set.GetValueAsText(PKRPropertyId::ClassCode)) == u"200") {
         file = *text;
-        fetched = reader.Download({}, FirstOf(set, PKRPropertyId::Location).c_str(), file.c_str(), objectId.c_str(),
-                                  password.c_str(), 0, static_cast<uint64_t>(set.GetInt64(PKRPropertyId::SizeBytes)),
-                                  true);
+        fetched = reader.Download({}, FirstOf(set, PKRPropertyId::Location).c_str(), file.c_str(),
+                                  objectId.c_str(), password.c_str(), 0,
+                                  static_cast<uint64_t>(set.GetInt64(PKRPropertyId::SizeBytes)), true);
     } else {
         file = PictureName(*text, set.GetValueAsText(295));
-        fetched = !file.empty() && reader.Download({}, PKRView(set.GetValueAsText(PKRPropertyId::CoverPicture)).data(),
-                                                   file.c_str(), objectId.c_str(), password.c_str(), 0, 0, true);
+        fetched = !file.empty() &&
+                  reader.Download({}, PKRView(set.GetValueAsText(PKRPropertyId::CoverPicture)).data(),
+                                  file.c_str(), objectId.c_str(), password.c_str(), 0, 0, true);
     }
     std::fill(password.begin(), password.end(), u'\0');
     if (!fetched) {
@@ -810,7 +821,8 @@ HRESULT PKRServerSource::Copy(const char16_t* destination, const char16_t* url, 
     return S_OK;
 }
 
-HRESULT PKRServerSource::CopyMany(const std::list<std::u16string>* destinations, const std::list<std::u16string>* urls) {
+HRESULT PKRServerSource::CopyMany(const std::list<std::u16string>* destinations,
+                                  const std::list<std::u16string>* urls) {
     if (destinations == nullptr || urls == nullptr || destinations->size() != urls->size()) {
         return 0;
     }

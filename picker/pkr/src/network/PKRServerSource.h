@@ -26,7 +26,8 @@ public:
     // "qs://" starts the search once and lists the servers known (7, none while there are none yet);
     // a server or folder is listed through its server: 4, then 5 per batch and 7, or 6.
     HRESULT GetChildren(std::list<std::u16string>* urls, const char16_t* url) override;
-    HRESULT GetPropertiesOfUrls(std::list<PKRPropertySet>* sets, const std::list<std::u16string>* urls) override;
+    HRESULT GetPropertiesOfUrls(std::list<PKRPropertySet>* sets,
+                                const std::list<std::u16string>* urls) override;
     HRESULT GetProperties(PKRPropertySet* set, const char16_t* url) override;
     HRESULT GetPropertyStrings(std::list<std::u16string>* texts, int32_t id, const char16_t* url) override;
     // 0x8F000003 also fetches the item's picture: a picture item itself, else its cover.
@@ -35,7 +36,8 @@ public:
     // Queues the item's download: S_OK, or E_FAIL (nothing queued) for an existing destination or an
     // unknown URL.
     HRESULT Copy(const char16_t* destination, const char16_t* url, int32_t extra) override;
-    HRESULT CopyMany(const std::list<std::u16string>* destinations, const std::list<std::u16string>* urls) override;
+    HRESULT CopyMany(const std::list<std::u16string>* destinations,
+                     const std::list<std::u16string>* urls) override;
     // Stops the running download, whatever the URL.
     HRESULT CancelCopy(const char16_t* url) override;
     HRESULT Unlock(const char16_t* url, const char16_t* password, int32_t extra) override;
@@ -54,7 +56,6 @@ public:
     static void OnBrowseResult(void* context, const VC_GETCONTENTS_RESULT_INFO& result);
 
 private:
-
     void AddServer(const VcWString& id);
     void RemoveServer(const VcWString& id);
     // Makes the folder the one listed and lists it (a server is opened first). Under the tree lock.

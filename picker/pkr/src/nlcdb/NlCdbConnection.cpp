@@ -155,9 +155,9 @@ bool NlCdbConnection::Open(IUnknown* eventObject, uint32_t flags) {
         return false;
     }
     IUnknown* events = nullptr;
-    if (eventObject != nullptr &&
-        (FAILED(eventObject->QueryInterface(IID_INlCdbIntegratedDBEvents, reinterpret_cast<void**>(&events))) ||
-         events == nullptr)) {
+    if (eventObject != nullptr && (FAILED(eventObject->QueryInterface(IID_INlCdbIntegratedDBEvents,
+                                                                      reinterpret_cast<void**>(&events))) ||
+                                   events == nullptr)) {
         return false;
     }
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
@@ -272,7 +272,8 @@ bool NlCdbConnection::GetObjectInfo(const char16_t* id, NlObjectInfo& info) {
 
 bool NlCdbConnection::CheckObject(const char16_t* id, const char16_t* text, const char16_t* secondId) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    if (database_ == nullptr || id == nullptr || secondId == nullptr || FAILED(database_->CheckObject(id, secondId))) {
+    if (database_ == nullptr || id == nullptr || secondId == nullptr ||
+        FAILED(database_->CheckObject(id, secondId))) {
         return false;
     }
     NlContentReader reader;
@@ -283,17 +284,17 @@ bool NlCdbConnection::SearchByContentID(const char16_t* id, uint32_t& count) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     const std::vector<int32_t>& attributes = NlRequestedAttributes();
     return database_ != nullptr && id != nullptr &&
-           SUCCEEDED(database_->SearchByContentID(id, 0, static_cast<uint32_t>(attributes.size()), attributes.data(),
-                                                  &count));
+           SUCCEEDED(database_->SearchByContentID(id, 0, static_cast<uint32_t>(attributes.size()),
+                                                  attributes.data(), &count));
 }
 
-bool NlCdbConnection::SearchChildren(const char16_t* id, uint32_t firstRow, uint32_t rowCount, uint32_t* total,
-                                     uint32_t* returned) {
+bool NlCdbConnection::SearchChildren(const char16_t* id, uint32_t firstRow, uint32_t rowCount,
+                                     uint32_t* total, uint32_t* returned) {
     return SearchChildren(id, nullptr, firstRow, rowCount, total, returned);
 }
 
-bool NlCdbConnection::SearchChildren(const char16_t* id, const char16_t* query, uint32_t firstRow, uint32_t rowCount,
-                                     uint32_t* total, uint32_t* returned) {
+bool NlCdbConnection::SearchChildren(const char16_t* id, const char16_t* query, uint32_t firstRow,
+                                     uint32_t rowCount, uint32_t* total, uint32_t* returned) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     if (database_ == nullptr || id == nullptr) {
         return false;
@@ -301,8 +302,8 @@ bool NlCdbConnection::SearchChildren(const char16_t* id, const char16_t* query, 
     const std::vector<int32_t>& attributes = NlRequestedAttributes();
     uint32_t all = 0, got = 0;
     if (FAILED(database_->SearchChildren(id, 0, 0, query, 0, firstRow, rowCount,
-                                         static_cast<uint32_t>(attributes.size()), attributes.data(), 0, 0, 0, &all,
-                                         &got))) {
+                                         static_cast<uint32_t>(attributes.size()), attributes.data(), 0, 0, 0,
+                                         &all, &got))) {
         return false;
     }
     if (total != nullptr) {
@@ -322,8 +323,9 @@ bool NlCdbConnection::SearchDescendants(const char16_t* id, const char16_t* quer
     }
     const std::vector<int32_t>& attributes = NlRequestedAttributes();
     uint32_t all = 0, got = 0;
-    if (FAILED(database_->SearchDescendants(id, query, 0, firstRow, rowCount, static_cast<uint32_t>(attributes.size()),
-                                            attributes.data(), 0, 0, 0, 0, &all, &got))) {
+    if (FAILED(database_->SearchDescendants(id, query, 0, firstRow, rowCount,
+                                            static_cast<uint32_t>(attributes.size()), attributes.data(), 0, 0,
+                                            0, 0, &all, &got))) {
         return false;
     }
     if (total != nullptr) {
@@ -375,7 +377,8 @@ bool NlCdbConnection::GetSourceProtocolInfos(const char16_t* id, std::list<std::
     infos.clear();
     uint32_t count = 0;
     BSTR* array = nullptr;
-    if (database_ == nullptr || id == nullptr || FAILED(database_->GetSourceProtocolInfos(id, &count, &array))) {
+    if (database_ == nullptr || id == nullptr ||
+        FAILED(database_->GetSourceProtocolInfos(id, &count, &array))) {
         return false;
     }
     TakeList(count, array, &infos);

@@ -33,7 +33,8 @@ constexpr uint32_t Object(uint32_t kindByte, uint32_t media) {
 }
 // NLOBJ_NOVREC_ codes: variant 0x01 for servers and virtual servers, else 0x02.
 constexpr uint32_t NovrecObject(uint32_t kindByte, uint32_t media) {
-    return (kindByte << 24) | Novrec | media | (kindByte == Server || kindByte == VirtualServer ? 0x01 : 0x02);
+    return (kindByte << 24) | Novrec | media |
+           (kindByte == Server || kindByte == VirtualServer ? 0x01 : 0x02);
 }
 constexpr uint32_t KindByte(uint32_t kind) {
     return kind >> 24;

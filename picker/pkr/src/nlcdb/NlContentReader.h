@@ -25,8 +25,8 @@ public:
     // in memory only below 2 MiB (one block of the size, when it is known); larger contents stream in
     // blocks of 524288 bytes. A stop ends the download running now; the next one starts clear.
     bool Download(const PKRListener* listener, const char16_t* title, const char16_t* url,
-                  const char16_t* destination, const char16_t* objectId, uint64_t size, const char16_t* password,
-                  bool wholeInMemory);
+                  const char16_t* destination, const char16_t* objectId, uint64_t size,
+                  const char16_t* password, bool wholeInMemory);
     void RequestStop();
 
 private:

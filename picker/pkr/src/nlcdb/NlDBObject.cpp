@@ -6,6 +6,8 @@
 #include "nlcdb/NlObjectProperties.h"
 #include "sources/PKRContentsManager.h"
 
+#include "os/Clock.h"
+
 #include <algorithm>
 
 namespace Velmora {
@@ -21,6 +23,25 @@ std::u16string ContentFormatOf(const std::u16string& info) {
 }
 
 } // namespace
+
+NlBatchReporter::NlBatchReporter(const PKRListener* listener, std::u16string url)
+    : listener_(listener), url_(std::move(url)), last_(Os::MonotonicMilliseconds()) {}
+
+void NlBatchReporter::Send(int32_t code, std::list<std::u16string> urls, int32_t value) {
+    if (listener_ != nullptr && *listener_) {
+        (*listener_)(PKRNotification(code, url_, std::move(urls), value));
+    }
+}
+
+void NlBatchReporter::ReportDue() {
+    const uint64_t now = Os::MonotonicMilliseconds();
+    if (!batch_.empty() && now - last_ > (first_ ? 150u : 400u)) {
+        Send(PKRNotifyChildrenFound, std::move(batch_));
+        batch_.clear();
+        last_ = now;
+        first_ = false;
+    }
+}
 
 NlDBObject::NlDBObject(NlDBObject* parent, const std::u16string& id, uint32_t kind)
     : kind_(kind), id_(id), parent_(parent), root_(parent != nullptr ? parent->Root() : nullptr) {}

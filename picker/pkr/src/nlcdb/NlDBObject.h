@@ -20,6 +20,25 @@ class NlDatabaseRoot;
 class PKRMimeFilterTable;
 struct NlObjectInfo;
 
+// The reports of one children load for the URL: 4 at the start, the URLs gathered in batches (5, the
+// first once 150 ms have passed, later ones after 400 ms), 7 with the rest.
+class NlBatchReporter {
+public:
+    NlBatchReporter(const PKRListener* listener, std::u16string url);
+    void Send(int32_t code, std::list<std::u16string> urls = {}, int32_t value = 0);
+    void Add(const std::u16string& url) { batch_.push_back(url); }
+    // Reports the batch gathered when its time has come.
+    void ReportDue();
+    void Finish() { Send(PKRNotifyListingEnded, std::move(batch_)); }
+
+private:
+    const PKRListener* listener_;
+    std::u16string url_;
+    std::list<std::u16string> batch_;
+    bool first_ = true;
+    uint64_t last_;
+};
+
 class NlDBObject : public PKRSharedObject, public PKRPropertyHolder, public PKRThumbnailHolder {
 public:
     NlDBObject(NlDBObject* parent, const std::u16string& id, uint32_t kind);

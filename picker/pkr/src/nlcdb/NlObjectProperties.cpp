@@ -19,7 +19,8 @@ namespace {
 std::u16string ResourceText(uint32_t id) {
     HMODULE module = PKRGetResourceModule();
     char16_t text[512] = {};
-    return module != nullptr && LoadStringW(module, id, text, 512) > 0 ? std::u16string(text) : std::u16string();
+    return module != nullptr && LoadStringW(module, id, text, 512) > 0 ? std::u16string(text)
+                                                                       : std::u16string();
 }
 
 // `url` with its leading "qs://" as "nvrc:///".
@@ -155,7 +156,8 @@ int64_t NlParseNumber(const char16_t* text) {
         return 0;
     }
     const std::u16string_view view(text);
-    if (view.size() >= 2 && view[0] == u'0' && (view[1] == u'b' || view[1] == u'B' || view[1] == u'x' || view[1] == u'X')) {
+    if (view.size() >= 2 && view[0] == u'0' &&
+        (view[1] == u'b' || view[1] == u'B' || view[1] == u'x' || view[1] == u'X')) {
         const bool binary = view[1] == u'b' || view[1] == u'B';
         uint64_t value = 0;
         for (size_t i = 2; i < view.size(); ++i) {
@@ -201,7 +203,8 @@ bool NlParseInt64(int64_t& out, const char16_t* text) {
 bool NlFormatDuration(std::u16string& out, const char16_t* text) {
     const auto seconds = static_cast<uint64_t>(NlParseNumber(text)) / 1000;
     out = PKRFormat(u"%02hu:%02hu:%02hu", static_cast<unsigned short>((seconds / 3600) % 65536),
-                    static_cast<unsigned short>((seconds / 60) % 60), static_cast<unsigned short>(seconds % 60));
+                    static_cast<unsigned short>((seconds / 60) % 60),
+                    static_cast<unsigned short>(seconds % 60));
     return true;
 }
 
@@ -220,14 +223,17 @@ bool NlNormalizeRowProperties(PKRPropertySet* properties) {
     };
     with(301, [&](const char16_t* t) { return StoreFileTime(properties, PKRPropertyId::CreationTime, t); });
     with(306, [&](const char16_t* t) { return StoreFileTime(properties, PKRPropertyId::CreationTime, t); });
-    with(302, [&](const char16_t* t) { return StoreFileTime(properties, PKRPropertyId::ModificationTime, t); });
+    with(302,
+         [&](const char16_t* t) { return StoreFileTime(properties, PKRPropertyId::ModificationTime, t); });
     with(303, [&](const char16_t* t) { return StoreFileTime(properties, PKRPropertyId::AccessTime, t); });
-    with(400, [&](const char16_t* t) { return properties->SetInt64(PKRPropertyId::SizeBytes, NlParseNumber(t)); });
+    with(400,
+         [&](const char16_t* t) { return properties->SetInt64(PKRPropertyId::SizeBytes, NlParseNumber(t)); });
     with(401, [&](const char16_t* t) {
         std::u16string duration;
         return NlFormatDuration(duration, t) && properties->SetString(PKRPropertyId::DetailText, duration);
     });
-    with(116, [&](const char16_t* t) { return properties->SetInt64(PKRPropertyId::BitRate, NlParseNumber(t)); });
+    with(116,
+         [&](const char16_t* t) { return properties->SetInt64(PKRPropertyId::BitRate, NlParseNumber(t)); });
     return stored || !any;
 }
 

@@ -21,7 +21,8 @@ namespace {
 std::u16string StringResource(uint32_t id) {
     HMODULE module = PKRGetResourceModule();
     char16_t text[512] = {};
-    return module != nullptr && LoadStringW(module, id, text, 512) > 0 ? std::u16string(text) : std::u16string();
+    return module != nullptr && LoadStringW(module, id, text, 512) > 0 ? std::u16string(text)
+                                                                       : std::u16string();
 }
 
 int32_t ClassCodeOf(const PKRPropertySet* row) {
@@ -94,17 +95,10 @@ bool NlDirectoryObject::LoadRows(const PKRListener* listener, RowFactory make, b
     PKRTimerPeriodGuard resolution(10);
     std::u16string url;
     GetText(PKRPropertyId::ContentsUrl, url);
-    const auto notify = [&](int32_t code, std::list<std::u16string> urls, int32_t value) {
-        if (listener != nullptr && *listener) {
-            (*listener)(PKRNotification(code, url, std::move(urls), value));
-        }
-    };
-    bool firstBatch = true;
-    uint64_t lastReport = Os::MonotonicMilliseconds();
-    std::list<std::u16string> batch;
+    NlBatchReporter report(listener, url);
     size_t reported = 0;
     uint32_t start = 0, total = 0, returned = 0;
-    notify(PKRNotifyListingStarted, {}, 0);
+    report.Send(PKRNotifyListingStarted);
     bool searched = false;
     {
         std::lock_guard<std::recursive_mutex> hold(lock_);
@@ -116,7 +110,7 @@ bool NlDirectoryObject::LoadRows(const PKRListener* listener, RowFactory make, b
         }
         for (bool row = connection->MoveFirst(); row; row = connection->MoveNext()) {
             if (root_ == nullptr || root_->IsStopped()) {
-                notify(PKRNotifyRequestEnded, {}, 102);
+                report.Send(PKRNotifyRequestEnded, {}, 102);
                 return false;
             }
             PKRPropertySet values;
@@ -155,24 +149,18 @@ bool NlDirectoryObject::LoadRows(const PKRListener* listener, RowFactory make, b
             child->LoadProperties(&values);
             std::u16string childUrl;
             if (root_->IsAllowedByMedia(child) && root_->IsAllowedByMime(child) &&
-                (!recorder || root_->IsVisibleNovrecKind(child)) && child->GetText(PKRPropertyId::ContentsUrl, childUrl) &&
-                !childUrl.empty()) {
-                batch.push_back(childUrl);
+                (!recorder || root_->IsVisibleNovrecKind(child)) &&
+                child->GetText(PKRPropertyId::ContentsUrl, childUrl) && !childUrl.empty()) {
+                report.Add(childUrl);
                 ++reported;
             }
-            const uint64_t now = Os::MonotonicMilliseconds();
-            if (!batch.empty() && now - lastReport > (firstBatch ? 150u : 400u)) {
-                notify(PKRNotifyChildrenFound, std::move(batch), 0);
-                batch.clear();
-                lastReport = now;
-                firstBatch = false;
-            }
+            report.ReportDue();
         }
         start += returned;
         std::lock_guard<std::recursive_mutex> hold(lock_);
         searched = search(*connection, start, total, returned);
     }
-    notify(PKRNotifyListingEnded, std::move(batch), 0);
+    report.Finish();
     return reported > 0;
 }
 
@@ -208,17 +196,17 @@ bool NlNovrecVirtualDirectoryObject::LoadChildren(const PKRListener* listener) {
     const std::u16string container = searchContainerId_;
     const bool descendants = !condition_.empty();
     return LoadRows(listener, &NlCreateNovrecObjectFromRow, true,
-                    [container, condition, descendants](NlCdbConnection& connection, uint32_t start, uint32_t& total,
-                                                        uint32_t& returned) {
+                    [container, condition, descendants](NlCdbConnection& connection, uint32_t start,
+                                                        uint32_t& total, uint32_t& returned) {
                         if (condition.empty()) {
                             return connection.SearchChildren(container.c_str(), start, 50, &total, &returned);
                         }
                         if (!descendants) {
-                            return connection.SearchChildren(container.c_str(), condition.c_str(), start, 50, &total,
-                                                             &returned);
+                            return connection.SearchChildren(container.c_str(), condition.c_str(), start, 50,
+                                                             &total, &returned);
                         }
-                        return connection.SearchDescendants(container.c_str(), condition.c_str(), start, 50, &total,
-                                                            &returned);
+                        return connection.SearchDescendants(container.c_str(), condition.c_str(), start, 50,
+                                                            &total, &returned);
                     });
 }
 
@@ -251,10 +239,10 @@ std::u16string NlRecentRecordingsTerm(const Os::SystemTime& now) {
     if (!Os::FileTimeToSystemTime(time, weekAgo)) {
         return {};
     }
-    const std::u16string value = PKRFormat(u"%04u-%02d-%02dT%02d:%02d:%02d", static_cast<unsigned>(weekAgo.wYear),
-                                           static_cast<int>(weekAgo.wMonth), static_cast<int>(weekAgo.wDay),
-                                           static_cast<int>(weekAgo.wHour), static_cast<int>(weekAgo.wMinute),
-                                           static_cast<int>(weekAgo.wSecond));
+    const std::u16string value = PKRFormat(
+        u"%04u-%02d-%02dT%02d:%02d:%02d", static_cast<unsigned>(weekAgo.wYear),
+        static_cast<int>(weekAgo.wMonth), static_cast<int>(weekAgo.wDay), static_cast<int>(weekAgo.wHour),
+        static_cast<int>(weekAgo.wMinute), static_cast<int>(weekAgo.wSecond));
     return PKRQueryTerm(307, u">", value.c_str()).Text();
 }
 
@@ -284,13 +272,9 @@ bool NlNovrecVirtualServer::LoadChildren(const PKRListener* listener) {
     PKRTimerPeriodGuard resolution(10);
     std::u16string url;
     if (GetText(PKRPropertyId::ContentsUrl, url)) {
-        const auto notify = [&](int32_t code, std::list<std::u16string> urls, int32_t value) {
-            if (listener != nullptr && *listener) {
-                (*listener)(PKRNotification(code, url, std::move(urls), value));
-            }
-        };
-        notify(PKRNotifyListingStarted, {}, 0);
-        notify(PKRNotifyChildrenFound, {}, 0);
+        NlBatchReporter report(listener, url);
+        report.Send(PKRNotifyListingStarted);
+        report.Send(PKRNotifyChildrenFound);
         {
             std::lock_guard<std::recursive_mutex> hold(lock_);
             const NlFixedTerms& terms = NlGetFixedTerms();
@@ -312,7 +296,8 @@ bool NlNovrecVirtualServer::LoadChildren(const PKRListener* listener) {
                 if (folder.query != nullptr && !FindFirstDescendantId(&target, folder.query->c_str())) {
                     continue;
                 }
-                auto* made = new NlNovrecVirtualDirectoryObject(this, folder.id, NlKind::NovrecObject(NlKind::VirtualDirectory, NlKind::Video));
+                auto* made = new NlNovrecVirtualDirectoryObject(
+                    this, folder.id, NlKind::NovrecObject(NlKind::VirtualDirectory, NlKind::Video));
                 const std::u16string title = StringResource(folder.title);
                 if (folder.query == nullptr) {
                     made->SetSearch(id_.c_str(), title.c_str(), terms.allRecordings.c_str());
@@ -325,12 +310,9 @@ bool NlNovrecVirtualServer::LoadChildren(const PKRListener* listener) {
                 }
             }
         }
-        bool firstBatch = true;
-        uint64_t lastReport = Os::MonotonicMilliseconds();
-        std::list<std::u16string> list;
         for (NlDBObject* child : Children()) {
             if (root_ == nullptr || root_->IsStopped()) {
-                notify(PKRNotifyRequestEnded, {}, 102);
+                report.Send(PKRNotifyRequestEnded, {}, 102);
                 return false;
             }
             auto* folder = static_cast<NlNovrecVirtualDirectoryObject*>(child);
@@ -343,17 +325,11 @@ bool NlNovrecVirtualServer::LoadChildren(const PKRListener* listener) {
             if (child->Open(&info) && connection->SearchByContentID(target.c_str(), count) && count > 0 &&
                 connection->MoveFirst() && connection->ReadRow(&row) && child->LoadProperties(&row) &&
                 child->GetText(PKRPropertyId::ContentsUrl, childUrl)) {
-                list.push_back(childUrl);
+                report.Add(childUrl);
             }
-            const uint64_t now = Os::MonotonicMilliseconds();
-            if (!list.empty() && now - lastReport > (firstBatch ? 150u : 400u)) {
-                notify(PKRNotifyChildrenFound, std::move(list), 0);
-                list.clear();
-                lastReport = now;
-                firstBatch = false;
-            }
+            report.ReportDue();
         }
-        notify(PKRNotifyListingEnded, std::move(list), 0);
+        report.Finish();
     }
     return !Children().empty();
 }
@@ -366,7 +342,8 @@ bool NlServerObject::Open(const NlObjectInfo* info) {
     }
     std::list<std::u16string> infos;
     const bool read = connection->GetSourceProtocolInfos(id_.c_str(), infos);
-    return PropertySet().SetBool(NlPropertyId::NoFormat, !read || root_ == nullptr || !root_->IsAnyUrlAllowed(&infos));
+    return PropertySet().SetBool(NlPropertyId::NoFormat,
+                                 !read || root_ == nullptr || !root_->IsAnyUrlAllowed(&infos));
 }
 
 NlNovrecVirtualDirectoryObject::NlNovrecVirtualDirectoryObject(NlDBObject* parent, const std::u16string& id,
@@ -388,9 +365,7 @@ bool NlNovrecVirtualDirectoryObject::LoadProperties(PKRPropertySet* row) {
 
 bool NlNovrecVirtualDirectoryObject::SetSearch(const char16_t* containerId, const char16_t* title,
                                                const char16_t* condition) {
-    {
-        std::lock_guard<std::recursive_mutex> hold(lock_);
-    }
+    { std::lock_guard<std::recursive_mutex> hold(lock_); }
     if (containerId == nullptr && title == nullptr && condition == nullptr) {
         return false;
     }
@@ -408,7 +383,8 @@ bool NlNovrecVirtualDirectoryObject::SetSearch(const char16_t* containerId, cons
 
 // --- Items ---
 
-NlItemObject::NlItemObject(NlDBObject* parent, const std::u16string& id, uint32_t kind) : NlDBObject(parent, id, kind) {
+NlItemObject::NlItemObject(NlDBObject* parent, const std::u16string& id, uint32_t kind)
+    : NlDBObject(parent, id, kind) {
     Register();
 }
 
@@ -469,7 +445,8 @@ bool NlItemObject::MakeThumbnailPath() {
     if (extension == nullptr) {
         return false;
     }
-    const Os::FileTime* date = Properties() != nullptr ? Properties()->GetFileTime(PKRPropertyId::CreationTime) : nullptr;
+    const Os::FileTime* date =
+        Properties() != nullptr ? Properties()->GetFileTime(PKRPropertyId::CreationTime) : nullptr;
     const uint64_t dateValue =
         date != nullptr ? (static_cast<uint64_t>(date->dwHighDateTime) << 32) | date->dwLowDateTime : 0;
     std::u16string path;
@@ -509,13 +486,17 @@ bool NlItemObject::OpenAccess(bool makeFile) {
 }
 
 bool NlItemObject::LoadThumbnail() {
+    return LoadThumbnailWith(true);
+}
+
+bool NlItemObject::LoadThumbnailWith(bool makeFile) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     MakeThumbnailPath();
     const PKRThumbnailFile* file = File();
     if (!thumbnailPending_ && file != nullptr && file->HasPath() && PKRPathExists(file->GetPath().c_str())) {
         return true;
     }
-    return OpenAccess(true);
+    return OpenAccess(makeFile);
 }
 
 bool NlItemObject::SetAccess(const char16_t* userName, const char16_t* password) {
@@ -581,13 +562,8 @@ bool NlNovrecItemObject::MakeThumbnailPath() {
 }
 
 bool NlNovrecItemObject::LoadThumbnail() {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
-    MakeThumbnailPath();
-    const PKRThumbnailFile* file = File();
-    if (!thumbnailPending_ && file != nullptr && file->HasPath() && PKRPathExists(file->GetPath().c_str())) {
-        return true;
-    }
-    return OpenAccess(false);
+    // The recorder's form needs only the connection, no thumbnail file of its own.
+    return LoadThumbnailWith(false);
 }
 
 // --- Factories ---
@@ -655,9 +631,10 @@ NlDBObject* NlCreateObjectFromRow(NlDBObject* parent, PKRPropertySet* row) {
         }
         made = new NlItemObject(parent, id, NlKind::Object(NlKind::File, media));
     } else if (role == 3) {
-        made = NlKind::IsManager(parent->Kind()) ? static_cast<NlDBObject*>(new NlServerObject(
-                                                       parent, id, NlKind::Object(NlKind::Server, media)))
-                                                 : new NlDirectoryObject(parent, id, NlKind::Object(NlKind::Directory, media));
+        made = NlKind::IsManager(parent->Kind())
+                   ? static_cast<NlDBObject*>(
+                         new NlServerObject(parent, id, NlKind::Object(NlKind::Server, media)))
+                   : new NlDirectoryObject(parent, id, NlKind::Object(NlKind::Directory, media));
     } else {
         made = new NlVirtualDirectoryObject(parent, id, NlKind::Object(NlKind::VirtualDirectory, media));
     }
@@ -680,15 +657,17 @@ NlDBObject* NlCreateNovrecObjectFromRow(NlDBObject* parent, PKRPropertySet* row)
         if (!NlKind::IsServerOrDirectory(parent->Kind())) {
             return nullptr;
         }
-        made = new NlNovrecItemObject(parent, id,
-                                      NlKind::NovrecObject(classCode == 300 ? NlKind::File : NlKind::TimedTask, NlKind::Video));
+        made = new NlNovrecItemObject(
+            parent, id,
+            NlKind::NovrecObject(classCode == 300 ? NlKind::File : NlKind::TimedTask, NlKind::Video));
         break;
     case 303:
-        made = new NlNovrecDirectoryObject(parent, id, NlKind::NovrecObject(NlKind::Directory, NlKind::Video));
+        made =
+            new NlNovrecDirectoryObject(parent, id, NlKind::NovrecObject(NlKind::Directory, NlKind::Video));
         break;
     case 304:
-        made = new NlNovrecVirtualDirectoryObject(parent, id,
-                                                  NlKind::NovrecObject(NlKind::VirtualDirectory, NlKind::Video));
+        made = new NlNovrecVirtualDirectoryObject(
+            parent, id, NlKind::NovrecObject(NlKind::VirtualDirectory, NlKind::Video));
         break;
     default:
         return nullptr;

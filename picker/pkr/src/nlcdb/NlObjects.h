@@ -33,7 +33,8 @@ protected:
     bool LoadDirectory(PKRPropertySet* row);
     using RowFactory = NlDBObject* (*)(NlDBObject*, PKRPropertySet*);
     // One page of the search from `start`: total and returned of the page.
-    using PageSearch = std::function<bool(NlCdbConnection&, uint32_t start, uint32_t& total, uint32_t& returned)>;
+    using PageSearch =
+        std::function<bool(NlCdbConnection&, uint32_t start, uint32_t& total, uint32_t& returned)>;
     bool LoadRows(const PKRListener* listener, RowFactory make, bool recorder, const PageSearch& search);
 };
 
@@ -66,6 +67,7 @@ public:
 protected:
     bool LoadItem(PKRPropertySet* row, bool recorder);
     bool OpenAccess(bool makeFile);
+    bool LoadThumbnailWith(bool makeFile);
 };
 
 class NlNovrecDirectoryObject : public NlDirectoryObject {
@@ -124,7 +126,7 @@ struct NlFixedTerms {
     std::u16string recorderSource; // 203 contains "Wyra_Entertainment_Video_Recorder:"
     std::u16string notReservation; // 104 = 0
     std::u16string folder300, folder302, folder303, folder500; // 223 = the number
-    std::u16string allRecordings;  // the first two joined
+    std::u16string allRecordings;                              // the first two joined
 };
 const NlFixedTerms& NlGetFixedTerms();
 // "( 307 > "YYYY-MM-DDThh:mm:ss" )" seven days before `now` (local time).

@@ -151,24 +151,8 @@ HRESULT HBIFRequestDispatcher::GetPropertiesOfList(HBIFRequest* request) {
     if (root_ == nullptr) {
         return ask->result = E_POINTER;
     }
-    ask->result = S_OK;
-    ask->results.clear();
-    for (const std::u16string& url : ask->urls) {
-        HBIFReader* reader = GetDatabaseForUrl(url.c_str());
-        if (reader == nullptr) {
-            continue;
-        }
-        PKRPropertySet set;
-        const HRESULT answer = reader->GetProperties(&set, url.c_str());
-        ask->results.push_back(std::move(set));
-        if (answer < 0) {
-            ask->result = answer;
-        }
-    }
-    if (ask->results.empty()) {
-        ask->result = PKR_E_NOREADER;
-    }
-    return ask->result;
+    return PKRReadPropertiesList(
+        *ask, [this](const char16_t* url) -> PKRReader* { return GetDatabaseForUrl(url); });
 }
 
 HRESULT HBIFRequestDispatcher::GetPropertyText(HBIFRequest* request) {

@@ -70,6 +70,30 @@ public:
     std::list<std::u16string> values;
 };
 
+// A list request answered by the readers `readerOf` gives for its URLs (those without one are
+// skipped): a set per URL read, the last failure the result, PKR_E_NOREADER when nothing was read.
+template <typename ReaderOf>
+HRESULT PKRReadPropertiesList(HBIFPropertiesListRequest& ask, ReaderOf readerOf) {
+    ask.result = S_OK;
+    ask.results.clear();
+    for (const std::u16string& url : ask.urls) {
+        PKRReader* reader = readerOf(url.c_str());
+        if (reader == nullptr) {
+            continue;
+        }
+        PKRPropertySet set;
+        const HRESULT answer = reader->GetProperties(&set, url.c_str());
+        ask.results.push_back(std::move(set));
+        if (answer < 0) {
+            ask.result = answer;
+        }
+    }
+    if (ask.results.empty()) {
+        ask.result = PKR_E_NOREADER;
+    }
+    return ask.result;
+}
+
 // Item added (11), removed (12) or changed (13): a tape library (kind 3) or tape (kind 4).
 class HBIFChangeRequest : public HBIFRequest {
 public:

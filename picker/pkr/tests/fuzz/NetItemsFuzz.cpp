@@ -7,6 +7,7 @@
 #include "nlcdb/NlCdbConnection.h"
 #include "nlcdb/NlObjectProperties.h"
 #include "nlcdb/NlObjects.h"
+#include "nlcdb/NlTestRoot.h"
 
 #include "os/Text.h"
 
@@ -16,25 +17,8 @@
 
 using namespace Velmora;
 
-namespace {
-
-class FuzzRoot : public NlDatabaseRoot {
-public:
-    FuzzRoot() : NlDatabaseRoot(u"", NlKind::Manager) {}
-    NlCdbConnection* GetConnection() const override { return nullptr; }
-    bool Open(const NlObjectInfo*) override { return true; }
-    bool LoadProperties(PKRPropertySet*) override { return true; }
-    bool MakeThumbnailPath() override { return true; }
-    bool LoadThumbnail() override { return true; }
-    bool SetAccess(const char16_t*, const char16_t*) override { return true; }
-    bool CheckAccess() override { return true; }
-    bool LoadChildren(const PKRListener*) override { return false; }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzRoot root;
+    NlTestRoot root;
     root.LoadMimeFilter();
     std::u16string url;
     NlBuildObjectUrl(url, &root);
@@ -80,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             long code = 0, type = 0;
             std::string identity;
             words >> code >> type >> identity;
-            queue.Enqueue(new PKRServerChangeRequest(static_cast<int32_t>(10 + (code & 3)), Os::Utf8ToUtf16(identity),
+            queue.Enqueue(new PKRServerChangeRequest(static_cast<int32_t>(10 + (code & 3)),
+                                                     Os::Utf8ToUtf16(identity),
                                                      PKRItemKindOfDeviceType(static_cast<int32_t>(type))),
                           nullptr);
         } else if (word == "load") {

@@ -4,6 +4,7 @@
 #include "nlcdb/NlCdbConnection.h"
 #include "nlcdb/NlObjectProperties.h"
 #include "nlcdb/NlObjects.h"
+#include "nlcdb/NlTestRoot.h"
 #include "sources/PKRPropertySet.h"
 
 #include "os/Text.h"
@@ -17,19 +18,6 @@
 using namespace Velmora;
 
 namespace {
-
-class FuzzRoot : public NlDatabaseRoot {
-public:
-    FuzzRoot() : NlDatabaseRoot(u"manager", NlKind::Manager) {}
-    NlCdbConnection* GetConnection() const override { return nullptr; }
-    bool Open(const NlObjectInfo*) override { return true; }
-    bool LoadProperties(PKRPropertySet*) override { return true; }
-    bool MakeThumbnailPath() override { return true; }
-    bool LoadThumbnail() override { return true; }
-    bool SetAccess(const char16_t*, const char16_t*) override { return true; }
-    bool CheckAccess() override { return true; }
-    bool LoadChildren(const PKRListener*) override { return false; }
-};
 
 void Check(NlDBContainer* parent, NlDBObject* made, const PKRPropertySet& row) {
     if (made == nullptr) {
@@ -68,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     NlNormalizeRowProperties(&row);
-    FuzzRoot root;
+    NlTestRoot root;
     root.LoadMimeFilter();
     auto* server = new NlServerObject(&root, u"srv", 0x81000701);
     server->SetString(PKRPropertyId::ContentsUrl, u"qs://srv/");

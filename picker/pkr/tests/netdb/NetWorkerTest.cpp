@@ -44,7 +44,8 @@ TEST(ServerRequestQueueTest, TheNewestLoadWinsAndChangesWaitForTheHomeNetwork) {
     Os::SetClockSource(&clock);
     std::vector<std::string> heard;
     const PKRListener listener = [&heard](const PKRNotification& n) {
-        heard.push_back(std::to_string(n.code) + " " + Os::Utf16ToUtf8(n.url) + " " + std::to_string(n.param));
+        heard.push_back(std::to_string(n.code) + " " + Os::Utf16ToUtf8(n.url) + " " +
+                        std::to_string(n.param));
     };
     {
         PKRServerRequestQueue queue;
@@ -136,10 +137,12 @@ protected:
     void InstallPlatform() {
         Os::RegistryStore machine(Os::RegistryHivePath(Os::RegistryHive::LocalMachine),
                                   Os::RegistryStore::Access::ReadWrite);
-        const std::u16string modules = u"SOFTWARE\\Kovo Corporation\\Wyra Entertainment Platform\\1.0\\ModulePath";
+        const std::u16string modules =
+            u"SOFTWARE\\Kovo Corporation\\Wyra Entertainment Platform\\1.0\\ModulePath";
         machine.CreateKey(modules);
         const std::u16string module = u"NlCdb";
-        machine.SetValue(modules, u"NlCdb", Os::REG_SZ, module.c_str(), (module.size() + 1) * sizeof(char16_t));
+        machine.SetValue(modules, u"NlCdb", Os::REG_SZ, module.c_str(),
+                         (module.size() + 1) * sizeof(char16_t));
         std::ofstream(cRoot + "/application") << "app";
         const std::u16string application = Os::Utf8ToUtf16(cRoot + "/application");
         const std::u16string tv = u"SOFTWARE\\Kovo Corporation\\Wyra Entertainment\\1.0";
@@ -148,7 +151,8 @@ protected:
                          (application.size() + 1) * sizeof(char16_t));
         machine.CreateKey(tv + u"\\System");
         const uint32_t finished = 1;
-        machine.SetValue(tv + u"\\System", u"TunerSettingsFinished", Os::REG_DWORD, &finished, sizeof finished);
+        machine.SetValue(tv + u"\\System", u"TunerSettingsFinished", Os::REG_DWORD, &finished,
+                         sizeof finished);
     }
     void Info(const std::string& id, const std::string& number5) {
         db_->SetInfo(id, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, number5);
@@ -210,16 +214,7 @@ protected:
         return manager_;
     }
     std::list<std::u16string> List(const std::u16string& url) {
-        size_t ends = 0;
-        for (const PKRNotification& n : observer_.Received()) {
-            ends += n.code == PKRNotifyListingEnded && n.url == url ? 1 : 0;
-        }
-        std::list<std::u16string> children;
-        if (manager_->GetChildren(&children, url.c_str(), false) && manager_->GetNodeState(url.c_str()) == 3) {
-            EXPECT_TRUE(observer_.WaitForEnd(url, ends + 1)) << Os::Utf16ToUtf8(url);
-            manager_->GetChildren(&children, url.c_str(), false);
-        }
-        return children;
+        return ListThroughManager(manager_, observer_, url);
     }
     std::u16string Property(const std::u16string& url, int32_t id) {
         std::u16string text;
@@ -256,7 +251,8 @@ TEST_F(NetWorkerTest, TheHomeNetworksVideoServersAndTheirFoldersListThroughTheWo
         std::set<std::u16string> reported;
         size_t count = 0;
         for (const PKRNotification& n : observer_.Received()) {
-            if (n.url == u"qs://uuid\\x3aden-1/f/" && (n.code == PKRNotifyChildrenFound || n.code == PKRNotifyListingEnded)) {
+            if (n.url == u"qs://uuid\\x3aden-1/f/" &&
+                (n.code == PKRNotifyChildrenFound || n.code == PKRNotifyListingEnded)) {
                 reported.insert(n.urls.begin(), n.urls.end());
                 count += n.urls.size();
             }
@@ -280,8 +276,8 @@ TEST_F(NetWorkerTest, TheHomeNetworksVideoServersAndTheirFoldersListThroughTheWo
 
     // A copy: 100, 101, 103 and the bytes.
     auto heard = std::make_unique<CopyHeard>();
-    manager_->CopyContents(Os::Utf8ToUtf16(cRoot + "/copy.mpg").c_str(), item.c_str(), 0, &CopyHeard::OnReport,
-                           heard.get());
+    manager_->CopyContents(Os::Utf8ToUtf16(cRoot + "/copy.mpg").c_str(), item.c_str(), 0,
+                           &CopyHeard::OnReport, heard.get());
     ASSERT_TRUE(heard->Wait());
     EXPECT_EQ(heard->codes, (std::vector<int>{100, 101, 103}));
     EXPECT_TRUE(ReadWhole(cRoot + "/copy.mpg") == PatternBytes(600000));
@@ -319,7 +315,8 @@ TEST_F(NetWorkerTest, TheRecorderShowsItsFixedFoldersAndWhatEachHolds) {
         EXPECT_EQ(List(u"nvrc:///LCDB\\x3a300/"), (std::list<std::u16string>{u"nvrc:///LCDB\\x3a300/new"}))
             << "the last seven days";
         if (options == 1) {
-            EXPECT_EQ(List(u"nvrc:///LCDB\\x3a500/"), (std::list<std::u16string>{u"nvrc:///LCDB\\x3a500/booked"}));
+            EXPECT_EQ(List(u"nvrc:///LCDB\\x3a500/"),
+                      (std::list<std::u16string>{u"nvrc:///LCDB\\x3a500/booked"}));
         }
         manager_->RemoveObserver(&observer_);
         manager_ = nullptr;
@@ -334,10 +331,12 @@ TEST_F(NetWorkerTest, DeviceEventsReachTheSourceAsChanges) {
     observer_.Clear();
     db_->AddDevice("uuid:new-1", 0, "New", "", "", 0, "uuid:new-1", 0x400);
     db_->AddDeviceEvent(1, "uuid:new-1", 1, 3);
-    ASSERT_TRUE(observer_.WaitFor([](const PKRNotification& n) { return n.code == PKRNotifyItemsChanged && n.url == u"qs://"; }));
+    ASSERT_TRUE(observer_.WaitFor(
+        [](const PKRNotification& n) { return n.code == PKRNotifyItemsChanged && n.url == u"qs://"; }));
     EXPECT_EQ(observer_.Received().back().urls, (std::list<std::u16string>{u"qs://uuid\\x3anew-1/"}));
     db_->AddDeviceEvent(2, "uuid:new-1", 2, 3);
-    ASSERT_TRUE(observer_.WaitFor([](const PKRNotification& n) { return n.code == PKRNotifyItemsRemoved && n.url == u"qs://"; }));
+    ASSERT_TRUE(observer_.WaitFor(
+        [](const PKRNotification& n) { return n.code == PKRNotifyItemsRemoved && n.url == u"qs://"; }));
     EXPECT_EQ(observer_.Received().back().urls, (std::list<std::u16string>{u"qs://uuid\\x3anew-1/"}));
 
     // The recorder list changed: 3 on "nvrc:///" without items once the source was asked for it (the
@@ -373,13 +372,14 @@ TEST_F(NetWorkerTest, TheListingToolsOptionsListTheReservations) {
     for (const char* options : {"0", "1"}) {
         std::string output;
         ASSERT_EQ(RunPickerTool(PKR_TEST_PICKER_LIST_PATH,
-                                {u"--drive", u"C:=" + Os::Utf8ToUtf16(cRoot), u"--content-type", u"4", u"--options",
-                                 Os::Utf8ToUtf16(options), u"nvrc:///"},
+                                {u"--drive", u"C:=" + Os::Utf8ToUtf16(cRoot), u"--content-type", u"4",
+                                 u"--options", Os::Utf8ToUtf16(options), u"nvrc:///"},
                                 output),
                   0)
             << output;
         // The folders come in the listing's reports (the tool's children are its last batch).
-        EXPECT_EQ(output.find(" item nvrc:///LCDB\\x3a500/") != std::string::npos, options[0] == '1') << output;
+        EXPECT_EQ(output.find(" item nvrc:///LCDB\\x3a500/") != std::string::npos, options[0] == '1')
+            << output;
         EXPECT_NE(output.find(" item nvrc:///LCDB\\x3a000/"), std::string::npos) << output;
     }
 }

@@ -7,7 +7,7 @@
 #include "sources/PKRContentsManager.h"
 #include "sources/PKRPath.h"
 
-#include "NetDevHub/CVcContentBaseObject.h"
+#include "network/TestContent.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,8 @@ TEST(ProtocolInfoTest, TheFourFieldsSplitAtTheFirstTwoAndTheLastColon) {
         {u"http-get:*:video/mpeg:*", 0, u"http-get", u"*", u"video/mpeg", u"*"},
         {u"http-get:*", 1, u"http-get", u"*", u"", u""},
         {u"http-get:*:video/mpeg", 0, u"http-get", u"*", u"video/mpeg", u"video/mpeg"},
-        {u"http-get:*:video/mpeg;name=\"a:b\":DLNA", 0, u"http-get", u"*", u"video/mpeg;name=\"a:b\"", u"DLNA"},
+        {u"http-get:*:video/mpeg;name=\"a:b\":DLNA", 0, u"http-get", u"*", u"video/mpeg;name=\"a:b\"",
+         u"DLNA"},
         {u"rtsp", 1, u"rtsp", u"", u"", u""},
     };
     for (const Case& c : cases) {
@@ -63,11 +64,12 @@ TEST(ProtocolInfoTest, MimeParametersAreNamedQuotedOrRefused) {
 
     PKRMimeMap named;
     ASSERT_EQ(named.Parse(u"video/mpeg;a=1;b=\"two words\";c=\"x\\\"y\""), 0);
-    EXPECT_EQ(named.Parameters(),
-              (std::map<std::u16string, std::u16string>{{u"a", u"1"}, {u"b", u"two words"}, {u"c", u"x\\\"y"}}));
+    EXPECT_EQ(named.Parameters(), (std::map<std::u16string, std::u16string>{
+                                      {u"a", u"1"}, {u"b", u"two words"}, {u"c", u"x\\\"y"}}));
     EXPECT_EQ(named.Text(), u"video/mpeg;a=1;b=\"two words\";c=\"x\\\"y\"");
 
-    for (const char16_t* bad : {u"video/mpeg; a=1", u"video/mpeg;a=x\"y\"", u"video/mpeg;a=\"open", u"video/mpeg;a=b c"}) {
+    for (const char16_t* bad :
+         {u"video/mpeg; a=1", u"video/mpeg;a=x\"y\"", u"video/mpeg;a=\"open", u"video/mpeg;a=b c"}) {
         PKRMimeMap map;
         EXPECT_EQ(map.Parse(bad), 1) << Os::Utf16ToUtf8(bad);
         EXPECT_FALSE(map.IsParsed());
@@ -95,49 +97,6 @@ TEST(ProtocolInfoTest, MimeParametersAreNamedQuotedOrRefused) {
     EXPECT_FALSE(PKRProtocolInfoMatches(u"http-get:*", filter));
 }
 
-// A media-server object of the test's: its properties by name, each with its values.
-class TestContent : public CVcContentBaseObject {
-public:
-    explicit TestContent(int32_t type) : type_(type) {}
-    std::map<std::u16string, std::vector<std::u16string>> values;
-
-    int32_t GetPropertyByName(const char16_t* name, VcWString& text) override {
-        return GetPropertyByNameAndIndex(name, 0, text);
-    }
-    int32_t GetContentType(int32_t& type) override {
-        type = type_;
-        return VC_OK;
-    }
-    int32_t PrepareChildren(int32_t, const char16_t*) override { return VC_E_STATE; }
-    int32_t GetChildCount(int32_t&) override { return VC_E_STATE; }
-    int32_t GetChild(int32_t, CVcContentBaseObject**) override { return VC_E_STATE; }
-    int32_t RegisterLiveStreamCallback(VcLiveStreamCallback, void*) override { return VC_E_STATE; }
-    CVcExternalInputObject* AsExternalInput() override { return nullptr; }
-    int32_t GetNubmerOfPropertyByName(const char16_t* name, int32_t& count) override {
-        count = values.count(name) != 0 ? static_cast<int32_t>(values[name].size()) : 0;
-        return VC_OK;
-    }
-    int32_t GetPropertyByNameAndIndex(const char16_t* name, int32_t index, VcWString& text) override {
-        const auto found = values.find(name);
-        if (found == values.end() || index < 0 || static_cast<size_t>(index) >= found->second.size()) {
-            return VC_E_NOT_FOUND;
-        }
-        text = VcWString(found->second[static_cast<size_t>(index)]);
-        return VC_OK;
-    }
-    int32_t IsPlayingAllowed(int32_t, int32_t& allowed) override {
-        allowed = 1;
-        return VC_OK;
-    }
-    int32_t IsDownloadingAllowed(int32_t, int32_t& allowed) override {
-        allowed = 1;
-        return VC_OK;
-    }
-
-private:
-    int32_t type_;
-};
-
 std::u16string Text(const PKRPropertySet& set, int32_t id) {
     const char16_t* text = set.GetValueAsText(id);
     return text != nullptr ? text : u"<none>";
@@ -146,8 +105,11 @@ std::u16string Text(const PKRPropertySet& set, int32_t id) {
 TEST(ServerContentTest, TheDidlNamesFillThePickersIdsByContentTypeAndDateKind) {
     PKRContentsManager::ReleaseInstance();
     TestContent folder(3);
-    folder.values = {{u"dc:title", {u"Shows"}}, {u"@id", {u"0/1"}}, {u"@parentID", {u"0"}},
-                     {u"dc:date", {u"2024-01-02"}}, {u"av:capturedDateTime", {u"2024-03-04T05:06:07"}}};
+    folder.values = {{u"dc:title", {u"Shows"}},
+                     {u"@id", {u"0/1"}},
+                     {u"@parentID", {u"0"}},
+                     {u"dc:date", {u"2024-01-02"}},
+                     {u"av:capturedDateTime", {u"2024-03-04T05:06:07"}}};
     PKRPropertySet set;
     PKRServerContent(&folder).ReadProperties(3, set);
     EXPECT_EQ(Text(set, -3), u"Shows");
@@ -278,7 +240,8 @@ TEST_F(ServerTreeTest, KindCodesFollowTheTypeAndTheSecondFlag) {
         bool second;
         int32_t kind;
     };
-    const Case cases[] = {{2, true, 1}, {1, true, 3}, {5, true, 0}, {2, false, 2}, {1, false, 4}, {0, false, 4}};
+    const Case cases[] = {{2, true, 1},  {1, true, 3},  {5, true, 0},
+                          {2, false, 2}, {1, false, 4}, {0, false, 4}};
     for (const Case& c : cases) {
         PKRServerRoot root(u"S", u"S", c.type, false, c.second, nullptr);
         EXPECT_EQ(root.Properties().GetInt(static_cast<int32_t>(0x8F000FA5u)), c.kind) << c.type << c.second;

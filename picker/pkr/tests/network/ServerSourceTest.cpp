@@ -89,8 +89,8 @@ protected:
         FakeMedia::ListServers(addresses);
     }
     std::string Items() const {
-        return "[item]\npath = /items/movie.mpg\nstream = " + cRoot + "/movie.mpg\n[item]\npath = /items/cover.jpg\nstream = " +
-               cRoot + "/cover.jpg\n";
+        return "[item]\npath = /items/movie.mpg\nstream = " + cRoot +
+               "/movie.mpg\n[item]\npath = /items/cover.jpg\nstream = " + cRoot + "/cover.jpg\n";
     }
 
     PKRContentsManager* StartManager(int passwordPolicy = 0, int downloadPolicy = 0,
@@ -127,24 +127,15 @@ protected:
         // Each server arrives as one report on the root: 7 for the first, 1 for the others.
         observer_.WaitFor(
             [](const PKRNotification& n) {
-                return n.url == u"qs://" && (n.code == PKRNotifyListingEnded || n.code == PKRNotifyItemsChanged);
+                return n.url == u"qs://" &&
+                       (n.code == PKRNotifyListingEnded || n.code == PKRNotifyItemsChanged);
             },
             count);
         manager_->GetChildren(&children, u"qs://", false);
         return children;
     }
-    // Lists a folder through the manager: its children once the listing ended.
     std::list<std::u16string> List(const std::u16string& url) {
-        size_t ends = 0;
-        for (const PKRNotification& n : observer_.Received()) {
-            ends += n.code == PKRNotifyListingEnded && n.url == url ? 1 : 0;
-        }
-        std::list<std::u16string> children;
-        if (manager_->GetChildren(&children, url.c_str(), false) && manager_->GetNodeState(url.c_str()) == 3) {
-            EXPECT_TRUE(observer_.WaitForEnd(url, ends + 1)) << Os::Utf16ToUtf8(url);
-            manager_->GetChildren(&children, url.c_str(), false);
-        }
-        return children;
+        return ListThroughManager(manager_, observer_, url);
     }
     // A bool property as "0"/"1", "<none>" when absent.
     std::u16string Flag(const std::u16string& url, int32_t id) {
@@ -160,7 +151,8 @@ protected:
                                     std::function<void(int)> onReport = {}) {
         auto heard = std::make_unique<CopyHeard>();
         heard->onReport = std::move(onReport);
-        manager_->CopyContents(Os::Utf8ToUtf16(to).c_str(), url.c_str(), 0, &CopyHeard::OnReport, heard.get());
+        manager_->CopyContents(Os::Utf8ToUtf16(to).c_str(), url.c_str(), 0, &CopyHeard::OnReport,
+                               heard.get());
         EXPECT_TRUE(heard->Wait());
         return heard;
     }
@@ -180,8 +172,7 @@ TEST_F(ServerSourceTest, ServersAppearOnceEachAndOneOfferingNoFormatOfTheFilterI
     EXPECT_EQ(Property(u"qs://uuid:den-1/", -2), u"403");
     EXPECT_EQ(Property(u"qs://uuid:den-1/", -3), u"den");
     EXPECT_EQ(Flag(u"qs://uuid:den-1/", static_cast<int32_t>(0x8F000FA6u)), u"<none>");
-    EXPECT_EQ(Flag(u"qs://uuid:radio-1/", static_cast<int32_t>(0x8F000FA6u)), u"1")
-        << "rtsp is no http-get";
+    EXPECT_EQ(Flag(u"qs://uuid:radio-1/", static_cast<int32_t>(0x8F000FA6u)), u"1") << "rtsp is no http-get";
     EXPECT_EQ(Property(u"qs://uuid:radio-1/", static_cast<int32_t>(0x8F000FA5u)), u"1");
     EXPECT_EQ(Property(u"qs://uuid:den-1/", static_cast<int32_t>(0x8F000FA5u)), u"4");
 
@@ -193,7 +184,8 @@ TEST_F(ServerSourceTest, ServersAppearOnceEachAndOneOfferingNoFormatOfTheFilterI
         }
     }
     ASSERT_GE(root.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(root.begin(), root.begin() + 2), (std::vector<std::string>{"7 1", "1 1"}));
+    EXPECT_EQ(std::vector<std::string>(root.begin(), root.begin() + 2),
+              (std::vector<std::string>{"7 1", "1 1"}));
     ASSERT_NE(Source(), nullptr);
     observer_.Clear();
     PKRServerSource::OnServerEvent(Source(), 0, VcWString(u"uuid:den-1"));
@@ -375,8 +367,8 @@ TEST_F(ServerSourceTest, TheListingToolFiltersCopiesAndCancels) {
                          VideoObject("m", "0/1", "M", "/items/movie.mpg") +
                          VideoObject("p", "0/1", "P", "/items/movie.mpg", "download = 0"));
     const auto run = [&](std::vector<std::u16string> arguments, std::vector<std::string>& picked) {
-        arguments.insert(arguments.begin(), {u"--drive", u"C:=" + Os::Utf8ToUtf16(cRoot), u"--content-type", u"4",
-                                             u"--enable", u"0x80000000", u"--enable", u"0x4"});
+        arguments.insert(arguments.begin(), {u"--drive", u"C:=" + Os::Utf8ToUtf16(cRoot), u"--content-type",
+                                             u"4", u"--enable", u"0x80000000", u"--enable", u"0x4"});
         std::string output;
         const int status = RunPickerTool(PKR_TEST_PICKER_LIST_PATH, arguments, output);
         std::istringstream lines(output);
@@ -393,17 +385,19 @@ TEST_F(ServerSourceTest, TheListingToolFiltersCopiesAndCancels) {
     EXPECT_EQ(picked, (std::vector<std::string>{"child qs://uuid:den-1/0\\1/m"}));
     EXPECT_EQ(run({u"--mime", u"audio/mpeg=.mp3", u"qs://uuid:den-1/0\\1/"}, picked), 0);
     EXPECT_TRUE(picked.empty());
-    EXPECT_EQ(run({u"--policy", u"download=1", u"--cancel-at", u"1", u"--copy-url",
-                   Os::Utf8ToUtf16(cRoot + "/one.mpg") + u"=qs://uuid:den-1/0\\1/m", u"--copy-url",
-                   Os::Utf8ToUtf16(cRoot + "/two.mpg") + u"=qs://uuid:den-1/0\\1/p", u"qs://uuid:den-1/0\\1/"},
-                  picked),
-              0);
-    EXPECT_EQ(picked, (std::vector<std::string>{
-                          "child qs://uuid:den-1/0\\1/m", "child qs://uuid:den-1/0\\1/p",
-                          "notify 100 0 0 qs://uuid:den-1/0\\1/m", "notify 101 28 0 qs://uuid:den-1/0\\1/m",
-                          "notify 102 0 0 qs://uuid:den-1/0\\1/m", "notify 100 0 0 qs://uuid:den-1/0\\1/p",
-                          "notify 101 28 0 qs://uuid:den-1/0\\1/p", "notify 101 57 0 qs://uuid:den-1/0\\1/p",
-                          "notify 101 85 0 qs://uuid:den-1/0\\1/p", "notify 103 0 0 qs://uuid:den-1/0\\1/p"}));
+    EXPECT_EQ(
+        run({u"--policy", u"download=1", u"--cancel-at", u"1", u"--copy-url",
+             Os::Utf8ToUtf16(cRoot + "/one.mpg") + u"=qs://uuid:den-1/0\\1/m", u"--copy-url",
+             Os::Utf8ToUtf16(cRoot + "/two.mpg") + u"=qs://uuid:den-1/0\\1/p", u"qs://uuid:den-1/0\\1/"},
+            picked),
+        0);
+    EXPECT_EQ(picked,
+              (std::vector<std::string>{
+                  "child qs://uuid:den-1/0\\1/m", "child qs://uuid:den-1/0\\1/p",
+                  "notify 100 0 0 qs://uuid:den-1/0\\1/m", "notify 101 28 0 qs://uuid:den-1/0\\1/m",
+                  "notify 102 0 0 qs://uuid:den-1/0\\1/m", "notify 100 0 0 qs://uuid:den-1/0\\1/p",
+                  "notify 101 28 0 qs://uuid:den-1/0\\1/p", "notify 101 57 0 qs://uuid:den-1/0\\1/p",
+                  "notify 101 85 0 qs://uuid:den-1/0\\1/p", "notify 103 0 0 qs://uuid:den-1/0\\1/p"}));
     EXPECT_FALSE(std::filesystem::exists(cRoot + "/one.mpg"));
     EXPECT_TRUE(FileBytes(cRoot + "/two.mpg") == Pattern(35000, 1));
 }

@@ -131,8 +131,9 @@ TEST_F(NlConnectionTest, ChildrenPageAndConditionsMatchTheirValuesOnly) {
     const auto titled = [&](const char16_t* op, const char16_t* title, bool descendants) {
         const PKRQueryTerm term(-3, op, title);
         uint32_t total = 0;
-        const bool found = descendants ? connection.SearchDescendants(u"root", term.Text().c_str(), 0, 10, &total, nullptr)
-                                       : connection.SearchChildren(u"root", term.Text().c_str(), 0, 10, &total, nullptr);
+        const bool found =
+            descendants ? connection.SearchDescendants(u"root", term.Text().c_str(), 0, 10, &total, nullptr)
+                        : connection.SearchChildren(u"root", term.Text().c_str(), 0, 10, &total, nullptr);
         std::vector<std::u16string> ids;
         for (bool more = found && connection.MoveFirst(); more; more = connection.MoveNext()) {
             PKRPropertySet row;
@@ -220,22 +221,23 @@ TEST_F(NlReaderTest, DownloadsReportAndStreamLargeContentsAndAStopEndsOnlyItsOwn
         }
     };
     const std::string small = cRoot + "/a.mpg";
-    ASSERT_TRUE(reader.Download(&listener, u"A", Url("/small.mpg").c_str(), Os::Utf8ToUtf16(small).c_str(), u"item",
-                                0, nullptr, false));
+    ASSERT_TRUE(reader.Download(&listener, u"A", Url("/small.mpg").c_str(), Os::Utf8ToUtf16(small).c_str(),
+                                u"item", 0, nullptr, false));
     EXPECT_EQ(heard, (std::vector<std::string>{"100 0", "103 0"})) << "one block of 524288, the last";
     EXPECT_TRUE(ReadFileBytes(small) == Bytes(25000));
 
     // Whole in memory: three megabytes are more than one block may hold, so they stream.
     heard.clear();
     const std::string large = cRoot + "/b.mpg";
-    ASSERT_TRUE(reader.Download(&listener, u"B", Url("/large.mpg").c_str(), Os::Utf8ToUtf16(large).c_str(), u"item",
-                                3000000, nullptr, true));
+    ASSERT_TRUE(reader.Download(&listener, u"B", Url("/large.mpg").c_str(), Os::Utf8ToUtf16(large).c_str(),
+                                u"item", 3000000, nullptr, true));
     EXPECT_EQ(heard.size(), 2u + 5u) << "100, a report per whole block of 524288 bytes, 103";
     EXPECT_TRUE(ReadFileBytes(large) == Bytes(3000000));
 
     // Without an object id: nothing, not even a report.
     heard.clear();
-    EXPECT_FALSE(reader.Download(&listener, u"C", Url("/small.mpg").c_str(), u"C:\\c.mpg", nullptr, 0, nullptr, false));
+    EXPECT_FALSE(reader.Download(&listener, u"C", Url("/small.mpg").c_str(), u"C:\\c.mpg", nullptr, 0,
+                                 nullptr, false));
     EXPECT_TRUE(heard.empty());
 
     // A stop at the first report ends that download; the next one runs whole.
@@ -247,8 +249,8 @@ TEST_F(NlReaderTest, DownloadsReportAndStreamLargeContentsAndAStopEndsOnlyItsOwn
     EXPECT_EQ(heard.back(), "102 7");
     EXPECT_FALSE(std::filesystem::exists(stopped));
     heard.clear();
-    EXPECT_TRUE(reader.Download(&listener, u"E", Url("/small.mpg").c_str(), Os::Utf8ToUtf16(small).c_str(), u"item", 0,
-                                nullptr, false));
+    EXPECT_TRUE(reader.Download(&listener, u"E", Url("/small.mpg").c_str(), Os::Utf8ToUtf16(small).c_str(),
+                                u"item", 0, nullptr, false));
     EXPECT_EQ(heard.back(), "103 0");
 }
 
@@ -258,14 +260,15 @@ TEST_F(NlReaderTest, TheRightPasswordOpensAProtectedItem) {
     EXPECT_FALSE(connection.CheckObject(u"secret", Url("/secret.mpg").c_str(), u"nope"));
     EXPECT_FALSE(connection.CheckObject(u"secret", Url("/small.mpg").c_str(), nullptr));
     db_->AddSecret("other", "pin");
-    EXPECT_FALSE(connection.CheckObject(u"other", Url("/secret.mpg").c_str(), u"pin")) << "the item refuses it";
+    EXPECT_FALSE(connection.CheckObject(u"other", Url("/secret.mpg").c_str(), u"pin"))
+        << "the item refuses it";
 
     NlContentReader reader;
     const std::string copied = cRoot + "/secret.mpg";
-    EXPECT_FALSE(reader.Download(nullptr, u"S", Url("/secret.mpg").c_str(), Os::Utf8ToUtf16(copied).c_str(), u"secret",
-                                 0, u"nope", false));
-    EXPECT_TRUE(reader.Download(nullptr, u"S", Url("/secret.mpg").c_str(), Os::Utf8ToUtf16(copied).c_str(), u"secret",
-                                0, u"pin", false));
+    EXPECT_FALSE(reader.Download(nullptr, u"S", Url("/secret.mpg").c_str(), Os::Utf8ToUtf16(copied).c_str(),
+                                 u"secret", 0, u"nope", false));
+    EXPECT_TRUE(reader.Download(nullptr, u"S", Url("/secret.mpg").c_str(), Os::Utf8ToUtf16(copied).c_str(),
+                                u"secret", 0, u"pin", false));
     EXPECT_TRUE(ReadFileBytes(copied) == Bytes(25000));
 }
 
@@ -277,9 +280,28 @@ TEST_F(NlReaderTest, TheQueryToolRunsItsStepsOnOneConnection) {
     db_->AddObject("b", "srv", 303);
     std::string output;
     ASSERT_EQ(RunPickerTool(PKR_TEST_NLCDB_QUERY_PATH,
-                            {u"open", u"3", u"info", u"srv", u"children", u"srv", u"0", u"1", u"children", u"srv",
-                             u"0", u"5", u"( -2 = \"303\" )", u"check", u"secret", Url("/secret.mpg"), u"pin", u"fetch",
-                             Url("/large.mpg"), Os::Utf8ToUtf16(cRoot + "/tool.mpg"), u"a", u"3000000"},
+                            {u"open",
+                             u"3",
+                             u"info",
+                             u"srv",
+                             u"children",
+                             u"srv",
+                             u"0",
+                             u"1",
+                             u"children",
+                             u"srv",
+                             u"0",
+                             u"5",
+                             u"( -2 = \"303\" )",
+                             u"check",
+                             u"secret",
+                             Url("/secret.mpg"),
+                             u"pin",
+                             u"fetch",
+                             Url("/large.mpg"),
+                             Os::Utf8ToUtf16(cRoot + "/tool.mpg"),
+                             u"a",
+                             u"3000000"},
                             output),
               0);
     std::istringstream lines(output);

@@ -8,6 +8,7 @@
 #include "nlcdb/NlFileName.h"
 #include "nlcdb/NlObjectProperties.h"
 #include "nlcdb/NlObjects.h"
+#include "nlcdb/NlTestRoot.h"
 #include "sources/PKRContentsManager.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +25,8 @@ std::u16string PropertyText(const PKRPropertySet& set, int32_t id) {
 
 TEST(NlNamesTest, TypeClassAndStatusNamesFollowTheTables) {
     std::set<std::u16string> named;
-    const uint32_t kinds[] = {NlKind::File, NlKind::TimedTask, NlKind::Server, NlKind::Directory, NlKind::VirtualServer,
-                              NlKind::VirtualDirectory};
+    const uint32_t kinds[] = {NlKind::File,      NlKind::TimedTask,     NlKind::Server,
+                              NlKind::Directory, NlKind::VirtualServer, NlKind::VirtualDirectory};
     const uint32_t media[] = {NlKind::Photo, NlKind::Music, NlKind::Video, NlKind::Media};
     for (uint32_t kind : kinds) {
         named.insert(NlObjectTypeToString(kind << 24));
@@ -54,8 +55,10 @@ TEST(NlNamesTest, TypeClassAndStatusNamesFollowTheTables) {
     for (const auto& [code, name] : types) {
         EXPECT_EQ(std::u16string(NlObjectTypeToString(code)), name);
     }
-    const std::pair<int32_t, const char16_t*> classes[] = {
-        {1312, u"nlClass_TunerChannelContainer"}, {-1, u"nlClass_All"}, {105, u"0x00000069"}, {303, u"nlClass_VideoContainer"}};
+    const std::pair<int32_t, const char16_t*> classes[] = {{1312, u"nlClass_TunerChannelContainer"},
+                                                           {-1, u"nlClass_All"},
+                                                           {105, u"0x00000069"},
+                                                           {303, u"nlClass_VideoContainer"}};
     for (const auto& [code, name] : classes) {
         EXPECT_EQ(std::u16string(NlClassCodeToString(code)), name);
     }
@@ -80,8 +83,11 @@ TEST(NlNamesTest, TypeClassAndStatusNamesFollowTheTables) {
 }
 
 TEST(NlNamesTest, FileNamesEscapeAndComeBack) {
-    const std::pair<const char16_t*, const char16_t*> escapes[] = {
-        {u"/", u"\\x2f"}, {u"\\", u"\\\\"}, {u"a:b", u"a\\x3ab"}, {u"<x|y>?", u"\\x3cx\\x7cy\\x3e\\x3f"}, {u"", u""}};
+    const std::pair<const char16_t*, const char16_t*> escapes[] = {{u"/", u"\\x2f"},
+                                                                   {u"\\", u"\\\\"},
+                                                                   {u"a:b", u"a\\x3ab"},
+                                                                   {u"<x|y>?", u"\\x3cx\\x7cy\\x3e\\x3f"},
+                                                                   {u"", u""}};
     for (const auto& [plain, escaped] : escapes) {
         std::u16string out = u"x";
         EXPECT_TRUE(EscapeFileName(&out, plain));
@@ -89,7 +95,8 @@ TEST(NlNamesTest, FileNamesEscapeAndComeBack) {
         EXPECT_TRUE(UnescapeFileName(&out, escaped));
         EXPECT_EQ(out, plain);
     }
-    const std::pair<const char16_t*, const char16_t*> unescapes[] = {{u"\\x41", u"\\x41"}, {u"end\\", u"end\\"}};
+    const std::pair<const char16_t*, const char16_t*> unescapes[] = {{u"\\x41", u"\\x41"},
+                                                                     {u"end\\", u"end\\"}};
     for (const auto& [escaped, plain] : unescapes) {
         std::u16string out;
         UnescapeFileName(&out, escaped);
@@ -165,22 +172,11 @@ TEST(NlNamesTest, ATermWritesQuotesAndBackslashesSoTheValueStaysOne) {
     const PKRQueryTerm slash(-3, u"contains", u"c:\\");
     EXPECT_EQ(slash.Text(), u"( -3 contains \"c:\\\\\" )");
     const PKRQueryTerm number(104, u"=", 1);
-    EXPECT_EQ(PKRQueryTerm({&number, &slash, nullptr}).Text(), u"( ( 104 = \"1\" ) and ( -3 contains \"c:\\\\\" ) )");
+    EXPECT_EQ(PKRQueryTerm({&number, &slash, nullptr}).Text(),
+              u"( ( 104 = \"1\" ) and ( -3 contains \"c:\\\\\" ) )");
 }
 
 // A root of the test's, without a connection.
-class TestRoot : public NlDatabaseRoot {
-public:
-    TestRoot() : NlDatabaseRoot(u"manager", NlKind::Manager) {}
-    NlCdbConnection* GetConnection() const override { return nullptr; }
-    bool Open(const NlObjectInfo*) override { return true; }
-    bool LoadProperties(PKRPropertySet*) override { return true; }
-    bool MakeThumbnailPath() override { return true; }
-    bool LoadThumbnail() override { return true; }
-    bool SetAccess(const char16_t*, const char16_t*) override { return true; }
-    bool CheckAccess() override { return true; }
-    bool LoadChildren(const PKRListener*) override { return false; }
-};
 
 PKRPropertySet Row(const char16_t* id, const char16_t* classCode) {
     PKRPropertySet row;
@@ -194,7 +190,7 @@ protected:
     void SetUp() override {
         PkrDrivesTest::SetUp();
         PKRContentsManager::ReleaseInstance();
-        root_ = std::make_unique<TestRoot>();
+        root_ = std::make_unique<NlTestRoot>();
         std::u16string url;
         NlBuildObjectUrl(url, root_.get());
         EXPECT_EQ(url, u"qs://");
@@ -206,7 +202,8 @@ protected:
     }
     // Made from the row, loaded with it and added to `parent`.
     NlDBObject* Add(NlDBObject* parent, PKRPropertySet row, bool novrec = false) {
-        NlDBObject* made = novrec ? NlCreateNovrecObjectFromRow(parent, &row) : NlCreateObjectFromRow(parent, &row);
+        NlDBObject* made =
+            novrec ? NlCreateNovrecObjectFromRow(parent, &row) : NlCreateObjectFromRow(parent, &row);
         if (made != nullptr) {
             made->LoadProperties(&row);
             static_cast<NlDBContainer*>(parent)->AddChild(made);
@@ -218,7 +215,7 @@ protected:
         object->GetText(PKRPropertyId::ContentsUrl, url);
         return url;
     }
-    std::unique_ptr<TestRoot> root_;
+    std::unique_ptr<NlTestRoot> root_;
 };
 
 TEST_F(NlTreeTest, FactoriesChooseClassAndKindByParentAndClassCode) {
@@ -237,7 +234,8 @@ TEST_F(NlTreeTest, FactoriesChooseClassAndKindByParentAndClassCode) {
     ASSERT_NE(virtualDirectory, nullptr);
     EXPECT_EQ(virtualDirectory->Kind(), 0xC2000201u);
     PKRPropertySet music = Row(u"m", u"100");
-    EXPECT_EQ(NlCreateObjectFromRow(virtualDirectory, &music), nullptr) << "no file below a virtual directory";
+    EXPECT_EQ(NlCreateObjectFromRow(virtualDirectory, &music), nullptr)
+        << "no file below a virtual directory";
     PKRPropertySet odd = Row(u"x", u"105");
     EXPECT_EQ(NlCreateObjectFromRow(server, &odd), nullptr);
 
@@ -253,7 +251,8 @@ TEST_F(NlTreeTest, FactoriesChooseClassAndKindByParentAndClassCode) {
     root_->AddChild(folder);
     PKRPropertySet file = Row(u"f/1", u"300");
     PKRPropertySet timed = Row(u"t", u"503");
-    EXPECT_EQ(NlCreateNovrecObjectFromRow(root_.get(), &file), nullptr) << "a file needs a server or directory";
+    EXPECT_EQ(NlCreateNovrecObjectFromRow(root_.get(), &file), nullptr)
+        << "a file needs a server or directory";
     NlDBObject* recording = Add(folder, file, true);
     ASSERT_NE(recording, nullptr);
     EXPECT_EQ(recording->Kind(), 0x03100402u);

@@ -11,9 +11,11 @@
 namespace Velmora {
 
 // {6D2C9E41-3B7A-4F15-9C0E-2A71D84E5B36}
-constexpr CLSID CLSID_DevLinkClient{0x6D2C9E41, 0x3B7A, 0x4F15, {0x9C, 0x0E, 0x2A, 0x71, 0xD8, 0x4E, 0x5B, 0x36}};
+constexpr CLSID CLSID_DevLinkClient{
+    0x6D2C9E41, 0x3B7A, 0x4F15, {0x9C, 0x0E, 0x2A, 0x71, 0xD8, 0x4E, 0x5B, 0x36}};
 // {A83F5D10-77C2-4E6B-8D94-1F0B6C3E2A57}
-constexpr IID IID_IDevLinkClient{0xA83F5D10, 0x77C2, 0x4E6B, {0x8D, 0x94, 0x1F, 0x0B, 0x6C, 0x3E, 0x2A, 0x57}};
+constexpr IID IID_IDevLinkClient{
+    0xA83F5D10, 0x77C2, 0x4E6B, {0x8D, 0x94, 0x1F, 0x0B, 0x6C, 0x3E, 0x2A, 0x57}};
 
 // One device: a number (its class: 1 a network recorder, 2 one not shown), three texts, flags (bit 0
 // a network recorder's entry, bit 1 one not shown), a fourth text and a last number (its media
@@ -41,7 +43,8 @@ public:
     virtual HRESULT GetItemList(uint32_t* count, BSTR** identities) = 0;
     virtual HRESULT GetItemInfo(const char16_t* identity, DEVLINK_ITEM_INFO* info) = 0;
     // The device's properties: ids and texts (CoTaskMem arrays; the texts BSTRs).
-    virtual HRESULT GetItemProperties(const char16_t* identity, uint32_t* count, int32_t** ids, BSTR** values) = 0;
+    virtual HRESULT GetItemProperties(const char16_t* identity, uint32_t* count, int32_t** ids,
+                                      BSTR** values) = 0;
 
 protected:
     ~IDevLinkClient() = default;

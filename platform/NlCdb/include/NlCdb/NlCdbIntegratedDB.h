@@ -68,10 +68,11 @@ public:
     virtual HRESULT SearchByContentID(const char16_t* id, int32_t reserved, uint32_t attributeCount,
                                       const int32_t* attributes, uint32_t* count) = 0;
     // 18: the children of `id` that match `query` (null: all), rows from `firstRow` on.
-    virtual HRESULT SearchChildren(const char16_t* id, int32_t reserved1, int32_t reserved2, const char16_t* query,
-                                   int32_t reserved3, uint32_t firstRow, uint32_t rowCount, uint32_t attributeCount,
-                                   const int32_t* attributes, int32_t reserved4, int32_t reserved5,
-                                   int32_t reserved6, uint32_t* total, uint32_t* returned) = 0;
+    virtual HRESULT SearchChildren(const char16_t* id, int32_t reserved1, int32_t reserved2,
+                                   const char16_t* query, int32_t reserved3, uint32_t firstRow,
+                                   uint32_t rowCount, uint32_t attributeCount, const int32_t* attributes,
+                                   int32_t reserved4, int32_t reserved5, int32_t reserved6, uint32_t* total,
+                                   uint32_t* returned) = 0;
     virtual HRESULT Unused19() = 0;
     // 20: the descendants of `id` that match `query`.
     virtual HRESULT SearchDescendants(const char16_t* id, const char16_t* query, int32_t reserved1,

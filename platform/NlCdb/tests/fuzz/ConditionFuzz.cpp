@@ -23,7 +23,9 @@ std::u16string Written(const std::vector<ConditionTerm>& terms) {
         }
         const std::string number = std::to_string(term.attribute);
         text += (i > 0 ? u" and ( " : u"( ") + std::u16string(number.begin(), number.end()) +
-                (term.op == ConditionTerm::Op::Equals ? u" = " : term.op == ConditionTerm::Op::Greater ? u" > " : u" contains ") +
+                (term.op == ConditionTerm::Op::Equals    ? u" = "
+                 : term.op == ConditionTerm::Op::Greater ? u" > "
+                                                         : u" contains ") +
                 u"\"" + value + u"\" )";
     }
     return text + u" )";
@@ -43,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     for (size_t i = 0; i < terms.size(); ++i) {
-        if (again[i].attribute != terms[i].attribute || again[i].op != terms[i].op || again[i].value != terms[i].value) {
+        if (again[i].attribute != terms[i].attribute || again[i].op != terms[i].op ||
+            again[i].value != terms[i].value) {
             std::abort();
         }
     }

@@ -52,12 +52,14 @@ MediaDb::MediaDb(const std::string& folder, const std::string& file) : file_(fil
     }
     Exec("CREATE TABLE object(id TEXT, parent TEXT, class INTEGER);"
          "CREATE TABLE attr(object TEXT, attr INTEGER, idx INTEGER, value TEXT);"
-         "CREATE TABLE object_info(id TEXT, name TEXT, text1 TEXT, text2 TEXT, num3 TEXT, text4 TEXT, num5 TEXT);"
+         "CREATE TABLE object_info(id TEXT, name TEXT, text1 TEXT, text2 TEXT, num3 TEXT, text4 TEXT, num5 "
+         "TEXT);"
          "CREATE TABLE protocol_info(object TEXT, value TEXT);"
          "CREATE TABLE secret(object TEXT, password TEXT);"
          "CREATE TABLE busy(count INTEGER);"
          "CREATE TABLE manager(name TEXT);"
-         "CREATE TABLE device(identity TEXT, number INTEGER, text1 TEXT, text2 TEXT, text3 TEXT, flags INTEGER,"
+         "CREATE TABLE device(identity TEXT, number INTEGER, text1 TEXT, text2 TEXT, text3 TEXT, flags "
+         "INTEGER,"
          " text4 TEXT, last INTEGER);"
          "CREATE TABLE device_prop(identity TEXT, prop INTEGER, value TEXT);"
          "CREATE TABLE device_event(seq INTEGER, identity TEXT, code INTEGER, type INTEGER);");
@@ -85,7 +87,11 @@ void MediaDb::Exec(const std::string& sql) {
 }
 
 void MediaDb::AddObject(const std::string& id, const std::string& parent, int32_t classCode) {
-    Insert(db_, "INSERT INTO object(id, parent, class) VALUES (?1, ?2, ?3)").Text(1, id).Text(2, parent).Number(3, classCode).Run();
+    Insert(db_, "INSERT INTO object(id, parent, class) VALUES (?1, ?2, ?3)")
+        .Text(1, id)
+        .Text(2, parent)
+        .Number(3, classCode)
+        .Run();
 }
 
 void MediaDb::AddAttr(const std::string& object, int32_t attr, int32_t index, const std::string& value) {
@@ -101,7 +107,8 @@ void MediaDb::SetInfo(const std::string& id, const std::optional<std::string>& n
                       const std::optional<std::string>& text1, const std::optional<std::string>& text2,
                       const std::optional<std::string>& number3, const std::optional<std::string>& text4,
                       const std::optional<std::string>& number5) {
-    Insert(db_, "INSERT INTO object_info(id, name, text1, text2, num3, text4, num5) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+    Insert(db_, "INSERT INTO object_info(id, name, text1, text2, num3, text4, num5) VALUES (?1, ?2, ?3, ?4, "
+                "?5, ?6, ?7)")
         .Text(1, id)
         .Text(2, name)
         .Text(3, text1)
@@ -113,11 +120,17 @@ void MediaDb::SetInfo(const std::string& id, const std::optional<std::string>& n
 }
 
 void MediaDb::AddProtocolInfo(const std::string& object, const std::string& value) {
-    Insert(db_, "INSERT INTO protocol_info(object, value) VALUES (?1, ?2)").Text(1, object).Text(2, value).Run();
+    Insert(db_, "INSERT INTO protocol_info(object, value) VALUES (?1, ?2)")
+        .Text(1, object)
+        .Text(2, value)
+        .Run();
 }
 
 void MediaDb::AddSecret(const std::string& object, const std::string& password) {
-    Insert(db_, "INSERT INTO secret(object, password) VALUES (?1, ?2)").Text(1, object).Text(2, password).Run();
+    Insert(db_, "INSERT INTO secret(object, password) VALUES (?1, ?2)")
+        .Text(1, object)
+        .Text(2, password)
+        .Run();
 }
 
 void MediaDb::SetBusy(int count) {
@@ -130,8 +143,9 @@ void MediaDb::SetManager(const std::string& name) {
     Insert(db_, "INSERT INTO manager(name) VALUES (?1)").Text(1, name).Run();
 }
 
-void MediaDb::AddDevice(const std::string& identity, int32_t number, const std::string& text1, const std::string& text2,
-                        const std::string& text3, int32_t flags, const std::string& text4, int32_t last) {
+void MediaDb::AddDevice(const std::string& identity, int32_t number, const std::string& text1,
+                        const std::string& text2, const std::string& text3, int32_t flags,
+                        const std::string& text4, int32_t last) {
     Insert(db_, "INSERT INTO device(identity, number, text1, text2, text3, flags, text4, last) "
                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
         .Text(1, identity)

@@ -23,17 +23,19 @@ public:
     // The root's parent is empty.
     void AddObject(const std::string& id, const std::string& parent, int32_t classCode);
     void AddAttr(const std::string& object, int32_t attr, int32_t index, const std::string& value);
-    void SetInfo(const std::string& id, const std::optional<std::string>& name, const std::optional<std::string>& text1,
-                 const std::optional<std::string>& text2, const std::optional<std::string>& number3,
-                 const std::optional<std::string>& text4, const std::optional<std::string>& number5);
+    void SetInfo(const std::string& id, const std::optional<std::string>& name,
+                 const std::optional<std::string>& text1, const std::optional<std::string>& text2,
+                 const std::optional<std::string>& number3, const std::optional<std::string>& text4,
+                 const std::optional<std::string>& number5);
     void AddProtocolInfo(const std::string& object, const std::string& value);
     void AddSecret(const std::string& object, const std::string& password);
     // The next `count` opens answer "busy".
     void SetBusy(int count);
     // The network device client's tables (platform/DevLinkCtl).
     void SetManager(const std::string& name);
-    void AddDevice(const std::string& identity, int32_t number, const std::string& text1, const std::string& text2,
-                   const std::string& text3, int32_t flags, const std::string& text4, int32_t last);
+    void AddDevice(const std::string& identity, int32_t number, const std::string& text1,
+                   const std::string& text2, const std::string& text3, int32_t flags,
+                   const std::string& text4, int32_t last);
     void AddDeviceProperty(const std::string& identity, int32_t property, const std::string& value);
     void AddDeviceEvent(int64_t sequence, const std::string& identity, int32_t code, int32_t type);
     void RemoveDevice(const std::string& identity);
