@@ -35,7 +35,8 @@ bool ReadOwnForm(const AnswerElement& server, VC_SERVER_INFO& info) {
     }
     for (const AnswerElement& protocol : server.children) {
         if (protocol.name == "protocol") {
-            read.protocolInfos.emplace_back(protocol.AttributeText("info"));
+            const std::u16string protocolInfo = protocol.AttributeText("info");
+            read.protocolInfos.emplace_back(protocolInfo.c_str());
         }
     }
     read.protocolInfoCount = static_cast<int32_t>(read.protocolInfos.size());

@@ -59,7 +59,7 @@ bool PKRServerRequestQueue::Enqueue(PKRServerRequest* request, const PKRListener
     const size_t before = requests_.size();
     if (request->code == 1) {
         auto* load = static_cast<PKRServerLoadChildrenRequest*>(request);
-        if (load->url == inProgress_) {
+        if (!inProgress_.empty() && load->url == inProgress_) {
             return true;
         }
         if (!homeNetwork_ && PKRGetSourceKind(load->url.c_str()) == PKRSourceKindMediaServer) {

@@ -79,6 +79,14 @@ TEST(ServerRequestQueueTest, TheNewestLoadWinsAndChangesWaitForTheHomeNetwork) {
         ASSERT_TRUE(queue.Enqueue(new PKRServerChangeRequest(13, u"uuid:x", 2), &listener));
         change.reset(queue.Dequeue());
         EXPECT_NE(change, nullptr);
+
+        // With no load running, a load of an empty URL is queued like any other.
+        queue.EndLoad();
+        ASSERT_TRUE(queue.Enqueue(Load(u""), &listener));
+        EXPECT_FALSE(queue.IsEmpty());
+        taken.reset(queue.Dequeue());
+        ASSERT_NE(taken, nullptr);
+        EXPECT_EQ(taken->code, 1);
         EXPECT_EQ(PKRItemKindOfDeviceType(3), 2);
         EXPECT_EQ(PKRItemKindOfDeviceType(4), 5);
         EXPECT_EQ(PKRItemKindOfDeviceType(0), -1);
