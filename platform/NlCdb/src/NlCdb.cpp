@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -72,6 +73,7 @@ public:
     bool Step() { return stmt_ != nullptr && sqlite3_step(stmt_) == SQLITE_ROW; }
     bool Run() { return stmt_ != nullptr && sqlite3_step(stmt_) == SQLITE_DONE; }
     bool IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+    int64_t Int64(int column) const { return sqlite3_column_int64(stmt_, column); }
     std::u16string Text(int column) const {
         const unsigned char* text = sqlite3_column_text(stmt_, column);
         return text != nullptr ? Os::Utf8ToUtf16(reinterpret_cast<const char*>(text)) : std::u16string();
@@ -165,6 +167,7 @@ public:
         }
         open_ = false;
         rows_.clear();
+        valuesRead_ = false;
         return S_OK;
     }
     HRESULT Advise(REFIID, IUnknown* events) override {
@@ -242,6 +245,7 @@ public:
         }
         Query one(db_, "SELECT id FROM object WHERE id = ?1 LIMIT 1");
         rows_.clear();
+        valuesRead_ = false;
         if (one.Bind(1, Text(id)).Step()) {
             rows_.push_back(one.Text(0));
         }
@@ -278,13 +282,19 @@ public:
         if (!open_ || at_ >= rows_.size()) {
             return E_FAIL;
         }
-        Query read(db_, "SELECT value FROM vals WHERE object = ?1 AND attr = ?2 ORDER BY idx");
-        read.Bind(1, rows_[at_]).Bind(2, attribute);
-        std::vector<std::u16string> found;
-        while (read.Step()) {
-            found.push_back(read.Text(0));
+        // A row's attributes are read one by one: its values are read once, when the first is asked.
+        if (!valuesRead_ || valuesOf_ != rows_[at_]) {
+            values_.clear();
+            Query read(db_, "SELECT attr, value FROM vals WHERE object = ?1 ORDER BY attr, idx");
+            read.Bind(1, rows_[at_]);
+            while (read.Step()) {
+                values_[static_cast<int32_t>(read.Int64(0))].push_back(read.Text(1));
+            }
+            valuesOf_ = rows_[at_];
+            valuesRead_ = true;
         }
-        return found.empty() ? NLCDB_E_NO_VALUE : ReturnList(found, count, values);
+        const auto found = values_.find(attribute);
+        return found == values_.end() ? NLCDB_E_NO_VALUE : ReturnList(found->second, count, values);
     }
 
     HRESULT Unused3() override { return E_NOTIMPL; }
@@ -355,6 +365,7 @@ private:
             found.push_back(search.Text(0));
         }
         rows_.clear();
+        valuesRead_ = false;
         for (size_t i = firstRow; i < found.size() && rows_.size() < rowCount; ++i) {
             rows_.push_back(found[i]);
         }
@@ -374,6 +385,10 @@ private:
     IUnknown* events_ = nullptr;
     std::vector<std::u16string> rows_; // the last search's page
     size_t at_ = 0;
+    // The values of one row of the page, by attribute, until the next search.
+    bool valuesRead_ = false;
+    std::u16string valuesOf_;
+    std::map<int32_t, std::vector<std::u16string>> values_;
 };
 
 HRESULT MakeDatabase(REFIID iid, void** object) {

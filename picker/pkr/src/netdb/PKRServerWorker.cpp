@@ -59,8 +59,11 @@ bool PKRServerRequestQueue::Enqueue(PKRServerRequest* request, const PKRListener
     const size_t before = requests_.size();
     if (request->code == 1) {
         auto* load = static_cast<PKRServerLoadChildrenRequest*>(request);
-        if (!inProgress_.empty() && load->url == inProgress_) {
-            return true;
+        {
+            std::lock_guard<std::mutex> hold(progressLock_);
+            if (!inProgress_.empty() && load->url == inProgress_) {
+                return true;
+            }
         }
         if (!homeNetwork_ && PKRGetSourceKind(load->url.c_str()) == PKRSourceKindMediaServer) {
             homeNetwork_ = true;
@@ -95,7 +98,10 @@ PKRServerRequest* PKRServerRequestQueue::Dequeue() {
     }
     for (auto at = requests_.begin(); at != requests_.end(); ++at) {
         if ((*at)->code == 1) {
-            inProgress_ = static_cast<PKRServerLoadChildrenRequest*>(at->get())->url;
+            {
+                std::lock_guard<std::mutex> hold(progressLock_);
+                inProgress_ = static_cast<PKRServerLoadChildrenRequest*>(at->get())->url;
+            }
             PKRServerRequest* taken = at->release();
             requests_.erase(at);
             lastDelivery_ = Os::MonotonicMilliseconds();
@@ -103,7 +109,12 @@ PKRServerRequest* PKRServerRequestQueue::Dequeue() {
         }
     }
     const uint64_t now = Os::MonotonicMilliseconds();
-    if (!homeNetwork_ && (!inProgress_.empty() || now - lastDelivery_ < kChangeHoldMs)) {
+    bool loading = false;
+    {
+        std::lock_guard<std::mutex> hold(progressLock_);
+        loading = !inProgress_.empty();
+    }
+    if (!homeNetwork_ && (loading || now - lastDelivery_ < kChangeHoldMs)) {
         return nullptr;
     }
     PKRServerRequest* taken = requests_.front().release();
@@ -114,6 +125,18 @@ PKRServerRequest* PKRServerRequestQueue::Dequeue() {
 
 void PKRServerRequestQueue::Clear() {
     requests_.clear();
+}
+
+void PKRServerRequestQueue::EndLoad() {
+    std::lock_guard<std::mutex> hold(progressLock_);
+    inProgress_.clear();
+}
+
+void PKRServerRequestQueue::EndLoadOf(const std::u16string& url) {
+    std::lock_guard<std::mutex> hold(progressLock_);
+    if (url == inProgress_) {
+        inProgress_.clear();
+    }
 }
 
 // ---- Dispatcher ----
@@ -261,8 +284,18 @@ HRESULT PKRServerDispatcher::ReportLoadStopped(PKRServerRequest* request) {
 
 // ---- Worker ----
 
+// A load's end goes out before the load returns: from then on a new load of its folder is taken, or the
+// caller that saw the end would wait on a load that was dropped.
 PKRServerWorker::PKRServerWorker(PKRListener listener, int32_t value)
-    : PKRServerDispatcher(std::move(listener), value) {}
+    : PKRServerDispatcher(
+          [this, forward = std::move(listener)](const PKRNotification& notification) {
+              if (notification.code == PKRNotifyListingEnded ||
+                  (notification.code == PKRNotifyRequestEnded && notification.param == 102)) {
+                  queue_.EndLoadOf(notification.url);
+              }
+              forward(notification);
+          },
+          value) {}
 
 PKRServerWorker::~PKRServerWorker() = default;
 

@@ -52,13 +52,18 @@ public:
     PKRServerRequest* Dequeue();
     void Clear();
     // The load delivered last has ended.
-    void EndLoad() { inProgress_.clear(); }
+    void EndLoad();
+    // The end of the load of `url` was reported: when it is the one delivered last, a new load of it
+    // is queued again. Any thread may call it.
+    void EndLoadOf(const std::u16string& url);
     bool IsEmpty() const { return requests_.empty(); }
 
 private:
     bool homeNetwork_ = false;
     uint64_t lastDelivery_;
     std::list<std::unique_ptr<PKRServerRequest>> requests_;
+    // The URL of the load delivered last, until its end; taken with no other lock held under it.
+    mutable std::mutex progressLock_;
     std::u16string inProgress_;
 };
 

@@ -87,6 +87,17 @@ TEST(ServerRequestQueueTest, TheNewestLoadWinsAndChangesWaitForTheHomeNetwork) {
         taken.reset(queue.Dequeue());
         ASSERT_NE(taken, nullptr);
         EXPECT_EQ(taken->code, 1);
+
+        // The worker tells the queue when a load's end went out: from then on its folder loads again.
+        ASSERT_TRUE(queue.Enqueue(Load(u"nvrc:///c/"), &listener));
+        taken.reset(queue.Dequeue());
+        queue.EndLoadOf(u"nvrc:///other/");
+        EXPECT_TRUE(queue.Enqueue(Load(u"nvrc:///c/"), &listener));
+        EXPECT_TRUE(queue.IsEmpty()) << "still loading";
+        queue.EndLoadOf(u"nvrc:///c/");
+        EXPECT_TRUE(queue.Enqueue(Load(u"nvrc:///c/"), &listener));
+        EXPECT_FALSE(queue.IsEmpty());
+        queue.Clear();
         EXPECT_EQ(PKRItemKindOfDeviceType(3), 2);
         EXPECT_EQ(PKRItemKindOfDeviceType(4), 5);
         EXPECT_EQ(PKRItemKindOfDeviceType(0), -1);
@@ -301,6 +312,17 @@ TEST_F(NetWorkerTest, TheHomeNetworksVideoServersAndTheirFoldersListThroughTheWo
     ASSERT_TRUE(manager_->GetPropertySet(&unlocked, secret.c_str()));
     EXPECT_FALSE(unlocked.GetBool(PKRPropertyId::Locked));
     EXPECT_FALSE(unlocked.Exists(PKRPropertyId::LocalFile));
+
+    // Asked to stop with a folder's load queued, the worker ends at once, well within its 60 s.
+    PKRServerWorker* worker = Source()->Worker();
+    ASSERT_NE(worker, nullptr);
+    std::list<std::u16string> pending;
+    Source()->GetChildren(&pending, u"qs://uuid\\x3aden-1/f/");
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_TRUE(worker->Stop(true));
+    EXPECT_FALSE(worker->IsAlive());
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(60));
+    EXPECT_EQ(Source()->GetProperties(&set, item.c_str()), E_FAIL) << "a stopped worker answers nothing";
 }
 
 TEST_F(NetWorkerTest, TheRecorderShowsItsFixedFoldersAndWhatEachHolds) {

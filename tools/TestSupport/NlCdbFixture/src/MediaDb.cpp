@@ -62,7 +62,14 @@ MediaDb::MediaDb(const std::string& folder, const std::string& file) : file_(fil
          "INTEGER,"
          " text4 TEXT, last INTEGER);"
          "CREATE TABLE device_prop(identity TEXT, prop INTEGER, value TEXT);"
-         "CREATE TABLE device_event(seq INTEGER, identity TEXT, code INTEGER, type INTEGER);");
+         "CREATE TABLE device_event(seq INTEGER, identity TEXT, code INTEGER, type INTEGER);"
+         // What the searches look up: an object's values, an object by id and by parent.
+         "CREATE INDEX attr_of_object ON attr(object, attr);"
+         "CREATE INDEX object_by_id ON object(id);"
+         "CREATE INDEX object_by_parent ON object(parent);"
+         "CREATE INDEX object_info_by_id ON object_info(id);"
+         // A test's database need not outlive a crash.
+         "PRAGMA synchronous = OFF;");
     std::filesystem::create_directories(folder + "/registry");
     ::setenv("VELMORA_REGISTRY_DIR", (folder + "/registry").c_str(), 1);
     Os::RegistryStore machine(Os::RegistryHivePath(Os::RegistryHive::LocalMachine),
