@@ -236,21 +236,15 @@ HRESULT PKRServerDispatcher::LoadChildren(PKRServerRequest* request) {
     return load->result = loaded ? S_OK : PKR_E_NOTLOADABLE;
 }
 
-template <typename Request, typename Call>
-HRESULT PKRServerDispatcher::RunOnReader(PKRServerRequest* request, Call call) {
-    auto* asked = static_cast<Request*>(request);
+HRESULT PKRServerDispatcher::ReadItem(PKRServerRequest* request) {
     if (root_ == nullptr) {
-        return asked->result = E_POINTER;
+        return request->result = E_POINTER;
     }
-    PKRReader* reader = ReaderFor(asked->url.c_str());
-    return asked->result = reader != nullptr ? call(*reader, *asked) : PKR_E_NOREADER;
+    return PKRReadItem(*request, [this](const char16_t* url) { return ReaderFor(url); });
 }
 
 HRESULT PKRServerDispatcher::GetProperties(PKRServerRequest* request) {
-    return RunOnReader<PKRServerPropertiesRequest>(
-        request, [](PKRReader& reader, PKRServerPropertiesRequest& asked) {
-            return reader.GetProperties(&asked.properties, asked.url.c_str());
-        });
+    return ReadItem(request);
 }
 
 HRESULT PKRServerDispatcher::GetPropertiesOfList(PKRServerRequest* request) {
@@ -262,24 +256,20 @@ HRESULT PKRServerDispatcher::GetPropertiesOfList(PKRServerRequest* request) {
 }
 
 HRESULT PKRServerDispatcher::GetPropertyText(PKRServerRequest* request) {
-    return RunOnReader<PKRServerPropertyTextRequest>(
-        request, [](PKRReader& reader, PKRServerPropertyTextRequest& asked) {
-            return reader.GetPropertyText(&asked.text, asked.id, asked.url.c_str());
-        });
+    return ReadItem(request);
 }
 
 HRESULT PKRServerDispatcher::GetPropertyValues(PKRServerRequest* request) {
-    return RunOnReader<PKRServerPropertyValuesRequest>(
-        request, [](PKRReader& reader, PKRServerPropertyValuesRequest& asked) {
-            return reader.GetPropertyValues(&asked.values, asked.id, asked.url.c_str());
-        });
+    return ReadItem(request);
 }
 
 HRESULT PKRServerDispatcher::ReportLoadStopped(PKRServerRequest* request) {
-    return RunOnReader<PKRServerLoadChildrenRequest>(
-        request, [](PKRReader& reader, PKRServerLoadChildrenRequest& asked) {
-            return reader.ReportLoadStopped(asked.url.c_str());
-        });
+    auto* asked = static_cast<PKRServerLoadChildrenRequest*>(request);
+    if (root_ == nullptr) {
+        return asked->result = E_POINTER;
+    }
+    PKRReader* reader = ReaderFor(asked->url.c_str());
+    return asked->result = reader != nullptr ? reader->ReportLoadStopped(asked->url.c_str()) : PKR_E_NOREADER;
 }
 
 // ---- Worker ----

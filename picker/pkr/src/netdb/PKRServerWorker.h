@@ -100,7 +100,8 @@ protected:
 
 private:
     // A request of one URL answered by its reader (E_POINTER without a root, PKR_E_NOREADER).
-    template <typename Request, typename Call> HRESULT RunOnReader(PKRServerRequest* request, Call call);
+    // A request of one item on its reader.
+    HRESULT ReadItem(PKRServerRequest* request);
     std::unique_ptr<NlServerReader> serverReader_;
     std::unique_ptr<NlNovrecReader> recorderReader_;
 };
