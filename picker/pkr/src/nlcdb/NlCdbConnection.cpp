@@ -288,6 +288,21 @@ bool NlCdbConnection::SearchByContentID(const char16_t* id, uint32_t& count) {
                                                   attributes.data(), &count));
 }
 
+// A search's counts for the caller; false when the search failed.
+static bool TakeSearchCounts(HRESULT searched, uint32_t all, uint32_t got, uint32_t* total,
+                             uint32_t* returned) {
+    if (FAILED(searched)) {
+        return false;
+    }
+    if (total != nullptr) {
+        *total = all;
+    }
+    if (returned != nullptr) {
+        *returned = got;
+    }
+    return true;
+}
+
 bool NlCdbConnection::SearchChildren(const char16_t* id, uint32_t firstRow, uint32_t rowCount,
                                      uint32_t* total, uint32_t* returned) {
     return SearchChildren(id, nullptr, firstRow, rowCount, total, returned);
@@ -301,18 +316,10 @@ bool NlCdbConnection::SearchChildren(const char16_t* id, const char16_t* query, 
     }
     const std::vector<int32_t>& attributes = NlRequestedAttributes();
     uint32_t all = 0, got = 0;
-    if (FAILED(database_->SearchChildren(id, 0, 0, query, 0, firstRow, rowCount,
-                                         static_cast<uint32_t>(attributes.size()), attributes.data(), 0, 0, 0,
-                                         &all, &got))) {
-        return false;
-    }
-    if (total != nullptr) {
-        *total = all;
-    }
-    if (returned != nullptr) {
-        *returned = got;
-    }
-    return true;
+    const HRESULT searched = database_->SearchChildren(id, 0, 0, query, 0, firstRow, rowCount,
+                                                       static_cast<uint32_t>(attributes.size()),
+                                                       attributes.data(), 0, 0, 0, &all, &got);
+    return TakeSearchCounts(searched, all, got, total, returned);
 }
 
 bool NlCdbConnection::SearchDescendants(const char16_t* id, const char16_t* query, uint32_t firstRow,
@@ -323,18 +330,10 @@ bool NlCdbConnection::SearchDescendants(const char16_t* id, const char16_t* quer
     }
     const std::vector<int32_t>& attributes = NlRequestedAttributes();
     uint32_t all = 0, got = 0;
-    if (FAILED(database_->SearchDescendants(id, query, 0, firstRow, rowCount,
-                                            static_cast<uint32_t>(attributes.size()), attributes.data(), 0, 0,
-                                            0, 0, &all, &got))) {
-        return false;
-    }
-    if (total != nullptr) {
-        *total = all;
-    }
-    if (returned != nullptr) {
-        *returned = got;
-    }
-    return true;
+    const HRESULT searched = database_->SearchDescendants(id, query, 0, firstRow, rowCount,
+                                                          static_cast<uint32_t>(attributes.size()),
+                                                          attributes.data(), 0, 0, 0, 0, &all, &got);
+    return TakeSearchCounts(searched, all, got, total, returned);
 }
 
 bool NlCdbConnection::MoveFirst() {

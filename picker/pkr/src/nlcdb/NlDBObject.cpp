@@ -52,6 +52,11 @@ NlCdbConnection* NlDBObject::Connection() const {
     return root_ != nullptr ? root_->GetConnection() : nullptr;
 }
 
+bool NlDBObject::Open(const NlObjectInfo* info) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    return info == nullptr || NlApplyObjectInfo(&PropertySet(), *info);
+}
+
 bool NlDBObject::Register() {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     return root_ != nullptr && root_->RegistryFor(kind_).Insert(id_, this);

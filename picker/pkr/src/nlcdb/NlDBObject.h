@@ -56,8 +56,8 @@ public:
     virtual bool CopyFrom(NlDBObject* other);
     bool TakePropertiesFrom(NlDBObject* other);
     bool TakeThumbnailFrom(NlDBObject* other);
-    // Takes over the object information record (null: none).
-    virtual bool Open(const NlObjectInfo* info) = 0;
+    // Takes over the object information record (null: none) into the properties.
+    virtual bool Open(const NlObjectInfo* info);
     // Loads the properties from a result row (null: none).
     virtual bool LoadProperties(PKRPropertySet* row) = 0;
     // Deletes the property set; true when there was one.

@@ -53,11 +53,6 @@ NlDirectoryObject::~NlDirectoryObject() {
     Unregister();
 }
 
-bool NlDirectoryObject::Open(const NlObjectInfo* info) {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
-    return info == nullptr || NlApplyObjectInfo(&PropertySet(), *info);
-}
-
 bool NlDirectoryObject::LoadDirectory(PKRPropertySet* row) {
     if (row == nullptr) {
         return true;
@@ -392,11 +387,6 @@ NlItemObject::~NlItemObject() {
     Unregister();
 }
 
-bool NlItemObject::Open(const NlObjectInfo* info) {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
-    return info == nullptr || NlApplyObjectInfo(&PropertySet(), *info);
-}
-
 bool NlItemObject::LoadItem(PKRPropertySet* row, bool recorder) {
     if (row == nullptr) {
         return true;
@@ -540,7 +530,7 @@ bool NlNovrecItemObject::Open(const NlObjectInfo* info) {
         description = StringResource((NlKind::KindByte(kind_) & 0x3F) == 4 ? 10053 : 10047);
     }
     PropertySet().SetString(PKRPropertyId::TypeText, description);
-    return NlItemObject::Open(info);
+    return NlDBObject::Open(info);
 }
 
 bool NlNovrecItemObject::LoadProperties(PKRPropertySet* row) {

@@ -17,7 +17,6 @@ public:
     NlDirectoryObject(NlDBObject* parent, const std::u16string& id, uint32_t kind);
     ~NlDirectoryObject() override;
 
-    bool Open(const NlObjectInfo* info) override;
     bool LoadProperties(PKRPropertySet* row) override;
     bool MakeThumbnailPath() override { return true; }
     bool LoadThumbnail() override { return true; }
@@ -55,7 +54,6 @@ public:
     NlItemObject(NlDBObject* parent, const std::u16string& id, uint32_t kind);
     ~NlItemObject() override;
 
-    bool Open(const NlObjectInfo* info) override;
     bool LoadProperties(PKRPropertySet* row) override;
     // A new file below "NlIFTNCache" named by the title, the date and the picture's extension.
     bool MakeThumbnailPath() override;
@@ -112,7 +110,7 @@ public:
 class NlNovrecVirtualServer : public NlServerObject {
 public:
     using NlServerObject::NlServerObject;
-    bool Open(const NlObjectInfo* info) override { return NlDirectoryObject::Open(info); }
+    bool Open(const NlObjectInfo* info) override { return NlDBObject::Open(info); }
     // Makes the folders "LCDB:000" (all recordings), "LCDB:300", "LCDB:302", "LCDB:303" and, with the
     // manager's option bit 0x1, "LCDB:500" (those whose target a query finds), then loads each:
     // 4, 5 (empty), 5 batches, 7. True when the server has a child.
