@@ -1,5 +1,5 @@
 // The integrated media database of a test: the SQLite file the stand-in (platform/NlCdb) reads, with
-// its tables made empty, and the machine-hive value that names it.
+// its tables made empty (with the indexes its lookups use), and the machine-hive value that names it.
 #pragma once
 
 #include <cstdint>
