@@ -255,29 +255,6 @@ TEST_F(RecorderWorkerTest, ChangesArriveMergedPerItemAfterAQuietPeriod) {
     }
 }
 
-// The reports of one manager copy.
-struct CopyHeard {
-    static void OnReport(void* context, unsigned long code, unsigned long value) {
-        auto* self = static_cast<CopyHeard*>(context);
-        std::lock_guard<std::mutex> hold(self->lock);
-        self->codes.push_back(static_cast<int>(code));
-        self->last = static_cast<int>(value);
-        if (code == PKRNotifyCopyFailed || code == PKRNotifyCopyFinished) {
-            self->ended = true;
-            self->changed.notify_all();
-        }
-    }
-    bool Wait() {
-        std::unique_lock<std::mutex> hold(lock);
-        return changed.wait_for(hold, std::chrono::seconds(20), [this] { return ended; });
-    }
-    std::mutex lock;
-    std::condition_variable changed;
-    std::vector<int> codes;
-    int last = 0;
-    bool ended = false;
-};
-
 std::string FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -295,20 +272,7 @@ protected:
     }
     // Reads a folder through the manager: its children once the listing ended.
     std::list<std::u16string> List(PKRContentsManager* manager, const std::u16string& url) {
-        std::list<std::u16string> children;
-        const size_t ends = EndsOf(url);
-        if (manager->GetChildren(&children, url.c_str(), false) && manager->GetNodeState(url.c_str()) == 3) {
-            EXPECT_TRUE(observer_.WaitForEnd(url, ends + 1)) << Os::Utf16ToUtf8(url);
-            manager->GetChildren(&children, url.c_str(), false);
-        }
-        return children;
-    }
-    size_t EndsOf(const std::u16string& url) {
-        size_t count = 0;
-        for (const PKRNotification& n : observer_.Received()) {
-            count += n.code == PKRNotifyListingEnded && n.url == url ? 1 : 0;
-        }
-        return count;
+        return ListThroughManager(manager, observer_, url);
     }
     void TearDown() override {
         PKRContentsManager::GetInstance()->RemoveObserver(&observer_);
