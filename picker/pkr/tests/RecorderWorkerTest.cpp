@@ -440,21 +440,24 @@ TEST_F(RecorderWorkerTest, TheListingToolUnlocksCopiesAndPrintsTheRecordersPrope
 #endif
 
 TEST_F(RecorderManagerTest, ASlowLibrarySendsItsChildrenInBatchesByTheTimeSinceTheLast) {
+    // Each tape takes 610 ms: the first batch goes after the first tape (past 600 ms), the later ones
+    // after three (past 1600 ms since the last); two tapes of a batch end 380 ms before the bound, so
+    // a loaded machine's delays do not move a tape into another batch.
     db_->AddTapelib(40, "Archive");
-    for (uint32_t id = 401; id <= 411; ++id) {
+    for (uint32_t id = 401; id <= 408; ++id) {
         db_->AddTape(Tape(id, 40));
     }
-    db_->Exec("INSERT INTO delay(tapelib, ms) VALUES (40, 450)");
+    db_->Exec("INSERT INTO delay(tapelib, ms) VALUES (40, 610)");
     PKRContentsManager* manager = StartManager();
     List(manager, u"hb:///");
-    EXPECT_EQ(List(manager, u"hb:///40/").size(), 11u);
+    EXPECT_EQ(List(manager, u"hb:///40/").size(), 8u);
     std::vector<std::string> batches;
     for (const PKRNotification& n : observer_.Received()) {
         if (n.url == u"hb:///40/") {
             batches.push_back(std::to_string(n.code) + " " + std::to_string(n.urls.size()));
         }
     }
-    EXPECT_EQ(batches, (std::vector<std::string>{"4 0", "5 2", "5 4", "5 4", "7 1"}));
+    EXPECT_EQ(batches, (std::vector<std::string>{"4 0", "5 1", "5 3", "5 3", "7 1"}));
 }
 
 // A dispatcher whose reserved operations throw, as an operation failing inside the framework would.
