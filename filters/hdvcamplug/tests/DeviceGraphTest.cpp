@@ -19,7 +19,6 @@
 #include "FilterGraphs.h"
 #include "HdvCamPlug.h"
 #include "TestSupport/KeptFiles.h"
-#include "TestSupport/TsNetworkEntry.h"
 #include "TsStreamMaker.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Window.h"
@@ -346,7 +345,6 @@ void CTapeStreamPin::Stream() {
             packs.frameIndex = at % length;
             maker.Frame(packets, packs);
         }
-        TestSupport::AddNetworkEntry(packets);
         for (size_t at = 0; at < packets.size();) {
             IMediaSample* sample = nullptr;
             if (FAILED(GetDeliveryBuffer(&sample, nullptr, nullptr, 0))) {
