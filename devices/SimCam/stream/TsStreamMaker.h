@@ -3,9 +3,9 @@
 // and again with new times, multiplexed by our own writer into 188-byte packets: a PAT that lists the
 // network entry before the program (as a camcorder's does), a PMT with the registration "TSHV" or
 // "TSMV", the clock in packets of its own on the video PID, the video (PTS and DTS), the sound, and
-// the camcorders' aux records with the timecode and REC date on the HDV PIDs: an AUX-V record of each
-// frame (the first of each GOP marked, a recording's first a boundary) and an AUX-A record of each
-// sound frame for HDV, a MICROMV aux packet of packs of each frame.
+// the camcorders' aux records on the HDV PIDs: an AUX-V record of each frame with its absolute track
+// number and REC date (the first of each GOP marked, a recording's first a boundary) and an AUX-A record of
+// each sound frame for HDV, a MICROMV aux packet of packs of each frame.
 #pragma once
 
 #include "DvFrameMaker.h"
@@ -38,7 +38,7 @@ private:
     std::vector<std::vector<uint8_t>> m_pictures; // one GOP, in decoding order
     std::vector<uint8_t> m_sound;                 // one Layer II frame
     int64_t m_frame = 0;
-    int64_t m_gopFrame = 0; // within the GOP sequence of the current recording
+    int64_t m_gopFrame = 0; // the frame's place in its recording, whose GOPs begin every 15 frames
     int64_t m_soundFrames = 0;
     uint8_t m_continuity[0x2000] = {};
 };

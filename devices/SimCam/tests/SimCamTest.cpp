@@ -129,7 +129,7 @@ TEST_F(SimCamTest, ScenarioFaultsNameTheirLine) {
         {"[unit]\npersona\n", "line 2: expected key = value"},
         {"persona = DV\n", "line 1: bad persona = DV"},
         {"[unit]\n[recording]\nseconds = 2\n[blank]\n\n[event]\n",
-         "line 4: a stretch of the tape without seconds"},
+         "line 4: a stretch of the tape without seconds or frames"},
     };
     for (const Case& c : cases) {
         std::string error;

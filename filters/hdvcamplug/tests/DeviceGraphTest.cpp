@@ -43,7 +43,8 @@
 namespace Velmora::HdvCamPlug {
 namespace {
 
-constexpr CLSID CLSID_TapeDouble{0x5C3B1E90, 0x7A42, 0x4D8E, {0x91, 0x0F, 0x6B, 0x2D, 0x83, 0x44, 0xC1, 0x07}};
+constexpr CLSID CLSID_TapeDouble{
+    0x5C3B1E90, 0x7A42, 0x4D8E, {0x91, 0x0F, 0x6B, 0x2D, 0x83, 0x44, 0xC1, 0x07}};
 
 // A tape unit of `frames` frames of one recording: PLAY sends them at ten times real time, the tape
 // stops at its end; REW goes back to the start at once.
@@ -131,7 +132,8 @@ class CTapeDouble final : public CBaseFilter,
 public:
     CTapeDouble(bool microMv, int frames, bool camera, int framesPerSecond, HRESULT* hr)
         : CBaseFilter(u"Tape double", nullptr, &m_lock, CLSID_TapeDouble), microMv(microMv), frames(frames),
-          camera(camera), framesPerSecond(framesPerSecond), m_pin(this, &m_lock, hr), m_input(this, &m_lock, hr) {}
+          camera(camera), framesPerSecond(framesPerSecond), m_pin(this, &m_lock, hr),
+          m_input(this, &m_lock, hr) {}
 
     DECLARE_IUNKNOWN
     HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override {
@@ -198,7 +200,8 @@ public:
     HRESULT SetTransportVideoParameters(LONG, LONG) override { return E_NOTIMPL; }
     HRESULT GetTransportAudioParameters(LONG, LONG*) override { return E_NOTIMPL; }
     HRESULT SetTransportAudioParameters(LONG, LONG) override { return E_NOTIMPL; }
-    // Rewinding takes a second (the tape is at its start at once), then the tape stops.
+    // Rewinding takes a second (the tape is at its start at once), then the tape stops. The slowest
+    // reverse play backs the tape up 15 frames at once.
     HRESULT put_Mode(LONG mode) override {
         std::lock_guard<std::mutex> guard(m_stateLock);
         m_modes.push_back(mode);
@@ -209,6 +212,9 @@ public:
         if (mode == ED_MODE_REW) {
             m_position = 0;
             m_rewoundAt = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        }
+        if (mode == ED_MODE_PLAY_SLOWEST_REV) {
+            m_position = std::max(m_position - 15, 0);
         }
         return S_OK;
     }
@@ -234,8 +240,13 @@ public:
     HRESULT ReadCassetteMemory() override {
         std::lock_guard<std::mutex> guard(m_stateLock);
         m_readRecords = records;
-        m_read = {true, false, 0x0123456789ABCDEFull, m_readRecords.empty() ? uint16_t{0} : m_readRecords.back().number,
-                  u"Holiday", m_readRecords.size(), m_readRecords.data()};
+        m_read = {true,
+                  false,
+                  0x0123456789ABCDEFull,
+                  m_readRecords.empty() ? uint16_t{0} : m_readRecords.back().number,
+                  u"Holiday",
+                  m_readRecords.size(),
+                  m_readRecords.data()};
         return S_OK;
     }
     HRESULT Memory(CassetteMemoryData* data) override {
@@ -364,7 +375,6 @@ void CTapeStreamPin::Stream() {
     }
 }
 
-
 // What the device's windows were told: the code, the data, and the file name of the file events.
 struct Heard {
     uint32_t code;
@@ -391,7 +401,6 @@ LRESULT NoteEvents(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-
 bool HeardEvent(uint32_t code, LPARAM data) {
     return std::any_of(g_heard.begin(), g_heard.end(),
                        [&](const Heard& h) { return h.code == code && h.data == data; });
@@ -400,13 +409,13 @@ bool HeardEvent(uint32_t code, LPARAM data) {
 std::vector<uint32_t> FileEvents(const std::u16string& file) {
     std::vector<uint32_t> codes;
     for (const Heard& heard : g_heard) {
-        if (heard.code == 3 || ((heard.code == 4 || heard.code == 34 || heard.code == 37) && heard.file == file)) {
+        if (heard.code == 3 ||
+            ((heard.code == 4 || heard.code == 34 || heard.code == 37) && heard.file == file)) {
             codes.push_back(heard.code);
         }
     }
     return codes;
 }
-
 
 class DeviceGraphTest : public ::testing::Test {
 protected:
@@ -453,7 +462,9 @@ protected:
         unit.numbers[u"UniqueID_Low"] = 0x5D912B00;
         unit.numbers[u"UniqueID_High"] = 0x01020304;
         CTapeDouble* tape = m_tape;
-        unit.create = [tape](REFIID iid, void** object) { return tape->NonDelegatingQueryInterface(iid, object); };
+        unit.create = [tape](REFIID iid, void** object) {
+            return tape->NonDelegatingQueryInterface(iid, object);
+        };
         m_standIn = RegisterDeviceStandIn(CLSID_VideoInputDeviceCategory, unit);
 
         Held<IDeviceEnum> devices;
@@ -719,8 +730,8 @@ std::vector<uint8_t> WriteStream(const std::filesystem::path& path, int frames) 
         packs.frameIndex = i;
         maker.Frame(bytes, packs);
     }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return bytes;
 }
 
@@ -800,8 +811,8 @@ TEST_F(DeviceGraphTest, TransmitWithoutAFileReportsNothing) {
 }
 
 size_t CountOf(uint32_t code) {
-    return static_cast<size_t>(
-        std::count_if(g_heard.begin(), g_heard.end(), [&](const Heard& heard) { return heard.code == code; }));
+    return static_cast<size_t>(std::count_if(g_heard.begin(), g_heard.end(),
+                                             [&](const Heard& heard) { return heard.code == code; }));
 }
 
 // The batch's own events, in order.
@@ -826,8 +837,8 @@ protected:
         ASSERT_TRUE(PumpUntil([&] {
             LONG medium = 0;
             LONG mode = 0;
-            return m_control->GetState(2, &medium) == S_OK && medium == 4 && m_control->GetState(3, &mode) == S_OK &&
-                   mode == (camera ? 4 : 3);
+            return m_control->GetState(2, &medium) == S_OK && medium == 4 &&
+                   m_control->GetState(3, &mode) == S_OK && mode == (camera ? 4 : 3);
         })) << "the status poll read the tape and the mode";
     }
     // Every request sent before it was carried out.
@@ -889,24 +900,50 @@ TEST_F(BatchCaptureTest, AnHdvStartNearTheBeginningRewindsInsteadOfSearching) {
     ExpectPlayable(m_folder / "rewound01.m2t", true);
 }
 
-// An item with an end track: the writer stops at the end's time code, the tape is stopped there,
-// and the file holds the frames up to it (events 25 and 23).
-TEST_F(BatchCaptureTest, AnItemWithAnEndTrackClosesItsFileThere) {
+// The absolute track number of the first AUX-V record (PID 0x811) in the transport stream file at
+// `path`; -1 when it holds none.
+int64_t FirstAuxVideoTrack(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (size_t at = 0; at + 188 <= bytes.size(); at += 188) {
+        const uint8_t* k = bytes.data() + at;
+        const size_t payload = (k[3] & 0x20) != 0 ? 5 + size_t{k[4]} : 4;
+        if (((k[1] & 0x1F) << 8 | k[2]) == 0x811 && (k[1] & 0x40) != 0 && (k[3] & 0x10) != 0 &&
+            payload + 6 + 5 <= 188) {
+            const uint8_t* record = k + payload + 6; // behind the PES header of private stream 2
+            return int64_t{record[2]} | int64_t{record[3]} << 8 | int64_t{record[4] & 0x7F} << 16;
+        }
+    }
+    return -1;
+}
+
+// An item searched to its start track with an end track: the unit is sent the track search (no
+// rewind) and backs up a little before it plays; the writer begins at the first GOP from the start
+// track and cuts at the end track's, the tape is stopped there, and the file holds the frames between
+// (events 27, 28, 25 and 23).
+TEST_F(BatchCaptureTest, AnItemSearchedToItsStartTrackClosesItsFileAtItsEndTrack) {
     Prepare(120, false, 60); // twice real time, so that the unit stops soon after the end
-    // The end: frame 60's time code (00:00:02:00) as the writer reads it from the stream.
-    constexpr DWORD kEnd = 0x808200;
-    ASSERT_EQ(m_receive->AddBatchCaptureItem(0xF1000000, kEnd, u"ended%02d", 1), S_OK);
+    // Frames 20 and 60, ten tracks each, as the stream's AUX-V records number them; GOPs begin every
+    // 15 frames.
+    ASSERT_EQ(m_receive->AddBatchCaptureItem(200, 600, u"ended%02d", 1), S_OK);
     ASSERT_EQ(m_receive->BatchCaptureStart(), S_OK);
     ASSERT_TRUE(PumpUntil([&] { return CountOf(23) == 1; }));
-    EXPECT_EQ(BatchEvents(), (std::vector<uint32_t>{25, 23}));
+    EXPECT_EQ(BatchEvents(), (std::vector<uint32_t>{27, 28, 25, 23}));
     EXPECT_LT(m_tape->Position(), m_tape->frames) << "stopped before the end of the tape";
+    const auto frames = m_tape->Frames();
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const std::vector<uint8_t>& frame) {
+        return frame.size() == 8 && frame[2] == 0x52 && (frame[4] & 0x7F) == (200 & 0x7F) &&
+               frame[5] == 200 >> 7;
+    })) << "the track search to 200";
+    const auto modes = m_tape->Modes();
+    EXPECT_EQ(std::find(modes.begin(), modes.end(), ED_MODE_REW), modes.end()) << "no rewind";
     ASSERT_TRUE(PumpUntil([&] { return FileEvents(PathOf("ended01.m2t")).size() >= 4; }));
+    EXPECT_EQ(FirstAuxVideoTrack(m_folder / "ended01.m2t"), 300) << "frame 30";
     const DvTestFrames::ProbedMedia media = DvTestFrames::ProbeMedia((m_folder / "ended01.m2t").string());
     ASSERT_TRUE(media.opened);
     for (const auto& stream : media.streams) {
         if (stream.codec == "mpeg2video") {
-            EXPECT_GE(stream.packets, 60u);
-            EXPECT_LT(stream.packets, 110u) << "the frames up to 60 and until the unit stopped";
+            EXPECT_EQ(stream.packets, 30u) << "frames 30 to 59";
         }
     }
 }
@@ -920,7 +957,8 @@ TEST_F(BatchCaptureTest, AnHdvScanListsTheRecordingsWithTheirPicturesAndDates) {
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> pictures;
     g_onPicture = [&](const CaptureScanPicture& picture) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(picture.dib);
-        pictures.emplace_back(picture.recording, std::vector<uint8_t>(bytes, bytes + 40 + picture.dib->biSizeImage));
+        pictures.emplace_back(picture.recording,
+                              std::vector<uint8_t>(bytes, bytes + 40 + picture.dib->biSizeImage));
     };
     // Without the preview (a null renderer takes the splitter's video): the tape winds faster than
     // real time.
@@ -946,7 +984,8 @@ TEST_F(BatchCaptureTest, AnHdvScanListsTheRecordingsWithTheirPicturesAndDates) {
         EXPECT_EQ(header.biHeight, 270);
         EXPECT_EQ(header.biBitCount, 24);
         EXPECT_EQ(header.biSizeImage, 270u * 1080u);
-        EXPECT_NE(std::count(dib.begin() + 40, dib.end(), dib[40]), static_cast<std::ptrdiff_t>(dib.size() - 40))
+        EXPECT_NE(std::count(dib.begin() + 40, dib.end(), dib[40]),
+                  static_cast<std::ptrdiff_t>(dib.size() - 40))
             << "a picture, not a plain colour";
     }
     EXPECT_EQ(shown, (std::set<uint32_t>{0, 1, 2})) << "every recording has a picture";
@@ -954,9 +993,20 @@ TEST_F(BatchCaptureTest, AnHdvScanListsTheRecordingsWithTheirPicturesAndDates) {
         // The first picture as a bitmap file, for a person to look at.
         const std::vector<uint8_t>& dib = pictures.front().second;
         const auto fileSize = static_cast<uint32_t>(14 + dib.size());
-        const uint8_t header[14] = {'B', 'M', static_cast<uint8_t>(fileSize), static_cast<uint8_t>(fileSize >> 8),
-                                    static_cast<uint8_t>(fileSize >> 16), static_cast<uint8_t>(fileSize >> 24), 0, 0,
-                                    0, 0, 54, 0, 0, 0};
+        const uint8_t header[14] = {'B',
+                                    'M',
+                                    static_cast<uint8_t>(fileSize),
+                                    static_cast<uint8_t>(fileSize >> 8),
+                                    static_cast<uint8_t>(fileSize >> 16),
+                                    static_cast<uint8_t>(fileSize >> 24),
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    54,
+                                    0,
+                                    0,
+                                    0};
         const std::filesystem::path bitmap = m_folder / "hdvcamplug_scan_picture.bmp";
         std::ofstream file(bitmap, std::ios::binary);
         file.write(reinterpret_cast<const char*>(header), sizeof header);
@@ -1022,7 +1072,8 @@ TEST_F(DeviceGraphTest, AMicroMvCassetteMemoryListsTheTapesRecordings) {
     char beach[] = "Beach";
     char snow[] = "Snow";
     Bind(true, 30);
-    m_tape->SetRecords({{1, 0, 0, 3000, 5, 12, 14, 3, 23, 5, {}, beach}, {2, 0, 3000, 6000, 6, 1, 2, 1, 10, 30, {}, snow}});
+    m_tape->SetRecords(
+        {{1, 0, 0, 3000, 5, 12, 14, 3, 23, 5, {}, beach}, {2, 0, 3000, 6000, 6, 1, 2, 1, 10, 30, {}, snow}});
     Held<IMediaInformation> media;
     ASSERT_EQ(m_device->QueryInterface(IID_IMediaInformation, media.Out()), S_OK);
     ASSERT_TRUE(PumpUntil([&] { return CountOf(15) == 1; })) << "the poll read the cassette memory";
@@ -1070,8 +1121,10 @@ TEST_F(DeviceGraphTest, AMicroMvCassetteMemoryListsTheTapesRecordings) {
                         {2, 0, 3000, 6000, 6, 1, 2, 1, 10, 30, {}, snow},
                         {3, 0, 6000, 6500, 6, 1, 3, 2, 11, 0, {}, garden}});
     ASSERT_TRUE(PumpUntil([&] { return CountOf(16) == 1 && CountOf(15) == 2; }));
-    const auto sixteen = std::find_if(g_heard.begin(), g_heard.end(), [](const Heard& h) { return h.code == 16; });
-    EXPECT_NE(std::find_if(sixteen, g_heard.end(), [](const Heard& h) { return h.code == 15; }), g_heard.end())
+    const auto sixteen =
+        std::find_if(g_heard.begin(), g_heard.end(), [](const Heard& h) { return h.code == 16; });
+    EXPECT_NE(std::find_if(sixteen, g_heard.end(), [](const Heard& h) { return h.code == 15; }),
+              g_heard.end())
         << "15 after 16";
     ASSERT_EQ(media->GetLastRecID(&last), S_OK);
     EXPECT_EQ(last, 3u);
