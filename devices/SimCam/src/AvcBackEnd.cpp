@@ -37,6 +37,8 @@ public:
         }
         if (code == kSlowestReverse) {
             m_tape.Seek(position - kBackUpFrames);
+        } else if (code == TapeUnit::kFastestForward) {
+            m_tape.Seek(position); // the stream goes on from where the fastest forward play began
         }
         std::lock_guard<std::mutex> guard(m_windLock);
         m_winding = code == CAPTURE_TRANSPORT_REWIND || code == CAPTURE_TRANSPORT_FAST_FORWARD ? code : 0;
