@@ -75,7 +75,8 @@ public:
     }
 
     // The packets of the frames the tape passed since the last call while it played forward (in
-    // real time or the fastest forward play); a blank sends nothing. A call after a pause of more than
+    // real time or the fastest forward play), a discontinuity table between two recordings; a blank
+    // sends nothing. A call after a pause of more than
     // a second (no graph asked meanwhile) goes on from where the tape is.
     bool Stream(std::vector<uint8_t>& packets) override {
         const SimCamScenario& scenario = m_tape.Scenario();
@@ -85,6 +86,7 @@ public:
         std::lock_guard<std::mutex> guard(m_streamLock);
         if (!m_maker) {
             m_maker.emplace(scenario.persona == SimCamPersona::Hdv, scenario.pal);
+            m_maker->MarkRecordingBoundaries(true);
         }
         if (!m_maker->ok()) {
             return false;

@@ -345,6 +345,21 @@ void TsStreamMaker::Tables(std::vector<uint8_t>& out) {
     Packetize(out, kPmtPid, Section(0x02, 1, pmt), -1);
 }
 
+// The discontinuity information section in a packet of its own without an adaptation field (the
+// pointer field in byte 4, table 0x7E in byte 5): a length of 1 and the transition flag set.
+void TsStreamMaker::DiscontinuityTable(std::vector<uint8_t>& out) {
+    constexpr uint16_t kDitPid = 0x001E;
+    uint8_t packet[kPacketSize];
+    std::memset(packet, 0xFF, sizeof packet);
+    packet[0] = 0x47;
+    packet[1] = 0x40; // a section begins
+    packet[2] = static_cast<uint8_t>(kDitPid);
+    packet[3] = static_cast<uint8_t>(0x10 | (m_continuity[kDitPid]++ & 0x0F));
+    const uint8_t section[] = {0x00, 0x7E, 0x70, 0x01, 0xFF};
+    std::memcpy(packet + 4, section, sizeof section);
+    Append(out, packet, kPacketSize);
+}
+
 void TsStreamMaker::Begin(std::vector<uint8_t>& out) {
     m_frame = 0;
     m_gopFrame = 0;
@@ -359,6 +374,9 @@ void TsStreamMaker::Frame(std::vector<uint8_t>& out, const DvFramePacks& packs) 
     // The GOPs lie where they were recorded, every 15 frames from the recording's first: a stream that
     // begins inside a recording begins inside a GOP.
     m_gopFrame = packs.frameIndex;
+    if (m_markBoundaries && packs.frameIndex == 0 && m_frame > 0) {
+        DiscontinuityTable(out);
+    }
     if (m_gopFrame % kGopLength == 0 && m_frame > 0) {
         Tables(out);
     }

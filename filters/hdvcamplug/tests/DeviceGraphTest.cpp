@@ -320,6 +320,7 @@ CTapeStreamPin::CTapeStreamPin(CTapeDouble* filter, CCritSec* lock, HRESULT* hr)
 
 void CTapeStreamPin::Stream() {
     SimCam::TsStreamMaker maker(!m_tape->microMv, false);
+    maker.MarkRecordingBoundaries(true);
     bool begun = false;
     const auto start = std::chrono::steady_clock::now();
     int due = 0;
@@ -826,12 +827,36 @@ std::vector<uint32_t> BatchEvents() {
     return codes;
 }
 
+// A scan's picture (a DIB) as a bitmap file, for a person to look at.
+void KeepPicture(const std::vector<uint8_t>& dib, const std::filesystem::path& bitmap) {
+    const auto fileSize = static_cast<uint32_t>(14 + dib.size());
+    const uint8_t header[14] = {'B',
+                                'M',
+                                static_cast<uint8_t>(fileSize),
+                                static_cast<uint8_t>(fileSize >> 8),
+                                static_cast<uint8_t>(fileSize >> 16),
+                                static_cast<uint8_t>(fileSize >> 24),
+                                0,
+                                0,
+                                0,
+                                0,
+                                54,
+                                0,
+                                0,
+                                0};
+    std::ofstream file(bitmap, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(header), sizeof header);
+    file.write(reinterpret_cast<const char*>(dib.data()), static_cast<std::streamsize>(dib.size()));
+    file.close();
+    ::TestSupport::KeepForViewing(bitmap.string());
+}
+
 class BatchCaptureTest : public DeviceGraphTest {
 protected:
     // Binds a unit, builds the batch graph and waits until the status poll knows the tape and the
     // device mode (`mode`: 3 VCR, 4 camera).
-    void Prepare(int frames, bool camera = false, int framesPerSecond = 300) {
-        Bind(false, frames, camera, framesPerSecond);
+    void Prepare(int frames, bool camera = false, int framesPerSecond = 300, bool microMv = false) {
+        Bind(microMv, frames, camera, framesPerSecond);
         ASSERT_EQ(m_receive->CreateAdvancedReceive(), S_OK);
         ASSERT_EQ(m_receive->SetFolder(Folder().c_str()), S_OK);
         ASSERT_TRUE(PumpUntil([&] {
@@ -990,29 +1015,7 @@ TEST_F(BatchCaptureTest, AnHdvScanListsTheRecordingsWithTheirPicturesAndDates) {
     }
     EXPECT_EQ(shown, (std::set<uint32_t>{0, 1, 2})) << "every recording has a picture";
     if (!pictures.empty()) {
-        // The first picture as a bitmap file, for a person to look at.
-        const std::vector<uint8_t>& dib = pictures.front().second;
-        const auto fileSize = static_cast<uint32_t>(14 + dib.size());
-        const uint8_t header[14] = {'B',
-                                    'M',
-                                    static_cast<uint8_t>(fileSize),
-                                    static_cast<uint8_t>(fileSize >> 8),
-                                    static_cast<uint8_t>(fileSize >> 16),
-                                    static_cast<uint8_t>(fileSize >> 24),
-                                    0,
-                                    0,
-                                    0,
-                                    0,
-                                    54,
-                                    0,
-                                    0,
-                                    0};
-        const std::filesystem::path bitmap = m_folder / "hdvcamplug_scan_picture.bmp";
-        std::ofstream file(bitmap, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(header), sizeof header);
-        file.write(reinterpret_cast<const char*>(dib.data()), static_cast<std::streamsize>(dib.size()));
-        file.close();
-        ::TestSupport::KeepForViewing(bitmap.string());
+        KeepPicture(pictures.front().second, m_folder / "hdvcamplug_scan_picture.bmp");
     }
 
     LONG count = 0;
@@ -1051,6 +1054,50 @@ TEST_F(BatchCaptureTest, AnHdvScanListsTheRecordingsWithTheirPicturesAndDates) {
     EXPECT_EQ(media->GetTapeID(&tape), CAPTURE_E_PENDING);
     DWORD last = 0;
     EXPECT_EQ(media->GetLastRecID(&last), CAPTURE_E_PENDING);
+}
+
+// A MICROMV tape of three recordings of 60 frames, scanned with quarter pictures: the thumbnail filter
+// finds each recording where the stream's discontinuity table begins it; each gets its first picture
+// when it is found and its other (last) picture when the next is found or the scan ends (events 19 for
+// 0, 0, 1, 1, 2, 2: 180 × 120 24-bit DIBs), then event 21. The list is the cassette memory's.
+TEST_F(BatchCaptureTest, AMicroMvScanGivesTwoPicturesOfEachRecording) {
+    Prepare(180, false, 300, true);
+    m_tape->recordingFrames = 60;
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> pictures;
+    g_onPicture = [&](const CaptureScanPicture& picture) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(picture.dib);
+        pictures.emplace_back(picture.recording,
+                              std::vector<uint8_t>(bytes, bytes + 40 + picture.dib->biSizeImage));
+    };
+    Held<IBasicPreview> preview;
+    ASSERT_EQ(m_device->QueryInterface(IID_IBasicPreview, preview.Out()), S_OK);
+    ASSERT_EQ(preview->SetVisible(3), S_OK);
+    Held<IMediaInformation> media;
+    ASSERT_EQ(m_device->QueryInterface(IID_IMediaInformation, media.Out()), S_OK);
+    ASSERT_EQ(media->ScanTape(0x200), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return CountOf(21) == 1 || CountOf(20) == 1; }));
+    g_onPicture = nullptr;
+    EXPECT_EQ(CountOf(20), 0u);
+    EXPECT_EQ(CountOf(39), 0u) << "the cassette memory lists a MICROMV tape's recordings";
+    std::vector<uint32_t> order;
+    for (const auto& [recording, dib] : pictures) {
+        order.push_back(recording);
+        BITMAPINFOHEADER header{};
+        std::memcpy(&header, dib.data(), sizeof header);
+        EXPECT_EQ(header.biSize, 40u);
+        EXPECT_EQ(header.biWidth, 180);
+        EXPECT_EQ(header.biHeight, 120);
+        EXPECT_EQ(header.biBitCount, 24);
+        EXPECT_EQ(header.biSizeImage, 120u * 540u);
+        EXPECT_NE(std::count(dib.begin() + 40, dib.end(), dib[40]), static_cast<std::ptrdiff_t>(dib.size() - 40))
+            << "a picture, not a plain colour";
+    }
+    EXPECT_EQ(order, (std::vector<uint32_t>{0, 0, 1, 1, 2, 2}));
+    const auto modes = m_tape->Modes();
+    EXPECT_NE(std::find(modes.begin(), modes.end(), ED_MODE_PLAY_FASTEST_FWD), modes.end());
+    if (!pictures.empty()) {
+        KeepPicture(pictures.front().second, m_folder / "hdvcamplug_micromv_scan_picture.bmp");
+    }
 }
 
 // A unit in camera mode refuses the scan (event 20 with 0x20000000) and the tape does not move.

@@ -14,6 +14,7 @@
 #include "FilterGraph/DeviceStandIns.h"
 #include "FilterGraph/Uuids.h"
 #include "SimCamScript/SimCamUnit.h"
+#include "TsStreamMaker.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Window.h"
 #include "os/NamedMutex.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -691,6 +693,111 @@ TEST_F(HdvCamPlugTest, ARemovalDuringAReceiveEndsItWithTheRemovalsReason) {
     receive.Reset();
     device.Reset();
     DestroyWindow(window);
+}
+
+// A MICROMV unit of the driver over the simulated camcorder: its cassette memory, read by the status
+// poll, answers the scenario's tape id, label and recordings (numbered from 1, with their titles and
+// years); the tape id is pending until then.
+TEST_F(HdvCamPlugTest, AMicroMvUnitsCassetteMemoryComesFromItsTape) {
+    SimCamUnit unit(Persona::MicroMv);
+    unit.ViaAvc()
+        .Mode(3)
+        .CassetteMemory("Summer 2006", "00c0ffee12345678")
+        .RecordingOfFrames(90, "2005-12-14 23:05:00", "Beach")
+        .Blank(1)
+        .RecordingOfFrames(60, "2006-01-02 10:30:00", "Snow");
+    auto installed = Install(unit);
+    Held<IMoniker> moniker;
+    moniker.p = FirstDevice();
+    ASSERT_NE(moniker.p, nullptr);
+    Held<IMediaInformation> media;
+    ASSERT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IMediaInformation, media.Out()), S_OK);
+    ULONGLONG tape = 0;
+    const auto until = std::chrono::steady_clock::now() + kLongWait;
+    HRESULT read = CAPTURE_E_PENDING;
+    while (std::chrono::steady_clock::now() < until && (read = media->GetTapeID(&tape)) == CAPTURE_E_PENDING) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(read, S_OK) << "the poll read the cassette memory";
+    EXPECT_EQ(tape, 0x00C0FFEE12345678ull);
+    DWORD last = 0;
+    ASSERT_EQ(media->GetLastRecID(&last), S_OK);
+    EXPECT_EQ(last, 2u);
+    LPOLESTR label = nullptr;
+    ASSERT_EQ(media->GetCassetteLabel(&label), S_OK);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(std::u16string(label), u"Summer 2006");
+    CoTaskMemFree(label);
+    IMediaRecInfo* infos[4] = {};
+    LONG fetched = 0;
+    ASSERT_EQ(media->GetRecInfo(4, infos, &fetched), S_OK);
+    ASSERT_EQ(fetched, 2);
+    const char16_t* titles[] = {u"Beach", u"Snow"};
+    const WORD years[] = {2005, 2006};
+    const DWORD starts[] = {0, 1200}; // a second of blank lies between: 30 frames of ten tracks
+    for (LONG i = 0; i < fetched; ++i) {
+        DWORD id = 0;
+        DWORD start = 0;
+        DWORD end = 0;
+        WORD year = 0, month = 0, weekday = 0, day = 0, hour = 0, minute = 0, second = 0;
+        LPOLESTR title = nullptr;
+        EXPECT_EQ(infos[i]->GetRecID(&id), S_OK);
+        EXPECT_EQ(id, static_cast<DWORD>(i + 1));
+        EXPECT_EQ(infos[i]->GetRecPoint(&start, &end), S_OK);
+        EXPECT_EQ(start, starts[i]);
+        EXPECT_EQ(infos[i]->GetRecTime(&year, &month, &weekday, &day, &hour, &minute, &second), S_OK);
+        EXPECT_EQ(year, years[i]);
+        EXPECT_EQ(infos[i]->GetRecTitle(&title), S_OK);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(std::u16string(title), titles[i]);
+        CoTaskMemFree(title);
+        infos[i]->Release();
+    }
+}
+
+// A transmit to a unit of the driver over the simulated camcorder: the unit's "received" file gets
+// the file's packets in order, each behind the 4-byte source packet header.
+TEST_F(HdvCamPlugTest, ATransmitReachesTheUnitsReceivedFile) {
+    SimCam::TsStreamMaker maker(true, false);
+    ASSERT_TRUE(maker.ok());
+    std::vector<uint8_t> stream;
+    maker.Begin(stream);
+    for (int i = 0; i < 20; ++i) {
+        SimCam::DvFramePacks packs;
+        packs.atn = static_cast<uint32_t>(i * 10);
+        packs.frameIndex = i;
+        maker.Frame(stream, packs);
+    }
+    const std::filesystem::path file = m_folder / "sent.m2t";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
+    const std::filesystem::path received = m_folder / "received.bin";
+    SimCamUnit unit(Persona::Hdv);
+    unit.ViaAvc().Mode(3).Received(received).Recording(5);
+    auto installed = Install(unit);
+    Held<IMoniker> moniker;
+    moniker.p = FirstDevice();
+    ASSERT_NE(moniker.p, nullptr);
+    Held<IBasicTransmit> transmit;
+    ASSERT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IBasicTransmit, transmit.Out()), S_OK);
+    ASSERT_EQ(transmit->Create(Wide(file.string()).c_str()), S_OK);
+    ASSERT_EQ(transmit->TransmitStart(), S_OK);
+    const size_t packets = stream.size() / 188;
+    const auto until = std::chrono::steady_clock::now() + kLongWait;
+    const auto size = [&] {
+        std::error_code error;
+        const uintmax_t bytes = std::filesystem::file_size(received, error);
+        return error ? uintmax_t{0} : bytes;
+    };
+    while (std::chrono::steady_clock::now() < until && size() < packets * 192) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::ifstream in(received, std::ios::binary);
+    const std::vector<uint8_t> got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(got.size(), packets * 192);
+    for (size_t i = 0; i < packets; ++i) {
+        ASSERT_EQ(std::memcmp(got.data() + i * 192 + 4, stream.data() + i * 188, 188), 0) << "packet " << i;
+    }
 }
 
 } // namespace
