@@ -35,6 +35,7 @@
 #include <functional>
 #include <set>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -274,11 +275,21 @@ public:
         m_position += taken;
         return taken;
     }
-    // At the end of the tape, once its last frames went out, the tape stops.
+    // At the end of the tape, once its last frames went out, the tape runs out for a moment (what it
+    // sent is still on its way through the graph) and stops.
     void StopAtTheEnd() {
         std::lock_guard<std::mutex> guard(m_stateLock);
-        if (m_position >= frames && (m_mode == ED_MODE_PLAY || m_mode == ED_MODE_PLAY_FASTEST_FWD)) {
+        if (m_position < frames || (m_mode != ED_MODE_PLAY && m_mode != ED_MODE_PLAY_FASTEST_FWD)) {
+            m_endReached.reset();
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!m_endReached) {
+            m_endReached = now;
+        }
+        if (now - *m_endReached >= std::chrono::milliseconds(300)) {
             m_mode = ED_MODE_STOP;
+            m_endReached.reset();
         }
     }
     int Position() {
@@ -306,6 +317,7 @@ private:
     LONG m_mode = ED_MODE_STOP;
     int m_position = 0;
     std::chrono::steady_clock::time_point m_rewoundAt;
+    std::optional<std::chrono::steady_clock::time_point> m_endReached;
     std::vector<LONG> m_modes;
     std::vector<std::vector<uint8_t>> m_frames;
     std::vector<CassetteRecord> records;
