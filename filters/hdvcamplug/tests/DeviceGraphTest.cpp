@@ -937,23 +937,6 @@ TEST_F(BatchCaptureTest, AnHdvStartNearTheBeginningRewindsInsteadOfSearching) {
     ExpectPlayable(m_folder / "rewound01.m2t", true);
 }
 
-// The absolute track number of the first AUX-V record (PID 0x811) in the transport stream file at
-// `path`; -1 when it holds none.
-int64_t FirstAuxVideoTrack(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    for (size_t at = 0; at + 188 <= bytes.size(); at += 188) {
-        const uint8_t* k = bytes.data() + at;
-        const size_t payload = (k[3] & 0x20) != 0 ? 5 + size_t{k[4]} : 4;
-        if (((k[1] & 0x1F) << 8 | k[2]) == 0x811 && (k[1] & 0x40) != 0 && (k[3] & 0x10) != 0 &&
-            payload + 6 + 5 <= 188) {
-            const uint8_t* record = k + payload + 6; // behind the PES header of private stream 2
-            return int64_t{record[2]} | int64_t{record[3]} << 8 | int64_t{record[4] & 0x7F} << 16;
-        }
-    }
-    return -1;
-}
-
 // An item searched to its start track with an end track: the unit is sent the track search (no
 // rewind) and backs up a little before it plays; the writer begins at the first GOP from the start
 // track and cuts at the end track's, the tape is stopped there, and the file holds the frames between
@@ -975,7 +958,7 @@ TEST_F(BatchCaptureTest, AnItemSearchedToItsStartTrackClosesItsFileAtItsEndTrack
     const auto modes = m_tape->Modes();
     EXPECT_EQ(std::find(modes.begin(), modes.end(), ED_MODE_REW), modes.end()) << "no rewind";
     ASSERT_TRUE(PumpUntil([&] { return FileEvents(PathOf("ended01.m2t")).size() >= 4; }));
-    EXPECT_EQ(FirstAuxVideoTrack(m_folder / "ended01.m2t"), 300) << "frame 30";
+    EXPECT_EQ(AuxVideoTracks(m_folder / "ended01.m2t").first, 300) << "frame 30";
     const DvTestFrames::ProbedMedia media = DvTestFrames::ProbeMedia((m_folder / "ended01.m2t").string());
     ASSERT_TRUE(media.opened);
     for (const auto& stream : media.streams) {

@@ -13,6 +13,7 @@
 #include "COM/TaskMemory.h"
 #include "FilterGraph/DeviceStandIns.h"
 #include "FilterGraph/Uuids.h"
+#include "DvTestFrames/DvFrames.h"
 #include "SimCamScript/SimCamUnit.h"
 #include "TsStreamMaker.h"
 #include "UiRuntime/Messages.h"
@@ -798,6 +799,63 @@ TEST_F(HdvCamPlugTest, ATransmitReachesTheUnitsReceivedFile) {
     for (size_t i = 0; i < packets; ++i) {
         ASSERT_EQ(std::memcmp(got.data() + i * 192 + 4, stream.data() + i * 188, 188), 0) << "packet " << i;
     }
+}
+
+// A batch of two pieces of an HDV recording of 75 frames, through the driver over the simulated
+// camcorder: the first rewinds and is cut at its end track, the second is searched to its start track
+// (the unit backs up a little and plays) and goes on to the end of the recording; the writer cuts at
+// the stream's GOPs (every 15 frames): frames 0-29 and 30-74, each a file that ffprobe reads as
+// 1440x1080 MPEG-2; then event 23.
+TEST_F(HdvCamPlugTest, ABatchWritesEachPieceFromItsSearchedStartTrack) {
+    SimCamUnit unit(Persona::Hdv);
+    unit.ViaAvc().Mode(3).RecordingOfFrames(75, "2026-05-01 10:00:00");
+    auto installed = Install(unit);
+    Held<IMoniker> moniker;
+    moniker.p = FirstDevice();
+    ASSERT_NE(moniker.p, nullptr);
+    Held<IBasicDevice> device;
+    ASSERT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IBasicDevice, device.Out()), S_OK);
+    Held<IAdvancedReceive> receive;
+    Held<IBasicDeviceControl> control;
+    ASSERT_EQ(device->QueryInterface(IID_IAdvancedReceive, receive.Out()), S_OK);
+    ASSERT_EQ(device->QueryInterface(IID_IBasicDeviceControl, control.Out()), S_OK);
+    const HWND window = DeviceEventWindow();
+    DWORD cookie = 0;
+    ASSERT_EQ(device->RegisterNotifyWindow(window, &cookie), S_OK);
+    ASSERT_TRUE(PumpUntil([&] {
+        LONG medium = 0;
+        LONG mode = 0;
+        return control->GetState(2, &medium) == S_OK && medium == 4 && control->GetState(3, &mode) == S_OK &&
+               mode == 3;
+    })) << "the status poll read the tape and the mode";
+    ASSERT_EQ(receive->CreateAdvancedReceive(), S_OK);
+    ASSERT_EQ(receive->SetFolder(Wide(m_folder.string()).c_str()), S_OK);
+    ASSERT_EQ(receive->AddBatchCaptureItem(0x80000000, 300, u"piece%02d", 1), S_OK);
+    ASSERT_EQ(receive->AddBatchCaptureItem(300, 0xF3000000, u"piece%02d", 2), S_OK);
+    ASSERT_EQ(receive->BatchCaptureStart(), S_OK);
+    // The pieces play in real time, with the waits for the unit's states between them.
+    const auto ended = [&] { return Told(cookie, 23, 0) || Told(cookie, 22, 0x20000000); };
+    ASSERT_TRUE(PumpUntil(ended) || PumpUntil(ended));
+    EXPECT_FALSE(Told(cookie, 22, 0x20000000));
+    const auto lines = LogLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("avc 00 20 52", 0) == 0; }),
+              1)
+        << "the second piece is searched";
+    std::vector<std::pair<int64_t, int64_t>> tracks;
+    for (const char* name : {"piece01.m2t", "piece02.m2t"}) {
+        ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(m_folder / name); })) << name;
+        tracks.push_back(AuxVideoTracks(m_folder / name));
+        const DvTestFrames::ProbedMedia media = DvTestFrames::ProbeMedia((m_folder / name).string());
+        ASSERT_TRUE(media.opened) << name;
+        bool video = false;
+        for (const auto& stream : media.streams) {
+            video = video || (stream.codec == "mpeg2video" && stream.width == 1440 && stream.height == 1080);
+        }
+        EXPECT_TRUE(video) << name;
+    }
+    EXPECT_EQ(tracks, (std::vector<std::pair<int64_t, int64_t>>{{0, 290}, {300, 740}}));
+    device->UnregisterNotify(cookie);
+    DestroyWindow(window);
 }
 
 } // namespace

@@ -215,6 +215,21 @@ Bytes CamcorderRecordings(bool hdv, const std::vector<int>& seconds, bool pal) {
     return bytes;
 }
 
+Bytes CamcorderFrames(int first, int last) {
+    SimCam::TsStreamMaker maker(true, false);
+    EXPECT_TRUE(maker.ok());
+    Bytes bytes;
+    maker.Begin(bytes);
+    SimCamStretch stretch;
+    stretch.seconds = (last + 30) / 30;
+    stretch.hasDate = true;
+    stretch.date = RecordingDate();
+    for (int index = first; index <= last; ++index) {
+        maker.Frame(bytes, SimCam::PacksOf(stretch, index, false, index));
+    }
+    return bytes;
+}
+
 uint32_t TimeCodeOf(int index) {
     return static_cast<uint32_t>(index * 10);
 }

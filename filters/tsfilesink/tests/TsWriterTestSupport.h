@@ -94,6 +94,9 @@ Bytes CamcorderStream(bool hdv, int seconds, bool pal = false);
 // Recordings of `seconds` each one after another (each begins at a boundary, recorded a day after the
 // one before).
 Bytes CamcorderRecordings(bool hdv, const std::vector<int>& seconds, bool pal = false);
+// Frames `first` to `last` (inclusive) of an HDV recording (NTSC), as a unit sends them when it plays
+// from the middle of the recording: the stream begins inside a GOP.
+Bytes CamcorderFrames(int first, int last);
 // The 24-bit time code of frame `index` (NTSC) as the AUX-V records carry it: its absolute track
 // number, ten tracks a frame.
 uint32_t TimeCodeOf(int index);
