@@ -191,11 +191,7 @@ void CFilterGraph::TearDown() {
             }
             control->Release();
         }
-        IMediaFilter* clocked = nullptr;
-        if (SUCCEEDED(m_graph->QueryInterface(IID_IMediaFilter, reinterpret_cast<void**>(&clocked)))) {
-            clocked->SetSyncSource(nullptr);
-            clocked->Release();
-        }
+        RemoveClock();
         // Every filter leaves the graph (which breaks its connections).
         for (;;) {
             IEnumFilters* filters = nullptr;
@@ -382,19 +378,7 @@ HRESULT CFilterGraph::BuildPreview() {
         ApplyVideoWindow();
     }
     if (SUCCEEDED(hr) && audio != nullptr) {
-        if (m_audioDecoder == nullptr &&
-            SUCCEEDED(LoadFilterFromModuleFolder(kAudioDecoderModule, CLSID_KovoMpegAudioDecoder, &m_audioDecoder))) {
-            AddFilter(m_audioDecoder, u"Kovo MPEG Audio Decoder");
-        }
-        if (m_deviceKind == 1) {
-            IMediaFilter* clocked = nullptr;
-            if (SUCCEEDED(m_graph->QueryInterface(IID_IMediaFilter, reinterpret_cast<void**>(&clocked)))) {
-                clocked->SetSyncSource(nullptr);
-                clocked->Release();
-            }
-        }
-        m_graph->Render(audio);
-        ApplyVolume();
+        AddSoundPreview(audio);
     }
     for (IPin* pin : {video, audio, decoderIn, decoderOut, changeIn, changeOut}) {
         if (pin != nullptr) {
@@ -439,19 +423,52 @@ void CFilterGraph::PreviewOrNullRenderer() {
         return;
     }
     IPin* video = OutputPinOfType(m_splitter, MEDIATYPE_Video);
+    if (video != nullptr) {
+        NullRendererOn(video);
+        video->Release();
+    }
+}
+
+void CFilterGraph::AddSoundPreview(IPin* audio) {
+    if (m_audioDecoder == nullptr &&
+        SUCCEEDED(LoadFilterFromModuleFolder(kAudioDecoderModule, CLSID_KovoMpegAudioDecoder, &m_audioDecoder))) {
+        AddFilter(m_audioDecoder, u"Kovo MPEG Audio Decoder");
+    }
+    if (m_deviceKind == 1) {
+        RemoveClock(); // MICROMV sound plays without the graph's clock
+    }
+    m_graph->Render(audio);
+    ApplyVolume();
+}
+
+void CFilterGraph::NullRendererOn(IPin* pin) {
     IBaseFilter* null = nullptr;
-    if (video != nullptr && SUCCEEDED(CoCreateInstance(CLSID_NullRenderer, nullptr, CLSCTX_INPROC_SERVER,
-                                                       IID_IBaseFilter, reinterpret_cast<void**>(&null)))) {
+    if (SUCCEEDED(CoCreateInstance(CLSID_NullRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                   reinterpret_cast<void**>(&null)))) {
         AddFilter(null, u"Null Renderer");
-        IPin* input = FirstPin(null, PINDIR_INPUT);
-        if (input != nullptr) {
-            m_graph->ConnectDirect(video, input, nullptr);
+        if (IPin* input = FirstPin(null, PINDIR_INPUT); input != nullptr) {
+            m_graph->ConnectDirect(pin, input, nullptr);
             input->Release();
         }
         null->Release();
     }
-    if (video != nullptr) {
-        video->Release();
+}
+
+void CFilterGraph::RemoveClock() {
+    IMediaFilter* clocked = nullptr;
+    if (m_graph != nullptr &&
+        SUCCEEDED(m_graph->QueryInterface(IID_IMediaFilter, reinterpret_cast<void**>(&clocked)))) {
+        clocked->SetSyncSource(nullptr);
+        clocked->Release();
+    }
+}
+
+void CFilterGraph::DisconnectDevice() {
+    std::lock_guard<std::recursive_mutex> guard(m_graphLock);
+    IPin* deviceOut = m_device != nullptr && m_graph != nullptr ? FirstPin(m_device, PINDIR_OUTPUT) : nullptr;
+    if (deviceOut != nullptr) {
+        m_graph->Disconnect(deviceOut);
+        deviceOut->Release();
     }
 }
 
@@ -845,11 +862,7 @@ HRESULT CHdvScannerGraph::Build() {
                 scanOut->Release();
             }
         }
-        IMediaFilter* clocked = nullptr;
-        if (SUCCEEDED(m_graph->QueryInterface(IID_IMediaFilter, reinterpret_cast<void**>(&clocked)))) {
-            clocked->SetSyncSource(nullptr);
-            clocked->Release();
-        }
+        RemoveClock();
     }
     if (FAILED(hr)) {
         return hr;
@@ -863,14 +876,7 @@ HRESULT CHdvScannerGraph::Build() {
 }
 
 void CHdvScannerGraph::TearDown() {
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_graphLock);
-        IPin* deviceOut = m_device != nullptr && m_graph != nullptr ? FirstPin(m_device, PINDIR_OUTPUT) : nullptr;
-        if (deviceOut != nullptr) {
-            m_graph->Disconnect(deviceOut);
-            deviceOut->Release();
-        }
-    }
+    DisconnectDevice();
     CFilterGraph::TearDown();
     Drop(m_scanControl);
     Drop(m_scan);
@@ -1014,11 +1020,7 @@ HRESULT CThumbnailScanFilterGraph::Build() {
             m_thumbnailControl->SetScale(m_factor, 4);
             thumbnailOut = FirstPin(m_thumbnail, PINDIR_OUTPUT);
         }
-        IMediaFilter* clocked = nullptr;
-        if (SUCCEEDED(m_graph->QueryInterface(IID_IMediaFilter, reinterpret_cast<void**>(&clocked)))) {
-            clocked->SetSyncSource(nullptr);
-            clocked->Release();
-        }
+        RemoveClock();
     }
     if (FAILED(hr) || thumbnailOut == nullptr) {
         if (thumbnailOut != nullptr) {
@@ -1030,39 +1032,18 @@ HRESULT CThumbnailScanFilterGraph::Build() {
         m_graph->Render(thumbnailOut);
         ApplyVideoWindow();
         if (IPin* audio = OutputPinOfType(m_splitter, MEDIATYPE_Audio); audio != nullptr) {
-            if (m_audioDecoder == nullptr &&
-                SUCCEEDED(LoadFilterFromModuleFolder(kAudioDecoderModule, CLSID_KovoMpegAudioDecoder, &m_audioDecoder))) {
-                AddFilter(m_audioDecoder, u"Kovo MPEG Audio Decoder");
-            }
-            m_graph->Render(audio);
-            ApplyVolume();
+            AddSoundPreview(audio);
             audio->Release();
         }
     } else {
-        IBaseFilter* null = nullptr;
-        if (SUCCEEDED(CoCreateInstance(CLSID_NullRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                                       reinterpret_cast<void**>(&null)))) {
-            AddFilter(null, u"Null Renderer");
-            if (IPin* input = FirstPin(null, PINDIR_INPUT); input != nullptr) {
-                m_graph->ConnectDirect(thumbnailOut, input, nullptr);
-                input->Release();
-            }
-            null->Release();
-        }
+        NullRendererOn(thumbnailOut);
     }
     thumbnailOut->Release();
     return Run();
 }
 
 void CThumbnailScanFilterGraph::TearDown() {
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_graphLock);
-        IPin* deviceOut = m_device != nullptr && m_graph != nullptr ? FirstPin(m_device, PINDIR_OUTPUT) : nullptr;
-        if (deviceOut != nullptr) {
-            m_graph->Disconnect(deviceOut);
-            deviceOut->Release();
-        }
-    }
+    DisconnectDevice();
     CFilterGraph::TearDown();
     Drop(m_thumbnailControl);
     Drop(m_thumbnail);
@@ -1246,11 +1227,7 @@ HRESULT CTransmitFilterGraph::Start() {
     if (m_graph == nullptr || m_firstFile.empty() || !m_connected) {
         return E_FAIL;
     }
-    IMediaFilter* clocked = nullptr;
-    if (SUCCEEDED(m_graph->QueryInterface(IID_IMediaFilter, reinterpret_cast<void**>(&clocked)))) {
-        clocked->SetSyncSource(nullptr);
-        clocked->Release();
-    }
+    RemoveClock();
     const HRESULT hr = Run();
     if (FAILED(hr)) {
         m_host.GraphNotify(8, static_cast<LPARAM>(0x20000000));

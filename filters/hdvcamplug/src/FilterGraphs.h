@@ -114,6 +114,14 @@ protected:
     HRESULT AddSplitterAfter(IPin* pin);
     // The preview branch, or without the preview a null renderer on the splitter's video pin.
     void PreviewOrNullRenderer();
+    // The audio decoder and the sound renderer after `audio`, at the preview's volume.
+    void AddSoundPreview(IPin* audio);
+    // A null renderer added and connected to `pin`.
+    void NullRendererOn(IPin* pin);
+    // The graph runs without a reference clock.
+    void RemoveClock();
+    // The scan graphs' tear-down begins by disconnecting the device filter's output (under the lock).
+    void DisconnectDevice();
 
     GraphHost& m_host;
     std::recursive_mutex& m_graphLock;

@@ -878,6 +878,42 @@ protected:
                    m_control->GetState(3, &mode) == S_OK && mode == (camera ? 4 : 3);
         })) << "the status poll read the tape and the mode";
     }
+    using Pictures = std::vector<std::pair<uint32_t, std::vector<uint8_t>>>;
+    // Scans the tape without the preview (a null renderer: the tape winds faster than real time) with
+    // `parameter` until the scan ends (21, or 20); the pictures of events 19 (their recordings and
+    // DIBs) in order.
+    Pictures Scan(DWORD parameter) {
+        Pictures pictures;
+        g_onPicture = [&](const CaptureScanPicture& picture) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(picture.dib);
+            pictures.emplace_back(picture.recording,
+                                  std::vector<uint8_t>(bytes, bytes + 40 + picture.dib->biSizeImage));
+        };
+        Held<IBasicPreview> preview;
+        EXPECT_EQ(m_device->QueryInterface(IID_IBasicPreview, preview.Out()), S_OK);
+        EXPECT_EQ(preview->SetVisible(3), S_OK);
+        Held<IMediaInformation> media;
+        EXPECT_EQ(m_device->QueryInterface(IID_IMediaInformation, media.Out()), S_OK);
+        EXPECT_EQ(media->ScanTape(parameter), S_OK);
+        EXPECT_TRUE(PumpUntil([&] { return CountOf(21) == 1 || CountOf(20) == 1; }));
+        g_onPicture = nullptr;
+        EXPECT_EQ(CountOf(20), 0u);
+        return pictures;
+    }
+    // Every picture a 24-bit DIB of `width` × `height`, not of one colour.
+    static void ExpectPictures(const Pictures& pictures, LONG width, LONG height) {
+        for (const auto& [recording, dib] : pictures) {
+            BITMAPINFOHEADER header{};
+            std::memcpy(&header, dib.data(), sizeof header);
+            EXPECT_EQ(header.biSize, 40u);
+            EXPECT_EQ(header.biWidth, width);
+            EXPECT_EQ(header.biHeight, height);
+            EXPECT_EQ(header.biBitCount, 24);
+            EXPECT_EQ(header.biSizeImage, static_cast<DWORD>(height) * ((static_cast<DWORD>(width) * 3 + 3) & ~3u));
+            EXPECT_NE(std::count(dib.begin() + 40, dib.end(), dib[40]), static_cast<std::ptrdiff_t>(dib.size() - 40))
+                << "a picture, not a plain colour";
+        }
+    }
     // Every request sent before it was carried out.
     void Settle() {
         ASSERT_EQ(m_device->UnregisterNotify(12345), S_OK);
@@ -974,45 +1010,22 @@ TEST_F(BatchCaptureTest, AnItemSearchedToItsStartTrackClosesItsFileAtItsEndTrack
 TEST_F(BatchCaptureTest, AnHdvScanListsTheRecordingsWithTheirPicturesAndDates) {
     Prepare(900);
     m_tape->recordingFrames = 300;
-    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> pictures;
-    g_onPicture = [&](const CaptureScanPicture& picture) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(picture.dib);
-        pictures.emplace_back(picture.recording,
-                              std::vector<uint8_t>(bytes, bytes + 40 + picture.dib->biSizeImage));
-    };
-    // Without the preview (a null renderer takes the splitter's video): the tape winds faster than
-    // real time.
-    Held<IBasicPreview> preview;
-    ASSERT_EQ(m_device->QueryInterface(IID_IBasicPreview, preview.Out()), S_OK);
-    ASSERT_EQ(preview->SetVisible(3), S_OK);
-    Held<IMediaInformation> media;
-    ASSERT_EQ(m_device->QueryInterface(IID_IMediaInformation, media.Out()), S_OK);
-    ASSERT_EQ(media->ScanTape(0x200), S_OK);
-    ASSERT_TRUE(PumpUntil([&] { return CountOf(21) == 1 || CountOf(20) == 1; }));
-    g_onPicture = nullptr;
-    EXPECT_EQ(CountOf(20), 0u);
+    const Pictures pictures = Scan(0x200);
     EXPECT_EQ(CountOf(39), 3u);
     EXPECT_GE(pictures.size(), 3u);
     EXPECT_LE(pictures.size(), 6u);
+    ExpectPictures(pictures, 360, 270);
     std::set<uint32_t> shown;
-    for (const auto& [recording, dib] : pictures) {
-        shown.insert(recording);
-        BITMAPINFOHEADER header{};
-        std::memcpy(&header, dib.data(), sizeof header);
-        EXPECT_EQ(header.biSize, 40u);
-        EXPECT_EQ(header.biWidth, 360);
-        EXPECT_EQ(header.biHeight, 270);
-        EXPECT_EQ(header.biBitCount, 24);
-        EXPECT_EQ(header.biSizeImage, 270u * 1080u);
-        EXPECT_NE(std::count(dib.begin() + 40, dib.end(), dib[40]),
-                  static_cast<std::ptrdiff_t>(dib.size() - 40))
-            << "a picture, not a plain colour";
+    for (const auto& picture : pictures) {
+        shown.insert(picture.first);
     }
     EXPECT_EQ(shown, (std::set<uint32_t>{0, 1, 2})) << "every recording has a picture";
     if (!pictures.empty()) {
         KeepPicture(pictures.front().second, m_folder / "hdvcamplug_scan_picture.bmp");
     }
 
+    Held<IMediaInformation> media;
+    ASSERT_EQ(m_device->QueryInterface(IID_IMediaInformation, media.Out()), S_OK);
     LONG count = 0;
     ASSERT_EQ(media->GetRecInfoCount(&count), S_OK);
     EXPECT_EQ(count, 3);
@@ -1058,34 +1071,12 @@ TEST_F(BatchCaptureTest, AnHdvScanListsTheRecordingsWithTheirPicturesAndDates) {
 TEST_F(BatchCaptureTest, AMicroMvScanGivesTwoPicturesOfEachRecording) {
     Prepare(180, false, 300, true);
     m_tape->recordingFrames = 60;
-    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> pictures;
-    g_onPicture = [&](const CaptureScanPicture& picture) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(picture.dib);
-        pictures.emplace_back(picture.recording,
-                              std::vector<uint8_t>(bytes, bytes + 40 + picture.dib->biSizeImage));
-    };
-    Held<IBasicPreview> preview;
-    ASSERT_EQ(m_device->QueryInterface(IID_IBasicPreview, preview.Out()), S_OK);
-    ASSERT_EQ(preview->SetVisible(3), S_OK);
-    Held<IMediaInformation> media;
-    ASSERT_EQ(m_device->QueryInterface(IID_IMediaInformation, media.Out()), S_OK);
-    ASSERT_EQ(media->ScanTape(0x200), S_OK);
-    ASSERT_TRUE(PumpUntil([&] { return CountOf(21) == 1 || CountOf(20) == 1; }));
-    g_onPicture = nullptr;
-    EXPECT_EQ(CountOf(20), 0u);
+    const Pictures pictures = Scan(0x200);
     EXPECT_EQ(CountOf(39), 0u) << "the cassette memory lists a MICROMV tape's recordings";
+    ExpectPictures(pictures, 180, 120);
     std::vector<uint32_t> order;
-    for (const auto& [recording, dib] : pictures) {
-        order.push_back(recording);
-        BITMAPINFOHEADER header{};
-        std::memcpy(&header, dib.data(), sizeof header);
-        EXPECT_EQ(header.biSize, 40u);
-        EXPECT_EQ(header.biWidth, 180);
-        EXPECT_EQ(header.biHeight, 120);
-        EXPECT_EQ(header.biBitCount, 24);
-        EXPECT_EQ(header.biSizeImage, 120u * 540u);
-        EXPECT_NE(std::count(dib.begin() + 40, dib.end(), dib[40]), static_cast<std::ptrdiff_t>(dib.size() - 40))
-            << "a picture, not a plain colour";
+    for (const auto& picture : pictures) {
+        order.push_back(picture.first);
     }
     EXPECT_EQ(order, (std::vector<uint32_t>{0, 0, 1, 1, 2, 2}));
     const auto modes = m_tape->Modes();

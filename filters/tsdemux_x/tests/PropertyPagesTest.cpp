@@ -12,6 +12,7 @@
 #include "CommonControls/Controls.h"
 #include "CommonControls/Dialogs.h"
 #include "FilterGraphPages/PropertyPages.h"
+#include "TestSupport/PageSiteDouble.h"
 #include "UiDriver/TestDriver.h"
 #include "UiRuntime/Input.h"
 #include "UiRuntime/Window.h"
@@ -90,30 +91,7 @@ public:
     ULONG Release() override { return 1; }
 };
 
-class SiteDouble final : public IPropertyPageSite {
-public:
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (iid == IID_IUnknown || iid == IID_IPropertyPageSite) {
-            *object = static_cast<IPropertyPageSite*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++references; }
-    ULONG Release() override { return --references; }
-    HRESULT OnStatusChange(DWORD flags) override {
-        changes.push_back(flags);
-        return S_OK;
-    }
-    HRESULT GetLocaleID(DWORD*) override { return E_NOTIMPL; }
-    HRESULT GetPageContainer(IUnknown**) override { return E_NOTIMPL; }
-    HRESULT TranslateAccelerator(MSG*) override { return E_NOTIMPL; }
-
-    ULONG references = 1;
-    std::vector<DWORD> changes;
-};
+using SiteDouble = ::TestSupport::PageSiteDouble;
 
 std::u16string TextOf(HWND window) {
     char16_t text[400] = {};
