@@ -425,8 +425,8 @@ HRESULT DeviceObject::CarryMedia(Request& request) {
         hr = InstallGraph(std::make_unique<CHdvScannerGraph>(*this, graphLock, parameter), 20, 0x20000000);
     } else {
         // The cassette memory lists a MICROMV tape's recordings; the scan gives their pictures.
-        hr = InstallGraph(std::make_unique<CThumbnailScanFilterGraph>(*this, graphLock, parameter & 0xFF00), 20,
-                          0x20000000);
+        hr = InstallGraph(std::make_unique<CThumbnailScanFilterGraph>(*this, graphLock, parameter & 0xFF00),
+                          20, 0x20000000);
     }
     if (FAILED(hr)) {
         return hr;

@@ -430,8 +430,8 @@ void CFilterGraph::PreviewOrNullRenderer() {
 }
 
 void CFilterGraph::AddSoundPreview(IPin* audio) {
-    if (m_audioDecoder == nullptr &&
-        SUCCEEDED(LoadFilterFromModuleFolder(kAudioDecoderModule, CLSID_KovoMpegAudioDecoder, &m_audioDecoder))) {
+    if (m_audioDecoder == nullptr && SUCCEEDED(LoadFilterFromModuleFolder(
+                                         kAudioDecoderModule, CLSID_KovoMpegAudioDecoder, &m_audioDecoder))) {
         AddFilter(m_audioDecoder, u"Kovo MPEG Audio Decoder");
     }
     if (m_deviceKind == 1) {
@@ -980,8 +980,9 @@ HRESULT CThumbnailScanFilterGraph::Build() {
         IPin* deviceOut = FirstPin(m_device, PINDIR_OUTPUT);
         IPin* writerIn = m_writer != nullptr ? FirstPin(m_writer, PINDIR_INPUT) : nullptr;
         if (SUCCEEDED(hr)) {
-            hr = deviceOut != nullptr && writerIn != nullptr ? m_graph->ConnectDirect(deviceOut, writerIn, nullptr)
-                                                             : E_FAIL;
+            hr = deviceOut != nullptr && writerIn != nullptr
+                     ? m_graph->ConnectDirect(deviceOut, writerIn, nullptr)
+                     : E_FAIL;
         }
         for (IPin* pin : {deviceOut, writerIn}) {
             if (pin != nullptr) {
@@ -1002,7 +1003,8 @@ HRESULT CThumbnailScanFilterGraph::Build() {
                                   : E_FAIL;
         }
         if (SUCCEEDED(hr)) {
-            hr = m_thumbnail->QueryInterface(IID_IMpegVideoThumbnail, reinterpret_cast<void**>(&m_thumbnailControl));
+            hr = m_thumbnail->QueryInterface(IID_IMpegVideoThumbnail,
+                                             reinterpret_cast<void**>(&m_thumbnailControl));
         }
         if (SUCCEEDED(hr)) {
             hr = AddFilter(m_thumbnail, u"Kovo MPEG Video Thumbnail");
@@ -1053,8 +1055,8 @@ void CThumbnailScanFilterGraph::TearDown() {
 
 bool CThumbnailScanFilterGraph::StreamStatus() {
     DWORD last = 0;
-    return m_writerControl != nullptr && SUCCEEDED(m_writerControl->GetLastSequenceTime(&last)) && last != 0 &&
-           Os::GetTickCount() - last <= kStreamTimeoutMs;
+    return m_writerControl != nullptr && SUCCEEDED(m_writerControl->GetLastSequenceTime(&last)) &&
+           last != 0 && Os::GetTickCount() - last <= kStreamTimeoutMs;
 }
 
 void CThumbnailScanFilterGraph::TellPicture(uint32_t index, bool first) {

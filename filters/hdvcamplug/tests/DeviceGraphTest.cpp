@@ -909,8 +909,10 @@ protected:
             EXPECT_EQ(header.biWidth, width);
             EXPECT_EQ(header.biHeight, height);
             EXPECT_EQ(header.biBitCount, 24);
-            EXPECT_EQ(header.biSizeImage, static_cast<DWORD>(height) * ((static_cast<DWORD>(width) * 3 + 3) & ~3u));
-            EXPECT_NE(std::count(dib.begin() + 40, dib.end(), dib[40]), static_cast<std::ptrdiff_t>(dib.size() - 40))
+            EXPECT_EQ(header.biSizeImage,
+                      static_cast<DWORD>(height) * ((static_cast<DWORD>(width) * 3 + 3) & ~3u));
+            EXPECT_NE(std::count(dib.begin() + 40, dib.end(), dib[40]),
+                      static_cast<std::ptrdiff_t>(dib.size() - 40))
                 << "a picture, not a plain colour";
         }
     }

@@ -52,7 +52,8 @@ template <class Done> bool PumpUntil(Done done) {
 // stream file at `path`; -1 when it holds none.
 inline std::pair<int64_t, int64_t> AuxVideoTracks(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
     std::pair<int64_t, int64_t> tracks{-1, -1};
     for (size_t at = 0; at + 188 <= bytes.size(); at += 188) {
         const uint8_t* k = bytes.data() + at;

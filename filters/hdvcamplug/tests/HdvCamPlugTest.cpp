@@ -716,7 +716,8 @@ TEST_F(HdvCamPlugTest, AMicroMvUnitsCassetteMemoryComesFromItsTape) {
     ULONGLONG tape = 0;
     const auto until = std::chrono::steady_clock::now() + kLongWait;
     HRESULT read = CAPTURE_E_PENDING;
-    while (std::chrono::steady_clock::now() < until && (read = media->GetTapeID(&tape)) == CAPTURE_E_PENDING) {
+    while (std::chrono::steady_clock::now() < until &&
+           (read = media->GetTapeID(&tape)) == CAPTURE_E_PENDING) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_EQ(read, S_OK) << "the poll read the cassette memory";
@@ -838,7 +839,8 @@ TEST_F(HdvCamPlugTest, ABatchWritesEachPieceFromItsSearchedStartTrack) {
     ASSERT_TRUE(PumpUntil(ended) || PumpUntil(ended));
     EXPECT_FALSE(Told(cookie, 22, 0x20000000));
     const auto lines = LogLines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("avc 00 20 52", 0) == 0; }),
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("avc 00 20 52", 0) == 0; }),
               1)
         << "the second piece is searched";
     std::vector<std::pair<int64_t, int64_t>> tracks;

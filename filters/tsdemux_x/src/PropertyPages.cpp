@@ -76,7 +76,8 @@ void Check(HWND dialog, int id, bool on) {
 // keeps the page's own filling of its controls from counting as the user's changes.
 class CSplitterPage : public CBasePropertyPage {
 public:
-    CSplitterPage(const char16_t* name, IUnknown* outer, const std::vector<uint8_t>& dialog, std::u16string title)
+    CSplitterPage(const char16_t* name, IUnknown* outer, const std::vector<uint8_t>& dialog,
+                  std::u16string title)
         : CBasePropertyPage(name, outer, dialog.data(), std::move(title)) {}
     ~CSplitterPage() override {
         if (m_splitter != nullptr) {
@@ -181,7 +182,8 @@ const std::vector<uint8_t>& FlagsDialog() {
             y += 11;
         }
         controls.push_back({BS_GROUPBOX, 121, 4, 114, 130, kNoId, u"Button", u"Info"});
-        controls.push_back({ES_MULTILINE | ES_READONLY | WS_BORDER, 127, 16, 102, 34, kInfoEdit, u"Edit", u""});
+        controls.push_back(
+            {ES_MULTILINE | ES_READONLY | WS_BORDER, 127, 16, 102, 34, kInfoEdit, u"Edit", u""});
         controls.push_back({BS_CHECKBOX, 127, 56, 90, 10, kBroadcastBox, u"Button", u"Broadcast"});
         controls.push_back({BS_CHECKBOX, 127, 68, 90, 10, kSelfEncodedBox, u"Button", u"SelfEnc"});
         controls.push_back({SS_LEFT, 127, 86, 50, 8, kNoId, u"Static", u"NTSC/PAL"});
@@ -289,9 +291,9 @@ const std::vector<const char*> kAspects = {"Forbidden",
                                            "1.1575",
                                            "1.2015",
                                            "Reserved"};
-const std::vector<const char*> kFrameRates = {"Forbidden", "23.976",   "24",       "25",       "29.97",   "30",
-                                              "50",        "59.94",    "60",       "Reserved", "Reserved", "Reserved",
-                                              "Reserved",  "Reserved", "Reserved", "Reserved"};
+const std::vector<const char*> kFrameRates = {
+    "Forbidden", "23.976",   "24",       "25",       "29.97",    "30",       "50",       "59.94",
+    "60",        "Reserved", "Reserved", "Reserved", "Reserved", "Reserved", "Reserved", "Reserved"};
 
 const std::vector<uint8_t>& VideoDialog() {
     static const std::vector<uint8_t> bytes = BuildDialogTemplate(
@@ -374,14 +376,16 @@ private:
         FillList(m_window, kAspectList, kAspects);
         Select(m_window, kAspectList, m_info.aspectRatio < kAspects.size() ? m_info.aspectRatio : -1);
         FillList(m_window, kFrameRateList, kFrameRates);
-        Select(m_window, kFrameRateList, m_info.frameRateCode < kFrameRates.size() ? m_info.frameRateCode : -1);
+        Select(m_window, kFrameRateList,
+               m_info.frameRateCode < kFrameRates.size() ? m_info.frameRateCode : -1);
         FillMatrices();
     }
     void FillMatrices() {
         Check(m_window, kIntraBox, m_info.loadIntraMatrix != 0);
         SetText(m_window, kIntraEdit, m_info.loadIntraMatrix != 0 ? MatrixText(m_info.intraMatrix) : "");
         Check(m_window, kNonIntraBox, m_info.loadNonIntraMatrix != 0);
-        SetText(m_window, kNonIntraEdit, m_info.loadNonIntraMatrix != 0 ? MatrixText(m_info.nonIntraMatrix) : "");
+        SetText(m_window, kNonIntraEdit,
+                m_info.loadNonIntraMatrix != 0 ? MatrixText(m_info.nonIntraMatrix) : "");
     }
     template <class T> void Store(T& field, T value) {
         if (field != value) {
@@ -398,7 +402,8 @@ private:
             if (code != EN_CHANGE) {
                 return;
             }
-            const auto value = static_cast<uint32_t>(std::strtoul(TextOf(m_window, id, 100).c_str(), nullptr, 10));
+            const auto value =
+                static_cast<uint32_t>(std::strtoul(TextOf(m_window, id, 100).c_str(), nullptr, 10));
             if (id == kWidthEdit) {
                 Store(m_info.width, static_cast<uint16_t>(value));
             } else if (id == kHeightEdit) {
@@ -474,8 +479,8 @@ struct HeaderBits {
     int width;
 };
 constexpr HeaderBits kAudioLists[] = {
-    {kLayerList, 1, 1, 2},    {kAudioBitRateList, 2, 4, 4}, {kSamplingList, 2, 2, 2},
-    {kModeList, 3, 6, 2},     {kModeExtList, 3, 4, 2},      {kEmphasisList, 3, 0, 2},
+    {kLayerList, 1, 1, 2}, {kAudioBitRateList, 2, 4, 4}, {kSamplingList, 2, 2, 2},
+    {kModeList, 3, 6, 2},  {kModeExtList, 3, 4, 2},      {kEmphasisList, 3, 0, 2},
 };
 constexpr HeaderBits kAudioBoxes[] = {
     {1026, 1, 0, 1}, // Protection
@@ -492,21 +497,22 @@ const std::vector<const char*> kEmphases = {"None", "50/15 us", "Reserved", "CCI
 
 const std::vector<const char*>& BitRatesOf(int layer) {
     static const std::vector<const char*> none(16, "");
-    static const std::vector<const char*> third = {"Free Format", "32",  "40",  "48",  "56",  "64",
-                                                   "80",          "96",  "112", "128", "160", "192",
+    static const std::vector<const char*> third = {"Free Format", "32",  "40",  "48",       "56",  "64",
+                                                   "80",          "96",  "112", "128",      "160", "192",
                                                    "224",         "256", "320", "Forbidden"};
-    static const std::vector<const char*> second = {"Free Format", "32",  "48",  "56",  "64",  "80",
-                                                    "96",          "112", "128", "160", "192", "224",
+    static const std::vector<const char*> second = {"Free Format", "32",  "48",  "56",       "64",  "80",
+                                                    "96",          "112", "128", "160",      "192", "224",
                                                     "256",         "320", "384", "Forbidden"};
-    static const std::vector<const char*> first = {"Free Format", "32",  "64",  "96",  "128", "160",
-                                                   "192",         "224", "256", "288", "320", "352",
+    static const std::vector<const char*> first = {"Free Format", "32",  "64",  "96",       "128", "160",
+                                                   "192",         "224", "256", "288",      "320", "352",
                                                    "384",         "416", "448", "Forbidden"};
     return layer == 1 ? third : layer == 2 ? second : layer == 3 ? first : none;
 }
 
 const std::vector<const char*>& ModeExtensionsOf(int layer) {
     static const std::vector<const char*> none(4, "");
-    static const std::vector<const char*> third = {"I-off, MS-off", "I-on, MS-off", "I-off, MS-on", "I-on, MS-on"};
+    static const std::vector<const char*> third = {"I-off, MS-off", "I-on, MS-off", "I-off, MS-on",
+                                                   "I-on, MS-on"};
     static const std::vector<const char*> bounds = {"Bound 4", "Bound 8", "Bound 12", "Bound 16"};
     return layer == 1 ? third : layer == 0 ? none : bounds;
 }
@@ -548,7 +554,8 @@ private:
     }
     void SetBits(const HeaderBits& field, int value) {
         const int mask = ((1 << field.width) - 1) << field.shift;
-        m_header[field.byte] = static_cast<uint8_t>((m_header[field.byte] & ~mask) | (value << field.shift & mask));
+        m_header[field.byte] =
+            static_cast<uint8_t>((m_header[field.byte] & ~mask) | (value << field.shift & mask));
     }
     int Layer() const { return Bits(kAudioLists[0]); }
 

@@ -117,8 +117,8 @@ protected:
         windowClass.lpfnWndProc = DefWindowProcW;
         windowClass.lpszClassName = u"TsDemuxPageHost";
         RegisterClassW(&windowClass);
-        m_host = CreateWindowExW(0, u"TsDemuxPageHost", u"Host", WS_POPUP | WS_VISIBLE, 20, 20, 400, 260, HWND{},
-                                 HMENU{}, HINSTANCE{}, nullptr);
+        m_host = CreateWindowExW(0, u"TsDemuxPageHost", u"Host", WS_POPUP | WS_VISIBLE, 20, 20, 400, 260,
+                                 HWND{}, HMENU{}, HINSTANCE{}, nullptr);
         ASSERT_TRUE(m_host);
     }
     void TearDown() override {
@@ -134,12 +134,14 @@ protected:
     // The page of `clsid` from the library, given `object` and the site, shown in the host; its dialog.
     HWND Open(REFCLSID clsid, IUnknown* object, const std::u16string& title) {
         IClassFactory* factory = nullptr;
-        EXPECT_EQ(GetClassObjectFromPath(TSDEMUX_MODULE, clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
+        EXPECT_EQ(GetClassObjectFromPath(TSDEMUX_MODULE, clsid, IID_IClassFactory,
+                                         reinterpret_cast<void**>(&factory)),
                   S_OK);
         if (factory == nullptr) {
             return HWND{};
         }
-        EXPECT_EQ(factory->CreateInstance(nullptr, IID_IPropertyPage, reinterpret_cast<void**>(&m_page)), S_OK);
+        EXPECT_EQ(factory->CreateInstance(nullptr, IID_IPropertyPage, reinterpret_cast<void**>(&m_page)),
+                  S_OK);
         factory->Release();
         if (m_page == nullptr) {
             return HWND{};
@@ -244,7 +246,8 @@ TEST_F(PropertyPagesTest, TheVideoPageEditsThePresetAndFillsAShortMatrixWithZero
     ASSERT_TRUE(dialog);
     EXPECT_EQ(SelectionOf(GetDlgItem(dialog, 1015)), 3) << "MP";
     EXPECT_EQ(SelectionOf(GetDlgItem(dialog, 1016)), 1) << "H-14";
-    EXPECT_EQ(ItemText(GetDlgItem(dialog, 1020), SelectionOf(GetDlgItem(dialog, 1020))), u"0.7031 - 16:9, 625 line");
+    EXPECT_EQ(ItemText(GetDlgItem(dialog, 1020), SelectionOf(GetDlgItem(dialog, 1020))),
+              u"0.7031 - 16:9, 625 line");
     EXPECT_EQ(ItemText(GetDlgItem(dialog, 1019), SelectionOf(GetDlgItem(dialog, 1019))), u"29.97");
     EXPECT_EQ(SendMessageW(GetDlgItem(dialog, 1019), CB_GETCOUNT, 0, 0), 16);
     EXPECT_EQ(TextOf(GetDlgItem(dialog, 1005)), u"1440");
@@ -372,8 +375,8 @@ TEST_F(PropertyPagesTest, TheFrameShowsTheSplittersThreePages) {
         .Click(UiTarget([&] { return GetDlgItem(frame(), IDOK); }), 5, 5)
         .Run([&] {
             IUnknown* objects[] = {filter};
-            shown = OleCreatePropertyFrame(m_host, 0, 0, u"Splitter", 1, objects, pages.cElems, pages.pElems, 0, 0,
-                                           nullptr);
+            shown = OleCreatePropertyFrame(m_host, 0, 0, u"Splitter", 1, objects, pages.cElems, pages.pElems,
+                                           0, 0, nullptr);
         });
     EXPECT_EQ(shown, S_OK);
     EXPECT_EQ(titles, (std::vector<std::u16string>{u"Property", u"Video Info", u"Audio Info"}));

@@ -257,7 +257,7 @@ HRESULT CM2TSFileWriter::StartWriting() {
     // Without a start time code the end's is the target from the first, so that the end is cut at
     // its record as it is after a start.
     const uint32_t end = m_endTimeCode;
-    m_cleanCut.SetTarget(m_waitingForStart                    ? uint64_t{m_startTimeCode & 0x7FFFFFFFu}
+    m_cleanCut.SetTarget(m_waitingForStart                   ? uint64_t{m_startTimeCode & 0x7FFFFFFFu}
                          : range && (end & 0x80000000u) == 0 ? uint64_t{end}
                                                              : CCleanCutBuffer::kUnset);
     m_writing = true;

@@ -376,14 +376,16 @@ TEST(TsWriterCleanCut, ATimeCodeRangeWritesFromItsStartToItsEnd) {
         int firstFrame; // of the stream
         size_t frames;  // up to frame 74
     };
-    for (const Case c : {Case{TimeCodeOf(30), 0, 45}, Case{M2TS_NO_TIME_CODE, 0, 75}, Case{M2TS_NO_TIME_CODE, 20, 55}}) {
+    for (const Case c :
+         {Case{TimeCodeOf(30), 0, 45}, Case{M2TS_NO_TIME_CODE, 0, 75}, Case{M2TS_NO_TIME_CODE, 20, 55}}) {
         for (const size_t sampleBytes : {size_t{188 * 100}, size_t{188 * 4}}) {
-            SCOPED_TRACE(std::to_string(c.frames) + " frames from " + std::to_string(c.firstFrame) + ", samples of " +
-                         std::to_string(sampleBytes));
+            SCOPED_TRACE(std::to_string(c.frames) + " frames from " + std::to_string(c.firstFrame) +
+                         ", samples of " + std::to_string(sampleBytes));
             WriterRig rig;
             ASSERT_TRUE(rig.ok());
             rig.UseFolder("ts-range");
-            ASSERT_EQ(rig.control->SetCheckFlags(M2TS_DEFAULT_CHECK_FLAGS | M2TS_CHECK_TIME_CODE_RANGE), S_OK);
+            ASSERT_EQ(rig.control->SetCheckFlags(M2TS_DEFAULT_CHECK_FLAGS | M2TS_CHECK_TIME_CODE_RANGE),
+                      S_OK);
             ASSERT_EQ(rig.control->SetTimeCodeRange(c.start, TimeCodeOf(75)), S_OK);
             const Bytes stream = CamcorderFrames(c.firstFrame, 149);
             ASSERT_EQ(rig.control->StartWriting(), S_OK);

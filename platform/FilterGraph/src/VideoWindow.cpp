@@ -30,10 +30,10 @@ struct VideoWindow::State {
     std::vector<BYTE> picture;
     LONG width = 0;
     LONG height = 0;
-    HWND window{};           // once made, on the owner's thread
-    HHOOK hook{};            // while it waits to be made
-    DWORD thread = 0;        // the owner's
-    bool gone = false;       // the renderer let it go: not made, or closed
+    HWND window{};     // once made, on the owner's thread
+    HHOOK hook{};      // while it waits to be made
+    DWORD thread = 0;  // the owner's
+    bool gone = false; // the renderer let it go: not made, or closed
     bool picturePosted = false;
 };
 
@@ -151,8 +151,9 @@ void Make(const std::shared_ptr<VideoWindow::State>& state) {
     if (!made) {
         return;
     }
-    SetWindowLongPtrW(made, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(new (std::nothrow) std::shared_ptr<VideoWindow::State>(state)));
+    SetWindowLongPtrW(
+        made, GWLP_USERDATA,
+        reinterpret_cast<LONG_PTR>(new (std::nothrow) std::shared_ptr<VideoWindow::State>(state)));
     if (StateOf(made) == nullptr) {
         DestroyWindow(made);
         return;

@@ -50,8 +50,8 @@ TEST(VideoRendererWindow, AChildOfTheOwnerMadeOnItsThreadShowsThePictures) {
     windowClass.lpszClassName = u"VideoWindowOwner";
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     RegisterClassW(&windowClass);
-    const HWND owner = CreateWindowExW(0, u"VideoWindowOwner", u"Owner", WS_POPUP | WS_VISIBLE, 40, 40, 200, 160,
-                                       HWND{}, HMENU{}, HINSTANCE{}, nullptr);
+    const HWND owner = CreateWindowExW(0, u"VideoWindowOwner", u"Owner", WS_POPUP | WS_VISIBLE, 40, 40, 200,
+                                       160, HWND{}, HMENU{}, HINSTANCE{}, nullptr);
     ASSERT_TRUE(owner);
 
     CMediaType type;
@@ -88,7 +88,8 @@ TEST(VideoRendererWindow, AChildOfTheOwnerMadeOnItsThreadShowsThePictures) {
         window->put_Visible(TRUE);
     }).join();
     const auto child = [&] { return FindWindowExW(owner, HWND{}, u"VelmoraVideoRenderer", nullptr); };
-    ASSERT_TRUE(PumpUntil([&] { return child() && IsWindowVisible(child()); })) << "made by the owner's thread";
+    ASSERT_TRUE(PumpUntil([&] { return child() && IsWindowVisible(child()); }))
+        << "made by the owner's thread";
     EXPECT_EQ(GetParent(child()), owner);
     RECT place{};
     GetWindowRect(child(), &place);

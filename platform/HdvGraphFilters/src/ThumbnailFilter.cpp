@@ -127,7 +127,8 @@ private:
         const int width = std::max(1, frame->width / m_factor);
         const int height = std::max(1, frame->height / m_factor);
         const int stride = (width * 3 + 3) & ~3;
-        std::vector<uint8_t> dib(sizeof(VideoBitmapHeader) + static_cast<size_t>(stride) * static_cast<size_t>(height));
+        std::vector<uint8_t> dib(sizeof(VideoBitmapHeader) +
+                                 static_cast<size_t>(stride) * static_cast<size_t>(height));
         VideoBitmapHeader header{};
         header.biSize = sizeof header;
         header.biWidth = width;
@@ -143,8 +144,8 @@ private:
         if (m_thumbScaler == nullptr) {
             return {};
         }
-        uint8_t* planes[4] = {dib.data() + sizeof header + static_cast<ptrdiff_t>(stride) * (height - 1), nullptr,
-                              nullptr, nullptr};
+        uint8_t* planes[4] = {dib.data() + sizeof header + static_cast<ptrdiff_t>(stride) * (height - 1),
+                              nullptr, nullptr, nullptr};
         int strides[4] = {-stride, 0, 0, 0};
         sws_scale(m_thumbScaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
         return dib;

@@ -75,7 +75,6 @@ public:
     }
     LONG OutputBufferSize() override { return m_width * m_height * 4; }
 
-
     // IKovoVideoDecoder
     HRESULT Reserved1() override { return E_NOTIMPL; }
     HRESULT Reserved2() override { return E_NOTIMPL; }
