@@ -340,12 +340,17 @@ private:
                     sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                    width, height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
                 if (scaler != nullptr) {
+                    // Scaled into a buffer with room behind its last row in memory (libswscale may
+                    // write a little past a row's end), then copied into the caller's.
                     const int stride = static_cast<int>((width * 3 + 3) & ~3);
-                    uint8_t* planes[4] = {picture + static_cast<ptrdiff_t>(stride) * (height - 1), nullptr,
+                    const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
+                    std::vector<uint8_t> scaled(bytes + 64);
+                    uint8_t* planes[4] = {scaled.data() + static_cast<ptrdiff_t>(stride) * (height - 1), nullptr,
                                           nullptr, nullptr};
                     int strides[4] = {-stride, 0, 0, 0};
                     sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
                     sws_freeContext(scaler);
+                    std::memcpy(picture, scaled.data(), bytes);
                     done = true;
                 }
             }

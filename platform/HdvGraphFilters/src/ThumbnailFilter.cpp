@@ -18,6 +18,8 @@ namespace Velmora::HdvGraphFilters {
 namespace {
 
 class CThumbnailFilter final : public CVideoDecoder, public IMpegVideoThumbnail {
+    static constexpr size_t kScalerSlack = 64;
+
 public:
     CThumbnailFilter(IUnknown* outer, HRESULT* hr)
         : CVideoDecoder(outer, hr, u"Kovo MPEG Video Thumbnail", CLSID_KovoMpegVideoThumbnail) {
@@ -144,10 +146,15 @@ private:
         if (m_thumbScaler == nullptr) {
             return {};
         }
-        uint8_t* planes[4] = {dib.data() + sizeof header + static_cast<ptrdiff_t>(stride) * (height - 1),
-                              nullptr, nullptr, nullptr};
+        // Scaled into a buffer with room behind its last row in memory (libswscale may write a little
+        // past a row's end), then copied behind the header.
+        const size_t bytes = dib.size() - sizeof header;
+        m_scaled.assign(bytes + kScalerSlack, 0);
+        uint8_t* planes[4] = {m_scaled.data() + static_cast<ptrdiff_t>(stride) * (height - 1), nullptr, nullptr,
+                              nullptr};
         int strides[4] = {-stride, 0, 0, 0};
         sws_scale(m_thumbScaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+        std::memcpy(dib.data() + sizeof header, m_scaled.data(), bytes);
         return dib;
     }
 
@@ -189,6 +196,7 @@ private:
     bool m_haveLast = false;
     DWORD m_lastAt = 0;
     SwsContext* m_thumbScaler = nullptr;
+    std::vector<uint8_t> m_scaled;
 };
 
 CUnknown* CreateThumbnailFilter(IUnknown* outer, HRESULT* hr) {

@@ -129,7 +129,9 @@ protected:
             return;
         }
         const int stride = m_width * 4;
-        m_picture.resize(static_cast<size_t>(stride) * static_cast<size_t>(m_height));
+        const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(m_height);
+        // Room behind the last row in memory: libswscale may write a little past a row's end.
+        m_picture.resize(bytes + 64);
         // Bottom-up: the first row written is the picture's last.
         uint8_t* planes[4] = {m_picture.data() + static_cast<ptrdiff_t>(stride) * (m_height - 1), nullptr,
                               nullptr, nullptr};
@@ -152,7 +154,7 @@ protected:
         const REFERENCE_TIME start = m_nextStart;
         const REFERENCE_TIME stop = start + frame;
         m_nextStart = stop;
-        DeliverOutput(m_picture.data(), static_cast<LONG>(m_picture.size()), &start, &stop);
+        DeliverOutput(m_picture.data(), static_cast<LONG>(bytes), &start, &stop);
     }
 
     LONG m_width = 0;
