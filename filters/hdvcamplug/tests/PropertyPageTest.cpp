@@ -11,7 +11,7 @@
 #include "CommonControls/Controls.h"
 #include "CommonControls/Dialogs.h"
 #include "FilterGraphPages/PropertyPages.h"
-#include "TestSupport/PageSiteDouble.h"
+#include "PageDoubles/PageSiteDouble.h"
 #include "UiDriver/TestDriver.h"
 #include "UiRuntime/Window.h"
 
@@ -57,7 +57,7 @@ public:
     std::vector<std::pair<LONG, BOOL>> given;
 };
 
-using SiteDouble = ::TestSupport::PageSiteDouble;
+using SiteDouble = PageDoubles::PageSiteDouble;
 
 std::string PluginPath() {
     return ModuleFolderOf(reinterpret_cast<const void*>(&CoTaskMemFree)) + "libhdvcamplug.so";

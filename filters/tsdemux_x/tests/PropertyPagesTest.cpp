@@ -12,7 +12,7 @@
 #include "CommonControls/Controls.h"
 #include "CommonControls/Dialogs.h"
 #include "FilterGraphPages/PropertyPages.h"
-#include "TestSupport/PageSiteDouble.h"
+#include "PageDoubles/PageSiteDouble.h"
 #include "UiDriver/TestDriver.h"
 #include "UiRuntime/Input.h"
 #include "UiRuntime/Window.h"
@@ -91,7 +91,7 @@ public:
     ULONG Release() override { return 1; }
 };
 
-using SiteDouble = ::TestSupport::PageSiteDouble;
+using SiteDouble = PageDoubles::PageSiteDouble;
 
 std::u16string TextOf(HWND window) {
     char16_t text[400] = {};

@@ -1,12 +1,11 @@
-// A property page's site for the pages' tests: it keeps every status change the page tells it. The
-// test target links FilterGraphPages, whose header declares the site's interface.
+// A property page's site for the pages' tests: it keeps every status change the page tells it.
 #pragma once
 
 #include "FilterGraphPages/PropertyPages.h"
 
 #include <vector>
 
-namespace TestSupport {
+namespace PageDoubles {
 
 class PageSiteDouble final : public Velmora::IPropertyPageSite {
 public:
@@ -33,4 +32,4 @@ public:
     std::vector<Velmora::DWORD> changes;
 };
 
-} // namespace TestSupport
+} // namespace PageDoubles
