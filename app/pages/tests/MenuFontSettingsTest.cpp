@@ -328,6 +328,9 @@ TEST_F(MenuFontSettingsTest, TheFaceListsShowEachFaceInItselfAndTipsFollowThePoi
             CString first;
             faces.GetLBText(0, first);
             EXPECT_TRUE(faces.HasPreview(first.Str())) << "the face's name drawn in the face";
+            faces.ShowDropDown(TRUE);
+            PagesTesting::WriteSnapshot(m_session, HWND(), "DlgMenuFontSettings-faces");
+            faces.ShowDropDown(FALSE);
             // Outside Japanese mode the multi-byte list is hidden and not previewed.
             EXPECT_FALSE(dialog.GetFaceBox(DlgMenuFontSettings::IDC_MULTI_BYTE_FACE).IsPreviewing());
             EXPECT_EQ(dialog.GetFaceBox(DlgMenuFontSettings::IDC_MULTI_BYTE_FACE).GetPreviewHeight(), -12);
