@@ -177,8 +177,8 @@ BOOL DlgMenuFontSettings::OnInitDialog() {
 MSG DlgMenuFontSettings::TipMessageOf(const MSG& message) {
     MSG relayed = message;
     POINT point = message.pt;
-    relayed.hwnd = HWND(static_cast<uint32_t>(
-        m_tips.SendMessage(TTM_WINDOWFROMPOINT, 0, reinterpret_cast<LPARAM>(&point))));
+    relayed.hwnd = HWND(
+        static_cast<uint32_t>(m_tips.SendMessage(TTM_WINDOWFROMPOINT, 0, reinterpret_cast<LPARAM>(&point))));
     if (relayed.hwnd && message.message >= kFirstPointMessage && message.message <= kLastPointMessage) {
         Velmora::ScreenToClient(relayed.hwnd, &point);
         relayed.lParam = MAKELPARAM(point.x, point.y);

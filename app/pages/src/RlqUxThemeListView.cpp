@@ -23,7 +23,8 @@ void RlqUxThemeListView::GetClassNames(std::vector<CString>& names) {
 }
 
 BOOL RlqUxThemeListView::ExistClassName(LPCTSTR className) {
-    return CString(className) == CString(u"RlqUxThemeListView") || RlqUxItemListViewEx::ExistClassName(className);
+    return CString(className) == CString(u"RlqUxThemeListView") ||
+           RlqUxItemListViewEx::ExistClassName(className);
 }
 
 CItemListViewElement* RlqUxThemeListView::NewListElement() {

@@ -196,7 +196,8 @@ TEST_F(ProjectDialogsTest, OpenGivesTheChosenProjectOrAnotherFile) {
                        HWND files = GetDlgItem(box.window, FileDialogIds::Files);
                        for (LRESULT i = 0; i < SendMessageW(files, LB_GETCOUNT, 0, 0); ++i) {
                            char16_t name[64] = {};
-                           SendMessageW(files, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name));
+                           SendMessageW(files, LB_GETTEXT, static_cast<WPARAM>(i),
+                                        reinterpret_cast<LPARAM>(name));
                            listed.emplace_back(name);
                        }
                        SetDlgItemTextW(box.window, FileDialogIds::Name, u"Gone.rlq");

@@ -53,11 +53,11 @@ struct FileDialog {
     OPENFILENAMEW* request = nullptr;
     bool save = false;
     std::vector<Filter> filters;
-    std::u16string folder;          // the folder shown, without a trailing "/" (but "/")
-    std::u16string typedPattern;    // a pattern typed into the name, in place of the filter's
+    std::u16string folder;       // the folder shown, without a trailing "/" (but "/")
+    std::u16string typedPattern; // a pattern typed into the name, in place of the filter's
     std::vector<std::u16string> subFolders;
-    std::u16string chosen;          // the full path, once OK accepted it
-    LRESULT chosenFilter = 0;       // the filter shown when OK accepted it
+    std::u16string chosen;    // the full path, once OK accepted it
+    LRESULT chosenFilter = 0; // the filter shown when OK accepted it
     HFONT font{};
 };
 
@@ -256,7 +256,8 @@ bool Accept(FileDialog& box, HWND dialog) {
         const std::u16string folder =
             pattern.size() == typed.size() ? box.folder : Resolved(box.folder, ParentOf(typed));
         if (!IsFolder(folder)) {
-            Refuse(dialog, typed + u"\nThe folder does not exist.\nCheck the path and try again.", TitleOf(box));
+            Refuse(dialog, typed + u"\nThe folder does not exist.\nCheck the path and try again.",
+                   TitleOf(box));
             return false;
         }
         box.typedPattern = pattern;
@@ -345,7 +346,8 @@ INT_PTR FileDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             if (index >= 0) {
                 const LRESULT length = SendMessageW(files, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
                 std::u16string text(static_cast<size_t>(length > 0 ? length : 0) + 1, u'\0');
-                SendMessageW(files, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+                SendMessageW(files, LB_GETTEXT, static_cast<WPARAM>(index),
+                             reinterpret_cast<LPARAM>(text.data()));
                 text.resize(static_cast<size_t>(length > 0 ? length : 0));
                 SetDlgItemTextW(dialog, FileDialogIds::Name, text.c_str());
                 if (code == LBN_DBLCLK && Accept(*box, dialog)) {
@@ -368,8 +370,8 @@ INT_PTR FileDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 
 Controls::DialogItem Item(DWORD style, int x, int y, int cx, int cy, int id, const char16_t* className,
                           const std::u16string& text = {}) {
-    return Controls::DialogItem{WS_CHILD | WS_VISIBLE | style, 0, x, y, cx, cy, static_cast<DWORD>(id),
-                                className, text, 0, {}};
+    return Controls::DialogItem{WS_CHILD | WS_VISIBLE | style, 0,         x,    y, cx, cy,
+                                static_cast<DWORD>(id),        className, text, 0, {}};
 }
 
 Controls::DialogLayout LayoutOf(const std::u16string& caption) {
@@ -481,7 +483,8 @@ BOOL RunFileDialog(OPENFILENAMEW* request, bool save) {
             initialName = given;
         }
     }
-    if (box.folder.empty() && request->lpstrInitialDir && IsFolder(Resolved(current, request->lpstrInitialDir))) {
+    if (box.folder.empty() && request->lpstrInitialDir &&
+        IsFolder(Resolved(current, request->lpstrInitialDir))) {
         box.folder = Resolved(current, request->lpstrInitialDir);
     }
     if (box.folder.empty()) {
@@ -501,11 +504,12 @@ BOOL RunFileDialog(OPENFILENAMEW* request, bool save) {
     const INT_PTR answer = Controls::RunModalDialog(
         nullptr, layout, request->hwndOwner, FileDialogProcedure, reinterpret_cast<LPARAM>(&box),
         [&box, kind](HWND dialog) {
-            AnnounceBox(UiBoxInfo{dialog, kind, box.folder, TitleOf(box), box.request->Flags}, [dialog](int chosen) {
-                if (IsWindow(dialog) && (chosen == IDOK || chosen == IDCANCEL)) {
-                    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(chosen, BN_CLICKED), 0);
-                }
-            });
+            AnnounceBox(UiBoxInfo{dialog, kind, box.folder, TitleOf(box), box.request->Flags},
+                        [dialog](int chosen) {
+                            if (IsWindow(dialog) && (chosen == IDOK || chosen == IDCANCEL)) {
+                                SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(chosen, BN_CLICKED), 0);
+                            }
+                        });
         });
     Controls::Delete(box.font);
     if (answer < 0) {

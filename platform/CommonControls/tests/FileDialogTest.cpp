@@ -21,8 +21,9 @@ using namespace Velmora;
 
 namespace {
 
-constexpr char16_t kFilter[] = u"Projects (*.rlq)\0*.rlq\0Text and notes (*.txt;*.md)\0*.txt; *.md\0All files "
-                               u"(*.*)\0*.*\0";
+constexpr char16_t kFilter[] =
+    u"Projects (*.rlq)\0*.rlq\0Text and notes (*.txt;*.md)\0*.txt; *.md\0All files "
+    u"(*.*)\0*.*\0";
 constexpr DWORD kOpenFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
 
 class FileDialogTest : public ControlsTest::ControlsFixture {
@@ -32,8 +33,8 @@ protected:
         const std::string folder = TestSupport::MakeScratchFolder("file-dialog");
         std::filesystem::create_directories(folder + "/Trips/Sea");
         std::filesystem::create_directories(folder + "/.hidden");
-        for (const char* name : {"/Beach.rlq", "/Alps.RLQ", "/notes.txt", "/readme.md", "/plain", "/.secret.rlq",
-                                 "/Trips/Old.rlq"}) {
+        for (const char* name : {"/Beach.rlq", "/Alps.RLQ", "/notes.txt", "/readme.md", "/plain",
+                                 "/.secret.rlq", "/Trips/Old.rlq"}) {
             TestSupport::WriteFileBytes(folder + name, "x");
         }
         m_folder = Os::FromNativePath(folder);
@@ -68,7 +69,9 @@ protected:
         GetWindowTextW(Control(id), text, 260);
         return text;
     }
-    static void SetName(const std::u16string& name) { SetDlgItemTextW(Dialog(), FileDialogIds::Name, name.c_str()); }
+    static void SetName(const std::u16string& name) {
+        SetDlgItemTextW(Dialog(), FileDialogIds::Name, name.c_str());
+    }
     // Clicks (twice for a double click) on a row of a list of the dialog shown, as a person would.
     void ClickRow(int id, int row, int clicks = 1) {
         RECT rect{};
@@ -134,8 +137,9 @@ TEST_F(FileDialogTest, CancelChoosesNothingAndLeavesTheBufferAsItWas) {
     BOOL chosen = TRUE;
     UiScript script(m_session);
     script
-        .AnswerBox(IDCANCEL,
-                   [&](const UiBoxInfo&) { EXPECT_EQ(Text(FileDialogIds::Name), u"Beach.rlq") << "the given name"; })
+        .AnswerBox(
+            IDCANCEL,
+            [&](const UiBoxInfo&) { EXPECT_EQ(Text(FileDialogIds::Name), u"Beach.rlq") << "the given name"; })
         .Run([&] { chosen = GetOpenFileNameW(&m_request); });
     EXPECT_FALSE(chosen);
     EXPECT_EQ(CommDlgExtendedError(), 0u);
@@ -156,7 +160,8 @@ TEST_F(FileDialogTest, FiltersAndATypedPatternChooseTheFilesShown) {
                 << "a filter of two patterns";
             ChooseType(2);
             EXPECT_EQ(Rows(FileDialogIds::Files),
-                      (std::vector<std::u16string>{u"Alps.RLQ", u"Beach.rlq", u"notes.txt", u"plain", u"readme.md"}))
+                      (std::vector<std::u16string>{u"Alps.RLQ", u"Beach.rlq", u"notes.txt", u"plain",
+                                                   u"readme.md"}))
                 << "*.* takes a name without a dot too";
             // A pattern typed as the name filters the list and chooses nothing.
             SetName(u"*.md");
@@ -230,22 +235,27 @@ TEST_F(FileDialogTest, AMissingFileIsRefusedWhileTheFileMustExist) {
             SetName(u"Nowhere/Beach.rlq");
             SendMessageW(Dialog(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         })
-        .AnswerBox(IDOK, [&](const UiBoxInfo& box) {
-            EXPECT_NE(box.text.find(u"The path does not exist."), std::u16string::npos) << Os::Utf16ToUtf8(box.text);
-        })
+        .AnswerBox(IDOK,
+                   [&](const UiBoxInfo& box) {
+                       EXPECT_NE(box.text.find(u"The path does not exist."), std::u16string::npos)
+                           << Os::Utf16ToUtf8(box.text);
+                   })
         .Call([&] {
             SetName(u"Beach.rlq");
             SendMessageW(Dialog(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         })
         .Run([&] { chosen = GetOpenFileNameW(&m_request); });
-    EXPECT_NE(refusal.find(u"Missing.rlq\nFile not found."), std::u16string::npos) << Os::Utf16ToUtf8(refusal);
+    EXPECT_NE(refusal.find(u"Missing.rlq\nFile not found."), std::u16string::npos)
+        << Os::Utf16ToUtf8(refusal);
     EXPECT_TRUE(chosen);
     EXPECT_EQ(std::u16string(m_file), In(u"Beach.rlq"));
 
     // Without the flag the name of a file to be made is taken as it is.
     m_request.Flags = OFN_HIDEREADONLY;
     UiScript free(m_session);
-    free.Call([&] { SetName(u"Missing.rlq"); }).AnswerBox(IDOK).Run([&] { chosen = GetOpenFileNameW(&m_request); });
+    free.Call([&] { SetName(u"Missing.rlq"); }).AnswerBox(IDOK).Run([&] {
+        chosen = GetOpenFileNameW(&m_request);
+    });
     EXPECT_TRUE(chosen);
     EXPECT_EQ(std::u16string(m_file), In(u"Missing.rlq"));
 }
@@ -277,7 +287,9 @@ TEST_F(FileDialogTest, SavingAsksBeforeAnExistingFileAndAddsTheExtension) {
 
     // A new name is taken at once, with the extension only when it has none.
     UiScript fresh(m_session);
-    fresh.Call([&] { SetName(u"Mountains.v2.txt"); }).AnswerBox(IDOK).Run([&] { chosen = GetSaveFileNameW(&m_request); });
+    fresh.Call([&] { SetName(u"Mountains.v2.txt"); }).AnswerBox(IDOK).Run([&] {
+        chosen = GetSaveFileNameW(&m_request);
+    });
     EXPECT_TRUE(chosen);
     EXPECT_EQ(std::u16string(m_file), In(u"Mountains.v2.txt"));
 }
@@ -289,7 +301,9 @@ TEST_F(FileDialogTest, RequestsItCannotServeAnswerWhy) {
     m_request.nMaxFile = 8;
     BOOL chosen = TRUE;
     UiScript script(m_session);
-    script.Call([&] { SetName(u"Beach.rlq"); }).AnswerBox(IDOK).Run([&] { chosen = GetOpenFileNameW(&m_request); });
+    script.Call([&] { SetName(u"Beach.rlq"); }).AnswerBox(IDOK).Run([&] {
+        chosen = GetOpenFileNameW(&m_request);
+    });
     EXPECT_FALSE(chosen);
     EXPECT_EQ(CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
     EXPECT_EQ(static_cast<size_t>(small[0]), In(u"Beach.rlq").size() + 1);

@@ -39,23 +39,25 @@ protected:
 };
 
 TEST_F(CFileDialogTest, TheChosenPathAndItsPartsAnswerTheRequestOfTheFramework) {
-    CFileDialog dialog(TRUE, nullptr, nullptr, 0x1806, u"Projects (*.rlq)|*.rlq|All files (*.*)|*.*||", &m_parent);
+    CFileDialog dialog(TRUE, nullptr, nullptr, 0x1806, u"Projects (*.rlq)|*.rlq|All files (*.*)|*.*||",
+                       &m_parent);
     dialog.m_ofn.lpstrInitialDir = m_folder.c_str();
     EXPECT_TRUE(dialog.GetPathName().IsEmpty());
     INT_PTR result = 0;
     UiScript script(m_session);
     script
-        .AnswerBox(IDOK,
-                   [&](const UiBoxInfo& box) {
-                       EXPECT_EQ(box.kind, u"GetOpenFileName");
-                       EXPECT_EQ(box.style & 0x1806u, 0x1806u);
-                       EXPECT_FALSE(m_parent.IsWindowEnabled()) << "owned by the parent";
-                       HWND types = GetDlgItem(box.window, FileDialogIds::Types);
-                       EXPECT_EQ(SendMessageW(types, CB_GETCOUNT, 0, 0), 2);
-                       EXPECT_EQ(SendMessageW(GetDlgItem(box.window, FileDialogIds::Files), LB_GETCOUNT, 0, 0), 1)
-                           << "the first filter's files only";
-                       SetDlgItemTextW(box.window, FileDialogIds::Name, u"Beach.rlq");
-                   })
+        .AnswerBox(
+            IDOK,
+            [&](const UiBoxInfo& box) {
+                EXPECT_EQ(box.kind, u"GetOpenFileName");
+                EXPECT_EQ(box.style & 0x1806u, 0x1806u);
+                EXPECT_FALSE(m_parent.IsWindowEnabled()) << "owned by the parent";
+                HWND types = GetDlgItem(box.window, FileDialogIds::Types);
+                EXPECT_EQ(SendMessageW(types, CB_GETCOUNT, 0, 0), 2);
+                EXPECT_EQ(SendMessageW(GetDlgItem(box.window, FileDialogIds::Files), LB_GETCOUNT, 0, 0), 1)
+                    << "the first filter's files only";
+                SetDlgItemTextW(box.window, FileDialogIds::Name, u"Beach.rlq");
+            })
         .Run([&] { result = dialog.DoModal(); });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(dialog.GetPathName(), CString(m_folder + u"/Beach.rlq"));
@@ -69,8 +71,9 @@ TEST_F(CFileDialogTest, TheChosenPathAndItsPartsAnswerTheRequestOfTheFramework) 
     cancelled.m_ofn.lpstrInitialDir = m_folder.c_str();
     UiScript cancel(m_session);
     cancel
-        .AnswerBox(IDCANCEL,
-                   [&](const UiBoxInfo& box) { EXPECT_EQ(Text(box.window, FileDialogIds::Name), u"notes.txt"); })
+        .AnswerBox(
+            IDCANCEL,
+            [&](const UiBoxInfo& box) { EXPECT_EQ(Text(box.window, FileDialogIds::Name), u"notes.txt"); })
         .Run([&] { result = cancelled.DoModal(); });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_TRUE(m_parent.IsWindowEnabled());

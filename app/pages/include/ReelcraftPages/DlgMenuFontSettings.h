@@ -60,7 +60,9 @@ public:
     const LString& GetEffectiveSingleByteFace(int target) const {
         return m_effectiveSingleByteFace[static_cast<size_t>(target)];
     }
-    UIFontComboBox& GetFaceBox(int id) { return id == IDC_MULTI_BYTE_FACE ? m_multiByteFace : m_singleByteFace; }
+    UIFontComboBox& GetFaceBox(int id) {
+        return id == IDC_MULTI_BYTE_FACE ? m_multiByteFace : m_singleByteFace;
+    }
     CToolTipCtrl& GetTips() { return m_tips; }
     // The message the tooltips are given for `message`: addressed to the window under its cursor
     // point, a mouse message's point in that window's client coordinates.

@@ -69,7 +69,7 @@ struct OPENFILENAMEW {
     WORD nFileExtension = 0;
     const char16_t* lpstrDefExt = nullptr;
     LPARAM lCustData = 0;
-    void* lpfnHook = nullptr;              // not used
+    void* lpfnHook = nullptr;                 // not used
     const char16_t* lpTemplateName = nullptr; // not used
 };
 

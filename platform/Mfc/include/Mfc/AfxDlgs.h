@@ -19,7 +19,8 @@ public:
     // The filter is a file dialog's pairs with "|" between the texts, ending "||". The dialog's owner
     // is the parent's (else the main window's) last active pop-up, as for any modal dialog.
     explicit CFileDialog(BOOL openFileDialog, const char16_t* defaultExtension = nullptr,
-                         const char16_t* fileName = nullptr, DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                         const char16_t* fileName = nullptr,
+                         DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                          const char16_t* filter = nullptr, CWnd* parent = nullptr);
     CFileDialog(const CFileDialog&) = delete;
     CFileDialog& operator=(const CFileDialog&) = delete;
