@@ -334,7 +334,8 @@ TEST_F(MenuFontSettingsTest, TheFaceListsShowEachFaceInItselfAndTipsFollowThePoi
             // Outside Japanese mode the multi-byte list is hidden and not previewed.
             EXPECT_FALSE(dialog.GetFaceBox(DlgMenuFontSettings::IDC_MULTI_BYTE_FACE).IsPreviewing());
             EXPECT_EQ(dialog.GetFaceBox(DlgMenuFontSettings::IDC_MULTI_BYTE_FACE).GetPreviewHeight(), -12);
-
+        })
+        .Call([&] {
             // The pointer over the centre alignment button, its message addressed to the dialog: the
             // tooltips are told of the button under the point, in the button's own coordinates.
             CRect button;
