@@ -92,8 +92,8 @@ protected:
         ReelcraftResControlsTest::SetUp();
         m_previous = AfxGetResourceHandle();
         AfxSetResourceHandle(m_module);
-        ASSERT_TRUE(m_host.CreateEx(0, nullptr, u"Stage host", WS_POPUP | WS_VISIBLE, 20, 20, 640, 400, HWND(),
-                                    HMENU()));
+        ASSERT_TRUE(m_host.CreateEx(0, nullptr, u"Stage host", WS_POPUP | WS_VISIBLE, 20, 20, 640, 400,
+                                    HWND(), HMENU()));
         const std::string path = TestSupport::MakeScratchFolder("items") + "/App.xml";
         TestSupport::WriteFileBytes(path, kItemsScene);
         m_stage = std::make_unique<CUxStageCustom>();
@@ -159,8 +159,9 @@ TEST_F(ExtendedItemsTest, TheScenesMenuBarLivesWhileItMayBeDrawn) {
     const struct {
         const char16_t* text;
         int id;
-    } ids[] = {{u"IDR_MENU_TOPPAGE", 129}, {u"idr_menu_moviecapture", 130}, {u"IDR_MENU_MENUEDIT", 136},
-               {u"IDR_MENU_HDVPROJECT", 249}, {u"IDR_MENU", -1}, {u"", -1}};
+    } ids[] = {{u"IDR_MENU_TOPPAGE", 129},  {u"idr_menu_moviecapture", 130},
+               {u"IDR_MENU_MENUEDIT", 136}, {u"IDR_MENU_HDVPROJECT", 249},
+               {u"IDR_MENU", -1},           {u"", -1}};
     for (const auto& c : ids) {
         EXPECT_EQ(RlqUxMenuBar::MenuIdOfText(c.text), c.id) << Os::Utf16ToUtf8(c.text);
     }
@@ -193,7 +194,7 @@ TEST_F(ExtendedItemsTest, FacesFollowTheModeAndTheButtonsState) {
     EXPECT_TRUE(on->IsVisible());
     EXPECT_FALSE(plain->IsVisible());
     EXPECT_EQ(on->GetRect(), CRect(4, 4, 36, 36)); // placed on the face rectangle
-    ASSERT_TRUE(button->SetItemMode(u"Other"));     // a mode without a face of its own
+    ASSERT_TRUE(button->SetItemMode(u"Other"));    // a mode without a face of its own
     EXPECT_EQ(button->GetCurrentFace(), plain);
     EXPECT_FALSE(on->IsVisible());
 
@@ -220,7 +221,9 @@ TEST_F(ExtendedItemsTest, TheMarginShiftsTheGridAndTheOpeningListsSwitches) {
     const struct {
         int index;
         CRect rect;
-    } cells[] = {{0, CRect(16, 11, 76, 51)}, {1, CRect(84, 11, 144, 51)}, {3, CRect(220, 11, 280, 51)},
+    } cells[] = {{0, CRect(16, 11, 76, 51)},
+                 {1, CRect(84, 11, 144, 51)},
+                 {3, CRect(220, 11, 280, 51)},
                  {4, CRect(16, 57, 76, 97)}};
     for (const auto& c : cells) {
         EXPECT_EQ(grid->GetElement(c.index)->GetRect(), c.rect) << c.index;

@@ -99,7 +99,8 @@ public:
         LPARAM lParam;
     };
     BOOL Make() {
-        if (!CreateEx(0, AfxRegisterWndClass(0), u"Owner", WS_POPUP | WS_VISIBLE, 10, 10, 200, 100, HWND(), HMENU())) {
+        if (!CreateEx(0, AfxRegisterWndClass(0), u"Owner", WS_POPUP | WS_VISIBLE, 10, 10, 200, 100, HWND(),
+                      HMENU())) {
             return FALSE;
         }
         SetFocus();
@@ -134,9 +135,11 @@ protected:
         ControlsTest::SetUp();
         const std::string folder = TestSupport::MakeScratchFolder("MenusRes");
         TestSupport::WriteFileBytes(folder + "/menus.xml", kMenus);
-        TestSupport::WriteFileBytes(folder + "/strings.txt", "32890\tTEST_STRIP\n5001\tNO_SUCH_PICTURE\n5003\tTEST_ALPHA\n");
+        TestSupport::WriteFileBytes(folder + "/strings.txt",
+                                    "32890\tTEST_STRIP\n5001\tNO_SUCH_PICTURE\n5003\tTEST_ALPHA\n");
         std::filesystem::create_directories(folder + "/pictures/png");
-        WriteSquares(folder + "/pictures/png/TEST_STRIP.png.png", {kStripPlain, kStripHighlighted, kStripGreyed}, 255);
+        WriteSquares(folder + "/pictures/png/TEST_STRIP.png.png",
+                     {kStripPlain, kStripHighlighted, kStripGreyed}, 255);
         WriteSquares(folder + "/pictures/png/TEST_ALPHA.png.png", {kAlphaIcon}, 255);
         m_module = AfxLoadLibrary(Os::Utf8ToUtf16(folder).c_str());
         ASSERT_NE(m_module, nullptr);
@@ -175,9 +178,7 @@ protected:
         return count;
     }
     // The test module's menu 900, registered.
-    static FlatPopupMenu* TestMenu() {
-        return FlatMenuRegistry::GetInstance()->GetMenu(900, 16);
-    }
+    static FlatPopupMenu* TestMenu() { return FlatMenuRegistry::GetInstance()->GetMenu(900, 16); }
     static CPoint RowCentre(const FlatPopupMenu& menu, size_t index) {
         const auto& item = menu.GetItem(index);
         return CPoint(menu.GetMenuWidth() / 2, item.top + item.height / 2);
@@ -275,17 +276,18 @@ TEST_F(FlatMenusTest, RowsAreDrawnInTheFixedColoursWithTheStripsFrames) {
     const int iconX = 4 + 8;
     const int alphaMiddle = alpha.top + alpha.height / 2;
     UiScript script(m_session);
-    script.Call([&] {
-              EXPECT_EQ(PixelOf(window, 0, 0), kMenuBlue);
-              EXPECT_EQ(PixelOf(window, menu->GetMenuWidth() - 1, 5), kMenuBlue);
-              const auto& separator = menu->GetItem(1);
-              EXPECT_EQ(PixelOf(window, 20, separator.top + 2), RGB(128, 128, 128));
-              EXPECT_EQ(PixelOf(window, 20, separator.top + 3), RGB(255, 255, 255));
-              EXPECT_EQ(PixelOf(window, iconX, alphaMiddle), kStripPlain);
-              EXPECT_EQ(PixelOf(window, iconX, menu->GetItem(4).top + menu->GetItem(4).height / 2), kAlphaIcon);
-              const CRect label(23, alpha.top, menu->GetMenuWidth() - 4, alpha.top + alpha.height);
-              EXPECT_GT(CountPixels(window, label, RGB(0, 0, 0)), 0);
-          })
+    script
+        .Call([&] {
+            EXPECT_EQ(PixelOf(window, 0, 0), kMenuBlue);
+            EXPECT_EQ(PixelOf(window, menu->GetMenuWidth() - 1, 5), kMenuBlue);
+            const auto& separator = menu->GetItem(1);
+            EXPECT_EQ(PixelOf(window, 20, separator.top + 2), RGB(128, 128, 128));
+            EXPECT_EQ(PixelOf(window, 20, separator.top + 3), RGB(255, 255, 255));
+            EXPECT_EQ(PixelOf(window, iconX, alphaMiddle), kStripPlain);
+            EXPECT_EQ(PixelOf(window, iconX, menu->GetItem(4).top + menu->GetItem(4).height / 2), kAlphaIcon);
+            const CRect label(23, alpha.top, menu->GetMenuWidth() - 4, alpha.top + alpha.height);
+            EXPECT_GT(CountPixels(window, label, RGB(0, 0, 0)), 0);
+        })
         // The first moves after the menu shows are passed over (those the showing itself causes).
         .MoveTo(window, RowCentre(*menu, 0).x - 2, RowCentre(*menu, 0).y)
         .MoveTo(window, RowCentre(*menu, 0).x - 1, RowCentre(*menu, 0).y)
@@ -333,17 +335,15 @@ TEST_F(FlatMenusTest, KeysMoveChooseAndLeaveTheMenuSideways) {
 
     owner.heard.clear();
     UiScript escaping(m_session);
-    escaping.Key(VK_ESCAPE).Run([&] {
-        chosen = menu->TrackPopupMenu(300, 200, owner.m_hWnd, TRUE, FALSE, TRUE, FALSE);
-    });
+    escaping.Key(VK_ESCAPE).Run(
+        [&] { chosen = menu->TrackPopupMenu(300, 200, owner.m_hWnd, TRUE, FALSE, TRUE, FALSE); });
     EXPECT_EQ(chosen, 0u);
     EXPECT_TRUE(menu->WasClosedByEscape());
 
     owner.heard.clear();
     UiScript sideways(m_session);
-    sideways.Key(VK_RIGHT).Key(VK_LEFT).Key(VK_ESCAPE).Run([&] {
-        chosen = menu->TrackPopupMenu(300, 200, owner.m_hWnd, TRUE, FALSE, TRUE, FALSE);
-    });
+    sideways.Key(VK_RIGHT).Key(VK_LEFT).Key(VK_ESCAPE).Run(
+        [&] { chosen = menu->TrackPopupMenu(300, 200, owner.m_hWnd, TRUE, FALSE, TRUE, FALSE); });
     EXPECT_EQ(chosen, 0u);
     ASSERT_EQ(owner.heard.size(), 5u);
     EXPECT_EQ(owner.heard[0].message, FlatPopupMenu::kRightOutMessage);
@@ -413,7 +413,8 @@ TEST_F(FlatMenusTest, TheUpdatedRunTakesTheStatesTheOwnerSets) {
         .Key('P') // greyed now: not chosen
         .Call([&] { EXPECT_TRUE(menu->GetSafeHwnd()); })
         .Key(VK_ESCAPE)
-        .Run([&] { chosen = menu->TrackPopupMenuUpdated(300, 200, owner.m_hWnd, TRUE, FALSE, FALSE, FALSE); });
+        .Run(
+            [&] { chosen = menu->TrackPopupMenuUpdated(300, 200, owner.m_hWnd, TRUE, FALSE, FALSE, FALSE); });
     EXPECT_EQ(chosen, 0u);
     EXPECT_EQ(registry->DestroyMenu(menu), 1);
     owner.DestroyWindow();
@@ -428,9 +429,9 @@ TEST_F(FlatMenusTest, AMenuWhoseOwnerOrSelfGoesWhileItRunsEndsWithNothingChosen)
         MenuOwner owner;
         ASSERT_TRUE(owner.Make());
         UiScript script(m_session);
-        script.Key(VK_DOWN)
-            .Call([&] { owner.DestroyWindow(); })
-            .Run([&] { chosen = menu->TrackPopupMenu(300, 200, owner.m_hWnd, TRUE, FALSE, FALSE, FALSE); });
+        script.Key(VK_DOWN).Call([&] { owner.DestroyWindow(); }).Run([&] {
+            chosen = menu->TrackPopupMenu(300, 200, owner.m_hWnd, TRUE, FALSE, FALSE, FALSE);
+        });
         EXPECT_EQ(chosen, 0u);
         EXPECT_FALSE(menu->GetSafeHwnd());
     }
@@ -458,7 +459,8 @@ protected:
     UIFlatToolbarMenu* MakeBar(CWnd* parent) {
         auto* bar = new UIFlatToolbarMenu();
         EXPECT_TRUE(bar->Create(CRect(0, 0, 100, 20), parent, 124));
-        const COLORREF text[4] = {RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255)};
+        const COLORREF text[4] = {RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
+                                  RGB(255, 255, 255)};
         const COLORREF back[4] = {RGB(0, 0, 0), kMenuBlue, kMenuBlue, RGB(0, 0, 0)};
         const COLORREF other[3] = {kMenuBlue, kMenuBlue, kMenuBlue};
         bar->SetColors(text, back, other, RGB(90, 90, 200));

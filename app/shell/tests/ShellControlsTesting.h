@@ -6,10 +6,16 @@
 #include "TBaseU/TResource.h"
 #include "UiDriver/EmptyDialog.h"
 #include "UiDriver/TestDriver.h"
+#include "UiRuntime/Messages.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,6 +45,42 @@ public:
 private:
     std::vector<uint8_t> m_template;
 };
+
+// The process's threads of the given names, as the system lists them (/proc/self/task/*/comm).
+inline size_t NamedThreadCount(std::initializer_list<const char*> names) {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(entry.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        count += std::any_of(names.begin(), names.end(), [&](const char* wanted) { return name == wanted; })
+                     ? 1
+                     : 0;
+    }
+    return count;
+}
+
+// Whether the threads of those names come back to `count` or fewer (the toolkits' own short-lived helpers,
+// which a worker starts under its name, may need a moment to end).
+inline bool ThreadsSettleAt(std::initializer_list<const char*> names, size_t count);
+
+// Handles this thread's messages, waiting for each new one, while `busy` holds (at most 10 s of
+// wall time); false when it still held then.
+template <class Busy> bool PumpWhile(Busy busy) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (busy()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        MsgWaitForMultipleObjectsEx(0, nullptr, 50, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        UiTestSession::Pump();
+    }
+    return true;
+}
+
+inline bool ThreadsSettleAt(std::initializer_list<const char*> names, size_t count) {
+    return PumpWhile([&] { return NamedThreadCount(names) > count; });
+}
 
 // A pixel of the window's own picture.
 inline COLORREF PixelOf(HWND window, int x, int y) {

@@ -87,7 +87,8 @@ protected:
         });
     }
     void TearDown() override {
-        for (const char16_t* name : {u"RlqUxMainTopPagePanel", u"RlqUxMainHDVProjectPanel", u"RlqUxBurnDVDPanel"}) {
+        for (const char16_t* name :
+             {u"RlqUxMainTopPagePanel", u"RlqUxMainHDVProjectPanel", u"RlqUxBurnDVDPanel"}) {
             CUxClassFactoryCustom::RegisterItemClass(name, {});
         }
         m_host.DestroyWindow();

@@ -32,13 +32,32 @@ namespace {
 
 constexpr int kMaxPixels = 10000;
 
+// Whether the machine has a family of the name, case ignored (UTF-8 on both sides).
+bool HasInstalledFamily(const std::string& name) {
+    PangoFontMap* map = pango_context_get_font_map(TBaseUDetail::TextContext(true));
+    PangoFontFamily** families = nullptr;
+    int count = 0;
+    pango_font_map_list_families(map, &families, &count);
+    gchar* wanted = g_utf8_casefold(name.c_str(), -1);
+    bool found = false;
+    for (int index = 0; index < count && !found; ++index) {
+        gchar* family = g_utf8_casefold(pango_font_family_get_name(families[index]), -1);
+        found = g_strcmp0(family, wanted) == 0;
+        g_free(family);
+    }
+    g_free(wanted);
+    g_free(families);
+    return found;
+}
+
 // The height and base line of an empty line of the request's face.
 void LineMetrics(const LayoutRequest& request, int& height, int& baseLine) {
     PangoLayout* layout = TBaseUDetail::MakeLayout(request);
     PangoRectangle logical{};
     pango_layout_get_extents(layout, nullptr, &logical);
     height = static_cast<int>(std::lround(static_cast<double>(logical.height) / PANGO_SCALE));
-    baseLine = static_cast<int>(std::lround(static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE));
+    baseLine =
+        static_cast<int>(std::lround(static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE));
     g_object_unref(layout);
 }
 
@@ -46,6 +65,28 @@ void LineMetrics(const LayoutRequest& request, int& height, int& baseLine) {
 
 TFont::TFont() = default;
 TFont::~TFont() = default;
+
+bool TFont::CreateAbsolute(const char16_t* faceName, int height, int stretchPercent, int italic, int bold,
+                           int antialias, int characterExtra) {
+    m_state.reset();
+    TFontProperty property;
+    const size_t length = faceName != nullptr ? std::char_traits<char16_t>::length(faceName) : 0;
+    if (length == 0 || length >= std::size(property.faceName) || stretchPercent < 0 ||
+        !HasInstalledFamily(Velmora::Os::Utf16ToUtf8(std::u16string_view(faceName, length)))) {
+        return false;
+    }
+    std::copy(faceName, faceName + length, property.faceName);
+    property.height = height;
+    property.stretch = stretchPercent == 0 ? 1.0f : static_cast<float>(stretchPercent) / 100.0f;
+    property.italic = italic;
+    property.bold = bold;
+    property.antialias = antialias;
+    if (!CreateIndirect(&property)) {
+        return false;
+    }
+    SetTextCharacterExtra(characterExtra);
+    return true;
+}
 
 bool TFont::CreateIndirect(const TFontProperty* property) {
     m_state.reset();

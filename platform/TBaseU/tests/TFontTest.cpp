@@ -99,6 +99,36 @@ TEST(TFont, MeasuresLinesAndCharacterExtra) {
     EXPECT_FALSE(cell.IsValid());
 }
 
+TEST(TFont, CreateAbsoluteTakesOnlyAnInstalledFace) {
+    // The installed face by name in any case, with the arguments the font list's previews give.
+    TFont font;
+    ASSERT_TRUE(font.CreateAbsolute(u"dejavu sans", -20, 0, 0, 0, 1, 0));
+    TFont same;
+    const TFontProperty property = Property(u"DejaVu Sans", -20);
+    ASSERT_TRUE(same.CreateIndirect(&property));
+    int width = 0;
+    int height = 0;
+    int expectedWidth = 0;
+    int expectedHeight = 0;
+    ASSERT_TRUE(font.GetTextSize(u"Summer", -1, &width, &height));
+    ASSERT_TRUE(same.GetTextSize(u"Summer", -1, &expectedWidth, &expectedHeight));
+    EXPECT_EQ(width, expectedWidth);
+    EXPECT_EQ(height, expectedHeight);
+    // Stretch in percent and the character extra.
+    TFont wide;
+    ASSERT_TRUE(wide.CreateAbsolute(u"DejaVu Sans", -20, 200, 0, 0, 1, 3));
+    int wideWidth = 0;
+    ASSERT_TRUE(wide.GetTextSize(u"Summer", -1, &wideWidth, nullptr));
+    EXPECT_NEAR(wideWidth, 2 * width + 6 * 3, 2);
+    // No stand-in for a face the machine lacks; bad arguments as the record's.
+    for (const char16_t* face : {u"No Such Face", u"", static_cast<const char16_t*>(nullptr)}) {
+        EXPECT_FALSE(font.CreateAbsolute(face, -20, 0, 0, 0, 1, 0));
+        EXPECT_FALSE(font.IsValid());
+    }
+    EXPECT_FALSE(font.CreateAbsolute(u"DejaVu Sans", 0, 0, 0, 0, 1, 0));
+    EXPECT_FALSE(font.CreateAbsolute(u"DejaVu Sans", -20, -5, 0, 0, 1, 0));
+}
+
 TEST(TFont, DrawsInStraightAlphaOnTheBaseLine) {
     TFont font;
     const TFontProperty property = Property(u"DejaVu Sans", -24);
@@ -127,7 +157,9 @@ TEST(TFont, DrawsInStraightAlphaOnTheBaseLine) {
     ASSERT_TRUE(font.Blt(&cut, 2 - ink.left - 1, 2 - ink.top - 2, u"I", -1, 0x80800000u | 0xFFu));
     for (int y = 0; y + ink.top + 2 < 40; ++y) {
         for (int x = 0; x + ink.left + 1 < 60; ++x) {
-            ASSERT_EQ(std::memcmp(cut.GetLine(y) + 4 * x, picture.GetLine(y + ink.top + 2) + 4 * (x + ink.left + 1), 4), 0)
+            ASSERT_EQ(std::memcmp(cut.GetLine(y) + 4 * x,
+                                  picture.GetLine(y + ink.top + 2) + 4 * (x + ink.left + 1), 4),
+                      0)
                 << x << "," << y;
         }
     }
@@ -212,8 +244,9 @@ TEST_F(TFontMultiTest, EachAlignmentFlagMovesTheInkToItsSide) {
         bool left, right, top, bottom;
     };
     const Case cases[] = {
-        {0x12, true, false, true, false}, {0x44, false, true, false, true}, {0x21, false, false, false, false},
-        {0x14, false, true, true, false}, {0x42, true, false, false, true},
+        {0x12, true, false, true, false},   {0x44, false, true, false, true},
+        {0x21, false, false, false, false}, {0x14, false, true, true, false},
+        {0x42, true, false, false, true},
     };
     for (const Case& c : cases) {
         text_.SetAlign(c.code);

@@ -3,6 +3,8 @@
 #include "sources/PKREnvironment.h"
 #include "sources/PKRPath.h"
 
+#include "TBaseUShell/TFileOperation.h"
+
 #include <string>
 
 namespace Velmora {
@@ -28,7 +30,10 @@ int PKRInitializer::Execute() {
         return 0;
     }
     if (PKRDirectoryExists(folder.c_str())) {
-        PKRDeletePath(folder.c_str(), false, true);
+        TFileOperation operation;
+        operation.SetDetailFlags(FOF_SILENT | FOF_NOCONFIRMATION);
+        operation.AddFromFile(folder.c_str());
+        operation.Delete(FALSE);
     }
     return 1;
 }

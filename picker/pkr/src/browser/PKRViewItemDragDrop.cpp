@@ -11,6 +11,7 @@
 
 #include "Mfc/AfxOle.h"
 #include "Shell/Shell.h"
+#include "TBaseUShell/TShellFolder.h"
 #include "UiRuntime/Clipboard.h"
 #include "UiRuntime/Input.h"
 #include "UiRuntime/Messages.h"
@@ -71,13 +72,11 @@ std::vector<uint8_t> FileListBytes(const std::vector<std::u16string>& entries) {
 std::vector<uint8_t> IdListArrayBytes(const std::vector<std::u16string>& paths) {
     std::vector<std::vector<uint8_t>> lists;
     for (const std::u16string& path : paths) {
-        LPITEMIDLIST list = ILCreateFromPathW(path.c_str());
-        const UINT size = list ? ILGetSize(list) : 0;
-        if (size != 0) {
-            const auto* bytes = reinterpret_cast<const uint8_t*>(list);
+        const TShellFolder item(path.c_str());
+        if (const UINT size = item.GetIDListSize(); size != 0) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(item.GetIDList());
             lists.emplace_back(bytes, bytes + size);
         }
-        ILFree(list);
     }
     const uint32_t count = static_cast<uint32_t>(lists.size());
     std::vector<uint8_t> out;
@@ -200,7 +199,9 @@ bool PKRViewItemList::FillDragData(PKRViewItemArray* items, PKRViewItemArray* al
         source->CacheGlobalData(PKRGetRegisteredNames().shellIdList, BlockOf(IdListArrayBytes(paths)));
     }
     const std::pair<const char16_t*, const std::vector<std::u16string>*> urlLists[] = {
-        {u"PKR-CBFormat-Orbel", &server}, {u"PKR-CBFormat-Harbora", &recorder}, {u"PKR-CBFormat-NVRC", &network}};
+        {u"PKR-CBFormat-Orbel", &server},
+        {u"PKR-CBFormat-Harbora", &recorder},
+        {u"PKR-CBFormat-NVRC", &network}};
     for (const auto& [name, list] : urlLists) {
         if (!list->empty()) {
             source->CacheGlobalData(static_cast<CLIPFORMAT>(RegisterClipboardFormatW(name)),

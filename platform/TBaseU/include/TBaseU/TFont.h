@@ -15,7 +15,7 @@ struct TFontProperty {
     float stretch = 1.0f;       // horizontal stretch of the glyphs and their advances (1.0: as designed)
     int32_t italic = 0;
     int32_t bold = 0;
-    int32_t antialias = 1;      // 1: grey antialiased edges; 0: none
+    int32_t antialias = 1; // 1: grey antialiased edges; 0: none
 };
 
 // Faces are found through the process's fontconfig configuration (the UI runtime's fonts, with the
@@ -31,6 +31,12 @@ public:
     // Makes the font from the record (a previous one is dropped). False for a null record, a height of
     // 0 or above 10000 pixels, or a stretch that is not above 0.
     bool CreateIndirect(const TFontProperty* property);
+    // Makes the font of a face the machine has itself, never a stand-in: false when no installed
+    // family is named `faceName` (case ignored), for an empty name, and as CreateIndirect. `height` as
+    // the record's; `stretchPercent` the horizontal stretch in percent (0: as designed); `italic`,
+    // `bold` and `antialias` as the record's; `characterExtra` the pixels after every character.
+    bool CreateAbsolute(const char16_t* faceName, int height, int stretchPercent, int italic, int bold,
+                        int antialias, int characterExtra);
     bool IsValid() const;
 
     // Extra space after every character, in whole pixels or in fractional pixels.
