@@ -6,6 +6,7 @@
 #include "ReelcraftPages/RlqUxMainTopPagePanel.h"
 #include "ReelcraftPages/MouseHookRegistry.h"
 #include "ReelcraftPages/RlqUxMenuThemePanel.h"
+#include "ReelcraftPages/RlqUxMovieEditPanel.h"
 
 #include "ReelcraftShell/DVDPreviewNavigatorButton.h"
 #include "ReelcraftShell/DnDListViews.h"
@@ -411,6 +412,7 @@ void RegisterPageClasses() {
     CUxClassFactoryCustom::RegisterItemClass(
         u"RlqUxMainTopPagePanel", [] { return static_cast<CUxItem*>(new RlqUxMainTopPagePanel()); });
     RegisterMenuPageClasses();
+    RegisterMovieEditPageClasses();
     // The shell's in-place editor watches the mouse through the pages' hook registry.
     static const UIMouseHookRegistry mouseHooks{&AddMouseHookClient, &RemoveMouseHookClient};
     UISetMouseHookRegistry(&mouseHooks);

@@ -71,7 +71,7 @@ void CUxItem::AttachToStage(CUxStage* stage) {
     item->AddFormat(XMLFORMAT{u"Mode",
                               [this](CNodeData& node) { ReadMode(node); },
                               XMLNODE_VALUE,
-                              {u"name", u"fill", u"color", u"border", u"text", u"font", u"picture"}});
+                              {u"name", u"fill", u"color", u"border", u"text", u"font", u"picture", u"rect", u"visible"}});
     item->AddFormat(XMLFORMAT{u"Command",
                               [this](CNodeData& node) { ReadCommand(node); },
                               XMLNODE_VALUE,

@@ -1,0 +1,415 @@
+// The movie edit page in the program's scene on the scripted driver over the workflow core with NTSC DV
+// chapters: the first folder made on entry, the ten items that follow the folder count, a folder with
+// chapters refused with its name, chapters moved, combined and divided (a divide too close to an end
+// asked and forced), the chapter menu's greying and folder sub-menu, the combine buttons, the selection
+// timer a play waits for, the remote's states, dropped files and late thumbnails; its pictures.
+#include "ReelcraftPages/RlqUxMovieEditChapterListView.h"
+#include "ReelcraftPages/RlqUxMovieEditPanel.h"
+
+#include "EditDialogsTesting.h"
+#include "PagesTesting.h"
+
+#include "ReelcraftShell/UxStageCustom.h"
+
+#include "ClipKeeper/ILClipKeeper.h"
+#include "ClipPreviewer/ClipPlayInfo.h"
+#include "ClipPreviewer/ILClipPreviewerManager.h"
+#include "ClipPreviewer/ILMoviePlayController.h"
+#include "DiscLayout/ILStructCut.h"
+#include "DiscLayout/ILStructTitlerTransitionUnit.h"
+#include "Items/ItemControls.h"
+#include "Mfc/AfxOle.h"
+#include "Mfc/AfxWin.h"
+#include "Shell/Shell.h"
+#include "UiRuntime/Clipboard.h"
+#include "UiRuntime/Input.h"
+#include "Utility/LGuid.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace Velmora {
+namespace {
+
+using namespace EditDialogsTesting;
+
+// An update-command-UI element that remembers what it was told.
+struct RecordingCmdUI : CCmdUI {
+    void Enable(BOOL on) override { enabled = on != FALSE; }
+    bool enabled = true;
+};
+
+// The page with the dialogs and menus it would run written down in place of running them.
+class TestMovieEditPage final : public RlqUxMovieEditPanel {
+public:
+    std::vector<std::u16string> boxes;
+    int boxAnswer = IDYES;
+    int titleDialogs = 0;
+    std::set<UINT> menuGreyed;
+    std::vector<int32_t> menuFolders;
+
+protected:
+    int AskText(UINT textId, UINT style, const CString& argument) override {
+        CString format, text;
+        format.LoadString(textId);
+        text = format;
+        if (format.Find(u"%s") >= 0) {
+            text.Format(format.GetString(), argument.GetString());
+        }
+        boxes.push_back(text.Str());
+        (void)style;
+        return boxAnswer;
+    }
+    INT_PTR RunTitleDialog(int, bool) override {
+        ++titleDialogs;
+        return IDCANCEL;
+    }
+    UINT TrackChapterMenu(const std::set<UINT>& greyed, const std::vector<int32_t>& folders,
+                          CPoint) override {
+        menuGreyed = greyed;
+        menuFolders = folders;
+        return 0;
+    }
+};
+
+class MovieEditPageTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_session.Started());
+        ASSERT_TRUE(m_resources.Loaded());
+        ASSERT_TRUE(AfxOleInit());
+        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 708,
+                                      HWND(), HMENU()));
+        InstallProbePlugins();
+        LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
+        RegisterPageClasses();
+        CUxClassFactoryCustom::RegisterItemClass(
+            u"RlqUxMovieEditPanel", [] { return static_cast<CUxItem*>(new TestMovieEditPage()); });
+        // The program's own scene fragment, in a stage of the main window's size.
+        std::string scene =
+            "<Stage width=\"1024\" height=\"708\">\n<Window kind=\"0\" rect=\"0,0,1024,708\">\n";
+        std::ifstream fragment(std::string(VELMORA_PAGES_SCENES) + "/MovieEditPage.xml");
+        scene += std::string(std::istreambuf_iterator<char>(fragment), std::istreambuf_iterator<char>());
+        scene += "<Scene name=\"Other\"/>\n</Window>\n</Stage>\n";
+        const std::string path = TestSupport::MakeScratchFolder("movie-edit") + "/App.xml";
+        TestSupport::WriteFileBytes(path, scene);
+        m_stage->SetFacadeMaker([] { return CreateDiscFlowKeeper(); });
+        ASSERT_TRUE(m_stage->Create(&m_parent, Os::Utf8ToUtf16(path).c_str(), u"", FALSE));
+        m_page =
+            dynamic_cast<TestMovieEditPage*>(m_stage->SearchItem(u"MovieEditPanel", u"RlqUxMovieEditPanel"));
+        ASSERT_NE(m_page, nullptr);
+        m_facade = m_stage->GetDiscFlowKeeper();
+        ASSERT_NE(m_facade, nullptr);
+    }
+    void TearDown() override {
+        m_stage->GetSceneChanger()->ChangeScene(u"Other");
+        // The stage releases the core once it may finish.
+        m_facade->RequestStop();
+        PagesTesting::PumpUntil([&] { return m_facade->CanFinish(); });
+        m_stage.reset();
+        for (const char16_t* name : CUxClassFactoryCustom::GetClassTable()) {
+            CUxClassFactoryCustom::RegisterItemClass(name, {});
+        }
+        m_parent.DestroyWindow();
+        CWnd::DeleteTempMap();
+    }
+    ILClipKeeper& Clips() { return m_facade->GetClipKeeper(); }
+    ILStructCutList& Folder() { return *Clips().GetSelectedMovieFolder(); }
+    void Enter() {
+        m_stage->GetSceneChanger()->ChangeScene(u"MovieEditPage");
+        ASSERT_TRUE(PagesTesting::PumpUntil([&] { return m_page->GetMonitor() != nullptr; }));
+        UiTestSession::Pump();
+    }
+    void AddChapters(int count, int frames = 100) {
+        const std::shared_ptr<ILAssetItem> movie = Movie(DvClip(frames));
+        ASSERT_TRUE(movie);
+        for (int i = 0; i < count; ++i) {
+            AddChapter(Folder(), movie);
+        }
+    }
+    // Scene commands as the scene's items and lists send them.
+    void SceneCommand(const char16_t* action) {
+        m_page->OnCommand(CUxCommand(u"MovieEditPage", u"MovieEdit", action, u"", 0, nullptr));
+    }
+    void ListCommand(const char16_t* sender, const char16_t* name, int number = 0) {
+        m_page->OnCommand(CUxCommand(sender, name, u"", u"", number, nullptr));
+    }
+    // Selects exactly the chapter elements of `indices`, as clicks do, and lets the page copy them.
+    void SelectChapters(std::initializer_list<int> indices) {
+        RlqUxMovieEditChapterListView* list = m_page->ChapterList();
+        ASSERT_NE(list, nullptr);
+        list->SetSelectAll(FALSE);
+        for (int index : indices) {
+            list->SetElementSelect(index, TRUE);
+        }
+        ListCommand(u"MovieEdit", u"MovieChapterSelectChanged");
+        UiTestSession::Pump();
+    }
+    bool Enabled(UINT id) {
+        RecordingCmdUI ui;
+        ui.m_nID = id;
+        CWnd* window = m_page->GetPanelWindow();
+        EXPECT_TRUE(window && window->OnCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &ui, nullptr))
+            << id;
+        return ui.enabled;
+    }
+    void Run(UINT id) {
+        m_page->GetPanelWindow()->OnCmdMsg(id, static_cast<int>(CN_COMMAND), nullptr, nullptr);
+        UiTestSession::Pump();
+    }
+    CString Mode(const char16_t* name) {
+        auto* item = dynamic_cast<CUxItem*>(m_stage->SearchItem(name, nullptr));
+        return item ? item->GetItemMode() : CString(u"(none)");
+    }
+    std::vector<ILStructCut*> Cuts() {
+        std::vector<ILStructCut*> cuts;
+        for (unsigned i = 0; i < Folder().GetCutCount(); ++i) {
+            cuts.push_back(Folder().GetStructCut(i));
+        }
+        return cuts;
+    }
+    // Lets the selection timer run out.
+    void PassDoubleClickTime() {
+        m_session.Advance(GetDoubleClickTime() + 10);
+        ASSERT_TRUE(PagesTesting::PumpUntil([&] { return m_page->GetSelectionTimer() == 0; }));
+        UiTestSession::Pump();
+    }
+
+    UiTestSession m_session;
+    PagesTesting::ProgramResources m_resources;
+    CWnd m_parent;
+    std::unique_ptr<CUxStageCustom> m_stage = std::make_unique<CUxStageCustom>();
+    TestMovieEditPage* m_page = nullptr;
+    ILDiscFlowKeeper* m_facade = nullptr;
+};
+
+TEST_F(MovieEditPageTest, TheFolderCountSwitchesTheTenItemsAndAFolderWithChaptersIsRefusedWithItsName) {
+    while (Clips().GetMovieFolderCount() > 0 && Clips().DeleteMovieFolder() == 0 &&
+           Clips().GetMovieFolderCount() > 1) {
+    }
+    Enter();
+    ASSERT_GE(Clips().GetMovieFolderCount(), 1);
+    const struct {
+        const char16_t* item;
+        const char16_t* single;
+        const char16_t* several;
+    } rows[] = {
+        {u"MovieEdit_NewFolder1", u"Active", u"InActive"},
+        {u"MovieEdit_NewFolder2", u"InActive", u"Active"},
+        {u"MovieEdit_DeleteFolder", u"InActive", u"Active"},
+        {u"MovieEdit_MovieFolderListView", u"InActive", u"Active"},
+        {u"MovieEdit_MovieFolderListViewFrame", u"InActive", u"Active"},
+        {u"MovieEdit_MovieFolderListViewFrame2", u"InActive", u"Active"},
+        {u"MovieEdit_MovieChapterListView", u"Full", u"Short"},
+        {u"MovieEdit_TotalTime", u"Full", u"Short"},
+        {u"MovieEdit_ClipList", u"Full", u"Short"},
+        {u"MovieEdit_PlayAll", u"Full", u"Short"},
+    };
+    ASSERT_EQ(Clips().GetMovieFolderCount(), 1);
+    for (const auto& row : rows) {
+        EXPECT_EQ(Mode(row.item), CString(row.single)) << Os::Utf16ToUtf8(row.item);
+    }
+    EXPECT_FALSE(Enabled(RlqUxMovieEditPanel::ID_DELETE_FOLDER));
+
+    AddChapters(1);
+    Clips().GetSelectedMovieFolder()->SetCutListName(LString(u"Summer\r\nholiday"));
+    SceneCommand(u"CreateMovieFolder");
+    ASSERT_EQ(Clips().GetMovieFolderCount(), 2);
+    for (const auto& row : rows) {
+        EXPECT_EQ(Mode(row.item), CString(row.several)) << Os::Utf16ToUtf8(row.item);
+    }
+    auto* folders =
+        dynamic_cast<CItemListView*>(m_stage->SearchItem(u"MovieEdit_MovieFolderListView", nullptr));
+    ASSERT_NE(folders, nullptr);
+    ASSERT_EQ(folders->GetElementCount(), 2);
+    EXPECT_EQ(folders->GetElement(0)->GetText(u"Name"), CString(u"Summerholiday"));
+    EXPECT_EQ(Clips().GetMovieFolder(0)->GetCutListName().Text(), u"Summer\r\nholiday");
+
+    // The first folder, which holds the chapter, cannot be deleted; its name is told.
+    folders->SetSelectAll(FALSE);
+    folders->SetElementSelect(0, TRUE);
+    ListCommand(u"MovieEdit", u"MovieFolderSelectChanged");
+    ASSERT_EQ(Clips().GetSelectedMovieFolderIndex(), 0);
+    EXPECT_TRUE(Enabled(RlqUxMovieEditPanel::ID_DELETE_FOLDER));
+    SceneCommand(u"DeleteMovieFolder");
+    ASSERT_TRUE(PagesTesting::PumpUntil([&] { return !m_page->boxes.empty(); }));
+    EXPECT_NE(m_page->boxes[0].find(u"\"Summerholiday\""), std::u16string::npos)
+        << Os::Utf16ToUtf8(m_page->boxes[0]);
+    EXPECT_EQ(Clips().GetMovieFolderCount(), 2);
+
+    // The empty one goes, and the list follows on the page's own thread.
+    folders->SetSelectAll(FALSE);
+    folders->SetElementSelect(1, TRUE);
+    ListCommand(u"MovieEdit", u"MovieFolderSelectChanged");
+    Run(RlqUxMovieEditPanel::ID_DELETE_FOLDER);
+    EXPECT_EQ(Clips().GetMovieFolderCount(), 1);
+    EXPECT_TRUE(PagesTesting::PumpUntil([&] { return folders->GetElementCount() == 1; }));
+    EXPECT_EQ(Mode(u"MovieEdit_MovieChapterListView"), CString(u"Full"));
+}
+
+TEST_F(MovieEditPageTest, ChaptersMoveCombineAndDivideAndTheMenusGreyWhatCannotBeDone) {
+    AddChapters(3);
+    Clips().MakeMovieFolder();
+    Clips().SelectMovieFolder(0);
+    Enter();
+    RlqUxMovieEditChapterListView* list = m_page->ChapterList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetElementCount(), 3);
+    EXPECT_EQ(Os::Utf16ToUtf8(list->GetElement(0)->GetText(u"Name").Str()), "00:00:03:11");
+    EXPECT_EQ(Os::Utf16ToUtf8(m_stage->SearchItem(u"MovieEdit_TotalTime", nullptr)->GetText().Str()),
+              "Total 00:00:10");
+    int shown = 0;
+    for (RlqUxItemButtonEx* button : list->GetCombineButtons()) {
+        shown += button->IsVisible() ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 2);
+
+    const std::vector<ILStructCut*> before = Cuts();
+    SelectChapters({1});
+    EXPECT_TRUE(Enabled(RlqUxMovieEditPanel::ID_MOVE_LATER));
+    EXPECT_TRUE(Enabled(RlqUxMovieEditPanel::ID_MOVE_EARLIER));
+    Run(RlqUxMovieEditPanel::ID_MOVE_LATER);
+    EXPECT_EQ(Cuts(), (std::vector<ILStructCut*>{before[0], before[2], before[1]}));
+    ASSERT_TRUE(list->GetElement(2)->IsSelected());
+    EXPECT_FALSE(Enabled(RlqUxMovieEditPanel::ID_MOVE_LATER));
+    EXPECT_FALSE(Enabled(RlqUxMovieEditPanel::ID_COMBINE));
+    Run(RlqUxMovieEditPanel::ID_MOVE_EARLIER);
+    Run(RlqUxMovieEditPanel::ID_MOVE_EARLIER);
+    EXPECT_EQ(Cuts(), (std::vector<ILStructCut*>{before[1], before[0], before[2]}));
+
+    // The chapter menu: the last chapter greys moving later and combining; the sub-menu holds the other
+    // folder.
+    SelectChapters({2});
+    m_page->ShowChapterContextMenu(list->GetElement(2));
+    EXPECT_EQ(m_page->menuGreyed.count(RlqUxMovieEditPanel::ID_MOVE_LATER), 1u);
+    EXPECT_EQ(m_page->menuGreyed.count(RlqUxMovieEditPanel::ID_COMBINE), 1u);
+    EXPECT_EQ(m_page->menuGreyed.count(RlqUxMovieEditPanel::ID_MOVE_EARLIER), 0u);
+    EXPECT_EQ(m_page->menuFolders, (std::vector<int32_t>{1}));
+    m_page->ShowChapterContextMenu(nullptr);
+    EXPECT_EQ(m_page->menuGreyed,
+              (std::set<UINT>{RlqUxMovieEditPanel::ID_COMBINE, RlqUxMovieEditPanel::ID_MOVE_EARLIER,
+                              RlqUxMovieEditPanel::ID_MOVE_LATER, RlqUxMovieEditPanel::ID_TO_FOLDER,
+                              RlqUxMovieEditPanel::ID_REMOVE}));
+
+    // The combine button under the first gap.
+    ListCommand(RlqUxMovieEditChapterListView::kCommandTarget, u"Combine", 0);
+    ASSERT_EQ(Folder().GetCutCount(), 2u);
+    EXPECT_EQ(list->GetElementCount(), 2);
+    EXPECT_EQ(Os::Utf16ToUtf8(list->GetElement(0)->GetText(u"Name").Str()), "00:00:06:21");
+
+    // A divide ten frames into the played chapter leaves too short a part: asked, and Yes divides.
+    SelectChapters({1});
+    PassDoubleClickTime();
+    auto* slider = dynamic_cast<CItemSlider*>(m_stage->SearchItem(u"MovieEdit_PlayPositionSlider", nullptr));
+    ASSERT_NE(slider, nullptr);
+    slider->SetPos(10);
+    ListCommand(u"MovieEdit", u"PlayerSliderPosChanged");
+    m_page->boxAnswer = IDYES;
+    const long long length = Folder().GetStructCut(1)->GetDuration().GetFrameIndex();
+    SceneCommand(u"DivideCuts");
+    ASSERT_TRUE(PagesTesting::PumpUntil([&] { return !m_page->boxes.empty(); }));
+    EXPECT_EQ(m_page->boxes[0], ProgramString(45053));
+    // Forced, the part too short to be a chapter of its own is left out.
+    EXPECT_TRUE(PagesTesting::PumpUntil(
+        [&] { return Folder().GetStructCut(1)->GetDuration().GetFrameIndex() == length - 10; }));
+    EXPECT_EQ(Folder().GetCutCount(), 2u);
+    EXPECT_EQ(list->GetElement(1)->GetText(u"Name").Str(), u"00:00:03:01");
+}
+
+TEST_F(MovieEditPageTest, APlayWaitsForTheSelectionTimerAndTheRemoteShowsThePlayersState) {
+    AddChapters(2, 60);
+    AddChapters(1, 100);
+    // A title over the last chapter.
+    ILStructTitlerTransitionUnit* title =
+        Clips().CreateTitlerUnit(2, 1, LGuid(LString(u"{00005071-7A6E-4C1D-9113-3557799BBDDF}")),
+                                 LGuid(LString(u"{FC1807EB-8D6C-4FDA-AF66-2F381A191E82}")));
+    ASSERT_NE(title, nullptr);
+    // Its clip, which the title dialog would encode, is a short movie of its own.
+    const std::shared_ptr<ILAssetItem> clip = Movie(DvClip(45));
+    ASSERT_TRUE(clip);
+    title->SetMediaItem(clip);
+    title->SetAudioItem(GetAssetItemManager()->RegisterAudio(clip->GetFile()));
+    Clips().SetTitlerCut(2, title);
+    delete title;
+    Clips().MakeMovieFolder();
+    Clips().SelectMovieFolder(0);
+    Enter();
+    RlqUxMovieEditChapterListView* list = m_page->ChapterList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetElementCount(), 3);
+    EXPECT_NE(dynamic_cast<RlqUxMovieEditChapterListViewElement*>(list->GetElement(2))->GetTitlerIcon(),
+              nullptr);
+    ASSERT_TRUE(PagesTesting::PumpUntil([&] { return m_page->GetPendingThumbnails() == 0; }));
+    SelectChapters({2});
+    EXPECT_EQ(Mode(u"MovieEdit_AddTitle"), CString(u"Edit"));
+    PassDoubleClickTime();
+    PagesTesting::WriteSnapshot(m_session, m_parent.m_hWnd, "MovieEditPage");
+
+    // A click on the first chapter and play at once: the play waits for the new play list.
+    SelectChapters({0});
+    ASSERT_NE(m_page->GetSelectionTimer(), 0u);
+    SceneCommand(u"RemoCon_Play");
+    EXPECT_TRUE(m_page->IsPlayPending());
+    ILClipPreviewerManager* previewer = Clips().GetClipPreviewerManager();
+    PassDoubleClickTime();
+    ASSERT_TRUE(PagesTesting::PumpUntil([&] { return Mode(u"MovieEdit_StateIcon") == CString(u"Play"); }));
+    EXPECT_EQ(LVideoTime(previewer->GetPlayListDuration()).GetFrameIndex(), 60);
+    EXPECT_EQ(Mode(u"MovieEdit_RemoCon_Play"), CString(u"Select"));
+    EXPECT_EQ(Mode(u"MovieEdit_RemoCon_Pause"), CString(u"Normal"));
+    // The player's clock is the session's: it moves a frame at a time.
+    ASSERT_TRUE(PagesTesting::PumpUntil([&] {
+        m_session.Advance(33);
+        ClipPlayInfo info;
+        previewer->GetPlayInfo(info);
+        return info.position.GetFrameIndex() > 5;
+    }));
+    PagesTesting::WriteSnapshot(m_session, m_parent.m_hWnd, "MovieEditPage-playing");
+    SceneCommand(u"RemoCon_Stop");
+
+    for (const int state : {3, 4, 10, 11}) {
+        SCOPED_TRACE(state);
+        m_page->GetPanelWindow()->SendMessage(RlqUxMovieEditPanel::WM_PLAY_STATE, 0, state);
+        EXPECT_EQ(Mode(u"MovieEdit_StateIcon"), CString(u"Stop"));
+        EXPECT_EQ(Mode(u"MovieEdit_RemoCon_Play"), CString(u"Normal"));
+        EXPECT_EQ(Mode(u"MovieEdit_RemoCon_Pause"), CString(u"Normal"));
+    }
+}
+
+TEST_F(MovieEditPageTest, ADroppedTextFileIsLeftOutAndALateThumbnailIsDropped) {
+    AddChapters(1);
+    Enter();
+    RlqUxMovieEditChapterListView* list = m_page->ChapterList();
+    ASSERT_NE(list, nullptr);
+    // A picture for an element a rebuild removed changes nothing and leaves no observer behind.
+    ASSERT_TRUE(PagesTesting::PumpUntil([&] { return m_page->GetPendingThumbnails() == 0; }));
+    m_page->RefreshChapterList();
+    const size_t pending = m_page->GetPendingThumbnails();
+    m_page->RefreshChapterList();
+    ASSERT_TRUE(PagesTesting::PumpUntil([&] { return m_page->GetPendingThumbnails() == 0; }));
+    EXPECT_LE(pending, 1u);
+
+    // A text file dropped with a movie: the movie becomes a chapter, the text file nothing.
+    const std::string folder = TestSupport::MakeScratchFolder("movie-edit-drop");
+    const std::string text = folder + "/notes.txt";
+    TestSupport::WriteFileBytes(text, "not a movie");
+    {
+        COleDataSource source;
+        source.CacheGlobalData(CLIPFORMAT(CF_HDROP),
+                               CreateDropFiles({Os::FromNativePath(text), Os::FromNativePath(DvClip(100))}));
+        COleDataObject data;
+        data.Attach(static_cast<IDataObject*>(source.GetInterface(&IID_IDataObject)), FALSE);
+        EXPECT_EQ(list->OnDrop(&data, DROPEFFECT_COPY, CPoint(5, 40)), 1);
+    }
+    ASSERT_EQ(list->GetDroppedFiles().size(), 2u);
+    EXPECT_TRUE(PagesTesting::PumpUntil([&] { return list->GetElementCount() == 2; }));
+    EXPECT_EQ(Folder().GetCutCount(), 2u);
+    EXPECT_TRUE(m_page->boxes.empty());
+}
+
+} // namespace
+} // namespace Velmora
