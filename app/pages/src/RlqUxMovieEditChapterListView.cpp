@@ -1,6 +1,7 @@
 // The chapter list of the movie pages.
 #include "ReelcraftPages/RlqUxMovieEditChapterListView.h"
 
+#include "ReelcraftShell/DnDListViews.h"
 #include "ReelcraftShell/UxStageCustom.h"
 
 #include "FormatShifter/LImageGeneratorWrapper.h"
@@ -42,18 +43,12 @@ uint32_t Word(const uint8_t* bytes) {
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
-
-bool Carries(COleDataObject* data, CLIPFORMAT format) {
-    return data != nullptr && format != 0 && data->IsDataAvailable(format);
-}
 } // namespace
 
 // ---- the element ----
 
 RlqUxMovieEditChapterListViewElement::RlqUxMovieEditChapterListViewElement(CLIPFORMAT chapterFormat)
-    : m_chapterFormat(chapterFormat) {
-    AddDragProp(CRect(0, 0, 0, 0), CSize(4, 4));
-}
+    : RlqUxDnDListViewElement(chapterFormat, nullptr) {}
 
 RlqUxMovieEditChapterListViewElement::~RlqUxMovieEditChapterListViewElement() {
     if (m_titlerIcon != nullptr && CItem::IsLiveItem(m_titlerIcon)) {
@@ -62,14 +57,13 @@ RlqUxMovieEditChapterListViewElement::~RlqUxMovieEditChapterListViewElement() {
 }
 
 void RlqUxMovieEditChapterListViewElement::GetClassNames(std::vector<CString>& names) {
-    CUxItemListViewElement::GetClassNames(names);
-    names.emplace_back(u"RlqUxDnDListViewElement");
+    RlqUxDnDListViewElement::GetClassNames(names);
     names.emplace_back(u"RlqUxMovieEditChapterListViewElement");
 }
 
 BOOL RlqUxMovieEditChapterListViewElement::ExistClassName(LPCTSTR className) {
-    return NamedOneOf(className, {u"RlqUxDnDListViewElement", u"RlqUxMovieEditChapterListViewElement"}) ||
-           CUxItemListViewElement::ExistClassName(className);
+    return NamedOneOf(className, {u"RlqUxMovieEditChapterListViewElement"}) ||
+           RlqUxDnDListViewElement::ExistClassName(className);
 }
 
 void RlqUxMovieEditChapterListViewElement::SetTitlerIcon(CNodeData* node) {
@@ -93,18 +87,11 @@ void RlqUxMovieEditChapterListViewElement::SetTitlerIcon(CNodeData* node) {
     m_titlerIcon = icon;
 }
 
-void RlqUxMovieEditChapterListViewElement::OnDragDrop(COleDataSource* source) {
-    if (source != nullptr && m_chapterFormat != 0) {
-        if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 1)) {
-            source->CacheGlobalData(m_chapterFormat, block);
-        }
-    }
-    CUxItemListViewElement::OnDragDrop(source);
-}
-
 // ---- the list ----
 
-RlqUxMovieEditChapterListView::RlqUxMovieEditChapterListView() {
+RlqUxMovieEditChapterListView::RlqUxMovieEditChapterListView() : RlqUxDnDListView(true) {
+    // Its own chapters are what a drag of the list moves.
+    SetDragFormat(GetChapterFormat());
     AddFormat(XMLFORMAT{u"CombineButtonState",
                         [this](CNodeData& node) {
                             m_combineNode = &node;
@@ -123,12 +110,11 @@ RlqUxMovieEditChapterListView::RlqUxMovieEditChapterListView() {
                         },
                         XMLNODE_ELEMENT,
                         {}});
-    AddFormat(XMLFORMAT{u"CombineButtonVisible",
-                        [this](CNodeData& node) {
-                            m_combineVisible = CString(node.GetText()).CompareNoCase(u"1") == 0;
-                        },
-                        XMLNODE_VALUE,
-                        {}});
+    AddFormat(XMLFORMAT{
+        u"CombineButtonVisible",
+        [this](CNodeData& node) { m_combineVisible = CString(node.GetText()).CompareNoCase(u"1") == 0; },
+        XMLNODE_VALUE,
+        {}});
     AddFormat(XMLFORMAT{u"TitlerIcon",
                         [this](CNodeData& node) {
                             m_titlerIconNode = &node;
@@ -149,7 +135,6 @@ RlqUxMovieEditChapterListView::RlqUxMovieEditChapterListView() {
     for (size_t i = 0; i < 4; ++i) {
         m_capsuleFormats[i] = static_cast<CLIPFORMAT>(RegisterClipboardFormatW(kCapsuleFormatNames[i]));
     }
-    m_chapterFormat = static_cast<CLIPFORMAT>(RegisterClipboardFormatW(kChapterFormatName));
 }
 
 RlqUxMovieEditChapterListView::~RlqUxMovieEditChapterListView() {
@@ -162,14 +147,13 @@ RlqUxMovieEditChapterListView::~RlqUxMovieEditChapterListView() {
 }
 
 void RlqUxMovieEditChapterListView::GetClassNames(std::vector<CString>& names) {
-    CUxItemListView::GetClassNames(names);
-    names.emplace_back(u"RlqUxDnDListView");
+    RlqUxDnDListView::GetClassNames(names);
     names.emplace_back(u"RlqUxMovieEditChapterListView");
 }
 
 BOOL RlqUxMovieEditChapterListView::ExistClassName(LPCTSTR className) {
-    return NamedOneOf(className, {u"RlqUxDnDListView", u"RlqUxMovieEditChapterListView"}) ||
-           CUxItemListView::ExistClassName(className);
+    return NamedOneOf(className, {u"RlqUxMovieEditChapterListView"}) ||
+           RlqUxDnDListView::ExistClassName(className);
 }
 
 CItemListViewElement* RlqUxMovieEditChapterListView::NewListElement() {
@@ -177,7 +161,7 @@ CItemListViewElement* RlqUxMovieEditChapterListView::NewListElement() {
 }
 
 void RlqUxMovieEditChapterListView::OnCreateEnd() {
-    CUxItemListView::OnCreateEnd();
+    RlqUxDnDListView::OnCreateEnd();
     SetDropTarget(TRUE);
     if (CItem* area = GetElementArea()) {
         auto* holder = dynamic_cast<CUxItem*>(area);
@@ -248,13 +232,17 @@ std::vector<CString> RlqUxMovieEditChapterListView::ReadDroppedPaths(COleDataObj
 }
 
 DROPEFFECT RlqUxMovieEditChapterListView::OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) {
-    DROPEFFECT effect = CUxItemListView::OnDragOver(data, keyState, point);
+    // The list's own chapters, with the insertion marker where they would go.
+    DROPEFFECT effect = RlqUxDnDListView::OnDragOver(data, keyState, point);
     if (effect != DROPEFFECT_NONE || data == nullptr) {
         return effect;
     }
-    if (Carries(data, m_chapterFormat)) {
-        return DROPEFFECT_MOVE;
-    }
+    effect = DropEffectOf(data);
+    UpdateInsertMarker(effect, point);
+    return effect;
+}
+
+DROPEFFECT RlqUxMovieEditChapterListView::DropEffectOf(COleDataObject* data) {
     if (Carries(data, CF_HDROP)) {
         const std::vector<CString> paths = ReadDroppedPaths(data);
         const bool movie = std::any_of(paths.begin(), paths.end(), &IsDroppableMovie);
@@ -290,6 +278,7 @@ bool RlqUxMovieEditChapterListView::ReadCapsules(COleDataObject* data) {
 }
 
 int RlqUxMovieEditChapterListView::OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point) {
+    HideMarker();
     const CSize element = GetElementRectSizeAddMarign();
     const CPoint shifted(point.x + element.cx / 2, point.y);
     int index = GetReplaceInsertIndex(ListViewPoint2MapScalePoint(shifted));

@@ -226,7 +226,11 @@ TEST_F(ChapterListViewTest, DropsAreKeptForThePageAndToldByCommand) {
         HGLOBAL mark = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 1);
         Drag drag({{m_list->GetChapterFormat(), mark}});
         EXPECT_EQ(m_list->OnDragOver(&drag.data, 0, CPoint(500, 40)), DROPEFFECT_MOVE);
+        // The drag-and-drop list's marker shows where they would go, until the drop.
+        ASSERT_NE(m_list->GetInsertionMarker(), nullptr);
+        EXPECT_TRUE(m_list->GetInsertionMarker()->IsVisible());
         EXPECT_EQ(m_list->OnDrop(&drag.data, DROPEFFECT_MOVE, CPoint(560, 40)), 1);
+        EXPECT_FALSE(m_list->GetInsertionMarker()->IsVisible());
     }
     EXPECT_EQ(m_stage.heard.back().name, CString(u"OrderChanged"));
     EXPECT_EQ(m_stage.heard.back().index, 3);

@@ -3,12 +3,13 @@
 // neighbours, and drops of its own chapters (a reorder), of movie files and of the TV recorder's
 // video capsules. It never calls the core: each action is a scene command with target
 // "MovieEditChapterListView" ("OrderChanged", "OnVideoCapsuleDroped", "OnFileDroped", "Combine"), and
-// the dropped files or capsule ids wait in the list for the page. Until the shell's drag-and-drop list
-// view is in the program the list stands on the scene list view, whose own element drags it reorders.
+// the dropped files or capsule ids wait in the list for the page. It is the shell's drag-and-drop list
+// (its insertion marker, its elements' chapter format).
 #pragma once
 
 #include "ReelcraftPages/PagesExport.h"
 
+#include "ReelcraftShell/DnDListViews.h"
 #include "ReelcraftShell/ExtendedItems.h"
 
 #include "Mfc/AfxWin.h"
@@ -27,7 +28,7 @@ class COleDataSource;
 // The capsule formats of the TV recorder's drags, read as little-endian 32-bit words.
 enum class CapsuleDropKind { Tape, List, Multi, NotPlay };
 
-class RLQPAGES_API RlqUxMovieEditChapterListViewElement : public CUxItemListViewElement {
+class RLQPAGES_API RlqUxMovieEditChapterListViewElement : public RlqUxDnDListViewElement {
 public:
     explicit RlqUxMovieEditChapterListViewElement(CLIPFORMAT chapterFormat);
     ~RlqUxMovieEditChapterListViewElement() override;
@@ -38,18 +39,15 @@ public:
     // of the one before.
     void SetTitlerIcon(CNodeData* node);
     RlqUxItemButtonEx* GetTitlerIcon() const { return m_titlerIcon; }
-    // A drag of the element carries a zero byte under the chapter format.
-    void OnDragDrop(COleDataSource* source) override;
 
 private:
-    CLIPFORMAT m_chapterFormat;
     RlqUxItemButtonEx* m_titlerIcon = nullptr;
 };
 
-class RLQPAGES_API RlqUxMovieEditChapterListView : public CUxItemListView {
+class RLQPAGES_API RlqUxMovieEditChapterListView : public RlqUxDnDListView {
 public:
     static constexpr const char16_t* kCommandTarget = u"MovieEditChapterListView";
-    static constexpr const char16_t* kChapterFormatName = u"RlqChapterListViewElement";
+    static constexpr const char16_t* kChapterFormatName = kChapterElementFormat;
 
     RlqUxMovieEditChapterListView();
     ~RlqUxMovieEditChapterListView() override;
@@ -63,7 +61,6 @@ public:
     // Arranges the elements, then shows a combine button under each gap.
     void RefreshItems();
 
-    CLIPFORMAT GetChapterFormat() const { return m_chapterFormat; }
     CLIPFORMAT GetCapsuleFormat(CapsuleDropKind kind) const {
         return m_capsuleFormats[static_cast<size_t>(kind)];
     }
@@ -88,10 +85,11 @@ protected:
 private:
     void SendChapterCommand(LPCTSTR name, int index);
     bool ReadCapsules(COleDataObject* data);
+    // What a drop of other data than the list's own chapters would do.
+    DROPEFFECT DropEffectOf(COleDataObject* data);
     static std::vector<CString> ReadDroppedPaths(COleDataObject* data);
 
     std::vector<RlqUxItemButtonEx*> m_combineButtons;
-    CLIPFORMAT m_chapterFormat = 0;
     std::vector<uint32_t> m_droppedCapsules;
     std::vector<CString> m_droppedFiles;
     bool m_combineVisible = true;
