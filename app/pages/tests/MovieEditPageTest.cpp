@@ -2,7 +2,8 @@
 // chapters: the first folder made on entry, the ten items that follow the folder count, a folder with
 // chapters refused with its name, chapters moved, combined and divided (a divide too close to an end
 // asked and forced), the chapter menu's greying and folder sub-menu, the combine buttons, the selection
-// timer a play waits for, the remote's states, dropped files and late thumbnails; its pictures.
+// timer a play waits for, the remote's states, the picture frame's 4:3 layout, dropped files and late
+// thumbnails; its pictures, stopped and playing.
 #include "ReelcraftPages/RlqUxMovieEditChapterListView.h"
 #include "ReelcraftPages/RlqUxMovieEditPanel.h"
 
@@ -17,6 +18,7 @@
 #include "ClipPreviewer/ILMoviePlayController.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructTitlerTransitionUnit.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "Items/ItemControls.h"
 #include "Mfc/AfxOle.h"
 #include "Mfc/AfxWin.h"
@@ -189,11 +191,20 @@ protected:
 };
 
 TEST_F(MovieEditPageTest, TheFolderCountSwitchesTheTenItemsAndAFolderWithChaptersIsRefusedWithItsName) {
-    while (Clips().GetMovieFolderCount() > 0 && Clips().DeleteMovieFolder() == 0 &&
-           Clips().GetMovieFolderCount() > 1) {
+    // A project without a folder gets one on entry, shown selected.
+    ILDvdStructManager& structure = m_facade->GetDvdStructManager();
+    while (structure.GetCutListCount() > 0) {
+        structure.DeleteCutList(0);
     }
+    ASSERT_EQ(Clips().GetMovieFolderCount(), 0);
     Enter();
-    ASSERT_GE(Clips().GetMovieFolderCount(), 1);
+    ASSERT_EQ(Clips().GetMovieFolderCount(), 1);
+    EXPECT_EQ(Clips().GetSelectedMovieFolderIndex(), 0);
+    auto* firstList =
+        dynamic_cast<CItemListView*>(m_stage->SearchItem(u"MovieEdit_MovieFolderListView", nullptr));
+    ASSERT_NE(firstList, nullptr);
+    ASSERT_EQ(firstList->GetElementCount(), 1);
+    EXPECT_TRUE(firstList->GetElement(0)->IsSelected());
     const struct {
         const char16_t* item;
         const char16_t* single;
@@ -377,6 +388,30 @@ TEST_F(MovieEditPageTest, APlayWaitsForTheSelectionTimerAndTheRemoteShowsThePlay
         EXPECT_EQ(Mode(u"MovieEdit_StateIcon"), CString(u"Stop"));
         EXPECT_EQ(Mode(u"MovieEdit_RemoCon_Play"), CString(u"Normal"));
         EXPECT_EQ(Mode(u"MovieEdit_RemoCon_Pause"), CString(u"Normal"));
+    }
+}
+
+TEST_F(MovieEditPageTest, ThePictureFrameKeepsFourByThreeInAnyPlayerArea) {
+    struct Case {
+        const char* what;
+        CRect base;
+        CRect frame;
+    };
+    // The area less (5, 5, 5, 50), the picture fitted and centred in it, the frame 5 wider on three sides
+    // and 50 lower, from the top.
+    const Case cases[] = {
+        {"a wide area", CRect(16, 310, 816, 710), CRect(165, 0, 635, 400)},
+        {"a tall area", CRect(16, 310, 416, 1110), CRect(0, 0, 400, 348)},
+        {"the scene's own", CRect(16, 310, 560, 690), CRect(50, 0, 494, 380)},
+    };
+    CItem* base = m_stage->SearchItem(u"MovieEdit_ClipPreviewerBase", nullptr);
+    CItem* frame = m_stage->SearchItem(u"MovieEdit_VideoCaptureWindowBase", nullptr);
+    ASSERT_TRUE(base && frame);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        base->SetRect(c.base);
+        m_page->OnChangedRect();
+        EXPECT_EQ(frame->GetRect(), c.frame);
     }
 }
 
