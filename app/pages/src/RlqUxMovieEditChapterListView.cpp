@@ -67,24 +67,7 @@ BOOL RlqUxMovieEditChapterListViewElement::ExistClassName(LPCTSTR className) {
 }
 
 void RlqUxMovieEditChapterListViewElement::SetTitlerIcon(CNodeData* node) {
-    auto* icon = new (std::nothrow) RlqUxItemButtonEx();
-    if (icon == nullptr) {
-        return;
-    }
-    if (!icon->Create(this)) {
-        delete icon;
-        return;
-    }
-    icon->AttachToStage(GetUxStage());
-    icon->SetRect(CRect(70, 50, 86, 66));
-    if (node != nullptr) {
-        icon->XMLLoad(node);
-    }
-    icon->SetVisible(TRUE);
-    if (m_titlerIcon != nullptr && CItem::IsLiveItem(m_titlerIcon)) {
-        m_titlerIcon->Destroy();
-    }
-    m_titlerIcon = icon;
+    m_titlerIcon = ReplaceTitlerIcon(*this, node, m_titlerIcon);
 }
 
 // ---- the list ----
@@ -95,18 +78,7 @@ RlqUxMovieEditChapterListView::RlqUxMovieEditChapterListView() : RlqUxDnDListVie
     AddFormat(XMLFORMAT{u"CombineButtonState",
                         [this](CNodeData& node) {
                             m_combineNode = &node;
-                            if (!node.IsCompiledXML()) {
-                                // The template is read once, so that a fault in it shows when the
-                                // scene loads.
-                                auto* check = new RlqUxItemButtonEx();
-                                CItem* holder = GetElementArea() ? GetElementArea() : this;
-                                if (check->Create(holder)) {
-                                    check->XMLLoad(&node);
-                                    check->Destroy();
-                                } else {
-                                    delete check;
-                                }
-                            }
+                            CheckButtonTemplate(GetElementArea() ? GetElementArea() : this, node, true);
                         },
                         XMLNODE_ELEMENT,
                         {}});
@@ -118,16 +90,7 @@ RlqUxMovieEditChapterListView::RlqUxMovieEditChapterListView() : RlqUxDnDListVie
     AddFormat(XMLFORMAT{u"TitlerIcon",
                         [this](CNodeData& node) {
                             m_titlerIconNode = &node;
-                            if (!node.IsCompiledXML()) {
-                                auto* check = new CUxItemButton();
-                                CItem* holder = GetElementArea() ? GetElementArea() : this;
-                                if (check->Create(holder)) {
-                                    check->XMLLoad(&node);
-                                    check->Destroy();
-                                } else {
-                                    delete check;
-                                }
-                            }
+                            CheckButtonTemplate(GetElementArea() ? GetElementArea() : this, node, false);
                         },
                         XMLNODE_ELEMENT,
                         {}});

@@ -73,7 +73,8 @@ bool ReadNodeNumbers(const CNodeData& node, int* values, int count) {
 // ---- button with faces ----
 
 RlqUxItemButtonEx::RlqUxItemButtonEx() {
-    AddFormat(XMLFORMAT{u"ButtonIcon", [this](CNodeData& node) { ReadButtonIcon(node); }, XMLNODE_ELEMENT, {}});
+    AddFormat(
+        XMLFORMAT{u"ButtonIcon", [this](CNodeData& node) { ReadButtonIcon(node); }, XMLNODE_ELEMENT, {}});
 }
 
 void RlqUxItemButtonEx::GetClassNames(std::vector<CString>& names) {
@@ -278,50 +279,58 @@ BOOL RlqUxGreatMenuOpeningSelectListViewElement::ExistClassName(LPCTSTR classNam
            CUxItemListViewElement::ExistClassName(className);
 }
 
-void RlqUxGreatMenuOpeningSelectListViewElement::CreateChildButton(CNodeData* node) {
+RlqUxItemButtonEx* ReplaceTitlerIcon(CUxItemListViewElement& element, CNodeData* node,
+                                     RlqUxItemButtonEx* previous) {
     auto* button = new (std::nothrow) RlqUxItemButtonEx();
     if (!button) {
-        return;
+        return previous;
     }
-    if (!button->Create(this)) {
+    if (!button->Create(&element)) {
         delete button;
-        return;
+        return previous;
     }
-    button->AttachToStage(GetUxStage());
+    button->AttachToStage(element.GetUxStage());
     button->SetRect(CRect(70, 50, 86, 66));
     if (node) {
         button->XMLLoad(node);
     }
     button->SetVisible(TRUE);
-    if (m_childButton && CItem::IsLiveItem(m_childButton)) {
-        m_childButton->Destroy();
+    if (previous && CItem::IsLiveItem(previous)) {
+        previous->Destroy();
     }
-    m_childButton = button;
+    return button;
+}
+
+void CheckButtonTemplate(CItem* holder, CNodeData& node, bool extended) {
+    if (node.IsCompiledXML() || holder == nullptr) {
+        return;
+    }
+    CItem* check = extended ? static_cast<CItem*>(new RlqUxItemButtonEx()) : new CUxItemButton();
+    if (check->Create(holder)) {
+        check->XMLLoad(&node);
+        check->Destroy();
+    } else {
+        delete check;
+    }
+}
+
+void RlqUxGreatMenuOpeningSelectListViewElement::CreateChildButton(CNodeData* node) {
+    m_childButton = ReplaceTitlerIcon(*this, node, m_childButton);
 }
 
 RlqUxGreatMenuOpeningSelectListView::RlqUxGreatMenuOpeningSelectListView() {
     AddFormat(XMLFORMAT{u"TitlerIcon",
                         [this](CNodeData& node) {
                             m_titlerIconNode = &node;
-                            if (!node.IsCompiledXML()) {
-                                auto* check = new CUxItemButton();
-                                CItem* holder = GetElementArea() ? GetElementArea() : this;
-                                if (check->Create(holder)) {
-                                    check->XMLLoad(&node);
-                                    check->Destroy();
-                                } else {
-                                    delete check;
-                                }
-                            }
+                            CheckButtonTemplate(GetElementArea() ? GetElementArea() : this, node, false);
                         },
                         XMLNODE_ELEMENT,
                         {}});
-    AddFormat(XMLFORMAT{u"TitlerIconVisible",
-                        [this](CNodeData& node) {
-                            m_titlerIconVisible = CString(node.GetText()).CompareNoCase(u"1") == 0;
-                        },
-                        XMLNODE_VALUE,
-                        {}});
+    AddFormat(XMLFORMAT{
+        u"TitlerIconVisible",
+        [this](CNodeData& node) { m_titlerIconVisible = CString(node.GetText()).CompareNoCase(u"1") == 0; },
+        XMLNODE_VALUE,
+        {}});
 }
 
 void RlqUxGreatMenuOpeningSelectListView::GetClassNames(std::vector<CString>& names) {
@@ -342,7 +351,8 @@ CItemListViewElement* RlqUxGreatMenuOpeningSelectListView::NewListElement() {
 // ---- text box with a hint ----
 
 RlqUxItemTextBoxEx::RlqUxItemTextBoxEx() {
-    AddFormat(XMLFORMAT{u"ToUrgeString", [this](CNodeData& node) { m_hint = node.GetText(); }, XMLNODE_VALUE, {}});
+    AddFormat(
+        XMLFORMAT{u"ToUrgeString", [this](CNodeData& node) { m_hint = node.GetText(); }, XMLNODE_VALUE, {}});
     const auto colour = [](COLORREF& into) {
         return [&into](CNodeData& node) {
             int values[3] = {0, 0, 0};
@@ -390,7 +400,8 @@ void RlqUxItemTextBoxWithClearFont::GetClassNames(std::vector<CString>& names) {
 }
 
 BOOL RlqUxItemTextBoxWithClearFont::ExistClassName(LPCTSTR className) {
-    return ItemNamedOneOf(className, {u"RlqUxItemTextBoxWithClearFont"}) || CUxItemPlain::ExistClassName(className);
+    return ItemNamedOneOf(className, {u"RlqUxItemTextBoxWithClearFont"}) ||
+           CUxItemPlain::ExistClassName(className);
 }
 
 void RlqUxItemTextBoxWithClearFont::OnDraw(CRDib* dib, const CRect& item, const CRect& clip) {

@@ -80,6 +80,14 @@ private:
     int m_perRow[2] = {0, 0};
 };
 
+// The titler icon of a list element: a new button at (70, 50)-(86, 66) loaded from `node` when there is
+// one, in place of `previous` (destroyed); when none can be made, `previous` is answered and kept.
+RLQSHELL_API RlqUxItemButtonEx* ReplaceTitlerIcon(CUxItemListViewElement& element, CNodeData* node,
+                                                  RlqUxItemButtonEx* previous);
+// Loads a list's button template once into a button of its own under `holder`, which goes again, so that
+// a fault in the template shows when the scene loads (a compiled scene is not read again).
+RLQSHELL_API void CheckButtonTemplate(CItem* holder, CNodeData& node, bool extended);
+
 class RLQSHELL_API RlqUxGreatMenuOpeningSelectListViewElement : public CUxItemListViewElement {
 public:
     void GetClassNames(std::vector<CString>& names) override;
