@@ -884,13 +884,12 @@ UINT RlqUxMovieEditPanel::TrackChapterMenu(const std::set<UINT>& greyed,
             for (const int32_t index : otherFolders) {
                 ILStructCutList* folder = clips->GetMovieFolder(index);
                 const CString name = folder ? OneLine(folder->GetCutListName()) : CString();
-                folders->AppendItem(MF_STRING, name.GetString(),
-                                    ID_TO_FOLDER_FIRST + static_cast<UINT>(index));
+                folders->AppendItem(0, name.GetString(), ID_TO_FOLDER_FIRST + static_cast<UINT>(index));
             }
             char16_t text[128] = {};
             menu->GetItemText(ID_TO_FOLDER, text, 128, FALSE);
             menu->DeleteItem(ID_TO_FOLDER, FALSE);
-            menu->InsertItem(4, MF_POPUP, text, folders);
+            menu->InsertItem(4, 0, text, folders);
         }
         chosen = menu->TrackPopupMenu(cursor.x, cursor.y, items->m_hWnd, TRUE, FALSE, FALSE, FALSE);
     }

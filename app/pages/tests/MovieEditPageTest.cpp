@@ -10,6 +10,7 @@
 #include "EditDialogsTesting.h"
 #include "PagesTesting.h"
 
+#include "ReelcraftShell/FlatPopupMenu.h"
 #include "ReelcraftShell/UxStageCustom.h"
 
 #include "ClipKeeper/ILClipKeeper.h"
@@ -54,6 +55,8 @@ public:
     int titleDialogs = 0;
     std::set<UINT> menuGreyed;
     std::vector<int32_t> menuFolders;
+    // The program's own flat pop-up menu 213 in place of the written-down one.
+    bool realMenu = false;
 
 protected:
     int AskText(UINT textId, UINT style, const CString& argument) override {
@@ -72,10 +75,10 @@ protected:
         return IDCANCEL;
     }
     UINT TrackChapterMenu(const std::set<UINT>& greyed, const std::vector<int32_t>& folders,
-                          CPoint) override {
+                          CPoint cursor) override {
         menuGreyed = greyed;
         menuFolders = folders;
-        return 0;
+        return realMenu ? RlqUxMovieEditPanel::TrackChapterMenu(greyed, folders, cursor) : 0;
     }
 };
 
@@ -164,6 +167,19 @@ protected:
         m_page->GetPanelWindow()->OnCmdMsg(id, static_cast<int>(CN_COMMAND), nullptr, nullptr);
         UiTestSession::Pump();
     }
+    // Presses the item as a user does, at its centre in the items window.
+    void Press(const char16_t* name) {
+        CItem* item = m_stage->SearchItem(name, nullptr);
+        ASSERT_NE(item, nullptr) << Os::Utf16ToUtf8(name);
+        CPoint centre = item->GetRect().CenterPoint();
+        for (CItem* parent = item->GetParent(); parent != nullptr; parent = parent->GetParent()) {
+            centre.x += parent->GetRect().left;
+            centre.y += parent->GetRect().top;
+        }
+        UiScript script(m_session);
+        script.Click(m_stage->GetItemsWnd(0)->m_hWnd, centre.x, centre.y);
+        script.Run();
+    }
     CString Mode(const char16_t* name) {
         auto* item = dynamic_cast<CUxItem*>(m_stage->SearchItem(name, nullptr));
         return item ? item->GetItemMode() : CString(u"(none)");
@@ -229,8 +245,11 @@ TEST_F(MovieEditPageTest, TheFolderCountSwitchesTheTenItemsAndAFolderWithChapter
 
     AddChapters(1);
     Clips().GetSelectedMovieFolder()->SetCutListName(LString(u"Summer\r\nholiday"));
-    SceneCommand(u"CreateMovieFolder");
+    // The single folder's own button, pressed as a user does.
+    Press(u"MovieEdit_NewFolder1");
     ASSERT_EQ(Clips().GetMovieFolderCount(), 2);
+    EXPECT_FALSE(m_stage->SearchItem(u"MovieEdit_NewFolder1", nullptr)->IsVisible());
+    EXPECT_TRUE(m_stage->SearchItem(u"MovieEdit_NewFolder2", nullptr)->IsVisible());
     for (const auto& row : rows) {
         EXPECT_EQ(Mode(row.item), CString(row.several)) << Os::Utf16ToUtf8(row.item);
     }
@@ -301,6 +320,43 @@ TEST_F(MovieEditPageTest, ChaptersMoveCombineAndDivideAndTheMenusGreyWhatCannotB
     EXPECT_EQ(m_page->menuGreyed.count(RlqUxMovieEditPanel::ID_COMBINE), 1u);
     EXPECT_EQ(m_page->menuGreyed.count(RlqUxMovieEditPanel::ID_MOVE_EARLIER), 0u);
     EXPECT_EQ(m_page->menuFolders, (std::vector<int32_t>{1}));
+    // The program's menu: the sub-menu at position 4 holds the other folder, the last chapter's rows
+    // greyed; Move later chosen by its mnemonic does nothing.
+    m_page->realMenu = true;
+    std::vector<std::pair<UINT, BYTE>> rows;
+    std::vector<UINT> folderRows;
+    UiScript script(m_session);
+    script.Call([&] { m_page->ShowChapterContextMenu(list->GetElement(2)); })
+        .Call([&] {
+            const HWND window = FindWindowW(FlatPopupMenu::kClassName, nullptr);
+            auto* menu = dynamic_cast<FlatPopupMenu*>(CWnd::FromHandlePermanent(window));
+            ASSERT_NE(menu, nullptr);
+            for (size_t i = 0; i < menu->GetItemCount(); ++i) {
+                rows.emplace_back(menu->GetItem(i).id,
+                                  menu->GetItem(i).flags & FlatPopupMenu::kDisabledFlags);
+                if (const FlatPopupMenu* sub = menu->GetItem(i).subMenu.get()) {
+                    for (size_t j = 0; j < sub->GetItemCount(); ++j) {
+                        folderRows.push_back(sub->GetItem(j).id);
+                    }
+                }
+            }
+            PagesTesting::WriteSnapshot(m_session, window, "MovieEditPage-chapter-menu");
+        })
+        .Key(VK_ESCAPE)
+        .Call([] {});
+    script.Run();
+    m_page->realMenu = false;
+    ASSERT_GE(rows.size(), 5u);
+    EXPECT_EQ(rows[4].first, 0u);
+    EXPECT_EQ(folderRows, (std::vector<UINT>{RlqUxMovieEditPanel::ID_TO_FOLDER_FIRST + 1}));
+    for (const auto& [id, flags] : rows) {
+        const bool greyed = id == RlqUxMovieEditPanel::ID_MOVE_LATER || id == RlqUxMovieEditPanel::ID_COMBINE;
+        if (id != 0) {
+            EXPECT_EQ(flags != 0, greyed) << id;
+        }
+    }
+    EXPECT_EQ(Cuts(), (std::vector<ILStructCut*>{before[1], before[0], before[2]}));
+
     m_page->ShowChapterContextMenu(nullptr);
     EXPECT_EQ(m_page->menuGreyed,
               (std::set<UINT>{RlqUxMovieEditPanel::ID_COMBINE, RlqUxMovieEditPanel::ID_MOVE_EARLIER,
@@ -364,7 +420,7 @@ TEST_F(MovieEditPageTest, APlayWaitsForTheSelectionTimerAndTheRemoteShowsThePlay
     // A click on the first chapter and play at once: the play waits for the new play list.
     SelectChapters({0});
     ASSERT_NE(m_page->GetSelectionTimer(), 0u);
-    SceneCommand(u"RemoCon_Play");
+    Press(u"MovieEdit_RemoCon_Play");
     EXPECT_TRUE(m_page->IsPlayPending());
     ILClipPreviewerManager* previewer = Clips().GetClipPreviewerManager();
     PassDoubleClickTime();
@@ -380,7 +436,8 @@ TEST_F(MovieEditPageTest, APlayWaitsForTheSelectionTimerAndTheRemoteShowsThePlay
         return info.position.GetFrameIndex() > 5;
     }));
     PagesTesting::WriteSnapshot(m_session, m_parent.m_hWnd, "MovieEditPage-playing");
-    SceneCommand(u"RemoCon_Stop");
+    Press(u"MovieEdit_RemoCon_Stop");
+    EXPECT_TRUE(PagesTesting::PumpUntil([&] { return Mode(u"MovieEdit_StateIcon") == CString(u"Stop"); }));
 
     for (const int state : {3, 4, 10, 11}) {
         SCOPED_TRACE(state);
