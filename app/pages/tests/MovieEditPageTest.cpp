@@ -2,8 +2,9 @@
 // chapters: the first folder made on entry, the ten items that follow the folder count, a folder with
 // chapters refused with its name, chapters moved, combined and divided (a divide too close to an end
 // asked and forced), the chapter menu's greying and folder sub-menu, the combine buttons, the selection
-// timer a play waits for, the remote's states, the picture frame's 4:3 layout, dropped files and late
-// thumbnails; its pictures, stopped and playing.
+// timer a play waits for, the remote's states, titles edited and deleted, the picture frame's 4:3 layout,
+// dropped files, late thumbnails and the trash can; its pictures, stopped and playing, and its chapter
+// menu.
 #include "ReelcraftPages/RlqUxMovieEditChapterListView.h"
 #include "ReelcraftPages/RlqUxMovieEditPanel.h"
 
@@ -53,6 +54,9 @@ public:
     std::vector<std::u16string> boxes;
     int boxAnswer = IDYES;
     int titleDialogs = 0;
+    int titleDialogOf = -1;
+    bool titleDialogEdits = false;
+    int trashDialogs = 0;
     std::set<UINT> menuGreyed;
     std::vector<int32_t> menuFolders;
     // The program's own flat pop-up menu 213 in place of the written-down one.
@@ -70,10 +74,13 @@ protected:
         (void)style;
         return boxAnswer;
     }
-    INT_PTR RunTitleDialog(int, bool) override {
+    INT_PTR RunTitleDialog(int cutIndex, bool hasTitle) override {
         ++titleDialogs;
+        titleDialogOf = cutIndex;
+        titleDialogEdits = hasTitle;
         return IDCANCEL;
     }
+    void RunTrashDialog() override { ++trashDialogs; }
     UINT TrackChapterMenu(const std::set<UINT>& greyed, const std::vector<int32_t>& folders,
                           CPoint cursor) override {
         menuGreyed = greyed;
@@ -446,6 +453,21 @@ TEST_F(MovieEditPageTest, APlayWaitsForTheSelectionTimerAndTheRemoteShowsThePlay
         EXPECT_EQ(Mode(u"MovieEdit_RemoCon_Play"), CString(u"Normal"));
         EXPECT_EQ(Mode(u"MovieEdit_RemoCon_Pause"), CString(u"Normal"));
     }
+
+    // The titler icon edits the chapter's title; deleting the titles asks once.
+    ListCommand(RlqUxMovieEditChapterListView::kCommandTarget, u"EditTitler", 2);
+    EXPECT_EQ(m_page->titleDialogs, 1);
+    EXPECT_EQ(m_page->titleDialogOf, 2);
+    EXPECT_TRUE(m_page->titleDialogEdits);
+    SelectChapters({2});
+    EXPECT_TRUE(m_stage->SearchItem(u"MovieEdit_DeleteTitle", nullptr)->IsEnable());
+    m_page->boxAnswer = IDYES;
+    Press(u"MovieEdit_DeleteTitle");
+    EXPECT_EQ(m_page->boxes, (std::vector<std::u16string>{ProgramString(51007)}));
+    EXPECT_EQ(Folder().GetStructCut(2)->GetTitlerTransition(), nullptr);
+    EXPECT_EQ(dynamic_cast<RlqUxMovieEditChapterListViewElement*>(list->GetElement(2))->GetTitlerIcon(),
+              nullptr);
+    EXPECT_EQ(Mode(u"MovieEdit_AddTitle"), CString(u"Add"));
 }
 
 TEST_F(MovieEditPageTest, ThePictureFrameKeepsFourByThreeInAnyPlayerArea) {
@@ -501,6 +523,16 @@ TEST_F(MovieEditPageTest, ADroppedTextFileIsLeftOutAndALateThumbnailIsDropped) {
     EXPECT_TRUE(PagesTesting::PumpUntil([&] { return list->GetElementCount() == 2; }));
     EXPECT_EQ(Folder().GetCutCount(), 2u);
     EXPECT_TRUE(m_page->boxes.empty());
+
+    // Chapters dropped on the trash can go there; the can shows it holds some and opens the trash.
+    EXPECT_EQ(Mode(u"MovieEdit_TrashCan"), CString(u"Empty"));
+    SelectChapters({0});
+    ListCommand(u"RlqUxDndTargetButton", u"OnDrop");
+    EXPECT_TRUE(PagesTesting::PumpUntil([&] { return list->GetElementCount() == 1; }));
+    EXPECT_EQ(Clips().GetMovieTrash()->GetCutCount(), 1u);
+    EXPECT_TRUE(PagesTesting::PumpUntil([&] { return Mode(u"MovieEdit_TrashCan") == CString(u"Full"); }));
+    Press(u"MovieEdit_TrashCan");
+    EXPECT_EQ(m_page->trashDialogs, 1);
 }
 
 } // namespace
