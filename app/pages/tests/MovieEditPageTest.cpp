@@ -267,6 +267,19 @@ TEST_F(MovieEditPageTest, TheFolderCountSwitchesTheTenItemsAndAFolderWithChapter
     EXPECT_EQ(folders->GetElement(0)->GetText(u"Name"), CString(u"Summerholiday"));
     EXPECT_EQ(Clips().GetMovieFolder(0)->GetCutListName().Text(), u"Summer\r\nholiday");
 
+    // The first folder moves down and back up; neither end moves further.
+    folders->SetSelectAll(FALSE);
+    folders->SetElementSelect(0, TRUE);
+    ListCommand(u"MovieEdit", u"MovieFolderSelectChanged");
+    EXPECT_FALSE(Enabled(RlqUxMovieEditPanel::ID_FOLDER_UP));
+    Run(RlqUxMovieEditPanel::ID_FOLDER_DOWN);
+    EXPECT_EQ(folders->GetElement(1)->GetText(u"Name"), CString(u"Summerholiday"));
+    EXPECT_TRUE(folders->GetElement(1)->IsSelected());
+    EXPECT_FALSE(Enabled(RlqUxMovieEditPanel::ID_FOLDER_DOWN));
+    ListCommand(u"RlqUxFolderListView", u"OrderChanged", 0);
+    EXPECT_TRUE(PagesTesting::PumpUntil(
+        [&] { return folders->GetElement(0)->GetText(u"Name") == CString(u"Summerholiday"); }));
+
     // The first folder, which holds the chapter, cannot be deleted; its name is told.
     folders->SetSelectAll(FALSE);
     folders->SetElementSelect(0, TRUE);
@@ -286,7 +299,18 @@ TEST_F(MovieEditPageTest, TheFolderCountSwitchesTheTenItemsAndAFolderWithChapter
     Run(RlqUxMovieEditPanel::ID_DELETE_FOLDER);
     EXPECT_EQ(Clips().GetMovieFolderCount(), 1);
     EXPECT_TRUE(PagesTesting::PumpUntil([&] { return folders->GetElementCount() == 1; }));
+
     EXPECT_EQ(Mode(u"MovieEdit_MovieChapterListView"), CString(u"Full"));
+
+    // New folders while the movie manager takes them (16).
+    while (Clips().GetMovieFolderCount() < 15) {
+        Clips().MakeMovieFolder();
+    }
+    EXPECT_TRUE(Enabled(RlqUxMovieEditPanel::ID_NEW_FOLDER));
+    Run(RlqUxMovieEditPanel::ID_NEW_FOLDER);
+    EXPECT_EQ(Clips().GetMovieFolderCount(), 16);
+    EXPECT_EQ(folders->GetElementCount(), 16);
+    EXPECT_FALSE(Enabled(RlqUxMovieEditPanel::ID_NEW_FOLDER));
 }
 
 TEST_F(MovieEditPageTest, ChaptersMoveCombineAndDivideAndTheMenusGreyWhatCannotBeDone) {
@@ -453,6 +477,21 @@ TEST_F(MovieEditPageTest, APlayWaitsForTheSelectionTimerAndTheRemoteShowsThePlay
         EXPECT_EQ(Mode(u"MovieEdit_RemoCon_Play"), CString(u"Normal"));
         EXPECT_EQ(Mode(u"MovieEdit_RemoCon_Pause"), CString(u"Normal"));
     }
+
+    // Play all with a chapter left out: the whole folder plays once the selection timer has run out.
+    SelectChapters({0});
+    PassDoubleClickTime();
+    SceneCommand(u"PlayAll");
+    EXPECT_TRUE(m_page->IsPlayPending());
+    EXPECT_NE(m_page->GetSelectionTimer(), 0u);
+    PassDoubleClickTime();
+    EXPECT_TRUE(PagesTesting::PumpUntil([&] { return Mode(u"MovieEdit_StateIcon") == CString(u"Play"); }));
+    EXPECT_EQ(LVideoTime(previewer->GetPlayListDuration()).GetFrameIndex(),
+              Folder().GetStructCut(0)->GetDuration().GetFrameIndex() +
+                  Folder().GetStructCut(1)->GetDuration().GetFrameIndex() +
+                  Folder().GetStructCut(2)->GetDuration().GetFrameIndex());
+    Press(u"MovieEdit_RemoCon_Stop");
+    EXPECT_TRUE(PagesTesting::PumpUntil([&] { return Mode(u"MovieEdit_StateIcon") == CString(u"Stop"); }));
 
     // The titler icon edits the chapter's title; deleting the titles asks once.
     ListCommand(RlqUxMovieEditChapterListView::kCommandTarget, u"EditTitler", 2);
