@@ -482,7 +482,7 @@ TEST_F(TranscodeDialogTest, TheRatesWithTheirMinutesAndTheChoiceKeptForNextTime)
     files.AddErrorFile(
         LFile(LString(u"/movies/a movie with a very long name indeed, longer than the list.avi"), 0), 14);
     std::vector<CString> entries;
-    int extent = -1;
+    int extent = -1, longest = -1;
     CRect list;
     int first = 0, second = 0;
     {
@@ -498,6 +498,16 @@ TEST_F(TranscodeDialogTest, TheRatesWithTheirMinutesAndTheChoiceKeptForNextTime)
                 first = dialog.bitRateMbps;
                 extent = dialog.GetHorizontalExtent();
                 dialog.m_fileList.GetClientRect(&list);
+                CClientDC dc(&dialog.m_fileList);
+                const HFONT font = dialog.m_fileList.GetFont();
+                const HGDIOBJ old = font ? dc.SelectObject(HGDIOBJ(font)) : HGDIOBJ();
+                const CString name(u"a movie with a very long name indeed, longer than the list.avi");
+                SIZE size{};
+                GetTextExtentPoint32W(dc.m_hDC, name.GetString(), name.GetLength(), &size);
+                if (old) {
+                    dc.SelectObject(old);
+                }
+                longest = static_cast<int>(size.cx);
                 m_session.CompareSnapshot(dialog.m_hWnd, VELMORA_PAGES_SNAPSHOTS, "dlg_file_transcode");
                 dialog.m_bitRateCombo.SetCurSel(3);
                 dialog.SendMessage(WM_COMMAND, MAKEWPARAM(DlgFileTranscode::kBitRateCombo, CBN_SELCHANGE),
@@ -517,7 +527,9 @@ TEST_F(TranscodeDialogTest, TheRatesWithTheirMinutesAndTheChoiceKeptForNextTime)
     }
     EXPECT_EQ(entries, expected);
     EXPECT_EQ(first, 8);
+    // The longest name's width in the list's font, and four pixels more.
     EXPECT_GT(extent, list.Width());
+    EXPECT_EQ(extent, longest + 4);
     {
         DlgFileTranscode again(files, &m_facade, true, &m_parent);
         UiScript script(m_session);
