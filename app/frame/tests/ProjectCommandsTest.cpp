@@ -15,6 +15,7 @@
 #include "ReelcraftShell/UxStageCustom.h"
 
 #include "CommonControls/CommonControlsEx.h"
+#include "CoreKit/Exceptions.h"
 #include "CoreKit/LRegistry.h"
 #include "DiscFlowKeeper/ILCapacityInformation.h"
 #include "QelThread/QelObservable.h"
@@ -94,6 +95,26 @@ public:
     ProjectCategory category;
 };
 
+// The movie manager of a project without movies, as the movie edit page asks it when it opens.
+class ProjectClips final : public Stubs::StubILClipKeeper {
+public:
+    ProjectClips(ILActionRunnerManager& runners, ILDvdStructManager& structure)
+        : StubILClipKeeper(runners, structure) {}
+    void AddObserver(QelObserver*) override {}
+    void RemoveObserver(QelObserver*) override {}
+    int32_t GetMaxMovieFolderCount() override { return 16; }
+    int32_t GetMovieFolderCount() override { return 0; }
+    int MakeMovieFolder() override { return 0; }
+    ILStructCutList* GetSelectedMovieFolder() override {
+        throw NoSuchElementException("ProjectClips::GetSelectedMovieFolder");
+    }
+    int32_t GetSelectedMovieFolderIndex() override {
+        throw NoSuchElementException("ProjectClips::GetSelectedMovieFolderIndex");
+    }
+    ILStructCutList* GetMovieTrash() override { return nullptr; }
+    ILClipPreviewerManager* GetClipPreviewerManager() override { return nullptr; }
+};
+
 class ProjectCore;
 
 // The capsule importer of the project tests' core: it writes the ids down and reports the import's
@@ -150,6 +171,9 @@ public:
     ILContentsImporter* GetContentsImporter() override { return m_state.hasImporter ? &m_importer : nullptr; }
     ILCapacityInformation* GetCapacityInformation() override { return &m_capacity; }
     ILStyleKeeper& GetStyleKeeper() override { return m_themes; }
+    // The movie edit page asks for the movie manager as it opens.
+    void StartEditingMovie() override {}
+    ILClipKeeper& GetClipKeeper() override { return m_clips; }
     bool GetStateFlag() override { return true; }
     bool NeedsSaving() override { return m_state.needsSaving; }
     void RequestStop() override {}
@@ -219,6 +243,7 @@ private:
 
 public:
     ProjectStyleKeeper m_themes{m_runners, m_structure};
+    ProjectClips m_clips{m_runners, m_structure};
     LString m_path;
     LString m_title;
     CapsuleImporter m_importer{m_state, m_reporter.m_hWnd};

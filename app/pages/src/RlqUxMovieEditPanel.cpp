@@ -282,7 +282,12 @@ void RlqUxMovieEditPanel::OnPageEntered() {
     if (!m_observing) {
         clips->AddObserver(this);
         facade->AddObserver(this);
-        facade->GetStyleKeeper().AddObserver(this);
+        try {
+            facade->GetStyleKeeper().AddObserver(this);
+            m_observingThemes = true;
+        } catch (const std::exception&) {
+            // A core without a theme manager tells the page nothing of themes.
+        }
         if (ILClipPreviewerManager* previewer = Previewer(); previewer && m_monitor->m_hWnd) {
             previewer->SetOutputWindow(LWindow(m_monitor->m_hWnd));
             previewer->AddObserver(this);
@@ -343,7 +348,10 @@ bool RlqUxMovieEditPanel::LeavePage() {
         }
         facade->RemoveObserver(this);
         facade->GetClipKeeper().RemoveObserver(this);
-        facade->GetStyleKeeper().RemoveObserver(this);
+        if (m_observingThemes) {
+            facade->GetStyleKeeper().RemoveObserver(this);
+            m_observingThemes = false;
+        }
         m_observing = false;
     }
     if (CItem* picture = Find(u"MovieEdit_ClipPreviewerWindow")) {

@@ -160,6 +160,7 @@ private:
     uint8_t m_playPending = 0;
     CPoint m_chapterScroll{0, 0};
     bool m_observing = false;
+    bool m_observingThemes = false;
 };
 
 // Gives the program's item factory the movie edit page and its chapter list.
