@@ -34,6 +34,7 @@
 #include <fstream>
 #include <memory>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -563,8 +564,34 @@ TEST_F(MovieEditPageTest, ADroppedTextFileIsLeftOutAndALateThumbnailIsDropped) {
     EXPECT_EQ(Folder().GetCutCount(), 2u);
     EXPECT_TRUE(m_page->boxes.empty());
 
-    // Chapters dropped on the trash can go there; the can shows it holds some and opens the trash.
+    // The can's own menu (212), its right button: emptying is greyed while the trash is empty.
     EXPECT_EQ(Mode(u"MovieEdit_TrashCan"), CString(u"Empty"));
+    {
+        std::map<UINT, BYTE> rows;
+        CItem* can = m_stage->SearchItem(u"MovieEdit_TrashCan", nullptr);
+        ASSERT_NE(can, nullptr);
+        const CPoint centre = can->GetRect().CenterPoint();
+        UiScript script(m_session);
+        script.Click(m_stage->GetItemsWnd(0)->m_hWnd, centre.x, centre.y, UiButton::Right)
+            .Call([&] {
+                const HWND window = FindWindowW(FlatPopupMenu::kClassName, nullptr);
+                auto* menu = dynamic_cast<FlatPopupMenu*>(CWnd::FromHandlePermanent(window));
+                ASSERT_NE(menu, nullptr);
+                for (size_t i = 0; i < menu->GetItemCount(); ++i) {
+                    rows[menu->GetItem(i).id] = menu->GetItem(i).flags & FlatPopupMenu::kDisabledFlags;
+                }
+                PagesTesting::WriteSnapshot(m_session, window, "MovieEditPage-trash-menu");
+            })
+            .Key(VK_ESCAPE)
+            .Call([] {});
+        script.Run();
+        EXPECT_EQ(rows, (std::map<UINT, BYTE>{
+                            {RlqUxMovieEditPanel::ID_SHOW_TRASH, 0},
+                            {RlqUxMovieEditPanel::ID_EMPTY_MOVIE_TRASH, FlatPopupMenu::kDisabledFlags}}));
+        EXPECT_EQ(m_page->trashDialogs, 0);
+    }
+
+    // Chapters dropped on the trash can go there; the can shows it holds some and opens the trash.
     SelectChapters({0});
     ListCommand(u"RlqUxDndTargetButton", u"OnDrop");
     EXPECT_TRUE(PagesTesting::PumpUntil([&] { return list->GetElementCount() == 1; }));
