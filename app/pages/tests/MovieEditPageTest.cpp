@@ -199,6 +199,26 @@ protected:
         }
         return cuts;
     }
+    // Two folders, the first with chapters of 60, 60 and 100 frames, the last with a title over it; the
+    // page entered.
+    void EnterWithATitledChapter() {
+        AddChapters(2, 60);
+        AddChapters(1, 100);
+        ILStructTitlerTransitionUnit* title =
+            Clips().CreateTitlerUnit(2, 1, LGuid(LString(u"{00005071-7A6E-4C1D-9113-3557799BBDDF}")),
+                                     LGuid(LString(u"{FC1807EB-8D6C-4FDA-AF66-2F381A191E82}")));
+        ASSERT_NE(title, nullptr);
+        // Its clip, which the title dialog would encode, is a short movie of its own.
+        const std::shared_ptr<ILAssetItem> clip = Movie(DvClip(45));
+        ASSERT_TRUE(clip);
+        title->SetMediaItem(clip);
+        title->SetAudioItem(GetAssetItemManager()->RegisterAudio(clip->GetFile()));
+        Clips().SetTitlerCut(2, title);
+        delete title;
+        Clips().MakeMovieFolder();
+        Clips().SelectMovieFolder(0);
+        Enter();
+    }
     // Lets the selection timer run out.
     void PassDoubleClickTime() {
         m_session.Advance(GetDoubleClickTime() + 10);
@@ -421,23 +441,7 @@ TEST_F(MovieEditPageTest, ChaptersMoveCombineAndDivideAndTheMenusGreyWhatCannotB
 }
 
 TEST_F(MovieEditPageTest, APlayWaitsForTheSelectionTimerAndTheRemoteShowsThePlayersState) {
-    AddChapters(2, 60);
-    AddChapters(1, 100);
-    // A title over the last chapter.
-    ILStructTitlerTransitionUnit* title =
-        Clips().CreateTitlerUnit(2, 1, LGuid(LString(u"{00005071-7A6E-4C1D-9113-3557799BBDDF}")),
-                                 LGuid(LString(u"{FC1807EB-8D6C-4FDA-AF66-2F381A191E82}")));
-    ASSERT_NE(title, nullptr);
-    // Its clip, which the title dialog would encode, is a short movie of its own.
-    const std::shared_ptr<ILAssetItem> clip = Movie(DvClip(45));
-    ASSERT_TRUE(clip);
-    title->SetMediaItem(clip);
-    title->SetAudioItem(GetAssetItemManager()->RegisterAudio(clip->GetFile()));
-    Clips().SetTitlerCut(2, title);
-    delete title;
-    Clips().MakeMovieFolder();
-    Clips().SelectMovieFolder(0);
-    Enter();
+    EnterWithATitledChapter();
     RlqUxMovieEditChapterListView* list = m_page->ChapterList();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetElementCount(), 3);
@@ -478,7 +482,14 @@ TEST_F(MovieEditPageTest, APlayWaitsForTheSelectionTimerAndTheRemoteShowsThePlay
         EXPECT_EQ(Mode(u"MovieEdit_RemoCon_Play"), CString(u"Normal"));
         EXPECT_EQ(Mode(u"MovieEdit_RemoCon_Pause"), CString(u"Normal"));
     }
+}
 
+TEST_F(MovieEditPageTest, PlayAllAndADoubleClickWaitForTheirPlayListAndTitlesAreEditedAndDeleted) {
+    EnterWithATitledChapter();
+    RlqUxMovieEditChapterListView* list = m_page->ChapterList();
+    ASSERT_NE(list, nullptr);
+    ILClipPreviewerManager* previewer = Clips().GetClipPreviewerManager();
+    ASSERT_NE(previewer, nullptr);
     // Play all with a chapter left out: the whole folder plays once the selection timer has run out.
     SelectChapters({0});
     PassDoubleClickTime();
@@ -491,6 +502,18 @@ TEST_F(MovieEditPageTest, APlayWaitsForTheSelectionTimerAndTheRemoteShowsThePlay
               Folder().GetStructCut(0)->GetDuration().GetFrameIndex() +
                   Folder().GetStructCut(1)->GetDuration().GetFrameIndex() +
                   Folder().GetStructCut(2)->GetDuration().GetFrameIndex());
+    Press(u"MovieEdit_RemoCon_Stop");
+    EXPECT_TRUE(PagesTesting::PumpUntil([&] { return Mode(u"MovieEdit_StateIcon") == CString(u"Stop"); }));
+
+    // A double click plays the chapter clicked, once its play list is set.
+    SelectChapters({1});
+    ListCommand(u"ThumbnailViewer", u"ContentsDoubleClicked");
+    UiTestSession::Pump();
+    EXPECT_TRUE(m_page->IsPlayPending());
+    PassDoubleClickTime();
+    EXPECT_TRUE(PagesTesting::PumpUntil([&] { return Mode(u"MovieEdit_StateIcon") == CString(u"Play"); }));
+    EXPECT_EQ(LVideoTime(previewer->GetPlayListDuration()).GetFrameIndex(),
+              Folder().GetStructCut(1)->GetDuration().GetFrameIndex());
     Press(u"MovieEdit_RemoCon_Stop");
     EXPECT_TRUE(PagesTesting::PumpUntil([&] { return Mode(u"MovieEdit_StateIcon") == CString(u"Stop"); }));
 
