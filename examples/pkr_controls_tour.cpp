@@ -2,7 +2,8 @@
 // backgrounds in every state, and its borders, in the colours of the picker's resource module; page
 // two, below it, a scrolling view with its drawn bars, a list box with the skinned bar and the combo
 // box, for a person to scroll, drag and open; page three, below that, the header strip, the column
-// header and the picture preview, where a right click opens the contents pane's drawn menu.
+// header and the picture preview, where a right click opens the contents pane's drawn menu; page
+// four, beside them, the contents pane's list view in four modes.
 //
 //   pkr_controls_tour                    shows both pages on SDL2 (with a display) until the window
 //                                        closes
@@ -14,9 +15,13 @@
 //   pkr_controls_tour --snapshot-menus FILE
 //                                        draws page three headless, alone on a 440 x 250 window, and
 //                                        writes FILE (PNG)
+//   pkr_controls_tour --snapshot-list FILE
+//                                        draws page four headless, alone on a 560 x 420 window, and
+//                                        writes FILE (PNG)
 //
 // scripts/ui-screenshot.sh runs it under Xvfb and keeps the last frame.
 #include "PkrControlsParts.h"
+#include "PkrListPage.h"
 #include "PkrMenusPage.h"
 #include "PkrScrollPage.h"
 #include "UiTourStart.h"
@@ -42,6 +47,8 @@ constexpr const char16_t* kTourClass = u"PkrControlsTour";
 // Page two starts below page one; a window of page two alone has it at its top.
 int g_scrollPageTop = kPkrControlsPartsHeight;
 bool g_partsShown = true;
+// Page four stands beside the others.
+constexpr int kListPageLeft = 450;
 // Page three, below page two, opens the pane's menu at a right click.
 PkrMenusPage* g_menusPage = nullptr;
 
@@ -81,11 +88,12 @@ LRESULT TourProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 int main(int argc, char** argv) {
     const bool scrollSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-scroll") == 0;
     const bool menusSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-menus") == 0;
-    const bool snapshot =
-        (argc == 3 && std::strcmp(argv[1], "--snapshot") == 0) || scrollSnapshot || menusSnapshot;
+    const bool listSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-list") == 0;
+    const bool snapshot = (argc == 3 && std::strcmp(argv[1], "--snapshot") == 0) || scrollSnapshot ||
+                          menusSnapshot || listSnapshot;
     if (argc != 1 && !snapshot) {
         std::fprintf(stderr, "usage: pkr_controls_tour [--snapshot FILE | --snapshot-scroll FILE | "
-                             "--snapshot-menus FILE]\n");
+                             "--snapshot-menus FILE | --snapshot-list FILE]\n");
         return 2;
     }
     if (const int failed = StartUiTour("pkr_controls_tour", snapshot); failed != 0) {
@@ -111,10 +119,13 @@ int main(int argc, char** argv) {
         } else if (menusSnapshot) {
             g_partsShown = false;
             frame = RECT{0, 0, PkrMenusPage::kWidth, PkrMenusPage::kHeight};
+        } else if (listSnapshot) {
+            g_partsShown = false;
+            frame = RECT{0, 0, PkrListPage::kWidth, PkrListPage::kHeight};
         } else if (!snapshot) {
-            frame =
-                RECT{0, 0, std::max({kPkrControlsPartsWidth, PkrScrollPage::kWidth, PkrMenusPage::kWidth}),
-                     kPkrControlsPartsHeight + PkrScrollPage::kHeight + PkrMenusPage::kHeight};
+            frame = RECT{0, 0, kListPageLeft + PkrListPage::kWidth,
+                         std::max(kPkrControlsPartsHeight + PkrScrollPage::kHeight + PkrMenusPage::kHeight,
+                                  PkrListPage::kHeight)};
         }
         AdjustWindowRectEx(&frame, style, FALSE, 0);
         HWND window =
@@ -128,6 +139,7 @@ int main(int argc, char** argv) {
         CWnd host;
         PkrScrollPage page;
         PkrMenusPage menus;
+        PkrListPage list;
         if (window && (scrollSnapshot || !snapshot) &&
             !(host.Attach(window) && page.Create(&host, POINT{0, g_scrollPageTop}))) {
             std::fprintf(stderr, "pkr_controls_tour: page two could not be made\n");
@@ -138,6 +150,13 @@ int main(int argc, char** argv) {
         if (window && (menusSnapshot || !snapshot) &&
             !((host.GetSafeHwnd() || host.Attach(window)) && menus.Create(&host, POINT{0, menusTop}))) {
             std::fprintf(stderr, "pkr_controls_tour: page three could not be made\n");
+            DestroyWindow(window);
+            window = HWND();
+        }
+        const POINT listOrigin{listSnapshot ? 0 : kListPageLeft, 0};
+        if (window && (listSnapshot || !snapshot) &&
+            !((host.GetSafeHwnd() || host.Attach(window)) && list.Create(&host, listOrigin))) {
+            std::fprintf(stderr, "pkr_controls_tour: page four could not be made\n");
             DestroyWindow(window);
             window = HWND();
         }
