@@ -49,8 +49,8 @@ public:
             UIColumnModel* columns = view->GetViewState();
             columns->AddColumn(UIHeaderColumn(static_cast<uint32_t>(-3), 120, u"Name", 0));
             columns->AddColumn(UIHeaderColumn(0x8F0003ED, 80, u"Size", 2));
-            if (!view->Create(RECT{left, top, left + kWidth / 2 - 10, top + kHeight / 2 - 10}, parent,
-                              static_cast<UINT>(20 + i))) {
+            // Made small: the colours fade in over the ticks, each of which copies a whole frame.
+            if (!view->Create(RECT{left, top, left + 40, top + 30}, parent, static_cast<UINT>(20 + i))) {
                 return false;
             }
             auto* source = new TourSource;
@@ -63,8 +63,13 @@ public:
             // Entering the grouped mode sorts by the name through the source.
             view->SetViewMode(kModes[i]);
             view->GetInnerWindow()->GetCell(1)->SetSelected(true);
+            for (int tick = 0; tick < 70; ++tick) {
+                SendMessageW(inner, UIListViewWnd::kTickMessage, 0, 0);
+            }
+            view->MoveWindow(RECT{left, top, left + kWidth / 2 - 10, top + kHeight / 2 - 10});
             for (int tick = 0; tick < 64 && view->GetInnerWindow()->AnimateCells(); ++tick) {
             }
+            SendMessageW(inner, UIListViewWnd::kTickMessage, 0, 0);
             m_views.push_back(std::move(view));
         }
         RedrawWindow(parent->GetSafeHwnd(), nullptr, HRGN(), RDW_INVALIDATE | RDW_ALLCHILDREN);

@@ -7,6 +7,7 @@
 #include "browser/PKRViewItemList.h"
 #include "controls/UIListCell.h"
 
+#include "Mfc/AfxOle.h"
 #include "UiRuntime/Handles.h"
 
 #include <algorithm>
@@ -56,6 +57,17 @@ public:
                                bool grouping) {
         return SortAscending(last, first, mode, property, grouping);
     }
+    // Runs the drag of the `selected` contents (of `all` shown) with `data` as its data object (the
+    // view's drag credit format `credit` marks a drag of its own); answers the effect the target took.
+    // Here the data goes as the view made it.
+    virtual DROPEFFECT RunDrag(PKRViewItemArray*, PKRViewItemArray*, COleDataSource* data, UINT) {
+        return data ? data->DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE) : DROPEFFECT_NONE;
+    }
+    // Whether the clipboard holds what the location can take (files, a picture).
+    virtual bool CanPaste() { return false; }
+    virtual void Paste() {}
+    // Non-zero refuses a cut.
+    virtual int CheckCut() { return 0; }
     // Non-zero enables command 32848 of the contents pane's context menu.
     virtual bool QueryCapability() = 0;
     // The URLs to select after the next refresh (compared without case), which the view clears.

@@ -71,6 +71,8 @@ UIListViewWnd::UIListViewWnd(COLORREF background, UIColumnModel* columns, bool p
 }
 
 UIListViewWnd::~UIListViewWnd() {
+    StopTicks();
+    EndRubberBand();
     DeleteAllCells();
     delete m_source;
     m_source = nullptr;
@@ -237,6 +239,7 @@ void UIListViewWnd::Refresh(bool reload) {
 int UIListViewWnd::SetViewMode(int mode) {
     const int old = m_viewMode;
     m_viewMode = mode;
+    LoadTargetColours();
     PKRItemRenderer* renderer = GetRenderer(mode);
     for (UIListCell* cell : m_cells) {
         cell->SetRenderer(renderer);
@@ -251,8 +254,6 @@ int UIListViewWnd::SetViewMode(int mode) {
     m_imageDirty = true;
     return old;
 }
-
-void UIListViewWnd::CopyToClipboard(bool) {}
 
 UIListCellFactory* UIListViewWnd::SetItemProvider(UIListCellFactory* factory) {
     UIListCellFactory* old = m_factory.release();
@@ -657,50 +658,6 @@ void UIListViewWnd::OnTipText(POINT point, std::u16string* text, RECT* textRect)
     }
 }
 
-void UIListViewWnd::Paint(HDC target) {
-    PKRMemDC memory(target);
-    HDC dc = memory.GetSafeHdc();
-    RECT client{};
-    GetClientRect(&client);
-    PKRColorScheme* scheme = PKRColorScheme::GetInstance();
-    ListViewFill(dc, client, m_background);
-    const CPoint scroll = GetScrollPosition();
-    const POINT offset{-scroll.x, -scroll.y};
-    HGDIOBJ font = SelectObject(dc, HGDIOBJ(PKRUIFonts::GetInstance()->GetNormalFont()));
-    const int mode = SetBkMode(dc, TRANSPARENT);
-    const COLORREF text = SetTextColor(dc, scheme->GetColor(u"CR_BASIC_BLACK"));
-    if (m_cells.empty()) {
-        if (!m_messageText.empty()) {
-            SetTextColor(dc, scheme->GetColor(u"CR_BASIC_GRAY"));
-            RECT box = client;
-            DrawTextW(dc, m_messageText.c_str(), -1, &box,
-                      DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        }
-    } else {
-        if (m_viewMode == kGroups) {
-            for (const UIListGroup& group : m_groups) {
-                RECT band{group.rect.left, group.rect.top, group.rect.right,
-                          group.rect.top + kGroupHeaderHeight};
-                OffsetRect(&band, offset.x, offset.y);
-                RECT line{band.left, band.bottom - 4, band.right, band.bottom - 3};
-                ListViewFill(dc, line, scheme->GetColor(u"CR_FRAME_BK"));
-                RECT title = band;
-                title.left += 4;
-                title.bottom -= 4;
-                DrawTextW(dc, group.title.c_str(), -1, &title,
-                          DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-            }
-        }
-        for (UIListCell* cell : m_cells) {
-            cell->Paint(dc, offset, client);
-        }
-    }
-    SetTextColor(dc, text);
-    SetBkMode(dc, mode);
-    SelectObject(dc, font);
-    m_imageDirty = false;
-}
-
 LRESULT UIListViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: {
@@ -708,13 +665,84 @@ LRESULT UIListViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (result == -1) {
             return result;
         }
+        m_autoScroller.Attach(GetSafeHwnd());
+        RECT client{};
+        GetClientRect(&client);
+        SharedImage(client.right, client.bottom);
+        LoadTargetColours();
+        StartTicks();
+        if (m_drag) {
+            RegisterDragCredit();
+        }
         Regroup();
         NotifySelection(0);
         return result;
     }
+    case WM_DESTROY:
+        StopTicks();
+        m_autoScroller.Stop();
+        EndRubberBand();
+        m_autoScroller.Stop();
+        break;
     case WM_PAINT:
         PKRPaintWindow(GetSafeHwnd(), [this](HDC dc) { Paint(dc); });
         return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
+        const bool right = message == WM_RBUTTONDOWN;
+        UINT keys = static_cast<UINT>(wParam);
+        const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (m_viewMode == kTitleRows && !right) {
+            // Every click of the title rows acts as a Ctrl click; the cells hear it first.
+            keys = (keys & ~static_cast<UINT>(MK_SHIFT)) | MK_CONTROL;
+            const POINT content = ContentPoint(point);
+            for (UIListCell* cell : m_cells) {
+                cell->OnMouseDown(keys, content.x, content.y);
+            }
+        }
+        OnButtonDown(keys, point, right);
+        break;
+    }
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP: {
+        const bool right = message == WM_RBUTTONUP;
+        UINT keys = static_cast<UINT>(wParam);
+        const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (m_viewMode == kTitleRows && !right) {
+            keys |= MK_CONTROL;
+            const POINT content = ContentPoint(point);
+            for (UIListCell* cell : m_cells) {
+                cell->OnMouseUp(keys, content.x, content.y);
+            }
+        }
+        OnButtonUp(keys, point, right);
+        if (right) {
+            ShowContextMenu(point);
+        }
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        OnMouseMove(static_cast<UINT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        OnDoubleClick(static_cast<UINT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    case WM_KEYDOWN:
+        OnKey(static_cast<UINT>(wParam));
+        break;
+    case WM_TIMER:
+        if (m_autoScroller.OnTimer(static_cast<uintptr_t>(wParam))) {
+            return 0;
+        }
+        break;
+    case WM_COMMAND: {
+        const UINT command = LOWORD(wParam);
+        if (command == kCopyCommand || command == kCutCommand || command == kPasteCommand) {
+            OnEditCommand(command);
+            return 0;
+        }
+        break;
+    }
     case kItemAddedMessage:
         OnItemAdded(reinterpret_cast<PKRViewItem*>(wParam), reinterpret_cast<PKRViewSource*>(lParam));
         return 0;
@@ -725,7 +753,7 @@ LRESULT UIListViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OnThumbnailReady(wParam, lParam);
         return 0;
     case kTickMessage:
-        AnimateCells();
+        OnTick();
         return 0;
     default:
         break;

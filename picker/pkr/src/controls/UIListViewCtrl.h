@@ -5,7 +5,9 @@
 // answer the selection windows through IUIListView.
 #pragma once
 
+#include "browser/PKRAutoScroller.h"
 #include "browser/PKRItemRenderer.h"
+#include "browser/PKRRGB.h"
 #include "browser/PKRViewSource.h"
 #include "controls/PKRUtilities.h"
 #include "controls/UIColumnHeader.h"
@@ -15,6 +17,7 @@
 #include "controls/UIPopupMenuFactory.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +27,7 @@ namespace Velmora {
 class PKRDiskCache;
 class PKRViewItem;
 class PKRViewItemArray;
+class UIRubberBandWnd;
 
 class IUIListView {
 public:
@@ -82,6 +86,27 @@ public:
     static constexpr UINT kItemsChangedMessage = 2180;
     static constexpr UINT kThumbnailReadyMessage = 3026;
     static constexpr UINT kTickMessage = 1468;
+    static constexpr UINT kTickPeriod = 33;
+    // Posted to the selection window (wParam this window): up a folder, refresh; open (the content
+    // double-clicked, or 0 for Enter on a selection).
+    static constexpr UINT kParentFolderMessage = 2181;
+    static constexpr UINT kRefreshMessage = 2182;
+    static constexpr UINT kOpenMessage = 2195;
+    static constexpr UINT kCopyCommand = 57634;
+    static constexpr UINT kCutCommand = 57635;
+    static constexpr UINT kPasteCommand = 57637;
+    // A press moved further than this starts a drag.
+    static constexpr int kDragDistance = 5;
+    static constexpr COLORREF kWhite = 0xFFFFFF;
+
+    // One of the view's three fading colours.
+    struct Fade {
+        PKRRGB current{255, 255, 255};
+        PKRRGB target{255, 255, 255};
+        // Moves `current` one step (`step` units, one unit once less than `step` is left); true when
+        // it moved.
+        bool Step(int step);
+    };
 
     UIListViewWnd(COLORREF background, UIColumnModel* columns, bool preselectAll, bool drag, bool single);
     ~UIListViewWnd() override;
@@ -150,6 +175,34 @@ public:
     bool IsPreselectAll() const { return m_preselectAll; }
     int GetSelectedCount() const;
 
+    // Painting and animation.
+    // One tick: the fades, the cells' glides, a frame when something changed.
+    void OnTick();
+    // Renders a frame of `width` x `height` into `image` unless the last one has not been painted.
+    void RenderFrame(TImage* image, int width, int height);
+    void RenderBackground(TImage* image);
+    const Fade& GetStripeFade() const { return m_stripe; }
+    const Fade& GetBorderFade() const { return m_border; }
+    const Fade& GetGroupFade() const { return m_group; }
+    bool IsFrameRendered() const { return m_rendered; }
+    bool IsTicking() const { return m_tickTimer != 0; }
+    // The process's off-screen image, grown to the largest size asked for (a 24-bit picture).
+    static TImage* SharedImage(int width, int height);
+
+    // Selection, dragging, the context menu and the edit commands.
+    UIRubberBandWnd* GetRubberBand() const { return m_band; }
+    const std::vector<UIListCell*>& GetRubberBandCells() const { return m_bandCells; }
+    UINT GetDragCreditFormat() const { return m_dragFormat; }
+    // Registers "KovoATDragCredit%#x%#x" (process id, window) and answers its number.
+    UINT RegisterDragCredit();
+    // Drags the selected contents through the source; the effect, 0 when no drag ran.
+    DROPEFFECT BeginDrag();
+    bool IsDragging() const { return m_dragging; }
+    UIListCell* GetPressedCell() const { return m_pressed; }
+    UIListCell* GetAnchorCell() const { return m_anchor; }
+    BOOL PreTranslateMessage(MSG* message) override;
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void CreateScrollBars() override;
@@ -167,6 +220,22 @@ protected:
     void ForgetCell(UIListCell* cell);
     void Paint(HDC dc);
     void ScrollToFirstSelected();
+    void LoadTargetColours();
+    void StartTicks();
+    void StopTicks();
+    static void TickCallback(UINT timerId, UINT message, DWORD_PTR user, DWORD_PTR, DWORD_PTR);
+    void MarkImageDirty();
+    POINT ContentPoint(POINT client) const;
+    void OnButtonDown(UINT keys, POINT point, bool right);
+    void OnButtonUp(UINT keys, POINT point, bool right);
+    void OnMouseMove(UINT keys, POINT point);
+    void OnDoubleClick(UINT keys, POINT point);
+    bool OnKey(UINT key);
+    void EndRubberBand();
+    void ShowContextMenu(POINT client);
+    void OnEditCommand(UINT command);
+    // The parent of the outer control.
+    HWND SelectionWindow() const;
 
     UIColumnModel* m_columnModel;
     std::array<std::unique_ptr<PKRItemRenderer>, 4> m_renderers;
@@ -188,6 +257,20 @@ protected:
     bool m_descending = false;
     int m_columns = 0;
     std::u16string m_messageText;
+    Fade m_stripe;
+    Fade m_border;
+    Fade m_group;
+    bool m_rendered = false;
+    UINT m_tickTimer = 0;
+    std::atomic<bool> m_tickPending{false};
+    HWND m_tickWindow{};
+    UIRubberBandWnd* m_band = nullptr;
+    std::vector<UIListCell*> m_bandCells;
+    POINT m_downPoint{};
+    bool m_clickedOnSelected = false;
+    bool m_dragging = false;
+    UINT m_dragFormat = 0;
+    PKRAutoScroller m_autoScroller;
 };
 
 class UIListViewCtrl : public CWnd, public IUIListView {

@@ -123,6 +123,29 @@ public:
         ++stops;
         return 1;
     }
+    DROPEFFECT RunDrag(PKRViewItemArray* selected, PKRViewItemArray* all, COleDataSource* data,
+                       UINT credit) override {
+        drags.push_back({selected->GetCount(), all->GetCount(), credit});
+        if (data) {
+            COleDataObject object;
+            object.Attach(static_cast<IDataObject*>(data->GetInterface(&IID_IDataObject)), FALSE);
+            creditOffered = credit != 0 && object.IsDataAvailable(static_cast<CLIPFORMAT>(credit));
+        }
+        return realDrag ? PKRViewSource::RunDrag(selected, all, data, credit) : DROPEFFECT_NONE;
+    }
+    bool CanPaste() override { return pasteable; }
+    int CheckCut() override { return cutRefused; }
+
+    struct Drag {
+        size_t selected;
+        size_t all;
+        UINT credit;
+    };
+    std::vector<Drag> drags;
+    bool creditOffered = false;
+    bool realDrag = false;
+    bool pasteable = false;
+    int cutRefused = 0;
 
     std::vector<PKRViewItem*> removed;
     std::vector<PKRViewItem*> added;
