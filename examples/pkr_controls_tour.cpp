@@ -3,7 +3,8 @@
 // two, below it, a scrolling view with its drawn bars, a list box with the skinned bar and the combo
 // box, for a person to scroll, drag and open; page three, below that, the header strip, the column
 // header and the picture preview, where a right click opens the contents pane's drawn menu; page
-// four, beside them, the contents pane's list view in four modes.
+// four, beside them, the contents pane's list view in four modes; page five, below it, the drawn tree
+// with lines and marks and in the source trees' style.
 //
 //   pkr_controls_tour                    shows both pages on SDL2 (with a display) until the window
 //                                        closes
@@ -18,12 +19,16 @@
 //   pkr_controls_tour --snapshot-list FILE
 //                                        draws page four headless, alone on a 560 x 420 window, and
 //                                        writes FILE (PNG)
+//   pkr_controls_tour --snapshot-tree FILE
+//                                        draws page five headless, alone on a 560 x 220 window, and
+//                                        writes FILE (PNG)
 //
 // scripts/ui-screenshot.sh runs it under Xvfb and keeps the last frame.
 #include "PkrControlsParts.h"
 #include "PkrListPage.h"
 #include "PkrMenusPage.h"
 #include "PkrScrollPage.h"
+#include "PkrTreePage.h"
 #include "UiTourStart.h"
 #include "controls/PKRResourceScope.h"
 
@@ -89,11 +94,12 @@ int main(int argc, char** argv) {
     const bool scrollSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-scroll") == 0;
     const bool menusSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-menus") == 0;
     const bool listSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-list") == 0;
+    const bool treeSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-tree") == 0;
     const bool snapshot = (argc == 3 && std::strcmp(argv[1], "--snapshot") == 0) || scrollSnapshot ||
-                          menusSnapshot || listSnapshot;
+                          menusSnapshot || listSnapshot || treeSnapshot;
     if (argc != 1 && !snapshot) {
         std::fprintf(stderr, "usage: pkr_controls_tour [--snapshot FILE | --snapshot-scroll FILE | "
-                             "--snapshot-menus FILE | --snapshot-list FILE]\n");
+                             "--snapshot-menus FILE | --snapshot-list FILE | --snapshot-tree FILE]\n");
         return 2;
     }
     if (const int failed = StartUiTour("pkr_controls_tour", snapshot); failed != 0) {
@@ -122,10 +128,13 @@ int main(int argc, char** argv) {
         } else if (listSnapshot) {
             g_partsShown = false;
             frame = RECT{0, 0, PkrListPage::kWidth, PkrListPage::kHeight};
+        } else if (treeSnapshot) {
+            g_partsShown = false;
+            frame = RECT{0, 0, PkrTreePage::kWidth, PkrTreePage::kHeight};
         } else if (!snapshot) {
             frame = RECT{0, 0, kListPageLeft + PkrListPage::kWidth,
                          std::max(kPkrControlsPartsHeight + PkrScrollPage::kHeight + PkrMenusPage::kHeight,
-                                  PkrListPage::kHeight)};
+                                  PkrListPage::kHeight + PkrTreePage::kHeight)};
         }
         AdjustWindowRectEx(&frame, style, FALSE, 0);
         HWND window =
@@ -140,6 +149,7 @@ int main(int argc, char** argv) {
         PkrScrollPage page;
         PkrMenusPage menus;
         PkrListPage list;
+        PkrTreePage trees;
         if (window && (scrollSnapshot || !snapshot) &&
             !(host.Attach(window) && page.Create(&host, POINT{0, g_scrollPageTop}))) {
             std::fprintf(stderr, "pkr_controls_tour: page two could not be made\n");
@@ -157,6 +167,13 @@ int main(int argc, char** argv) {
         if (window && (listSnapshot || !snapshot) &&
             !((host.GetSafeHwnd() || host.Attach(window)) && list.Create(&host, listOrigin))) {
             std::fprintf(stderr, "pkr_controls_tour: page four could not be made\n");
+            DestroyWindow(window);
+            window = HWND();
+        }
+        const POINT treeOrigin{treeSnapshot ? 0 : kListPageLeft, treeSnapshot ? 0 : PkrListPage::kHeight};
+        if (window && (treeSnapshot || !snapshot) &&
+            !((host.GetSafeHwnd() || host.Attach(window)) && trees.Create(&host, treeOrigin))) {
+            std::fprintf(stderr, "pkr_controls_tour: page five could not be made\n");
             DestroyWindow(window);
             window = HWND();
         }

@@ -16,10 +16,10 @@ if(NOT taken STREQUAL kept)
 endif()
 
 # Pages two (the scroll bars and the combo box), three (the header strip, the column header and the
-# preview) and four (the list view's modes) headless: pictures of the pages' sizes. Their text takes the machine's fonts here,
+# preview), four (the list view's modes) and five (the trees) headless: pictures of the pages' sizes. Their text takes the machine's fonts here,
 # so pkr_tests compares the pages with their committed pictures instead.
 foreach(page IN ITEMS "2;--snapshot-scroll;000001b8000000fa" "3;--snapshot-menus;000001b8000000fa"
-                     "4;--snapshot-list;00000230000001a4")
+                     "4;--snapshot-list;00000230000001a4" "5;--snapshot-tree;00000230000000dc")
   list(GET page 0 number)
   list(GET page 1 option)
   list(GET page 2 size)
