@@ -4,7 +4,8 @@
 // box, for a person to scroll, drag and open; page three, below that, the header strip, the column
 // header and the picture preview, where a right click opens the contents pane's drawn menu; page
 // four, beside them, the contents pane's list view in four modes; page five, below it, the drawn tree
-// with lines and marks and in the source trees' style.
+// with lines and marks and in the source trees' style; page six, a window of its own, the picker's
+// dialog frame with its status line.
 //
 //   pkr_controls_tour                    shows both pages on SDL2 (with a display) until the window
 //                                        closes
@@ -22,9 +23,12 @@
 //   pkr_controls_tour --snapshot-tree FILE
 //                                        draws page five headless, alone on a 560 x 220 window, and
 //                                        writes FILE (PNG)
+//   pkr_controls_tour --snapshot-dialog FILE
+//                                        draws page six headless (the dialog) and writes FILE (PNG)
 //
 // scripts/ui-screenshot.sh runs it under Xvfb and keeps the last frame.
 #include "PkrControlsParts.h"
+#include "PkrDialogPage.h"
 #include "PkrListPage.h"
 #include "PkrMenusPage.h"
 #include "PkrScrollPage.h"
@@ -95,11 +99,13 @@ int main(int argc, char** argv) {
     const bool menusSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-menus") == 0;
     const bool listSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-list") == 0;
     const bool treeSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-tree") == 0;
+    const bool dialogSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-dialog") == 0;
     const bool snapshot = (argc == 3 && std::strcmp(argv[1], "--snapshot") == 0) || scrollSnapshot ||
-                          menusSnapshot || listSnapshot || treeSnapshot;
+                          menusSnapshot || listSnapshot || treeSnapshot || dialogSnapshot;
     if (argc != 1 && !snapshot) {
         std::fprintf(stderr, "usage: pkr_controls_tour [--snapshot FILE | --snapshot-scroll FILE | "
-                             "--snapshot-menus FILE | --snapshot-list FILE | --snapshot-tree FILE]\n");
+                             "--snapshot-menus FILE | --snapshot-list FILE | --snapshot-tree FILE | "
+                             "--snapshot-dialog FILE]\n");
         return 2;
     }
     if (const int failed = StartUiTour("pkr_controls_tour", snapshot); failed != 0) {
@@ -180,12 +186,24 @@ int main(int argc, char** argv) {
         if (window && !snapshot) {
             g_menusPage = &menus;
         }
+        PkrDialogPage dialog;
+        if (window && (dialogSnapshot || !snapshot) &&
+            !dialog.Make(dialogSnapshot ? POINT{0, 0} : POINT{600, 480})) {
+            std::fprintf(stderr, "pkr_controls_tour: page six could not be made\n");
+            DestroyWindow(window);
+            window = HWND();
+        }
         if (!window) {
             std::fprintf(stderr, "pkr_controls_tour: the window could not be made\n");
         } else if (snapshot) {
             UpdateWindow(window);
+            const HWND shown = dialogSnapshot ? dialog.GetSafeHwnd() : window;
+            UpdateWindow(shown);
             const std::u16string path = Os::Utf8ToUtf16(argv[2]);
-            result = SnapshotWindow(window, path.c_str()) ? 0 : 1;
+            result = SnapshotWindow(shown, path.c_str()) ? 0 : 1;
+            if (dialog.GetSafeHwnd()) {
+                dialog.DestroyWindow();
+            }
             std::printf("%s %s\n", result == 0 ? "wrote" : "could not write", argv[2]);
             DestroyWindow(window);
         } else {
@@ -197,6 +215,9 @@ int main(int argc, char** argv) {
             }
             result = static_cast<int>(message.wParam);
             g_menusPage = nullptr;
+            if (dialog.GetSafeHwnd()) {
+                dialog.DestroyWindow();
+            }
         }
     }
     StopUiRuntime();

@@ -1,6 +1,7 @@
 #include "controls/UITreeCtrl.h"
 
 #include "controls/DrawnScrollBar.h"
+#include "controls/PKRBitmaps.h"
 #include "controls/PKRColorScheme.h"
 #include "controls/PKRUIFonts.h"
 #include "controls/UIDragImageWnd.h"
@@ -9,7 +10,6 @@
 #include "TBaseU/TEffectImage.h"
 #include "TBaseU/TImage.h"
 #include "TBaseU/TImageBMP.h"
-#include "TBaseU/TResource.h"
 #include "UiRuntime/Gdi.h"
 #include "UiRuntime/Input.h"
 #include "UiRuntime/Messages.h"
@@ -78,23 +78,6 @@ void TreeBlendState(TImage& target, const RECT& box, const UITreeNodeStyle::Imag
             line[tx * 3 + 2] = source[sx * 3 + 2];
         }
     }
-}
-
-std::unique_ptr<TImage> TreeLoadBitmap(UINT id) {
-    if (id == 0) {
-        return nullptr;
-    }
-    TResource::PushResource(AfxGetResourceHandle());
-    TImageBMP bitmap;
-    const bool read =
-        bitmap.Open(MAKEINTRESOURCEW(id), 2) >= 0 && bitmap.GetImage(0) >= 0 && bitmap.IsValid();
-    TResource::PopResource();
-    if (!read || (bitmap.GetBitCount() != 24 && !TEffectImage::ConvertDepth(&bitmap, 24))) {
-        return nullptr;
-    }
-    auto picture = std::make_unique<TImage>();
-    picture->TakePicture(bitmap);
-    return picture;
 }
 
 std::unique_ptr<TImage> TreeLoadFile(const char16_t* path) {
@@ -460,13 +443,13 @@ int UITreeCtrl::AddStyleFromFiles(const char16_t* collapsed, const char16_t* exp
 
 int UITreeCtrl::AddStyleFromResources(UINT collapsed, UINT expanded, const RECT& imageRect,
                                       const RECT& textRect, UINT textFormat, COLORREF transparent) {
-    std::unique_ptr<TImage> first = TreeLoadBitmap(collapsed);
+    std::unique_ptr<TImage> first = PKRLoadBitmap(collapsed);
     if (collapsed != 0 && !first) {
         return -1;
     }
     std::unique_ptr<TImage> second;
     if (expanded != 0 && expanded != collapsed) {
-        second = TreeLoadBitmap(expanded);
+        second = PKRLoadBitmap(expanded);
         if (!second) {
             return -1;
         }
