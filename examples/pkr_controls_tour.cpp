@@ -5,7 +5,7 @@
 // header and the picture preview, where a right click opens the contents pane's drawn menu; page
 // four, beside them, the contents pane's list view in four modes; page five, below it, the drawn tree
 // with lines and marks and in the source trees' style; page six, a window of its own, the picker's
-// dialog frame with its status line.
+// dialog frame with its status line; page seven, below page three, the image check boxes.
 //
 //   pkr_controls_tour                    shows both pages on SDL2 (with a display) until the window
 //                                        closes
@@ -23,10 +23,14 @@
 //   pkr_controls_tour --snapshot-tree FILE
 //                                        draws page five headless, alone on a 560 x 220 window, and
 //                                        writes FILE (PNG)
+//   pkr_controls_tour --snapshot-checks FILE
+//                                        draws page seven headless, alone on a 440 x 120 window, and
+//                                        writes FILE (PNG)
 //   pkr_controls_tour --snapshot-dialog FILE
 //                                        draws page six headless (the dialog) and writes FILE (PNG)
 //
 // scripts/ui-screenshot.sh runs it under Xvfb and keeps the last frame.
+#include "PkrCheckPage.h"
 #include "PkrControlsParts.h"
 #include "PkrDialogPage.h"
 #include "PkrListPage.h"
@@ -100,8 +104,9 @@ int main(int argc, char** argv) {
     const bool listSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-list") == 0;
     const bool treeSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-tree") == 0;
     const bool dialogSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-dialog") == 0;
+    const bool checksSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-checks") == 0;
     const bool snapshot = (argc == 3 && std::strcmp(argv[1], "--snapshot") == 0) || scrollSnapshot ||
-                          menusSnapshot || listSnapshot || treeSnapshot || dialogSnapshot;
+                          menusSnapshot || listSnapshot || treeSnapshot || dialogSnapshot || checksSnapshot;
     if (argc != 1 && !snapshot) {
         std::fprintf(stderr, "usage: pkr_controls_tour [--snapshot FILE | --snapshot-scroll FILE | "
                              "--snapshot-menus FILE | --snapshot-list FILE | --snapshot-tree FILE | "
@@ -137,9 +142,13 @@ int main(int argc, char** argv) {
         } else if (treeSnapshot) {
             g_partsShown = false;
             frame = RECT{0, 0, PkrTreePage::kWidth, PkrTreePage::kHeight};
+        } else if (checksSnapshot) {
+            g_partsShown = false;
+            frame = RECT{0, 0, PkrCheckPage::kWidth, PkrCheckPage::kHeight};
         } else if (!snapshot) {
             frame = RECT{0, 0, kListPageLeft + PkrListPage::kWidth,
-                         std::max(kPkrControlsPartsHeight + PkrScrollPage::kHeight + PkrMenusPage::kHeight,
+                         std::max(kPkrControlsPartsHeight + PkrScrollPage::kHeight + PkrMenusPage::kHeight +
+                                      PkrCheckPage::kHeight,
                                   PkrListPage::kHeight + PkrTreePage::kHeight)};
         }
         AdjustWindowRectEx(&frame, style, FALSE, 0);
@@ -156,6 +165,7 @@ int main(int argc, char** argv) {
         PkrMenusPage menus;
         PkrListPage list;
         PkrTreePage trees;
+        PkrCheckPage checks;
         if (window && (scrollSnapshot || !snapshot) &&
             !(host.Attach(window) && page.Create(&host, POINT{0, g_scrollPageTop}))) {
             std::fprintf(stderr, "pkr_controls_tour: page two could not be made\n");
@@ -180,6 +190,14 @@ int main(int argc, char** argv) {
         if (window && (treeSnapshot || !snapshot) &&
             !((host.GetSafeHwnd() || host.Attach(window)) && trees.Create(&host, treeOrigin))) {
             std::fprintf(stderr, "pkr_controls_tour: page five could not be made\n");
+            DestroyWindow(window);
+            window = HWND();
+        }
+        const POINT checksOrigin{
+            0, checksSnapshot ? 0 : kPkrControlsPartsHeight + PkrScrollPage::kHeight + PkrMenusPage::kHeight};
+        if (window && (checksSnapshot || !snapshot) &&
+            !((host.GetSafeHwnd() || host.Attach(window)) && checks.Create(&host, checksOrigin))) {
+            std::fprintf(stderr, "pkr_controls_tour: page seven could not be made\n");
             DestroyWindow(window);
             window = HWND();
         }

@@ -739,7 +739,7 @@ void UIDialogButton::DrawItem(const DRAWITEMSTRUCT* item) {
     box.top += (spare + 1) / 2;
     const bool fits = measured.right - measured.left <= text.right - text.left;
     IntersectClipRect(dc, text.left, text.top, text.right, text.bottom);
-    DrawTextW(dc, caption.GetString(), -1, &box, (fits ? DT_CENTER : DT_LEFT) | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc, caption.GetString(), -1, &box, (fits ? DT_CENTER : DT_LEFT) | DT_SINGLELINE);
     SelectClipRgn(dc, HRGN());
     SelectObject(dc, font);
 }
