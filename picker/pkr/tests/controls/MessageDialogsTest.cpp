@@ -190,7 +190,8 @@ TEST_F(PkrMessageDialogsTest, ButtonSetsTheirTextsAndAnswers) {
     };
     const std::vector<Click> clicks = {
         {4, 201, IDYES}, {4, 203, IDNO}, {2, 201, IDRETRY},  {2, 202, IDIGNORE}, {2, 203, IDABORT},
-        {3, 201, IDYES}, {3, 202, IDNO}, {3, 203, IDCANCEL}, {1, 202, IDCANCEL}, {0, 201, IDOK}};
+        {3, 201, IDYES}, {3, 202, IDNO}, {3, 203, IDCANCEL}, {1, 202, IDCANCEL}, {1, 201, IDOK},
+        {5, 201, IDRETRY}, {5, 202, IDIGNORE}, {0, 201, IDOK}};
     for (const Click& click : clicks) {
         SCOPED_TRACE(click.style * 1000 + click.button);
         UIMessageDlg box(u"Replace the clip?", click.style, 7);
@@ -202,9 +203,12 @@ TEST_F(PkrMessageDialogsTest, ButtonSetsTheirTextsAndAnswers) {
                 texts.push_back(IsWindowVisible(GetDlgItem(window, static_cast<int>(id))) ? TextOf(window, id)
                                                                                           : u"-");
             }
-            if (click.button == 201 && (click.style == 2 || click.style == 4)) {
-                PkrScrollTest::CompareSnapshot(
-                    m_session, window, click.style == 2 ? u"pkr_message_set2.png" : u"pkr_message_set4.png");
+            // One picture of each set.
+            if (click.button == 201 && click.style != 0) {
+                const std::u16string name = u"pkr_message_set" +
+                                            std::u16string(1, static_cast<char16_t>(u'0' + click.style)) +
+                                            u".png";
+                PkrScrollTest::CompareSnapshot(m_session, window, name);
             }
             // The button's click.
             box.SendMessage(WM_COMMAND, MAKEWPARAM(click.button, BN_CLICKED), 0);
@@ -220,6 +224,9 @@ TEST_F(PkrMessageDialogsTest, ButtonSetsTheirTextsAndAnswers) {
             EXPECT_EQ(texts, (std::vector<std::u16string>{u"&Yes", u"&No", u"Cancel"}));
         } else if (click.style == 1) {
             EXPECT_EQ(texts, (std::vector<std::u16string>{u"OK", u"Cancel", u"-"}));
+        } else if (click.style == 5) {
+            EXPECT_EQ(texts, (std::vector<std::u16string>{u"&Retry", u"Cancel", u"-"}))
+                << "202 keeps its text";
         }
     }
     // Escape is cancel.
