@@ -41,7 +41,7 @@ public:
             tree->SetSelectedBackColor(scheme->GetColor(u"CR_TREE_SELECT_BK"));
             tree->SetInsertMarkColor(scheme->GetColor(u"CR_FRAME_BK"));
             const int folder = tree->AddStyleFromResources(160, 0, RECT{2, 2, 18, 18}, RECT{22, 0, 400, 20},
-                                                           DT_LEFT, RGB(255, 0, 255));
+                                                           DT_LEFT, RGB(255, 0, 0));
             UITreeNode* videos =
                 tree->InsertNode(u"Videos", u"", 0, nullptr, folder, row, PKR_TVI_ROOT, PKR_TVI_LAST, false);
             UITreeNode* holidays =

@@ -5,7 +5,8 @@
 // header and the picture preview, where a right click opens the contents pane's drawn menu; page
 // four, beside them, the contents pane's list view in four modes; page five, below it, the drawn tree
 // with lines and marks and in the source trees' style; page six, a window of its own, the picker's
-// dialog frame with its status line; page seven, below page three, the image check boxes.
+// dialog frame with its status line; page seven, below page three, the image check boxes; page eight,
+// below page five, the source trees.
 //
 //   pkr_controls_tour                    shows both pages on SDL2 (with a display) until the window
 //                                        closes
@@ -26,6 +27,9 @@
 //   pkr_controls_tour --snapshot-checks FILE
 //                                        draws page seven headless, alone on a 440 x 120 window, and
 //                                        writes FILE (PNG)
+//   pkr_controls_tour --snapshot-sources FILE
+//                                        draws page eight headless, alone on a 600 x 200 window, and
+//                                        writes FILE (PNG)
 //   pkr_controls_tour --snapshot-dialog FILE
 //                                        draws page six headless (the dialog) and writes FILE (PNG)
 //
@@ -36,6 +40,7 @@
 #include "PkrListPage.h"
 #include "PkrMenusPage.h"
 #include "PkrScrollPage.h"
+#include "PkrSourcePage.h"
 #include "PkrTreePage.h"
 #include "UiTourStart.h"
 #include "controls/PKRResourceScope.h"
@@ -105,8 +110,10 @@ int main(int argc, char** argv) {
     const bool treeSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-tree") == 0;
     const bool dialogSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-dialog") == 0;
     const bool checksSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-checks") == 0;
+    const bool sourcesSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-sources") == 0;
     const bool snapshot = (argc == 3 && std::strcmp(argv[1], "--snapshot") == 0) || scrollSnapshot ||
-                          menusSnapshot || listSnapshot || treeSnapshot || dialogSnapshot || checksSnapshot;
+                          menusSnapshot || listSnapshot || treeSnapshot || dialogSnapshot || checksSnapshot ||
+                          sourcesSnapshot;
     if (argc != 1 && !snapshot) {
         std::fprintf(stderr, "usage: pkr_controls_tour [--snapshot FILE | --snapshot-scroll FILE | "
                              "--snapshot-menus FILE | --snapshot-list FILE | --snapshot-tree FILE | "
@@ -145,11 +152,14 @@ int main(int argc, char** argv) {
         } else if (checksSnapshot) {
             g_partsShown = false;
             frame = RECT{0, 0, PkrCheckPage::kWidth, PkrCheckPage::kHeight};
+        } else if (sourcesSnapshot) {
+            g_partsShown = false;
+            frame = RECT{0, 0, PkrSourcePage::kWidth, PkrSourcePage::kHeight};
         } else if (!snapshot) {
-            frame = RECT{0, 0, kListPageLeft + PkrListPage::kWidth,
+            frame = RECT{0, 0, kListPageLeft + std::max(PkrListPage::kWidth, PkrSourcePage::kWidth),
                          std::max(kPkrControlsPartsHeight + PkrScrollPage::kHeight + PkrMenusPage::kHeight +
                                       PkrCheckPage::kHeight,
-                                  PkrListPage::kHeight + PkrTreePage::kHeight)};
+                                  PkrListPage::kHeight + PkrTreePage::kHeight + PkrSourcePage::kHeight)};
         }
         AdjustWindowRectEx(&frame, style, FALSE, 0);
         HWND window =
@@ -166,6 +176,7 @@ int main(int argc, char** argv) {
         PkrListPage list;
         PkrTreePage trees;
         PkrCheckPage checks;
+        PkrSourcePage sources;
         if (window && (scrollSnapshot || !snapshot) &&
             !(host.Attach(window) && page.Create(&host, POINT{0, g_scrollPageTop}))) {
             std::fprintf(stderr, "pkr_controls_tour: page two could not be made\n");
@@ -198,6 +209,14 @@ int main(int argc, char** argv) {
         if (window && (checksSnapshot || !snapshot) &&
             !((host.GetSafeHwnd() || host.Attach(window)) && checks.Create(&host, checksOrigin))) {
             std::fprintf(stderr, "pkr_controls_tour: page seven could not be made\n");
+            DestroyWindow(window);
+            window = HWND();
+        }
+        const POINT sourcesOrigin{sourcesSnapshot ? 0 : kListPageLeft,
+                                  sourcesSnapshot ? 0 : PkrListPage::kHeight + PkrTreePage::kHeight};
+        if (window && (sourcesSnapshot || !snapshot) &&
+            !((host.GetSafeHwnd() || host.Attach(window)) && sources.Create(&host, sourcesOrigin))) {
+            std::fprintf(stderr, "pkr_controls_tour: page eight could not be made\n");
             DestroyWindow(window);
             window = HWND();
         }

@@ -89,6 +89,8 @@ public:
     int GetUIDateTimePolicy() const { return dateTimePolicy_; }
     int GetShowWyraMediaPIMWindow() const { return showMediaPimWindow_; }
     int GetShowWyraMediaPIMDialogNext() const { return showMediaPimDialogNext_; }
+    // Whether the media-server notice comes again (the server tree sets it from the notice's box).
+    void SetShowWyraMediaPIMDialogNext(int flag) { showMediaPimDialogNext_ = flag; }
     int GetICFActionOfNetDevHub() const { return icfAction_; }
     const PKRUIProperty* GetUIProperty() const { return uiProperty_.get(); }
     const std::vector<std::u16string>& GetInvisiblePaths() const { return invisiblePaths_; }

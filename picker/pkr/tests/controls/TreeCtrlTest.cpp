@@ -30,7 +30,7 @@ namespace {
 
 using Heard = PkrControlsTest::LoggedMessage;
 
-constexpr COLORREF kMagenta = RGB(255, 0, 255);
+constexpr COLORREF kTransparentRed = RGB(255, 0, 0);
 constexpr COLORREF kSelectedFace = RGB(0x5C, 0x8F, 0xD6);
 constexpr COLORREF kNormalFace = RGB(0xE3, 0xB4, 0x48);
 const RECT kRow{0, 0, 100, 20};
@@ -61,7 +61,7 @@ protected:
         m_tree = std::make_unique<UITreeCtrl>(drag, false);
         EXPECT_TRUE(m_tree->Create(RECT{0, 0, width, height}, &m_parentWnd, 9, style));
         EXPECT_EQ(m_tree->AddStyleFromResources(160, 0, RECT{2, 2, 18, 18}, RECT{22, 0, 180, 20}, DT_LEFT,
-                                                kMagenta),
+                                                kTransparentRed),
                   0);
         return *m_tree;
     }
