@@ -6,7 +6,8 @@
 // four, beside them, the contents pane's list view in four modes; page five, below it, the drawn tree
 // with lines and marks and in the source trees' style; page six, a window of its own, the picker's
 // dialog frame with its status line; page seven, below page three, the image check boxes; page eight,
-// below page five, the source trees.
+// below page five, the source trees; page nine, below page seven, the image buttons, the category tabs
+// and the split pane.
 //
 //   pkr_controls_tour                    shows both pages on SDL2 (with a display) until the window
 //                                        closes
@@ -30,10 +31,14 @@
 //   pkr_controls_tour --snapshot-sources FILE
 //                                        draws page eight headless, alone on a 600 x 200 window, and
 //                                        writes FILE (PNG)
+//   pkr_controls_tour --snapshot-buttons FILE
+//                                        draws page nine headless, alone on a 440 x 160 window, and
+//                                        writes FILE (PNG)
 //   pkr_controls_tour --snapshot-dialog FILE
 //                                        draws page six headless (the dialog) and writes FILE (PNG)
 //
 // scripts/ui-screenshot.sh runs it under Xvfb and keeps the last frame.
+#include "PkrButtonsPage.h"
 #include "PkrCheckPage.h"
 #include "PkrControlsParts.h"
 #include "PkrDialogPage.h"
@@ -111,13 +116,15 @@ int main(int argc, char** argv) {
     const bool dialogSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-dialog") == 0;
     const bool checksSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-checks") == 0;
     const bool sourcesSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-sources") == 0;
+    const bool buttonsSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-buttons") == 0;
     const bool snapshot = (argc == 3 && std::strcmp(argv[1], "--snapshot") == 0) || scrollSnapshot ||
                           menusSnapshot || listSnapshot || treeSnapshot || dialogSnapshot || checksSnapshot ||
-                          sourcesSnapshot;
+                          sourcesSnapshot || buttonsSnapshot;
     if (argc != 1 && !snapshot) {
         std::fprintf(stderr, "usage: pkr_controls_tour [--snapshot FILE | --snapshot-scroll FILE | "
                              "--snapshot-menus FILE | --snapshot-list FILE | --snapshot-tree FILE | "
-                             "--snapshot-dialog FILE]\n");
+                             "--snapshot-dialog FILE | --snapshot-checks FILE | "
+                             "--snapshot-sources FILE | --snapshot-buttons FILE]\n");
         return 2;
     }
     if (const int failed = StartUiTour("pkr_controls_tour", snapshot); failed != 0) {
@@ -155,10 +162,13 @@ int main(int argc, char** argv) {
         } else if (sourcesSnapshot) {
             g_partsShown = false;
             frame = RECT{0, 0, PkrSourcePage::kWidth, PkrSourcePage::kHeight};
+        } else if (buttonsSnapshot) {
+            g_partsShown = false;
+            frame = RECT{0, 0, PkrButtonsPage::kWidth, PkrButtonsPage::kHeight};
         } else if (!snapshot) {
             frame = RECT{0, 0, kListPageLeft + std::max(PkrListPage::kWidth, PkrSourcePage::kWidth),
                          std::max(kPkrControlsPartsHeight + PkrScrollPage::kHeight + PkrMenusPage::kHeight +
-                                      PkrCheckPage::kHeight,
+                                      PkrCheckPage::kHeight + PkrButtonsPage::kHeight,
                                   PkrListPage::kHeight + PkrTreePage::kHeight + PkrSourcePage::kHeight)};
         }
         AdjustWindowRectEx(&frame, style, FALSE, 0);
@@ -177,6 +187,7 @@ int main(int argc, char** argv) {
         PkrTreePage trees;
         PkrCheckPage checks;
         PkrSourcePage sources;
+        PkrButtonsPage buttons;
         if (window && (scrollSnapshot || !snapshot) &&
             !(host.Attach(window) && page.Create(&host, POINT{0, g_scrollPageTop}))) {
             std::fprintf(stderr, "pkr_controls_tour: page two could not be made\n");
@@ -217,6 +228,15 @@ int main(int argc, char** argv) {
         if (window && (sourcesSnapshot || !snapshot) &&
             !((host.GetSafeHwnd() || host.Attach(window)) && sources.Create(&host, sourcesOrigin))) {
             std::fprintf(stderr, "pkr_controls_tour: page eight could not be made\n");
+            DestroyWindow(window);
+            window = HWND();
+        }
+        const POINT buttonsOrigin{0, buttonsSnapshot ? 0
+                                                     : kPkrControlsPartsHeight + PkrScrollPage::kHeight +
+                                                           PkrMenusPage::kHeight + PkrCheckPage::kHeight};
+        if (window && (buttonsSnapshot || !snapshot) &&
+            !((host.GetSafeHwnd() || host.Attach(window)) && buttons.Create(&host, buttonsOrigin))) {
+            std::fprintf(stderr, "pkr_controls_tour: page nine could not be made\n");
             DestroyWindow(window);
             window = HWND();
         }
