@@ -8,6 +8,20 @@
 
 namespace Velmora {
 
+namespace {
+
+// The read bitmap as a 24-bit picture, or null when its depth cannot be changed.
+std::unique_ptr<TImage> TwentyFourBits(TImageBMP& bitmap) {
+    if (bitmap.GetBitCount() != 24 && !TEffectImage::ConvertDepth(&bitmap, 24)) {
+        return nullptr;
+    }
+    auto picture = std::make_unique<TImage>();
+    picture->TakePicture(bitmap);
+    return picture;
+}
+
+} // namespace
+
 std::unique_ptr<TImage> PKRLoadBitmap(UINT id) {
     if (id == 0) {
         return nullptr;
@@ -17,12 +31,15 @@ std::unique_ptr<TImage> PKRLoadBitmap(UINT id) {
     const bool read =
         bitmap.Open(MAKEINTRESOURCEW(id), 2) >= 0 && bitmap.GetImage(0) >= 0 && bitmap.IsValid();
     TResource::PopResource();
-    if (!read || (bitmap.GetBitCount() != 24 && !TEffectImage::ConvertDepth(&bitmap, 24))) {
+    return read ? TwentyFourBits(bitmap) : nullptr;
+}
+
+std::unique_ptr<TImage> PKRLoadBitmapFile(const char16_t* path) {
+    TImageBMP bitmap;
+    if (!path || bitmap.Open(path, 1) < 0 || bitmap.GetImage(0) < 0 || !bitmap.IsValid()) {
         return nullptr;
     }
-    auto picture = std::make_unique<TImage>();
-    picture->TakePicture(bitmap);
-    return picture;
+    return TwentyFourBits(bitmap);
 }
 
 } // namespace Velmora

@@ -50,17 +50,6 @@ void ButtonFrameFill(HDC dc, const RECT& rect, const char16_t* face, const char1
     ButtonFill(dc, inside, ButtonColour(std::u16string(face) + suffix));
 }
 
-std::unique_ptr<TImage> ButtonLoadFile(const char16_t* path) {
-    TImageBMP bitmap;
-    if (!path || bitmap.Open(path, 1) < 0 || bitmap.GetImage(0) < 0 || !bitmap.IsValid() ||
-        (bitmap.GetBitCount() != 24 && !TEffectImage::ConvertDepth(&bitmap, 24))) {
-        return nullptr;
-    }
-    auto picture = std::make_unique<TImage>();
-    picture->TakePicture(bitmap);
-    return picture;
-}
-
 } // namespace
 
 // ---- PKRFlatButton ----
@@ -115,7 +104,7 @@ int PKRFlatButton::LoadStripFromFile(const char16_t* path) {
     if (m_strip) {
         return 0;
     }
-    std::unique_ptr<TImage> picture = ButtonLoadFile(path);
+    std::unique_ptr<TImage> picture = PKRLoadBitmapFile(path);
     return picture && SetStripImage(picture.get()) ? 1 : 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/CScrollWnd.h"
 #include "controls/PKRColorScheme.h"
+#include "controls/PKRControlSupport.h"
 #include "controls/PKRMonitors.h"
 #include "controls/PKRUIFonts.h"
 #include "sources/PKRText.h"
@@ -336,15 +337,7 @@ UICategoryEntry* UICategoryList::EntryAt(POINT point) {
 }
 
 BOOL UICategoryList::PreTranslateMessage(MSG* message) {
-    if (m_tip.GetSafeHwnd() && message->hwnd == GetSafeHwnd() && message->message >= WM_MOUSEFIRST &&
-        message->message <= WM_MOUSEWHEEL) {
-        POINT point{GET_X_LPARAM(message->lParam), GET_Y_LPARAM(message->lParam)};
-        if (!PtInRect(&m_tipRect, point)) {
-            m_tip.Activate(FALSE);
-            m_tip.Activate(TRUE);
-        }
-        m_tip.RelayEvent(message);
-    }
+    PKRRelayMouseToTip(m_tip, message, GetSafeHwnd(), m_tipRect, POINT{});
     return CWnd::PreTranslateMessage(message);
 }
 

@@ -1,5 +1,6 @@
 #include "controls/UIItemViewWnd.h"
 
+#include "controls/PKRControlSupport.h"
 #include "controls/PKRUIFonts.h"
 #include "controls/UIListCell.h"
 #include "sources/PKRPath.h"
@@ -77,27 +78,12 @@ void UIItemViewWnd::OnTipShow() {}
 void UIItemViewWnd::OnTipPop() {}
 
 void UIItemViewWnd::UpdateToolRect() {
-    if (!m_tip.GetSafeHwnd()) {
-        return;
-    }
-    RECT client{};
-    GetClientRect(&client);
-    m_tip.DelTool(this, kToolId);
-    m_tip.AddTool(this, LPSTR_TEXTCALLBACKW, &client, kToolId);
+    PKRCoverClientWithTip(m_tip, this, kToolId);
 }
 
 BOOL UIItemViewWnd::PreTranslateMessage(MSG* message) {
-    if (m_tip.GetSafeHwnd() && message->message >= WM_MOUSEFIRST && message->message <= WM_MOUSEWHEEL) {
-        POINT point{GET_X_LPARAM(message->lParam), GET_Y_LPARAM(message->lParam)};
-        const CPoint scroll = GetScrollPosition();
-        point.x += scroll.x;
-        point.y += scroll.y;
-        if (!PtInRect(&m_tipText, point)) {
-            m_tip.Activate(FALSE);
-            m_tip.Activate(TRUE);
-        }
-        m_tip.RelayEvent(message);
-    }
+    const CPoint scroll = GetScrollPosition();
+    PKRRelayMouseToTip(m_tip, message, HWND(), m_tipText, POINT{scroll.x, scroll.y});
     return UIDropScrollWnd::PreTranslateMessage(message);
 }
 

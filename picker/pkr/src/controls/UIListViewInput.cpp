@@ -2,6 +2,7 @@
 // clicks, dragging the selection out through the source, the pane's context menu and the edit
 // commands (copy and cut place the selected existing files on the clipboard).
 #include "controls/PKRColorScheme.h"
+#include "controls/PKRControlSupport.h"
 #include "controls/UIListViewCtrl.h"
 #include "controls/UIRubberBandWnd.h"
 
@@ -20,7 +21,6 @@
 #include "os/Win32Types.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace Velmora {
 
@@ -261,14 +261,7 @@ BOOL UIListViewWnd::PreTranslateMessage(MSG* message) {
 }
 
 UINT UIListViewWnd::RegisterDragCredit() {
-    char name[64] = {};
-    std::snprintf(name, sizeof name, "KovoATDragCredit%#x%#x", static_cast<unsigned>(GetCurrentProcessId()),
-                  static_cast<unsigned>(GetSafeHwnd().Value()));
-    std::u16string wide;
-    for (const char* c = name; *c; ++c) {
-        wide.push_back(static_cast<char16_t>(*c));
-    }
-    m_dragFormat = RegisterClipboardFormatW(wide.c_str()) & 0xFFFF;
+    m_dragFormat = PKRRegisterDragCredit(GetSafeHwnd());
     return m_dragFormat;
 }
 

@@ -3,6 +3,7 @@
 #include "controls/DrawnScrollBar.h"
 #include "controls/PKRBitmaps.h"
 #include "controls/PKRColorScheme.h"
+#include "controls/PKRControlSupport.h"
 #include "controls/PKRUIFonts.h"
 #include "controls/UIDragImageWnd.h"
 #include "sources/PKREnvironment.h"
@@ -22,7 +23,6 @@
 #include "os/Win32Types.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace Velmora {
 
@@ -78,20 +78,6 @@ void TreeBlendState(TImage& target, const RECT& box, const UITreeNodeStyle::Imag
             line[tx * 3 + 2] = source[sx * 3 + 2];
         }
     }
-}
-
-std::unique_ptr<TImage> TreeLoadFile(const char16_t* path) {
-    if (!path) {
-        return nullptr;
-    }
-    TImageBMP bitmap;
-    if (bitmap.Open(path, 1) < 0 || bitmap.GetImage(0) < 0 || !bitmap.IsValid() ||
-        (bitmap.GetBitCount() != 24 && !TEffectImage::ConvertDepth(&bitmap, 24))) {
-        return nullptr;
-    }
-    auto picture = std::make_unique<TImage>();
-    picture->TakePicture(bitmap);
-    return picture;
 }
 
 } // namespace
@@ -427,13 +413,13 @@ int UITreeCtrl::AddStyle(const TImage* collapsed, const TImage* expanded, const 
 
 int UITreeCtrl::AddStyleFromFiles(const char16_t* collapsed, const char16_t* expanded, const RECT& imageRect,
                                   const RECT& textRect, UINT textFormat, COLORREF transparent) {
-    std::unique_ptr<TImage> first = TreeLoadFile(collapsed);
+    std::unique_ptr<TImage> first = PKRLoadBitmapFile(collapsed);
     if (collapsed && !first) {
         return -1;
     }
     std::unique_ptr<TImage> second;
     if (expanded && (!collapsed || std::u16string_view(expanded) != collapsed)) {
-        second = TreeLoadFile(expanded);
+        second = PKRLoadBitmapFile(expanded);
         if (!second) {
             return -1;
         }
@@ -1349,15 +1335,7 @@ bool UITreeCtrl::OnKeyUp(UINT key) {
 }
 
 BOOL UITreeCtrl::PreTranslateMessage(MSG* message) {
-    if (m_tip.GetSafeHwnd() && message->hwnd == GetSafeHwnd() && message->message >= WM_MOUSEFIRST &&
-        message->message <= WM_MOUSEWHEEL) {
-        POINT point{GET_X_LPARAM(message->lParam), GET_Y_LPARAM(message->lParam)};
-        if (!PtInRect(&m_tipLabel, point)) {
-            m_tip.Activate(FALSE);
-            m_tip.Activate(TRUE);
-        }
-        m_tip.RelayEvent(message);
-    }
+    PKRRelayMouseToTip(m_tip, message, GetSafeHwnd(), m_tipLabel, POINT{});
     if (m_focus && message->hwnd == GetSafeHwnd()) {
         const UINT key = static_cast<UINT>(message->wParam);
         if (message->message == WM_KEYDOWN) {
@@ -1377,13 +1355,7 @@ BOOL UITreeCtrl::PreTranslateMessage(MSG* message) {
 // ---- Tips ----
 
 void UITreeCtrl::UpdateTipRect() {
-    if (!m_tip.GetSafeHwnd()) {
-        return;
-    }
-    RECT client{};
-    GetClientRect(&client);
-    m_tip.DelTool(this, kToolId);
-    m_tip.AddTool(this, LPSTR_TEXTCALLBACKW, &client, kToolId);
+    PKRCoverClientWithTip(m_tip, this, kToolId);
 }
 
 void UITreeCtrl::OnToolTipNeedText(NMTTDISPINFOW* info) {
@@ -1437,14 +1409,7 @@ bool UITreeCtrl::OnToolTipPop() {
 // ---- Drag and drop ----
 
 UINT UITreeCtrl::RegisterDragFormat() {
-    char name[64] = {};
-    std::snprintf(name, sizeof name, "KovoATDragCredit%#x%#x", static_cast<unsigned>(GetCurrentProcessId()),
-                  static_cast<unsigned>(GetSafeHwnd().Value()));
-    std::u16string wide;
-    for (const char* c = name; *c; ++c) {
-        wide.push_back(static_cast<char16_t>(*c));
-    }
-    m_dragFormat = RegisterClipboardFormatW(wide.c_str()) & 0xFFFF;
+    m_dragFormat = PKRRegisterDragCredit(GetSafeHwnd());
     return m_dragFormat;
 }
 
