@@ -189,8 +189,8 @@ TEST_F(PkrMessageDialogsTest, ButtonSetsTheirTextsAndAnswers) {
         int answer;
     };
     const std::vector<Click> clicks = {
-        {4, 201, IDYES}, {4, 203, IDNO}, {2, 201, IDRETRY},  {2, 202, IDIGNORE}, {2, 203, IDABORT},
-        {3, 201, IDYES}, {3, 202, IDNO}, {3, 203, IDCANCEL}, {1, 202, IDCANCEL}, {1, 201, IDOK},
+        {4, 201, IDYES},   {4, 203, IDNO},     {2, 201, IDRETRY},  {2, 202, IDIGNORE}, {2, 203, IDABORT},
+        {3, 201, IDYES},   {3, 202, IDNO},     {3, 203, IDCANCEL}, {1, 202, IDCANCEL}, {1, 201, IDOK},
         {5, 201, IDRETRY}, {5, 202, IDIGNORE}, {0, 201, IDOK}};
     for (const Click& click : clicks) {
         SCOPED_TRACE(click.style * 1000 + click.button);
