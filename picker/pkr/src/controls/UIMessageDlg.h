@@ -32,6 +32,8 @@ public:
     void DrawBackground(CDC* dc) override;
 
     int GetButtonSet() const { return m_set; }
+    // The id the caller gave (its own, for its records).
+    UINT GetCaller() const { return m_caller; }
     const std::u16string& GetText() const { return m_text; }
     const std::u16string& GetTitle() const { return m_title; }
     RECT GetTextRect() const { return m_textRect; }
