@@ -421,6 +421,92 @@ TEST_F(PkrButtonsTest, TheSplitterItsLimitsFramesAndBar) {
     right.DestroyWindow();
 }
 
+TEST_F(PkrButtonsTest, AnchorsPlaceRecordsInTheirPanesAndALonePaneTakesAll) {
+    // Beside each other, margins 5, 6, 7, 8 round both panes, the bar 6 wide at 300.
+    const int32_t metrics[13] = {52, 1, 100, 100, 5, 6, 7, 8, 6, 0, 0, 0, 1};
+    UISplitPane pane;
+    ASSERT_TRUE(pane.Create(RECT{0, 0, 640, 300}, &m_parentWnd, 1000));
+    ASSERT_TRUE(pane.SetMetrics(metrics, 300));
+    EXPECT_FALSE(pane.SetMetrics(nullptr, 10));
+    RECT first{};
+    RECT second{};
+    ASSERT_TRUE(pane.GetPaneRect(0, &first));
+    ASSERT_TRUE(pane.GetPaneRect(1, &second));
+    EXPECT_FALSE(pane.GetPaneRect(2, &first));
+    EXPECT_EQ(first.left, 5);
+    EXPECT_EQ(first.top, 6);
+    EXPECT_EQ(first.right, 300);
+    EXPECT_EQ(first.bottom, 300 - 7);
+    EXPECT_EQ(second.left, 306);
+    EXPECT_EQ(second.right, 640 - 8);
+    CWnd right;
+    CWnd centred;
+    CWnd low;
+    ASSERT_TRUE(right.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 40, 20}, &m_parentWnd, 11));
+    ASSERT_TRUE(
+        centred.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 30}, &m_parentWnd, 12));
+    ASSERT_TRUE(low.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 60, 10}, &m_parentWnd, 13));
+    pane.AddPane(&right, UISplitPane::kAlignRight, 0, 0, 2, 3, 0, false, 0);
+    pane.AddPane(&centred, UISplitPane::kCentreHorizontally | UISplitPane::kCentreVertically, 1, 0, 0, 0, 0,
+                 false, 0);
+    pane.AddPane(&low, UISplitPane::kAlignBottom, 1, 4, 0, 0, 5, false, 0);
+    pane.Relayout();
+    const auto placed = [](CWnd& window) {
+        RECT rect{};
+        window.GetWindowRect(&rect);
+        return rect;
+    };
+    EXPECT_EQ(placed(right).right, 300 - 3) << "aligned right in the first pane";
+    EXPECT_EQ(placed(right).top, 6 + 2);
+    EXPECT_EQ(placed(right).right - placed(right).left, 40) << "its width kept";
+    EXPECT_EQ(placed(centred).left, 306 + (640 - 8 - 306 - 50) / 2) << "centred in the second";
+    EXPECT_EQ(placed(centred).top, 6 + (300 - 7 - 6 - 30) / 2);
+    EXPECT_EQ(placed(low).bottom, 300 - 7 - 5) << "at the bottom";
+    EXPECT_EQ(placed(low).left, 306 + 4);
+
+    // Records all in one pane: the splitter stands at its maximum.
+    pane.RemovePane(&right);
+    EXPECT_TRUE(pane.MoveSplitter(150));
+    EXPECT_EQ(pane.GetPosition(), 640 - 6 - 8 - 100);
+
+    // A lone pane (no splitter): both panes are the whole area inside the margins.
+    int32_t lone[13];
+    std::copy(std::begin(metrics), std::end(metrics), lone);
+    lone[1] = -1;
+    pane.SetMetrics(lone, 300);
+    ASSERT_TRUE(pane.GetPaneRect(0, &first));
+    ASSERT_TRUE(pane.GetPaneRect(1, &second));
+    EXPECT_TRUE(EqualRect(&first, &second));
+    EXPECT_EQ(first.left, 5);
+    EXPECT_EQ(first.right, 640 - 8);
+    for (CWnd* window : {&right, &centred, &low}) {
+        window->DestroyWindow();
+    }
+}
+
+TEST_F(PkrButtonsTest, AStripFromTheResourcesAndTheTabsTellTheirChoice) {
+    PKRFlatButton button;
+    ASSERT_TRUE(button.Create(RECT{10, 10, 30, 42}, &m_parentWnd, 1));
+    EXPECT_EQ(button.LoadStripFromResource(0), 0);
+    EXPECT_FALSE(button.HasStrip());
+    EXPECT_EQ(button.LoadStripFromResource(250), 1) << "pkrRes 250, 192 high: six frames of 32";
+    EXPECT_TRUE(button.HasStrip());
+    EXPECT_EQ(button.LoadStripFromResource(251), 0) << "a strip already there stays";
+    button.SetToolTip(u"Back to the folder before");
+    ASSERT_NE(button.GetToolTip(), nullptr);
+
+    UICategoryList strip;
+    ASSERT_TRUE(strip.Create(RECT{0, 100, 600, 124}, 24, &m_parentWnd, 5));
+    strip.AddCategory(10017, u"EXPLORER", 154);
+    strip.AddCategory(10020, u"SERVER", 156);
+    ASSERT_TRUE(strip.SelectByName(u"EXPLORER"));
+    Log();
+    strip.NotifySelection();
+    const std::vector<Heard> heard = Log();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].message, UICategoryList::kSelectionMessage);
+}
+
 TEST_F(PkrButtonsTest, TheTourPageShowsButtonsTabsAndTheSplitPane) {
     const HWND window =
         PkrScrollTest::MakeLoggingParent(u"Buttons page", PkrButtonsPage::kWidth, PkrButtonsPage::kHeight);
