@@ -508,18 +508,7 @@ TEST_F(PkrButtonsTest, AStripFromTheResourcesAndTheTabsTellTheirChoice) {
 }
 
 TEST_F(PkrButtonsTest, TheTourPageShowsButtonsTabsAndTheSplitPane) {
-    const HWND window =
-        PkrScrollTest::MakeLoggingParent(u"Buttons page", PkrButtonsPage::kWidth, PkrButtonsPage::kHeight);
-    ASSERT_TRUE(window);
-    CWnd parent;
-    parent.Attach(window);
-    {
-        PkrButtonsPage page;
-        ASSERT_TRUE(page.Create(&parent, POINT{0, 0}));
-        PkrScrollTest::CompareSnapshot(m_session, window, u"pkr_buttons_page.png");
-    }
-    parent.Detach();
-    DestroyWindow(window);
+    PkrScrollTest::CompareTourPage<PkrButtonsPage>(m_session, u"Buttons page", u"pkr_buttons_page.png");
 }
 
 } // namespace

@@ -449,18 +449,7 @@ TEST_F(PkrListViewTest, TheEnableMessageReachesTheChildren) {
 }
 
 TEST_F(PkrListViewTest, TheTourPageShowsFourModes) {
-    const HWND window =
-        PkrScrollTest::MakeLoggingParent(u"List page", PkrListPage::kWidth, PkrListPage::kHeight);
-    ASSERT_TRUE(window);
-    CWnd parent;
-    parent.Attach(window);
-    {
-        PkrListPage page;
-        ASSERT_TRUE(page.Create(&parent, POINT{0, 0}));
-        PkrScrollTest::CompareSnapshot(m_session, window, u"pkr_list_modes.png");
-    }
-    parent.Detach();
-    DestroyWindow(window);
+    PkrScrollTest::CompareTourPage<PkrListPage>(m_session, u"List page", u"pkr_list_modes.png");
 }
 
 } // namespace

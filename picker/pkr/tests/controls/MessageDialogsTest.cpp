@@ -440,24 +440,16 @@ TEST_F(PkrMessageDialogsTest, ThePropertyDialogShowsTheFirstContent) {
 }
 
 TEST_F(PkrMessageDialogsTest, TheTourPageShowsEveryCheckBoxFrame) {
-    const HWND window =
-        PkrScrollTest::MakeLoggingParent(u"Check page", PkrCheckPage::kWidth, PkrCheckPage::kHeight);
-    ASSERT_TRUE(window);
-    CWnd parent;
-    parent.Attach(window);
-    {
-        PkrCheckPage page;
-        ASSERT_TRUE(page.Create(&parent, POINT{0, 0}));
-        // Each frame's marker where the painter put it.
-        const HWND frames = GetDlgItem(window, 60);
-        UpdateWindow(frames);
-        for (int frame = 0; frame < PKRCheckPainter::kFrames; ++frame) {
-            EXPECT_EQ(PkrScrollTest::PixelOf(frames, 8 + frame * 35, 11, false), FrameMarker(frame)) << frame;
-        }
-        PkrScrollTest::CompareSnapshot(m_session, window, u"pkr_check_page.png");
-    }
-    parent.Detach();
-    DestroyWindow(window);
+    PkrScrollTest::CompareTourPage<PkrCheckPage>(
+        m_session, u"Check page", u"pkr_check_page.png", [](HWND window) {
+            // Each frame's marker where the painter put it.
+            const HWND frames = GetDlgItem(window, 60);
+            UpdateWindow(frames);
+            for (int frame = 0; frame < PKRCheckPainter::kFrames; ++frame) {
+                EXPECT_EQ(PkrScrollTest::PixelOf(frames, 8 + frame * 35, 11, false), FrameMarker(frame))
+                    << frame;
+            }
+        });
 }
 
 } // namespace

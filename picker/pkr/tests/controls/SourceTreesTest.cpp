@@ -344,18 +344,7 @@ TEST_F(PkrSourceTreesTest, OneRecordedTvSourceHasNoSeparator) {
 }
 
 TEST_F(PkrSourceTreesTest, TheTourPageShowsTheThreeTreesFilled) {
-    const HWND window =
-        PkrScrollTest::MakeLoggingParent(u"Source page", PkrSourcePage::kWidth, PkrSourcePage::kHeight);
-    ASSERT_TRUE(window);
-    CWnd parent;
-    parent.Attach(window);
-    {
-        PkrSourcePage page;
-        ASSERT_TRUE(page.Create(&parent, POINT{0, 0}));
-        PkrScrollTest::CompareSnapshot(m_session, window, u"pkr_tree_sources_page.png");
-    }
-    parent.Detach();
-    DestroyWindow(window);
+    PkrScrollTest::CompareTourPage<PkrSourcePage>(m_session, u"Source page", u"pkr_tree_sources_page.png");
     // The page made and let go of the process's manager: the fixture's own comes next.
     PKRContentsManager::UseSourceMakers(&m_makers);
 }

@@ -417,18 +417,7 @@ TEST_F(PkrTreeTest, ADragShowsItsInsertMark) {
 }
 
 TEST_F(PkrTreeTest, TheTourPageShowsBothStyles) {
-    const HWND window =
-        PkrScrollTest::MakeLoggingParent(u"Tree page", PkrTreePage::kWidth, PkrTreePage::kHeight);
-    ASSERT_TRUE(window);
-    CWnd parent;
-    parent.Attach(window);
-    {
-        PkrTreePage page;
-        ASSERT_TRUE(page.Create(&parent, POINT{0, 0}));
-        PkrScrollTest::CompareSnapshot(m_session, window, u"pkr_tree_page.png");
-    }
-    parent.Detach();
-    DestroyWindow(window);
+    PkrScrollTest::CompareTourPage<PkrTreePage>(m_session, u"Tree page", u"pkr_tree_page.png");
 }
 
 } // namespace
