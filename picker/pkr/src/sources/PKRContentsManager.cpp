@@ -280,6 +280,11 @@ PKRContentsSource* PKRContentsManager::SourceOfUrl(const char16_t* url) {
     return sourceMap_ ? sourceMap_->GetSource(url) : nullptr;
 }
 
+HRESULT PKRContentsManager::RenameItem(const char16_t* url, const char16_t* name, std::u16string* message) {
+    PKRContentsSource* source = url ? SourceOfUrl(url) : nullptr;
+    return source ? source->RenameItem(url, name, message) : E_FAIL;
+}
+
 bool PKRContentsManager::Start() {
     if (!sourceMap_) {
         return false;
