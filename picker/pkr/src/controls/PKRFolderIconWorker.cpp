@@ -100,16 +100,35 @@ void PKRFolderIconWorker::Run() {
 }
 
 bool PKRFolderIconWorker::ShellLookup(const std::u16string& path, int* icon, int* openIcon) {
-    SHFILEINFOW info{};
-    if (path.empty() ||
-        SHGetFileInfoW(path.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_SMALLICON) == 0) {
+    if (path.empty()) {
         return false;
     }
-    if (info.hIcon) {
-        DestroyIcon(info.hIcon);
+    // A path, or the parsing name of one of the shell's own folders ("::{...}"), read as its ID list.
+    LPITEMIDLIST list = nullptr;
+    if (path.rfind(u"::", 0) == 0) {
+        IShellFolder* desktop = nullptr;
+        if (SUCCEEDED(SHGetDesktopFolder(&desktop)) && desktop) {
+            desktop->ParseDisplayName(nullptr, nullptr, path.c_str(), nullptr, &list, nullptr);
+            desktop->Release();
+        }
+        if (!list) {
+            return false;
+        }
     }
-    *icon = info.iIcon;
-    *openIcon = info.iIcon;
+    const char16_t* asked = list ? reinterpret_cast<const char16_t*>(list) : path.c_str();
+    const UINT how = SHGFI_SYSICONINDEX | SHGFI_SMALLICON | (list ? SHGFI_PIDL : 0u);
+    SHFILEINFOW closed{};
+    SHFILEINFOW open{};
+    const bool known = SHGetFileInfoW(asked, 0, &closed, sizeof closed, how) != 0 &&
+                       SHGetFileInfoW(asked, 0, &open, sizeof open, how | SHGFI_OPENICON) != 0;
+    if (list) {
+        ILFree(list);
+    }
+    if (!known) {
+        return false;
+    }
+    *icon = closed.iIcon;
+    *openIcon = open.iIcon;
     return true;
 }
 

@@ -52,7 +52,8 @@ public:
     void Stop();
     bool IsRunning() const { return m_thread.joinable(); }
 
-    // The shell's small-icon index of a path (SHGetFileInfoW), for both states.
+    // The system image list's small icons of a path or of the parsing name of one of the shell's own
+    // folders, closed and open (SHGetFileInfoW with SHGFI_SYSICONINDEX and SHGFI_OPENICON).
     static bool ShellLookup(const std::u16string& path, int* icon, int* openIcon);
 
 private:

@@ -147,15 +147,18 @@ TEST_F(PkrFolderIconWorkerTest, AForgottenItemIsNotAnswered) {
     EXPECT_EQ(items, (std::vector<uintptr_t>{1, 3}));
 }
 
-TEST_F(PkrFolderIconWorkerTest, TheShellAnswersAFolderIcon) {
+TEST_F(PkrFolderIconWorkerTest, TheShellAnswersAFolderIconClosedAndOpenAndTheComputersOwn) {
     const char* temp = std::getenv("TMPDIR");
     const std::string folder = temp && *temp ? temp : "/tmp";
     int icon = -1;
     int open = -1;
     ASSERT_TRUE(PKRFolderIconWorker::ShellLookup(std::u16string(folder.begin(), folder.end()), &icon, &open));
     EXPECT_EQ(icon, SHELL_ICON_FOLDER);
-    EXPECT_EQ(open, SHELL_ICON_FOLDER);
+    EXPECT_EQ(open, SHELL_ICON_OPEN_FOLDER);
+    ASSERT_TRUE(PKRFolderIconWorker::ShellLookup(kShellComputerParsingName, &icon, &open));
+    EXPECT_EQ(icon, SHELL_ICON_COMPUTER);
     EXPECT_FALSE(PKRFolderIconWorker::ShellLookup(u"", &icon, &open));
+    EXPECT_FALSE(PKRFolderIconWorker::ShellLookup(u"::{00000000-0000-0000-0000-000000000000}", &icon, &open));
 }
 
 TEST(PkrDropNameTest, OnlyAPlainBaseNameIsWritten) {
