@@ -139,6 +139,8 @@ public:
     void RemoveObserver(QelObserver* observer) override { removeObserver(observer); }
     void AddObserver(QelObserver* observer) override { addObserver(observer); }
     void StartEasyrun() override { m_state.calls.push_back("return to top"); }
+    // The menu theme page asks for the menu tree as it opens.
+    void StartEditingMenu() override {}
     ILEasyrun* GetEasyrun() override { return this; }
     ILProjectManagement* GetProjectManagement() override { return this; }
     ILContentsImporter* GetContentsImporter() override { return m_state.hasImporter ? &m_importer : nullptr; }

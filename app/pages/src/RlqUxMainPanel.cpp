@@ -2,8 +2,11 @@
 #include "ReelcraftPages/RlqUxMainPanel.h"
 
 #include "ReelcraftPages/RlqUxMainTopPagePanel.h"
+#include "ReelcraftPages/MouseHookRegistry.h"
+#include "ReelcraftPages/RlqUxMenuThemePanel.h"
 
 #include "ReelcraftShell/ShellNames.h"
+#include "ReelcraftShell/UIMouseHookRegistry.h"
 #include "ReelcraftShell/UxStageCustom.h"
 
 #include "CoreKit/Log.h"
@@ -354,6 +357,10 @@ SpinLockGuard::~SpinLockGuard() {
 void RegisterPageClasses() {
     CUxClassFactoryCustom::RegisterItemClass(
         u"RlqUxMainTopPagePanel", [] { return static_cast<CUxItem*>(new RlqUxMainTopPagePanel()); });
+    RegisterMenuPageClasses();
+    // The shell's in-place editor watches the mouse through the pages' hook registry.
+    static const UIMouseHookRegistry mouseHooks{&AddMouseHookClient, &RemoveMouseHookClient};
+    UISetMouseHookRegistry(&mouseHooks);
 }
 
 } // namespace Velmora
