@@ -477,6 +477,18 @@ bool PKRContentsManager::IsSourceState2(const char16_t* url) {
     return GetNodeState(url) == 2;
 }
 
+void PKRContentsManager::NotifyExpanding(const char16_t* url) {
+    if (PKRContentsSource* source = SourceOfUrl(url)) {
+        source->OnTreeExpanding(url);
+    }
+}
+
+void PKRContentsManager::NotifyCollapsing(const char16_t* url) {
+    if (PKRContentsSource* source = SourceOfUrl(url)) {
+        source->OnTreeCollapsing(url);
+    }
+}
+
 bool PKRContentsManager::PathToExplorerUrl(std::u16string* url, const char16_t* path) {
     PKRExplorerSource* explorer = ExplorerSource();
     return url != nullptr && explorer != nullptr && explorer->PathToUrl(url, path);

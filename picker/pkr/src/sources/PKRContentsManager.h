@@ -128,6 +128,9 @@ public:
     bool AttachNode(const char16_t* url);
     PKRTreeNode* FindNode(const char16_t* url) override;
     bool IsSourceState2(const char16_t* url);
+    // A folder tree opens (closes) the folder of `url`: told to the source that owns it.
+    void NotifyExpanding(const char16_t* url);
+    void NotifyCollapsing(const char16_t* url);
     bool PathToExplorerUrl(std::u16string* url, const char16_t* path);
     // The path of an explorer URL (of the shell's namespace or a "file" URL); false without the
     // explorer source or for a URL without a path.

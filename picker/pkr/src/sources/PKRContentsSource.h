@@ -75,6 +75,9 @@ public:
     virtual HRESULT Watch(const char16_t* url, bool subtree);
     virtual HRESULT StopWatching(const char16_t* url);
     virtual std::list<std::u16string>* GetTexts();
+    // A folder tree opened (closed) the folder of `url`: nothing by default.
+    virtual void OnTreeExpanding(const char16_t* /*url*/) {}
+    virtual void OnTreeCollapsing(const char16_t* /*url*/) {}
 
 private:
     std::atomic<uint32_t> contentsType_;

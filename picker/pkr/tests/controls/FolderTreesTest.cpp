@@ -1,9 +1,12 @@
 // The folder trees on the system tree view over a test drive table: the shell-folder tree's styles by
 // the simple-folder setting, the computer's drives (never touched), folders without sub-folders,
 // opening a path, the delayed choice of the current path, its worker joined at destruction, drags and
-// drops (a described file's name cut to a plain one); pictures of the tree in both looks.
+// drops (a described file's name cut to a plain one); the explorer tree over the contents manager's
+// explorer source: navigation, the chain of listings, the top that never closes, the delayed report
+// (4031) and the skipped URL; pictures of both trees.
 #include "controls/PKRResourceScope.h"
 #include "controls/PKRShellFolderTree.h"
+#include "controls/UIExplorerTreeCtrl.h"
 #include "sources/PKRContentsManager.h"
 #include "sources/PKRShellFolderNode.h"
 
@@ -20,18 +23,30 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
+#include <set>
 
 namespace Velmora {
 namespace {
 
-// A window of the framework's, so the trees hear their own notifications.
+// A window of the framework's, so the trees hear their own notifications; it keeps the 4031s.
 class TreeParent : public CWnd {
 public:
     bool Make(int width, int height) {
         return CreateEx(0, AfxRegisterWndClass(0), u"Folder trees", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
                         20, 20, width, height, HWND(), HMENU(), nullptr) != FALSE;
+    }
+    std::vector<WPARAM> reports;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == UIExplorerTreeCtrl::kUrlChangedMessage) {
+            reports.push_back(wParam);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
     }
 };
 
@@ -124,6 +139,26 @@ protected:
         }
         UiTestSession::Pump();
         UiTestSession::Pump();
+    }
+
+    int IconOf(HTREEITEM item) {
+        TVITEMW read{};
+        read.mask = TVIF_IMAGE;
+        read.hItem = item;
+        m_tree->SendMessage(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read));
+        return read.iImage;
+    }
+    // Lets the icon worker's answers in until `done` (at most 3 s).
+    bool SettleUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            UiTestSession::Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
     }
 
     UiTestSession m_session;
@@ -374,6 +409,160 @@ TEST_F(PkrFolderTreesTest, FoldersDragOutAsFilesAndADescribedFileTakesAPlainName
         << "no folder to drop in";
     fileDrop.Release();
     source->InternalRelease();
+}
+
+// The explorer tree over the process's manager and its explorer source, the manager's records handed
+// to the tree as the selection window hands them.
+class PkrExplorerTreeTest : public PkrFolderTreesTest {
+protected:
+    void SetUp() override {
+        PkrFolderTreesTest::SetUp();
+        PKRContentsManager* manager = PKRContentsManager::GetInstance();
+        manager->AddObserver(&m_observer);
+        ASSERT_TRUE(manager->Start());
+        ASSERT_TRUE(manager->BuildTree());
+    }
+    void TearDown() override {
+        PKRContentsManager::GetInstance()->RemoveObserver(&m_observer);
+        PkrFolderTreesTest::TearDown();
+    }
+    // Hands every record that came to the tree; true when one ended the listing of `url`.
+    bool Relay(UIExplorerTreeCtrl& tree, const std::u16string& url = {}) {
+        bool ended = false;
+        for (const PKRNotification& record : m_observer.Take()) {
+            std::list<std::u16string> children;
+            if (record.param != 401 && record.param != 402) {
+                PKRContentsManager::GetInstance()->GetChildren(&children, record.url.c_str(), false);
+            }
+            tree.OnContentsChanged(children, record.url.c_str(), record);
+            if (record.code == PKRNotifyListingEnded) {
+                m_ended.insert(record.url);
+                ended = ended || record.url == url;
+            }
+        }
+        return ended;
+    }
+    // Relays until the listing of `url` ended (it may have ended among the records relayed before:
+    // opening a level lists it at once).
+    void RelayUntil(UIExplorerTreeCtrl& tree, const std::u16string& url) {
+        while (m_ended.count(url) == 0) {
+            const bool ended = m_observer.WaitForEnd(url);
+            std::string heard;
+            for (const std::string& line : m_observer.Lines()) {
+                heard += line + "; ";
+            }
+            ASSERT_TRUE(ended) << Os::Utf16ToUtf8(url) << " heard: " << heard;
+            Relay(tree, url);
+        }
+        m_ended.erase(url);
+    }
+
+    ManagerObserver m_observer;
+    std::set<std::u16string> m_ended;
+};
+
+TEST_F(PkrExplorerTreeTest, NavigationAddsTheMissingLevelsAndListsThemOneAfterAnother) {
+    UIExplorerTreeCtrl& tree = Make<UIExplorerTreeCtrl>();
+    tree.ResetToDesktop();
+    const HTREEITEM top = tree.GetRootItem();
+    ASSERT_NE(top, 0u);
+    // Shown, the tree opens its top, whose rows come with the listing.
+    tree.ShowWindow(SW_HIDE);
+    tree.ShowWindow(SW_SHOW);
+    RelayUntil(tree, u"expl:///");
+    EXPECT_TRUE(tree.ContainsUrl(u"expl:///sn:Computer/"));
+    EXPECT_EQ(tree.UrlOf(top), u"expl:///");
+    EXPECT_EQ(tree.NavigateTo(u"", false), 1) << "an empty URL clears the choice";
+    EXPECT_EQ(tree.NavigateTo(u"expl:///sn:Computer/Q:/nothing/", false), 0) << "unknown";
+
+    // A file's URL shows its folder, three levels below the computer: every level at once.
+    const std::u16string folder = u"expl:///sn:Computer/T:/a/x/";
+    ASSERT_EQ(tree.NavigateTo((folder + u"clip.mpg").c_str(), false), 1);
+    const HTREEITEM x = tree.GetSelectedItem();
+    EXPECT_EQ(tree.UrlOf(x), folder);
+    EXPECT_EQ(tree.GetCurrentUrl(), folder);
+    EXPECT_TRUE(tree.ContainsUrl(u"expl:///sn:Computer/T:/a/"));
+    EXPECT_EQ(tree.GetNavigationChain(), (std::vector<std::u16string>{u"expl:///sn:Computer/T:/",
+                                                                      u"expl:///sn:Computer/T:/a/", folder}));
+    // The listings come one level after another; the target stays chosen.
+    RelayUntil(tree, u"expl:///sn:Computer/");
+    EXPECT_EQ(tree.GetNavigationChain().size(), 2u);
+    RelayUntil(tree, u"expl:///sn:Computer/T:/");
+    RelayUntil(tree, u"expl:///sn:Computer/T:/a/");
+    EXPECT_TRUE(tree.GetNavigationChain().empty());
+    EXPECT_EQ(tree.GetSelectedItem(), x);
+    EXPECT_TRUE(tree.ContainsUrl(u"expl:///sn:Computer/T:/a/y/")) << "the siblings listed";
+    EXPECT_TRUE(tree.ContainsUrl(u"expl:///sn:Computer/D:/"));
+    UiTestSession::Pump();
+    ASSERT_EQ(m_parent.reports.size(), 1u) << "the navigation reports its folder";
+    EXPECT_EQ(m_parent.reports[0], static_cast<WPARAM>(tree.GetSafeHwnd().Value()));
+
+    // The top never closes.
+    EXPECT_FALSE(tree.Expand(top, TVE_COLLAPSE));
+    EXPECT_TRUE(Expanded(top));
+
+    // The drives' and the namespace's own folders' icons came from the worker (a drive without a
+    // medium is asked again and again, so the queue is not waited out).
+    const HTREEITEM computer = tree.FindItemByUrl(u"expl:///sn:Computer/");
+    const HTREEITEM t = tree.FindItemByUrl(u"expl:///sn:Computer/T:/");
+    const HTREEITEM network = tree.FindItemByUrl(u"expl:///sn:Network/");
+    ASSERT_TRUE(computer && t && network);
+    EXPECT_TRUE(SettleUntil([&] {
+        return IconOf(computer) == SHELL_ICON_COMPUTER && IconOf(t) == SHELL_ICON_DRIVE &&
+               IconOf(network) == SHELL_ICON_NETWORK && IconOf(x) == SHELL_ICON_FOLDER;
+    })) << IconOf(computer)
+        << " " << IconOf(t) << " " << IconOf(network) << " " << IconOf(x);
+    PkrScrollTest::CompareSnapshot(m_session, tree.GetSafeHwnd(), u"pkr_explorer_tree.png");
+}
+
+TEST_F(PkrExplorerTreeTest, QuickChoicesReportOnceAndASkippedUrlIsNotReportedOnce) {
+    UIExplorerTreeCtrl& tree = Make<UIExplorerTreeCtrl>();
+    tree.ResetToDesktop();
+    tree.Expand(tree.GetRootItem(), TVE_EXPAND);
+    RelayUntil(tree, u"expl:///");
+    ASSERT_EQ(tree.NavigateTo(u"expl:///sn:Computer/T:/a/", false), 1);
+    RelayUntil(tree, u"expl:///sn:Computer/");
+    RelayUntil(tree, u"expl:///sn:Computer/T:/");
+    UiTestSession::Pump();
+    m_parent.reports.clear();
+    const HTREEITEM a = tree.FindItemByUrl(u"expl:///sn:Computer/T:/a/");
+    const HTREEITEM b = tree.FindItemByUrl(u"expl:///sn:Computer/T:/b/");
+    const HTREEITEM clips = tree.FindItemByUrl(u"expl:///sn:Computer/T:/Clips/");
+    ASSERT_TRUE(a && b && clips);
+    const HWND window = tree.GetSafeHwnd();
+    const POINT onB = LabelOf(b);
+    const POINT onClips = LabelOf(clips);
+    UiScript(m_session)
+        .Advance(1000)
+        .Click(window, onB.x, onB.y)
+        .Advance(100)
+        .Click(window, onClips.x, onClips.y)
+        .Advance(199)
+        .Run();
+    UiTestSession::Pump();
+    EXPECT_TRUE(m_parent.reports.empty());
+    UiScript(m_session).Advance(1).Run();
+    UiTestSession::Pump();
+    EXPECT_EQ(m_parent.reports.size(), 1u) << "one report, for the last";
+    EXPECT_EQ(tree.GetCurrentUrl(), u"expl:///sn:Computer/T:/Clips/");
+
+    // A skipped URL is not reported once; its next choice is.
+    tree.AddSkipUrl(u"expl:///sn:Computer/T:/b/");
+    m_parent.reports.clear();
+    UiScript(m_session).Advance(1000).Click(window, onB.x, onB.y).Advance(250).Run();
+    UiTestSession::Pump();
+    EXPECT_TRUE(m_parent.reports.empty());
+    EXPECT_EQ(tree.GetCurrentUrl(), u"expl:///sn:Computer/T:/b/");
+    UiScript(m_session)
+        .Advance(1000)
+        .Click(window, onClips.x, onClips.y)
+        .Advance(250)
+        .Advance(1000)
+        .Click(window, onB.x, onB.y)
+        .Advance(250)
+        .Run();
+    UiTestSession::Pump();
+    EXPECT_EQ(m_parent.reports.size(), 2u);
 }
 
 } // namespace
