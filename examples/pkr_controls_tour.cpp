@@ -7,7 +7,7 @@
 // with lines and marks and in the source trees' style; page six, a window of its own, the picker's
 // dialog frame with its status line; page seven, below page three, the image check boxes; page eight,
 // below page five, the source trees; page nine, below page seven, the image buttons, the category tabs
-// and the split pane.
+// and the split pane; page ten, below page eight, the shell-folder tree of this machine's folders.
 //
 //   pkr_controls_tour                    shows both pages on SDL2 (with a display) until the window
 //                                        closes
@@ -34,6 +34,9 @@
 //   pkr_controls_tour --snapshot-buttons FILE
 //                                        draws page nine headless, alone on a 440 x 160 window, and
 //                                        writes FILE (PNG)
+//   pkr_controls_tour --snapshot-folders FILE
+//                                        draws page ten headless, alone on a 260 x 220 window, and
+//                                        writes FILE (PNG)
 //   pkr_controls_tour --snapshot-dialog FILE
 //                                        draws page six headless (the dialog) and writes FILE (PNG)
 //
@@ -42,6 +45,7 @@
 #include "PkrCheckPage.h"
 #include "PkrControlsParts.h"
 #include "PkrDialogPage.h"
+#include "PkrFolderPage.h"
 #include "PkrListPage.h"
 #include "PkrMenusPage.h"
 #include "PkrScrollPage.h"
@@ -117,14 +121,16 @@ int main(int argc, char** argv) {
     const bool checksSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-checks") == 0;
     const bool sourcesSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-sources") == 0;
     const bool buttonsSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-buttons") == 0;
+    const bool foldersSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-folders") == 0;
     const bool snapshot = (argc == 3 && std::strcmp(argv[1], "--snapshot") == 0) || scrollSnapshot ||
                           menusSnapshot || listSnapshot || treeSnapshot || dialogSnapshot || checksSnapshot ||
-                          sourcesSnapshot || buttonsSnapshot;
+                          sourcesSnapshot || buttonsSnapshot || foldersSnapshot;
     if (argc != 1 && !snapshot) {
         std::fprintf(stderr, "usage: pkr_controls_tour [--snapshot FILE | --snapshot-scroll FILE | "
                              "--snapshot-menus FILE | --snapshot-list FILE | --snapshot-tree FILE | "
                              "--snapshot-dialog FILE | --snapshot-checks FILE | "
-                             "--snapshot-sources FILE | --snapshot-buttons FILE]\n");
+                             "--snapshot-sources FILE | --snapshot-buttons FILE | "
+                             "--snapshot-folders FILE]\n");
         return 2;
     }
     if (const int failed = StartUiTour("pkr_controls_tour", snapshot); failed != 0) {
@@ -165,11 +171,15 @@ int main(int argc, char** argv) {
         } else if (buttonsSnapshot) {
             g_partsShown = false;
             frame = RECT{0, 0, PkrButtonsPage::kWidth, PkrButtonsPage::kHeight};
+        } else if (foldersSnapshot) {
+            g_partsShown = false;
+            frame = RECT{0, 0, PkrFolderPage::kWidth, PkrFolderPage::kHeight};
         } else if (!snapshot) {
             frame = RECT{0, 0, kListPageLeft + std::max(PkrListPage::kWidth, PkrSourcePage::kWidth),
                          std::max(kPkrControlsPartsHeight + PkrScrollPage::kHeight + PkrMenusPage::kHeight +
                                       PkrCheckPage::kHeight + PkrButtonsPage::kHeight,
-                                  PkrListPage::kHeight + PkrTreePage::kHeight + PkrSourcePage::kHeight)};
+                                  PkrListPage::kHeight + PkrTreePage::kHeight + PkrSourcePage::kHeight +
+                                      PkrFolderPage::kHeight)};
         }
         AdjustWindowRectEx(&frame, style, FALSE, 0);
         HWND window =
@@ -188,6 +198,7 @@ int main(int argc, char** argv) {
         PkrCheckPage checks;
         PkrSourcePage sources;
         PkrButtonsPage buttons;
+        PkrFolderPage folders;
         if (window && (scrollSnapshot || !snapshot) &&
             !(host.Attach(window) && page.Create(&host, POINT{0, g_scrollPageTop}))) {
             std::fprintf(stderr, "pkr_controls_tour: page two could not be made\n");
@@ -237,6 +248,15 @@ int main(int argc, char** argv) {
         if (window && (buttonsSnapshot || !snapshot) &&
             !((host.GetSafeHwnd() || host.Attach(window)) && buttons.Create(&host, buttonsOrigin))) {
             std::fprintf(stderr, "pkr_controls_tour: page nine could not be made\n");
+            DestroyWindow(window);
+            window = HWND();
+        }
+        const POINT foldersOrigin{
+            foldersSnapshot ? 0 : kListPageLeft,
+            foldersSnapshot ? 0 : PkrListPage::kHeight + PkrTreePage::kHeight + PkrSourcePage::kHeight};
+        if (window && (foldersSnapshot || !snapshot) &&
+            !((host.GetSafeHwnd() || host.Attach(window)) && folders.Create(&host, foldersOrigin))) {
+            std::fprintf(stderr, "pkr_controls_tour: page ten could not be made\n");
             DestroyWindow(window);
             window = HWND();
         }

@@ -11,6 +11,7 @@
 #include "sources/PKRShellFolderNode.h"
 
 #include "ManagerFixture.h"
+#include "PkrFolderPage.h"
 #include "ScrollTestSupport.h"
 
 #include "Ole/Ole.h"
@@ -264,6 +265,46 @@ TEST_F(PkrFolderTreesTest, TheSimpleFolderViewShowsNoLinesAndOneOpenBranch) {
     const POINT clips = LabelOf(tree.FindItemByPath(u"T:\\Clips", 0));
     UiScript(m_session).Advance(1000).MoveTo(tree.GetSafeHwnd(), clips.x, clips.y).Run();
     PkrScrollTest::CompareSnapshot(m_session, tree.GetSafeHwnd(), u"pkr_shell_tree_simple.png");
+}
+
+TEST_F(PkrFolderTreesTest, TheToursFolderPageShowsTheDrives) {
+    // Drawn once the worker has answered the icons of the computer, its drives and the network.
+    PkrScrollTest::CompareTourPage<PkrFolderPage>(
+        m_session, u"Folder page", u"pkr_folder_page.png", [&](HWND page) {
+            const HWND window = ::Velmora::GetWindow(::Velmora::GetWindow(page, GW_CHILD), GW_CHILD);
+            ASSERT_TRUE(window);
+            const auto next = [&](WPARAM how, HTREEITEM item) {
+                return static_cast<HTREEITEM>(
+                    ::Velmora::SendMessageW(window, TVM_GETNEXTITEM, how, static_cast<LPARAM>(item)));
+            };
+            const auto iconOf = [&](HTREEITEM item) {
+                TVITEMW read{};
+                read.mask = TVIF_IMAGE;
+                read.hItem = item;
+                ::Velmora::SendMessageW(window, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read));
+                return read.iImage;
+            };
+            HTREEITEM computer = 0;
+            HTREEITEM network = 0;
+            for (HTREEITEM item = next(TVGN_CHILD, next(TVGN_ROOT, 0)); item; item = next(TVGN_NEXT, item)) {
+                computer = computer ? computer : (next(TVGN_CHILD, item) ? item : 0);
+                network = item;
+            }
+            ASSERT_TRUE(computer && network && computer != network);
+            std::vector<HTREEITEM> drives;
+            for (HTREEITEM drive = next(TVGN_CHILD, computer); drive; drive = next(TVGN_NEXT, drive)) {
+                drives.push_back(drive);
+            }
+            EXPECT_EQ(drives.size(), 4u);
+            EXPECT_TRUE(SettleUntil([&] {
+                for (HTREEITEM drive : drives) {
+                    if (iconOf(drive) == SHELL_ICON_FOLDER || iconOf(drive) == SHELL_ICON_OPEN_FOLDER) {
+                        return false;
+                    }
+                }
+                return iconOf(computer) == SHELL_ICON_COMPUTER && iconOf(network) == SHELL_ICON_NETWORK;
+            }));
+        });
 }
 
 TEST_F(PkrFolderTreesTest, TheCurrentPathFollowsAChoice200MsAfterTheLast) {
