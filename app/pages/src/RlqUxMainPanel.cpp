@@ -4,7 +4,9 @@
 #include "ReelcraftPages/RlqUxMainTopPagePanel.h"
 #include "ReelcraftPages/MouseHookRegistry.h"
 #include "ReelcraftPages/RlqUxMenuThemePanel.h"
+#include "ReelcraftPages/RlqUxStillEditPanel.h"
 
+#include "ReelcraftShell/DnDListViews.h"
 #include "ReelcraftShell/ShellNames.h"
 #include "ReelcraftShell/UIMouseHookRegistry.h"
 #include "ReelcraftShell/UxStageCustom.h"
@@ -47,6 +49,11 @@ class RlqUxMainPanel::PanelWnd : public MsgWnd {
 public:
     explicit PanelWnd(RlqUxMainPanel& panel) : m_panel(panel) {}
 
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override {
+        return m_panel.OnPanelCommand(id, code, extra, handlerInfo) ||
+               MsgWnd::OnCmdMsg(id, code, extra, handlerInfo);
+    }
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         bool handled = false;
@@ -67,6 +74,10 @@ RlqUxMainPanel::~RlqUxMainPanel() {
 }
 
 void RlqUxMainPanel::OnSettingsChanged() {}
+
+BOOL RlqUxMainPanel::OnPanelCommand(UINT, int, void*, AFX_CMDHANDLERINFO*) {
+    return FALSE;
+}
 
 LRESULT RlqUxMainPanel::ShowErrorMessage(WPARAM error, LPARAM) {
     // The error message handler of the program maps the code to its message.
@@ -355,9 +366,11 @@ SpinLockGuard::~SpinLockGuard() {
 }
 
 void RegisterPageClasses() {
+    RegisterDnDListClasses();
     CUxClassFactoryCustom::RegisterItemClass(
         u"RlqUxMainTopPagePanel", [] { return static_cast<CUxItem*>(new RlqUxMainTopPagePanel()); });
     RegisterMenuPageClasses();
+    RegisterStillPageClasses();
     // The shell's in-place editor watches the mouse through the pages' hook registry.
     static const UIMouseHookRegistry mouseHooks{&AddMouseHookClient, &RemoveMouseHookClient};
     UISetMouseHookRegistry(&mouseHooks);

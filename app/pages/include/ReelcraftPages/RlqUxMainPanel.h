@@ -81,6 +81,9 @@ protected:
     bool DestroyPanelWindow();
     // A message of the panel's window; `handled` false passes it on.
     virtual LRESULT OnPanelMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+    // A command or update-command-UI the main frame routes to the panel's window (CWnd::OnCmdMsg's
+    // arguments); TRUE when the panel handled it. The base handles none.
+    virtual BOOL OnPanelCommand(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo);
 
 private:
     class PanelWnd;
