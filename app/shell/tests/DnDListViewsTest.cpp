@@ -22,7 +22,7 @@
 namespace Velmora {
 namespace {
 
-struct Heard {
+struct HeardCommand {
     std::u16string sender, name, text1, text2;
     int number = 0;
 };
@@ -31,20 +31,20 @@ struct Heard {
 class HearingStage : public CUxStageCustom {
 public:
     void OnCommand(const CUxCommand& command) override {
-        heard.push_back(Heard{command.GetSender().Str(), command.GetName().Str(), command.GetText1().Str(),
+        heard.push_back(HeardCommand{command.GetSender().Str(), command.GetName().Str(), command.GetText1().Str(),
                               command.GetText2().Str(), command.GetNumber()});
         CUxStageCustom::OnCommand(command);
     }
-    std::vector<Heard> Named(const std::u16string& name) const {
-        std::vector<Heard> found;
-        for (const Heard& each : heard) {
+    std::vector<HeardCommand> Named(const std::u16string& name) const {
+        std::vector<HeardCommand> found;
+        for (const HeardCommand& each : heard) {
             if (each.name == name) {
                 found.push_back(each);
             }
         }
         return found;
     }
-    std::vector<Heard> heard;
+    std::vector<HeardCommand> heard;
 };
 
 // A target that looks at what a drop brings before doing as the button does.
@@ -197,7 +197,7 @@ TEST_F(DnDListTest, ADragOfTheProgramsDataMovesAndShowsTheMarker) {
     EXPECT_EQ(m_trash->OnDragOver(&credit, 0, CPoint(5, 5)), DROPEFFECT_MOVE);
     EXPECT_EQ(m_trash->OnDragOver(&other, 0, CPoint(5, 5)), DROPEFFECT_NONE);
     EXPECT_EQ(m_trash->OnDrop(&credit, DROPEFFECT_MOVE, CPoint(5, 5)), 1);
-    const std::vector<Heard> drops = m_stage.Named(u"OnDrop");
+    const std::vector<HeardCommand> drops = m_stage.Named(u"OnDrop");
     ASSERT_EQ(drops.size(), 1u);
     EXPECT_EQ(drops[0].sender, u"RlqUxDndTargetButton");
     EXPECT_EQ(drops[0].text1, u"");
@@ -240,14 +240,14 @@ TEST_F(DnDListTest, TheFolderListsDropsRightClickAndRename) {
     EXPECT_EQ(m_folders->OnDrop(&credit, DROPEFFECT_MOVE, CPoint(40, 30)), 1);
     // Outside every folder: accepted, nothing said.
     EXPECT_EQ(m_folders->OnDrop(&credit, DROPEFFECT_MOVE, CPoint(40, 90)), 1);
-    const std::vector<Heard> dropped = m_stage.Named(u"ElementDroped");
+    const std::vector<HeardCommand> dropped = m_stage.Named(u"ElementDroped");
     ASSERT_EQ(dropped.size(), 1u);
     EXPECT_EQ(dropped[0].sender, u"RlqUxFolderListView");
     EXPECT_EQ(dropped[0].number, 1);
     // A folder dragged to another place.
     EXPECT_EQ(m_folders->OnDragOver(&folder, 0, CPoint(40, 30)), DROPEFFECT_MOVE);
     EXPECT_EQ(m_folders->OnDrop(&folder, DROPEFFECT_MOVE, CPoint(40, 40)), 1);
-    const std::vector<Heard> order = m_stage.Named(u"OrderChanged");
+    const std::vector<HeardCommand> order = m_stage.Named(u"OrderChanged");
     ASSERT_EQ(order.size(), 1u);
     EXPECT_EQ(order[0].sender, u"RlqUxFolderListView");
     EXPECT_EQ(order[0].number, m_folders->GetReplaceInsertIndex(CPoint(40, 40)));
@@ -269,10 +269,10 @@ TEST_F(DnDListTest, TheFolderListsDropsRightClickAndRename) {
         .Text(u"Autumn")
         .Key(VK_RETURN);
     clicks.Run();
-    const std::vector<Heard> menus = m_stage.Named(u"ShowContextMenu");
+    const std::vector<HeardCommand> menus = m_stage.Named(u"ShowContextMenu");
     ASSERT_EQ(menus.size(), 1u);
     EXPECT_EQ(menus[0].sender, u"FolderListView");
-    const std::vector<Heard> renamed = m_stage.Named(u"TextChanged");
+    const std::vector<HeardCommand> renamed = m_stage.Named(u"TextChanged");
     ASSERT_EQ(renamed.size(), 1u);
     EXPECT_EQ(renamed[0].sender, u"RlqUxDnDListView");
     EXPECT_EQ(renamed[0].number, 0);
