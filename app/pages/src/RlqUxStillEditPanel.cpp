@@ -405,7 +405,9 @@ void RlqUxStillEditPanel::DrawStillElement(CItemListViewElement* element) {
 void RlqUxStillEditPanel::OnImageExtracted(WPARAM wParam, LPARAM lParam) {
     auto* observer = reinterpret_cast<AssetItemObserver*>(wParam);
     RlqUxStillImageListView* view = GetStillListView();
-    if (view != nullptr && observer != nullptr) {
+    // A request of a list since rebuilt was posted before it was let go: its element may be gone, and
+    // a new element may stand at its address.
+    if (view != nullptr && observer != nullptr && m_pending.Contains(observer)) {
         for (int i = 0; i < view->GetElementCount(); ++i) {
             CItemListViewElement* element = view->GetElement(i);
             if (reinterpret_cast<LPARAM>(element) != lParam || static_cast<size_t>(i) >= m_elements.size()) {
