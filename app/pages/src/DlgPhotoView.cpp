@@ -202,12 +202,7 @@ void DlgPhotoView::LoadPicture() {
     format.height = 0;
     format.rotation = still->GetQuarterTurns();
     format.options = kPictureSourceSize;
-    auto* observer = new AssetItemObserver(m_picture->m_hWnd, 0);
-    observer->SetAssetItem(std::static_pointer_cast<ILAssetItem>(item));
-    // The request's reference travels with the picture's message; nothing else holds the observer.
-    observer->AddRef();
-    observer->RequestExtract(format, LVideoTime(0));
-    observer->Release();
+    m_picture->RequestPicture(std::static_pointer_cast<ILAssetItem>(item), format);
     ShowDate();
 }
 

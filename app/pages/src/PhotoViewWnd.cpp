@@ -4,6 +4,7 @@
 #include "ReelcraftPages/AssetItemObserver.h"
 
 #include "TBaseU/TImage.h"
+#include "Utility/LVideoTime.h"
 #include "TBaseU/TRect.h"
 #include "UiRuntime/Painting.h"
 
@@ -14,6 +15,7 @@ namespace Velmora {
 PhotoViewWnd::PhotoViewWnd() = default;
 
 PhotoViewWnd::~PhotoViewWnd() {
+    m_pending.ReleaseAll();
     if (m_observer != nullptr) {
         m_observer->Release();
     }
@@ -46,7 +48,19 @@ void PhotoViewWnd::SetFit(bool fit) {
     UpdateLayout();
 }
 
+void PhotoViewWnd::RequestPicture(const std::shared_ptr<ILAssetItem>& item, const LMediaFormat& format) {
+    m_pending.ReleaseAll();
+    if (!m_hWnd || !item) {
+        return;
+    }
+    auto* observer = new AssetItemObserver(m_hWnd, 0);
+    observer->SetAssetItem(item);
+    m_pending.Add(observer);
+    observer->RequestExtract(format, LVideoTime(0));
+}
+
 void PhotoViewWnd::ClearPicture() {
+    m_pending.ReleaseAll();
     if (m_observer != nullptr) {
         m_observer->Release();
         m_observer = nullptr;
@@ -64,15 +78,25 @@ LRESULT PhotoViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         m_scrollPainter.HookWindow(this);
         return result;
     }
-    case WM_DESTROY:
+    case WM_DESTROY: {
         m_scrollPainter.UnhookWindow();
+        // Pictures already posted go with the window: their references are let go here.
+        m_pending.ReleaseAll();
+        MSG posted{};
+        while (PeekMessageW(&posted, m_hWnd, Reelcraft::WM_THUMBNAIL_READY, Reelcraft::WM_THUMBNAIL_READY,
+                            PM_REMOVE)) {
+            if (auto* observer = reinterpret_cast<AssetItemObserver*>(posted.wParam)) {
+                observer->Release();
+            }
+        }
         break;
+    }
     case WM_ERASEBKGND:
         return TRUE;
     case WM_PAINT:
         OnPaint();
         return 0;
-    case 1525: // WM_THUMBNAIL_READY
+    case Reelcraft::WM_THUMBNAIL_READY:
         OnPictureReady(reinterpret_cast<AssetItemObserver*>(wParam));
         return 0;
     case WM_SIZE: {
@@ -95,6 +119,12 @@ void PhotoViewWnd::OnPictureReady(AssetItemObserver* observer) {
     if (observer == nullptr) {
         return;
     }
+    if (!m_pending.Contains(observer)) {
+        // The picture of a request since replaced.
+        observer->Release();
+        return;
+    }
+    m_pending.Remove(observer);
     // The message's reference becomes the window's.
     if (m_observer != nullptr) {
         m_observer->Release();

@@ -356,8 +356,8 @@ TEST_F(StillEditPageTest, ThumbnailAndDetailModesShowThePictures) {
 
     m_panel->OnCommand(CUxCommand(u"StillEdit", u"StillListViewModeChange_Detail", u"", u"", 0));
     EXPECT_EQ(view->GetViewMode(), RlqUxStillImageListView::kDetailMode);
-    auto* detail = dynamic_cast<CUxItem*>(
-        m_stage->SearchItem(u"StillEdit_ListViewModeChange_Detail", u"CUxItemButton"));
+    auto* detail =
+        dynamic_cast<CUxItem*>(m_stage->SearchItem(u"StillEdit_ListViewModeChange_Detail", u"CUxItemButton"));
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->GetItemMode(), CString(u"select"));
     EXPECT_FALSE(m_panel->GetElementData()[0]->fileSize.IsEmpty());

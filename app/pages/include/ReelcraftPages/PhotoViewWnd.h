@@ -1,8 +1,10 @@
 // The photo view's picture: the still at its scale (or fitted into the window), centred when it is
 // smaller than the window and scrolled when it is larger, black around it. The picture arrives as
-// WM_THUMBNAIL_READY (1525) from the observer that asked for it.
+// WM_THUMBNAIL_READY (1525) from the observer that asked for it; only the last request's picture is
+// shown, and the requests still out when the window goes are let go.
 #pragma once
 
+#include "ReelcraftPages/AssetItemObserver.h"
 #include "ReelcraftPages/PagesExport.h"
 
 #include "Kvq/Kvq.h"
@@ -11,7 +13,8 @@ class TImage;
 
 namespace Velmora {
 
-class AssetItemObserver;
+class ILAssetItem;
+struct LMediaFormat;
 
 class RLQPAGES_API PhotoViewWnd : public CWnd {
 public:
@@ -25,6 +28,10 @@ public:
     void SetScale(float scale);
     bool IsFit() const { return m_fit; }
     void SetFit(bool fit);
+    // Asks `item` for its picture in `format`; an earlier request's picture is no longer shown.
+    void RequestPicture(const std::shared_ptr<ILAssetItem>& item, const LMediaFormat& format);
+    // Whether the last request's picture is still to come.
+    bool IsWaitingForPicture() const { return m_pending.Size() > 0; }
     // Drops the picture (the window shows black).
     void ClearPicture();
     // The picture shown, or null.
@@ -42,6 +49,7 @@ private:
     void OnScroll(int code, int position, int bar);
 
     AssetItemObserver* m_observer = nullptr;
+    PendingObserverSet m_pending;
     float m_scale = 1.0f;
     bool m_fit = true;
     TolvaneScrollBarPaintHook m_scrollPainter;
