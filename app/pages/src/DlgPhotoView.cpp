@@ -300,8 +300,8 @@ void DlgPhotoView::OnDateTimeChange(int control) {
     (control == IDC_DATE ? m_date : m_time).GetTime(time);
     ILStructStillList* album = Album();
     if (album != nullptr && m_current < album->GetStillCount()) {
-        album->GetStructStill(m_current)->SetDateTime(LDateTime(time));
-        // The page's list shows the date: it is rebuilt after the dialog.
+        m_keeper->ChangeShootDate(album->GetStructStill(m_current), LDateTime(time));
+        // The still is marked changed: the page's list shows the date and is rebuilt after the dialog.
         m_changed = true;
     }
     m_date.SetTime(&time);

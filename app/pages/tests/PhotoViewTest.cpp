@@ -8,6 +8,8 @@
 
 #include "CoreKit/LFile.h"
 #include "CoreKit/LFileList.h"
+#include "CommonControls/CommonControlsEx.h"
+#include "CoreKit/LDateTime.h"
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
 #include "DiscLayout/ILStructStill.h"
 #include "DiscLayoutInterface/ILStructStillList.h"
@@ -184,6 +186,38 @@ TEST_F(PhotoViewTest, RemovingTheLastStillShowsTheNewLastOne) {
     EXPECT_EQ(CString(Album()->GetStructStill(8)->GetPathName().GetString()), newLast);
     EXPECT_EQ(Keeper().GetStillTrash()->GetStillCount(), 1u);
     EXPECT_TRUE(dialog.IsChanged());
+}
+
+TEST_F(PhotoViewTest, ANewShootingDateReachesTheStillAndMarksTheViewChanged) {
+    Mark({});
+    DlgPhotoView dialog(&Keeper(), &m_parent);
+    bool changedBefore = true;
+    UiScript script(m_session);
+    script
+        .Call([&] {
+            changedBefore = dialog.IsChanged();
+            Press(dialog, DlgPhotoView::IDC_NEXT);
+            CWnd* date = dialog.GetDlgItem(DlgPhotoView::IDC_DATE);
+            ASSERT_NE(date, nullptr);
+            SYSTEMTIME time{};
+            time.wYear = 2004;
+            time.wMonth = 7;
+            time.wDay = 14;
+            time.wHour = 9;
+            time.wMinute = 30;
+            date->SendMessage(DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time));
+            NMHDR header{date->m_hWnd, UINT_PTR(DlgPhotoView::IDC_DATE), DTN_DATETIMECHANGE};
+            dialog.SendMessage(WM_NOTIFY, WPARAM(DlgPhotoView::IDC_DATE), reinterpret_cast<LPARAM>(&header));
+            dialog.EndDialog(IDCANCEL);
+        })
+        .Run([&] { dialog.DoModal(); });
+    EXPECT_FALSE(changedBefore);
+    EXPECT_TRUE(dialog.IsChanged());
+    SYSTEMTIME stored{};
+    ASSERT_TRUE(Album()->GetStructStill(1)->GetDateTime().GetSystemTime(stored));
+    EXPECT_EQ(stored.wYear, 2004);
+    EXPECT_EQ(stored.wMonth, 7);
+    EXPECT_EQ(stored.wDay, 14);
 }
 
 } // namespace

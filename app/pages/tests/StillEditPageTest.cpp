@@ -5,6 +5,7 @@
 // requests' rotation and late results of an old list, the two view modes.
 #include "ReelcraftPages/RlqUxStillEditPanel.h"
 #include "ReelcraftPages/RlqUxStillImageListView.h"
+#include "ReelcraftPages/StillEditDialogs.h"
 
 #include "PagesTesting.h"
 
@@ -14,6 +15,7 @@
 #include "CoreKit/LFileList.h"
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
 #include "DiscLayout/ILStructStill.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayoutInterface/ILStructStillList.h"
 #include "Mfc/AfxWin.h"
 #include "OsDoubles/TestDriveTable.h"
@@ -363,6 +365,43 @@ TEST_F(StillEditPageTest, ThumbnailAndDetailModesShowThePictures) {
     EXPECT_FALSE(m_panel->GetElementData()[0]->fileSize.IsEmpty());
     EXPECT_FALSE(m_panel->GetElementData()[0]->shootingDate.IsEmpty());
     PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "StillEditPage-detail");
+}
+
+TEST_F(StillEditPageTest, OnlyThePickedItemsThatNeedItAreDownloadedOnce) {
+    Enter();
+    // Entering made the first folder and left the clean project clean.
+    EXPECT_FALSE(m_stage->GetDiscFlowKeeper()->GetDvdStructManager().IsModified());
+    const LFileList local = Pictures("disk", 3);
+    StillPickRequest asked;
+    std::vector<std::vector<CString>> downloads;
+    SetStillPicker(
+        [&](const StillPickRequest& request, CWnd*) {
+            asked = request;
+            StillPick pick;
+            pick.result = 1;
+            pick.items = {{CString(local.GetFile(0).GetPathName().GetString()), false},
+                          {CString(u"server:item-7"), true},
+                          {CString(local.GetFile(1).GetPathName().GetString()), false}};
+            return pick;
+        },
+        [&](const std::vector<PickedStill>& items, CWnd*) {
+            std::vector<CString> fetched;
+            downloads.emplace_back();
+            for (const PickedStill& item : items) {
+                downloads.back().push_back(item.path);
+                fetched.push_back(local.GetFile(2).GetPathName().GetString());
+            }
+            return fetched;
+        });
+    UiScript script(m_session);
+    script.Call([&] { m_panel->GetPanelWindow()->PostMessage(RlqUxStillEditPanel::WM_CHOOSING_MEDIA, 0, 0); })
+        .Run();
+    SetStillPicker({}, {});
+    EXPECT_EQ(asked.extensions, (std::vector<CString>{u"jpg", u"jpeg", u"bmp", u"tif"}));
+    EXPECT_EQ(asked.disabledSources, 0xA0000008u);
+    ASSERT_EQ(downloads.size(), 1u);
+    EXPECT_EQ(downloads[0], (std::vector<CString>{u"server:item-7"}));
+    EXPECT_EQ(FolderSizes(), (std::vector<unsigned>{3}));
 }
 
 } // namespace
