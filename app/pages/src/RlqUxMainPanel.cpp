@@ -4,6 +4,7 @@
 #include "ReelcraftPages/RlqUxMainTopPagePanel.h"
 #include "ReelcraftPages/MouseHookRegistry.h"
 #include "ReelcraftPages/RlqUxMenuThemePanel.h"
+#include "ReelcraftPages/RlqUxMenuEditPanel.h"
 #include "ReelcraftPages/RlqUxStillEditPanel.h"
 
 #include "ReelcraftShell/DnDListViews.h"
@@ -371,6 +372,7 @@ void RegisterPageClasses() {
         u"RlqUxMainTopPagePanel", [] { return static_cast<CUxItem*>(new RlqUxMainTopPagePanel()); });
     RegisterMenuPageClasses();
     RegisterStillPageClasses();
+    RegisterMenuEditPageClasses();
     // The shell's in-place editor watches the mouse through the pages' hook registry.
     static const UIMouseHookRegistry mouseHooks{&AddMouseHookClient, &RemoveMouseHookClient};
     UISetMouseHookRegistry(&mouseHooks);
