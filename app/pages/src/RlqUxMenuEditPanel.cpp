@@ -3,6 +3,7 @@
 
 #include "ReelcraftPages/DlgMenuFontSettings.h"
 #include "ReelcraftPages/DlgMenuSettingsBgm.h"
+#include "ReelcraftPages/MenuEditWnd.h"
 
 #include "ReelcraftShell/DVDMenuTree.h"
 #include "ReelcraftShell/ExtendedItems.h"
@@ -12,6 +13,7 @@
 
 #include "CoreKit/Exceptions.h"
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
+#include "DiscLayout/ILGlyphButton.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayout/ILStructMenuGroup.h"
@@ -163,6 +165,17 @@ bool RlqUxMenuEditPanel::LeavePage() {
             // Never observed.
         }
     }
+    if (CItem* item = SearchChildCItem(kPreviewWindow, u"CUxItemPlain")) {
+        if (auto* module = dynamic_cast<CIIWindow*>(item->GetHookModule(CIIWindow::GetModuleName()))) {
+            module->ReleaseWindow();
+        }
+    }
+    if (m_canvas) {
+        if (m_canvas->m_hWnd) {
+            m_canvas->DestroyWindow();
+        }
+        m_canvas.reset();
+    }
     if (auto* tree =
             dynamic_cast<CUxItemTreeScrollView*>(SearchChildCItem(kTree, u"CUxItemTreeScrollView"))) {
         if (CUxItemTreeView* view = tree->GetContent()) {
@@ -208,6 +221,22 @@ void RlqUxMenuEditPanel::OnPageStart() {
     if (pages == nullptr) {
         return;
     }
+    if (!m_canvas) {
+        m_canvas =
+            std::make_unique<MenuEditWnd>(&facade->GetEffectKeeper(), pages, &facade->GetStyleKeeper());
+    }
+    if (!m_canvas->m_hWnd) {
+        m_canvas->CreateChild(CRect(), GetItemsWnd(), 0xFFFF);
+    }
+    if (CWnd* window = GetPanelWindow()) {
+        m_canvas->SetOwnerWindow(window->m_hWnd);
+    }
+    if (CItem* item = SearchChildCItem(kPreviewWindow, u"CUxItemPlain")) {
+        if (CIIWindow* module = CIIWindow::CreateModule(item)) {
+            module->SetWindow(m_canvas->m_hWnd);
+            module->RefreshWindow();
+        }
+    }
     pages->AddObserver(this);
     bool great = false;
     if (ILStructDvd* root = pages->GetDvdRoot()) {
@@ -232,6 +261,13 @@ void RlqUxMenuEditPanel::OnPageStart() {
         if (CItem* item = SearchChildCItem(button[0], button[1])) {
             item->SetEnable(content ? TRUE : FALSE);
         }
+    }
+    if (content) {
+        m_canvas->ClearMessage();
+    } else {
+        CString message;
+        message.LoadString(IDS_NO_CONTENT);
+        m_canvas->SetMessage(message);
     }
 }
 
@@ -538,6 +574,10 @@ void RlqUxMenuEditPanel::ShowMenu(ILStructMenu* menu) {
         return;
     }
     pages->SelectMenu(menu);
+    if (m_canvas && m_canvas->m_hWnd) {
+        m_canvas->SetMenu(menu);
+        m_canvas->Refresh();
+    }
     if (CItem* title = SearchChildCItem(kTitleText, u"CUxItemTextBox")) {
         CString text = NameOf(menu);
         if (text.IsEmpty() && menu->GetMenuGroupType() == MENU_GROUP_TOP && m_menuTree) {
@@ -647,6 +687,28 @@ void RlqUxMenuEditPanel::OnChoosingMedia() {
     RebuildMenuTree();
 }
 
+void RlqUxMenuEditPanel::OnRefreshCanvas() {
+    ILPageKeeper* pages = PageKeeper();
+    if (!m_canvas || !m_canvas->m_hWnd || pages == nullptr) {
+        return;
+    }
+    try {
+        m_canvas->SetMenu(pages->GetSelectedMenu());
+        m_canvas->Refresh();
+    } catch (const NoSuchElementException&) {
+        // No menu is selected: the canvas keeps what it shows.
+    }
+}
+
+void RlqUxMenuEditPanel::OnCanvasButtonClicked(WPARAM button) {
+    ILPageKeeper* pages = PageKeeper();
+    auto* clicked = reinterpret_cast<ILGlyphButton*>(button);
+    if (GetUxStage() == nullptr || pages == nullptr || clicked == nullptr) {
+        return;
+    }
+    pages->SelectButton(clicked);
+}
+
 void RlqUxMenuEditPanel::OnMenuTextChanged() {
     ILDiscFlowKeeper* facade = GetDiscFlowKeeper();
     if (facade == nullptr) {
@@ -667,6 +729,12 @@ LRESULT RlqUxMenuEditPanel::OnPanelMessage(UINT message, WPARAM wParam, LPARAM l
         return 0;
     case WM_CHOOSING_MEDIA:
         OnChoosingMedia();
+        return 0;
+    case WM_REFRESH_CANVAS:
+        OnRefreshCanvas();
+        return 0;
+    case WM_CANVAS_BUTTON:
+        OnCanvasButtonClicked(wParam);
         return 0;
     case WM_COMMAND:
         if (LOWORD(wParam) == ID_FONT && IsCommandEnabled(ID_FONT)) {

@@ -1,9 +1,10 @@
 // The menu edit page on the scripted driver, headless, with the page's own scene fragment, over the
-// workflow core's menu and theme managers with a menu tree generated from the fixture motion theme
-// for two titles (a menu manager that hides the movie folder menus stands in for a disc without
+// workflow core's menu and theme managers with a menu tree generated from the build tree's chronicle
+// theme for two titles (a menu manager that hides the movie folder menus stands in for a disc without
 // them): the tree's elements, values and texts, entering twice, the selection and the folding kept
 // over a rebuild, the chapter settings button, a project without content, and which core results
 // refresh the shown menu.
+#include "ReelcraftPages/MenuEditWnd.h"
 #include "ReelcraftPages/RlqUxMenuEditPanel.h"
 
 #include "PagesTesting.h"
@@ -27,8 +28,8 @@
 #include "QelThread/QelObservable.h"
 #include "StyleKeeper/ILStyleKeeper.h"
 #include "StyleKeeper/LStyleKeeperCommandResult.h"
+#include "TBaseU/TImage.h"
 #include "TestSupport/ScratchFolder.h"
-#include "ThemeFixtures/ThemeFixtureBuilder.h"
 #include "Utility/LFirstPlaySetting.h"
 #include "Utility/LVideoSource.h"
 #include "Utility/LVideoSystemSetting.h"
@@ -37,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -119,10 +121,13 @@ protected:
         setenv("VELMORA_UI_BACKEND", "headless", 1);
         ASSERT_TRUE(m_session.Started());
         ASSERT_TRUE(m_resources.Loaded());
-        const std::string themes = TestSupport::MakeScratchFolder("menu-edit-themes");
-        ThemeFixtures::WriteThemes(themes);
-        TestSupport::WriteFileBytes(std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg",
-                                    "REGEDIT4\n\n" + ThemeFixtures::MachineRegistrySection(themes));
+        // The build tree's chronicle theme pack as the installed themes.
+        std::string hive = ReadScene(std::string(VELMORA_THEME_PACK) + "/machine.reg");
+        const size_t at = hive.find("\"ThemeFolder\"=\"");
+        ASSERT_NE(at, std::string::npos);
+        const size_t end = hive.find('\n', at);
+        hive.replace(at, end - at, "\"ThemeFolder\"=\"" + std::string(VELMORA_THEME_PACK) + "\"");
+        TestSupport::WriteFileBytes(std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg", hive);
         LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
         LFirstPlaySetting::SetFirstPlayToTopMenuTemporary(true);
         m_facade = CreateDiscFlowKeeper();
@@ -138,8 +143,8 @@ protected:
                 ->MakeStructCutFromMedia(movie, nullptr, LVideoSource());
         }
         ILStyleKeeper& style = m_facade->GetStyleKeeper();
-        ASSERT_GE(style.GetThemeCategoryCount(), 2u);
-        style.SelectThemeCategory(1);
+        ASSERT_GE(style.GetThemeCategoryCount(), 1u);
+        style.SelectThemeCategory(0);
         style.SelectTheme(0);
         style.MarkDvdStructModified();
         style.GenerateDvdStructTree();
@@ -167,7 +172,9 @@ protected:
         ASSERT_NE(m_panel, nullptr);
     }
     void TearDown() override {
-        m_stage->GetSceneChanger()->ChangeScene(u"Other");
+        if (CUxSceneChanger* changer = m_stage->GetSceneChanger()) {
+            changer->ChangeScene(u"Other");
+        }
         m_host.DestroyWindow();
         CWnd::DeleteTempMap();
     }
@@ -211,6 +218,12 @@ protected:
         return button != nullptr && button->IsVisible();
     }
     ILPageKeeper& RealPages() { return m_facade->GetPageKeeper(); }
+    MenuEditWnd* Canvas() { return m_panel->GetCanvas(); }
+    // Moves the test clock by `ms` and handles what comes due.
+    void Wait(uint64_t ms) {
+        UiScript script(m_session);
+        script.Advance(ms).Run();
+    }
     // How many 2524s the panel window has waiting (taken from its queue).
     int Refreshes() {
         int count = 0;
@@ -366,6 +379,72 @@ TEST_F(MenuEditPageTest, OnlyResultsThatChangeTheShownMenuRefreshIt) {
         }
         EXPECT_EQ(Refreshes(), c.refreshes) << c.command;
     }
+}
+
+TEST_F(MenuEditPageTest, TheCanvasShowsTheTopMenuAtFrameOneAndRendersOnceAfterResizes) {
+    Enter();
+    ASSERT_NE(Canvas(), nullptr);
+    ASSERT_TRUE(Canvas()->m_hWnd);
+    EXPECT_EQ(Canvas()->GetMenu(), RealPages().GetTopMenuGroup()->GetStructMenu(0));
+    EXPECT_TRUE(Canvas()->HasEffect());
+    // The canvas was placed on its item: one rendering 300 ms later.
+    Wait(MenuEditWnd::kRefreshDelayMs);
+    ASSERT_NE(Canvas()->GetPreviewPicture(), nullptr);
+    CRect client;
+    Canvas()->GetClientRect(&client);
+    EXPECT_LE(Canvas()->GetPreviewPicture()->GetWidth(), client.Width());
+    EXPECT_EQ(Canvas()->GetPreviewPicture()->GetWidth() * 3, Canvas()->GetPreviewPicture()->GetHeight() * 4);
+    EXPECT_TRUE(Canvas()->GetMessage().IsEmpty());
+    PagesTesting::WriteSnapshot(m_session, Canvas()->m_hWnd, "MenuEditWnd-top");
+
+    const int before = Canvas()->GetRenderCount();
+    UiScript resizes(m_session);
+    resizes.Call([&] { Canvas()->SetWindowPos(nullptr, 0, 0, 500, 300, SWP_NOMOVE | SWP_NOZORDER); })
+        .Advance(100)
+        .Call([&] { Canvas()->SetWindowPos(nullptr, 0, 0, 520, 320, SWP_NOMOVE | SWP_NOZORDER); })
+        .Advance(100)
+        .Call([&] { Canvas()->SetWindowPos(nullptr, 0, 0, 540, 340, SWP_NOMOVE | SWP_NOZORDER); })
+        .Advance(MenuEditWnd::kRefreshDelayMs - 1)
+        .Call([&] { EXPECT_EQ(Canvas()->GetRenderCount(), before); })
+        .Advance(1)
+        .Run();
+    EXPECT_EQ(Canvas()->GetRenderCount(), before + 1);
+
+    // A reset of the text looks refreshes the canvas; a regenerated tree alone does not.
+    QelObservable observable;
+    LStyleKeeperCommandResult generated{LCommandId(4003)};
+    m_panel->update(observable, &generated);
+    Wait(0);
+    EXPECT_EQ(Canvas()->GetRenderCount(), before + 1);
+    LStyleKeeperCommandResult reset{LCommandId(4005)};
+    m_panel->update(observable, &reset);
+    Wait(0);
+    EXPECT_EQ(Canvas()->GetRenderCount(), before + 2);
+}
+
+TEST_F(MenuEditPageTest, WithoutContentTheCanvasShowsItsMessage) {
+    m_core->content = false;
+    Enter();
+    ASSERT_NE(Canvas(), nullptr);
+    CString expected;
+    expected.LoadString(Panel::IDS_NO_CONTENT);
+    ASSERT_FALSE(expected.IsEmpty());
+    EXPECT_EQ(Canvas()->GetMessage(), expected);
+    Wait(MenuEditWnd::kRefreshDelayMs);
+    PagesTesting::WriteSnapshot(m_session, Canvas()->m_hWnd, "MenuEditWnd-nocontent");
+}
+
+TEST(MenuEditWndTest, TheEditorFontAndTheMessageBoxFollowTheirRules) {
+    struct Case {
+        int height;
+        int font;
+    };
+    for (const Case c :
+         {Case{10, 14}, Case{40, 36}, Case{-40, 36}, Case{15, 14}, Case{16, 14}, Case{20, 18}}) {
+        EXPECT_EQ(MenuEditWnd::EditorFontHeight(c.height), c.font) << c.height;
+    }
+    EXPECT_EQ(MenuEditWnd::MessageRect(320, 240), CRect(14, 33, 306, 141));
+    EXPECT_EQ(MenuEditWnd::MessageRect(640, 480), CRect(28, 66, 612, 282));
 }
 
 TEST(MenuEditPreviewFrameTest, AnOddSlackMakesTheFrameOnePixelLarger) {

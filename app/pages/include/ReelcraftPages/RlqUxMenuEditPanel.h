@@ -17,6 +17,7 @@ class CUxTreeList;
 class CUxTreeListElement;
 class ILPageKeeper;
 class ILStructMenu;
+class MenuEditWnd;
 
 class RLQPAGES_API RlqUxMenuEditPanel : public RlqUxMainPanel {
 public:
@@ -74,6 +75,7 @@ public:
     bool IsCommandEnabled(UINT id);
 
     CUxTreeList* GetMenuTree() const { return m_menuTree.get(); }
+    MenuEditWnd* GetCanvas() const { return m_canvas.get(); }
     const std::vector<int>& GetSelectionPath() const { return m_selectionPath; }
     // The key of an element's remembered expanded state: its index among its parent's children with
     // 0x10000, 0x20000 or 0x40000 for the first, second and third level; 0 for the root.
@@ -102,9 +104,12 @@ private:
     void OnMusicSettings();
     void OnChoosingMedia();
     void OnMenuTextChanged();
+    void OnRefreshCanvas();
+    void OnCanvasButtonClicked(WPARAM button);
     bool IsItemUsable(const char16_t* name, const char16_t* className);
 
     std::unique_ptr<CUxTreeList> m_menuTree;
+    std::unique_ptr<MenuEditWnd> m_canvas;
     std::vector<int> m_selectionPath;
     std::map<int, bool> m_expansionState;
     bool m_firstMusicPick = true;
