@@ -40,13 +40,14 @@ namespace Velmora {
 namespace {
 
 // The motion-menu plug-in and its Top page, for a menu whose background is a picture or a video.
-constexpr GUID kMotionMenuPlugin = {
+constexpr GUID kMenuCanvasMotionPlugin = {
     0xD4788DBA, 0xDC6B, 0x4C72, {0xB0, 0x85, 0x17, 0x25, 0x59, 0xA2, 0x1F, 0xDC}};
-constexpr GUID kTopPage = {0xFB46A96D, 0xB997, 0x4160, {0xB2, 0xEC, 0x1D, 0x31, 0xDE, 0x65, 0x8D, 0xD3}};
-constexpr int kMaxTipWidth = 400;
-constexpr int kEditorTextLimit = 256;
+constexpr GUID kMenuCanvasTopPage = {
+    0xFB46A96D, 0xB997, 0x4160, {0xB2, 0xEC, 0x1D, 0x31, 0xDE, 0x65, 0x8D, 0xD3}};
+constexpr int kMenuCanvasTipWidth = 400;
+constexpr int kMenuCanvasTextLimit = 256;
 
-CSize FitMenu(int width, int height, int boxWidth, int boxHeight) {
+CSize MenuCanvasFit(int width, int height, int boxWidth, int boxHeight) {
     int fittedWidth = 0;
     int fittedHeight = 0;
     TRect::GetFitRect(width, height, boxWidth, boxHeight, &fittedWidth, &fittedHeight);
@@ -122,7 +123,7 @@ void MenuEditWnd::BuildEffect() {
     }
     if (m_effect == nullptr && (dynamic_cast<ILGlyphPicture*>(background) != nullptr ||
                                 dynamic_cast<ILGlyphVideo*>(background) != nullptr)) {
-        ITransition* made = m_effects->CreateTransition(&kMotionMenuPlugin, &kTopPage);
+        ITransition* made = m_effects->CreateTransition(&kMenuCanvasMotionPlugin, &kMenuCanvasTopPage);
         m_effect = dynamic_cast<ITransitionMenu*>(made);
         if (m_effect == nullptr && made != nullptr) {
             made->Release();
@@ -139,7 +140,7 @@ void MenuEditWnd::Refresh() {
     }
     CRect client;
     GetClientRect(&client);
-    const CSize fitted = FitMenu(kMenuWidth, kMenuHeight, client.Width(), client.Height());
+    const CSize fitted = MenuCanvasFit(kMenuWidth, kMenuHeight, client.Width(), client.Height());
     if (fitted.cx > 0 && fitted.cy > 0) {
         BuildCanvas(kMenuWidth, kMenuHeight, fitted.cx, fitted.cy);
         Render(fitted.cx, fitted.cy);
@@ -225,7 +226,7 @@ CPoint MenuEditWnd::PictureOffset() const {
     CRect client;
     GetClientRect(&client);
     const CSize fitted =
-        FitMenu(m_preview->GetWidth(), m_preview->GetHeight(), client.Width(), client.Height());
+        MenuCanvasFit(m_preview->GetWidth(), m_preview->GetHeight(), client.Width(), client.Height());
     return CPoint((client.Width() - fitted.cx) / 2, (client.Height() - fitted.cy) / 2);
 }
 
@@ -293,7 +294,7 @@ void MenuEditWnd::OnCreated() {
         m_background = std::move(picture);
     }
     if (m_tooltip.Create(this, TTS_ALWAYSTIP)) {
-        m_tooltip.SendMessage(TTM_SETMAXTIPWIDTH, 0, kMaxTipWidth);
+        m_tooltip.SendMessage(TTM_SETMAXTIPWIDTH, 0, kMenuCanvasTipWidth);
         m_tooltipsReady = true;
     }
 }
@@ -323,7 +324,7 @@ void MenuEditWnd::OnPaint() {
     GetClientRect(&client);
     if (m_preview != nullptr && m_preview->IsValid()) {
         const CSize fitted =
-            FitMenu(m_preview->GetWidth(), m_preview->GetHeight(), client.Width(), client.Height());
+            MenuCanvasFit(m_preview->GetWidth(), m_preview->GetHeight(), client.Width(), client.Height());
         const CRect picture(CPoint((client.Width() - fitted.cx) / 2, (client.Height() - fitted.cy) / 2),
                             fitted);
         m_preview->Stretch(dc.m_hDC, picture.left, picture.top, picture.Width(), picture.Height(), SRCCOPY);
@@ -411,7 +412,7 @@ void MenuEditWnd::StartEdit(ILGlyphEffectText* text) {
         m_editor.reset();
         return;
     }
-    m_editor->SendMessage(EM_LIMITTEXT, kEditorTextLimit, 0);
+    m_editor->SendMessage(EM_LIMITTEXT, kMenuCanvasTextLimit, 0);
     const LTextProperty& look = text->GetTextProperty();
     CString face = look.GetMultiByteFontFace().GetString();
     if (face.IsEmpty()) {

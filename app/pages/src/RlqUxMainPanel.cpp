@@ -1,12 +1,15 @@
 // The page panel base and the spin lock guard.
 #include "ReelcraftPages/RlqUxMainPanel.h"
 
+#include "ReelcraftPages/RlqUxBurnDVDPanel.h"
+#include "ReelcraftPages/RlqUxMainHDVProjectPanel.h"
 #include "ReelcraftPages/RlqUxMainTopPagePanel.h"
 #include "ReelcraftPages/MouseHookRegistry.h"
 #include "ReelcraftPages/RlqUxMenuThemePanel.h"
 #include "ReelcraftPages/RlqUxMenuEditPanel.h"
 #include "ReelcraftPages/RlqUxStillEditPanel.h"
 
+#include "ReelcraftShell/DVDPreviewNavigatorButton.h"
 #include "ReelcraftShell/DnDListViews.h"
 #include "ReelcraftShell/ShellNames.h"
 #include "ReelcraftShell/UIMouseHookRegistry.h"
@@ -78,6 +81,40 @@ void RlqUxMainPanel::OnSettingsChanged() {}
 
 BOOL RlqUxMainPanel::OnPanelCommand(UINT, int, void*, AFX_CMDHANDLERINFO*) {
     return FALSE;
+}
+
+bool RlqUxMainPanel::ShowInfoArea(const std::vector<CString>& messages) {
+    CItem* area = SearchChildCItem(u"TopPage_InfoArea", nullptr, TRUE);
+    if (area == nullptr) {
+        return messages.empty();
+    }
+    const auto item = [&](const char16_t* name) { return SearchChildCItem(name, nullptr, TRUE); };
+    if (CItem* info = item(u"TopPage_Info1_Icon_Info")) {
+        info->SetVisible(FALSE);
+    }
+    if (CItem* warning = item(u"TopPage_Info1_Icon_Warning")) {
+        warning->SetVisible(TRUE);
+    }
+    if (messages.empty()) {
+        area->SetVisible(FALSE);
+        return true;
+    }
+    area->SetVisible(TRUE);
+    const char16_t* const rows[] = {nullptr, u"TopPage_Info2", u"TopPage_Info3"};
+    const char16_t* const texts[] = {u"TopPage_Info1_Text", u"TopPage_Info2_Text", u"TopPage_Info3_Text"};
+    for (size_t i = 0; i < 3; ++i) {
+        if (rows[i] != nullptr) {
+            if (CItem* row = item(rows[i])) {
+                row->SetVisible(i < messages.size() ? TRUE : FALSE);
+            }
+        }
+        if (i < messages.size()) {
+            if (CItem* text = item(texts[i])) {
+                text->SetText(messages[i]);
+            }
+        }
+    }
+    return false;
 }
 
 LRESULT RlqUxMainPanel::ShowErrorMessage(WPARAM error, LPARAM) {
@@ -367,7 +404,12 @@ SpinLockGuard::~SpinLockGuard() {
 }
 
 void RegisterPageClasses() {
+    RegisterPreviewNavigatorClasses();
     RegisterDnDListClasses();
+    CUxClassFactoryCustom::RegisterItemClass(u"RlqUxBurnDVDPanel",
+                                             [] { return static_cast<CUxItem*>(new RlqUxBurnDVDPanel()); });
+    CUxClassFactoryCustom::RegisterItemClass(
+        u"RlqUxMainHDVProjectPanel", [] { return static_cast<CUxItem*>(new RlqUxMainHDVProjectPanel()); });
     CUxClassFactoryCustom::RegisterItemClass(
         u"RlqUxMainTopPagePanel", [] { return static_cast<CUxItem*>(new RlqUxMainTopPagePanel()); });
     RegisterMenuPageClasses();

@@ -32,26 +32,26 @@
 namespace Velmora {
 namespace {
 
-constexpr const char16_t* kNextStep = u"MenuEdit_NaviNextStepExplanation";
-constexpr const char16_t* kPreviousStep = u"MenuEdit_NaviPrevStepExplanation";
-constexpr const char16_t* kPreviewBase = u"MenuEdit_VideoCaptureBase";
-constexpr const char16_t* kPreviewWindow = u"MenuEdit_VideoCaptureWindow";
-constexpr const char16_t* kPreviewFrame = u"MenuEdit_VideoCaptureWindowBase";
-constexpr const char16_t* kShake = u"MenuEdit_Shake";
-constexpr const char16_t* kShakeInfo = u"MenuEdit_MenuShakeSettingsInfoText";
-constexpr const char16_t* kAddDigest = u"MenuEdit_OpAddDigest";
-constexpr const char16_t* kFontButton = u"MenuEdit_FontSettingsButton";
-constexpr const char16_t* kMusicButton = u"MenuEdit_BgmSettingsButton";
-constexpr const char16_t* kChapterButton = u"MenuEdit_ChapterSettingsButton";
-constexpr const char16_t* kTitleText = u"MenuEdit_MenuTitleText";
-constexpr const char16_t* kTree = u"MenuEdit_MenuTree";
-constexpr const char16_t* kMenuBar = u"MenuEdit_Menu";
+constexpr const char16_t* kMenuEditNextStep = u"MenuEdit_NaviNextStepExplanation";
+constexpr const char16_t* kMenuEditPreviousStep = u"MenuEdit_NaviPrevStepExplanation";
+constexpr const char16_t* kMenuEditPreviewBase = u"MenuEdit_VideoCaptureBase";
+constexpr const char16_t* kMenuEditPreviewWindow = u"MenuEdit_VideoCaptureWindow";
+constexpr const char16_t* kMenuEditPreviewFrame = u"MenuEdit_VideoCaptureWindowBase";
+constexpr const char16_t* kMenuEditShake = u"MenuEdit_Shake";
+constexpr const char16_t* kMenuEditShakeInfo = u"MenuEdit_MenuShakeSettingsInfoText";
+constexpr const char16_t* kMenuEditAddDigest = u"MenuEdit_OpAddDigest";
+constexpr const char16_t* kMenuEditFontButton = u"MenuEdit_FontSettingsButton";
+constexpr const char16_t* kMenuEditMusicButton = u"MenuEdit_BgmSettingsButton";
+constexpr const char16_t* kMenuEditChapterButton = u"MenuEdit_ChapterSettingsButton";
+constexpr const char16_t* kMenuEditTitleText = u"MenuEdit_MenuTitleText";
+constexpr const char16_t* kMenuEditTree = u"MenuEdit_MenuTree";
+constexpr const char16_t* kMenuEditMenuBar = u"MenuEdit_Menu";
 
-bool SameName(const CString& a, const char16_t* b) {
+bool MenuEditNameIs(const CString& a, const char16_t* b) {
     return a.CompareNoCase(b) == 0;
 }
 
-CString WithoutLineBreaks(const CString& text) {
+CString MenuEditWithoutLineBreaks(const CString& text) {
     CString result;
     for (int i = 0; i < text.GetLength(); ++i) {
         if (text[i] != u'\r' && text[i] != u'\n') {
@@ -61,15 +61,15 @@ CString WithoutLineBreaks(const CString& text) {
     return result;
 }
 
-CString NameOf(ILStructMenu* menu) {
+CString MenuEditNameOf(ILStructMenu* menu) {
     return menu ? CString(menu->GetName().GetString()) : CString();
 }
 
-CString NameOf(ILStructMenuGroup* group) {
+CString MenuEditNameOf(ILStructMenuGroup* group) {
     return group ? CString(group->GetHeadingText().GetString()) : CString();
 }
 
-int IndexAmongSiblings(const CUxTreeListElement* element) {
+int MenuEditIndexAmongSiblings(const CUxTreeListElement* element) {
     const CUxTreeListElement* parent = element ? element->GetParent() : nullptr;
     if (parent == nullptr) {
         return -1;
@@ -83,17 +83,17 @@ int IndexAmongSiblings(const CUxTreeListElement* element) {
 }
 
 // The element and its depth (the root 0) for every element of depths 1 to 3, depth first.
-template <class Visit> void ForEachUpperElement(CUxTreeListElement* element, int depth, Visit visit) {
+template <class Visit> void MenuEditForEachUpperElement(CUxTreeListElement* element, int depth, Visit visit) {
     for (int i = 0; element != nullptr && i < element->GetChildCount(); ++i) {
         CUxTreeListElement* child = element->GetChild(i);
         visit(child);
         if (depth + 1 < 3) {
-            ForEachUpperElement(child, depth + 1, visit);
+            MenuEditForEachUpperElement(child, depth + 1, visit);
         }
     }
 }
 
-DWORD MenuValue(unsigned menu, unsigned group) {
+DWORD MenuEditMenuValue(unsigned menu, unsigned group) {
     return static_cast<DWORD>(menu + group * 65536u);
 }
 
@@ -113,7 +113,7 @@ BOOL RlqUxMenuEditPanel::ExistClassName(LPCTSTR className) {
 }
 
 CWnd* RlqUxMenuEditPanel::GetMenuBarWindow() {
-    auto* bar = dynamic_cast<RlqUxMenuBar*>(SearchChildCItem(kMenuBar, u"RlqUxMenuBar"));
+    auto* bar = dynamic_cast<RlqUxMenuBar*>(SearchChildCItem(kMenuEditMenuBar, u"RlqUxMenuBar"));
     return bar ? bar->GetMenuWindow() : nullptr;
 }
 
@@ -135,7 +135,7 @@ int RlqUxMenuEditPanel::ExpansionKey(const CUxTreeListElement* element) {
     }
     static const int flags[] = {0x10000, 0x20000, 0x40000};
     const int level = std::clamp(element->GetLevel(), 0, 2);
-    return IndexAmongSiblings(element) | flags[level];
+    return MenuEditIndexAmongSiblings(element) | flags[level];
 }
 
 // ---- entering and leaving ----
@@ -165,7 +165,7 @@ bool RlqUxMenuEditPanel::LeavePage() {
             // Never observed.
         }
     }
-    if (CItem* item = SearchChildCItem(kPreviewWindow, u"CUxItemPlain")) {
+    if (CItem* item = SearchChildCItem(kMenuEditPreviewWindow, u"CUxItemPlain")) {
         if (auto* module = dynamic_cast<CIIWindow*>(item->GetHookModule(CIIWindow::GetModuleName()))) {
             module->ReleaseWindow();
         }
@@ -177,7 +177,7 @@ bool RlqUxMenuEditPanel::LeavePage() {
         m_canvas.reset();
     }
     if (auto* tree =
-            dynamic_cast<CUxItemTreeScrollView*>(SearchChildCItem(kTree, u"CUxItemTreeScrollView"))) {
+            dynamic_cast<CUxItemTreeScrollView*>(SearchChildCItem(kMenuEditTree, u"CUxItemTreeScrollView"))) {
         if (CUxItemTreeView* view = tree->GetContent()) {
             view->Initialize(nullptr);
         }
@@ -189,12 +189,12 @@ bool RlqUxMenuEditPanel::LeavePage() {
 }
 
 void RlqUxMenuEditPanel::Dim(bool brighter) {
-    for (const char16_t* name : {kNextStep, kPreviousStep}) {
+    for (const char16_t* name : {kMenuEditNextStep, kMenuEditPreviousStep}) {
         CItem* text = SearchChildCItem(name, u"CUxItemTextBox");
         if (text == nullptr) {
             continue;
         }
-        if (brighter ? (name == kNextStep ? !text->IsFadingIn() : !text->IsFadingOut())
+        if (brighter ? (name == kMenuEditNextStep ? !text->IsFadingIn() : !text->IsFadingOut())
                      : !text->IsFadingOut()) {
             text->Fade(TRUE, 200, brighter ? 80 : 30, text->GetColorDepth(), 0.5, FALSE);
         }
@@ -231,7 +231,7 @@ void RlqUxMenuEditPanel::OnPageStart() {
     if (CWnd* window = GetPanelWindow()) {
         m_canvas->SetOwnerWindow(window->m_hWnd);
     }
-    if (CItem* item = SearchChildCItem(kPreviewWindow, u"CUxItemPlain")) {
+    if (CItem* item = SearchChildCItem(kMenuEditPreviewWindow, u"CUxItemPlain")) {
         if (CIIWindow* module = CIIWindow::CreateModule(item)) {
             module->SetWindow(m_canvas->m_hWnd);
             module->RefreshWindow();
@@ -242,21 +242,21 @@ void RlqUxMenuEditPanel::OnPageStart() {
     if (ILStructDvd* root = pages->GetDvdRoot()) {
         great = root->GetThemeMenuType() == GREAT_MENU;
     }
-    for (const char16_t* name : {kShakeInfo, kShake}) {
-        const char16_t* className = name == kShake ? u"CUxItemButton" : u"CUxItemTextBox";
+    for (const char16_t* name : {kMenuEditShakeInfo, kMenuEditShake}) {
+        const char16_t* className = name == kMenuEditShake ? u"CUxItemButton" : u"CUxItemTextBox";
         if (auto* item = dynamic_cast<CUxItem*>(SearchChildCItem(name, className))) {
             item->SetItemMode(great ? u"Great" : u"Normal");
         }
     }
-    if (CItem* digest = SearchChildCItem(kAddDigest, u"CUxItemButton")) {
+    if (CItem* digest = SearchChildCItem(kMenuEditAddDigest, u"CUxItemButton")) {
         digest->SetVisible(great ? FALSE : TRUE);
     }
     RebuildMenuTree();
     const bool content = facade->HasPendingContent();
-    static const char16_t* const buttons[][2] = {{kFontButton, u"RlqUxItemButtonEx"},
-                                                 {kMusicButton, u"RlqUxItemButtonEx"},
-                                                 {kChapterButton, u"RlqUxItemButtonEx"},
-                                                 {kShake, u"CUxItemButton"}};
+    static const char16_t* const buttons[][2] = {{kMenuEditFontButton, u"RlqUxItemButtonEx"},
+                                                 {kMenuEditMusicButton, u"RlqUxItemButtonEx"},
+                                                 {kMenuEditChapterButton, u"RlqUxItemButtonEx"},
+                                                 {kMenuEditShake, u"CUxItemButton"}};
     for (const auto& button : buttons) {
         if (CItem* item = SearchChildCItem(button[0], button[1])) {
             item->SetEnable(content ? TRUE : FALSE);
@@ -277,7 +277,7 @@ void RlqUxMenuEditPanel::RememberSelection() {
     m_selectionPath.clear();
     const CUxTreeListElement* element = m_menuTree ? m_menuTree->GetElementSelected() : nullptr;
     while (element != nullptr && element->GetParent() != nullptr) {
-        m_selectionPath.insert(m_selectionPath.begin(), IndexAmongSiblings(element));
+        m_selectionPath.insert(m_selectionPath.begin(), MenuEditIndexAmongSiblings(element));
         element = element->GetParent();
     }
 }
@@ -290,7 +290,7 @@ void RlqUxMenuEditPanel::SaveExpansion() {
     }
     root->Expand(TRUE);
     m_expansionState[0] = true;
-    ForEachUpperElement(root, 0, [this](CUxTreeListElement* element) {
+    MenuEditForEachUpperElement(root, 0, [this](CUxTreeListElement* element) {
         m_expansionState.emplace(ExpansionKey(element), element->IsExpanded() != FALSE);
     });
 }
@@ -305,13 +305,13 @@ void RlqUxMenuEditPanel::RestoreExpansion() {
         return found == m_expansionState.end() || found->second;
     };
     root->Expand(stored(root) ? TRUE : FALSE);
-    ForEachUpperElement(
+    MenuEditForEachUpperElement(
         root, 0, [&](CUxTreeListElement* element) { element->Expand(stored(element) ? TRUE : FALSE); });
 }
 
 void RlqUxMenuEditPanel::LayoutTree() {
     if (auto* scroll =
-            dynamic_cast<CUxItemTreeScrollView*>(SearchChildCItem(kTree, u"CUxItemTreeScrollView"))) {
+            dynamic_cast<CUxItemTreeScrollView*>(SearchChildCItem(kMenuEditTree, u"CUxItemTreeScrollView"))) {
         if (CUxItemTreeView* view = scroll->GetContent()) {
             view->Initialize(m_menuTree.get());
             if (auto* menuTree = dynamic_cast<RlqUxDVDMenuTreeView*>(view)) {
@@ -329,8 +329,8 @@ void RlqUxMenuEditPanel::RebuildMenuTree() {
     if (m_menuTree) {
         RememberSelection();
         SaveExpansion();
-        if (auto* scroll =
-                dynamic_cast<CUxItemTreeScrollView*>(SearchChildCItem(kTree, u"CUxItemTreeScrollView"))) {
+        if (auto* scroll = dynamic_cast<CUxItemTreeScrollView*>(
+                SearchChildCItem(kMenuEditTree, u"CUxItemTreeScrollView"))) {
             if (CUxItemTreeView* view = scroll->GetContent()) {
                 view->Initialize(nullptr);
             }
@@ -358,7 +358,7 @@ void RlqUxMenuEditPanel::RebuildMenuTree() {
         const unsigned count = top->GetMenuCount();
         if (count <= 1) {
             if (auto* scroll = dynamic_cast<RlqUxDVDMenuTreeScrollView*>(
-                    SearchChildCItem(kTree, u"RlqUxDVDMenuTreeScrollView"))) {
+                    SearchChildCItem(kMenuEditTree, u"RlqUxDVDMenuTreeScrollView"))) {
                 scroll->SetTreeViewParam(count != 0 ? TRUE : FALSE);
             }
         }
@@ -382,8 +382,10 @@ void RlqUxMenuEditPanel::RebuildMenuTree() {
         const unsigned menus = group ? group->GetMenuCount() : 0;
         for (unsigned i = 0; i < menus; ++i) {
             ILStructMenu* menu = group->GetStructMenu(i);
-            const CString name = strip ? WithoutLineBreaks(NameOf(menu)) : NameOf(menu);
-            CUxTreeListElement* element = m_menuTree->AddChildElement(parent, type, name, MenuValue(i, k));
+            const CString name =
+                strip ? MenuEditWithoutLineBreaks(MenuEditNameOf(menu)) : MenuEditNameOf(menu);
+            CUxTreeListElement* element =
+                m_menuTree->AddChildElement(parent, type, name, MenuEditMenuValue(i, k));
             if (asDefault) {
                 firstMenu(menu);
                 defaultElement(element);
@@ -395,21 +397,21 @@ void RlqUxMenuEditPanel::RebuildMenuTree() {
     ILStructMenuGroup* movieFolders = pages->GetChapterFolderMenuGroup();
     const unsigned movieFolderCount = movieFolders ? movieFolders->GetMenuCount() : 0;
     if (movieFolderCount > 0) {
-        CUxTreeListElement* group =
-            m_menuTree->AddChildElement(root, kMovieFolderGroup, WithoutLineBreaks(NameOf(movieFolders)), 0);
+        CUxTreeListElement* group = m_menuTree->AddChildElement(
+            root, kMovieFolderGroup, MenuEditWithoutLineBreaks(MenuEditNameOf(movieFolders)), 0);
         unsigned o = 0;
         const unsigned groups = pages->GetChapterMenuGroupCount();
         for (unsigned j = 0; j < movieFolderCount; ++j) {
             ILStructMenu* folderMenu = movieFolders->GetStructMenu(j);
             firstMenu(folderMenu);
             CUxTreeListElement* folder =
-                m_menuTree->AddChildElement(group, kMovieFolder, NameOf(folderMenu), j);
+                m_menuTree->AddChildElement(group, kMovieFolder, MenuEditNameOf(folderMenu), j);
             defaultElement(folder);
             const unsigned v = pages->GetChapterFolderMenuItemCount(j);
             for (unsigned k = o; k < std::min(o + v, groups); ++k) {
                 ILStructMenuGroup* chapters = pages->GetChapterMenuGroup(k);
                 CUxTreeListElement* chapterGroup = m_menuTree->AddChildElement(
-                    folder, kChapterGroup, WithoutLineBreaks(NameOf(chapters)), k);
+                    folder, kChapterGroup, MenuEditWithoutLineBreaks(MenuEditNameOf(chapters)), k);
                 addMenus(chapterGroup, chapters, k, kChapter, false, false);
             }
             o += v;
@@ -418,7 +420,7 @@ void RlqUxMenuEditPanel::RebuildMenuTree() {
         for (unsigned k = 0; k < pages->GetChapterMenuGroupCount(); ++k) {
             ILStructMenuGroup* chapters = pages->GetChapterMenuGroup(k);
             CUxTreeListElement* chapterGroup =
-                m_menuTree->AddChildElement(root, kChapterGroup, NameOf(chapters), k);
+                m_menuTree->AddChildElement(root, kChapterGroup, MenuEditNameOf(chapters), k);
             addMenus(chapterGroup, chapters, k, kChapter, false, true);
         }
     }
@@ -427,21 +429,21 @@ void RlqUxMenuEditPanel::RebuildMenuTree() {
     ILStructMenuGroup* stillFolders = pages->GetStillFolderMenuGroup();
     const unsigned stillFolderCount = stillFolders ? stillFolders->GetMenuCount() : 0;
     if (stillFolderCount > 0) {
-        CUxTreeListElement* group =
-            m_menuTree->AddChildElement(root, kStillFolderGroup, WithoutLineBreaks(NameOf(stillFolders)), 0);
+        CUxTreeListElement* group = m_menuTree->AddChildElement(
+            root, kStillFolderGroup, MenuEditWithoutLineBreaks(MenuEditNameOf(stillFolders)), 0);
         unsigned o = 0;
         const unsigned groups = pages->GetStillMenuGroupCount();
         for (unsigned j = 0; j < stillFolderCount; ++j) {
             ILStructMenu* folderMenu = stillFolders->GetStructMenu(j);
             firstMenu(folderMenu);
-            CUxTreeListElement* folder =
-                m_menuTree->AddChildElement(group, kStillFolder, WithoutLineBreaks(NameOf(folderMenu)), j);
+            CUxTreeListElement* folder = m_menuTree->AddChildElement(
+                group, kStillFolder, MenuEditWithoutLineBreaks(MenuEditNameOf(folderMenu)), j);
             defaultElement(folder);
             const unsigned v = pages->GetStillFolderMenuItemCount(j);
             for (unsigned k = o; k < std::min(o + v, groups); ++k) {
                 ILStructMenuGroup* stills = pages->GetStillMenuGroup(k);
                 CUxTreeListElement* stillGroup = m_menuTree->AddChildElement(
-                    folder, kStillMenuGroup, WithoutLineBreaks(NameOf(stills)), k);
+                    folder, kStillMenuGroup, MenuEditWithoutLineBreaks(MenuEditNameOf(stills)), k);
                 addMenus(stillGroup, stills, k, kStillMenu, true, false);
             }
             o += v;
@@ -449,8 +451,8 @@ void RlqUxMenuEditPanel::RebuildMenuTree() {
     } else {
         for (unsigned k = 0; k < pages->GetStillMenuGroupCount(); ++k) {
             ILStructMenuGroup* stills = pages->GetStillMenuGroup(k);
-            CUxTreeListElement* stillGroup =
-                m_menuTree->AddChildElement(root, kStillMenuGroup, WithoutLineBreaks(NameOf(stills)), k);
+            CUxTreeListElement* stillGroup = m_menuTree->AddChildElement(
+                root, kStillMenuGroup, MenuEditWithoutLineBreaks(MenuEditNameOf(stills)), k);
             addMenus(stillGroup, stills, k, kStillMenu, true, true);
         }
     }
@@ -511,7 +513,7 @@ void RlqUxMenuEditPanel::RunSelectionHandler(const CUxTreeListElement* element) 
 }
 
 void RlqUxMenuEditPanel::ShowChapterSettingsButton(bool show) {
-    if (CItem* button = SearchChildCItem(kChapterButton, u"CUxItemButton")) {
+    if (CItem* button = SearchChildCItem(kMenuEditChapterButton, u"CUxItemButton")) {
         button->SetVisible(show ? TRUE : FALSE);
     }
 }
@@ -578,8 +580,8 @@ void RlqUxMenuEditPanel::ShowMenu(ILStructMenu* menu) {
         m_canvas->SetMenu(menu);
         m_canvas->Refresh();
     }
-    if (CItem* title = SearchChildCItem(kTitleText, u"CUxItemTextBox")) {
-        CString text = NameOf(menu);
+    if (CItem* title = SearchChildCItem(kMenuEditTitleText, u"CUxItemTextBox")) {
+        CString text = MenuEditNameOf(menu);
         if (text.IsEmpty() && menu->GetMenuGroupType() == MENU_GROUP_TOP && m_menuTree) {
             text = m_menuTree->GetElementRoot()->GetText();
         }
@@ -597,13 +599,13 @@ bool RlqUxMenuEditPanel::IsItemUsable(const char16_t* name, const char16_t* clas
 bool RlqUxMenuEditPanel::IsCommandEnabled(UINT id) {
     switch (id) {
     case ID_FONT:
-        return IsItemUsable(kFontButton, u"RlqUxItemButtonEx");
+        return IsItemUsable(kMenuEditFontButton, u"RlqUxItemButtonEx");
     case ID_MUSIC:
-        return IsItemUsable(kMusicButton, u"RlqUxItemButtonEx");
+        return IsItemUsable(kMenuEditMusicButton, u"RlqUxItemButtonEx");
     case ID_CHAPTER_SETTINGS:
-        return IsItemUsable(kChapterButton, u"RlqUxItemButtonEx");
+        return IsItemUsable(kMenuEditChapterButton, u"RlqUxItemButtonEx");
     case ID_OPENING_MOVIE:
-        return IsItemUsable(kShake, u"CUxItemButton");
+        return IsItemUsable(kMenuEditShake, u"CUxItemButton");
     default:
         return false;
     }
@@ -612,20 +614,20 @@ bool RlqUxMenuEditPanel::IsCommandEnabled(UINT id) {
 void RlqUxMenuEditPanel::OnCommand(const CUxCommand& command) {
     const CString& group = command.GetSender();
     const CString& name = command.GetName();
-    if (SameName(group, u"MenuEdit")) {
-        if (SameName(name, u"Font")) {
+    if (MenuEditNameIs(group, u"MenuEdit")) {
+        if (MenuEditNameIs(name, u"Font")) {
             OnFontSettings();
-        } else if (SameName(name, u"BGM")) {
+        } else if (MenuEditNameIs(name, u"BGM")) {
             OnMusicSettings();
-        } else if (SameName(name, u"TreeElementClicked_Top")) {
+        } else if (MenuEditNameIs(name, u"TreeElementClicked_Top")) {
             OnTopSelected();
-        } else if (SameName(name, u"TreeElementClicked_Folder")) {
+        } else if (MenuEditNameIs(name, u"TreeElementClicked_Folder")) {
             OnFolderSelected();
-        } else if (SameName(name, u"TreeElementClicked_Chapter")) {
+        } else if (MenuEditNameIs(name, u"TreeElementClicked_Chapter")) {
             OnMenuSelected();
-        } else if (SameName(name, u"TreeViewSelectChanged")) {
-            if (auto* scroll =
-                    dynamic_cast<CUxItemTreeScrollView*>(SearchChildCItem(kTree, u"CUxItemTreeScrollView"))) {
+        } else if (MenuEditNameIs(name, u"TreeViewSelectChanged")) {
+            if (auto* scroll = dynamic_cast<CUxItemTreeScrollView*>(
+                    SearchChildCItem(kMenuEditTree, u"CUxItemTreeScrollView"))) {
                 if (auto* view = dynamic_cast<RlqUxDVDMenuTreeView*>(scroll->GetContent())) {
                     view->LayoutConnectors();
                 }
@@ -636,10 +638,10 @@ void RlqUxMenuEditPanel::OnCommand(const CUxCommand& command) {
                 RunSelectionHandler(m_menuTree->GetElementSelected());
             }
         }
-    } else if (SameName(group, u"TaskBar")) {
-        if (SameName(name, u"MouseInToTaskBar")) {
+    } else if (MenuEditNameIs(group, u"TaskBar")) {
+        if (MenuEditNameIs(name, u"MouseInToTaskBar")) {
             Dim(true);
-        } else if (SameName(name, u"MouseOutToTaskBar")) {
+        } else if (MenuEditNameIs(name, u"MouseOutToTaskBar")) {
             Dim(false);
         }
     }
@@ -811,15 +813,15 @@ CRect RlqUxMenuEditPanel::PreviewFrame(int width, int height) {
 
 void RlqUxMenuEditPanel::OnChangedRect() {
     RlqUxMainPanel::OnChangedRect();
-    CItem* base = SearchChildCItem(kPreviewBase, u"CUxItemPlain");
-    if (base == nullptr || SearchChildCItem(kPreviewWindow, u"CUxItemPlain") == nullptr) {
+    CItem* base = SearchChildCItem(kMenuEditPreviewBase, u"CUxItemPlain");
+    if (base == nullptr || SearchChildCItem(kMenuEditPreviewWindow, u"CUxItemPlain") == nullptr) {
         return;
     }
     const CRect frame = PreviewFrame(base->GetRect().Width(), base->GetRect().Height());
-    if (CItem* frameItem = SearchChildCItem(kPreviewFrame, u"CUxItemPlain")) {
+    if (CItem* frameItem = SearchChildCItem(kMenuEditPreviewFrame, u"CUxItemPlain")) {
         frameItem->SetRect(frame);
     }
-    if (CItem* shake = SearchChildCItem(kShake, u"CUxItemButton")) {
+    if (CItem* shake = SearchChildCItem(kMenuEditShake, u"CUxItemButton")) {
         shake->SetRect(CRect(frame.left, frame.bottom + 6, frame.left + 177, frame.bottom + 28));
     }
 }

@@ -40,7 +40,7 @@ namespace {
 constexpr const char16_t* kStillList = u"StillEdit_StillChapterListView";
 constexpr const char16_t* kFolderList = u"StillEdit_StillFolderListView";
 constexpr const char16_t* kTrashCan = u"StillEdit_TrashCan";
-constexpr const char16_t* kMenuBar = u"StillEdit_Menu";
+constexpr const char16_t* kStillMenuBar = u"StillEdit_Menu";
 constexpr const char16_t* kImportButton = u"StillEdit_ImportFile";
 constexpr const char16_t* kNewFolderButton = u"StillEdit_NewFolder";
 constexpr const char16_t* kDeleteFolderButton = u"StillEdit_DeleteFolder";
@@ -149,7 +149,7 @@ CUxItemListView* RlqUxStillEditPanel::FolderList() const {
 }
 
 CWnd* RlqUxStillEditPanel::GetMenuBarWindow() {
-    auto* bar = dynamic_cast<RlqUxMenuBar*>(SearchChildCItem(kMenuBar, u"RlqUxMenuBar"));
+    auto* bar = dynamic_cast<RlqUxMenuBar*>(SearchChildCItem(kStillMenuBar, u"RlqUxMenuBar"));
     return bar ? bar->GetMenuWindow() : nullptr;
 }
 

@@ -22,7 +22,7 @@
 namespace Velmora {
 namespace {
 
-struct HeardCommand {
+struct Heard {
     std::u16string sender, name, text1, text2;
     int number = 0;
 };
@@ -31,20 +31,20 @@ struct HeardCommand {
 class HearingStage : public CUxStageCustom {
 public:
     void OnCommand(const CUxCommand& command) override {
-        heard.push_back(HeardCommand{command.GetSender().Str(), command.GetName().Str(), command.GetText1().Str(),
+        heard.push_back(Heard{command.GetSender().Str(), command.GetName().Str(), command.GetText1().Str(),
                               command.GetText2().Str(), command.GetNumber()});
         CUxStageCustom::OnCommand(command);
     }
-    std::vector<HeardCommand> Named(const std::u16string& name) const {
-        std::vector<HeardCommand> found;
-        for (const HeardCommand& each : heard) {
+    std::vector<Heard> Named(const std::u16string& name) const {
+        std::vector<Heard> found;
+        for (const Heard& each : heard) {
             if (each.name == name) {
                 found.push_back(each);
             }
         }
         return found;
     }
-    std::vector<HeardCommand> heard;
+    std::vector<Heard> heard;
 };
 
 // A target that looks at what a drop brings before doing as the button does.
@@ -105,8 +105,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_session.Started());
         RegisterDnDListClasses();
-        CUxClassFactoryCustom::RegisterItemClass(u"RlqUxDndTargetButton",
-                                                 [] { return static_cast<CUxItem*>(new InspectingTarget()); });
+        CUxClassFactoryCustom::RegisterItemClass(
+            u"RlqUxDndTargetButton", [] { return static_cast<CUxItem*>(new InspectingTarget()); });
         ASSERT_TRUE(m_host.CreateEx(0, nullptr, u"Drag host", WS_POPUP | WS_VISIBLE, 40, 40, 400, 300, HWND(),
                                     HMENU()));
         const std::string path = TestSupport::MakeScratchFolder("dnd") + "/App.xml";
@@ -115,7 +115,8 @@ protected:
         m_list = dynamic_cast<RlqUxDnDListView*>(m_stage.SearchItem(u"Chapters", u"RlqUxDnDListView"));
         m_empty = dynamic_cast<RlqUxDnDListView*>(m_stage.SearchItem(u"Empty", u"RlqUxDnDListView"));
         m_trash = dynamic_cast<InspectingTarget*>(m_stage.SearchItem(u"Trash", u"RlqUxDndTargetButton"));
-        m_folders = dynamic_cast<RlqUxFolderListView*>(m_stage.SearchItem(u"Folders", u"RlqUxFolderListView"));
+        m_folders =
+            dynamic_cast<RlqUxFolderListView*>(m_stage.SearchItem(u"Folders", u"RlqUxFolderListView"));
         ASSERT_TRUE(m_list && m_empty && m_trash && m_folders);
         CItemListViewElement* elements[3] = {};
         ASSERT_TRUE(m_list->CreateElements(3, elements));
@@ -176,7 +177,8 @@ TEST_F(DnDListTest, ADragOfTheProgramsDataMovesAndShowsTheMarker) {
     const CRect atSecond = m_list->GetInsertionMarker()->GetRect();
     EXPECT_TRUE(m_list->GetInsertionMarker()->IsVisible());
     UiScript script(m_session);
-    script.Call([&] { m_session.CompareSnapshot(m_host.m_hWnd, VELMORA_SHELL_SNAPSHOTS, "dnd_list_marker"); });
+    script.Call(
+        [&] { m_session.CompareSnapshot(m_host.m_hWnd, VELMORA_SHELL_SNAPSHOTS, "dnd_list_marker"); });
     script.Run();
     EXPECT_EQ(atSecond, CRect(second.left - 2, second.top, second.left, second.bottom));
     // A drag with nothing to move leaves the marker where it was.
@@ -184,7 +186,8 @@ TEST_F(DnDListTest, ADragOfTheProgramsDataMovesAndShowsTheMarker) {
     EXPECT_EQ(m_list->GetInsertionMarker()->GetRect(), atSecond);
     // Past the last element the marker stands at its right edge.
     EXPECT_EQ(m_list->OnDragOver(&credit, 0, CPoint(170, 10)), DROPEFFECT_MOVE);
-    EXPECT_EQ(m_list->GetInsertionMarker()->GetRect(), CRect(last.right - 2, last.top, last.right, last.bottom));
+    EXPECT_EQ(m_list->GetInsertionMarker()->GetRect(),
+              CRect(last.right - 2, last.top, last.right, last.bottom));
     EXPECT_EQ(m_list->HitTestInsertIndex(CPoint(-30, 10)), 0);
     EXPECT_EQ(m_list->HitTestInsertIndex(CPoint(60, 10)), 1);
     m_list->OnDragLeave();
@@ -197,7 +200,7 @@ TEST_F(DnDListTest, ADragOfTheProgramsDataMovesAndShowsTheMarker) {
     EXPECT_EQ(m_trash->OnDragOver(&credit, 0, CPoint(5, 5)), DROPEFFECT_MOVE);
     EXPECT_EQ(m_trash->OnDragOver(&other, 0, CPoint(5, 5)), DROPEFFECT_NONE);
     EXPECT_EQ(m_trash->OnDrop(&credit, DROPEFFECT_MOVE, CPoint(5, 5)), 1);
-    const std::vector<HeardCommand> drops = m_stage.Named(u"OnDrop");
+    const std::vector<Heard> drops = m_stage.Named(u"OnDrop");
     ASSERT_EQ(drops.size(), 1u);
     EXPECT_EQ(drops[0].sender, u"RlqUxDndTargetButton");
     EXPECT_EQ(drops[0].text1, u"");
@@ -211,7 +214,8 @@ TEST_F(DnDListTest, AnElementDraggedCarriesAZeroByteUnderItsOwnFormat) {
     m_trash->SetDragFormat(own);
     InspectingTarget::blockSize = 0;
     UiScript script(m_session);
-    script.Press(Items(), 30, 30) // "Opening"
+    script
+        .Press(Items(), 30, 30) // "Opening"
         .MoveTo(Items(), 34, 34)
         .MoveTo(Items(), 280, 50)
         .Release(Items(), 280, 50);
@@ -227,7 +231,10 @@ TEST_F(DnDListTest, AnElementDraggedCarriesAZeroByteUnderItsOwnFormat) {
     m_trash->SetDragFormat(m_folders->GetFolderFormat());
     InspectingTarget::blockSize = 0;
     UiScript folder(m_session);
-    folder.Press(Items(), 40, 150).MoveTo(Items(), 44, 154).MoveTo(Items(), 280, 50).Release(Items(), 280, 50);
+    folder.Press(Items(), 40, 150)
+        .MoveTo(Items(), 44, 154)
+        .MoveTo(Items(), 280, 50)
+        .Release(Items(), 280, 50);
     folder.Run();
     EXPECT_EQ(InspectingTarget::blockSize, 1u);
     EXPECT_EQ(m_stage.Named(u"OnDrop").size(), 2u);
@@ -240,14 +247,14 @@ TEST_F(DnDListTest, TheFolderListsDropsRightClickAndRename) {
     EXPECT_EQ(m_folders->OnDrop(&credit, DROPEFFECT_MOVE, CPoint(40, 30)), 1);
     // Outside every folder: accepted, nothing said.
     EXPECT_EQ(m_folders->OnDrop(&credit, DROPEFFECT_MOVE, CPoint(40, 90)), 1);
-    const std::vector<HeardCommand> dropped = m_stage.Named(u"ElementDroped");
+    const std::vector<Heard> dropped = m_stage.Named(u"ElementDroped");
     ASSERT_EQ(dropped.size(), 1u);
     EXPECT_EQ(dropped[0].sender, u"RlqUxFolderListView");
     EXPECT_EQ(dropped[0].number, 1);
     // A folder dragged to another place.
     EXPECT_EQ(m_folders->OnDragOver(&folder, 0, CPoint(40, 30)), DROPEFFECT_MOVE);
     EXPECT_EQ(m_folders->OnDrop(&folder, DROPEFFECT_MOVE, CPoint(40, 40)), 1);
-    const std::vector<HeardCommand> order = m_stage.Named(u"OrderChanged");
+    const std::vector<Heard> order = m_stage.Named(u"OrderChanged");
     ASSERT_EQ(order.size(), 1u);
     EXPECT_EQ(order[0].sender, u"RlqUxFolderListView");
     EXPECT_EQ(order[0].number, m_folders->GetReplaceInsertIndex(CPoint(40, 40)));
@@ -269,10 +276,10 @@ TEST_F(DnDListTest, TheFolderListsDropsRightClickAndRename) {
         .Text(u"Autumn")
         .Key(VK_RETURN);
     clicks.Run();
-    const std::vector<HeardCommand> menus = m_stage.Named(u"ShowContextMenu");
+    const std::vector<Heard> menus = m_stage.Named(u"ShowContextMenu");
     ASSERT_EQ(menus.size(), 1u);
     EXPECT_EQ(menus[0].sender, u"FolderListView");
-    const std::vector<HeardCommand> renamed = m_stage.Named(u"TextChanged");
+    const std::vector<Heard> renamed = m_stage.Named(u"TextChanged");
     ASSERT_EQ(renamed.size(), 1u);
     EXPECT_EQ(renamed[0].sender, u"RlqUxDnDListView");
     EXPECT_EQ(renamed[0].number, 0);

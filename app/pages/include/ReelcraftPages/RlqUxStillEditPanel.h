@@ -140,7 +140,6 @@ private:
 
     std::vector<std::unique_ptr<StillElementData>> m_elements;
     PendingObserverSet m_pending;
-    bool m_syncing = false;
 };
 
 // Gives the program's item factory the still page's classes.
