@@ -11,16 +11,21 @@
 #include "PageStubs.h"
 
 #include "ReelcraftShell/DVDMenuTree.h"
+#include "ReelcraftShell/UIInPlaceWnd.h"
 #include "ReelcraftShell/UxStageCustom.h"
 
 #include "AssetItem/ILAssetItemManager.h"
 #include "CoreKit/LFile.h"
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
+#include "DiscLayout/ILGlyphButton.h"
+#include "DiscLayout/ILGlyphEffectText.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayout/ILStructMenuGroup.h"
 #include "DiscLayoutInterface/ILDvdStructManager.h"
+#include "GlyphPainter/ILCanvas.h"
+#include "GlyphPainter/ILHitTestVisitor.h"
 #include "MediaFixtures/FixturePath.h"
 #include "Mfc/AfxWin.h"
 #include "PageKeeper/ILPageKeeper.h"
@@ -107,6 +112,86 @@ private:
     ILDiscFlowKeeper& m_real;
     ILPageKeeper& m_pages;
 };
+
+// The owner of a canvas under test: the 1532s and 1533s it is sent or posted.
+class CanvasOwner final : public CWnd {
+public:
+    std::vector<WPARAM> clicked;
+    int textChanges = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == MenuEditWnd::WM_BUTTON_CLICKED) {
+            clicked.push_back(wParam);
+            return 0;
+        }
+        if (message == MenuEditWnd::WM_TEXT_CHANGED) {
+            ++textChanges;
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// Where the glyphs of a menu stand on a canvas of `size`: the centres of its texts and buttons.
+struct GlyphPoints {
+    CPoint caption;    // a caption over an ordinary button
+    CPoint thumbnail;  // an ordinary button, off its texts
+    CPoint navigation; // a navigation button, off its texts
+    bool hasCaption = false, hasThumbnail = false, hasNavigation = false;
+};
+
+GlyphPoints FindGlyphs(ILStructMenu* menu, CSize size) {
+    GlyphPoints points;
+    ILCanvas* canvas = CreateCanvas(*GetAssetItemManager());
+    canvas->SetScale(MenuEditWnd::kMenuWidth, MenuEditWnd::kMenuHeight,
+                     static_cast<float>(size.cx) / MenuEditWnd::kMenuWidth,
+                     static_cast<float>(size.cy) / MenuEditWnd::kMenuHeight);
+    std::unique_ptr<ILHitTestVisitor> visitor(CreateHitTestVisitor(*canvas));
+    const auto centre = [](const RECT& rect) {
+        return CPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    };
+    visitor->HitTestWithFilter(menu, POINT{0, 0}, MenuEditWnd::kTextFilter);
+    const std::vector<RECT> texts = visitor->GetRects();
+    for (const RECT& rect : texts) {
+        auto* text = dynamic_cast<ILGlyphEffectText*>(
+            visitor->HitTestWithFilter(menu, centre(rect), MenuEditWnd::kTextFilter));
+        auto* button = text ? dynamic_cast<ILGlyphButton*>(text->GetParent()) : nullptr;
+        if (button != nullptr && button->GetNaviType() == ILGlyphButton::NAVI_NONE && !points.hasCaption) {
+            points.caption = centre(rect);
+            points.hasCaption = true;
+        }
+    }
+    visitor->HitTestWithFilter(menu, POINT{0, 0}, MenuEditWnd::kButtonFilter);
+    const std::vector<RECT> buttons = visitor->GetRects();
+    for (const RECT& rect : buttons) {
+        // A point of the button away from its caption.
+        const CPoint middle = centre(rect);
+        for (const CPoint at :
+             {CPoint(rect.left + 3, rect.top + 3), CPoint(middle.x, rect.top + 3),
+              CPoint(rect.left + 3, middle.y), middle, CPoint(rect.right - 4, rect.bottom - 4)}) {
+            if (visitor->HitTestWithFilter(menu, at, MenuEditWnd::kTextFilter) != nullptr) {
+                continue;
+            }
+            auto* button = dynamic_cast<ILGlyphButton*>(
+                visitor->HitTestWithFilter(menu, at, MenuEditWnd::kButtonFilter));
+            if (button == nullptr) {
+                continue;
+            }
+            if (button->GetNaviType() == ILGlyphButton::NAVI_NONE && !points.hasThumbnail) {
+                points.thumbnail = at;
+                points.hasThumbnail = true;
+            } else if (button->GetNaviType() != ILGlyphButton::NAVI_NONE && !points.hasNavigation) {
+                points.navigation = at;
+                points.hasNavigation = true;
+            }
+            break;
+        }
+    }
+    visitor.reset();
+    canvas->Release();
+    return points;
+}
 
 std::string ReadScene(const std::string& path) {
     std::ifstream file(path);
@@ -420,6 +505,54 @@ TEST_F(MenuEditPageTest, TheCanvasShowsTheTopMenuAtFrameOneAndRendersOnceAfterRe
     m_panel->update(observable, &reset);
     Wait(0);
     EXPECT_EQ(Canvas()->GetRenderCount(), before + 2);
+}
+
+TEST_F(MenuEditPageTest, ClicksOnTheCanvasEditCaptionsAndTellThePageOfThumbnailButtons) {
+    Enter();
+    Wait(MenuEditWnd::kRefreshDelayMs);
+    // The first chapter menu, shown.
+    Click(At({0, 0, 0, 0}));
+    ILStructMenu* chapters = RealPages().GetChapterMenuGroup(0)->GetStructMenu(0);
+    ASSERT_EQ(Canvas()->GetMenu(), chapters);
+    ASSERT_NE(Canvas()->GetPreviewPicture(), nullptr);
+    CanvasOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, u"Owner", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU()));
+    Canvas()->SetOwnerWindow(owner.m_hWnd);
+    const CSize picture(Canvas()->GetPreviewPicture()->GetWidth(),
+                        Canvas()->GetPreviewPicture()->GetHeight());
+    CRect client;
+    Canvas()->GetClientRect(&client);
+    const CPoint offset((client.Width() - picture.cx) / 2, (client.Height() - picture.cy) / 2);
+    const GlyphPoints points = FindGlyphs(chapters, picture);
+    ASSERT_TRUE(points.hasCaption);
+    ASSERT_TRUE(points.hasThumbnail);
+    HWND canvas = Canvas()->m_hWnd;
+    const auto at = [&](CPoint point) { return CPoint(point.x + offset.x, point.y + offset.y); };
+
+    UiScript script(m_session);
+    // The chronicle theme's chapter menu of one chapter has no navigation button; where a menu has
+    // one, its click must post nothing.
+    if (points.hasNavigation) {
+        script.Click(canvas, at(points.navigation).x, at(points.navigation).y);
+    }
+    script.Click(canvas, at(points.thumbnail).x, at(points.thumbnail).y)
+        .Call([&] { EXPECT_EQ(Canvas()->GetEditor(), nullptr); })
+        .Click(canvas, at(points.caption).x, at(points.caption).y)
+        .Call([&] {
+            ASSERT_NE(Canvas()->GetEditor(), nullptr);
+            EXPECT_TRUE(Canvas()->GetEditor()->IsEditing());
+            // A chapter's caption is edited on one line.
+            EXPECT_FALSE(Canvas()->GetEditor()->IsMultiLine());
+        })
+        .Key(VK_RETURN)
+        .Run();
+    // The navigation button did nothing; the thumbnail button posted its 1532; the same text sent no
+    // 1533.
+    ASSERT_EQ(owner.clicked.size(), 1u);
+    auto* clicked = reinterpret_cast<ILGlyphButton*>(owner.clicked[0]);
+    EXPECT_EQ(clicked->GetNaviType(), ILGlyphButton::NAVI_NONE);
+    EXPECT_EQ(owner.textChanges, 0);
+    owner.DestroyWindow();
 }
 
 TEST_F(MenuEditPageTest, WithoutContentTheCanvasShowsItsMessage) {
