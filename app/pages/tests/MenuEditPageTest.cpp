@@ -64,6 +64,9 @@ public:
     ILStructDvd* GetDvdRoot() override { return m_real.GetDvdRoot(); }
     ILStructMenu* GetSelectedMenu() override { return m_real.GetSelectedMenu(); }
     void SelectMenu(ILStructMenu* menu) override { m_real.SelectMenu(menu); }
+    void SelectButton(ILGlyphButton* button) override { m_real.SelectButton(button); }
+    int SetButtonTitleText(const LString& text) override { return m_real.SetButtonTitleText(text); }
+    int SetMenuTitleText(const LString& text) override { return m_real.SetMenuTitleText(text); }
     ILStructMenuGroup* GetTopMenuGroup() override { return m_real.GetTopMenuGroup(); }
     ILStructMenuGroup* GetChapterFolderMenuGroup() override {
         return withoutMovieFolders ? nullptr : m_real.GetChapterFolderMenuGroup();
@@ -552,6 +555,19 @@ TEST_F(MenuEditPageTest, ClicksOnTheCanvasEditCaptionsAndTellThePageOfThumbnailB
     auto* clicked = reinterpret_cast<ILGlyphButton*>(owner.clicked[0]);
     EXPECT_EQ(clicked->GetNaviType(), ILGlyphButton::NAVI_NONE);
     EXPECT_EQ(owner.textChanges, 0);
+
+    // A new caption goes into the project through the menu manager, and the owner hears of it.
+    UiScript rename(m_session);
+    rename.Click(canvas, at(points.caption).x, at(points.caption).y)
+        .Call([&] { ASSERT_NE(Canvas()->GetEditor(), nullptr); })
+        .Key(VK_END)
+        .Text(u" beach")
+        .Key(VK_RETURN)
+        .Run();
+    EXPECT_EQ(owner.textChanges, 1);
+    std::unique_ptr<ILGlyphEffectText> caption(RealPages().GetGlyphEffectTextFromSlectedButton());
+    ASSERT_NE(caption, nullptr);
+    EXPECT_GE(CString(caption->GetText().GetString()).Find(u" beach"), 0);
     owner.DestroyWindow();
 }
 
