@@ -1,9 +1,12 @@
 // The menu edit page: the menu tree, the menu shown, the font and music dialogs.
 #include "ReelcraftPages/RlqUxMenuEditPanel.h"
 
+#include "ReelcraftPages/DlgDetailSettings.h"
 #include "ReelcraftPages/DlgMenuFontSettings.h"
 #include "ReelcraftPages/DlgMenuSettingsBgm.h"
 #include "ReelcraftPages/MenuEditWnd.h"
+
+#include "PlainBox.h"
 
 #include "ReelcraftShell/DVDMenuTree.h"
 #include "ReelcraftShell/ExtendedItems.h"
@@ -20,10 +23,13 @@
 #include "PageKeeper/ILPageKeeper.h"
 #include "PageKeeper/LPageKeeperCommandResult.h"
 #include "RecDiscScribe/LBurningCommandResult.h"
+#include "StyleKeeper/ILDvdTheme.h"
 #include "StyleKeeper/ILStyleKeeper.h"
+#include "StyleKeeper/ILThemeCategory.h"
 #include "StyleKeeper/LStyleKeeperCommandResult.h"
 #include "StyleKeeper/ThemeMenuType.h"
 #include "TBaseU/TRect.h"
+#include "Utility/LFirstPlaySetting.h"
 #include "Ux/UxControls.h"
 
 #include <algorithm>
@@ -638,11 +644,43 @@ void RlqUxMenuEditPanel::OnCommand(const CUxCommand& command) {
                 RunSelectionHandler(m_menuTree->GetElementSelected());
             }
         }
+    } else if (MenuEditNameIs(group, u"TaskCommand")) {
+        if (MenuEditNameIs(name, u"FirstPlaySetting")) {
+            OnFirstPlaySettings();
+        }
     } else if (MenuEditNameIs(group, u"TaskBar")) {
         if (MenuEditNameIs(name, u"MouseInToTaskBar")) {
             Dim(true);
         } else if (MenuEditNameIs(name, u"MouseOutToTaskBar")) {
             Dim(false);
+        }
+    }
+}
+
+void RlqUxMenuEditPanel::OnFirstPlaySettings() {
+    ILDiscFlowKeeper* facade = GetDiscFlowKeeper();
+    if (facade == nullptr) {
+        return;
+    }
+    DlgDetailSettings dialog(facade, GetItemsWnd());
+    dialog.SelectMenuPage();
+    if (dialog.DoModal() != IDOK) {
+        return;
+    }
+    if (!LFirstPlaySetting::IsFirstPlayTopMenu()) {
+        try {
+            ILThemeCategory* category = facade->GetStyleKeeper().GetSelectedThemeCategory();
+            ILDvdTheme* theme = category ? category->GetSelectedTheme() : nullptr;
+            if (theme != nullptr && theme->GetMenuType() == GREAT_MENU) {
+                ShowPlainBox(GetItemsWnd(), IDS_GREAT_FIRST_PLAY, MB_OK);
+            }
+        } catch (const NoSuchElementException&) {
+            // No theme is selected: nothing to warn about.
+        }
+    }
+    if (auto* stage = dynamic_cast<CUxStageCustom*>(GetUxStage())) {
+        if (auto* current = dynamic_cast<RlqUxMainPanel*>(stage->GetCurrentPanel())) {
+            current->OnSettingsChanged();
         }
     }
 }

@@ -571,6 +571,23 @@ TEST_F(MenuEditPageTest, ClicksOnTheCanvasEditCaptionsAndTellThePageOfThumbnailB
     owner.DestroyWindow();
 }
 
+TEST_F(MenuEditPageTest, TheFirstPlaySettingsOpenFromTheTaskPane) {
+    Enter();
+    LFirstPlaySetting::SetFirstPlayToTopMenuTemporary(false);
+    bool opened = false;
+    UiScript script(m_session);
+    script.Call([&] { m_panel->OnCommand(CUxCommand(u"TaskCommand", u"FirstPlaySetting", u"", u"", 0)); })
+        .Call([&] {
+            HWND dialog = GetLastActivePopup(m_host.m_hWnd);
+            ASSERT_TRUE(dialog);
+            opened = dialog != m_host.m_hWnd;
+            CWnd::FromHandle(dialog)->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        })
+        .Run();
+    LFirstPlaySetting::SetFirstPlayToTopMenuTemporary(true);
+    EXPECT_TRUE(opened);
+}
+
 TEST_F(MenuEditPageTest, WithoutContentTheCanvasShowsItsMessage) {
     m_core->content = false;
     Enter();

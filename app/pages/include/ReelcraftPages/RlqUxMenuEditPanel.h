@@ -52,6 +52,7 @@ public:
     };
     static constexpr UINT IDS_TOP_MENU_NAME = 33001;
     static constexpr UINT IDS_NO_CONTENT = 45000;
+    static constexpr UINT IDS_GREAT_FIRST_PLAY = 51014;
 
     RlqUxMenuEditPanel();
     ~RlqUxMenuEditPanel() override;
@@ -100,6 +101,7 @@ private:
     void RestoreExpansion();
     void ShowChapterSettingsButton(bool show);
     void LayoutTree();
+    void OnFirstPlaySettings();
     void OnFontSettings();
     void OnMusicSettings();
     void OnChoosingMedia();
