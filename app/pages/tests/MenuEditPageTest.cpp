@@ -99,6 +99,7 @@ public:
     void RemoveObserver(QelObserver* observer) override { m_real.RemoveObserver(observer); }
     void StartEditingMenu() override { ++menuStarts; }
     void StartChoosingMedia() override { ++mediaChoices; }
+    void EndChoosingMedia() override { ++mediaChoicesEnded; }
     void RequestStop() override {}
     bool CanFinish() override { return true; }
     ILStyleKeeper& GetStyleKeeper() override { return m_real.GetStyleKeeper(); }
@@ -109,6 +110,7 @@ public:
     bool HasPendingContent() override { return content; }
     int menuStarts = 0;
     int mediaChoices = 0;
+    int mediaChoicesEnded = 0;
     bool content = true;
 
 private:
@@ -586,6 +588,29 @@ TEST_F(MenuEditPageTest, TheFirstPlaySettingsOpenFromTheTaskPane) {
         .Run();
     LFirstPlaySetting::SetFirstPlayToTopMenuTemporary(true);
     EXPECT_TRUE(opened);
+}
+
+TEST_F(MenuEditPageTest, TheMusicDialogOpensOnlyOnceTheCoreLetsMediaBeChosen) {
+    Enter();
+    m_panel->OnCommand(CUxCommand(u"MenuEdit", u"BGM", u"", u"", 0));
+    EXPECT_EQ(m_core->mediaChoices, 1);
+    EXPECT_EQ(m_core->mediaChoicesEnded, 0);
+    Wait(0); // no dialog opens by itself
+    bool opened = false;
+    UiScript script(m_session);
+    script.Call([&] { m_panel->GetPanelWindow()->PostMessage(Panel::WM_CHOOSING_MEDIA, 0, 0); })
+        .Call([&] {
+            HWND dialog = GetLastActivePopup(m_host.m_hWnd);
+            opened = dialog && dialog != m_host.m_hWnd;
+            if (opened) {
+                CWnd::FromHandle(dialog)->SendMessage(WM_COMMAND, IDCANCEL, 0);
+            }
+        })
+        .Run();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(m_core->mediaChoicesEnded, 1);
+    EXPECT_EQ(m_core->menuStarts, 2); // the menus made again after the dialog
+    EXPECT_NE(m_panel->GetMenuTree(), nullptr);
 }
 
 TEST_F(MenuEditPageTest, WithoutContentTheCanvasShowsItsMessage) {
