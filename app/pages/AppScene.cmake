@@ -5,6 +5,8 @@ set(app_scene_parts
     ${CMAKE_SOURCE_DIR}/app/shell/scenes/App.head.xml
     ${CMAKE_SOURCE_DIR}/app/pages/scenes/TopPage.xml
     ${CMAKE_SOURCE_DIR}/app/pages/scenes/MenuThemePage.xml
+    ${CMAKE_SOURCE_DIR}/app/pages/scenes/StillEditPage.xml
+    ${CMAKE_SOURCE_DIR}/app/pages/scenes/MenuEditPage.xml
     ${CMAKE_SOURCE_DIR}/app/pages/scenes/BurnDVDPage.xml
     ${CMAKE_SOURCE_DIR}/app/pages/scenes/HDVProject.xml
     ${CMAKE_SOURCE_DIR}/app/pages/scenes/MovieEditPage.xml
@@ -13,6 +15,8 @@ set(app_manifest_parts
     ${CMAKE_SOURCE_DIR}/app/shell/scenes/App.manifest
     ${CMAKE_SOURCE_DIR}/app/pages/scenes/TopPage.manifest
     ${CMAKE_SOURCE_DIR}/app/pages/scenes/MenuThemePage.manifest
+    ${CMAKE_SOURCE_DIR}/app/pages/scenes/StillEditPage.manifest
+    ${CMAKE_SOURCE_DIR}/app/pages/scenes/MenuEditPage.manifest
     ${CMAKE_SOURCE_DIR}/app/pages/scenes/BurnDVDPage.manifest
     ${CMAKE_SOURCE_DIR}/app/pages/scenes/HDVProject.manifest
     ${CMAKE_SOURCE_DIR}/app/pages/scenes/MovieEditPage.manifest)

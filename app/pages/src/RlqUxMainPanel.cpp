@@ -7,6 +7,8 @@
 #include "ReelcraftPages/MouseHookRegistry.h"
 #include "ReelcraftPages/RlqUxMenuThemePanel.h"
 #include "ReelcraftPages/RlqUxMovieEditPanel.h"
+#include "ReelcraftPages/RlqUxMenuEditPanel.h"
+#include "ReelcraftPages/RlqUxStillEditPanel.h"
 
 #include "ReelcraftShell/DVDPreviewNavigatorButton.h"
 #include "ReelcraftShell/DnDListViews.h"
@@ -413,6 +415,8 @@ void RegisterPageClasses() {
         u"RlqUxMainTopPagePanel", [] { return static_cast<CUxItem*>(new RlqUxMainTopPagePanel()); });
     RegisterMenuPageClasses();
     RegisterMovieEditPageClasses();
+    RegisterStillPageClasses();
+    RegisterMenuEditPageClasses();
     // The shell's in-place editor watches the mouse through the pages' hook registry.
     static const UIMouseHookRegistry mouseHooks{&AddMouseHookClient, &RemoveMouseHookClient};
     UISetMouseHookRegistry(&mouseHooks);

@@ -1,0 +1,649 @@
+// The menu edit page on the scripted driver, headless, with the page's own scene fragment, over the
+// workflow core's menu and theme managers with a menu tree generated from the build tree's chronicle
+// theme for two titles (a menu manager that hides the movie folder menus stands in for a disc without
+// them): the tree's elements, values and texts, entering twice, the selection and the folding kept
+// over a rebuild, the chapter settings button, a project without content, and which core results
+// refresh the shown menu.
+#include "ReelcraftPages/MenuEditWnd.h"
+#include "ReelcraftPages/RlqUxMenuEditPanel.h"
+
+#include "PagesTesting.h"
+#include "PageStubs.h"
+
+#include "ReelcraftShell/DVDMenuTree.h"
+#include "ReelcraftShell/UIInPlaceWnd.h"
+#include "ReelcraftShell/UxStageCustom.h"
+
+#include "AssetItem/ILAssetItemManager.h"
+#include "CoreKit/LFile.h"
+#include "DiscFlowKeeper/ILDiscFlowKeeper.h"
+#include "DiscLayout/ILGlyphButton.h"
+#include "DiscLayout/ILGlyphEffectText.h"
+#include "DiscLayout/ILStructCutList.h"
+#include "DiscLayout/ILStructDvd.h"
+#include "DiscLayout/ILStructMenu.h"
+#include "DiscLayout/ILStructMenuGroup.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
+#include "GlyphPainter/ILCanvas.h"
+#include "GlyphPainter/ILHitTestVisitor.h"
+#include "MediaFixtures/FixturePath.h"
+#include "Mfc/AfxWin.h"
+#include "PageKeeper/ILPageKeeper.h"
+#include "PageKeeper/LPageKeeperCommandResult.h"
+#include "QelThread/QelObservable.h"
+#include "StyleKeeper/ILStyleKeeper.h"
+#include "StyleKeeper/LStyleKeeperCommandResult.h"
+#include "TBaseU/TImage.h"
+#include "TestSupport/ScratchFolder.h"
+#include "Utility/LFirstPlaySetting.h"
+#include "Utility/LVideoSource.h"
+#include "Utility/LVideoSystemSetting.h"
+#include "Ux/UxControls.h"
+#include "os/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace Velmora {
+namespace {
+
+using Panel = RlqUxMenuEditPanel;
+
+// The core's menu manager, which may hide the movie folder menus.
+class FolderPages final : public Stubs::StubILPageKeeper {
+public:
+    FolderPages(ILActionRunnerManager& runner, ILDvdStructManager& structure, ILPageKeeper& real)
+        : StubILPageKeeper(runner, structure), m_real(real) {}
+    void AddObserver(QelObserver* observer) override { m_real.AddObserver(observer); }
+    void RemoveObserver(QelObserver* observer) override { m_real.RemoveObserver(observer); }
+    ILStructDvd* GetDvdRoot() override { return m_real.GetDvdRoot(); }
+    ILStructMenu* GetSelectedMenu() override { return m_real.GetSelectedMenu(); }
+    void SelectMenu(ILStructMenu* menu) override { m_real.SelectMenu(menu); }
+    void SelectButton(ILGlyphButton* button) override { m_real.SelectButton(button); }
+    int SetButtonTitleText(const LString& text) override { return m_real.SetButtonTitleText(text); }
+    int SetMenuTitleText(const LString& text) override { return m_real.SetMenuTitleText(text); }
+    ILStructMenuGroup* GetTopMenuGroup() override { return m_real.GetTopMenuGroup(); }
+    ILStructMenuGroup* GetChapterFolderMenuGroup() override {
+        return withoutMovieFolders ? nullptr : m_real.GetChapterFolderMenuGroup();
+    }
+    ILStructMenuGroup* GetStillFolderMenuGroup() override { return m_real.GetStillFolderMenuGroup(); }
+    unsigned GetChapterFolderMenuItemCount(unsigned index) override {
+        return m_real.GetChapterFolderMenuItemCount(index);
+    }
+    unsigned GetStillFolderMenuItemCount(unsigned index) override {
+        return m_real.GetStillFolderMenuItemCount(index);
+    }
+    unsigned GetChapterMenuGroupCount() override { return m_real.GetChapterMenuGroupCount(); }
+    ILStructMenuGroup* GetChapterMenuGroup(unsigned index) override {
+        return m_real.GetChapterMenuGroup(index);
+    }
+    unsigned GetStillMenuGroupCount() override { return m_real.GetStillMenuGroupCount(); }
+    ILStructMenuGroup* GetStillMenuGroup(unsigned index) override { return m_real.GetStillMenuGroup(index); }
+    bool withoutMovieFolders = false;
+
+private:
+    ILPageKeeper& m_real;
+};
+
+// The workflow core, its menu start counted and its content as the test says.
+class EditCore final : public Stubs::StubILDiscFlowKeeper {
+public:
+    EditCore(ILDiscFlowKeeper& real, ILPageKeeper& pages) : m_real(real), m_pages(pages) {}
+    void Release() override {}
+    void AddObserver(QelObserver* observer) override { m_real.AddObserver(observer); }
+    void RemoveObserver(QelObserver* observer) override { m_real.RemoveObserver(observer); }
+    void StartEditingMenu() override { ++menuStarts; }
+    void StartChoosingMedia() override { ++mediaChoices; }
+    void EndChoosingMedia() override { ++mediaChoicesEnded; }
+    void RequestStop() override {}
+    bool CanFinish() override { return true; }
+    ILStyleKeeper& GetStyleKeeper() override { return m_real.GetStyleKeeper(); }
+    ILPageKeeper& GetPageKeeper() override { return m_pages; }
+    ILEffectKeeper& GetEffectKeeper() override { return m_real.GetEffectKeeper(); }
+    ILDvdStructManager& GetDvdStructManager() override { return m_real.GetDvdStructManager(); }
+    ILCapacityInformation* GetCapacityInformation() override { return nullptr; }
+    bool HasPendingContent() override { return content; }
+    int menuStarts = 0;
+    int mediaChoices = 0;
+    int mediaChoicesEnded = 0;
+    bool content = true;
+
+private:
+    ILDiscFlowKeeper& m_real;
+    ILPageKeeper& m_pages;
+};
+
+// The owner of a canvas under test: the 1532s and 1533s it is sent or posted.
+class CanvasOwner final : public CWnd {
+public:
+    std::vector<WPARAM> clicked;
+    int textChanges = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == MenuEditWnd::WM_BUTTON_CLICKED) {
+            clicked.push_back(wParam);
+            return 0;
+        }
+        if (message == MenuEditWnd::WM_TEXT_CHANGED) {
+            ++textChanges;
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// Where the glyphs of a menu stand on a canvas of `size`: the centres of its texts and buttons.
+struct GlyphPoints {
+    CPoint caption;    // a caption over an ordinary button
+    CPoint thumbnail;  // an ordinary button, off its texts
+    CPoint navigation; // a navigation button, off its texts
+    bool hasCaption = false, hasThumbnail = false, hasNavigation = false;
+};
+
+GlyphPoints FindGlyphs(ILStructMenu* menu, CSize size) {
+    GlyphPoints points;
+    ILCanvas* canvas = CreateCanvas(*GetAssetItemManager());
+    canvas->SetScale(MenuEditWnd::kMenuWidth, MenuEditWnd::kMenuHeight,
+                     static_cast<float>(size.cx) / MenuEditWnd::kMenuWidth,
+                     static_cast<float>(size.cy) / MenuEditWnd::kMenuHeight);
+    std::unique_ptr<ILHitTestVisitor> visitor(CreateHitTestVisitor(*canvas));
+    const auto centre = [](const RECT& rect) {
+        return CPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    };
+    visitor->HitTestWithFilter(menu, POINT{0, 0}, MenuEditWnd::kTextFilter);
+    const std::vector<RECT> texts = visitor->GetRects();
+    for (const RECT& rect : texts) {
+        auto* text = dynamic_cast<ILGlyphEffectText*>(
+            visitor->HitTestWithFilter(menu, centre(rect), MenuEditWnd::kTextFilter));
+        auto* button = text ? dynamic_cast<ILGlyphButton*>(text->GetParent()) : nullptr;
+        if (button != nullptr && button->GetNaviType() == ILGlyphButton::NAVI_NONE && !points.hasCaption) {
+            points.caption = centre(rect);
+            points.hasCaption = true;
+        }
+    }
+    visitor->HitTestWithFilter(menu, POINT{0, 0}, MenuEditWnd::kButtonFilter);
+    const std::vector<RECT> buttons = visitor->GetRects();
+    for (const RECT& rect : buttons) {
+        // A point of the button away from its caption.
+        const CPoint middle = centre(rect);
+        for (const CPoint at :
+             {CPoint(rect.left + 3, rect.top + 3), CPoint(middle.x, rect.top + 3),
+              CPoint(rect.left + 3, middle.y), middle, CPoint(rect.right - 4, rect.bottom - 4)}) {
+            if (visitor->HitTestWithFilter(menu, at, MenuEditWnd::kTextFilter) != nullptr) {
+                continue;
+            }
+            auto* button = dynamic_cast<ILGlyphButton*>(
+                visitor->HitTestWithFilter(menu, at, MenuEditWnd::kButtonFilter));
+            if (button == nullptr) {
+                continue;
+            }
+            if (button->GetNaviType() == ILGlyphButton::NAVI_NONE && !points.hasThumbnail) {
+                points.thumbnail = at;
+                points.hasThumbnail = true;
+            } else if (button->GetNaviType() != ILGlyphButton::NAVI_NONE && !points.hasNavigation) {
+                points.navigation = at;
+                points.hasNavigation = true;
+            }
+            break;
+        }
+    }
+    visitor.reset();
+    canvas->Release();
+    return points;
+}
+
+std::string ReadScene(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class MenuEditPageTest : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("VELMORA_UI_BACKEND", "headless", 1);
+        ASSERT_TRUE(m_session.Started());
+        ASSERT_TRUE(m_resources.Loaded());
+        // The build tree's chronicle theme pack as the installed themes.
+        std::string hive = ReadScene(std::string(VELMORA_THEME_PACK) + "/machine.reg");
+        const size_t at = hive.find("\"ThemeFolder\"=\"");
+        ASSERT_NE(at, std::string::npos);
+        const size_t end = hive.find('\n', at);
+        hive.replace(at, end - at, "\"ThemeFolder\"=\"" + std::string(VELMORA_THEME_PACK) + "\"");
+        TestSupport::WriteFileBytes(std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg", hive);
+        LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
+        LFirstPlaySetting::SetFirstPlayToTopMenuTemporary(true);
+        m_facade = CreateDiscFlowKeeper();
+        ASSERT_NE(m_facade, nullptr);
+        // Two titles of one movie each.
+        ILDvdStructManager& structure = m_facade->GetDvdStructManager();
+        for (int title = 0; title < 2; ++title) {
+            structure.MakeCutList();
+            std::shared_ptr<ILAssetItem> movie = GetAssetItemManager()->RegisterVideo(
+                LFile(MediaFixtures::FixturePath16("mpeg1.mpg").c_str(), 0));
+            ASSERT_TRUE(movie);
+            structure.GetCutList(static_cast<unsigned>(title))
+                ->MakeStructCutFromMedia(movie, nullptr, LVideoSource());
+        }
+        ILStyleKeeper& style = m_facade->GetStyleKeeper();
+        ASSERT_GE(style.GetThemeCategoryCount(), 1u);
+        style.SelectThemeCategory(0);
+        style.SelectTheme(0);
+        style.MarkDvdStructModified();
+        style.GenerateDvdStructTree();
+        ASSERT_TRUE(PagesTesting::PumpUntil([&] {
+            return !style.IsGenerating() && m_facade->GetPageKeeper().GetChapterMenuGroupCount() == 2;
+        }));
+        m_runner = CreateActionRunnerManager();
+        m_pages = std::make_unique<FolderPages>(*m_runner, structure, m_facade->GetPageKeeper());
+        m_core = std::make_unique<EditCore>(*m_facade, *m_pages);
+
+        const std::string folder = TestSupport::MakeScratchFolder("menu-edit");
+        const std::string scene =
+            "<Stage width=\"1024\" height=\"708\">\n<Window kind=\"0\" rect=\"0,0,1024,708\" "
+            "fill=\"#16212B\">\n" +
+            ReadScene(std::string(VELMORA_PAGES_SCENES) + "/MenuEditPage.xml") +
+            "<Scene name=\"Other\"/>\n</Window>\n</Stage>\n";
+        const std::string path = folder + "/App.xml";
+        TestSupport::WriteFileBytes(path, scene);
+        RegisterPageClasses();
+        ASSERT_TRUE(m_host.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 708, HWND(),
+                                    HMENU()));
+        m_stage->SetFacadeMaker([this] { return static_cast<ILDiscFlowKeeper*>(m_core.get()); });
+        ASSERT_TRUE(m_stage->Create(&m_host, Os::Utf8ToUtf16(path).c_str(), u"", FALSE));
+        m_panel = dynamic_cast<Panel*>(m_stage->SearchItem(u"MenuEditPagePanel", u"RlqUxMenuEditPanel"));
+        ASSERT_NE(m_panel, nullptr);
+    }
+    void TearDown() override {
+        if (CUxSceneChanger* changer = m_stage->GetSceneChanger()) {
+            changer->ChangeScene(u"Other");
+        }
+        m_host.DestroyWindow();
+        CWnd::DeleteTempMap();
+    }
+    ~MenuEditPageTest() override {
+        m_stage.reset();
+        m_core.reset();
+        m_pages.reset();
+        if (m_runner) {
+            m_runner->Release();
+        }
+        PagesTesting::ReleaseCore(m_facade);
+    }
+    void Enter() {
+        UiScript script(m_session);
+        script.Call([this] { m_stage->GetSceneChanger()->ChangeScene(u"MenuEditPage"); }).Run();
+        ASSERT_NE(m_panel->GetMenuTree(), nullptr);
+    }
+    CUxTreeListElement* Root() { return m_panel->GetMenuTree()->GetElementRoot(); }
+    // The element at the path of child indices from the root.
+    CUxTreeListElement* At(std::initializer_list<int> path) {
+        CUxTreeListElement* element = Root();
+        for (int index : path) {
+            if (element == nullptr || index >= element->GetChildCount()) {
+                return nullptr;
+            }
+            element = element->GetChild(index);
+        }
+        return element;
+    }
+    // Selects the element as a click on it does.
+    void Click(CUxTreeListElement* element) {
+        ASSERT_NE(element, nullptr);
+        m_panel->GetMenuTree()->SelectElement(element);
+        m_panel->OnCommand(CUxCommand(u"MenuEdit", u"TreeViewSelectChanged", u"", u"", 0));
+    }
+    CItem* Item(const char16_t* name, const char16_t* className) {
+        return m_stage->SearchItem(name, className);
+    }
+    bool ChapterButtonShown() {
+        CItem* button = Item(u"MenuEdit_ChapterSettingsButton", u"CUxItemButton");
+        return button != nullptr && button->IsVisible();
+    }
+    ILPageKeeper& RealPages() { return m_facade->GetPageKeeper(); }
+    MenuEditWnd* Canvas() { return m_panel->GetCanvas(); }
+    // Moves the test clock by `ms` and handles what comes due.
+    void Wait(uint64_t ms) {
+        UiScript script(m_session);
+        script.Advance(ms).Run();
+    }
+    // How many 2524s the panel window has waiting (taken from its queue).
+    int Refreshes() {
+        int count = 0;
+        MSG message{};
+        while (PeekMessageW(&message, m_panel->GetPanelWindow()->m_hWnd, Panel::WM_REFRESH_CANVAS,
+                            Panel::WM_REFRESH_CANVAS, PM_REMOVE)) {
+            ++count;
+        }
+        return count;
+    }
+
+    UiTestSession m_session;
+    PagesTesting::ProgramResources m_resources;
+    ILDiscFlowKeeper* m_facade = nullptr;
+    ILActionRunnerManager* m_runner = nullptr;
+    std::unique_ptr<FolderPages> m_pages;
+    std::unique_ptr<EditCore> m_core;
+    CWnd m_host;
+    std::unique_ptr<CUxStageCustom> m_stage = std::make_unique<CUxStageCustom>();
+    Panel* m_panel = nullptr;
+};
+
+TEST_F(MenuEditPageTest, TheTreeListsTheMenusOnceForTwoEntries) {
+    Enter();
+    EXPECT_EQ(m_core->menuStarts, 1);
+    UiScript again(m_session);
+    again.Call([this] { EXPECT_FALSE(m_panel->EnterPage()); }).Run();
+    EXPECT_EQ(m_core->menuStarts, 1); // no second page start
+
+    // The generated top menu has no name: it is given 33001's, which the root shows from the next
+    // rebuild on.
+    ILStructMenu* top = RealPages().GetTopMenuGroup()->GetStructMenu(0);
+    CString topName;
+    topName.LoadString(Panel::IDS_TOP_MENU_NAME);
+    ASSERT_FALSE(topName.IsEmpty());
+    EXPECT_EQ(CString(top->GetName().GetString()), topName);
+    EXPECT_EQ(Root()->GetType(), Panel::kTop);
+    EXPECT_EQ(Root()->GetText(), CString(u""));
+    m_panel->RebuildMenuTree();
+    EXPECT_EQ(Root()->GetText(), topName);
+    CUxTreeListElement* folders = At({0});
+    ASSERT_NE(folders, nullptr);
+    EXPECT_EQ(folders->GetType(), Panel::kMovieFolderGroup);
+    CUxTreeListElement* folder = At({0, 0});
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->GetType(), Panel::kMovieFolder);
+    EXPECT_EQ(folder->GetData(), 0u);
+    ASSERT_EQ(folder->GetChildCount(), 2);
+    for (unsigned k = 0; k < 2; ++k) {
+        CUxTreeListElement* group = folder->GetChild(static_cast<int>(k));
+        EXPECT_EQ(group->GetType(), Panel::kChapterGroup);
+        EXPECT_EQ(group->GetData(), k);
+        ASSERT_GE(group->GetChildCount(), 1);
+        EXPECT_EQ(group->GetChild(0)->GetType(), Panel::kChapter);
+        EXPECT_EQ(group->GetChild(0)->GetData(), k * 65536u);
+    }
+    // The top menu is the default element and shown.
+    EXPECT_EQ(m_panel->GetMenuTree()->GetElementSelected(), Root());
+    EXPECT_EQ(RealPages().GetSelectedMenu(), top);
+    EXPECT_FALSE(ChapterButtonShown());
+    CItem* title = Item(u"MenuEdit_MenuTitleText", u"CUxItemTextBox");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetText(), topName);
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MenuEditPage");
+}
+
+TEST_F(MenuEditPageTest, WithoutMovieFoldersTheChapterGroupsStandUnderTheRootWithTheirLineBreaks) {
+    RealPages().GetChapterMenuGroup(0)->SetHeadingText(LString(u"Summer\r\nholiday"));
+    Enter();
+    EXPECT_EQ(At({0, 0, 0})->GetText(), CString(u"Summerholiday"));
+
+    m_pages->withoutMovieFolders = true;
+    m_panel->RebuildMenuTree();
+    ASSERT_EQ(Root()->GetChildCount(), 2);
+    EXPECT_EQ(At({0})->GetType(), Panel::kChapterGroup);
+    EXPECT_EQ(At({0})->GetText(), CString(u"Summer\r\nholiday"));
+    EXPECT_EQ(At({1})->GetData(), 1u);
+    // A click on the second group's menu shows it, with the chapter settings button.
+    Click(At({1, 0}));
+    EXPECT_EQ(RealPages().GetSelectedMenu(), RealPages().GetChapterMenuGroup(1)->GetStructMenu(0));
+    EXPECT_TRUE(ChapterButtonShown());
+    EXPECT_TRUE(m_panel->IsCommandEnabled(Panel::ID_CHAPTER_SETTINGS));
+    // Back to the top menu: the button goes, and its command with it.
+    Click(Root());
+    EXPECT_EQ(RealPages().GetSelectedMenu(), RealPages().GetTopMenuGroup()->GetStructMenu(0));
+    EXPECT_FALSE(ChapterButtonShown());
+    EXPECT_FALSE(m_panel->IsCommandEnabled(Panel::ID_CHAPTER_SETTINGS));
+}
+
+TEST_F(MenuEditPageTest, ARebuildKeepsTheSelectionAndTheFoldingByPosition) {
+    Enter();
+    Click(At({0, 0, 1, 0}));
+    EXPECT_EQ(m_panel->GetSelectionPath(), (std::vector<int>{0, 0, 1, 0}));
+    m_panel->RebuildMenuTree();
+    EXPECT_EQ(m_panel->GetMenuTree()->GetElementSelected(), At({0, 0, 1, 0}));
+    EXPECT_EQ(RealPages().GetSelectedMenu(), RealPages().GetChapterMenuGroup(1)->GetStructMenu(0));
+
+    // The movie folder group (first under the root) folded: without movie folders the first chapter
+    // group stands at its place and takes its state; the second, at a place not remembered, is open.
+    At({0})->Expand(FALSE);
+    EXPECT_EQ(Panel::ExpansionKey(At({0})), 0x10000);
+    EXPECT_EQ(Panel::ExpansionKey(At({0, 0, 1})), 0x40001);
+    m_pages->withoutMovieFolders = true;
+    m_panel->RebuildMenuTree();
+    EXPECT_FALSE(At({0})->IsExpanded());
+    EXPECT_TRUE(At({1})->IsExpanded());
+    // The old path [0, 0, 1, 0] runs out below the first chapter group's menu, which has no child to
+    // take: the default element is selected.
+    EXPECT_EQ(m_panel->GetMenuTree()->GetElementSelected(), Root()); // the default: the top menu
+
+    // A path whose second step is gone ends at the last child of the element reached.
+    Click(At({1, 0}));
+    m_pages->withoutMovieFolders = false;
+    m_panel->RebuildMenuTree();
+    EXPECT_EQ(m_panel->GetMenuTree()->GetElementSelected(), At({0}));
+}
+
+TEST_F(MenuEditPageTest, AProjectWithoutContentDisablesTheDialogButtons) {
+    m_core->content = false;
+    Enter();
+    for (const auto& [name, className] : std::vector<std::pair<const char16_t*, const char16_t*>>{
+             {u"MenuEdit_FontSettingsButton", u"RlqUxItemButtonEx"},
+             {u"MenuEdit_BgmSettingsButton", u"RlqUxItemButtonEx"},
+             {u"MenuEdit_ChapterSettingsButton", u"RlqUxItemButtonEx"},
+             {u"MenuEdit_Shake", u"CUxItemButton"}}) {
+        CItem* button = Item(name, className);
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->IsEnable()) << Os::Utf16ToUtf8(name);
+    }
+    EXPECT_FALSE(m_panel->IsCommandEnabled(Panel::ID_FONT));
+    EXPECT_FALSE(m_panel->IsCommandEnabled(Panel::ID_MUSIC));
+    EXPECT_FALSE(m_panel->IsCommandEnabled(Panel::ID_OPENING_MOVIE));
+}
+
+TEST_F(MenuEditPageTest, OnlyResultsThatChangeTheShownMenuRefreshIt) {
+    Enter();
+    Refreshes();
+    struct Case {
+        bool theme;
+        int command;
+        int refreshes;
+    };
+    const Case cases[] = {{true, 4005, 1},  {true, 4003, 0},  {false, 5004, 1},
+                          {false, 5015, 1}, {false, 5005, 0}, {false, 5006, 0}};
+    QelObservable observable;
+    for (const Case& c : cases) {
+        if (c.theme) {
+            LStyleKeeperCommandResult result{LCommandId(c.command)};
+            m_panel->update(observable, &result);
+        } else {
+            LPageKeeperCommandResult result{LCommandId(c.command)};
+            m_panel->update(observable, &result);
+        }
+        EXPECT_EQ(Refreshes(), c.refreshes) << c.command;
+    }
+}
+
+TEST_F(MenuEditPageTest, TheCanvasShowsTheTopMenuAtFrameOneAndRendersOnceAfterResizes) {
+    Enter();
+    ASSERT_NE(Canvas(), nullptr);
+    ASSERT_TRUE(Canvas()->m_hWnd);
+    EXPECT_EQ(Canvas()->GetMenu(), RealPages().GetTopMenuGroup()->GetStructMenu(0));
+    EXPECT_TRUE(Canvas()->HasEffect());
+    // The canvas was placed on its item: one rendering 300 ms later.
+    Wait(MenuEditWnd::kRefreshDelayMs);
+    ASSERT_NE(Canvas()->GetPreviewPicture(), nullptr);
+    CRect client;
+    Canvas()->GetClientRect(&client);
+    EXPECT_LE(Canvas()->GetPreviewPicture()->GetWidth(), client.Width());
+    EXPECT_EQ(Canvas()->GetPreviewPicture()->GetWidth() * 3, Canvas()->GetPreviewPicture()->GetHeight() * 4);
+    EXPECT_TRUE(Canvas()->GetMessage().IsEmpty());
+    PagesTesting::WriteSnapshot(m_session, Canvas()->m_hWnd, "MenuEditWnd-top");
+
+    const int before = Canvas()->GetRenderCount();
+    UiScript resizes(m_session);
+    resizes.Call([&] { Canvas()->SetWindowPos(nullptr, 0, 0, 500, 300, SWP_NOMOVE | SWP_NOZORDER); })
+        .Advance(100)
+        .Call([&] { Canvas()->SetWindowPos(nullptr, 0, 0, 520, 320, SWP_NOMOVE | SWP_NOZORDER); })
+        .Advance(100)
+        .Call([&] { Canvas()->SetWindowPos(nullptr, 0, 0, 540, 340, SWP_NOMOVE | SWP_NOZORDER); })
+        .Advance(MenuEditWnd::kRefreshDelayMs - 1)
+        .Call([&] { EXPECT_EQ(Canvas()->GetRenderCount(), before); })
+        .Advance(1)
+        .Run();
+    EXPECT_EQ(Canvas()->GetRenderCount(), before + 1);
+
+    // A reset of the text looks refreshes the canvas; a regenerated tree alone does not.
+    QelObservable observable;
+    LStyleKeeperCommandResult generated{LCommandId(4003)};
+    m_panel->update(observable, &generated);
+    Wait(0);
+    EXPECT_EQ(Canvas()->GetRenderCount(), before + 1);
+    LStyleKeeperCommandResult reset{LCommandId(4005)};
+    m_panel->update(observable, &reset);
+    Wait(0);
+    EXPECT_EQ(Canvas()->GetRenderCount(), before + 2);
+}
+
+TEST_F(MenuEditPageTest, ClicksOnTheCanvasEditCaptionsAndTellThePageOfThumbnailButtons) {
+    Enter();
+    Wait(MenuEditWnd::kRefreshDelayMs);
+    // The first chapter menu, shown.
+    Click(At({0, 0, 0, 0}));
+    ILStructMenu* chapters = RealPages().GetChapterMenuGroup(0)->GetStructMenu(0);
+    ASSERT_EQ(Canvas()->GetMenu(), chapters);
+    ASSERT_NE(Canvas()->GetPreviewPicture(), nullptr);
+    CanvasOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, u"Owner", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU()));
+    Canvas()->SetOwnerWindow(owner.m_hWnd);
+    const CSize picture(Canvas()->GetPreviewPicture()->GetWidth(),
+                        Canvas()->GetPreviewPicture()->GetHeight());
+    CRect client;
+    Canvas()->GetClientRect(&client);
+    const CPoint offset((client.Width() - picture.cx) / 2, (client.Height() - picture.cy) / 2);
+    const GlyphPoints points = FindGlyphs(chapters, picture);
+    ASSERT_TRUE(points.hasCaption);
+    ASSERT_TRUE(points.hasThumbnail);
+    HWND canvas = Canvas()->m_hWnd;
+    const auto at = [&](CPoint point) { return CPoint(point.x + offset.x, point.y + offset.y); };
+
+    UiScript script(m_session);
+    // The chronicle theme's chapter menu of one chapter has no navigation button; where a menu has
+    // one, its click must post nothing.
+    if (points.hasNavigation) {
+        script.Click(canvas, at(points.navigation).x, at(points.navigation).y);
+    }
+    script.Click(canvas, at(points.thumbnail).x, at(points.thumbnail).y)
+        .Call([&] { EXPECT_EQ(Canvas()->GetEditor(), nullptr); })
+        .Click(canvas, at(points.caption).x, at(points.caption).y)
+        .Call([&] {
+            ASSERT_NE(Canvas()->GetEditor(), nullptr);
+            EXPECT_TRUE(Canvas()->GetEditor()->IsEditing());
+            // A chapter's caption is edited on one line.
+            EXPECT_FALSE(Canvas()->GetEditor()->IsMultiLine());
+        })
+        .Key(VK_RETURN)
+        .Run();
+    // The navigation button did nothing; the thumbnail button posted its 1532; the same text sent no
+    // 1533.
+    ASSERT_EQ(owner.clicked.size(), 1u);
+    auto* clicked = reinterpret_cast<ILGlyphButton*>(owner.clicked[0]);
+    EXPECT_EQ(clicked->GetNaviType(), ILGlyphButton::NAVI_NONE);
+    EXPECT_EQ(owner.textChanges, 0);
+
+    // A new caption goes into the project through the menu manager, and the owner hears of it.
+    UiScript rename(m_session);
+    rename.Click(canvas, at(points.caption).x, at(points.caption).y)
+        .Call([&] { ASSERT_NE(Canvas()->GetEditor(), nullptr); })
+        .Key(VK_END)
+        .Text(u" beach")
+        .Key(VK_RETURN)
+        .Run();
+    EXPECT_EQ(owner.textChanges, 1);
+    std::unique_ptr<ILGlyphEffectText> caption(RealPages().GetGlyphEffectTextFromSlectedButton());
+    ASSERT_NE(caption, nullptr);
+    EXPECT_GE(CString(caption->GetText().GetString()).Find(u" beach"), 0);
+    owner.DestroyWindow();
+}
+
+TEST_F(MenuEditPageTest, TheFirstPlaySettingsOpenFromTheTaskPane) {
+    Enter();
+    LFirstPlaySetting::SetFirstPlayToTopMenuTemporary(false);
+    bool opened = false;
+    UiScript script(m_session);
+    script.Call([&] { m_panel->OnCommand(CUxCommand(u"TaskCommand", u"FirstPlaySetting", u"", u"", 0)); })
+        .Call([&] {
+            HWND dialog = GetLastActivePopup(m_host.m_hWnd);
+            ASSERT_TRUE(dialog);
+            opened = dialog != m_host.m_hWnd;
+            CWnd::FromHandle(dialog)->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        })
+        .Run();
+    LFirstPlaySetting::SetFirstPlayToTopMenuTemporary(true);
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(MenuEditPageTest, TheMusicDialogOpensOnlyOnceTheCoreLetsMediaBeChosen) {
+    Enter();
+    m_panel->OnCommand(CUxCommand(u"MenuEdit", u"BGM", u"", u"", 0));
+    EXPECT_EQ(m_core->mediaChoices, 1);
+    EXPECT_EQ(m_core->mediaChoicesEnded, 0);
+    Wait(0); // no dialog opens by itself
+    bool opened = false;
+    UiScript script(m_session);
+    script.Call([&] { m_panel->GetPanelWindow()->PostMessage(Panel::WM_CHOOSING_MEDIA, 0, 0); })
+        .Call([&] {
+            HWND dialog = GetLastActivePopup(m_host.m_hWnd);
+            opened = dialog && dialog != m_host.m_hWnd;
+            if (opened) {
+                CWnd::FromHandle(dialog)->SendMessage(WM_COMMAND, IDCANCEL, 0);
+            }
+        })
+        .Run();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(m_core->mediaChoicesEnded, 1);
+    EXPECT_EQ(m_core->menuStarts, 2); // the menus made again after the dialog
+    EXPECT_NE(m_panel->GetMenuTree(), nullptr);
+}
+
+TEST_F(MenuEditPageTest, WithoutContentTheCanvasShowsItsMessage) {
+    m_core->content = false;
+    Enter();
+    ASSERT_NE(Canvas(), nullptr);
+    CString expected;
+    expected.LoadString(Panel::IDS_NO_CONTENT);
+    ASSERT_FALSE(expected.IsEmpty());
+    EXPECT_EQ(Canvas()->GetMessage(), expected);
+    Wait(MenuEditWnd::kRefreshDelayMs);
+    PagesTesting::WriteSnapshot(m_session, Canvas()->m_hWnd, "MenuEditWnd-nocontent");
+}
+
+TEST(MenuEditWndTest, TheEditorFontAndTheMessageBoxFollowTheirRules) {
+    struct Case {
+        int height;
+        int font;
+    };
+    for (const Case c :
+         {Case{10, 14}, Case{40, 36}, Case{-40, 36}, Case{15, 14}, Case{16, 14}, Case{20, 18}}) {
+        EXPECT_EQ(MenuEditWnd::EditorFontHeight(c.height), c.font) << c.height;
+    }
+    EXPECT_EQ(MenuEditWnd::MessageRect(320, 240), CRect(14, 33, 306, 141));
+    EXPECT_EQ(MenuEditWnd::MessageRect(640, 480), CRect(28, 66, 612, 282));
+}
+
+TEST(MenuEditPreviewFrameTest, AnOddSlackMakesTheFrameOnePixelLarger) {
+    // 550 x 405 inside: 540 x 405 fitted, an even slack of 10: the fitted width and the margins.
+    EXPECT_EQ(RlqUxMenuEditPanel::PreviewFrame(560, 460), CRect(0, 0, 550, 460));
+    // 551 x 405 inside: 540 fitted and an odd slack of 11: one pixel more than 540 + 10.
+    EXPECT_EQ(RlqUxMenuEditPanel::PreviewFrame(561, 460), CRect(0, 0, 551, 460));
+}
+
+} // namespace
+} // namespace Velmora
