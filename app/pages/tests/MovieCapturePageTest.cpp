@@ -1,0 +1,401 @@
+// The capture page on the scripted driver, headless, with the page's own scene fragment, over the
+// workflow core (CreateDiscFlowKeeper) with the real movie manager: without a camcorder, and with the
+// simulated DV camcorder in VCR mode holding a tape of recordings. The folders and chapters, the
+// page's states by device and event, the transport, a manual capture read back by ffprobe, the
+// automatic capture's folder limit, and the page's pictures.
+#include "ReelcraftPages/CaptureMonitorWnd.h"
+#include "ReelcraftPages/RlqUxMovieCapturePanel.h"
+
+#include "PagesTesting.h"
+
+#include "ReelcraftShell/DnDListViews.h"
+#include "ReelcraftShell/ShellNames.h"
+#include "ReelcraftShell/UxStageCustom.h"
+
+#include "ClipKeeper/ILClipKeeper.h"
+#include "CoreKit/LFile.h"
+#include "CoreKit/LString.h"
+#include "CoreKit/Log.h"
+#include "DiscFlowKeeper/ILCamcorderIntake.h"
+#include "DiscFlowKeeper/ILDiscFlowKeeper.h"
+#include "DiscFlowKeeper/ILProjectManagement.h"
+#include "DiscLayout/ILStructCut.h"
+#include "DiscLayout/ILStructCutList.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "DiscLayout/ILStructMediaUnit.h"
+#include "MediaProbe/Ffprobe.h"
+#include "QelThread/QelObservable.h"
+#include "RecDiscScribe/LBurningCommandResult.h"
+#include "SimCamScript/SimCamUnit.h"
+#include "TestSupport/ScratchFolder.h"
+#include "TestSupport/Utf16Bytes.h"
+#include "Utility/LVideoSystemSetting.h"
+#include "Ux/UxControls.h"
+#include "os/Registry.h"
+#include "os/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace Velmora {
+namespace {
+
+std::string U8(const CString& text) {
+    return Os::Utf16ToUtf8(text.GetString());
+}
+
+std::string CaptureSceneText(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+CString Res(UINT id) {
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
+// The suite's log as UTF-8.
+std::string LogText() {
+    const LString path = GetLogFilePath();
+    std::ifstream file(Os::Utf16ToUtf8(path.Text()), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text = Os::Utf16ToUtf8(TestSupport::FromUtf16Le(bytes));
+    std::erase(text, '\r');
+    return text;
+}
+
+class CaptureCore : public QelObservable {};
+
+class MovieCapturePageTest : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("VELMORA_UI_BACKEND", "headless", 1);
+        ASSERT_TRUE(m_session.Started());
+        LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
+        Os::RegistryStore::ForHive(Os::RegistryHive::CurrentUser)
+            .DeleteTree(std::u16string(u"Software\\") + Reelcraft::kProductKey);
+        ASSERT_TRUE(m_resources.Loaded());
+        m_folder = TestSupport::MakeScratchFolder("movie-capture");
+    }
+    void TearDown() override {
+        if (m_stage) {
+            m_stage->GetSceneChanger()->ChangeScene(u"Other");
+            // The stage stops the core and releases it.
+            m_stage.reset();
+        }
+        CUxClassFactoryCustom::RegisterItemClass(u"RlqUxMovieEditChapterListView", {});
+        m_host.DestroyWindow();
+        CWnd::DeleteTempMap();
+        m_unit.reset();
+    }
+
+    // A camcorder unit the core finds when it starts.
+    void WithCamcorder(const SimCamScript::SimCamUnit& unit) {
+        m_unit.emplace(unit.Install(std::filesystem::path(m_folder) / "simcam.txt"));
+    }
+
+    // The page in its own stage over a new workflow core.
+    void Start() {
+        const std::string scene = "<Stage width=\"1024\" height=\"708\">\n<Window kind=\"0\" rect=\"0,0,1024,708\" "
+                                  "fill=\"#16212B\">\n" +
+                                  CaptureSceneText(std::string(VELMORA_PAGES_SCENES) + "/MovieCapturePage.xml") +
+                                  "<Scene name=\"Other\"/>\n</Window>\n</Stage>\n";
+        const std::string path = m_folder + "/App.xml";
+        TestSupport::WriteFileBytes(path, scene);
+        RegisterPageClasses();
+        // The chapter list as the movie pages' list views give it, until the chapter list's own
+        // class is registered.
+        CUxClassFactoryCustom::RegisterItemClass(u"RlqUxMovieEditChapterListView", [] {
+            return static_cast<CUxItem*>(new RlqUxDnDListView(true));
+        });
+        ASSERT_TRUE(m_host.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 708, HWND(),
+                                    HMENU()));
+        m_stage = std::make_unique<CUxStageCustom>();
+        m_stage->SetFacadeMaker([] { return CreateDiscFlowKeeper(); });
+        ASSERT_TRUE(m_stage->Create(&m_host, Os::Utf8ToUtf16(path).c_str(), u"", FALSE));
+        m_page = dynamic_cast<RlqUxMovieCapturePanel*>(
+            m_stage->SearchItem(u"MovieCapturePagePanel", u"RlqUxMovieCapturePanel"));
+        ASSERT_NE(m_page, nullptr);
+        m_facade = m_stage->GetDiscFlowKeeper();
+        ASSERT_NE(m_facade, nullptr);
+    }
+    void Enter() {
+        UiScript script(m_session);
+        script.Call([this] { m_stage->GetSceneChanger()->ChangeScene(u"MovieCapturePage"); }).Run();
+        ASSERT_TRUE(m_page->HasPanelWindow());
+    }
+    CItem* Item(const char16_t* name) { return m_stage->SearchItem(name, nullptr); }
+    CString Mode(const char16_t* name) {
+        auto* item = dynamic_cast<CUxItem*>(Item(name));
+        return item ? item->GetItemMode() : CString(u"(none)");
+    }
+    bool Enabled(const char16_t* name) { return Item(name) != nullptr && Item(name)->IsEnable(); }
+    bool Visible(const char16_t* name) { return Item(name) != nullptr && Item(name)->IsVisible(); }
+    bool Checked(const char16_t* name) {
+        auto* box = dynamic_cast<CItemCheckBox*>(Item(name));
+        return box != nullptr && box->GetCheck();
+    }
+    CUxItemListView* List(const char16_t* name) { return dynamic_cast<CUxItemListView*>(Item(name)); }
+    ILClipKeeper& Clips() { return m_facade->GetClipKeeper(); }
+    void Command(const char16_t* name) { m_page->OnCommand(CUxCommand(u"MovieCapture", name, u"", u"", 0)); }
+    // A workflow result delivered from a thread of its own, as the core's thread does, then the posts
+    // handled.
+    void Report(int command, int event, int error = 0, LCommandResultId kind = COMMAND_RESULT_COMPLETED) {
+        LBurningCommandResult result{LCommandId(command)};
+        result.SetEventId(event);
+        result.SetResult(kind);
+        result.SetError(static_cast<ERROR_CODE>(error));
+        std::thread notifier([&] { m_page->update(m_core, &result); });
+        notifier.join();
+        Pump();
+    }
+    static void Pump() {
+        for (int i = 0; i < 5; ++i) {
+            UiTestSession::Pump();
+        }
+    }
+    bool PumpUntil(const std::function<bool()>& done) { return PagesTesting::PumpUntil(done); }
+    CString SelectedFolderName() {
+        ILStructCutList* folder = Clips().GetSelectedMovieFolder();
+        return folder ? CString(folder->GetCutListName().Text().c_str()) : CString();
+    }
+    unsigned SelectedCuts() {
+        ILStructCutList* folder = Clips().GetSelectedMovieFolder();
+        return folder ? folder->GetCutCount() : 0;
+    }
+
+    UiTestSession m_session;
+    PagesTesting::ProgramResources m_resources;
+    std::string m_folder;
+    std::optional<SimCamScript::SimCamUnit::Installed> m_unit;
+    CWnd m_host;
+    std::unique_ptr<CUxStageCustom> m_stage;
+    RlqUxMovieCapturePanel* m_page = nullptr;
+    ILDiscFlowKeeper* m_facade = nullptr;
+    CaptureCore m_core;
+};
+
+TEST_F(MovieCapturePageTest, EntryMakesAFolderAndTheFolderItemsFollowTheCount) {
+    Start();
+    EXPECT_EQ(Clips().GetMovieFolderCount(), 0);
+    Enter();
+    ASSERT_EQ(Clips().GetMovieFolderCount(), 1) << "a project without folders gets one";
+    EXPECT_EQ(Mode(u"MovieCapture_NewFolder1"), CString(u"Active"));
+    for (const char16_t* name : {u"MovieCapture_NewFolder2", u"MovieCapture_DeleteFolder", u"MovieCapture_MovieFolderListView",
+                                 u"MovieCapture_MovieFolderListViewFrame", u"MovieCapture_MovieFolderListViewFrame2"}) {
+        EXPECT_EQ(Mode(name), CString(u"InActive")) << Os::Utf16ToUtf8(name);
+    }
+    for (const char16_t* name : {u"MovieCapture_MovieChapterListView", u"MovieCapture_TotalTime", u"MovieEdit_ClipList"}) {
+        EXPECT_EQ(Mode(name), CString(u"Full")) << Os::Utf16ToUtf8(name);
+    }
+    EXPECT_EQ(List(u"MovieCapture_MovieFolderListView")->GetElementCount(), 1);
+    EXPECT_EQ(Mode(u"MovieCapture_TrashCan"), CString(u"Empty"));
+    EXPECT_NE(m_page->GetPageTimer(), 0u);
+
+    Command(u"CreateMovieFolder");
+    EXPECT_EQ(Clips().GetMovieFolderCount(), 2);
+    EXPECT_EQ(Mode(u"MovieCapture_NewFolder1"), CString(u"InActive"));
+    EXPECT_EQ(Mode(u"MovieCapture_DeleteFolder"), CString(u"Active"));
+    EXPECT_EQ(Mode(u"MovieCapture_MovieChapterListView"), CString(u"Short"));
+    EXPECT_EQ(Mode(u"MovieCapture_TotalTime"), CString(u"Short"));
+    EXPECT_TRUE(m_page->IsCommandEnabled(RlqUxMovieCapturePanel::ID_NEW_FOLDER));
+
+    // A name with line breaks is shown without them.
+    Clips().SetMovieFolderName(1, LString(u"Day\r\nOne"));
+    m_page->RefreshFolderList();
+    EXPECT_EQ(List(u"MovieCapture_MovieFolderListView")->GetElement(1)->GetText(u"Name"), CString(u"DayOne"));
+
+    // An empty folder goes; the last one does not.
+    Command(u"DeleteMovieFolder");
+    Pump();
+    EXPECT_EQ(Clips().GetMovieFolderCount(), 1);
+    EXPECT_EQ(List(u"MovieCapture_MovieFolderListView")->GetElementCount(), 1);
+
+    while (Clips().GetMovieFolderCount() < 16) {
+        ASSERT_TRUE(m_page->RunCommand(RlqUxMovieCapturePanel::ID_NEW_FOLDER));
+    }
+    EXPECT_EQ(List(u"MovieCapture_MovieFolderListView")->GetElementCount(), 16);
+    EXPECT_FALSE(m_page->IsCommandEnabled(RlqUxMovieCapturePanel::ID_NEW_FOLDER)) << "the 17th cannot be made";
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MovieCapturePage-idle");
+}
+
+TEST_F(MovieCapturePageTest, ANewProjectsListsAreRebuiltOnThePagesThread) {
+    Start();
+    Enter();
+    Command(u"CreateMovieFolder");
+    ASSERT_EQ(Clips().GetMovieFolderCount(), 2);
+    m_page->RefreshFolderList();
+    ASSERT_EQ(m_page->GetFolderRefreshThread(), std::this_thread::get_id());
+    // The result 9001 arrives on the notifying thread: the refresh waits for the page's loop.
+    std::thread::id notifier;
+    {
+        LBurningCommandResult result{LCommandId(9001)};
+        result.SetResult(COMMAND_RESULT_COMPLETED);
+        std::thread thread([&] {
+            notifier = std::this_thread::get_id();
+            m_page->update(m_core, &result);
+        });
+        thread.join();
+    }
+    EXPECT_NE(m_page->GetFolderRefreshThread(), notifier);
+    // A new project of the core: the page's lists follow on its own loop.
+    m_facade->GetProjectManagement()->NewProjectEmpty();
+    ASSERT_TRUE(PumpUntil([&] { return List(u"MovieCapture_MovieFolderListView")->GetElementCount() != 2; }));
+    EXPECT_EQ(m_page->GetFolderRefreshThread(), std::this_thread::get_id());
+}
+
+TEST_F(MovieCapturePageTest, WithoutACamcorderTheStartAndTheTransportAreOff) {
+    Start();
+    Enter();
+    EXPECT_FALSE(Enabled(u"MovieCapture_Start_Capturing"));
+    EXPECT_FALSE(Enabled(u"MovieCapture_RemoteControllerBase"));
+    EXPECT_FALSE(Enabled(u"MovieCapture_RewindTapeCheck"));
+    EXPECT_FALSE(Enabled(u"MovieCapture_SelectMovieQualityCombo"));
+    EXPECT_FALSE(Visible(u"MovieCapture_CamIcon"));
+    EXPECT_FALSE(Visible(u"MovieCapture_TimeCode"));
+    ASSERT_NE(m_page->GetCamcorderMonitor(), nullptr);
+    EXPECT_EQ(m_page->GetCamcorderMonitor()->GetStatusText(), Res(30011));
+    auto* quality = dynamic_cast<CItemComboBox*>(Item(u"MovieCapture_SelectMovieQualityCombo"));
+    ASSERT_NE(quality, nullptr);
+    ASSERT_EQ(quality->GetStringNumber(), 4);
+    const int rates[] = {9, 8, 6, 4};
+    const int minutes[] = {50, 60, 90, 120};
+    CString format = Res(30020);
+    format.Replace(u"%s", u"%d");
+    for (int i = 0; i < 4; ++i) {
+        CString expected;
+        expected.Format(format.GetString(), rates[i], minutes[i]);
+        EXPECT_EQ(quality->GetString(i), expected) << i;
+    }
+    EXPECT_EQ(quality->GetSelectedIndex(), 1);
+    EXPECT_EQ(m_page->GetBitRateList(), (std::vector<uint32_t>{9000000, 8000000, 6000000, 4000000}));
+    EXPECT_FALSE(m_page->IsCommandEnabled(RlqUxMovieCapturePanel::ID_START_CAPTURING));
+    EXPECT_FALSE(m_page->IsCommandEnabled(RlqUxMovieCapturePanel::ID_PLAY));
+}
+
+TEST_F(MovieCapturePageTest, CamcorderEventsSetThePagesStates) {
+    Start();
+    Enter();
+    // 409: a camcorder of kind 0 is offered as one without transport control, until 410.
+    Report(3, 409);
+    EXPECT_TRUE(m_page->IsReadyWithoutKind());
+    EXPECT_TRUE(Enabled(u"MovieCapture_Start_Capturing"));
+    EXPECT_FALSE(Visible(u"MovieCapture_ImportMethodRadio"));
+    EXPECT_TRUE(Checked(u"MovieCapture_InputAutoCapturingRadio"));
+    Report(3, 410);
+    EXPECT_FALSE(m_page->IsReadyWithoutKind());
+    EXPECT_TRUE(Visible(u"MovieCapture_ImportMethodRadio"));
+    EXPECT_FALSE(Enabled(u"MovieCapture_Start_Capturing"));
+
+    Report(3, 409);
+    Command(u"StartCapturing");
+    EXPECT_EQ(Mode(u"MovieCapture_Start_Capturing"), CString(u"Stop"));
+    EXPECT_TRUE(m_page->IsCapturing());
+    EXPECT_TRUE(Visible(u"MovieCaptureStopCaptureArea"));
+    EXPECT_FALSE(Enabled(u"MovieCapturePage_SimpleMainArea"));
+    EXPECT_TRUE(Visible(u"MovieCapture_RecordStateIcon"));
+    EXPECT_FALSE(Visible(u"MovieCapture_StateIcon"));
+    EXPECT_FALSE(m_page->IsCommandEnabled(RlqUxMovieCapturePanel::ID_NEW_FOLDER)) << "idle commands are off";
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MovieCapturePage-capturing");
+
+    // A fatal error is logged and ends capturing.
+    const size_t before = LogText().size();
+    Report(3, 107, 411006, COMMAND_RESULT_FAILED);
+    EXPECT_NE(LogText().substr(before).find("Fatal error from DFK/COMMAND_VIDEO_CAPTURING\nErrorID=411006\n"),
+              std::string::npos)
+        << LogText().substr(before);
+    EXPECT_FALSE(m_page->IsCapturing());
+    EXPECT_EQ(Mode(u"MovieCapture_Start_Capturing"), CString(u"Start"));
+    EXPECT_FALSE(Visible(u"MovieCaptureStopCaptureArea"));
+
+    Command(u"StartCapturing");
+    EXPECT_EQ(Mode(u"MovieCapture_Start_Capturing"), CString(u"Stop"));
+    Report(3, 406);
+    EXPECT_EQ(Mode(u"MovieCapture_Start_Capturing"), CString(u"Start"));
+    EXPECT_FALSE(m_page->IsCapturing());
+    EXPECT_FALSE(m_page->IsReadyWithoutKind()) << "406 clears the flag";
+}
+
+TEST_F(MovieCapturePageTest, ChaptersShowTheirLengthsSelectionMenusAndTheTrash) {
+    // A PAL unit, whose 3-second recording is 75 whole frames.
+    LVideoSystemSetting::SetVideoSystemToNtscTemporary(false);
+    WithCamcorder(
+        SimCamScript::SimCamUnit(SimCamScript::Persona::Dv).Pal().Mode(3).Blank(1).Recording(3).Blank(8));
+    Start();
+    Enter();
+    ILCamcorderIntake* camcorder = m_facade->GetCamcorderIntake();
+    ASSERT_NE(camcorder, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return camcorder->HasDevice() && Enabled(u"MovieCapture_Start_Capturing"); }));
+    EXPECT_EQ(camcorder->GetDeviceKind(), 1);
+    EXPECT_EQ(camcorder->GetDeviceMode(), 2);
+    EXPECT_EQ(m_page->GetCamcorderMonitor()->GetStatusText(), CString());
+    EXPECT_TRUE(Visible(u"MovieCapture_TapeIcon"));
+    // The page's timer shows the camcorder's time code as it reads it: none on the blank the tape
+    // starts with.
+    const auto timeCodeShown = [&](const std::string& expected) {
+        return PumpUntil([&] {
+            m_session.Advance(RlqUxMovieCapturePanel::kPageTimerMs);
+            const std::string shown = U8(Item(u"MovieCapture_TimeCode")->GetText());
+            return Visible(u"MovieCapture_TimeCode") && shown.substr(0, expected.size()) == expected;
+        });
+    };
+    ASSERT_TRUE(timeCodeShown("--:--:--"));
+    EXPECT_TRUE(Enabled(u"MovieCapture_RewindTapeCheck"));
+    EXPECT_FALSE(m_page->IsCommandEnabled(RlqUxMovieCapturePanel::ID_PLAY)) << "the automatic method";
+
+    // Manual capture: the tape plays, the capture runs while it does and the page stops it.
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MovieCapturePage-playable");
+    Command(u"ManualCapturing");
+    dynamic_cast<CItemCheckBox*>(Item(u"MovieCapture_AutoCapturingRadio"))->SetCheck(FALSE);
+    m_page->OnCaptureMethodChanged();
+    EXPECT_TRUE(m_page->IsCommandEnabled(RlqUxMovieCapturePanel::ID_PLAY));
+    EXPECT_TRUE(Visible(u"MovieCapture_RemoteControllerBase"));
+    // A manual capture from the stopped tape plays it: a second of blank, the recording of 3 s, then
+    // blank again, when the page stops the capture.
+    Command(u"StartCapturing");
+    EXPECT_EQ(Mode(u"MovieCapture_RemoteController_Play"), CString(u"Select"));
+    EXPECT_TRUE(m_page->IsCapturing());
+    EXPECT_EQ(Mode(u"MovieCapture_Start_Capturing"), CString(u"Stop"));
+    // In the recording the tape's own time code shows; after it, none again.
+    ASSERT_TRUE(timeCodeShown(" 00:00:0"));
+    ASSERT_TRUE(timeCodeShown("--:--:--"));
+    Command(u"StopCapturing");
+    ASSERT_TRUE(PumpUntil([&] { return !m_page->IsCapturing() && SelectedCuts() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return List(u"MovieCapture_MovieChapterListView")->GetElementCount() == 1; }));
+    EXPECT_EQ(Mode(u"MovieCapture_Start_Capturing"), CString(u"Start"));
+    CItemListViewElement* chapter = List(u"MovieCapture_MovieChapterListView")->GetElement(0);
+    EXPECT_EQ(U8(chapter->GetText(u"Name")), "00:00:03:00");
+    CString total;
+    total.Format(Res(30001).GetString(), 0, 0, 3, 0);
+    EXPECT_EQ(U8(Item(u"MovieCapture_TotalTime")->GetText()), U8(total));
+    ILStructCut* cut = Clips().GetSelectedMovieFolder()->GetStructCut(0);
+    ASSERT_NE(cut, nullptr);
+    ASSERT_GT(cut->GetMediaUnitCount(), 0u);
+    ASSERT_NE(cut->GetMediaUnit(0)->GetMediaItem(), nullptr);
+    const std::string file = Os::Utf16ToUtf8(cut->GetMediaUnit(0)->GetMediaItem()->GetPathName().Text());
+    EXPECT_NE(MediaProbe::FirstVideo(file), std::string()) << file;
+    ASSERT_TRUE(PumpUntil([&] { return m_page->GetPendingObservers().Size() == 0; })) << "the thumbnail came";
+
+    // The transport: the tape plays on from the page.
+    Command(u"RemoCon_Play");
+    ASSERT_TRUE(PumpUntil([&] {
+        m_session.Advance(RlqUxMovieCapturePanel::kPageTimerMs);
+        m_page->UpdateCaptureControls();
+        return Mode(u"MovieCapture_StateIcon") == CString(u"Play");
+    }));
+    EXPECT_EQ(Mode(u"MovieCapture_RemoteController_Play"), CString(u"Select"));
+}
+
+} // namespace
+} // namespace Velmora
