@@ -199,6 +199,8 @@ void RlqUxMovieCapturePanel::OnXMLLoadEnd() {
         spin->SetValue(60);
         spin->SetVisible(FALSE);
     }
+    // The start button begins ready to start.
+    SetMode(u"MovieCapture_Start_Capturing", u"Start");
     SetChecked(u"MovieCapture_InputQWireRadio", true);
     SetChecked(u"MovieCapture_RewindTapeCheck", true);
     for (const char16_t* name : {u"MovieCapture_AnalogDeviceComboText", u"MovieCapture_AnalogDeviceCombo",
@@ -655,7 +657,11 @@ LRESULT RlqUxMovieCapturePanel::OnPanelMessage(UINT message, WPARAM wParam, LPAR
     case WM_CAMCORDER_STATE:
     case WM_ANALOG_STATE: UpdateCaptureControls(); return 0;
     case WM_CAPTURED_MOVIE_ADDED: RefreshChapterList(); return 0;
-    case WM_MOVIES_ADDED: RefreshFolderList(); return 0;
+    case WM_MOVIES_ADDED:
+        RefreshFolderList();
+        // The added movies are chapters of the selected folder: they show at once.
+        RefreshChapterList();
+        return 0;
     case WM_CAMCORDER_CONNECTED: AttachCamcorderPreview(); return 0;
     case Reelcraft::WM_PROJECT_RENEWED: UpdateTrashCanIcon(); return 0;
     case WM_IMPORT_FAILED:

@@ -23,12 +23,14 @@
 #include "DiscLayout/ILStructCutList.h"
 #include "AssetItemInterface/ILAssetItem.h"
 #include "DiscLayout/ILStructMediaUnit.h"
+#include "MediaFixtures/FixturePath.h"
 #include "MediaProbe/Ffprobe.h"
 #include "QelThread/QelObservable.h"
 #include "RecDiscScribe/LBurningCommandResult.h"
 #include "SimCamScript/SimCamUnit.h"
 #include "TestSupport/ScratchFolder.h"
 #include "TestSupport/Utf16Bytes.h"
+#include "Utility/LVideoSource.h"
 #include "Utility/LVideoSystemSetting.h"
 #include "Ux/UxControls.h"
 #include "os/Registry.h"
@@ -36,11 +38,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -173,6 +177,29 @@ protected:
     unsigned SelectedCuts() {
         ILStructCutList* folder = Clips().GetSelectedMovieFolder();
         return folder ? folder->GetCutCount() : 0;
+    }
+
+    // `count` copies of the media fixture `name` made chapters of the selected folder through the movie
+    // manager, and the page's chapter list showing them.
+    void AddChapters(const std::string& name, int count) {
+        const unsigned before = SelectedCuts();
+        LVideoSourceList movies;
+        for (int i = 0; i < count; ++i) {
+            movies.AddVideoSource(LVideoSource(LFile(LString(MediaFixtures::FixturePath16(name)), 0), false));
+        }
+        Clips().MakeCuts(movies);
+        ASSERT_TRUE(PumpUntil([&] {
+            return SelectedCuts() == before + static_cast<unsigned>(count) &&
+                   List(u"MovieCapture_MovieChapterListView")->GetElementCount() == static_cast<int>(before) + count;
+        }));
+    }
+    // Selects exactly the chapters `indexes` in the list, as clicks do, and tells the page.
+    void SelectChapters(std::initializer_list<int> indexes) {
+        CUxItemListView* chapters = List(u"MovieCapture_MovieChapterListView");
+        for (int i = 0; i < chapters->GetElementCount(); ++i) {
+            chapters->GetElement(i)->SetSelect(std::find(indexes.begin(), indexes.end(), i) != indexes.end());
+        }
+        Command(u"MovieChapterSelectChanged");
     }
 
     UiTestSession m_session;
@@ -327,7 +354,7 @@ TEST_F(MovieCapturePageTest, CamcorderEventsSetThePagesStates) {
     EXPECT_FALSE(m_page->IsReadyWithoutKind()) << "406 clears the flag";
 }
 
-TEST_F(MovieCapturePageTest, ChaptersShowTheirLengthsSelectionMenusAndTheTrash) {
+TEST_F(MovieCapturePageTest, TheSimulatedTapeCamcorderPlaysAndAManualCaptureBecomesAChapter) {
     // A PAL unit, whose 3-second recording is 75 whole frames.
     LVideoSystemSetting::SetVideoSystemToNtscTemporary(false);
     WithCamcorder(
@@ -395,6 +422,98 @@ TEST_F(MovieCapturePageTest, ChaptersShowTheirLengthsSelectionMenusAndTheTrash) 
         return Mode(u"MovieCapture_StateIcon") == CString(u"Play");
     }));
     EXPECT_EQ(Mode(u"MovieCapture_RemoteController_Play"), CString(u"Select"));
+}
+
+TEST_F(MovieCapturePageTest, TheChapterCommandsFollowTheSelectionAndRemovedChaptersFillTheTrash) {
+    Start();
+    Enter();
+    // Three chapters of 45 NTSC frames (1.5015 s) each, 135 in all.
+    AddChapters("dv_ntsc.avi", 3);
+    CUxItemListView* chapters = List(u"MovieCapture_MovieChapterListView");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(U8(chapters->GetElement(i)->GetText(u"Name")), "00:00:01:16") << i;
+    }
+    CString total;
+    total.Format(Res(30001).GetString(), 0, 0, 4, 16);
+    EXPECT_EQ(U8(Item(u"MovieCapture_TotalTime")->GetText()), U8(total));
+    ASSERT_TRUE(PumpUntil([&] { return m_page->GetPendingObservers().Size() == 0; })) << "the thumbnails came";
+
+    using Page = RlqUxMovieCapturePanel;
+    struct Case {
+        std::initializer_list<int> selected;
+        bool earlier, later, remove;
+    };
+    for (const Case& each : {Case{{0}, false, true, true}, Case{{1}, true, true, true}, Case{{2}, true, false, true},
+                             Case{{0, 1}, false, false, true}, Case{{}, false, false, false}}) {
+        SelectChapters(each.selected);
+        const std::string what = "selected " + std::to_string(each.selected.size());
+        EXPECT_EQ(m_page->IsCommandEnabled(Page::ID_CHAPTER_EARLIER), each.earlier) << what;
+        EXPECT_EQ(m_page->IsCommandEnabled(Page::ID_CHAPTER_LATER), each.later) << what;
+        EXPECT_EQ(m_page->IsCommandEnabled(Page::ID_REMOVE_CHAPTERS), each.remove) << what;
+        unsigned marked = 0;
+        for (unsigned i = 0; i < SelectedCuts(); ++i) {
+            marked += Clips().GetSelectedMovieFolder()->GetStructCut(i)->IsSelected() ? 1 : 0;
+        }
+        EXPECT_EQ(marked, each.selected.size()) << what << ": the model follows the list";
+    }
+
+    // The chapter menu: on the first of one selected chapter, with three folders.
+    SelectChapters({0});
+    m_page->CreateFolder();
+    m_page->CreateFolder();
+    Clips().SelectMovieFolder(0);
+    m_page->RefreshFolderList();
+    m_page->RefreshChapterList();
+    std::vector<int32_t> others;
+    std::set<UINT> greyed = m_page->ChapterMenuGreyed(List(u"MovieCapture_MovieChapterListView")->GetElement(0), others);
+    EXPECT_EQ(greyed, (std::set<UINT>{Page::ID_CHAPTER_EARLIER}));
+    EXPECT_EQ(others, (std::vector<int32_t>{1, 2})) << "the folders a chapter can move to";
+    greyed = m_page->ChapterMenuGreyed(nullptr, others);
+    EXPECT_EQ(greyed, (std::set<UINT>{Page::ID_GO_TO_EDITING, Page::ID_CHAPTER_EARLIER, Page::ID_CHAPTER_LATER,
+                                      Page::ID_MOVE_TO_FOLDER, Page::ID_REMOVE_CHAPTERS}))
+        << "on empty space; select-all stays while the folder has chapters";
+
+    // Moving the first chapter later, then removing the middle one: the trash fills.
+    const ILStructCut* first = Clips().GetSelectedMovieFolder()->GetStructCut(0);
+    ASSERT_TRUE(m_page->RunCommand(Page::ID_CHAPTER_LATER));
+    EXPECT_EQ(Clips().GetSelectedMovieFolder()->GetStructCut(1), first);
+    EXPECT_EQ(Mode(u"MovieCapture_TrashCan"), CString(u"Empty"));
+    SelectChapters({1});
+    ASSERT_TRUE(m_page->RunCommand(Page::ID_REMOVE_CHAPTERS));
+    EXPECT_EQ(SelectedCuts(), 2u);
+    EXPECT_EQ(List(u"MovieCapture_MovieChapterListView")->GetElementCount(), 2);
+    ASSERT_TRUE(PumpUntil([&] { return Mode(u"MovieCapture_TrashCan") == CString(u"Full"); }));
+    total.Format(Res(30001).GetString(), 0, 0, 3, 1);
+    EXPECT_EQ(U8(Item(u"MovieCapture_TotalTime")->GetText()), U8(total));
+    ASSERT_TRUE(PumpUntil([&] { return m_page->GetPendingObservers().Size() == 0; }));
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MovieCapturePage-chapters");
+}
+
+TEST_F(MovieCapturePageTest, AnAutomaticCaptureAtTheFolderLimitShowsItsMessageAndStartsNothing) {
+    WithCamcorder(SimCamScript::SimCamUnit(SimCamScript::Persona::Dv).Mode(3).Recording(3));
+    Start();
+    Enter();
+    ILCamcorderIntake* camcorder = m_facade->GetCamcorderIntake();
+    ASSERT_TRUE(PumpUntil([&] { return camcorder->HasDevice() && Enabled(u"MovieCapture_Start_Capturing"); }));
+    AddChapters("dv_ntsc.avi", 1);
+    while (Clips().GetMovieFolderCount() < 12) {
+        m_page->CreateFolder();
+    }
+    Clips().SelectMovieFolder(0);
+    m_page->RefreshFolderList();
+    ASSERT_TRUE(Checked(u"MovieCapture_AutoCapturingRadio"));
+    std::vector<UiBoxInfo> boxes;
+    UiScript script(m_session);
+    script.Call([&] { Command(u"StartCapturing"); })
+        .AnswerBox(IDOK, [&](const UiBoxInfo& box) { boxes.push_back(box); })
+        .Run();
+    ASSERT_EQ(boxes.size(), 1u);
+    CString limit;
+    limit.Format(Res(45027).GetString(), static_cast<int>(Clips().GetMaxMovieFolderCount()));
+    EXPECT_EQ(boxes[0].text, std::u16string(limit.GetString()));
+    EXPECT_EQ(Mode(u"MovieCapture_Start_Capturing"), CString(u"Start"));
+    EXPECT_FALSE(m_page->IsCapturing());
+    EXPECT_NE(camcorder->GetTransportState(), 1) << "the tape does not play";
 }
 
 } // namespace
