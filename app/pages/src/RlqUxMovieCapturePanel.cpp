@@ -27,10 +27,13 @@
 #include "RecDiscScribe/LBurningCommandResult.h"
 #include "StyleKeeper/ILStyleKeeper.h"
 #include "UiRuntime/Text.h"
+#include "CoreKit/LStringArray.h"
 #include "Utility/LDirectMpegCaptureSetting.h"
+#include "Utility/LUnique.h"
 #include "Utility/LHdvSourceTranscodeSetting.h"
 #include "Ux/UxControls.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Velmora {
@@ -676,6 +679,13 @@ LRESULT RlqUxMovieCapturePanel::OnPanelMessage(UINT message, WPARAM wParam, LPAR
         }
         return 0;
     case WM_CAMCORDER_CAPTURE_FINISHED: OnCamcorderCaptureFinished(); return 0;
+    case WM_ANALOG_DEVICES_READY: OnAnalogDevicesReady(); return 0;
+    case WM_ANALOG_CAPTURE_STARTED: OnAnalogCaptureStarted(); return 0;
+    case WM_ANALOG_CAPTURE_STARTING: Enable(u"MovieCapture_Start_Capturing", false); return 0;
+    case WM_QUALITY_CHOICES_CHANGED:
+        FillQualityCombo(!QWireChosen());
+        UpdateRecordingLength();
+        return 0;
     case WM_CUTS_RESTORE_FAILED: ReportFailedFiles(); return 0;
     case kRefreshLists:
         RefreshFolderList();
@@ -848,7 +858,8 @@ void RlqUxMovieCapturePanel::UpdateCaptureControls() {
         FillQualityCombo(true);
         Show(u"MovieCapture_VideoCaptureWindow", false);
         Show(u"MovieCapture_VideoCaptureWindowForAnalog", true);
-        Show(u"MovieCapture_TimeCode", false);
+        // A running recording keeps its elapsed time in view through later state updates.
+        Show(u"MovieCapture_TimeCode", m_capturing && SameText(ModeOf(u"MovieCapture_Start_Capturing"), u"Stop"));
         Show(u"MovieCapture_CamIcon", false);
         Show(u"MovieCapture_TapeIcon", false);
         auto* devices = dynamic_cast<CItemComboBox*>(Find(u"MovieCapture_AnalogDeviceCombo"));
@@ -961,13 +972,153 @@ int32_t RlqUxMovieCapturePanel::CamcorderQualityCode() {
 void RlqUxMovieCapturePanel::StartCapturing() {
     if (QWireChosen()) {
         StartCamcorderCapture();
+    } else {
+        StartAnalogCapture();
     }
 }
 
 void RlqUxMovieCapturePanel::StopCapturing() {
     if (QWireChosen()) {
         StopCamcorderCapture();
+    } else {
+        StopAnalogCapture();
     }
+}
+
+// ---- the analog and TV inputs
+
+void RlqUxMovieCapturePanel::OnAnalogDevicesReady() {
+    ILLineInIntake* lineIn = LineIn();
+    if (GetUxStage() == nullptr || lineIn == nullptr) {
+        return;
+    }
+    LStringArray names;
+    if (lineIn->GetInputNames(names) != 0 || names.GetCount() == 0) {
+        return;
+    }
+    if (m_analogMonitor && m_analogMonitor->m_hWnd) {
+        lineIn->SetPreviewWindow(m_analogMonitor->m_hWnd);
+    }
+    Show(u"MovieCapture_InputAnalogRadio", true);
+    Show(u"MovieCapture_Analog_Illust", true);
+    if (Checked(u"MovieCapture_InputAnalogRadio") && names.GetCount() > 1) {
+        Show(u"MovieCapture_AnalogDeviceComboText", true);
+        Show(u"MovieCapture_AnalogDeviceCombo", true);
+    }
+    if (auto* combo = dynamic_cast<CItemComboBox*>(Find(u"MovieCapture_AnalogDeviceCombo"))) {
+        combo->DeleteStringAll();
+        for (unsigned i = 0; i < names.GetCount(); ++i) {
+            combo->AddString(names.GetString(i).Text().c_str());
+        }
+        combo->SelectString(m_secondAnalogDevice ? 1 : 0);
+        if (!m_secondAnalogDevice) {
+            lineIn->SelectInput(combo->GetSelectedIndex());
+        }
+    }
+    UpdateRecordingLength();
+}
+
+void RlqUxMovieCapturePanel::UpdateRecordingLength() {
+    ILLineInIntake* lineIn = LineIn();
+    std::vector<uint32_t> rates;
+    if (lineIn == nullptr || lineIn->GetBitRates(rates) != 0) {
+        return;
+    }
+    int32_t most = 0;
+    for (uint32_t rate : rates) {
+        most = std::max(most, lineIn->GetCaptureLength(rate));
+    }
+    if (auto* spin = dynamic_cast<CUxItemSpinBox*>(Find(u"MovieCapture_TapeLengthSpin"))) {
+        if (spin->GetValue() > most) {
+            spin->SetValue(most);
+        }
+        spin->SetRange(1, most);
+    }
+    if (CItem* minutes = Find(u"MovieCapture_TapeLengthMinText")) {
+        CString text;
+        text.Format(CaptureText(50214).GetString(), static_cast<int>(most));
+        minutes->SetText(text.GetString());
+    }
+}
+
+void RlqUxMovieCapturePanel::StartAnalogCapture() {
+    auto* combo = dynamic_cast<CItemComboBox*>(Find(u"MovieCapture_SelectMovieQualityCombo"));
+    const int chosen = combo != nullptr && (combo->GetItemState() & 1) != 0 ? combo->GetSelectedIndex() : 0;
+    CUxStageCustom* stage = GetStageCustom();
+    ILLineInIntake* lineIn = LineIn();
+    if (stage == nullptr || lineIn == nullptr) {
+        return;
+    }
+    int32_t minutes = 120;
+    if (auto* spin = dynamic_cast<CUxItemSpinBox*>(Find(u"MovieCapture_TapeLengthSpin"))) {
+        minutes = spin->GetValue();
+    }
+    LUnique* unique = LUnique::GetInstance();
+    if (unique != nullptr && unique->IsForMCE()) {
+        // The video server needs its preparation time after the system's start.
+        const uint32_t needed = static_cast<uint32_t>(unique->GetTimeRequiredToCompletePreparationForVideoServer());
+        const uint32_t now = GetTickCount();
+        if (needed > now) {
+            CString text = CaptureText(45067);
+            CString total, left;
+            total.Format(u"%u", static_cast<unsigned>(needed / 60000));
+            left.Format(u"%u", std::max(1u, static_cast<unsigned>((needed - now) / 60000)));
+            text.Replace(u"%1", total.GetString());
+            text.Replace(u"%2", left.GetString());
+            ShowBox(text, MB_OK | MB_ICONWARNING);
+            return;
+        }
+    }
+    const bool manual = Find(u"MovieCapture_AutoCapturingRadio") != nullptr && !Checked(u"MovieCapture_AutoCapturingRadio");
+    if (manual) {
+        minutes = 120;
+    }
+    int32_t result = 10000;
+    if (chosen >= 0 && static_cast<size_t>(chosen) < m_bitRates.size()) {
+        result = lineIn->StartRecording(minutes, static_cast<int32_t>(m_bitRates[static_cast<size_t>(chosen)]), manual);
+    }
+    const auto started = [this] {
+        Enable(u"MovieCapture_Start_Capturing", false);
+        SetCapturingMode(true);
+    };
+    if (result == 0) {
+        started();
+    } else if (result == 413004 && manual) {
+        Box(45059, MB_OK | MB_ICONINFORMATION);
+        started();
+    } else if (result == 413004) {
+        Box(45087, MB_OK | MB_ICONWARNING);
+    } else if (result == 413011) {
+        Box(45088, MB_OK | MB_ICONWARNING);
+    } else {
+        ErrorMessageHandler(stage).ShowError(result, 0);
+    }
+}
+
+void RlqUxMovieCapturePanel::StopAnalogCapture() {
+    if (ILLineInIntake* lineIn = LineIn()) {
+        lineIn->StopCapture();
+    }
+    Enable(u"MovieCapture_Start_Capturing", false);
+    Enable(u"MovieCaptureStopCaptureArea_Stop_Capturing", false);
+    UpdateCaptureControls();
+}
+
+void RlqUxMovieCapturePanel::OnAnalogCaptureStarted() {
+    SetMode(u"MovieCapture_Start_Capturing", u"Stop");
+    Enable(u"MovieCapture_Start_Capturing", true);
+    m_captureStartTick = GetTickCount();
+    Show(u"MovieCapture_TimeCode", true);
+    if (CItem* text = Find(u"MovieCapture_TimeCode")) {
+        text->SetText(u"00:00:00");
+    }
+}
+
+CString RlqUxMovieCapturePanel::ElapsedText(uint32_t ms) {
+    CString text;
+    text.Format(u"%02d:%02d:%02d", static_cast<int>(ms / 3600000), static_cast<int>((ms % 3600000) / 60000),
+                static_cast<int>((ms % 60000) / 1000));
+    return text;
 }
 
 void RlqUxMovieCapturePanel::StartCamcorderCapture() {
@@ -1069,6 +1220,11 @@ void RlqUxMovieCapturePanel::UpdateTimeCode() {
             if (CString(code.Text().c_str()) != text->GetText()) {
                 text->SetText(code.Text().c_str());
             }
+        }
+    } else {
+        const CString elapsed = ElapsedText(static_cast<uint32_t>(GetTickCount() - m_captureStartTick));
+        if (elapsed != text->GetText()) {
+            text->SetText(elapsed.GetString());
         }
     }
 }

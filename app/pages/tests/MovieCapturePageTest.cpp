@@ -18,6 +18,8 @@
 #include "CoreKit/Log.h"
 #include "DiscFlowKeeper/ILCamcorderIntake.h"
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
+#include "DiscFlowKeeper/ILLineInIntake.h"
+#include "CoreKit/LStringArray.h"
 #include "DiscFlowKeeper/ILProjectManagement.h"
 #include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
@@ -93,6 +95,7 @@ protected:
         m_folder = TestSupport::MakeScratchFolder("movie-capture");
     }
     void TearDown() override {
+        unsetenv("VELMORA_SIMTV");
         if (m_stage) {
             m_stage->GetSceneChanger()->ChangeScene(u"Other");
             // The stage stops the core and releases it.
@@ -107,6 +110,33 @@ protected:
     // A camcorder unit the core finds when it starts.
     void WithCamcorder(const SimCamScript::SimCamUnit& unit) {
         m_unit.emplace(unit.Install(std::filesystem::path(m_folder) / "simcam.txt"));
+    }
+
+    // The simulated TV tuner of the media platform with the inputs `inputs` ("name, flags" each),
+    // recording a copy of a DVD stream; the TV application it needs is installed.
+    void WithTuner(const std::vector<std::string>& inputs, const std::string& log = {}) {
+        std::string scenario = log.empty() ? std::string() : "log = " + log + "\n";
+        scenario += "[tuner]\nname = Tuner A\n";
+        for (const std::string& input : inputs) {
+            scenario += "input = " + input + "\n";
+        }
+        scenario += "bitrates = 8000000, 7000000\nstream = " + MediaFixtures::FixturePath("dvd.vob") +
+                    "\nnative = 720x480\npreviewmodes = 0x10001\n";
+        const std::string path = m_folder + "/simtv.txt";
+        TestSupport::WriteFileBytes(path, scenario);
+        setenv("VELMORA_SIMTV", path.c_str(), 1);
+        TestSupport::WriteFileBytes(std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg",
+                                    "REGEDIT4\n\n[Software\\Kovo Corporation\\Wyra Entertainment\\1.0]\n"
+                                    "\"ApplicationPath\"=\"/opt/wyra\"\n\n");
+    }
+    // The analog device opened as the core opens it after media were chosen, and the editing of movies
+    // on again, as the import button's round does.
+    void OpenAnalogDevice() {
+        m_facade->StartChoosingMedia();
+        Pump();
+        m_facade->EndChoosingMedia();
+        m_facade->StartEditingMovie();
+        ASSERT_TRUE(PumpUntil([&] { return m_facade->GetLineInIntake()->IsReady(); }));
     }
 
     // The page in its own stage over a new workflow core.
@@ -192,6 +222,12 @@ protected:
             return SelectedCuts() == before + static_cast<unsigned>(count) &&
                    List(u"MovieCapture_MovieChapterListView")->GetElementCount() == static_cast<int>(before) + count;
         }));
+    }
+    // The analog input chosen, as the radio items are clicked.
+    void ChooseAnalog() {
+        dynamic_cast<CItemCheckBox*>(Item(u"MovieCapture_InputQWireRadio"))->SetCheck(FALSE);
+        dynamic_cast<CItemCheckBox*>(Item(u"MovieCapture_InputAnalogRadio"))->SetCheck(TRUE);
+        Command(u"AnalogRadio");
     }
     // Selects exactly the chapters `indexes` in the list, as clicks do, and tells the page.
     void SelectChapters(std::initializer_list<int> indexes) {
@@ -514,6 +550,157 @@ TEST_F(MovieCapturePageTest, AnAutomaticCaptureAtTheFolderLimitShowsItsMessageAn
     EXPECT_EQ(Mode(u"MovieCapture_Start_Capturing"), CString(u"Start"));
     EXPECT_FALSE(m_page->IsCapturing());
     EXPECT_NE(camcorder->GetTransportState(), 1) << "the tape does not play";
+}
+
+TEST_F(MovieCapturePageTest, OneAnalogDeviceHidesItsListAndTheRecordingLengthFitsTheDisc) {
+    WithTuner({"TV 1, 0x21"});
+    Start();
+    Enter();
+    OpenAnalogDevice();
+    ASSERT_TRUE(PumpUntil([&] { return Visible(u"MovieCapture_InputAnalogRadio"); }));
+    EXPECT_TRUE(Visible(u"MovieCapture_Analog_Illust"));
+    ChooseAnalog();
+    EXPECT_FALSE(Visible(u"MovieCapture_AnalogDeviceCombo")) << "one device: nothing to choose";
+    EXPECT_TRUE(Visible(u"MovieCapture_VideoCaptureWindowForAnalog"));
+    EXPECT_FALSE(Visible(u"MovieCapture_VideoCaptureWindow"));
+    EXPECT_FALSE(Visible(u"MovieCapture_TimeCode"));
+    EXPECT_EQ(Mode(u"MovieCapture_Start_Capturing"), CString(u"StartAnalogAuto"));
+    EXPECT_TRUE(Enabled(u"MovieCapture_Start_Capturing"));
+    EXPECT_TRUE(Visible(u"MovieCapture_TapeLengthSpin")) << "the automatic method records a set length";
+    // The tuner's bit rates with the minutes that fit.
+    EXPECT_EQ(m_page->GetBitRateList(), (std::vector<uint32_t>{8000000, 7000000}));
+    auto* quality = dynamic_cast<CItemComboBox*>(Item(u"MovieCapture_SelectMovieQualityCombo"));
+    ASSERT_EQ(quality->GetStringNumber(), 2);
+    CString format = Res(30020);
+    format.Replace(u"%s", u"%d");
+    CString entry;
+    entry.Format(format.GetString(), 7, 60);
+    EXPECT_EQ(quality->GetString(1), entry);
+
+    // The best fit of the tuner's rates is 60 minutes (7 Mbit/s): a spin of 90 comes down to it.
+    auto* spin = dynamic_cast<CUxItemSpinBox*>(Item(u"MovieCapture_TapeLengthSpin"));
+    spin->SetRange(1, 120);
+    spin->SetValue(90);
+    m_page->UpdateRecordingLength();
+    EXPECT_EQ(spin->GetValue(), 60);
+    // The range is 1 to 60.
+    spin->SetValue(200);
+    EXPECT_EQ(spin->GetValue(), 60);
+    spin->SetValue(0);
+    EXPECT_EQ(spin->GetValue(), 1);
+    CString minutes;
+    minutes.Format(Res(50214).GetString(), 60);
+    ASSERT_FALSE(minutes.IsEmpty());
+    EXPECT_EQ(Item(u"MovieCapture_TapeLengthMinText")->GetText(), minutes);
+
+    Command(u"ManualCapturing");
+    dynamic_cast<CItemCheckBox*>(Item(u"MovieCapture_AutoCapturingRadio"))->SetCheck(FALSE);
+    m_page->OnCaptureMethodChanged();
+    EXPECT_EQ(Mode(u"MovieCapture_Start_Capturing"), CString(u"StartAnalogManual"));
+    EXPECT_FALSE(Visible(u"MovieCapture_TapeLengthSpin"));
+}
+
+TEST_F(MovieCapturePageTest, TheThirdOfThreeDevicesStaysChosenWhenTheListIsRefilled) {
+    const std::string log = m_folder + "/simtv-calls.log";
+    WithTuner({"TV 1, 0x21", "VIDEO 1, 0x22", "VIDEO 2, 0x24"}, log);
+    Start();
+    Enter();
+    OpenAnalogDevice();
+    ASSERT_TRUE(PumpUntil([&] { return Visible(u"MovieCapture_InputAnalogRadio"); }));
+    ChooseAnalog();
+    EXPECT_TRUE(Visible(u"MovieCapture_AnalogDeviceCombo")) << "more than one device: a list to choose from";
+    auto* devices = dynamic_cast<CItemComboBox*>(Item(u"MovieCapture_AnalogDeviceCombo"));
+    ASSERT_EQ(devices->GetStringNumber(), 3);
+    ASSERT_TRUE(PumpUntil([&] { return !Item(u"MovieCapture_TapeLengthMinText")->GetText().IsEmpty(); }));
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MovieCapturePage-analog");
+    EXPECT_EQ(U8(devices->GetString(2)), "VIDEO 2");
+    devices->SelectString(2);
+    Command(u"AnalogDeviceComboSelectChanged");
+    EXPECT_TRUE(m_page->IsSecondAnalogDeviceChosen());
+    const auto opened = [&] {
+        const std::string calls = CaptureSceneText(log);
+        size_t count = 0;
+        for (size_t at = calls.find("OpenObject"); at != std::string::npos; at = calls.find("OpenObject", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    const size_t before = opened();
+    // The devices change: the list is filled again, entry 1 chosen, and no device selected anew.
+    Report(4, 425);
+    EXPECT_EQ(devices->GetSelectedIndex(), 1);
+    EXPECT_EQ(opened(), before) << CaptureSceneText(log);
+}
+
+TEST_F(MovieCapturePageTest, AnalogEventsShowTheRecordingsTimeAndLogTheFatalErrors) {
+    Start();
+    Enter();
+    ChooseAnalog();
+    // 2137: the device is getting ready; 2135: the recording runs.
+    Report(4, 431);
+    EXPECT_FALSE(Enabled(u"MovieCapture_Start_Capturing"));
+    Report(4, 430);
+    EXPECT_EQ(Mode(u"MovieCapture_Start_Capturing"), CString(u"Stop"));
+    EXPECT_TRUE(Enabled(u"MovieCapture_Start_Capturing"));
+    EXPECT_TRUE(Visible(u"MovieCapture_TimeCode"));
+    EXPECT_EQ(U8(Item(u"MovieCapture_TimeCode")->GetText()), "00:00:00");
+    m_session.Advance(3725000);
+    ASSERT_TRUE(PumpUntil([&] { return U8(Item(u"MovieCapture_TimeCode")->GetText()) == "01:02:05"; }))
+        << U8(Item(u"MovieCapture_TimeCode")->GetText());
+    EXPECT_EQ(U8(RlqUxMovieCapturePanel::ElapsedText(59999)), "00:00:59");
+
+    // The platform's codes 413001 and 413002 end the recording without a log line; others are logged.
+    struct Case {
+        int error;
+        bool logged;
+    };
+    for (const Case& each : {Case{413001, false}, Case{413002, false}, Case{413006, true}}) {
+        SCOPED_TRACE(each.error);
+        m_page->SetCapturingMode(true);
+        const size_t before = LogText().size();
+        Report(4, 107, each.error, COMMAND_RESULT_FAILED);
+        const std::string line = "Fatal error from DFK/COMMAND_ANALOG_CAPTURING\nErrorID=" + std::to_string(each.error);
+        EXPECT_EQ(LogText().substr(before).find(line) != std::string::npos, each.logged) << LogText().substr(before);
+        EXPECT_FALSE(m_page->IsCapturing());
+        EXPECT_FALSE(Visible(u"MovieCapture_TimeCode"));
+    }
+}
+
+TEST_F(MovieCapturePageTest, AFiveSecondTunerRecordingBecomesAChapterOfMpeg2) {
+    WithTuner({"TV 1, 0x21"});
+    Start();
+    Enter();
+    OpenAnalogDevice();
+    ASSERT_TRUE(PumpUntil([&] { return Visible(u"MovieCapture_InputAnalogRadio"); }));
+    ChooseAnalog();
+    dynamic_cast<CItemCheckBox*>(Item(u"MovieCapture_AutoCapturingRadio"))->SetCheck(FALSE);
+    m_page->OnCaptureMethodChanged();
+    Command(u"StartCapturing");
+    ASSERT_TRUE(m_page->IsCapturing());
+    ASSERT_TRUE(PumpUntil([&] { return Mode(u"MovieCapture_Start_Capturing") == CString(u"Stop"); }));
+    // A later state update keeps the elapsed time in view.
+    m_page->UpdateCaptureControls();
+    EXPECT_TRUE(Visible(u"MovieCapture_TimeCode"));
+    EXPECT_TRUE(Visible(u"MovieCapture_RecordStateIcon"));
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MovieCapturePage-recording");
+    // Five seconds of the process clock, each waited for on the page's time.
+    for (int second = 1; second <= 5; ++second) {
+        m_session.Advance(1000);
+        const std::string expected = "00:00:0" + std::to_string(second);
+        ASSERT_TRUE(PumpUntil([&] { return U8(Item(u"MovieCapture_TimeCode")->GetText()) == expected; }));
+    }
+    Command(u"StopCapturing");
+    ASSERT_TRUE(PumpUntil([&] {
+        m_session.Advance(100);
+        return !m_page->IsCapturing() && SelectedCuts() == 1 &&
+               List(u"MovieCapture_MovieChapterListView")->GetElementCount() == 1;
+    }));
+    ILStructCut* cut = Clips().GetSelectedMovieFolder()->GetStructCut(0);
+    ASSERT_NE(cut, nullptr);
+    ASSERT_GT(cut->GetMediaUnitCount(), 0u);
+    const std::string file = Os::Utf16ToUtf8(cut->GetMediaUnit(0)->GetMediaItem()->GetPathName().Text());
+    EXPECT_NE(MediaProbe::FirstVideo(file).find("mpeg2video 720x480"), std::string::npos)
+        << file << ": " << MediaProbe::FirstVideo(file);
 }
 
 } // namespace

@@ -113,6 +113,12 @@ public:
     int32_t CamcorderQualityCode();
     void StartCapturing();
     void StopCapturing();
+    // The analog inputs: the device list (message 2134), the recording length's limit by the device's
+    // bit rates, and the elapsed time of a recording as the time item shows it.
+    void OnAnalogDevicesReady();
+    void UpdateRecordingLength();
+    static CString ElapsedText(uint32_t ms);
+    bool IsSecondAnalogDeviceChosen() const { return m_secondAnalogDevice; }
     // The "RemoCon_" transport commands; false for a name of none.
     bool RunTransport(const CString& name);
 
@@ -177,6 +183,9 @@ private:
     void OnCaptureFailed();
     void OnCamcorderCaptureFinished();
     void AttachCamcorderPreview();
+    void StartAnalogCapture();
+    void StopAnalogCapture();
+    void OnAnalogCaptureStarted();
     void StartCamcorderCapture();
     void StopCamcorderCapture();
     void UpdateTimeCode();
