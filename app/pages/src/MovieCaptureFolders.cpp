@@ -550,6 +550,7 @@ bool RlqUxMovieCapturePanel::RunCommand(UINT id) {
         return true;
     case ID_SHOW_TRASH: ShowTrashCan(); return true;
     case ID_GO_TO_EDITING: GoToMovieEditPage(); return true;
+    case ID_LOAD_FROM_DISC: LoadFromDisc(); return true;
     default: (void)clips; return false;
     }
 }

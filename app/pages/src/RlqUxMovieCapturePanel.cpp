@@ -4,6 +4,7 @@
 #include "ReelcraftPages/RlqUxMovieCapturePanel.h"
 
 #include "ReelcraftPages/CaptureMonitorWnd.h"
+#include "ReelcraftPages/DlgLoadHdvDataFromDisc.h"
 #include "ReelcraftPages/FitSizeToBox.h"
 
 #include "ReelcraftShell/DnDListViews.h"
@@ -23,6 +24,7 @@
 #include "DiscFlowKeeper/ILCamcorderIntake.h"
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
 #include "DiscFlowKeeper/ILLineInIntake.h"
+#include "DiscFlowKeeper/ILProjectManagement.h"
 #include "Mfc/AfxGdi.h"
 #include "RecDiscScribe/LBurningCommandResult.h"
 #include "StyleKeeper/ILStyleKeeper.h"
@@ -354,6 +356,9 @@ void RlqUxMovieCapturePanel::OnPageEntered() {
         clips.MakeMovieFolder();
     }
     RefreshFolderList();
+    // The selected folder's chapters show from the start (the folder list's selection does not
+    // notify the page when it is set from the model).
+    RefreshChapterList();
     UpdateTrashCanIcon();
     ILLineInIntake* lineIn = LineIn();
     GetPanelWindow()->SendMessage(lineIn && lineIn->HasDeviceManager() ? WM_ANALOG_DEVICES_READY
@@ -1291,6 +1296,82 @@ void RlqUxMovieCapturePanel::OnImportFromFile() {
         app->BeginWaitCursor();
     }
     Enable(u"MovieCapture_ImportFromFileButton", false);
+}
+
+// ---- loading from a disc
+
+void RlqUxMovieCapturePanel::IDlgProgressCallbackLoadFromDisc::Start(DlgProgress* dialog) {
+    // The load was started before the dialog was shown.
+    dialog->WatchCommand(9005);
+}
+
+void RlqUxMovieCapturePanel::IDlgProgressCallbackLoadFromDisc::OnCompleted(LCommandResult* result, DlgProgress*) {
+    (void)dynamic_cast<LBurningCommandResult*>(result);
+}
+
+void RlqUxMovieCapturePanel::IDlgProgressCallbackLoadFromDisc::OnFailed(LCommandResult* result, DlgProgress*) {
+    (void)dynamic_cast<LBurningCommandResult*>(result);
+}
+
+bool RlqUxMovieCapturePanel::IDlgProgressCallbackLoadFromDisc::OnCancel(DlgProgress*) {
+    if (m_facade != nullptr) {
+        m_facade->GetProjectManagement()->CancelLoad();
+    }
+    (void)m_page;
+    return false;
+}
+
+int RlqUxMovieCapturePanel::ChooseLoadDrive() {
+    CUxStage* stage = GetUxStage();
+    DlgLoadHdvDataFromDisc dialog(Facade(), stage ? stage->GetItemsWnd(0) : nullptr);
+    if (dialog.DoModal() != IDOK) {
+        return -1;
+    }
+    return dialog.GetSelectedDriveLetterIndex();
+}
+
+INT_PTR RlqUxMovieCapturePanel::RunLoadProgress(DlgProgress& dialog) {
+    return dialog.DoModal();
+}
+
+void RlqUxMovieCapturePanel::LoadFromDisc() {
+    ILDiscFlowKeeper* facade = Facade();
+    if (facade == nullptr) {
+        return;
+    }
+    const int drive = ChooseLoadDrive();
+    if (drive < 0) {
+        return;
+    }
+    CUxStage* stage = GetUxStage();
+    DlgProgress progress(true, stage ? stage->GetItemsWnd(0) : nullptr);
+    facade->AddObserver(&progress);
+    IDlgProgressCallbackLoadFromDisc callback(this, facade);
+    progress.callback = &callback;
+    progress.SetMessage(CaptureText(53015));
+    progress.SetTitle(CaptureText(53014));
+    // The load starts before the dialog is shown: its commands are watched from now, so that an end
+    // reported before the dialog opens still closes it. A disc's project of the DVD kind reports
+    // as a project load (9002).
+    progress.WatchCommand(9005);
+    progress.WatchCommand(9002);
+    gaugeSuspended = 1;
+    bool loaded = false;
+    try {
+        if (facade->GetProjectManagement()->LoadHdDiscProject(drive)) {
+            RunLoadProgress(progress);
+            loaded = true;
+        } else {
+            Box(46003, MB_OK | MB_ICONWARNING);
+        }
+    } catch (const std::exception&) {
+        Box(45005, MB_OK);
+    }
+    gaugeSuspended = 0;
+    facade->RemoveObserver(&progress);
+    if (loaded) {
+        ReenterPage();
+    }
 }
 
 } // namespace Velmora

@@ -21,7 +21,10 @@
 #include "DiscFlowKeeper/ILLineInIntake.h"
 #include "CoreKit/LStringArray.h"
 #include "DiscFlowKeeper/ILProjectManagement.h"
+#include "ReelcraftPages/DlgProgress.h"
 #include "DiscLayout/ILStructCut.h"
+#include "HdvDiscComposer/LHdDiscInfoAccess.h"
+#include "os/DriveMap.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "AssetItemInterface/ILAssetItem.h"
 #include "DiscLayout/ILStructMediaUnit.h"
@@ -83,6 +86,23 @@ std::string LogText() {
 
 class CaptureCore : public QelObservable {};
 
+// The page with the drive choice answered by the test and its entries counted.
+class LoadTestPage : public RlqUxMovieCapturePanel {
+public:
+    bool EnterPage() override {
+        ++entries;
+        return RlqUxMovieCapturePanel::EnterPage();
+    }
+    int ChooseLoadDrive() override { return drive; }
+    INT_PTR RunLoadProgress(DlgProgress& dialog) override {
+        message = dialog.GetMessage();
+        return RlqUxMovieCapturePanel::RunLoadProgress(dialog);
+    }
+    static inline int drive = -1;
+    static inline int entries = 0;
+    static inline CString message;
+};
+
 class MovieCapturePageTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -102,6 +122,7 @@ protected:
             m_stage.reset();
         }
         CUxClassFactoryCustom::RegisterItemClass(u"RlqUxMovieEditChapterListView", {});
+        Os::SetTestDriveTable(nullptr);
         m_host.DestroyWindow();
         CWnd::DeleteTempMap();
         m_unit.reset();
@@ -140,7 +161,7 @@ protected:
     }
 
     // The page in its own stage over a new workflow core.
-    void Start() {
+    void Start(bool loadTestPage = false) {
         const std::string scene = "<Stage width=\"1024\" height=\"708\">\n<Window kind=\"0\" rect=\"0,0,1024,708\" "
                                   "fill=\"#16212B\">\n" +
                                   CaptureSceneText(std::string(VELMORA_PAGES_SCENES) + "/MovieCapturePage.xml") +
@@ -148,6 +169,10 @@ protected:
         const std::string path = m_folder + "/App.xml";
         TestSupport::WriteFileBytes(path, scene);
         RegisterPageClasses();
+        if (loadTestPage) {
+            CUxClassFactoryCustom::RegisterItemClass(
+                u"RlqUxMovieCapturePanel", [] { return static_cast<CUxItem*>(new LoadTestPage()); });
+        }
         // The chapter list as the movie pages' list views give it, until the chapter list's own
         // class is registered.
         CUxClassFactoryCustom::RegisterItemClass(u"RlqUxMovieEditChapterListView", [] {
@@ -701,6 +726,71 @@ TEST_F(MovieCapturePageTest, AFiveSecondTunerRecordingBecomesAChapterOfMpeg2) {
     const std::string file = Os::Utf16ToUtf8(cut->GetMediaUnit(0)->GetMediaItem()->GetPathName().Text());
     EXPECT_NE(MediaProbe::FirstVideo(file).find("mpeg2video 720x480"), std::string::npos)
         << file << ": " << MediaProbe::FirstVideo(file);
+}
+
+TEST_F(MovieCapturePageTest, AnHdDiscsProjectLoadsUnderTheProgressDialogAndThePageShowsItsMovies) {
+    Start(true);
+    Enter();
+    AddChapters("dv_ntsc.avi", 2);
+    // The project as an HD data disc holds it: the project file and the disc's information file.
+    const std::string root = TestSupport::MakeScratchFolder("hd-disc");
+    std::filesystem::create_directories(root + "/PROJECT");
+    ILProjectManagement& projects = *m_facade->GetProjectManagement();
+    projects.SaveProjectAs(LString(u"Trip"), LString());
+    ASSERT_TRUE(PumpUntil([&] {
+        return projects.HasProjectPath() &&
+               std::filesystem::exists(Os::Utf16ToUtf8(projects.GetProjectPath().Text()));
+    }));
+    const std::filesystem::path saved = Os::Utf16ToUtf8(projects.GetProjectPath().Text());
+    std::filesystem::copy_file(saved, root + "/PROJECT/" + saved.filename().string());
+    std::vector<Os::DriveEntry> drives = {
+        Os::DriveEntry(u'E', Os::Utf8ToUtf16(root), Os::DriveEntry::Kind::Optical, u"/dev/sr0")};
+    Os::SetTestDriveTable(&drives);
+    projects.NewProjectEmpty();
+    ASSERT_TRUE(PumpUntil([&] { return SelectedCuts() == 0; }));
+    using Page = RlqUxMovieCapturePanel;
+
+    // The drive choice cancelled: nothing happens.
+    LoadTestPage::drive = -1;
+    LoadTestPage::entries = 0;
+    ASSERT_TRUE(m_page->RunCommand(Page::ID_LOAD_FROM_DISC));
+    EXPECT_EQ(LoadTestPage::entries, 0);
+    EXPECT_EQ(LoadTestPage::message, CString());
+
+    // No information file on the disc: its warning, no progress and no re-entry.
+    LoadTestPage::drive = 4;
+    std::vector<UiBoxInfo> boxes;
+    {
+        UiScript script(m_session);
+        script.Call([&] { m_page->RunCommand(Page::ID_LOAD_FROM_DISC); })
+            .AnswerBox(IDOK, [&](const UiBoxInfo& box) { boxes.push_back(box); })
+            .Run();
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, std::u16string(Res(46003).GetString()));
+    EXPECT_EQ(LoadTestPage::entries, 0);
+    EXPECT_EQ(LoadTestPage::message, CString());
+
+    // The disc's project loads under the dialog; the page is entered again and shows its movies.
+    LHdDiscInfoAccess info;
+    info.SetProjectTitle(LString(u"Trip"));
+    info.SetProjectFileName(LString(Os::Utf8ToUtf16("PROJECT/" + saved.filename().string()).c_str()));
+    info.SetDiscNo(1);
+    ASSERT_TRUE(info.WriteDiscInfo(LString(Os::Utf8ToUtf16(root + "/DiscInfo.ini").c_str())));
+    {
+        UiScript script(m_session);
+        script.Call([&] { m_page->RunCommand(Page::ID_LOAD_FROM_DISC); }).Run();
+    }
+    EXPECT_EQ(LoadTestPage::message, Res(53015));
+    EXPECT_EQ(LoadTestPage::entries, 1) << "entered again";
+    ASSERT_TRUE(PumpUntil([&] {
+        return SelectedCuts() == 2 && List(u"MovieCapture_MovieChapterListView")->GetElementCount() == 2;
+    }));
+    EXPECT_EQ(U8(List(u"MovieCapture_MovieChapterListView")->GetElement(0)->GetText(u"Name")), "00:00:01:16");
+
+    // Cancel asks the core to stop and keeps the dialog open until the core reports the end.
+    RlqUxMovieCapturePanel::IDlgProgressCallbackLoadFromDisc callback(m_page, m_facade);
+    EXPECT_FALSE(callback.OnCancel(nullptr));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ReelcraftPages/AssetItemObserver.h"
+#include "ReelcraftPages/DlgProgress.h"
 #include "ReelcraftPages/RlqUxMovieBasePanel.h"
 
 #include "CoreKit/LErrorFileList.h"
@@ -119,6 +120,25 @@ public:
     void UpdateRecordingLength();
     static CString ElapsedText(uint32_t ms);
     bool IsSecondAnalogDeviceChosen() const { return m_secondAnalogDevice; }
+    // Loads the project of an HD data disc the program wrote (command 33016): the drive is asked for,
+    // the load runs under a progress dialog and the page is entered again with the loaded movies.
+    void LoadFromDisc();
+    // The progress dialog's callback of a load from a disc: watches the load's command and asks the
+    // core to stop it on Cancel, the dialog staying open until the core reports the end.
+    class RLQPAGES_API IDlgProgressCallbackLoadFromDisc : public IDlgProgressCallback {
+    public:
+        IDlgProgressCallbackLoadFromDisc(RlqUxMovieCapturePanel* page, ILDiscFlowKeeper* facade)
+            : m_page(page), m_facade(facade) {}
+        void Start(DlgProgress* dialog) override;
+        void OnProgress(LCommandResult*, DlgProgress*) override {}
+        void OnCompleted(LCommandResult* result, DlgProgress* dialog) override;
+        void OnFailed(LCommandResult* result, DlgProgress* dialog) override;
+        bool OnCancel(DlgProgress* dialog) override;
+
+    private:
+        RlqUxMovieCapturePanel* m_page;
+        ILDiscFlowKeeper* m_facade;
+    };
     // The "RemoCon_" transport commands; false for a name of none.
     bool RunTransport(const CString& name);
 
@@ -156,6 +176,10 @@ protected:
     BOOL OnPanelCommand(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
     // Runs the movie trash dialog modally over the movie manager.
     virtual INT_PTR RunTrashCanDialog();
+    // Runs the HD-disc drive choice modally; the chosen drive's letter index, -1 for none.
+    virtual int ChooseLoadDrive();
+    // Runs the load's progress dialog modally.
+    virtual INT_PTR RunLoadProgress(DlgProgress& dialog);
     // Runs the flat pop-up menu `menu` at the cursor and answers the command chosen (0: none).
     virtual UINT TrackContextMenu(UINT resource, const std::set<UINT>& greyed,
                                   const std::vector<std::pair<UINT, CString>>& folderItems);
