@@ -684,6 +684,11 @@ LRESULT RlqUxMovieCapturePanel::OnPanelMessage(UINT message, WPARAM wParam, LPAR
         }
         return 0;
     case WM_CAMCORDER_CAPTURE_FINISHED: OnCamcorderCaptureFinished(); return 0;
+    case WM_CHOOSE_MEDIA:
+        gaugeSuspended = 1;
+        ImportPickedMedia();
+        gaugeSuspended = 0;
+        return 0;
     case WM_ANALOG_DEVICES_READY: OnAnalogDevicesReady(); return 0;
     case WM_ANALOG_CAPTURE_STARTED: OnAnalogCaptureStarted(); return 0;
     case WM_ANALOG_CAPTURE_STARTING: Enable(u"MovieCapture_Start_Capturing", false); return 0;
@@ -1296,6 +1301,25 @@ void RlqUxMovieCapturePanel::OnImportFromFile() {
         app->BeginWaitCursor();
     }
     Enable(u"MovieCapture_ImportFromFileButton", false);
+}
+
+bool RlqUxMovieCapturePanel::RunMoviePicker() {
+    // The picker's selection window is not part of this build: nothing is picked.
+    return false;
+}
+
+void RlqUxMovieCapturePanel::ImportPickedMedia() {
+    if (CWinApp* app = AfxGetApp()) {
+        app->RestoreWaitCursor();
+        app->EndWaitCursor();
+    }
+    Enable(u"MovieCapture_ImportFromFileButton", true);
+    RunMoviePicker();
+    // The choice of media ends as after Cancel, and the editing of movies goes on.
+    if (ILDiscFlowKeeper* facade = Facade()) {
+        facade->EndChoosingMedia();
+        facade->StartEditingMovie();
+    }
 }
 
 // ---- loading from a disc

@@ -61,13 +61,6 @@ std::string U8(const CString& text) {
     return Os::Utf16ToUtf8(text.GetString());
 }
 
-std::string CaptureSceneText(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 CString Res(UINT id) {
     CString text;
     text.LoadString(id);
@@ -164,7 +157,7 @@ protected:
     void Start(bool loadTestPage = false) {
         const std::string scene = "<Stage width=\"1024\" height=\"708\">\n<Window kind=\"0\" rect=\"0,0,1024,708\" "
                                   "fill=\"#16212B\">\n" +
-                                  CaptureSceneText(std::string(VELMORA_PAGES_SCENES) + "/MovieCapturePage.xml") +
+                                  PagesTesting::ReadText(std::string(VELMORA_PAGES_SCENES) + "/MovieCapturePage.xml") +
                                   "<Scene name=\"Other\"/>\n</Window>\n</Stage>\n";
         const std::string path = m_folder + "/App.xml";
         TestSupport::WriteFileBytes(path, scene);
@@ -643,7 +636,7 @@ TEST_F(MovieCapturePageTest, TheThirdOfThreeDevicesStaysChosenWhenTheListIsRefil
     Command(u"AnalogDeviceComboSelectChanged");
     EXPECT_TRUE(m_page->IsSecondAnalogDeviceChosen());
     const auto opened = [&] {
-        const std::string calls = CaptureSceneText(log);
+        const std::string calls = PagesTesting::ReadText(log);
         size_t count = 0;
         for (size_t at = calls.find("OpenObject"); at != std::string::npos; at = calls.find("OpenObject", at + 1)) {
             ++count;
@@ -654,7 +647,7 @@ TEST_F(MovieCapturePageTest, TheThirdOfThreeDevicesStaysChosenWhenTheListIsRefil
     // The devices change: the list is filled again, entry 1 chosen, and no device selected anew.
     Report(4, 425);
     EXPECT_EQ(devices->GetSelectedIndex(), 1);
-    EXPECT_EQ(opened(), before) << CaptureSceneText(log);
+    EXPECT_EQ(opened(), before) << PagesTesting::ReadText(log);
 }
 
 TEST_F(MovieCapturePageTest, AnalogEventsShowTheRecordingsTimeAndLogTheFatalErrors) {
@@ -791,6 +784,20 @@ TEST_F(MovieCapturePageTest, AnHdDiscsProjectLoadsUnderTheProgressDialogAndThePa
     // Cancel asks the core to stop and keeps the dialog open until the core reports the end.
     RlqUxMovieCapturePanel::IDlgProgressCallbackLoadFromDisc callback(m_page, m_facade);
     EXPECT_FALSE(callback.OnCancel(nullptr));
+}
+
+TEST_F(MovieCapturePageTest, TheImportButtonsRoundEndsTheChoiceOfMediaAndTheAnalogDeviceOpensAgain) {
+    WithTuner({"TV 1, 0x21"});
+    Start();
+    Enter();
+    OpenAnalogDevice();
+    Command(u"ImportMovieFromFile");
+    EXPECT_FALSE(Enabled(u"MovieCapture_ImportFromFileButton"));
+    // The core's answer (801) brings the picker's round; nothing picked, the editing goes on with the
+    // analog device opened again.
+    ASSERT_TRUE(PumpUntil([&] { return Enabled(u"MovieCapture_ImportFromFileButton"); }));
+    ASSERT_TRUE(PumpUntil([&] { return m_facade->GetLineInIntake()->IsReady(); }));
+    EXPECT_EQ(m_page->gaugeSuspended, 0);
 }
 
 } // namespace

@@ -120,6 +120,9 @@ public:
     void UpdateRecordingLength();
     static CString ElapsedText(uint32_t ms);
     bool IsSecondAnalogDeviceChosen() const { return m_secondAnalogDevice; }
+    // The answer to the import button (message 2148): the wait cursor ends, the button is enabled, the
+    // movies picked are imported, and the choice of media ends with the editing of movies going on.
+    void ImportPickedMedia();
     // Loads the project of an HD data disc the program wrote (command 33016): the drive is asked for,
     // the load runs under a progress dialog and the page is entered again with the loaded movies.
     void LoadFromDisc();
@@ -178,6 +181,8 @@ protected:
     virtual INT_PTR RunTrashCanDialog();
     // Runs the HD-disc drive choice modally; the chosen drive's letter index, -1 for none.
     virtual int ChooseLoadDrive();
+    // Runs the movie picker; true on OK with movies picked.
+    virtual bool RunMoviePicker();
     // Runs the load's progress dialog modally.
     virtual INT_PTR RunLoadProgress(DlgProgress& dialog);
     // Runs the flat pop-up menu `menu` at the cursor and answers the command chosen (0: none).
