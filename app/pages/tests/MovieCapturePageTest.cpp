@@ -9,6 +9,7 @@
 #include "PagesTesting.h"
 
 #include "ReelcraftShell/DnDListViews.h"
+#include "ReelcraftShell/FlatPopupMenu.h"
 #include "ReelcraftShell/ShellNames.h"
 #include "ReelcraftShell/UxStageCustom.h"
 
@@ -47,6 +48,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -240,6 +242,22 @@ protected:
             return SelectedCuts() == before + static_cast<unsigned>(count) &&
                    List(u"MovieCapture_MovieChapterListView")->GetElementCount() == static_cast<int>(before) + count;
         }));
+    }
+    // The flat pop-up menu shown now: whether each row is greyed, by command id; its picture as `name`.
+    std::map<UINT, bool> ShownMenuRows(const std::string& name) {
+        std::map<UINT, bool> rows;
+        const HWND window = FindWindowW(FlatPopupMenu::kClassName, nullptr);
+        auto* menu = dynamic_cast<FlatPopupMenu*>(CWnd::FromHandlePermanent(window));
+        EXPECT_NE(menu, nullptr);
+        for (size_t i = 0; menu && i < menu->GetItemCount(); ++i) {
+            if (menu->GetItem(i).id != 0) {
+                rows[menu->GetItem(i).id] = (menu->GetItem(i).flags & FlatPopupMenu::kDisabledFlags) != 0;
+            }
+        }
+        if (window) {
+            PagesTesting::WriteSnapshot(m_session, window, name);
+        }
+        return rows;
     }
     // The analog input chosen, as the radio items are clicked.
     void ChooseAnalog() {
@@ -526,6 +544,21 @@ TEST_F(MovieCapturePageTest, TheChapterCommandsFollowTheSelectionAndRemovedChapt
     EXPECT_EQ(greyed, (std::set<UINT>{Page::ID_GO_TO_EDITING, Page::ID_CHAPTER_EARLIER, Page::ID_CHAPTER_LATER,
                                       Page::ID_MOVE_TO_FOLDER, Page::ID_REMOVE_CHAPTERS}))
         << "on empty space; select-all stays while the folder has chapters";
+    // The menu as shown on the first chapter: its rows' greying, the folders' sub-menu; Escape closes it.
+    std::map<UINT, bool> rows;
+    {
+        UiScript script(m_session);
+        script.Call([&] { m_page->ShowChapterContextMenu(List(u"MovieCapture_MovieChapterListView")->GetElement(0)); })
+            .Call([&] { rows = ShownMenuRows("MovieCapturePage-chapter-menu"); })
+            .Key(VK_ESCAPE)
+            .Call([] {});
+        script.Run();
+    }
+    EXPECT_TRUE(rows.at(Page::ID_CHAPTER_EARLIER)) << "greyed";
+    for (UINT id : {Page::ID_CHAPTER_LATER, Page::ID_REMOVE_CHAPTERS, Page::ID_GO_TO_EDITING, Page::ID_SELECT_ALL_CHAPTERS}) {
+        EXPECT_FALSE(rows.at(id)) << id;
+    }
+    EXPECT_EQ(rows.count(Page::ID_MOVE_TO_FOLDER), 0u) << "the row became the folders' sub-menu";
 
     // Moving the first chapter later, then removing the middle one: the trash fills.
     const ILStructCut* first = Clips().GetSelectedMovieFolder()->GetStructCut(0);
@@ -541,6 +574,17 @@ TEST_F(MovieCapturePageTest, TheChapterCommandsFollowTheSelectionAndRemovedChapt
     EXPECT_EQ(U8(Item(u"MovieCapture_TotalTime")->GetText()), U8(total));
     ASSERT_TRUE(PumpUntil([&] { return m_page->GetPendingObservers().Size() == 0; }));
     PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MovieCapturePage-chapters");
+    // The trash-can menu: emptying is offered now that the trash holds a chapter.
+    {
+        UiScript script(m_session);
+        script.Call([&] { m_page->OnCommand(CUxCommand(u"MovieCapture", u"TrashCanContextMenu", u"", u"", 0)); })
+            .Call([&] { rows = ShownMenuRows("MovieCapturePage-trash-menu"); })
+            .Key(VK_ESCAPE)
+            .Call([] {});
+        script.Run();
+    }
+    EXPECT_FALSE(rows.at(Page::ID_EMPTY_MOVIE_TRASH));
+    EXPECT_FALSE(rows.at(Page::ID_SHOW_TRASH));
 }
 
 TEST_F(MovieCapturePageTest, AnAutomaticCaptureAtTheFolderLimitShowsItsMessageAndStartsNothing) {
@@ -585,7 +629,11 @@ TEST_F(MovieCapturePageTest, OneAnalogDeviceHidesItsListAndTheRecordingLengthFit
     EXPECT_EQ(Mode(u"MovieCapture_Start_Capturing"), CString(u"StartAnalogAuto"));
     EXPECT_TRUE(Enabled(u"MovieCapture_Start_Capturing"));
     EXPECT_TRUE(Visible(u"MovieCapture_TapeLengthSpin")) << "the automatic method records a set length";
-    // The tuner's bit rates with the minutes that fit.
+    // The tuner's bit rates with the minutes that fit, once its open result came.
+    ASSERT_TRUE(PumpUntil([&] {
+        m_page->UpdateCaptureControls();
+        return !m_page->GetBitRateList().empty();
+    }));
     EXPECT_EQ(m_page->GetBitRateList(), (std::vector<uint32_t>{8000000, 7000000}));
     auto* quality = dynamic_cast<CItemComboBox*>(Item(u"MovieCapture_SelectMovieQualityCombo"));
     ASSERT_EQ(quality->GetStringNumber(), 2);
@@ -693,6 +741,11 @@ TEST_F(MovieCapturePageTest, AFiveSecondTunerRecordingBecomesAChapterOfMpeg2) {
     ChooseAnalog();
     dynamic_cast<CItemCheckBox*>(Item(u"MovieCapture_AutoCapturingRadio"))->SetCheck(FALSE);
     m_page->OnCaptureMethodChanged();
+    // The tuner's bit rates are known once its open result came.
+    ASSERT_TRUE(PumpUntil([&] {
+        m_page->UpdateCaptureControls();
+        return m_page->GetBitRateList().size() == 2;
+    }));
     Command(u"StartCapturing");
     ASSERT_TRUE(m_page->IsCapturing());
     ASSERT_TRUE(PumpUntil([&] { return Mode(u"MovieCapture_Start_Capturing") == CString(u"Stop"); }));
