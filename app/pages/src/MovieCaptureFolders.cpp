@@ -72,11 +72,13 @@ void RlqUxMovieCapturePanel::RefreshFolderList() {
     const int32_t count = clips.GetMovieFolderCount();
     const bool several = count >= 2;
     SetMode(u"MovieCapture_NewFolder1", several ? u"InActive" : u"Active");
-    for (const char16_t* name : {u"MovieCapture_NewFolder2", u"MovieCapture_DeleteFolder", u"MovieCapture_MovieFolderListView",
-                                 u"MovieCapture_MovieFolderListViewFrame", u"MovieCapture_MovieFolderListViewFrame2"}) {
+    for (const char16_t* name :
+         {u"MovieCapture_NewFolder2", u"MovieCapture_DeleteFolder", u"MovieCapture_MovieFolderListView",
+          u"MovieCapture_MovieFolderListViewFrame", u"MovieCapture_MovieFolderListViewFrame2"}) {
         SetMode(name, several ? u"Active" : u"InActive");
     }
-    for (const char16_t* name : {u"MovieCapture_MovieChapterListView", u"MovieCapture_TotalTime", u"MovieEdit_ClipList"}) {
+    for (const char16_t* name :
+         {u"MovieCapture_MovieChapterListView", u"MovieCapture_TotalTime", u"MovieEdit_ClipList"}) {
         SetMode(name, several ? u"Short" : u"Full");
     }
     // The one-folder button and the pair of the folder list share their place: only the active show.
@@ -222,7 +224,8 @@ void RlqUxMovieCapturePanel::SyncChapterSelection(bool fromView) {
         for (unsigned i = 0; i < count && static_cast<int>(i) < chapters->GetElementCount(); ++i) {
             ILStructCut* cut = folder->GetStructCut(i);
             if (cut != nullptr) {
-                chapters->GetElement(static_cast<int>(i))->IsSelected() ? cut->SetSelected() : cut->ClearSelected();
+                chapters->GetElement(static_cast<int>(i))->IsSelected() ? cut->SetSelected()
+                                                                        : cut->ClearSelected();
             }
         }
     }
@@ -294,8 +297,8 @@ std::set<UINT> RlqUxMovieCapturePanel::ChapterMenuGreyed(CItemListViewElement* e
     otherFolders.clear();
     ILDiscFlowKeeper* facade = Facade();
     if (facade == nullptr) {
-        return {ID_GO_TO_EDITING, ID_CHAPTER_EARLIER, ID_CHAPTER_LATER, ID_MOVE_TO_FOLDER, ID_REMOVE_CHAPTERS,
-                ID_SELECT_ALL_CHAPTERS};
+        return {ID_GO_TO_EDITING,  ID_CHAPTER_EARLIER, ID_CHAPTER_LATER,
+                ID_MOVE_TO_FOLDER, ID_REMOVE_CHAPTERS, ID_SELECT_ALL_CHAPTERS};
     }
     ILClipKeeper& clips = facade->GetClipKeeper();
     ILStructCutList* folder = SelectedFolder(clips);
@@ -329,7 +332,8 @@ std::set<UINT> RlqUxMovieCapturePanel::ChapterMenuGreyed(CItemListViewElement* e
             }
         }
     } else {
-        for (UINT id : {ID_GO_TO_EDITING, ID_CHAPTER_EARLIER, ID_CHAPTER_LATER, ID_MOVE_TO_FOLDER, ID_REMOVE_CHAPTERS}) {
+        for (UINT id : {ID_GO_TO_EDITING, ID_CHAPTER_EARLIER, ID_CHAPTER_LATER, ID_MOVE_TO_FOLDER,
+                        ID_REMOVE_CHAPTERS}) {
             greyed.insert(id);
         }
         if (folder == nullptr || folder->GetCutCount() == 0) {
@@ -398,9 +402,9 @@ void RlqUxMovieCapturePanel::ShowChapterContextMenu(CItemListViewElement* elemen
         }
     }
     const UINT chosen = TrackContextMenu(kChapterMenu, greyed, folderItems);
-    const bool posted = chosen == ID_SELECT_ALL_CHAPTERS || (chosen >= ID_CHAPTER_LATER && chosen <= ID_REMOVE_CHAPTERS) ||
-                        (chosen >= ID_MOVE_TO_FOLDER_FIRST && chosen <= ID_MOVE_TO_FOLDER_LAST) ||
-                        chosen == ID_GO_TO_EDITING;
+    const bool posted =
+        chosen == ID_SELECT_ALL_CHAPTERS || (chosen >= ID_CHAPTER_LATER && chosen <= ID_REMOVE_CHAPTERS) ||
+        (chosen >= ID_MOVE_TO_FOLDER_FIRST && chosen <= ID_MOVE_TO_FOLDER_LAST) || chosen == ID_GO_TO_EDITING;
     if (posted) {
         if (CWnd* window = GetPanelWindow()) {
             window->PostMessage(WM_COMMAND, chosen, 0);
@@ -458,14 +462,17 @@ bool RlqUxMovieCapturePanel::IsCommandEnabled(UINT id) {
         ILStructCutList* trash = clips.GetMovieTrash();
         return idle && trash != nullptr && trash->GetCutCount() > 0;
     }
-    case ID_SELECT_ALL_CHAPTERS: return idle && folder != nullptr && folder->GetCutCount() > 0;
+    case ID_SELECT_ALL_CHAPTERS:
+        return idle && folder != nullptr && folder->GetCutCount() > 0;
     case ID_CHAPTER_LATER: {
         const int at = onlySelected();
         return idle && at >= 0 && at < static_cast<int>(folder->GetCutCount()) - 1;
     }
-    case ID_CHAPTER_EARLIER: return idle && onlySelected() > 0;
+    case ID_CHAPTER_EARLIER:
+        return idle && onlySelected() > 0;
     case ID_REMOVE_CHAPTERS:
-    case ID_REMOVE_CHAPTERS_KEY: return idle && folder != nullptr && folder->GetSelectedCutCount() > 0;
+    case ID_REMOVE_CHAPTERS_KEY:
+        return idle && folder != nullptr && folder->GetSelectedCutCount() > 0;
     case ID_PLAY:
     case ID_STOP:
     case ID_PAUSE:
@@ -474,13 +481,16 @@ bool RlqUxMovieCapturePanel::IsCommandEnabled(UINT id) {
     case ID_FRAME_FORWARD:
     case ID_FRAME_REWIND: {
         ILCamcorderIntake* camcorder = Camcorder();
-        return QWireChosen() && !Checked(u"MovieCapture_AutoCapturingRadio") && HasPanelWindow() && camcorder &&
-               camcorder->GetDeviceKind() == 1 && camcorder->GetDeviceMode() == 2 && idle;
+        return QWireChosen() && !Checked(u"MovieCapture_AutoCapturingRadio") && HasPanelWindow() &&
+               camcorder && camcorder->GetDeviceKind() == 1 && camcorder->GetDeviceMode() == 2 && idle;
     }
-    case ID_NEW_FOLDER: return idle && folders < clips.GetMaxMovieFolderCount();
+    case ID_NEW_FOLDER:
+        return idle && folders < clips.GetMaxMovieFolderCount();
     case ID_RENAME_FOLDER:
-    case ID_DELETE_FOLDER: return idle && folders >= 2 && folder != nullptr;
-    case ID_FOLDER_UP: return idle && selectedIndex() > 0;
+    case ID_DELETE_FOLDER:
+        return idle && folders >= 2 && folder != nullptr;
+    case ID_FOLDER_UP:
+        return idle && selectedIndex() > 0;
     case ID_FOLDER_DOWN: {
         const int32_t at = selectedIndex();
         return idle && at >= 0 && at < folders - 1;
@@ -496,8 +506,10 @@ bool RlqUxMovieCapturePanel::IsCommandEnabled(UINT id) {
                                        : SameMode(mode, u"Start") || SameMode(mode, u"StartAnalogAuto") ||
                                              SameMode(mode, u"StartAnalogManual");
     }
-    case 32883: return false;
-    default: return idle;
+    case 32883:
+        return false;
+    default:
+        return idle;
     }
 }
 
@@ -517,27 +529,59 @@ bool RlqUxMovieCapturePanel::RunCommand(UINT id) {
             RefreshChapterList();
         }
         return true;
-    case ID_SELECT_ALL_CHAPTERS: SelectAllChapters(); return true;
-    case ID_CHAPTER_LATER: MoveChapter(true); return true;
-    case ID_CHAPTER_EARLIER: MoveChapter(false); return true;
+    case ID_SELECT_ALL_CHAPTERS:
+        SelectAllChapters();
+        return true;
+    case ID_CHAPTER_LATER:
+        MoveChapter(true);
+        return true;
+    case ID_CHAPTER_EARLIER:
+        MoveChapter(false);
+        return true;
     case ID_REMOVE_CHAPTERS:
-    case ID_REMOVE_CHAPTERS_KEY: RemoveSelectedChapters(); return true;
-    case ID_PLAY: RunTransport(u"RemoCon_Play"); return true;
-    case ID_STOP: RunTransport(u"RemoCon_Stop"); return true;
-    case ID_PAUSE: RunTransport(u"RemoCon_Pause"); return true;
-    case ID_FAST_FORWARD: RunTransport(u"RemoCon_FastFoward"); return true;
-    case ID_FAST_REWIND: RunTransport(u"RemoCon_FastRewind"); return true;
-    case ID_FRAME_FORWARD: RunTransport(u"RemoCon_FrameFoward"); return true;
-    case ID_FRAME_REWIND: RunTransport(u"RemoCon_FrameRewind"); return true;
-    case ID_NEW_FOLDER: CreateFolder(); return true;
-    case ID_RENAME_FOLDER: RenameFolder(); return true;
-    case ID_FOLDER_UP: MoveFolder(false); return true;
-    case ID_FOLDER_DOWN: MoveFolder(true); return true;
+    case ID_REMOVE_CHAPTERS_KEY:
+        RemoveSelectedChapters();
+        return true;
+    case ID_PLAY:
+        RunTransport(u"RemoCon_Play");
+        return true;
+    case ID_STOP:
+        RunTransport(u"RemoCon_Stop");
+        return true;
+    case ID_PAUSE:
+        RunTransport(u"RemoCon_Pause");
+        return true;
+    case ID_FAST_FORWARD:
+        RunTransport(u"RemoCon_FastFoward");
+        return true;
+    case ID_FAST_REWIND:
+        RunTransport(u"RemoCon_FastRewind");
+        return true;
+    case ID_FRAME_FORWARD:
+        RunTransport(u"RemoCon_FrameFoward");
+        return true;
+    case ID_FRAME_REWIND:
+        RunTransport(u"RemoCon_FrameRewind");
+        return true;
+    case ID_NEW_FOLDER:
+        CreateFolder();
+        return true;
+    case ID_RENAME_FOLDER:
+        RenameFolder();
+        return true;
+    case ID_FOLDER_UP:
+        MoveFolder(false);
+        return true;
+    case ID_FOLDER_DOWN:
+        MoveFolder(true);
+        return true;
     case ID_DELETE_FOLDER:
         DeleteSelectedFolder();
         RefreshFolderList();
         return true;
-    case ID_IMPORT_FROM_FILE: OnImportFromFile(); return true;
+    case ID_IMPORT_FROM_FILE:
+        OnImportFromFile();
+        return true;
     case ID_START_CAPTURING:
         if (IsCommandEnabled(ID_START_CAPTURING)) {
             StartCapturing();
@@ -548,10 +592,18 @@ bool RlqUxMovieCapturePanel::RunCommand(UINT id) {
             StopCapturing();
         }
         return true;
-    case ID_SHOW_TRASH: ShowTrashCan(); return true;
-    case ID_GO_TO_EDITING: GoToMovieEditPage(); return true;
-    case ID_LOAD_FROM_DISC: LoadFromDisc(); return true;
-    default: (void)clips; return false;
+    case ID_SHOW_TRASH:
+        ShowTrashCan();
+        return true;
+    case ID_GO_TO_EDITING:
+        GoToMovieEditPage();
+        return true;
+    case ID_LOAD_FROM_DISC:
+        LoadFromDisc();
+        return true;
+    default:
+        (void)clips;
+        return false;
     }
 }
 

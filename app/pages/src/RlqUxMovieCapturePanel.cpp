@@ -89,7 +89,8 @@ void RlqUxMovieCapturePanel::GetClassNames(std::vector<CString>& names) {
 }
 
 BOOL RlqUxMovieCapturePanel::ExistClassName(LPCTSTR className) {
-    return CString(className) == CString(u"RlqUxMovieCapturePanel") || RlqUxMovieBasePanel::ExistClassName(className);
+    return CString(className) == CString(u"RlqUxMovieCapturePanel") ||
+           RlqUxMovieBasePanel::ExistClassName(className);
 }
 
 CWnd* RlqUxMovieCapturePanel::GetMenuBarWindow() {
@@ -361,9 +362,8 @@ void RlqUxMovieCapturePanel::OnPageEntered() {
     RefreshChapterList();
     UpdateTrashCanIcon();
     ILLineInIntake* lineIn = LineIn();
-    GetPanelWindow()->SendMessage(lineIn && lineIn->HasDeviceManager() ? WM_ANALOG_DEVICES_READY
-                                                                      : WM_ANALOG_CAPTURE_STARTING,
-                                  0, 0);
+    GetPanelWindow()->SendMessage(
+        lineIn && lineIn->HasDeviceManager() ? WM_ANALOG_DEVICES_READY : WM_ANALOG_CAPTURE_STARTING, 0, 0);
     UpdateCaptureControls();
     m_pageTimer = AddTimer(kPageTimerMs);
 }
@@ -560,8 +560,12 @@ void RlqUxMovieCapturePanel::update(QelObservable& observable, void* record) {
                 break;
             case 109:
             case 422:
-            case 423: post(WM_CAPTURE_FAILED); break;
-            case 405: post(WM_CAMCORDER_CONNECTED); break;
+            case 423:
+                post(WM_CAPTURE_FAILED);
+                break;
+            case 405:
+                post(WM_CAMCORDER_CONNECTED);
+                break;
             case 406:
                 m_readyWithoutKind = false;
                 post(WM_CAMCORDER_CAPTURE_FINISHED);
@@ -576,10 +580,15 @@ void RlqUxMovieCapturePanel::update(QelObservable& observable, void* record) {
                 break;
             case 411:
             case 412:
-            case 417: post(WM_CAMCORDER_STATE); break;
+            case 417:
+                post(WM_CAMCORDER_STATE);
+                break;
             case 413:
-            case 414: post(WM_CAPTURED_MOVIE_ADDED); break;
-            default: break;
+            case 414:
+                post(WM_CAPTURED_MOVIE_ADDED);
+                break;
+            default:
+                break;
             }
         } else if (command == static_cast<int>(kCommandAnalog)) {
             switch (event) {
@@ -589,12 +598,23 @@ void RlqUxMovieCapturePanel::update(QelObservable& observable, void* record) {
                 }
                 post(WM_CAPTURE_FAILED);
                 break;
-            case 425: post(WM_ANALOG_DEVICES_READY); break;
-            case 428: post(WM_CAPTURE_FAILED); break;
-            case 429: post(WM_ANALOG_STATE); break;
-            case 430: post(WM_ANALOG_CAPTURE_STARTED); break;
-            case 431: post(WM_ANALOG_CAPTURE_STARTING); break;
-            default: break;
+            case 425:
+                post(WM_ANALOG_DEVICES_READY);
+                break;
+            case 428:
+                post(WM_CAPTURE_FAILED);
+                break;
+            case 429:
+                post(WM_ANALOG_STATE);
+                break;
+            case 430:
+                post(WM_ANALOG_CAPTURE_STARTED);
+                break;
+            case 431:
+                post(WM_ANALOG_CAPTURE_STARTING);
+                break;
+            default:
+                break;
             }
         } else if (command == 9001 && kind == COMMAND_RESULT_COMPLETED) {
             // The lists are rebuilt on the page's thread, never on the notifying one.
@@ -643,7 +663,9 @@ LRESULT RlqUxMovieCapturePanel::OnPanelMessage(UINT message, WPARAM wParam, LPAR
     handled = true;
     ILDiscFlowKeeper* facade = Facade();
     switch (message) {
-    case Reelcraft::WM_PAGE_ENTERED: OnPageEntered(); return 0;
+    case Reelcraft::WM_PAGE_ENTERED:
+        OnPageEntered();
+        return 0;
     case WM_THUMBNAIL_READY:
         OnImageExtracted(reinterpret_cast<AssetItemObserver*>(wParam),
                          reinterpret_cast<CItemListViewElement*>(lParam));
@@ -661,49 +683,72 @@ LRESULT RlqUxMovieCapturePanel::OnPanelMessage(UINT message, WPARAM wParam, LPAR
             RefreshChapterList();
         }
         return 0;
-    case WM_CAPTURE_FAILED: OnCaptureFailed(); return 0;
+    case WM_CAPTURE_FAILED:
+        OnCaptureFailed();
+        return 0;
     case WM_CAMCORDER_STATE:
-    case WM_ANALOG_STATE: UpdateCaptureControls(); return 0;
-    case WM_CAPTURED_MOVIE_ADDED: RefreshChapterList(); return 0;
+    case WM_ANALOG_STATE:
+        UpdateCaptureControls();
+        return 0;
+    case WM_CAPTURED_MOVIE_ADDED:
+        RefreshChapterList();
+        return 0;
     case WM_MOVIES_ADDED:
         RefreshFolderList();
         // The added movies are chapters of the selected folder: they show at once.
         RefreshChapterList();
         return 0;
-    case WM_CAMCORDER_CONNECTED: AttachCamcorderPreview(); return 0;
-    case Reelcraft::WM_PROJECT_RENEWED: UpdateTrashCanIcon(); return 0;
+    case WM_CAMCORDER_CONNECTED:
+        AttachCamcorderPreview();
+        return 0;
+    case Reelcraft::WM_PROJECT_RENEWED:
+        UpdateTrashCanIcon();
+        return 0;
     case WM_IMPORT_FAILED:
         TranscodeFailedImports(wParam);
         RefreshFolderList();
         return 0;
-    case WM_FOLDER_NOT_DELETED: ShowFolderNotDeleted(); return 0;
+    case WM_FOLDER_NOT_DELETED:
+        ShowFolderNotDeleted();
+        return 0;
     case WM_FOLDER_ORDER_CHANGED:
         if (facade) {
             facade->GetClipKeeper().MoveMovieFolderTo(static_cast<int32_t>(wParam));
             RefreshFolderList();
         }
         return 0;
-    case WM_CAMCORDER_CAPTURE_FINISHED: OnCamcorderCaptureFinished(); return 0;
+    case WM_CAMCORDER_CAPTURE_FINISHED:
+        OnCamcorderCaptureFinished();
+        return 0;
     case WM_CHOOSE_MEDIA:
         gaugeSuspended = 1;
         ImportPickedMedia();
         gaugeSuspended = 0;
         return 0;
-    case WM_ANALOG_DEVICES_READY: OnAnalogDevicesReady(); return 0;
-    case WM_ANALOG_CAPTURE_STARTED: OnAnalogCaptureStarted(); return 0;
-    case WM_ANALOG_CAPTURE_STARTING: Enable(u"MovieCapture_Start_Capturing", false); return 0;
+    case WM_ANALOG_DEVICES_READY:
+        OnAnalogDevicesReady();
+        return 0;
+    case WM_ANALOG_CAPTURE_STARTED:
+        OnAnalogCaptureStarted();
+        return 0;
+    case WM_ANALOG_CAPTURE_STARTING:
+        Enable(u"MovieCapture_Start_Capturing", false);
+        return 0;
     case WM_QUALITY_CHOICES_CHANGED:
         FillQualityCombo(!QWireChosen());
         UpdateRecordingLength();
         return 0;
-    case WM_CUTS_RESTORE_FAILED: ReportFailedFiles(); return 0;
+    case WM_CUTS_RESTORE_FAILED:
+        ReportFailedFiles();
+        return 0;
     case kRefreshLists:
         RefreshFolderList();
         if (wParam != 0) {
             RefreshChapterList();
         }
         return 0;
-    default: break;
+    default:
+        break;
     }
     handled = false;
     return RlqUxMovieBasePanel::OnPanelMessage(message, wParam, lParam, handled);
@@ -720,15 +765,43 @@ BOOL RlqUxMovieCapturePanel::OnPanelCommand(UINT id, int code, void* extra, AFX_
             return FALSE;
         }
         switch (id) {
-        case 32846: case ID_SELECT_ALL_CHAPTERS: case ID_CHAPTER_LATER: case ID_CHAPTER_EARLIER:
-        case ID_REMOVE_CHAPTERS: case ID_REMOVE_CHAPTERS_KEY: case ID_PLAY: case ID_STOP: case ID_PAUSE:
-        case ID_FAST_FORWARD: case ID_FAST_REWIND: case ID_FRAME_FORWARD: case ID_FRAME_REWIND:
-        case 32936: case 32938: case 32939: case 32940: case 32941: case ID_IMPORT_FROM_FILE:
-        case ID_START_CAPTURING: case ID_STOP_CAPTURING: case 32884: case 32885: case 32887: case 32888:
-        case 32889: case 32890: case 32891: case 32892: case 32894: case 32895: case 32844: case 32883:
+        case 32846:
+        case ID_SELECT_ALL_CHAPTERS:
+        case ID_CHAPTER_LATER:
+        case ID_CHAPTER_EARLIER:
+        case ID_REMOVE_CHAPTERS:
+        case ID_REMOVE_CHAPTERS_KEY:
+        case ID_PLAY:
+        case ID_STOP:
+        case ID_PAUSE:
+        case ID_FAST_FORWARD:
+        case ID_FAST_REWIND:
+        case ID_FRAME_FORWARD:
+        case ID_FRAME_REWIND:
+        case 32936:
+        case 32938:
+        case 32939:
+        case 32940:
+        case 32941:
+        case ID_IMPORT_FROM_FILE:
+        case ID_START_CAPTURING:
+        case ID_STOP_CAPTURING:
+        case 32884:
+        case 32885:
+        case 32887:
+        case 32888:
+        case 32889:
+        case 32890:
+        case 32891:
+        case 32892:
+        case 32894:
+        case 32895:
+        case 32844:
+        case 32883:
             ui->Enable(IsCommandEnabled(id) ? TRUE : FALSE);
             return TRUE;
-        default: return FALSE;
+        default:
+            return FALSE;
         }
     }
     if (code != static_cast<int>(CN_COMMAND)) {
@@ -766,8 +839,8 @@ void RlqUxMovieCapturePanel::UpdateCaptureControls() {
         Enable(u"MovieCapture_RemoteControllerBase", !auto_);
         Show(u"MovieCapture_RewindTapeCheck", auto_);
         Enable(u"MovieCapture_RewindTapeCheck", auto_);
-        for (const char16_t* name :
-             {u"MovieCapture_TapeLengthText", u"MovieCapture_TapeLengthSpin", u"MovieCapture_TapeLengthMinText"}) {
+        for (const char16_t* name : {u"MovieCapture_TapeLengthText", u"MovieCapture_TapeLengthSpin",
+                                     u"MovieCapture_TapeLengthMinText"}) {
             Show(name, false);
         }
         if (startMode) {
@@ -847,15 +920,28 @@ void RlqUxMovieCapturePanel::UpdateCaptureControls() {
             const int32_t state = camcorder ? camcorder->GetTransportState() : 0;
             const char16_t* icon = u"Stop";
             switch (state) {
-            case 1: icon = u"Play"; break;
-            case 2: icon = u"Pause"; break;
+            case 1:
+                icon = u"Play";
+                break;
+            case 2:
+                icon = u"Pause";
+                break;
             case 6:
-            case 15: icon = u"Rewind"; break;
+            case 15:
+                icon = u"Rewind";
+                break;
             case 7:
-            case 14: icon = u"Forward"; break;
-            case 8: icon = u"PreviewForward"; break;
-            case 10: icon = u"PreviewRewind"; break;
-            default: break;
+            case 14:
+                icon = u"Forward";
+                break;
+            case 8:
+                icon = u"PreviewForward";
+                break;
+            case 10:
+                icon = u"PreviewRewind";
+                break;
+            default:
+                break;
             }
             SetMode(u"MovieCapture_StateIcon", icon);
             SetMode(u"MovieCapture_RemoteController_Play", state == 1 ? u"Select" : u"Normal");
@@ -869,7 +955,8 @@ void RlqUxMovieCapturePanel::UpdateCaptureControls() {
         Show(u"MovieCapture_VideoCaptureWindow", false);
         Show(u"MovieCapture_VideoCaptureWindowForAnalog", true);
         // A running recording keeps its elapsed time in view through later state updates.
-        Show(u"MovieCapture_TimeCode", m_capturing && SameText(ModeOf(u"MovieCapture_Start_Capturing"), u"Stop"));
+        Show(u"MovieCapture_TimeCode",
+             m_capturing && SameText(ModeOf(u"MovieCapture_Start_Capturing"), u"Stop"));
         Show(u"MovieCapture_CamIcon", false);
         Show(u"MovieCapture_TapeIcon", false);
         auto* devices = dynamic_cast<CItemComboBox*>(Find(u"MovieCapture_AnalogDeviceCombo"));
@@ -939,7 +1026,8 @@ void RlqUxMovieCapturePanel::FillQualityCombo(bool analog) {
     if (!analog) {
         ILCamcorderIntake* camcorder = Camcorder();
         for (uint32_t rate : kCamcorderBitRates) {
-            combo->AddString(QualityEntry(rate, camcorder ? camcorder->GetCaptureLength(rate) : 0).GetString());
+            combo->AddString(
+                QualityEntry(rate, camcorder ? camcorder->GetCaptureLength(rate) : 0).GetString());
             m_bitRates.push_back(rate);
         }
         combo->SelectString(m_camcorderQualityIndex);
@@ -971,11 +1059,16 @@ int32_t RlqUxMovieCapturePanel::CamcorderQualityCode() {
         return 1;
     }
     switch (m_bitRates[static_cast<size_t>(selected)]) {
-    case 9000000: return 0;
-    case 8000000: return 1;
-    case 6000000: return 2;
-    case 4000000: return 3;
-    default: return 1;
+    case 9000000:
+        return 0;
+    case 8000000:
+        return 1;
+    case 6000000:
+        return 2;
+    case 4000000:
+        return 3;
+    default:
+        return 1;
     }
 }
 
@@ -1066,7 +1159,8 @@ void RlqUxMovieCapturePanel::StartAnalogCapture() {
     LUnique* unique = LUnique::GetInstance();
     if (unique != nullptr && unique->IsForMCE()) {
         // The video server needs its preparation time after the system's start.
-        const uint32_t needed = static_cast<uint32_t>(unique->GetTimeRequiredToCompletePreparationForVideoServer());
+        const uint32_t needed =
+            static_cast<uint32_t>(unique->GetTimeRequiredToCompletePreparationForVideoServer());
         const uint32_t now = GetTickCount();
         if (needed > now) {
             CString text = CaptureText(45067);
@@ -1079,13 +1173,15 @@ void RlqUxMovieCapturePanel::StartAnalogCapture() {
             return;
         }
     }
-    const bool manual = Find(u"MovieCapture_AutoCapturingRadio") != nullptr && !Checked(u"MovieCapture_AutoCapturingRadio");
+    const bool manual =
+        Find(u"MovieCapture_AutoCapturingRadio") != nullptr && !Checked(u"MovieCapture_AutoCapturingRadio");
     if (manual) {
         minutes = 120;
     }
     int32_t result = 10000;
     if (chosen >= 0 && static_cast<size_t>(chosen) < m_bitRates.size()) {
-        result = lineIn->StartRecording(minutes, static_cast<int32_t>(m_bitRates[static_cast<size_t>(chosen)]), manual);
+        result = lineIn->StartRecording(
+            minutes, static_cast<int32_t>(m_bitRates[static_cast<size_t>(chosen)]), manual);
     }
     const auto started = [this] {
         Enable(u"MovieCapture_Start_Capturing", false);
@@ -1264,8 +1360,9 @@ void RlqUxMovieCapturePanel::FitLiveLayout() {
     int32_t fittedWidth = 0, fittedHeight = 0;
     FitSizeToBox(1600, 1200, area.Width() - 10, area.Height() - 55, fittedWidth, fittedHeight);
     const CSize fitted(fittedWidth, fittedHeight);
-    CRect picture(CPoint(inner.left + (inner.Width() - fitted.cx) / 2, inner.top + (inner.Height() - fitted.cy) / 2),
-                  fitted);
+    CRect picture(
+        CPoint(inner.left + (inner.Width() - fitted.cx) / 2, inner.top + (inner.Height() - fitted.cy) / 2),
+        fitted);
     if (CItem* frame = Find(u"MovieCapture_VideoCaptureWindowBase")) {
         CRect grown(picture.left - 5, picture.top - 5, picture.right + 5, picture.bottom + 50);
         grown.OffsetRect(0, -grown.top);
@@ -1281,7 +1378,8 @@ void RlqUxMovieCapturePanel::FitLiveLayout() {
             if (camcorder) {
                 camcorder->SetPreviewWindow(HWND());
             }
-            m_camcorderMonitor->MoveWindow(picture.left, picture.top, picture.Width(), picture.Height(), TRUE);
+            m_camcorderMonitor->MoveWindow(picture.left, picture.top, picture.Width(), picture.Height(),
+                                           TRUE);
         }
     }
     if (m_analogMonitor && m_analogMonitor->m_hWnd) {
@@ -1329,11 +1427,13 @@ void RlqUxMovieCapturePanel::IDlgProgressCallbackLoadFromDisc::Start(DlgProgress
     dialog->WatchCommand(9005);
 }
 
-void RlqUxMovieCapturePanel::IDlgProgressCallbackLoadFromDisc::OnCompleted(LCommandResult* result, DlgProgress*) {
+void RlqUxMovieCapturePanel::IDlgProgressCallbackLoadFromDisc::OnCompleted(LCommandResult* result,
+                                                                           DlgProgress*) {
     (void)dynamic_cast<LBurningCommandResult*>(result);
 }
 
-void RlqUxMovieCapturePanel::IDlgProgressCallbackLoadFromDisc::OnFailed(LCommandResult* result, DlgProgress*) {
+void RlqUxMovieCapturePanel::IDlgProgressCallbackLoadFromDisc::OnFailed(LCommandResult* result,
+                                                                        DlgProgress*) {
     (void)dynamic_cast<LBurningCommandResult*>(result);
 }
 

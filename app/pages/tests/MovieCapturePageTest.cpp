@@ -157,10 +157,11 @@ protected:
 
     // The page in its own stage over a new workflow core.
     void Start(bool loadTestPage = false) {
-        const std::string scene = "<Stage width=\"1024\" height=\"708\">\n<Window kind=\"0\" rect=\"0,0,1024,708\" "
-                                  "fill=\"#16212B\">\n" +
-                                  PagesTesting::ReadText(std::string(VELMORA_PAGES_SCENES) + "/MovieCapturePage.xml") +
-                                  "<Scene name=\"Other\"/>\n</Window>\n</Stage>\n";
+        const std::string scene =
+            "<Stage width=\"1024\" height=\"708\">\n<Window kind=\"0\" rect=\"0,0,1024,708\" "
+            "fill=\"#16212B\">\n" +
+            PagesTesting::ReadText(std::string(VELMORA_PAGES_SCENES) + "/MovieCapturePage.xml") +
+            "<Scene name=\"Other\"/>\n</Window>\n</Stage>\n";
         const std::string path = m_folder + "/App.xml";
         TestSupport::WriteFileBytes(path, scene);
         RegisterPageClasses();
@@ -240,7 +241,8 @@ protected:
         Clips().MakeCuts(movies);
         ASSERT_TRUE(PumpUntil([&] {
             return SelectedCuts() == before + static_cast<unsigned>(count) &&
-                   List(u"MovieCapture_MovieChapterListView")->GetElementCount() == static_cast<int>(before) + count;
+                   List(u"MovieCapture_MovieChapterListView")->GetElementCount() ==
+                       static_cast<int>(before) + count;
         }));
     }
     // The flat pop-up menu shown now: whether each row is greyed, by command id; its picture as `name`.
@@ -291,11 +293,13 @@ TEST_F(MovieCapturePageTest, EntryMakesAFolderAndTheFolderItemsFollowTheCount) {
     Enter();
     ASSERT_EQ(Clips().GetMovieFolderCount(), 1) << "a project without folders gets one";
     EXPECT_EQ(Mode(u"MovieCapture_NewFolder1"), CString(u"Active"));
-    for (const char16_t* name : {u"MovieCapture_NewFolder2", u"MovieCapture_DeleteFolder", u"MovieCapture_MovieFolderListView",
-                                 u"MovieCapture_MovieFolderListViewFrame", u"MovieCapture_MovieFolderListViewFrame2"}) {
+    for (const char16_t* name :
+         {u"MovieCapture_NewFolder2", u"MovieCapture_DeleteFolder", u"MovieCapture_MovieFolderListView",
+          u"MovieCapture_MovieFolderListViewFrame", u"MovieCapture_MovieFolderListViewFrame2"}) {
         EXPECT_EQ(Mode(name), CString(u"InActive")) << Os::Utf16ToUtf8(name);
     }
-    for (const char16_t* name : {u"MovieCapture_MovieChapterListView", u"MovieCapture_TotalTime", u"MovieEdit_ClipList"}) {
+    for (const char16_t* name :
+         {u"MovieCapture_MovieChapterListView", u"MovieCapture_TotalTime", u"MovieEdit_ClipList"}) {
         EXPECT_EQ(Mode(name), CString(u"Full")) << Os::Utf16ToUtf8(name);
     }
     EXPECT_EQ(List(u"MovieCapture_MovieFolderListView")->GetElementCount(), 1);
@@ -325,7 +329,8 @@ TEST_F(MovieCapturePageTest, EntryMakesAFolderAndTheFolderItemsFollowTheCount) {
         ASSERT_TRUE(m_page->RunCommand(RlqUxMovieCapturePanel::ID_NEW_FOLDER));
     }
     EXPECT_EQ(List(u"MovieCapture_MovieFolderListView")->GetElementCount(), 16);
-    EXPECT_FALSE(m_page->IsCommandEnabled(RlqUxMovieCapturePanel::ID_NEW_FOLDER)) << "the 17th cannot be made";
+    EXPECT_FALSE(m_page->IsCommandEnabled(RlqUxMovieCapturePanel::ID_NEW_FOLDER))
+        << "the 17th cannot be made";
     PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MovieCapturePage-idle");
 }
 
@@ -435,7 +440,8 @@ TEST_F(MovieCapturePageTest, TheSimulatedTapeCamcorderPlaysAndAManualCaptureBeco
     Enter();
     ILCamcorderIntake* camcorder = m_facade->GetCamcorderIntake();
     ASSERT_NE(camcorder, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return camcorder->HasDevice() && Enabled(u"MovieCapture_Start_Capturing"); }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return camcorder->HasDevice() && Enabled(u"MovieCapture_Start_Capturing"); }));
     EXPECT_EQ(camcorder->GetDeviceKind(), 1);
     EXPECT_EQ(camcorder->GetDeviceMode(), 2);
     EXPECT_EQ(m_page->GetCamcorderMonitor()->GetStatusText(), CString());
@@ -471,7 +477,8 @@ TEST_F(MovieCapturePageTest, TheSimulatedTapeCamcorderPlaysAndAManualCaptureBeco
     ASSERT_TRUE(timeCodeShown("--:--:--"));
     Command(u"StopCapturing");
     ASSERT_TRUE(PumpUntil([&] { return !m_page->IsCapturing() && SelectedCuts() == 1; }));
-    ASSERT_TRUE(PumpUntil([&] { return List(u"MovieCapture_MovieChapterListView")->GetElementCount() == 1; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return List(u"MovieCapture_MovieChapterListView")->GetElementCount() == 1; }));
     EXPECT_EQ(Mode(u"MovieCapture_Start_Capturing"), CString(u"Start"));
     CItemListViewElement* chapter = List(u"MovieCapture_MovieChapterListView")->GetElement(0);
     EXPECT_EQ(U8(chapter->GetText(u"Name")), "00:00:03:00");
@@ -508,15 +515,17 @@ TEST_F(MovieCapturePageTest, TheChapterCommandsFollowTheSelectionAndRemovedChapt
     CString total;
     total.Format(Res(30001).GetString(), 0, 0, 4, 16);
     EXPECT_EQ(U8(Item(u"MovieCapture_TotalTime")->GetText()), U8(total));
-    ASSERT_TRUE(PumpUntil([&] { return m_page->GetPendingObservers().Size() == 0; })) << "the thumbnails came";
+    ASSERT_TRUE(PumpUntil([&] { return m_page->GetPendingObservers().Size() == 0; }))
+        << "the thumbnails came";
 
     using Page = RlqUxMovieCapturePanel;
     struct Case {
         std::initializer_list<int> selected;
         bool earlier, later, remove;
     };
-    for (const Case& each : {Case{{0}, false, true, true}, Case{{1}, true, true, true}, Case{{2}, true, false, true},
-                             Case{{0, 1}, false, false, true}, Case{{}, false, false, false}}) {
+    for (const Case& each :
+         {Case{{0}, false, true, true}, Case{{1}, true, true, true}, Case{{2}, true, false, true},
+          Case{{0, 1}, false, false, true}, Case{{}, false, false, false}}) {
         SelectChapters(each.selected);
         const std::string what = "selected " + std::to_string(each.selected.size());
         EXPECT_EQ(m_page->IsCommandEnabled(Page::ID_CHAPTER_EARLIER), each.earlier) << what;
@@ -537,25 +546,31 @@ TEST_F(MovieCapturePageTest, TheChapterCommandsFollowTheSelectionAndRemovedChapt
     m_page->RefreshFolderList();
     m_page->RefreshChapterList();
     std::vector<int32_t> others;
-    std::set<UINT> greyed = m_page->ChapterMenuGreyed(List(u"MovieCapture_MovieChapterListView")->GetElement(0), others);
+    std::set<UINT> greyed =
+        m_page->ChapterMenuGreyed(List(u"MovieCapture_MovieChapterListView")->GetElement(0), others);
     EXPECT_EQ(greyed, (std::set<UINT>{Page::ID_CHAPTER_EARLIER}));
     EXPECT_EQ(others, (std::vector<int32_t>{1, 2})) << "the folders a chapter can move to";
     greyed = m_page->ChapterMenuGreyed(nullptr, others);
-    EXPECT_EQ(greyed, (std::set<UINT>{Page::ID_GO_TO_EDITING, Page::ID_CHAPTER_EARLIER, Page::ID_CHAPTER_LATER,
-                                      Page::ID_MOVE_TO_FOLDER, Page::ID_REMOVE_CHAPTERS}))
+    EXPECT_EQ(greyed,
+              (std::set<UINT>{Page::ID_GO_TO_EDITING, Page::ID_CHAPTER_EARLIER, Page::ID_CHAPTER_LATER,
+                              Page::ID_MOVE_TO_FOLDER, Page::ID_REMOVE_CHAPTERS}))
         << "on empty space; select-all stays while the folder has chapters";
     // The menu as shown on the first chapter: its rows' greying, the folders' sub-menu; Escape closes it.
     std::map<UINT, bool> rows;
     {
         UiScript script(m_session);
-        script.Call([&] { m_page->ShowChapterContextMenu(List(u"MovieCapture_MovieChapterListView")->GetElement(0)); })
+        script
+            .Call([&] {
+                m_page->ShowChapterContextMenu(List(u"MovieCapture_MovieChapterListView")->GetElement(0));
+            })
             .Call([&] { rows = ShownMenuRows("MovieCapturePage-chapter-menu"); })
             .Key(VK_ESCAPE)
             .Call([] {});
         script.Run();
     }
     EXPECT_TRUE(rows.at(Page::ID_CHAPTER_EARLIER)) << "greyed";
-    for (UINT id : {Page::ID_CHAPTER_LATER, Page::ID_REMOVE_CHAPTERS, Page::ID_GO_TO_EDITING, Page::ID_SELECT_ALL_CHAPTERS}) {
+    for (UINT id : {Page::ID_CHAPTER_LATER, Page::ID_REMOVE_CHAPTERS, Page::ID_GO_TO_EDITING,
+                    Page::ID_SELECT_ALL_CHAPTERS}) {
         EXPECT_FALSE(rows.at(id)) << id;
     }
     EXPECT_EQ(rows.count(Page::ID_MOVE_TO_FOLDER), 0u) << "the row became the folders' sub-menu";
@@ -577,7 +592,9 @@ TEST_F(MovieCapturePageTest, TheChapterCommandsFollowTheSelectionAndRemovedChapt
     // The trash-can menu: emptying is offered now that the trash holds a chapter.
     {
         UiScript script(m_session);
-        script.Call([&] { m_page->OnCommand(CUxCommand(u"MovieCapture", u"TrashCanContextMenu", u"", u"", 0)); })
+        script
+            .Call(
+                [&] { m_page->OnCommand(CUxCommand(u"MovieCapture", u"TrashCanContextMenu", u"", u"", 0)); })
             .Call([&] { rows = ShownMenuRows("MovieCapturePage-trash-menu"); })
             .Key(VK_ESCAPE)
             .Call([] {});
@@ -592,7 +609,8 @@ TEST_F(MovieCapturePageTest, AnAutomaticCaptureAtTheFolderLimitShowsItsMessageAn
     Start();
     Enter();
     ILCamcorderIntake* camcorder = m_facade->GetCamcorderIntake();
-    ASSERT_TRUE(PumpUntil([&] { return camcorder->HasDevice() && Enabled(u"MovieCapture_Start_Capturing"); }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return camcorder->HasDevice() && Enabled(u"MovieCapture_Start_Capturing"); }));
     AddChapters("dv_ntsc.avi", 1);
     while (Clips().GetMovieFolderCount() < 12) {
         m_page->CreateFolder();
@@ -686,7 +704,8 @@ TEST_F(MovieCapturePageTest, TheThirdOfThreeDevicesStaysChosenWhenTheListIsRefil
     const auto opened = [&] {
         const std::string calls = PagesTesting::ReadText(log);
         size_t count = 0;
-        for (size_t at = calls.find("OpenObject"); at != std::string::npos; at = calls.find("OpenObject", at + 1)) {
+        for (size_t at = calls.find("OpenObject"); at != std::string::npos;
+             at = calls.find("OpenObject", at + 1)) {
             ++count;
         }
         return count;
@@ -725,8 +744,10 @@ TEST_F(MovieCapturePageTest, AnalogEventsShowTheRecordingsTimeAndLogTheFatalErro
         m_page->SetCapturingMode(true);
         const size_t before = LogText().size();
         Report(4, 107, each.error, COMMAND_RESULT_FAILED);
-        const std::string line = "Fatal error from DFK/COMMAND_ANALOG_CAPTURING\nErrorID=" + std::to_string(each.error);
-        EXPECT_EQ(LogText().substr(before).find(line) != std::string::npos, each.logged) << LogText().substr(before);
+        const std::string line =
+            "Fatal error from DFK/COMMAND_ANALOG_CAPTURING\nErrorID=" + std::to_string(each.error);
+        EXPECT_EQ(LogText().substr(before).find(line) != std::string::npos, each.logged)
+            << LogText().substr(before);
         EXPECT_FALSE(m_page->IsCapturing());
         EXPECT_FALSE(Visible(u"MovieCapture_TimeCode"));
     }
