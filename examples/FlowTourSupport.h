@@ -52,8 +52,9 @@ public:
         const std::lock_guard<std::mutex> hold(m_mutex);
         m_seen.push_back(id);
         if (id == 107 || id == 109) {
-            m_failure = "event " + std::to_string(id) + " with error " + std::to_string(static_cast<int>(result.GetError())) +
-                        " of command " + std::to_string(static_cast<int>(result.GetCommandId()));
+            m_failure = "event " + std::to_string(id) + " with error " +
+                        std::to_string(static_cast<int>(result.GetError())) + " of command " +
+                        std::to_string(static_cast<int>(result.GetCommandId()));
         }
         m_changed.notify_all();
     }
@@ -152,12 +153,14 @@ inline void EndWorkflow(ILDiscFlowKeeper& facade) {
     facade.Release();
 }
 
-inline LString Wide(const std::string& text) { return LString(Os::Utf8ToUtf16(text).c_str()); }
+inline LString Wide(const std::string& text) {
+    return LString(Os::Utf8ToUtf16(text).c_str());
+}
 
 // Waits for the workflow's start, enters editing, selects the first drive and converts `movie` into
 // the structure: its cut count, or 0 with the reason in `reason`.
-inline unsigned EnterEditingWithMovie(ILDiscFlowKeeper& facade, Notifications& notes, const std::string& movie,
-                                      std::string& reason) {
+inline unsigned EnterEditingWithMovie(ILDiscFlowKeeper& facade, Notifications& notes,
+                                      const std::string& movie, std::string& reason) {
     std::string why;
     // The workflow has started when the automatic wait's first reading of the drives has ended (what is
     // posted before its start is not handled). Then editing, and the drive check posted after it

@@ -1,9 +1,9 @@
 // A tour of the burn page in the program, on the real workflow: a movie file is converted and placed
-// as the project's movie, the project is saved and opened again, the burn page is entered, its
-// preview plays the disc the workflow's previewer builds, and the page's burn request runs the burn
-// progress dialog, which writes the disc onto a "stdio:" pseudo-drive whose disc is an image file; the finished dialog is closed as a user
-// closes it. The page is the program's own scene fragment (app/pages/scenes), its buttons pressed as
-// a user presses them. The UI runs headless; the pictures are written as PNG files.
+// as the project's movie, the burn page is entered, its preview plays the disc the workflow's previewer builds, and the page's burn request runs the burn
+// progress dialog, which writes the disc onto a "stdio:" pseudo-drive whose disc is an image file; the
+// finished dialog is closed as a user closes it. The page is the program's own scene fragment
+// (app/pages/scenes), its buttons pressed as a user presses them. The UI runs headless; the pictures are
+// written as PNG files.
 //
 // burn_page_tour --hd MOVIE DIR tours the HDV project page instead: the movie (an HDV transport
 // stream) is placed as it is in an HD data project (burning mode 3) while the workflow stays in its
@@ -28,10 +28,10 @@
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
 #include "DiscFlowKeeper/ILEasyrun.h"
 #include "DiscFlowKeeper/ILEasyrunSettings.h"
-#include "DiscFlowKeeper/ILProjectManagement.h"
 #include "Mfc/AfxWin.h"
 #include "TBaseU/TResource.h"
 #include "UiRuntime/Driver.h"
+#include "UiRuntime/Gdi.h"
 #include "UiRuntime/Input.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Window.h"
@@ -52,6 +52,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -73,8 +74,9 @@ bool WriteStage(const char* fragment, const fs::path& path) {
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::ofstream out(path, std::ios::trunc);
-    out << "<Stage width=\"" << kStageWidth << "\" height=\"" << kStageHeight << "\">\n<Window kind=\"0\" rect=\"0,0,"
-        << kStageWidth << "," << kStageHeight << "\" fill=\"#16212B\">\n"
+    out << "<Stage width=\"" << kStageWidth << "\" height=\"" << kStageHeight
+        << "\">\n<Window kind=\"0\" rect=\"0,0," << kStageWidth << "," << kStageHeight
+        << "\" fill=\"#16212B\">\n"
         << text << "<Scene name=\"Other\"/>\n</Window>\n</Stage>\n";
     return !text.empty() && out.good();
 }
@@ -140,7 +142,8 @@ public:
             return false;
         }
         m_clicked = true;
-        PostMessageW(active, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), static_cast<LPARAM>(cancel.Value()));
+        PostMessageW(active, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     static_cast<LPARAM>(cancel.Value()));
         return true;
     }
     void OnBoxAnnounced(const UiBoxInfo& box, std::function<void(int)> end) override {
@@ -179,14 +182,16 @@ int OnPage(ILDiscFlowKeeper& facade, Notifications& notes, const fs::path& folde
            const std::function<int(CUxStageCustom&, CWnd&)>& steps) {
     RegisterPageClasses();
     CWnd frame;
-    frame.CreateEx(0, AfxRegisterWndClass(0), u"Reelcraft", WS_POPUP | WS_VISIBLE, 0, 0, kStageWidth, kStageHeight,
-                   HWND(), HMENU());
+    frame.CreateEx(0, AfxRegisterWndClass(0), u"Reelcraft", WS_POPUP | WS_VISIBLE, 0, 0, kStageWidth,
+                   kStageHeight, HWND(), HMENU());
     int result = 0;
     {
         CUxStageCustom stage;
         stage.SetFacadeMaker([&facade] { return &facade; });
         stage.GetDiscFlowKeeper();
-        if (!stage.Create(&frame, Os::Utf8ToUtf16((folder / "App.xml").string()).c_str(), u"", FALSE)) {
+        // The pictures of the build tree's data folder, as the program's stage takes its own.
+        if (!stage.Create(&frame, Os::Utf8ToUtf16((folder / "App.xml").string()).c_str(),
+                          Os::Utf8ToUtf16(BURN_PAGE_TOUR_PICTURES).c_str(), FALSE)) {
             result = Stop("the stage was not made of " + (folder / "App.xml").string());
         } else {
             stage.GetSceneChanger()->ChangeScene(scene);
@@ -203,19 +208,22 @@ int OnPage(ILDiscFlowKeeper& facade, Notifications& notes, const fs::path& folde
 // Writes the window as `name` in `folder` and says so.
 void Picture(CWnd& window, const fs::path& folder, const char* name) {
     const std::string picture = (folder / name).string();
-    Say(std::string(SnapshotWindow(window.m_hWnd, Os::Utf8ToUtf16(picture).c_str()) ? "wrote " : "could not write ") +
+    Say(std::string(SnapshotWindow(window.m_hWnd, Os::Utf8ToUtf16(picture).c_str()) ? "wrote "
+                                                                                    : "could not write ") +
         picture);
 }
 
 // Runs a writing dialog that `start` opens (within it, or posted) until the page says it is closed,
 // the user closing it once the disc is written: 0, or the tour's failure.
-int WriteDisc(const fs::path& folder, const std::function<void()>& start, const std::function<bool()>& writing) {
+int WriteDisc(const fs::path& folder, const std::function<void()>& start,
+              const std::function<bool()>& writing) {
     CString close;
     close.LoadString(42122);
     BurnUser burn(folder.string(), close.GetString(), kBurnLimit);
     UiDriver* before = SetUiDriver(&burn);
     start();
-    PumpUntil([&] { return (burn.opened || !burn.lastBox.empty()) && !writing(); }, kBurnLimit + std::chrono::seconds(30));
+    PumpUntil([&] { return (burn.opened || !burn.lastBox.empty()) && !writing(); },
+              kBurnLimit + std::chrono::seconds(30));
     SetUiDriver(before);
     if (!burn.finished) {
         return Stop("the dialog did not finish the disc" +
@@ -227,7 +235,31 @@ int WriteDisc(const fs::path& folder, const std::function<void()>& start, const 
     return 0;
 }
 
-// The burn page: its preview until the remote is on, then its burn button.
+// The colours of a 5 x 5 grid over the window's client area.
+std::vector<COLORREF> Samples(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    std::vector<COLORREF> colours;
+    const HDC dc = GetDC(window);
+    for (int row = 1; row <= 5; ++row) {
+        for (int column = 1; column <= 5; ++column) {
+            colours.push_back(GetPixel(dc, client.right * column / 6, client.bottom * row / 6));
+        }
+    }
+    ReleaseDC(window, dc);
+    return colours;
+}
+
+size_t Differing(const std::vector<COLORREF>& before, const std::vector<COLORREF>& now) {
+    size_t count = 0;
+    for (size_t i = 0; i < before.size() && i < now.size(); ++i) {
+        count += before[i] != now[i] ? 1 : 0;
+    }
+    return count;
+}
+
+// The burn page: its preview until the remote is on and the disc's picture shows, then its burn
+// button.
 int BurnPage(CUxStageCustom& stage, CWnd& frame, Notifications& notes, const fs::path& folder) {
     auto* page = dynamic_cast<RlqUxBurnDVDPanel*>(stage.SearchItem(u"BurnDVDPanel", u"RlqUxBurnDVDPanel"));
     CItem* preview = stage.SearchItem(u"BurnDVD_StartPreviewing", nullptr);
@@ -236,30 +268,43 @@ int BurnPage(CUxStageCustom& stage, CWnd& frame, Notifications& notes, const fs:
     if (page == nullptr || preview == nullptr || remote == nullptr || burn == nullptr) {
         return Stop("the scene has no burn page");
     }
-    PumpUntil([&] { return page->GetPreviewWindow() && page->GetPreviewWindow()->m_hWnd; }, std::chrono::seconds(5));
+    PumpUntil([&] { return page->GetPreviewWindow() && page->GetPreviewWindow()->m_hWnd; },
+              std::chrono::seconds(5));
     Say("previewing");
     ClickItem(stage, *preview);
     // The preview is ready when the remote is on; a preview the workflow failed is told as such.
     if (!PumpUntil([&] { return remote->IsEnable() != FALSE || notes.Saw(107); }, kPreviewLimit)) {
         return Stop("the preview did not become ready");
     }
-    Say(remote->IsEnable() ? "preview ready" : "preview failed");
-    // A second of pictures, then the page as it is.
-    const auto shown = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    PumpUntil([&] { return std::chrono::steady_clock::now() > shown; }, std::chrono::seconds(2));
+    if (!remote->IsEnable()) {
+        return Stop("the preview failed");
+    }
+    Say("preview ready");
+    // The disc's first picture replaces the window's background, then the page as it is.
+    const HWND window = page->GetPreviewWindow()->m_hWnd;
+    const std::vector<COLORREF> background = Samples(window);
+    if (!PumpUntil([&] { return Differing(background, Samples(window)) * 2 > background.size(); }, kPreviewLimit)) {
+        return Stop("the preview showed no picture");
+    }
+    const auto drawn = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    PumpUntil([&] { return std::chrono::steady_clock::now() > drawn; }, std::chrono::seconds(1));
+    Say("preview shown");
     Picture(frame, folder, "page_preview.png");
     Say("burning");
     // The request is posted; the dialog runs within its handling and the page is burning until it
     // has closed.
-    if (const int failed = WriteDisc(folder, [&] { ClickItem(stage, *burn); }, [&] { return page->IsBurning(); })) {
+    if (const int failed = WriteDisc(
+            folder, [&] { ClickItem(stage, *burn); }, [&] { return page->IsBurning(); })) {
         return failed;
     }
-    return PumpUntil([&] { return notes.Saw(204); }, std::chrono::seconds(30)) ? 0 : Stop("the burn did not end");
+    return PumpUntil([&] { return notes.Saw(204); }, std::chrono::seconds(30)) ? 0
+                                                                               : Stop("the burn did not end");
 }
 
 // The HDV project page: its estimate, then its Start button.
 int HdPage(CUxStageCustom& stage, CWnd& frame, const fs::path& folder) {
-    auto* page = dynamic_cast<RlqUxMainHDVProjectPanel*>(stage.SearchItem(u"HDVProjectPanel", u"RlqUxMainHDVProjectPanel"));
+    auto* page = dynamic_cast<RlqUxMainHDVProjectPanel*>(
+        stage.SearchItem(u"HDVProjectPanel", u"RlqUxMainHDVProjectPanel"));
     CItem* size = stage.SearchItem(u"HDVProject_DVD_CapaNumText", nullptr);
     CItem* start = stage.SearchItem(u"HDVProject_StartBurningButton", nullptr);
     if (page == nullptr || size == nullptr || start == nullptr) {
@@ -275,12 +320,14 @@ int HdPage(CUxStageCustom& stage, CWnd& frame, const fs::path& folder) {
     Picture(frame, folder, "hdv_page.png");
     Say("writing");
     // Start runs the dialog at once, within the command.
-    return WriteDisc(folder, [&] { ClickItem(stage, *start); }, [] { return false; });
+    return WriteDisc(
+        folder, [&] { ClickItem(stage, *start); }, [] { return false; });
 }
 
 // Waits for the workflow's start (it stays in its automatic state), selects the first drive, makes the
 // project an HD data project and places `movie` as it is: its cut count, or 0 with the reason.
-unsigned PlaceHdMovie(ILDiscFlowKeeper& facade, Notifications& notes, const std::string& movie, std::string& reason) {
+unsigned PlaceHdMovie(ILDiscFlowKeeper& facade, Notifications& notes, const std::string& movie,
+                      std::string& reason) {
     std::string why;
     if (!notes.WaitFor({210}, why)) {
         reason = "the workflow did not start (" + why + ")";
@@ -340,24 +387,12 @@ int Tour(const std::string& movie, const fs::path& folder, bool hd) {
     facade->AddObserver(&notes);
     std::string reason;
     int result = 0;
-    const unsigned cuts =
-        hd ? PlaceHdMovie(*facade, notes, movie, reason) : EnterEditingWithMovie(*facade, notes, movie, reason);
+    const unsigned cuts = hd ? PlaceHdMovie(*facade, notes, movie, reason)
+                             : EnterEditingWithMovie(*facade, notes, movie, reason);
     if (cuts != 0 && hd) {
         Say("movie in the HD project: " + std::to_string(cuts) + " cuts");
     } else if (cuts != 0) {
         Say("movie in the structure: " + std::to_string(cuts) + " cuts");
-        // The project is saved and opened again, as the user opens a project to burn it (a project
-        // never saved keeps a menu whose background and transition are not made yet).
-        ILProjectManagement& projects = *facade->GetProjectManagement();
-        projects.SaveProjectAs(Wide("BurnPageTour"), LString());
-        if (!notes.WaitFor({521}, reason)) {
-            result = Stop("the project was not saved (" + reason + ")");
-        } else {
-            projects.LoadProject(projects.GetProjectPath());
-            if (!notes.WaitFor({519}, reason)) {
-                result = Stop("the project was not opened again (" + reason + ")");
-            }
-        }
     } else {
         result = Stop(reason);
     }

@@ -1,18 +1,14 @@
-# Runs burn_page_tour in a settings, home and temporary folder of its own (the fixture menu themes
+# Runs burn_page_tour in a settings, home and temporary folder of its own (the build tree's theme pack
 # installed, the authoring engine's real back end) and checks what it did. On a DV movie: the preview
-# became ready, the burn dialog finished the disc and was closed, the pictures of the page
-# (1024 x 708) and of the dialog were written, and the disc image plays the movie as libdvdread reads
-# it. With -DHD=1, on an HDV clip: the HDV project page showed its estimate, the several-discs dialog
+# became ready and showed the disc's picture, the burn dialog finished the disc and was closed, the
+# pictures of the page (1024 x 708) and of the dialog were written, and the disc image plays the
+# movie as libdvdread reads it. With -DHD=1, on an HDV clip: the HDV project page showed its estimate, the several-discs dialog
 # finished the HD data disc, the pictures were written, and the image (read with isoinfo) holds the
 # clip as /VideoFiles/HD-1-001.m2t, byte for byte.
-# cmake -DTOUR=<program> -DTHEMES=<ThemeFixtures> -DMOVIE=<movie> -DWORK=<folder>
+# cmake -DTOUR=<program> -DTHEMES=<theme pack folder> -DMOVIE=<movie> -DWORK=<folder>
 #   (-DCHECK=<disc_tour_check> | -DHD=1 -DISOINFO=<isoinfo>) -P burn_page_tour_check.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
-tour_settings(${THEMES} ${WORK})
-# The engine's own style set, which the preview's menu reads: an empty folder.
-file(MAKE_DIRECTORY ${WORK}/engine-styles)
-file(APPEND ${WORK}/registry/machine.reg
-  "[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\AuthoringEngine]\n\"StylesFolder\"=\"${WORK}/engine-styles\"\n\n")
+tour_pack_settings(${THEMES} ${WORK})
 set(ENV{XDG_CONFIG_HOME} ${WORK}/home/.config)
 set(ENV{VELMORA_AUTHORING_BACKEND} real)
 if(HD)
@@ -21,7 +17,7 @@ if(HD)
   set(page hdv_page.png)
 else()
   set(mode)
-  set(lines "preview ready" "dialog finished" "finished")
+  set(lines "preview ready" "preview shown" "dialog finished" "finished")
   set(page page_preview.png)
 endif()
 execute_process(COMMAND ${TOUR} ${mode} ${MOVIE} ${WORK}/out WORKING_DIRECTORY ${WORK} TIMEOUT 400
@@ -50,7 +46,7 @@ if(NOT output MATCHES "\nimage ([^\n]+)\n")
 endif()
 set(image ${CMAKE_MATCH_1})
 if(NOT HD)
-  execute_process(COMMAND ${CHECK} --image ${image} ${MOVIE} RESULT_VARIABLE result OUTPUT_VARIABLE checked
+  execute_process(COMMAND ${CHECK} --image ${image} ${MOVIE} --menus RESULT_VARIABLE result OUTPUT_VARIABLE checked
     ERROR_VARIABLE errors)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "the image does not play as made:\n${checked}${errors}")

@@ -61,7 +61,9 @@ private:
 // The remote control over the engine's player of the project, as the disc previewer's player is.
 class EnginePlayer : public ILDvdPreviewPlayer {
 public:
-    explicit EnginePlayer(const AS_Project& project) { m_made = AS_Project_CreatePreview(&project, &m_preview) == AS_OK; }
+    explicit EnginePlayer(const AS_Project& project) {
+        m_made = AS_Project_CreatePreview(&project, &m_preview) == AS_OK;
+    }
     ~EnginePlayer() override {
         if (m_made) {
             AS_Preview_Delete(&m_preview);
@@ -97,7 +99,8 @@ public:
             GetClientRect(m_window, &client);
         }
         const AS_Rect area{client.top, client.left, client.bottom, client.right};
-        AS_Preview_SetWindow(&m_preview, reinterpret_cast<void*>(static_cast<uintptr_t>(m_window.Value())), &area);
+        AS_Preview_SetWindow(&m_preview, reinterpret_cast<void*>(static_cast<uintptr_t>(m_window.Value())),
+                             &area);
     }
     void Idle() override {
         if (m_failure == AS_OK) {
@@ -134,12 +137,15 @@ bool MakeProject(const std::string& movie, const std::string& work, AS_Project& 
     AS_Movie title{};
     AS_Track track{};
     if (AS_Project_ImportMedia(&project, &EngineText(movie), &session) != AS_OK ||
-        AS_Session_GetStream(&session, 0, &video) != AS_OK || AS_Stream_GetDuration(&video, &duration) != AS_OK ||
-        AS_Project_CreateMovie(&project, &title) != AS_OK || AS_Program_GetTrack(&title, 4, 0, &track) != AS_OK) {
+        AS_Session_GetStream(&session, 0, &video) != AS_OK ||
+        AS_Stream_GetDuration(&video, &duration) != AS_OK ||
+        AS_Project_CreateMovie(&project, &title) != AS_OK ||
+        AS_Program_GetTrack(&title, 4, 0, &track) != AS_OK) {
         return false;
     }
     const AS_Segment whole{video, AS_Time{1, 0, 0.0}, AS_Time{1, 0, duration.value}};
-    return AS_Track_AppendSegment(&track, &whole) == AS_OK && AS_Project_SetFirstPlay(&project, &title) == AS_OK;
+    return AS_Track_AppendSegment(&track, &whole) == AS_OK &&
+           AS_Project_SetFirstPlay(&project, &title) == AS_OK;
 }
 
 int Tour(const std::string& movie, const char* snapshot) {
@@ -188,11 +194,13 @@ int Tour(const std::string& movie, const char* snapshot) {
                 }
             }
             if (player.Failure() != AS_OK) {
-                result = Fail("the disc could not be played (engine code " + std::to_string(player.Failure()) + ")");
+                result = Fail("the disc could not be played (engine code " +
+                              std::to_string(player.Failure()) + ")");
             } else if (snapshot) {
                 const bool wrote = SnapshotWindow(preview.m_hWnd, Os::Utf8ToUtf16(snapshot).c_str());
                 std::printf("%s %s\n", wrote ? "wrote" : "could not write", snapshot);
-                result = wrote && player.Position() >= 0.5 ? 0 : Fail("no picture of the movie was shown in time");
+                result =
+                    wrote && player.Position() >= 0.5 ? 0 : Fail("no picture of the movie was shown in time");
             } else {
                 result = 0;
             }

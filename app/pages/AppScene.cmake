@@ -13,7 +13,6 @@ set(app_manifest_parts
     ${CMAKE_SOURCE_DIR}/app/shell/scenes/App.manifest
     ${CMAKE_SOURCE_DIR}/app/pages/scenes/TopPage.manifest
     ${CMAKE_SOURCE_DIR}/app/pages/scenes/MenuThemePage.manifest
-
     ${CMAKE_SOURCE_DIR}/app/pages/scenes/BurnDVDPage.manifest
     ${CMAKE_SOURCE_DIR}/app/pages/scenes/HDVProject.manifest
     ${CMAKE_SOURCE_DIR}/app/pages/scenes/MovieCapturePage.manifest)

@@ -27,8 +27,8 @@ CaptureMonitorWnd::~CaptureMonitorWnd() = default;
 
 BOOL CaptureMonitorWnd::Create(const RECT& rect, CWnd* parent, UINT id) {
     const DWORD child = parent ? static_cast<DWORD>(WS_CHILD) : DWORD{0};
-    return CWnd::Create(nullptr, u"CaptureMonitorWnd", WS_VISIBLE | WS_CLIPCHILDREN | child, rect,
-                        parent, id);
+    return CWnd::Create(nullptr, u"CaptureMonitorWnd", WS_VISIBLE | WS_CLIPCHILDREN | child, rect, parent,
+                        id);
 }
 
 int CaptureMonitorWnd::OnCreate(CREATESTRUCTW*) {
@@ -70,7 +70,8 @@ void CaptureMonitorWnd::OnPaint() {
     CFont* old = dc.SelectObject(ATDefaultFont::GetInstance()->GetNormalFont());
     const int mode = dc.SetBkMode(TRANSPARENT);
     const COLORREF colour = dc.SetTextColor(kStatusColour);
-    dc.DrawText(m_statusText.GetString(), m_statusText.GetLength(), &place, DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS);
+    dc.DrawText(m_statusText.GetString(), m_statusText.GetLength(), &place,
+                DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS);
     dc.SetTextColor(colour);
     dc.SetBkMode(mode);
     dc.SelectObject(old);

@@ -74,7 +74,8 @@ void DlgBurnProgress::BurnProgressObserver::Post(UINT message, WPARAM wParam, LP
     }
 }
 
-void DlgBurnProgress::BurnProgressObserver::PostOwned(UINT message, std::unique_ptr<UiPayload> payload) const {
+void DlgBurnProgress::BurnProgressObserver::PostOwned(UINT message,
+                                                      std::unique_ptr<UiPayload> payload) const {
     if (const HWND window = Window()) {
         PostMessageOwned(window, message, 0, std::move(payload)); // freed with a window that is gone
     }
@@ -195,10 +196,12 @@ ON_MESSAGE(WM_DEVICE_KEY_CANCEL, &DlgBurnProgress::OnDeviceKeyCancel)
 ON_MESSAGE(WM_DEVICECHANGE, &DlgBurnProgress::OnDeviceChange)
 END_MESSAGE_MAP()
 
-DlgBurnProgress::DlgBurnProgress(ILDiscFlowKeeper* facade, void*, int, CUxStageCustom* stage, int, CWnd* parent)
+DlgBurnProgress::DlgBurnProgress(ILDiscFlowKeeper* facade, void*, int, CUxStageCustom* stage, int,
+                                 CWnd* parent)
     : DlgBurnProgress(138, facade, stage, parent) {}
 
-DlgBurnProgress::DlgBurnProgress(UINT templateId, ILDiscFlowKeeper* facade, CUxStageCustom* stage, CWnd* parent)
+DlgBurnProgress::DlgBurnProgress(UINT templateId, ILDiscFlowKeeper* facade, CUxStageCustom* stage,
+                                 CWnd* parent)
     : TolvaneDialog2(templateId, parent), m_facade(facade), m_stage(stage),
       m_innerPainter(std::make_unique<InnerPainter>(*this)) {
     SetPainter(m_innerPainter.get());
@@ -387,18 +390,45 @@ bool DlgBurnProgress::CaptionOfStep(int stepKind, UINT& caption, int& phase) con
     const int importing = automatic ? kAutoImport : kAuthoring;
     const int writing = automatic ? kAutoWriting : kWriting;
     switch (stepKind) {
-    case 1: caption = 42107; phase = importing; return true;
-    case 2: caption = 42101; phase = importing; return true;
-    case 3: caption = 42102; phase = importing; return true;
+    case 1:
+        caption = 42107;
+        phase = importing;
+        return true;
+    case 2:
+        caption = 42101;
+        phase = importing;
+        return true;
+    case 3:
+        caption = 42102;
+        phase = importing;
+        return true;
     case 5:
-    case 6: caption = 42104; phase = authoring; return true;
-    case 7: caption = 42105; phase = authoring; return true;
-    case 8: caption = 42103; phase = authoring; return true;
-    case 9: caption = 42106; phase = authoring; return true;
+    case 6:
+        caption = 42104;
+        phase = authoring;
+        return true;
+    case 7:
+        caption = 42105;
+        phase = authoring;
+        return true;
+    case 8:
+        caption = 42103;
+        phase = authoring;
+        return true;
+    case 9:
+        caption = 42106;
+        phase = authoring;
+        return true;
     case 20:
     case 21:
-    case 22: caption = 42111; phase = writing; return true;
-    case 100: caption = 42108; phase = kDashVR; return true;
+    case 22:
+        caption = 42111;
+        phase = writing;
+        return true;
+    case 100:
+        caption = 42108;
+        phase = kDashVR;
+        return true;
     default:
         if (stepKind >= 10 && stepKind <= 19) {
             caption = 42114;
@@ -633,8 +663,8 @@ void DlgBurnProgress::OnCancelButton() {
     }
     if (!m_cancelWithoutAsking) {
         const UINT question = IsWriting(m_phase) ? 42118 : 42117;
-        if (TolvaneMessageBox(LoadText(question).GetString(), AppTitle().GetString(), MB_YESNO | MB_ICONQUESTION,
-                              nullptr, this) == IDNO) {
+        if (TolvaneMessageBox(LoadText(question).GetString(), AppTitle().GetString(),
+                              MB_YESNO | MB_ICONQUESTION, nullptr, this) == IDNO) {
             return;
         }
     }
@@ -655,8 +685,8 @@ void DlgBurnProgress::OnOneMoreDisc() {
         m_facade->GetDiscScribe()->RequestEject();
     }
     m_restartPending = 1;
-    const int answer =
-        TolvaneMessageBox(LoadText(42115).GetString(), AppTitle().GetString(), kInsertDiscStyle, &m_insertDiscBox, this);
+    const int answer = TolvaneMessageBox(LoadText(42115).GetString(), AppTitle().GetString(),
+                                         kInsertDiscStyle, &m_insertDiscBox, this);
     m_insertDiscBox = HWND();
     if (answer == 1) {
         for (CStatic* text : {&m_captionText, &m_remainingText, &m_percentText, &m_questionText}) {
@@ -711,8 +741,8 @@ void DlgBurnProgress::AskInsertDisc(UINT text) {
     if (m_insertDiscBox) {
         return;
     }
-    const int answer =
-        TolvaneMessageBox(LoadText(text).GetString(), AppTitle().GetString(), kInsertDiscStyle, &m_insertDiscBox, this);
+    const int answer = TolvaneMessageBox(LoadText(text).GetString(), AppTitle().GetString(), kInsertDiscStyle,
+                                         &m_insertDiscBox, this);
     m_insertDiscBox = HWND();
     if (answer == 1 || answer == IDOK) {
         StartBurning(m_overwrite != 0, m_fitToDisc != 0, false, false);
@@ -727,8 +757,8 @@ void DlgBurnProgress::AskOverwrite(UINT text) {
     if (m_overwriteBox) {
         return;
     }
-    const int answer =
-        TolvaneMessageBox(LoadText(text).GetString(), AppTitle().GetString(), kOverwriteStyle, &m_overwriteBox, this);
+    const int answer = TolvaneMessageBox(LoadText(text).GetString(), AppTitle().GetString(), kOverwriteStyle,
+                                         &m_overwriteBox, this);
     m_overwriteBox = HWND();
     m_discMayBeRemoved = 0;
     if (answer == IDYES) {
@@ -756,7 +786,8 @@ LRESULT DlgBurnProgress::OnBurnError(WPARAM wParam, LPARAM lParam) {
             DlgSnugfitWithEncoder dialog(nullptr);
             if (dialog.DoModal() == IDYES) {
                 fit = true;
-                LMpegTranscodeSetting::SetTemporaryValueTpegEncIfPossibleFromMpegConversion(dialog.useEncoder != 0);
+                LMpegTranscodeSetting::SetTemporaryValueTpegEncIfPossibleFromMpegConversion(
+                    dialog.useEncoder != 0);
             }
         } else {
             DlgSnugfitWithoutEncoder dialog(nullptr);
@@ -770,7 +801,9 @@ LRESULT DlgBurnProgress::OnBurnError(WPARAM wParam, LPARAM lParam) {
         }
         break;
     }
-    case 120003: ShowAndClose(45062); break;
+    case 120003:
+        ShowAndClose(45062);
+        break;
     case 120004: {
         ReportToDevice();
         const int answer = TolvaneMessageBox(LoadText(42000).GetString(), AppTitle().GetString(),
@@ -783,17 +816,27 @@ LRESULT DlgBurnProgress::OnBurnError(WPARAM wParam, LPARAM lParam) {
         }
         break;
     }
-    case 120005: AskInsertDisc(42001); break;
-    case 120006: AskOverwrite(42003); break;
-    case 120007: AskInsertDisc(42002); break;
-    case 120015: ShowAndClose(45096); break;
-    case 120016: ShowAndClose(45072); break;
+    case 120005:
+        AskInsertDisc(42001);
+        break;
+    case 120006:
+        AskOverwrite(42003);
+        break;
+    case 120007:
+        AskInsertDisc(42002);
+        break;
+    case 120015:
+        ShowAndClose(45096);
+        break;
+    case 120016:
+        ShowAndClose(45072);
+        break;
     case 120017: {
         if (m_overwriteBox) {
             break;
         }
-        const int answer = TolvaneMessageBox(LoadText(43006).GetString(), AppTitle().GetString(), kOverwriteStyle,
-                                             &m_overwriteBox, this);
+        const int answer = TolvaneMessageBox(LoadText(43006).GetString(), AppTitle().GetString(),
+                                             kOverwriteStyle, &m_overwriteBox, this);
         m_overwriteBox = HWND();
         if (answer == IDYES && m_facade) {
             m_facade->BurnImageAgain();
@@ -802,9 +845,15 @@ LRESULT DlgBurnProgress::OnBurnError(WPARAM wParam, LPARAM lParam) {
         }
         break;
     }
-    case 120018: AskInsertDisc(43007); break;
-    case 120101: ShowAndClose(43001); break;
-    case 120102: ShowAndClose(43003); break;
+    case 120018:
+        AskInsertDisc(43007);
+        break;
+    case 120101:
+        ShowAndClose(43001);
+        break;
+    case 120102:
+        ShowAndClose(43003);
+        break;
     case 120103:
         m_discMayBeRemoved = 1;
         AskOverwrite(42003);
@@ -813,13 +862,17 @@ LRESULT DlgBurnProgress::OnBurnError(WPARAM wParam, LPARAM lParam) {
         m_discMayBeRemoved = 1;
         AskOverwrite(42010);
         break;
-    case 120105: AskInsertDisc(43002); break;
+    case 120105:
+        AskInsertDisc(43002);
+        break;
     case 411012:
         TolvaneMessageBox(LoadText(45074).GetString(), AppTitle().GetString(), kWarningBox, nullptr, this);
         m_cancelButton.EnableWindow(FALSE);
         SetCaption(LoadText(42119));
         break;
-    case 420001: ShowAndClose(45018); break;
+    case 420001:
+        ShowAndClose(45018);
+        break;
     default: {
         ReportToDevice();
         ErrorMessageHandler(m_stage).ShowError(code, 0);

@@ -90,8 +90,9 @@ void DlgBurnProgressPlural::BurnProgressPluralObserver::update(QelObservable&, v
     };
     if (command == 1 || command == 8500) {
         if (kind == COMMAND_RESULT_PROGRESS && Idle()) {
-            PostOwned(WM_BURN_PROGRESS, std::make_unique<PluralBurnProgressRecord>(
-                                            PluralBurnProgressRecord::FromDetails(result->GetProgressDetails())));
+            PostOwned(WM_BURN_PROGRESS,
+                      std::make_unique<PluralBurnProgressRecord>(
+                          PluralBurnProgressRecord::FromDetails(result->GetProgressDetails())));
         } else if (kind == COMMAND_RESULT_COMPLETED) {
             Post(WM_BURN_FINISHED);
         } else if (kind == COMMAND_RESULT_ABORTED) {
@@ -136,8 +137,8 @@ BEGIN_MESSAGE_MAP(DlgBurnProgressPlural, DlgBurnProgress)
 ON_MESSAGE(WM_BURN_PROGRESS, &DlgBurnProgressPlural::OnPluralProgress)
 END_MESSAGE_MAP()
 
-DlgBurnProgressPlural::DlgBurnProgressPlural(ILDiscFlowKeeper* facade, int, int, int hdData, CUxStageCustom* stage,
-                                             int, CWnd* parent)
+DlgBurnProgressPlural::DlgBurnProgressPlural(ILDiscFlowKeeper* facade, int, int, int hdData,
+                                             CUxStageCustom* stage, int, CWnd* parent)
     : DlgBurnProgress(246, facade, stage, parent), m_hdData(hdData ? 1 : 0) {}
 
 std::unique_ptr<DlgBurnProgress::BurnProgressObserver> DlgBurnProgressPlural::CreateObserver() {
@@ -228,7 +229,8 @@ bool DlgBurnProgressPlural::PluralCaptionOfStatus(int status, UINT& caption, int
 }
 
 LRESULT DlgBurnProgressPlural::OnPluralProgress(WPARAM, LPARAM lParam) {
-    const std::unique_ptr<PluralBurnProgressRecord> record = AdoptMessagePayload<PluralBurnProgressRecord>(lParam);
+    const std::unique_ptr<PluralBurnProgressRecord> record =
+        AdoptMessagePayload<PluralBurnProgressRecord>(lParam);
     if (!record) {
         return 0;
     }
@@ -256,9 +258,9 @@ LRESULT DlgBurnProgressPlural::OnPluralProgress(WPARAM, LPARAM lParam) {
             ShowControl(m_seriesAmounts, false);
             m_seriesBar.SetRange(0, 100);
         } else if (r.discCount == 1) {
-            for (CWnd* control : {static_cast<CWnd*>(&m_seriesAmounts), static_cast<CWnd*>(&m_seriesRemaining),
-                                  static_cast<CWnd*>(&m_seriesLabel), static_cast<CWnd*>(&m_seriesLabel2),
-                                  static_cast<CWnd*>(&m_moreDiscs)}) {
+            for (CWnd* control : {static_cast<CWnd*>(&m_seriesAmounts),
+                                  static_cast<CWnd*>(&m_seriesRemaining), static_cast<CWnd*>(&m_seriesLabel),
+                                  static_cast<CWnd*>(&m_seriesLabel2), static_cast<CWnd*>(&m_moreDiscs)}) {
                 ShowControl(*control, false);
             }
             m_seriesBar.SetRange(0, 100);
@@ -312,8 +314,8 @@ void DlgBurnProgressPlural::ShowSeries(const PluralBurnProgressRecord& r) {
         CString text;
         if (!last) {
             const int64_t after = r.seriesBytes - r.bytesBefore - r.currentDiscBytes;
-            text = FillInserts(m_seriesAmountsFormat,
-                               {Gigabytes(after), Gigabytes(r.bytesPerDisc), CountText(r.discCount - r.currentDisc)});
+            text = FillInserts(m_seriesAmountsFormat, {Gigabytes(after), Gigabytes(r.bytesPerDisc),
+                                                       CountText(r.discCount - r.currentDisc)});
         }
         CString shown;
         m_seriesAmounts.GetWindowText(shown);
@@ -347,7 +349,8 @@ void DlgBurnProgressPlural::ContinueWithNextDisc(bool overwrite, bool, bool, boo
 }
 
 void DlgBurnProgressPlural::CancelQuestion() {
-    const int answer = TolvaneMessageBox(LoadText(43004).GetString(), AppTitle().GetString(), 52, nullptr, this);
+    const int answer =
+        TolvaneMessageBox(LoadText(43004).GetString(), AppTitle().GetString(), 52, nullptr, this);
     if (answer == IDYES) {
         m_cancelConfirmed = 1;
         OnCancelButton();
@@ -358,7 +361,8 @@ void DlgBurnProgressPlural::CancelQuestion() {
 
 void DlgBurnProgressPlural::InsertBetweenDiscs(UINT text, UINT style, const CString& formatted) {
     const CString shown = formatted.IsEmpty() ? LoadText(text) : formatted;
-    const int answer = TolvaneMessageBox(shown.GetString(), AppTitle().GetString(), style, &m_insertDiscBox, this);
+    const int answer =
+        TolvaneMessageBox(shown.GetString(), AppTitle().GetString(), style, &m_insertDiscBox, this);
     m_insertDiscBox = HWND();
     if (answer == 1) {
         ContinueWithNextDisc(false, false, false, false);
@@ -395,10 +399,17 @@ void DlgBurnProgressPlural::AskBetweenDiscs(const PluralBurnProgressRecord& r) {
     case 120007:
     case 330009:
     case 330010:
-    case 330015: InsertBetweenDiscs(42002, 57); break;
-    case 330003: InsertBetweenDiscs(42001, 57); break;
-    case 339000: InsertBetweenDiscs(43005, 57); break;
-    default: break;
+    case 330015:
+        InsertBetweenDiscs(42002, 57);
+        break;
+    case 330003:
+        InsertBetweenDiscs(42001, 57);
+        break;
+    case 339000:
+        InsertBetweenDiscs(43005, 57);
+        break;
+    default:
+        break;
     }
 }
 

@@ -72,7 +72,8 @@ BOOL DlgFileTranscode::OnInitDialog() {
         ILCamcorderIntake* camcorder = m_facade ? m_facade->GetCamcorderIntake() : nullptr;
         for (const int32_t rate : kRates) {
             const int mbps = static_cast<int>(std::ceil(rate * 0.000001));
-            const int minutes = camcorder ? static_cast<int>(camcorder->GetCaptureLength(static_cast<uint32_t>(rate))) : 0;
+            const int minutes =
+                camcorder ? static_cast<int>(camcorder->GetCaptureLength(static_cast<uint32_t>(rate))) : 0;
             CString entry;
             entry.Format(format.GetString(), mbps, minutes);
             m_bitRateCombo.AddString(entry.GetString());
@@ -93,10 +94,18 @@ BOOL DlgFileTranscode::OnInitDialog() {
 
 void DlgFileTranscode::OnSelChangeBitRate() {
     switch (m_bitRateCombo.GetCurSel()) {
-    case 0: bitRateMbps = 9; break;
-    case 2: bitRateMbps = 6; break;
-    case 3: bitRateMbps = 4; break;
-    default: bitRateMbps = 8; break;
+    case 0:
+        bitRateMbps = 9;
+        break;
+    case 2:
+        bitRateMbps = 6;
+        break;
+    case 3:
+        bitRateMbps = 4;
+        break;
+    default:
+        bitRateMbps = 8;
+        break;
     }
 }
 

@@ -38,8 +38,9 @@ BOOL DlgLoadHdvDataFromDisc::OnInitDialog() {
     for (unsigned i = 0; i < drives.GetListCount(); ++i) {
         const LDriveInformationWithoutMediaInfo drive = drives.GetDriveInformation(i);
         CString text;
-        text.Format(u"(%s) %s %s %s", drive.GetDriveLetter().Text().c_str(), drive.GetVendorName().Text().c_str(),
-                    drive.GetProductName().Text().c_str(), drive.GetProductVersion().Text().c_str());
+        text.Format(u"(%s) %s %s %s", drive.GetDriveLetter().Text().c_str(),
+                    drive.GetVendorName().Text().c_str(), drive.GetProductName().Text().c_str(),
+                    drive.GetProductVersion().Text().c_str());
         const int entry = m_driveCombo.AddString(text.GetString());
         const uint32_t index = drive.GetDriveLetterIndexWithoutMedia();
         m_driveCombo.SetItemData(entry, static_cast<DWORD_PTR>(index));
@@ -54,7 +55,8 @@ BOOL DlgLoadHdvDataFromDisc::OnInitDialog() {
 void DlgLoadHdvDataFromDisc::OnOK() {
     const int entry = m_driveCombo.GetCurSel();
     if (entry != CB_ERR) {
-        m_selectedDrive = static_cast<int>(static_cast<int32_t>(static_cast<uint32_t>(m_driveCombo.GetItemData(entry))));
+        m_selectedDrive =
+            static_cast<int>(static_cast<int32_t>(static_cast<uint32_t>(m_driveCombo.GetItemData(entry))));
     }
     EndDialog(IDOK);
 }

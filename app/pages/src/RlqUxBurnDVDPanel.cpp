@@ -24,11 +24,16 @@ namespace Velmora {
 namespace {
 
 // The remote's buttons.
-constexpr const char16_t* kRemoteButtons[] = {
-    u"BurnDVD_RemoCon_TopMenuButton",  u"BurnDVD_RemoCon_MenuButton", u"BurnDVD_RemoCon_TitleButton",
-    u"BurnDVD_RemoCon_AudioButton",    u"BurnDVD_RemoCon_PreviewNavigationButton",
-    u"BurnDVD_RemoCon_PlayButton",     u"BurnDVD_RemoCon_StopButton", u"BurnDVD_RemoCon_PauseButton",
-    u"BurnDVD_RemoCon_PrevButton",     u"BurnDVD_RemoCon_NextButton"};
+constexpr const char16_t* kRemoteButtons[] = {u"BurnDVD_RemoCon_TopMenuButton",
+                                              u"BurnDVD_RemoCon_MenuButton",
+                                              u"BurnDVD_RemoCon_TitleButton",
+                                              u"BurnDVD_RemoCon_AudioButton",
+                                              u"BurnDVD_RemoCon_PreviewNavigationButton",
+                                              u"BurnDVD_RemoCon_PlayButton",
+                                              u"BurnDVD_RemoCon_StopButton",
+                                              u"BurnDVD_RemoCon_PauseButton",
+                                              u"BurnDVD_RemoCon_PrevButton",
+                                              u"BurnDVD_RemoCon_NextButton"};
 constexpr const char16_t* kExplanation = u"BurnDVD_NaviPrevStepExplanation";
 
 // The main menu's commands the page rules.
@@ -299,7 +304,8 @@ void RlqUxBurnDVDPanel::StopPreview() {
 
 void RlqUxBurnDVDPanel::PostErrorFiles(const LErrorFileList& files) {
     if (CWnd* window = GetPanelWindow()) {
-        PostMessageOwned(window->m_hWnd, WM_SHOW_ERROR_FILES, 0, std::make_unique<ErrorFileListPayload>(files));
+        PostMessageOwned(window->m_hWnd, WM_SHOW_ERROR_FILES, 0,
+                         std::make_unique<ErrorFileListPayload>(files));
     }
 }
 
@@ -445,7 +451,9 @@ LRESULT RlqUxBurnDVDPanel::OnPanelMessage(UINT message, WPARAM wParam, LPARAM lP
         LFILE_LOG(u"RlqUxBurnDVDPanel: WM_DEVICECHANGE %d\n", static_cast<int>(wParam));
         handled = false;
         return 0;
-    case WM_PREVIEW_READY: OnPreviewReady(); return 0;
+    case WM_PREVIEW_READY:
+        OnPreviewReady();
+        return 0;
     case WM_PREVIEW_PROGRESS: {
         ILDiscFlowKeeper* facade = GetDiscFlowKeeper();
         if (reportFailures && facade && facade->HasPendingContent() && m_previewGenerating && m_preview &&
@@ -454,11 +462,20 @@ LRESULT RlqUxBurnDVDPanel::OnPanelMessage(UINT message, WPARAM wParam, LPARAM lP
         }
         return 0;
     }
-    case Reelcraft::WM_PAGE_ENTERED: OnPageEntered(); return 0;
-    case WM_BURN_REQUEST: OnBurnRequest(); return 0;
-    case WM_SHOW_ERROR_FILES: OnShowErrorFiles(lParam); return 0;
-    case kHidePreviewControls: ShowPreviewControls(false); return 0;
-    default: break;
+    case Reelcraft::WM_PAGE_ENTERED:
+        OnPageEntered();
+        return 0;
+    case WM_BURN_REQUEST:
+        OnBurnRequest();
+        return 0;
+    case WM_SHOW_ERROR_FILES:
+        OnShowErrorFiles(lParam);
+        return 0;
+    case kHidePreviewControls:
+        ShowPreviewControls(false);
+        return 0;
+    default:
+        break;
     }
     handled = false;
     return RlqUxMainPanel::OnPanelMessage(message, wParam, lParam, handled);
@@ -474,11 +491,18 @@ BOOL RlqUxBurnDVDPanel::OnPanelCommand(UINT id, int code, void* extra, AFX_CMDHA
         switch (id) {
         case ID_GO_BURN:
         case ID_NEW_PROJECT:
-        case ID_OPEN_PROJECT: ui->Enable(FALSE); return TRUE;
-        case ID_SETTINGS: ui->Enable(preview ? FALSE : TRUE); return TRUE;
+        case ID_OPEN_PROJECT:
+            ui->Enable(FALSE);
+            return TRUE;
+        case ID_SETTINGS:
+            ui->Enable(preview ? FALSE : TRUE);
+            return TRUE;
         case ID_SAVE:
-        case ID_SAVE_AS: ui->Enable(preview || m_burning ? FALSE : TRUE); return TRUE;
-        default: break;
+        case ID_SAVE_AS:
+            ui->Enable(preview || m_burning ? FALSE : TRUE);
+            return TRUE;
+        default:
+            break;
         }
         if (id >= ID_PLAY && id <= ID_MENU) {
             CItem* topMenu = Find(u"BurnDVD_RemoCon_TopMenuButton");
@@ -491,14 +515,29 @@ BOOL RlqUxBurnDVDPanel::OnPanelCommand(UINT id, int code, void* extra, AFX_CMDHA
         return FALSE;
     }
     switch (id) {
-    case ID_PLAY: Remote(&DVDPreviewWnd::Play); return TRUE;
-    case ID_STOP: Remote(&DVDPreviewWnd::Stop); return TRUE;
-    case ID_PAUSE: Remote(&DVDPreviewWnd::Pause); return TRUE;
-    case ID_NEXT: Remote(&DVDPreviewWnd::Next); return TRUE;
-    case ID_PREVIOUS: Remote(&DVDPreviewWnd::Previous); return TRUE;
-    case ID_TOP_MENU: Remote(&DVDPreviewWnd::TopMenu); return TRUE;
-    case ID_MENU: Remote(&DVDPreviewWnd::Menu); return TRUE;
-    default: return FALSE;
+    case ID_PLAY:
+        Remote(&DVDPreviewWnd::Play);
+        return TRUE;
+    case ID_STOP:
+        Remote(&DVDPreviewWnd::Stop);
+        return TRUE;
+    case ID_PAUSE:
+        Remote(&DVDPreviewWnd::Pause);
+        return TRUE;
+    case ID_NEXT:
+        Remote(&DVDPreviewWnd::Next);
+        return TRUE;
+    case ID_PREVIOUS:
+        Remote(&DVDPreviewWnd::Previous);
+        return TRUE;
+    case ID_TOP_MENU:
+        Remote(&DVDPreviewWnd::TopMenu);
+        return TRUE;
+    case ID_MENU:
+        Remote(&DVDPreviewWnd::Menu);
+        return TRUE;
+    default:
+        return FALSE;
     }
 }
 

@@ -54,7 +54,8 @@ void RlqUxMainHDVProjectPanel::GetClassNames(std::vector<CString>& names) {
 }
 
 BOOL RlqUxMainHDVProjectPanel::ExistClassName(LPCTSTR className) {
-    return CString(className) == CString(u"RlqUxMainHDVProjectPanel") || RlqUxMainPanel::ExistClassName(className);
+    return CString(className) == CString(u"RlqUxMainHDVProjectPanel") ||
+           RlqUxMainPanel::ExistClassName(className);
 }
 
 CWnd* RlqUxMainHDVProjectPanel::GetMenuBarWindow() {
@@ -131,7 +132,8 @@ void RlqUxMainHDVProjectPanel::update(QelObservable&, void* record) {
         estimate->capacity = WordPair(words, 2);
         estimate->total = WordPair(words, 8);
         PostMessageOwned(window->m_hWnd, kShowEstimate, 0, std::move(estimate));
-    } else if (command == 0 && result->GetEventId() == 210 && result->GetResult() == COMMAND_RESULT_COMPLETED) {
+    } else if (command == 0 && result->GetEventId() == 210 &&
+               result->GetResult() == COMMAND_RESULT_COMPLETED) {
         window->PostMessage(WM_DRIVES_CHANGED, 0, 0);
     }
 }
@@ -279,7 +281,8 @@ LRESULT RlqUxMainHDVProjectPanel::OnPanelMessage(UINT message, WPARAM wParam, LP
         // This page shows no core error: the writing dialog reports its own.
         handled = true;
         return 0;
-    default: return RlqUxMainPanel::OnPanelMessage(message, wParam, lParam, handled);
+    default:
+        return RlqUxMainPanel::OnPanelMessage(message, wParam, lParam, handled);
     }
 }
 

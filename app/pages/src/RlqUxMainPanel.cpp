@@ -53,7 +53,8 @@ public:
     explicit PanelWnd(RlqUxMainPanel& panel) : m_panel(panel) {}
 
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override {
-        return m_panel.OnPanelCommand(id, code, extra, handlerInfo) || MsgWnd::OnCmdMsg(id, code, extra, handlerInfo);
+        return m_panel.OnPanelCommand(id, code, extra, handlerInfo) ||
+               MsgWnd::OnCmdMsg(id, code, extra, handlerInfo);
     }
 
 protected:
@@ -404,8 +405,8 @@ SpinLockGuard::~SpinLockGuard() {
 void RegisterPageClasses() {
     RegisterPreviewNavigatorClasses();
     RegisterDnDListClasses();
-    CUxClassFactoryCustom::RegisterItemClass(
-        u"RlqUxBurnDVDPanel", [] { return static_cast<CUxItem*>(new RlqUxBurnDVDPanel()); });
+    CUxClassFactoryCustom::RegisterItemClass(u"RlqUxBurnDVDPanel",
+                                             [] { return static_cast<CUxItem*>(new RlqUxBurnDVDPanel()); });
     CUxClassFactoryCustom::RegisterItemClass(
         u"RlqUxMainHDVProjectPanel", [] { return static_cast<CUxItem*>(new RlqUxMainHDVProjectPanel()); });
     CUxClassFactoryCustom::RegisterItemClass(

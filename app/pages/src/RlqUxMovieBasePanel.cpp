@@ -161,7 +161,8 @@ void RlqUxMovieBasePanel::DownloadNetworkContents(const LContentsDownloadContext
     RunUnderProgress(dialog, callback);
 }
 
-INT_PTR RlqUxMovieBasePanel::RunTranscodeDialog(const LErrorFileList& files, bool bitRateChoice, int& bitRateMbps) {
+INT_PTR RlqUxMovieBasePanel::RunTranscodeDialog(const LErrorFileList& files, bool bitRateChoice,
+                                                int& bitRateMbps) {
     DlgFileTranscode dialog(files, GetDiscFlowKeeper(), bitRateChoice, nullptr);
     const INT_PTR answer = dialog.DoModal();
     bitRateMbps = dialog.bitRateMbps;
@@ -185,8 +186,12 @@ void RlqUxMovieBasePanel::TranscodeFailedImports(WPARAM reason) {
             continue;
         }
         switch (errorFiles.GetErrorCode(i)) {
-        case 6: ShowBox(LoadText(45035), MB_OK); break;
-        case 7: ShowBox(LoadText(45009), MB_OK); break;
+        case 6:
+            ShowBox(LoadText(45035), MB_OK);
+            break;
+        case 7:
+            ShowBox(LoadText(45009), MB_OK);
+            break;
         case 9: {
             CString text;
             text.Format(LoadText(LVideoSystemSetting::IsVideoSystemNtsc() ? 45007 : 45008).GetString(),
@@ -200,7 +205,8 @@ void RlqUxMovieBasePanel::TranscodeFailedImports(WPARAM reason) {
                 allDvrMs = false;
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
     if (toTranscode.GetCount() > 0) {
@@ -213,7 +219,8 @@ void RlqUxMovieBasePanel::TranscodeFailedImports(WPARAM reason) {
             ILDiscFlowKeeper* facade = GetDiscFlowKeeper();
             CUxStage* stage = GetUxStage();
             if (facade != nullptr && stage != nullptr) {
-                IDlgProgressCallbackTranscode callback(facade->GetContentsImporter(), files, bitRateMbps * 1000000);
+                IDlgProgressCallbackTranscode callback(facade->GetContentsImporter(), files,
+                                                       bitRateMbps * 1000000);
                 DlgProgress dialog(true, stage->GetItemsWnd(0));
                 RunUnderProgress(dialog, callback);
             }
@@ -229,7 +236,8 @@ int RlqUxMovieBasePanel::ReportFailedFiles() {
         const size_t cut = path.find_last_of(u"/\\");
         CString name(cut == std::u16string::npos ? path.c_str() : path.c_str() + cut + 1);
         CString text;
-        text.Format(LoadText(LVideoSystemSetting::IsVideoSystemNtsc() ? 45007 : 45008).GetString(), name.GetString());
+        text.Format(LoadText(LVideoSystemSetting::IsVideoSystemNtsc() ? 45007 : 45008).GetString(),
+                    name.GetString());
         ShowBox(text, MB_OK);
         ++reported;
     }
@@ -305,8 +313,8 @@ void RlqUxMovieBasePanel::ShowClipContextMenu(CItemListViewElement* element) {
     if (chosen == 0 || greyed.count(chosen) != 0) {
         return;
     }
-    if (chosen == ID_NEW_FOLDER || chosen == ID_RENAME_FOLDER || chosen == ID_FOLDER_UP || chosen == ID_FOLDER_DOWN ||
-        chosen == ID_DELETE_FOLDER) {
+    if (chosen == ID_NEW_FOLDER || chosen == ID_RENAME_FOLDER || chosen == ID_FOLDER_UP ||
+        chosen == ID_FOLDER_DOWN || chosen == ID_DELETE_FOLDER) {
         if (CWnd* window = GetPanelWindow()) {
             window->PostMessage(WM_COMMAND, chosen, 0);
         }

@@ -100,7 +100,8 @@ protected:
         ui.m_nID = id;
         CWnd* window = m_page->GetPanelWindow();
         EXPECT_NE(window, nullptr);
-        EXPECT_TRUE(window && window->OnCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &ui, nullptr)) << id;
+        EXPECT_TRUE(window && window->OnCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &ui, nullptr))
+            << id;
         return ui.enabled;
     }
     bool Visible(const char16_t* name) {
@@ -115,7 +116,9 @@ protected:
     UiBoxInfo BurnRequestBox() {
         UiBoxInfo seen;
         UiScript script(m_session);
-        script.Call([this] { Command(u"BurnDVD"); }).AnswerBox(IDOK, [&](const UiBoxInfo& box) { seen = box; });
+        script.Call([this] { Command(u"BurnDVD"); }).AnswerBox(IDOK, [&](const UiBoxInfo& box) {
+            seen = box;
+        });
         script.Run();
         return seen;
     }
@@ -159,7 +162,9 @@ TEST_F(BurnPageTest, EntryMakesThePreviewWindowAndTheRemoteFollowsThePreview) {
             EXPECT_FALSE(Enabled(32925));
             m_facade.Report(2, COMMAND_RESULT_COMPLETED);
         })
-        .Call([&] { m_session.CompareSnapshot(m_parent.m_hWnd, VELMORA_PAGES_SNAPSHOTS, "burn_page_preview"); });
+        .Call([&] {
+            m_session.CompareSnapshot(m_parent.m_hWnd, VELMORA_PAGES_SNAPSHOTS, "burn_page_preview");
+        });
     script.Run();
     EXPECT_EQ(m_facade.log.Count("StartPreview"), 1u);
     EXPECT_FALSE(remoteWhileGenerating);
@@ -207,12 +212,14 @@ TEST_F(BurnPageTest, ThePreviewsFrameIsTheFitOfItsBaseLessTwentyPlusTen) {
     const struct {
         CRect base;
         CRect frame;
-    } cases[] = {{CRect(10, 10, 510, 410), CRect(0, 0, 490, 370)}, {CRect(10, 10, 510, 419), CRect(0, 0, 490, 371)},
+    } cases[] = {{CRect(10, 10, 510, 410), CRect(0, 0, 490, 370)},
+                 {CRect(10, 10, 510, 419), CRect(0, 0, 490, 371)},
                  {CRect(0, 0, 300, 400), CRect(0, 0, 290, 220)}};
     for (const auto& c : cases) {
         m_stage.SearchItem(u"BurnDVD_PreviewerBaseBase", nullptr)->SetRect(c.base);
         m_page->OnChangedRect();
-        EXPECT_EQ(m_stage.SearchItem(u"BurnDVD_PreviewerBase", nullptr)->GetRect(), c.frame) << c.base.Height();
+        EXPECT_EQ(m_stage.SearchItem(u"BurnDVD_PreviewerBase", nullptr)->GetRect(), c.frame)
+            << c.base.Height();
     }
 }
 
@@ -244,13 +251,12 @@ TEST_F(BurnPageTest, ABurnRequestWithRoomAndAWriterRunsTheBurnDialog) {
     bool burningWhileOpen = false;
     bool reportingWhileOpen = true;
     UiScript script(m_session);
-    script.Call([this] { Command(u"BurnDVD"); })
-        .Call([&] {
-            burningWhileOpen = m_page->IsBurning();
-            reportingWhileOpen = m_page->reportFailures != 0;
-            EXPECT_FALSE(Enabled(32892));
-            m_facade.Report(1, COMMAND_RESULT_ABORTED);
-        });
+    script.Call([this] { Command(u"BurnDVD"); }).Call([&] {
+        burningWhileOpen = m_page->IsBurning();
+        reportingWhileOpen = m_page->reportFailures != 0;
+        EXPECT_FALSE(Enabled(32892));
+        m_facade.Report(1, COMMAND_RESULT_ABORTED);
+    });
     script.Run();
     EXPECT_TRUE(burningWhileOpen);
     EXPECT_FALSE(reportingWhileOpen);
@@ -289,7 +295,9 @@ TEST_F(BurnPageTest, WithoutContentsThePreviewShowsWhyAndDoesNotPlay) {
     m_facade.hasContents = false;
     Enter();
     UiScript script(m_session);
-    script.Call([this] { Command(u"StartPreviewing"); }).Call([&] { m_facade.Report(2, COMMAND_RESULT_COMPLETED); });
+    script.Call([this] { Command(u"StartPreviewing"); }).Call([&] {
+        m_facade.Report(2, COMMAND_RESULT_COMPLETED);
+    });
     script.Run();
     EXPECT_FALSE(ItemEnabled(u"BurnDVD_BurnDVD"));
     EXPECT_EQ(m_page->GetPreviewWindow()->GetMessage(), BurnText(45000));

@@ -114,8 +114,8 @@ public:
     }
     void AbortAuthoring() override { m_log.Add("Easyrun AbortAuthoring"); }
     void StartFromAnalog(bool overwrite, int32_t minutes, bool timed, bool force) override {
-        m_log.Add("StartFromAnalog " + Flag(overwrite) + " " + std::to_string(minutes) + " " + Flag(timed) + " " +
-                  Flag(force));
+        m_log.Add("StartFromAnalog " + Flag(overwrite) + " " + std::to_string(minutes) + " " + Flag(timed) +
+                  " " + Flag(force));
     }
     void StartFromFiles(bool overwrite) override { m_log.Add("StartFromFiles " + Flag(overwrite)); }
     void AddSources(const LVideoSourceList&) override {}
@@ -185,7 +185,9 @@ public:
     void RefreshWindow() override { calls.push_back("refresh"); }
     void Idle() override { calls.push_back("idle"); }
 
-    size_t Count(const std::string& call) const { return static_cast<size_t>(std::count(calls.begin(), calls.end(), call)); }
+    size_t Count(const std::string& call) const {
+        return static_cast<size_t>(std::count(calls.begin(), calls.end(), call));
+    }
 
     std::vector<std::string> calls;
     HWND window;
@@ -299,7 +301,8 @@ public:
     }
 
     // A report of command `command` whose progress details are `words`.
-    void ReportDetails(int command, LCommandResultId kind, const LBurningCommandResult::ProgressDetails& words) {
+    void ReportDetails(int command, LCommandResultId kind,
+                       const LBurningCommandResult::ProgressDetails& words) {
         LBurningCommandResult result{LCommandId(command)};
         result.SetResult(kind);
         result.SetProgressDetails(words);
@@ -330,7 +333,8 @@ protected:
         AfxSetResourceHandle(m_module);
         TResource::PushResource(m_module);
         ASSERT_TRUE(m_parent.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, m_parentRect.left,
-                                      m_parentRect.top, m_parentRect.Width(), m_parentRect.Height(), HWND(), HMENU()));
+                                      m_parentRect.top, m_parentRect.Width(), m_parentRect.Height(), HWND(),
+                                      HMENU()));
     }
     void TearDown() override {
         m_parent.DestroyWindow();

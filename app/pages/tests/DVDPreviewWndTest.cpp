@@ -23,7 +23,6 @@ namespace {
 
 using BurnTesting::RecordingPlayer;
 
-
 class DVDPreviewWndTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -31,8 +30,8 @@ protected:
         m_module = AfxLoadLibrary(u"ReelcraftRes");
         ASSERT_NE(m_module, nullptr);
         AfxSetResourceHandle(m_module);
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, u"Burn page", WS_POPUP | WS_VISIBLE, 20, 20, 600, 480, HWND(),
-                                      HMENU()));
+        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, u"Burn page", WS_POPUP | WS_VISIBLE, 20, 20, 600, 480,
+                                      HWND(), HMENU()));
     }
     void TearDown() override {
         m_parent.DestroyWindow();
@@ -105,7 +104,9 @@ TEST_F(DVDPreviewWndTest, ThePreparationShowsItsBarAndTextsOverTheBackground) {
             preview.HidePreparation();
             preview.SetMessage(u"The preview could not be made.");
         })
-        .Call([&] { m_session.CompareSnapshot(preview.m_hWnd, VELMORA_PAGES_SNAPSHOTS, "dvd_preview_message"); });
+        .Call([&] {
+            m_session.CompareSnapshot(preview.m_hWnd, VELMORA_PAGES_SNAPSHOTS, "dvd_preview_message");
+        });
     script.Run();
     EXPECT_EQ(position, 40);
     EXPECT_TRUE(barShown);
@@ -165,13 +166,13 @@ TEST_F(DVDPreviewWndTest, TheIdleTimerTheMouseAndTheRemotesKeysReachThePlayer) {
 
     m_player.calls.clear();
     const std::vector<std::pair<std::function<void()>, std::string>> keys = {
-        {[&] { preview.Play(); }, "play"},         {[&] { preview.Stop(); }, "stop"},
-        {[&] { preview.Pause(); }, "pause"},       {[&] { preview.TopMenu(); }, "top menu"},
-        {[&] { preview.Menu(); }, "menu"},         {[&] { preview.Title(); }, "subtitle"},
-        {[&] { preview.Audio(); }, "audio"},       {[&] { preview.Up(); }, "up"},
-        {[&] { preview.Down(); }, "down"},         {[&] { preview.Left(); }, "left"},
-        {[&] { preview.Right(); }, "right"},       {[&] { preview.Enter(); }, "enter"},
-        {[&] { preview.Next(); }, "next"},         {[&] { preview.Previous(); }, "previous"},
+        {[&] { preview.Play(); }, "play"},   {[&] { preview.Stop(); }, "stop"},
+        {[&] { preview.Pause(); }, "pause"}, {[&] { preview.TopMenu(); }, "top menu"},
+        {[&] { preview.Menu(); }, "menu"},   {[&] { preview.Title(); }, "subtitle"},
+        {[&] { preview.Audio(); }, "audio"}, {[&] { preview.Up(); }, "up"},
+        {[&] { preview.Down(); }, "down"},   {[&] { preview.Left(); }, "left"},
+        {[&] { preview.Right(); }, "right"}, {[&] { preview.Enter(); }, "enter"},
+        {[&] { preview.Next(); }, "next"},   {[&] { preview.Previous(); }, "previous"},
     };
     std::vector<std::string> expected;
     for (const auto& [press, call] : keys) {

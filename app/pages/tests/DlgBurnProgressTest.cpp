@@ -64,7 +64,9 @@ protected:
     void Progress(int step, uint32_t percent = 50, int secondsLeft = 0) {
         m_facade.Report(1, COMMAND_RESULT_PROGRESS, 0, 0, percent, step, secondsLeft);
     }
-    void Failed(int error, int64_t size = 0) { m_facade.Report(1, COMMAND_RESULT_FAILED, 0, error, 0, 0, 0, size); }
+    void Failed(int error, int64_t size = 0) {
+        m_facade.Report(1, COMMAND_RESULT_FAILED, 0, error, 0, 0, 0, size);
+    }
     // A box's text, style and kind as the script saw it.
     static std::function<void(const UiBoxInfo&)> Expect(std::u16string text, UINT style, bool* seen) {
         return [text, style, seen](const UiBoxInfo& box) {
@@ -108,15 +110,16 @@ TEST_F(DlgBurnProgressTest, StepKindsChooseTheCaptionAndTheWritingCaptionStays) 
     EXPECT_EQ(phases, (std::vector<int>{3, 3, 3, 4, 4, 4, 5, 4}));
     EXPECT_FALSE(cancelEnabled);
     EXPECT_EQ(position, 40);
-    EXPECT_EQ(m_facade.log.Calls(), (std::vector<std::string>{"AddObserver", "StartAuthoring 0 0", "RemoveObserver",
-                                                              "EndBurning"}));
+    EXPECT_EQ(m_facade.log.Calls(), (std::vector<std::string>{"AddObserver", "StartAuthoring 0 0",
+                                                              "RemoveObserver", "EndBurning"}));
 }
 
 TEST_F(DlgBurnProgressTest, TheTimeLeftIsShownToItsSignificantDigits) {
     const struct {
         int seconds;
         const char16_t* text;
-    } cases[] = {{90, u"2 min"}, {4500, u"1 hr 15 min"}, {3000, u"50 min"}, {36000, u"10 hr"}, {59, u"1 min"}};
+    } cases[] = {
+        {90, u"2 min"}, {4500, u"1 hr 15 min"}, {3000, u"50 min"}, {36000, u"10 hr"}, {59, u"1 min"}};
     DlgBurnProgress dialog(&m_facade, nullptr, 0, nullptr, 0, &m_parent);
     std::vector<CString> shown;
     bool labelShown = false;
@@ -170,8 +173,9 @@ TEST_F(DlgBurnProgressTest, FinishedShowsTheQuestionAndCancelEndsWithOkAfterTheE
     EXPECT_EQ(place.top, 8);
     EXPECT_TRUE(oneMoreShown);
     EXPECT_FALSE(barShown);
-    EXPECT_EQ(m_facade.log.Calls(), (std::vector<std::string>{"AddObserver", "StartAuthoring 0 0", "RequestEject",
-                                                              "RemoveObserver", "EndBurning"}));
+    EXPECT_EQ(m_facade.log.Calls(),
+              (std::vector<std::string>{"AddObserver", "StartAuthoring 0 0", "RequestEject", "RemoveObserver",
+                                        "EndBurning"}));
 }
 
 TEST_F(DlgBurnProgressTest, CancelAsksNoGoesOnYesAbortsAndLaterProgressIsDropped) {
@@ -209,8 +213,12 @@ TEST_F(DlgBurnProgressTest, ErrorsShownAndClosedReportToTheCamcorderFirstAndWith
         int64_t size;
         UINT text;
         int number;
-    } cases[] = {{120001, (int64_t{5} << 30) + 1, 45063, 6}, {120003, 0, 45062, -1}, {120015, 0, 45096, -1},
-                 {120016, 0, 45072, -1},                      {120101, 0, 43001, -1}, {120102, 0, 43003, -1},
+    } cases[] = {{120001, (int64_t{5} << 30) + 1, 45063, 6},
+                 {120003, 0, 45062, -1},
+                 {120015, 0, 45096, -1},
+                 {120016, 0, 45072, -1},
+                 {120101, 0, 43001, -1},
+                 {120102, 0, 43003, -1},
                  {420001, 0, 45018, -1}};
     for (const auto& c : cases) {
         m_facade.log.Clear();
@@ -222,13 +230,12 @@ TEST_F(DlgBurnProgressTest, ErrorsShownAndClosedReportToTheCamcorderFirstAndWith
         bool seen = false;
         std::vector<std::string> before;
         const INT_PTR answer = Run(dialog, [&](UiScript& script) {
-            script.Call([&] { Failed(c.error, c.size); })
-                .AnswerBox(IDOK, [&](const UiBoxInfo& box) {
-                    EXPECT_EQ(box.text, std::u16string(expected.GetString())) << c.error;
-                    EXPECT_EQ(box.style, static_cast<UINT>(MB_OK | MB_ICONWARNING));
-                    before = m_facade.log.Calls();
-                    seen = true;
-                });
+            script.Call([&] { Failed(c.error, c.size); }).AnswerBox(IDOK, [&](const UiBoxInfo& box) {
+                EXPECT_EQ(box.text, std::u16string(expected.GetString())) << c.error;
+                EXPECT_EQ(box.style, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+                before = m_facade.log.Calls();
+                seen = true;
+            });
         });
         EXPECT_EQ(answer, IDCANCEL) << c.error;
         EXPECT_TRUE(seen) << c.error;
@@ -247,7 +254,8 @@ TEST_F(DlgBurnProgressTest, TheOverwriteQuestionRestartsWithOverwriteAndTheInser
     bool overwriteAsked = false;
     bool insertShown = false;
     const INT_PTR answer = Run(dialog, [&](UiScript& script) {
-        script.Advance(1000) // the machine's drives give way to the test's
+        script
+            .Advance(1000) // the machine's drives give way to the test's
             .Call([&] { Failed(120006); })
             .AnswerBox(IDYES, Expect(Text(42003).GetString(), 52, &overwriteAsked))
             .Call([&] { Failed(120005); })
@@ -262,8 +270,8 @@ TEST_F(DlgBurnProgressTest, TheOverwriteQuestionRestartsWithOverwriteAndTheInser
     EXPECT_TRUE(overwriteAsked);
     EXPECT_TRUE(insertShown);
     EXPECT_EQ(m_facade.log.Calls(),
-              (std::vector<std::string>{"AddObserver", "StartAuthoring 0 0", "StartAuthoring 1 0", "StartAuthoring 1 0",
-                                        "RemoveObserver", "EndBurning"}));
+              (std::vector<std::string>{"AddObserver", "StartAuthoring 0 0", "StartAuthoring 1 0",
+                                        "StartAuthoring 1 0", "RemoveObserver", "EndBurning"}));
 }
 
 TEST_F(DlgBurnProgressTest, TheInsertQuestionHasItsStyleAndItsOtherAnswerCancels) {
@@ -285,7 +293,8 @@ TEST_F(DlgBurnProgressTest, ADiscTooSmallAsksThePlainFitQuestionAndYesRestartsFi
     const INT_PTR answer = Run(dialog, [&](UiScript& script) {
         script.Call([&] { Failed(120002); })
             .Call([&] {
-                auto* fit = dynamic_cast<DlgSnugfitWithoutEncoder*>(CWnd::FromHandlePermanent(GetActiveWindow()));
+                auto* fit =
+                    dynamic_cast<DlgSnugfitWithoutEncoder*>(CWnd::FromHandlePermanent(GetActiveWindow()));
                 plain = fit != nullptr;
             })
             .Click(Control(IDYES), 5, 5)
@@ -304,11 +313,12 @@ TEST_F(DlgBurnProgressTest, TheEncoderFitQuestionTellsItsChoice) {
         if (ticked) {
             script.Click(Control(DlgSnugfitWithEncoder::kEncoderCheck), 5, 5);
         }
-        script.Call([&] {
-                  if (ticked) {
-                      m_session.CompareSnapshot(dialog.m_hWnd, VELMORA_PAGES_SNAPSHOTS, "dlg_snugfit_encoder");
-                  }
-              })
+        script
+            .Call([&] {
+                if (ticked) {
+                    m_session.CompareSnapshot(dialog.m_hWnd, VELMORA_PAGES_SNAPSHOTS, "dlg_snugfit_encoder");
+                }
+            })
             .Click(Control(IDYES), 5, 5);
         script.Run([&] { answer = dialog.DoModal(); });
         EXPECT_EQ(answer, IDYES);
@@ -317,7 +327,8 @@ TEST_F(DlgBurnProgressTest, TheEncoderFitQuestionTellsItsChoice) {
     DlgSnugfitWithoutEncoder plain(&m_parent);
     INT_PTR answer = 0;
     UiScript script(m_session);
-    script.Call([&] { m_session.CompareSnapshot(plain.m_hWnd, VELMORA_PAGES_SNAPSHOTS, "dlg_snugfit"); }).Click(Control(IDNO), 5, 5);
+    script.Call([&] { m_session.CompareSnapshot(plain.m_hWnd, VELMORA_PAGES_SNAPSHOTS, "dlg_snugfit"); })
+        .Click(Control(IDNO), 5, 5);
     script.Run([&] { answer = plain.DoModal(); });
     EXPECT_EQ(answer, IDNO);
 }
@@ -328,16 +339,17 @@ TEST_F(DlgBurnProgressTest, FailedFilesAreNamedInOneBoxAndTheDialogEnds) {
     expected.Format(Text(45092).GetString(), u"First.mpg\nSecond.vob");
     bool seen = false;
     const INT_PTR answer = Run(dialog, [&](UiScript& script) {
-        script.Call([&] {
-                  LBurningCommandResult result{LCommandId(1)};
-                  result.SetResult(COMMAND_RESULT_FAILED);
-                  result.SetError(ERROR_CODE(10006));
-                  LErrorFileList files;
-                  files.AddErrorFile(LString(u"/movies/First.mpg"), 1);
-                  files.AddErrorFile(LString(u"C:\\clips\\Second.vob"), 1);
-                  result.SetErrorFileList(files);
-                  m_facade.Report(result);
-              })
+        script
+            .Call([&] {
+                LBurningCommandResult result{LCommandId(1)};
+                result.SetResult(COMMAND_RESULT_FAILED);
+                result.SetError(ERROR_CODE(10006));
+                LErrorFileList files;
+                files.AddErrorFile(LString(u"/movies/First.mpg"), 1);
+                files.AddErrorFile(LString(u"C:\\clips\\Second.vob"), 1);
+                result.SetErrorFileList(files);
+                m_facade.Report(result);
+            })
             .AnswerBox(IDOK, Expect(expected.GetString(), MB_OK | MB_ICONWARNING, &seen));
     });
     EXPECT_EQ(answer, IDCANCEL);
@@ -358,8 +370,9 @@ TEST_F(DlgBurnProgressTest, OneMoreDiscEjectsAsksForTheDiscAndStartsAgain) {
     });
     EXPECT_EQ(answer, IDCANCEL);
     EXPECT_TRUE(asked);
-    EXPECT_EQ(m_facade.log.Calls(), (std::vector<std::string>{"AddObserver", "StartAuthoring 0 0", "RequestEject",
-                                                              "StartAuthoring 0 0", "RemoveObserver", "EndBurning"}));
+    EXPECT_EQ(m_facade.log.Calls(),
+              (std::vector<std::string>{"AddObserver", "StartAuthoring 0 0", "RequestEject",
+                                        "StartAuthoring 0 0", "RemoveObserver", "EndBurning"}));
 }
 
 } // namespace

@@ -12,8 +12,8 @@ TEST(FitSizeToBox, TheLargestSizeOfTheAspectInTheBox) {
         bool fits;
         int32_t width, height;
     } cases[] = {
-        {800, 500, true, 667, 500}, {800, 700, true, 800, 600}, {400, 300, true, 400, 300},
-        {800, 0, false, 0, 0},      {0, 300, true, 1, 1},       {1, 1, true, 1, 1},
+        {800, 500, true, 667, 500},     {800, 700, true, 800, 600}, {400, 300, true, 400, 300},
+        {800, 0, false, 0, 0},          {0, 300, true, 1, 1},       {1, 1, true, 1, 1},
         {1590, 1190, true, 1587, 1190},
     };
     for (const auto& c : cases) {

@@ -58,8 +58,9 @@ UiTarget DialogControl(int id) {
 
 // The words of a series progress block.
 LBurningCommandResult::ProgressDetails SeriesWords(int disc, int discs, int64_t perDisc, int64_t current,
-                                                   int seriesSeconds, int64_t series, int64_t before, int stepPercent,
-                                                   int status, int question = PluralBurnProgressRecord::kNoQuestion) {
+                                                   int seriesSeconds, int64_t series, int64_t before,
+                                                   int stepPercent, int status,
+                                                   int question = PluralBurnProgressRecord::kNoQuestion) {
     LBurningCommandResult::ProgressDetails words{};
     const auto put = [&](size_t at, int64_t value) {
         words[at] = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
@@ -105,12 +106,14 @@ TEST_F(HdvTest, TheOneTouchRunStartsFromItsSource) {
     const struct {
         int camcorder, capture;
         const char* start;
-    } cases[] = {{1, 0, "StartFromCamcorder 0 0"}, {1, 1, "StartFromFiles 0"}, {0, 0, "StartFromAnalog 0 45 0 0"}};
+    } cases[] = {
+        {1, 0, "StartFromCamcorder 0 0"}, {1, 1, "StartFromFiles 0"}, {0, 0, "StartFromAnalog 0 45 0 0"}};
     for (const auto& c : cases) {
         m_facade.log.Clear();
         DlgEasyrunBurnProgress dialog(&m_facade, c.camcorder, c.capture, nullptr, 45, &m_parent);
-        const INT_PTR answer =
-            Run(dialog, [&](UiScript& script) { script.Call([&] { m_facade.Report(0, COMMAND_RESULT_ABORTED); }); });
+        const INT_PTR answer = Run(dialog, [&](UiScript& script) {
+            script.Call([&] { m_facade.Report(0, COMMAND_RESULT_ABORTED); });
+        });
         EXPECT_EQ(answer, IDCANCEL);
         const std::vector<std::string> calls = m_facade.log.Calls();
         ASSERT_GE(calls.size(), 2u);
@@ -123,8 +126,9 @@ TEST_F(HdvTest, TheOneTouchRunsCaptionsAndItsDeviceKeys) {
     std::vector<CString> captions;
     bool asked = false;
     const INT_PTR answer = Run(dialog, [&](UiScript& script) {
-        script.Call([&] { m_facade.Report(3, COMMAND_RESULT_STARTED, 418); })
-            .Call([&] { captions.push_back(dialog.GetCaption()); });
+        script.Call([&] { m_facade.Report(3, COMMAND_RESULT_STARTED, 418); }).Call([&] {
+            captions.push_back(dialog.GetCaption());
+        });
         for (int step : {10, 20, 7}) {
             script.Call([this, step] { m_facade.Report(0, COMMAND_RESULT_PROGRESS, 0, 0, 30, step); })
                 .Call([&] { captions.push_back(dialog.GetCaption()); });
@@ -165,7 +169,8 @@ TEST_F(HdvTest, TheSeriesRecordReadsItsWordsLowFirst) {
     EXPECT_EQ(record.seriesSecondsLeft, 600);
     EXPECT_EQ(record.status, 20);
     EXPECT_EQ(record.question, 0);
-    EXPECT_EQ(PluralBurnProgressRecord::FromDetails(LBurningCommandResult(LCommandId(1)).GetProgressDetails()).question,
+    EXPECT_EQ(PluralBurnProgressRecord::FromDetails(LBurningCommandResult(LCommandId(1)).GetProgressDetails())
+                  .question,
               10000);
 }
 
@@ -177,8 +182,9 @@ TEST_F(HdvTest, TheSeriesBarAndTextsFollowTheDiscs) {
     const INT_PTR answer = Run(dialog, [&](UiScript& script) {
         script
             .Call([&] {
-                m_facade.ReportDetails(8500, COMMAND_RESULT_PROGRESS,
-                                       SeriesWords(1, 3, 4700000000, 4700000000, 600, 12000000000, 0, 50, 20));
+                m_facade.ReportDetails(
+                    8500, COMMAND_RESULT_PROGRESS,
+                    SeriesWords(1, 3, 4700000000, 4700000000, 600, 12000000000, 0, 50, 20));
             })
             .Call([&] {
                 amounts = TextOfWindow(dialog.m_seriesAmounts);
@@ -192,19 +198,21 @@ TEST_F(HdvTest, TheSeriesBarAndTextsFollowTheDiscs) {
                 marks = dialog.m_seriesBar.GetMarkCount();
                 first = dialog.m_seriesBar.GetPos();
                 m_session.CompareSnapshot(dialog.m_hWnd, VELMORA_PAGES_SNAPSHOTS, "dlg_burn_plural");
-                m_facade.ReportDetails(8500, COMMAND_RESULT_PROGRESS,
-                                       SeriesWords(2, 3, 4700000000, 4700000000, 300, 12000000000, 4700000000, 50,
-                                                   20));
+                m_facade.ReportDetails(
+                    8500, COMMAND_RESULT_PROGRESS,
+                    SeriesWords(2, 3, 4700000000, 4700000000, 300, 12000000000, 4700000000, 50, 20));
             })
             .Call([&] {
                 second = dialog.m_seriesBar.GetPos();
-                m_facade.ReportDetails(8500, COMMAND_RESULT_PROGRESS,
-                                       SeriesWords(3, 3, 4700000000, 2600000000, 100, 12000000000, 9400000000, 50,
-                                                   20));
+                m_facade.ReportDetails(
+                    8500, COMMAND_RESULT_PROGRESS,
+                    SeriesWords(3, 3, 4700000000, 2600000000, 100, 12000000000, 9400000000, 50, 20));
             })
             .Call([&] {
-                lastHidesAll = !dialog.m_seriesAmounts.IsWindowVisible() && !dialog.m_seriesRemaining.IsWindowVisible() &&
-                               !dialog.m_seriesLabel.IsWindowVisible() && !dialog.m_seriesLabel2.IsWindowVisible();
+                lastHidesAll = !dialog.m_seriesAmounts.IsWindowVisible() &&
+                               !dialog.m_seriesRemaining.IsWindowVisible() &&
+                               !dialog.m_seriesLabel.IsWindowVisible() &&
+                               !dialog.m_seriesLabel2.IsWindowVisible();
                 m_facade.Report(8500, COMMAND_RESULT_ABORTED);
             });
     });
@@ -224,12 +232,14 @@ TEST_F(HdvTest, TheSeriesBarAndTextsFollowTheDiscs) {
 
 TEST_F(HdvTest, TheQuestionsBetweenDiscs) {
     DlgEasyrunBurnProgressPlural dialog(&m_facade, 1, 0, 1, nullptr, 60, &m_parent);
-    CString next = FillInserts(HdText(42116), {CString(u"1"), CString(u"4.7"), CString(u"2"), CString(u"7.3")});
-    bool askedNext = false, askedOverwrite = false, askedInsert = false, askedOther = false, askedCancel = false,
-         askedCancelAgain = false;
+    CString next =
+        FillInserts(HdText(42116), {CString(u"1"), CString(u"4.7"), CString(u"2"), CString(u"7.3")});
+    bool askedNext = false, askedOverwrite = false, askedInsert = false, askedOther = false,
+         askedCancel = false, askedCancelAgain = false;
     const auto between = [&](int question) {
-        m_facade.ReportDetails(8500, COMMAND_RESULT_PROGRESS,
-                               SeriesWords(1, 3, 4700000000, 4700000000, 0, 12000000000, 0, 100, 205, question));
+        m_facade.ReportDetails(
+            8500, COMMAND_RESULT_PROGRESS,
+            SeriesWords(1, 3, 4700000000, 4700000000, 0, 12000000000, 0, 100, 205, question));
     };
     std::vector<std::string> afterNothing;
     const INT_PTR answer = Run(dialog, [&](UiScript& script) {
@@ -257,26 +267,30 @@ TEST_F(HdvTest, TheQuestionsBetweenDiscs) {
     EXPECT_EQ(m_facade.log.Count("Easyrun AbortAuthoring"), 1u); // Yes aborts without asking again
     // 10000 asked nothing: what follows it is the abort and the dialog's end.
     const std::vector<std::string> calls = m_facade.log.Calls();
-    EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<ptrdiff_t>(afterNothing.size()), calls.end()),
-              (std::vector<std::string>{"Easyrun AbortAuthoring", "RemoveObserver", "EndBurning"}));
+    EXPECT_EQ(
+        std::vector<std::string>(calls.begin() + static_cast<ptrdiff_t>(afterNothing.size()), calls.end()),
+        (std::vector<std::string>{"Easyrun AbortAuthoring", "RemoveObserver", "EndBurning"}));
 }
 
 TEST_F(HdvTest, TheDriveChoicePreselectsTheWriter) {
     for (const char16_t letter : {u'D', u'E', u'F'}) {
-        m_facade.scribe.drivesWithoutMedia.AddInformation(LDriveInformationWithoutMediaInfo(
-            0, LString(std::u16string(1, letter)), LString(u"Kovo"), LString(u"Writer"), LString(u"1.0"), true));
+        m_facade.scribe.drivesWithoutMedia.AddInformation(
+            LDriveInformationWithoutMediaInfo(0, LString(std::u16string(1, letter)), LString(u"Kovo"),
+                                              LString(u"Writer"), LString(u"1.0"), true));
     }
     LWritingSetting::SetDriveIndexTemporary(1, 4); // E:
     for (const bool ok : {true, false}) {
         DlgLoadHdvDataFromDisc dialog(&m_facade, &m_parent);
         int selected = -2;
         Run(dialog, [&](UiScript& script) {
-            script.Call([&] {
-                      selected = dialog.m_driveCombo.GetCurSel();
-                      if (ok) {
-                          m_session.CompareSnapshot(dialog.m_hWnd, VELMORA_PAGES_SNAPSHOTS, "dlg_load_hdv_data");
-                      }
-                  })
+            script
+                .Call([&] {
+                    selected = dialog.m_driveCombo.GetCurSel();
+                    if (ok) {
+                        m_session.CompareSnapshot(dialog.m_hWnd, VELMORA_PAGES_SNAPSHOTS,
+                                                  "dlg_load_hdv_data");
+                    }
+                })
                 .Click(DialogControl(ok ? IDOK : IDCANCEL), 5, 5);
         });
         EXPECT_EQ(selected, 1);
@@ -375,7 +389,8 @@ protected:
         m_facade.settings.menuTitle = LString(u"Summer 2026");
         m_stage.SetFacadeMaker([this] { return static_cast<ILDiscFlowKeeper*>(&m_facade); });
         ASSERT_TRUE(m_stage.Create(&m_parent, Os::Utf8ToUtf16(path).c_str(), u"", FALSE));
-        m_page = dynamic_cast<RlqUxMainHDVProjectPanel*>(m_stage.SearchItem(u"HdvPanel", u"RlqUxMainHDVProjectPanel"));
+        m_page = dynamic_cast<RlqUxMainHDVProjectPanel*>(
+            m_stage.SearchItem(u"HdvPanel", u"RlqUxMainHDVProjectPanel"));
         ASSERT_NE(m_page, nullptr);
     }
     void TearDown() override {
@@ -457,8 +472,10 @@ TEST_F(HdvPageTest, ADeviceArrivalRefusesTheStartUntilTheDriveListIsRenewed) {
     UiScript script(m_session);
     script.Call([&] { m_stage.GetSceneChanger()->ChangeScene(u"HDVProject"); })
         .Call([&] {
-            DEV_BROADCAST_VOLUME volume{sizeof(DEV_BROADCAST_VOLUME), DBT_DEVTYP_VOLUME, 0, 1u << 4, DBTF_MEDIA};
-            m_page->GetPanelWindow()->SendMessage(WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&volume));
+            DEV_BROADCAST_VOLUME volume{sizeof(DEV_BROADCAST_VOLUME), DBT_DEVTYP_VOLUME, 0, 1u << 4,
+                                        DBTF_MEDIA};
+            m_page->GetPanelWindow()->SendMessage(WM_DEVICECHANGE, DBT_DEVICEARRIVAL,
+                                                  reinterpret_cast<LPARAM>(&volume));
             Start();
         })
         .AnswerBox(IDOK, Expect(HdText(45071), MB_OK | MB_ICONWARNING, &refused))

@@ -82,7 +82,8 @@ public:
     int MakeCutsAndDivide(const LVideoSourceList& movies) override {
         std::string names;
         for (unsigned i = 0; i < movies.GetCount(); ++i) {
-            names += (i ? "," : "") + Os::Utf16ToUtf8(movies.GetVideoSource(i).GetSourceFile().GetFileName().Text());
+            names += (i ? "," : "") +
+                     Os::Utf16ToUtf8(movies.GetVideoSource(i).GetSourceFile().GetFileName().Text());
         }
         m_log.Add("MakeCutsAndDivide " + names);
         return 0;
@@ -297,9 +298,8 @@ TEST_F(MoviePagesTest, AFailedImportReportsEachFileThenOffersTheConversion) {
 
     m_page->transcodeAnswer = true;
     // The conversion runs under the progress dialog until the core reports it done.
-    const std::vector<UiBoxInfo> boxes = Boxes([&] { m_page->TranscodeFailedImports(420001); }, 3, IDOK, [&] {
-        m_facade.base.Report(6, COMMAND_RESULT_COMPLETED);
-    });
+    const std::vector<UiBoxInfo> boxes = Boxes([&] { m_page->TranscodeFailedImports(420001); }, 3, IDOK,
+                                               [&] { m_facade.base.Report(6, COMMAND_RESULT_COMPLETED); });
     ASSERT_EQ(boxes.size(), 3u);
     CString wrong;
     wrong.Format(MovieText(ntsc ? 45007 : 45008).GetString(), u"other.mpg");
@@ -347,8 +347,7 @@ TEST_F(MoviePagesTest, TheFolderMenuGreysWhatCannotBeDoneAndPostsWhatWasChosen) 
     const std::set<UINT> first = {RlqUxMovieBasePanel::ID_FOLDER_UP};
     EXPECT_EQ(m_page->ClipMenuGreyed(folders[0]), first);
     EXPECT_EQ(m_page->ClipMenuGreyed(folders[1]), (std::set<UINT>{RlqUxMovieBasePanel::ID_FOLDER_DOWN}));
-    EXPECT_EQ(m_page->ClipMenuGreyed(nullptr),
-              (std::set<UINT>{32938, 32939, 32940, 32941}));
+    EXPECT_EQ(m_page->ClipMenuGreyed(nullptr), (std::set<UINT>{32938, 32939, 32940, 32941}));
     m_facade.clips.folders = 16;
     EXPECT_TRUE(m_page->ClipMenuGreyed(folders[1]).count(RlqUxMovieBasePanel::ID_NEW_FOLDER));
     m_facade.clips.noFolder = true;
@@ -360,8 +359,11 @@ TEST_F(MoviePagesTest, TheFolderMenuGreysWhatCannotBeDoneAndPostsWhatWasChosen) 
         CItemListViewElement* element;
         UINT chosen;
         bool posts;
-    } cases[] = {{folders[0], 32939, false}, {folders[0], 32940, true}, {nullptr, 32938, false},
-                 {nullptr, 32936, true},     {folders[1], 32937, false}};
+    } cases[] = {{folders[0], 32939, false},
+                 {folders[0], 32940, true},
+                 {nullptr, 32938, false},
+                 {nullptr, 32936, true},
+                 {folders[1], 32937, false}};
     for (const auto& c : cases) {
         m_page->posted.clear();
         m_page->choose = c.chosen;
@@ -477,29 +479,40 @@ class TranscodeDialogTest : public MoviePagesTest {};
 TEST_F(TranscodeDialogTest, TheRatesWithTheirMinutesAndTheChoiceKeptForNextTime) {
     LErrorFileList files;
     files.AddErrorFile(LFile(LString(u"/movies/clip.avi"), 0), 14, LString(u"Holiday"));
-    files.AddErrorFile(LFile(LString(u"/movies/a movie with a very long name indeed, longer than the list.avi"), 0),
-                       14);
+    files.AddErrorFile(
+        LFile(LString(u"/movies/a movie with a very long name indeed, longer than the list.avi"), 0), 14);
     std::vector<CString> entries;
-    int extent = -1;
+    int extent = -1, longest = -1;
     CRect list;
     int first = 0, second = 0;
     {
         DlgFileTranscode dialog(files, &m_facade, true, &m_parent);
         UiScript script(m_session);
-        script.Call([&] {
-                  for (int i = 0; i < dialog.m_bitRateCombo.GetCount(); ++i) {
-                      CString entry;
-                      dialog.m_bitRateCombo.GetLBText(i, entry);
-                      entries.push_back(entry);
-                  }
-                  first = dialog.bitRateMbps;
-                  extent = dialog.GetHorizontalExtent();
-                  dialog.m_fileList.GetClientRect(&list);
-                  m_session.CompareSnapshot(dialog.m_hWnd, VELMORA_PAGES_SNAPSHOTS, "dlg_file_transcode");
-                  dialog.m_bitRateCombo.SetCurSel(3);
-                  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(DlgFileTranscode::kBitRateCombo, CBN_SELCHANGE),
-                                     static_cast<LPARAM>(dialog.m_bitRateCombo.m_hWnd.Value()));
-              })
+        script
+            .Call([&] {
+                for (int i = 0; i < dialog.m_bitRateCombo.GetCount(); ++i) {
+                    CString entry;
+                    dialog.m_bitRateCombo.GetLBText(i, entry);
+                    entries.push_back(entry);
+                }
+                first = dialog.bitRateMbps;
+                extent = dialog.GetHorizontalExtent();
+                dialog.m_fileList.GetClientRect(&list);
+                CClientDC dc(&dialog.m_fileList);
+                const HFONT font = dialog.m_fileList.GetFont();
+                const HGDIOBJ old = font ? dc.SelectObject(HGDIOBJ(font)) : HGDIOBJ();
+                const CString name(u"a movie with a very long name indeed, longer than the list.avi");
+                SIZE size{};
+                GetTextExtentPoint32W(dc.m_hDC, name.GetString(), name.GetLength(), &size);
+                if (old) {
+                    dc.SelectObject(old);
+                }
+                longest = static_cast<int>(size.cx);
+                m_session.CompareSnapshot(dialog.m_hWnd, VELMORA_PAGES_SNAPSHOTS, "dlg_file_transcode");
+                dialog.m_bitRateCombo.SetCurSel(3);
+                dialog.SendMessage(WM_COMMAND, MAKEWPARAM(DlgFileTranscode::kBitRateCombo, CBN_SELCHANGE),
+                                   static_cast<LPARAM>(dialog.m_bitRateCombo.m_hWnd.Value()));
+            })
             .Call([&] { dialog.SendMessage(WM_COMMAND, IDOK, 0); });
         INT_PTR answer = 0;
         script.Run([&] { answer = dialog.DoModal(); });
@@ -514,7 +527,9 @@ TEST_F(TranscodeDialogTest, TheRatesWithTheirMinutesAndTheChoiceKeptForNextTime)
     }
     EXPECT_EQ(entries, expected);
     EXPECT_EQ(first, 8);
+    // The longest name's width in the list's font, and four pixels more.
     EXPECT_GT(extent, list.Width());
+    EXPECT_EQ(extent, longest + 4);
     {
         DlgFileTranscode again(files, &m_facade, true, &m_parent);
         UiScript script(m_session);

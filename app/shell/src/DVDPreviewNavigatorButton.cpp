@@ -24,7 +24,8 @@ constexpr HitMap MakeHitMap() {
                 direction = PadDirection::Enter;
             } else if (square >= 40.0 * 40.0 && square <= 67.0 * 67.0) {
                 // A point within 4.5 pixels of a diagonal lies in a gap between two directions.
-                const bool gap = (dx - dy) * (dx - dy) < 2 * 4.5 * 4.5 || (dx + dy) * (dx + dy) < 2 * 4.5 * 4.5;
+                const bool gap =
+                    (dx - dy) * (dx - dy) < 2 * 4.5 * 4.5 || (dx + dy) * (dx + dy) < 2 * 4.5 * 4.5;
                 const bool across = (dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy);
                 if (!gap) {
                     direction = across ? (dx < 0 ? PadDirection::Left : PadDirection::Right)
@@ -41,12 +42,18 @@ constexpr HitMap kHitMap = MakeHitMap();
 
 const char16_t* ModeOf(PadDirection direction) {
     switch (direction) {
-    case PadDirection::Left: return u"Left";
-    case PadDirection::Up: return u"Up";
-    case PadDirection::Right: return u"Right";
-    case PadDirection::Down: return u"Down";
-    case PadDirection::Enter: return u"Enter";
-    default: return u"Normal";
+    case PadDirection::Left:
+        return u"Left";
+    case PadDirection::Up:
+        return u"Up";
+    case PadDirection::Right:
+        return u"Right";
+    case PadDirection::Down:
+        return u"Down";
+    case PadDirection::Enter:
+        return u"Enter";
+    default:
+        return u"Normal";
     }
 }
 

@@ -21,7 +21,8 @@ CLIPFORMAT Register(const char16_t* name) {
 // Sends the right button's release on the folder list's element area as "ShowContextMenu".
 class FolderRightClick : public CItemHookModule {
 public:
-    explicit FolderRightClick(RlqUxFolderListView& list) : CItemHookModule(u"RlqFolderListRightClick"), m_list(list) {}
+    explicit FolderRightClick(RlqUxFolderListView& list)
+        : CItemHookModule(u"RlqFolderListRightClick"), m_list(list) {}
     void OnItemEvent(CItem*, LPCTSTR event, CPoint) override {
         if (CString(event ? event : u"") != u"RButtonUp") {
             return;
@@ -102,14 +103,16 @@ RlqUxDnDListView::RlqUxDnDListView(bool acceptChapterElements)
     if (acceptChapterElements) {
         m_chapterFormat = Register(kChapterElementFormat);
     }
-    AddFormat(XMLFORMAT{u"DragInserter", [this](CNodeData& node) {
+    AddFormat(XMLFORMAT{u"DragInserter",
+                        [this](CNodeData& node) {
                             MakeMarker();
                             if (m_marker != nullptr) {
                                 m_marker->XMLLoad(&node);
                                 m_marker->SetVisible(FALSE);
                             }
                         },
-                        XMLNODE_ELEMENT, {}});
+                        XMLNODE_ELEMENT,
+                        {}});
 }
 
 RlqUxDnDListView::~RlqUxDnDListView() = default;
@@ -143,7 +146,8 @@ bool RlqUxDnDListView::Carries(COleDataObject* data, CLIPFORMAT format) {
     return data != nullptr && format != 0 && data->IsDataAvailable(format);
 }
 
-void RlqUxDnDListView::SendDragCommand(LPCTSTR sender, LPCTSTR name, int number, LPCTSTR text1, LPCTSTR text2) {
+void RlqUxDnDListView::SendDragCommand(LPCTSTR sender, LPCTSTR name, int number, LPCTSTR text1,
+                                       LPCTSTR text2) {
     CUxStage* stage = GetUxStage();
     if (stage == nullptr) {
         return;
@@ -200,7 +204,8 @@ void RlqUxDnDListView::UpdateInsertMarker(DROPEFFECT effect, CPoint point) {
         return;
     }
     const CSize pitch = GetElementRectSizeAddMarign();
-    const int index = HitTestInsertIndex(ListViewPoint2MapScalePoint(CPoint(point.x + pitch.cx / 2, point.y)));
+    const int index =
+        HitTestInsertIndex(ListViewPoint2MapScalePoint(CPoint(point.x + pitch.cx / 2, point.y)));
     const int count = GetElementCount();
     if (count == 0) {
         return;
@@ -254,7 +259,8 @@ BOOL RlqUxDndTargetButton::ExistClassName(LPCTSTR className) {
 }
 
 DROPEFFECT RlqUxDndTargetButton::OnDragOver(COleDataObject* data, DWORD, CPoint) {
-    return m_format != 0 && data != nullptr && data->IsDataAvailable(m_format) ? DROPEFFECT_MOVE : DROPEFFECT_NONE;
+    return m_format != 0 && data != nullptr && data->IsDataAvailable(m_format) ? DROPEFFECT_MOVE
+                                                                               : DROPEFFECT_NONE;
 }
 
 int RlqUxDndTargetButton::OnDrop(COleDataObject*, DROPEFFECT, CPoint) {
@@ -268,7 +274,8 @@ int RlqUxDndTargetButton::OnDrop(COleDataObject*, DROPEFFECT, CPoint) {
 // ---- the folder list ----
 
 RlqUxFolderListView::RlqUxFolderListView() : m_folderFormat(Register(kFolderElementFormat)) {
-    AddFormat(XMLFORMAT{u"OverItem", [this](CNodeData& node) {
+    AddFormat(XMLFORMAT{u"OverItem",
+                        [this](CNodeData& node) {
                             m_overItemNode = &node;
                             // The scene is read as XML: the node is tried once on an item of its own.
                             auto* probe = new CUxItemPlain();
@@ -279,7 +286,8 @@ RlqUxFolderListView::RlqUxFolderListView() : m_folderFormat(Register(kFolderElem
                                 delete probe;
                             }
                         },
-                        XMLNODE_ELEMENT, {}});
+                        XMLNODE_ELEMENT,
+                        {}});
 }
 
 RlqUxFolderListView::~RlqUxFolderListView() = default;
@@ -372,10 +380,10 @@ void RlqUxFolderListView::OnDragLeave() {
 }
 
 void RegisterDnDListClasses() {
-    CUxClassFactoryCustom::RegisterItemClass(u"RlqUxDnDListView",
-                                             [] { return static_cast<CUxItem*>(new RlqUxDnDListView(false)); });
-    CUxClassFactoryCustom::RegisterItemClass(u"RlqUxDndTargetButton",
-                                             [] { return static_cast<CUxItem*>(new RlqUxDndTargetButton(0)); });
+    CUxClassFactoryCustom::RegisterItemClass(
+        u"RlqUxDnDListView", [] { return static_cast<CUxItem*>(new RlqUxDnDListView(false)); });
+    CUxClassFactoryCustom::RegisterItemClass(
+        u"RlqUxDndTargetButton", [] { return static_cast<CUxItem*>(new RlqUxDndTargetButton(0)); });
     CUxClassFactoryCustom::RegisterItemClass(u"RlqUxFolderListView",
                                              [] { return static_cast<CUxItem*>(new RlqUxFolderListView()); });
 }

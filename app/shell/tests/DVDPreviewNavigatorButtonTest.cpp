@@ -22,11 +22,11 @@ TEST(PadHitMap, DirectionsCentreCornersAndGaps) {
         int x, y;
         PadDirection direction;
     } cases[] = {
-        {66, 66, PadDirection::Enter},  {10, 66, PadDirection::Left},  {66, 10, PadDirection::Up},
-        {122, 66, PadDirection::Right}, {66, 122, PadDirection::Down}, {0, 0, PadDirection::None},
-        {133, 0, PadDirection::None},   {0, 133, PadDirection::None},  {133, 133, PadDirection::None},
+        {66, 66, PadDirection::Enter},  {10, 66, PadDirection::Left},   {66, 10, PadDirection::Up},
+        {122, 66, PadDirection::Right}, {66, 122, PadDirection::Down},  {0, 0, PadDirection::None},
+        {133, 0, PadDirection::None},   {0, 133, PadDirection::None},   {133, 133, PadDirection::None},
         {91, 91, PadDirection::None},   {100, 100, PadDirection::None}, {33, 33, PadDirection::None},
-        {100, 33, PadDirection::None},  {33, 100, PadDirection::None}, {66, 40, PadDirection::Enter},
+        {100, 33, PadDirection::None},  {33, 100, PadDirection::None},  {66, 40, PadDirection::Enter},
         {66, 103, PadDirection::None}, // between the disc and the ring
         {-1, 66, PadDirection::None},   {134, 66, PadDirection::None},
     };
@@ -111,9 +111,9 @@ TEST_F(PadTest, ThePointerSetsTheModeOfItsDirection) {
     const struct {
         int x, y;
         const char16_t* mode;
-    } moves[] = {{66, 66, u"Enter"}, {10, 66, u"Left"},   {66, 10, u"Up"},     {122, 66, u"Right"},
-                 {66, 122, u"Down"}, {1, 1, u"Normal"},   {91, 91, u"Normal"}, {100, 100, u"Normal"},
-                 {132, 2, u"Normal"}};
+    } moves[] = {{66, 66, u"Enter"},  {10, 66, u"Left"},     {66, 10, u"Up"},
+                 {122, 66, u"Right"}, {66, 122, u"Down"},    {1, 1, u"Normal"},
+                 {91, 91, u"Normal"}, {100, 100, u"Normal"}, {132, 2, u"Normal"}};
     std::vector<CString> seen;
     UiScript script(m_session);
     for (const auto& move : moves) {

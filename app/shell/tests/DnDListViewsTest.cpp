@@ -105,8 +105,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_session.Started());
         RegisterDnDListClasses();
-        CUxClassFactoryCustom::RegisterItemClass(u"RlqUxDndTargetButton",
-                                                 [] { return static_cast<CUxItem*>(new InspectingTarget()); });
+        CUxClassFactoryCustom::RegisterItemClass(
+            u"RlqUxDndTargetButton", [] { return static_cast<CUxItem*>(new InspectingTarget()); });
         ASSERT_TRUE(m_host.CreateEx(0, nullptr, u"Drag host", WS_POPUP | WS_VISIBLE, 40, 40, 400, 300, HWND(),
                                     HMENU()));
         const std::string path = TestSupport::MakeScratchFolder("dnd") + "/App.xml";
@@ -115,7 +115,8 @@ protected:
         m_list = dynamic_cast<RlqUxDnDListView*>(m_stage.SearchItem(u"Chapters", u"RlqUxDnDListView"));
         m_empty = dynamic_cast<RlqUxDnDListView*>(m_stage.SearchItem(u"Empty", u"RlqUxDnDListView"));
         m_trash = dynamic_cast<InspectingTarget*>(m_stage.SearchItem(u"Trash", u"RlqUxDndTargetButton"));
-        m_folders = dynamic_cast<RlqUxFolderListView*>(m_stage.SearchItem(u"Folders", u"RlqUxFolderListView"));
+        m_folders =
+            dynamic_cast<RlqUxFolderListView*>(m_stage.SearchItem(u"Folders", u"RlqUxFolderListView"));
         ASSERT_TRUE(m_list && m_empty && m_trash && m_folders);
         CItemListViewElement* elements[3] = {};
         ASSERT_TRUE(m_list->CreateElements(3, elements));
@@ -176,7 +177,8 @@ TEST_F(DnDListTest, ADragOfTheProgramsDataMovesAndShowsTheMarker) {
     const CRect atSecond = m_list->GetInsertionMarker()->GetRect();
     EXPECT_TRUE(m_list->GetInsertionMarker()->IsVisible());
     UiScript script(m_session);
-    script.Call([&] { m_session.CompareSnapshot(m_host.m_hWnd, VELMORA_SHELL_SNAPSHOTS, "dnd_list_marker"); });
+    script.Call(
+        [&] { m_session.CompareSnapshot(m_host.m_hWnd, VELMORA_SHELL_SNAPSHOTS, "dnd_list_marker"); });
     script.Run();
     EXPECT_EQ(atSecond, CRect(second.left - 2, second.top, second.left, second.bottom));
     // A drag with nothing to move leaves the marker where it was.
@@ -184,7 +186,8 @@ TEST_F(DnDListTest, ADragOfTheProgramsDataMovesAndShowsTheMarker) {
     EXPECT_EQ(m_list->GetInsertionMarker()->GetRect(), atSecond);
     // Past the last element the marker stands at its right edge.
     EXPECT_EQ(m_list->OnDragOver(&credit, 0, CPoint(170, 10)), DROPEFFECT_MOVE);
-    EXPECT_EQ(m_list->GetInsertionMarker()->GetRect(), CRect(last.right - 2, last.top, last.right, last.bottom));
+    EXPECT_EQ(m_list->GetInsertionMarker()->GetRect(),
+              CRect(last.right - 2, last.top, last.right, last.bottom));
     EXPECT_EQ(m_list->HitTestInsertIndex(CPoint(-30, 10)), 0);
     EXPECT_EQ(m_list->HitTestInsertIndex(CPoint(60, 10)), 1);
     m_list->OnDragLeave();
@@ -211,7 +214,8 @@ TEST_F(DnDListTest, AnElementDraggedCarriesAZeroByteUnderItsOwnFormat) {
     m_trash->SetDragFormat(own);
     InspectingTarget::blockSize = 0;
     UiScript script(m_session);
-    script.Press(Items(), 30, 30) // "Opening"
+    script
+        .Press(Items(), 30, 30) // "Opening"
         .MoveTo(Items(), 34, 34)
         .MoveTo(Items(), 280, 50)
         .Release(Items(), 280, 50);
@@ -227,7 +231,10 @@ TEST_F(DnDListTest, AnElementDraggedCarriesAZeroByteUnderItsOwnFormat) {
     m_trash->SetDragFormat(m_folders->GetFolderFormat());
     InspectingTarget::blockSize = 0;
     UiScript folder(m_session);
-    folder.Press(Items(), 40, 150).MoveTo(Items(), 44, 154).MoveTo(Items(), 280, 50).Release(Items(), 280, 50);
+    folder.Press(Items(), 40, 150)
+        .MoveTo(Items(), 44, 154)
+        .MoveTo(Items(), 280, 50)
+        .Release(Items(), 280, 50);
     folder.Run();
     EXPECT_EQ(InspectingTarget::blockSize, 1u);
     EXPECT_EQ(m_stage.Named(u"OnDrop").size(), 2u);

@@ -14,10 +14,18 @@ TEST(StrFromTimeIntervalW, FieldsToTheirSignificantDigits) {
         int digits;
         const char16_t* text;
     } cases[] = {
-        {120000, 1, u"2 min"},         {4500000, 3, u"1 hr 15 min"}, {4500000, 2, u"1 hr 10 min"},
-        {3000000, 1, u"50 min"},       {36000000, 1, u"10 hr"},      {60000, 1, u"1 min"},
-        {34000, 1, u"30 sec"},         {34000, 2, u"34 sec"},        {3723000, 6, u"1 hr 2 min 3 sec"},
-        {123456000, 3, u"34 hr 10 min"}, {0, 1, u""},                {999, 3, u""},
+        {120000, 1, u"2 min"},
+        {4500000, 3, u"1 hr 15 min"},
+        {4500000, 2, u"1 hr 10 min"},
+        {3000000, 1, u"50 min"},
+        {36000000, 1, u"10 hr"},
+        {60000, 1, u"1 min"},
+        {34000, 1, u"30 sec"},
+        {34000, 2, u"34 sec"},
+        {3723000, 6, u"1 hr 2 min 3 sec"},
+        {123456000, 3, u"34 hr 10 min"},
+        {0, 1, u""},
+        {999, 3, u""},
     };
     for (const auto& c : cases) {
         char16_t buffer[64] = {u'x'};

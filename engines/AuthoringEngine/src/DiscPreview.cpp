@@ -33,7 +33,7 @@ extern "C" {
 namespace Velmora::AsEngine {
 namespace {
 
-constexpr size_t kPicturesAhead = 8;   // decoded pictures kept ahead of the clock
+constexpr size_t kPicturesAhead = 8;           // decoded pictures kept ahead of the clock
 constexpr size_t kBlocksWithoutPicture = 4096; // a disc that shows nothing in as many blocks is broken
 constexpr size_t kBlockBytes = 2048;
 
@@ -156,8 +156,8 @@ private:
 // The player's thread: the build, then libdvdnav and the decoders.
 class DiscWorker {
 public:
-    DiscWorker(DiscPreview::State& state, const ProjectModel& snapshot, std::unique_ptr<IBuildBackend> backend,
-               std::u16string logPath)
+    DiscWorker(DiscPreview::State& state, const ProjectModel& snapshot,
+               std::unique_ptr<IBuildBackend> backend, std::u16string logPath)
         : state_(state), snapshot_(snapshot), backend_(std::move(backend)), logPath_(std::move(logPath)) {
         frameMs_ = snapshot_.tv == 2 ? 40.0 : 1001.0 / 30.0;
     }
@@ -319,15 +319,33 @@ private:
             dvdnav_mouse_activate(nav_, pci, command.x, command.y);
         } else {
             switch (command.button) {
-            case kButtonUp: dvdnav_upper_button_select(nav_, pci); break;
-            case kButtonDown: dvdnav_lower_button_select(nav_, pci); break;
-            case kButtonLeft: dvdnav_left_button_select(nav_, pci); break;
-            case kButtonRight: dvdnav_right_button_select(nav_, pci); break;
-            case kButtonEnter: dvdnav_button_activate(nav_, pci); break;
-            case kButtonMenu: dvdnav_menu_call(nav_, DVD_MENU_Root); break;
-            case kButtonTopMenu: dvdnav_menu_call(nav_, DVD_MENU_Title); break;
-            case kButtonNext: dvdnav_next_pg_search(nav_); break;
-            case kButtonPrevious: dvdnav_prev_pg_search(nav_); break;
+            case kButtonUp:
+                dvdnav_upper_button_select(nav_, pci);
+                break;
+            case kButtonDown:
+                dvdnav_lower_button_select(nav_, pci);
+                break;
+            case kButtonLeft:
+                dvdnav_left_button_select(nav_, pci);
+                break;
+            case kButtonRight:
+                dvdnav_right_button_select(nav_, pci);
+                break;
+            case kButtonEnter:
+                dvdnav_button_activate(nav_, pci);
+                break;
+            case kButtonMenu:
+                dvdnav_menu_call(nav_, DVD_MENU_Root);
+                break;
+            case kButtonTopMenu:
+                dvdnav_menu_call(nav_, DVD_MENU_Title);
+                break;
+            case kButtonNext:
+                dvdnav_next_pg_search(nav_);
+                break;
+            case kButtonPrevious:
+                dvdnav_prev_pg_search(nav_);
+                break;
             case kButtonStop: {
                 std::lock_guard<std::mutex> hold(state_.mutex);
                 state_.pictures.clear();
@@ -335,8 +353,11 @@ private:
                 state_.playerState = kPlayerStopped;
                 break;
             }
-            case kButtonPlay: Restart(); break;
-            default: break;
+            case kButtonPlay:
+                Restart();
+                break;
+            default:
+                break;
             }
         }
         UpdateHighlight();
@@ -380,7 +401,9 @@ private:
             }
             break;
         case DVDNAV_NAV_PACKET:
-        case DVDNAV_HIGHLIGHT: UpdateHighlight(); break;
+        case DVDNAV_HIGHLIGHT:
+            UpdateHighlight();
+            break;
         case DVDNAV_SPU_CLUT_CHANGE: {
             for (size_t i = 0; i < clut_.size(); ++i) {
                 uint32_t entry = 0;
@@ -400,7 +423,9 @@ private:
             UpdatePlace();
             break;
         }
-        case DVDNAV_CELL_CHANGE: UpdatePlace(); break;
+        case DVDNAV_CELL_CHANGE:
+            UpdatePlace();
+            break;
         case DVDNAV_STILL_FRAME: {
             Drain();
             dvdnav_still_event_t still{};
@@ -412,8 +437,12 @@ private:
             }
             break;
         }
-        case DVDNAV_WAIT: dvdnav_wait_skip(nav_); break;
-        case DVDNAV_HOP_CHANNEL: Flush(); break;
+        case DVDNAV_WAIT:
+            dvdnav_wait_skip(nav_);
+            break;
+        case DVDNAV_HOP_CHANNEL:
+            Flush();
+            break;
         case DVDNAV_STOP: {
             Drain();
             if (picturesDecoded_ == 0) {
@@ -425,7 +454,8 @@ private:
             state_.changed.notify_all();
             break;
         }
-        default: break;
+        default:
+            break;
         }
         return true;
     }
@@ -462,7 +492,8 @@ private:
         dvdnav_get_current_highlight(nav_, &button);
         dvdnav_highlight_area_t area{};
         if (inMenu_ && pci != nullptr && pci->hli.hl_gi.hli_ss != 0 && button > 0 &&
-            button <= pci->hli.hl_gi.btn_ns && dvdnav_get_highlight_area(pci, button, 0, &area) == DVDNAV_STATUS_OK) {
+            button <= pci->hli.hl_gi.btn_ns &&
+            dvdnav_get_highlight_area(pci, button, 0, &area) == DVDNAV_STATUS_OK) {
             highlight.shown = true;
             highlight.left = area.sx;
             highlight.top = area.sy;
@@ -609,8 +640,9 @@ private:
         AVSubtitle decoded{};
         int got = 0;
         if (avcodec_decode_subtitle2(subPictures_.get(), &decoded, &got, packet) >= 0 && got) {
-            if (decoded.num_rects > 0 && decoded.rects[0]->type == SUBTITLE_BITMAP && decoded.rects[0]->w > 0 &&
-                decoded.rects[0]->h > 0 && decoded.rects[0]->data[0] && decoded.rects[0]->data[1]) {
+            if (decoded.num_rects > 0 && decoded.rects[0]->type == SUBTITLE_BITMAP &&
+                decoded.rects[0]->w > 0 && decoded.rects[0]->h > 0 && decoded.rects[0]->data[0] &&
+                decoded.rects[0]->data[1]) {
                 const AVSubtitleRect& rect = *decoded.rects[0];
                 auto picture = std::make_shared<SubPicture>();
                 picture->x = rect.x;
@@ -621,7 +653,8 @@ private:
                 for (int row = 0; row < rect.h; ++row) {
                     const uint8_t* from = rect.data[0] + static_cast<ptrdiff_t>(row) * rect.linesize[0];
                     for (int x = 0; x < rect.w; ++x) {
-                        picture->values[static_cast<size_t>(row) * static_cast<size_t>(rect.w) + x] = from[x] & 3;
+                        picture->values[static_cast<size_t>(row) * static_cast<size_t>(rect.w) + x] =
+                            from[x] & 3;
                     }
                 }
                 std::memcpy(picture->colours.data(), rect.data[1], std::min(4, rect.nb_colors) * 4);
@@ -731,8 +764,9 @@ bool Convert(DiscPreview::State& state, const Picture& picture, const Highlight&
     state.full.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 4);
     uint8_t* fullPlanes[1] = {state.full.data()};
     int fullStrides[1] = {frame.width * 4};
-    state.toRgb = sws_getCachedContext(state.toRgb, frame.width, frame.height, AV_PIX_FMT_YUV420P, frame.width,
-                                       frame.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    state.toRgb =
+        sws_getCachedContext(state.toRgb, frame.width, frame.height, AV_PIX_FMT_YUV420P, frame.width,
+                             frame.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (state.toRgb == nullptr ||
         sws_scale(state.toRgb, frame.data, frame.linesize, 0, frame.height, fullPlanes, fullStrides) <= 0) {
         return false;
@@ -763,8 +797,8 @@ bool Convert(DiscPreview::State& state, const Picture& picture, const Highlight&
             }
         }
     }
-    state.scaler = sws_getCachedContext(state.scaler, frame.width, frame.height, AV_PIX_FMT_BGRA, width, height,
-                                        AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    state.scaler = sws_getCachedContext(state.scaler, frame.width, frame.height, AV_PIX_FMT_BGRA, width,
+                                        height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     const uint8_t* const fullIn[1] = {state.full.data()};
     return state.scaler != nullptr &&
            sws_scale(state.scaler, fullIn, fullStrides, 0, frame.height, outPlanes, outStrides) > 0;
@@ -790,7 +824,8 @@ DiscPreview::~DiscPreview() {
         state_->thread.join();
     }
     std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(Os::Utf16ToUtf8(state_->folder)).parent_path(), ignored);
+    std::filesystem::remove_all(std::filesystem::path(Os::Utf16ToUtf8(state_->folder)).parent_path(),
+                                ignored);
 }
 
 void DiscPreview::Press(int32_t button) {
@@ -875,7 +910,8 @@ AS_Error DiscPreview::Present(uint32_t window, const AS_Rect& area) {
     const Highlight highlight = s.highlight;
     hold.unlock(); // the clock's side is the window thread's alone
     const int width = area.right - area.left, height = area.bottom - area.top;
-    if (!picture || window == 0 || width <= 0 || height <= 0 || !Convert(s, *picture, highlight, width, height)) {
+    if (!picture || window == 0 || width <= 0 || height <= 0 ||
+        !Convert(s, *picture, highlight, width, height)) {
         return AS_OK;
     }
     const HWND target(window);

@@ -18,9 +18,9 @@ namespace Velmora::AsEngine {
 
 // What the player shows now.
 struct DiscPlace {
-    int32_t state = 2;   // the player states of AS_Preview_GetState: 2 playing, 3 paused, 4 stopped
-    bool ready = false;  // the disc is built and open
-    ObjectRef program;   // the title's or menu page's program, none while nothing is shown
+    int32_t state = 2;    // the player states of AS_Preview_GetState: 2 playing, 3 paused, 4 stopped
+    bool ready = false;   // the disc is built and open
+    ObjectRef program;    // the title's or menu page's program, none while nothing is shown
     uint32_t chapter = 0; // the title's chapter (1 the first), 0 in a menu
     int64_t positionMilliseconds = 0; // of the picture shown, into its program
     AS_Error failure = AS_OK;         // why the player stopped for good

@@ -65,7 +65,8 @@ void Create(Call& call, ObjectRef start, AS_Preview* out) {
     }
     const ProjectModel& model = *call.project->model;
     const uint32_t number = table.next++;
-    table.players.emplace(number, PreviewRuntime{model.id, nullptr, Navigator(start, model.languageCode), {}, {}});
+    table.players.emplace(number,
+                          PreviewRuntime{model.id, nullptr, Navigator(start, model.languageCode), {}, {}});
     std::memcpy(out, &number, sizeof number);
 }
 
@@ -103,7 +104,8 @@ std::u16string MakePreviewFolder(const ProjectModel& model) {
         parent = fs::temp_directory_path(error);
     }
     std::string pattern = (parent / ".preview-XXXXXX").string();
-    FailIf(mkdtemp(pattern.data()) == nullptr, errno == ENOENT ? AS_ERR_FOLDER_NOT_FOUND : AS_ERR_WRITE_FAILED);
+    FailIf(mkdtemp(pattern.data()) == nullptr,
+           errno == ENOENT ? AS_ERR_FOLDER_NOT_FOUND : AS_ERR_WRITE_FAILED);
     return Os::Utf8ToUtf16((fs::path(pattern) / "disc").string());
 }
 
@@ -121,8 +123,10 @@ bool KnownButton(int32_t button) {
     case kButtonRight:
     case kButtonStop:
     case kButtonTopMenu:
-    case kButtonUp: return true;
-    default: return false;
+    case kButtonUp:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -298,7 +302,8 @@ AS_Error AS_Preview_SetSubpictureEnable(const AS_Preview* v, int32_t enable) {
         FailIf(!player.navigator.Loaded() && !player.disc, AS_ERR_NOT_LOADED);
         player.navigator.SetSubpictureShown(enable != 0);
         if (player.disc) {
-            player.disc->SetSubpicture(player.navigator.SubpictureShown(), player.navigator.SubpictureTrack());
+            player.disc->SetSubpicture(player.navigator.SubpictureShown(),
+                                       player.navigator.SubpictureTrack());
         }
     });
 }
@@ -310,13 +315,15 @@ AS_Error AS_Preview_GetSubpictureTrack(const AS_Preview* v, uint8_t* track) {
 }
 
 AS_Error AS_Preview_SetSubpictureTrack(const AS_Preview* v, uint8_t track) {
-    return OnPlayer("AS_Preview_SetSubpictureTrack", v, [&](PreviewRuntime& player, const ProjectModel& model) {
-        FailIf(!player.navigator.Loaded() && !player.disc, AS_ERR_NOT_LOADED);
-        Followed(player).SetSubpictureTrack(model, track);
-        if (player.disc) {
-            player.disc->SetSubpicture(player.navigator.SubpictureShown(), player.navigator.SubpictureTrack());
-        }
-    });
+    return OnPlayer("AS_Preview_SetSubpictureTrack", v,
+                    [&](PreviewRuntime& player, const ProjectModel& model) {
+                        FailIf(!player.navigator.Loaded() && !player.disc, AS_ERR_NOT_LOADED);
+                        Followed(player).SetSubpictureTrack(model, track);
+                        if (player.disc) {
+                            player.disc->SetSubpicture(player.navigator.SubpictureShown(),
+                                                       player.navigator.SubpictureTrack());
+                        }
+                    });
 }
 
 AS_Error AS_Preview_GetMenuLanguage(const AS_Preview* v, uint16_t* language) {

@@ -39,7 +39,6 @@ AS_Error BuildInto(const AS_Project& project, const std::string& image) {
                                     &In(path.filename().string()));
 }
 
-
 // The height and frame rate of the first video stream of `path`, as ffprobe reports them ("576,25/1").
 std::string VideoHeightAndRate(const std::string& path) {
     std::string text =
@@ -440,7 +439,6 @@ TEST_F(RealBuild, ASubtitleOutsideThePictureIsLeftOutAndTheTitleBuilds) {
     EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_subp_streams, 0);
     EXPECT_TRUE(SubpictureStreams(output + "/VIDEO_TS/VTS_01_1.VOB").empty());
 }
-
 
 // Whether a child of this process named `name` runs. Called from the engine's progress path, so it
 // reads only this process's own child lists (each thread's) and never throws.

@@ -46,9 +46,9 @@ double Psnr(const uint8_t* a, const uint8_t* b, size_t pixels) {
 // The frames of `vob` decoded and scaled to the window's size by the ffmpeg program (bilinear).
 std::vector<Pixels> FfmpegFrames(const std::string& vob, int frames) {
     const std::string raw = TestSupport::MakeScratchFolder("decoded") + "/frames.bgra";
-    CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-y", u"-i", U16(vob), u"-frames:v", U16(std::to_string(frames)),
-                              u"-vf", u"scale=480:360:flags=bilinear", u"-pix_fmt", u"bgra", u"-f", u"rawvideo",
-                              U16(raw)});
+    CaptureOutput(u"ffmpeg",
+                  {u"-v", u"error", u"-y", u"-i", U16(vob), u"-frames:v", U16(std::to_string(frames)), u"-vf",
+                   u"scale=480:360:flags=bilinear", u"-pix_fmt", u"bgra", u"-f", u"rawvideo", U16(raw)});
     const std::string bytes = TestSupport::ReadFileBytes(raw);
     const size_t size = static_cast<size_t>(kWidth) * kHeight * 4;
     std::vector<Pixels> result;
@@ -134,8 +134,8 @@ protected:
         ASSERT_EQ(AS_Project_CreatePreview(&project, &preview), AS_OK);
         created = true;
         const AS_Rect area{0, 0, kHeight, kWidth};
-        ASSERT_EQ(AS_Preview_SetWindow(&preview, reinterpret_cast<void*>(static_cast<uintptr_t>(window.Value())),
-                                       &area),
+        ASSERT_EQ(AS_Preview_SetWindow(
+                      &preview, reinterpret_cast<void*>(static_cast<uintptr_t>(window.Value())), &area),
                   AS_OK);
         ASSERT_EQ(AS_Preview_Load(&preview), AS_OK);
     }

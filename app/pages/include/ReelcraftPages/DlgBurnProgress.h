@@ -27,13 +27,13 @@ class LBurningCommandResult;
 class LCommandResult;
 
 // The burn dialogs' private messages.
-inline constexpr UINT WM_BURN_PROGRESS = 2024;        // lParam: a BurnProgressRecord
-inline constexpr UINT WM_BURN_ERROR = 2025;           // wParam: the code; lParam: its value
+inline constexpr UINT WM_BURN_PROGRESS = 2024; // lParam: a BurnProgressRecord
+inline constexpr UINT WM_BURN_ERROR = 2025;    // wParam: the code; lParam: its value
 inline constexpr UINT WM_BURN_FINISHED = 2026;
 inline constexpr UINT WM_BURN_CANCELLED = 2027;
 inline constexpr UINT WM_BURN_CONFIRM_RESTART = 2029;
 inline constexpr UINT WM_BURN_DISC_RELEASED = 2030;
-inline constexpr UINT WM_SHOW_ERROR_FILES = 2627;     // lParam: an ErrorFileListPayload
+inline constexpr UINT WM_SHOW_ERROR_FILES = 2627; // lParam: an ErrorFileListPayload
 inline constexpr UINT WM_DEVICE_KEY_YES = 2724;
 inline constexpr UINT WM_DEVICE_KEY_ONE_MORE = 2725;
 inline constexpr UINT WM_DEVICE_KEY_NO = 2726;
@@ -74,8 +74,15 @@ public:
 
     // The phases: 0 to 2 the one-touch run's import, authoring and writing, 3 authoring, 4 writing,
     // 5 writing onto DVD-VR, 6 finished.
-    enum Phase { kAutoImport = 0, kAutoAuthoring = 1, kAutoWriting = 2, kAuthoring = 3, kWriting = 4,
-                 kDashVR = 5, kFinished = 6 };
+    enum Phase {
+        kAutoImport = 0,
+        kAutoAuthoring = 1,
+        kAutoWriting = 2,
+        kAuthoring = 3,
+        kWriting = 4,
+        kDashVR = 5,
+        kFinished = 6
+    };
 
     // Turns the workflow's reports into the dialog's messages, on the notifying thread; reads only
     // the cancel-requested and automatic flags.

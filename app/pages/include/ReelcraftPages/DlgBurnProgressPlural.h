@@ -30,7 +30,8 @@ struct RLQPAGES_API PluralBurnProgressRecord : UiPayload {
 
     PluralBurnProgressRecord() = default;
     // A record of the observer's own: all 0 but the status and the step's percentage.
-    PluralBurnProgressRecord(int32_t stepKind, int32_t stepPercentage) : stepPercent(stepPercentage), status(stepKind) {}
+    PluralBurnProgressRecord(int32_t stepKind, int32_t stepPercentage)
+        : stepPercent(stepPercentage), status(stepKind) {}
     static PluralBurnProgressRecord FromDetails(const std::array<int32_t, 16>& words);
 };
 
@@ -55,8 +56,8 @@ public:
     };
 
     // The values it ignores are kept for its callers; `hdData` writes an HD data series.
-    DlgBurnProgressPlural(ILDiscFlowKeeper* facade, int unused1, int unused2, int hdData, CUxStageCustom* stage,
-                          int unused3, CWnd* parent);
+    DlgBurnProgressPlural(ILDiscFlowKeeper* facade, int unused1, int unused2, int hdData,
+                          CUxStageCustom* stage, int unused3, CWnd* parent);
 
     void OnCancelButton() override;
     void OnOneMoreDisc() override;

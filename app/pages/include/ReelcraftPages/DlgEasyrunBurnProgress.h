@@ -11,8 +11,8 @@ class RLQPAGES_API DlgEasyrunBurnProgress : public DlgBurnProgress {
 public:
     // `camcorder` starts from the camcorder's tape, `capture` from the collected files (it wins),
     // else an analog recording of `import` minutes.
-    DlgEasyrunBurnProgress(ILDiscFlowKeeper* facade, int camcorder, int capture, CUxStageCustom* stage, int import,
-                           CWnd* parent);
+    DlgEasyrunBurnProgress(ILDiscFlowKeeper* facade, int camcorder, int capture, CUxStageCustom* stage,
+                           int import, CWnd* parent);
 
     void StartBurning(bool overwrite, bool fitToDisc, bool flag1, bool flag2) override;
     void AbortBurning() override;

@@ -23,7 +23,7 @@ class LVideoSourceList;
 class RLQPAGES_API RlqUxMovieBasePanel : public RlqUxMainPanel {
 public:
     // The private messages the pages' observers post (lParam 0) after copying the failed files.
-    static constexpr UINT WM_IMPORT_FAILED = 2144;       // wParam 420001
+    static constexpr UINT WM_IMPORT_FAILED = 2144; // wParam 420001
     static constexpr UINT WM_CUTS_RESTORE_FAILED = 2153;
     static constexpr UINT WM_UNREADABLE_FILES = 1543;
     // The movie folder menu's commands (menu 211).

@@ -561,8 +561,8 @@ AUTHORINGENGINE_API AS_Error AS_Device_GetErrorMessage(const AS_Device* d, AS_St
  * AS_Preview_Idle draws the picture due 100 ms later, with its sub-picture and a menu's highlight,
  * into the area of AS_Preview_SetWindow's window (a failed build or an unreadable disc makes it answer
  * that failure, drawing nothing); buttons and the mouse (scaled to the 720-wide picture) go to the
- * disc's own navigation; the state, program and chapter are the disc's. States: 1 not loaded, 2 playing, 3 paused, 4 stopped.
- * AS_Preview_Load starts playing; the buttons, the mouse and the track setters answer
+ * disc's own navigation; the state, program and chapter are the disc's. States: 1 not loaded, 2 playing, 3
+ * paused, 4 stopped. AS_Preview_Load starts playing; the buttons, the mouse and the track setters answer
  * AS_ERR_NOT_LOADED before. Each AS_Preview_Idle moves the player's clock 100 ms on: titles end into
  * their post links (or stop), a menu's motion loops. Buttons: 9 play, 13 stop, 8 pause (again:
  * resume), 15 top menu (the remote's title link), 6 menu (the remote's root link; the program's
