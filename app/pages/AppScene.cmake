@@ -10,6 +10,7 @@ set(app_scene_parts
     ${CMAKE_SOURCE_DIR}/app/pages/scenes/BurnDVDPage.xml
     ${CMAKE_SOURCE_DIR}/app/pages/scenes/HDVProject.xml
     ${CMAKE_SOURCE_DIR}/app/pages/scenes/MovieEditPage.xml
+    ${CMAKE_SOURCE_DIR}/app/pages/scenes/MovieCapturePage.xml
     ${CMAKE_SOURCE_DIR}/app/shell/scenes/App.tail.xml)
 set(app_manifest_parts
     ${CMAKE_SOURCE_DIR}/app/shell/scenes/App.manifest
@@ -19,7 +20,8 @@ set(app_manifest_parts
     ${CMAKE_SOURCE_DIR}/app/pages/scenes/MenuEditPage.manifest
     ${CMAKE_SOURCE_DIR}/app/pages/scenes/BurnDVDPage.manifest
     ${CMAKE_SOURCE_DIR}/app/pages/scenes/HDVProject.manifest
-    ${CMAKE_SOURCE_DIR}/app/pages/scenes/MovieEditPage.manifest)
+    ${CMAKE_SOURCE_DIR}/app/pages/scenes/MovieEditPage.manifest
+    ${CMAKE_SOURCE_DIR}/app/pages/scenes/MovieCapturePage.manifest)
 set(app_scene_out ${CMAKE_BINARY_DIR}/share/velmora/Data/App.xml)
 set(app_manifest_out ${CMAKE_BINARY_DIR}/share/velmora/Data/App.manifest)
 add_custom_command(

@@ -3,6 +3,7 @@
 
 #include "ReelcraftPages/RlqUxBurnDVDPanel.h"
 #include "ReelcraftPages/RlqUxMainHDVProjectPanel.h"
+#include "ReelcraftPages/RlqUxMovieCapturePanel.h"
 #include "ReelcraftPages/RlqUxMainTopPagePanel.h"
 #include "ReelcraftPages/MouseHookRegistry.h"
 #include "ReelcraftPages/RlqUxMenuThemePanel.h"
@@ -411,6 +412,8 @@ void RegisterPageClasses() {
                                              [] { return static_cast<CUxItem*>(new RlqUxBurnDVDPanel()); });
     CUxClassFactoryCustom::RegisterItemClass(
         u"RlqUxMainHDVProjectPanel", [] { return static_cast<CUxItem*>(new RlqUxMainHDVProjectPanel()); });
+    CUxClassFactoryCustom::RegisterItemClass(
+        u"RlqUxMovieCapturePanel", [] { return static_cast<CUxItem*>(new RlqUxMovieCapturePanel()); });
     CUxClassFactoryCustom::RegisterItemClass(
         u"RlqUxMainTopPagePanel", [] { return static_cast<CUxItem*>(new RlqUxMainTopPagePanel()); });
     RegisterMenuPageClasses();

@@ -148,13 +148,6 @@ private:
     ILPageKeeper& m_pages;
 };
 
-std::string ReadText(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 class MenuThemePageTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -189,7 +182,7 @@ protected:
         const std::string scene =
             "<Stage width=\"1024\" height=\"708\">\n<Window kind=\"0\" rect=\"0,0,1024,708\" "
             "fill=\"#16212B\">\n" +
-            ReadText(std::string(VELMORA_PAGES_SCENES) + "/MenuThemePage.xml") +
+            PagesTesting::ReadText(std::string(VELMORA_PAGES_SCENES) + "/MenuThemePage.xml") +
             "<Scene name=\"Other\"/>\n</Window>\n</Stage>\n";
         const std::string path = folder + "/App.xml";
         TestSupport::WriteFileBytes(path, scene);

@@ -19,7 +19,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -52,6 +54,14 @@ inline void PaintNow(HWND window) {
 }
 
 // The folder the pages' snapshots go to.
+// A text file's bytes (empty when it cannot be read): a scene fragment, a log of calls.
+inline std::string ReadText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 inline std::string SnapshotFolder() {
     const char* folder = std::getenv("VELMORA_SNAPSHOT_DIR");
     return folder && *folder ? std::string(folder) : std::string(VELMORA_PAGE_SNAPSHOT_DIR);

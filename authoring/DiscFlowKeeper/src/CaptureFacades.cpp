@@ -52,6 +52,11 @@ constexpr int32_t kHdvCapture = 6;
 constexpr uint32_t kRecDateStop = 1;
 constexpr uint32_t kSplit = 2;
 
+// The device modes in which a camcorder is a camera (no tape transport), and the media state of a
+// camcorder without a cassette.
+constexpr int32_t kCameraModes[] = {2, 4, 6};
+constexpr int32_t kNoCassette = 2;
+
 // The movie manager's folders of which the capture would need one more.
 constexpr int32_t kMostMovieFolders = 12;
 
@@ -230,6 +235,58 @@ int32_t CamcorderIntakeFacade::GetCaptureLength(uint32_t bitRate) {
     return CaptureLengthCalculator(m_controllers).GetCamcorderCaptureMinutes(bitRate);
 }
 
+int32_t CamcorderIntakeFacade::GetDeviceKind() {
+    if (!HasDevice()) {
+        return 0;
+    }
+    const int32_t mode = GetDeviceValue10();
+    for (int32_t camera : kCameraModes) {
+        if (mode == camera) {
+            return 2;
+        }
+    }
+    return 1;
+}
+
+int32_t CamcorderIntakeFacade::GetDeviceMode() {
+    if (!HasDevice()) {
+        return 0;
+    }
+    return GetConnectionState() == kNoCassette ? 1 : 2;
+}
+
+int32_t CamcorderIntakeFacade::GetTransportState() {
+    return GetCamcorderMode();
+}
+
+int32_t CamcorderIntakeFacade::GetCaptureCondition() {
+    if (!HasDevice()) {
+        return 0;
+    }
+    return (GetDeviceFlags() & (kMpegDevice | kHdvDevice | kDvCaptureType)) == 0 ? 1 : 0;
+}
+
+bool CamcorderIntakeFacade::HasDevice() {
+    return IsDeviceReady();
+}
+
+bool CamcorderIntakeFacade::SetPreviewWindow(HWND window) {
+    return OnCamcorder(m_controllers, false,
+                       [window](ILVideoDeviceManager& device) { return device.SetPreviewWindow(window); });
+}
+
+bool CamcorderIntakeFacade::GetTimeCodeText(LString& text) {
+    if (!HasDevice()) {
+        return false;
+    }
+    return OnCamcorder(m_controllers, false, [&text](ILVideoDeviceManager& device) {
+        LString timecode;
+        device.GetTimecode(timecode);
+        text = timecode;
+        return true;
+    });
+}
+
 // ---- the analog inputs
 
 // Asks the media platform for its inputs in a COM apartment of its own, while the caller waits.
@@ -274,9 +331,23 @@ bool LineInIntakeFacade::IsReady() {
 }
 
 int32_t LineInIntakeFacade::AnalogOperation7(int32_t window) {
-    return IsReady()
-               ? m_controllers.GetAnalogDeviceManager().SetVideoWindow(HWND(static_cast<uint32_t>(window)))
-               : kNoDevice;
+    return SetPreviewWindow(HWND(static_cast<uint32_t>(window)));
+}
+
+int32_t LineInIntakeFacade::SetPreviewWindow(HWND window) {
+    return IsReady() ? m_controllers.GetAnalogDeviceManager().SetVideoWindow(window) : kNoDevice;
+}
+
+bool LineInIntakeFacade::HasDeviceManager() {
+    return m_controllers.FindAnalogDeviceManager() != nullptr;
+}
+
+int32_t LineInIntakeFacade::GetBitRates(std::vector<uint32_t>& bitRates) {
+    return HasDeviceManager() ? AnalogOperation11(bitRates) : kNoDevice;
+}
+
+int32_t LineInIntakeFacade::StopCapture() {
+    return AnalogOperation16();
 }
 
 int32_t LineInIntakeFacade::AnalogOperation8(int32_t* system) {

@@ -41,6 +41,13 @@ public:
     uint32_t GetDeviceFlags() override;
     bool IsDeviceReady() override;
     int32_t GetCaptureLength(uint32_t bitRate) override;
+    int32_t GetDeviceKind() override;
+    int32_t GetDeviceMode() override;
+    int32_t GetTransportState() override;
+    int32_t GetCaptureCondition() override;
+    bool HasDevice() override;
+    bool SetPreviewWindow(HWND window) override;
+    bool GetTimeCodeText(LString& text) override;
 
     static constexpr int32_t kNotStarted = 10000;
     static constexpr int32_t kCaptureLimit = 420010;
@@ -79,6 +86,10 @@ public:
     int32_t GetCaptureLength(uint32_t bitRate) override;
     int64_t AnalogValue20() override;
     int32_t GetAnalogKind() override;
+    bool HasDeviceManager() override;
+    int32_t GetBitRates(std::vector<uint32_t>& bitRates) override;
+    int32_t StopCapture() override;
+    int32_t SetPreviewWindow(HWND window) override;
 
     // The platform lister of this build: the media-platform core is not part of it, so the platform
     // has no inputs (0, nothing appended).

@@ -437,3 +437,94 @@ TEST_F(CaptureFacades, TheCaptureLengthsAreTheCamcordersAndTheAnalogTables) {
 }
 
 } // namespace
+
+TEST_F(CaptureFacades, ThePagesSeeTheCamcordersKindModeAndTimeCode) {
+    ILCamcorderIntake& intake = *facade->GetCamcorderIntake();
+    const struct {
+        const char* what;
+        bool ready;
+        int32_t deviceMode, mediaState;
+        int32_t kind, mode;
+    } cases[] = {
+        {"no camcorder", false, 3, 1, 0, 0},
+        {"VCR mode, a cassette", true, 3, 1, 1, 2},
+        {"VCR mode, the cassette not known yet", true, 3, 0, 1, 2},
+        {"VCR mode, no cassette", true, 3, 2, 1, 1},
+        {"another tape mode", true, 5, 1, 1, 2},
+        {"camera mode 2", true, 2, 1, 2, 2},
+        {"camera mode 4", true, 4, 2, 2, 1},
+        {"camera mode 6", true, 6, 1, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        camcorder->ready = c.ready;
+        camcorder->deviceMode = c.deviceMode;
+        camcorder->mediaState = c.mediaState;
+        EXPECT_EQ(intake.HasDevice(), c.ready);
+        EXPECT_EQ(intake.GetDeviceKind(), c.kind);
+        EXPECT_EQ(intake.GetDeviceMode(), c.mode);
+    }
+    EXPECT_EQ(intake.GetTransportState(), 11) << "the device's transport state";
+
+    camcorder->ready = true;
+    for (const auto& [flags, condition] : std::vector<std::pair<uint32_t, int32_t>>{
+             {0x01, 0}, {0x02 | 0x20, 0}, {0x04 | 0x10, 0}, {0x08 | 0x10, 1}, {0, 1}}) {
+        camcorder->flags = flags;
+        EXPECT_EQ(intake.GetCaptureCondition(), condition) << flags;
+    }
+    camcorder->ready = false;
+    EXPECT_EQ(intake.GetCaptureCondition(), 0) << "nothing forbids capturing without a camcorder";
+
+    LString text(u"unchanged");
+    camcorder->timecode = LString(u" 00:00:03");
+    EXPECT_FALSE(intake.GetTimeCodeText(text));
+    EXPECT_EQ(text, LString(u"unchanged"));
+    camcorder->ready = true;
+    EXPECT_TRUE(intake.GetTimeCodeText(text));
+    EXPECT_EQ(text, LString(u" 00:00:03"));
+    camcorder->throwOn = "timecode";
+    EXPECT_FALSE(intake.GetTimeCodeText(text));
+    camcorder->throwOn.clear();
+
+    calls.Clear();
+    EXPECT_TRUE(intake.SetPreviewWindow(HWND(5u)));
+    EXPECT_TRUE(intake.SetPreviewWindow(HWND()));
+    EXPECT_EQ(calls.Entries(), (Lines{"camcorder preview window 5", "camcorder preview window 0"}));
+    camcorder->throwOn = "preview window";
+    EXPECT_FALSE(intake.SetPreviewWindow(HWND(6u))) << "the exception stays in the sub-facade";
+
+    // Before the event thread has made the device manager.
+    FlowTest::FakePackages other;
+    ControllerManager early(other.Factories());
+    CamcorderIntakeFacade before(facade->GetStateMachine(), early);
+    EXPECT_FALSE(before.HasDevice());
+    EXPECT_EQ(before.GetDeviceKind(), 0);
+    EXPECT_FALSE(before.SetPreviewWindow(HWND(5u)));
+    EXPECT_FALSE(before.GetTimeCodeText(text));
+}
+
+TEST_F(CaptureFacades, ThePagesNamesOfTheAnalogOperations) {
+    ILLineInIntake& intake = *facade->GetLineInIntake();
+    analog->videoBitRate = 4000000;
+    EXPECT_TRUE(intake.HasDeviceManager());
+    std::vector<uint32_t> rates;
+    calls.Clear();
+    EXPECT_EQ(intake.GetBitRates(rates), 0);
+    EXPECT_EQ(rates, (std::vector<uint32_t>{4000000}));
+    EXPECT_EQ(intake.SetPreviewWindow(HWND(7u)), 0);
+    EXPECT_EQ(intake.StopCapture(), 0);
+    EXPECT_TRUE(calls.Has("analog available bit rates"));
+    EXPECT_TRUE(calls.Has("analog video window 7"));
+    EXPECT_TRUE(calls.Has("analog stop recording"));
+    analog->ready = false;
+    EXPECT_EQ(intake.SetPreviewWindow(HWND(7u)), ILLineInIntake::kNoDevice);
+    EXPECT_EQ(intake.StopCapture(), ILLineInIntake::kNoDevice);
+
+    FlowTest::FakePackages other;
+    ControllerManager early(other.Factories());
+    LineInIntakeFacade before(early);
+    EXPECT_FALSE(before.HasDeviceManager());
+    rates.clear();
+    EXPECT_EQ(before.GetBitRates(rates), ILLineInIntake::kNoDevice) << "a failure, not an empty list";
+    EXPECT_TRUE(rates.empty());
+}

@@ -55,11 +55,14 @@ struct ScriptedCamcorder : Stubs::StubILVideoDeviceManager {
         return Answer("preview volume " + std::to_string(volume), true);
     }
     uint32_t GetCapabilities() override { return Answer("flags?", flags); }
-    int32_t GetDeviceMode() override { return Answer("state?", 10); }
+    int32_t GetDeviceMode() override { return Answer("state?", deviceMode); }
     int32_t GetTransportState() override { return Answer("mode?", 11); }
     int32_t GetVideoSystem() override { return Answer("tape?", 12); }
-    int32_t GetMediaState() override { return Answer("connection?", 13); }
-    void GetTimecode(LString&) override { Do("timecode"); }
+    int32_t GetMediaState() override { return Answer("connection?", mediaState); }
+    void GetTimecode(LString& text) override {
+        Do("timecode");
+        text = timecode;
+    }
     void Play() override { Do("play"); }
     void Stop() override { Do("stop"); }
     void Pause() override { Do("pause"); }
@@ -86,6 +89,9 @@ struct ScriptedCamcorder : Stubs::StubILVideoDeviceManager {
 
     CallLog& log;
     uint32_t flags = 1;
+    int32_t deviceMode = 10;
+    int32_t mediaState = 13;
+    LString timecode;
     bool initializes = false;
     bool ready = true;
     int32_t videoSystem = 1;

@@ -97,6 +97,10 @@ public:
     bool movieTabShowsCapture = true;
     bool menuTabShowsTheme = true;
     bool cameFromCapture = false;
+    // The movie edit page plays the selected chapters when it arrives (the capture page sets it).
+    bool playOnArrival = false;
+    // The chapter list's scroll position, kept across the movie pages.
+    CPoint chapterListScroll{0, 0};
 
 protected:
     CUxClassFactory* InstallFactories() override;

@@ -5,9 +5,13 @@
 
 #include "DiscFlowKeeper/DiscFlowKeeperExport.h"
 
+#include "UiRuntime/Handles.h"
+
 #include <cstdint>
 
 namespace Velmora {
+
+class LString;
 
 // Unless stated, an operation on a camcorder that is not there (no device, or no device manager yet)
 // answers 0 or false.
@@ -43,6 +47,26 @@ public:
     // The minutes of camcorder capture that fit the disc at the bit rate (bit/s), twice as many on
     // a disc of 8 GB or more.
     virtual int32_t GetCaptureLength(uint32_t bitRate) = 0;
+
+    // The pages' view of the open camcorder. Its kind: 0 none, 1 a camcorder whose tape transport the
+    // program drives (a tape mode), 2 one captured without transport control (camera modes 2, 4, 6).
+    virtual int32_t GetDeviceKind() = 0;
+    // For kind 1: 2 when the tape can be played, 1 when no cassette is loaded; 0 without a camcorder.
+    virtual int32_t GetDeviceMode() = 0;
+    // The camcorder package's transport state (1 play, 2 pause, 3 stop, 6 and 15 rewind, 7 fast
+    // forward, ...), the value GetCamcorderMode answers.
+    virtual int32_t GetTransportState() = 0;
+    // 1 when the open camcorder offers none of the capture formats the starts set (MPEG, transport
+    // stream, DV), else 0, also without a camcorder.
+    virtual int32_t GetCaptureCondition() = 0;
+    // Whether a camcorder is open (IsDeviceReady).
+    virtual bool HasDevice() = 0;
+    // Hands the monitor window to the device manager, which keeps it for the next camcorder too; a
+    // null window detaches the preview. False before the device manager was made.
+    virtual bool SetPreviewWindow(HWND window) = 0;
+    // The camcorder's time code as the device manager gives it (" HH:MM:SS", "--:--:--" when it
+    // cannot be read); false, and `text` untouched, without a camcorder.
+    virtual bool GetTimeCodeText(LString& text) = 0;
 
 protected:
     virtual ~ILCamcorderIntake();

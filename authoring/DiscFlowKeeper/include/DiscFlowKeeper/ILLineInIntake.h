@@ -5,6 +5,8 @@
 
 #include "DiscFlowKeeper/DiscFlowKeeperExport.h"
 
+#include "UiRuntime/Handles.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +48,15 @@ public:
     virtual int64_t AnalogValue20() = 0;
     // The device kind 1, 2 or 3; 0 for any other answer or without an analog device manager.
     virtual int32_t GetAnalogKind() = 0;
+
+    // The pages' names. Whether the analog device manager was made.
+    virtual bool HasDeviceManager() = 0;
+    // AnalogOperation11's bit rates; 413000 without an analog device manager.
+    virtual int32_t GetBitRates(std::vector<uint32_t>& bitRates) = 0;
+    // Stops the recording (AnalogOperation16).
+    virtual int32_t StopCapture() = 0;
+    // The recording's preview window (AnalogOperation7).
+    virtual int32_t SetPreviewWindow(HWND window) = 0;
 
 protected:
     virtual ~ILLineInIntake();

@@ -1,0 +1,878 @@
+// The capture page on the scripted driver, headless, with the page's own scene fragment, over the
+// workflow core (CreateDiscFlowKeeper) with the real movie manager: without a camcorder, and with the
+// simulated DV camcorder in VCR mode holding a tape of recordings. The folders and chapters, the
+// page's states by device and event, the transport, a manual capture read back by ffprobe, the
+// automatic capture's folder limit, and the page's pictures.
+#include "ReelcraftPages/CaptureMonitorWnd.h"
+#include "ReelcraftPages/RlqUxMovieCapturePanel.h"
+
+#include "PagesTesting.h"
+
+#include "ReelcraftShell/DnDListViews.h"
+#include "ReelcraftShell/FlatPopupMenu.h"
+#include "ReelcraftShell/ShellNames.h"
+#include "ReelcraftShell/UxStageCustom.h"
+
+#include "ClipKeeper/ILClipKeeper.h"
+#include "CoreKit/LFile.h"
+#include "CoreKit/LString.h"
+#include "CoreKit/Log.h"
+#include "DiscFlowKeeper/ILCamcorderIntake.h"
+#include "DiscFlowKeeper/ILDiscFlowKeeper.h"
+#include "DiscFlowKeeper/ILLineInIntake.h"
+#include "CoreKit/LStringArray.h"
+#include "DiscFlowKeeper/ILProjectManagement.h"
+#include "ReelcraftPages/DlgProgress.h"
+#include "DiscLayout/ILStructCut.h"
+#include "HdvDiscComposer/LHdDiscInfoAccess.h"
+#include "os/DriveMap.h"
+#include "DiscLayout/ILStructCutList.h"
+#include "AssetItemInterface/ILAssetItem.h"
+#include "DiscLayout/ILStructMediaUnit.h"
+#include "MediaFixtures/FixturePath.h"
+#include "MediaProbe/Ffprobe.h"
+#include "QelThread/QelObservable.h"
+#include "RecDiscScribe/LBurningCommandResult.h"
+#include "SimCamScript/SimCamUnit.h"
+#include "TestSupport/ScratchFolder.h"
+#include "TestSupport/Utf16Bytes.h"
+#include "Utility/LVideoSource.h"
+#include "Utility/LVideoSystemSetting.h"
+#include "Ux/UxControls.h"
+#include "os/Registry.h"
+#include "os/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace Velmora {
+namespace {
+
+std::string U8(const CString& text) {
+    return Os::Utf16ToUtf8(text.GetString());
+}
+
+CString Res(UINT id) {
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
+// The suite's log as UTF-8.
+std::string LogText() {
+    const LString path = GetLogFilePath();
+    std::ifstream file(Os::Utf16ToUtf8(path.Text()), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text = Os::Utf16ToUtf8(TestSupport::FromUtf16Le(bytes));
+    std::erase(text, '\r');
+    return text;
+}
+
+class CaptureCore : public QelObservable {};
+
+// The page with the drive choice answered by the test and its entries counted.
+class LoadTestPage : public RlqUxMovieCapturePanel {
+public:
+    bool EnterPage() override {
+        ++entries;
+        return RlqUxMovieCapturePanel::EnterPage();
+    }
+    int ChooseLoadDrive() override { return drive; }
+    INT_PTR RunLoadProgress(DlgProgress& dialog) override {
+        message = dialog.GetMessage();
+        return RlqUxMovieCapturePanel::RunLoadProgress(dialog);
+    }
+    static inline int drive = -1;
+    static inline int entries = 0;
+    static inline CString message;
+};
+
+class MovieCapturePageTest : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("VELMORA_UI_BACKEND", "headless", 1);
+        ASSERT_TRUE(m_session.Started());
+        LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
+        Os::RegistryStore::ForHive(Os::RegistryHive::CurrentUser)
+            .DeleteTree(std::u16string(u"Software\\") + Reelcraft::kProductKey);
+        ASSERT_TRUE(m_resources.Loaded());
+        m_folder = TestSupport::MakeScratchFolder("movie-capture");
+    }
+    void TearDown() override {
+        unsetenv("VELMORA_SIMTV");
+        if (m_stage) {
+            m_stage->GetSceneChanger()->ChangeScene(u"Other");
+            // The stage stops the core and releases it.
+            m_stage.reset();
+        }
+        CUxClassFactoryCustom::RegisterItemClass(u"RlqUxMovieEditChapterListView", {});
+        Os::SetTestDriveTable(nullptr);
+        m_host.DestroyWindow();
+        CWnd::DeleteTempMap();
+        m_unit.reset();
+    }
+
+    // A camcorder unit the core finds when it starts.
+    void WithCamcorder(const SimCamScript::SimCamUnit& unit) {
+        m_unit.emplace(unit.Install(std::filesystem::path(m_folder) / "simcam.txt"));
+    }
+
+    // The simulated TV tuner of the media platform with the inputs `inputs` ("name, flags" each),
+    // recording a copy of a DVD stream; the TV application it needs is installed.
+    void WithTuner(const std::vector<std::string>& inputs, const std::string& log = {}) {
+        std::string scenario = log.empty() ? std::string() : "log = " + log + "\n";
+        scenario += "[tuner]\nname = Tuner A\n";
+        for (const std::string& input : inputs) {
+            scenario += "input = " + input + "\n";
+        }
+        scenario += "bitrates = 8000000, 7000000\nstream = " + MediaFixtures::FixturePath("dvd.vob") +
+                    "\nnative = 720x480\npreviewmodes = 0x10001\n";
+        const std::string path = m_folder + "/simtv.txt";
+        TestSupport::WriteFileBytes(path, scenario);
+        setenv("VELMORA_SIMTV", path.c_str(), 1);
+        TestSupport::WriteFileBytes(std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg",
+                                    "REGEDIT4\n\n[Software\\Kovo Corporation\\Wyra Entertainment\\1.0]\n"
+                                    "\"ApplicationPath\"=\"/opt/wyra\"\n\n");
+    }
+    // The analog device opened as the core opens it after media were chosen, and the editing of movies
+    // on again, as the import button's round does.
+    void OpenAnalogDevice() {
+        m_facade->StartChoosingMedia();
+        Pump();
+        m_facade->EndChoosingMedia();
+        m_facade->StartEditingMovie();
+        ASSERT_TRUE(PumpUntil([&] { return m_facade->GetLineInIntake()->IsReady(); }));
+    }
+
+    // The page in its own stage over a new workflow core.
+    void Start(bool loadTestPage = false) {
+        const std::string scene =
+            "<Stage width=\"1024\" height=\"708\">\n<Window kind=\"0\" rect=\"0,0,1024,708\" "
+            "fill=\"#16212B\">\n" +
+            PagesTesting::ReadText(std::string(VELMORA_PAGES_SCENES) + "/MovieCapturePage.xml") +
+            "<Scene name=\"Other\"/>\n</Window>\n</Stage>\n";
+        const std::string path = m_folder + "/App.xml";
+        TestSupport::WriteFileBytes(path, scene);
+        RegisterPageClasses();
+        if (loadTestPage) {
+            CUxClassFactoryCustom::RegisterItemClass(
+                u"RlqUxMovieCapturePanel", [] { return static_cast<CUxItem*>(new LoadTestPage()); });
+        }
+        // The chapter list as the movie pages' list views give it, until the chapter list's own
+        // class is registered.
+        CUxClassFactoryCustom::RegisterItemClass(u"RlqUxMovieEditChapterListView", [] {
+            return static_cast<CUxItem*>(new RlqUxDnDListView(true));
+        });
+        ASSERT_TRUE(m_host.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 708, HWND(),
+                                    HMENU()));
+        m_stage = std::make_unique<CUxStageCustom>();
+        m_stage->SetFacadeMaker([] { return CreateDiscFlowKeeper(); });
+        ASSERT_TRUE(m_stage->Create(&m_host, Os::Utf8ToUtf16(path).c_str(), u"", FALSE));
+        m_page = dynamic_cast<RlqUxMovieCapturePanel*>(
+            m_stage->SearchItem(u"MovieCapturePagePanel", u"RlqUxMovieCapturePanel"));
+        ASSERT_NE(m_page, nullptr);
+        m_facade = m_stage->GetDiscFlowKeeper();
+        ASSERT_NE(m_facade, nullptr);
+    }
+    void Enter() {
+        UiScript script(m_session);
+        script.Call([this] { m_stage->GetSceneChanger()->ChangeScene(u"MovieCapturePage"); }).Run();
+        ASSERT_TRUE(m_page->HasPanelWindow());
+    }
+    CItem* Item(const char16_t* name) { return m_stage->SearchItem(name, nullptr); }
+    CString Mode(const char16_t* name) {
+        auto* item = dynamic_cast<CUxItem*>(Item(name));
+        return item ? item->GetItemMode() : CString(u"(none)");
+    }
+    bool Enabled(const char16_t* name) { return Item(name) != nullptr && Item(name)->IsEnable(); }
+    bool Visible(const char16_t* name) { return Item(name) != nullptr && Item(name)->IsVisible(); }
+    bool Checked(const char16_t* name) {
+        auto* box = dynamic_cast<CItemCheckBox*>(Item(name));
+        return box != nullptr && box->GetCheck();
+    }
+    CUxItemListView* List(const char16_t* name) { return dynamic_cast<CUxItemListView*>(Item(name)); }
+    ILClipKeeper& Clips() { return m_facade->GetClipKeeper(); }
+    void Command(const char16_t* name) { m_page->OnCommand(CUxCommand(u"MovieCapture", name, u"", u"", 0)); }
+    // A workflow result delivered from a thread of its own, as the core's thread does, then the posts
+    // handled.
+    void Report(int command, int event, int error = 0, LCommandResultId kind = COMMAND_RESULT_COMPLETED) {
+        LBurningCommandResult result{LCommandId(command)};
+        result.SetEventId(event);
+        result.SetResult(kind);
+        result.SetError(static_cast<ERROR_CODE>(error));
+        std::thread notifier([&] { m_page->update(m_core, &result); });
+        notifier.join();
+        Pump();
+    }
+    static void Pump() {
+        for (int i = 0; i < 5; ++i) {
+            UiTestSession::Pump();
+        }
+    }
+    bool PumpUntil(const std::function<bool()>& done) { return PagesTesting::PumpUntil(done); }
+    CString SelectedFolderName() {
+        ILStructCutList* folder = Clips().GetSelectedMovieFolder();
+        return folder ? CString(folder->GetCutListName().Text().c_str()) : CString();
+    }
+    unsigned SelectedCuts() {
+        ILStructCutList* folder = Clips().GetSelectedMovieFolder();
+        return folder ? folder->GetCutCount() : 0;
+    }
+
+    // `count` copies of the media fixture `name` made chapters of the selected folder through the movie
+    // manager, and the page's chapter list showing them.
+    void AddChapters(const std::string& name, int count) {
+        const unsigned before = SelectedCuts();
+        LVideoSourceList movies;
+        for (int i = 0; i < count; ++i) {
+            movies.AddVideoSource(LVideoSource(LFile(LString(MediaFixtures::FixturePath16(name)), 0), false));
+        }
+        Clips().MakeCuts(movies);
+        ASSERT_TRUE(PumpUntil([&] {
+            return SelectedCuts() == before + static_cast<unsigned>(count) &&
+                   List(u"MovieCapture_MovieChapterListView")->GetElementCount() ==
+                       static_cast<int>(before) + count;
+        }));
+    }
+    // The flat pop-up menu shown now: whether each row is greyed, by command id; its picture as `name`.
+    std::map<UINT, bool> ShownMenuRows(const std::string& name) {
+        std::map<UINT, bool> rows;
+        const HWND window = FindWindowW(FlatPopupMenu::kClassName, nullptr);
+        auto* menu = dynamic_cast<FlatPopupMenu*>(CWnd::FromHandlePermanent(window));
+        EXPECT_NE(menu, nullptr);
+        for (size_t i = 0; menu && i < menu->GetItemCount(); ++i) {
+            if (menu->GetItem(i).id != 0) {
+                rows[menu->GetItem(i).id] = (menu->GetItem(i).flags & FlatPopupMenu::kDisabledFlags) != 0;
+            }
+        }
+        if (window) {
+            PagesTesting::WriteSnapshot(m_session, window, name);
+        }
+        return rows;
+    }
+    // The analog input chosen, as the radio items are clicked.
+    void ChooseAnalog() {
+        dynamic_cast<CItemCheckBox*>(Item(u"MovieCapture_InputQWireRadio"))->SetCheck(FALSE);
+        dynamic_cast<CItemCheckBox*>(Item(u"MovieCapture_InputAnalogRadio"))->SetCheck(TRUE);
+        Command(u"AnalogRadio");
+    }
+    // Selects exactly the chapters `indexes` in the list, as clicks do, and tells the page.
+    void SelectChapters(std::initializer_list<int> indexes) {
+        CUxItemListView* chapters = List(u"MovieCapture_MovieChapterListView");
+        for (int i = 0; i < chapters->GetElementCount(); ++i) {
+            chapters->GetElement(i)->SetSelect(std::find(indexes.begin(), indexes.end(), i) != indexes.end());
+        }
+        Command(u"MovieChapterSelectChanged");
+    }
+
+    UiTestSession m_session;
+    PagesTesting::ProgramResources m_resources;
+    std::string m_folder;
+    std::optional<SimCamScript::SimCamUnit::Installed> m_unit;
+    CWnd m_host;
+    std::unique_ptr<CUxStageCustom> m_stage;
+    RlqUxMovieCapturePanel* m_page = nullptr;
+    ILDiscFlowKeeper* m_facade = nullptr;
+    CaptureCore m_core;
+};
+
+TEST_F(MovieCapturePageTest, EntryMakesAFolderAndTheFolderItemsFollowTheCount) {
+    Start();
+    EXPECT_EQ(Clips().GetMovieFolderCount(), 0);
+    Enter();
+    ASSERT_EQ(Clips().GetMovieFolderCount(), 1) << "a project without folders gets one";
+    EXPECT_EQ(Mode(u"MovieCapture_NewFolder1"), CString(u"Active"));
+    for (const char16_t* name :
+         {u"MovieCapture_NewFolder2", u"MovieCapture_DeleteFolder", u"MovieCapture_MovieFolderListView",
+          u"MovieCapture_MovieFolderListViewFrame", u"MovieCapture_MovieFolderListViewFrame2"}) {
+        EXPECT_EQ(Mode(name), CString(u"InActive")) << Os::Utf16ToUtf8(name);
+    }
+    for (const char16_t* name :
+         {u"MovieCapture_MovieChapterListView", u"MovieCapture_TotalTime", u"MovieEdit_ClipList"}) {
+        EXPECT_EQ(Mode(name), CString(u"Full")) << Os::Utf16ToUtf8(name);
+    }
+    EXPECT_EQ(List(u"MovieCapture_MovieFolderListView")->GetElementCount(), 1);
+    EXPECT_EQ(Mode(u"MovieCapture_TrashCan"), CString(u"Empty"));
+    EXPECT_NE(m_page->GetPageTimer(), 0u);
+
+    Command(u"CreateMovieFolder");
+    EXPECT_EQ(Clips().GetMovieFolderCount(), 2);
+    EXPECT_EQ(Mode(u"MovieCapture_NewFolder1"), CString(u"InActive"));
+    EXPECT_EQ(Mode(u"MovieCapture_DeleteFolder"), CString(u"Active"));
+    EXPECT_EQ(Mode(u"MovieCapture_MovieChapterListView"), CString(u"Short"));
+    EXPECT_EQ(Mode(u"MovieCapture_TotalTime"), CString(u"Short"));
+    EXPECT_TRUE(m_page->IsCommandEnabled(RlqUxMovieCapturePanel::ID_NEW_FOLDER));
+
+    // A name with line breaks is shown without them.
+    Clips().SetMovieFolderName(1, LString(u"Day\r\nOne"));
+    m_page->RefreshFolderList();
+    EXPECT_EQ(List(u"MovieCapture_MovieFolderListView")->GetElement(1)->GetText(u"Name"), CString(u"DayOne"));
+
+    // An empty folder goes; the last one does not.
+    Command(u"DeleteMovieFolder");
+    Pump();
+    EXPECT_EQ(Clips().GetMovieFolderCount(), 1);
+    EXPECT_EQ(List(u"MovieCapture_MovieFolderListView")->GetElementCount(), 1);
+
+    while (Clips().GetMovieFolderCount() < 16) {
+        ASSERT_TRUE(m_page->RunCommand(RlqUxMovieCapturePanel::ID_NEW_FOLDER));
+    }
+    EXPECT_EQ(List(u"MovieCapture_MovieFolderListView")->GetElementCount(), 16);
+    EXPECT_FALSE(m_page->IsCommandEnabled(RlqUxMovieCapturePanel::ID_NEW_FOLDER))
+        << "the 17th cannot be made";
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MovieCapturePage-idle");
+}
+
+TEST_F(MovieCapturePageTest, ANewProjectsListsAreRebuiltOnThePagesThread) {
+    Start();
+    Enter();
+    Command(u"CreateMovieFolder");
+    ASSERT_EQ(Clips().GetMovieFolderCount(), 2);
+    m_page->RefreshFolderList();
+    ASSERT_EQ(m_page->GetFolderRefreshThread(), std::this_thread::get_id());
+    // The result 9001 arrives on the notifying thread: the refresh waits for the page's loop.
+    std::thread::id notifier;
+    {
+        LBurningCommandResult result{LCommandId(9001)};
+        result.SetResult(COMMAND_RESULT_COMPLETED);
+        std::thread thread([&] {
+            notifier = std::this_thread::get_id();
+            m_page->update(m_core, &result);
+        });
+        thread.join();
+    }
+    EXPECT_NE(m_page->GetFolderRefreshThread(), notifier);
+    // A new project of the core: the page's lists follow on its own loop.
+    m_facade->GetProjectManagement()->NewProjectEmpty();
+    ASSERT_TRUE(PumpUntil([&] { return List(u"MovieCapture_MovieFolderListView")->GetElementCount() != 2; }));
+    EXPECT_EQ(m_page->GetFolderRefreshThread(), std::this_thread::get_id());
+}
+
+TEST_F(MovieCapturePageTest, WithoutACamcorderTheStartAndTheTransportAreOff) {
+    Start();
+    Enter();
+    EXPECT_FALSE(Enabled(u"MovieCapture_Start_Capturing"));
+    EXPECT_FALSE(Enabled(u"MovieCapture_RemoteControllerBase"));
+    EXPECT_FALSE(Enabled(u"MovieCapture_RewindTapeCheck"));
+    EXPECT_FALSE(Enabled(u"MovieCapture_SelectMovieQualityCombo"));
+    EXPECT_FALSE(Visible(u"MovieCapture_CamIcon"));
+    EXPECT_FALSE(Visible(u"MovieCapture_TimeCode"));
+    ASSERT_NE(m_page->GetCamcorderMonitor(), nullptr);
+    EXPECT_EQ(m_page->GetCamcorderMonitor()->GetStatusText(), Res(30011));
+    auto* quality = dynamic_cast<CItemComboBox*>(Item(u"MovieCapture_SelectMovieQualityCombo"));
+    ASSERT_NE(quality, nullptr);
+    ASSERT_EQ(quality->GetStringNumber(), 4);
+    const int rates[] = {9, 8, 6, 4};
+    const int minutes[] = {50, 60, 90, 120};
+    CString format = Res(30020);
+    format.Replace(u"%s", u"%d");
+    for (int i = 0; i < 4; ++i) {
+        CString expected;
+        expected.Format(format.GetString(), rates[i], minutes[i]);
+        EXPECT_EQ(quality->GetString(i), expected) << i;
+    }
+    EXPECT_EQ(quality->GetSelectedIndex(), 1);
+    EXPECT_EQ(m_page->GetBitRateList(), (std::vector<uint32_t>{9000000, 8000000, 6000000, 4000000}));
+    EXPECT_FALSE(m_page->IsCommandEnabled(RlqUxMovieCapturePanel::ID_START_CAPTURING));
+    EXPECT_FALSE(m_page->IsCommandEnabled(RlqUxMovieCapturePanel::ID_PLAY));
+}
+
+TEST_F(MovieCapturePageTest, CamcorderEventsSetThePagesStates) {
+    Start();
+    Enter();
+    // 409: a camcorder of kind 0 is offered as one without transport control, until 410.
+    Report(3, 409);
+    EXPECT_TRUE(m_page->IsReadyWithoutKind());
+    EXPECT_TRUE(Enabled(u"MovieCapture_Start_Capturing"));
+    EXPECT_FALSE(Visible(u"MovieCapture_ImportMethodRadio"));
+    EXPECT_TRUE(Checked(u"MovieCapture_InputAutoCapturingRadio"));
+    Report(3, 410);
+    EXPECT_FALSE(m_page->IsReadyWithoutKind());
+    EXPECT_TRUE(Visible(u"MovieCapture_ImportMethodRadio"));
+    EXPECT_FALSE(Enabled(u"MovieCapture_Start_Capturing"));
+
+    Report(3, 409);
+    Command(u"StartCapturing");
+    EXPECT_EQ(Mode(u"MovieCapture_Start_Capturing"), CString(u"Stop"));
+    EXPECT_TRUE(m_page->IsCapturing());
+    EXPECT_TRUE(Visible(u"MovieCaptureStopCaptureArea"));
+    EXPECT_FALSE(Enabled(u"MovieCapturePage_SimpleMainArea"));
+    EXPECT_TRUE(Visible(u"MovieCapture_RecordStateIcon"));
+    EXPECT_FALSE(Visible(u"MovieCapture_StateIcon"));
+    EXPECT_FALSE(m_page->IsCommandEnabled(RlqUxMovieCapturePanel::ID_NEW_FOLDER)) << "idle commands are off";
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MovieCapturePage-capturing");
+
+    // A fatal error is logged and ends capturing.
+    const size_t before = LogText().size();
+    Report(3, 107, 411006, COMMAND_RESULT_FAILED);
+    EXPECT_NE(LogText().substr(before).find("Fatal error from DFK/COMMAND_VIDEO_CAPTURING\nErrorID=411006\n"),
+              std::string::npos)
+        << LogText().substr(before);
+    EXPECT_FALSE(m_page->IsCapturing());
+    EXPECT_EQ(Mode(u"MovieCapture_Start_Capturing"), CString(u"Start"));
+    EXPECT_FALSE(Visible(u"MovieCaptureStopCaptureArea"));
+
+    Command(u"StartCapturing");
+    EXPECT_EQ(Mode(u"MovieCapture_Start_Capturing"), CString(u"Stop"));
+    Report(3, 406);
+    EXPECT_EQ(Mode(u"MovieCapture_Start_Capturing"), CString(u"Start"));
+    EXPECT_FALSE(m_page->IsCapturing());
+    EXPECT_FALSE(m_page->IsReadyWithoutKind()) << "406 clears the flag";
+}
+
+TEST_F(MovieCapturePageTest, TheSimulatedTapeCamcorderPlaysAndAManualCaptureBecomesAChapter) {
+    // A PAL unit, whose 3-second recording is 75 whole frames.
+    LVideoSystemSetting::SetVideoSystemToNtscTemporary(false);
+    WithCamcorder(
+        SimCamScript::SimCamUnit(SimCamScript::Persona::Dv).Pal().Mode(3).Blank(1).Recording(3).Blank(8));
+    Start();
+    Enter();
+    ILCamcorderIntake* camcorder = m_facade->GetCamcorderIntake();
+    ASSERT_NE(camcorder, nullptr);
+    ASSERT_TRUE(
+        PumpUntil([&] { return camcorder->HasDevice() && Enabled(u"MovieCapture_Start_Capturing"); }));
+    EXPECT_EQ(camcorder->GetDeviceKind(), 1);
+    EXPECT_EQ(camcorder->GetDeviceMode(), 2);
+    EXPECT_EQ(m_page->GetCamcorderMonitor()->GetStatusText(), CString());
+    EXPECT_TRUE(Visible(u"MovieCapture_TapeIcon"));
+    // The page's timer shows the camcorder's time code as it reads it: none on the blank the tape
+    // starts with.
+    const auto timeCodeShown = [&](const std::string& expected) {
+        return PumpUntil([&] {
+            m_session.Advance(RlqUxMovieCapturePanel::kPageTimerMs);
+            const std::string shown = U8(Item(u"MovieCapture_TimeCode")->GetText());
+            return Visible(u"MovieCapture_TimeCode") && shown.substr(0, expected.size()) == expected;
+        });
+    };
+    ASSERT_TRUE(timeCodeShown("--:--:--"));
+    EXPECT_TRUE(Enabled(u"MovieCapture_RewindTapeCheck"));
+    EXPECT_FALSE(m_page->IsCommandEnabled(RlqUxMovieCapturePanel::ID_PLAY)) << "the automatic method";
+
+    // Manual capture: the tape plays, the capture runs while it does and the page stops it.
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MovieCapturePage-playable");
+    Command(u"ManualCapturing");
+    dynamic_cast<CItemCheckBox*>(Item(u"MovieCapture_AutoCapturingRadio"))->SetCheck(FALSE);
+    m_page->OnCaptureMethodChanged();
+    EXPECT_TRUE(m_page->IsCommandEnabled(RlqUxMovieCapturePanel::ID_PLAY));
+    EXPECT_TRUE(Visible(u"MovieCapture_RemoteControllerBase"));
+    // A manual capture from the stopped tape plays it: a second of blank, the recording of 3 s, then
+    // blank again, when the page stops the capture.
+    Command(u"StartCapturing");
+    EXPECT_EQ(Mode(u"MovieCapture_RemoteController_Play"), CString(u"Select"));
+    EXPECT_TRUE(m_page->IsCapturing());
+    EXPECT_EQ(Mode(u"MovieCapture_Start_Capturing"), CString(u"Stop"));
+    // In the recording the tape's own time code shows; after it, none again.
+    ASSERT_TRUE(timeCodeShown(" 00:00:0"));
+    ASSERT_TRUE(timeCodeShown("--:--:--"));
+    Command(u"StopCapturing");
+    ASSERT_TRUE(PumpUntil([&] { return !m_page->IsCapturing() && SelectedCuts() == 1; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return List(u"MovieCapture_MovieChapterListView")->GetElementCount() == 1; }));
+    EXPECT_EQ(Mode(u"MovieCapture_Start_Capturing"), CString(u"Start"));
+    CItemListViewElement* chapter = List(u"MovieCapture_MovieChapterListView")->GetElement(0);
+    EXPECT_EQ(U8(chapter->GetText(u"Name")), "00:00:03:00");
+    CString total;
+    total.Format(Res(30001).GetString(), 0, 0, 3, 0);
+    EXPECT_EQ(U8(Item(u"MovieCapture_TotalTime")->GetText()), U8(total));
+    ILStructCut* cut = Clips().GetSelectedMovieFolder()->GetStructCut(0);
+    ASSERT_NE(cut, nullptr);
+    ASSERT_GT(cut->GetMediaUnitCount(), 0u);
+    ASSERT_NE(cut->GetMediaUnit(0)->GetMediaItem(), nullptr);
+    const std::string file = Os::Utf16ToUtf8(cut->GetMediaUnit(0)->GetMediaItem()->GetPathName().Text());
+    EXPECT_NE(MediaProbe::FirstVideo(file), std::string()) << file;
+    ASSERT_TRUE(PumpUntil([&] { return m_page->GetPendingObservers().Size() == 0; })) << "the thumbnail came";
+
+    // The transport: the tape plays on from the page.
+    Command(u"RemoCon_Play");
+    ASSERT_TRUE(PumpUntil([&] {
+        m_session.Advance(RlqUxMovieCapturePanel::kPageTimerMs);
+        m_page->UpdateCaptureControls();
+        return Mode(u"MovieCapture_StateIcon") == CString(u"Play");
+    }));
+    EXPECT_EQ(Mode(u"MovieCapture_RemoteController_Play"), CString(u"Select"));
+}
+
+TEST_F(MovieCapturePageTest, TheChapterCommandsFollowTheSelectionAndRemovedChaptersFillTheTrash) {
+    Start();
+    Enter();
+    // Three chapters of 45 NTSC frames (1.5015 s) each, 135 in all.
+    AddChapters("dv_ntsc.avi", 3);
+    CUxItemListView* chapters = List(u"MovieCapture_MovieChapterListView");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(U8(chapters->GetElement(i)->GetText(u"Name")), "00:00:01:16") << i;
+    }
+    CString total;
+    total.Format(Res(30001).GetString(), 0, 0, 4, 16);
+    EXPECT_EQ(U8(Item(u"MovieCapture_TotalTime")->GetText()), U8(total));
+    ASSERT_TRUE(PumpUntil([&] { return m_page->GetPendingObservers().Size() == 0; }))
+        << "the thumbnails came";
+
+    using Page = RlqUxMovieCapturePanel;
+    struct Case {
+        std::initializer_list<int> selected;
+        bool earlier, later, remove;
+    };
+    for (const Case& each :
+         {Case{{0}, false, true, true}, Case{{1}, true, true, true}, Case{{2}, true, false, true},
+          Case{{0, 1}, false, false, true}, Case{{}, false, false, false}}) {
+        SelectChapters(each.selected);
+        const std::string what = "selected " + std::to_string(each.selected.size());
+        EXPECT_EQ(m_page->IsCommandEnabled(Page::ID_CHAPTER_EARLIER), each.earlier) << what;
+        EXPECT_EQ(m_page->IsCommandEnabled(Page::ID_CHAPTER_LATER), each.later) << what;
+        EXPECT_EQ(m_page->IsCommandEnabled(Page::ID_REMOVE_CHAPTERS), each.remove) << what;
+        unsigned marked = 0;
+        for (unsigned i = 0; i < SelectedCuts(); ++i) {
+            marked += Clips().GetSelectedMovieFolder()->GetStructCut(i)->IsSelected() ? 1 : 0;
+        }
+        EXPECT_EQ(marked, each.selected.size()) << what << ": the model follows the list";
+    }
+
+    // The chapter menu: on the first of one selected chapter, with three folders.
+    SelectChapters({0});
+    m_page->CreateFolder();
+    m_page->CreateFolder();
+    Clips().SelectMovieFolder(0);
+    m_page->RefreshFolderList();
+    m_page->RefreshChapterList();
+    std::vector<int32_t> others;
+    std::set<UINT> greyed =
+        m_page->ChapterMenuGreyed(List(u"MovieCapture_MovieChapterListView")->GetElement(0), others);
+    EXPECT_EQ(greyed, (std::set<UINT>{Page::ID_CHAPTER_EARLIER}));
+    EXPECT_EQ(others, (std::vector<int32_t>{1, 2})) << "the folders a chapter can move to";
+    greyed = m_page->ChapterMenuGreyed(nullptr, others);
+    EXPECT_EQ(greyed,
+              (std::set<UINT>{Page::ID_GO_TO_EDITING, Page::ID_CHAPTER_EARLIER, Page::ID_CHAPTER_LATER,
+                              Page::ID_MOVE_TO_FOLDER, Page::ID_REMOVE_CHAPTERS}))
+        << "on empty space; select-all stays while the folder has chapters";
+    // The menu as shown on the first chapter: its rows' greying, the folders' sub-menu; Escape closes it.
+    std::map<UINT, bool> rows;
+    {
+        UiScript script(m_session);
+        script
+            .Call([&] {
+                m_page->ShowChapterContextMenu(List(u"MovieCapture_MovieChapterListView")->GetElement(0));
+            })
+            .Call([&] { rows = ShownMenuRows("MovieCapturePage-chapter-menu"); })
+            .Key(VK_ESCAPE)
+            .Call([] {});
+        script.Run();
+    }
+    EXPECT_TRUE(rows.at(Page::ID_CHAPTER_EARLIER)) << "greyed";
+    for (UINT id : {Page::ID_CHAPTER_LATER, Page::ID_REMOVE_CHAPTERS, Page::ID_GO_TO_EDITING,
+                    Page::ID_SELECT_ALL_CHAPTERS}) {
+        EXPECT_FALSE(rows.at(id)) << id;
+    }
+    EXPECT_EQ(rows.count(Page::ID_MOVE_TO_FOLDER), 0u) << "the row became the folders' sub-menu";
+
+    // Moving the first chapter later, then removing the middle one: the trash fills.
+    const ILStructCut* first = Clips().GetSelectedMovieFolder()->GetStructCut(0);
+    ASSERT_TRUE(m_page->RunCommand(Page::ID_CHAPTER_LATER));
+    EXPECT_EQ(Clips().GetSelectedMovieFolder()->GetStructCut(1), first);
+    EXPECT_EQ(Mode(u"MovieCapture_TrashCan"), CString(u"Empty"));
+    SelectChapters({1});
+    ASSERT_TRUE(m_page->RunCommand(Page::ID_REMOVE_CHAPTERS));
+    EXPECT_EQ(SelectedCuts(), 2u);
+    EXPECT_EQ(List(u"MovieCapture_MovieChapterListView")->GetElementCount(), 2);
+    ASSERT_TRUE(PumpUntil([&] { return Mode(u"MovieCapture_TrashCan") == CString(u"Full"); }));
+    total.Format(Res(30001).GetString(), 0, 0, 3, 1);
+    EXPECT_EQ(U8(Item(u"MovieCapture_TotalTime")->GetText()), U8(total));
+    ASSERT_TRUE(PumpUntil([&] { return m_page->GetPendingObservers().Size() == 0; }));
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MovieCapturePage-chapters");
+    // The trash-can menu: emptying is offered now that the trash holds a chapter.
+    {
+        UiScript script(m_session);
+        script
+            .Call(
+                [&] { m_page->OnCommand(CUxCommand(u"MovieCapture", u"TrashCanContextMenu", u"", u"", 0)); })
+            .Call([&] { rows = ShownMenuRows("MovieCapturePage-trash-menu"); })
+            .Key(VK_ESCAPE)
+            .Call([] {});
+        script.Run();
+    }
+    EXPECT_FALSE(rows.at(Page::ID_EMPTY_MOVIE_TRASH));
+    EXPECT_FALSE(rows.at(Page::ID_SHOW_TRASH));
+}
+
+TEST_F(MovieCapturePageTest, AnAutomaticCaptureAtTheFolderLimitShowsItsMessageAndStartsNothing) {
+    WithCamcorder(SimCamScript::SimCamUnit(SimCamScript::Persona::Dv).Mode(3).Recording(3));
+    Start();
+    Enter();
+    ILCamcorderIntake* camcorder = m_facade->GetCamcorderIntake();
+    ASSERT_TRUE(
+        PumpUntil([&] { return camcorder->HasDevice() && Enabled(u"MovieCapture_Start_Capturing"); }));
+    AddChapters("dv_ntsc.avi", 1);
+    while (Clips().GetMovieFolderCount() < 12) {
+        m_page->CreateFolder();
+    }
+    Clips().SelectMovieFolder(0);
+    m_page->RefreshFolderList();
+    ASSERT_TRUE(Checked(u"MovieCapture_AutoCapturingRadio"));
+    std::vector<UiBoxInfo> boxes;
+    UiScript script(m_session);
+    script.Call([&] { Command(u"StartCapturing"); })
+        .AnswerBox(IDOK, [&](const UiBoxInfo& box) { boxes.push_back(box); })
+        .Run();
+    ASSERT_EQ(boxes.size(), 1u);
+    CString limit;
+    limit.Format(Res(45027).GetString(), static_cast<int>(Clips().GetMaxMovieFolderCount()));
+    EXPECT_EQ(boxes[0].text, std::u16string(limit.GetString()));
+    EXPECT_EQ(Mode(u"MovieCapture_Start_Capturing"), CString(u"Start"));
+    EXPECT_FALSE(m_page->IsCapturing());
+    EXPECT_NE(camcorder->GetTransportState(), 1) << "the tape does not play";
+}
+
+TEST_F(MovieCapturePageTest, OneAnalogDeviceHidesItsListAndTheRecordingLengthFitsTheDisc) {
+    WithTuner({"TV 1, 0x21"});
+    Start();
+    Enter();
+    OpenAnalogDevice();
+    ASSERT_TRUE(PumpUntil([&] { return Visible(u"MovieCapture_InputAnalogRadio"); }));
+    EXPECT_TRUE(Visible(u"MovieCapture_Analog_Illust"));
+    ChooseAnalog();
+    EXPECT_FALSE(Visible(u"MovieCapture_AnalogDeviceCombo")) << "one device: nothing to choose";
+    EXPECT_TRUE(Visible(u"MovieCapture_VideoCaptureWindowForAnalog"));
+    EXPECT_FALSE(Visible(u"MovieCapture_VideoCaptureWindow"));
+    EXPECT_FALSE(Visible(u"MovieCapture_TimeCode"));
+    EXPECT_EQ(Mode(u"MovieCapture_Start_Capturing"), CString(u"StartAnalogAuto"));
+    EXPECT_TRUE(Enabled(u"MovieCapture_Start_Capturing"));
+    EXPECT_TRUE(Visible(u"MovieCapture_TapeLengthSpin")) << "the automatic method records a set length";
+    // The tuner's bit rates with the minutes that fit, once its open result came.
+    ASSERT_TRUE(PumpUntil([&] {
+        m_page->UpdateCaptureControls();
+        return !m_page->GetBitRateList().empty();
+    }));
+    EXPECT_EQ(m_page->GetBitRateList(), (std::vector<uint32_t>{8000000, 7000000}));
+    auto* quality = dynamic_cast<CItemComboBox*>(Item(u"MovieCapture_SelectMovieQualityCombo"));
+    ASSERT_EQ(quality->GetStringNumber(), 2);
+    CString format = Res(30020);
+    format.Replace(u"%s", u"%d");
+    CString entry;
+    entry.Format(format.GetString(), 7, 60);
+    EXPECT_EQ(quality->GetString(1), entry);
+
+    // The best fit of the tuner's rates is 60 minutes (7 Mbit/s): a spin of 90 comes down to it.
+    auto* spin = dynamic_cast<CUxItemSpinBox*>(Item(u"MovieCapture_TapeLengthSpin"));
+    spin->SetRange(1, 120);
+    spin->SetValue(90);
+    m_page->UpdateRecordingLength();
+    EXPECT_EQ(spin->GetValue(), 60);
+    // The range is 1 to 60.
+    spin->SetValue(200);
+    EXPECT_EQ(spin->GetValue(), 60);
+    spin->SetValue(0);
+    EXPECT_EQ(spin->GetValue(), 1);
+    CString minutes;
+    minutes.Format(Res(50214).GetString(), 60);
+    ASSERT_FALSE(minutes.IsEmpty());
+    EXPECT_EQ(Item(u"MovieCapture_TapeLengthMinText")->GetText(), minutes);
+
+    Command(u"ManualCapturing");
+    dynamic_cast<CItemCheckBox*>(Item(u"MovieCapture_AutoCapturingRadio"))->SetCheck(FALSE);
+    m_page->OnCaptureMethodChanged();
+    EXPECT_EQ(Mode(u"MovieCapture_Start_Capturing"), CString(u"StartAnalogManual"));
+    EXPECT_FALSE(Visible(u"MovieCapture_TapeLengthSpin"));
+}
+
+TEST_F(MovieCapturePageTest, TheThirdOfThreeDevicesStaysChosenWhenTheListIsRefilled) {
+    const std::string log = m_folder + "/simtv-calls.log";
+    WithTuner({"TV 1, 0x21", "VIDEO 1, 0x22", "VIDEO 2, 0x24"}, log);
+    Start();
+    Enter();
+    OpenAnalogDevice();
+    ASSERT_TRUE(PumpUntil([&] { return Visible(u"MovieCapture_InputAnalogRadio"); }));
+    ChooseAnalog();
+    EXPECT_TRUE(Visible(u"MovieCapture_AnalogDeviceCombo")) << "more than one device: a list to choose from";
+    auto* devices = dynamic_cast<CItemComboBox*>(Item(u"MovieCapture_AnalogDeviceCombo"));
+    ASSERT_EQ(devices->GetStringNumber(), 3);
+    ASSERT_TRUE(PumpUntil([&] { return !Item(u"MovieCapture_TapeLengthMinText")->GetText().IsEmpty(); }));
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MovieCapturePage-analog");
+    EXPECT_EQ(U8(devices->GetString(2)), "VIDEO 2");
+    devices->SelectString(2);
+    Command(u"AnalogDeviceComboSelectChanged");
+    EXPECT_TRUE(m_page->IsSecondAnalogDeviceChosen());
+    const auto opened = [&] {
+        const std::string calls = PagesTesting::ReadText(log);
+        size_t count = 0;
+        for (size_t at = calls.find("OpenObject"); at != std::string::npos;
+             at = calls.find("OpenObject", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    const size_t before = opened();
+    // The devices change: the list is filled again, entry 1 chosen, and no device selected anew.
+    Report(4, 425);
+    EXPECT_EQ(devices->GetSelectedIndex(), 1);
+    EXPECT_EQ(opened(), before) << PagesTesting::ReadText(log);
+}
+
+TEST_F(MovieCapturePageTest, AnalogEventsShowTheRecordingsTimeAndLogTheFatalErrors) {
+    Start();
+    Enter();
+    ChooseAnalog();
+    // 2137: the device is getting ready; 2135: the recording runs.
+    Report(4, 431);
+    EXPECT_FALSE(Enabled(u"MovieCapture_Start_Capturing"));
+    Report(4, 430);
+    EXPECT_EQ(Mode(u"MovieCapture_Start_Capturing"), CString(u"Stop"));
+    EXPECT_TRUE(Enabled(u"MovieCapture_Start_Capturing"));
+    EXPECT_TRUE(Visible(u"MovieCapture_TimeCode"));
+    EXPECT_EQ(U8(Item(u"MovieCapture_TimeCode")->GetText()), "00:00:00");
+    m_session.Advance(3725000);
+    ASSERT_TRUE(PumpUntil([&] { return U8(Item(u"MovieCapture_TimeCode")->GetText()) == "01:02:05"; }))
+        << U8(Item(u"MovieCapture_TimeCode")->GetText());
+    EXPECT_EQ(U8(RlqUxMovieCapturePanel::ElapsedText(59999)), "00:00:59");
+
+    // The platform's codes 413001 and 413002 end the recording without a log line; others are logged.
+    struct Case {
+        int error;
+        bool logged;
+    };
+    for (const Case& each : {Case{413001, false}, Case{413002, false}, Case{413006, true}}) {
+        SCOPED_TRACE(each.error);
+        m_page->SetCapturingMode(true);
+        const size_t before = LogText().size();
+        Report(4, 107, each.error, COMMAND_RESULT_FAILED);
+        const std::string line =
+            "Fatal error from DFK/COMMAND_ANALOG_CAPTURING\nErrorID=" + std::to_string(each.error);
+        EXPECT_EQ(LogText().substr(before).find(line) != std::string::npos, each.logged)
+            << LogText().substr(before);
+        EXPECT_FALSE(m_page->IsCapturing());
+        EXPECT_FALSE(Visible(u"MovieCapture_TimeCode"));
+    }
+}
+
+TEST_F(MovieCapturePageTest, AFiveSecondTunerRecordingBecomesAChapterOfMpeg2) {
+    WithTuner({"TV 1, 0x21"});
+    Start();
+    Enter();
+    OpenAnalogDevice();
+    ASSERT_TRUE(PumpUntil([&] { return Visible(u"MovieCapture_InputAnalogRadio"); }));
+    ChooseAnalog();
+    dynamic_cast<CItemCheckBox*>(Item(u"MovieCapture_AutoCapturingRadio"))->SetCheck(FALSE);
+    m_page->OnCaptureMethodChanged();
+    // The tuner's bit rates are known once its open result came.
+    ASSERT_TRUE(PumpUntil([&] {
+        m_page->UpdateCaptureControls();
+        return m_page->GetBitRateList().size() == 2;
+    }));
+    Command(u"StartCapturing");
+    ASSERT_TRUE(m_page->IsCapturing());
+    ASSERT_TRUE(PumpUntil([&] { return Mode(u"MovieCapture_Start_Capturing") == CString(u"Stop"); }));
+    // A later state update keeps the elapsed time in view.
+    m_page->UpdateCaptureControls();
+    EXPECT_TRUE(Visible(u"MovieCapture_TimeCode"));
+    EXPECT_TRUE(Visible(u"MovieCapture_RecordStateIcon"));
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MovieCapturePage-recording");
+    // Five seconds of the process clock, each waited for on the page's time.
+    for (int second = 1; second <= 5; ++second) {
+        m_session.Advance(1000);
+        const std::string expected = "00:00:0" + std::to_string(second);
+        ASSERT_TRUE(PumpUntil([&] { return U8(Item(u"MovieCapture_TimeCode")->GetText()) == expected; }));
+    }
+    Command(u"StopCapturing");
+    ASSERT_TRUE(PumpUntil([&] {
+        m_session.Advance(100);
+        return !m_page->IsCapturing() && SelectedCuts() == 1 &&
+               List(u"MovieCapture_MovieChapterListView")->GetElementCount() == 1;
+    }));
+    ILStructCut* cut = Clips().GetSelectedMovieFolder()->GetStructCut(0);
+    ASSERT_NE(cut, nullptr);
+    ASSERT_GT(cut->GetMediaUnitCount(), 0u);
+    const std::string file = Os::Utf16ToUtf8(cut->GetMediaUnit(0)->GetMediaItem()->GetPathName().Text());
+    EXPECT_NE(MediaProbe::FirstVideo(file).find("mpeg2video 720x480"), std::string::npos)
+        << file << ": " << MediaProbe::FirstVideo(file);
+}
+
+TEST_F(MovieCapturePageTest, AnHdDiscsProjectLoadsUnderTheProgressDialogAndThePageShowsItsMovies) {
+    Start(true);
+    Enter();
+    AddChapters("dv_ntsc.avi", 2);
+    // The project as an HD data disc holds it: the project file and the disc's information file.
+    const std::string root = TestSupport::MakeScratchFolder("hd-disc");
+    std::filesystem::create_directories(root + "/PROJECT");
+    ILProjectManagement& projects = *m_facade->GetProjectManagement();
+    projects.SaveProjectAs(LString(u"Trip"), LString());
+    ASSERT_TRUE(PumpUntil([&] {
+        return projects.HasProjectPath() &&
+               std::filesystem::exists(Os::Utf16ToUtf8(projects.GetProjectPath().Text()));
+    }));
+    const std::filesystem::path saved = Os::Utf16ToUtf8(projects.GetProjectPath().Text());
+    std::filesystem::copy_file(saved, root + "/PROJECT/" + saved.filename().string());
+    std::vector<Os::DriveEntry> drives = {
+        Os::DriveEntry(u'E', Os::Utf8ToUtf16(root), Os::DriveEntry::Kind::Optical, u"/dev/sr0")};
+    Os::SetTestDriveTable(&drives);
+    projects.NewProjectEmpty();
+    ASSERT_TRUE(PumpUntil([&] { return SelectedCuts() == 0; }));
+    using Page = RlqUxMovieCapturePanel;
+
+    // The drive choice cancelled: nothing happens.
+    LoadTestPage::drive = -1;
+    LoadTestPage::entries = 0;
+    ASSERT_TRUE(m_page->RunCommand(Page::ID_LOAD_FROM_DISC));
+    EXPECT_EQ(LoadTestPage::entries, 0);
+    EXPECT_EQ(LoadTestPage::message, CString());
+
+    // No information file on the disc: its warning, no progress and no re-entry.
+    LoadTestPage::drive = 4;
+    std::vector<UiBoxInfo> boxes;
+    {
+        UiScript script(m_session);
+        script.Call([&] { m_page->RunCommand(Page::ID_LOAD_FROM_DISC); })
+            .AnswerBox(IDOK, [&](const UiBoxInfo& box) { boxes.push_back(box); })
+            .Run();
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, std::u16string(Res(46003).GetString()));
+    EXPECT_EQ(LoadTestPage::entries, 0);
+    EXPECT_EQ(LoadTestPage::message, CString());
+
+    // The disc's project loads under the dialog; the page is entered again and shows its movies.
+    LHdDiscInfoAccess info;
+    info.SetProjectTitle(LString(u"Trip"));
+    info.SetProjectFileName(LString(Os::Utf8ToUtf16("PROJECT/" + saved.filename().string()).c_str()));
+    info.SetDiscNo(1);
+    ASSERT_TRUE(info.WriteDiscInfo(LString(Os::Utf8ToUtf16(root + "/DiscInfo.ini").c_str())));
+    {
+        UiScript script(m_session);
+        script.Call([&] { m_page->RunCommand(Page::ID_LOAD_FROM_DISC); }).Run();
+    }
+    EXPECT_EQ(LoadTestPage::message, Res(53015));
+    EXPECT_EQ(LoadTestPage::entries, 1) << "entered again";
+    ASSERT_TRUE(PumpUntil([&] {
+        return SelectedCuts() == 2 && List(u"MovieCapture_MovieChapterListView")->GetElementCount() == 2;
+    }));
+    EXPECT_EQ(U8(List(u"MovieCapture_MovieChapterListView")->GetElement(0)->GetText(u"Name")), "00:00:01:16");
+
+    // Cancel asks the core to stop and keeps the dialog open until the core reports the end.
+    RlqUxMovieCapturePanel::IDlgProgressCallbackLoadFromDisc callback(m_page, m_facade);
+    EXPECT_FALSE(callback.OnCancel(nullptr));
+}
+
+TEST_F(MovieCapturePageTest, TheImportButtonsRoundEndsTheChoiceOfMediaAndTheAnalogDeviceOpensAgain) {
+    WithTuner({"TV 1, 0x21"});
+    Start();
+    Enter();
+    OpenAnalogDevice();
+    Command(u"ImportMovieFromFile");
+    EXPECT_FALSE(Enabled(u"MovieCapture_ImportFromFileButton"));
+    // The core's answer (801) brings the picker's round; nothing picked, the editing goes on with the
+    // analog device opened again.
+    ASSERT_TRUE(PumpUntil([&] { return Enabled(u"MovieCapture_ImportFromFileButton"); }));
+    ASSERT_TRUE(PumpUntil([&] { return m_facade->GetLineInIntake()->IsReady(); }));
+    EXPECT_EQ(m_page->gaugeSuspended, 0);
+}
+
+} // namespace
+} // namespace Velmora
