@@ -13,12 +13,15 @@
 #include "CoreKit/Log.h"
 #include "CoreKit/LRegistry.h"
 #include "DiscFlowKeeper/ILCamcorderIntake.h"
+#include "DiscFlowKeeper/ILCapacityInformation.h"
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
 #include "DiscFlowKeeper/ILDiscScribe.h"
 #include "DiscFlowKeeper/ILEasyrun.h"
 #include "DiscFlowKeeper/ILEasyrunSettings.h"
 #include "RecDiscScribe/LBurningCommandResult.h"
+#include "ReelcraftPages/TopPageDialogs.h"
 #include "Utility/LDriveInformation.h"
+#include "Utility/LFirstPlaySetting.h"
 #include "CoreKit/LString.h"
 #include "Utility/LUnique.h"
 #include "Ux/UxControls.h"
@@ -26,6 +29,7 @@
 #include "UiRuntime/Window.h"
 #include "os/DriveMap.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <optional>
@@ -44,6 +48,10 @@ constexpr UINT IDS_TOP_NO_WRITER = 30015;
 constexpr UINT IDS_TOP_NO_DISC = 30016;
 constexpr UINT IDS_TOP_NO_CARD = 30017;
 constexpr UINT IDS_TOP_NOTHING_CHOSEN = 30018;
+constexpr UINT IDS_TOP_WORK_SPACE = 45023;
+constexpr UINT IDS_TOP_VIDEO_SERVER_WAIT = 45067;
+constexpr UINT IDS_TOP_START_REFUSED = 45071;
+constexpr UINT IDS_TOP_CARD_GONE = 45073;
 
 constexpr const char16_t* kBurningModeValue = u"BurningMode";
 constexpr const char16_t* kMovieCheckValue = u"FirstDeviceCheckStateMovie";
@@ -283,6 +291,12 @@ void RlqUxMainTopPagePanel::OnCommand(const CUxCommand& command) {
         EnableStillInput(!Checked(u"TopPage_StillDeviceCheck"));
     } else if (is(u"StillImportComboSelectChanged")) {
         UpdateStillDetailButton();
+    } else if (is(u"StartBurning")) {
+        StopStillDriveTimer();
+        StartEasyrun();
+        if (!IsTopPageDestroyed()) {
+            StartStillDriveTimer();
+        }
     } else if (is(u"GoToEditMode")) {
         GoToEditMode();
     }
@@ -370,6 +384,9 @@ LRESULT RlqUxMainTopPagePanel::OnPanelMessage(UINT message, WPARAM wParam, LPARA
     case WM_QUIT_REQUEST:
         OnQuitRequest();
         return 0;
+    case WM_AUTO_START_REQUEST:
+        OnAutoStartRequest();
+        return 0;
     case WM_DEVICECHANGE:
         OnDeviceChange(wParam);
         handled = false;
@@ -421,6 +438,9 @@ BOOL RlqUxMainTopPagePanel::OnPanelCommand(UINT id, int code, void* extra, AFX_C
         return FALSE;
     }
     switch (id) {
+    case ID_START_EASYRUN:
+        StartEasyrun();
+        return TRUE;
     case ID_VIDEO_MODE:
         SelectVideoMode();
         return TRUE;
@@ -796,6 +816,204 @@ void RlqUxMainTopPagePanel::GoToEditMode() {
         }
         stage->GetSceneChanger()->ChangeScene(u"MovieCapturePage");
     }
+}
+
+// ---- the one-touch run
+
+int32_t RlqUxMainTopPagePanel::CamcorderRefusal(int32_t condition, int32_t mode, bool qWire, uint32_t capabilities) {
+    switch (condition) {
+    case 0:
+        return mode == 3 ? ((capabilities & 0x40) != 0 ? 45111 : 45110) : 0;
+    case 1:
+        return mode == 1 ? 45102 : mode == 2 ? 45103 : mode == 3 ? 45104 : -1;
+    case 2:
+        return mode == 3 ? 45107 : 0;
+    case 3:
+        return mode == 2 && qWire ? 45105 : 0;
+    case 4:
+        return mode == 3 ? 45108 : 0;
+    case 5:
+        return mode == 3 ? 45106 : 0;
+    case 6:
+        return mode == 3 ? 45109 : 0;
+    default:
+        return 0;
+    }
+}
+
+bool RlqUxMainTopPagePanel::HasWorkSpace(uint64_t freeBytes, bool largeDisc) {
+    constexpr uint64_t kGiB = uint64_t{1} << 30;
+    return freeBytes >= (largeDisc ? 12 : 6) * kGiB;
+}
+
+void RlqUxMainTopPagePanel::StartEasyrun() {
+    gaugeSuspended = 1;
+    // Nothing to take in: the area says so already (30018); the start does nothing more.
+    if (!Checked(u"TopPage_MovieDeviceCheck") && !Checked(u"TopPage_StillDeviceCheck")) {
+        UpdateInfoArea();
+        gaugeSuspended = 0;
+        return;
+    }
+    if (!UpdateInfoArea()) {
+        Box(IDS_TOP_START_REFUSED, MB_OK | MB_ICONWARNING);
+        gaugeSuspended = 0;
+        return;
+    }
+    pageBusy = 1;
+    ILDiscFlowKeeper* core = GetDiscFlowKeeper();
+    ILEasyrunSettings* settings = EasyrunSettings();
+    const bool movies = Checked(u"TopPage_MovieDeviceCheck");
+    const bool stills = Checked(u"TopPage_StillDeviceCheck");
+    if (core != nullptr && settings != nullptr && (movies || stills)) {
+        settings->SetCreatingVideoContents(movies);
+        if (Item(u"TopPage_RewindTapeCheck") != nullptr) {
+            settings->SetRewindTape(Checked(u"TopPage_RewindTapeCheck"));
+        }
+        bool ok = true;
+        const int32_t mode = settings->GetBurningMode();
+        ILCamcorderIntake* camcorder = Camcorder();
+        const int32_t condition = camcorder ? TopPageCamcorder::CaptureCondition(*camcorder) : 0;
+        const int32_t refusal = CamcorderRefusal(condition, mode, Checked(u"TopPage_InputQWireRadio"),
+                                                 camcorder ? camcorder->GetDeviceFlags() : 0u);
+        if (refusal != 0) {
+            ok = false;
+            if (refusal > 0 && !LoadText(static_cast<UINT>(refusal)).IsEmpty()) {
+                Box(static_cast<UINT>(refusal), MB_OK | MB_ICONWARNING);
+            }
+        }
+        EasyrunDialogArgs args;
+        args.facade = core;
+        args.stillsOnly = 1;
+        if (movies) {
+            args.stillsOnly = 0;
+            if (Item(u"TopPage_InputQWireRadio") != nullptr) {
+                args.camcorder = Checked(u"TopPage_InputQWireRadio") ? 1 : 0;
+                if (!args.camcorder && ok && !WaitForVideoServer()) {
+                    ok = false;
+                }
+            }
+        }
+        settings->SetCreatingStillContents(stills);
+        bool cardGone = false;
+        auto* cards = dynamic_cast<CItemComboBox*>(Item(u"TopPage_SelectStillImportDriveCombo"));
+        if (stills && Item(u"TopPage_StillDeviceCheck")->IsDrawable() && cards != nullptr) {
+            const int selected = cards->GetSelectedIndex();
+            const CString path = selected >= 0 ? cards->GetString(selected) : CString();
+            if (!DriveFolderExists(path)) {
+                Box(IDS_TOP_CARD_GONE, MB_OK);
+                cardGone = true;
+            } else {
+                const char16_t letter[] = {path.GetString()[0], u':', 0};
+                settings->SetStillDriveLetter(LString(letter));
+            }
+        }
+        if (ok && !cardGone) {
+            RunEasyrun(*core, *settings, args, mode);
+            if (IsTopPageDestroyed()) {
+                return;
+            }
+        }
+        // The theme's preview and music come back with the theme area.
+    }
+    pageBusy = 0;
+    UpdateInfoArea();
+    gaugeSuspended = 0;
+}
+
+bool RlqUxMainTopPagePanel::WaitForVideoServer() {
+    LUnique* unique = nullptr;
+    try {
+        unique = LUnique::GetInstance();
+    } catch (...) {
+        return true;
+    }
+    if (!unique->IsForMCE()) {
+        return true;
+    }
+    const unsigned long wait = unique->GetTimeRequiredToCompletePreparationForVideoServer();
+    const auto remaining = static_cast<int32_t>(wait - GetTickCount());
+    if (remaining <= 0) {
+        return true;
+    }
+    CString text = LoadText(IDS_TOP_VIDEO_SERVER_WAIT);
+    CString total;
+    total.Format(u"%u", static_cast<unsigned>(wait / 60000));
+    CString left;
+    left.Format(u"%d", std::max<int32_t>(1, remaining / 60000));
+    text.Replace(u"%1", total.GetString());
+    text.Replace(u"%2", left.GetString());
+    AfxMessageBox(text.GetString(), MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+void RlqUxMainTopPagePanel::RunEasyrun(ILDiscFlowKeeper& core, ILEasyrunSettings& settings,
+                                       EasyrunDialogArgs& args, int32_t mode) {
+    if (m_titleBox != nullptr && !m_titleBox->GetText().IsEmpty()) {
+        settings.MenuOperation50(LString(m_titleBox->GetText().GetString()));
+    }
+    settings.SetMenuOption(LFirstPlaySetting::IsFirstPlayTopMenu());
+    auto* spin = dynamic_cast<CUxItemSpinBox*>(Item(u"TopPage_TapeLengthSpin"));
+    args.tapeMinutes = spin ? spin->GetValue() : 60;
+    ILCapacityInformation* capacity = core.GetCapacityInformation();
+    const bool large = capacity != nullptr && capacity->IsLargeDisc();
+    if (!HasWorkSpace(capacity ? capacity->GetFreeSpace() : 0, large)) {
+        CString text;
+        text.Format(LoadText(IDS_TOP_WORK_SPACE).GetString(), large ? 12 : 6);
+        AfxMessageBox(text.GetString(), MB_OK);
+        return;
+    }
+    args.stage = GetStageCustom();
+    args.parent = GetItemsWnd();
+    reportFailures = 0;
+    m_automaticRunBusy = 1;
+    const TopPageDialogs& dialogs = GetTopPageDialogs();
+    INT_PTR end = IDCANCEL;
+    if (mode == 3) {
+        EasyrunDialogArgs several = args;
+        several.camcorder = 1;
+        several.stillsOnly = 0;
+        several.hdData = 0;
+        m_hdDialogRunning = 1;
+        if (dialogs.runEasyrunSeveralDiscs) {
+            end = dialogs.runEasyrunSeveralDiscs(several);
+        } else {
+            LFILE_LOG(u"RlqUxMainTopPagePanel: no several-discs dialog installed\n");
+        }
+        if (IsTopPageDestroyed()) {
+            return;
+        }
+        m_hdDialogRunning = 0;
+    } else if (dialogs.runEasyrun) {
+        end = dialogs.runEasyrun(args);
+    } else {
+        LFILE_LOG(u"RlqUxMainTopPagePanel: no one-touch dialog installed\n");
+    }
+    if (IsTopPageDestroyed()) {
+        return;
+    }
+    core.StartEasyrun();
+    if (end == IDOK || end == IDCANCEL) {
+        if (ILDiscScribe* writer = core.GetDiscScribe()) {
+            writer->CheckStartAuthoring();
+        }
+    }
+    m_automaticRunBusy = 0;
+    reportFailures = 1;
+}
+
+void RlqUxMainTopPagePanel::OnAutoStartRequest() {
+    if (!UpdateInfoArea()) {
+        return;
+    }
+    const int32_t mode = BurningMode();
+    if (mode == 0 || mode == 3 || (mode == 2 && !IsQWireDashVRCapable())) {
+        SelectVideoMode();
+        if (Checked(u"TopPage_InputAnalogRadio")) {
+            SetChecked(u"TopPage_InputAnalogRadio", false);
+            SetChecked(u"TopPage_InputQWireRadio", true);
+        }
+    }
+    StartEasyrun();
 }
 
 // ---- the information area

@@ -3,6 +3,7 @@
 // stand for the memory cards: the disc kinds and their tabs, the processor tests for DVD-VR, the card
 // folders and the information area that decides whether the one-touch run may start.
 #include "ReelcraftPages/RlqUxMainTopPagePanel.h"
+#include "ReelcraftPages/TopPageDialogs.h"
 #include "ReelcraftPages/TopPageProcessorFacts.h"
 
 #include "PagesTesting.h"
@@ -395,6 +396,132 @@ TEST_F(TopPageTest, WithAWriterAndStillsFromACardNothingIsShownAndTheStartIsAllo
     m_stage->GetSceneChanger()->ChangeScene(u"Other");
     EXPECT_EQ(General(u"FirstDeviceCheckStateMovie"), 0ul);
     EXPECT_EQ(General(u"FirstDeviceCheckStateStill"), 1ul);
+}
+
+} // namespace
+} // namespace Velmora
+
+namespace Velmora {
+namespace {
+
+TEST(TopPageStartRulesTest, TheCamcorderConditionRefusesByDiscKind) {
+    struct Case {
+        int32_t condition, mode;
+        bool qWire;
+        uint32_t capabilities;
+        int32_t refusal;
+    };
+    const Case cases[] = {
+        {0, 1, true, 0, 0},        {0, 2, true, 0, 0},       {0, 3, true, 0, 45110}, {0, 3, true, 0x40, 45111},
+        {1, 1, true, 0, 45102},    {1, 2, true, 0, 45103},   {1, 3, true, 0, 45104}, {1, 0, true, 0, -1},
+        {2, 1, true, 0, 0},        {2, 3, true, 0, 45107},   {3, 2, true, 0, 45105}, {3, 2, false, 0, 0},
+        {3, 3, true, 0, 0},        {4, 3, true, 0, 45108},   {5, 3, true, 0, 45106}, {6, 3, true, 0, 45109},
+        {6, 1, true, 0, 0},        {7, 3, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RlqUxMainTopPagePanel::CamcorderRefusal(c.condition, c.mode, c.qWire, c.capabilities), c.refusal)
+            << "condition " << c.condition << " mode " << c.mode << (c.qWire ? " camcorder" : " analog");
+    }
+}
+
+TEST(TopPageStartRulesTest, SixGiBOfWorkSpaceAreEnoughAndTwelveForALargeDisc) {
+    constexpr uint64_t kGiB = uint64_t{1} << 30;
+    EXPECT_TRUE(RlqUxMainTopPagePanel::HasWorkSpace(6 * kGiB, false));
+    EXPECT_FALSE(RlqUxMainTopPagePanel::HasWorkSpace(6 * kGiB - 1, false));
+    EXPECT_FALSE(RlqUxMainTopPagePanel::HasWorkSpace(6 * kGiB, true));
+    EXPECT_TRUE(RlqUxMainTopPagePanel::HasWorkSpace(12 * kGiB, true));
+    EXPECT_FALSE(RlqUxMainTopPagePanel::HasWorkSpace(0, false));
+}
+
+// The run's dialogs, recorded in place of the program's.
+struct RecordedDialogs {
+    RecordedDialogs() {
+        TopPageDialogs dialogs;
+        dialogs.runEasyrun = [this](const EasyrunDialogArgs& args) {
+            runs.push_back(args);
+            titles.push_back(args.facade->GetEasyrun()->GetSettings()->GetMenuTitle());
+            return static_cast<INT_PTR>(IDOK);
+        };
+        dialogs.runEasyrunSeveralDiscs = [this](const EasyrunDialogArgs& args) {
+            severalDiscs.push_back(args);
+            return static_cast<INT_PTR>(IDCANCEL);
+        };
+        SetTopPageDialogs(dialogs);
+    }
+    ~RecordedDialogs() { SetTopPageDialogs({}); }
+    std::vector<EasyrunDialogArgs> runs;
+    std::vector<EasyrunDialogArgs> severalDiscs;
+    std::vector<LString> titles;
+};
+
+TEST_F(TopPageTest, TheStartHandsTheStillsCardToTheRunAndIsRefusedWhenItCannotGoOn) {
+    UseWriter(true);
+    Enter();
+    RecordedDialogs dialogs;
+    ILEasyrunSettings* settings = m_stage->PeekDiscFlowKeeper()->GetEasyrun()->GetSettings();
+
+    // Nothing to take in: nothing visible happens.
+    Check(u"TopPage_MovieDeviceCheck", false, u"MovieDeviceCheck");
+    m_panel->StartEasyrun();
+    EXPECT_TRUE(dialogs.runs.empty());
+    EXPECT_EQ(m_panel->pageBusy, 0);
+
+    // Stills from G:; the title goes to the menus, and the run gets the card's stills only.
+    Check(u"TopPage_StillDeviceCheck", true, u"StillDeviceCheck");
+    auto* cards = Item<CItemComboBox>(u"TopPage_SelectStillImportDriveCombo");
+    ASSERT_EQ(cards->GetString(1), CString(u"G:\\DCIM\\"));
+    cards->SelectString(1);
+    Item(u"TopPage_DVDTitleEditText")->SetText(u"Garden");
+    m_panel->OnCommand(CUxCommand(u"TopPage", u"StartBurning", u"", u"", 0));
+    ASSERT_EQ(dialogs.runs.size(), 1u);
+    EXPECT_EQ(dialogs.runs[0].camcorder, 0);
+    EXPECT_EQ(dialogs.runs[0].stillsOnly, 1);
+    EXPECT_EQ(dialogs.runs[0].tapeMinutes, 60);
+    EXPECT_EQ(dialogs.runs[0].stage, m_stage.get());
+    EXPECT_EQ(dialogs.runs[0].facade, m_stage->PeekDiscFlowKeeper());
+    EXPECT_EQ(settings->GetStillDriveLetter(), LString(u"G:"));
+    EXPECT_TRUE(settings->GetCreatingStillContents());
+    EXPECT_FALSE(settings->GetCreatingVideoContents());
+    EXPECT_EQ(dialogs.titles.at(0), LString(u"Garden")) << "the title reaches the menus before the run";
+    EXPECT_FALSE(m_panel->IsAutomaticRunBusy());
+    EXPECT_EQ(m_panel->reportFailures.load(), 1);
+    EXPECT_NE(m_panel->GetStillDriveTimer(), 0u) << "the rescan runs again";
+
+    // The card went away after the list was made: 45073, and no run.
+    std::filesystem::remove_all(m_folder + "/g/DCIM");
+    UiScript gone(m_session);
+    gone.Call([&] { m_panel->StartEasyrun(); }).AnswerBox(IDOK, [](const UiBoxInfo& box) {
+        EXPECT_EQ(box.text, std::u16string(Text(45073).GetString()));
+    });
+    gone.Run();
+    EXPECT_EQ(dialogs.runs.size(), 1u);
+
+    // An HD data disc takes movies from the camcorder, and there is none: the area refuses first.
+    Command(RlqUxMainTopPagePanel::ID_HD_DATA_MODE);
+    UiScript hd(m_session);
+    hd.Call([&] { m_panel->StartEasyrun(); }).AnswerBox(IDOK, [](const UiBoxInfo& box) {
+        EXPECT_EQ(box.style & MB_ICONMASK, UINT(MB_ICONWARNING));
+        EXPECT_EQ(box.text, std::u16string(Text(45071).GetString()));
+    });
+    hd.Run();
+    EXPECT_TRUE(dialogs.severalDiscs.empty());
+}
+
+TEST_F(TopPageTest, AStartTheInformationAreaRefusesSays45071) {
+    UseWriter(false);
+    Enter();
+    RecordedDialogs dialogs;
+    UiScript script(m_session);
+    // The menu command is not even routed while its update handler disables it; the button's is.
+    m_panel->GetPanelWindow()->SendMessage(WM_COMMAND, RlqUxMainTopPagePanel::ID_START_EASYRUN, 0);
+    script.Call([&] { m_panel->OnCommand(CUxCommand(u"TopPage", u"StartBurning", u"", u"", 0)); })
+        .AnswerBox(IDOK, [](const UiBoxInfo& box) {
+            EXPECT_EQ(box.style & MB_ICONMASK, UINT(MB_ICONWARNING));
+            EXPECT_EQ(box.text, std::u16string(Text(45071).GetString()));
+        });
+    script.Run();
+    EXPECT_TRUE(dialogs.runs.empty());
+    EXPECT_EQ(m_panel->gaugeSuspended, 0);
 }
 
 } // namespace

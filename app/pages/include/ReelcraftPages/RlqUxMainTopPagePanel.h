@@ -13,6 +13,8 @@
 namespace Velmora {
 
 class ILCamcorderIntake;
+class ILDiscFlowKeeper;
+struct EasyrunDialogArgs;
 class ILEasyrunSettings;
 class RlqUxItemButtonEx;
 class RlqUxItemTextBoxEx;
@@ -60,6 +62,17 @@ public:
     // Set by the destructor, cleared by the constructor.
     static bool IsTopPageDestroyed();
 
+    // The one-touch run: the checks, the settings handed to the core, the free-space rule and the
+    // run's modal dialog (see TopPageDialogs).
+    void StartEasyrun();
+    // The core's automatic start request (message 2076).
+    void OnAutoStartRequest();
+    // The message that refuses the start for the camcorder's capture condition in a burning mode (0:
+    // none; -1: refused without a message); `qWire` the camcorder input is chosen, `capabilities` its
+    // capability bits.
+    static int32_t CamcorderRefusal(int32_t condition, int32_t mode, bool qWire, uint32_t capabilities);
+    // Whether `freeBytes` of the work folder's drive are enough: 12 GiB for a large disc, else 6 GiB.
+    static bool HasWorkSpace(uint64_t freeBytes, bool largeDisc);
     // Rebuilds the information area (unless the core is not ready or devices are changing, when it
     // retries every second); whether the one-touch run may start.
     bool UpdateInfoArea();
@@ -121,6 +134,10 @@ private:
     void StartStillDriveTimer();
     void StopStillDriveTimer();
     void GoToEditMode();
+    // False, after telling the user, while the media platform's video server is still getting ready.
+    bool WaitForVideoServer();
+    // The space check and the run's dialog, once the settings are handed over.
+    void RunEasyrun(ILDiscFlowKeeper& core, ILEasyrunSettings& settings, EasyrunDialogArgs& args, int32_t mode);
 
     uint8_t m_coreReady = 0;
     uint8_t m_devicesChanged = 0;
